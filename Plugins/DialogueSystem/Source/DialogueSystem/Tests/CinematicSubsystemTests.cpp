@@ -4,7 +4,11 @@
 #include "Cinematic/StartupTasks/CinematicDialogueSettingsStartupTask.h"
 #include "Cinematic/StartupTasks/LoadDialoguePrerequisitesStartupTask.h"
 #include "Cinematic/StartupTasks/LoadLevelStartupTask.h"
+#include "Audio/AkAudioType.h"
+#include "Cinematic/VoiceSet.h"
+#include "Content/DataTable.h"
 #include "Framework/Character.h"
+#include "Settings/CinematicSettings.h"
 #include "TestSupport/EngineTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +287,44 @@ TEST_F(CinematicSubsystemTest, AGameplayDialogueIsAnnouncedAtItsGraphsStartAndRe
     EXPECT_EQ(Heard, (std::vector<FString>{"chat started", "chat finished"}));
     ASSERT_EQ(Subsystem->ActiveGameplayDialogues.size(), 1u);
     EXPECT_EQ(Subsystem->ActiveGameplayDialogues[0].Get(), Other);
+}
+
+TEST_F(CinematicSubsystemTest, TheVoiceSetsAndSwitchesOfTheSpeakerDefinitionsAreKeptByVoiceTagWhenTheWorldBeginsPlay)
+{
+    UCinematicSubsystem* Subsystem = Cinematics();
+    const FGameplayTag Gruff = FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle"));
+    const FGameplayTag Soft = FGameplayTag::RequestGameplayTag(FName("Dialogue.LookAtTarget"));
+    auto* Table = NewObject<UDataTable>(GetTransientPackage());
+    Table->SetRowStruct(FSpeakerDefinition::StaticStruct());
+    auto Row = [](const FGameplayTag& Tag, const char* VoiceSet, const char* Switch) {
+        FSpeakerDefinition Definition;
+        Definition.VoiceTag = Tag;
+        Definition.VoiceSet = TSoftObjectPtr<UVoiceSet>(FSoftObjectPath(VoiceSet));
+        Definition.AudioSwitch = TSoftObjectPtr<UAkSwitchValue>(FSoftObjectPath(Switch));
+        return Definition;
+    };
+    Table->AddRow(FName("First"), Row(Gruff, "/Game/Voice/VS_Old.VS_Old", "/Game/Audio/SW_Old.SW_Old"));
+    // A later row of the same tag replaces the earlier; a row without a voice set or tag adds nothing.
+    Table->AddRow(FName("Second"), Row(Gruff, "/Game/Voice/VS_Gruff.VS_Gruff", "/Game/Audio/SW_Gruff.SW_Gruff"));
+    Table->AddRow(FName("NoVoiceSet"), Row(Soft, "", "/Game/Audio/SW_Soft.SW_Soft"));
+    Table->AddRow(FName("NoTag"), Row(FGameplayTag(), "/Game/Voice/VS_None.VS_None", ""));
+
+    UCinematicSettings* Settings = UCinematicSettings::Get();
+    const TSoftObjectPtr<UDataTable> Before = Settings->SpeakerDefinitions;
+    Settings->SpeakerDefinitions = TSoftObjectPtr<UDataTable>(Table);
+    Subsystem->OnWorldBeginPlay(*World());
+    Settings->SpeakerDefinitions = Before;
+
+    ASSERT_EQ(Subsystem->VoiceSetsByVoiceTag.size(), 1u);
+    EXPECT_EQ(Subsystem->VoiceSetsByVoiceTag[Gruff].ToSoftObjectPath().ToString(), "/Game/Voice/VS_Gruff.VS_Gruff");
+    ASSERT_EQ(Subsystem->AudioSwitchesByVoiceTag.size(), 1u);
+    EXPECT_EQ(Subsystem->AudioSwitchesByVoiceTag[Gruff].ToSoftObjectPath().ToString(), "/Game/Audio/SW_Gruff.SW_Gruff");
+
+    // A table of another row structure is no speaker table.
+    Subsystem->VoiceSetsByVoiceTag.clear();
+    Table->SetRowStruct(FDialogueSequenceActor::StaticStruct());
+    Settings->SpeakerDefinitions = TSoftObjectPtr<UDataTable>(Table);
+    Subsystem->OnWorldBeginPlay(*World());
+    Settings->SpeakerDefinitions = Before;
+    EXPECT_TRUE(Subsystem->VoiceSetsByVoiceTag.empty());
 }

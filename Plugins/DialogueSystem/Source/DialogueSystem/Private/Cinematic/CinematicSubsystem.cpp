@@ -3,6 +3,7 @@
 #include "Cinematic/StartupTasks/CinematicDialogueSettingsStartupTask.h"
 #include "Cinematic/StartupTasks/LoadDialoguePrerequisitesStartupTask.h"
 #include "Cinematic/StartupTasks/LoadLevelStartupTask.h"
+#include "Content/DataTable.h"
 #include "Framework/World.h"
 #include "FlowSubsystem.h"
 #include "Framework/GameInstance.h"
@@ -563,4 +564,22 @@ void UCinematicSubsystem::UnregisterGameplayDialogue(UCinematicDialogue* Dialogu
         Flows->FinishRootFlow(Dialogue->GetOwner(), Dialogue->TemplateAsset, EFlowFinishPolicy::Keep);
     }
     OnGameplayDialogueFinished.Broadcast(Dialogue);
+}
+
+void UCinematicSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+    Super::OnWorldBeginPlay(InWorld);
+    // A missing or wrongly typed table leaves both maps empty.
+    const UDataTable* Speakers = UCinematicSettings::Get()->SpeakerDefinitions.LoadSynchronous();
+    if (!Speakers || Speakers->GetRowStruct() != FSpeakerDefinition::StaticStruct())
+    {
+        return;
+    }
+    Speakers->ForeachRow<FSpeakerDefinition>("CinematicSubsystem", [this](FName, const FSpeakerDefinition& Row) {
+        if (Row.VoiceTag.IsValid() && !Row.VoiceSet.IsNull())
+        {
+            VoiceSetsByVoiceTag[Row.VoiceTag] = Row.VoiceSet;
+            AudioSwitchesByVoiceTag[Row.VoiceTag] = Row.AudioSwitch;
+        }
+    });
 }

@@ -26,6 +26,8 @@ class ACharacter;
 class ADialogueMovieSet;
 class AStreamingMarker;
 class UAkAudioEvent;
+class UAkSwitchValue;
+class UVoiceSet;
 class UBaseActorSelector;
 class UDialogueAudioPreset;
 class UDialogueStartupTaskBase;
@@ -177,13 +179,6 @@ public:
     TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnFinished;
 };
 
-// A voice set of the voice-set table: the loaded asset (null while it is not loaded) and its path.
-struct FCinematicVoiceSetEntry
-{
-    UObject* VoiceSet = nullptr;
-    FSoftObjectPath Path;
-};
-
 // A startup task every dialogue of a playback mode receives, as a template each dialogue copies.
 struct FDefaultStartupTask
 {
@@ -293,8 +288,10 @@ public:
 
     // The cinematic dialogue that plays now, or none.
     TWeakObjectPtr<UCinematicDialogue> ActiveDialogue;
-    // The voice sets by the voice tag that characters name (filled by the dialogue system).
-    std::unordered_map<FGameplayTag, FCinematicVoiceSetEntry> VoiceSets;
+    // The voice sets and audio switches of the speaker definitions, by voice tag; built when the world begins play.
+    std::unordered_map<FGameplayTag, TSoftObjectPtr<UVoiceSet>> VoiceSetsByVoiceTag;
+    std::unordered_map<FGameplayTag, TSoftObjectPtr<UAkSwitchValue>> AudioSwitchesByVoiceTag;
+    void OnWorldBeginPlay(UWorld& InWorld) override;
     // A cinematic dialogue became the active dialogue.
     TMulticastDelegate<void()> OnDialogueStarted;
     // The active dialogue began executing its graph; bWasStateKept when the screen was still frozen from the
