@@ -27,3 +27,7 @@ constexpr uint32 GetTypeHash64(uint64 Value) { return uint32(Value) + uint32(Val
 
 // XXH3-64 with seed 0 and the default secret.
 uint64 XXH3Hash64(const void* Data, size_t Size);
+
+// CityHash64 (version 1.1), the hash that identifiers stored in saves are keyed by; its low 32 bits are a GUID's
+// hash there. Byte order of the input words is little-endian whatever the machine.
+uint64 CityHash64(const void* Data, size_t Len);

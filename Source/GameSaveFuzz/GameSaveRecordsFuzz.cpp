@@ -10,6 +10,7 @@
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "TimeSystem/TimeSystemImpl.h"
 #include "CharDevPersistentData.h"
+#include "Cinematic/UsedChoices.h"
 #include "FactsDB.h"
 #include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
@@ -82,6 +83,7 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     ReadSection<FActorStubPS>(Reader, "ActorStubPS", [&](auto& Record) { SerializeActorStubPS(Record, Reader); });
     // The transports will keep their formations' records under their own section; the record's reader is the same.
     ReadSection<FOstraFormationGroup_PawnDataPS>(Reader, "OstraFormationGroup_PawnDataPS", [&](auto& Record) { Record.Serialize(Reader); });
+    ReadSection<std::vector<FUsedChoiceRecord>>(Reader, "CinematicSubsystem", [&](auto& Records) { UsedChoices::Read(Reader, Records); });
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);

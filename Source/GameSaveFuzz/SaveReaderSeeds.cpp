@@ -2,6 +2,7 @@
 // corpus of the save reader's fuzz target.
 //   SaveReaderFuzzSeeds <corpus directory>
 #include "CharDevPersistentData.h"
+#include "Cinematic/UsedChoices.h"
 #include "Core/Log.h"
 #include "DamagedSaveCounters.h"
 #include "SaveGame/Compression.h"
@@ -66,6 +67,10 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             FFactsSaveRecord Record;
             Record.Facts = {{0xC05C9C7Bu, 1}, {7u, -2}};
             Record.Write(Writer);
+        }
+        {
+            SaveSection Choices(Writer, "CinematicSubsystem");
+            UsedChoices::Write(Writer, {{0x1122334455667788ull, {7u, 9u}}, {42ull, {}}});
         }
         {
             SaveSection Effects(Writer, "VantrelAbilitySubsystem");

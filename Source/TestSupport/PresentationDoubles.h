@@ -4,11 +4,13 @@
 #include "Achievements/VantrelAchievementsSubsystem.h"
 #include "AudioSystemInterface.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Framework/Character.h"
 #include "OstraInputDisplaySystem.h"
 #include "ServiceDoubles.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
 #include "VantrelDialogueSubsystem.h"
 
+#include <algorithm>
 #include <map>
 
 class UTestInputDisplay : public UOstraInputDisplaySystem
@@ -41,10 +43,15 @@ class UTestCinematics : public UCinematicSubsystem
 public:
     // The characters in the current dialogue or cutscene, with their priority; the refreshes asked, in order.
     bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const override { return Participants.count(Character) > 0; }
-    std::optional<EDialogueActorPriority> GetCharacterPriorityInCurrentDialogue(const ACharacter* Character) const override
+    bool GetParticipantPriority(const AActor* Actor, EDialogueActorPriority& OutPriority) const override
     {
-        const auto Found = Participants.find(Character);
-        return Found != Participants.end() ? std::optional(Found->second) : std::nullopt;
+        const auto Found = std::find_if(Participants.begin(), Participants.end(), [Actor](const auto& Entry) { return Entry.first == Actor; });
+        if (Found == Participants.end())
+        {
+            return false;
+        }
+        OutPriority = Found->second;
+        return true;
     }
     void RefreshSceneRecordsForCharacter(ACharacter* Character) override { Refreshes.push_back({"records", Character}); }
     void RefreshSceneObjectsForCharacter(ACharacter* Character) override { Refreshes.push_back({"objects", Character}); }

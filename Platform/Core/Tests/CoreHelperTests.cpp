@@ -189,3 +189,27 @@ TEST(Hash64, IsXXH3WithSeedZeroAndTheDefaultSecret)
     static_assert(GetTypeHash64(0x0000000200000001ull) == 1u + 2u * 23u);
     static_assert(HashCombine(1, 2) != HashCombine(2, 1));
 }
+
+// The empty input answers the algorithm's constant k2; the others pin each length branch (0-16, 17-32, 33-64 and
+// the 64-byte block loop with one and with several blocks and a partial tail) against later changes.
+TEST(Hash64, CityHash64AnswersItsConstantForNothingAndKeepsEachLengthBranchStable)
+{
+    EXPECT_EQ(CityHash64(nullptr, 0), 0x9AE16A3B2F90404Full);
+    uint8 Bytes[200];
+    for (int Index = 0; Index < 200; ++Index)
+    {
+        Bytes[Index] = uint8(Index * 7 + 1);
+    }
+    const struct
+    {
+        size_t Len;
+        uint64 Expected;
+    } Cases[] = {{3, 0x26B4DA356B8B9558ull},  {5, 0x4D7B2599824EB444ull},  {12, 0x4BBF2B58E806A1EBull},
+                 {16, 0x0DB0C6C6CFC9CC97ull}, {24, 0x92C6DA0261997720ull}, {40, 0xD472B65633C43521ull},
+                 {64, 0xCE7053765D8E3B76ull}, {65, 0x5104D8FEC87EC067ull}, {100, 0x4B56A35EAD9C10C9ull},
+                 {128, 0x0F42A30F1C2D7EDFull}, {200, 0x5FC122E761E18ADCull}};
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(CityHash64(Bytes, Case.Len), Case.Expected) << Case.Len << " bytes";
+    }
+}

@@ -138,13 +138,13 @@ FSlateBrush UQSBlueprintFunctionLibrary::GetKeyIcon(const UObject* InWorldContex
     return Display ? Display->GetIcon(Key, DirectionMask, bCheckAllAvailableSets) : FSlateBrush();
 }
 
-FString UQSBlueprintFunctionLibrary::GetVoiceOverLanguage() { return GetDefault<UCinematicSettings>()->VoiceOverLanguage.ToString(); }
+FString UQSBlueprintFunctionLibrary::GetVoiceOverLanguage() { return GetDefault<UCinematicSettings>()->GetGameVoiceLanguage().ToString(); }
 
-std::vector<FName> UQSBlueprintFunctionLibrary::GetSupportedVoiceOverLanguages() { return GetDefault<UCinematicSettings>()->SupportedVoiceOverLanguages; }
+std::vector<FName> UQSBlueprintFunctionLibrary::GetSupportedVoiceOverLanguages() { return GetDefault<UCinematicSettings>()->SupportedVoiceLanguages; }
 
 void UQSBlueprintFunctionLibrary::SetVoiceOverLanguage(const FString& Culture, const UObject* WorldContextObject)
 {
-    GetMutableDefault<UCinematicSettings>()->VoiceOverLanguage = FName(Culture);
+    GetMutableDefault<UCinematicSettings>()->CurrentVoiceLanguage = FName(Culture);
     const UWorld* World = UEngine::GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::LogAndReturnNull);
     if (auto* Audio = World ? World->GetSubsystem<UAudioSystemInterface>() : nullptr)
     {

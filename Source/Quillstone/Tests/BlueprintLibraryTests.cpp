@@ -78,7 +78,7 @@ TEST_F(PresentationLibraryTest, AnActionsIconIsThatOfItsFirstMappedKeyWithAnIcon
 TEST_F(PresentationLibraryTest, TheVoiceOverLanguageIsStoredAndAppliedByTheAudio)
 {
     auto* Settings = ChangeDefaults<UCinematicSettings>();
-    Settings->SupportedVoiceOverLanguages = {"en", "de"};
+    Settings->SupportedVoiceLanguages = {"en", "de"};
     EXPECT_EQ(UQSBlueprintFunctionLibrary::GetSupportedVoiceOverLanguages(), (std::vector<FName>{"en", "de"}));
     UQSBlueprintFunctionLibrary::SetVoiceOverLanguage("de", World());
     EXPECT_EQ(UQSBlueprintFunctionLibrary::GetVoiceOverLanguage(), "de");

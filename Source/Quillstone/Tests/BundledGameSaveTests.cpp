@@ -257,6 +257,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"QuillstoneNewGamePlusSubsystem", ESaveVersion::NewGamePlus},
         {"BarberSubsystem", ESaveVersion::SavingBarberHairStyles},
         {"LootableSubsystem", ESaveVersion::SavingLootables},
+        {"CinematicSubsystem", ESaveVersion::SavingCinematicDialogueChoices},
     };
     std::vector<std::pair<FName, ESaveVersion>> Savables;
     for (const ISaveGameInterface* Savable : RegisteredSavables())

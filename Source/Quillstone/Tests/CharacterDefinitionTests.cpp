@@ -1,5 +1,6 @@
 #include "EngineTestFixture.h"
 #include "ActorStubDoubles.h"
+#include "Cinematic/VoiceSet.h"
 #include "ItemScanConfig.h"
 #include "OstraSpatialSubsystem.h"
 #include "OstraSpatialSystemTags.h"
@@ -740,16 +741,16 @@ TEST_F(CharacterDefinitions, TheVoiceSetOfTheVoiceTagComesFromTheCinematicTableA
 {
     auto* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
     ASSERT_NE(Cinematics, nullptr);
-    auto* Gruff = NewObject<UObject>(World(), nullptr, FName("VS_Gruff"));
-    auto* Soft = NewObject<UObject>(World(), nullptr, FName("VS_Soft"));
-    Cinematics->VoiceSets[Tag("Voice.Gruff")] = FCinematicVoiceSetEntry{Gruff, FSoftObjectPath("/Game/Voice/VS_Gruff.VS_Gruff")};
-    Cinematics->VoiceSets[Tag("Voice.Soft")] = FCinematicVoiceSetEntry{Soft, FSoftObjectPath("/Game/Voice/VS_Soft.VS_Soft")};
+    auto* Gruff = NewObject<UVoiceSet>(World(), nullptr, FName("VS_Gruff"));
+    auto* Soft = NewObject<UVoiceSet>(World(), nullptr, FName("VS_Soft"));
+    Cinematics->VoiceSetsByVoiceTag[Tag("Voice.Gruff")] = TSoftObjectPtr<UVoiceSet>(Gruff);
+    Cinematics->VoiceSetsByVoiceTag[Tag("Voice.Soft")] = TSoftObjectPtr<UVoiceSet>(Soft);
     auto* Definition = Make<UTestHumanoidDefinition>();
     Definition->VoiceTag = Tag("Voice.Gruff");
     auto* Humanoid = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
     Definition->ApplyToPawn(*Humanoid, nullptr);
     EXPECT_EQ(Humanoid->VoiceSet, Gruff);
-    EXPECT_EQ(Humanoid->VoiceSetPath.ToString(), "/Game/Voice/VS_Gruff.VS_Gruff");
+    EXPECT_EQ(Humanoid->VoiceSetPath, FSoftObjectPath(Gruff));
 
     UTestActorStub* Stub = MakeStub();
     Stub->VoiceTag = Tag("Voice.Soft");

@@ -121,9 +121,14 @@ class UDialogueTestCinematics : public UCinematicSubsystem
     QS_CLASS(UDialogueTestCinematics, UCinematicSubsystem)
     QS_SERVICE_DOUBLE()
 public:
-    std::optional<EDialogueActorPriority> GetCharacterPriorityInCurrentDialogue(const ACharacter* Character) const override
+    bool GetParticipantPriority(const AActor* Actor, EDialogueActorPriority& OutPriority) const override
     {
-        return Character && Character == Participant ? std::optional(EDialogueActorPriority::Main) : std::nullopt;
+        if (!Actor || Actor != Participant)
+        {
+            return false;
+        }
+        OutPriority = EDialogueActorPriority::Main;
+        return true;
     }
     bool IsCharacterInCinematicDialogueOrCutscene(const ACharacter* Character) const override { return Character && Character == Participant; }
     // A gameplay dialogue is no cinematic one: only the question of any dialogue sees it.

@@ -9,11 +9,6 @@
 
 namespace
 {
-class UTestCinematicService : public UCinematicSubsystem
-{
-    QS_CLASS(UTestCinematicService, UCinematicSubsystem)
-};
-
 class ATestPlayerCharacter : public AQuillstonePlayerCharacter
 {
     QS_CLASS(ATestPlayerCharacter, AQuillstonePlayerCharacter)
@@ -59,7 +54,6 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestCinematicService, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(ATestPlayerCharacter, "QuillstoneTests")
 
 TEST_F(QuestBlockTest, EachCheckKindWaitsForItsOwnReasons)

@@ -66,17 +66,19 @@ void UNaniteMeshPrefetchHandle::BeginDestroy()
     UObject::BeginDestroy();
 }
 
-void UPrefetchNaniteMeshesStartupTask::StartTask()
+void UPrefetchNaniteMeshesStartupTask::StartTask(FOnStartupTaskFinished OnFinished)
 {
-    UOptionalDialogueStartupTaskBase::StartTask();
+    UOptionalDialogueStartupTaskBase::StartTask(std::move(OnFinished));
     if (!MeshesToPrefetch.empty())
     {
         NanitePrefetchHandle = NewObject<UNaniteMeshPrefetchHandle>(this);
         NanitePrefetchHandle->PrefetchMeshes(MeshesToPrefetch);
     }
+    // The prefetch is held until the dialogue ends; the dialogue need not wait for it.
+    FinishTask();
 }
 
-void UPrefetchNaniteMeshesStartupTask::EndTask()
+void UPrefetchNaniteMeshesStartupTask::OnDialogueEnded()
 {
     bStarted = false;
     if (NanitePrefetchHandle)

@@ -13,8 +13,8 @@ class UPrefetchNaniteMeshesStartupTask : public UOptionalDialogueStartupTaskBase
 {
     QS_CLASS(UPrefetchNaniteMeshesStartupTask, UOptionalDialogueStartupTaskBase)
 public:
-    void StartTask() override;
-    void EndTask() override;
+    void StartTask(FOnStartupTaskFinished OnFinished) override;
+    void OnDialogueEnded() override;
 
     std::vector<TSoftObjectPtr<UStaticMesh>> MeshesToPrefetch;
     // Null unless a prefetch runs.

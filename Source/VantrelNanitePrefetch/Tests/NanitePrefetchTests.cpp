@@ -79,18 +79,20 @@ TEST_F(NanitePrefetchTest, ReleasingBeforeTheLoadCompletesPrefetchesNothing)
 TEST_F(NanitePrefetchTest, TheStartupTaskHoldsAPrefetchFromItsStartToItsEnd)
 {
     auto* Task = NewObject<UPrefetchNaniteMeshesStartupTask>();
-    Task->StartTask();
+    int32 Finished = 0;
+    Task->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
     EXPECT_TRUE(Task->IsStarted());
+    EXPECT_EQ(Finished, 1) << "finished at its start";
     EXPECT_EQ(Task->NanitePrefetchHandle, nullptr); // nothing to prefetch: no handle
 
     Task->MeshesToPrefetch = Meshes({"/Game/Meshes/SM_Rock"});
-    Task->StartTask();
+    Task->StartTask(FOnStartupTaskFinished());
     ASSERT_NE(Task->NanitePrefetchHandle, nullptr);
     EXPECT_EQ(Task->NanitePrefetchHandle->GetOuter(), Task);
     UNaniteMeshPrefetchHandle* Handle = Task->NanitePrefetchHandle;
     Loop.Tick();
     EXPECT_EQ(Handle->LoadedMeshes.size(), 1u);
-    Task->EndTask();
+    Task->OnDialogueEnded();
     EXPECT_FALSE(Task->IsStarted());
     EXPECT_EQ(Task->NanitePrefetchHandle, nullptr);
     EXPECT_TRUE(Handle->LoadedMeshes.empty());

@@ -799,10 +799,17 @@ TEST(VantrelNativeTags, EveryTagExistsFromStartUpWithItsNameCommentAndParents)
     EXPECT_EQ(Commented, 245);
     EXPECT_THAT(CountByDepth, testing::ElementsAre(std::pair(1, 15), std::pair(2, 344), std::pair(3, 302), std::pair(4, 37), std::pair(5, 4)));
 
-    // Nothing is declared beyond the list, nor by another module of this executable.
+    // Nothing is declared beyond the list; the one other module of this executable that declares tags, the dialogue
+    // system (a test dependency), keeps to its own root, which the tree counts below leave out.
+    const auto IsDialogueSystems = [](std::string_view Tag) { return Tag == "Dialogue" || Tag.starts_with("Dialogue."); };
     std::set<FString> Registered;
     for (const FNativeGameplayTag* Native : FNativeGameplayTag::GetRegisteredNativeTags())
     {
+        if (Native->GetModuleName() == "DialogueSystem")
+        {
+            EXPECT_TRUE(IsDialogueSystems(Native->GetTagNameText())) << Native->GetTagNameText();
+            continue;
+        }
         Registered.insert(FString(Native->GetTagNameText()));
     }
     EXPECT_EQ(Registered, Names);
@@ -812,8 +819,14 @@ TEST(VantrelNativeTags, EveryTagExistsFromStartUpWithItsNameCommentAndParents)
     EXPECT_EQ(Undeclared.size(), 70u);
     std::set<FString> Implicit;
     std::set<FString> Roots;
+    size_t Nodes = 0;
     for (const FGameplayTagNode* Node : Manager.GetAllTagNodes())
     {
+        if (IsDialogueSystems(Node->GetCompleteTagString()))
+        {
+            continue;
+        }
+        ++Nodes;
         if (!Node->IsExplicitTag())
         {
             Implicit.insert(Node->GetCompleteTagString());
@@ -824,7 +837,7 @@ TEST(VantrelNativeTags, EveryTagExistsFromStartUpWithItsNameCommentAndParents)
         }
     }
     EXPECT_EQ(Implicit, Undeclared);
-    EXPECT_EQ(Manager.GetAllTagNodes().size(), 772u);
+    EXPECT_EQ(Nodes, 772u);
     EXPECT_EQ(Roots, std::set<FString>(std::begin(DeclaredRoots), std::end(DeclaredRoots)));
     for (const char* Parent : UndeclaredParents)
     {

@@ -135,7 +135,8 @@ bool AHumanoidCharacter::HasOverrideLOD(int32& OutLOD) const
 {
     const UWorld* World = GetWorld();
     const UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
-    if (!Cinematics || Cinematics->GetCharacterPriorityInCurrentDialogue(this) != EDialogueActorPriority::Background)
+    EDialogueActorPriority Priority = EDialogueActorPriority::Main;
+    if (!Cinematics || !Cinematics->GetParticipantPriority(this, Priority) || Priority != EDialogueActorPriority::Background)
     {
         return false;
     }

@@ -638,7 +638,8 @@ void AHumanoidNPCBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, b
     Super::OnDialoguePlaybackStarted(Dialogue, bWasStateKept);
     const UWorld* World = GetWorld();
     const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
-    if (Cinematics && Cinematics->GetCharacterPriorityInCurrentDialogue(this).has_value())
+    EDialogueActorPriority Priority = EDialogueActorPriority::Main;
+    if (Cinematics && Cinematics->GetParticipantPriority(this, Priority))
     {
         bTookPartInDialogue = true;
         SetSheathedWeaponVisible(false);

@@ -17,6 +17,7 @@
 #include "Appearance/AppearanceComponent.h"
 #include "Appearance/AppearanceSubsystem.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/VoiceSet.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "OstraSpatialQueryRequest.h"
 #include "OstraSpatialSubsystem.h"
@@ -382,12 +383,12 @@ std::pair<UObject*, FSoftObjectPath> UVantrelNPCDefinition::FindVoiceSetByTag(co
     {
         return {};
     }
-    const auto Found = Cinematics->VoiceSets.find(VoiceTag);
-    if (Found == Cinematics->VoiceSets.end())
+    const auto Found = Cinematics->VoiceSetsByVoiceTag.find(VoiceTag);
+    if (Found == Cinematics->VoiceSetsByVoiceTag.end())
     {
         return {};
     }
-    return {Found->second.VoiceSet, Found->second.Path};
+    return {Found->second.Get(), Found->second.ToSoftObjectPath()};
 }
 
 // --- humanoid ---

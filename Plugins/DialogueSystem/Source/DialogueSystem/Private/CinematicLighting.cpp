@@ -1,11 +1,6 @@
 #include "CinematicLighting.h"
-#include "Core/ConsoleManager.h"
+#include "Settings/DialogueSystemConsoleVariables.h"
 #include "Framework/PrimitiveComponent.h"
-
-TAutoConsoleVariable<bool> CVarDialogueKeyLightOnLightChannel2(
-    "ov.dlg.Lighting.KeyLightOnLightChannel2", true,
-    "When enabled, participants have light channel 2 active for the duration of the dialogue. This requires the dialogue key light to also use "
-    "light channel 2, which should be configured in Blueprint.");
 
 void ApplyCinematicLightingChannels(UPrimitiveComponent* Component, bool bInCinematic)
 {

@@ -64,8 +64,8 @@ TEST(DialogueBaseClasses, AStartupTaskStartsWithoutPrerequisitesOrTimeoutAndUnst
     EXPECT_TRUE(Task->PrerequisiteTaskClasses.empty());
     EXPECT_EQ(Task->Timeout, -1.0f);
     EXPECT_FALSE(Task->IsStarted());
-    Task->StartTask();
+    Task->StartTask(FOnStartupTaskFinished());
     EXPECT_TRUE(Task->IsStarted());
-    Task->EndTask();
+    Task->OnDialogueEnded();
     EXPECT_FALSE(Task->IsStarted());
 }

@@ -56,7 +56,7 @@ bool UQuillstoneCrowdController::IsDayPhase(const APopulationArea* Area)
 bool UQuillstoneCrowdController::IsCloseProximityDialogueEnabled()
 {
     const UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
-    return Cinematics && Cinematics->IsCinematicPlaying();
+    return Cinematics && Cinematics->IsDialogueActive();
 }
 
 std::optional<FVector> UQuillstoneCrowdController::GetMoveDirection(UActorStub& Stub, const FOstraCrowdStubRecord& Record)

@@ -56,7 +56,7 @@ void UWorldBorderHandler::Tick(float DeltaSeconds)
     }
     TimeOutside += DeltaSeconds;
     const UCinematicSubsystem* Cinematics = World->GetSubsystem<UCinematicSubsystem>();
-    if (Configuration && TimeOutside >= Configuration->TeleportTimeout && !(Cinematics && Cinematics->IsCinematicPlaying()))
+    if (Configuration && TimeOutside >= Configuration->TeleportTimeout && !(Cinematics && Cinematics->IsDialogueActive()))
     {
         FadeScreen(true);
         ClearTimer();

@@ -1,0 +1,13 @@
+#pragma once
+// A voice set: the short voiced barks of one voice, entered at the entry of the requested bark type. Plays beside
+// the game.
+#include "Cinematic/CinematicSubsystem.h"
+
+class UVoiceSet : public UCinematicDialogue
+{
+    QS_CLASS(UVoiceSet, UCinematicDialogue)
+public:
+    UVoiceSet() { PlaybackMode = EDialoguePlaybackMode::Gameplay; }
+    // The voice whose barks the set holds.
+    FGameplayTag VoiceTag;
+};

@@ -1,0 +1,126 @@
+// The dialogue asset: where its graph starts and ends, how its end transition is overridden, and who takes part.
+#include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/VoiceSet.h"
+#include "FlowSubsystem.h"
+#include "Framework/Actor.h"
+#include "Nodes/FlowNode_Finish.h"
+#include "Nodes/FlowNode_Start.h"
+#include "TestSupport/EngineTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class CinematicDialogueTest : public FEngineTest
+{
+protected:
+    UCinematicDialogue* MakeTemplate()
+    {
+        const FString Name = "DLG_Test" + std::to_string(++Made);
+        auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Dialogues/" + Name));
+        return NewObject<UCinematicDialogue>(Package, nullptr, FName(Name));
+    }
+    template <typename T>
+    T* AddNode(UFlowAsset* Asset, uint32 Id, FName CustomPin = FName())
+    {
+        auto* Node = NewObject<T>(Asset);
+        Node->NodeGuid = FGuid(0, 0, 0, Id);
+        Node->CustomPinName = CustomPin;
+        Asset->Nodes[Node->NodeGuid] = Node;
+        return Node;
+    }
+    int32 Made = 0;
+};
+
+FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
+} // namespace
+
+TEST_F(CinematicDialogueTest, TheGraphStartsAtTheStartNodeOfItsInputOrElseAtTheDefaultEntry)
+{
+    UCinematicDialogue* Dialogue = MakeTemplate();
+    auto* Default = AddNode<UFlowNode_Start>(Dialogue, 1);
+    auto* Greeting = AddNode<UFlowNode_Start>(Dialogue, 2, "Greeting");
+    auto* Later = AddNode<UFlowNode_Start>(Dialogue, 3, "Greeting");
+    Dialogue->StartInputName = "Greeting";
+    EXPECT_EQ(Dialogue->GetDefaultEntryNode(), Greeting) << "the first in node order";
+    Dialogue->StartInputName = "Farewell";
+    EXPECT_EQ(Dialogue->GetDefaultEntryNode(), Default);
+    (void)Later;
+}
+
+TEST_F(CinematicDialogueTest, TheFinishForAStartIsTheFirstUnambiguousOneThatStillExists)
+{
+    UCinematicDialogue* Dialogue = MakeTemplate();
+    auto* Ambiguous = AddNode<UFlowNode_Start>(Dialogue, 1, "Greeting");
+    auto* Clear = AddNode<UFlowNode_Start>(Dialogue, 2, "Greeting");
+    auto* Bye = AddNode<UFlowNode_Finish>(Dialogue, 3, "Bye");
+    auto* Other = AddNode<UFlowNode_Finish>(Dialogue, 4, "Other");
+    Ambiguous->ConnectedFinishNode = Other;
+    Ambiguous->bAmbiguousConnectedFinishNode = true;
+    Clear->ConnectedFinishNode = Bye;
+    FName Finish;
+    ASSERT_TRUE(Dialogue->FindFinishInputNameForStart("Greeting", Finish));
+    EXPECT_EQ(Finish, "Bye");
+    EXPECT_FALSE(Dialogue->FindFinishInputNameForStart("Farewell", Finish));
+}
+
+TEST_F(CinematicDialogueTest, AFinishNodeRecordsItsPinAndOverridesTheEndTransitionOnlyInACinematicDialogue)
+{
+    for (const EDialoguePlaybackMode Mode : {EDialoguePlaybackMode::Cinematic, EDialoguePlaybackMode::Gameplay})
+    {
+        UCinematicDialogue* Template = MakeTemplate();
+        Template->PlaybackMode = Mode;
+        AddNode<UFlowNode_Start>(Template, 1);
+        auto* Finish = AddNode<UFlowNode_Finish>(Template, 2, "Bye");
+        Finish->EndTransitionOverride.bOverrideFadeOut = true;
+        Finish->EndTransitionOverride.bPerformFadeOut = false;
+        Finish->EndTransitionOverride.FadeOutTime = 0.5f;
+        Finish->EndTransitionOverride.bOverrideFreezeFrame = true;
+        Finish->EndTransitionOverride.bFreezeFrame = true;
+        auto* Instance = Cast<UCinematicDialogue>(GameInstance()->GetSubsystem<UFlowSubsystem>()->CreateRootFlow(World(), Template));
+        ASSERT_NE(Instance, nullptr);
+        Instance->FinishNode(Instance->GetNode(Finish->NodeGuid));
+        EXPECT_TRUE(Instance->bHasFinishInputName);
+        EXPECT_EQ(Instance->FinishInputName, "Bye");
+        const bool bCinematic = Mode == EDialoguePlaybackMode::Cinematic;
+        EXPECT_EQ(Instance->bPerformFadeOutOnEnd, !bCinematic);
+        EXPECT_EQ(Instance->EndFadeOutTime, bCinematic ? 0.5f : 1.0f);
+        EXPECT_EQ(Instance->bFreezeFrameOnEnd, bCinematic);
+        EXPECT_TRUE(Instance->bPerformFadeInOnEnd) << "a field without its flag stays";
+    }
+}
+
+TEST_F(CinematicDialogueTest, ParticipantsAreFoundByTheirSpeakerTagAndBoundSpeakersByActor)
+{
+    UCinematicDialogue* Dialogue = MakeTemplate();
+    FDialogueSequenceActor Nameless;
+    FDialogueSequenceActor Villager;
+    Villager.IdentityTag = Tag("Dialogue.Idle");
+    Villager.VoiceTag = Tag("Dialogue.LookAtTarget");
+    Villager.Priority = EDialogueActorPriority::Background;
+    Dialogue->Spawners = {Nameless, Villager};
+    EXPECT_EQ(Dialogue->FindParticipantBySpeakerTag(FGameplayTag()).Priority, EDialogueActorPriority::Main) << "empty tag: a default entry";
+    EXPECT_EQ(Dialogue->FindParticipantBySpeakerTag(Tag("Dialogue.Idle")).Priority, EDialogueActorPriority::Background);
+    EXPECT_FALSE(Dialogue->FindParticipantBySpeakerTag(Tag("Dialogue.LookAtTarget")).IdentityTag.IsValid()) << "not by voice";
+    Dialogue->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+    Dialogue->bBindByVoiceTag = true;
+    EXPECT_TRUE(Dialogue->IsBindByVoiceTag());
+    EXPECT_EQ(Dialogue->FindParticipantBySpeakerTag(Tag("Dialogue.LookAtTarget")).IdentityTag, Tag("Dialogue.Idle"));
+    Dialogue->PlaybackMode = EDialoguePlaybackMode::CinematicGameplay;
+    EXPECT_FALSE(Dialogue->IsBindByVoiceTag()) << "only a Gameplay dialogue binds by voice";
+    EXPECT_TRUE(NewObject<UVoiceSet>()->IsBindByVoiceTag());
+    EXPECT_EQ(NewObject<UVoiceSet>()->PlaybackMode, EDialoguePlaybackMode::Gameplay);
+
+    AActor* First = World()->SpawnActor<AActor>();
+    AActor* Second = World()->SpawnActor<AActor>();
+    Dialogue->BindSpeakerActor(First, Tag("Dialogue.Idle"));
+    Dialogue->BindSpeakerActor(Second, Tag("Dialogue.LookAtTarget"));
+    Dialogue->BindSpeakerActor(Second, Tag("Dialogue.Idle"));
+    EXPECT_EQ(Dialogue->FindSpeakerTag(Second), Tag("Dialogue.Idle")) << "a second binding replaces the first in place";
+    EXPECT_EQ(Dialogue->FindSpeakerTag(First), FGameplayTag());
+    Second->Destroy();
+    EXPECT_EQ(Dialogue->FindBoundCharacter(Tag("Dialogue.Idle")), nullptr);
+    int32 Live = 0;
+    Dialogue->ForEachBoundSpeaker([&](const FGameplayTag&, AActor*) { ++Live; });
+    EXPECT_EQ(Live, 0);
+}
