@@ -190,8 +190,9 @@ TEST(Hash64, IsXXH3WithSeedZeroAndTheDefaultSecret)
     static_assert(HashCombine(1, 2) != HashCombine(2, 1));
 }
 
-// The empty input answers the algorithm's constant k2; the others pin each length branch (0-16, 17-32, 33-64 and
-// the 64-byte block loop with one and with several blocks and a partial tail) against later changes.
+// The empty input answers the algorithm's constant k2; the others cover each length branch (0-16, 17-32, 33-64 and
+// the 64-byte block loop with one and with several blocks and a partial tail). Every value was checked against an
+// independent implementation of the published algorithm, so saved ids stay readable by other tools.
 TEST(Hash64, CityHash64AnswersItsConstantForNothingAndKeepsEachLengthBranchStable)
 {
     EXPECT_EQ(CityHash64(nullptr, 0), 0x9AE16A3B2F90404Full);
