@@ -1,7 +1,7 @@
 #include "Settings/CinematicSettings.h"
 #include "Animation/AnimInstance.h"
 #include "Audio/AkAudioType.h"
-#include "AI/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
 #include "Cinematic/VoiceSet.h"
 #include "Content/Curves.h"
 #include "Extensions/DialogueAudioPreset.h"
