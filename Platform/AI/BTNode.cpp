@@ -1,10 +1,15 @@
 #include "AI/BTNode.h"
 #include "AI/BehaviorTree.h"
 #include "AI/BehaviorTreeComponent.h"
+#include "Core/Log.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <utility>
+
+QS_DECLARE_LOG_CATEGORY(LogBehaviorTree);
+QS_DEFINE_LOG_CATEGORY(LogBehaviorTree, Log);
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UBTNode, "AIModule", [](auto& C) {
     QS_PROPERTY(C, NodeName);
@@ -55,4 +60,24 @@ void UBTDecorator::ConditionalFlowAbort(UBehaviorTreeComponent& OwnerComp) const
     {
         OwnerComp.RequestExecution(*this);
     }
+}
+
+void UBTCompositeNode::InitializeMemory(UBehaviorTreeComponent&, uint8* NodeMemory) const { *reinterpret_cast<int8*>(NodeMemory) = INDEX_NONE; }
+
+void UBTCompositeNode::SetChildOverride(UBehaviorTreeComponent& OwnerComp, int8 ChildIndex) const
+{
+    if (ChildIndex < INDEX_NONE || ChildIndex >= static_cast<int32>(Children.size()))
+    {
+        QS_LOG(LogBehaviorTree, Warning, "UBTCompositeNode::SetChildOverride: %s has no child %d", GetName().c_str(), ChildIndex);
+        return;
+    }
+    *reinterpret_cast<int8*>(OwnerComp.GetNodeMemory(*this)) = ChildIndex;
+}
+
+int8 UBTCompositeNode::GetChildOverride(UBehaviorTreeComponent& OwnerComp) const { return *reinterpret_cast<int8*>(OwnerComp.GetNodeMemory(*this)); }
+
+int8 UBTCompositeNode::TakeChildOverride(UBehaviorTreeComponent& OwnerComp) const
+{
+    int8& Override = *reinterpret_cast<int8*>(OwnerComp.GetNodeMemory(*this));
+    return std::exchange(Override, static_cast<int8>(INDEX_NONE));
 }

@@ -5,6 +5,8 @@
 #include "AI/BlackboardData.h"
 #include "Object/Object.h"
 
+#include <vector>
+
 class UBehaviorTree;
 class UBehaviorTreeComponent;
 class UBTCompositeNode;
@@ -59,6 +61,17 @@ class UBTCompositeNode : public UBTNode
     QS_CLASS(UBTCompositeNode, UBTNode)
 public:
     UBTCompositeNode() { bIsComposite = true; }
+    uint16 GetInstanceMemorySize() const override { return sizeof(int8); }
+    void InitializeMemory(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const override;
+
+    // In OwnerComp's tree, the child at ChildIndex runs next, whatever this composite would pick (INDEX_NONE clears
+    // it; an index outside the children is refused with a log line).
+    void SetChildOverride(UBehaviorTreeComponent& OwnerComp, int8 ChildIndex) const;
+    // The override set in OwnerComp's tree (INDEX_NONE without one); taking it clears it, as the search does.
+    int8 GetChildOverride(UBehaviorTreeComponent& OwnerComp) const;
+    int8 TakeChildOverride(UBehaviorTreeComponent& OwnerComp) const;
+
+    std::vector<UBTNode*> Children;
 };
 
 class UBTTaskNode : public UBTNode

@@ -2,13 +2,22 @@
 #include "AI/BehaviorTree.h"
 #include "AI/AIController.h"
 #include "AI/BTNode.h"
+#include "AI/BTTask_RunBehaviorDynamic.h"
 #include "AI/BlackboardComponent.h"
+#include "Core/Log.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
 
 #include <cstring>
 #include <utility>
 
+QS_DECLARE_LOG_CATEGORY(LogBehaviorTreeComponent);
+QS_DEFINE_LOG_CATEGORY(LogBehaviorTreeComponent, Log);
+
 QS_IMPLEMENT_CLASS(UBehaviorTreeComponent, "AIModule")
+
+UBehaviorTreeComponent::UBehaviorTreeComponent() { PrimaryComponentTick.bCanEverTick = true; }
 
 UBehaviorTreeComponent::~UBehaviorTreeComponent()
 {
@@ -21,7 +30,57 @@ UBehaviorTreeComponent::~UBehaviorTreeComponent()
     }
 }
 
+void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
+{
+    RootTree = &Asset;
+    StartLogic();
+}
+
+UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
+{
+    for (auto It = ActiveSubtrees.rbegin(); It != ActiveSubtrees.rend(); ++It)
+    {
+        if (UBehaviorTree* Tree = It->Tree.Get())
+        {
+            return Tree;
+        }
+    }
+    return RootTree.Get();
+}
+
+void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
+{
+    UBrainComponent::TickComponent(DeltaTime, TickType);
+    if (!bSearchFromRootPending)
+    {
+        return;
+    }
+    bSearchFromRootPending = false;
+    // Searching from the root leaves the running branch: its tasks are aborted, so the node of the changed slot
+    // starts again with the new subtree when the search reaches it.
+    AbortRunningTasks();
+    ++RootSearchCount;
+}
+
+void UBehaviorTreeComponent::ScheduleNextTick(float Seconds)
+{
+    if (!(Seconds >= 0.0f))
+    {
+        QS_LOG(LogBehaviorTreeComponent, Warning, "UBehaviorTreeComponent::ScheduleNextTick: %s: %f is not a time", GetPathName().c_str(), Seconds);
+        return;
+    }
+    ScheduledTicks.push_back(Seconds);
+}
+
+void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree) { ActiveSubtrees.push_back({&Task, &Subtree}); }
+
 void UBehaviorTreeComponent::StopLogic(const std::string& Reason)
+{
+    AbortRunningTasks();
+    UBrainComponent::StopLogic(Reason);
+}
+
+void UBehaviorTreeComponent::AbortRunningTasks()
 {
     std::vector<UBTTaskNode*> Running;
     for (const auto& Instance : Instances)
@@ -36,7 +95,6 @@ void UBehaviorTreeComponent::StopLogic(const std::string& Reason)
     {
         AbortTask(*Task);
     }
-    UBrainComponent::StopLogic(Reason);
 }
 
 const UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node) const
@@ -225,6 +283,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
         return;
     }
     Instance->bRunning = false;
+    std::erase_if(ActiveSubtrees, [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
     Instance->bHasResult = true;
     Instance->LastResult = Result;
     if (Task.bNotifyTaskFinished)
@@ -242,6 +301,14 @@ void UBehaviorTreeComponent::SetDynamicSubtree(FGameplayTag Tag, UBehaviorTree* 
     else
     {
         DynamicSubtrees.erase(Tag);
+    }
+    for (const FActiveSubtree& Active : ActiveSubtrees)
+    {
+        const auto* Dynamic = Cast<UBTTask_RunBehaviorDynamic>(Active.Task);
+        if (Dynamic && Dynamic->InjectionTag == Tag)
+        {
+            bSearchFromRootPending = true;
+        }
     }
 }
 

@@ -23,7 +23,22 @@ class UBehaviorTreeComponent : public UBrainComponent
 {
     QS_CLASS(UBehaviorTreeComponent, UBrainComponent)
 public:
+    UBehaviorTreeComponent();
     ~UBehaviorTreeComponent() override;
+
+    // Runs Asset as this component's root tree.
+    void StartTree(UBehaviorTree& Asset);
+    UBehaviorTree* GetRootTree() const { return RootTree.Get(); }
+    // The tree of the innermost subtree running, else the root tree.
+    UBehaviorTree* GetCurrentTree() const;
+    // Each update first makes the search from the root that a changed dynamic slot asked for.
+    void TickComponent(float DeltaTime, ELevelTick TickType) override;
+    // The tree wants its next update after Seconds (0: at once). The component updates every frame, so the wishes
+    // are only kept, oldest first; a negative time is refused with a log line.
+    void ScheduleNextTick(float Seconds);
+    const std::vector<float>& GetScheduledTicks() const { return ScheduledTicks; }
+    // How many searches from the root the slots' changes have made.
+    int32 GetRootSearchCount() const { return RootSearchCount; }
 
     // Stopping aborts the running tasks first.
     void StopLogic(const std::string& Reason) override;
@@ -50,9 +65,12 @@ public:
     // The result the task last finished with; none while it runs or before it first finished.
     std::optional<EBTNodeResult> GetTaskResult(const UBTTaskNode& Task) const;
 
-    // The tree run in the dynamic subtree slot named by Tag; null for an empty slot.
+    // The tree run in the dynamic subtree slot named by Tag; null for an empty slot. Setting a slot while a node of
+    // its tag runs makes the tree search again from its root at its next update.
     void SetDynamicSubtree(FGameplayTag Tag, UBehaviorTree* Tree);
     UBehaviorTree* GetDynamicSubtree(FGameplayTag Tag) const;
+    // Called by a task that runs Subtree until it finishes.
+    void EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree);
 
     // Called through the nodes.
     void SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8* NodeMemory, float Seconds);
@@ -79,10 +97,22 @@ private:
         float AccumulatedDelta = 0.0f;
     };
     FNodeInstance& FindOrAdd(const UBTNode& Node);
+    void AbortRunningTasks();
     FNodeInstance* Find(const UBTNode& Node);
     const FNodeInstance* Find(const UBTNode& Node) const;
 
     std::vector<std::unique_ptr<FNodeInstance>> Instances;
     std::vector<const UBTDecorator*> ExecutionRequests;
     std::map<FGameplayTag, TWeakObjectPtr<UBehaviorTree>> DynamicSubtrees;
+    TWeakObjectPtr<UBehaviorTree> RootTree;
+    struct FActiveSubtree
+    {
+        const UBTTaskNode* Task = nullptr;
+        TWeakObjectPtr<UBehaviorTree> Tree;
+    };
+    // Innermost last.
+    std::vector<FActiveSubtree> ActiveSubtrees;
+    std::vector<float> ScheduledTicks;
+    int32 RootSearchCount = 0;
+    bool bSearchFromRootPending = false;
 };

@@ -1,7 +1,8 @@
 // The behaviour-tree stand-in as nodes meet it: key selectors resolved against the tree's blackboard asset, latent
-// task finish and abort, task ticks, the service interval, node placement and dynamic subtrees.
+// task finish and abort, task ticks, the service interval, node placement, child overrides and dynamic subtrees.
 #include "AI/AIController.h"
 #include "AI/BTNode.h"
+#include "AI/BTTask_RunBehaviorDynamic.h"
 #include "AI/BehaviorTree.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
@@ -13,6 +14,8 @@
 #include "Tags/NativeGameplayTags.h"
 
 #include <gmock/gmock.h>
+
+#include <limits>
 
 namespace
 {
@@ -59,6 +62,7 @@ class UBTTestKeyTask : public UBTTask_BlackboardBase
 };
 } // namespace
 
+QS_DEFINE_NATIVE_TAG(TAG_BTTest_Slot, "BTTest.Slot");
 QS_DEFINE_NATIVE_TAG(TAG_BTTest_Slot_A, "BTTest.Slot.A");
 QS_DEFINE_NATIVE_TAG(TAG_BTTest_Slot_B, "BTTest.Slot.B");
 
@@ -315,4 +319,75 @@ TEST_F(BehaviorTreeNodeTest, DynamicSubtreesAreHeldPerTag)
     EXPECT_EQ(Tree->GetDynamicSubtree(Offense), Other);
     Tree->SetDynamicSubtree(Neutral, nullptr);
     EXPECT_EQ(Tree->GetDynamicSubtree(Neutral), nullptr);
+}
+
+TEST_F(BehaviorTreeNodeTest, DynamicNodesRunTheirSlotsTreeAndAChangedSlotSearchesFromTheRootAtTheNextUpdate)
+{
+    auto* Controller = World()->SpawnActor<AAIController>();
+    auto* Brain = Cast<UBehaviorTreeComponent>(Controller->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+    ASSERT_NE(Brain, nullptr);
+    auto* Default = NewObject<UBehaviorTree>();
+    auto* Injected = NewObject<UBehaviorTree>();
+    Brain->StartTree(*Asset);
+    EXPECT_TRUE(Brain->IsRunning());
+    EXPECT_EQ(Brain->GetRootTree(), Asset);
+    EXPECT_EQ(Brain->GetCurrentTree(), Asset);
+
+    auto* Dynamic = NewObject<UBTTask_RunBehaviorDynamic>();
+    Dynamic->InjectionTag = TAG_BTTest_Slot_A;
+    EXPECT_EQ(Brain->ExecuteTask(*Dynamic), EBTNodeResult::Failed) << "neither slot nor default";
+    Dynamic->DefaultBehaviorAsset = Default;
+    EXPECT_EQ(Brain->ExecuteTask(*Dynamic), EBTNodeResult::InProgress);
+    EXPECT_EQ(Brain->GetCurrentTree(), Default);
+
+    // Slots of other tags, the parent tag among them, are not this node's.
+    Brain->SetDynamicSubtree(TAG_BTTest_Slot_B, Injected);
+    Brain->SetDynamicSubtree(TAG_BTTest_Slot, Injected);
+    Loop.Tick();
+    EXPECT_EQ(Brain->GetRootSearchCount(), 0);
+    EXPECT_TRUE(Brain->IsTaskRunning(*Dynamic));
+
+    Brain->SetDynamicSubtree(TAG_BTTest_Slot_A, Injected);
+    EXPECT_TRUE(Brain->IsTaskRunning(*Dynamic)) << "not before the next update";
+    Loop.Tick();
+    EXPECT_EQ(Brain->GetRootSearchCount(), 1);
+    EXPECT_EQ(Brain->GetTaskResult(*Dynamic), EBTNodeResult::Aborted);
+    EXPECT_EQ(Brain->GetCurrentTree(), Asset);
+    EXPECT_EQ(Brain->ExecuteTask(*Dynamic), EBTNodeResult::InProgress);
+    EXPECT_EQ(Brain->GetCurrentTree(), Injected);
+
+    // Once the node has finished, a changed slot asks no search.
+    Dynamic->FinishLatentTask(*Brain, EBTNodeResult::Succeeded);
+    EXPECT_EQ(Brain->GetCurrentTree(), Asset);
+    Brain->SetDynamicSubtree(TAG_BTTest_Slot_A, Default);
+    Loop.Tick();
+    EXPECT_EQ(Brain->GetRootSearchCount(), 1);
+}
+
+TEST_F(BehaviorTreeNodeTest, ChildOverridesAreKeptPerTreeUntilTakenAndNextTickWishesAreRecorded)
+{
+    auto* Composite = NewObject<UBTCompositeNode>();
+    Composite->Children = {NewObject<UBTTestTask>(), NewObject<UBTTestTask>()};
+    EXPECT_EQ(Composite->GetChildOverride(*Tree), INDEX_NONE);
+    // Each set in turn; a refused index keeps the override before it.
+    const struct
+    {
+        int8 Index;
+        int8 Kept;
+    } Cases[] = {{1, 1}, {0, 0}, {2, 0}, {-2, 0}, {INDEX_NONE, INDEX_NONE}, {1, 1}};
+    for (const auto& Case : Cases)
+    {
+        Composite->SetChildOverride(*Tree, Case.Index);
+        EXPECT_EQ(Composite->GetChildOverride(*Tree), Case.Kept) << int32(Case.Index);
+    }
+    auto* Other = NewObject<UBehaviorTreeComponent>();
+    EXPECT_EQ(Composite->GetChildOverride(*Other), INDEX_NONE);
+    EXPECT_EQ(Composite->TakeChildOverride(*Tree), 1);
+    EXPECT_EQ(Composite->GetChildOverride(*Tree), INDEX_NONE);
+
+    Tree->ScheduleNextTick(0.0f);
+    Tree->ScheduleNextTick(0.25f);
+    Tree->ScheduleNextTick(-1.0f);
+    Tree->ScheduleNextTick(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_THAT(Tree->GetScheduledTicks(), testing::ElementsAre(0.0f, 0.25f));
 }
