@@ -3,6 +3,7 @@
 #include "AI/BrainComponent.h"
 #include "AI/Perception/AIPerceptionComponent.h"
 #include "AI/PathFollowingComponent.h"
+#include "Abilities/GameplayTask.h"
 #include "Core/Log.h"
 #include "Framework/Pawn.h"
 #include "Framework/PawnMovementComponent.h"
@@ -106,6 +107,23 @@ UBrainComponent* AAIController::GetBrainComponent() const
 {
     UBrainComponent* Set = BrainComponent.Get();
     return Set ? Set : FindComponentByClass<UBrainComponent>();
+}
+
+UGameplayTasksComponent* AAIController::GetGameplayTasksComponent()
+{
+    if (UGameplayTasksComponent* Cached = CachedGameplayTasksComponent.Get())
+    {
+        return Cached;
+    }
+    UGameplayTasksComponent* Tasks = FindComponentByClass<UGameplayTasksComponent>();
+    if (!Tasks)
+    {
+        Tasks = NewObject<UGameplayTasksComponent>(this, UGameplayTasksComponent::StaticClass(), FName("GameplayTasksComponent"));
+        AddOwnedComponent(Tasks);
+        Tasks->RegisterComponent();
+    }
+    CachedGameplayTasksComponent = Tasks;
+    return Tasks;
 }
 
 void AAIController::SetPathFollowingComponent(UPathFollowingComponent& InPathFollowingComponent)

@@ -20,6 +20,7 @@
 class UAIPerceptionComponent;
 class UBlackboardComponent;
 class UBrainComponent;
+class UGameplayTasksComponent;
 class UPathFollowingComponent;
 struct FNavigationPath;
 
@@ -41,6 +42,9 @@ public:
     // The controller's logic: the brain component set last, else its first brain (a behaviour tree is one); null for none.
     UBrainComponent* GetBrainComponent() const;
     void SetBrainComponent(UBrainComponent* InBrainComponent) { BrainComponent = InBrainComponent; }
+    // Where the controller's gameplay tasks run: its first gameplay-tasks component, made on first use
+    // ("GameplayTasksComponent") when it has none.
+    UGameplayTasksComponent* GetGameplayTasksComponent();
     UPathFollowingComponent* GetPathFollowingComponent() const { return PathFollowingComponent; }
     // Makes the component the controller's path following, also while the pawn moves: the running move first ends
     // Aborted under its id on the old one; later moves and their ends go through the new one. A component of
@@ -103,6 +107,7 @@ protected:
     UPathFollowingComponent* PathFollowingComponent = nullptr;
     TWeakObjectPtr<UAIPerceptionComponent> PerceptionComponent;
     TWeakObjectPtr<UBrainComponent> BrainComponent;
+    TWeakObjectPtr<UGameplayTasksComponent> CachedGameplayTasksComponent;
 
 private:
     // Ties the path following to the possessed pawn's movement, and unties it.

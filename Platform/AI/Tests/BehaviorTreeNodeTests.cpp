@@ -7,6 +7,7 @@
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/BlackboardData.h"
+#include "Abilities/GameplayTask.h"
 #include "EngineTestFixture.h"
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
@@ -390,4 +391,21 @@ TEST_F(BehaviorTreeNodeTest, ChildOverridesAreKeptPerTreeUntilTakenAndNextTickWi
     Tree->ScheduleNextTick(-1.0f);
     Tree->ScheduleNextTick(std::numeric_limits<float>::quiet_NaN());
     EXPECT_THAT(Tree->GetScheduledTicks(), testing::ElementsAre(0.0f, 0.25f));
+}
+
+TEST_F(BehaviorTreeNodeTest, TheControllersGameplayTasksComponentIsMadeOnFirstUseOnce)
+{
+    auto* Controller = World()->SpawnActor<AAIController>();
+    EXPECT_EQ(Controller->FindComponentByClass<UGameplayTasksComponent>(), nullptr);
+    UGameplayTasksComponent* Tasks = Controller->GetGameplayTasksComponent();
+    ASSERT_NE(Tasks, nullptr);
+    EXPECT_EQ(Tasks->GetOwner(), Controller);
+    EXPECT_EQ(Tasks->GetFName(), FName("GameplayTasksComponent"));
+    EXPECT_TRUE(Tasks->IsRegistered());
+    EXPECT_EQ(Controller->GetGameplayTasksComponent(), Tasks);
+
+    // A controller that has one already uses it.
+    auto* Other = World()->SpawnActor<AAIController>();
+    auto* Own = Cast<UGameplayTasksComponent>(Other->AddComponentByClass(UGameplayTasksComponent::StaticClass()));
+    EXPECT_EQ(Other->GetGameplayTasksComponent(), Own);
 }
