@@ -164,6 +164,8 @@ public:
     UOstraAIEquipmentProxy* GetEquipmentProxy() const override { return EquipmentProxy; }
     bool IsBusy() const override { return bBusy; }
     bool bBusy = false;
+    bool IsBusyForDialogue() const override { return bBusyForDialogue; }
+    bool bBusyForDialogue = false;
     void SetResolveBlocked(bool bBlocked) override { bResolveBlocked = bBlocked; }
     // The focus set last (none after a clear), and how often it was set.
     void SetFocusStub(UOstraAIStub* InFocus) override

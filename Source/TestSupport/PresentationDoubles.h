@@ -53,8 +53,8 @@ public:
         OutPriority = Found->second;
         return true;
     }
-    void RefreshSceneRecordsForCharacter(ACharacter* Character) override { Refreshes.push_back({"records", Character}); }
-    void RefreshSceneObjectsForCharacter(ACharacter* Character) override { Refreshes.push_back({"objects", Character}); }
+    void RegisterClothTrackedComponents(ACharacter* Character) override { Refreshes.push_back({"cloth", Character}); }
+    void RegisterRigidBodyAnimInstances(ACharacter* Character) override { Refreshes.push_back({"rigid bodies", Character}); }
     std::map<const ACharacter*, EDialogueActorPriority> Participants;
     std::vector<std::pair<FString, const ACharacter*>> Refreshes;
 };

@@ -416,7 +416,7 @@ TEST_F(HumanoidTest, GarmentChangesRefreshTheSceneOnlyWhileTheCharacterIsInACine
     Cinematics()->Participants[Humanoid] = EDialogueActorPriority::Main;
     Appearance->OnGarmentComponentsChanged.Broadcast(Appearance);
     Appearance->OnGarmentsUpdated.Broadcast(Appearance);
-    const std::vector<std::pair<FString, const ACharacter*>> Expected = {{"records", Humanoid}, {"objects", Humanoid}};
+    const std::vector<std::pair<FString, const ACharacter*>> Expected = {{"cloth", Humanoid}, {"rigid bodies", Humanoid}};
     EXPECT_EQ(Cinematics()->Refreshes, Expected);
     EXPECT_EQ(Humanoid->CinematicSetupRefreshes, 1);
 }

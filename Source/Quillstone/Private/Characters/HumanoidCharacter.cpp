@@ -336,8 +336,8 @@ void AHumanoidCharacter::BeginPlay()
                 UCinematicSubsystem* Cinematics = nullptr;
                 if (InCinematic(Cinematics))
                 {
-                    Cinematics->RefreshSceneRecordsForCharacter(this);
-                    Cinematics->RefreshSceneObjectsForCharacter(this);
+                    Cinematics->RegisterClothTrackedComponents(this);
+                    Cinematics->RegisterRigidBodyAnimInstances(this);
                 }
             }),
             Appearance.OnGarmentsUpdated.AddWeakLambda(this, [this, InCinematic](UAppearanceComponent*) {

@@ -6,6 +6,11 @@
 #include "Cinematic/StartupTasks/LoadLevelStartupTask.h"
 #include "Audio/AkAudioType.h"
 #include "Cinematic/VoiceSet.h"
+#include "ActorStubDoubles.h"
+#include "Cinematic/BaseActorSelector.h"
+#include "Framework/Pawn.h"
+#include "PopulationDoubles.h"
+#include "ServiceDoubles.h"
 #include "Content/DataTable.h"
 #include "Framework/Character.h"
 #include "Settings/CinematicSettings.h"
@@ -36,7 +41,75 @@ protected:
         Dialogue->BindSpeakerActor(Character, Participant.IdentityTag);
     }
 };
+// Selects the pawn it is given.
+class UFixedPawnSelector : public UBaseActorSelector
+{
+    QS_CLASS(UFixedPawnSelector, UBaseActorSelector)
+public:
+    UObject* GetSelectedObject() const override { return Pawn; }
+    APawn* Pawn = nullptr;
+};
+
+// The world's stubs are the double's table.
+class CinematicSubsystemStubTest : public CinematicSubsystemTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestActorStubSystem::StaticClass()}, {UActorStubSystemInterface::StaticClass()});
+        CinematicSubsystemTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CinematicSubsystemTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    // A participant selected by a selector of its own, whose pawn has an AI stub under the id.
+    UTestAIStub* AddParticipant(UCinematicDialogue* Dialogue, uint32 StubId, const FGameplayTag& Identity = {})
+    {
+        auto* Selector = NewObject<UFixedPawnSelector>(Dialogue);
+        Selector->Pawn = World()->SpawnActor<APawn>();
+        auto* Stub = NewObject<UTestAIStub>(World());
+        Stub->Pawn = Selector->Pawn;
+        Cast<UTestActorStubSystem>(World()->GetSubsystem<UActorStubSystemInterface>())->Stubs[StubId] = Stub;
+        FDialogueSequenceActor Participant;
+        Participant.SelectActor = Selector;
+        Participant.IdentityTag = Identity;
+        Dialogue->Spawners.push_back(Participant);
+        return Stub;
+    }
+};
 } // namespace
+
+QS_IMPLEMENT_CLASS(UFixedPawnSelector, "DialogueSystemTests")
+
+TEST_F(CinematicSubsystemStubTest, AParticipantBusyForDialogueRefusesGameplayStartsButNeitherCinematicOnesNorThePlayer)
+{
+    UCinematicSubsystem* Subsystem = Cinematics();
+    ASSERT_NE(World()->GetSubsystem<UActorStubSystemInterface>(), nullptr);
+    UCinematicSettings* Settings = UCinematicSettings::Get();
+    const FGameplayTag SavedPlayerTag = Settings->PlayerIdentityTag;
+    Settings->PlayerIdentityTag = FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle"));
+    struct FCase
+    {
+        EDialoguePlaybackMode Mode;
+        bool bPlayerBusy;
+        bool bNpcBusy;
+        bool bExpected;
+    };
+    for (const FCase& Case : std::vector<FCase>{{EDialoguePlaybackMode::Gameplay, false, false, true},
+                                                 {EDialoguePlaybackMode::Gameplay, false, true, false},
+                                                 {EDialoguePlaybackMode::CinematicGameplay, false, true, false},
+                                                 {EDialoguePlaybackMode::Cinematic, false, true, true},
+                                                 {EDialoguePlaybackMode::Gameplay, true, false, true}})
+    {
+        UCinematicDialogue* Dialogue = MakeDialogue(Case.Mode);
+        AddParticipant(Dialogue, 2, Settings->PlayerIdentityTag)->bBusyForDialogue = Case.bPlayerBusy;
+        AddParticipant(Dialogue, 4)->bBusyForDialogue = Case.bNpcBusy;
+        EXPECT_EQ(Subsystem->CanStartDialogue(Dialogue), Case.bExpected) << int(Case.Mode) << Case.bPlayerBusy << Case.bNpcBusy;
+    }
+    Settings->PlayerIdentityTag = SavedPlayerTag;
+}
 
 TEST_F(CinematicSubsystemTest, TheWorldGetsTheSubsystemItselfWithItsDefaultStartupTasksCopiedPerMode)
 {

@@ -68,6 +68,8 @@ public:
     virtual UOstraAIEquipmentProxy* GetEquipmentProxy() const { return nullptr; }
     // The agent runs an action now (ladder and gap entry wait while it does); false until the AI runs actions.
     virtual bool IsBusy() const { return false; }
+    // The NPC must not be pulled into a gameplay dialogue now; false until the AI reports what occupies it.
+    virtual bool IsBusyForDialogue() const { return false; }
     // A blocked agent no longer counts as resolvable: its pawn is not spawned again.
     virtual void SetResolveBlocked(bool bBlocked) {}
     // The agent keeps its attention on the other agent (none clears it); nothing until the AI gives it attention.

@@ -15,6 +15,9 @@
 #include "Extensions/DialogueAudioPreset.h"
 #include "Framework/Character.h"
 #include "Framework/Actor.h"
+#include "Framework/Pawn.h"
+#include "ActorStubSystemInterface.h"
+#include "OstraAIStub.h"
 #include "Nodes/FlowNode_Finish.h"
 #include "Nodes/FlowNode_Start.h"
 #include "Settings/CinematicSettings.h"
@@ -341,7 +344,21 @@ bool UCinematicSubsystem::CanStartDialogue(const UCinematicDialogue* Dialogue) c
     {
         return true;
     }
-    // A participant's stub busy for dialogue also refuses; every stub counts as free until the stub system answers.
+    const UWorld* World = GetWorld();
+    const auto* Stubs = World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr;
+    for (const FDialogueSequenceActor& Participant : Dialogue->Spawners)
+    {
+        if (Participant.IsPlayer() || !Participant.SelectActor || !Stubs)
+        {
+            continue;
+        }
+        const auto* Pawn = Cast<APawn>(Participant.SelectActor->GetSelectedObject());
+        const auto* Stub = Pawn ? Cast<UOstraAIStub>(Stubs->FindStubByPawn(Pawn)) : nullptr;
+        if (Stub && Stub->IsBusyForDialogue())
+        {
+            return false;
+        }
+    }
     return !ActiveDialogue.IsValid();
 }
 

@@ -314,10 +314,10 @@ public:
     virtual bool IsCharacterInAnyDialogue(const ACharacter* Character) const;
     // A running dialogue in Gameplay mode binds the character.
     virtual bool IsCharacterPlayingInterruptibleDialogue(const ACharacter* Character) const;
-    // Drops the records (objects) of components owned by the character and has every live participant of the
-    // current dialogue or cutscene act on it again; none for all characters.
-    virtual void RefreshSceneRecordsForCharacter(ACharacter* Character) {}
-    virtual void RefreshSceneObjectsForCharacter(ACharacter* Character) {}
+    // Tracks again the cloth components (rigid-body anim instances) of the character, or of every bound speaker
+    // when none is given; nothing is tracked until the playback run exists.
+    virtual void RegisterClothTrackedComponents(ACharacter* Character) {}
+    virtual void RegisterRigidBodyAnimInstances(ACharacter* Character) {}
 
 protected:
     bool bTargeting = false;
