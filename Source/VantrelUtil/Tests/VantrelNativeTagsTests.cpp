@@ -799,18 +799,23 @@ TEST(VantrelNativeTags, EveryTagExistsFromStartUpWithItsNameCommentAndParents)
     EXPECT_EQ(Commented, 245);
     EXPECT_THAT(CountByDepth, testing::ElementsAre(std::pair(1, 15), std::pair(2, 344), std::pair(3, 302), std::pair(4, 37), std::pair(5, 4)));
 
-    // Nothing is declared beyond the list; the one other module of this executable that declares tags, the dialogue
-    // system (a test dependency), keeps to its own root, which the tree counts below leave out.
-    const auto IsDialogueSystems = [](std::string_view Tag) { return Tag == "Dialogue" || Tag.starts_with("Dialogue."); };
+    // Nothing is declared beyond the list. The other modules linked into this executable (the dialogue system, a test
+    // dependency, and what it links) declare tags of their own: they and the parents only they imply are left out of
+    // the tree counts below.
     std::set<FString> Registered;
+    std::set<FString> Foreign;
     for (const FNativeGameplayTag* Native : FNativeGameplayTag::GetRegisteredNativeTags())
     {
-        if (Native->GetModuleName() == "DialogueSystem")
+        FString Tag(Native->GetTagNameText());
+        if (Native->GetModuleName() != "VantrelUtil")
         {
-            EXPECT_TRUE(IsDialogueSystems(Native->GetTagNameText())) << Native->GetTagNameText();
+            for (size_t Dot = Tag.size(); Dot != FString::npos; Dot = Dot == 0 ? FString::npos : Tag.rfind('.', Dot - 1))
+            {
+                Foreign.insert(Tag.substr(0, Dot));
+            }
             continue;
         }
-        Registered.insert(FString(Native->GetTagNameText()));
+        Registered.insert(Tag);
     }
     EXPECT_EQ(Registered, Names);
 
@@ -822,7 +827,8 @@ TEST(VantrelNativeTags, EveryTagExistsFromStartUpWithItsNameCommentAndParents)
     size_t Nodes = 0;
     for (const FGameplayTagNode* Node : Manager.GetAllTagNodes())
     {
-        if (IsDialogueSystems(Node->GetCompleteTagString()))
+        const FString Tag = Node->GetCompleteTagString();
+        if (Foreign.contains(Tag) && !Names.contains(Tag) && !Undeclared.contains(Tag))
         {
             continue;
         }
