@@ -30,12 +30,6 @@ UOstraGenericTreeSchema* UOstraGenericTree::GetSchema() const
     return SchemaClass ? Cast<UOstraGenericTreeSchema>(SchemaClass.Get()->GetDefaultObject()) : nullptr;
 }
 
-std::vector<FOstraGenericTreeBindingData>* UOstraGenericTreeSchema::GetMutableIncludedBindingData(FInstancedStruct& Node) const
-{
-    QS_LOG(LogOstraGenericTree, Error, "Pure virtual not implemented (UOstraGenericTreeSchema::GetMutableIncludedBindingData)");
-    return nullptr;
-}
-
 std::vector<FName> UOstraGenericTreeSchema::GetChildrenPropertyNames() const { return {FName("Children")}; }
 
 FOstraGenericTreeNodeLinks UOstraGenericTreeSchema::GetNodeLinks(FInstancedStruct& Node) const

@@ -36,9 +36,8 @@ public:
     virtual std::vector<FOstraAI_HookData>* GetMutableIncludedHookData(FInstancedStruct& Node) const = 0;
     virtual const std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData(const FInstancedStruct& Node) const = 0;
     virtual std::vector<FOstraAI_Include_Override>* GetMutableIncludedOverrideData(FInstancedStruct& Node) const = 0;
-    // The binding records an include node carries for the included tree. Asset trees keep none: the base answers
-    // none and reports that the schema lacks it, since authored data can reach this.
-    virtual std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const;
+    // The binding records an include node carries for the included tree; a schema whose trees keep none answers none.
+    virtual std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const = 0;
     // Read from the include type kept in the node: anything but NotIncluded; Overridden; Hooked.
     virtual bool IsNodeIncluded(const FInstancedStruct& Node) const = 0;
     virtual bool IsNodeOverriden(const FInstancedStruct& Node) const = 0;

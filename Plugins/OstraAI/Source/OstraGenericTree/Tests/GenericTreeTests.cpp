@@ -57,14 +57,6 @@ TEST(GenericTreeContractTest, TheSchemaBaseAnswersNeutrallyAndNamesTheChildrenAr
     EXPECT_TRUE(UOstraGenericTreeSchema::StaticClass()->HasAnyClassFlags(EClassFlags::Abstract));
 }
 
-TEST(GenericTreeContractTest, AnIncludesBindingOverridesMissingFromTheSchemaAreReportedNotFatal)
-{
-    FLogCapture Log;
-    FInstancedStruct Include = MakeTestInclude(1, nullptr);
-    EXPECT_EQ(TestSchema().GetMutableIncludedBindingData(Include), nullptr);
-    EXPECT_TRUE(Log.Contains("Pure virtual not implemented (UOstraGenericTreeSchema::GetMutableIncludedBindingData)"));
-}
-
 TEST(GenericTreeContractTest, ADecoratorsTextIsBlackOnLightColoursAndWhiteOnDark)
 {
     struct FCase
