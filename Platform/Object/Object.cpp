@@ -484,9 +484,84 @@ void CollectGarbage()
     }
 }
 
+namespace
+{
+// Default objects outlive a shutdown that destroys everything else, so the references they took (a configured
+// asset, say) would dangle into the next engine run: each one that does not name a surviving object is cleared.
+// A reference is only compared, never followed, since it may name an object that an earlier collection freed.
+struct FDoomedReferenceClearer
+{
+    const std::unordered_set<const UObject*>& Surviving;
+    std::unordered_set<const UObject*> Visited;
+
+    void ClearIn(const UStruct& Struct, void* Container)
+    {
+        for (const FProperty* Property : Struct.GetAllProperties())
+        {
+            void* Value = Property->ContainerPtrToValuePtr(Container);
+            if (Property->GetKind() != EPropertyKind::InstancedObject)
+            {
+                Clear(Property->GetType(), Value);
+                continue;
+            }
+            UObject*& Inline = *static_cast<UObject**>(Value);
+            if (Inline && !Surviving.contains(Inline))
+            {
+                Inline = nullptr;
+            }
+            else if (Inline && Visited.insert(Inline).second)
+            {
+                ClearIn(*Inline->GetClass(), Inline);
+            }
+        }
+    }
+
+    void Clear(const FPropertyType& Type, void* Value)
+    {
+        switch (Type.GetKind())
+        {
+        case EPropertyKind::Object:
+        {
+            UObject*& Reference = *static_cast<UObject**>(Value);
+            if (Reference && !Surviving.contains(Reference))
+            {
+                Reference = nullptr;
+            }
+            break;
+        }
+        case EPropertyKind::Struct:
+            ClearIn(*Type.GetStruct(), Value);
+            break;
+        case EPropertyKind::DynamicArray:
+        case EPropertyKind::FixedArray:
+        {
+            const QSPrivate::FArrayOps* Ops = Type.GetArrayOps();
+            const FPropertyType* Inner = Type.GetInner();
+            const EPropertyKind InnerKind = Inner ? Inner->GetKind() : EPropertyKind::Other;
+            if (!Ops || (InnerKind != EPropertyKind::Object && InnerKind != EPropertyKind::Struct && InnerKind != EPropertyKind::DynamicArray &&
+                         InnerKind != EPropertyKind::FixedArray))
+            {
+                break;
+            }
+            const size_t Count = Ops->Num(Value);
+            for (size_t I = 0; I < Count; ++I)
+            {
+                Clear(*Inner, Ops->At(Value, I));
+            }
+            break;
+        }
+        default:
+            // Maps and sets keyed by a reference cannot be cleared in place; weak and soft references look themselves up.
+            break;
+        }
+    }
+};
+} // namespace
+
 void DestroyAllObjects()
 {
     FObjectArray& A = Objects();
+    std::unordered_set<const UObject*> Surviving;
     {
         std::lock_guard Lock(A.Mutex);
         std::vector<UObject*> Roots = A.Roots;
@@ -496,6 +571,24 @@ void DestroyAllObjects()
             {
                 Root->MarkAsGarbage();
             }
+        }
+        for (int32 Index = 0; Index < A.NumSlots; ++Index)
+        {
+            const UObject* Object = A.Slot(Index)->Object.load(std::memory_order_relaxed);
+            if (Object && !Object->IsGarbage())
+            {
+                Surviving.insert(Object);
+            }
+        }
+    }
+    FDoomedReferenceClearer Clearer{Surviving, {}};
+    for (const UClass* Class : UClass::GetAllClasses())
+    {
+        if (Class->HasDefaultObject())
+        {
+            UObject* Default = Class->GetDefaultObject();
+            Clearer.Visited.insert(Default);
+            Clearer.ClearIn(*Class, Default);
         }
     }
     CollectGarbage();

@@ -36,6 +36,17 @@ QS_IMPLEMENT_CLASS(UTestMixedThing, "ObjectTests", [](auto& C) {
 QS_IMPLEMENT_CLASS(UTestCounterInterface, "ObjectTests")
 QS_IMPLEMENT_CLASS(UTestCountingThing, "ObjectTests", [](auto& C) { C.template Interface<ITestCounterInterface>(); })
 
+QS_IMPLEMENT_STRUCT(FTestHeldThing, "ObjectTests", [](auto& S) {
+    QS_PROPERTY(S, Thing);
+    QS_PROPERTY(S, Amount);
+})
+
+QS_IMPLEMENT_CLASS(UTestReferencingThing, "ObjectTests", [](auto& C) {
+    QS_PROPERTY(C, Single);
+    QS_PROPERTY(C, Many);
+    QS_PROPERTY(C, Held);
+})
+
 QS_IMPLEMENT_CLASS(UTestSettings, "ObjectTests", [](auto& C) {
     C.Config("TestGame");
     QS_CONFIG_PROPERTY(C, SegmentsPer12H);

@@ -93,6 +93,24 @@ public:
     int32 GetCounted() const override { return Count; }
 };
 
+struct FTestHeldThing
+{
+    QS_STRUCT(FTestHeldThing)
+    UTestThing* Thing = nullptr;
+    int32 Amount = 0;
+    bool operator==(const FTestHeldThing&) const = default;
+};
+
+// Plain references on a default object, the way a settings class keeps configured assets.
+class UTestReferencingThing : public UObject
+{
+    QS_CLASS(UTestReferencingThing, UObject)
+public:
+    UTestThing* Single = nullptr;
+    std::vector<UTestThing*> Many;
+    std::vector<FTestHeldThing> Held;
+};
+
 class UTestSettings : public UObject
 {
     QS_CLASS(UTestSettings, UObject)

@@ -87,6 +87,28 @@ TEST_F(ObjectTest, DestroyingAnOuterInvalidatesWeakPointersToEverythingItOwnsAtO
     EXPECT_TRUE(TWeakObjectPtr<UTestThing>(Fresh).IsValid());
 }
 
+TEST_F(ObjectTest, DestroyingEverythingClearsWhatDefaultObjectsReferToAndKeepsTheirReferencesToDefaults)
+{
+    UTestReferencingThing* Defaults = GetMutableDefault<UTestReferencingThing>();
+    UTestThing* Doomed = NewObject<UTestThing>();
+    UTestThing* Kept = GetMutableDefault<UTestThing>();
+    // Freed by an earlier collection: the clearing must not read it (the sanitizer would tell).
+    UTestThing* AlreadyGone = NewObject<UTestThing>();
+    AlreadyGone->MarkAsGarbage();
+    CollectGarbage();
+    Defaults->Single = Doomed;
+    Defaults->Many = {Doomed, Kept, AlreadyGone};
+    Defaults->Held = {{Doomed, 2}, {Kept, 3}};
+
+    DestroyAllObjects();
+
+    EXPECT_EQ(Defaults->Single, nullptr);
+    EXPECT_THAT(Defaults->Many, testing::ElementsAre(nullptr, Kept, nullptr));
+    EXPECT_EQ(Defaults->Held, (std::vector<FTestHeldThing>{{nullptr, 2}, {Kept, 3}}));
+    Defaults->Many.clear();
+    Defaults->Held.clear();
+}
+
 TEST_F(ObjectTest, DelegatesBoundToAnObjectStopWithIt)
 {
     UTestThing* Thing = NewObject<UTestThing>();
