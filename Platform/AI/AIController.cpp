@@ -121,6 +121,11 @@ UGameplayTasksComponent* AAIController::GetGameplayTasksComponent()
         Tasks = NewObject<UGameplayTasksComponent>(this, UGameplayTasksComponent::StaticClass(), FName("GameplayTasksComponent"));
         AddOwnedComponent(Tasks);
         Tasks->RegisterComponent();
+        // Its tasks tick from its begin play: one made while the controller plays begins at once.
+        if (HasActorBegunPlay())
+        {
+            Tasks->BeginPlay();
+        }
     }
     CachedGameplayTasksComponent = Tasks;
     return Tasks;

@@ -110,6 +110,17 @@ struct FAIMoveRequest
         bReachTestIncludesGoalRadius = bStop;
         return *this;
     }
+    // Each half of the stop on overlap alone.
+    FAIMoveRequest& SetReachTestIncludesAgentRadius(bool bInclude)
+    {
+        bReachTestIncludesAgentRadius = bInclude;
+        return *this;
+    }
+    FAIMoveRequest& SetReachTestIncludesGoalRadius(bool bInclude)
+    {
+        bReachTestIncludesGoalRadius = bInclude;
+        return *this;
+    }
     FAIMoveRequest& SetUsePathfinding(bool bPathfinding)
     {
         bUsePathfinding = bPathfinding;

@@ -60,3 +60,42 @@ EBlackboardCompare UBlackboardComponent::CompareKeyValues(EBlackboardKeyType Key
     }
     return EBlackboardCompare::NotEqual;
 }
+
+void UBlackboardComponent::SetValue(FName Key, FValue Value)
+{
+    auto It = Values.find(Key);
+    if (It != Values.end() && It->second == Value)
+    {
+        return;
+    }
+    Values.insert_or_assign(Key, std::move(Value));
+    NotifyObservers(Key);
+}
+
+void UBlackboardComponent::ClearValue(FName Key)
+{
+    if (Values.erase(Key) > 0)
+    {
+        NotifyObservers(Key);
+    }
+}
+
+void UBlackboardComponent::NotifyObservers(FName Key) const
+{
+    if (auto Observed = Observers.find(Key); Observed != Observers.end())
+    {
+        // A copy: an observer may register observers of other keys while it is told.
+        const TMulticastDelegate<void(const UBlackboardComponent&, FName)> Told = Observed->second;
+        Told.Broadcast(*this, Key);
+    }
+}
+
+FDelegateHandle UBlackboardComponent::RegisterObserver(FName Key, FOnBlackboardChange Observer) { return Observers[Key].Add(std::move(Observer)); }
+
+void UBlackboardComponent::UnregisterObserver(FName Key, FDelegateHandle Handle)
+{
+    if (auto Observed = Observers.find(Key); Observed != Observers.end())
+    {
+        Observed->second.Remove(Handle);
+    }
+}

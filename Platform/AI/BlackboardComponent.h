@@ -3,6 +3,7 @@
 // (object, name, float, vector, bool, enumeration, class, string, rotator); reading a key that holds nothing, or a value of another kind, gives
 // that kind's empty value. Objects are held weakly: a destroyed object reads as null.
 #include "AI/BlackboardData.h"
+#include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
 #include "Framework/ActorComponent.h"
@@ -49,24 +50,33 @@ public:
     // How the values of two keys of the kind compare, each read as that kind (an unset key gives its empty value).
     EBlackboardCompare CompareKeyValues(EBlackboardKeyType KeyType, FName KeyA, FName KeyB) const;
 
-    void SetValueAsObject(FName Key, UObject* Value) { Values[Key] = TWeakObjectPtr<UObject>(Value); }
-    void SetValueAsName(FName Key, FName Value) { Values[Key] = Value; }
-    void SetValueAsFloat(FName Key, float Value) { Values[Key] = Value; }
-    void SetValueAsBool(FName Key, bool Value) { Values[Key] = Value; }
-    void SetValueAsVector(FName Key, const FVector& Value) { Values[Key] = Value; }
-    void SetValueAsEnum(FName Key, uint8 Value) { Values[Key] = Value; }
-    void SetValueAsClass(FName Key, UClass* Value) { Values[Key] = FClassValue{Value}; }
-    void SetValueAsString(FName Key, std::string Value) { Values[Key] = std::move(Value); }
-    void SetValueAsRotator(FName Key, const FRotator& Value) { Values[Key] = Value; }
-    void ClearValue(FName Key) { Values.erase(Key); }
+    void SetValueAsObject(FName Key, UObject* Value) { SetValue(Key, TWeakObjectPtr<UObject>(Value)); }
+    void SetValueAsName(FName Key, FName Value) { SetValue(Key, Value); }
+    void SetValueAsFloat(FName Key, float Value) { SetValue(Key, Value); }
+    void SetValueAsBool(FName Key, bool Value) { SetValue(Key, Value); }
+    void SetValueAsVector(FName Key, const FVector& Value) { SetValue(Key, Value); }
+    void SetValueAsEnum(FName Key, uint8 Value) { SetValue(Key, Value); }
+    void SetValueAsClass(FName Key, UClass* Value) { SetValue(Key, FClassValue{Value}); }
+    void SetValueAsString(FName Key, std::string Value) { SetValue(Key, std::move(Value)); }
+    void SetValueAsRotator(FName Key, const FRotator& Value) { SetValue(Key, Value); }
+    void ClearValue(FName Key);
+
+    // (the blackboard, the key) after the key's value changed (set to another value, or cleared), during the call
+    // that changed it. Observers are kept per key; an observer may remove itself while it is told.
+    using FOnBlackboardChange = TDelegate<void(const UBlackboardComponent&, FName)>;
+    FDelegateHandle RegisterObserver(FName Key, FOnBlackboardChange Observer);
+    void UnregisterObserver(FName Key, FDelegateHandle Handle);
 
 private:
     // Classes live as long as the program, so they are held as they are.
     struct FClassValue
     {
         UClass* Class = nullptr;
+        bool operator==(const FClassValue&) const = default;
     };
     using FValue = std::variant<TWeakObjectPtr<UObject>, FName, float, FVector, bool, uint8, FClassValue, std::string, FRotator>;
+    void SetValue(FName Key, FValue Value);
+    void NotifyObservers(FName Key) const;
     template <typename T>
     const T* Find(FName Key) const
     {
@@ -74,4 +84,5 @@ private:
         return It == Values.end() ? nullptr : std::get_if<T>(&It->second);
     }
     std::unordered_map<FName, FValue> Values;
+    std::unordered_map<FName, TMulticastDelegate<void(const UBlackboardComponent&, FName)>> Observers;
 };

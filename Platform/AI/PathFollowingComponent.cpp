@@ -93,6 +93,11 @@ FAIRequestID UPathFollowingComponent::RequestMove(const FAIMoveRequest& RequestD
         QS_LOG(LogPathFollowing, Warning, "UPathFollowingComponent::RequestMove: %s got no path to follow", GetPathName().c_str());
         return FAIRequestID();
     }
+    if (bResourceLocked)
+    {
+        QS_LOG(LogPathFollowing, Warning, "UPathFollowingComponent::RequestMove: %s is locked", GetPathName().c_str());
+        return FAIRequestID();
+    }
     EndMovesBeforeNewRequest();
     if (!MovementComp.IsValid())
     {

@@ -37,7 +37,8 @@ public:
 
     // --- requests ---
     // Starts following the path for the request (a running move finishes Aborted, NewRequest, under its own id
-    // first); answers the new move's id, or an invalid id for a path that cannot be followed (with a log line).
+    // first); answers the new move's id, or an invalid id for a path that cannot be followed or while the component
+    // is locked (with a log line).
     virtual FAIRequestID RequestMove(const FAIMoveRequest& RequestData, std::shared_ptr<FNavigationPath> InPath);
     // A move that finishes on the next tick with Result (AlreadyAtGoal added to a success): answers its id.
     FAIRequestID RequestMoveWithImmediateFinish(EPathFollowingResult Result);
@@ -47,6 +48,12 @@ public:
     virtual void Reset();
     // The owner goes away: a running move finishes Aborted (OwnerFinished), then Reset, and the movement is let go.
     virtual void Cleanup();
+
+    // While locked (something else drives the pawn: a scripted move, an animation), new requests are refused; the
+    // running move goes on. Locks do not nest.
+    void LockResource() { bResourceLocked = true; }
+    void ClearResourceLock() { bResourceLocked = false; }
+    bool IsResourceLocked() const { return bResourceLocked; }
 
     // --- goal tests ---
     // Whether the pawn already stands at the request's goal (its acceptance radius, with the radii it asks for).
@@ -161,6 +168,7 @@ protected:
     bool bReachTestIncludesGoalRadius = true;
     bool bStopMovementOnFinish = true;
     bool bIsDecelerating = false;
+    bool bResourceLocked = false;
     // The request of the move, kept to search again.
     FAIMoveRequest CurrentRequest;
     // A move that finishes on the next tick.

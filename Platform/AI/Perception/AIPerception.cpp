@@ -4,6 +4,7 @@
 #include "AI/Perception/AISenseConfig.h"
 #include "AI/Perception/AISense_Hearing.h"
 #include "AI/Perception/AISense_Sight.h"
+#include "AI/Perception/PawnSensingComponent.h"
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
 #include "Framework/CollisionQueries.h"
@@ -610,6 +611,7 @@ void UAISense_Hearing::ReportNoiseEvent(const UObject* WorldContextObject, const
         Recorded.erase(Recorded.begin());
     }
     Recorded.push_back({World, NoiseLocation, Loudness, Instigator, MaxRange, Tag});
+    UPawnSensingComponent::NoteNoise(Recorded.back());
     if (UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(World))
     {
         System->OnNoise({NoiseLocation, Loudness, Instigator, MaxRange, Tag});

@@ -1,7 +1,7 @@
 #pragma once
 // Hearing: a reported noise is heard by every listener with hearing within the smaller of its hearing range times
 // the noise's loudness and the noise's own range (when above 0). Reported noises are also kept as a record for the
-// code and tests that follow them.
+// code and tests that follow them, and handed to the pawn-sensing components of their world.
 #include "AI/Perception/AISense.h"
 #include "Core/Math.h"
 #include "Core/Name.h"

@@ -1,7 +1,13 @@
 // Path following on meshes that Recast builds from small scenes: characters walked by their AI controller around a
 // wall, the order in which moves finish, the focus priorities, a derived controller's path following, goals that
-// move and paths that go out of date, and navigation walking.
+// move and paths that go out of date, navigation walking, and the move tasks and behaviour-tree move node on top.
 #include "AI/AIController.h"
+#include "AI/BTTask_MoveTo.h"
+#include "AI/BehaviorTree.h"
+#include "AI/BehaviorTreeComponent.h"
+#include "AI/BlackboardComponent.h"
+#include "AI/BrainComponent.h"
+#include "AI/Tasks/AITask_MoveTo.h"
 #include "AI/PathFollowingComponent.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
@@ -394,3 +400,205 @@ TEST_F(PathFollowingTest, NavigationWalkingStaysOnTheMeshWithoutAFloorSearchAndW
     EXPECT_THAT(Changes, testing::ElementsAre(P{EMovementMode::MOVE_NavWalking, EMovementMode::MOVE_Walking}));
 }
 } // namespace
+
+// --- move tasks ---------------------------------------------------------------------------------------------------
+
+namespace
+{
+struct FTaskEnd
+{
+    int32 Calls = 0;
+    EPathFollowingResult Result = EPathFollowingResult::Invalid;
+    bool bAlreadyAtGoal = false;
+};
+// Records the task's finishes (the task itself is freed at the end of the frame it finished in).
+std::shared_ptr<FTaskEnd> Watch(UAITask_MoveTo& Task)
+{
+    auto End = std::make_shared<FTaskEnd>();
+    Task.OnMoveFinished.AddLambda([End, &Task](EPathFollowingResult Result, AAIController*) {
+        ++End->Calls;
+        End->Result = Result;
+        End->bAlreadyAtGoal = Task.GetMoveFinish().HasFlag(FPathFollowingResultFlags::AlreadyAtGoal);
+    });
+    return End;
+}
+} // namespace
+
+TEST_F(PathFollowingTest, AMoveTaskFollowsAGoalActorThatWalksOffAndAPathInvalidatedUnderItAndFinishesWithItsMove)
+{
+    Build();
+    SpawnWalker(FVector(-500, 0, 0));
+    AActor* Goal = World()->SpawnActor<AActor>();
+    Goal->AddComponentByClass(USceneComponent::StaticClass());
+    Goal->SetActorLocation(FVector(-500, -600, 0));
+    UAITask_MoveTo* Task = UAITask_MoveTo::AIMoveTo(Controller, FVector(), Goal, 30.0f);
+    ASSERT_NE(Task, nullptr);
+    const std::shared_ptr<FTaskEnd> End = Watch(*Task);
+    EXPECT_TRUE(Task->IsActive());
+    EXPECT_EQ(Task->GetMoveRequestID(), Following()->GetCurrentRequestId());
+    EXPECT_EQ(Task->GetAIController(), Controller);
+    const std::shared_ptr<FNavigationPath> First = Following()->GetPath();
+    Goal->SetActorLocation(FVector(-500 - 150, -600, 0));
+    Loop.Tick();
+    const std::shared_ptr<FNavigationPath> Second = Following()->GetPath();
+    ASSERT_NE(Second, First) << "150 cm is past the tether";
+    Second->Invalidate();
+    Loop.Tick();
+    EXPECT_NE(Following()->GetPath(), Second);
+    const FAIRequestID MoveId = Task->GetMoveRequestID();
+    EXPECT_EQ(Following()->GetCurrentRequestId(), MoveId) << "one move throughout";
+    ASSERT_TRUE(RunUntilEnded(10.0));
+    EXPECT_EQ(End->Calls, 1);
+    EXPECT_EQ(End->Result, EPathFollowingResult::Success);
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{MoveId, EPathFollowingResult::Success}));
+    EXPECT_LE((Feet() - FVector(-650, -600, 0)).Size2D(), 30.0 + 34.0 * 1.1);
+}
+
+TEST_F(PathFollowingTest, AMoveTaskEndsAtTheGoalItStandsOnAtItsDestructionAndOnARefusalAndWaitsOutALock)
+{
+    Build();
+    SpawnWalker(FVector(-500, 0, 0));
+
+    // Already there: Success with AlreadyAtGoal, on the next tick.
+    UAITask_MoveTo* There = UAITask_MoveTo::AIMoveTo(Controller, Feet(), nullptr, 20.0f);
+    const std::shared_ptr<FTaskEnd> ThereEnd = Watch(*There);
+    EXPECT_EQ(ThereEnd->Calls, 0);
+    Loop.Tick();
+    EXPECT_EQ(ThereEnd->Calls, 1);
+    EXPECT_EQ(ThereEnd->Result, EPathFollowingResult::Success);
+    EXPECT_TRUE(ThereEnd->bAlreadyAtGoal);
+
+    // Destroyed mid-move: the move ends Aborted under its id, the task tells no finish.
+    Ends.clear();
+    UAITask_MoveTo* Cut = UAITask_MoveTo::AIMoveTo(Controller, FVector(500, 0, 0));
+    const std::shared_ptr<FTaskEnd> CutEnd = Watch(*Cut);
+    Loop.TickFrames(3);
+    const FAIRequestID CutId = Cut->GetMoveRequestID();
+    Cut->EndTask();
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{CutId, EPathFollowingResult::Aborted}));
+    EXPECT_EQ(Cut->GetMoveResult(), EPathFollowingResult::Aborted);
+    EXPECT_EQ(CutEnd->Calls, 0);
+    EXPECT_EQ(Following()->GetStatus(), EPathFollowingStatus::Idle);
+
+    // Refused (a goal off the navigation): told at once, finished Invalid.
+    int32 Refusals = 0;
+    auto* Off = UAITask::NewAITask<UAITask_MoveTo>(*Controller);
+    Off->SetUp(*Controller, FAIMoveRequest(FVector(5000, 0, 0)));
+    Off->OnRequestFailed.AddLambda([&Refusals] { ++Refusals; });
+    Off->ReadyForActivation();
+    EXPECT_EQ(Refusals, 1);
+    EXPECT_TRUE(Off->IsFinished());
+    EXPECT_EQ(Off->GetMoveResult(), EPathFollowingResult::Invalid);
+
+    // A locked path following: the move waits for the first tick after the lock is gone.
+    Following()->LockResource();
+    UAITask_MoveTo* Waiting = UAITask_MoveTo::AIMoveTo(Controller, FVector(500, 0, 0));
+    Loop.TickFrames(3);
+    EXPECT_FALSE(Waiting->GetMoveRequestID().IsValid());
+    EXPECT_TRUE(Waiting->IsActive());
+    Following()->ClearResourceLock();
+    Loop.Tick();
+    EXPECT_TRUE(Waiting->GetMoveRequestID().IsValid());
+    EXPECT_EQ(Following()->GetCurrentRequestId(), Waiting->GetMoveRequestID());
+    Waiting->EndTask();
+}
+
+TEST_F(PathFollowingTest, ALogicLockingMoveTaskPausesTheBrainUntilItEnds)
+{
+    Build();
+    SpawnWalker(FVector(-500, 0, 0));
+    auto* Brain = Cast<UBrainComponent>(Controller->AddComponentByClass(UBrainComponent::StaticClass()));
+    Brain->StartLogic();
+    UAITask_MoveTo* Locking = UAITask_MoveTo::AIMoveTo(Controller, FVector(500, 0, 0));
+    EXPECT_TRUE(Brain->IsPaused());
+    Locking->EndTask();
+    EXPECT_FALSE(Brain->IsPaused());
+    UAITask_MoveTo* Free = UAITask_MoveTo::AIMoveTo(Controller, FVector(500, 0, 0), nullptr, -1.0f, true, true, true, true, false);
+    EXPECT_FALSE(Brain->IsPaused());
+    Free->EndTask();
+}
+
+namespace
+{
+// A move node whose key takes bool keys only, in place of the actor and vector filters.
+class UBTTestBoolMoveTo : public UBTTask_MoveTo
+{
+    QS_CLASS(UBTTestBoolMoveTo, UBTTask_MoveTo)
+public:
+    UBTTestBoolMoveTo()
+    {
+        BlackboardKey.AllowedTypes.clear();
+        BlackboardKey.AddBoolFilter();
+    }
+};
+} // namespace
+QS_IMPLEMENT_CLASS(UBTTestBoolMoveTo, "PlatformAITests")
+
+class BTMoveToTest : public PathFollowingTest
+{
+protected:
+    void SetUp() override
+    {
+        PathFollowingTest::SetUp();
+        Build();
+        SpawnWalker(FVector(-500, 0, 0));
+        Blackboard = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
+        Tree = Cast<UBehaviorTreeComponent>(Controller->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+        Asset = NewObject<UBehaviorTree>();
+        Asset->BlackboardAsset = NewObject<UBlackboardData>();
+        Asset->BlackboardAsset->Keys = {{"Destination", EBlackboardKeyType::Vector, nullptr}, {"Flag", EBlackboardKeyType::Bool, nullptr}};
+        Tree->StartTree(*Asset);
+    }
+    UBTTask_MoveTo* MakeNode(UClass* Class, FName Key)
+    {
+        auto* Node = Cast<UBTTask_MoveTo>(NewObject<UObject>(nullptr, Class));
+        Node->BlackboardKey.SelectedKeyName = Key;
+        Node->InitializeNode(*Asset, nullptr);
+        return Node;
+    }
+    UBlackboardComponent* Blackboard = nullptr;
+    UBehaviorTreeComponent* Tree = nullptr;
+    UBehaviorTree* Asset = nullptr;
+};
+
+TEST_F(BTMoveToTest, AnObservedGoalKeyMovedPastTheToleranceMovesThePawnOnAndTheNodeSucceedsWhenItArrives)
+{
+    UBTTask_MoveTo* Node = MakeNode(UBTTask_MoveTo::StaticClass(), "Destination");
+    Node->bObserveBlackboardValue = true;
+    Node->AcceptableRadius = 20.0f;
+    Node->ObservedBlackboardValueTolerance = 50.0f;
+    Blackboard->SetValueAsVector("Destination", FVector(-500, -600, 0));
+    ASSERT_EQ(Tree->ExecuteTask(*Node), EBTNodeResult::InProgress);
+    const FAIRequestID First = Following()->GetCurrentRequestId();
+    ASSERT_TRUE(First.IsValid());
+    Blackboard->SetValueAsVector("Destination", FVector(-500, -600 + 40, 0));
+    EXPECT_EQ(Following()->GetCurrentRequestId(), First) << "within the tolerance";
+    Blackboard->SetValueAsVector("Destination", FVector(-800, -600, 0));
+    const FAIRequestID Second = Following()->GetCurrentRequestId();
+    EXPECT_NE(Second, First);
+    EXPECT_LT((Following()->GetPathDestination() - FVector(-800, -600, 0)).Size2D(), 20.0);
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{First, EPathFollowingResult::Aborted}));
+    EXPECT_TRUE(Tree->IsTaskRunning(*Node)) << "the node goes on with its task";
+    Ends.clear();
+    ASSERT_TRUE(RunUntilEnded(10.0));
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{Second, EPathFollowingResult::Success}));
+    EXPECT_EQ(Tree->GetTaskResult(*Node), EBTNodeResult::Succeeded);
+}
+
+TEST_F(BTMoveToTest, StoppingTheTreeEndsTheMoveAbortedAndNodesFailWithoutAGoalOrWithAKeyTheirFiltersRefuse)
+{
+    UBTTask_MoveTo* Node = MakeNode(UBTTask_MoveTo::StaticClass(), "Destination");
+    EXPECT_EQ(Tree->ExecuteTask(*Node), EBTNodeResult::Failed) << "the key is unset";
+    Blackboard->SetValueAsVector("Destination", FVector(500, 0, 0));
+    ASSERT_EQ(Tree->ExecuteTask(*Node), EBTNodeResult::InProgress);
+    const FAIRequestID Move = Following()->GetCurrentRequestId();
+    Tree->StopLogic("OstraAI");
+    EXPECT_THAT(Ends, testing::ElementsAre(FMoveEnd{Move, EPathFollowingResult::Aborted}));
+    EXPECT_EQ(Tree->GetTaskResult(*Node), EBTNodeResult::Aborted);
+    EXPECT_TRUE(Controller->GetGameplayTasksComponent()->GetTickingTasks().empty());
+
+    UBTTask_MoveTo* Derived = MakeNode(UBTTestBoolMoveTo::StaticClass(), "Destination");
+    EXPECT_FALSE(Derived->BlackboardKey.IsSet()) << "its own filters replace the actor and vector ones";
+    EXPECT_EQ(MakeNode(UBTTestBoolMoveTo::StaticClass(), "Flag")->BlackboardKey.SelectedKeyType, EBlackboardKeyType::Bool);
+    EXPECT_EQ(Tree->ExecuteTask(*Derived), EBTNodeResult::Failed);
+}

@@ -1,11 +1,12 @@
 // Perception of AI controllers: sight by radius, lose radius, angle and line of sight within the trace budget,
-// hearing of reported noises, ageing and forgetting, and what configuring and enabling senses does.
+// hearing of reported noises, ageing and forgetting, what configuring and enabling senses does, and pawn sensing.
 #include "AI/AIController.h"
 #include "AI/Perception/AIPerceptionComponent.h"
 #include "AI/Perception/AIPerceptionSystem.h"
 #include "AI/Perception/AISenseConfig.h"
 #include "AI/Perception/AISense_Hearing.h"
 #include "AI/Perception/AISense_Sight.h"
+#include "AI/Perception/PawnSensingComponent.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -286,4 +287,76 @@ TEST_F(AIPerceptionTest, APerceptionMadeAtRunTimeOnAControllerListensAndIsTheCon
     // Another actor's component is refused.
     Controller->SetPerceptionComponent(*Listener);
     EXPECT_EQ(Controller->GetPerceptionComponent(), Made);
+}
+
+// --- pawn sensing -------------------------------------------------------------------------------------------------
+
+TEST_F(AIPerceptionTest, PawnSensingSeesAndHearsOnItsIntervalBySightRadiusAngleThresholdsAndLineOfSight)
+{
+    // Away from the other pawns, facing +X without a controller.
+    const FVector Base(0, 20000, 100);
+    APawn* Sensor = SpawnPawn(Base);
+    auto* Sensing = Cast<UPawnSensingComponent>(Sensor->AddComponentByClass(UPawnSensingComponent::StaticClass()));
+    std::vector<APawn*> Seen;
+    std::vector<APawn*> Heard;
+    Sensing->OnSeePawn.AddLambda([&Seen](APawn* Pawn) { Seen.push_back(Pawn); });
+    Sensing->OnHearNoise.AddLambda([&Heard](APawn* Pawn, const FVector&, float) { Heard.push_back(Pawn); });
+    // Behind the sensor, between 1500 and 2600 away.
+    auto* Wall = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+    Wall->SetBoxExtent(FVector(10, 200, 200));
+    Wall->SetWorldTransform(FTransform(FQuat(), Base + FVector(-1500, 0, 0)));
+    const auto Noise = [&](const FVector& At, float Loudness = 1.0f, AActor* Maker = nullptr, float Range = 0.0f) {
+        UAISense_Hearing::ReportNoiseEvent(World(), At, Loudness, Maker, Range);
+    };
+
+    // The first sensing comes SensingInterval after the component began play.
+    Target->SetActorLocation(Base + FVector(-1000, 0, 0));
+    Noise(Target->GetActorLocation(), 1.0f, Target);
+    Tick(3);
+    EXPECT_TRUE(Heard.empty());
+    Tick(3);
+    EXPECT_THAT(Heard, testing::ElementsAre(Target));
+    Sensing->SensingInterval = 0.0f;
+    Tick(5);
+
+    struct FCase
+    {
+        const char* Name;
+        FVector Offset;
+        bool bSeen;
+        bool bHeard;
+    };
+    const auto Off = [](double Degrees, double Distance) {
+        return FVector(std::cos(Degrees * M_PI / 180.0) * Distance, std::sin(Degrees * M_PI / 180.0) * Distance, 0.0);
+    };
+    const FCase Cases[] = {
+        {"4900 ahead: seen; heard in sight up to 2800 only", FVector(4900, 0, 0), true, false},
+        {"5100 ahead", FVector(5100, 0, 0), false, false},
+        {"89 degrees off, 1000", Off(89.0, 1000.0), true, true},
+        {"2700 ahead: in sight, so heard", FVector(2700, 0, 0), true, true},
+        {"1300 behind: heard without sight", FVector(-1300, 0, 0), false, true},
+        {"2600 behind the wall", FVector(-2600, 0, 0), false, false},
+        {"2900 at 91 degrees", Off(91.0, 2900.0), false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Target->SetActorLocation(Base + Case.Offset);
+        Seen.clear();
+        Heard.clear();
+        Noise(Target->GetActorLocation(), 1.0f, Target);
+        Tick(1);
+        EXPECT_EQ(std::find(Seen.begin(), Seen.end(), Target) != Seen.end(), Case.bSeen) << Case.Name;
+        EXPECT_EQ(!Heard.empty(), Case.bHeard) << Case.Name;
+    }
+    // A noise made by no pawn, a quiet one and one of a short range are not heard; each noise is heard once.
+    Target->SetActorLocation(Base + FVector(-1000, 0, 0));
+    Heard.clear();
+    Noise(Target->GetActorLocation());
+    Noise(Target->GetActorLocation(), 0.3f, Target);
+    Noise(Target->GetActorLocation(), 1.0f, Target, 900.0f);
+    Tick(2);
+    EXPECT_TRUE(Heard.empty());
+    Noise(Target->GetActorLocation(), 1.0f, Target);
+    Tick(3);
+    EXPECT_THAT(Heard, testing::ElementsAre(Target));
 }
