@@ -362,17 +362,15 @@ void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record, bool b
 
 void UPopulationSystemImpl::UnloadRecordAssets(uint32 StubId, FRegEntry& Record)
 {
-    if (Record.LoadHandle)
+    if (Record.Load && Record.Load->LoadHandle)
     {
-        Record.LoadHandle->CancelHandle();
-        Record.LoadHandle.reset();
+        Record.Load->LoadHandle->CancelHandle();
     }
+    Record.Load.reset();
     RemoveId(LoadedAssets, StubId);
     Record.RecordFlags = uint8(Record.RecordFlags & ~ERegEntryRecordFlags::AssetsHeld);
     Record.LoadedPawnClass = nullptr;
     Record.LoadedDefinitionClass = nullptr;
-    Record.LoadedPrerequisites.clear();
-    Record.bLoading = Record.bPrepared = Record.bPrerequisitesLoaded = false;
 }
 
 void UPopulationSystemImpl::DestroyPendingPawns()
@@ -1118,51 +1116,53 @@ UClass* UPopulationSystemImpl::LoadDefinitionClass(FRegEntry& Record, bool& bOut
         Record.LoadedDefinitionClass = Class->IsChildOf(UPawnDefinitionBase::StaticClass()) ? Class : nullptr;
         return Record.LoadedDefinitionClass;
     }
-    if (!Record.LoadHandle)
+    FRegEntryLoad& Load = Record.GetLoad();
+    if (!Load.LoadHandle)
     {
-        Record.LoadHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(Path, FStreamableDelegate(), FStreamableManager::DefaultAsyncLoadPriority, false,
+        Load.LoadHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(Path, FStreamableDelegate(), FStreamableManager::DefaultAsyncLoadPriority, false,
                                                                                    QS::Printf("Population %u", Record.Stub->GetStubId()));
     }
     // A finished load that brought no class leaves nothing to wait for.
-    bOutWaiting = !Record.LoadHandle->HasLoadCompleted();
+    bOutWaiting = !Load.LoadHandle->HasLoadCompleted();
     if (!bOutWaiting)
     {
-        Record.LoadHandle.reset();
+        Load.LoadHandle.reset();
     }
     return nullptr;
 }
 
 bool UPopulationSystemImpl::LoadPrerequisites(uint32 StubId, FRegEntry& Record)
 {
-    if (Record.bPrerequisitesLoaded)
+    FRegEntryLoad& Load = Record.GetLoad();
+    if (Load.bPrerequisitesLoaded)
     {
         return true;
     }
     const auto* Definition = static_cast<const UPawnDefinitionBase*>(Record.LoadedDefinitionClass->GetDefaultObject());
-    if (!Record.bPrepared)
+    if (!Load.bPrepared)
     {
-        Record.bPrepared = true;
+        Load.bPrepared = true;
         Definition->ApplyToStub(*Record.Stub);
-        Record.PrerequisitePaths.clear();
-        Definition->GatherAssetsToLoad(Record.Stub, Record.PrerequisitePaths);
-        std::erase_if(Record.PrerequisitePaths, [](const FSoftObjectPath& Path) { return Path.IsNull(); });
-        if (!Record.PrerequisitePaths.empty())
+        Load.PrerequisitePaths.clear();
+        Definition->GatherAssetsToLoad(Record.Stub, Load.PrerequisitePaths);
+        std::erase_if(Load.PrerequisitePaths, [](const FSoftObjectPath& Path) { return Path.IsNull(); });
+        if (!Load.PrerequisitePaths.empty())
         {
-            Record.LoadHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(Record.PrerequisitePaths, FStreamableDelegate(),
+            Load.LoadHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(Load.PrerequisitePaths, FStreamableDelegate(),
                                                                                        FStreamableManager::DefaultAsyncLoadPriority, false,
                                                                                        QS::Printf("Population %u", StubId));
         }
     }
-    if (Record.LoadHandle && !Record.LoadHandle->HasLoadCompleted())
+    if (Load.LoadHandle && !Load.LoadHandle->HasLoadCompleted())
     {
         return false;
     }
-    if (Record.LoadHandle)
+    if (Load.LoadHandle)
     {
-        Record.LoadHandle->GetLoadedAssets(Record.LoadedPrerequisites);
-        Record.LoadHandle.reset();
+        Load.LoadHandle->GetLoadedAssets(Load.LoadedPrerequisites);
+        Load.LoadHandle.reset();
     }
-    Record.bPrerequisitesLoaded = true;
+    Load.bPrerequisitesLoaded = true;
     Record.RecordFlags |= ERegEntryRecordFlags::AssetsHeld;
     if (std::find(LoadedAssets.begin(), LoadedAssets.end(), StubId) == LoadedAssets.end())
     {
@@ -1216,21 +1216,22 @@ bool UPopulationSystemImpl::PassesStreamingTest(FRegEntry& Record)
         return World->LineTraceSingleByChannel(Hit, Start, End, ECollisionChannel::ECC_WorldStatic);
     }
     const uint64 Frame = World->GetFrameCounter();
-    const FVector Delta = Record.Location - Record.StreamingTestLocation;
+    FRegEntryLoad& Load = Record.GetLoad();
+    const FVector Delta = Record.Location - Load.StreamingTestLocation;
     const bool bSamePlace = std::abs(Delta.X) <= 0.01 && std::abs(Delta.Y) <= 0.01 && std::abs(Delta.Z) <= 0.01;
-    if (Record.StreamingTrace.IsValid() && bSamePlace && Frame - Record.StreamingTestFrame < 62)
+    if (Load.StreamingTrace.IsValid() && bSamePlace && Frame - Load.StreamingTestFrame < 62)
     {
         FTraceDatum Datum;
-        if (!World->QueryTraceData(Record.StreamingTrace, Datum))
+        if (!World->QueryTraceData(Load.StreamingTrace, Datum))
         {
             // Not done yet.
             return false;
         }
         return std::any_of(Datum.OutHits.begin(), Datum.OutHits.end(), [](const FHitResult& Hit) { return Hit.bBlockingHit; });
     }
-    Record.StreamingTrace = World->AsyncLineTraceByChannel(EAsyncTraceType::Single, Start, End, ECollisionChannel::ECC_WorldStatic);
-    Record.StreamingTestLocation = Record.Location;
-    Record.StreamingTestFrame = Frame;
+    Load.StreamingTrace = World->AsyncLineTraceByChannel(EAsyncTraceType::Single, Start, End, ECollisionChannel::ECC_WorldStatic);
+    Load.StreamingTestLocation = Record.Location;
+    Load.StreamingTestFrame = Frame;
     return false;
 }
 
@@ -1260,7 +1261,7 @@ bool UPopulationSystemImpl::IsReadyToSpawn(uint32 StubId, FRegEntry& Record, flo
     {
         return false;
     }
-    Record.bLoading = true;
+    Record.GetLoad().bLoading = true;
     bool bWaiting = false;
     if (!LoadDefinitionClass(Record, bWaiting))
     {
@@ -1365,7 +1366,7 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
         return false;
     }
     const double SetUpStart = FPlatformTime::Seconds();
-    Record.bLoading = false;
+    Record.GetLoad().bLoading = false;
     Record.Pawn = Pawn;
     SpawnedIds.push_back(StubId);
     const UClass* DefinitionClass = Record.LoadedDefinitionClass;

@@ -15,6 +15,7 @@
 #include "Object/SoftObjectPtr.h"
 #include "OstraLoadingSystem.h"
 #include "PopulationSystemInterface.h"
+#include "PopulationRegistry.h"
 #include "PopulationTypes.h"
 
 #include <cfloat>
@@ -56,6 +57,23 @@ constexpr uint8 ForcedVisible = 0x1;
 constexpr uint8 ForcedDespawn = 0x2;
 } // namespace ERegEntrySpawnFlags
 
+// The spawn pass's state of a record, apart from the record so that the tick's walks over every record stay short.
+struct FRegEntryLoad
+{
+    // In the loading list until a pawn spawns; the definition prepared the stub; its prerequisites are in memory.
+    bool bLoading = false;
+    bool bPrepared = false;
+    bool bPrerequisitesLoaded = false;
+    // The pending load of the definition class, then of the prerequisites.
+    std::shared_ptr<FStreamableHandle> LoadHandle;
+    std::vector<FSoftObjectPath> PrerequisitePaths;
+    std::vector<UObject*> LoadedPrerequisites;
+    // The asynchronous streaming test: its trace, and where and in which frame it was asked for.
+    FTraceHandle StreamingTrace;
+    FVector StreamingTestLocation;
+    uint64 StreamingTestFrame = 0;
+};
+
 // One registered stub. What every tick reads of every record comes first, so that a walk of the records touches
 // as few cache lines as it can.
 struct FRegEntry
@@ -85,19 +103,16 @@ struct FRegEntry
     FVector LastPawnLocation{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     UClass* LoadedPawnClass = nullptr;
     UClass* LoadedDefinitionClass = nullptr;
-    // The spawn pass's progress: in the loading list until a pawn spawns; the definition prepared the stub; its
-    // prerequisites are in memory.
-    bool bLoading = false;
-    bool bPrepared = false;
-    bool bPrerequisitesLoaded = false;
-    // The pending load of the definition class, then of the prerequisites.
-    std::shared_ptr<FStreamableHandle> LoadHandle;
-    std::vector<FSoftObjectPath> PrerequisitePaths;
-    std::vector<UObject*> LoadedPrerequisites;
-    // The asynchronous streaming test: its trace, and where and in which frame it was asked for.
-    FTraceHandle StreamingTrace;
-    FVector StreamingTestLocation;
-    uint64 StreamingTestFrame = 0;
+    // What the spawn pass loads and tests for the stub; made when the stub first waits in the spawn queue.
+    std::unique_ptr<FRegEntryLoad> Load;
+    FRegEntryLoad& GetLoad()
+    {
+        if (!Load)
+        {
+            Load = std::make_unique<FRegEntryLoad>();
+        }
+        return *Load;
+    }
 };
 
 // A row of the forced-visibility volume table: the volume's planar box, enlarged by 100 on every side.
@@ -315,7 +330,7 @@ public:
     void NotifyExtensionReady() { ++NumExtensionsReady; }
 
     AActor* VisibilityActor = nullptr;
-    std::unordered_map<uint32, FRegEntry> Registry;
+    TPopulationRegistry<FRegEntry> Registry;
     std::vector<APawn*> PawnsPool;
     struct FProbeRow
     {

@@ -324,7 +324,8 @@ TEST_F(FPopulationSpawnTest, ARecordGivesUpItsLoadWhenReplacedAndItsAssetsWithIt
 {
     UTestActorStub* Npc = Stub(3);
     Tick();
-    const std::shared_ptr<FStreamableHandle> Load = Record(3).LoadHandle;
+    ASSERT_TRUE(Record(3).Load);
+    const std::shared_ptr<FStreamableHandle> Load = Record(3).Load->LoadHandle;
     ASSERT_TRUE(Load && Load->IsLoadingInProgress());
     Population->RegisterStub(Npc);
     EXPECT_TRUE(Load->WasCanceled()) << "a second registration cancels the first one's load";
