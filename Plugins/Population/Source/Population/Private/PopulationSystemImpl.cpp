@@ -4,6 +4,9 @@
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Core/Random.h"
 #include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
+#include "Definitions/PawnDefinitionBase.h"
+#include "Extensions/PopulationExtension.h"
 #include "Core/PlatformTime.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
@@ -45,6 +48,13 @@ float SpawnDelayFor(const UActorStub& Stub)
 {
     const bool bAnimated = Stub.Row && (Stub.Row->SpawnStyle == ESpawnStyle::Animation || Stub.Row->SpawnStyle == ESpawnStyle::Auto);
     return bAnimated ? FLT_MAX : 0.0f;
+}
+
+// The larger of the planar and the vertical squared distances, in square metres: what the ranges are tested with.
+double RangeDistanceSquared(const FVector& View, const FVector& At)
+{
+    const double Vertical = (View.Z - At.Z) * (View.Z - At.Z);
+    return std::max(PlanarDistanceSquared(View, At), Vertical) * 0.0001;
 }
 
 void RemoveId(std::vector<uint32>& Ids, uint32 Id) { std::erase(Ids, Id); }
@@ -159,6 +169,7 @@ void UPopulationSystemImpl::Deinitialize()
     SpawnQueue.clear();
     SpawnedIds.clear();
     PendingStubCallbacks.Empty();
+    LoadedAssets.clear();
     if (LoadingSystem)
     {
         LoadingSystem->RemoveLoadingProvider(this);
@@ -299,7 +310,7 @@ void UPopulationSystemImpl::UnregisterStub(UActorStub* Stub)
 void UPopulationSystemImpl::ReleaseRecord(uint32 StubId, FRegEntry& Record)
 {
     ReleasePawn(StubId, Record);
-    // The pending loads go with the spawn pass.
+    UnloadRecordAssets(StubId, Record);
     if (auto* Probe = Cast<UStaticMeshComponent>(Record.VisibilityComponent))
     {
         ReleaseVisibilityProbe(Probe);
@@ -311,6 +322,10 @@ void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record, bool b
 {
     if (!Record.Pawn)
     {
+        if (PopulationCVars::MemorySavingMode > 0)
+        {
+            UnloadRecordAssets(StubId, Record);
+        }
         return;
     }
     RemoveId(SpawnedIds, StubId);
@@ -339,6 +354,23 @@ void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record, bool b
     RemoveId(SpawnedThisFrame, StubId);
     DespawnedThisFrame.push_back(StubId);
     --NumSpawnedPawns;
+    if (PopulationCVars::MemorySavingMode > 0)
+    {
+        UnloadRecordAssets(StubId, Record);
+    }
+}
+
+void UPopulationSystemImpl::UnloadRecordAssets(uint32 StubId, FRegEntry& Record)
+{
+    if (Record.Load && Record.Load->LoadHandle)
+    {
+        Record.Load->LoadHandle->CancelHandle();
+    }
+    Record.Load.reset();
+    RemoveId(LoadedAssets, StubId);
+    Record.RecordFlags = uint8(Record.RecordFlags & ~ERegEntryRecordFlags::AssetsHeld);
+    Record.LoadedPawnClass = nullptr;
+    Record.LoadedDefinitionClass = nullptr;
 }
 
 void UPopulationSystemImpl::DestroyPendingPawns()
@@ -477,9 +509,7 @@ int32 UPopulationSystemImpl::GetStats(FPopulationStats& OutStats) const
     {
         if (Record.Stub)
         {
-            const double Horizontal = PlanarDistanceSquared(ViewLocation, Record.Location) * 0.0001;
-            const double Vertical = (ViewLocation.Z - Record.Location.Z) * (ViewLocation.Z - Record.Location.Z) * 0.0001;
-            OutStats.NumStubsInRange += Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Horizontal, Vertical) < FarSquared;
+            OutStats.NumStubsInRange += Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || RangeDistanceSquared(ViewLocation, Record.Location) < FarSquared;
             OutStats.NumStubsVisible += Record.Visibility == EVisibilityType::Visible || Record.Visibility == EVisibilityType::BecomesVisible;
             OutStats.NumStubsForcedVis += Record.ForcedVisibilityVolume >= 0;
         }
@@ -635,11 +665,18 @@ void UPopulationSystemImpl::Tick(float DeltaTime)
             // The decision pass recomputes them on its own walk of the records.
             bImportanceStale = true;
         }
-        // The spawning of the queue comes with the definitions' loading; until then only the despawns run.
         bWorkLeft = false;
+        if (AnimatedSpawnStagger > 0.0f)
+        {
+            AnimatedSpawnStagger -= DeltaTime;
+        }
         if (SpawnBudget > 0.0 && RunDecisionPass())
         {
-            RunDespawns();
+            RunSpawnPass(DeltaTime);
+        }
+        if (SpawnedThisFrame.empty() && DespawnedThisFrame.empty())
+        {
+            RunMemorySaving();
         }
         if (bImportanceStale)
         {
@@ -883,9 +920,7 @@ void UPopulationSystemImpl::UpdateMovementQuality()
         }
         else
         {
-            const double Planar = PlanarDistanceSquared(ViewLocation, Record.Location) * 0.0001;
-            const double Vertical = (ViewLocation.Z - Record.Location.Z) * (ViewLocation.Z - Record.Location.Z) * 0.0001;
-            (std::max(Planar, Vertical) >= CloseSquared ? MovementFar : MovementNear).push_back(Id);
+            (RangeDistanceSquared(ViewLocation, Record.Location) >= CloseSquared ? MovementFar : MovementNear).push_back(Id);
         }
     }
     const auto ByScore = [this](uint32 A, uint32 B) { return Registry.at(A).Score > Registry.at(B).Score; };
@@ -1049,6 +1084,384 @@ void UPopulationSystemImpl::RunDespawns()
         {
             bWorkLeft = true;
             return;
+        }
+    }
+}
+
+// --- the spawn pass ----------------------------------------------------------------------------------------------
+
+bool UPopulationSystemImpl::IsHeldByPawnLimit(const FRegEntry& Record) const
+{
+    using namespace PopulationCVars;
+    const bool bSkippable = Record.SkipOrder != 0 &&
+                            (!(Record.ForcedVisibilityVolume >= 0 && Record.Visibility == EVisibilityType::BecomesVisible) || Record.SpawnPriority == ESpawnPriority::Last);
+    return bSkippable && PawnLimit >= 0 && NumSpawnedPawns >= PawnLimit;
+}
+
+UClass* UPopulationSystemImpl::LoadDefinitionClass(FRegEntry& Record, bool& bOutWaiting)
+{
+    bOutWaiting = false;
+    if (Record.LoadedDefinitionClass)
+    {
+        return Record.LoadedDefinitionClass;
+    }
+    const FSoftObjectPath& Path = Record.Stub->Row ? Record.Stub->Row->PawnDefinition.ToSoftObjectPath() : FSoftObjectPath();
+    if (Path.IsNull())
+    {
+        return nullptr;
+    }
+    if (UClass* Class = QSPrivate::ResolveSoftClass(Path, false))
+    {
+        // A definition of another kind never becomes one: the stub waits without holding the population back.
+        Record.LoadedDefinitionClass = Class->IsChildOf(UPawnDefinitionBase::StaticClass()) ? Class : nullptr;
+        return Record.LoadedDefinitionClass;
+    }
+    FRegEntryLoad& Load = Record.GetLoad();
+    if (!Load.LoadHandle)
+    {
+        Load.LoadHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(Path, FStreamableDelegate(), FStreamableManager::DefaultAsyncLoadPriority, false,
+                                                                                   QS::Printf("Population %u", Record.Stub->GetStubId()));
+    }
+    // A finished load that brought no class leaves nothing to wait for.
+    bOutWaiting = !Load.LoadHandle->HasLoadCompleted();
+    if (!bOutWaiting)
+    {
+        Load.LoadHandle.reset();
+    }
+    return nullptr;
+}
+
+bool UPopulationSystemImpl::LoadPrerequisites(uint32 StubId, FRegEntry& Record)
+{
+    FRegEntryLoad& Load = Record.GetLoad();
+    if (Load.bPrerequisitesLoaded)
+    {
+        return true;
+    }
+    const auto* Definition = static_cast<const UPawnDefinitionBase*>(Record.LoadedDefinitionClass->GetDefaultObject());
+    if (!Load.bPrepared)
+    {
+        Load.bPrepared = true;
+        Definition->ApplyToStub(*Record.Stub);
+        Load.PrerequisitePaths.clear();
+        Definition->GatherAssetsToLoad(Record.Stub, Load.PrerequisitePaths);
+        std::erase_if(Load.PrerequisitePaths, [](const FSoftObjectPath& Path) { return Path.IsNull(); });
+        if (!Load.PrerequisitePaths.empty())
+        {
+            Load.LoadHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(Load.PrerequisitePaths, FStreamableDelegate(),
+                                                                                       FStreamableManager::DefaultAsyncLoadPriority, false,
+                                                                                       QS::Printf("Population %u", StubId));
+        }
+    }
+    if (Load.LoadHandle && !Load.LoadHandle->HasLoadCompleted())
+    {
+        return false;
+    }
+    if (Load.LoadHandle)
+    {
+        Load.LoadHandle->GetLoadedAssets(Load.LoadedPrerequisites);
+        Load.LoadHandle.reset();
+    }
+    Load.bPrerequisitesLoaded = true;
+    Record.RecordFlags |= ERegEntryRecordFlags::AssetsHeld;
+    if (std::find(LoadedAssets.begin(), LoadedAssets.end(), StubId) == LoadedAssets.end())
+    {
+        LoadedAssets.push_back(StubId);
+    }
+    return true;
+}
+
+void UPopulationSystemImpl::GetStreamingTestSegment(const FRegEntry& Record, FVector& OutStart, FVector& OutEnd) const
+{
+    using namespace PopulationCVars;
+    const UActorStub& Stub = *Record.Stub;
+    const UCommunityNPCDefinitionBase* Definition = nullptr;
+    if (Record.LoadedDefinitionClass && Record.LoadedDefinitionClass->IsChildOf(UCommunityNPCDefinitionBase::StaticClass()))
+    {
+        Definition = static_cast<const UCommunityNPCDefinitionBase*>(Record.LoadedDefinitionClass->GetDefaultObject());
+    }
+    float HalfHeight = 96.0f;
+    if (float Answer = 0.0f; Definition && Definition->GetCapsuleHalfHeightForStub(Stub, Answer))
+    {
+        HalfHeight = Answer;
+    }
+    // A place the spawn check settled stands on the ground already; the others are raised by the half-height.
+    const bool bPlaced = Stub.GetRecordFlags() & EActorStubRecordFlags::PlacedBySpawnCheck;
+    const FVector Location = Record.Location;
+    const double Base = Location.Z + (bPlaced ? 0.0 : double(HalfHeight));
+    const double Extra = Definition ? Definition->AdditionSpawnTraceHeight : 0.0;
+    OutStart = FVector(Location.X, Location.Y, Base + StreamingTestUpFactor * HalfHeight);
+    OutEnd = FVector(Location.X, Location.Y, Base - (StreamingTestDownLength + HalfHeight + Extra));
+}
+
+bool UPopulationSystemImpl::PassesStreamingTest(FRegEntry& Record)
+{
+    const int32 Method = PopulationCVars::StreamingTestMethod;
+    if (Method == 0 || Method == 1)
+    {
+        return Method == 1;
+    }
+    UWorld* World = GetWorld();
+    // Only a stub sent to a community object stands where the ground may not be streamed in yet.
+    if (!World || !Record.Stub->GetAssignedCommunityObject())
+    {
+        return true;
+    }
+    FVector Start;
+    FVector End;
+    GetStreamingTestSegment(Record, Start, End);
+    if (Method == 2)
+    {
+        FHitResult Hit;
+        return World->LineTraceSingleByChannel(Hit, Start, End, ECollisionChannel::ECC_WorldStatic);
+    }
+    const uint64 Frame = World->GetFrameCounter();
+    FRegEntryLoad& Load = Record.GetLoad();
+    const FVector Delta = Record.Location - Load.StreamingTestLocation;
+    const bool bSamePlace = std::abs(Delta.X) <= 0.01 && std::abs(Delta.Y) <= 0.01 && std::abs(Delta.Z) <= 0.01;
+    if (Load.StreamingTrace.IsValid() && bSamePlace && Frame - Load.StreamingTestFrame < 62)
+    {
+        FTraceDatum Datum;
+        if (!World->QueryTraceData(Load.StreamingTrace, Datum))
+        {
+            // Not done yet.
+            return false;
+        }
+        return std::any_of(Datum.OutHits.begin(), Datum.OutHits.end(), [](const FHitResult& Hit) { return Hit.bBlockingHit; });
+    }
+    Load.StreamingTrace = World->AsyncLineTraceByChannel(EAsyncTraceType::Single, Start, End, ECollisionChannel::ECC_WorldStatic);
+    Load.StreamingTestLocation = Record.Location;
+    Load.StreamingTestFrame = Frame;
+    return false;
+}
+
+UPopulationExtension* UPopulationSystemImpl::GetRowExtension(const UActorStub& Stub) const
+{
+    const auto* Config = Stub.Row ? Stub.Row->PopulationExtensionConfig.GetPtr<FPopulationExtensionConfig>() : nullptr;
+    return Config && Config->ExtensionClass.Get() ? GetExtension(Config->ExtensionClass.Get()) : nullptr;
+}
+
+int32 UPopulationSystemImpl::CheckSpawnPlacement(const FRegEntry& Record) const { return HasLocation(Record.Location) ? 1 : 2; }
+
+bool UPopulationSystemImpl::IsReadyToSpawn(uint32 StubId, FRegEntry& Record, float DeltaTime, bool bAggressiveMemorySaving, bool bNormalMode)
+{
+    using namespace PopulationCVars;
+    UActorStub& Stub = *Record.Stub;
+    if (!Stub.IsReady())
+    {
+        bWorkLeft = true;
+        return false;
+    }
+    // A failed spawn waits 0.5 to 3 seconds, drawn anew at every look.
+    if (Record.FailedSpawns > 0 && GetWorldSeconds() - Record.LastFailureTime < 0.5 + 2.5 * double(FMath::FRand()))
+    {
+        return false;
+    }
+    if (bAggressiveMemorySaving && IsHeldByPawnLimit(Record))
+    {
+        return false;
+    }
+    Record.GetLoad().bLoading = true;
+    bool bWaiting = false;
+    if (!LoadDefinitionClass(Record, bWaiting))
+    {
+        bWorkLeft = bWorkLeft || bWaiting;
+        return false;
+    }
+    if (!LoadPrerequisites(StubId, Record))
+    {
+        bWorkLeft = true;
+        return false;
+    }
+    if (!Record.LoadedPawnClass)
+    {
+        const auto* Community = Cast<UCommunityNPCDefinitionBase>(Record.LoadedDefinitionClass->GetDefaultObject());
+        Record.LoadedPawnClass = Community ? Community->PawnClass.Get() : nullptr;
+        if (!Record.LoadedPawnClass)
+        {
+            // No pawn class to spawn: nothing will change by waiting.
+            return false;
+        }
+    }
+    if (!bAggressiveMemorySaving && IsHeldByPawnLimit(Record))
+    {
+        return false;
+    }
+    if (Record.SkipOrder != 0 && bNormalMode && PopRange > 0.0f && Record.Visibility == EVisibilityType::Visible)
+    {
+        // A skippable pawn would pop up in plain view.
+        if (RangeDistanceSquared(ViewLocation, Record.Location) < double(PopRange) * double(PopRange))
+        {
+            return false;
+        }
+    }
+    if (!bTeleportWaitElapsed || !(Stub.StateFlags & EActorStubStateFlags::RegisteredWithPopulation))
+    {
+        bSpawningHeld = true;
+        bWorkLeft = true;
+        return false;
+    }
+    if (UCommunityNPCDefinitionBase::UpdateAnimatedSpawnDelay(AnimatedSpawnStagger, Record.SpawnDelay, Record.LoadedDefinitionClass, &Stub, DeltaTime))
+    {
+        bWorkLeft = true;
+        return false;
+    }
+    if (!PassesStreamingTest(Record))
+    {
+        bWorkLeft = true;
+        return false;
+    }
+    if (SpawnBudget <= 0.0)
+    {
+        bWorkLeft = true;
+        return false;
+    }
+    return true;
+}
+
+bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
+{
+    const double Start = FPlatformTime::Seconds();
+    PrerequisitesLoaded.push_back(StubId);
+    UActorStub* Stub = Record.Stub;
+    UWorld* World = GetWorld();
+    const int32 Placement = CheckSpawnPlacement(Record);
+    const FVector Location = Record.Location;
+    const FRotator Rotation(0.0, Stub->GetStubYaw(), 0.0);
+    APawn* Pawn = nullptr;
+    bool bReused = false;
+    if (Placement != 2 && World)
+    {
+        if ((Stub->StateFlags & EActorStubStateFlags::Poolable) && !PawnsPool.empty())
+        {
+            Pawn = PawnsPool.back();
+            PawnsPool.pop_back();
+            Pawn->SetActorLocationAndRotation(Location, Rotation);
+            if (auto* Poolable = Cast<IPopulationPoolInterface>(Pawn))
+            {
+                Poolable->OnReusedFromPool();
+            }
+            bReused = true;
+        }
+        else if (Record.LoadedPawnClass->IsChildOf(APawn::StaticClass()))
+        {
+            FActorSpawnParameters Params;
+            // The stub's name, made unique when another actor has it.
+            Params.Name = Stub->GetFName();
+            if (StaticFindObject(nullptr, World->GetCurrentLevel(), Params.Name))
+            {
+                Params.Name = MakeUniqueObjectName(World->GetCurrentLevel(), Record.LoadedPawnClass, Params.Name);
+            }
+            Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+            Params.bDeferConstruction = true;
+            Pawn = Cast<APawn>(World->SpawnActor(Record.LoadedPawnClass, FTransform(Rotation, Location), Params));
+        }
+    }
+    SpawnBudget -= FPlatformTime::Seconds() - Start;
+    if (!Pawn)
+    {
+        StubNotifiedThisFrame.push_back(StubId);
+        ++Record.FailedSpawns;
+        Record.LastFailureTime = GetWorldSeconds();
+        return false;
+    }
+    const double SetUpStart = FPlatformTime::Seconds();
+    Record.GetLoad().bLoading = false;
+    Record.Pawn = Pawn;
+    SpawnedIds.push_back(StubId);
+    const UClass* DefinitionClass = Record.LoadedDefinitionClass;
+    Stub->OnPawnAssigned(Pawn);
+    UPopulationExtension* Extension = GetRowExtension(*Stub);
+    FPopulationExtensionContext Context;
+    Context.Subject = Pawn;
+    Context.Other = Stub->GetAssignedCommunityObject();
+    Context.Config = Stub->Row ? &Stub->Row->PopulationExtensionConfig : nullptr;
+    if (Extension)
+    {
+        Extension->DispatchStubEvent(Context);
+    }
+    if (!bReused && DefinitionClass)
+    {
+        static_cast<const UPawnDefinitionBase*>(DefinitionClass->GetDefaultObject())->ApplyToPawn(*Pawn, Stub);
+    }
+    PushStubResolvable(*Stub);
+    if (Placement == 0)
+    {
+        Stub->SetPersistentRecordFlag(EActorStubRecordFlags::PlacedBySpawnCheck, true);
+    }
+    if (!bReused && !Pawn->IsActorInitialized())
+    {
+        Pawn->FinishSpawning(FTransform(Rotation, Location));
+    }
+    Stub->SetupAfterSpawn();
+    if (Extension)
+    {
+        Extension->DispatchPawnEvent(Context);
+    }
+    RemoveId(DespawnedThisFrame, StubId);
+    SpawnedThisFrame.push_back(StubId);
+    ++NumSpawnedPawns;
+    const double Spent = FPlatformTime::Seconds() - SetUpStart;
+    SpawnBudget -= Spent;
+    if (!LoadingSystem || !LoadingSystem->IsInLoadingState())
+    {
+        SpawnTimeMs += Spent * 1000.0;
+    }
+    return true;
+}
+
+void UPopulationSystemImpl::RunSpawnPass(float DeltaTime)
+{
+    const bool bAggressive = PopulationCVars::MemorySavingMode > 1;
+    const bool bNormalMode = !(LoadingSystem && LoadingSystem->IsInLoadingState());
+    bSpawningHeld = false;
+    // By index: a spawn's callbacks may register stubs, which never touches the queue, but keep it safe.
+    for (size_t Index = 0; Index < SpawnQueue.size(); ++Index)
+    {
+        const uint32 Id = SpawnQueue[Index];
+        FRegEntry* Record = FindRecord(Id);
+        if (!Record || !Record->Stub || Record->Pawn || !IsReadyToSpawn(Id, *Record, DeltaTime, bAggressive, bNormalMode))
+        {
+            continue;
+        }
+        SpawnPawn(Id, *Record);
+    }
+    if (!bNormalMode || SpawnBudget > 0.0)
+    {
+        RunDespawns();
+    }
+    bOverBudget = SpawnBudget <= 0.0;
+}
+
+void UPopulationSystemImpl::RunMemorySaving()
+{
+    const int32 Mode = PopulationCVars::MemorySavingMode;
+    if (Mode < 1)
+    {
+        return;
+    }
+    const double FarSquared = FarRange * FarRange;
+    // A copy: unloading takes the id out of the list.
+    const std::vector<uint32> Ids = LoadedAssets;
+    for (uint32 Id : Ids)
+    {
+        FRegEntry* Record = FindRecord(Id);
+        if (!Record)
+        {
+            continue;
+        }
+        bool bKeep = false;
+        if (Mode == 1)
+        {
+            bKeep = Record->SpawnPriority == ESpawnPriority::AlwaysSpawned || RangeDistanceSquared(ViewLocation, Record->Location) < FarSquared;
+        }
+        else
+        {
+            bKeep = std::find(SpawnQueue.begin(), SpawnQueue.end(), Id) != SpawnQueue.end();
+        }
+        if (!bKeep)
+        {
+            UnloadRecordAssets(Id, *Record);
         }
     }
 }
@@ -1269,6 +1682,8 @@ FBox2D UPopulationSystemImpl::ForcedVisibilityBox(const UPrimitiveComponent& Com
     const FVector Extent = Bounds.GetExtent();
     return FBox2D(FVector2D(Origin.X - Extent.X - 100.0, Origin.Y - Extent.Y - 100.0), FVector2D(Origin.X + Extent.X + 100.0, Origin.Y + Extent.Y + 100.0));
 }
+
+double UPopulationSystemImpl::GetWorldSeconds() const { return GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0; }
 
 FVector UPopulationSystemImpl::PlayerLocationForVolumes() const { return bReferenceLocationValid ? ViewLocation : FVector(); }
 

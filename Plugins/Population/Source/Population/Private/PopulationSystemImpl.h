@@ -10,20 +10,26 @@
 #include "CommunityRow.h"
 #include "Core/Box2D.h"
 #include "Core/Delegate.h"
+#include "Framework/AsyncTrace.h"
 #include "Framework/Tickable.h"
+#include "Object/SoftObjectPtr.h"
 #include "OstraLoadingSystem.h"
 #include "PopulationSystemInterface.h"
+#include "PopulationRegistry.h"
 #include "PopulationTypes.h"
 
 #include <cfloat>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
 class AActor;
 class APawn;
+class FStreamableHandle;
+class UPopulationExtension;
 class UClass;
 class UPrimitiveComponent;
 class UStaticMeshComponent;
@@ -50,6 +56,23 @@ namespace ERegEntrySpawnFlags
 constexpr uint8 ForcedVisible = 0x1;
 constexpr uint8 ForcedDespawn = 0x2;
 } // namespace ERegEntrySpawnFlags
+
+// The spawn pass's state of a record, apart from the record so that the tick's walks over every record stay short.
+struct FRegEntryLoad
+{
+    // In the loading list until a pawn spawns; the definition prepared the stub; its prerequisites are in memory.
+    bool bLoading = false;
+    bool bPrepared = false;
+    bool bPrerequisitesLoaded = false;
+    // The pending load of the definition class, then of the prerequisites.
+    std::shared_ptr<FStreamableHandle> LoadHandle;
+    std::vector<FSoftObjectPath> PrerequisitePaths;
+    std::vector<UObject*> LoadedPrerequisites;
+    // The asynchronous streaming test: its trace, and where and in which frame it was asked for.
+    FTraceHandle StreamingTrace;
+    FVector StreamingTestLocation;
+    uint64 StreamingTestFrame = 0;
+};
 
 // One registered stub. What every tick reads of every record comes first, so that a walk of the records touches
 // as few cache lines as it can.
@@ -80,6 +103,16 @@ struct FRegEntry
     FVector LastPawnLocation{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     UClass* LoadedPawnClass = nullptr;
     UClass* LoadedDefinitionClass = nullptr;
+    // What the spawn pass loads and tests for the stub; made when the stub first waits in the spawn queue.
+    std::unique_ptr<FRegEntryLoad> Load;
+    FRegEntryLoad& GetLoad()
+    {
+        if (!Load)
+        {
+            Load = std::make_unique<FRegEntryLoad>();
+        }
+        return *Load;
+    }
 };
 
 // A row of the forced-visibility volume table: the volume's planar box, enlarged by 100 on every side.
@@ -254,6 +287,34 @@ public:
     // Despawns the candidates in order while no pawn limit holds or more pawns than kept stand, then every pawn
     // out of range; stops when the frame's budget is spent (work left).
     void RunDespawns();
+    // Walks the spawn queue: each stub loads its definition and prerequisites, waits out its back-off, the limits,
+    // the teleport hold, its animated-spawn delay and the streaming test, then gets a pawn within the frame's budget
+    // (from the pool or spawned). Then the despawns, when the budget allows.
+    void RunSpawnPass(float DeltaTime);
+    // Whether the stub may spawn now: loads what it needs (work left while waiting) and applies every wait.
+    bool IsReadyToSpawn(uint32 StubId, FRegEntry& Record, float DeltaTime, bool bAggressiveMemorySaving, bool bNormalMode);
+    // The record's pawn-definition class, once in memory; asks for it otherwise. Null while it loads, and for a row
+    // without a definition or one whose definition is no pawn definition (never loadable).
+    UClass* LoadDefinitionClass(FRegEntry& Record, bool& bOutWaiting);
+    // The definition prepared the stub and its prerequisites are in memory; asks for them otherwise.
+    bool LoadPrerequisites(uint32 StubId, FRegEntry& Record);
+    // A skippable stub that the pawn limit holds back while the limit is reached.
+    bool IsHeldByPawnLimit(const FRegEntry& Record) const;
+    // Whether the ground under the stub's place is streamed in ("pop.Streaming.TestMethod").
+    bool PassesStreamingTest(FRegEntry& Record);
+    // The vertical segment traced under the stub by the streaming test.
+    void GetStreamingTestSegment(const FRegEntry& Record, FVector& OutStart, FVector& OutEnd) const;
+    // Gives the stub a pawn; false when none came (refused placement, failed spawn). Spends the budget.
+    bool SpawnPawn(uint32 StubId, FRegEntry& Record);
+    // Refuses (2) a spawn at no place; 1 spawns as asked. Adjusting the place (0) comes with the community's spawn
+    // points.
+    int32 CheckSpawnPlacement(const FRegEntry& Record) const;
+    // The extension the stub's row names in its extension record; null for none.
+    UPopulationExtension* GetRowExtension(const UActorStub& Stub) const;
+    // Forgets the record's loaded classes and prerequisites and cancels its pending load.
+    void UnloadRecordAssets(uint32 StubId, FRegEntry& Record);
+    // Unloads the assets of the records that no longer need them ("pop.Memory.SavingMode").
+    void RunMemorySaving();
     // Whether the record's stub should have a pawn around the view (d²: 3D distance in m²).
     bool IsWanted(const FRegEntry& Record, double DistanceSquared) const;
 
@@ -269,7 +330,7 @@ public:
     void NotifyExtensionReady() { ++NumExtensionsReady; }
 
     AActor* VisibilityActor = nullptr;
-    std::unordered_map<uint32, FRegEntry> Registry;
+    TPopulationRegistry<FRegEntry> Registry;
     std::vector<APawn*> PawnsPool;
     struct FProbeRow
     {
@@ -291,6 +352,14 @@ public:
     bool bTeleported = false;
     // Whether spawning work was left over by the last tick.
     bool bWorkLeft = false;
+    // The last spawn pass ended with the frame's budget spent.
+    bool bOverBudget = false;
+    // Seconds before the next animated spawn may play its montage without waiting.
+    float AnimatedSpawnStagger = 0.0f;
+    // Milliseconds spent spawning while no loading screen was up.
+    double SpawnTimeMs = 0.0;
+    // The ids whose classes and prerequisites are held in memory.
+    std::vector<uint32> LoadedAssets;
     // Pawns destroyed by this frame's tick.
     int32 NumDestroyedThisFrame = 0;
     int32 NumGarbageCollectionRequests = 0;
@@ -383,6 +452,7 @@ private:
     // The volume's planar bounds, enlarged by 100 on every side.
     static FBox2D ForcedVisibilityBox(const UPrimitiveComponent& Component);
     FVector PlayerLocationForVolumes() const;
+    double GetWorldSeconds() const;
 
     std::function<FString(const AActor*)> PawnDescriber;
     std::set<FName> DebugDrawRequesters;

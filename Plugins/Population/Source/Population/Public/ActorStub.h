@@ -138,6 +138,9 @@ public:
     // asks for a postponed reveal (HideRequested, with "ov.stub.PostponedRevealEnabled" on) keeps it hidden until
     // RevealPostponedPawn.
     virtual void OnPawnAssigned(APawn* InPawn);
+    // The set-up of a pawn that has just finished spawning for the stub; false without a pawn. What the community
+    // assignment and the default guard area add waits until the community exists.
+    bool SetupAfterSpawn();
     // Shows the hidden pawn and ends the postponed reveal; the pawn's visibility is left alone without one.
     void RevealPostponedPawn();
     bool IsInPostponedReveal() const { return (StateFlags & EActorStubStateFlags::PawnHiddenForReveal) != 0; }

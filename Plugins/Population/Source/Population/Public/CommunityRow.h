@@ -1,6 +1,7 @@
 #pragma once
 // The community row that made a stub: one group of characters of a community table. Declared with what the characters
 // read; the rest of the row waits until the population exists.
+#include "Object/InstancedStruct.h"
 #include "Object/ObjectMacros.h"
 #include "Object/SoftObjectPtr.h"
 
@@ -30,4 +31,7 @@ struct FCommunityRow
     // The entry's population extension object (the crowd's spawn data: its tags and name say whether its NPCs are
     // a threat); null for none.
     UObject* PopulationExtension = nullptr;
+    // The row's population-extension record (an FPopulationExtensionConfig or a child): its extension class handles
+    // the stub and pawn events of the row's spawns; empty for none.
+    FInstancedStruct PopulationExtensionConfig;
 };

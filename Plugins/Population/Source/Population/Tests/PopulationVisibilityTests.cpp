@@ -70,9 +70,13 @@ TEST(PopulationVisibilityScore, FallsWithDistanceAndRisesWhenSeenOrClose)
 
 TEST_F(FPopulationVisibilityTest, AProbeRenderedInTheLastFrameMakesTheStubBecomeVisibleThenVisible)
 {
-    FRegEntry& Seen = Stub(3, FVector(1000.0, 0.0, 0.0));
-    FRegEntry& Nowhere = Stub(5, FVector(DBL_MAX, 0.0, 0.0));
-    FRegEntry& Far = Stub(7, FVector(50000.0, 0.0, 0.0));
+    // Looked up once all are registered: a registration may move the records.
+    Stub(3, FVector(1000.0, 0.0, 0.0));
+    Stub(5, FVector(DBL_MAX, 0.0, 0.0));
+    Stub(7, FVector(50000.0, 0.0, 0.0));
+    FRegEntry& Seen = Population->Registry.at(3);
+    FRegEntry& Nowhere = Population->Registry.at(5);
+    FRegEntry& Far = Population->Registry.at(7);
     Tick();
     EXPECT_EQ(Seen.Visibility, EVisibilityType::NotVisibleAndNotSeenRecently) << "a new probe was never rendered";
     EXPECT_EQ(Nowhere.Visibility, EVisibilityType::NotVisibleAndNotSeenRecently);
@@ -109,8 +113,10 @@ TEST_F(FPopulationVisibilityTest, AStubInAForcedVisibilityVolumeTakesItsStateByW
     Shape->SetBoxExtent(FVector(500.0, 500.0, 500.0));
     Shape->RegisterComponent();
     Population->RegisterForcedVisibilityVolume(Shape, EVisibilityType::NotVisibleAndNotSeenRecently, EVisibilityType::Visible);
-    FRegEntry& Inside = Stub(3, FVector(3000.0, 0.0, 0.0));
-    FRegEntry& Outside = Stub(5, FVector(1000.0, 0.0, 0.0));
+    Stub(3, FVector(3000.0, 0.0, 0.0));
+    Stub(5, FVector(1000.0, 0.0, 0.0));
+    FRegEntry& Inside = Population->Registry.at(3);
+    FRegEntry& Outside = Population->Registry.at(5);
     Tick();
     EXPECT_EQ(Inside.ForcedVisibilityVolume, 0);
     EXPECT_EQ(Outside.ForcedVisibilityVolume, -1);

@@ -3,6 +3,7 @@
 // until the population exists.
 #include "Definitions/PawnDefinitionBase.h"
 #include "Object/SoftObjectPtr.h"
+#include "PopulationSpawnTypes.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
@@ -19,10 +20,13 @@ public:
     // The agent's decision logic and its reactions; loaded before the pawn spawns.
     TSoftClassPtr<UObject> AIDefinition;
     TSoftClassPtr<UObject> AIReactions;
+    FGameplayTag AIFaction;
     // Tags the AI agent starts with.
     FGameplayTagContainer AITags;
     // Boss fights show the boss bar and count as boss kills.
     bool bIsBoss = false;
+    // Added below the ground trace that checks the stub's place is streamed in.
+    float AdditionSpawnTraceHeight = 0.0f;
     // The body the NPC's animations and clothing are made for.
     FName BodyType = FName("Man");
     // Played when the NPC appears in view, unless its community row names its own.
@@ -34,4 +38,17 @@ public:
     void ApplyToStub(UActorStub& Stub) const override;
     // The pawn class, the AI classes when set and the spawn montage (the stub's own first).
     void GatherAssetsToLoad(const UActorStub* Stub, std::vector<FSoftObjectPath>& InOutAssets) const override;
+
+    // The montage of an animated spawn: the stub's community row's, else its spawn entry's, else this definition's;
+    // none when none is set.
+    TSoftObjectPtr<UAnimMontage> GetSpawnMontage(const UActorStub* Stub) const;
+    // Whether an animated spawn keeps waiting this frame. Delay: the pending spawn's own (not above 0: spawn now;
+    // above "pop.MaxSpawnDelay": not decided yet); StaggerTimer: the population's, shared by all animated spawns so
+    // that they do not all appear at once. Undecided, a spawn with a montage waits a random time while the timer
+    // runs, or goes now and restarts it; one without a montage goes now.
+    static bool UpdateAnimatedSpawnDelay(float& StaggerTimer, float& Delay, const UClass* DefinitionClass, const UActorStub* Stub, float FrameTime);
+    // The NPC's level for the stub: the place's level with the difficulty modifier, kept within the settings'
+    // bounds; at least 1. The place's level and the cap stay 0 and open until the level service reaches the
+    // population (New Game+ counts as inactive until then too).
+    uint8 ComputeNPCLevelForStub(const UActorStub& Stub, const FSpawnLevelSettings& Settings) const;
 };
