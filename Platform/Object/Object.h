@@ -83,6 +83,9 @@ public:
     virtual void PostInitProperties() {}
     // After the object and everything it owns were loaded from content (documents, maps).
     virtual void PostLoad() {}
+    // After DuplicateObject made this object as a copy of another (bDuplicateForPIE: a copy for a play session, not
+    // an editor copy of an asset).
+    virtual void PostDuplicate(bool bDuplicateForPIE) {}
     // First step of destruction, while every object of the collection still exists.
     virtual void BeginDestroy() {}
     // Reads the class's configured properties from its configuration section.
@@ -158,6 +161,27 @@ T* NewObject(UObject* Outer = nullptr, UClass* Class = nullptr, FName Name = NAM
         return nullptr;
     }
     return static_cast<T*>(StaticConstructObject(Params));
+}
+
+// A copy of Source (its class, its property values) under Outer, told so through PostDuplicate; null for no source.
+template <typename T>
+T* DuplicateObject(const T* Source, UObject* Outer, FName Name = NAME_None, bool bDuplicateForPIE = false)
+{
+    if (!Source)
+    {
+        return nullptr;
+    }
+    FObjectCreateParams Params;
+    Params.Outer = Outer;
+    Params.Class = Source->GetClass();
+    Params.Name = Name;
+    Params.Template = Source;
+    T* Copy = static_cast<T*>(StaticConstructObject(Params));
+    if (Copy)
+    {
+        Copy->PostDuplicate(bDuplicateForPIE);
+    }
+    return Copy;
 }
 
 // Frees every garbage-marked object; the engine calls it at the end of each frame.

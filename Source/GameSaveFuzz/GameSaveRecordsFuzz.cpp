@@ -14,6 +14,8 @@
 #include "FactsDB.h"
 #include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
+#include "JournalSaveRecord.h"
+#include "_New/QuestSystemSaveRecord.h"
 #include "Pickups/LootableRecord.h"
 #include "NewGamePlus/NewGamePlusCarriedProgress.h"
 #include "OstraFormationGroup_PawnDataPS.h"
@@ -84,6 +86,8 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     // The transports will keep their formations' records under their own section; the record's reader is the same.
     ReadSection<FOstraFormationGroup_PawnDataPS>(Reader, "OstraFormationGroup_PawnDataPS", [&](auto& Record) { Record.Serialize(Reader); });
     ReadSection<std::vector<FUsedChoiceRecord>>(Reader, "CinematicSubsystem", [&](auto& Records) { UsedChoices::Read(Reader, Records); });
+    ReadSection<FJournalSaveRecord>(Reader, "Journal", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FQuestSystemSaveRecord>(Reader, "QuestSystemImpl", [&](auto& Record) { Record.Read(Reader); });
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);

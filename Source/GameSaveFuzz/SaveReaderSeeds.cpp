@@ -14,6 +14,8 @@
 #include "Regions/RegionsSubsystem.h"
 #include "SavedAbilityRecords.h"
 #include "InventoryPersistentData.h"
+#include "JournalSaveRecord.h"
+#include "_New/QuestSystemSaveRecord.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "TimeSystem/TimeSystemImpl.h"
 
@@ -104,6 +106,30 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             FCharDevPersistentData Record;
             Record.CurrentLevel = 3;
             Record.TraitLevels.Add(FName("Trait.Strength"), 2);
+            Record.Write(Writer);
+        }
+        {
+            SaveSection Journal(Writer, "Journal");
+            FJournalSaveRecord Record;
+            FJournalQuestRecord Quest{1, true, {HashObjectiveId(FGuid(1, 2, 3, 4)), 7}, {5, 6}, {2, 0}, {1, 0}, FName("/Game/Quests/Q_DemoErrand.Q_DemoErrand"), 0};
+            Record.OpenedQuests = {Quest};
+            Quest.State = 2;
+            Record.FinishedQuests = {Quest};
+            Record.TrackedQuests[1] = "Q_DemoErrand00000001000000020000000300000004";
+            Record.TrackedObjectives[1] = FGuid(1, 2, 3, 4);
+            Record.Write(Writer);
+        }
+        {
+            SaveSection Quests(Writer, "QuestSystemImpl");
+            FQuestSystemSaveRecord Record;
+            Record.SketchNames = {"/Game/Quests/QS_Demo.QS_Demo_C", ""};
+            FQuestFullPath Path;
+            Path.Add(0);
+            Record.FullPaths = {Path};
+            Record.WaitingNodes = {{{HashQuestPath(Path.Elements, 1), 9}, 0}, {}};
+            Record.WaitingNodeInputs = {{{HashQuestPath(Path.Elements, 1), 9}, 0}};
+            Record.WakeUpsAtInput = {{0, -1}};
+            Record.WakeUpsAtOutput = {{1, 0, 2}};
             Record.Write(Writer);
         }
         {

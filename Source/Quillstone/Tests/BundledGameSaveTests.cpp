@@ -4,6 +4,7 @@
 #include "DamagedSaveCounters.h"
 #include "Content/AssetRegistry.h"
 #include "FactsDB.h"
+#include "Journal.h"
 #include "QuestSystemInterface.h"
 #include "Core/ConsoleManager.h"
 #include "Core/ConfigCache.h"
@@ -151,10 +152,13 @@ protected:
                     return Cast<ISaveGameInterface>(Service);
             }
         }
-        // The facts database is the quest system's object, not a service of its own.
+        // The facts database and the journal are the quest system's objects, not services of their own.
         const UQuestSystemInterface* Quests = Loop.GetEngine()->GameInstance->GetSubsystem<UQuestSystemInterface>();
         UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
-        return Facts && Facts->GetClass()->GetFName() == ClassName ? Facts : nullptr;
+        if (Facts && Facts->GetClass()->GetFName() == ClassName)
+            return Facts;
+        UJournal* Journal = Quests ? Quests->GetJournal() : nullptr;
+        return Journal && Journal->GetClass()->GetFName() == ClassName ? Journal : nullptr;
     }
     static FName SectionOf(const ISaveGameInterface* Savable) { return Savable->_getUObject()->GetClass()->GetFName(); }
     // A save of an older build, by hand: the sections of the savables that the version has (those whose first
@@ -240,6 +244,8 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"ActorIdSystemImpl", ESaveVersion::Initial},
         {"ActorStubSystemImpl", ESaveVersion::Initial},
         {"FactsDB", ESaveVersion::SavingFactsDB},
+        {"Journal", ESaveVersion::SavingJournal},
+        {"QuestSystemImpl", ESaveVersion::SavingQuestSystem},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},

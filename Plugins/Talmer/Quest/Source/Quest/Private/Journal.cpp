@@ -1,4 +1,9 @@
 #include "Journal.h"
+#include "JournalSaveRecord.h"
+#include "SaveArchiveBase.h"
+#include "SaveSystemTypes.h"
+#include "Content/AssetRegistry.h"
+#include "Object/SoftObjectPtr.h"
 #include "Mappin.h"
 #include "Quest.h"
 #include "QuestObjective.h"
@@ -9,13 +14,14 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
 QS_DEFINE_LOG_CATEGORY(LogJournal, Log);
 }
 
-QS_IMPLEMENT_CLASS(UJournal, "Quest")
+QS_IMPLEMENT_CLASS(UJournal, "Quest", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_STRUCT(FQuestAssetExtension, "Quest")
 QS_IMPLEMENT_STRUCT(FQuestEndingDescription, "Quest", [](auto& S) {
     QS_PROPERTY(S, Description);
@@ -36,13 +42,40 @@ QS_IMPLEMENT_CLASS(UQuest, "Quest", [](auto& C) {
     QS_PROPERTY(C, InstanceId);
     QS_PROPERTY(C, QuestAssetPtr);
 })
-QS_IMPLEMENT_STRUCT(FMappin, "Quest")
+QS_IMPLEMENT_STRUCT(FMappin, "Quest", [](auto& S) {
+    QS_PROPERTY(S, FriendlyName);
+    QS_PROPERTY(S, bInitiallyEnabled);
+    QS_PROPERTY(S, bDisableGuidance);
+    QS_PROPERTY(S, Id);
+})
+
+FMappin::FMappin() : Id(FGuid::NewGuid()) {}
 
 FObjective::FObjective() : Id(FGuid::NewGuid()) {}
 
 // --- quests ---
 
 UQuest::UQuest() : Id(FGuid::NewGuid()) {}
+
+void UQuest::PostDuplicate(bool bDuplicateForPIE)
+{
+    Super::PostDuplicate(bDuplicateForPIE);
+    if (bDuplicateForPIE)
+    {
+        return;
+    }
+    // An editor copy is another quest: saves and the journal must never take it for the original. The start spot
+    // keeps its pin, which the map knows by the quest's place.
+    Id = FGuid::NewGuid();
+    for (FObjective& Objective : Objectives)
+    {
+        Objective.Id = FGuid::NewGuid();
+        for (FMappin& Mappin : Objective.Mappins)
+        {
+            Mappin.Id = FGuid::NewGuid();
+        }
+    }
+}
 
 bool UQuest::IsObjectiveExisting(const FGuid& ObjectiveId) const
 {
@@ -167,23 +200,32 @@ UQuest* UJournal::AddQuest(UQuest* Asset, bool bSilent)
     {
         return nullptr;
     }
+    UQuest* Instance = MakeInstance(Asset, Key);
+    if (!Instance)
+    {
+        return nullptr;
+    }
+    Instance->State = EQuestState::EQS_Active;
+    OpenedQuests.Add(Key, Instance);
+    OnQuestAdded.Broadcast(Instance, bSilent);
+    OnJournalChanged.Broadcast(false);
+    return OpenedQuests.Find(Key);
+}
+
+UQuest* UJournal::MakeInstance(UQuest* Asset, const FString& Key)
+{
     FObjectCreateParams Params;
     Params.Outer = this;
     Params.Class = Asset->GetClass();
     Params.Template = Asset;
     auto* Instance = static_cast<UQuest*>(StaticConstructObject(Params));
-    if (!Instance)
+    if (Instance)
     {
-        return nullptr;
+        Instance->Id = Asset->Id;
+        Instance->InstanceId = Key;
+        Instance->QuestAssetPtr = Asset;
     }
-    Instance->Id = Asset->Id;
-    Instance->InstanceId = Key;
-    Instance->State = EQuestState::EQS_Active;
-    Instance->QuestAssetPtr = Asset;
-    OpenedQuests.Add(Key, Instance);
-    OnQuestAdded.Broadcast(Instance, bSilent);
-    OnJournalChanged.Broadcast(false);
-    return OpenedQuests.Find(Key);
+    return Instance;
 }
 
 UQuest* UJournal::FindQuestInstanceUsingAsset(const UQuest* Asset) const { return Asset ? OpenedQuests.Find(MakeQuestKey(Asset)) : nullptr; }
@@ -433,4 +475,219 @@ void UJournal::BroadcastTracked(ETrackedQuestType Slot)
     const FGuid Guid = TrackedObjectiveGuids[size_t(Slot)];
     OnTrackedObjectiveChanged.Broadcast(Quest, Guid);
     OnQuestTracked.Broadcast(Quest, Guid, true);
+}
+
+// --- saves ---
+
+namespace
+{
+// The quest asset a saved path names, loaded only when it is one: a loaded object of another class, or a document
+// the registry lists under another class, gives null.
+UQuest* LoadQuestAsset(FName AssetName)
+{
+    if (AssetName.IsNone())
+    {
+        return nullptr;
+    }
+    const FSoftObjectPath Path(AssetName.ToString());
+    if (UObject* Loaded = Path.ResolveObject())
+    {
+        return Cast<UQuest>(Loaded);
+    }
+    const UClass* Class = FAssetRegistry::Get().GetAssetByObjectPath(Path).GetClass();
+    if (!Class || !Class->IsChildOf(UQuest::StaticClass()))
+    {
+        return nullptr;
+    }
+    return Cast<UQuest>(Path.TryLoad());
+}
+
+// Saved counters are whole numbers; a counter beyond int32 saves as its bound.
+int32 CounterToSave(float Count)
+{
+    if (!(Count == Count))
+    {
+        return 0;
+    }
+    if (Count >= 2147483647.0f)
+    {
+        return std::numeric_limits<int32>::max();
+    }
+    if (Count <= -2147483648.0f)
+    {
+        return std::numeric_limits<int32>::min();
+    }
+    return int32(Count);
+}
+
+FJournalQuestRecord MakeQuestRecord(const UQuest& Quest)
+{
+    FJournalQuestRecord Record;
+    Record.State = uint8(Quest.State);
+    Record.bHasObjectiveIds = true;
+    for (const FObjective& Objective : Quest.Objectives)
+    {
+        Record.ObjectiveIds.push_back(HashObjectiveId(Objective.Id));
+        Record.TimesRevealed.push_back(Objective.TimeRevealed.GetTicks());
+        Record.Counters.push_back(CounterToSave(Objective.CurrentCount));
+        Record.ObjectiveStates.push_back(uint8(Objective.State));
+    }
+    Record.Asset = Quest.QuestAssetPtr ? FName(Quest.QuestAssetPtr->GetPathName()) : FName();
+    Record.ChosenEnding = Quest.ChosenQuestEnding;
+    return Record;
+}
+} // namespace
+
+FJournalSaveRecord UJournal::MakeSaveRecord() const
+{
+    FJournalSaveRecord Record;
+    ForEachOpenedQuest([&](UQuest* Quest) { Record.OpenedQuests.push_back(MakeQuestRecord(*Quest)); });
+    ForEachFinishedQuest([&](UQuest* Quest) { Record.FinishedQuests.push_back(MakeQuestRecord(*Quest)); });
+    for (size_t Slot = 0; Slot < 2; ++Slot)
+    {
+        const UQuest* Tracked = TrackedQuests[Slot].Get();
+        Record.TrackedQuests[Slot] = Tracked ? Tracked->InstanceId : FString();
+        Record.TrackedObjectives[Slot] = TrackedObjectiveGuids[Slot];
+    }
+    return Record;
+}
+
+bool UJournal::Save(SaveArchiveBase& Archive) { return MakeSaveRecord().Write(Archive); }
+
+void UJournal::AddSaveMetadata(FSaveMetadataMap& Metadata)
+{
+    const UQuest* Tracked = GetTrackedQuest();
+    Metadata.Add(ESaveMetadataKey::Quest, Tracked ? Tracked->Id.ToString() : FString());
+}
+
+bool UJournal::Load(SaveArchiveBase& Archive)
+{
+    if (Archive.GetSaveVersion() < ESaveVersion::SavingObjectives)
+    {
+        return true;
+    }
+    FJournalSaveRecord Record;
+    if (!Record.Read(Archive))
+    {
+        QS_LOG(LogJournal, Error, "UJournal::Load: the section is damaged (%s); the journal stays as it was", Archive.GetErrorText().c_str());
+        return false;
+    }
+    ApplySaveRecord(Record);
+    return true;
+}
+
+UQuest* UJournal::RestoreQuest(const FJournalQuestRecord& Record, const FQuestMap& Into)
+{
+    UQuest* Asset = LoadQuestAsset(Record.Asset);
+    if (!Asset)
+    {
+        QS_LOG(LogJournal, Warning, "UJournal::Load: %s is no quest asset; its saved quest is dropped", Record.Asset.ToString().c_str());
+        return nullptr;
+    }
+    const FString Key = MakeQuestKey(Asset);
+    if (Into.Contains(Key))
+    {
+        return nullptr;
+    }
+    UQuest* Instance = MakeInstance(Asset, Key);
+    if (!Instance)
+    {
+        return nullptr;
+    }
+    Instance->State = EQuestState(Record.State);
+    Instance->ChosenQuestEnding = Record.ChosenEnding;
+    std::vector<int32> Ids = Record.ObjectiveIds;
+    if (!Record.bHasObjectiveIds)
+    {
+        // Older saves list the objectives in the asset's order.
+        Ids.clear();
+        for (size_t K = 0; K < Asset->Objectives.size() && K < Record.ObjectiveStates.size(); ++K)
+        {
+            Ids.push_back(HashObjectiveId(Asset->Objectives[K].Id));
+        }
+    }
+    const size_t Entries = std::min(Ids.size(), Record.ObjectiveStates.size());
+    for (FObjective& Objective : Instance->Objectives)
+    {
+        const int32 Hash = HashObjectiveId(Objective.Id);
+        for (size_t K = 0; K < Entries; ++K)
+        {
+            if (Ids[K] != Hash)
+            {
+                continue;
+            }
+            Objective.State = EObjectiveState(Record.ObjectiveStates[K]);
+            if (K < Record.Counters.size())
+            {
+                Objective.CurrentCount = float(Record.Counters[K]);
+            }
+            if (K < Record.TimesRevealed.size())
+            {
+                Objective.TimeRevealed = FDateTime(Record.TimesRevealed[K]);
+            }
+        }
+    }
+    return Instance;
+}
+
+void UJournal::ApplySaveRecord(const FJournalSaveRecord& Record)
+{
+    FQuestMap Opened;
+    FQuestMap Finished;
+    for (const auto& [Records, Into] : {std::pair{&Record.OpenedQuests, &Opened}, std::pair{&Record.FinishedQuests, &Finished}})
+    {
+        for (const FJournalQuestRecord& Quest : *Records)
+        {
+            if (UQuest* Instance = RestoreQuest(Quest, *Into))
+            {
+                Into->Add(Instance->InstanceId, Instance);
+            }
+        }
+    }
+    // The journal owns its instances: the ones the load replaces go.
+    for (const FQuestMap* Old : {&OpenedQuests, &FinishedQuests})
+    {
+        for (const auto& [Key, Quest] : Old->GetEntries())
+        {
+            if (Quest)
+            {
+                Quest->MarkAsGarbage();
+            }
+        }
+    }
+    OpenedQuests = std::move(Opened);
+    FinishedQuests = std::move(Finished);
+    for (size_t Slot = 0; Slot < 2; ++Slot)
+    {
+        const FString& Key = Record.TrackedQuests[Slot];
+        UQuest* Tracked = Key.empty() ? nullptr : OpenedQuests.Find(Key);
+        TrackedQuests[Slot] = Tracked;
+        TrackedObjectiveGuids[Slot] = Tracked ? Record.TrackedObjectives[Slot] : FGuid();
+    }
+}
+
+bool UJournal::PostLoadGame()
+{
+    for (const ETrackedQuestType Slot : {ETrackedQuestType::Main, ETrackedQuestType::User})
+    {
+        const size_t Index = size_t(Slot);
+        const UQuest* Quest = TrackedQuests[Index].Get();
+        if (!Quest)
+        {
+            continue;
+        }
+        if (!TrackedObjectiveGuids[Index].IsValid())
+        {
+            for (auto It = Quest->Objectives.rbegin(); It != Quest->Objectives.rend(); ++It)
+            {
+                if (It->State == EObjectiveState::EOS_Active)
+                {
+                    TrackedObjectiveGuids[Index] = It->Id;
+                    break;
+                }
+            }
+        }
+        BroadcastTracked(Slot);
+    }
+    return true;
 }

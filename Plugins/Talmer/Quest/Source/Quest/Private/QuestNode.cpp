@@ -77,6 +77,27 @@ FString UQuestNode::GetDebugName(const FGraphInstance* GraphInstance) const
     return QS::Printf("%s:%lld", Path.c_str(), (long long)GUID);
 }
 
+FString UQuestNode::GetReadableNodePath() const
+{
+    FString Text;
+    const UQuestGraphInstance* Instance = GetGraphInstance();
+    if (Instance)
+    {
+        const FQuestFullPath Path = Instance->CollectQuestNodePath();
+        for (int32 I = 0; I < Path.Count; ++I)
+        {
+            Text += QS::Printf("%lld-", (long long)Path.Elements[I]);
+        }
+    }
+    Text += QS::Printf("%lld", (long long)GUID);
+    FString Asset = Instance && Instance->QuestSketchClassObject ? Instance->QuestSketchClassObject->GetName() : FString();
+    if (Asset.ends_with("_C"))
+    {
+        Asset.resize(Asset.size() - 2);
+    }
+    return Text + " [" + Asset + "]";
+}
+
 void UQuestNode::AppendDebugInfo(FString& Message) const
 {
     FString Package;

@@ -7,6 +7,7 @@
 // A quest is opened as an instance: a copy of its asset, owned by the journal and kept under the asset's key
 // (MakeQuestKey). An instance is in exactly one of the two maps; keys ignore case.
 #include "Quest.h"
+#include "SaveGameInterface.h"
 #include "Core/Delegate.h"
 #include "Core/Guid.h"
 #include "Core/ScriptDelegate.h"
@@ -35,7 +36,10 @@ private:
     std::vector<std::pair<FString, UQuest*>> Entries;
 };
 
-class UJournal : public UObject
+struct FJournalQuestRecord;
+struct FJournalSaveRecord;
+
+class UJournal : public UObject, public ISaveGameInterface
 {
     QS_CLASS(UJournal, UObject)
 public:
@@ -87,6 +91,24 @@ public:
     // trackable or whose objective is not active takes a replacement.
     void ValidateTrackedQuests();
 
+    // --- saves (the section: FJournalSaveRecord) ---
+    UObject* _getUObject() const override { return const_cast<UJournal*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingJournal; }
+    // False when a key does not fit the section (the save fails).
+    bool Save(SaveArchiveBase& Archive) override;
+    // "Quest": the User-tracked quest's Id in 32 hexadecimal digits, or empty.
+    void AddSaveMetadata(FSaveMetadataMap& Metadata) override;
+    // Replaces the quests and the tracking with the section's, telling no one. A quest whose asset no longer loads
+    // as a quest is dropped; saved objectives match the asset's by id (before ids were saved, by position). A
+    // damaged section fails the load and leaves the journal as it was.
+    bool Load(SaveArchiveBase& Archive) override;
+    // A tracked slot without objective takes its quest's last active one; both slots are announced (silently).
+    bool PostLoadGame() override;
+    // The section the journal would write now.
+    FJournalSaveRecord MakeSaveRecord() const;
+    // Replaces the journal's state with the record's (what Load does once the section was read).
+    void ApplySaveRecord(const FJournalSaveRecord& Record);
+
     // Something in the journal changed (bSilent: show no notification).
     TMulticastDelegate<void(bool bSilent)> OnJournalChanged;
     TMulticastDelegate<void(UQuest* Quest, const FGuid& ObjectiveGuid)> OnTrackedObjectiveChanged;
@@ -107,6 +129,10 @@ public:
     int32 TrackingValidationDelay = 0;
 
 private:
+    // A new instance of the asset under the key, owned by the journal; nobody is told.
+    UQuest* MakeInstance(UQuest* Asset, const FString& Key);
+    // The instance a saved quest becomes, or null when its asset is gone or the map holds its key already.
+    UQuest* RestoreQuest(const FJournalQuestRecord& Record, const FQuestMap& Into);
     // Keeps the slot's quest when it still has an active objective, else the opened quest trackable there with the
     // smallest NewType (the first met on ties); empties the slot when none qualifies.
     void AutoTrackQuest(ETrackedQuestType Slot);

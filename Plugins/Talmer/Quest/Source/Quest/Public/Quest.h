@@ -36,6 +36,8 @@ class UQuest : public UObject
 public:
     // A fresh Id for every quest made.
     UQuest();
+    // An editor copy gets fresh Ids for itself, its objectives and their pins (not for StartSpotMappin).
+    void PostDuplicate(bool bDuplicateForPIE) override;
 
     FGuid GetId() const { return Id; }
     bool IsObjectiveExisting(const FGuid& ObjectiveId) const;

@@ -5,7 +5,10 @@
 #include "QuestImGuiHelper.h"
 #include "QuestNode.h"
 #include "Nodes/QuestNodeAutoStart.h"
+#include "ParameterBlueprintGeneratedClass.h"
+#include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
+#include "_New/QuestSystemSaveRecord.h"
 #include "_New/QuestGraphInstance.h"
 #include "_New/QuestTasks.h"
 #include "_New/Tools/Profiler/QuestMemoryProfiler.h"
@@ -18,7 +21,7 @@
 #include <algorithm>
 #include <cinttypes>
 
-QS_IMPLEMENT_CLASS(UQuestSystemImpl, "Quest")
+QS_IMPLEMENT_CLASS(UQuestSystemImpl, "Quest", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
 namespace
 {
@@ -49,6 +52,10 @@ void UQuestSystemImpl::OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch)
     OnFactsDBCreated.Broadcast();
     Journal = NewObject<UJournal>(this);
     Journal->TrackingValidationDelay = 0;
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->RegisterSavable(Journal);
+    }
     ActorObserver = NewObject<UQuestActorObserver>(this);
     Profiler = NewObject<UQuestMemoryDummyProfiler>(this);
     Profiler->OnBeginPlay();
@@ -57,7 +64,7 @@ void UQuestSystemImpl::OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch)
     bool bLoading = false;
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
-        // The quest system's own section comes with the quest save records; here it only asks what to do.
+        SaveSystem->RegisterSavable(this);
         bLoading = SaveSystem->IsLoadingGame();
     }
     auto* Wait = NewObject<UQuestTask_Wait>(this);
@@ -77,6 +84,11 @@ UQuest* UQuestSystemImpl::GetTrackedQuest() const { return Journal ? Journal->Ge
 
 void UQuestSystemImpl::OnEndPlay()
 {
+    USaveSystemInterface* SaveSystem = GetSaveSystem();
+    if (SaveSystem)
+    {
+        SaveSystem->UnregisterSavable(this);
+    }
     bRunning = false;
     QueuedTasks.clear();
     if (RootGraphInstance)
@@ -118,6 +130,10 @@ void UQuestSystemImpl::OnEndPlay()
         ActorObserver = nullptr;
     }
     ImGuiHelper = nullptr;
+    if (Journal && SaveSystem)
+    {
+        SaveSystem->UnregisterSavable(Journal);
+    }
     Journal = nullptr;
     if (FactsDBs)
     {
@@ -550,6 +566,14 @@ void UQuestSystemImpl::AddFailureEntry(const FString& InstanceDescription, const
     FailureEntries.emplace_back(InstanceDescription, Detail);
 }
 
+void UQuestSystemImpl::AddFailureEntryOnce(const FString& InstanceDescription, const FString& Detail)
+{
+    if (std::find(FailureEntries.begin(), FailureEntries.end(), std::make_pair(InstanceDescription, Detail)) == FailureEntries.end())
+    {
+        AddFailureEntry(InstanceDescription, Detail);
+    }
+}
+
 void UQuestSystemImpl::OnTopLevelInstanceRemoved(int64 Id)
 {
     if (Id >= 0 && Id < int64(ActiveQuestSketchNames.size()))
@@ -683,5 +707,208 @@ void UQuestSystemImpl::Tick(float DeltaTime)
         AutosaveSource.clear();
         AutosaveSourceLocation.clear();
         AutosaveType = EQuestAutosaveType::Default;
+    }
+}
+
+// --- saves ---
+
+namespace
+{
+FString WithoutClassSuffix(FString Name)
+{
+    if (Name.ends_with("_C"))
+    {
+        Name.resize(Name.size() - 2);
+    }
+    return Name;
+}
+} // namespace
+
+FString UQuestSystemImpl::GetSaveLockReason() const
+{
+    FString Text = "Save locking quest nodes:";
+    for (const FQuestNodeKey& Key : SaveLockingNodes)
+    {
+        const FQuestFullPath* Path = GetFullPath(Key.PathHash);
+        if (!Path)
+        {
+            continue;
+        }
+        Text += "\n";
+        for (int32 I = 0; I < Path->Count; ++I)
+        {
+            Text += QS::Printf(I > 0 ? "-%" PRId64 : "%" PRId64, Path->Elements[I]);
+        }
+        Text += QS::Printf("-%" PRId64, Key.NodeId);
+    }
+    return Text;
+}
+
+FQuestSystemSaveRecord UQuestSystemImpl::MakeSaveRecord() const
+{
+    FQuestSystemSaveRecord Record;
+    Record.SketchNames = ActiveQuestSketchNames;
+    Record.FullPaths = ActiveFullPaths;
+    {
+        std::lock_guard Lock(WakeUpLock);
+        Record.WaitingNodes = WaitingNodes;
+        for (const auto& [Slot, Input] : PendingWakeUpsAtInput)
+        {
+            Record.WakeUpsAtInput.push_back({Slot, Input});
+        }
+    }
+    for (const auto& [Key, Input] : WaitingNodeInputs)
+    {
+        Record.WaitingNodeInputs.push_back({Key, Input});
+    }
+    for (const FWakeUpAtOutput& WakeUp : PendingWakeUpsAtOutput)
+    {
+        Record.WakeUpsAtOutput.push_back({WakeUp.Slot, WakeUp.OutputIndex, WakeUp.Flag});
+    }
+    // What the autosave being written asked for.
+    Record.bLastSaveIgnoredLock = bAutosaveIgnoreSaveLock;
+    Record.bLastSaveWasDebug = AutosaveType == EQuestAutosaveType::Debug;
+    return Record;
+}
+
+bool UQuestSystemImpl::Save(SaveArchiveBase& Archive)
+{
+    if (!MakeSaveRecord().Write(Archive))
+    {
+        QS_LOG(LogQuestSystem, Error, "UQuestSystemImpl::Save: %s", Archive.GetErrorText().c_str());
+        return false;
+    }
+    return true;
+}
+
+void UQuestSystemImpl::AddSaveMetadata(FSaveMetadataMap& Metadata)
+{
+    FString ActiveQuests;
+    if (RootGraphInstance)
+    {
+        for (const UQuestGraphInstance* Child : RootGraphInstance->ChildInstances)
+        {
+            if (!Child->QuestSketchClassObject)
+            {
+                continue;
+            }
+            ActiveQuests += (ActiveQuests.empty() ? "" : ";") + WithoutClassSuffix(Child->QuestSketchClassObject->GetName());
+        }
+    }
+    Metadata.Add(ESaveMetadataKey::ActiveQuests, ActiveQuests);
+    Metadata.Add(ESaveMetadataKey::Source, AutosaveSource);
+    Metadata.Add(ESaveMetadataKey::SourceLocation, AutosaveSourceLocation);
+    Metadata.Add(ESaveMetadataKey::WasSavingLocked, int32(bSavingLocked ? 1 : 0));
+    AutosaveSource.clear();
+    AutosaveSourceLocation.clear();
+}
+
+bool UQuestSystemImpl::Load(SaveArchiveBase& Archive)
+{
+    FQuestSystemSaveRecord Record;
+    if (!Record.Read(Archive))
+    {
+        QS_LOG(LogQuestSystem, Error, "UQuestSystemImpl::Load: the section is damaged (%s); the quest system stays as it was",
+               Archive.GetErrorText().c_str());
+        return false;
+    }
+    ApplySaveRecord(Record);
+    return true;
+}
+
+void UQuestSystemImpl::ApplySaveRecord(const FQuestSystemSaveRecord& Record)
+{
+    if (RootGraphInstance)
+    {
+        // What ran before the load goes first: its teardown changes the lists the load replaces.
+        RootGraphInstance->Teardown();
+    }
+    ActiveQuestSketchNames = Record.SketchNames;
+    ActiveFullPaths.clear();
+    FullPathsByHash.clear();
+    for (const FQuestFullPath& Path : Record.FullPaths)
+    {
+        ActiveFullPaths.push_back(Path);
+        CollectPathHashAndFullPath(Path);
+    }
+    {
+        std::lock_guard Lock(WakeUpLock);
+        WaitingNodes = Record.WaitingNodes;
+        WaitingSlotByKey.clear();
+        for (size_t Slot = 0; Slot < WaitingNodes.size(); ++Slot)
+        {
+            const FQuestNodeKey& Key = WaitingNodes[Slot].Key;
+            if (Key.PathHash != 0 || Key.NodeId != -1)
+            {
+                WaitingSlotByKey.try_emplace(Key, int32(Slot));
+            }
+        }
+        PendingWakeUpsAtInput.clear();
+        for (const auto& WakeUp : Record.WakeUpsAtInput)
+        {
+            PendingWakeUpsAtInput.emplace_back(WakeUp.Slot, WakeUp.InputIndex);
+        }
+    }
+    WaitingNodeInputs.clear();
+    for (const FQuestWaitingNode& Input : Record.WaitingNodeInputs)
+    {
+        WaitingNodeInputs.emplace_back(Input.Key, Input.InputIndex);
+    }
+    PendingWakeUpsAtOutput.clear();
+    for (const auto& WakeUp : Record.WakeUpsAtOutput)
+    {
+        PendingWakeUpsAtOutput.push_back({WakeUp.Slot, WakeUp.OutputIndex, WakeUp.Flag});
+    }
+    FreedWaitingSlots.clear();
+    bLastSaveIgnoredLock = Record.bLastSaveIgnoredLock;
+    bLastSaveWasDebug = Record.bLastSaveWasDebug;
+    if (!RootGraphInstance)
+    {
+        return;
+    }
+    for (size_t Index = 0; Index < ActiveQuestSketchNames.size(); ++Index)
+    {
+        const int64 Id = int64(Index);
+        const TSoftClassPtr<UQuestSketch> SoftClass(FSoftObjectPath(ActiveQuestSketchNames[Index]));
+        // Only a generated sketch class is loaded as one; anything else keeps its id with an empty placeholder.
+        UClass* Class = SoftClass.IsNull() ? nullptr : SoftClass.LoadSynchronous();
+        if (Class && Cast<UParameterBlueprintGeneratedClass>(Class))
+        {
+            RootGraphInstance->CreateChildInstance(Id, FString(), SoftClass, Class, UQuestSketch::GetFirstGraphGuid(Class), true, true);
+        }
+        else
+        {
+            if (!SoftClass.IsNull())
+            {
+                QS_LOG(LogQuestSystem, Warning, "UQuestSystemImpl::Load: %s is no quest sketch class; its sketch stays empty",
+                       ActiveQuestSketchNames[Index].c_str());
+            }
+            RootGraphInstance->CreateChildInstance(Id, FString(), TSoftClassPtr<UQuestSketch>(), nullptr, FGuid(), true, false);
+        }
+    }
+    // The instances along every waiting node's path exist before the node resumes; the nested levels are the
+    // sub-sketch nodes' children, which those nodes make again when they resume.
+    for (const FQuestWaitingNode& Waiting : WaitingNodes)
+    {
+        const FQuestFullPath* Path = Waiting.Key.NodeId != -1 ? GetFullPath(Waiting.Key.PathHash) : nullptr;
+        if (!Path || Path->Count < 1)
+        {
+            continue;
+        }
+        UQuestGraphInstance* Instance = RootGraphInstance;
+        for (int32 Depth = 0; Depth < Path->Count && Instance; ++Depth)
+        {
+            UQuestGraphInstance* Next = Instance->FindChild(Path->Elements[Depth]);
+            if (!Next)
+            {
+                FString Rest;
+                for (int32 I = Depth; I < Path->Count; ++I)
+                {
+                    Rest += QS::Printf(I > Depth ? " [%" PRId64 "]" : "[%" PRId64 "]", Path->Elements[I]);
+                }
+                AddFailureEntryOnce(Instance->GetDescription(), Rest);
+            }
+            Instance = Next;
+        }
     }
 }

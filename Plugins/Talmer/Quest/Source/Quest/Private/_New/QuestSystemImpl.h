@@ -3,6 +3,7 @@
 // the waiting nodes with their wake-ups and resumes, the wait controllers, the task queue, the save-locking nodes
 // and the quest logic's autosave request. Ticks every frame, also while the game is paused.
 #include "QuestSystemInterface.h"
+#include "SaveGameInterface.h"
 #include "Framework/Tickable.h"
 
 #include <mutex>
@@ -11,8 +12,9 @@
 #include <unordered_set>
 
 class UQuestImGuiHelper;
+struct FQuestSystemSaveRecord;
 
-class UQuestSystemImpl : public UQuestSystemInterface, public FTickableGameObject
+class UQuestSystemImpl : public UQuestSystemInterface, public FTickableGameObject, public ISaveGameInterface
 {
     QS_CLASS(UQuestSystemImpl, UQuestSystemInterface)
 public:
@@ -65,6 +67,25 @@ public:
     bool IsEnabledInfiniteLoopDetection() const override { return bInfiniteLoopDetection; }
     UQuest* GetTrackedQuest() const override;
 
+    // --- saves (the section: FQuestSystemSaveRecord) ---
+    UObject* _getUObject() const override { return const_cast<UQuestSystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingQuestSystem; }
+    // While a save-locking node is active.
+    bool IsSaveLocked() const override { return !SaveLockingNodes.empty(); }
+    // "Save locking quest nodes:", then a line per locking node: its path's ids and its own, joined by "-".
+    FString GetSaveLockReason() const override;
+    // False when the started sketches' names or another list no longer fit the section's counts (the save fails).
+    bool Save(SaveArchiveBase& Archive) override;
+    // ActiveQuests, Source, SourceLocation and WasSavingLocked; the autosave's texts are spent then.
+    void AddSaveMetadata(FSaveMetadataMap& Metadata) override;
+    // Replaces the started sketches, paths, waiting nodes and wake-ups with the section's and makes the top-level
+    // instances again (a sketch that no longer loads keeps an empty placeholder, so later ids keep their places).
+    // A damaged section fails the load and leaves the quest system as it was. The waiting nodes resume in the
+    // restore task that begin play queued.
+    bool Load(SaveArchiveBase& Archive) override;
+    FQuestSystemSaveRecord MakeSaveRecord() const;
+    void ApplySaveRecord(const FQuestSystemSaveRecord& Record);
+
     // --- FTickableGameObject ---
     void Tick(float DeltaTime) override;
     bool IsTickable() const override { return !IsTemplate(); }
@@ -81,6 +102,8 @@ public:
     // designers. Kept here until the quest save manager exists to hold them.
     void AddFailureEntry(const FString& InstanceDescription, const FString& Detail);
     const std::vector<std::pair<FString, FString>>& GetFailureEntries() const { return FailureEntries; }
+    // A failure entry, unless the same one is listed already.
+    void AddFailureEntryOnce(const FString& InstanceDescription, const FString& Detail);
 
     // The path texts of the started sketch classes, index = top-level id; a terminated sketch's entry is empty.
     const std::vector<FString>& GetActiveQuestSketchNames() const { return ActiveQuestSketchNames; }

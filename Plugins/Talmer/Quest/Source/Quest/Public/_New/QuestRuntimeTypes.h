@@ -52,6 +52,7 @@ struct FQuestWaitingNode
     FQuestNodeKey Key;
     // The input through which the node was activated.
     int32 InputIndex = -1;
+    bool operator==(const FQuestWaitingNode&) const = default;
 };
 
 template <>
