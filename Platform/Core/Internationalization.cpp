@@ -1,4 +1,5 @@
 #include "Core/Internationalization.h"
+#include "Core/TextLocalizationManager.h"
 
 #include <cctype>
 
@@ -19,7 +20,11 @@ bool FInternationalization::SetCurrentCulture(std::string_view Name)
     {
         return false;
     }
-    Culture() = FString(Name);
+    if (Culture() != Name)
+    {
+        Culture() = FString(Name);
+        FTextLocalizationManager::Get().OnLocalizationDataChanged();
+    }
     return true;
 }
 

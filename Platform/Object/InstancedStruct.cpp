@@ -46,6 +46,11 @@ void FInstancedStruct::InitializeAs(const UScriptStruct* InStruct, const void* S
 {
     // Source may live inside the current value: copy it before the old value goes.
     void* Storage = nullptr;
+    if (InStruct && !InStruct->GetOps().Construct)
+    {
+        // No value of an abstract structure (QS_IMPLEMENT_ABSTRACT_STRUCT) exists: the value stays empty.
+        InStruct = nullptr;
+    }
     if (InStruct)
     {
         Storage = Allocate(InStruct);

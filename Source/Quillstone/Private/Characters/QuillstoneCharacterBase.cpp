@@ -834,7 +834,7 @@ void AQuillstoneCharacterBase::HandleDeath()
     }
     if (UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr)
     {
-        Cinematics->CancelGameplayDialogues(this);
+        Cinematics->CancelGameplayDialoguesForCharacter(this, false, -1, {});
     }
     // The effect its definition attached goes out with the character when the definition says so.
     DeactivateSpawnedVFXOnDeath();

@@ -339,9 +339,8 @@ TEST_F(CinematicSubsystemTest, APlaybacksEndPutsSavedParticipantsBackBeforeItIsA
     Subsystem->OnCinematicDialogueFinished(true);
     Subsystem->OnCinematicDialogueFinished(false);
     EXPECT_EQ(Finished, (std::vector<std::pair<UCinematicDialogue*, bool>>{{Dialogue, true}}));
-    EXPECT_FALSE(Subsystem->IsDialogueActive());
-    ASSERT_EQ(Subsystem->QueuedDialogues.size(), 1u);
-    EXPECT_EQ(Subsystem->QueuedDialogues[0].Get(), Next);
+    EXPECT_FALSE(Subsystem->IsDialogueActive()) << "the queued one, never created through a flow, does not start";
+    EXPECT_TRUE(Subsystem->QueuedDialogues.empty()) << "it was taken from the queue";
 }
 
 TEST_F(CinematicSubsystemTest, AGameplayDialogueIsAnnouncedAtItsGraphsStartAndRemovedOnceAtItsEnd)

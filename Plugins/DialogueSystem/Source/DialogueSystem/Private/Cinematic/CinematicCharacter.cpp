@@ -132,3 +132,15 @@ UAkAudioEvent* ACinematicCharacter::GetVoiceEvent(uint8 Kind, int32) const
 {
     return Kind == 1 ? CombatGameplayVo : Kind == 2 ? CombatCinematicGameplayVo : nullptr;
 }
+
+void ACinematicCharacter::EnterCinematicMode(const FCinematicModeStateOverrides& Overrides)
+{
+    StoreCharacterStates(Overrides);
+    SetCinematicMode(true);
+}
+
+void ACinematicCharacter::ExitCinematicMode()
+{
+    SetCinematicMode(false);
+    RestoreCharacterStates();
+}

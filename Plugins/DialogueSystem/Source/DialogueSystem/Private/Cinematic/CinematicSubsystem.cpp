@@ -58,6 +58,9 @@ QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem", [](auto& C) {
 QS_IMPLEMENT_CLASS(UVoiceSet, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, VoiceTag); })
 QS_IMPLEMENT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
+std::atomic<bool> UCinematicSubsystem::bCinematicDialogueInProgress = false;
+std::atomic<bool> UCinematicSubsystem::bSkipAllResponses = false;
+
 const FDialogueSpeakerEntry* UCinematicDialogue::FindSpeakerEntry(const ACharacter* Character) const
 {
     if (!Character)
@@ -177,15 +180,20 @@ void UCinematicDialogue::ApplyEndTransitionOverride(const FTransitionOverride& O
     {
         bFreezeFrameOnEnd = Override.bFreezeFrame;
     }
+    ApplyFadeOverride(Override, bPerformFadeInOnEnd, EndFadeInTime, bPerformFadeOutOnEnd, EndFadeOutTime);
+}
+
+void UCinematicDialogue::ApplyFadeOverride(const FTransitionOverride& Override, bool& bFadeIn, float& FadeInTime, bool& bFadeOut, float& FadeOutTime)
+{
     if (Override.bOverrideFadeIn)
     {
-        bPerformFadeInOnEnd = Override.bPerformFadeIn;
-        EndFadeInTime = Override.FadeInTime;
+        bFadeIn = Override.bPerformFadeIn;
+        FadeInTime = Override.FadeInTime;
     }
     if (Override.bOverrideFadeOut)
     {
-        bPerformFadeOutOnEnd = Override.bPerformFadeOut;
-        EndFadeOutTime = Override.FadeOutTime;
+        bFadeOut = Override.bPerformFadeOut;
+        FadeOutTime = Override.FadeOutTime;
     }
 }
 
@@ -278,7 +286,12 @@ void UCinematicSubsystem::Deinitialize()
     if (UWorld* World = GetWorld())
     {
         World->GetTimerManager().ClearTimer(DebugLineTimer);
+        for (FEndFadeInWait& Wait : EndFadeInWaits)
+        {
+            World->GetTimerManager().ClearTimer(Wait.Timer);
+        }
     }
+    EndFadeInWaits.clear();
     Super::Deinitialize();
 }
 
@@ -510,14 +523,12 @@ bool UCinematicSubsystem::IsCharacterPlayingInterruptibleDialogue(const ACharact
     });
 }
 
-namespace
+UFlowSubsystem* UCinematicSubsystem::GetFlowSubsystem() const
 {
-UFlowSubsystem* FlowSubsystemOf(const UWorld* World)
-{
+    const UWorld* World = GetWorld();
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     return GameInstance ? GameInstance->GetSubsystem<UFlowSubsystem>() : nullptr;
 }
-} // namespace
 
 void UCinematicSubsystem::OnCinematicPlaybackStarted(bool bFrozen)
 {
@@ -552,19 +563,246 @@ void UCinematicSubsystem::OnCinematicDialogueFinished(bool bKeepState)
 {
     if (UCinematicDialogue* Dialogue = ActiveDialogue.Get())
     {
-        if (UFlowSubsystem* Flows = FlowSubsystemOf(GetWorld()))
+        if (UFlowSubsystem* Flows = GetFlowSubsystem())
         {
-            Flows->FinishRootFlow(this, Dialogue->TemplateAsset, EFlowFinishPolicy::Abort);
+            // The owner it was created for: finishing under this subsystem would leave another owner's root flow
+            // listed, and that owner could never start the dialogue again.
+            UObject* Owner = Dialogue->GetOwner() ? Dialogue->GetOwner() : this;
+            Flows->FinishRootFlow(Owner, Dialogue->TemplateAsset, EFlowFinishPolicy::Abort);
         }
         ActiveDialogue = nullptr;
         OnDialogueFinished.Broadcast(Dialogue, bKeepState);
     }
-    // The queued dialogues stay queued until the run can start them.
+    // Cleared before the next one starts, which sets it again for as long as it runs.
+    bCinematicDialogueInProgress = false;
+    while (!ActiveDialogue.IsValid() && !QueuedDialogues.empty())
+    {
+        UCinematicDialogue* Next = QueuedDialogues.front().Get();
+        QueuedDialogues.erase(QueuedDialogues.begin());
+        if (Next)
+        {
+            Next->StartCinematicDialogue();
+        }
+    }
+}
+
+void UCinematicSubsystem::CancelGameplayDialoguesForCharacter(ACharacter* Character, bool bOnlyInterruptable, int32 PriorityThreshold,
+                                                              const FGameplayTagContainer& ExcludeVoiceSets)
+{
+    const std::vector<TWeakObjectPtr<UCinematicDialogue>> Running = ActiveGameplayDialogues;
+    for (auto Each = Running.rbegin(); Each != Running.rend(); ++Each)
+    {
+        UCinematicDialogue* Dialogue = Each->Get();
+        if (!Dialogue || (bOnlyInterruptable && !Dialogue->IsInterruptible()) || (PriorityThreshold != -1 && PriorityThreshold < Dialogue->Priority) ||
+            !Dialogue->BindsCharacter(Character))
+        {
+            continue;
+        }
+        if (!ExcludeVoiceSets.IsEmpty() && Dialogue->IsA(UVoiceSet::StaticClass()))
+        {
+            // The type or any of its parents, against the excluded tags and theirs.
+            std::vector<FGameplayTag> TypeAndParents{Dialogue->VoiceSetTypeTag};
+            for (const FGameplayTag& Parent : Dialogue->VoiceSetTypeTag.GetGameplayTagParents())
+            {
+                TypeAndParents.push_back(Parent);
+            }
+            const bool bExcluded = std::ranges::any_of(TypeAndParents, [&ExcludeVoiceSets](const FGameplayTag& Tag) {
+                return Tag.IsValid() && ExcludeVoiceSets.HasTag(Tag);
+            });
+            if (bExcluded)
+            {
+                continue;
+            }
+        }
+        Dialogue->StopDialogue(true);
+    }
+}
+
+void UCinematicSubsystem::WaitForEndFadeIn(UCinematicDialogue* Dialogue, float Delay, float FadeInDuration)
+{
+    UWorld* World = GetWorld();
+    if (!Dialogue || !World)
+    {
+        return;
+    }
+    FEndFadeInWait& Wait = EndFadeInWaits.emplace_back();
+    Wait.Dialogue = Dialogue;
+    Wait.OnRunFinished = std::move(Dialogue->OnDialogueRunFinished);
+    Dialogue->OnDialogueRunFinished.Clear();
+    Wait.FadeInDuration = FadeInDuration;
+    World->GetTimerManager().SetTimer(Wait.Timer, FTimerDelegate::CreateWeakLambda(this, [this, Dialogue] { FinishEndFadeInWait(Dialogue, false); }), Delay,
+                                      false);
+}
+
+void UCinematicSubsystem::EndFadeInWaitNow(const UCinematicDialogue* Dialogue) { FinishEndFadeInWait(Dialogue, true); }
+
+void UCinematicSubsystem::FinishEndFadeInWait(const UCinematicDialogue* Dialogue, bool bStopped)
+{
+    const auto Found = std::ranges::find_if(EndFadeInWaits, [Dialogue](const FEndFadeInWait& Wait) { return Wait.Dialogue == Dialogue; });
+    if (Found == EndFadeInWaits.end())
+    {
+        return;
+    }
+    FEndFadeInWait Wait = std::move(*Found);
+    EndFadeInWaits.erase(Found);
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(Wait.Timer);
+    }
+    if (bStopped && FadeInHandler.IsBound())
+    {
+        FadeAbortHandler.ExecuteIfBound();
+    }
+    // A stop fades in first and then reports; the timer reports first.
+    if (!bStopped)
+    {
+        Wait.OnRunFinished.Broadcast();
+    }
+    FadeInHandler.ExecuteIfBound(Wait.FadeInDuration);
+    if (bStopped)
+    {
+        Wait.OnRunFinished.Broadcast();
+    }
+}
+
+void UCinematicSubsystem::AddDefaultPostDialogueAction(EDialoguePlaybackMode Mode, const FInstancedStruct& Action)
+{
+    DefaultPostDialogueActions[Mode].push_back(Action);
+}
+
+void UCinematicSubsystem::ForEachDefaultPostDialogueAction(EDialoguePlaybackMode Mode, const std::function<void(const FInstancedStruct&)>& Callback) const
+{
+    const auto Found = DefaultPostDialogueActions.find(Mode);
+    if (Found == DefaultPostDialogueActions.end())
+    {
+        return;
+    }
+    for (const FInstancedStruct& Action : Found->second)
+    {
+        Callback(Action);
+    }
 }
 
 void UCinematicSubsystem::RegisterGameplayDialogue(UCinematicDialogue* Dialogue)
 {
+    // Binding resolvers are registered here once the binding subsystem resolves dialogues.
+    const TWeakObjectPtr<UCinematicDialogue> Weak(Dialogue);
+    Dialogue->OnLineStarted.AddWeakLambda(this, [this, Weak](const FGuid& Line) {
+        if (UCinematicDialogue* Live = Weak.Get())
+        {
+            OnGameplayLineStarted(Live, Line);
+        }
+    });
+    Dialogue->OnLineFinished.AddWeakLambda(this, [this, Weak](const FGuid& Line) {
+        if (UCinematicDialogue* Live = Weak.Get())
+        {
+            OnGameplayLineFinished(Live, Line);
+        }
+    });
     OnGameplayDialogueStarted.Broadcast(Dialogue);
+}
+
+bool UCinematicSubsystem::IsCurrentlySpeakingInGameplayDialogue(const ACharacter* Character) const
+{
+    return Character && std::ranges::any_of(ActiveGameplayDialogues, [Character](const auto& Weak) {
+               const UCinematicDialogue* Dialogue = Weak.Get();
+               return Dialogue && Dialogue->GetSpeakingCharacter() == Character;
+           });
+}
+
+void UCinematicSubsystem::OnGameplayLineStarted(UCinematicDialogue* Dialogue, const FGuid& LineGuid)
+{
+    AActor* Speaker = Dialogue ? Dialogue->FindLineSpeaker(LineGuid) : nullptr;
+    if (!Speaker)
+    {
+        return;
+    }
+    for (const auto& Weak : std::vector<TWeakObjectPtr<UCinematicDialogue>>(ActiveGameplayDialogues))
+    {
+        UCinematicDialogue* Other = Weak.Get();
+        if (!Other || Other == Dialogue || Other->GetSpeakingCharacter() != Speaker)
+        {
+            continue;
+        }
+        const bool bNewInterruptible = Dialogue->IsInterruptible();
+        const bool bOtherInterruptible = Other->IsInterruptible();
+        if (bNewInterruptible && bOtherInterruptible)
+        {
+            // Equal ranks stop the newcomer.
+            (OutranksDialogue(Dialogue, Other) ? Other : Dialogue)->StopDialogue(true);
+        }
+        else if (bNewInterruptible)
+        {
+            Dialogue->StopDialogue(true);
+        }
+        else if (bOtherInterruptible)
+        {
+            Other->StopDialogue(true);
+        }
+        else
+        {
+            SetPausedForSpeaker(Dialogue, true);
+            auto Entry = std::ranges::find_if(DialoguesWaitingForSpeaker, [Speaker](const auto& Each) { return Each.first.Get() == Speaker; });
+            if (Entry == DialoguesWaitingForSpeaker.end())
+            {
+                DialoguesWaitingForSpeaker.emplace_back(Speaker, std::vector<TWeakObjectPtr<UCinematicDialogue>>{});
+                Entry = std::prev(DialoguesWaitingForSpeaker.end());
+            }
+            Entry->second.emplace_back(Dialogue);
+        }
+        return;
+    }
+}
+
+void UCinematicSubsystem::OnGameplayLineFinished(UCinematicDialogue* Dialogue, const FGuid& LineGuid)
+{
+    AActor* Speaker = Dialogue ? Dialogue->FindLineSpeaker(LineGuid) : nullptr;
+    if (!Speaker)
+    {
+        return;
+    }
+    const auto Waiting = [](const TWeakObjectPtr<UCinematicDialogue>& Weak) {
+        const UCinematicDialogue* Each = Weak.Get();
+        return Each && !Each->bStopRequested;
+    };
+    const auto Entry = std::ranges::find_if(DialoguesWaitingForSpeaker, [Speaker](const auto& Each) { return Each.first.Get() == Speaker; });
+    if (Entry != DialoguesWaitingForSpeaker.end())
+    {
+        UCinematicDialogue* Chosen = nullptr;
+        for (const auto& Weak : Entry->second)
+        {
+            UCinematicDialogue* Candidate = Weak.Get();
+            if (Waiting(Weak) && (!Chosen || OutranksDialogue(Candidate, Chosen)))
+            {
+                Chosen = Candidate;
+            }
+        }
+        if (Chosen)
+        {
+            std::erase_if(Entry->second, [Chosen](const auto& Weak) { return Weak.Get() == Chosen; });
+            SetPausedForSpeaker(Chosen, false);
+        }
+    }
+    // Whoever waits for a speaker that is gone goes on; what is gone or stopping waits no more.
+    for (auto& [WeakSpeaker, Dialogues] : DialoguesWaitingForSpeaker)
+    {
+        if (!WeakSpeaker.IsValid())
+        {
+            for (const auto& Weak : Dialogues)
+            {
+                if (Waiting(Weak))
+                {
+                    SetPausedForSpeaker(Weak.Get(), false);
+                }
+            }
+            Dialogues.clear();
+        }
+        else
+        {
+            std::erase_if(Dialogues, [&Waiting](const auto& Weak) { return !Waiting(Weak); });
+        }
+    }
+    std::erase_if(DialoguesWaitingForSpeaker, [](const auto& Each) { return Each.second.empty(); });
 }
 
 void UCinematicSubsystem::UnregisterGameplayDialogue(UCinematicDialogue* Dialogue)
@@ -576,7 +814,9 @@ void UCinematicSubsystem::UnregisterGameplayDialogue(UCinematicDialogue* Dialogu
         return;
     }
     ActiveGameplayDialogues.erase(Listed);
-    if (UFlowSubsystem* Flows = FlowSubsystemOf(GetWorld()))
+    Dialogue->OnLineStarted.RemoveAll(this);
+    Dialogue->OnLineFinished.RemoveAll(this);
+    if (UFlowSubsystem* Flows = GetFlowSubsystem())
     {
         Flows->FinishRootFlow(Dialogue->GetOwner(), Dialogue->TemplateAsset, EFlowFinishPolicy::Keep);
     }

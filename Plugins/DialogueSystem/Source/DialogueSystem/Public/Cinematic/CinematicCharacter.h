@@ -63,6 +63,14 @@ public:
     // Cinematic mode: the character is driven by a cinematic or dialogue instead of its own logic.
     virtual void SetCinematicMode(bool bInCinematicMode) { bCinematicMode = bInCinematicMode; }
     bool IsInCinematicMode() const { return bCinematicMode; }
+    // Whether a gameplay dialogue may have the character (true here).
+    virtual bool IsAvailableForCinematics() const { return true; }
+    // Whether a dialogue takes the character into cinematic mode (true here).
+    virtual bool CanJoinDialogue() const { return true; }
+    // A dialogue takes the character: its states are stored as the overrides select, then cinematic mode is on.
+    virtual void EnterCinematicMode(const FCinematicModeStateOverrides& Overrides);
+    // The dialogue gives it back: cinematic mode off, then the stored states put back.
+    virtual void ExitCinematicMode();
     // A cinematic takes the character, and gives it back.
     virtual void StartCinematic() { bInCinematic = true; }
     virtual void StopCinematic() { bInCinematic = false; }

@@ -13,17 +13,25 @@
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 #include "SaveGameInterface.h"
+#include "Cinematic/DialoguePlaybackParams.h"
+#include "Cinematic/PostDialogueAction.h"
 #include "Cinematic/UsedChoices.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 class AActor;
 class ACharacter;
+class ACinematicCharacter;
 class ADialogueMovieSet;
+class APlayerController;
+class ULevelSequencePlayer;
+class UOptionalDialogueStartupTaskBase;
 class AStreamingMarker;
 class UAkAudioEvent;
 class UAkSwitchValue;
@@ -32,6 +40,7 @@ class UBaseActorSelector;
 class UDialogueAudioPreset;
 class UDialogueStartupTaskBase;
 class UFlowNode;
+class UFlowSubsystem;
 
 // How prominent a character is in a dialogue (values content compares).
 QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
@@ -50,14 +59,6 @@ struct FDialogueSpeakerEntry
     bool bBlockMovementDuringResponse = false;
 };
 
-// Where a running dialogue stands, to resume it later: its active response node and that node's line.
-struct FDialogueResumePoint
-{
-    FGuid NodeGuid;
-    FGuid LineId;
-    bool operator==(const FDialogueResumePoint&) const = default;
-};
-
 // One participant of a dialogue: how its actor is found and what it is to the dialogue.
 struct FDialogueSequenceActor
 {
@@ -70,12 +71,28 @@ struct FDialogueSequenceActor
     bool bIsInitiallyVisible = false;
     // The actor the selector finds is bound when the dialogue begins.
     bool bBindToSpawnedActor = false;
+    // Actions run for this participant after the dialogue, and default actions it refuses (by structure type).
+    std::vector<FInstancedStruct> AdditionalPostDialogueActions;
+    std::vector<FInstancedStruct> ExcludePostDialogueActions;
 
     // The participant is the player: its identity is the settings' player identity tag.
     bool IsPlayer() const;
 };
 
+// The post-dialogue actions of one participant of a run, with the context they were initialised with.
+struct FPostDialogueActionInstanceSet
+{
+    std::vector<FInstancedStruct> PostDialogueActions;
+    FDialogueSequenceActor Participant;
+};
+
+class UCinematicSubsystem;
+
 // A dialogue: a flow graph of line, choice, fact and utility nodes, with who takes part and how it starts and ends.
+//
+// The run of an instance: None --StartDialogue--> Starting (start fade-out, startup tasks) --all tasks done-->
+// ExecutingGraph --graph end or StopDialogue--> Finishing (end fade or freeze, participants restored, removed from
+// the subsystem). A cinematic dialogue asked for while another plays waits in the subsystem's queue in None.
 class UCinematicDialogue : public UFlowAsset
 {
     QS_CLASS(UCinematicDialogue, UFlowAsset)
@@ -165,6 +182,75 @@ public:
     TMulticastDelegate<void()> OnDialoguePaused;
     TMulticastDelegate<void()> OnDialogueResumed;
 
+    // --- the run ---
+    // On the asset: a running instance for these parameters, or null when the subsystem or the flow subsystem
+    // refuses (see the run's steps in DialogueRun.cpp).
+    UCinematicDialogue* CreateDialogueInstance(const FDialoguePlaybackParams& Params);
+    // On an instance: starts it now, or queues a cinematic one behind the one that plays. Nothing on an asset.
+    void StartDialogue(const FDialoguePlaybackParams& Params);
+    // bImmediate: the current node stops at once; otherwise the dialogue skips to its end.
+    void StopDialogue(bool bImmediate);
+    // On a voice set's asset: starts the bark type's entry with the character, or null when the type has no
+    // input or the start is refused.
+    UCinematicDialogue* StartVoiceSetByType(const FGameplayTag& TypeTag, AActor* Character, TDelegate<void()> OnFinished, int32 InPriority);
+    // The end of the graph (a finish node, a stop, or the flow subsystem releasing the instance).
+    void FinishAllNodes(EFlowFinishPolicy InFinishPolicy, bool bRemoveInstance) override;
+    // The subsystem takes a queued cinematic dialogue from its queue.
+    void StartCinematicDialogue();
+    // The last sequence of the graph plays on the player: the end fade-out starts so that it ends with it.
+    void ScheduleEndFadeOut(ULevelSequencePlayer* Player);
+    // Binds the actor under the tag; a cinematic dialogue takes a cinematic character into cinematic mode.
+    void BindSpeaker(AActor* Actor, const FGameplayTag& Tag);
+    // A gameplay start's participants: those of the actors offered, and those whose selector finds their actor.
+    virtual void BindParticipants(const std::vector<TWeakObjectPtr<AActor>>& Actors, FName InStartInputName);
+    // A cinematic start's participants whose selector finds a character that may join.
+    virtual void BindSpawnedParticipants();
+    // An asset (a template), not a running instance.
+    bool IsAsset() const { return TemplateAsset == nullptr; }
+    UCinematicSubsystem* GetCinematicSubsystem() const { return CinematicSubsystem.Get(); }
+
+    bool ShouldFadeOutOnStart() const;
+    bool ShouldFadeInOnStart() const;
+    bool ShouldFadeOutOnEnd() const;
+    bool ShouldFadeInOnEnd() const;
+    bool ShouldFreezeFrameOnEnd() const;
+
+    // Tasks authored on the asset, copied into each run.
+    std::vector<UOptionalDialogueStartupTaskBase*> AdditionalStartupTasks;
+    // A Cinematic dialogue stages a restricted area, and puts its participants back on their slots at its end.
+    bool bSpawnRestrictedArea = true;
+    bool bTeleportCharactersToSlotsWhenFinished = true;
+    // The origin of the node sequences of a cinematic run, from its start parameters.
+    TWeakObjectPtr<AActor> PlaybackRootOverride;
+
+    bool bStopRequested = false;
+    bool bStartAtCustomInput = false;
+    std::shared_ptr<const FDialogueResumePoint> StartPoint;
+    TWeakObjectPtr<APlayerController> OwningPlayerController;
+    FName VoiceLanguage;
+    // The classes all of whose tasks have finished in this run.
+    std::set<const UClass*> FinishedStartupTaskClasses;
+    bool bStartupTasksStarted = false;
+    bool bEndFadeScheduled = false;
+    bool bWaitingForEndFadeIn = false;
+    // The bark type a voice set was started for.
+    FGameplayTag VoiceSetTypeTag;
+    // Per participant (speaker tag, in participant order), the actions of this run.
+    std::vector<std::pair<FGameplayTag, FPostDialogueActionInstanceSet>> PostDialogueActionInstances;
+
+    // A line of the active response node started or finished.
+    TMulticastDelegate<void(const FGuid& LineGuid)> OnLineStarted;
+    TMulticastDelegate<void(const FGuid& LineGuid)> OnLineFinished;
+    // The character bound to the speaker of the line, and to the current speaker of the active response node;
+    // none until the response node exists.
+    virtual AActor* FindLineSpeaker(const FGuid& LineGuid) const { return nullptr; }
+    virtual AActor* GetSpeakingCharacter() const { return nullptr; }
+
+    // Line nodes let their held sequences go; the run ended; the localized texts changed while it ran.
+    TMulticastDelegate<void()> OnReleaseHeldSequences;
+    TMulticastDelegate<void()> OnDialogueRunFinished;
+    TMulticastDelegate<void()> OnRefreshLineTexts;
+
     // The bound speakers: the characters that take part in the dialogue.
     std::vector<FDialogueSpeakerEntry> Speakers;
     // The entry whose character is this one; null for a character that takes no part (and for null).
@@ -177,6 +263,35 @@ public:
     std::optional<FDialogueResumePoint> ActiveResponse;
     // The dialogue finished (played out or was stopped); listeners bind and unbind by handle.
     TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnFinished;
+
+private:
+    // The fade fields of a transition whose override flags are set.
+    static void ApplyFadeOverride(const FTransitionOverride& Override, bool& bFadeIn, float& FadeInTime, bool& bFadeOut, float& FadeOutTime);
+    void StartGameplayDialogue();
+    void RunStartupTasks();
+    void StartReadyStartupTasks();
+    void OnStartupTaskFinished(UDialogueStartupTaskBase* Task);
+    bool IsPrerequisiteMet(const UClass* TaskClass) const;
+    void BeginGraph();
+    void BeginCinematicGraph();
+    void BeginGameplayGraph();
+    void BuildPostDialogueActions();
+    void PrepareMeshesForPlayback();
+    void UpdateEndFadeOut(const ULevelSequencePlayer& Player);
+    void FinishCinematicDialogue();
+    void FinishGameplayDialogue();
+    void EndStartupTasks();
+    void PostDialogueAudio(bool bStart) const;
+    float MinFade(float Seconds) const;
+    UWorld* GetRunWorld() const;
+
+    TWeakObjectPtr<UCinematicSubsystem> CinematicSubsystem;
+    // Tasks of this run that reported.
+    std::set<const UDialogueStartupTaskBase*> FinishedStartupTasks;
+    TWeakObjectPtr<ULevelSequencePlayer> EndFadeWatchPlayer;
+    FDelegateHandle EndFadeWatch;
+    bool bEndFadeOutStarted = false;
+    FDelegateHandle TextRevisionHandle;
 };
 
 // A startup task every dialogue of a playback mode receives, as a template each dialogue copies.
@@ -197,6 +312,8 @@ public:
     void Deinitialize() override;
 
     UCinematicDialogue* GetActiveDialogue() const { return ActiveDialogue.Get(); }
+    // The flow subsystem of the world's game instance, which runs the dialogues' graphs.
+    UFlowSubsystem* GetFlowSubsystem() const;
     bool IsDialogueActive() const { return ActiveDialogue.IsValid(); }
     // The running gameplay dialogues in start order, and the cinematic ones waiting for the active one to end.
     std::vector<TWeakObjectPtr<UCinematicDialogue>> ActiveGameplayDialogues;
@@ -213,9 +330,15 @@ public:
     virtual bool GetParticipantPriority(const AActor* Actor, EDialogueActorPriority& OutPriority) const;
     // The first running dialogue in CinematicGameplay mode, or null.
     UCinematicDialogue* GetActiveCinematicGameplayDialogue() const;
-    // Whether the character speaks the current line of some gameplay dialogue; no line is tracked yet, so false
-    // until the response node exists.
-    bool IsCurrentlySpeakingInGameplayDialogue(const ACharacter* Character) const { return false; }
+    // Whether the character speaks the current line of some gameplay dialogue.
+    bool IsCurrentlySpeakingInGameplayDialogue(const ACharacter* Character) const;
+
+    // Gameplay dialogues paused until the character stops speaking in another one.
+    std::vector<std::pair<TWeakObjectPtr<AActor>, std::vector<TWeakObjectPtr<UCinematicDialogue>>>> DialoguesWaitingForSpeaker;
+    // Two gameplay dialogues whose current speaker is one character: the line that starts second decides, by
+    // interruptibility and rank, which stops or waits; a waiting one resumes when the speaker's line ends.
+    void OnGameplayLineStarted(UCinematicDialogue* Dialogue, const FGuid& LineGuid);
+    void OnGameplayLineFinished(UCinematicDialogue* Dialogue, const FGuid& LineGuid);
 
     // Pausing holds every dialogue but CinematicGameplay ones that play while the game is paused; resuming
     // leaves dialogues paused for a speaker waiting.
@@ -232,6 +355,17 @@ public:
     void AddDefaultStartupTask(UDialogueStartupTaskBase* Task, EDialoguePlaybackMode Mode, bool bOnlyThisMode);
     // Copies each default task of the dialogue's mode into the dialogue's own tasks.
     void InstantiateDefaultStartupTasks(UCinematicDialogue* Dialogue) const;
+
+    // Actions every participant of a dialogue of the mode receives (before its own), in insertion order.
+    std::unordered_map<EDialoguePlaybackMode, std::vector<FInstancedStruct>> DefaultPostDialogueActions;
+    void AddDefaultPostDialogueAction(EDialoguePlaybackMode Mode, const FInstancedStruct& Action);
+    void ForEachDefaultPostDialogueAction(EDialoguePlaybackMode Mode, const std::function<void(const FInstancedStruct&)>& Callback) const;
+
+    // Set while a cinematic dialogue is the active one (the renderer's texture streaming reads it on its threads).
+    static std::atomic<bool> bCinematicDialogueInProgress;
+    // The response node skips every response line while set (a cheat, also a console command).
+    static std::atomic<bool> bSkipAllResponses;
+    void SkipAllResponses(bool bCheatActive) { bSkipAllResponses = bCheatActive; }
 
     // The saved state of dialogue nodes, kept across re-entry for the world's lifetime (never saved with the game).
     std::unordered_map<FGuid, FFlowNodeSaveData> RuntimeSavedNodes;
@@ -259,6 +393,11 @@ public:
     void OnCinematicDialogueFinished(bool bKeepState);
     void RegisterGameplayDialogue(UCinematicDialogue* Dialogue);
     void UnregisterGameplayDialogue(UCinematicDialogue* Dialogue);
+    // A finished cinematic dialogue's end fade-in waits for its participants' post-dialogue actions. The wait,
+    // with the dialogue's run-finished listeners, is kept here: the flow subsystem releases the instance at once.
+    void WaitForEndFadeIn(UCinematicDialogue* Dialogue, float Delay, float FadeInDuration);
+    // The wait of that dialogue ends now (it was stopped meanwhile): the fade-in starts at once.
+    void EndFadeInWaitNow(const UCinematicDialogue* Dialogue);
     // Where the save-location markers left the participants, by speaker tag; put back when the playback ends.
     std::unordered_map<FGameplayTag, FTransform> SavedCharacterTransforms;
     virtual void RestoreParticipantsAfterPlayback();
@@ -297,8 +436,11 @@ public:
     // The active dialogue began executing its graph; bWasStateKept when the screen was still frozen from the
     // previous dialogue.
     TScriptMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bWasStateKept)> OnPlaybackStarted;
-    // Ends the gameplay dialogues the character speaks in (it died, or left); nothing here.
-    virtual void CancelGameplayDialogues(AActor* Character) {}
+    // Stops at once, last first, the gameplay dialogues that bind the character, leaving out non-interruptible ones
+    // when bOnlyInterruptable, those above PriorityThreshold (-1: any priority) and voice sets of an excluded type
+    // (or a type under one).
+    virtual void CancelGameplayDialoguesForCharacter(ACharacter* Character, bool bOnlyInterruptable, int32 PriorityThreshold,
+                                                     const FGameplayTagContainer& ExcludeVoiceSets);
     // A dialogue finished; whether its state is kept for a later resumption.
     TMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bKeepDialogueState)> OnDialogueFinished;
 
@@ -324,6 +466,17 @@ protected:
 
 private:
     void RegisterDefaultStartupTasks();
+    struct FEndFadeInWait
+    {
+        // Compared only: the instance is gone once its frame ends.
+        const UCinematicDialogue* Dialogue = nullptr;
+        FTimerHandle Timer;
+        TMulticastDelegate<void()> OnRunFinished;
+        float FadeInDuration = 0.0f;
+    };
+    // Ends the wait: the listeners hear the run finished, and the fade-in starts (after an abort when stopped).
+    void FinishEndFadeInWait(const UCinematicDialogue* Dialogue, bool bStopped);
+    std::vector<FEndFadeInWait> EndFadeInWaits;
     FDelegateHandle PauseStateHandle;
     FTimerHandle DebugLineTimer;
     bool bRegisteredWithSaveSystem = false;
