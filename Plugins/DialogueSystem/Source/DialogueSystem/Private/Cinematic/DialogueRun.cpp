@@ -419,7 +419,7 @@ void UCinematicDialogue::BeginCinematicGraph()
     BuildPostDialogueActions();
     // A forced fade of the game goes as the graph begins.
     OnAnyCinematicDialogueStarted.Broadcast();
-    // No default movie set is positioned and no restricted area spawned until the staging issue builds them.
+    // No default movie set is positioned and no restricted area spawned until the movie sets exist.
     Phase = ECinematicDialoguePhase::ExecutingGraph;
     BindSpawnedParticipants();
     for (const FDialogueSequenceActor& Participant : Spawners)
@@ -706,7 +706,7 @@ void UCinematicDialogue::FinishCinematicDialogue()
     }
     FTextLocalizationManager::Get().OnTextRevisionChangedEvent.RemoveAll(this);
     UFlowAsset::FinishAllNodes(EFlowFinishPolicy::Keep, true);
-    // The default movie set and the restricted area are destroyed here once the staging issue spawns them.
+    // The default movie set and the restricted area are destroyed here; until the movie sets exist there are none.
     EndStartupTasks();
 
     UWorld* World = GetRunWorld();

@@ -869,7 +869,7 @@ void UQuestSystemImpl::ApplySaveRecord(const FQuestSystemSaveRecord& Record)
     for (size_t Index = 0; Index < ActiveQuestSketchNames.size(); ++Index)
     {
         const int64 Id = int64(Index);
-        const TSoftClassPtr<UQuestSketch> SoftClass(FSoftObjectPath(ActiveQuestSketchNames[Index]));
+        const TSoftClassPtr<UQuestSketch> SoftClass{FSoftObjectPath(ActiveQuestSketchNames[Index])};
         // Only a generated sketch class is loaded as one; anything else keeps its id with an empty placeholder.
         UClass* Class = SoftClass.IsNull() ? nullptr : SoftClass.LoadSynchronous();
         if (Class && Cast<UParameterBlueprintGeneratedClass>(Class))
