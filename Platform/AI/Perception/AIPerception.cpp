@@ -181,15 +181,24 @@ void UAIPerceptionComponent::GetCurrentlyPerceivedActors(const UClass* SenseClas
 
 bool UAIPerceptionComponent::GetActorsPerception(const AActor* Actor, FActorPerceptionInfo& OutInfo) const
 {
+    const FActorPerceptionInfo* Info = FindActorPerceptionInfo(Actor);
+    if (Info)
+    {
+        OutInfo = *Info;
+    }
+    return Info != nullptr;
+}
+
+const FActorPerceptionInfo* UAIPerceptionComponent::FindActorPerceptionInfo(const AActor* Actor) const
+{
     for (const FActorPerceptionInfo& Info : PerceptualData)
     {
         if (Actor && Info.Target.Get() == Actor)
         {
-            OutInfo = Info;
-            return true;
+            return &Info;
         }
     }
-    return false;
+    return nullptr;
 }
 
 FActorPerceptionInfo* UAIPerceptionComponent::FindInfo(const AActor* Actor)
@@ -436,6 +445,13 @@ void UAIPerceptionSystem::UpdateListener(UAIPerceptionComponent& Listener)
 std::vector<UAIPerceptionComponent*> UAIPerceptionSystem::GetListeners() const
 {
     std::vector<UAIPerceptionComponent*> Out;
+    GetListeners(Out);
+    return Out;
+}
+
+void UAIPerceptionSystem::GetListeners(std::vector<UAIPerceptionComponent*>& Out) const
+{
+    Out.clear();
     for (const auto& Listener : Listeners)
     {
         if (UAIPerceptionComponent* Alive = Listener.Get())
@@ -443,12 +459,18 @@ std::vector<UAIPerceptionComponent*> UAIPerceptionSystem::GetListeners() const
             Out.push_back(Alive);
         }
     }
-    return Out;
 }
 
 std::vector<APawn*> UAIPerceptionSystem::GetSources() const
 {
     std::vector<APawn*> Out;
+    GetSources(Out);
+    return Out;
+}
+
+void UAIPerceptionSystem::GetSources(std::vector<APawn*>& Out) const
+{
+    Out.clear();
     if (const UWorld* World = GetWorld())
     {
         World->ForEachActor(APawn::StaticClass(), [&Out](AActor* Actor) {
@@ -458,7 +480,6 @@ std::vector<APawn*> UAIPerceptionSystem::GetSources() const
             }
         });
     }
-    return Out;
 }
 
 UAISense* UAIPerceptionSystem::GetSense(const UClass* SenseClass) const
@@ -502,18 +523,20 @@ std::vector<UAIPerceptionSystem::FNoise> UAIPerceptionSystem::TakeNoises()
 void UAIPerceptionSystem::Tick(float DeltaTime)
 {
     LastDeltaTime = DeltaTime;
-    const std::vector<UAIPerceptionComponent*> Current = GetListeners();
-    for (UAIPerceptionComponent* Listener : Current)
+    GetListeners(TickListeners);
+    for (UAIPerceptionComponent* Listener : TickListeners)
     {
         Listener->AgeStimuli(DeltaTime);
     }
-    for (UAISense* Sense : std::vector<UAISense*>(Senses))
+    TickSenses.assign(Senses.begin(), Senses.end());
+    for (UAISense* Sense : TickSenses)
     {
         Sense->Update(*this);
     }
     // Noises no sense took are not kept for later.
     Noises.clear();
-    for (UAIPerceptionComponent* Listener : GetListeners())
+    GetListeners(TickListeners);
+    for (UAIPerceptionComponent* Listener : TickListeners)
     {
         Listener->ProcessStimuli();
     }
@@ -525,8 +548,8 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
 {
     TracesLastUpdate = 0;
     UWorld* World = System.GetWorld();
-    const std::vector<UAIPerceptionComponent*> Listeners = System.GetListeners();
-    const std::vector<APawn*> Sources = System.GetSources();
+    System.GetListeners(Listeners);
+    System.GetSources(Sources);
     const size_t Pairs = Listeners.size() * Sources.size();
     if (!World || Pairs == 0)
     {
@@ -547,9 +570,8 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
         {
             continue;
         }
-        FActorPerceptionInfo Known;
-        const bool bKnown = Listener->GetActorsPerception(Source, Known);
-        const FAIStimulus* Was = bKnown ? Known.Find(UAISense_Sight::StaticClass()) : nullptr;
+        const FActorPerceptionInfo* Known = Listener->FindActorPerceptionInfo(Source);
+        const FAIStimulus* Was = Known ? Known->Find(UAISense_Sight::StaticClass()) : nullptr;
         const bool bWasSeen = Was && Was->WasSuccessfullySensed();
         const FVector Target = Source->GetActorLocation();
         const FVector From = ListenerPawn->GetActorLocation();

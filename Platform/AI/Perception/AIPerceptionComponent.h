@@ -38,6 +38,8 @@ public:
     void GetCurrentlyPerceivedActors(const UClass* SenseClass, std::vector<AActor*>& OutActors) const;
     // False when nothing is known of the actor.
     bool GetActorsPerception(const AActor* Actor, FActorPerceptionInfo& OutInfo) const;
+    // The same in place, without a copy; null when the actor is not known.
+    const FActorPerceptionInfo* FindActorPerceptionInfo(const AActor* Actor) const;
     // The sense whose stimuli the game prefers when senses disagree (none: no preference); kept for the game to read.
     const UClass* DominantSense = nullptr;
 

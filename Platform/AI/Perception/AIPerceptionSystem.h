@@ -33,8 +33,11 @@ public:
     void UpdateListener(UAIPerceptionComponent& Listener);
     // The listeners alive, in registration order.
     std::vector<UAIPerceptionComponent*> GetListeners() const;
+    // The same into the caller's buffer (emptied first, its capacity kept), for the per-frame updates.
+    void GetListeners(std::vector<UAIPerceptionComponent*>& Out) const;
     // The sources: the world's pawns that have begun play, in actor order.
     std::vector<APawn*> GetSources() const;
+    void GetSources(std::vector<APawn*>& Out) const;
     // The sense object of the class; null when no listener uses it.
     UAISense* GetSense(const UClass* SenseClass) const;
     // The sense of the class, made when missing.
@@ -63,4 +66,7 @@ private:
     std::vector<UAISense*> Senses;
     std::vector<FNoise> Noises;
     float LastDeltaTime = 0.0f;
+    // The tick's snapshots, reused from frame to frame: the events it raises may add or remove listeners.
+    std::vector<UAIPerceptionComponent*> TickListeners;
+    std::vector<UAISense*> TickSenses;
 };

@@ -20,4 +20,7 @@ private:
     // Where the next update starts in the listener-by-source order.
     size_t NextPair = 0;
     int32 TracesLastUpdate = 0;
+    // Reused by every update, so that a frame allocates nothing.
+    std::vector<UAIPerceptionComponent*> Listeners;
+    std::vector<APawn*> Sources;
 };

@@ -1,5 +1,6 @@
 // Perception of AI controllers: sight by radius, lose radius, angle and line of sight within the trace budget,
 // hearing of reported noises, ageing and forgetting, what configuring and enabling senses does, and pawn sensing.
+#include "AllocationCounter.h"
 #include "AI/AIController.h"
 #include "AI/Perception/AIPerceptionComponent.h"
 #include "AI/Perception/AIPerceptionSystem.h"
@@ -244,6 +245,21 @@ TEST_F(AIPerceptionTest, SightTracesStayWithinTheFrameBudgetAndEveryPairIsLooked
         Each->GetCurrentlyPerceivedActors(UAISense_Sight::StaticClass(), Seen);
         EXPECT_THAT(Seen, testing::Contains(Target)) << Each->GetName();
     }
+}
+
+TEST_F(AIPerceptionTest, ASteadyFrameOfSensingAllocatesNothing)
+{
+    for (int32 Index = 1; Index < 8; ++Index)
+    {
+        AddListener(FVector(0, Index * 50.0, 100));
+    }
+    // Long enough for the trace budget to have looked at every pair, so that nothing is seen for the first time.
+    Tick(30);
+    ASSERT_TRUE(Sees(Target));
+    const QSAllocationCounter::FScope Scope;
+    System->Tick(0.1f);
+    EXPECT_EQ(Scope.ThisThread(), 0u);
+    EXPECT_TRUE(Sees(Target));
 }
 
 TEST_F(AIPerceptionTest, EventsComeInListenerRegistrationOrderAndPerListenerInSourceOrder)
