@@ -320,10 +320,10 @@ void UAIPerceptionComponent::ProcessStimuli()
     {
         return;
     }
-    std::vector<std::pair<TWeakObjectPtr<AActor>, FAIStimulus>> Taken;
-    Taken.swap(Pending);
-    std::vector<AActor*> Updated;
-    for (const auto& [Weak, Stimulus] : Taken)
+    // Handlers may register stimuli again: they queue behind this batch, whose buffers are kept for the next one.
+    Processing.swap(Pending);
+    Updated.clear();
+    for (const auto& [Weak, Stimulus] : Processing)
     {
         if (AActor* Actor = Weak.Get())
         {
@@ -334,6 +334,7 @@ void UAIPerceptionComponent::ProcessStimuli()
             }
         }
     }
+    Processing.clear();
     OnPerceptionUpdated.Broadcast(Updated);
 }
 
@@ -557,16 +558,34 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
     }
     const int32 Budget = System.MaxSightTracesPerFrame;
     NextPair %= Pairs;
+    // What depends on the listener alone is read once per run of its pairs: the update changes none of it.
+    UAIPerceptionComponent* CachedListener = nullptr;
+    const UAISenseConfig_Sight* Config = nullptr;
+    APawn* ListenerPawn = nullptr;
+    bool bListens = false;
+    FVector Eyes;
+    FVector Facing;
+    FVector From;
+    double CosHalfAngle = 1.0;
     for (size_t Looked = 0; Looked < Pairs; ++Looked)
     {
         const size_t Pair = (NextPair + Looked) % Pairs;
         UAIPerceptionComponent* Listener = Listeners[Pair / Sources.size()];
         APawn* Source = Sources[Pair % Sources.size()];
-        const auto* Config = Cast<UAISenseConfig_Sight>(Listener->GetSenseConfig(UAISense_Sight::StaticClass()));
-        APawn* ListenerPawn = Listener->GetListenerPawn();
-        FVector Eyes;
-        FVector Facing;
-        if (!Config || !Listener->IsSenseEnabled(UAISense_Sight::StaticClass()) || Source == ListenerPawn || !Listener->GetListenerView(Eyes, Facing))
+        if (Listener != CachedListener)
+        {
+            CachedListener = Listener;
+            Config = Cast<UAISenseConfig_Sight>(Listener->GetSenseConfig(UAISense_Sight::StaticClass()));
+            ListenerPawn = Listener->GetListenerPawn();
+            bListens = Config && Listener->IsSenseEnabled(UAISense_Sight::StaticClass()) && Listener->GetListenerView(Eyes, Facing);
+            if (bListens)
+            {
+                Facing = Facing.GetSafeNormal();
+                From = ListenerPawn->GetActorLocation();
+                CosHalfAngle = std::cos(double(Config->PeripheralVisionAngleDegrees) * 3.14159265358979323846 / 180.0);
+            }
+        }
+        if (!bListens || Source == ListenerPawn)
         {
             continue;
         }
@@ -574,12 +593,10 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
         const FAIStimulus* Was = Known ? Known->Find(UAISense_Sight::StaticClass()) : nullptr;
         const bool bWasSeen = Was && Was->WasSuccessfullySensed();
         const FVector Target = Source->GetActorLocation();
-        const FVector From = ListenerPawn->GetActorLocation();
         const double Radius = bWasSeen ? Config->LoseSightRadius : Config->SightRadius;
         const FVector ToTarget = Target - From;
         const double Distance = ToTarget.Size();
-        const double CosHalfAngle = std::cos(double(Config->PeripheralVisionAngleDegrees) * 3.14159265358979323846 / 180.0);
-        bool bSeen = Distance <= Radius && (Distance < 1e-4 || Facing.GetSafeNormal().Dot(ToTarget / Distance) >= CosHalfAngle - 1e-9);
+        bool bSeen = Distance <= Radius && (Distance < 1e-4 || Facing.Dot(ToTarget / Distance) >= CosHalfAngle - 1e-9);
         if (bSeen)
         {
             if (Budget > 0 && TracesLastUpdate >= Budget)

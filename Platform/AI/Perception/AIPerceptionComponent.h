@@ -76,4 +76,7 @@ private:
     std::vector<FActorPerceptionInfo> PerceptualData;
     // Changes waiting for ProcessStimuli: the actor and its new stimulus, in the order they came.
     std::vector<std::pair<TWeakObjectPtr<AActor>, FAIStimulus>> Pending;
+    // ProcessStimuli's buffers, reused from frame to frame.
+    std::vector<std::pair<TWeakObjectPtr<AActor>, FAIStimulus>> Processing;
+    std::vector<AActor*> Updated;
 };
