@@ -124,7 +124,15 @@ bool UQuestNodeObjectiveController::IsSilent() const
     return Owner && !Owner->bShowNotification;
 }
 
-void UQuestNodeObjectiveController::ReportObjectiveNotFound() { ReportError(FText::FromString("Objective not found.")); }
+FObjective* UQuestNodeObjectiveController::FindObjectiveOrReport(UQuest* Instance, const FGuid& ObjectiveId)
+{
+    FObjective* Objective = Instance ? Instance->FindObjective(ObjectiveId) : nullptr;
+    if (!Objective)
+    {
+        ReportError(FText::FromString("Objective not found."));
+    }
+    return Objective;
+}
 
 void UQuestNodeObjectiveController::NotifyAndAutosave(UQuest* Instance, const FObjective& Objective, bool bTrigger, const FString& Source)
 {
@@ -169,12 +177,7 @@ void UQuestNodeAddObjective_Controller::Start(FQuestRunContext&)
         {
             Instance = Journal->AddQuest(Asset, IsSilent());
         }
-        FObjective* Objective = Instance ? Instance->FindObjective(ObjectiveId) : nullptr;
-        if (!Objective)
-        {
-            ReportObjectiveNotFound();
-        }
-        else
+        if (FObjective* Objective = FindObjectiveOrReport(Instance, ObjectiveId))
         {
             bool bChanged = false;
             if (Objective->State == EObjectiveState::EOS_None)
@@ -221,10 +224,9 @@ void UQuestNodeUpdateObjective_Controller::Start(FQuestRunContext&)
     }
     UQuest* Asset = CheckQuest();
     UQuest* Instance = Asset ? Journal->FindQuestInstanceUsingAsset(Asset) : nullptr;
-    FObjective* Objective = Instance ? Instance->FindObjective(Owner->Objective.Guid) : nullptr;
+    FObjective* Objective = FindObjectiveOrReport(Instance, Owner->Objective.Guid);
     if (!Objective)
     {
-        ReportObjectiveNotFound();
         return;
     }
     Objective->CurrentCount += float(Owner->CounterChange);
@@ -246,10 +248,9 @@ void UQuestNodeFinishObjective_Controller::Start(FQuestRunContext&)
     {
         return;
     }
-    FObjective* Objective = Instance->FindObjective(Owner->Objective.Guid);
+    FObjective* Objective = FindObjectiveOrReport(Instance, Owner->Objective.Guid);
     if (!Objective)
     {
-        ReportObjectiveNotFound();
         return;
     }
     if (Objective->State == EObjectiveState::EOS_None ||
@@ -283,10 +284,9 @@ void UQuestNodeReactivateObjective_Controller::Start(FQuestRunContext&)
     {
         return;
     }
-    FObjective* Objective = Instance->FindObjective(Owner->Objective.Guid);
+    FObjective* Objective = FindObjectiveOrReport(Instance, Owner->Objective.Guid);
     if (!Objective)
     {
-        ReportObjectiveNotFound();
         return;
     }
     if (Objective->State == EObjectiveState::EOS_Active)

@@ -10,6 +10,7 @@
 
 class UJournal;
 class UQuest;
+struct FObjective;
 
 // Names one objective of one quest.
 struct FSingleObjectiveRow
@@ -59,5 +60,6 @@ protected:
     bool IsSilent() const;
     // Notifies the journal of the objective, then asks for the autosave when bTrigger.
     void NotifyAndAutosave(UQuest* Instance, const FObjective& Objective, bool bTrigger, const FString& Source);
-    void ReportObjectiveNotFound();
+    // The objective of the instance (none without an instance), or null after reporting it not found.
+    FObjective* FindObjectiveOrReport(UQuest* Instance, const FGuid& ObjectiveId);
 };
