@@ -47,7 +47,9 @@
 #include "Framework/NiagaraComponent.h"
 #include "Framework/World.h"
 #include "Navigation/NavigationSystem.h"
+#include "ActorIdSystemImpl.h"
 #include "ActorStub.h"
+#include "ActorStubPS.h"
 #include "ActorStubSystemInterface.h"
 #include "PopulationSystemInterface.h"
 #include "CombatLog.h"
@@ -215,10 +217,20 @@ void ReportPopulation(UWorld* World)
                Stats.NumRegisteredStubs, Stats.NumStubsInRange, Stats.NumStubsVisible, Stats.NumStubsForcedVis, Stats.NumSpawnedPawns,
                Stats.NumSkippablePawns, Stats.NumTickingStubs, Stats.NumReadyToSpawn, Stats.NumBestMovementQualityPawns);
     }
+    if (const auto* Ids = World ? World->GetSubsystem<UActorIdSystemImpl>() : nullptr)
+    {
+        QS_LOG(LogQuillstoneProgram, Display, "Actor ids: EvenCounter %d, OddCounter %d", Ids->EvenCounter.load(), Ids->OddCounter.load());
+    }
     const auto* Stubs = World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr;
     if (const UActorStub* Player = Stubs ? Stubs->GetPlayerStub() : nullptr)
     {
-        QS_LOG(LogQuillstoneProgram, Display, "Player's stub: %u (%s)", Player->GetStubId(), Player->GetClass()->GetName().c_str());
+        const FActorStubPS* Record = Player->PersistentRecord;
+        const FString Location = !Record ? FString("no record")
+                                 : Record->HasLocation()
+                                     ? QS::Printf("location %.1f %.1f %.1f", Record->Location.X, Record->Location.Y, Record->Location.Z)
+                                     : FString("no location");
+        QS_LOG(LogQuillstoneProgram, Display, "Player's stub: %u (%s), record: %s, yaw %.1f, flags %u", Player->GetStubId(),
+               Player->GetClass()->GetName().c_str(), Location.c_str(), Record ? Record->Yaw : 0.0f, unsigned(Record ? Record->Flags : 0));
     }
     else if (Stubs)
     {

@@ -10,6 +10,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraVisibilitySubsystem.h"
 #include "PersistencySystemInterface.h"
+#include "PopulationLog.h"
 #include "PopulationSettings.h"
 #include "PopulationSystemImpl.h"
 #include "SaveSystemInterface.h"
@@ -209,6 +210,7 @@ void UActorStubSystemImpl::CreatePlayerStub()
     if (MainPlayerCharacterStub)
     {
         MainPlayerCharacterRow = std::move(Row);
+        QS_LOG(LogPopulation, Display, "Player's stub: %u (%s)", MainPlayerCharacterStub->GetStubId(), StubClass->GetName().c_str());
     }
 }
 

@@ -4,20 +4,25 @@
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Core/Random.h"
 #include "Content/AssetManager.h"
+#include "Content/AssetRegistry.h"
 #include "Content/StreamableManager.h"
 #include "Definitions/PawnDefinitionBase.h"
 #include "Extensions/PopulationExtension.h"
 #include "Core/PlatformTime.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
+#include "Framework/CapsuleComponent.h"
 #include "Framework/Pawn.h"
 #include "Framework/MeshComponent.h"
 #include "Framework/PrimitiveComponent.h"
 #include "Framework/GameInstance.h"
+#include "Framework/MaterialInterface.h"
+#include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationConsoleVariables.h"
+#include "PopulationLog.h"
 #include "BudgetedMovementInterface.h"
 #include "PopulationPoolInterface.h"
 #include "PopulationVisibilityInterface.h"
@@ -25,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+QS_DEFINE_LOG_CATEGORY(LogPopulation, Log);
 
 QS_IMPLEMENT_CLASS(UPopulationSystemImpl, "Population", [](auto& C) {
     C.template Interface<ILoadingProviderInterface>();
@@ -97,6 +104,8 @@ void UPopulationSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     const std::vector<UPopulationExtension*>& Defaults = GetDefault<UPopulationSettings>()->ExtensionCDOs;
     NumExtensions = int32(Defaults.size());
     NumExtensionsReady = 0;
+    bExtensionsStarting = true;
+    QS_LOG(LogPopulation, Display, "Population extensions: %d classes", NumExtensions);
     for (UPopulationExtension* Default : Defaults)
     {
         FObjectCreateParams Params;
@@ -115,6 +124,8 @@ void UPopulationSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
         ExtensionInstances[Default->GetClass()] = Instance;
         Instance->Initialize(UAssetManager::GetStreamableManager());
     }
+    bExtensionsStarting = false;
+    ReportExtensionsReady();
     UWorld* World = GetWorld();
     if (UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr)
     {
@@ -124,6 +135,25 @@ void UPopulationSystemImpl::Initialize(FSubsystemCollectionBase& Collection)
         }
     }
     SpawnVisibilityActor();
+}
+
+void UPopulationSystemImpl::NotifyExtensionReady()
+{
+    ++NumExtensionsReady;
+    if (!bExtensionsStarting)
+    {
+        ReportExtensionsReady();
+    }
+}
+
+void UPopulationSystemImpl::ReportExtensionsReady() const
+{
+    if (NumExtensionsReady == NumExtensions)
+    {
+        const UWorld* World = GetWorld();
+        QS_LOG(LogPopulation, Display, "Population extensions: all %d ready at frame %llu", NumExtensions,
+               static_cast<unsigned long long>(World ? World->GetFrameCounter() : 0));
+    }
 }
 
 void UPopulationSystemImpl::OnWorldBeginPlay(UWorld& InWorld)
@@ -804,6 +834,8 @@ void UPopulationSystemImpl::UpdateVisibility(float DeltaTime)
     LargeStubExtent = Large;
     const bool bZonesChanged = bForcedVisibilityDirty;
     bForcedVisibilityDirty = false;
+    const bool bDebugDrawChanged = bDebugDrawVisibility != PopulationCVars::bDebugDrawVisibility;
+    bDebugDrawVisibility = PopulationCVars::bDebugDrawVisibility;
     const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
     const double SeenWindow = std::max(3.0 * DeltaTime + 0.0001, 0.1);
     const double FarSquared = FarRange * FarRange;
@@ -849,6 +881,10 @@ void UPopulationSystemImpl::UpdateVisibility(float DeltaTime)
             // The stub marks its record changed when it moves or takes up a torch.
             Probe->SetWorldLocation(Record.Location);
             Probe->SetRelativeScale3D(Scale);
+        }
+        if (Probe && bDebugDrawChanged)
+        {
+            MatchProbeMaterial(*Probe);
         }
         Record.RecordFlags = uint8(Record.RecordFlags & ~ERegEntryRecordFlags::Changed);
         const double DistanceSquared = Planar + Vertical;
@@ -1185,6 +1221,15 @@ void UPopulationSystemImpl::GetStreamingTestSegment(const FRegEntry& Record, FVe
     {
         HalfHeight = Answer;
     }
+    else if (const auto* Pawn = Record.LoadedPawnClass ? Cast<AActor>(Record.LoadedPawnClass->GetDefaultObject()) : nullptr)
+    {
+        // The pawn class's own capsule, when it has a whole one.
+        if (const auto* Capsule = Cast<UCapsuleComponent>(Pawn->GetRootComponent());
+            Capsule && Capsule->GetScaledCapsuleRadius() > 0.0f && Capsule->GetScaledCapsuleHalfHeight() > 0.0f)
+        {
+            HalfHeight = Capsule->GetScaledCapsuleHalfHeight();
+        }
+    }
     // A place the spawn check settled stands on the ground already; the others are raised by the half-height.
     const bool bPlaced = Stub.GetRecordFlags() & EActorStubRecordFlags::PlacedBySpawnCheck;
     const FVector Location = Record.Location;
@@ -1519,10 +1564,40 @@ void UPopulationSystemImpl::ServePendingStubCallbacks()
 
 // --- the probes --------------------------------------------------------------------------------------------------
 
+namespace
+{
+// The asset at the path, when the content holds it; none (and nothing reported) otherwise.
+template <typename T>
+T* FindVisibilityAsset(const char* Path)
+{
+    const FSoftObjectPath Found(Path);
+    return FAssetRegistry::Get().DoesAssetExist(Found) ? Cast<T>(Found.TryLoad()) : nullptr;
+}
+} // namespace
+
 UStaticMeshComponent* UPopulationSystemImpl::CreateVisibilityProbe()
 {
+    if (!bVisibilityAssetsResolved)
+    {
+        bVisibilityAssetsResolved = true;
+        VisibilityMesh = FindVisibilityAsset<UStaticMesh>("/Engine/BasicShapes/Cube.Cube");
+        VisibilityMaterial = FindVisibilityAsset<UMaterialInterface>("/Game/_Quillstone/Shaders/Visibility/MAT_Visibility.MAT_Visibility");
+        DebugVisibilityMaterial = FindVisibilityAsset<UMaterialInterface>("/Game/_Quillstone/Shaders/Visibility/MAT_DebugVisibility.MAT_DebugVisibility");
+    }
     ++NumProbesCreated;
-    return NewObject<UStaticMeshComponent>(VisibilityActor);
+    auto* Probe = NewObject<UStaticMeshComponent>(VisibilityActor);
+    Probe->SetStaticMesh(VisibilityMesh);
+    Probe->SetMaterial(0, bDebugDrawVisibility ? DebugVisibilityMaterial : VisibilityMaterial);
+    return Probe;
+}
+
+void UPopulationSystemImpl::MatchProbeMaterial(UStaticMeshComponent& Probe) const
+{
+    UMaterialInterface* Wanted = bDebugDrawVisibility ? DebugVisibilityMaterial : VisibilityMaterial;
+    if (Probe.GetMaterial(0) != Wanted)
+    {
+        Probe.SetMaterial(0, Wanted);
+    }
 }
 
 UStaticMeshComponent* UPopulationSystemImpl::AcquireVisibilityProbe(const FVector& Scale, const FVector& Location)
@@ -1544,6 +1619,7 @@ UStaticMeshComponent* UPopulationSystemImpl::AcquireVisibilityProbe(const FVecto
             Row = FProbeRow();
             Probe->SetVisibility(true);
             Probe->SetLastRenderTime(-1000.0f);
+            MatchProbeMaterial(*Probe);
             Probe->SetRelativeScale3D(Scale);
             Probe->SetWorldLocation(Location);
             return Probe;

@@ -32,6 +32,8 @@ class FStreamableHandle;
 class UPopulationExtension;
 class UClass;
 class UPrimitiveComponent;
+class UMaterialInterface;
+class UStaticMesh;
 class UStaticMeshComponent;
 
 // Bits of FRegEntry::RecordFlags.
@@ -327,9 +329,16 @@ public:
     // Served by the tick while the stub has a pawn.
     void AddPendingStubCallback(uint32 StubId, FPendingStubCallbacks::FCallback Callback) { PendingStubCallbacks.Add(StubId, std::move(Callback)); }
     // An extension's answer that it is ready; the tick waits for every one.
-    void NotifyExtensionReady() { ++NumExtensionsReady; }
+    void NotifyExtensionReady();
 
     AActor* VisibilityActor = nullptr;
+    // What the probes carry (recorded, never drawn): found by their paths with the first probe, none where the
+    // content has no such asset. The debug material replaces the other while "pop.Debug.DrawVisibility" is on.
+    UStaticMesh* VisibilityMesh = nullptr;
+    UMaterialInterface* VisibilityMaterial = nullptr;
+    UMaterialInterface* DebugVisibilityMaterial = nullptr;
+    bool bVisibilityAssetsResolved = false;
+    bool bDebugDrawVisibility = false;
     TPopulationRegistry<FRegEntry> Registry;
     std::vector<APawn*> PawnsPool;
     struct FProbeRow
@@ -345,6 +354,8 @@ public:
     FPendingStubCallbacks PendingStubCallbacks;
     int32 NumExtensions = 0;
     int32 NumExtensionsReady = 0;
+    // While the instances are made, so that the moment all are ready is reported once, after the last.
+    bool bExtensionsStarting = false;
     UOstraLoadingSystem* LoadingSystem = nullptr;
     // Seconds of work the frame may spend on spawning and destroying.
     double SpawnBudget = 0.002;
@@ -448,7 +459,11 @@ private:
     // Counts the unhide rows down; a row already at 0 shows the pawn again.
     void ServePawnUnhides();
     void ServePendingStubCallbacks();
+    // Logs the moment the last extension reports ready.
+    void ReportExtensionsReady() const;
     UStaticMeshComponent* CreateVisibilityProbe();
+    // Gives the probe the material that "pop.Debug.DrawVisibility" asks for, when it carries the other.
+    void MatchProbeMaterial(UStaticMeshComponent& Probe) const;
     // The volume's planar bounds, enlarged by 100 on every side.
     static FBox2D ForcedVisibilityBox(const UPrimitiveComponent& Component);
     FVector PlayerLocationForVolumes() const;

@@ -4,6 +4,7 @@
 
 class AActor;
 class UActorComponent;
+class UActorStub;
 
 class UPopulationBlueprintFunctionLibrary : public UBlueprintFunctionLibrary
 {
@@ -14,4 +15,6 @@ public:
     static bool IsInPostponedSpawnRevealState(const AActor* Actor);
     // As IsInPostponedSpawnRevealState, for the owner of the component.
     static bool IsComponentOwnerInPostponedSpawnRevealState(const UActorComponent* ActorComponent);
+    // Whether the world's population sees the stub's place; false for no stub, no world or no population.
+    static bool IsStubVisible(const UObject* WorldContextObject, const UActorStub* Stub);
 };

@@ -14,6 +14,7 @@
 #include "PersistentStateRegistry.h"
 #include "PopulationBlueprintFunctionLibrary.h"
 #include "PopulationSettings.h"
+#include "PopulationSystemImpl.h"
 #include "ScopedConsoleVariable.h"
 #include "SaveFileLayout.h"
 #include "SaveReaderImpl.h"
@@ -369,6 +370,26 @@ TEST_F(FActorStubServiceTest, AnAssignedPawnWaitsHiddenForItsRevealOnlyWhenTheSt
     EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsInPostponedSpawnRevealState(Plain));
     auto* Unbound = Cast<UActorStubComponent>(Plain->AddComponentByClass(UActorStubComponent::StaticClass()));
     EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsComponentOwnerInPostponedSpawnRevealState(Unbound));
+}
+
+TEST_F(FActorStubServiceTest, TheScriptLibraryAsksTheWorldsPopulationWhetherAStubIsSeen)
+{
+    auto* Population = Cast<UPopulationSystemImpl>(World()->GetSubsystem<UPopulationSystemInterface>());
+    ASSERT_NE(Population, nullptr);
+    UTestActorStub* Stub = Create("Row", 0);
+    ASSERT_NE(Stub, nullptr);
+    FRegEntry* Record = Population->FindRecord(Stub->GetStubId());
+    ASSERT_NE(Record, nullptr);
+    for (const auto& [Visibility, bVisible] : {std::pair{EVisibilityType::BecomesVisible, true}, std::pair{EVisibilityType::Visible, true},
+                                               std::pair{EVisibilityType::NotVisibleButSeenRecently, false}})
+    {
+        Record->Visibility = Visibility;
+        EXPECT_EQ(UPopulationBlueprintFunctionLibrary::IsStubVisible(Stub, Stub), bVisible) << int(Visibility);
+    }
+    EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsStubVisible(Stub, nullptr));
+    EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsStubVisible(nullptr, Stub));
+    Population->UnregisterStub(Stub);
+    EXPECT_FALSE(UPopulationBlueprintFunctionLibrary::IsStubVisible(Stub, Stub)) << "no record";
 }
 
 namespace

@@ -141,7 +141,7 @@ TEST_F(FPopulationRegistryTest, ARegisteredStubsRecordStartsFromItsStubAndIsFoun
 TEST_F(FPopulationRegistryTest, SkipOrdersOfBackgroundAndLastStubsOverlapOnlyInTheMiddle)
 {
     FMath::SRand(71);
-    for (const auto [Priority, Low, High] : {std::tuple{ESpawnPriority::Background, 1, 70}, std::tuple{ESpawnPriority::Last, 30, 100}})
+    for (const auto& [Priority, Low, High] : {std::tuple{ESpawnPriority::Background, 1, 70}, std::tuple{ESpawnPriority::Last, 30, 100}})
     {
         int32 Min = 1000;
         int32 Max = -1;

@@ -7,6 +7,7 @@
 #include "Definitions/DefinedNPCInterface.h"
 #include "EngineTestFixture.h"
 #include "Extensions/PopulationExtension.h"
+#include "Framework/Character.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -51,6 +52,19 @@ class USpawnTestMontageDefinition : public UCommunityNPCDefinitionBase
     QS_CLASS(USpawnTestMontageDefinition, UCommunityNPCDefinitionBase)
 public:
     USpawnTestMontageDefinition() { SpawnMontage = TSoftObjectPtr<UAnimMontage>(FSoftObjectPath("/Game/Spawn.Spawn")); }
+};
+
+// Gives every stub 50 of half-height and traces 10 further down.
+class USpawnTestShortDefinition : public UCommunityNPCDefinitionBase
+{
+    QS_CLASS(USpawnTestShortDefinition, UCommunityNPCDefinitionBase)
+public:
+    USpawnTestShortDefinition() { AdditionSpawnTraceHeight = 10.0f; }
+    bool GetCapsuleHalfHeightForStub(const UActorStub&, float& OutHalfHeight) const override
+    {
+        OutHalfHeight = 50.0f;
+        return true;
+    }
 };
 
 // Each event notes whether the stub already holds the pawn and whether the pawn finished spawning.
@@ -143,6 +157,7 @@ QS_IMPLEMENT_CLASS(ASpawnTestPawn, "PopulationTests", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(USpawnTestDefinition, "PopulationTests")
 QS_IMPLEMENT_CLASS(USpawnTestMontageDefinition, "PopulationTests")
+QS_IMPLEMENT_CLASS(USpawnTestShortDefinition, "PopulationTests")
 QS_IMPLEMENT_CLASS(USpawnTestComponent, "PopulationTests")
 QS_IMPLEMENT_CLASS(USpawnTestExtension, "PopulationTests")
 
@@ -377,6 +392,41 @@ TEST(PopulationAnimatedSpawnDelay, TheFirstMontageSpawnGoesAndRestartsTheStagger
         EXPECT_GE(Delay, Case.DelayAfterMin) << Case.Name;
         EXPECT_LE(Delay, Case.DelayAfterMax) << Case.Name;
         EXPECT_FLOAT_EQ(Stagger, Case.StaggerAfter) << Case.Name;
+    }
+}
+
+TEST_F(FPopulationSpawnTest, TheStreamingTestTracesAroundTheHalfHeightOfTheDefinitionElseOfThePawnsCapsule)
+{
+    // Up factor 0.2 and down length 57.6 by default; the place at height 0.
+    struct FCase
+    {
+        const char* Name;
+        UClass* Definition;
+        UClass* PawnClass;
+        bool bPlaced;
+        double StartZ;
+        double EndZ;
+    };
+    const FCase Cases[] = {
+        {"nothing loaded", nullptr, nullptr, false, 96.0 + 19.2, -57.6},
+        {"a pawn without a capsule", USpawnTestDefinition::StaticClass(), ASpawnTestPawn::StaticClass(), false, 96.0 + 19.2, -57.6},
+        {"the character's capsule", USpawnTestDefinition::StaticClass(), ACharacter::StaticClass(), false, 88.0 + 17.6, -57.6},
+        {"the definition's answer", USpawnTestShortDefinition::StaticClass(), ACharacter::StaticClass(), false, 50.0 + 10.0, -67.6},
+        {"placed on the ground", nullptr, nullptr, true, 19.2, -(57.6 + 96.0)},
+    };
+    UTestActorStub* Npc = Stub(3, FVector(1000.0, 0.0, 0.0));
+    for (const FCase& Case : Cases)
+    {
+        Npc->Flags = Case.bPlaced ? EActorStubRecordFlags::PlacedBySpawnCheck : uint16(0);
+        Record(3).LoadedDefinitionClass = Case.Definition;
+        Record(3).LoadedPawnClass = Case.PawnClass;
+        FVector Start;
+        FVector End;
+        Population->GetStreamingTestSegment(Record(3), Start, End);
+        EXPECT_NEAR(Start.Z, Case.StartZ, 1e-4) << Case.Name;
+        EXPECT_NEAR(End.Z, Case.EndZ, 1e-4) << Case.Name;
+        EXPECT_EQ(Start.X, 1000.0) << Case.Name;
+        EXPECT_EQ(End.X, 1000.0) << Case.Name;
     }
 }
 

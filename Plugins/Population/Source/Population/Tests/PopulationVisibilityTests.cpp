@@ -3,10 +3,12 @@
 #include "ActorStubDoubles.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/MaterialInterface.h"
 #include "Framework/Pawn.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Framework/World.h"
 #include "PopulationSystemImpl.h"
+#include "ScopedConsoleVariable.h"
 
 #include <gmock/gmock.h>
 
@@ -102,6 +104,31 @@ TEST_F(FPopulationVisibilityTest, AProbeRenderedInTheLastFrameMakesTheStubBecome
     Cast<UStaticMeshComponent>(Seen.VisibilityComponent)->SetLastRenderTime(float(World()->GetTimeSeconds()) - 2.0f);
     Tick();
     EXPECT_EQ(Seen.Visibility, EVisibilityType::NotVisibleAndNotSeenRecently);
+}
+
+TEST_F(FPopulationVisibilityTest, TheProbesCarryTheDebugMaterialWhileTheDebugDrawIsOn)
+{
+    // The test content has no visibility materials: two stand in.
+    Population->bVisibilityAssetsResolved = true;
+    Population->VisibilityMaterial = NewObject<UMaterialInterface>(World());
+    Population->DebugVisibilityMaterial = NewObject<UMaterialInterface>(World());
+    Stub(3, FVector(1000.0, 0.0, 0.0));
+    Tick();
+    const auto* Probe = Cast<UStaticMeshComponent>(Population->Registry.at(3).VisibilityComponent);
+    ASSERT_NE(Probe, nullptr);
+    EXPECT_EQ(Probe->GetMaterial(0), Population->VisibilityMaterial);
+    {
+        FScopedConsoleVariable Draw("pop.Debug.DrawVisibility", "1");
+        Tick();
+        EXPECT_EQ(Probe->GetMaterial(0), Population->DebugVisibilityMaterial) << "switched in place";
+        Stub(5, FVector(0.0, 1000.0, 0.0));
+        Tick();
+        const auto* Made = Cast<UStaticMeshComponent>(Population->Registry.at(5).VisibilityComponent);
+        ASSERT_NE(Made, nullptr);
+        EXPECT_EQ(Made->GetMaterial(0), Population->DebugVisibilityMaterial) << "made while the debug draw is on";
+    }
+    Tick();
+    EXPECT_EQ(Probe->GetMaterial(0), Population->VisibilityMaterial) << "switched back";
 }
 
 TEST_F(FPopulationVisibilityTest, AStubInAForcedVisibilityVolumeTakesItsStateByWhetherThePlayerIsInside)
