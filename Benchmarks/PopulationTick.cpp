@@ -38,6 +38,8 @@ struct FBenchPopulation
         Population = NewObject<UPopulationSystemImpl>(World);
         Population->SpawnVisibilityActor();
         Population->OnWorldBeginPlay(*World);
+        // Past the pool's reuse delay, so that the stubs take pooled probes.
+        QSBenchmark::Engine().Loop.TickFrames(6);
         for (int32 Index = 0; Index < Stubs; ++Index)
         {
             auto* Stub = NewObject<UTestActorStub>(World);

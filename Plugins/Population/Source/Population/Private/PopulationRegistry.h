@@ -12,7 +12,13 @@ template <typename TRecord>
 class TPopulationRegistry
 {
 public:
-    using FSlot = std::pair<uint32, TRecord>;
+    // An id and its record, on a cache line of its own: a walk that reads only the front of each record reads
+    // one line per slot.
+    struct alignas(64) FSlot
+    {
+        uint32 first = 0;
+        TRecord second;
+    };
     using iterator = typename std::vector<FSlot>::iterator;
     using const_iterator = typename std::vector<FSlot>::const_iterator;
 
@@ -46,7 +52,7 @@ public:
         const auto [Found, bAdded] = Index.try_emplace(Id, uint32(Slots.size()));
         if (bAdded)
         {
-            Slots.emplace_back(Id, TRecord());
+            Slots.push_back(FSlot{Id, TRecord()});
         }
         return Slots[Found->second].second;
     }

@@ -270,7 +270,10 @@ uint8 UPopulationSystemImpl::DrawSkipOrder(ESpawnPriority Priority)
     return 0;
 }
 
-float UPopulationSystemImpl::ComputeImportance(const FRegEntry& Record) const
+namespace
+{
+// The importance of a record whose planar squared distance (cm²) to the view is known; inlined into the walks.
+[[gnu::always_inline]] inline float ImportanceAt(const FRegEntry& Record, double PlanarSquared)
 {
     float Importance = Record.ForcedVisibilityVolume >= 0 && Record.Visibility == EVisibilityType::BecomesVisible ? 2500.0f : 0.0f;
     switch (Record.SpawnPriority)
@@ -280,8 +283,14 @@ float UPopulationSystemImpl::ComputeImportance(const FRegEntry& Record) const
     default: Importance += 1000.0f; break;
     }
     Importance -= float(std::max(Record.SkipOrder, Record.SpawnRoll));
-    Importance -= float(std::sqrt(PlanarDistanceSquared(ViewLocation, Record.Location)) * 0.01);
+    Importance -= float(std::sqrt(PlanarSquared) * 0.01);
     return Importance;
+}
+} // namespace
+
+float UPopulationSystemImpl::ComputeImportance(const FRegEntry& Record) const
+{
+    return ImportanceAt(Record, PlanarDistanceSquared(ViewLocation, Record.Location));
 }
 
 bool UPopulationSystemImpl::RegisterStub(UActorStub* Stub)
@@ -671,9 +680,24 @@ void UPopulationSystemImpl::Tick(float DeltaTime)
         {
             bTeleportWaitElapsed = true;
         }
-        UpdateVisibility(DeltaTime);
-        UpdateMovementQuality();
         const double Moved = PlanarDistanceSquared(ViewLocation, LastViewLocation);
+        const bool bViewMoved = !bLastViewKnown || Moved > 400.0;
+        if (bViewMoved)
+        {
+            // The decisions recompute them on their walk of the records.
+            bImportanceStale = true;
+        }
+        // A record's decision reads only its own new visibility: both share one walk of the records.
+        const bool bDecide = SpawnBudget > 0.0;
+        if (bDecide)
+        {
+            UpdateVisibilityAndDecide(DeltaTime);
+        }
+        else
+        {
+            UpdateVisibility(DeltaTime);
+        }
+        UpdateMovementQuality();
         if (bLastViewKnown)
         {
             if (const float Hold = GetTeleportHoldSeconds(Moved); Hold > 0.0f)
@@ -687,20 +711,18 @@ void UPopulationSystemImpl::Tick(float DeltaTime)
                 bTeleportWaitElapsed = false;
             }
         }
-        if (!bLastViewKnown || Moved > 400.0)
+        if (bViewMoved)
         {
             LastViewLocation = ViewLocation;
             bLastViewKnown = true;
             UpdateForcedVisibilityPlayerInside();
-            // The decision pass recomputes them on its own walk of the records.
-            bImportanceStale = true;
         }
         bWorkLeft = false;
         if (AnimatedSpawnStagger > 0.0f)
         {
             AnimatedSpawnStagger -= DeltaTime;
         }
-        if (SpawnBudget > 0.0 && RunDecisionPass())
+        if (bDecide && FinishDecisions())
         {
             RunSpawnPass(DeltaTime);
         }
@@ -824,96 +846,123 @@ void UPopulationSystemImpl::UpdateForcedVisibilityPlayerInside()
     }
 }
 
-void UPopulationSystemImpl::UpdateVisibility(float DeltaTime)
+template <typename FVisit>
+void UPopulationSystemImpl::WalkRecords(const FVector& View, FVisit&& Visit)
+{
+    // The probes lie far apart in memory: their render times are asked for a few records ahead.
+    constexpr size_t ProbePrefetchDistance = 8;
+    const auto First = Registry.begin();
+    const size_t Count = Registry.size();
+    for (size_t Slot = 0; Slot < Count; ++Slot)
+    {
+        if (Slot + ProbePrefetchDistance < Count)
+        {
+            if (const auto* Ahead = static_cast<const UMeshComponent*>(First[ptrdiff_t(Slot + ProbePrefetchDistance)].second.VisibilityComponent))
+            {
+                __builtin_prefetch(&Ahead->LastRenderTimeOnScreen);
+            }
+        }
+        auto& [Id, Record] = First[ptrdiff_t(Slot)];
+        const double PlanarCm = PlanarDistanceSquared(View, Record.Location);
+        const double Vertical = (View.Z - Record.Location.Z) * (View.Z - Record.Location.Z) * 0.0001;
+        Visit(Id, Record, PlanarCm, Vertical);
+    }
+}
+
+UPopulationSystemImpl::FVisibilityFrame UPopulationSystemImpl::BeginVisibility(float DeltaTime)
 {
     using namespace PopulationCVars;
+    FVisibilityFrame Frame;
     const FVector Default(DefaultStubExtentXY, DefaultStubExtentXY, DefaultStubExtentZ);
     const FVector Large(LargeStubExtentXY, LargeStubExtentXY, LargeStubExtentZ);
-    const bool bRescale = !(Default == DefaultStubExtent) || !(Large == LargeStubExtent);
+    Frame.bRescale = !(Default == DefaultStubExtent) || !(Large == LargeStubExtent);
     DefaultStubExtent = Default;
     LargeStubExtent = Large;
-    const bool bZonesChanged = bForcedVisibilityDirty;
+    Frame.bZonesChanged = bForcedVisibilityDirty;
     bForcedVisibilityDirty = false;
-    const bool bDebugDrawChanged = bDebugDrawVisibility != PopulationCVars::bDebugDrawVisibility;
+    Frame.bDebugDrawChanged = bDebugDrawVisibility != PopulationCVars::bDebugDrawVisibility;
     bDebugDrawVisibility = PopulationCVars::bDebugDrawVisibility;
-    const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
-    const double SeenWindow = std::max(3.0 * DeltaTime + 0.0001, 0.1);
-    const double FarSquared = FarRange * FarRange;
-    for (auto& [Id, Record] : Registry)
+    Frame.Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
+    Frame.SeenWindow = std::max(3.0 * DeltaTime + 0.0001, 0.1);
+    Frame.FarSquared = FarRange * FarRange;
+    // Kept in the frame: the records' writes would otherwise have the view read again for every record.
+    Frame.View = ViewLocation;
+    return Frame;
+}
+
+[[gnu::always_inline]] inline void UPopulationSystemImpl::UpdateRecordVisibility(FRegEntry& Record, double Planar, double Vertical, const FVisibilityFrame& Frame)
+{
+    using namespace PopulationCVars;
+    const bool bHasLocation = HasLocation(Record.Location);
+    if ((Record.SpawnFlags & ERegEntrySpawnFlags::ForcedVisible) && bHasLocation)
     {
-        const bool bHasLocation = HasLocation(Record.Location);
-        if ((Record.SpawnFlags & ERegEntrySpawnFlags::ForcedVisible) && bHasLocation)
+        if (Record.Visibility != EVisibilityType::Visible)
         {
-            if (Record.Visibility != EVisibilityType::Visible)
-            {
-                Record.Visibility = EVisibilityType::Visible;
-                Record.Importance = ComputeImportance(Record);
-                TellVisibility(Record.Pawn, EVisibilityType::Visible);
-            }
-            Record.Score = ComputeVisibilityScore(EVisibilityType::Visible, 0.1);
-            continue;
-        }
-        const double Planar = PlanarDistanceSquared(ViewLocation, Record.Location) * 0.0001;
-        const double Vertical = (ViewLocation.Z - Record.Location.Z) * (ViewLocation.Z - Record.Location.Z) * 0.0001;
-        const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < FarSquared;
-        // Only the pool's static-mesh probes are stored there.
-        auto* Probe = static_cast<UStaticMeshComponent*>(Record.VisibilityComponent);
-        if (!Record.Pawn && (!bInRange || !bHasLocation))
-        {
-            ReleaseVisibilityProbe(Probe);
-            Record.VisibilityComponent = nullptr;
-            Record.Visibility = EVisibilityType::NotVisibleAndNotSeenRecently;
-            continue;
-        }
-        if (bZonesChanged)
-        {
-            Record.ForcedVisibilityVolume = bHasLocation ? FindForcedVisibilityVolume(Record.Location) : int16(-1);
+            Record.Visibility = EVisibilityType::Visible;
             Record.Importance = ComputeImportance(Record);
+            TellVisibility(Record.Pawn, EVisibilityType::Visible);
         }
-        const FVector& Scale = (Record.RecordFlags & ERegEntryRecordFlags::LargeExtent) ? LargeStubExtent : DefaultStubExtent;
-        if (bHasLocation && !Probe)
-        {
-            Probe = AcquireVisibilityProbe(Scale, Record.Location);
-            Record.VisibilityComponent = Probe;
-        }
-        else if (Probe && (bRescale || (Record.RecordFlags & ERegEntryRecordFlags::Changed)))
-        {
-            // The stub marks its record changed when it moves or takes up a torch.
-            Probe->SetWorldLocation(Record.Location);
-            Probe->SetRelativeScale3D(Scale);
-        }
-        if (Probe && bDebugDrawChanged)
-        {
-            MatchProbeMaterial(*Probe);
-        }
-        Record.RecordFlags = uint8(Record.RecordFlags & ~ERegEntryRecordFlags::Changed);
-        const double DistanceSquared = Planar + Vertical;
-        const EVisibilityType Was = Record.Visibility;
-        if (Record.ForcedVisibilityVolume >= 0 && size_t(Record.ForcedVisibilityVolume) < ForcedVisibilityVolumes.size())
-        {
-            const FForcedVisibilityVolume& Zone = ForcedVisibilityVolumes[size_t(Record.ForcedVisibilityVolume)];
-            Record.Visibility = Zone.bPlayerInside ? Zone.WhenInside : Zone.WhenOutside;
-            TellVisibility(Record.Pawn, Record.Visibility);
-            Record.Score = ComputeVisibilityScore(Record.Visibility, DistanceSquared);
-            continue;
-        }
-        const double SinceRendered = Probe ? Now - double(Probe->LastRenderTimeOnScreen) : DBL_MAX;
-        const bool bSeen = SinceRendered <= SeenWindow;
-        const bool bNearEnough = DebugVisibleRange < 0.0f || std::sqrt(DistanceSquared) < DebugVisibleRange;
-        if (bSeen && bNearEnough)
-        {
-            Record.Visibility = IsSeen(Was) ? EVisibilityType::Visible : EVisibilityType::BecomesVisible;
-        }
-        else
-        {
-            Record.Visibility = SinceRendered < SeenRecentlySeconds ? EVisibilityType::NotVisibleButSeenRecently : EVisibilityType::NotVisibleAndNotSeenRecently;
-        }
-        if (Record.Visibility != Was)
-        {
-            TellVisibility(Record.Pawn, Record.Visibility);
-        }
-        Record.Score = ComputeVisibilityScore(Record.Visibility, DistanceSquared);
+        Record.Score = ComputeVisibilityScore(EVisibilityType::Visible, 0.1);
+        return;
     }
+    const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < Frame.FarSquared;
+    // Only the pool's static-mesh probes are stored there.
+    auto* Probe = static_cast<UStaticMeshComponent*>(Record.VisibilityComponent);
+    if (!Record.Pawn && (!bInRange || !bHasLocation))
+    {
+        ReleaseVisibilityProbe(Probe);
+        Record.VisibilityComponent = nullptr;
+        Record.Visibility = EVisibilityType::NotVisibleAndNotSeenRecently;
+        return;
+    }
+    if (Frame.bZonesChanged)
+    {
+        Record.ForcedVisibilityVolume = bHasLocation ? FindForcedVisibilityVolume(Record.Location) : int16(-1);
+        Record.Importance = ComputeImportance(Record);
+    }
+    const FVector& Scale = (Record.RecordFlags & ERegEntryRecordFlags::LargeExtent) ? LargeStubExtent : DefaultStubExtent;
+    if (bHasLocation && !Probe)
+    {
+        Probe = AcquireVisibilityProbe(Scale, Record.Location);
+        Record.VisibilityComponent = Probe;
+    }
+    else if (Probe && (Frame.bRescale || (Record.RecordFlags & ERegEntryRecordFlags::Changed)))
+    {
+        // The stub marks its record changed when it moves or takes up a torch.
+        Probe->SetWorldLocation(Record.Location);
+        Probe->SetRelativeScale3D(Scale);
+    }
+    if (Probe && Frame.bDebugDrawChanged)
+    {
+        MatchProbeMaterial(*Probe);
+    }
+    Record.RecordFlags = uint8(Record.RecordFlags & ~ERegEntryRecordFlags::Changed);
+    const double DistanceSquared = Planar + Vertical;
+    const EVisibilityType Was = Record.Visibility;
+    if (Record.ForcedVisibilityVolume >= 0 && size_t(Record.ForcedVisibilityVolume) < ForcedVisibilityVolumes.size())
+    {
+        const FForcedVisibilityVolume& Zone = ForcedVisibilityVolumes[size_t(Record.ForcedVisibilityVolume)];
+        Record.Visibility = Zone.bPlayerInside ? Zone.WhenInside : Zone.WhenOutside;
+        TellVisibility(Record.Pawn, Record.Visibility);
+        Record.Score = ComputeVisibilityScore(Record.Visibility, DistanceSquared);
+        return;
+    }
+    const double SinceRendered = Probe ? Frame.Now - double(Probe->LastRenderTimeOnScreen) : DBL_MAX;
+    const bool bSeen = SinceRendered <= Frame.SeenWindow;
+    const bool bNearEnough = DebugVisibleRange < 0.0f || std::sqrt(DistanceSquared) < DebugVisibleRange;
+    if (bSeen && bNearEnough)
+    {
+        Record.Visibility = IsSeen(Was) ? EVisibilityType::Visible : EVisibilityType::BecomesVisible;
+    }
+    else
+    {
+        Record.Visibility = SinceRendered < SeenRecentlySeconds ? EVisibilityType::NotVisibleButSeenRecently : EVisibilityType::NotVisibleAndNotSeenRecently;
+    }
+    if (Record.Visibility != Was)
+    {
+        TellVisibility(Record.Pawn, Record.Visibility);
+    }
+    Record.Score = ComputeVisibilityScore(Record.Visibility, DistanceSquared);
 }
 
 void UPopulationSystemImpl::UpdateMovementQuality()
@@ -1020,53 +1069,85 @@ bool UPopulationSystemImpl::IsWanted(const FRegEntry& Record, double DistanceSqu
     return bAlways || DistanceSquared < Near * Near || bKeep;
 }
 
-bool UPopulationSystemImpl::RunDecisionPass()
+UPopulationSystemImpl::FDecisionFrame UPopulationSystemImpl::BeginDecisions()
 {
-    using namespace PopulationCVars;
     SpawnQueue.clear();
     DespawnCandidates.clear();
     OutOfRange.clear();
     ExcessCandidates.clear();
-    const double FarSquared = FarRange * FarRange;
-    const FVector Extent = DefaultStubExtent;
-    const bool bRecomputeImportance = bImportanceStale;
+    FDecisionFrame Frame;
+    Frame.View = ViewLocation;
+    Frame.Extent = DefaultStubExtent;
+    Frame.FarSquared = FarRange * FarRange;
+    Frame.bRecomputeImportance = bImportanceStale;
     bImportanceStale = false;
-    for (auto& [Id, Record] : Registry)
+    return Frame;
+}
+
+[[gnu::always_inline]] inline void UPopulationSystemImpl::DecideRecord(uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, const FDecisionFrame& Frame)
+{
+    if (Frame.bRecomputeImportance)
     {
-        if (bRecomputeImportance)
-        {
-            Record.Importance = ComputeImportance(Record);
-        }
-        if (Id == PlayerStubId)
-        {
-            continue;
-        }
-        const double Planar = PlanarDistanceSquared(ViewLocation, Record.Location) * 0.0001;
-        const double Vertical = (ViewLocation.Z - Record.Location.Z) * (ViewLocation.Z - Record.Location.Z) * 0.0001;
-        const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < FarSquared;
-        const bool bWanted = IsWanted(Record, Planar + Vertical);
-        const bool bResolvable = Record.RecordFlags & ERegEntryRecordFlags::Resolvable;
-        if (!Record.Pawn)
-        {
-            if (bResolvable && !(Record.RecordFlags & ERegEntryRecordFlags::Dead) && bInRange && bWanted)
-            {
-                SpawnQueue.push_back(Id);
-            }
-            continue;
-        }
-        if (!bInRange)
-        {
-            OutOfRange.push_back(Id);
-        }
-        else if (!((bResolvable || IsBoxInViewFrustum(Record.Location, Extent)) && bWanted) || (Record.SpawnFlags & ERegEntrySpawnFlags::ForcedDespawn))
-        {
-            DespawnCandidates.push_back(Id);
-        }
-        else if (Record.SkipOrder != 0)
-        {
-            ExcessCandidates.push_back(Id);
-        }
+        Record.Importance = ImportanceAt(Record, PlanarCm);
     }
+    if (Id == PlayerStubId)
+    {
+        return;
+    }
+    const double Planar = PlanarCm * 0.0001;
+    const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < Frame.FarSquared;
+    const bool bWanted = IsWanted(Record, Planar + Vertical);
+    const bool bResolvable = Record.RecordFlags & ERegEntryRecordFlags::Resolvable;
+    if (!Record.Pawn)
+    {
+        if (bResolvable && !(Record.RecordFlags & ERegEntryRecordFlags::Dead) && bInRange && bWanted)
+        {
+            SpawnQueue.push_back(Id);
+        }
+        return;
+    }
+    if (!bInRange)
+    {
+        OutOfRange.push_back(Id);
+    }
+    else if (!((bResolvable || IsBoxInViewFrustum(Record.Location, Frame.Extent)) && bWanted) || (Record.SpawnFlags & ERegEntrySpawnFlags::ForcedDespawn))
+    {
+        DespawnCandidates.push_back(Id);
+    }
+    else if (Record.SkipOrder != 0)
+    {
+        ExcessCandidates.push_back(Id);
+    }
+}
+
+bool UPopulationSystemImpl::RunDecisionPass()
+{
+    const FDecisionFrame Frame = BeginDecisions();
+    WalkRecords(Frame.View, [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical) { DecideRecord(Id, Record, PlanarCm, Vertical, Frame); });
+    return FinishDecisions();
+}
+
+void UPopulationSystemImpl::UpdateVisibility(float DeltaTime)
+{
+    const FVisibilityFrame Frame = BeginVisibility(DeltaTime);
+    WalkRecords(Frame.View, [&](uint32, FRegEntry& Record, double PlanarCm, double Vertical) {
+        UpdateRecordVisibility(Record, PlanarCm * 0.0001, Vertical, Frame);
+    });
+}
+
+void UPopulationSystemImpl::UpdateVisibilityAndDecide(float DeltaTime)
+{
+    const FVisibilityFrame Visibility = BeginVisibility(DeltaTime);
+    const FDecisionFrame Decisions = BeginDecisions();
+    WalkRecords(Visibility.View, [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical) {
+        UpdateRecordVisibility(Record, PlanarCm * 0.0001, Vertical, Visibility);
+        DecideRecord(Id, Record, PlanarCm, Vertical, Decisions);
+    });
+}
+
+bool UPopulationSystemImpl::FinishDecisions()
+{
+    using namespace PopulationCVars;
     // Ties fall to the id, so that the order never depends on the map's.
     const auto LessImportant = [this](uint32 A, uint32 B) {
         const float ImportanceA = Registry.at(A).Importance;

@@ -74,13 +74,14 @@ struct FRegEntryLoad
     FTraceHandle StreamingTrace;
     FVector StreamingTestLocation;
     uint64 StreamingTestFrame = 0;
+    // Where the pawn last stood, for the distance checks of the spawned; none until one is made.
+    FVector LastPawnLocation{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
 };
 
-// One registered stub. What every tick reads of every record comes first, so that a walk of the records touches
-// as few cache lines as it can.
+// One registered stub. What every tick's walks read of every record comes first and fills, with the id before it,
+// the first cache line of the registry's slot; the rest fills the second.
 struct FRegEntry
 {
-    UActorStub* Stub = nullptr;
     // Null while despawned.
     APawn* Pawn = nullptr;
     UPrimitiveComponent* VisibilityComponent = nullptr;
@@ -96,13 +97,14 @@ struct FRegEntry
     float Score = FLT_MIN;
     float Importance = -1.0f;
     FVector Location;
+    // --- read by the spawn pass and by the lookups, not by the walks ---
+    UActorStub* Stub = nullptr;
     // The movement quality last given to the pawn; -1 while it has none.
     float PawnTimer = -1.0f;
     // Seconds an animated spawn still waits; FLT_MAX while not decided.
     float SpawnDelay = -1.0f;
     int32 FailedSpawns = 0;
     double LastFailureTime = 0.0;
-    FVector LastPawnLocation{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     UClass* LoadedPawnClass = nullptr;
     UClass* LoadedDefinitionClass = nullptr;
     // What the spawn pass loads and tests for the stub; made when the stub first waits in the spawn queue.
@@ -116,6 +118,8 @@ struct FRegEntry
         return *Load;
     }
 };
+
+static_assert(sizeof(TPopulationRegistry<FRegEntry>::FSlot) == 128, "a registry slot is two cache lines, the walks reading the first");
 
 // A row of the forced-visibility volume table: the volume's planar box, enlarged by 100 on every side.
 struct FForcedVisibilityVolume
@@ -272,6 +276,9 @@ public:
     // Each record's visibility state from its probe's last render time, a forced-visibility volume or the
     // forced-visible flag, and its visibility score; records without a pawn out of range give their probe back.
     void UpdateVisibility(float DeltaTime);
+    // UpdateVisibility and RunDecisionPass's walk in one walk of the records (each record's decision reads only
+    // its own new visibility); FinishDecisions then orders the lists.
+    void UpdateVisibilityAndDecide(float DeltaTime);
     // Full movement quality for the pawns that matter most, falling off for the rest, by visibility score.
     void UpdateMovementQuality();
     // (22500 - clamp(d², 0, 22500)), plus 5625 when seen, 400 when seen recently and 225 within 15 m (d in metres).
@@ -286,6 +293,8 @@ public:
     // first while pawns are kept; the pawn limit's excess among them) and the pawns out of range (least important
     // first). Answers whether any list has work.
     bool RunDecisionPass();
+    // Orders the lists that the decision walk filled; answers whether any list has work.
+    bool FinishDecisions();
     // Despawns the candidates in order while no pawn limit holds or more pawns than kept stand, then every pawn
     // out of range; stops when the frame's budget is spent (work left).
     void RunDespawns();
@@ -319,6 +328,32 @@ public:
     void RunMemorySaving();
     // Whether the record's stub should have a pawn around the view (d²: 3D distance in m²).
     bool IsWanted(const FRegEntry& Record, double DistanceSquared) const;
+    // What one tick's walks share: read once before them.
+    struct FVisibilityFrame
+    {
+        FVector View;
+        double Now = 0.0;
+        double SeenWindow = 0.0;
+        double FarSquared = 0.0;
+        bool bZonesChanged = false;
+        bool bRescale = false;
+        bool bDebugDrawChanged = false;
+    };
+    struct FDecisionFrame
+    {
+        FVector View;
+        FVector Extent;
+        double FarSquared = 0.0;
+        bool bRecomputeImportance = false;
+    };
+    FVisibilityFrame BeginVisibility(float DeltaTime);
+    void UpdateRecordVisibility(FRegEntry& Record, double Planar, double Vertical, const FVisibilityFrame& Frame);
+    // Empties the lists and takes the frame's importance staleness.
+    FDecisionFrame BeginDecisions();
+    void DecideRecord(uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, const FDecisionFrame& Frame);
+    // Calls Visit(id, record, planar cm², vertical m²) for every record, the probes' render times fetched ahead.
+    template <typename FVisit>
+    void WalkRecords(const FVector& View, FVisit&& Visit);
 
     // --- probes and pools ---
     // A probe for a stub's place: from the pool when a row was released more than 5 frames ago, else a new one;

@@ -104,7 +104,7 @@ TEST(ActorIdSystem, CountersRoundTripUnderEverySaveVersionAndReservedOnesAreRefu
         EXPECT_EQ(Read.EvenCounter, 41) << int32(Version);
         EXPECT_EQ(Read.OddCounter, 17) << int32(Version);
     }
-    for (const auto [Even, Odd] : {std::pair{1, 5}, std::pair{5, 0}, std::pair{-3, -3}})
+    for (const auto& [Even, Odd] : {std::pair{1, 5}, std::pair{5, 0}, std::pair{-3, -3}})
     {
         FActorIdCounters Read;
         ASSERT_TRUE(RoundTrip(

@@ -118,7 +118,7 @@ TEST_F(FPopulationDecisionTest, TheListsComeInTheirOrdersAndThePawnLimitsExcessJ
     GivePawn(15);
     Population->Registry.at(15).SpawnFlags |= ERegEntrySpawnFlags::ForcedDespawn;
     // Staying pawns the limit may drop (skip order set) and one it never drops.
-    for (const auto [Id, Importance] : {std::pair{17u, 8.0f}, std::pair{19u, 2.0f}, std::pair{21u, 6.0f}})
+    for (const auto& [Id, Importance] : {std::pair{17u, 8.0f}, std::pair{19u, 2.0f}, std::pair{21u, 6.0f}})
     {
         FRegEntry& Entry = Record(Id, 10.0, ESpawnPriority::Background);
         Entry.Importance = Importance;
