@@ -49,6 +49,7 @@ public:
     UJournal* GetJournal() const override { return Journal; }
     UQuestActorObserver* GetActorObserver() const override { return Observer; }
     UQuestMemoryBaseProfiler* GetProfiler() const override { return nullptr; }
+    UQuestSavegameManager* GetSavegameManager() const override { return nullptr; }
     void ScheduleAutosave(const FString&, const FString&, bool, EQuestAutosaveType) override {}
     UQuestNodeController* CreateWaitController(FQuestRunContext&, UQuestGraphInstance*, IQuestWaitableInterface*) override { return nullptr; }
     bool DestroyWaitController(FQuestRunContext&, const FQuestNodeRuntimeId&) override { return false; }
