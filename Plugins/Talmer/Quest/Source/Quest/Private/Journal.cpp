@@ -33,6 +33,7 @@ QS_IMPLEMENT_CLASS(UQuest, "Quest", [](auto& C) {
     QS_PROPERTY(C, EndingDescriptions);
     QS_PROPERTY(C, NewType);
     QS_PROPERTY(C, StartSpotMappin);
+    C.Property("StartSpotMappinReference", &UQuest::StartSpotMappinReference, EPropertyFlags::Instanced);
     QS_PROPERTY(C, DayPhase);
     QS_PROPERTY(C, Objectives);
     QS_PROPERTY(C, Extensions);
@@ -46,6 +47,8 @@ QS_IMPLEMENT_STRUCT(FMappin, "Quest", [](auto& S) {
     QS_PROPERTY(S, FriendlyName);
     QS_PROPERTY(S, bInitiallyEnabled);
     QS_PROPERTY(S, bDisableGuidance);
+    S.Property("MappinSource", &FMappin::MappinSource, EPropertyFlags::Instanced);
+    S.Property("MappinArea", &FMappin::MappinArea, EPropertyFlags::Instanced);
     QS_PROPERTY(S, Id);
 })
 
