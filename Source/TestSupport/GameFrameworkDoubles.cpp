@@ -35,7 +35,11 @@ int32 UTestMappins::CreatePlayerMappin(const FVector& Location, const FRotator& 
     return ++LastHandle;
 }
 
-void UTestMappins::RemoveMappin(int32 Handle) { DoubleCalls().push_back(QS::Printf("Mappins.Remove %d", Handle)); }
+void UTestMappins::RemoveMappin(int64 Handle)
+{
+    QuestPins.erase(Handle);
+    DoubleCalls().push_back(QS::Printf("Mappins.Remove %lld", (long long)Handle));
+}
 
 void UTestMappins::AddOrMoveMappin(uint32 Key, const FVector& Location)
 {

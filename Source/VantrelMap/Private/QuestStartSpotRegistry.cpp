@@ -105,7 +105,7 @@ void FMappinSourceEntry::UnregisterAll()
 {
     for (const int64 Handle : MappinHandles)
     {
-        Registry->GetOwner().RemoveQuestMappin(Handle);
+        Registry->GetOwner().RemoveMappin(Handle);
     }
     MappinHandles.clear();
 }
@@ -201,7 +201,7 @@ void FQuestStartSpotRegistry::RegisterMappinSource(FMappinSourceEntry& Entry)
         {
             if (!Lists(Seen, Handle))
             {
-                Owner.RemoveQuestMappin(Handle);
+                Owner.RemoveMappin(Handle);
                 std::erase(Entry.MappinHandles, Handle);
             }
         }

@@ -21,7 +21,7 @@ public:
     // handle (never -1).
     virtual int32 CreatePlayerMappin(const FVector& Location, const FRotator& Rotation) = 0;
     // Removes the pin of the handle; an unknown handle or -1 changes nothing.
-    virtual void RemoveMappin(int32 Handle) = 0;
+    virtual void RemoveMappin(int64 Handle) = 0;
 
     // The key of a pin: what it belongs to (a quest, an open-world content asset) and the pin's item there.
     static uint32 MakeMappinKey(const FGuid& SourceId, const FGuid& ItemId);
@@ -36,7 +36,6 @@ public:
     // 0 when no pin was made.
     virtual int64 CreateQuestMappin(uint8 Kind, const FGuid& QuestId, int32 KindIndex, const FVector& Location, uint8 DayPhase, bool bFlag,
                                     bool bDisableGuidance) = 0;
-    virtual void RemoveQuestMappin(int64 Handle) = 0;
     virtual void MoveQuestMappin(int64 Handle, const FVector& Location) = 0;
     // Where the map keeps the quest's start spot, when it keeps one.
     virtual std::optional<FVector> FindStoredStartLocation(const FGuid& QuestId) const = 0;
