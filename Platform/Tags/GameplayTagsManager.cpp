@@ -85,6 +85,8 @@ struct UGameplayTagsManager::FImpl
 {
     mutable std::shared_mutex Mutex;
     FNodeTable Table;
+    // Old tag name -> new tag name, under Mutex.
+    std::unordered_map<FName, FName> Redirects;
     std::vector<std::unique_ptr<FGameplayTagNode>> Nodes;
     FGameplayTagNodeSet Roots;
 
@@ -334,7 +336,52 @@ int32 UGameplayTagsManager::AddTagsFromConfig(std::string_view ConfigBase)
             ++Added;
         }
     }
+    for (const FString& Line : FConfigCache::Get().GetArray(Section, "GameplayTagRedirects", ConfigBase))
+    {
+        std::string_view Body = Line;
+        FString OldName;
+        FString NewName;
+        if (QSPropertyText::StripParens(Body))
+        {
+            for (std::string_view Field : QSPropertyText::SplitTopLevel(Body))
+            {
+                const size_t Eq = Field.find('=');
+                const std::string_view Key = Eq == std::string_view::npos ? std::string_view() : QS::TrimView(Field.substr(0, Eq));
+                if (QS::EqualsIgnoreCase(Key, "OldTagName"))
+                {
+                    OldName = QSPropertyText::Unquote(Field.substr(Eq + 1));
+                }
+                else if (QS::EqualsIgnoreCase(Key, "NewTagName"))
+                {
+                    NewName = QSPropertyText::Unquote(Field.substr(Eq + 1));
+                }
+            }
+        }
+        if (!IsValidGameplayTagString(OldName) || !IsValidGameplayTagString(NewName))
+        {
+            QS_LOG(LogGameplayTags, Warning, "AddTagsFromConfig: %s: malformed GameplayTagRedirects=%s", SourceName.ToString().c_str(), Line.c_str());
+            continue;
+        }
+        std::unique_lock Lock(Impl->Mutex);
+        Impl->Redirects[FName(OldName)] = FName(NewName);
+    }
     return Added;
+}
+
+FName UGameplayTagsManager::GetRedirectedTagName(FName TagName) const
+{
+    std::shared_lock Lock(Impl->Mutex);
+    // A cycle of renames is a broken configuration: stop after as many steps as there are redirects.
+    for (size_t Steps = 0; Steps < Impl->Redirects.size(); ++Steps)
+    {
+        const auto Found = Impl->Redirects.find(TagName);
+        if (Found == Impl->Redirects.end())
+        {
+            break;
+        }
+        TagName = Found->second;
+    }
+    return TagName;
 }
 
 bool UGameplayTagsManager::IsValidGameplayTagString(std::string_view TagName, FString* OutError)

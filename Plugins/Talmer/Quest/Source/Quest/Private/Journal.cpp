@@ -694,3 +694,19 @@ bool UJournal::PostLoadGame()
     }
     return true;
 }
+
+void ForEachPendingMappinPathRequest(const UJournal& Journal, const std::function<void(UQuest& Quest, const FObjective& Objective)>& Request)
+{
+    UQuest* Quest = Journal.GetTrackedQuest();
+    if (!Quest || Quest->State == EQuestState::EQS_Success || Quest->State == EQuestState::EQS_Failure)
+    {
+        return;
+    }
+    for (const FObjective& Objective : Quest->Objectives)
+    {
+        if (Objective.State == EObjectiveState::EOS_Active)
+        {
+            Request(*Quest, Objective);
+        }
+    }
+}
