@@ -23,7 +23,14 @@ FString QuestName(const UQuest* Quest)
     return Asset ? Asset->GetName() : FString("none");
 }
 
-FString StateName(EQuestState State) { return StaticEnum<EQuestState>()->GetNameStringByValue(int64(State)); }
+// "EQS_Success" and "EOS_Active" print as "Success" and "Active".
+template <typename E>
+FString StateName(E State)
+{
+    const FString Name = StaticEnum<E>()->GetNameStringByValue(int64(State));
+    const size_t Prefix = Name.find('_');
+    return Prefix == FString::npos ? Name : Name.substr(Prefix + 1);
+}
 } // namespace
 
 // Binds to the journal's script events by name, as the game's listeners do.
@@ -34,15 +41,12 @@ public:
     void OnQuestAdded(UQuest* Quest, bool) { QS_LOG(LogQuillstoneQuest, Display, "Journal: quest added %s", QuestName(Quest).c_str()); }
     void OnQuestObjectiveUpdated(UQuest*, const FObjective& Objective, bool)
     {
-        const FString State = StaticEnum<EObjectiveState>()->GetNameStringByValue(int64(Objective.State));
-        QS_LOG(LogQuillstoneQuest, Display, "Journal: objective %s %s", Objective.Text.ToString().c_str(),
-               State.substr(State.rfind('_') == FString::npos ? 0 : State.rfind('_') + 1).c_str());
+        QS_LOG(LogQuillstoneQuest, Display, "Journal: objective %s %s", Objective.Text.ToString().c_str(), StateName(Objective.State).c_str());
     }
     void OnQuestEnded(UQuest* Quest, bool)
     {
-        const FString State = StateName(Quest ? Quest->State : EQuestState::EQS_Init);
         QS_LOG(LogQuillstoneQuest, Display, "Journal: quest ended %s %s", QuestName(Quest).c_str(),
-               State.substr(State.rfind('_') == FString::npos ? 0 : State.rfind('_') + 1).c_str());
+               StateName(Quest ? Quest->State : EQuestState::EQS_Init).c_str());
     }
 };
 
