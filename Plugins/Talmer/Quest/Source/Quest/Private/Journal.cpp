@@ -1,4 +1,5 @@
 #include "Journal.h"
+#include "MappinSource.h"
 #include "JournalSaveRecord.h"
 #include "SaveArchiveBase.h"
 #include "SaveSystemTypes.h"
