@@ -395,6 +395,33 @@ void RemapTemplateSubobjects(const UClass* Class, UObject* Object, const UObject
         }
     }
 }
+// An object made from a template (a copy, a node of a running graph) gets its own copy of every inline object the
+// template holds where its constructor made none: inline objects are never shared, and plain copying skips them.
+void CopyTemplateInlineObjects(const UClass* Class, UObject* Object, const UObject* Template)
+{
+    for (const FProperty* Property : Class->GetAllProperties())
+    {
+        if (Property->GetKind() != EPropertyKind::InstancedObject)
+        {
+            continue;
+        }
+        const UObject* Source = *static_cast<UObject* const*>(Property->ContainerPtrToValuePtr(const_cast<UObject*>(Template)));
+        UObject*& Own = *static_cast<UObject**>(Property->ContainerPtrToValuePtr(Object));
+        if (!Source || Own)
+        {
+            continue;
+        }
+        FObjectCreateParams Inline;
+        Inline.Outer = Object;
+        Inline.Class = Source->GetClass();
+        Inline.Template = Source;
+        if (!StaticFindObject(nullptr, Object, Source->GetFName()))
+        {
+            Inline.Name = Source->GetFName();
+        }
+        Own = StaticConstructObject(Inline);
+    }
+}
 } // namespace
 
 UObject* StaticConstructObject(const FObjectCreateParams& Params)
@@ -437,6 +464,10 @@ UObject* StaticConstructObject(const FObjectCreateParams& Params)
         const UClass* Copied = Template->GetClass()->IsChildOf(Class) ? Class : Template->GetClass();
         CopyPropertyValues(Copied, Object, Template);
         RemapTemplateSubobjects(Copied, Object, Template);
+        if (Params.Template)
+        {
+            CopyTemplateInlineObjects(Copied, Object, Template);
+        }
     }
     else if (ParentDefault)
     {

@@ -85,6 +85,8 @@ struct UGameplayTagsManager::FImpl
 {
     mutable std::shared_mutex Mutex;
     FNodeTable Table;
+    // Old tag name -> new tag name, under Mutex.
+    std::unordered_map<FName, FName> Redirects;
     std::vector<std::unique_ptr<FGameplayTagNode>> Nodes;
     FGameplayTagNodeSet Roots;
 
@@ -294,6 +296,37 @@ std::vector<FString> UGameplayTagsManager::DescribeAllTags() const
     return Lines;
 }
 
+namespace
+{
+// The unquoted values of two fields of a configuration line "(KeyA=\"...\",KeyB=\"...\")"; empty for a field the line lacks.
+std::pair<FString, FString> ReadConfigFields(std::string_view Line, std::string_view KeyA, std::string_view KeyB)
+{
+    std::pair<FString, FString> Values;
+    if (!QSPropertyText::StripParens(Line))
+    {
+        return Values;
+    }
+    for (std::string_view Field : QSPropertyText::SplitTopLevel(Line))
+    {
+        const size_t Eq = Field.find('=');
+        if (Eq == std::string_view::npos)
+        {
+            continue;
+        }
+        const std::string_view Key = QS::TrimView(Field.substr(0, Eq));
+        if (QS::EqualsIgnoreCase(Key, KeyA))
+        {
+            Values.first = QSPropertyText::Unquote(Field.substr(Eq + 1));
+        }
+        else if (QS::EqualsIgnoreCase(Key, KeyB))
+        {
+            Values.second = QSPropertyText::Unquote(Field.substr(Eq + 1));
+        }
+    }
+    return Values;
+}
+} // namespace
+
 int32 UGameplayTagsManager::AddTagsFromConfig(std::string_view ConfigBase)
 {
     static constexpr std::string_view Section = "/Script/GameplayTags.GameplayTagsSettings";
@@ -301,29 +334,7 @@ int32 UGameplayTagsManager::AddTagsFromConfig(std::string_view ConfigBase)
     int32 Added = 0;
     for (const FString& Line : FConfigCache::Get().GetArray(Section, "GameplayTagList", ConfigBase))
     {
-        std::string_view Body = Line;
-        FString TagName;
-        FString Comment;
-        if (QSPropertyText::StripParens(Body))
-        {
-            for (std::string_view Field : QSPropertyText::SplitTopLevel(Body))
-            {
-                const size_t Eq = Field.find('=');
-                if (Eq == std::string_view::npos)
-                {
-                    continue;
-                }
-                const std::string_view Key = QS::TrimView(Field.substr(0, Eq));
-                if (QS::EqualsIgnoreCase(Key, "Tag"))
-                {
-                    TagName = QSPropertyText::Unquote(Field.substr(Eq + 1));
-                }
-                else if (QS::EqualsIgnoreCase(Key, "DevComment"))
-                {
-                    Comment = QSPropertyText::Unquote(Field.substr(Eq + 1));
-                }
-            }
-        }
+        const auto [TagName, Comment] = ReadConfigFields(Line, "Tag", "DevComment");
         if (TagName.empty())
         {
             QS_LOG(LogGameplayTags, Warning, "AddTagsFromConfig: %s: no Tag in GameplayTagList=%s", SourceName.ToString().c_str(), Line.c_str());
@@ -334,7 +345,34 @@ int32 UGameplayTagsManager::AddTagsFromConfig(std::string_view ConfigBase)
             ++Added;
         }
     }
+    for (const FString& Line : FConfigCache::Get().GetArray(Section, "GameplayTagRedirects", ConfigBase))
+    {
+        const auto [OldName, NewName] = ReadConfigFields(Line, "OldTagName", "NewTagName");
+        if (!IsValidGameplayTagString(OldName) || !IsValidGameplayTagString(NewName))
+        {
+            QS_LOG(LogGameplayTags, Warning, "AddTagsFromConfig: %s: malformed GameplayTagRedirects=%s", SourceName.ToString().c_str(), Line.c_str());
+            continue;
+        }
+        std::unique_lock Lock(Impl->Mutex);
+        Impl->Redirects[FName(OldName)] = FName(NewName);
+    }
     return Added;
+}
+
+FName UGameplayTagsManager::GetRedirectedTagName(FName TagName) const
+{
+    std::shared_lock Lock(Impl->Mutex);
+    // A cycle of renames is a broken configuration: stop after as many steps as there are redirects.
+    for (size_t Steps = 0; Steps < Impl->Redirects.size(); ++Steps)
+    {
+        const auto Found = Impl->Redirects.find(TagName);
+        if (Found == Impl->Redirects.end())
+        {
+            break;
+        }
+        TagName = Found->second;
+    }
+    return TagName;
 }
 
 bool UGameplayTagsManager::IsValidGameplayTagString(std::string_view TagName, FString* OutError)

@@ -98,9 +98,12 @@ public:
     // Answers the tag, or the empty tag (with an error in the log) for a malformed name.
     FGameplayTag AddTag(std::string_view TagName, std::string_view DevComment, EGameplayTagSourceType Source, FName SourceName);
     // Adds the tags listed in section "/Script/GameplayTags.GameplayTagsSettings" of the configuration
-    // file (base "GameplayTags", lines +GameplayTagList=(Tag="A.B",DevComment="...")). Answers how many
+    // file (base "GameplayTags", lines +GameplayTagList=(Tag="A.B",DevComment="...")) and the redirects of
+    // renamed tags listed there (+GameplayTagRedirects=(OldTagName="A.B",NewTagName="A.C")). Answers how many
     // lines named a valid tag; malformed lines are logged and skipped.
     int32 AddTagsFromConfig(std::string_view ConfigBase = "GameplayTags");
+    // The name a renamed tag goes by now (following a chain of renames); the name itself when none redirects it.
+    FName GetRedirectedTagName(FName TagName) const;
 
     // "A.B.C" is well formed: at most FName::MaxLength characters, segments that are not empty, without
     // spaces, quotes, commas, brackets or '='. OutError says what is wrong.

@@ -1,4 +1,5 @@
 #include "PopulationDoubles.h"
+#include "Content/DataTable.h"
 #include "Core/StringUtils.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Object/ClassRegistration.h"
@@ -118,6 +119,25 @@ ECommunityEntryStatus UTestCommunity::ForEachStubOfEntry(uint32, const UDataTabl
         }
     }
     return It->second.Status;
+}
+
+uint32 UTestCommunity::ResolveStubDefinition(const FDataTableRowHandle& Definition)
+{
+    const auto Found = StubsByDefinitionRow.find(Definition.RowName);
+    return Found == StubsByDefinitionRow.end() ? 0 : Found->second;
+}
+
+void UTestCommunity::ForEachStubMember(uint32 StubId, const FDataTableRowHandle&, const std::function<void(const FCommunityStubMember&)>& Callback)
+{
+    const auto Found = StubMembers.find(StubId);
+    if (Found == StubMembers.end())
+    {
+        return;
+    }
+    for (const FCommunityStubMember& Member : Found->second)
+    {
+        Callback(Member);
+    }
 }
 
 void UTestCommunity::SetInitialHour(uint8 Hour) { DoubleCalls().push_back(QS::Printf("Community.SetInitialHour %d", Hour)); }

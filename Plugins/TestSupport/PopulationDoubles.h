@@ -58,6 +58,12 @@ public:
     std::map<std::pair<const UDataTable*, FName>, FRow> Rows;
     FCurrentHoursProvider Provider;
 
+    // The stub ids of definition rows, and each stub's members in order.
+    uint32 ResolveStubDefinition(const FDataTableRowHandle& Definition) override;
+    void ForEachStubMember(uint32 StubId, const FDataTableRowHandle&, const std::function<void(const FCommunityStubMember&)>& Callback) override;
+    std::map<FName, uint32> StubsByDefinitionRow;
+    std::map<uint32, std::vector<FCommunityStubMember>> StubMembers;
+
     // The stubs whose assignment failed for good.
     uint8 GetStubAssignmentState(const UActorStub& Stub) const override { return FailedAssignments.count(&Stub) ? 1 : 0; }
     std::set<const UActorStub*> FailedAssignments;

@@ -410,6 +410,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDoorLog::Watch);
     QuillstonePickupLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
+    QuillstoneQuestLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

@@ -1,14 +1,78 @@
 #include "QuestLog.h"
 #include "FactsDB.h"
+#include "Journal.h"
+#include "Quest.h"
 #include "QuestNode.h"
 #include "QuestSystemInterface.h"
 #include "_New/QuestGraphInstance.h"
 #include "Core/Log.h"
 #include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneQuest);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneQuest, Log);
+
+namespace
+{
+// A quest instance by its asset's name.
+FString QuestName(const UQuest* Quest)
+{
+    const UQuest* Asset = Quest && Quest->QuestAssetPtr ? Quest->QuestAssetPtr : Quest;
+    return Asset ? Asset->GetName() : FString("none");
+}
+
+// "EQS_Success" and "EOS_Active" print as "Success" and "Active".
+template <typename E>
+FString StateName(E State)
+{
+    const FString Name = StaticEnum<E>()->GetNameStringByValue(int64(State));
+    const size_t Prefix = Name.find('_');
+    return Prefix == FString::npos ? Name : Name.substr(Prefix + 1);
+}
+} // namespace
+
+// Binds to the journal's script events by name, as the game's listeners do.
+class UDemoJournalListener : public UObject
+{
+    QS_CLASS(UDemoJournalListener, UObject)
+public:
+    void OnQuestAdded(UQuest* Quest, bool) { QS_LOG(LogQuillstoneQuest, Display, "Journal: quest added %s", QuestName(Quest).c_str()); }
+    void OnQuestObjectiveUpdated(UQuest*, const FObjective& Objective, bool)
+    {
+        QS_LOG(LogQuillstoneQuest, Display, "Journal: objective %s %s", Objective.Text.ToString().c_str(), StateName(Objective.State).c_str());
+    }
+    void OnQuestEnded(UQuest* Quest, bool)
+    {
+        QS_LOG(LogQuillstoneQuest, Display, "Journal: quest ended %s %s", QuestName(Quest).c_str(),
+               StateName(Quest ? Quest->State : EQuestState::EQS_Init).c_str());
+    }
+};
+
+QS_IMPLEMENT_CLASS(UDemoJournalListener, "QuillstoneGame")
+
+void QuillstoneQuestLog::Watch(UWorld* World)
+{
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    UJournal* Journal = Quests ? Quests->GetJournal() : nullptr;
+    if (!Journal)
+    {
+        return;
+    }
+    static UDemoJournalListener* Listener = nullptr;
+    if (!Listener)
+    {
+        Listener = NewObject<UDemoJournalListener>();
+        Listener->AddToRoot();
+    }
+    using FQuestEvent = TScriptDelegate<void(UQuest*, bool)>;
+    Journal->OnQuestAdded.AddUnique(FQuestEvent::Create(Listener, FName("OnQuestAdded"), &UDemoJournalListener::OnQuestAdded));
+    Journal->OnQuestEnded.AddUnique(FQuestEvent::Create(Listener, FName("OnQuestEnded"), &UDemoJournalListener::OnQuestEnded));
+    Journal->OnQuestObjectiveUpdated.AddUnique(TScriptDelegate<void(UQuest*, const FObjective&, bool)>::Create(
+        Listener, FName("OnQuestObjectiveUpdated"), &UDemoJournalListener::OnQuestObjectiveUpdated));
+}
 
 void QuillstoneQuestLog::Report(UGameInstance* GameInstance)
 {
@@ -32,6 +96,32 @@ void QuillstoneQuestLog::Report(UGameInstance* GameInstance)
                    Quests->GetHumanFriendlyPath(Node->GetNodeKey()).c_str());
         });
         QS_LOG(LogQuillstoneQuest, Display, "Quest sketch %lld %s: %d waiting nodes", (long long)Sketch->InstanceId, Name.c_str(), Waiting);
+    }
+    if (const UJournal* Journal = Quests->GetJournal())
+    {
+        const auto Names = [](const FQuestMap& Map) {
+            FString Text;
+            for (const auto& [Key, Quest] : Map.GetEntries())
+            {
+                Text += (Text.empty() ? "" : ", ") + QuestName(Quest) + " " + StateName(Quest->State);
+            }
+            return Text.empty() ? FString("none") : Text;
+        };
+        const UQuest* Tracked = Journal->GetTrackedQuest();
+        FString TrackedText = "none";
+        if (Tracked)
+        {
+            TrackedText = QuestName(Tracked);
+            for (const FObjective& Objective : Tracked->Objectives)
+            {
+                if (Objective.Id == Journal->GetTrackedObjectiveGuid())
+                {
+                    TrackedText += ", objective " + Objective.Text.ToString();
+                }
+            }
+        }
+        QS_LOG(LogQuillstoneQuest, Display, "Journal: opened %s; finished %s; tracked %s", Names(Journal->OpenedQuests).c_str(),
+               Names(Journal->FinishedQuests).c_str(), TrackedText.c_str());
     }
     const UFactsDB* Facts = Quests->GetFactsDB();
     const FGameplayTag DemoFacts = UGameplayTagsManager::Get().RequestGameplayTag(FName("Demo.Quest"), false);

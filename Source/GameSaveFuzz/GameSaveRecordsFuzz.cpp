@@ -2,7 +2,7 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block, the New Game+
-// record with its carried progress, the picked-up lootables, the actor ids and stub records, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
+// record with its carried progress, the picked-up lootables, the glossary's name lists, the actor ids and stub records, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
 #include "ActorIdCounters.h"
 #include "ActorStubPS.h"
@@ -15,6 +15,7 @@
 #include "Crafting/CraftingSubsystem.h"
 #include "InventoryPersistentData.h"
 #include "JournalSaveRecord.h"
+#include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "Pickups/LootableRecord.h"
 #include "NewGamePlus/NewGamePlusCarriedProgress.h"
@@ -88,6 +89,7 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     ReadSection<std::vector<FUsedChoiceRecord>>(Reader, "CinematicSubsystem", [&](auto& Records) { UsedChoices::Read(Reader, Records); });
     ReadSection<FJournalSaveRecord>(Reader, "Journal", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FQuestSystemSaveRecord>(Reader, "QuestSystemImpl", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FGlossarySaveRecord>(Reader, "GlossarySubsystem", [&](auto& Record) { Record.Read(Reader); });
     FFactsSaveRecord Facts;
     ReadFactsSection(Reader, Facts);
     ReadNewGamePlusCounter(Reader);

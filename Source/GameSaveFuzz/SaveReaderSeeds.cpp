@@ -15,6 +15,7 @@
 #include "SavedAbilityRecords.h"
 #include "InventoryPersistentData.h"
 #include "JournalSaveRecord.h"
+#include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "TimeSystem/TimeSystemImpl.h"
@@ -130,6 +131,15 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             Record.WaitingNodeInputs = {{{HashQuestPath(Path.Elements, 1), 9}, 0}};
             Record.WakeUpsAtInput = {{0, -1}};
             Record.WakeUpsAtOutput = {{1, 0, 2}};
+            Record.Write(Writer);
+        }
+        {
+            SaveSection Glossary(Writer, "GlossarySubsystem");
+            FGlossarySaveRecord Record;
+            Record.UnlockedEntries = {FName("Glossary.Beasts.Ghoul")};
+            Record.ViewedReadables = {FName("RD_Letter")};
+            Record.ViewedEntries = Record.UnlockedEntries;
+            Record.UnlockedReadables = Record.ViewedReadables;
             Record.Write(Writer);
         }
         {

@@ -1,6 +1,7 @@
 #include "GameFrameworkDoubles.h"
 #include "Regions/RegionTypes.h"
 #include "Quest.h"
+#include "QuestStartSpotRegistry.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
@@ -34,11 +35,54 @@ int32 UTestMappins::CreatePlayerMappin(const FVector& Location, const FRotator& 
     return ++LastHandle;
 }
 
-void UTestMappins::RemoveMappin(int32 Handle) { DoubleCalls().push_back(QS::Printf("Mappins.Remove %d", Handle)); }
+void UTestMappins::RemoveMappin(int64 Handle)
+{
+    QuestPins.erase(Handle);
+    DoubleCalls().push_back(QS::Printf("Mappins.Remove %lld", (long long)Handle));
+}
 
 void UTestMappins::AddOrMoveMappin(uint32 Key, const FVector& Location)
 {
     DoubleCalls().push_back(QS::Printf("Mappins.AddOrMove %u %g %g %g", Key, Location.X, Location.Y, Location.Z));
+}
+
+int64 UTestMappins::CreateQuestMappin(uint8 Kind, const FGuid& QuestId, int32 KindIndex, const FVector& Location, uint8 DayPhase, bool,
+                                      bool bDisableGuidance)
+{
+    if (bRefuseQuestPins)
+    {
+        return 0;
+    }
+    DoubleCalls().push_back(QS::Printf("Mappins.CreateQuest %d %d %g %g %g %d %d", Kind, KindIndex, Location.X, Location.Y, Location.Z, DayPhase,
+                                       bDisableGuidance ? 1 : 0));
+    const int64 Handle = FQuestStartSpotRegistry::MakeStartSpotHandle(QuestId, KindIndex);
+    QuestPins[Handle] = Location;
+    return Handle;
+}
+
+void UTestMappins::MoveQuestMappin(int64 Handle, const FVector& Location)
+{
+    if (QuestPins.count(Handle))
+    {
+        QuestPins[Handle] = Location;
+    }
+}
+
+std::optional<FVector> UTestMappins::FindStoredStartLocation(const FGuid& QuestId) const
+{
+    const auto Found = StoredStartLocations.find(QuestId);
+    return Found == StoredStartLocations.end() ? std::nullopt : std::optional<FVector>(Found->second);
+}
+
+uint8 UTestMappins::GetMapContentRegistryEntry(FName Reference) const
+{
+    const auto Found = ReferenceKinds.find(Reference);
+    return Found == ReferenceKinds.end() ? 0 : Found->second;
+}
+
+void UTestMappins::RegisterStartSpotInOpenWorldJournal(const FGuid&, uint8 Kind, const FVector& Location)
+{
+    DoubleCalls().push_back(QS::Printf("Mappins.StartSpot %d %g %g %g", Kind, Location.X, Location.Y, Location.Z));
 }
 
 void UTestMappins::AddOrMoveStubMappin(uint32 Key, uint32 StubId) { DoubleCalls().push_back(QS::Printf("Mappins.FollowStub %u %u", Key, StubId)); }

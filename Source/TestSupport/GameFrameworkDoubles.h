@@ -87,11 +87,25 @@ public:
     void RefreshQuestMappins(UQuest* Quest) override;
     // Logged as "Mappins.CreatePlayer <x> <y> <z> <yaw>" (handles count up from 1) and "Mappins.Remove <handle>".
     int32 CreatePlayerMappin(const FVector& Location, const FRotator& Rotation) override;
-    void RemoveMappin(int32 Handle) override;
+    void RemoveMappin(int64 Handle) override;
     // Logged as "Mappins.AddOrMove <key> <x> <y> <z>" and "Mappins.FollowStub <key> <stub>".
     void AddOrMoveMappin(uint32 Key, const FVector& Location) override;
     void AddOrMoveStubMappin(uint32 Key, uint32 StubId) override;
     int32 LastHandle = 0;
+
+    // Quest pins live in QuestPins by handle (made as the start-spot registry makes them; 0 while RefuseQuestPins);
+    // creating one logs "Mappins.CreateQuest <kind> <index> <x> <y> <z> <day phase> <guidance off>", the journal
+    // "Mappins.StartSpot <kind> <x> <y> <z>". Stored locations and reference kinds come from the maps tests fill.
+    int64 CreateQuestMappin(uint8 Kind, const FGuid& QuestId, int32 KindIndex, const FVector& Location, uint8 DayPhase, bool bFlag,
+                            bool bDisableGuidance) override;
+    void MoveQuestMappin(int64 Handle, const FVector& Location) override;
+    std::optional<FVector> FindStoredStartLocation(const FGuid& QuestId) const override;
+    uint8 GetMapContentRegistryEntry(FName Reference) const override;
+    void RegisterStartSpotInOpenWorldJournal(const FGuid& QuestId, uint8 Kind, const FVector& Location) override;
+    std::map<int64, FVector> QuestPins;
+    std::map<FGuid, FVector> StoredStartLocations;
+    std::map<FName, uint8> ReferenceKinds;
+    bool bRefuseQuestPins = false;
 };
 
 // The fast travel's events, raised by the test.

@@ -13,4 +13,9 @@ void UTestQuestSystem::Initialize(FSubsystemCollectionBase& Collection)
     Facts = NewObject<UFactsDB>(this);
 }
 
+void UTestQuestSystem::ScheduleAutosave(const FString& Source, const FString& Location, bool, EQuestAutosaveType)
+{
+    DoubleCalls().push_back("Quest.Autosave " + Source + " " + Location);
+}
+
 void UTestQuestSystem::Register(UQuestComponent* Component) { Observer->RegisterQuestComponent(Component); }

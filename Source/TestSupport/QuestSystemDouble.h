@@ -49,7 +49,9 @@ public:
     UJournal* GetJournal() const override { return Journal; }
     UQuestActorObserver* GetActorObserver() const override { return Observer; }
     UQuestMemoryBaseProfiler* GetProfiler() const override { return nullptr; }
-    void ScheduleAutosave(const FString&, const FString&, bool, EQuestAutosaveType) override {}
+    UQuestSavegameManager* GetSavegameManager() const override { return nullptr; }
+    // Logged as "Quest.Autosave <source> <location>".
+    void ScheduleAutosave(const FString& Source, const FString& Location, bool, EQuestAutosaveType) override;
     UQuestNodeController* CreateWaitController(FQuestRunContext&, UQuestGraphInstance*, IQuestWaitableInterface*) override { return nullptr; }
     bool DestroyWaitController(FQuestRunContext&, const FQuestNodeRuntimeId&) override { return false; }
     UQuestNodeController* GetWaitController(const FQuestNodeRuntimeId&) const override { return nullptr; }

@@ -340,6 +340,25 @@ TEST_F(ObjectTest, JsonSetsPropertiesAndMakesInlineObjects)
     EXPECT_FALSE(ImportPropertiesFromJsonText(UTestThing::StaticClass(), Thing, R"({"Child": {"Class": "TestSettings"}})", Bad));
 }
 
+TEST_F(ObjectTest, AnObjectMadeFromATemplateGetsItsOwnCopyOfTheTemplatesInlineObject)
+{
+    UTestThing* Template = NewObject<UTestThing>();
+    auto* Inline = NewObject<UTestDerivedThing>(Template);
+    Inline->Extra = 4;
+    Template->Child = Inline;
+
+    FObjectCreateParams Params;
+    Params.Class = UTestThing::StaticClass();
+    Params.Template = Template;
+    auto* Copy = static_cast<UTestThing*>(StaticConstructObject(Params));
+    ASSERT_NE(Copy, nullptr);
+    auto* Own = Cast<UTestDerivedThing>(Copy->Child);
+    ASSERT_NE(Own, nullptr);
+    EXPECT_NE(Own, Inline);
+    EXPECT_EQ(Own->GetOuter(), Copy);
+    EXPECT_EQ(Own->Extra, 4);
+}
+
 TEST_F(ObjectTest, ConfigClassesReadTheirSectionIntoTheDefaultObjectAndInstancesCopyIt)
 {
     FConfigCache::Get().SetFileText("TestGame", "[/Script/ObjectTests.TestSettings]\nSpeed=25.5\n"

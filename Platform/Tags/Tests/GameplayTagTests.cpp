@@ -214,6 +214,25 @@ TEST(GameplayTagsManager, AddsContentAndConfigurationTagsAndKeepsTheFirstDeclara
     EXPECT_EQ(Rain->GetSourceName(), FName("DefaultTagTestConfig.ini"));
 }
 
+TEST(GameplayTagsManager, RenamedTagsAreRedirectedToTheirNewNames)
+{
+    UGameplayTagsManager& Manager = UGameplayTagsManager::Get();
+    FConfigCache::Get().SetFileText("TagRedirectConfig", "[/Script/GameplayTags.GameplayTagsSettings]\n"
+                                                         "+GameplayTagList=(Tag=\"Glossary.Beasts.Ghoul\")\n"
+                                                         "+GameplayTagRedirects=(OldTagName=\"Glossary.Ghoul\",NewTagName=\"Glossary.Monsters.Ghoul\")\n"
+                                                         "+GameplayTagRedirects=(OldTagName=\"Glossary.Monsters.Ghoul\",NewTagName=\"Glossary.Beasts.Ghoul\")\n"
+                                                         "+GameplayTagRedirects=(OldTagName=\"Loop.A\",NewTagName=\"Loop.B\")\n"
+                                                         "+GameplayTagRedirects=(OldTagName=\"Loop.B\",NewTagName=\"Loop.A\")\n"
+                                                         "+GameplayTagRedirects=(OldTagName=\"Half\")\n");
+    FLogCapture Log;
+    EXPECT_EQ(Manager.AddTagsFromConfig("TagRedirectConfig"), 1);
+    EXPECT_TRUE(Log.Contains("malformed GameplayTagRedirects=(OldTagName=\"Half\")"));
+    EXPECT_EQ(Manager.GetRedirectedTagName(FName("Glossary.Ghoul")), FName("Glossary.Beasts.Ghoul")) << "a chain of renames is followed";
+    EXPECT_EQ(Manager.GetRedirectedTagName(FName("Glossary.Beasts.Ghoul")), FName("Glossary.Beasts.Ghoul"));
+    const FName Looped = Manager.GetRedirectedTagName(FName("Loop.A"));
+    EXPECT_TRUE(Looped == FName("Loop.A") || Looped == FName("Loop.B")) << "a cycle ends";
+}
+
 TEST(GameplayTagsManager, TagNamesEndingInDigitsStayWholeNames)
 {
     const FGameplayTag Phase = UGameplayTagsManager::Get().AddTag("Boss.Phase_1", "", EGameplayTagSourceType::DataTable, FName("Tests"));

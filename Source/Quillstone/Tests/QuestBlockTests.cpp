@@ -3,7 +3,9 @@
 #include "DrinkBloodSubsystem.h"
 #include "EngineTestFixture.h"
 #include "OstraLoadingSystem.h"
+#include "Nodes/QuestNodeEnd.h"
 #include "Quest/QuestBlockSystemImpl.h"
+#include "_New/QuestGraphInstance.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 
@@ -43,14 +45,14 @@ protected:
     }
     UDrinkBloodSubsystem* DrinkBlood() const { return GameInstance()->GetSubsystem<UDrinkBloodSubsystem>(); }
     UCinematicSubsystem* Cinematics() const { return World()->GetSubsystem<UCinematicSubsystem>(); }
-    void Wait(uintptr_t Key, FQuestBlockCheckKind Kind)
+    void Wait(uint64 Key, FQuestBlockCheckKind Kind)
     {
         Blocks->RegisterWaiter(Key, Kind, TDelegate<void()>::CreateLambda([this, Key] { Called.push_back(Key); }));
     }
 
     ATestPlayerCharacter* Player = nullptr;
     UQuestBlockSystemImpl* Blocks = nullptr;
-    std::vector<uintptr_t> Called;
+    std::vector<uint64> Called;
 };
 } // namespace
 
@@ -108,14 +110,14 @@ TEST_F(QuestBlockTest, AWaiterIsCalledOnTheTickAfterEachRemovalWhileItStaysRegis
     Cinematics()->OnDialogueFinished.Broadcast(nullptr, false);
     EXPECT_TRUE(Called.empty());
     Loop.Tick();
-    EXPECT_EQ(Called, (std::vector<uintptr_t>{1}));
+    EXPECT_EQ(Called, (std::vector<uint64>{1}));
     Loop.Tick();
     EXPECT_EQ(Called.size(), 1u);
 
     Player->OnPlayerDied.Broadcast();
     Player->OnPlayerResurrected.Broadcast();
     Loop.Tick();
-    EXPECT_EQ(Called, (std::vector<uintptr_t>{1, 1}));
+    EXPECT_EQ(Called, (std::vector<uint64>{1, 1}));
     Blocks->UnregisterWaiter(1);
     DrinkBlood()->OnBloodDrinkingStarted.Broadcast(nullptr);
     DrinkBlood()->OnBloodDrinkingStopped.Broadcast(nullptr);
@@ -132,7 +134,7 @@ TEST_F(QuestBlockTest, ThePlayerKindWaitsWhileDeadAndProceedsOnTheTickAfterResur
     EXPECT_TRUE(Called.empty());
     Player->OnPlayerResurrected.Broadcast();
     Loop.Tick();
-    EXPECT_EQ(Called, (std::vector<uintptr_t>{2, 0}));
+    EXPECT_EQ(Called, (std::vector<uint64>{2, 0}));
 }
 
 TEST_F(QuestBlockTest, TheLoadingScreenBlocksUntilItsPostLoadOrIdleState)
@@ -148,7 +150,7 @@ TEST_F(QuestBlockTest, TheLoadingScreenBlocksUntilItsPostLoadOrIdleState)
     FLoadingStates::Raise(Loading, ELoadingScreenState::PostLoad);
     EXPECT_TRUE(Blocks->CanProceed(1));
     Loop.Tick();
-    EXPECT_EQ(Called, (std::vector<uintptr_t>{3}));
+    EXPECT_EQ(Called, (std::vector<uint64>{3}));
 }
 
 TEST_F(QuestBlockTest, WaitersThatChangeTheListFromTheirCallbackAreWalkedSafely)
@@ -165,7 +167,7 @@ TEST_F(QuestBlockTest, WaitersThatChangeTheListFromTheirCallbackAreWalkedSafely)
     DrinkBlood()->OnBloodDrinkingStopped.Broadcast(nullptr);
     Loop.Tick();
     // 2 was unregistered before its turn, 4 came after the walk began.
-    EXPECT_EQ(Called, (std::vector<uintptr_t>{1, 3}));
+    EXPECT_EQ(Called, (std::vector<uint64>{1, 3}));
     EXPECT_EQ(Blocks->NumWaiters(), 2);
 }
 
@@ -178,4 +180,23 @@ TEST_F(QuestBlockTest, EndOfPlayUnbindsFromEveryEventSource)
     FLoadingStates::Raise(GameInstance()->GetSubsystem<UOstraLoadingSystem>(), ELoadingScreenState::Loading);
     EXPECT_TRUE(Blocks->GetActiveBlockReasons().empty());
     Blocks->OnBeginPlay();
+}
+
+TEST_F(QuestBlockTest, ANodesBlockIsKeyedByItsFullPathAndReleasedThroughIt)
+{
+    auto* Root = NewObject<UQuestGraphInstance>(GetTransientPackage());
+    auto* Instance = NewObject<UQuestGraphInstance>(Root);
+    Instance->InstanceId = 3;
+    auto* Node = NewObject<UQuestNodeEnd>(GetTransientPackage());
+    Node->GUID = 7;
+    const int64 Path[2] = {3, 7};
+    const uint64 Key = MakeQuestBlockKey(*Node, Instance);
+    EXPECT_EQ(Key, HashQuestPath(Path, 2));
+    Wait(Key, 0);
+    Wait(Key, 1);
+    Wait(Key + 1, 0);
+    ReleaseQuestBlock(World(), *Node, Instance);
+    EXPECT_EQ(Blocks->NumWaiters(), 2) << "the first waiter under the key goes";
+    ReleaseQuestBlock(nullptr, *Node, Instance);
+    EXPECT_EQ(Blocks->NumWaiters(), 2) << "without a world nothing happens";
 }

@@ -17,6 +17,9 @@
 #include "Core/Paths.h"
 #include "Core/StringUtils.h"
 #include "Framework/PlayerController.h"
+#include "Journal.h"
+#include "QuestSystemDouble.h"
+#include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
@@ -127,6 +130,18 @@ public:
     void ReportError(const FText& Text) override { DoubleCalls().push_back("Report " + Text.ToString()); }
 };
 
+// Hears the journal's quest endings.
+class UEndedQuestListener : public UObject
+{
+    QS_CLASS(UEndedQuestListener, UObject)
+public:
+    void OnQuestEnded(UQuest* Quest, bool bSilent)
+    {
+        const UQuest* Asset = Quest && Quest->QuestAssetPtr ? Quest->QuestAssetPtr : Quest;
+        DoubleCalls().push_back("Ended " + (Asset ? Asset->GetName() : FString("none")) + (bSilent ? " silent" : ""));
+    }
+};
+
 class QuestRewards : public FEngineTest
 {
 public:
@@ -175,6 +190,7 @@ QS_IMPLEMENT_CLASS(URewardInventory, "QuillstoneTests", [](auto& C) { C.TestDoub
 QS_IMPLEMENT_CLASS(URewardInventories, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(URewardCourt, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(URewardReporter, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UEndedQuestListener, "QuillstoneTests")
 
 TEST_F(QuestRewards, ARowRunsItsStepsInOrderWithEveryFailureReportedAndNoneStoppingTheRest)
 {
@@ -441,4 +457,46 @@ TEST_F(QuestRewards, AnOverrideRegionSetsTheItemLevelAndTheRowMinimumBoundsIt)
     EXPECT_EQ(QuestItemTransactionRewards::ComputeRewardItemLevel(*Player, Row, *Items[1], Stream), 7);
     Row.MinItemLevel = 10;
     EXPECT_EQ(QuestItemTransactionRewards::ComputeRewardItemLevel(*Player, Row, *Items[1], Stream), 10);
+}
+
+TEST_F(QuestRewards, TheEndQuestControllerEndsAnOpenQuestAndOnlyAnnouncesOneThatIsNot)
+{
+    UJournal* Journal = GameInstance()->GetSubsystem<UTestQuestSystem>()->Journal;
+    auto* Listener = NewObject<UEndedQuestListener>(GameInstance());
+    Journal->OnQuestEnded.Add(TScriptDelegate<void(UQuest*, bool)>::Create(Listener, FName("OnQuestEnded"), &UEndedQuestListener::OnQuestEnded));
+    auto* Asset = NewObject<UQuest>(GameInstance(), UQuest::StaticClass(), FName("Q_EndErrand"));
+    auto* Node = NewObject<UQuestNodeEndQuest>(World());
+    Node->Quest = Asset;
+    Node->State = EQuestState::EQS_Failure;
+    Node->AutosaveSource = "Gate";
+    auto* Controller = NewObject<UQuestNodeEndQuest_Controller>(World());
+    Controller->Node = Node;
+    FQuestRunContext Context;
+
+    Controller->Start(Context);
+    EXPECT_THAT(DoubleCalls(), testing::ElementsAre("Ended Q_EndErrand")) << "not open: announced only, no reward, no autosave";
+    EXPECT_FALSE(Controller->bAutosaveScheduled);
+    EXPECT_EQ(Journal->FinishedQuests.Num(), 0u);
+
+    UQuest* Instance = Journal->AddQuest(Asset, true);
+    DoubleCalls().clear();
+    Controller->Start(Context);
+    EXPECT_EQ(Instance->State, EQuestState::EQS_Failure);
+    EXPECT_EQ(Journal->FinishedQuests.Num(), 1u);
+    EXPECT_THAT(DoubleCalls(), testing::Contains("Ended Q_EndErrand"));
+    EXPECT_THAT(DoubleCalls(), testing::Contains(testing::StartsWith("Quest.Autosave Gate ")));
+    EXPECT_TRUE(Controller->bAutosaveScheduled);
+    EXPECT_TRUE(std::none_of(Notifications()->Pushed.begin(), Notifications()->Pushed.end(),
+                             [](UObject* Info) { return Cast<UQuestEndNotificationInfo>(Info) != nullptr; }))
+        << "a failed end shows no completion";
+
+    FLogCapture Log;
+    Node->Quest = nullptr;
+    Controller->Start(Context);
+    EXPECT_TRUE(Log.Contains("Quest not found."));
+
+    // Without a controller (the double makes none) the node leaves at once.
+    FQuestNodeActivation Activation(Node, 0);
+    Node->Activate(Context, nullptr, Activation);
+    EXPECT_EQ(std::vector<int32>(Activation.Result.begin(), Activation.Result.end()), std::vector<int32>{0});
 }

@@ -111,8 +111,8 @@ public:
     void OnBeginPlay() override { OrderLog().push_back("quest blocks begin"); }
     void OnEndPlay() override { OrderLog().push_back("quest blocks end"); }
     bool CanProceed(FQuestBlockCheckKind) const override { return true; }
-    void RegisterWaiter(uintptr_t, FQuestBlockCheckKind, TDelegate<void()>) override {}
-    void UnregisterWaiter(uintptr_t) override {}
+    void RegisterWaiter(uint64, FQuestBlockCheckKind, TDelegate<void()>) override {}
+    void UnregisterWaiter(uint64) override {}
 };
 
 class UOrderMusic : public UAudioMusicSubsystem

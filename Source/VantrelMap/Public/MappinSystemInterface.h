@@ -1,11 +1,15 @@
 #pragma once
 // The world map's pins, a game-instance service. Declared with what the game's framework calls; the service itself
 // waits until the world map exists.
+#include "Core/Delegate.h"
 #include "Core/Guid.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
 
+#include <optional>
+
 class UQuest;
+struct FMappinAreaPin;
 
 class UMappinSystemInterface : public UGameInstanceSubsystem
 {
@@ -17,7 +21,7 @@ public:
     // handle (never -1).
     virtual int32 CreatePlayerMappin(const FVector& Location, const FRotator& Rotation) = 0;
     // Removes the pin of the handle; an unknown handle or -1 changes nothing.
-    virtual void RemoveMappin(int32 Handle) = 0;
+    virtual void RemoveMappin(int64 Handle) = 0;
 
     // The key of a pin: what it belongs to (a quest, an open-world content asset) and the pin's item there.
     static uint32 MakeMappinKey(const FGuid& SourceId, const FGuid& ItemId);
@@ -25,4 +29,22 @@ public:
     virtual void AddOrMoveMappin(uint32 Key, const FVector& Location) = 0;
     // Adds the pin of the key, or moves an existing one, so that it follows the NPC of the stub wherever it goes.
     virtual void AddOrMoveStubMappin(uint32 Key, uint32 StubId) = 0;
+
+    // --- what the quest start-spot registry asks of the map ---
+    // Creates a quest pin: its kind, the quest, the pin's index among the quest's pins, where, the day phase (0 day,
+    // 1 night, 2 both), a flag the registry passes as false, and whether guidance is off. Answers the pin's handle,
+    // 0 when no pin was made.
+    virtual int64 CreateQuestMappin(uint8 Kind, const FGuid& QuestId, int32 KindIndex, const FVector& Location, uint8 DayPhase, bool bFlag,
+                                    bool bDisableGuidance) = 0;
+    virtual void MoveQuestMappin(int64 Handle, const FVector& Location) = 0;
+    // Where the map keeps the quest's start spot, when it keeps one.
+    virtual std::optional<FVector> FindStoredStartLocation(const FGuid& QuestId) const = 0;
+    // The pin kind of a quest's mappin reference value.
+    virtual uint8 GetMapContentRegistryEntry(FName Reference) const = 0;
+    // Tells the open-world journal that the quest starts there.
+    virtual void RegisterStartSpotInOpenWorldJournal(const FGuid& QuestId, uint8 Kind, const FVector& Location) = 0;
+
+    // The player entered or left the area of a pin.
+    TMulticastDelegate<void(const FMappinAreaPin&)> OnEnteredMappinAreaMulticastDelegate;
+    TMulticastDelegate<void(const FMappinAreaPin&)> OnExitedMappinAreaMulticastDelegate;
 };

@@ -4,6 +4,9 @@
 #include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 
+class UQuestGraphInstance;
+class UQuestNode;
+
 // Why quest steps wait.
 enum class EQuestBlockReason : uint8
 {
@@ -28,7 +31,13 @@ public:
     virtual bool CanProceed(FQuestBlockCheckKind CheckKind) const = 0;
     // The callback runs on the tick after each removal of a block reason while the kind may proceed, until
     // the owner unregisters. No test for duplicates.
-    virtual void RegisterWaiter(uintptr_t OwnerKey, FQuestBlockCheckKind CheckKind, TDelegate<void()> Callback) = 0;
+    virtual void RegisterWaiter(uint64 OwnerKey, FQuestBlockCheckKind CheckKind, TDelegate<void()> Callback) = 0;
     // Removes the first waiter of the owner.
-    virtual void UnregisterWaiter(uintptr_t OwnerKey) = 0;
+    virtual void UnregisterWaiter(uint64 OwnerKey) = 0;
 };
+
+// The key a game quest node's steps wait under: XXH3-64 over the node's full path (the path of its graph instance,
+// then its own id).
+uint64 MakeQuestBlockKey(const UQuestNode& Node, const UQuestGraphInstance* GraphInstance);
+// The node's block ended: the world's quest-block system forgets the waiter registered under the node's key.
+void ReleaseQuestBlock(UWorld* World, const UQuestNode& Node, const UQuestGraphInstance* GraphInstance);

@@ -90,12 +90,12 @@ bool UQuestBlockSystemImpl::CanProceed(FQuestBlockCheckKind CheckKind) const
     }
 }
 
-void UQuestBlockSystemImpl::RegisterWaiter(uintptr_t OwnerKey, FQuestBlockCheckKind CheckKind, TDelegate<void()> Callback)
+void UQuestBlockSystemImpl::RegisterWaiter(uint64 OwnerKey, FQuestBlockCheckKind CheckKind, TDelegate<void()> Callback)
 {
     Waiters.push_back({NextWaiterSerial++, OwnerKey, CheckKind, std::move(Callback)});
 }
 
-void UQuestBlockSystemImpl::UnregisterWaiter(uintptr_t OwnerKey)
+void UQuestBlockSystemImpl::UnregisterWaiter(uint64 OwnerKey)
 {
     const auto It = std::find_if(Waiters.begin(), Waiters.end(), [OwnerKey](const FWaiter& Waiter) { return Waiter.OwnerKey == OwnerKey; });
     if (It != Waiters.end())

@@ -22,8 +22,8 @@ public:
     void OnBeginPlay() override;
     void OnEndPlay() override;
     bool CanProceed(FQuestBlockCheckKind CheckKind) const override;
-    void RegisterWaiter(uintptr_t OwnerKey, FQuestBlockCheckKind CheckKind, TDelegate<void()> Callback) override;
-    void UnregisterWaiter(uintptr_t OwnerKey) override;
+    void RegisterWaiter(uint64 OwnerKey, FQuestBlockCheckKind CheckKind, TDelegate<void()> Callback) override;
+    void UnregisterWaiter(uint64 OwnerKey) override;
     void Tick(float DeltaTime) override;
 
     // Handlers of the gameplay systems' events.
@@ -41,7 +41,7 @@ private:
     struct FWaiter
     {
         uint64 Serial = 0;
-        uintptr_t OwnerKey = 0;
+        uint64 OwnerKey = 0;
         FQuestBlockCheckKind CheckKind = 0;
         TDelegate<void()> Callback;
     };

@@ -5,6 +5,7 @@
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
+#include "Journal.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "Quest.h"
 #include "QuestSystemInterface.h"
@@ -12,6 +13,7 @@
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
 #include "VantrelWorldTags.h"
+#include "_New/QuestGraphInstance.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Pawn.h"
@@ -56,11 +58,17 @@ QS_IMPLEMENT_CLASS(UQuestNodeInventoryReward, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bMarkAddedItemsAsNew);
 })
 QS_IMPLEMENT_CLASS(UQuestNodeEndQuest, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Quest);
     QS_PROPERTY(C, State);
+    QS_PROPERTY(C, bFinishActiveObjectives);
+    QS_PROPERTY(C, ChosenEnding);
+    QS_PROPERTY(C, bTriggerAutosave);
+    QS_PROPERTY(C, AutosaveSource);
     QS_PROPERTY(C, bShowNotification);
     QS_PROPERTY(C, RewardRowHandle);
     QS_PROPERTY(C, RewardRows);
 })
+QS_IMPLEMENT_CLASS(UQuestNodeEndQuest_Controller, "Quillstone")
 
 namespace
 {
@@ -85,7 +93,7 @@ bool IsNewGamePlus(const UObject& Context)
     return NewGamePlus && NewGamePlus->IsNewGamePlus();
 }
 
-void Report(UQuestRewardNodeBase& Reporter, const char* Text) { Reporter.ReportError(FText::FromString(Text)); }
+void Report(UQuestNode& Reporter, const char* Text) { Reporter.ReportError(FText::FromString(Text)); }
 
 // One notification per entry, the delta negated for a loss.
 void PushItemNotifications(const UObject& Context, const std::vector<std::pair<FItemHandle, int32>>& Entries, bool bLost)
@@ -140,7 +148,7 @@ uint8 ComputeRewardItemLevel(const AQuillstonePlayerCharacter& Player, const FQu
 }
 
 void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
-                    UQuestRewardNodeBase& Reporter)
+                    UQuestNode& Reporter)
 {
     AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
     if (!Player)
@@ -199,7 +207,7 @@ void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
     }
 }
 
-bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, UQuestRewardNodeBase& Reporter)
+bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, UQuestNode& Reporter)
 {
     AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
     if (!Player)
@@ -250,7 +258,7 @@ bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem&
     }
 }
 
-void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardNodeBase& Reporter)
+void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestNode& Reporter)
 {
     if (Coins.empty())
     {
@@ -271,7 +279,7 @@ void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardNode
     PushItemNotifications(Reporter, CurrencyEntries(Reporter, Coins), false);
 }
 
-void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardNodeBase& Reporter)
+void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestNode& Reporter)
 {
     if (Coins.empty())
     {
@@ -302,7 +310,7 @@ void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardN
 }
 
 void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
-                    UQuestRewardNodeBase& Reporter)
+                    UQuestNode& Reporter)
 {
     // 1. The coins of the row (also 0 for a custom amount of 0).
     std::map<ECurrencyType, int32> Coins;
@@ -402,6 +410,70 @@ void UQuestNodeInventoryReward::Act()
     }
     FQuestRewardInfo Total;
     QuestItemTransactionRewards::ApplyRewardRow(Total, *Row, bMarkAddedItemsAsNew, *Inventories, *this);
+}
+
+UQuestNodeEndQuest::UQuestNodeEndQuest()
+{
+    AddInputPin(FName("In"));
+    AddOutputPin(FName("Out"));
+}
+
+UClass* UQuestNodeEndQuest::GetControllerClass() const { return UQuestNodeEndQuest_Controller::StaticClass(); }
+
+void UQuestNodeEndQuest::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
+{
+    auto* Controller = Cast<UQuestNodeEndQuest_Controller>(FindWaitController(this));
+    if (!Controller)
+    {
+        Controller = Cast<UQuestNodeEndQuest_Controller>(CreateWaitController(Context, Cast<UQuestGraphInstance>(GraphInstance)));
+        if (Controller && Context.Mode == EQuestActivationMode::Normal)
+        {
+            Controller->Start(Context);
+        }
+    }
+    if (Context.Mode == EQuestActivationMode::Normal && (!Controller || !Controller->bAutosaveScheduled))
+    {
+        Activation.TriggerOutputByName(FName("Out"));
+        return;
+    }
+    // The autosave goes first; "Out" follows on the wake-up a tick later.
+    if (Controller)
+    {
+        Controller->ScheduleWakeUp();
+    }
+}
+
+void UQuestNodeEndQuest::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation) { Activation.TriggerOutputByName(FName("Out")); }
+
+void UQuestNodeEndQuest_Controller::Start(FQuestRunContext&)
+{
+    auto* Owner = Cast<UQuestNodeEndQuest>(GetNode());
+    UQuestSystemInterface* System = Owner ? Owner->GetQuestSystem() : nullptr;
+    UJournal* Journal = System ? System->GetJournal() : nullptr;
+    if (!Owner || !Journal)
+    {
+        return;
+    }
+    if (!Owner->Quest)
+    {
+        ReportError(FText::FromString("Quest not found."));
+        return;
+    }
+    const bool bSilent = !Owner->bShowNotification;
+    UQuest* Instance = Journal->FindQuestInstanceUsingAsset(Owner->Quest);
+    if (!Instance)
+    {
+        // Never started, or ended already: only the listeners hear of it.
+        Journal->OnQuestEnded.Broadcast(Owner->Quest, bSilent);
+        return;
+    }
+    Journal->FinishQuest(Instance, Owner->State, Owner->bFinishActiveObjectives, Owner->ChosenEnding, bSilent);
+    Owner->GrantQuestRewards(Instance);
+    if (Owner->bTriggerAutosave)
+    {
+        System->ScheduleAutosave(Owner->AutosaveSource, Owner->GetReadableNodePath(), false, EQuestAutosaveType::Default);
+        bAutosaveScheduled = true;
+    }
 }
 
 void UQuestNodeEndQuest::GrantQuestRewards(UQuest* EndedQuest)

@@ -11,6 +11,7 @@
 #include "Object/Object.h"
 #include "Quest.h"
 #include "QuestNode.h"
+#include "QuestNodeController_WaitForATick.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
@@ -91,17 +92,40 @@ public:
     bool bMarkAddedItemsAsNew = false;
 };
 
-// Ends a quest: grants its rows and, for a success with bShowNotification, shows what they gave.
-class UQuestNodeEndQuest : public UQuestRewardNodeBase
+// Ends a quest in the journal, grants its rows and, for a success with bShowNotification, shows what they gave;
+// leaves through "Out" at once, or a tick later when it asked for an autosave (also when resumed after a load).
+class UQuestNodeEndQuest : public UQuestNodeWaitingBase
 {
-    QS_CLASS(UQuestNodeEndQuest, UQuestRewardNodeBase)
+    QS_CLASS(UQuestNodeEndQuest, UQuestNodeWaitingBase)
 public:
+    UQuestNodeEndQuest();
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
+    void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
+    UClass* GetControllerClass() const override;
+
     void GrantQuestRewards(UQuest* EndedQuest);
+
+    UQuest* Quest = nullptr;
     EQuestState State = EQuestState::EQS_Success;
-    bool bShowNotification = false;
+    bool bFinishActiveObjectives = true;
+    uint8 ChosenEnding = 0;
+    bool bTriggerAutosave = true;
+    FString AutosaveSource;
+    bool bShowNotification = true;
     FDataTableRowHandle RewardRowHandle;
     // When not empty, these rows are granted instead of RewardRowHandle (rows that cannot be found are skipped).
     std::vector<FDataTableRowHandle> RewardRows;
+};
+
+// Ends the node's quest when it starts: the open instance is finished, rewarded and (on request) autosaved; a quest
+// that is not open is only announced as ended.
+class UQuestNodeEndQuest_Controller : public UQuestNodeController_WaitForATick
+{
+    QS_CLASS(UQuestNodeEndQuest_Controller, UQuestNodeController_WaitForATick)
+public:
+    void Start(FQuestRunContext& Context) override;
+
+    bool bAutosaveScheduled = false;
 };
 
 namespace QuestItemTransactionRewards
@@ -109,13 +133,13 @@ namespace QuestItemTransactionRewards
 // Grants (or takes) the row and adds what it gave to Total: items, coins, experience unless blocked by the fact
 // "Gamestate.Player.ExperienceBlocked", trait points, mutation charges, skills and the alert change, in this order.
 void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
-                    UQuestRewardNodeBase& Reporter);
+                    UQuestNode& Reporter);
 void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
-                    UQuestRewardNodeBase& Reporter);
+                    UQuestNode& Reporter);
 // False when the items could not be taken (no player, missing or too few items).
-bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, UQuestRewardNodeBase& Reporter);
-void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardNodeBase& Reporter);
-void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestRewardNodeBase& Reporter);
+bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, UQuestNode& Reporter);
+void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestNode& Reporter);
+void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestNode& Reporter);
 // The level of one granted item: the region's level (the override region's, or the level of reward items at the
 // player's position), rolled by the item with the stream, never below the row's minimum; the minimum without regions.
 uint8 ComputeRewardItemLevel(const AQuillstonePlayerCharacter& Player, const FQuestItemTransactionRow& Row, const UItemBaseDataAsset& Item,

@@ -6,6 +6,7 @@
 //   Active --(Dispel: Active, the ability usable, no loaded child Active)--> Dispelled
 #include "Focusable/FocusableTypes.h"
 #include "Core/Delegate.h"
+#include "Core/ScriptDelegate.h"
 #include "Framework/Actor.h"
 #include "Object/SoftObjectPtr.h"
 

@@ -2,6 +2,7 @@
 #include "ActorStub.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Framework/Pawn.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OstraFormationGroup.h"
 #include "OstraFormationGroup_PawnData.h"

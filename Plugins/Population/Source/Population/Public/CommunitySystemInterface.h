@@ -3,11 +3,15 @@
 // Declared with the operations the game's framework uses; the implementation lives with the population
 // system.
 #include "Core/Delegate.h"
+#include "Core/Math.h"
 #include "Framework/Subsystems.h"
 
 #include <functional>
+#include <optional>
 
+class AActor;
 class UActorStub;
+struct FDataTableRowHandle;
 class UCommunitySystemInterface;
 class UDataTable;
 
@@ -85,6 +89,17 @@ public:
     ECommunityActivatorOperation Operation = ECommunityActivatorOperation::Activate;
 };
 
+// One NPC of a community stub, as a report of the stub's members gives it.
+struct FCommunityStubMember
+{
+    // While the NPC's actor is loaded.
+    AActor* Actor = nullptr;
+    // Where the community system keeps the NPC; none when it keeps no place.
+    std::optional<FVector> KeptLocation;
+    // The member's index in its stub.
+    int32 Index = 0;
+};
+
 class UCommunitySystemInterface : public UWorldSubsystem
 {
     QS_CLASS(UCommunitySystemInterface, UWorldSubsystem)
@@ -113,6 +128,12 @@ public:
     // The state of the stub's community assignment: 0 still open, 1 failed for good (the crowd gives the stub up);
     // 0 until the community exists.
     virtual uint8 GetStubAssignmentState(const UActorStub& Stub) const { return 0; }
+
+    // The stub of a community-stub definition row; 0 when there is no such stub.
+    virtual uint32 ResolveStubDefinition(const FDataTableRowHandle& Definition) = 0;
+    // Calls Callback once for each member of the stub before it returns.
+    virtual void ForEachStubMember(uint32 StubId, const FDataTableRowHandle& Definition,
+                                   const std::function<void(const FCommunityStubMember&)>& Callback) = 0;
 
     // --- Quest-side watching of community entries ---
     // Raised on the game thread for events about community entries; listeners bind and unbind by handle.

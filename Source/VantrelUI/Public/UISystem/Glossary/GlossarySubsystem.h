@@ -1,10 +1,13 @@
 #pragma once
 // The glossary: the entries and readables the player has unlocked. Declared with what the game's framework binds and
 // calls; the service itself waits until the user interface exists.
+#include "SaveGameInterface.h"
 #include "Core/ScriptDelegate.h"
 #include "Content/DataAsset.h"
 #include "Framework/Subsystems.h"
 #include "Tags/GameplayTagContainer.h"
+
+#include <vector>
 
 // A document the player can read; reading it for the first time pays its experience.
 class UReadableDataAsset : public UPrimaryDataAsset
@@ -14,7 +17,8 @@ public:
     int32 XpReward = 0;
 };
 
-class UGlossarySubsystem : public UGameInstanceSubsystem
+// Saved with the game, and keeps a fact of 1 for every unlocked entry so that quests and dialogues can test it.
+class UGlossarySubsystem : public UGameInstanceSubsystem, public ISaveGameInterface
 {
     QS_CLASS(UGlossarySubsystem, UGameInstanceSubsystem)
 public:
@@ -29,6 +33,23 @@ public:
     // Started and stopped by the world settings.
     virtual void OnBeginPlay() {}
     virtual void OnEndPlay() {}
+
+    // Sets the fact of the entry's tag (under the name a renamed tag goes by now) to 1; nothing for a tag that is
+    // not registered, or without the quest system's facts.
+    void WriteEntryFact(FName EntryTag);
+    void WriteEntryFacts(const std::vector<FName>& EntryTags);
+
+    UObject* _getUObject() const override { return const_cast<UGlossarySubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingGlossary; }
+    bool Save(SaveArchiveBase& Archive) override;
+    // Appends the saved lists to the glossary's and writes the facts of every unlocked entry; a damaged section
+    // changes nothing.
+    bool Load(SaveArchiveBase& Archive) override;
+
+    std::vector<FName> UnlockedEntries;
+    std::vector<FName> ViewedReadables;
+    std::vector<FName> ViewedEntries;
+    std::vector<FName> UnlockedReadables;
 
     // A readable was viewed for the first time.
     TScriptMulticastDelegate<void(const UReadableDataAsset* ReadableDataAsset)> OnReadableFirstViewed;

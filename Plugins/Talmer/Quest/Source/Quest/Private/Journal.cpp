@@ -1,4 +1,5 @@
 #include "Journal.h"
+#include "MappinSource.h"
 #include "JournalSaveRecord.h"
 #include "SaveArchiveBase.h"
 #include "SaveSystemTypes.h"
@@ -33,6 +34,7 @@ QS_IMPLEMENT_CLASS(UQuest, "Quest", [](auto& C) {
     QS_PROPERTY(C, EndingDescriptions);
     QS_PROPERTY(C, NewType);
     QS_PROPERTY(C, StartSpotMappin);
+    C.Property("StartSpotMappinReference", &UQuest::StartSpotMappinReference, EPropertyFlags::Instanced);
     QS_PROPERTY(C, DayPhase);
     QS_PROPERTY(C, Objectives);
     QS_PROPERTY(C, Extensions);
@@ -46,6 +48,8 @@ QS_IMPLEMENT_STRUCT(FMappin, "Quest", [](auto& S) {
     QS_PROPERTY(S, FriendlyName);
     QS_PROPERTY(S, bInitiallyEnabled);
     QS_PROPERTY(S, bDisableGuidance);
+    S.Property("MappinSource", &FMappin::MappinSource, EPropertyFlags::Instanced);
+    S.Property("MappinArea", &FMappin::MappinArea, EPropertyFlags::Instanced);
     QS_PROPERTY(S, Id);
 })
 
@@ -690,4 +694,20 @@ bool UJournal::PostLoadGame()
         BroadcastTracked(Slot);
     }
     return true;
+}
+
+void ForEachPendingMappinPathRequest(const UJournal& Journal, const std::function<void(UQuest& Quest, const FObjective& Objective)>& Request)
+{
+    UQuest* Quest = Journal.GetTrackedQuest();
+    if (!Quest || Quest->State == EQuestState::EQS_Success || Quest->State == EQuestState::EQS_Failure)
+    {
+        return;
+    }
+    for (const FObjective& Objective : Quest->Objectives)
+    {
+        if (Objective.State == EObjectiveState::EOS_Active)
+        {
+            Request(*Quest, Objective);
+        }
+    }
 }

@@ -138,3 +138,7 @@ private:
     void AutoTrackQuest(ETrackedQuestType Slot);
     void BroadcastTracked(ETrackedQuestType Slot);
 };
+
+// The map's path requests for the tracked quest: Request runs with the User-tracked quest and each of its active
+// objectives, in objective order; nothing while no quest is tracked or the tracked one has ended.
+void ForEachPendingMappinPathRequest(const UJournal& Journal, const std::function<void(UQuest& Quest, const FObjective& Objective)>& Request);

@@ -30,6 +30,8 @@ struct FQuestEndingDescription
     uint8 EndingID = 0;
 };
 
+class UQuestMappinReference;
+
 class UQuest : public UObject
 {
     QS_CLASS(UQuest, UObject)
@@ -61,6 +63,7 @@ public:
     ENewQuestType NewType = ENewQuestType::Story;
     // The map pin of the place the quest starts at.
     FMappin StartSpotMappin;
+    UQuestMappinReference* StartSpotMappinReference = nullptr;
     EObjectiveDayPhase DayPhase = EObjectiveDayPhase::DayAndNight;
     // In authoring order.
     std::vector<FObjective> Objectives;

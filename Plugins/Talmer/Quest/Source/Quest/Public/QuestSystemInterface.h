@@ -18,6 +18,7 @@ class UQuest;
 class UQuestActorObserver;
 class UQuestGraphInstance;
 class UQuestMemoryBaseProfiler;
+class UQuestSavegameManager;
 class UQuestNode;
 class UQuestNodeController;
 class UQuestTaskBase;
@@ -74,6 +75,8 @@ public:
     // The index of quest components by identity tag.
     virtual UQuestActorObserver* GetActorObserver() const = 0;
     virtual UQuestMemoryBaseProfiler* GetProfiler() const = 0;
+    // Collects the paths a run or a loaded save addressed that no longer exist.
+    virtual UQuestSavegameManager* GetSavegameManager() const = 0;
 
     // Passed to the save system on the next unpaused tick; ignored while a request is pending.
     virtual void ScheduleAutosave(const FString& Source, const FString& SourceLocation, bool bIgnoreSaveLock, EQuestAutosaveType Type) = 0;

@@ -204,3 +204,27 @@ TEST_F(JournalTest, TheTrackingCheckWaitsOutItsDelayAndReplacesAnInvalidSlot)
     EXPECT_THAT(Listener->Take(), testing::ElementsAre("tracked Q_Story C silent")) << "a valid slot tells nothing";
     EXPECT_EQ(Journal->GetTrackedMainQuest(), nullptr) << "no main goal: the slot stays empty";
 }
+
+TEST_F(JournalTest, TheMapAsksForPathsToTheTrackedQuestsActiveObjectivesUntilItEnds)
+{
+    UQuest* Errand = MakeQuest("Q_Errand", ENewQuestType::Story, {"Go", "Wait", "Report"});
+    const auto Requests = [this] {
+        std::vector<FString> Asked;
+        ForEachPendingMappinPathRequest(*Journal, [&](UQuest& Quest, const FObjective& Objective) {
+            Asked.push_back(Quest.QuestAssetPtr->GetName() + " " + Objective.Text.ToString());
+        });
+        return Asked;
+    };
+    EXPECT_TRUE(Requests().empty()) << "nothing tracked";
+    UQuest* Instance = Journal->AddQuest(Errand, false);
+    SetState(Instance, 0, EObjectiveState::EOS_Active);
+    SetState(Instance, 1, EObjectiveState::EOS_Success);
+    SetState(Instance, 2, EObjectiveState::EOS_Active);
+    ASSERT_TRUE(Journal->TrackQuest(Instance));
+    EXPECT_THAT(Requests(), testing::ElementsAre("Q_Errand Go", "Q_Errand Report"));
+    for (const EQuestState Ended : {EQuestState::EQS_Success, EQuestState::EQS_Failure})
+    {
+        Instance->State = Ended;
+        EXPECT_TRUE(Requests().empty());
+    }
+}

@@ -35,6 +35,7 @@ QS_DEFINE_NATIVE_TAG(TAG_TestQuest_Started, "Test.Quest.Started");
 QS_DEFINE_NATIVE_TAG(TAG_TestQuest_Steps, "Test.Quest.Steps");
 QS_DEFINE_NATIVE_TAG(TAG_TestQuest_Begun, "Test.Quest.Begun");
 
+#include "QuestSavegameManager.h"
 #include "QuestTestSketches.h"
 
 QS_IMPLEMENT_CLASS(UTestQuestStep, "QuestTests", [](auto& C) {
@@ -298,10 +299,11 @@ TEST_F(QuestSystemTest, MissingInstancesAndNodesBecomeFailureEntries)
     NoNode.Add(0);
     NoNode.Add(1234567890123ll);
     System->GetRootGraphInstance()->ActivateNodeAtPath(Context, NoNode, 0, false, 0, 0);
-    ASSERT_EQ(System->GetFailureEntries().size(), 2u);
-    EXPECT_EQ(System->GetFailureEntries()[0], std::make_pair(FString("[ROOT] "), FString("[9] [-5]")));
-    EXPECT_THAT(System->GetFailureEntries()[1].first, testing::StartsWith("[ROOT] ["));
-    EXPECT_EQ(System->GetFailureEntries()[1].second, "[1234567890123]");
+    const auto& Unresolved = System->GetSavegameManager()->UnresolvedPaths;
+    ASSERT_EQ(Unresolved.size(), 2u);
+    EXPECT_EQ(Unresolved[0], (FQuestUnresolvedPath{"[ROOT] ", "[9] [-5]"}));
+    EXPECT_THAT(Unresolved[1].InstancePath, testing::StartsWith("[ROOT] ["));
+    EXPECT_EQ(Unresolved[1].UnresolvedRest, "[1234567890123]");
 
     EXPECT_EQ(System->GetHumanFriendlyPath({12345, 1}), "Error: path not found");
 }
@@ -336,7 +338,7 @@ TEST_F(QuestSystemTest, ASketchWithoutItsCompiledGraphRunsNoNodes)
     Path.Add(0);
     Path.Add(1);
     System->GetRootGraphInstance()->ActivateNodeAtPath(Context, Path, 0, false, 0, 0);
-    EXPECT_EQ(System->GetFailureEntries().size(), 1u) << "the activation finds no node and records it";
+    EXPECT_EQ(System->GetSavegameManager()->UnresolvedPaths.size(), 1u) << "the activation finds no node and records it";
 }
 
 TEST_F(QuestSystemTest, WakeUpsFromWorkersWhileTheGameThreadChangesTheList)

@@ -1,5 +1,6 @@
 // The quest system's save section: its bytes under every save version against a layout written by hand, the damaged
 // sections it refuses, and a save and load of running sketches through the real system.
+#include "QuestSavegameManager.h"
 #include "QuestTestSketches.h"
 #include "Journal.h"
 #include "Nodes/QuestNodeAutoStart.h"
@@ -300,8 +301,9 @@ TEST_F(QuestSystemSaveTest, ANestedPathThatNoLongerResolvesIsListedOnceAndLockin
     Record.WaitingNodes.push_back({{Hash, 8}, 0});
     Record.WaitingNodes.push_back({{Hash, 9}, 0});
     System->ApplySaveRecord(Record);
-    ASSERT_EQ(System->GetFailureEntries().size(), 1u);
-    EXPECT_EQ(System->GetFailureEntries()[0].second, "[5]");
+    const auto& Unresolved = System->GetSavegameManager()->UnresolvedPaths;
+    ASSERT_EQ(Unresolved.size(), 1u);
+    EXPECT_EQ(Unresolved[0].UnresolvedRest, "[None][5] (None_C)");
 
     EXPECT_EQ(System->GetSaveLockReason(), "Save locking quest nodes:");
     System->RegisterSaveLockingNode(KeyOf(0, 2));

@@ -97,14 +97,22 @@ public:
         Out->Inputs.push_back({To, Input});
         return *this;
     }
-    // Registered under a fresh name for the life of the process, like a loaded content class.
-    UClass* Build()
+    // The graph alone, to be embedded in another sketch's class under that GUID.
+    FRuntimeGraphDescriptor BuildEmbedded(const FGuid& Guid)
+    {
+        Graph.GraphGuid = Guid;
+        return Graph;
+    }
+    // Registered under a fresh name for the life of the process, like a loaded content class; the embedded graphs
+    // follow the main one.
+    UClass* Build(const std::vector<FRuntimeGraphDescriptor>& Embedded = {})
     {
         static int32 Counter = 0;
         const FName Name(QS::Printf("QS_TestSketch%d_C", ++Counter));
         auto* Class = new UParameterBlueprintGeneratedClass(Name, FName("QuestTests"), UQuestSketch::StaticClass(), nullptr, EClassFlags::None);
         Graph.GraphGuid = FGuid(uint32(Counter), 2, 3, 4);
         Class->GraphDescriptors.push_back(Graph);
+        Class->GraphDescriptors.insert(Class->GraphDescriptors.end(), Embedded.begin(), Embedded.end());
         QSPrivate::RegisterClassDescriptor(Class);
         Cast<UQuestSketch>(Class->GetDefaultObject())->Options.bPausable = bSketchPausable;
         return Class;

@@ -1,9 +1,12 @@
 #include "_New/QuestGraphInstance.h"
 #include "Nodes/QuestNodeEnd.h"
 #include "Nodes/QuestNodeStart.h"
+#include "Nodes/QuestNodeSubSketch.h"
 #include "ParameterBlueprintGeneratedClass.h"
 #include "QuestNode.h"
+#include "QuestSavegameManager.h"
 #include "QuestSketch.h"
+#include "QuestSketchType.h"
 #include "_New/QuestSystemImpl.h"
 #include "_New/Tools/Profiler/QuestMemoryProfiler.h"
 #include "Core/Log.h"
@@ -186,15 +189,12 @@ bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, const FQ
         UQuestGraphInstance* Child = FindChild(Path.Elements[Depth]);
         if (!Child)
         {
-            if (System)
+            FString Rest;
+            for (int32 I = Depth; I < Path.Count; ++I)
             {
-                FString Rest;
-                for (int32 I = Depth; I < Path.Count; ++I)
-                {
-                    Rest += (I > Depth ? " " : "") + QuestIdText(Path.Elements[I]);
-                }
-                System->AddFailureEntry(GetDescription(), Rest);
+                Rest += (I > Depth ? " " : "") + QuestIdText(Path.Elements[I]);
             }
+            ReportUnresolved(Rest, false);
             return false;
         }
         if (Child->ActivateNodeAtPath(Context, Path, Depth + 1, bAtOutput, PinIndex, Flag))
@@ -212,10 +212,7 @@ bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, const FQ
     UQuestNode* Node = FindNode(Path.Elements[Depth]);
     if (!Node)
     {
-        if (System)
-        {
-            System->AddFailureEntry(GetDescription(), QuestIdText(Path.Elements[Depth]));
-        }
+        ReportUnresolved(QuestIdText(Path.Elements[Depth]), false);
         return false;
     }
     std::vector<FQuestSketchResult> Results;
@@ -225,8 +222,80 @@ bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, const FQ
     {
         bTerminates |= Result.bTerminatesSketch;
     }
-    // A sub-sketch reports its results to its node once sub-sketches exist; a top-level one only ends or goes on.
+    // A sub-sketch's exits wake its node in the parent at the outputs of their names (1: it ended, 2: it goes on).
+    const UQuestGraphInstance* Parent = GetParentInstance();
+    const auto* SubSketch = !Results.empty() && Parent && !IsTopLevel() ? Cast<UQuestNodeSubSketch>(Parent->FindNode(InstanceId)) : nullptr;
+    if (SubSketch && System)
+    {
+        const FQuestNodeKey Key{Parent->GetKey().PathHash, SubSketch->GUID};
+        for (const FQuestSketchResult& Result : Results)
+        {
+            const int32 Output = SubSketch->FindOutputIndex(Result.OutputName);
+            if (Output >= 0)
+            {
+                System->WakeUpNodeAtOutput(Key, Output, Result.bTerminatesSketch ? 1 : 2);
+            }
+        }
+    }
     return bTerminates;
+}
+
+void UQuestGraphInstance::RestorePath(const FQuestFullPath& Path, int32 Depth)
+{
+    UQuestGraphInstance* Instance = this;
+    for (int32 Index = Depth; Index + 1 < Path.Count; ++Index)
+    {
+        const int64 Id = Path.Elements[Index];
+        if (UQuestGraphInstance* Child = Instance->FindChild(Id))
+        {
+            Instance = Child;
+            continue;
+        }
+        UQuestNode* Node = Instance->FindNode(Id);
+        const auto* SubSketch = Cast<UQuestNodeSubSketch>(Node);
+        const UQuestSketchType* Type = SubSketch ? SubSketch->SketchType : nullptr;
+        UClass* Class = nullptr;
+        TSoftClassPtr<UQuestSketch> SoftClass;
+        FGuid Guid;
+        if (Type && !Type->IsAssetSketch() && Type->IsEmbeddedSketch())
+        {
+            Class = Instance->QuestSketchClassObject;
+            SoftClass = Instance->QuestSketchClass;
+            Guid = Type->GetGraphGuid();
+        }
+        else if (Type)
+        {
+            SoftClass = Type->GetSketchClass();
+            Class = SoftClass.IsNull() ? nullptr : SoftClass.LoadSynchronous();
+            Guid = UQuestSketch::GetFirstGraphGuid(Class);
+        }
+        if (!Class || !Class->IsChildOf(UQuestSketch::StaticClass()))
+        {
+            const FString Name = Node ? Node->GetName() : FString("None");
+            const FString ClassName = SubSketch && !SubSketch->GetSketchDisplayName().empty() ? SubSketch->GetSketchDisplayName() : FString("None_C");
+            Instance->ReportUnresolved("[" + Name + "]" + QuestIdText(Id) + " (" + ClassName + ")", true);
+            return;
+        }
+        Instance = Instance->CreateChildInstance(Id, FString(), SoftClass, Class, Guid, true, true);
+    }
+}
+
+void UQuestGraphInstance::ReportUnresolved(const FString& Rest, bool bOnce) const
+{
+    const UQuestSystemImpl* System = GetQuestSystem();
+    UQuestSavegameManager* Manager = System ? System->GetSavegameManager() : nullptr;
+    if (!Manager)
+    {
+        return;
+    }
+    if (bOnce)
+    {
+        Manager->AddUnresolvedPathOnce(GetDescription(), Rest);
+    }
+    else
+    {
+        Manager->AddUnresolvedPath(GetDescription(), Rest);
+    }
 }
 
 FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQuestRunContext& Context, UQuestNode* Node, bool bAtOutput, int32 PinIndex,
@@ -235,8 +304,15 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQu
     FQuestNodeActivation Activation(Node, bAtOutput ? -1 : PinIndex);
     if (bAtOutput)
     {
-        // A sub-sketch node's report decides with its flag once sub-sketches exist; any other node leaves.
-        Activation.SetResult(PinIndex);
+        // A sub-sketch's report: 1 it ended (leave), 2 it goes on (leave and stay active), 0 nothing.
+        if (!Cast<UQuestNodeSubSketch>(Node) || Flag == 1)
+        {
+            Activation.SetResult(PinIndex);
+        }
+        else if (Flag == 2)
+        {
+            Activation.SetResult(PinIndex, true);
+        }
     }
     else if (Activation.InputIndex >= 0)
     {
@@ -357,13 +433,23 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, UQuestNode* 
                 }
             }
         }
+        FQuestSketchResult Exit;
         if (const auto* End = Cast<UQuestNodeEnd>(Pending.Node))
         {
-            OutResults.push_back({FName("Done"), End->bTerminatesSketch});
-            if (End->bTerminatesSketch)
-            {
-                return;
-            }
+            Exit = {FName("Done"), End->bTerminatesSketch};
+        }
+        else if (const auto* Output = Cast<UQuestNodeSubSketchOutput>(Pending.Node))
+        {
+            Exit = {Output->PinName, Output->bTerminatesSketch};
+        }
+        else
+        {
+            continue;
+        }
+        OutResults.push_back(Exit);
+        if (Exit.bTerminatesSketch)
+        {
+            return;
         }
     }
 }

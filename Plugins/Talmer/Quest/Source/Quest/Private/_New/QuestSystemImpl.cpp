@@ -3,8 +3,10 @@
 #include "Journal.h"
 #include "QuestActorObserver.h"
 #include "QuestImGuiHelper.h"
+#include "QuestSavegameManager.h"
 #include "QuestNode.h"
 #include "Nodes/QuestNodeAutoStart.h"
+#include "Nodes/QuestNodeSubSketch.h"
 #include "ParameterBlueprintGeneratedClass.h"
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
@@ -60,6 +62,7 @@ void UQuestSystemImpl::OnBeginPlay(TSubclassOf<UQuestSketch> QuestSketch)
     Profiler = NewObject<UQuestMemoryDummyProfiler>(this);
     Profiler->OnBeginPlay();
     ImGuiHelper = NewObject<UQuestImGuiHelper>(this);
+    SavegameManager = NewObject<UQuestSavegameManager>(this);
     RootGraphInstance = NewObject<UQuestGraphInstance>(this, nullptr, FName("RootGraphInstance"));
     bool bLoading = false;
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
@@ -130,6 +133,7 @@ void UQuestSystemImpl::OnEndPlay()
         ActorObserver = nullptr;
     }
     ImGuiHelper = nullptr;
+    SavegameManager = nullptr;
     if (Journal && SaveSystem)
     {
         SaveSystem->UnregisterSavable(Journal);
@@ -396,8 +400,11 @@ FString UQuestSystemImpl::GetHumanFriendlyPath(const FQuestNodeKey& Key) const
     const UQuestGraphInstance* Instance = RootGraphInstance ? RootGraphInstance->FindChild(Path->Elements[0]) : nullptr;
     for (int32 I = 1; I < Path->Count && Instance; ++I)
     {
-        // The nested levels are sub-sketch nodes, which describe themselves once sub-sketches exist.
-        Text += QS::Printf("embedded: id = %llu", (unsigned long long)Path->Elements[I]);
+        if (const auto* SubSketch = Cast<UQuestNodeSubSketch>(Instance->FindNode(Path->Elements[I])))
+        {
+            const FString Name = SubSketch->GetSketchDisplayName();
+            Text += "[" + (!Name.empty() ? Name : QS::Printf("embedded: id = %llu", (unsigned long long)Path->Elements[I])) + "] ";
+        }
         Instance = Instance->FindChild(Path->Elements[I]);
     }
     const UQuestNode* Node = Instance ? Instance->FindNode(Key.NodeId) : nullptr;
@@ -558,20 +565,6 @@ bool UQuestSystemImpl::IsPausable(uint64 PathHash) const
     const FQuestFullPath* Path = GetFullPath(PathHash);
     const UQuestGraphInstance* TopLevel = Path && Path->Count > 0 && RootGraphInstance ? RootGraphInstance->FindChild(Path->Elements[0]) : nullptr;
     return !TopLevel || !TopLevel->Test_QuestSketch || TopLevel->Test_QuestSketch->Options.bPausable;
-}
-
-void UQuestSystemImpl::AddFailureEntry(const FString& InstanceDescription, const FString& Detail)
-{
-    QS_LOG(LogQuestSystem, Warning, "Quest node failure: %s%s", InstanceDescription.c_str(), Detail.c_str());
-    FailureEntries.emplace_back(InstanceDescription, Detail);
-}
-
-void UQuestSystemImpl::AddFailureEntryOnce(const FString& InstanceDescription, const FString& Detail)
-{
-    if (std::find(FailureEntries.begin(), FailureEntries.end(), std::make_pair(InstanceDescription, Detail)) == FailureEntries.end())
-    {
-        AddFailureEntry(InstanceDescription, Detail);
-    }
 }
 
 void UQuestSystemImpl::OnTopLevelInstanceRemoved(int64 Id)
@@ -886,29 +879,15 @@ void UQuestSystemImpl::ApplySaveRecord(const FQuestSystemSaveRecord& Record)
             RootGraphInstance->CreateChildInstance(Id, FString(), TSoftClassPtr<UQuestSketch>(), nullptr, FGuid(), true, false);
         }
     }
-    // The instances along every waiting node's path exist before the node resumes; the nested levels are the
-    // sub-sketch nodes' children, which those nodes make again when they resume.
+    // The instances along every waiting node's path exist before the node resumes: the sub-sketch children are
+    // made again from their nodes.
     for (const FQuestWaitingNode& Waiting : WaitingNodes)
     {
-        const FQuestFullPath* Path = Waiting.Key.NodeId != -1 ? GetFullPath(Waiting.Key.PathHash) : nullptr;
-        if (!Path || Path->Count < 1)
+        const FQuestFullPath* Registered = Waiting.Key.NodeId != -1 ? GetFullPath(Waiting.Key.PathHash) : nullptr;
+        FQuestFullPath Path = Registered ? *Registered : FQuestFullPath();
+        if (Registered && Path.Add(Waiting.Key.NodeId))
         {
-            continue;
-        }
-        UQuestGraphInstance* Instance = RootGraphInstance;
-        for (int32 Depth = 0; Depth < Path->Count && Instance; ++Depth)
-        {
-            UQuestGraphInstance* Next = Instance->FindChild(Path->Elements[Depth]);
-            if (!Next)
-            {
-                FString Rest;
-                for (int32 I = Depth; I < Path->Count; ++I)
-                {
-                    Rest += QS::Printf(I > Depth ? " [%" PRId64 "]" : "[%" PRId64 "]", Path->Elements[I]);
-                }
-                AddFailureEntryOnce(Instance->GetDescription(), Rest);
-            }
-            Instance = Next;
+            RootGraphInstance->RestorePath(Path, 0);
         }
     }
 }

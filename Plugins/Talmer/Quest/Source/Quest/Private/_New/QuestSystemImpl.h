@@ -54,6 +54,7 @@ public:
     UJournal* GetJournal() const override { return Journal; }
     UQuestActorObserver* GetActorObserver() const override { return ActorObserver; }
     UQuestMemoryBaseProfiler* GetProfiler() const override { return Profiler; }
+    UQuestSavegameManager* GetSavegameManager() const override { return SavegameManager; }
 
     void ScheduleAutosave(const FString& Source, const FString& SourceLocation, bool bIgnoreSaveLock, EQuestAutosaveType Type) override;
 
@@ -97,13 +98,6 @@ public:
     // Whether the sketch of the path's top-level instance pauses with the game (unknown ones do).
     bool IsPausable(uint64 PathHash) const;
     FQuestRunContext MakeRunContext(EQuestActivationMode Mode) const;
-
-    // A run or restore that could not find its node or instance: described from the root down, for the
-    // designers. Kept here until the quest save manager exists to hold them.
-    void AddFailureEntry(const FString& InstanceDescription, const FString& Detail);
-    const std::vector<std::pair<FString, FString>>& GetFailureEntries() const { return FailureEntries; }
-    // A failure entry, unless the same one is listed already.
-    void AddFailureEntryOnce(const FString& InstanceDescription, const FString& Detail);
 
     // The path texts of the started sketch classes, index = top-level id; a terminated sketch's entry is empty.
     const std::vector<FString>& GetActiveQuestSketchNames() const { return ActiveQuestSketchNames; }
@@ -159,9 +153,9 @@ private:
     UJournal* Journal = nullptr;
     UQuestActorObserver* ActorObserver = nullptr;
     UQuestMemoryBaseProfiler* Profiler = nullptr;
+    UQuestSavegameManager* SavegameManager = nullptr;
     UQuestImGuiHelper* ImGuiHelper = nullptr;
     bool bSavingLocked = false;
-    std::vector<std::pair<FString, FString>> FailureEntries;
     // The thread that runs the frame: wake-ups from it look their slot up without the lock.
     std::thread::id GameThread;
 };

@@ -28,6 +28,10 @@ public:
                                              const FGuid& GraphGuid, bool bRestoring, bool bNotifyProfiler);
     // Descends the path from Depth and runs the node at its end; true when the sketch it ran in terminated.
     bool ActivateNodeAtPath(FQuestRunContext& Context, const FQuestFullPath& Path, int32 Depth, bool bAtOutput, int32 PinIndex, uint8 Flag);
+    // After a load: makes the sub-sketch children along a node's full path again from the sub-sketch nodes that own
+    // them, from Depth on (the last element is the node itself). A level whose node is gone is listed once with
+    // the save manager.
+    void RestorePath(const FQuestFullPath& Path, int32 Depth);
     // Tears the child of that id down and removes it, keeping the others' order.
     void RemoveChildInstance(int64 Id);
     void Teardown();
@@ -60,6 +64,8 @@ public:
     FString InstanceName;
 
 private:
+    // Hands a path that did not resolve to the quest system's save manager (once, or every time).
+    void ReportUnresolved(const FString& Rest, bool bOnce) const;
     void RunActivations(FQuestRunContext& Context, UQuestNode* First, bool bAtOutput, int32 PinIndex, uint8 Flag,
                         std::vector<FQuestSketchResult>& OutResults);
 

@@ -1,0 +1,295 @@
+#include "QuestStartSpotRegistry.h"
+#include "CommunitySystemInterface.h"
+#include "MappinSource.h"
+#include "MappinSystemInterface.h"
+#include "Quest.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Hash.h"
+#include "Framework/Actor.h"
+#include "Framework/SceneComponent.h"
+#include "Framework/World.h"
+
+#include <cfloat>
+#include <cstring>
+
+namespace
+{
+enum class EStartSpotSource : uint8
+{
+    None,
+    StaticActor,
+    CommunityStub,
+    Transport,
+};
+
+EStartSpotSource SourceKind(const UQuest& Quest)
+{
+    const UMappinSource* Source = Quest.StartSpotMappin.MappinSource;
+    if (Cast<UCommunityStubMappinSource>(Source))
+    {
+        return EStartSpotSource::CommunityStub;
+    }
+    if (Cast<UStaticActorMappinSource>(Source))
+    {
+        return EStartSpotSource::StaticActor;
+    }
+    return Cast<UTransportMappinSource>(Source) ? EStartSpotSource::Transport : EStartSpotSource::None;
+}
+
+} // namespace
+
+// The Id's four words and the index, each little-endian.
+int64 FQuestStartSpotRegistry::MakeStartSpotHandle(const FGuid& QuestId, int32 Index)
+{
+    const uint32 Words[5] = {QuestId.A, QuestId.B, QuestId.C, QuestId.D, uint32(Index)};
+    uint8 Bytes[sizeof(Words)];
+    for (size_t Word = 0; Word < 5; ++Word)
+    {
+        for (size_t Byte = 0; Byte < 4; ++Byte)
+        {
+            Bytes[Word * 4 + Byte] = uint8(Words[Word] >> (8 * Byte));
+        }
+    }
+    return int64(XXH3Hash64(Bytes, sizeof(Bytes)));
+}
+
+namespace
+{
+
+// A loaded actor's root-component location (zero without a root component).
+FVector ActorLocation(const AActor& Actor)
+{
+    const USceneComponent* Root = Actor.GetRootComponent();
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+}
+
+bool Lists(const std::vector<int64>& Handles, int64 Handle) { return std::find(Handles.begin(), Handles.end(), Handle) != Handles.end(); }
+
+UCommunitySystemInterface* FindCommunitySystem(const UMappinSystemInterface& Mappins)
+{
+    UWorld* World = Mappins.GetWorld();
+    return World ? World->GetSubsystem<UCommunitySystemInterface>() : nullptr;
+}
+} // namespace
+
+// --- entries ---
+
+void FMappinSourceEntry::RegisterMappin(int32 KindIndex, const FVector& Location)
+{
+    UMappinSystemInterface& Mappins = Registry->GetOwner();
+    uint8 Kind = 0;
+    FName Reference;
+    if (Quest->StartSpotMappinReference && !Quest->StartSpotMappinReference->IsGarbage())
+    {
+        Quest->StartSpotMappinReference->GetMappinReference(Reference);
+    }
+    if (!Reference.IsNone())
+    {
+        Kind = Mappins.GetMapContentRegistryEntry(Reference);
+    }
+    else
+    {
+        Kind = Quest->NewType == ENewQuestType::Story ? 16 : Quest->NewType == ENewQuestType::NanoPOI ? 19 : 0;
+    }
+    const uint8 DayPhase = Quest->DayPhase == EObjectiveDayPhase::Day ? 0 : Quest->DayPhase == EObjectiveDayPhase::Night ? 1 : 2;
+    const int64 Handle = Mappins.CreateQuestMappin(Kind, Quest->Id, KindIndex, Location, DayPhase, false, Quest->StartSpotMappin.bDisableGuidance);
+    if (Handle == 0)
+    {
+        return;
+    }
+    MappinHandles.push_back(Handle);
+    Mappins.RegisterStartSpotInOpenWorldJournal(Quest->Id, Kind, Location);
+}
+
+void FMappinSourceEntry::UnregisterAll()
+{
+    for (const int64 Handle : MappinHandles)
+    {
+        Registry->GetOwner().RemoveMappin(Handle);
+    }
+    MappinHandles.clear();
+}
+
+void FMappinSourceEntry::Refresh() { Registry->RegisterMappinSource(*this); }
+
+// --- the registry ---
+
+FQuestStartSpotRegistry::FQuestStartSpotRegistry(UMappinSystemInterface& InOwner) : Owner(InOwner)
+{
+    for (const FAssetData& Asset : FAssetRegistry::Get().GetAssetsByClass(UQuest::StaticClass(), true))
+    {
+        if (auto* Quest = Cast<UQuest>(Asset.GetAsset()))
+        {
+            AddQuestAsset(*Quest);
+        }
+    }
+}
+
+void FQuestStartSpotRegistry::AddQuestAsset(UQuest& Quest)
+{
+    FMappinSourceEntry& Entry = Entries[Quest.Id];
+    Entry.Registry = this;
+    Entry.Quest = &Quest;
+    Entry.bEnabled = Quest.StartSpotMappin.bInitiallyEnabled;
+    RegisterMappinSource(Entry);
+}
+
+FMappinSourceEntry* FQuestStartSpotRegistry::FindEntry(const FGuid& QuestId)
+{
+    const auto Found = Entries.find(QuestId);
+    return Found == Entries.end() ? nullptr : &Found->second;
+}
+
+void FQuestStartSpotRegistry::RegisterMappinSource(FMappinSourceEntry& Entry)
+{
+    const UQuest* Quest = Entry.Quest;
+    const EStartSpotSource Kind = Quest ? SourceKind(*Quest) : EStartSpotSource::None;
+    if (Kind == EStartSpotSource::None)
+    {
+        return;
+    }
+    if (!Entry.bEnabled)
+    {
+        Entry.UnregisterAll();
+        return;
+    }
+    const UMappinSource* Source = Quest->StartSpotMappin.MappinSource;
+    switch (Kind)
+    {
+    case EStartSpotSource::StaticActor:
+    {
+        FVector Position(DBL_MAX, DBL_MAX, DBL_MAX);
+        if (const std::optional<FVector> Stored = Owner.FindStoredStartLocation(Quest->Id))
+        {
+            Position = *Stored;
+        }
+        else if (const AActor* Actor = static_cast<const UStaticActorMappinSource*>(Source)->Actor.Get())
+        {
+            Position = ActorLocation(*Actor);
+        }
+        if (Position != FVector(DBL_MAX, DBL_MAX, DBL_MAX))
+        {
+            Entry.RegisterMappin(0, Position);
+        }
+        break;
+    }
+    case EStartSpotSource::CommunityStub:
+    {
+        const auto* StubSource = static_cast<const UCommunityStubMappinSource*>(Source);
+        UCommunitySystemInterface* Communities = FindCommunitySystem(Owner);
+        const uint32 StubId = Communities ? Communities->ResolveStubDefinition(StubSource->CommunityStubDefinition) : 0;
+        if (StubId == 0)
+        {
+            break;
+        }
+        const std::vector<int64> Previous = Entry.MappinHandles;
+        std::vector<int64> Seen;
+        Communities->ForEachStubMember(StubId, StubSource->CommunityStubDefinition, [&](const FCommunityStubMember& Member) {
+            const FVector Location = Member.Actor ? ActorLocation(*Member.Actor) : Member.KeptLocation.value_or(FVector::ZeroVector());
+            const int64 Handle = MakeStartSpotHandle(Quest->Id, Member.Index);
+            Seen.push_back(Handle);
+            if (Lists(Entry.MappinHandles, Handle))
+            {
+                Owner.MoveQuestMappin(Handle, Location);
+            }
+            else
+            {
+                Entry.RegisterMappin(Member.Index, Location);
+            }
+        });
+        for (const int64 Handle : Previous)
+        {
+            if (!Lists(Seen, Handle))
+            {
+                Owner.RemoveMappin(Handle);
+                std::erase(Entry.MappinHandles, Handle);
+            }
+        }
+        break;
+    }
+    case EStartSpotSource::Transport:
+    {
+        const int64 Handle = MakeStartSpotHandle(Quest->Id, 0);
+        FVector Position;
+        static_cast<const UTransportMappinSource*>(Source)->GetTransportLocation(Position);
+        if (Lists(Entry.MappinHandles, Handle))
+        {
+            Owner.MoveQuestMappin(Handle, Position);
+        }
+        else
+        {
+            Entry.RegisterMappin(0, Position);
+        }
+        break;
+    }
+    case EStartSpotSource::None:
+        break;
+    }
+}
+
+void FQuestStartSpotRegistry::SetMappinSourceEnabled(const FGuid& QuestId, bool bEnabled)
+{
+    FMappinSourceEntry* Entry = FindEntry(QuestId);
+    if (!Entry || !Entry->Quest)
+    {
+        return;
+    }
+    const EStartSpotSource Kind = SourceKind(*Entry->Quest);
+    if (Entry->bEnabled != bEnabled)
+    {
+        Entry->bEnabled = bEnabled;
+        if (Kind == EStartSpotSource::StaticActor)
+        {
+            RegisterMappinSource(*Entry);
+        }
+    }
+    if (Kind != EStartSpotSource::CommunityStub && Kind != EStartSpotSource::Transport)
+    {
+        return;
+    }
+    if (bEnabled)
+    {
+        EnabledMovingSources.insert(QuestId);
+        DisabledMovingSources.erase(QuestId);
+    }
+    else
+    {
+        Entry->Refresh();
+        EnabledMovingSources.erase(QuestId);
+        DisabledMovingSources.insert(QuestId);
+    }
+}
+
+void FQuestStartSpotRegistry::RefreshAll(const std::map<FGuid, int32>& States)
+{
+    for (const auto& [QuestId, State] : States)
+    {
+        SetMappinSourceEnabled(QuestId, State == 1);
+    }
+}
+
+// --- areas ---
+
+void RunMappinAreaTest(UMappinSystemInterface& Mappins, FMappinAreaPin& Pin, const FVector& PlayerLocation)
+{
+    const double DX = PlayerLocation.X - Pin.Centre.X;
+    const double DY = PlayerLocation.Y - Pin.Centre.Y;
+    Pin.DistanceSquared2D = DX * DX + DY * DY;
+    Pin.HeightDifference = PlayerLocation.Z - Pin.Centre.Z;
+    const auto* Circle = Cast<UCircleMappinAreaType>(Pin.AreaType);
+    const bool bInside = Circle && double(Circle->Radius) * Circle->Radius > Pin.DistanceSquared2D;
+    if (bInside == Pin.bPlayerInside)
+    {
+        return;
+    }
+    if (!bInside)
+    {
+        Pin.bPlayerInside = false;
+        Mappins.OnExitedMappinAreaMulticastDelegate.Broadcast(Pin);
+    }
+    else if (Pin.bAllowsEntering)
+    {
+        Pin.bPlayerInside = true;
+        Mappins.OnEnteredMappinAreaMulticastDelegate.Broadcast(Pin);
+    }
+}

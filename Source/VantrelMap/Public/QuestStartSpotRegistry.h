@@ -1,0 +1,82 @@
+#pragma once
+// The start spots of every quest asset as pins of the world map. An entry per quest, keyed by the quest's Id,
+// registers the pins of its start spot's source: one for a placed actor, one per NPC of a community stub, one for
+// a transport; the pins of moving sources are refreshed by the map while enabled. Owned by the map's pin service.
+#include "Core/Guid.h"
+#include "Core/Math.h"
+
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class FQuestStartSpotRegistry;
+class UMappinAreaType;
+class UMappinSystemInterface;
+class UQuest;
+
+struct FMappinSourceEntry
+{
+    UQuest* Quest = nullptr;
+    bool bEnabled = true;
+    // The map's handles of the pins registered for the entry.
+    std::vector<int64> MappinHandles;
+
+    // Creates the pin of that index at the location (its kind from the quest) and tells the open-world journal.
+    void RegisterMappin(int32 KindIndex, const FVector& Location);
+    // Removes every registered pin from the map.
+    void UnregisterAll();
+    // Registers a community-stub or transport source again.
+    void Refresh();
+
+    FQuestStartSpotRegistry* Registry = nullptr;
+};
+
+class FQuestStartSpotRegistry
+{
+public:
+    // Collects every quest asset the content lists and registers its start spot.
+    explicit FQuestStartSpotRegistry(UMappinSystemInterface& InOwner);
+    FQuestStartSpotRegistry(const FQuestStartSpotRegistry&) = delete;
+    FQuestStartSpotRegistry& operator=(const FQuestStartSpotRegistry&) = delete;
+
+    // The quest's entry (an entry of the same Id is reused), its start spot registered.
+    void AddQuestAsset(UQuest& Quest);
+    // Registers the pins of the quest's start-spot source; a disabled entry only loses its pins.
+    void RegisterMappinSource(FMappinSourceEntry& Entry);
+    void SetMappinSourceEnabled(const FGuid& QuestId, bool bEnabled);
+    // Every listed quest's entry enabled exactly when its state is 1.
+    void RefreshAll(const std::map<FGuid, int32>& States);
+
+    FMappinSourceEntry* FindEntry(const FGuid& QuestId);
+    // The quests whose start spot moves (a community stub, a transport): the enabled ones, which the map refreshes,
+    // and the disabled ones.
+    const std::unordered_set<FGuid>& GetEnabledMovingSources() const { return EnabledMovingSources; }
+    const std::unordered_set<FGuid>& GetDisabledMovingSources() const { return DisabledMovingSources; }
+    UMappinSystemInterface& GetOwner() const { return Owner; }
+    // The handle of a quest's start-spot pin of that index: XXH3-64 over the quest's Id bytes and the index.
+    static int64 MakeStartSpotHandle(const FGuid& QuestId, int32 Index);
+
+private:
+    UMappinSystemInterface& Owner;
+    std::unordered_map<FGuid, FMappinSourceEntry> Entries;
+    std::unordered_set<FGuid> EnabledMovingSources;
+    std::unordered_set<FGuid> DisabledMovingSources;
+};
+
+// A pin that stands for an area, as the map tests it against the player each update.
+struct FMappinAreaPin
+{
+    int64 Handle = 0;
+    const UMappinAreaType* AreaType = nullptr;
+    FVector Centre = FVector::ZeroVector();
+    // Pins that do not allow it never report entering.
+    bool bAllowsEntering = true;
+    bool bPlayerInside = false;
+    // From the last test: the squared horizontal distance and the height difference to the centre.
+    double DistanceSquared2D = 0.0;
+    double HeightDifference = 0.0;
+};
+
+// Tests the player's location against the pin's area and tells the map's enter and leave delegates of a change.
+void RunMappinAreaTest(UMappinSystemInterface& Mappins, FMappinAreaPin& Pin, const FVector& PlayerLocation);
