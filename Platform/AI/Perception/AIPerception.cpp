@@ -398,6 +398,34 @@ void UAIPerceptionSystem::Initialize(FSubsystemCollectionBase& Collection)
     {
         MaxSightTracesPerFrame = *Traces;
     }
+    InstallMakeNoiseDelegate();
+}
+
+void UAIPerceptionSystem::MakeNoiseImpl(AActor* NoiseMaker, float Loudness, APawn* NoiseInstigator, const FVector& NoiseLocation, float MaxRange, FName Tag)
+{
+    const UObject* Context = NoiseMaker ? static_cast<const UObject*>(NoiseMaker) : NoiseInstigator;
+    UAISense_Hearing::ReportNoiseEvent(Context, NoiseLocation, Loudness, NoiseInstigator, MaxRange, Tag);
+}
+
+void UAIPerceptionSystem::InstallMakeNoiseDelegate()
+{
+    std::vector<UClass*> Hearing;
+    for (UClass* Class : UClass::GetAllClasses())
+    {
+        if (Class && Class->IsChildOf(UAISense_Hearing::StaticClass()) && !Class->HasAnyClassFlags(EClassFlags::Abstract))
+        {
+            Hearing.push_back(Class);
+        }
+    }
+    std::stable_sort(Hearing.begin(), Hearing.end(),
+                     [](const UClass* A, const UClass* B) { return A->GetInheritanceDepth() < B->GetInheritanceDepth(); });
+    for (UClass* Class : Hearing)
+    {
+        if (auto* Default = Cast<UAISense_Hearing>(Class->GetDefaultObject()))
+        {
+            Default->RegisterMakeNoiseDelegate();
+        }
+    }
 }
 
 void UAIPerceptionSystem::Deinitialize()
@@ -656,6 +684,8 @@ void UAISense_Hearing::ReportNoiseEvent(const UObject* WorldContextObject, const
         System->OnNoise({NoiseLocation, Loudness, Instigator, MaxRange, Tag});
     }
 }
+
+void UAISense_Hearing::RegisterMakeNoiseDelegate() { AActor::SetMakeNoiseDelegate(FMakeNoiseDelegate::CreateStatic(&UAIPerceptionSystem::MakeNoiseImpl)); }
 
 const std::vector<FAINoiseEvent>& UAISense_Hearing::GetReportedEvents() { return RecordedNoises(); }
 
