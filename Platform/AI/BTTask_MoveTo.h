@@ -13,6 +13,7 @@
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 
+class AActor;
 class UAITask_MoveTo;
 class UBlackboardComponent;
 struct FAIMoveRequest;

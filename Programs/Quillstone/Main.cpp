@@ -59,6 +59,7 @@
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
 #include "DoorLog.h"
+#include "PerceptionLog.h"
 #include "PickupLog.h"
 #include "ScriptedInputRun.h"
 #include "SkinnedDecalSampler.h"
@@ -398,6 +399,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDoorLog::Watch);
     QuillstonePickupLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
+    QuillstonePerceptionLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstonePerceptionLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

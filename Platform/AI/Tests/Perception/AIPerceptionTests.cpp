@@ -169,6 +169,28 @@ TEST_F(AIPerceptionTest, SightSeesWithinRadiusAngleAndLineOfSight)
     EXPECT_FALSE(Sees(Target)) << "behind the box";
 }
 
+TEST_F(AIPerceptionTest, ActorsAttachedToEitherPawnHideNothing)
+{
+    // A board across the line of sight, attached to the pawn given.
+    const auto AttachBoard = [this](APawn* Pawn, double X) {
+        AActor* Board = World()->SpawnActor<AActor>();
+        auto* Box = Cast<UBoxComponent>(Board->AddComponentByClass(UBoxComponent::StaticClass()));
+        Box->SetBoxExtent(FVector(5, 60, 120));
+        Board->SetRootComponent(Box);
+        Board->SetActorLocation(FVector(X, 0, 100));
+        Board->AttachToActor(Pawn, true);
+        return Board;
+    };
+    AActor* Own = AttachBoard(Listener->GetListenerPawn(), 60.0);
+    AttachBoard(Target, 940.0);
+    System->MaxSightTracesPerFrame = 0;
+    Tick();
+    EXPECT_TRUE(Sees(Target));
+    Own->DetachFromActor();
+    Tick();
+    EXPECT_FALSE(Sees(Target)) << "a board no longer the listener's hides the target";
+}
+
 TEST_F(AIPerceptionTest, ALostPawnIsForgottenAfterItsMaxAgeOnce)
 {
     Sight->MaxAge = 2.0f;
