@@ -2,6 +2,7 @@
 #include "AI/BlackboardComponent.h"
 #include "AI/BrainComponent.h"
 #include "AI/Perception/AIPerceptionComponent.h"
+#include "AI/Perception/AISenseConfig.h"
 #include "AI/PathFollowingComponent.h"
 #include "Abilities/GameplayTask.h"
 #include "Core/Log.h"
@@ -16,7 +17,10 @@
 QS_DECLARE_LOG_CATEGORY(LogAINavigation);
 QS_DEFINE_LOG_CATEGORY(LogAINavigation, Log);
 
-QS_IMPLEMENT_CLASS(AAIController, "AIModule", [](auto& C) { QS_PROPERTY(C, DefaultNavigationFilterClass); })
+QS_IMPLEMENT_CLASS(AAIController, "AIModule", [](auto& C) {
+    QS_PROPERTY(C, DefaultNavigationFilterClass);
+    QS_PROPERTY(C, PerceptionComponentTemplate, EPropertyFlags::Instanced);
+})
 
 const FName AAIController::PathFollowingComponentName("PathFollowingComponent");
 
@@ -82,6 +86,36 @@ AAIController::AAIController()
     PathFollowingComponent = CreateDefaultSubobject<UPathFollowingComponent>(
         PathFollowingComponentName, GetDefaultSubobjectClass(PathFollowingComponentName, UPathFollowingComponent::StaticClass()));
     PathFollowingComponent->OnRequestFinished.AddUObject(this, &AAIController::OnMoveCompleted);
+}
+
+void AAIController::PostInitProperties()
+{
+    AController::PostInitProperties();
+    if (IsTemplate())
+    {
+        return;
+    }
+    // The template lives in the class's defaults alone: instances never copy an inline sub-object.
+    const auto* Defaults = Cast<AAIController>(GetClass()->GetDefaultObject());
+    const UAIPerceptionComponent* Template = Defaults ? Defaults->PerceptionComponentTemplate : nullptr;
+    if (!Template)
+    {
+        return;
+    }
+    auto* Perception = DuplicateObject(Template, this, FName("AIPerception"));
+    if (!Perception)
+    {
+        return;
+    }
+    for (const UAISenseConfig* Config : Template->GetSensesConfig())
+    {
+        if (UAISenseConfig* Copy = Config ? DuplicateObject(Config, Perception) : nullptr)
+        {
+            Perception->ConfigureSense(*Copy);
+        }
+    }
+    AddOwnedComponent(Perception);
+    SetPerceptionComponent(*Perception);
 }
 
 UBlackboardComponent* AAIController::GetBlackboardComponent() const { return FindComponentByClass<UBlackboardComponent>(); }

@@ -39,6 +39,9 @@ public:
     // Makes the component (one of this controller's) its perception; a component of another actor is refused
     // with a log line.
     void SetPerceptionComponent(UAIPerceptionComponent& InPerceptionComponent);
+    // A content class's perception, set in its defaults: each controller of the class gets its own copy of this
+    // component ("AIPerception", its senses copied too), which is its perception from its construction on.
+    UAIPerceptionComponent* PerceptionComponentTemplate = nullptr;
     // The controller's logic: the brain component set last, else its first brain (a behaviour tree is one); null for none.
     UBrainComponent* GetBrainComponent() const;
     void SetBrainComponent(UBrainComponent* InBrainComponent) { BrainComponent = InBrainComponent; }
@@ -96,6 +99,7 @@ public:
     virtual void UpdateControlRotation(float DeltaTime, bool bUpdatePawn = true);
     bool bSetControlRotationFromPawnOrientation = false;
 
+    void PostInitProperties() override;
     void Tick(float DeltaSeconds) override;
     // The path following takes the pawn's movement, which then ticks after it; unpossessing ends the running move.
     void OnPossess(APawn* InPawn) override;

@@ -415,6 +415,44 @@ double AActor::GetHorizontalDistanceTo(const AActor* Other) const { return Other
 APawn* AActor::GetInstigator() const { return Cast<APawn>(Instigator.Get()); }
 void AActor::SetInstigator(APawn* NewInstigator) { Instigator = NewInstigator; }
 
+namespace
+{
+// Game-thread only, like every caller of MakeNoise; a function-local object so no static initialiser runs first.
+FMakeNoiseDelegate& MakeNoiseDelegate()
+{
+    static FMakeNoiseDelegate Delegate;
+    return Delegate;
+}
+}
+
+void AActor::MakeNoise(float Loudness, APawn* NoiseInstigator, FVector NoiseLocation, float MaxRange, FName Tag)
+{
+    if (!NoiseInstigator)
+    {
+        APawn* SelfPawn = Cast<APawn>(this);
+        NoiseInstigator = SelfPawn ? SelfPawn : GetInstigator();
+    }
+    if (!NoiseInstigator)
+    {
+        return;
+    }
+    if (NoiseLocation.IsZero())
+    {
+        NoiseLocation = GetActorLocation();
+    }
+    MakeNoiseDelegate().ExecuteIfBound(this, Loudness, NoiseInstigator, NoiseLocation, MaxRange, Tag);
+}
+
+void AActor::SetMakeNoiseDelegate(const FMakeNoiseDelegate& NewDelegate)
+{
+    if (!NewDelegate.IsBound())
+    {
+        QS_LOG(LogCore, Error, "AActor::SetMakeNoiseDelegate: refused an unbound delegate");
+        return;
+    }
+    MakeNoiseDelegate() = NewDelegate;
+}
+
 void AActor::AttachToActor(AActor* Parent, bool bKeepWorld, FName Socket)
 {
     if (RootComponent && Parent && Parent->RootComponent)

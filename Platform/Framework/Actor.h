@@ -14,6 +14,9 @@ class UInputComponent;
 struct FMinimalViewInfo;
 class ULevel;
 
+// (noise maker, loudness, instigator, location, max range, tag)
+using FMakeNoiseDelegate = TDelegate<void(AActor*, float, APawn*, const FVector&, float, FName)>;
+
 class AActor : public UObject
 {
     QS_CLASS(AActor, UObject)
@@ -212,6 +215,15 @@ public:
     // The actor's own input bindings, on its player controller's input stack while it is there (pawns: while
     // possessed by a local player; controllers: always).
     UInputComponent* InputComponent = nullptr;
+
+    // --- noise ---
+    // Tells the game's one noise handler (installed by the hearing sense) of a noise: its loudness, the pawn
+    // responsible (null: this actor when it is a pawn, else its instigator; nothing is told without one), where
+    // (the zero vector: this actor's location), how far it carries at most (0: as far as its loudness) and a tag.
+    void MakeNoise(float Loudness = 1.0f, APawn* NoiseInstigator = nullptr, FVector NoiseLocation = FVector::ZeroVector(),
+                   float MaxRange = 0.0f, FName Tag = NAME_None);
+    // Replaces the handler every actor's MakeNoise calls; an unbound delegate is refused with an error.
+    static void SetMakeNoiseDelegate(const FMakeNoiseDelegate& NewDelegate);
 
     TMulticastDelegate<void(AActor*)> OnDestroyed;
     // (overlapped actor, other actor): the first pair of their components begins overlapping, the last one ends.

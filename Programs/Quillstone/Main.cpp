@@ -61,6 +61,7 @@
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
 #include "DoorLog.h"
+#include "PerceptionLog.h"
 #include "PickupLog.h"
 #include "ScriptedInputRun.h"
 #include "SkinnedDecalSampler.h"
@@ -412,6 +413,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
     QuillstoneQuestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
+    QuillstonePerceptionLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstonePerceptionLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);

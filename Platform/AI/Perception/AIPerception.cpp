@@ -398,6 +398,34 @@ void UAIPerceptionSystem::Initialize(FSubsystemCollectionBase& Collection)
     {
         MaxSightTracesPerFrame = *Traces;
     }
+    InstallMakeNoiseDelegate();
+}
+
+void UAIPerceptionSystem::MakeNoiseImpl(AActor* NoiseMaker, float Loudness, APawn* NoiseInstigator, const FVector& NoiseLocation, float MaxRange, FName Tag)
+{
+    const UObject* Context = NoiseMaker ? static_cast<const UObject*>(NoiseMaker) : NoiseInstigator;
+    UAISense_Hearing::ReportNoiseEvent(Context, NoiseLocation, Loudness, NoiseInstigator, MaxRange, Tag);
+}
+
+void UAIPerceptionSystem::InstallMakeNoiseDelegate()
+{
+    std::vector<UClass*> Hearing;
+    for (UClass* Class : UClass::GetAllClasses())
+    {
+        if (Class && Class->IsChildOf(UAISense_Hearing::StaticClass()) && !Class->HasAnyClassFlags(EClassFlags::Abstract))
+        {
+            Hearing.push_back(Class);
+        }
+    }
+    std::stable_sort(Hearing.begin(), Hearing.end(),
+                     [](const UClass* A, const UClass* B) { return A->GetInheritanceDepth() < B->GetInheritanceDepth(); });
+    for (UClass* Class : Hearing)
+    {
+        if (auto* Default = Cast<UAISense_Hearing>(Class->GetDefaultObject()))
+        {
+            Default->RegisterMakeNoiseDelegate();
+        }
+    }
 }
 
 void UAIPerceptionSystem::Deinitialize()
@@ -545,6 +573,31 @@ void UAIPerceptionSystem::Tick(float DeltaTime)
 
 // --- sight ---------------------------------------------------------------------------------------------------------
 
+namespace
+{
+// Appends the actors attached below the actor, and below those, to the caller's buffer: once it has grown, no
+// allocation (AActor::GetAttachedActors makes a list of its own each time).
+void AppendAttachedActors(const AActor& Root, std::vector<AActor*>& Out)
+{
+    const size_t First = Out.size();
+    const AActor* Walked = &Root;
+    for (size_t Next = First; Walked; Walked = Next < Out.size() ? Out[Next++] : nullptr)
+    {
+        Walked->ForEachComponent<USceneComponent>([&Out, First, Walked, &Root](const USceneComponent* Scene) {
+            for (USceneComponent* Child : Scene->GetAttachChildren())
+            {
+                AActor* ChildOwner = Child ? Child->GetOwner() : nullptr;
+                if (ChildOwner && ChildOwner != Walked && ChildOwner != &Root && ChildOwner->GetRootComponent() == Child &&
+                    std::find(Out.begin() + std::ptrdiff_t(First), Out.end(), ChildOwner) == Out.end())
+                {
+                    Out.push_back(ChildOwner);
+                }
+            }
+        });
+    }
+}
+} // namespace
+
 void UAISense_Sight::Update(UAIPerceptionSystem& System)
 {
     TracesLastUpdate = 0;
@@ -558,6 +611,14 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
     }
     const int32 Budget = System.MaxSightTracesPerFrame;
     NextPair %= Pairs;
+    SourceParts.clear();
+    SourcePartsBegin.clear();
+    for (const APawn* Source : Sources)
+    {
+        SourcePartsBegin.push_back(SourceParts.size());
+        AppendAttachedActors(*Source, SourceParts);
+    }
+    SourcePartsBegin.push_back(SourceParts.size());
     // What depends on the listener alone is read once per run of its pairs: the update changes none of it.
     UAIPerceptionComponent* CachedListener = nullptr;
     const UAISenseConfig_Sight* Config = nullptr;
@@ -582,6 +643,8 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
             {
                 Facing = Facing.GetSafeNormal();
                 From = ListenerPawn->GetActorLocation();
+                ListenerParts.clear();
+                AppendAttachedActors(*ListenerPawn, ListenerParts);
                 CosHalfAngle = std::cos(double(Config->PeripheralVisionAngleDegrees) * 3.14159265358979323846 / 180.0);
             }
         }
@@ -608,6 +671,16 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
             FCollisionQueryParams Params;
             Params.AddIgnoredActor(ListenerPawn);
             Params.AddIgnoredActor(Source);
+            // A pawn's own weapons, raised before its eyes or carried by the target, hide nothing.
+            for (const AActor* Part : ListenerParts)
+            {
+                Params.AddIgnoredActor(Part);
+            }
+            const size_t SourceIndex = Pair % Sources.size();
+            for (size_t Part = SourcePartsBegin[SourceIndex]; Part < SourcePartsBegin[SourceIndex + 1]; ++Part)
+            {
+                Params.AddIgnoredActor(SourceParts[Part]);
+            }
             bSeen = !World->LineTraceTestByChannel(Eyes, Target, ECollisionChannel::ECC_Visibility, Params);
         }
         if (bSeen || bWasSeen)
@@ -656,6 +729,8 @@ void UAISense_Hearing::ReportNoiseEvent(const UObject* WorldContextObject, const
         System->OnNoise({NoiseLocation, Loudness, Instigator, MaxRange, Tag});
     }
 }
+
+void UAISense_Hearing::RegisterMakeNoiseDelegate() { AActor::SetMakeNoiseDelegate(FMakeNoiseDelegate::CreateStatic(&UAIPerceptionSystem::MakeNoiseImpl)); }
 
 const std::vector<FAINoiseEvent>& UAISense_Hearing::GetReportedEvents() { return RecordedNoises(); }
 

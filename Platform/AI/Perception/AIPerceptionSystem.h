@@ -55,6 +55,13 @@ public:
     void OnNoise(const FNoise& Noise) { Noises.push_back(Noise); }
     std::vector<FNoise> TakeNoises();
 
+    // The engine's make-noise handler: the noise is reported to the hearing of the maker's world (the instigator's
+    // without a maker).
+    static void MakeNoiseImpl(AActor* NoiseMaker, float Loudness, APawn* NoiseInstigator, const FVector& NoiseLocation, float MaxRange, FName Tag);
+    // Asks the default object of every concrete hearing class to install its make-noise delegate, base classes
+    // first, so that the most derived one (a game's) is the one installed. Made at each system's start.
+    static void InstallMakeNoiseDelegate();
+
     void Tick(float DeltaTime) override;
     float GetLastDeltaTime() const { return LastDeltaTime; }
 

@@ -37,5 +37,9 @@ public:
     static void ClearReportedEvents();
     static constexpr size_t MaxRecordedEvents = 256;
 
+    // Installs the actors' one make-noise delegate (AActor::SetMakeNoiseDelegate): here the perception system's
+    // noise handler, so that a made noise becomes a reported one. A game's hearing class installs its own instead.
+    virtual void RegisterMakeNoiseDelegate();
+
     void Update(UAIPerceptionSystem& System) override;
 };

@@ -3,10 +3,15 @@
 // stopped, with at most the configured number of visibility traces per frame ("MaxSightTracesPerFrame" of
 // "[/Script/AIModule.AISystem]"); a pair outside radius or angle costs no trace. A source lies in view within the
 // sight radius (the lose radius once seen) and the half angle around the listener's control rotation, and is seen
-// when a visibility trace from the listener's eyes to it, ignoring both pawns, hits nothing.
+// when a visibility trace from the listener's eyes to it, ignoring both pawns and the actors attached to them (a
+// character's weapons), hits nothing.
 #include "AI/Perception/AISense.h"
 
 #include <vector>
+
+class AActor;
+class APawn;
+class UAIPerceptionComponent;
 
 class UAISense_Sight : public UAISense
 {
@@ -23,4 +28,8 @@ private:
     // Reused by every update, so that a frame allocates nothing.
     std::vector<UAIPerceptionComponent*> Listeners;
     std::vector<APawn*> Sources;
+    std::vector<AActor*> ListenerParts;
+    // The actors attached to each source, SourcePartsBegin[i] to SourcePartsBegin[i + 1] for source i.
+    std::vector<AActor*> SourceParts;
+    std::vector<size_t> SourcePartsBegin;
 };

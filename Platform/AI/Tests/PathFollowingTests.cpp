@@ -9,7 +9,7 @@
 #include "AI/BrainComponent.h"
 #include "AI/Tasks/AITask_MoveTo.h"
 #include "AI/PathFollowingComponent.h"
-#include "EngineTestFixture.h"
+#include "AI/Tests/AIWallSceneTest.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/Character.h"
 #include "Navigation/NavigationPath.h"
@@ -82,31 +82,9 @@ struct FMoveEnd
 };
 void PrintTo(const FMoveEnd& End, std::ostream* Out) { *Out << "{move " << End.Id.GetID() << ", result " << int(End.Result) << "}"; }
 
-// A floor X -1000..1000, Y -1000..1000 with its top at Z 0, split by a wall along X = 0 from Y -1000 to 400: the
-// way from one side to the other goes round the wall's end.
-class PathFollowingTest : public FEngineTest
+class PathFollowingTest : public FAIWallSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        FEngineTest::SetUp();
-        System = UNavigationSystemV1::GetCurrent(World());
-        ASSERT_NE(System, nullptr);
-        AddBox(FVector(0, 0, -50), FVector(1000, 1000, 50));
-        AddBox(FVector(0, -300, 100), FVector(10, 700, 100));
-    }
-    UBoxComponent* AddBox(const FVector& Centre, const FVector& Extent)
-    {
-        auto* Box = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
-        Box->SetBoxExtent(Extent);
-        Box->SetWorldTransform(FTransform(FQuat(), Centre));
-        return Box;
-    }
-    void Build()
-    {
-        System->Build();
-        ASSERT_NE(System->GetReadyNavData(), nullptr);
-    }
     // A character standing at the feet location, possessed by a controller of the class.
     ACharacter* SpawnWalker(const FVector& Feet, UClass* ControllerClass = nullptr, UClass* CharacterClass = nullptr)
     {
@@ -132,7 +110,6 @@ protected:
         return !Ends.empty();
     }
 
-    UNavigationSystemV1* System = nullptr;
     ACharacter* Walker = nullptr;
     AAIController* Controller = nullptr;
     std::vector<FMoveEnd> Ends;

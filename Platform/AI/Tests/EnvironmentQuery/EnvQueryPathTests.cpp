@@ -3,7 +3,7 @@
 #include "AI/EnvironmentQuery/EnvQuery.h"
 #include "AI/EnvironmentQuery/EnvQueryManager.h"
 #include "AI/EnvironmentQuery/EnvQueryTest_Pathfinding.h"
-#include "EngineTestFixture.h"
+#include "AI/Tests/AIWallSceneTest.h"
 #include "Framework/Actor.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/SceneComponent.h"
@@ -36,21 +36,15 @@ const FVector Behind(500, -500, 0);
 const FVector Island(3000, 0, 0);
 } // namespace
 
-// A floor X -1000..1000, Y -1000..1000 with its top at Z 0, split by a wall along X = 0 from Y -1000 to 400; an
-// island floor around (3000, 0) that no path reaches. The querier stands at (-500, -500).
-class EnvQueryPathTest : public FEngineTest
+// The wall scene with an island floor around (3000, 0) that no path reaches. The querier stands at (-500, -500).
+class EnvQueryPathTest : public FAIWallSceneTest
 {
 protected:
     void SetUp() override
     {
-        FEngineTest::SetUp();
-        System = UNavigationSystemV1::GetCurrent(World());
-        ASSERT_NE(System, nullptr);
-        AddBox(FVector(0, 0, -50), FVector(1000, 1000, 50));
-        AddBox(FVector(0, -300, 100), FVector(10, 700, 100));
+        FAIWallSceneTest::SetUp();
         AddBox(FVector(3000, 0, -50), FVector(300, 300, 50));
-        System->Build();
-        ASSERT_NE(System->GetReadyNavData(), nullptr);
+        Build();
         Querier = World()->SpawnActor<AActor>();
         Querier->SetRootComponent(Cast<USceneComponent>(Querier->AddComponentByClass(USceneComponent::StaticClass())));
         Querier->SetActorLocation(FVector(-500, -500, 0));
@@ -61,12 +55,6 @@ protected:
         Query->Generator = Fixed;
         Test = NewObject<UEnvQueryTest_Pathfinding>(Query);
         Query->Tests.push_back(Test);
-    }
-    void AddBox(const FVector& Centre, const FVector& Extent)
-    {
-        auto* Box = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
-        Box->SetBoxExtent(Extent);
-        Box->SetWorldTransform(FTransform(FQuat(), Centre));
     }
     std::vector<std::pair<FVector, float>> RunAll() const
     {
@@ -88,7 +76,6 @@ protected:
         return Out;
     }
 
-    UNavigationSystemV1* System = nullptr;
     AActor* Querier = nullptr;
     UEnvQueryManager* Manager = nullptr;
     UEnvQuery* Query = nullptr;

@@ -8,6 +8,9 @@
 #include "AI/Perception/AISense_Hearing.h"
 #include "AI/Perception/AISense_Sight.h"
 #include "AI/Perception/PawnSensingComponent.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Core/Paths.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -16,6 +19,33 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+
+// A game's hearing class that takes every made noise for itself, while a test asks it to (else the engine's handler
+// stays installed for the other tests of this binary).
+class UInterceptingHearing : public UAISense_Hearing
+{
+    QS_CLASS(UInterceptingHearing, UAISense_Hearing)
+public:
+    void RegisterMakeNoiseDelegate() override
+    {
+        if (!bIntercept)
+        {
+            UAISense_Hearing::RegisterMakeNoiseDelegate();
+            return;
+        }
+        AActor::SetMakeNoiseDelegate(FMakeNoiseDelegate::CreateLambda(
+            [](AActor* Maker, float, APawn* Instigator, const FVector&, float, FName Tag) { Intercepted.push_back({Maker, Instigator, Tag}); }));
+    }
+    struct FIntercepted
+    {
+        AActor* Maker;
+        APawn* Instigator;
+        FName Tag;
+    };
+    static inline bool bIntercept = false;
+    static inline std::vector<FIntercepted> Intercepted;
+};
+QS_IMPLEMENT_CLASS(UInterceptingHearing, "PlatformAITests")
 
 class AIPerceptionTest : public FEngineTest
 {
@@ -139,6 +169,28 @@ TEST_F(AIPerceptionTest, SightSeesWithinRadiusAngleAndLineOfSight)
     EXPECT_FALSE(Sees(Target)) << "behind the box";
 }
 
+TEST_F(AIPerceptionTest, ActorsAttachedToEitherPawnHideNothing)
+{
+    // A board across the line of sight, attached to the pawn given.
+    const auto AttachBoard = [this](APawn* Pawn, double X) {
+        AActor* Board = World()->SpawnActor<AActor>();
+        auto* Box = Cast<UBoxComponent>(Board->AddComponentByClass(UBoxComponent::StaticClass()));
+        Box->SetBoxExtent(FVector(5, 60, 120));
+        Board->SetRootComponent(Box);
+        Board->SetActorLocation(FVector(X, 0, 100));
+        Board->AttachToActor(Pawn, true);
+        return Board;
+    };
+    AActor* Own = AttachBoard(Listener->GetListenerPawn(), 60.0);
+    AttachBoard(Target, 940.0);
+    System->MaxSightTracesPerFrame = 0;
+    Tick();
+    EXPECT_TRUE(Sees(Target));
+    Own->DetachFromActor();
+    Tick();
+    EXPECT_FALSE(Sees(Target)) << "a board no longer the listener's hides the target";
+}
+
 TEST_F(AIPerceptionTest, ALostPawnIsForgottenAfterItsMaxAgeOnce)
 {
     Sight->MaxAge = 2.0f;
@@ -222,6 +274,72 @@ TEST_F(AIPerceptionTest, HearingHearsNoisesWithinRangeTimesLoudnessAndTheirOwnRa
     }
 }
 
+TEST_F(AIPerceptionTest, MadeNoisesReachHearingThroughTheEnginesHandler)
+{
+    Listener->ConfigureSense(*NewObject<UAISenseConfig_Hearing>(Listener));
+    Listener->SetSenseEnabled(UAISense_Sight::StaticClass(), false);
+    AActor* Prop = World()->SpawnActor<AActor>();
+    const auto Heard = [this] {
+        std::vector<AActor*> Out;
+        Listener->GetKnownPerceivedActors(UAISense_Hearing::StaticClass(), Out);
+        return Out;
+    };
+    const auto Made = [&](auto&& Make) {
+        Listener->ForgetAll();
+        UAISense_Hearing::ClearReportedEvents();
+        Make();
+        Tick();
+    };
+
+    // A pawn is its own instigator and makes its noise where it stands unless told.
+    Made([&] { Target->MakeNoise(); });
+    ASSERT_EQ(UAISense_Hearing::GetReportedEvents().size(), 1u);
+    EXPECT_EQ(UAISense_Hearing::GetReportedEvents()[0].Instigator.Get(), Target);
+    EXPECT_EQ(UAISense_Hearing::GetReportedEvents()[0].Location, Target->GetActorLocation());
+    EXPECT_THAT(Heard(), testing::ElementsAre(Target));
+
+    // Another actor's noise needs a pawn behind it: given, or the actor's instigator.
+    Made([&] { Prop->MakeNoise(1.0f, nullptr, FVector(0, 500, 100)); });
+    EXPECT_THAT(UAISense_Hearing::GetReportedEvents(), testing::IsEmpty());
+    Prop->SetInstigator(Target);
+    Made([&] { Prop->MakeNoise(1.0f, nullptr, FVector(0, 2900, 100)); });
+    EXPECT_THAT(Heard(), testing::ElementsAre(Target));
+    Made([&] { Prop->MakeNoise(1.0f, nullptr, FVector(0, 3100, 100)); });
+    EXPECT_EQ(UAISense_Hearing::GetReportedEvents().size(), 1u);
+    EXPECT_THAT(Heard(), testing::IsEmpty()) << "beyond the hearing range";
+    Made([&] { Prop->MakeNoise(1.0f, Target, FVector(0, 1100, 100), 1000.0f); });
+    EXPECT_THAT(Heard(), testing::IsEmpty()) << "beyond the noise's own range";
+
+    // An unbound handler is refused and the engine's stays.
+    AActor::SetMakeNoiseDelegate(FMakeNoiseDelegate());
+    Made([&] { Target->MakeNoise(); });
+    EXPECT_THAT(Heard(), testing::ElementsAre(Target));
+}
+
+TEST_F(AIPerceptionTest, AGameHearingClassReplacesTheMakeNoiseHandler)
+{
+    Listener->ConfigureSense(*NewObject<UAISenseConfig_Hearing>(Listener));
+    Listener->SetSenseEnabled(UAISense_Sight::StaticClass(), false);
+    UAISense_Hearing::ClearReportedEvents();
+    UInterceptingHearing::Intercepted.clear();
+    UInterceptingHearing::bIntercept = true;
+    // Installed at the start of a perception system, as a new world's is.
+    UAIPerceptionSystem::InstallMakeNoiseDelegate();
+    Target->MakeNoise(1.0f, nullptr, FVector::ZeroVector(), 0.0f, "Footstep");
+    Tick();
+    UInterceptingHearing::bIntercept = false;
+    UAIPerceptionSystem::InstallMakeNoiseDelegate();
+
+    ASSERT_EQ(UInterceptingHearing::Intercepted.size(), 1u);
+    EXPECT_EQ(UInterceptingHearing::Intercepted[0].Maker, Target);
+    EXPECT_EQ(UInterceptingHearing::Intercepted[0].Instigator, Target);
+    EXPECT_EQ(UInterceptingHearing::Intercepted[0].Tag, FName("Footstep"));
+    EXPECT_THAT(UAISense_Hearing::GetReportedEvents(), testing::IsEmpty());
+    std::vector<AActor*> Heard;
+    Listener->GetKnownPerceivedActors(UAISense_Hearing::StaticClass(), Heard);
+    EXPECT_THAT(Heard, testing::IsEmpty()) << "the engine's hearing hears nothing";
+}
+
 TEST_F(AIPerceptionTest, SightTracesStayWithinTheFrameBudgetAndEveryPairIsLookedAtInTurn)
 {
     // Narrower views, so that the listeners side by side do not look at each other.
@@ -303,6 +421,43 @@ TEST_F(AIPerceptionTest, APerceptionMadeAtRunTimeOnAControllerListensAndIsTheCon
     // Another actor's component is refused.
     Controller->SetPerceptionComponent(*Listener);
     EXPECT_EQ(Controller->GetPerceptionComponent(), Made);
+}
+
+TEST_F(AIPerceptionTest, EachControllerOfAContentClassGetsItsOwnCopyOfTheClassesPerception)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Platform/AI/Tests/Content");
+    UClass* Class = FContentLoader::ResolveClass("/Game/Perception/BP_SeeingController.BP_SeeingController_C");
+    FAssetRegistry::Get().ClearContentRoot();
+    ASSERT_NE(Class, nullptr);
+    const UAIPerceptionComponent* Template = Cast<AAIController>(Class->GetDefaultObject())->PerceptionComponentTemplate;
+    ASSERT_NE(Template, nullptr);
+    std::vector<UAIPerceptionComponent*> Made;
+    for (const double Y : {200.0, -200.0})
+    {
+        auto* Controller = Cast<AAIController>(World()->SpawnActor(Class, FTransform()));
+        ASSERT_NE(Controller, nullptr);
+        Controller->Possess(SpawnPawn(FVector(0, Y, 100)));
+        UAIPerceptionComponent* Perception = Controller->GetPerceptionComponent();
+        ASSERT_NE(Perception, nullptr);
+        EXPECT_EQ(Perception->GetOwner(), Controller);
+        EXPECT_EQ(Perception->GetName(), "AIPerception");
+        const auto* Config = Cast<UAISenseConfig_Sight>(Perception->GetSenseConfig(UAISense_Sight::StaticClass()));
+        ASSERT_NE(Config, nullptr);
+        EXPECT_EQ(Config->SightRadius, 1500.0f);
+        EXPECT_NE(Config, Template->GetSensesConfig()[0]) << "a copy of the class's sense";
+        EXPECT_THAT(System->GetListeners(), testing::Contains(Perception));
+        Made.push_back(Perception);
+    }
+    EXPECT_NE(Made[0]->GetSenseConfig(UAISense_Sight::StaticClass()), Made[1]->GetSenseConfig(UAISense_Sight::StaticClass()));
+    Target->SetActorLocation(FVector(1400, 0, 100));
+    System->MaxSightTracesPerFrame = 0;
+    Tick();
+    for (UAIPerceptionComponent* Perception : Made)
+    {
+        std::vector<AActor*> Seen;
+        Perception->GetCurrentlyPerceivedActors(UAISense_Sight::StaticClass(), Seen);
+        EXPECT_THAT(Seen, testing::Contains(Target)) << "within the class's sight radius";
+    }
 }
 
 // --- pawn sensing -------------------------------------------------------------------------------------------------
