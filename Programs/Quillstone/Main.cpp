@@ -28,6 +28,7 @@
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/OstraCameraMode.h"
 #include "Core/CommandLine.h"
+#include "DialogueLog.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
@@ -425,7 +426,10 @@ int main(int Argc, char** Argv)
         Loop.Exit();
         return 1;
     }
+    FString InputFile;
+    QuillstoneDialogueLog::StartDemoGreeting(Engine->GetGameWorld(), FParse::Value(CommandLine, "input=", InputFile));
     Loop.TickFrames(Frames);
+    QuillstoneDialogueLog::StopDemoGreeting();
     QuillstoneScriptedInput::Report(Loop);
     ReportCamera(GameInstance);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.

@@ -59,6 +59,19 @@ public:
     std::vector<std::pair<FString, const ACharacter*>> Refreshes;
 };
 
+// A running dialogue that says by hand who speaks its lines and where its response node stands (the response
+// node does in the game).
+class UTestSpokenDialogue : public UCinematicDialogue
+{
+    QS_CLASS(UTestSpokenDialogue, UCinematicDialogue)
+public:
+    AActor* FindLineSpeaker(const FGuid& LineGuid) const override { return LineGuid == SpokenLine ? Speaker : nullptr; }
+    std::optional<FDialogueResumePoint> GetActiveResponsePoint() const override { return ResponsePoint; }
+    FGuid SpokenLine = FGuid(0, 0, 0, 1);
+    AActor* Speaker = nullptr;
+    std::optional<FDialogueResumePoint> ResponsePoint;
+};
+
 // Keeps every achievement report, as "Id progress", "Progress <tag> <amount>", "Obtained <item>" and
 // "Sold <item> <destination>"; answers the thresholds of Thresholds.
 class UTestAchievements : public UVantrelAchievementsSubsystem

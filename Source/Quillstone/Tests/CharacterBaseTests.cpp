@@ -1091,7 +1091,7 @@ TEST_F(CharacterBaseServicesTest, ABystanderThatHidesDuringDialoguesIsHiddenInCi
     auto* Busy = Bystander(true);
     Busy->SetCinematicMode(true);
     auto* Dialogue = NewObject<UCinematicDialogue>(World());
-    Dialogue->Speakers.push_back({Speaker, false});
+    Dialogue->BindSpeakerActor(Speaker, FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle")));
     auto* Other = NewObject<UCinematicDialogue>(World());
 
     Cinematics()->OnPlaybackStarted.Broadcast(Dialogue, false);

@@ -749,13 +749,13 @@ TEST_F(CharacterDefinitions, TheVoiceSetOfTheVoiceTagComesFromTheCinematicTableA
     Definition->VoiceTag = Tag("Voice.Gruff");
     auto* Humanoid = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
     Definition->ApplyToPawn(*Humanoid, nullptr);
-    EXPECT_EQ(Humanoid->VoiceSet, Gruff);
-    EXPECT_EQ(Humanoid->VoiceSetPath, FSoftObjectPath(Gruff));
+    EXPECT_EQ(Humanoid->VoiceSet.Get(), Gruff);
+    EXPECT_EQ(Humanoid->VoiceSet.ToSoftObjectPath(), FSoftObjectPath(Gruff));
 
     UTestActorStub* Stub = MakeStub();
     Stub->VoiceTag = Tag("Voice.Soft");
     Definition->ApplyToPawn(*Humanoid, Stub);
-    EXPECT_EQ(Humanoid->VoiceSet, Soft);
+    EXPECT_EQ(Humanoid->VoiceSet.Get(), Soft);
 
     EXPECT_EQ(UVantrelNPCDefinition::FindVoiceSetByTag(Humanoid, Tag("Voice.Unknown")), (std::pair<UObject*, FSoftObjectPath>{}));
     EXPECT_EQ(UVantrelNPCDefinition::FindVoiceSetByTag(nullptr, Tag("Voice.Gruff")), (std::pair<UObject*, FSoftObjectPath>{}));

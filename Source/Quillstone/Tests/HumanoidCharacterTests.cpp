@@ -439,19 +439,30 @@ TEST_F(HumanoidTest, ASpeakersGameplayResponseLinksItsFaceLayerAndMayHoldItsMove
     {
         ATestHumanoid* Speaker = SpawnWithFace();
         ATestHumanoid* Listener = SpawnWithFace();
-        auto* Dialogue = NewObject<UCinematicDialogue>(World());
+        auto* Dialogue = NewObject<UTestSpokenDialogue>(World());
         Dialogue->PlaybackMode = Case.Mode;
-        Dialogue->Speakers = {{Speaker, true}, {Listener, true}};
+        const FGameplayTag SpeakerTag = FGameplayTag::RequestGameplayTag(FName("Dialogue.AutoLookAt.Left"));
+        const FGameplayTag ListenerTag = FGameplayTag::RequestGameplayTag(FName("Dialogue.AutoLookAt.Right"));
+        for (const FGameplayTag& Tag : {SpeakerTag, ListenerTag})
+        {
+            FDialogueSequenceActor Participant;
+            Participant.IdentityTag = Tag;
+            Participant.bBlockMovementDuringResponse = true;
+            Dialogue->Spawners.push_back(Participant);
+        }
+        Dialogue->BindSpeakerActor(Speaker, SpeakerTag);
+        Dialogue->BindSpeakerActor(Listener, ListenerTag);
+        Dialogue->Speaker = Speaker;
         Cinematics()->OnPlaybackStarted.Broadcast(Dialogue, false);
         auto* Movement = Cast<UQuillstoneCharacterMovement>(Speaker->GetCharacterMovement());
         ASSERT_NE(Movement, nullptr);
 
-        Dialogue->OnResponseStarted.Broadcast(Speaker);
+        Dialogue->OnLineStarted.Broadcast(Dialogue->SpokenLine);
         EXPECT_EQ(Speaker->LinkedFaceLayer() == UTestCinematicFaceLayer::StaticClass(), Case.bFaceLinked) << int32(Case.Mode);
         EXPECT_EQ(Movement->bMovementDuringResponseEnabled, !Case.bMovementHeld) << int32(Case.Mode);
         // Only the speaker of the line reacts.
         EXPECT_EQ(Listener->LinkedFaceLayer(), nullptr) << int32(Case.Mode);
-        Dialogue->OnResponseFinished.Broadcast(Speaker);
+        Dialogue->OnLineFinished.Broadcast(Dialogue->SpokenLine);
         EXPECT_EQ(Speaker->LinkedFaceLayer(), nullptr) << int32(Case.Mode);
         EXPECT_TRUE(Movement->bMovementDuringResponseEnabled) << int32(Case.Mode);
     }

@@ -8,6 +8,7 @@
 #include "Framework/CharacterMovementComponent.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationDoubles.h"
+#include "PresentationDoubles.h"
 #include "Quest/Conditions/QuestConditionCinematicType.h"
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
@@ -557,11 +558,11 @@ TEST_F(QuestNodeStepsTest, TheDialogueNodesEndFinishesARunningActivationOnceAndT
     EXPECT_FALSE(Dialogue->bActivationFinished);
 
     Dialogue->bActivationRunning = true;
-    auto* Playing = NewObject<UCinematicDialogue>(World());
-    Playing->ActiveResponse = FDialogueResumePoint{FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8)};
+    auto* Playing = NewObject<UTestSpokenDialogue>(World());
+    Playing->ResponsePoint = FDialogueResumePoint{FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8)};
     int32 Finished = 0;
     Dialogue->Dialogue = Playing;
-    Dialogue->DialogueFinishedHandle = Playing->OnFinished.AddLambda([&Finished](UCinematicDialogue*) { ++Finished; });
+    Dialogue->DialogueFinishedHandle = Playing->OnDialogueRunFinished.AddLambda([&Finished] { ++Finished; });
     World()->GetTimerManager().SetTimer(Dialogue->EndTimerHandle, FTimerDelegate::CreateLambda([] {}), 5.0f, false);
     ASSERT_TRUE(World()->GetTimerManager().IsTimerActive(Dialogue->EndTimerHandle));
     Dialogue->HandleEndTimer();
@@ -571,7 +572,7 @@ TEST_F(QuestNodeStepsTest, TheDialogueNodesEndFinishesARunningActivationOnceAndT
     EXPECT_EQ(Dialogue->Result, -1);
     EXPECT_EQ(Dialogue->Dialogue.Get(), nullptr);
     // Unbound from the dialogue, whose stand is kept for resuming it.
-    Playing->OnFinished.Broadcast(Playing);
+    Playing->OnDialogueRunFinished.Broadcast();
     EXPECT_EQ(Finished, 0);
     ASSERT_NE(Dialogue->ResumePoint, nullptr);
     EXPECT_EQ(*Dialogue->ResumePoint, (FDialogueResumePoint{FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8)}));

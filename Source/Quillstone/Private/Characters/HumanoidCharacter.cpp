@@ -432,9 +432,10 @@ void AHumanoidCharacter::HandleResponse(UCinematicDialogue* Dialogue, bool bIsSp
             HeadMesh->UnlinkAnimClassLayers(FaceLayer);
         }
     }
-    const FDialogueSpeakerEntry* Speaker = Dialogue->PlaybackMode == EDialoguePlaybackMode::Gameplay ? Dialogue->FindSpeakerEntry(this) : nullptr;
+    const bool bBlocksMovement = Dialogue->PlaybackMode == EDialoguePlaybackMode::Gameplay &&
+                                 Dialogue->FindParticipantBySpeakerTag(Dialogue->FindSpeakerTag(this)).bBlockMovementDuringResponse;
     auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
-    if (Speaker && Speaker->bBlockMovementDuringResponse && Movement)
+    if (bBlocksMovement && Movement)
     {
         Movement->bMovementDuringResponseEnabled = !bStarted;
     }

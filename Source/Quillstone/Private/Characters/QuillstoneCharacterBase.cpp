@@ -1175,7 +1175,7 @@ UAkComponent* AQuillstoneCharacterBase::GetCinematicAudioComponent() const
 void AQuillstoneCharacterBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)
 {
     const UNPCCombatComponent* Combat = FindComponentByClass<UNPCCombatComponent>();
-    if (Dialogue && !Dialogue->HasParticipant(this) && Combat && Combat->bHideDuringDialogue && !IsInCinematicMode())
+    if (Dialogue && !Dialogue->BindsCharacter(this) && Combat && Combat->bHideDuringDialogue && !IsInCinematicMode())
     {
         SetCinematicMode(true);
         SetActorHiddenInGame(true);

@@ -201,7 +201,7 @@ void SetVoice(AQuillstoneCharacterBase& Character, const FGameplayTag& VoiceTag)
     Character.VoiceTag = VoiceTag;
     if (VoiceTag.IsValid())
     {
-        std::tie(Character.VoiceSet, Character.VoiceSetPath) = UVantrelNPCDefinition::FindVoiceSetByTag(&Character, VoiceTag);
+        Character.VoiceSet = TSoftObjectPtr<UVoiceSet>(UVantrelNPCDefinition::FindVoiceSetByTag(&Character, VoiceTag).second);
     }
 }
 

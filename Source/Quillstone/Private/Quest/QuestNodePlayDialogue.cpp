@@ -22,10 +22,10 @@ void UQuestNodePlayDialogue_Controller::HandleEndTimer()
     }
     if (UCinematicDialogue* Playing = Dialogue.Get())
     {
-        Playing->OnFinished.Remove(DialogueFinishedHandle);
-        if (Playing->ActiveResponse)
+        Playing->OnDialogueRunFinished.Remove(DialogueFinishedHandle);
+        if (const std::optional<FDialogueResumePoint> Point = Playing->GetActiveResponsePoint())
         {
-            ResumePoint = std::make_shared<const FDialogueResumePoint>(*Playing->ActiveResponse);
+            ResumePoint = std::make_shared<const FDialogueResumePoint>(*Point);
         }
     }
     DialogueFinishedHandle = FDelegateHandle();

@@ -218,14 +218,10 @@ public:
     bool bSwitchCapsuleProfileOnDeath = true;
     // Raised by 1 in the facts database when the character dies; none: no fact.
     FGameplayTag FactTagOnDeath;
-    // Names and voice from the NPC's definition: the name shown (empty: none), the boss bar's name, the voice set's
-    // tag, and whether the NPC chatters at random.
+    // Names from the NPC's definition (its voice tag and voice set are the cinematic character's): the name shown
+    // (empty: none), the boss bar's name, and whether the NPC chatters at random.
     FText DisplayName;
     FText BossName;
-    FGameplayTag VoiceTag;
-    // The voice set of VoiceTag in the cinematic voice-set table and its path (null and empty when none was found).
-    UObject* VoiceSet = nullptr;
-    FSoftObjectPath VoiceSetPath;
     bool bRandomizedChatter = true;
     UCombatSoundParametersBase* CombatSoundParameters = nullptr;
     bool bSendSpeedToAudio = false;

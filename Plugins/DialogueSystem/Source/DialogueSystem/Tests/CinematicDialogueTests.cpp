@@ -1,4 +1,5 @@
 // The dialogue asset: where its graph starts and ends, how its end transition is overridden, and who takes part.
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/VoiceSet.h"
 #include "FlowSubsystem.h"
@@ -123,4 +124,42 @@ TEST_F(CinematicDialogueTest, ParticipantsAreFoundByTheirSpeakerTagAndBoundSpeak
     int32 Live = 0;
     Dialogue->ForEachBoundSpeaker([&](const FGameplayTag&, AActor*) { ++Live; });
     EXPECT_EQ(Live, 0);
+}
+
+TEST_F(CinematicDialogueTest, OfferedCharactersAreBoundByTheirVoiceAndAVoiceSetTakesOnlyTheFirstOfItsOwnVoice)
+{
+    const auto Speaking = [this](const char* Voice) {
+        auto* Character = World()->SpawnActor<ACinematicCharacter>();
+        Character->VoiceTag = Voice ? Tag(Voice) : FGameplayTag();
+        return Character;
+    };
+    ACinematicCharacter* Left = Speaking("Dialogue.AutoLookAt.Left");
+    ACinematicCharacter* Right = Speaking("Dialogue.AutoLookAt.Right");
+    ACinematicCharacter* Top = Speaking("Dialogue.AutoLookAt.Top");
+    ACinematicCharacter* Voiceless = Speaking(nullptr);
+
+    UCinematicDialogue* Dialogue = MakeTemplate();
+    Dialogue->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+    Dialogue->bBindByVoiceTag = true;
+    FDialogueSequenceActor Villager;
+    Villager.IdentityTag = Tag("Dialogue.Idle");
+    Villager.VoiceTag = Tag("Dialogue.AutoLookAt.Left");
+    FDialogueSequenceActor Guard;
+    Guard.VoiceTag = Tag("Dialogue.AutoLookAt.Right");
+    Dialogue->Spawners = {Villager, Guard};
+    Dialogue->BindParticipants({Top, Voiceless, World()->SpawnActor<AActor>(), Right, Left}, FName());
+    EXPECT_EQ(Dialogue->FindBoundCharacter(Tag("Dialogue.AutoLookAt.Left")), Left);
+    EXPECT_EQ(Dialogue->FindBoundCharacter(Tag("Dialogue.AutoLookAt.Right")), Right);
+    EXPECT_EQ(Dialogue->BoundSpeakers.size(), 2u) << "a voice no participant has binds no one";
+
+    auto* VoiceSet = NewObject<UVoiceSet>(MakeTemplate()->GetOuter(), nullptr, FName("VS_Left"));
+    VoiceSet->VoiceTag = Tag("Dialogue.AutoLookAt.Left");
+    VoiceSet->Spawners = {Guard};
+    VoiceSet->PostLoad();
+    EXPECT_EQ(VoiceSet->Spawners[0].VoiceTag, VoiceSet->VoiceTag) << "the participant speaks with the set's voice";
+    VoiceSet->BindParticipants({Right, Left}, FName());
+    EXPECT_TRUE(VoiceSet->BoundSpeakers.empty()) << "only the first offered actor counts";
+    VoiceSet->BindParticipants({Left, Right}, FName());
+    EXPECT_EQ(VoiceSet->FindBoundCharacter(VoiceSet->VoiceTag), Left);
+    EXPECT_EQ(VoiceSet->BoundSpeakers.size(), 1u);
 }

@@ -3,12 +3,14 @@
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
 #include "Cinematic/BaseActorSelector.h"
+#include "Cinematic/CinematicBindingSubsystem.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/DialogueFreezeFrame.h"
 #include "Cinematic/StartupTasks/OptionalDialogueStartupTaskBase.h"
 #include "Cinematic/VoiceSet.h"
 #include "Cinematics/LevelSequence.h"
+#include "Content/StreamableManager.h"
 #include "Core/TextLocalizationManager.h"
 #include "Extensions/DialogueAudioPreset.h"
 #include "FlowSubsystem.h"
@@ -109,6 +111,20 @@ public:
         RunLog().push_back("left cinematic mode");
         ACinematicCharacter::ExitCinematicMode();
     }
+};
+
+// Answers its voice event with what it was asked for: "kind/count".
+class AVoicedCharacter : public ACinematicCharacter
+{
+    QS_CLASS(AVoicedCharacter, ACinematicCharacter)
+public:
+    UAkAudioEvent* GetVoiceEvent(uint8 Kind, int32 Flag) const override
+    {
+        Asked = std::to_string(Kind) + "/" + std::to_string(Flag);
+        return Event;
+    }
+    UAkAudioEvent* Event = nullptr;
+    mutable FString Asked;
 };
 
 // Says by hand who speaks its current line (the response node does in the game).
@@ -222,6 +238,7 @@ QS_IMPLEMENT_CLASS(URecordedTaskA, "DialogueSystemTests")
 QS_IMPLEMENT_CLASS(URecordedTaskB, "DialogueSystemTests")
 QS_IMPLEMENT_STRUCT(FRecordedPostDialogueAction, "DialogueSystemTests", [](auto& S) { QS_PROPERTY(S, Delay); })
 QS_IMPLEMENT_CLASS(ARecordedCharacter, "DialogueSystemTests")
+QS_IMPLEMENT_CLASS(AVoicedCharacter, "DialogueSystemTests")
 QS_IMPLEMENT_CLASS(UGivenActorSelector, "DialogueSystemTests")
 QS_IMPLEMENT_CLASS(USpokenDialogue, "DialogueSystemTests")
 QS_IMPLEMENT_CLASS(UPlaybackListener, "DialogueSystemTests")
@@ -657,6 +674,116 @@ TEST_F(DialogueRunTest, CancellingACharactersGameplayDialoguesGoesByInterruptibi
         Instance->StopDialogue(true);
     }
     Settings->InputNameByVoiceSetType = SavedInputs;
+}
+
+TEST_F(DialogueRunTest, AVoiceTagStartPlaysTheCharactersOwnVoiceSetAndLoadsItFirstWhenNeeded)
+{
+    UCinematicSettings* Settings = UCinematicSettings::Get();
+    const auto SavedInputs = Settings->InputNameByVoiceSetType;
+    const FGameplayTag Type = FGameplayTag::RequestGameplayTag(FName("Dialogue.AutoLookAt.Left"));
+    const FGameplayTag NoEntry = FGameplayTag::RequestGameplayTag(FName("Dialogue.AutoLookAt"));
+    Settings->InputNameByVoiceSetType[Type] = FName("In");
+    std::vector<FString> Finished;
+    const auto Report = [&Finished](const char* Name) { return TDelegate<void()>::CreateLambda([&Finished, Name] { Finished.push_back(Name); }); };
+    const auto Running = [this] { return Cinematics()->ActiveGameplayDialogues.empty() ? nullptr : Cinematics()->ActiveGameplayDialogues.back().Get(); };
+
+    auto* Speaker = World()->SpawnActor<ARecordedCharacter>();
+    EXPECT_FALSE(Cinematics()->StartVoiceTagDialogue(nullptr, Type, {}, 2));
+    EXPECT_FALSE(Cinematics()->StartVoiceTagDialogue(Speaker, Type, {}, 2)) << "no voice set";
+
+    // A voice set in memory starts at once; a type without an entry is refused without a callback.
+    auto* InMemory = MakeAsset<UVoiceSet>(EDialoguePlaybackMode::Gameplay);
+    InMemory->VoiceTag = FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle"));
+    Speaker->VoiceTag = InMemory->VoiceTag;
+    Speaker->VoiceSet = InMemory;
+    EXPECT_FALSE(Cinematics()->StartVoiceTagDialogue(Speaker, NoEntry, Report("no entry"), 2));
+    EXPECT_TRUE(Cinematics()->StartVoiceTagDialogue(Speaker, Type, Report("in memory"), 2));
+    ASSERT_NE(Running(), nullptr);
+    EXPECT_EQ(Running()->VoiceSetTypeTag, Type);
+    EXPECT_EQ(Running()->FindBoundCharacter(InMemory->VoiceTag), Speaker);
+    Running()->StopDialogue(true);
+    EXPECT_EQ(Finished, (std::vector<FString>{"in memory"}));
+    Finished.clear();
+
+    // Loading: a second request replaces the first, which hears at once and whose load is given up.
+    auto* Later = World()->SpawnActor<ARecordedCharacter>();
+    Later->VoiceSet = TSoftObjectPtr<UVoiceSet>(FSoftObjectPath("/Game/Dialogues/VS_Later.VS_Later"));
+    EXPECT_TRUE(Cinematics()->StartVoiceTagDialogue(Later, Type, Report("first"), 2));
+    ASSERT_EQ(Cinematics()->PendingVoiceSetLoads.size(), 1u);
+    const std::shared_ptr<FStreamableHandle> FirstLoad = Cinematics()->PendingVoiceSetLoads[0].second.Handle;
+    EXPECT_TRUE(Cinematics()->StartVoiceTagDialogue(Later, Type, Report("second"), 3));
+    EXPECT_EQ(Finished, (std::vector<FString>{"first"}));
+    EXPECT_TRUE(FirstLoad->WasCanceled());
+    EXPECT_EQ(Cinematics()->PendingVoiceSetLoads.size(), 1u);
+    EXPECT_EQ(Running(), nullptr) << "nothing plays before the load";
+
+    // Loads after which nothing plays tell their callers: the character is gone, the type has no entry.
+    auto* Gone = World()->SpawnActor<ARecordedCharacter>();
+    Gone->VoiceSet = Later->VoiceSet;
+    EXPECT_TRUE(Cinematics()->StartVoiceTagDialogue(Gone, Type, Report("gone"), 2));
+    Gone->Destroy();
+    auto* Unplayable = World()->SpawnActor<ARecordedCharacter>();
+    Unplayable->VoiceSet = Later->VoiceSet;
+    EXPECT_TRUE(Cinematics()->StartVoiceTagDialogue(Unplayable, NoEntry, Report("no entry after the load"), 2));
+
+    MakeAsset<UVoiceSet>(EDialoguePlaybackMode::Gameplay, "VS_Later");
+    Loop.TickFrames(1);
+    EXPECT_TRUE(Cinematics()->PendingVoiceSetLoads.empty());
+    ASSERT_NE(Running(), nullptr) << "the second request plays once loaded";
+    EXPECT_EQ(Running()->Priority, 3);
+    EXPECT_EQ(Cinematics()->ActiveGameplayDialogues.size(), 1u);
+    EXPECT_EQ(Finished, (std::vector<FString>{"first", "gone", "no entry after the load"}));
+    Running()->StopDialogue(true);
+    Settings->InputNameByVoiceSetType = SavedInputs;
+}
+
+TEST_F(DialogueRunTest, ARunningDialogueAnswersItsSpeakersBindingsFromItsGraphsBeginToItsEnd)
+{
+    UCinematicBindingSubsystem* Bindings = World()->GetSubsystem<UCinematicBindingSubsystem>();
+    ASSERT_NE(Bindings, nullptr);
+    const FGameplayTag Tag = FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle"));
+    const auto Listed = [Bindings](UObject* Dialogue) {
+        const std::vector<UObject*> Resolvers = Bindings->GetResolvers();
+        return std::ranges::find(Resolvers, Dialogue) != Resolvers.end();
+    };
+    for (const EDialoguePlaybackMode Mode : {EDialoguePlaybackMode::Cinematic, EDialoguePlaybackMode::Gameplay})
+    {
+        FDialoguePlaybackParams Params;
+        auto* Held = Task();
+        Params.StartupTasks = {Held};
+        UCinematicDialogue* Instance = Start(MakeAsset(Mode), Params);
+        ASSERT_NE(Instance, nullptr);
+        auto* Speaker = World()->SpawnActor<AVoicedCharacter>();
+        Speaker->Event = NewObject<UAkAudioEvent>(GetTransientPackage());
+        Instance->BindSpeakerActor(Speaker, Tag);
+        EXPECT_FALSE(Listed(Instance)) << int32(Mode) << ": not before the graph begins";
+        EXPECT_EQ(Instance->ResolveVoiceEvent(Tag, FGuid()), nullptr) << int32(Mode);
+        Held->FinishTask();
+        ASSERT_EQ(Instance->Phase, ECinematicDialoguePhase::ExecutingGraph) << int32(Mode);
+        EXPECT_TRUE(Listed(Instance)) << int32(Mode);
+        EXPECT_EQ(Instance->ResolveActor(Tag), Speaker);
+        EXPECT_EQ(Instance->ResolveVoiceEvent(Tag, FGuid()), Speaker->Event);
+        EXPECT_EQ(Speaker->Asked, std::to_string(int32(Mode)) + "/1") << "asked with the mode and the number of speakers";
+        EXPECT_EQ(Instance->ResolveVoiceEvent(FGameplayTag::RequestGameplayTag(FName("Dialogue.LookAtTarget")), FGuid()), nullptr);
+        Release(Instance);
+        EXPECT_FALSE(Listed(Instance)) << int32(Mode) << ": not after its end";
+    }
+}
+
+TEST_F(DialogueRunTest, SkippingADialogueFinishesItsActiveNodesAndItsGraphOnce)
+{
+    UCinematicDialogue* Instance = Start(MakeAsset(EDialoguePlaybackMode::Gameplay));
+    ASSERT_NE(Instance, nullptr);
+    int32 RunsFinished = 0;
+    Instance->OnDialogueRunFinished.AddLambda([&RunsFinished] { ++RunsFinished; });
+    UFlowNode* Hold = Instance->GetNode(FGuid(0, 0, 0, 2));
+    ASSERT_EQ(Hold->ActivationState, EFlowNodeState::Active);
+    Instance->TrySkipDialogue();
+    EXPECT_EQ(Hold->ActivationState, EFlowNodeState::Completed);
+    EXPECT_EQ(Instance->Phase, ECinematicDialoguePhase::Finishing);
+    EXPECT_TRUE(Cinematics()->ActiveGameplayDialogues.empty());
+    Instance->TrySkipDialogue();
+    EXPECT_EQ(RunsFinished, 1) << "a skip while finishing starts no second finish";
 }
 
 TEST_F(DialogueRunTest, ARunningDialogueRefreshesItsLineTextsWhenTheLocalizedTextsChange)

@@ -1,5 +1,6 @@
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/VoiceSet.h"
 #include "Framework/World.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
@@ -7,7 +8,11 @@
 #include <algorithm>
 
 QS_IMPLEMENT_STRUCT(FCinematicCharacterStateBase, "DialogueSystem")
-QS_IMPLEMENT_CLASS(ACinematicCharacter, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, bVisibleInCinematic); })
+QS_IMPLEMENT_CLASS(ACinematicCharacter, "DialogueSystem", [](auto& C) {
+    QS_PROPERTY(C, bVisibleInCinematic);
+    QS_PROPERTY(C, VoiceSet);
+    QS_PROPERTY(C, VoiceTag);
+})
 
 namespace
 {
@@ -33,19 +38,22 @@ void ACinematicCharacter::BeginPlay()
 
 void ACinematicCharacter::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)
 {
-    if (!Dialogue || !Dialogue->HasParticipant(this))
+    if (!Dialogue || !Dialogue->BindsCharacter(this))
     {
         return;
     }
     // The bindings live as long as the dialogue; a character that is gone no longer hears them, and a playback
     // that starts again does not bind them twice.
-    Dialogue->OnResponseStarted.RemoveAll(this);
-    Dialogue->OnResponseFinished.RemoveAll(this);
-    Dialogue->OnResponseStarted.AddWeakLambda(this, [this, Weak = TWeakObjectPtr<UCinematicDialogue>(Dialogue)](ACharacter* Speaker) {
-        ResponseStartedHandler(Weak.Get(), Speaker == this);
+    Dialogue->OnLineStarted.RemoveAll(this);
+    Dialogue->OnLineFinished.RemoveAll(this);
+    const TWeakObjectPtr<UCinematicDialogue> Weak(Dialogue);
+    Dialogue->OnLineStarted.AddWeakLambda(this, [this, Weak](const FGuid& LineGuid) {
+        UCinematicDialogue* Playing = Weak.Get();
+        ResponseStartedHandler(Playing, Playing && Playing->IsSpeakerOfLine(this, LineGuid));
     });
-    Dialogue->OnResponseFinished.AddWeakLambda(this, [this, Weak = TWeakObjectPtr<UCinematicDialogue>(Dialogue)](ACharacter* Speaker) {
-        ResponseFinishedHandler(Weak.Get(), Speaker == this);
+    Dialogue->OnLineFinished.AddWeakLambda(this, [this, Weak](const FGuid& LineGuid) {
+        UCinematicDialogue* Playing = Weak.Get();
+        ResponseFinishedHandler(Playing, Playing && Playing->IsSpeakerOfLine(this, LineGuid));
     });
 }
 

@@ -3,7 +3,11 @@
 #include "Cinematic/StartupTasks/CinematicDialogueSettingsStartupTask.h"
 #include "Cinematic/StartupTasks/LoadDialoguePrerequisitesStartupTask.h"
 #include "Cinematic/StartupTasks/LoadLevelStartupTask.h"
+#include "Cinematic/CinematicBindingSubsystem.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "Content/AssetManager.h"
 #include "Content/DataTable.h"
+#include "Content/StreamableManager.h"
 #include "Framework/World.h"
 #include "FlowSubsystem.h"
 #include "Framework/GameInstance.h"
@@ -36,8 +40,10 @@ QS_IMPLEMENT_STRUCT(FDialogueSequenceActor, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, Priority);
     QS_PROPERTY(S, bIsInitiallyVisible);
     QS_PROPERTY(S, bBindToSpawnedActor);
+    QS_PROPERTY(S, bBlockMovementDuringResponse);
 })
 QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem", [](auto& C) {
+    C.template Interface<ICinematicBindingResolver>();
     QS_PROPERTY(C, PlaybackMode);
     QS_PROPERTY(C, bBindByVoiceTag);
     QS_PROPERTY(C, StartInputName);
@@ -60,22 +66,6 @@ QS_IMPLEMENT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) { C.templa
 
 std::atomic<bool> UCinematicSubsystem::bCinematicDialogueInProgress = false;
 std::atomic<bool> UCinematicSubsystem::bSkipAllResponses = false;
-
-const FDialogueSpeakerEntry* UCinematicDialogue::FindSpeakerEntry(const ACharacter* Character) const
-{
-    if (!Character)
-    {
-        return nullptr;
-    }
-    for (const FDialogueSpeakerEntry& Entry : Speakers)
-    {
-        if (Entry.Character.Get() == Character)
-        {
-            return &Entry;
-        }
-    }
-    return nullptr;
-}
 
 bool UCinematicSubsystem::Save(SaveArchiveBase& Archive)
 {
@@ -138,6 +128,19 @@ void UCinematicDialogue::ForEachBoundSpeaker(const std::function<void(const FGam
             Callback(BoundTag, Actor);
         }
     }
+}
+
+UAkAudioEvent* UCinematicDialogue::ResolveVoiceEvent(const FGameplayTag& SpeakerTag, const FGuid& LineGuid) const
+{
+    (void)LineGuid;
+    const auto* Character = Phase == ECinematicDialoguePhase::ExecutingGraph ? Cast<ACinematicCharacter>(FindBoundCharacter(SpeakerTag)) : nullptr;
+    if (!Character)
+    {
+        return nullptr;
+    }
+    int32 Bound = 0;
+    ForEachBoundSpeaker([&Bound](const FGameplayTag&, AActor*) { ++Bound; });
+    return Character->GetVoiceEvent(uint8(PlaybackMode), Bound);
 }
 
 bool UCinematicDialogue::IsBindByVoiceTag() const
@@ -530,15 +533,29 @@ UFlowSubsystem* UCinematicSubsystem::GetFlowSubsystem() const
     return GameInstance ? GameInstance->GetSubsystem<UFlowSubsystem>() : nullptr;
 }
 
+UCinematicBindingSubsystem* UCinematicSubsystem::GetBindingSubsystem() const
+{
+    UWorld* World = GetWorld();
+    return World ? World->GetSubsystem<UCinematicBindingSubsystem>() : nullptr;
+}
+
 void UCinematicSubsystem::OnCinematicPlaybackStarted(bool bFrozen)
 {
-    // The dialogue answers no speaker bindings and no per-playback records are kept until the dialogue
-    // resolves bindings and the players track cloth and rigid bodies.
     OnPlaybackStarted.Broadcast(ActiveDialogue.Get(), bFrozen);
+    if (UCinematicBindingSubsystem* Bindings = GetBindingSubsystem(); Bindings && ActiveDialogue.IsValid())
+    {
+        Bindings->AddResolver(ActiveDialogue.Get());
+    }
+    RegisterClothTrackedComponents(nullptr);
+    RegisterRigidBodyAnimInstances(nullptr);
 }
 
 void UCinematicSubsystem::OnCinematicPlaybackFinished()
 {
+    if (UCinematicBindingSubsystem* Bindings = GetBindingSubsystem(); Bindings && ActiveDialogue.IsValid())
+    {
+        Bindings->RemoveResolver(ActiveDialogue.Get());
+    }
     RestoreParticipantsAfterPlayback();
     OnPlaybackFinished.Broadcast();
 }
@@ -618,6 +635,69 @@ void UCinematicSubsystem::CancelGameplayDialoguesForCharacter(ACharacter* Charac
     }
 }
 
+bool UCinematicSubsystem::StartVoiceTagDialogue(ACinematicCharacter* Character, const FGameplayTag& VoiceSetType, TDelegate<void()> OnFinished,
+                                                int32 InPriority)
+{
+    if (!Character || Character->VoiceSet.IsNull())
+    {
+        return false;
+    }
+    const auto Pending = std::ranges::find_if(PendingVoiceSetLoads, [Character](const auto& Entry) { return Entry.first.Get() == Character; });
+    if (Pending != PendingVoiceSetLoads.end())
+    {
+        // Taken out first: the replaced caller's callback may ask again.
+        FPendingVoiceSetLoad Replaced = std::move(Pending->second);
+        PendingVoiceSetLoads.erase(Pending);
+        Replaced.OnFinished.ExecuteIfBound();
+        if (Replaced.Handle && !Replaced.Handle->HasLoadCompleted() && !Replaced.Handle->WasCanceled())
+        {
+            Replaced.Handle->CancelHandle();
+        }
+    }
+    if (UVoiceSet* Loaded = Character->VoiceSet.Get())
+    {
+        return Loaded->StartVoiceSetByType(VoiceSetType, Character, std::move(OnFinished), InPriority) != nullptr;
+    }
+    FPendingVoiceSetLoad Request;
+    Request.VoiceSetType = VoiceSetType;
+    Request.OnFinished = std::move(OnFinished);
+    Request.Priority = InPriority;
+    Request.Serial = ++LastVoiceSetLoadSerial;
+    const TWeakObjectPtr<UCinematicSubsystem> WeakThis(this);
+    Request.Handle = UAssetManager::GetStreamableManager().RequestAsyncLoad(
+        Character->VoiceSet.ToSoftObjectPath(), std::function<void()>([WeakThis, Serial = Request.Serial] {
+            if (UCinematicSubsystem* Subsystem = WeakThis.Get())
+            {
+                Subsystem->OnVoiceSetLoaded(Serial);
+            }
+        }));
+    PendingVoiceSetLoads.emplace_back(Character, std::move(Request));
+    return true;
+}
+
+void UCinematicSubsystem::OnVoiceSetLoaded(uint64 Serial)
+{
+    const auto Pending = std::ranges::find_if(PendingVoiceSetLoads, [Serial](const auto& Entry) { return Entry.second.Serial == Serial; });
+    if (Pending == PendingVoiceSetLoads.end())
+    {
+        return;
+    }
+    ACinematicCharacter* Character = Pending->first.Get();
+    FPendingVoiceSetLoad Request = std::move(Pending->second);
+    PendingVoiceSetLoads.erase(Pending);
+    if (Request.Handle)
+    {
+        Request.Handle->ReleaseHandle();
+    }
+    UVoiceSet* VoiceSet = Character ? Character->VoiceSet.Get() : nullptr;
+    if (VoiceSet && IsValid(VoiceSet) && VoiceSet->StartVoiceSetByType(Request.VoiceSetType, Character, Request.OnFinished, Request.Priority))
+    {
+        return;
+    }
+    // The caller learns that nothing will play.
+    Request.OnFinished.ExecuteIfBound();
+}
+
 void UCinematicSubsystem::WaitForEndFadeIn(UCinematicDialogue* Dialogue, float Delay, float FadeInDuration)
 {
     UWorld* World = GetWorld();
@@ -685,7 +765,10 @@ void UCinematicSubsystem::ForEachDefaultPostDialogueAction(EDialoguePlaybackMode
 
 void UCinematicSubsystem::RegisterGameplayDialogue(UCinematicDialogue* Dialogue)
 {
-    // Binding resolvers are registered here once the binding subsystem resolves dialogues.
+    if (UCinematicBindingSubsystem* Bindings = GetBindingSubsystem())
+    {
+        Bindings->AddResolver(Dialogue);
+    }
     const TWeakObjectPtr<UCinematicDialogue> Weak(Dialogue);
     Dialogue->OnLineStarted.AddWeakLambda(this, [this, Weak](const FGuid& Line) {
         if (UCinematicDialogue* Live = Weak.Get())
@@ -807,6 +890,10 @@ void UCinematicSubsystem::OnGameplayLineFinished(UCinematicDialogue* Dialogue, c
 
 void UCinematicSubsystem::UnregisterGameplayDialogue(UCinematicDialogue* Dialogue)
 {
+    if (UCinematicBindingSubsystem* Bindings = GetBindingSubsystem(); Bindings && Dialogue)
+    {
+        Bindings->RemoveResolver(Dialogue);
+    }
     const auto Listed = std::find_if(ActiveGameplayDialogues.begin(), ActiveGameplayDialogues.end(),
                                      [Dialogue](const auto& Weak) { return Dialogue && Weak.Get() == Dialogue; });
     if (Listed == ActiveGameplayDialogues.end())

@@ -477,10 +477,26 @@ void UCinematicDialogue::BindSpeaker(AActor* Actor, const FGameplayTag& Tag)
 
 void UCinematicDialogue::BindParticipants(const std::vector<TWeakObjectPtr<AActor>>& Actors, FName InStartInputName)
 {
-    // Binding the offered actors by their voice waits for the character's voice tag; the participants whose
-    // selector finds their actor are bound here.
-    (void)Actors;
+    // Every participant is wanted: no per-input cache of gameplay speakers is authored until the authoring tools
+    // produce one.
     (void)InStartInputName;
+    if (IsBindByVoiceTag())
+    {
+        for (const TWeakObjectPtr<AActor>& Offered : Actors)
+        {
+            auto* Character = Cast<ACinematicCharacter>(Offered.Get());
+            if (!IsValid(Character) || !Character->VoiceTag.IsValid())
+            {
+                continue;
+            }
+            const auto Participant = std::ranges::find_if(Spawners, [Character](const FDialogueSequenceActor& Each) { return Each.VoiceTag == Character->VoiceTag; });
+            if (Participant != Spawners.end())
+            {
+                BindSpeaker(Character, Participant->VoiceTag);
+            }
+        }
+        return;
+    }
     for (const FDialogueSequenceActor& Participant : Spawners)
     {
         const FGameplayTag Tag = GetSpeakerTagOf(Participant);
@@ -492,6 +508,24 @@ void UCinematicDialogue::BindParticipants(const std::vector<TWeakObjectPtr<AActo
         {
             BindSpeaker(Character, Tag);
         }
+    }
+}
+
+void UVoiceSet::BindParticipants(const std::vector<TWeakObjectPtr<AActor>>& Actors, FName InStartInputName)
+{
+    auto* Character = Actors.empty() ? nullptr : Cast<ACinematicCharacter>(Actors.front().Get());
+    if (IsValid(Character) && VoiceTag.IsValid() && Character->VoiceTag == VoiceTag)
+    {
+        BindSpeaker(Character, VoiceTag);
+    }
+}
+
+void UVoiceSet::PostLoad()
+{
+    UCinematicDialogue::PostLoad();
+    if (!Spawners.empty() && VoiceTag.IsValid())
+    {
+        Spawners.front().VoiceTag = VoiceTag;
     }
 }
 
@@ -771,6 +805,23 @@ void UCinematicDialogue::StopDialogue(bool bImmediate)
     // No line node plays a sequence yet: an immediate stop and a skip both finish the graph now.
     (void)bImmediate;
     FinishAllNodes(EFlowFinishPolicy::Keep, true);
+}
+
+void UCinematicDialogue::TrySkipDialogue()
+{
+    // No line node is active, nor was one before, until the line nodes exist.
+    const std::vector<UFlowNode*> Active = GetActiveNodes();
+    for (auto Node = Active.rbegin(); Node != Active.rend(); ++Node)
+    {
+        if (*Node)
+        {
+            (*Node)->Finish();
+        }
+    }
+    if (Phase != ECinematicDialoguePhase::Finishing)
+    {
+        FinishAllNodes(EFlowFinishPolicy::Keep, false);
+    }
 }
 
 UCinematicDialogue* UCinematicDialogue::StartVoiceSetByType(const FGameplayTag& TypeTag, AActor* Character, TDelegate<void()> OnFinished, int32 InPriority)

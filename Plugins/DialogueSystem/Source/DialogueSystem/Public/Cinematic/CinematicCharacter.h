@@ -4,15 +4,17 @@
 // persisted-state queries and randomized chatter. The rest waits until the dialogue system exists.
 #include "Framework/Character.h"
 #include "Object/InstancedStruct.h"
+#include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
 
 #include <vector>
 
-class FGameplayTag;
 class UAkAudioEvent;
 class UAkComponent;
 class UCinematicDialogue;
 class UScriptStruct;
+class UVoiceSet;
 
 // Which of a character's states a store records, beyond the ones the character registers itself. The types
 // are state structures.
@@ -100,6 +102,10 @@ public:
     // Idle lines the character says on its own now and then.
     void SetRandomizedChatterEnabled(bool bEnabled) { bRandomizedChatter = bEnabled; }
     bool IsRandomizedChatterEnabled() const { return bRandomizedChatter; }
+    // The character's own barks: the voice set of its voice, loaded when a bark needs it.
+    TSoftObjectPtr<UVoiceSet> VoiceSet;
+    // Who the character is as a speaker: dialogues that bind by voice and voice sets match it.
+    FGameplayTag VoiceTag;
 
     // --- dialogue notifications (the cinematic subsystem's, bound from begin play to end play) ---
     // A dialogue began playing: a participant hears its response lines (the two handlers below) from now on.

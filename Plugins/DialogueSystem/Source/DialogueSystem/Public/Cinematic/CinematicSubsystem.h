@@ -13,6 +13,7 @@
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 #include "SaveGameInterface.h"
+#include "Cinematic/CinematicBindingResolver.h"
 #include "Cinematic/DialoguePlaybackParams.h"
 #include "Cinematic/PostDialogueAction.h"
 #include "Cinematic/UsedChoices.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -41,6 +43,8 @@ class UDialogueAudioPreset;
 class UDialogueStartupTaskBase;
 class UFlowNode;
 class UFlowSubsystem;
+class UCinematicBindingSubsystem;
+class FStreamableHandle;
 
 // How prominent a character is in a dialogue (values content compares).
 QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
@@ -50,14 +54,6 @@ QS_ENUM(EDialoguePlaybackMode, uint8, Cinematic = 0, Gameplay = 1, CinematicGame
 
 // Where a running dialogue stands: before its start, preparing, executing its graph, or finishing.
 QS_ENUM(ECinematicDialoguePhase, uint8, None = 0, Starting = 1, ExecutingGraph = 2, Finishing = 3)
-
-// A character bound as a speaker of a dialogue, and what the dialogue asks of it while its responses play.
-struct FDialogueSpeakerEntry
-{
-    TWeakObjectPtr<ACharacter> Character;
-    // The character's movement is held while it speaks a response of a gameplay dialogue.
-    bool bBlockMovementDuringResponse = false;
-};
 
 // One participant of a dialogue: how its actor is found and what it is to the dialogue.
 struct FDialogueSequenceActor
@@ -71,6 +67,8 @@ struct FDialogueSequenceActor
     bool bIsInitiallyVisible = false;
     // The actor the selector finds is bound when the dialogue begins.
     bool bBindToSpawnedActor = false;
+    // The game holds the participant's movement while it speaks a line of a Gameplay dialogue.
+    bool bBlockMovementDuringResponse = false;
     // Actions run for this participant after the dialogue, and default actions it refuses (by structure type).
     std::vector<FInstancedStruct> AdditionalPostDialogueActions;
     std::vector<FInstancedStruct> ExcludePostDialogueActions;
@@ -93,7 +91,7 @@ class UCinematicSubsystem;
 // The run of an instance: None --StartDialogue--> Starting (start fade-out, startup tasks) --all tasks done-->
 // ExecutingGraph --graph end or StopDialogue--> Finishing (end fade or freeze, participants restored, removed from
 // the subsystem). A cinematic dialogue asked for while another plays waits in the subsystem's queue in None.
-class UCinematicDialogue : public UFlowAsset
+class UCinematicDialogue : public UFlowAsset, public ICinematicBindingResolver
 {
     QS_CLASS(UCinematicDialogue, UFlowAsset)
 public:
@@ -190,6 +188,8 @@ public:
     void StartDialogue(const FDialoguePlaybackParams& Params);
     // bImmediate: the current node stops at once; otherwise the dialogue skips to its end.
     void StopDialogue(bool bImmediate);
+    // Skips to the end: the active nodes finish, the last first, then the graph does (unless already finishing).
+    void TrySkipDialogue();
     // On a voice set's asset: starts the bark type's entry with the character, or null when the type has no
     // input or the start is refused.
     UCinematicDialogue* StartVoiceSetByType(const FGameplayTag& TypeTag, AActor* Character, TDelegate<void()> OnFinished, int32 InPriority);
@@ -246,23 +246,23 @@ public:
     virtual AActor* FindLineSpeaker(const FGuid& LineGuid) const { return nullptr; }
     virtual AActor* GetSpeakingCharacter() const { return nullptr; }
 
+    // Sequence bindings while the graph runs: no sequence is answered for until the line nodes play theirs; a
+    // speaker tag's actor is its bound character, whose voice event is the line's (the audio external-source
+    // subsystem's events take part once it exists).
+    bool CanResolveSequence(const UMovieSceneSequence*) const override { return false; }
+    AActor* ResolveActor(const FGameplayTag& Tag) const override { return FindBoundCharacter(Tag); }
+    UAkAudioEvent* ResolveVoiceEvent(const FGameplayTag& SpeakerTag, const FGuid& LineGuid) const override;
+
     // Line nodes let their held sequences go; the run ended; the localized texts changed while it ran.
     TMulticastDelegate<void()> OnReleaseHeldSequences;
     TMulticastDelegate<void()> OnDialogueRunFinished;
     TMulticastDelegate<void()> OnRefreshLineTexts;
 
-    // The bound speakers: the characters that take part in the dialogue.
-    std::vector<FDialogueSpeakerEntry> Speakers;
-    // The entry whose character is this one; null for a character that takes no part (and for null).
-    const FDialogueSpeakerEntry* FindSpeakerEntry(const ACharacter* Character) const;
-    bool HasParticipant(const ACharacter* Character) const { return FindSpeakerEntry(Character) != nullptr; }
-    // A response line started or finished, with the character that speaks it (null when none resolves).
-    TMulticastDelegate<void(ACharacter* Speaker)> OnResponseStarted;
-    TMulticastDelegate<void(ACharacter* Speaker)> OnResponseFinished;
-    // The point of its active response node; none while no response node is active.
-    std::optional<FDialogueResumePoint> ActiveResponse;
-    // The dialogue finished (played out or was stopped); listeners bind and unbind by handle.
-    TMulticastDelegate<void(UCinematicDialogue* Dialogue)> OnFinished;
+    // The line's speaker resolves to exactly this character.
+    bool IsSpeakerOfLine(const AActor* Character, const FGuid& LineGuid) const { return Character && FindLineSpeaker(LineGuid) == Character; }
+    // Where a later start resumes: the active response node and its current line; none until the response node
+    // exists.
+    virtual std::optional<FDialogueResumePoint> GetActiveResponsePoint() const { return std::nullopt; }
 
 private:
     // The fade fields of a transition whose override flags are set.
@@ -314,6 +314,8 @@ public:
     UCinematicDialogue* GetActiveDialogue() const { return ActiveDialogue.Get(); }
     // The flow subsystem of the world's game instance, which runs the dialogues' graphs.
     UFlowSubsystem* GetFlowSubsystem() const;
+    // Where the running dialogues answer their sequences' speaker bindings.
+    UCinematicBindingSubsystem* GetBindingSubsystem() const;
     bool IsDialogueActive() const { return ActiveDialogue.IsValid(); }
     // The running gameplay dialogues in start order, and the cinematic ones waiting for the active one to end.
     std::vector<TWeakObjectPtr<UCinematicDialogue>> ActiveGameplayDialogues;
@@ -332,6 +334,21 @@ public:
     UCinematicDialogue* GetActiveCinematicGameplayDialogue() const;
     // Whether the character speaks the current line of some gameplay dialogue.
     bool IsCurrentlySpeakingInGameplayDialogue(const ACharacter* Character) const;
+
+    // Starts the bark type from the character's own voice set; a set not in memory is loaded first and the start
+    // follows (true). A later request of the character replaces a pending one, whose OnFinished runs at once;
+    // OnFinished also runs when the loaded set plays nothing. False without a character or a voice set.
+    bool StartVoiceTagDialogue(ACinematicCharacter* Character, const FGameplayTag& VoiceSetType, TDelegate<void()> OnFinished, int32 InPriority);
+    struct FPendingVoiceSetLoad
+    {
+        std::shared_ptr<FStreamableHandle> Handle;
+        FGameplayTag VoiceSetType;
+        TDelegate<void()> OnFinished;
+        int32 Priority = 0;
+        // Tells this request's completion from that of one it replaced.
+        uint64 Serial = 0;
+    };
+    std::vector<std::pair<TWeakObjectPtr<ACinematicCharacter>, FPendingVoiceSetLoad>> PendingVoiceSetLoads;
 
     // Gameplay dialogues paused until the character stops speaking in another one.
     std::vector<std::pair<TWeakObjectPtr<AActor>, std::vector<TWeakObjectPtr<UCinematicDialogue>>>> DialoguesWaitingForSpeaker;
@@ -466,6 +483,8 @@ protected:
 
 private:
     void RegisterDefaultStartupTasks();
+    void OnVoiceSetLoaded(uint64 Serial);
+    uint64 LastVoiceSetLoadSerial = 0;
     struct FEndFadeInWait
     {
         // Compared only: the instance is gone once its frame ends.

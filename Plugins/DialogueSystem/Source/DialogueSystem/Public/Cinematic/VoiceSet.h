@@ -10,4 +10,8 @@ public:
     UVoiceSet() { PlaybackMode = EDialoguePlaybackMode::Gameplay; }
     // The voice whose barks the set holds.
     FGameplayTag VoiceTag;
+    // The set's one participant speaks with the set's voice.
+    void PostLoad() override;
+    // Only the first offered actor, bound under the set's voice when it is its own voice.
+    void BindParticipants(const std::vector<TWeakObjectPtr<AActor>>& Actors, FName InStartInputName) override;
 };

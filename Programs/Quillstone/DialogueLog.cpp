@@ -1,0 +1,168 @@
+#include "DialogueLog.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/StartupTasks/DialogueStartupTaskBase.h"
+#include "Content/ContentLoader.h"
+#include "Core/Log.h"
+#include "FactsDB.h"
+#include "Framework/GameInstance.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "Object/WeakObjectPtr.h"
+#include "QuestComponent.h"
+#include "QuestSystemInterface.h"
+#include "Tags/GameplayTagsManager.h"
+
+#include <memory>
+#include <vector>
+
+QS_DECLARE_LOG_CATEGORY(LogQuillstoneDialogue);
+QS_DEFINE_LOG_CATEGORY(LogQuillstoneDialogue, Log);
+
+namespace
+{
+constexpr const char* GreetingPath = "/Game/Dialogues/DLG_DemoGreeting";
+constexpr float GreetingDelay = 2.0f;
+FTimerHandle GreetingTimer;
+TWeakObjectPtr<UWorld> GreetingWorld;
+
+FString PhaseName(ECinematicDialoguePhase Phase) { return StaticEnum<ECinematicDialoguePhase>()->GetNameStringByValue(int64(Phase)); }
+
+AActor* FindVillager(UWorld& World)
+{
+    const FGameplayTag Villager = UGameplayTagsManager::Get().RequestGameplayTag(FName("Character.Demo.Villager"), false);
+    AActor* Found = nullptr;
+    World.ForEachActor(ACinematicCharacter::StaticClass(), [&](AActor* Actor) {
+        const auto* Quest = Actor->FindComponentByClass<UQuestComponent>();
+        if (!Found && Villager.IsValid() && Quest && Quest->IDTags.HasTagExact(Villager))
+        {
+            Found = Actor;
+        }
+    });
+    return Found;
+}
+
+// What the greeting's run shows while it goes: the participants it took into cinematic mode. An object, since the
+// playback start is a script event.
+class UDemoGreetingWatch : public UObject
+{
+    QS_CLASS(UDemoGreetingWatch, UObject)
+public:
+    FString Name;
+    std::vector<TWeakObjectPtr<ACinematicCharacter>> Participants;
+
+    void OnPlaybackStarted(UCinematicDialogue* Dialogue, bool)
+    {
+        if (!Dialogue)
+        {
+            return;
+        }
+        for (const UDialogueStartupTaskBase* Task : Dialogue->StartupTasks)
+        {
+            if (Task)
+            {
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: startup task %s started and finished", Name.c_str(), Task->GetClass()->GetName().c_str());
+            }
+        }
+        Dialogue->ForEachBoundSpeaker([this](const FGameplayTag& Tag, AActor* Actor) {
+            auto* Character = Cast<ACinematicCharacter>(Actor);
+            if (Character && Character->IsInCinematicMode())
+            {
+                Participants.emplace_back(Character);
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s (%s) entered cinematic mode", Name.c_str(), Actor->GetName().c_str(), Tag.ToString().c_str());
+            }
+        });
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Name.c_str(), PhaseName(Dialogue->Phase).c_str());
+    }
+};
+
+void LogFact(UWorld* World)
+{
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
+    const FGameplayTag Greeted = UGameplayTagsManager::Get().RequestGameplayTag(FName("Demo.Dialogue.Greeted"), false);
+    if (Facts && Greeted.IsValid())
+    {
+        QS_LOG(LogQuillstoneDialogue, Display, "Fact %s = %d", Greeted.ToString().c_str(), Facts->FactGetInt(Greeted));
+    }
+}
+
+void Start(UWorld* World)
+{
+    UCinematicSubsystem* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    auto* Asset = FContentLoader::LoadObject<UCinematicDialogue>(FSoftObjectPath(GreetingPath));
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    AActor* Villager = World ? FindVillager(*World) : nullptr;
+    if (!Cinematics || !Asset || !Controller || !Controller->GetPawn() || !Villager)
+    {
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: not started (no dialogue, player or villager)", GreetingPath);
+        return;
+    }
+    auto* Watch = NewObject<UDemoGreetingWatch>(World);
+    Watch->Name = Asset->GetName();
+    const TWeakObjectPtr<UWorld> WeakWorld(World);
+    Cinematics->OnDialogueStarted.AddWeakLambda(Watch, [Watch, WeakWorld] {
+        const UCinematicSubsystem* Subsystem = WeakWorld.IsValid() ? WeakWorld->GetSubsystem<UCinematicSubsystem>() : nullptr;
+        if (const UCinematicDialogue* Dialogue = Subsystem ? Subsystem->GetActiveDialogue() : nullptr)
+        {
+            QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Watch->Name.c_str(), PhaseName(Dialogue->Phase).c_str());
+        }
+    });
+    Cinematics->OnPlaybackStarted.AddUnique(TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(
+        Watch, FName("OnPlaybackStarted"), &UDemoGreetingWatch::OnPlaybackStarted));
+    Cinematics->OnPlaybackFinished.AddWeakLambda(Watch, [Watch, WeakWorld] {
+        const UCinematicSubsystem* Subsystem = WeakWorld.IsValid() ? WeakWorld->GetSubsystem<UCinematicSubsystem>() : nullptr;
+        if (const UCinematicDialogue* Dialogue = Subsystem ? Subsystem->GetActiveDialogue() : nullptr)
+        {
+            QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Watch->Name.c_str(), PhaseName(Dialogue->Phase).c_str());
+        }
+    });
+    Cinematics->OnDialogueFinished.AddWeakLambda(Watch, [Watch, WeakWorld](UCinematicDialogue*, bool bKeepState) {
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: finished (state kept: %s)", Watch->Name.c_str(), bKeepState ? "yes" : "no");
+        for (const TWeakObjectPtr<ACinematicCharacter>& Weak : Watch->Participants)
+        {
+            if (const ACinematicCharacter* Character = Weak.Get(); Character && !Character->IsInCinematicMode())
+            {
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s left cinematic mode", Watch->Name.c_str(), Character->GetName().c_str());
+            }
+        }
+        Watch->Participants.clear();
+        LogFact(WeakWorld.Get());
+    });
+    FDialoguePlaybackParams Params;
+    Params.WorldContext = World;
+    Params.Participants = {Controller->GetPawn(), Villager};
+    UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
+    if (!Instance)
+    {
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: refused", Watch->Name.c_str());
+        return;
+    }
+    QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s, starting", Watch->Name.c_str(), PhaseName(Instance->Phase).c_str());
+    Instance->StartDialogue(Params);
+}
+} // namespace
+
+QS_IMPLEMENT_CLASS(UDemoGreetingWatch, "QuillstoneGame")
+
+void QuillstoneDialogueLog::StartDemoGreeting(UWorld* World, bool bScriptedInput)
+{
+    // Only the demo map has the villager; a scripted run keeps its walks.
+    if (!World || bScriptedInput || !FindVillager(*World))
+    {
+        return;
+    }
+    GreetingWorld = World;
+    World->GetTimerManager().SetTimer(GreetingTimer, FTimerDelegate::CreateLambda([] { Start(GreetingWorld.Get()); }), GreetingDelay, false);
+}
+
+void QuillstoneDialogueLog::StopDemoGreeting()
+{
+    if (UWorld* World = GreetingWorld.Get())
+    {
+        World->GetTimerManager().ClearTimer(GreetingTimer);
+    }
+    GreetingWorld.Reset();
+}
