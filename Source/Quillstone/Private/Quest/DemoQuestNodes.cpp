@@ -1,10 +1,10 @@
-#include "DemoQuestNodes.h"
+#include "Quest/DemoQuestNodes.h"
 #include "FactsDB.h"
 #include "_New/QuestGraphInstance.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UDemoQuestNodeWaitForFact, "QuillstoneGame", [](auto& C) { QS_PROPERTY(C, Fact); })
-QS_IMPLEMENT_CLASS(UDemoQuestNodeWaitForFact_Controller, "QuillstoneGame")
+QS_IMPLEMENT_CLASS(UDemoQuestNodeWaitForFact, "Quillstone", [](auto& C) { QS_PROPERTY(C, Fact); })
+QS_IMPLEMENT_CLASS(UDemoQuestNodeWaitForFact_Controller, "Quillstone")
 
 namespace
 {
