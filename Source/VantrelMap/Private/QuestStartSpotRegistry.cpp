@@ -4,11 +4,12 @@
 #include "MappinSystemInterface.h"
 #include "Quest.h"
 #include "Content/AssetRegistry.h"
+#include "Core/GuidBytes.h"
 #include "Core/Hash.h"
 #include "Framework/Actor.h"
-#include "Framework/SceneComponent.h"
 #include "Framework/World.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
@@ -36,33 +37,6 @@ EStartSpotSource SourceKind(const UQuest& Quest)
     return Cast<UTransportMappinSource>(Source) ? EStartSpotSource::Transport : EStartSpotSource::None;
 }
 
-} // namespace
-
-// The Id's four words and the index, each little-endian.
-int64 FQuestStartSpotRegistry::MakeStartSpotHandle(const FGuid& QuestId, int32 Index)
-{
-    const uint32 Words[5] = {QuestId.A, QuestId.B, QuestId.C, QuestId.D, uint32(Index)};
-    uint8 Bytes[sizeof(Words)];
-    for (size_t Word = 0; Word < 5; ++Word)
-    {
-        for (size_t Byte = 0; Byte < 4; ++Byte)
-        {
-            Bytes[Word * 4 + Byte] = uint8(Words[Word] >> (8 * Byte));
-        }
-    }
-    return int64(XXH3Hash64(Bytes, sizeof(Bytes)));
-}
-
-namespace
-{
-
-// A loaded actor's root-component location (zero without a root component).
-FVector ActorLocation(const AActor& Actor)
-{
-    const USceneComponent* Root = Actor.GetRootComponent();
-    return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
-}
-
 bool Lists(const std::vector<int64>& Handles, int64 Handle) { return std::find(Handles.begin(), Handles.end(), Handle) != Handles.end(); }
 
 UCommunitySystemInterface* FindCommunitySystem(const UMappinSystemInterface& Mappins)
@@ -71,6 +45,19 @@ UCommunitySystemInterface* FindCommunitySystem(const UMappinSystemInterface& Map
     return World ? World->GetSubsystem<UCommunitySystemInterface>() : nullptr;
 }
 } // namespace
+
+// The Id's 16 bytes, then the index's 4, each word little-endian.
+int64 FQuestStartSpotRegistry::MakeStartSpotHandle(const FGuid& QuestId, int32 Index)
+{
+    uint8 Bytes[20];
+    const std::array<uint8, 16> Id = GuidLittleEndianBytes(QuestId);
+    std::memcpy(Bytes, Id.data(), Id.size());
+    for (size_t Byte = 0; Byte < 4; ++Byte)
+    {
+        Bytes[16 + Byte] = uint8(uint32(Index) >> (8 * Byte));
+    }
+    return int64(XXH3Hash64(Bytes, sizeof(Bytes)));
+}
 
 // --- entries ---
 
@@ -165,7 +152,7 @@ void FQuestStartSpotRegistry::RegisterMappinSource(FMappinSourceEntry& Entry)
         }
         else if (const AActor* Actor = static_cast<const UStaticActorMappinSource*>(Source)->Actor.Get())
         {
-            Position = ActorLocation(*Actor);
+            Position = Actor->GetActorLocation();
         }
         if (Position != FVector(DBL_MAX, DBL_MAX, DBL_MAX))
         {
@@ -185,7 +172,7 @@ void FQuestStartSpotRegistry::RegisterMappinSource(FMappinSourceEntry& Entry)
         const std::vector<int64> Previous = Entry.MappinHandles;
         std::vector<int64> Seen;
         Communities->ForEachStubMember(StubId, StubSource->CommunityStubDefinition, [&](const FCommunityStubMember& Member) {
-            const FVector Location = Member.Actor ? ActorLocation(*Member.Actor) : Member.KeptLocation.value_or(FVector::ZeroVector());
+            const FVector Location = Member.Actor ? Member.Actor->GetActorLocation() : Member.KeptLocation.value_or(FVector::ZeroVector());
             const int64 Handle = MakeStartSpotHandle(Quest->Id, Member.Index);
             Seen.push_back(Handle);
             if (Lists(Entry.MappinHandles, Handle))

@@ -1,5 +1,6 @@
 #include "JournalSaveRecord.h"
 #include "SaveArchiveBase.h"
+#include "Core/GuidBytes.h"
 #include "Core/Hash.h"
 #include "Core/StringUtils.h"
 
@@ -141,16 +142,8 @@ bool ReadMap(SaveArchiveBase& Archive, const char* Field, std::vector<FJournalQu
 
 int32 HashObjectiveId(const FGuid& Id)
 {
-    uint8 Bytes[16];
-    const uint32 Words[4] = {Id.A, Id.B, Id.C, Id.D};
-    for (int32 W = 0; W < 4; ++W)
-    {
-        for (int32 B = 0; B < 4; ++B)
-        {
-            Bytes[W * 4 + B] = uint8(Words[W] >> (8 * B));
-        }
-    }
-    return int32(uint32(CityHash64(Bytes, sizeof(Bytes))));
+    const std::array<uint8, 16> Bytes = GuidLittleEndianBytes(Id);
+    return int32(uint32(CityHash64(Bytes.data(), Bytes.size())));
 }
 
 bool FJournalSaveRecord::Write(SaveArchiveBase& Archive) const

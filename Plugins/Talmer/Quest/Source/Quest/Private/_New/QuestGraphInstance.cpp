@@ -272,7 +272,8 @@ void UQuestGraphInstance::RestorePath(const FQuestFullPath& Path, int32 Depth)
         if (!Class || !Class->IsChildOf(UQuestSketch::StaticClass()))
         {
             const FString Name = Node ? Node->GetName() : FString("None");
-            const FString ClassName = SubSketch && !SubSketch->GetSketchDisplayName().empty() ? SubSketch->GetSketchDisplayName() : FString("None_C");
+            const FString Shown = SubSketch ? SubSketch->GetSketchDisplayName() : FString();
+            const FString ClassName = !Shown.empty() ? Shown : FString("None_C");
             Instance->ReportUnresolved("[" + Name + "]" + QuestIdText(Id) + " (" + ClassName + ")", true);
             return;
         }
