@@ -1,11 +1,15 @@
 #include "ObjectTestTypes.h"
 #include "Object/ClassRegistration.h"
+#include "Object/ObjectPathLess.h"
 #include "Object/Property.h"
 #include "Object/WeakObjectPtr.h"
 #include "Core/ConfigCache.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -194,6 +198,20 @@ TEST_F(ObjectTest, UnnamedObjectsGetUniqueNamesAndPathsFollowTheirOuters)
     UTestThing* C = NewObject<UTestThing>(Package);
     EXPECT_NE(B->GetFName(), C->GetFName());
     EXPECT_EQ(B->GetFName().GetPlainNameString(), "TestThing");
+}
+
+TEST_F(ObjectTest, AMapKeyedByObjectPathListsItsKeysByPathWhateverTheirAddresses)
+{
+    UPackage* Package = NewObject<UPackage>(nullptr, nullptr, FName("/Game/Tests/Order"));
+    UTestThing* Late = NewObject<UTestThing>(Package, nullptr, FName("Beta"));
+    UTestThing* Early = NewObject<UTestThing>(Package, nullptr, FName("Alpha"));
+    std::map<UObject*, int32, FObjectPathLess> Keys{{Late, 2}, {nullptr, 0}, {Early, 1}};
+    std::vector<UObject*> Order;
+    for (const auto& [Key, Value] : Keys)
+    {
+        Order.push_back(Key);
+    }
+    EXPECT_THAT(Order, testing::ElementsAre(nullptr, Early, Late));
 }
 
 TEST_F(ObjectTest, FindingByNameAnswersTheFirstLiveObjectOfThatNameUnderItsOuterAndClass)

@@ -209,7 +209,7 @@ out=$("$GAME" -frames=30 -savedir="$SAVED" -saveslot=RoundTrip 2>&1) || fail "sa
 grep -qF "Game SAVED as RoundTrip!" <<<"$out" || fail "no save: $out"
 # The player's inventory after its start-up fill: the starting items, the rolled sword in its slot and the coins.
 saved_inventory=$(grep -oE "Player inventory after start-up: .*" <<<"$out")
-want_inventory=$'Player inventory after start-up: item Coin level 0 x25\nPlayer inventory after start-up: item CellarKey level 0 x1'
+want_inventory=$'Player inventory after start-up: item CellarKey level 0 x1\nPlayer inventory after start-up: item Coin level 0 x25'
 want_inventory+=$'\nPlayer inventory after start-up: item HealingPotion level 0 x3'
 want_inventory+=$'\nPlayer inventory after start-up: item Sword level 1 x1\nPlayer inventory after start-up: equipped Weapon Sword level 1, damage 12.0-18.0'
 want_inventory+=$'\nPlayer inventory after start-up: coins 25'

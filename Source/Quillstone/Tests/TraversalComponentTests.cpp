@@ -357,8 +357,22 @@ TEST_F(TraversalComponentTest, ThreadsKindsRunOneTaskEachWhileTheGameThreadMoves
     });
     Traversal->bHoldSearches = true;
     auto* Movement = Cast<UOstraCharacterMovement>(Character->GetCharacterMovement());
-    constexpr int32 Frames = 120;
-    for (int32 Frame = 0; Frame < Frames; ++Frame)
+    // At least this many frames, and on until every kind has been launched again: on a loaded machine the workers
+    // may not run at all for a while.
+    constexpr int32 MinFrames = 120;
+    constexpr int32 MaxFrames = 100000;
+    const auto EveryKindLaunchedAgain = [Traversal] {
+        for (const EKind Kind : {EKind::Vaulting, EKind::Climbing, EKind::LedgeCatching, EKind::Movement, EKind::Traversal})
+        {
+            if (Traversal->GetLaunchCount(Kind) < 2)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    int32 Frame = 0;
+    for (; Frame < MinFrames || (Frame < MaxFrames && !EveryKindLaunchedAgain()); ++Frame)
     {
         Character->SetActorLocation(FVector(-50.0 + (Frame % 40), (Frame % 7) * 3.0, 90.5));
         if (Frame % 2 == 0)
@@ -380,10 +394,10 @@ TEST_F(TraversalComponentTest, ThreadsKindsRunOneTaskEachWhileTheGameThreadMoves
     for (const EKind Kind : {EKind::Vaulting, EKind::Climbing, EKind::LedgeCatching})
     {
         SCOPED_TRACE(int32(Kind));
-        EXPECT_THAT(Traversal->GetLaunchCount(Kind), AllOf(Gt(1), Le(Frames)));
+        EXPECT_THAT(Traversal->GetLaunchCount(Kind), AllOf(Gt(1), Le(Frame)));
         EXPECT_EQ(Traversal->Finished[size_t(Kind)].load(), Traversal->GetLaunchCount(Kind));
         EXPECT_EQ(Traversal->MaxRunning[size_t(Kind)].load(), 1);
     }
-    EXPECT_THAT(Traversal->GetLaunchCount(EKind::Movement), AllOf(Gt(1), Le(Frames)));
-    EXPECT_THAT(Traversal->GetLaunchCount(EKind::Traversal), AllOf(Gt(1), Le(Frames)));
+    EXPECT_THAT(Traversal->GetLaunchCount(EKind::Movement), AllOf(Gt(1), Le(Frame)));
+    EXPECT_THAT(Traversal->GetLaunchCount(EKind::Traversal), AllOf(Gt(1), Le(Frame)));
 }

@@ -6,6 +6,7 @@
 // and raises its events inside the operation that causes them, after the state has changed. Game thread only.
 #include "InventoryPersistentData.h"
 #include "InventoryTypes.h"
+#include "Object/ObjectPathLess.h"
 #include "Interfaces/InventoryLevelProvider.h"
 #include "Items/ItemTypes.h"
 #include "Loot/LootTypes.h"
@@ -35,7 +36,7 @@ public:
 
     // --- authored ---
     // Starting items: each key is added once with the entry's quantity at the entry's level.
-    std::map<UItemBaseDataAsset*, FInventoryItem> InventoryItems;
+    std::map<UItemBaseDataAsset*, FInventoryItem, FObjectPathLess> InventoryItems;
     // The slots this inventory has (the keys) with an optional default item each.
     std::map<EEquipmentSlotType, UItemBaseDataAsset*> EquipmentSlots;
     // Base carry limit in weight units; 0 or less: no limit.

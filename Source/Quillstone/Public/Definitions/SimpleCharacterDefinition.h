@@ -2,6 +2,7 @@
 // The definition of a simple creature (no abilities or combat): mesh, anim class, capsule and how it flees.
 #include "Definitions/VantrelGenericCharacterDefinition.h"
 #include "InventoryTypes.h"
+#include "Object/ObjectPathLess.h"
 #include "Object/SubclassOf.h"
 
 #include <map>
@@ -43,7 +44,7 @@ public:
     TSubclassOf<UAnimInstance> DefaultAnimLayer;
     std::vector<TSubclassOf<UAnimInstance>> AdditionalAnimLayers;
     // What the body holds once dead; a creature without any leaves no lootable body.
-    std::map<UItemBaseDataAsset*, FInventoryItem> InventoryItems;
+    std::map<UItemBaseDataAsset*, FInventoryItem, FObjectPathLess> InventoryItems;
     ULootTableDataAsset* LootTable = nullptr;
     std::map<FName, bool> LootTableOptions;
 

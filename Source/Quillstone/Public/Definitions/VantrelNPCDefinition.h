@@ -6,6 +6,7 @@
 #include "Content/DataTable.h"
 #include "Core/Text.h"
 #include "InventoryTypes.h"
+#include "Object/ObjectPathLess.h"
 #include "Loot/LootTypes.h"
 #include "Object/SubclassOf.h"
 #include "Tags/GameplayTagContainer.h"
@@ -38,7 +39,7 @@ public:
     FGameplayTagContainer QuestTags;
     UCharacterAbilityConfig* CharacterAbilityConfig = nullptr;
     // Given to the pawn's inventory component: starting items, carry limit, loot and the items equipped at start.
-    std::map<UItemBaseDataAsset*, FInventoryItem> InventoryItems;
+    std::map<UItemBaseDataAsset*, FInventoryItem, FObjectPathLess> InventoryItems;
     float WeightLimit = 0.0f;
     ULootTableDataAsset* LootTable = nullptr;
     std::vector<FLootTableItemConfig> AdditionalLoot;

@@ -4,6 +4,7 @@
 // nodes grant rows through ApplyRewardRow; every failure is reported as a text through the node that asked, and a
 // failed step never stops the later ones. Game thread only.
 #include "InventoryTypes.h"
+#include "Object/ObjectPathLess.h"
 #include "QuestRewardTypes.h"
 #include "Content/DataTable.h"
 #include "Core/Random.h"
@@ -26,7 +27,7 @@ struct FQuestItemTransactionRow : public FTableRowBase
 {
     QS_DERIVED_STRUCT(FQuestItemTransactionRow, FTableRowBase)
     // Items and quantities, granted in the map's order.
-    std::map<UItemBaseDataAsset*, int32> TransactionItems;
+    std::map<UItemBaseDataAsset*, int32, FObjectPathLess> TransactionItems;
     // Authored, not read by the grant.
     bool bForceItemLevels = false;
     uint8 ForcedLevelBase = 0;

@@ -248,10 +248,10 @@ int32 UCraftingSubsystem::GetPlayerCraftIngredientsModifier() const { return Pla
 int32 UCraftingSubsystem::GetPlayerCraftDailyFreeItems() const { return PlayerAttribute("CraftingDailyFreeItems"); }
 int32 UCraftingSubsystem::GetPlayerCraftLimitOverride() const { return PlayerAttribute("MaxCraftedItemsOverride"); }
 
-std::map<UItemBaseDataAsset*, int32> UCraftingSubsystem::GetRequiredIngredients(const FCraftingRecipeRow& Recipe) const
+std::map<UItemBaseDataAsset*, int32, FObjectPathLess> UCraftingSubsystem::GetRequiredIngredients(const FCraftingRecipeRow& Recipe) const
 {
     const int64 Modifier = GetPlayerCraftIngredientsModifier();
-    std::map<UItemBaseDataAsset*, int32> Required;
+    std::map<UItemBaseDataAsset*, int32, FObjectPathLess> Required;
     for (const auto& [Ingredient, Base] : Recipe.Ingredients)
     {
         Required[Ingredient] = int32(std::clamp<int64>(int64(Base) + Modifier, 1, std::numeric_limits<int32>::max()));

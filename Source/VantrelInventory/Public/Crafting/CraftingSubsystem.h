@@ -3,6 +3,7 @@
 // table at the post-game-ready step), the recipes the player has unlocked (saved), and the crafting rules over the
 // player's inventory. Exists only in game and play-in-editor worlds that are game worlds. Game thread only.
 #include "InventoryTypes.h"
+#include "Object/ObjectPathLess.h"
 #include "SaveGameInterface.h"
 #include "TimeSystem/TimeSystemTypes.h"
 #include "Content/DataTable.h"
@@ -28,7 +29,7 @@ struct FCraftingRecipeRow : public FTableRowBase
     // The item the recipe makes; also the recipe's key.
     UItemBaseDataAsset* CraftedItem = nullptr;
     // Units of each ingredient for one craft, before the player's cost modifier.
-    std::map<UItemBaseDataAsset*, int32> Ingredients;
+    std::map<UItemBaseDataAsset*, int32, FObjectPathLess> Ingredients;
     // Carried in the data; craft limits are off.
     int32 CraftLimit = 0;
     FName Category;
@@ -90,7 +91,7 @@ public:
     // A copy of the recipe, a default row without one.
     FCraftingRecipeRow GetRecipeForItem(FItemHandle ItemHandle) const { return FindRecipe(ItemHandle); }
     // Each ingredient's count for one craft: max(1, base + the player's cost modifier), in map order.
-    std::map<UItemBaseDataAsset*, int32> GetRequiredIngredients(const FCraftingRecipeRow& Recipe) const;
+    std::map<UItemBaseDataAsset*, int32, FObjectPathLess> GetRequiredIngredients(const FCraftingRecipeRow& Recipe) const;
     int32 GetCraftingQuantityMultiplier(const FCraftingRecipeRow& Recipe) const;
     int32 GetItemCraftLimit(FItemHandle CraftableItemHandle) const { return 2147483647; }
     bool AreCraftLimitsEnabled() const { return false; }
