@@ -1,5 +1,5 @@
-# Recast and Detour (navigation meshes), as Debian ships them: headers under recastnavigation/, libRecast and
-# libDetour, no pkg-config file.
+# Recast and Detour (navigation meshes), as Debian ships them: headers under recastnavigation/, libRecast,
+# libDetour and libDetourCrowd, no pkg-config file.
 #
 # Detour's polygon references are 32 or 64 bits wide by a define (DT_POLYREF64) that the headers read and the
 # library was built with or without; code compiled the other way disagrees with the library on every reference
@@ -48,4 +48,10 @@ function(qs_find_recast)
   set(RECAST_INCLUDE_DIR "${RECAST_INCLUDE_DIR}" PARENT_SCOPE)
   set(RECAST_DEFINITIONS "${definitions}" PARENT_SCOPE)
   set(RECAST_LIBRARIES "${DETOUR_LIBRARY};${RECAST_LIBRARY}" PARENT_SCOPE)
+  # The crowd's avoidance (the AI area's crowd manager), built in the same distribution as Detour.
+  find_library(DETOUR_CROWD_LIBRARY DetourCrowd)
+  if(NOT DETOUR_CROWD_LIBRARY OR NOT EXISTS "${RECAST_INCLUDE_DIR}/DetourCrowd.h")
+    message(FATAL_ERROR "DetourCrowd not found (headers ${RECAST_INCLUDE_DIR}, library ${DETOUR_CROWD_LIBRARY}); install librecast-dev.")
+  endif()
+  set(DETOUR_CROWD_LIBRARIES "${DETOUR_CROWD_LIBRARY};${DETOUR_LIBRARY};${RECAST_LIBRARY}" PARENT_SCOPE)
 endfunction()

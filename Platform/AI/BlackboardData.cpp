@@ -2,6 +2,7 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UBlackboardData, "AIModule")
+QS_IMPLEMENT_STRUCT(FBlackboardKeySelector, "AIModule", [](auto& S) { QS_PROPERTY(S, SelectedKeyName); })
 
 const FBlackboardEntry* UBlackboardData::FindKey(FName KeyName) const
 {

@@ -31,8 +31,10 @@ public:
     std::vector<FBlackboardEntry> Keys;
 };
 
+// Content names the key by "SelectedKeyName"; the filters are the node's own.
 struct FBlackboardKeySelector
 {
+    QS_STRUCT(FBlackboardKeySelector)
     // Which kinds the node accepts; none listed accepts every kind. An object filter accepts object keys whose
     // base class derives from its own.
     void AddObjectFilter(const UClass* BaseClass) { AllowedTypes.push_back({EBlackboardKeyType::Object, BaseClass}); }

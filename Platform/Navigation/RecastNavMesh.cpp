@@ -5,6 +5,7 @@
 #include "Core/Random.h"
 #include "Core/Tasks.h"
 #include "Navigation/NavArea.h"
+#include "Navigation/RecastCoordinates.h"
 #include "Navigation/RecastGraphSearch.h"
 #include "Navigation/RecastKeptTiles.h"
 #include "Framework/World.h"
@@ -46,14 +47,8 @@ QS_DEFINE_LOG_CATEGORY(LogRecastNavMesh, Log);
 
 namespace
 {
-// Recast and Detour are Y-up: the world's Z is their Y.
-void ToRecast(const FVector& V, float* Out)
-{
-    Out[0] = float(V.X);
-    Out[1] = float(V.Z);
-    Out[2] = float(V.Y);
-}
-FVector FromRecast(const float* V) { return FVector(V[0], V[2], V[1]); }
+using QS::FromRecast;
+using QS::ToRecast;
 
 // Detour's filter of the filter last asked on this thread, rebuilt only when another revision is asked: a query
 // pays one comparison, not 64 costs.
@@ -569,8 +564,15 @@ bool ARecastNavMesh::RebuildAll(const FNavigationOctree& Octree, FString& OutErr
             }
         }
     }
-    std::unique_lock Lock = LockForSwap();
-    Mesh.swap(Built);
+    {
+        std::unique_lock Lock = LockForSwap();
+        Mesh.swap(Built);
+    }
+    if (Built)
+    {
+        // Every path found before crosses polygons of the mesh replaced: their references mean nothing on this one.
+        InvalidateActivePaths([](const FNavigationPath&) { return true; });
+    }
     return bBuilt;
 }
 
@@ -1078,6 +1080,7 @@ bool ARecastNavMesh::GetCorridorPortalEdges(const std::vector<NavNodeRef>& Corri
 }
 
 const dtNavMesh* ARecastNavMesh::GetRecastMesh() const { return Mesh ? Mesh->NavMesh : nullptr; }
+uint64 ARecastNavMesh::GetRecastMeshSerial() const { return Mesh ? Mesh->Serial : 0; }
 
 bool ARecastNavMesh::ProjectPoint(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const FNavigationQueryFilter* Filter) const
 {

@@ -15,7 +15,8 @@
 // query holds the mesh's lock shared (a caller may hold it across several with FReadScope); tiles are built beside
 // the mesh and swapped in under the lock held exclusively, on the game thread only, so a query sees a tile before
 // or after its rebuild, never half of it; a swap waiting for the lock goes before queries that start meanwhile, so
-// that queries on workers never keep it out. The paths found across a rebuilt tile are invalidated right after.
+// that queries on workers never keep it out. The paths found across a rebuilt tile are invalidated right after, and
+// every path found before a build of everything (a new Detour mesh) after that build.
 //
 // Units are the world's (cm); the agent settings come from the Engine configuration's section of this class,
 // [/Script/NavigationSystem.RecastNavMesh].
@@ -212,8 +213,12 @@ public:
     // navigable end) or a partial path the query does not allow; a start equal to the end gives a one-point path.
     static FPathFindingResult FindPath(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
 
-    // Detour's mesh itself, for comparisons with Detour's own queries: read it only within an FReadScope.
+    // Detour's mesh itself, for comparisons with Detour's own queries and for the crowd: read it only within an
+    // FReadScope.
     const dtNavMesh* GetRecastMesh() const;
+    // Which Detour mesh GetRecastMesh is: a build of everything makes a new one with a new number (0 without a mesh),
+    // a rebuild of tiles keeps it. Read with the mesh held, as GetRecastMesh.
+    uint64 GetRecastMeshSerial() const;
 
 private:
     struct FMesh;

@@ -2,6 +2,7 @@
 #include "Core/StringUtils.h"
 #include "Navigation/NavModifier.h"
 #include "Navigation/NavigationOctree.h"
+#include "Navigation/RecastCoordinates.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -13,14 +14,6 @@
 
 namespace
 {
-// Recast and Detour are Y-up: the world's Z is their Y.
-void ToRecastTile(const FVector& V, float* Out)
-{
-    Out[0] = float(V.X);
-    Out[1] = float(V.Z);
-    Out[2] = float(V.Y);
-}
-
 template <typename T, void (*Free)(T*)>
 struct TRecastOwner
 {
@@ -61,7 +54,7 @@ struct FTileTriangles
             for (const FVector* Corner : {&A, &B, &C})
             {
                 Vertices.resize(Vertices.size() + 3);
-                ToRecastTile(*Corner, &Vertices[Vertices.size() - 3]);
+                QS::ToRecast(*Corner, &Vertices[Vertices.size() - 3]);
                 MinZ = bAny ? std::min(MinZ, Corner->Z) : Corner->Z;
                 MaxZ = bAny ? std::max(MaxZ, Corner->Z) : Corner->Z;
                 bAny = true;
@@ -216,8 +209,8 @@ bool BuildRecastTile(const FRecastTileSettings& Settings, int32 TileX, int32 Til
     Config.height = Config.width;
     // A hair above a whole cell below the lowest point: a surface on a whole multiple of the cell height above it
     // rasterises onto its own height, not a cell higher by the rounding of the division.
-    ToRecastTile(FVector(Around.Min.X, Around.Min.Y, Solid.MinZ - 0.99 * Settings.CellHeight), Config.bmin);
-    ToRecastTile(FVector(Around.Max.X, Around.Max.Y, Solid.MaxZ + Settings.AgentHeight), Config.bmax);
+    QS::ToRecast(FVector(Around.Min.X, Around.Min.Y, Solid.MinZ - 0.99 * Settings.CellHeight), Config.bmin);
+    QS::ToRecast(FVector(Around.Max.X, Around.Max.Y, Solid.MaxZ + Settings.AgentHeight), Config.bmax);
     if ((Config.bmax[1] - Config.bmin[1]) / Config.ch >= float(RC_SPAN_MAX_HEIGHT))
     {
         Out.Error = QS::Printf("the geometry of tile (%d, %d) spans %g cm of height; a tile holds at most %g", TileX, TileY,
@@ -323,8 +316,8 @@ bool BuildRecastTile(const FRecastTileSettings& Settings, int32 TileX, int32 Til
             continue;
         }
         LinkVertices.resize(LinkVertices.size() + 6);
-        ToRecastTile(Link.Start, &LinkVertices[LinkVertices.size() - 6]);
-        ToRecastTile(Link.End, &LinkVertices[LinkVertices.size() - 3]);
+        QS::ToRecast(Link.Start, &LinkVertices[LinkVertices.size() - 6]);
+        QS::ToRecast(Link.End, &LinkVertices[LinkVertices.size() - 3]);
         LinkRadii.push_back(Link.Radius);
         LinkFlags.push_back(Link.Flags);
         LinkAreas.push_back(Link.AreaId);

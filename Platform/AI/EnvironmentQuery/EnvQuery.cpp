@@ -24,6 +24,7 @@ QS_IMPLEMENT_STRUCT(FAIDynamicParam, "AIModule", [](auto& S) {
     QS_PROPERTY(S, ParamName);
     QS_PROPERTY(S, ParamType);
     QS_PROPERTY(S, Value);
+    QS_PROPERTY(S, BBKey);
 })
 QS_IMPLEMENT_STRUCT(FAIDataProviderValue, "AIModule", [](auto& S) { QS_PROPERTY(S, ParamName); })
 QS_IMPLEMENT_STRUCT(FAIDataProviderFloatValue, "AIModule", [](auto& S) { QS_PROPERTY(S, DefaultValue); })

@@ -431,6 +431,19 @@ TEST_F(NavPathChangeTest, ARebuiltTileInvalidatesThePathsAcrossItAndTellsTheirOb
     EXPECT_EQ(Active.size(), 2u);
 }
 
+TEST_F(NavPathChangeTest, ABuildOfEverythingInvalidatesEveryPathFoundOnTheMeshItReplaces)
+{
+    const std::shared_ptr<FNavigationPath> Before = Find(FVector(-1800, 0, 0), FVector(-1200, 100, 0));
+    ASSERT_TRUE(Before);
+    const uint64 Serial = NavMesh()->GetRecastMeshSerial();
+    ASSERT_NE(Build(), nullptr);
+    EXPECT_NE(NavMesh()->GetRecastMeshSerial(), Serial) << "a new Detour mesh";
+    EXPECT_FALSE(Before->IsUpToDate()) << "its polygons were the old mesh's";
+    const std::shared_ptr<FNavigationPath> After = Find(FVector(-1800, 0, 0), FVector(-1200, 100, 0));
+    ASSERT_TRUE(After);
+    EXPECT_TRUE(After->IsUpToDate());
+}
+
 // The data's class comes from the configuration; its search replaces the mesh's and is called by the entries.
 class NavSearchReplacedTest : public NavRoomsTest
 {

@@ -1,5 +1,6 @@
 // Environment queries run by the world's query manager: steps within the frame's budget, the same answer sliced or
 // at once, run modes, scoring, bound values, contexts, and what a test can do to the running instance.
+#include "AI/BlackboardComponent.h"
 #include "AI/EnvironmentQuery/EnvQuery.h"
 #include "AI/EnvironmentQuery/EnvQueryGenerator_ActorsOfClass.h"
 #include "AI/EnvironmentQuery/EnvQueryGenerator_OnCircle.h"
@@ -16,6 +17,7 @@
 #include "Framework/Actor.h"
 #include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
+#include "Object/Property.h"
 
 #include <gmock/gmock.h>
 
@@ -693,4 +695,35 @@ TEST(EnvQueryContent, BoundValuesLoadFromContent)
     EXPECT_FALSE(Path->SkipUnreachable.GetValue());
     EXPECT_TRUE(Path->PathFromContext.GetValue());
     FAssetRegistry::Get().ClearContentRoot();
+}
+
+TEST(EnvQueryContent, ADynamicParamFromContentTakesTheValueOfTheBlackboardKeyItNamesWhenTheRequestIsMade)
+{
+    auto* Board = NewObject<UBlackboardComponent>();
+    Board->SetValueAsFloat("Range", 640.0f);
+    Board->SetValueAsBool("Loud", true);
+    struct FCase
+    {
+        const char* Json;
+        bool bWithBoard;
+        const char* Param;
+        float Expected;
+    };
+    const FCase Cases[] = {
+        {R"({"ParamName": "MinDistance", "Value": 5, "BBKey": {"SelectedKeyName": "Range"}})", true, "MinDistance", 640.0f},
+        {R"({"ParamName": "MinDistance", "Value": 5, "BBKey": {"SelectedKeyName": "Range"}})", false, "MinDistance", 5.0f},
+        {R"({"ParamName": "Shout", "ParamType": "Bool", "BBKey": {"SelectedKeyName": "Loud"}})", true, "Shout", 1.0f},
+        {R"({"ParamName": "Count", "ParamType": "Int", "Value": 3.4})", true, "Count", 3.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FAIDynamicParam Param;
+        FPropertyImportContext Context;
+        ASSERT_TRUE(ImportPropertiesFromJsonText(FAIDynamicParam::StaticStruct(), &Param, Case.Json, Context)) << Case.Json << ": " << Context.Error;
+        FEnvQueryRequest Request;
+        Request.SetDynamicParam(Param, Case.bWithBoard ? Board : nullptr);
+        const auto Found = Request.GetParameters().find(FName(Case.Param));
+        ASSERT_NE(Found, Request.GetParameters().end()) << Case.Json;
+        EXPECT_EQ(Found->second, Case.Expected) << Case.Json;
+    }
 }
