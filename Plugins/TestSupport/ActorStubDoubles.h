@@ -4,6 +4,7 @@
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "CommunityRow.h"
+#include "OstraAIEvent.h"
 #include "OstraAIStub.h"
 #include "Framework/Pawn.h"
 #include "Object/WeakObjectPtr.h"
@@ -157,6 +158,8 @@ public:
     int32 GetAgentStateValue() const override { return StateValue; }
     const UClass* GetAIConfigClass() const override { return AIConfigClass; }
     void PerformDynamicAction(const FGameplayTagContainer& ActionTags) override { DynamicActions.push_back(ActionTags); }
+    void ReceiveEvent(const FOstraAIEvent& Event) override { ReceivedEvents.push_back(Event); }
+    std::vector<FOstraAIEvent> ReceivedEvents;
     std::vector<FGameplayTagContainer> DynamicActions;
     std::vector<std::pair<FGameplayTag, FOstraAIService*>> Services;
     int32 StateValue = 0;

@@ -1,4 +1,5 @@
 #include "VantrelCharacterAnimInstance_AnimLayer.h"
+#include "OstraAITags.h"
 #include "ActorStubComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -21,10 +22,10 @@
 namespace VantrelAnimLayerTags
 {
 QS_DEFINE_NATIVE_TAG(CombatPoseService, "OstraAI.Service.Combat.Pose");
-QS_DEFINE_NATIVE_TAG(CharacterPoseLeft, "OstraAI.CharacterPose.Left");
-QS_DEFINE_NATIVE_TAG(DirectionLeft, "OstraAI.Direction.Left");
-QS_DEFINE_NATIVE_TAG(DirectionRight, "OstraAI.Direction.Right");
-QS_DEFINE_NATIVE_TAG(DirectionBottom, "OstraAI.Direction.Bottom");
+constexpr const FNativeGameplayTag& CharacterPoseLeft = TAG_OstraAI_CharacterPose_Left;
+constexpr const FNativeGameplayTag& DirectionLeft = TAG_OstraAI_Direction_Left;
+constexpr const FNativeGameplayTag& DirectionRight = TAG_OstraAI_Direction_Right;
+constexpr const FNativeGameplayTag& DirectionBottom = TAG_OstraAI_Direction_Bottom;
 } // namespace VantrelAnimLayerTags
 
 namespace

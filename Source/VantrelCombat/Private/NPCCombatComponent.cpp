@@ -32,7 +32,7 @@
 #include "NPCDefenseController.h"
 #include "NPCOffenseController.h"
 #include "Object/ClassRegistration.h"
-#include "OstraAICombatPayloads.h"
+#include "OstraAIPayloads.h"
 #include "Weapons/WeaponBase.h"
 #include "Settings/CombatConfig.h"
 #include "Animation/AnimMontage.h"
@@ -314,7 +314,7 @@ void UNPCCombatComponent::SyncTargetToStub()
         bTargetSyncPending = true;
         return;
     }
-    Board->SetForcedTarget(UOstraAIBlueprintFunctionLibrary::GetAIStub(Cast<APawn>(AggresiveTowards.Get())), 5);
+    Board->SetForcedTarget(UOstraAIBlueprintFunctionLibrary::GetAIStub(Cast<APawn>(AggresiveTowards.Get())), 5.0f);
 }
 
 void UNPCCombatComponent::OnStubInitialized(UOstraAIStub*)
@@ -605,7 +605,7 @@ FGameplayTag UNPCCombatComponent::BP_HitPlayerOpponentFromNewAI(const FCombatNot
     const FAttackData Attack = CurrentAttack;
     // The AI may make this one swing unblockable; the action asset is shared, so its flag is put back.
     const bool bWasUnblockable = Action->IsUnblockable;
-    if (AttackHitPayload.AttackTags.HasTag(CombatComponentTags::AIAttributeUnblockable))
+    if (AttackHitPayload.ActionTags.HasTag(CombatComponentTags::AIAttributeUnblockable))
     {
         Action->IsUnblockable = true;
     }

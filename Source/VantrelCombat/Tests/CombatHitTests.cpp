@@ -9,7 +9,7 @@
 #include "Framework/World.h"
 #include "GamepadVibrationDouble.h"
 #include "Items/ItemWeaponDataAsset.h"
-#include "OstraAICombatPayloads.h"
+#include "OstraAIPayloads.h"
 #include "Content/Curves.h"
 #include "Framework/BodySetup.h"
 #include "Physics/PhysScene.h"
@@ -181,11 +181,11 @@ TEST_F(CombatHitTest, AnNpcHittingAStubAIDefenderTellsTheAIWithTheAttacksTags)
         const auto* Payload = Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
         ASSERT_NE(Payload, nullptr) << Case.Name;
         EXPECT_EQ(Payload->AttackType, Tag("OstraAI.AttackHitPayload.AttackType.Melee.Swing")) << Case.Name;
-        EXPECT_EQ(Payload->AttackerStub.Get(), AttackerStub) << Case.Name;
-        EXPECT_EQ(Payload->Weapon.Get(), Attacker.Weapon) << Case.Name;
+        EXPECT_EQ(Payload->Attacker.Get(), AttackerStub) << Case.Name;
+        EXPECT_EQ(Payload->OverlappingWeaponActor.Get(), Attacker.Weapon) << Case.Name;
         EXPECT_EQ(Payload->HitLocation, FVector(50, 0, 0)) << Case.Name;
-        EXPECT_EQ(Payload->AttackTags.HasTagExact(Tag("Combat.CriticalHit")), Case.bExpectCritical) << Case.Name;
-        EXPECT_EQ(Payload->AttackTags.HasTagExact(Tag("Combat.AttackInstantKill")), Case.bExpectInstantKill) << Case.Name;
+        EXPECT_EQ(Payload->ActionTags.HasTagExact(Tag("Combat.CriticalHit")), Case.bExpectCritical) << Case.Name;
+        EXPECT_EQ(Payload->ActionTags.HasTagExact(Tag("Combat.AttackInstantKill")), Case.bExpectInstantKill) << Case.Name;
         ASSERT_NE(Payload->AttackData.GetPtr<FAttackData>(), nullptr) << Case.Name;
         EXPECT_EQ(Payload->AttackData.GetPtr<FAttackData>()->Action, Swing) << Case.Name;
         EXPECT_EQ(Reactions(), 0) << "the AI answers for its defender";
@@ -366,7 +366,7 @@ TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
 
     // The AI's unblockable swing is unblockable for this call only.
     Player->Defense = EDefenseType::Block;
-    Payload.AttackTags.AddTag(Tag("OstraAI.Action.Attribute.Unblockable"));
+    Payload.ActionTags.AddTag(Tag("OstraAI.Action.Attribute.Unblockable"));
     Attacker.Combat->CurrentAttack.Action = Swing;
     EXPECT_EQ(Attacker.Combat->BP_HitPlayerOpponentFromNewAI(Window(), Attacker.Weapon, Player, Payload), FGameplayTag());
     EXPECT_EQ(Attacker.Combat->OpponentResponse.Action, NoneAction);

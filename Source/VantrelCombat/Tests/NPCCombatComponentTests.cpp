@@ -370,7 +370,7 @@ TEST_F(NPCCombatComponentTest, ALateAgentGetsThePendingAttitudeAndTargetOnce)
     ASSERT_EQ(AI()->Factions()->Calls.size(), 1u);
     EXPECT_EQ(AI()->Factions()->Calls[0].second, EOstraAIAttitude::Hostile);
     EXPECT_EQ(Npc.Board->ForcedTarget.Get(), PlayerStub);
-    EXPECT_EQ(Npc.Board->ForcedTargetPriority, 5);
+    EXPECT_DOUBLE_EQ(Npc.Board->ForcedTargetEndTime, World()->GetTimeSeconds() + 5.0);
     EXPECT_FALSE(Npc.Combat->bAttitudeSyncPending);
     EXPECT_FALSE(Npc.Combat->bTargetSyncPending);
     EXPECT_EQ(Npc.Pawn->AbilitySystem->GetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthSegmentsAttribute()), 3.0f);

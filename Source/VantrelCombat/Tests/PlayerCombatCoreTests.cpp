@@ -14,7 +14,7 @@
 #include "VantrelStatsSettings.h"
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
-#include "OstraAICombatPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIStub.h"
 #include "Settings/CombatConfig.h"
 #include "Tags/GameplayTagQuery.h"
@@ -238,7 +238,7 @@ TEST_F(PlayerCombatCoreTest, ModeChangeTellsTheAgentTheMode)
     ASSERT_FALSE(AI()->Reported.empty());
     const FOstraAIEvent& Last = AI()->Reported.back().Event;
     ASSERT_EQ(Last.EventTag, Tag("OstraAI.Event.CombatModeChanged"));
-    const auto* Payload = Last.Payload.GetPtr<OstraAI_CombatMode_Payload>();
+    const auto* Payload = Last.Payload.GetPtr<FOstraAI_CombatMode_Payload>();
     ASSERT_NE(Payload, nullptr);
     EXPECT_EQ(Payload->CombatMode, uint8(ECombatModeType::Sword));
     EXPECT_EQ(AI()->Reported.back().Stub.Get(), PlayerStub);

@@ -14,7 +14,7 @@
 #include "Data/CombatMode.h"
 #include "Framework/CameraComponent.h"
 #include "Framework/World.h"
-#include "OstraAICombatPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIEvent.h"
 #include "PlayerAttributeSet.h"
 #include "PlayerCombatDefenceFixture.h"
@@ -102,7 +102,7 @@ protected:
     FOstraAIEvent SuccessfulHit() const
     {
         FOstraAI_AttackHit_Payload Payload;
-        Payload.TargetStub = EnemyStub;
+        Payload.Target = EnemyStub;
         FOstraAIEvent Event;
         Event.EventTag = Tag("OstraAI.Event.SuccessfulHitDealt");
         Event.Payload = FInstancedStruct::Make(Payload);
@@ -467,12 +467,12 @@ TEST_F(PlayerCombatEventsTest, AnOpenWorldKillingHitReachesAnAgentOutOfCombatAsA
         EXPECT_EQ(Event.EventTag, Tag("OstraAI.Event.AttackHit"));
         const auto* Payload = Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
         ASSERT_NE(Payload, nullptr);
-        EXPECT_EQ(Payload->AttackerStub.Get(), PlayerStub);
+        EXPECT_EQ(Payload->Attacker.Get(), PlayerStub);
         EXPECT_EQ(Payload->HitLocation, Pawn->GetActorLocation());
         FGameplayTagContainer Expected(Tag("OstraAI.Weapon.Claws"));
         Expected.AddTag(Tag("OstraAI.Strength.Strong"));
         Expected.AddTag(Tag("OstraAI.Direction.Top"));
-        EXPECT_EQ(Payload->AttackTags, Expected);
+        EXPECT_EQ(Payload->ActionTags, Expected);
         const FAttackData* Attack = Payload->AttackData.GetPtr<FAttackData>();
         ASSERT_NE(Attack, nullptr);
         EXPECT_EQ(Attack->Action, nullptr);

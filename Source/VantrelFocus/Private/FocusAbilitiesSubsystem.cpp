@@ -9,7 +9,7 @@
 #include "Framework/CharacterMovementComponent.h"
 #include "SequenceCameraUpdaterComponent.h"
 #include "Creatures/CreatureInterface.h"
-#include "OstraAIFocusPayloads.h"
+#include "OstraAIPayloads.h"
 #include "VantrelBlueprintFunctionLibrary.h"
 #include "Animation/AnimMontage.h"
 #include "Content/AssetManager.h"

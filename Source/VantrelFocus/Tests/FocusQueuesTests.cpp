@@ -7,7 +7,7 @@
 #include "FocusAbilitiesSubsystem.h"
 #include "FocusAbilityLevelSequence.h"
 #include "FocusAbilityTestTypes.h"
-#include "OstraAIFocusPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAITags.h"
 #include "VantrelFocusTags.h"
 #include "Animation/AnimInstance.h"

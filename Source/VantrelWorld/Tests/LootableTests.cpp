@@ -7,7 +7,7 @@
 #include "InventorySubsystem.h"
 #include "MemorySaveArchive.h"
 #include "OstraAIEvent.h"
-#include "OstraAIItemPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAITags.h"
 #include "Pickups/Lootable.h"
 #include "Pickups/LootableComponent.h"

@@ -27,7 +27,7 @@
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemWeaponDataAsset.h"
-#include "OstraAICombatPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIEvent.h"
 #include "OstraAISubsystem.h"
 #include "Settings/CombatConfig.h"
@@ -185,10 +185,11 @@ void UCombatComponentBase::BP_ApplyAttackDamage(const FAttackData& InAttack, con
                 {
                     FOstraAIEvent Event;
                     Event.EventTag = EventHitFromWorldDirection;
-                    OstraAI_HitFromWorldDirection_Payload Payload;
-                    Payload.Tags.AddTag(ReactionHitFromWorldDirection);
-                    Payload.Tags.AddTag(HeavyHitReaction);
-                    Payload.Tags.AddTag(HitDirectionTag(InAttack.Direction));
+                    FOstraAI_HitFromWorldDirection_Payload Payload;
+                    Payload.HitOrigin = AttackerPawn->GetActorLocation();
+                    Payload.ExtraTags.AddTag(ReactionHitFromWorldDirection);
+                    Payload.ExtraTags.AddTag(HeavyHitReaction);
+                    Payload.ExtraTags.AddTag(HitDirectionTag(InAttack.Direction));
                     Event.Payload = FInstancedStruct::Make(Payload);
                     AI->ReportEventToStub(Stub, Event);
                 }

@@ -27,7 +27,7 @@
 #include "GamepadVibrationSubsystem.h"
 #include "InventoryComponent.h"
 #include "Items/ItemClothingDataAsset.h"
-#include "OstraAICombatPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
@@ -208,21 +208,21 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
         return;
     }
     FOstraAI_AttackHit_Payload Payload;
-    Payload.AttackerStub = AttackerStub;
-    Payload.Weapon = CurrentAttack.Weapon;
-    Payload.TargetStub = DefenderStub;
+    Payload.Attacker = AttackerStub;
+    Payload.OverlappingWeaponActor = CurrentAttack.Weapon;
+    Payload.Target = DefenderStub;
     Payload.HitLocation = ImpactPoint;
     Payload.AttackType = AIAttackTypeMeleeSwing;
     Payload.AttackData = FInstancedStruct::Make(CurrentAttack);
-    Payload.AttackTags = CurrentAttack.AttackTags;
-    Payload.AttackTags.RemoveTag(TAG_Combat_CriticalHit);
-    if ((Payload.AttackTags.HasTag(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot) && CurrentAttack.Target == Defender) || IsCriticalHitAgainst(Defender, Payload.AttackTags))
+    Payload.ActionTags = CurrentAttack.AttackTags;
+    Payload.ActionTags.RemoveTag(TAG_Combat_CriticalHit);
+    if ((Payload.ActionTags.HasTag(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot) && CurrentAttack.Target == Defender) || IsCriticalHitAgainst(Defender, Payload.ActionTags))
     {
-        Payload.AttackTags.AddTag(TAG_Combat_CriticalHit);
+        Payload.ActionTags.AddTag(TAG_Combat_CriticalHit);
     }
-    if (IsInstantKillAgainst(Defender, Payload.AttackTags))
+    if (IsInstantKillAgainst(Defender, Payload.ActionTags))
     {
-        Payload.AttackTags.AddTag(TAG_Combat_AttackInstantKill);
+        Payload.ActionTags.AddTag(TAG_Combat_AttackInstantKill);
     }
     FOstraAIEvent Event;
     Event.EventTag = AIEventAttackHit;

@@ -3,7 +3,6 @@
 namespace CombatComponentTags
 {
 QS_DEFINE_NATIVE_TAG(Fatigued, "Character.State.Fatigued");
-QS_DEFINE_NATIVE_TAG(UnderSpell, "OstraAI.CharacterState.UnderSpell");
 QS_DEFINE_NATIVE_TAG(Stun, "Character.State.Stun");
 QS_DEFINE_NATIVE_TAG(AbilityCasting, "Character.State.AbilityCasting");
 QS_DEFINE_NATIVE_TAG(Dead, "Character.State.Dead");
@@ -21,19 +20,9 @@ QS_DEFINE_NATIVE_TAG(OverrideStamina, "Effect.OverrideStamina");
 QS_DEFINE_NATIVE_TAG(BlockStaminaRegenTime, "Effect.BlockStaminaRegen.Time");
 QS_DEFINE_NATIVE_TAG(AttackNewManualDirection, "Combat.AttackNewManualDirection");
 QS_DEFINE_NATIVE_TAG(PreviewCalculation, "Abilities.PreviewCalculation");
-QS_DEFINE_NATIVE_TAG(WeaponFists, "OstraAI.Weapon.Fists");
-QS_DEFINE_NATIVE_TAG(WeaponClaws, "OstraAI.Weapon.Claws");
-QS_DEFINE_NATIVE_TAG(WeaponSword, "OstraAI.Weapon.Sword");
 QS_DEFINE_NATIVE_TAG(HealthTypeHealth, "Stats.HealthType.Health");
 QS_DEFINE_NATIVE_TAG(HealthTypeAether, "Stats.HealthType.Aether");
 QS_DEFINE_NATIVE_TAG(HealthTypeBlood, "Stats.HealthType.Blood");
-QS_DEFINE_NATIVE_TAG(Direction, "OstraAI.Direction");
-QS_DEFINE_NATIVE_TAG(DirectionTop, "OstraAI.Direction.Top");
-QS_DEFINE_NATIVE_TAG(DirectionBottom, "OstraAI.Direction.Bottom");
-QS_DEFINE_NATIVE_TAG(DirectionLeft, "OstraAI.Direction.Left");
-QS_DEFINE_NATIVE_TAG(DirectionRight, "OstraAI.Direction.Right");
-QS_DEFINE_NATIVE_TAG(EventHitFromWorldDirection, "OstraAI.Event.HitFromWorldDirection");
-QS_DEFINE_NATIVE_TAG(ReactionHitFromWorldDirection, "OstraAI.Action.Reaction.HitFromWorldDirection");
 QS_DEFINE_NATIVE_TAG(HeavyHitReaction, "Effect.HitReactOverride.HeavyHitReaction");
 QS_DEFINE_NATIVE_TAG(AnimationParry, "Animation.Parry");
 QS_DEFINE_NATIVE_TAG(AnimationBlock, "Animation.Block");
@@ -77,11 +66,4 @@ QS_DEFINE_NATIVE_TAG(DirBottom, "Combat.ActionDirection.Bottom");
 QS_DEFINE_NATIVE_TAG(DirLeft, "Combat.ActionDirection.Left");
 QS_DEFINE_NATIVE_TAG(DirRight, "Combat.ActionDirection.Right");
 QS_DEFINE_NATIVE_TAG(IsVampire, "Player.IsVampire");
-QS_DEFINE_NATIVE_TAG(AIEventAttackHit, "OstraAI.Event.AttackHit");
-QS_DEFINE_NATIVE_TAG(AIAttackTypeMeleeSwing, "OstraAI.AttackHitPayload.AttackType.Melee.Swing");
-QS_DEFINE_NATIVE_TAG(AIAttributeUnblockable, "OstraAI.Action.Attribute.Unblockable");
-QS_DEFINE_NATIVE_TAG(AIDefenseParry, "OstraAI.Action.Defense.Parry");
-QS_DEFINE_NATIVE_TAG(AIDefenseBlock, "OstraAI.Action.Defense.Block");
-QS_DEFINE_NATIVE_TAG(AIDefenseOmniBlock, "OstraAI.Action.Defense.OmniBlock");
-QS_DEFINE_NATIVE_TAG(AIDefenseAttackParry, "OstraAI.Action.Defense.AttackParry");
 } // namespace CombatComponentTags

@@ -1,11 +1,12 @@
 #pragma once
 // The gameplay tags the combat component reads and writes, by the names content and other modules use.
+#include "OstraAITags.h"
 #include "Tags/NativeGameplayTags.h"
 
 namespace CombatComponentTags
 {
 QS_DECLARE_NATIVE_TAG(Fatigued);
-QS_DECLARE_NATIVE_TAG(UnderSpell);
+inline constexpr const FNativeGameplayTag& UnderSpell = TAG_OstraAI_CharacterState_UnderSpell;
 QS_DECLARE_NATIVE_TAG(Stun);
 QS_DECLARE_NATIVE_TAG(AbilityCasting);
 QS_DECLARE_NATIVE_TAG(Dead);
@@ -23,19 +24,19 @@ QS_DECLARE_NATIVE_TAG(OverrideStamina);
 QS_DECLARE_NATIVE_TAG(BlockStaminaRegenTime);
 QS_DECLARE_NATIVE_TAG(AttackNewManualDirection);
 QS_DECLARE_NATIVE_TAG(PreviewCalculation);
-QS_DECLARE_NATIVE_TAG(WeaponFists);
-QS_DECLARE_NATIVE_TAG(WeaponClaws);
-QS_DECLARE_NATIVE_TAG(WeaponSword);
+inline constexpr const FNativeGameplayTag& WeaponFists = TAG_OstraAI_Weapon_Fists;
+inline constexpr const FNativeGameplayTag& WeaponClaws = TAG_OstraAI_Weapon_Claws;
+inline constexpr const FNativeGameplayTag& WeaponSword = TAG_OstraAI_Weapon_Sword;
 QS_DECLARE_NATIVE_TAG(HealthTypeHealth);
 QS_DECLARE_NATIVE_TAG(HealthTypeAether);
 QS_DECLARE_NATIVE_TAG(HealthTypeBlood);
-QS_DECLARE_NATIVE_TAG(Direction);
-QS_DECLARE_NATIVE_TAG(DirectionTop);
-QS_DECLARE_NATIVE_TAG(DirectionBottom);
-QS_DECLARE_NATIVE_TAG(DirectionLeft);
-QS_DECLARE_NATIVE_TAG(DirectionRight);
-QS_DECLARE_NATIVE_TAG(EventHitFromWorldDirection);
-QS_DECLARE_NATIVE_TAG(ReactionHitFromWorldDirection);
+inline constexpr const FNativeGameplayTag& Direction = TAG_OstraAI_Direction;
+inline constexpr const FNativeGameplayTag& DirectionTop = TAG_OstraAI_Direction_Top;
+inline constexpr const FNativeGameplayTag& DirectionBottom = TAG_OstraAI_Direction_Bottom;
+inline constexpr const FNativeGameplayTag& DirectionLeft = TAG_OstraAI_Direction_Left;
+inline constexpr const FNativeGameplayTag& DirectionRight = TAG_OstraAI_Direction_Right;
+inline constexpr const FNativeGameplayTag& EventHitFromWorldDirection = TAG_OstraAI_Event_HitFromWorldDirection;
+inline constexpr const FNativeGameplayTag& ReactionHitFromWorldDirection = TAG_OstraAI_Action_Reaction_HitFromWorldDirection;
 QS_DECLARE_NATIVE_TAG(HeavyHitReaction);
 QS_DECLARE_NATIVE_TAG(AnimationParry);
 QS_DECLARE_NATIVE_TAG(AnimationBlock);
@@ -79,11 +80,11 @@ QS_DECLARE_NATIVE_TAG(DirBottom);
 QS_DECLARE_NATIVE_TAG(DirLeft);
 QS_DECLARE_NATIVE_TAG(DirRight);
 QS_DECLARE_NATIVE_TAG(IsVampire);
-QS_DECLARE_NATIVE_TAG(AIEventAttackHit);
-QS_DECLARE_NATIVE_TAG(AIAttackTypeMeleeSwing);
-QS_DECLARE_NATIVE_TAG(AIAttributeUnblockable);
-QS_DECLARE_NATIVE_TAG(AIDefenseParry);
-QS_DECLARE_NATIVE_TAG(AIDefenseBlock);
-QS_DECLARE_NATIVE_TAG(AIDefenseOmniBlock);
-QS_DECLARE_NATIVE_TAG(AIDefenseAttackParry);
+inline constexpr const FNativeGameplayTag& AIEventAttackHit = TAG_OstraAI_Event_AttackHit;
+inline constexpr const FNativeGameplayTag& AIAttackTypeMeleeSwing = TAG_OstraAI_AttackHitPayload_AttackType_Melee_Swing;
+inline constexpr const FNativeGameplayTag& AIAttributeUnblockable = TAG_OstraAI_Action_Attribute_Unblockable;
+inline constexpr const FNativeGameplayTag& AIDefenseParry = TAG_OstraAI_Action_Defense_Parry;
+inline constexpr const FNativeGameplayTag& AIDefenseBlock = TAG_OstraAI_Action_Defense_Block;
+inline constexpr const FNativeGameplayTag& AIDefenseOmniBlock = TAG_OstraAI_Action_Defense_OmniBlock;
+inline constexpr const FNativeGameplayTag& AIDefenseAttackParry = TAG_OstraAI_Action_Defense_AttackParry;
 } // namespace CombatComponentTags

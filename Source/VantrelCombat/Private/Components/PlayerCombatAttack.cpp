@@ -1,6 +1,7 @@
 // The player's attacks: input queues one attack, the update performs it once the component allows, choosing its
 // direction, the context tags that say what kind of attack it is, its montage or a finisher, and its play rate.
 #include "Components/PlayerCombatComponent.h"
+#include "OstraAITags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/GameplayEffect.h"
 #include "Animation/AnimInstance.h"
@@ -24,7 +25,7 @@
 #include "Items/ItemWeaponDataAsset.h"
 #include "NPCCombatComponent.h"
 #include "OstraAIBoard.h"
-#include "OstraAICombatPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIConfig.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
@@ -58,27 +59,27 @@ QS_DEFINE_NATIVE_TAG(OmniAttack, "Combat.OmniAttack");
 QS_DEFINE_NATIVE_TAG(AttackUnreactable, "Combat.AttackUnreactable");
 QS_DEFINE_NATIVE_TAG(NoAdditives, "Combat.NoAdditivesAttack");
 QS_DEFINE_NATIVE_TAG(SprintAbility, "Abilities.Sprint");
-QS_DEFINE_NATIVE_TAG(Unblockable, "OstraAI.Action.Attribute.Unblockable");
-QS_DEFINE_NATIVE_TAG(Unreactable, "OstraAI.Action.Attribute.Unreactable");
-QS_DEFINE_NATIVE_TAG(ConsumeWeakSpot, "OstraAI.Action.Attribute.ConsumeWeakSpot");
-QS_DEFINE_NATIVE_TAG(ReactionBlocked, "OstraAI.Action.InstigatorReaction.Blocked");
-QS_DEFINE_NATIVE_TAG(ReactionParried, "OstraAI.Action.InstigatorReaction.Parried");
-QS_DEFINE_NATIVE_TAG(ReactionAttackParried, "OstraAI.Action.InstigatorReaction.AttackParried");
-QS_DEFINE_NATIVE_TAG(ReactionOmniblocked, "OstraAI.Action.InstigatorReaction.Omniblocked");
-QS_DEFINE_NATIVE_TAG(WeakSpotLeft, "OstraAI.WeakSpot.Left");
-QS_DEFINE_NATIVE_TAG(WeakSpotRight, "OstraAI.WeakSpot.Right");
-QS_DEFINE_NATIVE_TAG(WeakSpotTop, "OstraAI.WeakSpot.Top");
-QS_DEFINE_NATIVE_TAG(WeakSpotBottom, "OstraAI.WeakSpot.Bottom");
-QS_DEFINE_NATIVE_TAG(EventAttackDequeued, "OstraAI.Event.PlayerAttackDequeued");
-QS_DEFINE_NATIVE_TAG(EventAttackStarted, "OstraAI.Event.AttackStarted");
-QS_DEFINE_NATIVE_TAG(MeleeSwing, "OstraAI.AttackHitPayload.AttackType.Melee.Swing");
-QS_DEFINE_NATIVE_TAG(EventFinisher, "OstraAI.Event.Finisher");
-QS_DEFINE_NATIVE_TAG(KilledBrutally, "OstraAI.Flag.KilledBrutally");
-QS_DEFINE_NATIVE_TAG(StateFinisher, "OstraAI.CharacterState.Finisher");
+constexpr const FNativeGameplayTag& Unblockable = TAG_OstraAI_Action_Attribute_Unblockable;
+constexpr const FNativeGameplayTag& Unreactable = TAG_OstraAI_Action_Attribute_Unreactable;
+constexpr const FNativeGameplayTag& ConsumeWeakSpot = TAG_OstraAI_Action_Attribute_ConsumeWeakSpot;
+constexpr const FNativeGameplayTag& ReactionBlocked = TAG_OstraAI_Action_InstigatorReaction_Blocked;
+constexpr const FNativeGameplayTag& ReactionParried = TAG_OstraAI_Action_InstigatorReaction_Parried;
+constexpr const FNativeGameplayTag& ReactionAttackParried = TAG_OstraAI_Action_InstigatorReaction_AttackParried;
+constexpr const FNativeGameplayTag& ReactionOmniblocked = TAG_OstraAI_Action_InstigatorReaction_Omniblocked;
+constexpr const FNativeGameplayTag& WeakSpotLeft = TAG_OstraAI_WeakSpot_Left;
+constexpr const FNativeGameplayTag& WeakSpotRight = TAG_OstraAI_WeakSpot_Right;
+constexpr const FNativeGameplayTag& WeakSpotTop = TAG_OstraAI_WeakSpot_Top;
+constexpr const FNativeGameplayTag& WeakSpotBottom = TAG_OstraAI_WeakSpot_Bottom;
+constexpr const FNativeGameplayTag& EventAttackDequeued = TAG_OstraAI_Event_PlayerAttackDequeued;
+constexpr const FNativeGameplayTag& EventAttackStarted = TAG_OstraAI_Event_AttackStarted;
+constexpr const FNativeGameplayTag& MeleeSwing = TAG_OstraAI_AttackHitPayload_AttackType_Melee_Swing;
+constexpr const FNativeGameplayTag& EventFinisher = TAG_OstraAI_Event_Finisher;
+constexpr const FNativeGameplayTag& KilledBrutally = TAG_OstraAI_Flag_KilledBrutally;
+constexpr const FNativeGameplayTag& StateFinisher = TAG_OstraAI_CharacterState_Finisher;
 QS_DEFINE_NATIVE_TAG(BlockFinisher, "Character.State.BlockFinisher");
 QS_DEFINE_NATIVE_TAG(AllowFinishersWhenImmortal, "Character.State.AllowFinishersWhenImmortal");
 QS_DEFINE_NATIVE_TAG(Immortality, "Effect.Immortality");
-QS_DEFINE_NATIVE_TAG(WantUnconscious, "OstraAI.Flag.WantUnconscious");
+constexpr const FNativeGameplayTag& WantUnconscious = TAG_OstraAI_Flag_WantUnconscious;
 } // namespace PlayerAttackTags
 
 using namespace CombatHelpers;
@@ -758,12 +759,12 @@ void UPlayerCombatComponent::ReportAttackStarted()
         return;
     }
     FOstraAI_AttackHit_Payload Payload;
-    Payload.AttackerStub = PlayerStub;
-    Payload.Weapon = CurrentAttack.Weapon;
-    Payload.TargetStub = CurrentAttack.Target ? CurrentAttack.Target->GetAIStub() : nullptr;
+    Payload.Attacker = PlayerStub;
+    Payload.OverlappingWeaponActor = CurrentAttack.Weapon;
+    Payload.Target = CurrentAttack.Target ? CurrentAttack.Target->GetAIStub() : nullptr;
     Payload.AttackType = MeleeSwing;
     Payload.AttackData = FInstancedStruct::Make(CurrentAttack);
-    Payload.AttackTags = CurrentAttack.AttackTags;
+    Payload.ActionTags = CurrentAttack.AttackTags;
     FOstraAIEvent Event;
     Event.EventTag = EventAttackStarted;
     Event.Payload = FInstancedStruct::Make(Payload);

@@ -28,7 +28,7 @@
 #include "OstraCharacterMovement.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
-#include "OstraAICombatPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
@@ -157,15 +157,15 @@ void UPlayerCombatComponent::LoadPlayerCombatAnimationConfigs()
 
 namespace
 {
-QS_DEFINE_NATIVE_TAG(EventNPCAttackStarted, "OstraAI.Event.NPCAttackStarted");
-QS_DEFINE_NATIVE_TAG(EventNPCAttackPerformed, "OstraAI.Event.NPCAttackPerformed");
-QS_DEFINE_NATIVE_TAG(EventAttackDefended, "OstraAI.Event.AttackDefended");
-QS_DEFINE_NATIVE_TAG(EventSuccessfulHitDealt, "OstraAI.Event.SuccessfulHitDealt");
-QS_DEFINE_NATIVE_TAG(EventWeakSpotChanged, "OstraAI.Event.WeakSpotChanged");
-QS_DEFINE_NATIVE_TAG(EventCombatModeChanged, "OstraAI.Event.CombatModeChanged");
-QS_DEFINE_NATIVE_TAG(EventWeaponEquipped, "OstraAI.Event.WeaponEquipped");
-QS_DEFINE_NATIVE_TAG(WeaponSwordVampire, "OstraAI.Weapon.Sword.Vampire");
-QS_DEFINE_NATIVE_TAG(ActionDefenseDodge, "OstraAI.Action.Defense.Dodge");
+constexpr const FNativeGameplayTag& EventNPCAttackStarted = TAG_OstraAI_Event_NPCAttackStarted;
+constexpr const FNativeGameplayTag& EventNPCAttackPerformed = TAG_OstraAI_Event_NPCAttackPerformed;
+constexpr const FNativeGameplayTag& EventAttackDefended = TAG_OstraAI_Event_AttackDefended;
+constexpr const FNativeGameplayTag& EventSuccessfulHitDealt = TAG_OstraAI_Event_SuccessfulHitDealt;
+constexpr const FNativeGameplayTag& EventWeakSpotChanged = TAG_OstraAI_Event_WeakSpotChanged;
+constexpr const FNativeGameplayTag& EventCombatModeChanged = TAG_OstraAI_Event_CombatModeChanged;
+constexpr const FNativeGameplayTag& EventWeaponEquipped = TAG_OstraAI_Event_WeaponEquipped;
+constexpr const FNativeGameplayTag& WeaponSwordVampire = TAG_OstraAI_Weapon_Sword_Vampire;
+constexpr const FNativeGameplayTag& ActionDefenseDodge = TAG_OstraAI_Action_Defense_Dodge;
 
 bool IsAttackState(ECombatState State) { return State == ECombatState::Startup || State == ECombatState::Active || State == ECombatState::Recovery; }
 
@@ -408,7 +408,8 @@ void UPlayerCombatComponent::SetCombatMode(ECombatModeType Mode)
     {
         FOstraAIEvent Event;
         Event.EventTag = EventCombatModeChanged;
-        OstraAI_CombatMode_Payload Payload;
+        FOstraAI_CombatMode_Payload Payload;
+        Payload.Stub = Stub;
         Payload.CombatMode = uint8(Mode);
         Event.Payload = FInstancedStruct::Make(Payload);
         Event.Recipient = Stub;
@@ -902,8 +903,9 @@ bool UPlayerCombatComponent::SpawnEquippedWeapon(bool bUpdateCombatModeGameplayT
     {
         FOstraAIEvent Event;
         Event.EventTag = EventWeaponEquipped;
-        OstraAI_WeaponEquipped_Payload Payload;
-        Payload.WeaponTag = OwnerHas(*this, IsVampire) ? FGameplayTag(WeaponSwordVampire) : FGameplayTag(WeaponSword);
+        FOstraAI_WeaponEquipped_Payload Payload;
+        Payload.Stub = Stub;
+        Payload.Weapon = OwnerHas(*this, IsVampire) ? FGameplayTag(WeaponSwordVampire) : FGameplayTag(WeaponSword);
         Event.Payload = FInstancedStruct::Make(Payload);
         Event.Recipient = Stub;
         AI->ReportEventToStub(Stub, Event);

@@ -30,7 +30,7 @@
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
-#include "OstraAICombatPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
@@ -296,13 +296,13 @@ void UPlayerCombatComponent::OnOpenWorldAbilityHit(AActor* Target, bool bWillDie
         if (AI)
         {
             FOstraAI_AttackHit_Payload Payload;
-            Payload.AttackerStub = GetAIStub();
-            Payload.TargetStub = TargetStub;
+            Payload.Attacker = GetAIStub();
+            Payload.Target = TargetStub;
             Payload.HitLocation = Owner ? Owner->GetActorLocation() : FVector::ZeroVector();
             Payload.AttackData = FInstancedStruct::Make(CurrentAttack);
-            Payload.AttackTags = FGameplayTagContainer(TAG_OstraAI_Weapon_Claws);
-            Payload.AttackTags.AddTag(TAG_OstraAI_Strength_Strong);
-            Payload.AttackTags.AddTag(DirectionTop);
+            Payload.ActionTags = FGameplayTagContainer(TAG_OstraAI_Weapon_Claws);
+            Payload.ActionTags.AddTag(TAG_OstraAI_Strength_Strong);
+            Payload.ActionTags.AddTag(DirectionTop);
             FOstraAIEvent Event;
             Event.EventTag = AIEventAttackHit;
             Event.Recipient = TargetStub;
@@ -732,7 +732,7 @@ void UPlayerCombatComponent::OnSuccessfulHitDealtEvent(const FOstraAIEvent& Even
         return;
     }
     const auto* Payload = Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
-    const UOstraAIStub* TargetStub = Payload ? Payload->TargetStub.Get() : nullptr;
+    const UOstraAIStub* TargetStub = Payload ? Payload->Target.Get() : nullptr;
     AActor* HitActor = TargetStub ? TargetStub->GetPawn() : nullptr;
     UCombatComponentBase* Enemy = CombatOfStub(TargetStub);
     UAbilitySystemComponent* EnemyAbilities = Enemy ? Enemy->GetAbilitySystemComponent() : nullptr;

@@ -30,10 +30,8 @@ using namespace CombatComponentTags;
 
 namespace LockOnTags
 {
-QS_DECLARE_NATIVE_TAG(FakeDeath);
-QS_DECLARE_NATIVE_TAG(IsCivilian);
-QS_DEFINE_NATIVE_TAG(FakeDeath, "OstraAI.Flag.FakeDeath");
-QS_DEFINE_NATIVE_TAG(IsCivilian, "OstraAI.Def.IsCivilian");
+constexpr const FNativeGameplayTag& FakeDeath = TAG_OstraAI_Flag_FakeDeath;
+constexpr const FNativeGameplayTag& IsCivilian = TAG_OstraAI_Def_IsCivilian;
 } // namespace LockOnTags
 
 namespace

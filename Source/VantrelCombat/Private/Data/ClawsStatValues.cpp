@@ -1,4 +1,5 @@
 #include "Data/ClawsStatValues.h"
+#include "OstraAITags.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Calculations/MMC_CombatDamage.h"
 #include "Framework/GameInstance.h"
@@ -17,7 +18,7 @@ QS_IMPLEMENT_STRUCT(FClawsDamageMultiplierNGP, "VantrelCombat", [](auto&) {})
 
 namespace
 {
-QS_DEFINE_NATIVE_TAG(TAG_Weapon_Claws_Stats, "OstraAI.Weapon.Claws");
+constexpr const FNativeGameplayTag& TAG_Weapon_Claws_Stats = TAG_OstraAI_Weapon_Claws;
 }
 
 float FClawsCritChance::GetValue(const UObject* WorldContext) const

@@ -50,8 +50,8 @@ namespace
 {
 QS_DEFINE_NATIVE_TAG(TAG_Abilities_InstantApply_Activation, "Abilities.InstantApply");
 QS_DEFINE_NATIVE_TAG(TAG_Combat_Damage_Health_Activation, "Combat.Damage.Health");
-QS_DEFINE_NATIVE_TAG(TAG_Reaction_HitFromWorldDirection_Activation, "OstraAI.Action.Reaction.HitFromWorldDirection");
-QS_DEFINE_NATIVE_TAG(TAG_Direction_Bottom_Activation, "OstraAI.Direction.Bottom");
+constexpr const FNativeGameplayTag& TAG_Reaction_HitFromWorldDirection_Activation = TAG_OstraAI_Action_Reaction_HitFromWorldDirection;
+constexpr const FNativeGameplayTag& TAG_Direction_Bottom_Activation = TAG_OstraAI_Direction_Bottom;
 
 UCombatFocusComponent* FocusComponentOf(const AActor* Actor) { return Actor ? Actor->FindComponentByClass<UCombatFocusComponent>() : nullptr; }
 

@@ -1,5 +1,6 @@
 // The weapon and claw focus abilities.
 #include "FocusAbilities/CombatFocusAttackAbility.h"
+#include "OstraAITags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "CharDevAttributeSet.h"
@@ -28,8 +29,8 @@ using namespace CombatHelpers;
 
 namespace
 {
-QS_DEFINE_NATIVE_TAG(TAG_Weapon_Sword_FocusAttack, "OstraAI.Weapon.Sword");
-QS_DEFINE_NATIVE_TAG(TAG_Weapon_Claws_FocusAttack, "OstraAI.Weapon.Claws");
+constexpr const FNativeGameplayTag& TAG_Weapon_Sword_FocusAttack = TAG_OstraAI_Weapon_Sword;
+constexpr const FNativeGameplayTag& TAG_Weapon_Claws_FocusAttack = TAG_OstraAI_Weapon_Claws;
 
 const UVantrelFocusConfig* FocusConfigOf(const UObject* WorldContext)
 {

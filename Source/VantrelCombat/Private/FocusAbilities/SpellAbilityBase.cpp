@@ -1,4 +1,5 @@
 #include "FocusAbilities/SpellAbilityBase.h"
+#include "OstraAITags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Abilities/GameplayEffect.h"
@@ -30,7 +31,7 @@ QS_IMPLEMENT_CLASS(USpellAbilityBase, "VantrelCombat", [](auto& C) {
 namespace SpellAbilityTags
 {
 // The asset tag of every spell effect, by which the running spells are found.
-QS_DEFINE_NATIVE_TAG(Spell, "OstraAI.Spell");
+constexpr const FNativeGameplayTag& Spell = TAG_OstraAI_Spell;
 } // namespace SpellAbilityTags
 
 using namespace CombatHelpers;

@@ -4,7 +4,7 @@
 #include "Items/ItemBaseDataAsset.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "OstraAIEvent.h"
-#include "OstraAIItemPayloads.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"

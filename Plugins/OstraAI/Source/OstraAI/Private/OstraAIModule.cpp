@@ -3,7 +3,21 @@
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraAI)
 
+namespace
+{
+constexpr uint32 Cheat = static_cast<uint32>(EConsoleVariableFlags::Cheat);
+}
+
 TAutoConsoleVariable<int32> CVarOstraAISubsystem("ov.ai.Subsystem", 0, "Enable Ostra AI Subsystem.\n<=0: off\n  1: on");
+TAutoConsoleVariable<int32> CVarOstraAIRegistration("ov.ai.Registration", 0, "Show AI Stubs Registration Info.\n<=0: off\n  1: on",
+                                                    Cheat);
+TAutoConsoleVariable<int32> CVarOstraAIDebugNames("ov.ai.Names", 0, "Show AI names.\n<=0: off\n  1: on", Cheat);
+TAutoConsoleVariable<int32> CVarOstraAIDebugAnimations("ov.ai.Animations", 0, "Show AI animations.\n<=0: off\n  1: on", Cheat);
+TAutoConsoleVariable<int32> CVarOstraAIDebugActions("ov.ai.Actions", 0, "Show AI actions.\n<=0: off\n  1: on", Cheat);
+TAutoConsoleVariable<int32> CVarOstraAIDebugServices("ov.ai.Services", 0, "Show AI Services.\n<=0: off\n  1: on", Cheat);
+TAutoConsoleVariable<int32> CVarOstraAIDebugLT("ov.ai.LT", 0, "Show LT Service Debug.\n<=0: off\n  1: on", Cheat);
+TAutoConsoleVariable<int32> CVarOstraAIDebugInfo("ov.ai.DebugInfo", 0, "Show AI Debug Info.\n<=0: off\n  1: on", Cheat);
+TAutoConsoleVariable<int32> CVarOstraAIDebugST("ov.ai.ST.Debug", 0, "Show debug for AI StateTree.\n<=0: off\n  1: on", Cheat);
 TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled(
     "ov.ai.eqs.AsyncPathfinding.Enabled", 1,
     "Enables UOstraAIEnvQueryTest_AsyncPathfinding. PathCost/PathLength use async; PathExist always uses the engine test. Zero disables async.");

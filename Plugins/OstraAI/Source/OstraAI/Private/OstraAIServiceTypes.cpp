@@ -1,6 +1,3 @@
-#include "OstraAICombatPayloads.h"
-#include "OstraAIFocusPayloads.h"
-#include "OstraAIItemPayloads.h"
 #include "OstraAILogicNode_Filter.h"
 #include "OstraAIReactionCondition.h"
 #include "OstraAIReactionParams.h"
@@ -32,19 +29,3 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter, "OstraAI", [](auto& S) {
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIParams_Reaction, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIParams_Reaction_EngageInCombat, "OstraAI")
-
-// The montage is handed over in memory only; nothing addresses it by name.
-QS_IMPLEMENT_STRUCT(FOstraAI_ItemStolen_Payload, "OstraAI", [](auto& S) {
-    QS_PROPERTY(S, bAllowExtraPoliceSpawning);
-    QS_PROPERTY(S, bAtRiskOfPunishment);
-})
-QS_IMPLEMENT_STRUCT(FOstraAI_ExitedVats_Payload, "OstraAI", [](auto& S) {
-    QS_PROPERTY(S, StartTimeOffset);
-    QS_PROPERTY(S, bBlendInstant);
-})
-QS_IMPLEMENT_STRUCT(OstraAI_HitFromWorldDirection_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, Tags); })
-QS_IMPLEMENT_STRUCT(OstraAI_CombatMode_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, CombatMode); })
-QS_IMPLEMENT_STRUCT(OstraAI_WeaponEquipped_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, WeaponTag); })
-QS_IMPLEMENT_STRUCT(FOstraAI_AttackHit_Payload, "OstraAI")
-QS_IMPLEMENT_STRUCT(FOstraAI_AttackDefended_Payload, "OstraAI")
-QS_IMPLEMENT_STRUCT(FOstraAI_WithStub_Payload, "OstraAI")

@@ -5,5 +5,17 @@
 // Switches the stub-based AI: above 0 the AI service registers, initialises and ticks the agents and carries their
 // events; 0 or below every AI path is skipped.
 extern TAutoConsoleVariable<int32> CVarOstraAISubsystem;
+// 1 or more logs each agent's registration, initialisation, deinitialisation and unregistration, and the reactions
+// it registers.
+extern TAutoConsoleVariable<int32> CVarOstraAIRegistration;
+// The AI debug categories' switches: names, animations, actions, services, logic-tree service, the overall info and
+// the state trees.
+extern TAutoConsoleVariable<int32> CVarOstraAIDebugNames;
+extern TAutoConsoleVariable<int32> CVarOstraAIDebugAnimations;
+extern TAutoConsoleVariable<int32> CVarOstraAIDebugActions;
+extern TAutoConsoleVariable<int32> CVarOstraAIDebugServices;
+extern TAutoConsoleVariable<int32> CVarOstraAIDebugLT;
+extern TAutoConsoleVariable<int32> CVarOstraAIDebugInfo;
+extern TAutoConsoleVariable<int32> CVarOstraAIDebugST;
 // 0 makes the path-cost and path-length query tests fall back to the engine's synchronous test.
 extern TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled;

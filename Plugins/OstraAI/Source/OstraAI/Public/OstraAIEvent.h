@@ -1,18 +1,48 @@
 #pragma once
-// An AI event: what happened (a tag), its typed details and the agent it is addressed to.
+// An AI event: what happened (a tag), its typed details and the agent it is addressed to; and the subscriptions that
+// receive events by tag.
+#include "Core/ScriptDelegate.h"
 #include "Object/InstancedStruct.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
+
+#include <functional>
 
 class UOstraAIStub;
 
 struct FOstraAIEvent
 {
     FGameplayTag EventTag;
-    // Empty or one of the AI's payload kinds; the queued copy owns it.
+    // Empty or one of the AI's payload kinds (OstraAIPayloads.h); the queued copy owns it.
     FInstancedStruct Payload;
     // World time in seconds, set when the AI processes the event.
     float TimeStamp = 0.0f;
     // None: every listener hears it.
     TWeakObjectPtr<UOstraAIStub> Recipient;
+};
+
+using FOstraAIEventDelegate = TScriptDelegate<void(UOstraAIStub*, FOstraAIEvent)>;
+
+// A native receiver of events. One with an owner is valid while the owner lives; one without, while it has a function.
+struct FOstraAIEventHandler
+{
+    TWeakObjectPtr<UObject> Owner;
+    bool bHasOwner = false;
+    std::function<void(const FOstraAIEvent&)> Function;
+
+    bool IsValid() const { return Function && (!bHasOwner || Owner.IsValid()); }
+    void HandleEvent(const FOstraAIEvent& Event) const { Function(Event); }
+};
+
+// One subscription or tag listener, shared by the AI service and whoever holds its handle.
+struct FOstraAIEventsSubscription
+{
+    int32 Id = 0;
+    // Set: only broadcasts and the events addressed to this agent reach it.
+    TWeakObjectPtr<UOstraAIStub> Subscriber;
+    FGameplayTagContainer Tags;
+    FOstraAIEventHandler Handler;
+    FOstraAIEventDelegate Delegate;
+    // Set at once on removal: the record is skipped from then on and leaves at the next safe point.
+    bool bRemoved = false;
 };

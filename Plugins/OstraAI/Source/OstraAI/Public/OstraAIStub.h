@@ -11,6 +11,7 @@
 class UClass;
 class UCommunityNPCDefinitionBase;
 class UOstraAIBoard;
+struct FOstraAIEvent;
 class UOstraAIEquipmentProxy;
 struct FOstraAIService;
 
@@ -86,6 +87,9 @@ public:
 
     // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
     uint8 StubState = 0;
+    // An AI event addressed to the agent, as the AI service processes it; the agent's services hear it once the
+    // agent has its service tree.
+    virtual void ReceiveEvent(const FOstraAIEvent& Event) {}
     // The weapon the agent's pawn fights with ("OstraAI.Weapon..."); empty when unarmed or out of combat.
     FGameplayTag CurrentWeaponTag;
     // Raised by the AI when it has initialised the agent (the agent).

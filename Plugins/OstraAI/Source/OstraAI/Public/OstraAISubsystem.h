@@ -1,18 +1,20 @@
 #pragma once
 // The AI world service: registers the agents, ticks them and carries AI events between them and the game. Declared with
 // what the game's framework and combat ask of it; the service itself waits until the game AI exists.
+#include "OstraAIEvent.h"
 #include "Core/Delegate.h"
 #include "Core/Name.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <array>
+#include <functional>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
-#include <functional>
-
 class FGameplayTagQuery;
-struct FOstraAIEvent;
 class APawn;
 class UOstraAIAggressionController;
 class UOstraAIFactionsController;
@@ -38,9 +40,29 @@ public:
     // stub has its logic-tree data.
     static bool IsAIStubActive(const UOstraAIStub* Stub);
 
-    // Queues a copy of the event addressed to the stub (time stamp 0), delivered on the service's next update;
-    // dropped while the AI switch is off.
-    virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) = 0;
+    // Events are never handled where they are reported: a report queues a copy (dropped while the AI switch is off),
+    // hands it to the event-reported observers at once, and the service's update processes the queue.
+    // The copy as it is: its Recipient decides who receives it.
+    void ReportEvent(const FOstraAIEvent& Event);
+    // A copy addressed to the stub, with time stamp 0.
+    virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event);
+    // An event of that tag and payload addressed to the stub.
+    void SendEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, const FInstancedStruct& Payload);
+    // Called with every queued event as it is queued.
+    TMulticastDelegate<void(const FOstraAIEvent&)> OnEventReported;
+
+    // Calls the delegate with the events of exactly that tag that are broadcast or addressed to Stub (any event of
+    // the tag when Stub is none); answers the subscription's id, from 1 upward. Removal takes effect at once; an
+    // unknown id is ignored.
+    int32 SubscribeToStubEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, FOstraAIEventDelegate Delegate);
+    void UnsubscribeEventById(int32 Id);
+
+    // Processes the queued events: up to ten passes, each closing the events queued so far (reports made while a pass
+    // runs wait for the next one), stamping them with WorldTime; what is left after the tenth waits for the next call.
+    void ProcessEvents(float WorldTime);
+    static constexpr int32 MaxEventPasses = 10;
+    // World seconds of the last processed death of a civilian whose last hit came from the player; 0 before any.
+    float LastTimePlayerKilledCivilian = 0.0f;
 
     // The player's agent; none before the player's pawn has one.
     virtual UOstraAIStub* GetPlayerStub() const = 0;
@@ -73,9 +95,8 @@ public:
     // registration's handle, which UnregisterTagListener takes (an unknown or invalid handle is ignored).
     virtual FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) = 0;
     virtual void UnregisterTagListener(FDelegateHandle Handle) = 0;
-    // Queues an event from the source agent for every agent and tells the tag listeners; nothing until the AI's own
-    // event queue exists.
-    virtual void QueueEvent(UOstraAIStub* Source, const FOstraAIEvent& Event) {}
+    // Queues an event from the source agent (ReportEvent).
+    virtual void QueueEvent(UOstraAIStub* Source, const FOstraAIEvent& Event) { ReportEvent(Event); }
 
     // The area of that name: the registered one, else one made from the first actor of the world of that object name
     // that has a spline component (its points offset by the actor's location), registered for later calls; none
@@ -88,10 +109,30 @@ public:
     FDelegateHandle GenericTreeScanHandle;
 
 protected:
+    // Enters a subscription in the records and the by-tag index and answers it.
+    std::shared_ptr<FOstraAIEventsSubscription> AddSubscription(UOstraAIStub* Subscriber, const FGameplayTagContainer& Tags,
+                                                                 FOstraAIEventHandler Handler, FOstraAIEventDelegate Delegate);
+    // Marks the subscription removed at once and queues it, once, for leaving at the next safe point.
+    void RemoveSubscription(const std::shared_ptr<FOstraAIEventsSubscription>& Subscription);
+
     // Made in Initialize; a service of another kind may put its own in place.
     UOstraAIFactionsController* FactionsController = nullptr;
 
 private:
+    void QueueEventCopy(const FOstraAIEvent& Event);
+    void ProcessEvent(FOstraAIEvent& Event, float WorldTime);
+    void DropRemovedSubscriptions();
+    // The boards' records of the fight: recent attacks and events, and the sub-events an outcome reports.
+    void KeepCombatRecords(FOstraAIEvent& Event);
+
+    // Reports go to the buffer CurrentEventBuffer names; a pass swaps the two.
+    std::array<std::vector<FOstraAIEvent>, 2> EventBuffers;
+    int32 CurrentEventBuffer = 0;
+    std::vector<std::shared_ptr<FOstraAIEventsSubscription>> Subscriptions;
+    std::unordered_map<FGameplayTag, std::vector<std::shared_ptr<FOstraAIEventsSubscription>>> SubscriptionsByTag;
+    std::vector<std::shared_ptr<FOstraAIEventsSubscription>> SubscriptionsToRemove;
+    int32 LastSubscriptionId = 0;
+
     UOstraAICombatController* CombatController = nullptr;
     UOstraAIAggressionController* AggressionController = nullptr;
     std::vector<TWeakObjectPtr<UObject>> CombatAgainstPlayerBlockers;

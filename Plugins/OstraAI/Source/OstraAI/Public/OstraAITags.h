@@ -1,73 +1,478 @@
 #pragma once
-// Gameplay tags of the AI plug-in.
+// Gameplay tags of the AI plug-in: the whole vocabulary that its code and its data name, one native tag per name,
+// each compared by the identity of its registered handle. Names are spelled as content spells them, typos included.
 #include "Tags/NativeGameplayTags.h"
 
-// An agent's combat started; an agent's path turned out to be blocked while it followed a road.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_Started);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_PathBlocked);
-// The target of an agent's fight got away.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_TargetEscaped);
-// The player took a stealable thing (with FOstraAI_ItemStolen_Payload) or opened a stealable container; the player's
-// risk of punishment changed.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Item_Stolen);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Item_Opened);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_RiskOfPunishment_Changed);
-// The death reaction of an AI agent, and the one without its death montage.
+// AP
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AP_HideFromRain);
+
+// Action
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack_Melee);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack_Melee_Swing);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack_Melee_Thrust);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack_Ranged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack_Ranged_Burst);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack_Ranged_Shot);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack_Ranged_Throw);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_Additive);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_FromBehind);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_NoIndicator);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_Unblockable);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_Unreactable);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Behavior);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Defense);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Defense_AttackParry);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Defense_Barrier);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Defense_Block);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Defense_Dodge);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Defense_Dodge_AwayFromAttacker);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Defense_OmniBlock);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Defense_Parry);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Defense_Shield);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Finisher);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Finisher_1);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Finisher_2);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Finisher_Claws);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Finisher_Hands);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Finisher_Sword);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Finisher_SwordClaw);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Alarm);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Cheer);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_DrawWeapon);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Fix);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Give);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Open);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_StowWeapon);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Take);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Talk);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Taunt);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Wait);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_InstigatorReaction);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_InstigatorReaction_AttackParried);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_InstigatorReaction_Blocked);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_InstigatorReaction_DealtDamage);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_InstigatorReaction_Omniblocked);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_InstigatorReaction_Parried);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Move);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Move_Climb);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Move_Crouch);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Move_Dash);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Move_Jump);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Move_Run);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Move_Teleport);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Move_Walk);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_None);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Random);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Alarmed);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_BodyFound);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Bumped);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Bypass);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Damaged);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Died);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_DiedWithoutMontage);
-// While an agent carries it, the player does not turn towards it in combat (set during its dash).
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_ExitedVats);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Fainted);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_HideFromRain);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_HitFromWorldDirection);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Pain);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_ResumeFear);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Scared);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Reaction_Stunned);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Sequence);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_TargetReaction);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_TargetReaction_Blocked);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Unbreakable);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_UseBehavior);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Work);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Work_Default01);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Work_Default02);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Work_Default03);
+
+// AttackHitPayload
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AttackHitPayload);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AttackHitPayload_AttackType);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AttackHitPayload_AttackType_Melee);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AttackHitPayload_AttackType_Melee_Swing);
+
+// BehaviorModifier
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_BehaviorModifier_AlwaysKeepStandardTicket);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_BehaviorModifier_OccupyFurthestOrbit);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_BehaviorModifier_PerformOnlyCounterAttacks);
+
+// BehaviorState
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_BehaviorState);
+
+// Bypassing
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Bypassing);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Bypassing_Mode);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Bypassing_Mode_FullCapsule);
+
+// Character
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Character);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Character_Animal);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Character_Animal_Bear);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Character_Animal_Chicken);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Character_Animal_Wolf);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Character_Humanoid);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Character_Player);
+
+// CharacterPose
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterPose);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterPose_Left);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterPose_Right);
+
+// CharacterSlot
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlot);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlot_Head);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlot_LeftFoot);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlot_LeftHand);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlot_RightFoot);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlot_RightHand);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlot_Tail);
+
+// CharacterSlotAlias
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlotAlias);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlotAlias_Primary);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterSlotAlias_Secondary);
+
+// CharacterState
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Combat);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Default);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_DisablePlayerRotationTowardsCharacter);
-// The body type a humanoid takes from its skeleton ("IsFeale" is how content spells it).
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsMale);
-// The character is the player (its ability system carries it from begin play on).
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsPlayer);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Finisher);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_MothBrood);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Neutral);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Pain);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_PassiveCombat);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_PerformingBestNodeInject);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Running);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_StandardTicketPriority);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_UnderSpell);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable);
+
+// CharacterStatus
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterStatus);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterStatus_AtRiskOfPunishment);
+
+// CombatMode
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CombatMode);
+
+// Cooldown
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Cooldown);
+
+// Def
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_CanHaveAnimals);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsAnimal);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsBoss);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsCivilian);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsFeale);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsKid);
-// The agent wants to fall unconscious (a quest persisted it on the NPC's stub).
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious);
-// The agent is unconscious, and unconscious from having its blood drunk.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious);
-// The agent knows attack windows: its combat waits for them.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsMale);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsPlayer);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Def_IsPolice);
+
+// Difficulty
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Difficulty_Easy);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Difficulty_Hard);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Difficulty_Normal);
+
+// Direction
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Direction);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Direction_Backward);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Direction_Bottom);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Direction_Forward);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Direction_Left);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Direction_Right);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Direction_Top);
+
+// Enviro
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Enviro);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Enviro_Fire);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Enviro_Ground);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Enviro_Water);
+
+// Event
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AIStubPreInitialize);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AbilityCommited);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_ActionFinished);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Alarm);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Alarm_HitAnimal);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Alarm_HitCivilian);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Alarm_ItemStolen);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AnimNotify_SpawnProjectile);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AnimNotify_SpecialHit);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttackDefended);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttackHit);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttackMissed);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttackStarted);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttackSucceeded);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttackerListUpdated);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttitudeChanged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Bypassing);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Bypassing_Bumped);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_CharacterStateChanged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_AllyDrunk);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_AllyKilled);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_AllyKilled_Brutally);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_AttackOnMeDefended);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_AttackOnMeMissed);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_AttackOnMeSucceeded);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_BeginAttackHitWindow);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_BeginComboWindow);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_MyAttackDefended);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_MyAttackMissed);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_MyAttackSucceeded);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_MyTaunt);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_OpponentUsedSpell);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_OpponentUsedVampireSkill);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_Started);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Combat_Stopped);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_CombatModeChanged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Cutscene_DrinkBlood);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Death);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Finisher);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_FinisherHit);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Follower_BackToNearDistance);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Follower_CheckPlayerInArea);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Follower_ExitFollowArea);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Follower_MoveFarFromArea);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Follower_PathNotExist);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Follower_Return);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Follower_StopFollowing);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Follower_Teleport);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_HealthChanged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_HitFromWorldDirection);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_HostileListUpdated);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Item_Closed);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Item_Opened);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Item_Stolen);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Item_Taken);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_MontageStarted);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_MoveLocationUnreachable);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_MyAttackWasUltraDodged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackPerformed);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackStarted);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NPCBlockDirectionChanged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NewTargetSelected);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NoRoomToDodge);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NoiseGenerated);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_ObserverListUpdated);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_OldBehaviorFinished);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_OldBehaviorStarted);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_OpponentInsideCombatGuardArea);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_OpponentOutsideCombatGuardArea);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Pain);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_PathBlocked);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_PlayerAttackDequeued);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_PrepareForVats);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_RestrictedArea_NumEnteredChanged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_RiskOfPunishment_Changed);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_RiskOfPunishment_Finished);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_RiskOfPunishment_Started);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SensedListUpdated);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SomeoneShadowsteppedThroughMe);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_StaminaChanged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_StartedVats);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_StartedVatsForOther);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SuccessfulHitDealt);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_TargetEscaped);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_TicketLost);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_TicketReceived);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_TicketRestored);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Transport_AlertArea_Entered);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Transport_AlertArea_Left);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Transport_CombatStarted);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Transport_GuardArea_Entered);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Transport_GuardArea_Left);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Transport_HardGuardArea_Entered);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Transport_HardGuardArea_Left);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Transport_InCombat);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_Transport_Stopped);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_WeakSpotChanged);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_WeaponEquipped);
+
+// ExecutionMode
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_ExecutionMode);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_ExecutionMode_Exclusive);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_ExecutionMode_Parallel);
+
+// Faction
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Faction);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Faction_Player);
+
+// Flag
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_AllowCombatWithoutPath);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_AttackWindow);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_AttackWindow_Present);
-// The agent is on its way through a door (added on the door's approach, removed on leaving it).
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_BloodDirnkingUnconscious);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_ChasingPlayer);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_FakeDeath);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_ForceCombat);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_ForceReturnToGuardArea);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_IgnoreStealing);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Immortal);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_InCombatScene);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_KilledBrutally);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Panicking);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_Unconscious);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_UsingDoor);
-// The agent's weapon, and the damage and stamina parameters its attacks carry (read by the damage calculations).
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Fists);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Claws);
-// The strongest strength of an attack's hit.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Strength_Strong);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_WantUnconscious);
+
+// Group
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Group);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Group_Actions);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Group_Definitions);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Group_Phases);
+
+// InventorySlot
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_InventorySlot);
+
+// InventorySlotAlias
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_InventorySlotAlias);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_InventorySlotAlias_Primary);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_InventorySlotAlias_Secondary);
+
+// Item
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Item);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Item_Chair);
+
+// ItemSource
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_ItemSource);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_ItemSource_Character);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_ItemSource_Inventory);
+
+// LogicTask
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_LogicTask);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_LogicTask_Follower);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_LogicTask_Idle_WalkAwayAndDespawn);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_LogicTask_Leader);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_LogicTask_ReactionToSituation);
+
+// LogicTree
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_LogicTree_IsSuspended);
+
+// Noise
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Noise);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Noise_FootStep);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Noise_Weapon);
+
+// Parameter
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_Damage);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Parameter_StaminaCost);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Flag_AllowCombatWithoutPath);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Attack);
-// Focus abilities: an agent that may not be put into ability mode, and the events of an agent's part in one.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Untargetable);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_ExitedVats);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SomeoneShadowsteppedThroughMe);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_StartedVats);
-// A focus ability is about to start on the agent, and one started on another agent near it.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_PrepareForVats);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_StartedVatsForOther);
-// The player's combat follows these: an NPC's attack on the player announced and performed, the player's attack
-// defended or landing, an agent's weak spot changing.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackStarted);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_NPCAttackPerformed);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_AttackDefended);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_SuccessfulHitDealt);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Event_WeakSpotChanged);
-// An agent open to a critical hit; the agent holds the standard attack ticket.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_WeakSpot);
+
+// Phase
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Phase);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Phase_Begin);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Phase_End);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Phase_Loop);
+
+// QuestInteraction
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_QuestInteraction);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_QuestInteraction_Started);
+
+// ReactionType
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_ReactionType);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_ReactionType_Community);
+
+// Rule
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Rule);
+
+// Service
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Service);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Service_ActionResponse);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Service_Combat);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Service_Combat_Events);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Service_Combat_Logic);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Service_Combat_MotionWarpingTarget);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Service_Default);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Service_Reaction);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Service_Root);
+
+// Side
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Side);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Side_Both);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Side_Left);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Side_Right);
+
+// SmartRandomOverride
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_SmartRandomOverride);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_SmartRandomOverride_OpponentStartedAttack_GuardChange);
+
+// Sound
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_AttackEffort);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_AttackWhoosh);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_BlockedFist);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_BlockedSword);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_Death);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_HitByFist);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_HitBySword);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_Projectile_BlockedByEnemy);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_Projectile_Disappeared);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_Projectile_Fired);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_Projectile_HitEnemy);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Sound_Projectile_HitTerrain);
+
+// Spell
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Spell);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Spell_FireBall);
+
+// Status
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Status_Failed);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Status_Succeeded);
+
+// Strength
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Strength);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Strength_Explosion);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Strength_Light);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Strength_Medium);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Strength_Strong);
+
+// Ticket
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Ticket);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Ticket_Helper);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Ticket_Standard);
-// The animation notifies of combat montages, sent to the agents of stub-driven NPCs.
+
+// Transport
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Transport);
+
+// Variant
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Variant);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Variant_Primary);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Variant_Secondary);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Variant_Tertiary);
+
+// WeakSpot
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_WeakSpot);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_WeakSpot_Bottom);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_WeakSpot_Left);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_WeakSpot_Right);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_WeakSpot_Top);
+
+// Weapon
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Claws);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Fists);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Legs);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword_Vampire);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Tail);
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Teeth);
+
+// The animation notifies of combat montages, sent to the agents of stub-driven NPCs. The game module declares
+// these once it exists; until then they live here.
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_Begin);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_End);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_SingleHit);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Begin);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Tick);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_End);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Generic_Wait);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Action_Move);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_ReactionType_Community);
