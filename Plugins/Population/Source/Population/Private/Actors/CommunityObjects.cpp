@@ -114,8 +114,8 @@ const TSoftObjectPtr<UAnimMontage>& UActionSlotComponent::GetSelectedMontage() c
     return MontageIndex < AnimMontagePerBodyType.size() ? AnimMontagePerBodyType[MontageIndex].AnimMontage : AnimMontage;
 }
 
-FColor UActionSlotComponent::GetDebugColor() const { return FColor(255, 160, 0); }
-FColor UWaypointSlotComponent::GetDebugColor() const { return FColor(0, 160, 255); }
+FColor UActionSlotComponent::GetDebugColor() const { return FColor{255, 160, 0}; }
+FColor UWaypointSlotComponent::GetDebugColor() const { return FColor{0, 160, 255}; }
 
 // --- action points ---
 
