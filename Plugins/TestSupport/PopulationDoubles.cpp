@@ -1,4 +1,6 @@
 #include "PopulationDoubles.h"
+
+#include "ActorStub.h"
 #include "Content/DataTable.h"
 #include "Core/StringUtils.h"
 #include "Framework/StaticMeshComponent.h"
@@ -98,15 +100,15 @@ UActorStub* UTestActorStubSystem::FindStubByPawn(const APawn* Pawn) const
     return nullptr;
 }
 
-uint32 UTestCommunity::FindCommunity(const ICommunityResolveContext& Context)
+uint32 UTestCommunity::GetDataSourceId(const UObject* Source) const
 {
-    const auto It = Communities.find(Context.GetCommunityDefinition());
+    const auto It = Communities.find(Cast<UDataTable>(Source));
     return It != Communities.end() ? It->second : 0;
 }
 
-ECommunityEntryStatus UTestCommunity::ForEachStubOfEntry(uint32, const UDataTable* Table, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback)
+ECommunityEntryStatus UTestCommunity::ForEachStubOfEntry(uint32 CommunityId, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback)
 {
-    const auto It = Rows.find({Table, RowName});
+    const auto It = std::find_if(Rows.begin(), Rows.end(), [&](const auto& Row) { return Row.first.second == RowName && GetDataSourceId(Row.first.first) == CommunityId; });
     if (It == Rows.end())
     {
         return ECommunityEntryStatus::Invalid;
@@ -140,33 +142,28 @@ void UTestCommunity::ForEachStubMember(uint32 StubId, const FDataTableRowHandle&
     }
 }
 
-void UTestCommunity::SetInitialHour(uint8 Hour) { DoubleCalls().push_back(QS::Printf("Community.SetInitialHour %d", Hour)); }
+void UTestCommunity::SetCurrentHour(uint8 Hour) { DoubleCalls().push_back(QS::Printf("Community.SetCurrentHour %d", Hour)); }
 
-void UTestCommunity::SetCurrentHour(uint8 Hour, bool bVisible)
+void UTestCommunity::SetRequestedHour(uint8 Hour, bool bOnlyChanged)
 {
-    DoubleCalls().push_back(QS::Printf("Community.SetCurrentHour %d %s", Hour, bVisible ? "visible" : "hidden"));
+    DoubleCalls().push_back(QS::Printf("Community.SetRequestedHour %d %s", Hour, bOnlyChanged ? "visible" : "hidden"));
 }
 
-void UTestCommunity::NotifyDayPhaseChanged(bool bVisible)
+void UTestCommunity::ForceLifePhaseRefresh(bool bOnlyChanged)
 {
-    DoubleCalls().push_back(QS::Printf("Community.DayPhaseChanged %s", bVisible ? "visible" : "hidden"));
+    DoubleCalls().push_back(QS::Printf("Community.ForceLifePhaseRefresh %s", bOnlyChanged ? "visible" : "hidden"));
 }
 
-bool UTestCommunity::RegisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer)
+FDelegateHandle UTestCommunity::AddQuantityListener(uint32 CommunityId, FName EntryName, FCommunityQuantityDelegate Listener)
 {
-    const bool bKnown = std::any_of(Rows.begin(), Rows.end(), [&](const auto& Row) {
-        const auto Community = Communities.find(Row.first.first);
-        return Row.first.second == EntryName && Community != Communities.end() && Community->second == CommunityId && CommunityId != 0;
+    const bool bKnown = CommunityId != 0 && std::any_of(Rows.begin(), Rows.end(), [&](const auto& Row) {
+        return Row.first.second == EntryName && GetDataSourceId(Row.first.first) == CommunityId;
     });
-    if (bKnown)
-    {
-        EntryObservers[{CommunityId, EntryName}].push_back(&Observer);
-    }
-    return bKnown;
+    return bKnown ? QuantityEvents[{CommunityId, EntryName}].Add(std::move(Listener)) : FDelegateHandle();
 }
 
-void UTestCommunity::UnregisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer)
+bool UTestCommunity::RemoveQuantityListener(uint32 CommunityId, FName EntryName, FDelegateHandle Handle)
 {
-    auto& Observers = EntryObservers[{CommunityId, EntryName}];
-    Observers.erase(std::remove(Observers.begin(), Observers.end(), &Observer), Observers.end());
+    const auto It = QuantityEvents.find({CommunityId, EntryName});
+    return It != QuantityEvents.end() && It->second.Remove(Handle);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The population and community services' doubles. The community answers its community ids and entry rows from
 // maps that the test fills, keeps the bound hours provider, and logs the hours it is told in DoubleCalls
-// ("Community.SetCurrentHour 11 visible"); the population service keeps what it is handed.
+// ("Community.SetRequestedHour 11 visible"); the population service keeps what it is handed.
 #include "ActorStubSystemInterface.h"
 #include "Actors/PopulationArea.h"
 #include "OstraVisibilitySubsystem.h"
@@ -27,15 +27,32 @@ public:
         ECommunityEntryStatus Status = ECommunityEntryStatus::Resolved;
         std::vector<UActorStub*> Stubs;
     };
-    uint32 FindCommunity(const ICommunityResolveContext& Context) override;
-    // Calls StubCallback with the row's stubs until it answers 1; Invalid for a row that is not there.
-    ECommunityEntryStatus ForEachStubOfEntry(uint32, const UDataTable* Table, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) override;
+    uint32 RegisterDataSource(ICommunityDataSource& Source) override { return Communities[Cast<UDataTable>(Source.GetDataSourceObject())]; }
+    void UnregisterDataSource(const UObject*) override {}
+    bool RemoveCommunity(uint32) override { return false; }
+    uint32 GetDataSourceId(const UObject* Source) const override;
+    uint32 GetDataSourceId(const ICommunityResolveContext& Context) override { return GetDataSourceId(Context.GetCommunityDefinition()); }
+    // Calls StubCallback with the stubs of the row of a table of that community until it answers 1; Invalid for a
+    // row that is not there.
+    ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) override;
+    bool RegisterSpawnPoint(ASpawnPoint*) override { return false; }
+    bool RegisterActionPoint(AActionPoint*) override { return false; }
+    bool RegisterWayPoint(AWayPoint*) override { return false; }
+    bool UnregisterSpawnPoint(ASpawnPoint*) override { return false; }
+    bool UnregisterActionPoint(AActionPoint*) override { return false; }
+    bool UnregisterWayPoint(AWayPoint*) override { return false; }
+    void EvictStubFromObject(ACommunityObject&, uint32) override {}
+    bool IsEntryActive(uint32, FName) const override { return false; }
+    bool AreAllEntriesActive(uint32) const override { return true; }
+    void RequestAssignmentUpdate(UActorStub&) override {}
+    void OnMemberDied(uint32, uint32) override {}
+    bool GetDeathCount(uint32, FName, bool, const std::function<void(int32, int32)>&) const override { return false; }
     void BindCurrentHoursProvider(FCurrentHoursProvider InProvider) override { Provider = std::move(InProvider); }
     void UnbindCurrentHoursProvider() override { Provider.Unbind(); }
     bool IsCurrentHoursProviderBound() const override { return Provider.IsBound(); }
-    void SetInitialHour(uint8 Hour) override;
-    void SetCurrentHour(uint8 Hour, bool bVisible) override;
-    void NotifyDayPhaseChanged(bool bVisible) override;
+    void SetCurrentHour(uint8 Hour) override;
+    void SetRequestedHour(uint8 Hour, bool bOnlyChanged) override;
+    void ForceLifePhaseRefresh(bool bOnlyChanged) override;
     struct FActivation
     {
         ECommunityActivatorOperation Operation;
@@ -48,10 +65,14 @@ public:
         Activations.push_back({Activator->Operation, EntryName, PhaseIndex, Reason});
     }
 
-    // Registers observers of entries that Rows holds under a table of a nonzero community.
-    bool RegisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer) override;
-    void UnregisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer) override;
-    std::map<std::pair<uint32, FName>, std::vector<ICommunityEntryObserver*>> EntryObservers;
+    // The community event, which tests broadcast.
+    FDelegateHandle AddCommunityListener(FCommunityEventDelegate Listener) override { return CommunityEvent.Add(std::move(Listener)); }
+    void RemoveCommunityListener(FDelegateHandle Handle) override { CommunityEvent.Remove(Handle); }
+    FCommunityEventMulticast CommunityEvent;
+    // Quantity events of entries that Rows holds under a table of a nonzero community; tests broadcast them.
+    FDelegateHandle AddQuantityListener(uint32 CommunityId, FName EntryName, FCommunityQuantityDelegate Listener) override;
+    bool RemoveQuantityListener(uint32 CommunityId, FName EntryName, FDelegateHandle Handle) override;
+    std::map<std::pair<uint32, FName>, FCommunityQuantityEvent> QuantityEvents;
 
     std::vector<FActivation> Activations;
     std::map<const UDataTable*, uint32> Communities;

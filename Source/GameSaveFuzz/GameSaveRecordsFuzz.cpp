@@ -2,10 +2,11 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block, the New Game+
-// record with its carried progress, the picked-up lootables, the glossary's name lists, the actor ids and stub records, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
+// record with its carried progress, the picked-up lootables, the glossary's name lists, the actor ids and stub records, the communities and their respawns, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
 #include "ActorIdCounters.h"
 #include "ActorStubPS.h"
+#include "CommunitySaveRecords.h"
 #include "Appearance/BarberSubsystem.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "TimeSystem/TimeSystemImpl.h"
@@ -84,6 +85,13 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     }
     ReadSection<FActorIdCounters>(Reader, "ActorIdSystemImpl", [&](auto& Record) { Record.Serialize(Reader); });
     ReadSection<FActorStubPS>(Reader, "ActorStubPS", [&](auto& Record) { SerializeActorStubPS(Record, Reader); });
+    ReadSection<FCommunitySaveRecord>(Reader, "CommunitySystemImpl", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FCommunityRespawnSaveRecord>(Reader, "CommunityRespawnServiceImpl", [&](auto& Record) {
+        if (Record.Read(Reader))
+        {
+            Record.Settle();
+        }
+    });
     // The transports will keep their formations' records under their own section; the record's reader is the same.
     ReadSection<FOstraFormationGroup_PawnDataPS>(Reader, "OstraFormationGroup_PawnDataPS", [&](auto& Record) { Record.Serialize(Reader); });
     ReadSection<std::vector<FUsedChoiceRecord>>(Reader, "CinematicSubsystem", [&](auto& Records) { UsedChoices::Read(Reader, Records); });

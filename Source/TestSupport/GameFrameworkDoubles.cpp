@@ -93,9 +93,9 @@ void UTestNotifications::PushNotificationBlocker(FName Blocker) { DoubleCalls().
 void UTestNotifications::PopNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Pop " + Blocker.ToString()); }
 void UTestNotifications::PushTimePassedNotification() { DoubleCalls().push_back("Notifications.TimePassed"); }
 
-void UTestRespawns::AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible)
+void UTestRespawns::AdvanceTime(int64 Hours, bool bDayChanged)
 {
-    DoubleCalls().push_back(QS::Printf("Respawns.AddElapsedHours %lld%s", (long long)Hours, bDayChanged ? " day changed" : ""));
+    DoubleCalls().push_back(QS::Printf("Respawns.AdvanceTime %lld%s", (long long)Hours, bDayChanged ? " day changed" : ""));
 }
 
 void InstallGameFrameworkDoubles(std::vector<const UClass*> KeepReal, std::vector<const UClass*> ExtraDoubles, std::vector<const UClass*> ExtraReplaced)

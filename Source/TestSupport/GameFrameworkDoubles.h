@@ -153,7 +153,12 @@ class UTestRespawns : public UCommunityRespawnServiceInterface
     QS_CLASS(UTestRespawns, UCommunityRespawnServiceInterface)
     QS_SERVICE_DOUBLE()
 public:
-    void AddElapsedHours(int64 Hours, bool bDayChanged, bool bVisible) override;
+    void AdvanceTime(int64 Hours, bool bDayAdvanced) override;
+    void OnStubDied(UActorStub&) override {}
+    bool RespawnNow(uint32, FCommunityActivationReport*) override { return false; }
+    uint32 RegisterEntry(FCommunityEntry&) override { return 0; }
+    bool ReRegisterEntry(uint32, FCommunityEntry&) override { return false; }
+    bool UnregisterEntry(uint32) override { return false; }
 };
 
 // Every double above in place of the services they stand for; character development is left out too.

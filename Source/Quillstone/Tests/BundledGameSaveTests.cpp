@@ -243,6 +243,8 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"PersistencySystemImpl", ESaveVersion::Initial},
         {"ActorIdSystemImpl", ESaveVersion::Initial},
         {"ActorStubSystemImpl", ESaveVersion::Initial},
+        {"CommunitySystemImpl", ESaveVersion::SavingCommunities},
+        {"CommunityRespawnServiceImpl", ESaveVersion::SavingRespawnService},
         {"FactsDB", ESaveVersion::SavingFactsDB},
         {"Journal", ESaveVersion::SavingJournal},
         {"QuestSystemImpl", ESaveVersion::SavingQuestSystem},

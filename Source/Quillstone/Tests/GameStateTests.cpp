@@ -121,13 +121,13 @@ TEST_F(GameStateTest, GameTimeReachesTheRespawnAndCommunityServicesByWholeHours)
     };
     const FCase Cases[] = {
         {"23:40 to 00:10 of the next day", 23 * Hour + 40 * Minute, Day + 10 * Minute,
-         {"Respawns.AddElapsedHours 1 day changed", "Community.SetCurrentHour 0 visible"}},
+         {"Respawns.AdvanceTime 1 day changed", "Community.SetRequestedHour 0 visible"}},
         {"within the same hour", 10 * Hour + 5 * Minute, 10 * Hour + 55 * Minute, {}},
         {"exactly one hour, 10:30 to 11:30", 10 * Hour + 30 * Minute, 11 * Hour + 30 * Minute,
-         {"Respawns.AddElapsedHours 1", "Community.SetCurrentHour 11 visible"}},
-        {"the same hour of the next day", Day + 8 * Hour, 2 * Day + 8 * Hour, {"Respawns.AddElapsedHours 24 day changed", "Community.SetCurrentHour 8 visible"}},
+         {"Respawns.AdvanceTime 1", "Community.SetRequestedHour 11 visible"}},
+        {"the same hour of the next day", Day + 8 * Hour, 2 * Day + 8 * Hour, {"Respawns.AdvanceTime 24 day changed", "Community.SetRequestedHour 8 visible"}},
         {"a new hour reached by less than an hour of whole hours", 10 * Hour + 59 * Minute, 11 * Hour + 1 * Minute,
-         {"Respawns.AddElapsedHours 1", "Community.SetCurrentHour 11 visible"}},
+         {"Respawns.AdvanceTime 1", "Community.SetRequestedHour 11 visible"}},
     };
     for (const FCase& Case : Cases)
     {
@@ -137,7 +137,7 @@ TEST_F(GameStateTest, GameTimeReachesTheRespawnAndCommunityServicesByWholeHours)
     }
     DoubleCalls().clear();
     Time()->PhaseChanged.Broadcast(EDayPhase::Night);
-    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Community.DayPhaseChanged visible"}));
+    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Community.ForceLifePhaseRefresh visible"}));
 }
 
 TEST_F(GameStateTest, TheStartingHourAndTheVisibilityOfGameplayReachTheCommunity)
@@ -147,13 +147,13 @@ TEST_F(GameStateTest, TheStartingHourAndTheVisibilityOfGameplayReachTheCommunity
     ReloadMap();
     std::vector<FString> Community = DoubleCalls();
     std::erase_if(Community, [](const FString& Call) { return !QS::StartsWith(Call, "Community."); });
-    EXPECT_EQ(Community, (std::vector<FString>{"Community.SetInitialHour 14"}));
+    EXPECT_EQ(Community, (std::vector<FString>{"Community.SetCurrentHour 14"}));
 
     GameInstance()->GetSubsystem<UGameplayVisibilitySubsystem>()->PushVisibilityBlocker("Menu");
     DoubleCalls().clear();
     Time()->TimeChanged.Broadcast(14 * Hour, 15 * Hour);
     Time()->PhaseChanged.Broadcast(EDayPhase::Night);
-    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Respawns.AddElapsedHours 1", "Community.SetCurrentHour 15 hidden", "Community.DayPhaseChanged hidden"}));
+    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Respawns.AdvanceTime 1", "Community.SetRequestedHour 15 hidden", "Community.ForceLifePhaseRefresh hidden"}));
 }
 
 TEST_F(GameStateTest, ASecondMapLoadLeavesNoBindingOfTheFirstGameStateBehind)
@@ -177,8 +177,8 @@ TEST_F(GameStateTest, ASecondMapLoadLeavesNoBindingOfTheFirstGameStateBehind)
     Time()->TimeChanged.Broadcast(10 * Hour, 12 * Hour);
     Time()->PhaseChanged.Broadcast(EDayPhase::Day);
     EXPECT_EQ(Heard, 1);
-    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Mappins.Refresh Q", "Respawns.AddElapsedHours 2", "Community.SetCurrentHour 12 visible",
-                                                   "Community.DayPhaseChanged visible"}));
+    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Mappins.Refresh Q", "Respawns.AdvanceTime 2", "Community.SetRequestedHour 12 visible",
+                                                   "Community.ForceLifePhaseRefresh visible"}));
 }
 
 class GameStateWithoutServicesTest : public GameStateTest

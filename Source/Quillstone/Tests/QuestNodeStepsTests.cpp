@@ -628,17 +628,17 @@ TEST_F(QuestNodeStepsTest, AHostileActionCountsOnlyEventsNamingAnEntryOfTheRefer
                                             {ECommunityEntryEventType::Activated, Village, 1}};
     for (const FCommunityEntryEvent& Event : Ignored)
     {
-        Communities->OnEntryEvent.Broadcast(Event);
+        Communities->CommunityEvent.Broadcast(Event);
     }
     EXPECT_FALSE(Hostile->IsLatched());
     EXPECT_EQ(Hostile->Wakes, 0);
-    Communities->OnEntryEvent.Broadcast({HostileAction, Village, 1});
+    Communities->CommunityEvent.Broadcast({HostileAction, Village, 1});
     EXPECT_TRUE(Hostile->IsLatched());
     EXPECT_EQ(Hostile->Wakes, 1);
 
     // After Stop the service's events no longer arrive; a placed actor is no community entry at all.
     Hostile->Stop();
-    Communities->OnEntryEvent.Broadcast({HostileAction, Village, 1});
+    Communities->CommunityEvent.Broadcast({HostileAction, Village, 1});
     EXPECT_EQ(Hostile->Wakes, 1);
     auto* Static = NewObject<UStaticActorReference>(World());
     Static->Actor = World()->SpawnActor<ASplineTestActor>();
@@ -653,7 +653,7 @@ TEST_F(QuestNodeStepsTest, AnNpcDeathWatchesItsEntriesByModeAndGivesEveryRegistr
     AddStub(1, nullptr, FVector());
     auto* Condition = NewObject<UQuestConditionNpcDeathType>(World());
     Condition->CommunityStubRef = GuardsReference();
-    const auto Registered = [this] { return Communities->EntryObservers[{3, FName("Guards")}]; };
+    const auto Listeners = [this] { return Communities->QuantityEvents[{3, FName("Guards")}].Num(); };
 
     // Any death wakes the node for AtLeastOneDead; only the last of the entry for AllDead.
     for (const EDeathType Mode : {EDeathType::AtLeastOneDead, EDeathType::AllDead})
@@ -664,16 +664,16 @@ TEST_F(QuestNodeStepsTest, AnNpcDeathWatchesItsEntriesByModeAndGivesEveryRegistr
         Death->Start();
         ASSERT_EQ(Death->GetObservers().size(), 1u);
         EXPECT_EQ(Death->GetObservers()[0].first, FName("Guards"));
-        ASSERT_EQ(Registered().size(), 1u);
-        Registered()[0]->OnEntryStubDied(1, 2);
-        Registered()[0]->OnEntryStubDied(1, 0);
+        ASSERT_EQ(Listeners(), 1);
+        Communities->QuantityEvents[{3, FName("Guards")}].Broadcast(1, 2);
+        Communities->QuantityEvents[{3, FName("Guards")}].Broadcast(3, 0);
         EXPECT_EQ(Death->Wakes, Mode == EDeathType::AllDead ? 1 : 2) << int(Mode);
         // The community found at the end differs from the one registered with: neither keeps the observer.
         Communities->Communities[Village] = 4;
         Death->End();
         Communities->Communities[Village] = 3;
         EXPECT_TRUE(Death->GetObservers().empty());
-        EXPECT_TRUE(Registered().empty());
+        EXPECT_EQ(Listeners(), 0);
     }
 
     // An entry the community does not have is not kept.
@@ -702,14 +702,14 @@ TEST_F(QuestNodeStepsTest, AnNpcDeathOfAnInactiveCommunityWaitsForTheEventOfItsE
 
     Communities->Communities[Village] = 3;
     constexpr auto Activated = ECommunityEntryEventType::Activated;
-    Communities->OnEntryEvent.Broadcast({Activated, Village, 0});
-    Communities->OnEntryEvent.Broadcast({ECommunityEntryEventType::HostileAction, Village, 1});
+    Communities->CommunityEvent.Broadcast({Activated, Village, 0});
+    Communities->CommunityEvent.Broadcast({ECommunityEntryEventType::HostileAction, Village, 1});
     EXPECT_TRUE(Death->IsWaitingForCommunity());
-    Communities->OnEntryEvent.Broadcast({Activated, Village, 1});
+    Communities->CommunityEvent.Broadcast({Activated, Village, 1});
     EXPECT_FALSE(Death->IsWaitingForCommunity());
     EXPECT_EQ(Death->GetObservers().size(), 1u);
     Death->End();
-    EXPECT_TRUE((Communities->EntryObservers[{3, FName("Guards")}].empty()));
+    EXPECT_EQ((Communities->QuantityEvents[{3, FName("Guards")}].Num()), 0);
 
     // Ending while still waiting unbinds the event.
     Communities->Communities[Village] = 0;

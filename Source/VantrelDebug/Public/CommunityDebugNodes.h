@@ -1,5 +1,6 @@
 #pragma once
 // The nodes of the community debug tab's tree: files, their entries and the entries' phases.
+#include "CommunityTypes.h"
 #include "Core/Name.h"
 #include "Object/Object.h"
 
@@ -8,8 +9,6 @@
 class UActorStub;
 class UCommunitySingleEntryPhaseActivator;
 class UDebugTabWidget;
-
-QS_ENUM(EPhaseActivationMode, uint8, LeaveExistingStubsWhereTheyAre = 0, TeleportExistingStubs = 1, OnLoadGame = 2, PopulationArea = 3)
 
 class UCommunityBaseDebug : public UObject
 {

@@ -48,7 +48,7 @@ void AQuillstoneGameStateBase::BeginPlay()
             Time->AddOnDayPhaseChanged(TDelegate<void(EDayPhase)>::CreateUObject(this, &AQuillstoneGameStateBase::HandleDayPhaseChanged));
         if (UCommunitySystemInterface* Community = CommunitySystem.Get())
         {
-            Community->SetInitialHour(uint8(HourOfDay(Time->GetCurrentTime())));
+            Community->SetCurrentHour(uint8(HourOfDay(Time->GetCurrentTime())));
         }
     }
     if (auto* Population = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr)
@@ -140,11 +140,11 @@ void AQuillstoneGameStateBase::HandleTimeChanged(int64 PreviousTime, int64 Curre
     }
     if (UCommunityRespawnServiceInterface* Respawn = RespawnService.Get())
     {
-        Respawn->AddElapsedHours(ElapsedHours, CurrentDay > PreviousDay, bVisible);
+        Respawn->AdvanceTime(ElapsedHours, CurrentDay > PreviousDay);
     }
     if (UCommunitySystemInterface* Community = CommunitySystem.Get())
     {
-        Community->SetCurrentHour(uint8(NewHour), bVisible);
+        Community->SetRequestedHour(uint8(NewHour), bVisible);
     }
 }
 
@@ -152,7 +152,7 @@ void AQuillstoneGameStateBase::HandleDayPhaseChanged(EDayPhase Phase)
 {
     if (UCommunitySystemInterface* Community = CommunitySystem.Get())
     {
-        Community->NotifyDayPhaseChanged(IsGameplayVisible());
+        Community->ForceLifePhaseRefresh(IsGameplayVisible());
     }
 }
 

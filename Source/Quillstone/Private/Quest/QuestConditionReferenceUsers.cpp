@@ -184,7 +184,7 @@ void BindCommunityEvent(T& Controller, UCommunitySystemInterface* Communities, T
 {
     if (Communities && !Handle.IsValid())
     {
-        Handle = Communities->OnEntryEvent.AddUObject(&Controller, Handler);
+        Handle = Communities->AddCommunityListener(FCommunityEventDelegate::CreateUObject(&Controller, Handler));
         Bound = Communities;
     }
 }
@@ -204,7 +204,7 @@ void UnbindCommunityEvent(TWeakObjectPtr<UCommunitySystemInterface>& Bound, FDel
 {
     if (UCommunitySystemInterface* Communities = Bound.Get(); Communities && Handle.IsValid())
     {
-        Communities->OnEntryEvent.Remove(Handle);
+        Communities->RemoveCommunityListener(Handle);
     }
     Handle = FDelegateHandle();
     Bound.Reset();
@@ -241,34 +241,28 @@ void UQuestConditionHostileActionType_Controller::HandleCommunityEvent(const FCo
     }
 }
 
-FQuestNpcDeathObserver::FQuestNpcDeathObserver(UCommunitySystemInterface& InCommunities, uint32 InCommunityId, FName InEntry, FCallback InCallback)
-    : Communities(&InCommunities), CommunityId(InCommunityId), Entry(InEntry), Callback(std::move(InCallback))
+FQuestNpcDeathObserver::FQuestNpcDeathObserver(UCommunitySystemInterface& InCommunities, uint32 InCommunityId, FName InEntry, FCallback Callback)
+    : Communities(&InCommunities), CommunityId(InCommunityId), Entry(InEntry)
 {
-    bRegistered = InCommunities.RegisterEntryObserver(CommunityId, Entry, *this);
+    if (Callback)
+    {
+        Handle = InCommunities.AddQuantityListener(CommunityId, Entry, FCommunityQuantityDelegate::CreateLambda(std::move(Callback)));
+    }
 }
 
 FQuestNpcDeathObserver::~FQuestNpcDeathObserver() { Unregister(CommunityId); }
 
 void FQuestNpcDeathObserver::Unregister(uint32 CommunityIdNow)
 {
-    if (UCommunitySystemInterface* Service = Communities.Get(); Service && bRegistered)
+    if (UCommunitySystemInterface* Service = Communities.Get(); Service && Handle.IsValid())
     {
-        Service->UnregisterEntryObserver(CommunityIdNow, Entry, *this);
-        // The service must not keep this observer under the community it was registered with either.
-        if (CommunityIdNow != CommunityId)
+        // The service must not keep this listener under the community it was bound with either.
+        if (!Service->RemoveQuantityListener(CommunityIdNow, Entry, Handle) && CommunityIdNow != CommunityId)
         {
-            Service->UnregisterEntryObserver(CommunityId, Entry, *this);
+            Service->RemoveQuantityListener(CommunityId, Entry, Handle);
         }
     }
-    bRegistered = false;
-}
-
-void FQuestNpcDeathObserver::OnEntryStubDied(uint32 StubId, int32 LivingStubs)
-{
-    if (Callback)
-    {
-        Callback(StubId, LivingStubs);
-    }
+    Handle = FDelegateHandle();
 }
 
 UQuestConditionNpcDeathType_Controller::~UQuestConditionNpcDeathType_Controller() { UnbindCommunityEvent(BoundCommunities, CommunityEventHandle); }
@@ -282,7 +276,7 @@ std::pair<uint32, UCommunitySystemInterface*> UQuestConditionNpcDeathType_Contro
     }
     const FActorReferenceResolveContext Context(GetWorld(), Data->CommunityStubRef);
     UCommunitySystemInterface* Communities = Context.GetCommunitySystem();
-    return {Communities ? Communities->FindCommunity(Context) : 0, Communities};
+    return {Communities ? Communities->GetDataSourceId(Context) : 0, Communities};
 }
 
 void UQuestConditionNpcDeathType_Controller::Start()
@@ -316,8 +310,8 @@ void UQuestConditionNpcDeathType_Controller::ObserveEntries(UCommunitySystemInte
     }
     // The condition's mode picks the deaths that can change its answer.
     const bool bOnlyTheLast = Data->CheckDeathType == EDeathType::AllDead;
-    const FQuestNpcDeathObserver::FCallback OnDeath = [Self = TWeakObjectPtr<UQuestConditionNpcDeathType_Controller>(this), bOnlyTheLast](uint32, int32 LivingStubs) {
-        if (Self.IsValid() && (!bOnlyTheLast || LivingStubs == 0))
+    const FQuestNpcDeathObserver::FCallback OnDeath = [Self = TWeakObjectPtr<UQuestConditionNpcDeathType_Controller>(this), bOnlyTheLast](int32, int32 Remaining) {
+        if (Self.IsValid() && (!bOnlyTheLast || Remaining <= 0))
         {
             Self->WakeUpNode();
         }

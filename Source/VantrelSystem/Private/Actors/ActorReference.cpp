@@ -168,7 +168,7 @@ EActorReferenceResolveResult UBaseStubReference::ResolveEntries(const FActorRefe
     {
         return EActorReferenceResolveResult::Failed;
     }
-    const uint32 CommunityId = Communities->FindCommunity(Context);
+    const uint32 CommunityId = Communities->GetDataSourceId(Context);
     if (CommunityId == 0)
     {
         return EActorReferenceResolveResult::Failed;
@@ -177,7 +177,7 @@ EActorReferenceResolveResult UBaseStubReference::ResolveEntries(const FActorRefe
     bool bAnyInvalid = false;
     bool bStopped = false;
     const int32 EntriesResult = ForEachCommunityEntry([&](const UDataTable* Table, FName RowName) -> uint8 {
-        const ECommunityEntryStatus Status = Communities->ForEachStubOfEntry(CommunityId, Table, RowName, [&](UActorStub* Stub) -> uint8 {
+        const ECommunityEntryStatus Status = Communities->ForEachStubOfEntry(CommunityId, RowName, [&](UActorStub* Stub) -> uint8 {
             const uint8 Answer = StubCallback(Stub);
             bStopped = bStopped || Answer == 1;
             return Answer;

@@ -73,13 +73,13 @@ void FStubResolutionWaiter::RefreshPending()
         {
             PreviousTable = Entry.Table;
             CurrentDefinition = Entry.Table;
-            CommunityId = Community->FindCommunity(*this);
+            CommunityId = Community->GetDataSourceId(*this);
         }
         if (CommunityId == 0)
         {
             continue;
         }
-        Community->ForEachStubOfEntry(CommunityId, Entry.Table, Entry.RowName, [this, Stubs](UActorStub* Stub) -> uint8 {
+        Community->ForEachStubOfEntry(CommunityId, Entry.RowName, [this, Stubs](UActorStub* Stub) -> uint8 {
             if (Stub)
             {
                 const uint32 Id = Stub->GetStubId();

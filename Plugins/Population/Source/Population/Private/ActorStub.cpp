@@ -1,6 +1,8 @@
 #include "ActorStub.h"
 #include "ActorStubDebug.h"
 #include "ActorStubSystemInterface.h"
+#include "CommunityRespawnServiceInterface.h"
+#include "CommunitySystemInterface.h"
 #include "Core/StringUtils.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
@@ -112,6 +114,11 @@ void UActorStub::NotifyPawnDied()
     {
         return;
     }
+    UWorld* World = GetWorld();
+    if (auto* Communities = World ? World->GetSubsystem<UCommunitySystemInterface>() : nullptr)
+    {
+        Communities->OnMemberDied(uint32(CommunityNumber), Id);
+    }
     Flags |= EActorStubFlags::Dead;
     if (GetAssignedCommunityObject())
     {
@@ -120,6 +127,10 @@ void UActorStub::NotifyPawnDied()
     if (UPopulationSystemImpl* Population = RecordsOf(*this))
     {
         Population->PushStubDead(Id);
+    }
+    if (auto* Respawns = World ? World->GetSubsystem<UCommunityRespawnServiceInterface>() : nullptr)
+    {
+        Respawns->OnStubDied(*this);
     }
 }
 

@@ -3,6 +3,8 @@
 // which pawn stands for it while the population keeps one spawned. Created, found and destroyed by the world's
 // actor-stub service (UActorStubSystemInterface). Game thread only.
 #include "ActorStubPS.h"
+#include "CommunityObjectUsableInterface.h"
+#include "CommunityTypes.h"
 #include "Core/Math.h"
 #include "Core/Text.h"
 #include "Object/Object.h"
@@ -11,6 +13,7 @@
 #include "OstraSpatialElementProxyInterface.h"
 #include "Tags/GameplayTagContainer.h"
 
+class ACommunityObject;
 class APawn;
 class APopulationArea;
 struct FOstraSpatialElement;
@@ -19,12 +22,15 @@ class UActorStubDebug;
 class UAnimMontage;
 class UPopulationSystemInterface;
 struct FCommunityRow;
+struct FCommunityEntry;
 
 // Bits of a stub's own flag byte.
 namespace EActorStubFlags
 {
 // The stub's data is loaded and it is usable: only ready stubs have a spatial element and can be resolved.
 constexpr uint8 Ready = 0x1;
+// The stub waits in the community system's assignment queue (set for dead stubs too, so it is queued once).
+constexpr uint8 Queued = 0x2;
 // The pawn died (set once).
 constexpr uint8 Dead = 0x8;
 // A simple spawner started the stub: its pawn has the Default priority whatever its role.
@@ -53,6 +59,27 @@ constexpr uint8 PawnReturned = 0x4;
 // The crowd moved the stub to a spawn position.
 constexpr uint8 Placed = 0x8;
 } // namespace EActorStubCrowdFlags
+
+// A stub's community assignment: the object it wants and the one it holds. Not saved (the persistent record keeps the
+// object's id and slot).
+struct FStubCommunityAssignment
+{
+    TWeakObjectPtr<ACommunityObject> Object;
+    FCommunityObjectReservation Reservation;
+    ECommunityObjectType WantedType = ECommunityObjectType::Invalid;
+    FGameplayTag Tag;
+    // The area keys of the spawn point and of the action or way point wanted.
+    uint32 SpawnAreaKey = 0;
+    uint32 AreaKey = 0;
+    FName WorkCategory;
+    // Placed at the object at once (first placement, teleport) rather than walking there.
+    bool bInitialPlacement = false;
+    bool bTeleport = false;
+    bool bThirdPlacementFlag = false;
+    // The persistent id of the object to take first; 0 for none (handed over once).
+    int32 PreferredObjectId = 0;
+    uint8 FailedAttempts = 0;
+};
 
 // As a proxy of the spatial index it stands in the actor-stub layer once ready: at its stored location, 42 units
 // each way, naming its live pawn as the element's actor.
@@ -91,7 +118,7 @@ public:
     // by the stub service).
     const FCommunityRow* Row = nullptr;
     // The community entry record that created the stub; null for none.
-    const void* EntryRecord = nullptr;
+    const FCommunityEntry* EntryRecord = nullptr;
     // The index of the current phase in the row's phases (-1 none) and of the current entry of the phase's life
     // cycle (255 none).
     int16 PhaseIndex = -1;
@@ -216,6 +243,15 @@ public:
     // Where the resolved assignment wants the stub: the assigned object's slot, or the stub's stored location; none
     // until one is known.
     virtual bool GetAssignmentLocation(FVector& OutLocation) const { return false; }
+
+    // --- community selection ---
+    FStubCommunityAssignment Assignment;
+    ECommunityObjectSelectionPolicy SelectionPolicy = ECommunityObjectSelectionPolicy::Random;
+    // Objects the stub used since its list was last reset (NearestUnused and Crowd avoid them).
+    std::vector<TWeakObjectPtr<ACommunityObject>> UsedObjects;
+    // The route index of the action point used last (-1 none), and whether it ended its route.
+    int16 RouteIndex = -1;
+    bool bRouteEnded = false;
 
     // --- crowd ---
     // EActorStubStateFlags.

@@ -10,6 +10,7 @@
 class APawn;
 class UActorStub;
 struct FCommunityRow;
+struct FCommunityEntry;
 
 // What a new stub is made of.
 struct FActorStubCreateParams
@@ -26,7 +27,7 @@ struct FActorStubCreateParams
     uint32 RequestedId = 0;
     bool bOddId = false;
     // The community entry record that creates the stub; null for none.
-    const void* EntryRecord = nullptr;
+    const FCommunityEntry* EntryRecord = nullptr;
 };
 
 // What happened to a stub: it was resolved (its record and agent exist) or lost again.

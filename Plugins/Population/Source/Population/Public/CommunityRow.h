@@ -1,9 +1,13 @@
 #pragma once
-// The community row that made a stub: one group of characters of a community table. Declared with what the characters
-// read; the rest of the row waits until the population exists.
+// The community row: one group of characters of a community table (row structure "CommunityRow"), what they are,
+// where they spawn, how they come back and what each phase of the day asks of them.
+#include "CommunityTypes.h"
+#include "Content/DataTable.h"
 #include "Object/InstancedStruct.h"
 #include "Object/ObjectMacros.h"
 #include "Object/SoftObjectPtr.h"
+#include "Object/SubclassOf.h"
+#include "PopulationSpawnTypes.h"
 
 class UAnimMontage;
 class UObject;
@@ -16,22 +20,43 @@ QS_ENUM(ENPCRole, uint8, Filler_NoSave = 0, Crowd_NoSave = 1, Scene_PartialSave 
 // How much the population wants the NPC's pawn, most first.
 QS_ENUM(ESpawnPriority, uint8, AlwaysSpawned = 0, Quest = 1, Default = 2, Background = 3, Last = 4)
 
-struct FCommunityRow
+struct FCommunityRow : FTableRowBase
 {
-    // The NPC's AI definition and pawn definition classes; none when unset.
-    TSoftClassPtr<UObject> AIDefinition;
+    QS_DERIVED_STRUCT(FCommunityRow, FTableRowBase)
+    // The pawn class and the pawn definition of the characters; none when unset.
+    TSoftClassPtr<UObject> PawnClass;
     TSoftClassPtr<UObject> PawnDefinition;
+    // The NPC's AI definition and AI reactions classes; none when unset.
+    TSoftClassPtr<UObject> AIDefinition;
+    TSubclassOf<UObject> AIReactions;
+    FGameplayTag AIFaction;
+    FGameplayTagContainer AITags;
     ENPCRole NPCRole = ENPCRole::Crowd_NoSave;
     ESpawnPriority SpawnPriority = ESpawnPriority::Default;
+    // The kind of object the characters first go to (None: no spawn object).
+    ECommunityObjectType SpawnPlace = ECommunityObjectType::SpawnPoint;
     ESpawnStyle SpawnStyle = ESpawnStyle::Hidden;
     // Played as the pawn appears, before the definition's own.
     TSoftObjectPtr<UAnimMontage> SpawnMontage;
-    // Made for a population-area entry of kind Crowd: the row's stubs go to the world's crowd.
-    bool bCrowdRow = false;
-    // The entry's population extension object (the crowd's spawn data: its tags and name say whether its NPCs are
-    // a threat); null for none.
-    UObject* PopulationExtension = nullptr;
+    ERespawnPolicy RespawnPolicy = ERespawnPolicy::DoNotRespawn;
+    FGameplayTag SpawnpointTag;
+    FGameplayTag DespawnWaypointTag;
+    std::vector<FCommunityPhase> Phases;
+    bool bIgnoreGuardAreas = false;
+    FGameplayTag DefaultGuardAreaTag;
+    FSpawnLevelSettings SpawnLevelSettings;
     // The row's population-extension record (an FPopulationExtensionConfig or a child): its extension class handles
     // the stub and pawn events of the row's spawns; empty for none.
     FInstancedStruct PopulationExtensionConfig;
+    bool bIsOpenWorldEncounter = false;
+    bool bPlayerCanEasilyEscape = false;
+
+    // Not read from content. Made for a population-area entry of kind Crowd: the row's stubs go to the world's crowd.
+    bool bCrowdRow = false;
+    // Not read from content. The entry's population extension object (the crowd's spawn data: its tags and name say
+    // whether its NPCs are a threat); null for none.
+    UObject* PopulationExtension = nullptr;
+
+    // The phase of that index; null outside Phases.
+    const FCommunityPhase* GetPhase(int32 Index) const { return Index >= 0 && Index < int32(Phases.size()) ? &Phases[size_t(Index)] : nullptr; }
 };

@@ -1,7 +1,10 @@
 #pragma once
-// The world's community service: the NPCs of community tables, their stubs and their daily hours.
-// Declared with the operations the game's framework uses; the implementation lives with the population
-// system.
+// The world's community service: the NPCs of community tables (data sources), one entry per row, the stubs
+// each entry holds for its active phase, the hour that moves entries between life phases, and the events that
+// tell of entries and of their deaths. Callers look up UCommunitySystemInterface; the implementation lives under
+// Private/. Game thread only.
+#include "CommunityDataSource.h"
+#include "CommunityEntry.h"
 #include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
@@ -10,6 +13,10 @@
 #include <optional>
 
 class AActor;
+class AActionPoint;
+class ACommunityObject;
+class ASpawnPoint;
+class AWayPoint;
 class UActorStub;
 struct FDataTableRowHandle;
 class UCommunitySystemInterface;
@@ -53,6 +60,8 @@ enum class ECommunityEntryEventType : uint8
 {
     Activated,
     HostileAction,
+    // The community system registered the entry with its data source.
+    Registered,
 };
 
 // An event of the community service about one entry of a community definition table.
@@ -64,14 +73,9 @@ struct FCommunityEntryEvent
     int32 EntryIndex = INDEX_NONE;
 };
 
-// Watches the stubs of one community entry while it is registered with the community service.
-class ICommunityEntryObserver
-{
-public:
-    virtual ~ICommunityEntryObserver() = default;
-    // A stub of the entry died; LivingStubs is how many of the entry's stubs still live.
-    virtual void OnEntryStubDied(uint32 StubId, int32 LivingStubs) = 0;
-};
+using FCommunityEventDelegate = TDelegate<void(const FCommunityEntryEvent&)>;
+using FCommunityEventMulticast = TMulticastDelegate<void(const FCommunityEntryEvent&)>;
+using FCommunityQuantityDelegate = TDelegate<void(int32 /*Dead*/, int32 /*Remaining*/)>;
 // --- end ---
 
 // What a single-entry, single-phase activator does with the entry's stubs.
@@ -104,11 +108,45 @@ class UCommunitySystemInterface : public UWorldSubsystem
 {
     QS_CLASS(UCommunitySystemInterface, UWorldSubsystem)
 public:
-    // The community of the context's definition and filter; 0 for none.
-    virtual uint32 FindCommunity(const ICommunityResolveContext& Context) = 0;
-    // Calls StubCallback with each stub of a row of the community until it answers 1; answers the row's status.
-    virtual ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, const UDataTable* Table, FName RowName,
-                                                     const std::function<uint8(UActorStub*)>& StubCallback) = 0;
+    // Registers the source and makes one entry per row of its table; answers its id (the one it already has when
+    // registered before), 0 when it made no entry.
+    virtual uint32 RegisterDataSource(ICommunityDataSource& Source) = 0;
+    // Forgets the source's id; its entries stay until the community is removed.
+    virtual void UnregisterDataSource(const UObject* Source) = 0;
+    // Deactivates and removes every entry of the community; true when one was removed.
+    virtual bool RemoveCommunity(uint32 CommunityId) = 0;
+    // The id of a registered source object; 0 when it is not registered.
+    virtual uint32 GetDataSourceId(const UObject* Source) const = 0;
+    // The id under which the context's data source (its community table) is registered; 0 when it is not.
+    virtual uint32 GetDataSourceId(const ICommunityResolveContext& Context) = 0;
+    // Calls StubCallback with each stub of the entry named RowName of the data source until it answers 1; answers
+    // Resolved (visited), Pending (the entry has no stubs) or Invalid (no such entry).
+    virtual ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) = 0;
+
+    // --- community objects: registered in BeginPlay, unregistered in EndPlay ---
+    // Enters the point under (tag, area key) for each of its tags (and a point of a population area under the
+    // area's dynamic tag with its hash too) and queues the stubs waiting for them; false for a point without tags.
+    virtual bool RegisterSpawnPoint(ASpawnPoint* Point) = 0;
+    virtual bool RegisterActionPoint(AActionPoint* Point) = 0;
+    virtual bool RegisterWayPoint(AWayPoint* Point) = 0;
+    // True when every key the point had held it once.
+    virtual bool UnregisterSpawnPoint(ASpawnPoint* Point) = 0;
+    virtual bool UnregisterActionPoint(AActionPoint* Point) = 0;
+    virtual bool UnregisterWayPoint(AWayPoint* Point) = 0;
+    // The object lost the stub: the stub drops its assignment and is queued for a new one.
+    virtual void EvictStubFromObject(ACommunityObject& Object, uint32 StubId) = 0;
+
+    // Whether the entry exists and is in a phase; whether every entry of the community is (true without entries).
+    virtual bool IsEntryActive(uint32 CommunityId, FName EntryName) const = 0;
+    virtual bool AreAllEntriesActive(uint32 CommunityId) const = 0;
+    // Queues the stub for a new assignment on the next tick, once while it waits.
+    virtual void RequestAssignmentUpdate(UActorStub& Stub) = 0;
+    // A member of the community died: the death counts for its entry's current phase, and the entry's quantity
+    // listeners hear of it.
+    virtual void OnMemberDied(uint32 CommunityId, uint32 StubId) = 0;
+    // Reports (dead, remaining) of the entry's current phase, or summed over every phase when bAllPhases and all
+    // phases hold the same quantity; false when nothing was reported.
+    virtual bool GetDeathCount(uint32 CommunityId, FName EntryName, bool bAllPhases, const std::function<void(int32, int32)>& Callback) const = 0;
 
     // The provider of the total game hours that the daily routines follow.
     virtual void BindCurrentHoursProvider(FCurrentHoursProvider Provider) = 0;
@@ -116,17 +154,18 @@ public:
     // Bound, and to an object that still lives.
     virtual bool IsCurrentHoursProviderBound() const = 0;
 
-    // The hour of day the routines start at (ignored once the community system has locked its hour).
-    virtual void SetInitialHour(uint8 Hour) = 0;
-    // A new hour of day, and whether gameplay is visible.
-    virtual void SetCurrentHour(uint8 Hour, bool bVisible) = 0;
-    // A day-phase change is pending; whether gameplay is visible.
-    virtual void NotifyDayPhaseChanged(bool bVisible) = 0;
+    // The hour of day (0 to 23) the routines start at: both the applied and the requested hour (ignored while the
+    // hour is locked).
+    virtual void SetCurrentHour(uint8 Hour) = 0;
+    // A new hour of day, applied on the next tick; with bOnlyChanged the entries whose life phase stays are left alone.
+    virtual void SetRequestedHour(uint8 Hour, bool bOnlyChanged) = 0;
+    // The next tick recomputes every entry's life phase even when the hour did not change.
+    virtual void ForceLifePhaseRefresh(bool bOnlyChanged) = 0;
     // Runs the activator for the phase of the entry; Reason names who asked.
     virtual void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) = 0;
 
     // The state of the stub's community assignment: 0 still open, 1 failed for good (the crowd gives the stub up);
-    // 0 until the community exists.
+    // 0 until the community objects exist.
     virtual uint8 GetStubAssignmentState(const UActorStub& Stub) const { return 0; }
 
     // The stub of a community-stub definition row; 0 when there is no such stub.
@@ -135,15 +174,14 @@ public:
     virtual void ForEachStubMember(uint32 StubId, const FDataTableRowHandle& Definition,
                                    const std::function<void(const FCommunityStubMember&)>& Callback) = 0;
 
-    // --- Quest-side watching of community entries ---
-    // Raised on the game thread for events about community entries; listeners bind and unbind by handle.
-    TMulticastDelegate<void(const FCommunityEntryEvent&)> OnEntryEvent;
+    // The system-wide community event, raised on the game thread for events about community entries.
+    virtual FDelegateHandle AddCommunityListener(FCommunityEventDelegate Listener) = 0;
+    virtual void RemoveCommunityListener(FDelegateHandle Handle) = 0;
     // Whether Event is about the row of Table: the event's table is Table and its index is the row's.
-    virtual bool IsEventOfEntry(const FCommunityEntryEvent& Event, const UDataTable* Table, FName RowName) const;
-    // Registers Observer for the entry of the community; false (nothing registered) for a community or entry
-    // the service does not have. The observer must stay alive until it is unregistered.
-    virtual bool RegisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer) { return false; }
-    // Removes that registration; nothing when there is none.
-    virtual void UnregisterEntryObserver(uint32 CommunityId, FName EntryName, ICommunityEntryObserver& Observer) {}
-    // --- end ---
+    bool IsEventOfEntry(const FCommunityEntryEvent& Event, const UDataTable* Table, FName RowName) const;
+    // Binds Listener to the quantity event of the entry (dead count of the current phase, its quantity less that
+    // count), told of each counted death; an empty handle for a community or entry the service does not have.
+    virtual FDelegateHandle AddQuantityListener(uint32 CommunityId, FName EntryName, FCommunityQuantityDelegate Listener) = 0;
+    // False when the entry or the binding is not there.
+    virtual bool RemoveQuantityListener(uint32 CommunityId, FName EntryName, FDelegateHandle Handle) = 0;
 };

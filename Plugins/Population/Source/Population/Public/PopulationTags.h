@@ -10,3 +10,6 @@ QS_DECLARE_NATIVE_TAG(TAG_Character_State_OneLinersBlocked);
 QS_DECLARE_NATIVE_TAG(TAG_Character_State_PlayingSpawnMontage);
 // The NPC uses an action point.
 QS_DECLARE_NATIVE_TAG(TAG_Character_State_ActionPoint);
+// Community registries: the dynamic points of a population area, under the area's hash.
+QS_DECLARE_NATIVE_TAG(TAG_Internal_DynamicActionPoint);
+QS_DECLARE_NATIVE_TAG(TAG_Internal_DynamicSpawnPoint);

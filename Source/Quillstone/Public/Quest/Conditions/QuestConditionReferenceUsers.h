@@ -141,30 +141,28 @@ public:
     EDeathType CheckDeathType = EDeathType::AtLeastOneDead;
 };
 
-// One community entry watched for the NPC-death condition. It registers itself when made; deaths reach the
-// callback its owner chose by the condition's mode.
-class FQuestNpcDeathObserver : public ICommunityEntryObserver
+// One community entry watched for the NPC-death condition: it listens to the entry's quantity event from when it is
+// made; deaths reach the callback its owner chose by the condition's mode.
+class FQuestNpcDeathObserver
 {
 public:
-    using FCallback = std::function<void(uint32 StubId, int32 LivingStubs)>;
+    using FCallback = std::function<void(int32 Dead, int32 Remaining)>;
     FQuestNpcDeathObserver(UCommunitySystemInterface& Communities, uint32 CommunityId, FName Entry, FCallback Callback);
     // Still registered (the owner was destroyed without ending): unregisters, so no death reaches freed memory.
-    ~FQuestNpcDeathObserver() override;
+    ~FQuestNpcDeathObserver();
     FQuestNpcDeathObserver(const FQuestNpcDeathObserver&) = delete;
     FQuestNpcDeathObserver& operator=(const FQuestNpcDeathObserver&) = delete;
 
-    // Whether the community service took the registration.
-    bool IsValid() const { return bRegistered; }
-    // Unregisters under the community the owner finds now (and under the one registered with, when it differs).
+    // Whether the community service took the listener.
+    bool IsValid() const { return Handle.IsValid(); }
+    // Removes the listener under the community the owner finds now (and under the one bound with, when it differs).
     void Unregister(uint32 CommunityIdNow);
-    void OnEntryStubDied(uint32 StubId, int32 LivingStubs) override;
 
 private:
     TWeakObjectPtr<UCommunitySystemInterface> Communities;
     uint32 CommunityId = 0;
     FName Entry;
-    FCallback Callback;
-    bool bRegistered = false;
+    FDelegateHandle Handle;
 };
 
 class UQuestConditionNpcDeathType_Controller : public UQuestNodeController

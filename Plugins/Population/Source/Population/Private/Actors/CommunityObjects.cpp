@@ -1,0 +1,440 @@
+#include "ActorStubSystemInterface.h"
+#include "Actors/ActionPoint.h"
+#include "Actors/ActionSlotComponent.h"
+#include "Actors/CommunityObject.h"
+#include "Actors/DespawnPoint.h"
+#include "Actors/SpawnPoint.h"
+#include "Actors/WayPoint.h"
+#include "Actors/WaypointSlotComponent.h"
+#include "Animation/AnimMontage.h"
+#include "CommunityHelpers.h"
+#include "CommunitySystemInterface.h"
+#include "Core/Random.h"
+#include "Core/StringUtils.h"
+#include "Framework/TimerManager.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "PopulationSystemInterface.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UCommunityObjectUsableInterface, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(ACommunityObject, "Population", [](auto& C) { QS_PROPERTY(C, CommunityTags); })
+QS_IMPLEMENT_ABSTRACT_CLASS(ACommunityBasePoint, "Population", [](auto& C) { QS_PROPERTY(C, PopulationAreaHash); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UCommunityObjectSlotComponent, "Population")
+QS_IMPLEMENT_CLASS(UWaypointSlotComponent, "Population")
+QS_IMPLEMENT_STRUCT(FActionSlotBodyTypeMontage, "Population", [](auto& S) {
+    QS_PROPERTY(S, BodyType);
+    QS_PROPERTY(S, AnimMontage);
+})
+QS_IMPLEMENT_CLASS(UActionSlotComponent, "Population", [](auto& C) {
+    QS_PROPERTY(C, RestrictedSituations);
+    QS_PROPERTY(C, WorkCategory);
+    QS_PROPERTY(C, AnimMontage);
+    QS_PROPERTY(C, DefaultBodyType);
+    QS_PROPERTY(C, AnimMontagePerBodyType);
+})
+QS_IMPLEMENT_CLASS(AActionPoint, "Population", [](auto& C) {
+    C.template Interface<ICommunityObjectUsableInterface>();
+    QS_PROPERTY(C, TimeLimit);
+    QS_PROPERTY(C, bPlayAnimationEvenWhenNotVisible);
+    QS_PROPERTY(C, IndexOnRoute);
+    QS_PROPERTY(C, bLastOnRoute);
+    QS_PROPERTY(C, ActionPointLocation);
+    QS_PROPERTY(C, TempWorkCategories);
+    QS_PROPERTY(C, bUseExactLocations);
+    QS_PROPERTY(C, bUseAnyLocationInRadius);
+    QS_PROPERTY(C, bBlockReactions);
+    QS_PROPERTY(C, bBlockOneLinersWhenUsingThisAp);
+    QS_PROPERTY(C, bBlockUsingAbilitiesWhenUsingThisAp);
+    QS_PROPERTY(C, bUseTorch);
+})
+QS_IMPLEMENT_CLASS(AWayPoint, "Population", [](auto& C) { C.template Interface<ICommunityObjectUsableInterface>(); })
+QS_IMPLEMENT_CLASS(ADespawnPoint, "Population")
+QS_IMPLEMENT_CLASS(ASpawnPoint, "Population", [](auto& C) { C.template Interface<ICommunityObjectUsableInterface>(); })
+QS_IMPLEMENT_CLASS(ADynamicSpawnPoint, "Population", [](auto& C) {
+    QS_PROPERTY(C, DynamicCommunityTags);
+    QS_PROPERTY(C, TagIndex);
+})
+
+namespace
+{
+bool OffersCategory(const std::vector<FName>& Categories, FName WorkCategory) { return std::find(Categories.begin(), Categories.end(), WorkCategory) != Categories.end(); }
+
+bool IsAnyCategory(FName WorkCategory) { return WorkCategory.IsNone() || WorkCategory == AnyCategoryName(); }
+} // namespace
+
+// --- objects ---
+
+void ACommunityObject::BeginPlay()
+{
+    Super::BeginPlay();
+    UWorld* World = GetWorld();
+    CommunitySystem = World ? World->GetSubsystem<UCommunitySystemInterface>() : nullptr;
+    PopulationSystem = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
+    StubSystem = World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr;
+}
+
+void ACommunityObject::EndPlay(EEndPlayReason Reason)
+{
+    CommunitySystem = nullptr;
+    PopulationSystem = nullptr;
+    StubSystem = nullptr;
+    Super::EndPlay(Reason);
+}
+
+FString ACommunityObject::GetDebugText() const
+{
+    FString Text = GetName();
+    for (const FGameplayTag& Tag : GetCommunityTags())
+    {
+        Text += " " + Tag.ToString();
+    }
+    return Text;
+}
+
+FVector UCommunityObjectSlotComponent::GetReservedLocation()
+{
+    if (!ReservedLocation)
+    {
+        ReservedLocation = GetSlotLocation();
+    }
+    return *ReservedLocation;
+}
+
+void UActionSlotComponent::SelectMontageForBodyType(FName BodyType)
+{
+    const auto It = std::find_if(AnimMontagePerBodyType.begin(), AnimMontagePerBodyType.end(),
+                                 [&](const FActionSlotBodyTypeMontage& Entry) { return Entry.BodyType == BodyType; });
+    MontageIndex = It == AnimMontagePerBodyType.end() || AnimMontagePerBodyType.size() > 255 ? 255 : uint8(It - AnimMontagePerBodyType.begin());
+}
+
+const TSoftObjectPtr<UAnimMontage>& UActionSlotComponent::GetSelectedMontage() const
+{
+    return MontageIndex < AnimMontagePerBodyType.size() ? AnimMontagePerBodyType[MontageIndex].AnimMontage : AnimMontage;
+}
+
+FColor UActionSlotComponent::GetDebugColor() const { return FColor{255, 160, 0}; }
+FColor UWaypointSlotComponent::GetDebugColor() const { return FColor{0, 160, 255}; }
+
+// --- action points ---
+
+AActionPoint::AActionPoint() { SetRootComponent(CreateDefaultSubobject<USceneComponent>(FName("SceneRoot"))); }
+
+void AActionPoint::BeginPlay()
+{
+    Super::BeginPlay();
+    GatherSlots();
+    if (CommunitySystem)
+    {
+        CommunitySystem->RegisterActionPoint(this);
+    }
+}
+
+void AActionPoint::EndPlay(EEndPlayReason Reason)
+{
+    if (UCommunitySystemInterface* Communities = CommunitySystem)
+    {
+        std::vector<uint32> Occupants = SlotOccupants;
+        Occupants.push_back(AnyLocationOccupant);
+        for (const uint32 StubId : Occupants)
+        {
+            if (StubId != 0)
+            {
+                Communities->EvictStubFromObject(*this, StubId);
+            }
+        }
+        Communities->UnregisterActionPoint(this);
+    }
+    Super::EndPlay(Reason);
+}
+
+void AActionPoint::GatherSlots()
+{
+    Slots = GetComponents<UActionSlotComponent>();
+    SlotWorkCategories.clear();
+    for (const UActionSlotComponent* Slot : Slots)
+    {
+        SlotWorkCategories.push_back(Slot->WorkCategory);
+    }
+    SlotOccupants.assign(Slots.size(), 0);
+    AnyLocationOccupant = 0;
+}
+
+bool AActionPoint::SlotMatches(size_t Index, FName WorkCategory, bool bRequireFree, bool bCheckSlots) const
+{
+    if ((bRequireFree && SlotOccupants[Index] != 0) || (!IsAnyCategory(WorkCategory) && SlotWorkCategories[Index] != WorkCategory))
+    {
+        return false;
+    }
+    // The reserved location is cached by the query, as the reservation will use it.
+    return !bCheckSlots || (Slots[Index]->GetReservedLocation(), Slots[Index]->IsUsable());
+}
+
+bool AActionPoint::IsAvailable(FName WorkCategory, bool bRequireFreeSlot, bool bCheckSlots) const
+{
+    if (!bRequireFreeSlot && !bCheckSlots)
+    {
+        return IsAnyCategory(WorkCategory) || OffersCategory(SlotWorkCategories, WorkCategory);
+    }
+    for (size_t Index = 0; Index < Slots.size(); ++Index)
+    {
+        if (SlotMatches(Index, WorkCategory, bRequireFreeSlot, bCheckSlots))
+        {
+            return true;
+        }
+    }
+    return Slots.empty() && (!bRequireFreeSlot || AnyLocationOccupant == 0) && OffersCategory(TempWorkCategories, WorkCategory);
+}
+
+void AActionPoint::FillReservation(size_t Index, FCommunityObjectReservation& Out) const
+{
+    UActionSlotComponent* Slot = Slots[Index];
+    Out.SlotIndex = int32(Index);
+    Out.Yaw = float(Slot->GetSlotRotation().Yaw);
+    Out.StandYaw = Out.Yaw;
+    Out.Location = Slot->GetReservedLocation();
+    Out.SlotLocation = Slot->GetSlotLocation();
+    Out.bUseExactLocations = bUseExactLocations;
+    Out.bUseAnyLocationInRadius = bUseAnyLocationInRadius;
+    Out.bUseTorch = bUseTorch;
+}
+
+bool AActionPoint::Reserve(uint32 StubId, FName WorkCategory, FName BodyType, FCommunityObjectReservation& Out, bool bCheckSlots)
+{
+    Out.IndexOnRoute = IndexOnRoute;
+    Out.bLastOnRoute = bLastOnRoute;
+    size_t Candidates[32];
+    size_t Count = 0;
+    for (size_t Index = 0; Index < Slots.size() && Count < 32; ++Index)
+    {
+        if (SlotMatches(Index, WorkCategory, true, bCheckSlots))
+        {
+            Candidates[Count++] = Index;
+        }
+    }
+    if (Count > 0)
+    {
+        const size_t Index = Candidates[CommunityHelpers::RandomIndex(Count)];
+        SlotOccupants[Index] = StubId;
+        Slots[Index]->SelectMontageForBodyType(BodyType);
+        FillReservation(Index, Out);
+        return true;
+    }
+    if (AnyLocationOccupant != 0 || !OffersCategory(TempWorkCategories, WorkCategory))
+    {
+        return false;
+    }
+    AnyLocationOccupant = StubId;
+    Out.SlotIndex = -1;
+    Out.Location = GetAnyLocationSpot();
+    Out.SlotLocation = GetRootComponent() ? GetActorLocation() : FVector();
+    Out.Yaw = float(GetActorRotation().Yaw);
+    return true;
+}
+
+void AActionPoint::Release(uint32 StubId)
+{
+    if (StubId == 0)
+    {
+        return;
+    }
+    // Only the holder frees the spot without a slot; any other stub frees its own slot.
+    if (AnyLocationOccupant == StubId)
+    {
+        AnyLocationOccupant = 0;
+        return;
+    }
+    if (const auto It = std::find(SlotOccupants.begin(), SlotOccupants.end(), StubId); It != SlotOccupants.end())
+    {
+        *It = 0;
+    }
+}
+
+bool AActionPoint::ReserveSlot(uint32 StubId, uint8 SlotIndex, FCommunityObjectReservation& Out)
+{
+    if (SlotIndex >= Slots.size() || SlotOccupants[SlotIndex] != 0)
+    {
+        return false;
+    }
+    SlotOccupants[SlotIndex] = StubId;
+    FillReservation(SlotIndex, Out);
+    return true;
+}
+
+bool AActionPoint::IsSituationBlocked(const FGameplayTag& Situation, uint32 StubId) const
+{
+    if (!bBlockReactions || !Situation.IsValid() || StubId == 0 || !StubSystem || !StubSystem->FindStubById(StubId))
+    {
+        return false;
+    }
+    const auto It = std::find(SlotOccupants.begin(), SlotOccupants.end(), StubId);
+    return It != SlotOccupants.end() && Slots[size_t(It - SlotOccupants.begin())]->RestrictedSituations.HasTag(Situation);
+}
+
+// --- way points ---
+
+AWayPoint::AWayPoint() { SetRootComponent(CreateDefaultSubobject<USceneComponent>(FName("SceneRoot"))); }
+
+void AWayPoint::BeginPlay()
+{
+    Super::BeginPlay();
+    GatherSlots();
+    if (CommunitySystem)
+    {
+        CommunitySystem->RegisterWayPoint(this);
+    }
+}
+
+void AWayPoint::EndPlay(EEndPlayReason Reason)
+{
+    if (UCommunitySystemInterface* Communities = CommunitySystem)
+    {
+        const std::vector<uint32> Occupants = SlotOccupants;
+        for (const uint32 StubId : Occupants)
+        {
+            if (StubId != 0)
+            {
+                Communities->EvictStubFromObject(*this, StubId);
+            }
+        }
+        Communities->UnregisterWayPoint(this);
+    }
+    Super::EndPlay(Reason);
+}
+
+void AWayPoint::GatherSlots()
+{
+    Slots = GetComponents<UWaypointSlotComponent>();
+    SlotOccupants.assign(Slots.size(), 0);
+}
+
+int32 AWayPoint::GetUserCount() const { return int32(std::count_if(SlotOccupants.begin(), SlotOccupants.end(), [](uint32 Id) { return Id != 0; })); }
+
+bool AWayPoint::IsAvailable(FName, bool bRequireFreeSlot, bool bCheckSlots) const
+{
+    if (!bRequireFreeSlot && !bCheckSlots)
+    {
+        return true;
+    }
+    for (size_t Index = 0; Index < Slots.size(); ++Index)
+    {
+        if ((!bRequireFreeSlot || SlotOccupants[Index] == 0) && (!bCheckSlots || (Slots[Index]->GetReservedLocation(), Slots[Index]->IsUsable())))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AWayPoint::FillReservation(int32 Index, FCommunityObjectReservation& Out) const
+{
+    Out.SlotIndex = Index;
+    Out.bUseExactLocations = false;
+    Out.bUseAnyLocationInRadius = false;
+    if (Index == INDEX_NONE)
+    {
+        Out.Location = GetActorLocation();
+        Out.SlotLocation = Out.Location;
+        Out.Yaw = float(GetActorRotation().Yaw);
+        Out.StandYaw = Out.Yaw;
+        return;
+    }
+    UWaypointSlotComponent* Slot = Slots[size_t(Index)];
+    Out.Yaw = float(Slot->GetSlotRotation().Yaw);
+    Out.StandYaw = Out.Yaw;
+    Out.Location = Slot->GetReservedLocation();
+    Out.SlotLocation = Slot->GetSlotLocation();
+}
+
+bool AWayPoint::Reserve(uint32 StubId, FName, FName, FCommunityObjectReservation& Out, bool bCheckSlots)
+{
+    size_t Candidates[32];
+    size_t Count = 0;
+    for (size_t Index = 0; Index < Slots.size() && Count < 32; ++Index)
+    {
+        if (SlotOccupants[Index] == 0 && (!bCheckSlots || (Slots[Index]->GetReservedLocation(), Slots[Index]->IsUsable())))
+        {
+            Candidates[Count++] = Index;
+        }
+    }
+    if (Count == 0)
+    {
+        // Still a place to go: the point itself, not the reservation of whatever the stub held before.
+        FillReservation(INDEX_NONE, Out);
+        return true;
+    }
+    const size_t Index = Candidates[CommunityHelpers::RandomIndex(Count)];
+    SlotOccupants[Index] = StubId;
+    FillReservation(int32(Index), Out);
+    return true;
+}
+
+void AWayPoint::Release(uint32 StubId)
+{
+    if (const auto It = std::find(SlotOccupants.begin(), SlotOccupants.end(), StubId); StubId != 0 && It != SlotOccupants.end())
+    {
+        *It = 0;
+    }
+}
+
+bool AWayPoint::ReserveSlot(uint32 StubId, uint8 SlotIndex, FCommunityObjectReservation& Out)
+{
+    if (SlotIndex >= Slots.size() || SlotOccupants[SlotIndex] != 0)
+    {
+        return false;
+    }
+    SlotOccupants[SlotIndex] = StubId;
+    FillReservation(SlotIndex, Out);
+    return true;
+}
+
+bool ADespawnPoint::Reserve(uint32, FName, FName, FCommunityObjectReservation& Out, bool)
+{
+    FillReservation(Slots.empty() ? INDEX_NONE : int32(CommunityHelpers::RandomIndex(Slots.size())), Out);
+    return true;
+}
+
+// --- spawn points ---
+
+ASpawnPoint::ASpawnPoint() { SetRootComponent(CreateDefaultSubobject<USceneComponent>(FName("SceneRoot"))); }
+
+void ASpawnPoint::BeginPlay()
+{
+    Super::BeginPlay();
+    bSpawning = false;
+    if (CommunitySystem)
+    {
+        CommunitySystem->RegisterSpawnPoint(this);
+    }
+}
+
+void ASpawnPoint::EndPlay(EEndPlayReason Reason)
+{
+    if (CommunitySystem)
+    {
+        CommunitySystem->UnregisterSpawnPoint(this);
+    }
+    Super::EndPlay(Reason);
+}
+
+void ASpawnPoint::PrepareSpawnPoint()
+{
+    bSpawning = true;
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] { bSpawning = false; }));
+    }
+}
+
+bool ASpawnPoint::Reserve(uint32, FName, FName, FCommunityObjectReservation& Out, bool)
+{
+    Out.SlotIndex = -1;
+    Out.Location = GetActorLocation();
+    Out.SlotLocation = Out.Location;
+    Out.Yaw = float(GetActorRotation().Yaw);
+    Out.StandYaw = Out.Yaw;
+    return true;
+}
+
+bool ASpawnPoint::ReserveSlot(uint32 StubId, uint8, FCommunityObjectReservation& Out) { return Reserve(StubId, NAME_None, NAME_None, Out, false); }

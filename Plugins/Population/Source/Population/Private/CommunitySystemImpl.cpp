@@ -1,0 +1,1115 @@
+#include "CommunitySystemImpl.h"
+
+#include "ActorStub.h"
+#include "ActorStubSystemInterface.h"
+#include "Actors/ActionPoint.h"
+#include "Actors/SpawnPoint.h"
+#include "Actors/WayPoint.h"
+#include "Core/Random.h"
+#include "PersistencySystemInterface.h"
+#include "PopulationTags.h"
+#include "CommunityRespawnServiceInterface.h"
+#include "Content/DataTable.h"
+#include "Framework/Pawn.h"
+#include "CommunityHelpers.h"
+#include "Object/ClassRegistration.h"
+#include "PopulationLog.h"
+#include "PopulationSettings.h"
+#include "SaveArchiveBase.h"
+#include "SaveSystemInterface.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UCommunitySystemImpl, "Population", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
+
+namespace
+{
+// Room the queue gets after every swap, so that a level's stubs queue without reallocating.
+constexpr size_t AssignmentQueueCapacity = 1000;
+
+// Whether the object is an asset of the content: a live object directly inside a package that is not transient.
+bool IsAssetObject(const UObject* Object)
+{
+    if (!Object || Object->HasAnyFlags(EObjectFlags::Transient | EObjectFlags::ClassDefaultObject | EObjectFlags::Garbage | EObjectFlags::BeginDestroyed))
+    {
+        return false;
+    }
+    const auto* Package = Cast<UPackage>(Object->GetOuter());
+    return Package && Package != GetTransientPackage() && !Package->HasAnyFlags(EObjectFlags::Transient);
+}
+} // namespace
+
+void UCommunitySystemImpl::Initialize(FSubsystemCollectionBase& Collection)
+{
+    StubSystem = Collection.InitializeDependency<UActorStubSystemInterface>();
+    RespawnService = Collection.InitializeDependency<UCommunityRespawnServiceInterface>();
+    if (UClass* Persistency = UClass::FindClass("/Script/Persistency.PersistencySystemImpl"))
+    {
+        PersistencySystem = Cast<UPersistencySystemInterface>(Collection.InitializeDependency(Persistency));
+    }
+    SpawnPoints.reserve(256);
+    ActionPoints.reserve(2048);
+    WayPoints.reserve(1024);
+    DataSources.reserve(256);
+    AssignmentQueue.reserve(AssignmentQueueCapacity);
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->RegisterSavable(this);
+    }
+}
+
+void UCommunitySystemImpl::Deinitialize()
+{
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnregisterSavable(this);
+    }
+    for (auto& [Id, Entry] : EntriesBySource)
+    {
+        Entry->QuantityEvent.Clear();
+        Entry->PhaseEvent.Clear();
+    }
+    EntriesBySource.clear();
+    DataSources.clear();
+    AreaRecords.clear();
+    SpawnPoints.clear();
+    ActionPoints.clear();
+    WayPoints.clear();
+    SpawnPointWaiters.clear();
+    ActionPointWaiters.clear();
+    WayPointWaiters.clear();
+    AreaWaiters.clear();
+    PersistencySystem = nullptr;
+    AssignmentQueue.clear();
+    NextDataSourceId = 0;
+    PersistentDataSourceCount = 0;
+    AppliedCommunityHour = 0;
+    CommunityHour = 0;
+    bForceHourUpdate = false;
+    bTicked = false;
+    bHourLocked = false;
+    bCommunitiesLoaded = false;
+    StubSystem = nullptr;
+    RespawnService = nullptr;
+    HoursProvider.Unbind();
+}
+
+void UCommunitySystemImpl::Tick(float)
+{
+    if (CommunityHour != AppliedCommunityHour || bForceHourUpdate)
+    {
+        AppliedCommunityHour = CommunityHour;
+        // The first tick refreshes every entry; later ones only those whose life phase changed, unless forced.
+        const bool bSkipUnchanged = bTicked && bOnlyChanged;
+        for (auto& [Id, Entry] : EntriesBySource)
+        {
+            UpdateEntryForHour(*Entry, AppliedCommunityHour, bSkipUnchanged);
+        }
+        bForceHourUpdate = false;
+    }
+    bTicked = true;
+    bOnlyChanged = true;
+    ProcessAssignmentQueue();
+}
+
+uint32 UCommunitySystemImpl::RegisterDataSource(ICommunityDataSource& Source)
+{
+    UObject* Object = Source.GetDataSourceObject();
+    if (!Object)
+    {
+        return 0;
+    }
+    if (const uint32 Existing = GetDataSourceId(Object))
+    {
+        return Existing;
+    }
+    const uint32 Id = NextDataSourceId + 1;
+    std::vector<FCommunityEntry*> Made;
+    VisitCommunityEntries(Source, [&](std::unique_ptr<FCommunityEntry> Entry) {
+        Entry->CommunitySystem = this;
+        Entry->SourceId = Id;
+        FCommunityEntry& Kept = *EntriesBySource.emplace(Id, std::move(Entry))->second;
+        Made.push_back(&Kept);
+    });
+    if (Made.empty())
+    {
+        return 0;
+    }
+    NextDataSourceId = Id;
+    // Saved ids derive from SourceId * 1000 + row: a thousandth row would take the next source's ids.
+    if (Made.size() >= 999)
+    {
+        QS_LOG(LogPopulation, Warning, "UCommunitySystemImpl::RegisterDataSource: %s has %d rows; ids past 999 overlap the next source's",
+               Object->GetName().c_str(), int32(Made.size()));
+    }
+    // During a load the saved respawn ids are registered again after every entry is read.
+    UCommunityRespawnServiceInterface* Respawns = Source.TakesPartInRespawning() && !bLoadingCommunities ? RespawnService : nullptr;
+    for (FCommunityEntry* Entry : Made)
+    {
+        Entry->bRespawns = Source.TakesPartInRespawning();
+        if (Respawns)
+        {
+            Entry->RespawnId = Respawns->RegisterEntry(*Entry);
+            Entry->bRespawnIdRegistered = true;
+        }
+        Source.OnEntryCreated(*Entry);
+        const int32 RowPosition = Entry->Table ? [&] {
+            const std::vector<FName> Rows = Entry->Table->GetRowNames();
+            return int32(std::find(Rows.begin(), Rows.end(), Entry->RowName) - Rows.begin());
+        }()
+                                               : INDEX_NONE;
+        CommunityEvent.Broadcast(FCommunityEntryEvent{ECommunityEntryEventType::Registered, Entry->Table, RowPosition});
+    }
+    DataSources[Object] = Id;
+    if (IsAssetObject(Object))
+    {
+        ++PersistentDataSourceCount;
+    }
+    return Id;
+}
+
+void UCommunitySystemImpl::UnregisterDataSource(const UObject* Source)
+{
+    if (DataSources.erase(Source) != 0 && IsAssetObject(Source))
+    {
+        --PersistentDataSourceCount;
+    }
+}
+
+bool UCommunitySystemImpl::RemoveCommunity(uint32 CommunityId)
+{
+    const auto [First, Last] = EntriesBySource.equal_range(CommunityId);
+    if (First == Last)
+    {
+        return false;
+    }
+    for (auto It = First; It != Last; ++It)
+    {
+        DeactivateEntry(*It->second);
+        if (RespawnService && It->second->RespawnId != 0)
+        {
+            RespawnService->UnregisterEntry(It->second->RespawnId);
+        }
+    }
+    EntriesBySource.erase(CommunityId);
+    return true;
+}
+
+uint32 UCommunitySystemImpl::GetDataSourceId(const UObject* Source) const
+{
+    const auto It = DataSources.find(Source);
+    return It != DataSources.end() ? It->second : 0;
+}
+
+uint32 UCommunitySystemImpl::GetDataSourceId(const ICommunityResolveContext& Context) { return GetDataSourceId(Context.GetCommunityDefinition()); }
+
+FCommunityEntry* UCommunitySystemImpl::FindEntry(uint32 CommunityId, FName EntryName) const
+{
+    const auto [First, Last] = EntriesBySource.equal_range(CommunityId);
+    for (auto It = First; It != Last; ++It)
+    {
+        if (It->second->RowName == EntryName)
+        {
+            return It->second.get();
+        }
+    }
+    return nullptr;
+}
+
+void UCommunitySystemImpl::GetAllEntries(std::vector<std::pair<uint32, FCommunityEntry*>>& OutEntries) const
+{
+    for (const auto& [Id, Entry] : EntriesBySource)
+    {
+        OutEntries.emplace_back(Id, Entry.get());
+    }
+}
+
+ECommunityEntryStatus UCommunitySystemImpl::ForEachStubOfEntry(uint32 CommunityId, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback)
+{
+    FCommunityEntry* Entry = FindEntry(CommunityId, RowName);
+    if (!Entry)
+    {
+        return ECommunityEntryStatus::Invalid;
+    }
+    if (Entry->Stubs.empty())
+    {
+        return ECommunityEntryStatus::Pending;
+    }
+    // A copy: the callback may change the entry.
+    const std::vector<UActorStub*> Stubs = Entry->Stubs;
+    for (UActorStub* Stub : Stubs)
+    {
+        if (StubCallback(Stub) == 1)
+        {
+            break;
+        }
+    }
+    return ECommunityEntryStatus::Resolved;
+}
+
+bool UCommunitySystemImpl::IsEntryActive(uint32 CommunityId, FName EntryName) const
+{
+    const FCommunityEntry* Entry = FindEntry(CommunityId, EntryName);
+    return Entry && Entry->IsActive();
+}
+
+bool UCommunitySystemImpl::AreAllEntriesActive(uint32 CommunityId) const
+{
+    const auto [First, Last] = EntriesBySource.equal_range(CommunityId);
+    return std::all_of(First, Last, [](const auto& Pair) { return Pair.second->IsActive(); });
+}
+
+void UCommunitySystemImpl::RequestAssignmentUpdate(UActorStub& Stub)
+{
+    // The queued flag is set for dead stubs too, so that repeated requests queue a stub once.
+    if (Stub.Flags & EActorStubFlags::Queued)
+    {
+        return;
+    }
+    Stub.Flags |= EActorStubFlags::Queued;
+    AssignmentQueue.push_back(Stub.GetStubId());
+}
+
+void UCommunitySystemImpl::ProcessAssignmentQueue()
+{
+    std::vector<uint32> Queue;
+    Queue.reserve(AssignmentQueueCapacity);
+    Queue.swap(AssignmentQueue);
+    for (const uint32 Id : Queue)
+    {
+        UActorStub* Stub = StubSystem ? StubSystem->FindStubById(Id) : nullptr;
+        if (!Stub)
+        {
+            continue;
+        }
+        if (UpdateCommunityAssignment(*Stub) == 0)
+        {
+            RequestAssignmentUpdate(*Stub);
+        }
+    }
+}
+
+uint8 UCommunitySystemImpl::UpdateCommunityAssignment(UActorStub& Stub)
+{
+    Stub.Flags = uint8(Stub.Flags & ~EActorStubFlags::Queued);
+    return 2;
+}
+
+FCommunityEntry* UCommunitySystemImpl::FindEntryOfStub(uint32 CommunityId, uint32 StubId) const
+{
+    const auto [First, Last] = EntriesBySource.equal_range(CommunityId);
+    for (auto It = First; It != Last; ++It)
+    {
+        const std::vector<uint32>& Ids = It->second->StubIds;
+        if (std::find(Ids.begin(), Ids.end(), StubId) != Ids.end())
+        {
+            return It->second.get();
+        }
+    }
+    return nullptr;
+}
+
+void UCommunitySystemImpl::OnMemberDied(uint32 CommunityId, uint32 StubId)
+{
+    FCommunityEntry* Entry = FindEntryOfStub(CommunityId, StubId);
+    const FCommunityPhase* Phase = Entry ? Entry->GetCurrentPhase() : nullptr;
+    // An inactive entry has no phase to count the death under.
+    if (!Phase)
+    {
+        return;
+    }
+    const uint16 Dead = AddMissingCount(*Entry, Entry->CurrentPhaseIndex);
+    Entry->QuantityEvent.Broadcast(Dead, int32(int64(Phase->Quantity) - Dead));
+    if (Entry->HasAreaGuid())
+    {
+        AreaRecords[Entry->AreaGuid].DeadStubIds.push_back(StubId);
+    }
+}
+
+bool UCommunitySystemImpl::GetDeathCount(uint32 CommunityId, FName EntryName, bool bAllPhases, const std::function<void(int32, int32)>& Callback) const
+{
+    const FCommunityEntry* Entry = FindEntry(CommunityId, EntryName);
+    if (!Entry || !Entry->Row)
+    {
+        return false;
+    }
+    const std::vector<FCommunityPhase>& Phases = Entry->Row->Phases;
+    if (bAllPhases && !Phases.empty() &&
+        std::all_of(Phases.begin(), Phases.end(), [&](const FCommunityPhase& Phase) { return Phase.Quantity == Phases.front().Quantity; }))
+    {
+        int64 Sum = 0;
+        for (const FCommunityMissingCount& Count : Entry->MissingCounts)
+        {
+            Sum += Count.Count;
+        }
+        Callback(int32(Sum), int32(int64(Phases.front().Quantity) - Sum));
+        return true;
+    }
+    const FCommunityPhase* Phase = Entry->GetCurrentPhase();
+    const auto [bFound, Position] = FindMissingCountPosition(*Entry, Entry->CurrentPhaseIndex);
+    if (!Phase || !bFound)
+    {
+        return false;
+    }
+    const int32 Dead = Entry->MissingCounts[Position].Count;
+    Callback(Dead, int32(int64(Phase->Quantity) - Dead));
+    return true;
+}
+
+void UCommunitySystemImpl::SetCurrentHour(uint8 Hour)
+{
+    if (!bHourLocked)
+    {
+        AppliedCommunityHour = Hour;
+        CommunityHour = Hour;
+    }
+}
+
+void UCommunitySystemImpl::SetRequestedHour(uint8 Hour, bool bInOnlyChanged)
+{
+    CommunityHour = Hour;
+    bOnlyChanged = bInOnlyChanged;
+}
+
+void UCommunitySystemImpl::ForceLifePhaseRefresh(bool bInOnlyChanged)
+{
+    bForceHourUpdate = true;
+    bOnlyChanged = bInOnlyChanged;
+}
+
+void UCommunitySystemImpl::UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged)
+{
+    const FCommunityPhase* Phase = Entry.GetCurrentPhase();
+    if (!Phase)
+    {
+        return;
+    }
+    const uint8 LifePhase = GetLifePhaseForHour(*Phase, Hour);
+    if (LifePhase == Entry.CurrentLifePhase && bSkipUnchanged)
+    {
+        return;
+    }
+    Entry.CurrentLifePhase = LifePhase;
+    for (UActorStub* Stub : Entry.Stubs)
+    {
+        Stub->LifePhaseIndex = LifePhase;
+        if (!(Stub->Flags & EActorStubFlags::Dead))
+        {
+            RequestAssignmentUpdate(*Stub);
+        }
+    }
+}
+
+FCommunityStubCallbacks UCommunitySystemImpl::MakeStandardCallbacks(FCommunityActivationReport* Report)
+{
+    FCommunityStubCallbacks Callbacks;
+    Callbacks.Create = [this, Report](const FStubCreationParams& Params) -> UActorStub* {
+        if (!StubSystem)
+        {
+            return nullptr;
+        }
+        FActorStubCreateParams Create;
+        Create.StubClass = Params.StubClass;
+        Create.BaseName = Params.RowName;
+        Create.Row = Params.Row;
+        Create.CommunityNumber = int32(Params.SourceId);
+        Create.IdentityNumbers[0] = int32(Params.FirstRowId);
+        Create.IdentityNumbers[1] = int32(Params.SecondRowId);
+        Create.RequestedId = Params.ReuseId;
+        Create.bOddId = Params.bSaved;
+        Create.EntryRecord = Params.Entry;
+        UActorStub* Stub = StubSystem->CreateStub(Create);
+        if (Stub && Report)
+        {
+            Report->Created.push_back(Stub->GetStubId());
+        }
+        return Stub;
+    };
+    Callbacks.Remove = [this, Report](UActorStub* Stub) {
+        if (Report)
+        {
+            Report->Destroyed.push_back(Stub->GetStubId());
+        }
+        if (StubSystem)
+        {
+            StubSystem->DestroyStub(Stub);
+        }
+    };
+    Callbacks.Keep = [Report](UActorStub* Stub) {
+        if (Report)
+        {
+            Report->Kept.push_back(Stub->GetStubId());
+            if (!Stub->GetPawn())
+            {
+                Report->KeptWithoutPawn.push_back(Stub->GetStubId());
+            }
+        }
+    };
+    Callbacks.SetPhase = [](UActorStub* Stub, const FCommunityPhaseActivation& Activation, bool, bool) {
+        const auto* Entry = Stub->EntryRecord;
+        const FCommunityPhase* Phase = Entry && Entry->Row ? Entry->Row->GetPhase(Activation.PhaseIndex) : nullptr;
+        Stub->PhaseIndex = Activation.PhaseIndex;
+        Stub->LifePhaseIndex = Phase ? GetLifePhaseForHour(*Phase, Activation.Hour) : NoLifePhase;
+    };
+    Callbacks.RequestAssignment = [this](UActorStub* Stub) { RequestAssignmentUpdate(*Stub); };
+    return Callbacks;
+}
+
+TSubclassOf<UActorStub> UCommunitySystemImpl::GetStubClass() const
+{
+    if (UClass* Configured = GetDefault<UPopulationSettings>()->DefaultStubClass.LoadSynchronous(); Configured && Configured->IsChildOf(UActorStub::StaticClass()))
+    {
+        return Configured;
+    }
+    return UActorStub::StaticClass();
+}
+
+bool UCommunitySystemImpl::RefillEntry(FCommunityEntry& Entry, bool bForce, FCommunityActivationReport* Report)
+{
+    return ::RefillEntry(Entry, bForce, GetStubClass(), MakeStandardCallbacks(Report));
+}
+
+void UCommunitySystemImpl::ActivateEntryPhase(FCommunityEntry& Entry, const FCommunityPhaseActivation& Activation, FCommunityActivationReport* Report)
+{
+    const bool bWasActive = Entry.IsActive();
+    ActivatePhase(Entry, Activation, GetStubClass(), MakeStandardCallbacks(Report));
+    if (!bWasActive && Entry.IsActive())
+    {
+        int32 RowPosition = INDEX_NONE;
+        if (Entry.Table)
+        {
+            const std::vector<FName> Rows = Entry.Table->GetRowNames();
+            RowPosition = int32(std::find(Rows.begin(), Rows.end(), Entry.RowName) - Rows.begin());
+        }
+        CommunityEvent.Broadcast(FCommunityEntryEvent{ECommunityEntryEventType::Activated, Entry.Table, RowPosition});
+    }
+}
+
+void UCommunitySystemImpl::DeactivateEntry(FCommunityEntry& Entry, FCommunityActivationReport* Report)
+{
+    RemoveAllStubs(Entry, MakeStandardCallbacks(Report).Remove);
+}
+
+void UCommunitySystemImpl::RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason)
+{
+    if (!Activator || PhaseIndex < 0 || PhaseIndex > INT16_MAX)
+    {
+        return;
+    }
+    for (auto& [Id, Entry] : EntriesBySource)
+    {
+        if (Entry->RowName != EntryName || !Entry->Row || !Entry->Row->GetPhase(int32(PhaseIndex)))
+        {
+            continue;
+        }
+        FCommunityPhaseActivation Activation;
+        Activation.PhaseIndex = int16(PhaseIndex);
+        Activation.Hour = AppliedCommunityHour;
+        Activation.Mode = Activator->Operation == ECommunityActivatorOperation::ActivateWithTeleport ? EPhaseActivationMode::TeleportExistingStubs
+                                                                                                   : EPhaseActivationMode::LeaveExistingStubsWhereTheyAre;
+        ActivateEntryPhase(*Entry, Activation);
+    }
+}
+
+FDelegateHandle UCommunitySystemImpl::AddQuantityListener(uint32 CommunityId, FName EntryName, FCommunityQuantityDelegate Listener)
+{
+    FCommunityEntry* Entry = FindEntry(CommunityId, EntryName);
+    return Entry ? Entry->QuantityEvent.Add(std::move(Listener)) : FDelegateHandle();
+}
+
+bool UCommunitySystemImpl::RemoveQuantityListener(uint32 CommunityId, FName EntryName, FDelegateHandle Handle)
+{
+    FCommunityEntry* Entry = FindEntry(CommunityId, EntryName);
+    return Entry && Entry->QuantityEvent.Remove(Handle);
+}
+
+FCommunitySaveRecord UCommunitySystemImpl::MakeSaveRecord() const
+{
+    FCommunitySaveRecord Record;
+    Record.AppliedHour = AppliedCommunityHour;
+    for (const auto& [Guid, Area] : AreaRecords)
+    {
+        Record.Areas.push_back(FCommunitySavedArea{Guid, Area.PackedData, Area.DeadStubIds});
+    }
+    // By id, so that the order of the save never follows addresses.
+    std::map<uint32, const UObject*> Sources;
+    for (const auto& [Object, Id] : DataSources)
+    {
+        if (IsAssetObject(Object))
+        {
+            Sources.emplace(Id, Object);
+        }
+    }
+    for (const auto& [Id, Object] : Sources)
+    {
+        FCommunitySavedTable& Table = Record.Tables.emplace_back();
+        Table.SourcePath = Object->GetPathName();
+        const auto [First, Last] = EntriesBySource.equal_range(Id);
+        for (auto It = First; It != Last; ++It)
+        {
+            const FCommunityEntry& Entry = *It->second;
+            FCommunitySavedEntry& Saved = Table.Entries.emplace_back();
+            Saved.RowName = Entry.RowName;
+            Saved.bSkipped = Entry.bNoSave;
+            Saved.CurrentPhaseIndex = Entry.CurrentPhaseIndex;
+            Saved.SaveFlags = Entry.SaveFlags;
+            Saved.RespawnId = Entry.RespawnId;
+            Saved.MissingCounts = Entry.MissingCounts;
+            Saved.FreeStubIds = Entry.FreeStubIds;
+            Saved.StubIds = Entry.StubIds;
+        }
+    }
+    return Record;
+}
+
+bool UCommunitySystemImpl::Save(SaveArchiveBase& Archive) { return MakeSaveRecord().Write(Archive); }
+
+bool UCommunitySystemImpl::Load(SaveArchiveBase& Archive)
+{
+    if (uint16(Archive.GetSaveVersion()) < uint16(ESaveVersion::SavingCommunities))
+    {
+        return true;
+    }
+    FCommunitySaveRecord Record;
+    if (!Record.Read(Archive))
+    {
+        return false;
+    }
+    ApplySaveRecord(Record);
+    return true;
+}
+
+void UCommunitySystemImpl::ApplySaveRecord(const FCommunitySaveRecord& Record)
+{
+    AppliedCommunityHour = Record.AppliedHour;
+    CommunityHour = Record.AppliedHour;
+    for (const FCommunitySavedArea& Saved : Record.Areas)
+    {
+        FCommunityAreaRecord& Area = AreaRecords[Saved.Guid];
+        Area.bInUse = false;
+        Area.PackedData = Saved.PackedData;
+        Area.DeadStubIds = Saved.DeadStubIds;
+    }
+    bLoadingCommunities = true;
+    for (const FCommunitySavedTable& Table : Record.Tables)
+    {
+        UObject* Object = FSoftObjectPath(Table.SourcePath).ResolveObject();
+        auto* TableObject = Cast<UDataTable>(Object);
+        FCommunityTableSource TableSource(TableObject);
+        ICommunityDataSource* Source = TableObject ? &TableSource : dynamic_cast<ICommunityDataSource*>(Object);
+        const uint32 Id = Source ? RegisterDataSource(*Source) : 0;
+        if (Id == 0)
+        {
+            continue;
+        }
+        for (const FCommunitySavedEntry& Saved : Table.Entries)
+        {
+            FCommunityEntry* Entry = Saved.bSkipped ? nullptr : FindEntry(Id, Saved.RowName);
+            if (!Entry || !Entry->Row)
+            {
+                continue;
+            }
+            const int32 Phases = int32(Entry->Row->Phases.size());
+            Entry->CurrentPhaseIndex = Saved.CurrentPhaseIndex >= -1 && Saved.CurrentPhaseIndex < Phases ? Saved.CurrentPhaseIndex : int16(-1);
+            Entry->RespawnId = Saved.RespawnId;
+            Entry->MissingCounts = Saved.MissingCounts;
+            Entry->FreeStubIds.clear();
+            Entry->StubIds.clear();
+            if (Saved.SaveFlags & ECommunityEntrySaveFlags::Stubs)
+            {
+                // The next activation pops the ids last first: the saved stubs come back in their old order.
+                Entry->FreeStubIds = Saved.FreeStubIds;
+                Entry->FreeStubIds.insert(Entry->FreeStubIds.end(), Saved.StubIds.rbegin(), Saved.StubIds.rend());
+            }
+            Entry->bRestoredFromSave = true;
+        }
+    }
+    bLoadingCommunities = false;
+    bCommunitiesLoaded = true;
+}
+
+bool UCommunitySystemImpl::PostLoadGame()
+{
+    for (auto& [Id, EntryPtr] : EntriesBySource)
+    {
+        FCommunityEntry& Entry = *EntryPtr;
+        if (RespawnService && Entry.bRespawns && !Entry.bRespawnIdRegistered)
+        {
+            if (!Entry.bRestoredFromSave || Entry.RespawnId == 0 || !RespawnService->ReRegisterEntry(Entry.RespawnId, Entry))
+            {
+                Entry.RespawnId = RespawnService->RegisterEntry(Entry);
+            }
+            Entry.bRespawnIdRegistered = true;
+        }
+        if (Entry.bRestoredFromSave && Entry.IsActive())
+        {
+            FCommunityPhaseActivation Activation;
+            Activation.PhaseIndex = Entry.CurrentPhaseIndex;
+            Activation.Hour = AppliedCommunityHour;
+            Activation.Mode = EPhaseActivationMode::OnLoadGame;
+            ActivateEntryPhase(Entry, Activation);
+        }
+    }
+    return true;
+}
+
+FCommunityAreaRecord& UCommunitySystemImpl::FindOrAddAreaRecord(const std::array<uint32, 4>& Guid)
+{
+    FCommunityAreaRecord& Record = AreaRecords[Guid];
+    Record.bInUse = true;
+    return Record;
+}
+
+FCommunityAreaRecord* UCommunitySystemImpl::FindAreaRecord(const std::array<uint32, 4>& Guid)
+{
+    const auto It = AreaRecords.find(Guid);
+    return It != AreaRecords.end() ? &It->second : nullptr;
+}
+
+namespace
+{
+// Candidates of one selection, held in place up to 32 (a selection allocates only past that).
+template <typename T>
+class TCandidates
+{
+public:
+    void Add(T* Item)
+    {
+        if (Count < Inline.size())
+        {
+            Inline[Count] = Item;
+        }
+        else
+        {
+            Overflow.push_back(Item);
+        }
+        ++Count;
+    }
+    T* operator[](size_t Index) const { return Index < Inline.size() ? Inline[Index] : Overflow[Index - Inline.size()]; }
+    size_t Num() const { return Count; }
+    bool Contains(const T* Item) const
+    {
+        for (size_t Index = 0; Index < Count; ++Index)
+        {
+            if ((*this)[Index] == Item)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Clear() { Count = 0, Overflow.clear(); }
+
+private:
+    std::array<T*, 32> Inline{};
+    std::vector<T*> Overflow;
+    size_t Count = 0;
+};
+
+FGameplayTag DynamicActionPointTag() { return TAG_Internal_DynamicActionPoint; }
+FGameplayTag DynamicSpawnPointTag() { return TAG_Internal_DynamicSpawnPoint; }
+
+bool IsUsed(const UActorStub& Stub, const ACommunityObject* Object)
+{
+    return std::any_of(Stub.UsedObjects.begin(), Stub.UsedObjects.end(), [&](const TWeakObjectPtr<ACommunityObject>& Used) { return Used.Get() == Object; });
+}
+
+// Forgets every candidate but the one the stub holds, so that all count as unused again.
+template <typename T>
+void ForgetCandidates(UActorStub& Stub, const TCandidates<T>& Candidates)
+{
+    const ACommunityObject* Current = Stub.Assignment.Object.Get();
+    auto& Used = Stub.UsedObjects;
+    Used.erase(std::remove_if(Used.begin(), Used.end(),
+                              [&](const TWeakObjectPtr<ACommunityObject>& Object) {
+                                  const ACommunityObject* Held = Object.Get();
+                                  return Held != Current && Candidates.Contains(static_cast<const T*>(Held));
+                              }),
+               Used.end());
+}
+
+float SingleDistanceSquared(const FVector& A, const FVector& B)
+{
+    const float X = float(A.X) - float(B.X);
+    const float Y = float(A.Y) - float(B.Y);
+    const float Z = float(A.Z) - float(B.Z);
+    return X * X + Y * Y + Z * Z;
+}
+
+template <typename T>
+T* Nearest(const TCandidates<T>& Candidates, const FVector& From)
+{
+    T* Best = nullptr;
+    float BestDistance = 0.0f;
+    for (size_t Index = 0; Index < Candidates.Num(); ++Index)
+    {
+        const float Distance = SingleDistanceSquared(Candidates[Index]->GetRootComponent() ? Candidates[Index]->GetActorLocation() : FVector(), From);
+        if (!Best || Distance < BestDistance)
+        {
+            Best = Candidates[Index];
+            BestDistance = Distance;
+        }
+    }
+    return Best;
+}
+} // namespace
+
+int32 UCommunitySystemImpl::GetPersistentId(const ACommunityObject& Object) const { return PersistencySystem ? PersistencySystem->GetIdForActor(&Object) : 0; }
+
+void UCommunitySystemImpl::WakeWaiters(std::vector<uint32>& Waiting)
+{
+    AssignmentQueue.insert(AssignmentQueue.end(), Waiting.begin(), Waiting.end());
+}
+
+bool UCommunitySystemImpl::RegisterPoint(ACommunityObject& Point, FObjectRegistry& Registry, std::unordered_map<FGameplayTag, std::vector<uint32>>& Waiters,
+                                         const FGameplayTag& DynamicTag, uint32 AreaHash)
+{
+    bool bRegistered = false;
+    for (const FGameplayTag& Tag : Point.GetCommunityTags())
+    {
+        Registry[FCommunityObjectKey{Tag, Point.GetAreaKey()}].push_back(&Point);
+        bRegistered = true;
+        if (const auto Waiting = Waiters.find(Tag); Waiting != Waiters.end())
+        {
+            WakeWaiters(Waiting->second);
+            Waiters.erase(Waiting);
+        }
+    }
+    if (AreaHash != 0 && DynamicTag.IsValid())
+    {
+        Registry[FCommunityObjectKey{DynamicTag, AreaHash}].push_back(&Point);
+        bRegistered = true;
+        if (const auto Waiting = AreaWaiters.find(AreaHash); Waiting != AreaWaiters.end())
+        {
+            WakeWaiters(Waiting->second);
+            AreaWaiters.erase(Waiting);
+        }
+    }
+    return bRegistered;
+}
+
+bool UCommunitySystemImpl::UnregisterPoint(ACommunityObject& Point, FObjectRegistry& Registry, const FGameplayTag& DynamicTag, uint32 AreaHash)
+{
+    size_t Keys = 0;
+    size_t Removed = 0;
+    const auto RemoveFrom = [&](const FCommunityObjectKey& Key) {
+        ++Keys;
+        const auto It = Registry.find(Key);
+        if (It == Registry.end())
+        {
+            return;
+        }
+        std::vector<ACommunityObject*>& Objects = It->second;
+        const size_t Before = Objects.size();
+        Objects.erase(std::remove(Objects.begin(), Objects.end(), &Point), Objects.end());
+        Removed += Before - Objects.size();
+        if (Objects.empty())
+        {
+            Registry.erase(It);
+        }
+    };
+    for (const FGameplayTag& Tag : Point.GetCommunityTags())
+    {
+        RemoveFrom(FCommunityObjectKey{Tag, Point.GetAreaKey()});
+    }
+    if (AreaHash != 0 && DynamicTag.IsValid())
+    {
+        RemoveFrom(FCommunityObjectKey{DynamicTag, AreaHash});
+    }
+    return Keys > 0 && Removed == Keys;
+}
+
+bool UCommunitySystemImpl::RegisterSpawnPoint(ASpawnPoint* Point)
+{
+    const bool bStatic = Point && !Point->IsA<ADynamicSpawnPoint>();
+    return Point && RegisterPoint(*Point, SpawnPoints, SpawnPointWaiters, DynamicSpawnPointTag(), bStatic ? Point->PopulationAreaHash : 0);
+}
+
+bool UCommunitySystemImpl::RegisterActionPoint(AActionPoint* Point)
+{
+    return Point && RegisterPoint(*Point, ActionPoints, ActionPointWaiters, DynamicActionPointTag(), Point->PopulationAreaHash);
+}
+
+bool UCommunitySystemImpl::RegisterWayPoint(AWayPoint* Point) { return Point && RegisterPoint(*Point, WayPoints, WayPointWaiters, FGameplayTag(), 0); }
+
+bool UCommunitySystemImpl::UnregisterSpawnPoint(ASpawnPoint* Point)
+{
+    const bool bStatic = Point && !Point->IsA<ADynamicSpawnPoint>();
+    return Point && UnregisterPoint(*Point, SpawnPoints, DynamicSpawnPointTag(), bStatic ? Point->PopulationAreaHash : 0);
+}
+
+bool UCommunitySystemImpl::UnregisterActionPoint(AActionPoint* Point)
+{
+    return Point && UnregisterPoint(*Point, ActionPoints, DynamicActionPointTag(), Point->PopulationAreaHash);
+}
+
+bool UCommunitySystemImpl::UnregisterWayPoint(AWayPoint* Point) { return Point && UnregisterPoint(*Point, WayPoints, FGameplayTag(), 0); }
+
+void UCommunitySystemImpl::EvictStubFromObject(ACommunityObject& Object, uint32 StubId)
+{
+    UActorStub* Stub = StubSystem ? StubSystem->FindStubById(StubId) : nullptr;
+    if (!Stub || Stub->Assignment.Object.Get() != &Object)
+    {
+        return;
+    }
+    if (auto* Usable = Cast<ICommunityObjectUsableInterface>(&Object))
+    {
+        Usable->Release(StubId);
+    }
+    Stub->Assignment.Object.Reset();
+    Stub->Assignment.Reservation = FCommunityObjectReservation();
+    RequestAssignmentUpdate(*Stub);
+}
+
+AActionPoint* UCommunitySystemImpl::SelectActionPoint(const FCommunityObjectRequest& Request)
+{
+    UActorStub* Stub = Request.Stub;
+    const auto Found = ActionPoints.find(Request.Key);
+    if (!Stub || Found == ActionPoints.end())
+    {
+        return nullptr;
+    }
+    TCandidates<AActionPoint> All;
+    for (ACommunityObject* Object : Found->second)
+    {
+        auto* Point = static_cast<AActionPoint*>(Object);
+        if (!All.Contains(Point) && Point->IsAvailable(Request.WorkCategory, true, Request.bCheckSlots))
+        {
+            All.Add(Point);
+        }
+    }
+    TCandidates<AActionPoint> Kept;
+    const auto KeepUnused = [&] {
+        Kept.Clear();
+        for (size_t Index = 0; Index < All.Num(); ++Index)
+        {
+            if (!IsUsed(*Stub, All[Index]))
+            {
+                Kept.Add(All[Index]);
+            }
+        }
+    };
+    KeepUnused();
+    if (Kept.Num() == 0 && All.Num() > 0)
+    {
+        ForgetCandidates(*Stub, All);
+        KeepUnused();
+    }
+    if (Kept.Num() == 0)
+    {
+        return nullptr;
+    }
+    if (Request.PreferredObjectId != 0)
+    {
+        for (size_t Index = 0; Index < Kept.Num(); ++Index)
+        {
+            if (GetPersistentId(*Kept[Index]) == Request.PreferredObjectId)
+            {
+                return Kept[Index];
+            }
+        }
+    }
+    switch (Stub->SelectionPolicy)
+    {
+    case ECommunityObjectSelectionPolicy::NearestUnused:
+        if (Stub->IsPlacementValid())
+        {
+            return Nearest(Kept, Stub->GetStubLocation());
+        }
+        return Kept[CommunityHelpers::RandomIndex(Kept.Num())];
+    case ECommunityObjectSelectionPolicy::Route:
+    {
+        const int16 Wanted = Stub->bRouteEnded ? 0 : int16(Stub->RouteIndex + 1);
+        for (size_t Index = 0; Index < Kept.Num(); ++Index)
+        {
+            if (Kept[Index]->IndexOnRoute == Wanted)
+            {
+                return Kept[Index];
+            }
+        }
+        return nullptr;
+    }
+    case ECommunityObjectSelectionPolicy::None:
+    case ECommunityObjectSelectionPolicy::Crowd:
+        return Kept[0];
+    case ECommunityObjectSelectionPolicy::Random:
+    default:
+        return Kept[CommunityHelpers::RandomIndex(Kept.Num())];
+    }
+}
+
+AWayPoint* UCommunitySystemImpl::SelectWayPoint(const FCommunityObjectRequest& Request)
+{
+    UActorStub* Stub = Request.Stub;
+    const auto Found = WayPoints.find(Request.Key);
+    if (!Stub || Found == WayPoints.end())
+    {
+        return nullptr;
+    }
+    const ECommunityObjectSelectionPolicy Policy = Stub->SelectionPolicy;
+    const bool bNearPolicy = Policy == ECommunityObjectSelectionPolicy::NearestUnused || Policy == ECommunityObjectSelectionPolicy::Crowd;
+    if (bNearPolicy && !Stub->IsReady())
+    {
+        return nullptr;
+    }
+    const FVector From = Stub->GetStubLocation();
+    const ACommunityObject* Current = Stub->Assignment.Object.Get();
+    TCandidates<AWayPoint> Main;
+    TCandidates<AWayPoint> Near;
+    TCandidates<AWayPoint> Far;
+    for (ACommunityObject* Object : Found->second)
+    {
+        auto* Point = static_cast<AWayPoint*>(Object);
+        if (Point == Current || !Point->IsAvailable(NAME_None, false, Request.bCheckSlots))
+        {
+            continue;
+        }
+        const float Distance = SingleDistanceSquared(Point->GetActorLocation(), From);
+        if (bNearPolicy)
+        {
+            if (Distance < 2250000.0f)
+            {
+                Near.Add(Point);
+                continue;
+            }
+            if (Policy == ECommunityObjectSelectionPolicy::Crowd && Distance > 25000000.0f)
+            {
+                if (Distance <= 64000000.0f)
+                {
+                    Far.Add(Point);
+                }
+                continue;
+            }
+        }
+        Main.Add(Point);
+    }
+    const TCandidates<AWayPoint>& All = Main.Num() > 0 ? Main : (Policy == ECommunityObjectSelectionPolicy::Crowd && Far.Num() > 0 ? Far : Near);
+    TCandidates<AWayPoint> Kept;
+    for (size_t Index = 0; Index < All.Num(); ++Index)
+    {
+        if (!IsUsed(*Stub, All[Index]))
+        {
+            Kept.Add(All[Index]);
+        }
+    }
+    if (Kept.Num() == 0)
+    {
+        if (All.Num() == 0)
+        {
+            return nullptr;
+        }
+        ForgetCandidates(*Stub, All);
+        for (size_t Index = 0; Index < All.Num(); ++Index)
+        {
+            Kept.Add(All[Index]);
+        }
+    }
+    switch (Policy)
+    {
+    case ECommunityObjectSelectionPolicy::NearestUnused:
+        return Nearest(Kept, From);
+    case ECommunityObjectSelectionPolicy::Crowd:
+    {
+        // Points with a free slot first; among the better class the fewest users; among equal ones a random one.
+        const auto Rank = [](const AWayPoint* Point) { return std::make_pair(Point->GetUserCount() < Point->GetSlotCount() ? 0 : 1, Point->GetUserCount()); };
+        auto Best = Rank(Kept[0]);
+        for (size_t Index = 1; Index < Kept.Num(); ++Index)
+        {
+            Best = std::min(Best, Rank(Kept[Index]));
+        }
+        TCandidates<AWayPoint> Equal;
+        for (size_t Index = 0; Index < Kept.Num(); ++Index)
+        {
+            if (Rank(Kept[Index]) == Best)
+            {
+                Equal.Add(Kept[Index]);
+            }
+        }
+        return Equal[CommunityHelpers::RandomIndex(Equal.Num())];
+    }
+    case ECommunityObjectSelectionPolicy::None:
+    case ECommunityObjectSelectionPolicy::Route:
+        return Kept[0];
+    case ECommunityObjectSelectionPolicy::Random:
+    default:
+        return Kept[CommunityHelpers::RandomIndex(Kept.Num())];
+    }
+}
+
+ASpawnPoint* UCommunitySystemImpl::PickSpawnPoint(const FGameplayTag& Tag, uint32 AreaKey) const
+{
+    const auto Found = SpawnPoints.find(FCommunityObjectKey{Tag, AreaKey});
+    if (Found == SpawnPoints.end())
+    {
+        return nullptr;
+    }
+    TCandidates<ASpawnPoint> Free;
+    TCandidates<ASpawnPoint> All;
+    for (ACommunityObject* Object : Found->second)
+    {
+        auto* Point = static_cast<ASpawnPoint*>(Object);
+        All.Add(Point);
+        if (!Point->IsSpawning())
+        {
+            Free.Add(Point);
+        }
+    }
+    const TCandidates<ASpawnPoint>& From = Free.Num() > 0 ? Free : All;
+    return From.Num() > 0 ? From[CommunityHelpers::RandomIndex(From.Num())] : nullptr;
+}
+
+ACommunityObject* UCommunitySystemImpl::FindCommunityObjectById(uint32 Id) const
+{
+    // Community objects have odd persistent ids of at least 1000000000 that fit a signed 32-bit id.
+    if (Id < 1000000000u || Id > uint32(INT32_MAX) || (Id & 1) == 0)
+    {
+        return nullptr;
+    }
+    if (PersistencySystem)
+    {
+        if (auto* Object = Cast<ACommunityObject>(PersistencySystem->GetObjectForId(int32(Id))))
+        {
+            return Object;
+        }
+    }
+    for (const FObjectRegistry* Registry : {&SpawnPoints, &ActionPoints, &WayPoints})
+    {
+        for (const auto& [Key, Objects] : *Registry)
+        {
+            for (ACommunityObject* Object : Objects)
+            {
+                if (uint32(GetPersistentId(*Object)) == Id)
+                {
+                    return Object;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+ACommunityObject* UCommunitySystemImpl::ReserveCommunityObjectSlotById(const UActorStub& Stub, uint32 Id, uint8 SlotIndex, FCommunityObjectReservation& Out)
+{
+    ACommunityObject* Object = FindCommunityObjectById(Id);
+    auto* Usable = Object ? Cast<ICommunityObjectUsableInterface>(Object) : nullptr;
+    return Usable && Usable->ReserveSlot(Stub.GetStubId(), SlotIndex, Out) ? Object : nullptr;
+}
+
+void UCommunitySystemImpl::AddStubToWaitingList(UActorStub& Stub)
+{
+    FStubCommunityAssignment& Wanted = Stub.Assignment;
+    if (Wanted.WantedType == ECommunityObjectType::Invalid || Wanted.Object.IsValid())
+    {
+        return;
+    }
+    const bool bSpawn = Wanted.WantedType == ECommunityObjectType::SpawnPoint;
+    const uint32 AreaKey = bSpawn ? Wanted.SpawnAreaKey : Wanted.AreaKey;
+    Wanted.FailedAttempts = 0;
+    if (AreaKey != 0)
+    {
+        AreaWaiters[AreaKey].push_back(Stub.GetStubId());
+        return;
+    }
+    auto& Waiters = bSpawn ? SpawnPointWaiters : Wanted.WantedType == ECommunityObjectType::WayPoint ? WayPointWaiters : ActionPointWaiters;
+    Waiters[Wanted.Tag].push_back(Stub.GetStubId());
+}

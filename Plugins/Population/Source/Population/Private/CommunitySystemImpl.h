@@ -1,0 +1,198 @@
+#pragma once
+// The community system: registered data sources and one entry per row of each, the hour that moves active entries
+// between life phases, the queue of stubs whose assignment is to be updated, and the community and quantity events.
+//
+// Tick, once per frame:
+//   requested hour != applied hour, or a forced refresh -> apply it: every active entry takes the life phase of the
+//     hour (an entry whose life phase stays is left alone once ticked, unless the only-changed flag was cleared)
+//   -> the only-changed flag goes back to true -> the assignment queue is swapped out and drained.
+// Game thread only.
+#include "CommunityObjectUsableInterface.h"
+#include "CommunitySaveRecords.h"
+#include "CommunitySystemInterface.h"
+#include "Framework/Tickable.h"
+#include "Object/WeakObjectPtr.h"
+#include "SaveGameInterface.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class AActionPoint;
+class ACommunityObject;
+class ASpawnPoint;
+class AWayPoint;
+class UActorStubSystemInterface;
+class UPersistencySystemInterface;
+
+// What a stub asks the selection for.
+struct FCommunityObjectRequest
+{
+    UActorStub* Stub = nullptr;
+    FCommunityObjectKey Key;
+    // The work category an action point's slot must offer (None or "AnyCategory": any).
+    FName WorkCategory;
+    bool bCheckSlots = false;
+    // The persistent id of the object to take first when it is a candidate; 0 for none.
+    int32 PreferredObjectId = 0;
+};
+class UCommunityRespawnServiceInterface;
+
+// What the community system keeps of a population area across its loads and saves.
+struct FCommunityAreaRecord
+{
+    bool bInUse = false;
+    // The area's packed entries (see PackAreaEntries) and the ids of its dead stubs.
+    std::vector<int32> PackedData;
+    std::vector<uint32> DeadStubIds;
+};
+
+class UCommunitySystemImpl : public UCommunitySystemInterface, public FTickableGameObject, public ISaveGameInterface
+{
+    QS_CLASS(UCommunitySystemImpl, UCommunitySystemInterface)
+    // Points under each (tag, area key), in registration order.
+    using FObjectRegistry = std::unordered_map<FCommunityObjectKey, std::vector<ACommunityObject*>>;
+
+public:
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+    void Tick(float DeltaTime) override;
+    UWorld* GetTickableGameObjectWorld() const override { return GetWorld(); }
+    bool IsTickable() const override { return IsInitialized(); }
+
+    uint32 RegisterDataSource(ICommunityDataSource& Source) override;
+    void UnregisterDataSource(const UObject* Source) override;
+    bool RemoveCommunity(uint32 CommunityId) override;
+    uint32 GetDataSourceId(const UObject* Source) const override;
+    uint32 GetDataSourceId(const ICommunityResolveContext& Context) override;
+    ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) override;
+    bool IsEntryActive(uint32 CommunityId, FName EntryName) const override;
+    bool AreAllEntriesActive(uint32 CommunityId) const override;
+    void RequestAssignmentUpdate(UActorStub& Stub) override;
+    void OnMemberDied(uint32 CommunityId, uint32 StubId) override;
+    bool GetDeathCount(uint32 CommunityId, FName EntryName, bool bAllPhases, const std::function<void(int32, int32)>& Callback) const override;
+
+    void BindCurrentHoursProvider(FCurrentHoursProvider Provider) override { HoursProvider = std::move(Provider); }
+    void UnbindCurrentHoursProvider() override { HoursProvider.Unbind(); }
+    bool IsCurrentHoursProviderBound() const override { return HoursProvider.IsBound(); }
+    void SetCurrentHour(uint8 Hour) override;
+    void SetRequestedHour(uint8 Hour, bool bOnlyChanged) override;
+    void ForceLifePhaseRefresh(bool bOnlyChanged) override;
+    // While locked, SetCurrentHour is ignored.
+    void SetHourLocked(bool bLocked) { bHourLocked = bLocked; }
+    void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) override;
+
+    uint32 ResolveStubDefinition(const FDataTableRowHandle& Definition) override { return 0; }
+    void ForEachStubMember(uint32 StubId, const FDataTableRowHandle& Definition, const std::function<void(const FCommunityStubMember&)>& Callback) override {}
+
+    FDelegateHandle AddCommunityListener(FCommunityEventDelegate Listener) override { return CommunityEvent.Add(std::move(Listener)); }
+    void RemoveCommunityListener(FDelegateHandle Handle) override { CommunityEvent.Remove(Handle); }
+    FDelegateHandle AddQuantityListener(uint32 CommunityId, FName EntryName, FCommunityQuantityDelegate Listener) override;
+    bool RemoveQuantityListener(uint32 CommunityId, FName EntryName, FDelegateHandle Handle) override;
+
+    bool RegisterSpawnPoint(ASpawnPoint* Point) override;
+    bool RegisterActionPoint(AActionPoint* Point) override;
+    bool RegisterWayPoint(AWayPoint* Point) override;
+    bool UnregisterSpawnPoint(ASpawnPoint* Point) override;
+    bool UnregisterActionPoint(AActionPoint* Point) override;
+    bool UnregisterWayPoint(AWayPoint* Point) override;
+    void EvictStubFromObject(ACommunityObject& Object, uint32 StubId) override;
+
+    // The choice among the registered points of the request's key, by the stub's selection policy; null for none.
+    AActionPoint* SelectActionPoint(const FCommunityObjectRequest& Request);
+    AWayPoint* SelectWayPoint(const FCommunityObjectRequest& Request);
+    // A spawn point under the key, never a busy one while a free one is there; null for none.
+    ASpawnPoint* PickSpawnPoint(const FGameplayTag& Tag, uint32 AreaKey) const;
+    // The community object of a persistent id (odd, at least 1000000000); null for any other id, without a lookup.
+    ACommunityObject* FindCommunityObjectById(uint32 Id) const;
+    // The object of the id when its slot could be reserved for the stub; null otherwise.
+    ACommunityObject* ReserveCommunityObjectSlotById(const UActorStub& Stub, uint32 Id, uint8 SlotIndex, FCommunityObjectReservation& Out);
+    // Parks the stub until an object of its wanted kind registers under its tag (or its area key).
+    void AddStubToWaitingList(UActorStub& Stub);
+
+    // The area's record under its GUID: found or made, and marked in use.
+    FCommunityAreaRecord& FindOrAddAreaRecord(const std::array<uint32, 4>& Guid);
+    // Null when the GUID has none.
+    FCommunityAreaRecord* FindAreaRecord(const std::array<uint32, 4>& Guid);
+
+    // Activates the phase of the entry with the standard stub callbacks: stubs made and removed through the stub
+    // system, each new or changed stub queued for its assignment; Report, when given, gets their ids.
+    void ActivateEntryPhase(FCommunityEntry& Entry, const FCommunityPhaseActivation& Activation, FCommunityActivationReport* Report = nullptr);
+    // Makes the entry inactive, its stubs destroyed and their ids kept for reuse.
+    void DeactivateEntry(FCommunityEntry& Entry, FCommunityActivationReport* Report = nullptr);
+    // Replaces the entry's dead stubs with the standard stub callbacks (see RefillEntry of the entries).
+    bool RefillEntry(FCommunityEntry& Entry, bool bForce, FCommunityActivationReport* Report);
+    // The stub callbacks every activation and refill of this system uses.
+    FCommunityStubCallbacks MakeStandardCallbacks(FCommunityActivationReport* Report);
+    // The entry of the community named EntryName; null when there is none.
+    FCommunityEntry* FindEntry(uint32 CommunityId, FName EntryName) const;
+    // Every entry, by community id then registration order.
+    void GetAllEntries(std::vector<std::pair<uint32, FCommunityEntry*>>& OutEntries) const;
+
+    UObject* _getUObject() const override { return const_cast<UCommunitySystemImpl*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override { return ESaveVersion::SavingCommunities; }
+    bool Save(SaveArchiveBase& Archive) override;
+    // Reads the saved hour, areas and tables: each saved source that is loaded registers again (its entries get no
+    // respawn id yet) and its entries take their saved phase, death counts and ids.
+    bool Load(SaveArchiveBase& Archive) override;
+    // Registers the entries with the respawn service (a restored entry under its saved id when the service takes
+    // it back) and activates the restored entries' phases at the saved hour, recreating their saved stubs.
+    bool PostLoadGame() override;
+    // The record a save would hold now: only sources that are assets are saved.
+    FCommunitySaveRecord MakeSaveRecord() const;
+    void ApplySaveRecord(const FCommunitySaveRecord& Record);
+    bool AreCommunitiesLoaded() const { return bCommunitiesLoaded; }
+
+    uint8 GetAppliedHour() const { return AppliedCommunityHour; }
+    uint8 GetRequestedHour() const { return CommunityHour; }
+    // The ids queued for the next tick's assignment pass, in order.
+    const std::vector<uint32>& GetAssignmentQueue() const { return AssignmentQueue; }
+
+private:
+    // The stub takes the hour's life phase; the entry's life phase changed, or the caller forced it.
+    void UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged);
+    void ProcessAssignmentQueue();
+    // The stub's update once dequeued: 0 try again, 1 wait, 2 done. Done until the community objects exist.
+    uint8 UpdateCommunityAssignment(UActorStub& Stub);
+    bool RegisterPoint(ACommunityObject& Point, FObjectRegistry& Registry, std::unordered_map<FGameplayTag, std::vector<uint32>>& Waiters,
+                       const FGameplayTag& DynamicTag, uint32 AreaHash);
+    bool UnregisterPoint(ACommunityObject& Point, FObjectRegistry& Registry, const FGameplayTag& DynamicTag, uint32 AreaHash);
+    void WakeWaiters(std::vector<uint32>& Waiting);
+    // The candidate's persistent id, 0 for none.
+    int32 GetPersistentId(const ACommunityObject& Object) const;
+    // The configured stub class when it is a stub class, else UActorStub.
+    TSubclassOf<UActorStub> GetStubClass() const;
+    FCommunityEntry* FindEntryOfStub(uint32 CommunityId, uint32 StubId) const;
+
+    UActorStubSystemInterface* StubSystem = nullptr;
+    UCommunityRespawnServiceInterface* RespawnService = nullptr;
+    UPersistencySystemInterface* PersistencySystem = nullptr;
+    FObjectRegistry SpawnPoints;
+    FObjectRegistry ActionPoints;
+    FObjectRegistry WayPoints;
+    // Stub ids waiting for an object of their tag, by kind; and those waiting for a population area's points.
+    std::unordered_map<FGameplayTag, std::vector<uint32>> SpawnPointWaiters;
+    std::unordered_map<FGameplayTag, std::vector<uint32>> ActionPointWaiters;
+    std::unordered_map<FGameplayTag, std::vector<uint32>> WayPointWaiters;
+    std::unordered_map<uint32, std::vector<uint32>> AreaWaiters;
+    // Looked up by source; never iterated into output.
+    std::unordered_map<const UObject*, uint32> DataSources;
+    std::multimap<uint32, std::unique_ptr<FCommunityEntry>> EntriesBySource;
+    std::vector<uint32> AssignmentQueue;
+    uint32 NextDataSourceId = 0;
+    int32 PersistentDataSourceCount = 0;
+    uint8 AppliedCommunityHour = 0;
+    uint8 CommunityHour = 0;
+    bool bForceHourUpdate = false;
+    bool bTicked = false;
+    bool bOnlyChanged = true;
+    bool bHourLocked = false;
+    bool bCommunitiesLoaded = false;
+    // While the saved communities are read: registered sources get no respawn ids yet.
+    bool bLoadingCommunities = false;
+    FCommunityEventMulticast CommunityEvent;
+    // By the area's persistent GUID.
+    std::map<std::array<uint32, 4>, FCommunityAreaRecord> AreaRecords;
+    FCurrentHoursProvider HoursProvider;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// A point where NPCs do something: each of its action slots offers a work category and a montage; with
+// TempWorkCategories it also offers one spot without a slot (anywhere in its radius).
+#include "Actors/CommunityObject.h"
+#include "CommunityObjectUsableInterface.h"
+
+#include <vector>
+
+class UActionSlotComponent;
+
+QS_ENUM(EActionPointLocation, uint8, NotChecked = 0, UnderRoof = 1, Outside = 2)
+
+class AActionPoint : public ACommunityBasePoint, public ICommunityObjectUsableInterface
+{
+    QS_CLASS(AActionPoint, ACommunityBasePoint)
+public:
+    AActionPoint();
+
+    // Seconds one use lasts at most; negative: no limit.
+    float TimeLimit = -1.0f;
+    bool bPlayAnimationEvenWhenNotVisible = false;
+    // The point's place on its route (the Route policy), -1 for none, and whether it ends the route.
+    int16 IndexOnRoute = -1;
+    bool bLastOnRoute = false;
+    EActionPointLocation ActionPointLocation = EActionPointLocation::NotChecked;
+    // The work categories of the spot without a slot.
+    std::vector<FName> TempWorkCategories;
+    bool bUseExactLocations = false;
+    bool bUseAnyLocationInRadius = false;
+    // Reactions to situations the held slot restricts are blocked while the point is used.
+    bool bBlockReactions = true;
+    bool bBlockOneLinersWhenUsingThisAp = false;
+    bool bBlockUsingAbilitiesWhenUsingThisAp = false;
+    bool bUseTorch = false;
+
+    // Gathers the slots, then registers with the community system.
+    void BeginPlay() override;
+    // Evicts every occupant, unregisters, then clears the system references.
+    void EndPlay(EEndPlayReason Reason) override;
+    ECommunityObjectType GetCommunityObjectType() const override { return ECommunityObjectType::ActionPoint; }
+    bool IsSituationBlocked(const FGameplayTag& Situation, uint32 StubId) const override;
+    bool IsUnderRoof() const { return ActionPointLocation == EActionPointLocation::UnderRoof; }
+
+    bool IsAvailable(FName WorkCategory, bool bRequireFreeSlot, bool bCheckSlots) const override;
+    bool Reserve(uint32 StubId, FName WorkCategory, FName BodyType, FCommunityObjectReservation& Out, bool bCheckSlots) override;
+    // Frees the stub's spot without a slot when it holds it, else the stub's slot.
+    void Release(uint32 StubId) override;
+    bool ReserveSlot(uint32 StubId, uint8 SlotIndex, FCommunityObjectReservation& Out) override;
+
+    // Collects the action slots in component order, all free.
+    void GatherSlots();
+    const std::vector<UActionSlotComponent*>& GetSlots() const { return Slots; }
+    uint32 GetSlotOccupant(int32 Index) const { return Index >= 0 && Index < int32(SlotOccupants.size()) ? SlotOccupants[size_t(Index)] : 0; }
+    uint32 GetAnyLocationOccupant() const { return AnyLocationOccupant; }
+    // Where the stub that takes the spot without a slot stands: the point's place.
+    FVector GetAnyLocationSpot() const { return GetActorLocation(); }
+
+private:
+    bool SlotMatches(size_t Index, FName WorkCategory, bool bRequireFree, bool bCheckSlots) const;
+    void FillReservation(size_t Index, FCommunityObjectReservation& Out) const;
+
+    uint32 AnyLocationOccupant = 0;
+    std::vector<UActionSlotComponent*> Slots;
+    std::vector<FName> SlotWorkCategories;
+    std::vector<uint32> SlotOccupants;
+};

@@ -1,0 +1,224 @@
+// The community system: data sources and their entries, activation through the stub service, the hour feed, the
+// assignment queue and the community and quantity events.
+#include "ActorStubSystemInterface.h"
+#include "CommunityTestFixture.h"
+
+namespace
+{
+FLifePhase DayWindow(int32 Hour) { return FLifePhase{TimeOfDay(Hour), ETimeOfDay::Invalid, {}}; }
+
+class FCommunitySystemTest : public FCommunityWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FCommunityWorldTest::SetUp();
+        Stubs = World()->GetSubsystem<UActorStubSystemInterface>();
+        Table = MakeTable();
+    }
+    // Smith: 2 saved NPCs working by day (6 to 17) and sleeping by night; Guard: 1 unsaved NPC all day.
+    UDataTable* MakeTable()
+    {
+        auto* Made = NewObject<UDataTable>(World());
+        Made->SetRowStruct(FCommunityRow::StaticStruct());
+        FCommunityRow Smith;
+        Smith.NPCRole = ENPCRole::Scene_PartialSave;
+        Smith.Phases.resize(1);
+        Smith.Phases[0].Quantity = 2;
+        Smith.Phases[0].LifeCycle = {DayWindow(6), DayWindow(18)};
+        Made->AddRow(FName("Smith"), Smith);
+        FCommunityRow Guard;
+        Guard.Phases.resize(1);
+        Made->AddRow(FName("Guard"), Guard);
+        return Made;
+    }
+    FCommunityEntry& Activate(uint32 Id, const char* Row, uint8 Hour)
+    {
+        FCommunityEntry* Entry = Communities->FindEntry(Id, FName(Row));
+        EXPECT_NE(Entry, nullptr);
+        FCommunityPhaseActivation Activation;
+        Activation.Hour = Hour;
+        Communities->ActivateEntryPhase(*Entry, Activation);
+        return *Entry;
+    }
+    std::vector<uint8> LifePhases(const FCommunityEntry& Entry) const
+    {
+        std::vector<uint8> Phases;
+        for (const UActorStub* Stub : Entry.Stubs)
+        {
+            Phases.push_back(Stub->LifePhaseIndex);
+        }
+        return Phases;
+    }
+
+    UActorStubSystemInterface* Stubs = nullptr;
+    UDataTable* Table = nullptr;
+};
+using Ids = std::vector<uint32>;
+} // namespace
+
+TEST_F(FCommunitySystemTest, ASourceRegistersOnceWithAnEntryPerRowAndTablesWithoutCommunityRowsAreRefused)
+{
+    std::vector<std::pair<const UDataTable*, int32>> Heard;
+    const FDelegateHandle Handle = Communities->AddCommunityListener(FCommunityEventDelegate::CreateLambda([&](const FCommunityEntryEvent& Event) {
+        if (Event.Type == ECommunityEntryEventType::Registered)
+        {
+            Heard.emplace_back(Event.Table, Event.EntryIndex);
+        }
+    }));
+    FCommunityTableSource Source(Table);
+    EXPECT_EQ(Communities->RegisterDataSource(Source), 1u);
+    EXPECT_EQ(Communities->RegisterDataSource(Source), 1u);
+    EXPECT_EQ(Heard, (std::vector<std::pair<const UDataTable*, int32>>{{Table, 0}, {Table, 1}}));
+    EXPECT_EQ(Communities->GetDataSourceId(Table), 1u);
+    EXPECT_EQ(Communities->ForEachStubOfEntry(1, FName("Smith"), [](UActorStub*) -> uint8 { return 0; }), ECommunityEntryStatus::Pending);
+    EXPECT_EQ(Communities->ForEachStubOfEntry(1, FName("Baker"), [](UActorStub*) -> uint8 { return 0; }), ECommunityEntryStatus::Invalid);
+    EXPECT_FALSE(Communities->IsEntryActive(1, FName("Smith")));
+    EXPECT_FALSE(Communities->AreAllEntriesActive(1));
+    EXPECT_TRUE(Communities->AreAllEntriesActive(9));
+
+    auto* Empty = NewObject<UDataTable>(World());
+    Empty->SetRowStruct(FCommunityRow::StaticStruct());
+    auto* Other = NewObject<UDataTable>(World());
+    Other->SetRowStruct(FTableRowBase::StaticStruct());
+    Other->AddRow(FName("Smith"), FTableRowBase());
+    for (UDataTable* Refused : {Empty, Other})
+    {
+        FCommunityTableSource RefusedSource(Refused);
+        EXPECT_EQ(Communities->RegisterDataSource(RefusedSource), 0u);
+        EXPECT_EQ(Communities->GetDataSourceId(Refused), 0u);
+    }
+    FCommunityTableSource Second(MakeTable());
+    EXPECT_EQ(Communities->RegisterDataSource(Second), 2u);
+    Communities->UnregisterDataSource(Table);
+    EXPECT_EQ(Communities->GetDataSourceId(Table), 0u);
+    Communities->RemoveCommunityListener(Handle);
+}
+
+TEST_F(FCommunitySystemTest, AnActivationMakesSavedStubsThroughTheStubServiceAndRemovingTheCommunityDestroysThem)
+{
+    FCommunityTableSource Source(Table);
+    const uint32 Id = Communities->RegisterDataSource(Source);
+    std::vector<ECommunityEntryEventType> Heard;
+    Communities->AddCommunityListener(FCommunityEventDelegate::CreateLambda([&](const FCommunityEntryEvent& Event) { Heard.push_back(Event.Type); }));
+
+    FCommunityEntry& Smith = Activate(Id, "Smith", 8);
+    ASSERT_EQ(Smith.Stubs.size(), 2u);
+    EXPECT_EQ(Heard, (std::vector<ECommunityEntryEventType>{ECommunityEntryEventType::Activated}));
+    for (const UActorStub* Stub : Smith.Stubs)
+    {
+        EXPECT_EQ(Stub->GetStubId() % 2, 1u) << "saved stubs have odd ids";
+        EXPECT_EQ(Stubs->FindStubById(Stub->GetStubId()), Stub);
+        EXPECT_EQ(Stub->EntryRecord, &Smith);
+        EXPECT_EQ(Stub->CommunityNumber, int32(Id));
+    }
+    EXPECT_EQ(Communities->GetAssignmentQueue(), Smith.StubIds);
+    EXPECT_TRUE(Communities->IsEntryActive(Id, FName("Smith")));
+    std::vector<uint32> Visited;
+    EXPECT_EQ(Communities->ForEachStubOfEntry(Id, FName("Smith"), [&](UActorStub* Stub) -> uint8 { return Visited.push_back(Stub->GetStubId()), 1; }),
+              ECommunityEntryStatus::Resolved);
+    EXPECT_EQ(Visited, Ids{Smith.StubIds[0]});
+
+    const Ids Made = Smith.StubIds;
+    EXPECT_TRUE(Communities->RemoveCommunity(Id));
+    EXPECT_FALSE(Communities->RemoveCommunity(Id));
+    for (const uint32 StubId : Made)
+    {
+        EXPECT_EQ(Stubs->FindStubById(StubId), nullptr);
+    }
+    EXPECT_EQ(Communities->FindEntry(Id, FName("Smith")), nullptr);
+}
+
+TEST_F(FCommunitySystemTest, TheHourMovesStubsBetweenLifePhasesAndOnlyTheFirstTickOrAClearedFlagRefreshesUnchangedEntries)
+{
+    FCommunityTableSource Source(Table);
+    const uint32 Id = Communities->RegisterDataSource(Source);
+    Communities->SetCurrentHour(8);
+    FCommunityEntry& Smith = Activate(Id, "Smith", 8);
+    EXPECT_EQ(LifePhases(Smith), (std::vector<uint8>{0, 0}));
+    const auto Scribble = [&] {
+        for (UActorStub* Stub : Smith.Stubs)
+        {
+            Stub->LifePhaseIndex = 77;
+        }
+    };
+
+    // Before the first tick even an unchanged entry is refreshed.
+    Scribble();
+    Communities->ForceLifePhaseRefresh(true);
+    Communities->Tick(0.0f);
+    EXPECT_EQ(LifePhases(Smith), (std::vector<uint8>{0, 0}));
+    EXPECT_TRUE(Communities->GetAssignmentQueue().empty());
+
+    // Once ticked, only a changed life phase or a cleared only-changed flag reaches the stubs.
+    Scribble();
+    Communities->SetRequestedHour(9, true);
+    Communities->Tick(0.0f);
+    EXPECT_EQ(LifePhases(Smith), (std::vector<uint8>{77, 77}));
+    Communities->ForceLifePhaseRefresh(false);
+    Communities->Tick(0.0f);
+    EXPECT_EQ(LifePhases(Smith), (std::vector<uint8>{0, 0}));
+    Scribble();
+    Communities->SetRequestedHour(18, true);
+    Communities->Tick(0.0f);
+    EXPECT_EQ(Communities->GetAppliedHour(), 18);
+    EXPECT_EQ(LifePhases(Smith), (std::vector<uint8>{1, 1}));
+
+    // A locked hour ignores the start hour; requested ones still arrive.
+    Communities->SetHourLocked(true);
+    Communities->SetCurrentHour(3);
+    EXPECT_EQ(Communities->GetAppliedHour(), 18);
+    Communities->SetRequestedHour(2, true);
+    Communities->Tick(0.0f);
+    EXPECT_EQ(Communities->GetAppliedHour(), 2);
+}
+
+TEST_F(FCommunitySystemTest, RepeatedRequestsQueueAStubOnceDeadOrAlive)
+{
+    FCommunityTableSource Source(Table);
+    const uint32 Id = Communities->RegisterDataSource(Source);
+    FCommunityEntry& Smith = Activate(Id, "Smith", 8);
+    Communities->Tick(0.0f);
+    UActorStub& Dead = *Smith.Stubs[0];
+    Dead.Flags |= EActorStubFlags::Dead;
+    for (int32 Request = 0; Request < 3; ++Request)
+    {
+        Communities->RequestAssignmentUpdate(Dead);
+        Communities->RequestAssignmentUpdate(*Smith.Stubs[1]);
+    }
+    EXPECT_EQ(Communities->GetAssignmentQueue(), Smith.StubIds);
+    Communities->Tick(0.0f);
+    EXPECT_TRUE(Communities->GetAssignmentQueue().empty());
+    Communities->RequestAssignmentUpdate(Dead);
+    EXPECT_EQ(Communities->GetAssignmentQueue(), Ids{Dead.GetStubId()});
+}
+
+TEST_F(FCommunitySystemTest, ADeathCountsUnderTheCurrentPhaseAndReachesTheEntrysQuantityListeners)
+{
+    FCommunityTableSource Source(Table);
+    const uint32 Id = Communities->RegisterDataSource(Source);
+    std::vector<std::pair<int32, int32>> Heard;
+    const FDelegateHandle Handle = Communities->AddQuantityListener(
+        Id, FName("Smith"), FCommunityQuantityDelegate::CreateLambda([&](int32 Dead, int32 Remaining) { Heard.emplace_back(Dead, Remaining); }));
+    EXPECT_TRUE(Handle.IsValid());
+    EXPECT_FALSE(Communities->AddQuantityListener(Id, FName("Baker"), FCommunityQuantityDelegate::CreateLambda([](int32, int32) {})).IsValid());
+    const auto Report = [&](bool bAll) {
+        std::pair<int32, int32> Reported{-1, -1};
+        const bool bReported = Communities->GetDeathCount(Id, FName("Smith"), bAll, [&](int32 Dead, int32 Remaining) { Reported = {Dead, Remaining}; });
+        return std::make_pair(bReported, Reported);
+    };
+    EXPECT_FALSE(Report(false).first);
+
+    FCommunityEntry& Smith = Activate(Id, "Smith", 8);
+    Communities->OnMemberDied(Id, 999);
+    Communities->OnMemberDied(Id, Smith.StubIds[0]);
+    Communities->OnMemberDied(Id, Smith.StubIds[1]);
+    EXPECT_EQ(Heard, (std::vector<std::pair<int32, int32>>{{1, 1}, {2, 0}}));
+    EXPECT_EQ(Report(false), std::make_pair(true, std::make_pair(2, 0)));
+    EXPECT_EQ(Report(true), std::make_pair(true, std::make_pair(2, 0)));
+
+    EXPECT_TRUE(Communities->RemoveQuantityListener(Id, FName("Smith"), Handle));
+    EXPECT_FALSE(Communities->RemoveQuantityListener(Id, FName("Smith"), Handle));
+    Communities->OnMemberDied(Id, Smith.StubIds[0]);
+    EXPECT_EQ(Heard.size(), 2u);
+}
