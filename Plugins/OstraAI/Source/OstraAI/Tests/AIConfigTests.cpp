@@ -30,8 +30,6 @@ QS_IMPLEMENT_CLASS(UOtherTestAIConfig, "OstraAITests")
 
 namespace
 {
-FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
-
 TEST(AIDefinitionTest, TheConfigurationIsTheClassDefaultSharedByEveryDefinition)
 {
     UOstraAIDef* First = NewObject<UOstraAIDef>();
