@@ -17,6 +17,9 @@ bool FEngineLoop::Init(std::string_view CommandLine, FString& OutError)
     {
         return true;
     }
+    // The task pool is made before the engine, so that it is destroyed after it: an engine held in a static (the
+    // benchmarks') drains its tasks at exit, when a pool first used later would already be gone.
+    FTasks::NumWorkers();
     FCommandLine::Set(CommandLine);
     FGameThreadQueue::SetGameThread();
     FPlatformTime::SetOverride(0.0);
