@@ -4,13 +4,6 @@
 set -euo pipefail
 
 QS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# The compiler cache sees paths relative to the checkout, so a fresh clone elsewhere hits it.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QS_ROOT}"
-export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-# Sources that use a precompiled header are cached only with these (its macros and time stamps are the compiler's
-# business); the header itself is never taken from the cache (cmake/Quillstone.cmake).
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-
 # The options of the trees that test.sh and fuzz.sh build: unity batches, which pay in a clean build but make a
 # one-file change rebuild its batch (the developer's run tree, tools/run.sh, builds each source alone). QS_UNITY=OFF
 # in the environment builds them source by source, for a session of edits and test runs.
