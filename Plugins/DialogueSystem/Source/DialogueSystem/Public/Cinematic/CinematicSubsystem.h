@@ -12,8 +12,10 @@
 #include "Framework/TimerManager.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
+#include "OstraLoadingSystem.h"
 #include "SaveGameInterface.h"
 #include "Cinematic/CinematicBindingResolver.h"
+#include "Cinematic/DialogueMovieSet.h"
 #include "Cinematic/DialoguePlaybackParams.h"
 #include "Cinematic/PostDialogueAction.h"
 #include "Cinematic/UsedChoices.h"
@@ -29,6 +31,9 @@
 
 class AActor;
 class ACharacter;
+class UAnimInstance;
+class UDataTable;
+class USceneComponent;
 class ACinematicCharacter;
 class ADialogueMovieSet;
 class APlayerController;
@@ -63,6 +68,8 @@ struct FDialogueSequenceActor
     UBaseActorSelector* SelectActor = nullptr;
     FGameplayTag IdentityTag;
     FGameplayTag VoiceTag;
+    // The movie-set slot the participant stands in.
+    FSpeakerSlotPicker Slot;
     EDialogueActorPriority Priority = EDialogueActorPriority::Main;
     bool bIsInitiallyVisible = false;
     // The actor the selector finds is bound when the dialogue begins.
@@ -128,6 +135,9 @@ public:
     }
     // The stage of a Cinematic dialogue, and the places a cutscene streams in around.
     TSoftObjectPtr<ADialogueMovieSet> DialogueMovieSet;
+    // The stage slot queries answer from: none unless the dialogue is Cinematic; its movie set when that is in
+    // memory (never loaded here). A dialogue without one has no default stage until the staging system exists.
+    ADialogueMovieSet* GetMovieSet() const;
     std::vector<TSoftObjectPtr<AStreamingMarker>> StreamingMarkers;
 
     // How the dialogue's screen fades in and out at its start and end (seconds); the start input's entry node and the
@@ -301,7 +311,7 @@ struct FDefaultStartupTask
     UDialogueStartupTaskBase* Task = nullptr;
 };
 
-class UCinematicSubsystem : public UWorldSubsystem, public ISaveGameInterface
+class UCinematicSubsystem : public UWorldSubsystem, public ISaveGameInterface, public ILoadingScreenBlockerInterface
 {
     QS_CLASS(UCinematicSubsystem, UWorldSubsystem)
 public:
@@ -441,9 +451,14 @@ public:
     bool Save(SaveArchiveBase& Archive) override;
     // Appends the saved records to those held (a game is loaded into a fresh world, whose list is empty).
     bool Load(SaveArchiveBase& Archive) override;
+    // No loading screen covers the active dialogue while it executes its graph.
+    bool IsBlockingLoadingScreen() const override;
 
     // The cinematic dialogue that plays now, or none.
     TWeakObjectPtr<UCinematicDialogue> ActiveDialogue;
+    // The garments' idle offsets and multipliers of the cinematic anim instances, loaded from the settings.
+    UDataTable* GarmentOffsetIdleTypes = nullptr;
+    UDataTable* GarmentOffsetMultipliers = nullptr;
     // The voice sets and audio switches of the speaker definitions, by voice tag; built when the world begins play.
     std::unordered_map<FGameplayTag, TSoftObjectPtr<UVoiceSet>> VoiceSetsByVoiceTag;
     std::unordered_map<FGameplayTag, TSoftObjectPtr<UAkSwitchValue>> AudioSwitchesByVoiceTag;
@@ -473,10 +488,30 @@ public:
     virtual bool IsCharacterInAnyDialogue(const ACharacter* Character) const;
     // A running dialogue in Gameplay mode binds the character.
     virtual bool IsCharacterPlayingInterruptibleDialogue(const ACharacter* Character) const;
-    // Tracks again the cloth components (rigid-body anim instances) of the character, or of every bound speaker
-    // when none is given; nothing is tracked until the playback run exists.
-    virtual void RegisterClothTrackedComponents(ACharacter* Character) {}
-    virtual void RegisterRigidBodyAnimInstances(ACharacter* Character) {}
+    // Tracks again the cloth components (rigid-body anim instances) of the character, or of every bound speaker of
+    // the active dialogue when none is given; the character's old entries go first.
+    virtual void RegisterClothTrackedComponents(ACharacter* Character);
+    virtual void RegisterRigidBodyAnimInstances(ACharacter* Character);
+
+    // --- what the active dialogue's players keep per playback, emptied when its playback ends ---
+    // A cloth garment of a bound character that the players watch: where it last was and whether it was in view.
+    struct FClothTrackedComponent
+    {
+        FTransform LastTransform;
+        bool bWasInView = false;
+    };
+    // In registration order; one entry per component.
+    std::vector<std::pair<TWeakObjectPtr<USceneComponent>, FClothTrackedComponent>> ClothTrackedComponents;
+    // The bound characters' anim instances that simulate bodies, whose dynamics a camera cut resets.
+    std::vector<TWeakObjectPtr<UAnimInstance>> RigidBodyAnimInstances;
+    // The last bone sample the players took of a character (seconds of the sequence, component-space bones).
+    struct FBoneSample
+    {
+        double Time = 0.0;
+        std::vector<FTransform> BoneTransforms;
+    };
+    std::vector<std::pair<TWeakObjectPtr<AActor>, FBoneSample>> LastBoneSamples;
+    void EmptyPlaybackCharacterStates();
 
 protected:
     bool bTargeting = false;
@@ -499,4 +534,5 @@ private:
     FDelegateHandle PauseStateHandle;
     FTimerHandle DebugLineTimer;
     bool bRegisteredWithSaveSystem = false;
+    TWeakObjectPtr<UOstraLoadingSystem> RegisteredLoadingSystem;
 };
