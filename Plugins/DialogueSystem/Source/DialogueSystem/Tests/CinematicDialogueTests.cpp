@@ -162,4 +162,47 @@ TEST_F(CinematicDialogueTest, OfferedCharactersAreBoundByTheirVoiceAndAVoiceSetT
     VoiceSet->BindParticipants({Left, Right}, FName());
     EXPECT_EQ(VoiceSet->FindBoundCharacter(VoiceSet->VoiceTag), Left);
     EXPECT_EQ(VoiceSet->BoundSpeakers.size(), 1u);
+
+    // The input cache names the speakers a gameplay start at "Greeting" needs: the guard's voice only.
+    FDialogueInputCache Cache;
+    Cache.CachedDataByInput["Greeting"].GameplaySpeakerTags = {Guard.VoiceTag};
+    Dialogue->CachedData.CachedData.push_back(FInstancedStruct::Make(Cache));
+    Dialogue->BoundSpeakers.clear();
+    Dialogue->BindParticipants({Right, Left}, "Greeting");
+    EXPECT_EQ(Dialogue->FindBoundCharacter(Guard.VoiceTag), Right);
+    EXPECT_EQ(Dialogue->BoundSpeakers.size(), 1u) << "a voice the input does not need is not bound";
+}
+
+TEST_F(CinematicDialogueTest, TheInputCacheNamesAnInputsStartNodeAndTheSpeakersAGameplayStartThereNeeds)
+{
+    UCinematicDialogue* Dialogue = MakeTemplate();
+    auto* Default = AddNode<UFlowNode_Start>(Dialogue, 1);
+    auto* Named = AddNode<UFlowNode_Start>(Dialogue, 2, "Greeting");
+    auto* Cached = AddNode<UFlowNode_Start>(Dialogue, 3, "Elsewhere");
+    auto* Finish = AddNode<UFlowNode_Finish>(Dialogue, 4);
+    FDialogueSequenceActor Villager;
+    Villager.IdentityTag = Tag("Dialogue.Idle");
+    FDialogueSequenceActor Nameless;
+    Dialogue->Spawners = {Villager, Nameless};
+    FDialogueInputCache Cache;
+    Cache.CachedDataByInput["Greeting"] = {{Tag("Dialogue.LookAtTarget")}, Cached->NodeGuid};
+    Cache.CachedDataByInput["Broken"] = {{}, Finish->NodeGuid};
+    Dialogue->CachedData.CachedData.push_back(FInstancedStruct::Make(Cache));
+
+    struct FCase
+    {
+        FName Input;
+        const UFlowNode* Entry;
+    };
+    for (const FCase& Case : std::vector<FCase>{{"Greeting", Cached}, {"Broken", Default}, {"Farewell", Default}})
+    {
+        Dialogue->StartInputName = Case.Input;
+        EXPECT_EQ(Dialogue->GetDefaultEntryNode(), Case.Entry) << Case.Input.ToString() << ": a cached node that is no start node does not count";
+    }
+    (void)Named;
+    const std::set<FGameplayTag> Everyone{Tag("Dialogue.Idle")};
+    EXPECT_EQ(Dialogue->GetSpeakerTagsForInput("Greeting"), Everyone) << "a cinematic start needs every participant with a tag";
+    Dialogue->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+    EXPECT_EQ(Dialogue->GetSpeakerTagsForInput("Greeting"), std::set<FGameplayTag>{Tag("Dialogue.LookAtTarget")});
+    EXPECT_EQ(Dialogue->GetSpeakerTagsForInput("Farewell"), Everyone) << "an input the cache does not have";
 }

@@ -9,6 +9,7 @@
 #include "Cinematic/DialogueFreezeFrame.h"
 #include "Cinematic/StartupTasks/OptionalDialogueStartupTaskBase.h"
 #include "Cinematic/VoiceSet.h"
+#include "Cinematic/Nodes/CinematicNode.h"
 #include "Cinematics/LevelSequence.h"
 #include "Core/TextLocalizationManager.h"
 #include "Extensions/DialogueAudioPreset.h"
@@ -477,9 +478,7 @@ void UCinematicDialogue::BindSpeaker(AActor* Actor, const FGameplayTag& Tag)
 
 void UCinematicDialogue::BindParticipants(const std::vector<TWeakObjectPtr<AActor>>& Actors, FName InStartInputName)
 {
-    // Every participant is wanted: no per-input cache of gameplay speakers is authored until the authoring tools
-    // produce one.
-    (void)InStartInputName;
+    const std::set<FGameplayTag> Wanted = GetSpeakerTagsForInput(InStartInputName);
     if (IsBindByVoiceTag())
     {
         for (const TWeakObjectPtr<AActor>& Offered : Actors)
@@ -490,7 +489,7 @@ void UCinematicDialogue::BindParticipants(const std::vector<TWeakObjectPtr<AActo
                 continue;
             }
             const auto Participant = std::ranges::find_if(Spawners, [Character](const FDialogueSequenceActor& Each) { return Each.VoiceTag == Character->VoiceTag; });
-            if (Participant != Spawners.end())
+            if (Participant != Spawners.end() && Wanted.contains(Participant->VoiceTag))
             {
                 BindSpeaker(Character, Participant->VoiceTag);
             }
@@ -500,7 +499,7 @@ void UCinematicDialogue::BindParticipants(const std::vector<TWeakObjectPtr<AActo
     for (const FDialogueSequenceActor& Participant : Spawners)
     {
         const FGameplayTag Tag = GetSpeakerTagOf(Participant);
-        if (!Participant.bBindToSpawnedActor || !Tag.IsValid() || !Participant.SelectActor)
+        if (!Participant.bBindToSpawnedActor || !Wanted.contains(Tag) || !Participant.SelectActor)
         {
             continue;
         }
@@ -802,14 +801,21 @@ void UCinematicDialogue::StopDialogue(bool bImmediate)
             Subsystem->FadeAbortHandler.ExecuteIfBound();
         }
     }
-    // No line node plays a sequence yet: an immediate stop and a skip both finish the graph now.
-    (void)bImmediate;
+    else if (UCinematicNode* Node = GetActiveCinematicNode())
+    {
+        if (!bImmediate)
+        {
+            TrySkipDialogue();
+            return;
+        }
+        Node->SkipNode();
+    }
     FinishAllNodes(EFlowFinishPolicy::Keep, true);
 }
 
 void UCinematicDialogue::TrySkipDialogue()
 {
-    // No line node is active, nor was one before, until the line nodes exist.
+    ActiveNode = nullptr;
     const std::vector<UFlowNode*> Active = GetActiveNodes();
     for (auto Node = Active.rbegin(); Node != Active.rend(); ++Node)
     {

@@ -1,7 +1,7 @@
 #pragma once
 // A voice set: the short voiced barks of one voice, entered at the entry of the requested bark type. Plays beside
 // the game.
-#include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/CinematicDialogue.h"
 
 class UVoiceSet : public UCinematicDialogue
 {
