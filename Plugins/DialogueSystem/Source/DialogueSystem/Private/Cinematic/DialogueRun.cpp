@@ -419,8 +419,8 @@ void UCinematicDialogue::BeginCinematicGraph()
     }
     BuildPostDialogueActions();
     // A forced fade of the game goes as the graph begins.
-    OnAnyCinematicDialogueStarted.Broadcast();
-    // No default movie set is positioned and no restricted area spawned until the movie sets exist.
+    OnForceFadeOut.Broadcast();
+    // No default movie set is positioned and no restricted area spawned until the staging system exists.
     Phase = ECinematicDialoguePhase::ExecutingGraph;
     BindSpawnedParticipants();
     for (const FDialogueSequenceActor& Participant : Spawners)
@@ -739,7 +739,7 @@ void UCinematicDialogue::FinishCinematicDialogue()
     }
     FTextLocalizationManager::Get().OnTextRevisionChangedEvent.RemoveAll(this);
     UFlowAsset::FinishAllNodes(EFlowFinishPolicy::Keep, true);
-    // The default movie set and the restricted area are destroyed here; until the movie sets exist there are none.
+    // The default movie set and the restricted area are destroyed here: none is made until the staging system exists.
     EndStartupTasks();
 
     UWorld* World = GetRunWorld();
