@@ -206,3 +206,15 @@ TEST_F(CinematicDialogueTest, TheInputCacheNamesAnInputsStartNodeAndTheSpeakersA
     EXPECT_EQ(Dialogue->GetSpeakerTagsForInput("Greeting"), std::set<FGameplayTag>{Tag("Dialogue.LookAtTarget")});
     EXPECT_EQ(Dialogue->GetSpeakerTagsForInput("Farewell"), Everyone) << "an input the cache does not have";
 }
+
+TEST_F(CinematicDialogueTest, ADialogueDeniesTheFlowNodesWithoutPlaceInItAndAVoiceSetAlsoTheStartNode)
+{
+    const std::vector<const UClass*>& Denied = NewObject<UCinematicDialogue>()->DeniedNodeClasses;
+    ASSERT_EQ(Denied.size(), 20u);
+    EXPECT_EQ(Denied.front()->GetName(), "FlowNode_LogicalOR");
+    EXPECT_EQ(Denied[14]->GetName(), "FlowNode_DoesFactExist");
+    EXPECT_EQ(Denied.back()->GetName(), "FlowNode_ObserverOnFactChange");
+    const std::vector<const UClass*>& VoiceSetDenied = NewObject<UVoiceSet>()->DeniedNodeClasses;
+    ASSERT_EQ(VoiceSetDenied.size(), 21u);
+    EXPECT_EQ(VoiceSetDenied.back(), UFlowNode_Start::StaticClass());
+}

@@ -8,6 +8,26 @@
 #include "Framework/World.h"
 #include "Extensions/DialogueAudioPreset.h"
 #include "Nodes/FlowNode_Finish.h"
+#include "Nodes/FlowNode_Checkpoint.h"
+#include "Nodes/FlowNode_ComponentObserver.h"
+#include "Nodes/FlowNode_Counter.h"
+#include "Nodes/FlowNode_CustomInput.h"
+#include "Nodes/FlowNode_CustomOutput.h"
+#include "Nodes/FlowNode_ExecutionMultiGate.h"
+#include "Nodes/FlowNode_LogicalAND.h"
+#include "Nodes/FlowNode_LogicalAND3.h"
+#include "Nodes/FlowNode_LogicalAND4.h"
+#include "Nodes/FlowNode_LogicalANDTwoOutputs.h"
+#include "Nodes/FlowNode_LogicalOR.h"
+#include "Nodes/FlowNode_NotifyActor.h"
+#include "Nodes/FlowNode_OnNotifyFromActor.h"
+#include "Nodes/FlowNode_RandomPath3.h"
+#include "Nodes/FlowNode_SubGraph.h"
+#include "Nodes/FlowNode_Timer.h"
+#include "Cinematic/Nodes/FlowNode_DoesFactExist.h"
+#include "Cinematic/Nodes/FlowNode_FactObserver.h"
+#include "Cinematic/Nodes/FlowNode_ObserverOnFactChange.h"
+#include "Cinematic/Nodes/FlowNode_RemoveFact.h"
 #include "Nodes/FlowNode_Start.h"
 #include "Object/ClassRegistration.h"
 #include "Settings/CinematicSettings.h"
@@ -51,6 +71,19 @@ QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem", [](auto& C) {
     QS_PROPERTY(C, AudioPreset);
 })
 QS_IMPLEMENT_CLASS(UVoiceSet, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, VoiceTag); })
+
+UCinematicDialogue::UCinematicDialogue()
+{
+    for (const UClass* Denied :
+         {UFlowNode_LogicalOR::StaticClass(), UFlowNode_LogicalAND::StaticClass(), UFlowNode_LogicalANDTwoOutputs::StaticClass(), UFlowNode_LogicalAND3::StaticClass(),
+          UFlowNode_LogicalAND4::StaticClass(), UFlowNode_Counter::StaticClass(), UFlowNode_CustomInput::StaticClass(), UFlowNode_CustomOutput::StaticClass(),
+          UFlowNode_ExecutionMultiGate::StaticClass(), UFlowNode_SubGraph::StaticClass(), UFlowNode_Timer::StaticClass(), UFlowNode_ComponentObserver::StaticClass(),
+          UFlowNode_OnNotifyFromActor::StaticClass(), UFlowNode_RandomPath3::StaticClass(), UFlowNode_DoesFactExist::StaticClass(), UFlowNode_RemoveFact::StaticClass(),
+          UFlowNode_Checkpoint::StaticClass(), UFlowNode_NotifyActor::StaticClass(), UFlowNode_FactObserver::StaticClass(), UFlowNode_ObserverOnFactChange::StaticClass()})
+    {
+        DeniedNodeClasses.push_back(Denied);
+    }
+}
 
 void UCinematicDialogue::BindSpeakerActor(AActor* Actor, const FGameplayTag& Tag)
 {
@@ -122,11 +155,9 @@ bool FDialogueSequenceActor::IsPlayer() const { return IdentityTag.IsValid() && 
 
 UFlowNode* UCinematicDialogue::GetDefaultEntryNode() const
 {
-    if (const auto* Cache = CachedData.Find<FDialogueInputCache>())
+    if (const FDialogueInputCachedData* Input = FindInputCache(StartInputName))
     {
-        const auto Input = Cache->CachedDataByInput.find(StartInputName);
-        UFlowNode* Cached = Input != Cache->CachedDataByInput.end() ? GetNode(Input->second.StartNodeGuid) : nullptr;
-        if (Cast<UFlowNode_Start>(Cached))
+        if (UFlowNode* Cached = GetNode(Input->StartNodeGuid); Cast<UFlowNode_Start>(Cached))
         {
             return Cached;
         }
@@ -218,18 +249,22 @@ FDialogueSequenceActor UCinematicDialogue::FindParticipantBySpeakerTag(const FGa
     return FDialogueSequenceActor();
 }
 
+const FDialogueInputCachedData* UCinematicDialogue::FindInputCache(FName Input) const
+{
+    const auto* Cache = CachedData.Find<FDialogueInputCache>();
+    if (!Cache)
+    {
+        return nullptr;
+    }
+    const auto Found = Cache->CachedDataByInput.find(Input);
+    return Found != Cache->CachedDataByInput.end() ? &Found->second : nullptr;
+}
+
 std::set<FGameplayTag> UCinematicDialogue::GetSpeakerTagsForInput(FName InStartInputName) const
 {
-    if (!IsCinematicMode())
+    if (const FDialogueInputCachedData* Input = FindInputCache(InStartInputName); Input && !IsCinematicMode())
     {
-        if (const auto* Cache = CachedData.Find<FDialogueInputCache>())
-        {
-            const auto Input = Cache->CachedDataByInput.find(InStartInputName);
-            if (Input != Cache->CachedDataByInput.end())
-            {
-                return Input->second.GameplaySpeakerTags;
-            }
-        }
+        return Input->GameplaySpeakerTags;
     }
     std::set<FGameplayTag> Tags;
     for (const FDialogueSequenceActor& Participant : Spawners)

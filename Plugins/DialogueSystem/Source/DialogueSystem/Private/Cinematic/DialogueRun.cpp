@@ -18,10 +18,13 @@
 #include "Framework/GameInstance.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "GlobalAudioComponent.h"
 #include "Nodes/FlowNode_CustomPin.h"
+#include "Nodes/FlowNode_Start.h"
 #include "Object/AbstractStruct.h"
 #include "Settings/CinematicSettings.h"
 #include "Settings/DialogueSystemConsoleVariables.h"
+#include "WwiseExtensionsSubsystem.h"
 
 #include <algorithm>
 
@@ -403,9 +406,17 @@ void UCinematicDialogue::PostDialogueAudio(bool bStart) const
             UAkGameplayStatics::SetState(UCinematicSettings::Get()->CutsceneStateGroupName, Template->GetFName());
         }
     }
-    if (Event)
+    if (!Event)
     {
-        // Posted on no emitter: the global one.
+        return;
+    }
+    // Once, without a place: on the global emitter, or as a global sound while the audio layer has none.
+    if (UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(this))
+    {
+        Global->PostAkEvent(Event);
+    }
+    else
+    {
         UAkGameplayStatics::PostEvent(Event, nullptr);
     }
 }
@@ -517,6 +528,12 @@ void UVoiceSet::BindParticipants(const std::vector<TWeakObjectPtr<AActor>>& Acto
     {
         BindSpeaker(Character, VoiceTag);
     }
+}
+
+UVoiceSet::UVoiceSet()
+{
+    PlaybackMode = EDialoguePlaybackMode::Gameplay;
+    DeniedNodeClasses.push_back(UFlowNode_Start::StaticClass());
 }
 
 void UVoiceSet::PostLoad()

@@ -119,6 +119,8 @@ class UCinematicDialogue : public UFlowAsset, public ICinematicBindingResolver
 {
     QS_CLASS(UCinematicDialogue, UFlowAsset)
 public:
+    // Denies the flow nodes that have no place in a dialogue.
+    UCinematicDialogue();
     EDialoguePlaybackMode PlaybackMode = EDialoguePlaybackMode::Cinematic;
     // Cinematic and Cutscene take the screen; the other two play beside the game.
     bool IsCinematicMode() const { return PlaybackMode == EDialoguePlaybackMode::Cinematic || PlaybackMode == EDialoguePlaybackMode::Cutscene; }
@@ -330,6 +332,8 @@ private:
     void OnStartupTaskFinished(UDialogueStartupTaskBase* Task);
     bool IsPrerequisiteMet(const UClass* TaskClass) const;
     void BeginGraph();
+    // The input cache's entry for the input; null without one.
+    const FDialogueInputCachedData* FindInputCache(FName Input) const;
     // Announces a skip around the request.
     void Skip(const std::function<void()>& Request);
     void BeginCinematicGraph();

@@ -7,7 +7,8 @@ class UVoiceSet : public UCinematicDialogue
 {
     QS_CLASS(UVoiceSet, UCinematicDialogue)
 public:
-    UVoiceSet() { PlaybackMode = EDialoguePlaybackMode::Gameplay; }
+    // Entered only at its entries, and without choices (until the choice node exists, only the start node is denied).
+    UVoiceSet();
     // The voice whose barks the set holds.
     FGameplayTag VoiceTag;
     // The set's one participant speaks with the set's voice.
