@@ -1,4 +1,5 @@
 // The dialogue asset: where its graph starts and ends, how its end transition is overridden, and who takes part.
+#include "Cinematic/BaseActorSelector.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/VoiceSet.h"
@@ -6,6 +7,8 @@
 #include "Framework/Actor.h"
 #include "Nodes/FlowNode_Finish.h"
 #include "Nodes/FlowNode_Start.h"
+#include "Object/ClassRegistration.h"
+#include "Settings/CinematicSettings.h"
 #include "TestSupport/EngineTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +37,18 @@ protected:
 };
 
 FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
+
+// Selects the actor it is given.
+class UPlacedActorSelector : public UBaseActorSelector
+{
+    QS_CLASS(UPlacedActorSelector, UBaseActorSelector)
+public:
+    UObject* GetSelectedObject() const override { return Actor; }
+    AActor* Actor = nullptr;
+};
 } // namespace
+
+QS_IMPLEMENT_CLASS(UPlacedActorSelector, "DialogueSystemTests")
 
 TEST_F(CinematicDialogueTest, TheGraphStartsAtTheStartNodeOfItsInputOrElseAtTheDefaultEntry)
 {
@@ -217,4 +231,46 @@ TEST_F(CinematicDialogueTest, ADialogueDeniesTheFlowNodesWithoutPlaceInItAndAVoi
     const std::vector<const UClass*>& VoiceSetDenied = NewObject<UVoiceSet>()->DeniedNodeClasses;
     ASSERT_EQ(VoiceSetDenied.size(), 21u);
     EXPECT_EQ(VoiceSetDenied.back(), UFlowNode_Start::StaticClass());
+}
+
+TEST_F(CinematicDialogueTest, TheMovieSetsLearnTheAuthoredPositionsThePlayerAsFirstSpeakerAndWhereSpeakersStand)
+{
+    UCinematicDialogue* Dialogue = MakeTemplate();
+    FMovieSetPositioningData Unused;
+    EXPECT_FALSE(Dialogue->GetPositioningData(Unused));
+    FMovieSetPositioningData Authored;
+    Authored.CameraPositions = {FVector(1, 2, 3)};
+    Dialogue->CachedData.CachedData.push_back(FInstancedStruct::Make(Authored));
+    FMovieSetPositioningData Copy;
+    ASSERT_TRUE(Dialogue->GetPositioningData(Copy));
+    EXPECT_EQ(Copy.CameraPositions, Authored.CameraPositions);
+
+    UCinematicSettings* Settings = UCinematicSettings::Get();
+    const FGameplayTag SavedPlayerTag = Settings->PlayerIdentityTag;
+    Settings->PlayerIdentityTag = Tag("Dialogue.Idle");
+    AActor* Placed = World()->SpawnActor<ACinematicCharacter>();
+    Placed->SetActorTransform(FTransform(FVector(4, 5, 6)));
+    auto* Selector = NewObject<UPlacedActorSelector>(Dialogue);
+    Selector->Actor = Placed;
+    FDialogueSequenceActor Villager;
+    Villager.IdentityTag = Tag("Dialogue.LookAtTarget");
+    Villager.SelectActor = Selector;
+    FDialogueSequenceActor Player;
+    Player.IdentityTag = Settings->PlayerIdentityTag;
+    Dialogue->Spawners = {Villager};
+    FGameplayTag First;
+    FGameplayTag Second;
+    EXPECT_FALSE(Dialogue->GetPositioningSpeakers(First, Second)) << "no player and no stage";
+    Dialogue->Spawners.push_back(Player);
+    ASSERT_TRUE(Dialogue->GetPositioningSpeakers(First, Second));
+    EXPECT_EQ(First, Player.IdentityTag) << "the player comes first wherever it stands";
+
+    FTransform Where;
+    ASSERT_TRUE(Dialogue->GetSpeakerTransform(Villager.IdentityTag, Where));
+    EXPECT_EQ(Where.GetTranslation(), FVector(4, 5, 6));
+    EXPECT_FALSE(Dialogue->GetSpeakerTransform(Player.IdentityTag, Where)) << "a template runs in no world: no player pawn";
+    EXPECT_FALSE(Dialogue->GetSpeakerTransform(Tag("Dialogue.AutoLookAt.Top"), Where));
+    FQuat Placement;
+    EXPECT_FALSE(Dialogue->GetDefaultPlacement(Placement));
+    Settings->PlayerIdentityTag = SavedPlayerTag;
 }

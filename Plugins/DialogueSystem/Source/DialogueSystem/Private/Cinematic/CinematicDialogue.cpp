@@ -5,6 +5,7 @@
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Cinematics/LevelSequence.h"
+#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Extensions/DialogueAudioPreset.h"
 #include "Nodes/FlowNode_Finish.h"
@@ -53,6 +54,7 @@ QS_IMPLEMENT_STRUCT(FCachedDataContainer, "DialogueSystem", [](auto& S) { QS_PRO
 QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem", [](auto& C) {
     QS_PROPERTY(C, CachedData);
     C.template Interface<ICinematicBindingResolver>();
+    C.template Interface<IMovieSetPositioningDataSource>();
     QS_PROPERTY(C, PlaybackMode);
     QS_PROPERTY(C, bBindByVoiceTag);
     QS_PROPERTY(C, StartInputName);
@@ -376,4 +378,47 @@ bool UCinematicDialogue::CanResolveSequence(const UMovieSceneSequence* Sequence)
     const UCinematicNode* Node = GetActiveCinematicNode();
     const ULevelSequencePlayer* Player = Node ? Node->GetSequencePlayer() : nullptr;
     return Sequence && Player && Player->GetSequence() == Sequence;
+}
+
+bool UCinematicDialogue::GetPositioningData(FMovieSetPositioningData& OutData) const
+{
+    const auto* Data = CachedData.Find<FMovieSetPositioningData>();
+    if (Data)
+    {
+        OutData = *Data;
+    }
+    return Data != nullptr;
+}
+
+bool UCinematicDialogue::GetPositioningSpeakers(FGameplayTag& OutFirst, FGameplayTag& OutSecond) const
+{
+    const auto Player = std::ranges::find_if(Spawners, [](const FDialogueSequenceActor& Participant) { return Participant.IsPlayer(); });
+    if (Player != Spawners.end())
+    {
+        OutFirst = GetSpeakerTagOf(*Player);
+    }
+    return Player != Spawners.end();
+}
+
+bool UCinematicDialogue::GetSpeakerTransform(const FGameplayTag& Tag, FTransform& OutTransform) const
+{
+    const UWorld* World = GetRunWorld();
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    for (const FDialogueSequenceActor& Participant : Spawners)
+    {
+        if (GetSpeakerTagOf(Participant) != Tag)
+        {
+            continue;
+        }
+        const AActor* Actor = Participant.SelectActor ? Cast<AActor>(Participant.SelectActor->GetSelectedObject())
+                              : Participant.IsPlayer() && Controller ? Controller->GetPawn()
+                                                                     : nullptr;
+        if (Actor)
+        {
+            const USceneComponent* Root = Actor->GetRootComponent();
+            OutTransform = Root ? Root->GetComponentTransform() : FTransform();
+            return true;
+        }
+    }
+    return false;
 }

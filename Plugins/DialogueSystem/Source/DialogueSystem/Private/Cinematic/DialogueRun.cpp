@@ -833,6 +833,7 @@ void UCinematicDialogue::StopDialogue(bool bImmediate)
 void UCinematicDialogue::TrySkipDialogue()
 {
     ActiveNode = nullptr;
+    PreviousNode = nullptr;
     const std::vector<UFlowNode*> Active = GetActiveNodes();
     for (auto Node = Active.rbegin(); Node != Active.rend(); ++Node)
     {

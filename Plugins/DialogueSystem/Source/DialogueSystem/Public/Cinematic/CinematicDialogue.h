@@ -10,6 +10,7 @@
 #include "Object/WeakObjectPtr.h"
 #include "Cinematic/CinematicBindingResolver.h"
 #include "Cinematic/DialogueMovieSet.h"
+#include "Cinematic/MovieSetPositioningDataSource.h"
 #include "Cinematic/DialoguePlaybackParams.h"
 #include "Cinematic/PostDialogueAction.h"
 #include "Tags/GameplayTagContainer.h"
@@ -115,7 +116,7 @@ struct FPostDialogueActionInstanceSet
 // The run of an instance: None --StartDialogue--> Starting (start fade-out, startup tasks) --all tasks done-->
 // ExecutingGraph --graph end or StopDialogue--> Finishing (end fade or freeze, participants restored, removed from
 // the subsystem). A cinematic dialogue asked for while another plays waits in the subsystem's queue in None.
-class UCinematicDialogue : public UFlowAsset, public ICinematicBindingResolver
+class UCinematicDialogue : public UFlowAsset, public ICinematicBindingResolver, public IMovieSetPositioningDataSource
 {
     QS_CLASS(UCinematicDialogue, UFlowAsset)
 public:
@@ -239,6 +240,20 @@ public:
     // among them.
     TWeakObjectPtr<UDialogueLevelSequenceNodeBase> ActiveNode;
     UCinematicNode* GetActiveCinematicNode() const;
+    // The line node that played when the last choice or response node was cleaned up (its look-at is reused).
+    TWeakObjectPtr<UCinematicNode> PreviousNode;
+
+    // --- what the movie sets ask ---
+    // The authored positioning data; false when the cache holds none.
+    bool GetPositioningData(FMovieSetPositioningData& OutData) const override;
+    // The player participant's speaker tag first; the slot sides of the movie set decide the rest once the staging
+    // system exists.
+    bool GetPositioningSpeakers(FGameplayTag& OutFirst, FGameplayTag& OutSecond) const override;
+    // The root transform of the first participant of the tag whose actor resolves (the player's pawn for the player
+    // without a selector).
+    bool GetSpeakerTransform(const FGameplayTag& Tag, FTransform& OutTransform) const override;
+    // No default stage is placed until the staging system exists.
+    bool GetDefaultPlacement(FQuat& OutRotation) const override { return false; }
     // The dialogue widget's skips, each only while the graph runs: the playing node skips; the playing line node's
     // current line or whole node is asked to skip.
     void TrySkip();
