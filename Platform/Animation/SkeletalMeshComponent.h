@@ -86,6 +86,10 @@ public:
             Instance->CompleteParallelUpdate();
         }
     }
+    // The instance that runs after the main one (of the mesh's post-process anim class); null while none is set.
+    // Nothing makes one: a caller that runs post-process animation sets it.
+    UAnimInstance* GetPostProcessInstance() const { return PostProcessAnimInstance.Get(); }
+    void SetPostProcessInstance(UAnimInstance* Instance) { PostProcessAnimInstance = Instance; }
     // The anim instances linked into the main one.
     UAnimInstance* GetLinkedAnimLayerInstanceByClass(const UClass* InClass) const;
     void LinkAnimClassLayers(TSubclassOf<UAnimInstance> InClass);
@@ -115,6 +119,7 @@ private:
     void ClearAnimInstance();
 
     TWeakObjectPtr<UAnimInstance> AnimInstance;
+    TWeakObjectPtr<UAnimInstance> PostProcessAnimInstance;
     bool bAsyncPhysicsTaskPending = false;
     int32 PhysicsStateFinishes = 0;
     // The last pose tick's root motion in world space, after motion warping (replaced by every pose tick).

@@ -44,7 +44,8 @@ uint32 UAkComponent::PostAkEvent(const UAkAudioEvent* Event)
     }
     PostedEvents.push_back(Event);
     FAkAudioDevice* Device = FAkAudioDevice::Get();
-    const AkPlayingID PlayingID = Device && IsRegistered() ? Device->PostEvent(Event, this) : AK_INVALID_PLAYING_ID;
+    // The sound engine's own registration: an emitter of no actor (the global one) has a game object too.
+    const AkPlayingID PlayingID = Device && Device->IsRegistered(*this) ? Device->PostEvent(Event, this) : AK_INVALID_PLAYING_ID;
     if (bAutoDestroy && !bDestroyQueued)
     {
         bDestroyQueued = true;

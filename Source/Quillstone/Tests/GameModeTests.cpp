@@ -187,16 +187,16 @@ TEST_F(GameModeTest, ForcedStartsPutUpTheFadeOnlyForTheMainQuestAndTheFirstCinem
         EXPECT_TRUE(Fade->IsInViewport());
         EXPECT_EQ(Fade->GetZOrder(), 1000000);
         DoubleCalls().clear();
-        OnAnyCinematicDialogueStarted.Broadcast();
+        OnForceFadeOut.Broadcast();
         EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Fade.FadeOut"})) << Case.Options;
         EXPECT_EQ(Mode()->GetForcedFadeWidget(), nullptr);
-        OnAnyCinematicDialogueStarted.Broadcast();
+        OnForceFadeOut.Broadcast();
         EXPECT_EQ(DoubleCalls().size(), 1u);
     }
     // The game mode of the last map stopped listening when its map ended.
     FString Error;
     ASSERT_TRUE(Loop.LoadMap("/Game/Maps/Empty", Error)) << Error;
-    EXPECT_EQ(OnAnyCinematicDialogueStarted.Num(), 0);
+    EXPECT_EQ(OnForceFadeOut.Num(), 0);
 }
 
 TEST_F(GameModeOnGameMapTest, ForcedStartsOverrideTheMapsQuestSketchTheMainQuestFirst)

@@ -132,7 +132,7 @@ bool AQuillstoneGameModeBase::ClearPause()
 void AQuillstoneGameModeBase::BeginPlay()
 {
     AGameModeBase::BeginPlay();
-    OnAnyCinematicDialogueStarted.AddUnique(
+    OnForceFadeOut.AddUnique(
         TScriptDelegate<void()>::Create(this, FadeOutForcedFadeWidgetName, &AQuillstoneGameModeBase::FadeOutForcedFadeWidget));
     UWorld* World = GetWorld();
     if (auto* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr)
@@ -153,7 +153,7 @@ void AQuillstoneGameModeBase::EndPlay(EEndPlayReason Reason)
     CombatStartedHandle.Reset();
     CombatEndedHandle.Reset();
     AGameModeBase::EndPlay(Reason);
-    OnAnyCinematicDialogueStarted.Remove(this, FadeOutForcedFadeWidgetName);
+    OnForceFadeOut.Remove(this, FadeOutForcedFadeWidgetName);
 }
 
 void AQuillstoneGameModeBase::HandleCombatStarted()

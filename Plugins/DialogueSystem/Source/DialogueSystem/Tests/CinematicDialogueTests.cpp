@@ -1,4 +1,5 @@
 // The dialogue asset: where its graph starts and ends, how its end transition is overridden, and who takes part.
+#include "Cinematic/BaseActorSelector.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/VoiceSet.h"
@@ -6,6 +7,8 @@
 #include "Framework/Actor.h"
 #include "Nodes/FlowNode_Finish.h"
 #include "Nodes/FlowNode_Start.h"
+#include "Object/ClassRegistration.h"
+#include "Settings/CinematicSettings.h"
 #include "TestSupport/EngineTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +37,18 @@ protected:
 };
 
 FGameplayTag Tag(const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); }
+
+// Selects the actor it is given.
+class UPlacedActorSelector : public UBaseActorSelector
+{
+    QS_CLASS(UPlacedActorSelector, UBaseActorSelector)
+public:
+    UObject* GetSelectedObject() const override { return Actor; }
+    AActor* Actor = nullptr;
+};
 } // namespace
+
+QS_IMPLEMENT_CLASS(UPlacedActorSelector, "DialogueSystemTests")
 
 TEST_F(CinematicDialogueTest, TheGraphStartsAtTheStartNodeOfItsInputOrElseAtTheDefaultEntry)
 {
@@ -162,4 +176,101 @@ TEST_F(CinematicDialogueTest, OfferedCharactersAreBoundByTheirVoiceAndAVoiceSetT
     VoiceSet->BindParticipants({Left, Right}, FName());
     EXPECT_EQ(VoiceSet->FindBoundCharacter(VoiceSet->VoiceTag), Left);
     EXPECT_EQ(VoiceSet->BoundSpeakers.size(), 1u);
+
+    // The input cache names the speakers a gameplay start at "Greeting" needs: the guard's voice only.
+    FDialogueInputCache Cache;
+    Cache.CachedDataByInput["Greeting"].GameplaySpeakerTags = {Guard.VoiceTag};
+    Dialogue->CachedData.CachedData.push_back(FInstancedStruct::Make(Cache));
+    Dialogue->BoundSpeakers.clear();
+    Dialogue->BindParticipants({Right, Left}, "Greeting");
+    EXPECT_EQ(Dialogue->FindBoundCharacter(Guard.VoiceTag), Right);
+    EXPECT_EQ(Dialogue->BoundSpeakers.size(), 1u) << "a voice the input does not need is not bound";
+}
+
+TEST_F(CinematicDialogueTest, TheInputCacheNamesAnInputsStartNodeAndTheSpeakersAGameplayStartThereNeeds)
+{
+    UCinematicDialogue* Dialogue = MakeTemplate();
+    auto* Default = AddNode<UFlowNode_Start>(Dialogue, 1);
+    auto* Named = AddNode<UFlowNode_Start>(Dialogue, 2, "Greeting");
+    auto* Cached = AddNode<UFlowNode_Start>(Dialogue, 3, "Elsewhere");
+    auto* Finish = AddNode<UFlowNode_Finish>(Dialogue, 4);
+    FDialogueSequenceActor Villager;
+    Villager.IdentityTag = Tag("Dialogue.Idle");
+    FDialogueSequenceActor Nameless;
+    Dialogue->Spawners = {Villager, Nameless};
+    FDialogueInputCache Cache;
+    Cache.CachedDataByInput["Greeting"] = {{Tag("Dialogue.LookAtTarget")}, Cached->NodeGuid};
+    Cache.CachedDataByInput["Broken"] = {{}, Finish->NodeGuid};
+    Dialogue->CachedData.CachedData.push_back(FInstancedStruct::Make(Cache));
+
+    struct FCase
+    {
+        FName Input;
+        const UFlowNode* Entry;
+    };
+    for (const FCase& Case : std::vector<FCase>{{"Greeting", Cached}, {"Broken", Default}, {"Farewell", Default}})
+    {
+        Dialogue->StartInputName = Case.Input;
+        EXPECT_EQ(Dialogue->GetDefaultEntryNode(), Case.Entry) << Case.Input.ToString() << ": a cached node that is no start node does not count";
+    }
+    (void)Named;
+    const std::set<FGameplayTag> Everyone{Tag("Dialogue.Idle")};
+    EXPECT_EQ(Dialogue->GetSpeakerTagsForInput("Greeting"), Everyone) << "a cinematic start needs every participant with a tag";
+    Dialogue->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+    EXPECT_EQ(Dialogue->GetSpeakerTagsForInput("Greeting"), std::set<FGameplayTag>{Tag("Dialogue.LookAtTarget")});
+    EXPECT_EQ(Dialogue->GetSpeakerTagsForInput("Farewell"), Everyone) << "an input the cache does not have";
+}
+
+TEST_F(CinematicDialogueTest, ADialogueDeniesTheFlowNodesWithoutPlaceInItAndAVoiceSetAlsoTheStartNode)
+{
+    const std::vector<const UClass*>& Denied = NewObject<UCinematicDialogue>()->DeniedNodeClasses;
+    ASSERT_EQ(Denied.size(), 20u);
+    EXPECT_EQ(Denied.front()->GetName(), "FlowNode_LogicalOR");
+    EXPECT_EQ(Denied[14]->GetName(), "FlowNode_DoesFactExist");
+    EXPECT_EQ(Denied.back()->GetName(), "FlowNode_ObserverOnFactChange");
+    const std::vector<const UClass*>& VoiceSetDenied = NewObject<UVoiceSet>()->DeniedNodeClasses;
+    ASSERT_EQ(VoiceSetDenied.size(), 21u);
+    EXPECT_EQ(VoiceSetDenied.back(), UFlowNode_Start::StaticClass());
+}
+
+TEST_F(CinematicDialogueTest, TheMovieSetsLearnTheAuthoredPositionsThePlayerAsFirstSpeakerAndWhereSpeakersStand)
+{
+    UCinematicDialogue* Dialogue = MakeTemplate();
+    FMovieSetPositioningData Unused;
+    EXPECT_FALSE(Dialogue->GetPositioningData(Unused));
+    FMovieSetPositioningData Authored;
+    Authored.CameraPositions = {FVector(1, 2, 3)};
+    Dialogue->CachedData.CachedData.push_back(FInstancedStruct::Make(Authored));
+    FMovieSetPositioningData Copy;
+    ASSERT_TRUE(Dialogue->GetPositioningData(Copy));
+    EXPECT_EQ(Copy.CameraPositions, Authored.CameraPositions);
+
+    UCinematicSettings* Settings = UCinematicSettings::Get();
+    const FGameplayTag SavedPlayerTag = Settings->PlayerIdentityTag;
+    Settings->PlayerIdentityTag = Tag("Dialogue.Idle");
+    AActor* Placed = World()->SpawnActor<ACinematicCharacter>();
+    Placed->SetActorTransform(FTransform(FVector(4, 5, 6)));
+    auto* Selector = NewObject<UPlacedActorSelector>(Dialogue);
+    Selector->Actor = Placed;
+    FDialogueSequenceActor Villager;
+    Villager.IdentityTag = Tag("Dialogue.LookAtTarget");
+    Villager.SelectActor = Selector;
+    FDialogueSequenceActor Player;
+    Player.IdentityTag = Settings->PlayerIdentityTag;
+    Dialogue->Spawners = {Villager};
+    FGameplayTag First;
+    FGameplayTag Second;
+    EXPECT_FALSE(Dialogue->GetPositioningSpeakers(First, Second)) << "no player and no stage";
+    Dialogue->Spawners.push_back(Player);
+    ASSERT_TRUE(Dialogue->GetPositioningSpeakers(First, Second));
+    EXPECT_EQ(First, Player.IdentityTag) << "the player comes first wherever it stands";
+
+    FTransform Where;
+    ASSERT_TRUE(Dialogue->GetSpeakerTransform(Villager.IdentityTag, Where));
+    EXPECT_EQ(Where.GetTranslation(), FVector(4, 5, 6));
+    EXPECT_FALSE(Dialogue->GetSpeakerTransform(Player.IdentityTag, Where)) << "a template runs in no world: no player pawn";
+    EXPECT_FALSE(Dialogue->GetSpeakerTransform(Tag("Dialogue.AutoLookAt.Top"), Where));
+    FQuat Placement;
+    EXPECT_FALSE(Dialogue->GetDefaultPlacement(Placement));
+    Settings->PlayerIdentityTag = SavedPlayerTag;
 }

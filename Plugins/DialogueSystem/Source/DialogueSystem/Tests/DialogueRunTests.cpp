@@ -21,6 +21,8 @@
 #include "Settings/CinematicSettings.h"
 #include "Settings/DialogueSystemConsoleVariables.h"
 #include "TestSupport/EngineTestFixture.h"
+#include "GlobalAudioComponent.h"
+#include "WwiseExtensionsSubsystem.h"
 
 #include <gtest/gtest.h>
 
@@ -536,6 +538,9 @@ TEST_F(DialogueRunTest, TheCinematicFinishWorkRunsItsStepsInOrder)
     EXPECT_EQ(RunLog(), Expected);
     ASSERT_EQ(FAkAudioDevice::Get()->GetPosts().size(), PostsBefore + 1);
     EXPECT_EQ(FAkAudioDevice::Get()->GetPosts().back().Event, Preset->DialogueEndEvent);
+    const UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(World());
+    ASSERT_NE(Global, nullptr);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetPosts().back().Component.Get(), Global) << "on the global emitter";
     EXPECT_FALSE(Speaker->IsInCinematicMode());
     EXPECT_TRUE(Instance->PostDialogueActionInstances.empty());
 }

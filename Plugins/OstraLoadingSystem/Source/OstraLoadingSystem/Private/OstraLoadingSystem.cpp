@@ -6,9 +6,12 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraLoadingSystem)
 QS_IMPLEMENT_CLASS(UOstraLoadingSystem, "OstraLoadingSystem")
 QS_IMPLEMENT_CLASS(ULoadingProviderInterface, "OstraLoadingSystem")
+QS_IMPLEMENT_CLASS(ULoadingScreenBlockerInterface, "OstraLoadingSystem")
 QS_IMPLEMENT_CLASS(UOstraLoadingSystemSettings, "OstraLoadingSystem", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, AdditionalLoadingScreenHoldTime);
@@ -129,6 +132,27 @@ bool UOstraLoadingSystem::IsAnyProviderLoading() const
     return false;
 }
 
+void UOstraLoadingSystem::AddLoadingScreenBlocker(UObject* Object)
+{
+    if (Cast<ILoadingScreenBlockerInterface>(Object))
+    {
+        Blockers.emplace_back(Object);
+    }
+}
+
+void UOstraLoadingSystem::RemoveLoadingScreenBlocker(UObject* Object)
+{
+    std::erase_if(Blockers, [Object](const TWeakObjectPtr<UObject>& Weak) { return Weak.Get() == Object; });
+}
+
+bool UOstraLoadingSystem::IsLoadingScreenBlocked() const
+{
+    return std::ranges::any_of(Blockers, [](const TWeakObjectPtr<UObject>& Weak) {
+        const auto* Blocker = Cast<ILoadingScreenBlockerInterface>(Weak.Get());
+        return Blocker && Blocker->IsBlockingLoadingScreen();
+    });
+}
+
 void UOstraLoadingSystem::Tick(float)
 {
     const bool bFadeDone = FPlatformTime::Seconds() >= FadeStart + FadeSeconds;
@@ -142,7 +166,7 @@ void UOstraLoadingSystem::Tick(float)
         HideLoadingScreen();
     }
     const bool bWanted = ShouldShowLoadingScreen();
-    if (State == ELoadingScreenState::Idle && bWanted)
+    if (State == ELoadingScreenState::Idle && bWanted && !IsLoadingScreenBlocked())
     {
         CurrentParams = FLoadingScreenParams();
         ShowLoadingScreen(true);

@@ -40,6 +40,22 @@ public:
     virtual bool IsLoading() const = 0;
 };
 
+// Implemented by services whose work must not be covered: while any blocker answers that it blocks, no loading
+// screen comes up (a screen already up is not taken down).
+class ULoadingScreenBlockerInterface : public UInterface
+{
+    QS_CLASS(ULoadingScreenBlockerInterface, UInterface)
+};
+
+class ILoadingScreenBlockerInterface
+{
+    QS_INTERFACE(ULoadingScreenBlockerInterface)
+public:
+    virtual ~ILoadingScreenBlockerInterface() = default;
+    // Game thread; may be asked every frame.
+    virtual bool IsBlockingLoadingScreen() const = 0;
+};
+
 class UOstraLoadingSystemSettings : public UDeveloperSettings
 {
     QS_CLASS(UOstraLoadingSystemSettings, UDeveloperSettings)
@@ -83,6 +99,13 @@ public:
     bool IsAnyProviderLoading() const;
     int32 GetNumLoadingProviders() const { return int32(Providers.size()); }
 
+    // Appends an object that implements the blocker interface (others are ignored), held weakly; removing takes
+    // every entry of it.
+    void AddLoadingScreenBlocker(UObject* Object);
+    void RemoveLoadingScreenBlocker(UObject* Object);
+    // Whether a live blocker answers that it blocks.
+    bool IsLoadingScreenBlocked() const;
+
     // Raised after every state change with the state current at that moment.
     TMulticastDelegate<void(ELoadingScreenState)> LoadingScreenStateChanged;
 
@@ -105,6 +128,7 @@ private:
         ILoadingProviderInterface* Provider = nullptr;
     };
     std::vector<FProviderEntry> Providers;
+    std::vector<TWeakObjectPtr<UObject>> Blockers;
     ELoadingScreenState State = ELoadingScreenState::Idle;
     FLoadingScreenParams CurrentParams;
     std::vector<TDelegate<void()>> PendingShownCallbacks;

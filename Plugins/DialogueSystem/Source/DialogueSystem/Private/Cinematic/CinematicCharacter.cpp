@@ -1,6 +1,8 @@
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/VoiceSet.h"
+#include "Framework/Controller.h"
+#include "Settings/CinematicSettings.h"
 #include "Framework/World.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
@@ -151,4 +153,16 @@ void ACinematicCharacter::ExitCinematicMode()
 {
     SetCinematicMode(false);
     RestoreCharacterStates();
+}
+
+void ACinematicCharacter::ResetControlRotationAfterDialogue()
+{
+    AController* Owner = GetController();
+    if (!Owner)
+    {
+        return;
+    }
+    const USceneComponent* Root = GetRootComponent();
+    const FVector Forward = Root ? Root->GetForwardVector() : FVector(1.0, 0.0, 0.0);
+    Owner->SetControlRotation(FRotator(UCinematicSettings::Get()->PostDialogueCameraPitch, Forward.Rotation().Yaw, 0.0));
 }

@@ -2,6 +2,6 @@
 #include "Cinematic/CinematicDefaultPawnProvider.h"
 #include "Object/ClassRegistration.h"
 
-TScriptMulticastDelegate<void()> OnAnyCinematicDialogueStarted;
+TScriptMulticastDelegate<void()> OnForceFadeOut;
 
 QS_IMPLEMENT_CLASS(UCinematicDefaultPawnProvider, "DialogueSystem")

@@ -5,6 +5,11 @@
 #include "Cinematic/StartupTasks/LoadLevelStartupTask.h"
 #include "Cinematic/CinematicBindingSubsystem.h"
 #include "Cinematic/CinematicCharacter.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimNode_RigidBody.h"
+#include "Animation/ChaosClothComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Object/Property.h"
 #include "Content/AssetManager.h"
 #include "Content/DataTable.h"
 #include "Content/StreamableManager.h"
@@ -26,51 +31,44 @@
 #include "Nodes/FlowNode_Start.h"
 #include "Settings/CinematicSettings.h"
 #include "Object/ClassRegistration.h"
+#include "Core/ConsoleManager.h"
+#include "Core/StringUtils.h"
 #include "SaveArchiveBase.h"
 
 #include <algorithm>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UBaseActorSelector, "DialogueSystem", [](auto& C) { C.template Interface<ICinematicSpawnInterface>(); })
+QS_IMPLEMENT_STRUCT(FSpeakerSlotPicker, "DialogueSystem", [](auto& S) { QS_PROPERTY(S, Guid); })
 QS_IMPLEMENT_CLASS(ADialogueMovieSet, "DialogueSystem")
 QS_IMPLEMENT_CLASS(AStreamingMarker, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, StreamingRadius); })
-QS_IMPLEMENT_STRUCT(FDialogueSequenceActor, "DialogueSystem", [](auto& S) {
-    QS_PROPERTY(S, SelectActor, EPropertyFlags::Instanced);
-    QS_PROPERTY(S, IdentityTag);
-    QS_PROPERTY(S, VoiceTag);
-    QS_PROPERTY(S, Priority);
-    QS_PROPERTY(S, bIsInitiallyVisible);
-    QS_PROPERTY(S, bBindToSpawnedActor);
-    QS_PROPERTY(S, bBlockMovementDuringResponse);
+QS_IMPLEMENT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) {
+    C.template Interface<ISaveGameInterface>();
+    C.template Interface<ILoadingScreenBlockerInterface>();
 })
-QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem", [](auto& C) {
-    C.template Interface<ICinematicBindingResolver>();
-    QS_PROPERTY(C, PlaybackMode);
-    QS_PROPERTY(C, bBindByVoiceTag);
-    QS_PROPERTY(C, StartInputName);
-    QS_PROPERTY(C, Spawners);
-    QS_PROPERTY(C, DialogueMovieSet);
-    QS_PROPERTY(C, StreamingMarkers);
-    QS_PROPERTY(C, bPerformFadeOutOnStart);
-    QS_PROPERTY(C, StartFadeOutTime);
-    QS_PROPERTY(C, bPerformFadeInOnStart);
-    QS_PROPERTY(C, StartFadeInTime);
-    QS_PROPERTY(C, bFreezeFrameOnEnd);
-    QS_PROPERTY(C, bPerformFadeOutOnEnd);
-    QS_PROPERTY(C, EndFadeOutTime);
-    QS_PROPERTY(C, bPerformFadeInOnEnd);
-    QS_PROPERTY(C, EndFadeInTime);
-    QS_PROPERTY(C, AudioPreset);
-})
-QS_IMPLEMENT_CLASS(UVoiceSet, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, VoiceTag); })
-QS_IMPLEMENT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
 std::atomic<bool> UCinematicSubsystem::bCinematicDialogueInProgress = false;
 std::atomic<bool> UCinematicSubsystem::bSkipAllResponses = false;
+
+namespace
+{
+// The cheat for every world at once: the flag it sets is the process's.
+FAutoConsoleCommand GSkipAllResponsesCommand("SkipAllResponses", "SkipAllResponses <1|0>: the response nodes skip every response line while on.",
+                                             FConsoleCommandWithArgs::CreateLambda([](const std::vector<FString>& Args) {
+                                                 const bool bOn = !Args.empty() && (Args[0] == "1" || QS::EqualsIgnoreCase(Args[0], "true"));
+                                                 UCinematicSubsystem::bSkipAllResponses = bOn;
+                                             }));
+} // namespace
 
 bool UCinematicSubsystem::Save(SaveArchiveBase& Archive)
 {
     UsedChoices::Write(Archive, UsedChoices);
     return !Archive.IsError();
+}
+
+bool UCinematicSubsystem::IsBlockingLoadingScreen() const
+{
+    const UCinematicDialogue* Dialogue = ActiveDialogue.Get();
+    return Dialogue && Dialogue->Phase == ECinematicDialoguePhase::ExecutingGraph;
 }
 
 bool UCinematicSubsystem::Load(SaveArchiveBase& Archive)
@@ -81,160 +79,6 @@ bool UCinematicSubsystem::Load(SaveArchiveBase& Archive)
     }
     return UsedChoices::Read(Archive, UsedChoices);
 }
-
-void UCinematicDialogue::BindSpeakerActor(AActor* Actor, const FGameplayTag& Tag)
-{
-    for (auto& [BoundTag, Bound] : BoundSpeakers)
-    {
-        if (BoundTag == Tag)
-        {
-            Bound = Actor;
-            return;
-        }
-    }
-    BoundSpeakers.emplace_back(Tag, Actor);
-}
-
-AActor* UCinematicDialogue::FindBoundCharacter(const FGameplayTag& Tag) const
-{
-    for (const auto& [BoundTag, Bound] : BoundSpeakers)
-    {
-        if (BoundTag == Tag)
-        {
-            return Bound.Get();
-        }
-    }
-    return nullptr;
-}
-
-FGameplayTag UCinematicDialogue::FindSpeakerTag(const AActor* Actor) const
-{
-    for (const auto& [BoundTag, Bound] : BoundSpeakers)
-    {
-        if (Actor && Bound.Get() == Actor)
-        {
-            return BoundTag;
-        }
-    }
-    return FGameplayTag();
-}
-
-void UCinematicDialogue::ForEachBoundSpeaker(const std::function<void(const FGameplayTag&, AActor*)>& Callback) const
-{
-    for (const auto& [BoundTag, Bound] : BoundSpeakers)
-    {
-        if (AActor* Actor = Bound.Get())
-        {
-            Callback(BoundTag, Actor);
-        }
-    }
-}
-
-UAkAudioEvent* UCinematicDialogue::ResolveVoiceEvent(const FGameplayTag& SpeakerTag, const FGuid& LineGuid) const
-{
-    (void)LineGuid;
-    const auto* Character = Phase == ECinematicDialoguePhase::ExecutingGraph ? Cast<ACinematicCharacter>(FindBoundCharacter(SpeakerTag)) : nullptr;
-    if (!Character)
-    {
-        return nullptr;
-    }
-    int32 Bound = 0;
-    ForEachBoundSpeaker([&Bound](const FGameplayTag&, AActor*) { ++Bound; });
-    return Character->GetVoiceEvent(uint8(PlaybackMode), Bound);
-}
-
-bool UCinematicDialogue::IsBindByVoiceTag() const
-{
-    return IsA(UVoiceSet::StaticClass()) || (PlaybackMode == EDialoguePlaybackMode::Gameplay && bBindByVoiceTag);
-}
-
-bool FDialogueSequenceActor::IsPlayer() const { return IdentityTag.IsValid() && IdentityTag == UCinematicSettings::Get()->PlayerIdentityTag; }
-
-UFlowNode* UCinematicDialogue::GetDefaultEntryNode() const
-{
-    for (const auto& [Guid, Node] : Nodes)
-    {
-        const auto* Start = Cast<UFlowNode_Start>(Node);
-        if (Start && Start->GetEffectivePinName() == StartInputName)
-        {
-            return Node;
-        }
-    }
-    return UFlowAsset::GetDefaultEntryNode();
-}
-
-void UCinematicDialogue::FinishNode(UFlowNode* Node)
-{
-    if (const auto* Finish = Cast<UFlowNode_Finish>(Node))
-    {
-        FinishInputName = Finish->GetEffectivePinName();
-        bHasFinishInputName = true;
-        if (PlaybackMode == EDialoguePlaybackMode::Cinematic)
-        {
-            ApplyEndTransitionOverride(Finish->EndTransitionOverride);
-        }
-    }
-    UFlowAsset::FinishNode(Node);
-}
-
-void UCinematicDialogue::ApplyEndTransitionOverride(const FTransitionOverride& Override)
-{
-    if (Override.bOverrideFreezeFrame)
-    {
-        bFreezeFrameOnEnd = Override.bFreezeFrame;
-    }
-    ApplyFadeOverride(Override, bPerformFadeInOnEnd, EndFadeInTime, bPerformFadeOutOnEnd, EndFadeOutTime);
-}
-
-void UCinematicDialogue::ApplyFadeOverride(const FTransitionOverride& Override, bool& bFadeIn, float& FadeInTime, bool& bFadeOut, float& FadeOutTime)
-{
-    if (Override.bOverrideFadeIn)
-    {
-        bFadeIn = Override.bPerformFadeIn;
-        FadeInTime = Override.FadeInTime;
-    }
-    if (Override.bOverrideFadeOut)
-    {
-        bFadeOut = Override.bPerformFadeOut;
-        FadeOutTime = Override.FadeOutTime;
-    }
-}
-
-bool UCinematicDialogue::FindFinishInputNameForStart(FName InStartInputName, FName& OutFinishInputName) const
-{
-    for (const auto& [Guid, Node] : Nodes)
-    {
-        const auto* Start = Cast<UFlowNode_Start>(Node);
-        if (!Start || Start->GetEffectivePinName() != InStartInputName || Start->bAmbiguousConnectedFinishNode)
-        {
-            continue;
-        }
-        if (const UFlowNode_Finish* Finish = Start->ConnectedFinishNode.Get())
-        {
-            OutFinishInputName = Finish->GetEffectivePinName();
-            return true;
-        }
-    }
-    return false;
-}
-
-FDialogueSequenceActor UCinematicDialogue::FindParticipantBySpeakerTag(const FGameplayTag& Tag) const
-{
-    if (!Tag.IsValid())
-    {
-        return FDialogueSequenceActor();
-    }
-    for (const FDialogueSequenceActor& Participant : Spawners)
-    {
-        if (GetSpeakerTagOf(Participant) == Tag)
-        {
-            return Participant;
-        }
-    }
-    return FDialogueSequenceActor();
-}
-
-// --- the subsystem ---------------------------------------------------------------------------------------------
 
 bool UCinematicSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
@@ -264,15 +108,22 @@ void UCinematicSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     const UWorld* World = GetWorld();
     if (World && (World->WorldType == EWorldType::Game || World->WorldType == EWorldType::PIE))
     {
-        // No loading-screen system keeps a blocker list: the subsystem registers as one until that system exists.
         if (USaveSystemInterface* SaveSystem = GetSaveSystem())
         {
             SaveSystem->RegisterSavable(this);
             bRegisteredWithSaveSystem = true;
         }
+        if (UOstraLoadingSystem* Loading = UOstraLoadingSystem::Get(this))
+        {
+            Loading->AddLoadingScreenBlocker(this);
+            RegisteredLoadingSystem = Loading;
+        }
     }
     PauseStateHandle = OnPauseStateChanged.AddWeakLambda(this, [this](bool bPaused) { bPaused ? PauseDialogues() : ResumeDialogues(); });
     RegisterDefaultStartupTasks();
+    const UCinematicSettings* Settings = UCinematicSettings::Get();
+    GarmentOffsetIdleTypes = Settings->GarmentOffsetIdleTypes.LoadSynchronous();
+    GarmentOffsetMultipliers = Settings->GarmentOffsetMultipliers.LoadSynchronous();
 }
 
 void UCinematicSubsystem::Deinitialize()
@@ -285,6 +136,11 @@ void UCinematicSubsystem::Deinitialize()
         }
         bRegisteredWithSaveSystem = false;
     }
+    if (UOstraLoadingSystem* Loading = RegisteredLoadingSystem.Get())
+    {
+        Loading->RemoveLoadingScreenBlocker(this);
+    }
+    RegisteredLoadingSystem = nullptr;
     OnPauseStateChanged.Remove(PauseStateHandle);
     if (UWorld* World = GetWorld())
     {
@@ -558,6 +414,125 @@ void UCinematicSubsystem::OnCinematicPlaybackFinished()
     }
     RestoreParticipantsAfterPlayback();
     OnPlaybackFinished.Broadcast();
+    EmptyPlaybackCharacterStates();
+}
+
+void UCinematicSubsystem::EmptyPlaybackCharacterStates()
+{
+    // The next playback fills them again: a container that held several keeps its memory.
+    const auto Reset = [](auto& Container) {
+        if (Container.size() > 1)
+        {
+            Container.clear();
+        }
+        else
+        {
+            std::decay_t<decltype(Container)>().swap(Container);
+        }
+    };
+    Reset(ClothTrackedComponents);
+    Reset(RigidBodyAnimInstances);
+    Reset(LastBoneSamples);
+}
+
+namespace
+{
+// The bound speakers of the dialogue, or only the character when one is given (and bound).
+void ForEachRegisteredSpeaker(const UCinematicDialogue* Dialogue, const ACharacter* Only, const std::function<void(AActor&)>& Visit)
+{
+    if (!Dialogue)
+    {
+        return;
+    }
+    Dialogue->ForEachBoundSpeaker([Only, &Visit](const FGameplayTag&, AActor* Actor) {
+        if (!Only || Actor == Only)
+        {
+            Visit(*Actor);
+        }
+    });
+}
+
+bool SimulatesRigidBodies(const UAnimInstance* Instance)
+{
+    if (!Instance)
+    {
+        return false;
+    }
+    const UScriptStruct* RigidBody = FAnimNode_RigidBody::StaticStruct();
+    return std::ranges::any_of(Instance->GetClass()->GetAllProperties(), [RigidBody](const FProperty* Property) {
+        const UScriptStruct* Struct = Property->GetType().GetStruct();
+        return Struct && Struct->IsChildOf(RigidBody);
+    });
+}
+} // namespace
+
+void UCinematicSubsystem::RegisterClothTrackedComponents(ACharacter* Character)
+{
+    if (Character)
+    {
+        std::erase_if(ClothTrackedComponents, [Character](const auto& Entry) {
+            const USceneComponent* Component = Entry.first.Get();
+            return !Component || Component->GetOwner() == Character;
+        });
+    }
+    const auto Track = [this](USceneComponent* Component) {
+        const FClothTrackedComponent Fresh;
+        const auto Found = std::ranges::find_if(ClothTrackedComponents, [Component](const auto& Entry) { return Entry.first.Get() == Component; });
+        if (Found != ClothTrackedComponents.end())
+        {
+            Found->second = Fresh;
+        }
+        else
+        {
+            ClothTrackedComponents.emplace_back(Component, Fresh);
+        }
+    };
+    ForEachRegisteredSpeaker(ActiveDialogue.Get(), Character, [&Track](AActor& Speaker) {
+        for (USkeletalMeshComponent* Mesh : Speaker.GetComponents<USkeletalMeshComponent>())
+        {
+            if (Mesh->CanSimulateClothing())
+            {
+                Track(Mesh);
+            }
+        }
+        for (UChaosClothComponent* Cloth : Speaker.GetComponents<UChaosClothComponent>())
+        {
+            if (Cloth->GetClothAsset())
+            {
+                Track(Cloth);
+            }
+        }
+    });
+}
+
+void UCinematicSubsystem::RegisterRigidBodyAnimInstances(ACharacter* Character)
+{
+    if (Character)
+    {
+        std::erase_if(RigidBodyAnimInstances, [Character](const TWeakObjectPtr<UAnimInstance>& Weak) {
+            const UAnimInstance* Instance = Weak.Get();
+            const auto* Mesh = Instance ? Instance->GetOwningComponent() : nullptr;
+            return !Instance || (Mesh && Mesh->GetOwner() == Character);
+        });
+    }
+    ForEachRegisteredSpeaker(ActiveDialogue.Get(), Character, [this](AActor& Speaker) {
+        for (USkeletalMeshComponent* Mesh : Speaker.GetComponents<USkeletalMeshComponent>())
+        {
+            std::vector<UAnimInstance*> Instances{Mesh->GetPostProcessInstance(), Mesh->GetAnimInstance()};
+            if (const UAnimInstance* Main = Mesh->GetAnimInstance())
+            {
+                const std::vector<UAnimInstance*> Linked = Main->GetLinkedAnimLayerInstances();
+                Instances.insert(Instances.end(), Linked.begin(), Linked.end());
+            }
+            for (UAnimInstance* Instance : Instances)
+            {
+                if (SimulatesRigidBodies(Instance))
+                {
+                    RigidBodyAnimInstances.emplace_back(Instance);
+                }
+            }
+        }
+    });
 }
 
 void UCinematicSubsystem::RestoreParticipantsAfterPlayback()
@@ -571,7 +546,39 @@ void UCinematicSubsystem::RestoreParticipantsAfterPlayback()
                 Character->SetActorTransform(Transform);
             }
         }
-        // Characters not put back stay where the dialogue left them until movie-set slots can be asked for.
+        // A character a marker put back stays there; the others go to their slots of the stage (a staging root
+        // moved the whole scene, so its slots mean nothing).
+        const ADialogueMovieSet* MovieSet = Dialogue->GetMovieSet();
+        if (Dialogue->PlaybackMode == EDialoguePlaybackMode::Cinematic && Dialogue->bTeleportCharactersToSlotsWhenFinished && MovieSet &&
+            !Dialogue->PlaybackRootOverride.IsValid())
+        {
+            Dialogue->ForEachBoundSpeaker([this, Dialogue, MovieSet](const FGameplayTag& Tag, AActor* Character) {
+                if (SavedCharacterTransforms.contains(Tag))
+                {
+                    return;
+                }
+                const TWeakObjectPtr<AActor> Weak(Character);
+                for (const FDialogueSequenceActor& Participant : Dialogue->Spawners)
+                {
+                    if (!Weak.IsValid())
+                    {
+                        break;
+                    }
+                    FTransform Slot;
+                    if (Participant.IdentityTag == Tag && Participant.Slot.Guid.IsValid() && MovieSet->GetSlotWorldTransform(Participant.Slot.Guid, Slot))
+                    {
+                        Character->SetActorTransform(Slot);
+                    }
+                }
+            });
+        }
+        const FGameplayTag& PlayerTag = UCinematicSettings::Get()->PlayerIdentityTag;
+        Dialogue->ForEachBoundSpeaker([&PlayerTag](const FGameplayTag& Tag, AActor* Character) {
+            if (auto* Player = Cast<ACinematicCharacter>(Character); Player && Tag == PlayerTag)
+            {
+                Player->ResetControlRotationAfterDialogue();
+            }
+        });
     }
     SavedCharacterTransforms.clear();
 }

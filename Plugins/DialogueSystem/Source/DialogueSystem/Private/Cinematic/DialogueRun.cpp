@@ -9,6 +9,7 @@
 #include "Cinematic/DialogueFreezeFrame.h"
 #include "Cinematic/StartupTasks/OptionalDialogueStartupTaskBase.h"
 #include "Cinematic/VoiceSet.h"
+#include "Cinematic/Nodes/CinematicNode.h"
 #include "Cinematics/LevelSequence.h"
 #include "Core/TextLocalizationManager.h"
 #include "Extensions/DialogueAudioPreset.h"
@@ -17,10 +18,13 @@
 #include "Framework/GameInstance.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
+#include "GlobalAudioComponent.h"
 #include "Nodes/FlowNode_CustomPin.h"
+#include "Nodes/FlowNode_Start.h"
 #include "Object/AbstractStruct.h"
 #include "Settings/CinematicSettings.h"
 #include "Settings/DialogueSystemConsoleVariables.h"
+#include "WwiseExtensionsSubsystem.h"
 
 #include <algorithm>
 
@@ -402,9 +406,17 @@ void UCinematicDialogue::PostDialogueAudio(bool bStart) const
             UAkGameplayStatics::SetState(UCinematicSettings::Get()->CutsceneStateGroupName, Template->GetFName());
         }
     }
-    if (Event)
+    if (!Event)
     {
-        // Posted on no emitter: the global one.
+        return;
+    }
+    // Once, without a place: on the global emitter, or as a global sound while the audio layer has none.
+    if (UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(this))
+    {
+        Global->PostAkEvent(Event);
+    }
+    else
+    {
         UAkGameplayStatics::PostEvent(Event, nullptr);
     }
 }
@@ -418,8 +430,8 @@ void UCinematicDialogue::BeginCinematicGraph()
     }
     BuildPostDialogueActions();
     // A forced fade of the game goes as the graph begins.
-    OnAnyCinematicDialogueStarted.Broadcast();
-    // No default movie set is positioned and no restricted area spawned until the movie sets exist.
+    OnForceFadeOut.Broadcast();
+    // No default movie set is positioned and no restricted area spawned until the staging system exists.
     Phase = ECinematicDialoguePhase::ExecutingGraph;
     BindSpawnedParticipants();
     for (const FDialogueSequenceActor& Participant : Spawners)
@@ -477,9 +489,7 @@ void UCinematicDialogue::BindSpeaker(AActor* Actor, const FGameplayTag& Tag)
 
 void UCinematicDialogue::BindParticipants(const std::vector<TWeakObjectPtr<AActor>>& Actors, FName InStartInputName)
 {
-    // Every participant is wanted: no per-input cache of gameplay speakers is authored until the authoring tools
-    // produce one.
-    (void)InStartInputName;
+    const std::set<FGameplayTag> Wanted = GetSpeakerTagsForInput(InStartInputName);
     if (IsBindByVoiceTag())
     {
         for (const TWeakObjectPtr<AActor>& Offered : Actors)
@@ -490,7 +500,7 @@ void UCinematicDialogue::BindParticipants(const std::vector<TWeakObjectPtr<AActo
                 continue;
             }
             const auto Participant = std::ranges::find_if(Spawners, [Character](const FDialogueSequenceActor& Each) { return Each.VoiceTag == Character->VoiceTag; });
-            if (Participant != Spawners.end())
+            if (Participant != Spawners.end() && Wanted.contains(Participant->VoiceTag))
             {
                 BindSpeaker(Character, Participant->VoiceTag);
             }
@@ -500,7 +510,7 @@ void UCinematicDialogue::BindParticipants(const std::vector<TWeakObjectPtr<AActo
     for (const FDialogueSequenceActor& Participant : Spawners)
     {
         const FGameplayTag Tag = GetSpeakerTagOf(Participant);
-        if (!Participant.bBindToSpawnedActor || !Tag.IsValid() || !Participant.SelectActor)
+        if (!Participant.bBindToSpawnedActor || !Wanted.contains(Tag) || !Participant.SelectActor)
         {
             continue;
         }
@@ -518,6 +528,12 @@ void UVoiceSet::BindParticipants(const std::vector<TWeakObjectPtr<AActor>>& Acto
     {
         BindSpeaker(Character, VoiceTag);
     }
+}
+
+UVoiceSet::UVoiceSet()
+{
+    PlaybackMode = EDialoguePlaybackMode::Gameplay;
+    DeniedNodeClasses.push_back(UFlowNode_Start::StaticClass());
 }
 
 void UVoiceSet::PostLoad()
@@ -740,7 +756,7 @@ void UCinematicDialogue::FinishCinematicDialogue()
     }
     FTextLocalizationManager::Get().OnTextRevisionChangedEvent.RemoveAll(this);
     UFlowAsset::FinishAllNodes(EFlowFinishPolicy::Keep, true);
-    // The default movie set and the restricted area are destroyed here; until the movie sets exist there are none.
+    // The default movie set and the restricted area are destroyed here: none is made until the staging system exists.
     EndStartupTasks();
 
     UWorld* World = GetRunWorld();
@@ -802,14 +818,22 @@ void UCinematicDialogue::StopDialogue(bool bImmediate)
             Subsystem->FadeAbortHandler.ExecuteIfBound();
         }
     }
-    // No line node plays a sequence yet: an immediate stop and a skip both finish the graph now.
-    (void)bImmediate;
+    else if (UCinematicNode* Node = GetActiveCinematicNode())
+    {
+        if (!bImmediate)
+        {
+            TrySkipDialogue();
+            return;
+        }
+        Node->SkipNode();
+    }
     FinishAllNodes(EFlowFinishPolicy::Keep, true);
 }
 
 void UCinematicDialogue::TrySkipDialogue()
 {
-    // No line node is active, nor was one before, until the line nodes exist.
+    ActiveNode = nullptr;
+    PreviousNode = nullptr;
     const std::vector<UFlowNode*> Active = GetActiveNodes();
     for (auto Node = Active.rbegin(); Node != Active.rend(); ++Node)
     {

@@ -73,6 +73,9 @@ public:
     virtual void EnterCinematicMode(const FCinematicModeStateOverrides& Overrides);
     // The dialogue gives it back: cinematic mode off, then the stored states put back.
     virtual void ExitCinematicMode();
+    // After a dialogue the player looks the way its body faces: the controller's rotation becomes the settings'
+    // post-dialogue camera pitch, the root's yaw and no roll. Nothing without a controller.
+    virtual void ResetControlRotationAfterDialogue();
     // A cinematic takes the character, and gives it back.
     virtual void StartCinematic() { bInCinematic = true; }
     virtual void StopCinematic() { bInCinematic = false; }

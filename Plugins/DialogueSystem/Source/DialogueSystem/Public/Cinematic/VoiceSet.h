@@ -1,13 +1,14 @@
 #pragma once
 // A voice set: the short voiced barks of one voice, entered at the entry of the requested bark type. Plays beside
 // the game.
-#include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/CinematicDialogue.h"
 
 class UVoiceSet : public UCinematicDialogue
 {
     QS_CLASS(UVoiceSet, UCinematicDialogue)
 public:
-    UVoiceSet() { PlaybackMode = EDialoguePlaybackMode::Gameplay; }
+    // Entered only at its entries, and without choices (until the choice node exists, only the start node is denied).
+    UVoiceSet();
     // The voice whose barks the set holds.
     FGameplayTag VoiceTag;
     // The set's one participant speaks with the set's voice.

@@ -41,6 +41,8 @@ public:
     std::vector<FName> CustomOutputs;
     // The class owner functions are called on (the flow settings' default when the asset is made).
     TSoftClassPtr<UObject> ExpectedOwnerClass;
+    // Node classes an author may not place in a graph of this kind (the editor's filter; nothing checks it at run time).
+    std::vector<const UClass*> DeniedNodeClasses;
 
     // --- on a template ---
     std::vector<UFlowAsset*> ActiveInstances;

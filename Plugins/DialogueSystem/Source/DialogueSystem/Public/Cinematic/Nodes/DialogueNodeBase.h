@@ -10,4 +10,6 @@ class UDialogueNodeBase : public UFlowNode
 public:
     // The running dialogue the node belongs to; null in a flow graph that is not a dialogue.
     UCinematicDialogue* GetDialogue() const;
+    // The dialogue's TrySkip asks the node that plays to skip; nothing here.
+    virtual void TrySkipNode() {}
 };

@@ -1,0 +1,215 @@
+// What a running dialogue does with the level-sequence node that plays: the end transition and early end fade of a
+// node that leads to the end, the skips the dialogue widget asks for, starts at a response node, stops while a line
+// node plays, and a world torn down under it.
+#include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/Nodes/CinematicNode.h"
+#include "Cinematics/LevelSequence.h"
+#include "FlowSubsystem.h"
+#include "Framework/World.h"
+#include "Nodes/FlowNode_Finish.h"
+#include "Nodes/FlowNode_Start.h"
+#include "Object/ClassRegistration.h"
+#include "TestSupport/EngineTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<FString>& NodeLog()
+{
+    static std::vector<FString> Log;
+    return Log;
+}
+
+// A line node that holds the signal, plays on a player of its own and logs what the dialogue asks of it.
+class UTestLineNode : public UCinematicNode
+{
+    QS_CLASS(UTestLineNode, UCinematicNode)
+public:
+    void ExecuteInput(const FName& PinName) override
+    {
+        NodeLog().push_back("node " + std::to_string(NodeGuid.D) + " entered");
+        auto* Sequence = NewObject<ULevelSequence>(this);
+        Sequence->MovieScene = NewObject<UMovieScene>(Sequence);
+        SequencePlayer = NewObject<ULevelSequencePlayer>(this);
+        SequencePlayer->Initialize(Sequence, GetDialogue());
+        GetDialogue()->ActiveNode = this;
+    }
+    void TrySkipNode() override { NodeLog().push_back("node skips"); }
+    void SkipNode() override { NodeLog().push_back("node stopped"); }
+};
+
+class DialogueLineNodeTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        NodeLog().clear();
+    }
+    UCinematicSubsystem* Cinematics() const { return World()->GetSubsystem<UCinematicSubsystem>(); }
+    // Start (1) -> line node (2) -> finish (3) "Bye", whose transition turns the end fade-out to 0.4 s; a second
+    // line node (4) stands apart.
+    UCinematicDialogue* MakeAsset(EDialoguePlaybackMode Mode)
+    {
+        const FString Name = "DLG_Line" + std::to_string(++Made);
+        auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Dialogues/" + Name));
+        auto* Asset = NewObject<UCinematicDialogue>(Package, nullptr, FName(Name));
+        Asset->PlaybackMode = Mode;
+        Asset->bPerformFadeOutOnStart = false;
+        auto* Start = Add<UFlowNode_Start>(Asset, 1);
+        auto* Line = Add<UTestLineNode>(Asset, 2);
+        auto* Finish = Add<UFlowNode_Finish>(Asset, 3);
+        Add<UTestLineNode>(Asset, 4);
+        Finish->CustomPinName = "Bye";
+        Finish->EndTransitionOverride.bOverrideFadeOut = true;
+        Finish->EndTransitionOverride.bPerformFadeOut = true;
+        Finish->EndTransitionOverride.FadeOutTime = 0.4f;
+        Start->Connections[FlowPins::DefaultOutput] = FConnectedPin{Line->NodeGuid, FlowPins::DefaultInput};
+        Line->Connections[FlowPins::DefaultOutput] = FConnectedPin{Finish->NodeGuid, FlowPins::DefaultInput};
+        Line->ConnectedFinishNode = Finish;
+        Line->bIsLastLevelSequenceNode = true;
+        return Asset;
+    }
+    template <typename T>
+    static T* Add(UCinematicDialogue* Asset, uint32 Id)
+    {
+        auto* Node = NewObject<T>(Asset);
+        Node->NodeGuid = FGuid(0, 0, 0, Id);
+        Asset->Nodes[Node->NodeGuid] = Node;
+        return Node;
+    }
+    static UTestLineNode* LineOf(UCinematicDialogue* Dialogue, uint32 Id = 2) { return Cast<UTestLineNode>(Dialogue->GetNode(FGuid(0, 0, 0, Id))); }
+    UCinematicDialogue* Start(UCinematicDialogue* Asset, FDialoguePlaybackParams Params = {})
+    {
+        UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
+        if (Instance)
+        {
+            Instance->StartDialogue(Params);
+        }
+        return Instance;
+    }
+    int32 Made = 0;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestLineNode, "DialogueSystemTests")
+
+TEST_F(DialogueLineNodeTest, ALineNodeThatLeadsToTheEndTakesItsFinishTransitionAndMayStartTheEndFadeWhileItPlays)
+{
+    struct FCase
+    {
+        const char* Name;
+        ECinematicNodeType Type;
+        bool bLast;
+        bool bFadeHandler;
+        bool bScheduled;
+    };
+    for (const FCase& Case : std::vector<FCase>{{"the last response node", ECinematicNodeType::Response, true, true, true},
+                                                {"a choice node waits for the pick", ECinematicNodeType::Choice, true, true, false},
+                                                {"not the last line node", ECinematicNodeType::Response, false, true, false},
+                                                {"no fade to start", ECinematicNodeType::Response, true, false, false}})
+    {
+        Cinematics()->FadeOutHandler.Unbind();
+        if (Case.bFadeHandler)
+        {
+            Cinematics()->FadeOutHandler.BindLambda([](float) {});
+        }
+        UCinematicDialogue* Asset = MakeAsset(EDialoguePlaybackMode::Cinematic);
+        LineOf(Asset)->Type = Case.Type;
+        LineOf(Asset)->bIsLastLevelSequenceNode = Case.bLast;
+        UCinematicDialogue* Instance = Start(Asset);
+        ASSERT_NE(Instance, nullptr) << Case.Name;
+        ASSERT_EQ(Instance->GetActiveCinematicNode(), LineOf(Instance)) << Case.Name;
+        EXPECT_FLOAT_EQ(Instance->EndFadeOutTime, 0.4f) << Case.Name << ": the finish node's transition";
+        EXPECT_EQ(Instance->bEndFadeScheduled, Case.bScheduled) << Case.Name;
+        EXPECT_TRUE(Instance->CanResolveSequence(LineOf(Instance)->GetSequencePlayer()->GetSequence())) << Case.Name << ": the playing node's sequence";
+        EXPECT_FALSE(Instance->CanResolveSequence(NewObject<ULevelSequence>(World()))) << Case.Name;
+        Instance->StopDialogue(true);
+    }
+}
+
+TEST_F(DialogueLineNodeTest, TheSkipsActOnlyWhileTheGraphRunsAndAreAnnouncedAroundTheRequest)
+{
+    UCinematicDialogue* Instance = Start(MakeAsset(EDialoguePlaybackMode::Gameplay));
+    ASSERT_NE(Instance, nullptr);
+    for (const char* Event : {"started", "finished", "line", "node"})
+    {
+        const FString Name = Event;
+        auto& Delegate = Name == "started" ? Instance->OnSkipStarted : Name == "finished" ? Instance->OnSkipFinished
+                         : Name == "line"  ? Instance->OnSkipLineRequested
+                                           : Instance->OnSkipResponseNodeRequested;
+        Delegate.AddLambda([Name] { NodeLog().push_back("skip " + Name); });
+    }
+    NodeLog().clear();
+    Instance->TrySkip();
+    Instance->TrySkipResponseLine();
+    Instance->TrySkipResponseNode();
+    EXPECT_EQ(NodeLog(), (std::vector<FString>{"skip started", "node skips", "skip finished", "skip started", "skip line", "skip finished", "skip started",
+                                               "skip node", "skip finished"}));
+
+    NodeLog().clear();
+    Instance->ActiveNode = nullptr;
+    Instance->TrySkip();
+    Instance->TrySkipResponseLine();
+    EXPECT_TRUE(NodeLog().empty()) << "no node plays";
+    Instance->ActiveNode = LineOf(Instance);
+    Instance->Phase = ECinematicDialoguePhase::Starting;
+    Instance->TrySkip();
+    Instance->TrySkipResponseNode();
+    EXPECT_TRUE(NodeLog().empty()) << "the graph does not run";
+    Instance->Phase = ECinematicDialoguePhase::ExecutingGraph;
+    Instance->StopDialogue(true);
+}
+
+TEST_F(DialogueLineNodeTest, AStartPointAtAResponseNodeEntersItAndAnyOtherStartsAtTheEntry)
+{
+    struct FCase
+    {
+        const char* Name;
+        uint32 NodeId;
+        ECinematicNodeType Type;
+        FString Entered;
+    };
+    for (const FCase& Case : std::vector<FCase>{{"a response node", 4, ECinematicNodeType::Response, "node 4 entered"},
+                                                {"a choice node", 4, ECinematicNodeType::Choice, "node 2 entered"},
+                                                {"a node that is no line node", 3, ECinematicNodeType::Response, "node 2 entered"},
+                                                {"no such node", 9, ECinematicNodeType::Response, "node 2 entered"}})
+    {
+        NodeLog().clear();
+        UCinematicDialogue* Asset = MakeAsset(EDialoguePlaybackMode::Gameplay);
+        LineOf(Asset, 4)->Type = Case.Type;
+        FDialoguePlaybackParams Params;
+        Params.StartPoint = std::make_shared<FDialogueResumePoint>(FDialogueResumePoint{FGuid(0, 0, 0, Case.NodeId), FGuid(0, 0, 0, 7)});
+        UCinematicDialogue* Instance = Start(Asset, Params);
+        ASSERT_NE(Instance, nullptr) << Case.Name;
+        ASSERT_EQ(NodeLog().size(), 1u) << Case.Name;
+        EXPECT_EQ(NodeLog().front(), Case.Entered) << Case.Name;
+        Instance->StopDialogue(true);
+    }
+}
+
+TEST_F(DialogueLineNodeTest, AStopWhileALineNodePlaysStopsTheNodeOrSkipsToTheEnd)
+{
+    for (const bool bImmediate : {true, false})
+    {
+        NodeLog().clear();
+        UCinematicDialogue* Instance = Start(MakeAsset(EDialoguePlaybackMode::Gameplay));
+        ASSERT_NE(Instance, nullptr);
+        NodeLog().clear();
+        Instance->StopDialogue(bImmediate);
+        EXPECT_EQ(NodeLog(), bImmediate ? std::vector<FString>{"node stopped"} : std::vector<FString>{}) << bImmediate;
+        EXPECT_EQ(Instance->Phase, ECinematicDialoguePhase::Finishing) << bImmediate;
+    }
+}
+
+TEST_F(DialogueLineNodeTest, ASignalWhileTheWorldIsTornDownStopsTheDialogueFirst)
+{
+    UCinematicDialogue* Instance = Start(MakeAsset(EDialoguePlaybackMode::Gameplay));
+    ASSERT_NE(Instance, nullptr);
+    World()->bIsTearingDown = true;
+    Instance->TriggerInput(FGuid(0, 0, 0, 4), FlowPins::DefaultInput);
+    World()->bIsTearingDown = false;
+    EXPECT_TRUE(Instance->bStopRequested);
+    EXPECT_EQ(Instance->Phase, ECinematicDialoguePhase::Finishing);
+}
