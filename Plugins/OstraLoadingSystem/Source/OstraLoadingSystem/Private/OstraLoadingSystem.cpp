@@ -140,16 +140,16 @@ void UOstraLoadingSystem::AddLoadingScreenBlocker(UObject* Object)
     }
 }
 
-void UOstraLoadingSystem::RemoveLoadingScreenBlocker(UObject* Object)
+int32 UOstraLoadingSystem::RemoveLoadingScreenBlocker(UObject* Object)
 {
-    std::erase_if(Blockers, [Object](const TWeakObjectPtr<UObject>& Weak) { return Weak.Get() == Object; });
+    return int32(std::erase_if(Blockers, [Object](const TWeakObjectPtr<UObject>& Weak) { return Weak.Get() == Object; }));
 }
 
 bool UOstraLoadingSystem::IsLoadingScreenBlocked() const
 {
     return std::ranges::any_of(Blockers, [](const TWeakObjectPtr<UObject>& Weak) {
         const auto* Blocker = Cast<ILoadingScreenBlockerInterface>(Weak.Get());
-        return Blocker && Blocker->IsBlockingLoadingScreen();
+        return Blocker && Blocker->BlocksLoadingScreen();
     });
 }
 

@@ -53,7 +53,7 @@ class ILoadingScreenBlockerInterface
 public:
     virtual ~ILoadingScreenBlockerInterface() = default;
     // Game thread; may be asked every frame.
-    virtual bool IsBlockingLoadingScreen() const = 0;
+    virtual bool BlocksLoadingScreen() const = 0;
 };
 
 class UOstraLoadingSystemSettings : public UDeveloperSettings
@@ -100,9 +100,9 @@ public:
     int32 GetNumLoadingProviders() const { return int32(Providers.size()); }
 
     // Appends an object that implements the blocker interface (others are ignored), held weakly; removing takes
-    // every entry of it.
+    // every entry of it and answers how many.
     void AddLoadingScreenBlocker(UObject* Object);
-    void RemoveLoadingScreenBlocker(UObject* Object);
+    int32 RemoveLoadingScreenBlocker(UObject* Object);
     // Whether a live blocker answers that it blocks.
     bool IsLoadingScreenBlocked() const;
 

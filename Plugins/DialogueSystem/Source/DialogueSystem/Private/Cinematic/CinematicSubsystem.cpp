@@ -65,7 +65,7 @@ bool UCinematicSubsystem::Save(SaveArchiveBase& Archive)
     return !Archive.IsError();
 }
 
-bool UCinematicSubsystem::IsBlockingLoadingScreen() const
+bool UCinematicSubsystem::BlocksLoadingScreen() const
 {
     const UCinematicDialogue* Dialogue = ActiveDialogue.Get();
     return Dialogue && Dialogue->Phase == ECinematicDialoguePhase::ExecutingGraph;

@@ -184,7 +184,7 @@ public:
     // Appends the saved records to those held (a game is loaded into a fresh world, whose list is empty).
     bool Load(SaveArchiveBase& Archive) override;
     // No loading screen covers the active dialogue while it executes its graph.
-    bool IsBlockingLoadingScreen() const override;
+    bool BlocksLoadingScreen() const override;
 
     // The cinematic dialogue that plays now, or none.
     TWeakObjectPtr<UCinematicDialogue> ActiveDialogue;
