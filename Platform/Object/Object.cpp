@@ -1,4 +1,5 @@
 #include "Object/Object.h"
+#include "Object/GarbageCollection.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
 #include "Core/ConfigCache.h"
@@ -478,41 +479,51 @@ UObject* StaticConstructObject(const FObjectCreateParams& Params)
     return Object;
 }
 
+FPostGarbageCollectDelegate& GetPostGarbageCollectDelegate()
+{
+    static FPostGarbageCollectDelegate Delegate;
+    return Delegate;
+}
+
 void CollectGarbage()
 {
-    FObjectArray& A = Objects();
-    std::lock_guard Lock(A.Mutex);
-    while (!A.PendingKill.empty())
     {
-        std::vector<UObject*> Batch;
-        Batch.swap(A.PendingKill);
-        for (UObject* Object : Batch)
-        {
-            if (!Object->HasAnyFlags(EObjectFlags::BeginDestroyed))
-            {
-                Object->SetFlags(EObjectFlags::BeginDestroyed);
-                Object->BeginDestroy();
-            }
-        }
-        // BeginDestroy may have marked more objects: they join this collection before anything is freed.
+        FObjectArray& A = Objects();
+        std::lock_guard Lock(A.Mutex);
         while (!A.PendingKill.empty())
         {
-            std::vector<UObject*> More;
-            More.swap(A.PendingKill);
-            for (UObject* Object : More)
+            std::vector<UObject*> Batch;
+            Batch.swap(A.PendingKill);
+            for (UObject* Object : Batch)
             {
-                Object->SetFlags(EObjectFlags::BeginDestroyed);
-                Object->BeginDestroy();
-                Batch.push_back(Object);
+                if (!Object->HasAnyFlags(EObjectFlags::BeginDestroyed))
+                {
+                    Object->SetFlags(EObjectFlags::BeginDestroyed);
+                    Object->BeginDestroy();
+                }
+            }
+            // BeginDestroy may have marked more objects: they join this collection before anything is freed.
+            while (!A.PendingKill.empty())
+            {
+                std::vector<UObject*> More;
+                More.swap(A.PendingKill);
+                for (UObject* Object : More)
+                {
+                    Object->SetFlags(EObjectFlags::BeginDestroyed);
+                    Object->BeginDestroy();
+                    Batch.push_back(Object);
+                }
+            }
+            std::stable_sort(Batch.begin(), Batch.end(), [](UObject* L, UObject* R) { return Depth(L) > Depth(R); });
+            QSObjectInternals::UnlinkAll(Batch);
+            for (UObject* Object : Batch)
+            {
+                delete Object;
             }
         }
-        std::stable_sort(Batch.begin(), Batch.end(), [](UObject* L, UObject* R) { return Depth(L) > Depth(R); });
-        QSObjectInternals::UnlinkAll(Batch);
-        for (UObject* Object : Batch)
-        {
-            delete Object;
-        }
     }
+    // Outside the lock: a listener may touch objects.
+    GetPostGarbageCollectDelegate().Broadcast();
 }
 
 namespace

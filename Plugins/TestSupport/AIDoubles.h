@@ -5,9 +5,8 @@
 #include "OstraAIEvent.h"
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
-#include "OstraAIEquipmentProxy.h"
+#include "OstraAIStubEquipmentProxy.h"
 #include "OstraAISubsystem.h"
-#include "Tags/GameplayTagQuery.h"
 #include "ServiceDoubles.h"
 
 #include <algorithm>
@@ -98,20 +97,35 @@ public:
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, EOstraAIAttitude>> Calls;
 };
 
-// Weapon classes by slot, as the equipment would spawn them; the weapon actors are the test's.
-class UTestEquipmentProxy : public UOstraAIEquipmentProxy
+// Weapon classes by slot, as the equipment would spawn them; the weapon actors are the test's. Inventory classes by
+// alias, and the unequip-all calls and hit-window changes counted.
+class UTestEquipmentProxy : public UOstraAIStubEquipmentProxy
 {
-    QS_CLASS(UTestEquipmentProxy, UOstraAIEquipmentProxy)
+    QS_CLASS(UTestEquipmentProxy, UOstraAIStubEquipmentProxy)
 public:
-    UClass* GetWeaponClassInSlot(const FGameplayTag& Slot) const override
+    UClass* BP_GetWeaponClass(const FGameplayTag& Slot) const override
     {
         const auto Found = Slots.find(Slot);
         return Found != Slots.end() ? Found->second : nullptr;
     }
-    void EquipWeaponInSlot(const FGameplayTag& Slot, UClass* WeaponClass) override { Slots[Slot] = WeaponClass; }
+    void BP_EquipWeaponClass(const FGameplayTag& Slot, UClass* WeaponClass) override { Slots[Slot] = WeaponClass; }
     std::vector<AActor*> GetWeaponActors() const override { return WeaponActors; }
+    UClass* BP_GetInventoryWeaponClass(const FGameplayTag& Alias) const override
+    {
+        const auto Found = Inventory.find(Alias);
+        return Found != Inventory.end() ? Found->second : nullptr;
+    }
+    void BP_UnequipAllWeapons() override
+    {
+        Slots.clear();
+        ++UnequipAllCalls;
+    }
+    void SetAttackHitWindow(bool bOpen, bool) override { HitWindowChanges.push_back(bOpen); }
     std::map<FGameplayTag, UClass*> Slots;
+    std::map<FGameplayTag, UClass*> Inventory;
     std::vector<AActor*> WeaponActors;
+    int32 UnequipAllCalls = 0;
+    std::vector<bool> HitWindowChanges;
 };
 
 class UTestAISubsystem : public UOstraAISubsystem
@@ -121,12 +135,12 @@ class UTestAISubsystem : public UOstraAISubsystem
 public:
     void Initialize(FSubsystemCollectionBase& Collection) override
     {
-        Super::Initialize(Collection);
         FactionsController = NewObject<UTestAIFactionsController>(this);
+        Super::Initialize(Collection);
     }
     UTestAIFactionsController* Factions() const { return Cast<UTestAIFactionsController>(FactionsController); }
     void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override { Reported.push_back({Stub, Event}); }
-    UOstraAIStub* GetPlayerStub() const override { return PlayerStub.Get(); }
+    UOstraAIStub* FindPlayerStub() const override { return PlayerStub.Get(); }
     // The answer set for the target (To), false without one; every query is recorded.
     bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext) override
     {
@@ -140,23 +154,23 @@ public:
     // (agent, its old target) of every change of a board's combat target.
     void OnStubTargetChanged(UOstraAIStub* Stub, UOstraAIStub* OldTarget) override { TargetChanges.emplace_back(Stub, OldTarget); }
     std::vector<std::pair<UOstraAIStub*, UOstraAIStub*>> TargetChanges;
-    // Kept until unregistered; Deliver calls back the registrations whose query matches.
-    FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) override
+    // Kept until unregistered; Deliver calls back the registrations of the event's tag.
+    FOstraAITagListenerHandle RegisterTagListener(UObject*, const FGameplayTagContainer& Tags, std::function<void(const FOstraAIEvent&)> Callback) override
     {
-        const FDelegateHandle Handle = FDelegateHandle::Generate();
-        Listeners.push_back({Handle, Query, std::move(Callback)});
+        FOstraAITagListenerHandle Handle{std::make_shared<FOstraAIEventsSubscription>()};
+        Listeners.push_back({Handle, Tags, std::move(Callback)});
         return Handle;
     }
-    void UnregisterTagListener(FDelegateHandle Handle) override
+    void UnregisterTagListener(const FOstraAITagListenerHandle& Handle) override
     {
-        std::erase_if(Listeners, [Handle](const FListener& Listener) { return Listener.Handle == Handle; });
+        std::erase_if(Listeners, [&Handle](const FListener& Listener) { return Listener.Handle.Subscription == Handle.Subscription; });
     }
     void Deliver(const FOstraAIEvent& Event)
     {
         const std::vector<FListener> Current = Listeners;
         for (const FListener& Listener : Current)
         {
-            if (Listener.Query.Matches(FGameplayTagContainer(Event.EventTag)))
+            if (Listener.Tags.HasTagExact(Event.EventTag))
             {
                 Listener.Callback(Event);
             }
@@ -164,8 +178,8 @@ public:
     }
     struct FListener
     {
-        FDelegateHandle Handle;
-        FGameplayTagQuery Query;
+        FOstraAITagListenerHandle Handle;
+        FGameplayTagContainer Tags;
         std::function<void(const FOstraAIEvent&)> Callback;
     };
     std::vector<FListener> Listeners;

@@ -127,10 +127,10 @@ public:
         return Other && Other == TowardsPlayer.Get() ? AttitudeTowardsPlayer : EOstraAIAttitude::Neutral;
     }
     bool HasTag(const FGameplayTag& Tag) const override { return Tags.HasTag(Tag); }
-    UOstraAIBoard* GetBoard() const override { return Board; }
+    UOstraAIBoard* GetAIBoard() const override { return Board; }
     bool IsTargetable() const override { return bTargetable; }
     const UCommunityNPCDefinitionBase* GetNPCDefinition() const override { return Definition; }
-    FGameplayTag GetAIFaction() const override { return Faction; }
+    FGameplayTag GetFaction() const override { return Faction; }
     bool bHasDefinition = true;
     UOstraAIBoard* Board = nullptr;
     bool bTargetable = true;
@@ -164,14 +164,14 @@ public:
     std::vector<std::pair<FGameplayTag, FOstraAIService*>> Services;
     int32 StateValue = 0;
     const UClass* AIConfigClass = nullptr;
-    UOstraAIEquipmentProxy* GetEquipmentProxy() const override { return EquipmentProxy; }
+    UOstraAIStubEquipmentProxy* BP_GetEquipmentProxy() const override { return EquipmentProxy; }
     bool IsBusy() const override { return bBusy; }
     bool bBusy = false;
     bool IsBusyForDialogue() const override { return bBusyForDialogue; }
     bool bBusyForDialogue = false;
     void SetResolveBlocked(bool bBlocked) override { bResolveBlocked = bBlocked; }
     // The focus set last (none after a clear), and how often it was set.
-    void SetFocusStub(UOstraAIStub* InFocus) override
+    void SetFocus(UOstraAIStub* InFocus) override
     {
         Focus = InFocus;
         ++FocusCalls;
@@ -181,9 +181,9 @@ public:
     std::vector<TWeakObjectPtr<UOstraAIStub>> GetSurroundings() const override { return Surroundings; }
     std::vector<TWeakObjectPtr<UOstraAIStub>> Surroundings;
     // Counted whether or not the agent is in combat (the agent decides).
-    void RestartCombatService() override { ++CombatServiceRestarts; }
+    void RefreshCombatService() override { ++CombatServiceRestarts; }
     int32 CombatServiceRestarts = 0;
-    UOstraAIEquipmentProxy* EquipmentProxy = nullptr;
+    UOstraAIStubEquipmentProxy* EquipmentProxy = nullptr;
     bool bResolveBlocked = false;
     // A cancel drops the pending montage and is counted.
     bool HasPendingWeaponStowOrDrawMontage() const override { return bWeaponMontagePending; }

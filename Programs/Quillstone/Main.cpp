@@ -28,6 +28,7 @@
 #include "Camera/OstraCameraComponent.h"
 #include "Camera/OstraCameraMode.h"
 #include "Core/CommandLine.h"
+#include "DemoAgents.h"
 #include "DialogueLog.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
@@ -484,6 +485,7 @@ int main(int Argc, char** Argv)
     }
     ReportSpatialLayers(Engine->GetGameWorld());
     ReportPopulation(Engine->GetGameWorld());
+    QuillstoneDemoAgents::PrintDebugInfo(Engine->GetGameWorld());
     ReportDemoWalkers(Engine->GetGameWorld());
     ReportFlows(GameInstance);
     QuillstoneQuestLog::Report(GameInstance);

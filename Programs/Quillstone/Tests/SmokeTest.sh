@@ -126,8 +126,9 @@ for want in "Player combat stance: FistFightMode" "Player combat component: acti
 done
 ! grep -qE "Error:" <<<"$out" || fail "the fist combo reported an error: $out"
 
-# The bundled combat demo: the player punches the NPC in front of it until it dies; the NPC turns aggressive at the
-# first hit, each hit is logged with the NPC's answer and health, and the death follows the last one.
+# The bundled combat demo: the player punches the NPC in front of it five times; the NPC turns aggressive at the
+# first hit and each hit is logged with the NPC's answer and health. The NPC is an AI agent, whose death is the game
+# AI's to play once its health runs out, so until the game AI exists the last punch leaves it standing.
 FIGHT="$(dirname "$0")/../DemoCombat.input"
 out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FIGHT" 2>&1) || fail "combat demo run exited $?: $out"
 fight=$(grep -oE "Combat (hit|death|attitude): .*" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/' | tr '\n' ';')
@@ -135,11 +136,27 @@ want_fight="Combat attitude: DemoEnemy None -> Aggressive;"
 for left in 2.5 2.0 1.5 1.0 0.5; do
   want_fight+="Combat hit: Player -> DemoEnemy, answer None, health damage 0.5, health left $left;"
 done
-want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
+want_fight+="Combat attitude: DemoEnemy Aggressive -> None;"
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
 ! grep -qE "Error:" <<<"$out" || fail "the combat demo reported an error: $out"
 # The NPC's hit reaction stamps a wound decal on its head.
 grep -qF "Skinned decals: DemoEnemy, slots 0" <<<"$out" || fail "the combat demo stamped no decal on the NPC: $out"
+# The NPC and the player are AI agents: each registers and initialises, senses, and is let go at the end of the run;
+# the AI's overlay lines close the run.
+AGENTS_SAVED="$SAVED/agents"
+mkdir -p "$AGENTS_SAVED/Config"
+printf '[ConsoleVariables]\nov.ai.Registration=1\n' >"$AGENTS_SAVED/Config/Engine.ini"
+out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$AGENTS_SAVED" -input="$FIGHT" 2>&1) ||
+  fail "combat demo run with the registration lines exited $?: $out"
+for agent in DemoAgent_DemoEnemy PlayerStub; do
+  for line in Registered Initialized Deinitialized Unregistered; do
+    grep -qE "AIStub $line: ${agent}" <<<"$out" || fail "missing 'AIStub $line: $agent' in: $out"
+  done
+done
+grep -qF "AI: DemoEnemy senses QuillstonePlayerCharacter_0" <<<"$out" || fail "the NPC's agent sensed nothing: $out"
+for want in "OstraAI: Enabled" "Combat Mode: " "AIStubs: R:0 S:2 / 2"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
 
 # The bundled focus demo: a punch opens the fight (the demos' AI stand-in gives the NPC an agent), then the focus
 # input enters focus mode on the NPC and starts targeting (time nearly stops), the first ability input plans the

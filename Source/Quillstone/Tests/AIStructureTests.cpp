@@ -61,7 +61,7 @@ TEST(QuillstoneAIStructures, AFreshIndicatorServiceShowsNothingIsEnabledAndDoesN
     EXPECT_FALSE(Service->WeakSpotBottomListenerHandle.IsValid());
     EXPECT_TRUE(Service->bIsEnabled);
     EXPECT_FALSE(Service->bAutoStart);
-    EXPECT_FALSE(Service->bIsRunning);
+    EXPECT_FALSE(Service->bRunning);
     EXPECT_EQ(Service->TickInterval, 0.0f);
     EXPECT_FALSE(Service->Tag.IsValid());
     EXPECT_TRUE(Service->SubscribedEvents.IsEmpty());

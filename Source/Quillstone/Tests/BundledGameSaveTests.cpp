@@ -266,6 +266,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"BarberSubsystem", ESaveVersion::SavingBarberHairStyles},
         {"LootableSubsystem", ESaveVersion::SavingLootables},
         {"CinematicSubsystem", ESaveVersion::SavingCinematicDialogueChoices},
+        {"OstraAISubsystem", ESaveVersion::SavingAIReactionFilters},
     };
     std::vector<std::pair<FName, ESaveVersion>> Savables;
     for (const ISaveGameInterface* Savable : RegisteredSavables())

@@ -38,9 +38,9 @@ public:
         const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
         DoubleCalls().push_back((Pawn ? Pawn->GetName() : FString("none")) + " Event " + Event.EventTag.ToString());
     }
-    FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
-    void UnregisterTagListener(FDelegateHandle) override {}
-    UOstraAIStub* GetPlayerStub() const override { return nullptr; }
+    FOstraAITagListenerHandle RegisterTagListener(UObject*, const FGameplayTagContainer&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
+    void UnregisterTagListener(const FOstraAITagListenerHandle&) override {}
+    UOstraAIStub* FindPlayerStub() const override { return nullptr; }
 };
 
 class UKillTestImmortality : public UGameplayEffect

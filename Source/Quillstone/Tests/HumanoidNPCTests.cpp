@@ -71,13 +71,13 @@ class UTestNPCAI : public UOstraAISubsystem
     QS_SERVICE_DOUBLE()
 public:
     void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override { Events.push_back(Event.EventTag.ToString()); }
-    FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)> Callback) override
+    FOstraAITagListenerHandle RegisterTagListener(UObject*, const FGameplayTagContainer&, std::function<void(const FOstraAIEvent&)> Callback) override
     {
         Listeners.push_back(std::move(Callback));
-        return FDelegateHandle::Generate();
+        return {std::make_shared<FOstraAIEventsSubscription>()};
     }
-    void UnregisterTagListener(FDelegateHandle) override { ++Unregistered; }
-    UOstraAIStub* GetPlayerStub() const override { return PlayerStub; }
+    void UnregisterTagListener(const FOstraAITagListenerHandle&) override { ++Unregistered; }
+    UOstraAIStub* FindPlayerStub() const override { return PlayerStub; }
     UOstraAIStub* PlayerStub = nullptr;
     bool TestCombatPathBetweenActors(UOstraAIStub*, UOstraAIStub*, float, bool, FName) override { return false; }
     void RequestPlayerAggressionUpdate() override {}

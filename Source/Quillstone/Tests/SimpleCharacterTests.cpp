@@ -50,9 +50,9 @@ class UFleeTestAI : public UOstraAISubsystem
     QS_SERVICE_DOUBLE()
 public:
     void ReportEventToStub(UOstraAIStub*, const FOstraAIEvent&) override {}
-    FDelegateHandle RegisterTagListener(UObject*, const FGameplayTagQuery&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
-    void UnregisterTagListener(FDelegateHandle) override {}
-    UOstraAIStub* GetPlayerStub() const override { return PlayerStub; }
+    FOstraAITagListenerHandle RegisterTagListener(UObject*, const FGameplayTagContainer&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
+    void UnregisterTagListener(const FOstraAITagListenerHandle&) override {}
+    UOstraAIStub* FindPlayerStub() const override { return PlayerStub; }
     bool TestCombatPathBetweenActors(UOstraAIStub*, UOstraAIStub*, float, bool, FName) override { return false; }
     void RequestPlayerAggressionUpdate() override {}
     UOstraAIStub* PlayerStub = nullptr;

@@ -266,18 +266,18 @@ TEST_F(NPCCombatStateTest, TheNPCCombatComponentKeepsTheCombatStateAndHandsItToI
     EXPECT_TRUE(State->GetAICombatState());
     EXPECT_EQ(State->GetAICombatTarget().Stub.Get(), Enemy);
     EXPECT_FALSE(Board->Combat.bInCombat);
-    EXPECT_EQ(Board->TargetStub.Get(), nullptr);
+    EXPECT_EQ(Board->Target.Get(), nullptr);
 
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
     State->SetAICombatState(true);
     State->SetAICombatTarget({Enemy});
     State->SetAICombatTarget({Enemy}); // the same target again changes nothing
     EXPECT_TRUE(Board->Combat.bInCombat);
-    EXPECT_EQ(Board->TargetStub.Get(), Enemy);
+    EXPECT_EQ(Board->Target.Get(), Enemy);
     State->SetAICombatTarget({});
     State->SetAICombatState(false);
     EXPECT_FALSE(Board->Combat.bInCombat);
-    EXPECT_EQ(Board->TargetStub.Get(), nullptr);
+    EXPECT_EQ(Board->Target.Get(), nullptr);
     using FChange = std::pair<UOstraAIStub*, UOstraAIStub*>;
     EXPECT_EQ(AI->TargetChanges, (std::vector<FChange>{{Stub, nullptr}, {Stub, Enemy}}));
 

@@ -113,7 +113,7 @@ UOstraAIStub* UVantrelCharacterAnimInstance_AnimLayer::GetLiveAgent() const
     {
         return nullptr;
     }
-    const UOstraAIBoard* Board = Agent->GetBoard();
+    const UOstraAIBoard* Board = Agent->GetAIBoard();
     return Board && !Board->bIsDead ? Agent : nullptr;
 }
 
@@ -169,7 +169,7 @@ void UVantrelCharacterAnimInstance_AnimLayer::UpdateFromCombatComponent()
 
 void UVantrelCharacterAnimInstance_AnimLayer::UpdateFromAgent(const UOstraAIStub& Agent)
 {
-    const UOstraAIBoard& Board = *Agent.GetBoard();
+    const UOstraAIBoard& Board = *Agent.GetAIBoard();
     bIsInCombat = Board.Combat.bInCombat;
     bLeftPose = bIsInCombat && Board.CharacterPose == VantrelAnimLayerTags::CharacterPoseLeft && bLeftPoseAllowed;
     bIsBlocking = false;

@@ -457,8 +457,8 @@ float UCombatBlueprintFunctionLibrary::GetParryPointNotificationTime(const UOstr
 
 bool UCombatBlueprintFunctionLibrary::AreHitWindowsCover(float CoverThreshold, const UOstraAIStub* Attacker, const UOstraAIStub* Target)
 {
-    const UOstraAIBoard* AttackerBoard = IsValid(Attacker) ? Attacker->GetBoard() : nullptr;
-    const UOstraAIBoard* TargetBoard = IsValid(Target) ? Target->GetBoard() : nullptr;
+    const UOstraAIBoard* AttackerBoard = IsValid(Attacker) ? Attacker->GetAIBoard() : nullptr;
+    const UOstraAIBoard* TargetBoard = IsValid(Target) ? Target->GetAIBoard() : nullptr;
     if (!AttackerBoard || !TargetBoard || AttackerBoard->Combat.bIsDuringUnblockableAttack || TargetBoard->Combat.bIsDuringUnblockableAttack)
     {
         return false;
@@ -661,7 +661,7 @@ FGameplayTag UCombatBlueprintFunctionLibrary::GetReflectDamageDirectionTag(EWeap
 
 FGameplayTag UCombatBlueprintFunctionLibrary::GetAttackDirectionTag(const UOstraAIStub* Stub)
 {
-    const UOstraAIBoard* Board = IsValid(Stub) ? Stub->GetBoard() : nullptr;
+    const UOstraAIBoard* Board = IsValid(Stub) ? Stub->GetAIBoard() : nullptr;
     if (!Board)
     {
         return FGameplayTag();

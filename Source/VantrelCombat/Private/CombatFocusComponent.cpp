@@ -134,7 +134,7 @@ bool IsAoETargetAllowed(const UFocusAbilityBase& Ability, AActor* Actor)
         return true;
     }
     const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    const UOstraAIStub* PlayerAgent = AI ? AI->GetPlayerStub() : nullptr;
+    const UOstraAIStub* PlayerAgent = AI ? AI->FindPlayerStub() : nullptr;
     if (Agent->GetAttitudeTowards(PlayerAgent) != EOstraAIAttitude::Hostile)
     {
         return false;

@@ -97,12 +97,12 @@ void UNPCCombatComponent::BeginPlay()
             }
             else
             {
-                StubInitializedHandle = Stub->OnStubInitialized.AddUObject(this, &UNPCCombatComponent::OnStubInitialized);
+                StubInitializedHandle = Stub->InitializedListeners.AddUObject(this, &UNPCCombatComponent::OnStubInitialized);
             }
             if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
             {
                 TWeakObjectPtr<UNPCCombatComponent> WeakThis(this);
-                StubEventHandle = AI->RegisterTagListener(this, FGameplayTagQuery::MakeQuery_MatchAnyTags(FGameplayTagContainer(TAG_OstraAI_Event_TargetEscaped)),
+                StubEventHandle = AI->RegisterTagListener(this, FGameplayTagContainer(TAG_OstraAI_Event_TargetEscaped),
                                                           [WeakThis](const FOstraAIEvent& Event) {
                                                               if (UNPCCombatComponent* Self = WeakThis.Get())
                                                               {
@@ -142,7 +142,7 @@ void UNPCCombatComponent::EndPlay(EEndPlayReason Reason)
     {
         if (UOstraAIStub* Stub = GetAIStub())
         {
-            Stub->OnStubInitialized.Remove(StubInitializedHandle);
+            Stub->InitializedListeners.Remove(StubInitializedHandle);
         }
         StubInitializedHandle.Reset();
         if (UOstraAISubsystem* AI = UOstraAISubsystem::Get(); AI && StubEventHandle.IsValid())
@@ -308,7 +308,7 @@ void UNPCCombatComponent::SyncAttitudeToStub()
 void UNPCCombatComponent::SyncTargetToStub()
 {
     UOstraAIStub* Stub = GetAIStub();
-    UOstraAIBoard* Board = Stub && Stub->IsReady() ? Stub->GetBoard() : nullptr;
+    UOstraAIBoard* Board = Stub && Stub->IsReady() ? Stub->GetAIBoard() : nullptr;
     if (!Board)
     {
         bTargetSyncPending = true;
@@ -391,7 +391,7 @@ UOstraAIBoard* UNPCCombatComponent::GetReadyStubBoard() const
         return nullptr;
     }
     const UOstraAIStub* Stub = GetAIStub();
-    return Stub && Stub->IsReady() ? Stub->GetBoard() : nullptr;
+    return Stub && Stub->IsReady() ? Stub->GetAIBoard() : nullptr;
 }
 
 void UNPCCombatComponent::SetGuardArea(UObject* Area)

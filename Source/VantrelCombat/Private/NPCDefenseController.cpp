@@ -483,7 +483,7 @@ UNPCCombatComponent* UNPCDefenseController::GetWindowOwner() const
 bool UNPCDefenseController::GetParryPoint(UNPCCombatComponent& Owner, float& OutParryPoint) const
 {
     const UOstraAIStub* Stub = Owner.UsesStubAI() ? Owner.GetAIStub() : nullptr;
-    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
     bool bHasWindow = true;
     if (Board && Board->HasActiveActionWithTag(TAG_OstraAI_Action_Attack))
     {

@@ -2,6 +2,7 @@
 // The combat component of an NPC: its attitude towards the player and its aggression target, the link to its AI
 // agent (stub mode) or its own senses, controllers and blackboard (legacy mode), and the overrides that read its
 // enemy configuration. The mode is the base's UsesStubAI, fixed on first ask.
+#include "OstraAITagListenerHandle.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "Components/CombatComponentBase.h"
 #include "DifficultyConfig.h"
@@ -236,7 +237,7 @@ private:
     bool bSavedUseRVOAvoidance = false;
     float SavedAvoidanceWeight = 0.0f;
     int32 CombatMovementProfileHandle = -1;
-    FDelegateHandle StubEventHandle;
+    FOstraAITagListenerHandle StubEventHandle;
     FDelegateHandle StubInitializedHandle;
     FDelegateHandle AttackPerformedHandle;
     FDelegateHandle TicketGrantedHandle;

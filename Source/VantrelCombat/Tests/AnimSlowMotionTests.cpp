@@ -68,7 +68,7 @@ TEST_F(AnimSlowMotionTest, TheConditionsDecideTheRequestAndItsTag)
         {"an attack target that is not the player",
          [&](auto& S) {
              S.bPlayOnlyIfAttackTargetIsPlayer = true;
-             Npc.Stub->Board->TargetStub = Other.Stub;
+             Npc.Stub->Board->Target = Other.Stub;
          },
          Npc.Mesh, nullptr},
         {"no attack target",
@@ -76,7 +76,7 @@ TEST_F(AnimSlowMotionTest, TheConditionsDecideTheRequestAndItsTag)
         {"the player as attack target",
          [&](auto& S) {
              S.bPlayOnlyIfAttackTargetIsPlayer = true;
-             Npc.Stub->Board->TargetStub = PlayerStub;
+             Npc.Stub->Board->Target = PlayerStub;
          },
          Npc.Mesh, "Combat.Animation.SlowMotionType.Default"},
         {"the accessibility setting off",
@@ -142,7 +142,7 @@ TEST_F(AnimSlowMotionTest, TheConditionsDecideTheRequestAndItsTag)
         SetAccessibility(false);
         Combat()->RegisteredAttackers.clear();
         Combat()->LastOpponent.Reset();
-        Npc.Stub->Board->TargetStub.Reset();
+        Npc.Stub->Board->Target.Reset();
         PlayerCombat->bIsDuringFinisher = false;
         Tags.clear();
         auto* State = NewObject<UAnimNotify_SetSlowMotion>(World());

@@ -365,8 +365,8 @@ TEST_F(NPCCombatComponentTest, ALateAgentGetsThePendingAttitudeAndTargetOnce)
 
     Enemy->HealthSegments = 3;
     Npc.Stub->StubState = UOstraAIStub::StubStateInitialized;
-    Npc.Stub->OnStubInitialized.Broadcast(Npc.Stub);
-    Npc.Stub->OnStubInitialized.Broadcast(Npc.Stub);
+    Npc.Stub->InitializedListeners.Broadcast(Npc.Stub);
+    Npc.Stub->InitializedListeners.Broadcast(Npc.Stub);
     ASSERT_EQ(AI()->Factions()->Calls.size(), 1u);
     EXPECT_EQ(AI()->Factions()->Calls[0].second, EOstraAIAttitude::Hostile);
     EXPECT_EQ(Npc.Board->ForcedTarget.Get(), PlayerStub);
@@ -1184,8 +1184,8 @@ TEST_F(NPCCombatStubSetUpTest, AReadyAgentGetsTheStatisticsOfTheTimeOfDayAtItsRe
         Npc.Stub->Definition = Definition;
         Npc.Stub->RefreshedLevel = 2;
         Npc.Stub->StubState = UOstraAIStub::StubStateInitialized;
-        Npc.Stub->OnStubInitialized.Broadcast(Npc.Stub);
-        Npc.Stub->OnStubInitialized.Broadcast(Npc.Stub);
+        Npc.Stub->InitializedListeners.Broadcast(Npc.Stub);
+        Npc.Stub->InitializedListeners.Broadcast(Npc.Stub);
         EXPECT_EQ(Npc.Stub->LevelRefreshes, 2);
         bool bBoss = !Case.bBoss;
         EXPECT_EQ(ProfileHealth(Npc, &bBoss), Case.Health) << "day " << Case.bDay << ", one effect after two applications";
@@ -1203,7 +1203,7 @@ TEST_F(NPCCombatStubSetUpTest, TheGuardAreaReachesTheBoardOfAReadyAgentAndOnlyAT
     EXPECT_FALSE(Late.Board->Combat.GuardArea.IsValid());
     EXPECT_FALSE(Late.Board->bGuardAreaActive);
     Late.Stub->StubState = UOstraAIStub::StubStateInitialized;
-    Late.Stub->OnStubInitialized.Broadcast(Late.Stub);
+    Late.Stub->InitializedListeners.Broadcast(Late.Stub);
     EXPECT_EQ(Late.Board->Combat.GuardArea.Get(), Area);
     EXPECT_TRUE(Late.Board->bGuardAreaActive);
 

@@ -102,7 +102,7 @@ public:
         const ACharacter* Character = Cast<ACharacter>(GetOwner());
         FString Done;
         const auto Mark = [&Done](bool bRan, const char* Name) { Done += bRan ? Name : ""; };
-        Mark(Stub && Stub->GetBoard() && !Stub->GetBoard()->Combat.bFocusOnHelper, "1");
+        Mark(Stub && Stub->GetAIBoard() && !Stub->GetAIBoard()->Combat.bFocusOnHelper, "1");
         Mark(!IsCombatMovementRequested(), "2");
         Mark(Character && !Character->GetCharacterMovement()->bAllowPhysicsRotationDuringAnimRootMotion, "4");
         Mark(DetachedSearchCountdown < 10.0f, "5");
@@ -156,11 +156,11 @@ protected:
     {
         return int32(std::count_if(AI()->Reported.begin(), AI()->Reported.end(), [&](const auto& Entry) { return Entry.Event.EventTag == Tag(Name); }));
     }
-    // The registered AI listeners whose query takes the event.
+    // The registered AI listeners of the event's tag.
     int32 ListenersFor(const char* Name) const
     {
         return int32(std::count_if(AI()->Listeners.begin(), AI()->Listeners.end(),
-                                   [&](const auto& Entry) { return Entry.Query.Matches(FGameplayTagContainer(Tag(Name))); }));
+                                   [&](const auto& Entry) { return Entry.Tags.HasTagExact(Tag(Name)); }));
     }
     void AddTag(const char* Name) { Character->AbilitySystem->AddLooseGameplayTag(Tag(Name)); }
     void RemoveTag(const char* Name) { Character->AbilitySystem->RemoveLooseGameplayTag(Tag(Name)); }

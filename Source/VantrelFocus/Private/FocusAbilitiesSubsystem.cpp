@@ -848,7 +848,7 @@ void RestartCombatServiceOf(const UWorld* World, const AActor* Actor)
     UOstraAIStub* Agent = AgentOf(Actor);
     if (Agent && World && World->GetSubsystem<UOstraAISubsystem>())
     {
-        Agent->RestartCombatService();
+        Agent->RefreshCombatService();
     }
 }
 

@@ -62,7 +62,7 @@ bool IsAgentAlive(const UOstraAIStub* Agent)
     {
         return false;
     }
-    const UOstraAIBoard* Board = Agent->GetBoard();
+    const UOstraAIBoard* Board = Agent->GetAIBoard();
     return !(Board && Board->bIsDead);
 }
 
@@ -94,7 +94,7 @@ void UEnvQueryTest_CountActorsInSphere::RunTest(FEnvQueryInstance& QueryInstance
         return;
     }
     const UOstraAISubsystem* AI = CVarOstraAISubsystem.GetValueOnGameThread() > 0 ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
-    const UOstraAIStub* PlayerAgent = AI ? AI->GetPlayerStub() : nullptr;
+    const UOstraAIStub* PlayerAgent = AI ? AI->FindPlayerStub() : nullptr;
     std::vector<FOverlapResult> Overlaps;
     for (FEnvQueryItemIterator It(this, QueryInstance); It; ++It)
     {
@@ -165,7 +165,7 @@ void UEnvQueryTest_LeftOrRightOfTargetDot::RunTest(FEnvQueryInstance& QueryInsta
     const FTransform QuerierRoot = RootTransformOf(*Querier);
     const UWorld* World = Querier->GetWorld();
     const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
-    const UOstraAIStub* PlayerAgent = AI ? AI->GetPlayerStub() : nullptr;
+    const UOstraAIStub* PlayerAgent = AI ? AI->FindPlayerStub() : nullptr;
     const APlayerController* PlayerController = World ? World->GetFirstPlayerController() : nullptr;
     const AActor* PlayerPawn = PlayerController ? PlayerController->GetPawn() : nullptr;
     FVector Axis = QuerierRoot.GetRotation().RotateVector(FVector::RightVector());

@@ -144,7 +144,7 @@ TEST_F(FocusQueryTests, TheCountTestCountsOtherLivingNonFriendlyAgentsInCombat)
              static_cast<AFocusTestCharacter*>(Agent.GetPawn())->AbilitySystem->AddLooseGameplayTag(TAG_Character_State_Dead);
          },
          0.0f},
-        {"flagged dead", [](UTestAIStub& Agent, UTestAIStub&) { Agent.GetBoard()->bIsDead = true; }, 0.0f},
+        {"flagged dead", [](UTestAIStub& Agent, UTestAIStub&) { Agent.GetAIBoard()->bIsDead = true; }, 0.0f},
     };
     for (const FCase& Case : Cases)
     {

@@ -75,11 +75,11 @@ float UPlayerStatSystem::GetFollowerBaseDamage(const AActor* Instigator) const
     // without them a follower deals the floor.
     const UActorStubComponent* StubComponent = Instigator ? Instigator->FindComponentByClass<UActorStubComponent>() : nullptr;
     const UOstraAIStub* Follower = StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
-    const UOstraAIBoard* FollowerBoard = Follower ? Follower->GetBoard() : nullptr;
+    const UOstraAIBoard* FollowerBoard = Follower ? Follower->GetAIBoard() : nullptr;
     const UWorld* World = FollowerBoard ? Instigator->GetWorld() : nullptr;
     const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
-    const UOstraAIStub* Player = AI ? AI->GetPlayerStub() : nullptr;
-    const UOstraAIBoard* PlayerBoard = Player ? Player->GetBoard() : nullptr;
+    const UOstraAIStub* Player = AI ? AI->FindPlayerStub() : nullptr;
+    const UOstraAIBoard* PlayerBoard = Player ? Player->GetAIBoard() : nullptr;
     if (!FollowerBoard || !PlayerBoard)
     {
         return FollowerDamageFloor;

@@ -20,7 +20,7 @@ FQuillstoneAIService_Indicator::FQuillstoneAIService_Indicator()
     TickInterval = 0.0f;
     bIsEnabled = true;
     bAutoStart = false;
-    bIsRunning = false;
+    bRunning = false;
 }
 
 FQuillstoneAILogicNode_Filter_MyRegionIs::FQuillstoneAILogicNode_Filter_MyRegionIs()

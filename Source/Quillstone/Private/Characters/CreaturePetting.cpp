@@ -65,7 +65,7 @@ bool CanBePetted(const AQuillstoneCommonCharacterBase& Creature)
     if (const auto* Stub = Cast<UOstraAIStub>(Creature.GetStub()))
     {
         const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-        const UOstraAIStub* PlayerStub = AI ? AI->GetPlayerStub() : nullptr;
+        const UOstraAIStub* PlayerStub = AI ? AI->FindPlayerStub() : nullptr;
         if (Stub->IsPawnDead() || (PlayerStub && Stub->GetAttitudeTowards(PlayerStub) == EOstraAIAttitude::Hostile))
         {
             return false;

@@ -607,9 +607,9 @@ void AHumanoidNPCBase::PlayInteractionOneLiner()
         return;
     }
     UOstraAIStub* AIStub = GetAIStub();
-    UOstraAIBoard* Board = AIStub ? AIStub->GetBoard() : nullptr;
+    UOstraAIBoard* Board = AIStub ? AIStub->GetAIBoard() : nullptr;
     const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    UOstraAIStub* PlayerStub = AI ? AI->GetPlayerStub() : nullptr;
+    UOstraAIStub* PlayerStub = AI ? AI->FindPlayerStub() : nullptr;
     if (Board && PlayerStub && !Board->HasAgentEntry(PlayerStub))
     {
         // An NPC that has only now met the player may be reacting to it rather than greeting it.
@@ -815,7 +815,7 @@ void AHumanoidNPCBase::RegisterCombatStartedListener()
     {
         return;
     }
-    const FGameplayTagQuery Query = FGameplayTagQuery::MakeQuery_MatchAnyTags(FGameplayTagContainer(Started));
+    const FGameplayTagContainer Query(Started);
     CombatStartedListener = AI->RegisterTagListener(this, Query, [this](const FOstraAIEvent& Event) { OnCombatStarted(Event); });
 }
 

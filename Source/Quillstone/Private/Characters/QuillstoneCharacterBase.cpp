@@ -1219,7 +1219,7 @@ bool AQuillstoneCharacterBase::HasFixedStateTag(const AActor* Actor)
         return true;
     }
     const UOstraAIStub* Stub = UOstraAIBlueprintFunctionLibrary::GetAIStub(Character);
-    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
     return Board && Board->Tags.HasTag(TAG_Dovor_IsCorvantSoldier);
 }
 // --- end fixed state ---

@@ -153,7 +153,7 @@ void ASimpleCharacter::CheckScare()
 {
     UWorld* World = GetWorld();
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    UOstraAIStub* PlayerStub = AI ? AI->GetPlayerStub() : nullptr;
+    UOstraAIStub* PlayerStub = AI ? AI->FindPlayerStub() : nullptr;
     const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
     const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager : nullptr;
     if (!World || !GetStub() || !PlayerStub || !Camera)

@@ -3,6 +3,7 @@
 // the population it relaxes its capsule's channels 18 and 19 while it is placed and blocks them again once nothing
 // overlaps; it turns towards its control rotation while it follows a road, borrows a pooled navigation obstacle
 // while it stands near the player, and gives a fixed camera as a view target.
+#include "OstraAITagListenerHandle.h"
 #include "Characters/HumanoidCharacter.h"
 #include "Core/Delegate.h"
 #include "Framework/TimerManager.h"
@@ -206,7 +207,7 @@ private:
     void RemoveRoadLookAtTargets();
 
     FTimerHandle AIAnimTickReleaseTimer;
-    FDelegateHandle CombatStartedListener;
+    FOstraAITagListenerHandle CombatStartedListener;
     FDelegateHandle CombatNotificationHandle;
     FVector ObstacleCheckLocation = FVector::ZeroVector();
     float StationaryTime = 0.0f;

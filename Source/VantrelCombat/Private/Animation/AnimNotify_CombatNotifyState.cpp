@@ -81,7 +81,7 @@ UOstraAIStub* FindDrivingAIStub(const AActor* Owner)
         Pawn = Controller->GetPawn();
     }
     UOstraAIStub* Stub = UOstraAIBlueprintFunctionLibrary::GetAIStub(Pawn);
-    return Stub && Stub != AI->GetPlayerStub() && Stub->HasAIDefinition() ? Stub : nullptr;
+    return Stub && Stub != AI->FindPlayerStub() && Stub->HasAIDefinition() ? Stub : nullptr;
 }
 
 void QueueAnimNotifyAIEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, const UScriptStruct* PayloadType, const void* Payload)

@@ -19,7 +19,7 @@
 #include "OstraAIBlueprintFunctionLibrary.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConsoleVariables.h"
-#include "OstraAIEquipmentProxy.h"
+#include "OstraAIStubEquipmentProxy.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
@@ -94,11 +94,11 @@ UCombatFocusAbilityBase* RestoringFocusAbility(const AActor* Actor)
     return Ability && Ability->IsRestoreSwordFightPending() ? Ability : nullptr;
 }
 
-UOstraAIEquipmentProxy* EquipmentOf(const AActor* Actor)
+UOstraAIStubEquipmentProxy* EquipmentOf(const AActor* Actor)
 {
     const auto* Pawn = Cast<APawn>(Actor);
     const UOstraAIStub* Stub = Pawn ? UOstraAIBlueprintFunctionLibrary::GetAIStub(Pawn) : nullptr;
-    return Stub ? Stub->GetEquipmentProxy() : nullptr;
+    return Stub ? Stub->BP_GetEquipmentProxy() : nullptr;
 }
 } // namespace
 
@@ -281,7 +281,7 @@ UClass* UAnimNotifyState_ReplaceWeapons::GetSavedWeaponClass(const AActor* Owner
 void UAnimNotifyState_ReplaceWeapons::NotifyBegin(USkeletalMeshComponent* MeshComp, UAnimSequenceBase*, float, const FAnimNotifyEventReference&)
 {
     AActor* Owner = OwnerOf(MeshComp);
-    UOstraAIEquipmentProxy* Equipment = EquipmentOf(Owner);
+    UOstraAIStubEquipmentProxy* Equipment = EquipmentOf(Owner);
     if (!Equipment)
     {
         return;
@@ -290,15 +290,15 @@ void UAnimNotifyState_ReplaceWeapons::NotifyBegin(USkeletalMeshComponent* MeshCo
     // A begin of this state again without its end keeps what the first begin saved.
     if (const auto Open = FindReplaced(Entries, this, Owner); Open == Entries.end())
     {
-        Entries.push_back({Owner, this, CharacterSlot, Equipment->GetWeaponClassInSlot(CharacterSlot)});
+        Entries.push_back({Owner, this, CharacterSlot, Equipment->BP_GetWeaponClass(CharacterSlot)});
     }
-    Equipment->EquipWeaponInSlot(CharacterSlot, WeaponClass.Get());
+    Equipment->BP_EquipWeaponClass(CharacterSlot, WeaponClass.Get());
 }
 
 void UAnimNotifyState_ReplaceWeapons::NotifyEnd(USkeletalMeshComponent* MeshComp, UAnimSequenceBase*, const FAnimNotifyEventReference&)
 {
     AActor* Owner = OwnerOf(MeshComp);
-    UOstraAIEquipmentProxy* Equipment = EquipmentOf(Owner);
+    UOstraAIStubEquipmentProxy* Equipment = EquipmentOf(Owner);
     auto& Entries = ReplacedWeapons();
     const auto Found = FindReplaced(Entries, this, Owner);
     if (!Equipment || Found == Entries.end())
@@ -315,7 +315,7 @@ void UAnimNotifyState_ReplaceWeapons::NotifyEnd(USkeletalMeshComponent* MeshComp
     }
     else
     {
-        Equipment->EquipWeaponInSlot(Ended.Slot, Ended.Saved);
+        Equipment->BP_EquipWeaponClass(Ended.Slot, Ended.Saved);
     }
     Entries.erase(FindReplaced(Entries, this, Owner));
 }
@@ -325,7 +325,7 @@ void UAnimNotify_SimulatedViolenceState::NotifyBegin(USkeletalMeshComponent* Mes
     const auto* Npc = ComponentOf<UNPCCombatComponent>(OwnerOf(MeshComp));
     if (UOstraAISubsystem* AI = Npc ? UOstraAISubsystem::Get() : nullptr)
     {
-        AI->SetSimulatedViolenceWithPlayer(AI->GetPlayerStub(), Npc->GetAIStub());
+        AI->SetSimulatedViolenceWithPlayer(AI->FindPlayerStub(), Npc->GetAIStub());
     }
 }
 
@@ -334,7 +334,7 @@ void UAnimNotify_SimulatedViolenceState::NotifyEnd(USkeletalMeshComponent* MeshC
     const auto* Npc = ComponentOf<UNPCCombatComponent>(OwnerOf(MeshComp));
     if (UOstraAISubsystem* AI = Npc ? UOstraAISubsystem::Get() : nullptr)
     {
-        AI->SetSimulatedViolenceWithPlayer(AI->GetPlayerStub(), nullptr);
+        AI->SetSimulatedViolenceWithPlayer(AI->FindPlayerStub(), nullptr);
     }
 }
 
@@ -353,9 +353,9 @@ bool UAnimNotify_SetSlowMotion::ShouldRequest(const USkeletalMeshComponent& Mesh
         const UOstraAIStub* Stub = AI && CVarOstraAISubsystem.GetValueOnGameThread() > 0 ? UOstraAIBlueprintFunctionLibrary::GetAIStub(Cast<APawn>(Owner)) : nullptr;
         if (Stub)
         {
-            const UOstraAIBoard* Board = Stub->GetBoard();
-            const UOstraAIStub* Target = Board ? Board->TargetStub.Get() : nullptr;
-            if (!Target || Target != AI->GetPlayerStub())
+            const UOstraAIBoard* Board = Stub->GetAIBoard();
+            const UOstraAIStub* Target = Board ? Board->Target.Get() : nullptr;
+            if (!Target || Target != AI->FindPlayerStub())
             {
                 return false;
             }

@@ -337,7 +337,7 @@ void UCombatCameraMode::UpdateView(float DeltaTime, const FOstraCameraPitchLimit
     }
 
     const UOstraAIStub* Stub = PlayerCombat->GetAIStub();
-    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
     UCombatComponentBase* Attacker = PlayerCombat->CurrentlyAttackingHelper.Get();
     if (!Attacker && Board && Board->Combat.bTurnToLastBlockedEnemy)
     {

@@ -309,7 +309,7 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
             LastBlockedEnemy = Attacker;
             if (const UOstraAIStub* Stub = AIStub.Get())
             {
-                if (UOstraAIBoard* Board = Stub->GetBoard())
+                if (UOstraAIBoard* Board = Stub->GetAIBoard())
                 {
                     Board->Combat.bTurnToLastBlockedEnemy = true;
                 }

@@ -194,7 +194,7 @@ void UCombatComponentBase::OnHitboxOverlap(UPrimitiveComponent* OverlappedCompon
 
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     UOstraAIStub* AttackerStub = AIStub.Get();
-    const bool bAttackerIsNpcAgent = AttackerStub && AI && AI->GetPlayerStub() != AttackerStub;
+    const bool bAttackerIsNpcAgent = AttackerStub && AI && AI->FindPlayerStub() != AttackerStub;
     if (!(bAttackerIsNpcAgent && Defender->UsesStubAI()))
     {
         ResolveIncomingAttack(AttackHitNotifyData, Defender, ImpactPoint);

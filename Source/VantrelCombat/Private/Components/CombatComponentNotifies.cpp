@@ -7,7 +7,7 @@
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/MeshComponent.h"
 #include "OstraAIBoard.h"
-#include "OstraAIEquipmentProxy.h"
+#include "OstraAIStubEquipmentProxy.h"
 #include "OstraAIManager.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
@@ -59,7 +59,7 @@ void UCombatComponentBase::SetCharacterInvisibility(bool bInvisible, bool bPassT
             }
         });
     }
-    if (const UOstraAIEquipmentProxy* Equipment = AIStub.IsValid() ? AIStub->GetEquipmentProxy() : nullptr)
+    if (const UOstraAIStubEquipmentProxy* Equipment = AIStub.IsValid() ? AIStub->BP_GetEquipmentProxy() : nullptr)
     {
         for (AActor* Weapon : Equipment->GetWeaponActors())
         {
@@ -127,7 +127,7 @@ void UCombatComponentBase::SetLockTargetFollowingPaused(bool bPaused)
 void UCombatComponentBase::OnKillMeNotify(bool bKillOutsideOfCombat)
 {
     UOstraAIStub* Stub = GetAIStub();
-    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
     if (!UsesStubAI() || !Stub || (Board && Board->bIsDead) || (!bKillOutsideOfCombat && !Stub->IsInCombat()))
     {
         return;

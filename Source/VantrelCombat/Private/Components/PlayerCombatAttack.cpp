@@ -379,7 +379,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
 
     // 3. Target: the lock target, or the enemy the player just defended against when a riposte on it is allowed.
     UOstraAIStub* PlayerStub = GetAIStub();
-    UOstraAIBoard* PlayerBoard = PlayerStub ? PlayerStub->GetBoard() : nullptr;
+    UOstraAIBoard* PlayerBoard = PlayerStub ? PlayerStub->GetAIBoard() : nullptr;
     auto* Target = Cast<UNPCCombatComponent>(CurrentLockTarget.Get());
     if (PlayerBoard)
     {
@@ -708,7 +708,7 @@ float UPlayerCombatComponent::GetAttackLevelRatio() const
 void UPlayerCombatComponent::PerformAttack(const FAttackData& Attack, bool bForceCombo)
 {
     UOstraAIStub* PlayerStub = GetAIStub();
-    if (UOstraAIBoard* Board = PlayerStub ? PlayerStub->GetBoard() : nullptr)
+    if (UOstraAIBoard* Board = PlayerStub ? PlayerStub->GetAIBoard() : nullptr)
     {
         Board->Combat.bIsDuringUnblockableAttack = Attack.AttackTags.HasTag(Unblockable);
     }
@@ -803,7 +803,7 @@ bool UPlayerCombatComponent::CanPerformFinisherOnLockTarget()
     }
     auto* Target = Cast<UNPCCombatComponent>(CurrentLockTarget.Get());
     const UOstraAIStub* Stub = Target && Target->IsAlive() && Target->UsesStubAI() ? Target->GetAIStub() : nullptr;
-    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
     const UOstraAIConfig* AIConfig = AIConfigOf(Target);
     if (!Board || !Board->Combat.bCanBeFinished || !AIConfig || !AIConfig->bEnemyAllowsFinishers)
     {
@@ -864,7 +864,7 @@ bool UPlayerCombatComponent::PerformFinisher(UCombatComponentBase* Target)
     ++PlayedFinishers[Chosen];
 
     UOstraAIStub* TargetStub = Target->GetAIStub();
-    UOstraAIBoard* TargetBoard = TargetStub ? TargetStub->GetBoard() : nullptr;
+    UOstraAIBoard* TargetBoard = TargetStub ? TargetStub->GetAIBoard() : nullptr;
     if (TargetBoard && Chosen.ToString().find("Head") != FString::npos)
     {
         TargetBoard->AddTag(KilledBrutally);

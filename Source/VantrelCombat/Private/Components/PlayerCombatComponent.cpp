@@ -265,12 +265,12 @@ void UPlayerCombatComponent::BeginPlay()
     }
 }
 
-FDelegateHandle UPlayerCombatComponent::RegisterAIListener(std::initializer_list<FGameplayTag> EventTags)
+FOstraAITagListenerHandle UPlayerCombatComponent::RegisterAIListener(std::initializer_list<FGameplayTag> EventTags)
 {
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     if (!AI)
     {
-        return FDelegateHandle();
+        return {};
     }
     FGameplayTagContainer Events;
     for (const FGameplayTag& Tag : EventTags)
@@ -278,7 +278,7 @@ FDelegateHandle UPlayerCombatComponent::RegisterAIListener(std::initializer_list
         Events.AddTag(Tag);
     }
     TWeakObjectPtr<UPlayerCombatComponent> Self(this);
-    return AI->RegisterTagListener(this, FGameplayTagQuery::MakeQuery_MatchAnyTags(Events), [Self](const FOstraAIEvent& Event) {
+    return AI->RegisterTagListener(this, Events, [Self](const FOstraAIEvent& Event) {
         if (UPlayerCombatComponent* Component = Self.Get())
         {
             Component->OnNPCAttackEvent(Event);
@@ -306,7 +306,7 @@ void UPlayerCombatComponent::EndPlay(EEndPlayReason Reason)
     // Both listeners go: the service outlives the component, and its callbacks hold only a weak reference.
     if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
     {
-        for (FDelegateHandle* Handle : {&NPCAttackListenerHandle, &CombatListenerHandle})
+        for (FOstraAITagListenerHandle* Handle : {&NPCAttackListenerHandle, &CombatListenerHandle})
         {
             if (Handle->IsValid())
             {
@@ -333,7 +333,7 @@ UOstraAIStub* UPlayerCombatComponent::GetAIStub() const
         return Stub;
     }
     const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    return AI ? AI->GetPlayerStub() : nullptr;
+    return AI ? AI->FindPlayerStub() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -573,7 +573,7 @@ void UPlayerCombatComponent::OnCombatStarted()
     }
 
     const UOstraAIStub* Stub = GetAIStub();
-    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
     UWorld* World = GetWorld();
     if (Board && Board->Combat.bInCombat)
     {
@@ -688,9 +688,9 @@ void UPlayerCombatComponent::OnStateLeft(ECombatState PreviousState)
     const ECombatState NewState = CurrentState;
     if (IsAttackState(PreviousState) && !IsAttackState(NewState))
     {
-        if (UOstraAIStub* Stub = GetAIStub(); Stub && Stub->GetBoard())
+        if (UOstraAIStub* Stub = GetAIStub(); Stub && Stub->GetAIBoard())
         {
-            Stub->GetBoard()->Combat.bIsDuringUnblockableAttack = false;
+            Stub->GetAIBoard()->Combat.bIsDuringUnblockableAttack = false;
         }
     }
     if (NewState == ECombatState::Blocking)
@@ -935,7 +935,7 @@ bool UPlayerCombatComponent::SpawnHandToHandWeapons()
 void UPlayerCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     UOstraAIStub* Stub = GetAIStub();
-    UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
 
     // 1. The helper the player should look at.
     if (Board)
@@ -986,7 +986,7 @@ void UPlayerCombatComponent::TickComponent(float DeltaTime, ELevelTick TickType)
     // 4. Root motion owns the turn while the lock target dodges.
     const UCombatComponentBase* Target = CurrentLockTarget.Get();
     const UOstraAIStub* TargetStub = Target ? Target->GetAIStub() : nullptr;
-    const UOstraAIBoard* TargetBoard = TargetStub ? TargetStub->GetBoard() : nullptr;
+    const UOstraAIBoard* TargetBoard = TargetStub ? TargetStub->GetAIBoard() : nullptr;
     if (TargetBoard && TargetBoard->HasActiveActionWithTag(ActionDefenseDodge))
     {
         if (ACharacter* Character = Cast<ACharacter>(GetOwner()); Character && Character->GetCharacterMovement())

@@ -306,7 +306,7 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
         if (!OwnStub)
         {
             const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-            OwnStub = AI ? AI->GetPlayerStub() : nullptr;
+            OwnStub = AI ? AI->FindPlayerStub() : nullptr;
         }
         const float Cover = Attacker->GetAttackParryHitWindowCoverPercent().value_or(0.0f);
         const bool bWindowsCover = !bAlreadyReached && !AttackData.bIsUnblockable && !CurrentAttack.bIsUnblockable &&
@@ -400,7 +400,7 @@ FVector UPlayerCombatComponent::GetCombatForwardDirection() const
     const FVector Location = Pawn->GetActorLocation();
 
     const UOstraAIStub* Stub = AIStub.Get();
-    const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
     const UCombatComponentBase* Helper = LastBlockedEnemy.Get();
     if (Board && Board->Combat.bFocusOnHelper && Helper && Helper->IsAlive() && Helper->GetOwner())
     {

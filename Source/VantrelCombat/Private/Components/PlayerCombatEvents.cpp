@@ -410,7 +410,7 @@ void UPlayerCombatComponent::ReactToHit(const FCombatNotifyData& AnimData, const
     if (Attacker->UsesStubAI())
     {
         const UOstraAIStub* Stub = Attacker->GetAIStub();
-        const bool bHoldsTicket = Stub && Stub->GetBoard() && Stub->HasTag(TAG_OstraAI_Ticket_Standard);
+        const bool bHoldsTicket = Stub && Stub->GetAIBoard() && Stub->HasTag(TAG_OstraAI_Ticket_Standard);
         if (!bHoldsTicket || bHardLockOnTarget || bIsDuringFinisher || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active)
         {
             return;
@@ -542,7 +542,7 @@ void UPlayerCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker
         Attacker->OnAttackFinishedNative.Remove(LockTargetAttackFinishedHandle);
         LockTargetAttackFinishedHandle = Attacker->OnAttackFinishedNative.AddUObject(this, &UPlayerCombatComponent::OnEnemyAttackPerformed);
     }
-    else if (const UOstraAIStub* Stub = Attacker->UsesStubAI() ? Attacker->GetAIStub() : nullptr; Stub && Stub->GetBoard())
+    else if (const UOstraAIStub* Stub = Attacker->UsesStubAI() ? Attacker->GetAIStub() : nullptr; Stub && Stub->GetAIBoard())
     {
         CurrentlyAttackingHelper = Attacker;
         OnHelperStartedAttack.Broadcast(Attack);
@@ -661,7 +661,7 @@ void UPlayerCombatComponent::OnNPCAttackEvent(const FOstraAIEvent& Event)
         const UOstraAIStub* Stub = Payload ? Payload->Stub.Get() : nullptr;
         UCombatComponentBase* Enemy = CombatOfStub(Stub);
         OnEnemyWeakspotChanged.Broadcast(Enemy);
-        const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+        const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
         if (Enemy && Enemy == CurrentlyAttackingHelper.Get() &&
             ((Board && !Board->HasActiveActionWithTag(TAG_OstraAI_Action_Attack)) || Carries(Enemy, TAG_OstraAI_WeakSpot)))
         {

@@ -224,7 +224,7 @@ UOstraAIStub* UPlayerCombatComponent::GetPlayerAgent() const
     }
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
     const UOstraAISubsystem* AI = Subsystem && Subsystem->AISubsystem.Get() ? Subsystem->AISubsystem.Get() : UOstraAISubsystem::Get();
-    return AI ? AI->GetPlayerStub() : nullptr;
+    return AI ? AI->FindPlayerStub() : nullptr;
 }
 
 bool UPlayerCombatComponent::PassesLockFilter(ELockFilter Filter, const AActor* Candidate) const
@@ -242,7 +242,7 @@ bool UPlayerCombatComponent::PassesLockFilter(ELockFilter Filter, const AActor* 
     {
         return false;
     }
-    UOstraAIBoard* Board = Agent->GetBoard();
+    UOstraAIBoard* Board = Agent->GetAIBoard();
     if (!Board || !Board->CheckCombatPathToStub(PlayerAgent) || HasAnyLostTag(Candidate, Agent))
     {
         return false;
@@ -270,7 +270,7 @@ bool UPlayerCombatComponent::PassesLockFilter(ELockFilter Filter, const AActor* 
     {
         return true;
     }
-    const UOstraAIBoard* PlayerBoard = PlayerAgent->GetBoard();
+    const UOstraAIBoard* PlayerBoard = PlayerAgent->GetAIBoard();
     if (PlayerBoard && PlayerBoard->HasAgentEntry(Agent))
     {
         return true;
@@ -483,7 +483,7 @@ void UPlayerCombatComponent::StartDetachedCamera(ETargetChangeDirection Directio
     if (GetPlayerEnemies().size() >= 2)
     {
         const UOstraAIStub* PlayerAgent = GetPlayerAgent();
-        if (UOstraAIBoard* Board = PlayerAgent ? PlayerAgent->GetBoard() : nullptr)
+        if (UOstraAIBoard* Board = PlayerAgent ? PlayerAgent->GetAIBoard() : nullptr)
         {
             Board->ReleaseTicket(TAG_OstraAI_Ticket_Standard);
         }
@@ -558,7 +558,7 @@ void UPlayerCombatComponent::AttachCameraAndSetNextTarget()
         }
         if (UOstraAIStub* Agent = Npc->GetAIStub())
         {
-            UOstraAIBoard* Board = Agent->GetBoard();
+            UOstraAIBoard* Board = Agent->GetAIBoard();
             if (!Agent->IsTargetable() || Agent->HasTag(TAG_OstraAI_CharacterState_Untargetable) || !IsValid(Agent) || !Board ||
                 !Board->CheckCombatPathToStub(PlayerAgent))
             {
@@ -651,15 +651,15 @@ void UPlayerCombatComponent::ChooseNextTargetAfterDeath()
     }
 
     UOstraAIStub* PlayerAgent = GetPlayerAgent();
-    UOstraAIBoard* PlayerBoard = PlayerAgent ? PlayerAgent->GetBoard() : nullptr;
+    UOstraAIBoard* PlayerBoard = PlayerAgent ? PlayerAgent->GetAIBoard() : nullptr;
     UOstraAIStub* Holder = PlayerBoard ? PlayerBoard->GetTicketHolder(TAG_OstraAI_Ticket_Standard) : nullptr;
     const auto CombatOf = [](const UOstraAIStub* Agent) -> UNPCCombatComponent* {
         const APawn* Pawn = Agent ? Agent->GetPawn() : nullptr;
         return Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
     };
     UCombatComponentBase* Next = nullptr;
-    if (Holder && IsValid(Holder) && !Holder->HasTag(TAG_OstraAI_CharacterState_Untargetable) && IsStubAlive(Holder) && Holder->GetBoard() &&
-        Holder->GetBoard()->CheckCombatPathToStub(PlayerAgent))
+    if (Holder && IsValid(Holder) && !Holder->HasTag(TAG_OstraAI_CharacterState_Untargetable) && IsStubAlive(Holder) && Holder->GetAIBoard() &&
+        Holder->GetAIBoard()->CheckCombatPathToStub(PlayerAgent))
     {
         Next = CombatOf(Holder);
     }

@@ -55,7 +55,7 @@ namespace
 // Ids of the combat equipment locks, for the process.
 int32 NextEquipmentLockId = 0;
 
-UOstraAIBoard* BoardOf(const UOstraAIStub* Stub) { return Stub ? Stub->GetBoard() : nullptr; }
+UOstraAIBoard* BoardOf(const UOstraAIStub* Stub) { return Stub ? Stub->GetAIBoard() : nullptr; }
 
 // The row for the level, else the Normal row, else none.
 template <typename TRow>
@@ -105,7 +105,7 @@ bool IsStubAlive(const UOstraAIStub* Stub)
     {
         return false;
     }
-    const UOstraAIBoard* Board = Stub->GetBoard();
+    const UOstraAIBoard* Board = Stub->GetAIBoard();
     return !(Board && Board->bIsDead);
 }
 
@@ -523,7 +523,7 @@ void UCombatSubsystem::OnNPCAttitudeChanged(UNPCCombatComponent* NPC)
 UOstraAIStub* UCombatSubsystem::GetPlayerStub() const
 {
     const UOstraAISubsystem* AI = AISubsystem.Get();
-    return AI ? AI->GetPlayerStub() : nullptr;
+    return AI ? AI->FindPlayerStub() : nullptr;
 }
 
 void UCombatSubsystem::Tick(float DeltaTime)
@@ -540,7 +540,7 @@ void UCombatSubsystem::Tick(float DeltaTime)
     else if (bHasCombatComponentActive)
     {
         const UOstraAIStub* Player = GetPlayerStub();
-        const UOstraAIBoard* Board = IsValid(Player) ? Player->GetBoard() : nullptr;
+        const UOstraAIBoard* Board = IsValid(Player) ? Player->GetAIBoard() : nullptr;
         if ((Board && Board->GetNumLiveHostileStubs() > 0) || CountAggressiveNPCs(true, false, false) > 0)
         {
             bCombatStateDirty = true;
@@ -574,12 +574,12 @@ void UCombatSubsystem::CheckPathToBramForAggressiveNPCs_OnePerFrame()
     {
         const UNPCCombatComponent* NPC = Entry.Get();
         UOstraAIStub* Stub = NPC ? NPC->GetAIStub() : nullptr;
-        const UOstraAIBoard* Board = IsStubAlive(Stub) ? Stub->GetBoard() : nullptr;
+        const UOstraAIBoard* Board = IsStubAlive(Stub) ? Stub->GetAIBoard() : nullptr;
         if (!Board || !(Board->Combat.NextPathCheckTime < Now))
         {
             continue;
         }
-        if (!Chosen || Board->Combat.LastPathCheckTime < Chosen->GetBoard()->Combat.LastPathCheckTime)
+        if (!Chosen || Board->Combat.LastPathCheckTime < Chosen->GetAIBoard()->Combat.LastPathCheckTime)
         {
             Chosen = Stub;
         }
@@ -589,7 +589,7 @@ void UCombatSubsystem::CheckPathToBramForAggressiveNPCs_OnePerFrame()
     {
         return;
     }
-    FOstraAIBoardFragment_Combat& Cache = Chosen->GetBoard()->Combat;
+    FOstraAIBoardFragment_Combat& Cache = Chosen->GetAIBoard()->Combat;
     Cache.LastPathCheckTime = Now;
     Cache.NextPathCheckTime = Now + 1.0 + double(FMath::Rand() & 0x7FFF) * 3.0518509e-5;
     if (Chosen->HasTag(TAG_OstraAI_Flag_AllowCombatWithoutPath))
@@ -614,7 +614,7 @@ int32 UCombatSubsystem::CountAggressiveNPCs(bool bCheckPath, bool bForcePathRech
         {
             continue;
         }
-        UOstraAIBoard* Board = Stub->GetBoard();
+        UOstraAIBoard* Board = Stub->GetAIBoard();
         if (bSkipEasyEscapes && Board && Board->Combat.bPlayerCanEasilyEscape)
         {
             continue;
@@ -663,7 +663,7 @@ bool UCombatSubsystem::HasCombatPathWithinRange(float Range, bool bSkipOpenWorld
     {
         const UNPCCombatComponent* NPC = Entry.Get();
         UOstraAIStub* Stub = NPC ? NPC->GetAIStub() : nullptr;
-        UOstraAIBoard* Board = IsStubAlive(Stub) ? Stub->GetBoard() : nullptr;
+        UOstraAIBoard* Board = IsStubAlive(Stub) ? Stub->GetAIBoard() : nullptr;
         if (!Board || (bSkipOpenWorldEncounters && Board->Combat.bIsOpenWorldEncounter))
         {
             continue;
@@ -782,12 +782,12 @@ void UCombatSubsystem::StartCombat()
         if (Definition->bIsBoss && !BossDefinition)
         {
             BossDefinition = Definition;
-            BossFaction = Stub->GetAIFaction();
+            BossFaction = Stub->GetFaction();
         }
         else if (!Definition->bIsBoss && !NPCDefinition)
         {
             NPCDefinition = Definition;
-            EnemyFaction = Stub->GetAIFaction();
+            EnemyFaction = Stub->GetFaction();
         }
         if (NPCDefinition && BossDefinition)
         {

@@ -7,6 +7,7 @@
 // One class over four source files: PlayerCombatComponent.cpp (data, set-up, modes, stance, combat start and end,
 // the per-frame update), PlayerCombatAttack.cpp (queue, combos, attack choice, finishers), PlayerCombatLockOn.cpp
 // (lock-on and the viewed enemy) and PlayerCombatDefense.cpp (guard, defence choice, hit results, action slots).
+#include "OstraAITagListenerHandle.h"
 #include "Components/CombatComponentBase.h"
 #include "Core/ScriptDelegate.h"
 
@@ -244,7 +245,7 @@ protected:
     bool HasSwordSlotWeapon() const;
     void SetCombatMode(ECombatModeType Mode);
     // Registers OnNPCAttackEvent for the events with the AI service; its own handle (invalid without the service).
-    FDelegateHandle RegisterAIListener(std::initializer_list<FGameplayTag> EventTags);
+    FOstraAITagListenerHandle RegisterAIListener(std::initializer_list<FGameplayTag> EventTags);
     // Spawns the claw or fist weapon of each slot (replacing the slot's weapon), skipping RightHand when asked.
     void SpawnUnarmedWeapons(bool bClaws, bool bSkipRightHand);
     void SetCombatMovementRequest(bool bRequested);
@@ -253,8 +254,8 @@ protected:
 
     // Listener handles of the AI events: the two attack events (from play) and the three of a fight (from combat
     // start); each registration keeps its own so combat end releases only its own.
-    FDelegateHandle NPCAttackListenerHandle;
-    FDelegateHandle CombatListenerHandle;
+    FOstraAITagListenerHandle NPCAttackListenerHandle;
+    FOstraAITagListenerHandle CombatListenerHandle;
     // The deferred combat start and the deactivation after combat end share it.
     FTimerHandle CombatStateTimerHandle;
     FActiveGameplayEffectHandle ActionSlotsRegenHandle;

@@ -539,7 +539,7 @@ bool ADoor::IsOpeningBlockedByCombat(const AActor* OpeningActor) const
         return true;
     }
     UOstraAIBoard* Board = OpeningActor->IsA<APawn>() ? GetAIBoardOf(OpeningActor) : nullptr;
-    UOstraAIStub* Target = Board ? Board->TargetStub.Get() : nullptr;
+    UOstraAIStub* Target = Board ? Board->Target.Get() : nullptr;
     return Board && Board->Combat.bInCombat && Target && Board->CheckCombatPathToStub(Target);
 }
 

@@ -357,7 +357,7 @@ void ADoor::OnTraversalAreaBeginOverlap(UPrimitiveComponent*, AActor* Other, UPr
         }
         auto* Movement = Pawn->FindComponentByClass<UOstraCharacterMovement>();
         UOstraAIBoard* Board = GetAIBoardOf(Pawn);
-        UOstraAIStub* Target = Board ? Board->TargetStub.Get() : nullptr;
+        UOstraAIStub* Target = Board ? Board->Target.Get() : nullptr;
         if (Movement && Target && !Board->CheckCombatPathToStub(Target) && !ListHolds(PawnsWithNavmeshLockDisabledByThisDoor, Pawn))
         {
             Movement->SetMovementBlocker(4, true, false);

@@ -140,7 +140,7 @@ EInteractionRiskType ULootableComponent::GetInteractionRiskType() const
         return EInteractionRiskType::Dangerous;
     }
     const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    const UOstraAIStub* Player = AI ? AI->GetPlayerStub() : nullptr;
+    const UOstraAIStub* Player = AI ? AI->FindPlayerStub() : nullptr;
     return Player && Player->IsAtRiskOfPunishment() ? EInteractionRiskType::Dangerous : EInteractionRiskType::None;
 }
 
@@ -219,7 +219,7 @@ void ULootableComponent::ReportTheft()
     FOstraAIEvent Event;
     Event.EventTag = TAG_OstraAI_Event_Item_Stolen;
     Event.Payload = FInstancedStruct::Make(Payload);
-    AI->QueueEvent(AI->GetPlayerStub(), Event);
+    AI->QueueEvent(AI->FindPlayerStub(), Event);
 }
 
 void ULootableComponent::ApplyPickedState()
@@ -257,7 +257,7 @@ void ULootableComponent::OnTargeted()
     UOstraAISubsystem* AI = bStealable ? UOstraAISubsystem::Get() : nullptr;
     if (AI && !RiskListenerHandle.IsValid())
     {
-        static const FGameplayTagQuery RiskChanged = FGameplayTagQuery::MakeQuery_MatchTag(TAG_OstraAI_Event_RiskOfPunishment_Changed);
+        const FGameplayTagContainer RiskChanged(TAG_OstraAI_Event_RiskOfPunishment_Changed);
         RiskListenerHandle = AI->RegisterTagListener(this, RiskChanged, [Weak = TWeakObjectPtr<ULootableComponent>(this)](const FOstraAIEvent&) {
             if (ULootableComponent* Lootable = Weak.Get())
             {

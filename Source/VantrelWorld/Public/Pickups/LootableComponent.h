@@ -5,6 +5,7 @@
 // theft the AI hears of. Its owner shows or hides its mesh on OnPickedUp and OnRegenerated. Game thread only.
 //
 //   available --(CollectItems succeeds)--> taken --(a day change reaches its day; bShouldRegenerate)--> available
+#include "OstraAITagListenerHandle.h"
 #include "PersistentIDProvider.h"
 #include "Pickups/PickupableComponent.h"
 #include "Police/StealableVolume.h"
@@ -75,5 +76,5 @@ private:
 
     FDelegateHandle RegeneratedHandle;
     FDelegateHandle GameLoadedHandle;
-    FDelegateHandle RiskListenerHandle;
+    FOstraAITagListenerHandle RiskListenerHandle;
 };

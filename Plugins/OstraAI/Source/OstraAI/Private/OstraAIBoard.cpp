@@ -1,5 +1,10 @@
 #include "OstraAIBoard.h"
+#include "OstraAIActionFragments.h"
+#include "OstraAIConfig.h"
+#include "OstraAIDef.h"
+#include "OstraAISettings.h"
 #include "OstraAIStub.h"
+#include "Core/Random.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "Framework/World.h"
@@ -7,7 +12,7 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIBoard, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIBoard, "OstraAI")
 
 namespace
 {
@@ -31,20 +36,119 @@ UOstraAIStub* UOstraAIBoard::GetAIStub() const
     return Cast<UOstraAIStub>(GetOuter());
 }
 
+bool UOstraAIBoard::CheckCombatPathToStub(UOstraAIStub* Target)
+{
+    UOstraAIStub* Own = GetAIStub();
+    if (!Target)
+    {
+        return false;
+    }
+    if (HasTag(TAG_OstraAI_Flag_AllowCombatWithoutPath) || Target->HasTag(TAG_OstraAI_Flag_AllowCombatWithoutPath))
+    {
+        return true;
+    }
+    if (!Target->IsPlayer())
+    {
+        // The aggression fragment's path cache comes with aggression.
+        return false;
+    }
+    const double Time = Now();
+    if (Time <= Combat.NextPathCheckTime)
+    {
+        return Combat.bHasCombatPathForBram;
+    }
+    Combat.NextPathCheckTime = Time + 1.0 + double(FMath::Rand()) * (1.0 / 32767.0);
+    Combat.LastPathCheckTime = Time;
+    const float MaxLength = Combat.bInCombat ? 0.0f : float(GetDefault<UOstraAISettings>()->Aggression.MaxPathLengthToOpponent);
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    Combat.bHasCombatPathForBram = AI && AI->TestCombatPathBetweenActors(Own, Target, MaxLength, true, FName("UOstraAIBoard::CheckCombatPathToStub"));
+    return Combat.bHasCombatPathForBram;
+}
+
+bool UOstraAIBoard::HasActiveActionWithTag(const FGameplayTag& Tag) const
+{
+    return std::any_of(ActiveActions.begin(), ActiveActions.end(), [&Tag](const UOstraAIActionExecutionContext* Action) {
+        return Action && (Action->MatchesActionTag(Tag) || Action->ActionDesc.Tags.HasTag(Tag));
+    });
+}
+
+FGameplayTagContainer UOstraAIBoard::GetActiveActionTags(const FGameplayTag& Tag) const
+{
+    for (const UOstraAIActionExecutionContext* Action : ActiveActions)
+    {
+        if (Action && (Action->MatchesActionTag(Tag) || Action->ActionDesc.Tags.HasTag(Tag)))
+        {
+            return Action->ActionDesc.Tags;
+        }
+    }
+    return {};
+}
+
+int32 UOstraAIBoard::GetNumLiveHostileStubs() const
+{
+    return int32(std::count_if(Hostiles.begin(), Hostiles.end(), [](const auto& Entry) { return Entry.IsValid(); }));
+}
+
+void UOstraAIBoard::RegisterFragments()
+{
+    for (const char* Fragment : {"Combat", "Follower", "Leader", "Positioning", "Cooldowns", "Counters", "Indicator"})
+    {
+        RegisteredTraits.emplace_back(Fragment);
+    }
+}
+
+void UOstraAIBoard::ApplyTraits(const UOstraAIDef& Definition)
+{
+    RegisteredTraits.emplace_back("Aggression");
+    if (Definition.bUseTicketBoard)
+    {
+        RegisteredTraits.emplace_back("TicketBoard");
+        for (const auto& [Type, Max] : Definition.TicketBoard.TicketConfiguration)
+        {
+            TicketBoard.push_back({Type, FTicketEntry{Max, {}}});
+        }
+    }
+    if (Definition.bUseTicketUser)
+    {
+        RegisteredTraits.emplace_back("TicketUser");
+    }
+}
+
+void UOstraAIBoard::StopAllActions()
+{
+    for (UOstraAIActionExecutionContext* Action : ActiveActions)
+    {
+        if (Action)
+        {
+            Action->End();
+        }
+    }
+}
+
+void UOstraAIBoard::RemoveHostile(const UOstraAIStub* Stub)
+{
+    if (Stub && std::erase_if(Hostiles, [Stub](const auto& Entry) { return Entry.Get() == Stub; }) > 0)
+    {
+        bHostilesChanged = true;
+    }
+}
+
 double UOstraAIBoard::Now() const
 {
     const UWorld* World = GetWorld();
     return World ? World->GetTimeSeconds() : 0.0;
 }
 
-void UOstraAIBoard::SetCombatTarget(UOstraAIStub* Target)
+UOstraAIBoard::UOstraAIBoard() { CharacterPose = TAG_OstraAI_CharacterPose_Left; }
+
+void UOstraAIBoard::SetCombatTarget(UOstraAIStub* NewTarget)
 {
-    UOstraAIStub* OldTarget = TargetStub.Get();
-    if (OldTarget == Target)
+    UOstraAIStub* OldTarget = Target.Get();
+    if (OldTarget == NewTarget)
     {
         return;
     }
-    TargetStub = Target;
+    Target = NewTarget;
     if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
     {
         AI->OnStubTargetChanged(GetAIStub(), OldTarget);
@@ -104,7 +208,7 @@ void UOstraAIBoard::AddSensedObject(UOstraAIStub* Stub)
     {
         return;
     }
-    if (UOstraAIBoard* Other = Stub->GetBoard(); Other && !Contains(Other->Observers, GetAIStub()))
+    if (UOstraAIBoard* Other = Stub->GetAIBoard(); Other && !Contains(Other->Observers, GetAIStub()))
     {
         Other->Observers.emplace_back(GetAIStub());
         Other->bObserversChanged = true;
@@ -121,7 +225,7 @@ void UOstraAIBoard::RemoveSensedObject(UOstraAIStub* Stub)
     {
         return;
     }
-    if (UOstraAIBoard* Other = Stub->GetBoard())
+    if (UOstraAIBoard* Other = Stub->GetAIBoard())
     {
         std::erase(Other->Observers, TWeakObjectPtr<UOstraAIStub>(GetAIStub()));
         Other->bObserversChanged = true;
@@ -227,4 +331,118 @@ void UOstraAIBoard::BroadcastIndicatorChange(EOstraIndicatorIconType Before)
     {
         Indicator.OnIndicatorIconTypeChanged.Broadcast(After);
     }
+}
+
+// --- combat geometry ---
+
+namespace
+{
+float FallbackGuardRadius(const UOstraAIStub* Stub)
+{
+    const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
+    const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
+    return Config ? Config->FallbackCombatGuardAreaRadius : 4000.0f;
+}
+
+double HorizontalDistSquared(const FVector& A, const FVector& B) { return (A.X - B.X) * (A.X - B.X) + (A.Y - B.Y) * (A.Y - B.Y); }
+} // namespace
+
+void UOstraAIBoard::UpdateCombatOrigin()
+{
+    if (std::abs(Combat.LastActiveTime) > 1e-8 && Now() <= Combat.LastActiveTime + 30.0)
+    {
+        return;
+    }
+    if (const UOstraAIStub* Stub = GetAIStub())
+    {
+        Combat.Origin = Stub->GetStubLocation();
+    }
+}
+
+FVector UOstraAIBoard::GetClosestEdgePointOnCombatGuardArea(const FVector& Location) const
+{
+    const UOstraAIStub* Stub = GetAIStub();
+    const FVector Centre = Combat.Origin;
+    const double Radius = FallbackGuardRadius(Stub);
+    const double Height = Stub ? Stub->GetStubLocation().Z : Centre.Z;
+    const double DistSquared = HorizontalDistSquared(Location, Centre);
+    if (DistSquared < 1e-4)
+    {
+        return FVector(Centre.X + Radius, Centre.Y, Height);
+    }
+    const double Scale = Radius / std::sqrt(DistSquared);
+    return FVector(Centre.X + (Location.X - Centre.X) * Scale, Centre.Y + (Location.Y - Centre.Y) * Scale, Height);
+}
+
+bool UOstraAIBoard::IsInsideCombatGuardArea() const
+{
+    const UOstraAIStub* Stub = GetAIStub();
+    const double Radius = FallbackGuardRadius(Stub);
+    return Stub && HorizontalDistSquared(Stub->GetStubLocation(), Combat.Origin) <= Radius * Radius;
+}
+
+bool UOstraAIBoard::IsStubInsideMyCombatGuardArea(const UOstraAIStub* OtherStub) const
+{
+    if (Combat.bIgnoreGuardAreas || !OtherStub || !IsValid(OtherStub))
+    {
+        return true;
+    }
+    const double Radius = FallbackGuardRadius(GetAIStub());
+    return HorizontalDistSquared(OtherStub->GetStubLocation(), Combat.Origin) <= Radius * Radius;
+}
+
+FGameplayTagContainer UOstraAIBoard::GetBlockingDirections() const
+{
+    if (const auto Found = Combat.CustomGuardDirectionMappings.find(Combat.BlockingDirection); Found != Combat.CustomGuardDirectionMappings.end())
+    {
+        return Found->second;
+    }
+    return FGameplayTagContainer(Combat.BlockingDirection);
+}
+
+// --- remembered fears ---
+
+void UOstraAIBoard::AddRememberFear(UOstraAIStub* Stub, float ReactionEnd, float RememberFor, const FGameplayTag& SituationTag, bool bRenew)
+{
+    if (!bRenew || !Stub)
+    {
+        return;
+    }
+    auto Found = std::find_if(RememberedFears.begin(), RememberedFears.end(), [Stub](const FRememberedFear& Fear) { return Fear.Stub.Get() == Stub; });
+    if (Found == RememberedFears.end())
+    {
+        Found = RememberedFears.insert(RememberedFears.end(), FRememberedFear{Stub});
+    }
+    Found->ReactionEnd = ReactionEnd;
+    Found->RememberFor = RememberFor;
+    Found->SituationTag = SituationTag;
+}
+
+void UOstraAIBoard::RemoveRememberFear(const UOstraAIStub* Stub)
+{
+    std::erase_if(RememberedFears, [Stub](const FRememberedFear& Fear) { return Fear.Stub.Get() == Stub; });
+}
+
+bool UOstraAIBoard::HasRememberFear(const UOstraAIStub* Stub) const
+{
+    return Stub && std::any_of(RememberedFears.begin(), RememberedFears.end(), [Stub](const FRememberedFear& Fear) { return Fear.Stub.Get() == Stub; });
+}
+
+// --- tickets ---
+
+bool UOstraAIBoard::HasTicketOfType(const FGameplayTag& Type) const
+{
+    return std::any_of(HeldTickets.begin(), HeldTickets.end(), [&Type](const FHeldTicket& Ticket) { return Ticket.Type == Type; });
+}
+
+bool UOstraAIBoard::HasTicketToGive(const FGameplayTag& Type) const
+{
+    const auto Found = std::find_if(TicketBoard.begin(), TicketBoard.end(), [&Type](const auto& Entry) { return Entry.first == Type; });
+    return Found != TicketBoard.end() && Found->second.Holders.size() < Found->second.MaxTickets;
+}
+
+bool UOstraAIBoard::IsSomeoneHoldingTicket(const FGameplayTag& Type) const
+{
+    const auto Found = std::find_if(TicketBoard.begin(), TicketBoard.end(), [&Type](const auto& Entry) { return Entry.first == Type; });
+    return Found != TicketBoard.end() && !Found->second.Holders.empty();
 }

@@ -1,16 +1,17 @@
 #include "OstraAIDef.h"
+#include "AI/Perception/AISenseConfig.h"
 
 #include "Animation/AnimInstance.h"
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConfig.h"
-#include "OstraAIEquipmentProxy.h"
+#include "OstraAIStubEquipmentProxy.h"
 #include "OstraGenericTree.h"
 
 QS_IMPLEMENT_CLASS(UAIDefinition, "OstraAI")
-QS_IMPLEMENT_CLASS(UOstraAIPerceptionProfile, "OstraAI")
-QS_IMPLEMENT_CLASS(UOstraAIServiceTree, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIPerceptionProfile, "OstraAI", [](auto& C) { QS_PROPERTY(C, SensesConfig); })
+QS_IMPLEMENT_CLASS(UOstraAIServiceTree, "OstraAI", [](auto& C) { QS_PROPERTY(C, Services); })
 QS_IMPLEMENT_STRUCT(FOstraAICharacterState, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Tag);
     QS_PROPERTY(S, MovementProfile);

@@ -21,12 +21,12 @@ bool UOstraAIManager::GetPlayerRecord(FOstraAIManagerPlayerRecord& OutRecord) co
 {
     const UWorld* World = GetWorld();
     const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
-    UOstraAIStub* Player = AI ? AI->GetPlayerStub() : nullptr;
+    UOstraAIStub* Player = AI ? AI->FindPlayerStub() : nullptr;
     if (!Player)
     {
         return false;
     }
-    const UOstraAIBoard* Board = Player->GetBoard();
+    const UOstraAIBoard* Board = Player->GetAIBoard();
     OutRecord = FOstraAIManagerPlayerRecord();
     OutRecord.PlayerStub = Player;
     OutRecord.bAlive = !Player->IsPawnDead();

@@ -3,6 +3,8 @@
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraAI)
 
+QS_DEFINE_LOG_CATEGORY(LogOstraAI, Log);
+
 namespace
 {
 constexpr uint32 Cheat = static_cast<uint32>(EConsoleVariableFlags::Cheat);

@@ -31,5 +31,5 @@ void SendAIEvent(const AActor* Character, FGameplayTag EventTag)
 UOstraAIBoard* GetAIBoardOf(const AActor* Character)
 {
     UOstraAIStub* Agent = AgentOf(Character);
-    return Agent ? Agent->GetBoard() : nullptr;
+    return Agent ? Agent->GetAIBoard() : nullptr;
 }

@@ -1,6 +1,14 @@
 #include "OstraAIService_LogicTree.h"
 #include "OstraDebugServiceSubsystem.h"
 
+void FOstraAIService_LogicTree::StopLogicTree() { OstraAIService::Stop(*this); }
+
+void FOstraAIService_LogicTree::GetCurrentPhaseAndBehavior(FName& OutPhase, FName& OutBehavior) const
+{
+    OutPhase = NAME_None;
+    OutBehavior = NAME_None;
+}
+
 void FOstraAIService_LogicTree::Teardown(UWorld* World)
 {
     if (UOstraDebugServiceSubsystem* Service = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(World))

@@ -1,12 +1,1245 @@
 #include "OstraAIStub.h"
+#include "CommunityRow.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
+#include "OstraAIActionFragments.h"
+#include "OstraAIBoard.h"
+#include "OstraAIConfig.h"
+#include "OstraAIConsoleVariables.h"
+#include "OstraAIControllers.h"
+#include "OstraAIDef.h"
+#include "OstraGenericTree.h"
+#include "OstraGenericTreePreparation.h"
+#include "OstraAIPayloads.h"
+#include "OstraAIService.h"
+#include "OstraAIService_LogicTree.h"
+#include "OstraAIStubEquipmentProxy.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "OstraCharacterMovement.h"
+#include "AI/AIController.h"
+#include "AI/BrainComponent.h"
+#include "AI/PathFollowingComponent.h"
+#include "AI/Perception/AIPerceptionComponent.h"
+#include "AI/Perception/AIPerceptionTypes.h"
+#include "AI/Perception/AISenseConfig.h"
+#include "AI/Perception/AISense_Sight.h"
+#include "Core/StringUtils.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/GameplayAbility.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
+#include "Core/Log.h"
+#include "Framework/Character.h"
 #include "Framework/Pawn.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIStub, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIStub, "OstraAI", [](auto& C) { QS_PROPERTY(C, Test_LogicTree); })
+QS_IMPLEMENT_CLASS(UOstraAIStubReactionsConfig, "OstraAI", [](auto& C) { QS_PROPERTY(C, ReactionTypes); })
+
+namespace
+{
+UAnimInstance* AnimInstanceOf(const APawn* Pawn)
+{
+    const auto* Character = Cast<ACharacter>(Pawn);
+    const USkeletalMeshComponent* Mesh = Character ? Character->GetMesh() : nullptr;
+    return Mesh ? Mesh->GetAnimInstance() : nullptr;
+}
+
+const FOstraAICharacterState* FindLastState(const UOstraAIDef& Definition, const FGameplayTag& Tag)
+{
+    const FOstraAICharacterState* Found = nullptr;
+    for (const FOstraAICharacterState& State : Definition.CharacterStates)
+    {
+        if (State.Tag == Tag)
+        {
+            Found = &State;
+        }
+    }
+    return Found;
+}
+
+FGameplayTag FirstTagUnder(const FGameplayTagContainer& Tags, const FGameplayTag& Parent)
+{
+    for (const FGameplayTag& Tag : Tags)
+    {
+        if (Tag.MatchesTag(Parent))
+        {
+            return Tag;
+        }
+    }
+    return {};
+}
+
+bool HasTagUnder(const FGameplayTagContainer& Tags, const FGameplayTag& Parent) { return FirstTagUnder(Tags, Parent).IsValid(); }
+
+const UCommunityNPCDefinitionBase* NPCDefinitionOf(const UOstraAIStub& Stub) { return Stub.GetNPCDefinition(); }
+} // namespace
+
+UOstraAIStub::UOstraAIStub() = default;
+
+// --- the stub's record ---
+
+uint8 UOstraAIStub::GetLevel() const { return GetDefinitionLevel(); }
+
+FVector UOstraAIStub::GetStubLocation() const
+{
+    const APawn* Spawned = Pawn.Get();
+    return Spawned ? Spawned->GetActorLocation() : UActorStub::GetStubLocation();
+}
+
+float UOstraAIStub::GetStubYaw() const
+{
+    const APawn* Spawned = Pawn.Get();
+    return Spawned ? float(Spawned->GetActorRotation().Yaw) : UActorStub::GetStubYaw();
+}
+
+// --- the population's hooks ---
+
+bool UOstraAIStub::CanBeResolved() const { return (StateFlags & StateDespawnRequested) == 0 && UActorStub::CanBeResolved(); }
+
+void UOstraAIStub::RefreshRegistration(bool bDespawn)
+{
+    StateFlags = bDespawn ? uint8(StateFlags | StateDespawnRequested) : uint8(StateFlags & ~StateDespawnRequested);
+    UActorStub::RefreshRegistration(bDespawn);
+}
+
+void UOstraAIStub::OnRegistered(const std::vector<UObject*>& Candidates)
+{
+    StateFlags |= StateRegisteredWithAI;
+    const auto Resolve = [&Candidates]<typename T>(const UClass* RowClass, T*& Cache) {
+        if (Cache)
+        {
+            return;
+        }
+        if (RowClass)
+        {
+            Cache = Cast<T>(RowClass->GetDefaultObject());
+            return;
+        }
+        for (UObject* Candidate : Candidates)
+        {
+            if (auto* Class = Cast<UClass>(Candidate); Class && Class->IsChildOf(T::StaticClass()))
+            {
+                Cache = Cast<T>(Class->GetDefaultObject());
+                return;
+            }
+        }
+    };
+    const UOstraAIDef* Definition = CachedAIDefinition;
+    Resolve(GetCommunityRow() ? GetCommunityRow()->AIDefinition.LoadSynchronous() : nullptr, Definition);
+    CachedAIDefinition = Definition;
+    Resolve(GetCommunityRow() ? GetCommunityRow()->AIReactions.Get() : nullptr, CachedAIReactions);
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (AI && !AI->FindStubById(GetStubId()))
+    {
+        AI->RegisterStub(this);
+    }
+}
+
+void UOstraAIStub::OnPawnReady()
+{
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    {
+        AI->OnStubInitialized(this);
+    }
+}
+
+bool UOstraAIStub::QueryRunningReaction() const { return IsReady() && AIBoard && AIBoard->HasActiveReaction(); }
+
+// --- definition and configuration ---
+
+const UOstraAIDef* UOstraAIStub::GetAIDefinition() const
+{
+    if (!CachedAIDefinition && GetCommunityRow())
+    {
+        if (UClass* Class = GetCommunityRow()->AIDefinition.LoadSynchronous())
+        {
+            CachedAIDefinition = Cast<UOstraAIDef>(Class->GetDefaultObject());
+        }
+    }
+    return CachedAIDefinition;
+}
+
+bool UOstraAIStub::HasAIDefinition() const { return UOstraAISubsystem::IsEnabled() && GetAIDefinition() != nullptr; }
+
+UOstraAIStubReactionsConfig* UOstraAIStub::GetReactionsConfig() const
+{
+    if (OverridenCachedAIReactions)
+    {
+        return OverridenCachedAIReactions;
+    }
+    if (!CachedAIReactions && GetCommunityRow() && GetCommunityRow()->AIReactions.Get() && GetCommunityRow()->AIReactions.Get()->IsChildOf(UOstraAIStubReactionsConfig::StaticClass()))
+    {
+        CachedAIReactions = Cast<UOstraAIStubReactionsConfig>(GetCommunityRow()->AIReactions.Get()->GetDefaultObject());
+    }
+    return CachedAIReactions;
+}
+
+FGameplayTag UOstraAIStub::ResolveReactionType(const FGameplayTag& RequestedType, const FGameplayTag& Default) const
+{
+    const UOstraAIStubReactionsConfig* Config = GetReactionsConfig();
+    if (!Config)
+    {
+        return Default;
+    }
+    return RequestedType == TAG_OstraAI_ReactionType_Community || Config->ReactionTypes.HasTagExact(RequestedType) ? RequestedType : Default;
+}
+
+const UClass* UOstraAIStub::GetAIConfigClass() const
+{
+    const UOstraAIDef* Definition = GetAIDefinition();
+    return Definition ? Definition->Config.Get() : nullptr;
+}
+
+AActor* UOstraAIStub::GetActor() const { return Pawn.Get(); }
+
+AAIController* UOstraAIStub::GetAIController() const
+{
+    const APawn* Spawned = Pawn.Get();
+    return Spawned ? Cast<AAIController>(Spawned->GetController()) : nullptr;
+}
+
+UAbilitySystemComponent* UOstraAIStub::GetAbilitySystemComponent() const { return AbilitySystemRef.Get(); }
+
+UOstraCharacterMovement* UOstraAIStub::GetCharacterMovement() const { return MovementRef.Get(); }
 
 bool UOstraAIStub::IsInitializedAndHasPawn() const
 {
-    const APawn* Pawn = GetPawn();
-    return Pawn && IsValid(Pawn) && !Pawn->IsActorBeingDestroyed() && (StubState & StubStateInitialized) != 0;
+    const APawn* Spawned = GetPawn();
+    return Spawned && IsValid(Spawned) && !Spawned->IsActorBeingDestroyed() && (StubState & StubStateInitialized) != 0;
 }
 
+double UOstraAIStub::WorldTime() const
+{
+    const UWorld* World = GetWorld();
+    return World ? World->GetTimeSeconds() : 0.0;
+}
+
+void UOstraAIStub::SendEvent(const FGameplayTag& EventTag, const FInstancedStruct& Payload)
+{
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    {
+        AI->SendEvent(this, EventTag, Payload);
+    }
+}
+
+// --- lifecycle ---
+
+void UOstraAIStub::CreateBoard(const UOstraAIDef& Definition)
+{
+    UClass* BoardClass = Definition.AIBoardClass.Get();
+    if (!BoardClass || !BoardClass->IsChildOf(UOstraAIBoard::StaticClass()))
+    {
+        return;
+    }
+    AIBoard = NewObject<UOstraAIBoard>(this, BoardClass);
+    if (!AIBoard)
+    {
+        return;
+    }
+    AIBoard->AIStub = this;
+    AIBoard->RegisterFragments();
+    AIBoard->AddTags(Definition.Tags);
+    AIBoard->MoveLocation = GetStubLocation();
+    AIBoard->Faction = Definition.FactionTag;
+    if (IsPlayer())
+    {
+        return;
+    }
+    // Faction precedence: the row over the NPC definition over the AI definition.
+    if (const UCommunityNPCDefinitionBase* NPCDefinition = NPCDefinitionOf(*this))
+    {
+        if (NPCDefinition->AIFaction.IsValid())
+        {
+            AIBoard->Faction = NPCDefinition->AIFaction;
+        }
+        AIBoard->AddTags(NPCDefinition->AITags);
+    }
+    if (GetCommunityRow())
+    {
+        if (GetCommunityRow()->AIFaction.IsValid())
+        {
+            AIBoard->Faction = GetCommunityRow()->AIFaction;
+        }
+        AIBoard->AddTags(GetCommunityRow()->AITags);
+        AIBoard->Combat.bIsOpenWorldEncounter = GetCommunityRow()->bIsOpenWorldEncounter;
+        AIBoard->Combat.bPlayerCanEasilyEscape = GetCommunityRow()->bPlayerCanEasilyEscape;
+    }
+    if (const UCommunityNPCDefinitionBase* NPCDefinition = NPCDefinitionOf(*this); NPCDefinition && NPCDefinition->bIsBoss)
+    {
+        AIBoard->AddTag(TAG_OstraAI_Def_IsBoss);
+    }
+}
+
+void UOstraAIStub::CreatePerception(const UOstraAIDef& Definition)
+{
+    AAIController* Controller = GetAIController();
+    if (!Definition.PerceptionProfile || !Controller)
+    {
+        return;
+    }
+    auto* Perception = NewObject<UAIPerceptionComponent>(Controller, UAIPerceptionComponent::StaticClass(), FName("Perception"));
+    // Owned by the controller, so that it begins play with it when the controller has not yet.
+    Controller->AddOwnedComponent(Perception);
+    Perception->RegisterComponent();
+    // ConfigureSense replaces a sense already configured with the same class.
+    for (UAISenseConfig* Sense : Definition.PerceptionProfile->SensesConfig)
+    {
+        if (Sense)
+        {
+            Perception->ConfigureSense(*Sense);
+        }
+    }
+    Controller->SetPerceptionComponent(*Perception);
+    PerceptionUpdatedHandle = Perception->OnTargetPerceptionUpdated.AddUObject(this, &UOstraAIStub::OnTargetPerceptionUpdated);
+    PerceptionForgottenHandle = Perception->OnTargetPerceptionForgotten.AddUObject(this, &UOstraAIStub::OnTargetPerceptionForgotten);
+    Perception->RequestStimuliListenerUpdate();
+    PerceptionRef = Perception;
+}
+
+void UOstraAIStub::Initialize()
+{
+    const UOstraAIDef* Definition = GetAIDefinition();
+    if (!Definition)
+    {
+        return;
+    }
+    // 1. The trees, prepared once per definition.
+    for (UOstraGenericTree* Tree : {Definition->LogicTreeGeneric, Definition->AssetTreeGeneric})
+    {
+        if (Tree)
+        {
+            OstraGenericTree::PrepareTree(*Tree);
+        }
+    }
+    // 2. The world's cutscene start reaches InterruptReaction once cinematics announce one.
+    // 3.
+    if (UOstraAISubsystem::IsEnabled())
+    {
+        FOstraAI_WithStub_Payload Payload;
+        Payload.Stub = this;
+        FOstraAIEvent Event;
+        Event.EventTag = TAG_OstraAI_Event_AIStubPreInitialize;
+        Event.Payload = FInstancedStruct::Make(Payload);
+        if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+        {
+            AI->OnEventReported.Broadcast(Event);
+        }
+    }
+    // 4.
+    CreateBoard(*Definition);
+    // 5.
+    if (const UOstraAIConfig* Config = Definition->GetAIConfig(); Config && AIBoard)
+    {
+        AIBoard->AddTags(Config->Tags);
+        AIBoard->Combat.bIgnoreGuardAreas = Config->bIgnoreGuardAreas;
+    }
+    // 6.
+    if (AIBoard)
+    {
+        AIBoard->ApplyTraits(*Definition);
+    }
+    // 7.
+    if (UClass* ProxyClass = Definition->AIStubEquipmentProxyClass.Get(); ProxyClass && ProxyClass->IsChildOf(UOstraAIStubEquipmentProxy::StaticClass()))
+    {
+        EquipmentProxy = NewObject<UOstraAIStubEquipmentProxy>(this, ProxyClass);
+        EquipmentProxy->InitializeLogic();
+    }
+    // 8.
+    CreatePerception(*Definition);
+    // 9.
+    APawn* Spawned = GetPawn();
+    if (UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Spawned, true))
+    {
+        AbilitySystemRef = Abilities;
+        AbilityCommittedHandle = Abilities->AbilityCommittedCallbacks.AddUObject(this, &UOstraAIStub::OnAbilityCommited);
+    }
+    const auto* Character = Cast<ACharacter>(Spawned);
+    MovementRef = Character ? Cast<UOstraCharacterMovement>(Character->GetCharacterMovement()) : nullptr;
+    // 10.
+    if (Definition->ServiceTree)
+    {
+        Services = OstraAIService::BuildAIServiceTree(Definition->ServiceTree->Services);
+        if (FOstraAIService* Root = Services.GetMutablePtr<FOstraAIService>())
+        {
+            OstraAIService::SetOwner(*Root, this);
+            OstraAIService::InitializeServices(*Root);
+        }
+    }
+    // 11. The four debug text categories: the debug service never draws, so nothing registers with it.
+    // 12.
+    StubState = uint8((StubState | StubStateInitialized) & ~StubStateDeinitialized);
+    InitializedListeners.Broadcast(this);
+    // 13.
+    if (FOstraAIService* Root = Services.GetMutablePtr<FOstraAIService>(); Root && Root->bAutoStart)
+    {
+        OstraAIService::Start(*Root);
+    }
+    // 14.
+    CheckHostilityExpiry(false);
+}
+
+void UOstraAIStub::CheckHostilityExpiry(bool bIgnoreCombat)
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    UOstraAIFactionsController* Factions = AI ? AI->GetFactionsController() : nullptr;
+    if (!Factions)
+    {
+        return;
+    }
+    const auto Attitudes = Factions->GetAttitudeList(GetStubId());
+    if (std::any_of(Attitudes.begin(), Attitudes.end(), [](const auto& Entry) { return Entry.second == 1; }))
+    {
+        return;
+    }
+    const FOstraAIAggressionReset* Reset = Factions->FindAggressionReset(GetStubId());
+    if (Reset && WorldTime() >= Reset->StartTime + Reset->Duration && (bIgnoreCombat || !IsInCombat()))
+    {
+        Factions->ExpireAggression(this);
+    }
+}
+
+void UOstraAIStub::Tick(float DeltaSeconds)
+{
+    if (!AIBoard)
+    {
+        return;
+    }
+    // 1. Finished actions leave; the others tick.
+    for (size_t Index = 0; Index < AIBoard->ActiveActions.size();)
+    {
+        UOstraAIActionExecutionContext* Action = AIBoard->ActiveActions[Index];
+        if (!Action || Action->IsFinished())
+        {
+            AIBoard->ActiveActions.erase(AIBoard->ActiveActions.begin() + std::ptrdiff_t(Index));
+            if (Action)
+            {
+                Action->End();
+                AIBoard->ActionEndTimestamps[Action->ActionDesc.ActionTag] = WorldTime();
+                OnActionEnded(*Action);
+                Action->MarkAsGarbage();
+            }
+            continue;
+        }
+        if (Action->HasTickableParts())
+        {
+            Action->Tick(DeltaSeconds);
+        }
+        ++Index;
+    }
+    // 2.
+    if (AIBoard->bIsDead)
+    {
+        return;
+    }
+    // 3.
+    if (AIBoard->bSensedChanged)
+    {
+        AIBoard->bSensedChanged = false;
+        SendEvent(TAG_OstraAI_Event_SensedListUpdated);
+    }
+    // 4.
+    CheckHostilityExpiry(false);
+    // 5.
+    if (AIBoard && AIBoard->bHostilesChanged)
+    {
+        AIBoard->bHostilesChanged = false;
+        OnHostileListUpdated.Broadcast();
+        FOstraAI_WithStub_Payload Payload;
+        Payload.Stub = this;
+        SendEvent(TAG_OstraAI_Event_HostileListUpdated, FInstancedStruct::Make(Payload));
+    }
+    // 6.
+    if (IsPlayer())
+    {
+        UpdateRiskOfPunishment();
+    }
+    // 7.
+    if (AIBoard && AIBoard->bObserversChanged)
+    {
+        AIBoard->bObserversChanged = false;
+        SendEvent(TAG_OstraAI_Event_ObserverListUpdated);
+    }
+    // 8.
+    if (FOstraAIService* Root = Services.GetMutablePtr<FOstraAIService>())
+    {
+        OstraAIService::Tick(*Root, DeltaSeconds);
+    }
+    // 9.
+    if (AIBoard)
+    {
+        AIBoard->Update(DeltaSeconds);
+    }
+}
+
+void UOstraAIStub::UpdateRiskOfPunishment()
+{
+    int32 Watching = 0;
+    for (const TWeakObjectPtr<UOstraAIStub>& Entry : AIBoard->Observers)
+    {
+        const UOstraAIStub* Observer = Entry.Get();
+        if (!Observer || !Observer->IsInitializedAndHasPawn())
+        {
+            continue;
+        }
+        const UAbilitySystemComponent* Abilities = Observer->GetAbilitySystemComponent();
+        const bool bUnconscious = Abilities && (Abilities->HasMatchingGameplayTag(TAG_OstraAI_Flag_BloodDirnkingUnconscious) ||
+                                                Abilities->HasMatchingGameplayTag(TAG_OstraAI_Flag_Unconscious));
+        if (!bUnconscious && Observer->GetAttitudeTowards(this) != EOstraAIAttitude::Friendly && !Observer->HasTag(TAG_OstraAI_Flag_IgnoreStealing))
+        {
+            ++Watching;
+        }
+    }
+    const bool bAtRisk = AIBoard->HasTag(TAG_OstraAI_CharacterStatus_AtRiskOfPunishment, true);
+    if (Watching == 0 && bAtRisk)
+    {
+        AIBoard->RemoveTag(TAG_OstraAI_CharacterStatus_AtRiskOfPunishment);
+        SendEvent(TAG_OstraAI_Event_RiskOfPunishment_Finished);
+        SendEvent(TAG_OstraAI_Event_RiskOfPunishment_Changed);
+    }
+    else if (Watching > 0 && !bAtRisk)
+    {
+        AIBoard->AddTag(TAG_OstraAI_CharacterStatus_AtRiskOfPunishment);
+        SendEvent(TAG_OstraAI_Event_RiskOfPunishment_Started);
+        SendEvent(TAG_OstraAI_Event_RiskOfPunishment_Changed);
+    }
+}
+
+void UOstraAIStub::LeaveCombat()
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    AIBoard->RemoveTag(TAG_OstraAI_Flag_ForceCombat);
+    AIBoard->RemoveTag(TAG_OstraAI_CharacterState_PassiveCombat);
+    AIBoard->SetInCombat(false);
+    AIBoard->bCanFight = false;
+    StopAllActions();
+    if (FOstraAIService* Combat = FindService(TAG_OstraAI_Service_Combat))
+    {
+        OstraAIService::Stop(*Combat);
+    }
+    StowWeapon(false);
+    if (AIBoard->HasTag(TAG_OstraAI_Flag_ForceReturnToGuardArea))
+    {
+        OnGuardAreaReturnCleared(AI);
+        AIBoard->RemoveTag(TAG_OstraAI_Flag_ForceReturnToGuardArea);
+    }
+    BP_SetCharacterState(TAG_OstraAI_CharacterState_Default);
+    AIBoard->SetCombatTarget(nullptr);
+    if (UOstraAICombatController* Combat = AI ? AI->GetCombatController() : nullptr)
+    {
+        Combat->OnStubLeftCombat(this);
+    }
+    FOstraAI_CombatStopped_Payload Payload;
+    Payload.Stub = this;
+    SendEvent(TAG_OstraAI_Event_Combat_Stopped, FInstancedStruct::Make(Payload));
+    AIBoard->Combat.LastActiveTime = float(WorldTime());
+    if (AIBoard->HasTag(TAG_OstraAI_Def_IsPolice))
+    {
+        AIBoard->CustomIdleBehaviorLogicTask = TAG_OstraAI_LogicTask_Idle_WalkAwayAndDespawn;
+    }
+}
+
+void UOstraAIStub::Deinitialize()
+{
+    // 1.
+    if (UAnimInstance* Anim = AnimInstanceOf(GetPawn()); Anim && StowMontageEndedHandle.IsValid())
+    {
+        Anim->OnMontageEnded.Remove(StowMontageEndedHandle);
+    }
+    StowMontageEndedHandle.Reset();
+    // 2.
+    CheckHostilityExpiry(true);
+    // 3.
+    if (AIBoard && AIBoard->Combat.bInCombat)
+    {
+        LeaveCombat();
+    }
+    // 4. No debug categories were registered (the debug service never draws).
+    // 5.
+    if (AIBoard)
+    {
+        for (UOstraAIActionExecutionContext* Action : std::exchange(AIBoard->ActiveActions, {}))
+        {
+            if (Action)
+            {
+                Action->End();
+                AIBoard->ActionEndTimestamps[Action->ActionDesc.ActionTag] = WorldTime();
+            }
+        }
+    }
+    // 6. The controllers heard of it from the AI before this call.
+    // 7.
+    if (Services.IsValid())
+    {
+        for (FOstraAIService* Service : OstraAIService::FindServicesOfType(Services, FOstraAIService_LogicTree::StaticStruct()))
+        {
+            static_cast<FOstraAIService_LogicTree*>(Service)->StopLogicTree();
+        }
+        if (FOstraAIService* Root = Services.GetMutablePtr<FOstraAIService>())
+        {
+            OstraAIService::DeinitializeService(*Root);
+        }
+        Services.Reset();
+    }
+    // 8.
+    if (UAbilitySystemComponent* Abilities = AbilitySystemRef.Get())
+    {
+        Abilities->AbilityCommittedCallbacks.Remove(AbilityCommittedHandle);
+    }
+    AbilityCommittedHandle.Reset();
+    if (UAIPerceptionComponent* Perception = PerceptionRef.Get())
+    {
+        Perception->OnTargetPerceptionUpdated.Remove(PerceptionUpdatedHandle);
+        Perception->OnTargetPerceptionForgotten.Remove(PerceptionForgottenHandle);
+    }
+    PerceptionUpdatedHandle.Reset();
+    PerceptionForgottenHandle.Reset();
+    // 9.
+    if (EquipmentProxy)
+    {
+        EquipmentProxy->DeinitializeLogic();
+        EquipmentProxy = nullptr;
+    }
+    // 10. Every agent observing this one forgets it.
+    if (AIBoard)
+    {
+        for (const TWeakObjectPtr<UOstraAIStub>& Entry : std::vector<TWeakObjectPtr<UOstraAIStub>>(AIBoard->Observers))
+        {
+            if (UOstraAIBoard* ObserverBoard = Entry.IsValid() ? Entry->GetAIBoard() : nullptr)
+            {
+                ObserverBoard->RemoveSensedObject(this);
+                ObserverBoard->RemoveHostile(this);
+                if (ObserverBoard->Target.Get() == this)
+                {
+                    ObserverBoard->SetCombatTarget(nullptr);
+                }
+            }
+        }
+    }
+    // 11.
+    ResetPerception(false);
+    // 12.
+    if (AIBoard)
+    {
+        AIBoard->MarkAsGarbage();
+        AIBoard = nullptr;
+    }
+    PerceptionRef.Reset();
+    AbilitySystemRef.Reset();
+    MovementRef.Reset();
+    StubState = uint8((StubState & ~StubStateInitialized) | StubStateDeinitialized);
+}
+
+// --- tags ---
+
+void UOstraAIStub::AddTag(const FGameplayTag& Tag)
+{
+    if (IsReady() && AIBoard)
+    {
+        AIBoard->AddTag(Tag);
+    }
+}
+
+void UOstraAIStub::RemoveTag(const FGameplayTag& Tag)
+{
+    if (AIBoard)
+    {
+        AIBoard->RemoveTag(Tag);
+    }
+}
+
+bool UOstraAIStub::HasTag(const FGameplayTag& Tag) const { return IsReady() && AIBoard && AIBoard->HasTag(Tag); }
+
+// --- character state ---
+
+bool UOstraAIStub::BP_CharacterStateExist(const FGameplayTag& State) const
+{
+    const UOstraAIDef* Definition = GetAIDefinition();
+    return Definition && FindLastState(*Definition, State) != nullptr;
+}
+
+void UOstraAIStub::BP_SetCharacterState(const FGameplayTag& State)
+{
+    const UOstraAIDef* Definition = GetAIDefinition();
+    if (!AIBoard || !Definition || Definition->CharacterStates.empty())
+    {
+        return;
+    }
+    const FOstraAICharacterState* New = FindLastState(*Definition, State);
+    const FOstraAICharacterState* Old = FindLastState(*Definition, AIBoard->CurrentCharacterState);
+    if (New == Old)
+    {
+        return;
+    }
+    if (APawn* Spawned = GetPawn())
+    {
+        UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+        if (Abilities)
+        {
+            for (const FOstraAICharacterState& Entry : Definition->CharacterStates)
+            {
+                Abilities->RemoveLooseGameplayTags(Entry.AnimTags);
+            }
+        }
+        UOstraCharacterMovement* Movement = GetCharacterMovement();
+        if (AIBoard->MovementProfileHandle != -1 && (!New || !Old || New->MovementProfile.ToSoftObjectPath() != Old->MovementProfile.ToSoftObjectPath()))
+        {
+            if (Movement)
+            {
+                Movement->PopMovementProfile(AIBoard->MovementProfileHandle);
+            }
+            AIBoard->MovementProfileHandle = -1;
+        }
+        if (New && !New->MovementProfile.IsNull() && AIBoard->MovementProfileHandle == -1 && Movement)
+        {
+            if (UOstraCharacterMovementProfile* Profile = New->MovementProfile.LoadSynchronous())
+            {
+                AIBoard->MovementProfileHandle = Movement->PushMovementProfile(Profile);
+            }
+        }
+        UAnimInstance* Anim = AnimInstanceOf(Spawned);
+        if (AIBoard->LinkedAnimLayer.Get() && (!New || !Old || New->AnimLayer.ToSoftObjectPath() != Old->AnimLayer.ToSoftObjectPath()))
+        {
+            if (Anim)
+            {
+                Anim->UnlinkAnimClassLayers(AIBoard->LinkedAnimLayer);
+            }
+            AIBoard->LinkedAnimLayer = nullptr;
+            AIBoard->AnimLayerHandle = -1;
+        }
+        if (New && !New->AnimLayer.IsNull() && !AIBoard->LinkedAnimLayer.Get())
+        {
+            const TSoftClassPtr<UAnimInstance> Layer = New->AnimLayer;
+            const TWeakObjectPtr<UOstraAIStub> WeakThis(this);
+            UAssetManager::GetStreamableManager().RequestAsyncLoad(Layer.ToSoftObjectPath(), [WeakThis, Layer]() {
+                UOstraAIStub* Stub = WeakThis.Get();
+                UClass* Loaded = Layer.Get();
+                // The board may be gone by the time the load completes: then nothing links.
+                UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+                UAnimInstance* Instance = Stub ? AnimInstanceOf(Stub->GetPawn()) : nullptr;
+                if (!Board || !Instance || !Loaded || !Loaded->IsChildOf(UAnimInstance::StaticClass()))
+                {
+                    return;
+                }
+                Instance->LinkAnimClassLayers(Loaded);
+                Board->LinkedAnimLayer = Loaded;
+                Board->AnimLayerHandle = 1;
+            });
+        }
+        if (New && Abilities)
+        {
+            Abilities->AddLooseGameplayTags(New->AnimTags);
+        }
+    }
+    else
+    {
+        AIBoard->MovementProfileHandle = -1;
+        AIBoard->AnimLayerHandle = -1;
+    }
+    AIBoard->CurrentCharacterState = State;
+    FOstraAI_CharacterState_Payload Payload;
+    Payload.Stub = this;
+    Payload.CharacterState = State;
+    SendEvent(TAG_OstraAI_Event_CharacterStateChanged, FInstancedStruct::Make(Payload));
+}
+
+// --- actions ---
+
+UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIActionDesc& InDesc)
+{
+    if (!IsInitializedAndHasPawn() || !AIBoard)
+    {
+        return nullptr;
+    }
+    FOstraAIActionDesc Desc = InDesc;
+    Desc.Id = AIBoard->NextActionId++;
+    if (Desc.ActionTag.IsValid())
+    {
+        Desc.Tags.AddTag(Desc.ActionTag);
+    }
+    else
+    {
+        Desc.ActionTag = FirstTagUnder(Desc.Tags, TAG_OstraAI_Action);
+    }
+    if (!Desc.ActionTag.IsValid())
+    {
+        return nullptr;
+    }
+    if (!HasTagUnder(Desc.Tags, TAG_OstraAI_CharacterPose) && AIBoard->CharacterPose.IsValid())
+    {
+        Desc.Tags.AddTag(AIBoard->CharacterPose);
+    }
+    if (!HasTagUnder(Desc.Tags, TAG_OstraAI_Weapon) && AIBoard->Weapon.IsValid())
+    {
+        Desc.Tags.AddTag(AIBoard->Weapon);
+    }
+    const bool bAttack = Desc.ActionTag.MatchesTag(TAG_OstraAI_Action_Attack);
+    if (bAttack)
+    {
+        AIBoard->Combat.bInAttackWindow = false;
+        AIBoard->Combat.bAfterAttackWindow = false;
+        AIBoard->RemoveTag(TAG_OstraAI_Flag_AttackWindow_Present);
+        AIBoard->Combat.bIsDuringUnblockableAttack = Desc.Tags.HasTagExact(TAG_OstraAI_Action_Attribute_Unblockable);
+    }
+    if (Desc.Tags.HasTagExact(TAG_OstraAI_Action_Attribute_Additive))
+    {
+        Desc.Tags.AddTag(TAG_OstraAI_ExecutionMode_Parallel);
+    }
+    auto* Context = NewObject<UOstraAIActionExecutionContext>(this);
+    Context->ActionDesc = Desc;
+    Context->Owner = this;
+    if (!Context->SelectAssets())
+    {
+        if (!Desc.bOptional)
+        {
+            QS_LOG(LogOstraAI, Warning, "ERROR - No Assets for Action: %s", Desc.ActionTag.ToString().c_str());
+        }
+        Context->End();
+        Context->MarkAsGarbage();
+        return nullptr;
+    }
+    if (!Desc.Tags.HasTagExact(TAG_OstraAI_ExecutionMode_Parallel))
+    {
+        if (!AIBoard->ActiveActions.empty() && AIBoard->ActiveActions.back())
+        {
+            Context->PreviousActionTag = AIBoard->ActiveActions.back()->ActionDesc.ActionTag;
+        }
+        for (UOstraAIActionExecutionContext* Running : AIBoard->ActiveActions)
+        {
+            if (Running)
+            {
+                Running->End();
+                AIBoard->ActionEndTimestamps[Running->ActionDesc.ActionTag] = WorldTime();
+            }
+        }
+    }
+    if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponent())
+    {
+        Abilities->AddLooseGameplayTags(Desc.ASCLooseTags);
+    }
+    AIBoard->ActionTimestamps[Desc.ActionTag] = WorldTime();
+    Context->Start();
+    AIBoard->ActiveActions.push_back(Context);
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (bAttack && AI && AIBoard->Target.IsValid() && AIBoard->Target->IsPlayer())
+    {
+        FOstraAI_Attack_Payload Attack;
+        Attack.Attacker = this;
+        Attack.AttackType = FirstTagUnder(Desc.Tags, TAG_OstraAI_AttackHitPayload_AttackType);
+        Attack.AttackDirection = FirstTagUnder(Desc.Tags, TAG_OstraAI_Direction);
+        Attack.AttackStrength = FirstTagUnder(Desc.Tags, TAG_OstraAI_Strength);
+        Attack.Weapon = FirstTagUnder(Desc.Tags, TAG_OstraAI_Weapon);
+        Attack.ActionTags = Desc.Tags;
+        Attack.bIsUnblockable = AIBoard->Combat.bIsDuringUnblockableAttack;
+        Attack.CustomParryWindowMultiplierPerAttack = 1.0f;
+        AI->SendEvent(this, TAG_OstraAI_Event_AttackStarted, FInstancedStruct::Make(Attack));
+    }
+    return Context;
+}
+
+void UOstraAIStub::PerformDynamicAction(const FGameplayTagContainer& ActionTags)
+{
+    FOstraAIActionDesc Desc;
+    Desc.Tags = ActionTags;
+    BP_PerformAction(Desc);
+}
+
+UOstraAIActionExecutionContext* UOstraAIStub::PerformDynamicActionWithEvent(const FGameplayTagContainer& ActionTags, const FOstraAIEvent& RelatedEvent,
+                                                                            bool bOptional)
+{
+    FOstraAIActionDesc Desc;
+    Desc.Tags = ActionTags;
+    Desc.RelatedEvent = RelatedEvent;
+    Desc.bOptional = bOptional;
+    return BP_PerformAction(Desc);
+}
+
+void UOstraAIStub::StopAllActions()
+{
+    if (AIBoard)
+    {
+        AIBoard->StopAllActions();
+    }
+}
+
+void UOstraAIStub::OnActionStarted(UOstraAIActionExecutionContext& Action)
+{
+    OstraAIService::NotifyActionStarted(Services, &Action);
+    if (Action.MatchesActionTag(TAG_OstraAI_Action_Reaction_Died) || Action.MatchesActionTag(TAG_OstraAI_Action_Reaction_DiedWithoutMontage))
+    {
+        BroadcastDied();
+    }
+}
+
+void UOstraAIStub::OnActionEnded(UOstraAIActionExecutionContext& Action)
+{
+    if (AIBoard)
+    {
+        if (Action.ActionDesc.Tags.HasTagExact(TAG_OstraAI_Action_Attribute_Unblockable))
+        {
+            AIBoard->Combat.bIsDuringUnblockableAttack = false;
+        }
+        if (Action.MatchesActionTag(TAG_OstraAI_Action_Attack) && !Action.ActionDesc.Tags.HasTagExact(TAG_OstraAI_Status_Succeeded) &&
+            AIBoard->HasTag(TAG_OstraAI_Flag_AttackWindow_Present))
+        {
+            SendEvent(TAG_OstraAI_Event_Combat_MyAttackMissed);
+        }
+    }
+    if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponent())
+    {
+        Abilities->RemoveLooseGameplayTags(Action.ActionDesc.ASCLooseTags);
+    }
+    FOstraAI_Action_Payload Payload;
+    Payload.Stub = this;
+    Payload.ActionTag = Action.ActionDesc.ActionTag;
+    Payload.Tags = Action.ActionDesc.Tags;
+    SendEvent(TAG_OstraAI_Event_ActionFinished, FInstancedStruct::Make(Payload));
+    OstraAIService::NotifyActionFinished(Services, &Action);
+}
+
+// --- weapons ---
+
+bool UOstraAIStub::EquipWeapon(bool bPlayAction)
+{
+    if (UAnimInstance* Anim = AnimInstanceOf(GetPawn()); Anim && StowMontageEndedHandle.IsValid())
+    {
+        Anim->OnMontageEnded.Remove(StowMontageEndedHandle);
+        StowMontageEndedHandle.Reset();
+    }
+    if (!AIBoard || !EquipmentProxy)
+    {
+        return false;
+    }
+    UClass* Primary = EquipmentProxy->BP_GetInventoryWeaponClass(TAG_OstraAI_InventorySlotAlias_Primary);
+    UClass* Secondary = EquipmentProxy->BP_GetInventoryWeaponClass(TAG_OstraAI_InventorySlotAlias_Secondary);
+    if (!Primary && !Secondary)
+    {
+        return false;
+    }
+    if (bPlayAction)
+    {
+        FGameplayTagContainer Draw;
+        Draw.AddTag(TAG_OstraAI_Action_Generic_DrawWeapon);
+        Draw.AddTag(TAG_OstraAI_Action_Attribute_Additive);
+        PerformDynamicAction(Draw);
+    }
+    if (Primary)
+    {
+        EquipmentProxy->BP_EquipWeaponClass(TAG_OstraAI_CharacterSlotAlias_Primary, Primary);
+    }
+    if (Secondary)
+    {
+        EquipmentProxy->BP_EquipWeaponClass(TAG_OstraAI_CharacterSlotAlias_Secondary, Secondary);
+    }
+    BP_SetCharacterState(FGameplayTag::RequestGameplayTag("OstraAI.CharacterState.Combat.Sword", false));
+    AIBoard->CombatMode = FGameplayTag::RequestGameplayTag("OstraAI.CombatMode.Sword", false);
+    AIBoard->Weapon = TAG_OstraAI_Weapon_Sword;
+    return true;
+}
+
+bool UOstraAIStub::StowWeapon(bool bPlayMontage)
+{
+    if (!AIBoard || !AIBoard->Weapon.IsValid())
+    {
+        return false;
+    }
+    UAnimInstance* Anim = AnimInstanceOf(GetPawn());
+    if (Anim && StowMontageEndedHandle.IsValid())
+    {
+        Anim->OnMontageEnded.Remove(StowMontageEndedHandle);
+        StowMontageEndedHandle.Reset();
+    }
+    AIBoard->Weapon = FGameplayTag();
+    if (!EquipmentProxy)
+    {
+        return false;
+    }
+    // The stow montage comes from the asset tree, which holds no montages until the AI's actions exist.
+    UAnimMontage* Montage = nullptr;
+    if (bPlayMontage && Montage && Anim && Anim->Montage_Play(Montage, 1.0f) > 0.0f)
+    {
+        StowMontageEndedHandle = Anim->OnMontageEnded.AddUObject(this, &UOstraAIStub::OnStowWeaponMontageEnded);
+        return true;
+    }
+    OnStowWeaponMontageEnded(Montage, false);
+    return true;
+}
+
+void UOstraAIStub::OnStowWeaponMontageEnded(UAnimMontage* Montage, bool)
+{
+    if (UAnimInstance* Anim = AnimInstanceOf(GetPawn()); Anim && StowMontageEndedHandle.IsValid())
+    {
+        Anim->OnMontageEnded.Remove(StowMontageEndedHandle);
+    }
+    StowMontageEndedHandle.Reset();
+    if (EquipmentProxy)
+    {
+        BP_SetCharacterState(TAG_OstraAI_CharacterState_Default);
+        EquipmentProxy->BP_UnequipAllWeapons();
+    }
+}
+
+// --- death and combat ---
+
+void UOstraAIStub::BroadcastDied()
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    UOstraAICombatController* Combat = AI ? AI->GetCombatController() : nullptr;
+    if (!Combat || !AIBoard)
+    {
+        return;
+    }
+    UOstraAIStub* Killer = AIBoard->Combat.RecentAttacker.Get();
+    if (Killer && Killer->IsPlayer() && IsFriendlyTowards(Killer))
+    {
+        Killer = nullptr;
+    }
+    Combat->OnCharacterDiedDelegate.Broadcast(this, Killer);
+}
+
+void UOstraAIStub::OnDeath()
+{
+    if (!AIBoard || AIBoard->bIsDead)
+    {
+        return;
+    }
+    AIBoard->bIsDead = true;
+    SendEvent(TAG_OstraAI_Event_Death);
+    BroadcastDied();
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (UOstraAICombatController* Combat = AI ? AI->GetCombatController() : nullptr)
+    {
+        Combat->StopCombatBehaviors(this);
+    }
+}
+
+bool UOstraAIStub::IsInCombat() const { return AIBoard && AIBoard->Combat.bInCombat; }
+
+// --- faction and attitude ---
+
+void UOstraAIStub::SetFaction(const FGameplayTag& Faction)
+{
+    StoredFaction = Faction;
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (UOstraAIFactionsController* Factions = AI ? AI->GetFactionsController() : nullptr)
+    {
+        Factions->SetFaction(GetStubId(), Faction);
+    }
+}
+
+FGameplayTag UOstraAIStub::GetFaction() const
+{
+    if (StoredFaction.IsValid())
+    {
+        return StoredFaction;
+    }
+    if (IsInitializedAndHasPawn() && AIBoard)
+    {
+        return AIBoard->Faction;
+    }
+    if ((StubState & StubStateDeinitialized) != 0 && HasPawn())
+    {
+        return GetFactionTag();
+    }
+    return {};
+}
+
+FGameplayTag UOstraAIStub::GetFactionTag() const
+{
+    const UOstraAIDef* Definition = GetAIDefinition();
+    if (!Definition)
+    {
+        return {};
+    }
+    if (Definition->FactionTag.IsValid() || IsPlayer())
+    {
+        return Definition->FactionTag;
+    }
+    if (GetCommunityRow() && GetCommunityRow()->AIFaction.IsValid())
+    {
+        return GetCommunityRow()->AIFaction;
+    }
+    if (const UCommunityNPCDefinitionBase* NPCDefinition = NPCDefinitionOf(*this); NPCDefinition && NPCDefinition->AIFaction.IsValid())
+    {
+        return NPCDefinition->AIFaction;
+    }
+    return Definition->FactionTag;
+}
+
+EOstraAIAttitude UOstraAIStub::GetAttitudeTowards(const UOstraAIStub* Other) const
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    return AI ? AI->GetAttitude(this, Other) : EOstraAIAttitude::Neutral;
+}
+
+EOstraAIAttitude UOstraAIStub::GetAttitudeTowardsPlayer() const
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    return GetAttitudeTowards(AI ? AI->FindPlayerStub() : nullptr);
+}
+
+// --- perception and focus ---
+
+void UOstraAIStub::ResetPerception(bool bRequestUpdate)
+{
+    if (AIBoard)
+    {
+        for (const TWeakObjectPtr<UOstraAIStub>& Entry : AIBoard->Sensed)
+        {
+            if (UOstraAIBoard* SensedBoard = Entry.IsValid() ? Entry->GetAIBoard() : nullptr)
+            {
+                if (std::erase_if(SensedBoard->Observers, [this](const auto& Observer) { return Observer.Get() == this; }) > 0)
+                {
+                    SensedBoard->bObserversChanged = true;
+                }
+            }
+        }
+        AIBoard->bSensedChanged = AIBoard->bHostilesChanged = AIBoard->bObserversChanged = true;
+        AIBoard->Hostiles.clear();
+        AIBoard->Sensed.clear();
+    }
+    if (UAIPerceptionComponent* Perception = PerceptionRef.Get())
+    {
+        Perception->ForgetAll();
+        if (bRequestUpdate)
+        {
+            Perception->RequestStimuliListenerUpdate();
+        }
+    }
+}
+
+void UOstraAIStub::SetPerceptionEnabled(bool bEnable)
+{
+    UAIPerceptionComponent* Perception = PerceptionRef.Get();
+    if (!AIBoard || !Perception || AIBoard->bPerceptionDisabled == !bEnable)
+    {
+        return;
+    }
+    AIBoard->bPerceptionDisabled = !bEnable;
+    ResetPerception(bEnable);
+    Perception->SetSenseEnabled(UAISense_Sight::StaticClass(), bEnable);
+}
+
+void UOstraAIStub::OnTargetPerceptionUpdated(AActor* Actor, const FAIStimulus& Stimulus)
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (AI && Stimulus.WasSuccessfullySensed())
+    {
+        AI->ProcessPerception_SensingObject(GetAIController(), Actor, true);
+    }
+}
+
+void UOstraAIStub::OnTargetPerceptionForgotten(AActor* Actor)
+{
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    {
+        AI->ProcessPerception_SensingObject(GetAIController(), Actor, false);
+    }
+}
+
+void UOstraAIStub::SetFocus(UOstraAIStub* Target)
+{
+    AAIController* Controller = GetAIController();
+    if (!Controller)
+    {
+        return;
+    }
+    if (!Target)
+    {
+        Controller->ClearFocus(EAIFocusPriority::Gameplay);
+        return;
+    }
+    Controller->SetFocus(Target->GetPawn(), EAIFocusPriority::Gameplay);
+}
+
+int32 UOstraAIStub::GetNumObservers() const { return IsInitializedAndHasPawn() && AIBoard ? AIBoard->NumObservers() : 0; }
+
+bool UOstraAIStub::IsAtRiskOfPunishment() const
+{
+    return IsInitializedAndHasPawn() && AIBoard && AIBoard->HasTag(TAG_OstraAI_CharacterStatus_AtRiskOfPunishment);
+}
+
+// --- movement and brain ---
+
+bool UOstraAIStub::IsMoving() const
+{
+    const AAIController* Controller = IsInitializedAndHasPawn() ? GetAIController() : nullptr;
+    const UPathFollowingComponent* Following = Controller ? Controller->GetPathFollowingComponent() : nullptr;
+    return Following && Following->GetStatus() == EPathFollowingStatus::Moving;
+}
+
+void UOstraAIStub::StartBrain()
+{
+    const AAIController* Controller = GetAIController();
+    if (UBrainComponent* Brain = Controller ? Controller->GetBrainComponent() : nullptr)
+    {
+        Brain->StartLogic();
+    }
+}
+
+void UOstraAIStub::StopBrain()
+{
+    const AAIController* Controller = GetAIController();
+    if (UBrainComponent* Brain = Controller ? Controller->GetBrainComponent() : nullptr)
+    {
+        Brain->StopLogic("OstraAI");
+    }
+}
+
+// --- hooks ---
+
+bool UOstraAIStub::HasReactionForSituation(const FGameplayTag& Situation) const
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    const UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr;
+    return Reactions && Reactions->HasReactionForSituation(this, Situation);
+}
+
+void UOstraAIStub::InterruptReaction()
+{
+    if (IsReady() && AIBoard && AIBoard->HasActiveReaction())
+    {
+        AIBoard->StopReaction();
+    }
+}
+
+void UOstraAIStub::OnAbilityCommited(UGameplayAbility* Ability)
+{
+    if (Ability)
+    {
+        for (const FGameplayTag& Tag : Ability->AbilityTags)
+        {
+            if (QS::StartsWith(Tag.ToString(), "Abilities.", true))
+            {
+                FOstraAI_AbilityCommited_Payload Payload;
+                Payload.Stub = this;
+                Payload.AbilityTag = Tag;
+                Payload.Ability = Ability;
+                SendEvent(TAG_OstraAI_Event_AbilityCommited, FInstancedStruct::Make(Payload));
+                break;
+            }
+        }
+    }
+    HandleAbilityCommitted(Ability);
+}
+
+FOstraAIService* UOstraAIStub::FindService(const FGameplayTag& Tag) const
+{
+    return OstraAIService::FindService(const_cast<FInstancedStruct&>(Services), Tag);
+}
+
+FOstraAIService* UOstraAIStub::GetCurrentAIService() const { return const_cast<FInstancedStruct&>(Services).GetMutablePtr<FOstraAIService>(); }
+
+void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
+{
+    OstraAIService::ForEachService(Services, [&Event](FOstraAIService& Service) {
+        if (Service.bRunning && Service.SubscribedEvents.HasTagExact(Event.EventTag))
+        {
+            Service.OnEvent(Event);
+        }
+    });
+}

@@ -1,26 +1,84 @@
 #include "OstraAISubsystem.h"
+#include "ActorStubComponent.h"
+#include "CommunityRow.h"
+#include "OstraAIActionFragments.h"
 #include "OstraAIBlueprintFunctionLibrary.h"
 #include "OstraAIBoard.h"
 #include "OstraAICombatStateInterface.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
-#include "OstraAIEquipmentProxy.h"
 #include "OstraAIGenericTrees.h"
 #include "OstraAIPayloads.h"
+#include "OstraAISettings.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
+#include "OstraDebugServiceSubsystem.h"
+#include "OstraSpatialLayer.h"
+#include "OstraSpatialQueryRequest.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "PopulationSystemInterface.h"
+#include "SaveSystemInterface.h"
 #include "Content/AssetRegistry.h"
+#include "Core/Log.h"
+#include "Framework/Controller.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Object/GarbageCollection.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAISubsystem, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAISubsystem, "OstraAI", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(UOstraAICombatStateInterface, "OstraAI")
-QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIEquipmentProxy, "OstraAI")
-QS_IMPLEMENT_CLASS(UOstraAICombatController, "OstraAI")
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIControllerBase, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIAggressionController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIFactionsController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAITicketsController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAICombatController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAICooldownController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAICounterController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAITestController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIDebugController, "OstraAI")
 
-// The faction rules come with the AI; until then an attitude set here has no reader.
-void UOstraAIFactionsController::SetAttitudeTowardsPlayer(UOstraAIStub*, EOstraAIAttitude) {}
+// --- the factions controller's neutral rules ---
+
+EOstraAIAttitude UOstraAIFactionsController::GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const
+{
+    // An attitude set between an agent and the player holds both ways; the faction rules come with attitude overrides.
+    const UOstraAIStub* Other = A && A->IsPlayer() ? B : B && B->IsPlayer() ? A : nullptr;
+    const auto Found = Other ? std::find_if(TowardsPlayer.begin(), TowardsPlayer.end(), [Other](const auto& Entry) { return Entry.first == Other->GetStubId(); })
+                             : TowardsPlayer.end();
+    return Found != TowardsPlayer.end() ? Found->second : EOstraAIAttitude::Neutral;
+}
+
+void UOstraAIFactionsController::SetAttitudeTowardsPlayer(UOstraAIStub* Stub, EOstraAIAttitude Attitude)
+{
+    if (!Stub)
+    {
+        return;
+    }
+    std::erase_if(TowardsPlayer, [Stub](const auto& Entry) { return Entry.first == Stub->GetStubId(); });
+    TowardsPlayer.emplace_back(Stub->GetStubId(), Attitude);
+}
+
+void UOstraAIFactionsController::SetFaction(uint32 StubId, const FGameplayTag& Faction)
+{
+    const auto Found = std::find_if(Factions.begin(), Factions.end(), [StubId](const auto& Entry) { return Entry.first == StubId; });
+    if (Found != Factions.end())
+    {
+        Found->second = Faction;
+    }
+    else
+    {
+        Factions.emplace_back(StubId, Faction);
+    }
+}
+
+FGameplayTag UOstraAIFactionsController::GetFaction(uint32 StubId) const
+{
+    const auto Found = std::find_if(Factions.begin(), Factions.end(), [StubId](const auto& Entry) { return Entry.first == StubId; });
+    return Found != Factions.end() ? Found->second : FGameplayTag();
+}
 
 namespace
 {
@@ -29,22 +87,178 @@ TWeakObjectPtr<UOstraAISubsystem>& RunningSubsystem()
     static TWeakObjectPtr<UOstraAISubsystem> Subsystem;
     return Subsystem;
 }
+
+bool LogsRegistration() { return CVarOstraAIRegistration.GetValueOnGameThread() >= 1; }
+
+template <typename T>
+void Purge(std::vector<TWeakObjectPtr<T>>& Entries)
+{
+    if (std::any_of(Entries.begin(), Entries.end(), [](const auto& Entry) { return !Entry.IsValid(); }))
+    {
+        std::erase_if(Entries, [](const auto& Entry) { return !Entry.IsValid(); });
+        Entries.shrink_to_fit();
+    }
+}
 } // namespace
 
 UOstraAISubsystem* UOstraAISubsystem::Get() { return RunningSubsystem().Get(); }
 
+bool UOstraAISubsystem::IsEnabled() { return CVarOstraAISubsystem.GetValueOnGameThread() >= 1; }
+
 void UOstraAISubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     RunningSubsystem() = this;
-    CombatController = NewObject<UOstraAICombatController>(this);
-    AggressionController = NewObject<UOstraAIAggressionController>(this);
-    FactionsController = NewObject<UOstraAIFactionsController>(this);
     Super::Initialize(Collection);
     OstraAIGenericTrees::ScanGenericTrees(*this);
+    for (const char* Dependency : {"/Script/Population.CommunitySystemImpl", "/Script/Population.PopulationSystemImpl"})
+    {
+        if (UClass* Class = UClass::FindClass(Dependency))
+        {
+            Collection.InitializeDependency(Class);
+        }
+    }
+    // Through its interface too: the population may be another implementation (a test's).
+    PopulationSystem = Cast<UPopulationSystemInterface>(Collection.InitializeDependency(UPopulationSystemInterface::StaticClass()));
+    PostGarbageCollectHandle = GetPostGarbageCollectDelegate().AddUObject(this, &UOstraAISubsystem::OnPostGarbageCollect);
+    BindPopulation();
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->RegisterSavable(this);
+    }
+    CreateControllers();
+    for (UOstraAIControllerBase* Controller : Controllers)
+    {
+        Controller->Initialize();
+    }
+    const UOstraAISettings* Settings = GetDefault<UOstraAISettings>();
+    if (UClass* ProcessorClass = Settings->GameEventProcessorClass.LoadSynchronous(); ProcessorClass && ProcessorClass->IsChildOf(UOstraAIGameEventProcessor::StaticClass()))
+    {
+        GameEventProcessorClass = ProcessorClass;
+        GameEventProcessor = NewObject<UOstraAIGameEventProcessor>(this, ProcessorClass);
+    }
+    if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(GetWorld()))
+    {
+        DebugInfoHandle = Debug->AddDrawCallback("ai.DebugInfo", FOstraDebugServiceDrawDelegate::CreateWeakLambda(this, [](UWorld*) {}));
+    }
+    BuiltInActions.clear();
+    BuiltInActions.emplace_back(TAG_OstraAI_Action_Generic_Wait.GetTag(), FInstancedStruct(FOstraAIActionFragment_Delay::StaticStruct()));
+    BuiltInActions.emplace_back(TAG_OstraAI_Action_Move.GetTag(), FInstancedStruct(FOstraAIActionFragment_MoveTo::StaticStruct()));
+}
+
+void UOstraAISubsystem::CreateControllers()
+{
+    const auto Add = [this]<typename T>(T*& Slot) {
+        Slot = NewObject<T>(this);
+        Controllers.push_back(Slot);
+    };
+    Add(AggressionController);
+    const UOstraAISettings* Settings = GetDefault<UOstraAISettings>();
+    // Without a configured reactions class no entry is kept: every walk over the controllers may rely on each entry.
+    if (UClass* ReactionsClass = Settings->ReactionControllerClass.LoadSynchronous(); ReactionsClass && ReactionsClass->IsChildOf(UOstraAIReactionsController::StaticClass()))
+    {
+        ReactionsController = NewObject<UOstraAIReactionsController>(this, ReactionsClass);
+        Controllers.push_back(ReactionsController);
+    }
+    if (!FactionsController)
+    {
+        FactionsController = NewObject<UOstraAIFactionsController>(this);
+    }
+    Controllers.push_back(FactionsController);
+    Add(TicketsController);
+    Add(CombatController);
+    Add(CooldownController);
+    Add(CounterController);
+    Add(TestController);
+    Add(DebugController);
+}
+
+void UOstraAISubsystem::BindPopulation()
+{
+    if (!PopulationSystem)
+    {
+        return;
+    }
+    PopulationSystem->AddStubRegistrationHandlers(
+        [this](auto& Registered, auto& Unregistered, FDelegateHandle& OutRegistered, FDelegateHandle& OutUnregistered) {
+            OutRegistered = Registered.AddWeakLambda(this, [this](UActorStub* Stub) {
+                if (auto* AIStub = Cast<UOstraAIStub>(Stub))
+                {
+                    RegisterStub(AIStub);
+                }
+            });
+            OutUnregistered = Unregistered.AddWeakLambda(this, [this](UActorStub* Stub) {
+                if (auto* AIStub = Cast<UOstraAIStub>(Stub))
+                {
+                    UnregisterStub(AIStub, false);
+                }
+            });
+            return true;
+        },
+        StubRegisteredHandle, StubUnregisteredHandle);
+    PawnChangedHandle = PopulationSystem->AddSpawnEventHandler([this](UPopulationSystemInterface::FOnSpawnEvent& Event) {
+        return Event.AddWeakLambda(this, [this](ESpawnEventType Mode, uint32 StubId) { OnPawnChanged(Mode, StubId); });
+    });
+}
+
+void UOstraAISubsystem::UnbindPopulation()
+{
+    if (PopulationSystem)
+    {
+        PopulationSystem->UnbindStubListeners(StubRegisteredHandle, StubUnregisteredHandle);
+        PopulationSystem->RemoveSpawnEventHandler(PawnChangedHandle);
+    }
+    StubRegisteredHandle.Reset();
+    StubUnregisteredHandle.Reset();
+    PawnChangedHandle.Reset();
+    PopulationSystem = nullptr;
+}
+
+void UOstraAISubsystem::OnPawnChanged(ESpawnEventType Mode, uint32 StubId)
+{
+    UOstraAIStub* Stub = IsEnabled() ? FindStubById(StubId) : nullptr;
+    if (!Stub)
+    {
+        return;
+    }
+    if (Mode == ESpawnEventType::Spawn)
+    {
+        if (Stub->GetPawn() && !Stub->IsInPostponedReveal())
+        {
+            OnStubInitialized(Stub);
+        }
+    }
+    else if (Stub->IsReady())
+    {
+        DeinitializeStub(*Stub);
+    }
 }
 
 void UOstraAISubsystem::Deinitialize()
 {
+    GetPostGarbageCollectDelegate().Remove(PostGarbageCollectHandle);
+    PostGarbageCollectHandle.Reset();
+    DropRemovedSubscriptions();
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnregisterSavable(this);
+    }
+    UnbindPopulation();
+    GameEventProcessor = nullptr;
+    GameEventProcessorClass = nullptr;
+    for (UOstraAIStub* Stub : GetRegisteredStubs())
+    {
+        UnregisterStub(Stub, true);
+    }
+    for (UOstraAIControllerBase* Controller : Controllers)
+    {
+        Controller->Deinitialize();
+    }
+    Controllers.clear();
+    if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(GetWorld()))
+    {
+        Debug->RemoveFromCategory("ai.DebugInfo", DebugInfoHandle);
+    }
+    DebugInfoHandle.Reset();
     // A service on its way out is no longer the running one, even before its memory goes.
     if (RunningSubsystem().Get() == this)
     {
@@ -58,6 +272,588 @@ void UOstraAISubsystem::Deinitialize()
     Super::Deinitialize();
 }
 
+ESaveVersion UOstraAISubsystem::GetFirstSaveVersion() const { return ESaveVersion::SavingAIReactionFilters; }
+
+bool UOstraAISubsystem::Save(SaveArchiveBase& Archive)
+{
+    if (ReactionsController)
+    {
+        ReactionsController->WritePersistentState(Archive);
+    }
+    if (FactionsController)
+    {
+        FactionsController->WritePersistentState(Archive);
+    }
+    return true;
+}
+
+bool UOstraAISubsystem::Load(SaveArchiveBase& Archive)
+{
+    if (ReactionsController)
+    {
+        ReactionsController->ReadPersistentState(Archive);
+    }
+    if (FactionsController)
+    {
+        FactionsController->ReadPersistentState(Archive);
+    }
+    return true;
+}
+
+// --- the update ---
+
+void UOstraAISubsystem::Tick(float DeltaTime)
+{
+    if (!IsEnabled())
+    {
+        return;
+    }
+    for (UOstraAIControllerBase* Controller : Controllers)
+    {
+        Controller->Tick(DeltaTime);
+    }
+    std::vector<UOstraAIStub*> ToUnregister;
+    // A snapshot: an agent's update may unregister agents; those left the list and are skipped.
+    const std::vector<TWeakObjectPtr<UOstraAIStub>> Ticked = TickedStubs;
+    for (const TWeakObjectPtr<UOstraAIStub>& Entry : Ticked)
+    {
+        UOstraAIStub* Stub = Entry.Get();
+        if (!Stub || std::find(TickedStubs.begin(), TickedStubs.end(), Entry) == TickedStubs.end())
+        {
+            continue;
+        }
+        if (Stub->GetPawn())
+        {
+            Stub->Tick(DeltaTime);
+        }
+        const UOstraAIBoard* Board = Stub->GetAIBoard();
+        if (!Stub->IsReady() || !Board || Board->bIsDead)
+        {
+            ToUnregister.push_back(Stub);
+        }
+    }
+    const UWorld* World = GetWorld();
+    ProcessEvents(World ? static_cast<float>(World->GetTimeSeconds()) : 0.0f);
+    ForceQueuedCombat();
+    for (UOstraAIStub* Stub : ToUnregister)
+    {
+        UnregisterStub(Stub, false);
+    }
+    PlayerStubCache.Reset();
+}
+
+void UOstraAISubsystem::ForceQueuedCombat()
+{
+    const std::vector<TWeakObjectPtr<UOstraAIStub>> Queued = std::move(StubsToForceCombat);
+    StubsToForceCombat.clear();
+    for (const TWeakObjectPtr<UOstraAIStub>& Entry : Queued)
+    {
+        UOstraAIStub* Stub = Entry.Get();
+        UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+        if (!Board)
+        {
+            continue;
+        }
+        Board->AddTag(TAG_OstraAI_Flag_ForceCombat);
+        if (FactionsController)
+        {
+            for (uint32 OtherId : FactionsController->GetStubsRecordedAgainst(Stub->GetStubId()))
+            {
+                if (UOstraAIStub* Other = FindStubById(OtherId))
+                {
+                    Board->BP_AddHostile(Other);
+                }
+            }
+            FactionsController->FinishForceCombatEntry(Stub->GetStubId());
+        }
+    }
+}
+
+// --- the registry ---
+
+void UOstraAISubsystem::RegisterStub(UOstraAIStub* Stub)
+{
+    if (!IsEnabled() || !Stub || !Stub->GetAIDefinition() || Registry.contains(Stub->GetStubId()))
+    {
+        return;
+    }
+    Registry.emplace(Stub->GetStubId(), Stub);
+    if (LogsRegistration())
+    {
+        QS_LOG(LogOstraAI, Display, "AIStub Registered: %s", Stub->GetName().c_str());
+    }
+    if (Stub->GetPawn() && !Stub->IsInPostponedReveal())
+    {
+        OnStubInitialized(Stub);
+    }
+}
+
+void UOstraAISubsystem::OnStubInitialized(UOstraAIStub* Stub)
+{
+    const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
+    if (!Pawn || Stub->IsReady() || !Pawn->GetController())
+    {
+        return;
+    }
+    if (LogsRegistration())
+    {
+        QS_LOG(LogOstraAI, Display, "AIStub Initialized: %s", Stub->GetName().c_str());
+    }
+    Stub->Initialize();
+    if (Stub->IsReady())
+    {
+        if (Stub->HasServices() && std::find(TickedStubs.begin(), TickedStubs.end(), TWeakObjectPtr<UOstraAIStub>(Stub)) == TickedStubs.end())
+        {
+            TickedStubs.emplace_back(Stub);
+        }
+        for (UOstraAIControllerBase* Controller : Controllers)
+        {
+            Controller->OnStubInitialized(Stub);
+        }
+        ++NumInitializedStubs;
+        if (Stub->GetReactionsConfig())
+        {
+            ++NumReactionStubs;
+        }
+        // Newest first; a callback may register another.
+        for (size_t Index = PendingInitializedCallbacks.size(); Index-- > 0;)
+        {
+            if (Index < PendingInitializedCallbacks.size() && PendingInitializedCallbacks[Index].first == Stub->GetStubId())
+            {
+                std::function<void(UOstraAIStub*)> Callback = std::move(PendingInitializedCallbacks[Index].second);
+                PendingInitializedCallbacks.erase(PendingInitializedCallbacks.begin() + static_cast<std::ptrdiff_t>(Index));
+                Callback(Stub);
+            }
+        }
+    }
+    if (FactionsController && FactionsController->HasEntriesFor(Stub->GetStubId()))
+    {
+        StubsToForceCombat.emplace_back(Stub);
+    }
+}
+
+void UOstraAISubsystem::DeinitializeStub(UOstraAIStub& Stub)
+{
+    --NumInitializedStubs;
+    if (Stub.GetReactionsConfig())
+    {
+        --NumReactionStubs;
+    }
+    if (const UOstraAIBoard* Board = Stub.GetAIBoard())
+    {
+        RemoveGuardAreaMember(Board->Combat.GuardArea.Get(), &Stub);
+    }
+    for (UOstraAIControllerBase* Controller : Controllers)
+    {
+        Controller->OnStubDeinitialized(&Stub);
+    }
+    Stub.Deinitialize();
+    const TWeakObjectPtr<UOstraAIStub> Weak(&Stub);
+    std::erase(TickedStubs, Weak);
+    std::erase(CombatantStubs, Weak);
+    std::erase_if(StubPairs, [&Weak](const auto& Pair) { return Pair.first == Weak; });
+    std::erase(StubsToForceCombat, Weak);
+    if (LogsRegistration())
+    {
+        QS_LOG(LogOstraAI, Display, "AIStub Deinitialized: %s", Stub.GetName().c_str());
+    }
+}
+
+void UOstraAISubsystem::UnregisterStub(UOstraAIStub* Stub, bool bSkipFactionCleanup)
+{
+    const auto Found = Stub ? Registry.find(Stub->GetStubId()) : Registry.end();
+    if (Found == Registry.end() || Found->second.Get() != Stub)
+    {
+        return;
+    }
+    const FCommunityRow* Row = Stub->GetCommunityRow();
+    if (!bSkipFactionCleanup && FactionsController && Row && static_cast<uint8>(Row->NPCRole) < 2)
+    {
+        FactionsController->ForgetStub(Stub->GetStubId());
+    }
+    if (Stub->IsReady())
+    {
+        DeinitializeStub(*Stub);
+    }
+    Registry.erase(Stub->GetStubId());
+    if (LogsRegistration())
+    {
+        QS_LOG(LogOstraAI, Display, "AIStub Unregistered: %s", Stub->GetName().c_str());
+    }
+}
+
+void UOstraAISubsystem::CallWhenStubInitialized(uint32 StubId, std::function<void(UOstraAIStub*)> Callback)
+{
+    if (Callback)
+    {
+        PendingInitializedCallbacks.emplace_back(StubId, std::move(Callback));
+    }
+}
+
+UOstraAIStub* UOstraAISubsystem::FindStubById(uint32 StubId) const
+{
+    const auto Found = Registry.find(StubId);
+    return Found != Registry.end() ? Found->second.Get() : nullptr;
+}
+
+std::vector<UOstraAIStub*> UOstraAISubsystem::GetRegisteredStubs() const
+{
+    std::vector<UOstraAIStub*> Stubs;
+    for (const auto& [Id, Stub] : Registry)
+    {
+        if (Stub.IsValid())
+        {
+            Stubs.push_back(Stub.Get());
+        }
+    }
+    return Stubs;
+}
+
+std::vector<UOstraAIStub*> UOstraAISubsystem::GetTickedStubs() const
+{
+    std::vector<UOstraAIStub*> Stubs;
+    for (const TWeakObjectPtr<UOstraAIStub>& Stub : TickedStubs)
+    {
+        if (Stub.IsValid())
+        {
+            Stubs.push_back(Stub.Get());
+        }
+    }
+    return Stubs;
+}
+
+void UOstraAISubsystem::SetStubIsCombatant(UOstraAIStub* Stub, bool bCombatant)
+{
+    const TWeakObjectPtr<UOstraAIStub> Weak(Stub);
+    std::erase(CombatantStubs, Weak);
+    if (Stub && bCombatant)
+    {
+        CombatantStubs.push_back(Weak);
+    }
+}
+
+bool UOstraAISubsystem::IsStubCombatant(const UOstraAIStub* Stub) const
+{
+    return Stub && std::any_of(CombatantStubs.begin(), CombatantStubs.end(), [Stub](const auto& Entry) { return Entry.Get() == Stub; });
+}
+
+// --- lookups ---
+
+bool UOstraAISubsystem::IsLive(const UOstraAIStub* Stub) const { return Stub && IsValid(Stub); }
+
+UOstraAIStub* UOstraAISubsystem::FindStubByController(const AController* Controller) const
+{
+    for (const auto& [Id, Entry] : Registry)
+    {
+        const UOstraAIStub* Stub = Entry.Get();
+        const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
+        if (Controller && Pawn && Pawn->GetController() == Controller)
+        {
+            return Entry.Get();
+        }
+    }
+    return nullptr;
+}
+
+UOstraAIStub* UOstraAISubsystem::FindStubByActor(const AActor* Actor) const
+{
+    for (const auto& [Id, Entry] : Registry)
+    {
+        const UOstraAIStub* Stub = Entry.Get();
+        const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
+        if (Actor && Pawn && (Pawn == Actor || Pawn->GetController() == Actor))
+        {
+            return Entry.Get();
+        }
+    }
+    return nullptr;
+}
+
+UOstraAIStub* UOstraAISubsystem::GetAIStubFromActor(const AActor* Actor)
+{
+    return UOstraAIBlueprintFunctionLibrary::GetAIStub(Cast<APawn>(Actor));
+}
+
+UOstraAIStub* UOstraAISubsystem::FindStubWithTag(const FGameplayTag& Tag) const
+{
+    for (const auto& [Id, Entry] : Registry)
+    {
+        if (UOstraAIStub* Stub = Entry.Get(); IsLive(Stub) && Stub->HasTag(Tag))
+        {
+            return Stub;
+        }
+    }
+    return nullptr;
+}
+
+void UOstraAISubsystem::FindStubsWithTag(std::vector<UOstraAIStub*>& OutStubs, const FGameplayTag& Tag) const
+{
+    OutStubs.clear();
+    for (const auto& [Id, Entry] : Registry)
+    {
+        if (UOstraAIStub* Stub = Entry.Get(); IsLive(Stub) && Stub->HasTag(Tag))
+        {
+            OutStubs.push_back(Stub);
+        }
+    }
+}
+
+UOstraAIStub* UOstraAISubsystem::FindNearestStubWithTag(const FVector& Location, const FGameplayTag& Tag) const
+{
+    std::vector<UOstraAIStub*> Tagged;
+    FindStubsWithTag(Tagged, Tag);
+    UOstraAIStub* Nearest = nullptr;
+    double NearestDistance = 0.0;
+    for (UOstraAIStub* Stub : Tagged)
+    {
+        const double Distance = FVector::DistSquared(Stub->GetStubLocation(), Location);
+        if (!Nearest || Distance < NearestDistance)
+        {
+            Nearest = Stub;
+            NearestDistance = Distance;
+        }
+    }
+    return Nearest;
+}
+
+UOstraAIStub* UOstraAISubsystem::FindPlayerStub() const
+{
+    if (!PlayerStubCache.IsValid())
+    {
+        PlayerStubCache = FindStubById(1);
+    }
+    return PlayerStubCache.Get();
+}
+
+bool UOstraAISubsystem::IsPlayer(const UOstraAIStub* Stub) { return Stub && Stub->GetStubId() == 1; }
+
+UOstraAIStub* UOstraAISubsystem::GetPlayerPawnStub(const UObject* WorldContext)
+{
+    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    return UOstraAIBlueprintFunctionLibrary::GetAIStub(Controller ? Controller->GetPawn() : nullptr);
+}
+
+// --- range queries ---
+
+template <typename FVisit>
+void UOstraAISubsystem::ForEachStubInRange(const FVector& Location, float Radius, FVisit&& Visit) const
+{
+    const UWorld* World = GetWorld();
+    const auto* Spatial = World ? World->GetSubsystem<UOstraSpatialSubsystem>() : nullptr;
+    const UOstraSpatialLayer* Layer = Spatial ? Spatial->FindLayer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs) : nullptr;
+    if (!Layer)
+    {
+        return;
+    }
+    FOstraSpatialQueryRequest Request;
+    Request.Center = Location;
+    Request.Distance = Radius;
+    Layer->ForEachElement(Request, [&](FOstraSpatialElement* Element) {
+        if (UOstraAIStub* Stub = Cast<UOstraAIStub>(Element->GetProxyObject()); IsLive(Stub))
+        {
+            Visit(Stub);
+        }
+        return true;
+    });
+}
+
+void UOstraAISubsystem::GetStubsInRange(const FVector& Location, float Radius, std::vector<UOstraAIStub*>& OutStubs) const
+{
+    ForEachStubInRange(Location, Radius, [&OutStubs](UOstraAIStub* Stub) { OutStubs.push_back(Stub); });
+}
+
+void UOstraAISubsystem::GetEnemyStubsInRange(UOstraAIStub* Stub, float Radius, std::vector<UOstraAIStub*>& OutStubs) const
+{
+    if (!Stub)
+    {
+        return;
+    }
+    const APawn* Pawn = Stub->GetPawn();
+    const FVector Center = Pawn && Pawn->GetRootComponent() ? Pawn->GetActorLocation() : FVector();
+    const size_t First = OutStubs.size();
+    ForEachStubInRange(Center, Radius, [&](UOstraAIStub* Other) {
+        if (Other == Stub)
+        {
+            return;
+        }
+        const UOstraAIBoard* OtherBoard = Other->GetAIBoard();
+        const UOstraAIStub* OtherTarget = OtherBoard ? OtherBoard->Target.Get() : nullptr;
+        if (GetAttitude(Other, Stub) == EOstraAIAttitude::Hostile ||
+            (OtherTarget && GetAttitude(OtherTarget, Other) == EOstraAIAttitude::Friendly && GetAttitude(Other, Stub) != EOstraAIAttitude::Friendly))
+        {
+            OutStubs.push_back(Other);
+        }
+    });
+    if (OutStubs.size() - First >= 2)
+    {
+        const auto Horizontal = [&Center](const UOstraAIStub* Of) {
+            const FVector Location = Of->GetStubLocation();
+            return static_cast<float>((Location.X - Center.X) * (Location.X - Center.X) + (Location.Y - Center.Y) * (Location.Y - Center.Y));
+        };
+        std::stable_sort(OutStubs.begin() + static_cast<std::ptrdiff_t>(First), OutStubs.end(),
+                         [&Horizontal](const UOstraAIStub* A, const UOstraAIStub* B) { return Horizontal(A) < Horizontal(B); });
+    }
+}
+
+void UOstraAISubsystem::GetCombatantsInRange(const FVector& Location, float Radius, std::vector<UOstraAIStub*>& OutStubs) const
+{
+    ForEachStubInRange(Location, Radius, [&OutStubs](UOstraAIStub* Stub) {
+        if (!Stub->HasTag(TAG_OstraAI_Def_IsCivilian))
+        {
+            OutStubs.push_back(Stub);
+        }
+    });
+}
+
+void UOstraAISubsystem::GetFactionStubsInRange(const FVector& Location, float Radius, const FGameplayTagContainer& Factions,
+                                               std::vector<UOstraAIStub*>& OutStubs, bool) const
+{
+    // bSort keeps the layer's order: callers rely only on receiving every match.
+    ForEachStubInRange(Location, Radius, [&](UOstraAIStub* Stub) {
+        if (Factions.HasTag(Stub->GetFactionTag()))
+        {
+            OutStubs.push_back(Stub);
+        }
+    });
+}
+
+EOstraAIAttitude UOstraAISubsystem::GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const
+{
+    return A && B && FactionsController ? FactionsController->GetAttitude(A, B) : EOstraAIAttitude::Neutral;
+}
+
+// --- perception ---
+
+void UOstraAISubsystem::ProcessPerception_SensingObject(AActor* SensingActor, AActor* SensedActor, bool bSensed)
+{
+    UOstraAIStub* Sensing = FindStubByController(Cast<AController>(SensingActor));
+    if (!Sensing)
+    {
+        Sensing = FindStubByActor(SensingActor);
+    }
+    UOstraAIStub* Sensed = FindStubByActor(SensedActor);
+    UOstraAIBoard* Board = Sensing ? Sensing->GetAIBoard() : nullptr;
+    const UOstraAIBoard* SensedBoard = Sensed ? Sensed->GetAIBoard() : nullptr;
+    if (!Board || !Sensed || Board->bIsDead || (bSensed && SensedBoard && SensedBoard->bIsDead) || Board->bPerceptionDisabled)
+    {
+        return;
+    }
+    if (const APawn* SensedPawn = Sensed->GetPawn(); SensedPawn && SensedPawn->IsActorBeingDestroyed())
+    {
+        return;
+    }
+    if (bSensed)
+    {
+        Board->AddSensedObject(Sensed);
+        if (GetAttitude(Sensed, Sensing) == EOstraAIAttitude::Hostile)
+        {
+            Board->BP_AddHostile(Sensed);
+        }
+    }
+    else if (Board->ForcedTarget.Get() != Sensed)
+    {
+        Board->RemoveSensedObject(Sensed);
+        Board->RemoveHostile(Sensed);
+    }
+}
+
+// --- maintenance ---
+
+const FInstancedStruct* UOstraAISubsystem::FindBuiltInAction(const FGameplayTag& ActionTag) const
+{
+    const auto Found = std::find_if(BuiltInActions.begin(), BuiltInActions.end(), [&ActionTag](const auto& Entry) { return Entry.first == ActionTag; });
+    return Found != BuiltInActions.end() ? &Found->second : nullptr;
+}
+
+void UOstraAISubsystem::OnPostGarbageCollect()
+{
+    Purge(CombatAgainstPlayerBlockers);
+    const size_t AreasBefore = GuardAreaMembers.size();
+    for (auto& [Area, Members] : GuardAreaMembers)
+    {
+        Purge(Members);
+    }
+    std::erase_if(GuardAreaMembers, [](const auto& Entry) {
+        return !Entry.first.IsValid() || Entry.second.empty();
+    });
+    if (GuardAreaMembers.size() != AreasBefore)
+    {
+        GuardAreaMembers.shrink_to_fit();
+    }
+    const size_t WeakPairsBefore = WeakPairs.size();
+    std::erase_if(WeakPairs, [](const auto& Entry) { return !Entry.first.IsValid() || !Entry.second.IsValid(); });
+    if (WeakPairs.size() != WeakPairsBefore)
+    {
+        WeakPairs.shrink_to_fit();
+    }
+    const size_t PairsBefore = StubPairs.size();
+    std::erase_if(StubPairs, [](const auto& Entry) { return !Entry.first.IsValid() || !Entry.second.IsValid(); });
+    if (StubPairs.size() != PairsBefore)
+    {
+        StubPairs.shrink_to_fit();
+    }
+    PlayerStubCache.Reset();
+}
+
+const std::vector<TWeakObjectPtr<UOstraAIStub>>* UOstraAISubsystem::GetGuardAreaMembers(const UObject* GuardArea) const
+{
+    const auto Found = std::find_if(GuardAreaMembers.begin(), GuardAreaMembers.end(),
+                                    [GuardArea](const auto& Entry) { return GuardArea && Entry.first.Get() == GuardArea; });
+    return Found != GuardAreaMembers.end() ? &Found->second : nullptr;
+}
+
+void UOstraAISubsystem::AddGuardAreaMember(UObject* GuardArea, UOstraAIStub* Stub)
+{
+    if (!GuardArea || !Stub)
+    {
+        return;
+    }
+    auto Found = std::find_if(GuardAreaMembers.begin(), GuardAreaMembers.end(), [GuardArea](const auto& Entry) { return Entry.first.Get() == GuardArea; });
+    if (Found == GuardAreaMembers.end())
+    {
+        Found = GuardAreaMembers.insert(GuardAreaMembers.end(), {TWeakObjectPtr<UObject>(GuardArea), {}});
+    }
+    if (std::find(Found->second.begin(), Found->second.end(), TWeakObjectPtr<UOstraAIStub>(Stub)) == Found->second.end())
+    {
+        Found->second.emplace_back(Stub);
+    }
+}
+
+void UOstraAISubsystem::RemoveGuardAreaMember(const UObject* GuardArea, const UOstraAIStub* Stub)
+{
+    const auto Found = std::find_if(GuardAreaMembers.begin(), GuardAreaMembers.end(),
+                                    [GuardArea](const auto& Entry) { return GuardArea && Entry.first.Get() == GuardArea; });
+    if (Found == GuardAreaMembers.end())
+    {
+        return;
+    }
+    std::erase_if(Found->second, [Stub](const auto& Entry) { return Entry.Get() == Stub; });
+    if (Found->second.empty())
+    {
+        GuardAreaMembers.erase(Found);
+    }
+}
+
+void UOstraAISubsystem::StopReactionsWithParams(const UScriptStruct* ParamsStruct)
+{
+    for (UOstraAIStub* Stub : GetTickedStubs())
+    {
+        if (UOstraAIBoard* Board = Stub->GetAIBoard(); Board && ParamsStruct && Board->GetRunningReactionParamsType() == ParamsStruct)
+        {
+            Board->StopReaction();
+        }
+    }
+}
+
+std::vector<FString> UOstraAISubsystem::GetDebugInfoLines() const
+{
+    const UOstraAIStub* Player = FindPlayerStub();
+    const bool bInCombat = Player && Player->GetAIBoard() && Player->GetAIBoard()->Combat.bInCombat;
+    return {"OstraAI: Enabled", QS::Printf("Combat Mode: %s", bInCombat ? "Active" : "Inactive"),
+            QS::Printf("AIStubs: R:%d S:%d / %d", NumReactionStubs, NumInitializedStubs, GetNumRegisteredStubs())};
+}
+
 bool UOstraAISubsystem::BP_IsNewAIEnabledForPawn(const APawn* Pawn)
 {
     return Pawn && IsAIStubActive(UOstraAIBlueprintFunctionLibrary::GetAIStub(Pawn));
@@ -65,9 +861,8 @@ bool UOstraAISubsystem::BP_IsNewAIEnabledForPawn(const APawn* Pawn)
 
 bool UOstraAISubsystem::IsAIStubActive(const UOstraAIStub* Stub)
 {
-    return Stub && CVarOstraAISubsystem.GetValueOnGameThread() > 0 && Stub->HasAIDefinition();
+    return Stub && IsEnabled() && Stub->HasAIDefinition();
 }
-
 
 void UOstraAISubsystem::AddCombatAgainstPlayerBlocker(UObject* Blocker)
 {
@@ -128,6 +923,45 @@ void UOstraAISubsystem::SendEvent(UOstraAIStub* Stub, const FGameplayTag& EventT
     Event.Payload = Payload;
     ReportEventToStub(Stub, Event);
 }
+
+void UOstraAISubsystem::ReportEventToAllStubsInRange(const FVector& Location, float Radius, const FOstraAIEvent& Event)
+{
+    ReportEventToAllStubsInRangeWithSkip(Location, Radius, Event, {});
+}
+
+void UOstraAISubsystem::ReportEventToAllStubsInRangeWithSkip(const FVector& Location, float Radius, const FOstraAIEvent& Event,
+                                                             const std::vector<UOstraAIStub*>& StubsToSkip)
+{
+    std::vector<UOstraAIStub*> InRange;
+    GetStubsInRange(Location, Radius, InRange);
+    for (UOstraAIStub* Stub : InRange)
+    {
+        if (std::find(StubsToSkip.begin(), StubsToSkip.end(), Stub) == StubsToSkip.end())
+        {
+            ReportEventToStub(Stub, Event);
+        }
+    }
+}
+
+void UOstraAISubsystem::ReportGameEvent(const FOstraAIEvent& Event)
+{
+    if (IsEnabled() && GameEventProcessor)
+    {
+        GameEventProcessor->ProcessGameEvent(Event);
+    }
+}
+
+FOstraAITagListenerHandle UOstraAISubsystem::RegisterTagListener(UObject* Owner, const FGameplayTagContainer& Tags,
+                                                                 std::function<void(const FOstraAIEvent&)> Handler)
+{
+    FOstraAIEventHandler Native;
+    Native.Owner = Owner;
+    Native.bHasOwner = Owner != nullptr;
+    Native.Function = std::move(Handler);
+    return {AddSubscription(Cast<UOstraAIStub>(Owner), Tags, std::move(Native), FOstraAIEventDelegate())};
+}
+
+void UOstraAISubsystem::UnregisterTagListener(const FOstraAITagListenerHandle& Handle) { RemoveSubscription(Handle.Subscription); }
 
 void UOstraAISubsystem::QueueEventCopy(const FOstraAIEvent& Event)
 {
@@ -224,6 +1058,10 @@ void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
     {
         return;
     }
+    for (UOstraAIControllerBase* Controller : Controllers)
+    {
+        Controller->OnEvent(Event);
+    }
     if (const auto Found = SubscriptionsByTag.find(Event.EventTag); Found != SubscriptionsByTag.end())
     {
         // By index: a handler may subscribe again meanwhile, which may move the list (removal waits for a safe point).
@@ -255,7 +1093,7 @@ void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
 
 namespace
 {
-UOstraAIBoard* BoardOf(const TWeakObjectPtr<UOstraAIStub>& Stub) { return Stub.IsValid() ? Stub->GetBoard() : nullptr; }
+UOstraAIBoard* BoardOf(const TWeakObjectPtr<UOstraAIStub>& Stub) { return Stub.IsValid() ? Stub->GetAIBoard() : nullptr; }
 
 FOstraAIEvent Readdressed(const FOstraAIEvent& Event, const FGameplayTag& Tag, UOstraAIStub* Recipient)
 {
@@ -281,10 +1119,10 @@ void UOstraAISubsystem::KeepCombatRecords(FOstraAIEvent& Event)
         Attack->StartTime = Event.TimeStamp;
         AttackerBoard->RecordRecentAttack(*Attack, AttackerBoard->CharacterPose);
         // The attacker's engaged set is the aggression controller's; until it exists the attack's target hears it.
-        if (UOstraAIStub* Target = AttackerBoard->TargetStub.Get(); Target && Target->GetBoard())
+        if (UOstraAIStub* Target = AttackerBoard->Target.Get(); Target && Target->GetAIBoard())
         {
-            Target->GetBoard()->Combat.RecentAttacker = Attack->Attacker;
-            Target->GetBoard()->RecentEvents.AttackStartedAgainstMe = Event;
+            Target->GetAIBoard()->Combat.RecentAttacker = Attack->Attacker;
+            Target->GetAIBoard()->RecentEvents.AttackStartedAgainstMe = Event;
             Target->ReceiveEvent(Event);
         }
     }

@@ -5,7 +5,9 @@
 #include "OstraAIPayloads.h"
 #include "Core/Delegate.h"
 #include "Core/Math.h"
+#include "Core/Name.h"
 #include "Object/Object.h"
+#include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -13,6 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
+class UAnimInstance;
+class UOstraAIActionExecutionContext;
+class UOstraAIDef;
 class UOstraAIStub;
 class UOstraFormationGroup;
 class UScriptStruct;
@@ -34,6 +39,14 @@ struct FOstraAIBoardFragment_Combat
     bool bPlayerCanEasilyEscape = false;
     bool bIsOpenWorldEncounter = false;
     bool bIsDuringUnblockableAttack = false;
+    // The agent's attack can hit now; its last attack window has closed.
+    bool bInAttackWindow = false;
+    bool bAfterAttackWindow = false;
+    // World seconds at which the agent last had its valid target, and at which it last left combat.
+    float TargetLastSeenTime = 0.0f;
+    float LastActiveTime = 0.0f;
+    // The agent's configuration ignores guard areas.
+    bool bIgnoreGuardAreas = false;
     // The player's board: the player should look at the helper that attacks now (its attack aims at that helper's
     // attacker rather than at the lock target).
     bool bFocusOnHelper = false;
@@ -43,6 +56,8 @@ struct FOstraAIBoardFragment_Combat
     TWeakObjectPtr<UObject> GuardArea;
     // Where the agent's fight is centred when it has no formation.
     FVector Origin;
+    // Where a block from each guard direction turns the agent's guard; empty for the plain direction.
+    std::unordered_map<FGameplayTag, FGameplayTagContainer> CustomGuardDirectionMappings;
     TWeakObjectPtr<UOstraAIStub> RecentAttacker;
     TWeakObjectPtr<UOstraAIStub> RecentDamager;
     // The attacks the agent started, newest first, at most MaxRecentAttacks.
@@ -50,6 +65,80 @@ struct FOstraAIBoardFragment_Combat
     static constexpr size_t MaxRecentAttacks = 10;
     // The agent's stance when it started its last attack.
     FGameplayTag LastAttackCombatPose;
+};
+
+QS_ENUM(EOstraAIFollowerSpeed, uint8, Walk = 0, Run = 1, Sprint = 2)
+
+// Follower mode: distances in world units, kept from the player.
+struct FOstraAIBoardFragment_Follower
+{
+    bool bFollowerModeEnabled = false;
+    float KeepDistanceToPlayer = 350.0f;
+    float KeepDistanceToPlayerMoveTo = 250.0f;
+    float TeleportDistance = 3000.0f;
+    float ReturnToAPDistance = 1000.0f;
+    bool bIsPlayerInFollowArea = false;
+    bool bIsCrouchingToPlayer = false;
+    int32 PathToPlayerNotExist = 0;
+    EOstraAIFollowerSpeed FollowerSpeed = EOstraAIFollowerSpeed::Run;
+    bool bReturnToAP = false;
+    bool bIsTemporaryFollower = false;
+};
+
+// Leader mode: the agent leads the player along a spline; times in world seconds, -1 for never.
+struct FOstraAIBoardFragment_Leader
+{
+    bool bLeaderModeEnabled = false;
+    EOstraAIFollowerSpeed LeaderSpeed = EOstraAIFollowerSpeed::Run;
+    TWeakObjectPtr<UObject> TargetSpline;
+    bool bMoveBackward = false;
+    float PlayerDetectionRadius = 600.0f;
+    float LeaderStopRadius = 500.0f;
+    float CurrentDistanceToPlayer = 0.0f;
+    float PlayerToFarEventRadius = 500.0f;
+    bool bWaitForPlayer = false;
+    bool bOverrideSpeed = false;
+    EOstraAIFollowerSpeed OverridenSpeed = EOstraAIFollowerSpeed::Run;
+    bool bLoopSpline = false;
+    int32 MovementProfileHandle = -1;
+    bool bHasCustomMovementProfile = false;
+    float CurrentSplinePosition = 0.0f;
+    bool bIgnoreNavmeshAndNavlinksWhenOnSpline = false;
+    float TargetRefreshRate = 0.5f;
+    float WantToChangeSpeedTime = 0.0f;
+    float WaitStartTime = -1.0f;
+    float TimeToTurnToPlayer = 3.0f;
+    float WithoutNavmeshStartTime = -1.0f;
+    bool bPlayerIsMoving = false;
+    float PlayerLastMoveTime = -1.0f;
+    float LastNavLinkUseTime = -1.0f;
+    float LastTurnTime = -1.0f;
+};
+
+// The action-point use state the community's action-point task copies onto the board.
+struct FOstraAIBoardFragment_DebugAP
+{
+    TWeakObjectPtr<UObject> LastUsedAPMontage;
+    float LastAPTickTime = 0.0f;
+    bool bIsEnteringAP = false;
+    bool bIsDuringLeavingState = false;
+    bool bIsAborted = false;
+    int32 AbortMode = 0;
+};
+
+struct FOstraAIBoardFragment_Aggression
+{
+    bool bIsAggressive = false;
+};
+
+// Orbit positioning around the target.
+struct FOstraAIBoardFragment_Positioning
+{
+    float AssignedOrbit = 0.0f;
+    float AssignedAngle = 0.0f;
+    FVector PreferredLocation;
+    bool bPreferredLocationIsSet = false;
+    FVector DestinationLoactionOnOrbit;
 };
 
 // The last event of each kind that concerned the agent.
@@ -92,15 +181,51 @@ class UOstraAIBoard : public UObject
 {
     QS_CLASS(UOstraAIBoard, UObject)
 public:
+    UOstraAIBoard();
     // The owning agent: the one set, else the board's outer.
     TWeakObjectPtr<UOstraAIStub> AIStub;
     UOstraAIStub* GetAIStub() const;
 
     bool bIsDead = false;
-    // The agent's stance ("OstraAI.CharacterPose.Left" among them); empty for none.
+    // Set while the agent's perception is switched off: perception results are ignored.
+    bool bPerceptionDisabled = false;
+    // The agent may take part in combat.
+    bool bCanFight = false;
+    // The character state ("OstraAI.CharacterState..."), the weapon ("OstraAI.Weapon...") and the faction
+    // ("OstraAI.Faction...") of the agent; empty for none.
+    FGameplayTag CurrentCharacterState;
+    FGameplayTag Weapon;
+    FGameplayTag Faction;
+    // The combat mode ("OstraAI.CombatMode..."); empty outside one.
+    FGameplayTag CombatMode;
+    // The idle logic task that replaces the default idle behaviour; empty for none.
+    FGameplayTag CustomIdleBehaviorLogicTask;
+    // The character state's movement profile on the pawn's movement and its anim layer; -1 while none is held.
+    int32 MovementProfileHandle = -1;
+    int32 AnimLayerHandle = -1;
+    // The anim layer class linked for the character state; none while none is.
+    TSubclassOf<UAnimInstance> LinkedAnimLayer;
+    // The requested move location; the all-max value means none.
+    FVector MoveLocation = FVector(3.4028234663852886e38, 3.4028234663852886e38, 3.4028234663852886e38);
+    // The actions running on the agent, oldest first; the board owns them.
+    std::vector<UOstraAIActionExecutionContext*> ActiveActions;
+    // Numbers the agent's action requests, from 0.
+    int32 NextActionId = 0;
+    // Asks every running action to stop.
+    void StopAllActions();
+    // Enters the fragments as traits, once, when the agent initialises the board.
+    virtual void RegisterFragments();
+    // The definition's traits: aggression, then the ticket board and user when the definition enables them.
+    virtual void ApplyTraits(const UOstraAIDef& Definition);
+    // The fragments entered as traits, in order of entry.
+    std::vector<FName> RegisteredTraits;
+    // The board's own update at the end of its agent's.
+    virtual void Update(float DeltaSeconds) {}
+    // The agent's stance; "OstraAI.CharacterPose.Left" at first.
     FGameplayTag CharacterPose;
     // The agent this agent fights or means to; none while it has no target.
-    TWeakObjectPtr<UOstraAIStub> TargetStub;
+    TWeakObjectPtr<UOstraAIStub> Target;
+    UOstraAIStub* GetTarget() const { return Target.Get(); }
     // The agent forced as this agent's target until ForcedTargetEndTime (world seconds); none when not forced.
     TWeakObjectPtr<UOstraAIStub> ForcedTarget;
     double ForcedTargetEndTime = 0.0;
@@ -109,6 +234,16 @@ public:
     void SetForcedTarget(UOstraAIStub* Stub, float Duration);
     UOstraAIStub* GetForcedTarget() const { return ForcedTarget.Get(); }
     FOstraAIBoardFragment_Combat Combat;
+    FOstraAIBoardFragment_Follower Follower;
+    FOstraAIBoardFragment_Leader Leader;
+    FOstraAIBoardFragment_DebugAP ActionPoint;
+    FOstraAIBoardFragment_Aggression Aggression;
+    FOstraAIBoardFragment_Positioning Positioning;
+    // The main behaviour of the logic tree is suspended.
+    bool bMainBehaviorSuspended = false;
+    // The logic tree's phase and behaviour (none until the logic-tree runtime writes them).
+    FName CurrentPhaseName;
+    FName CurrentBehaviorName;
     // The formation group the agent marches in; none outside a formation.
     TWeakObjectPtr<UOstraFormationGroup> Formation;
     // The game's combat flag of the agent, mirrored into the combat fragment.
@@ -117,15 +252,64 @@ public:
     // with the board's agent (its outer) and the target it had.
     void SetCombatTarget(UOstraAIStub* Target);
 
-    // Whether the agent has a combat path to the target, from the fragment's cache while it is fresh, else from a
-    // path query whose answer the cache keeps. False without a target.
-    virtual bool CheckCombatPathToStub(UOstraAIStub* Target) = 0;
+    // True when either side carries "OstraAI.Flag.AllowCombatWithoutPath". Towards the player: the cached answer
+    // until NextPathCheckTime, else a path query (at most once per 1 to 2 s) whose answer the cache keeps; towards
+    // another agent the aggression fragment's answer (false until aggression exists). False without a target.
+    virtual bool CheckCombatPathToStub(UOstraAIStub* Target);
     // One of the agent's running actions carries the tag (or one below it).
-    virtual bool HasActiveActionWithTag(const FGameplayTag& Tag) const = 0;
+    virtual bool HasActiveActionWithTag(const FGameplayTag& Tag) const;
     // The tags of the first running action that carries the tag (or one below it); empty when none does.
-    virtual FGameplayTagContainer GetActiveActionTags(const FGameplayTag& Tag) const = 0;
+    virtual FGameplayTagContainer GetActiveActionTags(const FGameplayTag& Tag) const;
     // The number of live agents in the board's hostile set.
-    virtual int32 GetNumLiveHostileStubs() const = 0;
+    virtual int32 GetNumLiveHostileStubs() const;
+    // --- combat geometry (world units, the agent's own location by default) ---
+    // Origin of the combat fragment becomes the agent's location unless the agent left combat within the last 30 s.
+    void UpdateCombatOrigin();
+    // The point on the combat guard area's edge towards Location, at the agent's height: on the circle of the
+    // configuration's fallback radius (4000 without one) around the combat origin; +X from the centre when Location is
+    // within 0.01 of it horizontally.
+    FVector GetClosestEdgePointOnCombatGuardArea(const FVector& Location) const;
+    // The agent (or OtherStub) stands within the fallback radius of the combat origin, horizontally. An invalid other
+    // stub, and any with the ignore-guard-areas flag, count as inside.
+    bool IsInsideCombatGuardArea() const;
+    bool IsStubInsideMyCombatGuardArea(const UOstraAIStub* OtherStub) const;
+    // The guard directions the agent blocks: the custom mapping of its blocking direction, else that direction alone.
+    FGameplayTagContainer GetBlockingDirections() const;
+
+    // --- remembered fears ---
+    struct FRememberedFear
+    {
+        TWeakObjectPtr<UOstraAIStub> Stub;
+        float ReactionEnd = 0.0f;
+        float RememberFor = 0.0f;
+        FGameplayTag SituationTag;
+    };
+    std::vector<FRememberedFear> RememberedFears;
+    // Nothing unless bRenew; then adds the stub or overwrites its three values.
+    void AddRememberFear(UOstraAIStub* Stub, float ReactionEnd, float RememberFor, const FGameplayTag& SituationTag, bool bRenew);
+    void RemoveRememberFear(const UOstraAIStub* Stub);
+    bool HasRememberFear(const UOstraAIStub* Stub) const;
+
+    // --- tickets ---
+    struct FTicketEntry
+    {
+        // The most tickets of the type the agent hands out.
+        uint8 MaxTickets = 0;
+        std::vector<TWeakObjectPtr<UOstraAIStub>> Holders;
+    };
+    // By ticket type ("OstraAI.Ticket..."), as the ticket trait configures them.
+    std::vector<std::pair<FGameplayTag, FTicketEntry>> TicketBoard;
+    struct FHeldTicket
+    {
+        TWeakObjectPtr<UOstraAIStub> Provider;
+        FGameplayTag Type;
+        double TimeReceived = 0.0;
+    };
+    std::vector<FHeldTicket> HeldTickets;
+    bool HasTicketOfType(const FGameplayTag& Type) const;
+    bool HasTicketToGive(const FGameplayTag& Type) const;
+    bool IsSomeoneHoldingTicket(const FGameplayTag& Type) const;
+
     // The number of enemies engaged with the agent (the entries of its aggression set); 0: not in a fight.
     virtual int32 GetNumEngagedStubs() const { return 0; }
     // World seconds at which the first running action that carries the tag (or one below it) started; negative
@@ -149,6 +333,7 @@ public:
     bool bObserversChanged = false;
     // Makes the stub hostile (never the own one) and sensed.
     void BP_AddHostile(UOstraAIStub* Stub);
+    void RemoveHostile(const UOstraAIStub* Stub);
     bool HasHostile(const UOstraAIStub* Stub) const;
     int32 NumHostiles() const;
     int32 NumObservers() const;

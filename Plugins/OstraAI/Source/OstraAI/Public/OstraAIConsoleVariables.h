@@ -1,6 +1,10 @@
 #pragma once
 // AI switches of the AI plug-in.
 #include "Core/ConsoleManager.h"
+#include "Core/Log.h"
+
+// The AI plug-in's log: registration lines, refused action requests.
+QS_DECLARE_LOG_CATEGORY(LogOstraAI);
 
 // Switches the stub-based AI: above 0 the AI service registers, initialises and ticks the agents and carries their
 // events; 0 or below every AI path is skipped.

@@ -3,6 +3,7 @@
 // trees, character states, configuration and traits. The AI stub reads it when it initialises.
 #include "AIDefinition.h"
 #include "Core/Name.h"
+#include "Object/InstancedStruct.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
 #include "Tags/GameplayTagContainer.h"
@@ -10,24 +11,29 @@
 #include <map>
 #include <vector>
 
+class UAISenseConfig;
 class UAnimInstance;
 class UOstraAIBoard;
 class UOstraAIConfig;
-class UOstraAIEquipmentProxy;
+class UOstraAIStubEquipmentProxy;
 class UOstraCharacterMovementProfile;
 class UOstraGenericTree;
 class FProperty;
 
-// The senses of an NPC kind. Its sense configurations wait until the platform's AI layer has them.
+// The senses of an NPC kind: one configuration per sense class (a later one of a class replaces the earlier).
 class UOstraAIPerceptionProfile : public UDataAsset
 {
     QS_CLASS(UOstraAIPerceptionProfile, UDataAsset)
+public:
+    std::vector<UAISenseConfig*> SensesConfig;
 };
 
-// The services an agent runs. Declared without them until the service tree exists.
+// The services an agent runs: the root service's definition (any service kind), whose children hold the rest.
 class UOstraAIServiceTree : public UDataAsset
 {
     QS_CLASS(UOstraAIServiceTree, UDataAsset)
+public:
+    FInstancedStruct Services;
 };
 
 // What a character-state tag changes on the pawn: its movement profile, anim layer and anim tags.
@@ -87,7 +93,7 @@ class UOstraAIDef : public UAIDefinition
 public:
     FGameplayTagContainer Tags;
     TSubclassOf<UOstraAIBoard> AIBoardClass;
-    TSubclassOf<UOstraAIEquipmentProxy> AIStubEquipmentProxyClass;
+    TSubclassOf<UOstraAIStubEquipmentProxy> AIStubEquipmentProxyClass;
     UOstraAIPerceptionProfile* PerceptionProfile = nullptr;
     FGameplayTag FactionTag;
     UOstraAIServiceTree* ServiceTree = nullptr;

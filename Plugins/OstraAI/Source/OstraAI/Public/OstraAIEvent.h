@@ -1,12 +1,14 @@
 #pragma once
 // An AI event: what happened (a tag), its typed details and the agent it is addressed to; and the subscriptions that
 // receive events by tag.
+#include "OstraAITagListenerHandle.h"
 #include "Core/ScriptDelegate.h"
 #include "Object/InstancedStruct.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <functional>
+#include <memory>
 
 class UOstraAIStub;
 
@@ -46,3 +48,4 @@ struct FOstraAIEventsSubscription
     // Set at once on removal: the record is skipped from then on and leaves at the next safe point.
     bool bRemoved = false;
 };
+

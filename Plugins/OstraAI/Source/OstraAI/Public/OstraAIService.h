@@ -1,35 +1,150 @@
 #pragma once
-// The base of an AI agent's services: the AI creates them by reflection inside instanced structures, starts and stops
-// them and ticks them at their interval. Declared with its reflected settings; the AI's service runner waits
-// until the game AI exists.
+// An AI agent's services: long-lived pieces of per-agent behaviour in a tree. The asset holds the definitions; every
+// initialisation of an agent builds its own instance tree from them, which lives until the agent deinitialises.
+//
+//   built --Start (OnStart true)--> running --Stop--> stopped --Start--> running ... --DeinitializeService--> gone
+//
+// A node starts only while its parent runs; its auto-start children start with it. Children tick before their
+// parent. Game thread only.
+#include "Core/CoreTypes.h"
 #include "Object/InstancedStruct.h"
 #include "Object/ObjectMacros.h"
+#include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <functional>
 #include <vector>
+
+class UOstraAIActionExecutionContext;
+class UOstraAIStub;
+class UScriptStruct;
+struct FOstraAIEvent;
 
 struct FOstraAIService
 {
     QS_STRUCT(FOstraAIService)
     virtual ~FOstraAIService() = default;
 
-    // Names the service among its agent's services.
+    // Once per built node, after the tree has its owner; and once at teardown.
+    virtual void OnInitialize() {}
+    virtual void OnDeinitialize() {}
+    // False keeps the node stopped and its auto-start children unstarted.
+    virtual bool OnStart() { return true; }
+    virtual void OnStop() {}
+    virtual void OnEvent(const FOstraAIEvent& Event) {}
+    // The interval for an interval service (not the gathered time), else the frame's delta, in seconds.
+    virtual void OnTick(float DeltaSeconds) {}
+    virtual void OnActionStarted(UOstraAIActionExecutionContext* Action) {}
+    virtual void OnActionFinished(UOstraAIActionExecutionContext* Action) {}
+    // Appends the node's lines of the "ai.Services" debug text.
+    virtual void DescribeDebug(FString& Out) const {}
+
+    // Names the service for lookups ("OstraAI.Service.Combat").
     FGameplayTag Tag;
-    // Seconds between ticks; 0 ticks every frame.
+    // Seconds between ticks; 0 or less ticks every frame.
     float TickInterval = 0.0f;
-    // AI events the service hears while it runs.
+    // The AI events the service wants delivered.
     FGameplayTagContainer SubscribedEvents;
-    // Services started and stopped with this one.
+    // Child definitions in the asset, child instances in a built tree; each holds a service kind.
     std::vector<FInstancedStruct> ChildServices;
+    // A disabled definition is not built, nor is anything below it.
     bool bIsEnabled = true;
-    // Started with the agent rather than by its logic.
+    // Started together with its parent.
     bool bAutoStart = false;
-    // Set by the runner while the service runs.
-    bool bIsRunning = false;
+
+    // Set between a successful start and the stop.
+    bool bRunning = false;
+    // Set on every node of a built tree.
+    TWeakObjectPtr<UOstraAIStub> Owner;
+    // None for the root.
+    FOstraAIService* Parent = nullptr;
+    // The node's own kind, for typed lookups.
+    const UScriptStruct* ServiceType = nullptr;
+    // Seconds gathered towards the next interval tick; a start sets it to 1, so a service of an interval up to 1 s
+    // ticks on its first frame.
+    float TickAccumulator = 0.0f;
+    // Run, then dropped, right after the node's next tick.
+    std::vector<std::function<void()>> DeferredCalls;
+
+    UOstraAIStub* GetOwner() const { return Owner.Get(); }
 };
 
-// The base of the combat services of an agent.
+// Building, running and tearing down a tree of services; every operation takes the node it works on.
+namespace OstraAIService
+{
+// A fresh instance tree of the definition: empty for an empty or disabled definition; disabled children are left out
+// with what is below them.
+FInstancedStruct BuildAIServiceTree(const FInstancedStruct& Definition);
+// The owner of the node and of everything below it.
+void SetOwner(FOstraAIService& Service, UOstraAIStub* Stub);
+// OnInitialize of the node, then of its children, pre-order.
+void InitializeServices(FOstraAIService& Service);
+// Nothing while the parent is stopped; a stopped node starts (OnStart), then its auto-start children.
+void Start(FOstraAIService& Service);
+// Stops the node when it runs, and every child whether or not it ran.
+void Stop(FOstraAIService& Service);
+void Tick(FOstraAIService& Service, float DeltaSeconds);
+// Tears the subtree down: OnStop of running nodes (their flag stays), OnDeinitialize, and the node leaves its parent.
+void DeinitializeService(FOstraAIService& Service);
+// Appends a built child under the parent, with the parent's owner, and initialises it; answers it (null for an
+// entry that is not a service).
+FOstraAIService* AddChildService(FOstraAIService& Parent, FInstancedStruct Child);
+// The first node, pre-order with children in array order, whose tag is exactly Tag; none for the none tag.
+FOstraAIService* FindService(FInstancedStruct& Root, const FGameplayTag& Tag);
+// Every node of exactly that kind, pre-order.
+std::vector<FOstraAIService*> FindServicesOfType(FInstancedStruct& Root, const UScriptStruct* Type);
+// Calls Visit on every node, pre-order.
+void ForEachService(FInstancedStruct& Root, const std::function<void(FOstraAIService&)>& Visit);
+// Tells the running enabled nodes, pre-order; a node that is not both is skipped with its subtree.
+void NotifyActionStarted(FInstancedStruct& Root, UOstraAIActionExecutionContext* Action);
+void NotifyActionFinished(FInstancedStruct& Root, UOstraAIActionExecutionContext* Action);
+// Every node's debug lines, pre-order; nothing unless the root runs.
+void DescribeDebug(FInstancedStruct& Root, FString& Out);
+} // namespace OstraAIService
+
+// The base of the combat services of an agent: keeps the agent's combat upkeep. The hooks are called when an attack's
+// hit window and combo window open and close.
 struct FOstraAIService_Combat : public FOstraAIService
 {
     QS_DERIVED_STRUCT(FOstraAIService_Combat, FOstraAIService)
+
+    // Keeps the agent.
+    void OnInitialize() override;
+    // While the agent's target is valid, it was last seen now.
+    void OnTick(float DeltaSeconds) override;
+
+    virtual void CreateCombatState() {}
+    virtual void DestroyCombatState() {}
+    // The agent's attack can hit now: the board's attack window opens, the agent carries
+    // "OstraAI.Flag.AttackWindow.Present", the equipment's weapons hit, and the agent hears
+    // "OstraAI.Event.Combat.BeginAttackHitWindow".
+    virtual void BeginAttackHitWindow();
+    // The window closes (bForced: cut short by an interruption); the board is after the attack window.
+    virtual void EndAttackHitWindow(bool bForced);
+    // The agent hears "OstraAI.Event.Combat.BeginComboWindow".
+    virtual void BeginComboWindow();
+    virtual void EndComboWindow() {}
+    virtual void OnSingleHit(float Damage, float Impulse, bool bBlocked, bool bCritical) {}
+
+protected:
+    TWeakObjectPtr<UOstraAIStub> CombatStub;
+};
+
+// Runs an engine state tree with the agent as context. Until the agent's state trees exist, a service with a tree
+// reports a start without starting anything, one without a tree fails to start.
+struct FOstraAIService_StateTree : public FOstraAIService
+{
+    QS_DERIVED_STRUCT(FOstraAIService_StateTree, FOstraAIService)
+    bool OnStart() override;
+
+    // The state tree's asset path; empty for none.
+    FString StateTreeRef;
+    // The tree's instance data; untouched until state trees run here.
+    FInstancedStruct StateTreeInstanceData;
+};
+
+// A state-tree service that the logic-tree service uses to run tasks.
+struct FOstraAIService_StateTreeTaskExecutor : public FOstraAIService_StateTree
+{
+    QS_DERIVED_STRUCT(FOstraAIService_StateTreeTaskExecutor, FOstraAIService_StateTree)
 };

@@ -1,21 +1,53 @@
 #pragma once
-// The AI agent of an NPC or of the player: an actor stub that the AI world service drives while the NPC lives. Declared
-// with what the game's framework and combat ask of it; the agent itself waits until the game AI exists.
+// The AI agent of an NPC or of the player (id 1): an actor stub that lives while the NPC is only a record and carries
+// what the AI needs about it. It becomes an agent in two steps: registration with the AI world service once the
+// population reports it (its AI definition resolved), then initialisation while its pawn is bound (board, service
+// tree, perception, equipment proxy, ability-system and movement hooks), undone when the pawn goes.
+//
+//   created --OnRegistered/RegisterStub--> registered --Initialize--> initialised --Deinitialize--> deinitialised
+//        ^ (a new pawn: Initialize again, everything rebuilt)                                            |
+//        +-----------------------------------------------------------------------------------------------+
+//
+// Between two initialisations the agent keeps only its stub data, its cached definition and reactions
+// configuration. Game thread only.
 #include "ActorStub.h"
 #include "Core/Delegate.h"
-#include "Tags/GameplayTagContainer.h"
+#include "Object/InstancedStruct.h"
 #include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
 
 #include <vector>
 
+class AAIController;
+class AActor;
+class UAbilitySystemComponent;
+class UAIPerceptionComponent;
+class UAnimMontage;
 class UClass;
 class UCommunityNPCDefinitionBase;
+class UGameplayAbility;
+class UOstraAIActionExecutionContext;
 class UOstraAIBoard;
+class UOstraAIDef;
+class UOstraAIStubEquipmentProxy;
+class UOstraAISubsystem;
+class UOstraCharacterMovement;
+class UOstraGenericTree;
+struct FAIStimulus;
+struct FOstraAIActionDesc;
 struct FOstraAIEvent;
-class UOstraAIEquipmentProxy;
 struct FOstraAIService;
 
 QS_ENUM(EOstraAIAttitude, uint8, NotSet = 0, Friendly = 1, Neutral = 2, Hostile = 3)
+
+// The reactions an NPC kind has, per situation; the row names its class. Its entries come with the game AI.
+class UOstraAIStubReactionsConfig : public UObject
+{
+    QS_CLASS(UOstraAIStubReactionsConfig, UObject)
+public:
+    // The reaction types the configuration lists.
+    FGameplayTagContainer ReactionTypes;
+};
 
 class UOstraAIStub : public UActorStub
 {
@@ -24,74 +56,255 @@ public:
     // Bits of StubState.
     static constexpr uint8 StubStateInitialized = 0x01;
     static constexpr uint8 StubStateDeinitialized = 0x02;
+    // StateFlags bits of this class: the despawn request and the registration with the AI.
+    static constexpr uint8 StateDespawnRequested = 0x01;
+    static constexpr uint8 StateRegisteredWithAI = 0x02;
 
-    // The AI switch is on and the agent has its AI definition (resolved and kept on first ask).
-    virtual bool HasAIDefinition() const = 0;
-    // The agent runs: its pawn is there and not being destroyed, and the agent has been initialised for it.
-    bool IsInitializedAndHasPawn() const;
-    // How this agent stands towards the other, by the AI's faction rules and overrides; Neutral when the other is
-    // missing.
-    virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const = 0;
-    // The agent's board carries the tag or one below it; false while the agent is not initialised.
-    virtual bool HasTag(const FGameplayTag& Tag) const = 0;
-    // The agent's state board; none before the AI initialises the agent.
-    virtual UOstraAIBoard* GetBoard() const = 0;
-    // Other agents and abilities may pick it as their target now.
-    virtual bool IsTargetable() const = 0;
-    // The agent's NPC definition and its AI faction; none and the empty tag for an agent without a definition.
-    virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const = 0;
-    virtual FGameplayTag GetAIFaction() const = 0;
-    // The in-combat flag of the agent's board; false without a board.
-    virtual bool IsInCombat() const = 0;
-    // The agent leads the player's formation or follows the player in one.
-    virtual bool IsLeaderOrFollowerOfPlayer() const = 0;
-    // The agent's active reaction forbids the player to interact with it.
-    virtual bool IsInteractionBlockedByReaction() const = 0;
-    // The player (whose agent this is) may be punished for a crime now; false until the crime reactions exist.
-    virtual bool IsAtRiskOfPunishment() const { return false; }
+    UOstraAIStub();
 
+    // --- the stub's record (the population's; plain values until the game's stub keeps them in its record) ---
+    uint16 GetAppearanceIndex() const override { return AppearanceIndex; }
+    void SetAppearanceIndex(uint16 Index) override { AppearanceIndex = Index; }
+    void NotifyRecordFlagChanged(uint16 Flag) override {}
+    FName GetBodyTypeName() const override { return BodyTypeName; }
+    // The definition's level.
+    uint8 GetLevel() const override;
+    void RefreshLevelFromDefinition() override {}
+    // The pawn's while there is one, else the last one set.
+    FVector GetStubLocation() const override;
+    float GetStubYaw() const override;
+    bool IsPawnDead() const override { return bPawnDead; }
+    void SetPawnDead(bool bDead) override { bPawnDead = bDead; }
+    bool ShouldSkipPersistedStates() const override { return false; }
+    void SetPawnClass(const TSoftClassPtr<APawn>& InPawnClass) override { PawnClass = InPawnClass; }
+    void SetBodyTypeName(FName BodyType) override { BodyTypeName = BodyType; }
+    FText GetDisplayName() const override { return DisplayName; }
+    void SetDisplayName(const FText& Name) override { DisplayName = Name; }
+    FGameplayTag GetVoiceTag() const override { return VoiceTag; }
+    void SetVoiceTag(FGameplayTag Tag) override { VoiceTag = Tag; }
+    uint8 GetAppearanceRow() const override { return AppearanceRow; }
+    void SetAppearanceRow(uint8 Row) override { AppearanceRow = Row; }
+    const FGameplayTagContainer* GetSpawnEntryTags() const override { return nullptr; }
+    TSoftObjectPtr<UAnimMontage> GetSpawnMontageOverride() const override { return {}; }
+    const FCommunityRow* GetCommunityRow() const override { return Row; }
+
+    // --- the population's hooks ---
+    // False while a despawn is requested.
+    bool CanBeResolved() const override;
+    // Keeps the request in StateFlags, then pushes it to the population record.
+    void RefreshRegistration(bool bDespawn) override;
+    // The population reports the stub registered (with candidate definition classes): resolves the definition and the
+    // reactions configuration and registers with the AI unless it already is.
+    virtual void OnRegistered(const std::vector<UObject*>& Candidates);
+    // The pawn is bound: the AI initialises the agent.
+    virtual void OnPawnReady();
+    // The board runs a reaction whose parameters answer true.
+    virtual bool QueryRunningReaction() const;
+
+    // --- lifecycle ---
+    // Builds the agent for its pawn (14 steps); nothing without a definition.
+    virtual void Initialize();
+    // Lets the agent go (12 steps): combat left, actions ended, services and proxy torn down, perception reset,
+    // board gone.
+    virtual void Deinitialize();
+    // The per-frame update while the agent is initialised and has services.
+    virtual void Tick(float DeltaSeconds);
     // The AI has initialised the agent and not yet let it go.
     bool IsReady() const { return (StubState & StubStateInitialized) != 0 && (StubState & StubStateDeinitialized) == 0; }
-    // The agent's running service named by the tag; none until the AI starts its services.
-    virtual FOstraAIService* FindService(const FGameplayTag& Tag) const { return nullptr; }
-    // The state value of the agent's logic; 0 until the AI sets one.
-    virtual int32 GetAgentStateValue() const { return 0; }
-    // The agent is in the state in which its attitude towards the player decides how the player may focus it;
-    // false until the AI sets one.
-    virtual bool IsAttitudeTowardsPlayerCounted() const { return false; }
-    // The class of the agent's AI configuration; none until the AI gives the agent one.
-    virtual const UClass* GetAIConfigClass() const { return nullptr; }
-    // Makes the agent perform the action the tags describe (the hit reactions of focus-ability targets); nothing
-    // until the AI gives the agent its actions.
-    virtual void PerformDynamicAction(const FGameplayTagContainer& ActionTags) {}
+    bool HasPawn() const { return Pawn.IsValid(); }
+    // The pawn is there and not being destroyed, and the agent is initialised.
+    bool IsInitializedAndHasPawn() const;
+    bool IsPlayer() const { return GetStubId() == 1; }
+    AActor* GetActor() const;
+    AAIController* GetAIController() const;
 
-    // What the agent's pawn holds in its weapon slots; none for an agent without equipment.
-    virtual UOstraAIEquipmentProxy* GetEquipmentProxy() const { return nullptr; }
-    // The agent runs an action now (ladder and gap entry wait while it does); false until the AI runs actions.
+    // --- definition and configuration ---
+    // The cached definition, resolved from the row's AI definition on first ask.
+    const UOstraAIDef* GetAIDefinition() const;
+    // The AI switch is on and the agent has its AI definition.
+    virtual bool HasAIDefinition() const;
+    // The override when set, else the row's configuration.
+    UOstraAIStubReactionsConfig* GetReactionsConfig() const;
+    // Keeps RequestedType when it is "OstraAI.ReactionType.Community" or listed in the configuration, else Default.
+    FGameplayTag ResolveReactionType(const FGameplayTag& RequestedType, const FGameplayTag& Default) const;
+    // The class of the agent's AI configuration; none without one.
+    virtual const UClass* GetAIConfigClass() const;
+    // The agent's NPC definition; none until the community side gives it.
+    virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const { return nullptr; }
+    // The agent's board; none while not initialised.
+    virtual UOstraAIBoard* GetAIBoard() const { return AIBoard; }
+    // The agent's proxy; none while not initialised or for a definition without one.
+    virtual UOstraAIStubEquipmentProxy* BP_GetEquipmentProxy() const { return EquipmentProxy; }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const;
+    UOstraCharacterMovement* GetCharacterMovement() const;
+
+    // --- tags ---
+    // Forwarded to the board while initialised.
+    void AddTag(const FGameplayTag& Tag);
+    void RemoveTag(const FGameplayTag& Tag);
+    // The board carries the tag or one below it; false while not initialised.
+    virtual bool HasTag(const FGameplayTag& Tag) const;
+
+    // --- character state ---
+    // Changes to the row of that tag: movement profile, anim layer and anim tags; announces the change. Nothing when
+    // the old and new rows are the same (both missing included).
+    void BP_SetCharacterState(const FGameplayTag& State);
+    bool BP_CharacterStateExist(const FGameplayTag& State) const;
+
+    // --- actions ---
+    // Starts the action the request names; none when the agent is not initialised with its pawn, the request has no
+    // action tag or no fragment fits.
+    UOstraAIActionExecutionContext* BP_PerformAction(const FOstraAIActionDesc& Desc);
+    virtual void PerformDynamicAction(const FGameplayTagContainer& ActionTags);
+    UOstraAIActionExecutionContext* PerformDynamicActionWithEvent(const FGameplayTagContainer& ActionTags, const FOstraAIEvent& RelatedEvent, bool bOptional);
+    // Stops every active action of the board.
+    virtual void StopAllActions();
+    // Called by an action as it starts and ends.
+    void OnActionStarted(UOstraAIActionExecutionContext& Action);
+    void OnActionEnded(UOstraAIActionExecutionContext& Action);
+
+    // --- weapons ---
+    // Draws the weapons the proxy finds behind the two inventory aliases; false without board, proxy or weapon.
+    virtual bool EquipWeapon(bool bPlayAction);
+    // Stows the weapon (at once without a montage); false without board or weapon.
+    virtual bool StowWeapon(bool bPlayMontage);
+    void OnStowWeaponMontageEnded(UAnimMontage* Montage, bool bInterrupted);
+
+    // --- death and combat ---
+    // Once per board: "OstraAI.Event.Death", the combat controller's died event with the recent attacker as killer.
+    virtual void OnDeath();
+    virtual bool IsInCombat() const;
+    // Acts on the combat service while in combat; nothing until the game's stub does.
+    virtual void RefreshCombatService() {}
+    // 150 until the game's stub asks its combat component.
+    virtual float GetCombatDistance() const { return 150.0f; }
+
+    // --- faction and attitude ---
+    void SetFaction(const FGameplayTag& Faction);
+    virtual FGameplayTag GetFaction() const;
+    // The definition's faction when set (always for the player), else the row's, else the NPC definition's.
+    FGameplayTag GetFactionTag() const;
+    // How this agent stands towards the other, by the factions controller; Neutral when the other is missing.
+    virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const;
+    EOstraAIAttitude GetAttitudeTowardsPlayer() const;
+    bool IsFriendlyTowards(const UOstraAIStub* Other) const { return GetAttitudeTowards(Other) == EOstraAIAttitude::Friendly; }
+    bool IsFriendlyTowardsPlayer() const { return GetAttitudeTowardsPlayer() == EOstraAIAttitude::Friendly; }
+    bool IsHostileTowards(const UOstraAIStub* Other) const { return GetAttitudeTowards(Other) == EOstraAIAttitude::Hostile; }
+    bool IsHostileTowardsPlayer() const { return GetAttitudeTowardsPlayer() == EOstraAIAttitude::Hostile; }
+
+    // --- perception and focus ---
+    void SetPerceptionEnabled(bool bEnable);
+    // Forgets the sensed and hostile sets, the agent's place among its sensed agents' observers and what the
+    // perception component knows.
+    void ResetPerception(bool bRequestUpdate);
+    void OnTargetPerceptionUpdated(AActor* Actor, const FAIStimulus& Stimulus);
+    void OnTargetPerceptionForgotten(AActor* Actor);
+    // The gameplay-priority focus on the target's pawn; none clears it.
+    virtual void SetFocus(UOstraAIStub* Target);
+    UAIPerceptionComponent* GetPerceptionComponent() const { return PerceptionRef.Get(); }
+    int32 GetNumObservers() const;
+    // Initialised with its pawn and the board carries "OstraAI.CharacterStatus.AtRiskOfPunishment".
+    virtual bool IsAtRiskOfPunishment() const;
+
+    // --- movement and brain ---
+    bool IsMoving() const;
+    void StartBrain();
+    // Stops the brain's logic with the reason "OstraAI".
+    void StopBrain();
+
+    // --- game hooks: neutral here, the game's stub fills them ---
+    virtual uint8 GetDefinitionLevel() const { return 1; }
+    virtual float GetCombatDistanceRadius() const { return 150.0f; }
+    virtual float GetAdditionalTimeBetweenAttacks() const { return 0.0f; }
+    virtual void StowOrDrawWeapon(bool bDraw) {}
+    virtual void RequestQuickActionPointExit() {}
+    virtual bool IsInCinematicMode() const { return false; }
+    virtual void AddInvulnerability(UObject* Source) {}
+    virtual void RemoveInvulnerability(UObject* Source) {}
+    virtual bool IsExtraPoliceSpawningAllowed() const { return false; }
+    virtual void OnFocusAbilityUsed() {}
+    virtual void DrawGuardAreasDebug() {}
+    virtual void HandleAbilityCommitted(UGameplayAbility* Ability) {}
+    // Called with the AI when a forced return to the guard area is cleared.
+    virtual void OnGuardAreaReturnCleared(UOstraAISubsystem* AI) {}
+    // Other agents and abilities may pick it as their target now; true until the game AI says otherwise.
+    virtual bool IsTargetable() const { return true; }
+    virtual bool HasReactionForSituation(const FGameplayTag& Situation) const;
+    void InterruptReaction();
+    void OnAbilityCommited(UGameplayAbility* Ability);
+
+    // --- what the game's framework and combat ask, answered neutrally until the game AI sets them ---
+    // The agent leads the player's formation or follows the player in one.
+    virtual bool IsLeaderOrFollowerOfPlayer() const { return false; }
+    // The agent's active reaction forbids the player to interact with it.
+    virtual bool IsInteractionBlockedByReaction() const { return false; }
+    // The agent's running service named by the tag (the first in pre-order); none without a service tree.
+    virtual FOstraAIService* FindService(const FGameplayTag& Tag) const;
+    // The service tree's root; none without one.
+    FOstraAIService* GetCurrentAIService() const;
+    bool HasServices() const { return GetCurrentAIService() != nullptr; }
+    virtual int32 GetAgentStateValue() const { return 0; }
+    virtual bool IsAttitudeTowardsPlayerCounted() const { return false; }
     virtual bool IsBusy() const { return false; }
-    // The NPC must not be pulled into a gameplay dialogue now; false until the AI reports what occupies it.
     virtual bool IsBusyForDialogue() const { return false; }
     // A blocked agent no longer counts as resolvable: its pawn is not spawned again.
-    virtual void SetResolveBlocked(bool bBlocked) {}
-    // The agent keeps its attention on the other agent (none clears it); nothing until the AI gives it attention.
-    virtual void SetFocusStub(UOstraAIStub* Focus) {}
-    // The agents near this one; none until the AI tracks the agent's surroundings.
+    virtual void SetResolveBlocked(bool bBlocked) { RequestDespawn(bBlocked); }
+    void RequestDespawn(bool bDespawn) { RefreshRegistration(bDespawn); }
     virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetSurroundings() const { return {}; }
-    // A weapon stow or draw montage of the agent waits to play, and dropping it; false and nothing until the AI handles
-    // the agent's weapons.
     virtual bool HasPendingWeaponStowOrDrawMontage() const { return false; }
     virtual void CancelPendingWeaponStowOrDrawMontage() {}
-    // While the agent is in combat its combat service starts over (a focus ability's reaction broke its fight off);
-    // nothing until the AI runs the agent's services.
-    virtual void RestartCombatService() {}
+    // An AI event addressed to the agent: its running services hear it.
+    virtual void ReceiveEvent(const FOstraAIEvent& Event);
 
-    // StubStateInitialized and StubStateDeinitialized; both clear until the AI initialises the agent.
+    // StubStateInitialized and StubStateDeinitialized.
     uint8 StubState = 0;
-    // An AI event addressed to the agent, as the AI service processes it; the agent's services hear it once the
-    // agent has its service tree.
-    virtual void ReceiveEvent(const FOstraAIEvent& Event) {}
     // The weapon the agent's pawn fights with ("OstraAI.Weapon..."); empty when unarmed or out of combat.
     FGameplayTag CurrentWeaponTag;
-    // Raised by the AI when it has initialised the agent (the agent).
-    TMulticastDelegate<void(UOstraAIStub*)> OnStubInitialized;
+    // Run once at the end of each successful Initialize, the last registered first.
+    TMulticastDelegate<void(UOstraAIStub*)> InitializedListeners;
+    // Raised when the board's hostile set changed.
+    TMulticastDelegate<void()> OnHostileListUpdated;
+    // Wins over the row's reactions configuration.
+    UOstraAIStubReactionsConfig* OverridenCachedAIReactions = nullptr;
+    UOstraGenericTree* Test_LogicTree = nullptr;
+
+protected:
+    // The temporary hostility the factions controller keeps expires (bIgnoreCombat: whether or not in combat).
+    void CheckHostilityExpiry(bool bIgnoreCombat);
+    void UpdateRiskOfPunishment();
+    void CreateBoard(const UOstraAIDef& Definition);
+    void CreatePerception(const UOstraAIDef& Definition);
+    void LeaveCombat();
+    void SendEvent(const FGameplayTag& EventTag, const FInstancedStruct& Payload = FInstancedStruct());
+    void BroadcastDied();
+    double WorldTime() const;
+
+    UOstraAIBoard* AIBoard = nullptr;
+    FInstancedStruct Services;
+    TWeakObjectPtr<UAIPerceptionComponent> PerceptionRef;
+    TWeakObjectPtr<UAbilitySystemComponent> AbilitySystemRef;
+    TWeakObjectPtr<UOstraCharacterMovement> MovementRef;
+    FDelegateHandle AbilityCommittedHandle;
+    FDelegateHandle PerceptionUpdatedHandle;
+    FDelegateHandle PerceptionForgottenHandle;
+    FDelegateHandle StowMontageEndedHandle;
+    UOstraAIStubEquipmentProxy* EquipmentProxy = nullptr;
+    mutable const UOstraAIDef* CachedAIDefinition = nullptr;
+    mutable UOstraAIStubReactionsConfig* CachedAIReactions = nullptr;
+    UOstraAIActionExecutionContext* AssetTreeQueryContext = nullptr;
+    FDelegateHandle DebugNamesHandle;
+    FDelegateHandle DebugAnimationsHandle;
+    FDelegateHandle DebugActionsHandle;
+    FDelegateHandle DebugServicesHandle;
+    // The faction SetFaction stored; the empty tag when none was.
+    FGameplayTag StoredFaction;
+
+private:
+    uint16 AppearanceIndex = 0;
+    FName BodyTypeName;
+    bool bPawnDead = false;
+    TSoftClassPtr<APawn> PawnClass;
+    FText DisplayName;
+    FGameplayTag VoiceTag;
+    uint8 AppearanceRow = 0;
 };

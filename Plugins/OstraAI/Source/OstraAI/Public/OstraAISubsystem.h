@@ -1,7 +1,13 @@
 #pragma once
-// The AI world service: registers the agents, ticks them and carries AI events between them and the game. Declared with
-// what the game's framework and combat ask of it; the service itself waits until the game AI exists.
+// The AI world service: keeps the registry of AI agents, initialises each when its pawn is bound and lets it go when
+// the pawn goes, creates and ticks the world's AI controllers, queues AI events and dispatches them, answers range and
+// tag queries over the agents and feeds perception into their boards. Nothing runs while "ov.ai.Subsystem" is below 1.
+//
+// Update, every frame: controllers, then the ticked agents (a snapshot: one unregistered during the walk is skipped),
+// then up to ten passes over the queued events, the forced combat, the agents collected for unregistration and the
+// player-agent cache. Game thread only.
 #include "OstraAIEvent.h"
+#include "SaveGameInterface.h"
 #include "Core/Delegate.h"
 #include "Core/Name.h"
 #include "Framework/Subsystems.h"
@@ -14,24 +20,123 @@
 #include <unordered_map>
 #include <vector>
 
-class FGameplayTagQuery;
+class AActor;
+class AController;
 class APawn;
+class UActorStub;
 class UOstraAIAggressionController;
-class UOstraAIFactionsController;
-class UOstraAICombatController;
 class UOstraAIArea;
+class UOstraAICombatController;
+class UOstraAIControllerBase;
+class UOstraAICooldownController;
+class UOstraAICounterController;
+class UOstraAIDebugController;
+class UOstraAIFactionsController;
+class UOstraAIGameEventProcessor;
+class UOstraAIReactionsController;
 class UOstraAIStub;
+class UOstraAITestController;
+class UOstraAITicketsController;
 class UObject;
+class UPopulationSystemInterface;
+class UScriptStruct;
+enum class EOstraAIAttitude : uint8;
+enum class ESpawnEventType : uint8;
 
-class UOstraAISubsystem : public UTickableWorldSubsystem
+class UOstraAISubsystem : public UTickableWorldSubsystem, public ISaveGameInterface
 {
     QS_CLASS(UOstraAISubsystem, UTickableWorldSubsystem)
 public:
     // The running AI service, kept process-wide from its initialisation; null when there is none or it is gone.
     static UOstraAISubsystem* Get();
+    // "ov.ai.Subsystem" is 1 or more.
+    static bool IsEnabled();
 
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
+    void Tick(float DeltaTime) override;
+
+    // --- save: the controllers' blocks; the service writes no byte of its own ---
+    UObject* _getUObject() const override { return const_cast<UOstraAISubsystem*>(this); }
+    ESaveVersion GetFirstSaveVersion() const override;
+    // The reactions controller's block, then the factions controller's; true.
+    bool Save(SaveArchiveBase& Archive) override;
+    bool Load(SaveArchiveBase& Archive) override;
+
+    // --- the registry ---
+    // Registers an agent that has its AI definition and an id not registered yet (while the AI is on); initialises it
+    // at once when its pawn is there and not held hidden for a reveal.
+    void RegisterStub(UOstraAIStub* Stub);
+    // Initialises a registered agent whose pawn has its controller; nothing for one already initialised.
+    void OnStubInitialized(UOstraAIStub* Stub);
+    // Deinitialises the agent when it is initialised and takes it out of the registry; nothing for an unregistered
+    // one. bSkipFactionCleanup keeps what the factions controller recorded for its id.
+    void UnregisterStub(UOstraAIStub* Stub, bool bSkipFactionCleanup);
+    // Runs the callback with the agent once the agent of that id finishes initialising (newest first).
+    void CallWhenStubInitialized(uint32 StubId, std::function<void(UOstraAIStub*)> Callback);
+    UOstraAIStub* FindStubById(uint32 StubId) const;
+    int32 GetNumRegisteredStubs() const { return static_cast<int32>(Registry.size()); }
+    int32 GetNumInitializedStubs() const { return NumInitializedStubs; }
+    int32 GetNumReactionStubs() const { return NumReactionStubs; }
+    // The registered agents in id order, and the ticked ones in ticking order.
+    std::vector<UOstraAIStub*> GetRegisteredStubs() const;
+    std::vector<UOstraAIStub*> GetTickedStubs() const;
+    // The agents that take part in combat (subsystem 17's combatant set); an agent leaves it when unregistered.
+    void SetStubIsCombatant(UOstraAIStub* Stub, bool bCombatant);
+    bool IsStubCombatant(const UOstraAIStub* Stub) const;
+
+    // --- lookups ---
+    UOstraAIStub* FindStubByActor(const AActor* Actor) const;
+    UOstraAIStub* FindStubByController(const AController* Controller) const;
+    static UOstraAIStub* GetAIStubFromActor(const AActor* Actor);
+    UOstraAIStub* FindStubWithTag(const FGameplayTag& Tag) const;
+    void FindStubsWithTag(std::vector<UOstraAIStub*>& OutStubs, const FGameplayTag& Tag) const;
+    // Smallest squared 3D distance; the first met in the registry wins a tie.
+    UOstraAIStub* FindNearestStubWithTag(const FVector& Location, const FGameplayTag& Tag) const;
+    // The player's agent (id 1): the cached one while valid, else the registry's.
+    virtual UOstraAIStub* FindPlayerStub() const;
+    static bool IsPlayer(const UOstraAIStub* Stub);
+    // The agent of the world's first player's pawn; none when a step is missing.
+    static UOstraAIStub* GetPlayerPawnStub(const UObject* WorldContext);
+
+    // --- range queries over the spatial layer of the agents; nothing without the layer ---
+    void GetStubsInRange(const FVector& Location, float Radius, std::vector<UOstraAIStub*>& OutStubs) const;
+    // Never the asking agent; nearest first by horizontal distance.
+    void GetEnemyStubsInRange(UOstraAIStub* Stub, float Radius, std::vector<UOstraAIStub*>& OutStubs) const;
+    // Without the civilians.
+    void GetCombatantsInRange(const FVector& Location, float Radius, std::vector<UOstraAIStub*>& OutStubs) const;
+    // Whose faction is one of Factions; the layer's order with and without bSort.
+    void GetFactionStubsInRange(const FVector& Location, float Radius, const FGameplayTagContainer& Factions, std::vector<UOstraAIStub*>& OutStubs,
+                                bool bSort) const;
+    // A of B by the factions controller; Neutral with a side missing.
+    EOstraAIAttitude GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const;
+
+    // --- perception ---
+    // The agent of SensingActor's controller now senses (or lost) the agent of SensedActor.
+    void ProcessPerception_SensingObject(AActor* SensingActor, AActor* SensedActor, bool bSensed);
+
+    // --- controllers ---
+    const std::vector<UOstraAIControllerBase*>& GetControllers() const { return Controllers; }
+    UOstraAIReactionsController* GetReactionsController() const { return ReactionsController; }
+    UOstraAITicketsController* GetTicketsController() const { return TicketsController; }
+    UOstraAICooldownController* GetCooldownController() const { return CooldownController; }
+    UOstraAICounterController* GetCounterController() const { return CounterController; }
+    UOstraAITestController* GetTestController() const { return TestController; }
+    UOstraAIGameEventProcessor* GetGameEventProcessor() const { return GameEventProcessor; }
+    // The actions the AI gives without authored data, by action tag.
+    const FInstancedStruct* FindBuiltInAction(const FGameplayTag& ActionTag) const;
+
+    // --- maintenance ---
+    // Purges the weak containers of stale entries (compacting only those that lost some) and the player cache.
+    void OnPostGarbageCollect();
+    // The agents whose boards name the guard area; none for a null area or one without members.
+    const std::vector<TWeakObjectPtr<UOstraAIStub>>* GetGuardAreaMembers(const UObject* GuardArea) const;
+    void AddGuardAreaMember(UObject* GuardArea, UOstraAIStub* Stub);
+    void RemoveGuardAreaMember(const UObject* GuardArea, const UOstraAIStub* Stub);
+    // Stops the reaction of every ticked agent whose running reaction's parameters are exactly of that type.
+    void StopReactionsWithParams(const UScriptStruct* ParamsStruct);
+    // The three lines the "ai.DebugInfo" overlay draws, from the counters.
+    std::vector<FString> GetDebugInfoLines() const;
 
     // Whether the pawn runs the stub-based AI: the AI switch is on and the pawn's actor-stub component holds an AI
     // agent that has its AI definition. False for a null pawn.
@@ -40,6 +145,7 @@ public:
     // stub has its logic-tree data.
     static bool IsAIStubActive(const UOstraAIStub* Stub);
 
+    // --- events ---
     // Events are never handled where they are reported: a report queues a copy (dropped while the AI switch is off),
     // hands it to the event-reported observers at once, and the service's update processes the queue.
     // The copy as it is: its Recipient decides who receives it.
@@ -57,20 +163,25 @@ public:
     int32 SubscribeToStubEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, FOstraAIEventDelegate Delegate);
     void UnsubscribeEventById(int32 Id);
 
+    // One copy addressed to each agent in range (leaving out those Skip answers true for).
+    void ReportEventToAllStubsInRange(const FVector& Location, float Radius, const FOstraAIEvent& Event);
+    void ReportEventToAllStubsInRangeWithSkip(const FVector& Location, float Radius, const FOstraAIEvent& Event,
+                                              const std::vector<UOstraAIStub*>& StubsToSkip);
+    // To the game-event processor at once, unqueued; dropped while the AI is off.
+    void ReportGameEvent(const FOstraAIEvent& Event);
     // Processes the queued events: up to ten passes, each closing the events queued so far (reports made while a pass
     // runs wait for the next one), stamping them with WorldTime; what is left after the tenth waits for the next call.
     void ProcessEvents(float WorldTime);
     static constexpr int32 MaxEventPasses = 10;
-    // World seconds of the last processed death of a civilian whose last hit came from the player; 0 before any.
-    float LastTimePlayerKilledCivilian = 0.0f;
+    // World seconds of the last processed death of a civilian whose last hit came from the player; the lowest
+    // value before any.
+    double LastTimePlayerKilledCivilian = -3.4028234663852886e38;
 
-    // The player's agent; none before the player's pawn has one.
-    virtual UOstraAIStub* GetPlayerStub() const = 0;
     // A synchronous path query with the combat-path filter: true for a complete path (within MaxLength when that is
-    // above 0.0001). DebugContext names the caller.
-    virtual bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext) = 0;
-    // Re-runs the player agent's aggression update.
-    virtual void RequestPlayerAggressionUpdate() = 0;
+    // above 0.0001). DebugContext names the caller. False until the game AI's combat paths exist.
+    virtual bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext) { return false; }
+    // Re-runs the player agent's aggression update; nothing until the game AI's aggression exists.
+    virtual void RequestPlayerAggressionUpdate() {}
     // The controllers whose events combat relays; made with the service, never null while it runs.
     UOstraAICombatController* GetCombatController() const { return CombatController; }
     UOstraAIAggressionController* GetAggressionController() const { return AggressionController; }
@@ -91,10 +202,11 @@ public:
     // The agent's board took another combat target; OldTarget is the one it had (may be none).
     virtual void OnStubTargetChanged(UOstraAIStub* Stub, UOstraAIStub* OldTarget) {}
 
-    // Calls back the listener (while it lives) with every processed event whose tag matches the query; answers the
-    // registration's handle, which UnregisterTagListener takes (an unknown or invalid handle is ignored).
-    virtual FDelegateHandle RegisterTagListener(UObject* Listener, const FGameplayTagQuery& Query, std::function<void(const FOstraAIEvent&)> Callback) = 0;
-    virtual void UnregisterTagListener(FDelegateHandle Handle) = 0;
+    // Calls back the handler (while its owner lives) with every processed event of one of the tags, exactly; an owner
+    // that is an agent hears only broadcasts and the events addressed to it. Unregistering takes effect at once; a
+    // null handle is ignored.
+    virtual FOstraAITagListenerHandle RegisterTagListener(UObject* Owner, const FGameplayTagContainer& Tags, std::function<void(const FOstraAIEvent&)> Handler);
+    virtual void UnregisterTagListener(const FOstraAITagListenerHandle& Handle);
     // Queues an event from the source agent (ReportEvent).
     virtual void QueueEvent(UOstraAIStub* Source, const FOstraAIEvent& Event) { ReportEvent(Event); }
 
@@ -119,6 +231,16 @@ protected:
     UOstraAIFactionsController* FactionsController = nullptr;
 
 private:
+    void CreateControllers();
+    void BindPopulation();
+    void UnbindPopulation();
+    void OnPawnChanged(ESpawnEventType Mode, uint32 StubId);
+    void DeinitializeStub(UOstraAIStub& Stub);
+    void ForceQueuedCombat();
+    template <typename FVisit>
+    void ForEachStubInRange(const FVector& Location, float Radius, FVisit&& Visit) const;
+    bool IsLive(const UOstraAIStub* Stub) const;
+
     void QueueEventCopy(const FOstraAIEvent& Event);
     void ProcessEvent(FOstraAIEvent& Event, float WorldTime);
     void DropRemovedSubscriptions();
@@ -133,8 +255,37 @@ private:
     std::vector<std::shared_ptr<FOstraAIEventsSubscription>> SubscriptionsToRemove;
     int32 LastSubscriptionId = 0;
 
-    UOstraAICombatController* CombatController = nullptr;
+    int32 NumInitializedStubs = 0;
+    int32 NumReactionStubs = 0;
+    UPopulationSystemInterface* PopulationSystem = nullptr;
+    FDelegateHandle StubRegisteredHandle;
+    FDelegateHandle StubUnregisteredHandle;
+    FDelegateHandle PawnChangedHandle;
+    FDelegateHandle PostGarbageCollectHandle;
+    FDelegateHandle DebugInfoHandle;
+    // Keyed by id; iteration in id order is the registry order.
+    std::map<uint32, TWeakObjectPtr<UOstraAIStub>> Registry;
+    std::vector<TWeakObjectPtr<UOstraAIStub>> TickedStubs;
+    std::vector<TWeakObjectPtr<UOstraAIStub>> CombatantStubs;
+    // Stub pairs kept by the controllers, keyed by the first.
+    std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, TWeakObjectPtr<UOstraAIStub>>> StubPairs;
+    std::vector<std::pair<TWeakObjectPtr<UObject>, std::vector<TWeakObjectPtr<UOstraAIStub>>>> GuardAreaMembers;
+    std::vector<std::pair<TWeakObjectPtr<UObject>, TWeakObjectPtr<UObject>>> WeakPairs;
+    std::vector<std::pair<FGameplayTag, FInstancedStruct>> BuiltInActions;
+    std::vector<TWeakObjectPtr<UOstraAIStub>> StubsToForceCombat;
+    std::vector<UOstraAIControllerBase*> Controllers;
     UOstraAIAggressionController* AggressionController = nullptr;
+    UOstraAIReactionsController* ReactionsController = nullptr;
+    UOstraAITicketsController* TicketsController = nullptr;
+    UOstraAICombatController* CombatController = nullptr;
+    UOstraAICooldownController* CooldownController = nullptr;
+    UOstraAICounterController* CounterController = nullptr;
+    UOstraAITestController* TestController = nullptr;
+    UOstraAIDebugController* DebugController = nullptr;
+    mutable TWeakObjectPtr<UOstraAIStub> PlayerStubCache;
+    UOstraAIGameEventProcessor* GameEventProcessor = nullptr;
+    UClass* GameEventProcessorClass = nullptr;
+    std::vector<std::pair<uint32, std::function<void(UOstraAIStub*)>>> PendingInitializedCallbacks;
     std::vector<TWeakObjectPtr<UObject>> CombatAgainstPlayerBlockers;
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, TWeakObjectPtr<UOstraAIStub>>> SimulatedViolence;
 };

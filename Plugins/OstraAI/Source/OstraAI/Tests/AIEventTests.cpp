@@ -208,7 +208,7 @@ TEST_F(AICombatRecordsTest, ADefendedAttackReportsItsOutcomeOnlyWhenAddressedToT
 
 TEST_F(AICombatRecordsTest, HitsAndStartedAttacksAreKeptOnTheBoardsInvolved)
 {
-    Stub->Board->TargetStub = Other;
+    Stub->Board->Target = Other;
     Stub->Board->CharacterPose = TAG_OstraAI_CharacterPose_Right;
     FOstraAI_Attack_Payload Attack;
     Attack.Attacker = Stub;

@@ -178,7 +178,7 @@ FVector UOstraBypassingSystem::GetMoveDirection(const ACharacter* Character)
     {
         const UActorStubComponent* StubComponent = Character->FindComponentByClass<UActorStubComponent>();
         const UOstraAIStub* Stub = StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
-        const UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr;
+        const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
         if (const UOstraFormationGroup* Group = Board ? Board->Formation.Get() : nullptr)
         {
             const UOstraFormationGroup_PawnData* PawnData = Group->FindPawnData(Character);

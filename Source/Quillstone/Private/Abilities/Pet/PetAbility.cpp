@@ -52,7 +52,7 @@ void UPetAbility::ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGame
     {
         PetTarget = Cast<AQuillstoneCommonCharacterBase>(TriggerEventData->OptionalObject.Get());
         const UOstraAIStub* Stub = AIStubOf(PetTarget.Get());
-        if (UOstraAIBoard* Board = Stub ? Stub->GetBoard() : nullptr; Board && Board->HasActiveReaction())
+        if (UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr; Board && Board->HasActiveReaction())
         {
             Board->StopReaction();
         }
@@ -171,7 +171,7 @@ void UPetAbility::SetPetState(bool bEnabled)
         }
         if (AnimalStub && Cast<UOstraAIStub>(Player->GetStub()))
         {
-            AnimalStub->SetFocusStub(AIStubOf(Player));
+            AnimalStub->SetFocus(AIStubOf(Player));
         }
         return;
     }
@@ -191,7 +191,7 @@ void UPetAbility::SetPetState(bool bEnabled)
     SavedMovementMode = NoSavedMovementMode;
     if (AnimalStub)
     {
-        AnimalStub->SetFocusStub(nullptr);
+        AnimalStub->SetFocus(nullptr);
     }
 }
 

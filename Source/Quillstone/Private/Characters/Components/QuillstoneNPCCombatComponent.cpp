@@ -9,7 +9,7 @@ QS_IMPLEMENT_CLASS(UQuillstoneNPCCombatComponent, "Quillstone", [](auto& C) { C.
 UOstraAIBoard* UQuillstoneNPCCombatComponent::GetActiveBoard() const
 {
     const UOstraAIStub* Stub = GetAIStub();
-    return Stub && UOstraAISubsystem::IsAIStubActive(Stub) ? Stub->GetBoard() : nullptr;
+    return Stub && UOstraAISubsystem::IsAIStubActive(Stub) ? Stub->GetAIBoard() : nullptr;
 }
 
 void UQuillstoneNPCCombatComponent::SetAICombatState(bool bInCombat)

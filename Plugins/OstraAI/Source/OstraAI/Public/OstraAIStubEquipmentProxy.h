@@ -1,0 +1,46 @@
+#pragma once
+// The seam between an AI agent and whatever equips weapons on its pawn: the agent asks which weapon class stands
+// behind an inventory slot alias, equips a class into a character slot alias and unequips everything. Slot aliases
+// are gameplay tags ("OstraAI.InventorySlotAlias.Primary", "OstraAI.CharacterSlotAlias.Primary"). This base answers
+// nothing and does nothing; the game's proxy does the work. One proxy per initialisation of an agent, its outer the
+// agent. Game thread only.
+#include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <vector>
+
+class AActor;
+class UClass;
+class UOstraAIStub;
+
+class UOstraAIStubEquipmentProxy : public UObject
+{
+    QS_CLASS(UOstraAIStubEquipmentProxy, UObject)
+public:
+    // Called when the agent lets the proxy go.
+    virtual void DeinitializeLogic() {}
+    // Keeps the outer as the proxy's agent when it is one, else none.
+    virtual void InitializeLogic();
+    virtual void BP_EquipWeaponClass(const FGameplayTag& CharacterSlotAlias, UClass* WeaponClass) {}
+    virtual void BP_EquipInventoryWeapon(const FGameplayTag& InventorySlotAlias) {}
+    virtual void BP_EquipWeaponClassInAllSlots(UClass* WeaponClass) {}
+    virtual void BP_UnequipWeapon(const FGameplayTag& CharacterSlotAlias) {}
+    // The agent's attack hit window opened (bOpen) or closed; while it is open the held weapons hit.
+    virtual void SetAttackHitWindow(bool bOpen, bool bForced) {}
+    // Every weapon actor the proxy holds on the pawn.
+    virtual std::vector<AActor*> GetWeaponActors() const { return {}; }
+    virtual void BP_UnequipAllWeapons() {}
+    // The weapon class that the inventory slot alias holds; none here.
+    virtual UClass* BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const { return nullptr; }
+    // The inventory slots the proxy takes its items from; empty here.
+    virtual std::vector<FGameplayTag> BP_GetItemSourceSlotsArray() const { return {}; }
+    // The weapon class held in the character slot alias; none for an empty slot.
+    virtual UClass* BP_GetWeaponClass(const FGameplayTag& CharacterSlotAlias) const { return nullptr; }
+
+    // The agent that InitializeLogic kept; none before it, or when the outer is not an agent.
+    UOstraAIStub* GetAIStub() const { return AIStub.Get(); }
+
+private:
+    TWeakObjectPtr<UOstraAIStub> AIStub;
+};

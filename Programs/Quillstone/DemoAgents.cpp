@@ -1,0 +1,199 @@
+#include "DemoAgents.h"
+#include "ActorStubComponent.h"
+#include "ActorStubSystemInterface.h"
+#include "NPCCombatComponent.h"
+#include "OstraAIBoard.h"
+#include "OstraAIControllers.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "VantrelPlayerTags.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Core/ConfigCache.h"
+#include "Core/Log.h"
+#include "Definitions/DefinedNPCInterface.h"
+#include "Definitions/PawnDefinitionBase.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UDemoAgentsSubsystem, "QuillstoneGame")
+
+QS_DECLARE_LOG_CATEGORY(LogQuillstoneAI);
+QS_DEFINE_LOG_CATEGORY(LogQuillstoneAI, Log);
+
+namespace
+{
+constexpr const char* Section = "/Script/QuillstoneGame.DemoAgentsSubsystem";
+// Outside the ids the population hands out, so that nothing keyed by a stub id finds another's record.
+constexpr uint32 FirstDemoAgentId = 100001;
+
+FString NameOf(const UOstraAIStub* Agent)
+{
+    const APawn* Pawn = Agent ? Agent->GetPawn() : nullptr;
+    return Pawn ? Pawn->GetName() : FString("none");
+}
+
+void PrintChanges(const UOstraAIStub& Agent, const std::vector<TWeakObjectPtr<UOstraAIStub>>& Before, const std::vector<TWeakObjectPtr<UOstraAIStub>>& Now,
+                  const char* Added, const char* Removed)
+{
+    const auto Contains = [](const auto& Set, const TWeakObjectPtr<UOstraAIStub>& Entry) { return std::find(Set.begin(), Set.end(), Entry) != Set.end(); };
+    for (const auto& Entry : Now)
+    {
+        if (Entry.IsValid() && !Contains(Before, Entry))
+        {
+            QS_LOG(LogQuillstoneAI, Display, "AI: %s %s %s", NameOf(&Agent).c_str(), Added, NameOf(Entry.Get()).c_str());
+        }
+    }
+    for (const auto& Entry : Before)
+    {
+        if (Entry.IsValid() && !Contains(Now, Entry))
+        {
+            QS_LOG(LogQuillstoneAI, Display, "AI: %s %s %s", NameOf(&Agent).c_str(), Removed, NameOf(Entry.Get()).c_str());
+        }
+    }
+}
+} // namespace
+
+bool UDemoAgentsSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+    const UWorld* World = Cast<UWorld>(Outer);
+    if (!World || !Super::ShouldCreateSubsystem(Outer))
+    {
+        return false;
+    }
+    const std::vector<FString> Maps = FConfigCache::Get().GetArray(Section, "Maps", "Game");
+    return std::find(Maps.begin(), Maps.end(), World->GetMapName()) != Maps.end();
+}
+
+void UDemoAgentsSubsystem::OnWorldBeginPlay(UWorld& World)
+{
+    Super::OnWorldBeginPlay(World);
+    bAgentsDue = true;
+}
+
+void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
+{
+    // The player's stub takes the player's pawn, as the player's binding to its stub will once the game does it.
+    const auto* Stubs = World.GetSubsystem<UActorStubSystemInterface>();
+    const APlayerController* PlayerController = World.GetFirstPlayerController();
+    APawn* PlayerPawn = PlayerController ? PlayerController->GetPawn() : nullptr;
+    if (auto* Player = Stubs ? Cast<UOstraAIStub>(Stubs->GetPlayerStub()) : nullptr; Player && PlayerPawn && !Player->GetPawn())
+    {
+        Player->Pawn = PlayerPawn;
+        Player->OnRegistered({});
+    }
+    const FString Definition = FConfigCache::Get().GetString(Section, "AIDefinition", "Game").value_or(FString());
+    uint32 NextId = FirstDemoAgentId;
+    World.ForEachActor(APawn::StaticClass(), [&](AActor* Actor) {
+        auto* Pawn = Cast<APawn>(Actor);
+        UActorStubComponent* StubComponent = Pawn ? Pawn->FindComponentByClass<UActorStubComponent>() : nullptr;
+        if (!StubComponent || StubComponent->GetStub() || !Pawn->FindComponentByClass<UNPCCombatComponent>())
+        {
+            return;
+        }
+        auto& Row = Rows.emplace_back(std::make_unique<FCommunityRow>());
+        Row->AIDefinition = TSoftClassPtr<UObject>(FSoftObjectPath(Definition));
+        auto* Agent = NewObject<UOstraAIStub>(this, UOstraAIStub::StaticClass(), FName(QS::Printf("DemoAgent_%s", Pawn->GetName().c_str())));
+        Agent->Id = NextId++;
+        Agent->Row = Row.get();
+        Agent->Pawn = Pawn;
+        StubComponent->SetStub(Agent);
+        // What the population does when it spawns a defined NPC for its stub.
+        const auto* Defined = Cast<IDefinedNPCInterface>(Pawn);
+        const UClass* DefinitionClass = Defined ? Defined->GetDefinitionClass() : nullptr;
+        if (const auto* PawnDefinition = DefinitionClass ? Cast<UPawnDefinitionBase>(DefinitionClass->GetDefaultObject()) : nullptr)
+        {
+            PawnDefinition->ApplyToStub(*Agent);
+            PawnDefinition->ApplyToPawn(*Pawn, Agent);
+        }
+        Agent->OnRegistered({});
+        // Nobody is friendly on the demo maps: the NPC stands hostile towards the player from the start, as its
+        // faction will make it once the faction rules exist.
+        if (UOstraAISubsystem* AI = UOstraAISubsystem::Get(); AI && AI->GetFactionsController())
+        {
+            AI->GetFactionsController()->SetAttitudeTowardsPlayer(Agent, EOstraAIAttitude::Hostile);
+        }
+    });
+}
+
+void UDemoAgentsSubsystem::Tick(float DeltaTime)
+{
+    Super::Tick(DeltaTime);
+    // After the pawns began play: the NPCs' combat keeps the mode it took then, and fights as it did before the AI
+    // existed until the game AI answers hits.
+    if (bAgentsDue && GetWorld())
+    {
+        bAgentsDue = false;
+        AssignAgents(*GetWorld());
+    }
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (!AI)
+    {
+        return;
+    }
+    // An NPC's agent fights while its NPC is aggressive, as the AI would have it engage; the player is effectively
+    // in combat while one does.
+    bool bAnyAttacker = false;
+    for (UOstraAIStub* Agent : AI->GetRegisteredStubs())
+    {
+        const APawn* Pawn = Agent->GetPawn();
+        const UNPCCombatComponent* Combat = Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
+        if (UOstraAIBoard* Board = Agent->GetAIBoard(); Combat && Board && !Agent->IsPlayer())
+        {
+            Board->Combat.bInCombat = Combat->IsAlive() && Combat->CurrentAttitude == ECharacterAttitude::Aggressive;
+            bAnyAttacker = bAnyAttacker || Board->Combat.bInCombat;
+        }
+    }
+    const UOstraAIStub* Player = AI->FindPlayerStub();
+    UAbilitySystemComponent* PlayerAbilities = Player ? UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Player->GetPawn()) : nullptr;
+    if (PlayerAbilities && bAnyAttacker != bPlayerTagAdded)
+    {
+        bPlayerTagAdded = bAnyAttacker;
+        if (bAnyAttacker)
+        {
+            PlayerAbilities->AddLooseGameplayTag(TAG_Player_IsEffectivelyInCombat);
+        }
+        else
+        {
+            PlayerAbilities->RemoveLooseGameplayTag(TAG_Player_IsEffectivelyInCombat);
+        }
+    }
+    PrintSetChanges();
+}
+
+void UDemoAgentsSubsystem::PrintSetChanges()
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    for (UOstraAIStub* Agent : AI ? AI->GetRegisteredStubs() : std::vector<UOstraAIStub*>())
+    {
+        const UOstraAIBoard* Board = Agent->GetAIBoard();
+        if (!Board)
+        {
+            continue;
+        }
+        auto Found = std::find_if(Seen.begin(), Seen.end(), [Agent](const FSeen& Entry) { return Entry.Agent.Get() == Agent; });
+        if (Found == Seen.end())
+        {
+            Found = Seen.insert(Seen.end(), FSeen{Agent, {}, {}});
+        }
+        PrintChanges(*Agent, Found->Sensed, Board->Sensed, "senses", "no longer senses");
+        PrintChanges(*Agent, Found->Hostiles, Board->Hostiles, "hostile to", "no longer hostile to");
+        Found->Sensed = Board->Sensed;
+        Found->Hostiles = Board->Hostiles;
+    }
+}
+
+void QuillstoneDemoAgents::PrintDebugInfo(UWorld* World)
+{
+    const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (!AI || !UOstraAISubsystem::IsEnabled())
+    {
+        return;
+    }
+    for (const FString& Line : AI->GetDebugInfoLines())
+    {
+        QS_LOG(LogQuillstoneAI, Display, "%s", Line.c_str());
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Demo content of the executable until the game AI's combat start exists: on the maps that the game configuration
+// names ("+Maps=" under [/Script/QuillstoneGame.DemoAgentsSubsystem]) every placed NPC with a combat component gets an
+// AI agent of the demo AI definition, as the population gives its spawned NPCs, hostile towards the player (nobody is
+// friendly there); an aggressive NPC's agent is in combat
+// and the player is effectively in combat while one is. Every change of an agent's sensed and hostile sets is printed
+// ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"). The player's stub takes the player's pawn there.
+#include "CommunityRow.h"
+#include "Framework/Subsystems.h"
+#include "Object/WeakObjectPtr.h"
+
+#include <memory>
+#include <vector>
+
+class UOstraAIStub;
+class UWorld;
+
+class UDemoAgentsSubsystem : public UTickableWorldSubsystem
+{
+    QS_CLASS(UDemoAgentsSubsystem, UTickableWorldSubsystem)
+public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    void OnWorldBeginPlay(UWorld& World) override;
+    void Tick(float DeltaTime) override;
+
+private:
+    // Gives each placed NPC with a combat component and an empty stub component its agent.
+    void AssignAgents(UWorld& World);
+    void PrintSetChanges();
+
+    // The rows of the agents made here; each agent's record points into one.
+    std::vector<std::unique_ptr<FCommunityRow>> Rows;
+    struct FSeen
+    {
+        TWeakObjectPtr<UOstraAIStub> Agent;
+        std::vector<TWeakObjectPtr<UOstraAIStub>> Sensed;
+        std::vector<TWeakObjectPtr<UOstraAIStub>> Hostiles;
+    };
+    std::vector<FSeen> Seen;
+    bool bPlayerTagAdded = false;
+    bool bAgentsDue = false;
+};
+
+namespace QuillstoneDemoAgents
+{
+// The three lines the AI's debug overlay would draw, after the last frame (nothing without the AI service).
+void PrintDebugInfo(UWorld* World);
+} // namespace QuillstoneDemoAgents
