@@ -6,6 +6,8 @@
 #include "OstraAIControllers.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "CharacterBaseAttributeSet.h"
+#include "VantrelCharacterTags.h"
 #include "VantrelPlayerTags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
@@ -142,6 +144,13 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
         const UNPCCombatComponent* Combat = Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
         if (UOstraAIBoard* Board = Agent->GetAIBoard(); Combat && Board && !Agent->IsPlayer())
         {
+            // The game AI plays an agent's death once its health runs out (the attribute set leaves it to the AI);
+            // until the game AI exists the demo does, as a kill by drinking does.
+            UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Pawn);
+            if (Combat->IsAlive() && Abilities && Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) < 1.0f)
+            {
+                Abilities->AddLooseGameplayTag(TAG_Character_State_Dead);
+            }
             Board->Combat.bInCombat = Combat->IsAlive() && Combat->CurrentAttitude == ECharacterAttitude::Aggressive;
             bAnyAttacker = bAnyAttacker || Board->Combat.bInCombat;
         }

@@ -126,9 +126,9 @@ for want in "Player combat stance: FistFightMode" "Player combat component: acti
 done
 ! grep -qE "Error:" <<<"$out" || fail "the fist combo reported an error: $out"
 
-# The bundled combat demo: the player punches the NPC in front of it five times; the NPC turns aggressive at the
-# first hit and each hit is logged with the NPC's answer and health. The NPC is an AI agent, whose death is the game
-# AI's to play once its health runs out, so until the game AI exists the last punch leaves it standing.
+# The bundled combat demo: the player punches the NPC in front of it until it dies; the NPC turns aggressive at the
+# first hit, each hit is logged with the NPC's answer and health, and the death follows the last one (the NPC is an
+# AI agent: the executable's demo subsystem plays its death until the game AI exists).
 FIGHT="$(dirname "$0")/../DemoCombat.input"
 out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FIGHT" 2>&1) || fail "combat demo run exited $?: $out"
 fight=$(grep -oE "Combat (hit|death|attitude): .*" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/' | tr '\n' ';')
@@ -136,7 +136,7 @@ want_fight="Combat attitude: DemoEnemy None -> Aggressive;"
 for left in 2.5 2.0 1.5 1.0 0.5; do
   want_fight+="Combat hit: Player -> DemoEnemy, answer None, health damage 0.5, health left $left;"
 done
-want_fight+="Combat attitude: DemoEnemy Aggressive -> None;"
+want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
 ! grep -qE "Error:" <<<"$out" || fail "the combat demo reported an error: $out"
 # The NPC's hit reaction stamps a wound decal on its head.
