@@ -1,4 +1,6 @@
 #include "OstraAIStub.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
+#include "Definitions/DefinedNPCInterface.h"
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
@@ -10,3 +12,5 @@ bool UOstraAIStub::IsInitializedAndHasPawn() const
     return Pawn && IsValid(Pawn) && !Pawn->IsActorBeingDestroyed() && (StubState & StubStateInitialized) != 0;
 }
 
+
+const UCommunityNPCDefinitionBase* UOstraAIStub::GetNPCDefinition() const { return GetNPCDefinitionFromActor<UCommunityNPCDefinitionBase>(GetPawn()); }

@@ -38,8 +38,10 @@ public:
     virtual UOstraAIBoard* GetBoard() const = 0;
     // Other agents and abilities may pick it as their target now.
     virtual bool IsTargetable() const = 0;
-    // The agent's NPC definition and its AI faction; none and the empty tag for an agent without a definition.
-    virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const = 0;
+    // The definition the agent's pawn was made from, when it is a community NPC definition; none without a pawn or for
+    // a pawn of another definition.
+    virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const;
+    // The agent's AI faction; the empty tag for an agent without a definition.
     virtual FGameplayTag GetAIFaction() const = 0;
     // The in-combat flag of the agent's board; false without a board.
     virtual bool IsInCombat() const = 0;
