@@ -64,6 +64,7 @@
 #include "DoorLog.h"
 #include "PerceptionLog.h"
 #include "PickupLog.h"
+#include "CommunityLog.h"
 #include "ScriptedInputRun.h"
 #include "SkinnedDecalSampler.h"
 #include "Tags/GameplayTagsManager.h"
@@ -412,6 +413,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDoorLog::Watch);
     QuillstonePickupLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
+    QuillstoneCommunityLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneCommunityLog::Watch);
     QuillstoneQuestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
     QuillstonePerceptionLog::Watch(World);

@@ -1157,9 +1157,15 @@ bool UCommunitySystemImpl::RegisterPoint(ACommunityObject& Point, FObjectRegistr
                                          const FGameplayTag& DynamicTag, uint32 AreaHash)
 {
     bool bRegistered = false;
+    const auto Enter = [&Point](std::vector<ACommunityObject*>& Objects) {
+        if (std::find(Objects.begin(), Objects.end(), &Point) == Objects.end())
+        {
+            Objects.push_back(&Point);
+        }
+    };
     for (const FGameplayTag& Tag : Point.GetCommunityTags())
     {
-        Registry[FCommunityObjectKey{Tag, Point.GetAreaKey()}].push_back(&Point);
+        Enter(Registry[FCommunityObjectKey{Tag, Point.GetAreaKey()}]);
         bRegistered = true;
         if (const auto Waiting = Waiters.find(Tag); Waiting != Waiters.end())
         {
@@ -1169,7 +1175,7 @@ bool UCommunitySystemImpl::RegisterPoint(ACommunityObject& Point, FObjectRegistr
     }
     if (AreaHash != 0 && DynamicTag.IsValid())
     {
-        Registry[FCommunityObjectKey{DynamicTag, AreaHash}].push_back(&Point);
+        Enter(Registry[FCommunityObjectKey{DynamicTag, AreaHash}]);
         bRegistered = true;
         if (const auto Waiting = AreaWaiters.find(AreaHash); Waiting != AreaWaiters.end())
         {
@@ -1331,32 +1337,39 @@ AActionPoint* UCommunitySystemImpl::SelectActionPoint(const FCommunityObjectRequ
     {
         return nullptr;
     }
+    // A key's list never holds a point twice (registration sees to it), so the candidates need no duplicate test.
     TCandidates<AActionPoint> All;
     for (ACommunityObject* Object : Found->second)
     {
         auto* Point = static_cast<AActionPoint*>(Object);
-        if (!All.Contains(Point) && Point->IsAvailable(Request.WorkCategory, true, Request.bCheckSlots))
+        if (Point->IsAvailable(Request.WorkCategory, true, Request.bCheckSlots))
         {
             All.Add(Point);
         }
     }
-    TCandidates<AActionPoint> Kept;
-    const auto KeepUnused = [&] {
-        Kept.Clear();
+    TCandidates<AActionPoint> Unused;
+    const auto KeepUnused = [&]() -> const TCandidates<AActionPoint>& {
+        if (Stub->UsedObjects.empty())
+        {
+            return All;
+        }
+        Unused.Clear();
         for (size_t Index = 0; Index < All.Num(); ++Index)
         {
             if (!IsUsed(*Stub, All[Index]))
             {
-                Kept.Add(All[Index]);
+                Unused.Add(All[Index]);
             }
         }
+        return Unused;
     };
-    KeepUnused();
-    if (Kept.Num() == 0 && All.Num() > 0)
+    const TCandidates<AActionPoint>* KeptList = &KeepUnused();
+    if (KeptList->Num() == 0 && All.Num() > 0)
     {
         ForgetCandidates(*Stub, All);
-        KeepUnused();
+        KeptList = &KeepUnused();
     }
+    const TCandidates<AActionPoint>& Kept = *KeptList;
     if (Kept.Num() == 0)
     {
         return nullptr;
@@ -1408,11 +1421,17 @@ AWayPoint* UCommunitySystemImpl::SelectWayPoint(const FCommunityObjectRequest& R
     {
         return nullptr;
     }
-    const ECommunityObjectSelectionPolicy Policy = Stub->SelectionPolicy;
-    const bool bNearPolicy = Policy == ECommunityObjectSelectionPolicy::NearestUnused || Policy == ECommunityObjectSelectionPolicy::Crowd;
+    ECommunityObjectSelectionPolicy Policy = Stub->SelectionPolicy;
+    bool bNearPolicy = Policy == ECommunityObjectSelectionPolicy::NearestUnused || Policy == ECommunityObjectSelectionPolicy::Crowd;
     if (bNearPolicy && !Stub->IsReady())
     {
-        return nullptr;
+        // Nearness needs the stub's place; a stub being placed has none and waits for none: it takes the first point.
+        if (!Stub->Assignment.HasPlacementFlag())
+        {
+            return nullptr;
+        }
+        Policy = ECommunityObjectSelectionPolicy::None;
+        bNearPolicy = false;
     }
     const FVector From = Stub->GetStubLocation();
     const ACommunityObject* Current = Stub->Assignment.Object.Get();

@@ -38,6 +38,17 @@ const FLifePhase* CurrentLifePhaseOf(const UActorStub& Stub)
     return &Phase->LifeCycle[Stub.LifePhaseIndex];
 }
 
+// The tag of the objects the stub wants in its phase: once its day is over (no life phase) the way points it heads
+// for are its row's despawn points, when the row names them.
+FGameplayTag DayTagOf(const UActorStub& Stub, const FCommunityPhase* Phase)
+{
+    if (Stub.LifePhaseIndex == NoLifePhase && Stub.Row && Stub.Row->DespawnWaypointTag.IsValid())
+    {
+        return Stub.Row->DespawnWaypointTag;
+    }
+    return Phase ? Phase->CommunityObjectTag : FGameplayTag();
+}
+
 // The saved record takes the object and slot (none: id 0, slot 255).
 void WriteSavedAssignment(UActorStub& Stub, int32 ObjectId, uint8 SlotIndex)
 {
@@ -466,7 +477,7 @@ void UActorStub::SetCommunityPhase(int16 InPhaseIndex, uint8 Hour, bool bInitial
     const ECommunityObjectType PhaseType = !Phase ? ECommunityObjectType::Invalid
                                            : LifePhaseIndex == NoLifePhase ? ECommunityObjectType::WayPoint
                                                                            : Phase->CommunityObjectType;
-    const FGameplayTag PhaseTag = Phase ? Phase->CommunityObjectTag : FGameplayTag();
+    const FGameplayTag PhaseTag = DayTagOf(*this, Phase);
     bool bDrop = bTeleport;
     if (!bDrop)
     {
@@ -509,7 +520,7 @@ void UActorStub::DeriveAssignmentFromPhase(int16 InPhaseIndex, FName WorkCategor
         return;
     }
     const FCommunityPhase* Phase = Row ? Row->GetPhase(InPhaseIndex) : nullptr;
-    const FGameplayTag PhaseTag = Phase ? Phase->CommunityObjectTag : FGameplayTag();
+    const FGameplayTag PhaseTag = DayTagOf(*this, Phase);
     ECommunityObjectType Type = !Phase ? ECommunityObjectType::Invalid : LifePhaseIndex == NoLifePhase ? ECommunityObjectType::WayPoint : Phase->CommunityObjectType;
     FGameplayTag Tag = PhaseTag;
     if (Phase && (bInitial || bFourth) && Phase->CommunityBehavior != ECommunityBehavior::Crowd && bInitial)

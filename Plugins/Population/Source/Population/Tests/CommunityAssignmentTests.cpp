@@ -304,3 +304,58 @@ TEST_F(FCommunityAssignmentTest, ThePostSpawnUpdateWaitsWhileInvisibleThenAtMost
     Stub.Assignment.Reservation.bStartAtRandomTime = true;
     EXPECT_EQ(UpdatePostSpawnReveal(Stub), 2);
 }
+
+TEST_F(FCommunityAssignmentTest, OnceItsDayIsOverAStubWalksToItsRowsDespawnPoints)
+{
+    Table = NewObject<UDataTable>(World());
+    Table->SetRowStruct(FCommunityRow::StaticStruct());
+    FCommunityRow Guard;
+    // Comes into the world at its first way point.
+    Guard.SpawnPlace = ECommunityObjectType::WayPoint;
+    Guard.DespawnWaypointTag = Gate;
+    Guard.Phases.resize(1);
+    Guard.Phases[0].CommunityObjectTag = Road;
+    Guard.Phases[0].CommunityObjectType = ECommunityObjectType::WayPoint;
+    Guard.Phases[0].LifeCycle = {FLifePhase{ETimeOfDay::Hour_6, ETimeOfDay::Hour_20, {}}};
+    Table->AddRow(FName("Guard"), Guard);
+    Source = std::make_unique<FCommunityTableSource>(Table);
+    const uint32 Id = Communities->RegisterDataSource(*Source);
+    AWayPoint* Post = SpawnWayPoint(FVector(100.0, 0.0, 0.0));
+    AWayPoint* Exit = World()->SpawnActorDeferred<AWayPoint>(AWayPoint::StaticClass(), FTransform(FVector(900.0, 0.0, 0.0)));
+    Exit->CommunityTags.AddTag(Gate);
+    Exit->AddComponentByClass(UWaypointSlotComponent::StaticClass(), false, FTransform());
+    Exit->FinishSpawning(FTransform(FVector(900.0, 0.0, 0.0)));
+
+    Communities->SetCurrentHour(8);
+    FCommunityEntry* Entry = Communities->FindEntry(Id, FName("Guard"));
+    FCommunityPhaseActivation Activation;
+    Activation.Hour = 8;
+    Communities->ActivateEntryPhase(*Entry, Activation);
+    UActorStub& Stub = *Entry->Stubs[0];
+    Communities->Tick(0.0f);
+    Communities->Tick(0.0f);
+    ASSERT_EQ(Stub.Assignment.Object.Get(), Post);
+
+    Communities->SetRequestedHour(21, true);
+    Communities->Tick(0.0f);
+    EXPECT_EQ(Stub.LifePhaseIndex, NoLifePhase);
+    EXPECT_EQ(Stub.SelectionPolicy, ECommunityObjectSelectionPolicy::NearestUnused);
+    EXPECT_EQ(Stub.Assignment.Object.Get(), Exit);
+    EXPECT_EQ(Post->GetSlotOccupant(0), 0u);
+}
+
+TEST_F(FCommunityAssignmentTest, AStubBeingPlacedWithoutAPlaceTakesTheFirstWayPointWhereNearnessWouldRefuseIt)
+{
+    const uint32 Id = RegisterSmithy();
+    FCommunityEntry& Smith = ActivateSmith(Id, 8);
+    UActorStub& Stub = *Smith.Stubs[0];
+    AWayPoint* First = SpawnWayPoint(FVector(500.0, 0.0, 0.0));
+    SpawnWayPoint(FVector(100.0, 0.0, 0.0));
+    Stub.Flags = uint8(Stub.Flags & ~EActorStubFlags::Ready);
+    Stub.SelectionPolicy = ECommunityObjectSelectionPolicy::NearestUnused;
+    Stub.Assignment = FStubCommunityAssignment();
+    const FCommunityObjectRequest Request{&Stub, FCommunityObjectKey{Road, 0}, NAME_None, false, 0};
+    EXPECT_EQ(Communities->SelectWayPoint(Request), nullptr) << "not ready and not being placed: no place to measure from";
+    Stub.Assignment.bTeleport = true;
+    EXPECT_EQ(Communities->SelectWayPoint(Request), First);
+}
