@@ -14,7 +14,13 @@
 #include "Content/DataTable.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Core/ConsoleManager.h"
 #include "Framework/Pawn.h"
+#include "Framework/PlayerCameraManager.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "PopulationSystemInterface.h"
 #include "StubCommunityAssignment.h"
 #include "CommunityHelpers.h"
 #include "Object/ClassRegistration.h"
@@ -61,10 +67,14 @@ void UCommunitySystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     {
         SaveSystem->RegisterSavable(this);
     }
+    ViewTargetChangedHandle = GetViewTargetChangedDelegate().AddWeakLambda(this, [this](APlayerController* Controller, AActor*, AActor*) { OnViewTargetChanged(Controller); });
 }
 
 void UCommunitySystemImpl::Deinitialize()
 {
+    GetViewTargetChangedDelegate().Remove(ViewTargetChangedHandle);
+    ViewTargetChangedHandle.Reset();
+    CameraChangedController.Reset();
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
         SaveSystem->UnregisterSavable(this);
@@ -117,6 +127,50 @@ void UCommunitySystemImpl::Tick(float)
     bOnlyChanged = true;
     ProcessPendingActivations();
     ProcessAssignmentQueue();
+    if (CameraChangedController.IsValid())
+    {
+        RefreshUnseenActionPointAnimations();
+    }
+}
+
+void UCommunitySystemImpl::OnViewTargetChanged(APlayerController* Controller)
+{
+    if (Controller && Controller->GetWorld() == GetWorld())
+    {
+        CameraChangedController = Controller;
+    }
+}
+
+void UCommunitySystemImpl::RefreshUnseenActionPointAnimations()
+{
+    APlayerController* Controller = CameraChangedController.Get();
+    CameraChangedController.Reset();
+    UWorld* World = GetWorld();
+    const auto* Population = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
+    if (!Controller || !Controller->PlayerCameraManager || !Population)
+    {
+        return;
+    }
+    const FVector ViewPoint = Controller->PlayerCameraManager->GetCameraLocation();
+    const IConsoleVariable* MaxDistanceVariable = FConsoleManager::Get().FindVariable("ov.ap.ForceAnimRefresh.MaxDistance");
+    const double MaxDistance = MaxDistanceVariable ? MaxDistanceVariable->GetFloat() : 5000.0;
+    Population->ForEachSpawnedPawn([&](APawn& Pawn, UActorStub& Stub) {
+        const auto* Point = Cast<AActionPoint>(Stub.Assignment.Object.Get());
+        if (!Point || Point->bPlayAnimationEvenWhenNotVisible || FVector::DistSquared(Pawn.GetActorLocation(), ViewPoint) > MaxDistance * MaxDistance)
+        {
+            return;
+        }
+        for (USkeletalMeshComponent* Mesh : Pawn.GetComponents<USkeletalMeshComponent>())
+        {
+            const FBox Bounds = Mesh->CalcWorldBounds();
+            if (Mesh->WasRecentlyRendered(0.2f) || !Population->IsBoxInViewFrustum(Bounds.GetCenter(), Bounds.GetExtent()))
+            {
+                continue;
+            }
+            // Cloth is stepped as well once the platform simulates it ("ov.ap.ForceAnimRefresh.ClothSimDeltaTime").
+            Mesh->RefreshBoneTransforms();
+        }
+    });
 }
 
 uint32 UCommunitySystemImpl::RegisterDataSource(ICommunityDataSource& Source)

@@ -20,6 +20,7 @@
 #include <vector>
 
 class AActionPoint;
+class APlayerController;
 class ACommunityObject;
 class ASpawnPoint;
 class AWayPoint;
@@ -156,6 +157,10 @@ private:
     // The stub takes the hour's life phase; the entry's life phase changed, or the caller forced it.
     void UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged);
     void ProcessAssignmentQueue();
+    // The camera hook: a player's view target changed, so the next tick refreshes the animations of NPCs at action
+    // points that were not rendered lately and are now in view.
+    void OnViewTargetChanged(APlayerController* Controller);
+    void RefreshUnseenActionPointAnimations();
     // Finds and reserves an object of the wanted kind when the stub holds none; whether it holds a live one.
     bool ResolveCommunityAssignment(UActorStub& Stub);
     // Moves the stub (and its pawn, raised by its capsule's half height) to the stand place of its assignment and
@@ -204,4 +209,7 @@ private:
     // By the area's persistent GUID.
     std::map<std::array<uint32, 4>, FCommunityAreaRecord> AreaRecords;
     FCurrentHoursProvider HoursProvider;
+    FDelegateHandle ViewTargetChangedHandle;
+    // The controller whose camera changed, until the next tick's refresh.
+    TWeakObjectPtr<APlayerController> CameraChangedController;
 };

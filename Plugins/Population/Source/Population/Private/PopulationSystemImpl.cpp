@@ -1542,6 +1542,18 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
     return true;
 }
 
+void UPopulationSystemImpl::ForEachSpawnedPawn(const std::function<void(APawn&, UActorStub&)>& Callback) const
+{
+    for (const uint32 Id : SpawnedIds)
+    {
+        const FRegEntry* Record = FindRecord(Id);
+        if (Record && Record->Stub && Record->Pawn && IsValid(Record->Pawn))
+        {
+            Callback(*Record->Pawn, *Record->Stub);
+        }
+    }
+}
+
 void UPopulationSystemImpl::RunPostSpawnUpdates()
 {
     PostSpawnUpdateIds.erase(std::remove_if(PostSpawnUpdateIds.begin(), PostSpawnUpdateIds.end(),

@@ -228,6 +228,7 @@ public:
     void SetCutsceneMode(bool bCutscene) override { bCutsceneMode = bCutscene; }
     bool IsStubVisibleById(uint32 StubId) const override;
     bool IsBoxInViewFrustum(const FVector& Origin, const FVector& Extent) const override;
+    void ForEachSpawnedPawn(const std::function<void(APawn&, UActorStub&)>& Callback) const override;
     bool IsStubInView(uint32 StubId) const override;
     // Nothing until the population areas exist.
     void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled) override {}
