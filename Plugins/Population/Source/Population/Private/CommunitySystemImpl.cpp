@@ -119,7 +119,7 @@ void UCommunitySystemImpl::Tick(float)
         const bool bSkipUnchanged = bTicked && bOnlyChanged;
         for (auto& [Id, Entry] : EntriesBySource)
         {
-            UpdateEntryForHour(*Entry, AppliedCommunityHour, bSkipUnchanged);
+            UpdateEntryForHour(*Entry, AppliedCommunityHour, bSkipUnchanged, !bOnlyChanged);
         }
         bForceHourUpdate = false;
     }
@@ -692,7 +692,7 @@ void UCommunitySystemImpl::ForceLifePhaseRefresh(bool bInOnlyChanged)
     bOnlyChanged = bInOnlyChanged;
 }
 
-void UCommunitySystemImpl::UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged)
+void UCommunitySystemImpl::UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged, bool bForceNewAssignments)
 {
     const FCommunityPhase* Phase = Entry.GetCurrentPhase();
     if (!Phase)
@@ -713,7 +713,7 @@ void UCommunitySystemImpl::UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour
         }
         // The stub takes the life phase; an assignment that no longer fits it (or any, when forced) is dropped.
         Stub->SetCommunityPhase(Entry.CurrentPhaseIndex, Hour, false, false, nullptr);
-        if (!bSkipUnchanged && Stub->Assignment.Object.IsValid())
+        if (bForceNewAssignments && Stub->Assignment.Object.IsValid())
         {
             ReleaseCommunityAssignment(Stub->Assignment, *Stub, false);
             Stub->DeriveAssignmentFromPhase(Entry.CurrentPhaseIndex, Stub->GetDefinitionWorkCategory(), false, false);

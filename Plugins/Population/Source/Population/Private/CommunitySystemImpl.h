@@ -154,8 +154,9 @@ public:
     const std::vector<uint32>& GetAssignmentQueue() const { return AssignmentQueue; }
 
 private:
-    // The stub takes the hour's life phase; the entry's life phase changed, or the caller forced it.
-    void UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged);
+    // The stubs take the hour's life phase when the entry's changed (or always without bSkipUnchanged); with
+    // bForceNewAssignments (the only-changed flag was cleared) each also gives up the object it holds.
+    void UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged, bool bForceNewAssignments);
     void ProcessAssignmentQueue();
     // The camera hook: a player's view target changed, so the next tick refreshes the animations of NPCs at action
     // points that were not rendered lately and are now in view.
