@@ -15,7 +15,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Animation/SkeletalMeshComponent.h"
-#include "Core/ConsoleManager.h"
+#include "PopulationConsoleVariables.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerController.h"
@@ -152,8 +152,7 @@ void UCommunitySystemImpl::RefreshUnseenActionPointAnimations()
         return;
     }
     const FVector ViewPoint = Controller->PlayerCameraManager->GetCameraLocation();
-    const IConsoleVariable* MaxDistanceVariable = FConsoleManager::Get().FindVariable("ov.ap.ForceAnimRefresh.MaxDistance");
-    const double MaxDistance = MaxDistanceVariable ? MaxDistanceVariable->GetFloat() : 5000.0;
+    const double MaxDistance = PopulationCVars::ForceAnimRefreshMaxDistance;
     Population->ForEachSpawnedPawn([&](APawn& Pawn, UActorStub& Stub) {
         const auto* Point = Cast<AActionPoint>(Stub.Assignment.Object.Get());
         if (!Point || Point->bPlayAnimationEvenWhenNotVisible || FVector::DistSquared(Pawn.GetActorLocation(), ViewPoint) > MaxDistance * MaxDistance)
