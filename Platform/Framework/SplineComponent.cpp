@@ -37,6 +37,12 @@ float USplineComponent::FindInputKeyClosestToWorldLocation(const FVector& WorldL
     return BestKey;
 }
 
+FVector USplineComponent::GetLocationAtSplinePoint(int32 Index, ESplineCoordinateSpace Space) const
+{
+    const FVector Local = Index >= 0 && Index < int32(Points.size()) ? Points[size_t(Index)] : FVector();
+    return Space == ESplineCoordinateSpace::World ? GetComponentTransform().TransformPosition(Local) : Local;
+}
+
 FVector USplineComponent::GetLocationAtSplineInputKey(float InputKey) const
 {
     const FTransform& Transform = GetComponentTransform();

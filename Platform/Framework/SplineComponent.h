@@ -5,10 +5,21 @@
 
 #include <vector>
 
+// Which frame a point query answers in.
+enum class ESplineCoordinateSpace : uint8
+{
+    Local,
+    World,
+};
+
 class USplineComponent : public USceneComponent
 {
     QS_CLASS(USplineComponent, USceneComponent)
 public:
+    int32 GetNumberOfSplinePoints() const { return int32(Points.size()); }
+    // The point of the index, in the component's frame or the world's; the component's origin for an index out of
+    // range.
+    FVector GetLocationAtSplinePoint(int32 Index, ESplineCoordinateSpace Space) const;
     // The input key of the path's point nearest to the world location; 0 for a path without points.
     float FindInputKeyClosestToWorldLocation(const FVector& WorldLocation) const;
     // The world location at the input key, clamped to the path; the component's location without points.

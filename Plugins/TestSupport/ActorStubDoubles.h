@@ -88,13 +88,22 @@ public:
     FCommunityRow CommunityRow;
 
     // The crowd's use: the community assignment, the creating entry and area, and what the crowd did.
-    bool IsAssignmentResolved() const override { return bAssignmentResolved; }
+    // The set answers stand over the stub's own assignment; a release is counted and then made.
+    bool IsAssignmentResolved() const override { return bAssignmentResolved || TStub::IsAssignmentResolved(); }
     bool GetAssignmentLocation(FVector& OutLocation) const override
     {
+        if (!bHasAssignmentLocation)
+        {
+            return TStub::GetAssignmentLocation(OutLocation);
+        }
         OutLocation = AssignmentLocation;
-        return bHasAssignmentLocation;
+        return true;
     }
-    void ReleaseAssignment() override { ++AssignmentReleases; }
+    void ReleaseAssignment() override
+    {
+        ++AssignmentReleases;
+        TStub::ReleaseAssignment();
+    }
     const FPopulationAreaEntry* GetCreatingEntry() const override { return CreatingEntry; }
     APopulationArea* GetCreatingArea() const override { return CreatingArea.Get(); }
     void NotifyPawnUnhidden() override { ++UnhideNotifications; }

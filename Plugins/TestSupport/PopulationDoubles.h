@@ -5,6 +5,7 @@
 #include "ActorStubSystemInterface.h"
 #include "Actors/PopulationArea.h"
 #include "OstraVisibilitySubsystem.h"
+#include "Activators/Community_SinleEntry_SinglePhase_PhaseActivator.h"
 #include "CommunitySystemInterface.h"
 #include "PopulationSystemInterface.h"
 #include "ServiceDoubles.h"
@@ -55,14 +56,14 @@ public:
     void ForceLifePhaseRefresh(bool bOnlyChanged) override;
     struct FActivation
     {
-        ECommunityActivatorOperation Operation;
+        ECommunityEntryOperation Operation;
         FName EntryName;
         int64 PhaseIndex;
         FName Reason;
     };
-    void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) override
+    void RunActivator(UCommunity_SinleEntry_SinglePhase_PhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) override
     {
-        Activations.push_back({Activator->Operation, EntryName, PhaseIndex, Reason});
+        Activations.push_back({Activator->Mode, EntryName, PhaseIndex, Reason});
     }
 
     // The community event, which tests broadcast.

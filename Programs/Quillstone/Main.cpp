@@ -65,6 +65,7 @@
 #include "DoorLog.h"
 #include "PerceptionLog.h"
 #include "PickupLog.h"
+#include "CommunityLog.h"
 #include "ScriptedInputRun.h"
 #include "SkinnedDecalSampler.h"
 #include "Tags/GameplayTagsManager.h"
@@ -413,6 +414,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDoorLog::Watch);
     QuillstonePickupLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
+    QuillstoneCommunityLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneCommunityLog::Watch);
     QuillstoneQuestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
     QuillstonePerceptionLog::Watch(World);

@@ -1,4 +1,5 @@
 #include "CommunityDebugNodes.h"
+#include "Activators/Community_SinleEntry_SinglePhase_PhaseActivator.h"
 #include "CommunitySystemInterface.h"
 #include "DebugCombatStarter.h"
 #include "DebugTabWidget.h"
@@ -160,16 +161,18 @@ void UCommunityPhaseDebug::Activate(EPhaseActivationMode Mode)
     }
     if (!Activator)
     {
-        Activator = NewObject<UCommunitySingleEntryPhaseActivator>(this);
+        Activator = NewObject<UCommunity_SinleEntry_SinglePhase_PhaseActivator>(this);
     }
     if (Mode == EPhaseActivationMode::LeaveExistingStubsWhereTheyAre)
     {
-        Activator->Operation = ECommunityActivatorOperation::Activate;
+        Activator->Mode = ECommunityEntryOperation::Activate;
     }
     else if (Mode == EPhaseActivationMode::TeleportExistingStubs)
     {
-        Activator->Operation = ECommunityActivatorOperation::ActivateWithTeleport;
+        Activator->Mode = ECommunityEntryOperation::ActivateWithTeleport;
     }
+    Activator->EntryName = EntryKey;
+    Activator->PhaseName = FName(PhaseName);
     Community->RunActivator(Activator, EntryKey, PhaseNumber, "Debug");
     Tab->bRefreshScheduled = true;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 class UActorStub;
-class UCommunitySingleEntryPhaseActivator;
+class UCommunity_SinleEntry_SinglePhase_PhaseActivator;
 class UDebugTabWidget;
 
 class UCommunityBaseDebug : public UObject
@@ -72,7 +72,7 @@ public:
     void Activate(EPhaseActivationMode Mode);
 
     UCommunityEntryDebug* ParentEntryDebug = nullptr;
-    UCommunitySingleEntryPhaseActivator* Activator = nullptr;
+    UCommunity_SinleEntry_SinglePhase_PhaseActivator* Activator = nullptr;
     FString PhaseName;
     int64 PhaseNumber = 0;
     FName EntryKey;

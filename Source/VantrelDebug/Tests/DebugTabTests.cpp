@@ -139,9 +139,9 @@ TEST_F(DebugTabTest, APhaseActivatesThroughTheCommunitySystemAndSchedulesARefres
     Phase->Activate(EPhaseActivationMode::OnLoadGame); // keeps the operation it had
     Phase->Activate(EPhaseActivationMode::LeaveExistingStubsWhereTheyAre);
     ASSERT_EQ(Community()->Activations.size(), 3u);
-    EXPECT_EQ(Community()->Activations[0].Operation, ECommunityActivatorOperation::ActivateWithTeleport);
-    EXPECT_EQ(Community()->Activations[1].Operation, ECommunityActivatorOperation::ActivateWithTeleport);
-    EXPECT_EQ(Community()->Activations[2].Operation, ECommunityActivatorOperation::Activate);
+    EXPECT_EQ(Community()->Activations[0].Operation, ECommunityEntryOperation::ActivateWithTeleport);
+    EXPECT_EQ(Community()->Activations[1].Operation, ECommunityEntryOperation::ActivateWithTeleport);
+    EXPECT_EQ(Community()->Activations[2].Operation, ECommunityEntryOperation::Activate);
     EXPECT_EQ(Community()->Activations[0].EntryName, FName("Smith"));
     EXPECT_EQ(Community()->Activations[0].PhaseIndex, 2);
     EXPECT_EQ(Community()->Activations[0].Reason, FName("Debug"));

@@ -1,6 +1,7 @@
 #include "OstraAIStub.h"
 #include "CommunityRow.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
+#include "Definitions/DefinedNPCInterface.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConfig.h"
@@ -1243,3 +1244,5 @@ void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
         }
     });
 }
+
+const UCommunityNPCDefinitionBase* UOstraAIStub::GetNPCDefinition() const { return GetNPCDefinitionFromActor<UCommunityNPCDefinitionBase>(GetPawn()); }

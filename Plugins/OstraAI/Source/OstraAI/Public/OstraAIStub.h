@@ -129,8 +129,9 @@ public:
     FGameplayTag ResolveReactionType(const FGameplayTag& RequestedType, const FGameplayTag& Default) const;
     // The class of the agent's AI configuration; none without one.
     virtual const UClass* GetAIConfigClass() const;
-    // The agent's NPC definition; none until the community side gives it.
-    virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const { return nullptr; }
+    // The definition the agent's pawn was made from, when it is a community NPC definition; none without a pawn or for
+    // a pawn of another definition.
+    virtual const UCommunityNPCDefinitionBase* GetNPCDefinition() const;
     // The agent's board; none while not initialised.
     virtual UOstraAIBoard* GetAIBoard() const { return AIBoard; }
     // The agent's proxy; none while not initialised or for a definition without one.

@@ -123,6 +123,7 @@ void UActorStub::NotifyPawnDied()
     if (GetAssignedCommunityObject())
     {
         ReleaseAssignment();
+        Assignment.WantedType = ECommunityObjectType::Invalid;
     }
     if (UPopulationSystemImpl* Population = RecordsOf(*this))
     {

@@ -219,7 +219,20 @@ void ActivatePhase(FCommunityEntry& Entry, const FCommunityPhaseActivation& Acti
         }
         Entry.Stubs.push_back(Stub);
         Entry.StubIds.push_back(Stub->GetStubId());
-        Callbacks.SetPhase(Stub, Activation, true, true);
+        const bool bRestore = (Entry.SaveFlags & ECommunityEntrySaveFlags::Stubs) && Entry.bRestoredFromSave &&
+                              (bOnLoad || Activation.Mode == EPhaseActivationMode::PopulationArea) && Callbacks.RestorePhase;
+        if (bRestore && Callbacks.RestorePhase(Stub, Activation) == 2)
+        {
+            continue;
+        }
+        if (!bRestore)
+        {
+            if (Callbacks.StartUpdate)
+            {
+                Callbacks.StartUpdate(Stub);
+            }
+            Callbacks.SetPhase(Stub, Activation, true, true);
+        }
         Callbacks.RequestAssignment(Stub);
     }
     Entry.CurrentPhaseIndex = Activation.PhaseIndex;

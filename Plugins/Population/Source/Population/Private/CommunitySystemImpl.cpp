@@ -1,6 +1,8 @@
 #include "CommunitySystemImpl.h"
 
 #include "ActorStub.h"
+#include "Activators/CommunityBaseActivator.h"
+#include "Activators/Community_SinleEntry_SinglePhase_PhaseActivator.h"
 #include "ActorStubSystemInterface.h"
 #include "Actors/ActionPoint.h"
 #include "Actors/SpawnPoint.h"
@@ -10,7 +12,16 @@
 #include "PopulationTags.h"
 #include "CommunityRespawnServiceInterface.h"
 #include "Content/DataTable.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "PopulationConsoleVariables.h"
 #include "Framework/Pawn.h"
+#include "Framework/PlayerCameraManager.h"
+#include "Framework/PlayerController.h"
+#include "Framework/World.h"
+#include "PopulationSystemInterface.h"
+#include "StubCommunityAssignment.h"
 #include "CommunityHelpers.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationLog.h"
@@ -56,10 +67,14 @@ void UCommunitySystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     {
         SaveSystem->RegisterSavable(this);
     }
+    ViewTargetChangedHandle = GetViewTargetChangedDelegate().AddWeakLambda(this, [this](APlayerController* Controller, AActor*, AActor*) { OnViewTargetChanged(Controller); });
 }
 
 void UCommunitySystemImpl::Deinitialize()
 {
+    GetViewTargetChangedDelegate().Remove(ViewTargetChangedHandle);
+    ViewTargetChangedHandle.Reset();
+    CameraChangedController.Reset();
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
         SaveSystem->UnregisterSavable(this);
@@ -81,6 +96,7 @@ void UCommunitySystemImpl::Deinitialize()
     AreaWaiters.clear();
     PersistencySystem = nullptr;
     AssignmentQueue.clear();
+    PendingEntryOperations.clear();
     NextDataSourceId = 0;
     PersistentDataSourceCount = 0;
     AppliedCommunityHour = 0;
@@ -103,13 +119,57 @@ void UCommunitySystemImpl::Tick(float)
         const bool bSkipUnchanged = bTicked && bOnlyChanged;
         for (auto& [Id, Entry] : EntriesBySource)
         {
-            UpdateEntryForHour(*Entry, AppliedCommunityHour, bSkipUnchanged);
+            UpdateEntryForHour(*Entry, AppliedCommunityHour, bSkipUnchanged, !bOnlyChanged);
         }
         bForceHourUpdate = false;
     }
     bTicked = true;
     bOnlyChanged = true;
+    ProcessPendingActivations();
     ProcessAssignmentQueue();
+    if (CameraChangedController.IsValid())
+    {
+        RefreshUnseenActionPointAnimations();
+    }
+}
+
+void UCommunitySystemImpl::OnViewTargetChanged(APlayerController* Controller)
+{
+    if (Controller && Controller->GetWorld() == GetWorld())
+    {
+        CameraChangedController = Controller;
+    }
+}
+
+void UCommunitySystemImpl::RefreshUnseenActionPointAnimations()
+{
+    APlayerController* Controller = CameraChangedController.Get();
+    CameraChangedController.Reset();
+    UWorld* World = GetWorld();
+    const auto* Population = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
+    if (!Controller || !Controller->PlayerCameraManager || !Population)
+    {
+        return;
+    }
+    const FVector ViewPoint = Controller->PlayerCameraManager->GetCameraLocation();
+    const double MaxDistance = PopulationCVars::ForceAnimRefreshMaxDistance;
+    Population->ForEachSpawnedPawn([&](APawn& Pawn, UActorStub& Stub) {
+        const auto* Point = Cast<AActionPoint>(Stub.Assignment.Object.Get());
+        if (!Point || Point->bPlayAnimationEvenWhenNotVisible || FVector::DistSquared(Pawn.GetActorLocation(), ViewPoint) > MaxDistance * MaxDistance)
+        {
+            return;
+        }
+        for (USkeletalMeshComponent* Mesh : Pawn.GetComponents<USkeletalMeshComponent>())
+        {
+            const FBox Bounds = Mesh->CalcWorldBounds();
+            if (Mesh->WasRecentlyRendered(0.2f) || !Population->IsBoxInViewFrustum(Bounds.GetCenter(), Bounds.GetExtent()))
+            {
+                continue;
+            }
+            // Cloth is stepped as well once the platform simulates it ("ov.ap.ForceAnimRefresh.ClothSimDeltaTime").
+            Mesh->RefreshBoneTransforms();
+        }
+    });
 }
 
 uint32 UCommunitySystemImpl::RegisterDataSource(ICommunityDataSource& Source)
@@ -247,6 +307,114 @@ ECommunityEntryStatus UCommunitySystemImpl::ForEachStubOfEntry(uint32 CommunityI
     return ECommunityEntryStatus::Resolved;
 }
 
+uint8 UCommunitySystemImpl::ForEachMember(uint32 CommunityId, const std::function<bool(UActorStub*)>& Callback)
+{
+    std::vector<FCommunityEntry*> Entries;
+    GetEntries(CommunityId, Entries);
+    if (Entries.empty())
+    {
+        return 2;
+    }
+    uint8 Result = 0;
+    for (FCommunityEntry* Entry : Entries)
+    {
+        if (!Entry->Stubs.empty())
+        {
+            Result = 1;
+        }
+        const std::vector<UActorStub*> Stubs = Entry->Stubs;
+        for (UActorStub* Stub : Stubs)
+        {
+            if (Callback(Stub))
+            {
+                break;
+            }
+        }
+    }
+    return Result;
+}
+
+uint8 UCommunitySystemImpl::ForEachMemberOfMatchingEntry(uint32 CommunityId, const std::function<bool(const FCommunityEntry&)>& Filter,
+                                                         const std::function<bool(UActorStub*)>& Callback)
+{
+    const auto [First, Last] = EntriesBySource.equal_range(CommunityId);
+    const auto Found = std::find_if(First, Last, [&](const auto& Pair) { return Filter(*Pair.second); });
+    if (Found == Last)
+    {
+        return 2;
+    }
+    const std::vector<UActorStub*> Stubs = Found->second->Stubs;
+    if (Stubs.empty())
+    {
+        return 1;
+    }
+    for (UActorStub* Stub : Stubs)
+    {
+        if (Callback(Stub))
+        {
+            break;
+        }
+    }
+    return 0;
+}
+
+uint8 UCommunitySystemImpl::ForEachEntryId(uint32 CommunityId, FName EntryName, const std::function<bool(uint32)>& Callback)
+{
+    const FCommunityEntry* Entry = FindEntry(CommunityId, EntryName);
+    if (!Entry)
+    {
+        return 2;
+    }
+    if (Entry->StubIds.empty())
+    {
+        return 1;
+    }
+    const std::vector<uint32> Ids = Entry->StubIds;
+    for (const uint32 Id : Ids)
+    {
+        if (Callback(Id))
+        {
+            break;
+        }
+    }
+    return 0;
+}
+
+void UCommunitySystemImpl::BindEntryEvent(uint32 CommunityId, const std::function<bool(const FCommunityEntry&)>& Filter,
+                                          const std::function<FDelegateHandle(FCommunityPhaseEvent&)>& Bind, std::map<const UObject*, FDelegateHandle>& Handles)
+{
+    const auto [First, Last] = EntriesBySource.equal_range(CommunityId);
+    for (auto It = First; It != Last; ++It)
+    {
+        FCommunityEntry& Entry = *It->second;
+        if (!Filter(Entry))
+        {
+            continue;
+        }
+        const UObject* SourceObject = Entry.Source.Get();
+        if (const auto Held = Handles.find(SourceObject); Held != Handles.end())
+        {
+            Entry.PhaseEvent.Remove(Held->second);
+        }
+        Handles[SourceObject] = Bind(Entry.PhaseEvent);
+    }
+}
+
+bool UCommunitySystemImpl::UnbindEntryEvent(uint32 CommunityId, FName EntryName, FDelegateHandle Handle)
+{
+    FCommunityEntry* Entry = FindEntry(CommunityId, EntryName);
+    return Entry && Entry->PhaseEvent.Remove(Handle);
+}
+
+void UCommunitySystemImpl::GetEntries(uint32 CommunityId, std::vector<FCommunityEntry*>& OutEntries) const
+{
+    const auto [First, Last] = EntriesBySource.equal_range(CommunityId);
+    for (auto It = First; It != Last; ++It)
+    {
+        OutEntries.push_back(It->second.get());
+    }
+}
+
 bool UCommunitySystemImpl::IsEntryActive(uint32 CommunityId, FName EntryName) const
 {
     const FCommunityEntry* Entry = FindEntry(CommunityId, EntryName);
@@ -282,9 +450,16 @@ void UCommunitySystemImpl::ProcessAssignmentQueue()
         {
             continue;
         }
-        if (UpdateCommunityAssignment(*Stub) == 0)
+        switch (UpdateCommunityAssignment(*Stub))
         {
+        case 0:
             RequestAssignmentUpdate(*Stub);
+            break;
+        case 1:
+            AddStubToWaitingList(*Stub);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -292,7 +467,146 @@ void UCommunitySystemImpl::ProcessAssignmentQueue()
 uint8 UCommunitySystemImpl::UpdateCommunityAssignment(UActorStub& Stub)
 {
     Stub.Flags = uint8(Stub.Flags & ~EActorStubFlags::Queued);
-    return 2;
+    if (Stub.Flags & EActorStubFlags::Dead)
+    {
+        return 2;
+    }
+    FStubCommunityAssignment& Assignment = Stub.Assignment;
+    bool bPlaced = false;
+    if (ResolveCommunityAssignment(Stub))
+    {
+        ACommunityObject* Object = Assignment.Object.Get();
+        if (Object && Assignment.WantedType != ECommunityObjectType::None && Stub.PersistentRecord)
+        {
+            Stub.PersistentRecord->CommunityObjectId = GetPersistentId(*Object);
+            Stub.PersistentRecord->SlotIndex = Assignment.Reservation.SlotIndex >= 0 && Assignment.Reservation.SlotIndex < 255 ? uint8(Assignment.Reservation.SlotIndex) : 255;
+        }
+        if (Object && (!Stub.IsReady() || Assignment.bTeleport))
+        {
+            PlaceAtAssignment(Stub);
+            bPlaced = true;
+        }
+    }
+    else if (Stub.Row && Stub.Row->SpawnPlace == ECommunityObjectType::None && Stub.IsPlacementValid())
+    {
+        Stub.SetStubLocation(Stub.GetStubLocation());
+        return 2;
+    }
+    if (Stub.IsReady() && (bPlaced || Assignment.Object.IsValid() || Assignment.WantedType == ECommunityObjectType::None))
+    {
+        if (Stub.IsAssignedActionPoint() || Stub.IsAssignedWayPoint() || Stub.LifePhaseIndex == NoLifePhase)
+        {
+            return 2;
+        }
+        if (Assignment.WantedType != ECommunityObjectType::ActionPoint && Assignment.WantedType != ECommunityObjectType::WayPoint)
+        {
+            // Placed at its spawn object: the stub goes on to what its phase wants.
+            Stub.DeriveAssignmentFromPhase(Stub.PhaseIndex, Stub.GetDefinitionWorkCategory(), false, false);
+            if (Assignment.WantedType != ECommunityObjectType::ActionPoint && Assignment.WantedType != ECommunityObjectType::WayPoint)
+            {
+                return 2;
+            }
+        }
+    }
+    if (Assignment.WantedType == ECommunityObjectType::Invalid)
+    {
+        return 1;
+    }
+    if (Assignment.WantedType == ECommunityObjectType::None)
+    {
+        return 2;
+    }
+    return Assignment.FailedAttempts <= 5 ? 0 : 1;
+}
+
+void UCommunitySystemImpl::PlaceAtAssignment(UActorStub& Stub)
+{
+    const FStubCommunityAssignment& Assignment = Stub.Assignment;
+    const FCommunityObjectReservation& Point = Assignment.Reservation;
+    const ACommunityObject* Object = Assignment.Object.Get();
+    // The stand place faces along the slot (or the object), a quarter turn from its yaw.
+    FVector Location;
+    float Yaw = 0.0f;
+    if (Object)
+    {
+        Location = Point.SlotIndex >= 0 && Point.bUseExactLocations ? Point.SlotLocation : Point.Location;
+        Yaw = Point.Yaw + 90.0f;
+    }
+    Stub.SetStubLocationAndYaw(Location, Yaw);
+    if (APawn* Pawn = Stub.GetPawn())
+    {
+        const auto* Character = Cast<ACharacter>(Pawn);
+        const UCapsuleComponent* Capsule = Character ? Character->GetCapsuleComponent() : nullptr;
+        Pawn->SetActorLocationAndRotation(Location + FVector(0.0, 0.0, Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0), FRotator(0.0, Yaw, 0.0));
+    }
+    // Ready where it stands: the population's record takes the place.
+    Stub.SetStubLocation(Location);
+}
+
+bool UCommunitySystemImpl::ResolveCommunityAssignment(UActorStub& Stub)
+{
+    FStubCommunityAssignment& Assignment = Stub.Assignment;
+    if (Assignment.Object.IsValid())
+    {
+        return true;
+    }
+    const bool bCheckSlots = !Assignment.HasPlacementFlag();
+    const int32 PreferredId = Assignment.PreferredObjectId;
+    Assignment.PreferredObjectId = 0;
+    const FCommunityObjectRequest Request{&Stub, FCommunityObjectKey{Assignment.Tag, Assignment.AreaKey}, Assignment.WorkCategory, bCheckSlots, PreferredId};
+    ACommunityObject* Object = nullptr;
+    switch (Assignment.WantedType)
+    {
+    case ECommunityObjectType::ActionPoint:
+        Object = SelectActionPoint(Request);
+        break;
+    case ECommunityObjectType::WayPoint:
+        Object = SelectWayPoint(Request);
+        break;
+    case ECommunityObjectType::SpawnPoint:
+        if (ASpawnPoint* Point = PickSpawnPoint(Assignment.Tag, Assignment.SpawnAreaKey))
+        {
+            Point->PrepareSpawnPoint();
+            Object = Point;
+        }
+        break;
+    case ECommunityObjectType::None:
+        return true;
+    default:
+        break;
+    }
+    if (auto* Usable = Object ? Cast<ICommunityObjectUsableInterface>(Object) : nullptr)
+    {
+        FCommunityObjectReservation Point;
+        // Only a reservation that succeeded makes the object the stub's: otherwise it would use a slot it does not hold.
+        if (Usable->Reserve(Stub.GetStubId(), Assignment.WorkCategory, Stub.GetBodyTypeName(), Point, bCheckSlots))
+        {
+            if (Stub.SelectionPolicy == ECommunityObjectSelectionPolicy::Crowd || Stub.SelectionPolicy == ECommunityObjectSelectionPolicy::NearestUnused)
+            {
+                Stub.SetCommunityObjectUsed(Object);
+            }
+            Assignment.Object = Object;
+            Assignment.ObjectType = Object->GetCommunityObjectType();
+            Assignment.Reservation = Point;
+            if (Assignment.HasPlacementFlag())
+            {
+                Assignment.Reservation.bPlacement = true;
+                Assignment.Reservation.bStartAtRandomTime = Assignment.ObjectType == ECommunityObjectType::ActionPoint;
+            }
+            Assignment.FailedAttempts = 0;
+            ApplyCommunityAssignment(Stub, Assignment.Reservation, Assignment.HasPlacementFlag());
+        }
+    }
+    else if (!Object && Assignment.WantedType == ECommunityObjectType::ActionPoint)
+    {
+        Assignment.WorkCategory = Stub.GetDefinitionWorkCategory();
+    }
+    if (!Assignment.Object.IsValid())
+    {
+        ++Assignment.FailedAttempts;
+        return false;
+    }
+    return true;
 }
 
 FCommunityEntry* UCommunitySystemImpl::FindEntryOfStub(uint32 CommunityId, uint32 StubId) const
@@ -377,7 +691,7 @@ void UCommunitySystemImpl::ForceLifePhaseRefresh(bool bInOnlyChanged)
     bOnlyChanged = bInOnlyChanged;
 }
 
-void UCommunitySystemImpl::UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged)
+void UCommunitySystemImpl::UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged, bool bForceNewAssignments)
 {
     const FCommunityPhase* Phase = Entry.GetCurrentPhase();
     if (!Phase)
@@ -392,11 +706,18 @@ void UCommunitySystemImpl::UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour
     Entry.CurrentLifePhase = LifePhase;
     for (UActorStub* Stub : Entry.Stubs)
     {
-        Stub->LifePhaseIndex = LifePhase;
-        if (!(Stub->Flags & EActorStubFlags::Dead))
+        if (Stub->Flags & EActorStubFlags::Dead)
         {
-            RequestAssignmentUpdate(*Stub);
+            continue;
         }
+        // The stub takes the life phase; an assignment that no longer fits it (or any, when forced) is dropped.
+        Stub->SetCommunityPhase(Entry.CurrentPhaseIndex, Hour, false, false, nullptr);
+        if (bForceNewAssignments && Stub->Assignment.Object.IsValid())
+        {
+            ReleaseCommunityAssignment(Stub->Assignment, *Stub, false);
+            Stub->DeriveAssignmentFromPhase(Entry.CurrentPhaseIndex, Stub->GetDefinitionWorkCategory(), false, false);
+        }
+        RequestAssignmentUpdate(*Stub);
     }
 }
 
@@ -445,11 +766,12 @@ FCommunityStubCallbacks UCommunitySystemImpl::MakeStandardCallbacks(FCommunityAc
             }
         }
     };
-    Callbacks.SetPhase = [](UActorStub* Stub, const FCommunityPhaseActivation& Activation, bool, bool) {
-        const auto* Entry = Stub->EntryRecord;
-        const FCommunityPhase* Phase = Entry && Entry->Row ? Entry->Row->GetPhase(Activation.PhaseIndex) : nullptr;
-        Stub->PhaseIndex = Activation.PhaseIndex;
-        Stub->LifePhaseIndex = Phase ? GetLifePhaseForHour(*Phase, Activation.Hour) : NoLifePhase;
+    Callbacks.SetPhase = [](UActorStub* Stub, const FCommunityPhaseActivation& Activation, bool bInitial, bool bTeleport) {
+        Stub->SetCommunityPhase(Activation.PhaseIndex, Activation.Hour, bInitial, bTeleport, Activation.Context);
+    };
+    Callbacks.StartUpdate = [this](UActorStub* Stub) { Stub->StartCommunityUpdate(this); };
+    Callbacks.RestorePhase = [this](UActorStub* Stub, const FCommunityPhaseActivation& Activation) {
+        return Stub->SetCommunityEntryPhase(Activation.PhaseIndex, Activation.Hour, this);
     };
     Callbacks.RequestAssignment = [this](UActorStub* Stub) { RequestAssignmentUpdate(*Stub); };
     return Callbacks;
@@ -490,25 +812,140 @@ void UCommunitySystemImpl::DeactivateEntry(FCommunityEntry& Entry, FCommunityAct
     RemoveAllStubs(Entry, MakeStandardCallbacks(Report).Remove);
 }
 
-void UCommunitySystemImpl::RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason)
+void UCommunitySystemImpl::RunActivator(UCommunity_SinleEntry_SinglePhase_PhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason)
 {
     if (!Activator || PhaseIndex < 0 || PhaseIndex > INT16_MAX)
     {
         return;
     }
+    // By id, so that the communities are activated in registration order.
+    std::vector<uint32> Communities;
     for (auto& [Id, Entry] : EntriesBySource)
     {
-        if (Entry->RowName != EntryName || !Entry->Row || !Entry->Row->GetPhase(int32(PhaseIndex)))
+        const FCommunityPhase* Phase = Entry->Row ? Entry->Row->GetPhase(int32(PhaseIndex)) : nullptr;
+        if (Entry->RowName != EntryName || !Phase || (!Communities.empty() && Communities.back() == Id))
         {
             continue;
         }
-        FCommunityPhaseActivation Activation;
-        Activation.PhaseIndex = int16(PhaseIndex);
-        Activation.Hour = AppliedCommunityHour;
-        Activation.Mode = Activator->Operation == ECommunityActivatorOperation::ActivateWithTeleport ? EPhaseActivationMode::TeleportExistingStubs
-                                                                                                   : EPhaseActivationMode::LeaveExistingStubsWhereTheyAre;
-        ActivateEntryPhase(*Entry, Activation);
+        Communities.push_back(Id);
+        Activator->EntryName = EntryName;
+        Activator->PhaseName = Phase->PhaseName;
+        FCommunityActivationParams Params;
+        Params.CommunityId = Id;
+        Params.Activator = Activator;
+        Params.Reason = Reason;
+        ApplyActivation(Params);
     }
+}
+
+void UCommunitySystemImpl::QueueActivation(uint32 CommunityId, UCommunityBaseActivator* Activator, const FCommunityActivationContext* Pair, FName)
+{
+    FCommunityActivationRequest& Request = PendingEntryOperations.emplace_back();
+    Request.CommunityId = CommunityId;
+    Request.Activator = Activator;
+    if (Pair)
+    {
+        Request.Context.Tag = Pair->Tag;
+        Request.Context.TagIndex = Pair->TagIndex;
+    }
+}
+
+void UCommunitySystemImpl::ProcessPendingActivations()
+{
+    std::vector<FCommunityActivationRequest> Pending;
+    Pending.swap(PendingEntryOperations);
+    for (const FCommunityActivationRequest& Request : Pending)
+    {
+        UCommunityBaseActivator* Activator = Request.Activator.Get();
+        if (!Activator)
+        {
+            continue;
+        }
+        FCommunityActivationParams Params;
+        Params.CommunityId = Request.CommunityId;
+        Params.Activator = Activator;
+        Params.Context = Request.Context.Tag.IsValid() ? &Request.Context : nullptr;
+        ApplyActivation(Params);
+    }
+}
+
+void UCommunitySystemImpl::ApplyActivation(const FCommunityActivationParams& Params)
+{
+    UCommunityBaseActivator* Activator = Params.Activator;
+    if (!Activator)
+    {
+        return;
+    }
+    const auto [First, Last] = EntriesBySource.equal_range(Params.CommunityId);
+    std::vector<FCommunityEntry*> Entries;
+    for (auto It = First; It != Last; ++It)
+    {
+        Entries.push_back(It->second.get());
+    }
+    for (FCommunityEntry* Entry : Entries)
+    {
+        if (!Activator->AcceptsEntry(*Entry))
+        {
+            continue;
+        }
+        switch (Activator->Mode)
+        {
+        case ECommunityEntryOperation::Deactivate:
+            DeactivateEntry(*Entry, Params.Report);
+            break;
+        case ECommunityEntryOperation::Respawn:
+            if (RespawnService && Entry->RespawnId != 0)
+            {
+                RespawnService->RespawnNow(Entry->RespawnId, Params.Report);
+            }
+            break;
+        default:
+        {
+            const int32 PhaseIndex = Activator->GetPhaseIndex(*Entry);
+            if (PhaseIndex < 0 || PhaseIndex > INT16_MAX)
+            {
+                break;
+            }
+            FCommunityPhaseActivation Activation;
+            Activation.PhaseIndex = int16(PhaseIndex);
+            Activation.Hour = AppliedCommunityHour;
+            Activation.Mode = Activator->Mode == ECommunityEntryOperation::ActivateWithTeleport ? EPhaseActivationMode::TeleportExistingStubs
+                              : Activator->Mode == ECommunityEntryOperation::PopulationArea     ? EPhaseActivationMode::PopulationArea
+                                                                                                : EPhaseActivationMode::LeaveExistingStubsWhereTheyAre;
+            Activation.bNoSave = Params.bNoSave;
+            Activation.bIgnoreMissing = Params.bIgnoreMissing;
+            Activation.ExcludedStubIds = Params.ExcludedStubIds;
+            Activation.Context = Params.Context;
+            Activation.bLeaveStubsUnchanged = Params.bLeaveStubsUnchanged;
+            ActivateEntryPhase(*Entry, Activation, Params.Report);
+            break;
+        }
+        }
+    }
+}
+
+bool UCommunitySystemImpl::IsActivationApplied(const FCommunityActivationParams& Params) const
+{
+    const UCommunityBaseActivator* Activator = Params.Activator;
+    if (!Activator)
+    {
+        return true;
+    }
+    const auto [First, Last] = EntriesBySource.equal_range(Params.CommunityId);
+    for (auto It = First; It != Last; ++It)
+    {
+        const FCommunityEntry& Entry = *It->second;
+        if (!Activator->AcceptsEntry(Entry))
+        {
+            continue;
+        }
+        const bool bDeactivating = Activator->Mode == ECommunityEntryOperation::Deactivate;
+        if (bDeactivating == Entry.IsActive())
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 FDelegateHandle UCommunitySystemImpl::AddQuantityListener(uint32 CommunityId, FName EntryName, FCommunityQuantityDelegate Listener)
@@ -660,6 +1097,14 @@ FCommunityAreaRecord& UCommunitySystemImpl::FindOrAddAreaRecord(const std::array
     return Record;
 }
 
+void UCommunitySystemImpl::ReleaseAreaRecord(const std::array<uint32, 4>& Guid)
+{
+    if (FCommunityAreaRecord* Record = FindAreaRecord(Guid))
+    {
+        Record->bInUse = false;
+    }
+}
+
 FCommunityAreaRecord* UCommunitySystemImpl::FindAreaRecord(const std::array<uint32, 4>& Guid)
 {
     const auto It = AreaRecords.find(Guid);
@@ -765,9 +1210,15 @@ bool UCommunitySystemImpl::RegisterPoint(ACommunityObject& Point, FObjectRegistr
                                          const FGameplayTag& DynamicTag, uint32 AreaHash)
 {
     bool bRegistered = false;
+    const auto Enter = [&Point](std::vector<ACommunityObject*>& Objects) {
+        if (std::find(Objects.begin(), Objects.end(), &Point) == Objects.end())
+        {
+            Objects.push_back(&Point);
+        }
+    };
     for (const FGameplayTag& Tag : Point.GetCommunityTags())
     {
-        Registry[FCommunityObjectKey{Tag, Point.GetAreaKey()}].push_back(&Point);
+        Enter(Registry[FCommunityObjectKey{Tag, Point.GetAreaKey()}]);
         bRegistered = true;
         if (const auto Waiting = Waiters.find(Tag); Waiting != Waiters.end())
         {
@@ -777,7 +1228,7 @@ bool UCommunitySystemImpl::RegisterPoint(ACommunityObject& Point, FObjectRegistr
     }
     if (AreaHash != 0 && DynamicTag.IsValid())
     {
-        Registry[FCommunityObjectKey{DynamicTag, AreaHash}].push_back(&Point);
+        Enter(Registry[FCommunityObjectKey{DynamicTag, AreaHash}]);
         bRegistered = true;
         if (const auto Waiting = AreaWaiters.find(AreaHash); Waiting != AreaWaiters.end())
         {
@@ -827,7 +1278,9 @@ bool UCommunitySystemImpl::RegisterSpawnPoint(ASpawnPoint* Point)
 
 bool UCommunitySystemImpl::RegisterActionPoint(AActionPoint* Point)
 {
-    return Point && RegisterPoint(*Point, ActionPoints, ActionPointWaiters, DynamicActionPointTag(), Point->PopulationAreaHash);
+    // A dynamic point's tag index is its area key already.
+    const bool bStatic = Point && !Point->IsA<ADynamicActionPoint>();
+    return Point && RegisterPoint(*Point, ActionPoints, ActionPointWaiters, DynamicActionPointTag(), bStatic ? Point->PopulationAreaHash : 0);
 }
 
 bool UCommunitySystemImpl::RegisterWayPoint(AWayPoint* Point) { return Point && RegisterPoint(*Point, WayPoints, WayPointWaiters, FGameplayTag(), 0); }
@@ -840,7 +1293,8 @@ bool UCommunitySystemImpl::UnregisterSpawnPoint(ASpawnPoint* Point)
 
 bool UCommunitySystemImpl::UnregisterActionPoint(AActionPoint* Point)
 {
-    return Point && UnregisterPoint(*Point, ActionPoints, DynamicActionPointTag(), Point->PopulationAreaHash);
+    const bool bStatic = Point && !Point->IsA<ADynamicActionPoint>();
+    return Point && UnregisterPoint(*Point, ActionPoints, DynamicActionPointTag(), bStatic ? Point->PopulationAreaHash : 0);
 }
 
 bool UCommunitySystemImpl::UnregisterWayPoint(AWayPoint* Point) { return Point && UnregisterPoint(*Point, WayPoints, FGameplayTag(), 0); }
@@ -861,6 +1315,73 @@ void UCommunitySystemImpl::EvictStubFromObject(ACommunityObject& Object, uint32 
     RequestAssignmentUpdate(*Stub);
 }
 
+void UCommunitySystemImpl::GatherPoints(const FObjectRegistry& Registry, const FGameplayTag& Tag, uint32 AreaKey, bool bAll, std::vector<ACommunityObject*>& Out) const
+{
+    if (!bAll && Tag.IsValid())
+    {
+        if (const auto Found = Registry.find(FCommunityObjectKey{Tag, AreaKey}); Found != Registry.end())
+        {
+            Out = Found->second;
+        }
+        return;
+    }
+    // The registry's own order follows its hashing: keys are visited in (tag name, area key) order instead.
+    std::vector<const FObjectRegistry::value_type*> Keys;
+    for (const auto& Pair : Registry)
+    {
+        Keys.push_back(&Pair);
+    }
+    std::sort(Keys.begin(), Keys.end(), [](const auto* A, const auto* B) {
+        const FName& NameA = A->first.Tag.GetTagName();
+        const FName& NameB = B->first.Tag.GetTagName();
+        if (NameA != NameB)
+        {
+            return NameA.LexicalLess(NameB);
+        }
+        return A->first.AreaKey < B->first.AreaKey;
+    });
+    for (const auto* Pair : Keys)
+    {
+        for (ACommunityObject* Object : Pair->second)
+        {
+            if (bAll)
+            {
+                Out.push_back(Object);
+            }
+            else if (Object->GetCommunityTags().IsEmpty() && std::find(Out.begin(), Out.end(), Object) == Out.end())
+            {
+                Out.push_back(Object);
+            }
+        }
+    }
+}
+
+void UCommunitySystemImpl::ForEachActionPoint(const FGameplayTag& Tag, uint32 AreaKey, const std::function<bool(AActionPoint*)>& Callback, bool bAll)
+{
+    std::vector<ACommunityObject*> Points;
+    GatherPoints(ActionPoints, Tag, AreaKey, bAll, Points);
+    for (ACommunityObject* Point : Points)
+    {
+        if (Callback(static_cast<AActionPoint*>(Point)))
+        {
+            return;
+        }
+    }
+}
+
+void UCommunitySystemImpl::ForEachWayPoint(const FGameplayTag& Tag, uint32 AreaKey, const std::function<bool(AWayPoint*)>& Callback, bool bAll)
+{
+    std::vector<ACommunityObject*> Points;
+    GatherPoints(WayPoints, Tag, AreaKey, bAll, Points);
+    for (ACommunityObject* Point : Points)
+    {
+        if (Callback(static_cast<AWayPoint*>(Point)))
+        {
+            return;
+        }
+    }
+}
+
 AActionPoint* UCommunitySystemImpl::SelectActionPoint(const FCommunityObjectRequest& Request)
 {
     UActorStub* Stub = Request.Stub;
@@ -869,32 +1390,39 @@ AActionPoint* UCommunitySystemImpl::SelectActionPoint(const FCommunityObjectRequ
     {
         return nullptr;
     }
+    // A key's list never holds a point twice (registration sees to it), so the candidates need no duplicate test.
     TCandidates<AActionPoint> All;
     for (ACommunityObject* Object : Found->second)
     {
         auto* Point = static_cast<AActionPoint*>(Object);
-        if (!All.Contains(Point) && Point->IsAvailable(Request.WorkCategory, true, Request.bCheckSlots))
+        if (Point->IsAvailable(Request.WorkCategory, true, Request.bCheckSlots))
         {
             All.Add(Point);
         }
     }
-    TCandidates<AActionPoint> Kept;
-    const auto KeepUnused = [&] {
-        Kept.Clear();
+    TCandidates<AActionPoint> Unused;
+    const auto KeepUnused = [&]() -> const TCandidates<AActionPoint>& {
+        if (Stub->UsedObjects.empty())
+        {
+            return All;
+        }
+        Unused.Clear();
         for (size_t Index = 0; Index < All.Num(); ++Index)
         {
             if (!IsUsed(*Stub, All[Index]))
             {
-                Kept.Add(All[Index]);
+                Unused.Add(All[Index]);
             }
         }
+        return Unused;
     };
-    KeepUnused();
-    if (Kept.Num() == 0 && All.Num() > 0)
+    const TCandidates<AActionPoint>* KeptList = &KeepUnused();
+    if (KeptList->Num() == 0 && All.Num() > 0)
     {
         ForgetCandidates(*Stub, All);
-        KeepUnused();
+        KeptList = &KeepUnused();
     }
+    const TCandidates<AActionPoint>& Kept = *KeptList;
     if (Kept.Num() == 0)
     {
         return nullptr;
@@ -946,11 +1474,17 @@ AWayPoint* UCommunitySystemImpl::SelectWayPoint(const FCommunityObjectRequest& R
     {
         return nullptr;
     }
-    const ECommunityObjectSelectionPolicy Policy = Stub->SelectionPolicy;
-    const bool bNearPolicy = Policy == ECommunityObjectSelectionPolicy::NearestUnused || Policy == ECommunityObjectSelectionPolicy::Crowd;
+    ECommunityObjectSelectionPolicy Policy = Stub->SelectionPolicy;
+    bool bNearPolicy = Policy == ECommunityObjectSelectionPolicy::NearestUnused || Policy == ECommunityObjectSelectionPolicy::Crowd;
     if (bNearPolicy && !Stub->IsReady())
     {
-        return nullptr;
+        // Nearness needs the stub's place; a stub being placed has none and waits for none: it takes the first point.
+        if (!Stub->Assignment.HasPlacementFlag())
+        {
+            return nullptr;
+        }
+        Policy = ECommunityObjectSelectionPolicy::None;
+        bNearPolicy = false;
     }
     const FVector From = Stub->GetStubLocation();
     const ACommunityObject* Current = Stub->Assignment.Object.Get();

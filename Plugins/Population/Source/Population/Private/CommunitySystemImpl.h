@@ -20,23 +20,13 @@
 #include <vector>
 
 class AActionPoint;
+class APlayerController;
 class ACommunityObject;
 class ASpawnPoint;
 class AWayPoint;
 class UActorStubSystemInterface;
 class UPersistencySystemInterface;
 
-// What a stub asks the selection for.
-struct FCommunityObjectRequest
-{
-    UActorStub* Stub = nullptr;
-    FCommunityObjectKey Key;
-    // The work category an action point's slot must offer (None or "AnyCategory": any).
-    FName WorkCategory;
-    bool bCheckSlots = false;
-    // The persistent id of the object to take first when it is a candidate; 0 for none.
-    int32 PreferredObjectId = 0;
-};
 class UCommunityRespawnServiceInterface;
 
 // What the community system keeps of a population area across its loads and saves.
@@ -67,6 +57,16 @@ public:
     uint32 GetDataSourceId(const UObject* Source) const override;
     uint32 GetDataSourceId(const ICommunityResolveContext& Context) override;
     ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) override;
+    uint8 ForEachMember(uint32 CommunityId, const std::function<bool(UActorStub*)>& Callback) override;
+    uint8 ForEachMemberOfMatchingEntry(uint32 CommunityId, const std::function<bool(const FCommunityEntry&)>& Filter,
+                                       const std::function<bool(UActorStub*)>& Callback) override;
+    uint8 ForEachEntryId(uint32 CommunityId, FName EntryName, const std::function<bool(uint32)>& Callback) override;
+    void BindEntryEvent(uint32 CommunityId, const std::function<bool(const FCommunityEntry&)>& Filter, const std::function<FDelegateHandle(FCommunityPhaseEvent&)>& Bind,
+                        std::map<const UObject*, FDelegateHandle>& Handles) override;
+    bool UnbindEntryEvent(uint32 CommunityId, FName EntryName, FDelegateHandle Handle) override;
+    void GetEntries(uint32 CommunityId, std::vector<FCommunityEntry*>& OutEntries) const override;
+    void ForEachActionPoint(const FGameplayTag& Tag, uint32 AreaKey, const std::function<bool(AActionPoint*)>& Callback, bool bAll) override;
+    void ForEachWayPoint(const FGameplayTag& Tag, uint32 AreaKey, const std::function<bool(AWayPoint*)>& Callback, bool bAll) override;
     bool IsEntryActive(uint32 CommunityId, FName EntryName) const override;
     bool AreAllEntriesActive(uint32 CommunityId) const override;
     void RequestAssignmentUpdate(UActorStub& Stub) override;
@@ -81,7 +81,12 @@ public:
     void ForceLifePhaseRefresh(bool bOnlyChanged) override;
     // While locked, SetCurrentHour is ignored.
     void SetHourLocked(bool bLocked) { bHourLocked = bLocked; }
-    void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) override;
+    void RunActivator(UCommunity_SinleEntry_SinglePhase_PhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) override;
+    void QueueActivation(uint32 CommunityId, UCommunityBaseActivator* Activator, const FCommunityActivationContext* Pair, FName Reason) override;
+    void ApplyActivation(const FCommunityActivationParams& Params) override;
+    bool IsActivationApplied(const FCommunityActivationParams& Params) const override;
+    void ProcessPendingActivations() override;
+    const std::vector<FCommunityActivationRequest>& GetPendingEntryOperations() const { return PendingEntryOperations; }
 
     uint32 ResolveStubDefinition(const FDataTableRowHandle& Definition) override { return 0; }
     void ForEachStubMember(uint32 StubId, const FDataTableRowHandle& Definition, const std::function<void(const FCommunityStubMember&)>& Callback) override {}
@@ -99,15 +104,12 @@ public:
     bool UnregisterWayPoint(AWayPoint* Point) override;
     void EvictStubFromObject(ACommunityObject& Object, uint32 StubId) override;
 
-    // The choice among the registered points of the request's key, by the stub's selection policy; null for none.
-    AActionPoint* SelectActionPoint(const FCommunityObjectRequest& Request);
-    AWayPoint* SelectWayPoint(const FCommunityObjectRequest& Request);
-    // A spawn point under the key, never a busy one while a free one is there; null for none.
-    ASpawnPoint* PickSpawnPoint(const FGameplayTag& Tag, uint32 AreaKey) const;
-    // The community object of a persistent id (odd, at least 1000000000); null for any other id, without a lookup.
-    ACommunityObject* FindCommunityObjectById(uint32 Id) const;
-    // The object of the id when its slot could be reserved for the stub; null otherwise.
-    ACommunityObject* ReserveCommunityObjectSlotById(const UActorStub& Stub, uint32 Id, uint8 SlotIndex, FCommunityObjectReservation& Out);
+    AActionPoint* SelectActionPoint(const FCommunityObjectRequest& Request) override;
+    AWayPoint* SelectWayPoint(const FCommunityObjectRequest& Request) override;
+    ASpawnPoint* PickSpawnPoint(const FGameplayTag& Tag, uint32 AreaKey) const override;
+    ACommunityObject* FindCommunityObjectById(uint32 Id) const override;
+    ACommunityObject* ReserveCommunityObjectSlotById(const UActorStub& Stub, uint32 Id, uint8 SlotIndex, FCommunityObjectReservation& Out) override;
+    uint8 UpdateCommunityAssignment(UActorStub& Stub) override;
     // Parks the stub until an object of its wanted kind registers under its tag (or its area key).
     void AddStubToWaitingList(UActorStub& Stub);
 
@@ -115,6 +117,8 @@ public:
     FCommunityAreaRecord& FindOrAddAreaRecord(const std::array<uint32, 4>& Guid);
     // Null when the GUID has none.
     FCommunityAreaRecord* FindAreaRecord(const std::array<uint32, 4>& Guid);
+    // The area let its record go (it stays for the area's next load and the save); nothing without one.
+    void ReleaseAreaRecord(const std::array<uint32, 4>& Guid);
 
     // Activates the phase of the entry with the standard stub callbacks: stubs made and removed through the stub
     // system, each new or changed stub queued for its assignment; Report, when given, gets their ids.
@@ -150,15 +154,25 @@ public:
     const std::vector<uint32>& GetAssignmentQueue() const { return AssignmentQueue; }
 
 private:
-    // The stub takes the hour's life phase; the entry's life phase changed, or the caller forced it.
-    void UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged);
+    // The stubs take the hour's life phase when the entry's changed (or always without bSkipUnchanged); with
+    // bForceNewAssignments (the only-changed flag was cleared) each also gives up the object it holds.
+    void UpdateEntryForHour(FCommunityEntry& Entry, uint8 Hour, bool bSkipUnchanged, bool bForceNewAssignments);
     void ProcessAssignmentQueue();
-    // The stub's update once dequeued: 0 try again, 1 wait, 2 done. Done until the community objects exist.
-    uint8 UpdateCommunityAssignment(UActorStub& Stub);
+    // The camera hook: a player's view target changed, so the next tick refreshes the animations of NPCs at action
+    // points that were not rendered lately and are now in view.
+    void OnViewTargetChanged(APlayerController* Controller);
+    void RefreshUnseenActionPointAnimations();
+    // Finds and reserves an object of the wanted kind when the stub holds none; whether it holds a live one.
+    bool ResolveCommunityAssignment(UActorStub& Stub);
+    // Moves the stub (and its pawn, raised by its capsule's half height) to the stand place of its assignment and
+    // makes it ready there.
+    void PlaceAtAssignment(UActorStub& Stub);
     bool RegisterPoint(ACommunityObject& Point, FObjectRegistry& Registry, std::unordered_map<FGameplayTag, std::vector<uint32>>& Waiters,
                        const FGameplayTag& DynamicTag, uint32 AreaHash);
     bool UnregisterPoint(ACommunityObject& Point, FObjectRegistry& Registry, const FGameplayTag& DynamicTag, uint32 AreaHash);
     void WakeWaiters(std::vector<uint32>& Waiting);
+    // The points of a registry ForEachActionPoint and ForEachWayPoint visit, gathered first.
+    void GatherPoints(const FObjectRegistry& Registry, const FGameplayTag& Tag, uint32 AreaKey, bool bAll, std::vector<ACommunityObject*>& Out) const;
     // The candidate's persistent id, 0 for none.
     int32 GetPersistentId(const ACommunityObject& Object) const;
     // The configured stub class when it is a stub class, else UActorStub.
@@ -180,6 +194,7 @@ private:
     std::unordered_map<const UObject*, uint32> DataSources;
     std::multimap<uint32, std::unique_ptr<FCommunityEntry>> EntriesBySource;
     std::vector<uint32> AssignmentQueue;
+    std::vector<FCommunityActivationRequest> PendingEntryOperations;
     uint32 NextDataSourceId = 0;
     int32 PersistentDataSourceCount = 0;
     uint8 AppliedCommunityHour = 0;
@@ -195,4 +210,7 @@ private:
     // By the area's persistent GUID.
     std::map<std::array<uint32, 4>, FCommunityAreaRecord> AreaRecords;
     FCurrentHoursProvider HoursProvider;
+    FDelegateHandle ViewTargetChangedHandle;
+    // The controller whose camera changed, until the next tick's refresh.
+    TWeakObjectPtr<APlayerController> CameraChangedController;
 };

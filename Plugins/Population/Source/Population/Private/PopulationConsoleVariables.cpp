@@ -13,9 +13,6 @@ TAutoConsoleVariable<int32> CVarMontagesInSimulate("ov.ap.MontagesInSimulate", 1
                                                    CheatFlag);
 TAutoConsoleVariable<float> CVarForceAnimRefreshClothSimDeltaTime("ov.ap.ForceAnimRefresh.ClothSimDeltaTime", 0.2f,
                                                                   "Delta time for which cloths will be simulated after animation force-refresh.");
-TAutoConsoleVariable<float> CVarForceAnimRefreshMaxDistance(
-    "ov.ap.ForceAnimRefresh.MaxDistance", 5000.0f,
-    "Max distance at which AP animations with visibility optimization will be force-refreshed when camera changes.");
 } // namespace
 
 namespace PopulationCVars
@@ -28,6 +25,7 @@ bool bDebugDrawVisibility = false;
 float LargeStubExtentXY = 16.0f;
 float LargeStubExtentZ = 16.0f;
 int32 MaxPostSpawnUpdateFrames = 20;
+float ForceAnimRefreshMaxDistance = 5000.0f;
 float MaxSpawnDelay = 2.0f;
 int32 MemorySavingMode = 0;
 float MinSpawnDelay = 0.5f;
@@ -74,6 +72,9 @@ const FAutoConsoleVariableRef CVarDefaultStubExtentZ("pop.DefaultStubExtent.Z", 
 const FAutoConsoleVariableRef CVarDebugDrawVisibility("pop.Debug.DrawVisibility", bDebugDrawVisibility, "Debug draw visibility meshes.");
 const FAutoConsoleVariableRef CVarLargeStubExtentXY("pop.LargeStubExtent.XY", LargeStubExtentXY, "Large stub extent (X and Y), i.e. used for stubs with torch.");
 const FAutoConsoleVariableRef CVarLargeStubExtentZ("pop.LargeStubExtent.Z", LargeStubExtentZ, "Large stub extent (Z), i.e. used for stubs with torch.");
+const FAutoConsoleVariableRef CVarForceAnimRefreshMaxDistance(
+    "ov.ap.ForceAnimRefresh.MaxDistance", ForceAnimRefreshMaxDistance,
+    "Max distance at which AP animations with visibility optimization will be force-refreshed when camera changes.");
 const FAutoConsoleVariableRef CVarMaxPostSpawnUpdateFrames("ov.stub.MaxPostSpawnUpdateFrames", MaxPostSpawnUpdateFrames, "How long the stub updates post-spawn.");
 const FAutoConsoleVariableRef CVarMaxSpawnDelay("pop.MaxSpawnDelay", MaxSpawnDelay, "How many seconds spawn with animation can be delayed");
 const FAutoConsoleVariableRef CVarMemorySavingMode("pop.Memory.SavingMode", MemorySavingMode, "0 = off, 1 = on, 2 = aggressive, 3 = debug verify");

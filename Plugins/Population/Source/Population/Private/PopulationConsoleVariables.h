@@ -19,6 +19,8 @@ extern float LargeStubExtentXY;
 extern float LargeStubExtentZ;
 // "ov.stub.MaxPostSpawnUpdateFrames": frames a freshly spawned pawn's stub keeps updating.
 extern int32 MaxPostSpawnUpdateFrames;
+// "ov.ap.ForceAnimRefresh.MaxDistance": how near a camera change must be to refresh an unseen NPC's animation.
+extern float ForceAnimRefreshMaxDistance;
 // "pop.MaxSpawnDelay"/"pop.MinSpawnDelay": the range, in seconds, over which animated spawns are staggered.
 extern float MaxSpawnDelay;
 // "pop.Memory.SavingMode": 0 off, 1 on, 2 aggressive, 3 debug verify.

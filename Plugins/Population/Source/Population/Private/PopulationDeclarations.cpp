@@ -10,7 +10,6 @@
 
 QS_IMPLEMENT_CLASS(UActorStubComponent, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCommunitySystemInterface, "Population")
-QS_IMPLEMENT_CLASS(UCommunitySingleEntryPhaseActivator, "Population")
 
 QS_IMPLEMENT_CLASS(UPopulationAreaEntryProcessor, "Population")
 QS_IMPLEMENT_CLASS(UNpcLevelScalingDelays, "Population")

@@ -1,4 +1,5 @@
 #include "PopulationSystemImpl.h"
+#include "StubCommunityAssignment.h"
 #include "ActorStub.h"
 #include "CommunityRow.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
@@ -740,6 +741,7 @@ void UPopulationSystemImpl::Tick(float DeltaTime)
         }
     }
     ServePendingStubCallbacks();
+    RunPostSpawnUpdates();
     UWorld* World = GetWorld();
     if (bInitialPopulationPending && bActive && FarRange > 0.0 && bTeleportWaitElapsed && !bWorkLeft && (!World || World->IsStreamingCompleted()))
     {
@@ -1520,6 +1522,10 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
         Pawn->FinishSpawning(FTransform(Rotation, Location));
     }
     Stub->SetupAfterSpawn();
+    if (std::find(PostSpawnUpdateIds.begin(), PostSpawnUpdateIds.end(), StubId) == PostSpawnUpdateIds.end())
+    {
+        PostSpawnUpdateIds.push_back(StubId);
+    }
     if (Extension)
     {
         Extension->DispatchPawnEvent(Context);
@@ -1534,6 +1540,28 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
         SpawnTimeMs += Spent * 1000.0;
     }
     return true;
+}
+
+void UPopulationSystemImpl::ForEachSpawnedPawn(const std::function<void(APawn&, UActorStub&)>& Callback) const
+{
+    for (const uint32 Id : SpawnedIds)
+    {
+        const FRegEntry* Record = FindRecord(Id);
+        if (Record && Record->Stub && Record->Pawn && IsValid(Record->Pawn))
+        {
+            Callback(*Record->Pawn, *Record->Stub);
+        }
+    }
+}
+
+void UPopulationSystemImpl::RunPostSpawnUpdates()
+{
+    PostSpawnUpdateIds.erase(std::remove_if(PostSpawnUpdateIds.begin(), PostSpawnUpdateIds.end(),
+                                            [&](uint32 Id) {
+                                                FRegEntry* Record = FindRecord(Id);
+                                                return !Record || !Record->Stub || !Record->Stub->GetPawn() || UpdatePostSpawnReveal(*Record->Stub) == 2;
+                                            }),
+                             PostSpawnUpdateIds.end());
 }
 
 void UPopulationSystemImpl::RunSpawnPass(float DeltaTime)

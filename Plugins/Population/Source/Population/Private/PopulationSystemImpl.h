@@ -228,6 +228,7 @@ public:
     void SetCutsceneMode(bool bCutscene) override { bCutsceneMode = bCutscene; }
     bool IsStubVisibleById(uint32 StubId) const override;
     bool IsBoxInViewFrustum(const FVector& Origin, const FVector& Extent) const override;
+    void ForEachSpawnedPawn(const std::function<void(APawn&, UActorStub&)>& Callback) const override;
     bool IsStubInView(uint32 StubId) const override;
     // Nothing until the population areas exist.
     void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled) override {}
@@ -302,6 +303,8 @@ public:
     // the teleport hold, its animated-spawn delay and the streaming test, then gets a pawn within the frame's budget
     // (from the pool or spawned). Then the despawns, when the budget allows.
     void RunSpawnPass(float DeltaTime);
+    // Runs each spawned stub's post-spawn update once; a stub leaves the list when it answers done or is gone.
+    void RunPostSpawnUpdates();
     // Whether the stub may spawn now: loads what it needs (work left while waiting) and applies every wait.
     bool IsReadyToSpawn(uint32 StubId, FRegEntry& Record, float DeltaTime, bool bAggressiveMemorySaving, bool bNormalMode);
     // The record's pawn-definition class, once in memory; asks for it otherwise. Null while it loads, and for a row
@@ -422,6 +425,8 @@ public:
     // The frame's lists, emptied by the flush (their capacity kept).
     std::vector<uint32> PrerequisitesLoaded;
     std::vector<uint32> SpawnedThisFrame;
+    // Stubs whose pawns spawned and whose post-spawn update has not answered done yet, in spawn order.
+    std::vector<uint32> PostSpawnUpdateIds;
     std::vector<uint32> DespawnedThisFrame;
     std::vector<uint32> StubNotifiedThisFrame;
     std::vector<uint32> UnregisteredThisFrame;

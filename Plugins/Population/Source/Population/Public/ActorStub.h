@@ -23,6 +23,8 @@ class UAnimMontage;
 class UPopulationSystemInterface;
 struct FCommunityRow;
 struct FCommunityEntry;
+struct FCommunityActivationContext;
+class UCommunitySystemInterface;
 
 // Bits of a stub's own flag byte.
 namespace EActorStubFlags
@@ -60,25 +62,41 @@ constexpr uint8 PawnReturned = 0x4;
 constexpr uint8 Placed = 0x8;
 } // namespace EActorStubCrowdFlags
 
-// A stub's community assignment: the object it wants and the one it holds. Not saved (the persistent record keeps the
-// object's id and slot).
+// A stub's community assignment: the object it wants and the one it holds, with the use point the object handed out.
+// Not saved (the persistent record keeps the object's id and slot).
 struct FStubCommunityAssignment
 {
     TWeakObjectPtr<ACommunityObject> Object;
+    // The use point the object handed out (slot -1: the object's own place).
     FCommunityObjectReservation Reservation;
+    // The kind of object wanted, and the kind of the object held (Invalid while none is held).
     ECommunityObjectType WantedType = ECommunityObjectType::Invalid;
+    ECommunityObjectType ObjectType = ECommunityObjectType::Invalid;
+    // The community tag the object was searched with.
     FGameplayTag Tag;
     // The area keys of the spawn point and of the action or way point wanted.
     uint32 SpawnAreaKey = 0;
     uint32 AreaKey = 0;
+    // The work category the object was chosen for.
     FName WorkCategory;
+    // The action point's change frequency at assignment, and the per-slot value of its reserved slot.
+    EActionPointChangeFrequency ChangeFrequency = EActionPointChangeFrequency::Never;
+    uint64 SlotValue = 0;
+    // Filled by taking a saved object back.
+    bool bAssigned = false;
+    // Cleared on every new assignment.
+    uint8 FlagBytes[2] = {0, 0};
+    uint32 Value = 0;
     // Placed at the object at once (first placement, teleport) rather than walking there.
     bool bInitialPlacement = false;
     bool bTeleport = false;
     bool bThirdPlacementFlag = false;
     // The persistent id of the object to take first; 0 for none (handed over once).
     int32 PreferredObjectId = 0;
+    // Attempts in a row that found or reserved nothing; above 5 the stub waits for a point to register.
     uint8 FailedAttempts = 0;
+
+    bool HasPlacementFlag() const { return bInitialPlacement || bTeleport || bThirdPlacementFlag; }
 };
 
 // As a proxy of the spatial index it stands in the actor-stub layer once ready: at its stored location, 42 units
@@ -230,25 +248,62 @@ public:
 
     // --- community assignment ---
     // The community object (an action point, a spot) the stub is assigned to; none while it is unassigned.
-    virtual UObject* GetAssignedCommunityObject() const { return nullptr; }
+    virtual UObject* GetAssignedCommunityObject() const;
     // Sets the state of the assigned community object; nothing while unassigned.
     virtual void SetAssignedCommunityObjectState(uint8 State) {}
     // Gives the assignment up: the object's slot is released and the assignment record returns to its start.
-    virtual void ReleaseAssignment() {}
+    virtual void ReleaseAssignment();
     // Releases the assigned community object, when there is one; with bMark its state becomes 2 first.
     void ReleaseCommunityObject(bool bMark);
-    // Whether the community has decided where the stub goes (its assignment is resolved); false until the
-    // community exists.
-    virtual bool IsAssignmentResolved() const { return false; }
-    // Where the resolved assignment wants the stub: the assigned object's slot, or the stub's stored location; none
-    // until one is known.
-    virtual bool GetAssignmentLocation(FVector& OutLocation) const { return false; }
+    // Whether the assigned object lives.
+    virtual bool IsAssignmentResolved() const;
+    // Where the resolved assignment wants the stub (GetAssignedObjectLocation); false while none is known.
+    virtual bool GetAssignmentLocation(FVector& OutLocation) const;
+    // The location of the assigned community object's use point: the reservation's own location without a slot, else
+    // the slot's world location; false without a live object or for a slot index out of range.
+    bool GetAssignedObjectLocation(FVector& OutLocation) const;
+    // 0 without an object or while community updates are suspended; else 2 when the persistent record holds the
+    // object's id, 1 when it does not.
+    uint8 GetCommunityAssignmentState() const;
+    bool IsAssignedActionPoint() const;
+    bool IsAssignedWayPoint() const;
+    // The routine asks for another object of the kind (ActionPoint: its time at the point is up; WayPoint: the point
+    // is almost reached). A failed search keeps the current assignment. True when the stub moves on (or keeps an
+    // action point whose conditions still hold).
+    bool RequestNewCommunityObject(ECommunityObjectType Kind, UCommunitySystemInterface* CommunitySystem);
+    // A new assignment for a phase change or an eviction: 0 try again, 1 wait, 2 done (a dead stub). bForceRelease
+    // drops the assignment at once; bKeep re-places the stub in its phase; otherwise an assigned action or way point
+    // continues and a stub without one asks for its phase's kind.
+    uint8 RequestNewAssignment(UCommunitySystemInterface* CommunitySystem, bool bKeep, bool bForceRelease);
+    // A work category drawn by weight from the current life phase's, skipping the current one while an object is
+    // assigned; None without a life phase.
+    FName GetDefinitionWorkCategory() const;
+
+    // --- the stub's side of a phase change ---
+    // The stub takes phase PhaseIndex at Hour (behaviour, policy, change frequency), drops an assignment that no longer
+    // fits (always with bTeleport) and derives the new one; Context gives the preferred object and the work category.
+    void SetCommunityPhase(int16 InPhaseIndex, uint8 Hour, bool bInitial, bool bTeleport, const FCommunityActivationContext* Context);
+    // A stub recreated from a save takes its phase and its saved object and slot back (a new assignment when that
+    // fails): 1 wait, 2 done, 0 try again.
+    uint8 SetCommunityEntryPhase(int16 InPhaseIndex, uint8 Hour, UCommunitySystemInterface* CommunitySystem);
+    // A new stub becomes ready where its record places it and runs one assignment update: 2 when ready.
+    uint8 StartCommunityUpdate(UCommunitySystemInterface* CommunitySystem);
+    // A fresh assignment record for the phase: a first placement goes to the spawn object first.
+    void DeriveAssignmentFromPhase(int16 InPhaseIndex, FName WorkCategory, bool bInitial, bool bTeleport, bool bThird = false, bool bFourth = false);
+
+    // The behaviour and change frequency the current phase gave the stub.
+    ECommunityBehavior CommunityBehavior = ECommunityBehavior::Default;
+    EActionPointChangeFrequency ChangeFrequency = EActionPointChangeFrequency::Default;
+    // Community updates of the stub are suspended (a cutscene holds it).
+    bool bCommunityUpdatesSuspended = false;
 
     // --- community selection ---
     FStubCommunityAssignment Assignment;
     ECommunityObjectSelectionPolicy SelectionPolicy = ECommunityObjectSelectionPolicy::Random;
     // Objects the stub used since its list was last reset (NearestUnused and Crowd avoid them).
     std::vector<TWeakObjectPtr<ACommunityObject>> UsedObjects;
+    // Adds the object to UsedObjects once.
+    void SetCommunityObjectUsed(ACommunityObject* Object);
     // The route index of the action point used last (-1 none), and whether it ended its route.
     int16 RouteIndex = -1;
     bool bRouteEnded = false;

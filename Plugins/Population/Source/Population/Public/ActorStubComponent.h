@@ -1,18 +1,29 @@
 #pragma once
-// Binds an actor to its actor stub. Declared with the binding the characters use; the binding's life cycle (resolution,
-// release) waits until the population exists.
+// Binds an actor to its actor stub. Declared with the binding the characters use and the routine's request for a new
+// community object; the binding's life cycle (resolution, release) waits until the population exists.
+#include "CommunityTypes.h"
 #include "Framework/ActorComponent.h"
 #include "Object/WeakObjectPtr.h"
 
 class UActorStub;
+class UCommunitySystemInterface;
 
 class UActorStubComponent : public UActorComponent
 {
     QS_CLASS(UActorStubComponent, UActorComponent)
 public:
+    // Takes the world's community system, and lets it go.
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+
     // The bound stub; null while unbound or once the stub is gone.
     virtual UActorStub* GetStub() const { return Stub.Get(); }
     void SetStub(UActorStub* InStub) { Stub = InStub; }
+    // The routine wants another object of the kind (see UActorStub::RequestNewCommunityObject); false without a stub.
+    bool RequestNewCommunityObject(ECommunityObjectType Kind);
+
+    // The world's community system between BeginPlay and EndPlay.
+    UCommunitySystemInterface* CommunitySystem = nullptr;
 
 private:
     TWeakObjectPtr<UActorStub> Stub;

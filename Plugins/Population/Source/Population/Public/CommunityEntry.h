@@ -168,9 +168,14 @@ struct FCommunityStubCallbacks
     std::function<void(UActorStub*)> Remove;
     std::function<void(UActorStub*)> Keep;
     // A stub's phase changed, or a new stub takes its first phase (Initial); the stub is then queued for a new
-    // assignment. Until the community assignment exists the stub takes only the phase and life phase.
+    // assignment.
     std::function<void(UActorStub*, const FCommunityPhaseActivation&, bool bInitial, bool bTeleport)> SetPhase;
     std::function<void(UActorStub*)> RequestAssignment;
+    // Optional. A new stub runs its first assignment update before it takes its phase.
+    std::function<void(UActorStub*)> StartUpdate;
+    // Optional. A stub recreated for an entry restored from a save takes its phase and saved object back; 2: done,
+    // it needs no queued update.
+    std::function<uint8(UActorStub*, const FCommunityPhaseActivation&)> RestorePhase;
 };
 
 // Makes the entry hold its phase's quantity (less its death count unless ignored) of stubs. On load (OnLoadGame)

@@ -24,6 +24,9 @@ struct FCommunityObjectReservation
     int16 IndexOnRoute = -1;
     bool bLastOnRoute = false;
     bool bUseTorch = false;
+    // The NPC was placed at its action point at once: its montage starts at a random time of the first loop, and the
+    // post-spawn update waits for the use to start.
+    bool bStartAtRandomTime = false;
 };
 
 // The work category that any slot offers.

@@ -5,12 +5,17 @@
 // Private/. Game thread only.
 #include "CommunityDataSource.h"
 #include "CommunityEntry.h"
+#include "CommunityObjectUsableInterface.h"
 #include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <functional>
+#include <map>
+#include <vector>
 #include <optional>
+#include <span>
 
 class AActor;
 class AActionPoint;
@@ -36,11 +41,23 @@ class ICommunityResolveContext
 {
 public:
     virtual ~ICommunityResolveContext() = default;
-    // The community definition table being resolved; null when there is none.
-    virtual const UDataTable* GetCommunityDefinition() const = 0;
+    // The data source being resolved (a community table is one kind); null when there is none.
+    virtual const UObject* GetCommunityDefinition() const = 0;
     virtual const FActorStubFilter* GetStubFilter() const = 0;
     virtual UCommunitySystemInterface* GetCommunitySystem() const = 0;
     virtual UObject* GetResolveOwner() const = 0;
+};
+
+// What a stub asks the selection for.
+struct FCommunityObjectRequest
+{
+    UActorStub* Stub = nullptr;
+    FCommunityObjectKey Key;
+    // The work category an action point's slot must offer (None or "AnyCategory": any).
+    FName WorkCategory;
+    bool bCheckSlots = false;
+    // The persistent id of the object to take first when it is a candidate; 0 for none.
+    int32 PreferredObjectId = 0;
 };
 
 // Status of one community entry's stubs.
@@ -78,19 +95,38 @@ using FCommunityEventMulticast = TMulticastDelegate<void(const FCommunityEntryEv
 using FCommunityQuantityDelegate = TDelegate<void(int32 /*Dead*/, int32 /*Remaining*/)>;
 // --- end ---
 
-// What a single-entry, single-phase activator does with the entry's stubs.
-enum class ECommunityActivatorOperation : uint8
+class UCommunityBaseActivator;
+class UCommunity_SinleEntry_SinglePhase_PhaseActivator;
+
+// One application of an activator to the entries of a community. Everything but the community id and the activator
+// reaches the entries' phase activation unchanged.
+struct FCommunityActivationParams
 {
-    Activate,
-    ActivateWithTeleport,
+    uint32 CommunityId = 0;
+    // The stubs made are not saved (a population area whose entries are all unsaved).
+    bool bNoSave = false;
+    // The phase's death count does not lower how many stubs it holds.
+    bool bIgnoreMissing = false;
+    UCommunityBaseActivator* Activator = nullptr;
+    // Filled with the ids of the stubs made, destroyed and kept; null for none.
+    FCommunityActivationReport* Report = nullptr;
+    // Ids no new stub may take (an area's dead).
+    std::span<const uint32> ExcludedStubIds;
+    // The dynamic points' (tag, index) pair, the object to take first and the work category; null for none.
+    const FCommunityActivationContext* Context = nullptr;
+    // Kept stubs keep their phase and assignment.
+    bool bLeaveStubsUnchanged = false;
+    // Who asked ("APopulationSimpleSpawner::Start"), for logs.
+    FName Reason;
 };
 
-// Activates one phase of one community entry when the community system runs it.
-class UCommunitySingleEntryPhaseActivator : public UObject
+// An activation queued for the next tick.
+struct FCommunityActivationRequest
 {
-    QS_CLASS(UCommunitySingleEntryPhaseActivator, UObject)
-public:
-    ECommunityActivatorOperation Operation = ECommunityActivatorOperation::Activate;
+    uint32 CommunityId = 0;
+    TWeakObjectPtr<UCommunityBaseActivator> Activator;
+    // The (tag, index) pair, present when its tag is set.
+    FCommunityActivationContext Context;
 };
 
 // One NPC of a community stub, as a report of the stub's members gives it.
@@ -117,7 +153,7 @@ public:
     virtual bool RemoveCommunity(uint32 CommunityId) = 0;
     // The id of a registered source object; 0 when it is not registered.
     virtual uint32 GetDataSourceId(const UObject* Source) const = 0;
-    // The id under which the context's data source (its community table) is registered; 0 when it is not.
+    // The id under which the context's data source is registered; 0 when it is not.
     virtual uint32 GetDataSourceId(const ICommunityResolveContext& Context) = 0;
     // Calls StubCallback with each stub of the entry named RowName of the data source until it answers 1; answers
     // Resolved (visited), Pending (the entry has no stubs) or Invalid (no such entry).
@@ -135,6 +171,53 @@ public:
     virtual bool UnregisterWayPoint(AWayPoint* Point) = 0;
     // The object lost the stub: the stub drops its assignment and is queued for a new one.
     virtual void EvictStubFromObject(ACommunityObject& Object, uint32 StubId) = 0;
+    // The community object of a persistent id (odd, at least 1000000000); null for any other id, without a lookup.
+    virtual ACommunityObject* FindCommunityObjectById(uint32 Id) const { return nullptr; }
+    // The object of the id when its slot could be reserved for the stub (filling Out); null otherwise.
+    virtual ACommunityObject* ReserveCommunityObjectSlotById(const UActorStub& Stub, uint32 Id, uint8 SlotIndex, FCommunityObjectReservation& Out)
+    {
+        return nullptr;
+    }
+    // The choice among the points registered under the request's key, by the stub's selection policy; null for none.
+    virtual AActionPoint* SelectActionPoint(const FCommunityObjectRequest& Request) { return nullptr; }
+    virtual AWayPoint* SelectWayPoint(const FCommunityObjectRequest& Request) { return nullptr; }
+    // A spawn point under the key, never a busy one while a free one is there; null for none.
+    virtual ASpawnPoint* PickSpawnPoint(const FGameplayTag& Tag, uint32 AreaKey) const { return nullptr; }
+    // The stub's assignment update: finds and reserves an object for what it wants and places a stub that waits for
+    // its place; 0 try again, 1 wait for a point to register, 2 done.
+    virtual uint8 UpdateCommunityAssignment(UActorStub& Stub) { return 2; }
+
+    // --- members and entries ---
+    // Calls Callback on the members of each entry of the community in turn, an entry's until one answers true: 2 for a
+    // community without entries, 1 when an entry had members, else 0.
+    virtual uint8 ForEachMember(uint32 CommunityId, const std::function<bool(UActorStub*)>& Callback) { return 2; }
+    // The members of the community's first entry that Filter accepts: 2 for none, 1 when it has no members, else 0
+    // after calling Callback on each until one answers true.
+    virtual uint8 ForEachMemberOfMatchingEntry(uint32 CommunityId, const std::function<bool(const FCommunityEntry&)>& Filter,
+                                               const std::function<bool(UActorStub*)>& Callback)
+    {
+        return 2;
+    }
+    // The stub ids of the entry (its members' even while they have no stubs): 2 without the entry, 1 when it has no
+    // ids, else 0 after calling Callback on each until one answers true.
+    virtual uint8 ForEachEntryId(uint32 CommunityId, FName EntryName, const std::function<bool(uint32)>& Callback) { return 2; }
+    // Binds, for each entry of the community that Filter accepts, the delegate Bind makes to the entry's event (told of
+    // each activation of the entry's phase); a handle Handles already holds for the entry's source is unbound first,
+    // and the new one is kept under the source.
+    virtual void BindEntryEvent(uint32 CommunityId, const std::function<bool(const FCommunityEntry&)>& Filter,
+                                const std::function<FDelegateHandle(FCommunityPhaseEvent&)>& Bind, std::map<const UObject*, FDelegateHandle>& Handles)
+    {
+    }
+    // False when the entry or the binding is not there.
+    virtual bool UnbindEntryEvent(uint32 CommunityId, FName EntryName, FDelegateHandle Handle) { return false; }
+    // Appends the community's entries, in registration order.
+    virtual void GetEntries(uint32 CommunityId, std::vector<FCommunityEntry*>& OutEntries) const {}
+
+    // Visits the registered points of the kind until Callback answers true, after gathering them: with bAll every
+    // registration (a point once per key it holds), with a valid tag those under (Tag, AreaKey), with no tag the
+    // points that carry none.
+    virtual void ForEachActionPoint(const FGameplayTag& Tag, uint32 AreaKey, const std::function<bool(AActionPoint*)>& Callback, bool bAll) {}
+    virtual void ForEachWayPoint(const FGameplayTag& Tag, uint32 AreaKey, const std::function<bool(AWayPoint*)>& Callback, bool bAll) {}
 
     // Whether the entry exists and is in a phase; whether every entry of the community is (true without entries).
     virtual bool IsEntryActive(uint32 CommunityId, FName EntryName) const = 0;
@@ -161,8 +244,22 @@ public:
     virtual void SetRequestedHour(uint8 Hour, bool bOnlyChanged) = 0;
     // The next tick recomputes every entry's life phase even when the hour did not change.
     virtual void ForceLifePhaseRefresh(bool bOnlyChanged) = 0;
-    // Runs the activator for the phase of the entry; Reason names who asked.
-    virtual void RunActivator(UCommunitySingleEntryPhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) = 0;
+    // The debug views' activation of one phase of the entries of the name: the activator takes the entry's and the
+    // phase's names and is applied to every community that has such an entry; Reason names who asked.
+    virtual void RunActivator(UCommunity_SinleEntry_SinglePhase_PhaseActivator* Activator, FName EntryName, int64 PhaseIndex, FName Reason) = 0;
+
+    // --- activations ---
+    // Queues the activator for the community's entries on the next tick; Pair's tag, when set, names the dynamic
+    // points. The reason is not kept.
+    virtual void QueueActivation(uint32 CommunityId, UCommunityBaseActivator* Activator, const FCommunityActivationContext* Pair, FName Reason) {}
+    // Applies the activator to each entry of the community it accepts: Deactivate deactivates, Respawn respawns the
+    // entry's dead now, the other modes move the entry into the activator's phase (-1: left as it is).
+    virtual void ApplyActivation(const FCommunityActivationParams& Params) {}
+    // Whether every accepted entry is already where the activator puts it (inactive for Deactivate, active for the
+    // rest); true for a community without entries.
+    virtual bool IsActivationApplied(const FCommunityActivationParams& Params) const { return true; }
+    // Applies the queued activations whose activator still lives, in queue order, then empties the queue.
+    virtual void ProcessPendingActivations() {}
 
     // The state of the stub's community assignment: 0 still open, 1 failed for good (the crowd gives the stub up);
     // 0 until the community objects exist.

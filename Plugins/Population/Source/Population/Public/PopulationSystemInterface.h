@@ -121,6 +121,8 @@ public:
     virtual bool IsStubVisibleById(uint32 StubId) const = 0;
     // False when the box lies wholly outside a plane of the stored view frustum.
     virtual bool IsBoxInViewFrustum(const FVector& Origin, const FVector& Extent) const = 0;
+    // Calls Callback with each pawn the population has spawned and its stub; none until a population spawns pawns.
+    virtual void ForEachSpawnedPawn(const std::function<void(APawn&, UActorStub&)>& Callback) const {}
     // Whether a stub-sized box at the stub's place meets the stored view; false for an unregistered id.
     virtual bool IsStubInView(uint32 StubId) const = 0;
 

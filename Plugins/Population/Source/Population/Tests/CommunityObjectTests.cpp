@@ -173,11 +173,11 @@ TEST_F(FCommunityObjectTest, APointRegistersUnderEachTagAndWakesTheStubsWaitingF
     EXPECT_FALSE(Communities->UnregisterActionPoint(AreaPoint));
     EXPECT_EQ(Communities->SelectActionPoint(FCommunityObjectRequest{Waiting, {TAG_Internal_DynamicActionPoint, 77}}), nullptr);
 
-    // Ending play evicts the holder: it loses its object and is queued again.
+    // The woken stub takes the point on the next tick; ending play evicts it: it loses its object and is queued again.
+    Waiting->Assignment.WorkCategory = Smithing;
     Communities->Tick(0.0f);
-    FCommunityObjectReservation Reservation;
-    ASSERT_TRUE(Point->Reserve(21, Smithing, NAME_None, Reservation, false));
-    Waiting->Assignment.Object = Point;
+    ASSERT_EQ(Waiting->Assignment.Object.Get(), Point);
+    EXPECT_EQ(Point->GetSlotOccupant(0), 21u);
     Point->Destroy();
     EXPECT_FALSE(Waiting->Assignment.Object.IsValid());
     EXPECT_EQ(Communities->GetAssignmentQueue(), std::vector<uint32>{21});
@@ -305,4 +305,33 @@ TEST_F(FCommunityObjectTest, ASpawnPointIsPickedFreeFirstAndObjectsAreFoundOnlyB
     {
         EXPECT_EQ(Communities->FindCommunityObjectById(Id), nullptr) << Id;
     }
+}
+
+TEST_F(FCommunityObjectTest, ActionPointsAreVisitedAllByKeyOrUntaggedUntilTheCallbackStops)
+{
+    AActionPoint* Anvil = Spawn<AActionPoint>(FVector(), {Smithing});
+    AActionPoint* Stall = Spawn<AActionPoint>(FVector(), {Smithing}, FGameplayTag(), [this](AActionPoint& P) { P.CommunityTags.AddTag(Road); });
+    AActionPoint* Dynamic = World()->SpawnActorDeferred<AActionPoint>(AActionPoint::StaticClass(), FTransform());
+    Dynamic->PopulationAreaHash = 5;
+    Dynamic->FinishSpawning(FTransform());
+    const auto Visit = [&](FGameplayTag With, bool bAll, int32 StopAfter = 100) {
+        std::vector<AActionPoint*> Seen;
+        Communities->ForEachActionPoint(With, 0, [&](AActionPoint* Point) {
+            Seen.push_back(Point);
+            return int32(Seen.size()) >= StopAfter;
+        }, bAll);
+        return Seen;
+    };
+    EXPECT_EQ(Visit(Forge, false), (std::vector<AActionPoint*>{Anvil, Stall}));
+    EXPECT_EQ(Visit(FGameplayTag(), false), std::vector<AActionPoint*>{Dynamic}) << "no tag: the points that carry none";
+    EXPECT_EQ(Visit(FGameplayTag(), true).size(), 4u) << "every registration: the stall under both its tags";
+    EXPECT_EQ(Visit(Forge, false, 1), std::vector<AActionPoint*>{Anvil});
+
+    // An area's record outlives its release.
+    const std::array<uint32, 4> Guid{1, 2, 3, 4};
+    Communities->FindOrAddAreaRecord(Guid).DeadStubIds = {7};
+    Communities->ReleaseAreaRecord(Guid);
+    ASSERT_NE(Communities->FindAreaRecord(Guid), nullptr);
+    EXPECT_FALSE(Communities->FindAreaRecord(Guid)->bInUse);
+    EXPECT_EQ(Communities->FindAreaRecord(Guid)->DeadStubIds, std::vector<uint32>{7});
 }

@@ -148,7 +148,7 @@ TEST_F(FCommunitySystemTest, TheHourMovesStubsBetweenLifePhasesAndOnlyTheFirstTi
     Communities->ForceLifePhaseRefresh(true);
     Communities->Tick(0.0f);
     EXPECT_EQ(LifePhases(Smith), (std::vector<uint8>{0, 0}));
-    EXPECT_TRUE(Communities->GetAssignmentQueue().empty());
+    EXPECT_EQ(Communities->GetAssignmentQueue(), Smith.StubIds) << "no point to take yet: both try again";
 
     // Once ticked, only a changed life phase or a cleared only-changed flag reaches the stubs.
     Scribble();
@@ -188,9 +188,10 @@ TEST_F(FCommunitySystemTest, RepeatedRequestsQueueAStubOnceDeadOrAlive)
     }
     EXPECT_EQ(Communities->GetAssignmentQueue(), Smith.StubIds);
     Communities->Tick(0.0f);
-    EXPECT_TRUE(Communities->GetAssignmentQueue().empty());
+    EXPECT_EQ(Communities->GetAssignmentQueue(), Ids{Smith.StubIds[1]}) << "the dead one is done; the living one finds no point yet";
     Communities->RequestAssignmentUpdate(Dead);
-    EXPECT_EQ(Communities->GetAssignmentQueue(), Ids{Dead.GetStubId()});
+    Communities->RequestAssignmentUpdate(Dead);
+    EXPECT_EQ(Communities->GetAssignmentQueue(), (Ids{Smith.StubIds[1], Dead.GetStubId()}));
 }
 
 TEST_F(FCommunitySystemTest, ADeathCountsUnderTheCurrentPhaseAndReachesTheEntrysQuantityListeners)
@@ -221,4 +222,52 @@ TEST_F(FCommunitySystemTest, ADeathCountsUnderTheCurrentPhaseAndReachesTheEntrys
     EXPECT_FALSE(Communities->RemoveQuantityListener(Id, FName("Smith"), Handle));
     Communities->OnMemberDied(Id, Smith.StubIds[0]);
     EXPECT_EQ(Heard.size(), 2u);
+}
+
+TEST_F(FCommunitySystemTest, MembersEntryIdsAndEntryEventsAreVisitedPerCommunityAndEntry)
+{
+    FCommunityTableSource Source(Table);
+    const uint32 Id = Communities->RegisterDataSource(Source);
+    const auto Never = [](UActorStub*) { return false; };
+    EXPECT_EQ(Communities->ForEachMember(Id + 1, Never), 2);
+    EXPECT_EQ(Communities->ForEachMember(Id, Never), 0) << "entries without members";
+    const auto IsSmith = [](const FCommunityEntry& Entry) { return Entry.RowName == FName("Smith"); };
+    EXPECT_EQ(Communities->ForEachMemberOfMatchingEntry(Id, IsSmith, Never), 1);
+    EXPECT_EQ(Communities->ForEachMemberOfMatchingEntry(Id, [](const FCommunityEntry&) { return false; }, Never), 2);
+    EXPECT_EQ(Communities->ForEachEntryId(Id, FName("Smith"), [](uint32) { return false; }), 1);
+    EXPECT_EQ(Communities->ForEachEntryId(Id, FName("Nobody"), [](uint32) { return false; }), 2);
+
+    // The entry event tells of each activation; binding again for the same source replaces the binding.
+    int32 Heard = 0;
+    std::map<const UObject*, FDelegateHandle> Handles;
+    const auto Bind = [&](FCommunityPhaseEvent& Event) { return Event.Add(FCommunityPhaseEvent::FDelegate::CreateLambda([&](FName, uint32) { ++Heard; })); };
+    Communities->BindEntryEvent(Id, IsSmith, Bind, Handles);
+    Communities->BindEntryEvent(Id, IsSmith, Bind, Handles);
+    ASSERT_EQ(Handles.size(), 1u);
+    FCommunityEntry& Smith = Activate(Id, "Smith", 8);
+    Activate(Id, "Guard", 8);
+    EXPECT_EQ(Heard, 1);
+
+    Ids Visited;
+    EXPECT_EQ(Communities->ForEachMember(Id, [&](UActorStub* Stub) {
+        Visited.push_back(Stub->GetStubId());
+        return true;
+    }),
+              1);
+    EXPECT_EQ(Visited, (Ids{Smith.StubIds[0], Communities->FindEntry(Id, FName("Guard"))->StubIds[0]})) << "each entry stops at the first true";
+    Visited.clear();
+    EXPECT_EQ(Communities->ForEachEntryId(Id, FName("Smith"), [&](uint32 StubId) {
+        Visited.push_back(StubId);
+        return false;
+    }),
+              0);
+    EXPECT_EQ(Visited, Smith.StubIds);
+    std::vector<FCommunityEntry*> Entries;
+    Communities->GetEntries(Id, Entries);
+    EXPECT_EQ(Entries.size(), 2u);
+
+    EXPECT_TRUE(Communities->UnbindEntryEvent(Id, FName("Smith"), Handles.begin()->second));
+    EXPECT_FALSE(Communities->UnbindEntryEvent(Id, FName("Smith"), Handles.begin()->second));
+    Activate(Id, "Smith", 8);
+    EXPECT_EQ(Heard, 1);
 }

@@ -6,7 +6,10 @@
 #include "Actors/SpawnPoint.h"
 #include "Actors/WayPoint.h"
 #include "Actors/WaypointSlotComponent.h"
+#include "ActionPointConditions.h"
 #include "Animation/AnimMontage.h"
+#include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
 #include "CommunityHelpers.h"
 #include "CommunitySystemInterface.h"
 #include "Core/Random.h"
@@ -27,12 +30,16 @@ QS_IMPLEMENT_STRUCT(FActionSlotBodyTypeMontage, "Population", [](auto& S) {
     QS_PROPERTY(S, BodyType);
     QS_PROPERTY(S, AnimMontage);
 })
+QS_IMPLEMENT_STRUCT(FCommunityObject_Context, "Population")
+QS_IMPLEMENT_STRUCT(FActionPointCondition_Context, "Population")
+QS_IMPLEMENT_STRUCT(FActionPointCondition_Base, "Population")
 QS_IMPLEMENT_CLASS(UActionSlotComponent, "Population", [](auto& C) {
     QS_PROPERTY(C, RestrictedSituations);
     QS_PROPERTY(C, WorkCategory);
     QS_PROPERTY(C, AnimMontage);
     QS_PROPERTY(C, DefaultBodyType);
     QS_PROPERTY(C, AnimMontagePerBodyType);
+    QS_PROPERTY(C, LoadedMontage, EPropertyFlags::Transient);
 })
 QS_IMPLEMENT_CLASS(AActionPoint, "Population", [](auto& C) {
     C.template Interface<ICommunityObjectUsableInterface>();
@@ -48,6 +55,12 @@ QS_IMPLEMENT_CLASS(AActionPoint, "Population", [](auto& C) {
     QS_PROPERTY(C, bBlockOneLinersWhenUsingThisAp);
     QS_PROPERTY(C, bBlockUsingAbilitiesWhenUsingThisAp);
     QS_PROPERTY(C, bUseTorch);
+    QS_PROPERTY(C, Conditions);
+})
+QS_IMPLEMENT_CLASS(ADynamicActionPoint, "Population", [](auto& C) {
+    QS_PROPERTY(C, ActionSlot);
+    QS_PROPERTY(C, DynamicCommunityTags);
+    QS_PROPERTY(C, TagIndex);
 })
 QS_IMPLEMENT_CLASS(AWayPoint, "Population", [](auto& C) { C.template Interface<ICommunityObjectUsableInterface>(); })
 QS_IMPLEMENT_CLASS(ADespawnPoint, "Population")
@@ -109,6 +122,41 @@ void UActionSlotComponent::SelectMontageForBodyType(FName BodyType)
     MontageIndex = It == AnimMontagePerBodyType.end() || AnimMontagePerBodyType.size() > 255 ? 255 : uint8(It - AnimMontagePerBodyType.begin());
 }
 
+void UActionSlotComponent::StartMontageLoad()
+{
+    CancelMontageLoad();
+    const TSoftObjectPtr<UAnimMontage>& Montage = GetSelectedMontage();
+    if (Montage.IsNull())
+    {
+        return;
+    }
+    TWeakObjectPtr<UActionSlotComponent> Self(this);
+    MontageLoad = UAssetManager::GetStreamableManager().RequestAsyncLoad({Montage.ToSoftObjectPath()}, FStreamableDelegate::CreateLambda([Self, Montage] {
+        if (UActionSlotComponent* Slot = Self.Get())
+        {
+            Slot->LoadedMontage = Montage.Get();
+        }
+    }));
+}
+
+void UActionSlotComponent::CancelMontageLoad()
+{
+    if (MontageLoad && MontageLoad->IsLoadingInProgress())
+    {
+        MontageLoad->CancelHandle();
+    }
+    MontageLoad.reset();
+}
+
+bool UActionSlotComponent::IsMontageLoadInProgress() const { return MontageLoad && MontageLoad->IsLoadingInProgress(); }
+
+void UActionSlotComponent::EndPlay(EEndPlayReason Reason)
+{
+    CancelMontageLoad();
+    LoadedMontage = nullptr;
+    Super::EndPlay(Reason);
+}
+
 const TSoftObjectPtr<UAnimMontage>& UActionSlotComponent::GetSelectedMontage() const
 {
     return MontageIndex < AnimMontagePerBodyType.size() ? AnimMontagePerBodyType[MontageIndex].AnimMontage : AnimMontage;
@@ -120,6 +168,34 @@ FColor UWaypointSlotComponent::GetDebugColor() const { return FColor{0, 160, 255
 // --- action points ---
 
 AActionPoint::AActionPoint() { SetRootComponent(CreateDefaultSubobject<USceneComponent>(FName("SceneRoot"))); }
+
+ADynamicActionPoint::ADynamicActionPoint()
+{
+    ActionSlot = CreateDefaultSubobject<UActionSlotComponent>(FName("ActionSlot"));
+    ActionSlot->SetupAttachment(GetRootComponent());
+}
+
+ADynamicActionPoint* ADynamicActionPoint::Create(UWorld& World, const FDynamicActionPointParams& Params)
+{
+    const FTransform Transform(Params.Rotation, Params.Location);
+    auto* Point = World.SpawnActorDeferred<ADynamicActionPoint>(ADynamicActionPoint::StaticClass(), Transform);
+    if (!Point)
+    {
+        return nullptr;
+    }
+    Point->DynamicCommunityTags = Params.CommunityTags;
+    Point->TagIndex = Params.TagIndex;
+    Point->IndexOnRoute = Params.IndexOnRoute;
+    Point->bLastOnRoute = Params.bLastOnRoute;
+    Point->TimeLimit = Params.TimeLimit;
+    Point->bUseAnyLocationInRadius = true;
+    Point->ActionSlot->WorkCategory = FName("Standing");
+    Point->ActionSlot->AnimMontage = Params.AnimMontage;
+    Point->ActionSlot->DefaultBodyType = Params.DefaultBodyType;
+    Point->ActionSlot->AnimMontagePerBodyType = Params.AnimMontagePerBodyType;
+    Point->FinishSpawning(Transform);
+    return Point;
+}
 
 void AActionPoint::BeginPlay()
 {
@@ -171,8 +247,37 @@ bool AActionPoint::SlotMatches(size_t Index, FName WorkCategory, bool bRequireFr
     return !bCheckSlots || (Slots[Index]->GetReservedLocation(), Slots[Index]->IsUsable());
 }
 
+bool AActionPoint::EvaluateConditions(FInstancedStruct* Context) const
+{
+    if (Conditions.empty())
+    {
+        return true;
+    }
+    FInstancedStruct Own;
+    FInstancedStruct& Used = Context ? *Context : Own;
+    if (!Used.GetPtr<FActionPointCondition_Context>())
+    {
+        Used.InitializeAs(FActionPointCondition_Context::StaticStruct());
+    }
+    FActionPointCondition_Context& Point = Used.GetMutable<FActionPointCondition_Context>();
+    Point.ActionPoint = this;
+    for (const FInstancedStruct& Condition : Conditions)
+    {
+        const auto* Test = Condition.GetPtr<FActionPointCondition_Base>();
+        if (Test && !Test->Test(Point))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AActionPoint::IsAvailable(FName WorkCategory, bool bRequireFreeSlot, bool bCheckSlots) const
 {
+    if (!EvaluateConditions())
+    {
+        return false;
+    }
     if (!bRequireFreeSlot && !bCheckSlots)
     {
         return IsAnyCategory(WorkCategory) || OffersCategory(SlotWorkCategories, WorkCategory);
@@ -218,6 +323,7 @@ bool AActionPoint::Reserve(uint32 StubId, FName WorkCategory, FName BodyType, FC
         const size_t Index = Candidates[CommunityHelpers::RandomIndex(Count)];
         SlotOccupants[Index] = StubId;
         Slots[Index]->SelectMontageForBodyType(BodyType);
+        Slots[Index]->StartMontageLoad();
         FillReservation(Index, Out);
         return true;
     }

@@ -3,10 +3,11 @@
 // TempWorkCategories it also offers one spot without a slot (anywhere in its radius).
 #include "Actors/CommunityObject.h"
 #include "CommunityObjectUsableInterface.h"
+#include "Object/InstancedStruct.h"
 
 #include <vector>
 
-class UActionSlotComponent;
+#include "Actors/ActionSlotComponent.h"
 
 QS_ENUM(EActionPointLocation, uint8, NotChecked = 0, UnderRoof = 1, Outside = 2)
 
@@ -32,6 +33,8 @@ public:
     bool bBlockOneLinersWhenUsingThisAp = false;
     bool bBlockUsingAbilitiesWhenUsingThisAp = false;
     bool bUseTorch = false;
+    // FActionPointCondition_Base or children; all must hold for the point to be available.
+    std::vector<FInstancedStruct> Conditions;
 
     // Gathers the slots, then registers with the community system.
     void BeginPlay() override;
@@ -40,6 +43,9 @@ public:
     ECommunityObjectType GetCommunityObjectType() const override { return ECommunityObjectType::ActionPoint; }
     bool IsSituationBlocked(const FGameplayTag& Situation, uint32 StubId) const override;
     bool IsUnderRoof() const { return ActionPointLocation == EActionPointLocation::UnderRoof; }
+    // Whether every condition of the point holds now, in order (a point without conditions always). Context, when
+    // given, is made an FActionPointCondition_Context (re-created when it holds another structure) naming the point.
+    bool EvaluateConditions(FInstancedStruct* Context = nullptr) const;
 
     bool IsAvailable(FName WorkCategory, bool bRequireFreeSlot, bool bCheckSlots) const override;
     bool Reserve(uint32 StubId, FName WorkCategory, FName BodyType, FCommunityObjectReservation& Out, bool bCheckSlots) override;
@@ -63,4 +69,39 @@ private:
     std::vector<UActionSlotComponent*> Slots;
     std::vector<FName> SlotWorkCategories;
     std::vector<uint32> SlotOccupants;
+};
+
+// What a population spawner makes a dynamic action point of.
+struct FDynamicActionPointParams
+{
+    FVector Location;
+    FRotator Rotation;
+    FGameplayTagContainer CommunityTags;
+    uint32 TagIndex = 0;
+    int16 IndexOnRoute = -1;
+    bool bLastOnRoute = false;
+    float TimeLimit = -1.0f;
+    // The montage data of its one slot.
+    TSoftObjectPtr<UAnimMontage> AnimMontage;
+    FName DefaultBodyType;
+    std::vector<FActionSlotBodyTypeMontage> AnimMontagePerBodyType;
+};
+
+// An action point a population spawner places: one "Standing" slot, anywhere in its radius, registered under its
+// dynamic tags and tag index.
+class ADynamicActionPoint : public AActionPoint
+{
+    QS_CLASS(ADynamicActionPoint, AActionPoint)
+public:
+    ADynamicActionPoint();
+
+    UActionSlotComponent* ActionSlot = nullptr;
+    FGameplayTagContainer DynamicCommunityTags;
+    uint32 TagIndex = 0;
+
+    const FGameplayTagContainer& GetCommunityTags() const override { return DynamicCommunityTags; }
+    uint32 GetAreaKey() const override { return TagIndex; }
+
+    // Spawns the point at scale 1; null when the world refuses it.
+    static ADynamicActionPoint* Create(UWorld& World, const FDynamicActionPointParams& Params);
 };

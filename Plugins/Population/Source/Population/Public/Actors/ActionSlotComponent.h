@@ -4,7 +4,10 @@
 #include "Object/SoftObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <memory>
 #include <vector>
+
+class FStreamableHandle;
 
 class UAnimMontage;
 
@@ -32,7 +35,21 @@ public:
     FName GetWorkCategory() const { return WorkCategory; }
     // Chooses the montage of the first entry for the body type (AnimMontage when none has it).
     void SelectMontageForBodyType(FName BodyType);
+    // Loads the chosen montage into LoadedMontage (a load in progress is cancelled first); nothing for a slot without one.
+    void StartMontageLoad();
+    // Stops a load in progress; its completion never runs.
+    void CancelMontageLoad();
+    UAnimMontage* GetLoadedAnimMontage() const { return LoadedMontage; }
+    bool IsMontageLoadInProgress() const;
+    // Cancels a load in progress and forgets the loaded montage.
+    void EndPlay(EEndPlayReason Reason) override;
+
+    // The chosen montage once loaded; not saved.
+    UAnimMontage* LoadedMontage = nullptr;
     // The montage the chosen entry names.
     const TSoftObjectPtr<UAnimMontage>& GetSelectedMontage() const;
     FColor GetDebugColor() const override;
+
+private:
+    std::shared_ptr<FStreamableHandle> MontageLoad;
 };

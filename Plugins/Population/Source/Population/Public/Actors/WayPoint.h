@@ -27,6 +27,7 @@ public:
     // How many slots are held, and how many there are.
     int32 GetUserCount() const;
     int32 GetSlotCount() const { return int32(Slots.size()); }
+    const std::vector<UWaypointSlotComponent*>& GetSlots() const { return Slots; }
     uint32 GetSlotOccupant(int32 Index) const { return Index >= 0 && Index < int32(SlotOccupants.size()) ? SlotOccupants[size_t(Index)] : 0; }
 
 protected:

@@ -1,0 +1,118 @@
+#include "Activators/CommunityBaseActivator.h"
+#include "Activators/Community_AllEntries_FirstPhase_Activator.h"
+#include "Activators/Community_AllEntries_SinglePhase_Activator.h"
+#include "Activators/Community_Deactivate_AllEntries.h"
+#include "Activators/Community_PopulationArea.h"
+#include "Activators/Community_SinleEntry_FirstPhase_PhaseActivator.h"
+#include "Activators/Community_SinleEntry_SinglePhase_PhaseActivator.h"
+#include "Activators/DebugSpawnActivator.h"
+#include "Activators/ForceRespawn_SingleEntry_Activator.h"
+#include "Actors/PopulationArea.h"
+#include "Core/StringUtils.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UCommunityBaseActivator, "Population", [](auto& C) { QS_PROPERTY(C, Mode); })
+QS_IMPLEMENT_CLASS(UCommunity_AllEntries_FirstPhase_Activator, "Population")
+QS_IMPLEMENT_CLASS(UCommunity_AllEntries_SinglePhase_Activator, "Population", [](auto& C) { QS_PROPERTY(C, PhaseName); })
+QS_IMPLEMENT_CLASS(UCommunity_SinleEntry_FirstPhase_PhaseActivator, "Population", [](auto& C) { QS_PROPERTY(C, EntryName); })
+QS_IMPLEMENT_CLASS(UCommunity_SinleEntry_SinglePhase_PhaseActivator, "Population", [](auto& C) {
+    QS_PROPERTY(C, EntryName);
+    QS_PROPERTY(C, PhaseName);
+})
+QS_IMPLEMENT_CLASS(UForceRespawn_SingleEntry_Activator, "Population", [](auto& C) { QS_PROPERTY(C, EntryName); })
+QS_IMPLEMENT_CLASS(UDebugSpawnActivator, "Population")
+QS_IMPLEMENT_CLASS(UCommunity_Deactivate_AllEntries, "Population")
+QS_IMPLEMENT_CLASS(UCommunity_PopulationArea, "Population")
+
+const char* UCommunityBaseActivator::GetOperationName(ECommunityEntryOperation Operation)
+{
+    switch (Operation)
+    {
+    case ECommunityEntryOperation::Activate:
+        return "Activate";
+    case ECommunityEntryOperation::Deactivate:
+        return "Deactivate";
+    case ECommunityEntryOperation::ActivateWithTeleport:
+        return "ActivateWithTeleport";
+    case ECommunityEntryOperation::Respawn:
+        return "Respawn";
+    default:
+        return "";
+    }
+}
+
+int32 FindPhaseIndexByName(const FCommunityEntry& Entry, FName PhaseName)
+{
+    if (!Entry.Row)
+    {
+        return -1;
+    }
+    const std::vector<FCommunityPhase>& Phases = Entry.Row->Phases;
+    for (size_t Index = 0; Index < Phases.size(); ++Index)
+    {
+        if (Phases[Index].PhaseName == PhaseName)
+        {
+            return int32(Index);
+        }
+    }
+    return -1;
+}
+
+namespace
+{
+int32 FirstPhaseOf(const FCommunityEntry& Entry) { return Entry.Row && !Entry.Row->Phases.empty() ? 0 : -1; }
+} // namespace
+
+int32 UCommunity_AllEntries_FirstPhase_Activator::GetPhaseIndex(const FCommunityEntry& Entry) const { return FirstPhaseOf(Entry); }
+
+FString UCommunity_AllEntries_FirstPhase_Activator::GetDescription() const { return QS::Printf("%s first phase of all entries.", GetOperationName()); }
+
+FString UCommunity_AllEntries_SinglePhase_Activator::GetDescription() const
+{
+    return QS::Printf("%s phase \"%s\" of all entries.", GetOperationName(), PhaseName.ToString().c_str());
+}
+
+int32 UCommunity_SinleEntry_FirstPhase_PhaseActivator::GetPhaseIndex(const FCommunityEntry& Entry) const { return FirstPhaseOf(Entry); }
+
+FString UCommunity_SinleEntry_FirstPhase_PhaseActivator::GetDescription() const
+{
+    return QS::Printf("%s first phase of entry \"%s\".", GetOperationName(), EntryName.ToString().c_str());
+}
+
+FString UCommunity_SinleEntry_SinglePhase_PhaseActivator::GetDescription() const
+{
+    return QS::Printf("%s phase \"%s\" of entry \"%s\".", GetOperationName(), PhaseName.ToString().c_str(), EntryName.ToString().c_str());
+}
+
+FString UForceRespawn_SingleEntry_Activator::GetDescription() const { return QS::Printf("Respawn all dead %s.", EntryName.ToString().c_str()); }
+
+FString UDebugSpawnActivator::GetDescription() const { return QS::Printf("Activate (debug) entry %s, phase 0", EntryName.ToString().c_str()); }
+
+bool UCommunity_PopulationArea::AcceptsEntry(const FCommunityEntry& Entry) const
+{
+    if (Mode != ECommunityEntryOperation::PopulationArea)
+    {
+        return Entry.IsActive();
+    }
+    const auto* Area = Cast<APopulationArea>(GetOuter());
+    if (!Area)
+    {
+        return true;
+    }
+    // A row without a life phase has no start hour: it is taken at any time.
+    const FCommunityPhase* First = Entry.Row ? Entry.Row->GetPhase(0) : nullptr;
+    if (!First || First->LifeCycle.empty())
+    {
+        return true;
+    }
+    const uint8 Start = uint8(First->LifeCycle.front().Hour);
+    if (Start > 19)
+    {
+        return Area->IsNightPhase();
+    }
+    if (Start >= 8)
+    {
+        return Area->IsDayPhase();
+    }
+    return true;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The community members of a run: each member's assignment whenever it changes (the stub and its id, the kind and
+// name of its object, the slot and the work category).
+class UWorld;
+
+namespace QuillstoneCommunityLog
+{
+// Follows the members of every community volume of the world.
+void Watch(UWorld* World);
+} // namespace QuillstoneCommunityLog
