@@ -28,6 +28,8 @@
 #include "Object/ClassRegistration.h"
 #include "Object/GarbageCollection.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_CLASS(UOstraAISubsystem, "OstraAI", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(UOstraAICombatStateInterface, "OstraAI")
 QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIControllerBase, "OstraAI")
@@ -313,12 +315,14 @@ void UOstraAISubsystem::Tick(float DeltaTime)
         Controller->Tick(DeltaTime);
     }
     std::vector<UOstraAIStub*> ToUnregister;
-    // A snapshot: an agent's update may unregister agents; those left the list and are skipped.
-    const std::vector<TWeakObjectPtr<UOstraAIStub>> Ticked = TickedStubs;
-    for (const TWeakObjectPtr<UOstraAIStub>& Entry : Ticked)
+    // The agents ticked are those listed when the walk starts: an agent's update may unregister agents (their entries
+    // are emptied and skipped) or initialise new ones (appended, ticked from the next update).
+    bTickingStubs = true;
+    const size_t NumTicked = TickedStubs.size();
+    for (size_t Index = 0; Index < NumTicked; ++Index)
     {
-        UOstraAIStub* Stub = Entry.Get();
-        if (!Stub || std::find(TickedStubs.begin(), TickedStubs.end(), Entry) == TickedStubs.end())
+        UOstraAIStub* Stub = TickedStubs[Index].Get();
+        if (!Stub)
         {
             continue;
         }
@@ -332,6 +336,8 @@ void UOstraAISubsystem::Tick(float DeltaTime)
             ToUnregister.push_back(Stub);
         }
     }
+    bTickingStubs = false;
+    std::erase_if(TickedStubs, [](const TWeakObjectPtr<UOstraAIStub>& Entry) { return !Entry.IsValid(); });
     const UWorld* World = GetWorld();
     ProcessEvents(World ? static_cast<float>(World->GetTimeSeconds()) : 0.0f);
     ForceQueuedCombat();
@@ -449,7 +455,14 @@ void UOstraAISubsystem::DeinitializeStub(UOstraAIStub& Stub)
     }
     Stub.Deinitialize();
     const TWeakObjectPtr<UOstraAIStub> Weak(&Stub);
-    std::erase(TickedStubs, Weak);
+    if (bTickingStubs)
+    {
+        std::replace(TickedStubs.begin(), TickedStubs.end(), Weak, TWeakObjectPtr<UOstraAIStub>());
+    }
+    else
+    {
+        std::erase(TickedStubs, Weak);
+    }
     std::erase(CombatantStubs, Weak);
     std::erase_if(StubPairs, [&Weak](const auto& Pair) { return Pair.first == Weak; });
     std::erase(StubsToForceCombat, Weak);

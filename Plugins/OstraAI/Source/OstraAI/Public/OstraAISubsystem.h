@@ -266,6 +266,8 @@ private:
     // Keyed by id; iteration in id order is the registry order.
     std::map<uint32, TWeakObjectPtr<UOstraAIStub>> Registry;
     std::vector<TWeakObjectPtr<UOstraAIStub>> TickedStubs;
+    // While the tick walks TickedStubs, an unregistered agent's entry is emptied instead of erased; the tick compacts.
+    bool bTickingStubs = false;
     std::vector<TWeakObjectPtr<UOstraAIStub>> CombatantStubs;
     // Stub pairs kept by the controllers, keyed by the first.
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, TWeakObjectPtr<UOstraAIStub>>> StubPairs;
