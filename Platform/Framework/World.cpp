@@ -1,5 +1,6 @@
 #include "Framework/World.h"
 #include "Framework/Actor.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameModeBase.h"
 #include "Framework/GameStateBase.h"
@@ -36,7 +37,7 @@ TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnWorldInitializedActors()
     return *Delegate;
 }
 
-UWorld::UWorld() = default;
+UWorld::UWorld() : LineBatcher(std::make_unique<FWorldLineBatcher>()) {}
 UWorld::~UWorld() = default;
 
 void UWorld::InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass, const std::function<void(AWorldSettings&)>& ConfigureSettings)

@@ -101,6 +101,7 @@ private:
     size_t Count;
 };
 
+class FWorldLineBatcher;
 class UWorld;
 
 class UWorld : public UObject
@@ -226,6 +227,8 @@ public:
     // One frame: RealDeltaSeconds of real time.
     void Tick(ELevelTick TickType, float RealDeltaSeconds);
     uint64 GetFrameCounter() const { return FrameCounter; }
+    // The debug shapes drawn in this world (Framework/DebugDraw.h), recorded, never rendered.
+    FWorldLineBatcher& GetLineBatcher() const { return *LineBatcher; }
 
     // --- rendering data ---
     // Raised for each view while the view's post-process settings are gathered, with the view location and the
@@ -386,4 +389,5 @@ private:
     std::shared_ptr<ICollisionScene> CollisionScene;
     // After the collision scene, so that running traces end before the scene goes.
     FAsyncTraceQueue AsyncTraces;
+    std::unique_ptr<FWorldLineBatcher> LineBatcher;
 };

@@ -4,7 +4,11 @@
 #include "ActiveAbilities/ActiveAbilitiesWorldSubsystem.h"
 #include "ActiveAbilities/ElderwakeActivationAbility.h"
 #include "ActiveAbilities/WorldActivationAbilitySlot.h"
+#include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Framework/Character.h"
 #include "FocusTestTypes.h"
 #include "Focusable/InteractableComponent.h"
 #include "Framework/PlayerController.h"
@@ -16,6 +20,7 @@
 #include "OstraSpatialSubsystem.h"
 #include "OstraSpatialSystemTags.h"
 #include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
 #include "VantrelFocusConfig.h"
 #include "VantrelPlayerTags.h"
 #include "VantrelWorldSettings.h"
@@ -63,6 +68,26 @@ public:
     TWeakObjectPtr<AActor> Actor;
 };
 
+class AElderwakeTestHero : public ACharacter, public IAbilitySystemInterface
+{
+    QS_CLASS(AElderwakeTestHero, ACharacter)
+public:
+    AElderwakeTestHero() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem"); }
+    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
+    UAbilitySystemComponent* AbilitySystem = nullptr;
+};
+
+// Counts the script's interaction event.
+class UElderwakeTestAbility : public UElderwakeActivationAbility
+{
+    QS_CLASS(UElderwakeTestAbility, UElderwakeActivationAbility)
+public:
+    int32 Executed = 0;
+
+protected:
+    void NotifyOnInteractionExecute() override { ++Executed; }
+};
+
 class ActiveAbilitiesTest : public FFocusWorldTest
 {
 protected:
@@ -94,6 +119,8 @@ protected:
 QS_IMPLEMENT_CLASS(AActiveTestPawn, "VantrelWorldTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UActiveTestAbility, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(UActiveTestHoldAbility, "VantrelWorldTests")
+QS_IMPLEMENT_CLASS(AElderwakeTestHero, "VantrelWorldTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
+QS_IMPLEMENT_CLASS(UElderwakeTestAbility, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(UActiveTestStub, "VantrelWorldTests", [](auto& C) { C.template Interface<IOstraSpatialElementProxyInterface>(); })
 
 TEST_F(ActiveAbilitiesTest, TheTargetIsStraightAheadBeforeNearerOnesOffTheViewAndNeverBeyondTheCone)
@@ -208,4 +235,45 @@ TEST_F(ActiveAbilitiesTest, ElderwakesRangeIsItsOverrideElseTheDistanceOfItsTarg
     Ability->AbilityRangeOverride = 0.0f;
     EXPECT_EQ(Ability->GetAbilityRangeForTarget(Player), 0.0f) << "not a quest interaction actor: no interactable, no range";
     EXPECT_EQ(Ability->GetAbilityRangeForTarget(nullptr), 0.0f);
+}
+
+// Activated on a hero in a sword mode with no weapon drawn: the sword montage loads and plays on the hero's anim
+// instance, and only an end that was not cancelled reports the interaction.
+TEST_F(ActiveAbilitiesTest, ElderwakePlaysTheMontageOfTheHerosModeAndReportsTheInteractionOnlyWhenItEnds)
+{
+    auto* Hero = World()->SpawnActor<AElderwakeTestHero>();
+    auto* Anim = NewObject<UAnimInstance>(Hero->GetMesh());
+    Hero->GetMesh()->SetAnimInstance(Anim);
+    const auto Montage = [](const char* Name) {
+        auto* Package = NewObject<UPackage>(nullptr, nullptr, FName(FString("/Game/Elderwake/") + Name));
+        auto* Asset = NewObject<UAnimMontage>(Package, nullptr, FName(Name));
+        auto* Sequence = NewObject<UAnimSequence>(Package);
+        Sequence->SequenceLength = 2.0f;
+        Asset->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 2.0f}}});
+        Asset->SequenceLength = 2.0f;
+        return Asset;
+    };
+    UAnimMontage* CombatSword = Montage("CombatSword");
+    UAnimMontage* HandToHand = Montage("HandToHand");
+    Hero->AbilitySystem->InitAbilityActorInfo(Hero, Hero);
+    Hero->AbilitySystem->AddLooseGameplayTag(TAG_Combat_Mode_HumanSword.GetTag());
+    const FGameplayAbilitySpecHandle Handle = Hero->AbilitySystem->GiveAbility(FGameplayAbilitySpec(UElderwakeTestAbility::StaticClass()));
+    ASSERT_TRUE(Hero->AbilitySystem->TryActivateAbility(Handle));
+    auto* Ability = Cast<UElderwakeTestAbility>(Hero->AbilitySystem->FindAbilitySpecFromHandle(Handle)->GetPrimaryInstance());
+    ASSERT_NE(Ability, nullptr);
+    ASSERT_EQ(Ability->GetAvatarActorFromActorInfo(), Hero);
+    Ability->InCombatAbilityMontageSword = TSoftObjectPtr<UAnimMontage>(FSoftObjectPath(CombatSword->GetPathName()));
+    Ability->AbilityMontageHandToHand = TSoftObjectPtr<UAnimMontage>(FSoftObjectPath(HandToHand->GetPathName()));
+    auto* Target = World()->SpawnActor<AAbilityBasedQuestInteractionActor>();
+
+    Ability->PlayAbilityMontage(Target);
+    Step(1.0f / 60.0f, 2);
+    EXPECT_TRUE(Anim->Montage_IsPlaying(CombatSword));
+    EXPECT_FALSE(Anim->Montage_IsPlaying(HandToHand));
+
+    Ability->EndAbility(true);
+    EXPECT_EQ(Ability->Executed, 0) << "a cancelled end reports nothing";
+    ASSERT_TRUE(Hero->AbilitySystem->TryActivateAbility(Handle));
+    Ability->EndAbility(false);
+    EXPECT_EQ(Ability->Executed, 1);
 }

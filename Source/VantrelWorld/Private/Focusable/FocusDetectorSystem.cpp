@@ -34,6 +34,10 @@ FVector OwnerRootLocation(const UFocusDetectorComponent& Component)
 IFocusModeInterface* FocusSourceOf(APawn* Pawn) { return Cast<IFocusModeInterface>(Pawn); }
 } // namespace
 
+int32 UFocusDetectorSystem::GetDebugInfoLevel() { return CVarDrawFocusDetectorInfo.GetValueOnGameThread(); }
+
+double UFocusDetectorSystem::GetDebugInfoMaxRange() { return CVarFocusDetectorInfoMaxRange.GetValueOnGameThread(); }
+
 bool UFocusDetectorSystem::ShouldCreateSubsystem(UObject* Outer) const { return Super::ShouldCreateSubsystem(Outer) && IsWorldObjectsGameWorld(Outer); }
 
 void UFocusDetectorSystem::Initialize(FSubsystemCollectionBase& Collection)
@@ -88,9 +92,21 @@ void UFocusDetectorSystem::RegisterDetector(UFocusDetectorComponent& Component)
     {
         Entry.Element = Spatial->AddProxyElement(&Component, LayerTags);
     }
+    int32 Index = int32(Entries.size());
+    if (!FreeIndices.empty())
+    {
+        Index = FreeIndices.back();
+        FreeIndices.pop_back();
+    }
+    // The element's box is centred on the component and follows each of its moves; the entry keeps its centre as the
+    // dirty key's location, so that keying the dirty entries reads no element or component.
     if (FOstraSpatialElement* Element = Entry.Element)
     {
-        Entry.TransformHandle = Component.TransformUpdated.AddLambda([Element](USceneComponent*) { Element->UpdateBounds(); });
+        Entry.KeyLocation = Element->Bounds.GetCenter();
+        Entry.TransformHandle = Component.TransformUpdated.AddLambda([this, Element, Index](USceneComponent*) {
+            Element->UpdateBounds();
+            Entries[size_t(Index)].KeyLocation = Element->Bounds.GetCenter();
+        });
     }
     if (!bCanMove && Component.GetOwner())
     {
@@ -100,16 +116,12 @@ void UFocusDetectorSystem::RegisterDetector(UFocusDetectorComponent& Component)
     Entry.bCanMove = bCanMove;
     Entry.bValid = true;
     Entry.bInFocus = Component.IsInFocus();
-    int32 Index = 0;
-    if (!FreeIndices.empty())
+    if (size_t(Index) < Entries.size())
     {
-        Index = FreeIndices.back();
-        FreeIndices.pop_back();
         Entries[size_t(Index)] = std::move(Entry);
     }
     else
     {
-        Index = int32(Entries.size());
         Entries.push_back(std::move(Entry));
     }
     Component.EntryIndex = Index;
@@ -146,10 +158,7 @@ void UFocusDetectorSystem::Tick(float DeltaTime)
         FocusRange = Source->GetFocusModeActiveRange();
     }
     UpdatesThisFrame = 0;
-    for (int32 Index = 0; Index < int32(Entries.size()); ++Index)
-    {
-        UpdateEntry(Index, DeltaTime);
-    }
+    UpdateEntries(DeltaTime, FocusRange * FocusRange);
 
     // The dirty entries are taken nearest to the source first until ten refreshes counted: a heap of their squared
     // distances, keyed once per tick. Entries without a key (invalid, gone) come last and tie among themselves, so
@@ -205,15 +214,14 @@ bool UFocusDetectorSystem::DirtyKey(int32 Index, double& OutKey) const
     {
         return false;
     }
-    // The element's box is centred on the component and follows each of its moves, so its centre is the component's
-    // location without composing the transforms of its attachment chain again. A detector that is gone is found when
-    // its entry comes out of the queue, and counts no refresh.
     const FFocusDetectorEntry& Entry = Entries[size_t(Index)];
     if (Entry.Element)
     {
-        OutKey = FVector::DistSquared(FocusSourceLocation, Entry.Element->Bounds.GetCenter());
+        OutKey = FVector::DistSquared(FocusSourceLocation, Entry.KeyLocation);
         return true;
     }
+    // Without a spatial layer nothing follows the component's moves. A detector that is gone is found when its entry
+    // comes out of the queue, and counts no refresh.
     const UFocusDetectorComponent* Component = Entry.Detector.Get();
     if (!Component)
     {
@@ -223,30 +231,41 @@ bool UFocusDetectorSystem::DirtyKey(int32 Index, double& OutKey) const
     return true;
 }
 
-void UFocusDetectorSystem::UpdateEntry(int32 Index, float DeltaSeconds)
+void UFocusDetectorSystem::UpdateEntries(float DeltaSeconds, double RangeSquared)
 {
-    FFocusDetectorEntry& Entry = Entries[size_t(Index)];
-    if (!Entry.bValid)
+    // Inlined into one loop with the source in registers: this runs for every detector every frame.
+    const FVector Source = FocusSourceLocation;
+    FFocusDetectorEntry* const First = Entries.data();
+    const int32 Count = int32(Entries.size());
+    for (int32 Index = 0; Index < Count; ++Index)
     {
-        return;
-    }
-    if (Entry.bCanMove)
-    {
-        if (Entry.RefreshCooldown > 0.0f)
+        FFocusDetectorEntry& Entry = First[Index];
+        if (!Entry.bValid)
         {
-            Entry.RefreshCooldown -= DeltaSeconds;
+            continue;
         }
-        if (Entry.RefreshCooldown <= 0.0f && !Entry.bDirty)
+        if (Entry.bCanMove)
         {
-            Entry.bDirty = true;
-            DirtyIndices.push_back(Index);
+            if (Entry.RefreshCooldown > 0.0f)
+            {
+                Entry.RefreshCooldown -= DeltaSeconds;
+            }
+            if (Entry.RefreshCooldown <= 0.0f && !Entry.bDirty)
+            {
+                Entry.bDirty = true;
+                DirtyIndices.push_back(Index);
+            }
+        }
+        const bool bInRange = Entry.FocusBounds.ComputeSquaredDistanceToPoint(Source) <= RangeSquared;
+        if (Entry.bInFocus != bInRange)
+        {
+            FlipFocus(Entry, bInRange);
         }
     }
-    const bool bInRange = Entry.FocusBounds.ComputeSquaredDistanceToPoint(FocusSourceLocation) <= FocusRange * FocusRange;
-    if (Entry.bInFocus == bInRange)
-    {
-        return;
-    }
+}
+
+void UFocusDetectorSystem::FlipFocus(FFocusDetectorEntry& Entry, bool bInRange)
+{
     UFocusDetectorComponent* Component = Entry.Detector.Get();
     if (!Component)
     {
@@ -274,31 +293,39 @@ void UFocusDetectorSystem::OnFocusModeChanged(bool bActive)
     if (!bActive)
     {
         FocusRange = 0.0;
-        for (int32 Index = 0; Index < int32(Entries.size()); ++Index)
-        {
-            UpdateEntry(Index, 0.0f);
-        }
+        UpdateEntries(0.0f, 0.0);
     }
 }
 
 void UFocusDetectorSystem::DrawDebug() const
 {
-    const int32 Level = CVarDrawFocusDetectorInfo.GetValueOnGameThread();
+    const int32 Level = GetDebugInfoLevel();
     if (Level < 2)
     {
         return;
     }
-    // Recorded, never drawn: the focus sphere, and the focus bounds of the detectors within the range, in focus green.
-    const double MaxRange = CVarFocusDetectorInfoMaxRange.GetValueOnGameThread();
+    // Recorded, never drawn: the focus sphere and the focus bounds of the detectors within the range (in focus green);
+    // from 3 each detector's owner and focus, from 4 also its refresh state.
+    const double MaxRange = GetDebugInfoMaxRange();
     const UWorld* World = GetWorld();
     DrawDebugSphere(World, FocusSourceLocation, float(FocusRange), FColor{0, 255, 255, 255});
     for (const FFocusDetectorEntry& Entry : Entries)
     {
         const UFocusDetectorComponent* Component = Entry.bValid ? Entry.Detector.Get() : nullptr;
-        if (Component && Entry.FocusBounds.bIsValid && FVector::DistSquared(Component->GetComponentLocation(), FocusSourceLocation) <= MaxRange * MaxRange)
+        if (!Component || !Entry.FocusBounds.bIsValid || FVector::DistSquared(Component->GetComponentLocation(), FocusSourceLocation) > MaxRange * MaxRange)
         {
-            DrawDebugBox(World, Entry.FocusBounds.GetCenter(), Entry.FocusBounds.GetExtent(), FQuat::Identity(),
-                         Component->IsInFocus() ? FColor{0, 255, 0, 255} : FColor{255, 0, 0, 255});
+            continue;
+        }
+        const FColor Color = Component->IsInFocus() ? FColor{0, 255, 0, 255} : FColor{255, 0, 0, 255};
+        DrawDebugBox(World, Entry.FocusBounds.GetCenter(), Entry.FocusBounds.GetExtent(), FQuat::Identity(), Color);
+        if (Level >= 3)
+        {
+            FString Text = (Component->GetOwner() ? Component->GetOwner()->GetName() : FString("?")) + (Component->IsInFocus() ? " in focus" : " out of focus");
+            if (Level >= 4)
+            {
+                Text += Entry.bDirty ? ", waiting for a refresh" : ", refresh in " + std::to_string(std::max(0.0f, Entry.RefreshCooldown)) + " s";
+            }
+            DrawDebugString(World, Entry.FocusBounds.GetCenter(), Text, Color);
         }
     }
 }

@@ -6,7 +6,9 @@
 #include "Camera/OstraCameraComponent.h"
 #include "Core/ConsoleManager.h"
 #include "FastTravelSystem.h"
+#include "Focusable/FocusDetectorSystem.h"
 #include "Focusable/InteractableComponent.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/CameraComponent.h"
 #include "Framework/GameplayStatics.h"
 #include "Framework/Pawn.h"
@@ -171,6 +173,35 @@ void UPlayerInteractableActivatorComponent::UpdateTarget()
         }
     }
     SetCurrentTarget(Best, false);
+    DrawDebug(Best);
+}
+
+void UPlayerInteractableActivatorComponent::DrawDebug(const UInteractableComponent* Best) const
+{
+    const int32 Level = UFocusDetectorSystem::GetDebugInfoLevel();
+    if (Level < 1)
+    {
+        return;
+    }
+    // Recorded, never drawn: each candidate's score (lower wins; the chosen one green) and, at 5, the view cone.
+    const UWorld* World = GetWorld();
+    const FVector Origin = OwnerRootLocation();
+    const double MaxRange = UFocusDetectorSystem::GetDebugInfoMaxRange();
+    for (const TWeakObjectPtr<UInteractableComponent>& Candidate : Candidates)
+    {
+        const UInteractableComponent* Live = Candidate.Get();
+        if (Live && FVector::DistSquared(Live->GetComponentLocation(), Origin) <= MaxRange * MaxRange)
+        {
+            DrawDebugString(World, Live->GetComponentLocation(), std::to_string(ScoreCandidate(*Live)), Live == Best ? FColor{0, 255, 0, 255} : FColor{255, 255, 255, 255});
+        }
+    }
+    const auto* Pawn = Cast<APawn>(GetOwner());
+    const UCameraComponent* Camera = Pawn ? Pawn->FindComponentByClass<UCameraComponent>() : nullptr;
+    if (Level >= 5 && Camera)
+    {
+        const float HalfAngle = float(double(CVarViewConeAngle.GetValueOnGameThread()) * 3.14159265358979323846 / 180.0);
+        DrawDebugCone(World, Camera->GetComponentLocation(), Pawn->GetControlRotation().Vector(), float(MaxRange), HalfAngle, HalfAngle, FColor{255, 255, 0, 255});
+    }
 }
 
 bool UPlayerInteractableActivatorComponent::IsCandidateValid(const UInteractableComponent* Candidate) const

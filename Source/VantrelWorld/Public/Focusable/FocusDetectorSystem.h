@@ -23,26 +23,29 @@ class APawn;
 class UFocusDetectorComponent;
 struct FOstraSpatialElement;
 
+// The fields that every tick reads come first, in one cache line; the rest is read only on a refresh or a flip.
 struct FFocusDetectorEntry
 {
-    TWeakObjectPtr<UFocusDetectorComponent> Detector;
-    // Owned by the spatial subsystem; null once released or when there was no layer.
-    FOstraSpatialElement* Element = nullptr;
     // What the focus-mode sphere is tested against; invalid (the zero box) until the first refresh of a mover.
     FBox FocusBounds;
+    float RefreshCooldown = 0.0f;
     // CanEverMove at registration.
     bool bCanMove = false;
     bool bValid = false;
     // The detector's focus as the system last set it (only the system flips it), so that a tick touches a component
     // only to flip it.
     bool bInFocus = false;
-    // The binding on the component's transform-updated event that moves its element.
-    FDelegateHandle TransformHandle;
     // Waiting in the dirty list.
     bool bDirty = false;
-    float RefreshCooldown = 0.0f;
+    TWeakObjectPtr<UFocusDetectorComponent> Detector;
+    // Owned by the spatial subsystem; null once released or when there was no layer.
+    FOstraSpatialElement* Element = nullptr;
+    // The binding on the component's transform-updated event that moves its element.
+    FDelegateHandle TransformHandle;
     // The owner's root location at the last refresh (zero vector at registration).
     FVector LastOwnerLocation;
+    // The centre of the spatial element, kept by the transform binding: the dirty key's location.
+    FVector KeyLocation;
 };
 
 class UFocusDetectorSystem : public UTickableWorldSubsystem
@@ -65,6 +68,11 @@ public:
     // The source's report: only a change does anything; the end of focus mode lets detectors leave at once.
     void OnFocusModeChanged(bool bActive);
 
+    // "ov.debug.DrawFocusDetectorInfo" (0 none, 1 the activator's scores, 2 and up the detectors, 5 also the view
+    // cone) and "ov.debug.FocusDetectorInfoMaxRange": what the focus chain draws for debugging, and how far out.
+    static int32 GetDebugInfoLevel();
+    static double GetDebugInfoMaxRange();
+
     // Inspection.
     const std::vector<FFocusDetectorEntry>& GetEntries() const { return Entries; }
     const std::vector<int32>& GetFreeIndices() const { return FreeIndices; }
@@ -76,7 +84,10 @@ public:
 
 private:
     void OnSaveSystemReady();
-    void UpdateEntry(int32 Index, float DeltaSeconds);
+    // Counts the movers' cooldowns down, marks them dirty, and flips the entries whose focus changed.
+    void UpdateEntries(float DeltaSeconds, double RangeSquared);
+    // Kept out of the per-entry loop: most ticks flip no entry.
+    [[gnu::noinline]] void FlipFocus(FFocusDetectorEntry& Entry, bool bInRange);
     // The squared distance from the source to the entry's component, none for an index that is out of range, invalid
     // or whose component is gone.
     bool DirtyKey(int32 Index, double& OutKey) const;

@@ -67,6 +67,7 @@ public:
     bool HasLineOfSight(const UInteractableComponent& Candidate) const;
     bool IsInViewCone(const UInteractableComponent& Candidate) const;
     float ScoreCandidate(const UInteractableComponent& Candidate) const;
+    void DrawDebug(const UInteractableComponent* Best) const;
 
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;

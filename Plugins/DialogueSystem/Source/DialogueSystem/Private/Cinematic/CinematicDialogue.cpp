@@ -2,6 +2,7 @@
 #include "Cinematic/BaseActorSelector.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/StreamingMarker.h"
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Cinematics/LevelSequence.h"
