@@ -34,7 +34,11 @@ QS_IMPLEMENT_CLASS(AOstraRoadsGraph, "OstraRoads", [](auto& C) {
     QS_PROPERTY(C, TotalMemory);
 })
 
-AOstraRoadsGraph::AOstraRoadsGraph() = default;
+AOstraRoadsGraph::AOstraRoadsGraph()
+{
+    bCanBeDamaged = false;
+    bEnableAutoLODGeneration = false;
+}
 
 void AOstraRoadsGraph::PostLoad()
 {
