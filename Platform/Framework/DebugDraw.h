@@ -34,6 +34,15 @@ struct FDebugBox
     FColor Color;
 };
 
+// One line of a debug drawing; a higher depth priority draws over the world (0: in it).
+struct FDebugLine
+{
+    FVector Start;
+    FVector End;
+    FColor Color;
+    uint8 DepthPriority = 0;
+};
+
 struct FDebugDrawRecord
 {
     const UWorld* World = nullptr;
@@ -41,6 +50,7 @@ struct FDebugDrawRecord
     std::vector<FDebugCapsule> Capsules;
     std::vector<FDebugSphere> Spheres;
     std::vector<FDebugBox> Boxes;
+    std::vector<FDebugLine> Lines;
 
     bool IsOf(const UWorld* InWorld) const { return InWorld && World == InWorld && Frame == InWorld->GetFrameCounter(); }
 };
@@ -100,6 +110,12 @@ inline void DrawDebugBox(const UWorld* World, const FVector& Center, const FVect
     RecordDebugShape(World, &FDebugDrawRecord::Boxes, FDebugBox{Center, Extent, Rotation, Color});
 }
 
+inline void DrawDebugLine(const UWorld* World, const FVector& Start, const FVector& End, const FColor& Color, uint8 DepthPriority = 0)
+{
+    RecordDebugShape(World, &FDebugDrawRecord::Lines, FDebugLine{Start, End, Color, DepthPriority});
+}
+
 inline std::vector<FDebugCapsule> GetDebugCapsules(const UWorld* World) { return GetRecordedDebugShapes(World, &FDebugDrawRecord::Capsules); }
 inline std::vector<FDebugSphere> GetDebugSpheres(const UWorld* World) { return GetRecordedDebugShapes(World, &FDebugDrawRecord::Spheres); }
 inline std::vector<FDebugBox> GetDebugBoxes(const UWorld* World) { return GetRecordedDebugShapes(World, &FDebugDrawRecord::Boxes); }
+inline std::vector<FDebugLine> GetDebugLines(const UWorld* World) { return GetRecordedDebugShapes(World, &FDebugDrawRecord::Lines); }

@@ -2,6 +2,7 @@
 
 #include "Core/StringUtils.h"
 #include "Framework/Controller.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Navigation/NavigationQueryFilter.h"
@@ -182,3 +183,30 @@ void UOstraRoadsSubsystemImpl::SetAgentMark(AActor* Actor, const FVector& Locati
 }
 
 void UOstraRoadsSubsystemImpl::ClearAgentMark(AActor* Actor) { SetAgentMark(Actor, FVector(), 0.0f, nullptr); }
+
+void OstraRoads::DrawArrow(const UWorld* World, const FVector& From, const FVector& To, const FColor& Color, uint8 DepthPriority)
+{
+    const FVector Line = To - From;
+    const double Length = Line.Size();
+    if (Length < 1e-4)
+        return;
+    DrawDebugLine(World, From, To, Color, DepthPriority);
+    const FVector Direction = Line / Length;
+    // The part of Up (X for a vertical line) across the line, so that the head opens in their plane.
+    auto Across = [&](const FVector& Axis) { return Axis - Direction * Direction.Dot(Axis); };
+    FVector Side = Across(FVector(0, 0, 1));
+    if (Side.SizeSquared() < 1e-8)
+        Side = Across(FVector(1, 0, 0));
+    Side = Side.GetSafeNormal();
+    const double Head = std::min(Length * 0.5, 28.0);
+    const FVector Back = To - Direction * (0.866 * Head);
+    DrawDebugLine(World, To, Back + Side * (0.5 * Head), Color, DepthPriority);
+    DrawDebugLine(World, To, Back - Side * (0.5 * Head), Color, DepthPriority);
+}
+
+void OstraRoads::DrawAxes(const UWorld* World, const FVector& Location, const FRotator& Rotation)
+{
+    DrawDebugLine(World, Location, Location + Rotation.RotateVector(FVector(AxesLength, 0, 0)), FColor{255, 0, 0, 255});
+    DrawDebugLine(World, Location, Location + Rotation.RotateVector(FVector(0, AxesLength, 0)), FColor{0, 255, 0, 255});
+    DrawDebugLine(World, Location, Location + Rotation.RotateVector(FVector(0, 0, AxesLength)), FColor{0, 0, 255, 255});
+}

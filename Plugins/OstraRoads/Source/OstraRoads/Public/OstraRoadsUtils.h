@@ -1,6 +1,7 @@
 #pragma once
 // Small routines of the roads that several of its parts call: segment geometry, road path records, labels and
 // the option words of debug commands. Plain functions; only the agent marks touch state (the game thread's).
+#include "Core/Color.h"
 #include "Core/Math.h"
 #include "OstraRoadsGraphData.h"
 
@@ -10,6 +11,7 @@
 
 class AActor;
 class UObject;
+class UWorld;
 struct FNavigationPath;
 struct FNavPathPoint;
 struct FNavigationQueryFilter;
@@ -44,6 +46,13 @@ bool IsQuerierPawn(const AActor* Actor, bool bFlag, const UObject* Querier);
 // The roads service's table of standing obstacles: a positive radius on a live actor adds or replaces its mark.
 void SetAgentMark(AActor* Actor, const FVector& Location, float Radius, UObject* Object);
 void ClearAgentMark(AActor* Actor);
+// Into the world's debug lines: the line and a head of two lines at its end, each min(length / 2, 28) long and at
+// 30 degrees to it, in the plane of the line and Up (of the line and X for a vertical line); nothing for a line
+// shorter than 1e-4.
+void DrawArrow(const UWorld* World, const FVector& From, const FVector& To, const FColor& Color, uint8 DepthPriority = 0);
+// The rotation's forward (red), right (green) and up (blue) axes from the location, AxesLength long.
+inline constexpr double AxesLength = 50.0;
+void DrawAxes(const UWorld* World, const FVector& Location, const FRotator& Rotation);
 // At least one argument equals the keyword, ASCII letters compared without case.
 bool HasDebugArgument(const std::vector<std::wstring>& Arguments, std::string_view Keyword);
 } // namespace OstraRoads
