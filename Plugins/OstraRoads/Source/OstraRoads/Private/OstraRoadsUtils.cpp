@@ -2,10 +2,14 @@
 
 #include "Core/StringUtils.h"
 #include "Framework/Controller.h"
+#include "Framework/PawnMovementComponent.h"
 #include "Framework/DebugDraw.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
+#include "Navigation/NavigationData.h"
+#include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationQueryFilter.h"
+#include "OstraRoadsNavMeshAreas.h"
 #include "OstraRoadsNavigationPath.h"
 #include "OstraRoadsSubsystemImpl.h"
 
@@ -209,4 +213,21 @@ void OstraRoads::DrawAxes(const UWorld* World, const FVector& Location, const FR
     DrawDebugLine(World, Location, Location + Rotation.RotateVector(FVector(AxesLength, 0, 0)), FColor{255, 0, 0, 255});
     DrawDebugLine(World, Location, Location + Rotation.RotateVector(FVector(0, AxesLength, 0)), FColor{0, 255, 0, 255});
     DrawDebugLine(World, Location, Location + Rotation.RotateVector(FVector(0, 0, AxesLength)), FColor{0, 0, 255, 255});
+}
+
+FPathFindingResult OstraRoads::RunPathQuery(const FOstraRoadsPathFindingInstance& Instance, const FPathFindingQuery& Query)
+{
+    if (!Instance.NavData)
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    FPathFindingQuery OnData = Query;
+    OnData.NavData = Instance.NavData;
+    return Instance.NavData->FindPath(Instance.AgentProperties ? *Instance.AgentProperties : FNavAgentProperties(), OnData);
+}
+
+bool OstraRoads::RunPathQueryBetween(const FOstraRoadsPathFindingInstance& Instance, const FPathFindingQuery& Query, const FVector& Start,
+                                     const FVector& End, FPathFindingResult& OutResult)
+{
+    OutResult = RunPathQuery(Instance, CopyQueryWithEndpoints(Query, Start, End));
+    const FNavigationPath* Path = OutResult.Path.get();
+    return Path && Path->IsValid() && (!Path->IsPartial() || OutResult.IsSuccessful());
 }
