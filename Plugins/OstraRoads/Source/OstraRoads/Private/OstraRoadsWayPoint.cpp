@@ -2,6 +2,7 @@
 
 #include "Object/ClassRegistration.h"
 #include "OstraRoadsProfiles.h"
+#include "OstraRoadsSegment.h"
 #include "OstraRoadsSettings.h"
 
 QS_IMPLEMENT_CLASS(AOstraRoadsWayPoint, "OstraRoads", [](auto& C) {
