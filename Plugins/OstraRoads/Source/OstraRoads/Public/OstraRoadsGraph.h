@@ -28,6 +28,8 @@ public:
 
     // The baked graph; saved with the level and never changed while it plays.
     FOstraRoadsGraphData Data;
+    // The root; a plain scene component until the roads debug rendering exists.
+    USceneComponent* GraphRenderingComponent = nullptr;
 
     float DrawOffset = 0.0f;
     int32 QuadTreeCapacity = 8;

@@ -92,6 +92,9 @@ TEST_F(RoadsAuthoring, NewWayPointsAndSegmentsTakeTheDefaultProfilesAndNeedARebu
     EXPECT_FALSE(GraphDefaults->bCanBeDamaged);
     EXPECT_FALSE(GraphDefaults->bEnableAutoLODGeneration);
     EXPECT_FALSE(GraphDefaults->bIsEditorOnlyActor);
+    auto* Graph = World()->SpawnActor<AOstraRoadsGraph>(nullptr, FTransform(FVector(0, 40, 0)));
+    EXPECT_EQ(Graph->GetRootComponent(), Graph->GraphRenderingComponent);
+    EXPECT_EQ(Graph->GetActorLocation(), FVector(0, 40, 0));
 }
 
 struct FDuplicateCase
