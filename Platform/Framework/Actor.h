@@ -37,6 +37,9 @@ public:
     virtual void PostInitializeComponents() {}
     // After construction (and, for placed actors, after their properties are set).
     virtual void OnConstruction(const FTransform& Transform) {}
+    // Once, right after an actor was spawned (placed in an editor or spawned in play), before its construction
+    // finishes; never for an actor a map document places.
+    virtual void PostActorCreated() {}
     virtual void BeginPlay();
     virtual void EndPlay(EEndPlayReason Reason);
     virtual void Tick(float DeltaSeconds);
@@ -204,6 +207,13 @@ public:
     bool GetActorEnableCollision() const { return bActorEnableCollision; }
     bool ActorHasTag(FName Tag) const;
     std::vector<FName> Tags;
+
+    // Whether damage reaches the actor at all (gameplay reads it).
+    bool bCanBeDamaged = true;
+    // An actor that exists only while a level is authored: the map loader does not place one in a game.
+    bool bIsEditorOnlyActor = false;
+    // Whether an authoring build may make level-of-detail meshes of it; informational here.
+    bool bEnableAutoLODGeneration = true;
 
     // Stable identity of an actor placed in a level, the same from one play to the next (set in the map
     // document); the zero GUID for spawned actors. Persistent state is keyed by it; nothing writes it at run time.

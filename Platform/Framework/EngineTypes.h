@@ -99,6 +99,8 @@ struct FActorSpawnParameters
     // Flags of the new actor (Transient: never saved with a level).
     EObjectFlags ObjectFlags = EObjectFlags::None;
     ESpawnActorCollisionHandlingMethod SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::Undefined;
+    // The map loader places the actor from a document: it is loaded, not created, so it gets no PostActorCreated.
+    bool bPlacedFromMap = false;
 };
 
 // A map address with options: "/Game/Maps/Demo?forcemainquest?Difficulty=2".

@@ -183,6 +183,10 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
             OutError = Where + ": unknown actor class " + Entry["Class"].get<std::string>();
             return false;
         }
+        if (const auto* Defaults = static_cast<const AActor*>(Class->GetDefaultObject()); Defaults && Defaults->bIsEditorOnlyActor)
+        {
+            continue; // authoring actors are stripped from the game
+        }
         FTransform Transform;
         FVector Vector;
         if (auto It = Entry.find("Location"); It != Entry.end())
@@ -223,6 +227,7 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
             Params.Name = FName(It->get<std::string>());
         }
         Params.bDeferConstruction = true;
+        Params.bPlacedFromMap = true;
         AActor* Actor = World.SpawnActor(Class, Transform, Params);
         if (!Actor)
         {

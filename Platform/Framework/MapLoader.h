@@ -7,8 +7,9 @@
 //
 // A component entry with a "Class" adds a component of that class under the name to that actor alone.
 // Classes are native class names or paths, or content class paths. Placed actors are made with their
-// properties, get PostLoad (their components first) and initialise when the world does. A document that names a "Class" is an asset, not a map,
-// and is refused as one. The world settings' time dilation is clamped to their global range; NaN is refused.
+// properties, get PostLoad (their components first) and initialise when the world does; actors of an editor-only
+// class are not placed. A document that names a "Class" is an asset, not a map, and is refused as one. The world
+// settings' time dilation is clamped to their global range; NaN is refused.
 #include "Framework/EngineTypes.h"
 
 #include <memory>

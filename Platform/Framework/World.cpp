@@ -256,6 +256,10 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FAc
     {
         Actor->GetRootComponent()->SetWorldTransform(Transform);
     }
+    if (!Params.bPlacedFromMap)
+    {
+        Actor->PostActorCreated();
+    }
     if (!Params.bDeferConstruction)
     {
         Actor->FinishSpawning(Transform);

@@ -263,6 +263,14 @@ bool UObject::Rename(const char* NewName, UObject* NewOuter)
     return true;
 }
 
+void UObject::MarkPackageDirty() const
+{
+    if (UPackage* Package = Cast<UPackage>(GetOutermost()))
+    {
+        Package->SetDirtyFlag(true);
+    }
+}
+
 UObject* UObject::GetOutermost() const
 {
     const UObject* Current = this;

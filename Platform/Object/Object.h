@@ -26,6 +26,14 @@ enum class EObjectFlags : uint32
 constexpr EObjectFlags operator|(EObjectFlags A, EObjectFlags B) { return EObjectFlags(uint32(A) | uint32(B)); }
 constexpr bool operator&(EObjectFlags A, EObjectFlags B) { return (uint32(A) & uint32(B)) != 0; }
 
+// Why DuplicateObject made a copy: an ordinary copy, a copy as part of a whole world's, or a copy for a play session.
+enum class EDuplicateMode : uint8
+{
+    Normal,
+    WorldDuplicate,
+    PIE,
+};
+
 // How a call of a script event by name went.
 enum class EScriptEventCallResult : uint8
 {
@@ -74,6 +82,9 @@ public:
     // Marks this object and everything it owns for destruction at the end of the frame.
     void MarkAsGarbage();
     bool IsGarbage() const { return HasAnyFlags(EObjectFlags::Garbage); }
+    // Tells the package this object lives in (its outermost object, when that is a package) that it has changes
+    // its document lacks; nothing saves packages at run time, so this is a mark that authoring code and tests read.
+    void MarkPackageDirty() const;
     // Keeps an object without outer listed as a root (engine-owned singletons); informational.
     void AddToRoot() { SetFlags(EObjectFlags::RootSet); }
 
@@ -86,6 +97,8 @@ public:
     // After DuplicateObject made this object as a copy of another (bDuplicateForPIE: a copy for a play session, not
     // an editor copy of an asset).
     virtual void PostDuplicate(bool bDuplicateForPIE) {}
+    // The same with the reason for the copy; by default it tells the form above whether the copy is for play.
+    virtual void PostDuplicate(EDuplicateMode Mode) { PostDuplicate(Mode == EDuplicateMode::PIE); }
     // First step of destruction, while every object of the collection still exists.
     virtual void BeginDestroy() {}
     // Reads the class's configured properties from its configuration section.
@@ -119,6 +132,12 @@ private:
 class UPackage : public UObject
 {
     QS_CLASS(UPackage, UObject)
+public:
+    bool IsDirty() const { return bDirty; }
+    void SetDirtyFlag(bool bInDirty) { bDirty = bInDirty; }
+
+private:
+    bool bDirty = false;
 };
 
 // The class descriptor side of an interface (UPersistentIDProvider for IPersistentIDProvider).
@@ -163,9 +182,10 @@ T* NewObject(UObject* Outer = nullptr, UClass* Class = nullptr, FName Name = NAM
     return static_cast<T*>(StaticConstructObject(Params));
 }
 
-// A copy of Source (its class, its property values) under Outer, told so through PostDuplicate; null for no source.
+// A copy of Source (its class, its property values) under Outer, told so through PostDuplicate with the mode;
+// null for no source.
 template <typename T>
-T* DuplicateObject(const T* Source, UObject* Outer, FName Name = NAME_None, bool bDuplicateForPIE = false)
+T* DuplicateObject(const T* Source, UObject* Outer, FName Name, EDuplicateMode Mode)
 {
     if (!Source)
     {
@@ -179,9 +199,16 @@ T* DuplicateObject(const T* Source, UObject* Outer, FName Name = NAME_None, bool
     T* Copy = static_cast<T*>(StaticConstructObject(Params));
     if (Copy)
     {
-        Copy->PostDuplicate(bDuplicateForPIE);
+        // Through the base, whose overloads a class overriding one of them hides.
+        static_cast<UObject*>(Copy)->PostDuplicate(Mode);
     }
     return Copy;
+}
+
+template <typename T>
+T* DuplicateObject(const T* Source, UObject* Outer, FName Name = NAME_None, bool bDuplicateForPIE = false)
+{
+    return DuplicateObject(Source, Outer, Name, bDuplicateForPIE ? EDuplicateMode::PIE : EDuplicateMode::Normal);
 }
 
 // Frees every garbage-marked object; the engine calls it at the end of each frame.

@@ -55,6 +55,22 @@ public:
     float TotalTime = 0.0f;
 };
 
+// Counts the actors of its classes that were created rather than placed by a map.
+class ATestCreationCounter : public AActor
+{
+    QS_CLASS(ATestCreationCounter, AActor)
+public:
+    void PostActorCreated() override { ++Created; }
+    static inline int32 Created = 0;
+};
+
+class ATestEditorOnlyActor : public ATestCreationCounter
+{
+    QS_CLASS(ATestEditorOnlyActor, ATestCreationCounter)
+public:
+    ATestEditorOnlyActor() { bIsEditorOnlyActor = true; }
+};
+
 class ATestRecorderActor : public AActor
 {
     QS_CLASS(ATestRecorderActor, AActor)

@@ -104,6 +104,26 @@ TEST_F(FrameworkTest, AMapCanAddAComponentToOnePlacedActorThatRunsLikeItsOwn)
     EXPECT_EQ(std::count(TestEvents().begin(), TestEvents().end(), "Component.PostLoad"), 2);
 }
 
+TEST_F(FrameworkTest, MapsPlaceNoEditorOnlyActorsAndOnlyCreatedActorsHearOfTheirCreation)
+{
+    ATestCreationCounter::Created = 0;
+    FString Error;
+    ASSERT_TRUE(Loop.LoadMap("/Game/Maps/EditorOnlyActors", Error)) << Error;
+    std::vector<FString> Names;
+    World()->ForEachActor<ATestCreationCounter>([&](ATestCreationCounter* Actor) { Names.push_back(Actor->GetName()); });
+    EXPECT_THAT(Names, testing::ElementsAre("Placed"));
+    EXPECT_EQ(ATestCreationCounter::Created, 0);
+
+    auto* Spawned = World()->SpawnActor<ATestEditorOnlyActor>();
+    ASSERT_NE(Spawned, nullptr) << "tests and authoring code still spawn them";
+    EXPECT_EQ(ATestCreationCounter::Created, 1);
+    auto* Package = Cast<UPackage>(Spawned->GetOutermost());
+    ASSERT_NE(Package, nullptr);
+    EXPECT_FALSE(Package->IsDirty());
+    Spawned->MarkPackageDirty();
+    EXPECT_TRUE(Package->IsDirty());
+}
+
 TEST_F(FrameworkTest, PawnsGetTheirDefaultControllerWhenPlacedOrSpawnedAsTheyAsk)
 {
     FString Error;

@@ -20,6 +20,7 @@ QS_IMPLEMENT_CLASS(AOstraRoadsGraph, "OstraRoads", [](auto& C) {
     QS_PROPERTY(C, bDrawQuadTree);
     QS_PROPERTY(C, DrawQuadTreeOffset);
     QS_PROPERTY(C, Data);
+    QS_PROPERTY(C, GraphRenderingComponent);
     QS_PROPERTY(C, DrawOffset);
     QS_PROPERTY(C, QuadTreeCapacity);
     QS_PROPERTY(C, QuadTreeMaxDepth);
@@ -34,7 +35,13 @@ QS_IMPLEMENT_CLASS(AOstraRoadsGraph, "OstraRoads", [](auto& C) {
     QS_PROPERTY(C, TotalMemory);
 })
 
-AOstraRoadsGraph::AOstraRoadsGraph() = default;
+AOstraRoadsGraph::AOstraRoadsGraph()
+{
+    bCanBeDamaged = false;
+    bEnableAutoLODGeneration = false;
+    GraphRenderingComponent = CreateDefaultSubobject<USceneComponent>("GraphRenderingComponent");
+    SetRootComponent(GraphRenderingComponent);
+}
 
 void AOstraRoadsGraph::PostLoad()
 {

@@ -3,6 +3,8 @@
 #include "Core/ConsoleManager.h"
 #include "Core/CustomVersion.h"
 #include "Core/ModuleManager.h"
+#include "Object/ClassRegistration.h"
+#include "OstraRoadsTypes.h"
 
 namespace
 {
@@ -36,5 +38,7 @@ FCriticalSection& OstraRoads::GetAsyncQueryContextsLock()
     static FCriticalSection Lock(4000);
     return Lock;
 }
+
+QS_IMPLEMENT_STRUCT(FOstraRoadsNavigationProfile, "OstraRoads")
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, OstraRoads)

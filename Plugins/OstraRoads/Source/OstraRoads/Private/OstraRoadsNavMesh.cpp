@@ -66,6 +66,10 @@ struct FRoadSearch
     FPathFindingQuery Query;
     std::shared_ptr<FOstraRoadsAsyncQueryContext> Context;
     FOptions Options;
+    // A plain query's hybrid variables ask for a hybrid path (and its smoothing) without setting the options' flags:
+    // the road search's efficiency test spares only requests that carry bHybridPath themselves.
+    bool bHybridVariable = false;
+    bool bSmoothingVariable = false;
     std::optional<FReadScopeLock> GraphListLock;
     const FOstraRoadsGraphData* GraphData = nullptr;
     std::span<const FOstraRoadsGraphDataEntry> GraphList;
@@ -237,7 +241,7 @@ FPathFindingResult FRoadSearch::RunRoadOnly()
 
 FPathFindingResult FRoadSearch::Run()
 {
-    const bool bHybrid = (Options.Has(FOptions::bHybridPath)) && Options.Has(FOptions::bRoadPath) && Options.Has(FOptions::bHybridAllowed);
+    const bool bHybrid = (Options.Has(FOptions::bHybridPath) || bHybridVariable) && Options.Has(FOptions::bRoadPath) && Options.Has(FOptions::bHybridAllowed);
     bool bRoadPath = Options.Has(FOptions::bRoadPath);
     const bool bAlwaysRecord = Options.Has(FOptions::bAlwaysRoadPathRecord);
     const bool bNavMeshAsRoad = Options.Has(FOptions::bNavMeshResultAsRoadPath);
@@ -281,7 +285,7 @@ FPathFindingResult FRoadSearch::Run()
         NavPath = RunMeshQuery(OstraRoads::CopyQueryWithEndpoints(Query, std::nullopt, End), true);
     }
 
-    const bool bSmoothing = bHybrid && (Options.Flags2 & FOptions::bHybridSmoothing) != 0;
+    const bool bSmoothing = bHybrid && ((Options.Flags2 & FOptions::bHybridSmoothing) != 0 || bSmoothingVariable);
     OstraRoads::FOstraRoadStretch Stretch{Query.StartLocation, End, -1, -1, -1, -1};
     const bool bAroundRoad = bHybrid && NavPath.Path && NavPath.Path->DidSearchReachedLimit();
     if (bHybrid && NavPath.Path && !bAroundRoad)
@@ -444,14 +448,8 @@ FPathFindingResult AOstraRoadsNavMesh::FindPathWithRoads(const FNavAgentProperti
     else
     {
         Mesh->GetRoadPathOptions(Query, Search.Options);
-        if (CVarHybridPath.GetInt(0) > 0)
-        {
-            Search.Options.Flags |= FOptions::bHybridPath;
-        }
-        if (CVarHybridPathSmoothing.GetInt(0) > 0)
-        {
-            Search.Options.Flags2 |= FOptions::bHybridSmoothing;
-        }
+        Search.bHybridVariable = CVarHybridPath.GetInt(0) > 0;
+        Search.bSmoothingVariable = CVarHybridPathSmoothing.GetInt(0) > 0;
     }
     if (Context)
     {

@@ -2,9 +2,14 @@
 
 #include "Core/StringUtils.h"
 #include "Framework/Controller.h"
+#include "Framework/PawnMovementComponent.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
+#include "Navigation/NavigationData.h"
+#include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationQueryFilter.h"
+#include "OstraRoadsNavMeshAreas.h"
 #include "OstraRoadsNavigationPath.h"
 #include "OstraRoadsSubsystemImpl.h"
 
@@ -182,3 +187,49 @@ void UOstraRoadsSubsystemImpl::SetAgentMark(AActor* Actor, const FVector& Locati
 }
 
 void UOstraRoadsSubsystemImpl::ClearAgentMark(AActor* Actor) { SetAgentMark(Actor, FVector(), 0.0f, nullptr); }
+
+void OstraRoads::DrawArrow(const UWorld* World, const FVector& From, const FVector& To, const FColor& Color, uint8 DepthPriority)
+{
+    const FVector Line = To - From;
+    const double Length = Line.Size();
+    if (Length < 1e-4)
+        return;
+    FDebugDrawStyle Style;
+    Style.DepthPriority = DepthPriority;
+    DrawDebugLine(World, From, To, Color, Style);
+    const FVector Direction = Line / Length;
+    // The part of Up (X for a vertical line) across the line, so that the head opens in their plane.
+    auto Across = [&](const FVector& Axis) { return Axis - Direction * Direction.Dot(Axis); };
+    FVector Side = Across(FVector(0, 0, 1));
+    if (Side.SizeSquared() < 1e-8)
+        Side = Across(FVector(1, 0, 0));
+    Side = Side.GetSafeNormal();
+    const double Head = std::min(Length * 0.5, 28.0);
+    const FVector Back = To - Direction * (0.866 * Head);
+    DrawDebugLine(World, To, Back + Side * (0.5 * Head), Color, Style);
+    DrawDebugLine(World, To, Back - Side * (0.5 * Head), Color, Style);
+}
+
+void OstraRoads::DrawAxes(const UWorld* World, const FVector& Location, const FRotator& Rotation)
+{
+    DrawDebugLine(World, Location, Location + Rotation.RotateVector(FVector(AxesLength, 0, 0)), FColor{255, 0, 0, 255});
+    DrawDebugLine(World, Location, Location + Rotation.RotateVector(FVector(0, AxesLength, 0)), FColor{0, 255, 0, 255});
+    DrawDebugLine(World, Location, Location + Rotation.RotateVector(FVector(0, 0, AxesLength)), FColor{0, 0, 255, 255});
+}
+
+FPathFindingResult OstraRoads::RunPathQuery(const FOstraRoadsPathFindingInstance& Instance, const FPathFindingQuery& Query)
+{
+    if (!Instance.NavData)
+        return FPathFindingResult(ENavigationQueryResult::Error);
+    FPathFindingQuery OnData = Query;
+    OnData.NavData = Instance.NavData;
+    return Instance.NavData->FindPath(Instance.AgentProperties ? *Instance.AgentProperties : FNavAgentProperties(), OnData);
+}
+
+bool OstraRoads::RunPathQueryBetween(const FOstraRoadsPathFindingInstance& Instance, const FPathFindingQuery& Query, const FVector& Start,
+                                     const FVector& End, FPathFindingResult& OutResult)
+{
+    OutResult = RunPathQuery(Instance, CopyQueryWithEndpoints(Query, Start, End));
+    const FNavigationPath* Path = OutResult.Path.get();
+    return Path && Path->IsValid() && (!Path->IsPartial() || OutResult.IsSuccessful());
+}

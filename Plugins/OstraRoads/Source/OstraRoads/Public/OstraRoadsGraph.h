@@ -2,6 +2,8 @@
 // A level's road network: one placed actor owning the baked graph record, registered with the world's roads
 // service from BeginPlay to EndPlay. PostLoad discards data of another layout or graph version, and data that
 // breaks the record's invariants, so that the level plays as an empty network until the roads are rebuilt.
+// Levels are content documents, not archives: the map document records the "RoadsGraph" layout version its
+// record was written with (the bake writes it), and PostLoad reads it from the document being loaded.
 #include "Framework/Actor.h"
 #include "OstraRoadsGraphData.h"
 
@@ -26,6 +28,8 @@ public:
 
     // The baked graph; saved with the level and never changed while it plays.
     FOstraRoadsGraphData Data;
+    // The root; a plain scene component until the roads debug rendering exists.
+    USceneComponent* GraphRenderingComponent = nullptr;
 
     float DrawOffset = 0.0f;
     int32 QuadTreeCapacity = 8;

@@ -18,3 +18,9 @@ QS_ENUM(EOstraRoadsFeaturePolicy, uint8, Disabled = 0, OnDemand = 1, Enabled = 2
 QS_ENUM(EOstraRoadsUseRoadsChannel, uint8, Volume = 0, Trait = 1, Blueprint = 2, BTServiceIgnoreRoads = 3, Max = 4)
 
 constexpr uint8 operator&(EOstraRoadsLaneLinkFlags A, EOstraRoadsLaneLinkFlags B) { return uint8(A) & uint8(B); }
+
+// A road navigation profile that content may name; it carries nothing yet, since no road search reads one.
+struct FOstraRoadsNavigationProfile
+{
+    QS_STRUCT(FOstraRoadsNavigationProfile)
+};

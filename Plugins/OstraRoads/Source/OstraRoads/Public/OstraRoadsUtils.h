@@ -1,7 +1,9 @@
 #pragma once
 // Small routines of the roads that several of its parts call: segment geometry, road path records, labels and
 // the option words of debug commands. Plain functions; only the agent marks touch state (the game thread's).
+#include "Core/Color.h"
 #include "Core/Math.h"
+#include "Navigation/NavigationTypes.h"
 #include "OstraRoadsGraphData.h"
 
 #include <memory>
@@ -9,11 +11,22 @@
 #include <vector>
 
 class AActor;
+class ANavigationData;
 class UObject;
+class UWorld;
+struct FNavAgentProperties;
 struct FNavigationPath;
 struct FNavPathPoint;
 struct FNavigationQueryFilter;
 struct FOstraRoadsNavigationPath;
+
+// What a road path search runs its own queries with: the navigation data and the agent of the query it answers.
+struct FOstraRoadsPathFindingInstance
+{
+    const ANavigationData* NavData = nullptr;
+    // Null: an agent of default properties.
+    const FNavAgentProperties* AgentProperties = nullptr;
+};
 
 namespace OstraRoads
 {
@@ -30,6 +43,13 @@ void AppendNavMeshPoint(FOstraRoadsNavigationPath& Path, const FNavPathPoint& Po
 // The path as a road path record whose every point is a navigation-mesh point: the same record when it is one
 // already, else a new record with the path's points.
 std::shared_ptr<FOstraRoadsNavigationPath> ConvertToRoadPath(const std::shared_ptr<FNavigationPath>& Path);
+// The query searched now, on this thread, by the instance's navigation data (its own search: on the road navigation
+// mesh the road-aware one); Error without navigation data.
+FPathFindingResult RunPathQuery(const FOstraRoadsPathFindingInstance& Instance, const FPathFindingQuery& Query);
+// The query moved to Start and End (filling no path instance) and searched by the instance's navigation data for
+// the query's querier: true when a path came back that is complete, or partial with the result a success.
+bool RunPathQueryBetween(const FOstraRoadsPathFindingInstance& Instance, const FPathFindingQuery& Query, const FVector& Start, const FVector& End,
+                         FPathFindingResult& OutResult);
 // The tag of the collision sweep that adjusts a path's start.
 FName GetStartAdjustSweepTag();
 // "%d" of the index; "VT+n" for the virtual node indices (n = index + 101 within 0 to 99).
@@ -44,6 +64,13 @@ bool IsQuerierPawn(const AActor* Actor, bool bFlag, const UObject* Querier);
 // The roads service's table of standing obstacles: a positive radius on a live actor adds or replaces its mark.
 void SetAgentMark(AActor* Actor, const FVector& Location, float Radius, UObject* Object);
 void ClearAgentMark(AActor* Actor);
+// Into the world's debug lines: the line and a head of two lines at its end, each min(length / 2, 28) long and at
+// 30 degrees to it, in the plane of the line and Up (of the line and X for a vertical line); nothing for a line
+// shorter than 1e-4.
+void DrawArrow(const UWorld* World, const FVector& From, const FVector& To, const FColor& Color, uint8 DepthPriority = 0);
+// The rotation's forward (red), right (green) and up (blue) axes from the location, AxesLength long.
+inline constexpr double AxesLength = 50.0;
+void DrawAxes(const UWorld* World, const FVector& Location, const FRotator& Rotation);
 // At least one argument equals the keyword, ASCII letters compared without case.
 bool HasDebugArgument(const std::vector<std::wstring>& Arguments, std::string_view Keyword);
 } // namespace OstraRoads

@@ -1,5 +1,6 @@
 #include "RoadsNavMeshScene.h"
 
+#include "Core/Tasks.h"
 #include "Object/ClassRegistration.h"
 #include "OstraRoadsAgentInterface.h"
 #include "OstraRoadsHybridPath.h"
@@ -227,5 +228,116 @@ TEST_F(HybridPaths, AnOffMeshStartIsMovedOntoTheMeshWhenASphereCanBeSweptThere)
     EXPECT_EQ(Agent->Told, 1);
     EXPECT_FALSE(Project(FVector(2060, 1500, 0), Moved)) << "a wall between the start and the mesh";
     EXPECT_EQ(Agent->Told, 2) << "told whatever comes of it";
+}
+// The points of a found path, and how many of them lie on the road's segment.
+std::vector<FVector> PointsOf(const FPathFindingResult& Result)
+{
+    std::vector<FVector> Out;
+    if (Result.Path)
+        for (const FNavPathPoint& Point : Result.Path->PathPoints)
+            Out.push_back(Point.Location);
+    return Out;
+}
+// The mesh search of the query under its road-preferring filter stops at the query's cost limit.
+bool ReachesLimit(const ANavigationData& NavData, const FPathFindingQuery& Asked)
+{
+    FPathFindingQuery Filtered = Asked;
+    Filtered.QueryFilter = OstraRoads::GetQueryFilterWithRoadCosts(Asked, NavData);
+    const FPathFindingResult Found = ARecastNavMesh::FindPath(FNavAgentProperties(), Filtered);
+    return Found.Path && Found.Path->DidSearchReachedLimit();
+}
+int64 OnTheRoad(const FOstraRoadsNavigationPath& Path)
+{
+    return std::count_if(Path.RoadPointInfos.begin(), Path.RoadPointInfos.end(), [](const FOstraRoadsPointInfo& Info) { return Info.SegmentIndex == 0; });
+}
+
+TEST_F(HybridPaths, WhenTheMeshSearchReachesItsLimitTheRoadIsJoinedByLegsToTheEnds)
+{
+    const FVector Start(-900, 300, 0), End(900, 300, 0);
+    FPathFindingQuery Asked = Query(HybridOwner(), Start, End);
+    // Plain ground costs ten times its length under the road-preferring filter: the whole way does not fit, a leg
+    // of about 300 to the road does.
+    Asked.CostLimit = 6000.0;
+    ASSERT_TRUE(ReachesLimit(*Mesh, Asked)) << "the scene must cut the mesh search short";
+
+    const FPathFindingResult Around = AOstraRoadsNavMesh::FindPathWithRoads(FNavAgentProperties(), Asked);
+    ASSERT_EQ(Around.Result, ENavigationQueryResult::Success);
+    const auto* Road = Around.Path ? Around.Path->CastPath<FOstraRoadsNavigationPath>() : nullptr;
+    ASSERT_NE(Road, nullptr);
+    ASSERT_EQ(Road->RoadPointInfos.size(), Road->PathPoints.size());
+    EXPECT_FALSE(Road->IsPartial());
+    EXPECT_LT(FVector::Dist2D(Road->PathPoints.back().Location, End), 5.0) << "leg B reaches the end the limited search missed";
+    EXPECT_LT(FVector::Dist2D(Road->PathPoints.front().Location, Start), 5.0);
+    // The road path runs from the start to the end itself, so the legs there are points that merge into its ends.
+    EXPECT_TRUE(Road->RoadPointInfos.front().PointFlags & EOstraRoadsPointFlags::VirtualNode);
+    EXPECT_TRUE(Road->RoadPointInfos.back().PointFlags & EOstraRoadsPointFlags::VirtualNode);
+    EXPECT_GE(OnTheRoad(*Road), 2);
+}
+
+TEST_F(HybridPaths, AnInefficientRoadOfAHybridRequestGivesTheMeshPathAsARoadRecordOnlyWithNavPathSegments)
+{
+    // A wall between two points 500 off the road: the mesh search goes round it and is cut short, and the road path
+    // between them, 1000 off the road for 100 on it, is too inefficient.
+    auto* Between = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+    Between->SetBoxExtent(FVector(10, 300, 200));
+    Between->SetWorldTransform(FTransform(FQuat(), FVector(0, 500, 100)));
+    Mesh = BuildMesh();
+    ASSERT_NE(Mesh, nullptr);
+    // Hybrid by the console variable alone: the request's own options do not spare it the efficiency test.
+    FScopedRoadsVariable Hybrid("ov.Roads.EnableHybridPath", 1);
+    auto* Owner = NewObject<UOstraRoadsPathFindingQueryOwnerWithContext>(World());
+    Owner->Options.Flags = FOptions::bRoadPath | FOptions::bHybridAllowed;
+    FPathFindingQuery Asked = Query(Owner, FVector(-50, 500, 0), FVector(50, 500, 0));
+    Asked.CostLimit = 1000.0;
+    ASSERT_TRUE(ReachesLimit(*Mesh, Asked)) << "the scene must cut the mesh search short";
+
+    const FPathFindingResult Without = AOstraRoadsNavMesh::FindPathWithRoads(FNavAgentProperties(), Asked);
+    ASSERT_NE(Without.Path, nullptr);
+    const auto* Plain = Without.Path->CastPath<FOstraRoadsNavigationPath>();
+    EXPECT_TRUE(!Plain || Plain->RoadPointInfos.empty()) << "the mesh path as it came";
+
+    FScopedRoadsVariable Segments("ov.Roads.PathFollowing.EnableNavPathSegments", 1);
+    const FPathFindingResult With = AOstraRoadsNavMesh::FindPathWithRoads(FNavAgentProperties(), Asked);
+    const auto* Road = With.Path ? With.Path->CastPath<FOstraRoadsNavigationPath>() : nullptr;
+    ASSERT_NE(Road, nullptr);
+    EXPECT_EQ(PointsOf(With), PointsOf(Without));
+    ASSERT_EQ(Road->RoadPointInfos.size(), Road->PathPoints.size());
+    ASSERT_FALSE(Road->RoadPointInfos.empty());
+    for (const FOstraRoadsPointInfo& Info : Road->RoadPointInfos)
+    {
+        EXPECT_EQ(Info.SegmentIndex, -1);
+        EXPECT_EQ(Info.PointFlags, MeshFlag);
+    }
+}
+
+TEST_F(HybridPaths, AnAsynchronousHybridRequestDeliversTheSplicedPathTheGameThreadFinds)
+{
+    const FPathFindingQuery Asked = Query(HybridOwner(), FVector(-700, 50, 0), FVector(700, -50, 0));
+    const FPathFindingResult Synchronous = AOstraRoadsNavMesh::FindPathWithRoads(FNavAgentProperties(), Asked);
+    ASSERT_EQ(Synchronous.Result, ENavigationQueryResult::Success);
+
+    std::vector<std::pair<ENavigationQueryResult, std::shared_ptr<FNavigationPath>>> Delivered;
+    const auto Recorder = FNavPathQueryDelegate::CreateLambda([&](uint32, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path) {
+        Delivered.emplace_back(Result, std::move(Path));
+    });
+    const uint32 Id = Mesh->FindPathAsync(System, FNavAgentProperties(), Asked, Recorder, nullptr, 0);
+    ASSERT_NE(Id, 0u);
+    FTasks::WaitUntilIdle();
+    Loop.Tick();
+    ASSERT_EQ(Delivered.size(), 1u);
+    EXPECT_EQ(Delivered[0].first, ENavigationQueryResult::Success);
+    const auto* Road = Delivered[0].second ? Delivered[0].second->CastPath<FOstraRoadsNavigationPath>() : nullptr;
+    ASSERT_NE(Road, nullptr);
+    EXPECT_GE(OnTheRoad(*Road), 2) << "spliced on the worker as on the game thread";
+    FPathFindingResult AsFound;
+    AsFound.Path = Delivered[0].second;
+    EXPECT_EQ(PointsOf(AsFound), PointsOf(Synchronous));
+    const auto Infos = [](const FOstraRoadsNavigationPath& Path) {
+        std::vector<std::pair<int32, uint8>> Out;
+        for (const FOstraRoadsPointInfo& Info : Path.RoadPointInfos)
+            Out.emplace_back(Info.SegmentIndex, Info.PointFlags);
+        return Out;
+    };
+    EXPECT_EQ(Infos(*Road), Infos(*Synchronous.Path->CastPath<FOstraRoadsNavigationPath>()));
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Navigation/NavigationQueryFilter.h"
 #include "OstraRoadsNavMeshAreas.h"
 #include "OstraRoadsNavigationPath.h"
+#include "OstraRoadsUtils.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -207,5 +208,31 @@ TEST_F(RoadAreas, AMeshQueryIsRetriedOnceWithTheFallbackAfterAnError)
     ASSERT_NE(Plain.Path, nullptr);
     EXPECT_FALSE(Plain.Path->IsA(FOstraRoadsNavigationPath::Type));
     EXPECT_EQ(Built, 2) << "a search that did not fail builds no fallback";
+}
+TEST_F(RoadAreas, AQueryBetweenNewEndsCountsACompletePathOrASuccessfulPartialOne)
+{
+    const FOstraRoadsPathFindingInstance Instance{Mesh};
+    FPathFindingQuery Asked = RoadsNavMeshScene::Query(nullptr, FVector(-1500, -1500, 0), FVector(-1400, -1500, 0));
+    Asked.PathInstanceToFill = std::make_shared<FNavMeshPath>();
+    FPathFindingResult Result;
+    EXPECT_TRUE(OstraRoads::RunPathQueryBetween(Instance, Asked, FVector(0, 0, 0), FVector(500, 300, 0), Result));
+    ASSERT_NE(Result.Path, nullptr);
+    EXPECT_NE(Result.Path, Asked.PathInstanceToFill) << "the moved query fills no instance of its own";
+    EXPECT_LT(FVector::Dist(Result.Path->GetPathPoints().back().Location, FVector(500, 300, 0)), 30.0);
+    EXPECT_LT(FVector::Dist(Result.Path->GetPathPoints().front().Location, FVector(0, 0, 0)), 30.0);
+
+    // Cut short by its cost limit, the path is partial.
+    Asked.CostLimit = 300.0;
+    for (const bool bAllowPartial : {true, false})
+    {
+        Asked.bAllowPartialPaths = bAllowPartial;
+        const bool bCounted = OstraRoads::RunPathQueryBetween(Instance, Asked, FVector(-1500, 1500, 0), FVector(1500, -1500, 0), Result);
+        ASSERT_NE(Result.Path, nullptr) << bAllowPartial;
+        EXPECT_TRUE(Result.Path->IsPartial()) << bAllowPartial;
+        EXPECT_EQ(Result.IsSuccessful(), bAllowPartial);
+        EXPECT_EQ(bCounted, bAllowPartial);
+    }
+
+    EXPECT_EQ(OstraRoads::RunPathQuery(FOstraRoadsPathFindingInstance{}, Asked).Result, ENavigationQueryResult::Error) << "no data to search";
 }
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace
 {
-std::vector<FString>& Heard()
+std::vector<FString>& HeardExtensionEvents()
 {
     static std::vector<FString> Lines;
     return Lines;
@@ -21,8 +21,8 @@ class UHeardComponent : public UPopulationExtensionComponent
 {
     QS_CLASS(UHeardComponent, UPopulationExtensionComponent)
 public:
-    void OnStubEvent(const FPopulationExtensionContext&) override { Heard().push_back(Label + " stub"); }
-    void OnPawnEvent(const FPopulationExtensionContext&) override { Heard().push_back(Label + " pawn"); }
+    void OnStubEvent(const FPopulationExtensionContext&) override { HeardExtensionEvents().push_back(Label + " stub"); }
+    void OnPawnEvent(const FPopulationExtensionContext&) override { HeardExtensionEvents().push_back(Label + " pawn"); }
     FString Label;
 };
 
@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         GetMutableDefault<UPopulationSettings>()->ExtensionCDOs.clear();
-        Heard().clear();
+        HeardExtensionEvents().clear();
         FEngineTest::TearDown();
     }
 };
@@ -71,7 +71,7 @@ TEST_F(FPopulationExtensionTest, ComponentsHearTheEventsTheirFlagsChoose)
     Extension->Components.push_back(nullptr);
     Extension->DispatchStubEvent(FPopulationExtensionContext());
     Extension->DispatchPawnEvent(FPopulationExtensionContext());
-    EXPECT_THAT(Heard(), testing::ElementsAre("stub stub", "both stub", "moreStub stub", "moreBoth stub", "pawn pawn", "both pawn", "morePawn pawn",
+    EXPECT_THAT(HeardExtensionEvents(), testing::ElementsAre("stub stub", "both stub", "moreStub stub", "moreBoth stub", "pawn pawn", "both pawn", "morePawn pawn",
                                               "moreBoth pawn"));
 }
 

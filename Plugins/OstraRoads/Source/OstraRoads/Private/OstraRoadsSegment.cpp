@@ -1,0 +1,31 @@
+#include "OstraRoadsSegment.h"
+
+#include "Object/ClassRegistration.h"
+#include "OstraRoadsProfiles.h"
+#include "OstraRoadsSettings.h"
+#include "OstraRoadsWayPoint.h"
+
+QS_IMPLEMENT_CLASS(AOstraRoadsSegment, "OstraRoads", [](auto& C) {
+    QS_PROPERTY(C, bNeedsRebuild);
+    QS_PROPERTY(C, LaneProfile);
+    QS_PROPERTY(C, DrawComponent);
+    QS_PROPERTY(C, WayPoint1);
+    QS_PROPERTY(C, WayPoint2);
+})
+
+AOstraRoadsSegment::AOstraRoadsSegment()
+{
+    AOstraRoadsWayPoint::MakeAuthoringOnly(*this);
+    DrawComponent = CreateDefaultSubobject<USceneComponent>("DrawComponent");
+    SetRootComponent(DrawComponent);
+}
+
+void AOstraRoadsSegment::PostActorCreated()
+{
+    Super::PostActorCreated();
+    LaneProfile = GetDefault<UOstraRoadsSettings>()->DefaultLaneProfile.LoadSynchronous();
+    if (HasAnyFlags(EObjectFlags::Transient))
+        return;
+    bNeedsRebuild = true;
+    OnNeedsRebuildChanged(true);
+}
