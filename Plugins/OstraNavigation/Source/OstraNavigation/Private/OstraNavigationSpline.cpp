@@ -4,7 +4,13 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FOstraNavigationCachedConvexMesh, "OstraNavigation", [](auto& S) { QS_PROPERTY(S, Vertices); })
+QS_IMPLEMENT_STRUCT(FOstraNavigationSplineDebugElement, "OstraNavigation", [](auto& S) {
+    QS_PROPERTY(S, Start);
+    QS_PROPERTY(S, End);
+    QS_PROPERTY(S, Color);
+})
 QS_IMPLEMENT_CLASS(UOstraNavigationSplineComponent, "OstraNavigation")
+QS_IMPLEMENT_CLASS(UOstraNavigationSplineDebugComponent, "OstraNavigation", [](auto& C) { QS_PROPERTY(C, DebugElements); })
 QS_IMPLEMENT_CLASS(UOstraNavigationSplineExportComponent, "OstraNavigation", [](auto& C) {
     QS_PROPERTY(C, CachedConvexMeshes);
     QS_PROPERTY(C, CachedExtrudeTop);
@@ -86,6 +92,12 @@ FBox UOstraNavigationSplineExportComponent::CalcBounds() const
     const AActor* Owner = GetOwner();
     const FVector Centre = Owner ? Owner->GetActorLocation() : FVector();
     return FBox(Centre - FVector(NavigationSplineComponentReach), Centre + FVector(NavigationSplineComponentReach));
+}
+
+UOstraNavigationSplineDebugComponent::UOstraNavigationSplineDebugComponent()
+{
+    SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    bCanEverAffectNavigation = false;
 }
 
 AOstraNavigationSpline::AOstraNavigationSpline()
