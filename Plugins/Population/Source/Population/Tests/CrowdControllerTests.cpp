@@ -866,9 +866,42 @@ enum class ECrowdGuard
     // It stands within the close-proximity range of the player.
     Close,
 };
+
+// Two records shown in cells of importance 0.5 (the first) and 1 (the least important, kept by its guard), and a
+// better cell offered to the assignment.
+class FCrowdReplacementTest : public FCrowdTest
+{
+protected:
+    void PlaceTwo(ECrowdGuard Guard)
+    {
+        StartCrowd();
+        while (Now() < 10.0f)
+            Loop.Tick();
+        Controller->Tick(0.0f);
+        First = PlaceCrowdStub(FVector(2000, -900, 72));
+        Least = PlaceCrowdStub(FVector(2000, 900, 72));
+        Controller->Record(First).Cell->Importance = 0.5f;
+        Controller->Record(Least).Cell->Importance = 1.0f;
+        if (Guard == ECrowdGuard::JustShown || Guard == ECrowdGuard::JustShownLongAgo)
+            Controller->Record(Least).PawnRequestTime = Now() - (Guard == ECrowdGuard::JustShown ? 3.9f : 4.1f);
+        if (Guard == ECrowdGuard::Close)
+            Least->Location = FVector(1400, 0, 0);
+    }
+    FOstraCrowdCell* Offer(float Importance)
+    {
+        FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 2600, 30.0f, Now(), 5);
+        Cell->Importance = Importance;
+        Controller->MutableCandidates() = {Cell};
+        Controller->AssignPendingStubs(Now());
+        return Cell;
+    }
+    bool Left(UTestActorStub* Stub) const { return Controller->Record(Stub).State == EOstraCrowdStubState::WaitForUnregister; }
+    UTestActorStub* First = nullptr;
+    UTestActorStub* Least = nullptr;
+};
 } // namespace
 
-TEST_F(FCrowdTest, WithoutPendingStubsABetterCellReplacesTheLeastImportantUnprotectedRecord)
+TEST_F(FCrowdReplacementTest, WithoutPendingStubsABetterCellReplacesTheLeastImportantUnprotectedRecord)
 {
     struct FCase
     {
@@ -887,36 +920,22 @@ TEST_F(FCrowdTest, WithoutPendingStubsABetterCellReplacesTheLeastImportantUnprot
     };
     for (const FCase& Case : Cases)
     {
-        StartCrowd();
-        while (Now() < 10.0f)
-            Loop.Tick();
-        Controller->Tick(0.0f);
-        UTestActorStub* First = PlaceCrowdStub(FVector(2000, -900, 72));
-        UTestActorStub* Least = PlaceCrowdStub(FVector(2000, 900, 72));
-        Controller->Record(First).Cell->Importance = 0.5f;
-        Controller->Record(Least).Cell->Importance = 1.0f;
+        PlaceTwo(Case.LeastGuard);
         ASSERT_EQ(Controller->Records().back(), &Controller->Record(Least));
-        if (Case.LeastGuard == ECrowdGuard::JustShown || Case.LeastGuard == ECrowdGuard::JustShownLongAgo)
-            Controller->Record(Least).PawnRequestTime = Now() - (Case.LeastGuard == ECrowdGuard::JustShown ? 3.9f : 4.1f);
-        if (Case.LeastGuard == ECrowdGuard::Close)
-            Least->Location = FVector(1400, 0, 0);
-        FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 2600, 30.0f, Now(), 5);
-        Cell->Importance = Case.CandidateImportance;
-        Controller->MutableCandidates() = {Cell};
-        Controller->AssignPendingStubs(Now());
+        Offer(Case.CandidateImportance);
         EXPECT_TRUE(Controller->GetCandidates().empty()) << Case.Name;
-        const auto Left = [this](UTestActorStub* Stub) {
-            const FOstraCrowdStubRecord& Record = Controller->Record(Stub);
-            return Record.State == EOstraCrowdStubState::WaitForUnregister &&
-                   Record.WaitForUnregisterReason == EOstraCrowdWaitForUnregisterReason::ReplacedByHigherPriorityCellSpawn;
-        };
         EXPECT_EQ(Left(First), Case.Leaves == 1) << Case.Name;
         EXPECT_EQ(Left(Least), Case.Leaves == 2) << Case.Name;
+        UTestActorStub* Leaving = Case.Leaves == 1 ? First : Least;
+        if (Case.Leaves)
+        {
+            EXPECT_EQ(Controller->Record(Leaving).WaitForUnregisterReason, EOstraCrowdWaitForUnregisterReason::ReplacedByHigherPriorityCellSpawn) << Case.Name;
+        }
         EXPECT_EQ(Controller->GetWaitForUnregisterCount(), Case.Leaves ? 1 : 0) << Case.Name;
     }
 }
 
-TEST_F(FCrowdTest, APendingStubOfAnOverloadedEntryReplacesItsLeastImportantRecordInABetterCell)
+TEST_F(FCrowdReplacementTest, APendingStubOfAnOverloadedEntryReplacesItsLeastImportantRecordInABetterCell)
 {
     struct FCase
     {
@@ -934,17 +953,8 @@ TEST_F(FCrowdTest, APendingStubOfAnOverloadedEntryReplacesItsLeastImportantRecor
     };
     for (const FCase& Case : Cases)
     {
-        StartCrowd();
-        while (Now() < 10.0f)
-            Loop.Tick();
-        Controller->Tick(0.0f);
         // Two of the entry's two are out: the entry is overloaded.
-        UTestActorStub* First = PlaceCrowdStub(FVector(2000, -900, 72));
-        UTestActorStub* Least = PlaceCrowdStub(FVector(2000, 900, 72));
-        Controller->Record(First).Cell->Importance = 0.5f;
-        Controller->Record(Least).Cell->Importance = 1.0f;
-        if (Case.LeastGuard == ECrowdGuard::JustShown)
-            Controller->Record(Least).PawnRequestTime = Now() - 1.0f;
+        PlaceTwo(Case.LeastGuard);
         if (Case.bLeastLeavingAlready)
             Controller->Enter(Least, EOstraCrowdStubState::WaitForUnregister);
         Controller->UpdateCapacities(nullptr);
@@ -953,14 +963,10 @@ TEST_F(FCrowdTest, APendingStubOfAnOverloadedEntryReplacesItsLeastImportantRecor
         ASSERT_TRUE(Crowd->RegisterCrowdStub(Waiting));
         ASSERT_EQ(Controller->Records().back(), &Controller->Record(Waiting)) << "pending records are never the ones replaced";
 
-        FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 2600, 30.0f, Now(), 5);
-        Cell->Importance = Case.CandidateImportance;
-        Controller->MutableCandidates() = {Cell};
-        Controller->AssignPendingStubs(Now());
+        const FOstraCrowdCell* Cell = Offer(Case.CandidateImportance);
         EXPECT_TRUE(Controller->GetCandidates().empty()) << Case.Name;
         EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::NoPendingRecordPlaced) << Case.Name;
         EXPECT_EQ(Controller->Record(Waiting).State, EOstraCrowdStubState::Pending) << "its turn comes once the other has left: " << Case.Name;
-        const auto Left = [this](UTestActorStub* Stub) { return Controller->Record(Stub).State == EOstraCrowdStubState::WaitForUnregister; };
         EXPECT_EQ(Left(First), Case.Leaves == 1) << Case.Name;
         EXPECT_EQ(Left(Least), Case.Leaves == 2) << Case.Name;
         if (Case.Leaves && !Case.bLeastLeavingAlready)
