@@ -13,6 +13,7 @@
 extern TAutoConsoleVariable<int32> CVarNavMeshUtilsDrawDebug;
 
 QS_IMPLEMENT_CLASS(UOstraNavigationGenerationExtension, "OstraNavigation", [](auto& C) {
+    C.template Interface<IOstraNavMeshGenerationExtensionInterface>();
     QS_PROPERTY(C, bForceNavMeshHole);
     QS_PROPERTY(C, ExtrudeTop);
     QS_PROPERTY(C, ExtrudeBottom);

@@ -2,6 +2,7 @@
 #include "Navigation/NavArea.h"
 #include "Navigation/NavRelevantInterface.h"
 #include "Object/ClassRegistration.h"
+#include "OstraNavigationHelpers.h"
 
 QS_IMPLEMENT_STRUCT(FOstraNavigationCachedConvexMesh, "OstraNavigation", [](auto& S) { QS_PROPERTY(S, Vertices); })
 QS_IMPLEMENT_STRUCT(FOstraNavigationSplineDebugElement, "OstraNavigation", [](auto& S) {
@@ -42,20 +43,13 @@ UOstraNavigationSplineExportComponent::UOstraNavigationSplineExportComponent()
     bCanEverAffectNavigation = true;
 }
 
-FTransform UOstraNavigationSplineExportComponent::GetOwnerTransform() const
-{
-    const AActor* Owner = GetOwner();
-    const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
-    return Root ? Root->GetComponentTransform() : FTransform();
-}
-
 void UOstraNavigationSplineExportComponent::GetNavigationData(FNavigationRelevantData& Data) const
 {
     if (CachedConvexMeshes.empty())
     {
         return;
     }
-    const FTransform Transform = GetOwnerTransform();
+    const FTransform Transform = OstraNavigation::GetOwnerRootTransform(*this);
     for (const FOstraNavigationCachedConvexMesh& Piece : CachedConvexMeshes)
     {
         if (Piece.Vertices.size() <= 2)
@@ -75,7 +69,7 @@ void UOstraNavigationSplineExportComponent::GetNavigationData(FNavigationRelevan
 
 FBox UOstraNavigationSplineExportComponent::GetNavigationBounds() const
 {
-    const FTransform Transform = GetOwnerTransform();
+    const FTransform Transform = OstraNavigation::GetOwnerRootTransform(*this);
     FBox Bounds;
     for (const FOstraNavigationCachedConvexMesh& Piece : CachedConvexMeshes)
     {

@@ -5,6 +5,7 @@
 #include "Navigation/NavRelevantInterface.h"
 #include "Object/BoxProperty.h"
 #include "Object/ClassRegistration.h"
+#include "OstraNavigationHelpers.h"
 #include "OstraNavigationVoxelExportComponent.h"
 #include "OstraNavigationVoxelGrid.h"
 
@@ -70,13 +71,6 @@ UOstraNavigationVoxelExportComponent::UOstraNavigationVoxelExportComponent()
     bCanEverAffectNavigation = true;
 }
 
-FTransform UOstraNavigationVoxelExportComponent::GetOwnerTransform() const
-{
-    const AActor* Owner = GetOwner();
-    const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
-    return Root ? Root->GetComponentTransform() : FTransform();
-}
-
 bool UOstraNavigationVoxelExportComponent::HasBoxesOfAnyLayer(const std::vector<FGuid>& LayerIds) const
 {
     for (const FOstraNavigationLayerCachedEntry& Entry : LocalCachedBoxesByLayer)
@@ -93,7 +87,7 @@ void UOstraNavigationVoxelExportComponent::GetNavigationData(FNavigationRelevant
     {
         return;
     }
-    const FTransform Transform = GetOwnerTransform();
+    const FTransform Transform = OstraNavigation::GetOwnerRootTransform(*this);
     const AOstraNavigationVoxelGrid* Grid = AOstraNavigationVoxelGrid::GetVoxelGrid(GetWorld());
     if (!Grid)
     {
@@ -118,7 +112,7 @@ void UOstraNavigationVoxelExportComponent::GetNavigationData(FNavigationRelevant
 
 FBox UOstraNavigationVoxelExportComponent::GetNavigationBounds() const
 {
-    const FTransform Transform = GetOwnerTransform();
+    const FTransform Transform = OstraNavigation::GetOwnerRootTransform(*this);
     if (!LocalCachedCombinedBounds.bIsValid)
     {
         const FVector Centre = Transform.GetLocation();
@@ -128,8 +122,7 @@ FBox UOstraNavigationVoxelExportComponent::GetNavigationBounds() const
     const FBox& Local = LocalCachedCombinedBounds;
     for (int32 Corner = 0; Corner < 8; ++Corner)
     {
-        const FVector Point((Corner & 1) ? Local.Max.X : Local.Min.X, (Corner & 2) ? Local.Max.Y : Local.Min.Y, (Corner & 4) ? Local.Max.Z : Local.Min.Z);
-        AddToBox(Bounds, Transform.TransformPosition(Point));
+        AddToBox(Bounds, Transform.TransformPosition(OstraNavigation::BoxCorner(Local, Corner)));
     }
     return Bounds;
 }

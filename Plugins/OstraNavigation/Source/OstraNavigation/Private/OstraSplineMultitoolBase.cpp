@@ -12,12 +12,14 @@
 #include "OstraNavigationDataExportComponent_SplineMesh.h"
 #include "OstraNavigationExportGeometry.h"
 #include "OstraNavigationGenerationExtension.h"
+#include "OstraNavigationHelpers.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(AOstraSplineMultitoolBase, "OstraNavigation", [](auto& C) {
+    C.template Interface<IOstraNavMeshGenerationExtensionOwnerInterface>();
     QS_PROPERTY(C, bUseLegacyNavigationSupport);
     QS_PROPERTY(C, bFillCollisionUnderneathForNavMesh);
     QS_PROPERTY(C, NavGenerationExtension, EPropertyFlags::Instanced);
@@ -224,13 +226,6 @@ UOstraNavigationDataExportComponent_SplineMesh::UOstraNavigationDataExportCompon
     bCanEverAffectNavigation = true;
 }
 
-FTransform UOstraNavigationDataExportComponent_SplineMesh::GetOwnerTransform() const
-{
-    const AActor* Owner = GetOwner();
-    const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
-    return Root ? Root->GetComponentTransform() : FTransform();
-}
-
 void UOstraNavigationDataExportComponent_SplineMesh::UpdateCacheFromOwner()
 {
     if (!IsNavigationRelevant())
@@ -244,7 +239,7 @@ void UOstraNavigationDataExportComponent_SplineMesh::UpdateCacheFromOwner()
     {
         return;
     }
-    OwnerInverse = InverseOf(GetOwnerTransform());
+    OwnerInverse = InverseOf(OstraNavigation::GetOwnerRootTransform(*this));
     const auto* Tool = Cast<AOstraSplineMultitoolBase>(Owner);
     if (Tool && Tool->AreaClass.Get())
     {
@@ -339,8 +334,7 @@ void UOstraNavigationDataExportComponent_SplineMesh::CacheSplineMesh(const USpli
         Source.HalfExtents = Half;
         for (int32 Corner = 0; Corner < 8; ++Corner)
         {
-            const FVector Sign((Corner & 1) ? 1.0 : -1.0, (Corner & 2) ? 1.0 : -1.0, (Corner & 4) ? 1.0 : -1.0);
-            Source.Corners[size_t(Corner)] = Source.Centre + Q.RotateVector(Half * Sign);
+            Source.Corners[size_t(Corner)] = Source.Centre + Q.RotateVector(OstraNavigation::BoxCorner(FBox(Half * -1.0, Half), Corner));
         }
         Source.bSplit = Segments > 1;
         Source.bSplineMesh = true;
@@ -355,9 +349,7 @@ void UOstraNavigationDataExportComponent_SplineMesh::CacheInstance(const FTransf
     std::vector<FVector> Corners;
     for (int32 Corner = 0; Corner < 8; ++Corner)
     {
-        const FVector Local((Corner & 1) ? MeshBounds.Max.X : MeshBounds.Min.X, (Corner & 2) ? MeshBounds.Max.Y : MeshBounds.Min.Y,
-                            (Corner & 4) ? MeshBounds.Max.Z : MeshBounds.Min.Z);
-        Corners.push_back(Instance.TransformPosition(Local));
+        Corners.push_back(Instance.TransformPosition(OstraNavigation::BoxCorner(MeshBounds, Corner)));
         Source.Corners[size_t(Corner)] = Corners.back();
     }
     OstraNavigationExport::OrientedExtents(Corners, Instance.Rotation, Source.Centre, Source.HalfExtents);
@@ -452,7 +444,7 @@ std::vector<FTransform> UOstraNavigationDataExportComponent_SplineMesh::GetPlace
     {
         return Placed;
     }
-    const FTransform Owner = GetOwnerTransform();
+    const FTransform Owner = OstraNavigation::GetOwnerRootTransform(*this);
     for (const FTransform& Stored : CachedBoxTransforms)
     {
         // The owner first, the stored transform second.
@@ -479,8 +471,7 @@ FBox UOstraNavigationDataExportComponent_SplineMesh::GetNavigationBounds() const
         const FBox& Box = CachedBoxes[Index];
         for (int32 Corner = 0; Corner < 8; ++Corner)
         {
-            const FVector Local((Corner & 1) ? Box.Max.X : Box.Min.X, (Corner & 2) ? Box.Max.Y : Box.Min.Y, (Corner & 4) ? Box.Max.Z : Box.Min.Z);
-            AddToBox(Bounds, FAffine::Of(Placed[Index]).Apply(Local));
+            AddToBox(Bounds, FAffine::Of(Placed[Index]).Apply(OstraNavigation::BoxCorner(Box, Corner)));
         }
     }
     if (!Bounds.bIsValid)

@@ -45,7 +45,5 @@ private:
     void CacheSplineMesh(const USplineMeshComponent& SplineMesh, const AOstraSplineMultitoolBase* Tool, const USplineComponent* Spline);
     void CacheInstance(const FTransform& Instance, const FBox& MeshBounds, const AOstraSplineMultitoolBase* Tool, const USplineComponent* Spline);
     void AddBox(const FBoxSource& Source, const AOstraSplineMultitoolBase* Tool, const USplineComponent* Spline);
-    FTransform GetOwnerTransform() const;
-
     FTransform OwnerInverse;
 };

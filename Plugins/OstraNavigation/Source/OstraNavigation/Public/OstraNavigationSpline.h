@@ -53,9 +53,6 @@ public:
     FBox GetNavigationBounds() const override;
     // The component's own bounds: 100 each way about the owner, whatever the size of the area.
     FBox CalcBounds() const;
-
-private:
-    FTransform GetOwnerTransform() const;
 };
 
 // One line of the shape as the authoring tools show it, in the actor's local space.

@@ -33,7 +33,4 @@ public:
     FOstraNavigationExportStats DebugStats;
     // Authoring data: a layer's extrusion height by its name.
     std::map<FName, float> LayerExtrudeOverrideZ;
-
-private:
-    FTransform GetOwnerTransform() const;
 };

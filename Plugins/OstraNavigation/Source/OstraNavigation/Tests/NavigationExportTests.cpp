@@ -7,6 +7,8 @@
 #include "Core/ConsoleManager.h"
 #include "Navigation/NavArea.h"
 #include "Navigation/NavModifier.h"
+#include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationSystem.h"
 #include "Navigation/NavRelevantInterface.h"
 #include "Object/ClassRegistration.h"
 #include "OstraNavigationDataExportComponent_SplineMesh.h"
@@ -109,6 +111,8 @@ TEST_F(NavigationExportTest, TheExtensionExportsWhereItsModeFindsATarget)
         EXPECT_EQ(int32(Export.Modifiers.Areas.size()), Case.ExportedModifiers) << Case.Name;
         EXPECT_EQ(Export.Meshes, Case.Meshes) << Case.Name;
     }
+    Component->GetStaticMesh()->AssetUserData.push_back(MakeExtension(ESource::Box, EMode::Modifier));
+    EXPECT_NE(FindNavGenerationExtension(Component), nullptr) << "the build finds it on the mesh";
     FNavigationRelevantData Data;
     FNavGenerationExportContext Context;
     Context.Data = &Data;
@@ -191,6 +195,40 @@ TEST_F(NavigationExportTest, AnInstancedMeshIsPlacedOncePerInstance)
     EXPECT_EQ(Data.Modifiers.Areas[1].GetBounds().GetCenter().X, 1000.0);
 }
 
+TEST_F(NavigationExportTest, OnARecastMeshABoxExtensionCutsAHoleAndAForcedHoleTakesTheMeshsOwnFloorAway)
+{
+    UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World());
+    ASSERT_NE(System, nullptr);
+    // A floor 2000 across whose collision is its mesh's slab.
+    auto* FloorMesh = NewObject<UStaticMesh>(World());
+    FloorMesh->AggGeom.BoxElems.push_back({FVector(0, 0, -10), FRotator(), 2000.0, 2000.0, 20.0});
+    FloorMesh->Bounds = FBox(FVector(-1000, -1000, -20), FVector(1000, 1000, 0));
+    MakeComponent(FloorMesh);
+    // A flat plate across the straight line, 200 by 600, that gives its own null-area prism.
+    auto* PlateMesh = NewObject<UStaticMesh>(World());
+    PlateMesh->Bounds = FBox(FVector(-100, -300, 0), FVector(100, 300, 2));
+    PlateMesh->AggGeom.BoxElems.push_back({FVector(0, 0, 1), FRotator(), 200.0, 600.0, 2.0});
+    UStaticMeshComponent* Plate = MakeComponent(PlateMesh);
+    FPathFindingQuery Query;
+    Query.StartLocation = FVector(-800, 0, 0);
+    Query.EndLocation = FVector(800, 0, 0);
+    const auto PathLength = [&] {
+        System->Build();
+        const FPathFindingResult Result = System->FindPathSync(FNavAgentProperties(), Query);
+        return Result.IsSuccessful() ? Result.Path->GetLength() : -1.0;
+    };
+    const double Straight = PathLength();
+    ASSERT_GT(Straight, 0.0);
+    Plate->AssetUserData.push_back(MakeExtension(ESource::Box, EMode::Modifier));
+    EXPECT_GT(PathLength(), Straight + 40.0) << "around the plate";
+
+    // The floor's extension forces a hole and exports nothing of its own: no floor is left to walk on.
+    UOstraNavigationGenerationExtension* Hole = MakeExtension(ESource::SimpleMeshConvex, EMode::Geometry);
+    Hole->bForceNavMeshHole = true;
+    FloorMesh->AssetUserData.push_back(Hole);
+    EXPECT_LT(PathLength(), 0.0);
+}
+
 TEST_F(NavigationExportTest, TheDrawSwitchHasItsHelpText)
 {
     IConsoleVariable* Variable = FConsoleManager::Get().FindVariable("ov.NavMeshUtils.DrawDebug");
@@ -233,6 +271,7 @@ TEST_F(SplineMultitoolTest, WithTheLegacySupportOnTheToolExportsNothing)
 {
     ATestSplineMultitool* Tool = SpawnTool();
     EXPECT_TRUE(Tool->IsNavExportInitialized());
+    EXPECT_TRUE(Tool->Implements(UOstraNavMeshGenerationExtensionOwnerInterface::StaticClass()));
     UOstraNavigationDataExportComponent_SplineMesh* Export = Tool->SplineMeshExportComponent;
     EXPECT_FALSE(Export->IsNavigationRelevant());
     AddSplineMesh(Tool, 0.0);
@@ -346,5 +385,32 @@ TEST_F(SplineMultitoolTest, AMeshWhoseEndsMeetStillGivesABoxAlongItsOwnAxis)
     EXPECT_NEAR(Tool->SplineMeshExportComponent->CachedBoxes[0].Max.X, 30.0, 1e-6);
     const FVector Along = Tool->SplineMeshExportComponent->GetPlacedBoxTransforms()[0].GetRotation().RotateVector(FVector(1, 0, 0));
     EXPECT_TRUE(Along.Equals(FVector(0, 1, 0), 1e-6)) << Along;
+}
+} // namespace
+
+namespace
+{
+TEST_F(SplineMultitoolTest, AnInstanceGivesABoxOfItsMeshBoundsInItsOwnFrameGrownByTheExtrusions)
+{
+    ATestSplineMultitool* Tool = SpawnTool();
+    Enable(Tool);
+    Tool->ExtrudeUp = 10.0f;
+    Tool->ExtrudeDown = 30.0f;
+    Tool->ExtrudeAlong = 20.0f;
+    Tool->ExtrudeAside = 7.0f;
+    Tool->SideOffset = 5.0f;
+    auto* Instanced = Cast<UInstancedStaticMeshComponent>(Tool->AddComponentByClass(UInstancedStaticMeshComponent::StaticClass()));
+    Instanced->SetStaticMesh(MakeMesh());
+    Instanced->AddInstance(FTransform(FRotator(0, 90, 0), FVector(500, 0, 0)));
+    UOstraNavigationDataExportComponent_SplineMesh* Export = Tool->SplineMeshExportComponent;
+    Export->UpdateCacheFromOwner();
+    ASSERT_EQ(Export->CachedBoxes.size(), 1u);
+    EXPECT_TRUE(Export->CachedBoxes[0].Max.Equals(FVector(110, 57, 45), 1e-6)) << Export->CachedBoxes[0].Max;
+    const FTransform Placed = Export->GetPlacedBoxTransforms()[0];
+    // Up 10 and down 30 lower the centre by 10; the side offset moves it 5 to the left of the instance's forward (+Y).
+    EXPECT_TRUE(Placed.GetLocation().Equals(FVector(495, 0, 15), 1e-6)) << Placed.GetLocation();
+    EXPECT_TRUE(Placed.GetRotation().RotateVector(FVector(1, 0, 0)).Equals(FVector(0, 1, 0), 1e-6));
+    EXPECT_TRUE(Export->bHasProjectAverageWorldZ);
+    EXPECT_EQ(Export->ProjectAverageWorldZ, 0.0);
 }
 } // namespace
