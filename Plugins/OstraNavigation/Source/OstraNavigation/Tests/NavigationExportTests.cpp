@@ -1,6 +1,7 @@
 // What a mesh's generation extension exports by its source and mode, and the boxes a spline multitool caches from
 // its meshes and hands the navigation build.
 #include "EngineTestFixture.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/InstancedStaticMeshComponent.h"
 #include "Framework/SplineMeshComponent.h"
 #include "Framework/StaticMesh.h"
@@ -227,6 +228,32 @@ TEST_F(NavigationExportTest, OnARecastMeshABoxExtensionCutsAHoleAndAForcedHoleTa
     Hole->bForceNavMeshHole = true;
     FloorMesh->AssetUserData.push_back(Hole);
     EXPECT_LT(PathLength(), 0.0);
+}
+
+TEST_F(NavigationExportTest, ASplineMeshsShapeIsBentAlongItsSegmentAndTheDrawSwitchShowsWhatIsExported)
+{
+    AActor* Actor = World()->SpawnActor<AActor>();
+    auto* SplineMesh = Cast<USplineMeshComponent>(Actor->AddComponentByClass(USplineMeshComponent::StaticClass()));
+    Actor->SetRootComponent(SplineMesh);
+    SplineMesh->SetStaticMesh(MakeMesh());
+    // Straight from (0, 0, 0) to (400, 0, 0): the mesh's 200 along X stretch over the 400.
+    SplineMesh->SetStartAndEnd(FVector(), FVector(400, 0, 0), FVector(400, 0, 0), FVector(400, 0, 0));
+    FNavigationRelevantData Data;
+    FNavGenerationExportContext Context;
+    Context.Data = &Data;
+    ASSERT_TRUE(MakeExtension(ESource::Box, EMode::Modifier)->ExportGenerationData(SplineMesh, Context));
+    ASSERT_EQ(Data.Modifiers.Areas.size(), 1u);
+    EXPECT_TRUE(Data.Modifiers.Areas[0].GetBounds().Min.Equals(FVector(0, -50, -50), 1e-6)) << Data.Modifiers.Areas[0].GetBounds().Min;
+    EXPECT_TRUE(Data.Modifiers.Areas[0].GetBounds().Max.Equals(FVector(400, 50, 350), 1e-6)) << Data.Modifiers.Areas[0].GetBounds().Max;
+
+    IConsoleVariable* Draw = FConsoleManager::Get().FindVariable("ov.NavMeshUtils.DrawDebug");
+    ASSERT_TRUE(Draw && Draw->Set("1", EConsoleSetBy::Console));
+    FNavigationRelevantData Drawn;
+    Context.Data = &Drawn;
+    MakeExtension(ESource::Box, EMode::Modifier)->ExportGenerationData(SplineMesh, Context);
+    Draw->ResetToDefault();
+    ASSERT_EQ(GetDebugBoxes(World()).size(), 1u);
+    EXPECT_TRUE(GetDebugBoxes(World())[0].Center.Equals(FVector(200, 0, 150), 1e-6));
 }
 
 TEST_F(NavigationExportTest, TheDrawSwitchHasItsHelpText)
