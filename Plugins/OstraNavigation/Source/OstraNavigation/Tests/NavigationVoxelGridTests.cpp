@@ -36,24 +36,25 @@ protected:
     {
         // Its registry is set before it begins play, as content sets it.
         auto* Grid = World()->SpawnActorDeferred<AOstraNavigationVoxelGrid>(nullptr, FTransform());
-        FOstraNavigationLayerRegistryEntry Entry;
-        Entry.Name = FName("Switched");
-        Entry.Id = Switched;
-        Entry.bInitiallyEnabledInRuntime = false;
-        Entry.AreaClassOverride = UNavArea_Obstacle::StaticClass();
-        Grid->LayerRegistry.push_back(Entry);
-        Entry.Name = FName("Synced");
-        Entry.Id = Synced;
-        Entry.bSyncWithDataLayer = true;
-        Entry.DataLayerAsset = Asset;
-        Entry.AreaClassOverride = nullptr;
-        Grid->LayerRegistry.push_back(Entry);
-        Entry.Name = FName("Inert");
-        Entry.Id = Inert;
-        Entry.bSyncWithDataLayer = false;
-        Entry.bCanEverAffectNavigation = false;
-        Entry.bInitiallyEnabledInRuntime = true;
-        Grid->LayerRegistry.push_back(Entry);
+        struct FLayer
+        {
+            const char* Name;
+            FGuid Id;
+            bool bInitiallyEnabled, bSynced, bCanAffect;
+            UClass* Area;
+        };
+        for (const FLayer& Layer : {FLayer{"Switched", Switched, false, false, true, UNavArea_Obstacle::StaticClass()}, FLayer{"Synced", Synced, false, true, true, nullptr},
+                                    FLayer{"Inert", Inert, true, false, false, nullptr}})
+        {
+            FOstraNavigationLayerRegistryEntry& Entry = Grid->LayerRegistry.emplace_back();
+            Entry.Name = FName(Layer.Name);
+            Entry.Id = Layer.Id;
+            Entry.bInitiallyEnabledInRuntime = Layer.bInitiallyEnabled;
+            Entry.bSyncWithDataLayer = Layer.bSynced;
+            Entry.DataLayerAsset = Layer.bSynced ? Asset : nullptr;
+            Entry.bCanEverAffectNavigation = Layer.bCanAffect;
+            Entry.AreaClassOverride = Layer.Area;
+        }
         Grid->FinishSpawning(FTransform());
         return Grid;
     }
