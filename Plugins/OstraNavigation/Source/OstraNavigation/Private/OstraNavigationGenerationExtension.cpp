@@ -54,6 +54,20 @@ void GatherSimpleCollision(const UStaticMesh& Mesh, FOstraNavigationExportMesh& 
     }
 }
 
+// Content's triangles as far as they are whole and name vertices that exist; the rest is left out.
+void KeepValidTriangles(FOstraNavigationExportMesh& Mesh)
+{
+    std::vector<int32> Kept;
+    const int32 NumVertices = int32(Mesh.Vertices.size());
+    for (size_t At = 0; At + 2 < Mesh.Indices.size(); At += 3)
+    {
+        const int32 A = Mesh.Indices[At], B = Mesh.Indices[At + 1], C = Mesh.Indices[At + 2];
+        if (A >= 0 && B >= 0 && C >= 0 && A < NumVertices && B < NumVertices && C < NumVertices)
+            Kept.insert(Kept.end(), {A, B, C});
+    }
+    Mesh.Indices = std::move(Kept);
+}
+
 // The navigation triangle mesh when it has vertices, else what is drawn at the lowest level of detail; false when
 // that level does not exist.
 bool GatherComplexCollision(const UStaticMesh& Mesh, FOstraNavigationExportMesh& Out)
@@ -144,6 +158,7 @@ bool UOstraNavigationGenerationExtension::ExportGenerationData(const UStaticMesh
     }
     case ESource::SimpleMesh:
         GatherSimpleCollision(*Mesh, Shape);
+        KeepValidTriangles(Shape);
         if (SplineMesh)
             BendAlong(*SplineMesh, Shape.Vertices);
         break;

@@ -164,6 +164,13 @@ TEST_F(NavigationExportTest, EachSourceGivesItsShapeWithTheExtrusionsThatApplyTo
     ASSERT_TRUE(Export(MakeExtension(ESource::SimpleMesh, EMode::Geometry), SimpleOut));
     EXPECT_EQ(SimpleOut.MeshVertices, Component->GetStaticMesh()->AggGeom.ConvexElems[0].VertexData);
     EXPECT_EQ(SimpleOut.MeshIndices, (std::vector<int32>{0, 1, 2, 0, 2, 3}));
+    // Broken content: a triangle naming a vertex that does not exist, and a stray index, are left out.
+    Component->GetStaticMesh()->AggGeom.ConvexElems[0].IndexData = {0, 1, 9, 0, 2, 3, 1};
+    FRecordingExport BrokenOut;
+    ASSERT_TRUE(Export(MakeExtension(ESource::SimpleMesh, EMode::Geometry), BrokenOut));
+    EXPECT_EQ(BrokenOut.MeshIndices, (std::vector<int32>{0, 2, 3}));
+    Component->GetStaticMesh()->AggGeom.ConvexElems[0].IndexData = {0, 1, 9};
+    EXPECT_FALSE(Export(MakeExtension(ESource::SimpleMesh, EMode::Geometry), BrokenOut)) << "nothing whole is left";
 
     // Collinear points have no hull; a mesh without navigation or render data has no complex source.
     Component->SetStaticMesh(MakeMesh({{0, 0, 0}, {10, 0, 0}, {20, 0, 5}}));
