@@ -41,6 +41,7 @@ public:
         return bPawnInitReady;
     }
     bool IsCloseProximityDialogueEnabled() override { return bDialogue; }
+    bool IsCrowdActive() override { return bActive; }
     bool QueryRoadSegments(const FOstraCrowdRoadQuery& Query, std::vector<int64>& OutSegments) override
     {
         ++RoadQueries;
@@ -72,6 +73,7 @@ public:
     int32 InitReadyQueries = 0;
     bool bPawnInitReady = false;
     bool bDialogue = false;
+    bool bActive = true;
 };
 QS_IMPLEMENT_CLASS(UCrowdTestController, "PopulationTests")
 
@@ -136,7 +138,7 @@ protected:
             return;
         Crowd->CrowdController->Initialize(nullptr, nullptr, nullptr);
         Player = NewObject<UTestActorStub>(World());
-        Player->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Player)->Flags = EActorStubFlags::Ready;
         Player->Location = FVector(0, 0, 72);
         Stubs->PlayerStub = Player;
         Area = World()->SpawnActor<ATestPopulationArea>();
@@ -148,11 +150,12 @@ protected:
         Entry.CrowdDefaultDayQuantityMin = 2;
         Entry.CrowdDefaultDayQuantityMax = 2;
     }
-    // A ready crowd stub of the test's entry, standing at the location.
+    // A ready crowd stub of the test's entry, standing at the location (ready as the stub itself says: the double's
+    // own Flags are its population record's).
     UTestActorStub* MakeCrowdStub(const FVector& Location, bool bCrowdRow = true)
     {
         auto* Stub = NewObject<UTestActorStub>(World());
-        Stub->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
         Stub->Location = Location;
         Stub->bHasCommunityRow = true;
         Stub->CommunityRow.bCrowdRow = bCrowdRow;
@@ -708,6 +711,39 @@ TEST_F(FCrowdTest, AHiddenPawnIsRevealedOnceItsPlaceWasUnseenLongEnoughAndItsPos
     EXPECT_FALSE(Stub->StateFlags & EActorStubStateFlags::HideRequested);
     EXPECT_EQ(Stub->UnhideNotifications, 1);
     EXPECT_FALSE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
+}
+
+TEST_F(FCrowdTest, AnInactiveCrowdPlacesNobodyWhileShownNPCsStillLeaveAsTheyFallOutOfRange)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    Controller->Roads[5] = {FVector(2500, 100, 0), FVector(2800, 100, 0), 100.0f};
+    UTestActorStub* Shown = PlaceCrowdStub(FVector(1500, 0, 72));
+    APawn* Pawn = GivePawn(Shown);
+    Pawn->SetActorLocation(Shown->Location);
+    Controller->Enter(Shown, EOstraCrowdStubState::Active);
+    UTestActorStub* Waiting = MakeCrowdStub(FVector());
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Waiting));
+    Population->CrowdPawnCalls.clear();
+    const auto Calls = [this](const char* Kind, const UActorStub* Stub) {
+        return std::count(Population->CrowdPawnCalls.begin(), Population->CrowdPawnCalls.end(), std::pair<FString, const UActorStub*>(Kind, Stub));
+    };
+
+    Controller->bActive = false;
+    Loop.TickSeconds(1.0);
+    EXPECT_EQ(Controller->Record(Shown).State, EOstraCrowdStubState::Active) << "in range, it stays";
+    EXPECT_EQ(Calls("Spawn", Waiting), 0);
+    Shown->Location = FVector(-6000, 0, 72);
+    Pawn->SetActorLocation(Shown->Location);
+    Loop.TickSeconds(0.5);
+    EXPECT_EQ(Calls("Release", Shown), 1) << "out of range, it leaves though nobody is placed";
+    EXPECT_EQ(Controller->Record(Shown).State, EOstraCrowdStubState::Pending);
+    EXPECT_EQ(Controller->Record(Waiting).State, EOstraCrowdStubState::Pending);
+
+    Controller->bActive = true;
+    Loop.TickSeconds(1.0);
+    EXPECT_GT(Calls("Spawn", Waiting) + Calls("Spawn", Shown), 0) << "the road's cells take them again";
 }
 
 TEST_F(FCrowdTest, ACellIsACandidateOnlyOnceItWasOutOfSightForItsSpawnTimeout)
