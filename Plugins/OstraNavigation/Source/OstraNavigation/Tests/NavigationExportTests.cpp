@@ -3,6 +3,7 @@
 #include "EngineTestFixture.h"
 #include "Framework/DebugDraw.h"
 #include "Framework/InstancedStaticMeshComponent.h"
+#include "Framework/SplineComponent.h"
 #include "Framework/SplineMeshComponent.h"
 #include "Framework/StaticMesh.h"
 #include "Core/ConsoleManager.h"
@@ -446,5 +447,25 @@ TEST_F(SplineMultitoolTest, AnInstanceGivesABoxOfItsMeshBoundsInItsOwnFrameGrown
     EXPECT_TRUE(Placed.GetRotation().RotateVector(FVector(1, 0, 0)).Equals(FVector(0, 1, 0), 1e-6));
     EXPECT_TRUE(Export->bHasProjectAverageWorldZ);
     EXPECT_EQ(Export->ProjectAverageWorldZ, 0.0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SplineMultitoolTest, OnAnOwnerWithASplineTheBoxesFollowTheSpline)
+{
+    ATestSplineMultitool* Tool = SpawnTool();
+    Enable(Tool);
+    Tool->ExtrudeAlong = 40.0f;
+    auto* Spline = Cast<USplineComponent>(Tool->AddComponentByClass(USplineComponent::StaticClass()));
+    Spline->Points = {FVector(0, 0, 0), FVector(0, 1000, 0)};
+    // Both ends lie nearest the spline's first point: the box shrinks onto it and turns along the spline (+Y).
+    AddSplineMesh(Tool, 0.0);
+    Tool->SplineMeshExportComponent->UpdateCacheFromOwner();
+    ASSERT_EQ(Tool->SplineMeshExportComponent->CachedBoxes.size(), 1u);
+    EXPECT_NEAR(Tool->SplineMeshExportComponent->CachedBoxes[0].Max.X, 20.0, 1e-6);
+    const FTransform Placed = Tool->SplineMeshExportComponent->GetPlacedBoxTransforms()[0];
+    EXPECT_TRUE(Placed.GetRotation().RotateVector(FVector(1, 0, 0)).Equals(FVector(0, 1, 0), 1e-6));
+    EXPECT_TRUE(Placed.GetLocation().Equals(FVector(0, 0, 25), 1e-6)) << Placed.GetLocation();
 }
 } // namespace
