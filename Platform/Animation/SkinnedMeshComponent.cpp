@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 QS_IMPLEMENT_CLASS(USkinnedMeshComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, SkinnedAsset);
@@ -278,13 +279,14 @@ void USkinnedMeshComponent::CopyPoseFromLeader()
 
 void USkinnedMeshComponent::RunPoseTick(float DeltaTime, bool bNeedsValidRootMotion)
 {
-    if (!ShouldTickPose())
+    const bool bRefreshRequested = std::exchange(bAnimationRefreshRequested, false) && !bNoSkeletonUpdate;
+    if (!bRefreshRequested && !ShouldTickPose())
     {
         return;
     }
     ++PoseTicks;
     TickPose(DeltaTime, bNeedsValidRootMotion);
-    if (ShouldUpdateBoneTransforms())
+    if (bRefreshRequested || ShouldUpdateBoneTransforms())
     {
         RefreshBoneTransforms();
     }

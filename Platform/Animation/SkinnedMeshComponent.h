@@ -78,6 +78,10 @@ public:
     virtual void TickPose(float DeltaTime, bool bNeedsValidRootMotion) {}
     // Evaluates the pose and refreshes the component-space bones, then the followers'.
     virtual void RefreshBoneTransforms();
+    // The next pose tick runs and refreshes the bones even while the mesh is not rendered, once (a pawn about to be
+    // revealed must not show a stale pose in its first rendered frame).
+    void RequestAnimationRefresh() { bAnimationRefreshRequested = true; }
+    bool IsAnimationRefreshRequested() const { return bAnimationRefreshRequested; }
     // How many pose ticks ran (tests and the budget read it).
     int32 GetPoseTickCount() const { return PoseTicks; }
     int32 GetBoneRefreshCount() const { return BoneRefreshes; }
@@ -161,6 +165,7 @@ private:
     uint64 MovementTickFrame = ~uint64(0);
     int32 PoseTicks = 0;
     int32 BoneRefreshes = 0;
+    bool bAnimationRefreshRequested = false;
     int32 ForcedStreamedLOD = 0;
     int32 ForcedRenderedLOD = 0;
     // (material, section, level) of each hidden section.

@@ -553,3 +553,25 @@ float AActor::GetActorTimeDilation() const
     UWorld* World = GetWorld();
     return CustomTimeDilation * (World ? World->GetEffectiveTimeDilation() : 1.0f);
 }
+
+void AActor::SetLifeSpan(float InLifespan)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    if (InLifespan <= 0.0f)
+    {
+        World->GetTimerManager().ClearTimer(LifeSpanTimer);
+        return;
+    }
+    World->GetTimerManager().SetTimer(LifeSpanTimer, FTimerDelegate::CreateWeakLambda(this, [this] { Destroy(); }), InLifespan, false);
+}
+
+float AActor::GetLifeSpan() const
+{
+    UWorld* World = GetWorld();
+    const float Remaining = World && World->GetTimerManager().IsTimerActive(LifeSpanTimer) ? World->GetTimerManager().GetTimerRemaining(LifeSpanTimer) : 0.0f;
+    return std::max(0.0f, Remaining);
+}

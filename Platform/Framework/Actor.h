@@ -5,6 +5,7 @@
 #include "Core/Guid.h"
 #include "Framework/EngineTypes.h"
 #include "Framework/SceneComponent.h"
+#include "Framework/TimerManager.h"
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -53,6 +54,10 @@ public:
     bool HasAuthority() const { return GetLocalRole() == ENetRole::ROLE_Authority; }
     // Ends play, destroys the components and the actor at the end of the frame.
     bool Destroy();
+    // The actor destroys itself after the seconds of world time; 0 or less keeps it (and stops an earlier count).
+    void SetLifeSpan(float InLifespan);
+    // The seconds left before it destroys itself; 0 when it lives on.
+    float GetLifeSpan() const;
 
     void SetActorTickEnabled(bool bEnabled);
     bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
@@ -254,6 +259,7 @@ protected:
     USceneComponent* RootComponent = nullptr;
 
 private:
+    FTimerHandle LifeSpanTimer;
     friend class UWorld;
     friend struct FActorSignificance;
     // This frame's significance (Framework/ActorSignificance.h): the world's frame counter plus one when it was

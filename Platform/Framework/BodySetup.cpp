@@ -21,7 +21,10 @@ QS_IMPLEMENT_STRUCT(FKSphylElem, "Engine", [](auto& S) {
     QS_PROPERTY(S, Radius);
     QS_PROPERTY(S, Length);
 })
-QS_IMPLEMENT_STRUCT(FKConvexElem, "Engine", [](auto& S) { QS_PROPERTY(S, VertexData); })
+QS_IMPLEMENT_STRUCT(FKConvexElem, "Engine", [](auto& S) {
+    QS_PROPERTY(S, VertexData);
+    QS_PROPERTY(S, IndexData);
+})
 QS_IMPLEMENT_STRUCT(FKPlaneElem, "Engine", [](auto& S) {
     QS_PROPERTY(S, Center);
     QS_PROPERTY(S, Normal);

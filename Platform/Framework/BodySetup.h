@@ -70,6 +70,8 @@ struct FKConvexElem
 {
     QS_STRUCT(FKConvexElem)
     std::vector<FVector> VertexData;
+    // Its hull's triangles (three indices into VertexData each), when content gives them.
+    std::vector<int32> IndexData;
 };
 
 // An endless flat floor or wall: the plane through Center whose solid side lies behind Normal (any length but zero).

@@ -106,3 +106,35 @@ FVector USplineComponent::GetDirectionAtSplineInputKey(float InputKey) const
     }
     return GetForwardVector();
 }
+
+float USplineComponent::GetInputKeyAtDistanceAlongSpline(float Distance) const
+{
+    if (Points.size() < 2)
+    {
+        return 0.0f;
+    }
+    const FTransform& Transform = GetComponentTransform();
+    double Left = std::max(0.0, double(Distance));
+    for (size_t I = 0; I + 1 < Points.size(); ++I)
+    {
+        const double Segment = FVector::Dist(Transform.TransformPosition(Points[I]), Transform.TransformPosition(Points[I + 1]));
+        if (Left <= Segment)
+        {
+            return float(double(I) + (Segment > 0.0 ? Left / Segment : 0.0));
+        }
+        Left -= Segment;
+    }
+    return float(Points.size() - 1);
+}
+
+FVector USplineComponent::GetLocationAtDistanceAlongSpline(float Distance, ESplineCoordinateSpace Space) const
+{
+    const FVector World = GetLocationAtSplineInputKey(GetInputKeyAtDistanceAlongSpline(Distance));
+    return Space == ESplineCoordinateSpace::World ? World : GetComponentTransform().InverseTransformPosition(World);
+}
+
+FVector USplineComponent::GetDirectionAtDistanceAlongSpline(float Distance, ESplineCoordinateSpace Space) const
+{
+    const FVector World = GetDirectionAtSplineInputKey(GetInputKeyAtDistanceAlongSpline(Distance));
+    return Space == ESplineCoordinateSpace::World ? World : GetComponentTransform().GetRotation().UnrotateVector(World).GetSafeNormal();
+}

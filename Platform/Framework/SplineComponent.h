@@ -30,6 +30,11 @@ public:
     float GetDistanceAlongSplineClosestToWorldLocation(const FVector& WorldLocation) const;
     // The path's length in world space; 0 with fewer than two points.
     float GetSplineLength() const;
+    // The input key at the distance along the path (world space), clamped to the path; 0 without a length.
+    float GetInputKeyAtDistanceAlongSpline(float Distance) const;
+    // The location and the direction of travel at the distance along the path (world space), in the space asked.
+    FVector GetLocationAtDistanceAlongSpline(float Distance, ESplineCoordinateSpace Space) const;
+    FVector GetDirectionAtDistanceAlongSpline(float Distance, ESplineCoordinateSpace Space) const;
     // The world-space direction of travel at the input key (its segment's; at a point, the segment that starts there,
     // the last one at the end), unit length; the component's forward where the path has no length.
     FVector GetDirectionAtSplineInputKey(float InputKey) const;

@@ -1,15 +1,30 @@
 #include "Framework/StaticMesh.h"
 #include "Framework/CollisionProfile.h"
 #include "Framework/MaterialInterface.h"
+#include "Object/BoxProperty.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FStaticMaterial, "Engine", [](auto& S) {
     QS_PROPERTY(S, MaterialInterface);
     QS_PROPERTY(S, MaterialSlotName);
 })
+QS_IMPLEMENT_STRUCT(FStaticMeshNavCollision, "Engine", [](auto& S) {
+    QS_PROPERTY(S, ConvexVertices);
+    QS_PROPERTY(S, ConvexIndices);
+    QS_PROPERTY(S, TriMesh);
+})
+QS_IMPLEMENT_STRUCT(FStaticMeshLODRenderData, "Engine", [](auto& S) {
+    QS_PROPERTY(S, Positions);
+    QS_PROPERTY(S, Indices16);
+    QS_PROPERTY(S, Indices32);
+})
 QS_IMPLEMENT_CLASS(UStaticMesh, "Engine", [](auto& C) {
     QS_PROPERTY(C, AggGeom);
     QS_PROPERTY(C, CollisionTriangles);
+    QS_PROPERTY(C, Bounds);
+    QS_PROPERTY(C, NavCollision);
+    QS_PROPERTY(C, RenderLODs);
+    QS_PROPERTY(C, MinLOD);
     QS_PROPERTY(C, AssetUserData);
     QS_PROPERTY(C, bHasValidNaniteData);
     QS_PROPERTY(C, StaticMaterials);

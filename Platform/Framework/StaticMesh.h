@@ -7,6 +7,7 @@
 //     "CollisionTriangles": { "Vertices": [[0, 0, 0], [100, 0, 50], [0, 100, 0]], "Indices": [0, 1, 2] } }
 //   { "Class": "StaticMesh", "AggGeom": { "PlaneElems": [{ "Center": [0, 0, 0], "Normal": [0, 0, 1] }] } }
 //   { "Class": "StaticMesh", "StaticMaterials": [{ "MaterialInterface": "/Game/Geo/M_Steel", "MaterialSlotName": "Blade" }] }
+#include "Core/Box.h"
 #include "Framework/AssetUserData.h"
 #include "Framework/BodySetup.h"
 #include "Object/Object.h"
@@ -21,6 +22,29 @@ struct FStaticMaterial
     FName MaterialSlotName;
 };
 
+// What the navigation build may take of a mesh in place of its collision: a convex hull or a triangle mesh made
+// for navigation (either may be empty).
+struct FStaticMeshNavCollision
+{
+    QS_STRUCT(FStaticMeshNavCollision)
+    std::vector<FVector> ConvexVertices;
+    std::vector<int32> ConvexIndices;
+    FCollisionTriangles TriMesh;
+
+    bool HasConvexGeometry() const { return !ConvexVertices.empty(); }
+};
+
+// The positions and triangles drawn at one level of detail, with 16-bit indices or (when given) 32-bit ones.
+struct FStaticMeshLODRenderData
+{
+    QS_STRUCT(FStaticMeshLODRenderData)
+    std::vector<FVector> Positions;
+    std::vector<uint16> Indices16;
+    std::vector<uint32> Indices32;
+
+    bool Uses32BitIndices() const { return !Indices32.empty(); }
+};
+
 class UStaticMesh : public UObject
 {
     QS_CLASS(UStaticMesh, UObject)
@@ -33,6 +57,18 @@ public:
 
     FKAggregateGeom AggGeom;
     FCollisionTriangles CollisionTriangles;
+    // The mesh's own bounds, unscaled; invalid when content gives none.
+    FBox Bounds;
+    const FBox& GetBoundingBox() const { return Bounds; }
+    FStaticMeshNavCollision NavCollision;
+    // Level 0 first; nothing is drawn from them here.
+    std::vector<FStaticMeshLODRenderData> RenderLODs;
+    // The lowest level of detail drawn; null when there is no such level.
+    int32 MinLOD = 0;
+    const FStaticMeshLODRenderData* GetMinLODRenderData() const
+    {
+        return MinLOD >= 0 && size_t(MinLOD) < RenderLODs.size() ? &RenderLODs[size_t(MinLOD)] : nullptr;
+    }
     std::vector<UAssetUserData*> AssetUserData;
     // Whether the mesh was built with Nanite geometry that the streamer can bring in.
     bool bHasValidNaniteData = false;

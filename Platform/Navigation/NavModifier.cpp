@@ -134,6 +134,7 @@ void FCompositeNavModifier::Add(const FCompositeNavModifier& Other)
 {
     Areas.insert(Areas.end(), Other.Areas.begin(), Other.Areas.end());
     SimpleLinks.insert(SimpleLinks.end(), Other.SimpleLinks.begin(), Other.SimpleLinks.end());
+    bIsPerInstanceModifier = bIsPerInstanceModifier || Other.bIsPerInstanceModifier;
 }
 
 FBox FCompositeNavModifier::GetBounds() const

@@ -74,6 +74,8 @@ struct FCompositeNavModifier
 {
     std::vector<FAreaNavModifier> Areas;
     std::vector<FSimpleLinkNavModifier> SimpleLinks;
+    // The set was made once per instance of an instanced mesh (it repeats one shape at each instance).
+    bool bIsPerInstanceModifier = false;
 
     void Add(const FAreaNavModifier& Area) { Areas.push_back(Area); }
     void Add(const FSimpleLinkNavModifier& Links) { SimpleLinks.push_back(Links); }

@@ -719,6 +719,27 @@ TEST_F(AnimationTest, EachVisibilityOptionTicksWhatItsNameSays)
     }
 }
 
+TEST_F(AnimationTest, ARequestedAnimationRefreshTicksAnUnrenderedMeshOnce)
+{
+    Mesh->VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered;
+    Mesh->MarkNotRendered();
+    Loop.Tick();
+    const int32 Ticks = Mesh->GetPoseTickCount();
+    const int32 Refreshes = Mesh->GetBoneRefreshCount();
+    Mesh->RequestAnimationRefresh();
+    Loop.Tick();
+    EXPECT_EQ(Mesh->GetPoseTickCount(), Ticks + 1);
+    EXPECT_EQ(Mesh->GetBoneRefreshCount(), Refreshes + 1);
+    EXPECT_FALSE(Mesh->IsAnimationRefreshRequested());
+    Loop.Tick();
+    EXPECT_EQ(Mesh->GetPoseTickCount(), Ticks + 1) << "once";
+    // A mesh that keeps its last pose stays as it is.
+    Mesh->bNoSkeletonUpdate = true;
+    Mesh->RequestAnimationRefresh();
+    Loop.Tick();
+    EXPECT_EQ(Mesh->GetBoneRefreshCount(), Refreshes + 1);
+}
+
 TEST_F(AnimationTest, TheBudgetAsksEachMeshOnceAFrameAndRanksByItsAnswers)
 {
     std::map<const USkeletalMeshComponentBudgeted*, int32> Asked;

@@ -1,12 +1,14 @@
 // The game's crowd controller: combat and loading stop new spawns, the clock gives day and night, cinematics turn on
 // the dialogue tag, the roads come from the road network, and only humanoid NPCs carry the crowd's tags.
 #include "AI/Crowd/QuillstoneCrowdController.h"
+#include "AI/PathFollowingComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "ActorStubDoubles.h"
 #include "Characters/HumanoidNPCBase.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
+#include "Navigation/NavigationPath.h"
 #include "Object/ClassRegistration.h"
 #include "OstraLoadingSystem.h"
 #include "RoadsDoubles.h"
@@ -158,6 +160,60 @@ TEST_F(FGameCrowdTest, ALoadingScreenStopsNewSpawns)
     Loading->ShowLoadingScreen(true);
     ASSERT_EQ(Loading->GetLoadingScreenState(), ELoadingScreenState::Loading);
     EXPECT_FALSE(Controller->IsCrowdActive());
+}
+
+namespace
+{
+// Puts the loading screen into a state as its own steps would.
+class FLoadingStateSetter : public UOstraLoadingSystem
+{
+public:
+    static void Enter(UOstraLoadingSystem& System, ELoadingScreenState State) { (System.*&FLoadingStateSetter::SetState)(State); }
+};
+} // namespace
+
+TEST_F(FGameCrowdTest, EveryLoadingStateButThePostLoadFadeStopsNewSpawns)
+{
+    auto* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
+    ASSERT_NE(Loading, nullptr);
+    using E = ELoadingScreenState;
+    const std::pair<E, bool> Cases[] = {{E::Requested, false}, {E::Loading, false}, {E::Hold, false}, {E::PostLoad, true}, {E::Idle, true}};
+    for (const auto& [State, bActive] : Cases)
+    {
+        FLoadingStateSetter::Enter(*Loading, State);
+        ASSERT_EQ(Loading->GetLoadingScreenState(), State);
+        EXPECT_EQ(Controller->IsCrowdActive(), bActive) << "state " << int32(State);
+    }
+}
+
+TEST_F(FGameCrowdTest, APawnFollowingAPathFacesItsCurrentTargetPoint)
+{
+    APawn* Pawn = World()->SpawnActor<APawn>();
+    auto* AI = World()->SpawnActor<ACrowdAgentController>();
+    AI->Possess(Pawn);
+    Stub->Pawn = Pawn;
+    Stub->Location = FVector(100, 100, 0);
+    FOstraCrowdStubRecord Record;
+    Record.FirstPathDirection = FVector(1, 0, 0);
+    Record.bFirstPathDirectionValid = true;
+
+    auto Path = std::make_shared<FNavigationPath>();
+    Path->PathPoints = {FNavPathPoint{FVector(100, 100, 0)}, FNavPathPoint{FVector(100, 400, 50)}, FNavPathPoint{FVector(900, 400, 0)}};
+    Path->MarkReady();
+    ASSERT_TRUE(AI->RequestMove(FAIMoveRequest(FVector(900, 400, 0)), Path).IsValid());
+    UPathFollowingComponent* Following = AI->GetPathFollowingComponent();
+    ASSERT_EQ(Following->GetStatus(), EPathFollowingStatus::Moving);
+    ASSERT_EQ(Following->GetCurrentTargetLocation(), FVector(100, 400, 50));
+    const std::optional<FVector> Direction = Controller->GetMoveDirection(*Stub, Record);
+    ASSERT_TRUE(Direction.has_value());
+    EXPECT_TRUE(Direction->Equals(FVector(0, 1, 0))) << *Direction << ": horizontal, towards the target point";
+
+    // Standing on the target point (whatever the height) gives no direction of its own.
+    Stub->Location = FVector(100, 400, 0);
+    EXPECT_EQ(Controller->GetMoveDirection(*Stub, Record), FVector(1, 0, 0));
+    Following->AbortMove(*Controller, 0);
+    Stub->Location = FVector(100, 100, 0);
+    EXPECT_EQ(Controller->GetMoveDirection(*Stub, Record), FVector(1, 0, 0)) << "no move: the first path direction";
 }
 
 TEST_F(FGameCrowdClockTest, TheClockGivesDayAndNight)

@@ -1,4 +1,5 @@
 #include "AI/AIController.h"
+#include "AI/PathFollowingComponent.h"
 #include "AllocationCounter.h"
 #include "BypassingTestParticipants.h"
 #include "Core/ConsoleManager.h"
@@ -7,6 +8,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/PlayerController.h"
+#include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "OstraBypassingCharacter.h"
@@ -389,33 +391,66 @@ TEST_F(BypassingTest, TheTickRunsDuringPhysicsOnTheGameThreadUnderItsNames)
 
 // --- the detector ---
 
-TEST_F(BypassingTest, APlayerPushingAStandingAICharacterPassesThroughForAWhileAfterHalfASecondOfContact)
+TEST_F(BypassingTest, APlayerPushingAStandingAICharacterPassesThroughForAWhileAfterHalfASecondOfContactButNeverAMovingOne)
 {
-    UBypassTestParticipant* Player = Spawn(FVector(0, 0, 100), EDriver::Player);
-    UBypassTestParticipant* Standing = Spawn(FVector(35, 0, 100), EDriver::AI);
-    Steer(Player, FVector(1, 0, 0));
-    ScanAndTick();
-    UOstraBypassingCharacter* Obstacle = RecordOf(Standing, Player);
-    ASSERT_NE(Obstacle, nullptr);
-    std::vector<bool> Hits;
-    for (int32 Frame = 0; Frame < 120; ++Frame)
+    for (const bool bObstacleMoves : {false, true})
     {
-        BypassingTest::Loop.Tick();
+        UBypassTestParticipant* Player = Spawn(FVector(0, 0, 100), EDriver::Player);
+        UBypassTestParticipant* Obstacle = Spawn(FVector(35, 0, 100), EDriver::AI);
+        if (bObstacleMoves)
+        {
+            // Following a path across the player's way; held at its place so that the contact lasts.
+            auto* AI = Cast<AAIController>(Obstacle->Character->GetController());
+            UPathFollowingComponent* Following = AI->GetPathFollowingComponent();
+            Following->bUseBlockDetection = false;
+            auto Path = std::make_shared<FNavigationPath>();
+            Path->PathPoints = {FNavPathPoint{FVector(35, 0, 100)}, FNavPathPoint{FVector(35, 3000, 100)}};
+            Path->MarkReady();
+            ASSERT_TRUE(AI->RequestMove(FAIMoveRequest(FVector(35, 3000, 100)), Path).IsValid());
+            ASSERT_TRUE(UOstraBypassingSystem::IsMoving(Obstacle->Character));
+        }
         Steer(Player, FVector(1, 0, 0));
-        const FVector Start = Player->Character->GetActorLocation();
-        FHitResult Hit;
-        Hits.push_back(Obstacle->TestMove(Start, Start + FVector(2, 0, 0), FQuat(), FVector(2, 0, 0), Player->Character->Movement(), Hit));
+        ScanAndTick();
+        UOstraBypassingCharacter* Record = RecordOf(Obstacle, Player);
+        ASSERT_NE(Record, nullptr) << "moving " << bObstacleMoves;
+        std::vector<bool> Hits;
+        for (int32 Frame = 0; Frame < 120; ++Frame)
+        {
+            BypassingTest::Loop.Tick();
+            Steer(Player, FVector(1, 0, 0));
+            if (bObstacleMoves)
+            {
+                // Both held in contact: the player, turned aside by the wedge, would walk round it.
+                Move(Obstacle, FVector(35, 0, 100));
+                Move(Player, FVector(0, 0, 100));
+                ASSERT_TRUE(UOstraBypassingSystem::IsMoving(Obstacle->Character)) << Frame;
+                ASSERT_EQ(RecordOf(Obstacle, Player), Record) << "the pair lives on, frame " << Frame;
+            }
+            const FVector Start = Player->Character->GetActorLocation();
+            FHitResult Hit;
+            Hits.push_back(Record->TestMove(Start, Start + FVector(2, 0, 0), FQuat(), FVector(2, 0, 0), Player->Character->Movement(), Hit));
+        }
+        if (bObstacleMoves)
+        {
+            EXPECT_EQ(std::count(Hits.begin(), Hits.end(), false), 0) << "a moving character is never passed through";
+        }
+        else
+        {
+            // Hits for half a second of whole frames, then none for 0.75 s, then hits again.
+            const auto FirstPass = std::find(Hits.begin(), Hits.end(), false);
+            const auto PassEnd = std::find(FirstPass, Hits.end(), true);
+            const auto HitFrames = FirstPass - Hits.begin();
+            const auto PassFrames = PassEnd - FirstPass;
+            EXPECT_GE(HitFrames, 30);
+            EXPECT_LE(HitFrames, 32);
+            EXPECT_GE(PassFrames, 44);
+            EXPECT_LE(PassFrames, 46);
+            ASSERT_NE(PassEnd, Hits.end());
+        }
+        Despawn(Player);
+        Despawn(Obstacle);
+        BypassingTest::Loop.Tick();
     }
-    // Hits for half a second of whole frames, then none for 0.75 s, then hits again.
-    const auto FirstPass = std::find(Hits.begin(), Hits.end(), false);
-    const auto PassEnd = std::find(FirstPass, Hits.end(), true);
-    const auto HitFrames = FirstPass - Hits.begin();
-    const auto PassFrames = PassEnd - FirstPass;
-    EXPECT_GE(HitFrames, 30);
-    EXPECT_LE(HitFrames, 32);
-    EXPECT_GE(PassFrames, 44);
-    EXPECT_LE(PassFrames, 46);
-    ASSERT_NE(PassEnd, Hits.end());
 }
 
 TEST_F(BypassingTest, AnAIMoverHeadOnIntoARequestCircleIsPushedOutAtFortyFiveDegreesWhileAGlancingOneKeepsItsSweep)

@@ -2,9 +2,16 @@
 #include "Navigation/NavArea.h"
 #include "Navigation/NavRelevantInterface.h"
 #include "Object/ClassRegistration.h"
+#include "OstraNavigationHelpers.h"
 
 QS_IMPLEMENT_STRUCT(FOstraNavigationCachedConvexMesh, "OstraNavigation", [](auto& S) { QS_PROPERTY(S, Vertices); })
+QS_IMPLEMENT_STRUCT(FOstraNavigationSplineDebugElement, "OstraNavigation", [](auto& S) {
+    QS_PROPERTY(S, Start);
+    QS_PROPERTY(S, End);
+    QS_PROPERTY(S, Color);
+})
 QS_IMPLEMENT_CLASS(UOstraNavigationSplineComponent, "OstraNavigation")
+QS_IMPLEMENT_CLASS(UOstraNavigationSplineDebugComponent, "OstraNavigation", [](auto& C) { QS_PROPERTY(C, DebugElements); })
 QS_IMPLEMENT_CLASS(UOstraNavigationSplineExportComponent, "OstraNavigation", [](auto& C) {
     QS_PROPERTY(C, CachedConvexMeshes);
     QS_PROPERTY(C, CachedExtrudeTop);
@@ -36,20 +43,13 @@ UOstraNavigationSplineExportComponent::UOstraNavigationSplineExportComponent()
     bCanEverAffectNavigation = true;
 }
 
-FTransform UOstraNavigationSplineExportComponent::GetOwnerTransform() const
-{
-    const AActor* Owner = GetOwner();
-    const USceneComponent* Root = Owner ? Owner->GetRootComponent() : nullptr;
-    return Root ? Root->GetComponentTransform() : FTransform();
-}
-
 void UOstraNavigationSplineExportComponent::GetNavigationData(FNavigationRelevantData& Data) const
 {
     if (CachedConvexMeshes.empty())
     {
         return;
     }
-    const FTransform Transform = GetOwnerTransform();
+    const FTransform Transform = OstraNavigation::GetOwnerRootTransform(*this);
     for (const FOstraNavigationCachedConvexMesh& Piece : CachedConvexMeshes)
     {
         if (Piece.Vertices.size() <= 2)
@@ -69,7 +69,7 @@ void UOstraNavigationSplineExportComponent::GetNavigationData(FNavigationRelevan
 
 FBox UOstraNavigationSplineExportComponent::GetNavigationBounds() const
 {
-    const FTransform Transform = GetOwnerTransform();
+    const FTransform Transform = OstraNavigation::GetOwnerRootTransform(*this);
     FBox Bounds;
     for (const FOstraNavigationCachedConvexMesh& Piece : CachedConvexMeshes)
     {
@@ -86,6 +86,12 @@ FBox UOstraNavigationSplineExportComponent::CalcBounds() const
     const AActor* Owner = GetOwner();
     const FVector Centre = Owner ? Owner->GetActorLocation() : FVector();
     return FBox(Centre - FVector(NavigationSplineComponentReach), Centre + FVector(NavigationSplineComponentReach));
+}
+
+UOstraNavigationSplineDebugComponent::UOstraNavigationSplineDebugComponent()
+{
+    SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    bCanEverAffectNavigation = false;
 }
 
 AOstraNavigationSpline::AOstraNavigationSpline()

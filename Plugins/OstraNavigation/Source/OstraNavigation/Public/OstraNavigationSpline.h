@@ -3,7 +3,9 @@
 // (the null area by default, which cuts a hole), over the whole inside (filled) or a band along the spline
 // (outline). The shape is cut into convex pieces when it is authored; at run time the export component hands those
 // cached pieces to the navigation build as area modifiers.
+#include "Core/Color.h"
 #include "Framework/Actor.h"
+#include "Framework/PrimitiveComponent.h"
 #include "Framework/SplineComponent.h"
 #include "Navigation/NavRelevantComponent.h"
 #include "Object/ObjectMacros.h"
@@ -51,9 +53,26 @@ public:
     FBox GetNavigationBounds() const override;
     // The component's own bounds: 100 each way about the owner, whatever the size of the area.
     FBox CalcBounds() const;
+};
 
-private:
-    FTransform GetOwnerTransform() const;
+// One line of the shape as the authoring tools show it, in the actor's local space.
+struct FOstraNavigationSplineDebugElement
+{
+    QS_STRUCT(FOstraNavigationSplineDebugElement)
+
+    FVector Start;
+    FVector End;
+    FColor Color;
+};
+
+// Shows the area in the authoring tools; it neither collides nor shapes the navigation.
+class UOstraNavigationSplineDebugComponent : public UPrimitiveComponent
+{
+    QS_CLASS(UOstraNavigationSplineDebugComponent, UPrimitiveComponent)
+public:
+    UOstraNavigationSplineDebugComponent();
+
+    std::vector<FOstraNavigationSplineDebugElement> DebugElements;
 };
 
 class AOstraNavigationSpline : public AActor

@@ -65,6 +65,16 @@ TEST_F(NavigationSplineTest, TheComponentBoundsStayAboutTheActorWhileTheNavigati
     EXPECT_EQ(Spline->AreaClass.Get(), UNavArea_Null::StaticClass());
 }
 
+TEST_F(NavigationSplineTest, TheDebugShapeNeitherCollidesNorShapesTheNavigation)
+{
+    AOstraNavigationSpline* Spline = SpawnSpline(FVector(), {Square(100)}, true);
+    auto* Debug = Cast<UOstraNavigationSplineDebugComponent>(Spline->AddComponentByClass(UOstraNavigationSplineDebugComponent::StaticClass()));
+    ASSERT_NE(Debug, nullptr);
+    EXPECT_EQ(Debug->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+    EXPECT_FALSE(Debug->bCanEverAffectNavigation);
+    EXPECT_TRUE(Debug->DebugElements.empty());
+}
+
 TEST_F(NavigationSplineTest, AFilledNullAreaSplineCutsAHoleThatAPathGoesAround)
 {
     UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(World());

@@ -1,6 +1,7 @@
 // The crowd subsystem, its controller's stub records and states, its cells, its path-query owners and the modifier
 // volumes, frame by frame on a test world with the population's shared doubles.
 #include "ActorStubDoubles.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "CollisionSceneDouble.h"
 #include "Actors/PopulationArea.h"
 #include "Content/Curves.h"
@@ -40,6 +41,7 @@ public:
         return bPawnInitReady;
     }
     bool IsCloseProximityDialogueEnabled() override { return bDialogue; }
+    bool IsCrowdActive() override { return bActive; }
     bool QueryRoadSegments(const FOstraCrowdRoadQuery& Query, std::vector<int64>& OutSegments) override
     {
         ++RoadQueries;
@@ -71,6 +73,7 @@ public:
     int32 InitReadyQueries = 0;
     bool bPawnInitReady = false;
     bool bDialogue = false;
+    bool bActive = true;
 };
 QS_IMPLEMENT_CLASS(UCrowdTestController, "PopulationTests")
 
@@ -135,7 +138,7 @@ protected:
             return;
         Crowd->CrowdController->Initialize(nullptr, nullptr, nullptr);
         Player = NewObject<UTestActorStub>(World());
-        Player->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Player)->Flags = EActorStubFlags::Ready;
         Player->Location = FVector(0, 0, 72);
         Stubs->PlayerStub = Player;
         Area = World()->SpawnActor<ATestPopulationArea>();
@@ -147,11 +150,12 @@ protected:
         Entry.CrowdDefaultDayQuantityMin = 2;
         Entry.CrowdDefaultDayQuantityMax = 2;
     }
-    // A ready crowd stub of the test's entry, standing at the location.
+    // A ready crowd stub of the test's entry, standing at the location (ready as the stub itself says: the double's
+    // own Flags are its population record's).
     UTestActorStub* MakeCrowdStub(const FVector& Location, bool bCrowdRow = true)
     {
         auto* Stub = NewObject<UTestActorStub>(World());
-        Stub->Flags = EActorStubFlags::Ready;
+        static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
         Stub->Location = Location;
         Stub->bHasCommunityRow = true;
         Stub->CommunityRow.bCrowdRow = bCrowdRow;
@@ -669,6 +673,79 @@ bool IsCandidate(const UCrowdTestController* Controller, const FOstraCrowdCell* 
 }
 } // namespace
 
+TEST_F(FCrowdTest, AHiddenPawnIsRevealedOnceItsPlaceWasUnseenLongEnoughAndItsPoseRefreshedMeanwhile)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    // A road cell, which the cleanup keeps.
+    MakeCandidateCell(Controller, 2200, -1.0f, Now());
+    UTestActorStub* Stub = PlaceCrowdStub(FVector(2200, 100, 72));
+    APawn* Pawn = GivePawn(Stub);
+    Pawn->SetActorHiddenInGame(true);
+    auto* Mesh = Cast<USkinnedMeshComponent>(Pawn->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
+    ASSERT_NE(Mesh, nullptr);
+    // Its own pose tick would take the request at once: the test reads it.
+    Mesh->SetComponentTickEnabled(false);
+    Stub->StateFlags |= EActorStubStateFlags::HideRequested;
+    FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    Record.Flags |= EOstraCrowdRecordFlags::PawnHidden;
+    // Seen a second ago: the place must stay unseen for the spawn timeout at 2200 (about 5.1 s).
+    Record.Cell->VisibilityProxy->SetLastRenderTime(Now() - 1.0f);
+    Controller->Enter(Stub, EOstraCrowdStubState::PawnUnhide);
+    const float Entered = Now();
+    while (Now() - Entered < 0.3f)
+    {
+        Loop.Tick();
+        EXPECT_FALSE(Mesh->IsAnimationRefreshRequested()) << "within the long visibility test";
+    }
+    Loop.TickSeconds(0.2);
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::PawnUnhide);
+    EXPECT_TRUE(Mesh->IsAnimationRefreshRequested()) << "flagged while it waits for the spawn timeout";
+    EXPECT_TRUE(Pawn->IsHidden());
+
+    Record.Cell->VisibilityProxy->SetLastRenderTime(Now() - 6.0f);
+    Loop.Tick();
+    EXPECT_EQ(Record.State, EOstraCrowdStubState::Active);
+    EXPECT_FALSE(Pawn->IsHidden());
+    EXPECT_FALSE(Stub->StateFlags & EActorStubStateFlags::HideRequested);
+    EXPECT_EQ(Stub->UnhideNotifications, 1);
+    EXPECT_FALSE(Record.Flags & EOstraCrowdRecordFlags::PawnHidden);
+}
+
+TEST_F(FCrowdTest, AnInactiveCrowdPlacesNobodyWhileShownNPCsStillLeaveAsTheyFallOutOfRange)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    Controller->Roads[5] = {FVector(2500, 100, 0), FVector(2800, 100, 0), 100.0f};
+    UTestActorStub* Shown = PlaceCrowdStub(FVector(1500, 0, 72));
+    APawn* Pawn = GivePawn(Shown);
+    Pawn->SetActorLocation(Shown->Location);
+    Controller->Enter(Shown, EOstraCrowdStubState::Active);
+    UTestActorStub* Waiting = MakeCrowdStub(FVector());
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(Waiting));
+    Population->CrowdPawnCalls.clear();
+    const auto Calls = [this](const char* Kind, const UActorStub* Stub) {
+        return std::count(Population->CrowdPawnCalls.begin(), Population->CrowdPawnCalls.end(), std::pair<FString, const UActorStub*>(Kind, Stub));
+    };
+
+    Controller->bActive = false;
+    Loop.TickSeconds(1.0);
+    EXPECT_EQ(Controller->Record(Shown).State, EOstraCrowdStubState::Active) << "in range, it stays";
+    EXPECT_EQ(Calls("Spawn", Waiting), 0);
+    Shown->Location = FVector(-6000, 0, 72);
+    Pawn->SetActorLocation(Shown->Location);
+    Loop.TickSeconds(0.5);
+    EXPECT_EQ(Calls("Release", Shown), 1) << "out of range, it leaves though nobody is placed";
+    EXPECT_EQ(Controller->Record(Shown).State, EOstraCrowdStubState::Pending);
+    EXPECT_EQ(Controller->Record(Waiting).State, EOstraCrowdStubState::Pending);
+
+    Controller->bActive = true;
+    Loop.TickSeconds(1.0);
+    EXPECT_GT(Calls("Spawn", Waiting) + Calls("Spawn", Shown), 0) << "the road's cells take them again";
+}
+
 TEST_F(FCrowdTest, ACellIsACandidateOnlyOnceItWasOutOfSightForItsSpawnTimeout)
 {
     struct FCase
@@ -811,6 +888,194 @@ TEST_F(FCrowdTest, CapacitiesMarkOverloadedEntriesAndASingleCellsUpdateStartsThe
     EXPECT_FALSE(Controller->IsAnyAreaFullyOverloaded());
     Controller->UpdateCapacities(Controller->FindRecord(Stub)->Cell);
     EXPECT_TRUE(Controller->IsAnyAreaFullyOverloaded());
+}
+
+namespace
+{
+// How a shown record is kept from being replaced.
+enum class ECrowdGuard
+{
+    None,
+    // Its pawn was allowed to show 3.9 s ago (4.1 s: no more).
+    JustShown,
+    JustShownLongAgo,
+    // It stands within the close-proximity range of the player.
+    Close,
+};
+
+// Two records shown in cells of importance 0.5 (the first) and 1 (the least important, kept by its guard), and a
+// better cell offered to the assignment.
+class FCrowdReplacementTest : public FCrowdTest
+{
+protected:
+    void PlaceTwo(ECrowdGuard Guard)
+    {
+        StartCrowd();
+        while (Now() < 10.0f)
+            Loop.Tick();
+        Controller->Tick(0.0f);
+        First = PlaceCrowdStub(FVector(2000, -900, 72));
+        Least = PlaceCrowdStub(FVector(2000, 900, 72));
+        Controller->Record(First).Cell->Importance = 0.5f;
+        Controller->Record(Least).Cell->Importance = 1.0f;
+        if (Guard == ECrowdGuard::JustShown || Guard == ECrowdGuard::JustShownLongAgo)
+            Controller->Record(Least).PawnRequestTime = Now() - (Guard == ECrowdGuard::JustShown ? 3.9f : 4.1f);
+        if (Guard == ECrowdGuard::Close)
+            Least->Location = FVector(1400, 0, 0);
+    }
+    FOstraCrowdCell* Offer(float Importance)
+    {
+        FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 2600, 30.0f, Now(), 5);
+        Cell->Importance = Importance;
+        Controller->MutableCandidates() = {Cell};
+        Controller->AssignPendingStubs(Now());
+        return Cell;
+    }
+    bool Left(UTestActorStub* Stub) const { return Controller->Record(Stub).State == EOstraCrowdStubState::WaitForUnregister; }
+    UTestActorStub* First = nullptr;
+    UTestActorStub* Least = nullptr;
+};
+} // namespace
+
+TEST_F(FCrowdReplacementTest, WithoutPendingStubsABetterCellReplacesTheLeastImportantUnprotectedRecord)
+{
+    struct FCase
+    {
+        const char* Name;
+        ECrowdGuard LeastGuard;
+        float CandidateImportance;
+        // Which record leaves: 0 none, 1 the first placed, 2 the least important.
+        int32 Leaves;
+    };
+    const FCase Cases[] = {
+        {"outranked", ECrowdGuard::None, 2.0f, 2},
+        {"equal importance outranks nothing", ECrowdGuard::None, 1.0f, 0},
+        {"shown a moment ago: the next one goes", ECrowdGuard::JustShown, 2.0f, 1},
+        {"shown more than 4 s ago", ECrowdGuard::JustShownLongAgo, 2.0f, 2},
+        {"close to the player: the next one goes", ECrowdGuard::Close, 2.0f, 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        PlaceTwo(Case.LeastGuard);
+        ASSERT_EQ(Controller->Records().back(), &Controller->Record(Least));
+        Offer(Case.CandidateImportance);
+        EXPECT_TRUE(Controller->GetCandidates().empty()) << Case.Name;
+        EXPECT_EQ(Left(First), Case.Leaves == 1) << Case.Name;
+        EXPECT_EQ(Left(Least), Case.Leaves == 2) << Case.Name;
+        UTestActorStub* Leaving = Case.Leaves == 1 ? First : Least;
+        if (Case.Leaves)
+        {
+            EXPECT_EQ(Controller->Record(Leaving).WaitForUnregisterReason, EOstraCrowdWaitForUnregisterReason::ReplacedByHigherPriorityCellSpawn) << Case.Name;
+        }
+        EXPECT_EQ(Controller->GetWaitForUnregisterCount(), Case.Leaves ? 1 : 0) << Case.Name;
+    }
+}
+
+TEST_F(FCrowdReplacementTest, APendingStubOfAnOverloadedEntryReplacesItsLeastImportantRecordInABetterCell)
+{
+    struct FCase
+    {
+        const char* Name;
+        ECrowdGuard LeastGuard;
+        bool bLeastLeavingAlready;
+        float CandidateImportance;
+        int32 Leaves;
+    };
+    const FCase Cases[] = {
+        {"outranked", ECrowdGuard::None, false, 2.0f, 2},
+        {"equal importance outranks nothing", ECrowdGuard::None, false, 1.0f, 0},
+        {"shown a moment ago: the next one of the entry goes", ECrowdGuard::JustShown, false, 2.0f, 1},
+        {"already leaving: nobody else is sent", ECrowdGuard::None, true, 2.0f, 2},
+    };
+    for (const FCase& Case : Cases)
+    {
+        // Two of the entry's two are out: the entry is overloaded.
+        PlaceTwo(Case.LeastGuard);
+        if (Case.bLeastLeavingAlready)
+            Controller->Enter(Least, EOstraCrowdStubState::WaitForUnregister);
+        Controller->UpdateCapacities(nullptr);
+        ASSERT_TRUE(Controller->FindEntryContext(&Entry)->bOverloaded);
+        UTestActorStub* Waiting = MakeCrowdStub(FVector());
+        ASSERT_TRUE(Crowd->RegisterCrowdStub(Waiting));
+        ASSERT_EQ(Controller->Records().back(), &Controller->Record(Waiting)) << "pending records are never the ones replaced";
+
+        const FOstraCrowdCell* Cell = Offer(Case.CandidateImportance);
+        EXPECT_TRUE(Controller->GetCandidates().empty()) << Case.Name;
+        EXPECT_TRUE(Cell->RejectFlags & EOstraCrowdCellReject::NoPendingRecordPlaced) << Case.Name;
+        EXPECT_EQ(Controller->Record(Waiting).State, EOstraCrowdStubState::Pending) << "its turn comes once the other has left: " << Case.Name;
+        EXPECT_EQ(Left(First), Case.Leaves == 1) << Case.Name;
+        EXPECT_EQ(Left(Least), Case.Leaves == 2) << Case.Name;
+        if (Case.Leaves && !Case.bLeastLeavingAlready)
+        {
+            EXPECT_EQ(Controller->Record(Case.Leaves == 1 ? First : Least).WaitForUnregisterReason,
+                      EOstraCrowdWaitForUnregisterReason::ReplacedByHigherPriorityEntrySpawn)
+                << Case.Name;
+        }
+    }
+}
+
+TEST_F(FCrowdTest, AStubEnteringAnUnseenCellCountsAsSeenOneDespawnTimeoutAgo)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* Timeouts;
+        // Where the stub stands (the cell's centre is 100 off the x axis), its cell's proxy last rendered that long
+        // ago (below 0: never).
+        double X;
+        float RenderedAgo;
+        // LastSeenTime before, as an age (below 0: never); and the age afterwards (below 0: never).
+        float SeenAgo;
+        bool bSameCell;
+        float ExpectedAgo;
+    };
+    // Between 1200 and 3000 the despawn timeout runs from 18 s to 9 s and the spawn timeout from 9 s to 2 s: at
+    // 2200 they are 13 s and 5.1 s.
+    const FCase Cases[] = {
+        {"never rendered", "1", 2200, -1.0f, -1.0f, false, 13.0f},
+        {"unseen for longer than its spawn timeout", "1", 2200, 5.3f, -1.0f, false, 13.0f},
+        {"seen too recently", "1", 2200, 4.9f, -1.0f, false, -1.0f},
+        {"an earlier sighting is kept", "1", 2200, -1.0f, 20.0f, false, 20.0f},
+        {"a later sighting is moved back", "1", 2200, -1.0f, 2.0f, false, 13.0f},
+        {"far away", "1", 3700, -1.0f, -1.0f, false, 9.0f},
+        {"within the close proximity", "1", 1300, -1.0f, -1.0f, false, -1.0f},
+        {"the cell it stood in already", "1", 2200, -1.0f, -1.0f, true, -1.0f},
+        {"the timeouts off", "0", 2200, -1.0f, -1.0f, false, -1.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SetCVar("ov.ai.Crowd.SpawnDespawnTimeouts.Enable", Case.Timeouts);
+        StartCrowd();
+        while (Now() < 30.0f)
+            Loop.Tick();
+        Player->Location = FVector(0, 100, 72);
+        Controller->Tick(0.0f);
+        FOstraCrowdCell* Cell = MakeCandidateCell(Controller, Case.X, Case.RenderedAgo, Now());
+        ASSERT_NE(Cell, nullptr);
+        ASSERT_EQ(Cell->Bounds.GetCenter().X, Case.X);
+        UTestActorStub* Stub = MakeCrowdStub(FVector());
+        ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
+        // Registration gave its place up: it stands in the cell now.
+        Stub->Location = Cell->Bounds.GetCenter() + FVector(0, 0, 72);
+        FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+        Record.LastSeenTime = Case.SeenAgo < 0.0f ? -2000.0f : Now() - Case.SeenAgo;
+        if (Case.bSameCell)
+        {
+            Record.Cell = Cell;
+            Record.bHasCellCoords = true;
+        }
+        Controller->OccupyCell(*Cell, *Stub, &Record);
+        if (Case.ExpectedAgo < 0.0f)
+        {
+            EXPECT_EQ(Record.LastSeenTime, -2000.0f) << Case.Name;
+        }
+        else
+        {
+            EXPECT_NEAR(Now() - Record.LastSeenTime, Case.ExpectedAgo, 0.02f) << Case.Name;
+        }
+        EXPECT_EQ(Record.Cell, Cell) << Case.Name;
+        EXPECT_EQ(Cell->CrowdStubsInCell, 1) << Case.Name;
+    }
 }
 
 TEST_F(FCrowdTest, TheRoadsAroundThePlayerAreSampledIntoCellsAcrossTheirWidthAndFarOnesAgainLater)

@@ -10,6 +10,7 @@
 #include "Crowd/OstraCrowdControllerHelpers.h"
 #include "Crowd/OstraCrowdModifierVolume.h"
 #include "AI/AIController.h"
+#include "Animation/SkinnedMeshComponent.h"
 #include "Framework/Controller.h"
 #include "Framework/MeshComponent.h"
 #include "Framework/Pawn.h"
@@ -664,6 +665,8 @@ bool UOstraCrowdController::HandlePawnUnhide(FOstraCrowdStubRecord& Record, UAct
     if (GetVisibilityState(Stub.GetStubLocation(), CrowdVisibilityExtent, false).IsUnseen() &&
         Now - Record.StateEnterTime >= Settings.Applied.VisibilityLongTestTimeout)
     {
+        // The pose catches up while nobody looks, so the first rendered frame does not show the spawn pose.
+        Pawn->ForEachComponent<USkinnedMeshComponent>([](USkinnedMeshComponent* Mesh) { Mesh->RequestAnimationRefresh(); });
         if (Settings.Applied.bSpawnDespawnTimeouts && Record.Cell)
         {
             const float NotSeen = GetCellNotSeenTime(*Record.Cell);
