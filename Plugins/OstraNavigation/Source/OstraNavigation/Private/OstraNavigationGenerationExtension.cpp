@@ -197,11 +197,17 @@ bool UOstraNavigationGenerationExtension::ExportGenerationData(const UStaticMesh
         }
         if (CVarNavMeshUtilsDrawDebug.GetValueOnAnyThread() > 0)
         {
-            // Each placement's bounds, until the world's debug record holds lines for the triangles themselves.
-            FBox Bounds;
-            for (const FVector& Vertex : Shape.Vertices)
-                AddToBox(Bounds, Placement.TransformPosition(Vertex));
-            DrawDebugBox(Component->GetWorld(), Bounds.GetCenter(), Bounds.GetExtent(), FQuat(), FColor{0, 255, 0, 255});
+            // The exported triangles' edges, placed.
+            for (size_t Index = 0; Index + 2 < Shape.Indices.size(); Index += 3)
+            {
+                const FVector Corners[3] = {Placement.TransformPosition(Shape.Vertices[size_t(Shape.Indices[Index])]),
+                                            Placement.TransformPosition(Shape.Vertices[size_t(Shape.Indices[Index + 1])]),
+                                            Placement.TransformPosition(Shape.Vertices[size_t(Shape.Indices[Index + 2])])};
+                for (int32 Edge = 0; Edge < 3; ++Edge)
+                {
+                    DrawDebugLine(Component->GetWorld(), Corners[Edge], Corners[(Edge + 1) % 3], FColor{0, 255, 0, 255});
+                }
+            }
         }
     }
     if (Kind == EExportKind::ModifiersToData)

@@ -260,8 +260,18 @@ TEST_F(NavigationExportTest, ASplineMeshsShapeIsBentAlongItsSegmentAndTheDrawSwi
     Context.Data = &Drawn;
     MakeExtension(ESource::Box, EMode::Modifier)->ExportGenerationData(SplineMesh, Context);
     Draw->ResetToDefault();
-    ASSERT_EQ(GetDebugBoxes(World()).size(), 1u);
-    EXPECT_TRUE(GetDebugBoxes(World())[0].Center.Equals(FVector(200, 0, 150), 1e-6));
+    // The exported triangles' edges, placed: three lines a triangle, spanning the modifier's bounds.
+    const std::vector<FDebugLine> Lines = GetDebugLines(World());
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_EQ(Lines.size() % 3, 0u);
+    FBox Spanned;
+    for (const FDebugLine& Line : Lines)
+    {
+        Spanned += Line.Start;
+        Spanned += Line.End;
+    }
+    EXPECT_TRUE(Spanned.Min.Equals(FVector(0, -50, -50), 1e-6)) << Spanned.Min;
+    EXPECT_TRUE(Spanned.Max.Equals(FVector(400, 50, 350), 1e-6)) << Spanned.Max;
 }
 
 TEST_F(NavigationExportTest, TheDrawSwitchHasItsHelpText)
