@@ -293,16 +293,25 @@ TEST_F(DoorMotionTest, TheLockedObstacleStandsExactlyWhileTheDoorIsNotPassable)
 
 class DoubleDoorTest : public DoorMotionTest
 {
+protected:
+    // A double door at the origin with one-second curves, set up by Configure before its construction runs.
+    ADoubleDoor* SpawnDoubleDoor(const std::function<void(ADoubleDoor&)>& Configure = {})
+    {
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
+        Door->OpenCurve = OneSecondCurve;
+        Door->CloseCurve = OneSecondCurve;
+        if (Configure)
+            Configure(*Door);
+        Door->FinishSpawning(FTransform());
+        return Door;
+    }
 };
 
 TEST_F(DoubleDoorTest, BothWingsOpenTogetherOnOppositeSidesAndEitherLeafOpensTheDoor)
 {
-    FActorSpawnParameters Params;
-    Params.bDeferConstruction = true;
-    auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
-    Door->OpenCurve = OneSecondCurve;
-    Door->CloseCurve = OneSecondCurve;
-    Door->FinishSpawning(FTransform());
+    ADoubleDoor* Door = SpawnDoubleDoor();
     EXPECT_EQ(Door->OpenTrigger->GetUnscaledBoxExtent(), FVector(160, 120, 110));
     EXPECT_EQ(Door->TraversalAreaTrigger->GetUnscaledBoxExtent(), FVector(60, 120, 110));
     EXPECT_EQ(Door->SecondWingDoorTrigger->GetName(), "SecondWingTrigger");
@@ -320,13 +329,7 @@ TEST_F(DoubleDoorTest, BothWingsOpenTogetherOnOppositeSidesAndEitherLeafOpensThe
 TEST_F(DoubleDoorTest, ThePlayerInsideTheSecondWingsWallHoldsTheCombatLockBack)
 {
     ADoorTestPlayer* Player = SpawnPlayer(FVector(-400, 0, 0), false);
-    FActorSpawnParameters Params;
-    Params.bDeferConstruction = true;
-    auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
-    Door->OpenCurve = OneSecondCurve;
-    Door->CloseCurve = OneSecondCurve;
-    Door->SecondWingMesh->SetRelativeLocation(FVector(0, 300, 0));
-    Door->FinishSpawning(FTransform());
+    ADoubleDoor* Door = SpawnDoubleDoor([](ADoubleDoor& D) { D.SecondWingMesh->SetRelativeLocation(FVector(0, 300, 0)); });
     Player->SetActorLocation(Door->SecondInvisibleWallForCombat->GetComponentLocation());
     Door->OnCombatStarted();
     EXPECT_FALSE(Door->IsCombatLocked());
@@ -341,17 +344,13 @@ TEST_F(DoubleDoorTest, ThePlayerInsideTheSecondWingsWallHoldsTheCombatLockBack)
 
 TEST_F(DoubleDoorTest, TheSecondWingSteersTheOpenerOnTheOtherSideWithTheOffsetsSwapped)
 {
-    FActorSpawnParameters Params;
-    Params.bDeferConstruction = true;
-    auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
-    Door->OpenCurve = OneSecondCurve;
-    Door->CloseCurve = OneSecondCurve;
-    Door->DoorMesh->SetStaticMesh(WingMesh());
-    // The second wing hangs on the other jamb: its box runs from the hinge along -Y.
-    UStaticMesh* Mirrored = WingMesh();
-    Mirrored->AggGeom.BoxElems[0].Center.Y = -50.0;
-    Door->SecondWingMesh->SetStaticMesh(Mirrored);
-    Door->FinishSpawning(FTransform());
+    ADoubleDoor* Door = SpawnDoubleDoor([&](ADoubleDoor& D) {
+        D.DoorMesh->SetStaticMesh(WingMesh());
+        // The second wing hangs on the other jamb: its box runs from the hinge along -Y.
+        UStaticMesh* Mirrored = WingMesh();
+        Mirrored->AggGeom.BoxElems[0].Center.Y = -50.0;
+        D.SecondWingMesh->SetStaticMesh(Mirrored);
+    });
     Door->DoorMesh->RecreatePhysicsState();
     Door->SecondWingMesh->RecreatePhysicsState();
     ADoorTestWalker* Opener = SpawnWalker(FVector(-150, 0, 0));
