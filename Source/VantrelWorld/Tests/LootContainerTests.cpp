@@ -1,0 +1,110 @@
+#include "DoorTestTypes.h"
+#include "Focusable/InteractableComponent.h"
+#include "Interactable/LootContainer/LootBagContainer.h"
+#include "Interactable/LootContainer/MeshLootContainer.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
+
+#include <gtest/gtest.h>
+
+class LootContainerTest : public FDoorTest
+{
+protected:
+    // A chest with a persistent id, holding the quantity of keys (none: empty), set up by Configure before it plays.
+    AMeshLootContainer* SpawnChest(int32 Keys, const std::function<void(AMeshLootContainer&)>& Configure = {}, uint32 GuidSeed = 1)
+    {
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        auto* Chest = Cast<AMeshLootContainer>(World()->SpawnActor(AMeshLootContainer::StaticClass(), FTransform(FVector(0, 0, 0)), Params));
+        Chest->PersistentActorGuid = FGuid(0xC4E57, GuidSeed, 3, 3);
+        if (Keys > 0)
+            Chest->InventoryComponent->InventoryItems[Key()] = FInventoryItem{Key(), Keys, 0};
+        if (Configure)
+            Configure(*Chest);
+        Chest->FinishSpawning(FTransform(FVector(0, 0, 0)));
+        return Chest;
+    }
+    FItemHandle KeyHandle() const { return GameInstance()->GetSubsystem<UInventorySubsystem>()->GetItemHandle(Key(), 0); }
+};
+
+TEST_F(LootContainerTest, TheLockAndTheStealingDecideThePromptAndWhetherThePlayerCanOpenIt)
+{
+    struct FCase
+    {
+        const char* What;
+        bool bLocked;
+        bool bWithUnlockItem;
+        bool bStealable;
+        bool bPlayerHasKey;
+        FString Prompt;
+        EInteractableState State;
+    };
+    const FCase Cases[] = {
+        {"open to loot", false, false, false, false, "Loot", EInteractableState::Interactable},
+        {"stealable", false, false, true, false, "Steal", EInteractableState::Interactable},
+        {"locked, key held", true, true, false, true, "Open with Cellar Key", EInteractableState::Interactable},
+        {"locked, no key", true, true, false, false, "Locked: needs Cellar Key", EInteractableState::Visible},
+        {"locked without a key item", true, false, false, true, "Loot", EInteractableState::Visible},
+    };
+    uint32 Seed = 1;
+    for (const FCase& Case : Cases)
+    {
+        SpawnPlayer(FVector(0, 0, 3000), Case.bPlayerHasKey);
+        AMeshLootContainer* Chest = SpawnChest(1, [&](AMeshLootContainer& C) {
+            C.bLocked = Case.bLocked;
+            C.UnlockItem = Case.bWithUnlockItem ? Key() : nullptr;
+            C.bIsStealable = Case.bStealable;
+        }, Seed++);
+        EXPECT_EQ(Chest->InteractableComponent->GetPrompt().ToString(), Case.Prompt) << Case.What;
+        EXPECT_EQ(Chest->InteractableComponent->GetInteractionState(), Case.State) << Case.What;
+        EXPECT_EQ(Chest->MakeLootPanelSettings().bIsStealing, Case.bStealable) << Case.What;
+    }
+}
+
+TEST_F(LootContainerTest, AnEmptyInventoryDisablesTheContainerForGood)
+{
+    SpawnPlayer(FVector(0, 0, 3000), false);
+    // An inventory counts as empty once its loot was generated; its storage outlives the chest.
+    AMeshLootContainer* Empty = SpawnChest(0, {}, 1);
+    Empty->InventoryComponent->GenerateAndCommitLoot(ELootGenerationSource::Default);
+    Empty->Destroy();
+    Empty = SpawnChest(0, {}, 1);
+    EXPECT_EQ(Empty->InteractableComponent->GetInteractionState(), EInteractableState::Disabled) << "empty at game-ready";
+
+    AMeshLootContainer* Chest = SpawnChest(2, {}, 2);
+    Chest->InventoryComponent->GenerateAndCommitLoot(ELootGenerationSource::Default);
+    ASSERT_EQ(Chest->InteractableComponent->GetInteractionState(), EInteractableState::Interactable);
+    Chest->InventoryComponent->RemoveItem(KeyHandle(), 1);
+    EXPECT_EQ(Chest->InteractableComponent->GetInteractionState(), EInteractableState::Interactable) << "one key left";
+    Chest->InventoryComponent->RemoveItem(KeyHandle(), 1);
+    EXPECT_EQ(Chest->InteractableComponent->GetInteractionState(), EInteractableState::Disabled) << "emptied";
+    Chest->InventoryComponent->TryAddItem(KeyHandle(), 1, true);
+    EXPECT_EQ(Chest->InteractableComponent->GetInteractionState(), EInteractableState::Disabled) << "not enabled again";
+}
+
+TEST_F(LootContainerTest, APooledBagIsActiveOnlyWhileItsProxyShowsAStorage)
+{
+    struct FCase
+    {
+        const char* What;
+        int32 StorageId;
+        bool bActive;
+    };
+    const FCase Cases[] = {{"a free bag", 0, false}, {"a bag of a record", 17, true}};
+    for (const FCase& Case : Cases)
+    {
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        auto* Bag = Cast<ALootBagContainer>(World()->SpawnActor(ALootBagContainer::StaticClass(), FTransform(), Params));
+        Bag->GetProxyInventory()->ProxyStorageId = Case.StorageId;
+        Bag->FinishSpawning(FTransform());
+        EXPECT_EQ(Bag->IsActive(), Case.bActive) << Case.What;
+        EXPECT_EQ(Bag->IsHidden(), !Case.bActive) << Case.What;
+        EXPECT_EQ(Bag->GetActorEnableCollision(), Case.bActive) << Case.What;
+    }
+    auto* Bag = World()->SpawnActor<ALootBagContainer>();
+    Bag->SetActive(true);
+    EXPECT_FALSE(Bag->IsHidden());
+    Bag->Destroy();
+    EXPECT_FALSE(Bag->IsActive()) << "deactivated at its end of play";
+}
