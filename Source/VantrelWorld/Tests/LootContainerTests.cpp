@@ -1,4 +1,6 @@
+#include "AIDoubles.h"
 #include "DoorTestTypes.h"
+#include "OstraAITags.h"
 #include "Focusable/InteractableComponent.h"
 #include "Interactable/LootContainer/LootBagContainer.h"
 #include "Interactable/LootContainer/MeshLootContainer.h"
@@ -10,6 +12,13 @@
 class LootContainerTest : public FDoorTest
 {
 protected:
+    std::vector<std::pair<const UClass*, const UClass*>> GetServiceDoubles() const override
+    {
+        auto Doubles = FDoorTest::GetServiceDoubles();
+        Doubles.emplace_back(UTestAISubsystem::StaticClass(), UOstraAISubsystem::StaticClass());
+        return Doubles;
+    }
+    UTestAISubsystem* AI() const { return World()->GetSubsystem<UTestAISubsystem>(); }
     // A chest with a persistent id, holding the quantity of keys (none: empty), set up by Configure before it plays.
     AMeshLootContainer* SpawnChest(int32 Keys, const std::function<void(AMeshLootContainer&)>& Configure = {}, uint32 GuidSeed = 1)
     {
@@ -107,4 +116,24 @@ TEST_F(LootContainerTest, APooledBagIsActiveOnlyWhileItsProxyShowsAStorage)
     EXPECT_FALSE(Bag->IsHidden());
     Bag->Destroy();
     EXPECT_FALSE(Bag->IsActive()) << "deactivated at its end of play";
+}
+
+TEST_F(LootContainerTest, OpeningAStealableContainerTellsTheAIAndItsRiskFollowsThePlayersPunishment)
+{
+    auto* PlayerStub = NewObject<UTestAIStub>(World());
+    AI()->PlayerStub = PlayerStub;
+    AMeshLootContainer* Chest = SpawnChest(1, {}, 1);
+    AMeshLootContainer* Stolen = SpawnChest(1, [](AMeshLootContainer& C) { C.bIsStealable = true; }, 2);
+
+    Chest->OnInteractionTriggered();
+    EXPECT_TRUE(AI()->Queued.empty()) << "looting is no theft";
+    Stolen->OnInteractionTriggered();
+    ASSERT_EQ(AI()->Queued.size(), 1u);
+    EXPECT_EQ(AI()->Queued[0].Event.EventTag, TAG_OstraAI_Event_Item_Opened);
+    EXPECT_EQ(AI()->Queued[0].Stub.Get(), PlayerStub);
+
+    EXPECT_EQ(Stolen->InteractableComponent->GetInteractionRiskType(), EInteractionRiskType::None);
+    PlayerStub->bAtRiskOfPunishment = true;
+    EXPECT_EQ(Stolen->InteractableComponent->GetInteractionRiskType(), EInteractionRiskType::Dangerous);
+    EXPECT_EQ(Chest->InteractableComponent->GetInteractionRiskType(), EInteractionRiskType::None) << "not stealable";
 }
