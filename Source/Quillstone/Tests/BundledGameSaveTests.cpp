@@ -266,6 +266,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"BarberSubsystem", ESaveVersion::SavingBarberHairStyles},
         {"LootableSubsystem", ESaveVersion::SavingLootables},
         {"LootBagSubsystem", ESaveVersion::SavingLootBags, false},
+        {"NecrospeakSubsystem", ESaveVersion::SavingNecrospeakState},
         {"CinematicSubsystem", ESaveVersion::SavingCinematicDialogueChoices},
         {"OstraAISubsystem", ESaveVersion::SavingAIReactionFilters},
     };

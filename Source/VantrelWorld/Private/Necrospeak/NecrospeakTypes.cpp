@@ -3,7 +3,6 @@
 #include "Necrospeak/NecrospeakSubsystem.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UNecrospeakSubsystem, "VantrelWorld")
 QS_IMPLEMENT_CLASS(UNecrospeakConfig, "VantrelWorld", [](auto& C) {
     QS_PROPERTY(C, CatalystItems);
     QS_PROPERTY(C, NecrospeakID);

@@ -1,0 +1,124 @@
+#include "DoorTestTypes.h"
+#include "InventoryComponent.h"
+#include "InventorySubsystem.h"
+#include "MemorySaveArchive.h"
+#include "Necrospeak/NecrospeakConfig.h"
+#include "Necrospeak/NecrospeakRecord.h"
+#include "Necrospeak/NecrospeakSubsystem.h"
+#include "Core/Log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using ::testing::ElementsAre;
+
+namespace
+{
+class NecrospeakRecordVersions : public ::testing::TestWithParam<uint16>
+{
+};
+} // namespace
+
+TEST_P(NecrospeakRecordVersions, RoundTripsBothListsInTheirOrder)
+{
+    const auto Version = ESaveVersion(GetParam());
+    FNecrospeakSaveRecord Written{{"Grave_02", "Grave_01"}, {"Crypt"}};
+    FMemorySaveArchive Writer(Version);
+    ASSERT_TRUE(NecrospeakRecord::Write(Writer, Written));
+    FMemorySaveArchive Reader(Version, Writer.Bytes);
+    FNecrospeakSaveRecord Read;
+    ASSERT_TRUE(NecrospeakRecord::Read(Reader, Read));
+    EXPECT_EQ(Reader.ReadAt, Writer.Bytes.size());
+    EXPECT_EQ(Read, Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySaveVersionWithNecrospeak, NecrospeakRecordVersions,
+                         ::testing::Range(uint16(ESaveVersion::SavingNecrospeakState), uint16(uint16(ESaveVersion::Current) + 1)));
+
+TEST(NecrospeakRecord, ANegativeCountReadsNothingForItsListAndACountTooLargeFails)
+{
+    FNecrospeakSaveRecord Written{{}, {"Crypt"}};
+    FMemorySaveArchive Writer(ESaveVersion::Current);
+    ASSERT_TRUE(NecrospeakRecord::Write(Writer, Written));
+    std::vector<uint8> Negative = Writer.Bytes;
+    const int32 Minus = -5;
+    std::memcpy(Negative.data(), &Minus, 4);
+    FMemorySaveArchive NegativeReader(ESaveVersion::Current, Negative);
+    FNecrospeakSaveRecord Read;
+    ASSERT_TRUE(NecrospeakRecord::Read(NegativeReader, Read));
+    EXPECT_TRUE(Read.ActiveNecrospeakIds.empty());
+    EXPECT_THAT(Read.EndedNecrospeakIds, ElementsAre(FName("Crypt"))) << "the other list is still read";
+
+    std::vector<uint8> Huge = Writer.Bytes;
+    const int32 Many = 1 << 26;
+    std::memcpy(Huge.data(), &Many, 4);
+    FMemorySaveArchive HugeReader(ESaveVersion::Current, Huge);
+    FNecrospeakSaveRecord Damaged;
+    EXPECT_FALSE(NecrospeakRecord::Read(HugeReader, Damaged));
+    EXPECT_TRUE(HugeReader.IsError());
+}
+
+class NecrospeakTest : public FDoorTest
+{
+protected:
+    void SetUp() override
+    {
+        FDoorTest::SetUp();
+        Player = SpawnPlayer(FVector(0, 0, 3000), true);
+        auto* Config = NewObject<UNecrospeakConfig>(GameInstance());
+        Config->NecrospeakID = "Grave_01";
+        Config->CatalystItems = {FSoftObjectPath(Key())};
+        Service()->LoadedNecrospeakMap[Config->NecrospeakID] = Config;
+        Service()->OnNecrospeakActivated.AddLambda([this](FName Id) { Heard.push_back("activated " + Id.ToString()); });
+        Service()->OnNecrospeakEnded.AddLambda([this](FName Id) { Heard.push_back("ended " + Id.ToString()); });
+    }
+    UNecrospeakSubsystem* Service() const { return World()->GetSubsystem<UNecrospeakSubsystem>(); }
+    UInventorySubsystem* Items() const { return GameInstance()->GetSubsystem<UInventorySubsystem>(); }
+    FItemHandle KeyHandle() const { return Items()->GetItemHandle(Key(), 0); }
+
+    ADoorTestPlayer* Player = nullptr;
+    std::vector<FString> Heard;
+};
+
+TEST_F(NecrospeakTest, EndingTakesTheCatalystsAndExcludesThemAndAnEndedIdCannotBeActivatedAgain)
+{
+    ASSERT_NE(Service(), nullptr);
+    EXPECT_TRUE(Service()->ActivateNecrospeak("Grave_01"));
+    EXPECT_TRUE(Service()->IsNecrospeakActive("Grave_01"));
+    ASSERT_EQ(Player->Inventory->GetItemQuantity(KeyHandle(), false), 1);
+
+    Service()->EndNecrospeak("Grave_01");
+    EXPECT_FALSE(Service()->IsNecrospeakActive("Grave_01"));
+    EXPECT_TRUE(Service()->HasNecrospeakEnded("Grave_01"));
+    EXPECT_EQ(Player->Inventory->GetItemQuantity(KeyHandle(), false), 0) << "the catalyst is taken";
+    EXPECT_TRUE(Items()->IsItemExcluded(KeyHandle()));
+
+    FLogCapture Capture;
+    Service()->EndNecrospeak("Grave_01");
+    EXPECT_TRUE(Capture.Contains("Called End Necrospeak with id Grave_01 which has already ended previously"));
+    EXPECT_FALSE(Service()->ActivateNecrospeak("Grave_01"));
+    EXPECT_TRUE(Capture.Contains("Called Activate Necrospeak with id Grave_01 which has already ended."));
+    EXPECT_THAT(Heard, ElementsAre("activated Grave_01", "ended Grave_01", "ended Grave_01"));
+    EXPECT_THAT(Service()->GetState().EndedNecrospeakIds, ElementsAre(FName("Grave_01"))) << "listed once";
+}
+
+TEST_F(NecrospeakTest, ALoadAppendsTheSavedIdsAndExcludesTheEndedOnesCatalystsAgain)
+{
+    FNecrospeakSaveRecord Saved{{"Grave_02"}, {"Grave_01"}};
+    FMemorySaveArchive Writer(ESaveVersion::Current);
+    ASSERT_TRUE(NecrospeakRecord::Write(Writer, Saved));
+    ASSERT_FALSE(Items()->IsItemExcluded(KeyHandle()));
+    FMemorySaveArchive Reader(ESaveVersion::Current, Writer.Bytes);
+    ASSERT_TRUE(Service()->Load(Reader));
+    EXPECT_TRUE(Service()->IsNecrospeakActive("Grave_02"));
+    EXPECT_TRUE(Service()->HasNecrospeakEnded("Grave_01"));
+    EXPECT_TRUE(Items()->IsItemExcluded(KeyHandle())) << "excluded again after the load";
+    EXPECT_EQ(Player->Inventory->GetItemQuantity(KeyHandle(), false), 1) << "a load takes nothing from the player";
+    EXPECT_FALSE(Service()->ActivateNecrospeak("Grave_01"));
+
+    FMemorySaveArchive Older(ESaveVersion(uint16(ESaveVersion::SavingNecrospeakState) - 1), Writer.Bytes);
+    ASSERT_TRUE(Service()->Load(Older));
+    EXPECT_EQ(Older.ReadAt, 0u) << "a save before the necrospeak state reads nothing";
+}
