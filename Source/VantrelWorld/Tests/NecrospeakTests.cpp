@@ -3,6 +3,10 @@
 #include "InventorySubsystem.h"
 #include "MemorySaveArchive.h"
 #include "Necrospeak/NecrospeakConfig.h"
+#include "Necrospeak/NecrospeakLootable.h"
+#include "Pickups/LootableComponent.h"
+#include "Pickups/LootableSubsystem.h"
+#include "Object/ClassRegistration.h"
 #include "Necrospeak/NecrospeakRecord.h"
 #include "Necrospeak/NecrospeakSubsystem.h"
 #include "Core/Log.h"
@@ -60,12 +64,24 @@ TEST(NecrospeakRecord, ANegativeCountReadsNothingForItsListAndACountTooLargeFail
     EXPECT_TRUE(HugeReader.IsError());
 }
 
+// A catalyst whose blueprint events go into a log.
+class ARecordingCatalyst : public ANecrospeakLootable
+{
+    QS_CLASS(ARecordingCatalyst, ANecrospeakLootable)
+public:
+    void OnEnabledFromNecrospeak() override { Events.push_back("enabled"); }
+    void OnDisabledFromNecrospeak() override { Events.push_back("disabled"); }
+    std::vector<FString> Events;
+};
+QS_IMPLEMENT_CLASS(ARecordingCatalyst, "VantrelWorldTests")
+
 class NecrospeakTest : public FDoorTest
 {
 protected:
     void SetUp() override
     {
         FDoorTest::SetUp();
+        GameInstance()->GetSubsystem<ULootableSubsystem>()->ResetLootables();
         Player = SpawnPlayer(FVector(0, 0, 3000), true);
         auto* Config = NewObject<UNecrospeakConfig>(GameInstance());
         Config->NecrospeakID = "Grave_01";
@@ -77,6 +93,19 @@ protected:
     UNecrospeakSubsystem* Service() const { return World()->GetSubsystem<UNecrospeakSubsystem>(); }
     UInventorySubsystem* Items() const { return GameInstance()->GetSubsystem<UInventorySubsystem>(); }
     FItemHandle KeyHandle() const { return Items()->GetItemHandle(Key(), 0); }
+
+    // A catalyst of the key, lying in the world (authored Disabled until its speaking enables it).
+    ARecordingCatalyst* SpawnCatalyst(uint32 GuidSeed)
+    {
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        auto* Catalyst = Cast<ARecordingCatalyst>(World()->SpawnActor(ARecordingCatalyst::StaticClass(), FTransform(FVector(0, 500, 0)), Params));
+        Catalyst->PersistentActorGuid = FGuid(0xCA7, GuidSeed, 1, 1);
+        Catalyst->LootableComponent->Item = Key();
+        Catalyst->LootableComponent->InteractableState = EInteractableState::Disabled;
+        Catalyst->FinishSpawning(FTransform(FVector(0, 500, 0)));
+        return Catalyst;
+    }
 
     ADoorTestPlayer* Player = nullptr;
     std::vector<FString> Heard;
@@ -121,4 +150,32 @@ TEST_F(NecrospeakTest, ALoadAppendsTheSavedIdsAndExcludesTheEndedOnesCatalystsAg
     FMemorySaveArchive Older(ESaveVersion(uint16(ESaveVersion::SavingNecrospeakState) - 1), Writer.Bytes);
     ASSERT_TRUE(Service()->Load(Older));
     EXPECT_EQ(Older.ReadAt, 0u) << "a save before the necrospeak state reads nothing";
+}
+
+TEST_F(NecrospeakTest, ACatalystIsEnabledUntilItsSpeakingEndsAndOneGrownBackAfterwardsStaysDisabled)
+{
+    ARecordingCatalyst* Catalyst = SpawnCatalyst(1);
+    EXPECT_EQ(Catalyst->LootableComponent->GetInteractionState(), EInteractableState::Interactable);
+    EXPECT_THAT(Catalyst->Events, ElementsAre("enabled"));
+
+    Service()->EndNecrospeak("Grave_01");
+    EXPECT_EQ(Catalyst->LootableComponent->GetInteractionState(), EInteractableState::Disabled);
+    EXPECT_THAT(Catalyst->Events, ElementsAre("enabled", "disabled"));
+
+    ARecordingCatalyst* Later = SpawnCatalyst(2);
+    EXPECT_TRUE(Later->Events.empty()) << "its item is excluded: never enabled";
+    EXPECT_EQ(Later->LootableComponent->GetInteractionState(), EInteractableState::Disabled);
+}
+
+TEST_F(NecrospeakTest, TakingACatalystStopsItListeningAndTellsItsCondition)
+{
+    ARecordingCatalyst* Catalyst = SpawnCatalyst(1);
+    int32 PickedUp = 0;
+    Catalyst->OnCatalystPickedUp.AddLambda([&] { ++PickedUp; });
+    Catalyst->Events.clear();
+    Catalyst->LootableComponent->OnPickedUp.Broadcast();
+    EXPECT_EQ(PickedUp, 1);
+    EXPECT_THAT(Catalyst->Events, ElementsAre("disabled"));
+    Service()->EndNecrospeak("Grave_01");
+    EXPECT_THAT(Catalyst->Events, ElementsAre("disabled")) << "no longer listening";
 }
