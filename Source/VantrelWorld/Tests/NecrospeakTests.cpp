@@ -9,6 +9,7 @@
 #include "Object/ClassRegistration.h"
 #include "Necrospeak/NecrospeakRecord.h"
 #include "Necrospeak/NecrospeakSubsystem.h"
+#include "Necrospeak/QuestNodeEndNecrospeak.h"
 #include "Core/Log.h"
 
 #include <gmock/gmock.h>
@@ -83,7 +84,7 @@ protected:
         FDoorTest::SetUp();
         GameInstance()->GetSubsystem<ULootableSubsystem>()->ResetLootables();
         Player = SpawnPlayer(FVector(0, 0, 3000), true);
-        auto* Config = NewObject<UNecrospeakConfig>(GameInstance());
+        Config = NewObject<UNecrospeakConfig>(GameInstance());
         Config->NecrospeakID = "Grave_01";
         Config->CatalystItems = {FSoftObjectPath(Key())};
         Service()->LoadedNecrospeakMap[Config->NecrospeakID] = Config;
@@ -108,6 +109,7 @@ protected:
     }
 
     ADoorTestPlayer* Player = nullptr;
+    UNecrospeakConfig* Config = nullptr;
     std::vector<FString> Heard;
 };
 
@@ -178,4 +180,32 @@ TEST_F(NecrospeakTest, TakingACatalystStopsItListeningAndTellsItsCondition)
     EXPECT_THAT(Catalyst->Events, ElementsAre("disabled"));
     Service()->EndNecrospeak("Grave_01");
     EXPECT_THAT(Catalyst->Events, ElementsAre("disabled")) << "no longer listening";
+}
+
+TEST_F(NecrospeakTest, TheEndNodeFiresOutThenEndsItsSpeakingAndReportsAMissingConfiguration)
+{
+    struct FCase
+    {
+        const char* What;
+        bool bWithConfig;
+        std::vector<FString> Heard;
+        bool bReported;
+    };
+    const FCase Cases[] = {
+        {"with its configuration", true, {"ended Grave_01"}, false},
+        {"without one", false, {}, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Heard.clear();
+        auto* Node = NewObject<UQuestNodeEndNecrospeak>(World());
+        Node->NecrospeakConfig = Case.bWithConfig ? Config : nullptr;
+        FQuestNodeActivation Activation(Node, Node->FindInputIndex(FName("In")));
+        FQuestRunContext Context;
+        FLogCapture Capture;
+        Node->Activate(Context, nullptr, Activation);
+        EXPECT_EQ(Activation.Result[0], 0) << Case.What << ": Out fires in every case";
+        EXPECT_EQ(Heard, Case.Heard) << Case.What;
+        EXPECT_EQ(Capture.Contains("End necrospeak: No necrospeak config found!"), Case.bReported) << Case.What;
+    }
 }
