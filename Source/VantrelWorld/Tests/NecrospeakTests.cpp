@@ -9,7 +9,9 @@
 #include "Object/ClassRegistration.h"
 #include "Necrospeak/NecrospeakRecord.h"
 #include "Necrospeak/NecrospeakSubsystem.h"
+#include "Necrospeak/NecrospeakCharacterInterface.h"
 #include "Necrospeak/QuestNodeEndNecrospeak.h"
+#include "Necrospeak/QuestNodeNecrospeak.h"
 #include "Core/Log.h"
 
 #include <gmock/gmock.h>
@@ -75,6 +77,19 @@ public:
     std::vector<FString> Events;
 };
 QS_IMPLEMENT_CLASS(ARecordingCatalyst, "VantrelWorldTests")
+
+// A dead body that can be spoken with, writing what it is told into a log.
+class ARecordingBody : public AActor, public INecrospeakCharacterInterface
+{
+    QS_CLASS(ARecordingBody, AActor)
+public:
+    void Enable() override { Told.push_back("enable"); }
+    void Disable() override { Told.push_back("disable"); }
+    USkeletalMeshComponent* GetNecrospeakMesh() const override { return nullptr; }
+    bool IsNecrospeakAvailable() const override { return false; }
+    std::vector<FString> Told;
+};
+QS_IMPLEMENT_CLASS(ARecordingBody, "VantrelWorldTests", [](auto& C) { C.template Interface<INecrospeakCharacterInterface>(); })
 
 class NecrospeakTest : public FDoorTest
 {
@@ -208,4 +223,29 @@ TEST_F(NecrospeakTest, TheEndNodeFiresOutThenEndsItsSpeakingAndReportsAMissingCo
         EXPECT_EQ(Heard, Case.Heard) << Case.What;
         EXPECT_EQ(Capture.Contains("End necrospeak: No necrospeak config found!"), Case.bReported) << Case.What;
     }
+}
+
+TEST_F(NecrospeakTest, TheSpeakingNodeSwitchesTheBodyAndItsCatalystsByPinAndReportsABrokenCatalystReference)
+{
+    auto* Body = World()->SpawnActor<ARecordingBody>();
+    ARecordingCatalyst* Catalyst = SpawnCatalyst(1);
+    auto* Node = NewObject<UQuestNodeNecrospeak>(World());
+    Node->BodyRef = ReferenceTo(FSoftObjectPath(Body));
+    Node->LootableRefs = {ReferenceTo(FSoftObjectPath(Catalyst)), ReferenceTo(FSoftObjectPath(Body))};
+    auto Run = [&](const char* Pin) {
+        FQuestNodeActivation Activation(Node, Node->FindInputIndex(FName(Pin)));
+        FQuestRunContext Context;
+        Node->Activate(Context, nullptr, Activation);
+        return Activation.Result[0];
+    };
+    Catalyst->Events.clear();
+    FLogCapture Capture;
+    EXPECT_EQ(Run("Disable"), -1) << "no output";
+    EXPECT_THAT(Body->Told, ElementsAre("disable"));
+    EXPECT_THAT(Catalyst->Events, ElementsAre("disabled"));
+    EXPECT_EQ(Capture.Count("Reference to lootable is invalid"), 1) << "the body is no lootable";
+    EXPECT_EQ(Run("Enable Lootables"), -1);
+    EXPECT_THAT(Catalyst->Events, ElementsAre("disabled", "enabled"));
+    EXPECT_EQ(Run("Enable"), 0) << "Enabled fires";
+    EXPECT_THAT(Body->Told, ElementsAre("disable", "enable"));
 }
