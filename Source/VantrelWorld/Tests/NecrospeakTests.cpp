@@ -4,6 +4,7 @@
 #include "MemorySaveArchive.h"
 #include "Necrospeak/NecrospeakConfig.h"
 #include "Necrospeak/NecrospeakLootable.h"
+#include "Necrospeak/NecrospeakLootableQuestConditionType.h"
 #include "Pickups/LootableComponent.h"
 #include "Pickups/LootableSubsystem.h"
 #include "Object/ClassRegistration.h"
@@ -248,4 +249,31 @@ TEST_F(NecrospeakTest, TheSpeakingNodeSwitchesTheBodyAndItsCatalystsByPinAndRepo
     EXPECT_THAT(Catalyst->Events, ElementsAre("disabled", "enabled"));
     EXPECT_EQ(Run("Enable"), 0) << "Enabled fires";
     EXPECT_THAT(Body->Told, ElementsAre("disable", "enable"));
+}
+
+TEST_F(NecrospeakTest, TheCatalystConditionEnablesItsCatalystsAndIsMetForGoodByTheFirstOneTaken)
+{
+    ARecordingCatalyst* Catalyst = SpawnCatalyst(1);
+    auto* Body = World()->SpawnActor<ARecordingBody>();
+    auto* Condition = NewObject<UNecrospeakLootableQuestConditionType>(World());
+    Condition->CatalystReferences = {ReferenceTo(FSoftObjectPath(Catalyst)), ReferenceTo(FSoftObjectPath(Body))};
+    int32 Evaluations = 0;
+    Condition->OnEvaluationRequested = TDelegate<void()>::CreateLambda([&] { ++Evaluations; });
+    Catalyst->Events.clear();
+    Condition->Start(World());
+    EXPECT_EQ(Condition->GetTrackedCatalysts().size(), 1u) << "only the lootable";
+    EXPECT_THAT(Catalyst->Events, ElementsAre("enabled"));
+    EXPECT_FALSE(Condition->IsFulfilled());
+    Catalyst->LootableComponent->OnPickedUp.Broadcast();
+    EXPECT_TRUE(Condition->IsFulfilled());
+    EXPECT_EQ(Evaluations, 1);
+    Condition->Stop();
+    EXPECT_TRUE(Condition->GetTrackedCatalysts().empty());
+    EXPECT_FALSE(Catalyst->OnCatalystPickedUp.IsBound());
+
+    auto* Empty = NewObject<UNecrospeakLootableQuestConditionType>(World());
+    Empty->CatalystReferences = {ReferenceTo(FSoftObjectPath(Body))};
+    FLogCapture Capture;
+    Empty->Start(World());
+    EXPECT_TRUE(Capture.Contains("No valid catalyst found"));
 }
