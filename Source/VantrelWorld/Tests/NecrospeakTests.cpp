@@ -5,6 +5,7 @@
 #include "Necrospeak/NecrospeakConfig.h"
 #include "Necrospeak/NecrospeakLootable.h"
 #include "Necrospeak/NecrospeakLootableQuestConditionType.h"
+#include "Necrospeak/NecrospeakQuestConditionType.h"
 #include "Pickups/LootableComponent.h"
 #include "Pickups/LootableSubsystem.h"
 #include "Object/ClassRegistration.h"
@@ -276,4 +277,45 @@ TEST_F(NecrospeakTest, TheCatalystConditionEnablesItsCatalystsAndIsMetForGoodByT
     FLogCapture Capture;
     Empty->Start(World());
     EXPECT_TRUE(Capture.Contains("No valid catalyst found"));
+}
+
+TEST_F(NecrospeakTest, TheBodyConditionActivatesItsSpeakingEnablesTheBodyAndWaitsForItAgainOnceItIsGone)
+{
+    auto* Body = World()->SpawnActor<ARecordingBody>();
+    auto* Condition = NewObject<UNecrospeakQuestConditionType>(World());
+    Condition->NecrospeakBodyReference = ReferenceTo(FSoftObjectPath(Body));
+    Condition->NecrospeakConfig = Config;
+    int32 Evaluations = 0;
+    Condition->OnEvaluationRequested = TDelegate<void()>::CreateLambda([&] { ++Evaluations; });
+    Condition->Start(World());
+    EXPECT_TRUE(Service()->IsNecrospeakActive("Grave_01"));
+    EXPECT_THAT(Heard, ElementsAre("activated Grave_01"));
+    EXPECT_THAT(Body->Told, ElementsAre("enable"));
+    EXPECT_EQ(Condition->GetCharacter(), Body);
+
+    Body->OnNecrospeakStarted.Broadcast();
+    EXPECT_TRUE(Condition->IsFulfilled());
+    EXPECT_EQ(Evaluations, 1);
+
+    // The body leaves play: the condition lets it go and waits for the reference again.
+    Body->OnNecrospeakCharacterRemoved.Broadcast();
+    Body->Destroy();
+    EXPECT_EQ(Condition->GetCharacter(), nullptr);
+    Step(0.6f);
+    EXPECT_EQ(Condition->GetCharacter(), nullptr) << "still waiting";
+    Condition->Stop();
+    Step(1.0f);
+    EXPECT_EQ(Condition->GetCharacter(), nullptr) << "the wait ends with the condition";
+}
+
+TEST_F(NecrospeakTest, StoppingTheBodyConditionDisablesTheBodyAndLetsItGo)
+{
+    auto* Body = World()->SpawnActor<ARecordingBody>();
+    auto* Condition = NewObject<UNecrospeakQuestConditionType>(World());
+    Condition->NecrospeakBodyReference = ReferenceTo(FSoftObjectPath(Body));
+    Condition->Start(World());
+    Condition->Stop();
+    EXPECT_THAT(Body->Told, ElementsAre("enable", "disable"));
+    EXPECT_FALSE(Body->OnNecrospeakStarted.IsBound());
+    EXPECT_FALSE(Body->OnNecrospeakCharacterRemoved.IsBound());
 }
