@@ -96,6 +96,14 @@ QS_IMPLEMENT_CLASS(ARecordingBody, "VantrelWorldTests", [](auto& C) { C.template
 class NecrospeakTest : public FDoorTest
 {
 protected:
+    // The asset manager also finds this folder's speaking configurations.
+    std::map<FString, FString> GetConfig() const override
+    {
+        auto Config = FDoorTest::GetConfig();
+        Config["Game"] += "[/Script/Engine.AssetManagerSettings]\n+PrimaryAssetTypesToScan=(PrimaryAssetType=\"QS_NecrospeakConfig\",AssetBaseClass=\"/Script/VantrelWorld.NecrospeakConfig\","
+                          "bHasBlueprintClasses=False,Directories=((Path=\"/Game/Necrospeak\")))\n";
+        return Config;
+    }
     void SetUp() override
     {
         FDoorTest::SetUp();
@@ -318,4 +326,13 @@ TEST_F(NecrospeakTest, StoppingTheBodyConditionDisablesTheBodyAndLetsItGo)
     EXPECT_THAT(Body->Told, ElementsAre("enable", "disable"));
     EXPECT_FALSE(Body->OnNecrospeakStarted.IsBound());
     EXPECT_FALSE(Body->OnNecrospeakCharacterRemoved.IsBound());
+}
+
+TEST_F(NecrospeakTest, TheServiceFindsEveryConfigurationOfTheAssetManagerByItsId)
+{
+    const UNecrospeakConfig* Found = Service()->FindConfig("Grave_07");
+    ASSERT_NE(Found, nullptr);
+    ASSERT_EQ(Found->CatalystItems.size(), 1u);
+    EXPECT_EQ(Found->CatalystItems[0], FSoftObjectPath(Key()));
+    EXPECT_EQ(Found->GetPrimaryAssetId(), FPrimaryAssetId(FPrimaryAssetType("QS_NecrospeakConfig"), "Grave_07"));
 }

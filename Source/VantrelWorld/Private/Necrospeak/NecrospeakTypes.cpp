@@ -8,3 +8,5 @@ QS_IMPLEMENT_CLASS(UNecrospeakConfig, "VantrelWorld", [](auto& C) {
     QS_PROPERTY(C, NecrospeakID);
 })
 QS_IMPLEMENT_CLASS(UNecrospeakCharacterInterface, "VantrelWorld")
+
+FPrimaryAssetId UNecrospeakConfig::GetPrimaryAssetId() const { return FPrimaryAssetId(FPrimaryAssetType("QS_NecrospeakConfig"), NecrospeakID); }
