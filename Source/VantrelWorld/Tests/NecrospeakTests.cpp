@@ -11,10 +11,13 @@
 #include "Object/ClassRegistration.h"
 #include "Necrospeak/NecrospeakRecord.h"
 #include "Necrospeak/NecrospeakSubsystem.h"
+#include "Necrospeak/NecrospeakAbility.h"
 #include "Necrospeak/NecrospeakCharacterInterface.h"
+#include "PresentationDoubles.h"
 #include "Necrospeak/QuestNodeEndNecrospeak.h"
 #include "Necrospeak/QuestNodeNecrospeak.h"
 #include "Core/Log.h"
+#include "VantrelPlayerTags.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,7 +91,8 @@ public:
     void Enable() override { Told.push_back("enable"); }
     void Disable() override { Told.push_back("disable"); }
     USkeletalMeshComponent* GetNecrospeakMesh() const override { return nullptr; }
-    bool IsNecrospeakAvailable() const override { return false; }
+    bool IsNecrospeakAvailable() const override { return bAvailable; }
+    bool bAvailable = false;
     std::vector<FString> Told;
 };
 QS_IMPLEMENT_CLASS(ARecordingBody, "VantrelWorldTests", [](auto& C) { C.template Interface<INecrospeakCharacterInterface>(); })
@@ -96,6 +100,12 @@ QS_IMPLEMENT_CLASS(ARecordingBody, "VantrelWorldTests", [](auto& C) { C.template
 class NecrospeakTest : public FDoorTest
 {
 protected:
+    std::vector<std::pair<const UClass*, const UClass*>> GetServiceDoubles() const override
+    {
+        auto Doubles = FDoorTest::GetServiceDoubles();
+        Doubles.emplace_back(UTestAchievements::StaticClass(), UVantrelAchievementsSubsystem::StaticClass());
+        return Doubles;
+    }
     // The asset manager also finds this folder's speaking configurations.
     std::map<FString, FString> GetConfig() const override
     {
@@ -335,4 +345,37 @@ TEST_F(NecrospeakTest, TheServiceFindsEveryConfigurationOfTheAssetManagerByItsId
     ASSERT_EQ(Found->CatalystItems.size(), 1u);
     EXPECT_EQ(Found->CatalystItems[0], FSoftObjectPath(Key()));
     EXPECT_EQ(Found->GetPrimaryAssetId(), FPrimaryAssetId(FPrimaryAssetType("QS_NecrospeakConfig"), "Grave_07"));
+}
+
+TEST_F(NecrospeakTest, TheAbilityWantsADeadCharacterThatCanBeSpokenWithAndItsStartUnlocksTheAchievement)
+{
+    auto* Ability = NewObject<UNecrospeakAbility>(World());
+    auto* Body = World()->SpawnActor<ARecordingBody>();
+    AActor* Stranger = World()->SpawnActor<AActor>();
+    struct FCase
+    {
+        const char* What;
+        AActor* Target;
+        EAbilityActivationOutcome Outcome;
+    };
+    const FCase Cases[] = {
+        {"no target", nullptr, EAbilityActivationOutcome::NoTarget},
+        {"the player itself", Player, EAbilityActivationOutcome::NoTarget},
+        {"no dead character", Stranger, EAbilityActivationOutcome::WrongEnemyType},
+        {"a body not available", Body, EAbilityActivationOutcome::WrongEnemyType},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EAbilityActivationOutcome Outcome = EAbilityActivationOutcome::None;
+        EAbilityCostOutcomeMask Mask = EAbilityCostOutcomeMask::None;
+        EXPECT_FALSE(Ability->CanBeActivated(Player, Case.Target, Outcome, Mask)) << Case.What;
+        EXPECT_EQ(Outcome, Case.Outcome) << Case.What;
+    }
+    EXPECT_TRUE(Ability->ActivationBlockedTags.HasTagExact(TAG_Player_IsVampire)) << "not in vampire form";
+
+    int32 Started = 0;
+    Body->OnNecrospeakStarted.AddLambda([&] { ++Started; });
+    Ability->TriggerNecrospeakStart(Body);
+    EXPECT_EQ(Started, 1);
+    EXPECT_THAT(GameInstance()->GetSubsystem<UTestAchievements>()->Reports, ElementsAre("ACH_Dead_Echoes 100"));
 }
