@@ -6,6 +6,7 @@
 #include "Interactable/LootContainer/MeshLootContainer.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
+#include "VantrelWorldSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,26 @@ TEST_F(LootContainerTest, OpeningAStealableContainerTellsTheAIAndItsRiskFollowsT
     PlayerStub->bAtRiskOfPunishment = true;
     EXPECT_EQ(Stolen->InteractableComponent->GetInteractionRiskType(), EInteractionRiskType::Dangerous);
     EXPECT_EQ(Chest->InteractableComponent->GetInteractionRiskType(), EInteractionRiskType::None) << "not stealable";
+}
+
+TEST_F(LootContainerTest, ATargetedStealableContainerAsksForTheHoldAndFollowsThePlayersRiskUntilUntargeted)
+{
+    AI()->PlayerStub = NewObject<UTestAIStub>(World());
+    AMeshLootContainer* Chest = SpawnChest(1, {}, 1);
+    AMeshLootContainer* Stolen = SpawnChest(1, [](AMeshLootContainer& C) { C.bIsStealable = true; }, 2);
+    Chest->InteractableComponent->SetTargeted(true);
+    EXPECT_EQ(Chest->InteractableComponent->HoldDuration, 0.0f);
+    EXPECT_TRUE(AI()->Listeners.empty());
+
+    Stolen->InteractableComponent->SetTargeted(true);
+    EXPECT_EQ(Stolen->InteractableComponent->HoldDuration, GetDefault<UVantrelWorldSettings>()->InteractionHoldDuration);
+    ASSERT_EQ(AI()->Listeners.size(), 1u);
+    int32 Updates = 0;
+    Stolen->InteractableComponent->OnInteractableUpdated.AddLambda([&] { ++Updates; });
+    FOstraAIEvent RiskChanged;
+    RiskChanged.EventTag = TAG_OstraAI_Event_RiskOfPunishment_Changed;
+    AI()->Deliver(RiskChanged);
+    EXPECT_EQ(Updates, 1);
+    Stolen->InteractableComponent->SetTargeted(false);
+    EXPECT_TRUE(AI()->Listeners.empty());
 }

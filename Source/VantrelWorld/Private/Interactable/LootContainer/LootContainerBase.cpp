@@ -228,6 +228,42 @@ void ALootContainerBase::OnInteractionTriggered()
 
 void ALootContainerBase::OnLootWidgetCreated(UUserWidget* Widget) {}
 
+void ALootContainerBase::OnTargetedChanged()
+{
+    if (!InteractableComponent)
+    {
+        return;
+    }
+    if (!InteractableComponent->IsTargeted())
+    {
+        StopRiskListener();
+        return;
+    }
+    const bool bStealable = IsStealable();
+    InteractableComponent->HoldDuration =
+        bStealable || InteractableComponent->DisplayedTimeSegmentCost != 0 ? GetDefault<UVantrelWorldSettings>()->InteractionHoldDuration : 0.0f;
+    UOstraAISubsystem* AI = bStealable ? UOstraAISubsystem::Get() : nullptr;
+    if (AI && !RiskListenerHandle.IsValid())
+    {
+        const FGameplayTagContainer RiskChanged(TAG_OstraAI_Event_RiskOfPunishment_Changed);
+        RiskListenerHandle = AI->RegisterTagListener(this, RiskChanged, [Weak = TWeakObjectPtr<ALootContainerBase>(this)](const FOstraAIEvent&) {
+            if (ALootContainerBase* Container = Weak.Get(); Container && Container->InteractableComponent)
+            {
+                Container->InteractableComponent->NotifyInteractableUpdated();
+            }
+        });
+    }
+}
+
+void ALootContainerBase::StopRiskListener()
+{
+    if (UOstraAISubsystem* AI = RiskListenerHandle.IsValid() ? UOstraAISubsystem::Get() : nullptr)
+    {
+        AI->UnregisterTagListener(RiskListenerHandle);
+    }
+    RiskListenerHandle = FOstraAITagListenerHandle();
+}
+
 void ALootContainerBase::OnEnteredFocus()
 {
     if (InteractableComponent)
@@ -252,6 +288,7 @@ void ALootContainerBase::BeginPlay()
         Interactable->PromptOverride = TDelegate<bool(FText&)>::CreateWeakLambda(this, [this](FText& Out) { return GetContainerPrompt(Out); });
         Interactable->StateOverride = TDelegate<bool(EInteractableState&)>::CreateWeakLambda(this, [this](EInteractableState& Out) { return GetContainerState(Out); });
         Interactable->RiskTypeOverride = TDelegate<EInteractionRiskType()>::CreateWeakLambda(this, [this] { return GetContainerRiskType(); });
+        TargetedHandle = Interactable->OnTargetedChangedNative.AddUObject(this, &ALootContainerBase::OnTargetedChanged);
         Interactable->HighlightTypeOverride =
             TDelegate<bool(EFocusHighlightType&)>::CreateWeakLambda(this, [this](EFocusHighlightType& Out) { return GetContainerHighlightType(Out); });
     }
@@ -271,7 +308,10 @@ void ALootContainerBase::EndPlay(EEndPlayReason Reason)
         InteractableComponent->OnInteractionTriggered.RemoveAll(this);
         InteractableComponent->OnEnteredFocus.RemoveAll(this);
         InteractableComponent->RemoveBindingsOf(this);
+        InteractableComponent->OnTargetedChangedNative.Remove(TargetedHandle);
     }
+    TargetedHandle.Reset();
+    StopRiskListener();
     RemoveEffect(SpawnedNecrospeakVFX);
     RemoveEffect(SpawnedQuestItemVFX);
 }

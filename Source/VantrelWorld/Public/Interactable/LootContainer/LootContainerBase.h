@@ -5,6 +5,7 @@
 // consumed), makes it stealable, shows Disabled once the inventory is empty (for good), and tells the AI when a
 // stealable container is opened. Loot containers never tick. Game thread only.
 #include "Framework/Actor.h"
+#include "OstraAITagListenerHandle.h"
 #include "Police/StealableVolume.h"
 
 class UAkAudioEvent;
@@ -81,6 +82,9 @@ public:
     virtual void OnInventoryContentsChanged();
     virtual void OnInteractionTriggered();
     virtual void OnEnteredFocus();
+    // Targeted: a stealable container (or one whose use costs game time) asks for the settings' hold, and a stealable
+    // one follows the player's risk of punishment while targeted.
+    virtual void OnTargetedChanged();
     // The panel's widget was created: an empty inventory closes it again, otherwise a panel sets itself up.
     virtual void OnLootWidgetCreated(UUserWidget* Widget);
     // Spawns the loaded effect of the kind at the subclass's anchor.
@@ -103,4 +107,9 @@ protected:
 
     bool bHasCatalystItem = false;
     bool bHasQuestItem = false;
+    FDelegateHandle TargetedHandle;
+    FOstraAITagListenerHandle RiskListenerHandle;
+
+private:
+    void StopRiskListener();
 };
