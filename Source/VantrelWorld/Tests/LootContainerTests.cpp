@@ -4,11 +4,22 @@
 #include "Focusable/InteractableComponent.h"
 #include "Interactable/LootContainer/LootBagContainer.h"
 #include "Interactable/LootContainer/MeshLootContainer.h"
+#include "Interactable/LootContainer/PlayerStorageActor.h"
+#include "Object/ClassRegistration.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "VantrelWorldSettings.h"
 
 #include <gtest/gtest.h>
+
+// A player storage whose blueprint names its prompt.
+class ANamedStorage : public APlayerStorageActor
+{
+    QS_CLASS(ANamedStorage, APlayerStorageActor)
+public:
+    FText GetStorageInteractionPrompt() override { return FText::FromString("Open the stash"); }
+};
+QS_IMPLEMENT_CLASS(ANamedStorage, "VantrelWorldTests")
 
 class LootContainerTest : public FDoorTest
 {
@@ -159,4 +170,11 @@ TEST_F(LootContainerTest, ATargetedStealableContainerAsksForTheHoldAndFollowsThe
     EXPECT_EQ(Updates, 1);
     Stolen->InteractableComponent->SetTargeted(false);
     EXPECT_TRUE(AI()->Listeners.empty());
+}
+
+TEST_F(LootContainerTest, ThePlayerStoragesPromptIsTheOneItsBlueprintNames)
+{
+    auto* Storage = World()->SpawnActor<ANamedStorage>();
+    EXPECT_EQ(Storage->InteractableComponent->GetPrompt().ToString(), "Open the stash");
+    EXPECT_EQ(Storage->GetRootComponent(), Storage->DefaultSceneRoot);
 }
