@@ -2,6 +2,7 @@
 #include "DoorTestTypes.h"
 #include "OstraAITags.h"
 #include "Focusable/InteractableComponent.h"
+#include "Interactable/LootContainer/ChildActorLootContainer.h"
 #include "Interactable/LootContainer/LootBagContainer.h"
 #include "Interactable/LootContainer/MeshLootContainer.h"
 #include "Interactable/LootContainer/PlayerStorageActor.h"
@@ -177,4 +178,27 @@ TEST_F(LootContainerTest, ThePlayerStoragesPromptIsTheOneItsBlueprintNames)
     auto* Storage = World()->SpawnActor<ANamedStorage>();
     EXPECT_EQ(Storage->InteractableComponent->GetPrompt().ToString(), "Open the stash");
     EXPECT_EQ(Storage->GetRootComponent(), Storage->DefaultSceneRoot);
+}
+
+TEST_F(LootContainerTest, EachContainerKindCarriesItsComponentsUnderTheirNames)
+{
+    struct FCase
+    {
+        UClass* Class;
+        std::vector<FString> Names;
+    };
+    const FCase Cases[] = {
+        {AMeshLootContainer::StaticClass(), {"Mesh", "Interaction", "Persistency", "Inventory"}},
+        {AChildActorLootContainer::StaticClass(), {"Root", "ChildActor", "Interaction", "Persistency", "Inventory"}},
+        {ALootBagContainer::StaticClass(), {"Mesh", "Interaction", "Inventory_Proxy"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AActor* Container = World()->SpawnActor(Case.Class, FTransform());
+        std::vector<FString> Names;
+        for (UActorComponent* Component : Container->GetComponents())
+            Names.push_back(Component->GetName());
+        EXPECT_EQ(Names, Case.Names) << Case.Class->GetName();
+        EXPECT_EQ(Container->GetRootComponent()->GetName(), Case.Names[0]) << Case.Class->GetName();
+    }
 }
