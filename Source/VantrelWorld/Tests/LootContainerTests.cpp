@@ -4,6 +4,8 @@
 #include "Focusable/InteractableComponent.h"
 #include "Interactable/LootContainer/ChildActorLootContainer.h"
 #include "Interactable/LootContainer/LootBagContainer.h"
+#include "Interactable/LootContainer/LootPanelInterface.h"
+#include "UI/CommonActivatableWidget.h"
 #include "Interactable/LootContainer/MeshLootContainer.h"
 #include "Interactable/LootContainer/PlayerStorageActor.h"
 #include "Object/ClassRegistration.h"
@@ -21,6 +23,23 @@ public:
     FText GetStorageInteractionPrompt() override { return FText::FromString("Open the stash"); }
 };
 QS_IMPLEMENT_CLASS(ANamedStorage, "VantrelWorldTests")
+
+// A looting panel that keeps what it was set up with.
+class ULootPanelDouble : public UCommonActivatableWidget, public ILootPanelInterface
+{
+    QS_CLASS(ULootPanelDouble, UCommonActivatableWidget)
+public:
+    void SetupLootingPanel(UInventoryComponent* Inventory, const FLootPanelSettings& Settings) override
+    {
+        ShownInventory = Inventory;
+        Shown = Settings;
+        ++Setups;
+    }
+    UInventoryComponent* ShownInventory = nullptr;
+    FLootPanelSettings Shown;
+    int32 Setups = 0;
+};
+QS_IMPLEMENT_CLASS(ULootPanelDouble, "VantrelWorldTests", [](auto& C) { C.template Interface<ILootPanelInterface>(); })
 
 class LootContainerTest : public FDoorTest
 {
@@ -201,4 +220,28 @@ TEST_F(LootContainerTest, EachContainerKindCarriesItsComponentsUnderTheirNames)
         EXPECT_EQ(Names, Case.Names) << Case.Class->GetName();
         EXPECT_EQ(Container->GetRootComponent()->GetName(), Case.Names[0]) << Case.Class->GetName();
     }
+}
+
+TEST_F(LootContainerTest, TheCreatedPanelIsSetUpWithTheInventoryOrClosedAgainForAnEmptyOne)
+{
+    AMeshLootContainer* Stolen = SpawnChest(1, [](AMeshLootContainer& C) {
+        C.bIsStealable = true;
+        C.bAllowExtraPoliceSpawning = true;
+    }, 1);
+    auto* Panel = NewObject<ULootPanelDouble>(World());
+    Panel->ActivateWidget();
+    Stolen->OnLootWidgetCreated(Panel);
+    EXPECT_EQ(Panel->Setups, 1);
+    EXPECT_EQ(Panel->ShownInventory, Stolen->InventoryComponent);
+    EXPECT_TRUE(Panel->Shown.bIsStealing);
+    EXPECT_TRUE(Panel->Shown.bAllowExtraPoliceSpawning);
+    EXPECT_TRUE(Panel->IsActivated());
+
+    AMeshLootContainer* Empty = SpawnChest(0, {}, 2);
+    Empty->InventoryComponent->GenerateAndCommitLoot(ELootGenerationSource::Default);
+    auto* Closed = NewObject<ULootPanelDouble>(World());
+    Closed->ActivateWidget();
+    Empty->OnLootWidgetCreated(Closed);
+    EXPECT_EQ(Closed->Setups, 0);
+    EXPECT_FALSE(Closed->IsActivated()) << "nothing to loot";
 }

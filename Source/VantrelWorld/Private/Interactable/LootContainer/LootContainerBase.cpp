@@ -1,4 +1,6 @@
 #include "Interactable/LootContainer/LootContainerBase.h"
+#include "Interactable/LootContainer/LootPanelInterface.h"
+#include "UI/CommonActivatableWidget.h"
 #include "Focusable/InteractableComponent.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -24,6 +26,8 @@ QS_IMPLEMENT_STRUCT(FLootPanelSettings, "VantrelWorld", [](auto& S) {
     QS_PROPERTY(S, bIsStealing);
     QS_PROPERTY(S, bAllowExtraPoliceSpawning);
 })
+
+QS_IMPLEMENT_ABSTRACT_CLASS(ULootPanelInterface, "VantrelWorld")
 
 QS_IMPLEMENT_ABSTRACT_CLASS(ALootContainerBase, "VantrelWorld", [](auto& C) {
     C.template Interface<IStealableVolumeAffectable>();
@@ -226,7 +230,21 @@ void ALootContainerBase::OnInteractionTriggered()
     }
 }
 
-void ALootContainerBase::OnLootWidgetCreated(UUserWidget* Widget) {}
+void ALootContainerBase::OnLootWidgetCreated(UUserWidget* Widget)
+{
+    if (!InventoryComponent || InventoryComponent->IsEmpty())
+    {
+        if (auto* Activatable = Cast<UCommonActivatableWidget>(Widget); Activatable && Activatable->IsActivated())
+        {
+            Activatable->DeactivateWidget();
+        }
+        return;
+    }
+    if (auto* Panel = Cast<ILootPanelInterface>(Widget))
+    {
+        Panel->SetupLootingPanel(InventoryComponent, MakeLootPanelSettings());
+    }
+}
 
 void ALootContainerBase::OnTargetedChanged()
 {
