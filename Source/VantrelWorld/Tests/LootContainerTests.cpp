@@ -1,4 +1,7 @@
 #include "AIDoubles.h"
+#include "Audio/AkAudioType.h"
+#include "Audio/AkComponent.h"
+#include "Audio/AkSoundEngine.h"
 #include "DoorTestTypes.h"
 #include "OstraAITags.h"
 #include "Focusable/InteractableComponent.h"
@@ -244,4 +247,18 @@ TEST_F(LootContainerTest, TheCreatedPanelIsSetUpWithTheInventoryOrClosedAgainFor
     Empty->OnLootWidgetCreated(Closed);
     EXPECT_EQ(Closed->Setups, 0);
     EXPECT_FALSE(Closed->IsActivated()) << "nothing to loot";
+}
+
+TEST_F(LootContainerTest, OpeningPlaysTheContainersSoundAtItsPlace)
+{
+    auto* Creak = NewObject<UAkAudioEvent>(World());
+    AMeshLootContainer* Chest = SpawnChest(1, [&](AMeshLootContainer& C) { C.AudioEventOnOpen = Creak; }, 1);
+    const size_t Before = FAkAudioDevice::Get()->GetPosts().size();
+    Chest->OnInteractionTriggered();
+    const auto& Posts = FAkAudioDevice::Get()->GetPosts();
+    ASSERT_EQ(Posts.size(), Before + 1);
+    EXPECT_EQ(Posts.back().Event, Creak);
+    ASSERT_TRUE(Posts.back().Component.IsValid());
+    EXPECT_EQ(Posts.back().Component->GetOwner(), Chest);
+    EXPECT_EQ(Posts.back().Component->GetComponentLocation(), Chest->GetActorLocation());
 }

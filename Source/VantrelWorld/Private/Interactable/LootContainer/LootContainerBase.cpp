@@ -14,6 +14,8 @@
 #include "VantrelStringTableLoader.h"
 #include "VantrelWorldSettings.h"
 #include "Audio/AkAudioType.h"
+#include "Audio/AkComponent.h"
+#include "Audio/AkGameplayStatics.h"
 #include "Framework/GameInstance.h"
 #include "Framework/NiagaraComponent.h"
 #include "Framework/Pawn.h"
@@ -227,6 +229,12 @@ void ALootContainerBase::OnInteractionTriggered()
         FOstraAIEvent Event;
         Event.EventTag = TAG_OstraAI_Event_Item_Opened;
         AI->QueueEvent(AI->FindPlayerStub(), Event);
+    }
+    bool bCreated = false;
+    UAkComponent* Emitter = AudioEventOnOpen && GetRootComponent() ? UAkGameplayStatics::GetAkComponent(GetRootComponent(), bCreated) : nullptr;
+    if (Emitter)
+    {
+        Emitter->PostAkEvent(AudioEventOnOpen);
     }
 }
 
