@@ -849,7 +849,7 @@ class UCharacterLootBags : public ULootBagSubsystem
     QS_CLASS(UCharacterLootBags, ULootBagSubsystem)
     QS_SERVICE_DOUBLE()
 public:
-    void OnBeginPlay() override {}
+    void Reset() override {}
     bool Save(SaveArchiveBase&) override { return true; }
     bool Load(SaveArchiveBase&) override { return true; }
     void RecordGeneratedLootForStorage(AActor* Character) override { Registered.push_back(Character); }

@@ -27,7 +27,7 @@ class UTestLootBags : public ULootBagSubsystem
     QS_CLASS(UTestLootBags, ULootBagSubsystem)
     QS_SERVICE_DOUBLE()
 public:
-    void OnBeginPlay() override {}
+    void Reset() override {}
     bool Save(SaveArchiveBase&) override { return true; }
     bool Load(SaveArchiveBase&) override { return true; }
 };
@@ -100,7 +100,7 @@ TEST_F(ServiceStopTest, TheLootBagsStopTheirTimerTakeTheirBagsAwayAndLeaveTheSav
     auto* Saves = Cast<UTestSaveSystem>(GetSaveSystem());
     ASSERT_NE(Saves, nullptr);
     Saves->Log.clear();
-    LootBags->OnEndPlay();
+    LootBags->Shutdown();
     EXPECT_TRUE(Bag->IsActorBeingDestroyed());
     EXPECT_TRUE(LootBags->SpawnedLootBags.empty());
     EXPECT_FALSE(LootBags->RangeUpdateTimer.IsValid());

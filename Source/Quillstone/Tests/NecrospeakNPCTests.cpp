@@ -87,12 +87,12 @@ TEST_F(NecrospeakNPC, OnlyItsOwnIdentifierDisablesItAndAnUnavailableSpeakingIsNe
     NPC->Config = Config;
     NPC->Enable();
     auto* Service = World()->GetSubsystem<UTestNecrospeakService>();
-    Service->OnNecrospeakFinished.Broadcast("Grave_02");
+    Service->OnNecrospeakEnded.Broadcast("Grave_02");
     EXPECT_EQ(NPC->CurrentState, ENecrospeakState::Active);
     EXPECT_EQ(NPC->InteractableComponent->HighlightType, EFocusHighlightType::Disabled) << "the player cannot use the ability";
     NPC->InteractableComponent->bIsInFocus = true;
     EXPECT_EQ(NPC->GetInteractableState(), EInteractableState::Disabled);
-    Service->OnNecrospeakFinished.Broadcast("Grave_01");
+    Service->OnNecrospeakEnded.Broadcast("Grave_01");
     EXPECT_EQ(NPC->CurrentState, ENecrospeakState::Disabled);
     EXPECT_FALSE(NPC->IsDrinkable());
 }

@@ -64,7 +64,7 @@ class UBodyLootBags : public ULootBagSubsystem
     QS_CLASS(UBodyLootBags, ULootBagSubsystem)
     QS_SERVICE_DOUBLE()
 public:
-    void OnBeginPlay() override {}
+    void Reset() override {}
     bool Save(SaveArchiveBase&) override { return true; }
     bool Load(SaveArchiveBase&) override { return true; }
     void RecordGeneratedLootForStorage(AActor* Character) override { Recorded.push_back(Character); }
@@ -94,7 +94,7 @@ protected:
     {
         Layers = std::make_unique<FSpatialTestLayers>();
         FServiceDoubles::Install({UFleeTestAI::StaticClass(), UBodyLootBags::StaticClass(), UTestTimeSystem::StaticClass()},
-                                 {UOstraAISubsystem::StaticClass(), UTimeSystemInterface::StaticClass()});
+                                 {UOstraAISubsystem::StaticClass(), ULootBagSubsystem::StaticClass(), UTimeSystemInterface::StaticClass()});
         FEngineTest::SetUp();
         Main = NewObject<UEnvQuery>(World(), nullptr, "Main");
         Fallback = NewObject<UEnvQuery>(World(), nullptr, "Fallback");

@@ -1,4 +1,5 @@
 #include "Doors/DoubleDoor.h"
+#include "AIDoubles.h"
 #include "DoorTestTypes.h"
 #include "Focusable/InteractableComponent.h"
 #include "Framework/BoxComponent.h"
@@ -10,6 +11,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 class DoorMotionTest : public FDoorTest
 {
@@ -189,6 +192,92 @@ TEST_F(DoorMotionTest, AWingThatMeetsAnObstacleStopsThereWithoutClosingByItself)
     EXPECT_TRUE(Door->DoorTrigger->bGenerateOverlapEvents);
 }
 
+TEST_F(DoorMotionTest, TheOpenerIsSteeredRoundTheWingOnTheSideItsProbeMetUntilTheWingIsMostlyOpen)
+{
+    // The probes start 35 to the opener's side and 40 up and reach the point 150 through the door: on the
+    // wing (10 thick, from the hinge along +Y) they meet its face at X -5 or +5.
+    struct FCase
+    {
+        const char* What;
+        FVector Opener;
+        double Yaw;
+        bool bCinematicBody;
+        bool bSide;
+        FVector Contact;
+        FRotator Offset;
+        bool bHint;
+    };
+    const double T = 145.0 / 150.0;
+    const FCase Cases[] = {
+        {"from behind", FVector(-150, 50, 0), 0.0, false, false, FVector(-5, 85 - 35 * T, 40 - 40 * T), FRotator(110, 130, -135), true},
+        {"from in front", FVector(150, 50, 0), 180.0, false, true, FVector(5, 15 + 35 * T, 40 - 40 * T), FRotator(-70, 50, 45), true},
+        {"in a cinematic body", FVector(-150, 50, 0), 0.0, true, false, FVector(-5, 85 - 35 * T, 40 - 40 * T), FRotator(), false},
+        {"facing away, past the wing", FVector(-150, 50, 0), 180.0, false, false, FVector(-5, 15 + 35 * T, 40 - 40 * T), FRotator(), false},
+    };
+    uint32 Seed = 1;
+    for (const FCase& Case : Cases)
+    {
+        const FVector At(0, 1000.0 * Seed, 0);
+        auto* Door = SpawnDoor(At, [&](ARecordingDoor& D) { D.DoorMesh->SetStaticMesh(WingMesh()); }, Seed++);
+        Door->DoorMesh->RecreatePhysicsState();
+        ADoorTestWalker* Opener = SpawnWalker(At + Case.Opener, Case.Yaw);
+        if (Case.bCinematicBody)
+            Opener->CinematicBody = Opener->GetMeshComponent();
+        UDoorTestMovement* Movement = Opener->Movement();
+        ASSERT_NE(Movement, nullptr);
+
+        Door->Open(Opener);
+        EXPECT_EQ(Door->OpenerSide, Case.bSide) << Case.What;
+        const FVector& Contact = Case.bSide ? Door->OpenerContactA : Door->OpenerContactB;
+        EXPECT_TRUE(Contact.Equals(Case.Contact, 0.01)) << Case.What << ": " << Contact;
+        Step(0.1f);
+        EXPECT_EQ(Movement->IsInDoorPassage(), Case.bHint) << Case.What;
+        EXPECT_EQ(Door->bOpenerPassageDone, !Case.bHint && !Case.bCinematicBody) << Case.What;
+        if (Case.bHint)
+        {
+            const auto& Hint = Movement->GetDoorPassageHint(Case.bSide);
+            const FVector W = Door->DoorMesh->GetComponentTransform().TransformPosition(Contact);
+            EXPECT_TRUE(Hint.WingPoint.Equals(W, 0.01)) << Case.What << ": the contact on the turning wing";
+            EXPECT_TRUE(Hint.Direction.Equals((Opener->GetActorLocation() - W).Rotation() + Case.Offset, 0.01)) << Case.What << ": " << Hint.Direction;
+            EXPECT_FALSE(Movement->GetDoorPassageHint(!Case.bSide).bEnabled) << Case.What;
+        }
+        Step(0.1f, 8);
+        EXPECT_GT(std::abs(Door->GetOpenAlpha()), ADoor::MostlyOpenAlpha) << Case.What;
+        EXPECT_FALSE(Movement->IsInDoorPassage()) << Case.What << ": past 0.8 open the hint is cleared";
+    }
+}
+
+TEST_F(DoorMotionTest, AStoryCharacterHiddenByItsStubOpensTheDoorOnceItsStubShowsIt)
+{
+    auto* Door = SpawnDoor(FVector());
+    auto* Other = SpawnDoor(FVector(0, 2000, 0), {}, 2);
+    const FHitResult NoSweep;
+    auto HiddenWalker = [&](const FVector& At) {
+        ADoorTestWalker* Walker = SpawnWalker(At);
+        UTestAIStub* Agent = GiveAgent(*Walker, false);
+        Agent->StateFlags |= EActorStubStateFlags::PawnHiddenForReveal;
+        Walker->SetActorHiddenInGame(true);
+        return std::pair{Walker, Agent};
+    };
+    auto [Walker, Agent] = HiddenWalker(FVector(0, 0, 3000));
+    Door->OnTriggerOverlapStarted(Door->DoorTrigger, Walker, nullptr, 0, false, NoSweep);
+    Door->OnTriggerOverlapStarted(Door->DoorTrigger, Walker, nullptr, 0, false, NoSweep);
+    EXPECT_FALSE(Door->OpenTimeline->IsPlaying()) << "not while its stub keeps it hidden";
+    EXPECT_EQ(Door->WaitingCinematicCharacters.size(), 1u) << "waited for once";
+    Agent->RevealPostponedPawn();
+    EXPECT_TRUE(Door->OpenTimeline->IsPlaying());
+    EXPECT_EQ(Door->ActorWhoOpenedDoor.Get(), Walker);
+
+    // One that steps off the leaf before it is shown is forgotten.
+    auto [Leaver, LeaverAgent] = HiddenWalker(FVector(0, 2000, 3000));
+    Other->OnTriggerOverlapStarted(Other->DoorTrigger, Leaver, nullptr, 0, false, NoSweep);
+    Other->OnTriggerOverlapEnded(Other->DoorTrigger, Leaver, nullptr, 0);
+    EXPECT_TRUE(Other->WaitingCinematicCharacters.empty());
+    LeaverAgent->RevealPostponedPawn();
+    EXPECT_FALSE(Other->OpenTimeline->IsPlaying());
+    EXPECT_FALSE(Leaver->OnShownByActorStub.IsBound());
+}
+
 TEST_F(DoorMotionTest, TheLockedObstacleStandsExactlyWhileTheDoorIsNotPassable)
 {
     auto* Door = SpawnDoor(FVector(), [](ARecordingDoor& D) { D.DoorState = EDoorState::Locked; });
@@ -204,16 +293,25 @@ TEST_F(DoorMotionTest, TheLockedObstacleStandsExactlyWhileTheDoorIsNotPassable)
 
 class DoubleDoorTest : public DoorMotionTest
 {
+protected:
+    // A double door at the origin with one-second curves, set up by Configure before its construction runs.
+    ADoubleDoor* SpawnDoubleDoor(const std::function<void(ADoubleDoor&)>& Configure = {})
+    {
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
+        Door->OpenCurve = OneSecondCurve;
+        Door->CloseCurve = OneSecondCurve;
+        if (Configure)
+            Configure(*Door);
+        Door->FinishSpawning(FTransform());
+        return Door;
+    }
 };
 
 TEST_F(DoubleDoorTest, BothWingsOpenTogetherOnOppositeSidesAndEitherLeafOpensTheDoor)
 {
-    FActorSpawnParameters Params;
-    Params.bDeferConstruction = true;
-    auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
-    Door->OpenCurve = OneSecondCurve;
-    Door->CloseCurve = OneSecondCurve;
-    Door->FinishSpawning(FTransform());
+    ADoubleDoor* Door = SpawnDoubleDoor();
     EXPECT_EQ(Door->OpenTrigger->GetUnscaledBoxExtent(), FVector(160, 120, 110));
     EXPECT_EQ(Door->TraversalAreaTrigger->GetUnscaledBoxExtent(), FVector(60, 120, 110));
     EXPECT_EQ(Door->SecondWingDoorTrigger->GetName(), "SecondWingTrigger");
@@ -231,13 +329,7 @@ TEST_F(DoubleDoorTest, BothWingsOpenTogetherOnOppositeSidesAndEitherLeafOpensThe
 TEST_F(DoubleDoorTest, ThePlayerInsideTheSecondWingsWallHoldsTheCombatLockBack)
 {
     ADoorTestPlayer* Player = SpawnPlayer(FVector(-400, 0, 0), false);
-    FActorSpawnParameters Params;
-    Params.bDeferConstruction = true;
-    auto* Door = Cast<ADoubleDoor>(World()->SpawnActor(ADoubleDoor::StaticClass(), FTransform(), Params));
-    Door->OpenCurve = OneSecondCurve;
-    Door->CloseCurve = OneSecondCurve;
-    Door->SecondWingMesh->SetRelativeLocation(FVector(0, 300, 0));
-    Door->FinishSpawning(FTransform());
+    ADoubleDoor* Door = SpawnDoubleDoor([](ADoubleDoor& D) { D.SecondWingMesh->SetRelativeLocation(FVector(0, 300, 0)); });
     Player->SetActorLocation(Door->SecondInvisibleWallForCombat->GetComponentLocation());
     Door->OnCombatStarted();
     EXPECT_FALSE(Door->IsCombatLocked());
@@ -248,4 +340,31 @@ TEST_F(DoubleDoorTest, ThePlayerInsideTheSecondWingsWallHoldsTheCombatLockBack)
     EXPECT_EQ(Door->SecondInvisibleWallForCombat->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
     Door->OnCombatEnded();
     EXPECT_EQ(Door->SecondInvisibleWallForCombat->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+}
+
+TEST_F(DoubleDoorTest, TheSecondWingSteersTheOpenerOnTheOtherSideWithTheOffsetsSwapped)
+{
+    ADoubleDoor* Door = SpawnDoubleDoor([&](ADoubleDoor& D) {
+        D.DoorMesh->SetStaticMesh(WingMesh());
+        // The second wing hangs on the other jamb: its box runs from the hinge along -Y.
+        UStaticMesh* Mirrored = WingMesh();
+        Mirrored->AggGeom.BoxElems[0].Center.Y = -50.0;
+        D.SecondWingMesh->SetStaticMesh(Mirrored);
+    });
+    Door->DoorMesh->RecreatePhysicsState();
+    Door->SecondWingMesh->RecreatePhysicsState();
+    ADoorTestWalker* Opener = SpawnWalker(FVector(-150, 0, 0));
+
+    Door->Open(Opener);
+    Step(0.1f);
+    ASSERT_FALSE(Door->OpenerSide);
+    const auto& First = Opener->Movement()->GetDoorPassageHint(false);
+    const auto& Second = Opener->Movement()->GetDoorPassageHint(true);
+    ASSERT_TRUE(First.bEnabled);
+    ASSERT_TRUE(Second.bEnabled);
+    const FVector P = Opener->GetActorLocation();
+    EXPECT_TRUE(First.Direction.Equals((P - First.WingPoint).Rotation() + FRotator(110, 130, -135), 0.01)) << First.Direction;
+    EXPECT_TRUE(Second.Direction.Equals((P - Second.WingPoint).Rotation() + FRotator(-70, 50, 45), 0.01)) << Second.Direction;
+    EXPECT_TRUE(Second.WingPoint.Equals(Door->SecondWingMesh->GetComponentTransform().TransformPosition(Door->OpenerContactA), 0.01))
+        << "the contact the first wing does not use";
 }

@@ -1,3 +1,5 @@
+#include "AI/AIController.h"
+#include "AI/PathFollowingComponent.h"
 #include "DoorTestTypes.h"
 #include "Doors/DoorNavigation.h"
 #include "Framework/BoxComponent.h"
@@ -143,4 +145,30 @@ TEST_F(FDoorNavigationTest, ASecondOpenDoorTakesThePathThatALockedOneWouldCost)
     EXPECT_FALSE(VantrelDoors::PathCrossesLockedDoor(World(), Path.get()));
     const auto& Points = Path->GetPathPoints();
     EXPECT_TRUE(std::any_of(Points.begin(), Points.end(), [](const FNavPathPoint& Point) { return Point.Location.Y > 500.0; })) << "by the open door";
+}
+
+TEST_F(FDoorNavigationTest, APassingNPCsCurrentPathCarriesTheDoorsMarkWhileItCrossesTheTraversalArea)
+{
+    AddRooms({0.0});
+    ARecordingDoor* Door = AddDoor(0.0, EDoorState::Open, 1);
+    ASSERT_NE(Build(), nullptr);
+    auto* NPC = SpawnStandingCharacter<ACharacter>(FVector(-500, 0, 3000));
+    auto* Controller = World()->SpawnActor<AAIController>();
+    Controller->Possess(NPC);
+    auto Path = FindPath(FVector(-500, 0, 0), FVector(500, 0, 0));
+    ASSERT_NE(Path, nullptr);
+    ASSERT_TRUE(Controller->GetPathFollowingComponent()->RequestMove(FAIMoveRequest(FVector(500, 0, 0)), Path).IsValid());
+    EXPECT_EQ(Path->UserFlags & ADoor::PassagePathFlag, 0u);
+
+    NPC->SetActorLocation(Door->TraversalAreaTrigger->GetComponentLocation() + FVector(-30, 0, 0));
+    EXPECT_EQ(Path->UserFlags & ADoor::PassagePathFlag, ADoor::PassagePathFlag) << "marked inside the traversal area";
+    NPC->SetActorLocation(FVector(500, 0, 3000));
+    EXPECT_EQ(Path->UserFlags & ADoor::PassagePathFlag, 0u) << "cleared once it left";
+
+    // The player's path is never marked.
+    auto* Player = SpawnPlayer(FVector(-500, 0, 3000), false);
+    auto PlayerPath = FindPath(FVector(-500, 0, 0), FVector(500, 0, 0));
+    ASSERT_NE(PlayerPath, nullptr);
+    Player->SetActorLocation(Door->TraversalAreaTrigger->GetComponentLocation());
+    EXPECT_EQ(PlayerPath->UserFlags, 0u);
 }

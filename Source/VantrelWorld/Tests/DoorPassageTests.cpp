@@ -1,4 +1,7 @@
 #include "AI/AIController.h"
+#include "AIDoubles.h"
+#include "OstraAISendEvent.h"
+#include "OstraAITags.h"
 #include "DoorTestTypes.h"
 #include "Framework/BoxComponent.h"
 #include "Object/ClassRegistration.h"
@@ -64,6 +67,16 @@ protected:
         auto* Controller = World()->SpawnActor<APassageTestController>();
         Controller->Label = Label;
         Controller->Possess(NPC);
+        return NPC;
+    }
+    // An NPC on the locomotion movement, its AI agent's board answering its combat path as told.
+    ADoorTestWalker* SpawnAgentNPC(const char* Label, bool bHasCombatPath)
+    {
+        ADoorTestWalker* NPC = SpawnWalker(FVector(0, 0, 5000));
+        auto* Controller = World()->SpawnActor<APassageTestController>();
+        Controller->Label = Label;
+        Controller->Possess(NPC);
+        GiveAgent(*NPC, bHasCombatPath);
         return NPC;
     }
     static APassageTestController* ControllerOf(ACharacter* NPC) { return Cast<APassageTestController>(NPC->GetController()); }
@@ -150,4 +163,38 @@ TEST_F(DoorPassageTest, EndOfPlayCancelsTheWaitsAndLetsTheOccupantsGo)
     EXPECT_THAT(Log, ElementsAre("second wait cancelled", "first left"));
     Step(0.5f);
     EXPECT_TRUE(Log.size() == 2u) << "no release timer outlives the door";
+}
+
+TEST_F(DoorPassageTest, AnNPCUsingTheDoorIsFlaggedAndAChaserWithoutACombatPathLeavesTheNavigationMeshWhileCrossing)
+{
+    using FRequest = std::tuple<int32, bool, bool>;
+    struct FCase
+    {
+        const char* What;
+        bool bHasTarget;
+        bool bHasCombatPath;
+        std::vector<FRequest> Requests;
+    };
+    const FCase Cases[] = {
+        {"without a target", false, false, {}},
+        {"with a combat path to its target", true, true, {}},
+        {"without a combat path to its target", true, false, {FRequest(4, true, false), FRequest(4, false, false)}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        ADoorTestWalker* NPC = SpawnAgentNPC(Case.What, Case.bHasCombatPath);
+        UTestAIBoard* Board = Cast<UTestAIBoard>(GetAIBoardOf(NPC));
+        ASSERT_NE(Board, nullptr);
+        if (Case.bHasTarget)
+            Board->Target = NewObject<UTestAIStub>(World());
+
+        NPC->SetActorLocation(FVector(150, 0, 0));
+        EXPECT_TRUE(Board->Tags.HasTagExact(TAG_OstraAI_Flag_UsingDoor)) << Case.What << ": flagged on the approach";
+        EXPECT_TRUE(NPC->Movement()->Requests.empty()) << Case.What << ": the approach alone keeps the lock";
+        NPC->SetActorLocation(FVector(0, 0, 0));
+        NPC->SetActorLocation(FVector(0, 0, 5000));
+        EXPECT_FALSE(Board->Tags.HasTagExact(TAG_OstraAI_Flag_UsingDoor)) << Case.What << ": the flag goes on leaving";
+        EXPECT_EQ(NPC->Movement()->Requests, Case.Requests) << Case.What;
+        EXPECT_TRUE(Door->PawnsWithNavmeshLockDisabledByThisDoor.empty()) << Case.What;
+    }
 }

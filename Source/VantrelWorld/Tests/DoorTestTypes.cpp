@@ -8,6 +8,7 @@
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/StaticMesh.h"
+#include "AIDoubles.h"
 #include "GameFrameworkDoubles.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -21,6 +22,13 @@ QS_IMPLEMENT_CLASS(ADoorTestPlayer, "VantrelWorldTests", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
 })
 QS_IMPLEMENT_CLASS(ARecordingDoor, "VantrelWorldTests")
+QS_IMPLEMENT_CLASS(UDoorTestMovement, "VantrelWorldTests")
+QS_IMPLEMENT_CLASS(ADoorTestWalker, "VantrelWorldTests")
+
+namespace
+{
+const bool bWalkerMovement = ACharacter::SetDefaultSubobjectClass<ADoorTestWalker, UDoorTestMovement>(ACharacter::CharacterMovementComponentName);
+} // namespace
 
 ADoorTestPlayer::ADoorTestPlayer()
 {
@@ -123,6 +131,26 @@ ADoorTestPlayer* FDoorTest::SpawnPlayer(const FVector& Location, bool bWithKey)
         Player->Inventory->RemoveItem(Handle, Held);
     return Player;
 }
+
+ADoorTestWalker* FDoorTest::SpawnWalker(const FVector& Location, double Yaw)
+{
+    auto* Walker = SpawnStandingCharacter<ADoorTestWalker>(Location);
+    Walker->SetActorRotation(FRotator(0.0, Yaw, 0.0));
+    return Walker;
+}
+
+UTestAIStub* FDoorTest::GiveAgent(APawn& Pawn, bool bHasCombatPath)
+{
+    auto* Agent = NewObject<UTestAIStub>(World());
+    auto* Board = NewObject<UTestAIBoard>(Agent);
+    Board->Combat.bHasCombatPathForBram = bHasCombatPath;
+    Agent->Board = Board;
+    Agent->Pawn = &Pawn;
+    UTestStubComponent::AddTo(Pawn, Agent);
+    return Agent;
+}
+
+UTestAIBoard* FDoorTest::BoardOf(UTestAIStub* Agent) const { return Agent ? Cast<UTestAIBoard>(Agent->Board) : nullptr; }
 
 UStaticMesh* FDoorTest::WingMeshAbove(double Bottom) const
 {

@@ -3,10 +3,13 @@
 // service's double, curves of one second, and doors spawned with a persistent GUID so that they keep a record.
 #include "Doors/Door.h"
 #include "Abilities/AbilitySystemInterface.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "OstraCharacterMovement.h"
 #include "Framework/Character.h"
 #include "PersistentIDProvider.h"
 #include "WorldTestTypes.h"
 
+#include <tuple>
 #include <vector>
 
 class UAbilitySystemComponent;
@@ -15,6 +18,8 @@ class UCurveFloat;
 class UInventoryComponent;
 class UItemBaseDataAsset;
 class UStaticMesh;
+class UTestAIBoard;
+class UTestAIStub;
 class UTestTimeSystem;
 
 // The player of the world-object tests: its inventory, and an ability system with the character-development set.
@@ -28,6 +33,30 @@ public:
     UInventoryComponent* Inventory = nullptr;
     UAbilitySystemComponent* Abilities = nullptr;
     UCharDevAttributeSet* CharDev = nullptr;
+};
+
+// The locomotion movement of the doors' walkers, recording the game's request slots that the door asks for.
+class UDoorTestMovement : public UOstraCharacterMovement
+{
+    QS_CLASS(UDoorTestMovement, UOstraCharacterMovement)
+public:
+    bool SetMovementBlocker(int32 Index, bool bEnable, bool bRequest) override
+    {
+        Requests.emplace_back(Index, bEnable, bRequest);
+        return false;
+    }
+    std::vector<std::tuple<int32, bool, bool>> Requests;
+};
+
+// A story character on the locomotion movement: an NPC or, possessed by the player's controller, the player. Its
+// mesh query answers CinematicBody (none: steered like the player in normal play).
+class ADoorTestWalker : public ACinematicCharacter
+{
+    QS_CLASS(ADoorTestWalker, ACinematicCharacter)
+public:
+    UMeshComponent* GetCinematicMesh() const override { return CinematicBody; }
+    UDoorTestMovement* Movement() const { return Cast<UDoorTestMovement>(GetCharacterMovement()); }
+    UMeshComponent* CinematicBody = nullptr;
 };
 
 // A door that writes its script events into a log.
@@ -66,6 +95,12 @@ protected:
     {
         return Cast<T>(SpawnStandingCharacterOfClass(T::StaticClass(), Location));
     }
+
+    // A walker at the place, facing the yaw, that neither falls nor walks.
+    ADoorTestWalker* SpawnWalker(const FVector& Location, double Yaw = 0.0);
+    // Binds an AI agent with a board to the pawn; the board answers its combat path as told.
+    UTestAIStub* GiveAgent(APawn& Pawn, bool bHasCombatPath);
+    UTestAIBoard* BoardOf(UTestAIStub* Agent) const;
 
     // A wing of 100 × 10 × 200 cm: its box runs from the hinge along +Y, its bottom Bottom above the door's origin.
     UStaticMesh* WingMeshAbove(double Bottom) const;

@@ -35,7 +35,7 @@ void ANecrospeakNPC::BeginPlay()
     UWorld* World = GetWorld();
     if (auto* Necrospeak = World ? World->GetSubsystem<UNecrospeakSubsystem>() : nullptr)
     {
-        NecrospeakFinishedHandle = Necrospeak->OnNecrospeakFinished.AddUObject(this, &ANecrospeakNPC::OnNecrospeakFinished);
+        NecrospeakFinishedHandle = Necrospeak->OnNecrospeakEnded.AddUObject(this, &ANecrospeakNPC::OnNecrospeakFinished);
     }
 }
 
@@ -49,7 +49,7 @@ void ANecrospeakNPC::EndPlay(EEndPlayReason Reason)
     UWorld* World = GetWorld();
     if (auto* Necrospeak = World ? World->GetSubsystem<UNecrospeakSubsystem>() : nullptr)
     {
-        Necrospeak->OnNecrospeakFinished.Remove(NecrospeakFinishedHandle);
+        Necrospeak->OnNecrospeakEnded.Remove(NecrospeakFinishedHandle);
     }
     NecrospeakFinishedHandle.Reset();
     if (UNiagaraComponent* Effect = SpawnedNecrospeakVFX)

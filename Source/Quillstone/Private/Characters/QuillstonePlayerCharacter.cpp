@@ -319,6 +319,8 @@ void AQuillstonePlayerCharacter::SetScabbardVisible(bool bVisible)
 
 UCombatComponentBase* AQuillstonePlayerCharacter::GetCombatComponent() const { return CombatComponent; }
 
+UMeshComponent* AQuillstonePlayerCharacter::GetCinematicMesh() const { return SavedMesh; }
+
 bool AQuillstonePlayerCharacter::IsVampire() const
 {
     return AbilitySystemComponent && AbilitySystemComponent->HasMatchingGameplayTag(TAG_Player_IsVampire);

@@ -125,7 +125,7 @@ constexpr FServiceSteps GameServiceSteps[] = {
      Call<&UQuestBlockSystemInterface::OnEndPlay>},
     {GameService<UTimeSystemInterface>, 24, "told that the others started", Call<&UTimeSystemInterface::OnPostBeginPlay>, 0, nullptr},
     {GameService<UVampireHungerSubsystem>, 25, "bound to the player's blood", BindHunger, 3, Call<&UVampireHungerSubsystem::UnbindFromPlayerBlood>},
-    {GameService<ULootBagSubsystem>, 26, "started", Call<&ULootBagSubsystem::OnBeginPlay>, 2, Call<&ULootBagSubsystem::OnEndPlay>},
+    {GameService<ULootBagSubsystem>, 26, "started", Call<&ULootBagSubsystem::Reset>, 2, Call<&ULootBagSubsystem::Shutdown>},
     {WorldService<UQuestNotificationMiddlemanSystem>, 27, "bound to the quest journal", Call<&UQuestNotificationMiddlemanSystem::BindToQuestJournal>,
      0, nullptr},
     {GameService<UAudioMusicSubsystem>, 28, "registered with the game", Call<&UAudioMusicSubsystem::RegisterWithGame>, 26,

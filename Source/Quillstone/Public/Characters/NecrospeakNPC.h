@@ -4,13 +4,12 @@
 // the speaking ability instead of a greeting. Only the exclusive open-world magic of the focus abilities targets it.
 #include "Characters/HumanoidNPCBase.h"
 #include "Necrospeak/NecrospeakCharacterInterface.h"
+#include "Necrospeak/NecrospeakTypes.h"
 
 class UAkAudioEvent;
 class UNecrospeakConfig;
 class UNiagaraComponent;
 class UNiagaraSystem;
-
-QS_ENUM(ENecrospeakState, uint8, Disabled = 0, Active = 1)
 
 class ANecrospeakNPC : public AHumanoidNPCBase, public INecrospeakCharacterInterface
 {

@@ -122,6 +122,8 @@ public:
     void PrepareForTeleport() override {}
     // While the fast-travel body replaces the character's mesh.
     bool IsInWolfForm() const { return SavedMesh != nullptr; }
+    // The saved body while the substitute one is shown; none in normal play.
+    UMeshComponent* GetCinematicMesh() const override;
 
     // --- combat indicators: the five widgets follow the combat component's events; the HUD fills them ---
     // Puts the helper's marker at its indicator point and its health bar two thirds of the bar offset above it

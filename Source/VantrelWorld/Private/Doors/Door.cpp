@@ -1,5 +1,6 @@
 #include "Doors/Door.h"
 #include "Doors/DoorNavigation.h"
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Content/Curves.h"
 #include "Core/Log.h"
@@ -1019,10 +1020,55 @@ void ADoor::OnTriggerOverlapStarted(UPrimitiveComponent* Overlapped, AActor* Oth
     {
         return;
     }
+    if (auto* Story = Cast<ACinematicCharacter>(Other); Story && Story->IsHiddenByActorStub())
+    {
+        WaitForShownCharacter(*Story);
+        return;
+    }
     Open(Other);
 }
 
-void ADoor::OnTriggerOverlapEnded(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComp, int32 BodyIndex) {}
+void ADoor::OnTriggerOverlapEnded(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComp, int32 BodyIndex)
+{
+    StopWaitingForCharacter(Cast<ACinematicCharacter>(Other), false);
+}
+
+void ADoor::WaitForShownCharacter(ACinematicCharacter& Character)
+{
+    const bool bWaiting = std::any_of(WaitingCinematicCharacters.begin(), WaitingCinematicCharacters.end(),
+                                      [&](const auto& Entry) { return Entry.first.Get() == &Character; });
+    if (!bWaiting)
+    {
+        const FDelegateHandle Handle =
+            Character.OnShownByActorStub.AddWeakLambda(this, [this](ACinematicCharacter* Shown) { OnWaitedCharacterShown(Shown); });
+        WaitingCinematicCharacters.emplace_back(&Character, Handle);
+    }
+}
+
+void ADoor::OnWaitedCharacterShown(ACinematicCharacter* Character)
+{
+    if (IsValid(Character))
+    {
+        Open(Character);
+    }
+}
+
+void ADoor::StopWaitingForCharacter(const ACinematicCharacter* Character, bool bEveryone)
+{
+    // Entries whose characters are gone go as well.
+    std::erase_if(WaitingCinematicCharacters, [Character, bEveryone](auto& Entry) {
+        ACinematicCharacter* Waited = Entry.first.Get();
+        if (Waited && !bEveryone && Waited != Character)
+        {
+            return false;
+        }
+        if (Waited)
+        {
+            Waited->OnShownByActorStub.Remove(Entry.second);
+        }
+        return true;
+    });
+}
 
 void ADoor::OnDoorMeshHit(UPrimitiveComponent* Hit, AActor* Other, UPrimitiveComponent* OtherComp, FVector NormalImpulse, const FHitResult& HitResult)
 {
@@ -1043,6 +1089,12 @@ void ADoor::BeginOpenerSteering(AActor* OpeningActor)
     {
         return;
     }
+    OpenerSide = false;
+    if (DoorMesh)
+    {
+        ComputeOpenerContact(*Pawn, *DoorMesh);
+    }
+    bOpenerPassageDone = false;
     if (DoorMovementProfile && PushedProfileHandle < 0)
     {
         PushedProfileHandle = Movement->PushMovementProfile(DoorMovementProfile);
@@ -1050,10 +1102,87 @@ void ADoor::BeginOpenerSteering(AActor* OpeningActor)
     }
 }
 
+bool ADoor::ComputeOpenerContact(const APawn& Opener, const UStaticMeshComponent& Wing)
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return false;
+    }
+    const FVector P = Opener.GetActorLocation();
+    const FVector F = GetActorForwardVector();
+    const FVector Centre = Origin ? Origin->GetComponentLocation() : GetActorLocation();
+    const bool bBehind = (P - (Centre - F * OpenerProbeReach)).SizeSquared() <= (P - (Centre + F * OpenerProbeReach)).SizeSquared();
+    const FVector End = P + (bBehind ? F : -F) * OpenerProbeReach;
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(&Opener);
+    const FQuat Facing = Opener.GetActorQuat();
+    for (const double Side : {OpenerProbeSide, -OpenerProbeSide})
+    {
+        FHitResult Hit;
+        const FVector Start = P + Facing.RotateVector(FVector(0.0, Side, OpenerProbeHeight));
+        if (!World->LineTraceSingleByChannel(Hit, Start, End, ECollisionChannel::ECC_WorldDynamic, Params) || Hit.GetActor() != this)
+        {
+            continue;
+        }
+        const FVector H = Wing.GetComponentTransform().InverseTransformPosition(Hit.ImpactPoint);
+        OpenerSide = DoorOpenDirection == EDoorOpenDirection::Backward ? H.Y > 0.0 : H.Y < 0.0;
+        (OpenerSide ? OpenerContactA : OpenerContactB) = H;
+        return true;
+    }
+    return false;
+}
+
+UOstraCharacterMovement* ADoor::GetOpenerMovement() const
+{
+    const auto* Pawn = Cast<APawn>(ActorWhoOpenedDoor.Get());
+    return Pawn ? Pawn->FindComponentByClass<UOstraCharacterMovement>() : nullptr;
+}
+
+void ADoor::UpdateWingPassage(const UStaticMeshComponent* Wing, const FVector& Contact, bool bSide, bool& bDone)
+{
+    const auto* Opener = Cast<APawn>(ActorWhoOpenedDoor.Get());
+    UOstraCharacterMovement* Movement = GetOpenerMovement();
+    if (!Movement || !Wing)
+    {
+        return;
+    }
+    if (std::abs(OpenAlpha) > MostlyOpenAlpha || bDone)
+    {
+        Movement->SetDoorPassageHint(false, FVector(), FRotator(), bSide);
+        PopOpenerProfile();
+        return;
+    }
+    const FVector P = Opener->GetActorLocation();
+    const FVector W = Wing->GetComponentTransform().TransformPosition(Contact);
+    if (Opener->GetActorForwardVector().Dot(W - P) > 0.2)
+    {
+        // A story character in a cinematic body is posed by its cinematic, not steered.
+        const auto* Story = Cast<ACinematicCharacter>(Opener);
+        if (!Story || !Story->GetCinematicMesh())
+        {
+            const FRotator Offset = bSide ? FRotator(-70.0, 50.0, 45.0) : FRotator(110.0, 130.0, -135.0);
+            Movement->SetDoorPassageHint(true, W, (P - W).Rotation() + Offset, bSide);
+        }
+        return;
+    }
+    bDone = true;
+    Movement->SetDoorPassageHint(false, FVector(), FRotator(), bSide);
+}
+
 void ADoor::UpdateOpenerPassage(bool bFinish)
 {
-    if (bFinish || std::abs(OpenAlpha) > MostlyOpenAlpha)
+    if (bFinish)
     {
+        bOpenerPassageDone = true;
+    }
+    UpdateWingPassage(DoorMesh, OpenerSide ? OpenerContactA : OpenerContactB, OpenerSide, bOpenerPassageDone);
+    if (bFinish)
+    {
+        if (UOstraCharacterMovement* Movement = GetOpenerMovement())
+        {
+            Movement->ClearDoorPassageHints();
+        }
         PopOpenerProfile();
     }
 }
@@ -1214,6 +1343,7 @@ void ADoor::EndPlay(EEndPlayReason Reason)
     }
     UnbindServices();
     DropPassageUsers();
+    StopWaitingForCharacter(nullptr, true);
     PopOpenerProfile();
     Super::EndPlay(Reason);
 }

@@ -1,10 +1,12 @@
 #include "Doors/DoubleDoor.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Framework/World.h"
 #include "Navigation/NavArea.h"
 #include "Object/ClassRegistration.h"
+#include "OstraCharacterMovement.h"
 
 QS_IMPLEMENT_CLASS(ADoubleDoor, "VantrelWorld", [](auto& C) {
     QS_PROPERTY(C, SecondWingMesh);
@@ -122,4 +124,25 @@ void ADoubleDoor::ComputeClosedMeshBounds()
     {
         AddClosedMeshBounds(SecondWingMesh, SecondClosedRotation);
     }
+}
+
+void ADoubleDoor::BeginOpenerSteering(AActor* OpeningActor)
+{
+    const auto* Pawn = Cast<APawn>(OpeningActor);
+    if (Pawn && SecondWingMesh && Pawn->FindComponentByClass<UOstraCharacterMovement>())
+    {
+        ComputeOpenerContact(*Pawn, *SecondWingMesh);
+        bSecondWingPassageDone = false;
+    }
+    ADoor::BeginOpenerSteering(OpeningActor);
+}
+
+void ADoubleDoor::UpdateOpenerPassage(bool bFinish)
+{
+    if (bFinish)
+    {
+        bSecondWingPassageDone = true;
+    }
+    UpdateWingPassage(SecondWingMesh, OpenerSide ? OpenerContactB : OpenerContactA, !OpenerSide, bSecondWingPassageDone);
+    ADoor::UpdateOpenerPassage(bFinish);
 }

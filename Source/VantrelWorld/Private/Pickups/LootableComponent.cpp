@@ -76,22 +76,7 @@ bool ULootableComponent::IsPickedUp() const
     return !Lootables || Lootables->IsPickedUp(uint32(GetPersistentID()));
 }
 
-bool ULootableComponent::IsStealable() const
-{
-    if (const UPoliceSystem* Police = UPoliceSystem::GetInstance())
-    {
-        Police->UpdateStealableVolumeAffection(StealableVolumeAffection, GetComponentLocation());
-    }
-    if (StealableVolumeAffection.bIgnoreStealableVolume)
-    {
-        return bIsStealable;
-    }
-    if (StealableVolumeAffection.IgnoreStealableVolumeCount > 0)
-    {
-        return false;
-    }
-    return bIsStealable || StealableVolumeAffection.StealableVolumeCount >= 1;
-}
+bool ULootableComponent::IsStealable() const { return IsStealableAt(bIsStealable, StealableVolumeAffection, GetComponentLocation()); }
 
 EInteractableState ULootableComponent::GetInteractionState() const
 {
@@ -203,16 +188,7 @@ void ULootableComponent::ReportTheft()
     {
         return;
     }
-    const FStealableVolumeAffection& Affection = StealableVolumeAffection;
-    bool bAllowExtraPolice = bAllowExtraPoliceSpawning;
-    if (!Affection.bIgnoreStealableVolume && Affection.IgnoreStealableVolumeCount > 0)
-    {
-        bAllowExtraPolice = false;
-    }
-    else if (!Affection.bIgnoreStealableVolume && Affection.StealableVolumeCount > 0)
-    {
-        bAllowExtraPolice = Affection.bAllowExtraPoliceSpawning;
-    }
+    const bool bAllowExtraPolice = AllowsExtraPoliceSpawning(bAllowExtraPoliceSpawning, StealableVolumeAffection);
     FOstraAI_ItemStolen_Payload Payload;
     Payload.bAllowExtraPoliceSpawning = bAllowExtraPolice;
     Payload.bAtRiskOfPunishment = GetInteractionRiskType() == EInteractionRiskType::Dangerous;

@@ -38,6 +38,36 @@ UFactsDB* AStealableVolume::GetFacts() const
     return Quests ? Quests->GetFactsDB() : nullptr;
 }
 
+bool IsStealableAt(bool bIsStealable, FStealableVolumeAffection& Affection, const FVector& Location)
+{
+    if (const UPoliceSystem* Police = UPoliceSystem::GetInstance())
+    {
+        Police->UpdateStealableVolumeAffection(Affection, Location);
+    }
+    if (Affection.bIgnoreStealableVolume)
+    {
+        return bIsStealable;
+    }
+    if (Affection.IgnoreStealableVolumeCount > 0)
+    {
+        return false;
+    }
+    return bIsStealable || Affection.StealableVolumeCount >= 1;
+}
+
+bool AllowsExtraPoliceSpawning(bool bAllowExtraPoliceSpawning, const FStealableVolumeAffection& Affection)
+{
+    if (!Affection.bIgnoreStealableVolume && Affection.IgnoreStealableVolumeCount > 0)
+    {
+        return false;
+    }
+    if (!Affection.bIgnoreStealableVolume && Affection.StealableVolumeCount > 0)
+    {
+        return Affection.bAllowExtraPoliceSpawning;
+    }
+    return bAllowExtraPoliceSpawning;
+}
+
 void AStealableVolume::BeginPlay()
 {
     Super::BeginPlay();

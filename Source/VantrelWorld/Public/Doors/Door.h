@@ -25,6 +25,7 @@
 #include <vector>
 
 class AController;
+class ACinematicCharacter;
 class APawn;
 class UBoxComponent;
 class UCinematicDialogue;
@@ -108,6 +109,22 @@ public:
 
     // The actor the door last opened for (transient).
     TWeakObjectPtr<AActor> ActorWhoOpenedDoor;
+
+    // --- the opener's steering round the wing (transient) ---
+    // The side of the wing the opener passes, from where its probe met the wing: the contact on that side is A, the
+    // other B, both in the wing mesh's frame.
+    bool OpenerSide = false;
+    FVector OpenerContactA;
+    FVector OpenerContactB;
+    // The opener is past the wing (or steering ended): no further hint.
+    bool bOpenerPassageDone = false;
+    // Probe of the opener's contact: the two traces start this far to its right and left and this high, and reach
+    // this far through the door.
+    static constexpr double OpenerProbeSide = 35.0;
+    static constexpr double OpenerProbeHeight = 40.0;
+    static constexpr double OpenerProbeReach = 150.0;
+    // Story characters kept hidden by their actor stubs that touched the leaf: the door opens for them once shown.
+    std::vector<std::pair<TWeakObjectPtr<ACinematicCharacter>, FDelegateHandle>> WaitingCinematicCharacters;
 
     // --- the passage of NPCs (transient) ---
     // NPCs whose navigation-mesh lock the door suspended while they cross its traversal area.
@@ -243,6 +260,14 @@ protected:
     // The opener's steering round the wing: begun on opening, updated each opening step, ended with bFinish.
     virtual void BeginOpenerSteering(AActor* OpeningActor);
     virtual void UpdateOpenerPassage(bool bFinish);
+    // Traces from the pawn opener towards the door; the first hit on this door gives the side and a contact in the
+    // wing's frame. False when neither trace meets the door.
+    bool ComputeOpenerContact(const APawn& Opener, const UStaticMeshComponent& Wing);
+    // One wing's passage rule: the hint of the side (offset by the side's rotation) while the wing is ahead of the
+    // opener, cleared (and the profile popped) once it is mostly open or passed.
+    void UpdateWingPassage(const UStaticMeshComponent* Wing, const FVector& Contact, bool bSide, bool& bDone);
+    // The opener's locomotion movement, or null.
+    UOstraCharacterMovement* GetOpenerMovement() const;
 
 private:
     void ComputeOpenRotation();
@@ -286,6 +311,10 @@ private:
     std::vector<APawn*> LiveOccupants() const;
     static IVantrelPassageUser* PassageUserOf(const APawn* Pawn);
     void ReleaseNavmeshLock(APawn& Pawn);
+    // --- story characters waiting to be shown ---
+    void WaitForShownCharacter(ACinematicCharacter& Character);
+    void OnWaitedCharacterShown(ACinematicCharacter* Character);
+    void StopWaitingForCharacter(const ACinematicCharacter* Character, bool bEveryone);
     void UnbindServices();
 
     bool bCombatLocked = false;

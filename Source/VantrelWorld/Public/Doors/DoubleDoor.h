@@ -30,10 +30,16 @@ protected:
     void SetCombatWallCollision(bool bBlocking) override;
     bool IsPlayerInsideCombatWall() const override;
     void ComputeClosedMeshBounds() override;
+    // The second wing's contact first, then the first wing's; the second wing steers with the contact and side that
+    // the first does not use.
+    void BeginOpenerSteering(AActor* OpeningActor) override;
+    void UpdateOpenerPassage(bool bFinish) override;
 
 private:
     void ComputeSecondRotations();
 
     FRotator SecondClosedRotation;
     FRotator SecondOpenRotation;
+    // The opener is past the second wing.
+    bool bSecondWingPassageDone = false;
 };

@@ -14,4 +14,6 @@ public:
     // module, which builds on this one; a reader loads them when it needs them.
     std::vector<FSoftObjectPath> CatalystItems;
     FName NecrospeakID;
+    // Of the type "QS_NecrospeakConfig", named by NecrospeakID.
+    FPrimaryAssetId GetPrimaryAssetId() const override;
 };

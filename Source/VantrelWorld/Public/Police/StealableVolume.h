@@ -27,6 +27,13 @@ struct FStealableVolumeAffection
     double LastUpdateTime = 0.0;
 };
 
+// Whether taking an object at the location is a theft: its volumes are refreshed (at most once a second) and, unless
+// the object ignores them, an ignoring volume makes it no theft and a setting one a theft; otherwise its own flag.
+bool IsStealableAt(bool bIsStealable, FStealableVolumeAffection& Affection, const FVector& Location);
+// The extra-police flag of a theft: the object's own, unless a volume decides (none under an ignoring volume, the
+// volume's under a setting one).
+bool AllowsExtraPoliceSpawning(bool bAllowExtraPoliceSpawning, const FStealableVolumeAffection& Affection);
+
 // Objects whose theft stealable volumes decide (lootables, loot containers).
 class UStealableVolumeAffectable : public UInterface
 {

@@ -277,6 +277,20 @@ public:
     // A request slot of the game's movement that can block movement or suspend the navigation-mesh lock (slot 4,
     // enabled, decides alone); neutral here until the game's movement overrides it. Answers the combined state.
     virtual bool SetMovementBlocker(int32 Index, bool bEnable, bool bRequest) { return false; }
+    // Where a door's swinging wing is on each side of the character opening it (the side flag picks the entry), so
+    // that the character keeps clear of it. Transient.
+    struct FDoorPassageHint
+    {
+        bool bEnabled = false;
+        FVector WingPoint;
+        FRotator Direction;
+    };
+    // Stores the side's point and direction when enabled, and the side's enabled flag; answers the door-passage flag
+    // (either side enabled).
+    bool SetDoorPassageHint(bool bEnabled, const FVector& WingPoint, const FRotator& Direction, bool bSide);
+    void ClearDoorPassageHints();
+    const FDoorPassageHint& GetDoorPassageHint(bool bSide) const { return DoorPassageHints[bSide ? 1 : 0]; }
+    bool IsInDoorPassage() const { return bInDoorPassage; }
     int32 PushRotationMode(EOstraRotationMode RotationMode, uint8 Priority);
     bool PopRotationMode(int32 Handle);
     int32 PushLookAtMode(EOstraLookAtMode LookAtMode, uint8 Priority);
@@ -733,6 +747,8 @@ private:
     FRotator ToGravityFrame(const FQuat& WorldRotation) const;
 
     std::vector<FOstraMovementModifier> MovementModifiers;
+    std::array<FDoorPassageHint, 2> DoorPassageHints;
+    bool bInDoorPassage = false;
     std::unique_ptr<FOstraAsyncMovementRecord, FOstraAsyncMovementRecordDeleter> AsyncState;
     FTaskHandle AsyncTask;
     // The record step waits in the batch of the next worker task (AsyncTask is not yet set).

@@ -1,4 +1,6 @@
 #include "Cinematic/CinematicCharacter.h"
+#include "ActorStub.h"
+#include "ActorStubComponent.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/VoiceSet.h"
 #include "Framework/Controller.h"
@@ -26,6 +28,23 @@ UCinematicSubsystem* GetCinematics(const AActor& Actor)
     return World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
 }
 } // namespace
+
+bool ACinematicCharacter::IsHiddenByActorStub() const
+{
+    const auto* Binding = FindComponentByClass<UActorStubComponent>();
+    const UActorStub* Stub = Binding ? Binding->GetStub() : nullptr;
+    return Stub && Stub->IsInPostponedReveal();
+}
+
+void ACinematicCharacter::SetActorHiddenInGame(bool bNewHidden)
+{
+    const bool bShownByStub = !bNewHidden && IsHidden() && IsHiddenByActorStub();
+    ACharacter::SetActorHiddenInGame(bNewHidden);
+    if (bShownByStub)
+    {
+        OnShownByActorStub.Broadcast(this);
+    }
+}
 
 void ACinematicCharacter::BeginPlay()
 {

@@ -2,6 +2,7 @@
 // The base of every character that can speak in a dialogue or take part in a cinematic. Declared with what the
 // characters use: cinematic mode, the start and stop of a cinematic, the states a cinematic stores and puts back, the
 // persisted-state queries and randomized chatter. The rest waits until the dialogue system exists.
+#include "Core/Delegate.h"
 #include "Framework/Character.h"
 #include "Object/InstancedStruct.h"
 #include "Object/SoftObjectPtr.h"
@@ -13,6 +14,7 @@
 class UAkAudioEvent;
 class UAkComponent;
 class UCinematicDialogue;
+class UMeshComponent;
 class UScriptStruct;
 class UVoiceSet;
 
@@ -118,6 +120,17 @@ public:
     // A response line of the dialogue started or finished; bIsSpeaker when this character speaks it. Nothing here.
     virtual void ResponseStartedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) {}
     virtual void ResponseFinishedHandler(UCinematicDialogue* Dialogue, bool bIsSpeaker) {}
+
+    // --- the actor stub's hiding ---
+    // Whether the character's actor stub keeps it hidden now (its reveal is postponed); false without a stub.
+    virtual bool IsHiddenByActorStub() const;
+    // Raised with the character when its actor stub shows it again (doors wait for it to open for the character).
+    TMulticastDelegate<void(ACinematicCharacter*)> OnShownByActorStub;
+    // The stub shows the pawn before it ends its reveal: a character shown while its stub still hides it is the
+    // stub's reveal.
+    void SetActorHiddenInGame(bool bNewHidden) override;
+    // The character's current mesh object while a cinematic body stands in for it; the character's mesh here.
+    virtual UMeshComponent* GetCinematicMesh() const { return GetMeshComponent(); }
 
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;

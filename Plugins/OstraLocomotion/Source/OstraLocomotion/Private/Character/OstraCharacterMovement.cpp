@@ -140,6 +140,26 @@ bool UOstraCharacterMovement::PopMovementProfile(int32 Handle)
         });
 }
 
+bool UOstraCharacterMovement::SetDoorPassageHint(bool bEnabled, const FVector& WingPoint, const FRotator& Direction, bool bSide)
+{
+    FDoorPassageHint& Hint = DoorPassageHints[bSide ? 1 : 0];
+    if (bEnabled)
+    {
+        Hint.WingPoint = WingPoint;
+        Hint.Direction = Direction;
+    }
+    Hint.bEnabled = bEnabled;
+    bInDoorPassage = DoorPassageHints[0].bEnabled || DoorPassageHints[1].bEnabled;
+    return bInDoorPassage;
+}
+
+void UOstraCharacterMovement::ClearDoorPassageHints()
+{
+    DoorPassageHints[0].bEnabled = false;
+    DoorPassageHints[1].bEnabled = false;
+    bInDoorPassage = false;
+}
+
 int32 UOstraCharacterMovement::PushRotationMode(EOstraRotationMode RotationMode, uint8 Priority)
 {
     const size_t Position = InsertPosition(RotationModeStack, Priority, [](const FOstraStackedRotationMode& E) { return E.Priority; });
