@@ -326,6 +326,23 @@ TEST_F(DoubleDoorTest, BothWingsOpenTogetherOnOppositeSidesAndEitherLeafOpensThe
     EXPECT_TRUE(Door->SecondWingDoorTrigger->bDynamicObstacle);
 }
 
+TEST_F(DoubleDoorTest, ALockedDoubleDoorStaysShutEvenWhenForcedWhereASingleDoorOpens)
+{
+    ADoubleDoor* Double = SpawnDoubleDoor([](ADoubleDoor& D) { D.DoorState = EDoorState::Locked; });
+    ARecordingDoor* Single = SpawnDoor(FVector(0, 2000, 0), [](ARecordingDoor& D) { D.DoorState = EDoorState::Locked; }, 7);
+    Double->SetDoorForcedOpen(true, EDoorOpenDirection::Forward, false);
+    Single->SetDoorForcedOpen(true, EDoorOpenDirection::Forward, false);
+    Step(0.25f, 5);
+    EXPECT_FLOAT_EQ(Double->GetOpenAlpha(), 0.0f);
+    EXPECT_NEAR(Double->SecondWingMesh->GetRelativeRotation().Yaw, 0.0, 1e-6);
+    EXPECT_FLOAT_EQ(std::abs(Single->GetOpenAlpha()), 1.0f);
+
+    Double->SetDoorState(EDoorState::Open);
+    Double->Open(nullptr);
+    Step(0.25f, 5);
+    EXPECT_FLOAT_EQ(std::abs(Double->GetOpenAlpha()), 1.0f) << "unlocked, it opens";
+}
+
 TEST_F(DoubleDoorTest, ThePlayerInsideTheSecondWingsWallHoldsTheCombatLockBack)
 {
     ADoorTestPlayer* Player = SpawnPlayer(FVector(-400, 0, 0), false);

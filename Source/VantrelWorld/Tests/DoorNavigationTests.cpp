@@ -2,6 +2,7 @@
 #include "AI/PathFollowingComponent.h"
 #include "DoorTestTypes.h"
 #include "Doors/DoorNavigation.h"
+#include "Doors/VantrelNavLinkProxy.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"
@@ -171,4 +172,19 @@ TEST_F(FDoorNavigationTest, APassingNPCsCurrentPathCarriesTheDoorsMarkWhileItCro
     ASSERT_NE(PlayerPath, nullptr);
     Player->SetActorLocation(Door->TraversalAreaTrigger->GetComponentLocation());
     EXPECT_EQ(PlayerPath->UserFlags, 0u);
+}
+
+// Its begin play marks its own bounds dirty for geometry and dynamic modifiers, which a registration alone does not.
+TEST_F(FDoorNavigationTest, APlacedDoorLinkMarksItsBoundsDirtyWhenPlayBegins)
+{
+    const size_t Before = System->GetDirtyAreas().size();
+    auto* Proxy = World()->SpawnActor<AVantrelNavLinkProxy>(AVantrelNavLinkProxy::StaticClass(), FTransform(FQuat(), FVector(300, 200, 0)));
+    ASSERT_NE(Proxy, nullptr);
+    const FBox Bounds = Proxy->GetNavigationBounds();
+    const std::vector<FNavigationDirtyArea>& Areas = System->GetDirtyAreas();
+    const auto Marked = std::find_if(Areas.begin() + ptrdiff_t(std::min(Before, Areas.size())), Areas.end(), [&](const FNavigationDirtyArea& Area) {
+        return Area.Flags == (ENavigationDirtyFlag::Geometry | ENavigationDirtyFlag::DynamicModifier) && Area.Bounds.Min.Equals(Bounds.Min, 1e-6) &&
+               Area.Bounds.Max.Equals(Bounds.Max, 1e-6);
+    });
+    EXPECT_NE(Marked, Areas.end());
 }

@@ -126,6 +126,16 @@ void ADoubleDoor::ComputeClosedMeshBounds()
     }
 }
 
+void ADoubleDoor::Open(AActor* OpeningActor)
+{
+    if (!IsDoorUnlocked())
+    {
+        OnDoorOpenFailed();
+        return;
+    }
+    Super::Open(OpeningActor);
+}
+
 void ADoubleDoor::BeginOpenerSteering(AActor* OpeningActor)
 {
     const auto* Pawn = Cast<APawn>(OpeningActor);

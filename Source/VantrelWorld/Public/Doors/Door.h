@@ -171,7 +171,7 @@ public:
 
     // --- motion ---
     // Opens away from OpeningActor (null: the stored side, the door itself as opener) after the lock checks.
-    void Open(AActor* OpeningActor);
+    virtual void Open(AActor* OpeningActor);
     void Close(bool WasSystemicallyClosed);
     void CloseInstantly();
     void SetDoorForcedOpen(bool bInForcedOpen, EDoorOpenDirection InOpenDirection, bool bFromSave);

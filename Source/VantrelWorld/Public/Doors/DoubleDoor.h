@@ -10,6 +10,9 @@ class ADoubleDoor : public ADoor
 public:
     ADoubleDoor();
 
+    // Unlike a single door, a double door that is not unlocked stays shut even when forced open.
+    void Open(AActor* OpeningActor) override;
+
     UStaticMeshComponent* SecondWingMesh = nullptr;
     // "SecondWingTrigger": the second leaf's box.
     UBoxComponent* SecondWingDoorTrigger = nullptr;
