@@ -74,3 +74,39 @@ struct FOstraRoadsFollowState
     // nothing found, when the current piece cannot be projected onto.
     bool FindNearestLanePiece(const FOstraRoadsGraphData& Data, FVector& OutLocation, FVector& OutProjected, int32& OutStartIndex) const;
 };
+
+// What the steering task found for one state. Vectors are world units; the acceleration in units per second
+// squared.
+struct FOstraRoadsFollowResult
+{
+    int32 RequestNumber = 0;
+    int32 Serial = 0;
+    int32 SegmentIndex = -1;
+    // The road graph was there and the result is complete.
+    bool bValid = false;
+    FVector CurrentLanePoint;
+    FVector NearestLanePoint;
+    // AheadDistance (LookAtAheadDistance) ahead on the lane, or the destination when the lane gives none.
+    FVector AheadTarget;
+    FVector LookAtTarget;
+    FVector SteeringAcceleration;
+    FVector SeparationForce;
+    FVector AvoidanceForce;
+    int32 NearestSegmentIndex = -1;
+    bool bHasRoadData = false;
+    bool bSegmentChange = false;
+};
+
+namespace OstraRoads
+{
+// 1 for a direction straight ahead of Forward, 0.5 sideways, 0.25 straight back (an ellipse, narrower behind).
+float DirectionalSpeedScale(const FVector& Forward, const FVector& Direction);
+// When, within [0, Horizon] seconds, two discs at relative position P and relative velocity Q come closest (or
+// first touch at Radius).
+float TimeToClosestApproach(const FVector& P, const FVector& Q, float Radius, float Horizon);
+// The steering task's work: the lane points and ahead points of the state's agent, and the acceleration towards
+// its aim point clear of its neighbours. Holds the state's graph lock shared while it reads the graph; invalid
+// (only the request's numbers set) without a graph.
+FOstraRoadsFollowResult ComputeSteering(const FOstraRoadsFollowState& State);
+} // namespace OstraRoads
+
