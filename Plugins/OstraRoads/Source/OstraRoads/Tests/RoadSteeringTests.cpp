@@ -1,6 +1,7 @@
 #include "RoadsTestGraphs.h"
 
 #include "GraphFollowing/OstraRoadsFollowState.h"
+#include "GraphFollowing/OstraRoadsSteeringState.h"
 #include "OstraRoadsNavigationPath.h"
 #include "OstraRoadsSubsystemImpl.h"
 
@@ -200,5 +201,136 @@ TEST(RoadSteering, TheResultCarriesItsRequestAndIsValidOnlyWithAGraph)
     EXPECT_EQ(Empty.SteeringAcceleration, FVector());
     F.State.GraphLock.reset();
     EXPECT_FALSE(F.Run().bValid);
+}
+TEST(RoadSteeringTasks, AResultIsTakenOnTheNextStepOnlyForTheCurrentSerialAndSegment)
+{
+    FSteeringFixture F;
+    F.State.DestinationLocation = FVector(1000, 0, 0);
+    FOstraRoadsSteeringState Steering;
+    Steering.Launch(F.State);
+    EXPECT_TRUE(Steering.bStepPending);
+    const FTaskHandle First = Steering.CurrentTask;
+    Steering.Launch(F.State);
+    EXPECT_EQ(Steering.CurrentTask, First) << "one task in flight at most";
+    ASSERT_TRUE(Steering.Consume(true, 0));
+    EXPECT_FALSE(Steering.bStepPending);
+    EXPECT_EQ(Steering.Result.RequestNumber, 1);
+    EXPECT_EQ(Steering.Result.Serial, 1);
+    EXPECT_EQ(Steering.RequestCounter, 2);
+    const FVector Accepted = Steering.Result.SteeringAcceleration;
+    EXPECT_NEAR(Accepted.X, 60.0, 1e-9);
+
+    // Dropped: computed for segment 0 while the follower is on segment 1, or after its path ended, or without
+    // a graph; the last accepted result stays.
+    F.State.DestinationLocation = FVector(-1000, 0, 0);
+    const struct
+    {
+        bool bHasPath;
+        int32 Segment;
+        bool bGraph;
+    } Stale[] = {{true, 1, true}, {false, 0, true}, {true, 0, false}};
+    for (const auto& Case : Stale)
+    {
+        F.State.GraphLock = Case.bGraph ? F.Lock : nullptr;
+        Steering.Launch(F.State);
+        EXPECT_FALSE(Steering.Consume(Case.bHasPath, Case.Segment)) << Case.Segment << Case.bHasPath << Case.bGraph;
+        EXPECT_FALSE(Steering.bStepPending);
+        EXPECT_EQ(Steering.Result.SteeringAcceleration, Accepted);
+    }
+    EXPECT_FALSE(Steering.Consume(true, 0)) << "nothing pending";
+}
+
+TEST(RoadSteeringTasks, ACancelledTaskStillCompletesIntoABlockNobodyReads)
+{
+    FSteeringFixture F;
+    FOstraRoadsSteeringState Steering;
+    Steering.Launch(F.State);
+    const std::shared_ptr<FOstraRoadsSteeringResultBlock> Cancelled = Steering.Block;
+    Steering.Cancel();
+    EXPECT_EQ(Steering.Serial, 2);
+    EXPECT_FALSE(Steering.bStepPending);
+    EXPECT_EQ(Steering.Block, nullptr);
+    EXPECT_FALSE(Steering.Consume(true, 0));
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(Cancelled->bReady.load(), 1);
+    EXPECT_EQ(Cancelled->Result.Serial, 1);
+
+    Steering.Launch(F.State);
+    EXPECT_TRUE(Steering.Consume(true, 0));
+    EXPECT_EQ(Steering.Result.Serial, 2);
+    EXPECT_EQ(Steering.Result.RequestNumber, 2);
+
+    // End of play lets go of a running task without waiting; the task keeps its own block.
+    Steering.Launch(F.State);
+    Steering.ReleaseTasks();
+    EXPECT_FALSE(Steering.CurrentTask.IsValid());
+    EXPECT_EQ(Steering.OlderTasks.Num(), 0);
+    FTasks::WaitUntilIdle();
+}
+
+TEST(RoadSteeringTasks, TheAgentQueryIsStaggeredAndRunsNearerTogetherWhenThePlayerOrAgentsAreClose)
+{
+    FOstraRoadsSteeringState Steering;
+    EXPECT_FALSE(Steering.IsAgentQueryDue(10.0, 0.5f));
+    EXPECT_NEAR(Steering.NextQueryTime, 10.15, 1e-6);
+    EXPECT_FALSE(Steering.IsAgentQueryDue(10.1, 0.5f));
+    ASSERT_TRUE(Steering.IsAgentQueryDue(10.2, 0.5f));
+    Steering.ScheduleNextAgentQuery(10.2, false);
+    EXPECT_NEAR(Steering.NextQueryTime, 10.45, 1e-6);
+    // A long frame skips the missed queries.
+    ASSERT_TRUE(Steering.IsAgentQueryDue(10.9, 0.5f));
+    Steering.ScheduleNextAgentQuery(10.9, true);
+    EXPECT_NEAR(Steering.NextQueryTime, 10.95, 1e-6);
+
+    FOstraRoadsSteeringState First;
+    EXPECT_TRUE(First.IsAgentQueryDue(3.0, 0.0f)) << "a pawn of stagger 0 queries at once";
+}
+
+TEST(RoadSteeringTasks, TheAvoidingStateKeepsBetweenItsThresholds)
+{
+    bool bAvoiding = false;
+    std::vector<int32> Changes;
+    for (double Force : {0.0, 20.0, 35.0, 20.0, 6.0, 5.0, 20.0, 34.9, 40.0, 40.0})
+        Changes.push_back(OstraRoads::UpdateAvoidingState(bAvoiding, Force, 35.0f, 5.0f));
+    EXPECT_THAT(Changes, testing::ElementsAre(0, 0, 1, 0, 0, -1, 0, 0, 1, 0));
+    EXPECT_TRUE(bAvoiding);
+}
+
+TEST(RoadSteeringTasks, ManyFollowersSteerOnWorkersWhileGraphsComeAndGoAndPathsChange)
+{
+    FSteeringFixture F;
+    const FOstraRoadsGraphData Other = StraightRoad(3000.0, 1);
+    constexpr int32 Followers = 24;
+    std::vector<std::unique_ptr<FOstraRoadsSteeringState>> Steerings;
+    for (int32 I = 0; I < Followers; ++I)
+        Steerings.push_back(std::make_unique<FOstraRoadsSteeringState>());
+    int32 Accepted = 0;
+    for (int32 Frame = 0; Frame < 60; ++Frame)
+    {
+        for (int32 I = 0; I < Followers; ++I)
+        {
+            FOstraRoadsSteeringState& Steering = *Steerings[size_t(I)];
+            Accepted += Steering.Consume(true, 0) ? 1 : 0;
+            if ((Frame + I) % 7 == 0)
+                Steering.Cancel();
+            FOstraRoadsFollowState State = F.State;
+            State.AgentLocation = FVector(10.0 * Frame, 5.0 * I, 0);
+            State.DestinationLocation = FVector(1500, -50, 0);
+            if ((Frame + I) % 3 == 0)
+                State.PathPoints.back().Location.X = 400.0 + Frame;
+            State.Neighbours.Add({FVector(10.0 * Frame + 40.0, 5.0 * I, 0), FVector(-50, 0, 0), 20.0f, false});
+            Steering.Launch(State);
+        }
+        // Graphs register and unregister between frames, under the lock the workers read it with.
+        F.Lock->Lock.WriteLock();
+        F.Lock->GraphDataList.clear();
+        if (Frame % 4 != 3)
+            F.Lock->GraphDataList.push_back({nullptr, uint32(Frame % 2 + 1), Frame % 2 ? &Other : &F.Data});
+        F.Lock->Lock.WriteUnlock();
+    }
+    for (auto& Steering : Steerings)
+        Steering->ReleaseTasks();
+    FTasks::WaitUntilIdle();
+    EXPECT_GT(Accepted, Followers * 20);
 }
 } // namespace
