@@ -204,6 +204,27 @@ TEST(RoadLanePieces, ASideOffsetPlacesTheEndsOnTheBoundariesOnTheRightOrLeftOfTr
     EXPECT_NEAR(Turn.Points[3].Location.X, 1100.0, 1e-9);
 }
 
+TEST(RoadLanePieces, APointProjectedBesideACrossingIsMovedOntoTheLaneInEitherDirection)
+{
+    const FTeeRoads Roads(2);
+    const uint8 BeforeNode = EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::OnRoad | EOstraRoadsPointFlags::InLanes;
+    const FLaneTestPath East = MakeLaneTestPath(
+        {{FVector(-200, -50, 0)}, {FVector(300, -20, 0), BeforeNode, int32(Roads.East)}, TeeCrossing(Roads.Data, Roads.B), TeeCrossing(Roads.Data, Roads.C)});
+    const FOstraRoadsLanePiece Forward = BuildPiece(Roads.Data, East, 1, 0);
+    EXPECT_THAT(KindsOf(Forward), testing::ElementsAre(EKind::Projected, EKind::LanePoint, EKind::CurvePoint, EKind::CurvePoint));
+    EXPECT_EQ(Forward.Points[0].Location, FVector(300, -50, 0));
+    EXPECT_EQ(Forward.Points[1].Location, FVector(900, -50, 0));
+    EXPECT_FALSE(Forward.Points[0].bReversed);
+
+    const FLaneTestPath West = MakeLaneTestPath({{FVector(1200, 0, 0), EOstraRoadsPointFlags::VirtualNode, int32(Roads.East)}, TeeCrossing(Roads.Data, Roads.B),
+                                                 {FVector(300, 20, 0), BeforeNode, int32(Roads.East)}, {FVector(-200, 50, 0)}});
+    const FOstraRoadsLanePiece Back = BuildPiece(Roads.Data, West, 1, 0);
+    EXPECT_THAT(LocationsOf(Back), testing::ElementsAre(FVector(900, 50, 0), FVector(300, 50, 0)));
+    EXPECT_THAT(KindsOf(Back), testing::ElementsAre(EKind::LanePoint, EKind::Projected));
+    EXPECT_TRUE(Back.Points[1].bReversed);
+    EXPECT_EQ(Back.Segment, int32(Roads.East));
+}
+
 TEST(RoadLanePieces, PathEndsKeepTheirOwnPlaceUnlessASideOffsetIsAsked)
 {
     const FTeeRoads Roads(2);

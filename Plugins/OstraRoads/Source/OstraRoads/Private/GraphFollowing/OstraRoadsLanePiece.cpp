@@ -69,101 +69,48 @@ struct FLaneEndView
     }
     FLaneEndSegment Make(int32 Segment, bool bReversed) const { return {Segment < int32(Data.Segments.size()) ? Segment : -1, Segment >= 0 && bReversed}; }
 
-    // The start of the piece (pass 0): the segment from V to V + 1, or from V - 1 to V.
-    FLaneEndSegment ChooseStart() const
+    // The segment of one end and its direction. The two ends' rules mirror each other: at the start (pass 0) the
+    // piece goes on to V + 1 and came from V - 1, and the start node is the near one; at the end (pass 1) it came
+    // from V - 1 and goes on to V + 1, and the end node is the near one.
+    FLaneEndSegment ChooseSegment(int32 Pass) const
     {
-        const int32 W = V + 1;
-        if (CurOnCrossing() && NextOnCrossing())
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, V, W);
-            return Make(S, !IsStartNode(S, CurCrossing));
-        }
-        if (CurOnCrossing() && HasPointFlags(Next, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::InLanes) && (Prev & (EOstraRoadsPointFlags::InLanes | EOstraRoadsPointFlags::VirtualNode)) != 0)
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, V, W);
-            return Make(S, !IsStartNode(S, CurCrossing));
-        }
-        const bool bProjectedNode = HasPointFlags(Cur, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::OnRoad);
-        if (bProjectedNode && (Next & EOstraRoadsPointFlags::VirtualNode) && PrevOnCrossing())
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, V, W);
-            return Make(S, !IsStartNode(S, PrevCrossing));
-        }
-        if (bProjectedNode && NextOnCrossing())
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, V, W);
-            return Make(S, !IsEndNode(S, NextCrossing));
-        }
-        if (bProjectedNode && HasPointFlags(Next, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::OnRoad))
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, V, W);
-            return Make(S, Farther(S, false, V, W));
-        }
-        if (bProjectedNode && (Next & EOstraRoadsPointFlags::VirtualNode) && HasPointFlags(Prev, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::OnRoad))
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, V, W);
-            return Make(S, Farther(S, true, V, V - 1));
-        }
-        const bool bProjectedIn = HasPointFlags(Cur, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::InLanes);
-        if (bProjectedIn && HasPointFlags(Next, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::InLanes))
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, V, W);
-            return Make(S, Farther(S, false, V, W));
-        }
-        if (bProjectedIn && HasPointFlags(Prev, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::InLanes) && (Next & EOstraRoadsPointFlags::VirtualNode) && !(Next & EOstraRoadsPointFlags::InLanes))
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, V - 1, V);
-            return Make(S, Farther(S, true, V, V - 1));
-        }
-        return {};
-    }
+        using namespace EOstraRoadsPointFlags;
+        const bool bStart = Pass == 0;
+        const int32 Ahead = bStart ? V + 1 : V - 1;
+        const int32 Behind = bStart ? V - 1 : V + 1;
+        const uint8 AheadFlags = bStart ? Next : Prev;
+        const uint8 BehindFlags = bStart ? Prev : Next;
+        const bool bAheadOnCrossing = bStart ? NextOnCrossing() : PrevOnCrossing();
+        const bool bBehindOnCrossing = bStart ? PrevOnCrossing() : NextOnCrossing();
+        const int32 AheadCrossing = bStart ? NextCrossing : PrevCrossing;
+        const int32 BehindCrossing = bStart ? PrevCrossing : NextCrossing;
+        // The segment from the earlier of two path points to the later.
+        const auto Between = [&](int32 X, int32 Y) { return OstraRoads::FindPieceSegment(Data, Path, std::min(X, Y), std::max(X, Y)); };
+        // Reversed unless the crossing is the segment's node on this side (near) or the other (far).
+        const auto UnlessNode = [&](int32 Segment, int32 Crossing, bool bNear) {
+            return Make(Segment, !(bNear == bStart ? IsStartNode(Segment, Crossing) : IsEndNode(Segment, Crossing)));
+        };
+        // Reversed when V is farther than point J from the segment's near (or far) node.
+        const auto WhenFarther = [&](int32 Segment, bool bNear, int32 J) { return Make(Segment, Farther(Segment, bNear != bStart, V, J)); };
 
-    // The end of the piece (pass 1): the segment from V - 1 to V, or from V to V + 1.
-    FLaneEndSegment ChooseEnd() const
-    {
-        const int32 U = V - 1;
-        if (CurOnCrossing() && PrevOnCrossing())
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, U, V);
-            return Make(S, !IsEndNode(S, CurCrossing));
-        }
-        if (CurOnCrossing() && HasPointFlags(Prev, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::InLanes) && (Next & (EOstraRoadsPointFlags::InLanes | EOstraRoadsPointFlags::VirtualNode)) != 0)
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, U, V);
-            return Make(S, !IsEndNode(S, CurCrossing));
-        }
-        const bool bProjectedNode = HasPointFlags(Cur, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::OnRoad);
-        if (bProjectedNode && (Prev & EOstraRoadsPointFlags::VirtualNode) && NextOnCrossing())
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, U, V);
-            return Make(S, !IsEndNode(S, NextCrossing));
-        }
-        if (bProjectedNode && PrevOnCrossing())
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, U, V);
-            return Make(S, !IsStartNode(S, PrevCrossing));
-        }
-        if (bProjectedNode && HasPointFlags(Prev, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::OnRoad))
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, U, V);
-            return Make(S, Farther(S, true, V, U));
-        }
-        if (bProjectedNode && (Prev & EOstraRoadsPointFlags::VirtualNode) && HasPointFlags(Next, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::OnRoad))
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, U, V);
-            return Make(S, Farther(S, false, V, V + 1));
-        }
-        const bool bProjectedIn = HasPointFlags(Cur, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::InLanes);
-        if (bProjectedIn && HasPointFlags(Prev, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::InLanes))
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, U, V);
-            return Make(S, Farther(S, true, V, U));
-        }
-        if (bProjectedIn && (Prev & EOstraRoadsPointFlags::VirtualNode) && !(Prev & EOstraRoadsPointFlags::InLanes) && HasPointFlags(Next, EOstraRoadsPointFlags::VirtualNode | EOstraRoadsPointFlags::InLanes))
-        {
-            const int32 S = OstraRoads::FindPieceSegment(Data, Path, V, V + 1);
-            return Make(S, Farther(S, false, V, V + 1));
-        }
+        if (CurOnCrossing() && bAheadOnCrossing)
+            return UnlessNode(Between(V, Ahead), CurCrossing, true);
+        if (CurOnCrossing() && HasPointFlags(AheadFlags, VirtualNode | InLanes) && (BehindFlags & (InLanes | VirtualNode)) != 0)
+            return UnlessNode(Between(V, Ahead), CurCrossing, true);
+        const bool bProjectedNode = HasPointFlags(Cur, VirtualNode | OnRoad);
+        if (bProjectedNode && (AheadFlags & VirtualNode) && bBehindOnCrossing)
+            return UnlessNode(Between(V, Ahead), BehindCrossing, true);
+        if (bProjectedNode && bAheadOnCrossing)
+            return UnlessNode(Between(V, Ahead), AheadCrossing, false);
+        if (bProjectedNode && HasPointFlags(AheadFlags, VirtualNode | OnRoad))
+            return WhenFarther(Between(V, Ahead), true, Ahead);
+        if (bProjectedNode && (AheadFlags & VirtualNode) && HasPointFlags(BehindFlags, VirtualNode | OnRoad))
+            return WhenFarther(Between(V, Ahead), false, Behind);
+        const bool bProjectedIn = HasPointFlags(Cur, VirtualNode | InLanes);
+        if (bProjectedIn && HasPointFlags(AheadFlags, VirtualNode | InLanes))
+            return WhenFarther(Between(V, Ahead), true, Ahead);
+        if (bProjectedIn && HasPointFlags(BehindFlags, VirtualNode | InLanes) && (AheadFlags & VirtualNode) && !(AheadFlags & InLanes))
+            return WhenFarther(Between(V, Behind), false, Behind);
         return {};
     }
 };
@@ -388,7 +335,7 @@ bool OstraRoads::BuildLanePiece(const FOstraRoadsGraphData& Data, const FOstraRo
         }
         else
         {
-            Chosen = Pass == 0 ? End.ChooseStart() : End.ChooseEnd();
+            Chosen = End.ChooseSegment(Pass);
         }
 
         int32 NextSegment = -1;
