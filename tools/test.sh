@@ -16,7 +16,8 @@
 # whose control rotation waits in the camera manager for the game thread, and the quest system's wake-ups from workers
 # while the game thread changes its waiting list, and the bypassing detectors on workers while the game thread's tick
 # adds, releases and publishes pairs, and the high-level tree's shared instance-data cache read from workers while the
-# game thread resets it; any report fails.
+# game thread resets it, and the road followers' steering tasks while the game thread swaps the road graphs under their
+# lock; any report fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -41,7 +42,7 @@ if [ "${1:-}" = "--tsan" ]; then
   "$TSAN_DIR"/Plugins/Talmer/Quest/Source/Quest/QuestTests --gtest_brief=1 --gtest_filter='QuestSystemTest.WakeUpsFromWorkers*'
   "$TSAN_DIR"/Plugins/OstraAI/Source/OstraHLTree/OstraHLTreeTests --gtest_brief=1 --gtest_filter='HLTreeCacheTest.*'
   "$TSAN_DIR"/Plugins/OstraBypassing/Source/OstraBypassing/OstraBypassingTests --gtest_brief=1 --gtest_filter='BypassingThreadTest.*'
-  "$TSAN_DIR"/Plugins/OstraRoads/Source/OstraRoads/OstraRoadsTests --gtest_brief=1 --gtest_filter='RoadPathFinding.*:HybridPaths.AnAsynchronous*'
+  "$TSAN_DIR"/Plugins/OstraRoads/Source/OstraRoads/OstraRoadsTests --gtest_brief=1 --gtest_filter='RoadPathFinding.*:HybridPaths.AnAsynchronous*:RoadSteeringTasks.*'
 
   exit 0
 fi

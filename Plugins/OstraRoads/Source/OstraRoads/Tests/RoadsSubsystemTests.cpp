@@ -12,7 +12,12 @@
 #include "OstraRoadsProfiles.h"
 #include "OstraRoadsSettings.h"
 #include "OstraRoadsSubsystemImpl.h"
+#include "AI/AIController.h"
+#include "Framework/Pawn.h"
+#include "OstraRoadsUnifiedNavigationTags.h"
+#include "OstraSpatialElementProxyInterface.h"
 #include "OstraSpatialSubsystem.h"
+#include "Tags/GameplayTagContainer.h"
 #include "RoadsTestGraphs.h"
 
 #include <gmock/gmock.h>
@@ -96,6 +101,55 @@ TEST_F(RoadsService, TheAgentServiceHoldsTheStubAndTestLayersOnceEach)
     EXPECT_EQ(Agents->AgentsSpatialLayers, Expected);
     Agents->OnWorldBeginPlay(*World());
     EXPECT_EQ(Agents->AgentsSpatialLayers, Expected);
+}
+
+// A pawn's element in a spatial layer, where the pawn stands.
+class URoadsAgentTestProxy : public UObject, public IOstraSpatialElementProxyInterface
+{
+    QS_CLASS(URoadsAgentTestProxy, UObject)
+public:
+    FVector GetProxyLocation() const override { return Pawn.Get() ? Pawn->GetActorLocation() : FVector(); }
+    FVector GetProxyExtent() const override { return FVector(34, 34, 88); }
+    UObject* GetProxyObject() const override { return const_cast<URoadsAgentTestProxy*>(this); }
+    AActor* GetProxyActor() const override { return Pawn.Get(); }
+    TWeakObjectPtr<APawn> Pawn;
+};
+
+TEST_F(RoadsService, AgentsAroundAPawnOrItsControllerAreTheOtherPawnsOfTheLayersWithinTheRadius)
+{
+    auto* Agents = World()->GetSubsystem<UOstraRoadsAgentSubsystem>();
+    auto* Spatial = World()->GetSubsystem<UOstraSpatialSubsystem>();
+    std::vector<APawn*> Pawns;
+    std::vector<FOstraSpatialElement*> Elements;
+    for (const FVector& Location : {FVector(0, 0, 0), FVector(200, 0, 0), FVector(0, 290, 0), FVector(600, 0, 0)})
+    {
+        APawn* Pawn = World()->SpawnActor<APawn>();
+        Pawn->SetActorLocation(Location);
+        auto* Proxy = NewObject<URoadsAgentTestProxy>(Pawn);
+        Proxy->Pawn = Pawn;
+        Elements.push_back(Spatial->AddProxyElement(Proxy, FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_OstraRoads_Test)));
+        Pawns.push_back(Pawn);
+    }
+    auto* Controller = World()->SpawnActor<AAIController>();
+    Controller->Possess(Pawns[0]);
+    const auto Found = [&](const AActor* Asking) {
+        FOstraRoadsNearbyAgents Out;
+        Out.Add(Pawns[3]);
+        Agents->QueryAgentsInRadius(Asking, 300.0f, Out);
+        std::vector<APawn*> Result;
+        for (const TWeakObjectPtr<APawn>& Pawn : Out)
+            Result.push_back(Pawn.Get());
+        return Result;
+    };
+    // The far pawn left in the output is emptied first; the asking pawn is never its own neighbour.
+    EXPECT_THAT(Found(Pawns[0]), testing::UnorderedElementsAre(Pawns[1], Pawns[2]));
+    EXPECT_THAT(Found(Controller), testing::UnorderedElementsAre(Pawns[1], Pawns[2]));
+    EXPECT_THAT(Found(World()->SpawnActor<AActor>()), testing::IsEmpty());
+    EXPECT_THAT(Found(nullptr), testing::IsEmpty());
+    Controller->UnPossess();
+    EXPECT_THAT(Found(Controller), testing::IsEmpty());
+    for (FOstraSpatialElement* Element : Elements)
+        Spatial->RemoveElement(Element);
 }
 
 class RoadsAgentsWithStubsOnly : public RoadsService
@@ -378,3 +432,5 @@ TEST(RoadsDemoMap, HoldsAFreshBakeOfTheDemoTown)
     EXPECT_EQ(Fresh.Nodes.size(), 12u);
 }
 } // namespace
+
+QS_IMPLEMENT_CLASS(URoadsAgentTestProxy, "OstraRoadsTests", [](auto& C) { C.template Interface<IOstraSpatialElementProxyInterface>(); })
