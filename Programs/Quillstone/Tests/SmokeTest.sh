@@ -185,7 +185,7 @@ awk -v t="$times" 'BEGIN { split(t, v, " "); d = v[2] - v[1]; exit !(d > 0.9 && 
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
 want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem QuestSystemImpl WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"
 want_order+=" CharacterDevelopmentSubsystem QuillstoneXpGrantingSubsystem QuillstoneGlossaryUnlockingSubsystem QuestBlockSystemImpl TimeSystemImpl "
-want_order+="TraversalSubsystem "
+want_order+="LootBagSubsystem TraversalSubsystem "
 [ "$order" = "$want_order" ] \
   || fail "services started in the order '$order': $out"
 grep -qF "Game time: day 0 08:00 (Day)" <<<"$out" || fail "no start time in: $out"
