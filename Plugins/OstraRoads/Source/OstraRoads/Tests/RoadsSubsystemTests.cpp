@@ -6,6 +6,7 @@
 #include "OstraRoadsDemoTown.h"
 
 #include "Object/Class.h"
+#include "Object/ClassRegistration.h"
 #include "OstraRoadsAgentSubsystem.h"
 #include "OstraRoadsConfig.h"
 #include "OstraRoadsGraph.h"

@@ -4,6 +4,7 @@
 // inventory component that its subclasses create: it locks the container behind an unlock item (the key is never
 // consumed), makes it stealable, shows Disabled once the inventory is empty (for good), and tells the AI when a
 // stealable container is opened. Loot containers never tick. Game thread only.
+#include "Core/Text.h"
 #include "Framework/Actor.h"
 #include "OstraAITagListenerHandle.h"
 #include "Police/StealableVolume.h"
