@@ -40,7 +40,9 @@ TAutoConsoleVariable<float> CVarViewConeAngle("ov.Interaction.ViewConeAngle", 30
                                               "View cone angle in degrees. Interaction needs to be inside this angle to be considered for scoring. Default is "
                                               "30. Setting to 180 in practice turns this off.");
 
-float CosOfViewConeAngle() { return float(std::cos(double(CVarViewConeAngle.GetValueOnGameThread()) * 3.14159265358979323846 / 180.0)); }
+double ViewConeAngleRadians() { return double(CVarViewConeAngle.GetValueOnGameThread()) * 3.14159265358979323846 / 180.0; }
+
+float CosOfViewConeAngle() { return float(std::cos(ViewConeAngleRadians())); }
 
 FVector UnitOrZero(const FVector& Offset) { return Offset.SizeSquared() < 1e-8 ? FVector::ZeroVector() : Offset / Offset.Size(); }
 } // namespace
@@ -199,7 +201,7 @@ void UPlayerInteractableActivatorComponent::DrawDebug(const UInteractableCompone
     const UCameraComponent* Camera = Pawn ? Pawn->FindComponentByClass<UCameraComponent>() : nullptr;
     if (Level >= 5 && Camera)
     {
-        const float HalfAngle = float(double(CVarViewConeAngle.GetValueOnGameThread()) * 3.14159265358979323846 / 180.0);
+        const float HalfAngle = float(ViewConeAngleRadians());
         DrawDebugCone(World, Camera->GetComponentLocation(), Pawn->GetControlRotation().Vector(), float(MaxRange), HalfAngle, HalfAngle, FColor{255, 255, 0, 255});
     }
 }

@@ -23,7 +23,7 @@ class APawn;
 class UFocusDetectorComponent;
 struct FOstraSpatialElement;
 
-// The fields that every tick reads come first, in one cache line; the rest is read only on a refresh or a flip.
+// The fields that every tick reads come first, within 64 bytes; the rest is read only on a refresh or a flip.
 struct FFocusDetectorEntry
 {
     // What the focus-mode sphere is tested against; invalid (the zero box) until the first refresh of a mover.

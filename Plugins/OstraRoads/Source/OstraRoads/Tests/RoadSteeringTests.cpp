@@ -212,6 +212,7 @@ TEST(RoadSteeringTasks, AResultIsTakenOnTheNextStepOnlyForTheCurrentSerialAndSeg
     const FTaskHandle First = Steering.CurrentTask;
     Steering.Launch(F.State);
     EXPECT_EQ(Steering.CurrentTask, First) << "one task in flight at most";
+    FTasks::WaitUntilIdle(); // the next tick, when the worker is done
     ASSERT_TRUE(Steering.Consume(true, 0));
     EXPECT_FALSE(Steering.bStepPending);
     EXPECT_EQ(Steering.Result.RequestNumber, 1);
@@ -233,6 +234,7 @@ TEST(RoadSteeringTasks, AResultIsTakenOnTheNextStepOnlyForTheCurrentSerialAndSeg
     {
         F.State.GraphLock = Case.bGraph ? F.Lock : nullptr;
         Steering.Launch(F.State);
+        FTasks::WaitUntilIdle();
         EXPECT_FALSE(Steering.Consume(Case.bHasPath, Case.Segment)) << Case.Segment << Case.bHasPath << Case.bGraph;
         EXPECT_FALSE(Steering.bStepPending);
         EXPECT_EQ(Steering.Result.SteeringAcceleration, Accepted);
@@ -256,6 +258,7 @@ TEST(RoadSteeringTasks, ACancelledTaskStillCompletesIntoABlockNobodyReads)
     EXPECT_EQ(Cancelled->Result.Serial, 1);
 
     Steering.Launch(F.State);
+    FTasks::WaitUntilIdle();
     EXPECT_TRUE(Steering.Consume(true, 0));
     EXPECT_EQ(Steering.Result.Serial, 2);
     EXPECT_EQ(Steering.Result.RequestNumber, 2);
@@ -327,6 +330,8 @@ TEST(RoadSteeringTasks, ManyFollowersSteerOnWorkersWhileGraphsComeAndGoAndPathsC
         if (Frame % 4 != 3)
             F.Lock->GraphDataList.push_back({nullptr, uint32(Frame % 2 + 1), Frame % 2 ? &Other : &F.Data});
         F.Lock->Lock.WriteUnlock();
+        // The frame ends when its tasks have run, as in a run that must repeat itself.
+        FTasks::WaitUntilIdle();
     }
     for (auto& Steering : Steerings)
         Steering->ReleaseTasks();

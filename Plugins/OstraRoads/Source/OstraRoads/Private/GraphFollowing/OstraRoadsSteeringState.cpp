@@ -36,8 +36,8 @@ bool FOstraRoadsSteeringState::Consume(bool bHasPath, int32 SegmentStartIndex)
 {
     if (!bStepPending || !Block)
         return false;
-    // Launched a frame ago: a worker has nearly always finished it, and waiting keeps the frame it lands on fixed.
-    CurrentTask.WaitRunningIfNotStarted();
+    // Polled, never waited for: a result not ready yet is taken on a later tick (a run that must repeat itself makes
+    // its frames wait for their tasks instead).
     if (!Block->bReady.load(std::memory_order_acquire))
         return false;
     const FOstraRoadsFollowResult Arrived = Block->Result;

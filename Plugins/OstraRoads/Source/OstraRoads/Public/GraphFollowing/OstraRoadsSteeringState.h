@@ -6,10 +6,10 @@
 //                       \-----Cancel-------------------> idle   (the task runs on into a block nobody reads)
 //
 // Threads: Launch copies the snapshot into the task, which reads nothing else but the road graph (under the graph
-// lock) and writes only its own block, then sets the block's ready flag. Consume is called one frame after Launch
-// and waits for that task if a worker has not finished it yet, so a result always lands on the frame after its
-// launch, whatever the workers' timing (the demo runs stay the same run after run). End of play releases the
-// handles without waiting; a task still running keeps its block alive itself.
+// lock) and writes only its own block, then sets the block's ready flag. Consume polls that flag and never waits: a
+// result not ready yet is taken on a later tick (the executable's frames wait for their tasks, so its runs repeat
+// themselves). End of play releases the handles without waiting; a task still running keeps its block
+// alive itself.
 #include "Core/InlineArray.h"
 #include "Core/Tasks.h"
 #include "GraphFollowing/OstraRoadsFollowState.h"
