@@ -4,7 +4,7 @@
 // the demo's, every other one walking to and fro. 600 frames after 60 of warm-up a repetition; the time per
 // character, and the heap allocations per frame in the steady state (every thread, counted by the test allocator).
 //
-// --frames=N and --warmup=N shorten a run. Under callgrind (valgrind --tool=callgrind --collect-atstart=no
+// --frames=N and --warmup=N shorten a run; --idle keeps every copy standing (the idle NPC's cost). Under callgrind (valgrind --tool=callgrind --collect-atstart=no
 // --separate-threads=yes) the collection is on for the measured frames alone, dumped once per size, so that the game
 // thread's instructions of those frames can be read.
 #include "AllocationCounter.h"
@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 
 int32 GFrames = 600;
 int32 GWarmUp = 60;
+bool GIdle = false;
 constexpr int32 Sizes[] = {0, 10, 100, 1000};
 // The demo's characters that the crowd copies (the light pawns of quests and scenes stay single).
 constexpr const char* CrowdSources[] = {"DemoGuard", "DemoVillager", "DemoHumanoidNPC", "DemoNecrospeakNPC", "DemoHare", "DemoHound"};
@@ -143,7 +144,7 @@ struct FGame
         UWorld* World = Loop.GetEngine()->GetGameWorld();
         World->ForEachActor(ACharacter::StaticClass(), [this](AActor* Actor) {
             const FString Name = Actor->GetName();
-            if (Name.rfind("Crowd", 0) == 0 && std::atoi(Name.c_str() + 5) % 2 == 0)
+            if (!GIdle && Name.rfind("Crowd", 0) == 0 && std::atoi(Name.c_str() + 5) % 2 == 0)
             {
                 auto* Character = static_cast<ACharacter*>(Actor);
                 if (UCharacterMovementComponent* Movement = Character->GetCharacterMovement())
@@ -207,6 +208,8 @@ void ReadOwnArguments(int& Argc, char** Argv)
             GFrames = std::max(1, std::atoi(Argv[Index] + 9));
         else if (std::strncmp(Argv[Index], "--warmup=", 9) == 0)
             GWarmUp = std::max(0, std::atoi(Argv[Index] + 9));
+        else if (std::strcmp(Argv[Index], "--idle") == 0)
+            GIdle = true;
         else
             Argv[Kept++] = Argv[Index];
     }

@@ -304,6 +304,7 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
     if (Component && std::find(OwnedComponents.begin(), OwnedComponents.end(), Component) == OwnedComponents.end())
     {
         OwnedComponents.push_back(Component);
+        ++ComponentsRevision;
         if (!RootComponent)
         {
             if (auto* Scene = Cast<USceneComponent>(Component))
@@ -316,7 +317,10 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
 
 void AActor::RemoveOwnedComponent(UActorComponent* Component)
 {
-    std::erase(OwnedComponents, Component);
+    if (std::erase(OwnedComponents, Component) > 0)
+    {
+        ++ComponentsRevision;
+    }
     if (RootComponent == Component)
     {
         RootComponent = nullptr;

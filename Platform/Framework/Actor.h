@@ -111,6 +111,8 @@ public:
     void AddOwnedComponent(UActorComponent* Component);
     void RemoveOwnedComponent(UActorComponent* Component);
     const std::vector<UActorComponent*>& GetComponents() const { return OwnedComponents; }
+    // Changes whenever a component is added or removed: a lookup of a component may be kept until it changes.
+    uint32 GetComponentsRevision() const { return ComponentsRevision; }
     UActorComponent* FindComponentByClass(const UClass* Class) const;
     template <typename T>
     T* FindComponentByClass() const
@@ -267,6 +269,7 @@ private:
     mutable uint64 SignificanceFrame = 0;
     mutable float Significance = 0.0f;
     std::vector<UActorComponent*> OwnedComponents;
+    uint32 ComponentsRevision = 0;
     TWeakObjectPtr<AActor> Owner;
     TWeakObjectPtr<UObject> Instigator;
     bool bHidden = false;

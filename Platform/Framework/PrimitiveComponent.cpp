@@ -208,7 +208,8 @@ void UPrimitiveComponent::CopyCollisionSettingsFrom(const UPrimitiveComponent& O
 
 FBox UPrimitiveComponent::CalcWorldBounds() const
 {
-    std::vector<FPhysShape> Shapes;
+    // Asked every few frames by focus and bounds queries: the list is this thread's spare.
+    TThreadRecycledList<FPhysShape> Shapes;
     GetBodyShapes(Shapes);
     const FTransform World = GetComponentTransform();
     FBox Bounds;

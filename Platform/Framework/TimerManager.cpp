@@ -78,7 +78,8 @@ void FTimerManager::ClearAllTimersForObject(const void* Object)
     }
     for (FTimer& Timer : Timers)
     {
-        if (Timer.Delegate.IsBoundToObject(Object))
+        const FTimerDelegate& Delegate = Timer.Id == CurrentlyFiring ? FiringDelegate : Timer.Delegate;
+        if (Delegate.IsBoundToObject(Object))
         {
             Timer.bRemoved = true;
         }
@@ -184,8 +185,12 @@ void FTimerManager::Tick(float DeltaSeconds)
         }
         FTimer& Timer = Timers[Best];
         const uint64 Id = Timer.Id;
-        FTimerDelegate Delegate = Timer.Delegate;
-        if (Timer.bLoop && !Timer.bNextTick)
+        // Moved out for the call and back afterwards, not copied (a copy of a bound delegate allocates): the call
+        // may add timers, which moves this one, or clear it.
+        FiringDelegate = std::move(Timer.Delegate);
+        Timer.Delegate.Unbind();
+        const bool bLoops = Timer.bLoop && !Timer.bNextTick;
+        if (bLoops)
         {
             Timer.ExpireTime += Timer.Rate;
         }
@@ -193,14 +198,22 @@ void FTimerManager::Tick(float DeltaSeconds)
         {
             Timer.bRemoved = true;
         }
-        if (!Delegate.IsBound())
+        if (!FiringDelegate.IsBound())
         {
-            Timers[Best].bRemoved = true;
+            Timer.bRemoved = true;
+            FiringDelegate.Unbind();
             continue;
         }
         CurrentlyFiring = Id;
-        Delegate.Execute();
+        FiringDelegate.Execute();
         CurrentlyFiring = 0;
+        FTimerHandle Handle;
+        Handle.Id = Id;
+        if (FTimer* Still = bLoops ? Find(Handle) : nullptr; Still && !Still->Delegate.IsBound())
+        {
+            Still->Delegate = std::move(FiringDelegate);
+        }
+        FiringDelegate.Unbind();
     }
     bTicking = false;
     std::erase_if(Timers, [](const FTimer& T) { return T.bRemoved; });

@@ -84,4 +84,6 @@ private:
     uint64 NextId = 1;
     bool bTicking = false;
     uint64 CurrentlyFiring = 0;
+    // The delegate of the timer being fired, held here for the call.
+    FTimerDelegate FiringDelegate;
 };

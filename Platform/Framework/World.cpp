@@ -434,7 +434,8 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
     };
 
     const size_t Count = TickEntries.size();
-    std::vector<size_t> Waiting;
+    std::vector<size_t>& Waiting = WaitingTicks;
+    Waiting.clear();
     for (size_t I = 0; I < Count; ++I)
     {
         const FTickFunction* Function = TickEntries[I].Function;

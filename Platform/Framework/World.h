@@ -365,6 +365,8 @@ private:
         FTickFunction* Function;
     };
     std::vector<FTickEntry> TickEntries;
+    // The ticks a group holds back for their prerequisites; kept between groups and frames for its capacity.
+    std::vector<size_t> WaitingTicks;
     UGameInstance* OwningGameInstance = nullptr;
     TWeakObjectPtr<AGameModeBase> AuthorityGameMode;
     TWeakObjectPtr<AGameStateBase> GameState;

@@ -434,6 +434,37 @@ TEST(TimerManager, ATimerMayRestartItselfFromItsCallback)
     EXPECT_FALSE(Timers.TimerExists(Handle));
 }
 
+TEST(TimerManager, ALoopingTimerKeepsItsCallbackWhileItsCallbackAddsTimersAndStopsWhenItClearsItsObject)
+{
+    struct FLooper
+    {
+        FTimerManager Timers;
+        std::vector<FTimerHandle> Added = std::vector<FTimerHandle>(64);
+        int32 Calls = 0;
+        void Fire()
+        {
+            ++Calls;
+            // Enough new timers to move the list that holds the firing timer.
+            for (FTimerHandle& Handle : Added)
+            {
+                Timers.SetTimer(Handle, FTimerDelegate::CreateLambda([] {}), 10.0f, false);
+            }
+            if (Calls == 3)
+            {
+                Timers.ClearAllTimersForObject(this);
+            }
+        }
+    } Looper;
+    FTimerHandle Loop;
+    Looper.Timers.SetTimer(Loop, FTimerDelegate::CreateRaw(&Looper, &FLooper::Fire), 1.0f, true);
+    for (int32 I = 0; I < 5; ++I)
+    {
+        Looper.Timers.Tick(1.0f);
+    }
+    EXPECT_EQ(Looper.Calls, 3);
+    EXPECT_FALSE(Looper.Timers.TimerExists(Loop));
+}
+
 TEST(TimerManager, PausedTimersKeepTheirRemainingTime)
 {
     FTimerManager Timers;

@@ -1,6 +1,7 @@
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Core/Math.h"
+#include "Core/Tasks.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
 
@@ -19,10 +20,20 @@ bool UQuillstoneCharacterMovement::IsAsyncMovementEnabled() const { return UOstr
 
 bool UQuillstoneCharacterMovement::IsMotionWarpingIdle() const
 {
-    // One added after begin play is looked up.
-    const AActor* Owner = GetOwner();
     const UMotionWarpingComponent* Warping = MotionWarpingComponent.Get();
-    Warping = Warping ? Warping : (Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr);
+    // One added after begin play is looked up, once per change of the owner's components: the movement asks
+    // several times a frame. Only the game thread keeps what it found.
+    const AActor* Owner = Warping ? nullptr : GetOwner();
+    if (Owner && Owner->GetComponentsRevision() != MotionWarpingLookupRevision)
+    {
+        UMotionWarpingComponent* Found = Owner->FindComponentByClass<UMotionWarpingComponent>();
+        if (FGameThreadQueue::IsInGameThread())
+        {
+            MotionWarpingComponent = Found;
+            MotionWarpingLookupRevision = Owner->GetComponentsRevision();
+        }
+        Warping = Found;
+    }
     return !Warping || !Warping->bWarpingActive;
 }
 
@@ -30,6 +41,7 @@ void UQuillstoneCharacterMovement::StoreMotionWarpingComponent()
 {
     const AActor* Owner = GetOwner();
     MotionWarpingComponent = Owner ? Owner->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
+    MotionWarpingLookupRevision = Owner ? Owner->GetComponentsRevision() : ~0u;
 }
 
 void UQuillstoneCharacterMovement::OnRegister()

@@ -61,7 +61,9 @@ protected:
 
 private:
     void StoreMotionWarpingComponent();
-    TWeakObjectPtr<UMotionWarpingComponent> MotionWarpingComponent;
+    mutable TWeakObjectPtr<UMotionWarpingComponent> MotionWarpingComponent;
+    // The owner's components revision at the last lookup of a missing motion-warping component.
+    mutable uint32 MotionWarpingLookupRevision = ~0u;
     bool bMovementBlocked = false;
     float MovementBudget = 1.0f;
     float BudgetedTickInterval = 0.0f;

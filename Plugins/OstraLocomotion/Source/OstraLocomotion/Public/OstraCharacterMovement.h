@@ -477,6 +477,8 @@ public:
     bool bUseAccelerationForPaths = true;
     UAnimInstance* CachedAnimInstance = nullptr;
     UOstraTraversalComponent* TraversalComponent = nullptr;
+    // The owner's components revision at the last lookup of a missing traversal component.
+    uint32 TraversalLookupRevision = ~0u;
     // The second tick function, of the asynchronous step (its interval follows the significance).
     FOstraCharacterMovementAsyncTickFunction AsyncMovementTickFunction;
 

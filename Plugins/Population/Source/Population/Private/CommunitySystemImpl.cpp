@@ -63,6 +63,7 @@ void UCommunitySystemImpl::Initialize(FSubsystemCollectionBase& Collection)
     WayPoints.reserve(1024);
     DataSources.reserve(256);
     AssignmentQueue.reserve(AssignmentQueueCapacity);
+    AssignmentPass.reserve(AssignmentQueueCapacity);
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
         SaveSystem->RegisterSavable(this);
@@ -440,10 +441,10 @@ void UCommunitySystemImpl::RequestAssignmentUpdate(UActorStub& Stub)
 
 void UCommunitySystemImpl::ProcessAssignmentQueue()
 {
-    std::vector<uint32> Queue;
-    Queue.reserve(AssignmentQueueCapacity);
-    Queue.swap(AssignmentQueue);
-    for (const uint32 Id : Queue)
+    // Stubs queued again during the pass go to the emptied queue, for the next tick.
+    AssignmentPass.clear();
+    AssignmentPass.swap(AssignmentQueue);
+    for (const uint32 Id : AssignmentPass)
     {
         UActorStub* Stub = StubSystem ? StubSystem->FindStubById(Id) : nullptr;
         if (!Stub)

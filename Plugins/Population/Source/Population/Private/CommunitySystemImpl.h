@@ -194,6 +194,8 @@ private:
     std::unordered_map<const UObject*, uint32> DataSources;
     std::multimap<uint32, std::unique_ptr<FCommunityEntry>> EntriesBySource;
     std::vector<uint32> AssignmentQueue;
+    // The pass's own copy of the queue, swapped in each tick so that neither buffer gives up its capacity.
+    std::vector<uint32> AssignmentPass;
     std::vector<FCommunityActivationRequest> PendingEntryOperations;
     uint32 NextDataSourceId = 0;
     int32 PersistentDataSourceCount = 0;

@@ -1059,12 +1059,12 @@ void UOstraCharacterMovement::SetHandIKTarget(const FVector& Location, const FRo
 
 void UOstraCharacterMovement::FindTraversalComponent()
 {
-    if (!TraversalComponent)
+    // Asked every tick: a character without one is searched again only once its components change.
+    AActor* Owner = TraversalComponent ? nullptr : GetOwner();
+    if (Owner && Owner->GetComponentsRevision() != TraversalLookupRevision)
     {
-        if (AActor* Owner = GetOwner())
-        {
-            TraversalComponent = Owner->FindComponentByClass<UOstraTraversalComponent>();
-        }
+        TraversalLookupRevision = Owner->GetComponentsRevision();
+        TraversalComponent = Owner->FindComponentByClass<UOstraTraversalComponent>();
     }
 }
 

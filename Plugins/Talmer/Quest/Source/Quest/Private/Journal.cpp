@@ -8,6 +8,8 @@
 #include "Mappin.h"
 #include "Quest.h"
 #include "QuestObjective.h"
+
+#include <algorithm>
 #include "QuestSettings.h"
 #include "Content/StringTable.h"
 #include "Core/Log.h"
@@ -356,7 +358,31 @@ FObjective* UJournal::FindObjective(UQuest* Quest, const FGuid& ObjectiveId) { r
 
 // --- tracking ---
 
-int32 UJournal::GetTrackableObjectiveCount(const UQuest* Quest) const { return int32(GetTrackableObjectiveGuids(Quest).size()); }
+namespace
+{
+// The first active objective's id, or none: tracking asks this every tick, so it walks in place.
+FGuid FirstTrackableObjectiveGuid(const UQuest* Quest)
+{
+    if (Quest)
+    {
+        for (const FObjective& Each : Quest->Objectives)
+        {
+            if (Each.State == EObjectiveState::EOS_Active)
+            {
+                return Each.Id;
+            }
+        }
+    }
+    return FGuid();
+}
+} // namespace
+
+int32 UJournal::GetTrackableObjectiveCount(const UQuest* Quest) const
+{
+    return Quest ? int32(std::count_if(Quest->Objectives.begin(), Quest->Objectives.end(),
+                                       [](const FObjective& Each) { return Each.State == EObjectiveState::EOS_Active; }))
+                 : 0;
+}
 
 std::vector<FGuid> UJournal::GetTrackableObjectiveGuids(const UQuest* Quest) const
 {
@@ -388,12 +414,11 @@ bool UJournal::IsQuestTrackable(ETrackedQuestType Slot, const UQuest* Quest) con
 
 bool UJournal::TrackQuest(UQuest* QuestToTrack)
 {
-    const std::vector<FGuid> Guids = GetTrackableObjectiveGuids(QuestToTrack);
-    if (!IsQuestTrackable(ETrackedQuestType::User, QuestToTrack) || Guids.empty())
+    if (!IsQuestTrackable(ETrackedQuestType::User, QuestToTrack))
     {
         return false;
     }
-    return TrackQuestObjective(ETrackedQuestType::User, QuestToTrack, Guids.front());
+    return TrackQuestObjective(ETrackedQuestType::User, QuestToTrack, FirstTrackableObjectiveGuid(QuestToTrack));
 }
 
 bool UJournal::TrackQuestObjective(ETrackedQuestType Slot, UQuest* QuestToTrack, const FGuid& ObjectiveToTrack)
@@ -452,7 +477,7 @@ void UJournal::AutoTrackQuest(ETrackedQuestType Slot)
     UQuest* Current = TrackedQuests[Index].Get();
     if (Current && Current->State == EQuestState::EQS_Active && GetTrackableObjectiveCount(Current) > 0)
     {
-        TrackedObjectiveGuids[Index] = GetTrackableObjectiveGuids(Current).front();
+        TrackedObjectiveGuids[Index] = FirstTrackableObjectiveGuid(Current);
         return;
     }
     TrackedQuests[Index].Reset();
@@ -469,7 +494,7 @@ void UJournal::AutoTrackQuest(ETrackedQuestType Slot)
     if (Best)
     {
         TrackedQuests[Index] = Best;
-        TrackedObjectiveGuids[Index] = GetTrackableObjectiveGuids(Best).front();
+        TrackedObjectiveGuids[Index] = FirstTrackableObjectiveGuid(Best);
     }
 }
 
