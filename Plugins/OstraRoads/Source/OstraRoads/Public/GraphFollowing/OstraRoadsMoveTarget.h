@@ -12,8 +12,25 @@
 #include <memory>
 
 class AActor;
-class UOstraFormationGroup;
 struct FOstraRoadsNavigationPath;
+
+// What a move target can carry: a group (the formation groups) that is moved to the target's place on every step.
+class UOstraRoadsMoveTargetCarriedInterface : public UInterface
+{
+    QS_CLASS(UOstraRoadsMoveTargetCarriedInterface, UInterface)
+};
+
+class IOstraRoadsMoveTargetCarriedInterface
+{
+    QS_INTERFACE(UOstraRoadsMoveTargetCarriedInterface)
+public:
+    virtual ~IOstraRoadsMoveTargetCarriedInterface() = default;
+    // Where the group stands now; a new target given a location starts there instead.
+    virtual FVector GetCarriedLocation() const = 0;
+    // The target's place and direction after a step (interpolation speeds per second).
+    virtual void SetMoveLocation(const FVector& Location, const FVector& Direction, float DeltaTime, float PositionInterpSpeed,
+                                 float DirectionInterpSpeed) = 0;
+};
 
 QS_ENUM(EOstraRoadsMoveTargetState, uint8, Idle = 0, WaitingForOthers = 1, WaitingForTicket = 2, Moving = 3, Paused = 4, Done = 5)
 QS_ENUM(EOstraRoadsMoveTargetDelegateType, uint8, None = 0, Status = 1)
@@ -31,8 +48,9 @@ struct FOstraRoadsMoveTargetRequest
     static constexpr float Unset = std::numeric_limits<float>::max();
 
     std::shared_ptr<FOstraRoadsNavigationPath> Path;
-    // Moved to the target's place on every step; null for none.
-    UOstraFormationGroup* FormationGroup = nullptr;
+    // Moved to the target's place on every step (a formation group); null for none. An object that is not
+    // carried (does not implement IOstraRoadsMoveTargetCarriedInterface) counts as none.
+    UObject* FormationGroup = nullptr;
     // The pawn whose road following owns the target.
     AActor* Agent = nullptr;
     // -1 asks for a new target; another value re-requests that one.
@@ -113,5 +131,5 @@ struct FOstraRoadsMoveTarget
     TInlineArray<int32, 4> CloseTargets;
     TInlineArray<int32, 4> BlockingTargets;
     // The carried formation group; its owner keeps it.
-    TWeakObjectPtr<UOstraFormationGroup> FormationGroup;
+    TWeakObjectPtr<UObject> FormationGroup;
 };
