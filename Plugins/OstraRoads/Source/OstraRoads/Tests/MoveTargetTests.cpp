@@ -2,6 +2,14 @@
 // lane to the path's end, the smoothed location, crossing tickets and a carried group.
 #include "RoadsWorldTest.h"
 
+#include "AI/AIController.h"
+#include "GraphFollowing/OstraRoadsFollowingComponent.h"
+#include "OstraRoadsUnifiedNavigationTags.h"
+#include "OstraSpatialElementProxyInterface.h"
+#include "OstraSpatialSubsystem.h"
+#include "RoadsDoubles.h"
+#include "Tags/GameplayTagContainer.h"
+
 #include "Core/Random.h"
 #include "GraphFollowing/OstraRoadsMoveTargetSubsystem.h"
 #include "Object/ClassRegistration.h"
@@ -34,6 +42,19 @@ public:
 };
 QS_IMPLEMENT_CLASS(UCarriedTestGroup, "OstraRoadsTests", [](auto& C) { C.template Interface<IOstraRoadsMoveTargetCarriedInterface>(); })
 
+// A move-target agent's element in the roads' test layer, where its pawn stands.
+class UMoveTargetAgentProxy : public UObject, public IOstraSpatialElementProxyInterface
+{
+    QS_CLASS(UMoveTargetAgentProxy, UObject)
+public:
+    FVector GetProxyLocation() const override { return Pawn.Get() ? Pawn->GetActorLocation() : FVector(); }
+    FVector GetProxyExtent() const override { return FVector(34, 34, 88); }
+    UObject* GetProxyObject() const override { return const_cast<UMoveTargetAgentProxy*>(this); }
+    AActor* GetProxyActor() const override { return Pawn.Get(); }
+    TWeakObjectPtr<APawn> Pawn;
+};
+QS_IMPLEMENT_CLASS(UMoveTargetAgentProxy, "OstraRoadsTests", [](auto& C) { C.template Interface<IOstraSpatialElementProxyInterface>(); })
+
 namespace
 {
 template <int32 N>
@@ -53,6 +74,8 @@ protected:
     void SetUp() override
     {
         RoadsService::SetUp();
+        // New targets draw their lane side and separation: the same draws whatever ran before.
+        FMath::SRand(1);
         Settings = NewObject<UOstraRoadsConfig>(World());
         Settings->MoveTargets.bUseMoveTargets = true;
         Service()->Config = Settings;
@@ -347,6 +370,91 @@ TEST_F(MoveTargetTickets, DestroyingAHolderGivesItsTicketBackToTheWaitingTarget)
     // The freed identifier comes back holding nothing.
     EXPECT_EQ(Request(WayPointPath({1, 0, 2})), Ids[0]);
     EXPECT_THAT(Listed(Service()->GetTickets().at(0)), testing::UnorderedElementsAre(Ids[1], Ids[2]));
+}
+
+
+// Road followers whose targets find each other: each agent stands where its path starts (road following leaves the
+// pawn alone) and its follower requests its target from the service.
+class MoveTargetNeighbours : public MoveTargets
+{
+protected:
+    void SetUp() override
+    {
+        MoveTargets::SetUp();
+        Settings->MoveTargets.bDisableCharacterSimulation = true;
+        Settings->MoveTargets.bWaitForFollower = false;
+        Settings->MoveTargets.MoveTargetDetectionRange = 600.0f;
+        Roads()->Config = Settings;
+    }
+    // The identifier of the target that the follower of a new agent at the path's start requested.
+    int32 Follow(const std::shared_ptr<FOstraRoadsNavigationPath>& Path)
+    {
+        const FVector Start = Path->PathPoints.front().Location;
+        auto* Pawn = Cast<ATestRoadsCharacter>(World()->SpawnActor(ATestRoadsCharacter::StaticClass(), FTransform(Start + FVector(0, 0, 90.2))));
+        auto* Proxy = NewObject<UMoveTargetAgentProxy>(Pawn);
+        Proxy->Pawn = Pawn;
+        World()->GetSubsystem<UOstraSpatialSubsystem>()->AddProxyElement(Proxy, FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_OstraRoads_Test));
+        auto* Controller = World()->SpawnActor<ATestRoadsAIController>();
+        Controller->Possess(Pawn);
+        EXPECT_TRUE(Controller->RequestMove(FAIMoveRequest(Path->GetEndLocation()), Path).IsValid());
+        return Controller->GetRoadsFollowingComponent()->GetMoveTargetId();
+    }
+    std::shared_ptr<FOstraRoadsNavigationPath> Along(double FromX, double ToX, double Y = -50.0) const
+    {
+        auto Path = std::make_shared<FOstraRoadsNavigationPath>();
+        for (const double X : {FromX, ToX})
+        {
+            Path->PathPoints.emplace_back(FVector(X, Y, 0), NavNodeRef(OstraRoads::IndexNone));
+            Path->RoadPointInfos.push_back({0, uint8(EFlags::VirtualNode | EFlags::InLanes)});
+        }
+        Path->MarkReady();
+        return Path;
+    }
+};
+
+TEST_F(MoveTargetNeighbours, BehindATargetThreeHundredAheadTheSpeedSettlesHalfwayAboveTheMinimum)
+{
+    SpawnGraph(4000.0);
+    const int32 Behind = Follow(Along(0, 3900));
+    const int32 Ahead = Follow(Along(300, 3900));
+    ASSERT_NE(Behind, -1);
+    ASSERT_NE(Ahead, -1);
+    EXPECT_NEAR(FVector::Dist(Target(Behind).Movement.Location, Target(Ahead).Movement.Location), 300.0, 1.0);
+    // Both hold their places: the one ahead has arrived, the one behind waits (its manners still run).
+    Service()->GetMoveTargetMutable(Ahead)->State = EState::Done;
+    Service()->GetMoveTargetMutable(Behind)->State = EState::WaitingForTicket;
+    Service()->GetMoveTargetMutable(Behind)->bLaneChanges = false;
+    Step(30 * 10);
+    const FOstraRoadsMoveTarget& Slowed = Target(Behind);
+    const float TotalSpeedMin = Settings->MoveTargets.TotalSpeedMin;
+    EXPECT_NEAR(Slowed.CurrentSpeed, TotalSpeedMin + (Slowed.DesiredSpeed - TotalSpeedMin) * 0.5f, 0.1f);
+    EXPECT_EQ(Slowed.FollowerSpeed, Slowed.CurrentSpeed);
+    EXPECT_NEAR(Target(Ahead).CurrentSpeed, Target(Ahead).DesiredSpeed, 0.1f) << "nothing is ahead of the first";
+}
+
+TEST_F(MoveTargetNeighbours, OfTwoTargetsRunningIntoEachOtherTheLowerPriorityMovesOnAndTheOtherWaitsUntilFree)
+{
+    SpawnGraph(CrossroadsBuilder());
+    Settings->MoveTargets.bCollisionControl = true;
+    Settings->MoveTargets.MoveTargetDetectionRange = 1500.0f; // the agents stay at the road ends
+    // The followers' lane sides and the separations are drawn: seeded to lanes whose courses meet at the centre.
+    FMath::SRand(11);
+    // East to west and north to south through the centre, both the same way from the centre.
+    const int32 First = Follow(WayPointPath({1, 0, 3}));
+    const int32 Second = Follow(WayPointPath({2, 0, 4}));
+    ASSERT_LT(Target(First).Priority, Target(Second).Priority);
+    std::vector<EState> FirstStates{Target(First).State};
+    std::vector<EState> SecondStates{Target(Second).State};
+    for (int32 Frame = 0; Frame < 30 * 30 && Target(Second).State != EState::Done; ++Frame)
+    {
+        Step();
+        if (FirstStates.back() != Target(First).State)
+            FirstStates.push_back(Target(First).State);
+        if (SecondStates.back() != Target(Second).State)
+            SecondStates.push_back(Target(Second).State);
+    }
+    EXPECT_THAT(FirstStates, testing::ElementsAre(EState::Moving, EState::Done));
+    EXPECT_THAT(SecondStates, testing::ElementsAre(EState::Moving, EState::WaitingForOthers, EState::Moving, EState::Done));
 }
 
 } // namespace
