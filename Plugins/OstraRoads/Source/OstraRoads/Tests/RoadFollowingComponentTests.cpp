@@ -462,6 +462,25 @@ TEST_F(RoadFollowing, ACharacterOnNavigationWalkingFollowsTheRoadToItsGoal)
     EXPECT_LT(FVector::Dist2D(Feet(), FVector(200, -50, 0)), 70.0);
 }
 
+TEST_F(RoadFollowing, EndOfPlayLetsGoOfTheStepInFlightWithoutWaitingAndDestroysTheMoveTarget)
+{
+    Settings->MoveTargets.bUseMoveTargets = true;
+    Loop.bFramesWaitForTasks = false;
+    Spawn(FVector(-800, -50, 0));
+    ASSERT_TRUE(Request(RoadPath({{FVector(-800, -50, 0), OnLane}, {FVector(700, -50, 0), OnLane}})).IsValid());
+    Loop.TickFrames(5);
+    ASSERT_EQ(Following()->GetMoveTargetId(), 1);
+    UExposedRoadFollowing* Ending = Following();
+    const FOstraRoadsSteeringState& Steering = Ending->GetSteeringState();
+    Controller->Destroy(); // its components end play now; their memory goes at the end of the frame
+    EXPECT_FALSE(Steering.bStepPending);
+    EXPECT_FALSE(Steering.CurrentTask.IsValid());
+    EXPECT_EQ(Steering.OlderTasks.Num(), 0);
+    EXPECT_EQ(Ending->GetMoveTargetId(), -1);
+    EXPECT_EQ(Targets()->GetMoveTarget(1), nullptr);
+    FTasks::WaitUntilIdle(); // a task still running finishes into its own block
+}
+
 // Many followers with their steering on real workers, frames not waiting for them, while the road graph comes and
 // goes and paths are replaced.
 TEST_F(RoadFollowing, ManyFollowersSteerOnWorkersWhileTheGraphComesAndGoesAndPathsAreReplaced)
