@@ -314,6 +314,30 @@ TEST_F(RoadFollowing, AnOvershootUnderFiftyCountsAsArrivedOnlyWhileMovingAway)
     }
 }
 
+TEST_F(RoadFollowing, AtANavigationLinkTheGoalWaitsOnlyForAPawnThatHandlesLinksOffTheRoad)
+{
+    Spawn(FVector(-800, -50, 0));
+    const struct
+    {
+        double LinkX;  // the last segment begins a link here; the goal is at X 680
+        bool bHandlesLinks;
+        bool bReached;
+    } Cases[] = {{600, false, true}, {600, true, false}, {380, true, true}};
+    for (const auto& Case : Cases)
+    {
+        auto Path = std::make_shared<FNavMeshPath>();
+        Path->PathPoints = {FNavPathPoint(FVector(-800, -50, 0)), FNavPathPoint(FVector(Case.LinkX, -50, 0), INVALID_NAVNODEREF, ENavPathPointFlag::OffMeshLink),
+                            FNavPathPoint(FVector(680, -50, 0))};
+        Path->MarkReady();
+        Walker->bWantsNavLinkHandling = Case.bHandlesLinks;
+        ASSERT_TRUE(Request(Path, 30.0f, false).IsValid());
+        ASSERT_FALSE(Following()->IsRoadsFollowingActive());
+        Following()->SetMoveSegment(1);
+        // Within 100 of a link 80 back the goal waits; 300 along a longer link segment, and near its end, it does not.
+        EXPECT_EQ(Following()->HasReachedDestination(FVector(675, -50, 0)), Case.bReached) << Case.LinkX << " " << Case.bHandlesLinks;
+    }
+}
+
 TEST_F(RoadFollowing, ThePlayerInTheWayOfAnOffRoadStretchBlocksThePathOnlyEveryTwoSeconds)
 {
     Settings->Movement.MovementParams.MovementParams_MaxSpeed = 30.0f;

@@ -815,7 +815,10 @@ void UOstraRoadsFollowingComponentImpl::LaunchSteeringTask()
     State.Neighbours = SteeringState.Neighbours;
     State.DesiredSpeed = Data.DesiredSpeed;
     State.DistanceToPathEnd = Data.DistanceToPathEnd;
-    if (const FOstraRoadsMoveTarget* Target = Data.MoveTarget)
+    // Looked up again: the record fetched by the road tick is not kept across ticks (the service may have dropped it).
+    const UOstraRoadsMoveTargetSubsystemInterface* TargetService = MoveTargetSubsystem.Get();
+    const FOstraRoadsMoveTarget* HeldTarget = UsesMoveTargets() && TargetService ? TargetService->GetMoveTarget(Data.MoveTargetId) : nullptr;
+    if (const FOstraRoadsMoveTarget* Target = HeldTarget)
     {
         State.TargetCurrentSpeed = Target->CurrentSpeed;
         State.TargetDesiredSpeed = Target->DesiredSpeed;
@@ -826,7 +829,7 @@ void UOstraRoadsFollowingComponentImpl::LaunchSteeringTask()
     using EFlags = EOstraRoadsFollowStateFlags::Type;
     State.Flags = uint8((bNavPathSegmentsEnabled ? EFlags::NavPathSegmentsEnabled : 0) | (bPathMixesNavMeshAndRoad ? EFlags::PathMixesNavMeshAndRoad : 0) |
                         (Data.bSegmentOffRoad ? EFlags::SegmentOffRoad : 0) | (Data.bOnLastSegment ? EFlags::OnLastSegment : 0) |
-                        (Data.bSteerAlongLane ? EFlags::SteerAlongLane : 0) | (Data.MoveTarget ? EFlags::HasMoveTarget : 0));
+                        (Data.bSteerAlongLane ? EFlags::SteerAlongLane : 0) | (HeldTarget ? EFlags::HasMoveTarget : 0));
     SteeringState.Launch(std::move(State));
 }
 
