@@ -473,6 +473,32 @@ TEST_F(RoadFollowing, ANeighbourThatIsARoadFollowerCountsWithItsPersonalSpaceAnd
     EXPECT_GT(OtherFollowing->GetFollowerData().Velocity.X, 0.0);
 }
 
+TEST_F(RoadFollowing, TheAgentQueryIsStaggeredByThePawnAndComesSoonerOnceAgentsAreAround)
+{
+    Spawn(FVector(-800, -50, 0));
+    EXPECT_FLOAT_EQ(Following()->GetFollowerData().QueryStagger, 0.0f) << "taken at the request";
+    ASSERT_TRUE(Request(RoadPath({{FVector(-800, -50, 0), OnLane}, {FVector(700, -50, 0), OnLane}})).IsValid());
+    EXPECT_FLOAT_EQ(Following()->GetFollowerData().QueryStagger, float(Walker->GetUniqueID() & 0xFFFFu) / 65535.0f);
+    const FOstraRoadsSteeringState& Steering = Following()->GetSteeringState();
+    std::vector<double> Times;
+    const auto Run = [&](int32 Frames) {
+        Times.clear();
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            Loop.Tick();
+            if (Times.empty() || Times.back() != Steering.NextQueryTime)
+                Times.push_back(Steering.NextQueryTime);
+        }
+    };
+    Run(70); // the intervals are single-precision settings
+    ASSERT_GE(Times.size(), 3u);
+    EXPECT_NEAR(Times[2] - Times[1], 0.3, 1e-6) << "alone and far from the player";
+    SpawnNeighbour(Feet() + FVector(150, 60, 0));
+    Run(50);
+    ASSERT_GE(Times.size(), 4u);
+    EXPECT_NEAR(Times.back() - Times[Times.size() - 2], 0.1, 1e-6) << "with an agent around";
+}
+
 TEST_F(RoadFollowing, ACharacterOnNavigationWalkingFollowsTheRoadToItsGoal)
 {
     Spawn(FVector(-800, -50, 0));
