@@ -457,4 +457,50 @@ TEST_F(MoveTargetNeighbours, OfTwoTargetsRunningIntoEachOtherTheLowerPriorityMov
     EXPECT_THAT(SecondStates, testing::ElementsAre(EState::Moving, EState::WaitingForOthers, EState::Moving, EState::Done));
 }
 
+
+TEST_F(MoveTargetNeighbours, BehindATargetOnItsLaneATargetThatChoseItsSideChangesLaneOnceItsTimerRunsOut)
+{
+    SpawnGraph(4000.0);
+    const int32 Behind = Follow(Along(0, 3900));
+    const int32 Ahead = Follow(Along(200, 3900));
+    FOstraRoadsMoveTarget& Changing = *Service()->GetMoveTargetMutable(Behind);
+    Service()->GetMoveTargetMutable(Ahead)->State = EState::Done;
+    Changing.State = EState::WaitingForTicket;
+    Changing.LaneSide = Target(Ahead).LaneSide;
+    Step(30 * 4);
+    EXPECT_EQ(Changing.LaneSide, Target(Ahead).LaneSide) << "a side the follower asked for stays";
+    Changing.bExplicitLaneSide = false;
+    Step(30 * 11);
+    EXPECT_EQ(Changing.LaneSide, 1 - Target(Ahead).LaneSide);
+    EXPECT_GE(Changing.LaneChangePeriod, 5.0f);
+    EXPECT_LE(Changing.LaneChangePeriod, 10.0f);
+}
+
+TEST_F(MoveTargets, ATargetWithoutAnOffsetOfItsOwnWandersAcrossItsLane)
+{
+    SpawnGraph(4000.0);
+    FOstraRoadsMoveTargetRequest Wandering;
+    Wandering.Path = WayPointPath({0, 1});
+    const int32 Free = Service()->RequestMoveTarget(Wandering);
+    FOstraRoadsMoveTargetRequest Placed = Wandering;
+    Placed.SideOffset = 0.25f;
+    const int32 Fixed = Service()->RequestMoveTarget(Placed);
+    std::vector<float> Offsets;
+    for (int32 Second = 0; Second < 8; ++Second)
+    {
+        Step(30);
+        Offsets.push_back(Target(Free).SideOffset);
+        EXPECT_LE(std::abs(Target(Free).SideOffset), 1.0f);
+        EXPECT_EQ(Target(Fixed).SideOffset, 0.25f);
+    }
+    EXPECT_GT(*std::max_element(Offsets.begin(), Offsets.end()) - *std::min_element(Offsets.begin(), Offsets.end()), 0.1f);
+    const FOstraRoadsMoveTarget& Wanderer = Target(Free);
+    const double Across = (Wanderer.Movement.TargetLocation - Wanderer.Movement.Location).Dot(Wanderer.Movement.Direction.Cross(FVector(0, 0, 1)));
+    // On the path's last piece the offset fades out towards the end.
+    const FOstraRoadsMoveTarget::FMovement& M = Wanderer.Movement;
+    const double Fade = 1.0 - FVector::Dist(M.PieceStart, M.Location) / FVector::Dist(M.PieceStart, M.PieceEnd);
+    EXPECT_NEAR(Across, (M.LaneWidth - Wanderer.Radius) * 0.5 * Wanderer.SideOffset * Fade, 1e-3);
+    EXPECT_EQ(Target(Fixed).Movement.TargetLocation, Target(Fixed).Movement.Location) << "the lane itself carries an offset of its own";
+}
+
 } // namespace
