@@ -42,7 +42,7 @@ if [ "${1:-}" = "--tsan" ]; then
   "$TSAN_DIR"/Plugins/Talmer/Quest/Source/Quest/QuestTests --gtest_brief=1 --gtest_filter='QuestSystemTest.WakeUpsFromWorkers*'
   "$TSAN_DIR"/Plugins/OstraAI/Source/OstraHLTree/OstraHLTreeTests --gtest_brief=1 --gtest_filter='HLTreeCacheTest.*'
   "$TSAN_DIR"/Plugins/OstraBypassing/Source/OstraBypassing/OstraBypassingTests --gtest_brief=1 --gtest_filter='BypassingThreadTest.*'
-  "$TSAN_DIR"/Plugins/OstraRoads/Source/OstraRoads/OstraRoadsTests --gtest_brief=1 --gtest_filter='RoadPathFinding.*:HybridPaths.AnAsynchronous*:RoadSteeringTasks.*'
+  "$TSAN_DIR"/Plugins/OstraRoads/Source/OstraRoads/OstraRoadsTests --gtest_brief=1 --gtest_filter='RoadPathFinding.*:HybridPaths.AnAsynchronous*:RoadSteeringTasks.*:RoadFollowing*:Road*Transitions*'
 
   exit 0
 fi

@@ -249,7 +249,7 @@ bool UPathFollowingComponent::HasReached(const FAIMoveRequest& RequestData) cons
     return WithinReach(RequestData.GetDestination(), GoalRadius, GoalHalfHeight, Movement->GetActorFeetLocation(), Radius, AgentRadius, AgentHalfHeight);
 }
 
-bool UPathFollowingComponent::HasReachedDestination(const FVector& CurrentLocation) const
+bool UPathFollowingComponent::GetDestinationReach(FVector& OutGoal, double& OutReach, double& OutHeightLimit) const
 {
     if (!Path || Path->PathPoints.empty())
     {
@@ -276,8 +276,23 @@ bool UPathFollowingComponent::HasReachedDestination(const FVector& CurrentLocati
     float AgentRadius = 0.0f;
     float AgentHalfHeight = 0.0f;
     GetAgentCylinder(AgentRadius, AgentHalfHeight);
-    return WithinReach(GoalLocation, GoalRadius, GoalHalfHeight, CurrentLocation, Radius, bReachTestIncludesAgentRadius ? AgentRadius * MinAgentRadiusPct : 0.0f,
-                       AgentHalfHeight * MinAgentHalfHeightPct);
+    OutGoal = GoalLocation;
+    OutReach = double(Radius) + GoalRadius + (bReachTestIncludesAgentRadius ? AgentRadius * MinAgentRadiusPct : 0.0f);
+    OutHeightLimit = double(GoalHalfHeight) + AgentHalfHeight * MinAgentHalfHeightPct;
+    return true;
+}
+
+bool UPathFollowingComponent::HasReachedDestination(const FVector& CurrentLocation) const
+{
+    FVector Goal;
+    double Reach = 0.0;
+    double HeightLimit = 0.0;
+    if (!GetDestinationReach(Goal, Reach, HeightLimit))
+    {
+        return false;
+    }
+    const FVector ToGoal = Goal - CurrentLocation;
+    return ToGoal.SizeSquared2D() <= Reach * Reach && std::abs(ToGoal.Z) <= HeightLimit;
 }
 
 bool UPathFollowingComponent::HasReachedCurrentTarget(const FVector& CurrentLocation) const

@@ -133,6 +133,9 @@ protected:
     bool IsBlocked() const;
     // Searches the path to the goal again through the owner controller; false when none is found.
     bool RepathToGoal();
+    // The goal HasReachedDestination tests against: where (the path's end, or the goal actor), the horizontal reach
+    // (acceptance radius with the radii the move asks for) and the largest height difference; false without a path.
+    bool GetDestinationReach(FVector& OutGoal, double& OutReach, double& OutHeightLimit) const;
     // Sets the Move focus of the owner controller from GetMoveFocus (cleared while Idle).
     void UpdateMoveFocus();
     AAIController* GetAIOwner() const;

@@ -1,10 +1,18 @@
 #pragma once
+// The road network's doubles, with the road agents that road following drives.
+//
 // The road network's double: the segments the test lays, by key (graph id high, index low), answered within a radius
 // of their nearer end or their middle; counted queries.
+#include "AI/AIController.h"
+#include "Framework/Character.h"
+#include "GraphFollowing/OstraRoadsMoveTargetSubsystemInterface.h"
+#include "OstraRoadsAgentInterface.h"
 #include "OstraRoadsSubsystemInterface.h"
 #include "ServiceDoubles.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 class UTestRoads : public UOstraRoadsSubsystemInterface
 {
@@ -40,4 +48,64 @@ public:
     std::map<int64, FOstraRoadsSegmentInfo> Segments;
     bool bAnswers = true;
     mutable int32 Queries = 0;
+};
+
+// The move-target service's double: records every call, keeps the targets it hands out (identifiers from 1, by
+// request order) and never moves them; tests place and change the records themselves.
+class UTestMoveTargets : public UOstraRoadsMoveTargetSubsystemInterface
+{
+    QS_CLASS(UTestMoveTargets, UOstraRoadsMoveTargetSubsystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    // A new target at the request's path start (Moving), or the re-requested one moved there; -1 when bRefuse.
+    int32 RequestMoveTarget(const FOstraRoadsMoveTargetRequest& Request) override;
+    FDelegateHandle RegisterDelegate(int32 MoveTargetId, FOstraRoadsMoveTargetDelegate::FDelegate Delegate) override;
+    void UnregisterMoveTargetDelegate(int32 MoveTargetId, FDelegateHandle Handle) override;
+    void DestroyMoveTarget(int32 MoveTargetId) override;
+    const FOstraRoadsMoveTarget* GetMoveTarget(int32 MoveTargetId) const override;
+    FOstraRoadsMoveTarget* GetMoveTargetMutable(int32 MoveTargetId) override;
+    void PauseMoveTarget(int32 MoveTargetId) override;
+    void ResumeMoveTarget(int32 MoveTargetId) override;
+    int32 GetMoveTargetCurrentStartIndex(int32 MoveTargetId) const override;
+
+    std::map<int32, FOstraRoadsMoveTarget> Targets;
+    std::map<int32, FOstraRoadsMoveTargetDelegate> Delegates;
+    std::vector<FOstraRoadsMoveTargetRequest> Requests;
+    // "Request 1", "Pause 1", "Resume 1", "Destroy 1", in order.
+    std::vector<FString> Calls;
+    bool bRefuse = false;
+    int32 NextId = 1;
+};
+
+// An AI controller that follows roads as its pawn says (the game's controllers forward to their pawn): its path
+// following is the road-following component, and it records what road following tells it.
+class ATestRoadsAIController : public AAIController, public IOstraRoadsAgentInterface
+{
+    QS_CLASS(ATestRoadsAIController, AAIController)
+public:
+    // The pawn's answer; false without a pawn that implements the interface.
+    bool CanFollowRoads() const override;
+    UOstraRoadsFollowingComponent* GetRoadsFollowingComponent() const override;
+    void OnRoadsFollowingChanged(bool bActive) override { Heard.push_back(bActive ? "following changed 1" : "following changed 0"); }
+    void OnRoadsPathFinished(uint8 ResultCode) override { Heard.push_back("path finished " + std::to_string(ResultCode)); }
+
+    std::vector<FString> Heard;
+};
+
+// A character that is a road agent: it can follow roads unless told otherwise and counts its avoidance changes.
+class ATestRoadsCharacter : public ACharacter, public IOstraRoadsAgentInterface
+{
+    QS_CLASS(ATestRoadsCharacter, ACharacter)
+public:
+    bool CanFollowRoads() const override { return bCanFollowRoads; }
+    bool ShouldIgnoreAgents() const override { return bIgnoreAgents; }
+    bool WantsNavLinkHandling() const override { return bWantsNavLinkHandling; }
+    void OnAvoidanceStarted() override { ++AvoidanceStarts; }
+    void OnAvoidanceStopped() override { ++AvoidanceStops; }
+
+    bool bCanFollowRoads = true;
+    bool bIgnoreAgents = false;
+    bool bWantsNavLinkHandling = false;
+    int32 AvoidanceStarts = 0;
+    int32 AvoidanceStops = 0;
 };

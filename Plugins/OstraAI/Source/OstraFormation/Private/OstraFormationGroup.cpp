@@ -36,6 +36,7 @@ QS_IMPLEMENT_STRUCT(FOstraFormationGroup_FormationPositionData, "OstraFormation"
     QS_PROPERTY(S, LastPosition);
 })
 QS_IMPLEMENT_CLASS(UOstraFormationGroup, "OstraFormation", [](auto& C) {
+    C.template Interface<IOstraRoadsMoveTargetCarriedInterface>();
     QS_PROPERTY(C, FormationDefinition);
     QS_PROPERTY(C, FormationPositionData);
     QS_PROPERTY(C, ColumnsData);

@@ -7,6 +7,7 @@
 //
 // Every per-member step skips a pawn data without a pawn or Dead.
 #include "Core/Math.h"
+#include "GraphFollowing/OstraRoadsMoveTarget.h"
 #include "Framework/TimerManager.h"
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
@@ -24,7 +25,7 @@ class UOstraFormationDataDefinition;
 class UOstraFormationGroupDefinition;
 class UOstraFormationGroup_PawnData;
 
-class UOstraFormationGroup : public UObject
+class UOstraFormationGroup : public UObject, public IOstraRoadsMoveTargetCarriedInterface
 {
     QS_CLASS(UOstraFormationGroup, UObject)
 public:
@@ -60,8 +61,10 @@ public:
     virtual void BuildColumns(FVector Location, FVector Direction);
     virtual void RequestDespawnForward() { RequestDespawn(); }
     // The owner's marching point and direction for this update; the interpolation speeds are per second, 0 snaps.
-    virtual void SetMoveLocation(const FVector& Location, const FVector& Direction, float DeltaTime, float PositionInterpSpeed,
-                                 float DirectionInterpSpeed);
+    void SetMoveLocation(const FVector& Location, const FVector& Direction, float DeltaTime, float PositionInterpSpeed,
+                         float DirectionInterpSpeed) override;
+    // The move target that carries the group starts where the group stands.
+    FVector GetCarriedLocation() const override { return GetFormationPosition(); }
     virtual void UpdateMembers(float DeltaTime);
     virtual void OnPawnSpawned(UOstraFormationGroup_PawnData* PawnData);
     virtual void GroupSlot7() {}
