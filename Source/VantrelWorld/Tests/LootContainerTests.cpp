@@ -1,4 +1,5 @@
 #include "AIDoubles.h"
+#include "ProgressionDoubles.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
 #include "Audio/AkSoundEngine.h"
@@ -51,6 +52,7 @@ protected:
     {
         auto Doubles = FDoorTest::GetServiceDoubles();
         Doubles.emplace_back(UTestAISubsystem::StaticClass(), UOstraAISubsystem::StaticClass());
+        Doubles.emplace_back(UTestNewGamePlus::StaticClass(), UNewGamePlusSystemInterface::StaticClass());
         return Doubles;
     }
     UTestAISubsystem* AI() const { return World()->GetSubsystem<UTestAISubsystem>(); }
@@ -261,4 +263,15 @@ TEST_F(LootContainerTest, OpeningPlaysTheContainersSoundAtItsPlace)
     ASSERT_TRUE(Posts.back().Component.IsValid());
     EXPECT_EQ(Posts.back().Component->GetOwner(), Chest);
     EXPECT_EQ(Posts.back().Component->GetComponentLocation(), Chest->GetActorLocation());
+}
+
+TEST_F(LootContainerTest, AContainersLootIsGeneratedAtTheRegionsLevelOfItsPlace)
+{
+    AMeshLootContainer* Chest = SpawnChest(1);
+    auto* NewGamePlus = GameInstance()->GetSubsystem<UTestNewGamePlus>();
+    ASSERT_NE(NewGamePlus, nullptr);
+    NewGamePlus->bNewGamePlus = true;
+    NewGamePlus->RegionsLevel = 23;
+    EXPECT_EQ(Chest->InventoryComponent->GetRegionLevel(), 23) << "the inventory asks its container";
+    NewGamePlus->bNewGamePlus = false;
 }

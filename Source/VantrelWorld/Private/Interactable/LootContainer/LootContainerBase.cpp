@@ -11,6 +11,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "PersistencyComponent.h"
+#include "Regions/RegionsSubsystem.h"
 #include "VantrelStringTableLoader.h"
 #include "VantrelWorldSettings.h"
 #include "Audio/AkAudioType.h"
@@ -33,6 +34,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(ULootPanelInterface, "VantrelWorld")
 
 QS_IMPLEMENT_ABSTRACT_CLASS(ALootContainerBase, "VantrelWorld", [](auto& C) {
     C.template Interface<IStealableVolumeAffectable>();
+    C.template Interface<IInventoryLevelProvider>();
     QS_PROPERTY(C, InteractableComponent);
     QS_PROPERTY(C, PersistencyComponent);
     QS_PROPERTY(C, InventoryComponent);
@@ -59,6 +61,14 @@ bool ALootContainerBase::IsStealable()
 {
     const USceneComponent* Root = GetRootComponent();
     return IsStealableAt(bIsStealable, StealableVolumeAffection, Root ? Root->GetComponentLocation() : GetActorLocation());
+}
+
+int32 ALootContainerBase::GetRegionLevel() const
+{
+    const UWorld* World = GetWorld();
+    const URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
+    const USceneComponent* Root = GetRootComponent();
+    return Regions ? Regions->GetLevelForPosition(int32(ENpcLevelKind::Creature), Root ? Root->GetComponentLocation() : GetActorLocation()) : 0;
 }
 
 FLootPanelSettings ALootContainerBase::MakeLootPanelSettings()
