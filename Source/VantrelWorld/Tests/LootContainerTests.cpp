@@ -7,6 +7,7 @@
 #include "OstraAITags.h"
 #include "Focusable/InteractableComponent.h"
 #include "Interactable/LootContainer/ChildActorLootContainer.h"
+#include "Interactable/LootContainer/FloatingLootContainer.h"
 #include "Interactable/LootContainer/LootBagContainer.h"
 #include "Interactable/LootContainer/LootPanelInterface.h"
 #include "UI/CommonActivatableWidget.h"
@@ -274,4 +275,46 @@ TEST_F(LootContainerTest, AContainersLootIsGeneratedAtTheRegionsLevelOfItsPlace)
     NewGamePlus->RegionsLevel = 23;
     EXPECT_EQ(Chest->InventoryComponent->GetRegionLevel(), 23) << "the inventory asks its container";
     NewGamePlus->bNewGamePlus = false;
+}
+
+TEST_F(LootContainerTest, AFloatingContainerHighlightsItsTargetsOnceEveryWaitingOneHasLoadedAndAgainAfterTheyStreamOut)
+{
+    FActorSpawnParameters Named;
+    Named.Name = FName("FloatingTargetPile");
+    AActor* Pile = World()->SpawnActor(AActor::StaticClass(), FTransform(FVector(50, 0, 0)), Named);
+    Named.Name = FName("FloatingTargetShelf");
+    AActor* Shelf = World()->SpawnActor(AActor::StaticClass(), FTransform(FVector(90, 0, 0)), Named);
+    const TSoftObjectPtr<AActor> ShelfPath{FSoftObjectPath(Shelf)};
+    Shelf->Destroy();
+    Step(0.02f);
+    ASSERT_EQ(ShelfPath.Get(), nullptr) << "the shelf's cell is not loaded yet";
+
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    auto* Container = Cast<AFloatingLootContainer>(World()->SpawnActor(AFloatingLootContainer::StaticClass(), FTransform(), Params));
+    Container->PersistentActorGuid = FGuid(0xF10A7, 1, 3, 3);
+    Container->TargetHighlightActors = {TSoftObjectPtr<AActor>(Pile), TSoftObjectPtr<AActor>(), ShelfPath};
+    Container->FinishSpawning(FTransform());
+    const std::vector<AActor*>& Highlighted = Container->InteractableComponent->ExtraActorsToHighlight;
+    EXPECT_EQ(Highlighted, std::vector<AActor*>{Pile});
+    EXPECT_EQ(Container->GetWaitingTargets().size(), 1u) << "the empty entry is skipped";
+    EXPECT_TRUE(World()->GetTimerManager().IsTimerActive(Container->WaitingTimer));
+
+    Step(0.3f);
+    EXPECT_EQ(Highlighted.size(), 1u);
+    Shelf = World()->SpawnActor(AActor::StaticClass(), FTransform(FVector(90, 0, 0)), Named);
+    Step(0.3f);
+    EXPECT_EQ(Highlighted, (std::vector<AActor*>{Pile, Shelf}));
+    EXPECT_TRUE(Container->GetWaitingTargets().empty());
+    EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Container->WaitingTimer));
+
+    Pile->RouteEndPlay(EEndPlayReason::RemovedFromWorld);
+    EXPECT_EQ(Highlighted, std::vector<AActor*>{Shelf});
+    EXPECT_EQ(Container->GetWaitingTargets().size(), 1u) << "waits for the pile to stream in again";
+    Shelf->Destroy();
+    EXPECT_TRUE(Highlighted.empty());
+    EXPECT_EQ(Container->GetWaitingTargets().size(), 1u) << "a destroyed target does not come back";
+
+    Container->Destroy();
+    EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Container->WaitingTimer));
 }
