@@ -1,5 +1,10 @@
 #include "AIDoubles.h"
 #include "ProgressionDoubles.h"
+#include "PresentationDoubles.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "VantrelWorldTags.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/PlayerController.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
 #include "Audio/AkSoundEngine.h"
@@ -317,4 +322,32 @@ TEST_F(LootContainerTest, AFloatingContainerHighlightsItsTargetsOnceEveryWaiting
 
     Container->Destroy();
     EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Container->WaitingTimer));
+}
+
+TEST_F(LootContainerTest, OpeningPushesTheLootingPanelOntoTheGameMenuLayerAndSetsItUpWhenCreated)
+{
+    AMeshLootContainer* Chest = SpawnChest(1);
+    // No front end (a headless run): nothing to push onto.
+    Chest->OnInteractionTriggered();
+
+    SpawnPlayer(FVector(0, 0, 300), false);
+    ULocalPlayer* Player = World()->GetFirstPlayerController()->GetLocalPlayer();
+    auto* Manager = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+    ASSERT_NE(Manager, nullptr);
+    auto* Frontend = NewObject<UTestFrontend>(World());
+    Manager->ActiveFrontendWidget = Frontend;
+    Chest->OnInteractionTriggered();
+    ASSERT_EQ(Frontend->Pushes.size(), 1u);
+    const UTestFrontend::FPush& Push = Frontend->Pushes[0];
+    EXPECT_EQ(Push.LayerTag, TAG_UI_Layer_GameMenu);
+    EXPECT_TRUE(Push.bSuspendInput);
+    EXPECT_EQ(Push.WidgetClass.ToSoftObjectPath(), GetDefault<UVantrelWorldSettings>()->LootingPopupWidgetClass.ToSoftObjectPath());
+
+    auto* Panel = NewObject<ULootPanelDouble>(World());
+    Push.StateCallback(EWidgetPushStage::Pushed, Panel);
+    EXPECT_EQ(Panel->Setups, 0) << "set up at the created stage only";
+    Push.StateCallback(EWidgetPushStage::Created, Panel);
+    EXPECT_EQ(Panel->Setups, 1);
+    EXPECT_EQ(Panel->ShownInventory, Chest->InventoryComponent);
+    Manager->ActiveFrontendWidget = nullptr;
 }

@@ -1,6 +1,8 @@
 #include "Interactable/LootContainer/LootContainerBase.h"
 #include "Interactable/LootContainer/LootPanelInterface.h"
 #include "UI/CommonActivatableWidget.h"
+#include "UISystem/Widgets/UIFrontend.h"
+#include "VantrelWorldTags.h"
 #include "Focusable/InteractableComponent.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -232,7 +234,18 @@ void ALootContainerBase::RemoveEffect(UNiagaraComponent*& Effect)
 
 void ALootContainerBase::OnInteractionTriggered()
 {
-    // The looting panel opens on the front end's game-menu layer until the front end exists.
+    // The looting panel: no front end (a headless run), no panel.
+    if (UUIFrontend* Frontend = UUIFrontend::GetFrontend(this))
+    {
+        const TSoftClassPtr<UCommonActivatableWidget> PanelClass(GetDefault<UVantrelWorldSettings>()->LootingPopupWidgetClass.ToSoftObjectPath());
+        Frontend->PushWidgetClassAsync(TAG_UI_Layer_GameMenu, true, PanelClass,
+                                       [Weak = TWeakObjectPtr<ALootContainerBase>(this)](EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
+                                           if (ALootContainerBase* Container = Weak.Get(); Container && Stage == EWidgetPushStage::Created)
+                                           {
+                                               Container->OnLootWidgetCreated(Widget);
+                                           }
+                                       });
+    }
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     if (AI && IsStealable())
     {
