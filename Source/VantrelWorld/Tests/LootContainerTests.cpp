@@ -3,6 +3,8 @@
 #include "PresentationDoubles.h"
 #include "UISystem/UIManagerSubsystem.h"
 #include "VantrelWorldTags.h"
+#include "Framework/NiagaraComponent.h"
+#include "Framework/StaticMeshComponent.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/PlayerController.h"
 #include "Audio/AkAudioType.h"
@@ -350,4 +352,36 @@ TEST_F(LootContainerTest, OpeningPushesTheLootingPanelOntoTheGameMenuLayerAndSet
     EXPECT_EQ(Panel->Setups, 1);
     EXPECT_EQ(Panel->ShownInventory, Chest->InventoryComponent);
     Manager->ActiveFrontendWidget = nullptr;
+}
+
+// The world settings name a quest-item effect for containers.
+class LootContainerEffectsTest : public LootContainerTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        auto Config = LootContainerTest::GetConfig();
+        Config["Game"] += "[/Script/VantrelWorld.VantrelWorldSettings]\nQuestLootContainerNiagaraSystem=/Game/Data/NS_RuneThread.NS_RuneThread\n";
+        return Config;
+    }
+};
+
+TEST_F(LootContainerEffectsTest, AQuestItemsEffectSitsAtTheMeshWhileTheItemIsInsideAndGoesWithIt)
+{
+    AMeshLootContainer* Chest = SpawnChest(2, [](AMeshLootContainer& C) { C.StaticMeshComponent->SetRelativeLocation(FVector(0, 0, 40)); });
+    ASSERT_TRUE(Chest->HasQuestItem()) << "keys are quest items";
+    UNiagaraComponent* Effect = Chest->SpawnedQuestItemVFX;
+    ASSERT_NE(Effect, nullptr);
+    EXPECT_EQ(Effect->GetAsset(), GetDefault<UVantrelWorldSettings>()->GetQuestLootContainerNiagaraSystem());
+    EXPECT_EQ(Effect->GetAttachParent(), Chest->GetRootComponent());
+    EXPECT_TRUE(Effect->GetComponentLocation().Equals(Chest->StaticMeshComponent->GetComponentLocation(), 1e-6));
+    EXPECT_TRUE(Effect->IsActive());
+    EXPECT_EQ(Chest->SpawnedNecrospeakVFX, nullptr) << "no catalyst inside";
+
+    const FItemHandle KeyHandle = GameInstance()->GetSubsystem<UInventorySubsystem>()->GetItemHandle(Key(), 0);
+    Chest->InventoryComponent->RemoveItem(KeyHandle, 1);
+    EXPECT_EQ(Chest->SpawnedQuestItemVFX, Effect) << "one key is still inside";
+    Chest->InventoryComponent->RemoveItem(KeyHandle, 1);
+    EXPECT_EQ(Chest->SpawnedQuestItemVFX, nullptr);
+    EXPECT_TRUE(Effect->IsBeingDestroyed());
 }
