@@ -19,6 +19,7 @@
 #include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "LootBags/LootBagRecord.h"
+#include "Harvestables/HarvestedLocationsRecord.h"
 #include "Necrospeak/NecrospeakRecord.h"
 #include "Pickups/LootableRecord.h"
 #include "NewGamePlus/NewGamePlusCarriedProgress.h"
@@ -92,6 +93,11 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     if (Version >= uint16(ESaveVersion::SavingLootBags))
     {
         ReadSection<std::vector<FLootBagRecord>>(Reader, "LootBagSubsystem", [&](auto& Slots) { LootBagRecord::Read(Reader, Slots); });
+    }
+    if (Version >= uint16(ESaveVersion::SavingHarvestables))
+    {
+        ReadSection<std::unordered_set<FHarvestedLocation>>(Reader, "HarvestableSubsystem",
+                                                            [&](auto& Locations) { HarvestedLocationsRecord::Read(Reader, Locations); });
     }
     ReadSection<FActorIdCounters>(Reader, "ActorIdSystemImpl", [&](auto& Record) { Record.Serialize(Reader); });
     ReadSection<FActorStubPS>(Reader, "ActorStubPS", [&](auto& Record) { SerializeActorStubPS(Record, Reader); });

@@ -8,6 +8,7 @@ QS_IMPLEMENT_CLASS(UTestSpokenDialogue, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestAchievements, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestDialogueHub, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestUIAudio, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestFrontend, "QSTestDoubles")
 
 void UTestUIAudio::PlayItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
                                          const UObject* Context)

@@ -1,6 +1,7 @@
 #pragma once
 // Doubles of the input display system and the world's audio system (the icons they are given, the requests they get)
-// and of the cinematic service, whose events tests raise themselves; the achievements service keeps its reports.
+// and of the cinematic service, whose events tests raise themselves; the achievements service keeps its reports; a
+// front end that records its layer pushes, whose stages tests report themselves.
 #include "Achievements/VantrelAchievementsSubsystem.h"
 #include "AudioSystemInterface.h"
 #include "Cinematic/CinematicSubsystem.h"
@@ -8,6 +9,8 @@
 #include "OstraInputDisplaySystem.h"
 #include "ServiceDoubles.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
+#include "UISystem/Widgets/UIFrontend.h"
+#include "Tags/GameplayTagContainer.h"
 #include "VantrelDialogueSubsystem.h"
 
 #include <algorithm>
@@ -124,4 +127,25 @@ public:
 protected:
     void PlayItemMaterialSound(EUIAudioCategory Category, EUIAudioWidgetType WidgetType, EUIAudioWidgetAction Action, int32 ItemHandle,
                                const UObject* Context) override;
+};
+
+class UTestFrontend : public UUIFrontend
+{
+    QS_CLASS(UTestFrontend, UUIFrontend)
+public:
+    struct FPush
+    {
+        FGameplayTag LayerTag;
+        bool bSuspendInput = false;
+        TSoftClassPtr<UCommonActivatableWidget> WidgetClass;
+        FPushStateCallback StateCallback;
+    };
+    std::shared_ptr<FStreamableHandle> PushWidgetClassAsync(const FGameplayTag& LayerTag, bool bSuspendInput,
+                                                            const TSoftClassPtr<UCommonActivatableWidget>& WidgetClass, FPushStateCallback StateCallback,
+                                                            std::function<bool()>) override
+    {
+        Pushes.push_back(FPush{LayerTag, bSuspendInput, WidgetClass, std::move(StateCallback)});
+        return nullptr;
+    }
+    std::vector<FPush> Pushes;
 };

@@ -4,6 +4,9 @@
 #include "LootBags/LootBagRecord.h"
 #include "LootBags/LootBagSubsystem.h"
 #include "LootBags/LootBagsConfig.h"
+#include "Interactable/LootContainer/LootBagContainer.h"
+#include "Focusable/InteractableComponent.h"
+#include "Core/Random.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "Core/ConsoleManager.h"
 #include "MemorySaveArchive.h"
@@ -121,13 +124,14 @@ class LootBagTest : public FDoorTest
 {
 protected:
     ULootBagSubsystem* LootBags() const { return GameInstance()->GetSubsystem<ULootBagSubsystem>(); }
-    // A body standing at the place (its feet 88 below), holding two keys.
+    // A body standing at the place (its feet 88 below), holding two keys as its generated loot.
     ALootBagTestBody* SpawnBody(int32 Id, const FVector& Location)
     {
         ALootBagTestBody::NextId = Id;
         auto* Body = SpawnStandingCharacter<ALootBagTestBody>(Location);
         ALootBagTestBody::NextId = 0;
         Body->Inventory->TryAddItem(KeyHandle(), 2, true);
+        Body->Inventory->GetStorage()->StateFlags |= StorageFlagLootGenerated;
         return Body;
     }
     FItemHandle KeyHandle() const { return GameInstance()->GetSubsystem<UInventorySubsystem>()->GetItemHandle(Key(), 0); }
@@ -315,4 +319,204 @@ TEST_F(LootBagTest, EachRangeUpdateTakesTheTrackedBodiesPlacesAndArmsTheNext)
     Step(1.05f);
     EXPECT_TRUE(LootBags()->FindRecord(91)->Location.Equals(Feet(*Body), 1e-6)) << "the next run, a second later";
     World()->GetTimerManager().ClearTimer(LootBags()->RangeUpdateTimer);
+}
+
+// Bags shown near the player: a configuration naming the bag class, a fresh pool, the player at the origin.
+class LootBagShowTest : public LootBagTest
+{
+protected:
+    void SetUp() override
+    {
+        LootBagTest::SetUp();
+        BagConfig = NewObject<ULootBagsConfig>(GameInstance());
+        BagConfig->LootBag = ALootBagContainer::StaticClass();
+        LootBags()->Config = BagConfig;
+        LootBags()->Reset();
+        Player = SpawnPlayer(FVector(0, 0, 100), false);
+    }
+    void TearDown() override
+    {
+        FConsoleManager::Get().ProcessLine("bags.DespawnOutOfRangeOnly 0");
+        LootBags()->Shutdown();
+        LootBags()->Config = nullptr;
+        LootBagTest::TearDown();
+    }
+    // A body whose loot is recorded and which is then removed, leaving its record to a bag.
+    FVector LeaveLoot(int32 Id, const FVector& Location)
+    {
+        ALootBagTestBody* Body = SpawnBody(Id, Location);
+        LootBags()->RecordGeneratedLootForStorage(Body);
+        const FVector BodyFeet = Feet(*Body);
+        Body->Destroy();
+        return BodyFeet;
+    }
+    void Update()
+    {
+        LootBags()->UpdateRange();
+        World()->GetTimerManager().ClearTimer(LootBags()->RangeUpdateTimer);
+    }
+    int32 Keys(const ALootBagContainer& Bag) const { return Bag.GetProxyInventory()->GetItemQuantity(KeyHandle(), false); }
+    int32 FreeBags() const
+    {
+        return int32(std::ranges::count_if(LootBags()->SpawnedLootBags, [](const TWeakObjectPtr<AActor>& Bag) {
+            const auto* Pooled = Cast<ALootBagContainer>(Bag.Get());
+            return Pooled && !Pooled->IsActive();
+        }));
+    }
+    ULootBagsConfig* BagConfig = nullptr;
+    ADoorTestPlayer* Player = nullptr;
+};
+
+TEST_F(LootBagShowTest, AResetPoolsSixteenFreeBagsAndABagClassThatIsNoLootBagSpawnsNone)
+{
+    EXPECT_EQ(LootBags()->SpawnedLootBags.size(), 16u);
+    EXPECT_EQ(FreeBags(), 16);
+    const AActor* First = LootBags()->SpawnedLootBags[0].Get();
+    LootBags()->Reset();
+    EXPECT_EQ(LootBags()->SpawnedLootBags.size(), 16u) << "a second reset replaces the pool";
+    EXPECT_TRUE(First->IsActorBeingDestroyed());
+
+    BagConfig->LootBag = AActor::StaticClass();
+    LootBags()->Reset();
+    EXPECT_TRUE(LootBags()->SpawnedLootBags.empty());
+    LeaveLoot(11, FVector(0, 300, 300));
+    Update();
+    EXPECT_EQ(LootBags()->GetSpawnedBag(11), nullptr);
+    EXPECT_NE(LootBags()->FindRecord(11), nullptr) << "the record is kept all the same";
+}
+
+TEST_F(LootBagShowTest, ARemovedBodyLeavesABagAtItsFeetHoldingItsLootWithARandomYaw)
+{
+    const FVector BodyFeet = LeaveLoot(21, FVector(200, 300, 300));
+    FMath::SRand(7);
+    const double ExpectedYaw = FMath::FRand() * 358.0f - 179.0f;
+    FMath::SRand(7);
+    Update();
+    ALootBagContainer* Bag = LootBags()->GetSpawnedBag(21);
+    ASSERT_NE(Bag, nullptr);
+    EXPECT_TRUE(Bag->IsActive());
+    EXPECT_EQ(Bag->GetProxyInventory()->ProxyStorageId, 21);
+    EXPECT_EQ(Keys(*Bag), 2);
+    EXPECT_EQ(Bag->InteractableComponent->GetInteractionState(), EInteractableState::Interactable);
+    const FVector At = Bag->GetActorLocation();
+    EXPECT_DOUBLE_EQ(At.X, BodyFeet.X);
+    EXPECT_DOUBLE_EQ(At.Y, BodyFeet.Y);
+    EXPECT_LE(At.Z, BodyFeet.Z) << "moved down onto what lies below";
+    EXPECT_GE(At.Z, BodyFeet.Z - 100.0);
+    const FRotator Rotation = Bag->GetActorRotation();
+    EXPECT_NEAR(Rotation.Yaw, ExpectedYaw, 1e-3);
+    EXPECT_NEAR(Rotation.Pitch, 0.0, 1e-6);
+    EXPECT_NEAR(Rotation.Roll, 0.0, 1e-6);
+    EXPECT_EQ(Bag->GetActorScale3D(), FVector(1.0, 1.0, 1.0));
+
+    Update();
+    EXPECT_EQ(LootBags()->GetSpawnedBag(21), Bag) << "shown once";
+}
+
+TEST_F(LootBagShowTest, ABagTakenAwayOutOfRangeKeepsWhatThePlayerLeftInIt)
+{
+    LeaveLoot(31, FVector(0, 300, 300));
+    Update();
+    ALootBagContainer* Bag = LootBags()->GetSpawnedBag(31);
+    ASSERT_NE(Bag, nullptr);
+    Bag->GetProxyInventory()->RemoveItem(KeyHandle(), 1);
+    EXPECT_NE(LootBags()->FindRecord(31), nullptr) << "one key left is worth keeping";
+
+    Player->SetActorLocation(FVector(10100, 300, 100));
+    Update();
+    EXPECT_EQ(LootBags()->GetSpawnedBag(31), nullptr);
+    EXPECT_FALSE(Bag->IsActive());
+    EXPECT_EQ(Bag->GetProxyInventory()->ProxyStorageId, 0);
+    EXPECT_THAT(LootBags()->FindRecord(31)->Items, ::testing::ElementsAre(std::pair<int32, int32>(KeyHandle(), 1)));
+
+    Player->SetActorLocation(FVector(0, 0, 100));
+    Update();
+    ALootBagContainer* Again = LootBags()->GetSpawnedBag(31);
+    ASSERT_NE(Again, nullptr);
+    EXPECT_EQ(Keys(*Again), 1);
+    EXPECT_EQ(Again->InteractableComponent->GetInteractionState(), EInteractableState::Interactable);
+
+    // A save takes the shown bag's contents too.
+    Again->GetProxyInventory()->AddItemInternal(KeyHandle(), 4, true, true);
+    FMemorySaveArchive Writer(ESaveVersion::Current);
+    ASSERT_TRUE(LootBags()->Save(Writer));
+    FMemorySaveArchive Reader(ESaveVersion::Current, Writer.Bytes);
+    std::vector<FLootBagRecord> Saved;
+    ASSERT_TRUE(LootBagRecord::Read(Reader, Saved));
+    ASSERT_EQ(Saved.size(), 1u);
+    EXPECT_THAT(Saved[0].Items, ::testing::ElementsAre(std::pair<int32, int32>(KeyHandle(), 5)));
+}
+
+TEST_F(LootBagShowTest, AnEmptiedBagGoesAtTheNextUpdateOrOnlyOnceOutOfRange)
+{
+    for (const bool bOutOfRangeOnly : {false, true})
+    {
+        FConsoleManager::Get().ProcessLine(bOutOfRangeOnly ? "bags.DespawnOutOfRangeOnly 1" : "bags.DespawnOutOfRangeOnly 0");
+        Player->SetActorLocation(FVector(0, 0, 100));
+        const int32 Id = bOutOfRangeOnly ? 42 : 41;
+        LeaveLoot(Id, FVector(0, 300, 300));
+        Update();
+        ALootBagContainer* Bag = LootBags()->GetSpawnedBag(Id);
+        ASSERT_NE(Bag, nullptr);
+        Bag->GetProxyInventory()->RemoveItem(KeyHandle(), 2);
+        EXPECT_EQ(LootBags()->FindRecord(Id), nullptr) << "released at once";
+        EXPECT_TRUE(LootBags()->IsAwaitingRemoval(Id));
+        EXPECT_TRUE(Bag->IsActive()) << "still shown until an update";
+        Update();
+        EXPECT_EQ(Bag->IsActive(), bOutOfRangeOnly) << bOutOfRangeOnly;
+        if (bOutOfRangeOnly)
+        {
+            Player->SetActorLocation(FVector(0, 10301, 100));
+            Update();
+            EXPECT_FALSE(Bag->IsActive()) << "more than the range away";
+        }
+        EXPECT_FALSE(LootBags()->IsAwaitingRemoval(Id));
+    }
+}
+
+TEST_F(LootBagShowTest, ABagNotWorthKeepingIsTakenAwayAsSoonAsItIsShown)
+{
+    BagConfig->PreservationConfig.bPreserveBagsWithAnyItems = false;
+    BagConfig->PreservationConfig.PreservingItemRarities = {Key()->ItemRarity == EItemRarityType::Epic ? EItemRarityType::Mythic : EItemRarityType::Epic};
+    LeaveLoot(51, FVector(0, 300, 300));
+    Update();
+    EXPECT_EQ(LootBags()->GetSpawnedBag(51), nullptr);
+    EXPECT_EQ(LootBags()->FindRecord(51), nullptr);
+    EXPECT_FALSE(LootBags()->IsAwaitingRemoval(51));
+    EXPECT_EQ(FreeBags(), 16);
+}
+
+TEST_F(LootBagShowTest, MoreBagsThanThePoolHoldsSpawnMoreAndLootGeneratedAgainTakesItsBagAway)
+{
+    for (int32 Id = 101; Id <= 117; ++Id)
+    {
+        LeaveLoot(Id, FVector(0, 100.0 * (Id - 100), 300));
+    }
+    Update();
+    EXPECT_EQ(LootBags()->SpawnedLootBags.size(), 17u);
+    EXPECT_EQ(FreeBags(), 0);
+    ALootBagContainer* Bag = LootBags()->GetSpawnedBag(117);
+    ASSERT_NE(Bag, nullptr);
+
+    ALootBagTestBody* Again = SpawnBody(117, FVector(0, 5000, 300));
+    LootBags()->RecordGeneratedLootForStorage(Again);
+    EXPECT_EQ(LootBags()->GetSpawnedBag(117), nullptr);
+    EXPECT_FALSE(Bag->IsActive());
+    EXPECT_EQ(LootBags()->GetTrackedBody(117), Again);
+    EXPECT_TRUE(LootBags()->FindRecord(117)->Location.Equals(Feet(*Again), 1e-6));
+    Update();
+    EXPECT_EQ(LootBags()->GetSpawnedBag(117), nullptr) << "its body is tracked";
+    EXPECT_EQ(LootBags()->SpawnedLootBags.size(), 17u) << "the extra bag is kept";
+}
+
+TEST_F(LootBagShowTest, WhatThePlayerTookFromABodyIsNotInItsBag)
+{
+    ALootBagTestBody* Body = SpawnBody(61, FVector(0, 300, 300));
+    LootBags()->RecordGeneratedLootForStorage(Body);
+    Body->Inventory->RemoveItem(KeyHandle(), 1);
+    Body->Destroy();
+    Update();
+    ALootBagContainer* Bag = LootBags()->GetSpawnedBag(61);
+    ASSERT_NE(Bag, nullptr);
+    EXPECT_EQ(Keys(*Bag), 1);
 }

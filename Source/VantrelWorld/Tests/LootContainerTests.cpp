@@ -1,4 +1,12 @@
 #include "AIDoubles.h"
+#include "ProgressionDoubles.h"
+#include "PresentationDoubles.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "VantrelWorldTags.h"
+#include "Framework/NiagaraComponent.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/PlayerController.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
 #include "Audio/AkSoundEngine.h"
@@ -6,6 +14,7 @@
 #include "OstraAITags.h"
 #include "Focusable/InteractableComponent.h"
 #include "Interactable/LootContainer/ChildActorLootContainer.h"
+#include "Interactable/LootContainer/FloatingLootContainer.h"
 #include "Interactable/LootContainer/LootBagContainer.h"
 #include "Interactable/LootContainer/LootPanelInterface.h"
 #include "UI/CommonActivatableWidget.h"
@@ -51,6 +60,7 @@ protected:
     {
         auto Doubles = FDoorTest::GetServiceDoubles();
         Doubles.emplace_back(UTestAISubsystem::StaticClass(), UOstraAISubsystem::StaticClass());
+        Doubles.emplace_back(UTestNewGamePlus::StaticClass(), UNewGamePlusSystemInterface::StaticClass());
         return Doubles;
     }
     UTestAISubsystem* AI() const { return World()->GetSubsystem<UTestAISubsystem>(); }
@@ -261,4 +271,117 @@ TEST_F(LootContainerTest, OpeningPlaysTheContainersSoundAtItsPlace)
     ASSERT_TRUE(Posts.back().Component.IsValid());
     EXPECT_EQ(Posts.back().Component->GetOwner(), Chest);
     EXPECT_EQ(Posts.back().Component->GetComponentLocation(), Chest->GetActorLocation());
+}
+
+TEST_F(LootContainerTest, AContainersLootIsGeneratedAtTheRegionsLevelOfItsPlace)
+{
+    AMeshLootContainer* Chest = SpawnChest(1);
+    auto* NewGamePlus = GameInstance()->GetSubsystem<UTestNewGamePlus>();
+    ASSERT_NE(NewGamePlus, nullptr);
+    NewGamePlus->bNewGamePlus = true;
+    NewGamePlus->RegionsLevel = 23;
+    EXPECT_EQ(Chest->InventoryComponent->GetRegionLevel(), 23) << "the inventory asks its container";
+    NewGamePlus->bNewGamePlus = false;
+}
+
+TEST_F(LootContainerTest, AFloatingContainerHighlightsItsTargetsOnceEveryWaitingOneHasLoadedAndAgainAfterTheyStreamOut)
+{
+    FActorSpawnParameters Named;
+    Named.Name = FName("FloatingTargetPile");
+    AActor* Pile = World()->SpawnActor(AActor::StaticClass(), FTransform(FVector(50, 0, 0)), Named);
+    Named.Name = FName("FloatingTargetShelf");
+    AActor* Shelf = World()->SpawnActor(AActor::StaticClass(), FTransform(FVector(90, 0, 0)), Named);
+    const TSoftObjectPtr<AActor> ShelfPath{FSoftObjectPath(Shelf)};
+    Shelf->Destroy();
+    Step(0.02f);
+    ASSERT_EQ(ShelfPath.Get(), nullptr) << "the shelf's cell is not loaded yet";
+
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    auto* Container = Cast<AFloatingLootContainer>(World()->SpawnActor(AFloatingLootContainer::StaticClass(), FTransform(), Params));
+    Container->PersistentActorGuid = FGuid(0xF10A7, 1, 3, 3);
+    Container->TargetHighlightActors = {TSoftObjectPtr<AActor>(Pile), TSoftObjectPtr<AActor>(), ShelfPath};
+    Container->FinishSpawning(FTransform());
+    const std::vector<AActor*>& Highlighted = Container->InteractableComponent->ExtraActorsToHighlight;
+    EXPECT_EQ(Highlighted, std::vector<AActor*>{Pile});
+    EXPECT_EQ(Container->GetWaitingTargets().size(), 1u) << "the empty entry is skipped";
+    EXPECT_TRUE(World()->GetTimerManager().IsTimerActive(Container->WaitingTimer));
+
+    Step(0.3f);
+    EXPECT_EQ(Highlighted.size(), 1u);
+    Shelf = World()->SpawnActor(AActor::StaticClass(), FTransform(FVector(90, 0, 0)), Named);
+    Step(0.3f);
+    EXPECT_EQ(Highlighted, (std::vector<AActor*>{Pile, Shelf}));
+    EXPECT_TRUE(Container->GetWaitingTargets().empty());
+    EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Container->WaitingTimer));
+
+    Pile->RouteEndPlay(EEndPlayReason::RemovedFromWorld);
+    EXPECT_EQ(Highlighted, std::vector<AActor*>{Shelf});
+    EXPECT_EQ(Container->GetWaitingTargets().size(), 1u) << "waits for the pile to stream in again";
+    Shelf->Destroy();
+    EXPECT_TRUE(Highlighted.empty());
+    EXPECT_EQ(Container->GetWaitingTargets().size(), 1u) << "a destroyed target does not come back";
+
+    Container->Destroy();
+    EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Container->WaitingTimer));
+}
+
+TEST_F(LootContainerTest, OpeningPushesTheLootingPanelOntoTheGameMenuLayerAndSetsItUpWhenCreated)
+{
+    AMeshLootContainer* Chest = SpawnChest(1);
+    // No front end (a headless run): nothing to push onto.
+    Chest->OnInteractionTriggered();
+
+    SpawnPlayer(FVector(0, 0, 300), false);
+    ULocalPlayer* Player = World()->GetFirstPlayerController()->GetLocalPlayer();
+    auto* Manager = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
+    ASSERT_NE(Manager, nullptr);
+    auto* Frontend = NewObject<UTestFrontend>(World());
+    Manager->ActiveFrontendWidget = Frontend;
+    Chest->OnInteractionTriggered();
+    ASSERT_EQ(Frontend->Pushes.size(), 1u);
+    const UTestFrontend::FPush& Push = Frontend->Pushes[0];
+    EXPECT_EQ(Push.LayerTag, TAG_UI_Layer_GameMenu);
+    EXPECT_TRUE(Push.bSuspendInput);
+    EXPECT_EQ(Push.WidgetClass.ToSoftObjectPath(), GetDefault<UVantrelWorldSettings>()->LootingPopupWidgetClass.ToSoftObjectPath());
+
+    auto* Panel = NewObject<ULootPanelDouble>(World());
+    Push.StateCallback(EWidgetPushStage::Pushed, Panel);
+    EXPECT_EQ(Panel->Setups, 0) << "set up at the created stage only";
+    Push.StateCallback(EWidgetPushStage::Created, Panel);
+    EXPECT_EQ(Panel->Setups, 1);
+    EXPECT_EQ(Panel->ShownInventory, Chest->InventoryComponent);
+    Manager->ActiveFrontendWidget = nullptr;
+}
+
+// The world settings name a quest-item effect for containers.
+class LootContainerEffectsTest : public LootContainerTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        auto Config = LootContainerTest::GetConfig();
+        Config["Game"] += "[/Script/VantrelWorld.VantrelWorldSettings]\nQuestLootContainerNiagaraSystem=/Game/Data/NS_RuneThread.NS_RuneThread\n";
+        return Config;
+    }
+};
+
+TEST_F(LootContainerEffectsTest, AQuestItemsEffectSitsAtTheMeshWhileTheItemIsInsideAndGoesWithIt)
+{
+    AMeshLootContainer* Chest = SpawnChest(2, [](AMeshLootContainer& C) { C.StaticMeshComponent->SetRelativeLocation(FVector(0, 0, 40)); });
+    ASSERT_TRUE(Chest->HasQuestItem()) << "keys are quest items";
+    UNiagaraComponent* Effect = Chest->SpawnedQuestItemVFX;
+    ASSERT_NE(Effect, nullptr);
+    EXPECT_EQ(Effect->GetAsset(), GetDefault<UVantrelWorldSettings>()->GetQuestLootContainerNiagaraSystem());
+    EXPECT_EQ(Effect->GetAttachParent(), Chest->GetRootComponent());
+    EXPECT_TRUE(Effect->GetComponentLocation().Equals(Chest->StaticMeshComponent->GetComponentLocation(), 1e-6));
+    EXPECT_TRUE(Effect->IsActive());
+    EXPECT_EQ(Chest->SpawnedNecrospeakVFX, nullptr) << "no catalyst inside";
+
+    const FItemHandle KeyHandle = GameInstance()->GetSubsystem<UInventorySubsystem>()->GetItemHandle(Key(), 0);
+    Chest->InventoryComponent->RemoveItem(KeyHandle, 1);
+    EXPECT_EQ(Chest->SpawnedQuestItemVFX, Effect) << "one key is still inside";
+    Chest->InventoryComponent->RemoveItem(KeyHandle, 1);
+    EXPECT_EQ(Chest->SpawnedQuestItemVFX, nullptr);
+    EXPECT_TRUE(Effect->IsBeingDestroyed());
 }

@@ -3,6 +3,9 @@
 #include "InventorySubsystem.h"
 #include "MemorySaveArchive.h"
 #include "Necrospeak/NecrospeakConfig.h"
+#include "Necrospeak/DEPRECATED_NecrospeakBodyActor.h"
+#include "Focusable/InteractableComponent.h"
+#include "Framework/NiagaraComponent.h"
 #include "Necrospeak/NecrospeakLootable.h"
 #include "Necrospeak/NecrospeakLootableQuestConditionType.h"
 #include "Necrospeak/NecrospeakQuestConditionType.h"
@@ -378,4 +381,28 @@ TEST_F(NecrospeakTest, TheAbilityWantsADeadCharacterThatCanBeSpokenWithAndItsSta
     Ability->TriggerNecrospeakStart(Body);
     EXPECT_EQ(Started, 1);
     EXPECT_THAT(GameInstance()->GetSubsystem<UTestAchievements>()->Reports, ElementsAre("ACH_Dead_Echoes 100"));
+}
+
+TEST_F(NecrospeakTest, AnOldLevelsBodyOffersTheSpeakingOnlyWhileActiveAndCarriesItsEffectAtTheRoot)
+{
+    auto* Body = World()->SpawnActor<ADEPRECATED_NecrospeakBodyActor>(nullptr, FTransform(FVector(0, 200, 0)));
+    UInteractableComponent& Interaction = *Body->InteractableComponent;
+    EXPECT_EQ(Interaction.GetPrompt().ToString(), "Speak With the Dead");
+    EXPECT_EQ(Interaction.GetInteractionState(), EInteractableState::Disabled);
+    Body->CurrentState = ENecrospeakState::Active;
+    EXPECT_EQ(Interaction.GetInteractionState(), EInteractableState::Disabled) << "the player cannot use the speaking ability";
+    Body->OnEnteredFocus();
+    EXPECT_EQ(Interaction.GetHighlightType(), EFocusHighlightType::Disabled);
+
+    Body->ActivateVFX();
+    EXPECT_EQ(Body->SpawnedNecrospeakVFX, nullptr) << "no effect named";
+    Body->NecrospeakVFX = NewObject<UNiagaraSystem>(Body);
+    Body->ActivateVFX();
+    UNiagaraComponent* Effect = Body->SpawnedNecrospeakVFX;
+    ASSERT_NE(Effect, nullptr);
+    EXPECT_EQ(Effect->GetAttachParent(), Body->GetRootComponent());
+    EXPECT_TRUE(Effect->IsActive());
+    Body->Destroy();
+    EXPECT_TRUE(Effect->IsBeingDestroyed()) << "taken away at its end of play";
+    EXPECT_FALSE(Interaction.PromptOverride.IsBound());
 }

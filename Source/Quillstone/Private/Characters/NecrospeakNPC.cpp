@@ -35,9 +35,13 @@ void ANecrospeakNPC::BeginPlay()
     UWorld* World = GetWorld();
     if (auto* Necrospeak = World ? World->GetSubsystem<UNecrospeakSubsystem>() : nullptr)
     {
+        NecrospeakActivatedHandle = Necrospeak->OnNecrospeakActivated.AddUObject(this, &ANecrospeakNPC::OnNecrospeakActivated);
         NecrospeakFinishedHandle = Necrospeak->OnNecrospeakEnded.AddUObject(this, &ANecrospeakNPC::OnNecrospeakFinished);
     }
 }
+
+// The body is switched on by its quest node, not by the activation itself.
+void ANecrospeakNPC::OnNecrospeakActivated(FName NecrospeakID) {}
 
 void ANecrospeakNPC::EndPlay(EEndPlayReason Reason)
 {
@@ -49,8 +53,10 @@ void ANecrospeakNPC::EndPlay(EEndPlayReason Reason)
     UWorld* World = GetWorld();
     if (auto* Necrospeak = World ? World->GetSubsystem<UNecrospeakSubsystem>() : nullptr)
     {
+        Necrospeak->OnNecrospeakActivated.Remove(NecrospeakActivatedHandle);
         Necrospeak->OnNecrospeakEnded.Remove(NecrospeakFinishedHandle);
     }
+    NecrospeakActivatedHandle.Reset();
     NecrospeakFinishedHandle.Reset();
     if (UNiagaraComponent* Effect = SpawnedNecrospeakVFX)
     {

@@ -54,7 +54,9 @@ public:
     void EndPlay(EEndPlayReason Reason) override;
 
 private:
+    void OnNecrospeakActivated(FName NecrospeakID);
     void OnNecrospeakFinished(FName NecrospeakID);
 
+    FDelegateHandle NecrospeakActivatedHandle;
     FDelegateHandle NecrospeakFinishedHandle;
 };

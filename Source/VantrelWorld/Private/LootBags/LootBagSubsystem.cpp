@@ -1,5 +1,10 @@
 #include "LootBags/LootBagSubsystem.h"
 #include "LootBags/LootBagsConfig.h"
+#include "Interactable/LootContainer/LootBagContainer.h"
+#include "Focusable/InteractableComponent.h"
+#include "InventorySubsystem.h"
+#include "Core/Random.h"
+#include "Framework/EngineTypes.h"
 #include "VantrelWorldSettings.h"
 #include "Core/ConsoleManager.h"
 #include "Framework/PlayerController.h"
@@ -31,6 +36,33 @@ TAutoConsoleVariable<bool> CVarDespawnOutOfRangeOnly("bags.DespawnOutOfRangeOnly
                                                      "Loot bags no longer worth keeping are taken away only once out of the player's range.");
 TAutoConsoleVariable<bool> CVarForcePreserveBagsWithAnyItems("bags.ForcePreserveBagsWithAnyItems", false,
                                                              "Keeps every loot bag that holds anything, whatever the configuration.");
+
+std::vector<std::pair<int32, int32>> LiveStacksOf(const FInventoryStorageState& Storage)
+{
+    std::vector<std::pair<int32, int32>> Stacks;
+    for (size_t Stack = 0; Stack < Storage.ItemHandles.size() && Stack < Storage.ItemQuantities.size(); ++Stack)
+    {
+        if (Storage.ItemQuantities[Stack] > 0)
+        {
+            Stacks.emplace_back(Storage.ItemHandles[Stack], Storage.ItemQuantities[Stack]);
+        }
+    }
+    return Stacks;
+}
+
+// The entry holds exactly the stacks (in their order, no free stacks); its loadouts and flags stay.
+void AssignStacks(FInventoryStorageState& Storage, const std::vector<std::pair<int32, int32>>& Stacks)
+{
+    Storage.ItemHandles.clear();
+    Storage.ItemQuantities.clear();
+    for (const auto& [Handle, Quantity] : Stacks)
+    {
+        Storage.ItemHandles.push_back(Handle);
+        Storage.ItemQuantities.push_back(Quantity);
+    }
+    Storage.StackChangeCounters.assign(Storage.ItemHandles.size(), 0);
+    Storage.FreeStackIndices.clear();
+}
 } // namespace
 
 bool ULootBagSubsystem::IsOutOfRange(const FVector& Player, const FVector& Location, float RangeMetres)
@@ -77,11 +109,180 @@ void ULootBagSubsystem::UpdateRange()
         return;
     }
     const APlayerController* Player = World->GetFirstPlayerController();
-    if (!Player || !Player->GetPawn())
+    const USceneComponent* PawnRoot = Player && Player->GetPawn() ? Player->GetPawn()->GetRootComponent() : nullptr;
+    if (!PawnRoot)
     {
         return;
     }
-    // Showing the bags in range and taking away those out of it waits until the loot bag containers exist.
+    const FVector PlayerLocation = PawnRoot->GetComponentLocation();
+    const float Range = CVarSpawnRange.GetValueOnGameThread();
+    std::vector<ALootBagContainer*> ToDespawn;
+    std::vector<FLootBagRecord> ToSpawn;
+    for (const FLootBagRecord& Record : Records)
+    {
+        if (Record.StorageId == 0)
+        {
+            continue;
+        }
+        ALootBagContainer* Spawned = GetSpawnedBag(Record.StorageId);
+        if (IsOutOfRange(PlayerLocation, Record.Location, Range))
+        {
+            if (Spawned)
+            {
+                ToDespawn.push_back(Spawned);
+            }
+        }
+        else if (!Spawned && !GetTrackedBody(Record.StorageId))
+        {
+            ToSpawn.push_back(Record);
+        }
+    }
+    const bool bOutOfRangeOnly = CVarDespawnOutOfRangeOnly.GetValueOnGameThread();
+    for (const auto& [Id, Weak] : BagsAwaitingRemoval)
+    {
+        ALootBagContainer* Bag = Weak.Get();
+        if (Bag && (!bOutOfRangeOnly || IsOutOfRange(PlayerLocation, Bag->GetActorLocation(), Range)) && std::ranges::count(ToDespawn, Bag) == 0)
+        {
+            ToDespawn.push_back(Bag);
+        }
+    }
+    for (ALootBagContainer* Bag : ToDespawn)
+    {
+        DespawnBag(Bag);
+    }
+    // Copies: a spawn may release records (a bag not worth keeping), which reshapes nothing here but the slots.
+    for (const FLootBagRecord& Record : ToSpawn)
+    {
+        SpawnBag(Record);
+    }
+}
+
+ALootBagContainer* ULootBagSubsystem::GetSpawnedBag(int32 StorageId) const
+{
+    const auto Found = SpawnedBags.find(StorageId);
+    return Found == SpawnedBags.end() ? nullptr : Found->second.Get();
+}
+
+ALootBagContainer* ULootBagSubsystem::SpawnBagActor(const FActorSpawnParameters& Params) const
+{
+    UWorld* World = GetWorld();
+    return World && LootBagClass ? Cast<ALootBagContainer>(World->SpawnActor(LootBagClass, FTransform(), Params)) : nullptr;
+}
+
+ALootBagContainer* ULootBagSubsystem::TakeFreeBag()
+{
+    for (const TWeakObjectPtr<AActor>& Pooled : SpawnedLootBags)
+    {
+        if (auto* Bag = Cast<ALootBagContainer>(Pooled.Get()); Bag && !Bag->IsActive())
+        {
+            return Bag;
+        }
+    }
+    ALootBagContainer* Bag = SpawnBagActor(FActorSpawnParameters());
+    if (Bag)
+    {
+        SpawnedLootBags.emplace_back(Bag);
+    }
+    return Bag;
+}
+
+void ULootBagSubsystem::SpawnBag(const FLootBagRecord& Record)
+{
+    if (Record.StorageId == 0)
+    {
+        return;
+    }
+    ALootBagContainer* Bag = TakeFreeBag();
+    UInventoryComponent_Proxy* Proxy = Bag ? Bag->GetProxyInventory() : nullptr;
+    UInventorySubsystem* Items = Proxy ? UInventorySubsystem::Get(this) : nullptr;
+    if (!Items)
+    {
+        return;
+    }
+    Proxy->ProxyStorageId = Record.StorageId;
+    FInventoryStorageState& Storage = Items->GetPersistentData().FindOrAddStorage(Record.StorageId);
+    AssignStacks(Storage, Record.Items);
+    // A record is generated loot: emptied, the bag counts as empty even where the service had no entry of the id.
+    Storage.StateFlags |= StorageFlagLootGenerated;
+    Proxy->HandlePostGameReady();
+    if (!ShouldKeepBag(*Proxy))
+    {
+        MarkBagForRemoval(Bag);
+        DespawnBag(Bag);
+        return;
+    }
+    if (UInteractableComponent* Interactable = Bag->InteractableComponent)
+    {
+        Interactable->SetState(EInteractableState::Interactable, false);
+        Interactable->NotifyInteractableUpdated();
+    }
+    const FRotator Yaw(0.0, double(FMath::FRand() * 358.0f - 179.0f), 0.0);
+    Bag->SetActorTransform(FTransform(Yaw, Record.Location, FVector(1.0, 1.0, 1.0)));
+    Bag->SetActive(true);
+    // Settles on whatever lies below the recorded feet.
+    if (USceneComponent* Root = Bag->GetRootComponent())
+    {
+        Root->AddWorldOffset(FVector(0.0, 0.0, -100.0), true);
+    }
+    Proxy->OnInventoryContentsChanged.RemoveAll(this);
+    Proxy->OnInventoryContentsChanged.AddWeakLambda(this, [this, Weak = TWeakObjectPtr<ALootBagContainer>(Bag)] {
+        if (ALootBagContainer* Shown = Weak.Get())
+        {
+            OnLootBagContentsChanged(Shown);
+        }
+    });
+    SpawnedBags[Record.StorageId] = Bag;
+}
+
+void ULootBagSubsystem::OnLootBagContentsChanged(ALootBagContainer* Bag)
+{
+    UInventoryComponent_Proxy* Proxy = Bag ? Bag->GetProxyInventory() : nullptr;
+    if (!Proxy || ShouldKeepBag(*Proxy))
+    {
+        return;
+    }
+    MarkBagForRemoval(Bag);
+    Proxy->OnInventoryContentsChanged.RemoveAll(this);
+}
+
+void ULootBagSubsystem::MarkBagForRemoval(ALootBagContainer* Bag)
+{
+    const UInventoryComponent_Proxy* Proxy = Bag ? Bag->GetProxyInventory() : nullptr;
+    if (!Proxy)
+    {
+        return;
+    }
+    ReleaseRecord(Proxy->ProxyStorageId);
+    BagsAwaitingRemoval[Proxy->ProxyStorageId] = Bag;
+}
+
+void ULootBagSubsystem::DespawnBag(ALootBagContainer* Bag)
+{
+    UInventoryComponent_Proxy* Proxy = Bag ? Bag->GetProxyInventory() : nullptr;
+    if (!Proxy)
+    {
+        return;
+    }
+    const int32 Id = Proxy->ProxyStorageId;
+    SpawnedBags.erase(Id);
+    BagsAwaitingRemoval.erase(Id);
+    // What the player left in the bag is what a bag shown again for the record holds.
+    WriteBackContents(Id);
+    Proxy->OnInventoryContentsChanged.RemoveAll(this);
+    Proxy->ProxyStorageId = 0;
+    Bag->OnInventoryContentsChanged();
+    Bag->SetActive(false);
+}
+
+void ULootBagSubsystem::WriteBackContents(int32 StorageId)
+{
+    const auto Slot = StorageId != 0 ? SlotOfId.find(StorageId) : SlotOfId.end();
+    const UInventorySubsystem* Items = Slot != SlotOfId.end() ? UInventorySubsystem::Get(this) : nullptr;
+    const FInventoryStorageState* Storage = Items ? Items->GetPersistentData().FindStorage(StorageId) : nullptr;
+    if (Storage)
+    {
+        Records[size_t(Slot->second)].Items = LiveStacksOf(*Storage);
+    }
 }
 
 void ULootBagSubsystem::Reset()
@@ -91,6 +292,8 @@ void ULootBagSubsystem::Reset()
     {
         Config = GetDefault<UVantrelWorldSettings>()->GetLootBagsConfig();
     }
+    UClass* Class = Config ? Config->LootBag.Get() : nullptr;
+    LootBagClass = Class && Class->IsChildOf(ALootBagContainer::StaticClass()) ? Class : nullptr;
     for (auto& [Id, Tracked] : Bodies)
     {
         if (AActor* Body = Tracked.Body.Get())
@@ -99,6 +302,8 @@ void ULootBagSubsystem::Reset()
         }
     }
     Bodies.clear();
+    SpawnedBags.clear();
+    BagsAwaitingRemoval.clear();
     Records.clear();
     FreeSlots.clear();
     SlotOfId.clear();
@@ -111,6 +316,28 @@ void ULootBagSubsystem::Reset()
         }
         SaveSystem->RegisterSavable(this);
     }
+    DestroyPool();
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn;
+    for (int32 Index = 0; Index < InitialPoolSize; ++Index)
+    {
+        if (ALootBagContainer* Bag = SpawnBagActor(Params))
+        {
+            SpawnedLootBags.emplace_back(Bag);
+        }
+    }
+}
+
+void ULootBagSubsystem::DestroyPool()
+{
+    for (const TWeakObjectPtr<AActor>& Bag : SpawnedLootBags)
+    {
+        if (AActor* Actor = Bag.Get())
+        {
+            Actor->Destroy();
+        }
+    }
+    SpawnedLootBags.clear();
 }
 
 void ULootBagSubsystem::Shutdown()
@@ -120,14 +347,7 @@ void ULootBagSubsystem::Shutdown()
         World->GetTimerManager().ClearTimer(RangeUpdateTimer);
     }
     RangeUpdateTimer = FTimerHandle();
-    for (const TWeakObjectPtr<AActor>& Bag : SpawnedLootBags)
-    {
-        if (AActor* Actor = Bag.Get())
-        {
-            Actor->Destroy();
-        }
-    }
-    SpawnedLootBags.clear();
+    DestroyPool();
     if (USaveSystemInterface* SaveSystem = GetSaveSystem())
     {
         SaveSystem->UnbindOnGameLoaded(GameLoadedHandle);
@@ -214,20 +434,19 @@ void ULootBagSubsystem::RecordGeneratedLootForStorage(AActor* Character)
     {
         return;
     }
-    // A new registration of the storage replaces the old record (its bag goes with it once bags are shown).
+    // A new registration of the storage replaces the old record and takes its bag away.
     ForgetBody(Id);
+    if (ALootBagContainer* Bag = GetSpawnedBag(Id))
+    {
+        MarkBagForRemoval(Bag);
+        DespawnBag(Bag);
+    }
     ReleaseRecord(Id);
     FLootBagRecord& Record = FindOrAddRecord(Id);
     Record.Location = GetLootLocation(*Character);
     if (const FInventoryStorageState* Storage = Inventory->GetStorage())
     {
-        for (size_t Stack = 0; Stack < Storage->ItemHandles.size() && Stack < Storage->ItemQuantities.size(); ++Stack)
-        {
-            if (Storage->ItemQuantities[Stack] > 0)
-            {
-                Record.Items.emplace_back(Storage->ItemHandles[Stack], Storage->ItemQuantities[Stack]);
-            }
-        }
+        Record.Items = LiveStacksOf(*Storage);
     }
 
     UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Character, true);
@@ -266,6 +485,8 @@ void ULootBagSubsystem::ForgetBody(int32 StorageId)
     {
         return;
     }
+    // What the player took from the body is not in the bag that stands in for it.
+    WriteBackContents(StorageId);
     if (AActor* Body = Found->second.Body.Get())
     {
         Body->OnEndPlay.RemoveAll(this);
@@ -277,7 +498,17 @@ void ULootBagSubsystem::ForgetBody(int32 StorageId)
     Bodies.erase(Found);
 }
 
-bool ULootBagSubsystem::Save(SaveArchiveBase& Archive) { return LootBagRecord::Write(Archive, Records); }
+bool ULootBagSubsystem::Save(SaveArchiveBase& Archive)
+{
+    for (const auto& [Id, Bag] : SpawnedBags)
+    {
+        if (Bag.Get())
+        {
+            WriteBackContents(Id);
+        }
+    }
+    return LootBagRecord::Write(Archive, Records);
+}
 
 bool ULootBagSubsystem::Load(SaveArchiveBase& Archive)
 {

@@ -84,35 +84,10 @@ EInteractableState ULootableComponent::GetInteractionState() const
     {
         return EInteractableState::Disabled;
     }
-    const EInteractableState State = Super::GetInteractionState();
-    if (!Item)
-    {
-        return State == EInteractableState::Disabled ? EInteractableState::Disabled : EInteractableState::Visible;
-    }
-    const UInventorySubsystem* Inventories = UInventorySubsystem::Get(this);
-    if (Inventories && Inventories->IsItemExcluded(Inventories->GetItemHandle(Item, 0)))
-    {
-        return EInteractableState::Disabled;
-    }
-    return State;
+    return GetItemInteractionState(Item);
 }
 
-FText ULootableComponent::GetDefaultPrompt() const
-{
-    if (!Item)
-    {
-        return FText::FromString("< MISSING ITEM >");
-    }
-    UWorld* World = GetWorld();
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Loader = GameInstance ? GameInstance->GetSubsystem<UVantrelStringTableLoader>() : nullptr;
-    if (!Loader)
-    {
-        return FText();
-    }
-    const FText Pattern = FText::FromStringTable(Loader->GetInteractionStringTable().TableId, IsStealable() ? "LootableSteal" : "LootablePickUp");
-    return FText::FormatOrdered(Pattern, {Item->GetItemName()});
-}
+FText ULootableComponent::GetDefaultPrompt() const { return GetItemPrompt(Item, IsStealable() ? "LootableSteal" : "LootablePickUp"); }
 
 EInteractionRiskType ULootableComponent::GetInteractionRiskType() const
 {
@@ -265,20 +240,7 @@ void ULootableComponent::BeginPlay()
     {
         RegeneratedHandle = Lootables->OnLootablesRegenerated.AddUObject(this, &ULootableComponent::OnLootablesRegenerated);
     }
-    USaveSystemInterface* SaveSystem = GetSaveSystem();
-    if (!SaveSystem || SaveSystem->IsSaveSystemReady())
-    {
-        ApplyPickedState();
-        return;
-    }
-    GameLoadedHandle = SaveSystem->BindOnSaveSystemReady(USaveSystemInterface::FOnSaveSystemReady::CreateWeakLambda(this, [this] {
-        if (USaveSystemInterface* Saves = GetSaveSystem())
-        {
-            Saves->UnbindOnSaveSystemReady(GameLoadedHandle);
-        }
-        GameLoadedHandle.Reset();
-        ApplyPickedState();
-    }));
+    WhenGameReady([this] { ApplyPickedState(); });
 }
 
 void ULootableComponent::EndPlay(EEndPlayReason Reason)
@@ -289,10 +251,6 @@ void ULootableComponent::EndPlay(EEndPlayReason Reason)
         Lootables->OnLootablesRegenerated.Remove(RegeneratedHandle);
     }
     RegeneratedHandle.Reset();
-    if (USaveSystemInterface* SaveSystem = GameLoadedHandle.IsValid() ? GetSaveSystem() : nullptr)
-    {
-        SaveSystem->UnbindOnSaveSystemReady(GameLoadedHandle);
-    }
-    GameLoadedHandle.Reset();
+    StopWaitingForGameReady();
     OnUntargeted();
 }

@@ -1,5 +1,6 @@
 #include "Pickups/LootableSubsystem.h"
 #include "Pickups/LootableComponent.h"
+#include "Pickups/GameDayNumber.h"
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
@@ -9,16 +10,6 @@
 
 QS_IMPLEMENT_CLASS(ULootableSubsystem, "VantrelWorld", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
-namespace
-{
-// Days of the clock begin at its day start; a time before the first day start is day 0.
-int64 DayNumberOf(int64 Time, int64 DayStart)
-{
-    const int64 SinceStart = Time - DayStart;
-    const int64 Day = SinceStart >= 0 ? SinceStart / GameTime::MsPerDay : -((-SinceStart + GameTime::MsPerDay - 1) / GameTime::MsPerDay);
-    return std::max<int64>(Day, 0);
-}
-} // namespace
 
 void ULootableSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
@@ -81,7 +72,7 @@ void ULootableSubsystem::OnDayTimeChanged(int64 OldTime, int64 NewTime)
 {
     const UTimeSystemInterface* Clock = GetGameInstance()->GetSubsystem<UTimeSystemInterface>();
     const int64 DayStart = Clock ? Clock->GetDayStartTime() : 0;
-    if (DayNumberOf(OldTime, DayStart) == DayNumberOf(NewTime, DayStart))
+    if (GameDayNumberOf(OldTime, DayStart) == GameDayNumberOf(NewTime, DayStart))
     {
         return;
     }

@@ -7,6 +7,11 @@
 #include "Framework/GameplayStatics.h"
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
+#include "SaveSystemInterface.h"
+#include "VantrelStringTableLoader.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "Items/ItemBaseDataAsset.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
 
@@ -60,4 +65,60 @@ bool UPickupableComponent::CollectItems(UItemBaseDataAsset* Item, int32 MinQuant
 void UPickupableComponent::PlayPickupSound(FItemHandle Handle) const
 {
     UVantrelUIAudio::PlayUIItemMaterialSound(EUIAudioCategory::Looting, EUIAudioWidgetType::ItemMaterial, EUIAudioWidgetAction::Select, Handle, this);
+}
+
+void UPickupableComponent::WhenGameReady(std::function<void()> Apply)
+{
+    USaveSystemInterface* SaveSystem = GetSaveSystem();
+    if (!SaveSystem || SaveSystem->IsSaveSystemReady())
+    {
+        Apply();
+        return;
+    }
+    GameReadyHandle = SaveSystem->BindOnSaveSystemReady(USaveSystemInterface::FOnSaveSystemReady::CreateWeakLambda(this, [this, Apply = std::move(Apply)] {
+        // Unbinding may destroy this very binding: the callback runs from a copy.
+        const std::function<void()> Run = Apply;
+        StopWaitingForGameReady();
+        Run();
+    }));
+}
+
+void UPickupableComponent::StopWaitingForGameReady()
+{
+    if (USaveSystemInterface* SaveSystem = GameReadyHandle.IsValid() ? GetSaveSystem() : nullptr)
+    {
+        SaveSystem->UnbindOnSaveSystemReady(GameReadyHandle);
+    }
+    GameReadyHandle.Reset();
+}
+
+EInteractableState UPickupableComponent::GetItemInteractionState(const UItemBaseDataAsset* Item) const
+{
+    const EInteractableState State = UInteractableComponent::GetInteractionState();
+    if (!Item)
+    {
+        return State == EInteractableState::Disabled ? EInteractableState::Disabled : EInteractableState::Visible;
+    }
+    const UInventorySubsystem* Inventories = UInventorySubsystem::Get(this);
+    if (Inventories && Inventories->IsItemExcluded(Inventories->GetItemHandle(Item, 0)))
+    {
+        return EInteractableState::Disabled;
+    }
+    return State;
+}
+
+FText UPickupableComponent::GetItemPrompt(const UItemBaseDataAsset* Item, const char* Entry) const
+{
+    if (!Item)
+    {
+        return FText::FromString("< MISSING ITEM >");
+    }
+    UWorld* World = GetWorld();
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Loader = GameInstance ? GameInstance->GetSubsystem<UVantrelStringTableLoader>() : nullptr;
+    if (!Loader)
+    {
+        return FText();
+    }
+    return FText::FormatOrdered(FText::FromStringTable(Loader->GetInteractionStringTable().TableId, Entry), {Item->GetItemName()});
 }

@@ -75,6 +75,5 @@ private:
     void OnLootablesRegenerated();
 
     FDelegateHandle RegeneratedHandle;
-    FDelegateHandle GameLoadedHandle;
     FOstraAITagListenerHandle RiskListenerHandle;
 };

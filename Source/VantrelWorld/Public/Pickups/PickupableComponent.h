@@ -10,6 +10,9 @@
 // A refused add ends the procedure with nothing recorded, so the object keeps offering the pick-up. Game thread only.
 #include "Focusable/InteractableComponent.h"
 #include "InventoryTypes.h"
+#include "Core/Delegate.h"
+
+#include <functional>
 
 class UInventoryComponent;
 class UItemBaseDataAsset;
@@ -33,6 +36,18 @@ protected:
     // The kind's bookkeeping after a successful add (its record, events, UI sound and refresh, in the kind's order);
     // nothing when the kind's service does not exist.
     virtual void RecordPickup(FItemHandle Handle) = 0;
+    // The interactable's own state, except: without an item Visible (Disabled kept), Disabled for an excluded item.
+    EInteractableState GetItemInteractionState(const UItemBaseDataAsset* Item) const;
+    // The interaction string table's entry formatted with the item's name; "< MISSING ITEM >" without an item.
+    FText GetItemPrompt(const UItemBaseDataAsset* Item, const char* Entry) const;
     // The UI sound of picking the item up.
     void PlayPickupSound(FItemHandle Handle) const;
+    // Runs Apply at once when the save system is ready (or absent), else once when it becomes ready; the kind's
+    // state is applied from the loaded game then.
+    void WhenGameReady(std::function<void()> Apply);
+    // The pair of WhenGameReady, at end of play.
+    void StopWaitingForGameReady();
+
+private:
+    FDelegateHandle GameReadyHandle;
 };

@@ -5,6 +5,9 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Content/StreamableManager.h"
+#include "Tags/GameplayTagContainer.h"
+#include "UI/CommonActivatableWidget.h"
 
 QS_IMPLEMENT_CLASS(UFadeOverlay, "VantrelUI")
 QS_IMPLEMENT_CLASS(UUIFrontend, "VantrelUI", [](auto& C) { QS_PROPERTY(C, FadeOverlay); })
@@ -16,4 +19,10 @@ UUIFrontend* UUIFrontend::GetFrontend(const UObject* WorldContext)
     ULocalPlayer* Player = PC ? PC->GetLocalPlayer() : nullptr;
     auto* Manager = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr;
     return Manager ? Manager->ActiveFrontendWidget.Get() : nullptr;
+}
+
+std::shared_ptr<FStreamableHandle> UUIFrontend::PushWidgetClassAsync(const FGameplayTag&, bool, const TSoftClassPtr<UCommonActivatableWidget>&,
+                                                                     FPushStateCallback, std::function<bool()>)
+{
+    return nullptr;
 }

@@ -1,6 +1,8 @@
 #include "Interactable/LootContainer/LootContainerBase.h"
 #include "Interactable/LootContainer/LootPanelInterface.h"
 #include "UI/CommonActivatableWidget.h"
+#include "UISystem/Widgets/UIFrontend.h"
+#include "VantrelWorldTags.h"
 #include "Focusable/InteractableComponent.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
@@ -11,6 +13,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "PersistencyComponent.h"
+#include "Regions/RegionsSubsystem.h"
 #include "VantrelStringTableLoader.h"
 #include "VantrelWorldSettings.h"
 #include "Audio/AkAudioType.h"
@@ -33,6 +36,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(ULootPanelInterface, "VantrelWorld")
 
 QS_IMPLEMENT_ABSTRACT_CLASS(ALootContainerBase, "VantrelWorld", [](auto& C) {
     C.template Interface<IStealableVolumeAffectable>();
+    C.template Interface<IInventoryLevelProvider>();
     QS_PROPERTY(C, InteractableComponent);
     QS_PROPERTY(C, PersistencyComponent);
     QS_PROPERTY(C, InventoryComponent);
@@ -59,6 +63,14 @@ bool ALootContainerBase::IsStealable()
 {
     const USceneComponent* Root = GetRootComponent();
     return IsStealableAt(bIsStealable, StealableVolumeAffection, Root ? Root->GetComponentLocation() : GetActorLocation());
+}
+
+int32 ALootContainerBase::GetRegionLevel() const
+{
+    const UWorld* World = GetWorld();
+    const URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
+    const USceneComponent* Root = GetRootComponent();
+    return Regions ? Regions->GetLevelForPosition(int32(ENpcLevelKind::Creature), Root ? Root->GetComponentLocation() : GetActorLocation()) : 0;
 }
 
 FLootPanelSettings ALootContainerBase::MakeLootPanelSettings()
@@ -222,7 +234,18 @@ void ALootContainerBase::RemoveEffect(UNiagaraComponent*& Effect)
 
 void ALootContainerBase::OnInteractionTriggered()
 {
-    // The looting panel opens on the front end's game-menu layer until the front end exists.
+    // The looting panel: no front end (a headless run), no panel.
+    if (UUIFrontend* Frontend = UUIFrontend::GetFrontend(this))
+    {
+        const TSoftClassPtr<UCommonActivatableWidget> PanelClass(GetDefault<UVantrelWorldSettings>()->LootingPopupWidgetClass.ToSoftObjectPath());
+        Frontend->PushWidgetClassAsync(TAG_UI_Layer_GameMenu, true, PanelClass,
+                                       [Weak = TWeakObjectPtr<ALootContainerBase>(this)](EWidgetPushStage Stage, UCommonActivatableWidget* Widget) {
+                                           if (ALootContainerBase* Container = Weak.Get(); Container && Stage == EWidgetPushStage::Created)
+                                           {
+                                               Container->OnLootWidgetCreated(Widget);
+                                           }
+                                       });
+    }
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     if (AI && IsStealable())
     {

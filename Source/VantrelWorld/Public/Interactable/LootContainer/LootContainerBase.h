@@ -6,6 +6,7 @@
 // stealable container is opened. Loot containers never tick. Game thread only.
 #include "Core/Text.h"
 #include "Framework/Actor.h"
+#include "Interfaces/InventoryLevelProvider.h"
 #include "OstraAITagListenerHandle.h"
 #include "Police/StealableVolume.h"
 
@@ -31,7 +32,7 @@ struct FLootPanelSettings
     bool bAllowExtraPoliceSpawning = false;
 };
 
-class ALootContainerBase : public AActor, public IStealableVolumeAffectable
+class ALootContainerBase : public AActor, public IStealableVolumeAffectable, public IInventoryLevelProvider
 {
     QS_CLASS(ALootContainerBase, AActor)
 public:
@@ -58,6 +59,9 @@ public:
     UNiagaraComponent* SpawnedQuestItemVFX = nullptr;
 
     FStealableVolumeAffection& GetStealableVolumeAffection() override { return StealableVolumeAffection; }
+    // The level the container's loot is generated at: the regions' level for creature content at the container's
+    // place (0 without the regions service). Its loot region is the inventory's own: the region it stands in.
+    int32 GetRegionLevel() const override;
     // The stealable rule on bIsStealable at the root's location.
     bool IsStealable();
     // What the inventory holds that shows an effect (refreshed at game-ready and on every change).
