@@ -1,0 +1,78 @@
+#include "Investigation/InvestigationCameraActor.h"
+#include "Investigation/InvestigationComponent.h"
+#include "Investigation/InvestigationPointWidget.h"
+#include "Investigation/InvestigationWidgetComponent.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UInvestigationPointWidget, "VantrelWorld", [](auto& C) {
+    QS_PROPERTY(C, PointDataIndex);
+    QS_PROPERTY(C, TargetingPercentage);
+    QS_PROPERTY(C, State);
+    QS_PROPERTY(C, MinAlpha);
+    QS_PROPERTY(C, ParentInvestigationComponent);
+})
+QS_IMPLEMENT_CLASS(UInvestigationWidgetComponent, "VantrelWorld", [](auto& C) {
+    QS_PROPERTY(C, ParentInvestigationComponent);
+    QS_PROPERTY(C, PointIndex);
+    QS_PROPERTY(C, SpawnedInvestigationWidget);
+})
+QS_IMPLEMENT_CLASS(AInvestigationCameraActor, "VantrelWorld")
+
+FInvestigationPointData UInvestigationPointWidget::GetPointData() const
+{
+    if (!ParentInvestigationComponent)
+    {
+        return FInvestigationPointData();
+    }
+    const std::vector<FInvestigationPointData>& Points = ParentInvestigationComponent->GetInvestigationPoints();
+    return PointDataIndex >= 0 && PointDataIndex < int32(Points.size()) ? Points[PointDataIndex] : FInvestigationPointData();
+}
+
+void UInvestigationPointWidget::SetPointState(EInvestigationPointWidgetState NewState)
+{
+    if (NewState == State)
+    {
+        return;
+    }
+    State = NewState;
+    OnStateChanged();
+}
+
+void UInvestigationWidgetComponent::BeginPlay()
+{
+    UWidgetComponent::BeginPlay();
+    SetupPointWidget();
+}
+
+void UInvestigationWidgetComponent::SetupPointWidget()
+{
+    SpawnedInvestigationWidget = Cast<UInvestigationPointWidget>(GetUserWidgetObject());
+    if (!SpawnedInvestigationWidget)
+    {
+        return;
+    }
+    SpawnedInvestigationWidget->ParentInvestigationComponent = ParentInvestigationComponent;
+    SpawnedInvestigationWidget->PointDataIndex = PointIndex;
+    SpawnedInvestigationWidget->OnSetup();
+    OnWidgetReady.ExecuteIfBound();
+}
+
+bool UInvestigationWidgetComponent::IsWidgetVisible() const
+{
+    return UWidgetComponent::IsWidgetVisible() && ParentInvestigationComponent && ParentInvestigationComponent->IsInvestigating();
+}
+
+AInvestigationCameraActor::AInvestigationCameraActor()
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+    bFindCameraComponentWhenViewTarget = false;
+}
+
+void AInvestigationCameraActor::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
+{
+    if (UInvestigationComponent* Component = InvestigationComponent.Get())
+    {
+        Component->CalcInvestigationCamera(DeltaTime, LastView);
+    }
+    OutResult = LastView;
+}
