@@ -32,6 +32,7 @@ QS_DEFINE_NATIVE_TAG(TAG_InvestigationTest_Exit, "InvestigationTest.Exit");
 QS_IMPLEMENT_CLASS(UInvestigationTestListener, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(URecordingFadeOverlay, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(UTestPointWidget, "VantrelWorldTests")
+QS_IMPLEMENT_CLASS(UTestFrontend, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(UTestInvestigationComponent, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(AInvestigationTestActor, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(AInvestigationTestPawn, "VantrelWorldTests")
@@ -99,7 +100,7 @@ void FInvestigationTest::SetUp()
     PC()->Possess(Player);
     PC()->SetControlRotation(FRotator());
     auto* Manager = PC()->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>();
-    Frontend = NewObject<UUIFrontend>(GameInstance());
+    Frontend = NewObject<UTestFrontend>(GameInstance());
     Fade = NewObject<URecordingFadeOverlay>(Frontend);
     Frontend->FadeOverlay = Fade;
     Manager->ActiveFrontendWidget = Frontend;

@@ -30,6 +30,21 @@ public:
     bool bCovered = false;
 };
 
+// Keeps each push for the test to complete ("push <layer>" in the log).
+class UTestFrontend : public UUIFrontend
+{
+    QS_CLASS(UTestFrontend, UUIFrontend)
+public:
+    std::shared_ptr<FStreamableHandle> PushWidgetClassAsync(FGameplayTag Layer, bool, TSoftClassPtr<UCommonActivatableWidget>, FWidgetPushStateFunc StateFunc,
+                                                           std::function<bool()>) override
+    {
+        InvestigationLog().push_back("push " + Layer.ToString());
+        Pushes.push_back(std::move(StateFunc));
+        return nullptr;
+    }
+    std::vector<FWidgetPushStateFunc> Pushes;
+};
+
 // Logs its three events as "<name> OnSetup" and the like.
 class UTestPointWidget : public UInvestigationPointWidget
 {
@@ -118,7 +133,7 @@ protected:
     UInputAction* CameraMove = nullptr;
     UInputAction* Navigate = nullptr;
     UInputMappingContext* Mapping = nullptr;
-    UUIFrontend* Frontend = nullptr;
+    UTestFrontend* Frontend = nullptr;
     URecordingFadeOverlay* Fade = nullptr;
     AInvestigationTestPawn* Player = nullptr;
     FInvestigationTutorialFlowTags Tags;

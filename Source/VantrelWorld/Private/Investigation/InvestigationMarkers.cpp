@@ -1,5 +1,7 @@
 #include "Investigation/InvestigationCameraActor.h"
 #include "Investigation/InvestigationComponent.h"
+#include "Framework/WorldPartitionStreamingSourceComponent.h"
+#include "Investigation/InvestigationStreamingSourcePoint.h"
 #include "Investigation/InvestigationPointWidget.h"
 #include "Investigation/InvestigationWidgetComponent.h"
 #include "Object/ClassRegistration.h"
@@ -17,6 +19,7 @@ QS_IMPLEMENT_CLASS(UInvestigationWidgetComponent, "VantrelWorld", [](auto& C) {
     QS_PROPERTY(C, SpawnedInvestigationWidget);
 })
 QS_IMPLEMENT_CLASS(AInvestigationCameraActor, "VantrelWorld")
+QS_IMPLEMENT_CLASS(AInvestigationStreamingSourcePoint, "VantrelWorld", [](auto& C) { QS_PROPERTY(C, StreamingSourceComponent); })
 
 FInvestigationPointData UInvestigationPointWidget::GetPointData() const
 {
@@ -75,4 +78,18 @@ void AInvestigationCameraActor::CalcCamera(float DeltaTime, FMinimalViewInfo& Ou
         Component->CalcInvestigationCamera(DeltaTime, LastView);
     }
     OutResult = LastView;
+}
+
+AInvestigationStreamingSourcePoint::AInvestigationStreamingSourcePoint()
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+    StreamingSourceComponent = CreateDefaultSubobject<UWorldPartitionStreamingSourceComponent>("StreamingSource");
+    StreamingSourceComponent->Priority = EStreamingSourcePriority::Low;
+    StreamingSourceComponent->Shapes = {FStreamingSourceShape{false, 6000.0f}};
+}
+
+void AInvestigationStreamingSourcePoint::BeginPlay()
+{
+    AActor::BeginPlay();
+    StreamingSourceComponent->DisableStreamingSource();
 }
