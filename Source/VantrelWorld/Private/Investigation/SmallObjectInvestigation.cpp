@@ -30,9 +30,9 @@ namespace
 constexpr double CameraDistanceShare = 0.8;
 constexpr double MissingObjectDistance = 100.0;
 constexpr double TurnFactor = -9.0;
-constexpr float InvestigationAspectRatio = 1.7777778f;
 
-FRotator RotationFacing(const FVector& Forward) { return FQuat::FromXZ(Forward, FVector::UpVector()).Rotator(); }
+// Looking along the direction with the world up: no roll.
+FRotator RotationFacing(const FVector& Forward) { return Forward.Rotation(); }
 } // namespace
 
 const FSOIConfig& USmallObjectInvestigationComponent::Config() const
@@ -225,7 +225,7 @@ void USmallObjectInvestigationComponent::CalcInvestigationCamera(float DeltaTime
     OutView.Location = CurrentCameraLocation;
     OutView.Rotation = CurrentCameraRotation;
     OutView.FOV = Config().CameraFOV;
-    OutView.AspectRatio = InvestigationAspectRatio;
+    OutView.AspectRatio = InvestigationViewAspectRatio;
 }
 
 void USmallObjectInvestigationComponent::OnLeaveFinished()

@@ -10,6 +10,9 @@
 
 class UInvestigationWidgetComponent;
 
+// Both kinds' investigation views are 16:9.
+inline constexpr float InvestigationViewAspectRatio = 1.7777778f;
+
 // The component's play state: anything but None means an investigation is running.
 QS_ENUM(EInvestigationState, uint8, None = 0, Inspecting = 1, PointCharging = 2)
 // The enter and leave phase: Idle -> Entering -> Active -> Leaving -> Idle (completing skips Leaving).
