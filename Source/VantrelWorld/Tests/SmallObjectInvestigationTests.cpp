@@ -1,5 +1,6 @@
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/PlayerController.h"
 #include "Framework/SpotLightComponent.h"
 #include "Framework/WorldPartitionStreamingSourceComponent.h"
@@ -145,6 +146,21 @@ TEST_F(SmallObjectInvestigationTest, StartsFromThePlayerCameraAtTheTeleportTrans
     EXPECT_TRUE(Investigation->GetCurrentCameraLocation().Equals(Start + Facing * (0.8 * CameraDistance), 1e-3))
        ;
     EXPECT_NEAR(Investigation->GetCurrentCameraRotation().Yaw, 30.0, 1e-6);
+}
+
+TEST_F(SmallObjectInvestigationTest, PullsTheTeleportCameraInFrontOfAWall)
+{
+    Investigation->bTeleportPlayer = true;
+    const FVector Facing = FRotator(0, 30, 0).Vector();
+    const FVector Standing = FVector(500, 0, 0) - Facing * 100.0;
+    const FVector Unblocked = Standing - Facing * 300.0 + FVector(0, 0, 100);
+    AActor* Wall = World()->SpawnActor<AActor>();
+    auto* Box = Cast<UBoxComponent>(Wall->AddComponentByClass(UBoxComponent::StaticClass()));
+    Box->SetBoxExtent(FVector(30));
+    Wall->SetActorLocation(FMath::Lerp(Standing, Unblocked, 0.5));
+    Enter();
+    const FVector Start = Investigation->GetCurrentCameraLocation() - Facing * (0.8 * CameraDistance);
+    EXPECT_LT(FVector::Dist(Start, Standing), 0.5 * FVector::Dist(Unblocked, Standing)) << "stopped at the wall's near side";
 }
 
 TEST_F(SmallObjectInvestigationTest, TurnsWithTheStickBeyondItsDeadZone)

@@ -3,6 +3,7 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "Framework/GameViewportClient.h"
 #include "Framework/LocalPlayer.h"
+#include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Input/InputActionValue.h"

@@ -12,6 +12,10 @@ QS_IMPLEMENT_CLASS(UInvestigationPointWidget, "VantrelWorld", [](auto& C) {
     QS_PROPERTY(C, State);
     QS_PROPERTY(C, MinAlpha);
     QS_PROPERTY(C, ParentInvestigationComponent);
+    // The designers' events, callable by name.
+    C.template ScriptEvent<&UInvestigationPointWidget::OnSetup>("OnSetup");
+    C.template ScriptEvent<&UInvestigationPointWidget::OnSpotInspected>("OnSpotInspected");
+    C.template ScriptEvent<&UInvestigationPointWidget::OnStateChanged>("OnStateChanged");
 })
 QS_IMPLEMENT_CLASS(UInvestigationWidgetComponent, "VantrelWorld", [](auto& C) {
     QS_PROPERTY(C, ParentInvestigationComponent);

@@ -1,5 +1,7 @@
 #include "Investigation/SmallObjectInvestigationActor.h"
 #include "Investigation/SmallObjectInvestigationComponent.h"
+#include "Framework/CollisionQueries.h"
+#include "Framework/Pawn.h"
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerController.h"
 #include "Framework/SpotLightComponent.h"
@@ -30,6 +32,7 @@ namespace
 constexpr double CameraDistanceShare = 0.8;
 constexpr double MissingObjectDistance = 100.0;
 constexpr double TurnFactor = -9.0;
+constexpr float CameraProbeRadius = 12.0f;
 
 // Looking along the direction with the world up: no roll.
 FRotator RotationFacing(const FVector& Forward) { return Forward.Rotation(); }
@@ -118,7 +121,19 @@ bool USmallObjectInvestigationComponent::FindStartView(FTransform& OutStart, dou
     const FTransform Standing = PlayerTeleportTransform * Owner->GetRootComponent()->GetComponentTransform();
     const FVector Offset = PawnTransform.GetRotation().UnrotateVector(View.GetLocation() - PawnTransform.GetLocation());
     const FQuat Turn = Standing.GetRotation() * PawnTransform.GetRotation().Inverse();
-    OutStart = FTransform(Turn * View.GetRotation(), Standing.GetLocation() + Standing.GetRotation().RotateVector(Offset));
+    FVector Location = Standing.GetLocation() + Standing.GetRotation().RotateVector(Offset);
+    // As the player camera keeps clear of walls: pulled in to where a probe from the standing place meets one.
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(Owner);
+    Params.AddIgnoredActor(Pawn);
+    FHitResult Hit;
+    if (UWorld* World = GetWorld();
+        World && World->SweepSingleByChannel(Hit, Standing.GetLocation(), Location, FQuat::Identity(), ECollisionChannel::ECC_Camera,
+                                             FCollisionShape::MakeSphere(CameraProbeRadius), Params))
+    {
+        Location = Hit.Location;
+    }
+    OutStart = FTransform(Turn * View.GetRotation(), Location);
     return true;
 }
 
