@@ -1,6 +1,7 @@
 #pragma once
 // A scene component that shows a user widget in the world. Nothing is drawn in this headless build; it keeps the
-// class of widget it shows, so that the game can find its components by widget.
+// class of widget it shows, so that the game can find its components by widget, and at begin play it creates the
+// widget (InitWidget), telling subclasses through OnWidgetCreated.
 #include "Framework/SceneComponent.h"
 #include "Object/SubclassOf.h"
 #include "UI/UserWidget.h"
@@ -27,4 +28,18 @@ public:
     void SetWidgetClass(UClass* InWidgetClass) { WidgetClass = InWidgetClass; }
 
     TSubclassOf<UUserWidget> WidgetClass;
+
+    void BeginPlay() override;
+    // Creates the widget of WidgetClass once (owned by this component), then OnWidgetCreated; nothing without a class.
+    void InitWidget();
+    // The widget InitWidget created, or null.
+    UUserWidget* GetUserWidgetObject() const { return Widget; }
+    // Visible and holding a widget.
+    virtual bool IsWidgetVisible() const { return IsVisible() && Widget != nullptr; }
+
+protected:
+    virtual void OnWidgetCreated() {}
+
+private:
+    UUserWidget* Widget = nullptr;
 };

@@ -57,6 +57,7 @@
 #include "CombatLog.h"
 #include "FocusLog.h"
 #include "InteractionLog.h"
+#include "InvestigationLog.h"
 #include "RoadPathLog.h"
 #include "QuestLog.h"
 #include "GameClock.h"
@@ -410,6 +411,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneFocusLog::Watch);
     QuillstoneInteractionLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneInteractionLog::Watch);
+    QuillstoneInvestigationLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneInvestigationLog::Watch);
     QuillstoneDoorLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDoorLog::Watch);
     QuillstonePickupLog::Watch(World);

@@ -22,6 +22,10 @@ public:
     // no front end is shown.
     virtual void FadeScreen(bool bFadeOut, float Duration);
 
+    // Hides (false) or shows again (true) the gameplay widgets of the HUD. Only the switch is kept until the HUD exists.
+    virtual void SetShowGameplayWidgets(bool bShow) { bShowGameplayWidgets = bShow; }
+    bool ShouldShowGameplayWidgets() const { return bShowGameplayWidgets; }
+
     // The player's front end while it is shown.
     TWeakObjectPtr<UUIFrontend> ActiveFrontendWidget;
 
@@ -30,6 +34,7 @@ protected:
     virtual void HandlePlayerControllerEndPlay(UQSLocalPlayer* Player, APlayerController* Controller);
 
 private:
+    bool bShowGameplayWidgets = true;
     FDelegateHandle ReceivedHandle;
     FDelegateHandle EndPlayHandle;
     TWeakObjectPtr<APlayerController> PlayerController;

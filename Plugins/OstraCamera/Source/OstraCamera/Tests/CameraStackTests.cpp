@@ -116,6 +116,25 @@ TEST_F(FCameraStackTest, PoppedEntriesLeaveOnlyAfterTheUpdatePassAndTheSelectorM
     EXPECT_EQ(ModeOf<UOstraCameraMode>(Camera->PushCameraModeFromSelector(Selector, FGameplayTagContainer()))->GetClass(), UCamMode3::StaticClass());
 }
 
+TEST_F(FCameraStackTest, FinishingAllBlendsSetsEachModeFullyInOrFullyOut)
+{
+    auto* Bottom = ModeOf<UCamTestMode>(Camera->PushCameraMode(UCamMode0::StaticClass()));
+    auto* Leaving = ModeOf<UCamTestMode>(Camera->PushCameraMode(UCamMode5::StaticClass()));
+    Leaving->BlendOutArgs.BlendTime = 10.0f;
+    Evaluate();
+    Camera->PopCameraMode(Camera->CameraModeStack.back().Handle);
+    auto* Arriving = ModeOf<UCamTestMode>(Camera->PushCameraMode(UCamMode10::StaticClass()));
+    Arriving->BlendInArgs.BlendTime = 10.0f;
+    Camera->FinishAllModeBlends();
+    EXPECT_EQ(Arriving->GetState(), ECameraModeState::Active);
+    EXPECT_FLOAT_EQ(Arriving->GetBlendWeight(), 1.0f);
+    EXPECT_EQ(Leaving->GetState(), ECameraModeState::Popped);
+    EXPECT_FLOAT_EQ(Leaving->GetBlendWeight(), 0.0f);
+    EXPECT_FLOAT_EQ(Bottom->GetBlendWeight(), 1.0f);
+    Evaluate();
+    EXPECT_THAT(StackClasses(), ElementsAre("CamMode0", "CamMode10"));
+}
+
 TEST_F(FCameraStackTest, ADeltaTimeOfZeroReturnsThePreviousViewWithNoModeUpdated)
 {
     auto* Mode = ModeOf<UCamTestMode>(Camera->PushCameraMode(UCamMode0::StaticClass()));

@@ -33,6 +33,7 @@ public:
                                                                     FPushStateCallback StateCallback, std::function<bool()> Predicate = {});
 
     UFadeOverlay* FadeOverlay = nullptr;
+
     // A queued video started playing; the queue has finished.
     TMulticastDelegate<void()> VideoQueueStartedEvent;
     TMulticastDelegate<void()> VideoQueueFinishedEvent;

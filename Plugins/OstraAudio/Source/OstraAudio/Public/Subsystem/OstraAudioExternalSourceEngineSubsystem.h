@@ -1,6 +1,7 @@
 #pragma once
 // The engine's service of voice events for lines whose media come from outside the sound banks: the main
-// character's three voice events of the audio settings, and a cache of voice-over events by kind. Game thread only.
+// character's three voice events of the audio settings, a cache of voice-over events by kind, and the investigations'
+// enter and exit events. Game thread only.
 #include "Framework/Subsystems.h"
 
 #include <map>
@@ -18,6 +19,10 @@ public:
     UAkAudioEvent* GetMainCharacterVoice(EOstraMainCharacterVoice Voice);
     // The cached voice-over event of the kind, or none.
     UAkAudioEvent* FindVoiceoverEvent(uint8 Kind) const;
+
+    // Posted globally when an investigation has been entered and when it has been left; none posts nothing.
+    UAkAudioEvent* InvestigationEnterEvent = nullptr;
+    UAkAudioEvent* InvestigationExitEvent = nullptr;
 
     // Voice-over events by kind, filled by whoever plays those lines.
     std::map<uint8, UAkAudioEvent*> VoiceoverEventsCache;

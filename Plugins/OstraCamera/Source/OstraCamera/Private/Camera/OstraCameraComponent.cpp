@@ -153,6 +153,17 @@ const FStackedCameraMode& UOstraCameraComponent::FindCameraModeEntry(const UOstr
     return InvalidEntry();
 }
 
+void UOstraCameraComponent::FinishAllModeBlends()
+{
+    for (const FStackedCameraMode& Entry : CameraModeStack)
+    {
+        if (Entry.CameraMode)
+        {
+            Entry.CameraMode->FinishBlend();
+        }
+    }
+}
+
 bool UOstraCameraComponent::GetCameraModeByHandle(FOstraCameraModeHandle Handle, float& OutBlendWeight) const
 {
     for (const FStackedCameraMode& Entry : CameraModeStack)

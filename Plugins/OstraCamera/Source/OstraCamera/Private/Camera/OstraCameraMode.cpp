@@ -155,6 +155,18 @@ void UOstraCameraMode::OnRemovedFromStack()
     PostProcessHookHandles[1] = FDelegateHandle();
 }
 
+void UOstraCameraMode::FinishBlend()
+{
+    if (State != ECameraModeState::BlendingIn && State != ECameraModeState::BlendingOut)
+    {
+        return;
+    }
+    BlendAlpha.SetAlpha(1.0f);
+    const bool bIn = State == ECameraModeState::BlendingIn;
+    State = bIn ? ECameraModeState::Active : ECameraModeState::Popped;
+    BlendWeight = bIn ? 1.0f : 0.0f;
+}
+
 void UOstraCameraMode::UpdateBlending(float DeltaTime)
 {
     if (State == ECameraModeState::BlendingIn || State == ECameraModeState::BlendingOut)

@@ -62,6 +62,8 @@ public:
     const FStackedCameraMode& FindCameraModeEntry(const UOstraCameraMode* Mode) const;
     bool GetCameraModeByHandle(FOstraCameraModeHandle Handle, float& OutBlendWeight) const;
     UOstraCameraMode* GetTopMode() const;
+    // Every mode's running blend ends at once (the popped ones leave on the next evaluation).
+    void FinishAllModeBlends();
     AActor* GetTargetActor() const { return GetOwner(); }
     const FMinimalViewInfo& GetCachedView() const { return CachedView; }
 

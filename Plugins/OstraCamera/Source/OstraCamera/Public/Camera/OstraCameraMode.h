@@ -48,6 +48,8 @@ public:
     AActor* GetTargetActor() const;
     ECameraModeState GetState() const { return State; }
     float GetBlendWeight() const { return BlendWeight; }
+    // Ends a running blend at once: blending in becomes active at weight 1, blending out popped at weight 0.
+    void FinishBlend();
     const FOstraCameraModeView& GetView() const { return View; }
     const FVector& GetLaggedTargetLocation() const { return LaggedTargetLocation; }
     const FAlphaBlend& GetBlendAlpha() const { return BlendAlpha; }
