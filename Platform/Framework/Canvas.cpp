@@ -1,4 +1,5 @@
 #include "Framework/Canvas.h"
+#include "Framework/MaterialInterface.h"
 #include "Framework/SceneView.h"
 #include "Framework/TextureRenderTarget2D.h"
 #include "Object/ClassRegistration.h"
@@ -67,4 +68,20 @@ void UCanvas::K2_DrawLine(FVector2D ScreenPositionA, FVector2D ScreenPositionB, 
             }
         }
     }
+}
+
+void UCanvas::K2_DrawMaterial(UMaterialInterface* RenderMaterial, FVector2D ScreenPosition, FVector2D ScreenSize, FVector2D CoordinatePosition,
+                              FVector2D CoordinateSize, float Rotation, FVector2D PivotPoint)
+{
+    if (!RenderMaterial || !RenderTarget)
+    {
+        return;
+    }
+    FCanvasMaterialDraw Draw{RenderMaterial, ScreenPosition, ScreenSize, CoordinatePosition, CoordinateSize, Rotation, PivotPoint, {}};
+    if (const auto* Instance = Cast<UMaterialInstanceDynamic>(RenderMaterial))
+    {
+        Draw.VectorParameters = Instance->GetVectorParameterValues();
+    }
+    ++RenderTarget->CanvasDrawCount;
+    RenderTarget->CanvasMaterialDraws.push_back(std::move(Draw));
 }

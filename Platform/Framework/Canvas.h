@@ -36,6 +36,7 @@ private:
     std::vector<FLine> Lines;
 };
 
+class UMaterialInterface;
 class UTextureRenderTarget2D;
 struct FSceneView;
 
@@ -85,6 +86,12 @@ public:
     // drawn). A texel is covered when its centre lies on the segment's span and within half the thickness across
     // it, the far edge excluded: a vertical line of thickness 1 at x covers column x - 1.
     void K2_DrawLine(FVector2D ScreenPositionA, FVector2D ScreenPositionB, float Thickness = 1.0f, FLinearColor RenderColor = FLinearColor::White());
+    // A rectangle of the material at the pixel position and size, showing the part of the material between the two
+    // texture coordinates, turned by Rotation degrees about the pivot (a share of the size). Materials are not
+    // evaluated headless: the draw is recorded on the render target the canvas is open on (nothing without a
+    // material or a target).
+    void K2_DrawMaterial(UMaterialInterface* RenderMaterial, FVector2D ScreenPosition, FVector2D ScreenSize, FVector2D CoordinatePosition,
+                         FVector2D CoordinateSize = FVector2D(1.0, 1.0), float Rotation = 0.0f, FVector2D PivotPoint = FVector2D(0.5, 0.5));
     UTextureRenderTarget2D* RenderTarget = nullptr;
 };
 

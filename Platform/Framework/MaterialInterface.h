@@ -51,6 +51,13 @@ public:
     void SetScalarParameterValueByInfo(const FMaterialParameterInfo& Parameter, float Value) { ScalarValues[Parameter] = Value; }
     void SetTextureParameterValue(FName Parameter, UTexture* Value) { SetTextureParameterValueByInfo(FMaterialParameterInfo(Parameter), Value); }
     void SetTextureParameterValueByInfo(const FMaterialParameterInfo& Parameter, UTexture* Value) { TextureValues[Parameter] = Value; }
+    void SetVectorParameterValue(FName Parameter, const FLinearColor& Value) { VectorValues[Parameter] = Value; }
+    std::optional<FLinearColor> GetVectorParameterValue(FName Parameter) const
+    {
+        const auto It = VectorValues.find(Parameter);
+        return It == VectorValues.end() ? std::nullopt : std::optional<FLinearColor>(It->second);
+    }
+    const std::map<FName, FLinearColor>& GetVectorParameterValues() const { return VectorValues; }
     // The value code set; none for a parameter never set.
     std::optional<float> GetScalarParameterValue(FName Parameter) const { return GetScalarParameterValueByInfo(FMaterialParameterInfo(Parameter)); }
     std::optional<float> GetScalarParameterValueByInfo(const FMaterialParameterInfo& Parameter) const
@@ -67,4 +74,5 @@ public:
 private:
     std::map<FMaterialParameterInfo, float> ScalarValues;
     std::map<FMaterialParameterInfo, UTexture*> TextureValues;
+    std::map<FName, FLinearColor> VectorValues;
 };

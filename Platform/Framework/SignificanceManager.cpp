@@ -2,6 +2,9 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+#include <limits>
+
 QS_IMPLEMENT_CLASS(USignificanceManager, "SignificanceManager")
 
 bool USignificanceManager::bCreateForGameWorlds = true;
@@ -14,4 +17,55 @@ void USignificanceManager::Update(const std::vector<FTransform>& InViewpoints)
 {
     Viewpoints = InViewpoints;
     ++NumUpdates;
+    if (Viewpoints.empty())
+    {
+        return;
+    }
+    // Rated first, then told: a post-significance function that unregisters objects cannot disturb the rating.
+    std::vector<std::pair<UObject*, float>> Changes;
+    for (FManagedObject& Entry : Managed)
+    {
+        float Best = std::numeric_limits<float>::lowest();
+        for (const FTransform& Viewpoint : Viewpoints)
+        {
+            Best = std::max(Best, Entry.Significance(Entry.Object, Viewpoint));
+        }
+        Changes.emplace_back(Entry.Object, Entry.Value);
+        Entry.Value = Best;
+    }
+    for (const auto& [Object, Old] : Changes)
+    {
+        const auto It = std::find_if(Managed.begin(), Managed.end(), [Object](const FManagedObject& Entry) { return Entry.Object == Object; });
+        if (It != Managed.end() && It->PostType != EPostSignificanceType::None && It->PostSignificance)
+        {
+            It->PostSignificance(Object, Old, It->Value, false);
+        }
+    }
+}
+
+void USignificanceManager::RegisterObject(UObject* Object, FName Tag, FSignificanceFunction Significance, EPostSignificanceType PostType,
+                                          FPostSignificanceFunction PostSignificance)
+{
+    if (!Object || !Significance)
+    {
+        return;
+    }
+    UnregisterObject(Object);
+    Managed.push_back({Object, Tag, std::move(Significance), PostType, std::move(PostSignificance), 0.0f});
+}
+
+void USignificanceManager::UnregisterObject(UObject* Object)
+{
+    std::erase_if(Managed, [Object](const FManagedObject& Entry) { return Entry.Object == Object; });
+}
+
+bool USignificanceManager::IsRegistered(const UObject* Object) const
+{
+    return std::any_of(Managed.begin(), Managed.end(), [Object](const FManagedObject& Entry) { return Entry.Object == Object; });
+}
+
+float USignificanceManager::GetSignificanceByObject(const UObject* Object) const
+{
+    const auto It = std::find_if(Managed.begin(), Managed.end(), [Object](const FManagedObject& Entry) { return Entry.Object == Object; });
+    return It != Managed.end() ? It->Value : 0.0f;
 }

@@ -1,14 +1,12 @@
 #pragma once
-// Lights: scene components that only keep their place and visibility here, since nothing is rendered.
-#include "Framework/SceneComponent.h"
+// A cone of light from its component along X.
+#include "Framework/LightComponent.h"
 
-class ULightComponent : public USceneComponent
-{
-    QS_CLASS(ULightComponent, USceneComponent)
-};
-
-// A cone of light from the component along its forward axis.
 class USpotLightComponent : public ULightComponent
 {
     QS_CLASS(USpotLightComponent, ULightComponent)
+public:
+    // Half-angles of the full-strength core and of the outer edge of the cone, in degrees.
+    float InnerConeAngle = 0.0f;
+    float OuterConeAngle = 44.0f;
 };

@@ -3,12 +3,27 @@
 // the canvas and the clear write into at once and tests read back; draws of whole materials are recorded.
 #include "Core/Color.h"
 #include "Core/Math.h"
+#include "Core/Name.h"
 #include "Object/Object.h"
 
+#include <map>
 #include <vector>
 
 class UMaterialInterface;
 class UCanvas;
+
+// A material drawn on a canvas open on a render target, as recorded, with the vector parameters it had then.
+struct FCanvasMaterialDraw
+{
+    const UMaterialInterface* Material = nullptr;
+    FVector2D Position;
+    FVector2D Size;
+    FVector2D CoordinatePosition;
+    FVector2D CoordinateSize;
+    float Rotation = 0.0f;
+    FVector2D PivotPoint;
+    std::map<FName, FLinearColor> VectorParameters;
+};
 
 // A texture a material can sample (a parameter value).
 class UTexture : public UObject
@@ -46,6 +61,7 @@ public:
     int32 DrawCount = 0;
     // Canvas draws and clears so far (tests read them).
     int32 CanvasDrawCount = 0;
+    std::vector<FCanvasMaterialDraw> CanvasMaterialDraws;
     int32 ClearCount = 0;
 
 private:

@@ -1,6 +1,13 @@
 #include "Framework/WorldPartitionStreaming.h"
+#include "Framework/World.h"
+#include "Framework/WorldPartitionStreamingSourceComponent.h"
+#include "Object/WeakObjectPtr.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -10,6 +17,21 @@ std::unordered_map<FName, float>& Overrides()
     return Map;
 }
 float GReducedRuntimeBiomeRange = 0.0f;
+
+std::map<const UWorld*, std::vector<TWeakObjectPtr<UWorldPartitionStreamingSourceComponent>>>& StreamingSourceProviders()
+{
+    static std::map<const UWorld*, std::vector<TWeakObjectPtr<UWorldPartitionStreamingSourceComponent>>> Map;
+    return Map;
+}
+std::set<const UWorld*>& FullCollectionRequests()
+{
+    static std::set<const UWorld*> Requests;
+    return Requests;
+}
+[[maybe_unused]] const FDelegateHandle GStreamingSourcesTearDown = FWorldDelegates::OnWorldBeginTearDown().AddLambda([](UWorld* World) {
+    StreamingSourceProviders().erase(World);
+    FullCollectionRequests().erase(World);
+});
 } // namespace
 
 void FWorldPartitionStreaming::SetLoadingRangeOverride(FName Grid, float Range)
@@ -34,3 +56,39 @@ void FWorldPartitionStreaming::ResetAllLoadingRangeOverrides() { Overrides().cle
 
 void FWorldPartitionStreaming::SetReducedRuntimeBiomeRange(float Range) { GReducedRuntimeBiomeRange = Range; }
 float FWorldPartitionStreaming::GetReducedRuntimeBiomeRange() { return GReducedRuntimeBiomeRange; }
+
+void FWorldPartitionStreaming::RegisterStreamingSourceProvider(UWorld* World, UWorldPartitionStreamingSourceComponent* Source)
+{
+    if (World && Source && !IsStreamingSourceProviderRegistered(World, Source))
+    {
+        StreamingSourceProviders()[World].push_back(Source);
+    }
+}
+
+void FWorldPartitionStreaming::UnregisterStreamingSourceProvider(UWorld* World, UWorldPartitionStreamingSourceComponent* Source)
+{
+    const auto It = StreamingSourceProviders().find(World);
+    if (It != StreamingSourceProviders().end())
+    {
+        std::erase_if(It->second, [Source](const auto& Entry) { return !Entry.IsValid() || Entry.Get() == Source; });
+    }
+}
+
+bool FWorldPartitionStreaming::IsStreamingSourceProviderRegistered(const UWorld* World, const UWorldPartitionStreamingSourceComponent* Source)
+{
+    const auto It = StreamingSourceProviders().find(World);
+    return Source && It != StreamingSourceProviders().end() &&
+           std::any_of(It->second.begin(), It->second.end(), [Source](const auto& Entry) { return Entry.IsValid() && Entry.Get() == Source; });
+}
+
+void FWorldPartitionStreaming::RequestFullGarbageCollectionAfterNextStreamingFlush(UWorld* World)
+{
+    if (World)
+    {
+        FullCollectionRequests().insert(World);
+    }
+}
+
+bool FWorldPartitionStreaming::IsFullGarbageCollectionRequested(const UWorld* World) { return FullCollectionRequests().count(World) != 0; }
+
+void FWorldPartitionStreaming::ConsumeFullGarbageCollectionRequest(UWorld* World) { FullCollectionRequests().erase(World); }

@@ -148,6 +148,19 @@ public:
     }
     FDelegateHandle AddPrerequisitesLoadedHandler(const FPrerequisitesBinder& Binder, UObject* Extra) override { return Binder(OnPrerequisitesLoaded, Extra); }
     bool RemovePrerequisitesLoadedHandler(FDelegateHandle Handle) override { return OnPrerequisitesLoaded.Remove(Handle); }
+    FDelegateHandle AddSpawnStartedHandler(FOnSpawnStarted Handler) override { return SpawnStarted.Add(std::move(Handler)); }
+    bool RemoveSpawnStartedHandler(FDelegateHandle Handle) override { return SpawnStarted.Remove(Handle); }
+    FDelegateHandle AddSpawnFinishedHandler(FOnSpawnFinished Handler) override { return SpawnFinished.Add(std::move(Handler)); }
+    bool RemoveSpawnFinishedHandler(FDelegateHandle Handle) override { return SpawnFinished.Remove(Handle); }
+    // The actors the test registered, by handle.
+    AActor* FindRegisteredActor(uint32 RegistryHandle) const override
+    {
+        const auto Found = RegisteredActors.find(RegistryHandle);
+        return Found != RegisteredActors.end() ? Found->second.Get() : nullptr;
+    }
+    TMulticastDelegate<void(const FPopulationSpawnRequest&)> SpawnStarted;
+    TMulticastDelegate<void(bool, uint32)> SpawnFinished;
+    std::map<uint32, TWeakObjectPtr<AActor>> RegisteredActors;
     FOnSpawnEvent OnSpawnEvent;
     FOnStubNotified OnStubNotified;
     FOnStubsUnregistered OnStubsUnregistered;

@@ -6,6 +6,8 @@
 #include "Core/StringUtils.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "World/DayNightCycle.h"
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneClock);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneClock, Log);
@@ -62,4 +64,15 @@ void QuillstoneGameClock::Start(const FString& CommandLine, UEngine* Engine)
         }
         Skip();
     }));
+}
+
+void QuillstoneGameClock::Report(UWorld* World)
+{
+    if (!World)
+    {
+        return;
+    }
+    World->ForEachActor(ADayNightCycle::StaticClass(), [](AActor* Actor) {
+        QS_LOG(LogQuillstoneClock, Display, "Day-night cycle %s: SolarTime %.2f", Actor->GetName().c_str(), static_cast<ADayNightCycle*>(Actor)->SolarTime);
+    });
 }

@@ -495,6 +495,7 @@ int main(int Argc, char** Argv)
     ReportDemoWalkers(Engine->GetGameWorld());
     ReportFlows(GameInstance);
     QuillstoneQuestLog::Report(GameInstance);
+    QuillstoneGameClock::Report(Engine->GetGameWorld());
     QuillstoneScriptedInput::Stop();
     // Before the save's own frames: how many it takes depends on its file work and thumbnail, which take real time.
     World = Engine->GetGameWorld();

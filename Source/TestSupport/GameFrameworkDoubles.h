@@ -51,11 +51,14 @@ public:
     bool RemoveOnInterpolatedDayTimeChanged(FDelegateHandle Handle) override { return TimeChanged.Remove(Handle); }
     FDelegateHandle AddOnDayPhaseChanged(TDelegate<void(EDayPhase)> Delegate) override { return PhaseChanged.Add(std::move(Delegate)); }
     bool RemoveOnDayPhaseChanged(FDelegateHandle Handle) override { return PhaseChanged.Remove(Handle); }
+    FDelegateHandle AddOnTimeInterpolation(TDelegate<void(ETimeInterpolationAction)> Delegate) override { return Interpolation.Add(std::move(Delegate)); }
+    bool RemoveOnTimeInterpolation(FDelegateHandle Handle) override { return Interpolation.Remove(Handle); }
 
     TMulticastDelegate<void(int64, int64)> TimeChanged;
     TMulticastDelegate<void(int64, int64)> DayTimeChanged;
     bool bDay = true;
     TMulticastDelegate<void(EDayPhase)> PhaseChanged;
+    TMulticastDelegate<void(ETimeInterpolationAction)> Interpolation;
     int64 CurrentTime = 0;
     int32 CurrentDay = 0;
     int32 SegmentsToTargetHour = 0;
@@ -108,7 +111,7 @@ public:
     bool bRefuseQuestPins = false;
 };
 
-// The fast travel's events, raised by the test.
+// The fast travel's events, raised by the test; travels to the pins the test lists answer its result.
 class UTestFastTravelSystem : public UFastTravelSystem
 {
     QS_CLASS(UTestFastTravelSystem, UFastTravelSystem)
@@ -117,6 +120,15 @@ public:
     {
         return FServiceDoubles::IsInstalled(GetClass()) && UWorldSubsystem::ShouldCreateSubsystem(Outer);
     }
+    bool CanFastTravelToMappin(const FMappinInstanceId& Mappin) const override { return TravelResults.count(Mappin.Value) != 0; }
+    EFastTravelResult FastTravelToMappin(const FMappinInstanceId& Mappin) override
+    {
+        Travels.push_back(Mappin.Value);
+        const auto Found = TravelResults.find(Mappin.Value);
+        return Found != TravelResults.end() ? Found->second : EFastTravelResult::MissingMapPin;
+    }
+    std::map<uint64, EFastTravelResult> TravelResults;
+    std::vector<uint64> Travels;
 };
 
 class UTestNotifications : public UNotificationSubsystem

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 QS_IMPLEMENT_CLASS(UTestNewGamePlus, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestChapelSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestGlossary, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCharacterDevelopment, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 

@@ -1,6 +1,7 @@
 #pragma once
 // Doubles of the progression services: New Game+ answers set by the test; a glossary and a character
 // development that note what they are told in DoubleCalls ("Glossary.Unlock Tag", "CharDev.AddExperience 150").
+#include "Interfaces/ServiceInterfaces.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "ServiceDoubles.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
@@ -20,6 +21,19 @@ public:
     int32 RegionsLevel = 0;
     int32 BossesLevelOffset = 0;
     bool bCanStart = false;
+};
+
+// The chapels of a world: fast travel is available at the chapels the test lists; the test raises the events.
+class UTestChapelSystem : public UChapelSystemInterface
+{
+    QS_CLASS(UTestChapelSystem, UChapelSystemInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    bool IsFastTravelAvailableForChapelById(const FGuid& ChapelId) const override
+    {
+        return std::find(FastTravelChapels.begin(), FastTravelChapels.end(), ChapelId) != FastTravelChapels.end();
+    }
+    std::vector<FGuid> FastTravelChapels;
 };
 
 // Unlocks by raising OnGlossaryEntryUnlocked for the tag itself (not updated), once per tag.

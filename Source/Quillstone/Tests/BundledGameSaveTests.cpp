@@ -267,6 +267,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"LootableSubsystem", ESaveVersion::SavingLootables},
         {"LootBagSubsystem", ESaveVersion::SavingLootBags, false},
         {"NecrospeakSubsystem", ESaveVersion::SavingNecrospeakState},
+        {"HarvestableSubsystem", ESaveVersion::SavingHarvestables},
         {"CinematicSubsystem", ESaveVersion::SavingCinematicDialogueChoices},
         {"OstraAISubsystem", ESaveVersion::SavingAIReactionFilters},
     };

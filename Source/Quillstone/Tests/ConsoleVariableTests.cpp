@@ -38,8 +38,17 @@ TEST(GameConsoleVariables, EveryVariableExistsWithItsTypeDefaultFlagsAndHelpText
         ASSERT_NE(Variable, nullptr) << Row.Name;
         EXPECT_EQ(Variable->GetName(), Row.Name);
         EXPECT_EQ(Variable->GetType(), Row.Type) << Row.Name;
+        // An engine test that ran before may have applied the configuration's value: the declaration is checked
+        // from its default, and the applied value is put back afterwards.
+        const EConsoleSetBy AppliedBy = Variable->GetSetBy();
+        const FString Applied = Variable->GetString();
+        Variable->ResetToDefault();
         EXPECT_EQ(Variable->GetSetBy(), EConsoleSetBy::Constructor) << Row.Name;
         EXPECT_FLOAT_EQ(Variable->GetFloat(), float(Row.Default)) << Row.Name;
+        if (AppliedBy != EConsoleSetBy::Constructor)
+        {
+            Variable->Set(Applied, AppliedBy);
+        }
         EXPECT_EQ(Variable->GetFlags(), Row.bCheat ? 1u : 0u) << Row.Name;
         EXPECT_EQ(Variable->GetHelp(), Row.Help) << Row.Name;
     }

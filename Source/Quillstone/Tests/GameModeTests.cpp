@@ -276,6 +276,26 @@ TEST_F(GameModeTest, FastTravelMarkersAreKeptByTrimmedNameIgnoringCaseAndTheFirs
     First->Destroy();
     EXPECT_EQ(Mode()->GetFastTravelMarker("Chapel North"), nullptr);
     EXPECT_EQ(Mode()->GetAllFastTravelMarkers(), (std::vector<AFastTravelMarker*>{Other}));
+    // A marker that is gone no longer holds its name: one streamed in again registers under it.
+    Mode()->RegisterFastTravelMarker("Chapel north ", Second);
+    EXPECT_EQ(Mode()->GetFastTravelMarker("chapel NORTH"), Second);
+    EXPECT_EQ(Mode()->GetAllFastTravelMarkers(), (std::vector<AFastTravelMarker*>{Second, Other}));
+}
+
+TEST_F(GameModeTest, AMarkerRegistersItselfAtBeginPlayUnderItsTrimmedIdentifier)
+{
+    Load();
+    const auto Spawn = [this](const char* Identifier) {
+        auto* Marker = World()->SpawnActorDeferred<AFastTravelMarker>(nullptr, FTransform());
+        Marker->MarkerIdentifier = Identifier;
+        Marker->FinishSpawning(FTransform());
+        return Marker;
+    };
+    AFastTravelMarker* First = Spawn(" Ferry Landing\t");
+    Spawn("FERRY LANDING");
+    Spawn("  ");
+    EXPECT_EQ(Mode()->GetFastTravelMarker("ferry landing"), First);
+    EXPECT_EQ(Mode()->GetAllFastTravelMarkers(), std::vector<AFastTravelMarker*>{First});
 }
 
 TEST_F(GameModeTest, CombatHoldsNotificationsBackOnceAndOnlyAStartedCombatReleasesThem)

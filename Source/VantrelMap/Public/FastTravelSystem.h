@@ -4,11 +4,24 @@
 #include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 
+// A map pin placed in the world map.
+struct FMappinInstanceId
+{
+    uint64 Value = 0;
+    bool operator==(const FMappinInstanceId&) const = default;
+};
+
+QS_ENUM(EFastTravelResult, uint8, Failure = 0, MissingMapPin = 1, FastTravel = 2)
+
 class UFastTravelSystem : public UWorldSubsystem
 {
     QS_CLASS(UFastTravelSystem, UWorldSubsystem)
 public:
     bool ShouldCreateSubsystem(UObject* Outer) const override { return false; }
+    // Whether the pin resolves to a place and the first player has a character to move there.
+    virtual bool CanFastTravelToMappin(const FMappinInstanceId& Mappin) const { return false; }
+    // Moves the player to the pin: MissingMapPin when it no longer resolves, Failure without a world.
+    virtual EFastTravelResult FastTravelToMappin(const FMappinInstanceId& Mappin) { return EFastTravelResult::Failure; }
     // A travel began; the player is about to be moved.
     TMulticastDelegate<void()> OnFastTravelStarted;
     // The player arrived.

@@ -1,4 +1,5 @@
 #include "EngineTestFixture.h"
+#include "GameSystem/QuillstoneStreamingActor.h"
 #include "GameSystem/QuillstoneStreamingManager.h"
 #include "GameSystem/WorldStateSystemBlueprintLibrary.h"
 #include "GameSystem/WorldStateSystemImpl.h"
@@ -9,6 +10,8 @@
 #include "Framework/MaterialParameterCollection.h"
 #include "Framework/PlayerController.h"
 #include "Framework/SceneComponent.h"
+#include "Framework/WorldPartitionStreaming.h"
+#include "Framework/WorldPartitionStreamingSourceComponent.h"
 #include "Object/ClassRegistration.h"
 
 #include <functional>
@@ -219,6 +222,12 @@ TEST_F(WorldStateTest, StreamingSourcesAreFoundNearTheirPlace)
     EXPECT_EQ(State->GetStreamingStatusNear(FVector(1050, 50, 0)).Status, EStreamingProbeStatus::Ready);
     EXPECT_EQ(State->GetStreamingStatusNear(FVector(1100, 1, 0)).Status, EStreamingProbeStatus::None);
     EXPECT_TRUE(State->IsStreamingSourceReady(FGuid(9, 9, 9, 9)));
+    // Its actor stands there and streams the world in around it from its begin play.
+    AQuillstoneStreamingActor* Actor = State->GetStreamingManager()->AddressableStreamingSources.at(Source).StreamingActor.Get();
+    ASSERT_NE(Actor, nullptr);
+    EXPECT_EQ(Actor->GetActorLocation(), FVector(1000, 0, 0));
+    EXPECT_TRUE(FWorldPartitionStreaming::IsStreamingSourceProviderRegistered(World(), Actor->StreamingSource));
+    EXPECT_TRUE(Actor->StreamingSource->IsStreamingSourceEnabled());
     EXPECT_TRUE(State->DestroyStreamingSource(Source));
     EXPECT_FALSE(State->DestroyStreamingSource(Source));
 }

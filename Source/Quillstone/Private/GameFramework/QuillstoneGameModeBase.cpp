@@ -195,11 +195,20 @@ void AQuillstoneGameModeBase::FadeOutForcedFadeWidget()
 void AQuillstoneGameModeBase::RegisterFastTravelMarker(const FString& Identifier, AFastTravelMarker* Marker)
 {
     const FString Key = QS::Trim(Identifier);
-    if (Key.empty() || std::any_of(FastTravelMarkers.begin(), FastTravelMarkers.end(), [&](const auto& Entry) { return QS::EqualsIgnoreCase(Entry.first, Key); }))
+    if (Key.empty() || !Marker)
     {
         return;
     }
-    FastTravelMarkers.emplace_back(Key, Marker);
+    const auto Found = std::find_if(FastTravelMarkers.begin(), FastTravelMarkers.end(), [&](const auto& Entry) { return QS::EqualsIgnoreCase(Entry.first, Key); });
+    if (Found == FastTravelMarkers.end())
+    {
+        FastTravelMarkers.emplace_back(Key, Marker);
+    }
+    else if (!Found->second.IsValid())
+    {
+        // The marker of a level that streamed out is gone: the one that streams in again takes its place.
+        *Found = {Key, Marker};
+    }
 }
 
 AFastTravelMarker* AQuillstoneGameModeBase::GetFastTravelMarker(const FString& Identifier) const

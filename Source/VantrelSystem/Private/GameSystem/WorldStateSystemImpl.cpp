@@ -12,6 +12,7 @@
 #include "Framework/DataLayerManager.h"
 #include "Framework/GameInstance.h"
 #include "Framework/MaterialParameterCollection.h"
+#include "Framework/WorldPartitionStreaming.h"
 #include "Framework/WorldPartitionStreamingSourceComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -25,7 +26,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UWorldStateSystemInterface, "VantrelSystem")
 QS_IMPLEMENT_ABSTRACT_CLASS(UWorldStateFocusable, "VantrelSystem")
 QS_IMPLEMENT_CLASS(UWorldStateSystemImpl, "VantrelSystem", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(UQuillstoneStreamingManager, "VantrelSystem")
-QS_IMPLEMENT_CLASS(AQuillstoneStreamingActor, "VantrelSystem")
+QS_IMPLEMENT_CLASS(AQuillstoneStreamingActor, "VantrelSystem", [](auto& C) { QS_PROPERTY(C, StreamingSource); })
 
 namespace
 {
@@ -485,7 +486,18 @@ bool UWorldStateSystemImpl::IsStreamingSourceReady(const FGuid& SourceGuid) cons
 
 AQuillstoneStreamingActor::AQuillstoneStreamingActor()
 {
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>(FName("Root")));
     StreamingSource = CreateDefaultSubobject<UWorldPartitionStreamingSourceComponent>(FName("StreamingSource"));
+}
+
+void AQuillstoneStreamingActor::BeginPlay()
+{
+    AActor::BeginPlay();
+    if (StreamingSource)
+    {
+        FWorldPartitionStreaming::RegisterStreamingSourceProvider(GetWorld(), StreamingSource);
+        StreamingSource->bStreamingSourceEnabled = true;
+    }
 }
 
 bool UQuillstoneStreamingManager::SpawnSource(UWorld* World, const FGuid& SourceGuid, const FVector& Location)

@@ -3,6 +3,7 @@
 // travel), the court (its icons), loot bags (where they lie), the quest journal (quests by id) and the quick-slot
 // subsystems. Each has exactly one implementation in its subsystem; callers look it up by the class here.
 // Game thread only.
+#include "Core/Delegate.h"
 #include "Core/Guid.h"
 #include "Core/Math.h"
 #include "Core/ScriptDelegate.h"
@@ -22,6 +23,9 @@ class UChapelSystemInterface : public UWorldSubsystem
 public:
     // Whether the chapel of that id allows fast travel now.
     virtual bool IsFastTravelAvailableForChapelById(const FGuid& ChapelId) const = 0;
+
+    // Raised when a chapel's time skip moves the day on, with the number of time segments it moved.
+    TMulticastDelegate<void(int32 TimeSegments)> OnChapelDayTimeChanged;
 };
 
 // The court: its entries, their states and the alert level.

@@ -10,6 +10,7 @@
 
 class FStreamableHandle;
 class UCommonActivatableWidget;
+class UDialogDescriptor;
 class UFadeOverlay;
 struct FGameplayTag;
 
@@ -31,6 +32,10 @@ public:
     virtual std::shared_ptr<FStreamableHandle> PushWidgetClassAsync(const FGameplayTag& LayerTag, bool bSuspendInput,
                                                                     const TSoftClassPtr<UCommonActivatableWidget>& WidgetClass,
                                                                     FPushStateCallback StateCallback, std::function<bool()> Predicate = {});
+
+    // Shows the dialog; the handler gets the index of the option the player picked. False when no dialog is shown
+    // (the handler is then never called): the base shows none until the user interface's dialogs exist.
+    virtual bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) { return false; }
 
     UFadeOverlay* FadeOverlay = nullptr;
 

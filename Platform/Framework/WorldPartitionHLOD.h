@@ -1,0 +1,21 @@
+#pragma once
+// A hierarchical-level-of-detail actor of world partition: a merged stand-in for a cell's actors seen from afar. It
+// keeps two visibility flags, the world partition's (set when its runtime shows or hides the actor) and a distance
+// flag the game sets; storing either sets every scene component's visibility to both flags together.
+#include "Framework/Actor.h"
+
+class AWorldPartitionHLOD : public AActor
+{
+    QS_CLASS(AWorldPartitionHLOD, AActor)
+public:
+    void SetVisibilityFromWorldPartition(bool bVisible);
+    void SetVisibilityFromDistance(bool bVisible);
+    bool IsVisibleByWorldPartition() const { return bVisibleByWorldPartition; }
+    bool IsVisibleByDistance() const { return bVisibleByDistance; }
+
+private:
+    void ApplyVisibility();
+
+    bool bVisibleByWorldPartition = true;
+    bool bVisibleByDistance = true;
+};

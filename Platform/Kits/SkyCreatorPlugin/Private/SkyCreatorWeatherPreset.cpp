@@ -1,0 +1,4 @@
+#include "SkyCreatorWeatherPreset.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(USkyCreatorWeatherPreset, "SkyCreatorPlugin")

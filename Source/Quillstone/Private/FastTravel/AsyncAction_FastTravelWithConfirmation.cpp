@@ -1,0 +1,116 @@
+#include "FastTravel/AsyncAction_FastTravelWithConfirmation.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "Framework/WorldPartitionStreaming.h"
+#include "Object/ClassRegistration.h"
+#include "UISystem/Dialogs/DialogDescriptor.h"
+#include "UISystem/Widgets/UIFrontend.h"
+
+QS_IMPLEMENT_CLASS(UAsyncAction_FastTravelWithConfirmation, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, WorldContextObject);
+    QS_PROPERTY(C, Descriptor);
+})
+
+namespace
+{
+UWorld* FastTravelWorld(const TWeakObjectPtr<UObject>& Context)
+{
+    const UObject* Object = Context.Get();
+    return Object ? Object->GetWorld() : nullptr;
+}
+
+UOstraLoadingSystem* FastTravelLoadingSystem(const UWorld* World)
+{
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr;
+}
+} // namespace
+
+UAsyncAction_FastTravelWithConfirmation* UAsyncAction_FastTravelWithConfirmation::FastTravelWithConfirmation(UObject* InWorldContextObject,
+                                                                                                         FMappinInstanceId TargetMapPin, const FText& Title,
+                                                                                                         const FText& Message)
+{
+    auto* Action = NewObject<UAsyncAction_FastTravelWithConfirmation>(GetTransientPackage());
+    Action->WorldContextObject = InWorldContextObject;
+    Action->TargetMapPin = TargetMapPin;
+    Action->Descriptor = UDialogDescriptor::CreateConfirmationDialog(Action, Title, Message);
+    Action->RegisterWithGameInstance(InWorldContextObject);
+    return Action;
+}
+
+void UAsyncAction_FastTravelWithConfirmation::Activate()
+{
+    UUIFrontend* Frontend = UUIFrontend::GetFrontend(WorldContextObject.Get());
+    if (!Frontend || !Frontend->ShowDialog(Descriptor, TDelegate<void(uint8)>::CreateUObject(this, &UAsyncAction_FastTravelWithConfirmation::HandleDialogResult)))
+    {
+        // Nobody can confirm: the travel is declined.
+        Cancel();
+    }
+}
+
+void UAsyncAction_FastTravelWithConfirmation::Cancel()
+{
+    OnCancelled.Broadcast();
+    SetReadyToDestroy();
+}
+
+void UAsyncAction_FastTravelWithConfirmation::ReportFailure()
+{
+    OnFastTravelExecuted.Broadcast(EFastTravelResult::Failure);
+    SetReadyToDestroy();
+}
+
+void UAsyncAction_FastTravelWithConfirmation::HandleDialogResult(uint8 Option)
+{
+    UWorld* World = FastTravelWorld(WorldContextObject);
+    if (Option != 0 || !World)
+    {
+        Cancel();
+        return;
+    }
+    const UFastTravelSystem* FastTravel = World->GetSubsystem<UFastTravelSystem>();
+    UOstraLoadingSystem* Loading = FastTravelLoadingSystem(World);
+    if (!FastTravel || !Loading || !FastTravel->CanFastTravelToMappin(TargetMapPin))
+    {
+        ReportFailure();
+        return;
+    }
+    FLoadingScreenParams Params;
+    Params.bPlayVideo = false;
+    Params.bShowDecorations = true;
+    Loading->RequestLoadingScreen(Params, TDelegate<void()>::CreateUObject(this, &UAsyncAction_FastTravelWithConfirmation::HandleLoadingScreenShown));
+}
+
+void UAsyncAction_FastTravelWithConfirmation::HandleLoadingScreenShown()
+{
+    UWorld* World = FastTravelWorld(WorldContextObject);
+    UFastTravelSystem* FastTravel = World ? World->GetSubsystem<UFastTravelSystem>() : nullptr;
+    UOstraLoadingSystem* Loading = FastTravelLoadingSystem(World);
+    if (!FastTravel || !Loading)
+    {
+        ReportFailure();
+        return;
+    }
+    Loading->LoadingScreenStateChanged.AddUObject(this, &UAsyncAction_FastTravelWithConfirmation::OnLoadingScreenStateChanged);
+    World->bRequestedBlockOnAsyncLoading = true;
+    FWorldPartitionStreaming::RequestFullGarbageCollectionAfterNextStreamingFlush(World);
+    OnFastTravelExecuted.Broadcast(FastTravel->FastTravelToMappin(TargetMapPin));
+}
+
+void UAsyncAction_FastTravelWithConfirmation::OnLoadingScreenStateChanged(ELoadingScreenState State)
+{
+    if (State != ELoadingScreenState::PostLoad)
+    {
+        return;
+    }
+    UWorld* World = FastTravelWorld(WorldContextObject);
+    if (World)
+    {
+        World->bRequestedBlockOnAsyncLoading = false;
+    }
+    if (UOstraLoadingSystem* Loading = FastTravelLoadingSystem(World))
+    {
+        Loading->LoadingScreenStateChanged.RemoveAll(this);
+    }
+    SetReadyToDestroy();
+}

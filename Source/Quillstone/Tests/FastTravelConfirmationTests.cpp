@@ -1,0 +1,122 @@
+// Fast travel with confirmation: the dialog's answer, the travel under a loading screen and the action's end.
+#include "EngineTestFixture.h"
+#include "FastTravel/AsyncAction_FastTravelWithConfirmation.h"
+#include "Framework/GameInstance.h"
+#include "Framework/LocalPlayer.h"
+#include "Framework/World.h"
+#include "Framework/WorldPartitionStreaming.h"
+#include "GameFrameworkDoubles.h"
+#include "Object/ClassRegistration.h"
+#include "UISystem/Dialogs/DialogDescriptor.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/Widgets/UIFrontend.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+// A front end whose dialogs the test answers.
+class UTestDialogFrontend : public UUIFrontend
+{
+    QS_CLASS(UTestDialogFrontend, UUIFrontend)
+public:
+    bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) override
+    {
+        Shown = Descriptor;
+        Answer = std::move(OnResult);
+        return true;
+    }
+    UDialogDescriptor* Shown = nullptr;
+    TDelegate<void(uint8)> Answer;
+};
+
+constexpr uint64 Harbour = 41;
+
+class FastTravelConfirmationTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles({}, {UTestFastTravelSystem::StaticClass()});
+        FEngineTest::SetUp();
+        Frontend = NewObject<UTestDialogFrontend>(GameInstance());
+        GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
+        FastTravel()->TravelResults[Harbour] = EFastTravelResult::FastTravel;
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestFastTravelSystem* FastTravel() const { return Cast<UTestFastTravelSystem>(World()->GetSubsystem<UFastTravelSystem>()); }
+    // A started action whose reports go to Heard.
+    UAsyncAction_FastTravelWithConfirmation* Start(uint64 Pin)
+    {
+        auto* Action = UAsyncAction_FastTravelWithConfirmation::FastTravelWithConfirmation(World(), FMappinInstanceId{Pin}, FText::FromString("Travel"),
+                                                                                          FText::FromString("Travel to the harbour?"));
+        Action->OnCancelled.AddLambda([this] { Heard.push_back("cancelled"); });
+        Action->OnFastTravelExecuted.AddLambda([this](EFastTravelResult Result) {
+            Heard.push_back(StaticEnum<EFastTravelResult>()->GetNameStringByValue(int64(Result)));
+        });
+        Action->Activate();
+        return Action;
+    }
+    std::vector<FString> Heard;
+    UTestDialogFrontend* Frontend = nullptr;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTestDialogFrontend, "QuillstoneTests")
+
+TEST_F(FastTravelConfirmationTest, DecliningOrNoDialogRaisesOnlyOnCancelledAndLetsTheActionGo)
+{
+    ASSERT_NE(FastTravel(), nullptr);
+    UAsyncAction_FastTravelWithConfirmation* Action = Start(Harbour);
+    EXPECT_TRUE(GameInstance()->IsReferencedObject(Action));
+    ASSERT_EQ(Frontend->Shown, Action->Descriptor);
+    EXPECT_EQ(Action->Descriptor->Header.ToString(), "Travel");
+    EXPECT_EQ(Action->Descriptor->Body.ToString(), "Travel to the harbour?");
+    EXPECT_EQ(Action->Descriptor->Options.size(), 2u);
+    Frontend->Answer.Execute(1);
+    EXPECT_EQ(Heard, std::vector<FString>{"cancelled"});
+    EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
+    EXPECT_TRUE(FastTravel()->Travels.empty());
+
+    Heard.clear();
+    GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = nullptr;
+    Action = Start(Harbour);
+    EXPECT_EQ(Heard, std::vector<FString>{"cancelled"}) << "without a front end nobody can confirm";
+    EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
+}
+
+TEST_F(FastTravelConfirmationTest, APinThatCannotBeTravelledToFailsAtOnce)
+{
+    UAsyncAction_FastTravelWithConfirmation* Action = Start(7);
+    Frontend->Answer.Execute(0);
+    EXPECT_EQ(Heard, std::vector<FString>{"Failure"});
+    EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
+    EXPECT_FALSE(World()->bRequestedBlockOnAsyncLoading);
+}
+
+TEST_F(FastTravelConfirmationTest, ConfirmingTravelsOnceUnderTheLoadingScreenAndPostLoadEndsTheBlock)
+{
+    UAsyncAction_FastTravelWithConfirmation* Action = Start(Harbour);
+    Frontend->Answer.Execute(0);
+    for (int32 Frame = 0; Frame < 600 && Heard.empty(); ++Frame)
+    {
+        Loop.Tick();
+    }
+    ASSERT_EQ(Heard, std::vector<FString>{"FastTravel"});
+    EXPECT_EQ(FastTravel()->Travels, std::vector<uint64>{Harbour});
+    EXPECT_TRUE(World()->bRequestedBlockOnAsyncLoading);
+    EXPECT_TRUE(FWorldPartitionStreaming::IsFullGarbageCollectionRequested(World()));
+    EXPECT_TRUE(GameInstance()->IsReferencedObject(Action)) << "it follows the loading screen";
+
+    Action->OnLoadingScreenStateChanged(ELoadingScreenState::Hold);
+    EXPECT_TRUE(World()->bRequestedBlockOnAsyncLoading);
+    Action->OnLoadingScreenStateChanged(ELoadingScreenState::PostLoad);
+    EXPECT_FALSE(World()->bRequestedBlockOnAsyncLoading);
+    EXPECT_TRUE(FWorldPartitionStreaming::IsFullGarbageCollectionRequested(World())) << "the engine consumes that one";
+    EXPECT_FALSE(GameInstance()->IsReferencedObject(Action));
+    EXPECT_EQ(Heard, std::vector<FString>{"FastTravel"});
+}
