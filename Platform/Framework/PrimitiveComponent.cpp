@@ -141,6 +141,14 @@ void UPrimitiveComponent::MarkRenderStateDirty()
 
 FBox UPrimitiveComponent::CalcBounds(const FTransform&) const { return CalcWorldBounds(); }
 
+void UPrimitiveComponent::MakeDebugDrawOnly()
+{
+    CollisionProfileName = UCollisionProfile::NoCollision_ProfileName;
+    CollisionEnabled = ECollisionEnabled::NoCollision;
+    bGenerateOverlapEvents = false;
+    bCanEverAffectNavigation = false;
+}
+
 void UPrimitiveComponent::OnUnregister()
 {
     SceneProxy.reset();

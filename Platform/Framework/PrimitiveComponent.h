@@ -256,6 +256,9 @@ public:
     virtual FBox CalcWorldBounds() const;
 
 protected:
+    // For a component that only draws debug lines: no collision (the no-collision profile), no overlap events, no
+    // part in navigation.
+    void MakeDebugDrawOnly();
     void OnRegister() override;
     void OnUnregister() override;
     void OnUpdateTransform() override;

@@ -1,4 +1,5 @@
 #include "Navigation/NavigationTestingActor.h"
+#include "Navigation/NavTestRenderingComponent.h"
 #include "Navigation/NavigationData.h"
 #include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationSystem.h"
@@ -6,15 +7,28 @@
 
 #include <limits>
 
+const FName ANavigationTestingActor::RenderingComponentName("RenderingComponent");
+
 QS_IMPLEMENT_CLASS(ANavigationTestingActor, "NavigationSystem", [](auto& C) {
     QS_PROPERTY(C, PreferredNavData);
     QS_PROPERTY(C, FilterClass);
     QS_PROPERTY(C, bAllowPartialPaths);
+    QS_PROPERTY(C, RenderingComponent);
 })
 
 ANavigationTestingActor::ANavigationTestingActor()
 {
     RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
+    // Spelled out: a derived class's default object may be made before this file's name constants are.
+    const FName Name("RenderingComponent");
+    // A replacement need only be a primitive (a derived actor's drawing need not derive from this one).
+    UClass* Replacement = GetDefaultSubobjectClass(Name, nullptr);
+    RenderingComponent = CreateDefaultSubobject<UPrimitiveComponent>(
+        Name, Replacement && Replacement->IsChildOf(UPrimitiveComponent::StaticClass()) ? Replacement : UNavTestRenderingComponent::StaticClass());
+    if (RenderingComponent)
+    {
+        RenderingComponent->SetupAttachment(RootComponent);
+    }
     PrimaryActorTick.bCanEverTick = true;
 }
 
@@ -77,6 +91,10 @@ void ANavigationTestingActor::UpdatePathfinding()
     FPathFindingResult Result = System->FindPathSync(FNavAgentProperties(), Query);
     LastResult = Result.Result;
     LastPath = Result.Path;
+    if (RenderingComponent)
+    {
+        RenderingComponent->MarkRenderStateDirty();
+    }
 }
 
 void ANavigationTestingActor::BeginPlay()
