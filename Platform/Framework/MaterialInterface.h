@@ -1,6 +1,7 @@
 #pragma once
 // A material that a mesh is drawn with. Nothing is drawn; meshes keep which material they were given, and dynamic
 // instances keep the parameter values code set on them.
+#include "Core/Color.h"
 #include "Core/Name.h"
 #include "Object/Object.h"
 
@@ -64,7 +65,16 @@ public:
         return It == TextureValues.end() ? std::nullopt : std::optional<UTexture*>(It->second);
     }
 
+    void SetVectorParameterValue(FName Parameter, const FLinearColor& Value) { VectorValues[FMaterialParameterInfo(Parameter)] = Value; }
+    // The value code set; none for a parameter never set.
+    std::optional<FLinearColor> GetVectorParameterValue(FName Parameter) const
+    {
+        const auto It = VectorValues.find(FMaterialParameterInfo(Parameter));
+        return It == VectorValues.end() ? std::nullopt : std::optional<FLinearColor>(It->second);
+    }
+
 private:
+    std::map<FMaterialParameterInfo, FLinearColor> VectorValues;
     std::map<FMaterialParameterInfo, float> ScalarValues;
     std::map<FMaterialParameterInfo, UTexture*> TextureValues;
 };

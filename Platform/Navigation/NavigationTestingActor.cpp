@@ -10,6 +10,7 @@
 const FName ANavigationTestingActor::RenderingComponentName("RenderingComponent");
 
 QS_IMPLEMENT_CLASS(ANavigationTestingActor, "NavigationSystem", [](auto& C) {
+    QS_PROPERTY(C, GoalActor);
     QS_PROPERTY(C, PreferredNavData);
     QS_PROPERTY(C, FilterClass);
     QS_PROPERTY(C, bAllowPartialPaths);
@@ -59,9 +60,15 @@ FPathFindingQuery ANavigationTestingActor::BuildPathFindingQuery(const AActor& G
     {
         return Query;
     }
-    Query.NavData = NavData;
-    Query.Querier = this;
-    Query.QueryFilter = UNavigationQueryFilter::GetQueryFilter(*NavData, this, FilterClass);
+    return MakePathFindingQuery(*NavData, this, Goal);
+}
+
+FPathFindingQuery ANavigationTestingActor::MakePathFindingQuery(const ANavigationData& NavData, const UObject* Querier, const AActor& Goal) const
+{
+    FPathFindingQuery Query;
+    Query.NavData = &NavData;
+    Query.Querier = Querier;
+    Query.QueryFilter = UNavigationQueryFilter::GetQueryFilter(NavData, this, FilterClass);
     Query.StartLocation = GetActorLocation();
     Query.EndLocation = Goal.GetActorLocation();
     Query.CostLimit = std::numeric_limits<double>::max();

@@ -53,6 +53,9 @@ public:
     void Tick(float DeltaSeconds) override;
 
 protected:
+    // The query from the actor to the goal on the data, with the querier, the actor's filter, no cost limit and its
+    // partial-path switch.
+    FPathFindingQuery MakePathFindingQuery(const ANavigationData& NavData, const UObject* Querier, const AActor& Goal) const;
     // The navigation data to search on, by the rule of PreferredNavData.
     const ANavigationData* FindNavData() const;
 

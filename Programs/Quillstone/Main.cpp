@@ -57,6 +57,7 @@
 #include "CombatLog.h"
 #include "FocusLog.h"
 #include "InteractionLog.h"
+#include "NavigationTestLog.h"
 #include "RoadPathLog.h"
 #include "QuestLog.h"
 #include "GameClock.h"
@@ -420,6 +421,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
     QuillstonePerceptionLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePerceptionLog::Watch);
+    QuillstoneNavigationTestLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneNavigationTestLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);
@@ -490,6 +493,7 @@ int main(int Argc, char** Argv)
     ReportPopulation(Engine->GetGameWorld());
     QuillstoneDemoAgents::PrintDebugInfo(Engine->GetGameWorld());
     ReportDemoWalkers(Engine->GetGameWorld());
+    QuillstoneNavigationTestLog::Report(Engine->GetGameWorld());
     ReportFlows(GameInstance);
     QuillstoneQuestLog::Report(GameInstance);
     QuillstoneScriptedInput::Stop();
