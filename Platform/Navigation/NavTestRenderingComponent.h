@@ -1,7 +1,10 @@
 #pragma once
 // The drawing of a navigation testing actor's last path, under the show flag "Navigation": its points joined by
 // lines. Derived testing actors replace the class (ANavigationTestingActor::RenderingComponentName) with their own.
+#include "Core/Color.h"
 #include "Framework/DebugDrawComponent.h"
+
+#include <memory>
 
 class UNavTestRenderingComponent : public UDebugDrawComponent
 {

@@ -2,6 +2,8 @@
 // The road testing actor's drawing of its path (FOstraRoadsTestPathDrawing), made again after every search.
 #include "Framework/DebugDrawComponent.h"
 
+#include <memory>
+
 class UOstraNavigationTestRenderingComponent : public UDebugDrawComponent
 {
     QS_CLASS(UOstraNavigationTestRenderingComponent, UDebugDrawComponent)

@@ -4,6 +4,8 @@
 // needs-rebuild marker above the middle.
 #include "Framework/PrimitiveComponent.h"
 
+#include <memory>
+
 class UOstraRoadsSegmentRenderingComponent : public UPrimitiveComponent
 {
     QS_CLASS(UOstraRoadsSegmentRenderingComponent, UPrimitiveComponent)

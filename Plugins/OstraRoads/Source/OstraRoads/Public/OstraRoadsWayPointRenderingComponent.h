@@ -3,6 +3,8 @@
 // needs a rebuild.
 #include "Framework/PrimitiveComponent.h"
 
+#include <memory>
+
 class UOstraRoadsWayPointRenderingComponent : public UPrimitiveComponent
 {
     QS_CLASS(UOstraRoadsWayPointRenderingComponent, UPrimitiveComponent)

@@ -2,6 +2,8 @@
 // A test character that wanders between test waypoints on unified paths under its test AI controller, shown as a
 // cylinder in one colour. From begin play to end play it is an element of the roads' test layer of the spatial
 // index, kept where its root is, so that unified followers see it as an agent. It takes no part in the game.
+#include "Core/Color.h"
+#include "Core/Delegate.h"
 #include "Framework/Character.h"
 #include "Object/SubclassOf.h"
 #include "OstraSpatialElementProxyInterface.h"

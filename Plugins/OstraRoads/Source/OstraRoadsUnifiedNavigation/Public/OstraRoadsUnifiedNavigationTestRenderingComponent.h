@@ -2,6 +2,8 @@
 // The unified testing actor's drawing of its path while bDrawPath is on (FOstraRoadsTestPathDrawing).
 #include "Framework/DebugDrawComponent.h"
 
+#include <memory>
+
 class UOstraRoadsUnifiedNavigationTestRenderingComponent : public UDebugDrawComponent
 {
     QS_CLASS(UOstraRoadsUnifiedNavigationTestRenderingComponent, UDebugDrawComponent)

@@ -1,6 +1,7 @@
 #pragma once
 // A place test characters walk to: a thin post with a ball on top, in one of two colours. It takes no part in the
 // game.
+#include "Core/Color.h"
 #include "Framework/Actor.h"
 
 class UStaticMeshComponent;
