@@ -1,4 +1,5 @@
 #include "AI/BlackboardComponent.h"
+#include "AI/AITypes.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UBlackboardComponent, "AIModule")
@@ -28,6 +29,37 @@ FVector UBlackboardComponent::GetValueAsVector(FName Key) const
 }
 
 bool UBlackboardComponent::IsVectorValueSet(FName Key) const { return Find<FVector>(Key) != nullptr; }
+
+UObject* UBlackboardComponent::GetValueAsObject(const FBlackboardKeySelector& Key) const
+{
+    return Key.SelectedKeyType == EBlackboardKeyType::Object ? GetValueAsObject(Key.SelectedKeyName) : nullptr;
+}
+
+FVector UBlackboardComponent::GetValueAsVector(const FBlackboardKeySelector& Key) const
+{
+    const FVector* Value = Key.SelectedKeyType == EBlackboardKeyType::Vector ? Find<FVector>(Key.SelectedKeyName) : nullptr;
+    return Value ? *Value : AIInvalidLocation;
+}
+
+bool UBlackboardComponent::SetValueAsObject(const FBlackboardKeySelector& Key, UObject* Value)
+{
+    if (Key.SelectedKeyType != EBlackboardKeyType::Object)
+    {
+        return false;
+    }
+    SetValueAsObject(Key.SelectedKeyName, Value);
+    return true;
+}
+
+bool UBlackboardComponent::SetValueAsVector(const FBlackboardKeySelector& Key, const FVector& Value)
+{
+    if (Key.SelectedKeyType != EBlackboardKeyType::Vector)
+    {
+        return false;
+    }
+    SetValueAsVector(Key.SelectedKeyName, Value);
+    return true;
+}
 
 namespace
 {

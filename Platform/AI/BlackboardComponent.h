@@ -61,6 +61,15 @@ public:
     void SetValueAsRotator(FName Key, const FRotator& Value) { SetValue(Key, Value); }
     void ClearValue(FName Key);
 
+    // --- through a node's key selector (resolved against the tree's blackboard asset) ---
+    // The value of the selected key; null, or AIInvalidLocation for a vector, when the selector names no key of that
+    // kind or the key holds no value.
+    UObject* GetValueAsObject(const FBlackboardKeySelector& Key) const;
+    FVector GetValueAsVector(const FBlackboardKeySelector& Key) const;
+    // Sets the selected key; false, changing nothing, when the selector names no key of the value's kind.
+    bool SetValueAsObject(const FBlackboardKeySelector& Key, UObject* Value);
+    bool SetValueAsVector(const FBlackboardKeySelector& Key, const FVector& Value);
+
     // (the blackboard, the key) after the key's value changed (set to another value, or cleared), during the call
     // that changed it. Observers are kept per key; an observer may remove itself while it is told.
     using FOnBlackboardChange = TDelegate<void(const UBlackboardComponent&, FName)>;

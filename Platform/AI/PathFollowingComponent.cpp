@@ -504,8 +504,18 @@ void UPathFollowingComponent::FollowPathSegment(float DeltaTime)
     {
         return;
     }
+    SteerTowards(GetCurrentTargetLocation(), DeltaTime);
+}
+
+void UPathFollowingComponent::SteerTowards(const FVector& Target, float DeltaTime)
+{
+    UPawnMovementComponent* Movement = MovementComp.Get();
+    if (!Path || !Movement)
+    {
+        return;
+    }
     const FVector CurrentLocation = Movement->GetActorFeetLocation();
-    const FVector ToTarget = GetCurrentTargetLocation() - CurrentLocation;
+    const FVector ToTarget = Target - CurrentLocation;
     bIsDecelerating = false;
     if (Movement->UseAccelerationForPathFollowing())
     {
@@ -524,6 +534,11 @@ void UPathFollowingComponent::FollowPathSegment(float DeltaTime)
     }
     else
     {
+        // A stopped frame has no velocity to ask for.
+        if (DeltaTime <= 0.0f)
+        {
+            return;
+        }
         FVector MoveVelocity = ToTarget * (1.0 / double(DeltaTime));
         // Full speed until the last segment, where the move slows to arrive.
         const bool bForceMaxSpeed = MoveSegmentStartIndex < int32(Path->PathPoints.size()) - 2;

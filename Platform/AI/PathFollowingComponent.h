@@ -122,6 +122,8 @@ protected:
     virtual void SetMoveSegment(int32 SegmentStartIndex);
     // Steers the pawn along the current segment for this tick.
     virtual void FollowPathSegment(float DeltaTime);
+    // This tick's steering at Target by the rules above (a direct move needs DeltaTime above 0).
+    void SteerTowards(const FVector& Target, float DeltaTime);
     // Re-paths when needed, then finishes, advances or detects a block.
     virtual void UpdatePathSegment();
     // Ends the move with the result: Idle, the movement stopped (unless a new request follows), then the events.

@@ -63,7 +63,8 @@ bool FAssetData::GetTagValue(std::string_view Tag, FString& OutValue) const
 
 // --- FAssetRegistry ---------------------------------------------------------------------------------------------
 
-FAssetRegistry::FAssetRegistry() = default;
+// The engine's basic content (shapes and materials) stands in as documents of the platform's own.
+FAssetRegistry::FAssetRegistry() { Mounts.emplace_back("/Engine/", FPaths::Combine(FPaths::SourceRoot(), "Platform/EngineContent")); }
 FAssetRegistry::~FAssetRegistry() = default;
 
 FAssetRegistry& FAssetRegistry::Get()

@@ -1,6 +1,7 @@
 #include "Framework/DebugDrawService.h"
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace
@@ -16,7 +17,10 @@ struct FDebugDrawRegistry
 {
     std::mutex Lock;
     std::vector<FDebugDrawRegistration> Registrations;
+    std::vector<std::pair<FName, bool>> ShowFlags;
 };
+
+bool IsShowFlagOnByDefault(FName ShowFlagName) { return ShowFlagName != FName("OstraRoads") && ShowFlagName != FName("Navigation"); }
 
 FDebugDrawRegistry& DebugDrawRegistry()
 {
@@ -79,4 +83,40 @@ int32 UDebugDrawService::GetNumRegistered(FName ShowFlagName)
         Count += Entry.ShowFlag == ShowFlagName ? 1 : 0;
     }
     return Count;
+}
+
+void UDebugDrawService::SetShowFlag(FName ShowFlagName, bool bEnabled)
+{
+    FDebugDrawRegistry& Registry = DebugDrawRegistry();
+    std::scoped_lock Guard(Registry.Lock);
+    for (std::pair<FName, bool>& Flag : Registry.ShowFlags)
+    {
+        if (Flag.first == ShowFlagName)
+        {
+            Flag.second = bEnabled;
+            return;
+        }
+    }
+    Registry.ShowFlags.emplace_back(ShowFlagName, bEnabled);
+}
+
+bool UDebugDrawService::IsShowFlagEnabled(FName ShowFlagName)
+{
+    FDebugDrawRegistry& Registry = DebugDrawRegistry();
+    std::scoped_lock Guard(Registry.Lock);
+    for (const std::pair<FName, bool>& Flag : Registry.ShowFlags)
+    {
+        if (Flag.first == ShowFlagName)
+        {
+            return Flag.second;
+        }
+    }
+    return IsShowFlagOnByDefault(ShowFlagName);
+}
+
+void UDebugDrawService::ResetShowFlags()
+{
+    FDebugDrawRegistry& Registry = DebugDrawRegistry();
+    std::scoped_lock Guard(Registry.Lock);
+    Registry.ShowFlags.clear();
 }

@@ -20,4 +20,11 @@ public:
     // Runs every callback of the show flag, in registration order, with the canvas and player controller.
     static void Draw(FName ShowFlagName, UCanvas* Canvas, APlayerController* Controller);
     static int32 GetNumRegistered(FName ShowFlagName);
+
+    // Show flags by name (without case): every flag is on unless set off, but for "OstraRoads" and "Navigation",
+    // which are off unless set on.
+    static void SetShowFlag(FName ShowFlagName, bool bEnabled);
+    static bool IsShowFlagEnabled(FName ShowFlagName);
+    // Every flag back to its default.
+    static void ResetShowFlags();
 };

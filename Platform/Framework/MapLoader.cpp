@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace
 {
@@ -168,6 +169,13 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
         }
     }
     FScopedLoadCustomVersions VersionScope(Versions);
+    struct FSpawnedEntry
+    {
+        AActor* Actor;
+        const FJson* Entry;
+        FString Where;
+    };
+    std::vector<FSpawnedEntry> Spawned;
     int32 Index = 0;
     for (const FJson& Entry : *ActorsIt)
     {
@@ -240,6 +248,14 @@ bool FMapLoader::PopulateWorld(const FMapDocument& Map, UWorld& World, FString& 
             Actor->SetRootComponent(Actor->CreateDefaultSubobject<USceneComponent>("DefaultSceneRoot"));
             Actor->GetRootComponent()->SetWorldTransform(Transform);
         }
+        Spawned.push_back({Actor, &Entry, Where});
+    }
+    // Every actor exists before any takes its values, so that one may name another of the map (in either order).
+    for (const FSpawnedEntry& Placed : Spawned)
+    {
+        AActor* Actor = Placed.Actor;
+        const FJson& Entry = *Placed.Entry;
+        const FString& Where = Placed.Where;
         FPropertyImportContext Context;
         Context.Outer = Actor;
         if (auto It = Entry.find("Properties"); It != Entry.end() && !ImportPropertiesFromJson(Actor->GetClass(), Actor, *It, Context))

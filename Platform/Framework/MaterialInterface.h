@@ -1,6 +1,7 @@
 #pragma once
 // A material that a mesh is drawn with. Nothing is drawn; meshes keep which material they were given, and dynamic
 // instances keep the parameter values code set on them.
+#include "Core/Color.h"
 #include "Core/Name.h"
 #include "Object/Object.h"
 

@@ -127,10 +127,31 @@ void UPrimitiveComponent::OnRegister()
         Scene->AddComponent(this);
         UpdateOverlaps();
     }
+    SceneProxy = CreateSceneProxy();
+}
+
+void UPrimitiveComponent::MarkRenderStateDirty()
+{
+    ++RenderStateDirtyCount;
+    if (IsRegistered())
+    {
+        SceneProxy = CreateSceneProxy();
+    }
+}
+
+FBox UPrimitiveComponent::CalcBounds(const FTransform&) const { return CalcWorldBounds(); }
+
+void UPrimitiveComponent::MakeDebugDrawOnly()
+{
+    CollisionProfileName = UCollisionProfile::NoCollision_ProfileName;
+    CollisionEnabled = ECollisionEnabled::NoCollision;
+    bGenerateOverlapEvents = false;
+    bCanEverAffectNavigation = false;
 }
 
 void UPrimitiveComponent::OnUnregister()
 {
+    SceneProxy.reset();
     AActor* Owner = GetOwner();
     ClearOverlaps(!(Owner && Owner->IsActorBeingDestroyed()));
     if (ICollisionScene* Scene = GetScene())

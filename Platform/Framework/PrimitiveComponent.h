@@ -8,6 +8,8 @@
 #include "Framework/SceneComponent.h"
 #include "Object/SubclassOf.h"
 
+#include <memory>
+
 // The way out of a penetration: move by Direction times Distance.
 struct FMTDResult
 {
@@ -16,6 +18,7 @@ struct FMTDResult
 };
 
 class APawn;
+class FPrimitiveSceneProxy;
 class UAssetUserData;
 
 QS_ENUM(EWalkableSlopeBehavior, uint8, WalkableSlope_Default, WalkableSlope_Increase, WalkableSlope_Decrease, WalkableSlope_Unwalkable)
@@ -69,6 +72,13 @@ public:
     // pattern (materials may read it as a word); the render state is marked dirty only when the bits change.
     void SetCustomPrimitiveDataFloat(int32 DataIndex, float Value);
     const std::vector<float>& GetCustomPrimitiveData() const { return CustomPrimitiveData; }
+
+    // --- scene proxy (the debug drawing of Framework/PrimitiveSceneProxy.h) ---
+    // The proxy that draws it, made as it registers; null draws nothing.
+    virtual std::shared_ptr<FPrimitiveSceneProxy> CreateSceneProxy() { return nullptr; }
+    // Its bounds at the transform, which the views' frusta are tested against; by default its body's box.
+    virtual FBox CalcBounds(const FTransform& LocalToWorld) const;
+    const FPrimitiveSceneProxy* GetSceneProxy() const { return SceneProxy.get(); }
 
     // --- collision settings ---
     ECollisionChannel GetCollisionObjectType() const { return ObjectType; }
@@ -204,8 +214,9 @@ public:
     // the render state dirty.
     void SetLightingChannels(bool bChannel0, bool bChannel1, bool bChannel2);
     bool LightingChannels[3] = {true, false, false};
-    // How often the render state was marked dirty (each time the drawn primitive would be rebuilt).
-    void MarkRenderStateDirty() { ++RenderStateDirtyCount; }
+    // How often the render state was marked dirty (each time the drawn primitive would be rebuilt); a registered
+    // component makes its scene proxy again.
+    void MarkRenderStateDirty();
     int32 RenderStateDirtyCount = 0;
     // Casts a shadow; and its shadow is drawn by cinematic-only lights.
     bool CastShadow = true;
@@ -245,6 +256,9 @@ public:
     virtual FBox CalcWorldBounds() const;
 
 protected:
+    // For a component that only draws debug lines: no collision (the no-collision profile), no overlap events, no
+    // part in navigation.
+    void MakeDebugDrawOnly();
     void OnRegister() override;
     void OnUnregister() override;
     void OnUpdateTransform() override;
@@ -259,6 +273,7 @@ protected:
     FCollisionResponseContainer CollisionResponses;
 
 private:
+    std::shared_ptr<FPrimitiveSceneProxy> SceneProxy;
     void BeginComponentOverlap(UPrimitiveComponent* Other, int32 OtherItem);
     void EndComponentOverlap(UPrimitiveComponent* Other, bool bRaiseOwn);
     void ClearOverlaps(bool bRaiseOwn);

@@ -1,5 +1,70 @@
 #include "Framework/SceneView.h"
 
+#include <algorithm>
+#include <cmath>
+
+bool FConvexVolume::IntersectBox(const FBox& Box) const
+{
+    if (!Box.bIsValid)
+    {
+        return false;
+    }
+    for (const FPlane& Plane : Planes)
+    {
+        // The corner deepest on the inner side decides.
+        const FVector Normal = Plane.GetNormal();
+        const FVector Inner(Normal.X > 0 ? Box.Min.X : Box.Max.X, Normal.Y > 0 ? Box.Min.Y : Box.Max.Y, Normal.Z > 0 ? Box.Min.Z : Box.Max.Z);
+        if (Plane.PlaneDot(Inner) > 0.0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FConvexVolume::IntersectLineSegment(const FVector& Start, const FVector& End) const
+{
+    double Enter = 0.0;
+    double Leave = 1.0;
+    for (const FPlane& Plane : Planes)
+    {
+        const double AtStart = Plane.PlaneDot(Start);
+        const double AtEnd = Plane.PlaneDot(End);
+        if (AtStart > 0.0 && AtEnd > 0.0)
+        {
+            return false;
+        }
+        if (AtStart > 0.0)
+        {
+            Enter = std::max(Enter, AtStart / (AtStart - AtEnd));
+        }
+        else if (AtEnd > 0.0)
+        {
+            Leave = std::min(Leave, AtStart / (AtStart - AtEnd));
+        }
+        if (Enter > Leave)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+FSceneView MakeSceneView(const FVector& Location, const FRotator& Rotation, float FOVDegrees, float AspectRatio, double FarPlane)
+{
+    FSceneView View;
+    View.ViewLocation = Location;
+    View.ViewRotation = Rotation;
+    View.FOV = FOVDegrees;
+    View.AspectRatio = AspectRatio;
+    BuildViewFrustum(View.ViewFrustum, Location, Rotation, FOVDegrees, AspectRatio, 10.0, FarPlane);
+    return View;
+}
+
+FVector FSceneView::GetViewRight() const { return ViewRotation.Quaternion().RotateVector(FVector::RightVector()); }
+
+FVector FSceneView::GetViewUp() const { return ViewRotation.Quaternion().RotateVector(FVector::UpVector()); }
+
 FConvexVolume BuildViewFrustum(const FVector& Location, const FRotator& Rotation, float FOVDegrees, float AspectRatio, double NearPlane, double FarPlane)
 {
     FConvexVolume Volume;

@@ -1,6 +1,7 @@
 #pragma once
 // What the engine computes for each local player every frame: the view point, its frustum and the post-process
 // settings gathered for it.
+#include "Core/Box.h"
 #include "Core/Math.h"
 #include "Framework/PostProcessSettings.h"
 
@@ -33,6 +34,10 @@ struct FConvexVolume
         }
         return true;
     }
+    // False for an empty box.
+    bool IntersectBox(const FBox& Box) const;
+    // Whether any part of the segment lies inside (both ends may be outside).
+    bool IntersectLineSegment(const FVector& Start, const FVector& End) const;
 };
 
 struct FSceneView
@@ -58,6 +63,10 @@ struct FSceneView
     // Blends the settings into the view with a weight of 0 (no effect) to 1 (full); called while the view's
     // post-process settings are gathered (UWorld::OnBeginPostProcessSettings).
     void OverridePostProcessSettings(const FPostProcessSettings& Settings, float Weight);
+
+    // The view's right and up axes, for shapes drawn facing it.
+    FVector GetViewRight() const;
+    FVector GetViewUp() const;
 };
 
 struct FSceneViewFamily
@@ -77,6 +86,9 @@ private:
 // Opaque in this headless build: no pixels are drawn.
 class FViewport;
 class FViewElementDrawer;
+
+// A view at the location and rotation with its frustum (FarPlane 0: without end).
+FSceneView MakeSceneView(const FVector& Location, const FRotator& Rotation, float FOVDegrees = 90.0f, float AspectRatio = 16.0f / 9.0f, double FarPlane = 0.0);
 
 // The frustum of a view point (near plane, four sides, far plane).
 FConvexVolume BuildViewFrustum(const FVector& Location, const FRotator& Rotation, float FOVDegrees, float AspectRatio, double NearPlane = 10.0,

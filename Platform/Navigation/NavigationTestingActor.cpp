@@ -1,4 +1,5 @@
 #include "Navigation/NavigationTestingActor.h"
+#include "Navigation/NavTestRenderingComponent.h"
 #include "Navigation/NavigationData.h"
 #include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationSystem.h"
@@ -6,15 +7,29 @@
 
 #include <limits>
 
+const FName ANavigationTestingActor::RenderingComponentName("RenderingComponent");
+
 QS_IMPLEMENT_CLASS(ANavigationTestingActor, "NavigationSystem", [](auto& C) {
+    QS_PROPERTY(C, GoalActor);
     QS_PROPERTY(C, PreferredNavData);
     QS_PROPERTY(C, FilterClass);
     QS_PROPERTY(C, bAllowPartialPaths);
+    QS_PROPERTY(C, RenderingComponent);
 })
 
 ANavigationTestingActor::ANavigationTestingActor()
 {
     RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
+    // Spelled out: a derived class's default object may be made before this file's name constants are.
+    const FName Name("RenderingComponent");
+    // A replacement need only be a primitive (a derived actor's drawing need not derive from this one).
+    UClass* Replacement = GetDefaultSubobjectClass(Name, nullptr);
+    RenderingComponent = CreateDefaultSubobject<UPrimitiveComponent>(
+        Name, Replacement && Replacement->IsChildOf(UPrimitiveComponent::StaticClass()) ? Replacement : UNavTestRenderingComponent::StaticClass());
+    if (RenderingComponent)
+    {
+        RenderingComponent->SetupAttachment(RootComponent);
+    }
     PrimaryActorTick.bCanEverTick = true;
 }
 
@@ -45,9 +60,15 @@ FPathFindingQuery ANavigationTestingActor::BuildPathFindingQuery(const AActor& G
     {
         return Query;
     }
-    Query.NavData = NavData;
-    Query.Querier = this;
-    Query.QueryFilter = UNavigationQueryFilter::GetQueryFilter(*NavData, this, FilterClass);
+    return MakePathFindingQuery(*NavData, this, Goal);
+}
+
+FPathFindingQuery ANavigationTestingActor::MakePathFindingQuery(const ANavigationData& NavData, const UObject* Querier, const AActor& Goal) const
+{
+    FPathFindingQuery Query;
+    Query.NavData = &NavData;
+    Query.Querier = Querier;
+    Query.QueryFilter = UNavigationQueryFilter::GetQueryFilter(NavData, this, FilterClass);
     Query.StartLocation = GetActorLocation();
     Query.EndLocation = Goal.GetActorLocation();
     Query.CostLimit = std::numeric_limits<double>::max();
@@ -77,6 +98,10 @@ void ANavigationTestingActor::UpdatePathfinding()
     FPathFindingResult Result = System->FindPathSync(FNavAgentProperties(), Query);
     LastResult = Result.Result;
     LastPath = Result.Path;
+    if (RenderingComponent)
+    {
+        RenderingComponent->MarkRenderStateDirty();
+    }
 }
 
 void ANavigationTestingActor::BeginPlay()

@@ -1,8 +1,8 @@
 #pragma once
 // A designer's probe of path finding: placed in a level with a goal actor, it finds the path from itself to the
 // goal at begin play and again whenever it or its goal moves, on the navigation data it prefers, with its filter
-// class and partial-path switch. Derived testing actors build their own query (BuildPathFindingQuery). Drawing the
-// path is left to the derived actors that show it.
+// class and partial-path switch. Derived testing actors build their own query (BuildPathFindingQuery). Its rendering
+// component (RenderingComponentName, replaceable by derived actors) draws the path found last.
 //
 // Game thread.
 #include "Framework/Actor.h"
@@ -14,6 +14,7 @@
 #include <memory>
 
 class ANavigationData;
+class UPrimitiveComponent;
 struct FNavigationPath;
 
 class ANavigationTestingActor : public AActor
@@ -21,6 +22,10 @@ class ANavigationTestingActor : public AActor
     QS_CLASS(ANavigationTestingActor, AActor)
 public:
     ANavigationTestingActor();
+
+    static const FName RenderingComponentName;
+    // The drawing of the path; made again after every search.
+    UPrimitiveComponent* RenderingComponent = nullptr;
 
     // The actor the path leads to; none finds no path.
     TWeakObjectPtr<AActor> GoalActor;
@@ -48,6 +53,9 @@ public:
     void Tick(float DeltaSeconds) override;
 
 protected:
+    // The query from the actor to the goal on the data, with the querier, the actor's filter, no cost limit and its
+    // partial-path switch.
+    FPathFindingQuery MakePathFindingQuery(const ANavigationData& NavData, const UObject* Querier, const AActor& Goal) const;
     // The navigation data to search on, by the rule of PreferredNavData.
     const ANavigationData* FindNavData() const;
 

@@ -58,6 +58,7 @@
 #include "FocusLog.h"
 #include "InteractionLog.h"
 #include "InvestigationLog.h"
+#include "NavigationTestLog.h"
 #include "RoadPathLog.h"
 #include "QuestLog.h"
 #include "GameClock.h"
@@ -423,6 +424,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
     QuillstonePerceptionLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePerceptionLog::Watch);
+    QuillstoneNavigationTestLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneNavigationTestLog::Watch);
 
     QuillstoneScriptedInput::Watch(Loop);
     RunExecCmds(CommandLine);
@@ -493,6 +496,7 @@ int main(int Argc, char** Argv)
     ReportPopulation(Engine->GetGameWorld());
     QuillstoneDemoAgents::PrintDebugInfo(Engine->GetGameWorld());
     ReportDemoWalkers(Engine->GetGameWorld());
+    QuillstoneNavigationTestLog::Report(Engine->GetGameWorld());
     ReportFlows(GameInstance);
     QuillstoneQuestLog::Report(GameInstance);
     QuillstoneGameClock::Report(Engine->GetGameWorld());

@@ -7,6 +7,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/Subsystems.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <vector>
 
@@ -62,6 +63,14 @@ class ATestCreationCounter : public AActor
 public:
     void PostActorCreated() override { ++Created; }
     static inline int32 Created = 0;
+};
+
+// Names another actor of its map.
+class ATestReferencingActor : public AActor
+{
+    QS_CLASS(ATestReferencingActor, AActor)
+public:
+    TWeakObjectPtr<AActor> Other;
 };
 
 class ATestEditorOnlyActor : public ATestCreationCounter

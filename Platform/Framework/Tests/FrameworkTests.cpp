@@ -24,6 +24,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include <algorithm>
 
 UWorld* FrameworkTest::World() const { return Loop.GetEngine()->GetGameWorld(); }
@@ -122,6 +124,17 @@ TEST_F(FrameworkTest, MapsPlaceNoEditorOnlyActorsAndOnlyCreatedActorsHearOfTheir
     EXPECT_FALSE(Package->IsDirty());
     Spawned->MarkPackageDirty();
     EXPECT_TRUE(Package->IsDirty());
+}
+
+TEST_F(FrameworkTest, PlacedActorsNameEachOtherWhicheverComesFirst)
+{
+    FString Error;
+    ASSERT_TRUE(Loop.LoadMap("/Game/Maps/NamedEachOther", Error)) << Error;
+    std::map<FString, ATestReferencingActor*> Placed;
+    World()->ForEachActor<ATestReferencingActor>([&](ATestReferencingActor* Actor) { Placed[Actor->GetName()] = Actor; });
+    ASSERT_EQ(Placed.size(), 2u);
+    EXPECT_EQ(Placed["First"]->Other.Get(), Placed["Second"]) << "a later actor";
+    EXPECT_EQ(Placed["Second"]->Other.Get(), Placed["First"]);
 }
 
 TEST_F(FrameworkTest, PawnsGetTheirDefaultControllerWhenPlacedOrSpawnedAsTheyAsk)

@@ -611,11 +611,12 @@ TEST_F(NavTilesTest, WorkersQuerySeeEachTileBeforeOrAfterItsRebuildNeverHalfOfIt
             while (!bStop)
             {
                 const FVector Point(1600, Worker * 10.0, 0);
+                // The polygon and its area from one mesh: without the scope a worker held back long enough sees the
+                // tile rebuilt between the two calls (more than once on a loaded machine).
+                ARecastNavMesh::FReadScope Scope(*Nav);
                 const NavNodeRef Poly = Nav->FindNearestPoly(Point, FVector(5, 5, 100));
                 uint8 Area = 0;
-                // A polygon of the old tile may be gone by the time its area is asked: then the new one answers.
-                if (Poly == INVALID_NAVNODEREF || (!Nav->GetPolyAreaID(Poly, Area) && !Nav->GetPolyAreaID(Nav->FindNearestPoly(Point, FVector(5, 5, 100)), Area)) ||
-                    (Area != Default && Area != Marked))
+                if (Poly == INVALID_NAVNODEREF || !Nav->GetPolyAreaID(Poly, Area) || (Area != Default && Area != Marked))
                 {
                     ++Wrong;
                 }

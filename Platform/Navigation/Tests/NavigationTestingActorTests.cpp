@@ -1,5 +1,10 @@
 // The navigation testing actor: its path to its goal at begin play and after either moves, through the query its
 // derived class builds, on the navigation data it prefers.
+#include "Framework/DebugDraw.h"
+#include "Framework/DebugDrawService.h"
+#include "Framework/PrimitiveSceneProxy.h"
+#include "Framework/SceneView.h"
+#include "Navigation/NavTestRenderingComponent.h"
 #include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationTestingActor.h"
 #include "NavigationTestScene.h"
@@ -67,5 +72,35 @@ TEST_F(NavigationTestingActorTest, ItFindsThePathToItsGoalAtBeginPlayAndAgainWhe
     Frame();
     EXPECT_EQ(Probe->GetLastPath(), nullptr);
     EXPECT_EQ(Probe->GetLastResult(), ENavigationQueryResult::Invalid);
+}
+
+TEST_F(NavigationTestingActorTest, ItsRenderingDrawsTheLastPathUnderTheNavigationFlag)
+{
+    auto* Goal = World()->SpawnActor<ANavigationTestingActor>(ANavigationTestingActor::StaticClass(), FTransform(FVector(500, 0, 0)));
+    auto* Probe = World()->SpawnActorDeferred<ANavigationTestingActor>(ANavigationTestingActor::StaticClass(), FTransform(FVector(-500, 0, 0)));
+    Probe->GoalActor = Goal;
+    Probe->FinishSpawning(FTransform(FVector(-500, 0, 0)));
+    ASSERT_NE(Probe->GetLastPath(), nullptr);
+    ASSERT_NE(Cast<UNavTestRenderingComponent>(Probe->RenderingComponent), nullptr);
+    const std::vector<FNavPathPoint>& Points = Probe->GetLastPath()->PathPoints;
+    ASSERT_GE(Points.size(), 3u) << "round the wall";
+
+    const FSceneView View = MakeSceneView(FVector(-2000, 0, 500), FRotator());
+    UDebugDrawService::ResetShowFlags();
+    EXPECT_EQ(DrawScenePrimitives(*World(), {View}), 0) << "Navigation is off unless set";
+    UDebugDrawService::SetShowFlag(FName("Navigation"), true);
+    EXPECT_EQ(DrawScenePrimitives(*World(), {View}), 2) << "both actors' components";
+    const std::vector<FDebugLine> Lines = GetDebugLines(World());
+    ASSERT_EQ(Lines.size(), Points.size() - 1);
+    for (size_t Index = 0; Index < Lines.size(); ++Index)
+    {
+        EXPECT_EQ(Lines[Index].Start, Points[Index].Location);
+        EXPECT_EQ(Lines[Index].End, Points[Index + 1].Location);
+        EXPECT_EQ(Lines[Index].Color, UNavTestRenderingComponent::PathColor);
+    }
+    const FBox Bounds = Probe->RenderingComponent->CalcBounds(Probe->RenderingComponent->GetComponentTransform());
+    EXPECT_LE(Bounds.Min.X, -500 + 1);
+    EXPECT_GE(Bounds.Max.X, 500 - 1);
+    UDebugDrawService::ResetShowFlags();
 }
 } // namespace

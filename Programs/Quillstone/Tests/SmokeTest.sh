@@ -38,6 +38,17 @@ screen=$(grep -oE "Character screen: [A-Za-z ]+ " <<<"$out" | tr '\n' ';')
 grep -qE "Character screen: Physical resistance [0-9]+%" <<<"$out" || fail "the resistance is not a percentage: $out"
 ! grep -qE "Error:" <<<"$out" || fail "the default map run reported an error: $out"
 
+# The demo map's test characters walk between the test waypoints: each completes at least two moves in 5 seconds,
+# and the testing actors print their paths at start.
+out=$("$GAME" -frames=300 -savedir="$SAVED" 2>&1) || fail "test characters run exited $?: $out"
+for who in DemoTestCharacter1 DemoTestCharacter2; do
+  moves=$(grep -cE "Test character $who: move to DemoTestWaypoint[0-9] ended Success" <<<"$out")
+  [ "$moves" -ge 2 ] || fail "$who completed $moves moves: $out"
+done
+for want in "Test path of DemoRoadTestWest to DemoRoadTestEast: " "Test path of DemoUnifiedTestWest to DemoUnifiedTestEast: "; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+
 # The bundled demo walk goes through the real input path: up the step, along the wall, through the trigger and off
 # the ledge, landing on the ground below.
 DEMO="$(dirname "$0")/../DemoWalk.input"

@@ -5,6 +5,7 @@
 #include "Framework/World.h"
 #include "Object/BoxProperty.h"
 #include "Object/ClassRegistration.h"
+#include "OstraRoadsGraphRenderingComponent.h"
 #include "OstraRoadsModule.h"
 #include "OstraRoadsQueries.h"
 #include "OstraRoadsSubsystemImpl.h"
@@ -39,7 +40,7 @@ AOstraRoadsGraph::AOstraRoadsGraph()
 {
     bCanBeDamaged = false;
     bEnableAutoLODGeneration = false;
-    GraphRenderingComponent = CreateDefaultSubobject<USceneComponent>("GraphRenderingComponent");
+    GraphRenderingComponent = CreateDefaultSubobject<UOstraRoadsGraphRenderingComponent>("GraphRenderingComponent");
     SetRootComponent(GraphRenderingComponent);
 }
 

@@ -1,6 +1,7 @@
 #include "OstraRoadsSegment.h"
 
 #include "Object/ClassRegistration.h"
+#include "OstraRoadsSegmentRenderingComponent.h"
 #include "OstraRoadsProfiles.h"
 #include "OstraRoadsSettings.h"
 #include "OstraRoadsWayPoint.h"
@@ -16,7 +17,7 @@ QS_IMPLEMENT_CLASS(AOstraRoadsSegment, "OstraRoads", [](auto& C) {
 AOstraRoadsSegment::AOstraRoadsSegment()
 {
     AOstraRoadsWayPoint::MakeAuthoringOnly(*this);
-    DrawComponent = CreateDefaultSubobject<USceneComponent>("DrawComponent");
+    DrawComponent = CreateDefaultSubobject<UOstraRoadsSegmentRenderingComponent>("DrawComponent");
     SetRootComponent(DrawComponent);
 }
 

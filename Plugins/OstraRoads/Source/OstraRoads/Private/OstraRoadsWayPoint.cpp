@@ -1,6 +1,7 @@
 #include "OstraRoadsWayPoint.h"
 
 #include "Object/ClassRegistration.h"
+#include "OstraRoadsWayPointRenderingComponent.h"
 #include "OstraRoadsProfiles.h"
 #include "OstraRoadsSegment.h"
 #include "OstraRoadsSettings.h"
@@ -23,7 +24,7 @@ void AOstraRoadsWayPoint::MakeAuthoringOnly(AActor& Actor)
 AOstraRoadsWayPoint::AOstraRoadsWayPoint()
 {
     MakeAuthoringOnly(*this);
-    DrawComponent = CreateDefaultSubobject<USceneComponent>("DrawComponent");
+    DrawComponent = CreateDefaultSubobject<UOstraRoadsWayPointRenderingComponent>("DrawComponent");
     SetRootComponent(DrawComponent);
 }
 

@@ -5,6 +5,8 @@
 // Levels are content documents, not archives: the map document records the "RoadsGraph" layout version its
 // record was written with (the bake writes it), and PostLoad reads it from the document being loaded.
 #include "Framework/Actor.h"
+
+class UOstraRoadsGraphRenderingComponent;
 #include "OstraRoadsGraphData.h"
 
 class AOstraRoadsGraph : public AActor
@@ -28,8 +30,8 @@ public:
 
     // The baked graph; saved with the level and never changed while it plays.
     FOstraRoadsGraphData Data;
-    // The root; a plain scene component until the roads debug rendering exists.
-    USceneComponent* GraphRenderingComponent = nullptr;
+    // The root, its debug drawing.
+    UOstraRoadsGraphRenderingComponent* GraphRenderingComponent = nullptr;
 
     float DrawOffset = 0.0f;
     int32 QuadTreeCapacity = 8;

@@ -2,6 +2,8 @@
 // A road between two way points while roads are authored: editor-only, stripped from the game like its way points.
 #include "Framework/Actor.h"
 
+class UOstraRoadsSegmentRenderingComponent;
+
 class AOstraRoadsWayPoint;
 class UOstraRoadsLaneProfileDataAsset;
 
@@ -19,8 +21,8 @@ public:
 
     bool bNeedsRebuild = true;
     UOstraRoadsLaneProfileDataAsset* LaneProfile = nullptr;
-    // The root; a plain scene component until the roads debug rendering exists.
-    USceneComponent* DrawComponent = nullptr;
+    // The root, its debug drawing.
+    UOstraRoadsSegmentRenderingComponent* DrawComponent = nullptr;
     AOstraRoadsWayPoint* WayPoint1 = nullptr;
     AOstraRoadsWayPoint* WayPoint2 = nullptr;
 };

@@ -3,6 +3,8 @@
 // graph actor's baked record. bNeedsRebuild tells the authoring build that the record no longer shows this node.
 #include "Framework/Actor.h"
 
+class UOstraRoadsWayPointRenderingComponent;
+
 class AOstraRoadsSegment;
 class UOstraRoadsCrossingProfileDataAsset;
 
@@ -29,6 +31,6 @@ public:
     UOstraRoadsCrossingProfileDataAsset* CrossingProfile = nullptr;
     // The segments that end here; the authoring tools connect them.
     std::vector<AOstraRoadsSegment*> Segments;
-    // The root; a plain scene component until the roads debug rendering exists.
-    USceneComponent* DrawComponent = nullptr;
+    // The root, its debug drawing.
+    UOstraRoadsWayPointRenderingComponent* DrawComponent = nullptr;
 };

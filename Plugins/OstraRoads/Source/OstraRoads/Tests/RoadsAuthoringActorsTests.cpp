@@ -2,6 +2,7 @@
 
 #include "Object/ClassRegistration.h"
 #include "OstraRoadsGraph.h"
+#include "OstraRoadsGraphRenderingComponent.h"
 #include "OstraRoadsProfiles.h"
 #include "OstraRoadsSegment.h"
 #include "OstraRoadsSettings.h"

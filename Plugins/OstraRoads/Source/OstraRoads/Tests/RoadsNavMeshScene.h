@@ -70,6 +70,13 @@ protected:
     {
         return {FVector(X0, Y0, -20), FVector(X1, Y0, -20), FVector(X1, Y1, 20), FVector(X0, Y1, 20)};
     }
+    // A pillar (X and Y -100..100, 300 high) standing on the floor.
+    void SpawnPillar()
+    {
+        auto* Pillar = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+        Pillar->SetBoxExtent(FVector(100, 100, 150));
+        Pillar->SetWorldTransform(FTransform(FQuat(), FVector(0, 0, 150)));
+    }
     AOstraRoadsNavMesh* BuildMesh()
     {
         System->Build();

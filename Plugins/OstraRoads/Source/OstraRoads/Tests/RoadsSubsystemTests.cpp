@@ -19,6 +19,7 @@
 #include "OstraSpatialElementProxyInterface.h"
 #include "OstraSpatialSubsystem.h"
 #include "Tags/GameplayTagContainer.h"
+#include "RoadsAgentTestProxy.h"
 #include "RoadsTestGraphs.h"
 
 #include <gmock/gmock.h>
@@ -103,18 +104,6 @@ TEST_F(RoadsService, TheAgentServiceHoldsTheStubAndTestLayersOnceEach)
     Agents->OnWorldBeginPlay(*World());
     EXPECT_EQ(Agents->AgentsSpatialLayers, Expected);
 }
-
-// A pawn's element in a spatial layer, where the pawn stands.
-class URoadsAgentTestProxy : public UObject, public IOstraSpatialElementProxyInterface
-{
-    QS_CLASS(URoadsAgentTestProxy, UObject)
-public:
-    FVector GetProxyLocation() const override { return Pawn.Get() ? Pawn->GetActorLocation() : FVector(); }
-    FVector GetProxyExtent() const override { return FVector(34, 34, 88); }
-    UObject* GetProxyObject() const override { return const_cast<URoadsAgentTestProxy*>(this); }
-    AActor* GetProxyActor() const override { return Pawn.Get(); }
-    TWeakObjectPtr<APawn> Pawn;
-};
 
 TEST_F(RoadsService, AgentsAroundAPawnOrItsControllerAreTheOtherPawnsOfTheLayersWithinTheRadius)
 {

@@ -381,9 +381,7 @@ protected:
     void SetUp() override
     {
         RoadsNavMeshScene::SetUp();
-        auto* Pillar = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
-        Pillar->SetBoxExtent(FVector(100, 100, 150));
-        Pillar->SetWorldTransform(FTransform(FQuat(), FVector(0, 0, 150)));
+        SpawnPillar();
         Mesh = BuildMesh();
         ASSERT_NE(Mesh, nullptr);
         const FPathFindingResult Found = ARecastNavMesh::FindPath(FNavAgentProperties(), Query(nullptr, FVector(-800, 0, 0), FVector(800, 0, 0)));
