@@ -33,8 +33,10 @@ void USignificanceManager::Update(const std::vector<FTransform>& InViewpoints)
         Changes.emplace_back(Entry.Object, Entry.Value);
         Entry.Value = Best;
     }
-    for (const auto& [Object, Old] : Changes)
+    for (const std::pair<UObject*, float>& Change : Changes)
     {
+        UObject* const Object = Change.first;
+        const float Old = Change.second;
         const auto It = std::find_if(Managed.begin(), Managed.end(), [Object](const FManagedObject& Entry) { return Entry.Object == Object; });
         if (It != Managed.end() && It->PostType != EPostSignificanceType::None && It->PostSignificance)
         {
