@@ -22,7 +22,8 @@ void USignificanceManager::Update(const std::vector<FTransform>& InViewpoints)
         return;
     }
     // Rated first, then told: a post-significance function that unregisters objects cannot disturb the rating.
-    std::vector<std::pair<UObject*, float>> Changes;
+    // The list is kept between updates (one a frame).
+    PendingPosts.clear();
     for (FManagedObject& Entry : Managed)
     {
         float Best = std::numeric_limits<float>::lowest();
@@ -30,14 +31,19 @@ void USignificanceManager::Update(const std::vector<FTransform>& InViewpoints)
         {
             Best = std::max(Best, Entry.Significance(Entry.Object, Viewpoint));
         }
-        Changes.emplace_back(Entry.Object, Entry.Value);
+        PendingPosts.emplace_back(Entry.Object, Entry.Value);
         Entry.Value = Best;
     }
-    for (const std::pair<UObject*, float>& Change : Changes)
+    for (size_t Index = 0; Index < PendingPosts.size(); ++Index)
     {
-        UObject* const Object = Change.first;
-        const float Old = Change.second;
-        const auto It = std::find_if(Managed.begin(), Managed.end(), [Object](const FManagedObject& Entry) { return Entry.Object == Object; });
+        UObject* const Object = PendingPosts[Index].first;
+        const float Old = PendingPosts[Index].second;
+        // An object is registered once: while nothing was unregistered its entry is still at its index.
+        auto It = Index < Managed.size() && Managed[Index].Object == Object ? Managed.begin() + std::ptrdiff_t(Index) : Managed.end();
+        if (It == Managed.end())
+        {
+            It = std::find_if(Managed.begin(), Managed.end(), [Object](const FManagedObject& Entry) { return Entry.Object == Object; });
+        }
         if (It != Managed.end() && It->PostType != EPostSignificanceType::None && It->PostSignificance)
         {
             It->PostSignificance(Object, Old, It->Value, false);

@@ -8,6 +8,8 @@
 #include "Framework/Subsystems.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class USignificanceManager : public UWorldSubsystem
 {
@@ -56,5 +58,7 @@ private:
     };
     std::vector<FManagedObject> Managed;
     std::vector<FTransform> Viewpoints;
+    // The last update's (object, previous value) pairs, for the post-significance pass.
+    std::vector<std::pair<UObject*, float>> PendingPosts;
     int32 NumUpdates = 0;
 };
