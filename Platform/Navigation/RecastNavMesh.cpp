@@ -50,19 +50,26 @@ namespace
 using QS::FromRecast;
 using QS::ToRecast;
 
-// Detour's filter of the filter last asked on this thread, rebuilt only when another revision is asked: a query
-// pays one comparison, not 64 costs.
-struct FDetourFilterCache
+// Each mesh gets a number of its own, so that a thread's query object knows when its mesh is not the one asked.
+std::atomic<uint64> NextMeshSerial{1};
+
+// This thread's query object and the mesh it was set up for, beside Detour's filter of the filter last asked on this
+// thread (rebuilt only when another revision is asked: a query pays one comparison, not 64 costs). One thread-local,
+// so that a query resolves it once.
+struct FThreadQuery
 {
-    uint64 Revision = ~uint64(0);
+    uint64 Serial = 0;
+    dtNavMeshQuery* Query = nullptr;
+    uint64 FilterRevision = ~uint64(0);
     dtQueryFilter Filter;
+    ~FThreadQuery() { dtFreeNavMeshQuery(Query); }
 };
-thread_local FDetourFilterCache DetourFilterCache;
+thread_local FThreadQuery ThreadQuery;
 
 const dtQueryFilter& DetourFilterOf(const FNavigationQueryFilter& Filter)
 {
-    FDetourFilterCache& Cache = DetourFilterCache;
-    if (Cache.Revision != Filter.GetRevision())
+    FThreadQuery& Cache = ThreadQuery;
+    if (Cache.FilterRevision != Filter.GetRevision())
     {
         Cache.Filter.setIncludeFlags(Filter.GetIncludeFlags());
         Cache.Filter.setExcludeFlags(Filter.GetExcludeFlags());
@@ -70,22 +77,10 @@ const dtQueryFilter& DetourFilterOf(const FNavigationQueryFilter& Filter)
         {
             Cache.Filter.setAreaCost(Area, Filter.GetAreaCost(uint8(Area)));
         }
-        Cache.Revision = Filter.GetRevision();
+        Cache.FilterRevision = Filter.GetRevision();
     }
     return Cache.Filter;
 }
-
-// Each mesh gets a number of its own, so that a thread's query object knows when its mesh is not the one asked.
-std::atomic<uint64> NextMeshSerial{1};
-
-// This thread's query object and the mesh it was set up for.
-struct FThreadQuery
-{
-    uint64 Serial = 0;
-    dtNavMeshQuery* Query = nullptr;
-    ~FThreadQuery() { dtFreeNavMeshQuery(Query); }
-};
-thread_local FThreadQuery ThreadQuery;
 
 // Search nodes of a thread's query object (Detour's random points use them).
 constexpr int QueryNodes = 2048;
