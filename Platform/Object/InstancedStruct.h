@@ -16,14 +16,27 @@ public:
     FInstancedStruct() = default;
     // A default-constructed value of the structure (empty for null).
     explicit FInstancedStruct(const UScriptStruct* InStruct) { InitializeAs(InStruct); }
-    FInstancedStruct(const FInstancedStruct& Other) { InitializeAs(Other.Struct, Other.Memory); }
+    // An empty value (most events carry none) is copied and destroyed without a call.
+    FInstancedStruct(const FInstancedStruct& Other)
+    {
+        if (Other.Struct)
+        {
+            InitializeAs(Other.Struct, Other.Memory);
+        }
+    }
     FInstancedStruct(FInstancedStruct&& Other) noexcept
         : Struct(std::exchange(Other.Struct, nullptr)), Memory(std::exchange(Other.Memory, nullptr))
     {
     }
     FInstancedStruct& operator=(const FInstancedStruct& Other);
     FInstancedStruct& operator=(FInstancedStruct&& Other) noexcept;
-    ~FInstancedStruct() { Reset(); }
+    ~FInstancedStruct()
+    {
+        if (Struct)
+        {
+            Reset();
+        }
+    }
 
     template <typename T>
     static FInstancedStruct Make(const T& Value)

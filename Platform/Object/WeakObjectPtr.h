@@ -35,7 +35,8 @@ public:
 
     T* Get(bool bEvenIfGarbage = false) const
     {
-        return static_cast<T*>(static_cast<void*>(QSPrivate::ResolveWeakHandle(Handle, bEvenIfGarbage)));
+        // A pointer never set costs no call: many are held null.
+        return Handle.Index < 0 ? nullptr : static_cast<T*>(static_cast<void*>(QSPrivate::ResolveWeakHandle(Handle, bEvenIfGarbage)));
     }
     bool IsValid() const { return Get() != nullptr; }
     // Was set once and its object is gone.

@@ -1013,7 +1013,7 @@ std::shared_ptr<FOstraAIEventsSubscription> UOstraAISubsystem::AddSubscription(U
     Subscriptions.push_back(Subscription);
     for (const FGameplayTag& Tag : Tags)
     {
-        SubscriptionsByTag[Tag].push_back(Subscription);
+        EventTagEntries[Tag].Subscriptions.push_back(Subscription);
     }
     return Subscription;
 }
@@ -1033,12 +1033,12 @@ void UOstraAISubsystem::DropRemovedSubscriptions()
     {
         for (const FGameplayTag& Tag : Removed->Tags)
         {
-            if (const auto Found = SubscriptionsByTag.find(Tag); Found != SubscriptionsByTag.end())
+            if (const auto Found = EventTagEntries.find(Tag); Found != EventTagEntries.end())
             {
-                std::erase(Found->second, Removed);
-                if (Found->second.empty())
+                std::erase(Found->second.Subscriptions, Removed);
+                if (Found->second.Subscriptions.empty() && !Found->second.bKeepsCombatRecord)
                 {
-                    SubscriptionsByTag.erase(Found);
+                    EventTagEntries.erase(Found);
                 }
             }
         }
@@ -1049,6 +1049,17 @@ void UOstraAISubsystem::DropRemovedSubscriptions()
 
 void UOstraAISubsystem::ProcessEvents(float WorldTime)
 {
+    if (!bCombatRecordTagsEntered)
+    {
+        bCombatRecordTagsEntered = true;
+        for (const FGameplayTag Tag : {FGameplayTag(TAG_OstraAI_Event_AttackStarted), FGameplayTag(TAG_OstraAI_Event_AttackHit),
+                                       FGameplayTag(TAG_OstraAI_Event_AttackDefended), FGameplayTag(TAG_OstraAI_Event_AttackSucceeded),
+                                       FGameplayTag(TAG_OstraAI_Event_ExitedVats), FGameplayTag(TAG_OstraAI_Event_HitFromWorldDirection),
+                                       FGameplayTag(TAG_OstraAI_Event_Death)})
+        {
+            EventTagEntries[Tag].bKeepsCombatRecord = true;
+        }
+    }
     DropRemovedSubscriptions();
     for (int32 Pass = 0; Pass < MaxEventPasses && !EventBuffers[CurrentEventBuffer].empty(); ++Pass)
     {
@@ -1075,13 +1086,14 @@ void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
     {
         Controller->OnEvent(Event);
     }
-    if (const auto Found = SubscriptionsByTag.find(Event.EventTag); Found != SubscriptionsByTag.end())
+    if (const auto Found = EventTagEntries.find(Event.EventTag); Found != EventTagEntries.end())
     {
-        // By index: a handler may subscribe again meanwhile, which may move the list (removal waits for a safe point).
-        const std::vector<std::shared_ptr<FOstraAIEventsSubscription>>& List = Found->second;
-        for (size_t Index = 0; Index < List.size(); ++Index)
+        // By index: a handler may subscribe again meanwhile, which may move the list (a rehash keeps the entry where
+        // it is; removal waits for a safe point).
+        const FEventTagEntry& Entry = Found->second;
+        for (size_t Index = 0; Index < Entry.Subscriptions.size(); ++Index)
         {
-            FOstraAIEventsSubscription& Subscription = *List[Index];
+            FOstraAIEventsSubscription& Subscription = *Entry.Subscriptions[Index];
             if (Subscription.bRemoved ||
                 (!Subscription.Subscriber.IsExplicitlyNull() && !Event.Recipient.IsExplicitlyNull() && Subscription.Subscriber != Event.Recipient))
             {
@@ -1096,8 +1108,11 @@ void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
                 Subscription.Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
             }
         }
+        if (Entry.bKeepsCombatRecord)
+        {
+            KeepCombatRecords(Event);
+        }
     }
-    KeepCombatRecords(Event);
     if (UOstraAIStub* Recipient = Event.Recipient.Get())
     {
         Recipient->ReceiveEvent(Event);

@@ -36,16 +36,17 @@ struct FOstraAIEventHandler
     void HandleEvent(const FOstraAIEvent& Event) const { Function(Event); }
 };
 
-// One subscription or tag listener, shared by the AI service and whoever holds its handle.
+// One subscription or tag listener, shared by the AI service and whoever holds its handle. What a dispatch reads
+// comes first, so that it sits in the record's first cache line.
 struct FOstraAIEventsSubscription
 {
+    // Set at once on removal: the record is skipped from then on and leaves at the next safe point.
+    bool bRemoved = false;
     int32 Id = 0;
     // Set: only broadcasts and the events addressed to this agent reach it.
     TWeakObjectPtr<UOstraAIStub> Subscriber;
-    FGameplayTagContainer Tags;
     FOstraAIEventHandler Handler;
     FOstraAIEventDelegate Delegate;
-    // Set at once on removal: the record is skipped from then on and leaves at the next safe point.
-    bool bRemoved = false;
+    FGameplayTagContainer Tags;
 };
 

@@ -251,7 +251,14 @@ private:
     std::array<std::vector<FOstraAIEvent>, 2> EventBuffers;
     int32 CurrentEventBuffer = 0;
     std::vector<std::shared_ptr<FOstraAIEventsSubscription>> Subscriptions;
-    std::unordered_map<FGameplayTag, std::vector<std::shared_ptr<FOstraAIEventsSubscription>>> SubscriptionsByTag;
+    // Per event tag: its subscriptions and whether the boards keep a record of it, so that an event costs one lookup.
+    struct FEventTagEntry
+    {
+        std::vector<std::shared_ptr<FOstraAIEventsSubscription>> Subscriptions;
+        bool bKeepsCombatRecord = false;
+    };
+    std::unordered_map<FGameplayTag, FEventTagEntry> EventTagEntries;
+    bool bCombatRecordTagsEntered = false;
     std::vector<std::shared_ptr<FOstraAIEventsSubscription>> SubscriptionsToRemove;
     int32 LastSubscriptionId = 0;
 
