@@ -7,7 +7,9 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "OstraFoliageChunk.h"
+#include "OstraFoliageMetadataDataAsset.h"
 #include "OstraFoliageRuntimeWorldSubsystem.h"
+#include "Tags/NativeGameplayTags.h"
 
 #include <gmock/gmock.h>
 
@@ -220,4 +222,32 @@ TEST_F(FoliageRuntime, TheDensityScaleThinsTheFoundInstances)
     QueryTwice();
     EXPECT_THAT(FoundDistances(), testing::ElementsAre(2.0f));
     FConsoleManager::Get().Unregister(Scale);
+}
+
+namespace
+{
+QS_DEFINE_NATIVE_TAG(TAG_TestFoliageAudioGrass, "Test.Foliage.Audio.Grass");
+QS_DEFINE_NATIVE_TAG(TAG_TestFoliageEffectGrass, "Test.Foliage.Effect.Grass");
+
+class FoliageMetadata : public FEngineTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Game", "[/Script/OstraFoliage.OstraFoliageSettings]\nFoliageMetadataDataAsset=/Game/Foliage/DA_TestFoliageMetadata\n"}};
+    }
+};
+} // namespace
+
+// The settings name a metadata asset; the subsystem keeps it once loaded and answers each kind's tags from it.
+TEST_F(FoliageMetadata, TheLoadedMetadataAssetIsKeptAndAnswersEachKindsTags)
+{
+    auto* Foliage = World()->GetSubsystem<UOstraFoliageRuntimeWorldSubsystem>();
+    ASSERT_NE(Foliage, nullptr);
+    EXPECT_EQ(Foliage->SettingsPtr, nullptr) << "delivered on a later frame";
+    Loop.Tick();
+    ASSERT_NE(Foliage->SettingsPtr, nullptr);
+    EXPECT_EQ(Foliage->GetAudioTag(EOstraFoliageMetadataType::Grassy), TAG_TestFoliageAudioGrass.GetTag());
+    EXPECT_EQ(Foliage->GetVFXTag(EOstraFoliageMetadataType::Grassy), TAG_TestFoliageEffectGrass.GetTag());
+    EXPECT_FALSE(Foliage->GetAudioTag(EOstraFoliageMetadataType::Grassy_Traversable).IsValid()) << "no entry";
 }
