@@ -15,6 +15,7 @@
 #include "Core/CoreTypes.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 

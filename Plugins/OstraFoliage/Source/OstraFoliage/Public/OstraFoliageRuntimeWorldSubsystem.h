@@ -13,21 +13,20 @@
 // Threads: the maps, chunk data, NearbyInstances and bQueryInFlight change on the game thread only. Workers get
 // chunks through shared pointers and read a chunk's data only when its bLoadRequested reads clear; what they find
 // comes back through game-thread posts, which the subsystem's weak pointer drops once it is gone.
+#include "BiomesPartitionActor.h"
 #include "Core/Tasks.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 #include "OstraFoliageChunk.h"
 #include "OstraFoliageTypes.h"
 
-#include <map>
+#include <atomic>
 #include <memory>
-#include <optional>
 #include <shared_mutex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "BiomesPartitionActor.h"
 class FStreamableHandle;
 class UOstraFoliageMetadataDataAsset;
 
