@@ -1,7 +1,7 @@
 #include "BiomesPartitionActor.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(ABiomesPartitionActor, "VozaviBiomesRuntime")
+QS_IMPLEMENT_CLASS(ABiomesPartitionActor, "VozaviBiomesRuntime", [](auto& C) { QS_PROPERTY(C, ComponentXYs); })
 
 TMulticastDelegate<void(ABiomesPartitionActor*, const FBiomesComponentXYSet&)>& ABiomesPartitionActor::OnPartitionActorRegistered()
 {
