@@ -27,11 +27,11 @@ if [ "${1:-}" = "--tsan" ]; then
   qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     "${QS_TREE_OPTIONS[@]}" -DQS_PCH=OFF >/dev/null
   qs_build_reported "$TSAN_DIR" --target PlatformCoreTests PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests \
-    OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests PlatformAITests QuestTests OstraBypassingTests OstraRoadsTests OstraHLTreeTests
+    OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests PlatformAITests QuestTests OstraBypassingTests OstraRoadsTests OstraHLTreeTests OstraFoliageTests
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
   for tests in "$TSAN_DIR"/Platform/PlatformCoreTests "$TSAN_DIR"/Platform/PlatformPhysicsTests "$TSAN_DIR"/Platform/PlatformFrameworkTests "$TSAN_DIR"/Platform/PlatformNavigationTests \
     "$TSAN_DIR"/Plugins/OstraLocomotion/Source/OstraLocomotion/OstraLocomotionTests "$TSAN_DIR"/Platform/PlatformAnimationTests \
-    "$TSAN_DIR"/Source/VantrelAnim/VantrelAnimTests "$TSAN_DIR"/Platform/PlatformAITests; do
+    "$TSAN_DIR"/Source/VantrelAnim/VantrelAnimTests "$TSAN_DIR"/Platform/PlatformAITests "$TSAN_DIR"/Plugins/OstraFoliage/Source/OstraFoliage/OstraFoliageTests; do
     "$tests" --gtest_brief=1
   done
   "$TSAN_DIR"/Source/VantrelCombat/VantrelCombatThreadTests --gtest_brief=1 --gtest_filter='CombatComponentTest.TheGuardSnapshot*'

@@ -14,6 +14,7 @@
 #include "Regions/RegionsSubsystem.h"
 #include "SavedAbilityRecords.h"
 #include "InventoryPersistentData.h"
+#include "OstraFoliageChunk.h"
 #include "JournalSaveRecord.h"
 #include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
@@ -197,5 +198,20 @@ int main(int Argc, char** Argv)
     const std::vector<uint8> Journal = MakeWholeSaveJournal("Slot");
     std::ofstream File(Directory / "seed-journal.journal", std::ios::binary);
     File.write(reinterpret_cast<const char*>(Journal.data()), std::streamsize(Journal.size()));
+    // A foliage chunk file of each version, a few instances in two cells.
+    for (const bool bWithThresholds : {false, true})
+    {
+        FOstraFoliageChunkData Chunk;
+        Chunk.Key = {-3, 5};
+        Chunk.Bounds = {{0, 0, 0}, {3200, 3200, 100}, true};
+        Chunk.Positions = {{10, 10, 0}, {20, 30, 1}, {1700, 1700, 2}};
+        Chunk.Types = {1, 131, 4};
+        Chunk.Extents = {10, 200, 65535};
+        Chunk.DensityThresholds = {-1.0f, 0.5f, 0.25f};
+        OstraFoliageChunk::BuildCells(Chunk);
+        const std::vector<uint8> Bytes = OstraFoliageChunk::Write(Chunk, bWithThresholds);
+        std::ofstream ChunkFile(Directory / ("seed-foliage-" + std::to_string(bWithThresholds ? 2 : 1) + ".bin"), std::ios::binary);
+        ChunkFile.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+    }
     return 0;
 }

@@ -32,6 +32,8 @@ extern "C" [[gnu::weak]] void QSFuzzSkinnedDecalSamplerSave(const std::vector<ui
 extern "C" [[gnu::weak]] void QSFuzzFlowSaveGame(const std::vector<uint8>& Bytes);
 // The navigation tiles kept under the saved directory read the same bytes as a file of kept tiles.
 extern "C" [[gnu::weak]] void QSFuzzNavigationKeptTiles(const std::vector<uint8>& Bytes);
+// The foliage chunk files under the content directory read the same bytes as one chunk file.
+extern "C" [[gnu::weak]] void QSFuzzFoliageChunk(const std::vector<uint8>& Bytes);
 
 extern "C" int LLVMFuzzerInitialize(int* Argc, char*** Argv)
 {
@@ -57,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (QSFuzzNavigationKeptTiles)
     {
         QSFuzzNavigationKeptTiles(*Bytes);
+    }
+    if (QSFuzzFoliageChunk)
+    {
+        QSFuzzFoliageChunk(*Bytes);
     }
     FSaveReaderImpl Reader(Bytes, Scratch);
     if (!Reader.Open())

@@ -235,6 +235,12 @@ TEST_F(PlayerControllerTest, MoveInputWalksThePawnAndWalkingHalvesIt)
     Inject(Interact, FVector2D(1, 0));
     Loop.Tick();
     EXPECT_TRUE(Character()->bInteractionPressed);
+    // Released, the button is up again, so that the next press starts another interaction.
+    Loop.Tick();
+    EXPECT_FALSE(Character()->bInteractionPressed);
+    Inject(Interact, FVector2D(1, 0));
+    Loop.Tick();
+    EXPECT_TRUE(Character()->bInteractionPressed);
 }
 
 TEST_F(PlayerControllerTest, PawnInputBlockersKeepTheBlankComponentOnTopWhileAnyIsHeld)

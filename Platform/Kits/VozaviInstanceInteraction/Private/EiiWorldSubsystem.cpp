@@ -4,16 +4,26 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_STRUCT(FEiiComponentData, "VozaviInstanceInteraction", [](auto& S) { QS_PROPERTY(S, Component); })
 QS_IMPLEMENT_CLASS(AEiiDataActor, "VozaviInstanceInteraction", [](auto& C) { QS_PROPERTY(C, RegisteredComponentsData); })
 QS_IMPLEMENT_CLASS(UEiiWorldSubsystem, "VozaviInstanceInteraction")
 
 void AEiiDataActor::RegisterComponent(UInstancedStaticMeshComponent* Component)
 {
-    if (Component)
+    const bool bKnown = std::any_of(RegisteredComponentsData.begin(), RegisteredComponentsData.end(),
+                                    [Component](const FEiiComponentData& Data) { return Data.Component.Get() == Component; });
+    if (Component && !bKnown)
     {
         RegisteredComponentsData.push_back(FEiiComponentData{Component});
     }
+}
+
+void AEiiDataActor::BeginPlay()
+{
+    AActor::BeginPlay();
+    ForEachComponent<UInstancedStaticMeshComponent>([this](UInstancedStaticMeshComponent* Component) { RegisterComponent(Component); });
 }
 
 AActor* UEiiWorldSubsystem::ConvertInstanceToActor(UInstancedStaticMeshComponent* Component, int32 InstanceIndex, UClass* ActorClass)
@@ -33,6 +43,7 @@ AActor* UEiiWorldSubsystem::ConvertInstanceToActor(UInstancedStaticMeshComponent
     }
     Component->RemoveInstance(InstanceIndex);
     Converted[Actor] = FConverted{Actor, Component, Local};
+    OnInstanceConverted.Broadcast(Actor);
     return Actor;
 }
 

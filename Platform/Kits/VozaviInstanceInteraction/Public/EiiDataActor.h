@@ -21,5 +21,10 @@ class AEiiDataActor : public AActor
 public:
     // Components whose instances are interactive; a component gone since is skipped by its users.
     std::vector<FEiiComponentData> RegisteredComponentsData;
+    // Once each.
     void RegisterComponent(UInstancedStaticMeshComponent* Component);
+
+protected:
+    // Registers the instanced components painted onto the data actor itself (a map's patches of plants).
+    void BeginPlay() override;
 };

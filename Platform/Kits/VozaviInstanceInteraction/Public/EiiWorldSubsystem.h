@@ -2,6 +2,7 @@
 // The instance-interaction kit's world service: an instance of an instanced mesh becomes an actor standing where it
 // stood, and the actor becomes the instance again. It remembers, per converted actor, the component and the
 // instance's transform in component space. Game thread only.
+#include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
@@ -22,6 +23,8 @@ public:
     // Puts the instance the actor came from back into its component (when that still exists); false for an actor
     // that came from no instance. The actor itself is left to the caller.
     bool RestoreActorToInstance(AActor* Actor);
+    // After an instance became the actor (placed, its instance removed), before the caller sets it up.
+    TMulticastDelegate<void(AActor*)> OnInstanceConverted;
 
 private:
     struct FConverted

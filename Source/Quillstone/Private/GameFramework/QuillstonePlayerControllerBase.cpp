@@ -100,7 +100,9 @@ void AQuillstonePlayerControllerBase::SetupInputComponent()
             Bound(Config->LookInputAction);
             if (Config->InteractInputAction)
             {
+                // The release too: without it the character keeps the button held and ignores the next press.
                 Enhanced->BindAction(Config->InteractInputAction, ETriggerEvent::Triggered, this, &AQuillstonePlayerControllerBase::HandleInteract);
+                Enhanced->BindAction(Config->InteractInputAction, ETriggerEvent::Completed, this, &AQuillstonePlayerControllerBase::HandleInteract);
                 Bound(Config->InteractInputAction);
             }
             // Bound so that the actions count as handled; their work is done elsewhere.
