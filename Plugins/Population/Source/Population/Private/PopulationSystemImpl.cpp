@@ -1108,16 +1108,17 @@ UPopulationSystemImpl::FDecisionFrame UPopulationSystemImpl::BeginDecisions()
     }
     const double Planar = PlanarCm * 0.0001;
     const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < Frame.FarSquared;
-    const bool bWanted = IsWanted(Record, Planar + Vertical);
     const bool bResolvable = Record.RecordFlags & ERegEntryRecordFlags::Resolvable;
     if (!Record.Pawn)
     {
-        if (bResolvable && !(Record.RecordFlags & ERegEntryRecordFlags::Dead) && bInRange && bWanted)
+        // Most records have no pawn and cannot be resolved: the wanted test is asked only of the others.
+        if (bResolvable && !(Record.RecordFlags & ERegEntryRecordFlags::Dead) && bInRange && IsWanted(Record, Planar + Vertical))
         {
             SpawnQueue.push_back(Id);
         }
         return;
     }
+    const bool bWanted = IsWanted(Record, Planar + Vertical);
     if (!bInRange)
     {
         OutOfRange.push_back(Id);
