@@ -253,7 +253,15 @@ void UEngine::Tick(float RealDeltaSeconds)
         GameViewport->Tick(RealDeltaSeconds);
     }
     DrawViewports();
+    if (bGarbageCollectionRequested)
+    {
+        bGarbageCollectionRequested = false;
+        ++NumForcedGarbageCollections;
+        CollectGarbage();
+    }
 }
+
+void UEngine::ForceGarbageCollection(bool bFullPurge) { bGarbageCollectionRequested = true; }
 
 void UEngine::DrawViewports()
 {

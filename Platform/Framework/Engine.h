@@ -45,6 +45,12 @@ public:
     void Tick(float RealDeltaSeconds);
     // Ends the map and the game instance and releases the engine's objects.
     void Shutdown();
+    // Asks for a full garbage collection at the end of the current frame (after the viewports drew); several
+    // requests in one frame make one collection.
+    void ForceGarbageCollection(bool bFullPurge = false);
+    bool IsGarbageCollectionRequested() const { return bGarbageCollectionRequested; }
+    // Full collections carried out since the engine started.
+    int32 GetNumForcedGarbageCollections() const { return NumForcedGarbageCollections; }
 
     UWorld* GetGameWorld() const { return GameWorld; }
     UWorld* GetWorldFromContextObject(const UObject* Object) const;
@@ -88,6 +94,8 @@ private:
     void DrawViewports();
 
     FString PendingTravelURL;
+    bool bGarbageCollectionRequested = false;
+    int32 NumForcedGarbageCollections = 0;
 
     UWorld* GameWorld = nullptr;
     UGameUserSettings* GameUserSettings = nullptr;

@@ -4,11 +4,13 @@
 #include "Actors/CommunityVolume.h"
 #include "CommunitySystemInterface.h"
 #include "Core/Log.h"
+#include "Framework/Pawn.h"
 #include "Framework/Tickable.h"
 #include "Framework/World.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
 #include "Object/WeakObjectPtr.h"
+#include "PopulationSystemInterface.h"
 
 #include <map>
 
@@ -86,8 +88,24 @@ QS_IMPLEMENT_CLASS(UCommunityLogTicker, "QuillstoneGame")
 
 void QuillstoneCommunityLog::Watch(UWorld* World)
 {
-    if (World)
+    if (!World)
     {
-        NewObject<UCommunityLogTicker>(World)->World = World;
+        return;
     }
+    auto* Ticker = NewObject<UCommunityLogTicker>(World);
+    Ticker->World = World;
+    auto* Population = World->GetSubsystem<UPopulationSystemInterface>();
+    if (!Population)
+    {
+        return;
+    }
+    // The population's spawn events, as its listeners hear them at the end of its tick.
+    Population->AddSpawnEventHandler([Ticker, Population](UPopulationSystemInterface::FOnSpawnEvent& Event) {
+        return Event.AddWeakLambda(Ticker, [Population](ESpawnEventType Type, uint32 StubId) {
+            const UActorStub* Stub = Population->FindStub(StubId);
+            const APawn* Pawn = Population->GetStubPawn(StubId);
+            QS_LOG(LogQuillstoneCommunity, Display, "Population %s: stub %u (%s), pawn %s", Type == ESpawnEventType::Spawn ? "spawn" : "despawn", StubId,
+                   Stub ? Stub->GetName().c_str() : "gone", Pawn ? Pawn->GetName().c_str() : "none");
+        });
+    });
 }

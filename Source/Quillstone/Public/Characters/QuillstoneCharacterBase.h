@@ -14,7 +14,7 @@
 #include "Abilities/QuillstoneAbilitySystemComponent.h"
 #include "Characters/QuillstoneCommonCharacterBase.h"
 #include "Interfaces/CharacterInterfaces.h"
-#include "Interfaces/GuardAreaReceiver.h"
+#include "GuardAreaReceiver.h"
 #include "Interfaces/InventoryLevelProvider.h"
 #include "NPCCombatComponent.h"
 #include "PersistentIDProvider.h"

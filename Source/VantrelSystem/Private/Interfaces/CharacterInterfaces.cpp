@@ -2,11 +2,9 @@
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
-#include "Interfaces/GuardAreaReceiver.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UCharacterStateProvider, "VantrelSystem")
-QS_IMPLEMENT_ABSTRACT_CLASS(UGuardAreaReceiver, "VantrelSystem")
 
 uint8 GetPlayerMaxLevel(const UObject* WorldContext)
 {

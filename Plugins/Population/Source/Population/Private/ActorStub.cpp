@@ -56,8 +56,6 @@ void UActorStub::OnPawnAssigned(APawn* InPawn)
     OnPostponedRevealStarted();
 }
 
-bool UActorStub::SetupAfterSpawn() { return GetPawn() != nullptr; }
-
 void UActorStub::RevealPostponedPawn()
 {
     if (APawn* Bound = GetPawn())

@@ -7,9 +7,14 @@
 #include "Activators/Community_SinleEntry_SinglePhase_PhaseActivator.h"
 #include "Activators/DebugSpawnActivator.h"
 #include "Activators/ForceRespawn_SingleEntry_Activator.h"
+#include "Actors/CommunityVolume.h"
 #include "Actors/PopulationArea.h"
+#include "CommunityRow.h"
+#include "Content/DataTable.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UCommunityBaseActivator, "Population", [](auto& C) { QS_PROPERTY(C, Mode); })
 QS_IMPLEMENT_CLASS(UCommunity_AllEntries_FirstPhase_Activator, "Population")
@@ -115,4 +120,55 @@ bool UCommunity_PopulationArea::AcceptsEntry(const FCommunityEntry& Entry) const
         return Area->IsDayPhase();
     }
     return true;
+}
+
+namespace
+{
+// The community table of the volume the activator belongs to; null outside one.
+const UDataTable* ActivatorCommunityTable(const UCommunityBaseActivator& Activator)
+{
+    const auto* Volume = Activator.GetTypedOuter<ACommunityVolume>();
+    const UDataTable* Table = Volume ? Volume->Definition : nullptr;
+    return Table && Table->GetRowStruct() && Table->GetRowStruct()->IsChildOf(FCommunityRow::StaticStruct()) ? Table : nullptr;
+}
+} // namespace
+
+std::vector<FString> UCommunityBaseActivator::GetEntryNameOptions() const
+{
+    std::vector<FString> Names;
+    if (const UDataTable* Table = ActivatorCommunityTable(*this))
+    {
+        for (const FName Row : Table->GetRowNames())
+        {
+            Names.push_back(Row.ToString());
+        }
+    }
+    return Names;
+}
+
+std::vector<FString> UCommunityBaseActivator::GetPhaseNameOptions(FName EntryName) const
+{
+    std::vector<FString> Names;
+    const UDataTable* Table = ActivatorCommunityTable(*this);
+    if (!Table)
+    {
+        return Names;
+    }
+    for (const FName RowName : Table->GetRowNames())
+    {
+        const auto* Row = static_cast<const FCommunityRow*>(Table->FindRowUnchecked(RowName));
+        if (!Row || (!EntryName.IsNone() && RowName != EntryName))
+        {
+            continue;
+        }
+        for (const FCommunityPhase& Phase : Row->Phases)
+        {
+            FString Name = Phase.PhaseName.ToString();
+            if (std::find(Names.begin(), Names.end(), Name) == Names.end())
+            {
+                Names.push_back(std::move(Name));
+            }
+        }
+    }
+    return Names;
 }

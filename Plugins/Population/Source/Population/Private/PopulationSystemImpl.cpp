@@ -13,6 +13,7 @@
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
 #include "Framework/CapsuleComponent.h"
+#include "Framework/Engine.h"
 #include "Framework/Pawn.h"
 #include "Framework/MeshComponent.h"
 #include "Framework/PrimitiveComponent.h"
@@ -21,6 +22,9 @@
 #include "Framework/StaticMesh.h"
 #include "Framework/StaticMeshComponent.h"
 #include "Framework/World.h"
+#include "GuardAreaInterface.h"
+#include "GuardAreaReceiver.h"
+#include "Actors/CommunityObject.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationConsoleVariables.h"
 #include "PopulationLog.h"
@@ -193,6 +197,7 @@ void UPopulationSystemImpl::Deinitialize()
     NumSpawnedPawns = 0;
     NumBestMovementQualityPawns = 0;
     Registry.clear();
+    StreamingResultsByObject.clear();
     PrerequisitesLoaded.clear();
     SpawnedThisFrame.clear();
     DespawnedThisFrame.clear();
@@ -708,6 +713,8 @@ void UPopulationSystemImpl::Tick(float DeltaTime)
                     LoadingSystem->RequestLoadingScreen(FLoadingScreenParams(), TDelegate<void()>());
                 }
                 bTeleported = true;
+                // The ground known around saved objects may have streamed out on the way.
+                StreamingResultsByObject.clear();
                 TeleportHold = Hold;
                 bTeleportWaitElapsed = false;
             }
@@ -749,8 +756,11 @@ void UPopulationSystemImpl::Tick(float DeltaTime)
     }
     if ((bTeleported || bTeleportInProgress) && NumDestroyedThisFrame >= PopulationCVars::TeleportNumPawnsGCThreshold)
     {
-        // Counted until the engine takes full collection requests.
-        ++NumGarbageCollectionRequests;
+        // The pawns left behind by a long jump are freed at once rather than over the next frames.
+        if (GEngine)
+        {
+            GEngine->ForceGarbageCollection(true);
+        }
         bTeleported = false;
     }
     FlushEvents();
@@ -1098,16 +1108,17 @@ UPopulationSystemImpl::FDecisionFrame UPopulationSystemImpl::BeginDecisions()
     }
     const double Planar = PlanarCm * 0.0001;
     const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < Frame.FarSquared;
-    const bool bWanted = IsWanted(Record, Planar + Vertical);
     const bool bResolvable = Record.RecordFlags & ERegEntryRecordFlags::Resolvable;
     if (!Record.Pawn)
     {
-        if (bResolvable && !(Record.RecordFlags & ERegEntryRecordFlags::Dead) && bInRange && bWanted)
+        // Most records have no pawn and cannot be resolved: the wanted test is asked only of the others.
+        if (bResolvable && !(Record.RecordFlags & ERegEntryRecordFlags::Dead) && bInRange && IsWanted(Record, Planar + Vertical))
         {
             SpawnQueue.push_back(Id);
         }
         return;
     }
+    const bool bWanted = IsWanted(Record, Planar + Vertical);
     if (!bInRange)
     {
         OutOfRange.push_back(Id);
@@ -1330,8 +1341,10 @@ bool UPopulationSystemImpl::PassesStreamingTest(FRegEntry& Record)
         return Method == 1;
     }
     UWorld* World = GetWorld();
-    // Only a stub sent to a community object stands where the ground may not be streamed in yet.
-    if (!World || !Record.Stub->GetAssignedCommunityObject())
+    // Only a stub sent to a community object stands where the ground may not be streamed in yet (and one whose
+    // community updates are held stays where it is).
+    const uint8 State = Record.Stub->GetCommunityAssignmentState();
+    if (!World || State == 0)
     {
         return true;
     }
@@ -1342,6 +1355,16 @@ bool UPopulationSystemImpl::PassesStreamingTest(FRegEntry& Record)
     {
         FHitResult Hit;
         return World->LineTraceSingleByChannel(Hit, Start, End, ECollisionChannel::ECC_WorldStatic);
+    }
+    // A stub at the object its record names (state 2) shares that object's last result: its stubs stand on the
+    // same ground. A failed result is tried again, so that ground streamed in later is seen.
+    const int32 ObjectId = State == 2 ? Record.Stub->PersistentRecord->CommunityObjectId : 0;
+    if (ObjectId != 0)
+    {
+        if (const auto Found = StreamingResultsByObject.find(ObjectId); Found != StreamingResultsByObject.end() && Found->second)
+        {
+            return true;
+        }
     }
     const uint64 Frame = World->GetFrameCounter();
     FRegEntryLoad& Load = Record.GetLoad();
@@ -1355,7 +1378,12 @@ bool UPopulationSystemImpl::PassesStreamingTest(FRegEntry& Record)
             // Not done yet.
             return false;
         }
-        return std::any_of(Datum.OutHits.begin(), Datum.OutHits.end(), [](const FHitResult& Hit) { return Hit.bBlockingHit; });
+        const bool bGround = std::any_of(Datum.OutHits.begin(), Datum.OutHits.end(), [](const FHitResult& Hit) { return Hit.bBlockingHit; });
+        if (ObjectId != 0)
+        {
+            StreamingResultsByObject[ObjectId] = bGround;
+        }
+        return bGround;
     }
     Load.StreamingTrace = World->AsyncLineTraceByChannel(EAsyncTraceType::Single, Start, End, ECollisionChannel::ECC_WorldStatic);
     Load.StreamingTestLocation = Record.Location;
@@ -1521,11 +1549,7 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
     {
         Pawn->FinishSpawning(FTransform(Rotation, Location));
     }
-    Stub->SetupAfterSpawn();
-    if (std::find(PostSpawnUpdateIds.begin(), PostSpawnUpdateIds.end(), StubId) == PostSpawnUpdateIds.end())
-    {
-        PostSpawnUpdateIds.push_back(StubId);
-    }
+    Stub->SetupAfterSpawn(PostSpawnUpdateIds);
     if (Extension)
     {
         Extension->DispatchPawnEvent(Context);
@@ -1832,14 +1856,72 @@ bool UPopulationSystemImpl::RequestGuardArea(UActorStub* Stub, const FGameplayTa
     {
         return false;
     }
-    // Handing a registered area to the pawn comes with the community objects, the only guard areas.
-    if (FindGuardArea(Tag, 0))
+    if (UObject* Area = FindGuardArea(Tag, 0))
     {
-        return false;
+        return HandGuardArea(Stub->GetPawn(), Area);
     }
     // Kept under the tag asked for: a phase's own guard-area tag must not be served its row's default area.
     DeferredGuardAreaRequests.insert({{Tag, 0}, Stub->GetStubId()});
     return false;
+}
+
+bool UPopulationSystemImpl::HandGuardArea(APawn* Pawn, UObject* Area)
+{
+    auto* Receiver = Cast<IGuardAreaReceiver>(Pawn);
+    if (!Receiver || !Cast<IGuardAreaInterface>(Area))
+    {
+        return false;
+    }
+    Receiver->SetGuardArea(Area);
+    return true;
+}
+
+bool UPopulationSystemImpl::RegisterGuardArea(ACommunityObject* GuardArea)
+{
+    if (!GuardArea)
+    {
+        return false;
+    }
+    const FGameplayTagContainer& Tags = GuardArea->GetCommunityTags();
+    for (const FGameplayTag& Tag : Tags)
+    {
+        const std::pair<FGameplayTag, int32> Key{Tag, 0};
+        GuardAreas[Key] = GuardArea;
+        // The waiting requests of the key are adjacent in the ordered set.
+        auto Waiting = DeferredGuardAreaRequests.lower_bound({Key, 0});
+        while (Waiting != DeferredGuardAreaRequests.end() && Waiting->first == Key)
+        {
+            const FRegEntry* Record = FindRecord(Waiting->second);
+            if (Record && Record->Stub)
+            {
+                HandGuardArea(Record->Stub->GetPawn(), GuardArea);
+            }
+            Waiting = DeferredGuardAreaRequests.erase(Waiting);
+        }
+    }
+    return !Tags.IsEmpty();
+}
+
+bool UPopulationSystemImpl::UnregisterGuardArea(ACommunityObject* GuardArea)
+{
+    if (!GuardArea)
+    {
+        return false;
+    }
+    const FGameplayTagContainer& Tags = GuardArea->GetCommunityTags();
+    bool bAllFound = !Tags.IsEmpty();
+    for (const FGameplayTag& Tag : Tags)
+    {
+        const auto Found = GuardAreas.find({Tag, 0});
+        // Another area registered later under the tag keeps its key.
+        if (Found == GuardAreas.end() || Found->second != GuardArea)
+        {
+            bAllFound = false;
+            continue;
+        }
+        GuardAreas.erase(Found);
+    }
+    return bAllFound;
 }
 
 bool UPopulationSystemImpl::IsPopulationPending() const

@@ -205,9 +205,10 @@ public:
     UActorStub* FindStub(uint32 StubId) const override;
     float GetStubLastRenderTime(const UActorStub& Stub) const override;
     FString GetStubDebugName(uint32 StubId) const override;
-    // Nothing registers until the community objects exist: their community tags key both tables.
-    bool RegisterGuardArea(ACommunityObject* GuardArea) override { return false; }
-    bool UnregisterGuardArea(ACommunityObject* GuardArea) override { return false; }
+    // Keyed (tag, 0) by the area's community tags; a registration serves the pawns of the stubs waiting under them.
+    bool RegisterGuardArea(ACommunityObject* GuardArea) override;
+    bool UnregisterGuardArea(ACommunityObject* GuardArea) override;
+    // Nothing registers until the community objects exist: their community tags key the table.
     UObject* FindGuardArea(const FGameplayTag& Tag, int32 Index) const override;
     bool RequestGuardArea(UActorStub* Stub, const FGameplayTag& Tag) override;
     bool RegisterCommunityObject(ACommunityObject* Object) override { return false; }
@@ -409,9 +410,10 @@ public:
     double SpawnTimeMs = 0.0;
     // The ids whose classes and prerequisites are held in memory.
     std::vector<uint32> LoadedAssets;
+    // The last streaming test's answer for the stubs at a saved community object, by the object's persistent id.
+    std::unordered_map<int32, bool> StreamingResultsByObject;
     // Pawns destroyed by this frame's tick.
     int32 NumDestroyedThisFrame = 0;
-    int32 NumGarbageCollectionRequests = 0;
     // One instance per extension class of the settings.
     std::map<const UClass*, UPopulationExtension*> ExtensionInstances;
 
@@ -495,6 +497,8 @@ private:
     // Drops what the record holds before it goes: its pawn (and, later, its probe and loads).
     void ReleaseRecord(uint32 StubId, FRegEntry& Record);
     void DestroyPendingPawns();
+    // Gives the pawn the guard area when the pawn takes one and the area is one; false otherwise.
+    static bool HandGuardArea(APawn* Pawn, UObject* Area);
     void FlushEvents();
     // Counts the unhide rows down; a row already at 0 shows the pawn again.
     void ServePawnUnhides();

@@ -8,6 +8,8 @@
 #include "Actors/CommunityObjectSlotComponent.h"
 #include "Actors/WaypointSlotComponent.h"
 #include "Actors/DespawnPoint.h"
+#include "Actors/GuardArea.h"
+#include "Actors/PopulationArea.h"
 #include "Actors/WayPoint.h"
 #include "CommunityController.h"
 #include "CommunityHelpers.h"
@@ -15,10 +17,16 @@
 #include "Core/Random.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
+#include "GuardAreaReceiver.h"
 #include "PersistencySystemInterface.h"
 #include "PopulationConsoleVariables.h"
+#include "PopulationSettings.h"
+#include "PopulationSystemInterface.h"
 #include "PopulationTags.h"
 #include "PopulationVisibilityInterface.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -494,6 +502,10 @@ void UActorStub::SetCommunityPhase(int16 InPhaseIndex, uint8 Hour, bool bInitial
             break;
         }
     }
+    if (!(Row && Row->bIgnoreGuardAreas))
+    {
+        ApplyPhaseGuardArea(Phase);
+    }
     if (bDrop)
     {
         ReleaseCommunityAssignment(Assignment, *this, false);
@@ -593,12 +605,130 @@ uint8 UActorStub::StartCommunityUpdate(UCommunitySystemInterface* CommunitySyste
     return IsReady() ? 2 : Result;
 }
 
+// --- UActorStub: the pawn's set-up ----------------------------------------------------------------------------------
+
+namespace
+{
+bool IsAssignedLocationReached(const UActorStub& Stub)
+{
+    const APawn* Pawn = Stub.GetPawn();
+    FVector Target;
+    if (!Pawn || !Stub.GetAssignedObjectLocation(Target))
+    {
+        return false;
+    }
+    // The community controller's reached rule: the spawn tolerance for a use that starts at a random time (the NPC
+    // was placed there), else the walking one.
+    const auto* Settings = GetDefault<UPopulationSettings>();
+    const float Tolerance = std::clamp(Stub.Assignment.Reservation.bStartAtRandomTime ? Settings->APDistanceToleranceAtSpawn
+                                                                                       : std::max(Settings->APDistanceTolerance, Settings->APAcceptableRadius),
+                                       0.0f, 500.0f);
+    const FVector PawnLocation = Pawn->GetActorLocation();
+    const double Rise = Target.Z - PawnLocation.Z;
+    const double DX = Target.X - PawnLocation.X;
+    const double DY = Target.Y - PawnLocation.Y;
+    return Rise >= -200.0 && Rise <= 100.0 && DX * DX + DY * DY < double(Tolerance) * double(Tolerance);
+}
+} // namespace
+
+bool UActorStub::SetupAfterSpawn(std::vector<uint32>& PostSpawnUpdates)
+{
+    APawn* Bound = GetPawn();
+    if (!Bound)
+    {
+        return false;
+    }
+    const bool bResolved = IsAssignmentResolved();
+    bAtAssignedLocation = bResolved && IsAssignedLocationReached(*this);
+    if (bAtAssignedLocation && !CommunityHelpers::ContainsId(PostSpawnUpdates, Id))
+    {
+        PostSpawnUpdates.push_back(Id);
+    }
+    if (bResolved)
+    {
+        ApplyCommunityAssignment(*this, Assignment.Reservation, bAtAssignedLocation);
+    }
+    const bool bIgnoreGuardAreas = Row && Row->bIgnoreGuardAreas;
+    if (auto* Receiver = Cast<IGuardAreaReceiver>(Bound))
+    {
+        Receiver->SetGuardAreaFlag(bIgnoreGuardAreas);
+    }
+    return bIgnoreGuardAreas || ApplyPhaseGuardArea(Row ? Row->GetPhase(PhaseIndex) : nullptr);
+}
+
+bool UActorStub::ApplyPhaseGuardArea(const FCommunityPhase* Phase)
+{
+    if (!GetPawn() || !Row || !PopulationSystem)
+    {
+        return false;
+    }
+    const FGameplayTag Tag = Phase && Phase->bChangeGuardArea ? Phase->NewGuardAreaTag : Row->DefaultGuardAreaTag;
+    return Tag.IsValid() && PopulationSystem->RequestGuardArea(this, Tag);
+}
+
+UAbilitySystemComponent* UActorStub::GetAbilitySystemComponent() const
+{
+    const auto* Abilities = Cast<IAbilitySystemInterface>(GetPawn());
+    return Abilities ? Abilities->GetAbilitySystemComponent() : nullptr;
+}
+
+bool PickAttachedGuardArea(APopulationArea& Area, AActor* Actor)
+{
+    auto* Found = Cast<AGuardArea>(Actor);
+    if (!Found)
+    {
+        return true;
+    }
+    Area.GuardArea = Found;
+    return false;
+}
+
+void UpdateTrackedCommunityActors(FCommunityActorTracker& Tracker, ICommunityActorTrackerOwner& Owner, UCommunitySystemInterface& CommunitySystem)
+{
+    if (!Tracker.bActive)
+    {
+        Tracker.TrackedActors.clear();
+        return;
+    }
+    const uint32 CommunityId = CommunitySystem.GetDataSourceId(Tracker.CommunitySource.Get());
+    if (CommunityId == 0)
+    {
+        return;
+    }
+    std::vector<AActor*> Current;
+    CommunitySystem.ForEachMember(CommunityId, [&Current](UActorStub* Member) {
+        if (APawn* Pawn = Member ? Member->GetPawn() : nullptr)
+        {
+            Current.push_back(Pawn);
+        }
+        return false;
+    });
+    // A copy: the owner may change the tracker's list while it is told.
+    const std::vector<TWeakObjectPtr<AActor>> Tracked = Tracker.TrackedActors;
+    for (const TWeakObjectPtr<AActor>& Actor : Tracked)
+    {
+        AActor* Live = Actor.Get();
+        if (Live && std::find(Current.begin(), Current.end(), Live) != Current.end())
+        {
+            continue;
+        }
+        Owner.RemoveTrackedActor(Live);
+        std::erase(Tracker.TrackedActors, Actor);
+    }
+}
+
 // --- UActorStubComponent --------------------------------------------------------------------------------------------
 
 bool UActorStubComponent::RequestNewCommunityObject(ECommunityObjectType Kind)
 {
     UActorStub* Bound = GetStub();
     return Bound && Bound->RequestNewCommunityObject(Kind, CommunitySystem);
+}
+
+uint8 UActorStubComponent::OnNewAssignmentNeeded()
+{
+    UActorStub* Bound = GetStub();
+    return Bound ? Bound->RequestNewAssignment(CommunitySystem, false, false) : 0;
 }
 
 void UActorStubComponent::BeginPlay()

@@ -13,16 +13,20 @@
 #include "OstraSpatialElementProxyInterface.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <vector>
+
 class ACommunityObject;
 class APawn;
 class APopulationArea;
 struct FOstraSpatialElement;
 struct FPopulationAreaEntry;
+class UAbilitySystemComponent;
 class UActorStubDebug;
 class UAnimMontage;
 class UPopulationSystemInterface;
 struct FCommunityRow;
 struct FCommunityEntry;
+struct FCommunityPhase;
 struct FCommunityActivationContext;
 class UCommunitySystemInterface;
 
@@ -177,15 +181,25 @@ public:
     uint32 GetStubId() const { return Id; }
     // The spawned pawn; null while the NPC is not spawned.
     APawn* GetPawn() const { return Pawn.Get(); }
+    // The ability-system component of the pawn (through the engine's ability-system interface); null without a pawn
+    // or for a pawn without one.
+    UAbilitySystemComponent* GetAbilitySystemComponent() const;
     // The stub forgets its pawn (a pawn that ends play while its stub lives on); nothing without one.
     void ClearSpawnedPawn() { Pawn.Reset(); }
     // The population spawned or took from its pool the pawn (never null) that now stands for the stub. A stub that
     // asks for a postponed reveal (HideRequested, with "ov.stub.PostponedRevealEnabled" on) keeps it hidden until
     // RevealPostponedPawn.
     virtual void OnPawnAssigned(APawn* InPawn);
-    // The set-up of a pawn that has just finished spawning for the stub; false without a pawn. What the community
-    // assignment and the default guard area add waits until the community exists.
-    bool SetupAfterSpawn();
+    // The set-up of a pawn that has just finished spawning for the stub: a pawn already standing at its live object
+    // joins PostSpawnUpdates (once) for the post-spawn update; the community controller takes the assignment again;
+    // the pawn hears whether its row ignores guard areas and, unless it does, is given its phase's guard area.
+    // False without a pawn, else the guard-area answer (true when the row ignores them).
+    bool SetupAfterSpawn(std::vector<uint32>& PostSpawnUpdates);
+    // Set by SetupAfterSpawn: the new pawn stood at its assigned object's use point.
+    bool bAtAssignedLocation = false;
+    // The phase's guard area (its own tag when it changes the area, else the row's default; nothing for none) is
+    // asked of the population for the pawn; false without a pawn or a tag, else the population's answer.
+    bool ApplyPhaseGuardArea(const FCommunityPhase* Phase);
     // Shows the hidden pawn and ends the postponed reveal; the pawn's visibility is left alone without one.
     void RevealPostponedPawn();
     bool IsInPostponedReveal() const { return (StateFlags & EActorStubStateFlags::PawnHiddenForReveal) != 0; }

@@ -3,7 +3,12 @@
 // after a load, releasing what it holds, handing the object to its community controller, and the post-spawn update
 // that waits for an NPC spawned into an action point to start using it. Game thread only.
 #include "ActorStub.h"
+#include "Object/WeakObjectPtr.h"
 
+#include <vector>
+
+class AActor;
+class APopulationArea;
 class UCommunitySystemInterface;
 
 // Asks the system for an object of Kind (ActionPoint or WayPoint) under (Tag, AreaKey) other than the one held,
@@ -27,3 +32,27 @@ void ApplyCommunityAssignment(UActorStub& Stub, const FCommunityObjectReservatio
 uint8 UpdatePostSpawnReveal(UActorStub& Stub);
 // The persistent id of the object (0 without a persistency service or an id).
 int32 GetCommunityObjectPersistentId(const UObject& Context, const ACommunityObject& Object);
+// A visit of the actors attached to a population area: the first guard area becomes the area's guard area and ends
+// the visit (false); any other actor goes on (true).
+bool PickAttachedGuardArea(APopulationArea& Area, AActor* Actor);
+
+// What a mappin source keeps of a community: whether it follows it, the community's data source (the reference's
+// object) and the actors it shows now.
+struct FCommunityActorTracker
+{
+    bool bActive = false;
+    TWeakObjectPtr<UObject> CommunitySource;
+    std::vector<TWeakObjectPtr<AActor>> TrackedActors;
+};
+
+// The owner of a tracker, told of each actor that left the community's current actors.
+class ICommunityActorTrackerOwner
+{
+public:
+    virtual ~ICommunityActorTrackerOwner() = default;
+    virtual void RemoveTrackedActor(AActor* Actor) = 0;
+};
+
+// An inactive tracker forgets its actors. An active one whose community is registered drops (telling the owner)
+// every tracked actor that is no longer the pawn of one of the community's members; nothing for an unregistered one.
+void UpdateTrackedCommunityActors(FCommunityActorTracker& Tracker, ICommunityActorTrackerOwner& Owner, UCommunitySystemInterface& CommunitySystem);

@@ -9,7 +9,10 @@
 #include "Activators/Community_SinleEntry_SinglePhase_PhaseActivator.h"
 #include "Activators/DebugSpawnActivator.h"
 #include "Activators/ForceRespawn_SingleEntry_Activator.h"
+#include "Actors/CommunityVolume.h"
+#include "CommunityRow.h"
 #include "CommunityTestFixture.h"
+#include "Content/DataTable.h"
 #include "PopulationDoubles.h"
 
 namespace
@@ -177,4 +180,29 @@ TEST_F(FCommunityActivatorTest, TheSystemAppliesActivatorsAtOnceOrQueuedAndDrops
     EXPECT_EQ(SmithEntry->CurrentPhaseIndex, 1);
     Communities->RunActivator(Debug, FName("Smith"), 5, FName("Debug"));
     EXPECT_EQ(SmithEntry->CurrentPhaseIndex, 1) << "a phase the row does not have changes nothing";
+}
+
+TEST_F(FCommunityActivatorTest, TheEditorIsOfferedTheRowsAndPhasesOfTheTableOfTheVolumeHoldingTheActivator)
+{
+    auto* Table = NewObject<UDataTable>(World());
+    Table->SetRowStruct(FCommunityRow::StaticStruct());
+    FCommunityRow Smith;
+    Smith.Phases.resize(2);
+    Smith.Phases[0].PhaseName = FName("Work");
+    Smith.Phases[1].PhaseName = FName("Night");
+    FCommunityRow Guard;
+    Guard.Phases.resize(2);
+    Guard.Phases[0].PhaseName = FName("Watch");
+    Guard.Phases[1].PhaseName = FName("Work");
+    Table->AddRow(FName("Smith"), Smith);
+    Table->AddRow(FName("Guard"), Guard);
+    auto* Volume = World()->SpawnActorDeferred<ACommunityVolume>(ACommunityVolume::StaticClass(), FTransform());
+    Volume->Definition = Table;
+    auto* Held = NewObject<UCommunity_SinleEntry_SinglePhase_PhaseActivator>(Volume);
+    EXPECT_THAT(Held->GetEntryNameOptions(), testing::ElementsAre("Smith", "Guard"));
+    EXPECT_THAT(Held->GetPhaseNameOptions(FName("Guard")), testing::ElementsAre("Watch", "Work"));
+    EXPECT_THAT(Held->GetPhaseNameOptions(), testing::ElementsAre("Work", "Night", "Watch")) << "every row's, each once";
+    EXPECT_TRUE(Held->GetPhaseNameOptions(FName("Nobody")).empty());
+    auto* Loose = NewObject<UCommunity_SinleEntry_SinglePhase_PhaseActivator>(World());
+    EXPECT_TRUE(Loose->GetEntryNameOptions().empty()) << "no volume, no table";
 }

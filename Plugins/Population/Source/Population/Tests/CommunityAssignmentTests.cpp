@@ -1,15 +1,23 @@
 // A stub's community assignment: placed at its spawn point, then at the action point of its life phase's work,
 // moved on by the hour; a refused reservation that keeps nothing; the routine's requests for another object; the
 // release that stops a use at once; and the post-spawn update of an NPC placed at its action point.
+#include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "Actors/ActionPoint.h"
 #include "Actors/ActionSlotComponent.h"
+#include "Actors/GuardArea.h"
 #include "Actors/SpawnPoint.h"
 #include "Actors/WayPoint.h"
 #include "Actors/WaypointSlotComponent.h"
 #include "CommunityController.h"
 #include "CommunityTestFixture.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Framework/Pawn.h"
+#include "Framework/PlayerCameraManager.h"
+#include "Framework/PlayerController.h"
+#include "PopulationSystemImpl.h"
+#include "GuardAreaReceiver.h"
+#include "PopulationSystemInterface.h"
 #include "PersistencySystemInterface.h"
 #include "PopulationConsoleVariables.h"
 #include "PopulationVisibilityInterface.h"
@@ -32,14 +40,18 @@ public:
     bool Reserve(uint32, FName, FName, FCommunityObjectReservation&, bool) override { return false; }
 };
 
-// A pawn the population can hide: visible or not as the test says.
-class AVisibilityPawn : public APawn, public IPopulationVisibilityInterface
+// A pawn the population can hide (visible or not as the test says) and that keeps the guard area it is handed.
+class AVisibilityPawn : public APawn, public IPopulationVisibilityInterface, public IGuardAreaReceiver
 {
     QS_CLASS(AVisibilityPawn, APawn)
 public:
     void SetPopulationVisibility(uint8) override {}
     bool GetPopulationVisibility() const override { return bVisible; }
+    void SetGuardAreaFlag(bool bFlag) override { GuardAreaFlags.push_back(bFlag); }
+    void SetGuardArea(UObject* Area) override { GuardArea = Area; }
     bool bVisible = true;
+    std::vector<bool> GuardAreaFlags;
+    UObject* GuardArea = nullptr;
 };
 
 class FCommunityAssignmentTest : public FCommunityWorldTest
@@ -106,6 +118,25 @@ protected:
         Communities->ActivateEntryPhase(*Entry, Activation);
         return *Entry;
     }
+    // The smith of a smithy with a spawn point and an anvil 1 m away, activated at 08:00.
+    UActorStub& ActivateSmithWithAnvil(AActionPoint*& OutAnvil)
+    {
+        const uint32 Id = RegisterSmithy();
+        SpawnSpawnPoint(FVector());
+        OutAnvil = SpawnActionPoint(FVector(100.0, 0.0, 0.0), SmithingWork, Forge);
+        return *ActivateSmith(Id, 8).Stubs[0];
+    }
+    // The stub is placed at a smithing point at once (a teleport), so that its use starts at a random time.
+    void PlaceAtSmithingPoint(UActorStub& Stub)
+    {
+        Stub.Assignment = FStubCommunityAssignment();
+        Stub.Assignment.WantedType = ECommunityObjectType::ActionPoint;
+        Stub.Assignment.Tag = Forge;
+        Stub.Assignment.WorkCategory = SmithingWork;
+        Stub.Assignment.bTeleport = true;
+        Communities->RequestAssignmentUpdate(Stub);
+        Communities->Tick(0.0f);
+    }
     // A pawn possessed by a community controller, bound to the stub.
     ACommunityController* GivePawn(UActorStub& Stub, AVisibilityPawn** OutPawn = nullptr)
     {
@@ -129,7 +160,10 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(ARefusingActionPoint, "PopulationTests")
-QS_IMPLEMENT_CLASS(AVisibilityPawn, "PopulationTests", [](auto& C) { C.template Interface<IPopulationVisibilityInterface>(); })
+QS_IMPLEMENT_CLASS(AVisibilityPawn, "PopulationTests", [](auto& C) {
+    C.template Interface<IPopulationVisibilityInterface>();
+    C.template Interface<IGuardAreaReceiver>();
+})
 
 TEST_F(FCommunityAssignmentTest, ANewStubSpawnsAtItsSpawnPointThenWorksAtItsPointAndTheNightMovesItToItsBed)
 {
@@ -203,11 +237,8 @@ TEST_F(FCommunityAssignmentTest, ARefusedReservationKeepsNothingAndSixFailuresPa
 
 TEST_F(FCommunityAssignmentTest, TheRoutinesRequestForAnotherObjectKeepsThePointWhenNoneElseOffersTheWork)
 {
-    const uint32 Id = RegisterSmithy();
-    SpawnSpawnPoint(FVector());
-    AActionPoint* Anvil = SpawnActionPoint(FVector(100.0, 0.0, 0.0), SmithingWork, Forge);
-    FCommunityEntry& Smith = ActivateSmith(Id, 8);
-    UActorStub& Stub = *Smith.Stubs[0];
+    AActionPoint* Anvil = nullptr;
+    UActorStub& Stub = ActivateSmithWithAnvil(Anvil);
     Communities->Tick(0.0f);
     Communities->Tick(0.0f);
     ASSERT_EQ(Stub.Assignment.Object.Get(), Anvil);
@@ -261,21 +292,12 @@ TEST_F(FCommunityAssignmentTest, AWayPointRequestSearchesStandingAndAFailedSearc
 
 TEST_F(FCommunityAssignmentTest, ThePostSpawnUpdateWaitsWhileInvisibleThenAtMostItsFramesForTheUseToStart)
 {
-    const uint32 Id = RegisterSmithy();
-    SpawnSpawnPoint(FVector());
-    AActionPoint* Anvil = SpawnActionPoint(FVector(100.0, 0.0, 0.0), SmithingWork, Forge);
-    FCommunityEntry& Smith = ActivateSmith(Id, 8);
-    UActorStub& Stub = *Smith.Stubs[0];
+    AActionPoint* Anvil = nullptr;
+    UActorStub& Stub = ActivateSmithWithAnvil(Anvil);
     EXPECT_EQ(UpdatePostSpawnReveal(Stub), 2) << "no random start: done at once";
 
     // Placed at the point at once (a teleport): its use starts at a random time.
-    Stub.Assignment = FStubCommunityAssignment();
-    Stub.Assignment.WantedType = ECommunityObjectType::ActionPoint;
-    Stub.Assignment.Tag = Forge;
-    Stub.Assignment.WorkCategory = SmithingWork;
-    Stub.Assignment.bTeleport = true;
-    Communities->RequestAssignmentUpdate(Stub);
-    Communities->Tick(0.0f);
+    PlaceAtSmithingPoint(Stub);
     ASSERT_EQ(Stub.Assignment.Object.Get(), Anvil);
     ASSERT_TRUE(Stub.Assignment.Reservation.bStartAtRandomTime);
     EXPECT_EQ(Stub.GetStubLocation(), Anvil->GetSlots()[0]->GetReservedLocation());
@@ -358,4 +380,167 @@ TEST_F(FCommunityAssignmentTest, AStubBeingPlacedWithoutAPlaceTakesTheFirstWayPo
     EXPECT_EQ(Communities->SelectWayPoint(Request), nullptr) << "not ready and not being placed: no place to measure from";
     Stub.Assignment.bTeleport = true;
     EXPECT_EQ(Communities->SelectWayPoint(Request), First);
+}
+
+TEST_F(FCommunityAssignmentTest, ANewPawnAtItsObjectJoinsThePostSpawnUpdateOnceAndTakesItsAssignmentAndGuardArea)
+{
+    AActionPoint* Anvil = nullptr;
+    UActorStub& Stub = ActivateSmithWithAnvil(Anvil);
+    std::vector<uint32> Updates;
+    EXPECT_FALSE(Stub.SetupAfterSpawn(Updates)) << "no pawn";
+
+    PlaceAtSmithingPoint(Stub);
+    ASSERT_EQ(Stub.Assignment.Object.Get(), Anvil);
+
+    // The row's default guard area, registered under its tag.
+    auto& Row = const_cast<FCommunityRow&>(*Stub.Row);
+    Row.DefaultGuardAreaTag = Road;
+    auto* Area = World()->SpawnActor<AGuardArea>(AGuardArea::StaticClass(), FTransform());
+    Area->CommunityTags.AddTag(Road);
+    ASSERT_NE(Stub.PopulationSystem, nullptr);
+    Stub.PopulationSystem->RegisterGuardArea(Area);
+
+    AVisibilityPawn* Pawn = nullptr;
+    ACommunityController* Controller = GivePawn(Stub, &Pawn);
+    Pawn->SetActorLocation(Stub.GetStubLocation() + FVector(100.0, 0.0, -50.0));
+    EXPECT_TRUE(Stub.SetupAfterSpawn(Updates));
+    EXPECT_TRUE(Stub.SetupAfterSpawn(Updates));
+    EXPECT_TRUE(Stub.bAtAssignedLocation) << "placed within the spawn tolerance of its slot";
+    EXPECT_EQ(Updates, std::vector<uint32>{Stub.GetStubId()}) << "listed once";
+    EXPECT_EQ(Controller->GetTargetCommunityObject(), Anvil);
+    EXPECT_EQ(Pawn->GuardArea, Area);
+    EXPECT_EQ(Pawn->GuardAreaFlags, (std::vector<bool>{false, false}));
+
+    // Away from the slot (or too far below it) it walks there instead; a row that ignores guard areas says so.
+    struct FCase
+    {
+        const char* Name;
+        FVector Offset;
+    };
+    for (const FCase& Case : {FCase{"far", FVector(400.0, 0.0, 0.0)}, FCase{"below", FVector(0.0, 0.0, 250.0)}})
+    {
+        Updates.clear();
+        Pawn->SetActorLocation(Stub.GetStubLocation() + Case.Offset);
+        EXPECT_TRUE(Stub.SetupAfterSpawn(Updates)) << Case.Name;
+        EXPECT_FALSE(Stub.bAtAssignedLocation) << Case.Name;
+        EXPECT_TRUE(Updates.empty()) << Case.Name;
+    }
+    Row.bIgnoreGuardAreas = true;
+    Pawn->GuardArea = nullptr;
+    EXPECT_TRUE(Stub.SetupAfterSpawn(Updates));
+    EXPECT_EQ(Pawn->GuardArea, nullptr);
+    EXPECT_TRUE(Pawn->GuardAreaFlags.back());
+    Row.bIgnoreGuardAreas = false;
+    Row.DefaultGuardAreaTag = FGameplayTag();
+    EXPECT_FALSE(Stub.SetupAfterSpawn(Updates)) << "no guard area to take";
+}
+
+TEST_F(FCommunityAssignmentTest, ThePawnsStubComponentAsksItsStubForANewAssignmentWithTheWorldsCommunities)
+{
+    AActionPoint* Anvil = nullptr;
+    UActorStub& Stub = ActivateSmithWithAnvil(Anvil);
+    AVisibilityPawn* Pawn = nullptr;
+    GivePawn(Stub, &Pawn);
+    auto* Component = Cast<UActorStubComponent>(Pawn->AddComponentByClass(UActorStubComponent::StaticClass(), false, FTransform()));
+    ASSERT_NE(Component, nullptr);
+    EXPECT_EQ(Component->CommunitySystem, Communities);
+    EXPECT_EQ(Component->OnNewAssignmentNeeded(), 0) << "no stub";
+    Component->SetStub(&Stub);
+    Stub.Flags |= EActorStubFlags::Dead;
+    EXPECT_EQ(Component->OnNewAssignmentNeeded(), 2) << "a dead stub is done";
+}
+
+TEST_F(FCommunityAssignmentTest, AChangeOfTheCameraRefreshesOnTheNextTickTheUnrenderedNPCsAtActionPointsInViewAndNear)
+{
+    AActionPoint* Anvil = nullptr;
+    UActorStub& Stub = ActivateSmithWithAnvil(Anvil);
+    PlaceAtSmithingPoint(Stub);
+    ASSERT_EQ(Stub.Assignment.Object.Get(), Anvil);
+    AVisibilityPawn* Pawn = nullptr;
+    GivePawn(Stub, &Pawn);
+    auto* Mesh = Cast<USkeletalMeshComponent>(Pawn->AddComponentByClass(USkeletalMeshComponent::StaticClass(), false, FTransform()));
+    ASSERT_NE(Mesh, nullptr);
+    auto* Population = Cast<UPopulationSystemImpl>(World()->GetSubsystem<UPopulationSystemInterface>());
+    ASSERT_NE(Population, nullptr);
+    ASSERT_NE(Population->Registry.find(Stub.GetStubId()), Population->Registry.end());
+    Population->Registry.at(Stub.GetStubId()).Pawn = Pawn;
+    Population->SpawnedIds.push_back(Stub.GetStubId());
+    Population->SetViewFrustum(FConvexVolume());
+    APlayerController* Player = World()->GetFirstPlayerController();
+    ASSERT_TRUE(Player && Player->PlayerCameraManager);
+    const FVector Camera = Player->PlayerCameraManager->GetCameraLocation();
+
+    struct FCase
+    {
+        const char* Name;
+        bool bCameraChanged;
+        bool bRendered;
+        bool bPointAlwaysAnimates;
+        double Distance;
+        bool bRefreshed;
+    };
+    const FCase Cases[] = {
+        {"unseen and near", true, false, false, 1000.0, true},
+        {"no camera change", false, false, false, 1000.0, false},
+        {"rendered lately", true, true, false, 1000.0, false},
+        {"the point animates anyway", true, false, true, 1000.0, false},
+        {"too far", true, false, false, 6000.0, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Pawn->SetActorLocation(Camera + FVector(Case.Distance, 0.0, 0.0));
+        if (Case.bRendered)
+        {
+            Mesh->SetLastRenderTime(float(World()->GetTimeSeconds()));
+        }
+        else
+        {
+            Mesh->MarkNotRendered();
+        }
+        Anvil->bPlayAnimationEvenWhenNotVisible = Case.bPointAlwaysAnimates;
+        if (Case.bCameraChanged)
+        {
+            GetViewTargetChangedDelegate().Broadcast(Player, nullptr, Pawn);
+        }
+        const int32 Before = Mesh->GetBoneRefreshCount();
+        Communities->Tick(0.0f);
+        EXPECT_EQ(Mesh->GetBoneRefreshCount() - Before, Case.bRefreshed ? 1 : 0) << Case.Name;
+        Communities->Tick(0.0f);
+        EXPECT_EQ(Mesh->GetBoneRefreshCount() - Before, Case.bRefreshed ? 1 : 0) << Case.Name << ": once per change";
+    }
+}
+
+TEST_F(FCommunityAssignmentTest, ATrackerKeepsOnlyTheActorsThatAreStillPawnsOfItsCommunitysMembers)
+{
+    struct FOwner : ICommunityActorTrackerOwner
+    {
+        void RemoveTrackedActor(AActor* Actor) override { Removed.push_back(Actor); }
+        std::vector<AActor*> Removed;
+    };
+    const uint32 Id = RegisterSmithy();
+    SpawnSpawnPoint(FVector());
+    UActorStub& Stub = *ActivateSmith(Id, 8).Stubs[0];
+    AVisibilityPawn* Pawn = nullptr;
+    GivePawn(Stub, &Pawn);
+    AActor* Gone = World()->SpawnActor<AActor>(AActor::StaticClass(), FTransform());
+
+    FCommunityActorTracker Tracker;
+    Tracker.CommunitySource = Table;
+    Tracker.TrackedActors = {Pawn, Gone};
+    FOwner Owner;
+    UpdateTrackedCommunityActors(Tracker, Owner, *Communities);
+    EXPECT_TRUE(Owner.Removed.empty());
+    EXPECT_TRUE(Tracker.TrackedActors.empty()) << "an inactive tracker clears itself";
+
+    Tracker.bActive = true;
+    Tracker.TrackedActors = {Pawn, Gone};
+    Tracker.CommunitySource = Gone;
+    UpdateTrackedCommunityActors(Tracker, Owner, *Communities);
+    EXPECT_EQ(Tracker.TrackedActors.size(), 2u) << "no such community: nothing changes";
+
+    Tracker.CommunitySource = Table;
+    UpdateTrackedCommunityActors(Tracker, Owner, *Communities);
+    EXPECT_EQ(Owner.Removed, std::vector<AActor*>{Gone});
+    ASSERT_EQ(Tracker.TrackedActors.size(), 1u);
+    EXPECT_EQ(Tracker.TrackedActors[0].Get(), Pawn);
 }

@@ -9,6 +9,8 @@
 #include "Framework/BoxComponent.h"
 #include "Framework/SplineComponent.h"
 #include "Object/ClassRegistration.h"
+#include "PopulationDoubles.h"
+#include "StubCommunityAssignment.h"
 #include "Tags/GameplayTagsManager.h"
 
 namespace
@@ -123,4 +125,23 @@ TEST_F(FCommunityPlacesTest, APointIsAvailableOnlyWhileItsConditionsHoldAndEndin
     Point->Destroy();
     EXPECT_FALSE(Slot->IsMontageLoadInProgress());
     EXPECT_EQ(Slot->GetLoadedAnimMontage(), nullptr);
+}
+
+TEST_F(FCommunityPlacesTest, AnAreaTakesTheFirstGuardAreaAmongItsAttachedActorsAndEndsTheVisitThere)
+{
+    auto* Area = World()->SpawnActor<ATestPopulationArea>(ATestPopulationArea::StaticClass(), FTransform());
+    auto* Plain = World()->SpawnActor<AActor>(AActor::StaticClass(), FTransform());
+    auto* First = World()->SpawnActor<AGuardArea>(AGuardArea::StaticClass(), FTransform());
+    auto* Second = World()->SpawnActor<AGuardArea>(AGuardArea::StaticClass(), FTransform());
+    int32 Visited = 0;
+    for (AActor* Attached : std::vector<AActor*>{nullptr, Plain, First, Second})
+    {
+        ++Visited;
+        if (!PickAttachedGuardArea(*Area, Attached))
+        {
+            break;
+        }
+    }
+    EXPECT_EQ(Visited, 3);
+    EXPECT_EQ(Area->GuardArea.Get(), First);
 }

@@ -187,3 +187,34 @@ TEST_F(FPopulationPoolTest, PendingStubWorkRunsWhileThePawnLastsAndHiddenPawnsSh
     EXPECT_FALSE(HeldPawn->IsHidden());
     EXPECT_TRUE(Population->PawnUnhides.empty());
 }
+
+TEST_F(FPopulationPoolTest, ATeleportThatDestroysEnoughPawnsHasTheEngineCollectGarbageAtTheFramesEnd)
+{
+    FScopedConsoleVariable Threshold("pop.TeleportNumPawnsGCThreshold", "2");
+    const int32 Before = Engine()->GetNumForcedGarbageCollections();
+    struct FCase
+    {
+        const char* Name;
+        bool bTeleport;
+        int32 NumPawns;
+        bool bRequested;
+    };
+    const FCase Cases[] = {{"no teleport", false, 2, false}, {"too few pawns", true, 1, false}, {"teleport", true, 2, true}};
+    uint32 NextId = 3;
+    for (const FCase& Case : Cases)
+    {
+        Population->SetTeleportInProgress(Case.bTeleport);
+        for (int32 Index = 0; Index < Case.NumPawns; ++Index)
+        {
+            UTestActorStub* Made = Stub(NextId++);
+            Spawn(Made);
+            Population->UnregisterStub(Made);
+        }
+        Population->Tick(1.0f / 60.0f);
+        EXPECT_EQ(Engine()->IsGarbageCollectionRequested(), Case.bRequested) << Case.Name;
+        Engine()->Tick(1.0f / 60.0f);
+        EXPECT_FALSE(Engine()->IsGarbageCollectionRequested()) << Case.Name;
+    }
+    Population->SetTeleportInProgress(false);
+    EXPECT_EQ(Engine()->GetNumForcedGarbageCollections(), Before + 1) << "carried out once, at the end of the engine's frame";
+}

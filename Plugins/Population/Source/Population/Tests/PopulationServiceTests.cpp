@@ -2,6 +2,8 @@
 // the reference location, the pending answer, tracked objects, forced-visibility rows, guard-area requests and the
 // view tests.
 #include "ActorStubDoubles.h"
+#include "Actors/GuardArea.h"
+#include "GuardAreaReceiver.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
@@ -26,6 +28,16 @@ public:
         OutHalfHeight = 88.0f;
         return true;
     }
+};
+
+// A pawn that keeps the guard area it is handed.
+class AGuardedPawn : public APawn, public IGuardAreaReceiver
+{
+    QS_CLASS(AGuardedPawn, APawn)
+public:
+    void SetGuardAreaFlag(bool bActive) override {}
+    void SetGuardArea(UObject* Area) override { GuardArea = Area; }
+    UObject* GuardArea = nullptr;
 };
 
 class FPopulationServiceTest : public FEngineTest
@@ -74,6 +86,7 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UTallDefinition, "PopulationTests")
+QS_IMPLEMENT_CLASS(AGuardedPawn, "PopulationTests", [](auto& C) { C.template Interface<IGuardAreaReceiver>(); })
 
 TEST_F(FPopulationServiceTest, HandlersAddedThroughBindersHearTheirNotificationAndGoByTheirHandle)
 {
@@ -225,7 +238,7 @@ TEST_F(FPopulationServiceTest, AForcedVisibilityRowHoldsTheEnlargedPlanarBoxAndA
     EXPECT_EQ(Service->RegisterForcedVisibilityActivator(FarShape, 0), Activator);
 }
 
-TEST_F(FPopulationServiceTest, AGuardAreaRequestWaitsUnderTheTagItAskedFor)
+TEST_F(FPopulationServiceTest, AGuardAreaRequestWaitsUnderTheTagItAskedForUntilAnAreaOfThatTagRegisters)
 {
     // Any registered tag serves as a phase's guard-area tag here.
     const FGameplayTag Asked = TAG_Character_State_ActionPoint;
@@ -233,6 +246,31 @@ TEST_F(FPopulationServiceTest, AGuardAreaRequestWaitsUnderTheTagItAskedFor)
     EXPECT_FALSE(Service->RequestGuardArea(Made, Asked));
     EXPECT_FALSE(Service->RequestGuardArea(nullptr, Asked));
     EXPECT_THAT(Population->DeferredGuardAreaRequests, testing::ElementsAre(std::make_pair(std::make_pair(Asked, 0), 9u)));
+    EXPECT_EQ(Service->FindGuardArea(Asked, 0), nullptr);
+
+    // The area that registers under the tag reaches the waiting stub's pawn; later requests are served at once.
+    auto* Pawn = World()->SpawnActor<AGuardedPawn>(AGuardedPawn::StaticClass(), FTransform());
+    Made->Pawn = Pawn;
+    auto* Untagged = World()->SpawnActor<AGuardArea>(AGuardArea::StaticClass(), FTransform());
+    EXPECT_FALSE(Service->RegisterGuardArea(Untagged));
+    auto* Area = World()->SpawnActor<AGuardArea>(AGuardArea::StaticClass(), FTransform());
+    Area->CommunityTags.AddTag(Asked);
+    EXPECT_TRUE(Service->RegisterGuardArea(Area));
+    EXPECT_EQ(Pawn->GuardArea, Area);
+    EXPECT_TRUE(Population->DeferredGuardAreaRequests.empty());
+    Pawn->GuardArea = nullptr;
+    EXPECT_TRUE(Service->RequestGuardArea(Made, Asked));
+    EXPECT_EQ(Pawn->GuardArea, Area);
+    Made->Pawn = nullptr;
+    EXPECT_FALSE(Service->RequestGuardArea(Made, Asked)) << "no pawn to hand it to";
+
+    // A later area under the tag takes the key; the first one's removal leaves it.
+    auto* Later = World()->SpawnActor<AGuardArea>(AGuardArea::StaticClass(), FTransform());
+    Later->CommunityTags.AddTag(Asked);
+    Service->RegisterGuardArea(Later);
+    EXPECT_FALSE(Service->UnregisterGuardArea(Area));
+    EXPECT_EQ(Service->FindGuardArea(Asked, 0), Later);
+    EXPECT_TRUE(Service->UnregisterGuardArea(Later));
     EXPECT_EQ(Service->FindGuardArea(Asked, 0), nullptr);
 }
 

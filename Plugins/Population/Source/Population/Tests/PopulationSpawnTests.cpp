@@ -2,6 +2,7 @@
 // (spawned or from the pool) in a fixed order of set-up steps; failed spawns back off. The definitions' animated
 // spawn delay, spawn montage and level.
 #include "ActorStubDoubles.h"
+#include "Actors/WayPoint.h"
 #include "Content/StreamableManager.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Definitions/DefinedNPCInterface.h"
@@ -465,4 +466,34 @@ TEST_F(FPopulationSpawnTest, TheLevelTakesTheDifficultyModifierAndTheBoundsAndIs
         Settings.MaxLevel = Case.Max;
         EXPECT_EQ(GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, Settings), Case.Level) << int32(Case.Modifier);
     }
+}
+
+TEST_F(FPopulationSpawnTest, TheStreamingTestOfAStubAtItsSavedObjectTakesThatObjectsLastGroundAndAnyOtherTracesItsOwn)
+{
+    // Nothing below the stub: every trace of this world misses.
+    auto* Point = World()->SpawnActor<AWayPoint>(AWayPoint::StaticClass(), FTransform());
+    UTestActorStub* Npc = Stub(3);
+    FActorStubPS Saved;
+    Npc->PersistentRecord = &Saved;
+    EXPECT_TRUE(Population->PassesStreamingTest(Record(3))) << "no object: nothing to stand on";
+    Npc->Assignment.Object = Point;
+    Npc->bCommunityUpdatesSuspended = true;
+    EXPECT_TRUE(Population->PassesStreamingTest(Record(3))) << "held where it is";
+    Npc->bCommunityUpdatesSuspended = false;
+
+    Population->StreamingResultsByObject[7] = true;
+    EXPECT_FALSE(Population->PassesStreamingTest(Record(3))) << "state 1: its own trace starts";
+    Saved.CommunityObjectId = 7;
+    ASSERT_EQ(Npc->GetCommunityAssignmentState(), 2);
+    EXPECT_TRUE(Population->PassesStreamingTest(Record(3))) << "state 2: the object's ground";
+
+    Population->StreamingResultsByObject[7] = false;
+    bool bPassed = true;
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        Loop.Tick();
+        bPassed = Population->PassesStreamingTest(Record(3));
+    }
+    EXPECT_FALSE(bPassed);
+    EXPECT_FALSE(Population->StreamingResultsByObject.at(7)) << "a failed result is traced again and kept";
 }

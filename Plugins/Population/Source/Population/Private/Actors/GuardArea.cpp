@@ -2,12 +2,14 @@
 
 #include "Framework/BoxComponent.h"
 #include "Framework/SplineComponent.h"
+#include "GuardAreaReceiver.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationSystemInterface.h"
 
 #include <limits>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UGuardAreaInterface, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(UGuardAreaReceiver, "Population")
 QS_IMPLEMENT_CLASS(AGuardArea, "Population", [](auto& C) {
     C.template Interface<IGuardAreaInterface>();
     QS_PROPERTY(C, SoftGuardAreaCollisionComponent);

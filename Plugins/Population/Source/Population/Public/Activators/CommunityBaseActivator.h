@@ -7,6 +7,8 @@
 #include "CommunityTypes.h"
 #include "Object/Object.h"
 
+#include <vector>
+
 class UCommunityBaseActivator : public UObject
 {
     QS_CLASS(UCommunityBaseActivator, UObject)
@@ -21,6 +23,12 @@ public:
     // "Activate", "Deactivate", "ActivateWithTeleport" or "Respawn"; empty for PopulationArea, which has no name.
     static const char* GetOperationName(ECommunityEntryOperation Operation);
     const char* GetOperationName() const { return GetOperationName(Mode); }
+
+    // The editor's choices: the row names of the community table of the volume that holds the activator, in table
+    // order (none outside a volume or without a table), and the phase names of the row named EntryName, or of every
+    // row when EntryName is None (each name once, in order of first appearance).
+    std::vector<FString> GetEntryNameOptions() const;
+    std::vector<FString> GetPhaseNameOptions(FName EntryName = NAME_None) const;
 };
 
 // The index of the row's first phase named PhaseName; -1 when none is (or the entry has no row).

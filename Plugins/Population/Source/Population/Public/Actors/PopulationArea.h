@@ -2,6 +2,7 @@
 // A placed box volume that says which NPCs live in a place. Declared with what the crowd reads of it (its shape
 // test and its entries' crowd quantities); starting, stopping and spawning come with the population.
 #include "Framework/Actor.h"
+#include "Object/WeakObjectPtr.h"
 
 class UBoxComponent;
 class UCurveFloat;
@@ -34,4 +35,6 @@ public:
     // Random spawn locations are taken inside it; its extent is the area's shape.
     UBoxComponent* InnerCollisionComponent = nullptr;
     std::vector<FPopulationAreaEntry> Entries;
+    // The guard area its NPCs keep to (one attached to the area); none: the area is their guard area.
+    TWeakObjectPtr<AActor> GuardArea;
 };
