@@ -431,14 +431,14 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
         }
         return false;
     };
-    auto Run = [&](size_t I) {
+    // Owner: the entry's owner when the caller has just resolved it, else null to resolve it here.
+    auto Run = [&](size_t I, UObject* Owner) {
         FTickFunction* Function = TickEntries[I].Function;
         if (!Eligible(Function))
         {
             return;
         }
-        UObject* Owner = TickEntries[I].Owner.Get();
-        if (!Owner)
+        if (!Owner && !(Owner = TickEntries[I].Owner.Get()))
         {
             return;
         }
@@ -488,7 +488,8 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
     {
         const size_t I = Bucket[Position];
         const FTickFunction* Function = TickEntries[I].Function;
-        if (Eligible(Function) && TickEntries[I].Owner.IsValid())
+        UObject* Owner = Eligible(Function) ? TickEntries[I].Owner.Get() : nullptr;
+        if (Owner)
         {
             if (!Function->Prerequisites.empty() && Waits(*Function))
             {
@@ -496,7 +497,7 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
             }
             else
             {
-                Run(I);
+                Run(I, Owner);
             }
         }
         if (AreTickBucketsCurrent())
@@ -519,14 +520,14 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
             {
                 return false;
             }
-            Run(I);
+            Run(I, nullptr);
             return true;
         });
         if (Waiting.size() == Before)
         {
             for (size_t I : Waiting)
             {
-                Run(I);
+                Run(I, nullptr);
             }
             break;
         }
