@@ -95,7 +95,13 @@ struct FCrowdProject
             Copy["Location"] = {CrowdOriginX + CrowdSpacing * (Index % CrowdColumns), CrowdSpacing * (Index / CrowdColumns), Z};
             Map["Actors"].push_back(Copy);
         }
-        std::ofstream(Root / ("Content/Maps/FrameScaling" + std::to_string(Size) + ".json")) << Map.dump(1);
+        // The demo's actors that name each other by path name them on this map.
+        const std::string Name = "FrameScaling" + std::to_string(Size);
+        std::string Text = Map.dump(1);
+        const std::string DemoPath = "/Game/Maps/Demo.Demo.", OwnPath = "/Game/Maps/" + Name + "." + Name + ".";
+        for (size_t At = Text.find(DemoPath); At != std::string::npos; At = Text.find(DemoPath, At + OwnPath.size()))
+            Text.replace(At, DemoPath.size(), OwnPath);
+        std::ofstream(Root / ("Content/Maps/" + Name + ".json")) << Text;
     }
 };
 

@@ -75,7 +75,10 @@ void FAnimationBudgetAllocator::RegisterComponent(USkeletalMeshComponentBudgeted
 
 void FAnimationBudgetAllocator::UnregisterComponent(USkeletalMeshComponentBudgeted* Component)
 {
-    std::erase_if(Entries, [Component](const FEntry& E) { return E.Component.Get() == Component || !E.Component.IsValid(); });
+    if (std::erase_if(Entries, [Component](const FEntry& E) { return E.Component.Get() == Component || !E.Component.IsValid(); }) > 0)
+    {
+        ++Removals;
+    }
     if (Component)
     {
         Component->SetTickRate(1);
@@ -98,31 +101,65 @@ std::vector<USkeletalMeshComponentBudgeted*> FAnimationBudgetAllocator::GetRegis
 void FAnimationBudgetAllocator::Update()
 {
     // A significance function may destroy meshes, or register new ones: each is asked by index, and the ranking
-    // takes the meshes still alive afterwards.
+    // takes the meshes still alive afterwards. Each mesh is resolved once; a destroyed object stays readable until
+    // the end of the frame, so whether it is still alive is a look at its flags.
     auto& Significance = USkeletalMeshComponentBudgeted::OnCalculateSignificance();
+    const bool bAsk = Significance.IsBound();
     const size_t NumAsked = Entries.size();
-    for (size_t Index = 0; Index < NumAsked && Index < Entries.size(); ++Index)
+    const uint64 RemovalsBefore = Removals;
+    Ranking.clear();
+    for (size_t Index = 0; Index < Entries.size(); ++Index)
     {
         USkeletalMeshComponentBudgeted* Component = Entries[Index].Component.Get();
-        if (Component && Component->bAutoCalculateSignificance && Significance.IsBound())
+        if (!Component)
+        {
+            continue;
+        }
+        if (Index < NumAsked && bAsk && Component->bAutoCalculateSignificance)
         {
             Component->Significance = Significance.Execute(Component);
         }
+        Ranking.push_back(FRanked{Component, 0.0f, Entries[Index].Order, Entries[Index].Component});
     }
-    std::erase_if(Entries, [](const FEntry& E) { return !E.Component.IsValid(); });
-    // Each mesh is resolved once, not at every comparison of the sort.
-    Ranking.clear();
-    for (const FEntry& Entry : Entries)
+    if (Removals != RemovalsBefore)
     {
-        USkeletalMeshComponentBudgeted* Component = Entry.Component.Get();
-        Ranking.push_back(FRanked{Component, Component->Significance, Entry.Order});
+        // A mesh left while asked: the entries moved under the walk, so they are taken again as they are now.
+        Ranking.clear();
+        for (const FEntry& Entry : Entries)
+        {
+            if (USkeletalMeshComponentBudgeted* Component = Entry.Component.Get())
+            {
+                Ranking.push_back(FRanked{Component, 0.0f, Entry.Order, Entry.Component});
+            }
+        }
     }
-    std::sort(Ranking.begin(), Ranking.end(), [](const FRanked& A, const FRanked& B) {
-        return A.Significance > B.Significance || (A.Significance == B.Significance && A.Order < B.Order);
+    std::erase_if(Ranking, [](FRanked& Ranked) {
+        Ranked.Significance = IsValid(Ranked.Component) ? Ranked.Component->Significance : 0.0f;
+        return !IsValid(Ranked.Component);
     });
+    // The entries are in last frame's ranking, which changes little from frame to frame: an insertion sort moves
+    // only what changed places. The order is total (ties by registration), so any sort gives this ranking.
+    const auto Before = [](const FRanked& A, const FRanked& B) {
+        return A.Significance > B.Significance || (A.Significance == B.Significance && A.Order < B.Order);
+    };
+    for (size_t Next = 1; Next < Ranking.size(); ++Next)
+    {
+        if (!Before(Ranking[Next], Ranking[Next - 1]))
+        {
+            continue;
+        }
+        FRanked Moving = std::move(Ranking[Next]);
+        size_t Slot = Next;
+        for (; Slot > 0 && Before(Moving, Ranking[Slot - 1]); --Slot)
+        {
+            Ranking[Slot] = std::move(Ranking[Slot - 1]);
+        }
+        Ranking[Slot] = std::move(Moving);
+    }
+    Entries.resize(Ranking.size());
     for (size_t Rank = 0; Rank < Ranking.size(); ++Rank)
     {
-        Entries[Rank] = FEntry{Ranking[Rank].Component, Ranking[Rank].Order};
+        Entries[Rank] = FEntry{Ranking[Rank].Handle, Ranking[Rank].Order};
     }
     const bool bEnabled = CVarBudgetEnabled.GetValueOnGameThread() != 0;
     const int32 FullRate = std::max(CVarFullRateCount.GetValueOnGameThread(), 0);

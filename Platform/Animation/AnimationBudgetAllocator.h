@@ -52,11 +52,14 @@ private:
         USkeletalMeshComponentBudgeted* Component = nullptr;
         float Significance = 0.0f;
         int64 Order = 0;
+        TWeakObjectPtr<USkeletalMeshComponentBudgeted> Handle;
     };
     UWorld* World;
     std::vector<FEntry> Entries;
     // The frame's ranking; keeps its capacity from frame to frame.
     std::vector<FRanked> Ranking;
     int64 NextOrder = 0;
+    // Counts the unregistrations that removed entries, so that the update sees its entries move under it.
+    uint64 Removals = 0;
     FTicker* Ticker;
 };

@@ -5,6 +5,7 @@
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <atomic>
 #include <vector>
 
 class AActor;
@@ -21,6 +22,36 @@ QS_ENUM(ELevelTick, uint8, LEVELTICK_TimeOnly, LEVELTICK_ViewportsOnly, LEVELTIC
 QS_ENUM(EWorldType, uint8, None, Game, Editor, PIE, EditorPreview, GamePreview, Inactive)
 
 struct FTickFunction;
+
+// A tick function's group, read and assigned as the enumeration. The world sorts its ticks by group once and sorts
+// them again only when the group of a registered tick changes, which this field counts.
+class FTickGroupSetting
+{
+public:
+    constexpr FTickGroupSetting(ETickingGroup InGroup = ETickingGroup::TG_PrePhysics) : Group(InGroup) {}
+    // A copy belongs to no world.
+    constexpr FTickGroupSetting(const FTickGroupSetting& Other) : Group(Other.Group) {}
+    FTickGroupSetting& operator=(const FTickGroupSetting& Other) { return *this = Other.Group; }
+    FTickGroupSetting& operator=(ETickingGroup InGroup)
+    {
+        if (InGroup != Group && bWatched)
+        {
+            WatchedChanges.fetch_add(1, std::memory_order_relaxed);
+        }
+        Group = InGroup;
+        return *this;
+    }
+    constexpr operator ETickingGroup() const { return Group; }
+
+    // How often the group of a registered tick has changed, in every world.
+    static uint32 GetWatchedChanges() { return WatchedChanges.load(std::memory_order_relaxed); }
+
+private:
+    friend class UWorld;
+    ETickingGroup Group;
+    bool bWatched = false;
+    static inline std::atomic<uint32> WatchedChanges{0};
+};
 
 // A tick that must run before another in the same frame and group: its object, and the object's tick function.
 struct FTickPrerequisite
@@ -41,7 +72,7 @@ struct FTickFunction
     bool bCanEverTick = false;
     bool bStartWithTickEnabled = true;
     bool bTickEvenWhenPaused = false;
-    ETickingGroup TickGroup = ETickingGroup::TG_PrePhysics;
+    FTickGroupSetting TickGroup = ETickingGroup::TG_PrePhysics;
     // The group by which the tick must be done; the world runs a tick within its TickGroup, so this is recorded.
     ETickingGroup EndTickGroup = ETickingGroup::TG_PrePhysics;
     // Ticks of the same group that run first (a prerequisite that is gone, disabled or in another group does not

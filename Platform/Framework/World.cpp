@@ -218,6 +218,7 @@ void UWorld::CleanupWorld()
         }
     }
     TickEntries.clear();
+    bTickBucketsValid = false;
     PlayerControllers.clear();
 }
 
@@ -364,7 +365,21 @@ void UWorld::RegisterTickFunction(UObject* Owner, FTickFunction* Function)
     }
     Function->bRegistered = true;
     Function->TimeSinceLastTick = 0.0f;
-    TickEntries.push_back({TWeakObjectPtr<UObject>(Owner), Function});
+    Function->TickGroup.bWatched = true;
+    ETickOwnerKind Kind = ETickOwnerKind::Other;
+    if (Cast<AActor>(Owner))
+    {
+        Kind = ETickOwnerKind::Actor;
+    }
+    else if (Cast<UActorComponent>(Owner))
+    {
+        Kind = ETickOwnerKind::Component;
+    }
+    if (bTickBucketsValid)
+    {
+        TickBuckets[size_t(ETickingGroup(Function->TickGroup))].push_back(uint32(TickEntries.size()));
+    }
+    TickEntries.push_back({TWeakObjectPtr<UObject>(Owner), Function, Kind});
 }
 
 void UWorld::UnregisterTickFunction(FTickFunction* Function)
@@ -374,9 +389,29 @@ void UWorld::UnregisterTickFunction(FTickFunction* Function)
         if (Entry.Function == Function)
         {
             Entry.Function->bRegistered = false;
+            Entry.Function->TickGroup.bWatched = false;
             Entry.Function = nullptr;
         }
     }
+}
+
+bool UWorld::AreTickBucketsCurrent() const { return bTickBucketsValid && TickBucketsGroupChanges == FTickGroupSetting::GetWatchedChanges(); }
+
+void UWorld::SortTicksIntoBuckets()
+{
+    for (std::vector<uint32>& Bucket : TickBuckets)
+    {
+        Bucket.clear();
+    }
+    TickBucketsGroupChanges = FTickGroupSetting::GetWatchedChanges();
+    for (size_t I = 0; I < TickEntries.size(); ++I)
+    {
+        if (const FTickFunction* Function = TickEntries[I].Function)
+        {
+            TickBuckets[size_t(ETickingGroup(Function->TickGroup))].push_back(uint32(I));
+        }
+    }
+    bTickBucketsValid = true;
 }
 
 void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePaused)
@@ -396,16 +431,21 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
         }
         return false;
     };
-    auto Run = [&](size_t I) {
+    // Owner: the entry's owner when the caller has just resolved it, else null to resolve it here.
+    auto Run = [&](size_t I, UObject* Owner) {
         FTickFunction* Function = TickEntries[I].Function;
-        UObject* Owner = TickEntries[I].Owner.Get();
-        if (!Eligible(Function) || !Owner)
+        if (!Eligible(Function))
+        {
+            return;
+        }
+        if (!Owner && !(Owner = TickEntries[I].Owner.Get()))
         {
             return;
         }
         Function->LastTickFrame = FrameCounter;
-        AActor* Actor = Cast<AActor>(Owner);
-        UActorComponent* Component = Actor ? nullptr : Cast<UActorComponent>(Owner);
+        const ETickOwnerKind Kind = TickEntries[I].OwnerKind;
+        AActor* Actor = Kind == ETickOwnerKind::Actor ? static_cast<AActor*>(Owner) : nullptr;
+        UActorComponent* Component = Kind == ETickOwnerKind::Component ? static_cast<UActorComponent*>(Owner) : nullptr;
         AActor* TimeSource = Actor ? Actor : (Component ? Component->GetOwner() : nullptr);
         float Delta = DeltaSeconds * (TimeSource ? TimeSource->CustomTimeDilation : 1.0f);
         if (Function->TickInterval > 0.0f)
@@ -433,22 +473,42 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
         }
     };
 
+    // The walk goes over the ticks of this group in registration order, as if over every tick: one that joins the
+    // group before the walk reaches it runs, one that leaves it does not, and ticks registered meanwhile wait for a
+    // later group.
+    if (!AreTickBucketsCurrent())
+    {
+        SortTicksIntoBuckets();
+    }
+    const std::vector<uint32>& Bucket = TickBuckets[size_t(Group)];
     const size_t Count = TickEntries.size();
     std::vector<size_t>& Waiting = WaitingTicks;
     Waiting.clear();
-    for (size_t I = 0; I < Count; ++I)
+    for (size_t Position = 0; Position < Bucket.size() && Bucket[Position] < Count;)
     {
+        const size_t I = Bucket[Position];
         const FTickFunction* Function = TickEntries[I].Function;
-        if (!Eligible(Function) || !TickEntries[I].Owner.IsValid())
+        UObject* Owner = Eligible(Function) ? TickEntries[I].Owner.Get() : nullptr;
+        if (Owner)
         {
-            continue;
+            if (!Function->Prerequisites.empty() && Waits(*Function))
+            {
+                Waiting.push_back(I);
+            }
+            else
+            {
+                Run(I, Owner);
+            }
         }
-        if (!Function->Prerequisites.empty() && Waits(*Function))
+        if (AreTickBucketsCurrent())
         {
-            Waiting.push_back(I);
-            continue;
+            ++Position;
         }
-        Run(I);
+        else
+        {
+            SortTicksIntoBuckets();
+            Position = size_t(std::upper_bound(Bucket.begin(), Bucket.end(), uint32(I)) - Bucket.begin());
+        }
     }
     // The held-back ticks, as their prerequisites have run; what a cycle still holds back runs last, in order.
     while (!Waiting.empty())
@@ -460,14 +520,14 @@ void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePau
             {
                 return false;
             }
-            Run(I);
+            Run(I, nullptr);
             return true;
         });
         if (Waiting.size() == Before)
         {
             for (size_t I : Waiting)
             {
-                Run(I);
+                Run(I, nullptr);
             }
             break;
         }
@@ -499,7 +559,10 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
     FTickableGameObject::TickObjects(this, DeltaSeconds, bGamePaused);
     RunTickGroup(ETickingGroup::TG_PostUpdateWork, DeltaSeconds, bGamePaused);
     RunTickGroup(ETickingGroup::TG_LastDemotable, DeltaSeconds, bGamePaused);
-    std::erase_if(TickEntries, [](const FTickEntry& Entry) { return !Entry.Function || !Entry.Owner.IsValid(); });
+    if (std::erase_if(TickEntries, [](const FTickEntry& Entry) { return !Entry.Function || !Entry.Owner.IsValid(); }) > 0)
+    {
+        bTickBucketsValid = false;
+    }
     AsyncTraces.EndFrame();
     if (bBegunPlay)
     {

@@ -358,13 +358,30 @@ public:
 
 private:
     void RunTickGroup(ETickingGroup Group, float DeltaSeconds, bool bGamePaused);
+    bool AreTickBucketsCurrent() const;
+    void SortTicksIntoBuckets();
 
+    // What the owner of a tick is, found once at registration (an object's class never changes).
+    enum class ETickOwnerKind : uint8
+    {
+        Other,
+        Actor,
+        Component,
+    };
     struct FTickEntry
     {
         TWeakObjectPtr<UObject> Owner;
         FTickFunction* Function;
+        ETickOwnerKind OwnerKind = ETickOwnerKind::Other;
     };
     std::vector<FTickEntry> TickEntries;
+    // The indices of TickEntries by the group each tick had when sorted, ascending; a group still reads each tick's
+    // group as it reaches it. They stay valid across frames until a tick is dropped or a registered tick changes
+    // its group (FTickGroupSetting counts that), and new ticks join their bucket at once.
+    static constexpr size_t NumTickGroups = size_t(ETickingGroup::TG_LastDemotable) + 1;
+    std::vector<uint32> TickBuckets[NumTickGroups];
+    bool bTickBucketsValid = false;
+    uint32 TickBucketsGroupChanges = 0;
     // The ticks a group holds back for their prerequisites; kept between groups and frames for its capacity.
     std::vector<size_t> WaitingTicks;
     UGameInstance* OwningGameInstance = nullptr;

@@ -784,6 +784,43 @@ TEST_F(AnimationTest, TheBudgetAsksEachMeshOnceAFrameAndRanksByItsAnswers)
     USkeletalMeshComponentBudgeted::OnCalculateSignificance().Unbind();
 }
 
+TEST_F(AnimationTest, TheBudgetRanksAgainAsAnswersChangeAndKeepsTheOthersWhenAnAnswerDestroysAMesh)
+{
+    std::map<const USkeletalMeshComponentBudgeted*, float> Answers;
+    const USkeletalMeshComponentBudgeted* DestroysFirst = nullptr;
+    std::vector<USkeletalMeshComponentBudgeted*> Meshes;
+    USkeletalMeshComponentBudgeted::OnCalculateSignificance().BindLambda([&](const USkeletalMeshComponentBudgeted* Mesh) {
+        if (Mesh == DestroysFirst)
+        {
+            DestroysFirst = nullptr;
+            Meshes[0]->GetOwner()->Destroy();
+        }
+        return Answers[Mesh];
+    });
+    for (int32 Index = 0; Index < 5; ++Index)
+    {
+        AActor* Owner = World()->SpawnActor<AActor>();
+        Meshes.push_back(Cast<USkeletalMeshComponentBudgeted>(Owner->AddComponentByClass(USkeletalMeshComponentBudgeted::StaticClass())));
+        Meshes.back()->bAutoCalculateSignificance = true;
+    }
+    FAnimationBudgetAllocator* Allocator = FAnimationBudgetAllocator::Find(World());
+    ASSERT_NE(Allocator, nullptr);
+    const auto Rank = [&](std::vector<float> Values) {
+        for (size_t Index = 0; Index < Values.size(); ++Index)
+            Answers[Meshes[Index]] = Values[Index];
+        Allocator->Update();
+        return Allocator->GetRegisteredComponents();
+    };
+    EXPECT_THAT(Rank({0.1f, 0.2f, 0.3f, 0.4f, 0.5f}), ElementsAre(Meshes[4], Meshes[3], Meshes[2], Meshes[1], Meshes[0]));
+    // One climbs from last to first, one falls from first to last, the others keep their ties by registration.
+    EXPECT_THAT(Rank({0.9f, 0.2f, 0.2f, 0.2f, 0.0f}), ElementsAre(Meshes[0], Meshes[1], Meshes[2], Meshes[3], Meshes[4]));
+    EXPECT_THAT(Rank({0.9f, 0.2f, 0.2f, 0.2f, 0.0f}), ElementsAre(Meshes[0], Meshes[1], Meshes[2], Meshes[3], Meshes[4]));
+    // Asking the second mesh destroys the first one ranked: the ones after it are still asked or kept.
+    DestroysFirst = Meshes[1];
+    EXPECT_THAT(Rank({0.9f, 0.25f, 0.2f, 0.1f, 0.4f}), ElementsAre(Meshes[4], Meshes[1], Meshes[2], Meshes[3]));
+    USkeletalMeshComponentBudgeted::OnCalculateSignificance().Unbind();
+}
+
 // With the rendered flag, a mesh that is not rendered ticks at the lowest rate whatever its rank; without the flag,
 // or rendered, its rank decides.
 TEST_F(AnimationTest, TheRenderedFlagSendsAnUnrenderedBudgetedMeshToTheLowestRate)

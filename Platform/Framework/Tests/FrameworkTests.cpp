@@ -27,6 +27,9 @@
 #include <map>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
 
 UWorld* FrameworkTest::World() const { return Loop.GetEngine()->GetGameWorld(); }
 
@@ -679,6 +682,23 @@ public:
     void TickComponent(float, ELevelTick) override { TestEvents().push_back(GetName()); }
 };
 
+// Notes its name and the group it ticked in ("X@0"), and runs its one-off action on its first tick.
+class UGroupNotingTickComponent : public UActorComponent
+{
+    QS_CLASS(UGroupNotingTickComponent, UActorComponent)
+public:
+    UGroupNotingTickComponent() { PrimaryComponentTick.bCanEverTick = true; }
+    void TickComponent(float, ELevelTick) override
+    {
+        TestEvents().push_back(GetName() + "@" + std::to_string(int(ETickingGroup(PrimaryComponentTick.TickGroup))));
+        if (OnFirstTick)
+        {
+            std::exchange(OnFirstTick, nullptr)();
+        }
+    }
+    std::function<void()> OnFirstTick;
+};
+
 // Records its own tick as "Actor".
 class AOrderedTickActor : public AActor
 {
@@ -732,6 +752,7 @@ public:
 } // namespace
 QS_IMPLEMENT_CLASS(UOrderedTickComponent, "FrameworkTests")
 QS_IMPLEMENT_CLASS(AOrderedTickActor, "FrameworkTests")
+QS_IMPLEMENT_CLASS(UGroupNotingTickComponent, "FrameworkTests")
 QS_IMPLEMENT_CLASS(AAddsComponentInBeginPlayActor, "FrameworkTests")
 QS_IMPLEMENT_CLASS(AOriginEyeActor, "FrameworkTests")
 QS_IMPLEMENT_CLASS(APlacedEyeActor, "FrameworkTests")
@@ -823,6 +844,46 @@ TEST_F(FrameworkTest, ATickWithPrerequisitesRunsAfterThemInItsGroupAndACycleStil
     EXPECT_THAT(Ticks(), testing::ElementsAre("A", "B", "C")) << "a cycle ticks once each, in registration order";
     A->RemoveTickPrerequisiteComponent(C);
     EXPECT_TRUE(A->PrimaryComponentTick.Prerequisites.empty());
+}
+
+TEST_F(FrameworkTest, ATickReadsItsGroupWhenTheFrameReachesItSoAGroupChangedMidFrameCountsAtOnce)
+{
+    LoadTestMap();
+    AActor* Owner = World()->SpawnActor<AActor>();
+    constexpr ETickingGroup Pre = ETickingGroup::TG_PrePhysics, Post = ETickingGroup::TG_PostPhysics;
+    auto Add = [&](const char* Name, ETickingGroup Group) {
+        auto* Component = Cast<UGroupNotingTickComponent>(Owner->AddComponentByClass(UGroupNotingTickComponent::StaticClass()));
+        Component->Rename(Name);
+        Component->PrimaryComponentTick.TickGroup = Group;
+        return Component;
+    };
+    // In registration order: W and Y tick after physics, X and Z before it; X moves the others on its first tick.
+    UGroupNotingTickComponent* W = Add("W", Post);
+    UGroupNotingTickComponent* X = Add("X", Pre);
+    UGroupNotingTickComponent* Y = Add("Y", Post);
+    UGroupNotingTickComponent* Z = Add("Z", Pre);
+    X->OnFirstTick = [&] {
+        W->PrimaryComponentTick.TickGroup = Pre;
+        Y->PrimaryComponentTick.TickGroup = Pre;
+        Z->PrimaryComponentTick.TickGroup = Post;
+    };
+    const auto Ticks = [&] {
+        TestEvents().clear();
+        Loop.Tick();
+        std::vector<FString> Ours = TestEvents();
+        std::erase_if(Ours, [](const FString& Event) { return Event.size() != 3 || Event[1] != '@'; });
+        return Ours;
+    };
+    // Y joins the group that is running and Z leaves it before their turns; W's turn in that group had passed.
+    EXPECT_THAT(Ticks(), testing::ElementsAre("X@0", "Y@0", "Z@4"));
+    EXPECT_THAT(Ticks(), testing::ElementsAre("W@0", "X@0", "Y@0", "Z@4"));
+    // A change between frames, and a tick added later, keep registration order within each group.
+    W->PrimaryComponentTick.TickGroup = Post;
+    Add("V", Pre);
+    EXPECT_THAT(Ticks(), testing::ElementsAre("X@0", "Y@0", "V@0", "W@4", "Z@4"));
+    // A tick that is unregistered drops out of its group.
+    Y->UnregisterComponent();
+    EXPECT_THAT(Ticks(), testing::ElementsAre("X@0", "V@0", "W@4", "Z@4"));
 }
 
 TEST_F(FrameworkTest, AComponentAddedWhileItsActorBeginsPlayBeginsPlayOnceAndTicks)
