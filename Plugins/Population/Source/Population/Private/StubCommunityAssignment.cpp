@@ -179,7 +179,7 @@ void ReleaseCommunityAssignment(FStubCommunityAssignment& Assignment, UActorStub
     {
         if (bAbortImmediately)
         {
-            Controller->SetDesiredAbortMode(EActionPointAbortMode::Immediate);
+            Controller->SetDesiredAbortMode(ECommunityActionAbortMode::Immediate);
         }
         Controller->AssignCommunityObject(nullptr, nullptr, false);
     }

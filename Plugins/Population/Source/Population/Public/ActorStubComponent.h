@@ -20,7 +20,7 @@ public:
     virtual UActorStub* GetStub() const { return Stub.Get(); }
     void SetStub(UActorStub* InStub) { Stub = InStub; }
     // The routine wants another object of the kind (see UActorStub::RequestNewCommunityObject); false without a stub.
-    bool RequestNewCommunityObject(ECommunityObjectType Kind);
+    virtual bool RequestNewCommunityObject(ECommunityObjectType Kind);
 
     // The world's community system between BeginPlay and EndPlay.
     UCommunitySystemInterface* CommunitySystem = nullptr;
