@@ -38,6 +38,7 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
         StopTree();
     }
     RootTree = &Asset;
+    ++RunGeneration;
     UBrainComponent::StartLogic();
     if (!Asset.IsInitialized())
     {
@@ -65,6 +66,18 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
     bRestartPending = true;
 }
 
+void UBehaviorTreeComponent::RestartLogic()
+{
+    if (!bTreeActive)
+    {
+        UBrainComponent::RestartLogic();
+        return;
+    }
+    // At the next update: the active task is aborted and the search starts from the root, the memory kept.
+    bRestartPending = true;
+    bRootFinishedThisUpdate = false;
+}
+
 void UBehaviorTreeComponent::StartLogic()
 {
     UBehaviorTree* Asset = RootTree.Get();
@@ -83,6 +96,7 @@ void UBehaviorTreeComponent::StopTree()
         return;
     }
     bTreeActive = false;
+    ++RunGeneration;
     if (const UBTTaskNode* Task = ActiveTask)
     {
         auto& Running = const_cast<UBTTaskNode&>(*Task);
@@ -115,6 +129,7 @@ void UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset)
         Total += (size_t(Node->GetInstanceMemorySize()) + Alignment - 1) / Alignment * Alignment;
     }
     // new[] of bytes is aligned for any fundamental type.
+    RetireTreeMemory();
     TreeMemory.reset(Total ? new uint8[Total]() : nullptr);
     const auto& Nodes = Asset.GetAllNodes();
     for (size_t Index = 0; Index < Nodes.size(); ++Index)
@@ -162,6 +177,17 @@ void UBehaviorTreeComponent::ReleaseTreeMemory()
         InstanceByNode.erase(Instance->Node);
         return true;
     });
+    RetireTreeMemory();
+}
+
+void UBehaviorTreeComponent::RetireTreeMemory()
+{
+    // A node of the stopped tree may still be inside its own call (a task that stopped the tree): its block goes at
+    // the end of the update.
+    if (TreeMemory && (bSearching || bUpdating))
+    {
+        RetiredTreeMemory.push_back(std::move(TreeMemory));
+    }
     TreeMemory.reset();
 }
 
@@ -207,6 +233,7 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
 {
     bRootFinishedThisUpdate = false;
+    bUpdating = true;
     ProcessPendingExecution();
     // Services and decorators first, then the task they serve.
     for (size_t Index = 0; Index < ActiveAuxiliary.size(); ++Index)
@@ -224,6 +251,8 @@ void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
         }
     }
     ProcessPendingExecution();
+    bUpdating = false;
+    RetiredTreeMemory.clear();
 }
 
 void UBehaviorTreeComponent::ProcessPendingExecution()
@@ -284,6 +313,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     }
     DeactivateFrom(From.Depth);
     bSearching = true;
+    const uint32 Generation = RunGeneration;
     int32 Depth = From.Depth;
     int32 LastChild = From.LastChild;
     EBTNodeResult LastResult = From.LastResult;
@@ -367,10 +397,11 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         ActiveTask = Task;
         FinishedDuringExecute.reset();
         const EBTNodeResult Result = ExecuteTask(*Task);
-        if (!bTreeActive)
+        if (!bTreeActive || Generation != RunGeneration)
         {
-            // The task stopped the tree.
-            break;
+            // The task stopped the tree (or started another run): this search is over.
+            bSearching = false;
+            return;
         }
         if (Result == EBTNodeResult::InProgress && !FinishedDuringExecute)
         {
@@ -645,8 +676,8 @@ EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task)
     Instance.bRunning = true;
     Instance.bHasResult = false;
     const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory);
-    // A task may have finished latently inside its own execute.
-    if (Result != EBTNodeResult::InProgress && Find(Task)->bRunning)
+    // A task may have finished latently inside its own execute, or stopped the tree that ran it.
+    if (const FNodeInstance* After = Find(Task); Result != EBTNodeResult::InProgress && After && After->bRunning)
     {
         OnTaskFinished(Task, Result);
     }
@@ -661,7 +692,7 @@ EBTNodeResult UBehaviorTreeComponent::AbortTask(UBTTaskNode& Task)
         return EBTNodeResult::Aborted;
     }
     const EBTNodeResult Result = Task.AbortTask(*this, Instance->Memory);
-    if (Result != EBTNodeResult::InProgress && Find(Task)->bRunning)
+    if (const FNodeInstance* After = Find(Task); Result != EBTNodeResult::InProgress && After && After->bRunning)
     {
         OnTaskFinished(Task, EBTNodeResult::Aborted);
     }

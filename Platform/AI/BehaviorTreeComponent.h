@@ -77,6 +77,9 @@ public:
     // aborts the tasks driven one by one.
     void StartLogic() override;
     void StopLogic(const std::string& Reason) override;
+    // A running tree aborts its active task and searches from the root at its next update, its memory kept;
+    // otherwise the brain's stop and start.
+    void RestartLogic() override;
 
     // The node's memory in this tree, made and initialised on first use (null for a node without memory). It
     // stays valid until the component goes.
@@ -166,6 +169,7 @@ private:
     };
     void LayOutTreeMemory(UBehaviorTree& Asset);
     void ReleaseTreeMemory();
+    void RetireTreeMemory();
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
     void Search(FContinuation From);
@@ -180,6 +184,10 @@ private:
     std::vector<std::unique_ptr<FNodeInstance>> Instances;
     std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
     std::unique_ptr<uint8[]> TreeMemory;
+    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
+    bool bUpdating = false;
+    // Changes with every start and stop: a search that outlived its run ends.
+    uint32 RunGeneration = 0;
     std::vector<FFrame> Frames;
     std::vector<FActiveAuxiliary> ActiveAuxiliary;
     std::vector<const UBTDecorator*> PendingAbortRequests;

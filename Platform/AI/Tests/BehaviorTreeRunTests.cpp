@@ -375,6 +375,69 @@ TEST_F(BehaviorTreeRunTest, TwoControllersRunningOneAssetKeepTheirOwnNodeMemory)
     EXPECT_NE(First->GetTreeNodeMemory(*Work), Second->GetTreeNodeMemory(*Work));
 }
 
+// A task that stops or restarts its tree from inside its own execution, as a routine's request can.
+class UBTRunStoppingTask : public UBTRunTask
+{
+    QS_CLASS(UBTRunStoppingTask, UBTRunTask)
+public:
+    EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) override
+    {
+        UBTRunTask::ExecuteTask(OwnerComp, NodeMemory);
+        if (bStop)
+        {
+            OwnerComp.StopLogic("Test");
+        }
+        else
+        {
+            OwnerComp.RestartLogic();
+        }
+        return EBTNodeResult::Succeeded;
+    }
+    bool bStop = false;
+};
+QS_IMPLEMENT_CLASS(UBTRunStoppingTask, "PlatformAITests")
+
+TEST_F(BehaviorTreeRunTest, ARestartSearchesFromTheRootWithTheMemoryKeptAndATaskMayStopOrRestartItsTreeFromInside)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Work = Node<UBTRunTask>("Work");
+    Root->Children = {Work};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    GCalls.clear();
+    Tree->RestartLogic();
+    EXPECT_THAT(GCalls, testing::IsEmpty()) << "at the next update";
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Work.abort", "Work.finished.aborted", "Work.execute"));
+    EXPECT_EQ(Executions(*Tree, *Work), 2) << "the same memory";
+
+    for (const bool bStop : {false, true})
+    {
+        auto* Other = NewObject<UBehaviorTree>();
+        auto* Sequence = NewObject<UBTComposite_Sequence>(Other);
+        auto* Stopping = NewObject<UBTRunStoppingTask>(Other);
+        Stopping->NodeName = "Stopping";
+        Stopping->bStop = bStop;
+        Sequence->Children = {Stopping, Node<UBTRunTask>("After")};
+        Other->RootNode = Sequence;
+        Tree->StartTree(*Other);
+        GCalls.clear();
+        TickTree(*Tree);
+        TickTree(*Tree);
+        EXPECT_EQ(Tree->IsTreeRunning(), !bStop);
+        if (bStop)
+        {
+            EXPECT_THAT(GCalls, ElementsAre("Stopping.execute", "Stopping.abort", "Stopping.finished.aborted", "Stopping.cleanup", "After.cleanup"));
+        }
+        else
+        {
+            // The restart waits for the update: the sequence goes on, then the root starts again.
+            EXPECT_THAT(GCalls, testing::IsSupersetOf({"Stopping.execute", "After.execute", "After.abort"}));
+        }
+    }
+}
+
 TEST_F(BehaviorTreeRunTest, APausedTreeNeitherSearchesNorTicksUntilItResumes)
 {
     auto* Root = Node<UBTComposite_Sequence>("Root");
