@@ -306,17 +306,35 @@ void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
 void UBehaviorTreeComponent::Search(FContinuation From)
 {
     ActiveTask = nullptr;
-    // The branch left: deeper frames and the nodes of the frame's running child.
-    while (int32(Frames.size()) > From.Depth + 1)
-    {
-        Frames.pop_back();
-    }
-    DeactivateFrom(From.Depth);
     bSearching = true;
     const uint32 Generation = RunGeneration;
     int32 Depth = From.Depth;
     int32 LastChild = From.LastChild;
     EBTNodeResult LastResult = From.LastResult;
+    // The branch left: the running children of the deeper frames end Aborted, innermost first; the frame's own
+    // running child ends with the continuation's result when it is the one that finished, else Aborted.
+    for (int32 Level = int32(Frames.size()) - 1; Level >= From.Depth; --Level)
+    {
+        const FFrame& Left = Frames[size_t(Level)];
+        if (Left.ChildIndex == INDEX_NONE)
+        {
+            continue;
+        }
+        if (Level == From.Depth && Left.ChildIndex == From.LastChild)
+        {
+            NotifyChildDone(*Left.Composite, Left.ChildIndex, LastResult);
+        }
+        else
+        {
+            EBTNodeResult Aborted = EBTNodeResult::Aborted;
+            NotifyChildDone(*Left.Composite, Left.ChildIndex, Aborted);
+        }
+    }
+    while (int32(Frames.size()) > From.Depth + 1)
+    {
+        Frames.pop_back();
+    }
+    DeactivateFrom(From.Depth);
     int32 Forced = From.ForcedChild;
     // Bounded: a tree whose every branch finishes at once comes back to its root, and goes on at the next update.
     for (int32 Step = 0; Step < 4096; ++Step)
@@ -344,6 +362,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
             Frames.pop_back();
             --Depth;
             LastChild = Frames[size_t(Depth)].ChildIndex;
+            NotifyChildDone(*Frames[size_t(Depth)].Composite, LastChild, LastResult);
             continue;
         }
         Frame.ChildIndex = Next;
@@ -377,6 +396,14 @@ void UBehaviorTreeComponent::Search(FContinuation From)
             if (Service)
             {
                 ActivateAuxiliary(*Service, Depth);
+            }
+        }
+        FBehaviorTreeSearchData SearchData(*this);
+        for (UBTDecorator* Decorator : Child.Decorators)
+        {
+            if (Decorator && Decorator->bNotifyActivation)
+            {
+                Decorator->OnNodeActivation(SearchData);
             }
         }
         if (auto* ChildComposite = Cast<UBTCompositeNode>(&Child))
@@ -413,9 +440,33 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         LastResult = FinishedDuringExecute ? *FinishedDuringExecute : Result;
         FinishedDuringExecute.reset();
         ActiveTask = nullptr;
+        NotifyChildDone(Composite, Next, LastResult);
     }
     ActiveTask = nullptr;
     bSearching = false;
+}
+
+void UBehaviorTreeComponent::NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
+{
+    if (ChildIndex < 0 || ChildIndex >= int32(Parent.Children.size()))
+    {
+        return;
+    }
+    FBehaviorTreeSearchData SearchData(*this);
+    for (UBTDecorator* Decorator : Parent.Children[size_t(ChildIndex)]->Decorators)
+    {
+        if (Decorator && Decorator->bNotifyProcessed)
+        {
+            Decorator->OnNodeProcessed(SearchData, Result);
+        }
+    }
+    for (UBTDecorator* Decorator : Parent.Children[size_t(ChildIndex)]->Decorators)
+    {
+        if (Decorator && Decorator->bNotifyDeactivation)
+        {
+            Decorator->OnNodeDeactivation(SearchData, Result);
+        }
+    }
 }
 
 bool UBehaviorTreeComponent::PassesDecorators(const UBTNode& Node)

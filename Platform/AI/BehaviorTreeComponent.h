@@ -174,6 +174,9 @@ private:
     void ProcessPendingExecution();
     void Search(FContinuation From);
     bool PassesDecorators(const UBTNode& Node);
+    // The child branch ended: its decorators may change the result (bNotifyProcessed), then hear of it
+    // (bNotifyDeactivation).
+    void NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result);
     void ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Depth);
     // Makes the nodes of depth Depth and deeper cease, the last made relevant first.
     void DeactivateFrom(int32 Depth);

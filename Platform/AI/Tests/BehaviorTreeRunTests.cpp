@@ -96,6 +96,19 @@ class UBTRunCondition : public UBTDecorator
     QS_CLASS(UBTRunCondition, UBTDecorator)
 public:
     bool CalculateRawConditionValue(UBehaviorTreeComponent&, uint8*) const override { return bPass; }
+    void OnNodeActivation(FBehaviorTreeSearchData&) override { GCalls.push_back(NodeName + ".activated"); }
+    void OnNodeDeactivation(FBehaviorTreeSearchData&, EBTNodeResult Result) override
+    {
+        GCalls.push_back(NodeName + ".deactivated." + std::string(Result == EBTNodeResult::Succeeded ? "ok" : Result == EBTNodeResult::Aborted ? "aborted" : "failed"));
+    }
+    // Turns a failed branch into a success (bNotifyProcessed).
+    void OnNodeProcessed(FBehaviorTreeSearchData&, EBTNodeResult& Result) override
+    {
+        if (Result == EBTNodeResult::Failed)
+        {
+            Result = EBTNodeResult::Succeeded;
+        }
+    }
     bool bPass = true;
 };
 } // namespace
@@ -185,6 +198,34 @@ TEST_F(BehaviorTreeRunTest, TheSearchEntersTheFirstBranchWhoseDecoratorsPassAndG
     TickTree(*Tree);
     EXPECT_THAT(GCalls, ElementsAre("First.execute", "First.finished.ok", "Second.execute"));
     EXPECT_EQ(Executions(*Tree, *Never), 0);
+}
+
+TEST_F(BehaviorTreeRunTest, DecoratorsHearTheirBranchEnterAndEndAndMayTurnItsResult)
+{
+    auto* Root = Node<UBTComposite_Selector>("Root");
+    auto* Guarded = Node<UBTComposite_Sequence>("Guarded");
+    auto* Watch = Node<UBTRunCondition>("Watch");
+    Watch->bNotifyActivation = Watch->bNotifyDeactivation = Watch->bNotifyProcessed = true;
+    Guarded->Decorators = {Watch};
+    auto* Work = Node<UBTRunTask>("Work");
+    Guarded->Children = {Work};
+    auto* Fallback = Node<UBTRunTask>("Fallback");
+    Root->Children = {Guarded, Fallback};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, testing::IsSupersetOf({"Watch.activated", "Work.execute"}));
+    GCalls.clear();
+    Work->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Work.finished.failed", "Watch.deactivated.ok")) << "the failure turned into a success: no fallback";
+
+    // A restart leaves the branch aborted.
+    TickTree(*Tree);
+    GCalls.clear();
+    Tree->RestartLogic();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Work.abort", "Work.finished.aborted", "Watch.deactivated.aborted", "Watch.activated", "Work.execute"));
 }
 
 TEST_F(BehaviorTreeRunTest, ATaskFinishingInsideItsOwnExecutionRunsOnceAndTheSearchGoesOn)
