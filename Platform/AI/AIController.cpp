@@ -1,5 +1,8 @@
 #include "AI/AIController.h"
+#include "AI/BehaviorTree.h"
+#include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
+#include "AI/BlackboardData.h"
 #include "AI/BrainComponent.h"
 #include "AI/Perception/AIPerceptionComponent.h"
 #include "AI/Perception/AISenseConfig.h"
@@ -119,6 +122,47 @@ void AAIController::PostInitProperties()
 }
 
 UBlackboardComponent* AAIController::GetBlackboardComponent() const { return FindComponentByClass<UBlackboardComponent>(); }
+
+bool AAIController::UseBlackboard(UBlackboardData* Asset, UBlackboardComponent*& OutComponent)
+{
+    OutComponent = GetBlackboardComponent();
+    if (!OutComponent)
+    {
+        OutComponent = Cast<UBlackboardComponent>(AddComponentByClass(UBlackboardComponent::StaticClass()));
+    }
+    if (!Asset)
+    {
+        return OutComponent != nullptr;
+    }
+    return OutComponent && OutComponent->InitializeBlackboard(*Asset);
+}
+
+bool AAIController::RunBehaviorTree(UBehaviorTree* Tree)
+{
+    if (!Tree)
+    {
+        QS_LOG(LogAINavigation, Warning, "AAIController::RunBehaviorTree: %s: no tree", GetPathName().c_str());
+        return false;
+    }
+    UBlackboardComponent* Board = nullptr;
+    if (!UseBlackboard(Tree->BlackboardAsset, Board))
+    {
+        QS_LOG(LogAINavigation, Warning, "AAIController::RunBehaviorTree: %s cannot use the blackboard of %s", GetPathName().c_str(), Tree->GetPathName().c_str());
+        return false;
+    }
+    auto* TreeComponent = Cast<UBehaviorTreeComponent>(GetBrainComponent());
+    if (!TreeComponent)
+    {
+        TreeComponent = Cast<UBehaviorTreeComponent>(AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+        SetBrainComponent(TreeComponent);
+    }
+    if (!TreeComponent)
+    {
+        return false;
+    }
+    TreeComponent->StartTree(*Tree);
+    return true;
+}
 
 UAIPerceptionComponent* AAIController::GetPerceptionComponent() const
 {

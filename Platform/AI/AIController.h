@@ -18,7 +18,9 @@
 #include <memory>
 
 class UAIPerceptionComponent;
+class UBehaviorTree;
 class UBlackboardComponent;
+class UBlackboardData;
 class UBrainComponent;
 class UGameplayTasksComponent;
 class UPathFollowingComponent;
@@ -45,6 +47,13 @@ public:
     // The controller's logic: the brain component set last, else its first brain (a behaviour tree is one); null for none.
     UBrainComponent* GetBrainComponent() const;
     void SetBrainComponent(UBrainComponent* InBrainComponent) { BrainComponent = InBrainComponent; }
+    // Makes Asset the blackboard of the controller's blackboard component, made when it has
+    // none; false (with a log line) when the component uses an unrelated asset already. OutComponent is the
+    // component either way.
+    bool UseBlackboard(UBlackboardData* Asset, UBlackboardComponent*& OutComponent);
+    // Runs Tree on the controller's behaviour-tree component (made, and made its brain when it has
+    // none), with the tree's blackboard; false (with a log line) for no tree or a blackboard that cannot be used.
+    virtual bool RunBehaviorTree(UBehaviorTree* Tree);
     // Where the controller's gameplay tasks run: its first gameplay-tasks component, made on first use
     // ("GameplayTasksComponent") when it has none.
     UGameplayTasksComponent* GetGameplayTasksComponent();

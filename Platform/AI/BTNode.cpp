@@ -2,6 +2,7 @@
 #include "AI/BehaviorTree.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "Core/Log.h"
+#include "AI/BlackboardComponent.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
 
@@ -13,18 +14,26 @@ QS_DEFINE_LOG_CATEGORY(LogBehaviorTree, Log);
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UBTNode, "AIModule", [](auto& C) {
     QS_PROPERTY(C, NodeName);
+    QS_PROPERTY(C, Decorators, EPropertyFlags::Instanced);
+    QS_PROPERTY(C, Services, EPropertyFlags::Instanced);
 })
-QS_IMPLEMENT_CLASS(UBTCompositeNode, "AIModule")
+QS_IMPLEMENT_CLASS(UBTCompositeNode, "AIModule", [](auto& C) { QS_PROPERTY(C, Children, EPropertyFlags::Instanced); })
+QS_IMPLEMENT_CLASS(UBTComposite_Selector, "AIModule")
+QS_IMPLEMENT_CLASS(UBTComposite_Sequence, "AIModule")
 QS_IMPLEMENT_ABSTRACT_CLASS(UBTTaskNode, "AIModule")
-QS_IMPLEMENT_ABSTRACT_CLASS(UBTTask_BlackboardBase, "AIModule")
+QS_IMPLEMENT_ABSTRACT_CLASS(UBTTask_BlackboardBase, "AIModule", [](auto& C) { QS_PROPERTY(C, BlackboardKey); })
 QS_IMPLEMENT_ABSTRACT_CLASS(UBTAuxiliaryNode, "AIModule")
-QS_IMPLEMENT_ABSTRACT_CLASS(UBTDecorator, "AIModule", [](auto& C) { QS_PROPERTY(C, FlowAbortMode); })
-QS_IMPLEMENT_ABSTRACT_CLASS(UBTDecorator_BlackboardBase, "AIModule")
+QS_IMPLEMENT_ABSTRACT_CLASS(UBTDecorator, "AIModule", [](auto& C) {
+    QS_PROPERTY(C, FlowAbortMode);
+    QS_PROPERTY(C, bInverseCondition);
+})
+QS_IMPLEMENT_ABSTRACT_CLASS(UBTDecorator_BlackboardBase, "AIModule", [](auto& C) { QS_PROPERTY(C, BlackboardKey); })
+QS_IMPLEMENT_CLASS(UBTDecorator_Blackboard, "AIModule", [](auto& C) { QS_PROPERTY(C, OperationType); })
 QS_IMPLEMENT_ABSTRACT_CLASS(UBTService, "AIModule", [](auto& C) {
     QS_PROPERTY(C, Interval);
     QS_PROPERTY(C, RandomDeviation);
 })
-QS_IMPLEMENT_ABSTRACT_CLASS(UBTService_BlackboardBase, "AIModule")
+QS_IMPLEMENT_ABSTRACT_CLASS(UBTService_BlackboardBase, "AIModule", [](auto& C) { QS_PROPERTY(C, BlackboardKey); })
 
 void UBTNode::InitializeNode(UBehaviorTree& Asset, UBTCompositeNode* Parent)
 {
@@ -80,4 +89,55 @@ int8 UBTCompositeNode::TakeChildOverride(UBehaviorTreeComponent& OwnerComp) cons
 {
     int8& Override = *reinterpret_cast<int8*>(OwnerComp.GetNodeMemory(*this));
     return std::exchange(Override, static_cast<int8>(INDEX_NONE));
+}
+
+int32 UBTCompositeNode::GetNextChild(int32 LastChild, EBTNodeResult LastResult) const
+{
+    if (LastChild == INDEX_NONE)
+    {
+        return Children.empty() ? BTSpecialChild::ReturnToParent : 0;
+    }
+    if (LastResult != EBTNodeResult::Succeeded || LastChild + 1 >= int32(Children.size()))
+    {
+        return BTSpecialChild::ReturnToParent;
+    }
+    return LastChild + 1;
+}
+
+int32 UBTComposite_Selector::GetNextChild(int32 LastChild, EBTNodeResult LastResult) const
+{
+    if (LastChild == INDEX_NONE)
+    {
+        return Children.empty() ? BTSpecialChild::ReturnToParent : 0;
+    }
+    if (LastResult == EBTNodeResult::Succeeded || LastChild + 1 >= int32(Children.size()))
+    {
+        return BTSpecialChild::ReturnToParent;
+    }
+    return LastChild + 1;
+}
+
+bool UBTDecorator_Blackboard::CalculateRawConditionValue(UBehaviorTreeComponent& OwnerComp, uint8*) const
+{
+    const UBlackboardComponent* Board = OwnerComp.GetBlackboardComponent();
+    bool bSet = false;
+    if (Board)
+    {
+        const FName Key = BlackboardKey.SelectedKeyName;
+        switch (BlackboardKey.SelectedKeyType)
+        {
+        case EBlackboardKeyType::Object: bSet = Board->GetValueAsObject(Key) != nullptr; break;
+        case EBlackboardKeyType::Bool: bSet = Board->GetValueAsBool(Key); break;
+        case EBlackboardKeyType::Float: bSet = Board->GetValueAsFloat(Key) != 0.0f; break;
+        case EBlackboardKeyType::Int: bSet = Board->GetValueAsInt(Key) != 0; break;
+        case EBlackboardKeyType::Enum: bSet = Board->GetValueAsEnum(Key) != 0; break;
+        case EBlackboardKeyType::Name: bSet = !Board->GetValueAsName(Key).IsNone(); break;
+        case EBlackboardKeyType::Vector: bSet = Board->IsVectorValueSet(Key); break;
+        case EBlackboardKeyType::Class: bSet = Board->GetValueAsClass(Key) != nullptr; break;
+        case EBlackboardKeyType::String: bSet = !Board->GetValueAsString(Key).empty(); break;
+        case EBlackboardKeyType::Rotator: bSet = !(Board->GetValueAsRotator(Key) == FRotator()); break;
+        case EBlackboardKeyType::None: break;
+        }
+    }
+    return (OperationType == EBasicKeyOperation::Set) == bSet;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Nodes of behaviour trees: tasks, which do the work of a branch, and decorators, which guard a branch
-// and can be told when it is entered and left. A node says which notifications it wants through its
-// bNotify flags; the tree calls only those.
+// Nodes of behaviour trees: composites, which pick which child branch runs; tasks, which do the work of a branch;
+// decorators, which guard a branch and can be told when it is entered and left; services, which work while their
+// branch runs. A node says which notifications it wants through its bNotify flags; the tree calls only those.
+//
+// In content a node lists the decorators that guard it ("Decorators") and the services that run with it
+// ("Services"), and a composite its children in priority order ("Children"), each an inline object.
 #include "AI/BlackboardData.h"
 #include "Object/Object.h"
 
@@ -10,6 +13,8 @@
 class UBehaviorTree;
 class UBehaviorTreeComponent;
 class UBTCompositeNode;
+class UBTDecorator;
+class UBTService;
 
 QS_ENUM(EBTNodeResult, uint8, Succeeded, Failed, Aborted, InProgress)
 // Which branches a decorator's change of result may abort: none, the lower-priority ones, its own, or both.
@@ -42,6 +47,15 @@ public:
     void InitializeNode(UBehaviorTree& Asset, UBTCompositeNode* Parent);
     virtual void InitializeFromAsset(UBehaviorTree& Asset) {}
     UBTCompositeNode* GetParentNode() const { return ParentNode; }
+    // The node's place in its asset's depth-first order (the root 0); INDEX_NONE before the asset placed it.
+    int32 GetExecutionIndex() const { return ExecutionIndex; }
+    // The child index of this node in its parent composite; INDEX_NONE for the root.
+    int32 GetChildIndex() const { return ChildIndex; }
+
+    // Guards of this node's branch, all of which must pass for the branch to be entered.
+    std::vector<UBTDecorator*> Decorators;
+    // Work while this node's branch runs (composites and tasks).
+    std::vector<UBTService*> Services;
     UBehaviorTree* GetTreeAsset() const { return TreeAsset; }
     // The asset's blackboard; null before the node is placed or for a tree without one.
     UBlackboardData* GetBlackboardAsset() const;
@@ -51,16 +65,28 @@ protected:
     bool bIsComposite = false;
 
 private:
+    friend class UBehaviorTree;
     UBTCompositeNode* ParentNode = nullptr;
     UBehaviorTree* TreeAsset = nullptr;
+    int32 ExecutionIndex = INDEX_NONE;
+    int32 ChildIndex = INDEX_NONE;
 };
 
-// A node that runs child branches (a sequence, a selector); here only what its children ask of it.
+// What a composite answers for its next child besides an index: its branch is done.
+namespace BTSpecialChild
+{
+constexpr int32 ReturnToParent = -2;
+}
+
+// A node that runs child branches. The base runs them as a sequence: one after the other while they succeed.
 class UBTCompositeNode : public UBTNode
 {
     QS_CLASS(UBTCompositeNode, UBTNode)
 public:
     UBTCompositeNode() { bIsComposite = true; }
+    // The child to run after LastChild finished with LastResult (INDEX_NONE: the branch was just entered), or
+    // BTSpecialChild::ReturnToParent, the branch then finishing with LastResult.
+    virtual int32 GetNextChild(int32 LastChild, EBTNodeResult LastResult) const;
     uint16 GetInstanceMemorySize() const override { return sizeof(int8); }
     void InitializeMemory(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const override;
 
@@ -72,6 +98,20 @@ public:
     int8 TakeChildOverride(UBehaviorTreeComponent& OwnerComp) const;
 
     std::vector<UBTNode*> Children;
+};
+
+// Runs its children in order until one succeeds; fails when all fail.
+class UBTComposite_Selector : public UBTCompositeNode
+{
+    QS_CLASS(UBTComposite_Selector, UBTCompositeNode)
+public:
+    int32 GetNextChild(int32 LastChild, EBTNodeResult LastResult) const override;
+};
+
+// Runs its children in order while they succeed; fails at the first that fails.
+class UBTComposite_Sequence : public UBTCompositeNode
+{
+    QS_CLASS(UBTComposite_Sequence, UBTCompositeNode)
 };
 
 class UBTTaskNode : public UBTNode
@@ -130,6 +170,11 @@ class UBTDecorator : public UBTAuxiliaryNode
 public:
     // Whether the guarded branch may run; the base lets it run.
     virtual bool CalculateRawConditionValue(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const { return true; }
+    // The raw condition, turned round with bInverseCondition.
+    bool EvaluateCondition(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const
+    {
+        return CalculateRawConditionValue(OwnerComp, NodeMemory) != bInverseCondition;
+    }
     // When the guarded branch is entered (bNotifyActivation) and left (bNotifyDeactivation).
     virtual void OnNodeActivation(FBehaviorTreeSearchData& SearchData) {}
     virtual void OnNodeDeactivation(FBehaviorTreeSearchData& SearchData, EBTNodeResult NodeResult) {}
@@ -139,13 +184,15 @@ public:
     void ConditionalFlowAbort(UBehaviorTreeComponent& OwnerComp) const;
 
     EBTFlowAbortMode FlowAbortMode = EBTFlowAbortMode::None;
+    bool bInverseCondition = false;
 
     bool bNotifyActivation = false;
     bool bNotifyDeactivation = false;
     bool bNotifyProcessed = false;
 };
 
-// A decorator whose condition reads one blackboard key.
+// A decorator whose condition reads one blackboard key. With an abort mode, a running tree watches the key while
+// the decorator is relevant and searches again when its value changes.
 class UBTDecorator_BlackboardBase : public UBTDecorator
 {
     QS_CLASS(UBTDecorator_BlackboardBase, UBTDecorator)
@@ -153,6 +200,18 @@ public:
     void InitializeFromAsset(UBehaviorTree& Asset) override;
     FName GetSelectedBlackboardKey() const { return BlackboardKey.SelectedKeyName; }
     FBlackboardKeySelector BlackboardKey;
+};
+
+QS_ENUM(EBasicKeyOperation, uint8, Set, NotSet)
+
+// Passes when the key holds a value (Set) or holds none (NotSet); a bool key counts as set when true, a number
+// when not zero, an object when it lives.
+class UBTDecorator_Blackboard : public UBTDecorator_BlackboardBase
+{
+    QS_CLASS(UBTDecorator_Blackboard, UBTDecorator_BlackboardBase)
+public:
+    bool CalculateRawConditionValue(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const override;
+    EBasicKeyOperation OperationType = EBasicKeyOperation::Set;
 };
 
 // A node attached to a branch that works while the branch runs: ticked every Interval seconds, give or take a

@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-#include <cstring>
+#include <cstddef>
+#include <new>
 #include <utility>
 
 QS_DECLARE_LOG_CATEGORY(LogBehaviorTreeComponent);
@@ -25,15 +26,175 @@ UBehaviorTreeComponent::~UBehaviorTreeComponent()
     {
         if (Instance->Memory && Instance->Alive.IsValid())
         {
-            Instance->Node->CleanupMemory(*this, Instance->Memory.get());
+            Instance->Node->CleanupMemory(*this, Instance->Memory);
         }
     }
 }
 
 void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
 {
+    if (bTreeActive)
+    {
+        StopTree();
+    }
     RootTree = &Asset;
-    StartLogic();
+    ++RunGeneration;
+    UBrainComponent::StartLogic();
+    if (!Asset.IsInitialized())
+    {
+        Asset.InitializeTree();
+    }
+    if (!Asset.RootNode)
+    {
+        return;
+    }
+    if (UBlackboardComponent* Board = GetBlackboardComponent(); Board && Asset.BlackboardAsset && !Board->GetBlackboardAsset())
+    {
+        Board->InitializeBlackboard(*Asset.BlackboardAsset);
+    }
+    LayOutTreeMemory(Asset);
+    RunningTree = &Asset;
+    bTreeActive = true;
+    Frames.push_back({Asset.RootNode, INDEX_NONE});
+    for (UBTService* Service : Asset.RootNode->Services)
+    {
+        if (Service)
+        {
+            ActivateAuxiliary(*Service, -1);
+        }
+    }
+    bRestartPending = true;
+}
+
+void UBehaviorTreeComponent::RestartLogic()
+{
+    if (!bTreeActive)
+    {
+        UBrainComponent::RestartLogic();
+        return;
+    }
+    // At the next update: the active task is aborted and the search starts from the root, the memory kept.
+    bRestartPending = true;
+    bRootFinishedThisUpdate = false;
+}
+
+void UBehaviorTreeComponent::StartLogic()
+{
+    UBehaviorTree* Asset = RootTree.Get();
+    if (Asset && !bTreeActive)
+    {
+        StartTree(*Asset);
+        return;
+    }
+    UBrainComponent::StartLogic();
+}
+
+void UBehaviorTreeComponent::StopTree()
+{
+    if (!bTreeActive)
+    {
+        return;
+    }
+    bTreeActive = false;
+    ++RunGeneration;
+    if (const UBTTaskNode* Task = ActiveTask)
+    {
+        auto& Running = const_cast<UBTTaskNode&>(*Task);
+        if (IsTaskRunning(Running) && AbortTask(Running) == EBTNodeResult::InProgress)
+        {
+            OnTaskFinished(Running, EBTNodeResult::Aborted);
+        }
+    }
+    ActiveTask = nullptr;
+    DeactivateFrom(-1);
+    Frames.clear();
+    PendingAbortRequests.clear();
+    PendingContinuation.reset();
+    bRestartPending = false;
+    bAbortPending = false;
+    FinishedDuringExecute.reset();
+    ReleaseTreeMemory();
+    RunningTree.Reset();
+}
+
+void UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset)
+{
+    // One block for the whole tree, each node's part aligned for any of its members.
+    constexpr size_t Alignment = alignof(std::max_align_t);
+    std::vector<size_t> Offsets;
+    size_t Total = 0;
+    for (const UBTNode* Node : Asset.GetAllNodes())
+    {
+        Offsets.push_back(Total);
+        Total += (size_t(Node->GetInstanceMemorySize()) + Alignment - 1) / Alignment * Alignment;
+    }
+    // new[] of bytes is aligned for any fundamental type.
+    RetireTreeMemory();
+    TreeMemory.reset(Total ? new uint8[Total]() : nullptr);
+    const auto& Nodes = Asset.GetAllNodes();
+    for (size_t Index = 0; Index < Nodes.size(); ++Index)
+    {
+        const UBTNode& Node = *Nodes[Index];
+        FNodeInstance* Instance = Find(Node);
+        if (Instance && Instance->Memory)
+        {
+            // Driven one by one before: its own memory ends here.
+            Node.CleanupMemory(*this, Instance->Memory);
+        }
+        if (!Instance)
+        {
+            auto Added = std::make_unique<FNodeInstance>();
+            Added->Node = &Node;
+            Added->Auxiliary = Cast<UBTAuxiliaryNode>(&Node);
+            Added->Task = Cast<UBTTaskNode>(&Node);
+            Added->Alive = const_cast<UBTNode*>(&Node);
+            Instance = Added.get();
+            InstanceByNode[&Node] = Instance;
+            Instances.push_back(std::move(Added));
+        }
+        Instance->OwnedMemory.reset();
+        Instance->bInTree = true;
+        Instance->Memory = Node.GetInstanceMemorySize() ? TreeMemory.get() + Offsets[Index] : nullptr;
+        if (Instance->Memory)
+        {
+            Node.InitializeMemory(*this, Instance->Memory);
+        }
+    }
+}
+
+void UBehaviorTreeComponent::ReleaseTreeMemory()
+{
+    // Nodes of the tree are forgotten with it: a later use one by one starts them afresh.
+    std::erase_if(Instances, [this](const std::unique_ptr<FNodeInstance>& Instance) {
+        if (!Instance->bInTree)
+        {
+            return false;
+        }
+        if (Instance->Memory && Instance->Alive.IsValid())
+        {
+            Instance->Node->CleanupMemory(*this, Instance->Memory);
+        }
+        InstanceByNode.erase(Instance->Node);
+        return true;
+    });
+    RetireTreeMemory();
+}
+
+void UBehaviorTreeComponent::RetireTreeMemory()
+{
+    // A node of the stopped tree may still be inside its own call (a task that stopped the tree): its block goes at
+    // the end of the update.
+    if (TreeMemory && (bSearching || bUpdating))
+    {
+        RetiredTreeMemory.push_back(std::move(TreeMemory));
+    }
+    TreeMemory.reset();
+}
+
+uint8* UBehaviorTreeComponent::GetTreeNodeMemory(const UBTNode& Node) const
+{
+    const FNodeInstance* Instance = Find(Node);
+    return Instance && Instance->bInTree ? Instance->Memory : nullptr;
 }
 
 UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
@@ -51,16 +212,350 @@ UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
 void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     UBrainComponent::TickComponent(DeltaTime, TickType);
-    if (!bSearchFromRootPending)
+    if (bSearchFromRootPending)
+    {
+        bSearchFromRootPending = false;
+        // Searching from the root leaves the running branch: its tasks are aborted, so the node of the changed slot
+        // starts again with the new subtree when the search reaches it.
+        AbortRunningTasks();
+        ++RootSearchCount;
+        if (bTreeActive)
+        {
+            bRestartPending = true;
+        }
+    }
+    if (bTreeActive && !IsPaused())
+    {
+        UpdateTree(DeltaTime);
+    }
+}
+
+void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
+{
+    bRootFinishedThisUpdate = false;
+    bUpdating = true;
+    ProcessPendingExecution();
+    // Services and decorators first, then the task they serve.
+    for (size_t Index = 0; Index < ActiveAuxiliary.size(); ++Index)
+    {
+        if (FNodeInstance* Instance = Find(*ActiveAuxiliary[Index].Node); Instance && Instance->Auxiliary->bNotifyTick)
+        {
+            TickAuxiliary(*Instance, DeltaSeconds);
+        }
+    }
+    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick)
+    {
+        if (FNodeInstance* Instance = Find(*Task); Instance && Instance->bRunning)
+        {
+            const_cast<UBTTaskNode&>(*Task).TickTask(*this, Instance->Memory, DeltaSeconds);
+        }
+    }
+    ProcessPendingExecution();
+    bUpdating = false;
+    RetiredTreeMemory.clear();
+}
+
+void UBehaviorTreeComponent::ProcessPendingExecution()
+{
+    if (bSearching || !bTreeActive)
     {
         return;
     }
-    bSearchFromRootPending = false;
-    // Searching from the root leaves the running branch: its tasks are aborted, so the node of the changed slot
-    // starts again with the new subtree when the search reaches it.
-    AbortRunningTasks();
-    ++RootSearchCount;
+    // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
+    for (int32 Round = 0; Round < 16; ++Round)
+    {
+        if (PendingContinuation && !bAbortPending)
+        {
+            const FContinuation From = *PendingContinuation;
+            PendingContinuation.reset();
+            Search(From);
+            continue;
+        }
+        if (bAbortPending)
+        {
+            return;
+        }
+        if (!PendingAbortRequests.empty())
+        {
+            const UBTDecorator* Decorator = PendingAbortRequests.front();
+            PendingAbortRequests.erase(PendingAbortRequests.begin());
+            HandleAbortRequest(*Decorator);
+            continue;
+        }
+        if (bRestartPending && !bRootFinishedThisUpdate)
+        {
+            bRestartPending = false;
+            AbortBranchAndContinue({0, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE});
+            continue;
+        }
+        return;
+    }
 }
+
+void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
+{
+    PendingContinuation = From;
+    if (const UBTTaskNode* Task = ActiveTask; Task && IsTaskRunning(*Task))
+    {
+        bAbortPending = true;
+        // A task that stops at once finishes through OnTaskFinished, which ends the pending abort.
+        AbortTask(const_cast<UBTTaskNode&>(*Task));
+    }
+}
+
+void UBehaviorTreeComponent::Search(FContinuation From)
+{
+    ActiveTask = nullptr;
+    bSearching = true;
+    const uint32 Generation = RunGeneration;
+    int32 Depth = From.Depth;
+    int32 LastChild = From.LastChild;
+    EBTNodeResult LastResult = From.LastResult;
+    // The branch left: the running children of the deeper frames end Aborted, innermost first; the frame's own
+    // running child ends with the continuation's result when it is the one that finished, else Aborted.
+    for (int32 Level = int32(Frames.size()) - 1; Level >= From.Depth; --Level)
+    {
+        const FFrame& Left = Frames[size_t(Level)];
+        if (Left.ChildIndex == INDEX_NONE)
+        {
+            continue;
+        }
+        if (Level == From.Depth && Left.ChildIndex == From.LastChild)
+        {
+            NotifyChildDone(*Left.Composite, Left.ChildIndex, LastResult);
+        }
+        else
+        {
+            EBTNodeResult Aborted = EBTNodeResult::Aborted;
+            NotifyChildDone(*Left.Composite, Left.ChildIndex, Aborted);
+        }
+    }
+    while (int32(Frames.size()) > From.Depth + 1)
+    {
+        Frames.pop_back();
+    }
+    DeactivateFrom(From.Depth);
+    int32 Forced = From.ForcedChild;
+    // Bounded: a tree whose every branch finishes at once comes back to its root, and goes on at the next update.
+    for (int32 Step = 0; Step < 4096; ++Step)
+    {
+        FFrame& Frame = Frames[size_t(Depth)];
+        const UBTCompositeNode& Composite = *Frame.Composite;
+        int32 Next = Forced;
+        Forced = INDEX_NONE;
+        if (Next == INDEX_NONE)
+        {
+            const int8 Override = Composite.TakeChildOverride(*this);
+            Next = Override != INDEX_NONE ? Override : Composite.GetNextChild(LastChild, LastResult);
+        }
+        DeactivateFrom(Depth);
+        if (Next < 0 || Next >= int32(Composite.Children.size()))
+        {
+            // The composite's branch is done with the last child's result.
+            Frame.ChildIndex = INDEX_NONE;
+            if (Depth == 0)
+            {
+                bRestartPending = true;
+                bRootFinishedThisUpdate = true;
+                break;
+            }
+            Frames.pop_back();
+            --Depth;
+            LastChild = Frames[size_t(Depth)].ChildIndex;
+            NotifyChildDone(*Frames[size_t(Depth)].Composite, LastChild, LastResult);
+            continue;
+        }
+        Frame.ChildIndex = Next;
+        UBTNode& Child = *Composite.Children[size_t(Next)];
+        // The guards of the children before this one that may abort it watch while it runs.
+        for (int32 Earlier = 0; Earlier < Next; ++Earlier)
+        {
+            for (UBTDecorator* Decorator : Composite.Children[size_t(Earlier)]->Decorators)
+            {
+                if (Decorator && (Decorator->FlowAbortMode == EBTFlowAbortMode::LowerPriority || Decorator->FlowAbortMode == EBTFlowAbortMode::Both))
+                {
+                    ActivateAuxiliary(*Decorator, Depth);
+                }
+            }
+        }
+        if (!PassesDecorators(Child))
+        {
+            LastChild = Next;
+            LastResult = EBTNodeResult::Failed;
+            continue;
+        }
+        for (UBTDecorator* Decorator : Child.Decorators)
+        {
+            if (Decorator)
+            {
+                ActivateAuxiliary(*Decorator, Depth);
+            }
+        }
+        for (UBTService* Service : Child.Services)
+        {
+            if (Service)
+            {
+                ActivateAuxiliary(*Service, Depth);
+            }
+        }
+        FBehaviorTreeSearchData SearchData(*this);
+        for (UBTDecorator* Decorator : Child.Decorators)
+        {
+            if (Decorator && Decorator->bNotifyActivation)
+            {
+                Decorator->OnNodeActivation(SearchData);
+            }
+        }
+        if (auto* ChildComposite = Cast<UBTCompositeNode>(&Child))
+        {
+            Frames.push_back({ChildComposite, INDEX_NONE});
+            ++Depth;
+            LastChild = INDEX_NONE;
+            LastResult = EBTNodeResult::Failed;
+            continue;
+        }
+        auto* Task = Cast<UBTTaskNode>(&Child);
+        if (!Task)
+        {
+            LastChild = Next;
+            LastResult = EBTNodeResult::Failed;
+            continue;
+        }
+        ActiveTask = Task;
+        FinishedDuringExecute.reset();
+        const EBTNodeResult Result = ExecuteTask(*Task);
+        if (!bTreeActive || Generation != RunGeneration)
+        {
+            // The task stopped the tree (or started another run): this search is over.
+            bSearching = false;
+            return;
+        }
+        if (Result == EBTNodeResult::InProgress && !FinishedDuringExecute)
+        {
+            bSearching = false;
+            // Requests made during the execution wait for the next update.
+            return;
+        }
+        LastChild = Next;
+        LastResult = FinishedDuringExecute ? *FinishedDuringExecute : Result;
+        FinishedDuringExecute.reset();
+        ActiveTask = nullptr;
+        NotifyChildDone(Composite, Next, LastResult);
+    }
+    ActiveTask = nullptr;
+    bSearching = false;
+}
+
+void UBehaviorTreeComponent::NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
+{
+    if (ChildIndex < 0 || ChildIndex >= int32(Parent.Children.size()))
+    {
+        return;
+    }
+    FBehaviorTreeSearchData SearchData(*this);
+    for (UBTDecorator* Decorator : Parent.Children[size_t(ChildIndex)]->Decorators)
+    {
+        if (Decorator && Decorator->bNotifyProcessed)
+        {
+            Decorator->OnNodeProcessed(SearchData, Result);
+        }
+    }
+    for (UBTDecorator* Decorator : Parent.Children[size_t(ChildIndex)]->Decorators)
+    {
+        if (Decorator && Decorator->bNotifyDeactivation)
+        {
+            Decorator->OnNodeDeactivation(SearchData, Result);
+        }
+    }
+}
+
+bool UBehaviorTreeComponent::PassesDecorators(const UBTNode& Node)
+{
+    for (UBTDecorator* Decorator : Node.Decorators)
+    {
+        if (Decorator && !Decorator->EvaluateCondition(*this, GetNodeMemory(*Decorator)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Depth)
+{
+    for (const FActiveAuxiliary& Active : ActiveAuxiliary)
+    {
+        if (Active.Node == &Node)
+        {
+            return;
+        }
+    }
+    FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Node, Depth, {}, {}});
+    auto* Decorator = Cast<UBTDecorator_BlackboardBase>(&Node);
+    UBlackboardComponent* Board = Decorator && Decorator->FlowAbortMode != EBTFlowAbortMode::None ? GetBlackboardComponent() : nullptr;
+    if (Board && !Decorator->GetSelectedBlackboardKey().IsNone())
+    {
+        Added.ObservedKey = Decorator->GetSelectedBlackboardKey();
+        Added.Observer = Board->RegisterObserver(Added.ObservedKey, this,
+                                                 UBlackboardComponent::FOnBlackboardChangeNotification::CreateWeakLambda(this, [this, Decorator](const UBlackboardComponent&, FName) {
+                                                     Decorator->ConditionalFlowAbort(*this);
+                                                     return EBlackboardNotificationResult::ContinueObserving;
+                                                 }));
+    }
+    BecomeRelevant(Node);
+}
+
+void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
+{
+    while (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
+    {
+        const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
+        ActiveAuxiliary.pop_back();
+        if (Leaving.Observer.IsValid())
+        {
+            if (UBlackboardComponent* Board = GetBlackboardComponent())
+            {
+                Board->UnregisterObserver(Leaving.ObservedKey, Leaving.Observer);
+            }
+        }
+        CeaseRelevant(*Leaving.Node);
+    }
+}
+
+void UBehaviorTreeComponent::HandleAbortRequest(const UBTDecorator& Decorator)
+{
+    const UBTCompositeNode* Parent = Decorator.GetParentNode();
+    const int32 Guarded = Decorator.GetChildIndex();
+    if (!Parent || Guarded == INDEX_NONE || Decorator.GetTreeAsset() != RunningTree.Get())
+    {
+        return;
+    }
+    int32 Depth = INDEX_NONE;
+    for (size_t Index = 0; Index < Frames.size(); ++Index)
+    {
+        if (Frames[Index].Composite == Parent)
+        {
+            Depth = int32(Index);
+        }
+    }
+    if (Depth == INDEX_NONE)
+    {
+        return;
+    }
+    const int32 Running = Frames[size_t(Depth)].ChildIndex;
+    const bool bPasses = PassesDecorators(*Parent->Children[size_t(Guarded)]);
+    const EBTFlowAbortMode Mode = Decorator.FlowAbortMode;
+    if (Running == Guarded && !bPasses && (Mode == EBTFlowAbortMode::Self || Mode == EBTFlowAbortMode::Both))
+    {
+        // Its own branch fails: the composite goes on as after a failed child.
+        AbortBranchAndContinue({Depth, Guarded, EBTNodeResult::Failed, INDEX_NONE});
+    }
+    else if (Running != INDEX_NONE && Guarded < Running && bPasses && (Mode == EBTFlowAbortMode::LowerPriority || Mode == EBTFlowAbortMode::Both))
+    {
+        AbortBranchAndContinue({Depth, INDEX_NONE, EBTNodeResult::Failed, Guarded});
+    }
+}
+
 
 void UBehaviorTreeComponent::ScheduleNextTick(float Seconds)
 {
@@ -76,6 +571,7 @@ void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree
 
 void UBehaviorTreeComponent::StopLogic(const std::string& Reason)
 {
+    StopTree();
     AbortRunningTasks();
     UBrainComponent::StopLogic(Reason);
 }
@@ -99,14 +595,8 @@ void UBehaviorTreeComponent::AbortRunningTasks()
 
 const UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node) const
 {
-    for (const auto& Instance : Instances)
-    {
-        if (Instance->Node == &Node)
-        {
-            return Instance.get();
-        }
-    }
-    return nullptr;
+    const auto It = InstanceByNode.find(&Node);
+    return It == InstanceByNode.end() ? nullptr : It->second;
 }
 
 UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node)
@@ -127,15 +617,16 @@ UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(const U
     Instance->Alive = const_cast<UBTNode*>(&Node);
     if (const uint16 Size = Node.GetInstanceMemorySize())
     {
-        Instance->Memory = std::make_unique<uint8[]>(Size);
-        std::memset(Instance->Memory.get(), 0, Size);
-        Node.InitializeMemory(*this, Instance->Memory.get());
+        Instance->OwnedMemory.reset(new uint8[Size]());
+        Instance->Memory = Instance->OwnedMemory.get();
+        Node.InitializeMemory(*this, Instance->Memory);
     }
+    InstanceByNode[&Node] = Instance.get();
     Instances.push_back(std::move(Instance));
     return *Instances.back();
 }
 
-uint8* UBehaviorTreeComponent::GetNodeMemory(const UBTNode& Node) { return FindOrAdd(Node).Memory.get(); }
+uint8* UBehaviorTreeComponent::GetNodeMemory(const UBTNode& Node) { return FindOrAdd(Node).Memory; }
 
 void UBehaviorTreeComponent::BecomeRelevant(UBTAuxiliaryNode& Node)
 {
@@ -149,7 +640,7 @@ void UBehaviorTreeComponent::BecomeRelevant(UBTAuxiliaryNode& Node)
     Instance.AccumulatedDelta = 0.0f;
     if (Node.bNotifyBecomeRelevant)
     {
-        Node.OnBecomeRelevant(*this, Instance.Memory.get());
+        Node.OnBecomeRelevant(*this, Instance.Memory);
     }
 }
 
@@ -163,7 +654,7 @@ void UBehaviorTreeComponent::CeaseRelevant(UBTAuxiliaryNode& Node)
     Instance->bRelevant = false;
     if (Node.bNotifyCeaseRelevant)
     {
-        Node.OnCeaseRelevant(*this, Instance->Memory.get());
+        Node.OnCeaseRelevant(*this, Instance->Memory);
     }
 }
 
@@ -183,24 +674,29 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
         {
             continue;
         }
-        auto& Node = const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary);
-        if (!Node.bTickIntervals)
-        {
-            Node.TickNode(*this, Instance.Memory.get(), DeltaSeconds);
-            continue;
-        }
-        // A node with intervals gets the whole time since its last tick.
-        Instance.AccumulatedDelta += DeltaSeconds;
-        Instance.NextTickRemaining -= DeltaSeconds;
-        if (Instance.NextTickRemaining > 0.0f)
-        {
-            continue;
-        }
-        const float Delta = Instance.AccumulatedDelta;
-        Instance.AccumulatedDelta = 0.0f;
-        Instance.NextTickRemaining = 0.0f;
-        Node.TickNode(*this, Instance.Memory.get(), Delta);
+        TickAuxiliary(Instance, DeltaSeconds);
     }
+}
+
+void UBehaviorTreeComponent::TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds)
+{
+    auto& Node = const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary);
+    if (!Node.bTickIntervals)
+    {
+        Node.TickNode(*this, Instance.Memory, DeltaSeconds);
+        return;
+    }
+    // A node with intervals gets the whole time since its last tick.
+    Instance.AccumulatedDelta += DeltaSeconds;
+    Instance.NextTickRemaining -= DeltaSeconds;
+    if (Instance.NextTickRemaining > 0.0f)
+    {
+        return;
+    }
+    const float Delta = Instance.AccumulatedDelta;
+    Instance.AccumulatedDelta = 0.0f;
+    Instance.NextTickRemaining = 0.0f;
+    Node.TickNode(*this, Instance.Memory, Delta);
 }
 
 void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8*, float Seconds)
@@ -211,7 +707,15 @@ void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const
     }
 }
 
-void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy) { ExecutionRequests.push_back(&RequestedBy); }
+void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
+{
+    ExecutionRequests.push_back(&RequestedBy);
+    if (bTreeActive && RequestedBy.GetTreeAsset() == RunningTree.Get()
+        && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
+    {
+        PendingAbortRequests.push_back(&RequestedBy);
+    }
+}
 
 EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task)
 {
@@ -222,9 +726,9 @@ EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task)
     }
     Instance.bRunning = true;
     Instance.bHasResult = false;
-    const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory.get());
-    // A task may have finished latently inside its own execute.
-    if (Result != EBTNodeResult::InProgress && Find(Task)->bRunning)
+    const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory);
+    // A task may have finished latently inside its own execute, or stopped the tree that ran it.
+    if (const FNodeInstance* After = Find(Task); Result != EBTNodeResult::InProgress && After && After->bRunning)
     {
         OnTaskFinished(Task, Result);
     }
@@ -238,8 +742,8 @@ EBTNodeResult UBehaviorTreeComponent::AbortTask(UBTTaskNode& Task)
     {
         return EBTNodeResult::Aborted;
     }
-    const EBTNodeResult Result = Task.AbortTask(*this, Instance->Memory.get());
-    if (Result != EBTNodeResult::InProgress && Find(Task)->bRunning)
+    const EBTNodeResult Result = Task.AbortTask(*this, Instance->Memory);
+    if (const FNodeInstance* After = Find(Task); Result != EBTNodeResult::InProgress && After && After->bRunning)
     {
         OnTaskFinished(Task, EBTNodeResult::Aborted);
     }
@@ -253,7 +757,7 @@ void UBehaviorTreeComponent::TickTasks(float DeltaSeconds)
         FNodeInstance& Instance = *Instances[Index];
         if (Instance.Task && Instance.bRunning && Instance.Task->bNotifyTick)
         {
-            const_cast<UBTTaskNode&>(*Instance.Task).TickTask(*this, Instance.Memory.get(), DeltaSeconds);
+            const_cast<UBTTaskNode&>(*Instance.Task).TickTask(*this, Instance.Memory, DeltaSeconds);
         }
     }
 }
@@ -288,7 +792,29 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     Instance->LastResult = Result;
     if (Task.bNotifyTaskFinished)
     {
-        const_cast<UBTTaskNode&>(Task).OnTaskFinished(*this, Instance->Memory.get(), Result);
+        const_cast<UBTTaskNode&>(Task).OnTaskFinished(*this, Instance->Memory, Result);
+    }
+    if (!bTreeActive || &Task != ActiveTask)
+    {
+        return;
+    }
+    if (bAbortPending)
+    {
+        // The switch away from it goes on at the next update.
+        bAbortPending = false;
+        ActiveTask = nullptr;
+        return;
+    }
+    if (bSearching)
+    {
+        // Inside its own execution: the search takes the result when the execution returns.
+        FinishedDuringExecute = Result;
+        return;
+    }
+    ActiveTask = nullptr;
+    if (!PendingContinuation)
+    {
+        PendingContinuation = FContinuation{int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE};
     }
 }
 

@@ -1,19 +1,40 @@
 #pragma once
-// The component that runs a behaviour tree for its owner, an AI controller. It holds the per-tree memory of the
-// auxiliary nodes it has made relevant, ticks them, and records the re-searches that decorators ask for.
+// The component that runs a behaviour tree for its owner, an AI controller.
+//
+// The run: StartTree lays out one block of memory for every node of the asset and searches from the root at the
+// next update. A search enters a composite's children in the order the composite picks, each only when all its
+// decorators pass; entering a branch makes its decorators and services relevant, leaving it makes them cease, the
+// last made relevant first. The task reached executes: a result other than InProgress goes back to its composite
+// at once; InProgress makes it the active task until FinishLatentTask. When the root's branch is done the tree
+// starts again from the root at the next update. Each update: the searches asked for since the last one (a
+// latent finish, a decorator's re-search), the relevant services and decorators that tick, the active task's
+// tick, and once more what the ticks asked for.
+//
+// Re-searches: a decorator's ConditionalFlowAbort (and, for blackboard decorators with an abort mode, every change
+// of their key) is weighed at the next update: Self and Both abort the decorator's own branch when it runs and
+// fails now; LowerPriority and Both abort the running branch of lower priority under the same composite when the
+// decorator's branch would now be entered. Aborting asks the active task to stop: Aborted ends it at once,
+// InProgress leaves the tree switching tasks (IsAbortPending) until FinishLatentAbort, the task still ticking.
+//
+// Nodes can also be driven one by one without a tree (ExecuteTask, AbortTask, BecomeRelevant...): their memory is
+// then made on first use. Game thread only.
 #include "AI/BrainComponent.h"
+#include "Core/Delegate.h"
+#include "Core/Name.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class AAIController;
 class UBehaviorTree;
 class UBlackboardComponent;
 class UBTAuxiliaryNode;
+class UBTCompositeNode;
 class UBTDecorator;
 class UBTNode;
 class UBTTaskNode;
@@ -26,8 +47,20 @@ public:
     UBehaviorTreeComponent();
     ~UBehaviorTreeComponent() override;
 
-    // Runs Asset as this component's root tree.
+    // Runs Asset as this component's root tree, stopping the tree that ran; its first search comes at the next
+    // update. An asset without a root node only records the asset (the nodes may then be driven one by one).
     void StartTree(UBehaviorTree& Asset);
+    // Aborts the active task (one that answers InProgress is ended Aborted all the same), makes every relevant node
+    // cease, the last first, and cleans up and lets go of the tree's memory. The asset stays for StartLogic.
+    void StopTree();
+    // Whether a tree asset with a root node runs (paused or not).
+    bool IsTreeRunning() const { return bTreeActive; }
+    // The task the tree runs (also while its abort is pending); null between tasks or without a run.
+    const UBTTaskNode* GetActiveTask() const { return ActiveTask; }
+    // The active task was asked to abort and has not finished yet: the tree is switching away from it.
+    bool IsAbortPending() const { return bAbortPending; }
+    // The memory of a node of the running tree; null for a node not in it or one without memory.
+    uint8* GetTreeNodeMemory(const UBTNode& Node) const;
     UBehaviorTree* GetRootTree() const { return RootTree.Get(); }
     // The tree of the innermost subtree running, else the root tree.
     UBehaviorTree* GetCurrentTree() const;
@@ -40,8 +73,13 @@ public:
     // How many searches from the root the slots' changes have made.
     int32 GetRootSearchCount() const { return RootSearchCount; }
 
-    // Stopping aborts the running tasks first.
+    // Starting runs the asset given last (StartTree) again when it does not run; stopping stops the tree and
+    // aborts the tasks driven one by one.
+    void StartLogic() override;
     void StopLogic(const std::string& Reason) override;
+    // A running tree aborts its active task and searches from the root at its next update, its memory kept;
+    // otherwise the brain's stop and start.
+    void RestartLogic() override;
 
     // The node's memory in this tree, made and initialised on first use (null for a node without memory). It
     // stays valid until the component goes.
@@ -88,7 +126,10 @@ private:
         const UBTTaskNode* Task = nullptr;
         // Whether the node still exists when the component goes (the two may go in one collection).
         TWeakObjectPtr<UBTNode> Alive;
-        std::unique_ptr<uint8[]> Memory;
+        // In the tree's block for a node of the running tree, else in OwnedMemory.
+        uint8* Memory = nullptr;
+        std::unique_ptr<uint8[]> OwnedMemory;
+        bool bInTree = false;
         bool bRelevant = false;
         bool bRunning = false;
         bool bHasResult = false;
@@ -100,8 +141,70 @@ private:
     void AbortRunningTasks();
     FNodeInstance* Find(const UBTNode& Node);
     const FNodeInstance* Find(const UBTNode& Node) const;
+    void TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds);
+
+    // --- the run ---
+    // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
+    struct FFrame
+    {
+        const UBTCompositeNode* Composite = nullptr;
+        int32 ChildIndex = INDEX_NONE;
+    };
+    // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's).
+    struct FActiveAuxiliary
+    {
+        UBTAuxiliaryNode* Node = nullptr;
+        int32 Depth = 0;
+        FDelegateHandle Observer;
+        FName ObservedKey;
+    };
+    // Where a search goes on: in the frame at Depth, after LastChild finished with LastResult, or entering
+    // ForcedChild first.
+    struct FContinuation
+    {
+        int32 Depth = 0;
+        int32 LastChild = INDEX_NONE;
+        EBTNodeResult LastResult{};
+        int32 ForcedChild = INDEX_NONE;
+    };
+    void LayOutTreeMemory(UBehaviorTree& Asset);
+    void ReleaseTreeMemory();
+    void RetireTreeMemory();
+    void UpdateTree(float DeltaSeconds);
+    void ProcessPendingExecution();
+    void Search(FContinuation From);
+    bool PassesDecorators(const UBTNode& Node);
+    // The child branch ended: its decorators may change the result (bNotifyProcessed), then hear of it
+    // (bNotifyDeactivation).
+    void NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result);
+    void ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Depth);
+    // Makes the nodes of depth Depth and deeper cease, the last made relevant first.
+    void DeactivateFrom(int32 Depth);
+    void HandleAbortRequest(const UBTDecorator& Decorator);
+    // Aborts the branch below the frame at Depth and goes on with From once the active task has let go.
+    void AbortBranchAndContinue(const FContinuation& From);
 
     std::vector<std::unique_ptr<FNodeInstance>> Instances;
+    std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
+    std::unique_ptr<uint8[]> TreeMemory;
+    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
+    bool bUpdating = false;
+    // Changes with every start and stop: a search that outlived its run ends.
+    uint32 RunGeneration = 0;
+    std::vector<FFrame> Frames;
+    std::vector<FActiveAuxiliary> ActiveAuxiliary;
+    std::vector<const UBTDecorator*> PendingAbortRequests;
+    std::optional<FContinuation> PendingContinuation;
+    const UBTTaskNode* ActiveTask = nullptr;
+    TWeakObjectPtr<UBehaviorTree> RunningTree;
+    bool bTreeActive = false;
+    bool bRestartPending = false;
+    // The root's branch finished in this update: the next search from the root waits for the next update.
+    bool bRootFinishedThisUpdate = false;
+    bool bAbortPending = false;
+    bool bSearching = false;
+    // The result of the active task when it finished inside its own execution.
+    std::optional<EBTNodeResult> FinishedDuringExecute;
     std::vector<const UBTDecorator*> ExecutionRequests;
     std::map<FGameplayTag, TWeakObjectPtr<UBehaviorTree>> DynamicSubtrees;
     TWeakObjectPtr<UBehaviorTree> RootTree;

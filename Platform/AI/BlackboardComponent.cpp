@@ -1,6 +1,12 @@
 #include "AI/BlackboardComponent.h"
 #include "AI/AITypes.h"
+#include "Core/Log.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_DECLARE_LOG_CATEGORY(LogBlackboard);
+QS_DEFINE_LOG_CATEGORY(LogBlackboard, Log);
 
 QS_IMPLEMENT_CLASS(UBlackboardComponent, "AIModule")
 
@@ -88,6 +94,7 @@ EBlackboardCompare UBlackboardComponent::CompareKeyValues(EBlackboardKeyType Key
     case EBlackboardKeyType::Class: return Equality(GetValueAsClass(KeyA), GetValueAsClass(KeyB));
     case EBlackboardKeyType::String: return Equality(GetValueAsString(KeyA), GetValueAsString(KeyB));
     case EBlackboardKeyType::Rotator: return Equality(GetValueAsRotator(KeyA), GetValueAsRotator(KeyB));
+    case EBlackboardKeyType::Int: return Ordered(GetValueAsInt(KeyA), GetValueAsInt(KeyB));
     case EBlackboardKeyType::None: break;
     }
     return EBlackboardCompare::NotEqual;
@@ -112,22 +119,152 @@ void UBlackboardComponent::ClearValue(FName Key)
     }
 }
 
-void UBlackboardComponent::NotifyObservers(FName Key) const
+void UBlackboardComponent::NotifyObservers(FName Key)
 {
-    if (auto Observed = Observers.find(Key); Observed != Observers.end())
+    if (!Observers.contains(Key))
     {
-        // A copy: an observer may register observers of other keys while it is told.
-        const TMulticastDelegate<void(const UBlackboardComponent&, FName)> Told = Observed->second;
-        Told.Broadcast(*this, Key);
+        return;
     }
+    if (bNotifying)
+    {
+        PendingChanges.push_back(Key);
+        return;
+    }
+    bNotifying = true;
+    DeliverChange(Key);
+    // By index: a delivery may queue further changes.
+    for (size_t Index = 0; Index < PendingChanges.size(); ++Index)
+    {
+        DeliverChange(PendingChanges[Index]);
+    }
+    PendingChanges.clear();
+    bNotifying = false;
 }
 
-FDelegateHandle UBlackboardComponent::RegisterObserver(FName Key, FOnBlackboardChange Observer) { return Observers[Key].Add(std::move(Observer)); }
+void UBlackboardComponent::DeliverChange(FName Key)
+{
+    auto Observed = Observers.find(Key);
+    if (Observed == Observers.end())
+    {
+        return;
+    }
+    // By index, and the list found again after each call: an observer may register others of this key.
+    for (size_t Index = 0; Index < Observed->second.size(); ++Index)
+    {
+        FObserver* Observer = Observed->second[Index].get();
+        if (Observer->bRemoved)
+        {
+            continue;
+        }
+        if (!Observer->Callback.IsBound() || Observer->Callback.Execute(*this, Key) == EBlackboardNotificationResult::RemoveObserver)
+        {
+            Observer->bRemoved = true;
+        }
+        Observed = Observers.find(Key);
+    }
+    std::erase_if(Observed->second, [](const std::unique_ptr<FObserver>& Observer) { return Observer->bRemoved; });
+}
+
+FDelegateHandle UBlackboardComponent::RegisterObserver(FName Key, FOnBlackboardChange Observer)
+{
+    const void* Owner = Observer.GetObject();
+    return RegisterObserver(Key, Owner, FOnBlackboardChangeNotification::CreateLambda([Observer = std::move(Observer)](const UBlackboardComponent& Board, FName Changed) {
+        return Observer.ExecuteIfBound(Board, Changed) ? EBlackboardNotificationResult::ContinueObserving : EBlackboardNotificationResult::RemoveObserver;
+    }));
+}
+
+FDelegateHandle UBlackboardComponent::RegisterObserver(FName Key, const void* Owner, FOnBlackboardChangeNotification Observer)
+{
+    auto Added = std::make_unique<FObserver>();
+    Added->Handle = FDelegateHandle::Generate();
+    Added->Owner = Owner;
+    Added->Callback = std::move(Observer);
+    const FDelegateHandle Handle = Added->Handle;
+    Observers[Key].push_back(std::move(Added));
+    return Handle;
+}
+
+FDelegateHandle UBlackboardComponent::RegisterObserver(int32 KeyID, const void* Owner, FOnBlackboardChangeNotification Observer)
+{
+    const FName Key = GetKeyName(KeyID);
+    if (Key.IsNone())
+    {
+        QS_LOG(LogBlackboard, Warning, "UBlackboardComponent::RegisterObserver: %s has no key %d", GetPathName().c_str(), KeyID);
+        return {};
+    }
+    return RegisterObserver(Key, Owner, std::move(Observer));
+}
 
 void UBlackboardComponent::UnregisterObserver(FName Key, FDelegateHandle Handle)
 {
-    if (auto Observed = Observers.find(Key); Observed != Observers.end())
+    const auto Observed = Observers.find(Key);
+    if (Observed == Observers.end())
     {
-        Observed->second.Remove(Handle);
+        return;
     }
+    for (auto& Observer : Observed->second)
+    {
+        Observer->bRemoved = Observer->bRemoved || Observer->Handle == Handle;
+    }
+    if (!bNotifying)
+    {
+        std::erase_if(Observed->second, [](const std::unique_ptr<FObserver>& Observer) { return Observer->bRemoved; });
+    }
+}
+
+void UBlackboardComponent::UnregisterObserversFrom(const void* Owner)
+{
+    if (!Owner)
+    {
+        return;
+    }
+    for (auto& [Key, List] : Observers)
+    {
+        for (auto& Observer : List)
+        {
+            Observer->bRemoved = Observer->bRemoved || Observer->Owner == Owner;
+        }
+        if (!bNotifying)
+        {
+            std::erase_if(List, [](const std::unique_ptr<FObserver>& Observer) { return Observer->bRemoved; });
+        }
+    }
+}
+
+int32 UBlackboardComponent::GetNumObservers(FName Key) const
+{
+    int32 Count = 0;
+    for (const auto& [Each, List] : Observers)
+    {
+        if (Key.IsNone() || Each == Key)
+        {
+            Count += int32(std::count_if(List.begin(), List.end(), [](const std::unique_ptr<FObserver>& Observer) { return !Observer->bRemoved; }));
+        }
+    }
+    return Count;
+}
+
+bool UBlackboardComponent::InitializeBlackboard(UBlackboardData& Asset)
+{
+    if (const UBlackboardData* Current = BlackboardAsset.Get(); Current && Current != &Asset && !Asset.IsChildOf(*Current))
+    {
+        QS_LOG(LogBlackboard, Warning, "UBlackboardComponent::InitializeBlackboard: %s uses %s already, not %s", GetPathName().c_str(),
+               Current->GetPathName().c_str(), Asset.GetPathName().c_str());
+        return false;
+    }
+    BlackboardAsset = &Asset;
+    return true;
+}
+
+int32 UBlackboardComponent::GetKeyID(FName Key) const
+{
+    const UBlackboardData* Asset = BlackboardAsset.Get();
+    return Asset ? Asset->GetKeyID(Key) : INDEX_NONE;
+}
+
+FName UBlackboardComponent::GetKeyName(int32 KeyID) const
+{
+    const UBlackboardData* Asset = BlackboardAsset.Get();
+    const FBlackboardEntry* Entry = Asset ? Asset->GetKey(KeyID) : nullptr;
+    return Entry ? Entry->EntryName : FName();
 }

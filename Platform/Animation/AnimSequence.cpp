@@ -37,6 +37,19 @@ QS_IMPLEMENT_CLASS(UAnimSequence, "Engine", [](auto& C) {
 
 QS_ANIM_VALIDATED_DOCUMENT(UAnimSequence)
 
+void UAnimSequenceBase::GetAnimNotifiesInRange(float StartTime, float EndTime, std::vector<const FAnimNotifyEvent*>& OutNotifies) const
+{
+    for (const FAnimNotifyEvent& Event : Notifies)
+    {
+        const bool bInside = Event.IsState() ? Event.GetTriggerTime() <= EndTime && Event.GetEndTriggerTime() >= StartTime
+                                             : Event.GetTriggerTime() >= StartTime && Event.GetTriggerTime() <= EndTime;
+        if (bInside)
+        {
+            OutNotifies.push_back(&Event);
+        }
+    }
+}
+
 FString UAnimSequenceBase::ValidateNotifies() const
 {
     if (!std::isfinite(SequenceLength) || SequenceLength < 0.0f)

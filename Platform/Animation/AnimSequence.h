@@ -53,6 +53,10 @@ public:
     std::vector<FAnimNotifyEvent> Notifies;
 
     float GetPlayLength() const { return SequenceLength; }
+    // The asset's own notifies between StartTime and EndTime (seconds, both included), in the asset's order: a
+    // notify whose trigger time lies there, a notify state that overlaps the range. A montage's whole play length
+    // (0 to GetPlayLength) gives every notify it carries; the segments' sequences add theirs when they play.
+    void GetAnimNotifiesInRange(float StartTime, float EndTime, std::vector<const FAnimNotifyEvent*>& OutNotifies) const;
     // Of a curve at the time; false (OutValue untouched) when the asset has no such curve.
     virtual bool EvaluateCurve(FName CurveName, float Time, float& OutValue) const { return false; }
     // Every curve's name.

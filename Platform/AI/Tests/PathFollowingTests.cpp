@@ -5,12 +5,14 @@
 #include "AI/BTTask_MoveTo.h"
 #include "AI/BehaviorTree.h"
 #include "AI/BehaviorTreeComponent.h"
+#include "AI/BTTask_Wait.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/BrainComponent.h"
 #include "AI/Tasks/AITask_MoveTo.h"
 #include "AI/PathFollowingComponent.h"
 #include "AI/Tests/AIWallSceneTest.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationSystem.h"
@@ -578,4 +580,26 @@ TEST_F(BTMoveToTest, StoppingTheTreeEndsTheMoveAbortedAndNodesFailWithoutAGoalOr
     EXPECT_FALSE(Derived->BlackboardKey.IsSet()) << "its own filters replace the actor and vector ones";
     EXPECT_EQ(MakeNode(UBTTestBoolMoveTo::StaticClass(), "Flag")->BlackboardKey.SelectedKeyType, EBlackboardKeyType::Bool);
     EXPECT_EQ(Tree->ExecuteTask(*Derived), EBTNodeResult::Failed);
+}
+
+TEST_F(BTMoveToTest, ARunningTreeWalksThePawnToItsKeyAndGoesOnOnceItArrives)
+{
+    auto* Root = NewObject<UBTComposite_Sequence>(Asset);
+    UBTTask_MoveTo* Move = MakeNode(UBTTask_MoveTo::StaticClass(), "Destination");
+    Move->AcceptableRadius = 20.0f;
+    auto* Rest = NewObject<UBTTask_Wait>(Asset);
+    Rest->WaitTime = 100.0f;
+    Root->Children = {Move, Rest};
+    Asset->RootNode = Root;
+    Asset->InitializeTree();
+    Blackboard->SetValueAsVector("Destination", FVector(-500, -600, 0));
+    Tree->StartTree(*Asset);
+    Loop.Tick();
+    EXPECT_EQ(Tree->GetActiveTask(), Move);
+    ASSERT_TRUE(RunUntilEnded(10.0));
+    Loop.Tick();
+    EXPECT_EQ(Tree->GetActiveTask(), Rest);
+    // Within the acceptance radius, which takes in the agent's.
+    EXPECT_LT((Feet() - FVector(-500, -600, 0)).Size2D(), Move->AcceptableRadius + Walker->GetCapsuleComponent()->GetScaledCapsuleRadius() + 1.0);
+    EXPECT_GT((Feet() - FVector(-500, 0, 0)).Size2D(), 500.0);
 }

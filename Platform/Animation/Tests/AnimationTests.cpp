@@ -1099,3 +1099,35 @@ TEST_F(AnimationTest, EffectNotifiesSpawnTheirTemplateOnTheMeshAndATimedStateSto
     EXPECT_EQ(First->FindSpawnedEffect(Mesh), nullptr);
     EXPECT_EQ(First->GetNotifyName(), "FX_Sparks");
 }
+
+TEST(AnimationNotifies, ARangeHoldsTheNotifiesTriggeredInItAndTheStatesOverlappingIt)
+{
+    auto* Montage = NewObject<UAnimMontage>();
+    Montage->SequenceLength = 2.0f;
+    auto* State = NewObject<UAnimNotifyState>(Montage);
+    const auto Event = [&](const char* Name, float Time, float Duration) {
+        FAnimNotifyEvent Added;
+        Added.NotifyName = FName(Name);
+        Added.TriggerTime = Time;
+        Added.Duration = Duration;
+        Added.NotifyStateClass = Duration > 0.0f ? State : nullptr;
+        Montage->Notifies.push_back(Added);
+    };
+    Event("Start", 0.0f, 0.0f);
+    Event("Hold", 0.2f, 0.5f);
+    Event("LoopEnd", 1.0f, 0.0f);
+    Event("End", 2.0f, 0.0f);
+    const auto Names = [&](float From, float To) {
+        std::vector<const FAnimNotifyEvent*> Found;
+        Montage->GetAnimNotifiesInRange(From, To, Found);
+        std::vector<std::string> Out;
+        for (const FAnimNotifyEvent* Each : Found)
+        {
+            Out.push_back(Each->NotifyName.ToString());
+        }
+        return Out;
+    };
+    EXPECT_THAT(Names(0.0f, Montage->GetPlayLength()), testing::ElementsAre("Start", "Hold", "LoopEnd", "End"));
+    EXPECT_THAT(Names(0.5f, 1.0f), testing::ElementsAre("Hold", "LoopEnd")) << "a state running into the range, a notify on its end";
+    EXPECT_THAT(Names(0.71f, 0.99f), testing::IsEmpty());
+}

@@ -187,7 +187,7 @@ void ReleaseCommunityAssignment(FStubCommunityAssignment& Assignment, UActorStub
     {
         if (bAbortImmediately)
         {
-            Controller->SetDesiredAbortMode(EActionPointAbortMode::Immediate);
+            Controller->SetDesiredAbortMode(ECommunityActionAbortMode::Immediate);
         }
         Controller->AssignCommunityObject(nullptr, nullptr, false);
     }
@@ -617,17 +617,9 @@ bool IsAssignedLocationReached(const UActorStub& Stub)
     {
         return false;
     }
-    // The community controller's reached rule: the spawn tolerance for a use that starts at a random time (the NPC
-    // was placed there), else the walking one.
-    const auto* Settings = GetDefault<UPopulationSettings>();
-    const float Tolerance = std::clamp(Stub.Assignment.Reservation.bStartAtRandomTime ? Settings->APDistanceToleranceAtSpawn
-                                                                                       : std::max(Settings->APDistanceTolerance, Settings->APAcceptableRadius),
-                                       0.0f, 500.0f);
-    const FVector PawnLocation = Pawn->GetActorLocation();
-    const double Rise = Target.Z - PawnLocation.Z;
-    const double DX = Target.X - PawnLocation.X;
-    const double DY = Target.Y - PawnLocation.Y;
-    return Rise >= -200.0 && Rise <= 100.0 && DX * DX + DY * DY < double(Tolerance) * double(Tolerance);
+    // The community controller's reached rule, with the spawn tolerance for a use that starts at a random time (the
+    // NPC was placed there).
+    return ACommunityController::IsLocationReached(Pawn->GetActorLocation(), Target, Stub.Assignment.Reservation.bStartAtRandomTime, Pawn);
 }
 } // namespace
 

@@ -20,10 +20,10 @@ public:
     virtual UActorStub* GetStub() const { return Stub.Get(); }
     void SetStub(UActorStub* InStub) { Stub = InStub; }
     // The routine wants another object of the kind (see UActorStub::RequestNewCommunityObject); false without a stub.
-    bool RequestNewCommunityObject(ECommunityObjectType Kind);
+    virtual bool RequestNewCommunityObject(ECommunityObjectType Kind);
     // The NPC needs a new assignment (its object went away): the stub's RequestNewAssignment, neither keeping nor
     // forcing; 0 without a stub.
-    uint8 OnNewAssignmentNeeded();
+    virtual uint8 OnNewAssignmentNeeded();
 
     // The world's community system between BeginPlay and EndPlay.
     UCommunitySystemInterface* CommunitySystem = nullptr;

@@ -259,7 +259,7 @@ TEST_F(FCommunityAssignmentTest, TheRoutinesRequestForAnotherObjectKeepsThePoint
 
     // Releasing at once stops the use: the controller aborts immediately and loses its target.
     Stub.ReleaseAssignment();
-    EXPECT_EQ(Controller->GetDesiredAbortMode(), EActionPointAbortMode::Immediate);
+    EXPECT_EQ(Controller->GetDesiredAbortMode(), ECommunityActionAbortMode::Immediate);
     EXPECT_EQ(Controller->GetTargetCommunityObject(), nullptr);
     EXPECT_EQ(Second->GetSlotOccupant(0), 0u);
     EXPECT_FALSE(Stub.IsAssignmentResolved());

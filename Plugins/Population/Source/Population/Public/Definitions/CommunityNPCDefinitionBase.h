@@ -36,6 +36,9 @@ public:
 
     // The pawn class and the body type onto the stub.
     void ApplyToStub(UActorStub& Stub) const override;
+    // cm around a community object that count as there for NPCs of this definition; -1 keeps the population
+    // settings' APAcceptableRadius.
+    virtual float GetAcceptableRadiusOverride() const { return -1.0f; }
     // The pawn class, the AI classes when set and the spawn montage (the stub's own first).
     void GatherAssetsToLoad(const UActorStub* Stub, std::vector<FSoftObjectPath>& InOutAssets) const override;
 

@@ -1,0 +1,212 @@
+// 500 behaviour trees of the community tree's shape, ticked for 600 frames of 1/60 s: a sequence under a service
+// ticking every 0.2 s, a wait of 0.25 s, and a latent task that counts for 20 ticks and then finishes. The
+// baseline is the same behaviour as a plain per-NPC switch calling the same service and task bodies, in the same
+// binary. Allocations are counted over the ticks once every tree has started.
+#include "AllocationCounter.h"
+#include "BenchmarkRatio.h"
+#include "AI/BTNode.h"
+#include "AI/BTTask_Wait.h"
+#include "AI/BehaviorTree.h"
+#include "AI/BehaviorTreeComponent.h"
+#include "Core/Random.h"
+#include "Framework/EngineTypes.h"
+#include "Object/ClassRegistration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int32 Instances = 500;
+constexpr int32 Frames = 600;
+constexpr float FrameTime = 1.0f / 60.0f;
+constexpr int32 CountTicks = 20;
+constexpr float WaitSeconds = 0.25f;
+constexpr float ServiceInterval = 0.2f;
+
+// --- the bodies both versions call ------------------------------------------------------------------------------
+
+struct FBenchCount
+{
+    int32 Ticks = 0;
+    int32 Total = 0;
+};
+void BenchServiceBody(int32& Samples) { ++Samples; }
+bool BenchCountBody(FBenchCount& Count)
+{
+    Count.Total += 1;
+    return ++Count.Ticks >= CountTicks;
+}
+
+int32 GServiceSamples = 0;
+
+class UBenchCountTask : public UBTTaskNode
+{
+    QS_CLASS(UBenchCountTask, UBTTaskNode)
+public:
+    UBenchCountTask() { bNotifyTick = true; }
+    uint16 GetInstanceMemorySize() const override { return sizeof(FBenchCount); }
+    EBTNodeResult ExecuteTask(UBehaviorTreeComponent&, uint8* NodeMemory) override
+    {
+        reinterpret_cast<FBenchCount*>(NodeMemory)->Ticks = 0;
+        return EBTNodeResult::InProgress;
+    }
+    void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float) override
+    {
+        if (BenchCountBody(*reinterpret_cast<FBenchCount*>(NodeMemory)))
+        {
+            FinishLatentTask(OwnerComp, EBTNodeResult::Succeeded);
+        }
+    }
+};
+
+class UBenchService : public UBTService
+{
+    QS_CLASS(UBenchService, UBTService)
+public:
+    void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override
+    {
+        UBTService::TickNode(OwnerComp, NodeMemory, DeltaSeconds);
+        BenchServiceBody(GServiceSamples);
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UBenchCountTask, "BehaviorTreeTick")
+QS_IMPLEMENT_CLASS(UBenchService, "BehaviorTreeTick")
+
+namespace
+{
+UBehaviorTree* MakeBenchTree()
+{
+    auto* Tree = NewObject<UBehaviorTree>();
+    auto* Root = NewObject<UBTComposite_Sequence>(Tree);
+    auto* Service = NewObject<UBenchService>(Tree);
+    Service->Interval = ServiceInterval;
+    Service->RandomDeviation = 0.0f;
+    Root->Services = {Service};
+    auto* Wait = NewObject<UBTTask_Wait>(Tree);
+    Wait->WaitTime = WaitSeconds;
+    Root->Children = {Wait, NewObject<UBenchCountTask>(Tree)};
+    Tree->RootNode = Root;
+    return Tree;
+}
+
+void BM_BehaviorTreeTick(benchmark::State& State)
+{
+    UBehaviorTree* Tree = MakeBenchTree();
+    std::vector<UBehaviorTreeComponent*> Components;
+    for (int32 Index = 0; Index < Instances; ++Index)
+    {
+        Components.push_back(NewObject<UBehaviorTreeComponent>());
+    }
+    uint64_t Allocations = 0;
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        FMath::SRand(1);
+        GServiceSamples = 0;
+        for (UBehaviorTreeComponent* Component : Components)
+        {
+            Component->StartTree(*Tree);
+            // The first search, out of the measured frames.
+            Component->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+        }
+        State.ResumeTiming();
+        const QSAllocationCounter::FScope Scope;
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            for (UBehaviorTreeComponent* Component : Components)
+            {
+                Component->TickComponent(FrameTime, ELevelTick::LEVELTICK_All);
+            }
+        }
+        Allocations += Scope.ThisThread();
+        State.PauseTiming();
+        for (UBehaviorTreeComponent* Component : Components)
+        {
+            Component->StopTree();
+        }
+        State.ResumeTiming();
+    }
+    State.counters["allocations_per_run"] = benchmark::Counter(double(Allocations) / double(State.iterations()));
+    benchmark::DoNotOptimize(GServiceSamples);
+}
+
+// The same behaviour without a tree: one switch per NPC.
+//
+//   Wait --0.25 s--> Counting --20 ticks--> Restart --next frame--> Wait ...   (the service every 0.2 s throughout;
+//   the tree, too, starts again from its root at the update after its root's branch finished)
+struct FPlainMachine
+{
+    enum class EState : uint8
+    {
+        Wait,
+        Counting,
+        Restart
+    };
+    EState State = EState::Wait;
+    float RemainingWait = WaitSeconds;
+    float ServiceRemaining = 0.0f;
+    FBenchCount Count;
+
+    void Tick(float DeltaTime)
+    {
+        ServiceRemaining -= DeltaTime;
+        if (ServiceRemaining <= 0.0f)
+        {
+            ServiceRemaining = ServiceInterval;
+            BenchServiceBody(GServiceSamples);
+        }
+        switch (State)
+        {
+        case EState::Wait:
+            RemainingWait -= DeltaTime;
+            if (RemainingWait <= 0.0f)
+            {
+                State = EState::Counting;
+                Count.Ticks = 0;
+            }
+            break;
+        case EState::Counting:
+            if (BenchCountBody(Count))
+            {
+                State = EState::Restart;
+            }
+            break;
+        case EState::Restart:
+            State = EState::Wait;
+            RemainingWait = WaitSeconds;
+            break;
+        }
+    }
+};
+
+void BM_PlainSwitchBaseline(benchmark::State& State)
+{
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        GServiceSamples = 0;
+        std::vector<FPlainMachine> Machines(Instances);
+        State.ResumeTiming();
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            for (FPlainMachine& Machine : Machines)
+            {
+                Machine.Tick(FrameTime);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(GServiceSamples);
+}
+} // namespace
+
+BENCHMARK(BM_BehaviorTreeTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSwitchBaseline)->Unit(benchmark::kMillisecond);
+
+int main(int Argc, char** Argv)
+{
+    return QSBenchmark::RunWithRatios(Argc, Argv, {{"behaviour trees vs a plain switch", "BM_BehaviorTreeTick", "BM_PlainSwitchBaseline", 1.5}});
+}

@@ -1,0 +1,29 @@
+#include "AI/BTTask_Wait.h"
+#include "AI/BehaviorTreeComponent.h"
+#include "Core/Random.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UBTTask_Wait, "AIModule", [](auto& C) {
+    QS_PROPERTY(C, WaitTime);
+    QS_PROPERTY(C, RandomDeviation);
+})
+
+EBTNodeResult UBTTask_Wait::ExecuteTask(UBehaviorTreeComponent&, uint8* NodeMemory)
+{
+    const float Deviation = RandomDeviation > 0.0f ? FMath::FRandRange(-RandomDeviation, RandomDeviation) : 0.0f;
+    auto& Memory = *reinterpret_cast<FMemory*>(NodeMemory);
+    Memory.RemainingWaitTime = std::max(0.0f, WaitTime + Deviation);
+    return Memory.RemainingWaitTime > 0.0f ? EBTNodeResult::InProgress : EBTNodeResult::Succeeded;
+}
+
+void UBTTask_Wait::TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds)
+{
+    auto& Memory = *reinterpret_cast<FMemory*>(NodeMemory);
+    Memory.RemainingWaitTime -= DeltaSeconds;
+    if (Memory.RemainingWaitTime <= 0.0f)
+    {
+        FinishLatentTask(OwnerComp, EBTNodeResult::Succeeded);
+    }
+}

@@ -1,0 +1,599 @@
+// A behaviour tree run by its component: the search through composites and decorators, aborts on blackboard
+// changes, services, latent finishes, node memory per run, stopping and pausing, the blackboard's observers and
+// assets from content, and the controller that runs a tree.
+#include "AI/AIController.h"
+#include "AI/BTNode.h"
+#include "AI/BTTask_Wait.h"
+#include "AI/BehaviorTree.h"
+#include "AI/BehaviorTreeComponent.h"
+#include "AI/BlackboardComponent.h"
+#include "AI/BlackboardData.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Core/Paths.h"
+#include "Core/Random.h"
+#include "EngineTestFixture.h"
+#include "Framework/Actor.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+using testing::ElementsAre;
+
+namespace
+{
+// One log of every call the test nodes get, in order.
+std::vector<std::string> GCalls;
+
+class UBTRunTask : public UBTTaskNode
+{
+    QS_CLASS(UBTRunTask, UBTTaskNode)
+public:
+    UBTRunTask()
+    {
+        bNotifyTick = true;
+        bNotifyTaskFinished = true;
+    }
+    struct FMemory
+    {
+        int32 Executions = 0;
+        int32 Ticks = 0;
+    };
+    uint16 GetInstanceMemorySize() const override { return sizeof(FMemory); }
+    void InitializeMemory(UBehaviorTreeComponent&, uint8*) const override { GCalls.push_back(NodeName + ".init"); }
+    void CleanupMemory(UBehaviorTreeComponent&, uint8*) const override { GCalls.push_back(NodeName + ".cleanup"); }
+    EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) override
+    {
+        ++reinterpret_cast<FMemory*>(NodeMemory)->Executions;
+        GCalls.push_back(NodeName + ".execute");
+        if (bFinishInsideExecute)
+        {
+            FinishLatentTask(OwnerComp, EBTNodeResult::Succeeded);
+            return EBTNodeResult::InProgress;
+        }
+        return ExecuteResult;
+    }
+    EBTNodeResult AbortTask(UBehaviorTreeComponent&, uint8*) override
+    {
+        GCalls.push_back(NodeName + ".abort");
+        return AbortResult;
+    }
+    void TickTask(UBehaviorTreeComponent&, uint8* NodeMemory, float) override { ++reinterpret_cast<FMemory*>(NodeMemory)->Ticks; }
+    void OnTaskFinished(UBehaviorTreeComponent&, uint8*, EBTNodeResult Result) override
+    {
+        GCalls.push_back(NodeName + ".finished." + std::string(Result == EBTNodeResult::Succeeded ? "ok" : Result == EBTNodeResult::Aborted ? "aborted" : "failed"));
+    }
+    EBTNodeResult ExecuteResult = EBTNodeResult::InProgress;
+    EBTNodeResult AbortResult = EBTNodeResult::Aborted;
+    bool bFinishInsideExecute = false;
+};
+
+class UBTRunService : public UBTService
+{
+    QS_CLASS(UBTRunService, UBTService)
+public:
+    UBTRunService()
+    {
+        bNotifyBecomeRelevant = true;
+        bNotifyCeaseRelevant = true;
+    }
+    void OnBecomeRelevant(UBehaviorTreeComponent&, uint8*) override { GCalls.push_back(NodeName + ".become"); }
+    void OnCeaseRelevant(UBehaviorTreeComponent&, uint8*) override { GCalls.push_back(NodeName + ".cease"); }
+    void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override
+    {
+        UBTService::TickNode(OwnerComp, NodeMemory, DeltaSeconds);
+        GCalls.push_back(NodeName + ".tick");
+    }
+};
+
+// A decorator whose answer the test sets.
+class UBTRunCondition : public UBTDecorator
+{
+    QS_CLASS(UBTRunCondition, UBTDecorator)
+public:
+    bool CalculateRawConditionValue(UBehaviorTreeComponent&, uint8*) const override { return bPass; }
+    void OnNodeActivation(FBehaviorTreeSearchData&) override { GCalls.push_back(NodeName + ".activated"); }
+    void OnNodeDeactivation(FBehaviorTreeSearchData&, EBTNodeResult Result) override
+    {
+        GCalls.push_back(NodeName + ".deactivated." + std::string(Result == EBTNodeResult::Succeeded ? "ok" : Result == EBTNodeResult::Aborted ? "aborted" : "failed"));
+    }
+    // Turns a failed branch into a success (bNotifyProcessed).
+    void OnNodeProcessed(FBehaviorTreeSearchData&, EBTNodeResult& Result) override
+    {
+        if (Result == EBTNodeResult::Failed)
+        {
+            Result = EBTNodeResult::Succeeded;
+        }
+    }
+    bool bPass = true;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UBTRunTask, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UBTRunService, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UBTRunCondition, "PlatformAITests")
+
+class BehaviorTreeRunTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        GCalls.clear();
+        Asset = NewObject<UBehaviorTree>();
+        Asset->BlackboardAsset = NewObject<UBlackboardData>();
+        Asset->BlackboardAsset->Keys = {{"Flag", EBlackboardKeyType::Bool}, {"Other", EBlackboardKeyType::Bool}};
+        Controller = World()->SpawnActor<AAIController>();
+    }
+    template <typename T>
+    T* Node(const char* Name)
+    {
+        T* Made = NewObject<T>(Asset);
+        Made->NodeName = Name;
+        return Made;
+    }
+    UBTDecorator_Blackboard* FlagGuard(EBTFlowAbortMode Mode)
+    {
+        auto* Guard = Node<UBTDecorator_Blackboard>("Guard");
+        Guard->BlackboardKey.SelectedKeyName = "Flag";
+        Guard->FlowAbortMode = Mode;
+        return Guard;
+    }
+    UBehaviorTreeComponent* Run()
+    {
+        EXPECT_TRUE(Controller->RunBehaviorTree(Asset));
+        return Cast<UBehaviorTreeComponent>(Controller->GetBrainComponent());
+    }
+    UBlackboardComponent* Board() const { return Controller->GetBlackboardComponent(); }
+    void TickTree(UBehaviorTreeComponent& Tree, float Delta = 0.1f) { Tree.TickComponent(Delta, ELevelTick::LEVELTICK_All); }
+    static int32 Executions(UBehaviorTreeComponent& Tree, const UBTRunTask& Task)
+    {
+        return reinterpret_cast<UBTRunTask::FMemory*>(Tree.GetTreeNodeMemory(Task))->Executions;
+    }
+
+    UBehaviorTree* Asset = nullptr;
+    AAIController* Controller = nullptr;
+};
+
+TEST_F(BehaviorTreeRunTest, TheSearchEntersTheFirstBranchWhoseDecoratorsPassAndGoesOnAsTasksFinish)
+{
+    auto* Root = Node<UBTComposite_Selector>("Root");
+    auto* Blocked = Node<UBTRunTask>("Blocked");
+    auto* Guard = Node<UBTRunCondition>("Guard");
+    Guard->bPass = false;
+    Blocked->Decorators = {Guard};
+    auto* Steps = Node<UBTComposite_Sequence>("Steps");
+    auto* First = Node<UBTRunTask>("First");
+    First->ExecuteResult = EBTNodeResult::Succeeded;
+    auto* Second = Node<UBTRunTask>("Second");
+    auto* Inverted = Node<UBTRunCondition>("Inverted");
+    Inverted->bPass = false;
+    Inverted->bInverseCondition = true;
+    Second->Decorators = {Inverted};
+    auto* Never = Node<UBTRunTask>("Never");
+    Steps->Children = {First, Second, Never};
+    Root->Children = {Blocked, Steps};
+    Asset->RootNode = Root;
+
+    UBehaviorTreeComponent* Tree = Run();
+    ASSERT_NE(Tree, nullptr);
+    EXPECT_TRUE(Tree->IsTreeRunning());
+    EXPECT_EQ(Tree->GetActiveTask(), nullptr) << "the first search comes with the first update";
+    GCalls.clear();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("First.execute", "First.finished.ok", "Second.execute"));
+    EXPECT_EQ(Tree->GetActiveTask(), Second);
+
+    // A failing task fails the sequence, and the selector with it: the tree starts again from the root at the
+    // next update, not in the same one.
+    GCalls.clear();
+    Second->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Second.finished.failed"));
+    GCalls.clear();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("First.execute", "First.finished.ok", "Second.execute"));
+    EXPECT_EQ(Executions(*Tree, *Never), 0);
+}
+
+TEST_F(BehaviorTreeRunTest, DecoratorsHearTheirBranchEnterAndEndAndMayTurnItsResult)
+{
+    auto* Root = Node<UBTComposite_Selector>("Root");
+    auto* Guarded = Node<UBTComposite_Sequence>("Guarded");
+    auto* Watch = Node<UBTRunCondition>("Watch");
+    Watch->bNotifyActivation = Watch->bNotifyDeactivation = Watch->bNotifyProcessed = true;
+    Guarded->Decorators = {Watch};
+    auto* Work = Node<UBTRunTask>("Work");
+    Guarded->Children = {Work};
+    auto* Fallback = Node<UBTRunTask>("Fallback");
+    Root->Children = {Guarded, Fallback};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, testing::IsSupersetOf({"Watch.activated", "Work.execute"}));
+    GCalls.clear();
+    Work->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Work.finished.failed", "Watch.deactivated.ok")) << "the failure turned into a success: no fallback";
+
+    // A restart leaves the branch aborted.
+    TickTree(*Tree);
+    GCalls.clear();
+    Tree->RestartLogic();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Work.abort", "Work.finished.aborted", "Watch.deactivated.aborted", "Watch.activated", "Work.execute"));
+}
+
+TEST_F(BehaviorTreeRunTest, ATaskFinishingInsideItsOwnExecutionRunsOnceAndTheSearchGoesOn)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Quick = Node<UBTRunTask>("Quick");
+    Quick->bFinishInsideExecute = true;
+    auto* Next = Node<UBTRunTask>("Next");
+    Root->Children = {Quick, Next};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    GCalls.clear();
+    TickTree(*Tree);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Quick.execute", "Quick.finished.ok", "Next.execute"));
+    EXPECT_EQ(Executions(*Tree, *Quick), 1);
+    EXPECT_EQ(Tree->GetActiveTask(), Next);
+}
+
+TEST_F(BehaviorTreeRunTest, ADecoratorAbortsItsOwnBranchWhenItsKeyChangesAndTheTreeSearchesAgainInTheSameUpdate)
+{
+    struct FCase
+    {
+        EBTNodeResult AbortResult;
+        bool bAbortPendingAfterChange;
+    };
+    for (const FCase Case : {FCase{EBTNodeResult::Aborted, false}, FCase{EBTNodeResult::InProgress, true}})
+    {
+        SCOPED_TRACE(Case.bAbortPendingAfterChange ? "latent abort" : "abort at once");
+        GCalls.clear();
+        Asset = NewObject<UBehaviorTree>();
+        Asset->BlackboardAsset = NewObject<UBlackboardData>();
+        Asset->BlackboardAsset->Keys = {{"Flag", EBlackboardKeyType::Bool}};
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Selector>("Root");
+        auto* Work = Node<UBTRunTask>("Work");
+        Work->AbortResult = Case.AbortResult;
+        Work->Decorators = {FlagGuard(EBTFlowAbortMode::Self)};
+        auto* Fallback = Node<UBTRunTask>("Fallback");
+        Root->Children = {Work, Fallback};
+        Asset->RootNode = Root;
+        UBehaviorTreeComponent* Tree = Run();
+        Board()->SetValueAsBool("Flag", true);
+        TickTree(*Tree);
+        ASSERT_EQ(Tree->GetActiveTask(), Work);
+
+        GCalls.clear();
+        Board()->SetValueAsBool("Flag", true);
+        TickTree(*Tree);
+        EXPECT_THAT(GCalls, testing::IsEmpty()) << "a set to the same value is no change";
+
+        Board()->SetValueAsBool("Flag", false);
+        EXPECT_THAT(GCalls, testing::IsEmpty()) << "the abort waits for the tree's update";
+        TickTree(*Tree);
+        EXPECT_EQ(Tree->IsAbortPending(), Case.bAbortPendingAfterChange);
+        if (Case.bAbortPendingAfterChange)
+        {
+            EXPECT_THAT(GCalls, ElementsAre("Work.abort"));
+            EXPECT_EQ(Tree->GetActiveTask(), Work) << "the aborting task stays active and ticks";
+            TickTree(*Tree);
+            EXPECT_EQ(reinterpret_cast<UBTRunTask::FMemory*>(Tree->GetTreeNodeMemory(*Work))->Ticks, 4);
+            GCalls.clear();
+            Work->FinishLatentAbort(*Tree);
+            TickTree(*Tree);
+            EXPECT_THAT(GCalls, ElementsAre("Work.finished.aborted", "Fallback.execute"));
+        }
+        else
+        {
+            EXPECT_THAT(GCalls, ElementsAre("Work.abort", "Work.finished.aborted", "Fallback.execute"));
+        }
+        EXPECT_EQ(Tree->GetActiveTask(), Fallback);
+        EXPECT_EQ(Executions(*Tree, *Work), 1);
+    }
+}
+
+TEST_F(BehaviorTreeRunTest, ALowerPriorityAbortEntersTheGuardedBranchOnceItPassesAndOnlyThen)
+{
+    auto* Root = Node<UBTComposite_Selector>("Root");
+    auto* Urgent = Node<UBTRunTask>("Urgent");
+    Urgent->Decorators = {FlagGuard(EBTFlowAbortMode::LowerPriority)};
+    auto* Routine = Node<UBTRunTask>("Routine");
+    Root->Children = {Urgent, Routine};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    ASSERT_EQ(Tree->GetActiveTask(), Routine);
+
+    GCalls.clear();
+    Board()->SetValueAsBool("Other", true);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, testing::IsEmpty()) << "another key";
+    Board()->SetValueAsBool("Flag", true);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Routine.abort", "Routine.finished.aborted", "Urgent.execute"));
+
+    // LowerPriority alone never aborts the branch it guards.
+    GCalls.clear();
+    Board()->SetValueAsBool("Flag", false);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, testing::IsEmpty());
+    EXPECT_EQ(Tree->GetActiveTask(), Urgent);
+}
+
+TEST_F(BehaviorTreeRunTest, ServicesTickBeforeTheTaskAtTheirIntervalAndCeaseInReverseOrder)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* RootService = Node<UBTRunService>("RootService");
+    RootService->Interval = 0.25f;
+    RootService->RandomDeviation = 0.0f;
+    Root->Services = {RootService};
+    auto* Inner = Node<UBTComposite_Sequence>("Inner");
+    auto* InnerService = Node<UBTRunService>("InnerService");
+    InnerService->Interval = 1.0f;
+    InnerService->RandomDeviation = 0.0f;
+    Inner->Services = {InnerService};
+    auto* Work = Node<UBTRunTask>("Work");
+    Inner->Children = {Work};
+    Root->Children = {Inner};
+    Asset->RootNode = Root;
+
+    UBehaviorTreeComponent* Tree = Run();
+    EXPECT_THAT(GCalls, testing::Contains("RootService.become"));
+    GCalls.clear();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("InnerService.become", "Work.execute", "RootService.tick", "InnerService.tick"));
+    GCalls.clear();
+    for (int32 Frame = 0; Frame < 12; ++Frame)
+    {
+        TickTree(*Tree);
+    }
+    EXPECT_EQ(std::count(GCalls.begin(), GCalls.end(), "RootService.tick"), 4) << "every third update of 0.1 s";
+    EXPECT_EQ(std::count(GCalls.begin(), GCalls.end(), "InnerService.tick"), 1);
+
+    GCalls.clear();
+    Controller->GetBrainComponent()->StopLogic("Test");
+    EXPECT_THAT(GCalls, ElementsAre("Work.abort", "Work.finished.aborted", "InnerService.cease", "RootService.cease", "Work.cleanup"));
+    EXPECT_FALSE(Tree->IsTreeRunning());
+
+    // Starting the logic again runs the same asset from a fresh memory.
+    GCalls.clear();
+    Tree->StartLogic();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, testing::IsSupersetOf({"Work.init", "Work.execute"}));
+    EXPECT_EQ(Executions(*Tree, *Work), 1);
+}
+
+TEST_F(BehaviorTreeRunTest, AServiceIntervalDeviatesByTheSharedGenerator)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Service = Node<UBTRunService>("Service");
+    Service->Interval = 1.0f;
+    Service->RandomDeviation = 0.5f;
+    Root->Services = {Service};
+    Root->Children = {Node<UBTRunTask>("Work")};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    FMath::SRand(7);
+    const float Expected = 1.0f + FMath::FRandRange(-0.5f, 0.5f);
+    FMath::SRand(7);
+    TickTree(*Tree, 0.0f);
+    GCalls.clear();
+    float Elapsed = 0.0f;
+    while (GCalls.empty() || GCalls.back() != "Service.tick")
+    {
+        TickTree(*Tree, 0.01f);
+        Elapsed += 0.01f;
+        ASSERT_LT(Elapsed, 2.0f);
+    }
+    EXPECT_NEAR(Elapsed, Expected, 0.011f);
+}
+
+TEST_F(BehaviorTreeRunTest, TwoControllersRunningOneAssetKeepTheirOwnNodeMemory)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Work = Node<UBTRunTask>("Work");
+    Root->Children = {Work};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* First = Run();
+    Controller = World()->SpawnActor<AAIController>();
+    UBehaviorTreeComponent* Second = Run();
+    TickTree(*First);
+    TickTree(*Second);
+    Work->FinishLatentTask(*First, EBTNodeResult::Succeeded);
+    TickTree(*First);
+    TickTree(*First);
+    EXPECT_EQ(Executions(*First, *Work), 2);
+    EXPECT_EQ(Executions(*Second, *Work), 1);
+    EXPECT_NE(First->GetTreeNodeMemory(*Work), Second->GetTreeNodeMemory(*Work));
+}
+
+// A task that stops or restarts its tree from inside its own execution, as a routine's request can.
+class UBTRunStoppingTask : public UBTRunTask
+{
+    QS_CLASS(UBTRunStoppingTask, UBTRunTask)
+public:
+    EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) override
+    {
+        UBTRunTask::ExecuteTask(OwnerComp, NodeMemory);
+        if (bStop)
+        {
+            OwnerComp.StopLogic("Test");
+        }
+        else
+        {
+            OwnerComp.RestartLogic();
+        }
+        return EBTNodeResult::Succeeded;
+    }
+    bool bStop = false;
+};
+QS_IMPLEMENT_CLASS(UBTRunStoppingTask, "PlatformAITests")
+
+TEST_F(BehaviorTreeRunTest, ARestartSearchesFromTheRootWithTheMemoryKeptAndATaskMayStopOrRestartItsTreeFromInside)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Work = Node<UBTRunTask>("Work");
+    Root->Children = {Work};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    GCalls.clear();
+    Tree->RestartLogic();
+    EXPECT_THAT(GCalls, testing::IsEmpty()) << "at the next update";
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Work.abort", "Work.finished.aborted", "Work.execute"));
+    EXPECT_EQ(Executions(*Tree, *Work), 2) << "the same memory";
+
+    for (const bool bStop : {false, true})
+    {
+        auto* Other = NewObject<UBehaviorTree>();
+        auto* Sequence = NewObject<UBTComposite_Sequence>(Other);
+        auto* Stopping = NewObject<UBTRunStoppingTask>(Other);
+        Stopping->NodeName = "Stopping";
+        Stopping->bStop = bStop;
+        Sequence->Children = {Stopping, Node<UBTRunTask>("After")};
+        Other->RootNode = Sequence;
+        Tree->StartTree(*Other);
+        GCalls.clear();
+        TickTree(*Tree);
+        TickTree(*Tree);
+        EXPECT_EQ(Tree->IsTreeRunning(), !bStop);
+        if (bStop)
+        {
+            EXPECT_THAT(GCalls, ElementsAre("Stopping.execute", "Stopping.abort", "Stopping.finished.aborted", "Stopping.cleanup", "After.cleanup"));
+        }
+        else
+        {
+            // The restart waits for the update: the sequence goes on, then the root starts again.
+            EXPECT_THAT(GCalls, testing::IsSupersetOf({"Stopping.execute", "After.execute", "After.abort"}));
+        }
+    }
+}
+
+TEST_F(BehaviorTreeRunTest, APausedTreeNeitherSearchesNorTicksUntilItResumes)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Wait = Node<UBTTask_Wait>("Wait");
+    Wait->WaitTime = 0.3f;
+    auto* After = Node<UBTRunTask>("After");
+    Root->Children = {Wait, After};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    TickTree(*Tree);
+    ASSERT_EQ(Tree->GetActiveTask(), Wait);
+    Tree->PauseLogic("Test");
+    for (int32 Frame = 0; Frame < 5; ++Frame)
+    {
+        TickTree(*Tree);
+    }
+    EXPECT_EQ(Tree->GetActiveTask(), Wait);
+    Tree->ResumeLogic("Test");
+    TickTree(*Tree);
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), Wait) << "0.2 s of 0.3";
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), After);
+}
+
+TEST_F(BehaviorTreeRunTest, ObserversHearOfChangesInOrderAndOfChangesMadeWhileTellingAfterwards)
+{
+    UBlackboardComponent* BoardComponent = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
+    ASSERT_TRUE(BoardComponent->InitializeBlackboard(*Asset->BlackboardAsset));
+    const int32 FlagId = BoardComponent->GetKeyID("Flag");
+    ASSERT_EQ(FlagId, 0);
+    std::vector<std::string> Heard;
+    int Owner = 0;
+    BoardComponent->RegisterObserver(FlagId, &Owner,
+                                     UBlackboardComponent::FOnBlackboardChangeNotification::CreateLambda([&](const UBlackboardComponent& Changed, FName Key) {
+                                         Heard.push_back("first:" + Key.ToString() + "=" + std::to_string(Changed.GetValueAsBool(Key)));
+                                         // Told after this round, with the value set here.
+                                         const_cast<UBlackboardComponent&>(Changed).SetValueAsBool("Other", true);
+                                         return EBlackboardNotificationResult::RemoveObserver;
+                                     }));
+    BoardComponent->RegisterObserver("Flag", &Owner, UBlackboardComponent::FOnBlackboardChangeNotification::CreateLambda([&](const UBlackboardComponent&, FName Key) {
+                                         Heard.push_back("second:" + Key.ToString());
+                                         return EBlackboardNotificationResult::ContinueObserving;
+                                     }));
+    BoardComponent->RegisterObserver("Other", nullptr, UBlackboardComponent::FOnBlackboardChangeNotification::CreateLambda([&](const UBlackboardComponent&, FName Key) {
+                                         Heard.push_back("other");
+                                         return EBlackboardNotificationResult::ContinueObserving;
+                                     }));
+    EXPECT_FALSE(BoardComponent->RegisterObserver(99, &Owner, {}).IsValid());
+
+    BoardComponent->SetValueAsBool("Flag", true);
+    EXPECT_THAT(Heard, ElementsAre("first:Flag=1", "second:Flag", "other"));
+    Heard.clear();
+    BoardComponent->SetValueAsBool("Flag", false);
+    EXPECT_THAT(Heard, ElementsAre("second:Flag")) << "the first asked to be removed";
+    BoardComponent->UnregisterObserversFrom(&Owner);
+    EXPECT_EQ(BoardComponent->GetNumObservers(), 1);
+    Heard.clear();
+    BoardComponent->ClearValue("Flag");
+    EXPECT_THAT(Heard, testing::IsEmpty());
+}
+
+TEST_F(BehaviorTreeRunTest, TreesAndBlackboardsLoadFromContentWithInheritedKeysAndResolvedSelectors)
+{
+    const FString ProjectContent = FAssetRegistry::Get().GetContentRoot();
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Platform/AI/Tests/Content");
+    auto* Loaded = FContentLoader::LoadObject<UBehaviorTree>(FSoftObjectPath(FString("/Game/BehaviorTree/BT_Guarded")));
+    FAssetRegistry::Get().SetContentRoot(ProjectContent);
+    ASSERT_NE(Loaded, nullptr);
+    const UBlackboardData* Keys = Loaded->BlackboardAsset;
+    ASSERT_NE(Keys, nullptr);
+    EXPECT_EQ(Keys->GetNumKeys(), 4);
+    EXPECT_EQ(Keys->GetKeyID("Target"), 0) << "the parent's keys first";
+    EXPECT_EQ(Keys->GetKeyID("SlotIndex"), 2);
+    ASSERT_NE(Keys->FindKey("Target"), nullptr);
+    EXPECT_EQ(Keys->FindKey("Target")->BaseClass, AActor::StaticClass());
+    EXPECT_EQ(Keys->FindKey("SlotIndex")->KeyType, EBlackboardKeyType::Int);
+
+    ASSERT_NE(Loaded->RootNode, nullptr);
+    ASSERT_EQ(Loaded->RootNode->Children.size(), 2u);
+    auto* Busy = Cast<UBTTask_Wait>(Loaded->RootNode->Children[0]);
+    ASSERT_NE(Busy, nullptr);
+    EXPECT_EQ(Busy->WaitTime, 1.0f);
+    ASSERT_EQ(Busy->Decorators.size(), 1u);
+    auto* Guard = Cast<UBTDecorator_Blackboard>(Busy->Decorators[0]);
+    ASSERT_NE(Guard, nullptr);
+    EXPECT_EQ(Guard->FlowAbortMode, EBTFlowAbortMode::Both);
+    EXPECT_EQ(Guard->BlackboardKey.SelectedKeyType, EBlackboardKeyType::Bool);
+    EXPECT_EQ(Guard->BlackboardKey.SelectedKeyID, 1);
+    EXPECT_EQ(Guard->GetParentNode(), Loaded->RootNode);
+    EXPECT_EQ(Guard->GetChildIndex(), 0);
+
+    // The loaded tree runs: idle until "Busy" is set, then busy for a second, then idle again.
+    ASSERT_TRUE(Controller->RunBehaviorTree(Loaded));
+    auto* Tree = Cast<UBehaviorTreeComponent>(Controller->GetBrainComponent());
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), Loaded->RootNode->Children[1]);
+    Board()->SetValueAsBool("Busy", true);
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), Busy);
+    Board()->SetValueAsBool("Busy", false);
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), Loaded->RootNode->Children[1]);
+}
+
+TEST_F(BehaviorTreeRunTest, AControllerRefusesATreeWhoseBlackboardItCannotUse)
+{
+    EXPECT_FALSE(Controller->RunBehaviorTree(nullptr));
+    Asset->RootNode = Node<UBTComposite_Sequence>("Root");
+    ASSERT_TRUE(Controller->RunBehaviorTree(Asset));
+    auto* Unrelated = NewObject<UBehaviorTree>();
+    Unrelated->BlackboardAsset = NewObject<UBlackboardData>();
+    EXPECT_FALSE(Controller->RunBehaviorTree(Unrelated));
+    auto* Derived = NewObject<UBehaviorTree>();
+    Derived->BlackboardAsset = NewObject<UBlackboardData>();
+    Derived->BlackboardAsset->Parent = Asset->BlackboardAsset;
+    EXPECT_TRUE(Controller->RunBehaviorTree(Derived)) << "a blackboard derived from the one in use";
+}
