@@ -7,6 +7,9 @@
 #include "Towers/TowerTipActor.h"
 #include "VantrelAbilityTags.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/GameplayAbility.h"
+#include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/WorldPartitionStreamingSourceComponent.h"
 
@@ -14,6 +17,11 @@
 
 namespace
 {
+class UTowerTestScoutAbility : public UGameplayAbility
+{
+    QS_CLASS(UTowerTestScoutAbility, UGameplayAbility)
+};
+
 class TowerTest : public FDoorTest
 {
 protected:
@@ -49,6 +57,8 @@ protected:
     ADoorTestPlayer* Player = nullptr;
 };
 } // namespace
+
+QS_IMPLEMENT_CLASS(UTowerTestScoutAbility, "VantrelWorldTests")
 
 TEST_F(TowerTest, ATowerIsUsableOnlyAtNightWhileFreeAndWhileThePlayerCarriesNoBlockingTag)
 {
@@ -119,4 +129,23 @@ TEST_F(TowerTest, EnteringBlocksThePlayersShadowstepOnceAndLeavingNeedsTheTowerI
     Tower->EnterTower();
     Tower->SetState(ETowerState::Default);
     EXPECT_FALSE(Player->Abilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities_Shadowstep))) << "a second entry blocked nothing more";
+}
+
+TEST_F(TowerTest, EnteringGrantsTheScoutAbilityOnceAndLeavingTheInvestigationTurnsThePlayerAsItsViewLooked)
+{
+    ATowerTipActor* Tower = SpawnTower(FTransform(FRotator(0, 90, 0), FVector(500, 0, 0)));
+    Tower->ScoutAbilityClass = UTowerTestScoutAbility::StaticClass();
+    const auto Granted = [this] {
+        const auto& Specs = Player->Abilities->GetActivatableAbilities();
+        return std::count_if(Specs.begin(), Specs.end(), [](const FGameplayAbilitySpec& Spec) { return Spec.Ability && Spec.Ability->IsA<UTowerTestScoutAbility>(); });
+    };
+    Tower->EnterTower();
+    EXPECT_EQ(Granted(), 1);
+    Tower->SetState(ETowerState::Default);
+    Tower->EnterTower();
+    EXPECT_EQ(Granted(), 1) << "a player who has the ability is not given it again";
+
+    World()->GetFirstPlayerController()->SetControlRotation(FRotator());
+    Tower->InvestigationComponent->OnInvestigationLeftNative.Broadcast();
+    EXPECT_NEAR(World()->GetFirstPlayerController()->GetControlRotation().Yaw, 90.0, 1e-6);
 }
