@@ -7,6 +7,7 @@
 #include "VantrelAbilityTags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/GameplayAbility.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/Character.h"
 #include "Framework/GameInstance.h"
