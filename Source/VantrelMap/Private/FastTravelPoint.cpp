@@ -1,5 +1,6 @@
 #include "FastTravelPoint.h"
 #include "OpenWorldJournalInterface.h"
+#include "VantrelMapSettings.h"
 #include "Framework/CameraComponent.h"
 #include "Framework/SphereComponent.h"
 #include "Object/ClassRegistration.h"

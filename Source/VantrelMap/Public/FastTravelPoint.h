@@ -3,22 +3,12 @@
 // radius; a fast-travel point adds the sphere that unlocks it, the camera that gives its view while it is the view
 // target, and where a fast travel to it arrives.
 #include "Mappinable.h"
-#include "Object/DeveloperSettings.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <optional>
 
 class UCameraComponent;
 class USphereComponent;
-
-// The map's tuning (configuration file "Game"), read through the default object.
-class UVantrelMapSettings : public UDeveloperSettings
-{
-    QS_CLASS(UVantrelMapSettings, UDeveloperSettings)
-public:
-    // Radius in centimetres of a fast-travel point's unlocking sphere, read when the point is made.
-    float FastTravelPointUnlockDistance = 1000.0f;
-};
 
 class ATriggerMappinable : public AMappinable
 {

@@ -14,6 +14,8 @@
 #include "QuestNode.h"
 #include "Settings/VantrelSystemSettings.h"
 #include "UISystem/HUD/HUDManagerSubsystem.h"
+#include "UISystem/HUD/HUDVisibilityPreset.h"
+#include "UISystem/VantrelUISettings.h"
 #include "UISystem/UIManagerSubsystem.h"
 #include "UISystem/Widgets/QSActivatableWidget.h"
 #include "VantrelWorldSettings.h"

@@ -7,6 +7,8 @@
 #include "SaveSystemInterface.h"
 #include "Settings/VantrelSystemSettings.h"
 #include "TimeSystem/TimeSystemInterface.h"
+#include "UISystem/HUD/HUDVisibilityPreset.h"
+#include "UISystem/VantrelUISettings.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "VantrelWorldSettings.h"
 #include "VantrelWorldTags.h"

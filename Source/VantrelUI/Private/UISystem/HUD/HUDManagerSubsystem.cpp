@@ -1,11 +1,4 @@
 #include "UISystem/HUD/HUDManagerSubsystem.h"
-#include "UISystem/Widgets/QSActivatableWidget.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UHUDVisibilityPreset, "VantrelUI")
 QS_IMPLEMENT_CLASS(UHUDManagerSubsystem, "VantrelUI")
-QS_IMPLEMENT_CLASS(UVantrelUISettings, "VantrelUI", [](auto& C) {
-    C.Config("Game");
-    QS_CONFIG_PROPERTY(C, ChapelInteractionWidget);
-    QS_CONFIG_PROPERTY(C, ChapelHudPreset);
-})

@@ -2,18 +2,9 @@
 // The HUD's visibility presets: a scene that takes over the view pushes the preset that hides what it must hide and
 // pops it by its handle when it ends. Declared with those two operations; until the HUD exists no world creates the
 // manager (its doubles do), so callers find none and push nothing. Game thread only.
-#include "Content/DataAsset.h"
 #include "Framework/Subsystems.h"
-#include "Object/DeveloperSettings.h"
-#include "Object/SoftObjectPtr.h"
 
-class UQSActivatableWidget;
-
-// Which HUD elements stay visible while the preset is on top.
-class UHUDVisibilityPreset : public UDataAsset
-{
-    QS_CLASS(UHUDVisibilityPreset, UDataAsset)
-};
+class UHUDVisibilityPreset;
 
 // A pushed preset; 0 is none.
 struct FHUDPresetHandle
@@ -32,15 +23,4 @@ public:
     virtual FHUDPresetHandle PushHUDPreset(UHUDVisibilityPreset* Preset) { return FHUDPresetHandle(); }
     // Takes the preset of the handle off the stack; an empty or spent handle takes nothing.
     virtual void PopHUDPreset(FHUDPresetHandle Handle) {}
-};
-
-// The UI's project-wide configuration (configuration file "Game"), read through the default object.
-class UVantrelUISettings : public UDeveloperSettings
-{
-    QS_CLASS(UVantrelUISettings, UDeveloperSettings)
-public:
-    // The chapel widget that a shrine opens on the game-menu layer.
-    TSoftClassPtr<UQSActivatableWidget> ChapelInteractionWidget;
-    // The HUD preset pushed while a chapel scene runs.
-    TSoftObjectPtr<UHUDVisibilityPreset> ChapelHudPreset;
 };
