@@ -1,4 +1,5 @@
 #include "Framework/World.h"
+#include "Framework/WorldPartitionHLOD.h"
 #include "Framework/Actor.h"
 #include "Framework/DebugDraw.h"
 #include "Framework/GameInstance.h"
@@ -253,6 +254,10 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FAc
     Actor->SetOwner(Params.Owner);
     Actor->SetInstigator(Params.Instigator);
     Level->Actors.push_back(Actor);
+    if (auto* HLOD = Level == PersistentLevel ? Cast<AWorldPartitionHLOD>(Actor) : nullptr)
+    {
+        AWorldPartitionHLOD::JoinWorld(this, HLOD);
+    }
     if (Actor->GetRootComponent())
     {
         Actor->GetRootComponent()->SetWorldTransform(Transform);
@@ -288,6 +293,10 @@ bool UWorld::DestroyActor(AActor* Actor)
     }
     Actor->Destroyed();
     Actor->OnDestroyed.Broadcast(Actor);
+    if (const auto* HLOD = Cast<AWorldPartitionHLOD>(Actor))
+    {
+        AWorldPartitionHLOD::LeaveWorld(this, HLOD);
+    }
     if (ULevel* Level = Actor->GetLevel())
     {
         Level->RemoveActor(Actor);

@@ -148,6 +148,8 @@ public:
     bool IsInCombat() const override { return bInCombat; }
     bool IsAttitudeTowardsPlayerCounted() const override { return bAttitudeCounted; }
     bool bAttitudeCounted = false;
+    std::vector<TWeakObjectPtr<UOstraAIStub>> GetAttackers() const override { return Attackers; }
+    std::vector<TWeakObjectPtr<UOstraAIStub>> Attackers;
     bool bInCombat = false;
     bool IsLeaderOrFollowerOfPlayer() const override { return bInPlayerFormation; }
     bool IsInteractionBlockedByReaction() const override { return bReactionBlocksInteraction; }

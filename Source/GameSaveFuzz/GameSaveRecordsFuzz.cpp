@@ -2,7 +2,7 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block, the New Game+
-// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the glossary's name lists, the actor ids and stub records, the communities and their respawns, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
+// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the chapels, the glossary's name lists, the actor ids and stub records, the communities and their respawns, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
 #include "ActorIdCounters.h"
 #include "ActorStubPS.h"
@@ -19,6 +19,7 @@
 #include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
 #include "LootBags/LootBagRecord.h"
+#include "Chapels/ChapelRecord.h"
 #include "Harvestables/HarvestedLocationsRecord.h"
 #include "Necrospeak/NecrospeakRecord.h"
 #include "Pickups/LootableRecord.h"
@@ -89,6 +90,10 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     if (Version >= uint16(ESaveVersion::SavingNecrospeakState))
     {
         ReadSection<FNecrospeakSaveRecord>(Reader, "NecrospeakSubsystem", [&](auto& Record) { NecrospeakRecord::Read(Reader, Record); });
+    }
+    if (Version >= uint16(ESaveVersion::SavingChapelStates))
+    {
+        ReadSection<FChapelSaveRecord>(Reader, "ChapelSystem", [&](auto& Record) { ChapelRecord::Read(Reader, Record); });
     }
     if (Version >= uint16(ESaveVersion::SavingLootBags))
     {

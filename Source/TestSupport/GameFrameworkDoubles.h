@@ -53,7 +53,14 @@ public:
     bool RemoveOnDayPhaseChanged(FDelegateHandle Handle) override { return PhaseChanged.Remove(Handle); }
     FDelegateHandle AddOnTimeInterpolation(TDelegate<void(ETimeInterpolationAction)> Delegate) override { return Interpolation.Add(std::move(Delegate)); }
     bool RemoveOnTimeInterpolation(FDelegateHandle Handle) override { return Interpolation.Remove(Handle); }
+    // As the test sets them (skipping off and no phase change, as the base answers).
+    bool IsTimeSkipEnabled() const override { return bTimeSkipEnabled; }
+    bool IsReady() const override { return bReady; }
+    bool bReady = true;
+    bool IsPhaseTransitionQueuedOrInProgress() const override { return bPhaseTransitionInProgress; }
 
+    bool bTimeSkipEnabled = false;
+    bool bPhaseTransitionInProgress = false;
     TMulticastDelegate<void(int64, int64)> TimeChanged;
     TMulticastDelegate<void(int64, int64)> DayTimeChanged;
     bool bDay = true;

@@ -9,6 +9,8 @@
 #include "OstraInputDisplaySystem.h"
 #include "ServiceDoubles.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
+#include "UISystem/HUD/HUDManagerSubsystem.h"
+#include "UISystem/Notifications/ToastSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "Tags/GameplayTagContainer.h"
 #include "VantrelDialogueSubsystem.h"
@@ -148,4 +150,37 @@ public:
         return nullptr;
     }
     std::vector<FPush> Pushes;
+};
+
+// Keeps every toast pushed, in order.
+class UTestToasts : public UToastSubsystem
+{
+    QS_CLASS(UTestToasts, UToastSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    void PushMessage(FGameplayTag ToastTag) override { Pushed.push_back(ToastTag); }
+    std::vector<FGameplayTag> Pushed;
+};
+
+// A stack of the presets pushed; handles count up from 1.
+class UTestHUDManager : public UHUDManagerSubsystem
+{
+    QS_CLASS(UTestHUDManager, UHUDManagerSubsystem)
+public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override { return FServiceDoubles::IsInstalled(GetClass()) && UWorldSubsystem::ShouldCreateSubsystem(Outer); }
+    FHUDPresetHandle PushHUDPreset(UHUDVisibilityPreset* Preset) override
+    {
+        if (!Preset)
+        {
+            return FHUDPresetHandle();
+        }
+        Stack.push_back({FHUDPresetHandle{++LastHandle}, Preset});
+        return Stack.back().first;
+    }
+    void PopHUDPreset(FHUDPresetHandle Handle) override
+    {
+        std::erase_if(Stack, [Handle](const auto& Entry) { return Entry.first == Handle; });
+    }
+    std::vector<std::pair<FHUDPresetHandle, UHUDVisibilityPreset*>> Stack;
+    int32 LastHandle = 0;
 };

@@ -6,6 +6,7 @@
 
 QS_IMPLEMENT_CLASS(UTestNewGamePlus, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestChapelSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestOpenWorldJournal, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestGlossary, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestCharacterDevelopment, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 
@@ -46,4 +47,10 @@ void UTestCharacterDevelopment::AddMutationCharges(int32 ChargeValue) { DoubleCa
 void UTestCharacterDevelopment::ReceiveQuestSkillRewards(const std::vector<FQuestSkillReward>& Rewards)
 {
     DoubleCalls().push_back(QS::Printf("CharDev.ReceiveQuestSkillRewards %d", int32(Rewards.size())));
+}
+
+FGuid UTestOpenWorldJournal::GetIdForObjectPath(const FString& ObjectPath) const
+{
+    const auto Found = std::find_if(Ids.begin(), Ids.end(), [&ObjectPath](const auto& Entry) { return QS::EqualsIgnoreCase(Entry.first, ObjectPath); });
+    return Found != Ids.end() ? Found->second : FGuid();
 }

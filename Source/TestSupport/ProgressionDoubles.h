@@ -1,11 +1,15 @@
 #pragma once
 // Doubles of the progression services: New Game+ answers set by the test; a glossary and a character
 // development that note what they are told in DoubleCalls ("Glossary.Unlock Tag", "CharDev.AddExperience 150").
-#include "Interfaces/ServiceInterfaces.h"
+#include "GameSystem/ChapelSystemInterface.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
+#include "OpenWorldJournalInterface.h"
 #include "ServiceDoubles.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "UISystem/Glossary/GlossarySubsystem.h"
+
+#include <algorithm>
+#include <vector>
 
 class UTestNewGamePlus : public UNewGamePlusSystemInterface
 {
@@ -23,7 +27,8 @@ public:
     bool bCanStart = false;
 };
 
-// The chapels of a world: fast travel is available at the chapels the test lists; the test raises the events.
+// The chapels of a world: fast travel is available at the chapels the test lists; the test raises the events. No
+// scene runs: every chapel answers the default state and every choice is enabled.
 class UTestChapelSystem : public UChapelSystemInterface
 {
     QS_CLASS(UTestChapelSystem, UChapelSystemInterface)
@@ -33,7 +38,32 @@ public:
     {
         return std::find(FastTravelChapels.begin(), FastTravelChapels.end(), ChapelId) != FastTravelChapels.end();
     }
+    void TriggerChapelDialogue(const FChapelState&, AActor*) override {}
+    void HandleChapelChoice(EChapelDialogueResult) override {}
+    bool IsChoiceEnabled(EChapelDialogueResult) const override { return true; }
+    bool IsPanelActive(const FGameplayTag&) const override { return false; }
+    void NotifyPanelActiveChanged(const FGameplayTag&, bool) override {}
+    bool IsUIShown() const override { return false; }
+    FChapelState GetChapelStateByID(const FGuid&) const override { return FChapelState(); }
+    FChapelState GetChapelStateByObjectPath(const FString&) const override { return FChapelState(); }
+    bool WasChapelInteracted(const FGuid&) const override { return false; }
+    void WatchForTimeChanges(bool) override {}
+    void SetChapelFastTravelAvailable(const FGuid&, bool) override {}
+    void MarkChapelInteracted(const FGuid&) override {}
+    EChapelState GetGlobalChapelState() const override { return GlobalState; }
+    void SetGlobalChapelState(EChapelState State) override { GlobalState = State; }
     std::vector<FGuid> FastTravelChapels;
+    EChapelState GlobalState = EChapelState::Enabled;
+};
+
+// The ids the test registers for object paths (compared without case).
+class UTestOpenWorldJournal : public UOpenWorldJournalInterface
+{
+    QS_CLASS(UTestOpenWorldJournal, UOpenWorldJournalInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    FGuid GetIdForObjectPath(const FString& ObjectPath) const override;
+    std::vector<std::pair<FString, FGuid>> Ids;
 };
 
 // Unlocks by raising OnGlossaryEntryUnlocked for the tag itself (not updated), once per tag.

@@ -268,6 +268,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"LootBagSubsystem", ESaveVersion::SavingLootBags, false},
         {"NecrospeakSubsystem", ESaveVersion::SavingNecrospeakState},
         {"HarvestableSubsystem", ESaveVersion::SavingHarvestables},
+        {"ChapelSystem", ESaveVersion::SavingChapelStates},
         {"CinematicSubsystem", ESaveVersion::SavingCinematicDialogueChoices},
         {"OstraAISubsystem", ESaveVersion::SavingAIReactionFilters},
     };

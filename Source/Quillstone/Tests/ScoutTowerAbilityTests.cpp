@@ -1,6 +1,6 @@
 // The scout tower's two steps through a shadowstep that records the transitions it is asked for.
 #include "Abilities/ScoutTower/ScoutTowerAbility.h"
-#include "Abilities/ScoutTower/TowerTipActor.h"
+#include "Towers/TowerTipActor.h"
 #include "Characters/Components/QSCharacterShadowstepComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "EngineTestFixture.h"

@@ -424,6 +424,13 @@ TEST_F(TimeSystemTest, BeginAndEndOfPlayRegisterWithTheSaveSystemAndTheCommuniti
     EXPECT_FALSE(Communities->Provider.IsBound());
 }
 
+TEST_F(TimeSystemTest, TheClockIsReadyFromItsInitialisationToItsShutdown)
+{
+    EXPECT_TRUE(Clock->IsReady());
+    Clock->Deinitialize();
+    EXPECT_FALSE(Clock->IsReady());
+}
+
 TEST_F(TimeSystemTest, TheDayIsSavedInTheMetadataAndSavingIsLockedWhileAChangeWaits)
 {
     FSaveMetadataMap Metadata;

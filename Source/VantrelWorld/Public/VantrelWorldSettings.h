@@ -6,7 +6,7 @@
 // manager, keeps its handle and waits for it, and every getter then answers its object when it is of the expected
 // class, else none (also for a missing asset or an unset reference). Game thread only.
 #include "Focusable/FocusableTypes.h"
-#include "Interfaces/ServiceInterfaces.h"
+#include "GameSystem/ChapelSystemInterface.h"
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
 #include "FactsDB.h"

@@ -126,3 +126,30 @@ TEST_F(HLODScalabilityTest, EitherFlagHidesTheActor)
     Subsystem()->Tick(0.1f);
     EXPECT_TRUE(Shown(Actor));
 }
+
+TEST_F(HLODScalabilityTest, TheWorldKeepsItsHLODActorsInActorOrderAsTheyAreSpawnedAndDestroyed)
+{
+    std::vector<AWorldPartitionHLOD*> Actors;
+    for (int32 Index = 0; Index < 300; ++Index)
+    {
+        Actors.push_back(SpawnHLOD(QS::Printf("%s%d", ManagedName, Index), FVector(100000, 0, 0)));
+        World()->SpawnActor<AActor>();
+    }
+    for (int32 Index = 0; Index < 300; Index += 5)
+    {
+        Actors[size_t(Index)]->Destroy();
+    }
+    std::vector<AWorldPartitionHLOD*> Live;
+    std::copy_if(Actors.begin(), Actors.end(), std::back_inserter(Live), [](AWorldPartitionHLOD* Actor) { return !Actor->IsActorBeingDestroyed(); });
+    std::vector<AWorldPartitionHLOD*> Kept;
+    for (const TWeakObjectPtr<AWorldPartitionHLOD>& Entry : AWorldPartitionHLOD::GetWorldActors(World()))
+    {
+        Kept.push_back(Entry.Get());
+    }
+    EXPECT_EQ(Kept, Live);
+
+    // 240 live actors fit one batch: the pass wraps at once and reaches the last.
+    Subsystem()->Tick(0.1f);
+    EXPECT_EQ(Subsystem()->GetNextActorIndex(), 0);
+    EXPECT_FALSE(Shown(Actors[299]));
+}

@@ -1,6 +1,7 @@
 #include "DoorTestTypes.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
+#include "Items/ItemBaseDataAsset.h"
 #include "MemorySaveArchive.h"
 #include "Necrospeak/NecrospeakConfig.h"
 #include "Necrospeak/DEPRECATED_NecrospeakBodyActor.h"

@@ -6,7 +6,6 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UChapelSystemInterface, "VantrelSystem")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCourtSystemInterface, "VantrelSystem")
 QS_IMPLEMENT_ABSTRACT_CLASS(ULootBagSystemInterface, "VantrelSystem")
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestJournalInterface, "VantrelSystem")

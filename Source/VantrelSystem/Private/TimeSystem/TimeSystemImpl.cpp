@@ -49,10 +49,12 @@ void UTimeSystemImpl::Initialize(FSubsystemCollectionBase&)
 {
     ReadSettings();
     TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateUObject(this, &UTimeSystemImpl::Tick));
+    bReady = true;
 }
 
 void UTimeSystemImpl::Deinitialize()
 {
+    bReady = false;
     FTSTicker::RemoveTicker(TickerHandle);
     TickerHandle.Reset();
 }

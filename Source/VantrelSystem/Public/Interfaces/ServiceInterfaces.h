@@ -1,7 +1,6 @@
 #pragma once
-// The services through which one subsystem reaches another without naming its implementation: chapels (fast
-// travel), the court (its icons), loot bags (where they lie), the quest journal (quests by id) and the quick-slot
-// subsystems. Each has exactly one implementation in its subsystem; callers look it up by the class here.
+// The services through which one subsystem reaches another without naming its implementation: the court (its
+// icons), loot bags (where they lie), the quest journal (quests by id) and the quick-slot subsystems. Each has exactly one implementation in its subsystem; callers look it up by the class here.
 // Game thread only.
 #include "Core/Delegate.h"
 #include "Core/Guid.h"
@@ -12,21 +11,6 @@
 
 class UPaperSprite;
 class UQuest;
-
-// What the player chose in a chapel's dialogue.
-QS_ENUM(EChapelDialogueResult, uint8, None = 0, FastTravel = 1, SkillUpgrade = 2, Storage = 3, TimeSkip = 4)
-
-// The chapels of the world.
-class UChapelSystemInterface : public UWorldSubsystem
-{
-    QS_CLASS(UChapelSystemInterface, UWorldSubsystem)
-public:
-    // Whether the chapel of that id allows fast travel now.
-    virtual bool IsFastTravelAvailableForChapelById(const FGuid& ChapelId) const = 0;
-
-    // Raised when a chapel's time skip moves the day on, with the number of time segments it moved.
-    TMulticastDelegate<void(int32 TimeSegments)> OnChapelDayTimeChanged;
-};
 
 // The court: its entries, their states and the alert level.
 class UCourtSystemInterface : public UGameInstanceSubsystem

@@ -35,6 +35,7 @@ public:
 
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
+    bool IsReady() const override { return bReady; }
 
     void OnBeginPlay() override;
     void OnPostBeginPlay() override;
@@ -192,6 +193,7 @@ private:
     bool bDayProgressionEnabled = true;
     int64 TimeWhenDayProgressionWasDisabled = 0;
     bool bTimeSkipEnabled = true;
+    bool bReady = false;
     std::vector<ITimeSkipBlocker*> TimeSkipBlockers;
     bool bSkipVideoOnNextPhaseTransition = false;
     std::vector<FBlocker> DayPhaseChangeBlockers;

@@ -27,6 +27,9 @@ public:
     virtual void OnBeginPlay() {}
     virtual void OnPostBeginPlay() {}
     virtual void OnEndPlay() {}
+    // Whether the clock may be bound now: the implementation is ready from its initialisation to its shutdown, the
+    // base never. World objects bind their game-time listeners only to a ready clock.
+    virtual bool IsReady() const { return false; }
 
     // Moves the clock to that time of day: later today or tomorrow, or (bAbsoluteTime) back within the day.
     virtual void SetTime(uint8 Hour, uint8 Minute, uint8 Second, bool bAbsoluteTime) {}

@@ -40,9 +40,13 @@ bool UHLODScalabilitySubsystem::ShouldCreateSubsystem(UObject* Outer) const
 
 void UHLODScalabilitySubsystem::Deinitialize()
 {
-    if (UWorld* World = GetWorld())
+    for (const TWeakObjectPtr<AWorldPartitionHLOD>& Entry : AWorldPartitionHLOD::GetWorldActors(GetWorld()))
     {
-        World->ForEachActor<AWorldPartitionHLOD>([](AWorldPartitionHLOD* Actor) { Actor->SetVisibilityFromDistance(true); });
+        AWorldPartitionHLOD* Actor = Entry.Get();
+        if (IsValid(Actor) && !Actor->IsActorBeingDestroyed())
+        {
+            Actor->SetVisibilityFromDistance(true);
+        }
     }
     UTickableWorldSubsystem::Deinitialize();
 }
@@ -60,9 +64,11 @@ void UHLODScalabilitySubsystem::Tick(float DeltaTime)
     const float Range = HLODHideRange();
     int32 Position = 0;
     int32 Handled = 0;
-    for (AActor* Actor : World->GetActors())
+    // Only the world's HLOD actors, in actor order: the batch position counts the live ones.
+    const std::vector<TWeakObjectPtr<AWorldPartitionHLOD>>& Actors = AWorldPartitionHLOD::GetWorldActors(World);
+    for (size_t Slot = 0; Slot < Actors.size(); ++Slot)
     {
-        auto* HLOD = Cast<AWorldPartitionHLOD>(Actor);
+        AWorldPartitionHLOD* HLOD = Actors[Slot].Get();
         if (!IsValid(HLOD) || HLOD->IsActorBeingDestroyed())
         {
             continue;

@@ -15,7 +15,8 @@ void ULootableSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
     Collection.InitializeDependency(UTimeSystemInterface::StaticClass());
-    if (UTimeSystemInterface* Clock = GetGameInstance()->GetSubsystem<UTimeSystemInterface>())
+    UTimeSystemInterface* Clock = GetGameInstance()->GetSubsystem<UTimeSystemInterface>();
+    if (Clock && Clock->IsReady())
     {
         DayTimeChangedHandle = Clock->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateUObject(this, &ULootableSubsystem::OnDayTimeChanged));
     }

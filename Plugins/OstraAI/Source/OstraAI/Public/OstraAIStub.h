@@ -252,6 +252,9 @@ public:
     virtual void SetResolveBlocked(bool bBlocked) { RequestDespawn(bBlocked); }
     void RequestDespawn(bool bDespawn) { RefreshRegistration(bDespawn); }
     virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetSurroundings() const { return {}; }
+    // The agents attacking this one (shrines refuse the player while any attacks it); none until the combat's attacker
+    // registration reports to the agents.
+    virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetAttackers() const { return {}; }
     virtual bool HasPendingWeaponStowOrDrawMontage() const { return false; }
     virtual void CancelPendingWeaponStowOrDrawMontage() {}
     // An AI event addressed to the agent: its running services hear it.

@@ -1,5 +1,5 @@
 #include "Abilities/ScoutTower/ScoutTowerAbility.h"
-#include "Abilities/ScoutTower/TowerTipActor.h"
+#include "Towers/TowerTipActor.h"
 #include "Characters/Components/QSCharacterShadowstepComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "VantrelAbilityTags.h"

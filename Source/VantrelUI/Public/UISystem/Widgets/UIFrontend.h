@@ -38,6 +38,8 @@ public:
     virtual bool ShowDialog(UDialogDescriptor* Descriptor, TDelegate<void(uint8)> OnResult) { return false; }
 
     UFadeOverlay* FadeOverlay = nullptr;
+    // Set while the front end plays a video (never until its video player exists).
+    bool bIsPlayingVideo = false;
 
     // A queued video started playing; the queue has finished.
     TMulticastDelegate<void()> VideoQueueStartedEvent;

@@ -1,0 +1,10 @@
+#include "UISystem/VantrelUISettings.h"
+#include "UISystem/HUD/HUDVisibilityPreset.h"
+#include "UISystem/Widgets/QSActivatableWidget.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UVantrelUISettings, "VantrelUI", [](auto& C) {
+    C.Config("Game");
+    QS_CONFIG_PROPERTY(C, ChapelInteractionWidget);
+    QS_CONFIG_PROPERTY(C, ChapelHudPreset);
+})

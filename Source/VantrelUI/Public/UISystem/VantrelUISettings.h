@@ -1,0 +1,17 @@
+#pragma once
+#include "Object/DeveloperSettings.h"
+#include "Object/SoftObjectPtr.h"
+
+class UHUDVisibilityPreset;
+class UQSActivatableWidget;
+
+// The UI's project-wide configuration (configuration file "Game"), read through the default object.
+class UVantrelUISettings : public UDeveloperSettings
+{
+    QS_CLASS(UVantrelUISettings, UDeveloperSettings)
+public:
+    // The chapel widget that a shrine opens on the game-menu layer.
+    TSoftClassPtr<UQSActivatableWidget> ChapelInteractionWidget;
+    // The HUD preset pushed while a chapel scene runs.
+    TSoftObjectPtr<UHUDVisibilityPreset> ChapelHudPreset;
+};
