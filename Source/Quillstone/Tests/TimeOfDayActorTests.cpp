@@ -115,6 +115,19 @@ TEST_F(TimeOfDayActorsTest, AtBeginPlayTheRelayAndSkyTakeTheClockButTheCycleWait
     EXPECT_EQ(Relay->Heard, std::vector<FString>{"hour 10.5"});
 }
 
+TEST_F(TimeOfDayActorsTest, AClockThatIsNotReadyIsNeitherReadNorBound)
+{
+    Time()->bReady = false;
+    Time()->CurrentTime = 37800000;
+    auto* Sky = World()->SpawnActor<ATestDynamicSky>();
+    auto* Cycle = World()->SpawnActor<ADayNightCycle>();
+    auto* Relay = World()->SpawnActor<ATestTimeOfDay>();
+    Time()->MoveClockTo(45000000);
+    EXPECT_EQ(Sky->TimeOfDay, -1.0);
+    EXPECT_EQ(Cycle->SolarTime, 0.0f);
+    EXPECT_TRUE(Relay->Heard.empty());
+}
+
 TEST_F(TimeOfDayActorsTest, TheRelayPassesInterpolationChapelAndWeatherReports)
 {
     auto* Relay = World()->SpawnActor<ATestTimeOfDay>();

@@ -251,6 +251,17 @@ TEST_F(HarvestableTest, AHarvestedPlantStaysHarvestedAcrossConversionsUntilTheDa
     EXPECT_EQ(Again->HarvestableComponent->GetInteractionState(), EInteractableState::None) << "the clock turned back regrows nothing";
 }
 
+TEST_F(HarvestableTest, AClockThatIsNotReadyIsNotBoundSoNothingRegrows)
+{
+    Clock()->bReady = false;
+    Cast<UTestSaveSystem>(GetSaveSystem())->RaiseSaveSystemReady();
+    AHarvestable* Plant = SpawnedAt(0.0);
+    ASSERT_NE(Plant, nullptr);
+    Plant->HarvestableComponent->StartInteraction();
+    Clock()->MoveClockTo(Clock()->CurrentTime + GameTime::MsPerDay);
+    EXPECT_FALSE(Plant->MeshComponent->IsVisible());
+}
+
 TEST_F(HarvestableTest, HarvestedPlantsAreSavedAndLoadedFromTheirVersionOn)
 {
     UpdateTwice();

@@ -12,7 +12,8 @@ void ADayNightCycle::BeginPlay()
 {
     AActor::BeginPlay();
     UGameInstance* GameInstance = GetGameInstance();
-    if (UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    if (Time && Time->IsReady())
     {
         GameTimeHandle = Time->AddOnDayTimeChanged(
             TDelegate<void(int64, int64)>::CreateWeakLambda(this, [this](int64, int64 NewTime) { SolarTime = GameTimeOfDay::Hour(NewTime); }));
@@ -23,7 +24,8 @@ void ADayNightCycle::EndPlay(EEndPlayReason Reason)
 {
     AActor::EndPlay(Reason);
     UGameInstance* GameInstance = GetGameInstance();
-    if (UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    if (Time && Time->IsReady())
     {
         Time->RemoveOnDayTimeChanged(GameTimeHandle);
     }

@@ -42,7 +42,8 @@ void ADynamicSky::BeginPlay()
     AActor::BeginPlay();
     TimeOfDayProperty = FindSkyTimeProperty(GetClass());
     UGameInstance* GameInstance = GetGameInstance();
-    if (UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    if (Time && Time->IsReady())
     {
         GameTimeHandle =
             Time->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateWeakLambda(this, [this](int64, int64 NewTime) { ApplyGameTime(NewTime); }));
@@ -54,7 +55,8 @@ void ADynamicSky::EndPlay(EEndPlayReason Reason)
 {
     AActor::EndPlay(Reason);
     UGameInstance* GameInstance = GetGameInstance();
-    if (UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    if (Time && Time->IsReady())
     {
         Time->RemoveOnDayTimeChanged(GameTimeHandle);
     }

@@ -49,7 +49,8 @@ void ATimeOfDay::BeginPlay()
         ChapelDayTimeHandle = Chapels->OnChapelDayTimeChanged.AddUObject(this, &ATimeOfDay::OnDayTimeChangedFromChapel);
     }
     UGameInstance* GameInstance = GetGameInstance();
-    if (UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    UTimeSystemInterface* Time = GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    if (Time && Time->IsReady())
     {
         OnDayTimeChangedFromSystem(GameTimeOfDay::Hour(Time->GetCurrentTime()));
         GameTimeHandle = Time->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateUObject(this, &ATimeOfDay::HandleDayTimeChanged));

@@ -81,7 +81,7 @@ void UHarvestableSubsystem::OnGameLoaded()
     }
     // Raised again after every load: the clock is bound once.
     UTimeSystemInterface* Clock = ClockOf(GetWorld());
-    if (HarvestablesConfig && HarvestablesConfig->bRegenerateHarvestablesEveryDay && Clock && !GameTimeChangedHandle.IsValid())
+    if (HarvestablesConfig && HarvestablesConfig->bRegenerateHarvestablesEveryDay && Clock && Clock->IsReady() && !GameTimeChangedHandle.IsValid())
     {
         GameTimeChangedHandle = Clock->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateUObject(this, &UHarvestableSubsystem::OnGameTimeChanged));
     }

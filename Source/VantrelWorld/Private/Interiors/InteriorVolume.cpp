@@ -261,7 +261,8 @@ void AInteriorVolume::BeginPlay()
             OnInteriorSubsystemReady();
         }
     }
-    if (UTimeSystemInterface* Clock = GetGameInstance() ? GetGameInstance()->GetSubsystem<UTimeSystemInterface>() : nullptr)
+    UTimeSystemInterface* Clock = GetGameInstance() ? GetGameInstance()->GetSubsystem<UTimeSystemInterface>() : nullptr;
+    if (Clock && Clock->IsReady())
     {
         DayTimeHandle = Clock->AddOnDayTimeChanged(TDelegate<void(int64, int64)>::CreateUObject(this, &AInteriorVolume::OnDayTimeChanged));
         OnDayTimeChanged(0, Clock->GetCurrentTime());
