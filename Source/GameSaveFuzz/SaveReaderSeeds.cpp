@@ -2,6 +2,7 @@
 // corpus of the save reader's fuzz target.
 //   SaveReaderFuzzSeeds <corpus directory>
 #include "CharDevPersistentData.h"
+#include "Chapels/ChapelRecord.h"
 #include "Cinematic/UsedChoices.h"
 #include "Core/Log.h"
 #include "DamagedSaveCounters.h"
@@ -133,6 +134,13 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             Record.WakeUpsAtInput = {{0, -1}};
             Record.WakeUpsAtOutput = {{1, 0, 2}};
             Record.Write(Writer);
+        }
+        {
+            SaveSection Chapels(Writer, "ChapelSystem");
+            FChapelSaveRecord Record;
+            Record.GlobalChapelState = EChapelState::Disabled;
+            Record.ChapelStates = {{FGuid(1, 2, 3, 4), true, false, true, true}};
+            ChapelRecord::Write(Writer, Record);
         }
         {
             SaveSection Glossary(Writer, "GlossarySubsystem");
