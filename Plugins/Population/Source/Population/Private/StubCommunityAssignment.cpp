@@ -1,10 +1,13 @@
 #include "StubCommunityAssignment.h"
 
+#include "AI/AIController.h"
+#include "AI/BlackboardComponent.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "ActorStubComponent.h"
 #include "Actors/ActionPoint.h"
 #include "Actors/ActionSlotComponent.h"
+#include "Actors/CommunityObject.h"
 #include "Actors/CommunityObjectSlotComponent.h"
 #include "Actors/WaypointSlotComponent.h"
 #include "Actors/DespawnPoint.h"
@@ -235,6 +238,20 @@ UObject* UActorStub::GetAssignedCommunityObject() const { return Assignment.Obje
 void UActorStub::ReleaseAssignment() { ReleaseCommunityAssignment(Assignment, *this, true); }
 
 bool UActorStub::IsAssignmentResolved() const { return Assignment.Object.IsValid(); }
+
+bool UActorStub::IsUsingCurrentCommunityObject() const
+{
+    const APawn* Bound = GetPawn();
+    const auto* Controller = Bound ? Cast<AAIController>(Bound->GetController()) : nullptr;
+    const UBlackboardComponent* Board = Controller ? Controller->GetBlackboardComponent() : nullptr;
+    if (!Board)
+    {
+        return false;
+    }
+    const auto* Current = Cast<ACommunityObject>(Board->GetValueAsObject(CommunityBlackboardKeys::CurrentCommunityObject));
+    return Current && Current->GetCommunityObjectType() == ECommunityObjectType::ActionPoint &&
+           Board->GetValueAsBool(CommunityBlackboardKeys::TargetCommunityObjectReached);
+}
 
 bool UActorStub::GetAssignmentLocation(FVector& OutLocation) const { return GetAssignedObjectLocation(OutLocation); }
 

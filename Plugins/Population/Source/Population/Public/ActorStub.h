@@ -280,6 +280,9 @@ public:
     // object's id, 1 when it does not.
     uint8 GetCommunityAssignmentState() const;
     bool IsAssignedActionPoint() const;
+    // The pawn's controller holds an action point as its current community object in its blackboard and has reached
+    // it: the NPC is using the point.
+    bool IsUsingCurrentCommunityObject() const;
     bool IsAssignedWayPoint() const;
     // The routine asks for another object of the kind (ActionPoint: its time at the point is up; WayPoint: the point
     // is almost reached). A failed search keeps the current assignment. True when the stub moves on (or keeps an

@@ -6,6 +6,7 @@
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
 #include "ActorStubComponent.h"
+#include "ActorStubDoubles.h"
 #include "Actors/ActionPoint.h"
 #include "Actors/ActionSlotComponent.h"
 #include "Actors/WayPoint.h"
@@ -350,4 +351,19 @@ TEST_F(FCommunityControllerTest, TheArrivalTaskAndTheWayPointTaskWriteTheirOutco
     EXPECT_EQ(Controller->GetCurrentCommunityObject(), nullptr);
     Stub->bTake = false;
     EXPECT_EQ(Tree().ExecuteTask(*Pass), EBTNodeResult::Failed);
+}
+
+TEST_F(FCommunityControllerTest, AStubUsesItsCurrentObjectOnlyWhenItIsAnActionPointItsControllerReached)
+{
+    auto* Agent = NewObject<UTestActorStub>(World());
+    EXPECT_FALSE(Agent->IsUsingCurrentCommunityObject()) << "no pawn";
+    Agent->Pawn = Pawn;
+    EXPECT_FALSE(Agent->IsUsingCurrentCommunityObject()) << "nothing in the blackboard";
+    AActionPoint* Forge = SpawnActionPoint(FVector(), 1);
+    Board().SetValueAsObject(Keys::CurrentCommunityObject, Forge);
+    EXPECT_FALSE(Agent->IsUsingCurrentCommunityObject()) << "not reached yet";
+    Board().SetValueAsBool(Keys::TargetCommunityObjectReached, true);
+    EXPECT_TRUE(Agent->IsUsingCurrentCommunityObject());
+    Board().SetValueAsObject(Keys::CurrentCommunityObject, World()->SpawnActor<AWayPoint>(AWayPoint::StaticClass(), FTransform()));
+    EXPECT_FALSE(Agent->IsUsingCurrentCommunityObject()) << "a way point is passed, not used";
 }
