@@ -221,6 +221,7 @@ void UWorld::CleanupWorld()
     TickEntries.clear();
     bTickBucketsValid = false;
     PlayerControllers.clear();
+    HLODActors.clear();
 }
 
 AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FActorSpawnParameters& Params)
@@ -256,7 +257,7 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform& Transform, const FAc
     Level->Actors.push_back(Actor);
     if (auto* HLOD = Level == PersistentLevel ? Cast<AWorldPartitionHLOD>(Actor) : nullptr)
     {
-        AWorldPartitionHLOD::JoinWorld(this, HLOD);
+        HLODActors.emplace_back(HLOD);
     }
     if (Actor->GetRootComponent())
     {
@@ -295,7 +296,7 @@ bool UWorld::DestroyActor(AActor* Actor)
     Actor->OnDestroyed.Broadcast(Actor);
     if (const auto* HLOD = Cast<AWorldPartitionHLOD>(Actor))
     {
-        AWorldPartitionHLOD::LeaveWorld(this, HLOD);
+        std::erase_if(HLODActors, [HLOD](const TWeakObjectPtr<AWorldPartitionHLOD>& Each) { return !Each.IsValid() || Each.Get() == HLOD; });
     }
     if (ULevel* Level = Actor->GetLevel())
     {

@@ -18,6 +18,7 @@ class AGameModeBase;
 class AGameStateBase;
 class APlayerController;
 class AWorldSettings;
+class AWorldPartitionHLOD;
 class UActorComponent;
 class UGameInstance;
 class UMaterialParameterCollection;
@@ -200,6 +201,9 @@ public:
     void RemoveController(APlayerController* Controller);
     APlayerController* GetFirstPlayerController() const;
     const std::vector<TWeakObjectPtr<APlayerController>>& GetPlayerControllers() const { return PlayerControllers; }
+    // The HLOD actors of the persistent level in actor order, so that code walking them walks no other actor: each
+    // joins as it is spawned into the level and leaves as it is destroyed; one gone meanwhile reads invalid.
+    const std::vector<TWeakObjectPtr<AWorldPartitionHLOD>>& GetHLODActors() const { return HLODActors; }
     template <typename T>
     T* GetSubsystem() const
     {
@@ -388,6 +392,7 @@ private:
     TWeakObjectPtr<AGameModeBase> AuthorityGameMode;
     TWeakObjectPtr<AGameStateBase> GameState;
     std::vector<TWeakObjectPtr<APlayerController>> PlayerControllers;
+    std::vector<TWeakObjectPtr<AWorldPartitionHLOD>> HLODActors;
     std::unique_ptr<FSubsystemCollectionBase> SubsystemCollection;
     FTimerManager TimerManager;
     TWeakObjectPtr<UNavigationSystemBase> NavigationSystem;

@@ -3,8 +3,7 @@
 // keeps two visibility flags, the world partition's (set when its runtime shows or hides the actor) and a distance
 // flag the game sets; storing either sets every scene component's visibility to both flags together.
 //
-// Each world keeps the HLOD actors of its persistent level in actor order, so that code walking them does not walk
-// every actor: an actor joins as it is spawned into the level and leaves as it is destroyed. Game thread only.
+// Each world keeps the HLOD actors of its persistent level in actor order (UWorld::GetHLODActors).
 #include "Framework/Actor.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -19,12 +18,8 @@ public:
     bool IsVisibleByWorldPartition() const { return bVisibleByWorldPartition; }
     bool IsVisibleByDistance() const { return bVisibleByDistance; }
 
-    // The world's HLOD actors in actor order; an entry whose actor is gone meanwhile reads invalid. Empty for a world
-    // without any (or none).
+    // The world's HLOD actors (UWorld::GetHLODActors); empty for no world.
     static const std::vector<TWeakObjectPtr<AWorldPartitionHLOD>>& GetWorldActors(const UWorld* World);
-    // Kept by the world as its persistent level gains and loses actors.
-    static void JoinWorld(UWorld* World, AWorldPartitionHLOD* Actor);
-    static void LeaveWorld(const UWorld* World, const AWorldPartitionHLOD* Actor);
 
 private:
     void ApplyVisibility();
