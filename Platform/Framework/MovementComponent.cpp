@@ -46,21 +46,11 @@ bool UMovementComponent::HasValidUpdatedComponent() const
 
 float UMovementComponent::GetGravityZ() const { return DefaultGravityZ; }
 
-void UMovementComponent::SetGravityDirection(const FVector& Direction)
+namespace
 {
-    const FVector Normal = Direction.GetSafeNormal();
-    if (Normal.IsZero())
-    {
-        return;
-    }
-    GravityDirection = Normal;
-    bHasCustomGravity = !Normal.Equals(FVector(0, 0, -1));
-}
-
-FQuat UMovementComponent::GetWorldToGravityTransform() const
+// The shortest rotation taking the gravity direction onto the world's down.
+FQuat WorldToGravityFor(const FVector& From)
 {
-    // The shortest rotation taking the gravity direction onto the world's down.
-    const FVector From = GravityDirection;
     const FVector To(0, 0, -1);
     const double W = 1.0 + From.Dot(To);
     if (W < 1e-8)
@@ -71,6 +61,20 @@ FQuat UMovementComponent::GetWorldToGravityTransform() const
     const FVector Axis = From.Cross(To);
     return FQuat(Axis.X, Axis.Y, Axis.Z, W).GetNormalized();
 }
+} // namespace
+
+void UMovementComponent::SetGravityDirection(const FVector& Direction)
+{
+    const FVector Normal = Direction.GetSafeNormal();
+    if (Normal.IsZero())
+    {
+        return;
+    }
+    GravityDirection = Normal;
+    WorldToGravity = WorldToGravityFor(Normal);
+    bHasCustomGravity = !Normal.Equals(FVector(0, 0, -1));
+}
+
 
 FVector UMovementComponent::GetUpdatedLocation() const { return UpdatedComponent ? UpdatedComponent->GetComponentLocation() : FVector(); }
 

@@ -33,7 +33,7 @@ public:
     // A zero direction is refused (the old direction stays).
     void SetGravityDirection(const FVector& Direction);
     // The rotation taking world space to the space whose -Z is the gravity direction; identity by default.
-    FQuat GetWorldToGravityTransform() const;
+    const FQuat& GetWorldToGravityTransform() const { return WorldToGravity; }
     FQuat GetGravityToWorldTransform() const { return GetWorldToGravityTransform().Inverse(); }
 
     // --- moving the updated component ---
@@ -75,5 +75,7 @@ protected:
 
 private:
     FVector GravityDirection = FVector(0, 0, -1);
+    // Kept with the direction: movement asks for it many times a frame.
+    FQuat WorldToGravity;
     bool bHasCustomGravity = false;
 };

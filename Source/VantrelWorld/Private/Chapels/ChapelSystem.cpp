@@ -15,6 +15,7 @@
 #include "WorldSubsystemRule.h"
 #include "Core/Log.h"
 #include "Framework/GameInstance.h"
+#include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"

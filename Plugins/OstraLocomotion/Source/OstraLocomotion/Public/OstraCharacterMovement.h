@@ -747,6 +747,19 @@ private:
     float AppliedCombatRotationSpeedScale = 1.0f;
     // The rotation into the gravity frame, as a rotator.
     FRotator ToGravityFrame(const FQuat& WorldRotation) const;
+    // A standing character's rotations repeat from frame to frame: the look-at keeps its last conversions, each
+    // reused while its input and the gravity frame are the same to the bit.
+    struct FLookAtConversions
+    {
+        FQuat Gravity;
+        FQuat ActorQuat;
+        FRotator Control;
+        FRotator ActorRotation;
+        FRotator ControlRotation;
+        bool bActorValid = false;
+        bool bControlValid = false;
+    };
+    FLookAtConversions LookAtConversions;
 
     std::vector<FOstraMovementModifier> MovementModifiers;
     std::array<FDoorPassageHint, 2> DoorPassageHints;

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <type_traits>
 
 QS_IMPLEMENT_CLASS(UOstraCollisionDetectorInterface, "OstraLocomotion")
 
@@ -564,6 +566,16 @@ void UOstraCharacterMovement::UnCrouch()
 
 // --- look-at and facing -------------------------------------------------------------------------------------------
 
+namespace
+{
+template <typename T>
+bool SameBits(const T& A, const T& B)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&A, &B, sizeof(T)) == 0;
+}
+} // namespace
+
 void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
 {
     APawn* Pawn = GetPawnOwner();
@@ -571,11 +583,32 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
     {
         return;
     }
+    FLookAtConversions& Memo = LookAtConversions;
+    if (!SameBits(Memo.Gravity, GetWorldToGravityTransform()))
+    {
+        Memo.Gravity = GetWorldToGravityTransform();
+        Memo.bActorValid = false;
+        Memo.bControlValid = false;
+    }
     if (UpdatedComponent)
     {
-        ActorRotation = ToGravityFrame(GetUpdatedQuat());
+        const FQuat Quat = GetUpdatedQuat();
+        if (!Memo.bActorValid || !SameBits(Memo.ActorQuat, Quat))
+        {
+            Memo.ActorQuat = Quat;
+            Memo.ActorRotation = ToGravityFrame(Quat);
+            Memo.bActorValid = true;
+        }
+        ActorRotation = Memo.ActorRotation;
     }
-    ControlRotation = ToGravityFrame(Pawn->GetControlRotation().Quaternion());
+    const FRotator Control = Pawn->GetControlRotation();
+    if (!Memo.bControlValid || !SameBits(Memo.Control, Control))
+    {
+        Memo.Control = Control;
+        Memo.ControlRotation = ToGravityFrame(Control.Quaternion());
+        Memo.bControlValid = true;
+    }
+    ControlRotation = Memo.ControlRotation;
     AimYaw = OstraMovementMath::NormalizeYaw(ControlRotation.Yaw - ActorRotation.Yaw);
     const float PreviousLookAtYaw = LookAtYaw;
     LookAtYaw = AimYaw;

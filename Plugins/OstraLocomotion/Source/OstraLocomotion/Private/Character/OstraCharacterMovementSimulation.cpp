@@ -46,8 +46,9 @@ bool UOstraCharacterMovement::GetRootSpeedMeshTransform(FQuat& OutRotation, FVec
     {
         return false;
     }
-    OutRotation = Mesh->GetComponentQuat();
-    OutScale = Mesh->GetComponentScale();
+    const FTransform Transform = Mesh->GetComponentTransform();
+    OutRotation = Transform.GetRotation();
+    OutScale = Transform.GetScale3D();
     return true;
 }
 

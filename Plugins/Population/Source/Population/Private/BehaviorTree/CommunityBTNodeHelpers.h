@@ -2,6 +2,7 @@
 // What the community tree's nodes share: the pieces of the run they read.
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
+#include "Animation/AnimMontage.h"
 #include "Actors/ActionPoint.h"
 #include "Actors/ActionSlotComponent.h"
 #include "CommunityController.h"
