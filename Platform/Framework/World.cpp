@@ -374,6 +374,7 @@ void UWorld::RegisterTickFunction(UObject* Owner, FTickFunction* Function)
         return;
     }
     Function->bRegistered = true;
+    bTickEntriesChanged = true;
     Function->TimeSinceLastTick = 0.0f;
     Function->TickGroup.bWatched = true;
     ETickOwnerKind Kind = ETickOwnerKind::Other;
@@ -401,6 +402,7 @@ void UWorld::UnregisterTickFunction(FTickFunction* Function)
             Entry.Function->bRegistered = false;
             Entry.Function->TickGroup.bWatched = false;
             Entry.Function = nullptr;
+            bTickEntriesChanged = true;
         }
     }
 }
@@ -569,9 +571,14 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
     FTickableGameObject::TickObjects(this, DeltaSeconds, bGamePaused);
     RunTickGroup(ETickingGroup::TG_PostUpdateWork, DeltaSeconds, bGamePaused);
     RunTickGroup(ETickingGroup::TG_LastDemotable, DeltaSeconds, bGamePaused);
-    if (std::erase_if(TickEntries, [](const FTickEntry& Entry) { return !Entry.Function || !Entry.Owner.IsValid(); }) > 0)
+    if (const uint64 Invalidations = GetObjectInvalidationCount(); bTickEntriesChanged || Invalidations != TickSweepInvalidations)
     {
-        bTickBucketsValid = false;
+        bTickEntriesChanged = false;
+        TickSweepInvalidations = Invalidations;
+        if (std::erase_if(TickEntries, [](const FTickEntry& Entry) { return !Entry.Function || !Entry.Owner.IsValid(); }) > 0)
+        {
+            bTickBucketsValid = false;
+        }
     }
     AsyncTraces.EndFrame();
     if (bBegunPlay)

@@ -386,6 +386,9 @@ private:
     std::vector<uint32> TickBuckets[NumTickGroups];
     bool bTickBucketsValid = false;
     uint32 TickBucketsGroupChanges = 0;
+    // The end of the frame drops dead ticks only after a tick was registered or unregistered, or an object died.
+    bool bTickEntriesChanged = false;
+    uint64 TickSweepInvalidations = 0;
     // The ticks a group holds back for their prerequisites; kept between groups and frames for its capacity.
     std::vector<size_t> WaitingTicks;
     UGameInstance* OwningGameInstance = nullptr;

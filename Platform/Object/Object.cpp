@@ -15,6 +15,7 @@ QS_DEFINE_LOG_CATEGORY(LogObject, Log);
 
 namespace
 {
+std::atomic<uint64> GObjectInvalidations{0};
 // Slots never move: blocks are allocated once and kept, so weak handles resolve without a lock.
 constexpr int32 SlotBlockBits = 14;
 constexpr int32 SlotBlockSize = 1 << SlotBlockBits;
@@ -96,6 +97,7 @@ struct FObjectArray
         FObjectSlot* S = Slot(Index);
         S->Object.store(nullptr, std::memory_order_release);
         S->Serial.fetch_add(1, std::memory_order_acq_rel);
+        GObjectInvalidations.fetch_add(1, std::memory_order_release);
         FreeSlots.push_back(Index);
         --NumLive;
     }
@@ -129,6 +131,7 @@ struct QSObjectInternals
             return;
         }
         Object->SetFlags(EObjectFlags::Garbage);
+        GObjectInvalidations.fetch_add(1, std::memory_order_release);
         Out.push_back(Object);
         for (UObject* Inner : Object->Inners)
         {
@@ -652,6 +655,8 @@ int32 GetNumLiveObjects()
 }
 
 bool IsValid(const UObject* Object) { return Object && !Object->IsGarbage(); }
+
+uint64 GetObjectInvalidationCount() { return GObjectInvalidations.load(std::memory_order_acquire); }
 
 UPackage* GetTransientPackage()
 {

@@ -321,3 +321,5 @@ T* UObject::GetTypedOuter() const
 
 // Whether a pointer refers to a live object that is not marked for destruction.
 bool IsValid(const UObject* Object);
+// Rises whenever an object is marked for destruction or freed: while it stands still, no weak pointer has gone stale.
+uint64 GetObjectInvalidationCount();
