@@ -132,6 +132,20 @@ TEST_F(InteractiveSceneTest, TheStartFadesFrameTheSceneAsItsSwitchesSay)
     }
 }
 
+TEST_F(InteractiveSceneTest, ASceneStartsOnceEvenWhenAnotherFadeReachesBlackBeforeItsFadeInEnds)
+{
+    ATestInteractiveScene* Scene = SpawnScene(0.5, [](ATestInteractiveScene& S) { S.bPerformFadeOutOnEnd = true; });
+    StartController(Scene);
+    Overlay->Finish();
+    EXPECT_THAT(InvestigationLog(), ElementsAre("fade 1 1", "started", "fade 0 1"));
+    // The short sequence's end fade takes over before the fade in has ended.
+    Scene->GetSequencePlayer()->Play();
+    Scene->OnInteractiveScenePlaybackStarted();
+    Overlay->Finish();
+    EXPECT_THAT(InvestigationLog(), ElementsAre("fade 1 1", "started", "fade 0 1", "fade 1 0.5")) << "no second start";
+    EXPECT_FALSE(Overlay->OnFadeStateChangedNative.IsBound());
+}
+
 TEST_F(InteractiveSceneTest, AFadeThatCannotStartDoesNotHoldTheSceneBackNorDoesAMissingFrontEnd)
 {
     Overlay->bRefuse = true;

@@ -117,6 +117,11 @@ void UQuestNodeInteractiveScene_Controller::OnCameraFadeStateChange(EFadeState P
     {
         return;
     }
+    if (bSceneStarted)
+    {
+        UnbindFromFade();
+        return;
+    }
     StartScene();
     AInteractiveSceneObject* Scene = SceneObject.Get();
     UFadeOverlay* Overlay = AInteractiveSceneObject::FindFadeOverlay(Scene ? static_cast<const UObject*>(Scene) : this);
@@ -150,6 +155,7 @@ void UQuestNodeInteractiveScene_Controller::StartScene()
                                                                                   &UQuestNodeInteractiveScene_Controller::OnCancelledInteractiveScene));
     BoundScene = Scene;
     bUnboundFromScene = false;
+    bSceneStarted = true;
     Scene->OnInteractiveSceneStartedEvent();
 }
 

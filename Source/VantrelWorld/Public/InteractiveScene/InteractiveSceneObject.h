@@ -11,6 +11,7 @@
 #include "Core/ScriptDelegate.h"
 #include "Framework/Actor.h"
 #include "Framework/TimerManager.h"
+#include "Object/WeakObjectPtr.h"
 
 class ALevelSequenceActor;
 class ULevelSequence;

@@ -40,7 +40,8 @@ public:
     // Unbinds from the fade overlay and from the scene.
     void Stop(FQuestRunContext& Context) override;
 
-    // Only the end of a fade counts: faded out starts the scene and fades back in; faded in lets the overlay go.
+    // Only the end of a fade counts: faded out starts the scene and fades back in; faded in lets the overlay go. A
+    // scene starts once: another fade that reaches black meanwhile (the scene's own end fade) only lets the overlay go.
     void OnCameraFadeStateChange(EFadeState PreviousFadeState, EFadeState NextFadeState);
     void OnCompletedInteractiveScene();
     void OnCancelledInteractiveScene();
@@ -56,6 +57,7 @@ private:
     void WakeNode(int32 Input);
 
     TWeakObjectPtr<UFadeOverlay> BoundOverlay;
+    bool bSceneStarted = false;
     FDelegateHandle FadeStateHandle;
     // The scene the controller listens to, until it unbinds.
     TWeakObjectPtr<AInteractiveSceneObject> BoundScene;
