@@ -1018,6 +1018,26 @@ void ALevelSequenceActor::SetSequence(ULevelSequence* InSequence)
     }
 }
 
+ULevelSequencePlayer* ALevelSequenceActor::ReplaceSequencePlayer(TSubclassOf<ULevelSequencePlayer> PlayerClass)
+{
+    if (!PlayerClass)
+    {
+        return nullptr;
+    }
+    if (ULevelSequencePlayer* Old = SequencePlayer)
+    {
+        if (Old->GetPlaybackStatus() != EMovieScenePlayerStatus::Stopped)
+        {
+            Old->Stop();
+        }
+        Old->MarkAsGarbage();
+    }
+    SequencePlayer = NewObject<ULevelSequencePlayer>(this, PlayerClass.Get());
+    SequencePlayer->SetCameraSettings(CameraSettings);
+    SetSequence(LevelSequenceAsset);
+    return SequencePlayer;
+}
+
 void ALevelSequenceActor::ResetBindings()
 {
     BindingOverrides.clear();

@@ -5,6 +5,7 @@
 #include "Cinematics/MovieSceneSpawnRegister.h"
 #include "Core/Delegate.h"
 #include "Framework/Actor.h"
+#include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <functional>
@@ -41,6 +42,15 @@ struct FMovieSceneSequencePlaybackSettings
     bool bDisableLookAtInput = false;
     bool bHidePlayer = false;
     bool bHideHud = false;
+};
+
+// What a sequence actor's cinematic asks of the view (stored for the game).
+struct FLevelSequenceCameraSettings
+{
+    QS_STRUCT(FLevelSequenceCameraSettings)
+    bool bOverrideAspectRatioAxisConstraint = false;
+    // 0: keep the horizontal field of view, 1: the vertical one, 2: the major axis.
+    uint8 AspectRatioAxisConstraint = 0;
 };
 
 // How SetPlaybackPosition moves the playhead: sweeping (events on the way fire), jumping (only the new time is
@@ -106,6 +116,9 @@ public:
     ULevelSequence* GetSequence() const { return Sequence; }
     void SetPlaybackSettings(const FMovieSceneSequencePlaybackSettings& Settings) { PlaybackSettings = Settings; }
     const FMovieSceneSequencePlaybackSettings& GetPlaybackSettings() const { return PlaybackSettings; }
+    // Stored for the game, as its actor hands them over.
+    void SetCameraSettings(const FLevelSequenceCameraSettings& Settings) { CameraSettings = Settings; }
+    const FLevelSequenceCameraSettings& GetCameraSettings() const { return CameraSettings; }
 
     // While playing, advances the playhead by the seconds times the play rate (backwards when reversed) and
     // evaluates the span played: swept tracks get all of it, other sections the new time and, once more at its
@@ -211,6 +224,7 @@ private:
     ULevelSequence* Sequence = nullptr;
     UObject* PlaybackContext = nullptr;
     FMovieSceneSequencePlaybackSettings PlaybackSettings;
+    FLevelSequenceCameraSettings CameraSettings;
     // The time (player frames) the last evaluation stood at; none after a move that evaluated nothing.
     std::optional<FFrameTime> LastEvaluatedTime;
     EMovieScenePlayerStatus Status = EMovieScenePlayerStatus::Stopped;
@@ -253,15 +267,6 @@ public:
     FTransform TransformOrigin;
 };
 
-// What a sequence actor's cinematic asks of the view (stored for the game).
-struct FLevelSequenceCameraSettings
-{
-    QS_STRUCT(FLevelSequenceCameraSettings)
-    bool bOverrideAspectRatioAxisConstraint = false;
-    // 0: keep the horizontal field of view, 1: the vertical one, 2: the major axis.
-    uint8 AspectRatioAxisConstraint = 0;
-};
-
 // An actor that plays a level sequence, with the bindings the game gives it in place of the sequence's own. Each
 // frame it advances its player by the world's (dilated) frame time, not while the world is paused unless the actor
 // ticks while paused. Its player (the sub-object "AnimationPlayer") is of the class a derived actor registers for
@@ -279,6 +284,10 @@ public:
     // The player evaluates it in this actor's world, with the actor's playback settings.
     void SetSequence(ULevelSequence* InSequence);
     ULevelSequencePlayer* GetSequencePlayer() const { return SequencePlayer; }
+    // Puts a new player of the class (owned by this actor) in place of the current one, with the actor's playback
+    // and camera settings and its sequence; the old player is stopped when it plays and discarded. Null (and
+    // nothing changed) for a class that is not a sequence player.
+    ULevelSequencePlayer* ReplaceSequencePlayer(TSubclassOf<ULevelSequencePlayer> PlayerClass);
 
     // Binds the actors to the binding. Without bAllowBindingsFromAsset they replace what the sequence itself
     // would bind; with it they are added to it.

@@ -66,6 +66,7 @@
 #include "SaveSlots.h"
 #include "DoorLog.h"
 #include "PerceptionLog.h"
+#include "FoliageLog.h"
 #include "PickupLog.h"
 #include "CommunityLog.h"
 #include "ScriptedInputRun.h"
@@ -444,6 +445,7 @@ int main(int Argc, char** Argv)
     ReportCamera(GameInstance);
     // The player's inventory after the frames: one line per stack, the equipped slots and the coins.
     PrintPlayerInventory(Engine->GetGameWorld(), "Player inventory");
+    QuillstoneFoliageLog::Report(Engine->GetGameWorld());
     // The decal slots stamped on each character's skin.
     if (UWorld* DecalWorld = Engine->GetGameWorld())
     {

@@ -12,6 +12,7 @@
 #include "ServiceDoubles.h"
 
 #include <map>
+#include <vector>
 
 class UQuestComponent;
 
@@ -30,7 +31,8 @@ public:
     bool AddWaitingNode(const FQuestNodeKey&, int32) override { return false; }
     void RemoveWaitingNode(const FQuestNodeKey&) override {}
     bool HasWaitingNode(const FQuestNodeKey&) const override { return false; }
-    void WakeUpNodeAtInput(const FQuestNodeKey&, int32) override {}
+    // Recorded by input, in order, for the tests of what wakes a node.
+    void WakeUpNodeAtInput(const FQuestNodeKey&, int32 InputIndex) override { WakeUps.push_back(InputIndex); }
     void WakeUpNodeAtOutput(const FQuestNodeKey&, int32, uint8) override {}
     void ResumeNodeAtInput(const FQuestNodeKey&, int32) override {}
     void ResumeNodeAtOutput(const FQuestNodeKey&, int32) override {}
@@ -74,6 +76,7 @@ public:
     UQuest* TrackedQuest = nullptr;
     UFactsDB* Facts = nullptr;
     bool bRunning = true;
+    std::vector<int32> WakeUps;
 };
 
 class UTestQuestMiddleman : public UQuestMiddlemanSystemInterface

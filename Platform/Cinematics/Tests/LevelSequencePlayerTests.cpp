@@ -125,6 +125,50 @@ TEST_F(LevelSequenceActorTest, TheCreatedPlayerAdvancesByTheWorldsDilatedFrameTi
     EXPECT_EQ(None, nullptr);
 }
 
+namespace
+{
+class UReplacementTestPlayer : public ULevelSequencePlayer
+{
+    QS_CLASS(UReplacementTestPlayer, ULevelSequencePlayer)
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UReplacementTestPlayer, "PlatformCinematicsTests")
+
+TEST_F(LevelSequenceActorTest, AReplacedPlayerTakesTheActorsSettingsAndSequenceAndTheOldOneIsDiscarded)
+{
+    ULevelSequence* Sequence = MakeSequence(World(), 0, 300);
+    FMovieSceneSequencePlaybackSettings Settings;
+    Settings.PlayRate = 2.0f;
+    Settings.bHideHud = true;
+    ALevelSequenceActor* Actor = nullptr;
+    ULevelSequencePlayer* Old = ULevelSequencePlayer::CreateLevelSequencePlayer(World(), Sequence, Settings, Actor);
+    ASSERT_NE(Old, nullptr);
+    Actor->CameraSettings.AspectRatioAxisConstraint = 2;
+    Old->Play();
+    TWeakObjectPtr<ULevelSequencePlayer> WeakOld(Old);
+
+    EXPECT_EQ(Actor->ReplaceSequencePlayer(nullptr), nullptr);
+    EXPECT_EQ(Actor->GetSequencePlayer(), Old) << "no class: nothing changes";
+    ULevelSequencePlayer* Replaced = Actor->ReplaceSequencePlayer(UReplacementTestPlayer::StaticClass());
+    ASSERT_NE(Cast<UReplacementTestPlayer>(Replaced), nullptr);
+    EXPECT_EQ(Actor->GetSequencePlayer(), Replaced);
+    EXPECT_EQ(Replaced->GetOuter(), Actor);
+    EXPECT_EQ(Replaced->GetSequence(), Sequence);
+    EXPECT_EQ(Replaced->GetPlaybackContext(), Actor);
+    EXPECT_EQ(Replaced->GetPlayRate(), 2.0f);
+    EXPECT_TRUE(Replaced->GetPlaybackSettings().bHideHud);
+    EXPECT_EQ(Replaced->GetCameraSettings().AspectRatioAxisConstraint, 2);
+    EXPECT_FALSE(Replaced->IsPlaying());
+    EXPECT_FALSE(WeakOld.IsValid()) << "the old player is stopped and discarded";
+
+    // The actor now drives the new player.
+    Replaced->Play();
+    Loop.FixedDeltaSeconds = 0.1f;
+    Loop.Tick();
+    EXPECT_EQ(Frame(*Replaced), 6);
+}
+
 TEST_F(LevelSequenceActorTest, TagsBindTheirGroupsAndTheOverriddenInstanceDataPlacesTheSequence)
 {
     ULevelSequence* Sequence = MakeSequence(World(), 0, 30);

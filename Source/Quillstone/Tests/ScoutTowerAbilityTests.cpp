@@ -1,5 +1,9 @@
 // The scout tower's two steps through a shadowstep that records the transitions it is asked for.
 #include "Abilities/ScoutTower/ScoutTowerAbility.h"
+#include "Camera/OstraCameraComponent.h"
+#include "Camera/OstraCameraMode.h"
+#include "Focusable/InteractableComponent.h"
+#include "Investigation/BigObjectInvestigationComponent.h"
 #include "Towers/TowerTipActor.h"
 #include "Characters/Components/QSCharacterShadowstepComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
@@ -60,6 +64,14 @@ public:
     std::vector<int32> Events;
 };
 
+// A walk on walls under way, which climbing a tower cancels.
+class UTowerTestAntiGravAbility : public UGameplayAbility
+{
+    QS_CLASS(UTowerTestAntiGravAbility, UGameplayAbility)
+public:
+    UTowerTestAntiGravAbility() { AbilityTags.AddTag(TAG_Abilities_AntiGrav); }
+};
+
 // Opens the anti-gravity mode's flag to the test.
 struct FAntiGravAccess : UQSCharacterAntiGravComponent
 {
@@ -70,6 +82,7 @@ struct FAntiGravAccess : UQSCharacterAntiGravComponent
 QS_IMPLEMENT_CLASS(UTowerTestShadowstep, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ATowerTestTip, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTowerTestAbility, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTowerTestAntiGravAbility, "QuillstoneTests")
 
 namespace
 {
@@ -220,5 +233,100 @@ TEST_F(ScoutTowerTest, TheCapsuleIsRestoredAlsoWhenTheTowerIsGoneAndATriggerWith
     EXPECT_FALSE(Ability->IsActive());
     EXPECT_EQ(Shadowstep->Calls.size(), 1u);
     EXPECT_EQ(Player->GetCapsuleComponent()->GetCollisionResponseToChannel(ECollisionChannel::ECC_WorldDynamic), ECollisionResponse::ECR_Ignore);
+}
+TEST_F(ScoutTowerTest, TheTowersPromptCarriesThePlayerUpToItsViewAndTheViewsEndBringsThePlayerDown)
+{
+    // Here the tower grants the ability, and a walk on the walls is under way.
+    Abilities->ClearAbility(Abilities->FindAbilitySpecFromClass(UTowerTestAbility::StaticClass())->Handle);
+    Tower->ScoutAbilityClass = UTowerTestAbility::StaticClass();
+    const FGameplayAbilitySpecHandle AntiGrav = Abilities->GiveAbility(FGameplayAbilitySpec(UTowerTestAntiGravAbility::StaticClass()));
+    ASSERT_TRUE(Abilities->TryActivateAbility(AntiGrav));
+    Tower->SetActorRotation(FRotator(0, 90, 0));
+    const FVector Start = Player->GetActorLocation();
+    APlayerController* Controller = World()->GetFirstPlayerController();
+    Controller->SetControlRotation(FRotator());
+
+    Tower->InteractableComponent->OnInteractionStarted.Broadcast();
+    const FGameplayAbilitySpec* Spec = Abilities->FindAbilitySpecFromClass(UTowerTestAbility::StaticClass());
+    ASSERT_NE(Spec, nullptr) << "granted by the tower";
+    auto* Scout = Cast<UTowerTestAbility>(Spec->GetPrimaryInstance());
+    ASSERT_NE(Scout, nullptr);
+    EXPECT_TRUE(Scout->IsActive()) << "the enter event reached the ability just granted";
+    EXPECT_FALSE(Abilities->FindAbilitySpecFromHandle(AntiGrav)->IsActive()) << "entering cancels the walk on walls";
+    EXPECT_EQ(Tower->State, ETowerState::InUse);
+    EXPECT_TRUE(Abilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities_Shadowstep)));
+    ASSERT_EQ(Shadowstep->Calls.size(), 1u);
+    EXPECT_EQ(Shadowstep->Calls[0].Tag, TAG_Traversal_ShadowstepToTower);
+    Shadowstep->OnShadowstepEnded.Broadcast(false);
+    EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_None) << "on the tip";
+
+    // On the tip the designers open the tower's view; the player's camera modes are mid-blend meanwhile.
+    UBigObjectInvestigationComponent* View = Tower->InvestigationComponent;
+    View->NotifyInvestigationStarted(false);
+    ASSERT_TRUE(View->IsInvestigating());
+    EXPECT_NE(Controller->GetViewTarget(), Player);
+    UOstraCameraComponent* Camera = Player->FollowCamera;
+    const auto ModeOf = [Camera](FOstraCameraModeHandle Handle) -> UOstraCameraMode* {
+        for (const FStackedCameraMode& Entry : Camera->CameraModeStack)
+        {
+            if (Entry.Handle == Handle)
+            {
+                return Entry.CameraMode;
+            }
+        }
+        return nullptr;
+    };
+    UOstraCameraMode* BlendingIn = ModeOf(Camera->PushCameraMode(UOstraCameraMode::StaticClass()));
+    const FOstraCameraModeHandle Popped = Camera->PushCameraMode(UOstraCameraMode::StaticClass());
+    UOstraCameraMode* BlendingOut = ModeOf(Popped);
+    ASSERT_TRUE(BlendingIn && BlendingOut);
+    Camera->PopCameraMode(Popped);
+    ASSERT_EQ(BlendingIn->GetState(), ECameraModeState::BlendingIn);
+    ASSERT_EQ(BlendingOut->GetState(), ECameraModeState::BlendingOut);
+    View->OnInvestigationCompletedNative.AddLambda([this] { Tower->LeaveTower(); });
+    View->NotifyInvestigationCancelled();
+    EXPECT_TRUE(View->IsInvestigating()) << "not cancellable yet";
+
+    // A quest lets the player leave: the tower leaves its view at once, the camera settles, and the player steps down.
+    View->AllowLeaving();
+    View->OnCancellableStateChanged();
+    EXPECT_FALSE(View->IsInvestigating());
+    EXPECT_EQ(BlendingIn->GetState(), ECameraModeState::Active) << "a mode blending in is fully in";
+    EXPECT_EQ(BlendingIn->GetBlendWeight(), 1.0f);
+    EXPECT_EQ(BlendingOut->GetState(), ECameraModeState::Popped) << "a mode blending out is fully out";
+    EXPECT_EQ(BlendingOut->GetBlendWeight(), 0.0f);
+    EXPECT_NEAR(Controller->GetControlRotation().Yaw, 90.0, 1e-4) << "the player looks the way the view did";
+    ASSERT_EQ(Shadowstep->Calls.size(), 2u);
+    EXPECT_EQ(Shadowstep->Calls[1].Tag, TAG_Traversal_Shadowstep_Ground);
+    EXPECT_TRUE(Shadowstep->Calls[1].Destination.Equals(Start, 1e-3));
+    Shadowstep->OnShadowstepEnded.Broadcast(false);
+    EXPECT_FALSE(Scout->IsActive());
+    EXPECT_EQ(Tower->State, ETowerState::Default);
+    EXPECT_FALSE(Abilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities_Shadowstep)));
+    EXPECT_THAT(Tower->Events, ElementsAre("Enter", "Leave", "Landed"));
+    EXPECT_EQ(Tower->InteractableComponent->GetInteractionState(), EInteractableState::Interactable) << "usable again";
+}
+
+TEST_F(ScoutTowerTest, ACancelOnTheWayUpOrOnTheTipFreesTheTowerAndThePlayer)
+{
+    for (const bool bOnTip : {false, true})
+    {
+        Send(TAG_Traversal_ScoutTower_Enter, Tower);
+        Tower->SetState(ETowerState::InUse);
+        if (bOnTip)
+        {
+            Shadowstep->OnShadowstepEnded.Broadcast(false);
+            ASSERT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_None);
+        }
+        Ability->CancelAbility();
+        EXPECT_FALSE(Ability->IsActive()) << bOnTip;
+        EXPECT_EQ(Tower->State, ETowerState::Default) << bOnTip;
+        EXPECT_FALSE(Abilities->AreAbilityTagsBlocked(FGameplayTagContainer(TAG_Abilities_Sprint))) << bOnTip;
+        EXPECT_NE(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_None) << bOnTip;
+        EXPECT_THAT(Responses(), Each(ECollisionResponse::ECR_Block)) << bOnTip;
+        Send(TAG_Traversal_ScoutTower_Leave, nullptr);
+        EXPECT_THAT(Tower->Events, ElementsAre("Enter")) << bOnTip << ": no leave, no landing";
+        Tower->Events.clear();
+    }
 }
 } // namespace

@@ -36,25 +36,6 @@ namespace
 QS_DEFINE_NATIVE_TAG(TAG_ChapelTest_Required, "ChapelTest.Required");
 QS_DEFINE_NATIVE_TAG(TAG_ChapelTest_Panel, "ChapelTest.Panel");
 
-// Logs each fade ("fade 1 0.125 hold") and reports its end only when the test finishes it.
-class UChapelTestFadeOverlay : public UFadeOverlay
-{
-    QS_CLASS(UChapelTestFadeOverlay, UFadeOverlay)
-public:
-    using UFadeOverlay::StartFade;
-    bool StartFade(float ToAlpha, float Duration, const FLinearColor&, bool bHold) override
-    {
-        char Line[64];
-        std::snprintf(Line, sizeof(Line), "fade %g %g%s", ToAlpha, Duration, bHold ? " hold" : "");
-        InvestigationLog().push_back(Line);
-        Target = ToAlpha >= 1.0f ? EFadeState::FadedOut : EFadeState::FadedIn;
-        OnFadeStateChangedNative.Broadcast(EFadeState::FadedIn, EFadeState::IsFading);
-        return true;
-    }
-    void Finish() { OnFadeStateChangedNative.Broadcast(EFadeState::IsFading, Target); }
-    EFadeState Target = EFadeState::FadedIn;
-};
-
 // Turns the chapel service's reflected events into log lines.
 class UChapelTestListener : public UObject
 {
@@ -76,7 +57,6 @@ public:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UChapelTestFadeOverlay, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(UChapelTestListener, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(AChapelTestShrine, "VantrelWorldTests")
 
@@ -193,7 +173,7 @@ protected:
         Player = World()->SpawnActor<AInvestigationTestPawn>();
         PC()->Possess(Player);
         Frontend = NewObject<UInvestigationTestFrontend>(GameInstance());
-        Fade = NewObject<UChapelTestFadeOverlay>(Frontend);
+        Fade = NewObject<UFinishableFadeOverlay>(Frontend);
         Frontend->FadeOverlay = Fade;
         PC()->GetLocalPlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
         Chapels = World()->GetSubsystem<UChapelSystem>();
@@ -238,7 +218,7 @@ protected:
     UHUDVisibilityPreset* Preset = nullptr;
     AInvestigationTestPawn* Player = nullptr;
     UInvestigationTestFrontend* Frontend = nullptr;
-    UChapelTestFadeOverlay* Fade = nullptr;
+    UFinishableFadeOverlay* Fade = nullptr;
     UChapelSystem* Chapels = nullptr;
     AChapelTestShrine* Shrine = nullptr;
 };

@@ -31,6 +31,7 @@ QS_DEFINE_NATIVE_TAG(TAG_InvestigationTest_Exit, "InvestigationTest.Exit");
 
 QS_IMPLEMENT_CLASS(UInvestigationTestListener, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(URecordingFadeOverlay, "VantrelWorldTests")
+QS_IMPLEMENT_CLASS(UFinishableFadeOverlay, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(UTestPointWidget, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(UInvestigationTestFrontend, "VantrelWorldTests")
 QS_IMPLEMENT_CLASS(UTestInvestigationComponent, "VantrelWorldTests")
@@ -50,6 +51,27 @@ bool URecordingFadeOverlay::StartFade(float ToAlpha, float Duration, const FLine
     InvestigationLog().push_back(Line);
     bCovered = ToAlpha >= 1.0f;
     return true;
+}
+
+bool UFinishableFadeOverlay::StartFade(float ToAlpha, float Duration, const FLinearColor&, bool bHold)
+{
+    if (bRefuse)
+    {
+        return false;
+    }
+    char Line[64];
+    std::snprintf(Line, sizeof(Line), "fade %g %g%s", ToAlpha, Duration, bHold ? " hold" : "");
+    InvestigationLog().push_back(Line);
+    Target = ToAlpha >= 1.0f ? EFadeState::FadedOut : EFadeState::FadedIn;
+    OnFadeStateChangedNative.Broadcast(EFadeState::FadedIn, EFadeState::IsFading);
+    return true;
+}
+
+void UFinishableFadeOverlay::SetManualFade(float Amount, const FLinearColor&)
+{
+    char Line[32];
+    std::snprintf(Line, sizeof(Line), "manual %g", Amount);
+    InvestigationLog().push_back(Line);
 }
 
 void UTestPointWidget::Log(const char* Event) { InvestigationLog().push_back(std::to_string(PointDataIndex) + " " + Event); }

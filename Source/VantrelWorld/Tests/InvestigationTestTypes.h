@@ -30,6 +30,20 @@ public:
     bool bCovered = false;
 };
 
+// Logs each fade ("fade 1 0.125 hold", "manual 1") and reports a fade's end only when the test finishes it.
+class UFinishableFadeOverlay : public UFadeOverlay
+{
+    QS_CLASS(UFinishableFadeOverlay, UFadeOverlay)
+public:
+    using UFadeOverlay::StartFade;
+    bool StartFade(float ToAlpha, float Duration, const FLinearColor&, bool bHold) override;
+    void SetManualFade(float Amount, const FLinearColor&) override;
+    void Finish() { OnFadeStateChangedNative.Broadcast(EFadeState::IsFading, Target); }
+    EFadeState Target = EFadeState::FadedIn;
+    // Answers false (and logs nothing) while set.
+    bool bRefuse = false;
+};
+
 // Keeps each push for the test to complete ("push <layer>" in the log).
 class UInvestigationTestFrontend : public UUIFrontend
 {

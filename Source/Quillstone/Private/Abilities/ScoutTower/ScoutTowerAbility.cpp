@@ -84,6 +84,8 @@ void UScoutTowerAbility::StartTowerShadowstep(EScoutTowerDirection Direction)
     }
     else
     {
+        // The step down moves the player from here on.
+        bStoppedOnTip = false;
         if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponentFromActorInfo())
         {
             Abilities->GenericGameplayEventCallbacks(TAG_Traversal_ScoutTower_Leave).Remove(LeaveEventHandle);
@@ -153,6 +155,7 @@ void UScoutTowerAbility::OnShadowstepEnded(bool bWasInterrupted)
     if (AQuillstonePlayerCharacter* Player = GetPlayer(); Player && Player->GetCharacterMovement())
     {
         Player->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
+        bStoppedOnTip = true;
     }
 }
 
@@ -209,6 +212,17 @@ void UScoutTowerAbility::EndAbility(bool bWasCancelled)
         Abilities->GenericGameplayEventCallbacks(TAG_Traversal_ScoutTower_Leave).Remove(LeaveEventHandle);
     }
     LeaveEventHandle.Reset();
+    // Ended before the landing (cancelled on the way up or on the tip): the tower is free again and the player moves,
+    // rather than staying perched under the tower's block.
+    if (ATowerTipActor* Tower = TowerTip.Get(); Tower && Tower->State == ETowerState::InUse)
+    {
+        Tower->SetState(ETowerState::Default);
+    }
+    if (AQuillstonePlayerCharacter* Player = GetPlayer(); bStoppedOnTip && Player && Player->GetCharacterMovement())
+    {
+        Player->GetCharacterMovement()->SetDefaultMovementMode();
+    }
+    bStoppedOnTip = false;
     TowerTip.Reset();
     if (bCapsuleResponsesChanged)
     {

@@ -3,6 +3,7 @@
 // stepped onto the tower's warp target and waits there, its movement off, for "Traversal.ScoutTower.Leave"; leaving,
 // it is stepped back to where the ability started (or onto the wall or ceiling it walked on) and the ability ends.
 // While it runs the capsule overlaps the world and the traversal channels, so that the steps pass through the tower.
+// An end before the landing (a cancel) frees the tower and gives the player its movement back.
 // Designers' subclasses react to the start and the finish of each step.
 #include "Characters/Components/QSCharacterAntiGravComponent.h"
 #include "Core/Delegate.h"
@@ -53,4 +54,6 @@ private:
     TWeakObjectPtr<UQSCharacterShadowstepComponent> BoundShadowstep;
     // The capsule overlaps the steps' channels: every end puts them back, also when the tower is gone by then.
     bool bCapsuleResponsesChanged = false;
+    // The player's movement is off while it stands on the tip.
+    bool bStoppedOnTip = false;
 };

@@ -1,0 +1,4 @@
+#include "Cinematic/DialogueLevelSequencePlayer.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UDialogueLevelSequencePlayer, "DialogueSystem")
