@@ -36,7 +36,11 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
 
 using testing::ElementsAre;
 using testing::Pair;
