@@ -13,6 +13,7 @@
 #include "Framework/WorldSettings.h"
 #include "Content/ContentLoader.h"
 #include "Core/ConfigCache.h"
+#include "Core/ConsoleManager.h"
 #include "Object/ClassRegistration.h"
 
 QS_DECLARE_LOG_CATEGORY(LogEngine);
@@ -21,6 +22,11 @@ QS_DEFINE_LOG_CATEGORY(LogEngine, Log);
 QS_IMPLEMENT_CLASS(UEngine, "Engine")
 
 UEngine* GEngine = nullptr;
+
+// The renderer's variables that game code sets; nothing renders here, so they only hold what was set.
+TAutoConsoleVariable<float> CVarShadowDistanceScaleMultiplierEnable("r.Shadow.ov.DistanceScaleMultiplier.Enable", 0.0f,
+                                                                    "Shorten the shadow range in dense areas with multiple local lights heavily dragging performance down",
+                                                                    uint32(EConsoleVariableFlags::RenderThreadSafe));
 
 namespace
 {

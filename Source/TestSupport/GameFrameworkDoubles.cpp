@@ -87,6 +87,11 @@ void UTestMappins::RegisterStartSpotInOpenWorldJournal(const FGuid&, uint8 Kind,
 
 void UTestMappins::AddOrMoveStubMappin(uint32 Key, uint32 StubId) { DoubleCalls().push_back(QS::Printf("Mappins.FollowStub %u %u", Key, StubId)); }
 
+void UTestMappins::AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius)
+{
+    DoubleCalls().push_back(QS::Printf("Mappins.CityBounds %g %g %g %g %g %g %g", Origin.X, Origin.Y, Origin.Z, Extent.X, Extent.Y, Extent.Z, Radius));
+}
+
 void UTestMappins::RefreshQuestMappins(UQuest* Quest) { DoubleCalls().push_back("Mappins.Refresh " + (Quest ? Quest->GetName() : FString("none"))); }
 
 void UTestNotifications::PushNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Push " + Blocker.ToString()); }

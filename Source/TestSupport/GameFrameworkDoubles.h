@@ -101,6 +101,8 @@ public:
     // Logged as "Mappins.AddOrMove <key> <x> <y> <z>" and "Mappins.FollowStub <key> <stub>".
     void AddOrMoveMappin(uint32 Key, const FVector& Location) override;
     void AddOrMoveStubMappin(uint32 Key, uint32 StubId) override;
+    // Logged as "Mappins.CityBounds <x> <y> <z> <extent x> <extent y> <extent z> <radius>".
+    void AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius) override;
     int32 LastHandle = 0;
 
     // Quest pins live in QuestPins by handle (made as the start-spot registry makes them; 0 while RefuseQuestPins);

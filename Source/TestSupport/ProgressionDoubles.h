@@ -101,4 +101,5 @@ public:
     void ReceiveTraitPoints(int32 Value) override;
     void AddMutationCharges(int32 ChargeValue) override;
     void ReceiveQuestSkillRewards(const std::vector<FQuestSkillReward>& Rewards) override;
+    void SetCurrentLevel(int32 Level) { PersistentData.CurrentLevel = Level; }
 };

@@ -7,6 +7,8 @@
 #include "Core/Name.h"
 #include "Creatures/CreatureInterface.h"
 #include "Framework/Actor.h"
+#include "Framework/CapsuleComponent.h"
+#include "Framework/Character.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Traversal/OstraGeomProcessor.h"
@@ -44,5 +46,12 @@ T* GameServiceOf(const UObject* Context)
     UWorld* World = Context ? Context->GetWorld() : nullptr;
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
+}
+
+// Whether the overlap is the player-controlled character's capsule: the world volumes react to nothing else.
+inline bool IsPlayerCapsule(const AActor* Other, const UPrimitiveComponent* OtherComponent)
+{
+    const auto* Character = Cast<ACharacter>(Other);
+    return Character && Character->IsPlayerControlled() && OtherComponent && OtherComponent == Character->GetCapsuleComponent();
 }
 } // namespace QuillstoneShared

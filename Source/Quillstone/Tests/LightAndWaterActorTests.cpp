@@ -20,12 +20,11 @@
 
 namespace
 {
-// The renderer's shadow-distance variables, which the light reads by name.
+// The renderer's shadow-distance variables that the light reads by name and the platform does not register (it
+// registers the multiplier's switch).
 TAutoConsoleVariable<float> CVarTestShadowDistanceScale("r.Shadow.DistanceScale", 1.0f, "Scalability option to trade shadow distance versus performance");
 TAutoConsoleVariable<float> CVarTestShadowMultiplier("r.Shadow.ov.DistanceScaleMultiplier", 1.0f,
                                                      "Shorten the shadow range in dense areas with multiple local lights heavily dragging performance down");
-TAutoConsoleVariable<float> CVarTestShadowMultiplierEnable("r.Shadow.ov.DistanceScaleMultiplier.Enable", 0.0f,
-                                                           "Shorten the shadow range in dense areas with multiple local lights heavily dragging performance down");
 
 class LightSignificanceTest : public FEngineTest
 {

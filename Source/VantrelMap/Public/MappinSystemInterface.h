@@ -29,6 +29,9 @@ public:
     virtual void AddOrMoveMappin(uint32 Key, const FVector& Location) = 0;
     // Adds the pin of the key, or moves an existing one, so that it follows the NPC of the stub wherever it goes.
     virtual void AddOrMoveStubMappin(uint32 Key, uint32 StubId) = 0;
+    // A walled town's place on the map: the centre and half size of its volume's box and the radius of the sphere
+    // around that box, in world centimetres.
+    virtual void AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius) = 0;
 
     // --- what the quest start-spot registry asks of the map ---
     // Creates a quest pin: its kind, the quest, the pin's index among the quest's pins, where, the day phase (0 day,

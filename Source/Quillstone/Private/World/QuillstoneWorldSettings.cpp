@@ -1,6 +1,5 @@
 #include "World/QuillstoneWorldSettings.h"
 #include "World/QuillstoneWorldBorderProvider.h"
-#include "World/WorldBorderVolume.h"
 #include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Progression/QuillstoneGlossaryUnlockingSubsystem.h"
@@ -45,7 +44,6 @@ QS_IMPLEMENT_CLASS(AQuillstoneWorldSettings, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, MapOverrideTopLeft);
     QS_PROPERTY(C, MapOverrideBottomRight);
 })
-QS_IMPLEMENT_CLASS(AWorldBorderVolume, "Quillstone", [](auto& C) { QS_PROPERTY(C, WorldBorderDefName); })
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuillstoneWorldBorderProvider, "Quillstone")
 
 namespace
@@ -235,18 +233,4 @@ void AQuillstoneWorldSettings::StopServices()
         }
     }
     OverrideQuestClass = nullptr;
-}
-
-std::vector<FName> AWorldBorderVolume::GetOptions() const
-{
-    std::vector<FName> Options{FName("<default>")};
-    UWorld* World = GetWorld();
-    if (const auto* Settings = World ? Cast<AQuillstoneWorldSettings>(World->GetWorldSettings()) : nullptr)
-    {
-        for (const FWorldBorderDef& Definition : Settings->WorldBorderDefinitions)
-        {
-            Options.push_back(Definition.Name);
-        }
-    }
-    return Options;
 }
