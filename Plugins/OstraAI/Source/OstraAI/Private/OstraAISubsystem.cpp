@@ -29,6 +29,9 @@
 #include "Object/GarbageCollection.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <functional>
 
 QS_IMPLEMENT_CLASS(UOstraAISubsystem, "OstraAI", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(UOstraAICombatStateInterface, "OstraAI")
@@ -976,9 +979,26 @@ FOstraAITagListenerHandle UOstraAISubsystem::RegisterTagListener(UObject* Owner,
 
 void UOstraAISubsystem::UnregisterTagListener(const FOstraAITagListenerHandle& Handle) { RemoveSubscription(Handle.Subscription); }
 
+namespace
+{
+// The AI switch as the reports read it: a flag that the variable's change callback keeps, bound at the first report,
+// so that queueing an event asks the variable nothing. Any thread may set the variable.
+constinit std::atomic<bool> bReportsOn{false};
+
+bool AreReportsOn()
+{
+    static const bool bBound = [] {
+        CVarOstraAISubsystem->OnChanged().AddLambda([](IConsoleVariable* Variable) { bReportsOn.store(Variable->GetInt() >= 1, std::memory_order_relaxed); });
+        bReportsOn.store(CVarOstraAISubsystem.GetValueOnGameThread() >= 1, std::memory_order_relaxed);
+        return true;
+    }();
+    return bBound && bReportsOn.load(std::memory_order_relaxed);
+}
+} // namespace
+
 void UOstraAISubsystem::QueueEventCopy(const FOstraAIEvent& Event)
 {
-    if (CVarOstraAISubsystem.GetValueOnGameThread() < 1)
+    if (!AreReportsOn())
     {
         return;
     }
@@ -1006,45 +1026,146 @@ std::shared_ptr<FOstraAIEventsSubscription> UOstraAISubsystem::AddSubscription(U
 {
     auto Subscription = std::make_shared<FOstraAIEventsSubscription>();
     Subscription->Id = ++LastSubscriptionId;
-    Subscription->Subscriber = Subscriber;
     Subscription->Tags = Tags;
-    Subscription->Handler = std::move(Handler);
     Subscription->Delegate = std::move(Delegate);
     Subscriptions.push_back(Subscription);
+    if (Tags.Num() > 1 && Handler.Function)
+    {
+        // One callable behind every tag's record: the handler keeps one state, as one registration should.
+        Handler.Function = [Shared = std::make_shared<std::function<void(const FOstraAIEvent&)>>(std::move(Handler.Function))](const FOstraAIEvent& Event) {
+            (*Shared)(Event);
+        };
+    }
+    FEventDispatchRecord Record;
+    Record.bHasDelegate = Subscription->Delegate.IsBound();
+    Record.Subscriber = Subscriber;
+    Record.Handler = std::move(Handler);
+    Record.Subscription = Subscription.get();
     for (const FGameplayTag& Tag : Tags)
     {
-        EventTagEntries[Tag].Subscriptions.push_back(Subscription);
+        FEventTagEntry& Entry = FindOrAddEventTagEntry(Tag);
+        if (EventDispatchDepth > 0)
+        {
+            PendingDispatchRecords.emplace_back(&Entry, Record);
+        }
+        else
+        {
+            Entry.Records.push_back(Record);
+        }
     }
     return Subscription;
 }
 
 void UOstraAISubsystem::RemoveSubscription(const std::shared_ptr<FOstraAIEventsSubscription>& Subscription)
 {
-    if (Subscription && !Subscription->bRemoved)
+    if (!Subscription || Subscription->bRemoved)
     {
-        Subscription->bRemoved = true;
-        SubscriptionsToRemove.push_back(Subscription);
+        return;
     }
+    Subscription->bRemoved = true;
+    for (const FGameplayTag& Tag : Subscription->Tags)
+    {
+        if (FEventTagEntry* Entry = FindEventTagEntry(Tag))
+        {
+            for (FEventDispatchRecord& Record : Entry->Records)
+            {
+                Record.bRemoved = Record.bRemoved || Record.Subscription == Subscription.get();
+            }
+        }
+    }
+    for (auto& [Entry, Record] : PendingDispatchRecords)
+    {
+        Record.bRemoved = Record.bRemoved || Record.Subscription == Subscription.get();
+    }
+    SubscriptionsToRemove.push_back(Subscription);
+}
+
+void UOstraAISubsystem::AddPendingDispatchRecords()
+{
+    for (auto& [Entry, Record] : PendingDispatchRecords)
+    {
+        Entry->Records.push_back(std::move(Record));
+    }
+    PendingDispatchRecords.clear();
 }
 
 void UOstraAISubsystem::DropRemovedSubscriptions()
 {
+    // A dispatch running further up the stack still reads its tag's records.
+    if (EventDispatchDepth > 0 || SubscriptionsToRemove.empty())
+    {
+        return;
+    }
+    bool bEntriesEmptied = false;
     for (const std::shared_ptr<FOstraAIEventsSubscription>& Removed : SubscriptionsToRemove)
     {
         for (const FGameplayTag& Tag : Removed->Tags)
         {
-            if (const auto Found = EventTagEntries.find(Tag); Found != EventTagEntries.end())
+            if (FEventTagEntry* Entry = FindEventTagEntry(Tag))
             {
-                std::erase(Found->second.Subscriptions, Removed);
-                if (Found->second.Subscriptions.empty() && !Found->second.bKeepsCombatRecord)
-                {
-                    EventTagEntries.erase(Found);
-                }
+                std::erase_if(Entry->Records, [&Removed](const FEventDispatchRecord& Record) { return Record.Subscription == Removed.get(); });
+                bEntriesEmptied = bEntriesEmptied || (Entry->Records.empty() && !Entry->bKeepsCombatRecord);
             }
         }
         std::erase(Subscriptions, Removed);
     }
     SubscriptionsToRemove.clear();
+    if (bEntriesEmptied)
+    {
+        std::erase_if(EventTagEntries, [](const std::unique_ptr<FEventTagEntry>& Entry) { return Entry->Records.empty() && !Entry->bKeepsCombatRecord; });
+        LayOutEventTagSlots(EventTagSlots.size());
+    }
+}
+
+UOstraAISubsystem::FEventTagEntry* UOstraAISubsystem::FindEventTagEntry(const FGameplayTag& Tag) const
+{
+    if (EventTagSlots.empty())
+    {
+        return nullptr;
+    }
+    const size_t Mask = EventTagSlots.size() - 1;
+    for (size_t Slot = std::hash<FGameplayTag>()(Tag) >> EventTagSlotShift;; Slot = (Slot + 1) & Mask)
+    {
+        const FEventTagSlot& Found = EventTagSlots[Slot];
+        if (!Found.Entry || Found.Tag == Tag)
+        {
+            return Found.Entry;
+        }
+    }
+}
+
+UOstraAISubsystem::FEventTagEntry& UOstraAISubsystem::FindOrAddEventTagEntry(const FGameplayTag& Tag)
+{
+    if (FEventTagEntry* Found = FindEventTagEntry(Tag))
+    {
+        return *Found;
+    }
+    EventTagEntries.push_back(std::make_unique<FEventTagEntry>());
+    FEventTagEntry& Added = *EventTagEntries.back();
+    Added.Tag = Tag;
+    LayOutEventTagSlots(std::max<size_t>(EventTagSlots.size(), 16));
+    return Added;
+}
+
+void UOstraAISubsystem::LayOutEventTagSlots(size_t NumSlots)
+{
+    while (NumSlots < 2 * EventTagEntries.size())
+    {
+        NumSlots *= 2;
+    }
+    // The top bits of the tag's hash pick the slot: the name's index is multiplied by a large odd number there.
+    EventTagSlotShift = 64 - std::countr_zero(NumSlots);
+    EventTagSlots.assign(NumSlots, FEventTagSlot());
+    const size_t Mask = NumSlots - 1;
+    for (const std::unique_ptr<FEventTagEntry>& Entry : EventTagEntries)
+    {
+        size_t Slot = std::hash<FGameplayTag>()(Entry->Tag) >> EventTagSlotShift;
+        while (EventTagSlots[Slot].Entry)
+        {
+            Slot = (Slot + 1) & Mask;
+        }
+        EventTagSlots[Slot] = {Entry->Tag, Entry.get()};
+    }
 }
 
 void UOstraAISubsystem::ProcessEvents(float WorldTime)
@@ -1057,7 +1178,7 @@ void UOstraAISubsystem::ProcessEvents(float WorldTime)
                                        FGameplayTag(TAG_OstraAI_Event_ExitedVats), FGameplayTag(TAG_OstraAI_Event_HitFromWorldDirection),
                                        FGameplayTag(TAG_OstraAI_Event_Death)})
         {
-            EventTagEntries[Tag].bKeepsCombatRecord = true;
+            FindOrAddEventTagEntry(Tag).bKeepsCombatRecord = true;
         }
     }
     DropRemovedSubscriptions();
@@ -1086,29 +1207,40 @@ void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
     {
         Controller->OnEvent(Event);
     }
-    if (const auto Found = EventTagEntries.find(Event.EventTag); Found != EventTagEntries.end())
+    if (FEventTagEntry* Entry = FindEventTagEntry(Event.EventTag))
     {
-        // By index: a handler may subscribe again meanwhile, which may move the list (a rehash keeps the entry where
-        // it is; removal waits for a safe point).
-        const FEventTagEntry& Entry = Found->second;
-        for (size_t Index = 0; Index < Entry.Subscriptions.size(); ++Index)
+        // By index: a record that a handler adds joins after that call and is called in turn (only here, in the
+        // outermost dispatch: a nested one runs inside a handler whose record must not move); removal waits for a
+        // safe point.
+        ++EventDispatchDepth;
+        const bool bOutermost = EventDispatchDepth == 1;
+        size_t Count = Entry->Records.size();
+        for (size_t Index = 0; Index < Count; ++Index)
         {
-            FOstraAIEventsSubscription& Subscription = *Entry.Subscriptions[Index];
-            if (Subscription.bRemoved ||
-                (!Subscription.Subscriber.IsExplicitlyNull() && !Event.Recipient.IsExplicitlyNull() && Subscription.Subscriber != Event.Recipient))
+            const FEventDispatchRecord& Record = Entry->Records[Index];
+            if (Record.bRemoved || (!Record.Subscriber.IsExplicitlyNull() && !Event.Recipient.IsExplicitlyNull() && Record.Subscriber != Event.Recipient))
             {
                 continue;
             }
-            if (Subscription.Handler.IsValid())
+            if (Record.Handler.IsValid())
             {
-                Subscription.Handler.HandleEvent(Event);
+                Record.Handler.HandleEvent(Event);
             }
-            if (!Subscription.bRemoved && Subscription.Delegate.IsBound())
+            if (Record.bHasDelegate && !Record.bRemoved && Record.Subscription->Delegate.IsBound())
             {
-                Subscription.Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
+                Record.Subscription->Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
+            }
+            if (!PendingDispatchRecords.empty() && bOutermost)
+            {
+                AddPendingDispatchRecords();
+                Count = Entry->Records.size();
             }
         }
-        if (Entry.bKeepsCombatRecord)
+        if (--EventDispatchDepth == 0 && !PendingDispatchRecords.empty())
+        {
+            AddPendingDispatchRecords();
+        }
+        if (Entry->bKeepsCombatRecord)
         {
             KeepCombatRecords(Event);
         }

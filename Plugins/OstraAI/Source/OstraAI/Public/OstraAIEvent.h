@@ -36,17 +36,13 @@ struct FOstraAIEventHandler
     void HandleEvent(const FOstraAIEvent& Event) const { Function(Event); }
 };
 
-// One subscription or tag listener, shared by the AI service and whoever holds its handle. What a dispatch reads
-// comes first, so that it sits in the record's first cache line.
+// One subscription or tag listener as registered, shared by the AI service and whoever holds its handle. What a
+// dispatch reads (the subscriber and the handler) lives in the service's records, one beside the other per tag.
 struct FOstraAIEventsSubscription
 {
-    // Set at once on removal: the record is skipped from then on and leaves at the next safe point.
+    // Set at once on removal: the subscription is skipped from then on and leaves at the next safe point.
     bool bRemoved = false;
     int32 Id = 0;
-    // Set: only broadcasts and the events addressed to this agent reach it.
-    TWeakObjectPtr<UOstraAIStub> Subscriber;
-    FOstraAIEventHandler Handler;
     FOstraAIEventDelegate Delegate;
     FGameplayTagContainer Tags;
 };
-

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class AActor;
@@ -251,13 +252,46 @@ private:
     std::array<std::vector<FOstraAIEvent>, 2> EventBuffers;
     int32 CurrentEventBuffer = 0;
     std::vector<std::shared_ptr<FOstraAIEventsSubscription>> Subscriptions;
-    // Per event tag: its subscriptions and whether the boards keep a record of it, so that an event costs one lookup.
+    // One subscription's dispatch under one of its tags: what the dispatch reads, so that the records of a tag are
+    // read one after the other rather than each from its own subscription.
+    struct FEventDispatchRecord
+    {
+        // Set together with the subscription's own flag.
+        bool bRemoved = false;
+        // The subscription was made with a bound delegate (none can be bound later).
+        bool bHasDelegate = false;
+        TWeakObjectPtr<UOstraAIStub> Subscriber;
+        FOstraAIEventHandler Handler;
+        // Kept alive by Subscriptions: both leave together at a safe point.
+        FOstraAIEventsSubscription* Subscription = nullptr;
+    };
+    // Per event tag: its records, in subscription order, and whether the boards keep a record of it.
     struct FEventTagEntry
     {
-        std::vector<std::shared_ptr<FOstraAIEventsSubscription>> Subscriptions;
+        FGameplayTag Tag;
         bool bKeepsCombatRecord = false;
+        std::vector<FEventDispatchRecord> Records;
     };
-    std::unordered_map<FGameplayTag, FEventTagEntry> EventTagEntries;
+    // A tag's entry by open addressing: a power of two of slots, at most half of them used, an unused one without an
+    // entry. An event's lookup is a multiplication and mostly one comparison, with no division and no chain of
+    // nodes. The entries themselves stay where they are when the slots are laid out again.
+    struct FEventTagSlot
+    {
+        FGameplayTag Tag;
+        FEventTagEntry* Entry = nullptr;
+    };
+    std::vector<std::unique_ptr<FEventTagEntry>> EventTagEntries;
+    std::vector<FEventTagSlot> EventTagSlots;
+    int32 EventTagSlotShift = 64;
+    FEventTagEntry* FindEventTagEntry(const FGameplayTag& Tag) const;
+    FEventTagEntry& FindOrAddEventTagEntry(const FGameplayTag& Tag);
+    void LayOutEventTagSlots(size_t NumSlots);
+    // Dispatches running over a tag's records: removed records leave only while none runs, and records added meanwhile
+    // wait in PendingDispatchRecords until no handler runs (a handler's own record must not move under it), joining
+    // their entries between two calls of the outermost dispatch.
+    int32 EventDispatchDepth = 0;
+    std::vector<std::pair<FEventTagEntry*, FEventDispatchRecord>> PendingDispatchRecords;
+    void AddPendingDispatchRecords();
     bool bCombatRecordTagsEntered = false;
     std::vector<std::shared_ptr<FOstraAIEventsSubscription>> SubscriptionsToRemove;
     int32 LastSubscriptionId = 0;

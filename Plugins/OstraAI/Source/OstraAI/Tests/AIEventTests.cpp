@@ -6,8 +6,11 @@
 
 #include "Core/ConsoleManager.h"
 #include "Object/ClassRegistration.h"
+#include "Tags/GameplayTagsManager.h"
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 // A payload that says it is broken.
 struct FBrokenTestPayload : FOstraAI_Payload
@@ -118,6 +121,90 @@ TEST_F(AIEventTest, UnsubscribingInsideAHandlerStopsCallsAtOnce)
     AI->ProcessEvents(0.0f);
     EXPECT_EQ(Recorder->Received.size(), 1u);
     EXPECT_GT(AI->SubscribeToStubEvent(nullptr, TAG_OstraAI_Event_Alarm, Later->Delegate()), Second);
+}
+
+TEST_F(AIEventTest, AListenerOfTwoTagsKeepsOneHandlerAndItsOwnStateForBoth)
+{
+    std::vector<int32> Counts;
+    AI->UOstraAISubsystem::RegisterTagListener(nullptr, FGameplayTagContainer::CreateFromArray({FGameplayTag(TAG_OstraAI_Event_Alarm), FGameplayTag(TAG_OstraAI_Event_Pain)}),
+                                               [&Counts, Count = 0](const FOstraAIEvent&) mutable { Counts.push_back(++Count); });
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Pain));
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
+    AI->ProcessEvents(0.0f);
+    EXPECT_EQ(Counts, (std::vector<int32>{1, 2, 3}));
+}
+
+TEST_F(AIEventTest, ListenersAddedByAHandlerHearTheSameEventAfterItAndTheHandlerRunsOnUntouched)
+{
+    struct FContext
+    {
+        UOstraAISubsystem* AI = nullptr;
+        std::vector<FString> Heard;
+        std::vector<FOstraAITagListenerHandle> Added;
+    } Context{AI};
+    // A handler small enough to live inside its record, reading its capture after adding enough listeners that its
+    // tag's records would have to grow several times.
+    AI->UOstraAISubsystem::RegisterTagListener(nullptr, FGameplayTagContainer(TAG_OstraAI_Event_Alarm), [Self = &Context](const FOstraAIEvent&) {
+        for (int32 Index = 0; Self->Added.size() < 12 && Index < 12; ++Index)
+        {
+            Self->Added.push_back(Self->AI->UOstraAISubsystem::RegisterTagListener(
+                nullptr, FGameplayTagContainer(TAG_OstraAI_Event_Alarm), [Self, Index](const FOstraAIEvent&) { Self->Heard.push_back(QS::Printf("added %d", Index)); }));
+        }
+        // The last one leaves before it is called.
+        Self->AI->UOstraAISubsystem::UnregisterTagListener(Self->Added.back());
+        Self->Heard.push_back("first");
+    });
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
+    AI->ProcessEvents(0.0f);
+    ASSERT_EQ(Context.Heard.size(), 12u);
+    EXPECT_EQ(Context.Heard.front(), "first");
+    EXPECT_EQ(Context.Heard[1], "added 0");
+    EXPECT_EQ(Context.Heard.back(), "added 10");
+
+    Context.Heard.clear();
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
+    AI->ProcessEvents(0.0f);
+    EXPECT_EQ(Context.Heard.size(), 12u) << "the first, then the eleven that stayed";
+}
+
+TEST_F(AIEventTest, EventsOfManyTagsReachTheirOwnListenersAlsoAfterOthersLeave)
+{
+    constexpr int32 NumTags = 40;
+    std::vector<FGameplayTag> Tags;
+    for (int32 Index = 0; Index < NumTags; ++Index)
+    {
+        Tags.push_back(UGameplayTagsManager::Get().AddTag(QS::Printf("Tests.AIEvent.Many%d", Index), "", EGameplayTagSourceType::Native, FName("AIEventTests")));
+    }
+    std::vector<int32> Heard;
+    std::vector<FOstraAITagListenerHandle> Handles;
+    for (int32 Index = 0; Index < NumTags; ++Index)
+    {
+        Handles.push_back(AI->UOstraAISubsystem::RegisterTagListener(nullptr, FGameplayTagContainer(Tags[size_t(Index)]),
+                                                                     [&Heard, Index](const FOstraAIEvent&) { Heard.push_back(Index); }));
+    }
+    const auto ReportAll = [&] {
+        Heard.clear();
+        for (const FGameplayTag& Tag : Tags)
+        {
+            AI->ReportEvent(Event(Tag));
+        }
+        AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
+        AI->ProcessEvents(0.0f);
+    };
+    ReportAll();
+    std::vector<int32> Expected(NumTags);
+    std::iota(Expected.begin(), Expected.end(), 0);
+    EXPECT_EQ(Heard, Expected);
+
+    // Every other tag loses its listener; the tags left are found in their new places.
+    for (int32 Index = 0; Index < NumTags; Index += 2)
+    {
+        AI->UOstraAISubsystem::UnregisterTagListener(Handles[size_t(Index)]);
+    }
+    ReportAll();
+    std::erase_if(Expected, [](int32 Index) { return Index % 2 == 0; });
+    EXPECT_EQ(Heard, Expected);
 }
 
 TEST_F(AIEventTest, QueuedEventsAreObservedAtOnceStampedWhenProcessedAndDeliveredToTheirRecipient)

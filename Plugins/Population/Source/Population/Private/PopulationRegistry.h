@@ -1,19 +1,23 @@
 #pragma once
-// The population's records by stub id, kept in one dense array so that the tick's walks over every record read
-// memory in order: a hash finds an id's slot, and a removal moves the last record into the freed slot. Adding a
-// record may move the others (references to records do not survive a registration). Game thread only.
+// The population's records by stub id, each split in two halves kept in two dense arrays of the same order: the
+// hot half that the tick's walks over every record read, beside its id on one cache line, and the cold half that
+// only the spawn pass and the lookups read. A hash finds an id's slot, and a removal moves the last record into the
+// freed slot. Adding a record may move the others (references to records do not survive a registration). Game
+// thread only.
 #include "Core/CoreTypes.h"
+#include "Core/Log.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-template <typename TRecord>
+template <typename TRecord, typename TCold>
 class TPopulationRegistry
 {
 public:
-    // An id and its record, on a cache line of its own: a walk that reads only the front of each record reads
-    // one line per slot.
+    // An id and the hot half of its record, on a cache line of its own: a walk reads one line per slot.
     struct alignas(64) FSlot
     {
         uint32 first = 0;
@@ -31,6 +35,7 @@ public:
     void reserve(size_t Count)
     {
         Slots.reserve(Count);
+        Colds.reserve(Count);
         Index.reserve(Count);
     }
 
@@ -46,13 +51,19 @@ public:
     }
     TRecord& at(uint32 Id) { return Slots.at(Index.at(Id)).second; }
     const TRecord& at(uint32 Id) const { return Slots.at(Index.at(Id)).second; }
-    // The id's record, a new default one when there is none.
+    TCold& ColdAt(uint32 Id) { return Colds.at(Index.at(Id)); }
+    const TCold& ColdAt(uint32 Id) const { return Colds.at(Index.at(Id)); }
+    // The cold half of a record this registry holds (a reference that find, at or a walk gave).
+    TCold& ColdOf(const TRecord& Record) { return Colds[SlotOf(Record)]; }
+    const TCold& ColdOf(const TRecord& Record) const { return Colds[SlotOf(Record)]; }
+    // The id's record, new default halves when there is none.
     TRecord& operator[](uint32 Id)
     {
         const auto [Found, bAdded] = Index.try_emplace(Id, uint32(Slots.size()));
         if (bAdded)
         {
             Slots.push_back(FSlot{Id, TRecord()});
+            Colds.emplace_back();
         }
         return Slots[Found->second].second;
     }
@@ -63,17 +74,29 @@ public:
         if (Slot + 1 != Slots.size())
         {
             Slots[Slot] = std::move(Slots.back());
+            Colds[Slot] = std::move(Colds.back());
             Index[Slots[Slot].first] = uint32(Slot);
         }
         Slots.pop_back();
+        Colds.pop_back();
     }
     void clear()
     {
         Slots.clear();
+        Colds.clear();
         Index.clear();
     }
 
 private:
+    size_t SlotOf(const TRecord& Record) const
+    {
+        const uintptr_t First = Slots.empty() ? 0 : reinterpret_cast<uintptr_t>(&Slots.front().second);
+        const size_t Slot = size_t(reinterpret_cast<uintptr_t>(&Record) - First) / sizeof(FSlot);
+        QS_CHECKF(Slot < Slots.size() && &Slots[Slot].second == &Record, "a population record outside its registry");
+        return Slot;
+    }
+
     std::vector<FSlot> Slots;
+    std::vector<TCold> Colds;
     std::unordered_map<uint32, uint32> Index;
 };

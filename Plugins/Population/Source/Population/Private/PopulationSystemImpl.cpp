@@ -312,7 +312,8 @@ bool UPopulationSystemImpl::RegisterStub(UActorStub* Stub)
         ReleaseRecord(Id, Existing->second);
     }
     FRegEntry& Record = Registry[Id] = FRegEntry();
-    Record.Stub = Stub;
+    FRegEntryCold& Cold = Registry.ColdOf(Record) = FRegEntryCold();
+    Cold.Stub = Stub;
     if (Stub->CanBeResolved())
     {
         Record.RecordFlags |= ERegEntryRecordFlags::Resolvable;
@@ -324,7 +325,7 @@ bool UPopulationSystemImpl::RegisterStub(UActorStub* Stub)
     Record.SpawnPriority = GetEffectiveSpawnPriority(*Stub);
     Record.SkipOrder = DrawSkipOrder(Record.SpawnPriority);
     Record.SpawnRoll = Record.SpawnPriority == ESpawnPriority::Default ? uint8(1 + FMath::RandHelper(100)) : DrawSkipOrder(Record.SpawnPriority);
-    Record.SpawnDelay = SpawnDelayFor(*Stub);
+    Cold.SpawnDelay = SpawnDelayFor(*Stub);
     Record.Location = Stub->GetStubLocation();
     Record.Importance = ComputeImportance(Record);
     OnStubRegistered.Broadcast(Stub);
@@ -374,10 +375,11 @@ void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record, bool b
         return;
     }
     RemoveId(SpawnedIds, StubId);
+    FRegEntryCold& Cold = Registry.ColdOf(Record);
     APawn* Pawn = Record.Pawn;
     auto* Poolable = Cast<IPopulationPoolInterface>(Pawn);
     const int32 Capacity = PopulationCVars::PoolCapacity;
-    const bool bPoolable = Record.Stub && (Record.Stub->StateFlags & EActorStubStateFlags::Poolable);
+    const bool bPoolable = Cold.Stub && (Cold.Stub->StateFlags & EActorStubStateFlags::Poolable);
     if (PopulationCVars::bPoolAllowed && bPoolable && (Capacity < 0 || int32(PawnsPool.size()) < Capacity) && Poolable && Poolable->CanReturnToPool())
     {
         Poolable->OnReturnedToPool();
@@ -388,12 +390,12 @@ void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record, bool b
         PendingDestructions.emplace_back(StubId, Pawn);
     }
     Record.Pawn = nullptr;
-    if (Record.Stub && bRecordStays)
+    if (Cold.Stub && bRecordStays)
     {
-        Record.Stub->ClearSpawnedPawn();
-        Record.SpawnDelay = SpawnDelayFor(*Record.Stub);
+        Cold.Stub->ClearSpawnedPawn();
+        Cold.SpawnDelay = SpawnDelayFor(*Cold.Stub);
     }
-    Record.PawnTimer = -1.0f;
+    Cold.PawnTimer = -1.0f;
     Record.SpawnFlags = uint8(Record.SpawnFlags & ~ERegEntrySpawnFlags::ForcedVisible);
     // One event per stub and frame: a pawn spawned and released in one frame reports its despawn only.
     RemoveId(SpawnedThisFrame, StubId);
@@ -407,15 +409,16 @@ void UPopulationSystemImpl::ReleasePawn(uint32 StubId, FRegEntry& Record, bool b
 
 void UPopulationSystemImpl::UnloadRecordAssets(uint32 StubId, FRegEntry& Record)
 {
-    if (Record.Load && Record.Load->LoadHandle)
+    FRegEntryCold& Cold = Registry.ColdOf(Record);
+    if (Cold.Load && Cold.Load->LoadHandle)
     {
-        Record.Load->LoadHandle->CancelHandle();
+        Cold.Load->LoadHandle->CancelHandle();
     }
-    Record.Load.reset();
+    Cold.Load.reset();
     RemoveId(LoadedAssets, StubId);
     Record.RecordFlags = uint8(Record.RecordFlags & ~ERegEntryRecordFlags::AssetsHeld);
-    Record.LoadedPawnClass = nullptr;
-    Record.LoadedDefinitionClass = nullptr;
+    Cold.LoadedPawnClass = nullptr;
+    Cold.LoadedDefinitionClass = nullptr;
 }
 
 void UPopulationSystemImpl::DestroyPendingPawns()
@@ -433,8 +436,8 @@ void UPopulationSystemImpl::DestroyPendingPawns()
 
 UActorStub* UPopulationSystemImpl::FindStub(uint32 StubId) const
 {
-    const FRegEntry* Record = FindRecord(StubId);
-    return Record ? Record->Stub : nullptr;
+    const auto Found = Registry.find(StubId);
+    return Found != Registry.end() ? Registry.ColdOf(Found->second).Stub : nullptr;
 }
 
 const FRegEntry* UPopulationSystemImpl::FindRecord(uint32 StubId) const
@@ -519,13 +522,14 @@ void UPopulationSystemImpl::SetRecordPawnFlag(uint32 StubId, bool bValue)
 float UPopulationSystemImpl::GetStubDefinitionHeight(uint32 StubId) const
 {
     const FRegEntry* Record = FindRecord(StubId);
-    if (!Record || !Record->Stub || !Record->LoadedDefinitionClass || !Record->LoadedDefinitionClass->IsChildOf(UCommunityNPCDefinitionBase::StaticClass()))
+    const FRegEntryCold* Cold = Record ? &Registry.ColdOf(*Record) : nullptr;
+    if (!Record || !Cold->Stub || !Cold->LoadedDefinitionClass || !Cold->LoadedDefinitionClass->IsChildOf(UCommunityNPCDefinitionBase::StaticClass()))
     {
         return 0.0f;
     }
     float Height = 0.0f;
-    const auto* Definition = static_cast<const UCommunityNPCDefinitionBase*>(Record->LoadedDefinitionClass->GetDefaultObject());
-    return Definition && Definition->GetCapsuleHalfHeightForStub(*Record->Stub, Height) ? Height : 0.0f;
+    const auto* Definition = static_cast<const UCommunityNPCDefinitionBase*>(Cold->LoadedDefinitionClass->GetDefaultObject());
+    return Definition && Definition->GetCapsuleHalfHeightForStub(*Cold->Stub, Height) ? Height : 0.0f;
 }
 
 APawn* UPopulationSystemImpl::GetStubPawn(uint32 StubId) const
@@ -552,7 +556,7 @@ int32 UPopulationSystemImpl::GetStats(FPopulationStats& OutStats) const
     const double FarSquared = FarRange * FarRange;
     for (const auto& [Id, Record] : Registry)
     {
-        if (Record.Stub)
+        if (Registry.ColdOf(Record).Stub)
         {
             OutStats.NumStubsInRange += Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || RangeDistanceSquared(ViewLocation, Record.Location) < FarSquared;
             OutStats.NumStubsVisible += Record.Visibility == EVisibilityType::Visible || Record.Visibility == EVisibilityType::BecomesVisible;
@@ -572,13 +576,14 @@ int32 UPopulationSystemImpl::GetStats(FPopulationStats& OutStats) const
 FString UPopulationSystemImpl::GetStubDebugName(uint32 StubId) const
 {
     const FRegEntry* Record = FindRecord(StubId);
+    const FRegEntryCold* Cold = Record ? &Registry.ColdOf(*Record) : nullptr;
     if (Record && Record->Pawn)
     {
         return QS::Printf("Pawn %s", PawnDescriber ? PawnDescriber(Record->Pawn).c_str() : Record->Pawn->GetName().c_str());
     }
-    if (Record && Record->Stub)
+    if (Record && Cold->Stub)
     {
-        return QS::Printf("Stub %s", Record->Stub->GetName().c_str());
+        return QS::Printf("Stub %s", Cold->Stub->GetName().c_str());
     }
     return QS::Printf("ERROR: Stub %u: UNKNOWN", StubId);
 }
@@ -782,9 +787,9 @@ void TellVisibility(APawn* Pawn, EVisibilityType Visibility)
 }
 
 bool IsSeen(EVisibilityType Visibility) { return Visibility == EVisibilityType::Visible || Visibility == EVisibilityType::BecomesVisible; }
-} // namespace
 
-float UPopulationSystemImpl::ComputeVisibilityScore(EVisibilityType Visibility, double DistanceSquared)
+// ComputeVisibilityScore, inlined into the walks.
+[[gnu::always_inline]] inline float VisibilityScore(EVisibilityType Visibility, double DistanceSquared)
 {
     float Score = float(22500.0 - std::clamp(DistanceSquared, 0.0, 22500.0));
     if (IsSeen(Visibility))
@@ -801,6 +806,9 @@ float UPopulationSystemImpl::ComputeVisibilityScore(EVisibilityType Visibility, 
     }
     return Score;
 }
+} // namespace
+
+float UPopulationSystemImpl::ComputeVisibilityScore(EVisibilityType Visibility, double DistanceSquared) { return VisibilityScore(Visibility, DistanceSquared); }
 
 int16 UPopulationSystemImpl::FindForcedVisibilityVolume(const FVector& Location) const
 {
@@ -914,7 +922,7 @@ UPopulationSystemImpl::FVisibilityFrame UPopulationSystemImpl::BeginVisibility(f
             Record.Importance = ComputeImportance(Record);
             TellVisibility(Record.Pawn, EVisibilityType::Visible);
         }
-        Record.Score = ComputeVisibilityScore(EVisibilityType::Visible, 0.1);
+        Record.Score = VisibilityScore(EVisibilityType::Visible, 0.1);
         return;
     }
     const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < Frame.FarSquared;
@@ -956,7 +964,7 @@ UPopulationSystemImpl::FVisibilityFrame UPopulationSystemImpl::BeginVisibility(f
         const FForcedVisibilityVolume& Zone = ForcedVisibilityVolumes[size_t(Record.ForcedVisibilityVolume)];
         Record.Visibility = Zone.bPlayerInside ? Zone.WhenInside : Zone.WhenOutside;
         TellVisibility(Record.Pawn, Record.Visibility);
-        Record.Score = ComputeVisibilityScore(Record.Visibility, DistanceSquared);
+        Record.Score = VisibilityScore(Record.Visibility, DistanceSquared);
         return;
     }
     const double SinceRendered = Probe ? Frame.Now - double(Probe->LastRenderTimeOnScreen) : DBL_MAX;
@@ -974,7 +982,7 @@ UPopulationSystemImpl::FVisibilityFrame UPopulationSystemImpl::BeginVisibility(f
     {
         TellVisibility(Record.Pawn, Record.Visibility);
     }
-    Record.Score = ComputeVisibilityScore(Record.Visibility, DistanceSquared);
+    Record.Score = VisibilityScore(Record.Visibility, DistanceSquared);
 }
 
 void UPopulationSystemImpl::UpdateMovementQuality()
@@ -986,10 +994,11 @@ void UPopulationSystemImpl::UpdateMovementQuality()
     int32 FarFullQuality = int32(MovementMinFullQualityPawns * float(Limit));
     const int32 NearFullQuality = int32(MovementMaxFullQualityPawns * float(Limit));
     const float Step = (100.0f / float(Limit)) * MovementQualitySlope;
-    const auto Give = [](FRegEntry& Record, float Quality) {
-        if (std::abs(Record.PawnTimer - Quality) > 0.001f)
+    const auto Give = [this](FRegEntry& Record, float Quality) {
+        FRegEntryCold& Cold = Registry.ColdOf(Record);
+        if (std::abs(Cold.PawnTimer - Quality) > 0.001f)
         {
-            Record.PawnTimer = Quality;
+            Cold.PawnTimer = Quality;
             if (auto* Budgeted = Cast<IBudgetedMovementInterface>(Record.Pawn))
             {
                 Budgeted->SetMovementBudget(Quality);
@@ -1230,12 +1239,13 @@ bool UPopulationSystemImpl::IsHeldByPawnLimit(const FRegEntry& Record) const
 
 UClass* UPopulationSystemImpl::LoadDefinitionClass(FRegEntry& Record, bool& bOutWaiting)
 {
+    FRegEntryCold& Cold = Registry.ColdOf(Record);
     bOutWaiting = false;
-    if (Record.LoadedDefinitionClass)
+    if (Cold.LoadedDefinitionClass)
     {
-        return Record.LoadedDefinitionClass;
+        return Cold.LoadedDefinitionClass;
     }
-    const FSoftObjectPath& Path = Record.Stub->Row ? Record.Stub->Row->PawnDefinition.ToSoftObjectPath() : FSoftObjectPath();
+    const FSoftObjectPath& Path = Cold.Stub->Row ? Cold.Stub->Row->PawnDefinition.ToSoftObjectPath() : FSoftObjectPath();
     if (Path.IsNull())
     {
         return nullptr;
@@ -1243,14 +1253,14 @@ UClass* UPopulationSystemImpl::LoadDefinitionClass(FRegEntry& Record, bool& bOut
     if (UClass* Class = QSPrivate::ResolveSoftClass(Path, false))
     {
         // A definition of another kind never becomes one: the stub waits without holding the population back.
-        Record.LoadedDefinitionClass = Class->IsChildOf(UPawnDefinitionBase::StaticClass()) ? Class : nullptr;
-        return Record.LoadedDefinitionClass;
+        Cold.LoadedDefinitionClass = Class->IsChildOf(UPawnDefinitionBase::StaticClass()) ? Class : nullptr;
+        return Cold.LoadedDefinitionClass;
     }
-    FRegEntryLoad& Load = Record.GetLoad();
+    FRegEntryLoad& Load = Cold.GetLoad();
     if (!Load.LoadHandle)
     {
         Load.LoadHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(Path, FStreamableDelegate(), FStreamableManager::DefaultAsyncLoadPriority, false,
-                                                                                   QS::Printf("Population %u", Record.Stub->GetStubId()));
+                                                                                   QS::Printf("Population %u", Cold.Stub->GetStubId()));
     }
     // A finished load that brought no class leaves nothing to wait for.
     bOutWaiting = !Load.LoadHandle->HasLoadCompleted();
@@ -1263,18 +1273,19 @@ UClass* UPopulationSystemImpl::LoadDefinitionClass(FRegEntry& Record, bool& bOut
 
 bool UPopulationSystemImpl::LoadPrerequisites(uint32 StubId, FRegEntry& Record)
 {
-    FRegEntryLoad& Load = Record.GetLoad();
+    FRegEntryCold& Cold = Registry.ColdOf(Record);
+    FRegEntryLoad& Load = Cold.GetLoad();
     if (Load.bPrerequisitesLoaded)
     {
         return true;
     }
-    const auto* Definition = static_cast<const UPawnDefinitionBase*>(Record.LoadedDefinitionClass->GetDefaultObject());
+    const auto* Definition = static_cast<const UPawnDefinitionBase*>(Cold.LoadedDefinitionClass->GetDefaultObject());
     if (!Load.bPrepared)
     {
         Load.bPrepared = true;
-        Definition->ApplyToStub(*Record.Stub);
+        Definition->ApplyToStub(*Cold.Stub);
         Load.PrerequisitePaths.clear();
-        Definition->GatherAssetsToLoad(Record.Stub, Load.PrerequisitePaths);
+        Definition->GatherAssetsToLoad(Cold.Stub, Load.PrerequisitePaths);
         std::erase_if(Load.PrerequisitePaths, [](const FSoftObjectPath& Path) { return Path.IsNull(); });
         if (!Load.PrerequisitePaths.empty())
         {
@@ -1303,19 +1314,20 @@ bool UPopulationSystemImpl::LoadPrerequisites(uint32 StubId, FRegEntry& Record)
 
 void UPopulationSystemImpl::GetStreamingTestSegment(const FRegEntry& Record, FVector& OutStart, FVector& OutEnd) const
 {
+    const FRegEntryCold& Cold = Registry.ColdOf(Record);
     using namespace PopulationCVars;
-    const UActorStub& Stub = *Record.Stub;
+    const UActorStub& Stub = *Cold.Stub;
     const UCommunityNPCDefinitionBase* Definition = nullptr;
-    if (Record.LoadedDefinitionClass && Record.LoadedDefinitionClass->IsChildOf(UCommunityNPCDefinitionBase::StaticClass()))
+    if (Cold.LoadedDefinitionClass && Cold.LoadedDefinitionClass->IsChildOf(UCommunityNPCDefinitionBase::StaticClass()))
     {
-        Definition = static_cast<const UCommunityNPCDefinitionBase*>(Record.LoadedDefinitionClass->GetDefaultObject());
+        Definition = static_cast<const UCommunityNPCDefinitionBase*>(Cold.LoadedDefinitionClass->GetDefaultObject());
     }
     float HalfHeight = 96.0f;
     if (float Answer = 0.0f; Definition && Definition->GetCapsuleHalfHeightForStub(Stub, Answer))
     {
         HalfHeight = Answer;
     }
-    else if (const auto* Pawn = Record.LoadedPawnClass ? Cast<AActor>(Record.LoadedPawnClass->GetDefaultObject()) : nullptr)
+    else if (const auto* Pawn = Cold.LoadedPawnClass ? Cast<AActor>(Cold.LoadedPawnClass->GetDefaultObject()) : nullptr)
     {
         // The pawn class's own capsule, when it has a whole one.
         if (const auto* Capsule = Cast<UCapsuleComponent>(Pawn->GetRootComponent());
@@ -1335,6 +1347,7 @@ void UPopulationSystemImpl::GetStreamingTestSegment(const FRegEntry& Record, FVe
 
 bool UPopulationSystemImpl::PassesStreamingTest(FRegEntry& Record)
 {
+    FRegEntryCold& Cold = Registry.ColdOf(Record);
     const int32 Method = PopulationCVars::StreamingTestMethod;
     if (Method == 0 || Method == 1)
     {
@@ -1343,7 +1356,7 @@ bool UPopulationSystemImpl::PassesStreamingTest(FRegEntry& Record)
     UWorld* World = GetWorld();
     // Only a stub sent to a community object stands where the ground may not be streamed in yet (and one whose
     // community updates are held stays where it is).
-    const uint8 State = Record.Stub->GetCommunityAssignmentState();
+    const uint8 State = Cold.Stub->GetCommunityAssignmentState();
     if (!World || State == 0)
     {
         return true;
@@ -1358,7 +1371,7 @@ bool UPopulationSystemImpl::PassesStreamingTest(FRegEntry& Record)
     }
     // A stub at the object its record names (state 2) shares that object's last result: its stubs stand on the
     // same ground. A failed result is tried again, so that ground streamed in later is seen.
-    const int32 ObjectId = State == 2 ? Record.Stub->PersistentRecord->CommunityObjectId : 0;
+    const int32 ObjectId = State == 2 ? Cold.Stub->PersistentRecord->CommunityObjectId : 0;
     if (ObjectId != 0)
     {
         if (const auto Found = StreamingResultsByObject.find(ObjectId); Found != StreamingResultsByObject.end() && Found->second)
@@ -1367,7 +1380,7 @@ bool UPopulationSystemImpl::PassesStreamingTest(FRegEntry& Record)
         }
     }
     const uint64 Frame = World->GetFrameCounter();
-    FRegEntryLoad& Load = Record.GetLoad();
+    FRegEntryLoad& Load = Cold.GetLoad();
     const FVector Delta = Record.Location - Load.StreamingTestLocation;
     const bool bSamePlace = std::abs(Delta.X) <= 0.01 && std::abs(Delta.Y) <= 0.01 && std::abs(Delta.Z) <= 0.01;
     if (Load.StreamingTrace.IsValid() && bSamePlace && Frame - Load.StreamingTestFrame < 62)
@@ -1401,15 +1414,16 @@ int32 UPopulationSystemImpl::CheckSpawnPlacement(const FRegEntry& Record) const 
 
 bool UPopulationSystemImpl::IsReadyToSpawn(uint32 StubId, FRegEntry& Record, float DeltaTime, bool bAggressiveMemorySaving, bool bNormalMode)
 {
+    FRegEntryCold& Cold = Registry.ColdOf(Record);
     using namespace PopulationCVars;
-    UActorStub& Stub = *Record.Stub;
+    UActorStub& Stub = *Cold.Stub;
     if (!Stub.IsReady())
     {
         bWorkLeft = true;
         return false;
     }
     // A failed spawn waits 0.5 to 3 seconds, drawn anew at every look.
-    if (Record.FailedSpawns > 0 && GetWorldSeconds() - Record.LastFailureTime < 0.5 + 2.5 * double(FMath::FRand()))
+    if (Cold.FailedSpawns > 0 && GetWorldSeconds() - Cold.LastFailureTime < 0.5 + 2.5 * double(FMath::FRand()))
     {
         return false;
     }
@@ -1417,7 +1431,7 @@ bool UPopulationSystemImpl::IsReadyToSpawn(uint32 StubId, FRegEntry& Record, flo
     {
         return false;
     }
-    Record.GetLoad().bLoading = true;
+    Cold.GetLoad().bLoading = true;
     bool bWaiting = false;
     if (!LoadDefinitionClass(Record, bWaiting))
     {
@@ -1429,11 +1443,11 @@ bool UPopulationSystemImpl::IsReadyToSpawn(uint32 StubId, FRegEntry& Record, flo
         bWorkLeft = true;
         return false;
     }
-    if (!Record.LoadedPawnClass)
+    if (!Cold.LoadedPawnClass)
     {
-        const auto* Community = Cast<UCommunityNPCDefinitionBase>(Record.LoadedDefinitionClass->GetDefaultObject());
-        Record.LoadedPawnClass = Community ? Community->PawnClass.Get() : nullptr;
-        if (!Record.LoadedPawnClass)
+        const auto* Community = Cast<UCommunityNPCDefinitionBase>(Cold.LoadedDefinitionClass->GetDefaultObject());
+        Cold.LoadedPawnClass = Community ? Community->PawnClass.Get() : nullptr;
+        if (!Cold.LoadedPawnClass)
         {
             // No pawn class to spawn: nothing will change by waiting.
             return false;
@@ -1457,7 +1471,7 @@ bool UPopulationSystemImpl::IsReadyToSpawn(uint32 StubId, FRegEntry& Record, flo
         bWorkLeft = true;
         return false;
     }
-    if (UCommunityNPCDefinitionBase::UpdateAnimatedSpawnDelay(AnimatedSpawnStagger, Record.SpawnDelay, Record.LoadedDefinitionClass, &Stub, DeltaTime))
+    if (UCommunityNPCDefinitionBase::UpdateAnimatedSpawnDelay(AnimatedSpawnStagger, Cold.SpawnDelay, Cold.LoadedDefinitionClass, &Stub, DeltaTime))
     {
         bWorkLeft = true;
         return false;
@@ -1477,9 +1491,10 @@ bool UPopulationSystemImpl::IsReadyToSpawn(uint32 StubId, FRegEntry& Record, flo
 
 bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
 {
+    FRegEntryCold& Cold = Registry.ColdOf(Record);
     const double Start = FPlatformTime::Seconds();
     PrerequisitesLoaded.push_back(StubId);
-    UActorStub* Stub = Record.Stub;
+    UActorStub* Stub = Cold.Stub;
     UWorld* World = GetWorld();
     const int32 Placement = CheckSpawnPlacement(Record);
     const FVector Location = Record.Location;
@@ -1499,33 +1514,33 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
             }
             bReused = true;
         }
-        else if (Record.LoadedPawnClass->IsChildOf(APawn::StaticClass()))
+        else if (Cold.LoadedPawnClass->IsChildOf(APawn::StaticClass()))
         {
             FActorSpawnParameters Params;
             // The stub's name, made unique when another actor has it.
             Params.Name = Stub->GetFName();
             if (StaticFindObject(nullptr, World->GetCurrentLevel(), Params.Name))
             {
-                Params.Name = MakeUniqueObjectName(World->GetCurrentLevel(), Record.LoadedPawnClass, Params.Name);
+                Params.Name = MakeUniqueObjectName(World->GetCurrentLevel(), Cold.LoadedPawnClass, Params.Name);
             }
             Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
             Params.bDeferConstruction = true;
-            Pawn = Cast<APawn>(World->SpawnActor(Record.LoadedPawnClass, FTransform(Rotation, Location), Params));
+            Pawn = Cast<APawn>(World->SpawnActor(Cold.LoadedPawnClass, FTransform(Rotation, Location), Params));
         }
     }
     SpawnBudget -= FPlatformTime::Seconds() - Start;
     if (!Pawn)
     {
         StubNotifiedThisFrame.push_back(StubId);
-        ++Record.FailedSpawns;
-        Record.LastFailureTime = GetWorldSeconds();
+        ++Cold.FailedSpawns;
+        Cold.LastFailureTime = GetWorldSeconds();
         return false;
     }
     const double SetUpStart = FPlatformTime::Seconds();
-    Record.GetLoad().bLoading = false;
+    Cold.GetLoad().bLoading = false;
     Record.Pawn = Pawn;
     SpawnedIds.push_back(StubId);
-    const UClass* DefinitionClass = Record.LoadedDefinitionClass;
+    const UClass* DefinitionClass = Cold.LoadedDefinitionClass;
     Stub->OnPawnAssigned(Pawn);
     UPopulationExtension* Extension = GetRowExtension(*Stub);
     FPopulationExtensionContext Context;
@@ -1571,9 +1586,10 @@ void UPopulationSystemImpl::ForEachSpawnedPawn(const std::function<void(APawn&, 
     for (const uint32 Id : SpawnedIds)
     {
         const FRegEntry* Record = FindRecord(Id);
-        if (Record && Record->Stub && Record->Pawn && IsValid(Record->Pawn))
+        const FRegEntryCold* Cold = Record ? &Registry.ColdOf(*Record) : nullptr;
+        if (Record && Cold->Stub && Record->Pawn && IsValid(Record->Pawn))
         {
-            Callback(*Record->Pawn, *Record->Stub);
+            Callback(*Record->Pawn, *Cold->Stub);
         }
     }
 }
@@ -1583,7 +1599,8 @@ void UPopulationSystemImpl::RunPostSpawnUpdates()
     PostSpawnUpdateIds.erase(std::remove_if(PostSpawnUpdateIds.begin(), PostSpawnUpdateIds.end(),
                                             [&](uint32 Id) {
                                                 FRegEntry* Record = FindRecord(Id);
-                                                return !Record || !Record->Stub || !Record->Stub->GetPawn() || UpdatePostSpawnReveal(*Record->Stub) == 2;
+                                                FRegEntryCold* Cold = Record ? &Registry.ColdOf(*Record) : nullptr;
+                                                return !Record || !Cold->Stub || !Cold->Stub->GetPawn() || UpdatePostSpawnReveal(*Cold->Stub) == 2;
                                             }),
                              PostSpawnUpdateIds.end());
 }
@@ -1598,7 +1615,8 @@ void UPopulationSystemImpl::RunSpawnPass(float DeltaTime)
     {
         const uint32 Id = SpawnQueue[Index];
         FRegEntry* Record = FindRecord(Id);
-        if (!Record || !Record->Stub || Record->Pawn || !IsReadyToSpawn(Id, *Record, DeltaTime, bAggressive, bNormalMode))
+        FRegEntryCold* Cold = Record ? &Registry.ColdOf(*Record) : nullptr;
+        if (!Record || !Cold->Stub || Record->Pawn || !IsReadyToSpawn(Id, *Record, DeltaTime, bAggressive, bNormalMode))
         {
             continue;
         }
@@ -1671,14 +1689,15 @@ void UPopulationSystemImpl::ServePendingStubCallbacks()
     for (size_t Index = 0; Index < Count; ++Index)
     {
         const FRegEntry* Record = FindRecord(PendingStubCallbacks.Ids[Index]);
-        if (!Record || !Record->Stub || !Record->Pawn)
+        const FRegEntryCold* Cold = Record ? &Registry.ColdOf(*Record) : nullptr;
+        if (!Record || !Cold->Stub || !Record->Pawn)
         {
             Done[Index] = true;
             continue;
         }
         // A copy: the callback may add rows, which moves the list.
         const FPendingStubCallbacks::FCallback Callback = PendingStubCallbacks.Callbacks[Index];
-        Done[Index] = Callback(Record->Stub) == 2;
+        Done[Index] = Callback(Cold->Stub) == 2;
     }
     size_t Kept = 0;
     for (size_t Index = 0; Index < PendingStubCallbacks.Ids.size(); ++Index)
@@ -1788,7 +1807,7 @@ void UPopulationSystemImpl::FlushEvents()
     {
         if (const FRegEntry* Record = FindRecord(Id))
         {
-            OnPrerequisitesLoaded.Broadcast(Record->Stub, std::vector<UObject*>());
+            OnPrerequisitesLoaded.Broadcast(Registry.ColdOf(*Record).Stub, std::vector<UObject*>());
         }
     }
     for (uint32 Id : SpawnedThisFrame)
@@ -1892,9 +1911,10 @@ bool UPopulationSystemImpl::RegisterGuardArea(ACommunityObject* GuardArea)
         while (Waiting != DeferredGuardAreaRequests.end() && Waiting->first == Key)
         {
             const FRegEntry* Record = FindRecord(Waiting->second);
-            if (Record && Record->Stub)
+            const FRegEntryCold* Cold = Record ? &Registry.ColdOf(*Record) : nullptr;
+            if (Record && Cold->Stub)
             {
-                HandGuardArea(Record->Stub->GetPawn(), GuardArea);
+                HandGuardArea(Cold->Stub->GetPawn(), GuardArea);
             }
             Waiting = DeferredGuardAreaRequests.erase(Waiting);
         }
@@ -2019,7 +2039,7 @@ void UPopulationSystemImpl::ForEachSpawnedStub(const FSpawnedStubVisitor& Visito
     {
         if (const FRegEntry* Record = FindRecord(Id); Record && Record->Pawn)
         {
-            Visitor(Record->Pawn, Record->Stub);
+            Visitor(Record->Pawn, Registry.ColdOf(*Record).Stub);
         }
     }
 }

@@ -78,8 +78,8 @@ struct FRegEntryLoad
     FVector LastPawnLocation{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
 };
 
-// One registered stub. What every tick's walks read of every record comes first and fills, with the id before it,
-// the first cache line of the registry's slot; the rest fills the second.
+// One registered stub, the half that every tick's walks read of every record: with the id before it, it fills
+// one registry slot, a cache line.
 struct FRegEntry
 {
     // Null while despawned.
@@ -97,7 +97,12 @@ struct FRegEntry
     float Score = FLT_MIN;
     float Importance = -1.0f;
     FVector Location;
-    // --- read by the spawn pass and by the lookups, not by the walks ---
+};
+
+// The other half of a registered stub's record, in the registry's parallel array: read by the spawn pass, the
+// movement quality and the lookups, never by the walks.
+struct FRegEntryCold
+{
     UActorStub* Stub = nullptr;
     // The movement quality last given to the pawn; -1 while it has none.
     float PawnTimer = -1.0f;
@@ -119,7 +124,8 @@ struct FRegEntry
     }
 };
 
-static_assert(sizeof(TPopulationRegistry<FRegEntry>::FSlot) == 128, "a registry slot is two cache lines, the walks reading the first");
+using FPopulationRegistry = TPopulationRegistry<FRegEntry, FRegEntryCold>;
+static_assert(sizeof(FPopulationRegistry::FSlot) == 64, "a registry slot is one cache line");
 
 // A row of the forced-visibility volume table: the volume's planar box, enlarged by 100 on every side.
 struct FForcedVisibilityVolume
@@ -378,7 +384,7 @@ public:
     UMaterialInterface* DebugVisibilityMaterial = nullptr;
     bool bVisibilityAssetsResolved = false;
     bool bDebugDrawVisibility = false;
-    TPopulationRegistry<FRegEntry> Registry;
+    FPopulationRegistry Registry;
     std::vector<APawn*> PawnsPool;
     struct FProbeRow
     {

@@ -170,7 +170,7 @@ TEST_F(FPopulationDecisionTest, WithoutALimitEveryCandidateGoesInOnePassWithOneO
         EXPECT_FALSE(Population->bWorkLeft);
         std::vector<UActorStub*> Stubs;
         for (auto& [Id, Entry] : Population->Registry)
-            Stubs.push_back(Entry.Stub);
+            Stubs.push_back(Population->Registry.ColdOf(Entry).Stub);
         for (UActorStub* Registered : Stubs)
             Population->UnregisterStub(Registered);
         Population->NumSpawnedPawns = 0;

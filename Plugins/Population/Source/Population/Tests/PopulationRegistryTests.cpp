@@ -119,14 +119,15 @@ TEST_F(FPopulationRegistryTest, ARegisteredStubsRecordStartsFromItsStubAndIsFoun
     EXPECT_FALSE(Population->RegisterStub(nullptr));
     const FRegEntry* Record = Population->FindRecord(7);
     ASSERT_NE(Record, nullptr);
-    EXPECT_EQ(Record->Stub, Made);
+    const FRegEntryCold& Cold = Population->Registry.ColdOf(*Record);
+    EXPECT_EQ(Cold.Stub, Made);
     EXPECT_EQ(Record->SpawnPriority, ESpawnPriority::Quest);
     EXPECT_EQ(Record->RecordFlags, ERegEntryRecordFlags::Resolvable | ERegEntryRecordFlags::Dead);
     EXPECT_EQ(Record->SkipOrder, 0);
-    EXPECT_EQ(Record->SpawnDelay, FLT_MAX);
+    EXPECT_EQ(Cold.SpawnDelay, FLT_MAX);
     EXPECT_EQ(Record->ForcedVisibilityVolume, -1);
     EXPECT_EQ(Record->Visibility, EVisibilityType::Unknown);
-    EXPECT_EQ(Record->PawnTimer, -1.0f);
+    EXPECT_EQ(Cold.PawnTimer, -1.0f);
     // Quest weight, less its roll and 10 m.
     EXPECT_FLOAT_EQ(Record->Importance, 3000.0f - Record->SpawnRoll - 10.0f);
     EXPECT_EQ(Population->FindStub(7), Made);
@@ -136,6 +137,24 @@ TEST_F(FPopulationRegistryTest, ARegisteredStubsRecordStartsFromItsStubAndIsFoun
     Made->PhaseIndex = -1;
     ASSERT_TRUE(Population->RegisterStub(Made));
     EXPECT_EQ(Population->FindRecord(7)->RecordFlags & ERegEntryRecordFlags::Resolvable, 0) << "a stub without a phase is never resolved";
+}
+
+TEST_F(FPopulationRegistryTest, ARecordMovedIntoAFreedSlotKeepsBothItsHalves)
+{
+    UTestActorStub* First = Stub(3);
+    UTestActorStub* Middle = Stub(5);
+    UTestActorStub* Last = Stub(7, nullptr, FVector(700.0, 0.0, 0.0));
+    for (UTestActorStub* Made : {First, Middle, Last})
+        ASSERT_TRUE(Population->RegisterStub(Made));
+    Population->Registry.ColdAt(7).FailedSpawns = 4;
+
+    Population->UnregisterStub(First);
+    ASSERT_EQ(Population->FindRecord(3), nullptr);
+    EXPECT_EQ(Population->FindStub(7), Last);
+    EXPECT_EQ(Population->FindStub(5), Middle);
+    EXPECT_EQ(Population->Registry.ColdAt(7).FailedSpawns, 4);
+    EXPECT_EQ(Population->FindRecord(7)->Location, FVector(700.0, 0.0, 0.0));
+    EXPECT_EQ(Population->Registry.ColdOf(*Population->FindRecord(7)).Stub, Last);
 }
 
 TEST_F(FPopulationRegistryTest, SkipOrdersOfBackgroundAndLastStubsOverlapOnlyInTheMiddle)

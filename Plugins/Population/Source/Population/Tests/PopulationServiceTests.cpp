@@ -344,9 +344,9 @@ TEST_F(FPopulationServiceTest, ThePawnFlagLandsOnTheRecordAndTheDefinitionGivesT
     Population->SetRecordPawnFlag(77, true);
 
     EXPECT_EQ(Population->GetStubDefinitionHeight(3), 0.0f) << "nothing loaded";
-    Record.LoadedDefinitionClass = UPawnDefinitionBase::StaticClass();
+    Population->Registry.ColdAt(3).LoadedDefinitionClass = UPawnDefinitionBase::StaticClass();
     EXPECT_EQ(Population->GetStubDefinitionHeight(3), 0.0f) << "not a community definition";
-    Record.LoadedDefinitionClass = UTallDefinition::StaticClass();
+    Population->Registry.ColdAt(3).LoadedDefinitionClass = UTallDefinition::StaticClass();
     EXPECT_EQ(Population->GetStubDefinitionHeight(3), 88.0f);
     EXPECT_EQ(Population->GetStubDefinitionHeight(77), 0.0f);
 }

@@ -140,6 +140,7 @@ protected:
         return Made;
     }
     FRegEntry& Record(uint32 Id) { return Population->Registry.at(Id); }
+    FRegEntryCold& Cold(uint32 Id) { return Population->Registry.ColdAt(Id); }
     void Tick() { Population->Tick(1.0f / 60.0f); }
     // Ticks until the stub's prerequisites are loaded (the load completes with the next frame).
     void Prepare()
@@ -229,8 +230,8 @@ TEST_F(FPopulationSpawnTest, EachWaitHoldsAPreparedStubAndSaysWhetherWorkIsLeft)
         {"not ready", [](auto&, UTestActorStub& S, FRegEntry&) { S.UActorStub::Flags &= uint8(~EActorStubFlags::Ready); }, nullptr, nullptr, false, true},
         {"failed a moment ago",
          [](UPopulationSystemImpl& P, UTestActorStub&, FRegEntry& R) {
-             R.FailedSpawns = 1;
-             R.LastFailureTime = P.GetWorld()->GetTimeSeconds();
+             P.Registry.ColdOf(R).FailedSpawns = 1;
+             P.Registry.ColdOf(R).LastFailureTime = P.GetWorld()->GetTimeSeconds();
          },
          nullptr, nullptr, false, false},
         {"spawning not allowed", [](auto&, UTestActorStub& S, FRegEntry&) { S.StateFlags &= uint8(~EActorStubStateFlags::RegisteredWithPopulation); }, nullptr,
@@ -255,7 +256,7 @@ TEST_F(FPopulationSpawnTest, EachWaitHoldsAPreparedStubAndSaysWhetherWorkIsLeft)
              R.SpawnFlags |= ERegEntrySpawnFlags::ForcedVisible;
          },
          "pop.PopRange", "5", true, false},
-        {"an animated spawn's delay runs", [](auto&, UTestActorStub&, FRegEntry& R) { R.SpawnDelay = 1.0f; }, nullptr, nullptr, false, true},
+        {"an animated spawn's delay runs", [](UPopulationSystemImpl& P, UTestActorStub&, FRegEntry& R) { P.Registry.ColdOf(R).SpawnDelay = 1.0f; }, nullptr, nullptr, false, true},
         {"the streaming test fails", Nothing, "pop.Streaming.TestMethod", "0", false, true},
     };
     uint32 Id = 3;
@@ -288,15 +289,15 @@ TEST_F(FPopulationSpawnTest, AFailedSpawnIsToldAndBacksOffHalfASecondAtLeast)
     Prepare();
     Tick();
     EXPECT_EQ(Npc->GetPawn(), nullptr);
-    EXPECT_EQ(Record(3).FailedSpawns, 1);
+    EXPECT_EQ(Cold(3).FailedSpawns, 1);
     EXPECT_THAT(Notified, testing::ElementsAre(3u));
 
     Loop.TickSeconds(0.4);
     Tick();
-    EXPECT_EQ(Record(3).FailedSpawns, 1) << "within 0.5 s";
+    EXPECT_EQ(Cold(3).FailedSpawns, 1) << "within 0.5 s";
     Loop.TickSeconds(3.0);
     Tick();
-    EXPECT_EQ(Record(3).FailedSpawns, 2) << "after 3 s it is tried again";
+    EXPECT_EQ(Cold(3).FailedSpawns, 2) << "after 3 s it is tried again";
 }
 
 TEST_F(FPopulationSpawnTest, APoolableStubTakesThePooledPawnToldItIsReused)
@@ -340,8 +341,8 @@ TEST_F(FPopulationSpawnTest, ARecordGivesUpItsLoadWhenReplacedAndItsAssetsWithIt
 {
     UTestActorStub* Npc = Stub(3);
     Tick();
-    ASSERT_TRUE(Record(3).Load);
-    const std::shared_ptr<FStreamableHandle> Load = Record(3).Load->LoadHandle;
+    ASSERT_TRUE(Cold(3).Load);
+    const std::shared_ptr<FStreamableHandle> Load = Cold(3).Load->LoadHandle;
     ASSERT_TRUE(Load && Load->IsLoadingInProgress());
     Population->RegisterStub(Npc);
     EXPECT_TRUE(Load->WasCanceled()) << "a second registration cancels the first one's load";
@@ -357,7 +358,7 @@ TEST_F(FPopulationSpawnTest, ARecordGivesUpItsLoadWhenReplacedAndItsAssetsWithIt
     Tick();
     EXPECT_EQ(Npc->GetPawn(), nullptr);
     EXPECT_FALSE(Record(3).RecordFlags & ERegEntryRecordFlags::AssetsHeld);
-    EXPECT_EQ(Record(3).LoadedDefinitionClass, nullptr);
+    EXPECT_EQ(Cold(3).LoadedDefinitionClass, nullptr);
     EXPECT_TRUE(Population->LoadedAssets.empty());
 }
 
@@ -419,8 +420,8 @@ TEST_F(FPopulationSpawnTest, TheStreamingTestTracesAroundTheHalfHeightOfTheDefin
     for (const FCase& Case : Cases)
     {
         Npc->Flags = Case.bPlaced ? EActorStubRecordFlags::PlacedBySpawnCheck : uint16(0);
-        Record(3).LoadedDefinitionClass = Case.Definition;
-        Record(3).LoadedPawnClass = Case.PawnClass;
+        Cold(3).LoadedDefinitionClass = Case.Definition;
+        Cold(3).LoadedPawnClass = Case.PawnClass;
         FVector Start;
         FVector End;
         Population->GetStreamingTestSegment(Record(3), Start, End);

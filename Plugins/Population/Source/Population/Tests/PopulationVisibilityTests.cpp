@@ -170,5 +170,5 @@ TEST_F(FPopulationVisibilityTest, WithoutAPawnLimitTheFirstFortyNearPawnsKeepFul
     Population->UpdateMovementQuality();
     EXPECT_EQ(Population->NumBestMovementQualityPawns, 40);
     for (uint32 Id = 1; Id <= 45; ++Id)
-        EXPECT_NEAR(Population->Registry.at(Id).PawnTimer, Id <= 40 ? 1.0f : 1.0f - 0.05f * float(Id - 40), 1e-5) << Id;
+        EXPECT_NEAR(Population->Registry.ColdAt(Id).PawnTimer, Id <= 40 ? 1.0f : 1.0f - 0.05f * float(Id - 40), 1e-5) << Id;
 }
