@@ -15,6 +15,7 @@
 #include "Population/QuillstonePopulationExtensionComponent_Trait_AllowUsingRoads.h"
 #include "Population/QuillstonePopulationExtension_AllowUsingRoads.h"
 #include "Population/QuillstonePopulationExtension_RandomWalkingOnRoads.h"
+#include "PopulationSystemInterface.h"
 #include "RoadsDoubles.h"
 
 #include <gmock/gmock.h>
@@ -253,4 +254,12 @@ TEST_F(FRoadPopulationExtensionTest, ABehaviourComponentRunsOneBehaviourAndTells
     EXPECT_EQ(Runner->GetCurrentBehavior(), nullptr);
     EXPECT_EQ(Runner->GetBehaviorIndex(), -1);
     EXPECT_THAT(Ends, testing::ElementsAre(std::make_pair(FString("first"), false), std::make_pair(FString("second"), true)));
+}
+
+TEST_F(FRoadPopulationExtensionTest, EveryWorldsPopulationMakesBothRoadExtensionsOnceTheEngineStarted)
+{
+    const auto* Population = World()->GetSubsystem<UPopulationSystemInterface>();
+    ASSERT_NE(Population, nullptr);
+    EXPECT_NE(Population->GetExtension(UQuillstonePopulationExtension_AllowUsingRoads::StaticClass()), nullptr);
+    EXPECT_NE(Population->GetExtension(UQuillstonePopulationExtension_RandomWalkingOnRoads::StaticClass()), nullptr);
 }
