@@ -8,6 +8,7 @@
 #include "Content/StreamableManager.h"
 #include "EngineTestFixture.h"
 #include "Framework/World.h"
+#include "Object/ClassRegistration.h"
 #include "Object/InstancedStruct.h"
 #include "Population/QuillstonePopulationExtensionComponent_Behavior.h"
 #include "Population/QuillstonePopulationExtensionComponent_Roads.h"

@@ -8,6 +8,7 @@
 
 class APawn;
 class UVantrelNPCBehavior;
+class UVantrelNPCBehaviorComponent;
 
 // (the component, whether the behaviour succeeded).
 using FOnNPCBehaviorFinished = TDelegate<void(UVantrelNPCBehaviorComponent*, bool)>;
