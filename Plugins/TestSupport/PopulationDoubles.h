@@ -223,14 +223,20 @@ public:
         return int16(ForcedVisibilityVolumes.size() - 1);
     }
     void UnregisterForcedVisibilityVolume(int16 Index) override { ForcedVisibilityVolumes.at(size_t(Index)) = nullptr; }
-    int16 RegisterForcedVisibilityActivator(UPrimitiveComponent* Activator, int16) override
+    int16 RegisterForcedVisibilityActivator(UPrimitiveComponent* Activator, int16 VolumeIndex) override
     {
         ForcedVisibilityActivators.push_back(Activator);
+        ActivatedVolumes.push_back(VolumeIndex);
         return int16(ForcedVisibilityActivators.size() - 1);
     }
     void UnregisterForcedVisibilityActivator(int16 Index) override { ForcedVisibilityActivators.at(size_t(Index)) = nullptr; }
     std::vector<UPrimitiveComponent*> ForcedVisibilityVolumes;
     std::vector<UPrimitiveComponent*> ForcedVisibilityActivators;
+    // The volume row each activator row switches.
+    std::vector<int16> ActivatedVolumes;
+    // The forced spawn ranges (near, far) in metres, as last set.
+    void SetForcedSpawnRanges(float NearInMeters, float FarInMeters) override { ForcedSpawnRanges = {NearInMeters, FarInMeters}; }
+    std::pair<float, float> ForcedSpawnRanges{-1.0f, -1.0f};
     void SetTeleportInProgress(bool bInProgress) override { bTeleportInProgress = bInProgress; }
     bool bTeleportInProgress = false;
     int32 GetStats(FPopulationStats& OutStats) const override

@@ -7,6 +7,17 @@
 
 QS_IMPLEMENT_CLASS(UTestRoads, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 
+bool UTestRoads::GetRandomRoadLocation4(const FOstraRoadsAreaQuery& Query, std::vector<FOstraRoadsQueryResult>& Out) const
+{
+    FRandomQuery& Asked = RandomQueries.emplace_back();
+    Asked.Boxes = Query.Boxes ? *Query.Boxes : std::vector<FTransform>();
+    Asked.BoxExtents = Query.BoxExtents ? *Query.BoxExtents : std::vector<FVector>();
+    Asked.Count = Query.Count;
+    Asked.bHasCenter = Query.Center.has_value();
+    Out.insert(Out.end(), RandomLocations.begin(), RandomLocations.end());
+    return !RandomLocations.empty();
+}
+
 bool UTestRoads::QueryRoadsInRadius(const FOstraRoadsAreaQuery& Query, std::vector<int64>& OutSegments) const
 {
     ++Queries;

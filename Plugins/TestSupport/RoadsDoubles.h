@@ -12,6 +12,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class UTestRoads : public UOstraRoadsSubsystemInterface
@@ -35,7 +36,8 @@ public:
     {
         return false;
     }
-    bool GetRandomRoadLocation4(const FOstraRoadsAreaQuery&, std::vector<FOstraRoadsQueryResult>&) const override { return false; }
+    // Appends RandomLocations (none by default) and records the query.
+    bool GetRandomRoadLocation4(const FOstraRoadsAreaQuery& Query, std::vector<FOstraRoadsQueryResult>& Out) const override;
     bool GetRoadSegments(float, const FTransform&, const FVector&, const std::vector<FTransform>&, const std::vector<FVector>&,
                          std::vector<FOstraRoadsQueryResult>&) const override
     {
@@ -46,6 +48,16 @@ public:
     static int64 MakeKey(uint32 GraphId, uint32 SegmentIndex) { return int64((uint64(GraphId) << 32) | SegmentIndex); }
 
     std::map<int64, FOstraRoadsSegmentInfo> Segments;
+    std::vector<FOstraRoadsQueryResult> RandomLocations;
+    // What the random-location queries asked: the boxes, their extents and the count.
+    struct FRandomQuery
+    {
+        std::vector<FTransform> Boxes;
+        std::vector<FVector> BoxExtents;
+        int32 Count = 0;
+        bool bHasCenter = false;
+    };
+    mutable std::vector<FRandomQuery> RandomQueries;
     bool bAnswers = true;
     mutable int32 Queries = 0;
 };
@@ -103,6 +115,9 @@ public:
     void OnAvoidanceStarted() override { ++AvoidanceStarts; }
     void OnAvoidanceStopped() override { ++AvoidanceStops; }
 
+    // The road-use votes, in order.
+    void SetUseRoadsMode(EOstraRoadsUseMode Mode, EOstraRoadsUseRoadsChannel Channel) override { RoadsModes.emplace_back(Mode, Channel); }
+    std::vector<std::pair<EOstraRoadsUseMode, EOstraRoadsUseRoadsChannel>> RoadsModes;
     bool bCanFollowRoads = true;
     bool bIgnoreAgents = false;
     bool bWantsNavLinkHandling = false;

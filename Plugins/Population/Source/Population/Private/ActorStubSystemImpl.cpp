@@ -16,7 +16,6 @@
 #include "SaveSystemInterface.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UActorStubSystemInterface, "Population")
-QS_IMPLEMENT_ABSTRACT_CLASS(UOstraVisibilitySubsystem, "Population")
 QS_IMPLEMENT_CLASS(UActorStubSystemImpl, "Population", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
     QS_PROPERTY(C, IdSystem);

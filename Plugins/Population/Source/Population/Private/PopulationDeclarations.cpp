@@ -72,4 +72,14 @@ void UPopulationSettings::CollectExtensionDefaults()
     std::sort(ExtensionCDOs.begin(), ExtensionCDOs.end(), [](const UObject* A, const UObject* B) { return A->GetName() < B->GetName(); });
 }
 
+void UPopulationSettings::OnEngineStartupComplete()
+{
+    bExtensionListRequested = true;
+    if (!bExtensionListBuilt)
+    {
+        CollectExtensionDefaults();
+        bExtensionListBuilt = true;
+    }
+}
+
 QS_IMPLEMENT_STRUCT(FSpawnLevelSettings, "Population", [](auto& S) { QS_PROPERTY(S, LevelModifier); })

@@ -1975,6 +1975,12 @@ double UPopulationSystemImpl::GetWorldSeconds() const { return GetWorld() ? GetW
 FVector UPopulationSystemImpl::PlayerLocationForVolumes() const { return bReferenceLocationValid ? ViewLocation : FVector(); }
 
 
+void UPopulationSystemImpl::SetForcedSpawnRanges(float NearInMeters, float FarInMeters)
+{
+    NearRangeOverride = NearInMeters;
+    FarRangeOverride = FarInMeters;
+}
+
 int16 UPopulationSystemImpl::RegisterForcedVisibilityVolume(UPrimitiveComponent* Volume, EVisibilityType WhenOutside, EVisibilityType WhenInside)
 {
     if (!Volume)

@@ -224,6 +224,7 @@ public:
     void QueuePawnUnhide(uint32 StubId, int32 Frames) override { PawnUnhides.emplace_back(StubId, Frames); }
     int32 AddTrackedObject(UObject* Object) override;
     int32 RemoveTrackedObject(UObject* Object) override;
+    void SetForcedSpawnRanges(float NearInMeters, float FarInMeters) override;
     int16 RegisterForcedVisibilityVolume(UPrimitiveComponent* Volume, EVisibilityType WhenOutside, EVisibilityType WhenInside) override;
     void UnregisterForcedVisibilityVolume(int16 Index) override;
     int16 RegisterForcedVisibilityActivator(UPrimitiveComponent* Activator, int16 VolumeIndex) override;

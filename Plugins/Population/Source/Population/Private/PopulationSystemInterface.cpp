@@ -1,15 +1,21 @@
 #include "PopulationSystemInterface.h"
 #include "ActorStubPS.h"
+#include "Core/CoreDelegates.h"
 #include "Core/ModuleManager.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
+#include "PopulationSettings.h"
 
 namespace
 {
 class FPopulationModule : public FDefaultModuleImpl
 {
 public:
-    void StartupModule() override { RegisterActorStubPersistentState(); }
+    void StartupModule() override
+    {
+        RegisterActorStubPersistentState();
+        FCoreDelegates::OnEngineStartupComplete().AddLambda([] { GetMutableDefault<UPopulationSettings>()->OnEngineStartupComplete(); });
+    }
 };
 } // namespace
 

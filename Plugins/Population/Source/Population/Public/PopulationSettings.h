@@ -35,6 +35,9 @@ public:
     // Fills ExtensionCDOs with the default object of every concrete extension class, ordered by object name so
     // that every run creates the extensions in the same order.
     void CollectExtensionDefaults();
+    // An engine has started (every module's classes are registered): builds the extension list unless it was built
+    // already, so that it stays the same for the process.
+    void OnEngineStartupComplete();
 
     // The classes of the NPCs' stubs and of the player character's stub (a class that is not a stub class makes
     // none), and the AI and pawn definitions the player's row carries (none when unset; the pawn definition only
@@ -94,6 +97,7 @@ public:
     TSoftObjectPtr<UNpcLevelScalingDelays> NpcLevelScalingDelays;
     UNpcLevelScalingDelays* LoadedNpcLevelScalingDelays = nullptr;
 
+    // The extension list was asked for by an engine start, and built (once for the process).
     bool bExtensionListBuilt = false;
     bool bExtensionListRequested = false;
 };

@@ -117,6 +117,8 @@ public:
     // Adds the object once; answers its index. The removal answers how many entries it took.
     virtual int32 AddTrackedObject(UObject* Object) = 0;
     virtual int32 RemoveTrackedObject(UObject* Object) = 0;
+    // Near and far spawn ranges in metres that replace the configured ones while above 0; 0 lifts an override.
+    virtual void SetForcedSpawnRanges(float NearInMeters, float FarInMeters) = 0;
     // A volume's row forces the visibility of the stubs inside it, by whether the player is inside; answers its row.
     virtual int16 RegisterForcedVisibilityVolume(UPrimitiveComponent* Volume, EVisibilityType WhenOutside, EVisibilityType WhenInside) = 0;
     virtual void UnregisterForcedVisibilityVolume(int16 Index) = 0;

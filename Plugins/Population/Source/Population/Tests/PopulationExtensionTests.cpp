@@ -79,7 +79,7 @@ class URoadsTestExtension : public UPopulationExtension,
 {
     QS_CLASS(URoadsTestExtension, UPopulationExtension)
 public:
-    bool IsUsingRoadsAllowed() const override { return true; }
+    bool IsUsingRoadsAllowed(const FInstancedStruct*) const override { return true; }
     bool QueryRoadsInRadius(const FPopulationRoadsQuery& Query, std::vector<int64>& OutSegments) override
     {
         return Roads->QueryRoadsInRadius(Query, OutSegments);
@@ -178,7 +178,7 @@ TEST_F(FPopulationExtensionTest, AnExtensionAnswersTheRoadAndSpawnLocationInterf
     EXPECT_NE(Cast<IPopulationExtensionInterface_BehaviorProvider>(Base), nullptr);
     EXPECT_EQ(Cast<IPopulationExtensionInterface_Flags>(NewObject<USlowExtension>(World())), nullptr);
     ASSERT_NE(Cast<IPopulationExtensionInterface_Flags>(Base), nullptr);
-    EXPECT_TRUE(Cast<IPopulationExtensionInterface_Flags>(Base)->IsUsingRoadsAllowed());
+    EXPECT_TRUE(Cast<IPopulationExtensionInterface_Flags>(Base)->IsUsingRoadsAllowed(nullptr));
 
     auto* Roads = Cast<IPopulationExtensionInterface_Roads>(Base);
     ASSERT_NE(Roads, nullptr);

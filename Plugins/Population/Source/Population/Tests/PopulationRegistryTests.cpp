@@ -293,6 +293,27 @@ TEST_F(FPopulationRegistryTest, TheAdaptiveNearRangeFollowsThePawnCountByOneStep
     EXPECT_FALSE(Population->UpdateSpawnRanges()) << "inactive without view data";
 }
 
+TEST_F(FPopulationRegistryTest, ForcedSpawnRangesReplaceTheConfiguredOnesUntilSetToZero)
+{
+    Population->bViewValid = true;
+    Population->UpdateSpawnRanges();
+    const double Near = Population->NearRange;
+    const double Far = Population->FarRange;
+    Population->SetForcedSpawnRanges(20.0f, 80.0f);
+    Population->UpdateSpawnRanges();
+    EXPECT_EQ(Population->NearRange, 20.0);
+    EXPECT_EQ(Population->NearRangeBackground, 20.0);
+    EXPECT_EQ(Population->FarRange, 80.0);
+    // Lifted, the adaptive near range grows back from there a step a frame.
+    Population->SetForcedSpawnRanges(0.0f, 0.0f);
+    Population->UpdateSpawnRanges();
+    EXPECT_EQ(Population->NearRange, 21.0);
+    EXPECT_EQ(Population->FarRange, Far);
+    for (int32 Frame = 0; Frame < 40; ++Frame)
+        Population->UpdateSpawnRanges();
+    EXPECT_EQ(Population->NearRange, Near);
+}
+
 TEST_F(FPopulationRegistryTest, AViewThatJumpsHoldsSpawningLongerTheFartherItWent)
 {
     struct FCase

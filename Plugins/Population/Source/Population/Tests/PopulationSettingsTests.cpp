@@ -115,6 +115,17 @@ class UTestExtensionBase : public UPopulationExtension
 };
 } // namespace
 
+namespace
+{
+// The extension classes of this program are its tests' own: no engine start collects them for every world.
+class FTestsOwnExtensionList : public testing::Environment
+{
+public:
+    void SetUp() override { GetMutableDefault<UPopulationSettings>()->bExtensionListBuilt = true; }
+};
+[[maybe_unused]] testing::Environment* const GTestsOwnExtensionList = testing::AddGlobalTestEnvironment(new FTestsOwnExtensionList);
+} // namespace
+
 QS_IMPLEMENT_CLASS(UTestExtensionB, "PopulationTests")
 QS_IMPLEMENT_CLASS(UTestExtensionA, "PopulationTests")
 QS_IMPLEMENT_ABSTRACT_CLASS(UTestExtensionBase, "PopulationTests")
@@ -152,4 +163,17 @@ TEST_F(PopulationSettingsTest, TheExtensionListHoldsOneDefaultObjectPerConcreteC
     EXPECT_EQ(Settings->ExtensionCDOs[3], GetDefault<UTestExtensionA>());
     EXPECT_EQ(Settings->ExtensionCDOs[4], GetDefault<UTestExtensionB>());
     Settings->ExtensionCDOs.clear();
+}
+
+TEST_F(PopulationSettingsTest, TheFirstEngineStartBuildsTheExtensionListAndLaterStartsKeepIt)
+{
+    UPopulationSettings* Settings = GetMutableDefault<UPopulationSettings>();
+    Settings->bExtensionListBuilt = false;
+    Settings->OnEngineStartupComplete();
+    EXPECT_TRUE(Settings->bExtensionListRequested);
+    EXPECT_TRUE(Settings->bExtensionListBuilt);
+    EXPECT_EQ(Settings->ExtensionCDOs.size(), 5u);
+    Settings->ExtensionCDOs.clear();
+    Settings->OnEngineStartupComplete();
+    EXPECT_TRUE(Settings->ExtensionCDOs.empty());
 }

@@ -1,4 +1,5 @@
 #include "Crowd/OstraCrowdModifierVolume.h"
+#include "Content/ContentLoader.h"
 #include "Content/Curves.h"
 #include "Core/Random.h"
 #include "Crowd/OstraCrowdController.h"
@@ -29,6 +30,18 @@ int32 DrawOstraCrowdQuantity(uint32 Min, uint32 Max)
     const int64 Span = int64(Max) - int64(Min);
     const int64 Offset = int64(float(FMath::Rand() & 0x7FFF) / 32767.0f * float(Span + 1));
     return ToInt(int64(Min) + std::min(Offset, Span));
+}
+
+void AOstraCrowdModifierVolume::PostLoad()
+{
+    Super::PostLoad();
+    DayQuantityMax = std::max(DayQuantityMax, DayQuantityMin);
+    NightQuantityMax = std::max(NightQuantityMax, NightQuantityMin);
+    if (!RainCurve)
+    {
+        RainCurve = FContentLoader::LoadObject<UCurveFloat>(
+            FSoftObjectPath("/Game/_Quillstone/AI/Data/Reactions/RainModifiers/RainCrowdModificator_Base.RainCrowdModificator_Base"));
+    }
 }
 
 void AOstraCrowdModifierVolume::BeginPlay()

@@ -14,6 +14,8 @@ class AOstraCrowdModifierVolume : public AVolume
 public:
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
+    // A maximum below its minimum is raised to it, and a volume without a rain curve takes the base one.
+    void PostLoad() override;
 
     bool bEnabled = true;
     // Crowd NPCs the volume holds by day and by night, drawn between the bounds (a maximum below its minimum

@@ -12,12 +12,7 @@ class UWorld;
 
 // Whether an entry's locations come from one pool per extension shared by the entries that answer EntryGroup, or
 // are asked for the entry alone.
-enum class EPopulationSpawnDistributionScope : int32
-{
-    EntryGroup = 0,
-    Default = EntryGroup,
-    Entry = 1,
-};
+QS_ENUM(EPopulationSpawnDistributionScope, int32, EntryGroup = 0, Default = 0, Entry = 1)
 
 // One place an NPC may appear at, and which way it faces there; copied as one block.
 struct FPopulationSpawnLocation
