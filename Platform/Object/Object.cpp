@@ -13,19 +13,16 @@
 QS_DECLARE_LOG_CATEGORY(LogObject);
 QS_DEFINE_LOG_CATEGORY(LogObject, Log);
 
+// Constant-initialised, so that objects made during static initialisation find it ready.
+constinit std::array<std::atomic<QSPrivate::FObjectSlot*>, QSPrivate::MaxObjectSlotBlocks> QSPrivate::GObjectSlotBlocks{};
+
 namespace
 {
 std::atomic<uint64> GObjectInvalidations{0};
-// Slots never move: blocks are allocated once and kept, so weak handles resolve without a lock.
-constexpr int32 SlotBlockBits = 14;
-constexpr int32 SlotBlockSize = 1 << SlotBlockBits;
-constexpr int32 MaxSlotBlocks = 1024;
-
-struct FObjectSlot
-{
-    std::atomic<UObject*> Object{nullptr};
-    std::atomic<int32> Serial{1};
-};
+using QSPrivate::FObjectSlot;
+constexpr int32 SlotBlockBits = QSPrivate::ObjectSlotBlockBits;
+constexpr int32 SlotBlockSize = QSPrivate::ObjectSlotBlockSize;
+constexpr int32 MaxSlotBlocks = QSPrivate::MaxObjectSlotBlocks;
 
 // Objects by outer and name: the lookup behind StaticFindObject, so that finding one of many siblings does
 // not walk them all.
@@ -46,7 +43,7 @@ struct FOuterAndNameHash
 
 struct FObjectArray
 {
-    std::array<std::atomic<FObjectSlot*>, MaxSlotBlocks> Blocks{};
+    std::array<std::atomic<FObjectSlot*>, MaxSlotBlocks>& Blocks = QSPrivate::GObjectSlotBlocks;
     int32 NumSlots = 0;
     std::vector<int32> FreeSlots;
     std::vector<UObject*> Roots; // objects without outer, in creation order
@@ -56,15 +53,7 @@ struct FObjectArray
     std::recursive_mutex Mutex;
     int32 NumLive = 0;
 
-    FObjectSlot* Slot(int32 Index) const
-    {
-        if (Index < 0 || Index >= MaxSlotBlocks * SlotBlockSize)
-        {
-            return nullptr;
-        }
-        FObjectSlot* Block = Blocks[size_t(Index >> SlotBlockBits)].load(std::memory_order_acquire);
-        return Block ? &Block[Index & (SlotBlockSize - 1)] : nullptr;
-    }
+    static FObjectSlot* Slot(int32 Index) { return QSPrivate::FindObjectSlot(Index); }
 
     int32 Allocate(UObject* Object)
     {
@@ -284,7 +273,6 @@ UObject* UObject::GetOutermost() const
     return const_cast<UObject*>(Current);
 }
 
-bool UObject::IsA(const UClass* SomeBase) const { return SomeBase && Class && Class->IsChildOf(SomeBase); }
 
 bool UObject::Implements(const UClass* InterfaceClass) const { return Class && Class->ImplementsInterface(InterfaceClass); }
 
@@ -756,24 +744,6 @@ FWeakObjectHandle QSPrivate::MakeWeakHandle(const UObject* Object)
     return Object ? FWeakObjectHandle{int32(Object->GetUniqueID()), Object->GetSerialNumber()} : FWeakObjectHandle();
 }
 
-UObject* QSPrivate::ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEvenIfGarbage)
-{
-    if (Handle.Index < 0)
-    {
-        return nullptr;
-    }
-    FObjectSlot* S = Objects().Slot(Handle.Index);
-    if (!S || S->Serial.load(std::memory_order_acquire) != Handle.Serial)
-    {
-        return nullptr;
-    }
-    UObject* Object = S->Object.load(std::memory_order_acquire);
-    if (!Object || (!bEvenIfGarbage && Object->IsGarbage()))
-    {
-        return nullptr;
-    }
-    return Object;
-}
 
 EScriptEventCallResult UObject::CallScriptEventByName(FName EventName)
 {

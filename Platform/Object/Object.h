@@ -68,7 +68,7 @@ public:
     template <typename T>
     T* GetTypedOuter() const;
 
-    bool IsA(const UClass* SomeBase) const;
+    bool IsA(const UClass* SomeBase) const { return SomeBase && Class && Class->IsChildOf(SomeBase); }
     template <typename T>
     bool IsA() const
     {

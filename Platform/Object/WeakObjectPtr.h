@@ -3,6 +3,8 @@
 // destroyed (garbage-marked); a new object at the same address never revives it.
 #include "Object/Object.h"
 
+#include <array>
+#include <atomic>
 #include <functional>
 
 struct FWeakObjectHandle
@@ -14,8 +16,44 @@ struct FWeakObjectHandle
 
 namespace QSPrivate
 {
+// Every object's slot: its address and the serial that a weak handle must match. Slots never move (blocks are
+// allocated once and kept), so handles resolve inline and without a lock; the object system owns the table.
+struct FObjectSlot
+{
+    std::atomic<UObject*> Object{nullptr};
+    std::atomic<int32> Serial{1};
+};
+inline constexpr int32 ObjectSlotBlockBits = 14;
+inline constexpr int32 ObjectSlotBlockSize = 1 << ObjectSlotBlockBits;
+inline constexpr int32 MaxObjectSlotBlocks = 1024;
+extern std::array<std::atomic<FObjectSlot*>, MaxObjectSlotBlocks> GObjectSlotBlocks;
+
+inline FObjectSlot* FindObjectSlot(int32 Index)
+{
+    if (Index < 0 || Index >= MaxObjectSlotBlocks * ObjectSlotBlockSize)
+    {
+        return nullptr;
+    }
+    FObjectSlot* Block = GObjectSlotBlocks[size_t(Index >> ObjectSlotBlockBits)].load(std::memory_order_acquire);
+    return Block ? &Block[Index & (ObjectSlotBlockSize - 1)] : nullptr;
+}
+
 FWeakObjectHandle MakeWeakHandle(const UObject* Object);
-UObject* ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEvenIfGarbage);
+
+inline UObject* ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEvenIfGarbage)
+{
+    const FObjectSlot* S = FindObjectSlot(Handle.Index);
+    if (!S || S->Serial.load(std::memory_order_acquire) != Handle.Serial)
+    {
+        return nullptr;
+    }
+    UObject* Object = S->Object.load(std::memory_order_acquire);
+    if (!Object || (!bEvenIfGarbage && Object->IsGarbage()))
+    {
+        return nullptr;
+    }
+    return Object;
+}
 } // namespace QSPrivate
 
 // Works with declared-only classes: every object's UObject part sits at its own address (checked when
