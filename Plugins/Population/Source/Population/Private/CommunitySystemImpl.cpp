@@ -741,6 +741,12 @@ FCommunityStubCallbacks UCommunitySystemImpl::MakeStandardCallbacks(FCommunityAc
         Create.bOddId = Params.bSaved;
         Create.EntryRecord = Params.Entry;
         UActorStub* Stub = StubSystem->CreateStub(Create);
+        if (Stub && Params.Entry && Params.Entry->HasAreaGuid())
+        {
+            // A population area's rows give their per-NPC numbers as the keys of the points their stubs use.
+            Stub->Assignment.SpawnAreaKey = Params.FirstRowId;
+            Stub->Assignment.AreaKey = Params.SecondRowId;
+        }
         if (Stub && Report)
         {
             Report->Created.push_back(Stub->GetStubId());
@@ -1091,11 +1097,11 @@ bool UCommunitySystemImpl::PostLoadGame()
     return true;
 }
 
-FCommunityAreaRecord& UCommunitySystemImpl::FindOrAddAreaRecord(const std::array<uint32, 4>& Guid)
+FCommunityAreaRecord* UCommunitySystemImpl::FindOrAddAreaRecord(const std::array<uint32, 4>& Guid)
 {
     FCommunityAreaRecord& Record = AreaRecords[Guid];
     Record.bInUse = true;
-    return Record;
+    return &Record;
 }
 
 void UCommunitySystemImpl::ReleaseAreaRecord(const std::array<uint32, 4>& Guid)
