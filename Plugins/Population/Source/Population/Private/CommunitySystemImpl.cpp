@@ -741,11 +741,12 @@ FCommunityStubCallbacks UCommunitySystemImpl::MakeStandardCallbacks(FCommunityAc
         Create.bOddId = Params.bSaved;
         Create.EntryRecord = Params.Entry;
         UActorStub* Stub = StubSystem->CreateStub(Create);
-        if (Stub && Params.Entry && Params.Entry->HasAreaGuid())
+        if (Stub && Params.Entry)
         {
-            // A population area's rows give their per-NPC numbers as the keys of the points their stubs use.
-            Stub->Assignment.SpawnAreaKey = Params.FirstRowId;
-            Stub->Assignment.AreaKey = Params.SecondRowId;
+            // The rows of population areas and spawners give their per-NPC numbers as the keys of the points their
+            // stubs use; no other source uses them.
+            Stub->Assignment.SpawnAreaKey = Params.Entry->bRowId0InUse ? Params.FirstRowId : 0;
+            Stub->Assignment.AreaKey = Params.Entry->bRowId1InUse ? Params.SecondRowId : 0;
         }
         if (Stub && Report)
         {
