@@ -381,6 +381,12 @@ TEST_F(FPopulationAreaTest, AnUnsavedAreaForgetsItsCommunityAtStopAndASavedOneKe
     EXPECT_TRUE(Left.empty());
     ASSERT_NE(Communities->FindAreaRecord({9, 9, 9, 9}), nullptr);
     EXPECT_TRUE(Communities->FindAreaRecord({9, 9, 9, 9})->PackedData.empty());
+    EXPECT_TRUE(Unsaved->DynamicSpawnPoints.empty()) << "numbered by the released community";
+    Unsaved->UpdateActivation();
+    ASSERT_NE(Unsaved->CommunityHandle, 0u);
+    ASSERT_FALSE(Unsaved->DynamicSpawnPoints.empty());
+    EXPECT_EQ(Unsaved->DynamicSpawnPoints[0]->TagIndex, Unsaved->CommunityHandle * 1000 + 1) << "the new community's points";
+    Unsaved->Stop();
 
     ATestPopulationArea* Saved = MakeArea({MakeEntry(EPopulationAreaEntryBehavior::RandomPoints, ENPCRole::Filler_NoSave, 1),
                                            MakeEntry(EPopulationAreaEntryBehavior::RandomPoints, ENPCRole::Scene_PartialSave, 2)});

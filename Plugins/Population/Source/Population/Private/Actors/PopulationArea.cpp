@@ -651,6 +651,24 @@ void APopulationArea::Stop()
 
 void APopulationArea::ReleaseCommunity()
 {
+    // The dynamic points are numbered by the community id: the next community gets new ones.
+    for (AActor* Point : DynamicSpawnPoints)
+    {
+        if (Point)
+        {
+            Point->Destroy();
+        }
+    }
+    for (AActor* Point : DynamicActionPoints)
+    {
+        if (Point)
+        {
+            Point->Destroy();
+        }
+    }
+    DynamicSpawnPoints.clear();
+    DynamicActionPoints.clear();
+    GeneratedRows.clear();
     if (CommunitySystem)
     {
         CommunitySystem->RemoveCommunity(CommunityHandle);
