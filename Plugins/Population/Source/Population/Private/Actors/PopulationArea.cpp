@@ -8,6 +8,7 @@
 #include "Actors/PopulationAreaConditionType.h"
 #include "Actors/SpawnPoint.h"
 #include "Actors/WayPoint.h"
+#include "Animation/AnimMontage.h"
 #include "CommunityRespawnServiceInterface.h"
 #include "CommunitySaveRecords.h"
 #include "CommunitySystemInterface.h"
