@@ -9,6 +9,7 @@
 #include "Actors/SpawnPoint.h"
 #include "Actors/WayPoint.h"
 #include "Animation/AnimMontage.h"
+#include "CommunityHelpers.h"
 #include "CommunityRespawnServiceInterface.h"
 #include "CommunitySaveRecords.h"
 #include "CommunitySystemInterface.h"
@@ -580,19 +581,14 @@ void APopulationArea::ScheduleSpawnActivator()
     {
         return;
     }
-    if (!SpawnActivator)
-    {
-        SpawnActivator = NewObject<UCommunity_PopulationArea>(this);
-    }
     const FCommunityAreaRecord* Record = CommunitySystem->FindAreaRecord(GetAreaGuidWords());
     const std::vector<uint32> Excluded = Record ? Record->DeadStubIds : std::vector<uint32>();
     FCommunityActivationParams Params;
     Params.CommunityId = CommunityHandle;
     Params.bNoSave = bAllEntriesNoSave;
-    Params.Activator = SpawnActivator;
     Params.ExcludedStubIds = Excluded;
     Params.Reason = FName("APopulationArea::ScheduleSpawnActivator");
-    CommunitySystem->ApplyActivation(Params);
+    UCommunity_PopulationArea::ApplyTo(SpawnActivator, *this, ECommunityEntryOperation::PopulationArea, *CommunitySystem, Params);
 }
 
 // --- stop ------------------------------------------------------------------------------------------------------------
@@ -609,17 +605,11 @@ void APopulationArea::Stop()
         CommunitySystem->ReleaseAreaRecord(Guid);
         if (CommunityHandle != 0)
         {
-            if (!DespawnActivator)
-            {
-                DespawnActivator = NewObject<UCommunity_PopulationArea>(this);
-                DespawnActivator->Mode = ECommunityEntryOperation::Deactivate;
-            }
             FCommunityActivationParams Params;
             Params.CommunityId = CommunityHandle;
             Params.bNoSave = bAllEntriesNoSave;
-            Params.Activator = DespawnActivator;
             Params.Reason = FName("APopulationArea::Stop");
-            CommunitySystem->ApplyActivation(Params);
+            UCommunity_PopulationArea::ApplyTo(DespawnActivator, *this, ECommunityEntryOperation::Deactivate, *CommunitySystem, Params);
         }
         if (bAllEntriesNoSave)
         {
@@ -971,7 +961,7 @@ void APopulationArea::CreateSpawnPoints(int32 RowIndex, const FCommunityRow& Row
         {
             if (!Inside.empty())
             {
-                const size_t Pick = std::min(size_t(float(FMath::Rand()) / float(FMath::RandMax) * float(Inside.size())), Inside.size() - 1);
+                const size_t Pick = CommunityHelpers::RandomIndex(Inside.size());
                 const USceneComponent* PointRoot = Inside[Pick]->GetRootComponent();
                 SpawnDynamicSpawnPoint(PointRoot ? PointRoot->GetComponentLocation() : FVector(), PointRoot ? PointRoot->GetComponentRotation() : FRotator(),
                                        Row.SpawnpointTag, Hash);

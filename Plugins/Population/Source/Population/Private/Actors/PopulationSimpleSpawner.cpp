@@ -115,17 +115,12 @@ bool APopulationSimpleSpawner::Start(const TSoftClassPtr<UObject>& PawnDefinitio
             DynamicSpawnPoints.push_back(Point);
         }
     }
-    if (!SpawnActivator)
-    {
-        SpawnActivator = NewObject<UCommunity_PopulationArea>(this);
-    }
     FCommunityActivationReport Report;
     FCommunityActivationParams Params;
     Params.CommunityId = CommunityHandle;
-    Params.Activator = SpawnActivator;
     Params.Report = &Report;
     Params.Reason = FName("APopulationSimpleSpawner::Start");
-    Communities->ApplyActivation(Params);
+    UCommunity_PopulationArea::ApplyTo(SpawnActivator, *this, ECommunityEntryOperation::PopulationArea, *Communities, Params);
     UPopulationSystemInterface* Population = FindPopulation(*this);
     for (const uint32 StubId : Report.Created)
     {
@@ -149,16 +144,10 @@ void APopulationSimpleSpawner::Stop()
     UCommunitySystemInterface* Communities = FindCommunities(*this);
     if (bStarted && GeneratedDataTable && CommunityHandle != 0 && Communities)
     {
-        if (!DespawnActivator)
-        {
-            DespawnActivator = NewObject<UCommunity_PopulationArea>(this);
-            DespawnActivator->Mode = ECommunityEntryOperation::Deactivate;
-        }
         FCommunityActivationParams Params;
         Params.CommunityId = CommunityHandle;
-        Params.Activator = DespawnActivator;
         Params.Reason = FName("APopulationSimpleSpawner::Stop");
-        Communities->ApplyActivation(Params);
+        UCommunity_PopulationArea::ApplyTo(DespawnActivator, *this, ECommunityEntryOperation::Deactivate, *Communities, Params);
         Communities->RemoveCommunity(CommunityHandle);
         Communities->UnregisterDataSource(this);
     }
