@@ -1,4 +1,6 @@
 #include "Core/Guid.h"
+#include "Core/GuidBytes.h"
+#include "Core/Hash.h"
 #include "Core/StringUtils.h"
 
 #include <mutex>
@@ -121,4 +123,10 @@ std::optional<FGuid> FGuid::Parse(std::string_view Text)
         }
     }
     return std::nullopt;
+}
+
+uint32 GetTypeHash(const FGuid& Guid)
+{
+    const std::array<uint8, 16> Bytes = GuidLittleEndianBytes(Guid);
+    return uint32(CityHash64(Bytes.data(), Bytes.size()));
 }

@@ -43,6 +43,10 @@ struct FGuid
     friend constexpr auto operator<=>(const FGuid&, const FGuid&) = default;
 };
 
+// The engine's hash of a GUID: the low 32 bits of CityHash64 over its 16 bytes (each word little-endian). Saved
+// identifiers derived from GUIDs are keyed by it.
+uint32 GetTypeHash(const FGuid& Guid);
+
 template <>
 struct std::hash<FGuid>
 {

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-QS_IMPLEMENT_ABSTRACT_CLASS(UShapeComponent, "Engine")
+QS_IMPLEMENT_ABSTRACT_CLASS(UShapeComponent, "Engine", [](auto& C) {
+    QS_PROPERTY(C, ShapeColor);
+    QS_PROPERTY(C, LineThickness);
+})
 QS_IMPLEMENT_CLASS(USphereComponent, "Engine", [](auto& C) { QS_PROPERTY(C, SphereRadius); })
 QS_IMPLEMENT_CLASS(UBoxComponent, "Engine", [](auto& C) { QS_PROPERTY(C, BoxExtent); })
 QS_IMPLEMENT_CLASS(UCapsuleComponent, "Engine", [](auto& C) {

@@ -2,7 +2,7 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block, the New Game+
-// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the chapels, the glossary's name lists, the actor ids and stub records, the communities and their respawns, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
+// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the chapels, the glossary's name lists, the actor ids and stub records, the communities (with the areas' packed entries) and their respawns, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
 #include "ActorIdCounters.h"
 #include "ActorStubPS.h"
@@ -106,7 +106,17 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     }
     ReadSection<FActorIdCounters>(Reader, "ActorIdSystemImpl", [&](auto& Record) { Record.Serialize(Reader); });
     ReadSection<FActorStubPS>(Reader, "ActorStubPS", [&](auto& Record) { SerializeActorStubPS(Record, Reader); });
-    ReadSection<FCommunitySaveRecord>(Reader, "CommunitySystemImpl", [&](auto& Record) { Record.Read(Reader); });
+    ReadSection<FCommunitySaveRecord>(Reader, "CommunitySystemImpl", [&](auto& Record) {
+        // An area reads its packed entries back when it starts.
+        if (Record.Read(Reader))
+        {
+            std::vector<FPackedAreaEntry> Packed;
+            for (const FCommunitySavedArea& Area : Record.Areas)
+            {
+                UnpackAreaEntries(Area.PackedData, Packed);
+            }
+        }
+    });
     ReadSection<FCommunityRespawnSaveRecord>(Reader, "CommunityRespawnServiceImpl", [&](auto& Record) {
         if (Record.Read(Reader))
         {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(NameToDisplayString, SpacesWordsAndDropsTheBoolPrefix)
 {
     struct FCase
@@ -213,4 +215,36 @@ TEST(Hash64, CityHash64AnswersItsConstantForNothingAndKeepsEachLengthBranchStabl
     {
         EXPECT_EQ(CityHash64(Bytes, Case.Len), Case.Expected) << Case.Len << " bytes";
     }
+}
+
+// The published test of the hash: a megabyte of bytes from its own generator, hashed at offset i * i for i bytes,
+// against the first value of each of its expected rows.
+TEST(Hash64, CityHash64MatchesThePublishedTestVectors)
+{
+    constexpr uint64 K0 = 0xc3a5c85c97cb3127ull;
+    std::vector<uint8> Data(1 << 20);
+    uint64 A = 9;
+    uint64 B = 777;
+    for (size_t Index = 0; Index < Data.size(); ++Index)
+    {
+        A += B;
+        B += A;
+        A = (A ^ (A >> 41)) * K0;
+        B = (B ^ (B >> 41)) * K0 + Index;
+        Data[Index] = uint8(B >> 37);
+    }
+    const uint64 Expected[] = {0x9ae16a3b2f90404full, 0x541150e87f415e96ull, 0x0f3786a4b25827c1ull, 0xef923a7a1af78eabull, 0x11df592596f41d88ull,
+                               0x831f448bdc5600b3ull, 0x3eca803e70304894ull, 0x1b5a063fb4c7f9f1ull, 0xa0f10149a0e538d6ull};
+    for (size_t Index = 0; Index < std::size(Expected); ++Index)
+    {
+        EXPECT_EQ(CityHash64(Data.data() + Index * Index, Index), Expected[Index]) << Index << " bytes";
+    }
+}
+
+// A GUID's hash is the hash of its words' little-endian bytes, cut to 32 bits: the byte order is part of the value.
+TEST(Hash64, AGuidsHashIsTheLowHalfOfTheCityHashOfItsBytes)
+{
+    EXPECT_EQ(GetTypeHash(FGuid(0x01234567u, 0x89ABCDEFu, 0xFEDCBA98u, 0x76543210u)), 0x01534d1fu);
+    EXPECT_EQ(GetTypeHash(FGuid()), 0xcfed5815u);
+    EXPECT_NE(GetTypeHash(FGuid(1, 0, 0, 0)), GetTypeHash(FGuid(0, 1, 0, 0)));
 }

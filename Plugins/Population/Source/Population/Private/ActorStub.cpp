@@ -106,6 +106,15 @@ void UActorStub::SetActorStubFlags(bool bSet, uint8 Mask)
     }
 }
 
+void UActorStub::MarkHighImportance()
+{
+    Flags |= EActorStubFlags::HighImportance;
+    if (UPopulationSystemImpl* Population = RecordsOf(*this))
+    {
+        Population->PushStubPriority(*this);
+    }
+}
+
 void UActorStub::NotifyPawnDied()
 {
     if (Flags & EActorStubFlags::Dead)

@@ -10,6 +10,7 @@
 #include "Actors/CommunityVolume.h"
 #include "Actors/PopulationArea.h"
 #include "CommunityRow.h"
+#include "CommunitySystemInterface.h"
 #include "Content/DataTable.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
@@ -92,6 +93,18 @@ FString UCommunity_SinleEntry_SinglePhase_PhaseActivator::GetDescription() const
 FString UForceRespawn_SingleEntry_Activator::GetDescription() const { return QS::Printf("Respawn all dead %s.", EntryName.ToString().c_str()); }
 
 FString UDebugSpawnActivator::GetDescription() const { return QS::Printf("Activate (debug) entry %s, phase 0", EntryName.ToString().c_str()); }
+
+void UCommunity_PopulationArea::ApplyTo(UCommunity_PopulationArea*& Activator, UObject& Owner, ECommunityEntryOperation InMode,
+                                        UCommunitySystemInterface& Communities, FCommunityActivationParams Params)
+{
+    if (!Activator)
+    {
+        Activator = NewObject<UCommunity_PopulationArea>(&Owner);
+        Activator->Mode = InMode;
+    }
+    Params.Activator = Activator;
+    Communities.ApplyActivation(Params);
+}
 
 bool UCommunity_PopulationArea::AcceptsEntry(const FCommunityEntry& Entry) const
 {

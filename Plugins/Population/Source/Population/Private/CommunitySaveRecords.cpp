@@ -345,3 +345,46 @@ std::vector<int32> PackAreaEntries(const std::vector<const FCommunityEntry*>& En
     }
     return Words;
 }
+
+bool UnpackAreaEntries(std::span<const int32> Words, std::vector<FPackedAreaEntry>& Out)
+{
+    Out.clear();
+    if (Words.empty())
+    {
+        return true;
+    }
+    const auto Fail = [&Out] {
+        Out.clear();
+        return false;
+    };
+    const int32 Count = Words[0];
+    if (Count < 0 || Count > 0xFFFF)
+    {
+        return Fail();
+    }
+    size_t Next = 1;
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        if (Next + 3 > Words.size())
+        {
+            return Fail();
+        }
+        const uint32 Header = uint32(Words[Next]);
+        const uint32 Lists = uint32(Words[Next + 2]);
+        const size_t Stubs = Lists & 0xFFFF;
+        const size_t Free = Lists >> 16;
+        const size_t End = Next + 3 + Stubs + Free;
+        const bool bLast = Index + 1 == Count;
+        if (End > Words.size() || (Header & 0xFFFF) != uint32(Index) || (Header >> 16) != (bLast ? 0xFFFFu : uint32(End)))
+        {
+            return Fail();
+        }
+        FPackedAreaEntry& Entry = Out.emplace_back();
+        Entry.Position = uint16(Header & 0xFFFF);
+        Entry.RespawnId = uint32(Words[Next + 1]);
+        Entry.StubIds.assign(Words.begin() + std::ptrdiff_t(Next + 3), Words.begin() + std::ptrdiff_t(Next + 3 + Stubs));
+        Entry.FreeStubIds.assign(Words.begin() + std::ptrdiff_t(Next + 3 + Stubs), Words.begin() + std::ptrdiff_t(End));
+        Next = End;
+    }
+    return Next == Words.size() ? true : Fail();
+}

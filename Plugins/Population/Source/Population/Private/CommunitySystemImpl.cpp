@@ -741,6 +741,13 @@ FCommunityStubCallbacks UCommunitySystemImpl::MakeStandardCallbacks(FCommunityAc
         Create.bOddId = Params.bSaved;
         Create.EntryRecord = Params.Entry;
         UActorStub* Stub = StubSystem->CreateStub(Create);
+        if (Stub && Params.Entry)
+        {
+            // The rows of population areas and spawners give their per-NPC numbers as the keys of the points their
+            // stubs use; no other source uses them.
+            Stub->Assignment.SpawnAreaKey = Params.Entry->bRowId0InUse ? Params.FirstRowId : 0;
+            Stub->Assignment.AreaKey = Params.Entry->bRowId1InUse ? Params.SecondRowId : 0;
+        }
         if (Stub && Report)
         {
             Report->Created.push_back(Stub->GetStubId());
@@ -1091,11 +1098,11 @@ bool UCommunitySystemImpl::PostLoadGame()
     return true;
 }
 
-FCommunityAreaRecord& UCommunitySystemImpl::FindOrAddAreaRecord(const std::array<uint32, 4>& Guid)
+FCommunityAreaRecord* UCommunitySystemImpl::FindOrAddAreaRecord(const std::array<uint32, 4>& Guid)
 {
     FCommunityAreaRecord& Record = AreaRecords[Guid];
     Record.bInUse = true;
-    return Record;
+    return &Record;
 }
 
 void UCommunitySystemImpl::ReleaseAreaRecord(const std::array<uint32, 4>& Guid)

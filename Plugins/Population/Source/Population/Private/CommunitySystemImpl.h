@@ -29,15 +29,6 @@ class UPersistencySystemInterface;
 
 class UCommunityRespawnServiceInterface;
 
-// What the community system keeps of a population area across its loads and saves.
-struct FCommunityAreaRecord
-{
-    bool bInUse = false;
-    // The area's packed entries (see PackAreaEntries) and the ids of its dead stubs.
-    std::vector<int32> PackedData;
-    std::vector<uint32> DeadStubIds;
-};
-
 class UCommunitySystemImpl : public UCommunitySystemInterface, public FTickableGameObject, public ISaveGameInterface
 {
     QS_CLASS(UCommunitySystemImpl, UCommunitySystemInterface)
@@ -113,12 +104,9 @@ public:
     // Parks the stub until an object of its wanted kind registers under its tag (or its area key).
     void AddStubToWaitingList(UActorStub& Stub);
 
-    // The area's record under its GUID: found or made, and marked in use.
-    FCommunityAreaRecord& FindOrAddAreaRecord(const std::array<uint32, 4>& Guid);
-    // Null when the GUID has none.
-    FCommunityAreaRecord* FindAreaRecord(const std::array<uint32, 4>& Guid);
-    // The area let its record go (it stays for the area's next load and the save); nothing without one.
-    void ReleaseAreaRecord(const std::array<uint32, 4>& Guid);
+    FCommunityAreaRecord* FindOrAddAreaRecord(const std::array<uint32, 4>& Guid) override;
+    FCommunityAreaRecord* FindAreaRecord(const std::array<uint32, 4>& Guid) override;
+    void ReleaseAreaRecord(const std::array<uint32, 4>& Guid) override;
 
     // Activates the phase of the entry with the standard stub callbacks: stubs made and removed through the stub
     // system, each new or changed stub queued for its assignment; Report, when given, gets their ids.

@@ -171,6 +171,8 @@ public:
     // Sets or clears reasons to keep the pawn spawned; a change reaches the population's record (its priority,
     // then whether the stub can be resolved) and its listeners.
     void SetActorStubFlags(bool bSet, uint8 Mask);
+    // A simple spawner started the stub: its pawn gets the Default priority, which reaches the population's record.
+    void MarkHighImportance();
     // The pawn died (only the first call counts): the stub and its population record are dead and the assignment
     // is given up. The community and its respawn service hear of the death once they take stub deaths.
     void NotifyPawnDied();

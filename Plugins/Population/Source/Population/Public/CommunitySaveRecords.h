@@ -8,6 +8,7 @@
 #include "Core/Name.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 class SaveArchiveBase;
@@ -82,3 +83,17 @@ struct FCommunityRespawnSaveRecord
 // the next header, 0xFFFF for the last; low 16 bits the entry's position), its respawn id, (free count << 16 |
 // stub count), its stub ids, its free ids. Empty, with a warning, when a count or index would not fit 16 bits.
 std::vector<int32> PackAreaEntries(const std::vector<const FCommunityEntry*>& Entries);
+
+// One entry of an area's packed words.
+struct FPackedAreaEntry
+{
+    uint16 Position = 0;
+    uint32 RespawnId = 0;
+    std::vector<uint32> StubIds;
+    std::vector<uint32> FreeStubIds;
+    bool operator==(const FPackedAreaEntry&) const = default;
+};
+
+// The entries of words PackAreaEntries wrote, in their order; false, with Out empty, for words it cannot have written
+// (a count past the end, a header that does not lead to the next one, words left over). Empty words hold no entry.
+bool UnpackAreaEntries(std::span<const int32> Words, std::vector<FPackedAreaEntry>& Out);

@@ -11,6 +11,7 @@
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -140,6 +141,20 @@ struct FCommunityStubMember
     int32 Index = 0;
 };
 
+// What the community system keeps of a population area, by the area's persistent GUID, across the area's stops,
+// its streaming out and in, and (the packed entries and dead ids) saves and loads.
+struct FCommunityAreaRecord
+{
+    bool bInUse = false;
+    // The area's packed entries (see PackAreaEntries) and the ids of its dead stubs.
+    std::vector<int32> PackedData;
+    std::vector<uint32> DeadStubIds;
+    // Not saved. The table the area generated, reused while its row count matches the area's entries, and the
+    // area's community id; none and 0 once the area released its community.
+    TWeakObjectPtr<UDataTable> GeneratedTable;
+    uint32 CommunityId = 0;
+};
+
 class UCommunitySystemInterface : public UWorldSubsystem
 {
     QS_CLASS(UCommunitySystemInterface, UWorldSubsystem)
@@ -158,6 +173,14 @@ public:
     // Calls StubCallback with each stub of the entry named RowName of the data source until it answers 1; answers
     // Resolved (visited), Pending (the entry has no stubs) or Invalid (no such entry).
     virtual ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) = 0;
+
+    // --- population areas' records (null until the community system keeps them) ---
+    // The area's record under its GUID: found or made, and marked in use.
+    virtual FCommunityAreaRecord* FindOrAddAreaRecord(const std::array<uint32, 4>& Guid) { return nullptr; }
+    // Null when the GUID has none.
+    virtual FCommunityAreaRecord* FindAreaRecord(const std::array<uint32, 4>& Guid) { return nullptr; }
+    // The area let its record go (it stays for the area's next load and the save); nothing without one.
+    virtual void ReleaseAreaRecord(const std::array<uint32, 4>& Guid) {}
 
     // --- community objects: registered in BeginPlay, unregistered in EndPlay ---
     // Enters the point under (tag, area key) for each of its tags (and a point of a population area under the

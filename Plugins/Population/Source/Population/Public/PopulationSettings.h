@@ -12,11 +12,15 @@
 #include <vector>
 
 class UActorStub;
+struct FPopulationAreaEntry;
 
 // Post-processes the entries that a population area generates.
 class UPopulationAreaEntryProcessor : public UObject
 {
     QS_CLASS(UPopulationAreaEntryProcessor, UObject)
+public:
+    // Called on the settings' processor class's default object for every entry of an area at its begin play.
+    virtual void ProcessEntry(FPopulationAreaEntry& Entry) const {}
 };
 
 // The table of delays before a spawned NPC's level follows the player's.

@@ -329,7 +329,7 @@ TEST_F(FCommunityObjectTest, ActionPointsAreVisitedAllByKeyOrUntaggedUntilTheCal
 
     // An area's record outlives its release.
     const std::array<uint32, 4> Guid{1, 2, 3, 4};
-    Communities->FindOrAddAreaRecord(Guid).DeadStubIds = {7};
+    Communities->FindOrAddAreaRecord(Guid)->DeadStubIds = {7};
     Communities->ReleaseAreaRecord(Guid);
     ASSERT_NE(Communities->FindAreaRecord(Guid), nullptr);
     EXPECT_FALSE(Communities->FindAreaRecord(Guid)->bInUse);

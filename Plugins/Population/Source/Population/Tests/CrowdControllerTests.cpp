@@ -325,6 +325,7 @@ TEST_F(FCrowdTest, TheAutomaticQuantityAppliesToEntriesRegisteredAfterIt)
 {
     StartCrowd();
     Entry.Quantity = 10;
+    Entry.CrowdDefaultNightQuantityMin = Entry.CrowdDefaultNightQuantityMax = 0;
     SetCVar("ov.ai.Crowd.AutoQuantity.Day.Mul", "0.25");
     ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector(1000, 0, 72))));
     EXPECT_EQ(Controller->FindEntryContext(&Entry)->DayQuantity, 2);

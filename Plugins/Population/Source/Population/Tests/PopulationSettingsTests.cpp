@@ -154,14 +154,15 @@ TEST_F(PopulationSettingsTest, TheExtensionListHoldsOneDefaultObjectPerConcreteC
     UPopulationSettings* Settings = GetMutableDefault<UPopulationSettings>();
     Settings->ExtensionCDOs = {GetMutableDefault<UTestExtensionA>()}; // a stale list is replaced, not extended
     Settings->CollectExtensionDefaults();
-    // The concrete extensions of this test program: these two, the extension tests' road and slow ones and the spawn
-    // tests' one.
-    ASSERT_EQ(Settings->ExtensionCDOs.size(), 5u);
-    EXPECT_EQ(Settings->ExtensionCDOs[0]->GetClass()->GetName(), "RoadsTestExtension");
-    EXPECT_EQ(Settings->ExtensionCDOs[1]->GetClass()->GetName(), "SlowExtension");
-    EXPECT_EQ(Settings->ExtensionCDOs[2]->GetClass()->GetName(), "SpawnTestExtension");
-    EXPECT_EQ(Settings->ExtensionCDOs[3], GetDefault<UTestExtensionA>());
-    EXPECT_EQ(Settings->ExtensionCDOs[4], GetDefault<UTestExtensionB>());
+    // The concrete extensions of this test program: these two, the area tests' pool, the extension tests' road and slow
+    // ones and the spawn tests' one.
+    ASSERT_EQ(Settings->ExtensionCDOs.size(), 6u);
+    EXPECT_EQ(Settings->ExtensionCDOs[0]->GetClass()->GetName(), "AreaPoolExtension");
+    EXPECT_EQ(Settings->ExtensionCDOs[1]->GetClass()->GetName(), "RoadsTestExtension");
+    EXPECT_EQ(Settings->ExtensionCDOs[2]->GetClass()->GetName(), "SlowExtension");
+    EXPECT_EQ(Settings->ExtensionCDOs[3]->GetClass()->GetName(), "SpawnTestExtension");
+    EXPECT_EQ(Settings->ExtensionCDOs[4], GetDefault<UTestExtensionA>());
+    EXPECT_EQ(Settings->ExtensionCDOs[5], GetDefault<UTestExtensionB>());
     Settings->ExtensionCDOs.clear();
 }
 

@@ -5,6 +5,9 @@
 // active entries are taken.
 #include "Activators/CommunityBaseActivator.h"
 
+class UCommunitySystemInterface;
+struct FCommunityActivationParams;
+
 class UCommunity_PopulationArea : public UCommunityBaseActivator
 {
     QS_CLASS(UCommunity_PopulationArea, UCommunityBaseActivator)
@@ -14,4 +17,9 @@ public:
     bool AcceptsEntry(const FCommunityEntry& Entry) const override;
     int32 GetPhaseIndex(const FCommunityEntry& Entry) const override { return Mode == ECommunityEntryOperation::PopulationArea ? 0 : Entry.CurrentPhaseIndex; }
     FString GetDescription() const override { return "Population area entries"; }
+
+    // Applies the owner's activator of the mode (made on first use, owned by Owner) with the params to their
+    // community: how areas and spawners spawn (PopulationArea) and despawn (Deactivate) their entries.
+    static void ApplyTo(UCommunity_PopulationArea*& Activator, UObject& Owner, ECommunityEntryOperation InMode, UCommunitySystemInterface& Communities,
+                        FCommunityActivationParams Params);
 };
