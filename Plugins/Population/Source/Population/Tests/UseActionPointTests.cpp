@@ -193,6 +193,18 @@ public:
         Board->SetValueAsFloat(Keys::ExactMoveToRotation, 0.0f);
         return Point;
     }
+    // Uses a point whose slot faces Yaw.
+    EBTNodeResult StartFacing(UAnimMontage* Montage, float Yaw)
+    {
+        Assign(Montage);
+        Board->SetValueAsFloat(Keys::ExactMoveToRotation, Yaw);
+        return Tree->ExecuteTask(*Task);
+    }
+    EBTNodeResult Abort(ECommunityActionAbortMode Mode)
+    {
+        Controller->SetDesiredAbortMode(Mode);
+        return Tree->AbortTask(*Task);
+    }
     FBTUseActionPointMemory& Memory() { return *reinterpret_cast<FBTUseActionPointMemory*>(Tree->GetNodeMemory(*Task)); }
     // Frames of 0.1 s, the task ticked after each.
     void Run(float Seconds)
@@ -507,4 +519,27 @@ TEST_F(FUseActionPointTest, TheTagsAUseAddedComeOffEvenWhenItsTargetIsAnotherPoi
     ASSERT_EQ(Tree->AbortTask(*Task), EBTNodeResult::Aborted);
     EXPECT_EQ(TagCount(TAG_Character_State_OneLinersBlocked), 0);
     EXPECT_EQ(TagCount(TAG_OstraCrowd_Modifiers_Threat), 0);
+}
+
+TEST_F(FUseActionPointTest, ATurnDelaysTheMontageAndAnAbortDuringTheTurnEndsOnceTheTurnIsOver)
+{
+    UAnimMontage* Montage = WorkMontage();
+    // 350 and -10 face the same way: no turn.
+    Pawn->SetActorRotation(FRotator(0.0, 350.0, 0.0));
+    ASSERT_EQ(StartFacing(Montage, -10.0f), EBTNodeResult::InProgress);
+    EXPECT_TRUE(Anim->Montage_IsPlaying(Montage));
+    ASSERT_EQ(Abort(ECommunityActionAbortMode::Immediate), EBTNodeResult::Aborted);
+
+    ASSERT_EQ(StartFacing(Montage, 90.0f), EBTNodeResult::InProgress);
+    EXPECT_EQ(Memory().bWaitingForEnter, 1);
+    EXPECT_FALSE(Anim->IsAnyMontagePlaying()) << "the turn comes first";
+    Run(2.3f);
+    EXPECT_TRUE(Anim->Montage_IsPlaying(Montage));
+    ASSERT_EQ(Abort(ECommunityActionAbortMode::Immediate), EBTNodeResult::Aborted);
+
+    ASSERT_EQ(StartFacing(Montage, 90.0f), EBTNodeResult::InProgress);
+    EXPECT_EQ(Abort(ECommunityActionAbortMode::WaitForLoopEnd), EBTNodeResult::InProgress);
+    Run(2.3f);
+    EXPECT_EQ(Result(), EBTNodeResult::Aborted);
+    EXPECT_FALSE(Anim->IsAnyMontagePlaying());
 }

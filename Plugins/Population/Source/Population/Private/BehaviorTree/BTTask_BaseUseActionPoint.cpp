@@ -597,14 +597,16 @@ void UBTTask_BaseUseActionPoint::TickTask(UBehaviorTreeComponent& OwnerComp, uin
         if (Anim && !Anim->IsAnyMontagePlaying() && Memory.WaitTimer <= 0.0f)
         {
             Memory.bWaitingForEnter = 0;
-            if (Memory.bLeaving)
+            // An abort that came during the turn has no loop end to wait for: the montage never started.
+            if (Memory.bLeaving || Memory.bAbortRequested)
             {
                 LeavingChecks();
                 return;
             }
-            if (!Memory.bAbortRequested && IsLogicRunning(OwnerComp))
+            if (IsLogicRunning(OwnerComp) && !StartUsingActionPoint(*Character, Memory))
             {
-                StartUsingActionPoint(*Character, Memory);
+                // A start that could not play ends the use (a finished task ignores this).
+                FinishLatentTask(OwnerComp, EBTNodeResult::Failed);
             }
         }
         return;
