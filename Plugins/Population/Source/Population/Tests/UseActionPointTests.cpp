@@ -31,6 +31,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace
 {
 namespace Keys = CommunityBlackboardKeys;

@@ -4,6 +4,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
+#include "ActorStubPS.h"
 #include "Actors/ActionPoint.h"
 #include "Actors/ActionSlotComponent.h"
 #include "Animation/AnimInstance.h"
