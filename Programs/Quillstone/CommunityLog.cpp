@@ -1,5 +1,15 @@
 #include "CommunityLog.h"
+#include "AI/BlackboardComponent.h"
 #include "ActorStub.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "BehaviorTree/BTTask_BaseUseActionPoint.h"
+#include "CommunityController.h"
+#include "Framework/Character.h"
+#include "Framework/StaticMeshComponent.h"
+#include "PropAnimNotify.h"
+#include "PropSubsystem.h"
 #include "Actors/CommunityObject.h"
 #include "Actors/CommunityVolume.h"
 #include "CommunitySystemInterface.h"
@@ -57,6 +67,7 @@ public:
         Live->ForEachActor<ACommunityVolume>([&](ACommunityVolume* Volume) {
             Communities->ForEachMember(Volume->GetCommunityId(), [&](UActorStub* Stub) {
                 Report(*Stub);
+                ReportPawn(*Stub);
                 return false;
             });
         });
@@ -82,7 +93,67 @@ private:
         }
     }
 
+    // What the member's controller and its use of an action point show: the target it was given, its arrival,
+    // the object it uses, the montage playing and the props in its hands.
+    void ReportPawn(const UActorStub& Stub)
+    {
+        auto* Character = Cast<ACharacter>(Stub.GetPawn());
+        const ACommunityController* Controller = ACommunityController::GetCommunityController(Character);
+        const UBlackboardComponent* Board = Controller ? Controller->GetBlackboardComponent() : nullptr;
+        if (!Board)
+        {
+            return;
+        }
+        FPawnState& State = Pawns[Stub.GetStubId()];
+        const auto Changed = [&](FString& Last, const FString& Now, const char* Format) {
+            if (Last != Now)
+            {
+                Last = Now;
+                QS_LOG(LogQuillstoneCommunity, Display, "Community controller of %s: %s", Character->GetName().c_str(), QS::Printf(Format, Now.c_str()).c_str());
+            }
+        };
+        const ACommunityObject* Target = Controller->GetTargetCommunityObject();
+        Changed(State.Target, Target ? QS::Printf("%s, slot %d", Target->GetName().c_str(), Board->GetValueAsInt(CommunityBlackboardKeys::APSlotIndex)) : FString("none"),
+                "target %s");
+        // Where the pawn stood as it arrived; the use may still move it onto its slot.
+        const bool bReached = Controller->IsTargetCommunityObjectReached() && Target;
+        if (bReached != State.bReached)
+        {
+            State.bReached = bReached;
+            const FVector At = Character->GetActorLocation();
+            if (bReached)
+            {
+                QS_LOG(LogQuillstoneCommunity, Display, "Community controller of %s: reached %s at X=%.0f Y=%.0f", Character->GetName().c_str(), Target->GetName().c_str(), At.X, At.Y);
+            }
+        }
+        const ACommunityObject* Current = Controller->GetCurrentCommunityObject();
+        Changed(State.Current, Current ? Current->GetName() : FString("nothing"), "current object %s");
+        const UAnimInstance* Anim = Character->GetMesh() ? Character->GetMesh()->GetAnimInstance() : nullptr;
+        const UAnimMontage* Montage = Anim ? Anim->GetCurrentActiveMontage() : nullptr;
+        Changed(State.Montage, Montage ? Montage->GetName() : FString("none"), "montage %s");
+        const UPropSubsystem* Props = Character->GetWorld()->GetSubsystem<UPropSubsystem>();
+        const std::vector<UPropSubsystem::FPropEntry>* Entries = Props ? Props->FindProps(Character->GetMesh()) : nullptr;
+        FString Shown;
+        for (const UPropSubsystem::FPropEntry& Entry : Entries ? *Entries : std::vector<UPropSubsystem::FPropEntry>())
+        {
+            const UPropAnimNotify* Notify = Entry.Notify.Get();
+            const UStaticMeshComponent* Component = Entry.Component.Get();
+            if (Notify && Component)
+            {
+                Shown += QS::Printf("%s%s at %s (%s)", Shown.empty() ? "" : ", ", Notify->Mesh.ToSoftObjectPath().GetAssetName().c_str(), Notify->Socket.ToString().c_str(),
+                                    Component->IsVisible() ? "shown" : "hidden");
+            }
+        }
+        Changed(State.Props, Shown.empty() ? FString("none") : Shown, "props %s");
+    }
+
+    struct FPawnState
+    {
+        FString Target, Current, Montage, Props;
+        bool bReached = false;
+    };
     std::map<uint32, FString> Printed;
+    std::map<uint32, FPawnState> Pawns;
 };
 QS_IMPLEMENT_CLASS(UCommunityLogTicker, "QuillstoneGame")
 
@@ -94,6 +165,15 @@ void QuillstoneCommunityLog::Watch(UWorld* World)
     }
     auto* Ticker = NewObject<UCommunityLogTicker>(World);
     Ticker->World = World;
+    // Each section a member's use of an action point jumps to: its loops, and its way out.
+    UBTTask_BaseUseActionPoint::AddSectionJumpObserver(UBTTask_BaseUseActionPoint::FSectionJumpObserver::CreateWeakLambda(
+        Ticker, [](const FBTUseActionPointMemory& Memory, FAnimMontageInstance& Instance, uint8 Section, float Start, bool bRestart) {
+            const ACommunityController* Controller = Memory.Controller.Get();
+            const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+            QS_LOG(LogQuillstoneCommunity, Display, "Community controller of %s: section %s of %s at %.2f s%s", Pawn ? Pawn->GetName().c_str() : "none",
+                   Instance.GetMontage()->GetSectionName(Section).ToString().c_str(), Instance.GetMontage()->GetName().c_str(), Start, bRestart ? ", restarted" : "");
+            return true;
+        }));
     auto* Population = World->GetSubsystem<UPopulationSystemInterface>();
     if (!Population)
     {

@@ -6,6 +6,7 @@
 #include "Core/StringUtils.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
+#include "Framework/TimerManager.h"
 #include "Framework/World.h"
 #include "World/DayNightCycle.h"
 
@@ -52,7 +53,15 @@ void QuillstoneGameClock::Start(const FString& CommandLine, UEngine* Engine)
     USaveSystemInterface* SaveSystem = GetSaveSystem();
     if (!SaveSystem || !FParse::Value(CommandLine, "loadslot=", Slot))
     {
-        Skip();
+        int32 At = 0;
+        UWorld* World = Engine->GetGameWorld();
+        if (!FParse::Value(CommandLine, "skipat=", At) || At <= 0 || !World)
+        {
+            Skip();
+            return;
+        }
+        static FTimerHandle SkipTimer;
+        World->GetTimerManager().SetTimer(SkipTimer, FTimerDelegate::CreateWeakLambda(Clock, Skip), float(At), false);
         return;
     }
     // A loaded game brings its own clock: the skip moves that one, once.

@@ -2,7 +2,9 @@
 // The executable's view of the game clock: every move of the clock and every change of the day phase is
 // printed, and
 //   -skiptime=HOURS  moves the clock by that many hours once the map has begun play (a move into the other
-//                    phase runs as a transition behind the loading screen over the next seconds).
+//                    phase runs as a transition behind the loading screen over the next seconds);
+//   -skipat=SECONDS  makes that move once the map has played so many seconds of game time (not with -loadslot,
+//                    whose clock moves once the save has loaded).
 // After the frames the map's day-night cycles print the hour they follow the clock with.
 #include "Core/CoreTypes.h"
 

@@ -1,5 +1,5 @@
 // The game, headless: Quillstone [MapPath][?Option=Value...] [-frames=N] [-savedir=DIR] [-ExecCmds="cmd;cmd"]
-//                                [-loadslot=NAME] [-saveslot=NAME] [-skiptime=HOURS] [-input=FILE] [switches]
+//                                [-loadslot=NAME] [-saveslot=NAME] [-skiptime=HOURS [-skipat=SECONDS]] [-input=FILE] [switches]
 //
 // With no map it loads the configured default map, runs N frames (default 300) at a fixed 1/60 s and exits 0.
 // -loadslot loads a save slot at start and -saveslot saves into one after the frames (SaveSlots.h); either runs
@@ -290,7 +290,7 @@ void ReportCamera(UGameInstance* GameInstance)
 // anything starts, naming the switch, the value and the reason.
 bool CheckNumberSwitches(const FString& CommandLine)
 {
-    for (const char* Switch : {"frames=", "skiptime="})
+    for (const char* Switch : {"frames=", "skiptime=", "skipat="})
     {
         int32 Value = 0;
         FString Reason;

@@ -1,5 +1,6 @@
 #include "ActorStub.h"
 #include "ActorStubDebug.h"
+#include "ActorStubInterface.h"
 #include "ActorStubSystemInterface.h"
 #include "CommunityRespawnServiceInterface.h"
 #include "CommunitySystemInterface.h"
@@ -47,6 +48,11 @@ void UActorStub::SetStubLocationAndYaw(const FVector& Location, float Yaw)
 void UActorStub::OnPawnAssigned(APawn* InPawn)
 {
     Pawn = InPawn;
+    // The pawn binds itself (its stub component) to the stub it now stands for.
+    if (auto* Bound = InPawn ? Cast<IActorStubInterface>(InPawn) : nullptr)
+    {
+        Bound->OnAssignedToStub(this);
+    }
     if ((StateFlags & EActorStubStateFlags::HideRequested) == 0 || !PopulationCVars::bPostponedRevealEnabled)
     {
         return;

@@ -2,6 +2,7 @@
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "CommunitySystemInterface.h"
+#include "Definitions/PawnDefinitionBase.h"
 #include "PopulationSettings.h"
 #include "PopulationSpawnTypes.h"
 #include "Object/ClassRegistration.h"
@@ -12,7 +13,11 @@ QS_IMPLEMENT_CLASS(UActorStubComponent, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCommunitySystemInterface, "Population")
 
 QS_IMPLEMENT_CLASS(UPopulationAreaEntryProcessor, "Population")
-QS_IMPLEMENT_CLASS(UNpcLevelScalingDelays, "Population")
+QS_IMPLEMENT_STRUCT(FNpcLevelScalingDelayValues, "Population", [](auto& S) {
+    QS_PROPERTY(S, DayLevelScalingDelay);
+    QS_PROPERTY(S, NightLevelScalingDelay);
+})
+QS_IMPLEMENT_CLASS(UNpcLevelScalingDelays, "Population", [](auto& C) { QS_PROPERTY(C, LevelScalingDelays); })
 
 QS_IMPLEMENT_CLASS(UPopulationSettings, "Population", [](auto& C) {
     C.Config("Game");

@@ -188,8 +188,9 @@ public:
     UAbilitySystemComponent* GetAbilitySystemComponent() const;
     // The stub forgets its pawn (a pawn that ends play while its stub lives on); nothing without one.
     void ClearSpawnedPawn() { Pawn.Reset(); }
-    // The population spawned or took from its pool the pawn (never null) that now stands for the stub. A stub that
-    // asks for a postponed reveal (HideRequested, with "ov.stub.PostponedRevealEnabled" on) keeps it hidden until
+    // The population spawned or took from its pool the pawn (never null) that now stands for the stub; a pawn of the
+    // actor-stub interface is told first (OnAssignedToStub), which binds its stub component. A stub that asks for a
+    // postponed reveal (HideRequested, with "ov.stub.PostponedRevealEnabled" on) keeps it hidden until
     // RevealPostponedPawn.
     virtual void OnPawnAssigned(APawn* InPawn);
     // The set-up of a pawn that has just finished spawning for the stub: a pawn already standing at its live object

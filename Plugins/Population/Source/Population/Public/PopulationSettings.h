@@ -13,6 +13,7 @@
 
 class UActorStub;
 struct FPopulationAreaEntry;
+class UPawnDefinitionBase;
 
 // Post-processes the entries that a population area generates.
 class UPopulationAreaEntryProcessor : public UObject
@@ -23,10 +24,30 @@ public:
     virtual void ProcessEntry(FPopulationAreaEntry& Entry) const {}
 };
 
-// The table of delays before a spawned NPC's level follows the player's.
+// Seconds before a spawned NPC's level follows the player's, by day and by night.
+struct FNpcLevelScalingDelayValues
+{
+    QS_STRUCT(FNpcLevelScalingDelayValues)
+    float DayLevelScalingDelay = 0.0f;
+    float NightLevelScalingDelay = 0.0f;
+};
+
+// Orders soft class references by their paths.
+struct FSoftClassPathLess
+{
+    template <typename T>
+    bool operator()(const TSoftClassPtr<T>& A, const TSoftClassPtr<T>& B) const
+    {
+        return A.ToSoftObjectPath() < B.ToSoftObjectPath();
+    }
+};
+
+// The table of delays before a spawned NPC's level follows the player's, by the NPC's pawn definition.
 class UNpcLevelScalingDelays : public UObject
 {
     QS_CLASS(UNpcLevelScalingDelays, UObject)
+public:
+    std::map<TSoftClassPtr<UPawnDefinitionBase>, FNpcLevelScalingDelayValues, FSoftClassPathLess> LevelScalingDelays;
 };
 
 class UPopulationSettings : public UDeveloperSettings

@@ -4,6 +4,7 @@
 #include "ActorIdSystemImpl.h"
 #include "ActorStubDebug.h"
 #include "ActorStubComponent.h"
+#include "ActorStubInterface.h"
 #include "ActorStubDoubles.h"
 #include "ActorStubPS.h"
 #include "ActorStubSystemImpl.h"
@@ -330,6 +331,38 @@ TEST_F(FActorStubServiceTest, DebugTextsShowThePawnMarkTheNameAndDeathOrTheAssig
     EXPECT_EQ(Stub->GetDebugStringEx(), "[  ] Row_7, [DEAD]");
     Stub->Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
     EXPECT_EQ(Stub->GetDebugStringEx(), "[P] Row_7, [DEAD]");
+}
+
+namespace
+{
+// A pawn that binds its stub component when it is told which stub it stands for.
+class ABindingStubPawn : public APawn, public IActorStubInterface
+{
+    QS_CLASS(ABindingStubPawn, APawn)
+public:
+    void RelaxCollisionsForSpawning() override {}
+    void OnAssignedToStub(UActorStub* Stub) override
+    {
+        ++Assigned;
+        FindComponentByClass<UActorStubComponent>()->SetStub(Stub);
+    }
+    bool BlockPawnsLater() override { return false; }
+    bool LetPawnsPassNow() override { return false; }
+    void AppendDebugText(FString&) const override {}
+    int32 Assigned = 0;
+};
+} // namespace
+QS_IMPLEMENT_CLASS(ABindingStubPawn, "PopulationTests", [](auto& C) { C.template Interface<IActorStubInterface>(); })
+
+TEST_F(FActorStubServiceTest, APawnOfTheStubInterfaceIsToldWhichStubItNowStandsFor)
+{
+    UTestActorStub* Stub = Create("Row", 0);
+    ASSERT_NE(Stub, nullptr);
+    auto* Pawn = World()->SpawnActor<ABindingStubPawn>(ABindingStubPawn::StaticClass(), FTransform());
+    auto* Component = Cast<UActorStubComponent>(Pawn->AddComponentByClass(UActorStubComponent::StaticClass()));
+    Stub->OnPawnAssigned(Pawn);
+    EXPECT_EQ(Pawn->Assigned, 1);
+    EXPECT_EQ(Component->GetStub(), Stub);
 }
 
 TEST_F(FActorStubServiceTest, AnAssignedPawnWaitsHiddenForItsRevealOnlyWhenTheStubAsksAndRevealsAreOn)

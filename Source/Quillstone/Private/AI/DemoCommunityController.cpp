@@ -1,0 +1,45 @@
+#include "AI/DemoCommunityController.h"
+#include "AI/BehaviorTree.h"
+#include "AI/BlackboardComponent.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Framework/Character.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(ADemoCommunityController, "Quillstone", [](auto& C) { QS_PROPERTY(C, BehaviorTree); })
+
+void ADemoCommunityController::OnPossess(APawn* InPawn)
+{
+    ACommunityController::OnPossess(InPawn);
+    auto* Character = Cast<ACharacter>(InPawn);
+    if (USkeletalMeshComponent* Mesh = Character ? Character->GetMesh() : nullptr; Mesh && !Mesh->GetAnimInstance())
+    {
+        Mesh->SetAnimInstanceClass(UAnimInstance::StaticClass());
+    }
+    UBehaviorTree* Tree = BehaviorTree.LoadSynchronous();
+    if (!Tree || !RunBehaviorTree(Tree))
+    {
+        return;
+    }
+    UBlackboardComponent& Board = GetOrMakeBlackboard();
+    ReachedObserver = Board.RegisterObserver(CommunityBlackboardKeys::TargetCommunityObjectReached, this,
+                                             UBlackboardComponent::FOnBlackboardChangeNotification::CreateWeakLambda(this, [this](const UBlackboardComponent& Changed, FName) {
+                                                 UBlackboardComponent* Live = GetBlackboardComponent();
+                                                 UObject* Target = Changed.GetValueAsObject(CommunityBlackboardKeys::TargetCommunityObject);
+                                                 if (Live && Target && Changed.GetValueAsBool(CommunityBlackboardKeys::TargetCommunityObjectReached))
+                                                 {
+                                                     Live->SetValueAsObject(CommunityBlackboardKeys::CurrentCommunityObject, Target);
+                                                 }
+                                                 return EBlackboardNotificationResult::ContinueObserving;
+                                             }));
+}
+
+void ADemoCommunityController::OnUnPossess()
+{
+    if (UBlackboardComponent* Board = GetBlackboardComponent())
+    {
+        Board->UnregisterObserver(CommunityBlackboardKeys::TargetCommunityObjectReached, ReachedObserver);
+    }
+    ReachedObserver.Reset();
+    ACommunityController::OnUnPossess();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Demo content: the controller of the demo community's members. Once it possesses its pawn it runs its behaviour
+// tree over the tree's blackboard, and gives the pawn's mesh a plain anim instance when it has none (the demo's
+// villagers have no animation blueprint, and montages play on an anim instance). It also takes the step that a
+// designer's tree takes after the walk: a target it has reached becomes its current object, so that the tree goes
+// on to use it.
+#include "CommunityController.h"
+#include "Core/Delegate.h"
+#include "Object/SoftObjectPtr.h"
+
+class UBehaviorTree;
+
+class ADemoCommunityController : public ACommunityController
+{
+    QS_CLASS(ADemoCommunityController, ACommunityController)
+public:
+    void OnPossess(APawn* InPawn) override;
+    void OnUnPossess() override;
+
+    // The tree its members run.
+    TSoftObjectPtr<UBehaviorTree> BehaviorTree;
+
+private:
+    FDelegateHandle ReachedObserver;
+};
