@@ -173,7 +173,7 @@ TEST_F(PopulationSettingsTest, TheFirstEngineStartBuildsTheExtensionListAndLater
     Settings->OnEngineStartupComplete();
     EXPECT_TRUE(Settings->bExtensionListRequested);
     EXPECT_TRUE(Settings->bExtensionListBuilt);
-    EXPECT_EQ(Settings->ExtensionCDOs.size(), 5u);
+    EXPECT_EQ(Settings->ExtensionCDOs.size(), 6u);
     Settings->ExtensionCDOs.clear();
     Settings->OnEngineStartupComplete();
     EXPECT_TRUE(Settings->ExtensionCDOs.empty());
