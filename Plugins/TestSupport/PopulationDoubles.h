@@ -7,6 +7,7 @@
 #include "OstraVisibilitySubsystem.h"
 #include "Activators/Community_SinleEntry_SinglePhase_PhaseActivator.h"
 #include "CommunitySystemInterface.h"
+#include "PopulationAreaManagerInterface.h"
 #include "PopulationSystemInterface.h"
 #include "ServiceDoubles.h"
 #include "Framework/Actor.h"
@@ -360,6 +361,35 @@ public:
 };
 
 // An area that tells day from night by its flag.
+// The area manager: the areas the test lists, in order; listeners are refused.
+class UTestPopulationAreaManager : public UPopulationAreaManagerInterface
+{
+    QS_CLASS(UTestPopulationAreaManager, UPopulationAreaManagerInterface)
+    QS_SERVICE_DOUBLE()
+public:
+    void OnBeginPlay() override {}
+    void OnEndPlay() override { Areas.clear(); }
+    FDelegateHandle RegisterPopulationAreaStartCallback(FPopulationAreaDelegate) override { return {}; }
+    FDelegateHandle RegisterPopulationAreaStopCallback(FPopulationAreaDelegate) override { return {}; }
+    bool UnregisterPopulationAreaStartCallback(FDelegateHandle) override { return false; }
+    bool UnregisterPopulationAreaStopCallback(FDelegateHandle) override { return false; }
+    void OnPopulationAreaBeginPlay(APopulationArea* Area) override { Areas.emplace_back(Area); }
+    void OnPopulationAreaEndPlay(APopulationArea* Area) override { std::erase(Areas, TWeakObjectPtr<APopulationArea>(Area)); }
+    void OnPopulationAreaStart(APopulationArea*) override {}
+    void OnPopulationAreaStop(APopulationArea*) override {}
+    void ForEachStreamedInPopulationArea(const FPopulationAreaVisitor& Visitor) const override
+    {
+        for (const TWeakObjectPtr<APopulationArea>& Area : Areas)
+        {
+            if (Area.Get() && !Visitor(Area.Get()))
+            {
+                return;
+            }
+        }
+    }
+    std::vector<TWeakObjectPtr<APopulationArea>> Areas;
+};
+
 class ATestPopulationArea : public APopulationArea
 {
     QS_CLASS(ATestPopulationArea, APopulationArea)

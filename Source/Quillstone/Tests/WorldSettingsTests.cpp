@@ -2,6 +2,7 @@
 #include "EngineTestFixture.h"
 #include "AudioMusicSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
+#include "PopulationDoubles.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemDouble.h"
 #include "QuestSystemInterface.h"
@@ -115,6 +116,20 @@ public:
     void UnregisterWaiter(uint64) override {}
 };
 
+// The area manager's double, watched only for the order of its begin and end play.
+class UOrderAreaManager : public UTestPopulationAreaManager
+{
+    QS_CLASS(UOrderAreaManager, UTestPopulationAreaManager)
+public:
+    bool ShouldCreateSubsystem(UObject* Outer) const override
+    {
+        const auto& Installed = InstalledDoubles();
+        return std::find(Installed.begin(), Installed.end(), GetClass()) != Installed.end() && UPopulationAreaManagerInterface::ShouldCreateSubsystem(Outer);
+    }
+    void OnBeginPlay() override { OrderLog().push_back("area manager begin"); }
+    void OnEndPlay() override { OrderLog().push_back("area manager end"); }
+};
+
 class UOrderMusic : public UAudioMusicSubsystem
 {
     QS_CLASS(UOrderMusic, UAudioMusicSubsystem)
@@ -171,11 +186,11 @@ protected:
     {
         InstalledDoubles() = {UOrderTime::StaticClass(),     UOrderRealTime::StaticClass(),   UOrderGameTime::StaticClass(),
                               UOrderQuests::StaticClass(),   UOrderWorldState::StaticClass(), UOrderQuestBlocks::StaticClass(),
-                              UOrderMusic::StaticClass()};
+                              UOrderMusic::StaticClass(),    UOrderAreaManager::StaticClass()};
         const std::vector<const UClass*> Replaced = {UTimeSystemInterface::StaticClass(),       URealTimeSystemInterface::StaticClass(),
                                                      UGameTimeSystemInterface::StaticClass(),   UQuestSystemInterface::StaticClass(),
                                                      UWorldStateSystemInterface::StaticClass(), UQuestBlockSystemInterface::StaticClass(),
-                                                     UAudioMusicSubsystem::StaticClass()};
+                                                     UAudioMusicSubsystem::StaticClass(),       UPopulationAreaManagerInterface::StaticClass()};
         FSubsystemCollectionBase::SetCreationFilter([Replaced](const UClass* Class) {
             const auto& Installed = InstalledDoubles();
             return std::find(Installed.begin(), Installed.end(), Class) != Installed.end() ||
@@ -203,6 +218,7 @@ QS_IMPLEMENT_CLASS(UOrderQuests, "QuillstoneTests", [](auto& C) { C.TestDouble()
 QS_IMPLEMENT_CLASS(UOrderWorldState, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderQuestBlocks, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderMusic, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOrderAreaManager, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(AOrderRecordingActor, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(USketchA, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(USketchB, "QuillstoneTests")
@@ -211,7 +227,7 @@ TEST_F(WorldSettingsTest, BeginPlayStartsTheServicesInOrderBeforeAnyActor)
 {
     ASSERT_NE(Settings(), nullptr);
     EXPECT_EQ(OrderLog(), (std::vector<FString>{"time begin", "real time begin", "game time begin", "quests begin none", "world state begin",
-                                                "quest blocks begin", "time post begin", "music begin", "actor begin"}));
+                                                "area manager begin", "quest blocks begin", "time post begin", "music begin", "actor begin"}));
     EXPECT_TRUE(World()->bIsCameraMoveableWhenPaused);
 }
 
@@ -222,7 +238,7 @@ TEST_F(WorldSettingsTest, EndPlayStopsTheServicesInOrderAndForgetsTheOverride)
     AQuillstoneWorldSettings* Ended = Settings();
     Settings()->EndPlay(EEndPlayReason::LevelTransition);
     EXPECT_EQ(OrderLog(),
-              (std::vector<FString>{"quest blocks end", "world state end", "quests end", "game time end", "real time end", "time end", "music end"}));
+              (std::vector<FString>{"quest blocks end", "area manager end", "world state end", "quests end", "game time end", "real time end", "time end", "music end"}));
     EXPECT_EQ(Ended->OverrideQuestClass.Get(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "Progression/QuillstoneGlossaryUnlockingSubsystem.h"
 #include "Progression/QuillstoneXpGrantingSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
+#include "PopulationAreaManagerInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemInterface.h"
 #include "AudioMusicSubsystem.h"
@@ -117,6 +118,8 @@ constexpr FServiceSteps GameServiceSteps[] = {
      Call<&UCharacterDevelopmentSubsystem::OnEndPlay>},
     {WorldService<UQuillstoneXpGrantingSubsystem>, 18, "started", Call<&UQuillstoneXpGrantingSubsystem::OnBeginPlay>, 11,
      Call<&UQuillstoneXpGrantingSubsystem::OnEndPlay>},
+    {GameService<UPopulationAreaManagerInterface>, 19, "started", Call<&UPopulationAreaManagerInterface::OnBeginPlay>, 8,
+     Call<&UPopulationAreaManagerInterface::OnEndPlay>},
     {GameService<UQuillstoneGlossaryUnlockingSubsystem>, 21, "started", Call<&UQuillstoneGlossaryUnlockingSubsystem::OnBeginPlay>, 7,
      Call<&UQuillstoneGlossaryUnlockingSubsystem::OnEndPlay>},
     {WorldService<UQuestBlockSystemInterface>, 23, "started", Call<&UQuestBlockSystemInterface::OnBeginPlay>, 1,

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+class AActor;
 class UAnimInstance;
 class UOstraAIActionExecutionContext;
 class UOstraAIDef;
@@ -321,6 +322,10 @@ public:
     bool bGuardAreaActive = false;
     // The agents of the board's hostile set, gone ones included.
     virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const { return Hostiles; }
+
+    // The population-area triggers the agent stands in, in order of entry: a trigger entered twice is listed twice,
+    // and gone ones may stay until a reader drops them. Only the player's board is filled (not saved).
+    std::vector<TWeakObjectPtr<AActor>> OverlappedPopulationTriggers;
 
     // --- sensed, hostile and observer sets ---
     // Each change sets the set's flag; the agent's update turns the flags into one list-updated event per set and

@@ -32,6 +32,8 @@
 #include "PopulationPoolInterface.h"
 #include "PopulationVisibilityInterface.h"
 #include "PopulationSettings.h"
+#include "Actors/PopulationArea.h"
+#include "PopulationAreaManagerInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -2080,4 +2082,42 @@ bool UPopulationSystemImpl::IsStubInView(uint32 StubId) const
     const FRegEntry* Record = FindRecord(StubId);
     using namespace PopulationCVars;
     return Record && IsBoxInViewFrustum(Record->Location, FVector(DefaultStubExtentXY, DefaultStubExtentXY, DefaultStubExtentZ));
+}
+
+// --- population areas ---------------------------------------------------------------------------------------------------
+
+void UPopulationSystemImpl::SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled)
+{
+    const UWorld* World = GetWorld();
+    const UPopulationAreaManagerInterface* Manager = GetPopulationAreaManager(World ? World->GetGameInstance() : nullptr);
+    if (!Manager)
+    {
+        return;
+    }
+    Manager->ForEachStreamedInPopulationArea([&AreaGuid, bEnabled](APopulationArea* Area) {
+        if (Area->PersistentActorGuid != AreaGuid)
+        {
+            return true;
+        }
+        Area->bActivationAllowed = bEnabled;
+        Area->UpdateActivation();
+        return false;
+    });
+}
+
+void UPopulationSystemImpl::NotifyDayPhaseChanged(uint8)
+{
+    const UWorld* World = GetWorld();
+    const UPopulationAreaManagerInterface* Manager = GetPopulationAreaManager(World ? World->GetGameInstance() : nullptr);
+    if (!Manager)
+    {
+        return;
+    }
+    Manager->ForEachStreamedInPopulationArea([](APopulationArea* Area) {
+        if (Area->bStarted)
+        {
+            Area->ScheduleSpawnActivator();
+        }
+        return true;
+    });
 }

@@ -238,9 +238,11 @@ public:
     bool IsBoxInViewFrustum(const FVector& Origin, const FVector& Extent) const override;
     void ForEachSpawnedPawn(const std::function<void(APawn&, UActorStub&)>& Callback) const override;
     bool IsStubInView(uint32 StubId) const override;
-    // Nothing until the population areas exist.
-    void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled) override {}
-    void NotifyDayPhaseChanged(uint8 DayPhase) override {}
+    // The streamed-in area of the GUID (through the area manager) takes the switch and starts or stops by it; an area
+    // not streamed in reads the world state when it begins play.
+    void SetPopulationAreaEnabled(const FGuid& AreaGuid, bool bEnabled) override;
+    // Every started area schedules its spawns again, so that day-only and night-only rows follow the phase.
+    void NotifyDayPhaseChanged(uint8 DayPhase) override;
     void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions& Options) override { DebugDrawRequesters.insert(Requester); }
     void RemoveActorStubDebugDrawRequester(FName Requester) override { DebugDrawRequesters.erase(Requester); }
     bool SetStubStateFlag(uint32 StubId, uint8 Flag) override;

@@ -655,4 +655,82 @@ TEST(PopulationAreaPackedEntries, ReadBackWhatWasPackedAndRefuseDamagedWords)
         EXPECT_TRUE(Read.empty());
     }
 }
+
+// Areas that count the spawn schedules, listed with the area manager's double as the game's areas list themselves.
+class ASchedulingPopulationArea : public ATestPopulationArea
+{
+    QS_CLASS(ASchedulingPopulationArea, ATestPopulationArea)
+public:
+    void ScheduleSpawnActivator() override
+    {
+        ++Schedules;
+        Super::ScheduleSpawnActivator();
+    }
+    int32 Schedules = 0;
+};
+
+class FPopulationAreaSwitchTest : public FPopulationAreaTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestPopulationAreaManager::StaticClass()});
+        FPopulationAreaTest::SetUp();
+        Manager = Cast<UTestPopulationAreaManager>(GetPopulationAreaManager(World()->GetGameInstance()));
+        ASSERT_NE(Manager, nullptr);
+        Population = World()->GetSubsystem<UPopulationSystemInterface>();
+        ASSERT_NE(Population, nullptr);
+    }
+    void TearDown() override
+    {
+        FPopulationAreaTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    ASchedulingPopulationArea* MakeListedArea(const FGuid& Guid, const FVector& Location = FVector())
+    {
+        auto* Area = MakeArea<ASchedulingPopulationArea>({MakeEntry(EPopulationAreaEntryBehavior::RandomPoints, ENPCRole::Filler_NoSave, 1)}, Guid, {}, Location);
+        Manager->OnPopulationAreaBeginPlay(Area);
+        return Area;
+    }
+    UTestPopulationAreaManager* Manager = nullptr;
+    UPopulationSystemInterface* Population = nullptr;
+};
 } // namespace
+
+QS_IMPLEMENT_CLASS(ASchedulingPopulationArea, "PopulationTests")
+
+TEST_F(FPopulationAreaSwitchTest, DisablingAStreamedInAreaStopsItAndEnablingStartsItAgainWithThePlayerInside)
+{
+    ASchedulingPopulationArea* Area = MakeListedArea(AreaGuid);
+    ASchedulingPopulationArea* Other = MakeListedArea(FGuid(9, 9, 9, 9), FVector(0, 0, 0));
+    Enter(*Area);
+    Enter(*Other);
+    ASSERT_TRUE(Area->bStarted && Other->bStarted);
+
+    Population->SetPopulationAreaEnabled(AreaGuid, false);
+    EXPECT_FALSE(Area->bActivationAllowed);
+    EXPECT_FALSE(Area->bStarted);
+    EXPECT_TRUE(Other->bStarted) << "only the area of the GUID is switched";
+    Enter(*Area);
+    EXPECT_FALSE(Area->bStarted) << "a disabled area stays stopped with the player inside";
+
+    Population->SetPopulationAreaEnabled(AreaGuid, true);
+    EXPECT_TRUE(Area->bActivationAllowed);
+    EXPECT_TRUE(Area->bStarted);
+    Population->SetPopulationAreaEnabled(FGuid(7, 7, 7, 7), false);
+    EXPECT_TRUE(Area->bStarted && Other->bStarted) << "a GUID of no streamed-in area changes nothing";
+}
+
+TEST_F(FPopulationAreaSwitchTest, ADayPhaseChangeReschedulesTheSpawnsOfTheStartedAreasOnly)
+{
+    ASchedulingPopulationArea* Started = MakeListedArea(AreaGuid);
+    ASchedulingPopulationArea* Stopped = MakeListedArea(FGuid(9, 9, 9, 9));
+    Enter(*Started);
+    ASSERT_TRUE(Started->bStarted);
+    ASSERT_FALSE(Stopped->bStarted);
+    const int32 Before = Started->Schedules;
+
+    Population->NotifyDayPhaseChanged(2);
+    EXPECT_EQ(Started->Schedules, Before + 1);
+    EXPECT_EQ(Stopped->Schedules, 0);
+}

@@ -157,6 +157,8 @@ public:
     uint32 CommunityHandle = 0;
     // The generated table's row names, in table order.
     std::vector<FName> RowNames;
+    // The area's own object path, kept by the first path lookup that needs it.
+    FString CachedAreaPath;
 
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;

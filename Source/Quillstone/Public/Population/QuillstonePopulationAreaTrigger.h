@@ -1,0 +1,40 @@
+#pragma once
+// A placed volume that keeps the player's list of the population triggers it stands in (its AI board's
+// OverlappedPopulationTriggers), which the AI's reaction conditions read; it starts or stops nothing. Only objects
+// that answer the traversal channel (18) overlap it. Entering twice (the begin-play test and an overlap event)
+// lists it twice; leaving, and its own end of play, take every listing away. Game thread only.
+#include "Framework/TriggerVolume.h"
+#include "Core/Delegate.h"
+#include "Object/WeakObjectPtr.h"
+
+class UOstraAIBoard;
+class UOstraAIStub;
+
+class AQuillstonePopulationAreaTrigger : public ATriggerVolume
+{
+    QS_CLASS(AQuillstonePopulationAreaTrigger, ATriggerVolume)
+public:
+    AQuillstonePopulationAreaTrigger();
+
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    // The other actor is not examined: the collision set-up lets only the traversal channel's objects in.
+    void OnOverlapBegin(AActor* OverlappedActor, AActor* OtherActor);
+    void OnOverlapEnd(AActor* OverlappedActor, AActor* OtherActor);
+
+private:
+    // The player's board, when the player's stub exists and has one.
+    UOstraAIBoard* FindPlayerBoard() const;
+    void AddToBoard(UOstraAIBoard* Board);
+    void RemoveFromPlayerBoard();
+    // Whether the brush overlaps something that blocks the traversal channel where it stands.
+    bool TestInitialOverlap() const;
+    void OnPlayerStubInitialized(UOstraAIStub* Stub);
+    void StopWaitingForPlayerStub();
+
+    FDelegateHandle BeginOverlapHandle;
+    FDelegateHandle EndOverlapHandle;
+    // The player's stub that was not initialised when the trigger found the player inside, and the listener on it.
+    TWeakObjectPtr<UOstraAIStub> AwaitedPlayerStub;
+    FDelegateHandle PlayerStubInitializedHandle;
+};
