@@ -2,6 +2,7 @@
 // player in, chat areas, and the level of a region's NPCs.
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/GameplayEffect.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "ActorStubDoubles.h"
 #include "BiomesDistanceOffset.h"
 #include "Characters/Player/WorldBorderHandler.h"
