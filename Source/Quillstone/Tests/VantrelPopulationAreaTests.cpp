@@ -13,6 +13,7 @@
 #include "Framework/BoxComponent.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
+#include "GameSystem/WorldStateSystemInterface.h"
 #include "NPCCombatComponent.h"
 #include "Object/InstancedStruct.h"
 #include "Population/CorvantAlertLevelPopulationAreaConditionType.h"
@@ -337,5 +338,66 @@ TEST_F(FVantrelPopulationAreaTest, AreaReferencesNameTheRowsOfALoadedAreaOnly)
     Row->RowName = FName();
     EXPECT_FALSE(Row->IsValid()) << "a row reference needs its row";
     EXPECT_EQ(Row->ForEachCommunityEntry(Visit), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(FVantrelPopulationAreaTest, AnAreaTakesTheWorldStatesEnabledFlagAtBeginPlay)
+{
+    const FGuid Guid(1, 2, 3, 4);
+    auto* WorldState = GameInstance()->GetSubsystem<UWorldStateSystemInterface>();
+    ASSERT_NE(WorldState, nullptr);
+    ASSERT_TRUE(WorldState->SetPopulationAreaEnabled(Guid, false));
+    for (const auto& [AreaGuid, bAllowed] : std::vector<std::pair<FGuid, bool>>{{Guid, false}, {FGuid(9, 9, 9, 9), true}})
+    {
+        auto* Placed = World()->SpawnActorDeferred<AVantrelPopulationArea>(AVantrelPopulationArea::StaticClass(), FTransform());
+        Placed->PersistentActorGuid = AreaGuid;
+        Placed->FinishSpawning(FTransform());
+        EXPECT_EQ(Placed->bActivationAllowed, bAllowed) << AreaGuid.ToString();
+    }
+}
+
+TEST_F(FVantrelPopulationAreaTest, ANightRowLeftOutByDayIsSpawnedOnTheClocksNextTickAtNightAndTheRetryThenEnds)
+{
+    Area->Entries = {EntryOf(VillagerPath, EPopulationDayPhaseActivity::OnlyNight)};
+    Area->GenerateCommunityTable();
+    ASSERT_NE(Area->CommunitySystem, nullptr);
+    Area->CommunityHandle = Area->CommunitySystem->RegisterDataSource(*Area);
+    ASSERT_NE(Area->CommunityHandle, 0u);
+    Area->bStarted = true;
+    SetTimeOfDay(Dawn());
+
+    Area->ScheduleSpawnActivator();
+    Area->OnSpawnActivatorScheduled();
+    EXPECT_FALSE(Area->CommunitySystem->AreAllEntriesActive(Area->CommunityHandle)) << "a night row by day";
+    EXPECT_TRUE(Area->IsWaitingForAllEntries());
+    Area->OnSpawnActivatorScheduled();
+    SetTimeOfDay(Dawn() + Clock->GetSegmentLength());
+    EXPECT_TRUE(Area->IsWaitingForAllEntries()) << "still day";
+
+    SetTimeOfDay(Dusk());
+    EXPECT_TRUE(Area->CommunitySystem->AreAllEntriesActive(Area->CommunityHandle));
+    EXPECT_FALSE(Area->IsWaitingForAllEntries());
+
+    Area->OnSpawnActivatorScheduled();
+    EXPECT_FALSE(Area->IsWaitingForAllEntries()) << "nothing left to wait for";
+}
+
+TEST_F(FVantrelPopulationAreaTest, StoppingOrEndingPlayEndsTheRetry)
+{
+    Area->Entries = {EntryOf(VillagerPath, EPopulationDayPhaseActivity::OnlyNight)};
+    Area->GenerateCommunityTable();
+    Area->CommunityHandle = Area->CommunitySystem->RegisterDataSource(*Area);
+    SetTimeOfDay(Dawn());
+    Area->OnSpawnActivatorScheduled();
+    ASSERT_TRUE(Area->IsWaitingForAllEntries());
+    Area->OnStopped();
+    EXPECT_FALSE(Area->IsWaitingForAllEntries());
+    Area->OnSpawnActivatorScheduled();
+    ASSERT_TRUE(Area->IsWaitingForAllEntries());
+    Area->Destroy();
+    EXPECT_FALSE(Area->IsWaitingForAllEntries());
+    SetTimeOfDay(Dusk());
 }
 } // namespace
