@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 const char* const VillagerPath = "/Game/NPC/Def_Villager.Def_Villager_C";

@@ -12,6 +12,8 @@
 #include "Population/QuillstonePopulationExtension_AllowUsingRoads.h"
 #include "Population/VantrelPopulationSimpleSpawner.h"
 
+#include <vector>
+
 QS_IMPLEMENT_CLASS(AVantrelPopulationSimpleSpawner, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuillstonePopulationAreaEntryProcessor, "Quillstone")
 QS_IMPLEMENT_CLASS(UCorvantAlertLevelPopulationAreaConditionType, "Quillstone", [](auto& C) {

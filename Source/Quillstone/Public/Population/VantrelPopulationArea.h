@@ -8,6 +8,8 @@
 //
 // Game thread only.
 #include "Actors/PopulationArea.h"
+#include "Core/Delegate.h"
+#include "Core/Math.h"
 #include "Object/SoftObjectPtr.h"
 #include "PopulationSpawnTypes.h"
 #include "VantrelCombatTypes.h"
