@@ -2,7 +2,7 @@
 #include "GameFrameworkDoubles.h"
 #include "ProgressionDoubles.h"
 #include "Characters/QuillstonePlayerCharacter.h"
-#include "Court/CourtSubsystem.h"
+#include "CourtDouble.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
@@ -115,14 +115,6 @@ public:
     uint32 GetLootSeed() const override { return 7; }
 };
 
-class URewardCourt : public UCourtSubsystem
-{
-    QS_CLASS(URewardCourt, UCourtSubsystem)
-    QS_SERVICE_DOUBLE()
-public:
-    void ChangeAlertLevel(EAlertChange Change) override { DoubleCalls().push_back(QS::Printf("Court.ChangeAlertLevel %d", int32(Change))); }
-};
-
 class URewardReporter : public UQuestRewardNodeBase
 {
     QS_CLASS(URewardReporter, UQuestRewardNodeBase)
@@ -149,7 +141,7 @@ public:
     void SetUp() override
     {
         FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Source/Quillstone/Tests/Content");
-        FServiceDoubles::Install({URewardInventories::StaticClass(), URewardCourt::StaticClass(), UTestCharacterDevelopment::StaticClass(),
+        FServiceDoubles::Install({URewardInventories::StaticClass(), UTestCourt::StaticClass(), UTestCharacterDevelopment::StaticClass(),
                                   UTestQuestSystem::StaticClass(), UTestNotifications::StaticClass(), UTestNewGamePlus::StaticClass()},
                                  {UInventorySubsystem::StaticClass(), UCourtSubsystem::StaticClass(), UCharacterDevelopmentSubsystem::StaticClass(),
                                   UQuestSystemInterface::StaticClass(), UNotificationSubsystem::StaticClass(), UNewGamePlusSystemInterface::StaticClass()});
@@ -188,7 +180,6 @@ public:
 QS_IMPLEMENT_CLASS(URewardItem, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(URewardInventory, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(URewardInventories, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(URewardCourt, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(URewardReporter, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UEndedQuestListener, "QuillstoneTests")
 

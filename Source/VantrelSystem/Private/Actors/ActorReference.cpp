@@ -79,6 +79,11 @@ FString UStaticBaseReference::ToString(bool bShort) const
     {
         return Path;
     }
+    return PlacedActorDisplayName(Path);
+}
+
+FString PlacedActorDisplayName(const FString& Path)
+{
     const size_t Dot = Path.rfind('.');
     FString Name = Dot == FString::npos ? Path : Path.substr(Dot + 1);
     if (const size_t Suffix = Name.rfind("_UAID"); Suffix != FString::npos)

@@ -194,5 +194,9 @@ private:
     UActorReferenceType* Reference = nullptr;
 };
 
+// A placed actor's name from its path: what follows the last ".", without the last "_UAID" suffix that streamed
+// levels add to actor names (case-sensitive; nothing is cut without one).
+FString PlacedActorDisplayName(const FString& Path);
+
 // Stores a new player reference, made in Outer, into Reference (conditions that default to the player).
 void MakeDefaultPlayerReference(FActorReference& Reference, UObject* Outer);

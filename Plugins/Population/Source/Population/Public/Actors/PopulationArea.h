@@ -227,6 +227,9 @@ public:
     uint32 GetBaseId(int32 RowIndex) const { return CommunityHandle * 1000u + uint32(RowIndex) + 1u; }
     // The population extension of an entry whose configuration holds an FPopulationExtensionConfig; null otherwise.
     UPopulationExtension* GetEntryExtension(const FPopulationAreaEntry& Entry) const;
+    // Makes the generated table (and ActiveEntries) from Entries, one row per entry; also before a start, for quests
+    // that name the rows.
+    void GenerateCommunityTable();
 
 private:
     void Start();
@@ -238,7 +241,6 @@ private:
     bool IsPlayerCapsule(const AActor* OtherActor, const UPrimitiveComponent* OtherComponent) const;
     void ResolveAttachedPoints();
     std::vector<AActor*> GetChildActors() const;
-    void GenerateCommunityTable();
     void FillSpawnLocationPools();
     void CreateDynamicPoints(int32 RowIndex, const FCommunityRow& Row);
     void CreateSpawnPoints(int32 RowIndex, const FCommunityRow& Row);

@@ -1,0 +1,4 @@
+#include "ZoneProviderInterface.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UZoneProviderInterface, "Population")
