@@ -11,6 +11,13 @@
 #include <map>
 #include <vector>
 
+// An "Engine" configuration whose "PawnTrigger" profile overlaps pawns and ignores world statics: the triggers of the
+// population and the roads.
+inline constexpr const char* PawnTriggerProfileConfig =
+    "[/Script/Engine.CollisionProfile]\n"
+    "+Profiles=(Name=\"PawnTrigger\",CollisionEnabled=QueryOnly,ObjectTypeName=\"WorldDynamic\",CustomResponses=("
+    "(Channel=\"WorldStatic\",Response=ECR_Ignore),(Channel=\"Pawn\",Response=ECR_Overlap)))\n";
+
 class FEngineTest : public testing::Test
 {
 protected:

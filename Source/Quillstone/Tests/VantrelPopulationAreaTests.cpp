@@ -16,6 +16,7 @@
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "NPCCombatComponent.h"
 #include "Object/InstancedStruct.h"
+#include "PopulationAreaManagerInterface.h"
 #include "Population/CorvantAlertLevelPopulationAreaConditionType.h"
 #include "Population/PopulationAreaCommunityStubAllRowsReference.h"
 #include "Population/PopulationAreaCommunityStubReference.h"
@@ -404,3 +405,21 @@ TEST_F(FVantrelPopulationAreaTest, StoppingOrEndingPlayEndsTheRetry)
     SetTimeOfDay(Dusk());
 }
 } // namespace
+
+TEST_F(FVantrelPopulationAreaTest, TheAreaManagerListsAnAreaFromItsBeginPlayToItsEndPlay)
+{
+    UPopulationAreaManagerInterface* Manager = GetPopulationAreaManager(Area);
+    ASSERT_NE(Manager, nullptr);
+    const auto Listed = [Manager](const APopulationArea* Wanted) {
+        bool bFound = false;
+        Manager->ForEachStreamedInPopulationArea([&](APopulationArea* Streamed) {
+            bFound = bFound || Streamed == Wanted;
+            return true;
+        });
+        return bFound;
+    };
+    EXPECT_TRUE(Listed(Area));
+    EXPECT_EQ(FindStreamedInAreaByPath(*Manager, Area->GetPathName()), Area);
+    Area->Destroy();
+    EXPECT_FALSE(Listed(Area));
+}

@@ -5,6 +5,8 @@
 #include "Framework/GameInstance.h"
 #include "Object/ClassRegistration.h"
 #include "Object/InstancedStruct.h"
+#include "PopulationAreaManagerInterface.h"
+#include "Framework/World.h"
 #include "Population/CorvantAlertLevelPopulationAreaConditionType.h"
 #include "Population/PopulationAreaCommunityStubAllRowsReference.h"
 #include "Population/PopulationAreaCommunityStubReference.h"
@@ -98,9 +100,14 @@ void UCorvantAlertLevelPopulationAreaConditionType::OnAlertLevelChanged(EAlertSt
 
 APopulationArea* UPopulationAreaCommunityStubReferenceBase::ResolveArea() const
 {
-    // A streamed-in area the reference has not met yet is found by its path through the area manager, until the area
-    // manager exists.
-    return PopulationArea.Get();
+    if (APopulationArea* Area = PopulationArea.Get())
+    {
+        return Area;
+    }
+    // A streamed-in area the reference has not met yet is found by its path through the area manager.
+    const UWorld* World = GetWorld();
+    const UPopulationAreaManagerInterface* Manager = World ? GetPopulationAreaManager(World->GetGameInstance()) : nullptr;
+    return Manager && !PopulationArea.IsNull() ? FindStreamedInAreaByPath(*Manager, PopulationArea.ToString()) : nullptr;
 }
 
 bool UPopulationAreaCommunityStubReferenceBase::HasArea() const { return !PopulationArea.IsNull() && ResolveArea() != nullptr; }

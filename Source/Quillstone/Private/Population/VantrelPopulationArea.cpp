@@ -10,6 +10,7 @@
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraRoadsQueries.h"
+#include "PopulationAreaManagerInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
 
 QS_IMPLEMENT_CLASS(AVantrelPopulationArea, "Quillstone", [](auto& C) {
@@ -31,7 +32,10 @@ void AVantrelPopulationArea::BeginPlay()
 {
     // The base may start the area already; a stored disabled state then stops it at the next activation update.
     Super::BeginPlay();
-    // OnPopulationAreaBeginPlay goes to the area manager here, until the area manager exists.
+    if (UPopulationAreaManagerInterface* Manager = GetPopulationAreaManager(this))
+    {
+        Manager->OnPopulationAreaBeginPlay(this);
+    }
     UGameInstance* GameInstance = GetGameInstance();
     if (const auto* WorldState = GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr)
     {
@@ -45,7 +49,10 @@ void AVantrelPopulationArea::BeginPlay()
 
 void AVantrelPopulationArea::EndPlay(EEndPlayReason Reason)
 {
-    // OnPopulationAreaEndPlay goes to the area manager here, until the area manager exists.
+    if (UPopulationAreaManagerInterface* Manager = GetPopulationAreaManager(this))
+    {
+        Manager->OnPopulationAreaEndPlay(this);
+    }
     CancelTimeSubscription();
     Super::EndPlay(Reason);
 }
@@ -58,7 +65,10 @@ bool AVantrelPopulationArea::IsDayPhase() const
 
 void AVantrelPopulationArea::OnSpawnActivatorScheduled()
 {
-    // OnPopulationAreaStart goes to the area manager here, until the area manager exists.
+    if (UPopulationAreaManagerInterface* Manager = GetPopulationAreaManager(this))
+    {
+        Manager->OnPopulationAreaStart(this);
+    }
     if (TimeHandle.IsValid() || (CommunitySystem && CommunitySystem->AreAllEntriesActive(CommunityHandle)))
     {
         return;
@@ -72,7 +82,10 @@ void AVantrelPopulationArea::OnSpawnActivatorScheduled()
 void AVantrelPopulationArea::OnStopped()
 {
     CancelTimeSubscription();
-    // OnPopulationAreaStop goes to the area manager here, until the area manager exists.
+    if (UPopulationAreaManagerInterface* Manager = GetPopulationAreaManager(this))
+    {
+        Manager->OnPopulationAreaStop(this);
+    }
 }
 
 void AVantrelPopulationArea::OnGameTimeChanged(int64, int64)

@@ -114,9 +114,7 @@ class FPopulationAreaTest : public FCommunityWorldTest
 protected:
     std::map<FString, FString> GetConfig() const override
     {
-        return {{"Engine", "[/Script/Engine.CollisionProfile]\n"
-                           "+Profiles=(Name=\"PawnTrigger\",CollisionEnabled=QueryOnly,ObjectTypeName=\"WorldDynamic\",CustomResponses=("
-                           "(Channel=\"WorldStatic\",Response=ECR_Ignore),(Channel=\"Pawn\",Response=ECR_Overlap)))\n"}};
+        return {{"Engine", PawnTriggerProfileConfig}};
     }
     void SetUp() override
     {
