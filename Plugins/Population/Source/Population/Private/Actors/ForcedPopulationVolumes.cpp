@@ -6,6 +6,7 @@
 #include "Framework/Character.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "PlayerCapsuleOverlap.h"
 #include "PopulationSystemInterface.h"
 
 QS_IMPLEMENT_CLASS(AForcedSpawnVarsVolume, "Population", [](auto& C) {
@@ -37,13 +38,6 @@ UPopulationSystemInterface* FindPopulation(const AActor& Actor)
     return World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
 }
 
-// The player's own character, overlapping with its capsule.
-bool IsPlayerCapsule(const AActor* Other, const UPrimitiveComponent* OtherComponent)
-{
-    const auto* Character = Cast<ACharacter>(Other);
-    return Character && Character->IsPlayerControlled() && OtherComponent &&
-           OtherComponent == static_cast<const UPrimitiveComponent*>(Character->GetCapsuleComponent());
-}
 } // namespace
 
 // --- forced spawn variables ------------------------------------------------------------------------------------
@@ -74,7 +68,7 @@ void AForcedSpawnVarsVolume::EndPlay(EEndPlayReason Reason)
 
 void AForcedSpawnVarsVolume::OnBeginOverlap(UPrimitiveComponent*, AActor* Other, UPrimitiveComponent* OtherComponent, int32, bool, const FHitResult&)
 {
-    if (UPopulationSystemInterface* Population = IsPlayerCapsule(Other, OtherComponent) ? FindPopulation(*this) : nullptr)
+    if (UPopulationSystemInterface* Population = PopulationOverlaps::IsPlayerCapsule(Other, OtherComponent) ? FindPopulation(*this) : nullptr)
     {
         Population->SetForcedSpawnRanges(SpawnRangeNearInMeters, SpawnRangeFarInMeters);
     }
@@ -82,7 +76,7 @@ void AForcedSpawnVarsVolume::OnBeginOverlap(UPrimitiveComponent*, AActor* Other,
 
 void AForcedSpawnVarsVolume::OnEndOverlap(UPrimitiveComponent*, AActor* Other, UPrimitiveComponent* OtherComponent, int32)
 {
-    if (UPopulationSystemInterface* Population = IsPlayerCapsule(Other, OtherComponent) ? FindPopulation(*this) : nullptr)
+    if (UPopulationSystemInterface* Population = PopulationOverlaps::IsPlayerCapsule(Other, OtherComponent) ? FindPopulation(*this) : nullptr)
     {
         Population->SetForcedSpawnRanges(0.0f, 0.0f);
     }

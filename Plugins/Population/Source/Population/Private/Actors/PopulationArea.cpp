@@ -38,6 +38,7 @@
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "PersistencyComponent.h"
+#include "PlayerCapsuleOverlap.h"
 #include "PopulationLog.h"
 #include "PopulationSettings.h"
 #include "PopulationSystemInterface.h"
@@ -357,9 +358,7 @@ void APopulationArea::ResolveAttachedPoints()
 
 bool APopulationArea::IsPlayerCapsule(const AActor* OtherActor, const UPrimitiveComponent* OtherComponent) const
 {
-    const auto* Character = Cast<ACharacter>(OtherActor);
-    return GetWorld() && Character && Character->IsPlayerControlled() && OtherComponent &&
-           OtherComponent == static_cast<const UPrimitiveComponent*>(Character->GetCapsuleComponent());
+    return GetWorld() && PopulationOverlaps::IsPlayerCapsule(OtherActor, OtherComponent);
 }
 
 void APopulationArea::OnBeginOverlapOuterBox(UPrimitiveComponent*, AActor* OtherActor, UPrimitiveComponent* OtherComponent, int32, bool, const FHitResult&)
