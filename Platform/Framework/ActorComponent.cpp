@@ -12,9 +12,9 @@ QS_IMPLEMENT_CLASS(UActorComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, ComponentTags);
 })
 
-UActorComponent::UActorComponent() { PrimaryComponentTick.bCanEverTick = false; }
+UActorComponent::UActorComponent() : OwnerPrivate(GetTypedOuter<AActor>()) { PrimaryComponentTick.bCanEverTick = false; }
 
-AActor* UActorComponent::GetOwner() const { return GetTypedOuter<AActor>(); }
+void UActorComponent::OuterChainChanged() { OwnerPrivate = GetTypedOuter<AActor>(); }
 
 UWorld* UActorComponent::GetWorld() const
 {

@@ -12,7 +12,8 @@ class UActorComponent : public UObject
 public:
     UActorComponent();
 
-    AActor* GetOwner() const;
+    // The first actor among the outers, kept from construction and renames: components ask it many times a frame.
+    AActor* GetOwner() const { return OwnerPrivate; }
     template <typename T>
     T* GetOwner() const
     {
@@ -77,9 +78,12 @@ protected:
     // The active flag alone, for overrides that run their own activation steps.
     void SetActiveFlag(bool bNewActive) { bIsActive = bNewActive; }
 
+    void OuterChainChanged() override;
+
 private:
     friend class AActor;
     friend class UWorld;
+    AActor* OwnerPrivate = nullptr;
     bool bRegistered = false;
     bool bHasBegunPlay = false;
     bool bIsActive = false;

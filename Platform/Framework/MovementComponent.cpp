@@ -65,6 +65,11 @@ FQuat WorldToGravityFor(const FVector& From)
 
 void UMovementComponent::SetGravityDirection(const FVector& Direction)
 {
+    // Copied onto the movement's simulation every frame: an unchanged direction keeps its rotation.
+    if (Direction == GravityDirection)
+    {
+        return;
+    }
     const FVector Normal = Direction.GetSafeNormal();
     if (Normal.IsZero())
     {

@@ -244,14 +244,28 @@ bool UObject::Rename(const char* NewName, UObject* NewOuter)
         return false;
     }
     FObjectArray& A = Objects();
-    std::lock_guard Lock(A.Mutex);
-    if (TargetOuter != Outer)
+    std::unique_lock Lock(A.Mutex);
+    const bool bNewOuter = TargetOuter != Outer;
+    if (bNewOuter)
     {
         std::erase(Outer ? Outer->Inners : A.Roots, this);
         (TargetOuter ? TargetOuter->Inners : A.Roots).push_back(this);
         Outer = TargetOuter;
     }
     Name = TargetName;
+    if (bNewOuter)
+    {
+        // Told outside the table's lock: the objects below may look things up.
+        Lock.unlock();
+        const auto Tell = [](auto& Self, UObject& Object) -> void {
+            Object.OuterChainChanged();
+            for (UObject* Inner : Object.GetInnerObjects())
+            {
+                Self(Self, *Inner);
+            }
+        };
+        Tell(Tell, *this);
+    }
     return true;
 }
 

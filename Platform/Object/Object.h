@@ -101,6 +101,8 @@ public:
     virtual void PostDuplicate(EDuplicateMode Mode) { PostDuplicate(Mode == EDuplicateMode::PIE); }
     // First step of destruction, while every object of the collection still exists.
     virtual void BeginDestroy() {}
+    // After a rename gave this object or one of its outers a new outer: for what an object keeps of its outer chain.
+    virtual void OuterChainChanged() {}
     // Reads the class's configured properties from its configuration section.
     void LoadConfig();
     // Puts the configured properties back to the constructor's values, then reads the section again

@@ -349,6 +349,27 @@ TEST_F(FrameworkTest, DestroyingAnActorEndsItsPlayAndInvalidatesReferencesAtOnce
     EXPECT_EQ(World()->FindActorByName("Recorder"), nullptr);
 }
 
+TEST_F(FrameworkTest, AComponentsOwnerFollowsRenamesOfItAndOfTheObjectsBetweenItAndItsActor)
+{
+    LoadTestMap();
+    AActor* First = World()->SpawnActor<AActor>();
+    AActor* Second = World()->SpawnActor<AActor>();
+    auto* Direct = NewObject<UActorComponent>(First);
+    UObject* Holder = NewObject<UObject>(First);
+    auto* Nested = NewObject<UActorComponent>(Holder);
+    EXPECT_EQ(Direct->GetOwner(), First);
+    EXPECT_EQ(Nested->GetOwner(), First);
+
+    ASSERT_TRUE(Direct->Rename(nullptr, Second));
+    ASSERT_TRUE(Holder->Rename(nullptr, Second));
+    EXPECT_EQ(Direct->GetOwner(), Second);
+    EXPECT_EQ(Nested->GetOwner(), Second);
+
+    ASSERT_TRUE(Holder->Rename(nullptr, GetTransientPackage()));
+    EXPECT_EQ(Nested->GetOwner(), nullptr);
+    EXPECT_EQ(Nested->GetWorld(), nullptr);
+}
+
 TEST_F(FrameworkTest, ActorsSpawnedDuringPlayBeginPlayAtOnceAndEndWithTheMap)
 {
     LoadTestMap();
