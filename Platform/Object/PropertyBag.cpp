@@ -103,6 +103,10 @@ const FPropertyType& MakeBagEnumArrayType(const void* Enum)
 const FPropertyType* BagValueType(const FPropertyBagPropertyDesc& Desc)
 {
     using EType = EPropertyBagPropertyType;
+    if (Desc.ValueType == EType::Struct && Desc.ValueStruct && !Desc.ValueStruct->GetOps().Construct)
+    {
+        return nullptr; // an abstract structure has no value to hold
+    }
     if (Desc.ContainerType == EPropertyBagContainerType::Array)
     {
         switch (Desc.ValueType)

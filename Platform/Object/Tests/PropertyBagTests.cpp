@@ -1,4 +1,5 @@
 #include "ObjectTestTypes.h"
+#include "Object/AbstractStruct.h"
 #include "Object/ClassRegistration.h"
 #include "Object/PropertyBag.h"
 #include "Object/Range.h"
@@ -17,6 +18,13 @@ struct FBagRangeHolder
     FInstancedPropertyBag Params;
 };
 
+struct FBagAbstractAction
+{
+    QS_STRUCT(FBagAbstractAction)
+    virtual ~FBagAbstractAction() = default;
+    virtual void Run() const = 0;
+};
+
 struct FBagPairChild : FTestPair
 {
     QS_DERIVED_STRUCT(FBagPairChild, FTestPair)
@@ -32,6 +40,7 @@ QS_IMPLEMENT_STRUCT(FBagRangeHolder, "PlatformObjectTests", [](auto& S) {
     QS_PROPERTY(S, Params);
 })
 QS_IMPLEMENT_STRUCT(FBagPairChild, "PlatformObjectTests", [](auto& S) { QS_PROPERTY(S, Extra); })
+QS_IMPLEMENT_ABSTRACT_STRUCT(FBagAbstractAction, "PlatformObjectTests")
 
 namespace
 {
@@ -221,6 +230,8 @@ TEST(PropertyBagTest, CopiesMatchingValuesByIdAndRefusesBrokenContent)
         R"([{"Name": "A", "Type": "Int32"}, {"Name": "A", "Type": "Bool"}])",
         R"([{"Name": "A", "Type": "Int32", "ID": "not-a-guid"}])",
         R"([{"Name": "A", "Type": "Struct", "Container": "Array"}])",
+        R"([{"Name": "A", "Type": "Struct", "Struct": "BagAbstractAction"}])",
+        R"([{"Name": "A", "Type": "Struct", "Struct": "BagAbstractAction", "Container": "Array", "Value": [{}]}])",
         R"([{"Name": "A", "Type": "Bool", "Container": "Array", "Value": [true, "maybe"]}])",
     };
     FBagRangeHolder Holder;
