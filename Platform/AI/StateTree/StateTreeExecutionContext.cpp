@@ -52,6 +52,20 @@ void FStateTreeInstanceData::ReleaseNodes()
     }
 }
 
+bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload, FName Origin)
+{
+    if (!Tag.IsValid())
+    {
+        QS_LOG(LogStateTree, Warning, "FStateTreeInstanceData::SendEvent: %s: an event needs a tag", Tree ? Tree->GetPathName().c_str() : "no tree");
+        return false;
+    }
+    FStateTreeEvent& Event = EventQueue.emplace_back();
+    Event.Tag = Tag;
+    Event.Payload = Payload;
+    Event.Origin = Origin;
+    return true;
+}
+
 void FStateTreeInstanceData::AdvanceEventDelays(float DeltaTime)
 {
     for (FStateTreeEvent& Event : EventQueue)
@@ -533,10 +547,7 @@ void FStateTreeExecutionContext::SendEvent(const FGameplayTag& Tag, const FInsta
         QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::SendEvent: %s: an event needs a tag", StateTree.GetPathName().c_str());
         return;
     }
-    FStateTreeEvent& Event = InstanceData.EventQueue.emplace_back();
-    Event.Tag = Tag;
-    Event.Payload = Payload;
-    Event.Origin = Origin;
+    InstanceData.SendEvent(Tag, Payload, Origin);
 }
 
 // --- property references ----------------------------------------------------------------------------------------

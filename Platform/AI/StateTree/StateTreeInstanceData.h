@@ -27,6 +27,9 @@ public:
     const FInstancedPropertyBag& GetParameters() const { return Parameters; }
     // Events not yet delivered, in the order sent.
     const std::vector<FStateTreeEvent>& GetEventQueue() const { return EventQueue; }
+    // Queues an event with no delay, for a holder that has no execution context at hand; delivered on the next tick
+    // (a start empties the queue). False (logged) for an invalid tag.
+    bool SendEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload = FInstancedStruct(), FName Origin = FName());
     // Moves every queued event's delay on; an event is delivered on the first tick after its delay is spent.
     void AdvanceEventDelays(float DeltaTime);
 

@@ -323,6 +323,26 @@ TEST_F(StateTreeTest, RunsStatesTasksTransitionsAndEventsInOrder)
     EXPECT_EQ(Data.GetRunStatus(), EStateTreeRunStatus::Stopped);
 }
 
+TEST_F(StateTreeTest, AnEventQueuedOnTheInstanceDataArrivesAtTheNextTick)
+{
+    UStateTree* Tree = Load("ST_Sequence");
+    ASSERT_NE(Tree, nullptr);
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    Context.Tick(0.1f);
+    Context.Tick(0.1f);
+    ASSERT_EQ(Context.GetActiveStateName(), FName("Listen"));
+    TakeLog();
+
+    EXPECT_FALSE(Data.SendEvent(FGameplayTag()));
+    ASSERT_TRUE(Data.SendEvent(TAG_StateTreeTest_Alert_Loud, FInstancedStruct(), FName("Holder")));
+    ASSERT_EQ(Data.GetEventQueue().size(), 1u);
+    EXPECT_EQ(Data.GetEventQueue()[0].Origin, FName("Holder"));
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Succeeded);
+    EXPECT_THAT(TakeLog(), ElementsAre("Listener.Tick:1:0:0", "Listener.Exit"));
+}
+
 TEST_F(StateTreeTest, InstanceDataOutlivesALinkAgainAndItsTree)
 {
     auto* Tree = NewObject<UStateTree>();
