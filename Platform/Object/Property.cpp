@@ -1182,6 +1182,8 @@ bool IsSamePropertyType(const FPropertyType& A, const FPropertyType& B)
         // Enumerations are described per use (a bag keeps its own); the same enumeration of the same width is one type.
         return A.GetEnum() && A.GetEnum() == B.GetEnum() && A.GetValueSize() == B.GetValueSize();
     case EPropertyKind::DynamicArray:
+        // Of one element type, a vector and a bag's own container are still not one type.
+        return A.GetArrayOps()->Resize == B.GetArrayOps()->Resize && IsSamePropertyType(*A.GetInner(), *B.GetInner());
     case EPropertyKind::FixedArray:
     case EPropertyKind::Set:
         return A.GetArrayDim() == B.GetArrayDim() && IsSamePropertyType(*A.GetInner(), *B.GetInner());

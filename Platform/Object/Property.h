@@ -585,7 +585,7 @@ struct TPropertyTypeTraits<FDateTime>
 };
 
 // Whether two value types hold the same C++ type: the same type, or the same structure, enumeration, class or
-// element types where those are made per descriptor.
+// element types where those are made per descriptor (a dynamic array also in the same container).
 bool IsSamePropertyType(const FPropertyType& A, const FPropertyType& B);
 
 // Copies every registered property from one object (or structure) to another of the same type.

@@ -2,13 +2,14 @@
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
+#include "Object/InstancedStruct.h"
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <new>
 #include <nlohmann/json.hpp>
-#include <unordered_map>
 
 namespace
 {
@@ -17,24 +18,95 @@ QS_DEFINE_LOG_CATEGORY(LogPropertyBag, Log);
 
 namespace
 {
-const FPropertyType& BagEnumType(const UEnum* Enum)
+// Arrays whose element type is known only at run time: booleans (a vector of bool packs its bits and has no element
+// addresses), enumerations (a byte each; the element type names the enumeration) and structures (each element held
+// by an instanced structure, so that the array can make new ones of its structure).
+struct FBagBoolElement
 {
-    static std::mutex Lock;
-    // Never destroyed: the types live for the process, reachable from here to its end.
-    static auto* Types = new std::unordered_map<const UEnum*, const FPropertyType*>();
+    bool Value = false;
+};
+struct FBagStructArray
+{
+    const UScriptStruct* Struct = nullptr;
+    std::vector<FInstancedStruct> Items;
+};
+
+template <typename TStorage, typename TAt>
+QSPrivate::FArrayOps BagVectorOps(TAt At)
+{
+    return {[](const void* A) { return static_cast<const TStorage*>(A)->size(); },
+            [](void* A, size_t N) { static_cast<TStorage*>(A)->resize(N); },
+            At,
+            [](void* A) { static_cast<TStorage*>(A)->clear(); },
+            sizeof(TStorage), alignof(TStorage)};
+}
+
+const FPropertyType& MakeBagEnumType(const void* Enum)
+{
+    return QSPrivate::MakeEnumType(const_cast<UEnum*>(static_cast<const UEnum*>(Enum)), sizeof(uint8), false);
+}
+
+const FPropertyType& MakeBagBoolArrayType(const void*)
+{
+    using TStorage = std::vector<FBagBoolElement>;
+    return QSPrivate::MakeArrayType(PropertyTypeOf<bool>(),
+                                    BagVectorOps<TStorage>([](void* A, size_t I) -> void* { return &(*static_cast<TStorage*>(A))[I].Value; }),
+                                    typeid(TStorage));
+}
+
+const FPropertyType& MakeBagEnumArrayType(const void* Enum);
+
+const FPropertyType& MakeBagStructArrayType(const void* Struct)
+{
+    QSPrivate::FArrayOps Ops{[](const void* A) { return static_cast<const FBagStructArray*>(A)->Items.size(); },
+                             [](void* A, size_t N) {
+                                 auto& Array = *static_cast<FBagStructArray*>(A);
+                                 const size_t Old = Array.Items.size();
+                                 Array.Items.resize(N);
+                                 for (size_t I = Old; I < N; ++I)
+                                     Array.Items[I].InitializeAs(Array.Struct);
+                             },
+                             [](void* A, size_t I) -> void* { return static_cast<FBagStructArray*>(A)->Items[I].GetMutableMemory(); },
+                             [](void* A) { static_cast<FBagStructArray*>(A)->Items.clear(); },
+                             sizeof(FBagStructArray), alignof(FBagStructArray)};
+    return QSPrivate::MakeArrayType(QSPrivate::MakeStructType(const_cast<UScriptStruct*>(static_cast<const UScriptStruct*>(Struct))), Ops,
+                                    typeid(FBagStructArray));
+}
+
+// The bag's own value types, made once per maker and enumeration or structure. Never destroyed: the types live for
+// the process, reachable from here to its end.
+const FPropertyType& BagCachedType(const FPropertyType& (*Make)(const void*), const void* Key)
+{
+    // Recursive: an array's maker asks for its element's type.
+    static std::recursive_mutex Lock;
+    static auto* Types = new std::map<std::pair<const FPropertyType& (*)(const void*), const void*>, const FPropertyType*>();
     const std::lock_guard Guard(Lock);
-    const FPropertyType*& Type = (*Types)[Enum];
+    const FPropertyType*& Type = (*Types)[{Make, Key}];
     if (!Type)
     {
-        Type = &QSPrivate::MakeEnumType(const_cast<UEnum*>(Enum), sizeof(uint8), false);
+        Type = &Make(Key);
     }
     return *Type;
+}
+
+const FPropertyType& BagEnumType(const UEnum* Enum) { return BagCachedType(&MakeBagEnumType, Enum); }
+
+const FPropertyType& MakeBagEnumArrayType(const void* Enum)
+{
+    using TStorage = std::vector<uint8>;
+    return QSPrivate::MakeArrayType(BagEnumType(static_cast<const UEnum*>(Enum)),
+                                    BagVectorOps<TStorage>([](void* A, size_t I) -> void* { return &(*static_cast<TStorage*>(A))[I]; }),
+                                    typeid(TStorage));
 }
 
 // The registered type of a description's value, or null for one the bag does not hold.
 const FPropertyType* BagValueType(const FPropertyBagPropertyDesc& Desc)
 {
     using EType = EPropertyBagPropertyType;
+    if (Desc.ValueType == EType::Struct && Desc.ValueStruct && !Desc.ValueStruct->GetOps().Construct)
+    {
+        return nullptr; // an abstract structure has no value to hold
+    }
     if (Desc.ContainerType == EPropertyBagContainerType::Array)
     {
         switch (Desc.ValueType)
@@ -47,6 +119,9 @@ const FPropertyType* BagValueType(const FPropertyBagPropertyDesc& Desc)
         case EType::Name: return &PropertyTypeOf<std::vector<FName>>();
         case EType::Object: return Desc.ValueClass ? &PropertyTypeOf<std::vector<UObject*>>() : nullptr;
         case EType::Class: return Desc.ValueClass ? &PropertyTypeOf<std::vector<UClass*>>() : nullptr;
+        case EType::Bool: return &BagCachedType(&MakeBagBoolArrayType, nullptr);
+        case EType::Enum: return Desc.ValueEnum ? &BagCachedType(&MakeBagEnumArrayType, Desc.ValueEnum) : nullptr;
+        case EType::Struct: return Desc.ValueStruct ? &BagCachedType(&MakeBagStructArrayType, Desc.ValueStruct) : nullptr;
         default: return nullptr;
         }
     }
@@ -92,6 +167,14 @@ void BagLifetime(const FPropertyBagPropertyDesc& Desc, void* Value, bool bConstr
         case EType::Name: return BagConstructAs<std::vector<FName>>(Value, bConstruct);
         case EType::Object: return BagConstructAs<std::vector<UObject*>>(Value, bConstruct);
         case EType::Class: return BagConstructAs<std::vector<UClass*>>(Value, bConstruct);
+        case EType::Bool: return BagConstructAs<std::vector<FBagBoolElement>>(Value, bConstruct);
+        case EType::Enum: return BagConstructAs<std::vector<uint8>>(Value, bConstruct);
+        case EType::Struct:
+            if (bConstruct)
+                new (Value) FBagStructArray{Desc.ValueStruct, {}};
+            else
+                static_cast<FBagStructArray*>(Value)->~FBagStructArray();
+            return;
         default: return;
         }
     }
@@ -163,6 +246,27 @@ bool BagDescFromPropertyType(const FPropertyType& Type, FPropertyBagPropertyDesc
         }
         return false;
     default: return false;
+    }
+}
+
+// Writes a bag value into a registered property that BagDescFromPropertyType found of the same bag type. Raw object
+// and class pointers copy alike whatever their declared class; an array is copied element by element, since the
+// bag's container may not be the property's (an array of structures is not a vector of the structure).
+void CopyBagValueInto(const FPropertyBagPropertyDesc& Desc, const void* Value, const FPropertyType& TargetType, void* Target)
+{
+    const QSPrivate::FArrayOps* SourceOps = Desc.Type->GetArrayOps();
+    const QSPrivate::FArrayOps* TargetOps = TargetType.GetArrayOps();
+    if (!SourceOps || !TargetOps)
+    {
+        Desc.Type->Copy(Target, Value);
+        return;
+    }
+    const size_t Count = SourceOps->Num(Value);
+    TargetOps->Clear(Target);
+    TargetOps->Resize(Target, Count);
+    for (size_t I = 0; I < Count; ++I)
+    {
+        Desc.Type->GetInner()->Copy(TargetOps->At(Target, I), SourceOps->At(const_cast<void*>(Value), I));
     }
 }
 
@@ -783,8 +887,7 @@ int32 FInstancedPropertyBag::ApplyTo(const UStruct* Struct, void* Target) const
             if (!Like.ValueClass || !BagReferencesFit(Narrow, Value))
                 continue;
         }
-        // Raw object and class pointers (and arrays of them) copy alike whatever their declared class.
-        Desc.Type->Copy(Property->ContainerPtrToValuePtr(Target), Value);
+        CopyBagValueInto(Desc, Value, Property->GetType(), Property->ContainerPtrToValuePtr(Target));
         ++Written;
     }
     return Written;

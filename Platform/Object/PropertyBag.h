@@ -13,14 +13,16 @@
 //    {"Name": "Mood", "ID": "…", "Type": "Enum", "Enum": "EMood", "Value": "Calm"},
 //    {"Name": "Target", "ID": "…", "Type": "Object", "Class": "Actor", "Value": null},
 //    {"Name": "Tags", "ID": "…", "Type": "Name", "Container": "Array", "Value": ["A", "B"]}]
-// A property without an id gets a new one; "Value" may be left out for the type's default.
+// A property without an id gets a new one; "Value" may be left out for the type's default. Every value type has its
+// array. An array of booleans, enumerations or structures lives in the bag's own container rather than a std::vector
+// of the element: ApplyTo writes it into a vector element by element, and a binding or a reference that expects a
+// vector is not given it.
 #include "Object/Property.h"
 
 #include <memory>
 #include <utility>
 
 QS_ENUM(EPropertyBagPropertyType, uint8, None, Bool, Int32, Int64, Float, Double, String, Name, Enum, Struct, Object, Class)
-// Arrays hold every type but Bool, Enum and Struct.
 QS_ENUM(EPropertyBagContainerType, uint8, None, Array)
 QS_ENUM(EPropertyBagResult, uint8, Success, TypeMismatch, PropertyNotFound, OutOfBounds)
 

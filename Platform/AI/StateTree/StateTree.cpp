@@ -503,4 +503,8 @@ void UStateTree::PostLoad()
     Link();
 }
 
-bool UStateTree::Link() { return FStateTreeLinker(*this).Link(); }
+bool UStateTree::Link()
+{
+    ++LinkGeneration;
+    return FStateTreeLinker(*this).Link();
+}

@@ -196,6 +196,8 @@ public:
     // changing the authored data.
     bool Link();
     bool IsReadyToRun() const { return bReadyToRun; }
+    // Counts the links: instance data laid out by an earlier link is not run against this one.
+    uint32 GetLinkGeneration() const { return LinkGeneration; }
     // The problems of the last link, in the order found.
     const std::vector<FString>& GetLinkErrors() const { return LinkErrors; }
 
@@ -210,6 +212,7 @@ public:
 private:
     friend class FStateTreeLinker;
     bool bReadyToRun = false;
+    uint32 LinkGeneration = 0;
     std::vector<FString> LinkErrors;
     std::vector<QSPrivate::FStateTreeLinkedNode> LinkedNodes;
     std::vector<QSPrivate::FStateTreeLinkedState> LinkedStates;

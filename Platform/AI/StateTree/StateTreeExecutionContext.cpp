@@ -19,9 +19,11 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
     {
         ReleaseNodes();
         Tree = std::exchange(Other.Tree, nullptr);
+        LinkGeneration = std::exchange(Other.LinkGeneration, 0);
         Block = std::move(Other.Block);
         Alive = std::exchange(Other.Alive, nullptr);
-        NodeCount = std::exchange(Other.NodeCount, 0);
+        Slots = std::move(Other.Slots);
+        Other.Slots.clear();
         Parameters = std::move(Other.Parameters);
         ActiveState = std::exchange(Other.ActiveState, INDEX_NONE);
         RunStatus = std::exchange(Other.RunStatus, EStateTreeRunStatus::Unset);
@@ -36,19 +38,32 @@ FStateTreeInstanceData::~FStateTreeInstanceData() { ReleaseNodes(); }
 
 void FStateTreeInstanceData::ReleaseNodes()
 {
-    if (!Tree || !Block)
+    if (!Block)
     {
         return;
     }
-    const std::vector<FStateTreeLinkedNode>& Nodes = Tree->GetLinkedNodes();
-    for (size_t I = 0; I < NodeCount && I < Nodes.size(); ++I)
+    for (size_t I = 0; I < Slots.size(); ++I)
     {
         if (Alive[I])
         {
-            Nodes[I].InstanceDataType->DestroyStruct(Block.get() + Nodes[I].Offset);
+            Slots[I].Type->DestroyStruct(Block.get() + Slots[I].Offset);
             Alive[I] = 0;
         }
     }
+}
+
+bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload, FName Origin)
+{
+    if (!Tag.IsValid())
+    {
+        QS_LOG(LogStateTree, Warning, "FStateTreeInstanceData::SendEvent: %s: an event needs a tag", Tree ? Tree->GetPathName().c_str() : "no tree");
+        return false;
+    }
+    FStateTreeEvent& Event = EventQueue.emplace_back();
+    Event.Tag = Tag;
+    Event.Payload = Payload;
+    Event.Origin = Origin;
+    return true;
 }
 
 void FStateTreeInstanceData::AdvanceEventDelays(float DeltaTime)
@@ -304,6 +319,20 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
 }
 
+EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function, EStateTreeRunStatus Status)
+{
+    // The tasks' node objects are the new link's: none is told, the old data is only ended.
+    QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::%s: %s linked again while it ran; the run ends %s without exiting its state",
+           Function, StateTree.GetPathName().c_str(), StaticEnum<EStateTreeRunStatus>()->GetNameStringByValue(int64(Status)).c_str());
+    InstanceData.ReleaseNodes();
+    InstanceData.ActiveState = INDEX_NONE;
+    InstanceData.StateStatus = EStateTreeRunStatus::Running;
+    InstanceData.RunStatus = Status;
+    InstanceData.EventQueue.clear();
+    InstanceData.TickEvents.clear();
+    return Status;
+}
+
 void FStateTreeExecutionContext::EndRun(EStateTreeRunStatus Status)
 {
     ExitState({GetActiveStateName(), FName(), Status});
@@ -318,7 +347,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
     {
         return EStateTreeRunStatus::Failed;
     }
-    if (InstanceData.RunStatus == EStateTreeRunStatus::Running && InstanceData.Tree == &StateTree)
+    if (InstanceData.RunStatus == EStateTreeRunStatus::Running && IsLaidOutForTree())
     {
         return InstanceData.RunStatus;
     }
@@ -329,7 +358,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
         InstanceData = FStateTreeInstanceData();
     }
     const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
-    if (InstanceData.Tree != &StateTree || InstanceData.NodeCount != Nodes.size())
+    if (!IsLaidOutForTree())
     {
         InstanceData.ReleaseNodes();
         const size_t Alignment = std::max<size_t>(StateTree.GetInstanceDataAlignment(), 1);
@@ -338,9 +367,14 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
             static_cast<uint8*>(::operator new[](std::max<size_t>(DataSize + Nodes.size(), 1), std::align_val_t(Alignment))),
             FStateTreeInstanceData::FBlockDeleter{Alignment});
         InstanceData.Alive = InstanceData.Block.get() + DataSize;
-        InstanceData.NodeCount = Nodes.size();
         std::memset(InstanceData.Alive, 0, Nodes.size());
+        InstanceData.Slots.resize(Nodes.size());
+        for (size_t I = 0; I < Nodes.size(); ++I)
+        {
+            InstanceData.Slots[I] = {Nodes[I].InstanceDataType, Nodes[I].Offset};
+        }
         InstanceData.Tree = &StateTree;
+        InstanceData.LinkGeneration = StateTree.GetLinkGeneration();
         // Room for a few events, made once, so that ticks that send and deliver them allocate nothing.
         InstanceData.EventQueue.reserve(4);
         InstanceData.TickEvents.reserve(4);
@@ -379,6 +413,10 @@ EStateTreeRunStatus FStateTreeExecutionContext::Tick(float DeltaTime)
     if (InstanceData.Tree != &StateTree || InstanceData.RunStatus != EStateTreeRunStatus::Running)
     {
         return InstanceData.RunStatus;
+    }
+    if (InstanceData.LinkGeneration != StateTree.GetLinkGeneration())
+    {
+        return AbandonRun("Tick", EStateTreeRunStatus::Failed);
     }
     if (!CanRun("Tick"))
     {
@@ -492,6 +530,10 @@ EStateTreeRunStatus FStateTreeExecutionContext::Stop(EStateTreeRunStatus Complet
     }
     if (InstanceData.Tree == &StateTree && InstanceData.RunStatus == EStateTreeRunStatus::Running)
     {
+        if (InstanceData.LinkGeneration != StateTree.GetLinkGeneration())
+        {
+            return AbandonRun("Stop", CompletionStatus);
+        }
         EndRun(CompletionStatus);
         InstanceData.TickEvents.clear();
     }
@@ -505,10 +547,7 @@ void FStateTreeExecutionContext::SendEvent(const FGameplayTag& Tag, const FInsta
         QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::SendEvent: %s: an event needs a tag", StateTree.GetPathName().c_str());
         return;
     }
-    FStateTreeEvent& Event = InstanceData.EventQueue.emplace_back();
-    Event.Tag = Tag;
-    Event.Payload = Payload;
-    Event.Origin = Origin;
+    InstanceData.SendEvent(Tag, Payload, Origin);
 }
 
 // --- property references ----------------------------------------------------------------------------------------

@@ -57,7 +57,7 @@ public:
     {
         const std::vector<QSPrivate::FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
         const size_t Index = size_t(Node.NodeIndex); // INDEX_NONE wraps past every size
-        if (InstanceData.Tree != &StateTree || Index >= Nodes.size() || Nodes[Index].Node != &Node || !InstanceData.Alive[Index])
+        if (!IsLaidOutForTree() || Index >= Nodes.size() || Nodes[Index].Node != &Node || !InstanceData.Alive[Index])
         {
             return nullptr;
         }
@@ -76,7 +76,7 @@ public:
     {
         OutType = nullptr;
         const std::vector<QSPrivate::FStateTreeLinkedReference>& References = StateTree.GetLinkedReferences();
-        if (InstanceData.Tree != &StateTree || size_t(RefIndex) >= References.size())
+        if (!IsLaidOutForTree() || size_t(RefIndex) >= References.size())
         {
             return nullptr;
         }
@@ -96,6 +96,10 @@ public:
     }
 
 private:
+    // The instance data was laid out by this tree's current link.
+    bool IsLaidOutForTree() const { return InstanceData.Tree == &StateTree && InstanceData.LinkGeneration == StateTree.GetLinkGeneration(); }
+    // Ends a run whose instance data an earlier link laid out; answers Status.
+    EStateTreeRunStatus AbandonRun(const char* Function, EStateTreeRunStatus Status);
     bool CanRun(const char* Function) const
     {
         return (StateTree.IsReadyToRun() && HasValidContextData()) || RefuseRun(Function);

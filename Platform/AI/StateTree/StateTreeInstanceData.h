@@ -2,7 +2,8 @@
 // What one run of a state tree keeps, owned by its holder: the nodes' instance data (a condition's and a property
 // function's from the start of the run to its end, a task's while its state is active), the run's parameters, the
 // active state, the run status and the queue of events. Moved with its holder, never copied (tasks may keep the
-// address of their instance data while their state is active).
+// address of their instance data while their state is active). It keeps the layout it was made with, so that it
+// ends its nodes' data rightly after its tree linked again or went away.
 #include "AI/StateTree/StateTreeTypes.h"
 #include "Object/PropertyBag.h"
 
@@ -26,21 +27,32 @@ public:
     const FInstancedPropertyBag& GetParameters() const { return Parameters; }
     // Events not yet delivered, in the order sent.
     const std::vector<FStateTreeEvent>& GetEventQueue() const { return EventQueue; }
+    // Queues an event with no delay, for a holder that has no execution context at hand; delivered on the next tick
+    // (a start empties the queue). False (logged) for an invalid tag.
+    bool SendEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload = FInstancedStruct(), FName Origin = FName());
     // Moves every queued event's delay on; an event is delivered on the first tick after its delay is spent.
     void AdvanceEventDelays(float DeltaTime);
 
 private:
     friend class FStateTreeExecutionContext;
     using FBlockDeleter = QSPrivate::FAlignedBlockDeleter;
+    struct FNodeSlot
+    {
+        const UScriptStruct* Type = nullptr;
+        size_t Offset = 0;
+    };
     // Ends every node's instance data that lives.
     void ReleaseNodes();
 
     // What every tick reads comes first, to share a cache line.
     const UStateTree* Tree = nullptr;
+    // The tree's link the block is laid out for.
+    uint32 LinkGeneration = 0;
     // The nodes' instance data, then a byte per node that is 1 while the node's data lives.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
     uint8* Alive = nullptr;
-    size_t NodeCount = 0;
+    // Each node's instance-data type and place in the block, as laid out.
+    std::vector<FNodeSlot> Slots;
     int32 ActiveState = INDEX_NONE;
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
     // The active state's result once one of its tasks completed it (Running until then).

@@ -323,6 +323,60 @@ TEST_F(StateTreeTest, RunsStatesTasksTransitionsAndEventsInOrder)
     EXPECT_EQ(Data.GetRunStatus(), EStateTreeRunStatus::Stopped);
 }
 
+TEST_F(StateTreeTest, AnEventQueuedOnTheInstanceDataArrivesAtTheNextTick)
+{
+    UStateTree* Tree = Load("ST_Sequence");
+    ASSERT_NE(Tree, nullptr);
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    Context.Tick(0.1f);
+    Context.Tick(0.1f);
+    ASSERT_EQ(Context.GetActiveStateName(), FName("Listen"));
+    TakeLog();
+
+    EXPECT_FALSE(Data.SendEvent(FGameplayTag()));
+    ASSERT_TRUE(Data.SendEvent(TAG_StateTreeTest_Alert_Loud, FInstancedStruct(), FName("Holder")));
+    ASSERT_EQ(Data.GetEventQueue().size(), 1u);
+    EXPECT_EQ(Data.GetEventQueue()[0].Origin, FName("Holder"));
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Succeeded);
+    EXPECT_THAT(TakeLog(), ElementsAre("Listener.Tick:1:0:0", "Listener.Exit"));
+}
+
+TEST_F(StateTreeTest, InstanceDataOutlivesALinkAgainAndItsTree)
+{
+    auto* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    FStateTreeState& State = Tree->States.emplace_back();
+    State.Name = FName("Work");
+    FStateTreeEditorNode& Task = State.Tasks.emplace_back();
+    Task.Node.InitializeAs<FStateTreeTestTask>().Name = FName("First");
+    Task.InstanceData.InitializeAs<FStateTreeTestTaskInstanceData>();
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    const FStateTreeNodeBase& Node = Task.Node.Get<FStateTreeNodeBase>();
+    auto Data = std::make_unique<FStateTreeInstanceData>();
+    {
+        FStateTreeExecutionContext Context(*Owner, *Tree, *Data);
+        ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        ASSERT_NE(Context.GetInstanceDataPtr(Node), nullptr);
+        TakeLog();
+
+        // Laid out by the earlier link: the run ends without its tasks being reached through the new one.
+        ASSERT_TRUE(Tree->Link());
+        EXPECT_EQ(Context.GetInstanceDataPtr(Node), nullptr);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Failed);
+        EXPECT_EQ(Context.GetActiveStateName(), FName());
+        EXPECT_TRUE(TakeLog().empty());
+        EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        EXPECT_THAT(TakeLog(), ElementsAre("First.Enter"));
+        EXPECT_NE(Context.GetInstanceDataPtr(Node), nullptr);
+    }
+    // The holder's data ends the running task's data after the tree is gone.
+    Tree->MarkAsGarbage();
+    CollectGarbage();
+    Data.reset();
+}
+
 TEST_F(StateTreeTest, ACompletedStateWithoutTransitionEndsTheTreeWithItsResult)
 {
     UStateTree* Tree = Load("ST_Result");

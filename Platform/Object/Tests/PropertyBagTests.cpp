@@ -1,4 +1,5 @@
 #include "ObjectTestTypes.h"
+#include "Object/AbstractStruct.h"
 #include "Object/ClassRegistration.h"
 #include "Object/PropertyBag.h"
 #include "Object/Range.h"
@@ -17,6 +18,13 @@ struct FBagRangeHolder
     FInstancedPropertyBag Params;
 };
 
+struct FBagAbstractAction
+{
+    QS_STRUCT(FBagAbstractAction)
+    virtual ~FBagAbstractAction() = default;
+    virtual void Run() const = 0;
+};
+
 struct FBagPairChild : FTestPair
 {
     QS_DERIVED_STRUCT(FBagPairChild, FTestPair)
@@ -32,6 +40,7 @@ QS_IMPLEMENT_STRUCT(FBagRangeHolder, "PlatformObjectTests", [](auto& S) {
     QS_PROPERTY(S, Params);
 })
 QS_IMPLEMENT_STRUCT(FBagPairChild, "PlatformObjectTests", [](auto& S) { QS_PROPERTY(S, Extra); })
+QS_IMPLEMENT_ABSTRACT_STRUCT(FBagAbstractAction, "PlatformObjectTests")
 
 namespace
 {
@@ -152,6 +161,55 @@ TEST(PropertyBagTest, AppliesToSameNamedPropertiesOfTheSameType)
     Thing->MarkAsGarbage();
 }
 
+TEST(PropertyBagTest, ArraysOfBooleansEnumerationsAndStructuresRoundTripAndApply)
+{
+    FInstancedPropertyBag Bag;
+    FPropertyImportContext Context;
+    ASSERT_TRUE(ImportJsonText(PropertyTypeOf<FInstancedPropertyBag>(),
+                               R"([{"Name": "Flags", "Type": "Bool", "Container": "Array", "Value": [true, false, true]},
+                                   {"Name": "Phases", "Type": "Enum", "Enum": "ETestPhase", "Container": "Array", "Value": ["Night", "Day"]},
+                                   {"Name": "Pairs", "Type": "Struct", "Struct": "TestPair", "Container": "Array",
+                                    "Value": [{"Key": "A", "Value": 1.5}, {"Key": "B", "Value": 2.5}]}])",
+                               &Bag, Context))
+        << Context.Error;
+    const std::pair<const char*, const char*> Texts[] = {
+        {"Flags", "(True,False,True)"},
+        {"Phases", "(Night,Day)"},
+        {"Pairs", "((Key=\"A\",Value=1.5),(Key=\"B\",Value=2.5))"},
+    };
+    for (const auto& [Name, Text] : Texts)
+    {
+        EXPECT_EQ(Bag.GetValueAsText(FName(Name)).GetValue(), Text) << Name;
+    }
+
+    // Copies and content keep every element; a copy is independent of its source.
+    FInstancedPropertyBag Copy = Bag;
+    EXPECT_EQ(Copy, Bag);
+    FInstancedPropertyBag Loaded;
+    ASSERT_TRUE(ImportJsonText(PropertyTypeOf<FInstancedPropertyBag>(), ExportJsonText(PropertyTypeOf<FInstancedPropertyBag>(), &Bag), &Loaded, Context))
+        << Context.Error;
+    EXPECT_EQ(Loaded, Bag);
+    ASSERT_EQ(Copy.SetValueFromText(FName("Pairs"), "((Key=\"C\",Value=3))"), EPropertyBagResult::Success);
+    EXPECT_EQ(Bag.GetValueAsText(FName("Pairs")).GetValue(), Texts[2].second);
+    EXPECT_FALSE(Copy == Bag);
+
+    // A bag's array of structures is its own container: never taken for a vector of the structure, though it applies
+    // to one element by element.
+    const FPropertyBagPropertyDesc* Pairs = Bag.FindPropertyDescByName(FName("Pairs"));
+    EXPECT_FALSE(IsSamePropertyType(*Pairs->Type, PropertyTypeOf<std::vector<FTestPair>>()));
+    FInstancedPropertyBag Like;
+    ASSERT_TRUE(Like.AddPropertyLike(FName("Pairs"), *UTestThing::StaticClass()->FindPropertyByName(FName("Pairs"))));
+    const FPropertyBagPropertyDesc* LikePairs = Like.FindPropertyDescByName(FName("Pairs"));
+    EXPECT_EQ(LikePairs->ContainerType, EPropertyBagContainerType::Array);
+    EXPECT_EQ(LikePairs->ValueStruct, FTestPair::StaticStruct());
+    EXPECT_EQ(LikePairs->Type, Pairs->Type);
+    UTestThing* Thing = NewObject<UTestThing>();
+    Thing->Pairs = {FTestPair{FName("Old"), 9.0f}, FTestPair{}, FTestPair{}};
+    EXPECT_EQ(Bag.ApplyTo(Thing), 1);
+    EXPECT_EQ(Thing->Pairs, (std::vector<FTestPair>{{FName("A"), 1.5f}, {FName("B"), 2.5f}}));
+    Thing->MarkAsGarbage();
+}
+
 TEST(PropertyBagTest, CopiesMatchingValuesByIdAndRefusesBrokenContent)
 {
     FInstancedPropertyBag Defaults = MakeChanceBag();
@@ -171,7 +229,10 @@ TEST(PropertyBagTest, CopiesMatchingValuesByIdAndRefusesBrokenContent)
         R"([{"Name": "A", "Type": "Struct", "Struct": "NoSuchStruct"}])",
         R"([{"Name": "A", "Type": "Int32"}, {"Name": "A", "Type": "Bool"}])",
         R"([{"Name": "A", "Type": "Int32", "ID": "not-a-guid"}])",
-        R"([{"Name": "A", "Type": "Bool", "Container": "Array"}])",
+        R"([{"Name": "A", "Type": "Struct", "Container": "Array"}])",
+        R"([{"Name": "A", "Type": "Struct", "Struct": "BagAbstractAction"}])",
+        R"([{"Name": "A", "Type": "Struct", "Struct": "BagAbstractAction", "Container": "Array", "Value": [{}]}])",
+        R"([{"Name": "A", "Type": "Bool", "Container": "Array", "Value": [true, "maybe"]}])",
     };
     FBagRangeHolder Holder;
     Holder.Params = MakeChanceBag();
