@@ -5,13 +5,16 @@
 #include "Activators/Community_PopulationArea.h"
 #include "CommunityEntry.h"
 #include "CommunityRow.h"
+#include "CommunitySystemInterface.h"
 #include "Content/DataTable.h"
 #include "CourtDouble.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "EngineTestFixture.h"
 #include "Actors/SpawnPoint.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/Character.h"
 #include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "NPCCombatComponent.h"
@@ -23,6 +26,7 @@
 #include "Population/QuillstonePopulationAreaEntryProcessor.h"
 #include "Population/QuillstonePopulationExtension_AllowUsingRoads.h"
 #include "Population/QuillstonePopulationExtension_RandomWalkingOnRoads.h"
+#include "Population/SpawnPopulationActorAsyncAction.h"
 #include "Population/VantrelPopulationArea.h"
 #include "Population/VantrelPopulationSimpleSpawner.h"
 #include "PopulationSettings.h"
@@ -362,6 +366,27 @@ TEST_F(FVantrelPopulationAreaTest, AnAreaTakesTheWorldStatesEnabledFlagAtBeginPl
     }
 }
 
+TEST_F(FVantrelPopulationAreaTest, AnAreaDisabledInTheWorldStateWithThePlayerInsideAtLoadStartsThenStopsAtTheNextUpdate)
+{
+    const FGuid Guid(4, 3, 2, 1);
+    ASSERT_TRUE(GameInstance()->GetSubsystem<UWorldStateSystemInterface>()->SetPopulationAreaEnabled(Guid, false));
+    const FVector Place(-3000, 0, 0);
+    World()->GetFirstPlayerController()->Possess(World()->SpawnActor<APawn>(nullptr, FTransform(Place)));
+    auto* Loaded = World()->SpawnActorDeferred<AVantrelPopulationArea>(AVantrelPopulationArea::StaticClass(), FTransform(Place));
+    Loaded->PersistentActorGuid = Guid;
+    Loaded->Entries = {EntryOf(VillagerPath)};
+    Loaded->FinishSpawning(FTransform(Place));
+    EXPECT_TRUE(Loaded->bPlayerInside);
+    EXPECT_TRUE(Loaded->bStarted) << "the base starts before the stored state is read";
+    EXPECT_FALSE(Loaded->bActivationAllowed);
+
+    Loaded->UpdateActivation();
+    EXPECT_FALSE(Loaded->bStarted);
+    EXPECT_TRUE(Loaded->bPlayerInside);
+    Loaded->UpdateActivation();
+    EXPECT_FALSE(Loaded->bStarted) << "it stays stopped with the player inside";
+}
+
 TEST_F(FVantrelPopulationAreaTest, ANightRowLeftOutByDayIsSpawnedOnTheClocksNextTickAtNightAndTheRetryThenEnds)
 {
     Area->Entries = {EntryOf(VillagerPath, EPopulationDayPhaseActivity::OnlyNight)};
@@ -422,4 +447,68 @@ TEST_F(FVantrelPopulationAreaTest, TheAreaManagerListsAnAreaFromItsBeginPlayToIt
     EXPECT_EQ(FindStreamedInAreaByPath(*Manager, Area->GetPathName()), Area);
     Area->Destroy();
     EXPECT_FALSE(Listed(Area));
+}
+
+namespace
+{
+// Hears a spawn-population action's two events.
+class USpawnActionListener : public UObject
+{
+    QS_CLASS(USpawnActionListener, UObject)
+public:
+    void OnSpawned(APopulationSimpleSpawner* Spawner, APawn* Pawn) { Heard.push_back({"spawned", Spawner, Pawn}); }
+    void OnFailed(APopulationSimpleSpawner* Spawner, APawn* Pawn) { Heard.push_back({"failed", Spawner, Pawn}); }
+    void Listen(USpawnPopulationActorAsyncAction& Action)
+    {
+        Action.Spawned.Add(TScriptDelegate<void(APopulationSimpleSpawner*, APawn*)>::Create(this, FName("OnSpawned"), &USpawnActionListener::OnSpawned));
+        Action.Failed.Add(TScriptDelegate<void(APopulationSimpleSpawner*, APawn*)>::Create(this, FName("OnFailed"), &USpawnActionListener::OnFailed));
+    }
+    struct FHeard
+    {
+        FString Event;
+        APopulationSimpleSpawner* Spawner;
+        APawn* Pawn;
+        bool operator==(const FHeard&) const = default;
+    };
+    std::vector<FHeard> Heard;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(USpawnActionListener, "QuillstoneTests")
+
+TEST_F(FVantrelPopulationAreaTest, TheSpawnActionStartsASpawnerForTheNpcAndReportsItOnceSpawned)
+{
+    EXPECT_EQ(USpawnPopulationActorAsyncAction::RunAsyncAction(nullptr, {}, {}, FVector(), 0.0f), nullptr) << "no world";
+    World()->GetFirstPlayerController()->Possess(World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(500, 40, 0))));
+    USpawnPopulationActorAsyncAction* Action =
+        USpawnPopulationActorAsyncAction::RunAsyncAction(Area, TSoftClassPtr<UObject>(FSoftObjectPath(GuardPath)), {}, FVector(100, 200, 0), 90.0f);
+    ASSERT_NE(Action, nullptr);
+    EXPECT_EQ(Action->ContextWorld.Get(), World());
+    EXPECT_EQ(Action->Spawner, nullptr) << "nothing before Activate";
+    auto* Listener = NewObject<USpawnActionListener>(World());
+    Listener->Listen(*Action);
+
+    Action->Activate();
+    APopulationSimpleSpawner* Spawner = Action->Spawner;
+    ASSERT_NE(Spawner, nullptr);
+    EXPECT_TRUE(Spawner->IsA(AVantrelPopulationSimpleSpawner::StaticClass()));
+    EXPECT_EQ(Spawner->RowNames, std::vector<FName>{FName(FString("0_") + GuardPath)});
+    ASSERT_EQ(Spawner->DynamicSpawnPoints.size(), 1u);
+    EXPECT_EQ(Spawner->DynamicSpawnPoints[0]->GetActorLocation(), FVector(100, 200, 0)) << "the NPC appears where asked";
+    EXPECT_NEAR(Spawner->DynamicSpawnPoints[0]->GetActorRotation().Yaw, 90.0, 1e-3);
+
+    UActorStub* Member = nullptr;
+    World()->GetSubsystem<UCommunitySystemInterface>()->ForEachStubOfEntry(Spawner->CommunityHandle, Spawner->RowNames.at(0), [&](UActorStub* Stub) -> uint8 {
+        Member = Stub;
+        return 1;
+    });
+    ASSERT_NE(Member, nullptr);
+    Spawner->OnStubNotified(Member->GetStubId());
+    auto* Npc = World()->SpawnActor<APawn>(nullptr, FTransform(FVector(100, 200, 0)));
+    Member->Pawn = Npc;
+    Spawner->OnSpawnEvent(ESpawnEventType::Spawn, Member->GetStubId());
+    Spawner->OnSpawnEvent(ESpawnEventType::Spawn, Member->GetStubId());
+    const std::vector<USpawnActionListener::FHeard> Expected{{"failed", Spawner, nullptr}, {"spawned", Spawner, Npc}};
+    EXPECT_EQ(Listener->Heard, Expected) << "the action ends with the first spawn";
+    EXPECT_FALSE(IsValid(Action));
 }

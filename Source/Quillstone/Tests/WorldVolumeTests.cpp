@@ -6,8 +6,12 @@
 #include "ActorStubDoubles.h"
 #include "BiomesDistanceOffset.h"
 #include "Characters/Player/WorldBorderHandler.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Core/ConsoleManager.h"
+#include "Core/Random.h"
 #include "Content/DataTable.h"
 #include "EngineTestFixture.h"
 #include "FactsDB.h"
@@ -19,6 +23,9 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "GameFrameworkDoubles.h"
+#include "Nodes/FlowNode_Finish.h"
+#include "Nodes/FlowNode_Start.h"
+#include "Object/ObjectSaveContext.h"
 #include "ProgressionDoubles.h"
 #include "QuestSystemDouble.h"
 #include "Regions/QuillstoneRegionConfigDataAsset.h"
@@ -30,6 +37,8 @@
 #include "SpatialTestLayers.h"
 #include "Tags/GameplayTagsManager.h"
 #include "World/ChatArea.h"
+#include "World/ChatAreaUser.h"
+#include "World/ChatParticipantFilter.h"
 #include "World/CityAreaVolume.h"
 #include "World/ConstrainingArea.h"
 #include "World/WorldBorderVolume.h"
@@ -318,9 +327,50 @@ TEST_F(WorldVolumeTest, ARegionsNpcsFollowThePlayersLevelWithinTheRegionsBounds)
 
 namespace
 {
+// The AI side of a chat: answers the area's check as told and writes down what it hears.
+class UChatTestUser : public UObject, public IChatAreaUser
+{
+    QS_CLASS(UChatTestUser, UObject)
+public:
+    bool AcceptsChatArea(const AChatArea&) const override
+    {
+        Heard.push_back("asked");
+        return bAccepts;
+    }
+    void OnChatStarted(AChatArea&) override { Heard.push_back("started"); }
+    void ReleaseFromChat(AChatArea&, UOstraAIStub& Stub) override { Heard.push_back("released " + std::to_string(Stub.GetStubId())); }
+    bool bAccepts = true;
+    mutable std::vector<FString> Heard;
+};
+
+// Lets every NPC take part but the one it refuses.
+class UChatTestContext : public UObject, public IChatParticipantFilter
+{
+    QS_CLASS(UChatTestContext, UObject)
+public:
+    bool AcceptsChatParticipant(const UOstraAIStub& Stub) const override { return &Stub != Refused; }
+    const UOstraAIStub* Refused = nullptr;
+};
+
+class AChatTestCharacter : public ACinematicCharacter
+{
+    QS_CLASS(AChatTestCharacter, ACinematicCharacter)
+public:
+    bool IsAvailableForCinematics() const override { return bAvailable; }
+    bool bAvailable = true;
+};
+
+// Holds the dialogue's graph until the test stops it.
+class UChatTestHoldNode : public UFlowNode
+{
+    QS_CLASS(UChatTestHoldNode, UFlowNode)
+public:
+    void ExecuteInput(const FName&) override {}
+};
+
 class ChatAreaTest : public WorldVolumeTest
 {
-protected:
+public:
     void SetUp() override
     {
         Layers = std::make_unique<FSpatialTestLayers>();
@@ -340,9 +390,10 @@ protected:
     {
         return UGameplayTagsManager::Get().AddTag(FString("Test.Voices.") + Name, "", EGameplayTagSourceType::DataTable, FName("ChatTests"));
     }
-    UTestActorStub* MakeStub(uint32 Id, const char* VoiceName, const FVector& Location)
+    template <typename TStub = UTestActorStub>
+    TStub* MakeStub(uint32 Id, const char* VoiceName, const FVector& Location)
     {
-        auto* Stub = NewObject<UTestActorStub>(World());
+        auto* Stub = NewObject<TStub>(World());
         Stub->Id = Id;
         Stub->Location = Location;
         Stub->VoiceTag = Voice(VoiceName);
@@ -351,10 +402,85 @@ protected:
             World()->GetSubsystem<UOstraSpatialSubsystem>()->AddProxyElement(Stub, FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs)));
         return Stub;
     }
+    FVantrelChatDesc Chat(std::initializer_list<const char*> Names, int32 DialogueIndex = 0) const
+    {
+        FVantrelChatDesc Desc;
+        for (const char* Name : Names)
+        {
+            Desc.ParticipantsVoiceTags.AddTag(Voice(Name));
+        }
+        Desc.DialogueIndex = DialogueIndex;
+        return Desc;
+    }
+    // A gameplay dialogue whose participants are bound by these voices, held until stopped.
+    UCinematicDialogue* MakeDialogue(const FString& Name, std::initializer_list<const char*> Voices)
+    {
+        auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Dialogues/" + Name));
+        auto* Asset = NewObject<UCinematicDialogue>(Package, nullptr, FName(Name));
+        Asset->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+        Asset->bBindByVoiceTag = true;
+        for (const char* Name : Voices)
+        {
+            FDialogueSequenceActor Participant;
+            Participant.VoiceTag = Voice(Name);
+            Asset->Spawners.push_back(Participant);
+        }
+        auto* Start = NewObject<UFlowNode_Start>(Asset);
+        Start->NodeGuid = FGuid(0, 0, 0, 1);
+        auto* Hold = NewObject<UChatTestHoldNode>(Asset);
+        Hold->NodeGuid = FGuid(0, 0, 0, 2);
+        auto* Finish = NewObject<UFlowNode_Finish>(Asset);
+        Finish->NodeGuid = FGuid(0, 0, 0, 3);
+        Start->Connections[FlowPins::DefaultOutput] = FConnectedPin{Hold->NodeGuid, FlowPins::DefaultInput};
+        Hold->Connections[FlowPins::DefaultOutput] = FConnectedPin{Finish->NodeGuid, FlowPins::DefaultInput};
+        for (UFlowNode* Node : std::vector<UFlowNode*>{Start, Hold, Finish})
+        {
+            Asset->Nodes[Node->NodeGuid] = Node;
+        }
+        return Asset;
+    }
+    // An NPC of the AI in reach of the area, with its pawn.
+    UTestAIStub* MakeNpc(uint32 Id, const char* VoiceName, const FVector& Location)
+    {
+        auto* Stub = MakeStub<UTestAIStub>(Id, VoiceName, Location);
+        auto* Pawn = World()->SpawnActor<AChatTestCharacter>(nullptr, FTransform(Location));
+        Pawn->VoiceTag = Stub->VoiceTag;
+        Stub->Pawn = Pawn;
+        return Stub;
+    }
+    // An area of one chat of Smith and Guard, chosen, with its two NPCs assigned; its dialogue is the second entry,
+    // which starts at the input "Gossip".
+    AChatArea* MakeChosenChat()
+    {
+        auto* Area = World()->SpawnActor<AChatArea>(nullptr, FTransform());
+        Area->AreaComponent->SetBoxExtent(FVector(300.0, 400.0, 0.0));
+        Dialogue = MakeDialogue("DLG_Chat" + std::to_string(++Made), {"Smith", "Guard"});
+        Area->DialoguesV2 = {{TSoftObjectPtr<UCinematicDialogue>(FSoftObjectPath("/Game/Dialogues/DLG_Other.DLG_Other")), NAME_None},
+                             {Dialogue, FName("Gossip")}};
+        Area->CachedChats = {Chat({"Smith", "Guard"}, 1)};
+        Smith = MakeNpc(3, "Smith", FVector(100.0, 0.0, 0.0));
+        Guard = MakeNpc(5, "Guard", FVector(0.0, 200.0, 0.0));
+        EXPECT_TRUE(Area->IsChatDialogueAvailable(FVector(300.0, 0.0, 0.0)));
+        Area->AssignedStubs = {Smith, Guard};
+        User = NewObject<UChatTestUser>(World());
+        Context = NewObject<UChatTestContext>(World());
+        return Area;
+    }
     std::unique_ptr<FSpatialTestLayers> Layers;
     std::vector<FOstraSpatialElement*> StubElements;
+    int32 Made = 0;
+    UCinematicDialogue* Dialogue = nullptr;
+    UTestAIStub* Smith = nullptr;
+    UTestAIStub* Guard = nullptr;
+    UChatTestUser* User = nullptr;
+    UChatTestContext* Context = nullptr;
 };
 } // namespace
+
+QS_IMPLEMENT_CLASS(UChatTestUser, "QuillstoneTests", [](auto& C) { C.template Interface<IChatAreaUser>(); })
+QS_IMPLEMENT_CLASS(UChatTestContext, "QuillstoneTests", [](auto& C) { C.template Interface<IChatParticipantFilter>(); })
+QS_IMPLEMENT_CLASS(AChatTestCharacter, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UChatTestHoldNode, "QuillstoneTests")
 
 TEST_F(ChatAreaTest, AChatIsAvailableWhenTheVoicesOfACachedChatAreInReachAndTheLongestUnplayedOneIsChosen)
 {
@@ -389,4 +515,132 @@ TEST_F(ChatAreaTest, AChatIsAvailableWhenTheVoicesOfACachedChatAreInReachAndTheL
     Area->NextChatTime = World()->GetTimeSeconds() + 10.0;
     EXPECT_FALSE(Area->IsChatDialogueAvailable(FVector(900.0, 0.0, 0.0))) << "before the next chat time";
     Area->Destroy();
+}
+
+TEST_F(ChatAreaTest, AChosenChatLoadsItsDialogueThenPlaysItWithItsNpcsAndAtItsEndLetsThemGoAndDrawsTheCooldown)
+{
+    AChatArea* Area = MakeChosenChat();
+    Area->RequestChosenChat(Context, true, User);
+    ASSERT_NE(Area->GetStreamingHandle(), nullptr);
+    EXPECT_TRUE(Area->GetStreamingHandle()->IsLoadingInProgress());
+    EXPECT_FALSE(Area->IsChatDialogueAvailable(FVector(300.0, 0.0, 0.0))) << "busy while the dialogue loads";
+    EXPECT_TRUE(User->Heard.empty()) << "the start waits for the load";
+
+    Loop.Tick();
+    UCinematicDialogue* Instance = Area->PlayingDialogueInstance.Get();
+    ASSERT_NE(Instance, nullptr);
+    EXPECT_EQ(Instance->TemplateAsset, Dialogue);
+    EXPECT_EQ(Instance->StartInputName, FName("Gossip"));
+    EXPECT_EQ(Instance->FindBoundCharacter(Smith->VoiceTag), Smith->GetPawn());
+    EXPECT_EQ(Instance->FindBoundCharacter(Guard->VoiceTag), Guard->GetPawn());
+    EXPECT_EQ(User->Heard, (std::vector<FString>{"asked", "started"}));
+    EXPECT_FALSE(Area->IsChatDialogueAvailable(FVector(300.0, 0.0, 0.0))) << "a chat plays";
+
+    Loop.TickFrames(30);
+    const double Now = World()->GetTimeSeconds();
+    FMath::SRand(77);
+    const int32 Draw = FMath::Rand();
+    FMath::SRand(77);
+    Instance->StopDialogue(true);
+    EXPECT_EQ(User->Heard, (std::vector<FString>{"asked", "started", "released 3", "released 5"}));
+    EXPECT_TRUE(Area->PlayingDialogueInstance.IsExplicitlyNull());
+    EXPECT_EQ(Area->GetStreamingHandle(), nullptr);
+    EXPECT_EQ(Area->GetChosenChat(), -1);
+    EXPECT_DOUBLE_EQ(Area->GetChatLastPlayedTime(0), Now);
+    EXPECT_DOUBLE_EQ(Area->NextChatTime, Now + double(15.0f + 5.0f * (float(Draw) / 32767.0f))) << "15 to 20 s, from the shared generator";
+    EXPECT_FALSE(Area->IsChatDialogueAvailable(FVector(300.0, 0.0, 0.0))) << "in its cooldown";
+}
+
+TEST_F(ChatAreaTest, AChatIsAbandonedWithoutItsDialogueContextCallersConsentOrAnyNpcReady)
+{
+    struct FStart
+    {
+        TSoftObjectPtr<UCinematicDialogue> Dialogue;
+        TWeakObjectPtr<UObject> Context;
+        bool bCheck = false;
+        UObject* Caller = nullptr;
+    };
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(ChatAreaTest&, AChatArea&, FStart&)> Arrange;
+        std::vector<FString> Heard;
+    };
+    const FCase Cases[] = {
+        {"the dialogue is not loaded", [](ChatAreaTest&, AChatArea& Area, FStart& Start) { Start.Dialogue = Area.DialoguesV2[0].Dialogue; }, {}},
+        {"the context is gone", [](ChatAreaTest&, AChatArea&, FStart& Start) { Start.Context.Reset(); }, {}},
+        {"the check has no caller", [](ChatAreaTest&, AChatArea&, FStart& Start) {
+             Start.bCheck = true;
+             Start.Caller = nullptr;
+         }, {}},
+        {"the caller turns the area down", [](ChatAreaTest& T, AChatArea&, FStart& Start) {
+             Start.bCheck = true;
+             T.User->bAccepts = false;
+         }, {"asked"}},
+        {"an assigned NPC is gone", [](ChatAreaTest&, AChatArea& Area, FStart&) { Area.AssignedStubs.emplace_back(); }, {}},
+        {"the context refuses an NPC", [](ChatAreaTest& T, AChatArea&, FStart&) { T.Context->Refused = T.Guard; }, {}},
+        {"an NPC has no pawn", [](ChatAreaTest& T, AChatArea&, FStart&) { T.Guard->Pawn.Reset(); }, {}},
+        {"an NPC is not at its action point", [](ChatAreaTest&, AChatArea& Area, FStart&) { Area.bActorsMustBeInActionPoints = true; }, {}},
+        {"the dialogue does not start", [](ChatAreaTest& T, AChatArea&, FStart&) { Cast<AChatTestCharacter>(T.Smith->GetPawn())->bAvailable = false; }, {}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AChatArea* Area = MakeChosenChat();
+        const double NextChatTime = Area->NextChatTime;
+        FStart Start{Dialogue, Context, false, User};
+        Case.Arrange(*this, *Area, Start);
+
+        EXPECT_FALSE(Area->StartChat(Start.Dialogue, 1, Start.Context, Start.bCheck, Start.Caller)) << Case.Name;
+        EXPECT_EQ(Area->GetChosenChat(), -1) << Case.Name;
+        EXPECT_TRUE(Area->AssignedStubs.empty()) << Case.Name;
+        EXPECT_TRUE(Area->PlayingDialogueInstance.IsExplicitlyNull()) << Case.Name;
+        EXPECT_EQ(Area->NextChatTime, NextChatTime) << Case.Name << ": no cooldown";
+        EXPECT_EQ(User->Heard, Case.Heard) << Case.Name;
+        EXPECT_TRUE(World()->GetSubsystem<UCinematicSubsystem>()->ActiveGameplayDialogues.empty()) << Case.Name;
+        Area->Destroy();
+    }
+}
+
+TEST_F(ChatAreaTest, EndingPlayCancelsTheLoadAndStopsListeningToThePlayingDialogue)
+{
+    AChatArea* Loading = MakeChosenChat();
+    Loading->RequestChosenChat(Context, false, User);
+    Loading->Destroy();
+    Loop.Tick();
+    EXPECT_TRUE(World()->GetSubsystem<UCinematicSubsystem>()->ActiveGameplayDialogues.empty()) << "the load's start never runs";
+    EXPECT_TRUE(User->Heard.empty());
+
+    AChatArea* Playing = MakeChosenChat();
+    ASSERT_TRUE(Playing->StartChat(Dialogue, -1, Context, false, User));
+    UCinematicDialogue* Instance = Playing->PlayingDialogueInstance.Get();
+    ASSERT_NE(Instance, nullptr);
+    EXPECT_TRUE(Instance->StartInputName.IsNone()) << "-1 starts at the default entry";
+    Playing->Destroy();
+    EXPECT_TRUE(Playing->PlayingDialogueInstance.IsExplicitlyNull());
+    EXPECT_TRUE(Playing->AssignedStubs.empty());
+    Instance->StopDialogue(true);
+    EXPECT_EQ(User->Heard, (std::vector<FString>{"started"})) << "no NPC let go by an area that ended";
+}
+
+TEST_F(ChatAreaTest, CookingGathersTheVoicesOfEachLoadedDialogueIntoItsCachedChat)
+{
+    auto* Area = NewObject<AChatArea>(World());
+    UCinematicDialogue* Pair = MakeDialogue("DLG_Pair", {"Smith", "Guard"});
+    UCinematicDialogue* Silent = MakeDialogue("DLG_Silent", {});
+    UCinematicDialogue* Solo = MakeDialogue("DLG_Solo", {"Baker"});
+    Area->DialoguesV2 = {{Pair, NAME_None},
+                         {TSoftObjectPtr<UCinematicDialogue>(FSoftObjectPath("/Game/Dialogues/DLG_Unloaded.DLG_Unloaded")), NAME_None},
+                         {Silent, NAME_None},
+                         {Solo, FName("Alone")}};
+    Area->CachedChats = {Chat({"Baker"}, 0)};
+    Area->PreSave(FObjectPreSaveContext());
+    ASSERT_EQ(Area->CachedChats.size(), 1u) << "a plain save keeps the cache";
+    EXPECT_EQ(Area->CachedChats[0].DialogueIndex, 0);
+
+    Area->PreSave(FObjectPreSaveContext("Windows"));
+    ASSERT_EQ(Area->CachedChats.size(), 2u);
+    EXPECT_EQ(Area->CachedChats[0].DialogueIndex, 0);
+    EXPECT_EQ(Area->CachedChats[0].ParticipantsVoiceTags, Chat({"Smith", "Guard"}).ParticipantsVoiceTags);
+    EXPECT_EQ(Area->CachedChats[1].DialogueIndex, 3);
+    EXPECT_EQ(Area->CachedChats[1].ParticipantsVoiceTags, Chat({"Baker"}).ParticipantsVoiceTags);
 }

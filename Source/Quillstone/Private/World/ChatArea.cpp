@@ -1,14 +1,22 @@
 #include "World/ChatArea.h"
 #include "ActorStub.h"
 #include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/DialoguePlaybackParams.h"
+#include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
+#include "Core/Random.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Object/ObjectSaveContext.h"
+#include "OstraAIStub.h"
 #include "OstraSpatialQueryRequest.h"
 #include "OstraSpatialSubsystem.h"
 #include "OstraSpatialSystemTags.h"
 #include "Tags/GameplayTagsManager.h"
+#include "World/ChatAreaUser.h"
+#include "World/ChatParticipantFilter.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +30,8 @@ QS_IMPLEMENT_STRUCT(FVantrelChatDesc, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, ParticipantsVoiceTags);
     QS_PROPERTY(S, DialogueIndex);
 })
+QS_IMPLEMENT_ABSTRACT_CLASS(UChatAreaUser, "Quillstone")
+QS_IMPLEMENT_ABSTRACT_CLASS(UChatParticipantFilter, "Quillstone")
 QS_IMPLEMENT_CLASS(AChatArea, "Quillstone", [](auto& C) {
     C.template Interface<IOstraSpatialElementProxyInterface>();
     QS_PROPERTY(C, AreaComponent);
@@ -62,6 +72,36 @@ void AChatArea::PostLoad()
     Dialogues.clear();
 }
 
+void AChatArea::PreSave(const FObjectPreSaveContext& Context)
+{
+    if (!Context.IsCooking())
+    {
+        return;
+    }
+    CachedChats.clear();
+    for (int32 Index = 0; Index < int32(DialoguesV2.size()); ++Index)
+    {
+        const UCinematicDialogue* Dialogue = DialoguesV2[size_t(Index)].Dialogue.Get();
+        if (!Dialogue)
+        {
+            continue;
+        }
+        FVantrelChatDesc Chat;
+        Chat.DialogueIndex = Index;
+        for (const FDialogueSequenceActor& Participant : Dialogue->Spawners)
+        {
+            if (Participant.VoiceTag.IsValid())
+            {
+                Chat.ParticipantsVoiceTags.AddTag(Participant.VoiceTag);
+            }
+        }
+        if (!Chat.ParticipantsVoiceTags.IsEmpty())
+        {
+            CachedChats.push_back(std::move(Chat));
+        }
+    }
+}
+
 void AChatArea::BeginPlay()
 {
     AActor::BeginPlay();
@@ -80,7 +120,140 @@ void AChatArea::EndPlay(EEndPlayReason Reason)
         Spatial->RemoveElement(SpatialElement);
     }
     SpatialElement = nullptr;
+    if (UCinematicDialogue* Playing = PlayingDialogueInstance.Get(); Playing && DialogueFinishedHandle.IsValid())
+    {
+        Playing->OnDialogueRunFinished.Remove(DialogueFinishedHandle);
+    }
+    DialogueFinishedHandle.Reset();
+    if (StreamingHandle)
+    {
+        StreamingHandle->CancelHandle();
+    }
+    ReleaseStreamingHandle();
+    PlayingDialogueInstance.Reset();
+    AssignedStubs.clear();
+    ChatUser.Reset();
     AActor::EndPlay(Reason);
+}
+
+void AChatArea::RequestChosenChat(TWeakObjectPtr<UObject> Context, bool bCheckAcceptance, UObject* Caller)
+{
+    if (ChosenChat < 0 || size_t(ChosenChat) >= CachedChats.size() || (StreamingHandle && StreamingHandle->IsLoadingInProgress()) ||
+        !PlayingDialogueInstance.IsExplicitlyNull())
+    {
+        return;
+    }
+    const int32 DialogueIndex = CachedChats[size_t(ChosenChat)].DialogueIndex;
+    if (DialogueIndex < 0 || size_t(DialogueIndex) >= DialoguesV2.size())
+    {
+        AbandonChat();
+        return;
+    }
+    const TSoftObjectPtr<UCinematicDialogue> Dialogue = DialoguesV2[size_t(DialogueIndex)].Dialogue;
+    ReleaseStreamingHandle();
+    StreamingHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(
+        Dialogue.ToSoftObjectPath(),
+        [WeakArea = TWeakObjectPtr<AChatArea>(this), Dialogue, DialogueIndex, Context, bCheckAcceptance, WeakCaller = TWeakObjectPtr<UObject>(Caller)] {
+            if (AChatArea* Area = WeakArea.Get())
+            {
+                Area->StartChat(Dialogue, DialogueIndex, Context, bCheckAcceptance, WeakCaller.Get());
+            }
+        });
+}
+
+bool AChatArea::StartChat(const TSoftObjectPtr<UCinematicDialogue>& Dialogue, int32 InputIndex, TWeakObjectPtr<UObject> Context, bool bCheckAcceptance,
+                          UObject* Caller)
+{
+    UCinematicDialogue* Asset = Dialogue.Get();
+    IChatAreaUser* User = Caller ? Cast<IChatAreaUser>(Caller) : nullptr;
+    const UObject* ContextObject = Context.Get();
+    if (!Asset || ChosenChat < 0 || !ContextObject || (bCheckAcceptance && (!User || !User->AcceptsChatArea(*this))))
+    {
+        AbandonChat();
+        return false;
+    }
+    const auto* Filter = Cast<IChatParticipantFilter>(ContextObject);
+    FDialoguePlaybackParams Params;
+    for (const TWeakObjectPtr<UOstraAIStub>& Assigned : AssignedStubs)
+    {
+        const UOstraAIStub* Stub = Assigned.Get();
+        APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
+        if (!Stub || !Filter || !Filter->AcceptsChatParticipant(*Stub) || !IsValid(Pawn) ||
+            (bActorsMustBeInActionPoints && !Stub->IsUsingCurrentCommunityObject()))
+        {
+            AbandonChat();
+            return false;
+        }
+        Params.Participants.emplace_back(Pawn);
+    }
+    if (InputIndex >= 0 && size_t(InputIndex) < DialoguesV2.size())
+    {
+        Params.StartInputName = DialoguesV2[size_t(InputIndex)].InputName;
+    }
+    Params.WorldContext = this;
+    UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
+    if (!Instance)
+    {
+        AbandonChat();
+        return false;
+    }
+    PlayingDialogueInstance = Instance;
+    DialogueFinishedHandle = Instance->OnDialogueRunFinished.AddUObject(this, &AChatArea::OnChatDialogueFinished);
+    // Known before the dialogue plays: a dialogue may end within its start.
+    ChatUser = Caller;
+    Instance->StartDialogue(Params);
+    if (User)
+    {
+        User->OnChatStarted(*this);
+    }
+    return true;
+}
+
+void AChatArea::AbandonChat()
+{
+    ChosenChat = -1;
+    AssignedStubs.clear();
+    ReleaseStreamingHandle();
+}
+
+void AChatArea::OnChatDialogueFinished()
+{
+    if (PlayingDialogueInstance.IsExplicitlyNull())
+    {
+        return;
+    }
+    if (auto* User = Cast<IChatAreaUser>(ChatUser.Get()))
+    {
+        for (const TWeakObjectPtr<UOstraAIStub>& Assigned : AssignedStubs)
+        {
+            if (UOstraAIStub* Stub = Assigned.Get())
+            {
+                User->ReleaseFromChat(*this, *Stub);
+            }
+        }
+    }
+    if (UCinematicDialogue* Playing = PlayingDialogueInstance.Get())
+    {
+        Playing->OnDialogueRunFinished.Remove(DialogueFinishedHandle);
+    }
+    DialogueFinishedHandle.Reset();
+    PlayingDialogueInstance.Reset();
+    ChatUser.Reset();
+    const UWorld* World = GetWorld();
+    const double Now = World ? World->GetTimeSeconds() : 0.0;
+    SetChatLastPlayedTime(ChosenChat, Now);
+    ChosenChat = -1;
+    NextChatTime = Now + double(FMath::FRandRange(Cooldown.LowerBound.Value, Cooldown.UpperBound.Value));
+    ReleaseStreamingHandle();
+}
+
+void AChatArea::ReleaseStreamingHandle()
+{
+    if (StreamingHandle)
+    {
+        StreamingHandle->ReleaseHandle();
+        StreamingHandle.reset();
+    }
 }
 
 FVector AChatArea::GetProxyLocation() const { return AreaComponent ? AreaComponent->GetComponentLocation() : GetActorLocation(); }
@@ -105,7 +278,8 @@ void AChatArea::SetChatLastPlayedTime(int32 Index, double WorldSeconds)
 bool AChatArea::IsChatDialogueAvailable(const FVector& PlayerLocation)
 {
     UWorld* World = GetWorld();
-    if (!World || bPreparingChat || bPlayingChat || NextChatTime > World->GetTimeSeconds())
+    if (!World || (StreamingHandle && StreamingHandle->IsLoadingInProgress()) || !PlayingDialogueInstance.IsExplicitlyNull() ||
+        NextChatTime > World->GetTimeSeconds())
     {
         return false;
     }

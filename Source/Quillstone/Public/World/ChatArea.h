@@ -2,7 +2,14 @@
 // A box in which idle NPCs may be brought together for a short conversation. It registers in the spatial index's
 // chat-area layer from begin play to end play, so that the AI finds it; the element reads the box's place and size
 // and names the area's owner as the element's actor. The choice of a chat, its participants and its timing are the
-// AI's chat-area situation, which reads the fields below.
+// AI's chat-area situation, which reads the fields below and runs the chat through the area:
+//
+//   idle --IsChatDialogueAvailable--> chosen --RequestChosenChat--> loading --loaded, StartChat--> playing
+//   chosen/loading --StartChat refuses, AbandonChat--> idle (no cooldown)
+//   playing --dialogue finished--> idle, NextChatTime = now + a draw in Cooldown
+//
+// Game thread only.
+#include "Core/Delegate.h"
 #include "Framework/Actor.h"
 #include "Object/Range.h"
 #include "Object/SoftObjectPtr.h"
@@ -10,11 +17,15 @@
 #include "OstraSpatialElementProxyInterface.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <memory>
 #include <vector>
 
 class APawn;
+class FObjectPreSaveContext;
+class FStreamableHandle;
 class UBoxComponent;
 class UCinematicDialogue;
+class UOstraAIStub;
 struct FOstraSpatialElement;
 
 // One conversation the area can hold.
@@ -52,8 +63,15 @@ public:
     std::vector<FVantrelDialogueDesc> DialoguesV2;
     // Built with the content: the voices each loaded conversation needs.
     std::vector<FVantrelChatDesc> CachedChats;
+    // The dialogue of the chat that plays; unset between chats (not saved).
+    TWeakObjectPtr<UCinematicDialogue> PlayingDialogueInstance;
+    // The NPCs who take part in the next or current chat, in the dialogue's order; set by the AI (not saved).
+    std::vector<TWeakObjectPtr<UOstraAIStub>> AssignedStubs;
 
     void PostLoad() override;
+    // Cooking for a platform gathers, for each loaded dialogue of DialoguesV2, the voices of all its participants
+    // into CachedChats (a dialogue without any is left out); a plain save keeps CachedChats.
+    void PreSave(const FObjectPreSaveContext& Context);
 
     FVector GetProxyLocation() const override;
     FVector GetProxyExtent() const override;
@@ -78,15 +96,37 @@ public:
     // World seconds before which no chat begins.
     double NextChatTime = 0.0;
 
+    // Loads the dialogue of the chosen chat and then starts it (StartChat with the chat's dialogue index as the
+    // input index); the area is busy meanwhile. Nothing without a chosen chat, while one loads or plays; a chosen
+    // chat whose dialogue index is out of DialoguesV2 is abandoned.
+    void RequestChosenChat(TWeakObjectPtr<UObject> Context, bool bCheckAcceptance, UObject* Caller);
+    // Starts the chosen chat with the loaded dialogue. InputIndex picks the entry of DialoguesV2 whose InputName the
+    // dialogue starts at (-1: its default entry). The Caller (an IChatAreaUser, optional) must accept the area when
+    // bCheckAcceptance; each of AssignedStubs must live, be accepted by the Context (an IChatParticipantFilter), have
+    // a live pawn and, with bActorsMustBeInActionPoints, be using its action point; their pawns take part. Anything
+    // missing, refused or a dialogue that does not start abandons the chat (false). Otherwise the dialogue plays,
+    // its end is heard, and the caller is told.
+    bool StartChat(const TSoftObjectPtr<UCinematicDialogue>& Dialogue, int32 InputIndex, TWeakObjectPtr<UObject> Context, bool bCheckAcceptance,
+                   UObject* Caller);
+    // Gives the chosen chat up: no chat is chosen, no NPC assigned, and the dialogue's load is let go.
+    void AbandonChat();
+    // The dialogue's load of the chosen chat; null when none was asked for or it was let go.
+    const FStreamableHandle* GetStreamingHandle() const { return StreamingHandle.get(); }
+
 protected:
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
 
 private:
+    // The playing dialogue finished: the NPCs are let go, the chat's time written and the cooldown drawn.
+    void OnChatDialogueFinished();
+    void ReleaseStreamingHandle();
+
     FOstraSpatialElement* SpatialElement = nullptr;
-    // A chosen chat's dialogue is being made ready, or a chat plays: until the chat's start and end exist.
-    bool bPreparingChat = false;
-    bool bPlayingChat = false;
+    FDelegateHandle DialogueFinishedHandle;
+    std::shared_ptr<FStreamableHandle> StreamingHandle;
+    // The caller of the playing chat, told to let the NPCs go at its end.
+    TWeakObjectPtr<UObject> ChatUser;
     int32 ChosenChat = -1;
     std::vector<TWeakObjectPtr<APawn>> Participants;
     // Parallel to CachedChats, grown as chats end.

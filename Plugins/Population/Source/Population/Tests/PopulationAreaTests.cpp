@@ -18,6 +18,7 @@
 #include "Extensions/PopulationExtensionComponent_SpawnLocationProvider.h"
 #include "FactsDB.h"
 #include "GuardAreaReceiver.h"
+#include "Core/VectorText.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
@@ -622,6 +623,43 @@ TEST_F(FPopulationAreaTest, ASpawnedPawnOfTheAreaIsRecordedGuardedAndHookedAndAD
     Area->OnSpawnEvent(ESpawnEventType::Despawn, Stub->GetStubId());
     Area->OnSpawnEvent(ESpawnEventType::Despawn, 12345);
     EXPECT_TRUE(Area->SpawnedCharacters.empty());
+}
+
+TEST_F(FPopulationAreaTest, AsItsNpcsGuardAreaTheAreaAnswersFromItsInnerBoxAndTheCircleAroundIt)
+{
+    // The inner box: extent 500 scaled 3 each way horizontally, so 1500; the circle around it 1500 × sqrt 2.
+    IGuardAreaInterface* Guard = Cast<IGuardAreaInterface>(MakeArea({}));
+    ASSERT_NE(Guard, nullptr);
+    EXPECT_EQ(Guard->GetSoftGuardAreaCollisionComponent(), Cast<APopulationArea>(Guard->GetGuardAreaActor())->InnerCollisionComponent);
+    // The buffer's edge lies 1500 × sqrt 2 = 2121.32 from the centre, at the location's height.
+    struct FCase
+    {
+        FVector Location;
+        bool bInside;
+        bool bInBuffer;
+        FVector EdgePoint;
+        FVector BufferEdgePoint;
+    };
+    const FCase Cases[] = {
+        {FVector(1400, 100, 7), true, true, FVector(1500, 100, 7), FVector(2115.929, 151.138, 7)},
+        {FVector(100, -1450, -30), true, true, FVector(100, -1500, -30), FVector(145.951, -2116.294, -30)},
+        {FVector(3000, 100, 7), false, false, FVector(1500, 100, 7), FVector(2120.143, 70.671, 7)},
+        {FVector(2121, 0, 999), false, true, FVector(1500, 0, 999), FVector(2121.320, 0, 999)},
+        {FVector(2122, 0, 0), false, false, FVector(1500, 0, 0), FVector(2121.320, 0, 0)},
+        {FVector(0, 0, 5), true, true, FVector(1500, 0, 5), FVector(2121.320, 0, 0)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FString Where = ToString(Case.Location);
+        EXPECT_EQ(Guard->IsInside(Case.Location), Case.bInside) << Where;
+        EXPECT_EQ(Guard->IsInsideCombatBuffer(Case.Location), Case.bInBuffer) << Where;
+        EXPECT_TRUE(Guard->GetClosestEdgePoint(Case.Location).Equals(Case.EdgePoint, 1e-3)) << Where << " -> " << ToString(Guard->GetClosestEdgePoint(Case.Location));
+        EXPECT_TRUE(Guard->GetClosestCombatBufferEdgePoint(Case.Location).Equals(Case.BufferEdgePoint, 1e-2))
+            << Where << " -> " << ToString(Guard->GetClosestCombatBufferEdgePoint(Case.Location));
+    }
+    EXPECT_FALSE(Guard->IsRestricted());
+    EXPECT_FALSE(Guard->ShouldAggroMembersWhenStealingIsNoticed());
+    EXPECT_EQ(Guard->GetReactionTimeOverride(), -1.0f);
 }
 
 // --- the packed entries ---

@@ -148,13 +148,14 @@ FVector AGuardArea::GetClosestEdgePoint(const FVector& Location) const
         const FVector2D Closest = ClosestPointOnOutline(Polygon, Flat(Local));
         return Frame.TransformPosition(FVector(Closest.X, Closest.Y, Local.Z));
     }
-    if (!SoftGuardAreaCollisionComponent)
-    {
-        return Location;
-    }
-    const FTransform Frame = SoftGuardAreaCollisionComponent->GetComponentTransform();
+    return SoftGuardAreaCollisionComponent ? GetClosestBoxEdgePoint(*SoftGuardAreaCollisionComponent, Location) : Location;
+}
+
+FVector AGuardArea::GetClosestBoxEdgePoint(const UBoxComponent& Box, const FVector& Location)
+{
+    const FTransform Frame = Box.GetComponentTransform();
     FVector Local = Frame.InverseTransformPosition(Location);
-    const FVector Extent = SoftGuardAreaCollisionComponent->GetUnscaledBoxExtent();
+    const FVector Extent = Box.GetUnscaledBoxExtent();
     if (std::abs(Local.X) > Extent.X || std::abs(Local.Y) > Extent.Y)
     {
         Local.X = std::clamp(Local.X, -Extent.X, Extent.X);

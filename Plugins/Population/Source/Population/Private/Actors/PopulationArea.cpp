@@ -76,6 +76,7 @@ QS_IMPLEMENT_STRUCT(FPopulationAreaEntry, "Population", [](auto& S) {
     QS_PROPERTY(S, SpawnMontage);
 })
 QS_IMPLEMENT_ABSTRACT_CLASS(APopulationArea, "Population", [](auto& C) {
+    C.template Interface<IGuardAreaInterface>();
     QS_PROPERTY(C, Root);
     QS_PROPERTY(C, OuterCollisionComponent);
     QS_PROPERTY(C, InnerCollisionComponent);
@@ -803,6 +804,21 @@ FVector APopulationArea::GetClosestCombatBufferEdgePoint(const FVector& Location
     }
     const double Scale = double(Radius) / std::sqrt(SizeSquared);
     return FVector(Center.X + Flat.X * Scale, Center.Y + Flat.Y * Scale, Location.Z);
+}
+
+float APopulationArea::GetCombatBufferRadius() const
+{
+    if (!InnerCollisionComponent)
+    {
+        return 0.0f;
+    }
+    const FVector Extent = InnerCollisionComponent->GetScaledBoxExtent();
+    return float(std::sqrt(Extent.X * Extent.X + Extent.Y * Extent.Y));
+}
+
+FVector APopulationArea::GetClosestEdgePoint(const FVector& Location) const
+{
+    return InnerCollisionComponent ? AGuardArea::GetClosestBoxEdgePoint(*InnerCollisionComponent, Location) : Location;
 }
 
 bool APopulationArea::GetRandomLocationInsideInnerBoxComponent(const AActor* Context, FVector& OutLocation, EKeepDistanceToPoints KeepDistance, float Distance,

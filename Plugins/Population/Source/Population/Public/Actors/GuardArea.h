@@ -50,6 +50,9 @@ public:
     // nothing) and the closest point of the closed outline (fewer than 2 points: the location itself).
     static bool IsInsidePolygon(const std::vector<FVector2D>& Polygon, const FVector2D& Point);
     static FVector2D ClosestPointOnOutline(const std::vector<FVector2D>& Polygon, const FVector2D& Point);
+    // The nearest point of the box's outline in its own frame, horizontally, at the location's height: a location
+    // outside is clamped onto the box, one inside moved to its nearest side.
+    static FVector GetClosestBoxEdgePoint(const UBoxComponent& Box, const FVector& Location);
 
 private:
     // The spline's points in its own frame, horizontal.

@@ -17,6 +17,7 @@
 #include "CommunityRow.h"
 #include "Extensions/PopulationExtensionComponent_SpawnLocationProvider.h"
 #include "Framework/TimerManager.h"
+#include "GuardAreaInterface.h"
 #include "Object/InstancedStruct.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
@@ -103,7 +104,7 @@ struct FPopulationAreaEntry
 inline constexpr const char* DefaultPopulationAreaRainCurve =
     "/Game/_Quillstone/AI/Data/Reactions/RainModifiers/RainCrowdModificator_Base.RainCrowdModificator_Base";
 
-class APopulationArea : public ACommunityObject, public ICommunityDataSource
+class APopulationArea : public ACommunityObject, public ICommunityDataSource, public IGuardAreaInterface
 {
     QS_CLASS(APopulationArea, ACommunityObject)
 public:
@@ -191,12 +192,30 @@ public:
                                                   float MinDistance) const;
     // Whether the location lies within the inner box, horizontally in the box's own frame (height ignored); false
     // without an inner box.
-    bool IsInside(const FVector& Location) const;
+    bool IsInside(const FVector& Location) const override;
     // The area as its NPCs' guard area, horizontally: within Radius of the inner box's centre, and the point at Radius
     // from the centre towards the location at the location's height (the centre moved along +X when the location is
     // the centre).
     bool IsInsideCombatBuffer(const FVector& Location, float Radius) const;
     FVector GetClosestCombatBufferEdgePoint(const FVector& Location, float Radius) const;
+    // The radius of the area's combat buffer as a guard area: the horizontal half diagonal of the inner box, the
+    // circle around the centre that holds the whole box (0 without an inner box).
+    float GetCombatBufferRadius() const;
+
+    // --- the area as the guard area of NPCs that have none of their own ---
+    AActor* GetGuardAreaActor() override { return this; }
+    bool IsInsideCombatBuffer(const FVector& Location) const override { return IsInsideCombatBuffer(Location, GetCombatBufferRadius()); }
+    // The nearest point of the inner box's outline (horizontally, at the location's height).
+    FVector GetClosestEdgePoint(const FVector& Location) const override;
+    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override
+    {
+        return GetClosestCombatBufferEdgePoint(Location, GetCombatBufferRadius());
+    }
+    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return InnerCollisionComponent; }
+    // An area is never restricted, never turns its NPCs on a thief, and keeps their own reaction time.
+    bool IsRestricted() const override { return false; }
+    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
+    float GetReactionTimeOverride() const override { return -1.0f; }
     // The 32-bit hash of the area's persistent GUID: the area key of its attached points and by-tag spawn points.
     uint32 GetAreaHash() const;
     // The area's persistent GUID as the community records key it.
