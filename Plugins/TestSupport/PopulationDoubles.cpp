@@ -197,3 +197,5 @@ bool UTestCommunity::AssignStubToObject(UActorStub& Stub, ACommunityObject& Obje
     Stub.Assignment.Object = &Object;
     return true;
 }
+
+void UTestCommunity::RequestAssignmentUpdate(UActorStub& Stub) { AssignmentRequests.push_back(Stub.GetStubId()); }

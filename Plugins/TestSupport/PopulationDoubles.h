@@ -72,7 +72,7 @@ public:
     std::set<uint32> RefusedAssignments;
     bool AreAllEntriesActive(uint32) const override { return true; }
     // The stubs queued for a new assignment, in order.
-    void RequestAssignmentUpdate(UActorStub& Stub) override { AssignmentRequests.push_back(Stub.GetStubId()); }
+    void RequestAssignmentUpdate(UActorStub& Stub) override;
     std::vector<uint32> AssignmentRequests;
     void OnMemberDied(uint32, uint32) override {}
     bool GetDeathCount(uint32, FName, bool, const std::function<void(int32, int32)>&) const override { return false; }
