@@ -197,12 +197,17 @@ TEST_F(FSpawnWatcherTest, StartActivatesOnlyInactiveEntriesAndParksTheirWaitingS
         EXPECT_EQ(Assignment.bTeleport, Assignment.StubId != 22) << "a ready one is moved there";
     }
 
-    Utility.DeactivateActivatedEntries();
+    Utility.ReactivateWithTeleport();
     ASSERT_EQ(Community->AppliedActivations.size(), 2u);
     EXPECT_EQ(Community->AppliedActivations[1].EntryName, FName("Smiths"));
-    EXPECT_EQ(Community->AppliedActivations[1].Operation, ECommunityEntryOperation::Deactivate);
+    EXPECT_EQ(Community->AppliedActivations[1].Operation, ECommunityEntryOperation::ActivateWithTeleport);
+    EXPECT_EQ(Utility.GetActivatedEntries().size(), 1u) << "kept";
     Utility.DeactivateActivatedEntries();
-    EXPECT_EQ(Community->AppliedActivations.size(), 2u) << "a second call does nothing";
+    ASSERT_EQ(Community->AppliedActivations.size(), 3u);
+    EXPECT_EQ(Community->AppliedActivations[2].EntryName, FName("Smiths"));
+    EXPECT_EQ(Community->AppliedActivations[2].Operation, ECommunityEntryOperation::Deactivate);
+    Utility.DeactivateActivatedEntries();
+    EXPECT_EQ(Community->AppliedActivations.size(), 3u) << "a second call does nothing";
 
     Utility.Stop();
     EXPECT_TRUE(Point->IsActorBeingDestroyed());
