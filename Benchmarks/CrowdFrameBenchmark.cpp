@@ -343,7 +343,7 @@ private:
         static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
         Stub->Flags = EActorStubFlags::Ready;
         Stub->bHasCommunityRow = true;
-        Stub->CommunityRow.bCrowdRow = bCrowdRow;
+        SetUpOnePhaseRow(Stub->CommunityRow, bCrowdRow ? ECommunityBehavior::Crowd : ECommunityBehavior::Default);
         Stubs->Stubs[Id] = Stub;
         return Stub;
     }

@@ -4,6 +4,7 @@
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "CommunityRow.h"
+#include "Extensions/PopulationExtension.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
 #include "Framework/Pawn.h"
@@ -13,6 +14,16 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+// A row of one phase of the behaviour, with an extension configuration record that names no class: with Crowd, a
+// crowd row.
+inline void SetUpOnePhaseRow(FCommunityRow& Row, ECommunityBehavior Behavior)
+{
+    FCommunityPhase Phase;
+    Phase.CommunityBehavior = Behavior;
+    Row.Phases = {Phase};
+    Row.PopulationExtensionConfig = FInstancedStruct::Make(FPopulationExtensionConfig());
+}
 
 // The stub's part of a double derived from UActorStub or from one of its subclasses.
 template <typename TStub>

@@ -1,6 +1,8 @@
 #include "PopulationDoubles.h"
 
+#include "Activators/Community_SinleEntry_FirstPhase_PhaseActivator.h"
 #include "ActorStub.h"
+#include "Actors/CommunityObject.h"
 #include "Content/DataTable.h"
 #include "Core/StringUtils.h"
 #include "Framework/StaticMeshComponent.h"
@@ -168,3 +170,32 @@ bool UTestCommunity::RemoveQuantityListener(uint32 CommunityId, FName EntryName,
     const auto It = QuantityEvents.find({CommunityId, EntryName});
     return It != QuantityEvents.end() && It->second.Remove(Handle);
 }
+
+void UTestCommunity::ApplyActivation(const FCommunityActivationParams& Params)
+{
+    const auto* Single = Cast<UCommunity_SinleEntry_FirstPhase_PhaseActivator>(Params.Activator);
+    const FName EntryName = Single ? Single->EntryName : FName();
+    const ECommunityEntryOperation Operation = Params.Activator ? Params.Activator->Mode : ECommunityEntryOperation::Activate;
+    AppliedActivations.push_back({Params.CommunityId, Operation, EntryName, Params.bNoSave});
+    if (Single && Operation == ECommunityEntryOperation::Deactivate)
+    {
+        ActiveEntries.erase({Params.CommunityId, EntryName});
+    }
+    else if (Single)
+    {
+        ActiveEntries.insert({Params.CommunityId, EntryName});
+    }
+}
+
+bool UTestCommunity::AssignStubToObject(UActorStub& Stub, ACommunityObject& Object, bool bAtSpawn, bool bTeleport)
+{
+    if (RefusedAssignments.count(Stub.GetStubId()))
+    {
+        return false;
+    }
+    Assignments.push_back({Stub.GetStubId(), &Object, bAtSpawn, bTeleport});
+    Stub.Assignment.Object = &Object;
+    return true;
+}
+
+void UTestCommunity::RequestAssignmentUpdate(UActorStub& Stub) { AssignmentRequests.push_back(Stub.GetStubId()); }

@@ -44,9 +44,36 @@ public:
     bool UnregisterActionPoint(AActionPoint*) override { return false; }
     bool UnregisterWayPoint(AWayPoint*) override { return false; }
     void EvictStubFromObject(ACommunityObject&, uint32) override {}
-    bool IsEntryActive(uint32, FName) const override { return false; }
+    // The entries tests mark active; an activation of the entry's first phase marks it, a deactivation clears it.
+    bool IsEntryActive(uint32 CommunityId, FName EntryName) const override { return ActiveEntries.count({CommunityId, EntryName}) > 0; }
+    std::set<std::pair<uint32, FName>> ActiveEntries;
+    // Each applied activation in order, with the activator's entry name for single-entry activators.
+    void ApplyActivation(const FCommunityActivationParams& Params) override;
+    struct FAppliedActivation
+    {
+        uint32 CommunityId = 0;
+        ECommunityEntryOperation Operation = ECommunityEntryOperation::Activate;
+        FName EntryName;
+        bool bFirstFlag = false;
+    };
+    std::vector<FAppliedActivation> AppliedActivations;
+    int32 PendingActivationRuns = 0;
+    void ProcessPendingActivations() override { ++PendingActivationRuns; }
+    // Every assignment succeeds unless the stub is in RefusedAssignments: (stub id, object, at spawn, teleport).
+    bool AssignStubToObject(UActorStub& Stub, ACommunityObject& Object, bool bAtSpawn, bool bTeleport) override;
+    struct FAssignment
+    {
+        uint32 StubId = 0;
+        ACommunityObject* Object = nullptr;
+        bool bAtSpawn = false;
+        bool bTeleport = false;
+    };
+    std::vector<FAssignment> Assignments;
+    std::set<uint32> RefusedAssignments;
     bool AreAllEntriesActive(uint32) const override { return true; }
-    void RequestAssignmentUpdate(UActorStub&) override {}
+    // The stubs queued for a new assignment, in order.
+    void RequestAssignmentUpdate(UActorStub& Stub) override;
+    std::vector<uint32> AssignmentRequests;
     void OnMemberDied(uint32, uint32) override {}
     bool GetDeathCount(uint32, FName, bool, const std::function<void(int32, int32)>&) const override { return false; }
     void BindCurrentHoursProvider(FCurrentHoursProvider InProvider) override { Provider = std::move(InProvider); }

@@ -1,4 +1,5 @@
 // The dialogue camera's answers: its lens through the cine camera's setter, and the handle it keeps.
+#include "Camera/DialogueCameraActor.h"
 #include "Camera/DialogueCameraComponent.h"
 #include "EngineTestFixture.h"
 
@@ -45,4 +46,33 @@ TEST_F(DialogueCameraTest, KeepsTheCameraHandleUntilItIsSetAgain)
     Answers.SetCameraHandle(FCameraSpecHandle());
     EXPECT_FALSE(Answers.GetCameraHandle().IsValid());
     EXPECT_TRUE(UDialogueCameraComponent::StaticClass()->ImplementsInterface(UDialogueCameraInterface::StaticClass()));
+}
+
+TEST_F(DialogueCameraTest, TheCameraActorAnswersWithItsComponentAndNeutrallyWithoutOne)
+{
+    auto* Actor = World()->SpawnActor<ADialogueCameraActor>();
+    ASSERT_NE(Actor, nullptr);
+    UDialogueCameraComponent* Camera = Actor->DialogueCameraComponent;
+    ASSERT_NE(Camera, nullptr);
+    EXPECT_EQ(Camera->GetFName(), FName("CameraComponent"));
+    EXPECT_EQ(Camera->GetOwner(), Actor);
+    EXPECT_TRUE(ADialogueCameraActor::StaticClass()->ImplementsInterface(UDialogueCameraInterface::StaticClass()));
+
+    IDialogueCameraInterface& Answers = *Actor;
+    Answers.SetCameraFOV(60.0f);
+    EXPECT_FLOAT_EQ(Camera->GetCameraFOV(), 60.0f);
+    FCameraSpecHandle Handle;
+    Handle.Id = 4;
+    Answers.SetCameraHandle(Handle);
+    EXPECT_EQ(Camera->GetCameraHandle().Id, 4);
+    EXPECT_FLOAT_EQ(Answers.GetCameraFOV(), 60.0f);
+    EXPECT_EQ(Answers.GetCameraHandle().Id, 4);
+
+    Actor->DialogueCameraComponent = nullptr;
+    Answers.SetCameraFOV(30.0f);
+    Answers.SetCameraHandle(FCameraSpecHandle());
+    EXPECT_FLOAT_EQ(Answers.GetCameraFOV(), 0.0f);
+    EXPECT_FALSE(Answers.GetCameraHandle().IsValid());
+    EXPECT_FLOAT_EQ(Camera->GetCameraFOV(), 60.0f) << "nothing reaches the component";
+    EXPECT_EQ(Camera->GetCameraHandle().Id, 4);
 }

@@ -12,6 +12,7 @@
 #include "Tags/GameplayTagsManager.h"
 #include "AIDoubles.h"
 #include "ActorStubDoubles.h"
+#include "Characters/CreaturePetting.h"
 #include "CombatDoubles.h"
 #include "VantrelVoiceSetTags.h"
 #include "Characters/HumanoidNPCBase.h"
@@ -780,3 +781,66 @@ QS_IMPLEMENT_CLASS(UFaceTestDefinition, "QuillstoneTests", [](auto& C) { C.TestD
 QS_IMPLEMENT_CLASS(AVoiceTestNPC, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestObstaclePool, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestNPCAI, "QuillstoneTests")
+
+TEST_F(HumanoidNPC, TellsTheRoadsItLeadsOrFollowsThePlayerOnlyThroughAnAIStubThatDoes)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bAIStub;
+        bool bFollower;
+        bool bExpected;
+    };
+    const FCase Cases[] = {
+        {"no stub", false, false, false},
+        {"a plain actor stub", false, true, false},
+        {"an AI stub that does not follow", true, false, false},
+        {"an AI stub that follows", true, true, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AHumanoidNPCBase* NPC = SpawnNPC();
+        if (Case.bAIStub)
+        {
+            auto* Stub = NewObject<UTestAIStub>(World());
+            Stub->bInPlayerFormation = Case.bFollower;
+            UTestStubComponent::AddTo(*NPC, Stub);
+        }
+        else if (Case.bFollower)
+        {
+            UTestStubComponent::AddTo(*NPC, NewObject<UTestActorStub>(World()));
+        }
+        const IOstraRoadsAgentInterface& Agent = *NPC;
+        EXPECT_EQ(Agent.IsLeaderOrFollowerOfPlayer(), Case.bExpected) << Case.Name;
+    }
+}
+
+TEST_F(HumanoidNPC, TheInteractionSightTestKeepsATrueAnswerAndTheAnswerForALivingAIStub)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bIncoming;
+        // 0 no stub, 1 a living AI stub, 2 a dead one.
+        int32 Stub;
+        bool bExpected;
+    };
+    const FCase Cases[] = {
+        {"a true answer stands", true, 0, true},
+        {"a living agent keeps a false answer", false, 1, false},
+        {"a living agent keeps a true answer", true, 1, true},
+        {"a dead agent asks the clear line", false, 2, true},
+        {"no agent asks the clear line", false, 0, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AHumanoidNPCBase* NPC = SpawnNPC(FVector(500, 0, 0));
+        if (Case.Stub)
+        {
+            auto* Stub = NewObject<UTestAIStub>(World());
+            Stub->bPawnDead = Case.Stub == 2;
+            UTestStubComponent::AddTo(*NPC, Stub);
+        }
+        EXPECT_EQ(CreaturePetting::TestLineOfSight(*NPC, Case.bIncoming, FVector(0, 0, 100)), Case.bExpected) << Case.Name;
+    }
+}

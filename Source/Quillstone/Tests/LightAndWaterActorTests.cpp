@@ -242,3 +242,17 @@ TEST_F(WaterActorTest, EndPlayReleasesEveryCharacterAndAMissCountsAsTheFirstTrac
     EXPECT_EQ(Tags(Swimmer, TAG_Traversal_InWater), 0);
     EXPECT_TRUE(Water->ActorsInWater.empty());
 }
+
+TEST_F(WaterActorTest, TheLookupFindsARecordedObjectByItsIndexAndAnswersMinusOneOtherwise)
+{
+    ACharacter* Second = SpawnCharacter(FVector(200, 0, 40));
+    EXPECT_EQ(Water->FindActorInWaterIndex(Swimmer), -1) << "nothing recorded yet";
+    Enter(Swimmer);
+    Enter(Second);
+    EXPECT_EQ(Water->FindActorInWaterIndex(Swimmer), 0);
+    EXPECT_EQ(Water->FindActorInWaterIndex(Second), 1);
+    EXPECT_EQ(Water->FindActorInWaterIndex(nullptr), -1);
+    EXPECT_EQ(Water->FindActorInWaterIndex(Water), -1) << "never recorded";
+    Leave(Swimmer);
+    EXPECT_EQ(Water->FindActorInWaterIndex(Second), 0) << "the others keep their order";
+}

@@ -3,7 +3,14 @@
 #include "AI/Services/QuillstoneAIService_Combat.h"
 #include "AI/Services/QuillstoneAIService_Indicator.h"
 #include "AI/Services/QuillstoneAIService_RootMotionScaling.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIBoard.h"
+#include "OstraAIStub.h"
+#include "OstraAITags.h"
+#include "VantrelCharacterTags.h"
 
 QS_IMPLEMENT_STRUCT(FQuillstoneAIService_Combat, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneAIService_RootMotionScaling, "Quillstone")
@@ -21,6 +28,138 @@ FQuillstoneAIService_Indicator::FQuillstoneAIService_Indicator()
     bIsEnabled = true;
     bAutoStart = false;
     bRunning = false;
+}
+
+namespace
+{
+// The weak spots in the order of their handles and indicator types (10 + index).
+FGameplayTag WeakSpotTag(size_t Index)
+{
+    switch (Index)
+    {
+    case 0:
+        return TAG_OstraAI_WeakSpot_Left;
+    case 1:
+        return TAG_OstraAI_WeakSpot_Right;
+    case 2:
+        return TAG_OstraAI_WeakSpot_Top;
+    default:
+        return TAG_OstraAI_WeakSpot_Bottom;
+    }
+}
+} // namespace
+
+bool FQuillstoneAIService_Indicator::OnStart()
+{
+    const UOstraAIStub* Stub = GetOwner();
+    const auto* Pawn = Stub ? Cast<IAbilitySystemInterface>(Stub->GetPawn()) : nullptr;
+    UAbilitySystemComponent* Abilities = Pawn ? Pawn->GetAbilitySystemComponent() : nullptr;
+    if (!Abilities)
+    {
+        return true;
+    }
+    WeakSpotAbilitySystem = Abilities;
+    FDelegateHandle* Handles[] = {&WeakSpotLeftListenerHandle, &WeakSpotRightListenerHandle, &WeakSpotTopListenerHandle, &WeakSpotBottomListenerHandle};
+    for (size_t Index = 0; Index < 4; ++Index)
+    {
+        // The listener holds a view of the service: its type decides whether the handler gets it.
+        FOstraAIService* View = this;
+        *Handles[Index] = Abilities->RegisterGameplayTagEvent(WeakSpotTag(Index), EGameplayTagEventType::NewOrRemoved).AddLambda([View](FGameplayTag Tag, int32 Count) {
+            const bool bIndicator = View->ServiceType && View->ServiceType->IsChildOf(FQuillstoneAIService_Indicator::StaticStruct());
+            HandleWeakSpotChanged(bIndicator ? static_cast<FQuillstoneAIService_Indicator*>(View) : nullptr, Tag, Count);
+        });
+    }
+    return true;
+}
+
+void FQuillstoneAIService_Indicator::OnStop()
+{
+    if (UAbilitySystemComponent* Abilities = WeakSpotAbilitySystem.Get())
+    {
+        FDelegateHandle* Handles[] = {&WeakSpotLeftListenerHandle, &WeakSpotRightListenerHandle, &WeakSpotTopListenerHandle, &WeakSpotBottomListenerHandle};
+        for (size_t Index = 0; Index < 4; ++Index)
+        {
+            Abilities->UnregisterGameplayTagEvent(*Handles[Index], WeakSpotTag(Index), EGameplayTagEventType::NewOrRemoved);
+            *Handles[Index] = FDelegateHandle();
+        }
+    }
+    WeakSpotAbilitySystem = nullptr;
+}
+
+void FQuillstoneAIService_Indicator::HandleWeakSpotChanged(FQuillstoneAIService_Indicator* Service, const FGameplayTag& Tag, int32 NewCount)
+{
+    size_t Index = 0;
+    while (Index < 4 && WeakSpotTag(Index) != Tag)
+        ++Index;
+    UOstraAIBoard* Board = Service && Service->GetOwner() ? Service->GetOwner()->GetAIBoard() : nullptr;
+    if (!Board || Index == 4)
+    {
+        return;
+    }
+    int32& Shown = Service->WeakSpotIndicatorIds[Index];
+    if (NewCount < 1)
+    {
+        Board->RemoveIndicatorState(Shown);
+        Shown = -1;
+        return;
+    }
+    FOstraIndicatorState State;
+    State.IconType = EOstraIndicatorIconType(uint8(EOstraIndicatorIconType::WeakSpotOnTheLeft) + Index);
+    Shown = Board->AddIndicatorState(EOstraIndicatorStatePriority::Low, State, false);
+}
+
+bool FQuillstoneAIService_Combat::OnStart()
+{
+    if (!StructSuper::OnStart())
+    {
+        return false;
+    }
+    UOstraAIStub* Stub = GetOwner();
+    const auto* Pawn = Stub ? Cast<IAbilitySystemInterface>(Stub->GetPawn()) : nullptr;
+    UAbilitySystemComponent* Abilities = Pawn ? Pawn->GetAbilitySystemComponent() : nullptr;
+    if (!Abilities)
+    {
+        return true;
+    }
+    StunAbilitySystem = Abilities;
+    const TWeakObjectPtr<UAbilitySystemComponent> WeakAbilities(Abilities);
+    const TWeakObjectPtr<UOstraAIBoard> WeakBoard(Stub->GetAIBoard());
+    StunListenerHandle = Abilities->RegisterGameplayTagEvent(TAG_Character_State_Stun, EGameplayTagEventType::AnyCountChange)
+                             .AddLambda([WeakAbilities, WeakBoard](FGameplayTag, int32 Count) { HandleStunChanged(WeakAbilities.Get(), WeakBoard.Get(), Count); });
+    return true;
+}
+
+void FQuillstoneAIService_Combat::OnStop()
+{
+    if (UAbilitySystemComponent* Abilities = StunAbilitySystem.Get())
+    {
+        Abilities->UnregisterGameplayTagEvent(StunListenerHandle, TAG_Character_State_Stun, EGameplayTagEventType::AnyCountChange);
+    }
+    StunListenerHandle = FDelegateHandle();
+    StunAbilitySystem = nullptr;
+    StructSuper::OnStop();
+}
+
+void FQuillstoneAIService_Combat::HandleStunChanged(const UAbilitySystemComponent* Abilities, UOstraAIBoard* Board, int32 NewCount)
+{
+    if (NewCount < 1 || !Abilities || !Board)
+    {
+        return;
+    }
+    const FActiveGameplayEffect* Newest = nullptr;
+    for (const FActiveGameplayEffect* Effect : Abilities->GetActiveGameplayEffects())
+    {
+        FGameplayTagContainer Granted;
+        Effect->Spec.GetAllGrantedTags(Granted);
+        if (Granted.HasTag(TAG_Character_State_Stun) && (!Newest || Effect->StartWorldTime > Newest->StartWorldTime))
+        {
+            Newest = Effect;
+        }
+    }
+    if (Newest)
+    {
+        Board->Combat.NewestStunEffectAssetTags = Newest->Spec.GetAllAssetTags();
+    }
 }
 
 FQuillstoneAILogicNode_Filter_MyRegionIs::FQuillstoneAILogicNode_Filter_MyRegionIs()

@@ -32,6 +32,7 @@
 #include "InventoryComponent.h"
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIBoardBlueprintFunctionLibrary.h"
 #include "OstraAIBoard.h"
 #include "OstraAIEvent.h"
 #include "OstraAIStub.h"
@@ -539,6 +540,8 @@ void AHumanoidNPCBase::ReleaseObstacle()
 // --- interaction ---
 
 UOstraAIStub* AHumanoidNPCBase::GetAIStub() const { return Cast<UOstraAIStub>(GetStub()); }
+
+bool AHumanoidNPCBase::IsLeaderOrFollowerOfPlayer() const { return UOstraAIBoardBlueprintFunctionLibrary::IsLeaderOrFollowerOfPlayer(GetAIStub()); }
 
 FVector AHumanoidNPCBase::GetInteractionLocation() const
 {

@@ -89,8 +89,7 @@ void AQsWaterActor::EndPlay(EEndPlayReason Reason)
 
 void AQsWaterActor::OnBeginOverlap(UPrimitiveComponent*, AActor* OtherActor, UPrimitiveComponent*, int32, bool, const FHitResult&)
 {
-    if (!Cast<ACharacter>(OtherActor) ||
-        std::any_of(ActorsInWater.begin(), ActorsInWater.end(), [OtherActor](const FActorInWaterData& Entry) { return Entry.ActorPtr.Get() == OtherActor; }))
+    if (!Cast<ACharacter>(OtherActor) || FindActorInWaterIndex(OtherActor) >= 0)
     {
         return;
     }
@@ -104,16 +103,27 @@ void AQsWaterActor::OnBeginOverlap(UPrimitiveComponent*, AActor* OtherActor, UPr
     }
 }
 
+int32 AQsWaterActor::FindActorInWaterIndex(const UObject* Object) const
+{
+    if (!Object)
+    {
+        return -1;
+    }
+    const auto Found =
+        std::find_if(ActorsInWater.begin(), ActorsInWater.end(), [Object](const FActorInWaterData& Entry) { return Entry.ActorPtr.Get() == Object; });
+    return Found == ActorsInWater.end() ? -1 : int32(Found - ActorsInWater.begin());
+}
+
 void AQsWaterActor::OnEndOverlap(UPrimitiveComponent*, AActor* OtherActor, UPrimitiveComponent*, int32)
 {
-    const auto Found =
-        std::find_if(ActorsInWater.begin(), ActorsInWater.end(), [OtherActor](const FActorInWaterData& Entry) { return Entry.ActorPtr.Get() == OtherActor; });
-    if (Found == ActorsInWater.end())
+    const int32 Index = FindActorInWaterIndex(OtherActor);
+    if (Index < 0)
     {
         return;
     }
-    UpdateActorWaterTags(*Found, true);
-    ActorsInWater.erase(Found);
+    UpdateActorWaterTags(ActorsInWater[size_t(Index)], true);
+    // The others keep their order: their material floats stay where they are.
+    ActorsInWater.erase(ActorsInWater.begin() + Index);
     if (ActorsInWater.empty())
     {
         SetActorTickEnabled(false);

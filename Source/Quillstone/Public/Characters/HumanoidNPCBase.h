@@ -125,6 +125,8 @@ public:
     void ClearFaceControlRotation() override { bFaceControlRotation = false; }
     uint16 GetOverlappingPawnCount() const override { return OverlappingPawnCount; }
     bool IsBypassing() const override { return bIsBypassing; }
+    // Whether the NPC's stub is an AI agent that leads or follows the player.
+    bool IsLeaderOrFollowerOfPlayer() const override;
     void SetIsBypassing(bool bBypassing) override { bIsBypassing = bBypassing; }
     // Set by the bypassing pass while the NPC steps around another character.
     bool bIsBypassing = false;

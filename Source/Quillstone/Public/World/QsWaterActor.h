@@ -45,6 +45,8 @@ public:
     void OnBeginOverlap(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
                         bool bFromSweep, const FHitResult& SweepResult);
     void OnEndOverlap(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex);
+    // The index of the first entry of the object in ActorsInWater; -1 for a null object or one never recorded.
+    int32 FindActorInWaterIndex(const UObject* Object) const;
     // Refreshes the entry's depth and tags; leaving sends depth 0 and removes the entry's tags.
     void UpdateActorWaterTags(FActorInWaterData& Entry, bool bLeaving) const;
     // Hands the depth, clamped to 0..100, to the character's audio component.

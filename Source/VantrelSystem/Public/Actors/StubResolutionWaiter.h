@@ -10,6 +10,7 @@
 #include "Core/InlineArray.h"
 #include "Core/Name.h"
 #include "Object/WeakObjectPtr.h"
+#include "PopulationSystemInterface.h"
 
 #include <functional>
 #include <span>
@@ -20,9 +21,6 @@ class UDataTable;
 class UPopulationSystemInterface;
 class UWorld;
 enum class EActorStubEvent : uint8;
-
-// Stub state flag that marks the stubs a quest waits for (its meaning is the population system's).
-constexpr uint8 StubStateFlag_QuestWaiting = 2;
 
 // A community entry whose stubs a waiter waits for.
 struct FStubWaiterEntry

@@ -57,6 +57,9 @@ struct FOstraAIBoardFragment_Combat
     TWeakObjectPtr<UObject> GuardArea;
     // Where the agent's fight is centred when it has no formation.
     FVector Origin;
+    // The asset tags (its definition's and its spec's) of the newest effect that stunned the agent; kept until the
+    // next stun.
+    FGameplayTagContainer NewestStunEffectAssetTags;
     // Where a block from each guard direction turns the agent's guard; empty for the plain direction.
     std::unordered_map<FGameplayTag, FGameplayTagContainer> CustomGuardDirectionMappings;
     TWeakObjectPtr<UOstraAIStub> RecentAttacker;

@@ -117,4 +117,6 @@ public:
     virtual uint16 GetOverlappingPawnCount() const { return 0; }
     // The turning settings a controller gives its agent; null here (the agent then uses the defaults above).
     virtual const FOstraRoadFollowingSettings* GetRoadFollowingSettings() const { return nullptr; }
+    // The agent leads or follows the player.
+    virtual bool IsLeaderOrFollowerOfPlayer() const { return false; }
 };

@@ -129,7 +129,8 @@ void UActorStubSystemImpl::DestroyStub(UActorStub* Stub)
     {
         return;
     }
-    if (bCrowdEnabled && CrowdSubsystem && CrowdSubsystem->CrowdController && Stub->Row && Stub->Row->bCrowdRow)
+    const FCommunityRow* Row = Stub->GetCommunityRow();
+    if (bCrowdEnabled && CrowdSubsystem && CrowdSubsystem->HasController() && Row && Row->IsCrowdRow())
     {
         CrowdSubsystem->CrowdController->ReleaseStub(Stub);
     }

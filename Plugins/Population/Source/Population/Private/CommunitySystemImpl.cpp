@@ -520,6 +520,31 @@ uint8 UCommunitySystemImpl::UpdateCommunityAssignment(UActorStub& Stub)
     return Assignment.FailedAttempts <= 5 ? 0 : 1;
 }
 
+bool UCommunitySystemImpl::AssignStubToObject(UActorStub& Stub, ACommunityObject& Object, bool bAtSpawn, bool bTeleport)
+{
+    auto* Usable = Cast<ICommunityObjectUsableInterface>(&Object);
+    FCommunityObjectReservation Point;
+    if (!Usable || !Usable->Reserve(Stub.GetStubId(), FName(), Stub.GetBodyTypeName(), Point, false))
+    {
+        return false;
+    }
+    Stub.ReleaseAssignment();
+    FStubCommunityAssignment& Assignment = Stub.Assignment;
+    Assignment.Object = &Object;
+    Assignment.Reservation = Point;
+    Assignment.ObjectType = Object.GetCommunityObjectType();
+    Assignment.WantedType = Assignment.ObjectType;
+    Assignment.bInitialPlacement = bAtSpawn;
+    Assignment.bTeleport = bTeleport;
+    Assignment.FailedAttempts = 0;
+    if (!Stub.IsReady() || bTeleport)
+    {
+        PlaceAtAssignment(Stub);
+    }
+    ApplyCommunityAssignment(Stub, Assignment.Reservation, bAtSpawn);
+    return true;
+}
+
 void UCommunitySystemImpl::PlaceAtAssignment(UActorStub& Stub)
 {
     const FStubCommunityAssignment& Assignment = Stub.Assignment;

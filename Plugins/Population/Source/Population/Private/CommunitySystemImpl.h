@@ -101,6 +101,7 @@ public:
     ACommunityObject* FindCommunityObjectById(uint32 Id) const override;
     ACommunityObject* ReserveCommunityObjectSlotById(const UActorStub& Stub, uint32 Id, uint8 SlotIndex, FCommunityObjectReservation& Out) override;
     uint8 UpdateCommunityAssignment(UActorStub& Stub) override;
+    bool AssignStubToObject(UActorStub& Stub, ACommunityObject& Object, bool bAtSpawn, bool bTeleport) override;
     // Parks the stub until an object of its wanted kind registers under its tag (or its area key).
     void AddStubToWaitingList(UActorStub& Stub);
 

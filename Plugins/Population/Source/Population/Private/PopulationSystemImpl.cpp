@@ -1865,6 +1865,44 @@ float UPopulationSystemImpl::GetStubLastRenderTime(const UActorStub& Stub) const
     return Probe ? Probe->LastRenderTimeOnScreen : -1.0f;
 }
 
+void UPopulationSystemImpl::PrepareCrowdPawn(UActorStub& Stub)
+{
+    Stub.StateFlags = uint8(Stub.StateFlags & ~EActorStubStateFlags::RegisteredWithPopulation);
+    RegisterStub(&Stub);
+}
+
+void UPopulationSystemImpl::SpawnCrowdPawn(UActorStub& Stub) { Stub.StateFlags |= EActorStubStateFlags::RegisteredWithPopulation; }
+
+void UPopulationSystemImpl::ReleaseCrowdPawn(UActorStub& Stub)
+{
+    Stub.StateFlags = uint8(Stub.StateFlags & ~EActorStubStateFlags::RegisteredWithPopulation);
+    if (FindRecord(Stub.GetStubId()))
+    {
+        UnregisterStub(&Stub);
+    }
+}
+
+bool UPopulationSystemImpl::CanReleaseCrowdPawn(const UActorStub& Stub) const
+{
+    const uint32 Id = Stub.GetStubId();
+    const auto Found = Registry.find(Id);
+    if (Found == Registry.end())
+    {
+        return true;
+    }
+    const FRegEntryCold& Cold = Registry.ColdOf(Found->second);
+    const bool bLoading = Cold.Load && Cold.Load->bLoading;
+    const bool bDestroying = std::any_of(PendingDestructions.begin(), PendingDestructions.end(), [Id](const auto& Pending) { return Pending.first == Id; });
+    return !bLoading && !bDestroying;
+}
+
+bool UPopulationSystemImpl::IsCrowdPawnSeen(const UActorStub& Stub) const
+{
+    const FRegEntry* Record = FindRecord(Stub.GetStubId());
+    return Record && (Record->Visibility == EVisibilityType::Visible || Record->Visibility == EVisibilityType::BecomesVisible ||
+                      Record->Visibility == EVisibilityType::NotVisibleButSeenRecently);
+}
+
 UObject* UPopulationSystemImpl::FindGuardArea(const FGameplayTag& Tag, int32 Index) const
 {
     const auto Found = GuardAreas.find({Tag, Index});

@@ -210,6 +210,16 @@ public:
     APawn* GetStubPawn(uint32 StubId) const override;
     UActorStub* FindStub(uint32 StubId) const override;
     float GetStubLastRenderTime(const UActorStub& Stub) const override;
+    // The crowd's pawn requests: prepare registers the stub without leave to spawn, spawn gives the leave (state
+    // flag RegisteredWithPopulation, which the spawn pass reads), release takes it back and unregisters the stub,
+    // its pawn pooled or destroyed as for any release.
+    void PrepareCrowdPawn(UActorStub& Stub) override;
+    void SpawnCrowdPawn(UActorStub& Stub) override;
+    void ReleaseCrowdPawn(UActorStub& Stub) override;
+    // False while the stub's pawn is still loading or waits for its destruction.
+    bool CanReleaseCrowdPawn(const UActorStub& Stub) const override;
+    // Visible, becoming visible or seen recently.
+    bool IsCrowdPawnSeen(const UActorStub& Stub) const override;
     FString GetStubDebugName(uint32 StubId) const override;
     // Keyed (tag, 0) by the area's community tags; a registration serves the pawns of the stubs waiting under them.
     bool RegisterGuardArea(ACommunityObject* GuardArea) override;

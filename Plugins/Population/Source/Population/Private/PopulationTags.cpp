@@ -6,3 +6,4 @@ QS_DEFINE_NATIVE_TAG(TAG_Character_State_PlayingSpawnMontage, "Character.State.P
 QS_DEFINE_NATIVE_TAG(TAG_Character_State_ActionPoint, "Character.State.ActionPoint");
 QS_DEFINE_NATIVE_TAG(TAG_Internal_DynamicActionPoint, "Internal.DynamicActionPoint");
 QS_DEFINE_NATIVE_TAG(TAG_Internal_DynamicSpawnPoint, "Internal.DynamicSpawnPoint");
+QS_DEFINE_NATIVE_TAG(TAG_Internal_FSpawnAndWaitUtility, "Internal.FSpawnAndWaitUtility");

@@ -51,11 +51,18 @@ struct FCommunityRow : FTableRowBase
     bool bIsOpenWorldEncounter = false;
     bool bPlayerCanEasilyEscape = false;
 
-    // Not read from content. Made for a population-area entry of kind Crowd: the row's stubs go to the world's crowd.
+    // Not read from content. Made for a population-area entry of kind Crowd; whether the row's stubs go to the crowd
+    // is IsCrowdRow's answer.
     bool bCrowdRow = false;
-    // Not read from content. The entry's population extension object (the crowd's spawn data: its tags and name say
-    // whether its NPCs are a threat); null for none.
+    // Not read from content. The world's instance of the entry's population extension; null for none.
     UObject* PopulationExtension = nullptr;
+
+    // The row's stubs go to the world's crowd instead of the population: it has an extension configuration record
+    // (with or without a class) and exactly one phase, and that phase's behaviour is Crowd.
+    bool IsCrowdRow() const
+    {
+        return PopulationExtensionConfig.IsValid() && PopulationExtensionConfig.GetMemory() && Phases.size() == 1 && Phases[0].CommunityBehavior == ECommunityBehavior::Crowd;
+    }
 
     // The phase of that index; null outside Phases.
     const FCommunityPhase* GetPhase(int32 Index) const { return Index >= 0 && Index < int32(Phases.size()) ? &Phases[size_t(Index)] : nullptr; }

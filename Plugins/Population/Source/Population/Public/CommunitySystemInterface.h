@@ -206,6 +206,9 @@ public:
     virtual AWayPoint* SelectWayPoint(const FCommunityObjectRequest& Request) { return nullptr; }
     // A spawn point under the key, never a busy one while a free one is there; null for none.
     virtual ASpawnPoint* PickSpawnPoint(const FGameplayTag& Tag, uint32 AreaKey) const { return nullptr; }
+    // Reserves the object for the stub in place of what it held: with bAtSpawn the stub appears there as its pawn
+    // spawns, with bTeleport it is moved there at once. False when the object refuses the stub (nothing here).
+    virtual bool AssignStubToObject(UActorStub& Stub, ACommunityObject& Object, bool bAtSpawn, bool bTeleport) { return false; }
     // The stub's assignment update: finds and reserves an object for what it wants and places a stub that waits for
     // its place; 0 try again, 1 wait for a point to register, 2 done.
     virtual uint8 UpdateCommunityAssignment(UActorStub& Stub) { return 2; }

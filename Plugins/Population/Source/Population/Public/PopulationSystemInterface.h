@@ -32,6 +32,10 @@ struct FPopulationSpawnRequest
     uint32 RegistryHandle = 0;
 };
 
+// The keep-spawned flag of the stubs that a quest or a scene waits for: while set the pawn has the spawn priority of
+// AlwaysSpawned.
+constexpr uint8 StubStateFlag_QuestWaiting = 2;
+
 class UPopulationSystemInterface : public UWorldSubsystem
 {
     QS_CLASS(UPopulationSystemInterface, UWorldSubsystem)
@@ -149,8 +153,8 @@ public:
     // A new day phase of the game clock: 1 day, 2 night.
     virtual void NotifyDayPhaseChanged(uint8 DayPhase) = 0;
 
-    // --- the crowd's pawn requests (nothing until the crowd hand-over exists) ---
-    // Gets the stub's pawn ready to spawn, then spawns it hidden.
+    // --- the crowd's pawn requests ---
+    // Registers the crowd's stub without leave to spawn yet, then gives the leave.
     virtual void PrepareCrowdPawn(UActorStub& Stub) {}
     virtual void SpawnCrowdPawn(UActorStub& Stub) {}
     // Gives the stub's pawn back; whether that may happen now (false while its pawn cannot leave yet).
@@ -162,7 +166,8 @@ public:
     // The actor-stub debug drawing runs while any requester name is registered; a removal takes the name.
     virtual void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions& Options) = 0;
     virtual void RemoveActorStubDebugDrawRequester(FName Requester) = 0;
-    // Sets the bit of the registered stub's keep-spawned flags; false when no stub of that id is registered.
+    // Sets the bit of the registered stub's keep-spawned flags (StubStateFlag_QuestWaiting: a quest or scene waits
+    // for the pawn); false when no stub of that id is registered.
     virtual bool SetStubStateFlag(uint32 StubId, uint8 Flag) = 0;
 
     // --- simple spawners ---

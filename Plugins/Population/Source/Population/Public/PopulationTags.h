@@ -13,3 +13,5 @@ QS_DECLARE_NATIVE_TAG(TAG_Character_State_ActionPoint);
 // Community registries: the dynamic points of a population area, under the area's hash.
 QS_DECLARE_NATIVE_TAG(TAG_Internal_DynamicActionPoint);
 QS_DECLARE_NATIVE_TAG(TAG_Internal_DynamicSpawnPoint);
+// The temporary spawn point that brings the NPCs of a scene to one place.
+QS_DECLARE_NATIVE_TAG(TAG_Internal_FSpawnAndWaitUtility);

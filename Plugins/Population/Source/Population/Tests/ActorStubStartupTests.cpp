@@ -1,6 +1,7 @@
 // The actor-stub service's start-up and the population service's visibility actor, against doubles of the
 // world services they depend on.
 #include "ActorIdSystemImpl.h"
+#include "ActorStubDoubles.h"
 #include "ActorStubSystemImpl.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
@@ -95,6 +96,15 @@ public:
     void Initialize(FSubsystemCollectionBase&) override { ++Record().Initialized["CrowdDebug"]; }
 };
 
+// A stub that answers the row it was made with.
+class UStartupRowStub : public UTestActorStub
+{
+    QS_CLASS(UStartupRowStub, UTestActorStub)
+public:
+    const FCommunityRow* GetCommunityRow() const override { return Row; }
+};
+QS_IMPLEMENT_CLASS(UStartupRowStub, "PopulationTests")
+
 QS_IMPLEMENT_CLASS(UTestActorIdSystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestPopulationSystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestVisibilitySubsystem, "PopulationTests", [](auto& C) { C.TestDouble(); })
@@ -135,6 +145,15 @@ protected:
         ASSERT_TRUE(Loop.LoadMap("/Game/Maps/Empty", Error)) << Error;
     }
     UActorStubSystemImpl* Stubs() const { return World()->GetSubsystem<UActorStubSystemImpl>(); }
+    UActorStub* CreateStub(const FCommunityRow& Row) const
+    {
+        FActorStubCreateParams Params;
+        Params.StubClass = UStartupRowStub::StaticClass();
+        Params.BaseName = FName("Crowd");
+        Params.Row = &Row;
+        return Stubs()->CreateStub(Params);
+    }
+    static bool HasLeaveToSpawn(const UActorStub* Stub) { return (Stub->StateFlags & EActorStubStateFlags::RegisteredWithPopulation) != 0; }
 };
 } // namespace
 
@@ -199,4 +218,67 @@ TEST_F(FActorStubStartupTest, ThePopulationServiceKeepsATransientVisibilityActor
     Population->Deinitialize();
     EXPECT_EQ(Population->VisibilityActor, nullptr);
     EXPECT_EQ(World()->FindActorByName("PopulationVisibility"), nullptr);
+}
+
+TEST_F(FActorStubStartupTest, ACrowdRowsStubGoesToTheCrowdOnlyWhenTheSwitchWasOneAtStartUp)
+{
+    FCommunityRow CrowdRow;
+    SetUpOnePhaseRow(CrowdRow, ECommunityBehavior::Crowd);
+    FCommunityRow OtherRow;
+    SetUpOnePhaseRow(OtherRow, ECommunityBehavior::Default);
+    struct FCase
+    {
+        const char* Switch;
+        // Set after the start-up, before the stub is made.
+        const char* SwitchLater;
+        const FCommunityRow* Row;
+        bool bToCrowd;
+    };
+    const FCase Cases[] = {
+        {"0", "0", &CrowdRow, false},
+        {"0", "1", &CrowdRow, false},
+        {"1", "1", &CrowdRow, true},
+        {"1", "0", &CrowdRow, true},
+        {"1", "1", &OtherRow, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        StartWorld(Case.Switch);
+        ASSERT_TRUE(FConsoleManager::Get().FindVariable("ov.ai.Crowd.Enable")->Set(Case.SwitchLater, EConsoleSetBy::Console));
+        const FString Name = FString(Case.Switch) + " then " + Case.SwitchLater + (Case.Row == &CrowdRow ? ", crowd row" : ", other row");
+        UActorStub* Stub = CreateStub(*Case.Row);
+        ASSERT_NE(Stub, nullptr);
+        auto* Population = World()->GetSubsystem<UTestPopulationSystem>();
+        const UOstraCrowdController* Controller = World()->GetSubsystem<UOstraCrowdSubsystem>()->CrowdController;
+        EXPECT_EQ(Population->FindStub(Stub->GetStubId()) == Stub, !Case.bToCrowd) << Name;
+        EXPECT_EQ(Controller && Controller->FindRecord(Stub), Case.bToCrowd) << Name;
+        EXPECT_EQ(HasLeaveToSpawn(Stub), !Case.bToCrowd) << Name;
+        Stubs()->DestroyStub(Stub);
+        EXPECT_TRUE(!Controller || !Controller->FindRecord(Stub)) << "released when destroyed: " << Name;
+    }
+}
+
+TEST_F(FActorStubStartupTest, TheCrowdsPawnRequestsRegisterTheStubGiveLeaveToSpawnAndTakeItBack)
+{
+    FCommunityRow Row;
+    SetUpOnePhaseRow(Row, ECommunityBehavior::Crowd);
+    StartWorld("1");
+    UActorStub* Stub = CreateStub(Row);
+    auto* Population = World()->GetSubsystem<UTestPopulationSystem>();
+    ASSERT_EQ(Population->FindStub(Stub->GetStubId()), nullptr);
+
+    Population->PrepareCrowdPawn(*Stub);
+    EXPECT_EQ(Population->FindStub(Stub->GetStubId()), Stub);
+    EXPECT_FALSE(HasLeaveToSpawn(Stub)) << "nothing spawns yet";
+    Population->SpawnCrowdPawn(*Stub);
+    EXPECT_TRUE(HasLeaveToSpawn(Stub));
+    EXPECT_FALSE(Population->IsCrowdPawnSeen(*Stub)) << "its visibility is not known yet";
+    EXPECT_TRUE(Population->CanReleaseCrowdPawn(*Stub));
+
+    Population->ReleaseCrowdPawn(*Stub);
+    EXPECT_EQ(Population->FindStub(Stub->GetStubId()), nullptr);
+    EXPECT_FALSE(HasLeaveToSpawn(Stub));
+    EXPECT_TRUE(Population->CanReleaseCrowdPawn(*Stub));
+    Population->ReleaseCrowdPawn(*Stub);
+    EXPECT_EQ(Population->FindStub(Stub->GetStubId()), nullptr) << "a second release changes nothing";
 }

@@ -544,3 +544,37 @@ TEST_F(FCommunityAssignmentTest, ATrackerKeepsOnlyTheActorsThatAreStillPawnsOfIt
     ASSERT_EQ(Tracker.TrackedActors.size(), 1u);
     EXPECT_EQ(Tracker.TrackedActors[0].Get(), Pawn);
 }
+
+TEST_F(FCommunityAssignmentTest, AStubAssignedToAGivenPointIsPlacedThereWhenNotReadyOrTeleportedAndGivesUpWhatItHeld)
+{
+    AActionPoint* Anvil = nullptr;
+    UActorStub& Stub = ActivateSmithWithAnvil(Anvil);
+    Communities->Tick(0.0f);
+    Communities->Tick(0.0f);
+    ASpawnPoint* Spot = SpawnSpawnPoint(FVector(900.0, 300.0, 0.0));
+    struct FCase
+    {
+        const char* Name;
+        bool bReady;
+        bool bAtSpawn;
+        bool bTeleport;
+        bool bPlacedAtSpot;
+    };
+    const FCase Cases[] = {
+        {"ready, teleported", true, false, true, true},
+        {"ready, walking there", true, false, false, false},
+        {"not ready: placed for its spawn", false, true, false, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Stub.Flags = Case.bReady ? uint8(Stub.Flags | EActorStubFlags::Ready) : uint8(Stub.Flags & ~EActorStubFlags::Ready);
+        Stub.SetStubLocationAndYaw(FVector(-500.0, 0.0, 0.0), 0.0f);
+        ASSERT_TRUE(Communities->AssignStubToObject(Stub, *Spot, Case.bAtSpawn, Case.bTeleport)) << Case.Name;
+        EXPECT_EQ(Stub.Assignment.Object.Get(), Spot) << Case.Name;
+        EXPECT_EQ(Stub.Assignment.ObjectType, ECommunityObjectType::SpawnPoint) << Case.Name;
+        EXPECT_EQ(Stub.Assignment.bInitialPlacement, Case.bAtSpawn) << Case.Name;
+        EXPECT_EQ(Stub.Assignment.bTeleport, Case.bTeleport) << Case.Name;
+        EXPECT_EQ(Stub.GetStubLocation().Equals(FVector(900.0, 300.0, 0.0)), Case.bPlacedAtSpot) << Case.Name;
+        EXPECT_NE(Anvil->GetSlotOccupant(0), Stub.GetStubId()) << "the anvil was let go: " << Case.Name;
+    }
+}

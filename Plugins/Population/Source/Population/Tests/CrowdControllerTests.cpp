@@ -88,6 +88,13 @@ public:
 };
 QS_IMPLEMENT_CLASS(UCrowdTestRain, "PopulationTests")
 
+// An extension whose name makes its NPCs a threat.
+class UCrowdTorchExtension : public UPopulationExtension
+{
+    QS_CLASS(UCrowdTorchExtension, UPopulationExtension)
+};
+QS_IMPLEMENT_CLASS(UCrowdTorchExtension, "PopulationTests")
+
 namespace
 {
 IConsoleVariable* CrowdCVar(std::string_view Name) { return FConsoleManager::Get().FindVariable(Name); }
@@ -158,7 +165,7 @@ protected:
         static_cast<UActorStub*>(Stub)->Flags = EActorStubFlags::Ready;
         Stub->Location = Location;
         Stub->bHasCommunityRow = true;
-        Stub->CommunityRow.bCrowdRow = bCrowdRow;
+        SetUpOnePhaseRow(Stub->CommunityRow, bCrowdRow ? ECommunityBehavior::Crowd : ECommunityBehavior::Default);
         Stub->CreatingEntry = &Entry;
         Stub->CreatingArea = Area;
         return Stub;
@@ -231,11 +238,15 @@ TEST_F(FCrowdTest, OnlyTheSwitchAtOneMakesAControllerAndWithoutOneNoStubRegister
     EXPECT_FALSE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector(1000, 0, 0), false))) << "not made for a crowd entry";
     EXPECT_FALSE(Crowd->RegisterCrowdStub(nullptr));
     UTestActorStub* Stub = MakeCrowdStub(FVector(1000, 0, 0));
-    Stub->CommunityRow.PopulationExtension = Area;
-    EXPECT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    EXPECT_TRUE(Crowd->RegisterCrowdStub(Stub)) << "a configuration that names no class still hands the stub over";
     ASSERT_NE(Controller->FindRecord(Stub), nullptr);
-    EXPECT_EQ(Controller->FindRecord(Stub)->SpawnData, Area);
+    EXPECT_EQ(Controller->FindRecord(Stub)->SpawnData, nullptr);
     EXPECT_EQ(Controller->FindRecord(Stub)->Entry, &Entry);
+    EXPECT_EQ(Stub->StateFlags, 0) << "a taken stub is not marked as the population's";
+    UTestActorStub* Torch = MakeCrowdStub(FVector(1000, 0, 0));
+    Torch->CommunityRow.PopulationExtensionConfig.GetMutablePtr<FPopulationExtensionConfig>()->ExtensionClass = UCrowdTorchExtension::StaticClass();
+    EXPECT_TRUE(Crowd->RegisterCrowdStub(Torch));
+    EXPECT_EQ(Controller->FindRecord(Torch)->SpawnData, UCrowdTorchExtension::StaticClass()->GetDefaultObject());
 }
 
 TEST_F(FCrowdFallbackTest, AConfiguredClassThatIsNoControllerFallsBackToTheCrowdsOwn)
@@ -611,9 +622,9 @@ TEST_F(FCrowdTest, AThreatStubOnlyTakesSpawnPositionsFarEnoughFromThePlayer)
     Controller->Tick(0.0f);
     UTestActorStub* Stub = MakeCrowdStub(FVector(0, 0, 72));
     auto* Torch = NewObject<UObject>(World(), UObject::StaticClass(), FName("DA_Crowd_Torch_3"));
-    Stub->CommunityRow.PopulationExtension = Torch;
     ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
     FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+    Record.SpawnData = Torch;
     EXPECT_TRUE(Controller->IsThreatRecord(Record));
     FOstraCrowdCellSource Source;
     Source.bSpawnPosition = true;
@@ -858,8 +869,8 @@ TEST_F(FCrowdTest, AThreatStubStaysPendingWhenEverySpotIsWithinItsMinimumDistanc
         Loop.Tick();
     Controller->Tick(0.0f);
     UTestActorStub* Stub = MakeCrowdStub(FVector());
-    Stub->CommunityRow.PopulationExtension = NewObject<UObject>(World(), UObject::StaticClass(), FName("corvant_soldier_archer"));
     ASSERT_TRUE(Crowd->RegisterCrowdStub(Stub));
+    Controller->Record(Stub).SpawnData = NewObject<UObject>(World(), UObject::StaticClass(), FName("corvant_soldier_archer"));
     MakeCandidateCell(Controller, 1500, 30.0f, Now());
     MakeCandidateCell(Controller, 1900, 30.0f, Now(), 2);
     Controller->UpdateCandidateCells(Now());
@@ -1579,4 +1590,166 @@ TEST_F(FCrowdOffRoadTest, AnOffRoadSpotGoesIntoAMissingCellOrRefillsAnEmptyOffRo
     Controller->CheckOffRoadPaths();
     EXPECT_EQ(Statuses(), std::vector<EStatus>{EStatus::Finished});
     EXPECT_EQ(Controller->FindCell(CoordsOf(Spot)), nullptr);
+}
+
+// --- the hand-over's rules ---
+
+TEST(CrowdRow, IsOnePhaseOfCrowdWithAnExtensionConfigurationRecord)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::vector<ECommunityBehavior> Phases;
+        bool bConfigRecord;
+        bool bCrowdRow;
+    };
+    const FCase Cases[] = {
+        {"one Crowd phase and a record that names no class", {ECommunityBehavior::Crowd}, true, true},
+        {"no configuration record", {ECommunityBehavior::Crowd}, false, false},
+        {"two phases, the first of them Crowd", {ECommunityBehavior::Crowd, ECommunityBehavior::Default}, true, false},
+        {"one Default phase", {ECommunityBehavior::Default}, true, false},
+        {"no phase", {}, true, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FCommunityRow Row;
+        SetUpOnePhaseRow(Row, ECommunityBehavior::Crowd);
+        Row.Phases.clear();
+        for (ECommunityBehavior Behavior : Case.Phases)
+        {
+            Row.Phases.emplace_back();
+            Row.Phases.back().CommunityBehavior = Behavior;
+        }
+        if (!Case.bConfigRecord)
+            Row.PopulationExtensionConfig.Reset();
+        EXPECT_EQ(Row.IsCrowdRow(), Case.bCrowdRow) << Case.Name;
+    }
+}
+
+TEST_F(FCrowdTest, APathResultIsKeptOnlyWhenCompleteAndEveryResultReturnsItsOwnerAndMarksTheArrival)
+{
+    StartCrowd();
+    Controller->Tick(0.0f);
+    FOstraCrowdStubRecord& Record = Controller->Record(PlaceCrowdStub(FVector(1500, 0, 72)));
+    const auto Partial = std::make_shared<FNavigationPath>();
+    Partial->SetSearchResult(1.0, true, false);
+    struct FCase
+    {
+        const char* Name;
+        ENavigationQueryResult Result;
+        std::shared_ptr<FNavigationPath> Path;
+        bool bKept;
+    };
+    const FCase Cases[] = {
+        {"an error keeps the previous path", ENavigationQueryResult::Error, std::make_shared<FNavigationPath>(), false},
+        {"a partial path is not taken", ENavigationQueryResult::Success, Partial, false},
+        {"no path", ENavigationQueryResult::Success, nullptr, false},
+        {"a complete path replaces the previous one", ENavigationQueryResult::Success, std::make_shared<FNavigationPath>(), true},
+    };
+    uint32 Id = 40;
+    for (const FCase& Case : Cases)
+    {
+        const auto Previous = std::make_shared<FNavigationPath>();
+        Record.Path = Previous;
+        Record.Flags = uint8((Record.Flags | EOstraCrowdRecordFlags::PathRequested) & ~EOstraCrowdRecordFlags::PathResultArrived);
+        Controller->PathRequestToStubContextMap[++Id] = {&Record, Controller->AcquirePathQueryOwner()};
+        Controller->OnPathQueryFinished(Id, Case.Result, Case.Path);
+        EXPECT_EQ(Record.Path, Case.bKept ? Case.Path : Previous) << Case.Name;
+        EXPECT_EQ(Record.Flags & (EOstraCrowdRecordFlags::PathRequested | EOstraCrowdRecordFlags::PathResultArrived), EOstraCrowdRecordFlags::PathResultArrived)
+            << Case.Name;
+        EXPECT_EQ(Controller->GetPathQueryOwnerPool().NumInUse(), 0) << Case.Name;
+        EXPECT_FALSE(Controller->PathRequestToStubContextMap.contains(Id)) << Case.Name;
+    }
+}
+
+TEST_F(FCrowdTest, MembersSortByImportanceHighestFirst)
+{
+    StartCrowd();
+    std::vector<UTestActorStub*> Made;
+    for (float Importance : {0.5f, -1.0f, 3.0f})
+    {
+        Made.push_back(MakeCrowdStub(FVector(1500, 0, 72)));
+        ASSERT_TRUE(Crowd->RegisterCrowdStub(Made.back()));
+        Controller->Record(Made.back()).Importance = Importance;
+    }
+    Controller->SortMembersByPriority();
+    std::vector<float> Sorted;
+    for (const FOstraCrowdStubRecord* Record : Controller->GetAllRecords())
+        Sorted.push_back(Record->Importance);
+    EXPECT_THAT(Sorted, testing::ElementsAre(3.0f, 0.5f, -1.0f));
+}
+
+TEST_F(FCrowdTest, AnEntrysAutomaticQuantityIsAtLeastOne)
+{
+    StartCrowd();
+    Entry.Quantity = 10;
+    SetCVar("ov.ai.Crowd.AutoQuantity.Day.Mul", "0");
+    SetCVar("ov.ai.Crowd.AutoQuantity.Night.Mul", "0.5");
+    ASSERT_TRUE(Crowd->RegisterCrowdStub(MakeCrowdStub(FVector(1000, 0, 72))));
+    EXPECT_EQ(Controller->FindEntryContext(&Entry)->DayQuantity, 1);
+    EXPECT_EQ(Controller->FindEntryContext(&Entry)->NightQuantity, 5);
+}
+
+TEST_F(FCrowdTest, ANeverRenderedCellIsHiddenWhenOutsideTheViewOrUntestedForTheShortTimeout)
+{
+    StartCrowd();
+    while (Now() < 10.0f)
+        Loop.Tick();
+    FOstraCrowdCell* Cell = MakeCandidateCell(Controller, 1500, -1.0f, Now());
+    ASSERT_NE(Cell, nullptr);
+    ASSERT_LT(Cell->VisibilityProxy->LastRenderTime, 0.0f);
+    const FVector Place = Cell->Bounds.GetCenter();
+    struct FCase
+    {
+        const char* Name;
+        bool bInFrustum;
+        float TestedAgo;
+        bool bHidden;
+        bool bValid;
+    };
+    const FCase Cases[] = {
+        {"outside the frustum", false, 0.0f, true, true},
+        {"in the frustum, just tested", true, 0.0f, false, false},
+        {"in the frustum, untested beyond the short timeout", true, 30.0f, true, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Population->FrustumRule = [&Case](const FBox&) { return Case.bInFrustum; };
+        Cell->CreatedOrTestedTime = Now() - Case.TestedAgo;
+        const FOstraCrowdVisibility Visibility = Controller->GetVisibilityState(Place, FVector(300, 300, 300), true);
+        EXPECT_EQ(Visibility.bNotSeen, Case.bHidden) << Case.Name;
+        EXPECT_EQ(Visibility.bValid, Case.bValid) << Case.Name;
+    }
+}
+
+TEST_F(FCrowdTest, AHiddenPawnWaitingInSightTimesOutOnlyWithATimeoutOfZeroOrMore)
+{
+    for (const float Timeout : {-1.0f, 2.0f})
+    {
+        StartCrowd();
+        while (Now() < 10.0f)
+            Loop.Tick();
+        MakeCandidateCell(Controller, 2200, -1.0f, Now());
+        UTestActorStub* Stub = PlaceCrowdStub(FVector(2200, 100, 72));
+        GivePawn(Stub);
+        Controller->MutableSettings().Applied.PawnUnhideTimeout = Timeout;
+        FOstraCrowdStubRecord& Record = Controller->Record(Stub);
+        Controller->Enter(Stub, EOstraCrowdStubState::PawnUnhide);
+        const float Entered = Now();
+        while (Now() - Entered < 20.0f && Record.State == EOstraCrowdStubState::PawnUnhide)
+        {
+            // In sight all along: the pawn is never revealed.
+            Record.Cell->VisibilityProxy->SetLastRenderTime(Now());
+            Loop.Tick();
+        }
+        if (Timeout < 0.0f)
+        {
+            EXPECT_EQ(Record.State, EOstraCrowdStubState::PawnUnhide);
+        }
+        else
+        {
+            EXPECT_NEAR(Now() - Entered, Timeout, 0.1f);
+            EXPECT_EQ(Record.State, EOstraCrowdStubState::Pending) << "sent back through the unregister list";
+        }
+    }
 }

@@ -154,15 +154,16 @@ TEST_F(PopulationSettingsTest, TheExtensionListHoldsOneDefaultObjectPerConcreteC
     UPopulationSettings* Settings = GetMutableDefault<UPopulationSettings>();
     Settings->ExtensionCDOs = {GetMutableDefault<UTestExtensionA>()}; // a stale list is replaced, not extended
     Settings->CollectExtensionDefaults();
-    // The concrete extensions of this test program: these two, the area tests' pool, the extension tests' road and slow
-    // ones and the spawn tests' one.
-    ASSERT_EQ(Settings->ExtensionCDOs.size(), 6u);
+    // The concrete extensions of this test program: these two, the area tests' pool, the crowd tests' torch, the
+    // extension tests' road and slow ones and the spawn tests' one.
+    ASSERT_EQ(Settings->ExtensionCDOs.size(), 7u);
     EXPECT_EQ(Settings->ExtensionCDOs[0]->GetClass()->GetName(), "AreaPoolExtension");
-    EXPECT_EQ(Settings->ExtensionCDOs[1]->GetClass()->GetName(), "RoadsTestExtension");
-    EXPECT_EQ(Settings->ExtensionCDOs[2]->GetClass()->GetName(), "SlowExtension");
-    EXPECT_EQ(Settings->ExtensionCDOs[3]->GetClass()->GetName(), "SpawnTestExtension");
-    EXPECT_EQ(Settings->ExtensionCDOs[4], GetDefault<UTestExtensionA>());
-    EXPECT_EQ(Settings->ExtensionCDOs[5], GetDefault<UTestExtensionB>());
+    EXPECT_EQ(Settings->ExtensionCDOs[1]->GetClass()->GetName(), "CrowdTorchExtension");
+    EXPECT_EQ(Settings->ExtensionCDOs[2]->GetClass()->GetName(), "RoadsTestExtension");
+    EXPECT_EQ(Settings->ExtensionCDOs[3]->GetClass()->GetName(), "SlowExtension");
+    EXPECT_EQ(Settings->ExtensionCDOs[4]->GetClass()->GetName(), "SpawnTestExtension");
+    EXPECT_EQ(Settings->ExtensionCDOs[5], GetDefault<UTestExtensionA>());
+    EXPECT_EQ(Settings->ExtensionCDOs[6], GetDefault<UTestExtensionB>());
     Settings->ExtensionCDOs.clear();
 }
 
@@ -173,7 +174,7 @@ TEST_F(PopulationSettingsTest, TheFirstEngineStartBuildsTheExtensionListAndLater
     Settings->OnEngineStartupComplete();
     EXPECT_TRUE(Settings->bExtensionListRequested);
     EXPECT_TRUE(Settings->bExtensionListBuilt);
-    EXPECT_EQ(Settings->ExtensionCDOs.size(), 6u);
+    EXPECT_EQ(Settings->ExtensionCDOs.size(), 7u);
     Settings->ExtensionCDOs.clear();
     Settings->OnEngineStartupComplete();
     EXPECT_TRUE(Settings->ExtensionCDOs.empty());

@@ -4,6 +4,7 @@
 #include "VantrelAIService_Combat.h"
 #include "Core/Delegate.h"
 #include "Framework/TimerManager.h"
+#include "Object/WeakObjectPtr.h"
 
 #include <memory>
 
@@ -33,11 +34,21 @@ struct FQuillstoneAICombatRegistration
     std::shared_ptr<FEntry> Shared;
 };
 
+class UAbilitySystemComponent;
+class UOstraAIBoard;
+
 struct FQuillstoneAIService_Combat : public FVantrelAIService_Combat
 {
     QS_DERIVED_STRUCT(FQuillstoneAIService_Combat, FVantrelAIService_Combat)
     // Releases the registration first, then what the bases hold.
     ~FQuillstoneAIService_Combat() override { CombatRegistration.Reset(); }
+
+    // Listens to the stun count of the pawn's ability system (nothing without one); the stop lets it go.
+    bool OnStart() override;
+    void OnStop() override;
+    // The stun count changed: from 1 on the board keeps the asset tags of the newest active effect that grants the
+    // stun (the first of equal start times); below 1, or without such an effect, the board keeps what it had.
+    static void HandleStunChanged(const UAbilitySystemComponent* Abilities, UOstraAIBoard* Board, int32 NewCount);
 
     // On the NPC's ability system: every count change of "Character.State.Stun", and "OstraAI.WeakSpot" appearing
     // or going.
@@ -46,4 +57,7 @@ struct FQuillstoneAIService_Combat : public FVantrelAIService_Combat
     FQuillstoneAICombatRegistration CombatRegistration;
     // Cleared when the service stops.
     FTimerHandle CombatTimerHandle;
+
+private:
+    TWeakObjectPtr<UAbilitySystemComponent> StunAbilitySystem;
 };

@@ -92,6 +92,10 @@ void UOstraCrowdController::Initialize(UActorStubSystemImpl* InActorStubSystem, 
     }
     StubService = ActorStubSystem ? static_cast<UActorStubSystemInterface*>(ActorStubSystem)
                                   : (World ? World->GetSubsystem<UActorStubSystemInterface>() : nullptr);
+    UnregisterList.Reset();
+    PathRequestToStubContextMap.clear();
+    OffRoadRequests.clear();
+    OffRoadRequests.reserve(256);
     PathQueryOwners.Reset();
     PathQueryOwners.Prepare(this, PathFindingQueryOwnerWithContext ? PathFindingQueryOwnerWithContext->GetClass() : nullptr,
                             InitialPathQueryOwners);

@@ -170,28 +170,27 @@ void UOstraCrowdController::ReleaseStub(UActorStub* Stub)
     }
     FOstraCrowdStubRecord* Record = It->second;
     StubToRecord.erase(It);
-    if (FOstraCrowdAreaContext* AreaContext = MutableAreaContext(Record->Area.Get(true)))
+    // The counts change only when both contexts are there; a stub of no area counts in its entry's context alone.
+    APopulationArea* Area = Record->Area.Get(true);
+    FOstraCrowdAreaContext* AreaContext = MutableAreaContext(Area);
+    if (FOstraCrowdEntryContext* EntryContext = MutableEntryContext(Record->Entry); EntryContext && (AreaContext || !Area))
     {
-        AreaContext->RegisteredStubs = std::max(0, AreaContext->RegisteredStubs - 1);
-        if (FOstraCrowdEntryContext* EntryContext = MutableEntryContext(Record->Entry))
+        EntryContext->RegisteredStubs = std::max(0, EntryContext->RegisteredStubs - 1);
+        if (AreaContext)
         {
-            EntryContext->RegisteredStubs = std::max(0, EntryContext->RegisteredStubs - 1);
-            if (EntryContext->RegisteredStubs == 0)
-            {
-                EntryContexts.erase(Record->Entry);
-                std::erase(AreaContext->Entries, Record->Entry);
-            }
+            AreaContext->RegisteredStubs = std::max(0, AreaContext->RegisteredStubs - 1);
         }
-        if (AreaContext->Entries.empty())
-        {
-            AreaContexts.erase(GetObjectKey(Record->Area.Get(true)));
-        }
-    }
-    else if (FOstraCrowdEntryContext* EntryContext = MutableEntryContext(Record->Entry))
-    {
-        if (--EntryContext->RegisteredStubs <= 0)
+        if (EntryContext->RegisteredStubs == 0)
         {
             EntryContexts.erase(Record->Entry);
+            if (AreaContext)
+            {
+                std::erase(AreaContext->Entries, Record->Entry);
+                if (AreaContext->Entries.empty())
+                {
+                    AreaContexts.erase(GetObjectKey(Area));
+                }
+            }
         }
     }
     if (Record->State == EOstraCrowdStubState::WaitForUnregister)
@@ -786,7 +785,8 @@ void UOstraCrowdController::OnPathQueryFinished(uint32 RequestId, ENavigationQue
     ReleasePathQueryOwner(Context.TempPathFindingQueryOwnerWithContext);
     if (FOstraCrowdStubRecord* Record = Context.Record)
     {
-        if (Result == ENavigationQueryResult::Success && Path && !Path->IsPartial())
+        // A failed query keeps the path the record had.
+        if (Result != ENavigationQueryResult::Error && Path && !Path->IsPartial())
         {
             Record->Path = std::move(Path);
         }

@@ -360,10 +360,10 @@ int32 UOstraCrowdController::CountCrowdStubsInRadius(const FVector& Center, floa
     Request.Center = Center;
     Request.Distance = Radius;
     int32 Count = 0;
-    AgentsSpatialLayer->ForEachElement(Request, [&Count](FOstraSpatialElement* Element) {
+    AgentsSpatialLayer->ForEachElement(Request, [this, &Count](FOstraSpatialElement* Element) {
         const UActorStub* Stub = Cast<UActorStub>(Element ? Element->GetProxyObject() : nullptr);
-        const FCommunityRow* Row = Stub && Stub->IsReady() ? Stub->GetCommunityRow() : nullptr;
-        Count += Row && Row->bCrowdRow ? 1 : 0;
+        const FCommunityRow* Row = Stub && Stub->IsReady() && PopulationSystem ? Stub->GetCommunityRow() : nullptr;
+        Count += Row && Row->IsCrowdRow() ? 1 : 0;
         return true;
     });
     return Count;
@@ -479,13 +479,16 @@ bool UOstraCrowdController::IsRecordProtected(const FOstraCrowdStubRecord& Recor
     return Stub && (Stub->GetStubLocation() - PlayerLocation).Size() < Settings.Applied.RangeCloseProximity;
 }
 
-FOstraCrowdStubRecord* UOstraCrowdController::FindOutrankedMember(const FPopulationAreaEntry* Entry, float Now)
+FOstraCrowdStubRecord* UOstraCrowdController::FindOutrankedMember(const FPopulationAreaEntry* Entry, float CandidateImportance, float Now)
 {
     for (auto It = AllRecords.rbegin(); It != AllRecords.rend(); ++It)
     {
         FOstraCrowdStubRecord* Record = *It;
         if (Record->Entry == Entry && Record->State >= EOstraCrowdStubState::WaitForAssignment && !IsRecordProtected(*Record, Now))
-            return Record;
+        {
+            // Only a strictly better cell takes the place: a tie would swap NPCs back and forth.
+            return Record->Cell && CandidateImportance > Record->Cell->Importance ? Record : nullptr;
+        }
     }
     return nullptr;
 }
@@ -571,8 +574,8 @@ void UOstraCrowdController::AssignPendingStubs(float Now)
             {
                 if (!HasUsableLocation(*Record) || !FindAreaContext(Record->Area.Get()) || !FindEntryContext(Record->Entry))
                     continue;
-                FOstraCrowdStubRecord* Outranked = FindOutrankedMember(Record->Entry, Now);
-                if (!Outranked || !Outranked->Cell || !(Cell->Importance > Outranked->Cell->Importance))
+                FOstraCrowdStubRecord* Outranked = FindOutrankedMember(Record->Entry, Cell->Importance, Now);
+                if (!Outranked)
                     continue;
                 if (Outranked->State == EOstraCrowdStubState::WaitForUnregister ||
                     ReleaseReservations(*Outranked, EOstraCrowdWaitForUnregisterReason::ReplacedByHigherPriorityEntrySpawn))

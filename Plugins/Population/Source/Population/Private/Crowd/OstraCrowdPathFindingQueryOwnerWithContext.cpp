@@ -57,7 +57,7 @@ UOstraCrowdPathFindingQueryOwnerWithContext* FOstraCrowdPathQueryOwnerPool::Acqu
 
 void FOstraCrowdPathQueryOwnerPool::Release(UOstraCrowdPathFindingQueryOwnerWithContext* Owner)
 {
-    const auto It = Owner ? IndexOf.find(Owner) : IndexOf.end();
+    const auto It = Owner && !Owner->IsGarbage() ? IndexOf.find(Owner) : IndexOf.end();
     if (It == IndexOf.end() || !Entries[size_t(It->second)].bInUse)
     {
         return;

@@ -4,6 +4,7 @@
 #include "Core/ConsoleManager.h"
 #include "Crowd/OstraCrowdController.h"
 #include "Crowd/OstraCrowdDebugSubsystem.h"
+#include "Extensions/PopulationExtension.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UOstraCrowdSubsystem, "Population", [](auto& C) {
@@ -74,11 +75,21 @@ bool UOstraCrowdSubsystem::RegisterCrowdStub(UActorStub* Stub)
         return false;
     }
     const FCommunityRow* Row = Stub->GetCommunityRow();
-    if (!Row || !Row->bCrowdRow)
+    if (!Row || !Row->IsCrowdRow())
     {
         return false;
     }
-    CrowdController->RegisterStub(Stub, FOstraCrowdSpawnArgument{Row->PopulationExtension, Stub->GetCreatingEntry()});
+    // The extension's class default object stands for the entry (its name and tags tell a threat); a configuration
+    // without a population extension class still hands the stub over, with no spawn data.
+    UObject* Extension = nullptr;
+    if (const auto* Config = Row->PopulationExtensionConfig.GetPtr<FPopulationExtensionConfig>())
+    {
+        if (const UClass* Class = Config->ExtensionClass.Get(); Class && Class->IsChildOf(UPopulationExtension::StaticClass()))
+        {
+            Extension = Class->GetDefaultObject();
+        }
+    }
+    CrowdController->RegisterStub(Stub, FOstraCrowdSpawnArgument{Extension, Stub->GetCreatingEntry()});
     return true;
 }
 

@@ -219,8 +219,9 @@ public:
     float GetRainMultiplier(const UCurveFloat* Curve) const;
     // Ready stubs in the actor-stub layer within the radius whose row is a crowd row.
     int32 CountCrowdStubsInRadius(const FVector& Center, float Radius) const;
-    // The least important record of the entry that may be replaced (none: every one is protected or too early).
-    FOstraCrowdStubRecord* FindOutrankedMember(const FPopulationAreaEntry* Entry, float Now);
+    // The least important record of the entry that may be replaced, when a candidate cell of that importance is
+    // strictly better than the record's cell; none when it is not, or every record is protected or too early.
+    FOstraCrowdStubRecord* FindOutrankedMember(const FPopulationAreaEntry* Entry, float CandidateImportance, float Now);
     // Highest importance first; equal ones in no defined order.
     void SortMembersByPriority();
     bool IsRecordProtected(const FOstraCrowdStubRecord& Record, float Now) const;

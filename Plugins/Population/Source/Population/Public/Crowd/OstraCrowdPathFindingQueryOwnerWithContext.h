@@ -35,7 +35,8 @@ public:
     void Prepare(UObject* InOuter, UClass* InOwnerClass, int32 Count);
     // A free owner, growing the pool when none is; null before Prepare.
     UOstraCrowdPathFindingQueryOwnerWithContext* Acquire();
-    // Frees the owner once (a second release, or an owner of another pool, does nothing) and forgets its request.
+    // Frees the owner once (a second release, an owner of another pool or one being destroyed does nothing) and
+    // forgets its request.
     void Release(UOstraCrowdPathFindingQueryOwnerWithContext* Owner);
     // Frees every owner still in use (that is not being destroyed) and forgets them all.
     void Reset();

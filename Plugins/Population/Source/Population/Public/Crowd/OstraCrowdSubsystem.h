@@ -30,8 +30,9 @@ public:
     void Tick(float DeltaTime) override;
     bool DoesSupportWorldType(EWorldType WorldType) const override;
 
-    // Takes a stub that the population created: false without a controller or for a stub whose community row was
-    // not made for a crowd entry; otherwise the controller registers it.
+    // Takes a stub that the population created: false without a controller or for a stub whose community row is no
+    // crowd row (FCommunityRow::IsCrowdRow); otherwise the controller registers it. A taken stub keeps its state
+    // flags: it is not registered with the population.
     bool RegisterCrowdStub(UActorStub* Stub);
 
     bool HasController() const { return bHasController; }
