@@ -51,6 +51,19 @@ void AController::UnPossess()
     }
 }
 
+void AController::PawnPendingDestroy(APawn* InPawn)
+{
+    if (!InPawn || InPawn != GetPawn())
+    {
+        return;
+    }
+    UnPossess();
+    if (!IsPlayerController())
+    {
+        Destroy();
+    }
+}
+
 void AController::OnUnPossess()
 {
     APawn* Old = GetPawn();

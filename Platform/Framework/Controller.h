@@ -21,6 +21,9 @@ public:
     virtual void UnPossess();
     virtual void OnPossess(APawn* InPawn);
     virtual void OnUnPossess();
+    // The possessed pawn is being destroyed: the controller lets go of it, and one that is not a player's goes with
+    // it (nothing for another pawn).
+    virtual void PawnPendingDestroy(APawn* InPawn);
     virtual bool IsLocalController() const { return false; }
     bool IsPlayerController() const;
 

@@ -78,6 +78,15 @@ void APawn::SpawnDefaultController()
     }
 }
 
+void APawn::Destroyed()
+{
+    if (AController* C = GetController())
+    {
+        C->PawnPendingDestroy(this);
+    }
+    AActor::Destroyed();
+}
+
 void APawn::UnPossessed()
 {
     AController* Old = Controller.Get();

@@ -29,6 +29,8 @@ public:
 
     virtual void PossessedBy(AController* NewController);
     virtual void UnPossessed();
+    // A destroyed pawn leaves its controller (AController::PawnPendingDestroy).
+    void Destroyed() override;
     // Called when the controller changes (after PossessedBy or UnPossessed).
     virtual void NotifyControllerChanged() {}
     virtual void Restart() {}

@@ -69,6 +69,7 @@
 #include "FoliageLog.h"
 #include "PickupLog.h"
 #include "CommunityLog.h"
+#include "PopulationAreaLog.h"
 #include "ScriptedInputRun.h"
 #include "SkinnedDecalSampler.h"
 #include "Tags/GameplayTagsManager.h"
@@ -421,6 +422,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
     QuillstoneCommunityLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneCommunityLog::Watch);
+    QuillstonePopulationAreaLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstonePopulationAreaLog::Watch);
     QuillstoneQuestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
     QuillstonePerceptionLog::Watch(World);

@@ -170,6 +170,33 @@ TEST_F(FrameworkTest, PawnsGetTheirDefaultControllerWhenPlacedOrSpawnedAsTheyAsk
     }
 }
 
+TEST_F(FrameworkTest, ADestroyedPawnLeavesItsControllerWhichGoesWithItUnlessItIsThePlayers)
+{
+    LoadTestMap();
+    APlayerController* PC = World()->GetFirstPlayerController();
+    ASSERT_NE(PC->GetPawn(), nullptr);
+    APawn* PlayerPawn = PC->GetPawn();
+    auto* Npc = World()->SpawnActor<ATestPawn>(ATestPawn::StaticClass(), FTransform());
+    auto* NpcController = World()->SpawnActor<AController>(AController::StaticClass(), FTransform());
+    NpcController->Possess(Npc);
+    // A pawn the controller no longer holds takes nothing with it.
+    auto* Former = World()->SpawnActor<ATestPawn>(ATestPawn::StaticClass(), FTransform());
+    auto* Keeper = World()->SpawnActor<AController>(AController::StaticClass(), FTransform());
+    auto* Held = World()->SpawnActor<ATestPawn>(ATestPawn::StaticClass(), FTransform());
+    Keeper->Possess(Former);
+    Keeper->Possess(Held);
+    const TWeakObjectPtr<AController> WeakNpcController(NpcController);
+
+    ASSERT_TRUE(Npc->Destroy());
+    EXPECT_FALSE(WeakNpcController.IsValid()) << "an NPC's controller goes with its pawn";
+    ASSERT_TRUE(PlayerPawn->Destroy());
+    EXPECT_FALSE(PC->IsActorBeingDestroyed()) << "the player's controller stays";
+    EXPECT_EQ(PC->GetPawn(), nullptr);
+    ASSERT_TRUE(Former->Destroy());
+    EXPECT_FALSE(Keeper->IsActorBeingDestroyed());
+    EXPECT_EQ(Keeper->GetPawn(), Held);
+}
+
 TEST_F(FrameworkTest, MapsThatCannotBeLoadedAreRefusedWithAClearError)
 {
     struct FCase

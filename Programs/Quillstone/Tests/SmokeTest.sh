@@ -342,6 +342,31 @@ grep -qF "slot name refused: the slot holds the global save record" <<<"$out" ||
 out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=../Config/DefaultGame 2>&1) || fail "hostile slot run exited $?: $out"
 grep -qF "slot name refused" <<<"$out" || fail "a slot outside the save directory was not refused: $out"
 
+# The demo map's square: walking into its population area starts it with one row per entry and the stubs of each,
+# whose NPCs spawn on the navigation mesh, while the town over it holds its named view ranges; the area stops 10 s
+# after the player walked out (a frame less in world time: the leave timer counts the frame it was set in). A save taken inside starts the area again at its load.
+SQUARE="$(dirname "$0")/../../../Content/Input/PopulationAreaDemo.txt"
+out=$("$GAME" -frames=1500 -savedir="$SAVED" -input="$SQUARE" 2>&1) || fail "population area run exited $?: $out"
+area="Population area DemoSquareArea"
+for want in "$area started at game time" "$area row 0_/Game/Characters/BP_DemoVillagerDefinition.BP_DemoVillagerDefinition_C: RandomPoints, Filler_NoSave, quantity 2, stubs " \
+            "$area row 1_/Game/Characters/BP_DemoVillagerDefinition.BP_DemoVillagerDefinition_C: WayPointsByTag, Scene_PartialSave, quantity 2, stubs " \
+            "Named values: CloseRange 6600, VeryCloseRange 3400" "Named values: none"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+spawned=$(grep -cE "$area: stub [0-9]+ of row [01] spawned at X=-?[0-9]+ Y=-?[0-9]+, on the navigation mesh" <<<"$out")
+[ "$spawned" -eq 4 ] || fail "$spawned of the area's 4 NPCs spawned on the navigation mesh: $out"
+left=$(grep -oE "$area: the player left at game time [0-9.]+" <<<"$out" | grep -oE "[0-9.]+$")
+stopped=$(grep -oE "$area stopped at game time [0-9.]+" <<<"$out" | grep -oE "[0-9.]+$")
+[ -n "$left" ] && [ -n "$stopped" ] && awk -v l="$left" -v s="$stopped" 'BEGIN { exit !(s - l > 9.975 && s - l < 10.005) }' ||
+  fail "the area stopped at '$stopped' after the player left at '$left': $out"
+! grep -qE "Error:" <<<"$out" || fail "the population area run reported an error: $out"
+out=$("$GAME" -frames=540 -savedir="$SAVED" -input="$SQUARE" -saveslot=SquareRoundTrip 2>&1) || fail "population area save run exited $?: $out"
+grep -qF "Game SAVED as SquareRoundTrip!" <<<"$out" || fail "the square's save was not written: $out"
+# The load puts the player back in the square: the area starts once the save is restored.
+out=$("$GAME" -frames=120 -savedir="$SAVED" -loadslot=SquareRoundTrip 2>&1) || fail "population area load run exited $?: $out"
+grep -qF "Game LOADED!" <<<"$out" || fail "the square's save did not load: $out"
+grep -qF "$area started at game time" <<<"$out" || fail "the area did not start after the load: $out"
+
 # Switched on in the user's Engine.ini before the world starts, the crowd runs the game's controller, handed the
 # actor-stub service, to the end of the run.
 CROWD_SAVED="$SAVED/crowd"

@@ -30,6 +30,7 @@
 #include "PopulationDoubles.h"
 #include "PopulationTags.h"
 #include "QuestSystemInterface.h"
+#include "SaveSystemDouble.h"
 #include "Tags/GameplayTagsManager.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,9 @@ TEST_F(FPopulationAreaTest, IsBuiltWithItsBoxesAndStartsOnlyForThePlayersCapsule
     EXPECT_EQ(Area->InnerCollisionComponent->GetFName(), FName("InnerCollisionComp"));
     EXPECT_EQ(Area->InnerCollisionComponent->GetRelativeTransform().GetScale3D(), FVector(3, 3, 5));
     EXPECT_FALSE(Area->InnerCollisionComponent->bGenerateOverlapEvents);
+    FHitResult Hit;
+    EXPECT_FALSE(World()->LineTraceSingleByChannel(Hit, FVector(-1000, 0, 100), FVector(1000, 0, 100), ECollisionChannel::ECC_Pawn))
+        << "the inner box stops no one";
     ASSERT_NE(Area->PersistencyComponent, nullptr);
     EXPECT_EQ(Area->PersistencyComponent->GetFName(), FName("PersistencyComp"));
     EXPECT_TRUE(Area->bActivationAllowed);
@@ -769,4 +773,59 @@ TEST_F(FPopulationAreaSwitchTest, ADayPhaseChangeReschedulesTheSpawnsOfTheStarte
     Population->NotifyDayPhaseChanged(2);
     EXPECT_EQ(Started->Schedules, Before + 1);
     EXPECT_EQ(Stopped->Schedules, 0);
+}
+
+namespace
+{
+// Areas while a save is restored: the save system is the double, loading until the test raises the load's end.
+class FPopulationAreaLoadTest : public FPopulationAreaTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestSaveSystem::StaticClass()}, {USaveSystemInterface::StaticClass()});
+        FPopulationAreaTest::SetUp();
+        Saves = Cast<UTestSaveSystem>(GetSaveSystem());
+        ASSERT_NE(Saves, nullptr);
+        Saves->bLoadingGame = true;
+    }
+    void TearDown() override
+    {
+        FPopulationAreaTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestSaveSystem* Saves = nullptr;
+};
+} // namespace
+
+TEST_F(FPopulationAreaLoadTest, AnAreaTheRestoredPlayerStandsInStartsAtTheLoadsEndWithItsSavedStubs)
+{
+    const auto Entries = [] { return std::vector<FPopulationAreaEntry>{MakeEntry(EPopulationAreaEntryBehavior::RandomPoints, ENPCRole::Scene_PartialSave, 2)}; };
+    Saves->bLoadingGame = false;
+    ATestPopulationArea* Saved = MakeArea(Entries());
+    Enter(*Saved);
+    const std::vector<std::vector<uint32>> First = StubIds(*Saved);
+    ASSERT_EQ(First.size(), 1u);
+    ASSERT_EQ(First[0].size(), 2u);
+    const FCommunitySaveRecord Save = Communities->MakeSaveRecord();
+
+    RestartWorld();
+    Saves->bLoadingGame = true;
+    ATestPopulationArea* Loaded = MakeArea(Entries());
+    // Unsaved roles: their new stubs take none of the saved ids.
+    const auto Unsaved = [] { return std::vector<FPopulationAreaEntry>{MakeEntry(EPopulationAreaEntryBehavior::RandomPoints, ENPCRole::Filler_NoSave, 1)}; };
+    ATestPopulationArea* Placed = MakeArea(Unsaved(), FGuid(5, 5, 5, 5), {}, FVector(0, 0, 5000));
+    ATestPopulationArea* Away = MakeArea(Unsaved(), FGuid(6, 6, 6, 6), {}, FVector(0, 0, -5000));
+    Enter(*Loaded);
+    EXPECT_FALSE(Loaded->bStarted) << "the area records come after the player";
+    Communities->ApplySaveRecord(Save);
+    // The load put the player in the second area's box without telling it.
+    Player->SetActorLocation(FVector(0, 0, 5000));
+
+    // Still loading while the load's end is told, as the save system does.
+    Saves->GameLoaded.Broadcast("Slot");
+    ASSERT_TRUE(Loaded->bStarted);
+    EXPECT_EQ(StubIds(*Loaded), First) << "the saved ids";
+    EXPECT_TRUE(Placed->bStarted) << "where the player stands at the load's end decides";
+    EXPECT_FALSE(Away->bStarted);
 }

@@ -44,6 +44,7 @@
 #include "PopulationSystemInterface.h"
 #include "PopulationTags.h"
 #include "QuestSystemInterface.h"
+#include "SaveSystemInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,6 +201,8 @@ APopulationArea::APopulationArea()
     InnerCollisionComponent->ShapeColor = Settings->InnerTriggerColor;
     InnerCollisionComponent->LineThickness = Settings->InnerTriggerLineThickness;
     InnerCollisionComponent->SetGenerateOverlapEvents(false);
+    // Only a shape to place NPCs in: it stops no one and leaves the navigation mesh as it is.
+    InnerCollisionComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     PersistencyComponent = UPersistencyComponent::CreateDefaultPersistencyComponent(this, FName("PersistencyComp"));
     if (PersistencyComponent)
     {
@@ -234,6 +237,11 @@ void APopulationArea::BeginPlay()
             }
         }
     }
+    // A loaded game places the player later: the load's end looks again.
+    if (USaveSystemInterface* Saves = GetSaveSystem(); Saves && Saves->IsLoadingGame())
+    {
+        WaitForGameLoaded(*Saves);
+    }
     const APawn* Player = UGameplayStatics::GetPlayerPawn(this, 0);
     bPlayerInside = Player && OuterCollisionComponent && IsInBox(*OuterCollisionComponent, Player->GetActorLocation(), true);
     if (bPlayerInside)
@@ -257,6 +265,7 @@ void APopulationArea::EndPlay(EEndPlayReason Reason)
         OuterCollisionComponent->OnComponentEndOverlap.RemoveAll(this);
     }
     bOverlapsBound = false;
+    UnbindGameLoaded();
     if (UWorld* World = GetWorld())
     {
         World->GetTimerManager().ClearTimer(LeaveTimer);
@@ -398,6 +407,41 @@ void APopulationArea::OnEndOverlapOuterBox(UPrimitiveComponent*, AActor* OtherAc
                     LeaveDelay, false);
 }
 
+bool APopulationArea::StartConditionsHold() const
+{
+    return std::all_of(StartConditions.begin(), StartConditions.end(),
+                       [](const UPopulationAreaConditionType* Condition) { return !Condition || Condition->EvaluateCondition(); });
+}
+
+void APopulationArea::OnGameLoaded()
+{
+    UnbindGameLoaded();
+    // The load may have moved the player without an overlap: where it stands now decides.
+    const APawn* Player = UGameplayStatics::GetPlayerPawn(this, 0);
+    bPlayerInside = bPlayerInside || (Player && OuterCollisionComponent && IsInBox(*OuterCollisionComponent, Player->GetActorLocation(), true));
+    if (!bStarted && bPlayerInside && StartConditionsHold() && bActivationAllowed)
+    {
+        Start();
+    }
+}
+
+void APopulationArea::WaitForGameLoaded(USaveSystemInterface& Saves)
+{
+    if (!GameLoadedHandle.IsValid())
+    {
+        GameLoadedHandle = Saves.BindOnGameLoaded(USaveSystemInterface::FOnGameLoaded::CreateWeakLambda(this, [this](const FString&) { OnGameLoaded(); }));
+    }
+}
+
+void APopulationArea::UnbindGameLoaded()
+{
+    if (USaveSystemInterface* Saves = GetSaveSystem(); Saves && GameLoadedHandle.IsValid())
+    {
+        Saves->UnbindOnGameLoaded(GameLoadedHandle);
+    }
+    GameLoadedHandle = FDelegateHandle();
+}
+
 void APopulationArea::OnLeaveTimer()
 {
     bPlayerInside = false;
@@ -418,14 +462,21 @@ bool APopulationArea::IsWaitingForNavigation() const
 
 void APopulationArea::UpdateActivation()
 {
-    const bool bConditions = std::all_of(StartConditions.begin(), StartConditions.end(),
-                                         [](const UPopulationAreaConditionType* Condition) { return !Condition || Condition->EvaluateCondition(); });
+    const bool bConditions = StartConditionsHold();
     if (bPlayerInside && bConditions && bActivationAllowed)
     {
-        if (!bStarted)
+        if (bStarted)
         {
-            Start();
+            return;
         }
+        // A save being restored brings the community's area records after the player: the start waits for the load's
+        // end, so that the saved entries' stubs come back under their ids.
+        if (USaveSystemInterface* Saves = GetSaveSystem(); Saves && Saves->IsLoadingGame())
+        {
+            WaitForGameLoaded(*Saves);
+            return;
+        }
+        Start();
     }
     else if (bStarted)
     {

@@ -2,7 +2,8 @@
 // A placed box volume that says which NPCs live in a place: its entries (who, how many, in which role, with which
 // routine), the conditions for being active and the guard area its NPCs keep to.
 //
-//   stopped --(player's capsule in the outer box, every start condition holds, activation allowed)--> started
+//   stopped --(player's capsule in the outer box, every start condition holds, activation allowed, no save being
+//              restored: else at the load's end)--> started
 //   started --(an entry places its points on the navigation mesh, which does not cover the area yet)--> waiting
 //   waiting --(a retry every NavigationWaitPeriod finds the mesh covering the area)--> ready
 //   started / waiting / ready --(player out of the outer box for 10 s, a condition fails, end of play)--> stopped
@@ -45,6 +46,7 @@ class UPopulationAreaConditionType;
 class UPopulationExtension;
 class UPopulationExtensionExecutionContext;
 class UPrimitiveComponent;
+class USaveSystemInterface;
 class USceneComponent;
 struct FHitResult;
 
@@ -257,6 +259,11 @@ private:
     void OnNavigationWait();
     bool NeedsNavigation() const;
     void OnLeaveTimer();
+    bool StartConditionsHold() const;
+    // The restored save's end: the start that waited for it, if the player stands in the outer box.
+    void OnGameLoaded();
+    void WaitForGameLoaded(USaveSystemInterface& Saves);
+    void UnbindGameLoaded();
     bool IsPlayerCapsule(const AActor* OtherActor, const UPrimitiveComponent* OtherComponent) const;
     void ResolveAttachedPoints();
     std::vector<AActor*> GetChildActors() const;
@@ -276,6 +283,8 @@ private:
     FTimerHandle LeaveTimer;
     FTimerHandle NavigationWaitTimer;
     FDelegateHandle SpawnEventHandle;
+    // Bound while a start waits for the save being restored.
+    FDelegateHandle GameLoadedHandle;
     bool bOverlapsBound = false;
     // Rows whose RandomPoints were generated.
     std::vector<bool> GeneratedRows;
