@@ -342,7 +342,8 @@ public:
     bool IsPlacementValid() const;
     // The population-area entry that created the stub and its area; null for a stub no area made.
     virtual const FPopulationAreaEntry* GetCreatingEntry() const { return nullptr; }
-    virtual APopulationArea* GetCreatingArea() const { return nullptr; }
+    // The area that is the data source of the creating entry record, while it lives.
+    virtual APopulationArea* GetCreatingArea() const;
     // The crowd revealed the stub's pawn.
     virtual void NotifyPawnUnhidden() {}
 
