@@ -150,8 +150,6 @@ void UActorStub::NotifyPawnDied()
     }
 }
 
-void UActorStub::MarkActionPointUseStarted() { SetPersistentRecordFlag(EActorStubRecordFlags::ActionPointUseStarted, true); }
-
 APopulationArea* UActorStub::GetCreatingArea() const { return EntryRecord ? Cast<APopulationArea>(EntryRecord->Source.Get()) : nullptr; }
 
 void UActorStub::SetStubLocation(const FVector& Location)

@@ -176,8 +176,8 @@ public:
     // The pawn died (only the first call counts): the stub and its population record are dead and the assignment
     // is given up. The community and its respawn service hear of the death once they take stub deaths.
     void NotifyPawnDied();
-    // The NPC began using its assigned action point: the record keeps it. Ending the slot's random start waits
-    // for the community objects.
+    // The NPC began using its assigned action point: the record keeps it, and neither the assignment's reservation
+    // nor the community controller's blackboard asks for a start at a random time any more.
     void MarkActionPointUseStarted();
 
     uint32 GetStubId() const { return Id; }
