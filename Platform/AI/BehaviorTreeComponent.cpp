@@ -52,7 +52,8 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
     {
         Board->InitializeBlackboard(*Asset.BlackboardAsset);
     }
-    LayOutTreeMemory(Asset);
+    RetireTreeMemory();
+    TreeMemory = LayOutTreeMemory(Asset);
     RunningTree = &Asset;
     bTreeActive = true;
     Frames.push_back({Asset.RootNode, INDEX_NONE});
@@ -106,6 +107,7 @@ void UBehaviorTreeComponent::StopTree()
         }
     }
     ActiveTask = nullptr;
+    FinishSubtreesBelow(0, EBTNodeResult::Aborted);
     DeactivateFrom(-1);
     Frames.clear();
     PendingAbortRequests.clear();
@@ -117,7 +119,7 @@ void UBehaviorTreeComponent::StopTree()
     RunningTree.Reset();
 }
 
-void UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset)
+std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset)
 {
     // One block for the whole tree, each node's part aligned for any of its members.
     constexpr size_t Alignment = alignof(std::max_align_t);
@@ -129,8 +131,7 @@ void UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset)
         Total += (size_t(Node->GetInstanceMemorySize()) + Alignment - 1) / Alignment * Alignment;
     }
     // new[] of bytes is aligned for any fundamental type.
-    RetireTreeMemory();
-    TreeMemory.reset(Total ? new uint8[Total]() : nullptr);
+    std::unique_ptr<uint8[]> Block(Total ? new uint8[Total]() : nullptr);
     const auto& Nodes = Asset.GetAllNodes();
     for (size_t Index = 0; Index < Nodes.size(); ++Index)
     {
@@ -154,12 +155,13 @@ void UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset)
         }
         Instance->OwnedMemory.reset();
         Instance->bInTree = true;
-        Instance->Memory = Node.GetInstanceMemorySize() ? TreeMemory.get() + Offsets[Index] : nullptr;
+        Instance->Memory = Node.GetInstanceMemorySize() ? Block.get() + Offsets[Index] : nullptr;
         if (Instance->Memory)
         {
             Node.InitializeMemory(*this, Instance->Memory);
         }
     }
+    return Block;
 }
 
 void UBehaviorTreeComponent::ReleaseTreeMemory()
@@ -184,11 +186,16 @@ void UBehaviorTreeComponent::RetireTreeMemory()
 {
     // A node of the stopped tree may still be inside its own call (a task that stopped the tree): its block goes at
     // the end of the update.
-    if (TreeMemory && (bSearching || bUpdating))
+    if (bSearching || bUpdating)
     {
         RetiredTreeMemory.push_back(std::move(TreeMemory));
+        for (FSubtreeMemory& Subtree : SubtreeMemory)
+        {
+            RetiredTreeMemory.push_back(std::move(Subtree.Block));
+        }
     }
     TreeMemory.reset();
+    SubtreeMemory.clear();
 }
 
 uint8* UBehaviorTreeComponent::GetTreeNodeMemory(const UBTNode& Node) const
@@ -215,9 +222,9 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
     if (bSearchFromRootPending)
     {
         bSearchFromRootPending = false;
-        // Searching from the root leaves the running branch: its tasks are aborted, so the node of the changed slot
-        // starts again with the new subtree when the search reaches it.
-        AbortRunningTasks();
+        // Searching from the root leaves the running branch: its tasks are aborted (the tree's own by the restart),
+        // so the node of the changed slot starts again with the new subtree when the search reaches it.
+        AbortRunningTasks(bTreeActive);
         ++RootSearchCount;
         if (bTreeActive)
         {
@@ -334,6 +341,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     {
         Frames.pop_back();
     }
+    FinishSubtreesBelow(From.Depth, EBTNodeResult::Aborted);
     DeactivateFrom(From.Depth);
     int32 Forced = From.ForcedChild;
     // Bounded: a tree whose every branch finishes at once comes back to its root, and goes on at the next update.
@@ -360,6 +368,8 @@ void UBehaviorTreeComponent::Search(FContinuation From)
                 break;
             }
             Frames.pop_back();
+            // A subtree's root done: its task finishes with the subtree's result.
+            FinishSubtreesBelow(Depth - 1, LastResult);
             --Depth;
             LastChild = Frames[size_t(Depth)].ChildIndex;
             NotifyChildDone(*Frames[size_t(Depth)].Composite, LastChild, LastResult);
@@ -423,12 +433,28 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         ActiveTask = Task;
         FinishedDuringExecute.reset();
+        EnteringSubtree = nullptr;
         const EBTNodeResult Result = ExecuteTask(*Task);
         if (!bTreeActive || Generation != RunGeneration)
         {
             // The task stopped the tree (or started another run): this search is over.
             bSearching = false;
             return;
+        }
+        const bool bEntersSubtree = EnteringSubtree == Task && Result == EBTNodeResult::InProgress && !FinishedDuringExecute;
+        EnteringSubtree = nullptr;
+        if (bEntersSubtree)
+        {
+            if (EnterSubtreeInRun(*Task, Depth))
+            {
+                ActiveTask = nullptr;
+                ++Depth;
+                LastChild = INDEX_NONE;
+                LastResult = EBTNodeResult::Failed;
+                continue;
+            }
+            // Inside the search: taken as the task's result below.
+            OnTaskFinished(*Task, EBTNodeResult::Failed);
         }
         if (Result == EBTNodeResult::InProgress && !FinishedDuringExecute)
         {
@@ -526,7 +552,7 @@ void UBehaviorTreeComponent::HandleAbortRequest(const UBTDecorator& Decorator)
 {
     const UBTCompositeNode* Parent = Decorator.GetParentNode();
     const int32 Guarded = Decorator.GetChildIndex();
-    if (!Parent || Guarded == INDEX_NONE || Decorator.GetTreeAsset() != RunningTree.Get())
+    if (!Parent || Guarded == INDEX_NONE || !IsTreeInRun(Decorator.GetTreeAsset()))
     {
         return;
     }
@@ -567,21 +593,89 @@ void UBehaviorTreeComponent::ScheduleNextTick(float Seconds)
     ScheduledTicks.push_back(Seconds);
 }
 
-void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree) { ActiveSubtrees.push_back({&Task, &Subtree}); }
+void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree)
+{
+    ActiveSubtrees.push_back({&Task, &Subtree});
+    if (bSearching && &Task == ActiveTask)
+    {
+        EnteringSubtree = &Task;
+    }
+}
+
+bool UBehaviorTreeComponent::EnterSubtreeInRun(const UBTTaskNode& Task, int32 ParentDepth)
+{
+    const auto Entered = std::find_if(ActiveSubtrees.rbegin(), ActiveSubtrees.rend(), [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
+    UBehaviorTree* Tree = Entered != ActiveSubtrees.rend() ? Entered->Tree.Get() : nullptr;
+    if (!Tree)
+    {
+        return false;
+    }
+    if (!Tree->IsInitialized())
+    {
+        Tree->InitializeTree();
+    }
+    if (!Tree->RootNode || IsTreeInRun(Tree))
+    {
+        QS_LOG(LogBehaviorTreeComponent, Warning, "UBehaviorTreeComponent::EnterSubtree: %s: %s %s", GetPathName().c_str(), Tree->GetPathName().c_str(),
+               Tree->RootNode ? "runs already" : "has no root node");
+        return false;
+    }
+    if (std::none_of(SubtreeMemory.begin(), SubtreeMemory.end(), [Tree](const FSubtreeMemory& Kept) { return Kept.Tree == Tree; }))
+    {
+        SubtreeMemory.push_back({Tree, LayOutTreeMemory(*Tree)});
+    }
+    if (!PassesDecorators(*Tree->RootNode))
+    {
+        return false;
+    }
+    Entered->RootDepth = int32(Frames.size());
+    Frames.push_back({Tree->RootNode, INDEX_NONE});
+    for (UBTService* Service : Tree->RootNode->Services)
+    {
+        if (Service)
+        {
+            ActivateAuxiliary(*Service, ParentDepth);
+        }
+    }
+    return true;
+}
+
+void UBehaviorTreeComponent::FinishSubtreesBelow(int32 Depth, EBTNodeResult Result)
+{
+    for (size_t Index = ActiveSubtrees.size(); Index-- > 0;)
+    {
+        if (Index < ActiveSubtrees.size() && ActiveSubtrees[Index].RootDepth > Depth)
+        {
+            const UBTTaskNode* Task = ActiveSubtrees[Index].Task;
+            ActiveSubtrees.erase(ActiveSubtrees.begin() + std::ptrdiff_t(Index));
+            OnTaskFinished(*Task, Result);
+        }
+    }
+}
+
+bool UBehaviorTreeComponent::IsTreeInRun(const UBehaviorTree* Tree) const
+{
+    if (!Tree || !bTreeActive)
+    {
+        return false;
+    }
+    return Tree == RunningTree.Get()
+           || std::any_of(ActiveSubtrees.begin(), ActiveSubtrees.end(), [Tree](const FActiveSubtree& Active) { return Active.RootDepth != INDEX_NONE && Active.Tree.Get() == Tree; });
+}
 
 void UBehaviorTreeComponent::StopLogic(const std::string& Reason)
 {
     StopTree();
-    AbortRunningTasks();
+    AbortRunningTasks(false);
     UBrainComponent::StopLogic(Reason);
 }
 
-void UBehaviorTreeComponent::AbortRunningTasks()
+void UBehaviorTreeComponent::AbortRunningTasks(bool bKeepTreeTasks)
 {
     std::vector<UBTTaskNode*> Running;
     for (const auto& Instance : Instances)
     {
-        if (Instance->Task && Instance->bRunning && Instance->Alive.IsValid())
+        if (Instance->Task && Instance->bRunning && Instance->Alive.IsValid() && !(bKeepTreeTasks && Instance->bInTree))
         {
             Running.push_back(const_cast<UBTTaskNode*>(Instance->Task));
         }
@@ -710,7 +804,7 @@ void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const
 void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
 {
     ExecutionRequests.push_back(&RequestedBy);
-    if (bTreeActive && RequestedBy.GetTreeAsset() == RunningTree.Get()
+    if (IsTreeInRun(RequestedBy.GetTreeAsset())
         && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
     {
         PendingAbortRequests.push_back(&RequestedBy);

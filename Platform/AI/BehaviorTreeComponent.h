@@ -16,6 +16,13 @@
 // decorator's branch would now be entered. Aborting asks the active task to stop: Aborted ends it at once,
 // InProgress leaves the tree switching tasks (IsAbortPending) until FinishLatentAbort, the task still ticking.
 //
+// Subtrees: a task that enters a subtree from inside its execution in the run (run-behaviour tasks) leaves the
+// search going on into the subtree's root, whose decorators guard the entry and whose services run with the task's
+// branch; the task stays running until the subtree's root is done and then finishes with its result, or ends
+// Aborted when the branch is left. A subtree's nodes get one block of memory per asset the first time it is entered,
+// kept (and not initialised again) for later entries until the tree stops. A subtree that runs already in the same
+// tree is refused (the task fails) with a log line.
+//
 // Nodes can also be driven one by one without a tree (ExecuteTask, AbortTask, BecomeRelevant...): their memory is
 // then made on first use. Game thread only.
 #include "AI/BrainComponent.h"
@@ -107,7 +114,8 @@ public:
     // its tag runs makes the tree search again from its root at its next update.
     void SetDynamicSubtree(FGameplayTag Tag, UBehaviorTree* Tree);
     UBehaviorTree* GetDynamicSubtree(FGameplayTag Tag) const;
-    // Called by a task that runs Subtree until it finishes.
+    // Called by a task that runs Subtree until it finishes: inside the running tree's search the search goes on into
+    // it (see above); a task driven one by one only records it.
     void EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree);
 
     // Called through the nodes.
@@ -138,7 +146,8 @@ private:
         float AccumulatedDelta = 0.0f;
     };
     FNodeInstance& FindOrAdd(const UBTNode& Node);
-    void AbortRunningTasks();
+    // Every running task, or (bKeepTreeTasks) those the tree does not run.
+    void AbortRunningTasks(bool bKeepTreeTasks);
     FNodeInstance* Find(const UBTNode& Node);
     const FNodeInstance* Find(const UBTNode& Node) const;
     void TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds);
@@ -167,7 +176,8 @@ private:
         EBTNodeResult LastResult{};
         int32 ForcedChild = INDEX_NONE;
     };
-    void LayOutTreeMemory(UBehaviorTree& Asset);
+    // A fresh block for the asset's nodes, each node's part initialised.
+    std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset);
     void ReleaseTreeMemory();
     void RetireTreeMemory();
     void UpdateTree(float DeltaSeconds);
@@ -183,6 +193,12 @@ private:
     void HandleAbortRequest(const UBTDecorator& Decorator);
     // Aborts the branch below the frame at Depth and goes on with From once the active task has let go.
     void AbortBranchAndContinue(const FContinuation& From);
+    // Enters the subtree that Task (just executed at the frame of ParentDepth) asked for: false when it cannot run.
+    bool EnterSubtreeInRun(const UBTTaskNode& Task, int32 ParentDepth);
+    // The tasks of the subtrees whose root frame lies deeper than Depth finish with Result, innermost first.
+    void FinishSubtreesBelow(int32 Depth, EBTNodeResult Result);
+    // The root tree or a subtree the run has entered.
+    bool IsTreeInRun(const UBehaviorTree* Tree) const;
 
     std::vector<std::unique_ptr<FNodeInstance>> Instances;
     std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
@@ -212,9 +228,20 @@ private:
     {
         const UBTTaskNode* Task = nullptr;
         TWeakObjectPtr<UBehaviorTree> Tree;
+        // The frame of the subtree's root in the run; INDEX_NONE for a task driven one by one.
+        int32 RootDepth = INDEX_NONE;
     };
     // Innermost last.
     std::vector<FActiveSubtree> ActiveSubtrees;
+    // The task whose execution in the search asked for a subtree.
+    const UBTTaskNode* EnteringSubtree = nullptr;
+    struct FSubtreeMemory
+    {
+        const UBehaviorTree* Tree = nullptr;
+        std::unique_ptr<uint8[]> Block;
+    };
+    // The blocks of the subtrees the run has entered, kept until the tree stops.
+    std::vector<FSubtreeMemory> SubtreeMemory;
     std::vector<float> ScheduledTicks;
     int32 RootSearchCount = 0;
     bool bSearchFromRootPending = false;

@@ -116,7 +116,8 @@ public:
         TStub::ReleaseAssignment();
     }
     const FPopulationAreaEntry* GetCreatingEntry() const override { return CreatingEntry; }
-    APopulationArea* GetCreatingArea() const override { return CreatingArea.Get(); }
+    // The area set here, else the stub's own answer.
+    APopulationArea* GetCreatingArea() const override { return CreatingArea.IsValid() ? CreatingArea.Get() : TStub::GetCreatingArea(); }
     void NotifyPawnUnhidden() override { ++UnhideNotifications; }
     void OnPostponedRevealStarted() override { ++RevealStarts; }
     void OnPostponedRevealEnded() override { ++RevealEnds; }

@@ -301,6 +301,7 @@ FEnvQueryItemIterator::FEnvQueryItemIterator(const UEnvQueryTest* InTest, FEnvQu
         Deadline = FPlatformTime::Seconds() + Instance.StepTimeLimit;
     }
     Instance.TestValues.resize(Instance.Items.size(), EnvQueryTypes::SkippedItemValue);
+    Instance.bItemsVisited = true;
     SkipInvalid();
 }
 

@@ -53,6 +53,8 @@ public:
     // The item where the running test goes on at its next step; -1 starts again at the first valid item.
     int32 CurrentTestStartingItem = 0;
     bool bTestFinished = false;
+    // Whether the running test made an item iterator in this step; a test that made none is done with the items.
+    bool bItemsVisited = false;
     // SingleResult's last test may stop at the first item that passes: the items are sorted by the earlier scores.
     bool bPassOnSingleResult = false;
     bool bFailed = false;

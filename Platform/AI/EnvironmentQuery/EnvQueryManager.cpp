@@ -226,12 +226,19 @@ bool UEnvQueryManager::ExecuteOneStep(FRunningQuery& Run, double TimeLimit)
         Instance.StepTimeLimit = TimeLimit;
         // Asked before as well: a test may take the question as the end of its last wait.
         Test->IsStillRunningAsync();
+        Instance.bItemsVisited = false;
         Test->RunTest(Instance);
         // An instant run cannot wait: what the test has by then is its answer.
         if (Test->IsStillRunningAsync() && !Instance.IsInstantQuery())
         {
             Run.AsyncWaitFrame = Instance.GetWorld() ? Instance.GetWorld()->GetFrameCounter() : 0;
             Instance.bTestFinished = false;
+        }
+        else if (!Instance.bItemsVisited)
+        {
+            // It had nothing to score them with (no context, no navigation...): the query goes on without it, where
+            // it would otherwise run that test again at every step.
+            Instance.bTestFinished = true;
         }
         if (Instance.bTestFinished && !Instance.bFailed)
         {

@@ -1,8 +1,9 @@
 // A behaviour tree run by its component: the search through composites and decorators, aborts on blackboard
-// changes, services, latent finishes, node memory per run, stopping and pausing, the blackboard's observers and
-// assets from content, and the controller that runs a tree.
+// changes, services, latent finishes, node memory per run, stopping and pausing, subtrees, the blackboard's observers
+// and assets from content, and the controller that runs a tree.
 #include "AI/AIController.h"
 #include "AI/BTNode.h"
+#include "AI/BTTask_RunBehavior.h"
 #include "AI/BTTask_Wait.h"
 #include "AI/BehaviorTree.h"
 #include "AI/BehaviorTreeComponent.h"
@@ -596,4 +597,166 @@ TEST_F(BehaviorTreeRunTest, AControllerRefusesATreeWhoseBlackboardItCannotUse)
     Derived->BlackboardAsset = NewObject<UBlackboardData>();
     Derived->BlackboardAsset->Parent = Asset->BlackboardAsset;
     EXPECT_TRUE(Controller->RunBehaviorTree(Derived)) << "a blackboard derived from the one in use";
+}
+
+class BehaviorTreeSubtreeTest : public BehaviorTreeRunTest
+{
+protected:
+    void SetUp() override
+    {
+        BehaviorTreeRunTest::SetUp();
+        MakeTrees();
+    }
+    // A fresh tree of the fixture's blackboard and controller, and a subtree with a service on its root sequence.
+    void MakeTrees()
+    {
+        Asset = NewObject<UBehaviorTree>();
+        Asset->BlackboardAsset = NewObject<UBlackboardData>();
+        Asset->BlackboardAsset->Keys = {{"Flag", EBlackboardKeyType::Bool}, {"Other", EBlackboardKeyType::Bool}};
+        Controller = World()->SpawnActor<AAIController>();
+        Sub = NewObject<UBehaviorTree>();
+        SubRoot = NewObject<UBTComposite_Sequence>(Sub);
+        Sub->RootNode = SubRoot;
+        SubService = SubNode<UBTRunService>("SubService");
+        SubRoot->Services = {SubService};
+        SubWork = SubNode<UBTRunTask>("SubWork");
+        Enter = Node<UBTTask_RunBehavior>("Run");
+        Enter->BehaviorAsset = Sub;
+    }
+    template <typename T>
+    T* SubNode(const char* Name)
+    {
+        T* Made = NewObject<T>(Sub);
+        Made->NodeName = Name;
+        return Made;
+    }
+
+    UBehaviorTree* Sub = nullptr;
+    UBTComposite_Sequence* SubRoot = nullptr;
+    UBTRunService* SubService = nullptr;
+    UBTRunTask* SubWork = nullptr;
+    UBTTask_RunBehavior* Enter = nullptr;
+};
+
+TEST_F(BehaviorTreeSubtreeTest, ASubtreeRunsInsideTheTreeAndItsTaskFinishesWithTheSubtreesResult)
+{
+    for (const EBTNodeResult SubResult : {EBTNodeResult::Succeeded, EBTNodeResult::Failed})
+    {
+        SCOPED_TRACE(SubResult == EBTNodeResult::Succeeded ? "succeeds" : "fails");
+        MakeTrees();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* After = Node<UBTRunTask>("After");
+        Root->Children = {Enter, After};
+        Asset->RootNode = Root;
+        auto* Quick = SubNode<UBTRunTask>("Quick");
+        Quick->ExecuteResult = EBTNodeResult::Succeeded;
+        SubRoot->Children = {Quick, SubWork};
+        Sub->InitializeTree();
+        UBehaviorTreeComponent* Tree = Run();
+        GCalls.clear();
+        TickTree(*Tree);
+        EXPECT_THAT(GCalls, testing::IsSupersetOf({"SubService.become", "Quick.execute", "Quick.finished.ok", "SubWork.execute"}));
+        EXPECT_EQ(Tree->GetActiveTask(), SubWork);
+        EXPECT_EQ(Tree->GetCurrentTree(), Sub);
+        EXPECT_TRUE(Tree->IsTaskRunning(*Enter));
+        EXPECT_EQ(Executions(*Tree, *SubWork), 1) << "the subtree's nodes have their memory in the run";
+
+        GCalls.clear();
+        SubWork->FinishLatentTask(*Tree, SubResult);
+        TickTree(*Tree);
+        EXPECT_EQ(Tree->GetTaskResult(*Enter), SubResult);
+        EXPECT_EQ(Tree->GetCurrentTree(), Asset);
+        EXPECT_THAT(GCalls, testing::Contains("SubService.cease"));
+        EXPECT_EQ(std::count(GCalls.begin(), GCalls.end(), "After.execute"), SubResult == EBTNodeResult::Succeeded ? 1 : 0);
+
+        // Stopping inside the subtree aborts it and cleans up its nodes' memory.
+        TickTree(*Tree);
+        ASSERT_EQ(Tree->GetActiveTask(), SubResult == EBTNodeResult::Succeeded ? static_cast<UBTTaskNode*>(After) : SubWork);
+        if (SubResult == EBTNodeResult::Failed)
+        {
+            GCalls.clear();
+            Controller->GetBrainComponent()->StopLogic("Test");
+            EXPECT_EQ(Tree->GetCurrentTree(), Asset);
+            EXPECT_THAT(GCalls, testing::IsSupersetOf({"SubWork.abort", "SubWork.finished.aborted", "SubService.cease", "SubWork.cleanup", "Quick.cleanup"}));
+        }
+    }
+}
+
+TEST_F(BehaviorTreeSubtreeTest, KeysAbortBranchesInsideAndAroundASubtreeWhichKeepsItsMemoryWhenEnteredAgain)
+{
+    auto* Root = Node<UBTComposite_Selector>("Root");
+    auto* Urgent = Node<UBTRunTask>("Urgent");
+    Urgent->Decorators = {FlagGuard(EBTFlowAbortMode::LowerPriority)};
+    Root->Children = {Urgent, Enter};
+    Asset->RootNode = Root;
+    auto* Inner = SubNode<UBTComposite_Selector>("Inner");
+    auto* Guard = SubNode<UBTDecorator_Blackboard>("SubGuard");
+    Guard->BlackboardKey.SelectedKeyName = "Other";
+    Guard->FlowAbortMode = EBTFlowAbortMode::Self;
+    SubWork->Decorators = {Guard};
+    auto* SubFallback = SubNode<UBTRunTask>("SubFallback");
+    Inner->Children = {SubWork, SubFallback};
+    SubRoot->Children = {Inner};
+    Sub->BlackboardAsset = Asset->BlackboardAsset;
+    Sub->InitializeTree();
+    UBehaviorTreeComponent* Tree = Run();
+    Board()->SetValueAsBool("Other", true);
+    TickTree(*Tree);
+    ASSERT_EQ(Tree->GetActiveTask(), SubWork);
+
+    // A guard inside the subtree aborts its own branch there.
+    GCalls.clear();
+    Board()->SetValueAsBool("Other", false);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("SubWork.abort", "SubWork.finished.aborted", "SubFallback.execute"));
+    EXPECT_TRUE(Tree->IsTaskRunning(*Enter));
+
+    // A guard of the tree around it leaves the whole subtree.
+    GCalls.clear();
+    Board()->SetValueAsBool("Flag", true);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("SubFallback.abort", "SubFallback.finished.aborted", "SubService.cease", "Urgent.execute"));
+    EXPECT_EQ(Tree->GetTaskResult(*Enter), EBTNodeResult::Aborted);
+
+    // Entered again, the subtree's nodes go on with the memory they had.
+    Board()->SetValueAsBool("Other", true);
+    Board()->SetValueAsBool("Flag", false);
+    GCalls.clear();
+    Urgent->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    TickTree(*Tree);
+    EXPECT_EQ(Tree->GetActiveTask(), SubWork);
+    EXPECT_THAT(GCalls, testing::Not(testing::Contains("SubWork.init")));
+    EXPECT_EQ(Executions(*Tree, *SubWork), 2);
+}
+
+TEST_F(BehaviorTreeSubtreeTest, ASubtreeThatCannotRunFailsItsTask)
+{
+    for (const char* Case : {"its root's guard fails", "it is the running tree", "it has no root", "no asset"})
+    {
+        SCOPED_TRACE(Case);
+        MakeTrees();
+        SubRoot->Children = {SubWork};
+        const std::string Name = Case;
+        if (Name == "its root's guard fails")
+        {
+            auto* Guard = SubNode<UBTRunCondition>("RootGuard");
+            Guard->bPass = false;
+            SubRoot->Decorators = {Guard};
+        }
+        Enter->BehaviorAsset = Name == "it is the running tree" ? Asset : Name == "no asset" ? nullptr : Sub;
+        if (Name == "it has no root")
+        {
+            Sub->RootNode = nullptr;
+        }
+        Sub->InitializeTree();
+        auto* Root = Node<UBTComposite_Selector>("Root");
+        auto* Fallback = Node<UBTRunTask>("Fallback");
+        Root->Children = {Enter, Fallback};
+        Asset->RootNode = Root;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree);
+        EXPECT_EQ(Tree->GetTaskResult(*Enter), EBTNodeResult::Failed);
+        EXPECT_EQ(Tree->GetActiveTask(), Fallback);
+        EXPECT_EQ(Tree->GetCurrentTree(), Asset);
+    }
 }

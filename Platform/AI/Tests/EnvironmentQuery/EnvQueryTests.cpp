@@ -301,6 +301,22 @@ TEST_F(EnvQueryRuns, AFilterThatDropsEveryItemFails)
     EXPECT_EQ(Results[0]->Status, EEnvQueryStatus::Failed);
 }
 
+TEST_F(EnvQueryRuns, ATestWithNothingToScoreWithLetsTheQueryGoOnSlicedOrAtOnce)
+{
+    // A path test without a context to measure from walks no item.
+    auto* Paths = NewObject<UEnvQueryTest_Pathfinding>(Query);
+    Paths->Context = nullptr;
+    Query->Tests.insert(Query->Tests.begin(), Paths);
+    Test->TestPurpose = EEnvTestPurpose::Score;
+    const auto Results = Run(3, EEnvQueryRunMode::AllMatching);
+    ASSERT_EQ(Results.size(), 1u);
+    EXPECT_TRUE(Results[0]->IsSuccessful());
+    EXPECT_EQ(Results[0]->Items.size(), 4u);
+    const auto Instant = Manager->RunInstantQuery(FEnvQueryRequest(Query, Querier), EEnvQueryRunMode::AllMatching);
+    ASSERT_TRUE(Instant && Instant->IsSuccessful());
+    EXPECT_EQ(Instant->Items.size(), 4u);
+}
+
 TEST_F(EnvQueryRuns, ASpentBudgetResumesAtTheNextItemOnTheNextFrame)
 {
     Manager->MaxAllowedTestingTime = 1.5f;

@@ -2,6 +2,8 @@
 #include "ActorStubDebug.h"
 #include "ActorStubInterface.h"
 #include "ActorStubSystemInterface.h"
+#include "Actors/PopulationArea.h"
+#include "CommunityEntry.h"
 #include "CommunityRespawnServiceInterface.h"
 #include "CommunitySystemInterface.h"
 #include "Core/StringUtils.h"
@@ -148,7 +150,7 @@ void UActorStub::NotifyPawnDied()
     }
 }
 
-void UActorStub::MarkActionPointUseStarted() { SetPersistentRecordFlag(EActorStubRecordFlags::ActionPointUseStarted, true); }
+APopulationArea* UActorStub::GetCreatingArea() const { return EntryRecord ? Cast<APopulationArea>(EntryRecord->Source.Get()) : nullptr; }
 
 void UActorStub::SetStubLocation(const FVector& Location)
 {

@@ -237,6 +237,20 @@ UObject* UActorStub::GetAssignedCommunityObject() const { return Assignment.Obje
 
 void UActorStub::ReleaseAssignment() { ReleaseCommunityAssignment(Assignment, *this, true); }
 
+void UActorStub::MarkActionPointUseStarted()
+{
+    SetPersistentRecordFlag(EActorStubRecordFlags::ActionPointUseStarted, true);
+    // The use has begun: a later target update must not start the point's montage at a random time again.
+    if (Assignment.Object.IsValid())
+    {
+        Assignment.Reservation.bStartAtRandomTime = false;
+    }
+    if (ACommunityController* Controller = CommunityControllerOf(*this))
+    {
+        Controller->ClearStartAtRandomTime();
+    }
+}
+
 bool UActorStub::IsAssignmentResolved() const { return Assignment.Object.IsValid(); }
 
 bool UActorStub::IsUsingCurrentCommunityObject() const

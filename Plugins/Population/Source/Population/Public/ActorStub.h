@@ -176,8 +176,8 @@ public:
     // The pawn died (only the first call counts): the stub and its population record are dead and the assignment
     // is given up. The community and its respawn service hear of the death once they take stub deaths.
     void NotifyPawnDied();
-    // The NPC began using its assigned action point: the record keeps it. Ending the slot's random start waits
-    // for the community objects.
+    // The NPC began using its assigned action point: the record keeps it, and neither the assignment's reservation
+    // nor the community controller's blackboard asks for a start at a random time any more.
     void MarkActionPointUseStarted();
 
     uint32 GetStubId() const { return Id; }
@@ -342,7 +342,8 @@ public:
     bool IsPlacementValid() const;
     // The population-area entry that created the stub and its area; null for a stub no area made.
     virtual const FPopulationAreaEntry* GetCreatingEntry() const { return nullptr; }
-    virtual APopulationArea* GetCreatingArea() const { return nullptr; }
+    // The area that is the data source of the creating entry record, while it lives.
+    virtual APopulationArea* GetCreatingArea() const;
     // The crowd revealed the stub's pawn.
     virtual void NotifyPawnUnhidden() {}
 

@@ -1,6 +1,7 @@
 // A stub's community assignment: placed at its spawn point, then at the action point of its life phase's work,
 // moved on by the hour; a refused reservation that keeps nothing; the routine's requests for another object; the
 // release that stops a use at once; and the post-spawn update of an NPC placed at its action point.
+#include "AI/BlackboardComponent.h"
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "Actors/ActionPoint.h"
@@ -325,6 +326,31 @@ TEST_F(FCommunityAssignmentTest, ThePostSpawnUpdateWaitsWhileInvisibleThenAtMost
     FScopedConsoleVariable NoFrames("ov.stub.MaxPostSpawnUpdateFrames", "0");
     Stub.Assignment.Reservation.bStartAtRandomTime = true;
     EXPECT_EQ(UpdatePostSpawnReveal(Stub), 2);
+}
+
+TEST_F(FCommunityAssignmentTest, StartingToUseItsPointEndsTheRandomStartOfTheReservationAndOfTheBlackboard)
+{
+    AActionPoint* Anvil = nullptr;
+    UActorStub& Stub = ActivateSmithWithAnvil(Anvil);
+    PlaceAtSmithingPoint(Stub);
+    ACommunityController* Controller = GivePawn(Stub);
+    Controller->AssignCommunityObject(Anvil, &Stub.Assignment.Reservation, true);
+    const UBlackboardComponent* Board = Controller->GetBlackboardComponent();
+    ASSERT_NE(Board, nullptr);
+    ASSERT_TRUE(Board->GetValueAsBool(CommunityBlackboardKeys::APStartAtRandomTime));
+    ASSERT_TRUE(Stub.Assignment.Reservation.bStartAtRandomTime);
+
+    Stub.MarkActionPointUseStarted();
+    EXPECT_NE(Stub.GetRecordFlags() & EActorStubRecordFlags::ActionPointUseStarted, 0);
+    EXPECT_FALSE(Stub.Assignment.Reservation.bStartAtRandomTime);
+    EXPECT_FALSE(Board->GetValueAsBool(CommunityBlackboardKeys::APStartAtRandomTime));
+
+    // Without a living object the reservation is not the stub's to change; without a pawn there is no blackboard.
+    Stub.Assignment.Reservation.bStartAtRandomTime = true;
+    Stub.Assignment.Object.Reset();
+    Stub.Pawn.Reset();
+    Stub.MarkActionPointUseStarted();
+    EXPECT_TRUE(Stub.Assignment.Reservation.bStartAtRandomTime);
 }
 
 TEST_F(FCommunityAssignmentTest, OnceItsDayIsOverAStubWalksToItsRowsDespawnPoints)

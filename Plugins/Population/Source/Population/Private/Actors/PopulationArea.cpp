@@ -3,6 +3,7 @@
 #include "ActorStub.h"
 #include "Activators/Community_PopulationArea.h"
 #include "Actors/ActionPoint.h"
+#include "Actors/BoxContainment.h"
 #include "Actors/FactValuePopulationAreaConditionType.h"
 #include "Actors/GuardArea.h"
 #include "Actors/PopulationAreaConditionType.h"
@@ -107,21 +108,6 @@ QS_IMPLEMENT_CLASS(UFactValuePopulationAreaConditionType, "Population", [](auto&
 
 namespace
 {
-// Whether the location lies in the box, in the box's own frame (rotation and scale included); a scale of magnitude
-// at most 1e-8 counts as 0.
-bool IsInBox(const UBoxComponent& Box, const FVector& Location, bool bWithHeight)
-{
-    const FTransform Transform = Box.GetComponentTransform();
-    const FVector Scale = Transform.GetScale3D();
-    const FVector Local = Transform.GetRotation().UnrotateVector(Location - Transform.GetLocation());
-    const FVector& Extent = Box.BoxExtent;
-    const auto Within = [](double Value, double HalfSize, double AxisScale) {
-        const double Scaled = std::abs(AxisScale) <= 1e-8 ? 0.0 : HalfSize * std::abs(AxisScale);
-        return std::abs(Value) <= Scaled;
-    };
-    return Within(Local.X, Extent.X, Scale.X) && Within(Local.Y, Extent.Y, Scale.Y) && (!bWithHeight || Within(Local.Z, Extent.Z, Scale.Z));
-}
-
 bool IsUnsavedRole(ENPCRole Role) { return Role <= ENPCRole::Crowd_NoSave; }
 
 // A yaw in [-180, 180) from one draw of the shared generator.
@@ -243,7 +229,7 @@ void APopulationArea::BeginPlay()
         WaitForGameLoaded(*Saves);
     }
     const APawn* Player = UGameplayStatics::GetPlayerPawn(this, 0);
-    bPlayerInside = Player && OuterCollisionComponent && IsInBox(*OuterCollisionComponent, Player->GetActorLocation(), true);
+    bPlayerInside = Player && OuterCollisionComponent && PopulationBoxes::IsInBox(*OuterCollisionComponent, Player->GetActorLocation(), true);
     if (bPlayerInside)
     {
         UpdateActivation();
@@ -836,7 +822,7 @@ void APopulationArea::OnEntryCreated(FCommunityEntry& Entry) { Entry.AreaGuid = 
 
 // --- dynamic points ----------------------------------------------------------------------------------------------------
 
-bool APopulationArea::IsInside(const FVector& Location) const { return InnerCollisionComponent && IsInBox(*InnerCollisionComponent, Location, false); }
+bool APopulationArea::IsInside(const FVector& Location) const { return InnerCollisionComponent && PopulationBoxes::IsInBox(*InnerCollisionComponent, Location, false); }
 
 bool APopulationArea::IsInsideCombatBuffer(const FVector& Location, float Radius) const
 {
@@ -888,7 +874,7 @@ bool APopulationArea::GetRandomLocationInsideInnerBoxComponent(const AActor* Con
         FNavLocation Projected;
         if (!Navigation->GetRandomReachablePointInRadius(Center, Radius, Reachable) ||
             !Navigation->ProjectPointToNavigation(Reachable.Location, Projected, FVector(40.0, 40.0, 90.0)) ||
-            !IsInBox(*InnerCollisionComponent, Projected.Location, true))
+            !PopulationBoxes::IsInBox(*InnerCollisionComponent, Projected.Location, true))
         {
             continue;
         }
@@ -1015,7 +1001,7 @@ void APopulationArea::CreateSpawnPoints(int32 RowIndex, const FCommunityRow& Row
         if (CommunitySystem && InnerCollisionComponent)
         {
             CommunitySystem->ForEachWayPoint(Entry.CommunityObjectTag, 0, [&](AWayPoint* Point) {
-                if (Point && Point->GetRootComponent() && IsInBox(*InnerCollisionComponent, Point->GetRootComponent()->GetComponentLocation(), true))
+                if (Point && Point->GetRootComponent() && PopulationBoxes::IsInBox(*InnerCollisionComponent, Point->GetRootComponent()->GetComponentLocation(), true))
                 {
                     Inside.push_back(Point);
                 }

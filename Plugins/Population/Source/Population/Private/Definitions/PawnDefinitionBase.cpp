@@ -27,9 +27,9 @@ QS_IMPLEMENT_CLASS(UCommunityNPCDefinitionBase, "Population", [](auto& C) {
     QS_PROPERTY(C, AITags);
     QS_PROPERTY(C, bIsBoss);
     QS_PROPERTY(C, AdditionSpawnTraceHeight);
+    QS_PROPERTY(C, BloodVFXToReplaceInVantrelAnimNotifies);
     QS_PROPERTY(C, BodyType);
     QS_PROPERTY(C, SpawnMontage);
-    QS_PROPERTY(C, BloodVFXToReplaceInVantrelAnimNotifies);
 })
 
 void UPawnDefinitionBase::ApplyToPawn(APawn& Pawn, UActorStub* Stub) const { NotifyDefinedNPC(Pawn); }

@@ -27,18 +27,15 @@ public:
     bool bIsBoss = false;
     // Added below the ground trace that checks the stub's place is streamed in.
     float AdditionSpawnTraceHeight = 0.0f;
+    // Blood effects that the animation module's blood notifies play instead for NPCs of this definition.
+    std::map<UNiagaraSystem*, UNiagaraSystem*> BloodVFXToReplaceInVantrelAnimNotifies;
     // The body the NPC's animations and clothing are made for.
     FName BodyType = FName("Man");
     // Played when the NPC appears in view, unless its community row names its own.
     TSoftObjectPtr<UAnimMontage> SpawnMontage;
-    // Blood effects that the animation module's blood notifies play instead for NPCs of this definition.
-    std::map<UNiagaraSystem*, UNiagaraSystem*> BloodVFXToReplaceInVantrelAnimNotifies;
 
     // The pawn class and the body type onto the stub.
     void ApplyToStub(UActorStub& Stub) const override;
-    // cm around a community object that count as there for NPCs of this definition; -1 keeps the population
-    // settings' APAcceptableRadius.
-    virtual float GetAcceptableRadiusOverride() const { return -1.0f; }
     // The pawn class, the AI classes when set and the spawn montage (the stub's own first).
     void GatherAssetsToLoad(const UActorStub* Stub, std::vector<FSoftObjectPath>& InOutAssets) const override;
 

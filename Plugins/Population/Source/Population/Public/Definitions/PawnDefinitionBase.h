@@ -24,7 +24,8 @@ public:
     virtual void NotifyDefinedNPC(APawn& Pawn) const;
     // Appends the assets a pawn of this definition needs loaded before it spawns; none here.
     virtual void GatherAssetsToLoad(const UActorStub* Stub, std::vector<FSoftObjectPath>& InOutAssets) const {}
-    // The distance at which the NPC counts as arrived at an action point; -1 for the default.
+    // cm around a community object that count as there for NPCs of this definition; -1 keeps the population
+    // settings' APAcceptableRadius.
     virtual float GetAcceptableRadiusOverride() const { return -1.0f; }
     virtual bool IsBoss() const { return false; }
     // Tags quests see on the NPC; none here.
