@@ -362,10 +362,15 @@ stopped=$(grep -oE "$area stopped at game time [0-9.]+" <<<"$out" | grep -oE "[0
 ! grep -qE "Error:" <<<"$out" || fail "the population area run reported an error: $out"
 out=$("$GAME" -frames=540 -savedir="$SAVED" -input="$SQUARE" -saveslot=SquareRoundTrip 2>&1) || fail "population area save run exited $?: $out"
 grep -qF "Game SAVED as SquareRoundTrip!" <<<"$out" || fail "the square's save was not written: $out"
-# The load puts the player back in the square: the area starts once the save is restored.
+saved_row="$area row 1_/Game/Characters/BP_DemoVillagerDefinition.BP_DemoVillagerDefinition_C: WayPointsByTag, Scene_PartialSave, quantity 2, stubs "
+saved_ids=$(grep -F "$saved_row" <<<"$out" | head -1 | sed 's/.*, stubs //')
+[ -n "$saved_ids" ] || fail "the saved entry's stubs were not listed: $out"
+# The load puts the player back in the square: the area starts once the save is restored, its saved entry's NPCs
+# under the ids they had.
 out=$("$GAME" -frames=120 -savedir="$SAVED" -loadslot=SquareRoundTrip 2>&1) || fail "population area load run exited $?: $out"
 grep -qF "Game LOADED!" <<<"$out" || fail "the square's save did not load: $out"
 grep -qF "$area started at game time" <<<"$out" || fail "the area did not start after the load: $out"
+grep -qF "$saved_row$saved_ids" <<<"$out" || fail "the saved entry's stubs $saved_ids took other ids after the load: $out"
 
 # Switched on in the user's Engine.ini before the world starts, the crowd runs the game's controller, handed the
 # actor-stub service, to the end of the run.

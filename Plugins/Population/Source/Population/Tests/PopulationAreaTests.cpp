@@ -2,6 +2,7 @@
 // generated community table, the stubs' ids kept across stops, streaming and saves, the load fix-up, and the dynamic
 // spawn and action points placed on the navigation mesh inside the inner box.
 #include "ActorStub.h"
+#include "ActorStubSystemInterface.h"
 #include "Actors/ActionPoint.h"
 #include "Actors/FactValuePopulationAreaConditionType.h"
 #include "Actors/GuardArea.h"
@@ -810,6 +811,17 @@ TEST_F(FPopulationAreaLoadTest, AnAreaTheRestoredPlayerStandsInStartsAtTheLoadsE
     const FCommunitySaveRecord Save = Communities->MakeSaveRecord();
 
     RestartWorld();
+    // A real load restores the id counter past the saved ids: new stubs could not take them by chance.
+    auto* StubSystem = World()->GetSubsystem<UActorStubSystemInterface>();
+    ASSERT_NE(StubSystem, nullptr);
+    FActorStubCreateParams Other;
+    Other.StubClass = UTestActorStub::StaticClass();
+    Other.BaseName = FName("Other");
+    Other.bOddId = true;
+    for (int32 Made = 0; Made < 4; ++Made)
+    {
+        ASSERT_NE(StubSystem->CreateStub(Other), nullptr);
+    }
     Saves->bLoadingGame = true;
     ATestPopulationArea* Loaded = MakeArea(Entries());
     // Unsaved roles: their new stubs take none of the saved ids.

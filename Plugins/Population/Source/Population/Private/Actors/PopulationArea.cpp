@@ -404,7 +404,7 @@ void APopulationArea::OnGameLoaded()
     UnbindGameLoaded();
     // The load may have moved the player without an overlap: where it stands now decides.
     const APawn* Player = UGameplayStatics::GetPlayerPawn(this, 0);
-    bPlayerInside = bPlayerInside || (Player && OuterCollisionComponent && IsInBox(*OuterCollisionComponent, Player->GetActorLocation(), true));
+    bPlayerInside = bPlayerInside || (Player && OuterCollisionComponent && PopulationBoxes::IsInBox(*OuterCollisionComponent, Player->GetActorLocation(), true));
     if (!bStarted && bPlayerInside && StartConditionsHold() && bActivationAllowed)
     {
         Start();
@@ -540,8 +540,11 @@ void APopulationArea::Start()
                 Entry.RespawnId = Packed[Index].RespawnId;
                 Entry.bRespawnIdRegistered = true;
             }
-            Entry.StubIds = Packed[Index].StubIds;
+            // The entry is new and holds no stubs: the members packed while the area was started (a save taken
+            // then) come back under their ids in their old order, as the saved free ids do, ahead of new ones.
             Entry.FreeStubIds = Packed[Index].FreeStubIds;
+            Entry.FreeStubIds.insert(Entry.FreeStubIds.end(), Packed[Index].StubIds.rbegin(), Packed[Index].StubIds.rend());
+            Entry.StubIds.clear();
         }
     }
     else
