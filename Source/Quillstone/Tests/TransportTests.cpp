@@ -327,6 +327,21 @@ TEST_F(FTransportTest, TheSavedRecordTakesTheMoveTargetsCurrentPlaceInTheLeg)
     EXPECT_EQ(Read.WaypointIndex, 0);
 }
 
+TEST_F(FTransportTest, LeavingTheWorldStopsTheTransportAndKeepsItActiveInItsRecord)
+{
+    AQuillstoneTransportActor* Transport = SpawnTravelling();
+    FinishLeg();
+    Targets->Targets[1].Movement.StartIndex = 2;
+    const FQuillstoneTransportActorPS* Record = Transport->PersistentState;
+    World()->DestroyActor(Transport);
+    EXPECT_EQ(Targets->Calls.back(), "Destroy 1");
+    EXPECT_TRUE(Record->bEnabled);
+    EXPECT_TRUE(Record->bActive);
+    EXPECT_EQ(Record->WaypointIndex, 1);
+    EXPECT_EQ(Record->LegStartIndex, 2);
+    EXPECT_EQ(Transports->FindTransport(FGuid(0x7B, 1, 2, 2)), nullptr);
+}
+
 TEST_F(FTransportTest, ARestoredTransportResumesItsSavedLeg)
 {
     FTransportSetup Setup;
@@ -463,11 +478,15 @@ TEST_F(FTransportTest, AnEnableAskedForWhileAwayIsAppliedWithItsValueAtBeginPlay
     {
         FTransportSetup Setup;
         Setup.GuidSeed = bEnabled ? 30 : 31;
-        Setup.Saved = SavedState(!bEnabled, false);
+        Setup.Saved = SavedState(!bEnabled, true, 1, 4);
         Transports->SetTransportEnabled(FGuid(0x7B, Setup.GuidSeed, 2, 2), bEnabled);
         AQuillstoneTransportActor* Transport = Spawn(Setup);
         EXPECT_EQ(Transport->IsEnabled(), bEnabled);
         EXPECT_EQ(Transport->PersistentState->bEnabled, bEnabled);
+        // The rest of the saved state stands.
+        EXPECT_TRUE(Transport->IsActive());
+        EXPECT_EQ(Transport->WaypointIndex, 1);
+        EXPECT_EQ(Transports->IsStarted(Transport->TransportGuid), bEnabled);
         EXPECT_TRUE(Transports->PendingEnabledTransports.empty());
         EXPECT_EQ(Transports->FindTransport(Transport->TransportGuid), Transport);
     }
@@ -618,7 +637,8 @@ TEST_P(TransportRecordVersions, ThePendingEnablesRoundTripFromTheirVersion)
 
 INSTANTIATE_TEST_SUITE_P(SavesOfTheTransportsVersions, TransportRecordVersions,
                          testing::Values(ESaveVersion(65), ESaveVersion(66), ESaveVersion(72), ESaveVersion(73), ESaveVersion(132), ESaveVersion(133),
-                                         ESaveVersion::Current));
+                                         ESaveVersion::Current),
+                         [](const testing::TestParamInfo<ESaveVersion>& Info) { return "Version" + std::to_string(uint16(Info.param)); });
 
 TEST(TransportRecordTest, AStoredFlagOtherThanZeroReadsAsTrue)
 {

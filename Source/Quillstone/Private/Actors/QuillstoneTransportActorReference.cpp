@@ -1,6 +1,7 @@
 #include "Actors/QuillstoneTransportActorReference.h"
 #include "AI/Transport/QuillstoneFormationGroup.h"
 #include "AI/Transport/QuillstoneTransportActor.h"
+#include "AI/Transport/QuillstoneTransportDefinition.h"
 #include "Content/AssetManager.h"
 #include "Content/DataTable.h"
 #include "Content/StreamableManager.h"

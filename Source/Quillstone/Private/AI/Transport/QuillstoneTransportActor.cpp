@@ -4,6 +4,7 @@
 #include "AI/Transport/QuillstoneTransportDefinition.h"
 #include "AI/Transport/QuillstoneTransportRoute.h"
 #include "AI/Transport/QuillstoneTransportSubsystem.h"
+#include "Actors/WayPoint.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "CommunityRow.h"
 #include "Content/DataTable.h"
@@ -145,29 +146,16 @@ FQuillstoneTransportActorPS* AQuillstoneTransportActor::GetPersistentState(bool 
     return PersistentState;
 }
 
-void AQuillstoneTransportActor::WriteRecord()
-{
-    if (FQuillstoneTransportActorPS* Record = GetPersistentState())
-    {
-        Record->bEnabled = bEnabled;
-        Record->bActive = bActive;
-        Record->bDefeated = bDefeated;
-        Record->WaypointIndex = WaypointIndex;
-        Record->LegStartIndex = LegStartIndex;
-        Record->DefeatTime = DefeatTime;
-    }
-}
-
 void AQuillstoneTransportActor::SetWaypointIndex(int8 Index)
 {
     WaypointIndex = Index;
-    WriteRecord();
+    WriteRecord([this](FQuillstoneTransportActorPS& Record) { Record.WaypointIndex = WaypointIndex; });
 }
 
 void AQuillstoneTransportActor::SetLegStartIndex(int32 Index)
 {
     LegStartIndex = Index;
-    WriteRecord();
+    WriteRecord([this](FQuillstoneTransportActorPS& Record) { Record.LegStartIndex = LegStartIndex; });
 }
 
 bool AQuillstoneTransportActor::IsCinematicPlaying() const
@@ -180,7 +168,7 @@ bool AQuillstoneTransportActor::IsCinematicPlaying() const
 void AQuillstoneTransportActor::SetEnabled(bool bInEnabled)
 {
     bEnabled = bInEnabled;
-    WriteRecord();
+    WriteRecord([this](FQuillstoneTransportActorPS& Record) { Record.bEnabled = bEnabled; });
     if (bInEnabled)
     {
         SpawnTransport();
@@ -208,7 +196,7 @@ void AQuillstoneTransportActor::SetActive(bool bInActive)
     }
     PendingActiveRequest.reset();
     bActive = bInActive;
-    WriteRecord();
+    WriteRecord([this](FQuillstoneTransportActorPS& Record) { Record.bActive = bActive; });
     if (bInActive)
     {
         SpawnTransport();
@@ -240,14 +228,14 @@ void AQuillstoneTransportActor::SetDefeated(bool bInDefeated)
         return;
     }
     bDefeated = bInDefeated;
-    WriteRecord();
+    WriteRecord([this](FQuillstoneTransportActorPS& Record) { Record.bDefeated = bDefeated; });
     if (bInDefeated)
     {
         HandleTransportDefeated();
         const UWorld* World = GetWorld();
         const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
         DefeatTime = AI && AI->IsAITimeValid() ? int32(AI->GetAITime()) : 0;
-        WriteRecord();
+        WriteRecord([this](FQuillstoneTransportActorPS& Record) { Record.DefeatTime = DefeatTime; });
         return;
     }
     UQuillstoneFormationGroup* Group = GetFormationGroup();
@@ -496,7 +484,10 @@ void AQuillstoneTransportActor::EndPlay(EEndPlayReason Reason)
 {
     if (bEnabled && bActive && bHasBegunPlay)
     {
-        SetActive(false);
+        // Off the road, its place in the leg kept; the record stays active, so that the transport travels on when
+        // its level comes back or a save made meanwhile is loaded.
+        bActive = false;
+        DespawnTransport();
     }
     bHasBegunPlay = false;
     if (UWorld* World = GetWorld())

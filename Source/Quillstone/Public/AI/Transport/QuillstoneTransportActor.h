@@ -145,7 +145,15 @@ public:
 private:
     bool IsCinematicPlaying() const;
     void ApplyPendingActive();
-    void WriteRecord();
+    // Writes one field into the record; the others keep what they hold (a restore from it may be still to come).
+    template <typename FWrite>
+    void WriteRecord(FWrite&& Write)
+    {
+        if (FQuillstoneTransportActorPS* Record = GetPersistentState())
+        {
+            Write(*Record);
+        }
+    }
 };
 
 // Enters "QuillstoneTransportActorPS" into the persistent-state types (module start-up; later calls keep the first
