@@ -19,7 +19,6 @@
 #include "PersistencyComponent.h"
 #include "PersistencySystemInterface.h"
 #include "PersistentStateRegistry.h"
-#include "QuillstoneNames.h"
 #include "SaveArchiveBase.h"
 #include "Tags/GameplayTagsManager.h"
 
@@ -44,6 +43,10 @@ QS_IMPLEMENT_CLASS(AQuillstoneTransportActor, "Quillstone", [](auto& C) {
 
 namespace
 {
+// The tags of the spawn and action points of a transport's members: the prefix and the member's number.
+constexpr const char* TransportDynamicSpawnPointPrefix = "Internal.Transport.DynamicSpawnPoint.";
+constexpr const char* TransportDynamicActionPointPrefix = "Internal.Transport.DynamicActionPoint.";
+
 // Between two tries of the pawn removal while a cinematic plays.
 constexpr float TransportRemovePawnsRetry = 0.05f;
 
@@ -64,10 +67,10 @@ bool LoadTransportActorPSInstance(void* Instance, SaveArchiveBase& Archive)
     return true;
 }
 
-FGameplayTag TransportNumberedTag(const FString& Prefix, size_t Number)
+FGameplayTag TransportNumberedTag(const char* Prefix, size_t Number)
 {
     // The numbered tags are made as the transports need them.
-    return UGameplayTagsManager::Get().AddTag(Prefix + std::to_string(Number), "", EGameplayTagSourceType::Native, FName("Quillstone"));
+    return UGameplayTagsManager::Get().AddTag(FString(Prefix) + std::to_string(Number), "", EGameplayTagSourceType::Native, FName("Quillstone"));
 }
 } // namespace
 
@@ -415,12 +418,12 @@ void AQuillstoneTransportActor::GenerateCommunityDataTable()
             Row.SpawnPlace = ECommunityObjectType::SpawnPoint;
             Row.SpawnStyle = ESpawnStyle::Instant;
             Row.RespawnPolicy = ERespawnPolicy::DoNotRespawn;
-            Row.SpawnpointTag = TransportNumberedTag(QuillstoneNames::TransportDynamicSpawnPointPrefix, Number);
+            Row.SpawnpointTag = TransportNumberedTag(TransportDynamicSpawnPointPrefix, Number);
             Row.bIgnoreGuardAreas = true;
             Row.SpawnLevelSettings = Pawn.SpawnLevelSettings;
             FCommunityPhase Phase;
             Phase.PhaseName = FName("Phase");
-            Phase.CommunityObjectTag = TransportNumberedTag(QuillstoneNames::TransportDynamicActionPointPrefix, Number);
+            Phase.CommunityObjectTag = TransportNumberedTag(TransportDynamicActionPointPrefix, Number);
             Phase.CommunityBehavior = ECommunityBehavior::Default;
             Phase.CommunityObjectSelectionPolicy = ECommunityObjectSelectionPolicy::Random;
             Phase.CommunityObjectType = ECommunityObjectType::None;
