@@ -7,6 +7,27 @@
 
 QS_IMPLEMENT_CLASS(UTestRoads, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 
+bool UTestRoads::FindNearestPointOnSegments(const FVector& Location, FVector& OutLocation) const
+{
+    OutLocation = bRoadPaths ? Location + RoadLift : FVector();
+    return bRoadPaths;
+}
+
+bool UTestRoads::GeneratePath(const UObject*, const FVector& Start, const FVector& End, std::shared_ptr<FNavigationPath>& OutPath)
+{
+    if (!bRoadPaths)
+    {
+        return false;
+    }
+    GeneratedPaths.emplace_back(Start, End);
+    auto Path = std::make_shared<FOstraRoadsNavigationPath>();
+    Path->PathPoints = {FNavPathPoint(Start), FNavPathPoint(End)};
+    Path->RoadPointInfos.resize(2);
+    Path->MarkReady();
+    OutPath = Path;
+    return true;
+}
+
 bool UTestRoads::GetRandomRoadLocation4(const FOstraRoadsAreaQuery& Query, std::vector<FOstraRoadsQueryResult>& Out) const
 {
     FRandomQuery& Asked = RandomQueries.emplace_back();

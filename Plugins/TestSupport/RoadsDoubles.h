@@ -22,8 +22,8 @@ class UTestRoads : public UOstraRoadsSubsystemInterface
 public:
     bool QueryRoadsInRadius(const FOstraRoadsAreaQuery& Query, std::vector<int64>& OutSegments) const override;
     bool GetRoadSegmentInfo(uint32 GraphId, uint32 SegmentIndex, FOstraRoadsSegmentInfo& Out) const override;
-    // No graph data and no configuration.
-    const FOstraRoadsGraphData* GetGraphData() const override { return nullptr; }
+    // The test's graph data while bHasGraphData (none by default); no configuration.
+    const FOstraRoadsGraphData* GetGraphData() const override { return bHasGraphData ? GraphData.get() : nullptr; }
     UOstraRoadsConfig* GetConfig() override { return nullptr; }
     // No way points, lanes or paths.
     bool GetRoadWayPointsLocations(int32, std::vector<FOstraRoadsQueryResult>&, const FTransform*, const FVector*) const override { return false; }
@@ -43,8 +43,10 @@ public:
     {
         return false;
     }
-    bool FindNearestPointOnSegments(const FVector&, FVector& OutLocation) const override { return OutLocation = FVector(), false; }
-    bool GeneratePath(const UObject*, const FVector&, const FVector&, std::shared_ptr<FNavigationPath>&) override { return false; }
+    // With bRoadPaths: the nearest point is the location lifted by RoadLift, and a path is a road path of its two
+    // ends (recorded in GeneratedPaths). Without: zero and false, and no path.
+    bool FindNearestPointOnSegments(const FVector& Location, FVector& OutLocation) const override;
+    bool GeneratePath(const UObject*, const FVector& Start, const FVector& End, std::shared_ptr<FNavigationPath>& OutPath) override;
     static int64 MakeKey(uint32 GraphId, uint32 SegmentIndex) { return int64((uint64(GraphId) << 32) | SegmentIndex); }
 
     std::map<int64, FOstraRoadsSegmentInfo> Segments;
@@ -60,6 +62,11 @@ public:
     mutable std::vector<FRandomQuery> RandomQueries;
     bool bAnswers = true;
     mutable int32 Queries = 0;
+    bool bHasGraphData = false;
+    std::shared_ptr<FOstraRoadsGraphData> GraphData;
+    bool bRoadPaths = false;
+    FVector RoadLift;
+    std::vector<std::pair<FVector, FVector>> GeneratedPaths;
 };
 
 // The move-target service's double: records every call, keeps the targets it hands out (identifiers from 1, by

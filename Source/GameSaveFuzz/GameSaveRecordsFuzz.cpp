@@ -2,9 +2,10 @@
 // section the way the game loads it (the regions, the inventories, the playthrough settings, the facts and New Game+
 // counter that the New Game+ checks read, the persistent effects, the saved attributes, the character development and
 // its quick slots, the crafting record, the barber record, the inventory's quick slots, the older quick-slot block, the New Game+
-// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the chapels, the glossary's name lists, the actor ids and stub records, the communities (with the areas' packed entries) and their respawns, and a formation's pawn positions), and the facts database's, the game clock's and the world state's records, read by
+// record with its carried progress, the picked-up lootables, the loot bags, speaking with the dead, the chapels, the glossary's name lists, the actor ids and stub records, the communities (with the areas' packed entries) and their respawns, a formation's pawn positions, a transport's state and the transports waiting to be enabled), and the facts database's, the game clock's and the world state's records, read by
 // the services themselves.
 #include "ActorIdCounters.h"
+#include "AI/Transport/QuillstoneTransportActorPS.h"
 #include "ActorStubPS.h"
 #include "CommunitySaveRecords.h"
 #include "Appearance/BarberSubsystem.h"
@@ -125,6 +126,12 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     });
     // The transports will keep their formations' records under their own section; the record's reader is the same.
     ReadSection<FOstraFormationGroup_PawnDataPS>(Reader, "OstraFormationGroup_PawnDataPS", [&](auto& Record) { Record.Serialize(Reader); });
+    ReadSection<FQuillstoneTransportActorPS>(Reader, "QuillstoneTransportActorPS", [&](auto& Record) { SerializeTransportActorPS(Record, Reader); });
+    if (Version >= uint16(ESaveVersion::SavingTransportEnabledInfo))
+    {
+        ReadSection<FPendingEnabledTransports>(Reader, "QuillstoneTransportSubsystem",
+                                               [&](auto& Pending) { SerializePendingEnabledTransports(Pending, Reader); });
+    }
     ReadSection<std::vector<FUsedChoiceRecord>>(Reader, "CinematicSubsystem", [&](auto& Records) { UsedChoices::Read(Reader, Records); });
     ReadSection<FJournalSaveRecord>(Reader, "Journal", [&](auto& Record) { Record.Read(Reader); });
     ReadSection<FQuestSystemSaveRecord>(Reader, "QuestSystemImpl", [&](auto& Record) { Record.Read(Reader); });

@@ -1,3 +1,4 @@
+#include "AI/Transport/QuillstoneTransportActor.h"
 #include "Characters/Meshes/QuillstoneMeshSignificance.h"
 #include "Core/BuildConfiguration.h"
 #include "Core/ConfigCache.h"
@@ -19,6 +20,7 @@ public:
     void StartupModule() override
     {
         QuillstoneMeshSignificance::Install();
+        RegisterTransportPersistentState();
         // The build a crash report comes from; the player's black box adds where the player was.
         FGenericCrashContext::SetGameData("Changelist", QS::Printf("%u", uint32(QS_BUILD_CHANGELIST) & 0x7FFFFFFFu));
         FGenericCrashContext::SetGameData("BuildVersion", FBuildConfiguration::GetBuildVersion());

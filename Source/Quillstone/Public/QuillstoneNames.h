@@ -49,9 +49,6 @@ inline const FName NPCBehaviorContext{"NPCBehaviorContext"};
 inline const FName SpawnRate{"Spawn Rate"};
 inline const FName TimeOfDay{"Time Of Day"};
 inline const FName ActorToPickUp{"Actor To Pick Up"};
-// Prefixes of the action and spawn points transports create at run time (a number is appended).
-inline const FString TransportDynamicActionPointPrefix{"Internal.Transport.DynamicActionPoint."};
-inline const FString TransportDynamicSpawnPointPrefix{"Internal.Transport.DynamicSpawnPoint."};
 // Engine-side integer values of the city-area volume.
 inline const FName CloseRange{"CloseRange"};
 inline const FName VeryCloseRange{"VeryCloseRange"};

@@ -29,6 +29,7 @@
 #include "NPCCombatComponent.h"
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "PersistencySystemInterface.h"
+#include "ServiceDoubles.h"
 #include "TimeSystem/TimeSystemImpl.h"
 #include "Object/ClassRegistration.h"
 
@@ -161,9 +162,11 @@ public:
     FString Text;
 };
 
+// The world's persistency in these tests only: other tests keep the real one.
 class UStateTestPersistency : public UPersistencySystemInterface
 {
     QS_CLASS(UStateTestPersistency, UPersistencySystemInterface)
+    QS_SERVICE_DOUBLE()
 public:
     void* GetPersistentData(int32 Id, bool bCreate, const UScriptStruct* Type) override
     {
@@ -209,6 +212,7 @@ class ActorStateTest : public FEngineTest
 protected:
     void SetUp() override
     {
+        FServiceDoubles::Install({UStateTestPersistency::StaticClass()}, {UPersistencySystemInterface::StaticClass()});
         FEngineTest::SetUp();
         GameInstance()->GetSubsystem<UTimeSystemImpl>()->OnBeginPlay();
         Stub = NewObject<UTestActorStub>(World());
@@ -219,6 +223,11 @@ protected:
         // The tests give the character a recording inventory in place of its own.
         Character->InventoryComponent->DestroyComponent();
         Character->InventoryComponent = nullptr;
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
     }
     template <typename T>
     T* Add(AActor* Owner)

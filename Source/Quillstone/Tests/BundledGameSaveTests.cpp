@@ -271,6 +271,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"ChapelSystem", ESaveVersion::SavingChapelStates},
         {"CinematicSubsystem", ESaveVersion::SavingCinematicDialogueChoices},
         {"OstraAISubsystem", ESaveVersion::SavingAIReactionFilters},
+        {"QuillstoneTransportSubsystem", ESaveVersion::SavingTransportEnabledInfo},
     };
     std::vector<std::pair<FName, ESaveVersion>> Savables;
     for (const ISaveGameInterface* Savable : RegisteredSavables())

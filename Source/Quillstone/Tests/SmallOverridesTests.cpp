@@ -4,6 +4,7 @@
 #include "AI/StateTree/StateTreeExecutionContext.h"
 #include "AI/StateTree/StateTreeSchema.h"
 #include "AI/StateTree/StateTreeTaskBase.h"
+#include "AI/Transport/QuillstoneTransportActor.h"
 #include "Actors/QuillstoneTransportActorReference.h"
 #include "Characters/Player/PlayerCharacterStateRules.h"
 #include "Characters/QuillstonePlayerCharacter.h"
@@ -183,7 +184,7 @@ TEST_F(SmallOverridesTest, ATransportReferenceRequestsOneLoadAndMayAskAgainOnceI
     EXPECT_EQ(Reference->GetReferenceLocation(), FVector());
     EXPECT_FALSE(Reference->IsLoadRequested());
 
-    Reference->Transport = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchCart"));
+    Reference->Transport = TSoftObjectPtr<AQuillstoneTransportActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchCart"));
     FLogCapture Silence;
     EXPECT_EQ(Reference->GetReferenceLocation(), FVector());
     EXPECT_TRUE(Reference->IsLoadRequested());

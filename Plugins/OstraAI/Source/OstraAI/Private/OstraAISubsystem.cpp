@@ -110,6 +110,13 @@ UOstraAISubsystem* UOstraAISubsystem::Get() { return RunningSubsystem().Get(); }
 
 bool UOstraAISubsystem::IsEnabled() { return CVarOstraAISubsystem.GetValueOnGameThread() >= 1; }
 
+uint32 UOstraAISubsystem::GetAITime() const
+{
+    const UWorld* World = GetWorld();
+    const double Seconds = World ? World->GetTimeSeconds() : 0.0;
+    return Seconds > 0.0 ? uint32(std::min(Seconds, 4294967295.0)) : 0u;
+}
+
 void UOstraAISubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     RunningSubsystem() = this;

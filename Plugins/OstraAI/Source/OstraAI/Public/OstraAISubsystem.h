@@ -64,6 +64,12 @@ public:
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 
+    // --- the AI clock: whole game seconds, what timed AI state (a transport's defeat) is stamped with ---
+    // Until the AI's own time source exists it is the world's game time; without a world it is not valid.
+    bool IsAITimeValid() const { return GetWorld() != nullptr; }
+    // 0 while not valid.
+    uint32 GetAITime() const;
+
     // --- the registry ---
     // Registers an agent that has its AI definition and an id not registered yet (while the AI is on); initialises it
     // at once when its pawn is there and not held hidden for a reveal.

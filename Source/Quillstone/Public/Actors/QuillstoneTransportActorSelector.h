@@ -1,0 +1,32 @@
+#pragma once
+// Picks one member of a transport's group as a dialogue participant: its pawn while it is spawned, and its community
+// row (the member's table and the transport's row name of the member).
+#include "AI/Transport/QuillstoneTransportTypes.h"
+#include "Cinematic/BaseActorSelector.h"
+
+class AQuillstoneTransportActor;
+
+class UQuillstoneTransportActorSelector : public UBaseActorSelector
+{
+    QS_CLASS(UQuillstoneTransportActorSelector, UBaseActorSelector)
+public:
+    // The member's pawn; null while it is not spawned.
+    UObject* GetSelectedObject() const override;
+    // The transport is registered, a member is picked and exists, and the selection is not empty.
+    bool IsSelectorValid() const override;
+    // The member's community table with the transport's row name at SelectedIndex (none beyond DataTableNames);
+    // empty when the transport is not found.
+    FDataTableRowHandle GetRowHandle() const override;
+    // The pawn's class while spawned, else the NPC definition class of the picked pawn definition (guards, then
+    // crew, of the loaded definition); null when neither is known.
+    UClass* GetSelectedClass() const;
+
+    TSoftObjectPtr<AQuillstoneTransportActor> Transport;
+    FName TransportRowName;
+    FQuillstoneSelectedTransportActor SelectedActor;
+    // Used instead of the GUID of the actor behind Transport when set.
+    FGuid TransportGuid;
+
+private:
+    AQuillstoneTransportActor* FindTransport() const;
+};

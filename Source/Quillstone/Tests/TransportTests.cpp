@@ -1,0 +1,839 @@
+// The transports: their travel around the closed route on the roads (against the doubles of the road network and the
+// move-target service), their spawn and despawn, defeat and reset, the enables asked for while away, the pause of
+// their movement, the community rows of their members, and their saved state under every save version.
+#include "AI/Transport/QuillstoneFormationGroup.h"
+#include "AI/Transport/QuillstoneTransportActor.h"
+#include "AI/Transport/QuillstoneTransportActorPS.h"
+#include "AI/Transport/QuillstoneTransportDefinition.h"
+#include "AI/Transport/QuillstoneTransportRoute.h"
+#include "AI/Transport/QuillstoneTransportSubsystem.h"
+#include "Actors/QuillstoneTransportActorReference.h"
+#include "Actors/QuillstoneTransportActorSelector.h"
+#include "Actors/QuillstoneTransportReference.h"
+#include "Actors/WayPoint.h"
+#include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "CommunityRow.h"
+#include "Content/DataTable.h"
+#include "EngineTestFixture.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OstraFormationGroupDefinition.h"
+#include "OstraAISubsystem.h"
+#include "OstraFormationGroup_PawnData.h"
+#include "OstraFormationMoveLocation.h"
+#include "OstraRoadsGraphData.h"
+#include "PersistencyComponent.h"
+#include "PersistencySystemInterface.h"
+#include "PersistentStateRegistry.h"
+#include "Quest/QuillstoneTransportMappings.h"
+#include "RoadsDoubles.h"
+#include "SaveSystemDouble.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <optional>
+
+namespace
+{
+// Hears the transport's events by name.
+class UTransportEventListener : public UObject
+{
+    QS_CLASS(UTransportEventListener, UObject)
+public:
+    void Stopped() { Heard.push_back("stopped"); }
+    void Resumed() { Heard.push_back("resumed"); }
+    void Defeated() { Heard.push_back("defeated"); }
+    void Despawned() { Heard.push_back("despawned"); }
+    std::vector<FString> Heard;
+};
+
+// What a test's transport starts from: its definition's switches and its saved record.
+struct FTransportSetup
+{
+    int32 Guards = 2;
+    int32 Crew = 1;
+    int32 WayPoints = 3;
+    bool bRemovePawnsOnDefeat = false;
+    bool bResetTransportAfterDefeat = false;
+    uint32 ResetAfterTime = 0;
+    // Filled into the record before begin play.
+    std::optional<FQuillstoneTransportActorPS> Saved;
+    uint32 GuidSeed = 1;
+};
+
+class FTransportTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestRoads::StaticClass(), UTestMoveTargets::StaticClass()},
+                                 {UOstraRoadsSubsystemInterface::StaticClass(), UOstraRoadsMoveTargetSubsystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+        Roads = Cast<UTestRoads>(World()->GetSubsystem<UOstraRoadsSubsystemInterface>());
+        Targets = Cast<UTestMoveTargets>(World()->GetSubsystem<UOstraRoadsMoveTargetSubsystemInterface>());
+        Transports = World()->GetSubsystem<UQuillstoneTransportSubsystem>();
+        Roads->bRoadPaths = true;
+        Roads->RoadLift = FVector(0, 0, 5);
+        Roads->GraphData = std::make_shared<FOstraRoadsGraphData>();
+        Roads->bHasGraphData = true;
+        Listener = NewObject<UTransportEventListener>(World());
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+
+    static FVector PointAt(int32 Index) { return FVector(1000.0 * (Index + 1), 100.0 * Index, 0.0); }
+    static FVector RoadPointAt(int32 Index) { return PointAt(Index) + FVector(0, 0, 5); }
+
+    UOstraFormationGroupDefinition* Members(int32 Count, const char* Name)
+    {
+        auto* Group = NewObject<UOstraFormationGroupDefinition>(World());
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            FOstraFormationPawnDefinition& Pawn = Group->Pawns.emplace_back();
+            Pawn.NPCDefinitionClass = TSoftClassPtr<UCommunityNPCDefinitionBase>(FSoftObjectPath(FString("/Game/NPC/") + Name + "." + Name + "_C"));
+        }
+        return Group;
+    }
+
+    AQuillstoneTransportActor* Spawn(const FTransportSetup& Setup)
+    {
+        auto* Definition = NewObject<UQuillstoneTransportDefinition>(World());
+        Definition->GroupDefinition = Members(Setup.Guards, "Guard");
+        Definition->TransportDefinition = Members(Setup.Crew, "Driver");
+        Definition->bRemovePawnsOnDefeat = Setup.bRemovePawnsOnDefeat;
+        Definition->bResetTransportAfterDefeat = Setup.bResetTransportAfterDefeat;
+        Definition->ResetAfterTime = Setup.ResetAfterTime;
+        auto* Route = World()->SpawnActor<AQuillstoneTransportRoute>(nullptr, FTransform());
+        for (int32 Index = 0; Index < Setup.WayPoints; ++Index)
+        {
+            Route->Waypoints.emplace_back(World()->SpawnActor<AWayPoint>(nullptr, FTransform(PointAt(Index))));
+        }
+        auto* Transport = World()->SpawnActorDeferred<AQuillstoneTransportActor>(nullptr, FTransform());
+        Transport->PersistentActorGuid = FGuid(0x7A, Setup.GuidSeed, 1, 1);
+        Transport->TransportGuid = FGuid(0x7B, Setup.GuidSeed, 2, 2);
+        Transport->Route = Route;
+        Transport->Definition = Definition;
+        if (Setup.Saved)
+        {
+            auto* Persistency = World()->GetSubsystem<UPersistencySystemInterface>();
+            *Persistency->GetPersistentData<FQuillstoneTransportActorPS>(Persistency->RegisterActor(Transport), true) = *Setup.Saved;
+        }
+        Transport->FinishSpawning(FTransform());
+        Transport->OnTransportStopped.Add(FOnTransportEvent::FDelegate::Create(Listener, "Stopped", &UTransportEventListener::Stopped));
+        Transport->OnTransportResumed.Add(FOnTransportEvent::FDelegate::Create(Listener, "Resumed", &UTransportEventListener::Resumed));
+        Transport->OnTransportDefeated.Add(FOnTransportEvent::FDelegate::Create(Listener, "Defeated", &UTransportEventListener::Defeated));
+        Transport->OnTransportDespawned.Add(FOnTransportEvent::FDelegate::Create(Listener, "Despawned", &UTransportEventListener::Despawned));
+        return Transport;
+    }
+    // Enabled and active after begin play: it is on the road.
+    AQuillstoneTransportActor* SpawnTravelling(const FTransportSetup& Setup = FTransportSetup())
+    {
+        AQuillstoneTransportActor* Transport = Spawn(Setup);
+        Transport->SetEnabled(true);
+        Transport->SetActive(true);
+        return Transport;
+    }
+    static FQuillstoneTransportActorPS SavedState(bool bEnabled, bool bActive, int8 WaypointIndex = -1, int32 LegStartIndex = -1)
+    {
+        FQuillstoneTransportActorPS Record;
+        Record.bEnabled = bEnabled;
+        Record.bActive = bActive;
+        Record.WaypointIndex = WaypointIndex;
+        Record.LegStartIndex = LegStartIndex;
+        return Record;
+    }
+    // The transport's move target reports the end of its leg.
+    void FinishLeg(int32 Handle = 1) { Targets->Delegates[Handle].Broadcast(Handle, EOstraRoadsMoveTargetDelegateType::Status, EOstraRoadsMoveTargetState::Done); }
+    // The legs requested so far as "from -> to" road point indices.
+    std::vector<FString> Legs() const
+    {
+        std::vector<FString> Out;
+        for (const auto& [From, To] : Roads->GeneratedPaths)
+        {
+            const auto IndexOf = [](const FVector& Point) {
+                for (int32 Index = 0; Index < 200; ++Index)
+                    if (Point.Equals(RoadPointAt(Index)))
+                        return std::to_string(Index);
+                return FString("?");
+            };
+            Out.push_back(IndexOf(From) + " -> " + IndexOf(To));
+        }
+        return Out;
+    }
+    void PlayCinematic() { World()->GetSubsystem<UCinematicSubsystem>()->ActiveDialogue = NewObject<UCinematicDialogue>(World()); }
+    void EndCinematic()
+    {
+        UCinematicSubsystem* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+        Cinematics->ActiveDialogue.Reset();
+        Cinematics->OnDialogueFinished.Broadcast(nullptr, false);
+    }
+
+    UTestRoads* Roads = nullptr;
+    UTestMoveTargets* Targets = nullptr;
+    UQuillstoneTransportSubsystem* Transports = nullptr;
+    UTransportEventListener* Listener = nullptr;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTransportEventListener, "QuillstoneTests", [](auto&) {})
+
+TEST_F(FTransportTest, TravelsItsClosedRouteLegByLegWithoutEnd)
+{
+    AQuillstoneTransportActor* Transport = SpawnTravelling();
+    ASSERT_EQ(Targets->Requests.size(), 2u) << "the target, then its first leg";
+    const FOstraRoadsMoveTargetRequest& First = Targets->Requests[0];
+    EXPECT_EQ(First.Path, nullptr);
+    EXPECT_EQ(First.Flags, FOstraRoadsMoveTargetRequest::bKeepPath) << "the service refuses an empty path otherwise";
+    EXPECT_EQ(First.MoveTargetId, -1);
+    EXPECT_EQ(First.FormationGroup, Transport->GroupFormation);
+    EXPECT_EQ(First.Agent, Transport);
+    for (const FOstraRoadsMoveTargetRequest& Request : Targets->Requests)
+    {
+        EXPECT_TRUE(Request.Location.IsZero());
+        EXPECT_EQ(Request.StartIndex, -1);
+        EXPECT_EQ(Request.LaneSide, 255);
+        EXPECT_FLOAT_EQ(Request.SideOffset, 0.5f);
+        EXPECT_FLOAT_EQ(Request.Speed, 90.0f);
+    }
+    const FOstraRoadsMoveTargetRequest& Leg = Targets->Requests[1];
+    EXPECT_EQ(Leg.MoveTargetId, 1);
+    EXPECT_EQ(Leg.Flags, 0);
+    ASSERT_NE(Leg.Path, nullptr);
+    EXPECT_EQ(Transport->GroupFormation->FormationPositionData.SpawnPosition, RoadPointAt(0)) << "the group starts on the road";
+
+    std::vector<int32> Reached;
+    for (int32 Leg = 0; Leg < 4; ++Leg)
+    {
+        FinishLeg();
+        Reached.push_back(Transport->WaypointIndex);
+    }
+    EXPECT_THAT(Legs(), testing::ElementsAre("0 -> 1", "1 -> 2", "2 -> 0", "0 -> 1", "1 -> 2"));
+    EXPECT_THAT(Reached, testing::ElementsAre(1, 2, 0, 1));
+    EXPECT_EQ(Transport->PersistentState->WaypointIndex, 1) << "the record follows";
+}
+
+TEST_F(FTransportTest, OnlyTheDoneStatusOfAStartedTransportsTargetMovesItOn)
+{
+    AQuillstoneTransportActor* Transport = SpawnTravelling();
+    const auto Tell = [&](int32 Handle, EOstraRoadsMoveTargetDelegateType Kind, EOstraRoadsMoveTargetState State) {
+        Targets->Delegates[1].Broadcast(Handle, Kind, State);
+    };
+    Tell(1, EOstraRoadsMoveTargetDelegateType::Status, EOstraRoadsMoveTargetState::Paused);
+    Tell(1, EOstraRoadsMoveTargetDelegateType::None, EOstraRoadsMoveTargetState::Done);
+    Tell(7, EOstraRoadsMoveTargetDelegateType::Status, EOstraRoadsMoveTargetState::Done);
+    EXPECT_EQ(Transport->WaypointIndex, 0);
+    EXPECT_THAT(Legs(), testing::ElementsAre("0 -> 1"));
+
+    Transports->StartedTransports.clear();
+    FinishLeg();
+    EXPECT_EQ(Transport->WaypointIndex, 0) << "no longer started";
+}
+
+TEST_F(FTransportTest, EnabledAndActiveAtBeginPlayWithoutRoadsItStartsOnItsNextTickOnce)
+{
+    Roads->bHasGraphData = false;
+    FTransportSetup Setup;
+    Setup.Saved = SavedState(true, true);
+    AQuillstoneTransportActor* Transport = Spawn(Setup);
+    EXPECT_TRUE(Transport->bActivationPending);
+    EXPECT_TRUE(Targets->Requests.empty());
+    Loop.TickSeconds(0.5);
+    EXPECT_TRUE(Targets->Requests.empty()) << "the tick comes once a second";
+    Loop.TickSeconds(1.0);
+    EXPECT_FALSE(Transport->bActivationPending);
+    EXPECT_EQ(Targets->Requests.size(), 2u);
+    Loop.TickSeconds(3.0);
+    EXPECT_EQ(Targets->Requests.size(), 2u);
+    EXPECT_THAT(Transports->StartedTransports, testing::ElementsAre(Transport->TransportGuid));
+}
+
+TEST_F(FTransportTest, SpawnTransportDoesNothingUnlessEnabledActiveUndefeatedAndNotSpawned)
+{
+    struct FCase
+    {
+        const char* What;
+        bool bEnabled;
+        bool bActive;
+        bool bDefeated;
+        bool bSpawned;
+    };
+    const FCase Cases[] = {
+        {"disabled", false, true, false, false},
+        {"inactive", true, false, false, false},
+        {"defeated", true, true, true, false},
+        {"spawned", true, true, false, true},
+    };
+    uint32 Seed = 10;
+    for (const FCase& Case : Cases)
+    {
+        FTransportSetup Setup;
+        Setup.GuidSeed = Seed++;
+        AQuillstoneTransportActor* Transport = Spawn(Setup);
+        Transport->bEnabled = Case.bEnabled;
+        Transport->bActive = Case.bActive;
+        Transport->bDefeated = Case.bDefeated;
+        Transport->bSpawned = Case.bSpawned;
+        const size_t Before = Targets->Requests.size();
+        Transport->SpawnTransport();
+        EXPECT_EQ(Targets->Requests.size(), Before) << Case.What;
+        EXPECT_FALSE(Transports->IsStarted(Transport->TransportGuid)) << Case.What;
+        EXPECT_FALSE(Transport->GroupFormation->bGroupActive) << Case.What;
+    }
+}
+
+TEST_F(FTransportTest, DisablingKeepsThePlaceInTheLegAndEnablingResumesThatLegFromTheGroup)
+{
+    AQuillstoneTransportActor* Transport = SpawnTravelling();
+    FinishLeg();
+    Targets->Targets[1].Movement.StartIndex = 3;
+    Transport->SetEnabled(false);
+    EXPECT_EQ(Transport->LegStartIndex, 3);
+    EXPECT_EQ(Transport->PersistentState->LegStartIndex, 3);
+    EXPECT_FALSE(Transports->IsStarted(Transport->TransportGuid));
+    EXPECT_EQ(Targets->Calls.back(), "Destroy 1");
+    EXPECT_FALSE(Targets->Delegates[1].IsBound()) << "the status binding goes with the target";
+    EXPECT_FALSE(Transport->IsActorTickEnabled());
+
+    Transport->GroupFormation->Position = FVector(1500, 60, 5);
+    const size_t Before = Targets->Requests.size();
+    Transport->SetEnabled(true);
+    ASSERT_EQ(Targets->Requests.size(), Before + 2);
+    const FOstraRoadsMoveTargetRequest& Resumed = Targets->Requests.back();
+    EXPECT_EQ(Resumed.Location, FVector(1500, 60, 5));
+    EXPECT_EQ(Resumed.StartIndex, 3);
+    EXPECT_EQ(Legs().back(), "1 -> 2") << "the same leg";
+    EXPECT_EQ(Transport->WaypointIndex, 1);
+    EXPECT_TRUE(Transport->IsActorTickEnabled());
+}
+
+TEST_F(FTransportTest, TheSavedRecordTakesTheMoveTargetsCurrentPlaceInTheLeg)
+{
+    AQuillstoneTransportActor* Transport = SpawnTravelling();
+    Targets->Targets[1].Movement.StartIndex = 4;
+    const FPersistentStateType* Type = PersistentStateRegistry::Get().Find(FName("QuillstoneTransportActorPS"));
+    ASSERT_NE(Type, nullptr) << "registered by the module's start-up";
+    const std::vector<uint8> Bytes = SaveTestUtil::WriteRootSave([&](FSaveWriterImpl& Writer) { EXPECT_TRUE(Type->Save(Transport->PersistentState, Writer)); });
+    FQuillstoneTransportActorPS Read;
+    ASSERT_TRUE(SaveTestUtil::ReadRootSave(Bytes, [&](FSaveReaderImpl& Reader) { EXPECT_TRUE(Type->Load(&Read, Reader)); }));
+    EXPECT_EQ(Read.LegStartIndex, 4);
+    EXPECT_TRUE(Read.bEnabled);
+    EXPECT_TRUE(Read.bActive);
+    EXPECT_EQ(Read.WaypointIndex, 0);
+}
+
+TEST_F(FTransportTest, LeavingTheWorldStopsTheTransportAndKeepsItActiveInItsRecord)
+{
+    AQuillstoneTransportActor* Transport = SpawnTravelling();
+    FinishLeg();
+    Targets->Targets[1].Movement.StartIndex = 2;
+    const FQuillstoneTransportActorPS* Record = Transport->PersistentState;
+    World()->DestroyActor(Transport);
+    EXPECT_EQ(Targets->Calls.back(), "Destroy 1");
+    EXPECT_TRUE(Record->bEnabled);
+    EXPECT_TRUE(Record->bActive);
+    EXPECT_EQ(Record->WaypointIndex, 1);
+    EXPECT_EQ(Record->LegStartIndex, 2);
+    EXPECT_EQ(Transports->FindTransport(FGuid(0x7B, 1, 2, 2)), nullptr);
+}
+
+TEST_F(FTransportTest, ARestoredTransportResumesItsSavedLeg)
+{
+    FTransportSetup Setup;
+    Setup.Saved = SavedState(true, true, 2, 5);
+    Spawn(Setup);
+    EXPECT_THAT(Legs(), testing::ElementsAre("2 -> 0"));
+    EXPECT_EQ(Targets->Requests.back().StartIndex, 5);
+}
+
+TEST_F(FTransportTest, RoutesThatCannotBeTravelledAsSavedAreHandledSoundly)
+{
+    {
+        // None of its way points resolves: no road point, so the transport stays idle.
+        FTransportSetup Setup;
+        Setup.WayPoints = 0;
+        AQuillstoneTransportActor* Transport = Spawn(Setup);
+        Transport->Route.Get()->Waypoints = {TSoftObjectPtr<AWayPoint>(FSoftObjectPath("/Game/Maps/Elsewhere.Elsewhere:PersistentLevel.WayPoint_1"))};
+        Transport->SetEnabled(true);
+        Transport->SetActive(true);
+        EXPECT_FALSE(Transports->IsStarted(Transport->TransportGuid));
+        EXPECT_TRUE(Targets->Requests.empty());
+    }
+    {
+        // A route shortened since the save: the saved leg no longer exists, so it starts afresh.
+        FTransportSetup Setup;
+        Setup.GuidSeed = 2;
+        Setup.Saved = SavedState(true, true, 5, 9);
+        AQuillstoneTransportActor* Transport = Spawn(Setup);
+        EXPECT_EQ(Transport->WaypointIndex, 0);
+        EXPECT_EQ(Legs().back(), "0 -> 1");
+        EXPECT_EQ(Targets->Requests.back().StartIndex, -1);
+    }
+    {
+        // The saved index is one byte: a route keeps its first 127 road points.
+        FTransportSetup Setup;
+        Setup.GuidSeed = 3;
+        Setup.WayPoints = 130;
+        AQuillstoneTransportActor* Transport = SpawnTravelling(Setup);
+        const std::vector<FVector>& Points = Transports->TransportRoutes[Transport->TransportGuid].RoadPoints;
+        ASSERT_EQ(Points.size(), 127u);
+        EXPECT_EQ(Points.back(), RoadPointAt(126));
+        Transport->WaypointIndex = 126;
+        FinishLeg(Transports->TransportRoutes[Transport->TransportGuid].MoveTargetHandle);
+        EXPECT_EQ(Transport->WaypointIndex, 0);
+    }
+}
+
+TEST_F(FTransportTest, RemovingThePawnsOfADefeatedTransportWaitsForTheCinematicToEnd)
+{
+    FTransportSetup Setup;
+    Setup.bRemovePawnsOnDefeat = true;
+    AQuillstoneTransportActor* Transport = SpawnTravelling(Setup);
+    PlayCinematic();
+    Transport->SetDefeated(true);
+    EXPECT_THAT(Listener->Heard, testing::ElementsAre("defeated"));
+    for (int32 Frame = 0; Frame < 6; ++Frame)
+    {
+        Loop.TickSeconds(0.05);
+        EXPECT_THAT(Listener->Heard, testing::ElementsAre("defeated")) << "frame " << Frame;
+        EXPECT_TRUE(Transport->IsEnabled()) << "frame " << Frame;
+    }
+    EXPECT_TRUE(World()->GetTimerManager().IsTimerActive(Transport->RemovePawnsTimerHandle)) << "tried again every 0.05 s";
+    EndCinematic();
+    Loop.TickSeconds(0.06);
+    EXPECT_THAT(Listener->Heard, testing::ElementsAre("defeated", "despawned"));
+    EXPECT_FALSE(Transport->IsEnabled()) << "a defeated transport whose group goes is switched off";
+    EXPECT_FALSE(Transports->IsStarted(Transport->TransportGuid));
+}
+
+TEST_F(FTransportTest, ASetActiveDuringACinematicIsAppliedWhenItEnds)
+{
+    AQuillstoneTransportActor* Transport = Spawn(FTransportSetup());
+    Transport->SetEnabled(true);
+    PlayCinematic();
+    Transport->SetActive(true);
+    EXPECT_FALSE(Transport->IsActive());
+    EndCinematic();
+    EXPECT_TRUE(Transport->IsActive());
+    EXPECT_TRUE(Transports->IsStarted(Transport->TransportGuid));
+}
+
+TEST_F(FTransportTest, ADefeatedTransportResetsAtOnceOrOnceItsTimeHasPassed)
+{
+    struct FCase
+    {
+        const char* What;
+        uint32 ResetAfterTime;
+        // Seconds after the defeat that the test waits, and whether the transport is still defeated then.
+        double Waited;
+        bool bStillDefeated;
+    };
+    const FCase Cases[] = {
+        {"no time: at the deactivation", 0, 0.0, false},
+        {"before the sum", 10, 9.5, true},
+        {"past the sum", 10, 12.5, false},
+        // A 32-bit sum would wrap round to just below the defeat time.
+        {"a time beyond the clock's range", 4294967295u, 20.0, true},
+    };
+    uint32 Seed = 20;
+    for (const FCase& Case : Cases)
+    {
+        FTransportSetup Setup;
+        Setup.GuidSeed = Seed++;
+        Setup.bResetTransportAfterDefeat = true;
+        Setup.ResetAfterTime = Case.ResetAfterTime;
+        AQuillstoneTransportActor* Transport = SpawnTravelling(Setup);
+        // The clock starts ticking: whole seconds from here on.
+        Loop.TickSeconds(2.0);
+        Transport->SetDefeated(true);
+        EXPECT_EQ(Transport->DefeatTime, int32(World()->GetTimeSeconds())) << Case.What;
+        Transport->SetActive(false);
+        EXPECT_TRUE(Transport->IsEnabled()) << Case.What;
+        Loop.TickSeconds(Case.Waited);
+        EXPECT_EQ(Transport->IsDefeated(), Case.bStillDefeated) << Case.What;
+        World()->DestroyActor(Transport);
+    }
+
+    // The sum must lie before the clock: equal is not yet.
+    FTransportSetup Setup;
+    Setup.GuidSeed = 29;
+    Setup.bResetTransportAfterDefeat = true;
+    Setup.ResetAfterTime = 10;
+    AQuillstoneTransportActor* Transport = Spawn(Setup);
+    const int32 Now = int32(World()->GetSubsystem<UOstraAISubsystem>()->GetAITime());
+    Transport->DefeatTime = Now - 10;
+    EXPECT_FALSE(Transport->IsResetTimeReached());
+    Transport->DefeatTime = Now - 11;
+    EXPECT_TRUE(Transport->IsResetTimeReached());
+}
+
+TEST_F(FTransportTest, AnEnableAskedForWhileAwayIsAppliedWithItsValueAtBeginPlay)
+{
+    for (const bool bEnabled : {true, false})
+    {
+        FTransportSetup Setup;
+        Setup.GuidSeed = bEnabled ? 30 : 31;
+        Setup.Saved = SavedState(!bEnabled, true, 1, 4);
+        Transports->SetTransportEnabled(FGuid(0x7B, Setup.GuidSeed, 2, 2), bEnabled);
+        AQuillstoneTransportActor* Transport = Spawn(Setup);
+        EXPECT_EQ(Transport->IsEnabled(), bEnabled);
+        EXPECT_EQ(Transport->PersistentState->bEnabled, bEnabled);
+        // The rest of the saved state stands.
+        EXPECT_TRUE(Transport->IsActive());
+        EXPECT_EQ(Transport->WaypointIndex, 1);
+        EXPECT_EQ(Transports->IsStarted(Transport->TransportGuid), bEnabled);
+        EXPECT_TRUE(Transports->PendingEnabledTransports.empty());
+        EXPECT_EQ(Transports->FindTransport(Transport->TransportGuid), Transport);
+    }
+}
+
+TEST_F(FTransportTest, PauseResumeAndIsPausedActOnlyForARegisteredTransport)
+{
+    AQuillstoneTransportActor* Transport = SpawnTravelling();
+    Transports->PauseTransport(Transport);
+    EXPECT_TRUE(Transports->IsTransportPaused(Transport));
+    Transports->ResumeTransport(Transport);
+    EXPECT_FALSE(Transports->IsTransportPaused(Transport));
+    EXPECT_THAT(Listener->Heard, testing::ElementsAre("stopped", "resumed"));
+    EXPECT_THAT(Targets->Calls, testing::IsSupersetOf({"Pause 1", "Resume 1"}));
+
+    // A transport that has left the world.
+    FTransportSetup Other;
+    Other.GuidSeed = 2;
+    AQuillstoneTransportActor* Stranger = SpawnTravelling(Other);
+    World()->DestroyActor(Stranger);
+    const std::vector<FString> CallsBefore = Targets->Calls;
+    const std::vector<FString> HeardBefore = Listener->Heard;
+    Transports->PauseTransport(Stranger);
+    EXPECT_EQ(Targets->Calls, CallsBefore);
+    EXPECT_EQ(Listener->Heard, HeardBefore);
+    EXPECT_FALSE(Transports->IsTransportPaused(Stranger));
+    EXPECT_FALSE(Transports->IsTransportPaused(Transport));
+
+    Transport->ForcePauseGroup();
+    EXPECT_EQ(Transport->GroupFormation->GetFormationState(), EOstraFormationState::ForcePaused);
+    EXPECT_TRUE(Transports->IsTransportPaused(Transport));
+    Transport->ResumeGroup();
+    EXPECT_EQ(Transport->GroupFormation->GetFormationState(), EOstraFormationState::Active);
+    EXPECT_FALSE(Transports->IsTransportPaused(Transport));
+}
+
+TEST_F(FTransportTest, EachMemberGetsANumberedCommunityRowGuardsFirst)
+{
+    AQuillstoneTransportActor* Transport = Spawn(FTransportSetup());
+    ASSERT_NE(Transport->CommunityDataTable, nullptr);
+    ASSERT_EQ(Transport->DataTableNames.size(), 3u);
+    for (size_t Index = 0; Index < 3; ++Index)
+    {
+        const FName Name = Transport->DataTableNames[Index];
+        EXPECT_TRUE(Name.ToString().starts_with("[" + std::to_string(Index) + "]")) << Name.ToString();
+        const auto* Row = static_cast<const FCommunityRow*>(Transport->CommunityDataTable->FindRowUnchecked(Name));
+        ASSERT_NE(Row, nullptr);
+        EXPECT_EQ(Row->SpawnpointTag.GetTagName().ToString(), "Internal.Transport.DynamicSpawnPoint." + std::to_string(Index));
+        EXPECT_EQ(Row->NPCRole, ENPCRole::Follower_FullSave);
+        EXPECT_EQ(Row->SpawnPriority, ESpawnPriority::AlwaysSpawned);
+        EXPECT_EQ(Row->SpawnPlace, ECommunityObjectType::SpawnPoint);
+        EXPECT_EQ(Row->SpawnStyle, ESpawnStyle::Instant);
+        EXPECT_TRUE(Row->bIgnoreGuardAreas);
+        ASSERT_EQ(Row->Phases.size(), 1u);
+        EXPECT_EQ(Row->Phases[0].PhaseName, FName("Phase"));
+        EXPECT_EQ(Row->Phases[0].CommunityObjectType, ECommunityObjectType::None);
+        EXPECT_EQ(Row->Phases[0].CommunityObjectTag.GetTagName().ToString(), "Internal.Transport.DynamicActionPoint." + std::to_string(Index));
+        EXPECT_EQ(Row->Phases[0].Quantity, 0u);
+    }
+    EXPECT_THAT(Transport->DataTableNames[2].ToString(), testing::HasSubstr("Driver")) << "the crew after the guards";
+    EXPECT_EQ(Transport->GroupFormation->FormationPawnsData.size(), 3u);
+}
+
+// --- the saved state ----------------------------------------------------------------------------------------------
+
+namespace
+{
+std::vector<uint8> TransportRecordBytes(uint32 bEnabled, uint32 bActive, int8 WaypointIndex, int32 LegStartIndex, uint32 bDefeated,
+                                        std::optional<int32> DefeatTime)
+{
+    std::vector<uint8> Out;
+    const auto Put = [&Out](const void* V, size_t N) { Out.insert(Out.end(), static_cast<const uint8*>(V), static_cast<const uint8*>(V) + N); };
+    Put(&bEnabled, 4);
+    Put(&bActive, 4);
+    Put(&WaypointIndex, 1);
+    Put(&LegStartIndex, 4);
+    Put(&bDefeated, 4);
+    if (DefeatTime)
+        Put(&*DefeatTime, 4);
+    return Out;
+}
+
+// A save of the version whose root section holds exactly these bytes.
+std::vector<uint8> RawSave(std::vector<uint8> Bytes, ESaveVersion Version = ESaveVersion::Current)
+{
+    return SaveTestUtil::WriteRootSave([&](FSaveWriterImpl& Writer) { Writer.Serialize(Bytes.data(), int64(Bytes.size())); }, Version);
+}
+
+class TransportRecordVersions : public testing::TestWithParam<ESaveVersion>
+{
+};
+} // namespace
+
+TEST_P(TransportRecordVersions, TheRecordHoldsWhatItsVersionHoldsAndReadingLeavesTheRest)
+{
+    const ESaveVersion Version = GetParam();
+    const bool bState = Version >= ESaveVersion::SavingTransportState;
+    const bool bTime = Version >= ESaveVersion::TransportTimeToReactivate;
+    FQuillstoneTransportActorPS Written;
+    Written.bEnabled = true;
+    Written.bActive = false;
+    Written.bDefeated = true;
+    Written.WaypointIndex = 2;
+    Written.LegStartIndex = 7;
+    Written.DefeatTime = 1234;
+    const std::vector<uint8> Save = SaveTestUtil::WriteRootSave([&](FSaveWriterImpl& Writer) { EXPECT_TRUE(SerializeTransportActorPS(Written, Writer)); }, Version);
+    ASSERT_FALSE(Save.empty());
+    EXPECT_EQ(Save, RawSave(bState ? TransportRecordBytes(1, 0, 2, 7, 1, bTime ? std::optional<int32>(1234) : std::nullopt) : std::vector<uint8>(), Version));
+
+    FQuillstoneTransportActorPS Read;
+    Read.bActive = true;
+    Read.WaypointIndex = -1;
+    Read.DefeatTime = 99;
+    const FQuillstoneTransportActorPS Before = Read;
+    ASSERT_TRUE(SaveTestUtil::ReadRootSave(Save, [&](FSaveReaderImpl& Reader) { EXPECT_TRUE(SerializeTransportActorPS(Read, Reader)); }));
+    FQuillstoneTransportActorPS Expected = Before;
+    if (bState)
+    {
+        Expected.bEnabled = true;
+        Expected.bActive = false;
+        Expected.bDefeated = true;
+        Expected.WaypointIndex = 2;
+        Expected.LegStartIndex = 7;
+    }
+    if (bTime)
+    {
+        Expected.DefeatTime = 1234;
+    }
+    EXPECT_EQ(Read, Expected);
+}
+
+TEST_P(TransportRecordVersions, ThePendingEnablesRoundTripFromTheirVersion)
+{
+    const ESaveVersion Version = GetParam();
+    if (Version < ESaveVersion::SavingTransportEnabledInfo)
+    {
+        GTEST_SKIP() << "the section is newer";
+    }
+    FPendingEnabledTransports Written{{FGuid(1, 2, 3, 4), true}, {FGuid(5, 6, 7, 8), false}};
+    const std::vector<uint8> Save = SaveTestUtil::WriteRootSave([&](FSaveWriterImpl& Writer) { EXPECT_TRUE(SerializePendingEnabledTransports(Written, Writer)); }, Version);
+    // A count, then per entry in GUID order its four words and a 32-bit flag.
+    EXPECT_EQ(Save, RawSave({2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0},
+                            Version));
+    FPendingEnabledTransports Read{{FGuid(9, 9, 9, 9), true}};
+    ASSERT_TRUE(SaveTestUtil::ReadRootSave(Save, [&](FSaveReaderImpl& Reader) { EXPECT_TRUE(SerializePendingEnabledTransports(Read, Reader)); }));
+    EXPECT_EQ(Read, Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavesOfTheTransportsVersions, TransportRecordVersions,
+                         testing::Values(ESaveVersion(65), ESaveVersion(66), ESaveVersion(72), ESaveVersion(73), ESaveVersion(132), ESaveVersion(133),
+                                         ESaveVersion::Current),
+                         [](const testing::TestParamInfo<ESaveVersion>& Info) { return "Version" + std::to_string(uint16(Info.param)); });
+
+TEST(TransportRecordTest, AStoredFlagOtherThanZeroReadsAsTrue)
+{
+    const std::vector<uint8> Save = RawSave(TransportRecordBytes(7, 0x100, -3, -1, 2, 55));
+    FQuillstoneTransportActorPS Read;
+    ASSERT_TRUE(SaveTestUtil::ReadRootSave(Save, [&](FSaveReaderImpl& Reader) { EXPECT_TRUE(SerializeTransportActorPS(Read, Reader)); }));
+    EXPECT_TRUE(Read.bEnabled);
+    EXPECT_TRUE(Read.bActive);
+    EXPECT_TRUE(Read.bDefeated);
+    EXPECT_EQ(Read.WaypointIndex, -3);
+    EXPECT_EQ(Read.DefeatTime, 55);
+}
+
+TEST(TransportRecordTest, APendingCountThatCannotBeTrueFailsTheArchiveAndLeavesNoEntry)
+{
+    for (const int32 Count : {-1, 1000000})
+    {
+        const std::vector<uint8> Save = SaveTestUtil::WriteRootSave([&](FSaveWriterImpl& Writer) {
+            int32 Stored = Count;
+            Writer << Stored;
+        });
+        FPendingEnabledTransports Read{{FGuid(9, 9, 9, 9), true}};
+        ASSERT_TRUE(SaveTestUtil::ReadRootSave(Save, [&](FSaveReaderImpl& Reader) {
+            EXPECT_FALSE(SerializePendingEnabledTransports(Read, Reader)) << Count;
+            EXPECT_TRUE(Reader.IsError()) << Count;
+        }));
+        EXPECT_TRUE(Read.empty()) << Count;
+    }
+}
+
+// --- references, selectors and map sources ------------------------------------------------------------------------
+
+TEST_F(FTransportTest, AMemberReferenceResolvesAPickedMemberOfARegisteredTransportOnly)
+{
+    AQuillstoneTransportActor* Transport = Spawn(FTransportSetup());
+    APawn* Guard = World()->SpawnActor<APawn>(nullptr, FTransform(FVector(10, 20, 0)));
+    Transport->GroupFormation->FormationPawnsData[1]->PawnPtr = Guard;
+    struct FCase
+    {
+        const char* What;
+        bool bGuid;
+        bool bPointer;
+        int32 Index;
+        EActorReferenceResolveResult Expected;
+        APawn* Pawn;
+    };
+    const FCase Cases[] = {
+        {"by GUID with an empty pointer", true, false, 1, EActorReferenceResolveResult::Resolved, Guard},
+        {"by the pointer's transport", false, true, 1, EActorReferenceResolveResult::Resolved, Guard},
+        {"a member without a pawn", true, false, 0, EActorReferenceResolveResult::Resolved, nullptr},
+        {"no member picked", true, true, -1, EActorReferenceResolveResult::Failed, nullptr},
+        {"beyond the group", true, true, 3, EActorReferenceResolveResult::Failed, nullptr},
+        {"nothing names the transport", false, false, 1, EActorReferenceResolveResult::Failed, nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        auto* Reference = NewObject<UQuillstoneTransportActorReference>(World());
+        Reference->TransportGuid = Case.bGuid ? Transport->TransportGuid : FGuid();
+        Reference->Transport = Case.bPointer ? TSoftObjectPtr<AQuillstoneTransportActor>(Transport) : TSoftObjectPtr<AQuillstoneTransportActor>();
+        Reference->SelectedActor.SelectedIndex = Case.Index;
+        FActorReference Holder;
+        Holder.ReferenceType = Reference;
+        std::vector<AActor*> Handed;
+        const EActorReferenceResolveResult Result = FActorReferenceResolveContext(World(), Holder).ResolveActors([&](AActor* Actor) {
+            Handed.push_back(Actor);
+            return uint8(0);
+        });
+        EXPECT_EQ(Result, Case.Expected) << Case.What;
+        EXPECT_EQ(Handed, Case.Pawn ? std::vector<AActor*>{Case.Pawn} : std::vector<AActor*>()) << Case.What;
+    }
+}
+
+TEST_F(FTransportTest, AMemberReferenceReadsAsItsMembersKindAndIndex)
+{
+    AQuillstoneTransportActor* Transport = Spawn(FTransportSetup());
+    Transport->Definition->GroupDefinition->Pawns[1].AIDefinitionClass = TSoftClassPtr<UObject>(FSoftObjectPath("/Game/AI/Escort.Escort_C"));
+    EXPECT_THAT(QuillstoneTransports::GetMemberOptions(Transport->Definition),
+                testing::ElementsAre("[Guard][0] Guard_C | No AI Def", "[Guard][1] Guard_C | Escort_C", "[Transport][0] Driver_C | No AI Def"));
+    EXPECT_TRUE(QuillstoneTransports::GetMemberOptions(nullptr).empty());
+    struct FCase
+    {
+        int32 Type;
+        int32 Index;
+        const char* Long;
+        const char* Short;
+    };
+    const FCase Cases[] = {
+        {1, 0, "[Transport][0]", "[Guard][0] Guard_C | No AI Def"},
+        {0, -3, "[Guard][-3]", ""},
+        {2, 2, "[2]", "[Transport][0] Driver_C | No AI Def"},
+        {0, 3, "[Guard][3]", ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        auto* Reference = NewObject<UQuillstoneTransportActorReference>(World());
+        Reference->SelectedActor.TransportDefinition = Transport->Definition;
+        Reference->SelectedActor.SelectedType = Case.Type;
+        Reference->SelectedActor.SelectedIndex = Case.Index;
+        EXPECT_EQ(Reference->ToString(false), Case.Long);
+        EXPECT_EQ(Reference->ToString(true), Case.Short) << Case.Long;
+    }
+    EXPECT_EQ(FQuillstoneSelectedTransportActor().SelectedType, -1);
+    EXPECT_EQ(FQuillstoneSelectedTransportActor().SelectedIndex, -1);
+}
+
+TEST_F(FTransportTest, AMemberReferencesLocationIsTheMembersElseTheTransports)
+{
+    AQuillstoneTransportActor* Transport = Spawn(FTransportSetup());
+    Transport->SetActorLocation(FVector(700, 0, 0));
+    auto* Reference = NewObject<UQuillstoneTransportActorReference>(World());
+    Reference->TransportGuid = Transport->TransportGuid;
+    Reference->SelectedActor.SelectedIndex = 2;
+    EXPECT_EQ(Reference->GetReferenceLocation(), FVector(700, 0, 0)) << "the member has no place yet";
+    Transport->GroupFormation->Position = FVector(40, 50, 0);
+    EXPECT_EQ(Reference->GetReferenceLocation(), FVector(40, 50, 0));
+    Reference->SelectedActor.SelectedIndex = -1;
+    EXPECT_EQ(Reference->GetReferenceLocation(), FVector());
+    EXPECT_FALSE(Reference->IsLoadRequested()) << "nothing to load";
+
+    int32 Entries = 0;
+    Reference->SelectedActor.SelectedIndex = 0;
+    EXPECT_EQ(Reference->ForEachCommunityEntry([&](const UDataTable* Table, FName Row) {
+        EXPECT_EQ(Table, Transport->CommunityDataTable);
+        EXPECT_EQ(Row, Transport->DataTableNames[0]) << "the first row";
+        ++Entries;
+        return uint8(0);
+    }),
+              0);
+    EXPECT_EQ(Entries, 1);
+}
+
+TEST_F(FTransportTest, ATransportReferenceGivesTheTransportOrItsGroupsActorMovedOffTheOrigin)
+{
+    AQuillstoneTransportActor* Transport = Spawn(FTransportSetup());
+    Transport->SetActorLocation(FVector(300, 400, 0));
+    auto* Reference = NewObject<UQuillstoneTransportReference>(World());
+    Reference->TransportGuid = Transport->TransportGuid;
+    EXPECT_EQ(Reference->Resolve(World()).Get(), Transport);
+
+    Reference->Type = ETransportReferenceType::Position;
+    AActor* Position = Reference->Resolve(World()).Get();
+    ASSERT_NE(Position, nullptr);
+    EXPECT_EQ(Position, static_cast<AActor*>(Transport->GroupFormation->FormationActor));
+    EXPECT_EQ(Position->GetActorLocation(), FVector(300, 400, 0));
+    Position->SetActorLocation(FVector(5, 6, 7));
+    Reference->Resolve(World());
+    EXPECT_EQ(Position->GetActorLocation(), FVector(5, 6, 7)) << "moved only from the origin";
+
+    Reference->TransportGuid = FGuid(1, 1, 1, 1);
+    EXPECT_EQ(Reference->Resolve(World()).Get(), nullptr);
+}
+
+TEST_F(FTransportTest, ASelectorPicksTheMembersTableAndItsRowNameWhileThereIsOne)
+{
+    AQuillstoneTransportActor* Transport = Spawn(FTransportSetup());
+    auto* Selector = NewObject<UQuillstoneTransportActorSelector>(World());
+    Selector->TransportGuid = Transport->TransportGuid;
+    Selector->SelectedActor.SelectedIndex = 1;
+    EXPECT_EQ(Selector->GetRowHandle().DataTable, Transport->CommunityDataTable);
+    EXPECT_EQ(Selector->GetRowHandle().RowName, Transport->DataTableNames[1]);
+    EXPECT_TRUE(Selector->IsSelectorValid());
+
+    Transport->DataTableNames.resize(1);
+    EXPECT_EQ(Selector->GetRowHandle().DataTable, Transport->CommunityDataTable) << "beyond the names";
+    EXPECT_TRUE(Selector->GetRowHandle().RowName.IsNone());
+    EXPECT_TRUE(Selector->IsSelectorValid());
+
+    Selector->SelectedActor.SelectedIndex = -1;
+    EXPECT_FALSE(Selector->IsSelectorValid());
+    Selector->SelectedActor.SelectedIndex = 1;
+    Selector->TransportGuid = FGuid(1, 1, 1, 1);
+    EXPECT_TRUE(Selector->GetRowHandle().IsNull()) << "an unknown transport selects nothing";
+    EXPECT_FALSE(Selector->IsSelectorValid());
+}
+
+TEST_F(FTransportTest, TheMapSourcesShowTheGroupItsFirstWayPointOrTheStoredPlace)
+{
+    AQuillstoneTransportActor* Transport = Spawn(FTransportSetup());
+    auto* Mapping = NewObject<UQuillstoneTransportMapping>(World());
+    Mapping->TransportSavedLocation = FVector(9, 9, 9);
+    FVector Location;
+    Mapping->GetTransportLocation(Location);
+    EXPECT_EQ(Location, FVector(9, 9, 9)) << "no transport named";
+    Mapping->Transport = Transport;
+    Mapping->GetTransportLocation(Location);
+    EXPECT_EQ(Location, PointAt(0)) << "the group has not moved";
+    Transport->GroupFormation->Position = FVector(1, 2, 3);
+    Mapping->GetTransportLocation(Location);
+    EXPECT_EQ(Location, FVector(1, 2, 3));
+
+    auto* PawnMapping = NewObject<UQuillstoneTransportPawnMapping>(World());
+    PawnMapping->GetTransportLocation(Location);
+    EXPECT_EQ(Location, FVector());
+    PawnMapping->Transport = Transport;
+    PawnMapping->SelectedActor.SelectedIndex = 0;
+    PawnMapping->GetTransportLocation(Location);
+    EXPECT_EQ(Location, FVector(1, 2, 3)) << "a member without a place stands at the group's";
+}
