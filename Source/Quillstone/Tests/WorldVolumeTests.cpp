@@ -1,5 +1,6 @@
 // The volumes that shape the open world around the player: towns, the world's border, the areas that hold the
 // player in, chat areas, and the level of a region's NPCs.
+#include "FlowTestGraphs.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/GameplayEffect.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -23,8 +24,6 @@
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "GameFrameworkDoubles.h"
-#include "Nodes/FlowNode_Finish.h"
-#include "Nodes/FlowNode_Start.h"
 #include "Object/ObjectSaveContext.h"
 #include "ProgressionDoubles.h"
 #include "QuestSystemDouble.h"
@@ -425,18 +424,7 @@ public:
             Participant.VoiceTag = Voice(Name);
             Asset->Spawners.push_back(Participant);
         }
-        auto* Start = NewObject<UFlowNode_Start>(Asset);
-        Start->NodeGuid = FGuid(0, 0, 0, 1);
-        auto* Hold = NewObject<UChatTestHoldNode>(Asset);
-        Hold->NodeGuid = FGuid(0, 0, 0, 2);
-        auto* Finish = NewObject<UFlowNode_Finish>(Asset);
-        Finish->NodeGuid = FGuid(0, 0, 0, 3);
-        Start->Connections[FlowPins::DefaultOutput] = FConnectedPin{Hold->NodeGuid, FlowPins::DefaultInput};
-        Hold->Connections[FlowPins::DefaultOutput] = FConnectedPin{Finish->NodeGuid, FlowPins::DefaultInput};
-        for (UFlowNode* Node : std::vector<UFlowNode*>{Start, Hold, Finish})
-        {
-            Asset->Nodes[Node->NodeGuid] = Node;
-        }
+        FlowTestGraphs::AddStartHoldFinish<UChatTestHoldNode>(*Asset);
         return Asset;
     }
     // An NPC of the AI in reach of the area, with its pawn.

@@ -1,5 +1,6 @@
 // A dialogue's run from the start request to its end: phases, fades, startup tasks, the freeze frame, the finish
 // work, stopping, the queue of cinematic dialogues and the room gameplay dialogues make.
+#include "FlowTestGraphs.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
 #include "Cinematic/BaseActorSelector.h"
@@ -15,7 +16,6 @@
 #include "Extensions/DialogueAudioPreset.h"
 #include "FlowSubsystem.h"
 #include "Framework/SceneViewExtension.h"
-#include "Nodes/FlowNode_Finish.h"
 #include "Nodes/FlowNode_Start.h"
 #include "Object/ClassRegistration.h"
 #include "Settings/CinematicSettings.h"
@@ -187,18 +187,7 @@ public:
         auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Dialogues/" + AssetName));
         T* Asset = NewObject<T>(Package, nullptr, FName(AssetName));
         Asset->PlaybackMode = Mode;
-        auto* Start = NewObject<UFlowNode_Start>(Asset);
-        Start->NodeGuid = FGuid(0, 0, 0, 1);
-        auto* Hold = NewObject<UHoldNode>(Asset);
-        Hold->NodeGuid = FGuid(0, 0, 0, 2);
-        auto* Finish = NewObject<UFlowNode_Finish>(Asset);
-        Finish->NodeGuid = FGuid(0, 0, 0, 3);
-        Start->Connections[FlowPins::DefaultOutput] = FConnectedPin{Hold->NodeGuid, FlowPins::DefaultInput};
-        Hold->Connections[FlowPins::DefaultOutput] = FConnectedPin{Finish->NodeGuid, FlowPins::DefaultInput};
-        for (UFlowNode* Node : std::vector<UFlowNode*>{Start, Hold, Finish})
-        {
-            Asset->Nodes[Node->NodeGuid] = Node;
-        }
+        FlowTestGraphs::AddStartHoldFinish<UHoldNode>(*Asset);
         return Asset;
     }
     static UFlowNode_Start* StartOf(UCinematicDialogue* Asset) { return Cast<UFlowNode_Start>(Asset->Nodes.at(FGuid(0, 0, 0, 1))); }
