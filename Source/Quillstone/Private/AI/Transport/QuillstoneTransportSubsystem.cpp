@@ -130,12 +130,12 @@ UOstraRoadsMoveTargetSubsystemInterface* UQuillstoneTransportSubsystem::GetMoveT
 void UQuillstoneTransportSubsystem::Tick(float DeltaTime)
 {
     // A snapshot: an update may end a transport's play.
-    std::vector<TWeakObjectPtr<AQuillstoneTransportActor>> Transports;
+    TickSnapshot.clear();
     for (const auto& [Guid, Transport] : RegisteredTransports)
     {
-        Transports.push_back(Transport);
+        TickSnapshot.push_back(Transport);
     }
-    for (const TWeakObjectPtr<AQuillstoneTransportActor>& Weak : Transports)
+    for (const TWeakObjectPtr<AQuillstoneTransportActor>& Weak : TickSnapshot)
     {
         AQuillstoneTransportActor* Transport = Weak.Get();
         if (Transport && Transport->bHasBegunPlay && Transport->IsEnabled() && Transport->IsActive())

@@ -102,6 +102,8 @@ public:
     std::vector<FGuid> StartedTransports;
     FPendingEnabledTransports PendingEnabledTransports;
     std::unordered_map<FGuid, TWeakObjectPtr<AQuillstoneTransportActor>, FTransportGuidHash> RegisteredTransports;
+    // The tick's snapshot of the registered transports, kept so that a frame allocates nothing.
+    std::vector<TWeakObjectPtr<AQuillstoneTransportActor>> TickSnapshot;
     UOstraRoadsSubsystemInterface* RoadsSubsystemInterface = nullptr;
     UOstraRoadsMoveTargetSubsystemInterface* MoveTargetSubsystemInterface = nullptr;
     TMulticastDelegate<void(const FGuid&, AQuillstoneTransportActor*)> OnTransportRegistered;

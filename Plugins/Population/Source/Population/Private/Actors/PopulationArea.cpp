@@ -1207,7 +1207,9 @@ void APopulationArea::OnSpawnEvent(ESpawnEventType Type, uint32 StubId)
     {
         return;
     }
-    for (size_t RowIndex = 0; RowIndex < RowNames.size(); ++RowIndex)
+    // A stub belongs to one entry: the walk ends at the entry that holds it.
+    bool bFound = false;
+    for (size_t RowIndex = 0; RowIndex < RowNames.size() && !bFound; ++RowIndex)
     {
         CommunitySystem->ForEachStubOfEntry(CommunityHandle, RowNames[RowIndex], [&](UActorStub* Stub) -> uint8 {
             APawn* Pawn = Stub && Stub->GetStubId() == StubId ? Stub->GetPawn() : nullptr;
@@ -1215,6 +1217,7 @@ void APopulationArea::OnSpawnEvent(ESpawnEventType Type, uint32 StubId)
             {
                 return 0;
             }
+            bFound = true;
             SpawnedCharacters[StubId] = Pawn;
             if (auto* Receiver = Cast<IGuardAreaReceiver>(Pawn))
             {
