@@ -246,6 +246,16 @@ bool UObject::Rename(const char* NewName, UObject* NewOuter)
     FObjectArray& A = Objects();
     std::unique_lock Lock(A.Mutex);
     const bool bNewOuter = TargetOuter != Outer;
+    // The lookup is keyed by outer and name: left at the old key, the entry would outlive this object.
+    for (auto [It, End] = A.ByOuterAndName.equal_range({Outer, Name}); It != End; ++It)
+    {
+        if (It->second == this)
+        {
+            A.ByOuterAndName.erase(It);
+            break;
+        }
+    }
+    A.ByOuterAndName.emplace(FOuterAndName{TargetOuter, TargetName}, this);
     if (bNewOuter)
     {
         std::erase(Outer ? Outer->Inners : A.Roots, this);

@@ -417,6 +417,13 @@ TEST(ObjectRename, MovesTheObjectToItsNewOuterUnlessThatWouldNestItOrClash)
     EXPECT_EQ(Moved->GetOuter(), Second);
     EXPECT_TRUE(Moved->Rename("Renamed"));
     EXPECT_EQ(Moved->GetName(), "Renamed");
+    // Lookups follow the rename, and nothing is left under the old keys once the object is gone.
+    EXPECT_EQ(StaticFindObject(nullptr, Second, FName("Renamed")), Moved);
+    EXPECT_EQ(StaticFindObject(nullptr, Second, FName("Moved")), nullptr);
+    EXPECT_EQ(StaticFindObject(nullptr, First, FName("Moved")), nullptr);
+    EXPECT_TRUE(Moved->Rename("Moved", First));
+    EXPECT_EQ(StaticFindObject(nullptr, First, FName("Moved")), Moved);
+    EXPECT_EQ(StaticFindObject(nullptr, Second, FName("Renamed")), nullptr);
     First->MarkAsGarbage();
     Second->MarkAsGarbage();
     CollectGarbage();
