@@ -241,23 +241,28 @@ void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
 {
     bRootFinishedThisUpdate = false;
     bUpdating = true;
-    ProcessPendingExecution();
+    // Most updates have nothing to search: only the ticks below.
+    const auto HasPendingExecution = [this] { return PendingContinuation || !PendingAbortRequests.empty() || bRestartPending; };
+    if (HasPendingExecution())
+    {
+        ProcessPendingExecution();
+    }
     // Services and decorators first, then the task they serve.
     for (size_t Index = 0; Index < ActiveAuxiliary.size(); ++Index)
     {
-        if (FNodeInstance* Instance = Find(*ActiveAuxiliary[Index].Node); Instance && Instance->Auxiliary->bNotifyTick)
+        if (FNodeInstance& Instance = *ActiveAuxiliary[Index].Instance; Instance.Auxiliary->bNotifyTick)
         {
-            TickAuxiliary(*Instance, DeltaSeconds);
+            TickAuxiliary(Instance, DeltaSeconds);
         }
     }
-    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick)
+    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick && ActiveTaskInstance->bRunning)
     {
-        if (FNodeInstance* Instance = Find(*Task); Instance && Instance->bRunning)
-        {
-            const_cast<UBTTaskNode&>(*Task).TickTask(*this, Instance->Memory, DeltaSeconds);
-        }
+        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskInstance->Memory, DeltaSeconds);
     }
-    ProcessPendingExecution();
+    if (HasPendingExecution())
+    {
+        ProcessPendingExecution();
+    }
     bUpdating = false;
     RetiredTreeMemory.clear();
 }
@@ -432,6 +437,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
             continue;
         }
         ActiveTask = Task;
+        ActiveTaskInstance = &FindOrAdd(*Task);
         FinishedDuringExecute.reset();
         EnteringSubtree = nullptr;
         const EBTNodeResult Result = ExecuteTask(*Task);
@@ -516,7 +522,7 @@ void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Dep
             return;
         }
     }
-    FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Node, Depth, {}, {}});
+    FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Node, &FindOrAdd(Node), Depth, {}, {}});
     auto* Decorator = Cast<UBTDecorator_BlackboardBase>(&Node);
     UBlackboardComponent* Board = Decorator && Decorator->FlowAbortMode != EBTFlowAbortMode::None ? GetBlackboardComponent() : nullptr;
     if (Board && !Decorator->GetSelectedBlackboardKey().IsNone())

@@ -163,6 +163,8 @@ private:
     struct FActiveAuxiliary
     {
         UBTAuxiliaryNode* Node = nullptr;
+        // Its instance: instances go only when the tree stops, after every node has ceased.
+        FNodeInstance* Instance = nullptr;
         int32 Depth = 0;
         FDelegateHandle Observer;
         FName ObservedKey;
@@ -212,6 +214,9 @@ private:
     std::vector<const UBTDecorator*> PendingAbortRequests;
     std::optional<FContinuation> PendingContinuation;
     const UBTTaskNode* ActiveTask = nullptr;
+    // The active task's instance, set with it; read only while ActiveTask is set (stopping clears ActiveTask
+    // before the instances go).
+    FNodeInstance* ActiveTaskInstance = nullptr;
     TWeakObjectPtr<UBehaviorTree> RunningTree;
     bool bTreeActive = false;
     bool bRestartPending = false;
