@@ -821,7 +821,20 @@ TSubclassOf<UActorStub> UCommunitySystemImpl::GetStubClass() const
 
 bool UCommunitySystemImpl::RefillEntry(FCommunityEntry& Entry, bool bForce, FCommunityActivationReport* Report)
 {
-    return ::RefillEntry(Entry, bForce, GetStubClass(), MakeStandardCallbacks(Report));
+    FCommunityAreaRecord* Record = Entry.HasAreaGuid() ? FindAreaRecord(Entry.AreaGuid) : nullptr;
+    if (!::RefillEntry(Entry, bForce, GetStubClass(), MakeStandardCallbacks(Report), Record ? &Record->DeadStubIds : nullptr))
+    {
+        return false;
+    }
+    // An area that keeps its entries packed keeps them as refilled, so that a save taken now brings the new members
+    // back under their ids. An area that never packed them (all its entries unsaved) is left so.
+    if (Record && Record->CommunityId != 0 && !Record->PackedData.empty())
+    {
+        std::vector<FCommunityEntry*> Entries;
+        GetEntries(Record->CommunityId, Entries);
+        Record->PackedData = PackAreaEntries(std::vector<const FCommunityEntry*>(Entries.begin(), Entries.end()));
+    }
+    return true;
 }
 
 void UCommunitySystemImpl::ActivateEntryPhase(FCommunityEntry& Entry, const FCommunityPhaseActivation& Activation, FCommunityActivationReport* Report)

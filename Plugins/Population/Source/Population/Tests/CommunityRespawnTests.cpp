@@ -1,5 +1,6 @@
 // The community respawn service: deaths queued by the row's policy, hours and new days making them due, and
 // refills replacing the dead stubs of a due entry under their ids.
+#include "CommunitySaveRecords.h"
 #include "CommunityTestFixture.h"
 
 namespace
@@ -113,6 +114,42 @@ TEST_F(FCommunityRespawnTest, ADeadStubIsRemovedOnOnePassAndRecreatedUnderItsIdO
     EXPECT_EQ(Smith.StubIds, Before);
     EXPECT_NE(Smith.Stubs[1], Dead);
     EXPECT_TRUE(Smith.FreeStubIds.empty());
+}
+
+TEST_F(FCommunityRespawnTest, ARefillOfAnAreasEntryTakesItsIdsOffTheDeadListAndRepacksTheAreasEntries)
+{
+    const std::array<uint32, 4> Guid{1, 2, 3, 4};
+    const uint32 Id = Register({ERespawnPolicy::NextDay, ERespawnPolicy::NextDay}, 2);
+    Entry(Id, 0).AreaGuid = Guid;
+    Entry(Id, 1).AreaGuid = Guid;
+    FCommunityEntry& Smith = Activate(Id, 0);
+    Activate(Id, 1);
+    FCommunityAreaRecord& Record = *Communities->FindOrAddAreaRecord(Guid);
+    Record.CommunityId = Id;
+    Record.PackedData = {0};
+    const uint32 DeadId = Smith.StubIds[1];
+    Smith.Stubs[1]->NotifyPawnDied();
+    EXPECT_EQ(Record.DeadStubIds, Ids{DeadId});
+
+    Respawns->AdvanceTime(0, true);
+    Respawns->Tick(0.0f);
+    Respawns->Tick(0.0f);
+    ASSERT_EQ(Smith.StubIds[1], DeadId);
+    EXPECT_TRUE(Record.DeadStubIds.empty());
+    std::vector<FCommunityEntry*> Entries;
+    Communities->GetEntries(Id, Entries);
+    EXPECT_EQ(Record.PackedData, PackAreaEntries(std::vector<const FCommunityEntry*>(Entries.begin(), Entries.end())));
+    EXPECT_EQ(Record.PackedData.front(), 2);
+
+    // An area that packs nothing is not made to.
+    Record.PackedData.clear();
+    Smith.Stubs[0]->NotifyPawnDied();
+    Respawns->AdvanceTime(0, true);
+    Respawns->Tick(0.0f);
+    Respawns->Tick(0.0f);
+    EXPECT_TRUE(Respawns->GetReadyIds().empty());
+    EXPECT_TRUE(Record.PackedData.empty());
+    EXPECT_TRUE(Record.DeadStubIds.empty());
 }
 
 TEST_F(FCommunityRespawnTest, ARespawnNowTakesTheIdFromItsListAndRefillsAtOnceIntoTheReport)
