@@ -992,6 +992,9 @@ const FPropertyType& UInt8Type() { static TNumericType<uint8> T("uint8"); return
 const FPropertyType& UInt16Type() { static TNumericType<uint16> T("uint16"); return T; }
 const FPropertyType& UInt32Type() { static TNumericType<uint32> T("uint32"); return T; }
 const FPropertyType& UInt64Type() { static TNumericType<uint64> T("uint64"); return T; }
+bool IsJsonNull(const FJson& Json) { return Json.is_null(); }
+void SetJsonNull(FJson& Out) { Out = nullptr; }
+
 const FPropertyType& FloatType() { static TNumericType<float> T("float"); return T; }
 const FPropertyType& DoubleType() { static TNumericType<double> T("double"); return T; }
 const FPropertyType& StringType() { static FStringType T; return T; }

@@ -18,7 +18,9 @@
 #include "Object/SubclassOf.h"
 
 #include <array>
+#include <cctype>
 #include <map>
+#include <optional>
 #include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <unordered_map>
@@ -581,6 +583,61 @@ struct TPropertyTypeTraits<FDateTime>
     static void ExportText(FString& Out, const FDateTime& Value)
     {
         Out += Value.ToString(Value.GetMillisecond() != 0 ? "%Y.%m.%d-%H.%M.%S:%s" : "%Y.%m.%d-%H.%M.%S");
+    }
+};
+
+namespace QSPrivate
+{
+bool IsJsonNull(const FJson& Json);
+void SetJsonNull(FJson& Out);
+} // namespace QSPrivate
+
+// An optional value: unset as an empty text or a JSON null, else in its value's own form.
+template <typename T>
+struct TPropertyTypeTraits<std::optional<T>>
+{
+    static FString TypeName() { return "TOptional<" + PropertyTypeOf<T>().GetTypeName() + ">"; }
+    static bool ImportText(std::string_view Text, std::optional<T>& Value, FPropertyImportContext& Context)
+    {
+        while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.front())))
+            Text.remove_prefix(1);
+        while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.back())))
+            Text.remove_suffix(1);
+        if (Text.empty())
+        {
+            Value.reset();
+            return true;
+        }
+        T Inner{};
+        if (!PropertyTypeOf<T>().ImportText(Text, &Inner, Context))
+            return false;
+        Value = std::move(Inner);
+        return true;
+    }
+    static void ExportText(FString& Out, const std::optional<T>& Value)
+    {
+        if (Value)
+            PropertyTypeOf<T>().ExportText(Out, &*Value);
+    }
+    static bool ImportJson(const FJson& Json, std::optional<T>& Value, FPropertyImportContext& Context)
+    {
+        if (QSPrivate::IsJsonNull(Json))
+        {
+            Value.reset();
+            return true;
+        }
+        T Inner{};
+        if (!PropertyTypeOf<T>().ImportJson(Json, &Inner, Context))
+            return false;
+        Value = std::move(Inner);
+        return true;
+    }
+    static void ExportJson(FJson& Out, const std::optional<T>& Value)
+    {
+        if (Value)
+            PropertyTypeOf<T>().ExportJson(Out, &*Value);
+        else
+            QSPrivate::SetJsonNull(Out);
     }
 };
 

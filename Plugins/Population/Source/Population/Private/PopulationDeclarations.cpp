@@ -87,4 +87,8 @@ void UPopulationSettings::OnEngineStartupComplete()
     }
 }
 
-QS_IMPLEMENT_STRUCT(FSpawnLevelSettings, "Population", [](auto& S) { QS_PROPERTY(S, LevelModifier); })
+QS_IMPLEMENT_STRUCT(FSpawnLevelSettings, "Population", [](auto& S) {
+    QS_PROPERTY(S, LevelModifier);
+    QS_PROPERTY(S, MinLevel);
+    QS_PROPERTY(S, MaxLevel);
+})

@@ -469,6 +469,26 @@ TEST_F(FPopulationSpawnTest, TheLevelTakesTheDifficultyModifierAndTheBoundsAndIs
     }
 }
 
+
+TEST(SpawnLevelSettings, ContentSetsTheBoundsOrLeavesThemUnsetAndTheirTextComesBack)
+{
+    FSpawnLevelSettings Settings;
+    FPropertyImportContext Context;
+    ASSERT_TRUE(ImportPropertiesFromJsonText(FSpawnLevelSettings::StaticStruct(), &Settings, R"({"LevelModifier": "Hard", "MinLevel": 4.5, "MaxLevel": null})", Context))
+        << Context.Error;
+    EXPECT_EQ(Settings.LevelModifier, ESpawnLevelModifier::Hard);
+    EXPECT_EQ(Settings.MinLevel, std::optional<float>(4.5f));
+    EXPECT_FALSE(Settings.MaxLevel.has_value());
+    EXPECT_FALSE(ImportPropertiesFromJsonText(FSpawnLevelSettings::StaticStruct(), &Settings, R"({"MaxLevel": "high"})", Context));
+
+    for (const FProperty* Property : FSpawnLevelSettings::StaticStruct()->GetAllProperties())
+    {
+        FSpawnLevelSettings Copy;
+        Copy.MinLevel = 9.0f;
+        ASSERT_TRUE(Property->ImportText(Property->ExportText(&Settings), &Copy, Context)) << Property->GetName() << ": " << Context.Error;
+        EXPECT_TRUE(Property->GetType().Identical(Property->ContainerPtrToValuePtr(&Settings), Property->ContainerPtrToValuePtr(&Copy))) << Property->GetName();
+    }
+}
 TEST_F(FPopulationSpawnTest, TheStreamingTestOfAStubAtItsSavedObjectTakesThatObjectsLastGroundAndAnyOtherTracesItsOwn)
 {
     // Nothing below the stub: every trace of this world misses.
