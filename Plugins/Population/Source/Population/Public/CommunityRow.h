@@ -51,12 +51,6 @@ struct FCommunityRow : FTableRowBase
     bool bIsOpenWorldEncounter = false;
     bool bPlayerCanEasilyEscape = false;
 
-    // Not read from content. Made for a population-area entry of kind Crowd; whether the row's stubs go to the crowd
-    // is IsCrowdRow's answer.
-    bool bCrowdRow = false;
-    // Not read from content. The world's instance of the entry's population extension; null for none.
-    UObject* PopulationExtension = nullptr;
-
     // The row's stubs go to the world's crowd instead of the population: it has an extension configuration record
     // (with or without a class) and exactly one phase, and that phase's behaviour is Crowd.
     bool IsCrowdRow() const

@@ -350,7 +350,7 @@ TEST_F(FPopulationAreaTest, GeneratesOneCommunityRowPerEntry)
     EXPECT_EQ(Rows[1]->NPCRole, ENPCRole::Scene_PartialSave);
     EXPECT_EQ(Rows[1]->RespawnPolicy, ERespawnPolicy::After6Hours);
     EXPECT_EQ(Rows[1]->PawnDefinition.ToString(), "/Game/NPC/Def_Villager.Def_Villager_C");
-    EXPECT_TRUE(Rows[3]->bCrowdRow);
+    EXPECT_EQ(Rows[3]->Phases[0].CommunityBehavior, ECommunityBehavior::Crowd);
 
     // Each row's stubs look for their points under the row's keys.
     EXPECT_EQ(Area->GetSpawnKey(0), Area->CommunityHandle * 1000 + 1);

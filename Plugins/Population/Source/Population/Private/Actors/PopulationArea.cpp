@@ -752,13 +752,11 @@ void APopulationArea::GenerateCommunityTable()
         Row.RespawnPolicy = Entry.RespawnPolicy;
         Row.SpawnMontage = Entry.SpawnMontage;
         Row.PopulationExtensionConfig = Entry.PopulationExtensionConfig;
-        Row.PopulationExtension = GetEntryExtension(Entry);
         Row.bIsOpenWorldEncounter = bIsOpenWorldEncounter;
         Row.bPlayerCanEasilyEscape = bPlayerCanEasilyEscape;
         Row.SpawnStyle = ESpawnStyle::Auto;
         Row.SpawnpointTag = TAG_Internal_DynamicSpawnPoint;
         Row.SpawnPlace = UsesAttachedPoints(Entry.Behavior) ? ECommunityObjectType::ActionPoint : ECommunityObjectType::SpawnPoint;
-        Row.bCrowdRow = Entry.Behavior == EPopulationAreaEntryBehavior::Crowd;
         FCommunityPhase Phase;
         Phase.PhaseName = FName("Phase");
         Phase.CommunityObjectTag = Entry.Behavior == EPopulationAreaEntryBehavior::RandomPoints ? FGameplayTag(TAG_Internal_DynamicActionPoint) : Entry.CommunityObjectTag;
