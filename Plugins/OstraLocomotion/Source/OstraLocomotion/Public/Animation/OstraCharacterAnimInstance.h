@@ -13,6 +13,8 @@
 #include "Abilities/GameplayTagBlueprintPropertyMap.h"
 #include "Animation/AnimInstance.h"
 #include "Character/OstraCharacterMovementProfile.h"
+#include "Conditions/OstraLocomotionConditionSet.h"
+#include "Core/EnumArray.h"
 #include "OstraCharacterMovement.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -322,8 +324,10 @@ public:
 protected:
     struct FStateTables
     {
-        float Values[63] = {};
-        bool Flags[28] = {};
+        using FValues = TEnumArray<float, EOstraLocomotionStateVariable>;
+        using FFlags = TEnumArray<bool, EOstraLocomotionStateFlag>;
+        FValues Values;
+        FFlags Flags;
     };
     FStateTables BuildStateTables() const;
     bool MatchEntry(const FOstraLocomotionConditionAsset& Entry, const FStateTables& Tables, const FGameplayTagContainer* Tags) const;
