@@ -53,6 +53,7 @@
 #include "AttributeSaveSystem.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {

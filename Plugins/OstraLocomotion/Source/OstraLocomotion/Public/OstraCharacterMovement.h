@@ -80,6 +80,28 @@ struct FOstraGroundProbe
     bool IsGroundSlope() const { return bHit && bSlope && !bForceWalkable; }
     bool IsGroundEdge() const { return bHit && bEdge && !bForceWalkable; }
     bool IsGroundJumpable() const { return bHit && ((bFlat && !bEdge && !bSlope) || bForceWalkable); }
+
+    // --- the step's ground and ledge decisions, over the traversal's three answers for this probe ---
+    // The ground holds the character: a floor, or no floor where the traversal does not make it fall.
+    bool HoldsCharacter(bool bFallsWhenNotWalkable) const { return HasGroundFloor() || !bFallsWhenNotWalkable; }
+    // The ground lies within a step of StepHeight (cm) and the floor tolerance.
+    bool IsWithinStep(float StepHeight) const { return bHit && Distance <= StepHeight + UCharacterMovementComponent::MIN_FLOOR_DIST; }
+    // A walking character falls: the ground is out of reach or does not hold it.
+    bool ShouldFall(float StepHeight, bool bFallsWhenNotWalkable) const { return !(IsWithinStep(StepHeight) && HoldsCharacter(bFallsWhenNotWalkable)); }
+    bool AllowsJump(bool bBlocksJump) const { return IsGroundJumpable() && !bBlocksJump; }
+    // A falling character may land: a floor within the floor tolerance that is no edge, unless the traversal allows
+    // landing on its ledge.
+    bool AllowsLanding(bool bAllowsLedgeLanding) const
+    {
+        return HasGroundFloor() && !(IsGroundEdge() && !bAllowsLedgeLanding) && Distance < UCharacterMovementComponent::MAX_FLOOR_DIST;
+    }
+    // A character on its land mode slides down a slope, or where no floor is.
+    bool SlidesOnSlope(bool bOnDefaultLand) const { return bOnDefaultLand && (IsGroundSlope() || !HasGroundFloor()); }
+    // A character on its land mode or near the ground slides off an edge it may not stand on.
+    bool SlidesOffEdge(bool bOnDefaultLand, bool bAllowsLedgeLanding) const
+    {
+        return (bOnDefaultLand || Distance < UCharacterMovementComponent::MAX_FLOOR_DIST) && IsGroundEdge() && !bAllowsLedgeLanding;
+    }
 };
 
 // What the animation reads about the ground, refreshed once per frame.

@@ -3,6 +3,7 @@
 // animation record.
 #include "Animation/SkeletalMeshComponent.h"
 #include "Character/OstraMovementMath.h"
+#include "Character/OstraMovementRules.h"
 #include "Character/OstraCharacterInterface.h"
 #include "Character/OstraTraversalComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr float DegreesToRadians = 0.017453292f;
-
 bool IsNearlyZeroVector(const FVector& V, double Tolerance) { return std::abs(V.X) <= Tolerance && std::abs(V.Y) <= Tolerance && std::abs(V.Z) <= Tolerance; }
 
 FVector Planar2D(const FVector& V) { return FVector(V.X, V.Y, 0.0); }
@@ -56,36 +55,19 @@ bool UOstraCharacterMovement::GetRootSpeedMeshTransform(FQuat& OutRotation, FVec
 
 bool UOstraCharacterMovement::MayTurnOvershoot() const
 {
-    if (LocalSpeed2D <= 1e-8f && InputSize <= 1e-8f && TurnInPlaceAngle == 0.0f)
-    {
-        return true;
-    }
-    if (TransitionRulesStack.empty())
-    {
-        return false;
-    }
-    const FOstraLocomotionAnimTransitionRules& Rules = TransitionRulesStack.front().TransitionRules;
-    return !Rules.bDisableStopTransitions && Rules.bEnableStopWithTurnTransitions && StopTransitionWeight > 0.0f;
+    return OstraRotationRules::MayTurnOvershoot(LocalSpeed2D, InputSize, TurnInPlaceAngle,
+                                                TransitionRulesStack.empty() ? nullptr : &TransitionRulesStack.front().TransitionRules, StopTransitionWeight);
 }
 
 float UOstraCharacterMovement::ComputeTurnYawRate() const
 {
-    const float BaseRate = GetRotationSpeedForTurnAngle(std::abs(RemainingTurnAngle));
-    const float Sign = RemainingTurnAngle > 0.0f ? 1.0f : (RemainingTurnAngle < 0.0f ? -1.0f : 0.0f);
-    return AppliedCombatRotationSpeedScale *
-           (RootYawSpeedWeight * RootSpeedScaleFactor * RootYawSpeed * DegreesToRadians + (1.0f - RootYawSpeedWeight) * BaseRate * Sign * DegreesToRadians);
+    return OstraRotationRules::TurnYawRate(RemainingTurnAngle, GetRotationSpeedForTurnAngle(std::abs(RemainingTurnAngle)), RootYawSpeed, RootYawSpeedWeight,
+                                           RootSpeedScaleFactor, AppliedCombatRotationSpeedScale);
 }
 
 void UOstraCharacterMovement::LimitYawRateToRemainingTurn(float TimeStep)
 {
-    if (TimeStep <= 0.0f)
-    {
-        YawRate = 0.0f;
-        return;
-    }
-    const float Limit = std::abs(RemainingTurnAngle);
-    const float StepDegrees = FMath::Clamp(float(FMath::RadiansToDegrees(YawRate)) * TimeStep, -Limit, Limit);
-    YawRate = StepDegrees * DegreesToRadians / TimeStep;
+    YawRate = OstraRotationRules::LimitYawRateToRemainingTurn(YawRate, RemainingTurnAngle, TimeStep);
 }
 
 FVector UOstraCharacterMovement::AnimDrivenInputDirection(const FVector& Input) const
@@ -234,27 +216,19 @@ FVector UOstraCharacterMovement::ConsumeInputVector()
 
     const float PreviousSize = InputSize;
     const float PreviousAngle = InputAngle;
-    InputSize = float(Input.Size());
-    bool bHasInput = InputSize > 1e-8f;
-    InputDirection = bHasInput ? Input / double(InputSize) : FVector();
-    if (bHasInput)
-    {
-        InputAngle = YawOf(InputDirection);
-    }
-    if (OverrideInputSize >= 0.0f)
-    {
-        InputSize = OverrideInputSize;
-        bHasInput = OverrideInputSize > 1e-8f;
-    }
+    const FOstraShapedInput Shaped = OstraInputShaping::Shape(Input, PreviousSize, PreviousAngle, OverrideInputSize);
+    const bool bHasInput = Shaped.bHasInput;
+    // The input-changed listeners see this frame's size and angle before the deltas and the flick guard.
+    InputSize = Shaped.Size;
+    InputDirection = Shaped.Direction;
+    InputAngle = Shaped.Angle;
     if (bHasInput != (PreviousSize > 1e-8f))
     {
         OnMovementInputChanged.Broadcast();
     }
-    InputSizeDelta = InputSize - PreviousSize;
-    InputAngleDelta = OstraMovementMath::NormalizeYaw(double(InputAngle) - PreviousAngle);
-    // A stick flicked through its centre in one frame reads as one frame of no input at the old angle, so the
-    // animation sees a stop before the new direction.
-    if (bHasInput && std::abs(InputAngleDelta) > 90.0f && (InputSizeDelta < 0.0f || (PreviousSize != 0.0f && InputSizeDelta < 0.5f)))
+    InputSizeDelta = Shaped.SizeDelta;
+    InputAngleDelta = Shaped.AngleDelta;
+    if (Shaped.bFlickThroughCentre)
     {
         InputAngle = PreviousAngle;
         InputSize = 0.0f;
@@ -349,21 +323,14 @@ FRotator UOstraCharacterMovement::ComputeOrientToMovementRotation(const FRotator
     {
         return Facing(SlideYaw);
     }
-    double Step = double(DeltaTime) * FMath::RadiansToDegrees(double(YawRate));
-    if (MayTurnOvershoot())
-    {
-        Step = FMath::Clamp(Step, -double(std::abs(AimYaw)), double(std::abs(AimYaw)));
-    }
-    else if (CurrentRotationSyncMode == EOstraRotationSyncMode::AnimDriven)
-    {
-        Step = FMath::Clamp(Step, -double(std::abs(RemainingTurnAngle)), double(std::abs(RemainingTurnAngle)));
-    }
-    else
+    const std::optional<double> Step =
+        OstraRotationRules::FacingYawStep(DeltaTime, YawRate, MayTurnOvershoot(), AimYaw, RemainingTurnAngle, CurrentRotationSyncMode);
+    if (!Step)
     {
         return UCharacterMovementComponent::ComputeOrientToMovementRotation(CurrentRotation, DeltaTime, DeltaRotation);
     }
     const FRotator InGravity = (GetWorldToGravityTransform() * CurrentRotation.Quaternion()).Rotator();
-    return Facing(FRotator::ClampAxis(InGravity.Yaw + Step));
+    return Facing(FRotator::ClampAxis(InGravity.Yaw + *Step));
 }
 
 // --- velocity -----------------------------------------------------------------------------------------------------
@@ -456,13 +423,12 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
 
 bool UOstraCharacterMovement::IsFloorWalkableForMovement(const FFindFloorResult& Floor) const
 {
-    return bHasGroundProbe ? GroundProbe.HasGroundFloor() || !bProbeFallsWhenNotWalkable : Floor.IsWalkableFloor();
+    return bHasGroundProbe ? GroundProbe.HoldsCharacter(bProbeFallsWhenNotWalkable) : Floor.IsWalkableFloor();
 }
 
 bool UOstraCharacterMovement::ShouldFallFromGroundProbe(float StepHeight) const
 {
-    return bHasGroundProbe &&
-           !(GroundProbe.bHit && GroundProbe.Distance <= StepHeight + MIN_FLOOR_DIST && (GroundProbe.HasGroundFloor() || !bProbeFallsWhenNotWalkable));
+    return bHasGroundProbe && GroundProbe.ShouldFall(StepHeight, bProbeFallsWhenNotWalkable);
 }
 
 bool UOstraCharacterMovement::IsStepSurfaceWalkable(const FHitResult& Hit) const
@@ -503,8 +469,8 @@ void UOstraCharacterMovement::RefreshGroundState()
         bProbeAllowsLedgeLanding = bProbeBlocksJump = bProbeFallsWhenNotWalkable = false;
     }
     const bool bOnDefaultLand = MovementMode == DefaultLandMovementMode;
-    bSlideOnSlope = bOnDefaultLand && bHasGroundProbe && (GroundProbe.IsGroundSlope() || !GroundProbe.HasGroundFloor());
-    bSlideOffEdge = bHasGroundProbe && (bOnDefaultLand || GroundProbe.Distance < MAX_FLOOR_DIST) && GroundProbe.IsGroundEdge() && !bProbeAllowsLedgeLanding;
+    bSlideOnSlope = bHasGroundProbe && GroundProbe.SlidesOnSlope(bOnDefaultLand);
+    bSlideOffEdge = bHasGroundProbe && GroundProbe.SlidesOffEdge(bOnDefaultLand, bProbeAllowsLedgeLanding);
     if (bProbeBlocksJump)
     {
         const FVector Up = GetGravityDirection() * -1.0;
