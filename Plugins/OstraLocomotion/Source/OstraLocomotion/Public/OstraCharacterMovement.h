@@ -14,6 +14,7 @@
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Core/AlphaBlend.h"
 #include "Core/Delegate.h"
+#include "Core/EnumFlags.h"
 #include "Core/Tasks.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Object/WeakObjectPtr.h"
@@ -114,6 +115,49 @@ struct FOstraLocomotionGroundInfo
     bool bLedge = false;
 };
 
+// The bits of the animation record's flag sets.
+enum class EOstraAnimProfileFlag : uint8
+{
+    None = 0,
+    StrideWarping = 1,
+    CycleStateVelocitySync = 2,
+    // The six transition rules on top of their stack, in declaration order.
+    StartTransitionsDisabled = 4,
+    StopTransitionsDisabled = 8,
+    PivotTransitionsDisabled = 16,
+    SpeedUpTransitionsEnabled = 32,
+    SlowDownTransitionsEnabled = 64,
+    StopWithTurnTransitionsEnabled = 128,
+};
+enum class EOstraAnimStateFlag : uint8
+{
+    None = 0,
+    OnGround = 1,
+    Crouching = 2,
+    JumpPending = 4,
+    GroundWalkable = 8,
+    GroundSlideable = 16,
+    GroundLedge = 32,
+    // Has velocity.
+    Moving = 64,
+    HasMovementInput = 128,
+};
+enum class EOstraAnimModeFlag : uint8
+{
+    None = 0,
+    // Facing the slide direction: TargetYaw holds.
+    UseTargetYaw = 1,
+    FixedDirection = 2,
+    PlayingRootMotion = 4,
+    UseHandIK = 8,
+};
+enum class EOstraAnimHandFlag : uint8
+{
+    None = 0,
+    RightHand = 1,
+    LeftHand = 2,
+};
+
 // The movement values the anim instance copies whole each update (under the component's AnimDataLock); the
 // movement fills it once per movement update. Angles are degrees, distances cm.
 struct FOstraLocomotionAnimData
@@ -145,7 +189,7 @@ struct FOstraLocomotionAnimData
     float RequestedTurnAngle = 0.0f;
     // Yaw towards the facing target.
     float FaceTargetAngle = 0.0f;
-    // Absolute target yaw, read when ModeFlags bit 0 is set.
+    // Absolute target yaw, read with UseTargetYaw.
     float TargetYaw = 0.0f;
     // Input yaw offset minus velocity yaw offset (0 unless both velocity and input are present).
     float RequestedMoveAngle = 0.0f;
@@ -167,18 +211,12 @@ struct FOstraLocomotionAnimData
     float RootSpeedScale = 1.0f;
     // Predicted stopping distance.
     float StopDistance = 0.0f;
-    // Bit 0 stride warping, bit 1 cycle-state velocity sync, bits 2 to 7 the six transition rules on top of their
-    // stack in declaration order.
-    uint8 ProfileFlags = 0;
-    // Bit 0 on ground, 1 crouching, 2 jump pending, 3 ground walkable, 4 ground slideable, 5 ground ledge,
-    // 6 moving (has velocity), 7 has movement input.
-    uint8 StateFlags = 0;
-    // Bit 0 use target yaw (facing the slide direction), 1 fixed direction, 2 playing root motion, 3 use hand IK.
-    uint8 ModeFlags = 0;
+    TEnumFlags<EOstraAnimProfileFlag> ProfileFlags;
+    TEnumFlags<EOstraAnimStateFlag> StateFlags;
+    TEnumFlags<EOstraAnimModeFlag> ModeFlags;
     FVector HandRightIKLocation;
     FRotator HandRightIKRotation;
-    // Bit 0 use right hand, bit 1 use left hand.
-    uint8 HandFlags = 0;
+    TEnumFlags<EOstraAnimHandFlag> HandFlags;
     FVector HandLeftIKLocation;
     FRotator HandLeftIKRotation;
 };

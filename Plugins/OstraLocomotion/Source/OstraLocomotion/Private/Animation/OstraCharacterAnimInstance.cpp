@@ -55,8 +55,6 @@ namespace
 constexpr uint8 MovementModeFalling = 3;
 constexpr uint8 MovementModeFlying = 5;
 
-bool IsBitSet(uint8 Flags, int32 Index) { return (Flags >> Index) & 1u; }
-
 float NormalizeAxis(double Angle) { return float(FRotator::NormalizeAxis(Angle)); }
 
 // Brings X within half a turn of Y.
@@ -345,7 +343,7 @@ void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
 {
     const FOstraLocomotionAnimData& Data = MovementAnimData;
     const auto LookAtMode = EOstraLookAtMode(Data.LookAtMode);
-    bHasFixedDirection = IsBitSet(Data.ModeFlags, 1);
+    bHasFixedDirection = Data.ModeFlags.Has(EOstraAnimModeFlag::FixedDirection);
     bLookAtEnabled = LookAtMode != EOstraLookAtMode::None;
     bCanTurnInPlace = LookAtMode == EOstraLookAtMode::KeepFacing || LookAtMode == EOstraLookAtMode::KeepInFOV;
     bTargetInFOV = LookAtMode != EOstraLookAtMode::KeepInFOV || (Data.LookAtYawMin < Data.LookAtYaw && Data.LookAtYaw < Data.LookAtYawMax);
@@ -384,7 +382,7 @@ void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
             StartTurnAngleDelta = 0.0f;
             StartTurnAngle = InitialStartTurnAngle = Angle;
         }
-        const double Target = IsBitSet(Data.ModeFlags, 0) ? double(Data.TargetYaw) : double(FaceTargetAngle) + GravityRelativeRotation.Yaw;
+        const double Target = Data.ModeFlags.Has(EOstraAnimModeFlag::UseTargetYaw) ? double(Data.TargetYaw) : double(FaceTargetAngle) + GravityRelativeRotation.Yaw;
         const float OldTurn = TurnInPlaceAngle;
         const float NewTurn = Unwrap(NormalizeAxis(FRotator::NormalizeAxis(Target) - TurnRotation.Yaw), OldTurn);
         const float Sign = OldTurn != 0.0f ? OldTurn : NewTurn;
@@ -392,7 +390,7 @@ void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
     }
     TurnInPlaceAngle = Turn;
     TurnAngleOvershoot = NormalizeAxis(RemainingTurnAngle - RequestedTurnAngle);
-    const bool bPivotRule = IsBitSet(Data.ProfileFlags, 4);
+    const bool bPivotRule = Data.ProfileFlags.Has(EOstraAnimProfileFlag::PivotTransitionsDisabled);
     TurnAngle = (!bPivotRule && Weight != 0.0f && Weight >= RemainingTurnAngleWeight) ? 0.0f : RequestedTurnAngle;
     RemainingTurnAngleWeight = Weight;
     RootYawSpeed = ReadCurve(RootYawSpeedCurve);
@@ -424,7 +422,7 @@ void UOstraCharacterAnimInstance::UpdateVelocity()
     RunWeight = ReadCurve(RunWeightCurve);
     CycleWeight = ReadCurve(CycleWeightCurve);
     VelocityAngle = Data.VelocityAngle;
-    bHasVelocity = IsBitSet(Data.StateFlags, 6);
+    bHasVelocity = Data.StateFlags.Has(EOstraAnimStateFlag::Moving);
     CyclePlayRate = Data.CyclePlayRate;
     RootSpeedScale = Data.RootSpeedScale;
     if (bHasVelocity)
@@ -449,7 +447,7 @@ void UOstraCharacterAnimInstance::UpdateAcceleration()
     InputValue = Data.InputSize;
     ForwardValue = Data.ForwardValue;
     RightValue = Data.RightValue;
-    bHasAcceleration = IsBitSet(Data.StateFlags, 7);
+    bHasAcceleration = Data.StateFlags.Has(EOstraAnimStateFlag::HasMovementInput);
     AccelerationAngle = Data.AccelerationAngle;
     AccelerationCounterAngle = NormalizeAxis(AccelerationAngle + 180.0);
     RequestedMoveAngle = Data.RequestedMoveAngle;
@@ -469,8 +467,8 @@ void UOstraCharacterAnimInstance::UpdateAcceleration()
 void UOstraCharacterAnimInstance::UpdateGroundFlags(bool bFullUpdate)
 {
     const FOstraLocomotionAnimData& Data = MovementAnimData;
-    bIsOnGround = IsBitSet(Data.StateFlags, 0);
-    const bool bCrouching = IsBitSet(Data.StateFlags, 1);
+    bIsOnGround = Data.StateFlags.Has(EOstraAnimStateFlag::OnGround);
+    const bool bCrouching = Data.StateFlags.Has(EOstraAnimStateFlag::Crouching);
     if (bFullUpdate)
     {
         if (bIsOnGround)
@@ -483,13 +481,13 @@ void UOstraCharacterAnimInstance::UpdateGroundFlags(bool bFullUpdate)
     bIsCrouching = bCrouching;
     bHasCustomGravity = DiffersFromWorldUp(Data.GravityDirection * -1.0);
     const bool bFallingMode = Data.MovementMode == MovementModeFalling;
-    bIsJumping = IsBitSet(Data.StateFlags, 2) || (bFallingMode && Data.Velocity.Z > 0.0 && !bHasCustomGravity);
+    bIsJumping = Data.StateFlags.Has(EOstraAnimStateFlag::JumpPending) || (bFallingMode && Data.Velocity.Z > 0.0 && !bHasCustomGravity);
     bIsFalling = bFallingMode && (Data.Velocity.Z <= 0.0 || bHasCustomGravity);
     bIsFlying = Data.MovementMode == MovementModeFlying;
-    bIsPlayingRootMotion = IsBitSet(Data.ModeFlags, 2);
-    bIsGroundWalkable = IsBitSet(Data.StateFlags, 3);
-    bIsGroundSlideable = IsBitSet(Data.StateFlags, 4) || (bIsGroundSlideable && FallLandWeight > 0.0f);
-    bIsGroundLedge = IsBitSet(Data.StateFlags, 5);
+    bIsPlayingRootMotion = Data.ModeFlags.Has(EOstraAnimModeFlag::PlayingRootMotion);
+    bIsGroundWalkable = Data.StateFlags.Has(EOstraAnimStateFlag::GroundWalkable);
+    bIsGroundSlideable = Data.StateFlags.Has(EOstraAnimStateFlag::GroundSlideable) || (bIsGroundSlideable && FallLandWeight > 0.0f);
+    bIsGroundLedge = Data.StateFlags.Has(EOstraAnimStateFlag::GroundLedge);
     if (bFullUpdate && bIsJumping)
     {
         bWasJumping = true;
@@ -501,14 +499,14 @@ void UOstraCharacterAnimInstance::UpdateAirAndSync(UOstraCharacterMovement& Move
     const FOstraLocomotionAnimData& Data = MovementAnimData;
     VelocitySyncMode = EOstraVelocitySyncMode(Data.VelocitySyncMode);
     RotationSyncMode = EOstraRotationSyncMode(Data.RotationSyncMode);
-    bStrideWarpingEnabled = IsBitSet(Data.ProfileFlags, 0);
-    bCycleStateVelocitySyncEnabled = IsBitSet(Data.ProfileFlags, 1);
-    bDisableStartTransitions = IsBitSet(Data.ProfileFlags, 2);
-    bDisableStopTransitions = IsBitSet(Data.ProfileFlags, 3);
-    bDisablePivotTransitions = IsBitSet(Data.ProfileFlags, 4);
-    bEnableSpeedUpTransitions = IsBitSet(Data.ProfileFlags, 5);
-    bEnableSlowDownTransitions = IsBitSet(Data.ProfileFlags, 6);
-    bEnableStopWithTurnTransitions = IsBitSet(Data.ProfileFlags, 7);
+    bStrideWarpingEnabled = Data.ProfileFlags.Has(EOstraAnimProfileFlag::StrideWarping);
+    bCycleStateVelocitySyncEnabled = Data.ProfileFlags.Has(EOstraAnimProfileFlag::CycleStateVelocitySync);
+    bDisableStartTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::StartTransitionsDisabled);
+    bDisableStopTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::StopTransitionsDisabled);
+    bDisablePivotTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::PivotTransitionsDisabled);
+    bEnableSpeedUpTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::SpeedUpTransitionsEnabled);
+    bEnableSlowDownTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::SlowDownTransitionsEnabled);
+    bEnableStopWithTurnTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::StopWithTurnTransitionsEnabled);
     TransitionWeight = std::max({StartTransitionWeight, StopTransitionWeight, PivotTransitionWeight});
     FallLandWeight = ReadCurve(FallLandWeightCurve);
     CrouchPoseWeight = ReadCurve(CrouchPoseWeightCurve);
@@ -528,9 +526,9 @@ void UOstraCharacterAnimInstance::UpdateAirAndSync(UOstraCharacterMovement& Move
     }
     bHasAcceleration = bHasAcceleration && !bWantsToStop;
 
-    bUseHandIK = IsBitSet(Data.ModeFlags, 3);
-    bUseRightHand = IsBitSet(Data.HandFlags, 0);
-    bUseLeftHand = IsBitSet(Data.HandFlags, 1);
+    bUseHandIK = Data.ModeFlags.Has(EOstraAnimModeFlag::UseHandIK);
+    bUseRightHand = Data.HandFlags.Has(EOstraAnimHandFlag::RightHand);
+    bUseLeftHand = Data.HandFlags.Has(EOstraAnimHandFlag::LeftHand);
     HandRightIKLocation = Data.HandRightIKLocation;
     HandRightIKRotation = Data.HandRightIKRotation;
     HandLeftIKLocation = Data.HandLeftIKLocation;

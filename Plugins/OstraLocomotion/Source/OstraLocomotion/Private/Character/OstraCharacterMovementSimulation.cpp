@@ -34,7 +34,6 @@ float InterpConstant(float Value, float Target, float DeltaTime, float Speed)
     return Value + FMath::Clamp(Difference, -MaxStep, MaxStep);
 }
 
-uint8 FlagBit(bool bSet, int32 Index) { return bSet ? uint8(1u << Index) : uint8(0); }
 } // namespace
 
 bool UOstraCharacterMovement::GetRootSpeedMeshTransform(FQuat& OutRotation, FVector& OutScale) const
@@ -636,7 +635,7 @@ void UOstraCharacterMovement::RefreshMovementInput(float)
     std::lock_guard<std::mutex> Lock(AnimDataLock);
     AnimData.VelocityAngle = VelocityYawOffset;
     AnimData.RequestedMoveAngle = InputVelocityYawDelta;
-    AnimData.StateFlags = uint8((AnimData.StateFlags & 0x3F) | FlagBit(bIsMoving, 6) | FlagBit(bHasMoveRequest, 7));
+    AnimData.StateFlags.Set(EOstraAnimStateFlag::Moving, bIsMoving).Set(EOstraAnimStateFlag::HasMovementInput, bHasMoveRequest);
 }
 
 void UOstraCharacterMovement::FillAnimData()
@@ -667,14 +666,20 @@ void UOstraCharacterMovement::FillAnimData()
                             : Config->RootSpeedScale;
     }
     const FOstraLocomotionAnimTransitionRules Rules = GetTopTransitionRules();
-    const uint8 ProfileFlags = uint8(FlagBit(Config && Config->bStrideWarpingEnabled, 0) | FlagBit(!Config || Config->bCycleStateVelocitySyncEnabled, 1) |
-                                     FlagBit(Rules.bDisableStartTransitions, 2) | FlagBit(Rules.bDisableStopTransitions, 3) | FlagBit(Rules.bDisablePivotTransitions, 4) |
-                                     FlagBit(Rules.bEnableSpeedUpTransitions, 5) | FlagBit(Rules.bEnableSlowDownTransitions, 6) |
-                                     FlagBit(Rules.bEnableStopWithTurnTransitions, 7));
-    const uint8 StateFlags = uint8(FlagBit(IsMovingOnGround(), 0) | FlagBit(IsCrouching(), 1) | FlagBit(bJumpPending, 2) | FlagBit(GroundInfo.bWalkable, 3) |
-                                   FlagBit(GroundInfo.bSlideable, 4) | FlagBit(GroundInfo.bLedge, 5));
-    const uint8 ModeFlags = uint8(FlagBit(bFaceSlideDirection, 0) | FlagBit(CurrentRotationMode == EOstraRotationMode::FaceDirection, 1) |
-                                  FlagBit(Mesh && Mesh->IsPlayingRootMotion(), 2) | FlagBit(bUseHandIK, 3));
+    TEnumFlags<EOstraAnimProfileFlag> ProfileFlags;
+    ProfileFlags.Set(EOstraAnimProfileFlag::StrideWarping, Config && Config->bStrideWarpingEnabled)
+        .Set(EOstraAnimProfileFlag::CycleStateVelocitySync, !Config || Config->bCycleStateVelocitySyncEnabled)
+        .Set(EOstraAnimProfileFlag::StartTransitionsDisabled, Rules.bDisableStartTransitions)
+        .Set(EOstraAnimProfileFlag::StopTransitionsDisabled, Rules.bDisableStopTransitions)
+        .Set(EOstraAnimProfileFlag::PivotTransitionsDisabled, Rules.bDisablePivotTransitions)
+        .Set(EOstraAnimProfileFlag::SpeedUpTransitionsEnabled, Rules.bEnableSpeedUpTransitions)
+        .Set(EOstraAnimProfileFlag::SlowDownTransitionsEnabled, Rules.bEnableSlowDownTransitions)
+        .Set(EOstraAnimProfileFlag::StopWithTurnTransitionsEnabled, Rules.bEnableStopWithTurnTransitions);
+    TEnumFlags<EOstraAnimModeFlag> ModeFlags;
+    ModeFlags.Set(EOstraAnimModeFlag::UseTargetYaw, bFaceSlideDirection)
+        .Set(EOstraAnimModeFlag::FixedDirection, CurrentRotationMode == EOstraRotationMode::FaceDirection)
+        .Set(EOstraAnimModeFlag::PlayingRootMotion, Mesh && Mesh->IsPlayingRootMotion())
+        .Set(EOstraAnimModeFlag::UseHandIK, bUseHandIK);
 
     std::lock_guard<std::mutex> Lock(AnimDataLock);
     FOstraLocomotionAnimData& Data = AnimData;
@@ -715,11 +720,17 @@ void UOstraCharacterMovement::FillAnimData()
         StopDistance = -1.0f;
     }
     Data.ProfileFlags = ProfileFlags;
-    Data.StateFlags = uint8((Data.StateFlags & 0xC0) | StateFlags);
+    // Moving and the movement input keep what the velocity update wrote.
+    Data.StateFlags.Set(EOstraAnimStateFlag::OnGround, IsMovingOnGround())
+        .Set(EOstraAnimStateFlag::Crouching, IsCrouching())
+        .Set(EOstraAnimStateFlag::JumpPending, bJumpPending)
+        .Set(EOstraAnimStateFlag::GroundWalkable, GroundInfo.bWalkable)
+        .Set(EOstraAnimStateFlag::GroundSlideable, GroundInfo.bSlideable)
+        .Set(EOstraAnimStateFlag::GroundLedge, GroundInfo.bLedge);
     Data.ModeFlags = ModeFlags;
     Data.HandRightIKLocation = HandRightIKLocation;
     Data.HandRightIKRotation = HandRightIKRotation;
-    Data.HandFlags = uint8(FlagBit(bUseRightHand, 0) | FlagBit(bUseLeftHand, 1));
+    Data.HandFlags = TEnumFlags<EOstraAnimHandFlag>().Set(EOstraAnimHandFlag::RightHand, bUseRightHand).Set(EOstraAnimHandFlag::LeftHand, bUseLeftHand);
     Data.HandLeftIKLocation = HandLeftIKLocation;
     Data.HandLeftIKRotation = HandLeftIKRotation;
 }
