@@ -70,15 +70,15 @@ TEST_F(AntiGravProbeTest, AProbeRecordsTheFloorHeightTheFlagBitsAndTheEdgeNormal
         EXPECT_NEAR(Probed.FloorHeight, Case.FloorHeight, 0.05f) << Case.Name;
         if (!Case.bEdge)
         {
-            EXPECT_EQ(Probed.Flags, 0) << Case.Name << ": no edge, no flags";
+            EXPECT_EQ(Probed.Flags.GetBits(), 0) << Case.Name << ": no edge, no flags";
             continue;
         }
-        EXPECT_EQ(Probed.Flags, Probed.Hit.bBlockingHit ? 5 : 0) << Case.Name << ": a flat, walkable floor parallel to the surface";
+        EXPECT_EQ(Probed.Flags.GetBits(), Probed.Hit.bBlockingHit ? 5 : 0) << Case.Name << ": a flat, walkable floor parallel to the surface";
         EXPECT_THAT(Probed.SurfaceNormal, VectorNear(Case.EdgeNormal, 1e-6)) << Case.Name;
         ASSERT_GT(Probed.NormalSourceIndex, Record) << Case.Name << ": the face came from a later capsule sweep";
         const FOstraGeomTraceRecord& Face = Geom.GetTraceRecord(Probed.NormalSourceIndex);
         EXPECT_EQ(Face.Shape.Shape, FCollisionShape::EShape::Capsule) << Case.Name;
-        EXPECT_EQ(Face.Flags & 2, 2) << Case.Name;
+        EXPECT_TRUE(Face.Flags.Has(EOstraGeomRecordFlag::OwnSurfaceNormal)) << Case.Name;
         EXPECT_THAT(Geom.GetEdgeNormal(Record), VectorNear(Case.EdgeNormal, 1e-6)) << Case.Name;
     }
 }
@@ -94,7 +94,7 @@ TEST_F(AntiGravProbeTest, AProbeOnTheCornerOfABlockKeepsItsOwnEdgeNormal)
     int32 Record = -5;
     ASSERT_TRUE(Geom.ProbeFloorEdge(Capsule, Geom.GetRecord(Floor).Location, Up, Floor, Probe(Rise), FVector(1, 0, 0), Record));
     const FOstraGeomTraceRecord& Probed = Geom.GetTraceRecord(Record);
-    EXPECT_EQ(Probed.Flags, 2 | 4) << "not flat around the edge, tilted, walkable";
+    EXPECT_EQ(Probed.Flags.GetBits(), 2 | 4) << "not flat around the edge, tilted, walkable";
     EXPECT_EQ(Probed.NormalSourceIndex, -1);
     EXPECT_THAT(Probed.SurfaceNormal, VectorNear(FVector(-1, 0, 0), 1e-4)) << "its hit normal across the surface's plane";
     EXPECT_THAT(Geom.GetEdgeNormal(Record), VectorNear(FVector(-1, 0, 0), 1e-4));
@@ -211,7 +211,7 @@ TEST_F(AntiGravProbeTest, OverALedgeTheSearchStopsOnTheFirstFlatWalkableLanding)
         const int32 Landing = Geom.FindLandingOverLedge(Capsule, P, Up, Edge, Probe(Case.Flags), 300.0f, FVector(1, 0, 0));
         ASSERT_GE(Landing, 0) << Case.Name;
         EXPECT_THAT(Geom.GetRecord(Landing).Location, VectorNear(Case.Landing, 0.05)) << Case.Name;
-        EXPECT_EQ(Geom.GetTraceRecord(Landing).Flags, 5) << Case.Name;
+        EXPECT_EQ(Geom.GetTraceRecord(Landing).Flags.GetBits(), 5) << Case.Name << ": aligned and walkable";
     }
 }
 

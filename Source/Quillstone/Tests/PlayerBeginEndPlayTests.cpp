@@ -35,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <numeric>
 
 namespace
 {
@@ -44,24 +43,24 @@ class AStepRecordingPlayer : public AQuillstonePlayerCharacter
 {
     QS_CLASS(AStepRecordingPlayer, AQuillstonePlayerCharacter)
 public:
-    static inline std::function<void(int32)> AfterBeginPlayStep;
-    static inline std::function<void(int32)> AfterEndPlayStep;
+    static inline std::function<void(const FString&)> AfterBeginPlayStep;
+    static inline std::function<void(const FString&)> AfterEndPlayStep;
 
 protected:
-    void RunBeginPlayStep(int32 Step) override
+    void RunBeginPlayStep(const FPlayStep& Step) override
     {
         Super::RunBeginPlayStep(Step);
         if (AfterBeginPlayStep)
         {
-            AfterBeginPlayStep(Step);
+            AfterBeginPlayStep(Step.Name);
         }
     }
-    void RunEndPlayStep(int32 Step, EEndPlayReason Reason) override
+    void RunEndPlayStep(const FPlayStep& Step, EEndPlayReason Reason) override
     {
         Super::RunEndPlayStep(Step, Reason);
         if (AfterEndPlayStep)
         {
-            AfterEndPlayStep(Step);
+            AfterEndPlayStep(Step.Name);
         }
     }
 };
@@ -145,7 +144,7 @@ protected:
 struct FObservation
 {
     const char* What;
-    int32 ExpectedStep;
+    const char* ExpectedStep;
     std::function<bool()> Holds;
 };
 } // namespace
@@ -186,40 +185,40 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
     const auto AudioKnowsPlayer = [&] { return PoseMockup->GetMainCharacter() == Player && NotifyProcessing->GetReferenceCharacter() == Player; };
 
     const std::vector<FObservation> Begin = {
-        {"the animation audio services measure from the player (before its components initialised)", 1, AudioKnowsPlayer},
-        {"the humanoid's begin play registered the form listener", 1,
+        {"the animation audio services measure from the player (before its components initialised)", "Humanoid", AudioKnowsPlayer},
+        {"the humanoid's begin play registered the form listener", "Humanoid",
          [&] { return Player->GetAbilitySystemComponent()->RegisterGameplayTagEvent(TAG_Player_IsVampire).IsBoundToObject(Player); }},
-        {"attribute changes reach the player", 4, [&] {
+        {"attribute changes reach the player", "AttributeListeners", [&] {
              return Player->GetAbilitySystemComponent()->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodAttribute()).IsBoundToObject(Player);
          }},
-        {"the form of the phase (day: human) was applied", 4, [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_Player_IsHuman); }},
-        {"the player tag", 5, [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_OstraAI_Def_IsPlayer); }},
-        {"the population service", 6, [&] { return Player->PopulationSystem == Population; }},
-        {"the player's mappin", 7, [&] { return HasDoubleCall("Mappins.CreatePlayer 10 20 30 0") && Player->PlayerMappinHandle == 1; }},
-        {"the population told the location", 7, [&] { return !Population->ViewLocations.empty(); }},
-        {"the lock target reaches the indicator", 7, [&] { return Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")); }},
-        {"the helper's removal hides its indicator", 7, [&] {
+        {"the form of the phase (day: human) was applied", "AttributeListeners", [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_Player_IsHuman); }},
+        {"the player tag", "PlayerTag", [&] { return Player->GetAbilitySystemComponent()->HasMatchingGameplayTag(TAG_OstraAI_Def_IsPlayer); }},
+        {"the population service", "PopulationService", [&] { return Player->PopulationSystem == Population; }},
+        {"the player's mappin", "PlayerControlled", [&] { return HasDoubleCall("Mappins.CreatePlayer 10 20 30 0") && Player->PlayerMappinHandle == 1; }},
+        {"the population told the location", "PlayerControlled", [&] { return !Population->ViewLocations.empty(); }},
+        {"the lock target reaches the indicator", "PlayerControlled", [&] { return Player->CombatComponent->OnLockTargetChanged.Contains(Player, FName("ActivateCombatIndicator")); }},
+        {"the helper's removal hides its indicator", "PlayerControlled", [&] {
              return Player->CombatComponent->OnCurrentlyAttackingHelperRemoved.Contains(Player, FName("HideHelperAttackIndicator"));
          }},
-        {"deaths reach the player", 7, [&] { return Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")); }},
-        {"damage taken reaches the base's hook", 7, [&] { return Player->CombatComponent->OnDamageTakenNative.IsBoundToObject(Player); }},
-        {"the stored policy forces the vampire form", 8, [&] { return Player->Form == EPlayerFormState::Vampire; }},
-        {"anim instance changes relink and rebind", 9, [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
-        {"the capsule's overlaps", 10, [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
-        {"the controller look-at target", 11, [&] { return LookAtControllerTargets() == 1; }},
-        {"sales reach the player", 13, [&] { return Player->InventoryComponent->OnInventorySold.IsBoundToObject(Player); }},
-        {"focus mode shows the viewed enemy's bar", 14, [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
-        {"character development", 15, [&] { return Development->OnTraitsReset.Contains(Player, FName("OnTraitsReset")); }},
-        {"the world border handler", 16, [&] { return Player->WorldBorderHandler != nullptr; }},
-        {"the vampire urge", 17, [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
-        {"blood drinking", 18, [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
-        {"hunger", 19, [&] { return Hunger->OnVampireHungerLevelChanged.Contains(Player, FName("OnVampireHungerLevelChanged")); }},
-        {"combat mode changes", 20, [&] { return Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
-        {"the audio persistency knows the player", 22, [&] { return Player->AudioPersistencyComponent->GetPersistentID() == AQuillstonePlayerCharacter::PlayerStubId; }},
+        {"deaths reach the player", "PlayerControlled", [&] { return Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")); }},
+        {"damage taken reaches the base's hook", "PlayerControlled", [&] { return Player->CombatComponent->OnDamageTakenNative.IsBoundToObject(Player); }},
+        {"the stored policy forces the vampire form", "FormPolicy", [&] { return Player->Form == EPlayerFormState::Vampire; }},
+        {"anim instance changes relink and rebind", "AnimInstanceChanges", [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
+        {"the capsule's overlaps", "CapsuleOverlaps", [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
+        {"the controller look-at target", "ControllerLookAt", [&] { return LookAtControllerTargets() == 1; }},
+        {"sales reach the player", "Inventory", [&] { return Player->InventoryComponent->OnInventorySold.IsBoundToObject(Player); }},
+        {"focus mode shows the viewed enemy's bar", "FocusMode", [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
+        {"character development", "CharacterDevelopment", [&] { return Development->OnTraitsReset.Contains(Player, FName("OnTraitsReset")); }},
+        {"the world border handler", "WorldBorder", [&] { return Player->WorldBorderHandler != nullptr; }},
+        {"the vampire urge", "VampireUrge", [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
+        {"blood drinking", "BloodDrinking", [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
+        {"hunger", "Hunger", [&] { return Hunger->OnVampireHungerLevelChanged.Contains(Player, FName("OnVampireHungerLevelChanged")); }},
+        {"combat mode changes", "CombatMode", [&] { return Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
+        {"the audio persistency knows the player", "AudioPersistency", [&] { return Player->AudioPersistencyComponent->GetPersistentID() == AQuillstonePlayerCharacter::PlayerStubId; }},
     };
-    std::vector<int32> BeginSteps;
-    std::map<FString, int32> FirstHeld;
-    AStepRecordingPlayer::AfterBeginPlayStep = [&](int32 Step) {
+    std::vector<FString> BeginSteps;
+    std::map<FString, FString> FirstHeld;
+    AStepRecordingPlayer::AfterBeginPlayStep = [&](const FString& Step) {
         BeginSteps.push_back(Step);
         for (const FObservation& Observation : Begin)
         {
@@ -234,34 +233,35 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
     World()->GetFirstPlayerController()->Possess(Player);
     Player->FinishSpawning(FTransform(FVector(10.0, 20.0, 30.0)));
 
-    std::vector<int32> AllSteps(AQuillstonePlayerCharacter::BeginPlayStepCount);
-    std::iota(AllSteps.begin(), AllSteps.end(), 1);
-    EXPECT_EQ(BeginSteps, AllSteps);
+    EXPECT_THAT(BeginSteps, testing::ElementsAre("Humanoid", "BloodBar", "ExplorationCamera", "AttributeListeners", "PlayerTag", "PopulationService",
+                                                 "PlayerControlled", "FormPolicy", "AnimInstanceChanges", "CapsuleOverlaps", "ControllerLookAt",
+                                                 "DeathAnimations", "Inventory", "FocusMode", "CharacterDevelopment", "WorldBorder", "VampireUrge",
+                                                 "BloodDrinking", "Hunger", "CombatMode", "CinematicVoice", "AudioPersistency", "ReactionDialogue"));
     PlayerStub->Pawn = Player;
     for (const FObservation& Observation : Begin)
     {
-        EXPECT_EQ(FirstHeld.count(Observation.What) ? FirstHeld[Observation.What] : -1, Observation.ExpectedStep) << Observation.What;
+        EXPECT_EQ(FirstHeld.count(Observation.What) ? FirstHeld[Observation.What] : "never", Observation.ExpectedStep) << Observation.What;
     }
 
     const std::vector<FObservation> End = {
-        {"the world border handler", 2, [&] { return Player->WorldBorderHandler != nullptr; }},
-        {"focus mode shows the viewed enemy's bar", 3, [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
-        {"the player's mappin", 5, [&] { return !HasDoubleCall("Mappins.Remove 1"); }},
-        {"the player stub's pawn", 5, [&] { return PlayerStub->GetPawn() == Player; }},
-        {"anim instance changes relink and rebind", 6, [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
-        {"the capsule's overlaps", 6, [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
-        {"the animation audio services measure from the player", 7, AudioKnowsPlayer},
-        {"the population service", 9, [&] { return Player->PopulationSystem != nullptr; }},
-        {"sales reach the player", 10, [&] { return Player->InventoryComponent->OnInventorySold.IsBoundToObject(Player); }},
-        {"the vampire urge", 10, [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
-        {"blood drinking", 10, [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
-        {"hunger", 10, [&] { return Hunger->OnVampireHungerLevelChanged.Contains(Player, FName("OnVampireHungerLevelChanged")); }},
-        {"combat mode changes", 10, [&] { return Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
+        {"the world border handler", "WorldBorder", [&] { return Player->WorldBorderHandler != nullptr; }},
+        {"focus mode shows the viewed enemy's bar", "FocusMode", [&] { return Player->OnFocusModeStarted.IsBoundToObject(Player); }},
+        {"the player's mappin", "PlayerControlled", [&] { return !HasDoubleCall("Mappins.Remove 1"); }},
+        {"the player stub's pawn", "PlayerControlled", [&] { return PlayerStub->GetPawn() == Player; }},
+        {"anim instance changes relink and rebind", "AnimInstanceChanges", [&] { return Player->OnAnimInstanceChanged.Num() == 2; }},
+        {"the capsule's overlaps", "CapsuleOverlaps", [&] { return Player->GetCapsuleComponent()->OnComponentBeginOverlap.IsBoundToObject(Player); }},
+        {"the animation audio services measure from the player", "AnimationAudio", AudioKnowsPlayer},
+        {"the population service", "PopulationService", [&] { return Player->PopulationSystem != nullptr; }},
+        {"sales reach the player", "Inventory", [&] { return Player->InventoryComponent->OnInventorySold.IsBoundToObject(Player); }},
+        {"the vampire urge", "VampireUrge", [&] { return Dialogues->OnLastVampireUrgeForced.Contains(Player, FName("OnVampireUrgeForced")); }},
+        {"blood drinking", "BloodDrinking", [&] { return Drinking->OnBloodDrinkingStarted.IsBoundToObject(Player); }},
+        {"hunger", "Hunger", [&] { return Hunger->OnVampireHungerLevelChanged.Contains(Player, FName("OnVampireHungerLevelChanged")); }},
+        {"combat mode changes", "CombatMode", [&] { return Player->CombatComponent->OnCombatModeChanged.Contains(Player, FName("OnCombatModeChanged")); }},
     };
-    std::vector<int32> EndSteps;
-    std::map<FString, int32> FirstGone;
+    std::vector<FString> EndSteps;
+    std::map<FString, FString> FirstGone;
     bool bLeftBound = false;
-    AStepRecordingPlayer::AfterEndPlayStep = [&](int32 Step) {
+    AStepRecordingPlayer::AfterEndPlayStep = [&](const FString& Step) {
         EndSteps.push_back(Step);
         // The bindings end play leaves, held weakly: they go with the player's object, not with its end play.
         bLeftBound = Development->OnLevelUp.Contains(Player, FName("OnLevelUp")) && Combat->OnCharacterDied.Contains(Player, FName("OnCharacterDied")) &&
@@ -276,11 +276,13 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
         }
     };
     Player->Destroy();
-    AllSteps.resize(AQuillstonePlayerCharacter::EndPlayStepCount);
-    EXPECT_EQ(EndSteps, AllSteps);
+    // The humanoid's end first, then the other steps' ends backward.
+    EXPECT_THAT(EndSteps, testing::ElementsAre("Humanoid", "CombatMode", "Hunger", "BloodDrinking", "VampireUrge", "WorldBorder", "FocusMode", "Inventory",
+                                               "CapsuleOverlaps", "AnimInstanceChanges", "PlayerControlled", "AnimationAudio", "HelperIndicatorTimer",
+                                               "PopulationService", "RunBlockingTagListeners"));
     for (const FObservation& Observation : End)
     {
-        EXPECT_EQ(FirstGone.count(Observation.What) ? FirstGone[Observation.What] : -1, Observation.ExpectedStep) << Observation.What;
+        EXPECT_EQ(FirstGone.count(Observation.What) ? FirstGone[Observation.What] : "never", Observation.ExpectedStep) << Observation.What;
     }
     EXPECT_TRUE(bLeftBound);
 }
@@ -323,12 +325,7 @@ TEST_F(PlayerBeginEndPlayTest, APlayerThatItsControllerLetGoStillLeavesItsStub)
     ASSERT_FALSE(Player->IsPlayerControlled());
     // Looked at while the player still lives (a destroyed pawn would drop out of the weak reference anyway).
     bool bHeldAfterEndPlay = true;
-    AStepRecordingPlayer::AfterEndPlayStep = [&](int32 Step) {
-        if (Step == AQuillstonePlayerCharacter::EndPlayStepCount)
-        {
-            bHeldAfterEndPlay = Stub->GetPawn() == Player;
-        }
-    };
+    AStepRecordingPlayer::AfterEndPlayStep = [&](const FString&) { bHeldAfterEndPlay = Stub->GetPawn() == Player; };
     Player->Destroy();
     EXPECT_FALSE(bHeldAfterEndPlay);
 }

@@ -88,7 +88,7 @@ TEST_F(TraversalLedgeSearchTest, AClimbOntoABlockFillsEveryFieldAndReturnsTheTop
 
     // The wall record keeps the horizontal wall normal it worked out.
     const FOstraGeomTraceRecord& Wall = Geom.GetTraceRecord(0);
-    EXPECT_EQ(Wall.Flags & 2, 2);
+    EXPECT_TRUE(Wall.Flags.Has(EOstraGeomRecordFlag::OwnSurfaceNormal));
     EXPECT_THAT(Wall.SurfaceNormal, VectorNear(FVector(-1, 0, 0), 1e-6));
 }
 

@@ -12,6 +12,8 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
+#include "Core/EnumFlags.h"
+
 #include <vector>
 
 QS_ENUM(ETraitWorkingPhase, uint8, None = 0, Daytime = 1, Nighttime = 2, Shared = 4)
@@ -29,6 +31,7 @@ enum class ETraitUnavailableReason : uint8
     TraitIsHidden = 64,
     TraitLevelIsBlocked = 128,
 };
+using FTraitUnavailableReasons = TEnumFlags<ETraitUnavailableReason>;
 
 // Further effects that a level applies.
 struct FTraitLevelCustomGEOrGA

@@ -221,15 +221,15 @@ TEST_F(Traits, EveryUnmetRequirementIsReportedAndRefusesTheBuy)
         UTraitAsset* Trait = MakeTrait(Case.Name, {{2, 0}});
         Case.Shape(*Trait);
         Dev()->SetTraitPointsAmount(5);
-        uint8 Reasons = 0xFF;
+        auto Reasons = FTraitUnavailableReasons::FromBits(0xFF);
         EXPECT_EQ(Dev()->IsTraitAvailable(Trait, 1, Reasons), Case.Expected == 0) << Case.Name;
-        EXPECT_EQ(Reasons, Case.Expected) << Case.Name;
+        EXPECT_EQ(Reasons.GetBits(), Case.Expected) << Case.Name;
         EXPECT_EQ(Dev()->TryBuyTrait(Trait, 1, true), Case.Expected == 0) << Case.Name;
         EXPECT_EQ(Dev()->GetTraitPointAmount(), Case.Expected == 0 ? 3 : 5) << Case.Name;
     }
-    uint8 Reasons = 0;
+    FTraitUnavailableReasons Reasons;
     EXPECT_FALSE(Dev()->IsTraitAvailable(Parent, 2, Reasons));
-    EXPECT_EQ(Reasons, uint8(R::TraitLevelDoesntExist));
+    EXPECT_EQ(Reasons, R::TraitLevelDoesntExist);
 }
 
 TEST_F(Traits, ABuyPaysPointsAndTimeAndOnlyAnAppliedLevelIsBought)
@@ -271,9 +271,9 @@ TEST_F(Traits, OneUltimatePerTreeUntilItIsReset)
     }
     Dev()->SetTraitPointsAmount(10);
     EXPECT_TRUE(Dev()->TryBuyTrait(First, 1, false));
-    uint8 Reasons = 0;
+    FTraitUnavailableReasons Reasons;
     EXPECT_FALSE(Dev()->IsTraitAvailable(Second, 1, Reasons));
-    EXPECT_EQ(Reasons, uint8(ETraitUnavailableReason::UltimateAlreadyUnlocked));
+    EXPECT_EQ(Reasons, ETraitUnavailableReason::UltimateAlreadyUnlocked);
     EXPECT_TRUE(Dev()->TryBuyTrait(OtherTree, 1, false));
     EXPECT_TRUE(Dev()->ResetTrait(First, 1, false));
     EXPECT_TRUE(Dev()->TryBuyTrait(Second, 1, false));

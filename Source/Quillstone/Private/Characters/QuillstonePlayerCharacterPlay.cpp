@@ -53,6 +53,7 @@
 #include "AttributeSaveSystem.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -86,418 +87,470 @@ void BindOnce(TEvent& Event, AQuillstonePlayerCharacter* Player, const char* Nam
 }
 } // namespace
 
+// In the class's scope, so that each side reaches the player's own members.
+const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlaySteps[] = {
+    {"Humanoid", [](ThisClass& Self) { Self.Super::BeginPlay(); }, [](ThisClass& Self, EEndPlayReason Reason) { Self.Super::EndPlay(Reason); }},
+    // The humanoid's begin play had this class register its run-blocking tag listeners.
+    {"RunBlockingTagListeners", nullptr,
+     [](ThisClass& Self, EEndPlayReason) {
+         if (UAbilitySystemComponent* ASC = Self.AbilitySystemComponent)
+         {
+             ASC->UnregisterGameplayTagEvent(Self.VampireTagHandle, TAG_Player_IsVampire);
+             ASC->UnregisterGameplayTagEvent(Self.StrongSoldiersTagHandle, TAG_Abilities_StrongSoldiers);
+             ASC->UnregisterGameplayTagEvent(Self.DrinkBloodTagHandle, TAG_Abilities_DrinkBlood);
+             for (const auto& [Tag, Handle] : Self.FocusInterruptingHandles)
+             {
+                 ASC->UnregisterGameplayTagEvent(Handle, Tag);
+             }
+             for (const auto& [Tag, Handle] : Self.QuickslotInputHandles)
+             {
+                 ASC->UnregisterGameplayTagEvent(Handle, Tag);
+             }
+         }
+         Self.VampireTagHandle.Reset();
+         Self.StrongSoldiersTagHandle.Reset();
+         Self.DrinkBloodTagHandle.Reset();
+         Self.FocusInterruptingHandles.clear();
+         Self.QuickslotInputHandles.clear();
+     }},
+    {"BloodBar",
+     [](ThisClass& Self) {
+         if (const auto* State = Cast<AQuillstonePlayerStateBase>(Self.GetPlayerState()))
+         {
+             Self.BloodBar = State->BloodBar;
+             Self.VampireAttributeSet = Self.BloodBar ? Self.BloodBar->VampireAttributeSet : nullptr;
+         }
+     },
+     nullptr},
+    // The exploration camera is the bottom of the camera's stack for the whole game.
+    {"ExplorationCamera",
+     [](ThisClass& Self) {
+         if (Self.FollowCamera)
+         {
+             GetDefault<UPlayerCameraSettings>()->ApplyTo(*Self.FollowCamera);
+             Self.FollowCamera->PushDefaultExplorationCameraMode();
+         }
+     },
+     nullptr},
+    // Held weakly: they go with the player's object.
+    {"AttributeListeners", [](ThisClass& Self) { Self.BindAttributeListeners(); }, nullptr},
+    {"PlayerTag",
+     [](ThisClass& Self) {
+         if (Self.AbilitySystemComponent)
+         {
+             Self.AbilitySystemComponent->AddLooseGameplayTag(TAG_OstraAI_Def_IsPlayer);
+         }
+     },
+     nullptr},
+    {"PopulationService", [](ThisClass& Self) { Self.PopulationSystem = WorldServiceOfActor<UPopulationSystemInterface>(Self); },
+     [](ThisClass& Self, EEndPlayReason) { Self.PopulationSystem = nullptr; }},
+    // Set by the helper's attack indicator.
+    {"HelperIndicatorTimer", nullptr,
+     [](ThisClass& Self, EEndPlayReason) {
+         if (UWorld* World = Self.GetWorld(); World && Self.HelperIndicatorTimerHandle.IsValid())
+         {
+             World->GetTimerManager().ClearTimer(Self.HelperIndicatorTimerHandle);
+         }
+         Self.HelperIndicatorTimerHandle.Invalidate();
+     }},
+    // Told before the components initialised.
+    {"AnimationAudio", nullptr,
+     [](ThisClass& Self, EEndPlayReason) {
+         if (auto* PoseMockup = WorldServiceOfActor<UAudioAnimPoseMockupSubsystem>(Self))
+         {
+             PoseMockup->ForgetMainCharacter(&Self);
+         }
+         if (auto* NotifyProcessing = WorldServiceOfActor<UAudioAnimationNotifyProcessingSubsystem>(Self))
+         {
+             NotifyProcessing->ClearReferenceCharacter(&Self);
+         }
+     }},
+    // The combat bindings stay after end play, held weakly like the rest.
+    {"PlayerControlled", [](ThisClass& Self) { Self.BindPlayerControlledServices(); },
+     [](ThisClass& Self, EEndPlayReason) {
+         // The pin goes with the pawn that made it, also when the controller already let the pawn go.
+         if (auto* Mappins = Self.PlayerMappinHandle != -1 ? GameServiceOfActor<UMappinSystemInterface>(Self) : nullptr)
+         {
+             Mappins->RemoveMappin(Self.PlayerMappinHandle);
+         }
+         Self.PlayerMappinHandle = -1;
+         // Likewise the player's stub lets go of this pawn, possessed or not.
+         if (const auto* Stubs = WorldServiceOfActor<UActorStubSystemInterface>(Self))
+         {
+             if (UActorStub* Current = Stubs->GetPlayerStub(); Current && Current->GetPawn() == &Self)
+             {
+                 Current->ClearSpawnedPawn();
+             }
+         }
+     }},
+    // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.
+    {"FormPolicy",
+     [](ThisClass& Self) {
+         if (const UQuestSystemInterface* Quests = GameServiceOfActor<UQuestSystemInterface>(Self))
+         {
+             if (const UFactsDB* Facts = Quests->GetFactsDB())
+             {
+                 Self.SetFormSelectionPolicy(EPlayerFormSelectionPolicy(uint8(Facts->FactGetInt(TAG_System_Player_Form))));
+             }
+         }
+     },
+     nullptr},
+    {"AnimInstanceChanges",
+     [](ThisClass& Self) {
+         if (!Self.LinkControlRigHandle.IsValid())
+         {
+             Self.LinkControlRigHandle = Self.OnAnimInstanceChanged.AddUObject(&Self, &ThisClass::LinkControlRigAnimLayer);
+         }
+         Self.BindMontageDelegates();
+         if (!Self.BindMontagesHandle.IsValid())
+         {
+             Self.BindMontagesHandle = Self.OnAnimInstanceChanged.AddUObject(&Self, &ThisClass::BindMontageDelegates);
+         }
+     },
+     [](ThisClass& Self, EEndPlayReason) {
+         Self.OnAnimInstanceChanged.Remove(Self.LinkControlRigHandle);
+         Self.OnAnimInstanceChanged.Remove(Self.BindMontagesHandle);
+         Self.LinkControlRigHandle.Reset();
+         Self.BindMontagesHandle.Reset();
+     }},
+    {"CapsuleOverlaps",
+     [](ThisClass& Self) {
+         if (UCapsuleComponent* Capsule = Self.GetCapsuleComponent(); Capsule && !Self.CapsuleBeginOverlapHandle.IsValid())
+         {
+             Self.CapsuleBeginOverlapHandle = Capsule->OnComponentBeginOverlap.AddWeakLambda(
+                 &Self, [Player = &Self](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32, bool, const FHitResult&) { Player->OnOverlapBegin(Other); });
+             Self.CapsuleEndOverlapHandle = Capsule->OnComponentEndOverlap.AddWeakLambda(
+                 &Self, [Player = &Self](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32) { Player->OnOverlapEnd(Other); });
+         }
+     },
+     [](ThisClass& Self, EEndPlayReason) {
+         if (UCapsuleComponent* Capsule = Self.GetCapsuleComponent())
+         {
+             Capsule->OnComponentBeginOverlap.Remove(Self.CapsuleBeginOverlapHandle);
+             Capsule->OnComponentEndOverlap.Remove(Self.CapsuleEndOverlapHandle);
+         }
+         Self.CapsuleBeginOverlapHandle.Reset();
+         Self.CapsuleEndOverlapHandle.Reset();
+         if (UWorld* World = Self.GetWorld())
+         {
+             Self.VinesOverlapTracker.Clear(World->GetTimerManager());
+             Self.FireOverlapTracker.Clear(World->GetTimerManager());
+         }
+     }},
+    // The player looks where the camera looks, for as long as nothing more important claims its eyes.
+    {"ControllerLookAt",
+     [](ThisClass& Self) {
+         const UQuillstoneSettings* Settings = GetDefault<UQuillstoneSettings>();
+         FQuillstoneLookAtTargetTransientTracking Tracking;
+         Tracking.TrackingConfig = Settings->DefaultLookAtTargetTrackingConfig.Get();
+         FQuillstoneLookAtRegularTurning Turning;
+         Turning.TurnConfig = Settings->DefaultLookAtTurnConfig.Get();
+         FQuillstoneControllerLookAtTarget Target;
+         Target.Priority = 0;
+         Target.Type = EQuillstoneLookAtTargetType::Permanent;
+         Target.Tracking = FInstancedStruct::Make(Tracking);
+         Target.Turning = FInstancedStruct::Make(Turning);
+         Self.AddLookAtTarget(FInstancedStruct::Make(Target));
+     },
+     nullptr},
+    {"DeathAnimations",
+     [](ThisClass& Self) {
+         if (Self.DeathAnimations)
+         {
+             Self.DeathAnimations->PrepareForForm(uint8(Self.Form));
+         }
+     },
+     nullptr},
+    // The equipment and item bindings stay after end play: each holds the player weakly, so an inventory that
+    // outlives it never calls it. Sales and the set-up's dressing binding go.
+    {"Inventory",
+     [](ThisClass& Self) {
+         UInventoryComponent* Inventory = Self.InventoryComponent;
+         if (!Inventory)
+         {
+             return;
+         }
+         if (!Self.EquipmentSlotChangedHandle.IsValid())
+         {
+             Self.EquipmentSlotChangedHandle = Inventory->OnEquipmentSlotChangedNative.AddUObject(&Self, &ThisClass::OnEquipmentInSlotChanged);
+         }
+         if (!Self.InventorySoldHandle.IsValid())
+         {
+             Self.InventorySoldHandle = Inventory->OnInventorySold.AddUObject(&Self, &ThisClass::OnInventorySold);
+         }
+         if (!Self.ItemAddedHandle.IsValid())
+         {
+             Self.ItemAddedHandle = Inventory->OnItemAddedNative.AddUObject(&Self, &ThisClass::OnItemAdded);
+         }
+     },
+     [](ThisClass& Self, EEndPlayReason) {
+         if (Self.InventoryComponent && Self.InventoryBindingHandle.IsValid())
+         {
+             Self.InventoryComponent->OnItemAddedNative.Remove(Self.InventoryBindingHandle);
+         }
+         Self.InventoryBindingHandle.Reset();
+         if (Self.InventoryComponent)
+         {
+             Self.InventoryComponent->OnInventorySold.Remove(Self.InventorySoldHandle);
+         }
+         Self.InventorySoldHandle.Reset();
+     }},
+    {"FocusMode",
+     [](ThisClass& Self) {
+         if (!Self.FocusModeStartedHandle.IsValid())
+         {
+             Self.FocusModeStartedHandle = Self.OnFocusModeStarted.AddUObject(&Self, &ThisClass::ShowViewedHittableEnemyBar);
+             Self.FocusModeEndedHandle = Self.OnFocusModeEnded.AddUObject(&Self, &ThisClass::HideViewedHittableEnemyBar);
+         }
+     },
+     [](ThisClass& Self, EEndPlayReason) {
+         Self.OnFocusModeStarted.Remove(Self.FocusModeStartedHandle);
+         Self.OnFocusModeEnded.Remove(Self.FocusModeEndedHandle);
+         Self.FocusModeStartedHandle.Reset();
+         Self.FocusModeEndedHandle.Reset();
+     }},
+    // Held weakly: these go with the player's object.
+    {"CharacterDevelopment", [](ThisClass& Self) { Self.BindCharacterDevelopment(); }, nullptr},
+    // Destroying the handler clears its pending fade.
+    {"WorldBorder",
+     [](ThisClass& Self) {
+         if (Self.WorldBorderHandler)
+         {
+             Self.WorldBorderHandler->MarkAsGarbage();
+         }
+         Self.WorldBorderHandler = NewObject<UWorldBorderHandler>(&Self);
+         Self.WorldBorderHandler->Initialize(&Self);
+     },
+     [](ThisClass& Self, EEndPlayReason) {
+         if (Self.WorldBorderHandler)
+         {
+             Self.WorldBorderHandler->MarkAsGarbage();
+             Self.WorldBorderHandler = nullptr;
+         }
+     }},
+    {"VampireUrge",
+     [](ThisClass& Self) {
+         if (auto* Dialogues = WorldServiceOfActor<UVantrelDialogueSubsystem>(Self))
+         {
+             BindOnce(Dialogues->OnLastVampireUrgeForced, &Self, "OnVampireUrgeForced", &ThisClass::OnVampireUrgeForced);
+         }
+     },
+     [](ThisClass& Self, EEndPlayReason) {
+         if (auto* Dialogues = WorldServiceOfActor<UVantrelDialogueSubsystem>(Self))
+         {
+             Dialogues->OnLastVampireUrgeForced.Remove(&Self, FName("OnVampireUrgeForced"));
+         }
+     }},
+    {"BloodDrinking",
+     [](ThisClass& Self) {
+         if (auto* Drinking = GameServiceOfActor<UDrinkBloodSubsystem>(Self); Drinking && !Self.DrinkingStartedHandle.IsValid())
+         {
+             Self.DrinkingStartedHandle = Drinking->OnBloodDrinkingStarted.AddUObject(&Self, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStarted);
+             Self.DrinkingStoppedHandle = Drinking->OnBloodDrinkingStopped.AddUObject(&Self, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStopped);
+         }
+     },
+     [](ThisClass& Self, EEndPlayReason) {
+         if (auto* Drinking = GameServiceOfActor<UDrinkBloodSubsystem>(Self))
+         {
+             Drinking->OnBloodDrinkingStarted.Remove(Self.DrinkingStartedHandle);
+             Drinking->OnBloodDrinkingStopped.Remove(Self.DrinkingStoppedHandle);
+         }
+         Self.DrinkingStartedHandle.Reset();
+         Self.DrinkingStoppedHandle.Reset();
+     }},
+    {"Hunger",
+     [](ThisClass& Self) {
+         if (auto* Hunger = GameServiceOfActor<UVampireHungerSubsystem>(Self))
+         {
+             BindOnce(Hunger->OnVampireHungerLevelChanged, &Self, "OnVampireHungerLevelChanged", &ThisClass::OnVampireHungerLevelChanged);
+         }
+     },
+     [](ThisClass& Self, EEndPlayReason) {
+         if (auto* Hunger = GameServiceOfActor<UVampireHungerSubsystem>(Self))
+         {
+             Hunger->OnVampireHungerLevelChanged.Remove(&Self, FName("OnVampireHungerLevelChanged"));
+         }
+     }},
+    {"CombatMode",
+     [](ThisClass& Self) {
+         if (Self.CombatComponent)
+         {
+             BindOnce(Self.CombatComponent->OnCombatModeChanged, &Self, "OnCombatModeChanged", &ThisClass::OnCombatModeChanged);
+         }
+     },
+     [](ThisClass& Self, EEndPlayReason) {
+         if (Self.CombatComponent)
+         {
+             Self.CombatComponent->OnCombatModeChanged.Remove(&Self, FName("OnCombatModeChanged"));
+         }
+     }},
+    // The player's voice never goes quiet for being far from the listener.
+    {"CinematicVoice",
+     [](ThisClass& Self) {
+         if (UAkComponent* Voice = Self.GetCinematicAudioComponent())
+         {
+             Voice->SetCanBeVirtualised(false);
+         }
+     },
+     nullptr},
+    {"AudioPersistency",
+     [](ThisClass& Self) {
+         if (Self.AudioPersistencyComponent)
+         {
+             Self.AudioPersistencyComponent->SetPersistentID(Self.GetPersistentID());
+         }
+     },
+     nullptr},
+    {"ReactionDialogue",
+     [](ThisClass& Self) {
+         if (!Self.ReactionDialogue.IsNull())
+         {
+             UAssetManager::GetStreamableManager().RequestAsyncLoad(Self.ReactionDialogue.ToSoftObjectPath(), FStreamableDelegate::CreateWeakLambda(&Self, [Player = &Self] {
+                 Player->LoadedReactionDialogue = Player->ReactionDialogue.Get();
+             }));
+         }
+     },
+     nullptr},
+};
+
+std::span<const AQuillstonePlayerCharacter::FPlayStep> AQuillstonePlayerCharacter::GetPlaySteps()
+{
+    return PlaySteps;
+}
+
 void AQuillstonePlayerCharacter::BeginPlay()
 {
     // The humanoid runs the set-up from its begin play once the save system is ready.
     bSetupDone = false;
     bAttributesRegistered = false;
-    for (int32 Step = 1; Step <= BeginPlayStepCount; ++Step)
+    for (const FPlayStep& Step : GetPlaySteps())
     {
-        RunBeginPlayStep(Step);
-    }
-}
-
-void AQuillstonePlayerCharacter::RunBeginPlayStep(int32 Step)
-{
-    switch (Step)
-    {
-    case 1:
-        Super::BeginPlay();
-        break;
-    case 2:
-        if (const auto* State = Cast<AQuillstonePlayerStateBase>(GetPlayerState()))
+        if (Step.Begin)
         {
-            BloodBar = State->BloodBar;
-            VampireAttributeSet = BloodBar ? BloodBar->VampireAttributeSet : nullptr;
+            RunBeginPlayStep(Step);
         }
-        break;
-    case 3:
-        // The exploration camera is the bottom of the camera's stack for the whole game.
-        if (FollowCamera)
-        {
-            GetDefault<UPlayerCameraSettings>()->ApplyTo(*FollowCamera);
-            FollowCamera->PushDefaultExplorationCameraMode();
-        }
-        break;
-    case 4:
-    {
-        if (!AbilitySystemComponent)
-        {
-            break;
-        }
-        const auto Bind = [this](const FGameplayAttribute& Attribute, auto Handler) {
-            SavedAttributeHandles.emplace_back(Attribute, AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).AddWeakLambda(
-                                                              this, [this, Handler](const FOnAttributeChangeData& Change) { Handler(*this, Change.NewValue, Change.OldValue); }));
-        };
-        const auto Saved = [](ESavedAttributeType Key) {
-            return [Key](ThisClass& Player, float NewValue, float) { Player.WriteSavedAttribute(uint8(Key), NewValue); };
-        };
-        if (AbilitySystemComponent->HasAttributeSetForAttribute(UPlayerAttributeSet::GetActiveFocusRangeAttribute()))
-        {
-            Bind(UPlayerAttributeSet::GetActiveFocusRangeAttribute(), [](ThisClass& Player, float NewValue, float OldValue) { Player.OnActiveFocusRangeChanged(NewValue, OldValue); });
-        }
-        ApplyFormForCurrentPhase();
-        Bind(UVampireAttributeSet::GetBloodAttribute(), [](ThisClass& Player, float NewValue, float OldValue) {
-            Player.OnBloodChanged.Broadcast(NewValue, OldValue);
-            Player.WriteSavedAttribute(uint8(ESavedAttributeType::Blood), NewValue);
-        });
-        Bind(UVampireAttributeSet::GetBloodPermDamageAttribute(), Saved(ESavedAttributeType::BloodPermDamage));
-        Bind(UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), Saved(ESavedAttributeType::BloodHealthRestoration));
-        Bind(UVampireAttributeSet::GetBloodRevivesAttribute(), Saved(ESavedAttributeType::BloodRevives));
-        Bind(UPlayerAttributeSet::GetChargedActionSlotsAttribute(),
-             [](ThisClass& Player, float NewValue, float OldValue) { Player.ChargedActionSlotsChanged.Broadcast(NewValue, OldValue); });
-        Bind(UVampireAttributeSet::GetMutationChargedAttribute(), Saved(ESavedAttributeType::MutationCharged));
-        Bind(UVampireAttributeSet::GetMutationLevelAttribute(), Saved(ESavedAttributeType::MutationLevel));
-        if (const float Charges = UVantrelInventorySettings::Get()->PlayerStartingQuickSlotItemStack; Charges > 0.0f)
-        {
-            AbilitySystemComponent->SetNumericAttributeBase(UPlayerAttributeSet::GetMaxQuickSlotItemStackAttribute(), Charges);
-        }
-        break;
-    }
-    case 5:
-        if (AbilitySystemComponent)
-        {
-            AbilitySystemComponent->AddLooseGameplayTag(TAG_OstraAI_Def_IsPlayer);
-        }
-        break;
-    case 6:
-        PopulationSystem = WorldServiceOfActor<UPopulationSystemInterface>(*this);
-        break;
-    case 7:
-        if (!IsPlayerControlled())
-        {
-            break;
-        }
-        if (auto* Mappins = GameServiceOfActor<UMappinSystemInterface>(*this))
-        {
-            const USceneComponent* Root = GetRootComponent();
-            const FVector Location = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
-            const double Yaw = Root ? Root->GetComponentRotation().Yaw : 0.0;
-            PlayerMappinHandle = Mappins->CreatePlayerMappin(Location, FRotator(0.0, Yaw, 0.0));
-        }
-        if (PopulationSystem)
-        {
-            PopulationSystem->SetViewLocation(GetActorLocation());
-        }
-        if (CombatComponent)
-        {
-            UPlayerCombatComponent& Combat = *CombatComponent;
-            BindOnce(Combat.OnLockTargetChanged, this, "ActivateCombatIndicator", &ThisClass::ActivateCombatIndicator);
-            BindOnce(Combat.OnLockTargetAttackWarning, this, "UpdateAttackWarning", &ThisClass::UpdateAttackWarning);
-            BindOnce(Combat.OnWeakspotExploited, this, "OnWeakspotExploited", &ThisClass::OnWeakspotExploited);
-            BindOnce(Combat.OnHelperStartedAttack, this, "ShowHelperAttackIndicator", &ThisClass::ShowHelperAttackIndicator);
-            BindOnce(Combat.OnHelperPerformedAttack, this, "OnHelperAttackFinished", &ThisClass::OnHelperAttackFinished);
-            BindOnce(Combat.OnFocusOnHelperChanged, this, "AddHelperLookAtTarget", &ThisClass::AddHelperLookAtTarget);
-            BindOnce(Combat.OnHardLockTarget, this, "EnableHardLockOnTarget", &ThisClass::EnableHardLockOnTarget);
-            BindOnce(Combat.OnPlayerParriedAttack, this, "OnPlayerParriedAttack", &ThisClass::OnPlayerParriedAttack);
-            BindOnce(Combat.OnCurrentlyAttackingHelperRemoved, this, "HideHelperAttackIndicator", &ThisClass::HideHelperAttackIndicator);
-            // The character base's hook, which does nothing for the player; held weakly like the rest.
-            if (!DamageTakenHandle.IsValid())
-            {
-                DamageTakenHandle = Combat.OnDamageTakenNative.AddUObject(this, &ThisClass::OnInstantDamageReceived);
-            }
-        }
-        if (auto* CombatService = WorldServiceOfActor<UCombatSubsystem>(*this))
-        {
-            BindOnce(CombatService->OnCharacterDied, this, "OnCharacterDied", &ThisClass::OnCharacterDied);
-        }
-        break;
-    case 8:
-        // The policy survives saves as a fact; a game without the fact reads 0 and follows the time of day.
-        if (const UQuestSystemInterface* Quests = GameServiceOfActor<UQuestSystemInterface>(*this))
-        {
-            if (const UFactsDB* Facts = Quests->GetFactsDB())
-            {
-                SetFormSelectionPolicy(EPlayerFormSelectionPolicy(uint8(Facts->FactGetInt(TAG_System_Player_Form))));
-            }
-        }
-        break;
-    case 9:
-        if (!LinkControlRigHandle.IsValid())
-        {
-            LinkControlRigHandle = OnAnimInstanceChanged.AddUObject(this, &ThisClass::LinkControlRigAnimLayer);
-        }
-        BindMontageDelegates();
-        if (!BindMontagesHandle.IsValid())
-        {
-            BindMontagesHandle = OnAnimInstanceChanged.AddUObject(this, &ThisClass::BindMontageDelegates);
-        }
-        break;
-    case 10:
-        if (UCapsuleComponent* Capsule = GetCapsuleComponent(); Capsule && !CapsuleBeginOverlapHandle.IsValid())
-        {
-            CapsuleBeginOverlapHandle = Capsule->OnComponentBeginOverlap.AddWeakLambda(
-                this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32, bool, const FHitResult&) { OnOverlapBegin(Other); });
-            CapsuleEndOverlapHandle = Capsule->OnComponentEndOverlap.AddWeakLambda(
-                this, [this](UPrimitiveComponent*, AActor* Other, UPrimitiveComponent*, int32) { OnOverlapEnd(Other); });
-        }
-        break;
-    case 11:
-    {
-        // The player looks where the camera looks, for as long as nothing more important claims its eyes.
-        const UQuillstoneSettings* Settings = GetDefault<UQuillstoneSettings>();
-        FQuillstoneLookAtTargetTransientTracking Tracking;
-        Tracking.TrackingConfig = Settings->DefaultLookAtTargetTrackingConfig.Get();
-        FQuillstoneLookAtRegularTurning Turning;
-        Turning.TurnConfig = Settings->DefaultLookAtTurnConfig.Get();
-        FQuillstoneControllerLookAtTarget Target;
-        Target.Priority = 0;
-        Target.Type = EQuillstoneLookAtTargetType::Permanent;
-        Target.Tracking = FInstancedStruct::Make(Tracking);
-        Target.Turning = FInstancedStruct::Make(Turning);
-        AddLookAtTarget(FInstancedStruct::Make(Target));
-        break;
-    }
-    case 12:
-        if (DeathAnimations)
-        {
-            DeathAnimations->PrepareForForm(uint8(Form));
-        }
-        break;
-    case 13:
-        // These stay bound after end play: each holds the player weakly, so an inventory that outlives it never
-        // calls it.
-        if (InventoryComponent)
-        {
-            if (!EquipmentSlotChangedHandle.IsValid())
-            {
-                EquipmentSlotChangedHandle = InventoryComponent->OnEquipmentSlotChangedNative.AddUObject(this, &ThisClass::OnEquipmentInSlotChanged);
-            }
-            if (!InventorySoldHandle.IsValid())
-            {
-                InventorySoldHandle = InventoryComponent->OnInventorySold.AddUObject(this, &ThisClass::OnInventorySold);
-            }
-            if (!ItemAddedHandle.IsValid())
-            {
-                ItemAddedHandle = InventoryComponent->OnItemAddedNative.AddUObject(this, &ThisClass::OnItemAdded);
-            }
-        }
-        break;
-    case 14:
-        if (!FocusModeStartedHandle.IsValid())
-        {
-            FocusModeStartedHandle = OnFocusModeStarted.AddUObject(this, &ThisClass::ShowViewedHittableEnemyBar);
-            FocusModeEndedHandle = OnFocusModeEnded.AddUObject(this, &ThisClass::HideViewedHittableEnemyBar);
-        }
-        break;
-    case 15:
-        if (auto* Development = GameServiceOfActor<UCharacterDevelopmentSubsystem>(*this))
-        {
-            BindOnce(Development->OnTraitsReset, this, "OnTraitsReset", &ThisClass::OnTraitsReset);
-            BindOnce(Development->OnTraitBoughtConfirmed, this, "OnTraitBought", &ThisClass::OnTraitBought);
-            BindOnce(Development->OnLevelUp, this, "OnLevelUp", &ThisClass::OnLevelUp);
-            BindOnce(Development->OnTraitUnlockedConfirmed, this, "OnTraitUnlocked", &ThisClass::OnTraitUnlocked);
-            BindOnce(Development->OnActiveAbilityChanged, this, "OnActiveAbilityChanged", &ThisClass::OnActiveAbilityChanged);
-        }
-        // The development side of the player: a raised or lowered revive limit refills or cuts the revives at once.
-        if (AbilitySystemComponent && !BloodRevivesLimitHandle.IsValid() &&
-            AbilitySystemComponent->HasAttributeSetForAttribute(UVampireAttributeSet::GetBloodRevivesLimitAttribute()))
-        {
-            BloodRevivesLimitHandle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute())
-                                          .AddWeakLambda(this, [this](const FOnAttributeChangeData& Change) {
-                                              AbilitySystemComponent->SetNumericAttributeBase(UVampireAttributeSet::GetBloodRevivesAttribute(), Change.NewValue);
-                                          });
-        }
-        break;
-    case 16:
-        if (WorldBorderHandler)
-        {
-            WorldBorderHandler->MarkAsGarbage();
-        }
-        WorldBorderHandler = NewObject<UWorldBorderHandler>(this);
-        WorldBorderHandler->Initialize(this);
-        break;
-    case 17:
-        if (auto* Dialogues = WorldServiceOfActor<UVantrelDialogueSubsystem>(*this))
-        {
-            BindOnce(Dialogues->OnLastVampireUrgeForced, this, "OnVampireUrgeForced", &ThisClass::OnVampireUrgeForced);
-        }
-        break;
-    case 18:
-        if (auto* Drinking = GameServiceOfActor<UDrinkBloodSubsystem>(*this); Drinking && !DrinkingStartedHandle.IsValid())
-        {
-            DrinkingStartedHandle = Drinking->OnBloodDrinkingStarted.AddUObject(this, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStarted);
-            DrinkingStoppedHandle = Drinking->OnBloodDrinkingStopped.AddUObject(this, &ThisClass::OnDrinkBloodSubsystemBloodDrinkingStopped);
-        }
-        break;
-    case 19:
-        if (auto* Hunger = GameServiceOfActor<UVampireHungerSubsystem>(*this))
-        {
-            BindOnce(Hunger->OnVampireHungerLevelChanged, this, "OnVampireHungerLevelChanged", &ThisClass::OnVampireHungerLevelChanged);
-        }
-        break;
-    case 20:
-        if (CombatComponent)
-        {
-            BindOnce(CombatComponent->OnCombatModeChanged, this, "OnCombatModeChanged", &ThisClass::OnCombatModeChanged);
-        }
-        break;
-    case 21:
-        // The player's voice never goes quiet for being far from the listener.
-        if (UAkComponent* Voice = GetCinematicAudioComponent())
-        {
-            Voice->SetCanBeVirtualised(false);
-        }
-        break;
-    case 22:
-        if (AudioPersistencyComponent)
-        {
-            AudioPersistencyComponent->SetPersistentID(GetPersistentID());
-        }
-        break;
-    case 23:
-        if (!ReactionDialogue.IsNull())
-        {
-            UAssetManager::GetStreamableManager().RequestAsyncLoad(ReactionDialogue.ToSoftObjectPath(), FStreamableDelegate::CreateWeakLambda(this, [this] {
-                LoadedReactionDialogue = ReactionDialogue.Get();
-            }));
-        }
-        break;
-    default:
-        break;
     }
 }
 
 void AQuillstonePlayerCharacter::EndPlay(EEndPlayReason Reason)
 {
-    for (int32 Step = 1; Step <= EndPlayStepCount; ++Step)
+    const std::span<const FPlayStep> Steps = GetPlaySteps();
+    RunEndPlayStep(Steps.front(), Reason);
+    for (auto Step = Steps.rbegin(); Step != std::prev(Steps.rend()); ++Step)
     {
-        RunEndPlayStep(Step, Reason);
+        if (Step->End)
+        {
+            RunEndPlayStep(*Step, Reason);
+        }
+    }
+    // A later begin play runs the set-up again.
+    bSetupDone = false;
+}
+
+void AQuillstonePlayerCharacter::RunBeginPlayStep(const FPlayStep& Step)
+{
+    Step.Begin(*this);
+}
+
+void AQuillstonePlayerCharacter::RunEndPlayStep(const FPlayStep& Step, EEndPlayReason Reason)
+{
+    Step.End(*this, Reason);
+}
+
+void AQuillstonePlayerCharacter::BindAttributeListeners()
+{
+    if (!AbilitySystemComponent)
+    {
+        return;
+    }
+    const auto Bind = [this](const FGameplayAttribute& Attribute, auto Handler) {
+        SavedAttributeHandles.emplace_back(Attribute, AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(Attribute).AddWeakLambda(
+                                                          this, [this, Handler](const FOnAttributeChangeData& Change) { Handler(*this, Change.NewValue, Change.OldValue); }));
+    };
+    const auto Saved = [](ESavedAttributeType Key) {
+        return [Key](ThisClass& Player, float NewValue, float) { Player.WriteSavedAttribute(uint8(Key), NewValue); };
+    };
+    if (AbilitySystemComponent->HasAttributeSetForAttribute(UPlayerAttributeSet::GetActiveFocusRangeAttribute()))
+    {
+        Bind(UPlayerAttributeSet::GetActiveFocusRangeAttribute(), [](ThisClass& Player, float NewValue, float OldValue) { Player.OnActiveFocusRangeChanged(NewValue, OldValue); });
+    }
+    ApplyFormForCurrentPhase();
+    Bind(UVampireAttributeSet::GetBloodAttribute(), [](ThisClass& Player, float NewValue, float OldValue) {
+        Player.OnBloodChanged.Broadcast(NewValue, OldValue);
+        Player.WriteSavedAttribute(uint8(ESavedAttributeType::Blood), NewValue);
+    });
+    Bind(UVampireAttributeSet::GetBloodPermDamageAttribute(), Saved(ESavedAttributeType::BloodPermDamage));
+    Bind(UCharacterBaseAttributeSet::GetBloodHealthRestorationAttribute(), Saved(ESavedAttributeType::BloodHealthRestoration));
+    Bind(UVampireAttributeSet::GetBloodRevivesAttribute(), Saved(ESavedAttributeType::BloodRevives));
+    Bind(UPlayerAttributeSet::GetChargedActionSlotsAttribute(),
+         [](ThisClass& Player, float NewValue, float OldValue) { Player.ChargedActionSlotsChanged.Broadcast(NewValue, OldValue); });
+    Bind(UVampireAttributeSet::GetMutationChargedAttribute(), Saved(ESavedAttributeType::MutationCharged));
+    Bind(UVampireAttributeSet::GetMutationLevelAttribute(), Saved(ESavedAttributeType::MutationLevel));
+    if (const float Charges = UVantrelInventorySettings::Get()->PlayerStartingQuickSlotItemStack; Charges > 0.0f)
+    {
+        AbilitySystemComponent->SetNumericAttributeBase(UPlayerAttributeSet::GetMaxQuickSlotItemStackAttribute(), Charges);
     }
 }
 
-void AQuillstonePlayerCharacter::RunEndPlayStep(int32 Step, EEndPlayReason Reason)
+void AQuillstonePlayerCharacter::BindPlayerControlledServices()
 {
-    UWorld* World = GetWorld();
-    switch (Step)
+    if (!IsPlayerControlled())
     {
-    case 1:
-        Super::EndPlay(Reason);
-        break;
-    case 2:
-        // Destroying the handler clears its pending fade.
-        if (WorldBorderHandler)
+        return;
+    }
+    if (auto* Mappins = GameServiceOfActor<UMappinSystemInterface>(*this))
+    {
+        const USceneComponent* Root = GetRootComponent();
+        const FVector Location = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+        const double Yaw = Root ? Root->GetComponentRotation().Yaw : 0.0;
+        PlayerMappinHandle = Mappins->CreatePlayerMappin(Location, FRotator(0.0, Yaw, 0.0));
+    }
+    if (PopulationSystem)
+    {
+        PopulationSystem->SetViewLocation(GetActorLocation());
+    }
+    if (CombatComponent)
+    {
+        UPlayerCombatComponent& Combat = *CombatComponent;
+        BindOnce(Combat.OnLockTargetChanged, this, "ActivateCombatIndicator", &ThisClass::ActivateCombatIndicator);
+        BindOnce(Combat.OnLockTargetAttackWarning, this, "UpdateAttackWarning", &ThisClass::UpdateAttackWarning);
+        BindOnce(Combat.OnWeakspotExploited, this, "OnWeakspotExploited", &ThisClass::OnWeakspotExploited);
+        BindOnce(Combat.OnHelperStartedAttack, this, "ShowHelperAttackIndicator", &ThisClass::ShowHelperAttackIndicator);
+        BindOnce(Combat.OnHelperPerformedAttack, this, "OnHelperAttackFinished", &ThisClass::OnHelperAttackFinished);
+        BindOnce(Combat.OnFocusOnHelperChanged, this, "AddHelperLookAtTarget", &ThisClass::AddHelperLookAtTarget);
+        BindOnce(Combat.OnHardLockTarget, this, "EnableHardLockOnTarget", &ThisClass::EnableHardLockOnTarget);
+        BindOnce(Combat.OnPlayerParriedAttack, this, "OnPlayerParriedAttack", &ThisClass::OnPlayerParriedAttack);
+        BindOnce(Combat.OnCurrentlyAttackingHelperRemoved, this, "HideHelperAttackIndicator", &ThisClass::HideHelperAttackIndicator);
+        // The character base's hook, which does nothing for the player; held weakly like the rest.
+        if (!DamageTakenHandle.IsValid())
         {
-            WorldBorderHandler->MarkAsGarbage();
-            WorldBorderHandler = nullptr;
+            DamageTakenHandle = Combat.OnDamageTakenNative.AddUObject(this, &ThisClass::OnInstantDamageReceived);
         }
-        break;
-    case 3:
-        OnFocusModeStarted.Remove(FocusModeStartedHandle);
-        OnFocusModeEnded.Remove(FocusModeEndedHandle);
-        FocusModeStartedHandle.Reset();
-        FocusModeEndedHandle.Reset();
-        break;
-    case 4:
-        if (InventoryComponent && InventoryBindingHandle.IsValid())
-        {
-            InventoryComponent->OnItemAddedNative.Remove(InventoryBindingHandle);
-        }
-        InventoryBindingHandle.Reset();
-        break;
-    case 5:
-        // The pin goes with the pawn that made it, also when the controller already let the pawn go.
-        if (auto* Mappins = PlayerMappinHandle != -1 ? GameServiceOfActor<UMappinSystemInterface>(*this) : nullptr)
-        {
-            Mappins->RemoveMappin(PlayerMappinHandle);
-        }
-        PlayerMappinHandle = -1;
-        // Likewise the player's stub lets go of this pawn, possessed or not.
-        if (const auto* Stubs = WorldServiceOfActor<UActorStubSystemInterface>(*this))
-        {
-            if (UActorStub* Current = Stubs->GetPlayerStub(); Current && Current->GetPawn() == this)
-            {
-                Current->ClearSpawnedPawn();
-            }
-        }
-        break;
-    case 6:
-        OnAnimInstanceChanged.Remove(LinkControlRigHandle);
-        OnAnimInstanceChanged.Remove(BindMontagesHandle);
-        LinkControlRigHandle.Reset();
-        BindMontagesHandle.Reset();
-        if (UCapsuleComponent* Capsule = GetCapsuleComponent())
-        {
-            Capsule->OnComponentBeginOverlap.Remove(CapsuleBeginOverlapHandle);
-            Capsule->OnComponentEndOverlap.Remove(CapsuleEndOverlapHandle);
-        }
-        CapsuleBeginOverlapHandle.Reset();
-        CapsuleEndOverlapHandle.Reset();
-        if (World)
-        {
-            VinesOverlapTracker.Clear(World->GetTimerManager());
-            FireOverlapTracker.Clear(World->GetTimerManager());
-        }
-        break;
-    case 7:
-        if (auto* PoseMockup = WorldServiceOfActor<UAudioAnimPoseMockupSubsystem>(*this))
-        {
-            PoseMockup->ForgetMainCharacter(this);
-        }
-        if (auto* NotifyProcessing = WorldServiceOfActor<UAudioAnimationNotifyProcessingSubsystem>(*this))
-        {
-            NotifyProcessing->ClearReferenceCharacter(this);
-        }
-        break;
-    case 8:
-        if (World && HelperIndicatorTimerHandle.IsValid())
-        {
-            World->GetTimerManager().ClearTimer(HelperIndicatorTimerHandle);
-        }
-        HelperIndicatorTimerHandle.Invalidate();
-        break;
-    case 9:
-        PopulationSystem = nullptr;
-        break;
-    case 10:
-        if (InventoryComponent)
-        {
-            InventoryComponent->OnInventorySold.Remove(InventorySoldHandle);
-        }
-        InventorySoldHandle.Reset();
-        if (auto* Dialogues = WorldServiceOfActor<UVantrelDialogueSubsystem>(*this))
-        {
-            Dialogues->OnLastVampireUrgeForced.Remove(this, FName("OnVampireUrgeForced"));
-        }
-        if (auto* Drinking = GameServiceOfActor<UDrinkBloodSubsystem>(*this))
-        {
-            Drinking->OnBloodDrinkingStarted.Remove(DrinkingStartedHandle);
-            Drinking->OnBloodDrinkingStopped.Remove(DrinkingStoppedHandle);
-        }
-        DrinkingStartedHandle.Reset();
-        DrinkingStoppedHandle.Reset();
-        if (auto* Hunger = GameServiceOfActor<UVampireHungerSubsystem>(*this))
-        {
-            Hunger->OnVampireHungerLevelChanged.Remove(this, FName("OnVampireHungerLevelChanged"));
-        }
-        if (CombatComponent)
-        {
-            CombatComponent->OnCombatModeChanged.Remove(this, FName("OnCombatModeChanged"));
-        }
-        // The listeners on the player's own ability system go with it.
-        if (AbilitySystemComponent)
-        {
-            AbilitySystemComponent->UnregisterGameplayTagEvent(VampireTagHandle, TAG_Player_IsVampire);
-            AbilitySystemComponent->UnregisterGameplayTagEvent(StrongSoldiersTagHandle, TAG_Abilities_StrongSoldiers);
-            AbilitySystemComponent->UnregisterGameplayTagEvent(DrinkBloodTagHandle, TAG_Abilities_DrinkBlood);
-            for (const auto& [Tag, Handle] : FocusInterruptingHandles)
-            {
-                AbilitySystemComponent->UnregisterGameplayTagEvent(Handle, Tag);
-            }
-            for (const auto& [Tag, Handle] : QuickslotInputHandles)
-            {
-                AbilitySystemComponent->UnregisterGameplayTagEvent(Handle, Tag);
-            }
-        }
-        VampireTagHandle.Reset();
-        StrongSoldiersTagHandle.Reset();
-        DrinkBloodTagHandle.Reset();
-        FocusInterruptingHandles.clear();
-        QuickslotInputHandles.clear();
-        bSetupDone = false;
-        break;
-    default:
-        break;
+    }
+    if (auto* CombatService = WorldServiceOfActor<UCombatSubsystem>(*this))
+    {
+        BindOnce(CombatService->OnCharacterDied, this, "OnCharacterDied", &ThisClass::OnCharacterDied);
+    }
+}
+
+void AQuillstonePlayerCharacter::BindCharacterDevelopment()
+{
+    if (auto* Development = GameServiceOfActor<UCharacterDevelopmentSubsystem>(*this))
+    {
+        BindOnce(Development->OnTraitsReset, this, "OnTraitsReset", &ThisClass::OnTraitsReset);
+        BindOnce(Development->OnTraitBoughtConfirmed, this, "OnTraitBought", &ThisClass::OnTraitBought);
+        BindOnce(Development->OnLevelUp, this, "OnLevelUp", &ThisClass::OnLevelUp);
+        BindOnce(Development->OnTraitUnlockedConfirmed, this, "OnTraitUnlocked", &ThisClass::OnTraitUnlocked);
+        BindOnce(Development->OnActiveAbilityChanged, this, "OnActiveAbilityChanged", &ThisClass::OnActiveAbilityChanged);
+    }
+    // The development side of the player: a raised or lowered revive limit refills or cuts the revives at once.
+    if (AbilitySystemComponent && !BloodRevivesLimitHandle.IsValid() &&
+        AbilitySystemComponent->HasAttributeSetForAttribute(UVampireAttributeSet::GetBloodRevivesLimitAttribute()))
+    {
+        BloodRevivesLimitHandle = AbilitySystemComponent->GetGameplayAttributeValueChangeDelegate(UVampireAttributeSet::GetBloodRevivesLimitAttribute())
+                                      .AddWeakLambda(this, [this](const FOnAttributeChangeData& Change) {
+                                          AbilitySystemComponent->SetNumericAttributeBase(UVampireAttributeSet::GetBloodRevivesAttribute(), Change.NewValue);
+                                      });
     }
 }
 

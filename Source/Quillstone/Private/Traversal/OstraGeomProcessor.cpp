@@ -251,13 +251,15 @@ void FOstraGeomProcessor::SetFloorFlags(int32 Index, const FVector& N)
     const bool bFlat = IsFlatAround(Hit.ImpactPoint, N, Hit.Normal);
     FOstraGeomTraceRecord& Record = Records[size_t(Index)];
     const double Dot = Hit.Normal.Dot(N);
-    Record.Flags = uint8((Record.Flags & ~7u) | (Dot > 0.9998470 ? 1u : 0u) | (bFlat ? 0u : 2u) | (Dot > double(WalkableFloorZ) ? 4u : 0u));
+    Record.Flags.Set(EOstraGeomRecordFlag::FloorAligned, Dot > 0.9998470)
+        .Set(EOstraGeomRecordFlag::OwnSurfaceNormal, !bFlat)
+        .Set(EOstraGeomRecordFlag::FloorWalkable, Dot > double(WalkableFloorZ));
 }
 
 FVector FOstraGeomProcessor::GetEdgeNormal(int32 Index) const
 {
     const FOstraGeomTraceRecord& Record = GetTraceRecord(Index);
-    if ((Record.Flags & 2) != 0 || Record.NormalSourceIndex == -1)
+    if (Record.Flags.Has(EOstraGeomRecordFlag::OwnSurfaceNormal) || Record.NormalSourceIndex == -1)
     {
         return Record.SurfaceNormal;
     }
@@ -326,7 +328,7 @@ bool FOstraGeomProcessor::FindEdgeFace(int32 SurfaceRecord, const FVector& Surfa
         return false;
     }
     const FOstraGeomTraceRecord Probe = Records[size_t(ProbeRecord)];
-    if ((Probe.Flags & 2) != 0 && (Probe.Flags & 1) == 0)
+    if (Probe.Flags.Has(EOstraGeomRecordFlag::OwnSurfaceNormal) && !Probe.Flags.Has(EOstraGeomRecordFlag::FloorAligned))
     {
         Records[size_t(ProbeRecord)].SurfaceNormal = AcrossPlane(Probe.Hit.Normal, N);
         return true;
@@ -356,7 +358,7 @@ bool FOstraGeomProcessor::FindEdgeFace(int32 SurfaceRecord, const FVector& Surfa
     }
     const FVector Face = AcrossPlane(Records.back().Hit.Normal, N);
     FOstraGeomTraceRecord& Capsule = Records.back();
-    Capsule.Flags |= 2;
+    Capsule.Flags.Add(EOstraGeomRecordFlag::OwnSurfaceNormal);
     Capsule.SurfaceNormal = Face;
     FOstraGeomTraceRecord& Edge = Records[size_t(ProbeRecord)];
     Edge.SurfaceNormal = Face;
@@ -566,15 +568,15 @@ int32 FOstraGeomProcessor::FindLandingOverLedge(const FCollisionShape& Capsule, 
         }
         SetFloorFlags(T, N);
         FOstraGeomTraceRecord& Landing = Records[size_t(T)];
-        if ((Landing.Flags & 2) != 0)
+        if (Landing.Flags.Has(EOstraGeomRecordFlag::OwnSurfaceNormal))
         {
-            if ((Landing.Flags & 1) != 0)
+            if (Landing.Flags.Has(EOstraGeomRecordFlag::FloorAligned))
             {
                 return -1;
             }
             Landing.SurfaceNormal = AcrossPlane(Landing.Hit.Normal, N);
         }
-        else if ((Landing.Flags & 4) != 0)
+        else if (Landing.Flags.Has(EOstraGeomRecordFlag::FloorWalkable))
         {
             return T;
         }
@@ -666,7 +668,7 @@ int32 FOstraGeomProcessor::LedgeSearchSteps(const FCollisionShape& Capsule, cons
     const FHitResult WallHit = Records.back().Hit;
     const FVector WallNormal = UnitOrZero(WallHit.Normal - U * WallHit.Normal.Dot(U));
     Records.back().SurfaceNormal = WallNormal;
-    Records.back().Flags |= 2;
+    Records.back().Flags.Add(EOstraGeomRecordFlag::OwnSurfaceNormal);
     const FVector Facing = WallNormal.Dot(D) < 0.0 ? -WallNormal : WallNormal;
     if (std::abs(Facing.Dot(D)) <= 1e-8)
     {
@@ -729,7 +731,7 @@ int32 FOstraGeomProcessor::LedgeSearchSteps(const FCollisionShape& Capsule, cons
             }
             FOstraGeomTraceRecord& Far = Records.back();
             Far.SurfaceNormal = UnitOrZero(Far.Hit.Normal - U * Far.Hit.Normal.Dot(U));
-            Far.Flags |= 2;
+            Far.Flags.Add(EOstraGeomRecordFlag::OwnSurfaceNormal);
             LandingProbe = Far.Hit.Location + Facing * (R + 1.0) + U * R;
             if (!Trace(LandingProbe, LandingProbe - U * (double(Params.MaxHeight) + double(Params.MaxStepHeight) + 1.0), Sphere) ||
                 !IsRecordStandable(Num() - 1))

@@ -21,6 +21,7 @@
 #include "World/QuillstoneWorldBorderProvider.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 struct FAttackData;
@@ -201,9 +202,16 @@ public:
     // The amount of the last currency item added.
     int32 LastAddedCurrencyAmount = 0;
 
-    // --- begin and end play: the steps in their order, each its own so that a subclass may wrap one ---
-    static constexpr int32 BeginPlayStepCount = 23;
-    static constexpr int32 EndPlayStepCount = 10;
+    // --- begin and end play: one table of named steps, each its wiring beside its removal ---
+    // Begin play runs the begin sides top to bottom. End play runs the humanoid's end first (its teardown sees the
+    // player still whole), then the other end sides bottom to top. A step without a side is skipped on that pass.
+    struct FPlayStep
+    {
+        const char* Name;
+        void (*Begin)(AQuillstonePlayerCharacter& Player);
+        void (*End)(AQuillstonePlayerCharacter& Player, EEndPlayReason Reason);
+    };
+    static std::span<const FPlayStep> GetPlaySteps();
     // Handlers of the services begin play binds (achievements, the light bar, the blood-drinking fact).
     void OnCharacterDied(UCombatComponentBase* Victim, UCombatComponentBase* Killer);
     void OnPlayerParriedAttack(AActor* Target);
@@ -425,8 +433,9 @@ public:
     bool bInputLimitedByFade = false;
 
 protected:
-    virtual void RunBeginPlayStep(int32 Step);
-    virtual void RunEndPlayStep(int32 Step, EEndPlayReason Reason);
+    // Run one side of a step (a subclass may wrap one).
+    virtual void RunBeginPlayStep(const FPlayStep& Step);
+    virtual void RunEndPlayStep(const FPlayStep& Step, EEndPlayReason Reason);
     void BindRunBlockingTagEvents() override;
     void OnMovementModeChanged(EMovementMode PrevMovementMode, uint8 PreviousCustomMode) override;
     // After the broadcast: the low-health effect follows the stats settings' threshold.
@@ -442,6 +451,11 @@ protected:
 
 private:
     void UnlockAchievement(const char* AchievementId) const;
+    static const FPlayStep PlaySteps[];
+    // The larger begin sides of the play steps.
+    void BindAttributeListeners();
+    void BindPlayerControlledServices();
+    void BindCharacterDevelopment();
     bool bSetupDone = false;
     bool bAttributesRegistered = false;
     bool bExtraDefaultEffectsApplied = false;

@@ -5,6 +5,7 @@
 //
 // Threads: one step owns a processor at a time (its owner's lock). The world's queries may run on any thread;
 // everything else the processor reads was copied in on the game thread (Reset, Configure).
+#include "Core/EnumFlags.h"
 #include "Core/Math.h"
 #include "Framework/CollisionQueries.h"
 #include "Object/ObjectMacros.h"
@@ -48,6 +49,18 @@ struct FOstraGeomFloorTestParams
     FOstraGeomFloorTestFlags Flags;
 };
 
+// The bits of a trace record, cleared when it is made.
+enum class EOstraGeomRecordFlag : uint8
+{
+    None = 0,
+    // Floor probes: the probe floor's normal lies within 1 degree of the probed surface's.
+    FloorAligned = 1,
+    // The record's SurfaceNormal is its own; a floor probe sets it when its floor is not flat around its hit.
+    OwnSurfaceNormal = 2,
+    // Floor probes: the probe floor is walkable relative to the probed surface.
+    FloorWalkable = 4,
+};
+
 // One sweep of a step.
 struct FOstraGeomTraceRecord
 {
@@ -56,13 +69,11 @@ struct FOstraGeomTraceRecord
     FHitResult Hit;
     // The probe floor's height above the probed surface (landing probes), 0 otherwise.
     float FloorHeight = 0.0f;
-    // The horizontal wall normal at this hit, or the edge normal of a floor probe (its own when Flags bit 1 is set).
+    // The horizontal wall normal at this hit, or the edge normal of a floor probe (its own with OwnSurfaceNormal).
     FVector SurfaceNormal;
     // The record whose normal stands for this one, -1 for none.
     int32 NormalSourceIndex = -1;
-    // Floor probes: bit 0 the floor's normal lies within 1 degree of the surface's, bit 1 the floor is not flat
-    // around its hit, bit 2 it is walkable relative to the surface.
-    uint8 Flags = 0;
+    TEnumFlags<EOstraGeomRecordFlag> Flags;
 };
 
 // The flat view of a record's hit.

@@ -107,7 +107,7 @@ int32 UCharacterDevelopmentSubsystem::GetSkillBookEntryWeight(const FSkillBookLo
         }
     }
     const int32 Level = GetNextBlockedTraitLevelWithBooks(Book);
-    uint8 Reasons = 0;
+    FTraitUnavailableReasons Reasons;
     if (Level == 0)
     {
         return 0;

@@ -104,23 +104,23 @@ bool UCharacterDevelopmentSubsystem::IsAnotherUltimateAlreadyUnlocked(const UTra
     return Trait && Trait->IsUltimateTier() && !PlayerHasTrait(Trait->Skill_ID) && UnlockedUltimates.contains(Trait->SkillTree);
 }
 
-bool UCharacterDevelopmentSubsystem::IsTraitAvailable(const UTraitAsset* Trait, int32 Level, uint8& OutUnavailableReasons) const
+bool UCharacterDevelopmentSubsystem::IsTraitAvailable(const UTraitAsset* Trait, int32 Level, FTraitUnavailableReasons& OutUnavailableReasons) const
 {
-    OutUnavailableReasons = 0;
+    OutUnavailableReasons = {};
     if (!Trait)
     {
         return false;
     }
     if (Trait->MaxTraitLevel < Level)
     {
-        OutUnavailableReasons = uint8(ETraitUnavailableReason::TraitLevelDoesntExist);
+        OutUnavailableReasons = ETraitUnavailableReason::TraitLevelDoesntExist;
         return false;
     }
     const FTraitLevel& Data = Trait->GetLevel(Level);
     auto Add = [&OutUnavailableReasons](bool bApplies, ETraitUnavailableReason Reason) {
         if (bApplies)
         {
-            OutUnavailableReasons |= uint8(Reason);
+            OutUnavailableReasons.Add(Reason);
         }
     };
     Add(IsTraitHidden(Trait), ETraitUnavailableReason::TraitIsHidden);
@@ -130,7 +130,7 @@ bool UCharacterDevelopmentSubsystem::IsTraitAvailable(const UTraitAsset* Trait, 
     Add(IsLockedByQuest(Trait, Level), ETraitUnavailableReason::UnlockableWithQuest);
     Add(GetUnlockedTraitPointCosts(Trait->SkillTree) < Data.SPToAccess, ETraitUnavailableReason::TraitPointsSpent);
     Add(!PlayerHasAnyTrait(Trait->ParentSkills), ETraitUnavailableReason::TraitParent);
-    return OutUnavailableReasons == 0;
+    return OutUnavailableReasons.IsEmpty();
 }
 
 bool UCharacterDevelopmentSubsystem::CanResetTrait(const UTraitAsset* Trait, int32 TraitLevel) const
@@ -147,10 +147,10 @@ bool UCharacterDevelopmentSubsystem::TryBuyTrait(UTraitAsset* Trait, int32 Level
     {
         return false;
     }
-    uint8 Reasons = 0;
+    FTraitUnavailableReasons Reasons;
     IsTraitAvailable(Trait, Level, Reasons);
-    Reasons &= uint8(~uint8(ETraitUnavailableReason::TraitParent));
-    if (Reasons != 0 || !PlayerHasAnyTrait(Trait->ParentSkills) || !ApplyTraitLevel(Trait, Level, false, bConfirmed))
+    Reasons.Remove(ETraitUnavailableReason::TraitParent);
+    if (!Reasons.IsEmpty() || !PlayerHasAnyTrait(Trait->ParentSkills) || !ApplyTraitLevel(Trait, Level, false, bConfirmed))
     {
         return false;
     }
@@ -491,17 +491,17 @@ void UCharacterDevelopmentSubsystem::UnlockAllTraits(bool bUnlock, bool bUnblock
 void UCharacterDevelopmentSubsystem::UnlockRandomTrait(ECharacterDevelopmentMode SkillTree, ECharacterDevelopmentAbilityType SkillType)
 {
     LoadAllTraitsAsync([this, SkillTree, SkillType](const std::vector<UTraitAsset*>& Traits) {
-        constexpr uint8 Tolerated = uint8(ETraitUnavailableReason::AvailableTraitPoints) | uint8(ETraitUnavailableReason::UltimateAlreadyUnlocked) |
-                                    uint8(ETraitUnavailableReason::UnlockableWithQuest);
+        constexpr FTraitUnavailableReasons Tolerated{ETraitUnavailableReason::AvailableTraitPoints, ETraitUnavailableReason::UltimateAlreadyUnlocked,
+                                                     ETraitUnavailableReason::UnlockableWithQuest};
         std::vector<UTraitAsset*> Candidates;
         for (UTraitAsset* Trait : Traits)
         {
             const bool bTree = SkillTree == ECharacterDevelopmentMode::None || Trait->SkillTree == SkillTree;
             const bool bType = SkillType == ECharacterDevelopmentAbilityType::None || Trait->SkillType == SkillType;
             const int32 Owned = GetTraitLevel(Trait);
-            uint8 Reasons = 0;
+            FTraitUnavailableReasons Reasons;
             IsTraitAvailable(Trait, Owned + 1, Reasons);
-            if (bTree && bType && !Trait->IsUltimateTier() && Owned < Trait->MaxTraitLevel && (Reasons & ~Tolerated) == 0)
+            if (bTree && bType && !Trait->IsUltimateTier() && Owned < Trait->MaxTraitLevel && Reasons.Remove(Tolerated).IsEmpty())
             {
                 Candidates.push_back(Trait);
             }

@@ -223,9 +223,9 @@ public:
     bool IsLockedByQuest(const UTraitAsset* Trait, int32 Level) const;
     // An ultimate, not owned, whose tree already has one.
     bool IsAnotherUltimateAlreadyUnlocked(const UTraitAsset* Trait) const;
-    // Every reason at once (ETraitUnavailableReason bits); a level beyond the trait gives TraitLevelDoesntExist alone.
-    bool IsTraitAvailable(const UTraitAsset* Trait, int32 Level, uint8& OutUnavailableReasons) const;
-    static bool IsMatchingUnavailabilityReason(uint8 Reasons, ETraitUnavailableReason Reason) { return (Reasons & uint8(Reason)) == uint8(Reason); }
+    // Every reason at once; a level beyond the trait gives TraitLevelDoesntExist alone.
+    bool IsTraitAvailable(const UTraitAsset* Trait, int32 Level, FTraitUnavailableReasons& OutUnavailableReasons) const;
+    static bool IsMatchingUnavailabilityReason(FTraitUnavailableReasons Reasons, ETraitUnavailableReason Reason) { return Reasons.Has(Reason); }
     // Owned at exactly the level, not a quest's first level, not a "Dovor_" trait.
     bool CanResetTrait(const UTraitAsset* Trait, int32 TraitLevel) const;
 

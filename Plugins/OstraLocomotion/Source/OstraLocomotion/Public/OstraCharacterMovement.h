@@ -14,6 +14,7 @@
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Core/AlphaBlend.h"
 #include "Core/Delegate.h"
+#include "Core/EnumFlags.h"
 #include "Core/Tasks.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Object/WeakObjectPtr.h"
@@ -80,6 +81,28 @@ struct FOstraGroundProbe
     bool IsGroundSlope() const { return bHit && bSlope && !bForceWalkable; }
     bool IsGroundEdge() const { return bHit && bEdge && !bForceWalkable; }
     bool IsGroundJumpable() const { return bHit && ((bFlat && !bEdge && !bSlope) || bForceWalkable); }
+
+    // --- the step's ground and ledge decisions, over the traversal's three answers for this probe ---
+    // The ground holds the character: a floor, or no floor where the traversal does not make it fall.
+    bool HoldsCharacter(bool bFallsWhenNotWalkable) const { return HasGroundFloor() || !bFallsWhenNotWalkable; }
+    // The ground lies within a step of StepHeight (cm) and the floor tolerance.
+    bool IsWithinStep(float StepHeight) const { return bHit && Distance <= StepHeight + UCharacterMovementComponent::MIN_FLOOR_DIST; }
+    // A walking character falls: the ground is out of reach or does not hold it.
+    bool ShouldFall(float StepHeight, bool bFallsWhenNotWalkable) const { return !(IsWithinStep(StepHeight) && HoldsCharacter(bFallsWhenNotWalkable)); }
+    bool AllowsJump(bool bBlocksJump) const { return IsGroundJumpable() && !bBlocksJump; }
+    // A falling character may land: a floor within the floor tolerance that is no edge, unless the traversal allows
+    // landing on its ledge.
+    bool AllowsLanding(bool bAllowsLedgeLanding) const
+    {
+        return HasGroundFloor() && !(IsGroundEdge() && !bAllowsLedgeLanding) && Distance < UCharacterMovementComponent::MAX_FLOOR_DIST;
+    }
+    // A character on its land mode slides down a slope, or where no floor is.
+    bool SlidesOnSlope(bool bOnDefaultLand) const { return bOnDefaultLand && (IsGroundSlope() || !HasGroundFloor()); }
+    // A character on its land mode or near the ground slides off an edge it may not stand on.
+    bool SlidesOffEdge(bool bOnDefaultLand, bool bAllowsLedgeLanding) const
+    {
+        return (bOnDefaultLand || Distance < UCharacterMovementComponent::MAX_FLOOR_DIST) && IsGroundEdge() && !bAllowsLedgeLanding;
+    }
 };
 
 // What the animation reads about the ground, refreshed once per frame.
@@ -90,6 +113,49 @@ struct FOstraLocomotionGroundInfo
     bool bWalkable = false;
     bool bSlideable = false;
     bool bLedge = false;
+};
+
+// The bits of the animation record's flag sets.
+enum class EOstraAnimProfileFlag : uint8
+{
+    None = 0,
+    StrideWarping = 1,
+    CycleStateVelocitySync = 2,
+    // The six transition rules on top of their stack, in declaration order.
+    StartTransitionsDisabled = 4,
+    StopTransitionsDisabled = 8,
+    PivotTransitionsDisabled = 16,
+    SpeedUpTransitionsEnabled = 32,
+    SlowDownTransitionsEnabled = 64,
+    StopWithTurnTransitionsEnabled = 128,
+};
+enum class EOstraAnimStateFlag : uint8
+{
+    None = 0,
+    OnGround = 1,
+    Crouching = 2,
+    JumpPending = 4,
+    GroundWalkable = 8,
+    GroundSlideable = 16,
+    GroundLedge = 32,
+    // Has velocity.
+    Moving = 64,
+    HasMovementInput = 128,
+};
+enum class EOstraAnimModeFlag : uint8
+{
+    None = 0,
+    // Facing the slide direction: TargetYaw holds.
+    UseTargetYaw = 1,
+    FixedDirection = 2,
+    PlayingRootMotion = 4,
+    UseHandIK = 8,
+};
+enum class EOstraAnimHandFlag : uint8
+{
+    None = 0,
+    RightHand = 1,
+    LeftHand = 2,
 };
 
 // The movement values the anim instance copies whole each update (under the component's AnimDataLock); the
@@ -123,7 +189,7 @@ struct FOstraLocomotionAnimData
     float RequestedTurnAngle = 0.0f;
     // Yaw towards the facing target.
     float FaceTargetAngle = 0.0f;
-    // Absolute target yaw, read when ModeFlags bit 0 is set.
+    // Absolute target yaw, read with UseTargetYaw.
     float TargetYaw = 0.0f;
     // Input yaw offset minus velocity yaw offset (0 unless both velocity and input are present).
     float RequestedMoveAngle = 0.0f;
@@ -145,18 +211,12 @@ struct FOstraLocomotionAnimData
     float RootSpeedScale = 1.0f;
     // Predicted stopping distance.
     float StopDistance = 0.0f;
-    // Bit 0 stride warping, bit 1 cycle-state velocity sync, bits 2 to 7 the six transition rules on top of their
-    // stack in declaration order.
-    uint8 ProfileFlags = 0;
-    // Bit 0 on ground, 1 crouching, 2 jump pending, 3 ground walkable, 4 ground slideable, 5 ground ledge,
-    // 6 moving (has velocity), 7 has movement input.
-    uint8 StateFlags = 0;
-    // Bit 0 use target yaw (facing the slide direction), 1 fixed direction, 2 playing root motion, 3 use hand IK.
-    uint8 ModeFlags = 0;
+    TEnumFlags<EOstraAnimProfileFlag> ProfileFlags;
+    TEnumFlags<EOstraAnimStateFlag> StateFlags;
+    TEnumFlags<EOstraAnimModeFlag> ModeFlags;
     FVector HandRightIKLocation;
     FRotator HandRightIKRotation;
-    // Bit 0 use right hand, bit 1 use left hand.
-    uint8 HandFlags = 0;
+    TEnumFlags<EOstraAnimHandFlag> HandFlags;
     FVector HandLeftIKLocation;
     FRotator HandLeftIKRotation;
 };

@@ -253,7 +253,7 @@ TEST_P(FLocomotionAnimTest, CycleStatePublishesTheCurveAndZeroWhenTheLastKeyWrap
     for (const FCase& Case : Cases)
     {
         FOstraLocomotionAnimData Data = Frame();
-        Data.StateFlags = Case.bMoving ? 1u << 6 : 0u;
+        Data.StateFlags = Case.bMoving ? EOstraAnimStateFlag::Moving : EOstraAnimStateFlag::None;
         Loco->AddCurveValue(FName("LocomotionCycle"), Case.Curve);
         Update(Data);
         EXPECT_FLOAT_EQ(Loco->GetLocomotionCycleState(), Case.Expected) << "curve " << Case.Curve;
@@ -362,13 +362,13 @@ TEST_P(FLocomotionAnimTest, FlagsAimAndGravityFromTheRecord)
 
     // Jump pending, on the ground bit and crouch change.
     Data = Frame();
-    Data.StateFlags = (1u << 2) | (1u << 1);
+    Data.StateFlags = {EOstraAnimStateFlag::JumpPending, EOstraAnimStateFlag::Crouching};
     Update(Data);
     EXPECT_TRUE(Loco->bIsJumping);
     EXPECT_TRUE(Loco->bWasJumping);
     EXPECT_TRUE(Loco->bCrouchStateChange);
     EXPECT_NEAR(Loco->TimeToJumpApex, 0.0f, 1e-6);
-    Data.StateFlags = 1u | (1u << 1);
+    Data.StateFlags = {EOstraAnimStateFlag::OnGround, EOstraAnimStateFlag::Crouching};
     Update(Data);
     EXPECT_FALSE(Loco->bWasJumping) << "landed";
     EXPECT_FALSE(Loco->bCrouchStateChange);
@@ -395,7 +395,7 @@ TEST_P(FLocomotionAnimTest, RootSpeedsGoBackToTheMovementComponent)
 TEST_P(FLocomotionAnimTest, IdleDelayDrawsFromTheSharedGenerator)
 {
     FOstraLocomotionAnimData Data = Frame();
-    Data.StateFlags = 1u; // on the ground, nothing else
+    Data.StateFlags = EOstraAnimStateFlag::OnGround; // nothing else
     FMath::SRand(7);
     const int32 Draw = FMath::Rand();
     FMath::SRand(7);
@@ -569,7 +569,7 @@ TEST_P(FLocomotionAnimTest, RefreshGroundFlagsRecomputesOnlyTheGroundAndAirFlags
     FOstraLocomotionAnimData Data = Frame();
     Update(Data);
     Loco->Speed = 5.0f;
-    Data.StateFlags = 1u | (1u << 1) | (1u << 3);
+    Data.StateFlags = {EOstraAnimStateFlag::OnGround, EOstraAnimStateFlag::Crouching, EOstraAnimStateFlag::GroundWalkable};
     {
         std::scoped_lock Lock(Movement->AnimDataLock);
         Movement->AnimData = Data;
@@ -779,7 +779,7 @@ TEST_P(FLocomotionAnimTest, ALayerMirrorsTheMainStateWithTheAimClampedAgain)
     Data.LookAtYaw = 50.0f;
     Data.LookAtYawMin = -30.0f;
     Data.LookAtYawMax = 30.0f;
-    Data.StateFlags = 1u << 6;
+    Data.StateFlags = EOstraAnimStateFlag::Moving;
     Data.InputSize = 0.5f;
     Loco->AddCurveValue(FName("LocomotionCycle"), 0.3f);
     Update(Data);

@@ -461,12 +461,12 @@ TEST_F(MovementSimulationTest, AnimDataCarriesEveryFieldAndFlagBit)
     EXPECT_FLOAT_EQ(Data.StopDistance, 12.0f);
     EXPECT_FLOAT_EQ(Movement->StopDistance, -1.0f);
     // Stride warping (bit 0), no cycle-state sync (bit 1), stop transitions disabled (3), stop with turn (7).
-    EXPECT_EQ(Data.ProfileFlags, 0b10001001);
+    EXPECT_EQ(Data.ProfileFlags.GetBits(), 0b10001001);
     // On the ground (0), walkable (3); moving (6) and with input (7) from the input refresh.
-    EXPECT_EQ(Data.StateFlags, 0b11001001);
+    EXPECT_EQ(Data.StateFlags.GetBits(), 0b11001001);
     // Facing the slide direction (0), hand IK (3).
-    EXPECT_EQ(Data.ModeFlags, 0b00001001);
-    EXPECT_EQ(Data.HandFlags, 0b01);
+    EXPECT_EQ(Data.ModeFlags.GetBits(), 0b00001001);
+    EXPECT_EQ(Data.HandFlags.GetBits(), 0b01);
     EXPECT_EQ(Data.HandRightIKLocation, FVector(1, 2, 3));
     EXPECT_EQ(Data.HandRightIKRotation, FRotator(10, 20, 30));
     EXPECT_FLOAT_EQ(Data.VelocityAngle, 0.0f);
@@ -477,14 +477,14 @@ TEST_F(MovementSimulationTest, AnimDataCarriesEveryFieldAndFlagBit)
     Movement->Acceleration = FVector();
     Movement->bHasMoveRequest = false;
     Movement->RefreshMovementInput(Tick);
-    EXPECT_EQ(ReadAnimData().StateFlags, 0b00001001);
+    EXPECT_EQ(ReadAnimData().StateFlags.GetBits(), 0b00001001);
     Movement->bIsMoving = true;
     {
         std::lock_guard<std::mutex> Lock(Movement->AnimDataLock);
-        Movement->AnimData.StateFlags |= 0xC0;
+        Movement->AnimData.StateFlags.Add({EOstraAnimStateFlag::Moving, EOstraAnimStateFlag::HasMovementInput});
     }
     Movement->FillAnimData();
-    EXPECT_EQ(ReadAnimData().StateFlags, 0b11001001);
+    EXPECT_EQ(ReadAnimData().StateFlags.GetBits(), 0b11001001);
 }
 
 TEST_F(MovementSimulationTest, AnimDataWithoutAProfileGivesTheNeutralValues)
@@ -499,7 +499,7 @@ TEST_F(MovementSimulationTest, AnimDataWithoutAProfileGivesTheNeutralValues)
     EXPECT_FLOAT_EQ(Data.StrideInterpolationSpeed, 0.0f);
     EXPECT_EQ(Data.VelocitySyncMode, 0);
     // Cycle-state sync is on without a profile.
-    EXPECT_EQ(Data.ProfileFlags, 0b10);
+    EXPECT_EQ(Data.ProfileFlags.GetBits(), 0b10);
 }
 
 TEST_F(MovementSimulationTest, AStepUpEndsOnASteepSurfaceOnlyTowardTheTraversalsTarget)

@@ -894,7 +894,7 @@ void UQSCharacterAntiGravComponent::UpdateEdgePlanes(const FVector& Q, const FVe
             continue;
         }
         const FOstraGeomTraceRecord& Record = Geom.GetTraceRecord(Probe);
-        const int32 Holder = (Record.Flags & 2) != 0 || Record.NormalSourceIndex == -1 ? Probe : Record.NormalSourceIndex;
+        const int32 Holder = Record.Flags.Has(EOstraGeomRecordFlag::OwnSurfaceNormal) || Record.NormalSourceIndex == -1 ? Probe : Record.NormalSourceIndex;
         const FVector Point = Q + AcrossPlane(Record.Hit.TraceStart - Q, N) * double(FloorRadius);
         AddEdgePlane({Point, Geom.GetRecord(Holder).Normal, Geom.GetEdgeNormal(Probe)}, N, WallContactMinStride);
     }

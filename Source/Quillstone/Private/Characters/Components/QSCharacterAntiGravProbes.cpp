@@ -288,7 +288,7 @@ EQuillstoneAntiGravTransitionType UQSCharacterAntiGravComponent::TestLedgeTransi
     if (LedgeTransitionDistance > 0.0f)
     {
         const int32 Source = Geom.GetTraceRecord(Probe).NormalSourceIndex;
-        const FVector Edge = Geom.GetRecord((Geom.GetTraceRecord(Probe).Flags & 2) != 0 || Source == -1 ? Probe : Source).ImpactPoint - Point;
+        const FVector Edge = Geom.GetRecord(Geom.GetTraceRecord(Probe).Flags.Has(EOstraGeomRecordFlag::OwnSurfaceNormal) || Source == -1 ? Probe : Source).ImpactPoint - Point;
         if ((Edge - Normal * Edge.Dot(Normal)).Size() > double(LedgeTransitionDistance))
         {
             return EQuillstoneAntiGravTransitionType::Failure;

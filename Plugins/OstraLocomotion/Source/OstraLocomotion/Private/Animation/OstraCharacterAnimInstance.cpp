@@ -55,8 +55,6 @@ namespace
 constexpr uint8 MovementModeFalling = 3;
 constexpr uint8 MovementModeFlying = 5;
 
-bool IsBitSet(uint8 Flags, int32 Index) { return (Flags >> Index) & 1u; }
-
 float NormalizeAxis(double Angle) { return float(FRotator::NormalizeAxis(Angle)); }
 
 // Brings X within half a turn of Y.
@@ -345,7 +343,7 @@ void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
 {
     const FOstraLocomotionAnimData& Data = MovementAnimData;
     const auto LookAtMode = EOstraLookAtMode(Data.LookAtMode);
-    bHasFixedDirection = IsBitSet(Data.ModeFlags, 1);
+    bHasFixedDirection = Data.ModeFlags.Has(EOstraAnimModeFlag::FixedDirection);
     bLookAtEnabled = LookAtMode != EOstraLookAtMode::None;
     bCanTurnInPlace = LookAtMode == EOstraLookAtMode::KeepFacing || LookAtMode == EOstraLookAtMode::KeepInFOV;
     bTargetInFOV = LookAtMode != EOstraLookAtMode::KeepInFOV || (Data.LookAtYawMin < Data.LookAtYaw && Data.LookAtYaw < Data.LookAtYawMax);
@@ -384,7 +382,7 @@ void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
             StartTurnAngleDelta = 0.0f;
             StartTurnAngle = InitialStartTurnAngle = Angle;
         }
-        const double Target = IsBitSet(Data.ModeFlags, 0) ? double(Data.TargetYaw) : double(FaceTargetAngle) + GravityRelativeRotation.Yaw;
+        const double Target = Data.ModeFlags.Has(EOstraAnimModeFlag::UseTargetYaw) ? double(Data.TargetYaw) : double(FaceTargetAngle) + GravityRelativeRotation.Yaw;
         const float OldTurn = TurnInPlaceAngle;
         const float NewTurn = Unwrap(NormalizeAxis(FRotator::NormalizeAxis(Target) - TurnRotation.Yaw), OldTurn);
         const float Sign = OldTurn != 0.0f ? OldTurn : NewTurn;
@@ -392,7 +390,7 @@ void UOstraCharacterAnimInstance::UpdateRotation(float DeltaSeconds)
     }
     TurnInPlaceAngle = Turn;
     TurnAngleOvershoot = NormalizeAxis(RemainingTurnAngle - RequestedTurnAngle);
-    const bool bPivotRule = IsBitSet(Data.ProfileFlags, 4);
+    const bool bPivotRule = Data.ProfileFlags.Has(EOstraAnimProfileFlag::PivotTransitionsDisabled);
     TurnAngle = (!bPivotRule && Weight != 0.0f && Weight >= RemainingTurnAngleWeight) ? 0.0f : RequestedTurnAngle;
     RemainingTurnAngleWeight = Weight;
     RootYawSpeed = ReadCurve(RootYawSpeedCurve);
@@ -424,7 +422,7 @@ void UOstraCharacterAnimInstance::UpdateVelocity()
     RunWeight = ReadCurve(RunWeightCurve);
     CycleWeight = ReadCurve(CycleWeightCurve);
     VelocityAngle = Data.VelocityAngle;
-    bHasVelocity = IsBitSet(Data.StateFlags, 6);
+    bHasVelocity = Data.StateFlags.Has(EOstraAnimStateFlag::Moving);
     CyclePlayRate = Data.CyclePlayRate;
     RootSpeedScale = Data.RootSpeedScale;
     if (bHasVelocity)
@@ -449,7 +447,7 @@ void UOstraCharacterAnimInstance::UpdateAcceleration()
     InputValue = Data.InputSize;
     ForwardValue = Data.ForwardValue;
     RightValue = Data.RightValue;
-    bHasAcceleration = IsBitSet(Data.StateFlags, 7);
+    bHasAcceleration = Data.StateFlags.Has(EOstraAnimStateFlag::HasMovementInput);
     AccelerationAngle = Data.AccelerationAngle;
     AccelerationCounterAngle = NormalizeAxis(AccelerationAngle + 180.0);
     RequestedMoveAngle = Data.RequestedMoveAngle;
@@ -469,8 +467,8 @@ void UOstraCharacterAnimInstance::UpdateAcceleration()
 void UOstraCharacterAnimInstance::UpdateGroundFlags(bool bFullUpdate)
 {
     const FOstraLocomotionAnimData& Data = MovementAnimData;
-    bIsOnGround = IsBitSet(Data.StateFlags, 0);
-    const bool bCrouching = IsBitSet(Data.StateFlags, 1);
+    bIsOnGround = Data.StateFlags.Has(EOstraAnimStateFlag::OnGround);
+    const bool bCrouching = Data.StateFlags.Has(EOstraAnimStateFlag::Crouching);
     if (bFullUpdate)
     {
         if (bIsOnGround)
@@ -483,13 +481,13 @@ void UOstraCharacterAnimInstance::UpdateGroundFlags(bool bFullUpdate)
     bIsCrouching = bCrouching;
     bHasCustomGravity = DiffersFromWorldUp(Data.GravityDirection * -1.0);
     const bool bFallingMode = Data.MovementMode == MovementModeFalling;
-    bIsJumping = IsBitSet(Data.StateFlags, 2) || (bFallingMode && Data.Velocity.Z > 0.0 && !bHasCustomGravity);
+    bIsJumping = Data.StateFlags.Has(EOstraAnimStateFlag::JumpPending) || (bFallingMode && Data.Velocity.Z > 0.0 && !bHasCustomGravity);
     bIsFalling = bFallingMode && (Data.Velocity.Z <= 0.0 || bHasCustomGravity);
     bIsFlying = Data.MovementMode == MovementModeFlying;
-    bIsPlayingRootMotion = IsBitSet(Data.ModeFlags, 2);
-    bIsGroundWalkable = IsBitSet(Data.StateFlags, 3);
-    bIsGroundSlideable = IsBitSet(Data.StateFlags, 4) || (bIsGroundSlideable && FallLandWeight > 0.0f);
-    bIsGroundLedge = IsBitSet(Data.StateFlags, 5);
+    bIsPlayingRootMotion = Data.ModeFlags.Has(EOstraAnimModeFlag::PlayingRootMotion);
+    bIsGroundWalkable = Data.StateFlags.Has(EOstraAnimStateFlag::GroundWalkable);
+    bIsGroundSlideable = Data.StateFlags.Has(EOstraAnimStateFlag::GroundSlideable) || (bIsGroundSlideable && FallLandWeight > 0.0f);
+    bIsGroundLedge = Data.StateFlags.Has(EOstraAnimStateFlag::GroundLedge);
     if (bFullUpdate && bIsJumping)
     {
         bWasJumping = true;
@@ -501,14 +499,14 @@ void UOstraCharacterAnimInstance::UpdateAirAndSync(UOstraCharacterMovement& Move
     const FOstraLocomotionAnimData& Data = MovementAnimData;
     VelocitySyncMode = EOstraVelocitySyncMode(Data.VelocitySyncMode);
     RotationSyncMode = EOstraRotationSyncMode(Data.RotationSyncMode);
-    bStrideWarpingEnabled = IsBitSet(Data.ProfileFlags, 0);
-    bCycleStateVelocitySyncEnabled = IsBitSet(Data.ProfileFlags, 1);
-    bDisableStartTransitions = IsBitSet(Data.ProfileFlags, 2);
-    bDisableStopTransitions = IsBitSet(Data.ProfileFlags, 3);
-    bDisablePivotTransitions = IsBitSet(Data.ProfileFlags, 4);
-    bEnableSpeedUpTransitions = IsBitSet(Data.ProfileFlags, 5);
-    bEnableSlowDownTransitions = IsBitSet(Data.ProfileFlags, 6);
-    bEnableStopWithTurnTransitions = IsBitSet(Data.ProfileFlags, 7);
+    bStrideWarpingEnabled = Data.ProfileFlags.Has(EOstraAnimProfileFlag::StrideWarping);
+    bCycleStateVelocitySyncEnabled = Data.ProfileFlags.Has(EOstraAnimProfileFlag::CycleStateVelocitySync);
+    bDisableStartTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::StartTransitionsDisabled);
+    bDisableStopTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::StopTransitionsDisabled);
+    bDisablePivotTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::PivotTransitionsDisabled);
+    bEnableSpeedUpTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::SpeedUpTransitionsEnabled);
+    bEnableSlowDownTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::SlowDownTransitionsEnabled);
+    bEnableStopWithTurnTransitions = Data.ProfileFlags.Has(EOstraAnimProfileFlag::StopWithTurnTransitionsEnabled);
     TransitionWeight = std::max({StartTransitionWeight, StopTransitionWeight, PivotTransitionWeight});
     FallLandWeight = ReadCurve(FallLandWeightCurve);
     CrouchPoseWeight = ReadCurve(CrouchPoseWeightCurve);
@@ -528,9 +526,9 @@ void UOstraCharacterAnimInstance::UpdateAirAndSync(UOstraCharacterMovement& Move
     }
     bHasAcceleration = bHasAcceleration && !bWantsToStop;
 
-    bUseHandIK = IsBitSet(Data.ModeFlags, 3);
-    bUseRightHand = IsBitSet(Data.HandFlags, 0);
-    bUseLeftHand = IsBitSet(Data.HandFlags, 1);
+    bUseHandIK = Data.ModeFlags.Has(EOstraAnimModeFlag::UseHandIK);
+    bUseRightHand = Data.HandFlags.Has(EOstraAnimHandFlag::RightHand);
+    bUseLeftHand = Data.HandFlags.Has(EOstraAnimHandFlag::LeftHand);
     HandRightIKLocation = Data.HandRightIKLocation;
     HandRightIKRotation = Data.HandRightIKRotation;
     HandLeftIKLocation = Data.HandLeftIKLocation;
@@ -629,107 +627,109 @@ void UOstraCharacterAnimInstance::SetPivotStateRootMotionData(float InPivotRootS
 UOstraCharacterAnimInstance::FStateTables UOstraCharacterAnimInstance::BuildStateTables() const
 {
     FStateTables T;
-    float* V = T.Values;
-    V[0] = LocomotionCycleState;
-    V[1] = Speed;
-    V[2] = YawRotationSpeed;
-    V[3] = RootYawSpeed;
-    V[4] = DisplacementSpeed;
-    V[5] = InputSize;
-    V[6] = MovementAnimData.VelocityAngle;
-    V[7] = MovementAnimData.AccelerationAngle;
-    V[8] = StartTurnAngle;
-    V[9] = TurnAngle;
-    V[10] = RequestedTurnAngle;
-    V[11] = InitialStartTurnAngle;
-    V[12] = StartTurnAngleDelta;
-    V[13] = RemainingTurnAngle;
-    V[14] = RemainingTurnAngleWeight;
-    V[15] = TurnAngleOvershoot;
-    V[16] = TurnInPlaceAngle;
-    V[17] = RootSpeedWeight;
-    V[18] = RootYawSpeedWeight;
-    V[19] = RequestedMoveAngle;
-    V[20] = FaceTargetAngle;
-    V[21] = AimYaw;
-    V[22] = AimPitch;
-    V[23] = DesiredAimYaw;
-    V[24] = DesiredAimPitch;
-    V[25] = VerticalSpeed / GravitySpeedScale;
-    V[26] = GroundDistance;
-    V[27] = TimeToJumpApex;
-    V[28] = TimeFromJumpApex;
-    V[29] = InputValue;
-    V[30] = LedgeDistance;
-    V[31] = ActorLedgeAngle;
-    V[32] = InputLedgeAngle;
-    V[33] = ActorImpactAngle;
-    V[34] = StartTransitionWeight;
-    V[35] = StopTransitionWeight;
-    V[36] = PivotTransitionWeight;
-    V[37] = TransitionWeight;
-    V[38] = FallLandWeight;
-    V[39] = CrouchPoseWeight;
-    V[40] = FaceToGravityAngle;
-    V[41] = StopDistance;
-    // 42 to 44, the vaulting values, have no source here and read 0.
-    V[45] = RootSpeedX;
-    V[46] = RootSpeedY;
-    V[47] = RootSpeed;
-    V[48] = RootSpeedZ;
-    V[49] = RunWeight;
-    V[50] = StartRootSpeedX;
-    V[51] = StartRootSpeedY;
-    V[52] = StartRootYawSpeed;
-    V[53] = StopRootSpeedX;
-    V[54] = StopRootSpeedY;
-    V[55] = StopRootYawSpeed;
-    V[56] = PivotRootSpeedX;
-    V[57] = PivotRootSpeedY;
-    V[58] = PivotRootYawSpeed;
-    V[59] = SpeedUpTransitionWeight;
-    V[60] = SlowDownTransitionWeight;
-    V[61] = CycleWeight;
+    using SV = EOstraLocomotionStateVariable;
+    auto& V = T.Values;
+    V[SV::LocomotionCycleState] = LocomotionCycleState;
+    V[SV::Speed] = Speed;
+    V[SV::YawRotationSpeed] = YawRotationSpeed;
+    V[SV::RootYawSpeed] = RootYawSpeed;
+    V[SV::DisplacementSpeed] = DisplacementSpeed;
+    V[SV::InputSize] = InputSize;
+    V[SV::VelocityAngle] = MovementAnimData.VelocityAngle;
+    V[SV::AccelerationAngle] = MovementAnimData.AccelerationAngle;
+    V[SV::StartTurnAngle] = StartTurnAngle;
+    V[SV::TurnAngle] = TurnAngle;
+    V[SV::RequestedTurnAngle] = RequestedTurnAngle;
+    V[SV::InitialStartTurnAngle] = InitialStartTurnAngle;
+    V[SV::StartTurnAngleDelta] = StartTurnAngleDelta;
+    V[SV::RemainingTurnAngle] = RemainingTurnAngle;
+    V[SV::RemainingTurnAngleWeight] = RemainingTurnAngleWeight;
+    V[SV::TurnAngleOvershoot] = TurnAngleOvershoot;
+    V[SV::TurnInPlaceAngle] = TurnInPlaceAngle;
+    V[SV::RootSpeedWeight] = RootSpeedWeight;
+    V[SV::RootYawSpeedWeight] = RootYawSpeedWeight;
+    V[SV::RequestedMoveAngle] = RequestedMoveAngle;
+    V[SV::FaceTargetAngle] = FaceTargetAngle;
+    V[SV::AimYawAngle] = AimYaw;
+    V[SV::AimPitchAngle] = AimPitch;
+    V[SV::DesiredAimYawAngle] = DesiredAimYaw;
+    V[SV::DesiredAimPitchAngle] = DesiredAimPitch;
+    V[SV::VerticalSpeed] = VerticalSpeed / GravitySpeedScale;
+    V[SV::GroundDistance] = GroundDistance;
+    V[SV::TimeToJumpApex] = TimeToJumpApex;
+    V[SV::TimeFromJumpApex] = TimeFromJumpApex;
+    V[SV::InputValue] = InputValue;
+    V[SV::LedgeDistance] = LedgeDistance;
+    V[SV::ActorLedgeAngle] = ActorLedgeAngle;
+    V[SV::InputLedgeAngle] = InputLedgeAngle;
+    V[SV::ActorImpactAngle] = ActorImpactAngle;
+    V[SV::StartTransitionWeight] = StartTransitionWeight;
+    V[SV::StopTransitionWeight] = StopTransitionWeight;
+    V[SV::PivotTransitionWeight] = PivotTransitionWeight;
+    V[SV::TransitionWeight] = TransitionWeight;
+    V[SV::FallLandWeight] = FallLandWeight;
+    V[SV::CrouchPoseWeight] = CrouchPoseWeight;
+    V[SV::FaceToGravityAngle] = FaceToGravityAngle;
+    V[SV::StopDistance] = StopDistance;
+    // The vaulting values have no source here and read 0.
+    V[SV::RootSpeedX] = RootSpeedX;
+    V[SV::RootSpeedY] = RootSpeedY;
+    V[SV::RootSpeed] = RootSpeed;
+    V[SV::RootSpeedZ] = RootSpeedZ;
+    V[SV::RunWeight] = RunWeight;
+    V[SV::StartRootSpeedX] = StartRootSpeedX;
+    V[SV::StartRootSpeedY] = StartRootSpeedY;
+    V[SV::StartRootYawSpeed] = StartRootYawSpeed;
+    V[SV::StopRootSpeedX] = StopRootSpeedX;
+    V[SV::StopRootSpeedY] = StopRootSpeedY;
+    V[SV::StopRootYawSpeed] = StopRootYawSpeed;
+    V[SV::PivotRootSpeedX] = PivotRootSpeedX;
+    V[SV::PivotRootSpeedY] = PivotRootSpeedY;
+    V[SV::PivotRootYawSpeed] = PivotRootYawSpeed;
+    V[SV::SpeedUpTransitionWeight] = SpeedUpTransitionWeight;
+    V[SV::SlowDownTransitionWeight] = SlowDownTransitionWeight;
+    V[SV::CycleWeight] = CycleWeight;
 
-    bool* F = T.Flags;
-    F[0] = bIsCrouching;
-    F[1] = bHasFixedDirection;
-    F[2] = bHasAcceleration;
-    F[3] = bHasVelocity;
-    F[4] = bIsMoving;
-    F[5] = bWasMoving;
-    F[6] = bTargetInFOV;
-    F[7] = bIsJumping || bIsFalling;
-    F[8] = bIsJumping;
-    F[9] = bWasJumping;
-    F[10] = bIsFalling;
-    F[11] = bIsFlying;
-    F[12] = bIsPlayingRootMotion;
-    F[13] = bHasCustomGravity;
-    F[14] = bIsGroundWalkable;
-    F[15] = bIsGroundSlideable;
-    F[16] = bIsGroundLedge;
-    F[17] = bCrouchStateChange;
-    F[18] = bCanTurnInPlace;
-    F[19] = bLookAtEnabled;
-    F[20] = bWantsToStop;
-    F[21] = bDisableStartTransitions;
-    F[22] = bDisableStopTransitions;
-    F[23] = bDisablePivotTransitions;
-    F[24] = bEnableSpeedUpTransitions;
-    F[25] = bEnableSlowDownTransitions;
-    F[26] = bEnableStopWithTurnTransitions;
+    using SF = EOstraLocomotionStateFlag;
+    auto& F = T.Flags;
+    F[SF::Crouch] = bIsCrouching;
+    F[SF::HasFixedDirection] = bHasFixedDirection;
+    F[SF::HasAcceleration] = bHasAcceleration;
+    F[SF::HasVelocity] = bHasVelocity;
+    F[SF::IsMoving] = bIsMoving;
+    F[SF::WasMoving] = bWasMoving;
+    F[SF::TargetInFOV] = bTargetInFOV;
+    F[SF::InAir] = bIsJumping || bIsFalling;
+    F[SF::IsJumping] = bIsJumping;
+    F[SF::WasJumping] = bWasJumping;
+    F[SF::IsFalling] = bIsFalling;
+    F[SF::IsFlying] = bIsFlying;
+    F[SF::IsPlayingRootMotion] = bIsPlayingRootMotion;
+    F[SF::HasCustomGravity] = bHasCustomGravity;
+    F[SF::IsGroundWalkable] = bIsGroundWalkable;
+    F[SF::IsGroundSlideable] = bIsGroundSlideable;
+    F[SF::IsGroundLedge] = bIsGroundLedge;
+    F[SF::CrouchStateChange] = bCrouchStateChange;
+    F[SF::CanTurnInPlace] = bCanTurnInPlace;
+    F[SF::LookAtEnabled] = bLookAtEnabled;
+    F[SF::WantsToStop] = bWantsToStop;
+    F[SF::StartTransitionsDisabled] = bDisableStartTransitions;
+    F[SF::StopTransitionsDisabled] = bDisableStopTransitions;
+    F[SF::PivotTransitionsDisabled] = bDisablePivotTransitions;
+    F[SF::SpeedUpTransitionsEnabled] = bEnableSpeedUpTransitions;
+    F[SF::SlowDownTransitionsEnabled] = bEnableSlowDownTransitions;
+    F[SF::StopWithTurnTransitionsEnabled] = bEnableStopWithTurnTransitions;
     return T;
 }
 
 float UOstraCharacterAnimInstance::GetStateVariableValue(uint8 StateVariable) const
 {
-    return StateVariable < uint8(EOstraLocomotionStateVariable::Max) ? BuildStateTables().Values[StateVariable] : 0.0f;
+    return FStateTables::FValues::IsValidIndex(StateVariable) ? BuildStateTables().Values[EOstraLocomotionStateVariable(StateVariable)] : 0.0f;
 }
 
 bool UOstraCharacterAnimInstance::GetStateFlagValue(uint8 StateFlag) const
 {
-    return StateFlag < uint8(EOstraLocomotionStateFlag::Max) && BuildStateTables().Flags[StateFlag];
+    return FStateTables::FFlags::IsValidIndex(StateFlag) && BuildStateTables().Flags[EOstraLocomotionStateFlag(StateFlag)];
 }
 
 bool UOstraCharacterAnimInstance::MatchEntry(const FOstraLocomotionConditionAsset& Entry, const FStateTables& Tables,
@@ -738,16 +738,14 @@ bool UOstraCharacterAnimInstance::MatchEntry(const FOstraLocomotionConditionAsse
     for (const FOstraLocomotionStateCondition& Condition : Entry.StateConditions)
     {
         // An out-of-range number from content fails its entry rather than reading past the table.
-        const uint8 Index = uint8(Condition.StateVariable);
-        if (Index >= uint8(EOstraLocomotionStateVariable::Max) || !InRange(Tables.Values[Index], Condition.ValueRange))
+        if (!FStateTables::FValues::IsValidIndex(uint8(Condition.StateVariable)) || !InRange(Tables.Values[Condition.StateVariable], Condition.ValueRange))
         {
             return false;
         }
     }
     for (const FOstraLocomotionStateFlagCondition& Condition : Entry.FlagConditions)
     {
-        const uint8 Index = uint8(Condition.StateFlag);
-        if (Index >= uint8(EOstraLocomotionStateFlag::Max) || Tables.Flags[Index] != Condition.Value)
+        if (!FStateTables::FFlags::IsValidIndex(uint8(Condition.StateFlag)) || Tables.Flags[Condition.StateFlag] != Condition.Value)
         {
             return false;
         }

@@ -759,9 +759,9 @@ void UOstraCharacterMovement::UpdateWarpYaw(float DeltaTime)
 
 // --- ground probe and landing decisions ---------------------------------------------------------------------------
 
-bool UOstraCharacterMovement::CanJump() const { return !bHasGroundProbe || (GroundProbe.IsGroundJumpable() && !bProbeBlocksJump); }
+bool UOstraCharacterMovement::CanJump() const { return !bHasGroundProbe || GroundProbe.AllowsJump(bProbeBlocksJump); }
 
-bool UOstraCharacterMovement::IsGroundWithinReach() const { return GroundProbe.bHit && GroundProbe.Distance <= MaxStepHeight + MIN_FLOOR_DIST; }
+bool UOstraCharacterMovement::IsGroundWithinReach() const { return GroundProbe.IsWithinStep(MaxStepHeight); }
 
 void UOstraCharacterMovement::CacheFrameMovementState()
 {
@@ -802,7 +802,7 @@ bool UOstraCharacterMovement::CheckFall(const FFindFloorResult& OldFloor, const 
     {
         return UCharacterMovementComponent::CheckFall(OldFloor, Hit, Delta, OldLocation, RemainingTime, TimeTick, Iterations, bMustJump);
     }
-    if (IsGroundWithinReach() && (GroundProbe.HasGroundFloor() || !bProbeFallsWhenNotWalkable))
+    if (!GroundProbe.ShouldFall(MaxStepHeight, bProbeFallsWhenNotWalkable))
     {
         return false;
     }
@@ -856,7 +856,7 @@ bool UOstraCharacterMovement::IsValidLandingSpot(const FVector& CapsuleLocation,
             return false;
         }
     }
-    if (!GroundProbe.HasGroundFloor() || (GroundProbe.IsGroundEdge() && !bProbeAllowsLedgeLanding) || !(GroundProbe.Distance < MAX_FLOOR_DIST))
+    if (!GroundProbe.AllowsLanding(bProbeAllowsLedgeLanding))
     {
         return false;
     }

@@ -3,6 +3,7 @@
 // animation record.
 #include "Animation/SkeletalMeshComponent.h"
 #include "Character/OstraMovementMath.h"
+#include "Character/OstraMovementRules.h"
 #include "Character/OstraCharacterInterface.h"
 #include "Character/OstraTraversalComponent.h"
 #include "Framework/CapsuleComponent.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr float DegreesToRadians = 0.017453292f;
-
 bool IsNearlyZeroVector(const FVector& V, double Tolerance) { return std::abs(V.X) <= Tolerance && std::abs(V.Y) <= Tolerance && std::abs(V.Z) <= Tolerance; }
 
 FVector Planar2D(const FVector& V) { return FVector(V.X, V.Y, 0.0); }
@@ -35,7 +34,6 @@ float InterpConstant(float Value, float Target, float DeltaTime, float Speed)
     return Value + FMath::Clamp(Difference, -MaxStep, MaxStep);
 }
 
-uint8 FlagBit(bool bSet, int32 Index) { return bSet ? uint8(1u << Index) : uint8(0); }
 } // namespace
 
 bool UOstraCharacterMovement::GetRootSpeedMeshTransform(FQuat& OutRotation, FVector& OutScale) const
@@ -56,36 +54,19 @@ bool UOstraCharacterMovement::GetRootSpeedMeshTransform(FQuat& OutRotation, FVec
 
 bool UOstraCharacterMovement::MayTurnOvershoot() const
 {
-    if (LocalSpeed2D <= 1e-8f && InputSize <= 1e-8f && TurnInPlaceAngle == 0.0f)
-    {
-        return true;
-    }
-    if (TransitionRulesStack.empty())
-    {
-        return false;
-    }
-    const FOstraLocomotionAnimTransitionRules& Rules = TransitionRulesStack.front().TransitionRules;
-    return !Rules.bDisableStopTransitions && Rules.bEnableStopWithTurnTransitions && StopTransitionWeight > 0.0f;
+    return OstraRotationRules::MayTurnOvershoot(LocalSpeed2D, InputSize, TurnInPlaceAngle,
+                                                TransitionRulesStack.empty() ? nullptr : &TransitionRulesStack.front().TransitionRules, StopTransitionWeight);
 }
 
 float UOstraCharacterMovement::ComputeTurnYawRate() const
 {
-    const float BaseRate = GetRotationSpeedForTurnAngle(std::abs(RemainingTurnAngle));
-    const float Sign = RemainingTurnAngle > 0.0f ? 1.0f : (RemainingTurnAngle < 0.0f ? -1.0f : 0.0f);
-    return AppliedCombatRotationSpeedScale *
-           (RootYawSpeedWeight * RootSpeedScaleFactor * RootYawSpeed * DegreesToRadians + (1.0f - RootYawSpeedWeight) * BaseRate * Sign * DegreesToRadians);
+    return OstraRotationRules::TurnYawRate(RemainingTurnAngle, GetRotationSpeedForTurnAngle(std::abs(RemainingTurnAngle)), RootYawSpeed, RootYawSpeedWeight,
+                                           RootSpeedScaleFactor, AppliedCombatRotationSpeedScale);
 }
 
 void UOstraCharacterMovement::LimitYawRateToRemainingTurn(float TimeStep)
 {
-    if (TimeStep <= 0.0f)
-    {
-        YawRate = 0.0f;
-        return;
-    }
-    const float Limit = std::abs(RemainingTurnAngle);
-    const float StepDegrees = FMath::Clamp(float(FMath::RadiansToDegrees(YawRate)) * TimeStep, -Limit, Limit);
-    YawRate = StepDegrees * DegreesToRadians / TimeStep;
+    YawRate = OstraRotationRules::LimitYawRateToRemainingTurn(YawRate, RemainingTurnAngle, TimeStep);
 }
 
 FVector UOstraCharacterMovement::AnimDrivenInputDirection(const FVector& Input) const
@@ -234,27 +215,19 @@ FVector UOstraCharacterMovement::ConsumeInputVector()
 
     const float PreviousSize = InputSize;
     const float PreviousAngle = InputAngle;
-    InputSize = float(Input.Size());
-    bool bHasInput = InputSize > 1e-8f;
-    InputDirection = bHasInput ? Input / double(InputSize) : FVector();
-    if (bHasInput)
-    {
-        InputAngle = YawOf(InputDirection);
-    }
-    if (OverrideInputSize >= 0.0f)
-    {
-        InputSize = OverrideInputSize;
-        bHasInput = OverrideInputSize > 1e-8f;
-    }
+    const FOstraShapedInput Shaped = OstraInputShaping::Shape(Input, PreviousSize, PreviousAngle, OverrideInputSize);
+    const bool bHasInput = Shaped.bHasInput;
+    // The input-changed listeners see this frame's size and angle before the deltas and the flick guard.
+    InputSize = Shaped.Size;
+    InputDirection = Shaped.Direction;
+    InputAngle = Shaped.Angle;
     if (bHasInput != (PreviousSize > 1e-8f))
     {
         OnMovementInputChanged.Broadcast();
     }
-    InputSizeDelta = InputSize - PreviousSize;
-    InputAngleDelta = OstraMovementMath::NormalizeYaw(double(InputAngle) - PreviousAngle);
-    // A stick flicked through its centre in one frame reads as one frame of no input at the old angle, so the
-    // animation sees a stop before the new direction.
-    if (bHasInput && std::abs(InputAngleDelta) > 90.0f && (InputSizeDelta < 0.0f || (PreviousSize != 0.0f && InputSizeDelta < 0.5f)))
+    InputSizeDelta = Shaped.SizeDelta;
+    InputAngleDelta = Shaped.AngleDelta;
+    if (Shaped.bFlickThroughCentre)
     {
         InputAngle = PreviousAngle;
         InputSize = 0.0f;
@@ -349,21 +322,14 @@ FRotator UOstraCharacterMovement::ComputeOrientToMovementRotation(const FRotator
     {
         return Facing(SlideYaw);
     }
-    double Step = double(DeltaTime) * FMath::RadiansToDegrees(double(YawRate));
-    if (MayTurnOvershoot())
-    {
-        Step = FMath::Clamp(Step, -double(std::abs(AimYaw)), double(std::abs(AimYaw)));
-    }
-    else if (CurrentRotationSyncMode == EOstraRotationSyncMode::AnimDriven)
-    {
-        Step = FMath::Clamp(Step, -double(std::abs(RemainingTurnAngle)), double(std::abs(RemainingTurnAngle)));
-    }
-    else
+    const std::optional<double> Step =
+        OstraRotationRules::FacingYawStep(DeltaTime, YawRate, MayTurnOvershoot(), AimYaw, RemainingTurnAngle, CurrentRotationSyncMode);
+    if (!Step)
     {
         return UCharacterMovementComponent::ComputeOrientToMovementRotation(CurrentRotation, DeltaTime, DeltaRotation);
     }
     const FRotator InGravity = (GetWorldToGravityTransform() * CurrentRotation.Quaternion()).Rotator();
-    return Facing(FRotator::ClampAxis(InGravity.Yaw + Step));
+    return Facing(FRotator::ClampAxis(InGravity.Yaw + *Step));
 }
 
 // --- velocity -----------------------------------------------------------------------------------------------------
@@ -456,13 +422,12 @@ void UOstraCharacterMovement::CalcVelocity(float DeltaTime, float Friction, bool
 
 bool UOstraCharacterMovement::IsFloorWalkableForMovement(const FFindFloorResult& Floor) const
 {
-    return bHasGroundProbe ? GroundProbe.HasGroundFloor() || !bProbeFallsWhenNotWalkable : Floor.IsWalkableFloor();
+    return bHasGroundProbe ? GroundProbe.HoldsCharacter(bProbeFallsWhenNotWalkable) : Floor.IsWalkableFloor();
 }
 
 bool UOstraCharacterMovement::ShouldFallFromGroundProbe(float StepHeight) const
 {
-    return bHasGroundProbe &&
-           !(GroundProbe.bHit && GroundProbe.Distance <= StepHeight + MIN_FLOOR_DIST && (GroundProbe.HasGroundFloor() || !bProbeFallsWhenNotWalkable));
+    return bHasGroundProbe && GroundProbe.ShouldFall(StepHeight, bProbeFallsWhenNotWalkable);
 }
 
 bool UOstraCharacterMovement::IsStepSurfaceWalkable(const FHitResult& Hit) const
@@ -503,8 +468,8 @@ void UOstraCharacterMovement::RefreshGroundState()
         bProbeAllowsLedgeLanding = bProbeBlocksJump = bProbeFallsWhenNotWalkable = false;
     }
     const bool bOnDefaultLand = MovementMode == DefaultLandMovementMode;
-    bSlideOnSlope = bOnDefaultLand && bHasGroundProbe && (GroundProbe.IsGroundSlope() || !GroundProbe.HasGroundFloor());
-    bSlideOffEdge = bHasGroundProbe && (bOnDefaultLand || GroundProbe.Distance < MAX_FLOOR_DIST) && GroundProbe.IsGroundEdge() && !bProbeAllowsLedgeLanding;
+    bSlideOnSlope = bHasGroundProbe && GroundProbe.SlidesOnSlope(bOnDefaultLand);
+    bSlideOffEdge = bHasGroundProbe && GroundProbe.SlidesOffEdge(bOnDefaultLand, bProbeAllowsLedgeLanding);
     if (bProbeBlocksJump)
     {
         const FVector Up = GetGravityDirection() * -1.0;
@@ -670,7 +635,7 @@ void UOstraCharacterMovement::RefreshMovementInput(float)
     std::lock_guard<std::mutex> Lock(AnimDataLock);
     AnimData.VelocityAngle = VelocityYawOffset;
     AnimData.RequestedMoveAngle = InputVelocityYawDelta;
-    AnimData.StateFlags = uint8((AnimData.StateFlags & 0x3F) | FlagBit(bIsMoving, 6) | FlagBit(bHasMoveRequest, 7));
+    AnimData.StateFlags.Set(EOstraAnimStateFlag::Moving, bIsMoving).Set(EOstraAnimStateFlag::HasMovementInput, bHasMoveRequest);
 }
 
 void UOstraCharacterMovement::FillAnimData()
@@ -701,14 +666,20 @@ void UOstraCharacterMovement::FillAnimData()
                             : Config->RootSpeedScale;
     }
     const FOstraLocomotionAnimTransitionRules Rules = GetTopTransitionRules();
-    const uint8 ProfileFlags = uint8(FlagBit(Config && Config->bStrideWarpingEnabled, 0) | FlagBit(!Config || Config->bCycleStateVelocitySyncEnabled, 1) |
-                                     FlagBit(Rules.bDisableStartTransitions, 2) | FlagBit(Rules.bDisableStopTransitions, 3) | FlagBit(Rules.bDisablePivotTransitions, 4) |
-                                     FlagBit(Rules.bEnableSpeedUpTransitions, 5) | FlagBit(Rules.bEnableSlowDownTransitions, 6) |
-                                     FlagBit(Rules.bEnableStopWithTurnTransitions, 7));
-    const uint8 StateFlags = uint8(FlagBit(IsMovingOnGround(), 0) | FlagBit(IsCrouching(), 1) | FlagBit(bJumpPending, 2) | FlagBit(GroundInfo.bWalkable, 3) |
-                                   FlagBit(GroundInfo.bSlideable, 4) | FlagBit(GroundInfo.bLedge, 5));
-    const uint8 ModeFlags = uint8(FlagBit(bFaceSlideDirection, 0) | FlagBit(CurrentRotationMode == EOstraRotationMode::FaceDirection, 1) |
-                                  FlagBit(Mesh && Mesh->IsPlayingRootMotion(), 2) | FlagBit(bUseHandIK, 3));
+    TEnumFlags<EOstraAnimProfileFlag> ProfileFlags;
+    ProfileFlags.Set(EOstraAnimProfileFlag::StrideWarping, Config && Config->bStrideWarpingEnabled)
+        .Set(EOstraAnimProfileFlag::CycleStateVelocitySync, !Config || Config->bCycleStateVelocitySyncEnabled)
+        .Set(EOstraAnimProfileFlag::StartTransitionsDisabled, Rules.bDisableStartTransitions)
+        .Set(EOstraAnimProfileFlag::StopTransitionsDisabled, Rules.bDisableStopTransitions)
+        .Set(EOstraAnimProfileFlag::PivotTransitionsDisabled, Rules.bDisablePivotTransitions)
+        .Set(EOstraAnimProfileFlag::SpeedUpTransitionsEnabled, Rules.bEnableSpeedUpTransitions)
+        .Set(EOstraAnimProfileFlag::SlowDownTransitionsEnabled, Rules.bEnableSlowDownTransitions)
+        .Set(EOstraAnimProfileFlag::StopWithTurnTransitionsEnabled, Rules.bEnableStopWithTurnTransitions);
+    TEnumFlags<EOstraAnimModeFlag> ModeFlags;
+    ModeFlags.Set(EOstraAnimModeFlag::UseTargetYaw, bFaceSlideDirection)
+        .Set(EOstraAnimModeFlag::FixedDirection, CurrentRotationMode == EOstraRotationMode::FaceDirection)
+        .Set(EOstraAnimModeFlag::PlayingRootMotion, Mesh && Mesh->IsPlayingRootMotion())
+        .Set(EOstraAnimModeFlag::UseHandIK, bUseHandIK);
 
     std::lock_guard<std::mutex> Lock(AnimDataLock);
     FOstraLocomotionAnimData& Data = AnimData;
@@ -749,11 +720,17 @@ void UOstraCharacterMovement::FillAnimData()
         StopDistance = -1.0f;
     }
     Data.ProfileFlags = ProfileFlags;
-    Data.StateFlags = uint8((Data.StateFlags & 0xC0) | StateFlags);
+    // Moving and the movement input keep what the velocity update wrote.
+    Data.StateFlags.Set(EOstraAnimStateFlag::OnGround, IsMovingOnGround())
+        .Set(EOstraAnimStateFlag::Crouching, IsCrouching())
+        .Set(EOstraAnimStateFlag::JumpPending, bJumpPending)
+        .Set(EOstraAnimStateFlag::GroundWalkable, GroundInfo.bWalkable)
+        .Set(EOstraAnimStateFlag::GroundSlideable, GroundInfo.bSlideable)
+        .Set(EOstraAnimStateFlag::GroundLedge, GroundInfo.bLedge);
     Data.ModeFlags = ModeFlags;
     Data.HandRightIKLocation = HandRightIKLocation;
     Data.HandRightIKRotation = HandRightIKRotation;
-    Data.HandFlags = uint8(FlagBit(bUseRightHand, 0) | FlagBit(bUseLeftHand, 1));
+    Data.HandFlags = TEnumFlags<EOstraAnimHandFlag>().Set(EOstraAnimHandFlag::RightHand, bUseRightHand).Set(EOstraAnimHandFlag::LeftHand, bUseLeftHand);
     Data.HandLeftIKLocation = HandLeftIKLocation;
     Data.HandLeftIKRotation = HandLeftIKRotation;
 }

@@ -12,7 +12,10 @@
 // AnimDataLock and AsyncResultLock guard its animation and root-motion records.
 #include "Abilities/GameplayTagBlueprintPropertyMap.h"
 #include "Animation/AnimInstance.h"
+#include "Animation/OstraLocomotionState.h"
 #include "Character/OstraCharacterMovementProfile.h"
+#include "Conditions/OstraLocomotionConditionSet.h"
+#include "Core/EnumArray.h"
 #include "OstraCharacterMovement.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -49,7 +52,8 @@ struct FOstraHandIKTarget
 
 using FAnimInstanceInitializedDelegate = TMulticastDelegate<void()>;
 
-class UOstraCharacterAnimInstance : public UAnimInstance
+// The locomotion state it works out lives in its FOstraLocomotionState base, under the same names.
+class UOstraCharacterAnimInstance : public UAnimInstance, public FOstraLocomotionState
 {
     QS_CLASS(UOstraCharacterAnimInstance, UAnimInstance)
 public:
@@ -79,25 +83,22 @@ public:
     // Key poses in one locomotion cycle; below 1 reads as 1.
     int32 NumLocomotionCycleKeys = 4;
 
-    // --- displacement (cm, cm/s, degrees, deg/s) ---
+    // --- the rest of the worker update's state (the layers do not copy it) ---
+    // Displacement (cm) and its size; this update's yaw change in [0, 360): a small turn to the left reads nearly
+    // 360; the yaw speed (deg/s).
     FVector Displacement2D;
     float DisplacementValue = 0.0f;
-    float DisplacementSpeed = 0.0f;
-    // This update's yaw change in [0, 360): a small turn to the left reads nearly 360.
     float YawDelta = 0.0f;
     float YawRotationSpeed = 0.0f;
-    // --- velocity (gravity frame) and root speeds read from curves ---
+    // Velocity (gravity frame) and the root speeds read from curves.
     FVector Velocity;
     FVector Velocity2D;
-    float Speed = 0.0f;
     float RootYawSpeedWeight = 0.0f;
     float RootSpeedWeight = 0.0f;
     float RootSpeedX = 0.0f;
     float RootSpeedY = 0.0f;
-    float RootSpeed = 0.0f;
     float RootSpeedZ = 0.0f;
-    float RootYawSpeed = 0.0f;
-    // --- root-motion speeds the graph sets for its start, stop and pivot states ---
+    // Root-motion speeds the graph sets for its start, stop and pivot states.
     float StartRootSpeedX = 0.0f;
     float StartRootSpeedY = 0.0f;
     float StartRootYawSpeed = 0.0f;
@@ -107,92 +108,14 @@ public:
     float PivotRootSpeedX = 0.0f;
     float PivotRootSpeedY = 0.0f;
     float PivotRootYawSpeed = 0.0f;
-    // --- angles (degrees) ---
-    float VerticalSpeed = 0.0f;
-    float VelocityAngle = 0.0f;
-    float AccelerationAngle = 0.0f;
-    float AccelerationCounterAngle = 0.0f;
-    float StartTurnAngle = 0.0f;
-    float InitialStartTurnAngle = 0.0f;
-    float StartTurnAngleDelta = 0.0f;
-    float RequestedTurnAngle = 0.0f;
-    float FaceTargetAngle = 0.0f;
-    float RemainingTurnAngle = 0.0f;
-    float RemainingTurnAngleWeight = 0.0f;
-    // --- transition weights (curves, 0 to 1) ---
-    float StartTransitionWeight = 0.0f;
-    float StopTransitionWeight = 0.0f;
-    float PivotTransitionWeight = 0.0f;
-    float SpeedUpTransitionWeight = 0.0f;
-    float SlowDownTransitionWeight = 0.0f;
-    float TransitionWeight = 0.0f;
-    float FallLandWeight = 0.0f;
-    float CrouchPoseWeight = 0.0f;
-    float RunWeight = 0.0f;
-    float CycleWeight = 0.0f;
-    // --- turning and aim (degrees) ---
-    float RequestedMoveAngle = 0.0f;
-    float TurnAngleOvershoot = 0.0f;
-    float TurnAngle = 0.0f;
-    float TurnInPlaceAngle = 0.0f;
-    float AimYaw = 0.0f;
+    // The aim yaw's limits (degrees).
     float AimYawMin = 0.0f;
     float AimYawMax = 0.0f;
-    float AimPitch = 0.0f;
-    float DesiredAimYaw = 0.0f;
-    float DesiredAimPitch = 0.0f;
-    // --- motion flags ---
-    bool bHasVelocity = false;
-    bool bIsMoving = false;
     bool bWasMoving = false;
-    bool bWantsToStop = false;
-    // --- acceleration and input ---
     FVector Acceleration2D;
     float Acceleration = 0.0f;
-    // The movement's input magnitude after its profile curve (the record's InputValue).
-    float InputSize = 0.0f;
-    // The raw input magnitude (the record's InputSize).
-    float InputValue = 0.0f;
-    float ForwardValue = 0.0f;
-    float RightValue = 0.0f;
-    // --- mode flags ---
-    bool bHasAcceleration = false;
-    bool bHasFixedDirection = false;
-    bool bLookAtEnabled = false;
-    bool bCanTurnInPlace = false;
-    bool bTargetInFOV = false;
     // Declared for the graph; the update does not write it.
     bool bPivotStarted = false;
-    bool bIsCrouching = false;
-    bool bWasCrouching = false;
-    bool bIsOnGround = false;
-    bool bIsFalling = false;
-    bool bIsFlying = false;
-    bool bIsPlayingRootMotion = false;
-    bool bHasCustomGravity = false;
-    bool bIsGroundWalkable = false;
-    bool bIsGroundSlideable = false;
-    bool bIsGroundLedge = false;
-    bool bIsJumping = false;
-    bool bWasJumping = false;
-    bool bCrouchStateChange = false;
-    // --- air and ground (seconds, cm, degrees) ---
-    float TimeToJumpApex = 0.0f;
-    float TimeFromJumpApex = 0.0f;
-    float GroundDistance = 0.0f;
-    float LedgeDistance = 0.0f;
-    float ActorLedgeAngle = 0.0f;
-    float InputLedgeAngle = 0.0f;
-    float ActorImpactAngle = 0.0f;
-    float FaceToGravityAngle = 0.0f;
-    float StopDistance = 0.0f;
-    // --- sync ---
-    EOstraVelocitySyncMode VelocitySyncMode = EOstraVelocitySyncMode::AnimDriven;
-    EOstraRotationSyncMode RotationSyncMode = EOstraRotationSyncMode::AnimDriven;
-    bool bStrideWarpingEnabled = false;
-    bool bCycleStateVelocitySyncEnabled = false;
-    float CyclePlayRate = 0.0f;
-    float RootSpeedScale = 0.0f;
     // --- transition rules of the movement's current entry ---
     bool bDisableStartTransitions = false;
     bool bDisableStopTransitions = false;
@@ -200,14 +123,6 @@ public:
     bool bEnableSpeedUpTransitions = false;
     bool bEnableSlowDownTransitions = false;
     bool bEnableStopWithTurnTransitions = false;
-    // --- hand IK (from the movement component's targets) ---
-    bool bUseHandIK = false;
-    bool bUseRightHand = false;
-    FVector HandRightIKLocation;
-    FRotator HandRightIKRotation;
-    bool bUseLeftHand = false;
-    FVector HandLeftIKLocation;
-    FRotator HandLeftIKRotation;
 
     // --- random idle (seconds) ---
     float BaseIdleDelay = 8.0f;
@@ -216,11 +131,6 @@ public:
     float NextIdleDelayModifier = 1.0f;
     float MinIdleDelay = 4.0f;
     float RandomIdleDelay = 0.0f;
-    float TimeToRandomIdle = 0.0f;
-    bool bIsIdle = false;
-    bool bWasIdle = false;
-    bool bIsPlayingRandomIdle = false;
-    bool bWasPlayingRandomIdle = false;
     // While it matches (any entry), the character is not idle. May be null.
     UOstraLocomotionConditionSet* IdleBreakCondition = nullptr;
 
@@ -252,6 +162,7 @@ public:
     virtual void UnlinkAllAnimLayers();
 
     // --- state ---
+    const FOstraLocomotionState& GetLocomotionState() const { return *this; }
     float GetLocomotionCycleState() const;
     bool GetFirstUpdate() const { return bFirstUpdate; }
     void SetStartStateRootMotionData(float InStartRootSpeedX, float InStartRootSpeedY, float InStartRootYawSpeed);
@@ -322,8 +233,10 @@ public:
 protected:
     struct FStateTables
     {
-        float Values[63] = {};
-        bool Flags[28] = {};
+        using FValues = TEnumArray<float, EOstraLocomotionStateVariable>;
+        using FFlags = TEnumArray<bool, EOstraLocomotionStateFlag>;
+        FValues Values;
+        FFlags Flags;
     };
     FStateTables BuildStateTables() const;
     bool MatchEntry(const FOstraLocomotionConditionAsset& Entry, const FStateTables& Tables, const FGameplayTagContainer* Tags) const;

@@ -3,6 +3,14 @@
 // thread: captured from the component, moved by the simulation, and handed back on the game thread. It holds its
 // own copies of everything the step writes, so the worker never writes the live component or character. It lives as
 // long as its component and keeps its arrays' allocations from step to step.
+//
+// Threads: the game thread writes the record at preparation and reads it at the hand-back, each time with no step of
+// it running (it first waits for the step's task, or claims and runs a step that waits in the batch itself). Between
+// the two only the one runner that claimed the step (bAsyncStepClaimed: a worker, or the waiting game thread) reads
+// and writes it, with its Simulation and SimulationCapsule; the game thread touches none of them meanwhile. Of the
+// live objects the runner reads the updated component's transform, so the game thread defers its turn to the
+// hand-back while a worker steps (mode 3). The step's rules (input shaping, facing, the ground probe's decisions)
+// are pure functions over the private movement's copies.
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/PrimitiveComponent.h"
 #include "Object/WeakObjectPtr.h"

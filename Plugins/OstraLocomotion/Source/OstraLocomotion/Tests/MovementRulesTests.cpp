@@ -1,0 +1,143 @@
+// The movement's rules on plain values: input shaping and its flick guard, the facing's yaw rate and step, and the
+// ground probe's fall, landing and slide decisions.
+#include "Character/OstraMovementRules.h"
+#include "OstraCharacterMovement.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace
+{
+constexpr float RadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+} // namespace
+
+TEST(MovementRulesTest, InputShapingKeepsTheLastAngleWithoutInputAndReadsAFlickThroughTheCentreAsOneFrameOfNone)
+{
+    struct FCase
+    {
+        const char* Name;
+        FVector Input;
+        float PreviousSize;
+        float PreviousAngle;
+        float Override;
+        float Size;
+        float Angle;
+        float AngleDelta;
+        bool bHasInput;
+        bool bFlick;
+    };
+    const FCase Cases[] = {
+        {"no input keeps the last angle", FVector(), 1.0f, 30.0f, -1.0f, 0.0f, 30.0f, 0.0f, false, false},
+        {"a half forward", FVector(0.5, 0.0, 0.0), 0.0f, 0.0f, -1.0f, 0.5f, 0.0f, 0.0f, true, false},
+        {"the turn across the back wraps", FVector(-1.0, -0.176327, 0.0), 1.0f, 170.0f, -1.0f, 1.015427f, -170.0f, 20.0f, true, false},
+        {"reversing while the size falls", FVector(-0.8, 0.0, 0.0), 1.0f, 0.0f, -1.0f, 0.8f, 180.0f, 180.0f, true, true},
+        {"reversing from rest", FVector(-1.0, 0.0, 0.0), 0.0f, 0.0f, -1.0f, 1.0f, 180.0f, 180.0f, true, false},
+        {"reversing with a rise under a half", FVector(-0.9, 0.0, 0.0), 0.6f, 0.0f, -1.0f, 0.9f, 180.0f, 180.0f, true, true},
+        {"reversing with a rise of a half", FVector(-0.95, 0.0, 0.0), 0.4f, 0.0f, -1.0f, 0.95f, 180.0f, 180.0f, true, false},
+        {"a turn of 90 is no flick", FVector(0.0, 0.5, 0.0), 1.0f, 0.0f, -1.0f, 0.5f, 90.0f, 90.0f, true, false},
+        {"the override gives input without a stick", FVector(), 0.0f, 45.0f, 0.7f, 0.7f, 45.0f, 0.0f, true, false},
+        {"an override of 0 stops a held stick", FVector(0.0, 1.0, 0.0), 1.0f, 90.0f, 0.0f, 0.0f, 90.0f, 0.0f, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FOstraShapedInput Shaped = OstraInputShaping::Shape(Case.Input, Case.PreviousSize, Case.PreviousAngle, Case.Override);
+        EXPECT_NEAR(Shaped.Size, Case.Size, 1e-5f) << Case.Name;
+        EXPECT_NEAR(Shaped.Angle, Case.Angle, 1e-3f) << Case.Name;
+        EXPECT_NEAR(Shaped.AngleDelta, Case.AngleDelta, 1e-3f) << Case.Name;
+        EXPECT_NEAR(Shaped.SizeDelta, Case.Size - Case.PreviousSize, 1e-5f) << Case.Name;
+        EXPECT_EQ(Shaped.bHasInput, Case.bHasInput) << Case.Name;
+        EXPECT_EQ(Shaped.bFlickThroughCentre, Case.bFlick) << Case.Name;
+        EXPECT_NEAR(Shaped.Direction.Size(), Case.Input.IsZero() ? 0.0 : 1.0, 1e-6) << Case.Name << ": the stick's own direction";
+    }
+}
+
+TEST(MovementRulesTest, TheTurnRateBlendsTheRootYawSpeedWithTheProfilesRateAndIsCutToTheRemainingTurn)
+{
+    // The profile's 90 deg/s toward a left turn, the animation's 30 deg/s at scale 2, half and half, in combat at 1.5.
+    EXPECT_FLOAT_EQ(OstraRotationRules::TurnYawRate(-40.0f, 90.0f, 30.0f, 0.0f, 2.0f, 1.0f), -90.0f * RadiansPerDegree);
+    EXPECT_FLOAT_EQ(OstraRotationRules::TurnYawRate(-40.0f, 90.0f, 30.0f, 1.0f, 2.0f, 1.0f), 60.0f * RadiansPerDegree);
+    EXPECT_NEAR(OstraRotationRules::TurnYawRate(40.0f, 90.0f, 30.0f, 0.5f, 2.0f, 1.5f), 1.5f * (30.0f + 45.0f) * RadiansPerDegree, 1e-6f);
+    EXPECT_EQ(OstraRotationRules::TurnYawRate(0.0f, 90.0f, 0.0f, 0.0f, 1.0f, 1.0f), 0.0f) << "no turn left, no rate";
+
+    const float Rate = 90.0f * RadiansPerDegree;
+    EXPECT_NEAR(OstraRotationRules::LimitYawRateToRemainingTurn(Rate, 10.0f, 0.5f), 20.0f * RadiansPerDegree, 1e-6f) << "45 degrees cut to 10";
+    EXPECT_NEAR(OstraRotationRules::LimitYawRateToRemainingTurn(-Rate, 10.0f, 0.5f), -20.0f * RadiansPerDegree, 1e-6f);
+    EXPECT_NEAR(OstraRotationRules::LimitYawRateToRemainingTurn(Rate, 60.0f, 0.5f), Rate, 1e-6f) << "within the turn";
+    EXPECT_EQ(OstraRotationRules::LimitYawRateToRemainingTurn(Rate, 60.0f, 0.0f), 0.0f);
+}
+
+TEST(MovementRulesTest, TheFacingStepsWithinTheAimWhileItMayOvershootElseWithinTheTurnOrLeavesItToTheEngine)
+{
+    using EMode = EOstraRotationSyncMode;
+    const float Rate = 180.0f * RadiansPerDegree;
+    EXPECT_NEAR(*OstraRotationRules::FacingYawStep(0.5f, Rate, true, -20.0f, 5.0f, EMode::AnimDriven), 20.0, 1e-4);
+    EXPECT_NEAR(*OstraRotationRules::FacingYawStep(0.5f, -Rate, false, 20.0f, 5.0f, EMode::AnimDriven), -5.0, 1e-4);
+    EXPECT_NEAR(*OstraRotationRules::FacingYawStep(0.01f, Rate, false, 0.0f, 5.0f, EMode::AnimDriven), 1.8, 1e-4);
+    EXPECT_FALSE(OstraRotationRules::FacingYawStep(0.5f, Rate, false, 20.0f, 5.0f, EMode::None).has_value());
+
+    FOstraLocomotionAnimTransitionRules StopWithTurn;
+    StopWithTurn.bEnableStopWithTurnTransitions = true;
+    FOstraLocomotionAnimTransitionRules StopsDisabled = StopWithTurn;
+    StopsDisabled.bDisableStopTransitions = true;
+    EXPECT_TRUE(OstraRotationRules::MayTurnOvershoot(0.0f, 0.0f, 0.0f, nullptr, 0.0f)) << "standing without input";
+    EXPECT_FALSE(OstraRotationRules::MayTurnOvershoot(0.0f, 0.0f, 30.0f, nullptr, 0.0f)) << "a turn in place";
+    EXPECT_FALSE(OstraRotationRules::MayTurnOvershoot(100.0f, 1.0f, 0.0f, nullptr, 1.0f)) << "moving, no rules pushed";
+    EXPECT_TRUE(OstraRotationRules::MayTurnOvershoot(100.0f, 1.0f, 0.0f, &StopWithTurn, 0.5f));
+    EXPECT_FALSE(OstraRotationRules::MayTurnOvershoot(100.0f, 1.0f, 0.0f, &StopWithTurn, 0.0f)) << "not in the stop";
+    EXPECT_FALSE(OstraRotationRules::MayTurnOvershoot(100.0f, 1.0f, 0.0f, &StopsDisabled, 0.5f));
+}
+
+TEST(MovementRulesTest, TheGroundProbeDecidesFallsLandingsAndSlidesFromItsFloorAndTheTraversalsAnswers)
+{
+    const auto Probe = [](bool bHit, float Distance, bool bFlat, bool bEdge, bool bSlope, bool bForceWalkable = false) {
+        FOstraGroundProbe P;
+        P.bHit = bHit;
+        P.Distance = Distance;
+        P.bFlat = bFlat;
+        P.bEdge = bEdge;
+        P.bSlope = bSlope;
+        P.bForceWalkable = bForceWalkable;
+        return P;
+    };
+    struct FCase
+    {
+        const char* Name;
+        FOstraGroundProbe Probe;
+        bool bFalls;        // a 45 step, the traversal making a missing floor fall
+        bool bLands;        // no ledge landing allowed
+        bool bLandsOnLedge; // ledge landing allowed
+        bool bSlope;        // on the land mode
+        bool bEdge;         // on the land mode, no ledge landing
+        bool bJumps;
+    };
+    const FCase Cases[] = {
+        {"flat floor under the feet", Probe(true, 1.0f, true, false, false), false, true, true, false, false, true},
+        {"flat floor within the step", Probe(true, 46.0f, true, false, false), false, false, false, false, false, true},
+        {"flat floor beyond the step", Probe(true, 47.0f, true, false, false), true, false, false, false, false, true},
+        {"an edge", Probe(true, 0.0f, false, true, false), false, false, true, false, true, false},
+        {"a slope", Probe(true, 0.0f, false, false, true), false, true, true, true, false, false},
+        {"an edge the traversal makes walkable", Probe(true, 0.0f, false, true, false, true), false, true, true, false, false, true},
+        {"a hit without a floor", Probe(true, 0.0f, false, false, false), true, false, false, true, false, false},
+        {"nothing below", Probe(false, 0.0f, true, false, false), true, false, false, true, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FOstraGroundProbe& P = Case.Probe;
+        EXPECT_EQ(P.ShouldFall(45.0f, true), Case.bFalls) << Case.Name;
+        EXPECT_EQ(P.AllowsLanding(false), Case.bLands) << Case.Name;
+        EXPECT_EQ(P.AllowsLanding(true), Case.bLandsOnLedge) << Case.Name;
+        EXPECT_EQ(P.SlidesOnSlope(true), Case.bSlope) << Case.Name;
+        EXPECT_FALSE(P.SlidesOnSlope(false)) << Case.Name << ": off the land mode";
+        EXPECT_EQ(P.SlidesOffEdge(true, false), Case.bEdge) << Case.Name;
+        EXPECT_FALSE(P.SlidesOffEdge(true, true)) << Case.Name << ": ledge landing allowed";
+        EXPECT_EQ(P.AllowsJump(false), Case.bJumps) << Case.Name;
+        EXPECT_FALSE(P.AllowsJump(true)) << Case.Name << ": the traversal blocks the jump";
+    }
+    // A missing floor holds a character the traversal does not make fall, within the step.
+    EXPECT_FALSE(Probe(true, 0.0f, false, false, false).ShouldFall(45.0f, false));
+    EXPECT_TRUE(Probe(false, 0.0f, false, false, false).ShouldFall(45.0f, false)) << "but nothing below is out of reach";
+    // Near the ground, off the land mode, an edge still slides.
+    EXPECT_TRUE(Probe(true, 2.0f, false, true, false).SlidesOffEdge(false, false));
+    EXPECT_FALSE(Probe(true, 2.4f, false, true, false).SlidesOffEdge(false, false));
+}
