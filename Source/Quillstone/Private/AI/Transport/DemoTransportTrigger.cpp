@@ -1,5 +1,6 @@
 #include "AI/Transport/DemoTransportTrigger.h"
 #include "AI/Transport/QuillstoneTransportActor.h"
+#include "AI/Transport/QuillstoneTransportSubsystem.h"
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
@@ -22,11 +23,26 @@ void ADemoTransportTrigger::OnEntered(AActor* Self, AActor* Other)
     const APawn* Pawn = Cast<APawn>(Other);
     AQuillstoneTransportActor* Target = Transport.Get();
     // The transport's own members walk through it too: only the player starts it.
-    if (bTriggered || !Pawn || !Pawn->IsPlayerControlled() || !Target)
+    if (!Pawn || !Pawn->IsPlayerControlled() || !Target)
     {
         return;
     }
-    bTriggered = true;
-    Target->SetEnabled(true);
-    Target->SetActive(true);
+    if (!bStarted)
+    {
+        bStarted = true;
+        Target->SetEnabled(true);
+        Target->SetActive(true);
+        return;
+    }
+    if (UQuillstoneTransportSubsystem* Transports = Target->GetTransportSubsystem())
+    {
+        if (Transports->IsTransportPaused(Target))
+        {
+            Transports->ResumeTransport(Target);
+        }
+        else
+        {
+            Transports->PauseTransport(Target);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A demo trigger volume that sends its transport on the road: the player's first entry enables and activates it,
-// as a quest's start would. Later entries change nothing (a transport stopped meanwhile stays as its owner left it).
+// as a quest's start would; each later entry stops it where it is or lets it go on, as a quest's pause and resume
+// would.
 #include "Framework/StaticMeshActor.h"
 #include "Object/SoftObjectPtr.h"
 
@@ -18,5 +19,5 @@ public:
 private:
     void OnEntered(AActor* Self, AActor* Other);
     FDelegateHandle OverlapHandle;
-    bool bTriggered = false;
+    bool bStarted = false;
 };
