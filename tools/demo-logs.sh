@@ -62,14 +62,21 @@ run_all() {
     case "$name" in '' | '#'*) continue ;; esac
     mapfile -t args < <(xargs printf '%s\n' <<<"$rest")
     status=0
-    # A run with a user Engine configuration of its own (NAME.Engine.ini beside its log) has it for its time only.
-    local user_ini="$QS_ROOT/Programs/Quillstone/$name.Engine.ini"
-    if [ -f "$user_ini" ]; then
+    # A run with user configuration files of its own (NAME.Engine.ini, NAME.Game.ini... beside its log) has them for
+    # its time only.
+    local user_ini base
+    local -a user_bases=()
+    for user_ini in "$QS_ROOT/Programs/Quillstone/$name".*.ini; do
+      [ -f "$user_ini" ] || continue
+      base="${user_ini##*/"$name".}"
       mkdir -p "$saved/Config"
-      cp "$user_ini" "$saved/Config/Engine.ini"
-    fi
+      cp "$user_ini" "$saved/Config/$base"
+      user_bases+=("$base")
+    done
     "$game" "${args[@]}" -savedir="$saved" >"$saved/$name.raw" 2>&1 || status=$?
-    rm -f "$saved/Config/Engine.ini"
+    for base in "${user_bases[@]}"; do
+      rm -f "$saved/Config/$base"
+    done
     echo "Exited $status" >>"$saved/$name.raw"
     normalise "$QS_ROOT" "$saved" <"$saved/$name.raw" >"$saved/$name.out"
     local expected="$QS_ROOT/Programs/Quillstone/$name.expected.log"

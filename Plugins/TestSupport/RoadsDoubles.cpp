@@ -76,7 +76,7 @@ QS_IMPLEMENT_CLASS(UTestMoveTargets, "QSTestDoubles", [](auto& C) { C.TestDouble
 int32 UTestMoveTargets::RequestMoveTarget(const FOstraRoadsMoveTargetRequest& Request)
 {
     Requests.push_back(Request);
-    if (bRefuse)
+    if (bRefuse || (Refuses && Refuses(Request)))
     {
         return -1;
     }

@@ -10,6 +10,7 @@
 #include "OstraRoadsSubsystemInterface.h"
 #include "ServiceDoubles.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -76,7 +77,8 @@ class UTestMoveTargets : public UOstraRoadsMoveTargetSubsystemInterface
     QS_CLASS(UTestMoveTargets, UOstraRoadsMoveTargetSubsystemInterface)
     QS_SERVICE_DOUBLE()
 public:
-    // A new target at the request's path start (Moving), or the re-requested one moved there; -1 when bRefuse.
+    // A new target at the request's path start (Moving), or the re-requested one moved there; -1 when bRefuse or
+    // Refuses answers true for the request.
     int32 RequestMoveTarget(const FOstraRoadsMoveTargetRequest& Request) override;
     FDelegateHandle RegisterDelegate(int32 MoveTargetId, FOstraRoadsMoveTargetDelegate::FDelegate Delegate) override;
     void UnregisterMoveTargetDelegate(int32 MoveTargetId, FDelegateHandle Handle) override;
@@ -93,6 +95,7 @@ public:
     // "Request 1", "Pause 1", "Resume 1", "Destroy 1", in order.
     std::vector<FString> Calls;
     bool bRefuse = false;
+    std::function<bool(const FOstraRoadsMoveTargetRequest&)> Refuses;
     int32 NextId = 1;
 };
 

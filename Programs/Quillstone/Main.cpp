@@ -70,6 +70,7 @@
 #include "PickupLog.h"
 #include "CommunityLog.h"
 #include "PopulationAreaLog.h"
+#include "CrowdLog.h"
 #include "ScriptedInputRun.h"
 #include "SkinnedDecalSampler.h"
 #include "Tags/GameplayTagsManager.h"
@@ -424,6 +425,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneCommunityLog::Watch);
     QuillstonePopulationAreaLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePopulationAreaLog::Watch);
+    QuillstoneCrowdLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneCrowdLog::Watch);
     QuillstoneQuestLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneQuestLog::Watch);
     QuillstonePerceptionLog::Watch(World);

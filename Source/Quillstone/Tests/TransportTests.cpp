@@ -24,6 +24,7 @@
 #include "OstraFormationGroup_PawnData.h"
 #include "OstraFormationMoveLocation.h"
 #include "OstraRoadsGraphData.h"
+#include "OstraRoadsNavigationPath.h"
 #include "PersistencyComponent.h"
 #include "PersistencySystemInterface.h"
 #include "PersistentStateRegistry.h"
@@ -33,6 +34,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -349,6 +351,29 @@ TEST_F(FTransportTest, ARestoredTransportResumesItsSavedLeg)
     Spawn(Setup);
     EXPECT_THAT(Legs(), testing::ElementsAre("2 -> 0"));
     EXPECT_EQ(Targets->Requests.back().StartIndex, 5);
+}
+
+TEST_F(FTransportTest, ARestoredLegWhoseSavedPathPointIsGoneStartsOverInsteadOfStandingForGood)
+{
+    // As the road service does: a start index with no path point after it is refused.
+    Targets->Refuses = [](const FOstraRoadsMoveTargetRequest& Request) {
+        return Request.Path && size_t(std::max(Request.StartIndex, 0)) + 1 >= Request.Path->PathPoints.size();
+    };
+    FTransportSetup Setup;
+    Setup.Saved = SavedState(true, true, 2, 5);
+    AQuillstoneTransportActor* Transport = Spawn(Setup);
+    ASSERT_EQ(Targets->Requests.size(), 3u) << "the target, the refused resume, the leg from its start";
+    EXPECT_EQ(Targets->Requests[1].StartIndex, 5);
+    EXPECT_EQ(Targets->Requests[2].StartIndex, -1);
+    EXPECT_TRUE(Targets->Requests[2].Location.IsZero());
+    EXPECT_EQ(Targets->Requests[2].Path, Targets->Requests[1].Path) << "the same leg";
+    EXPECT_EQ(Targets->Targets[1].State, EOstraRoadsMoveTargetState::Moving);
+    EXPECT_EQ(Transport->WaypointIndex, 2);
+    EXPECT_EQ(Transport->LegStartIndex, -1);
+    EXPECT_EQ(Transport->PersistentState->LegStartIndex, -1) << "the next save holds the new place";
+
+    FinishLeg();
+    EXPECT_THAT(Legs(), testing::ElementsAre("2 -> 0", "0 -> 1")) << "and it travels on";
 }
 
 TEST_F(FTransportTest, RoutesThatCannotBeTravelledAsSavedAreHandledSoundly)

@@ -322,8 +322,27 @@ void UQuillstoneTransportSubsystem::MoveTransportToWaypoint(int32 Handle, int32 
         Request.Location = Transport->GetFormationGroup()->GetFormationPosition();
         Request.StartIndex = Transport->LegStartIndex;
     }
-    Targets->RequestMoveTarget(Request);
-    QS_LOG(LogQuillstoneTransport, Log, "Transport %s: leg %d -> %d%s", Transport->GetName().c_str(), Index, Next, bResume ? " resumed" : "");
+    if (Targets->RequestMoveTarget(Request) != -1)
+    {
+        QS_LOG(LogQuillstoneTransport, Log, "Transport %s: leg %d -> %d%s", Transport->GetName().c_str(), Index, Next, bResume ? " resumed" : "");
+        return;
+    }
+    // A saved place that the leg's path no longer has (the roads changed since the save) would leave the transport
+    // standing for good: the leg starts over from its first point.
+    if (bResume)
+    {
+        const int32 SavedStartIndex = Request.StartIndex;
+        Request.Location = FVector();
+        Request.StartIndex = -1;
+        if (Targets->RequestMoveTarget(Request) != -1)
+        {
+            Transport->SetLegStartIndex(-1);
+            QS_LOG(LogQuillstoneTransport, Log, "Transport %s: leg %d -> %d started again (its saved path point %d is not on it)", Transport->GetName().c_str(),
+                   Index, Next, SavedStartIndex);
+            return;
+        }
+    }
+    QS_LOG(LogQuillstoneTransport, Warning, "Transport %s: the road service refused the leg from route point %d to %d", Transport->GetName().c_str(), Index, Next);
 }
 
 void UQuillstoneTransportSubsystem::OnLegFinished(int32 Handle, EOstraRoadsMoveTargetDelegateType Kind, EOstraRoadsMoveTargetState State)

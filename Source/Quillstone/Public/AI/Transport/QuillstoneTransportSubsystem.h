@@ -64,7 +64,7 @@ public:
     // Keeps the position inside the leg; nothing for a transport not started.
     void StopTransport(AQuillstoneTransportActor* Transport);
     // Sends the move target of Handle along the leg from road point Index to the next; with bResume from the
-    // group's position at the transport's LegStartIndex.
+    // group's position at the transport's LegStartIndex, or from the leg's start when the service refuses that.
     void MoveTransportToWaypoint(int32 Handle, int32 Index, bool bResume);
     // The group reports all its members down: a started transport is defeated.
     void CheckTransportDefeated(AQuillstoneTransportActor* Transport);

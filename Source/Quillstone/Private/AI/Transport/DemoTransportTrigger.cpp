@@ -1,0 +1,48 @@
+#include "AI/Transport/DemoTransportTrigger.h"
+#include "AI/Transport/QuillstoneTransportActor.h"
+#include "AI/Transport/QuillstoneTransportSubsystem.h"
+#include "Framework/Pawn.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(ADemoTransportTrigger, "Quillstone", [](auto& C) { QS_PROPERTY(C, Transport); })
+
+void ADemoTransportTrigger::BeginPlay()
+{
+    AStaticMeshActor::BeginPlay();
+    OverlapHandle = OnActorBeginOverlap.AddUObject(this, &ADemoTransportTrigger::OnEntered);
+}
+
+void ADemoTransportTrigger::EndPlay(EEndPlayReason Reason)
+{
+    OnActorBeginOverlap.Remove(OverlapHandle);
+    AStaticMeshActor::EndPlay(Reason);
+}
+
+void ADemoTransportTrigger::OnEntered(AActor* Self, AActor* Other)
+{
+    const APawn* Pawn = Cast<APawn>(Other);
+    AQuillstoneTransportActor* Target = Transport.Get();
+    // The transport's own members walk through it too: only the player starts it.
+    if (!Pawn || !Pawn->IsPlayerControlled() || !Target)
+    {
+        return;
+    }
+    if (!bStarted)
+    {
+        bStarted = true;
+        Target->SetEnabled(true);
+        Target->SetActive(true);
+        return;
+    }
+    if (UQuillstoneTransportSubsystem* Transports = Target->GetTransportSubsystem())
+    {
+        if (Transports->IsTransportPaused(Target))
+        {
+            Transports->ResumeTransport(Target);
+        }
+        else
+        {
+            Transports->PauseTransport(Target);
+        }
+    }
+}
