@@ -17,6 +17,7 @@
 
 class UOstraGenericTree;
 struct FOstraAIEvent;
+struct FOstraAI_Include_Override;
 struct FOstraAILogicComplexNode;
 struct FOstraAILogicTree_ExecutionContext;
 
@@ -106,6 +107,16 @@ struct FOstraAILogicNode
     virtual EOstraAILogicTree_TaskRunStatus OnEndExecute(FOstraAILogicTree_ExecutionContext& Context) const;
     // An AI event the node subscribed to while its frame is on top.
     virtual void OnEvent(const FOstraAIEvent& Event, FOstraAILogicTree_ExecutionContext& Context) const {}
+
+    // --- includes (the include node answers them; neutral for every other node) ---
+    virtual bool IsInclude() const { return false; }
+    virtual bool ShouldNotFinalize() const { return false; }
+    virtual UOstraGenericTree* GetIncludedTree() const { return nullptr; }
+    virtual std::vector<FInstancedStruct>* GetIncludedRootNodes() { return nullptr; }
+    virtual std::vector<FOstraAI_HookData>* GetIncludedHookData() { return nullptr; }
+    virtual std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData() { return nullptr; }
+    // Builds the include's copy of its tree; InOutCounter is the next free node id. Nothing for other nodes.
+    virtual void FinalizeInclude(uint32& InOutCounter, const UOstraGenericTree* OwningTree, bool bSilent) {}
 
     // --- identity ---
     // This node or the first node below it whose GUID is Guid; a zero GUID finds nothing.
