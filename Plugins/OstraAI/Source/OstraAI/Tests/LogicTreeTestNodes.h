@@ -20,6 +20,19 @@ inline std::vector<std::string>& LTLog()
     return Log;
 }
 
+// Instance data with one field of each type the bindings combine.
+struct FLTTestData : FOstraAILogicNode_InstanceData
+{
+    QS_DERIVED_STRUCT(FLTTestData, FOstraAILogicNode_InstanceData)
+    int32 Int = 0;
+    uint32 UInt = 0;
+    int64 Long = 0;
+    uint64 ULong = 0;
+    float Float = 0.0f;
+    double Double = 0.0;
+    FName Word;
+};
+
 // A node named in the log. Without a begin answer it runs the base child loop; with one it answers it at begin. It
 // answers Running to RunningTicks ticks and then TickAnswer.
 struct FLTTestNode : FOstraAILogicNode
@@ -55,7 +68,10 @@ struct FLTTestNode : FOstraAILogicNode
         return FOstraAILogicNode::OnPreExecuteChild(OutStatus, LastChildStatus, Context, bInLoop);
     }
     EOstraAILogicTree_InstanceDataScope GetInstanceDataScope() const override { return Scope; }
-    const UScriptStruct* GetInstanceDataType() const override { return bNoData ? nullptr : FOstraAILogicNode_InstanceData::StaticStruct(); }
+    const UScriptStruct* GetInstanceDataType() const override
+    {
+        return bNoData ? nullptr : bTypedData ? FLTTestData::StaticStruct() : FOstraAILogicNode_InstanceData::StaticStruct();
+    }
 
     FString Label;
     std::optional<EOstraAILogicTree_TaskRunStatus> BeginAnswer;
@@ -63,6 +79,8 @@ struct FLTTestNode : FOstraAILogicNode
     EOstraAILogicTree_TaskRunStatus TickAnswer = EOstraAILogicTree_TaskRunStatus::Succeeded;
     EOstraAILogicTree_InstanceDataScope Scope = EOstraAILogicTree_InstanceDataScope::StackFrame;
     bool bNoData = false;
+    // Keeps FLTTestData.
+    bool bTypedData = false;
     // Run-time records of the test (authored nodes stay unchanged in the product).
     int32 TicksSeen = 0;
     std::vector<EOstraAILogicTree_TaskRunStatus> SeenChildStatuses;

@@ -4,6 +4,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
+#include "LogicTree/OstraAILogicTreeNodeInstanceData.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
 #include "Object/Class.h"
@@ -247,9 +248,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
     FOstraAILogicTree_InstanceDataEntry& Entry = Storage->InstanceData.Add(&Node);
     Entry.OwnerContext = ProcessingInstance ? ProcessingInstance->FindCoroutine(Name) : weak_from_this().lock();
     Entry.Node = &Node;
-    // The templates and bindings of the tree feed the data once includes are finalised; a default value until then.
-    Entry.Data.InitializeAs(Node.GetInstanceDataType());
-    Node.OnInitializeInstanceData(Entry.Data, *this);
+    OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data);
 }
 
 void FOstraAILogicTree_ExecutionContext::InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame)

@@ -1,3 +1,4 @@
+#include "LogicTree/Nodes/OstraAILogicNode_Alias.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Experimental_IgnoreSuspension.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
@@ -20,6 +21,10 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Phase, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Tag);
 })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Alias, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Name);
+    QS_PROPERTY(S, Parameters);
+})
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Experimental_IgnoreSuspension, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Virtual, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Virtual_ExecutionContext, "OstraAI")

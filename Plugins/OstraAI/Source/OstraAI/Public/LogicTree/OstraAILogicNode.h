@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class FInstancedPropertyBag;
 class UOstraGenericTree;
 struct FOstraAIEvent;
 struct FOstraAI_Include_Override;
@@ -67,6 +68,8 @@ struct FOstraAILogicNode
     virtual FGameplayTag GetTypeTag() const { return FGameplayTag(); }
     virtual const std::vector<FInstancedStruct>& GetChildrenArray() const { return Children; }
     virtual std::vector<FInstancedStruct>& GetChildrenArray() { return Children; }
+    // The node's parameters (alias nodes); null by default.
+    virtual const FInstancedPropertyBag* GetParameterBag() const { return nullptr; }
     // Badges shown before the label ("ALWAYS", "NOT"); none by default.
     virtual std::vector<std::pair<FString, FColor>> GetBadges() const { return {}; }
 

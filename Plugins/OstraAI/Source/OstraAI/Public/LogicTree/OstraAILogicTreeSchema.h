@@ -2,6 +2,7 @@
 // How generic trees of logic nodes are read: every question about a node goes to the node itself. Entries that do
 // not hold a logic node (or are empty) get the neutral answer. Logic trees are at asset version 3; older ones are
 // upgraded (a version-2 main coroutine becomes a behaviour inject). Stateless; game thread only.
+#include "LogicTree/OstraAILogicTreeTypes.h"
 #include "OstraGenericTreeSchema.h"
 
 struct FOstraAILogicNode;
