@@ -272,3 +272,74 @@ TEST_F(LogicTreeIncludeTest, SetPropertyValueWritesOnlyASourceOfThePropertysType
     EXPECT_EQ(Schema.SetPropertyValue(Empty, "bEnabled", &bOff, &PropertyTypeOf<bool>()), &Empty);
 }
 } // namespace
+
+namespace
+{
+FOstraAI_Include_OverriddenData Value(const FString& Text, bool bPriority = false)
+{
+    FOstraAI_Include_OverriddenData Data;
+    Data.Data = Text;
+    Data.bHasPriority = bPriority;
+    return Data;
+}
+
+TEST_F(LogicTreeIncludeTest, OverridesWriteTheCopyOrTheIncludesTemplateAndAddTheirBindings)
+{
+    FInstancedStruct Leaf = Node("N", 0);
+    Leaf.GetMutable<FLTTestNode>().bTypedData = true;
+    const FGuid LeafGuid = Leaf.Get<FOstraAILogicNode>().Id.Guid;
+    UOstraGenericTree* Inner = Tree("LT_Overridden", {Leaf});
+    FLTTestData Template;
+    Template.Int = 1;
+    Inner->InstanceDataTemplates = {FInstancedStruct::Make(Template)};
+    Inner->InstanceDataIndices = {{0, 0}};
+
+    FOstraAI_Include_Override Override;
+    FOstraAI_Include_OverrideData& Data = Override.MapToOverrides[LeafGuid];
+    Data.OverriddenList["InstanceData.Int"] = Value("5");
+    Data.OverriddenList["Data.Missing"] = Value("1");
+    // The older form: converted once before it applies.
+    Data.Overridden["Data.bExpanded"] = "False";
+    Data.BindingOverrideData.Target = LeafGuid;
+    FInstancedStruct IncludeEntry = Include(1, Inner);
+    AsInclude(IncludeEntry).IncludeTree.OveriddenParams = {Override};
+    UOstraGenericTree* Outer = Tree("LT_Overriding", {Node("R", 0), IncludeEntry});
+    OstraGenericTree::PrepareTree(*Outer);
+
+    FOstraAILogicNode_Include& Inc = AsInclude(Outer->RootNodes[1]);
+    const FOstraAILogicNode& Copy = Inc.IncludeTree.RootNodes[0].Get<FOstraAILogicNode>();
+    EXPECT_FALSE(Copy.bExpanded);
+    EXPECT_EQ(Copy.IncludedNodeType, EIncluded::Overridden);
+    EXPECT_EQ(Inc.IncludeTree.InstanceDataTemplates[0].Get<FLTTestData>().Int, 5);
+    EXPECT_EQ(Inner->InstanceDataTemplates[0].Get<FLTTestData>().Int, 1);
+    EXPECT_TRUE(Inc.bOverridesPrepared);
+    ASSERT_FALSE(Inc.IncludeTree.BindingData.empty());
+    EXPECT_EQ(Inc.IncludeTree.BindingData[0].TargetIndex, 2u);
+
+    // Finalised again silently: the values apply, the copy stays Included.
+    uint32 Counter = 2;
+    Inc.FinalizeInclude(Counter, nullptr, true);
+    EXPECT_FALSE(Inc.IncludeTree.RootNodes[0].Get<FOstraAILogicNode>().bExpanded);
+    EXPECT_EQ(Inc.IncludeTree.RootNodes[0].Get<FOstraAILogicNode>().IncludedNodeType, EIncluded::Included);
+}
+
+TEST_F(LogicTreeIncludeTest, APriorityOverrideOfANestedIncludesTreeExpandsTheOtherAsset)
+{
+    UOstraGenericTree* First = Tree("LT_First", {Node("One", 0)});
+    UOstraGenericTree* Second = Tree("LT_Second", {Node("Two", 0)});
+    UOstraGenericTree* Middle = Tree("LT_Middle", {Include(0, First)});
+    const FGuid Nested = Middle->RootNodes[0].Get<FOstraAILogicNode>().Id.Guid;
+    FOstraAI_Include_Override Override;
+    Override.MapToOverrides[Nested].OverriddenList["Data.IncludeTree.Tree"] = Value("\"" + Second->GetPathName() + "\"", true);
+    FInstancedStruct IncludeEntry = Include(0, Middle);
+    AsInclude(IncludeEntry).IncludeTree.OveriddenParams = {Override};
+    UOstraGenericTree* Outer = Tree("LT_Top", {IncludeEntry});
+    OstraGenericTree::PrepareTree(*Outer);
+
+    FOstraAILogicNode_Include& NestedCopy = AsInclude(AsInclude(Outer->RootNodes[0]).IncludeTree.RootNodes[0]);
+    EXPECT_EQ(NestedCopy.IncludeTree.Tree, Second);
+    ASSERT_EQ(NestedCopy.IncludeTree.RootNodes.size(), 1u);
+    EXPECT_EQ(NestedCopy.IncludeTree.RootNodes[0].Get<FOstraAILogicNode>().GetLabel(), "Two");
+    EXPECT_EQ(AsInclude(Middle->RootNodes[0]).IncludeTree.Tree, First);
+}
+} // namespace

@@ -1,11 +1,13 @@
 #include "LogicTree/OstraAILogicNode.h"
 
+#include "LogicTree/Nodes/OstraAILogicNode_Include.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
 #include "OstraAIService_LogicTree.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
+#include "Object/PropertyPath.h"
 #include "OstraGenericTree.h"
 
 #include <cctype>
@@ -440,3 +442,27 @@ bool FOstraAILogicNode::HasDecoratorOfType(const UScriptStruct* DecoratorStruct)
 bool FOstraAILogicNode::HasLogicalOperator() const { return HasDecoratorOfType(FOstraAILogicNodeDecorator_LogicalOperator::StaticStruct()); }
 
 bool FOstraAILogicNode::IsA(const UScriptStruct* Struct) const { return GetScriptStruct()->IsChildOf(Struct); }
+
+bool FOstraAILogicNode::AssignPropertyOverride(const FOstraAI_Include_OverriddenData& Override, std::string_view PropertyPath, uint32 Flags,
+                                               const UScriptStruct* TargetStruct, void* Target, bool bSilent)
+{
+    if (!TargetStruct || !Target || PropertyPath.empty())
+    {
+        return false;
+    }
+    const FPropertyPathResolution Resolved = FPropertyPath(PropertyPath).Resolve(TargetStruct, Target);
+    if (!Resolved.IsValid() || !Resolved.Type || !Resolved.Value)
+    {
+        return false;
+    }
+    FPropertyImportContext Import;
+    if (!Resolved.Type->ImportText(Override.Data, Resolved.Value, Import))
+    {
+        return false;
+    }
+    if (!bSilent && IncludedNodeType != EOstraGenericTreeIncludedNodeType::Overridden)
+    {
+        IncludedNodeType = EOstraGenericTreeIncludedNodeType::Overridden;
+    }
+    return true;
+}

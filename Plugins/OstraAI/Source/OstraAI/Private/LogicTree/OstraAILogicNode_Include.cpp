@@ -1,7 +1,9 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Include.h"
 
 #include "LogicTree/OstraAILogicTreeReporting.h"
+#include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
+#include "Object/PropertyPath.h"
 #include "OstraGenericTree.h"
 
 #include <algorithm>
@@ -68,6 +70,73 @@ std::vector<FOstraAILogicNode*> CollectContent(FOstraAILogicNode_Include& Includ
         }
     }
     return Nodes;
+}
+
+// The include that a chain of nested include GUIDs leads to from Start (Start itself for an empty chain), or null.
+FOstraAILogicNode_Include* FollowIncludesPath(FOstraAILogicNode_Include& Start, const std::vector<FGuid>& Path)
+{
+    FOstraAILogicNode_Include* Inside = &Start;
+    for (const FGuid& Step : Path)
+    {
+        FOstraAILogicNode_Include* Next = nullptr;
+        for (FOstraAILogicNode* Candidate : CollectContent(*Inside))
+        {
+            if (Candidate->IsA<FOstraAILogicNode_Include>() && Candidate->Id.Guid == Step)
+            {
+                Next = static_cast<FOstraAILogicNode_Include*>(Candidate);
+                break;
+            }
+        }
+        Inside = Next;
+        if (!Inside)
+        {
+            return nullptr;
+        }
+    }
+    return Inside;
+}
+
+FOstraAILogicNode* FindInContent(FOstraAILogicNode_Include& Include, const FGuid& Guid)
+{
+    if (!Guid.IsValid())
+    {
+        return nullptr;
+    }
+    for (FOstraAILogicNode* Node : CollectContent(Include))
+    {
+        if (Node->Id.Guid == Guid)
+        {
+            return Node;
+        }
+    }
+    return nullptr;
+}
+
+// An override key without its "Data." or "InstanceData." prefix, and whether it addresses the instance data.
+std::pair<std::string_view, bool> SplitOverridePath(std::string_view Key)
+{
+    if (QS::StartsWith(Key, "Data.", false))
+    {
+        Key.remove_prefix(5);
+    }
+    if (QS::StartsWith(Key, "InstanceData.", false))
+    {
+        Key.remove_prefix(13);
+        return {Key, true};
+    }
+    return {Key, false};
+}
+
+std::optional<FString> ReadPropertyText(const UScriptStruct* Struct, void* Memory, std::string_view Path)
+{
+    const FPropertyPathResolution Resolved = FPropertyPath(Path).Resolve(Struct, Memory);
+    if (!Resolved.IsValid() || !Resolved.Type || !Resolved.Value)
+    {
+        return std::nullopt;
+    }
+    FString Text;
+    Resolved.Type->ExportText(Text, Resolved.Value);
+    return Text;
 }
 
 const FOstraAILogicNode* FindGuidIn(const FOstraAILogicNode& Node, const FGuid& Guid, bool bSearchSource, bool bSkipSelf)
@@ -221,6 +290,7 @@ void FOstraAILogicNode_Include::FinalizeInclude(uint32& InOutCounter, const UOst
     }
     Path.push_back(Asset);
 
+    PrepareOverrides();
     IncludeTree.InstanceDataTemplates = Asset->InstanceDataTemplates;
     for (const FInstancedStruct& Root : Asset->RootNodes)
     {
@@ -237,12 +307,12 @@ void FOstraAILogicNode_Include::FinalizeInclude(uint32& InOutCounter, const UOst
         }
         IncludeTree.InstanceDataIndices[Remapped->second] = TemplateIndex;
     }
-    // Overrides of the not-hooked nodes (pass 0) come with the include overrides.
+    ApplyOverridePass(0, InOutCounter, bSilent);
     for (size_t I = IncludeTree.HookedNodes.size(); I-- > 0;)
     {
         InsertHook(IncludeTree.HookedNodes[I], InOutCounter);
     }
-    // Overrides of the hooked nodes (pass 1) come with the include overrides.
+    ApplyOverridePass(1, InOutCounter, bSilent);
     if (IncludedNodeType != EOstraGenericTreeIncludedNodeType::NotIncluded)
     {
         TurnHookedIntoIncluded(IncludeTree.RootNodes);
@@ -288,7 +358,28 @@ void FOstraAILogicNode_Include::FinalizeIncludedNode(FInstancedStruct& Entry, ui
     {
         return;
     }
-    // Overrides addressed inside a nested include are carried down to it with the include overrides.
+    if (Node->IsInclude())
+    {
+        // Priority values addressed to the nested include (its tree above all) hold before it is expanded.
+        std::vector<FGuid> Path;
+        for (const FOstraAILogicNode* Up = NewParent; Up && Up != this; Up = Up->Parent)
+        {
+            if (Up->IsA<FOstraAILogicNode_Include>())
+                Path.insert(Path.begin(), Up->Id.Guid);
+        }
+        for (const FOstraAI_Include_Override& Entry : IncludeTree.OveriddenParams)
+        {
+            const auto Found = Entry.IncludesPath == Path ? Entry.MapToOverrides.find(Node->Id.Guid) : Entry.MapToOverrides.end();
+            if (Found == Entry.MapToOverrides.end())
+                continue;
+            for (const auto& [Key, Value] : Found->second.OverriddenList)
+            {
+                const auto [PropertyPath, bInstanceData] = SplitOverridePath(Key);
+                if (Value.bHasPriority && !bInstanceData)
+                    Node->AssignPropertyOverride(Value, PropertyPath, 0, Node->GetScriptStruct(), Node, false);
+            }
+        }
+    }
     IdRemap[Node->Id.Id] = InOutCounter;
     Node->Id.Id = InOutCounter++;
     Node->IncludedNodeType = EOstraGenericTreeIncludedNodeType::Included;
@@ -308,25 +399,7 @@ void FOstraAILogicNode_Include::InsertHook(const FOstraAI_HookData& Hook, uint32
     FOstraAILogicNode* Anchor = nullptr;
     if (!Hook.IncludesPath.empty())
     {
-        FOstraAILogicNode_Include* Inside = this;
-        for (const FGuid& Step : Hook.IncludesPath)
-        {
-            FOstraAILogicNode_Include* Next = nullptr;
-            for (FOstraAILogicNode* Candidate : CollectContent(*Inside))
-            {
-                if (Candidate->IsA<FOstraAILogicNode_Include>() && Candidate->Id.Guid == Step)
-                {
-                    Next = static_cast<FOstraAILogicNode_Include*>(Candidate);
-                    break;
-                }
-            }
-            Inside = Next;
-            if (!Inside)
-            {
-                break;
-            }
-        }
-        if (Inside)
+        if (FOstraAILogicNode_Include* Inside = FollowIncludesPath(*this, Hook.IncludesPath))
         {
             Anchor = Hook.LinkedGuid.IsValid()
                          ? const_cast<FOstraAILogicNode*>(Inside->FindIncludedNode(Hook.LinkedGuid, false, Hook.Version != EHookVersion::Base))
@@ -408,4 +481,128 @@ void FOstraAILogicNode_Include::InsertHook(const FOstraAI_HookData& Hook, uint32
     FOstraGenericTreeBindingData Binding = Hook.BindingHookData;
     Binding.TargetIndex = InsertedId;
     IncludeTree.BindingData.push_back(std::move(Binding));
+}
+
+void FOstraAILogicNode_Include::PrepareOverrides()
+{
+    if (bOverridesPrepared)
+    {
+        return;
+    }
+    for (FOstraAI_Include_Override& Entry : IncludeTree.OveriddenParams)
+    {
+        if (Entry.bLegacyMoved)
+        {
+            continue;
+        }
+        for (auto& [Guid, Data] : Entry.MapToOverrides)
+        {
+            for (const auto& [Path, Text] : Data.Overridden)
+            {
+                FOstraAI_Include_OverriddenData Converted;
+                Converted.Data = Text;
+                Data.OverriddenList[Path] = Converted;
+            }
+            Data.Overridden.clear();
+        }
+        Entry.bLegacyMoved = true;
+    }
+    bOverridesPrepared = true;
+}
+
+void FOstraAILogicNode_Include::ApplyOverridePass(int32 Pass, uint32& InOutCounter, bool bSilent)
+{
+    auto IsHooked = [this](const std::vector<FGuid>& Path, const FGuid& Guid) {
+        for (const FOstraAI_HookData& Hook : IncludeTree.HookedNodes)
+        {
+            const FOstraAILogicNode* Hooked = Hook.Data.GetPtr<FOstraAILogicNode>();
+            if (!Hooked)
+                continue;
+            if (Hook.IncludesPath == Path && Hooked->Id.Guid == Guid)
+                return true;
+            // Inside a hooked include on the way.
+            for (size_t K = 0; K < Path.size(); ++K)
+            {
+                if (Hook.IncludesPath.size() == K && std::equal(Hook.IncludesPath.begin(), Hook.IncludesPath.end(), Path.begin()) &&
+                    Hooked->Id.Guid == Path[K])
+                    return true;
+            }
+        }
+        return false;
+    };
+    // A copy: applying may rebuild nested includes but never this list.
+    const std::vector<FOstraAI_Include_Override> Entries = IncludeTree.OveriddenParams;
+    for (const FOstraAI_Include_Override& Entry : Entries)
+    {
+        FOstraAILogicNode_Include* Target = FollowIncludesPath(*this, Entry.IncludesPath);
+        if (!Target)
+        {
+            continue;
+        }
+        for (const auto& [Guid, Data] : Entry.MapToOverrides)
+        {
+            if (IsHooked(Entry.IncludesPath, Guid) != (Pass == 1))
+            {
+                continue;
+            }
+            FOstraAILogicNode* Node = FindInContent(*Target, Guid);
+            if (!Node)
+            {
+                continue;
+            }
+            FInstancedStruct* Template = nullptr;
+            if (Node->HasInstanceData())
+            {
+                const auto Index = Target->IncludeTree.InstanceDataIndices.find(Node->Id.Id);
+                if (Index != Target->IncludeTree.InstanceDataIndices.end() && Index->second < Target->IncludeTree.InstanceDataTemplates.size())
+                {
+                    Template = &Target->IncludeTree.InstanceDataTemplates[Index->second];
+                }
+            }
+            ApplyNodeOverrides(Entry.IncludesPath, *Node, InOutCounter, Template, bSilent);
+        }
+    }
+}
+
+void FOstraAILogicNode_Include::ApplyNodeOverrides(const std::vector<FGuid>& Path, FOstraAILogicNode& Node, uint32& InOutCounter, FInstancedStruct* Template,
+                                                   bool bSilent)
+{
+    PrepareOverrides();
+    for (const FOstraAI_Include_Override& Entry : IncludeTree.OveriddenParams)
+    {
+        const auto Found = Entry.IncludesPath == Path ? Entry.MapToOverrides.find(Node.Id.Guid) : Entry.MapToOverrides.end();
+        if (Found == Entry.MapToOverrides.end())
+        {
+            continue;
+        }
+        const FOstraAI_Include_OverrideData& Data = Found->second;
+        auto Assign = [&](const FString& Key, const FOstraAI_Include_OverriddenData& Value) {
+            const auto [PropertyPath, bInstanceData] = SplitOverridePath(Key);
+            if (bInstanceData && !Template)
+                return false;
+            const UScriptStruct* Struct = bInstanceData ? Template->GetScriptStruct() : Node.GetScriptStruct();
+            void* Memory = bInstanceData ? Template->GetMutableMemory() : static_cast<void*>(&Node);
+            const std::optional<FString> Before = ReadPropertyText(Struct, Memory, PropertyPath);
+            Node.AssignPropertyOverride(Value, PropertyPath, 0, Struct, Memory, bSilent);
+            return Before != ReadPropertyText(Struct, Memory, PropertyPath);
+        };
+        bool bIncludeChanged = false;
+        for (const auto& [Key, Value] : Data.OverriddenList)
+        {
+            if (Value.bHasPriority && Assign(Key, Value) && Node.IsInclude())
+                bIncludeChanged = true;
+        }
+        if (bIncludeChanged)
+        {
+            Node.FinalizeInclude(InOutCounter, nullptr, true);
+        }
+        for (const auto& [Key, Value] : Data.OverriddenList)
+        {
+            if (!Value.bHasPriority)
+                Assign(Key, Value);
+        }
+        FOstraGenericTreeBindingData Binding = Data.BindingOverrideData;
+        Binding.TargetIndex = Node.Id.Id;
+        IncludeTree.BindingData.push_back(std::move(Binding));
+    }
 }

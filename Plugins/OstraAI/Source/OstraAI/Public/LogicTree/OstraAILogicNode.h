@@ -13,12 +13,14 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class FInstancedPropertyBag;
 class UOstraGenericTree;
 struct FOstraAIEvent;
 struct FOstraAI_Include_Override;
+struct FOstraAI_Include_OverriddenData;
 struct FOstraAILogicComplexNode;
 struct FOstraAILogicTree_ExecutionContext;
 
@@ -118,6 +120,11 @@ struct FOstraAILogicNode
     virtual std::vector<FInstancedStruct>* GetIncludedRootNodes() { return nullptr; }
     virtual std::vector<FOstraAI_HookData>* GetIncludedHookData() { return nullptr; }
     virtual std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData() { return nullptr; }
+    // Writes the override's value into the property at the path inside the target (the node itself, or an
+    // instance-data template of it); a path that does not resolve writes nothing. A write that is not silent marks
+    // the node Overridden. True when a value was written.
+    virtual bool AssignPropertyOverride(const FOstraAI_Include_OverriddenData& Override, std::string_view PropertyPath, uint32 Flags,
+                                        const UScriptStruct* TargetStruct, void* Target, bool bSilent);
     // Builds the include's copy of its tree; InOutCounter is the next free node id. Nothing for other nodes.
     virtual void FinalizeInclude(uint32& InOutCounter, const UOstraGenericTree* OwningTree, bool bSilent) {}
 

@@ -93,6 +93,14 @@ struct FOstraAILogicNode_Include : FOstraAILogicNode
     std::map<uint32, uint32> IdRemap;
     bool bOverridesPrepared = false;
 
+    // Turns the older override form (path to text) into OverriddenList entries, once per include.
+    void PrepareOverrides();
+    // Applies the overrides of the not-hooked (pass 0) or hooked (pass 1) nodes.
+    void ApplyOverridePass(int32 Pass, uint32& InOutCounter, bool bSilent);
+    // The overrides addressed to one node of the include reached by Path: priority values first (an include whose
+    // settings changed is finalised again), then the others, then the node's override bindings.
+    void ApplyNodeOverrides(const std::vector<FGuid>& Path, FOstraAILogicNode& Node, uint32& InOutCounter, FInstancedStruct* Template, bool bSilent);
+
 private:
     void FinalizeIncludedNode(FInstancedStruct& Entry, uint32& InOutCounter, const FOstraAILogicNode* NewParent);
     void InsertHook(const FOstraAI_HookData& Hook, uint32& InOutCounter);
