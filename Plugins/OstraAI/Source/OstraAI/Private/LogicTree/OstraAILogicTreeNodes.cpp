@@ -2,6 +2,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Experimental_IgnoreSuspension.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Subtree.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
@@ -26,6 +27,18 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Alias, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Parameters);
 })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Experimental_IgnoreSuspension, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIParamContainerReference, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Parameters);
+    QS_PROPERTY(S, PropertyOverrides);
+})
+QS_IMPLEMENT_STRUCT(FOstraAINodeReference, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, LinkedContainer);
+    QS_PROPERTY(S, LinkedAlias);
+})
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Subtree, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, NodeReference);
+    QS_PROPERTY(S, Alias);
+})
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Virtual, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Virtual_ExecutionContext, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Virtual_LTService, "OstraAI")
@@ -44,6 +57,15 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNodeDecorator_BehaviorInject, "OstraAI", [](aut
     QS_PROPERTY(S, InjectMode);
 })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNodeDecorator_Scope, "OstraAI", [](auto& S) { QS_PROPERTY(S, Name); })
+
+void FOstraAILogicNode_Subtree::UpgradeNodeData(int32 AssetVersion)
+{
+    if (AssetVersion <= 0 && NodeReference.LinkedAlias.IsNone() && !Alias.IsNone())
+    {
+        NodeReference.LinkedAlias = Alias;
+        Alias = NAME_None;
+    }
+}
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Experimental_IgnoreSuspension::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
 {
