@@ -226,3 +226,35 @@ TEST(LogicTreeReporting, ReportsReachTheModuleFoundAgainAfterTheModuleSetChanged
     EXPECT_EQ(Reloaded->GetReports().back(), "[F::G] after 2");
 }
 } // namespace
+
+namespace
+{
+TEST_F(LogicTreeTest, ChangeBehaviorPopsDownToTheCurrentPhaseAndPushesTheCurrentBehaviour)
+{
+    FOstraAILogicNode_Phase Phase;
+    Phase.Name = "Idle";
+    FInstancedStruct& PhaseEntry = Keep(FInstancedStruct::Make(Phase));
+    FOstraAILogicNode_Behavior Next;
+    Next.Name = "Rest";
+    Next.Children = {LTNode("Sit", EStatus::Running)};
+    FInstancedStruct& NextEntry = Keep(FInstancedStruct::Make(Next));
+    Service.CurrentPhaseNode = PhaseEntry.GetPtr<FOstraAILogicNode_Phase>();
+    Service.CurrentBehaviorNode = NextEntry.GetPtr<FOstraAILogicNode_Behavior>();
+    FInstancedStruct& Work = Keep(LTNode("Work", EStatus::Running));
+    // A phase frame that holds (its child loop runs nothing) with a task above it.
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Service.CurrentPhaseNode));
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Work.GetPtr<FOstraAILogicNode>()));
+    Module()->ClearReports();
+    LTLog().clear();
+
+    Main->ChangeBehavior(nullptr);
+    EXPECT_THAT(LTLog(), ElementsAre("end Work", "begin Sit"));
+    ASSERT_EQ(Main->GetNumFrames(), 3u);
+    EXPECT_EQ(Main->GetFrame(1)->GetNode(), Service.CurrentBehaviorNode);
+    EXPECT_FALSE(Main->bChangingBehavior);
+    // Popping a behaviour outside a change is a fault of its own.
+    Main->PopExecutionStackFrame();
+    Main->PopExecutionStackFrame();
+    EXPECT_THAT(Reports(), ElementsAre(testing::EndsWith("] This should never happen!")));
+}
+} // namespace

@@ -325,11 +325,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     Trace("ExecutionContext.PopExecutionStackFrame", Node);
     if (!bChangingBehavior && !bStopping && Node && (Node->IsA<FOstraAILogicNode_Behavior>() || Node->IsA<FOstraAILogicNode_Phase>()))
     {
-        const FOstraAIService_LogicTree* Service = GetService();
-        const UOstraAIStub* Stub = Service ? Service->Owner.Get() : nullptr;
-        const UWorld* World = Stub ? Stub->GetWorld() : nullptr;
-        OstraAILogicTree::ReportMessagef("[%d] [%s] %s This should never happen!", World ? int32(World->GetFrameCounter()) : 0,
-                                         "FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame", DescribeForMessages().c_str());
+        ReportNeverHappens("FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame");
     }
     if (FinalStatus)
     {
@@ -388,6 +384,74 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     if (!Frames.IsEmpty())
     {
         Frames.Last()->LastChildStatus = Result;
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::ReportNeverHappens(const char* Function) const
+{
+    const FOstraAIService_LogicTree* Service = GetService();
+    const UOstraAIStub* Stub = Service ? Service->Owner.Get() : nullptr;
+    const UWorld* World = Stub ? Stub->GetWorld() : nullptr;
+    OstraAILogicTree::ReportMessagef("[%d] [%s] %s This should never happen!", World ? int32(World->GetFrameCounter()) : 0, Function,
+                                     DescribeForMessages().c_str());
+}
+
+void FOstraAILogicTree_ExecutionContext::ChangeBehavior(const FOstraAILogicNode* Node)
+{
+    bChangingBehavior = true;
+    struct FClear
+    {
+        bool& Flag;
+        ~FClear() { Flag = false; }
+    } Clear{bChangingBehavior};
+    FOstraAIService_LogicTree* Service = GetService();
+    if (Frames.IsEmpty())
+    {
+        // Started again as this coroutine, owned by the service's root.
+        Scope = EOstraAILogicTree_CoroutineScope::Service;
+        if (Service && Service->RootComplexNode)
+        {
+            OwnerNode = Service->RootComplexNode->Node;
+        }
+        Start(FOstraAILogicComplexNode::MakeStarted(Node));
+        return;
+    }
+    // The frames stay alive while they are popped below.
+    std::vector<FFramePtr> Kept;
+    for (const FFramePtr& Frame : Frames)
+    {
+        Kept.push_back(Frame);
+    }
+    const FOstraAILogicNode_Phase* CurrentPhase = Service ? Service->CurrentPhaseNode : nullptr;
+    const FOstraAILogicNode_Behavior* CurrentBehavior = Service ? Service->CurrentBehaviorNode : nullptr;
+    while (!Frames.IsEmpty())
+    {
+        const FOstraAILogicNode* Top = Frames.Last()->GetNode();
+        if (Top && Top->IsA<FOstraAILogicNode_Phase>())
+        {
+            if (Top == CurrentPhase)
+            {
+                if (CurrentBehavior)
+                {
+                    PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(CurrentBehavior));
+                }
+            }
+            else
+            {
+                PopExecutionStackFrame(EStatus::Stopped);
+                if (CurrentPhase)
+                {
+                    PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(CurrentPhase));
+                }
+            }
+            return;
+        }
+        if (Top && (Top->IsA<FOstraAILogicNode_Virtual_ExecutionContext>() || Top->IsA<FOstraAILogicNode_Virtual_LTService>()))
+        {
+            ReportNeverHappens("FOstraAILogicTree_ExecutionContext::ChangeBehavior");
+            return;
+        }
+        PopExecutionStackFrame(EStatus::Stopped);
     }
 }
 

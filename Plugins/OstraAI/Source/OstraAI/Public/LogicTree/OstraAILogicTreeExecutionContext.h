@@ -107,6 +107,9 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     EOstraAILogicTree_TaskRunStatus TickTopFrame(float DeltaSeconds);
     void Stop();
     EOstraAILogicTree_TaskRunStatus Restart();
+    // Pops frames down to the phase and pushes the service's current behaviour on it (or the current phase in place
+    // of another); Node is started only when the stack is empty.
+    void ChangeBehavior(const FOstraAILogicNode* Node);
     bool IsSuspended();
 
     // --- frames ---
@@ -169,6 +172,8 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
 
 private:
     void Trace(const char* EventTag, const FOstraAILogicNode* Node) const;
+    // "[frame] [Function] [Id = %d, Name = %s] This should never happen!"
+    void ReportNeverHappens(const char* Function) const;
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
     void ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame);
     void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
