@@ -343,3 +343,27 @@ TEST_F(LogicTreeIncludeTest, APriorityOverrideOfANestedIncludesTreeExpandsTheOth
     EXPECT_EQ(AsInclude(Middle->RootNodes[0]).IncludeTree.Tree, First);
 }
 } // namespace
+
+namespace
+{
+TEST_F(LogicTreeIncludeTest, IncludeValidationNamesHooksThatRepeatAGuidCarryNothingOrMissTheirAnchor)
+{
+    UOstraGenericTree* Inner = Tree("LT_Validated", {Node("A", 0)});
+    FOstraAI_HookData Empty;
+    Empty.LinkedGuid = GuidOf(77);
+    std::vector<FOstraAI_HookData> Hooks = {Hook(EHookType::Fixed, "H", 5), Hook(EHookType::Fixed, "H", 5), Empty,
+                                            Hook(EHookType::Up, "Lost", 6, GuidOf(404))};
+    FInstancedStruct Entry = Include(0, Inner, Hooks);
+    const FString Text = Entry.Get<FOstraAILogicNode_Include>().ValidateNode(Inner, false, FString());
+    const FString Header = "[FOstraAILogicNode::ValidateNode]\n[Node Type: OstraAILogicNode_Include][Node Guid: " + GuidOf(90000).ToString() +
+                           "][Tree Version: 3]\nErrors:\n";
+    EXPECT_EQ(Text, Header + "Hook (Type: Up, Guid: " + GuidOf(6).ToString() + ") has not found his parent " + GuidOf(404).ToString() + " in path {}\n" +
+                        "One of hooks (Type: Fixed, Path: {}, Linked to: " + GuidOf(77).ToString() + ") has no data\n" + "Hook (Type: Fixed, Guid: " +
+                        GuidOf(5).ToString() + ", Path: {}) has doubled Guid");
+    EXPECT_TRUE(Reports().empty());
+
+    // An include that came from another tree is not validated again.
+    AsInclude(Entry).IncludedNodeType = EIncluded::Included;
+    EXPECT_EQ(Entry.Get<FOstraAILogicNode_Include>().ValidateNode(Inner, false, FString()), "");
+}
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "LogicTree/OstraAILogicTreeReporting.h"
 #include "Core/StringUtils.h"
+#include "Object/Class.h"
 #include "Object/ClassRegistration.h"
 #include "Object/PropertyPath.h"
 #include "OstraGenericTree.h"
@@ -394,7 +395,7 @@ void FOstraAILogicNode_Include::FinalizeIncludedNode(FInstancedStruct& Entry, ui
     }
 }
 
-void FOstraAILogicNode_Include::InsertHook(const FOstraAI_HookData& Hook, uint32& InOutCounter)
+FOstraAILogicNode* FOstraAILogicNode_Include::FindHookAnchor(const FOstraAI_HookData& Hook)
 {
     FOstraAILogicNode* Anchor = nullptr;
     if (!Hook.IncludesPath.empty())
@@ -414,6 +415,12 @@ void FOstraAILogicNode_Include::InsertHook(const FOstraAI_HookData& Hook, uint32
     {
         Anchor = const_cast<FOstraAILogicNode*>(FindIncludedNode(Hook.LinkedGuid, false, Hook.Version > EHookVersion::IncludePathFix));
     }
+    return Anchor;
+}
+
+void FOstraAILogicNode_Include::InsertHook(const FOstraAI_HookData& Hook, uint32& InOutCounter)
+{
+    FOstraAILogicNode* Anchor = FindHookAnchor(Hook);
     if (!Anchor || !Hook.Data.GetPtr<FOstraAILogicNode>())
     {
         return;
@@ -605,4 +612,74 @@ void FOstraAILogicNode_Include::ApplyNodeOverrides(const std::vector<FGuid>& Pat
         Binding.TargetIndex = Node.Id.Id;
         IncludeTree.BindingData.push_back(std::move(Binding));
     }
+}
+
+FString FOstraAILogicNode_Include::ValidateNode(const UOstraGenericTree* Tree, bool bLog, FString Errors) const
+{
+    if (!OstraAILogicTree::IsNodeValidationActive())
+    {
+        return FString();
+    }
+    if (!IncludeTree.Tree)
+    {
+        Errors += "Include has no tree set\n";
+    }
+    if (IncludedNodeType != EOstraGenericTreeIncludedNodeType::NotIncluded)
+    {
+        return FString();
+    }
+    FOstraAILogicNode_Include Scratch = *this;
+    uint32 Counter = 0;
+    Scratch.FinalizeInclude(Counter, nullptr, false);
+
+    std::map<std::vector<FGuid>, std::vector<FGuid>> SeenByPath;
+    auto Printable = [](const std::vector<FGuid>& Path) {
+        FString Text = "{";
+        for (size_t I = 0; I < Path.size(); ++I)
+            Text += (I ? ", " : "") + Path[I].ToString();
+        return Text + "}";
+    };
+    for (size_t I = Scratch.IncludeTree.HookedNodes.size(); I-- > 0;)
+    {
+        const FOstraAI_HookData& Hook = Scratch.IncludeTree.HookedNodes[I];
+        std::vector<FGuid>& Seen = SeenByPath[Hook.IncludesPath];
+        const FOstraAILogicNode* Anchor = Scratch.FindHookAnchor(Hook);
+        const FString Type = StaticEnum<EHookType>()->GetNameStringByValue(int64(Hook.Type));
+        const FString Path = Printable(Hook.IncludesPath);
+        const FOstraAILogicNode* Hooked = Hook.Data.GetPtr<FOstraAILogicNode>();
+        if (!Hook.Data.IsValid())
+        {
+            Errors += "One of hooks (Type: " + Type + ", Path: " + Path + ", Linked to: " + Hook.LinkedGuid.ToString() + ") has no data\n";
+        }
+        else if (Hooked)
+        {
+            if (std::find(Seen.begin(), Seen.end(), Hooked->Id.Guid) != Seen.end())
+                Errors += "Hook (Type: " + Type + ", Guid: " + Hooked->Id.Guid.ToString() + ", Path: " + Path + ") has doubled Guid";
+            else
+                Seen.push_back(Hooked->Id.Guid);
+        }
+        if (!Anchor && Hooked && Hooked->Id.Guid.IsValid() && std::find(Seen.begin(), Seen.end(), Hook.LinkedGuid) == Seen.end())
+        {
+            Errors += "Hook (Type: " + Type + ", Guid: " + Hooked->Id.Guid.ToString() + ") has not found his parent " + Hook.LinkedGuid.ToString() + " in path " +
+                      Path + "\n";
+        }
+    }
+    FString Text = FOstraAILogicNode::ValidateNode(Tree, bLog, Errors);
+    std::deque<const std::vector<FInstancedStruct>*> Lists{&Scratch.IncludeTree.RootNodes};
+    while (!Lists.empty())
+    {
+        const std::vector<FInstancedStruct>* List = Lists.front();
+        Lists.pop_front();
+        for (const FInstancedStruct& Entry : *List)
+        {
+            const FOstraAILogicNode* Node = Entry.GetPtr<FOstraAILogicNode>();
+            if (!Node)
+                continue;
+            Text += Node->ValidateNode(Tree, bLog, FString());
+            Lists.push_back(&Node->Children);
+            if (Node->IsA<FOstraAILogicNode_Include>())
+                Lists.push_back(&static_cast<const FOstraAILogicNode_Include*>(Node)->IncludeTree.RootNodes);
+        }
+    }
+    return Text;
 }

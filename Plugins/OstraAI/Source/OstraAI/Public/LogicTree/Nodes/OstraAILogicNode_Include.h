@@ -76,6 +76,9 @@ struct FOstraAILogicNode_Include : FOstraAILogicNode
     // The finalised roots; an include without them reports it and has none.
     int32 GetNumChildren(const FOstraAILogicTree_ExecutionContext* Context) const override;
     const std::vector<FInstancedStruct>* GetChildren(const FOstraAILogicTree_ExecutionContext* Context) const override { return &IncludeTree.RootNodes; }
+    // The base checks, then on a finalised scratch copy: hooks that repeat a GUID, carry no node or find no anchor,
+    // and every node of the copy's own validation. Empty for an include that is itself included.
+    FString ValidateNode(const UOstraGenericTree* Tree, bool bLog, FString Errors) const override;
     bool IsInclude() const override { return true; }
     bool ShouldNotFinalize() const override { return IncludeTree.bDoNotFinalize; }
     UOstraGenericTree* GetIncludedTree() const override { return IncludeTree.Tree; }
@@ -102,6 +105,8 @@ struct FOstraAILogicNode_Include : FOstraAILogicNode
     void ApplyNodeOverrides(const std::vector<FGuid>& Path, FOstraAILogicNode& Node, uint32& InOutCounter, FInstancedStruct* Template, bool bSilent);
 
 private:
+    // The node a hook inserts next to (or into), following its include path; null when there is none.
+    FOstraAILogicNode* FindHookAnchor(const FOstraAI_HookData& Hook);
     void FinalizeIncludedNode(FInstancedStruct& Entry, uint32& InOutCounter, const FOstraAILogicNode* NewParent);
     void InsertHook(const FOstraAI_HookData& Hook, uint32& InOutCounter);
 };
