@@ -258,3 +258,49 @@ TEST_F(LogicTreeTest, ChangeBehaviorPopsDownToTheCurrentPhaseAndPushesTheCurrent
     EXPECT_THAT(Reports(), ElementsAre(testing::EndsWith("] This should never happen!")));
 }
 } // namespace
+
+namespace
+{
+TEST_F(LogicTreeTest, DecoratorsAreCalledAtPushBeginAndPopAndMayPopTheFrameBeingPushed)
+{
+    FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {LTNode("A", EStatus::Succeeded), LTNode("B", EStatus::Succeeded)}));
+    FLTHookDecorator Popping;
+    Popping.bPopAtPreProcess = true;
+    LTChild(Root, 0).Decorators = {FInstancedStruct::Make(Popping)};
+    LTChild(Root, 1).Decorators = {FInstancedStruct::Make(FLTHookDecorator{})};
+    StartMain(Root);
+    // A's frame is gone before it begins: the push answers Stopped and the parent goes on with B.
+    EXPECT_THAT(LTLog(), ElementsAre("begin Root", "pre-process A", "end A", "post-end A", "pre-process B", "pre-begin B", "begin B", "end B", "post-end B"));
+    EXPECT_THAT(Root.Get<FLTTestNode>().SeenChildStatuses, ElementsAre(EStatus::Unset, EStatus::Unset, EStatus::Succeeded));
+    EXPECT_EQ(Main->GetTopFrame()->Status, EStatus::Succeeded);
+}
+
+TEST_F(LogicTreeTest, AChainsFiltersCombineThroughItsLogicalOperators)
+{
+    struct FCase
+    {
+        bool bHead;
+        bool bSub;
+        bool bOr;
+        bool bBegins;
+    } Cases[] = {{false, true, true, true}, {true, false, true, true}, {true, false, false, false}, {true, true, false, true}, {false, false, true, false}};
+    for (const FCase& Case : Cases)
+    {
+        LTLog().clear();
+        Main->Stop();
+        FInstancedStruct Sub = LTNode("S", EStatus::Succeeded, {LTNode("S1")});
+        Sub.GetMutable<FLTTestNode>().bPasses = Case.bSub;
+        if (Case.bOr)
+            Sub.GetMutable<FLTTestNode>().Decorators.push_back(FInstancedStruct::Make(FOstraAILogicNodeDecorator_Or{}));
+        else
+            Sub.GetMutable<FLTTestNode>().Decorators.push_back(FInstancedStruct::Make(FOstraAILogicNodeDecorator_And{}));
+        FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {LTNode("H", EStatus::Succeeded), Sub}));
+        LTChild(Root, 0).bPasses = Case.bHead;
+        StartMain(Root);
+        const bool bBegan = std::find(LTLog().begin(), LTLog().end(), "begin H") != LTLog().end();
+        EXPECT_EQ(bBegan, Case.bBegins) << Case.bHead << Case.bSub << Case.bOr;
+        // A refused chain is popped by its parent as Failed.
+        EXPECT_EQ(Root.Get<FLTTestNode>().SeenChildStatuses.back(), Case.bBegins ? EStatus::Succeeded : EStatus::Failed);
+    }
+}
+} // namespace

@@ -4,6 +4,7 @@
 
 QS_IMPLEMENT_STRUCT(FLTTestNode, "OstraAITests")
 QS_IMPLEMENT_STRUCT(FLTTestDecorator, "OstraAITests")
+QS_IMPLEMENT_STRUCT(FLTHookDecorator, "OstraAITests")
 QS_IMPLEMENT_STRUCT(FLTTestData, "OstraAITests", [](auto& S) {
     QS_PROPERTY(S, Int);
     QS_PROPERTY(S, UInt);

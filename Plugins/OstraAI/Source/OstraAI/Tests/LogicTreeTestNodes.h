@@ -67,6 +67,7 @@ struct FLTTestNode : FOstraAILogicNode
         const_cast<FLTTestNode*>(this)->SeenChildStatuses.push_back(LastChildStatus);
         return FOstraAILogicNode::OnPreExecuteChild(OutStatus, LastChildStatus, Context, bInLoop);
     }
+    bool PassesFilter(FOstraAILogicTree_ExecutionContext& Context) const override { return bPasses; }
     EOstraAILogicTree_InstanceDataScope GetInstanceDataScope() const override { return Scope; }
     const UScriptStruct* GetInstanceDataType() const override
     {
@@ -79,6 +80,7 @@ struct FLTTestNode : FOstraAILogicNode
     EOstraAILogicTree_TaskRunStatus TickAnswer = EOstraAILogicTree_TaskRunStatus::Succeeded;
     EOstraAILogicTree_InstanceDataScope Scope = EOstraAILogicTree_InstanceDataScope::StackFrame;
     bool bNoData = false;
+    bool bPasses = true;
     // Keeps FLTTestData.
     bool bTypedData = false;
     // Run-time records of the test (authored nodes stay unchanged in the product).
@@ -92,6 +94,28 @@ struct FLTTestDecorator : FOstraAILogicNodeDecorator
     QS_DERIVED_STRUCT(FLTTestDecorator, FOstraAILogicNodeDecorator)
     const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
     const UScriptStruct* GetInstanceDataType() const override { return FOstraAILogicNode_InstanceData::StaticStruct(); }
+};
+
+// Logs its hooks with the decorated node's label; with bPopAtPreProcess it pops the frame just pushed.
+struct FLTHookDecorator : FOstraAILogicNodeDecorator
+{
+    QS_DERIVED_STRUCT(FLTHookDecorator, FOstraAILogicNodeDecorator)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    void OnPreProcessNode(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        LTLog().push_back("pre-process " + Node.GetLabel());
+        if (bPopAtPreProcess)
+            Context.PopExecutionStackFrame();
+    }
+    void OnPreBeginExecuteNode(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        LTLog().push_back("pre-begin " + Node.GetLabel());
+    }
+    void OnPostEndExecuteNode(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        LTLog().push_back("post-end " + Node.GetLabel());
+    }
+    bool bPopAtPreProcess = false;
 };
 
 inline FInstancedStruct LTNode(const std::string& Label, std::optional<EOstraAILogicTree_TaskRunStatus> Begin = std::nullopt,
