@@ -308,7 +308,7 @@ EOstraAILogicTree_ChildAction FOstraAILogicNode::OnChildExecuted(EOstraAILogicTr
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::OnEndExecute(FOstraAILogicTree_ExecutionContext& Context) const
 {
-    const auto Top = Context.GetTopFrame();
+    const auto& Top = Context.GetTopFrame();
     return Top ? Top->Status : EOstraAILogicTree_TaskRunStatus::Unset;
 }
 
@@ -361,7 +361,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
                 return EStatus::Suspended;
             }
             const std::optional<bool> Override = Next->Node->GetSuspensionOverride();
-            const auto Top = Context.GetTopFrame();
+            const auto& Top = Context.GetTopFrame();
             const bool bMayRun = Override ? *Override : (Top && Top->bIgnoreSuspension);
             if (!bMayRun)
             {

@@ -113,7 +113,12 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     bool IsSuspended();
 
     // --- frames ---
-    FFramePtr GetTopFrame() const { return Frames.IsEmpty() ? nullptr : Frames.Last(); }
+    // The top frame, or a null pointer; copy it to hold the frame across calls that may pop it.
+    const FFramePtr& GetTopFrame() const
+    {
+        static const FFramePtr NoFrame;
+        return Frames.IsEmpty() ? NoFrame : Frames.Last();
+    }
     size_t GetNumFrames() const { return Frames.Num(); }
     const FFramePtr& GetFrame(size_t Index) const { return Frames[Index]; }
     // Whether Frame is still at Index on the stack.
