@@ -304,3 +304,22 @@ TEST_F(LogicTreeTest, AChainsFiltersCombineThroughItsLogicalOperators)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(LogicTreeTest, PoppingANodeStopsTheCoroutinesBoundToIt)
+{
+    FInstancedStruct& Holder = Keep(LTNode("Holder", EStatus::Running));
+    StartMain(Holder);
+    FInstancedStruct& Work = Keep(LTNode("Work", EStatus::Running));
+    auto Bound = Instance.CreateCoroutine("Bound", EOstraAILogicTree_CoroutineScope::Scope, Holder.GetPtr<FOstraAILogicNode>());
+    auto Free = Instance.CreateCoroutine("Free", EOstraAILogicTree_CoroutineScope::Scope, &Owner);
+    Bound->Start(FOstraAILogicComplexNode::MakeStarted(Work.GetPtr<FOstraAILogicNode>()));
+    Free->Start(FOstraAILogicComplexNode::MakeStarted(Work.GetPtr<FOstraAILogicNode>()));
+
+    Main->PopExecutionStackFrame();
+    EXPECT_EQ(Bound->RunStatus, ERunStatus::Stopped);
+    EXPECT_EQ(Bound->GetNumFrames(), 0u);
+    EXPECT_EQ(Free->RunStatus, ERunStatus::Running);
+}
+} // namespace
