@@ -1,4 +1,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Alias.h"
+#include "OstraAIConfig.h"
+#include "OstraAIStub.h"
+#include "Object/ClassRegistration.h"
 #include "LogicTree/OstraAILogicTreeNodeInstanceData.h"
 #include "LogicTree/OstraAILogicTreeSchema.h"
 #include "LogicTreeTestNodes.h"
@@ -6,6 +9,15 @@
 #include "OstraGenericTree.h"
 
 #include <gmock/gmock.h>
+
+// An agent whose AI configuration is the plug-in's own class.
+class ULTConfigStub : public UOstraAIStub
+{
+    QS_CLASS(ULTConfigStub, UOstraAIStub)
+public:
+    const UClass* GetAIConfigClass() const override { return UOstraAIConfig::StaticClass(); }
+};
+QS_IMPLEMENT_CLASS(ULTConfigStub, "OstraAITests")
 
 namespace
 {
@@ -137,5 +149,32 @@ TEST_F(LogicTreeInstanceDataTest, TheFirstBindingRecordOfTheNodeFeedsItFromTheAl
     const FLTTestData& Data = Pushed(Node);
     EXPECT_EQ(Data.Int, 7);
     EXPECT_EQ(Data.UInt, 0u);
+}
+TEST_F(LogicTreeInstanceDataTest, AConfigBindingReadsTheAgentsAIConfigurationByPropertyName)
+{
+    ULTConfigStub* Stub = NewObject<ULTConfigStub>();
+    Service.Owner = Stub;
+    FOstraGenericTreeBindingData Binding;
+    Binding.TargetIndex = 1;
+    FOstraGenericTreeBindingInfo FromConfig = Bound(EOstraGenericTreeBindingType::Config, "Float", EBehaviour::Multiply);
+    FromConfig.PropertyName = "MovementGoalTolerance";
+    FOstraGenericTreeBindingInfo Unknown = Bound(EOstraGenericTreeBindingType::Config, "Int");
+    Unknown.PropertyName = "NoSuchSetting";
+    Binding.Properties = {FromConfig, Unknown};
+    Asset->BindingData = {Binding};
+    FLTTestData Template;
+    Template.Float = 1.5f;
+    Template.Int = 8;
+    Asset->InstanceDataTemplates = {FInstancedStruct::Make(Template)};
+    Asset->InstanceDataIndices = {{1, 0}};
+
+    FInstancedStruct& Node = Keep(LTNode("Configured", EOstraAILogicTree_TaskRunStatus::Running));
+    Node.GetMutable<FLTTestNode>().Id.Id = 1;
+    const FLTTestData& Data = Pushed(Node);
+    // 1.5 x the default tolerance of 10.
+    EXPECT_FLOAT_EQ(Data.Float, 15.0f);
+    EXPECT_EQ(Data.Int, 8);
+    Main->Stop();
+    Stub->MarkAsGarbage();
 }
 } // namespace
