@@ -14,6 +14,8 @@
 #include "Framework/World.h"
 #include "Object/Class.h"
 
+#include <algorithm>
+
 namespace
 {
 using EStatus = EOstraAILogicTree_TaskRunStatus;
@@ -364,12 +366,19 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     // Coroutines bound to the node live no longer than its frame.
     if (ProcessingInstance && Node)
     {
-        const auto Coroutines = ProcessingInstance->Coroutines;
-        for (const auto& Coroutine : Coroutines)
+        auto IsBound = [this, Node](const std::shared_ptr<FOstraAILogicTree_ExecutionContext>& Coroutine) {
+            return Coroutine.get() != this && Coroutine->OwnerNode == Node && Coroutine->RunStatus == ERunStatus::Running;
+        };
+        // A snapshot only when there is something to stop: stopping may change the list.
+        if (std::any_of(ProcessingInstance->Coroutines.begin(), ProcessingInstance->Coroutines.end(), IsBound))
         {
-            if (Coroutine.get() != this && Coroutine->OwnerNode == Node && Coroutine->RunStatus == ERunStatus::Running)
+            const auto Coroutines = ProcessingInstance->Coroutines;
+            for (const auto& Coroutine : Coroutines)
             {
-                Coroutine->Stop();
+                if (IsBound(Coroutine))
+                {
+                    Coroutine->Stop();
+                }
             }
         }
     }
