@@ -51,6 +51,9 @@ IModuleInterface* FModuleManager::LoadModule(FName Name)
             Entry.Module.reset(Entry.Factory());
             Entry.LoadOrder = NextLoadOrder++;
             Entry.Module->StartupModule();
+            IModuleInterface* Module = Entry.Module.get();
+            ModulesChanged.Broadcast(Name);
+            return Module;
         }
         return Entry.Module.get();
     }
@@ -100,5 +103,6 @@ void FModuleManager::UnloadAllModules()
         Entry->Module->ShutdownModule();
         Entry->Module.reset();
         Entry->LoadOrder = -1;
+        ModulesChanged.Broadcast(Entry->Name);
     }
 }

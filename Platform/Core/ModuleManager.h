@@ -1,6 +1,7 @@
 #pragma once
 // Modules linked into the executable announce themselves at static initialisation with a name and a
 // factory; the module object is created, and started, only when the engine loads the module.
+#include "Core/Delegate.h"
 #include "Core/Name.h"
 
 #include <memory>
@@ -58,6 +59,9 @@ public:
     void LoadAllModules();
     // Shuts down and destroys the loaded modules, the last loaded first.
     void UnloadAllModules();
+    // Told, with the module's name, after a module was created and started and after one was destroyed; whoever
+    // keeps a module object found by name drops it here.
+    TMulticastDelegate<void(FName)>& OnModulesChanged() { return ModulesChanged; }
 
 private:
     FModuleManager() = default;
@@ -71,6 +75,7 @@ private:
     };
     std::vector<FEntry> Entries;
     int32 NextLoadOrder = 0;
+    TMulticastDelegate<void(FName)> ModulesChanged;
 };
 
 struct FStaticModuleRegistrant

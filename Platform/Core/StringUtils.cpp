@@ -11,6 +11,13 @@ FString Printf(const char* Format, ...)
 {
     va_list Args;
     va_start(Args, Format);
+    FString Result = VPrintf(Format, Args);
+    va_end(Args);
+    return Result;
+}
+
+FString VPrintf(const char* Format, va_list Args)
+{
     va_list Copy;
     va_copy(Copy, Args);
     const int Needed = std::vsnprintf(nullptr, 0, Format, Copy);
@@ -21,7 +28,6 @@ FString Printf(const char* Format, ...)
         Result.resize(size_t(Needed));
         std::vsnprintf(Result.data(), size_t(Needed) + 1, Format, Args);
     }
-    va_end(Args);
     return Result;
 }
 

@@ -3,6 +3,7 @@
 // comparison ignoring case (ASCII), splitting, trimming, conversion of values to and from text, and UTF-8 decoding.
 #include "Core/CoreTypes.h"
 
+#include <cstdarg>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace QS
 {
 // printf-style formatting into a new string.
 FString Printf(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+// The same over an argument list (for functions that take a format of their own).
+FString VPrintf(const char* Format, va_list Args) __attribute__((format(printf, 1, 0)));
 
 char ToLowerChar(char C);
 FString ToLower(std::string_view Text);

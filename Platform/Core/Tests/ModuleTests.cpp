@@ -54,3 +54,18 @@ TEST(ModuleManager, EarlyPhaseModulesStartBeforeEveryOther)
     EXPECT_EQ(GStartOrder, (std::vector<FString>{"Early", "Late"})); // registered the other way round
     FModuleManager::Get().UnloadAllModules();
 }
+
+TEST(ModuleManager, TellsWhenAModuleIsCreatedOrDestroyedButNotWhenItIsFoundAgain)
+{
+    FModuleManager& Manager = FModuleManager::Get();
+    Manager.UnloadAllModules();
+    std::vector<FName> Changes;
+    const FDelegateHandle Handle = Manager.OnModulesChanged().AddLambda([&Changes](FName Name) { Changes.push_back(Name); });
+    Manager.LoadModule("CoreTestCountingModule");
+    Manager.LoadModule("CoreTestCountingModule");
+    Manager.LoadModule("NoSuchModule");
+    EXPECT_EQ(Changes, std::vector<FName>{FName("CoreTestCountingModule")});
+    Manager.UnloadAllModules();
+    EXPECT_EQ(Changes, (std::vector<FName>{FName("CoreTestCountingModule"), FName("CoreTestCountingModule")}));
+    Manager.OnModulesChanged().Remove(Handle);
+}

@@ -21,3 +21,9 @@ void FOstraAIService_LogicTree::Teardown(UWorld* World)
     Execution.reset();
     TestExecution.reset();
 }
+
+const FOstraAILogicNode* FOstraAIService_LogicTree::FindAlias(FName AliasName) const
+{
+    const auto Found = AliasIndex.find(AliasName);
+    return Found != AliasIndex.end() && Found->second < Aliases.size() ? Aliases[Found->second] : nullptr;
+}

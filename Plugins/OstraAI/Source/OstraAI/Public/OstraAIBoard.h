@@ -248,6 +248,9 @@ public:
     // The logic tree's phase and behaviour (none until the logic-tree runtime writes them).
     FName CurrentPhaseName;
     FName CurrentBehaviorName;
+    // How many of the active actions the current phase and behaviour do not let go on; the main coroutine waits
+    // after a change while it is above zero. Zero until the game AI exists.
+    int32 CountActionsBlockingSettling() const { return 0; }
     // The formation group the agent marches in; none outside a formation.
     TWeakObjectPtr<UOstraFormationGroup> Formation;
     // The game's combat flag of the agent, mirrored into the combat fragment.

@@ -7,10 +7,15 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class UObject;
 class UOstraGenericTree;
 class UWorld;
+struct FOstraAILogicComplexNode;
+struct FOstraAILogicNode;
+struct FOstraAILogicNode_Behavior;
+struct FOstraAILogicNode_Phase;
 
 // A logic tree's execution state, shared between the service and the runs that use it.
 struct FOstraLogicTreeExecution
@@ -42,6 +47,26 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     FInstancedStruct TaskExecutorServiceDef;
     // The object that stands for the service to the tree's blueprint nodes.
     UObject* Proxy = nullptr;
+
+    // What the execution contexts read of the service. The service fills them once it runs trees; until the
+    // logic-tree service exists they stay as set here (or by a test host).
+    // The step of the service's virtual root, which the MAIN coroutine's chain starts from.
+    std::shared_ptr<FOstraAILogicComplexNode> RootComplexNode;
+    const FOstraAILogicNode_Phase* CurrentPhaseNode = nullptr;
+    const FOstraAILogicNode_Behavior* CurrentBehaviorNode = nullptr;
+    // Requested changes (none when nothing is requested); they suspend the coroutines they end.
+    FName PendingPhase;
+    FName PendingBehavior;
+    // Suspension causes: an old-style behaviour runs, the targeting mode is on.
+    bool bOldBehaviorActive = false;
+    bool bTargetingModeActive = false;
+    // Trace the steps of this service's coroutines.
+    bool bTracing = false;
+    // The tree's alias nodes and their indices by name, which subtree nodes enter.
+    std::vector<const FOstraAILogicNode*> Aliases;
+    std::map<FName, uint16> AliasIndex;
+    // The alias registered under the name, or null.
+    const FOstraAILogicNode* FindAlias(FName AliasName) const;
 
     FDelegateHandle DebugHandle;
     FDelegateHandle DebugTestHandle;

@@ -1,0 +1,468 @@
+#include "LogicTree/OstraAILogicNode.h"
+
+#include "LogicTree/Nodes/OstraAILogicNode_Include.h"
+#include "LogicTree/OstraAILogicNodeDecorator.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "LogicTree/OstraAILogicTreeReporting.h"
+#include "OstraAIService_LogicTree.h"
+#include "Core/StringUtils.h"
+#include "Object/ClassRegistration.h"
+#include "Object/PropertyPath.h"
+#include "OstraGenericTree.h"
+
+#include <cctype>
+
+QS_IMPLEMENT_STRUCT(FOstraAINodeHandle, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Id);
+    QS_PROPERTY(S, Guid);
+})
+QS_IMPLEMENT_STRUCT(FOstraAI_HookData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Type);
+    QS_PROPERTY(S, FixedID);
+    QS_PROPERTY(S, IncludesPath);
+    QS_PROPERTY(S, LinkedGuid);
+    QS_PROPERTY(S, Data);
+    QS_PROPERTY(S, InstancedData);
+    QS_PROPERTY(S, BindingHookData);
+    QS_PROPERTY(S, Version);
+})
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, CurrentChildIndex);
+    QS_PROPERTY(S, LastSubNodeIndex);
+})
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Children);
+    QS_PROPERTY(S, Decorators);
+    QS_PROPERTY(S, Hook);
+    QS_PROPERTY(S, Id);
+    QS_PROPERTY(S, bEnabled);
+    QS_PROPERTY(S, bExpanded);
+})
+
+namespace OstraAILogicTree
+{
+namespace
+{
+bool GNodeValidationActive = true;
+
+bool ContainsIgnoringCase(std::string_view Text, std::string_view Part)
+{
+    if (Part.size() > Text.size())
+    {
+        return false;
+    }
+    for (size_t Start = 0; Start + Part.size() <= Text.size(); ++Start)
+    {
+        size_t I = 0;
+        while (I < Part.size() && std::tolower(static_cast<unsigned char>(Text[Start + I])) == std::tolower(static_cast<unsigned char>(Part[I])))
+        {
+            ++I;
+        }
+        if (I == Part.size())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct FTagColor
+{
+    const char* Category;
+    FColor Color;
+};
+
+// The left column of the designers' table top to bottom, then the right one; ".BehaviorState" comes before
+// ".Behavior", which it contains.
+constexpr FTagColor TagColors[] = {
+    {".Group", {0x34, 0x6A, 0xB4, 255}},        {".Move", {0x9E, 0x6C, 0x4B, 255}},
+    {".Phase", {0x04, 0x22, 0x04, 255}},        {".Attack", {0xD7, 0x3C, 0x2C, 255}},
+    {".LogicTask", {0xF0, 0xF0, 0x40, 255}},    {".BehaviorState", {0xF0, 0xF0, 0x40, 255}},
+    {".Behavior", {0x10, 0xA0, 0x20, 255}},     {".Defense", {0x4E, 0xEC, 0x91, 255}},
+    {".Rule", {0x41, 0x3C, 0x86, 255}},         {".Weapon", {0xEF, 0x8A, 0x32, 255}},
+    {".Strength", {0xAB, 0x69, 0xC6, 255}},     {".Direction", {0x41, 0x32, 0xD6, 255}},
+    {".CharacterState", {0x6E, 0x3C, 0x1B, 255}}, {".Reaction", {0x00, 0x77, 0xC0, 255}},
+    {".TargetReaction", {0x10, 0x44, 0xB0, 255}}, {".InstigatorReaction", {0x77, 0x11, 0x11, 255}},
+    {".Generic", {0xFD, 0xE3, 0xA7, 255}},
+};
+} // namespace
+
+FColor TextColorFor(const FColor& Background)
+{
+    const double Luminance = 0.2126 * Background.R + 0.7152 * Background.G + 0.0722 * Background.B;
+    return Luminance >= 150.0 ? FColor{0, 0, 0, 255} : FColor{255, 255, 255, 255};
+}
+
+FColor GetDebugColorForTag(const FGameplayTag& Tag)
+{
+    const FString Name = Tag.GetTagName().ToString();
+    for (const FTagColor& Entry : TagColors)
+    {
+        if (ContainsIgnoringCase(Name, Entry.Category))
+        {
+            return Entry.Color;
+        }
+    }
+    return FColor{255, 255, 255, 255};
+}
+
+bool IsNodeValidationActive() { return GNodeValidationActive; }
+void SetNodeValidationActive(bool bActive) { GNodeValidationActive = bActive; }
+} // namespace OstraAILogicTree
+
+std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicComplexNode::MakeStep(uint16 Index, const FOstraAILogicNode* Node)
+{
+    auto Step = std::make_shared<FOstraAILogicComplexNode>();
+    Step->Index = Index;
+    Step->LastSubNodeIndex = Index;
+    Step->Node = Node;
+    Step->bValid = true;
+    return Step;
+}
+
+void FOstraAILogicNode::PostLoad(const UOstraGenericTree* Tree)
+{
+    if (OstraAILogicTree::IsNodeValidationActive())
+    {
+        ValidateNode(Tree, true, FString());
+    }
+}
+
+FString FOstraAILogicNode::ValidateNode(const UOstraGenericTree* Tree, bool bLog, FString Errors) const
+{
+    if (!OstraAILogicTree::IsNodeValidationActive())
+    {
+        return FString();
+    }
+    for (const FInstancedStruct& Entry : Decorators)
+    {
+        if (const FOstraAILogicNodeDecorator* Decorator = Entry.GetPtr<FOstraAILogicNodeDecorator>())
+        {
+            Errors += Decorator->GetValidationErrors();
+        }
+    }
+    if (Errors.empty())
+    {
+        return FString();
+    }
+    FString Text = QS::Printf("[%s]\n[Node Type: %s][Node Guid: %s][Tree Version: %i]\nErrors:\n", "FOstraAILogicNode::ValidateNode",
+                              GetScriptStruct()->GetName().c_str(), Id.Guid.ToString().c_str(), Tree ? Tree->AssetVersion : 0);
+    Text += Errors;
+    OstraAILogicTree::ReportMessage(Text, bLog);
+    return Text;
+}
+
+FColor FOstraAILogicNode::GetTextColor() const { return OstraAILogicTree::TextColorFor(GetBackgroundColor()); }
+
+int32 FOstraAILogicNode::GetNumChildren(const FOstraAILogicTree_ExecutionContext* Context) const
+{
+    const std::vector<FInstancedStruct>* List = GetChildren(Context);
+    return List ? int32(List->size()) : 0;
+}
+
+const std::vector<FInstancedStruct>* FOstraAILogicNode::GetChildren(const FOstraAILogicTree_ExecutionContext* Context) const
+{
+    if (!CanEnterAliasedBranch(Context))
+    {
+        return &GetChildrenArray();
+    }
+    const FOstraAIService_LogicTree* Service = Context ? Context->GetService() : nullptr;
+    const FOstraAILogicNode* Alias = Service ? Service->FindAlias(GetAliasName()) : nullptr;
+    return Alias ? &Alias->GetChildrenArray() : nullptr;
+}
+
+const FOstraAILogicNode* FOstraAILogicNode::GetChild(int32 Index, const FOstraAILogicTree_ExecutionContext* Context) const
+{
+    const std::vector<FInstancedStruct>* List = GetChildren(Context);
+    if (!List || Index < 0 || size_t(Index) >= List->size())
+    {
+        return nullptr;
+    }
+    return (*List)[size_t(Index)].GetPtr<FOstraAILogicNode>();
+}
+
+uint16 FOstraAILogicNode::GetNextSiblingIndex(uint16 Current, uint16 Last, const FOstraAILogicTree_ExecutionContext* Context) const
+{
+    const int32 Count = GetNumChildren(Context);
+    if (Count == 0 || Last == FOstraAILogicComplexNode::None || int32(Last) + 1 == Count)
+    {
+        return FOstraAILogicComplexNode::None;
+    }
+    if (Last == FOstraAILogicComplexNode::Started)
+    {
+        return 0;
+    }
+    return uint16(Last + 1);
+}
+
+uint16 FOstraAILogicNode::GetNextChildIndex(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const FOstraAILogicNode_InstanceData* Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this);
+    if (!Data)
+    {
+        return FOstraAILogicComplexNode::None;
+    }
+    return GetNextSiblingIndex(Data->CurrentChildIndex, Data->LastSubNodeIndex, &Context);
+}
+
+std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const UScriptStruct* DataType = GetInstanceDataType();
+    if (!DataType || !DataType->IsChildOf(FOstraAILogicNode_InstanceData::StaticStruct()))
+    {
+        OstraAILogicTree::ReportMessagef("%s Node with children must have instance data deriving from base instance data.", GetLabel().c_str());
+        return FOstraAILogicComplexNode::MakeEnd();
+    }
+    const uint16 First = GetNextChildIndex(Context);
+    const int32 Count = GetNumChildren(&Context);
+    if (First == FOstraAILogicComplexNode::None || int32(First) >= Count)
+    {
+        return FOstraAILogicComplexNode::MakeEnd();
+    }
+    const FOstraAILogicNode* Head = GetChild(First, &Context);
+    if (!Head)
+    {
+        return FOstraAILogicComplexNode::MakeEnd();
+    }
+    int32 WithChildren = Head->GetNumChildren(&Context) > 0 ? 1 : 0;
+    std::vector<const FOstraAILogicNode*> SubNodes;
+    uint16 Last = First;
+    for (;;)
+    {
+        const uint16 Next = GetNextSiblingIndex(Last, Last, &Context);
+        if (Next == FOstraAILogicComplexNode::None)
+        {
+            break;
+        }
+        const FOstraAILogicNode* Sibling = GetChild(Next, &Context);
+        if (!Sibling || !Sibling->HasLogicalOperator())
+        {
+            break;
+        }
+        SubNodes.push_back(Sibling);
+        WithChildren += Sibling->GetNumChildren(&Context) > 0 ? 1 : 0;
+        Last = Next;
+    }
+    if (!SubNodes.empty() && WithChildren == 0)
+    {
+        OstraAILogicTree::ReportMessagef("%s {%s} Complex node should have at least one child node.", Head->GetDisplayText().c_str(),
+                                         Id.Guid.ToString().c_str());
+        return FOstraAILogicComplexNode::MakeEnd();
+    }
+    if (WithChildren > 1)
+    {
+        OstraAILogicTree::ReportMessagef("%s {%s} Invalid complex node structure. Children should be only in last sub-node.",
+                                         Head->GetDisplayText().c_str(), Id.Guid.ToString().c_str());
+        return FOstraAILogicComplexNode::MakeEnd();
+    }
+    auto Step = std::make_shared<FOstraAILogicComplexNode>();
+    Step->Index = First;
+    Step->LastSubNodeIndex = Last;
+    Step->Node = Head;
+    Step->SubNodes = std::move(SubNodes);
+    Step->bValid = WithChildren == 1 || Step->SubNodes.empty();
+    return Step;
+}
+
+EOstraAILogicTree_ChildAction FOstraAILogicNode::OnPreExecuteChild(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus LastChildStatus,
+                                                                   FOstraAILogicTree_ExecutionContext& Context, bool bInLoop) const
+{
+    OutStatus = LastChildStatus;
+    return EOstraAILogicTree_ChildAction::Continue;
+}
+
+EOstraAILogicTree_ChildAction FOstraAILogicNode::OnChildExecuted(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus ChildStatus,
+                                                                 FOstraAILogicTree_ExecutionContext& Context, bool bInLoop) const
+{
+    using EStatus = EOstraAILogicTree_TaskRunStatus;
+    using EAction = EOstraAILogicTree_ChildAction;
+    OutStatus = ChildStatus;
+    switch (ChildStatus)
+    {
+    case EStatus::Running:
+        return EAction::Return;
+    case EStatus::Failed:
+    case EStatus::Succeeded:
+        // The child's frame is on top; never pop this node's own frame in its place.
+        if (Context.GetTopFrame() && Context.GetTopFrame()->GetNode() != this)
+        {
+            Context.PopExecutionStackFrame();
+        }
+        return EAction::Continue;
+    case EStatus::Stopped:
+        if (!bInLoop || Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Stopped)
+        {
+            return EAction::Return;
+        }
+        return EAction::Retry;
+    case EStatus::Skipped:
+        return bInLoop ? EAction::Retry : EAction::Continue;
+    case EStatus::Suspended:
+    case EStatus::Sleep:
+        return EAction::Return;
+    case EStatus::Unset:
+        return EAction::Continue;
+    }
+    return EAction::Continue;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::OnEndExecute(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const auto& Top = Context.GetTopFrame();
+    return Top ? Top->Status : EOstraAILogicTree_TaskRunStatus::Unset;
+}
+
+const FOstraAILogicNode* FOstraAILogicNode::FindNodeByGuid(const FGuid& Guid) const
+{
+    if (!Guid.IsValid())
+    {
+        return nullptr;
+    }
+    if (Id.Guid == Guid)
+    {
+        return this;
+    }
+    for (const FInstancedStruct& Entry : Children)
+    {
+        const FOstraAILogicNode* Child = Entry.GetPtr<FOstraAILogicNode>();
+        if (!Child)
+        {
+            continue;
+        }
+        if (Child->Id.Guid == Guid)
+        {
+            return Child;
+        }
+        if (const FOstraAILogicNode* Found = Child->FindNodeByGuid(Guid))
+        {
+            return Found;
+        }
+    }
+    return nullptr;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    using EStatus = EOstraAILogicTree_TaskRunStatus;
+    using EAction = EOstraAILogicTree_ChildAction;
+    const auto OwnFrame = Context.GetTopFrame();
+    if (!OwnFrame)
+    {
+        return EStatus::Stopped;
+    }
+    const size_t OwnIndex = Context.GetNumFrames() - 1;
+    for (;;)
+    {
+        if (Context.IsSuspended())
+        {
+            const auto Next = GetNextChild(Context);
+            if (!Next->IsUsable())
+            {
+                return EStatus::Suspended;
+            }
+            const std::optional<bool> Override = Next->Node->GetSuspensionOverride();
+            const auto& Top = Context.GetTopFrame();
+            const bool bMayRun = Override ? *Override : (Top && Top->bIgnoreSuspension);
+            if (!bMayRun)
+            {
+                return EStatus::Suspended;
+            }
+        }
+        if (!CanContinue(Context))
+        {
+            return EStatus::Sleep;
+        }
+        if (GetNumChildren(&Context) == 0)
+        {
+            return EStatus::Succeeded;
+        }
+        EStatus Given = EStatus::Unset;
+        const EAction Before = OnPreExecuteChild(Given, OwnFrame->LastChildStatus, Context, true);
+        if (Before == EAction::Return)
+        {
+            return Given;
+        }
+        if (Before == EAction::Retry)
+        {
+            continue;
+        }
+        if (Before == EAction::Wait)
+        {
+            return EStatus::Running;
+        }
+        const auto Child = GetNextChild(Context);
+        if (auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this))
+        {
+            Data->CurrentChildIndex = Child->Index;
+            Data->LastSubNodeIndex = Child->LastSubNodeIndex;
+        }
+        if (Child->LastSubNodeIndex == FOstraAILogicComplexNode::None)
+        {
+            return EStatus::Succeeded;
+        }
+        const EStatus ChildStatus = Context.PushExecutionStackFrame(Child);
+        if (!Context.IsFrameAt(OwnFrame.get(), OwnIndex))
+        {
+            return EStatus::Stopped;
+        }
+        const EAction After = OnChildExecuted(Given, ChildStatus, Context, true);
+        if (After == EAction::Return)
+        {
+            return Given;
+        }
+        if (After == EAction::Wait)
+        {
+            return EStatus::Running;
+        }
+    }
+}
+
+FString FOstraAILogicNode::GetDisplayText() const
+{
+    FString Text;
+    for (const auto& [Badge, Color] : GetBadges())
+    {
+        Text += Badge + " ";
+    }
+    return Text + GetLabel();
+}
+
+bool FOstraAILogicNode::HasDecoratorOfType(const UScriptStruct* DecoratorStruct) const
+{
+    for (const FInstancedStruct& Entry : Decorators)
+    {
+        if (Entry.GetScriptStruct() && Entry.GetScriptStruct()->IsChildOf(DecoratorStruct))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FOstraAILogicNode::HasLogicalOperator() const { return HasDecoratorOfType(FOstraAILogicNodeDecorator_LogicalOperator::StaticStruct()); }
+
+bool FOstraAILogicNode::IsA(const UScriptStruct* Struct) const { return GetScriptStruct()->IsChildOf(Struct); }
+
+bool FOstraAILogicNode::AssignPropertyOverride(const FOstraAI_Include_OverriddenData& Override, std::string_view PropertyPath, uint32 Flags,
+                                               const UScriptStruct* TargetStruct, void* Target, bool bSilent)
+{
+    if (!TargetStruct || !Target || PropertyPath.empty())
+    {
+        return false;
+    }
+    const FPropertyPathResolution Resolved = FPropertyPath(PropertyPath).Resolve(TargetStruct, Target);
+    if (!Resolved.IsValid() || !Resolved.Type || !Resolved.Value)
+    {
+        return false;
+    }
+    FPropertyImportContext Import;
+    if (!Resolved.Type->ImportText(Override.Data, Resolved.Value, Import))
+    {
+        return false;
+    }
+    if (!bSilent && IncludedNodeType != EOstraGenericTreeIncludedNodeType::Overridden)
+    {
+        IncludedNodeType = EOstraGenericTreeIncludedNodeType::Overridden;
+    }
+    return true;
+}

@@ -1,0 +1,612 @@
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+
+#include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Task.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
+#include "LogicTree/OstraAILogicNodeDecorator.h"
+#include "LogicTree/OstraAILogicTreeProcessingInstance.h"
+#include "LogicTree/OstraAILogicTreeReporting.h"
+#include "OstraAIBoard.h"
+#include "OstraAIConsoleVariables.h"
+#include "OstraAIService_LogicTree.h"
+#include "OstraAIStub.h"
+#include "Framework/World.h"
+#include "Object/Class.h"
+
+#include <algorithm>
+
+namespace
+{
+using EStatus = EOstraAILogicTree_TaskRunStatus;
+using ERunStatus = EOstraAILogicTree_ExecutionContextRunStatus;
+
+} // namespace
+
+bool FOstraAILogicTree_ExecutionFrame::Executes(const FOstraAILogicNode* Node) const
+{
+    if (!ComplexNode || !Node)
+    {
+        return false;
+    }
+    if (ComplexNode->Node == Node)
+    {
+        return true;
+    }
+    for (const FOstraAILogicNode* SubNode : ComplexNode->SubNodes)
+    {
+        if (SubNode == Node)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+FOstraAILogicTree_ExecutionContext::FOstraAILogicTree_ExecutionContext(FOstraAILogicTree_ProcessingInstance* InProcessingInstance)
+    : ProcessingInstance(InProcessingInstance)
+{
+    auto Root = std::make_shared<FOstraAILogicNode_Virtual_ExecutionContext>();
+    RootNode = Root.get();
+    OwnedNodes.push_back(std::move(Root));
+}
+
+FOstraAILogicTree_ExecutionContext::~FOstraAILogicTree_ExecutionContext()
+{
+    // The frames' instance data may point at nodes this context owns; let it go first.
+    Frames.Empty();
+    QueryStorage.reset();
+}
+
+// --- what the context reaches -------------------------------------------------------------------------------------
+
+FOstraAIService_LogicTree* FOstraAILogicTree_ExecutionContext::GetService() const { return ProcessingInstance ? ProcessingInstance->Service : nullptr; }
+
+FOstraAILogicTree_ExecutionContext* FOstraAILogicTree_ExecutionContext::GetMainContext() const
+{
+    return ProcessingInstance ? ProcessingInstance->GetMainContext() : nullptr;
+}
+
+bool FOstraAILogicTree_ExecutionContext::IsMainContext() const { return GetMainContext() == this; }
+
+FString FOstraAILogicTree_ExecutionContext::DescribeForMessages() const
+{
+    return QS::Printf("[Id = %d, Name = %s]", Id, Name.ToString().c_str());
+}
+
+void FOstraAILogicTree_ExecutionContext::Trace(const char* EventTag, const FOstraAILogicNode* Node) const
+{
+    // Steps are traced for the automatic test; nothing records them until the trace recorder exists.
+}
+
+std::shared_ptr<FInstancedStruct> FOstraAILogicTree_ExecutionContext::GetScopeData() const
+{
+    return Frames.IsEmpty() ? ScopeData : Frames.Last()->ScopeData;
+}
+
+void FOstraAILogicTree_ExecutionContext::SetScopeData(std::shared_ptr<FInstancedStruct> Data)
+{
+    if (Frames.IsEmpty())
+    {
+        ScopeData = std::move(Data);
+    }
+    else
+    {
+        Frames.Last()->ScopeData = std::move(Data);
+    }
+}
+
+// --- running ------------------------------------------------------------------------------------------------------
+
+void FOstraAILogicTree_ExecutionContext::Start(std::shared_ptr<FOstraAILogicComplexNode> InStartNode)
+{
+    static constexpr const char* Function = "FOstraAILogicTree_ExecutionContext::Start";
+    Trace("ExecutionContext.Start", InStartNode ? InStartNode->Node : nullptr);
+    RunStatus = ERunStatus::Running;
+    StartNode = std::move(InStartNode);
+    const FString Self = DescribeForMessages();
+    FOstraAIService_LogicTree* Service = GetService();
+    const FOstraAILogicNode_Behavior* CurrentBehavior = Service ? Service->CurrentBehaviorNode : nullptr;
+    if (!OwnerNode)
+    {
+        OstraAILogicTree::ReportMessagef("[%s] %s Cannot start coroutine without bound owner.", Function, Self.c_str());
+        return;
+    }
+    if (OwnerNode->IsExactly<FOstraAILogicNode_Behavior>() && OwnerNode != CurrentBehavior)
+    {
+        OstraAILogicTree::ReportMessagef("[%s] %s Cannot start behavior coroutine with different owner behavior (%s) than current one. (%s)", Function,
+                                         Self.c_str(), CurrentBehavior ? CurrentBehavior->Name.ToString().c_str() : "None",
+                                         static_cast<const FOstraAILogicNode_Behavior*>(OwnerNode)->Name.ToString().c_str());
+        return;
+    }
+    const FOstraAILogicNode* Node = StartNode ? StartNode->Node : nullptr;
+    if (Node && Node->IsA<FOstraAILogicNode_Phase>())
+    {
+        OstraAILogicTree::ReportMessagef("[%s] %s Cannot start execution from Phase node. Please specify behavior or other node.", Function, Self.c_str());
+        return;
+    }
+    if (Node && Node->IsA<FOstraAILogicNode_Virtual_ExecutionContext>())
+    {
+        return;
+    }
+    if (Node && Node->IsA<FOstraAILogicNode_Behavior>())
+    {
+        if (Node != CurrentBehavior)
+        {
+            OstraAILogicTree::ReportMessagef("[%s] %s Trying to execute Behavior node other than active one!", Function, Self.c_str());
+            return;
+        }
+        // From the bottom: [service, context, phase], [service, phase] or [phase].
+        auto IsAt = [this](size_t Index, auto Test) { return Test(Frames[Index]->GetNode()); };
+        auto IsService = [](const FOstraAILogicNode* N) { return N && N->IsA<FOstraAILogicNode_Virtual_LTService>(); };
+        auto IsContext = [](const FOstraAILogicNode* N) { return N && N->IsA<FOstraAILogicNode_Virtual_ExecutionContext>(); };
+        auto IsPhase = [](const FOstraAILogicNode* N) { return N && N->IsA<FOstraAILogicNode_Phase>(); };
+        const size_t Count = Frames.Num();
+        const bool bChainBelow = Count == 0 || (Count == 3 && IsAt(0, IsService) && IsAt(1, IsContext) && IsAt(2, IsPhase)) ||
+                                 (Count == 2 && IsAt(0, IsService) && IsAt(1, IsPhase)) || (Count == 1 && IsAt(0, IsPhase));
+        if (!bChainBelow)
+        {
+            const FOstraAILogicNode* Top = Frames.Last()->GetNode();
+            OstraAILogicTree::ReportMessagef("[%s] %s Trying to execute Behavior node on top of %s", Function, Self.c_str(),
+                                             Top ? Top->GetLabel().c_str() : "None");
+            return;
+        }
+        if (Count == 0 && Service && Service->RootComplexNode)
+        {
+            StartNode = Service->RootComplexNode;
+        }
+    }
+    if (!StartNode)
+    {
+        OstraAILogicTree::ReportMessagef("[%s] %s StartNode == nullptr!", Function, Self.c_str());
+        return;
+    }
+    if (IsMainContext() || !Frames.IsEmpty())
+    {
+        PushExecutionStackFrame(StartNode);
+        return;
+    }
+    FFramePtr ServiceFrame;
+    if (FOstraAILogicTree_ExecutionContext* Main = GetMainContext())
+    {
+        FOstraAILogicTree_FrameQuery Query;
+        Query.NodeTypes = std::vector<const UScriptStruct*>{FOstraAILogicNode_Virtual_LTService::StaticStruct()};
+        ServiceFrame = Main->FindExecutionFrame(Query);
+    }
+    PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStep(0, RootNode), ServiceFrame);
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode,
+                                                                                            FFramePtr InParentFrame,
+                                                                                            std::optional<FOstraAILogicTree_InjectInfo> Inject)
+{
+    const FOstraAILogicNode* Node = ComplexNode ? ComplexNode->Node : nullptr;
+    Trace("ExecutionContext.PushExecutionStackFrame", Node);
+    if (!Node || !Node->bEnabled)
+    {
+        return EStatus::Skipped;
+    }
+    auto Frame = std::make_shared<FOstraAILogicTree_ExecutionFrame>();
+    Frame->ComplexNode = ComplexNode;
+    Frame->ParentFrame = InParentFrame;
+    if (const FFramePtr Below = GetTopFrame())
+    {
+        Frame->ScopeData = Below->ScopeData;
+        Frame->bIgnoreSuspension = Below->bIgnoreSuspension;
+    }
+    else
+    {
+        Frame->ScopeData = ScopeData;
+    }
+    if (Inject && !Inject->Name.IsNone())
+    {
+        Frame->InjectName = Inject->Name;
+        Frame->bHasInjectName = true;
+        Frame->bInjectedWithDecorator = Inject->bInjectedWithDecorator;
+    }
+    Frames.Add(Frame);
+    const size_t Index = Frames.Num() - 1;
+    InitializeStackFrameData(*Frame);
+
+    if (!PreProcessDecorators(*ComplexNode))
+    {
+        return EStatus::Failed;
+    }
+    if (!IsFrameAt(Frame.get(), Index))
+    {
+        return EStatus::Stopped;
+    }
+    EStatus Result = EStatus::Unset;
+    if (!Frame->bHandedOff)
+    {
+        if (!CheckFilters(*ComplexNode))
+        {
+            Result = EStatus::Failed;
+        }
+        else
+        {
+            if (Node->IsTriggerRegistrar(*this))
+            {
+                // The registrar record comes with the trigger scopes; the node hears of it already.
+                Node->OnRegistrarPushed(*this);
+            }
+            Result = BeginExecute(*ComplexNode);
+        }
+    }
+    if (!IsFrameAt(Frame.get(), Index))
+    {
+        return EStatus::Stopped;
+    }
+    Frame->Status = Result;
+    return Result;
+}
+
+bool FOstraAILogicTree_ExecutionContext::PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode)
+{
+    const FOstraAILogicNode& Node = *ComplexNode.Node;
+    if (Node.HasDecoratorOfType(FOstraAILogicNodeDecorator_Coroutine::StaticStruct()) &&
+        Node.HasDecoratorOfType(FOstraAILogicNodeDecorator_BehaviorInject::StaticStruct()))
+    {
+        OstraAILogicTree::ReportMessagef(
+            "[%s] %s Node %s contains both decorators: Coroutine & Behavior Inject. This is not supported! Please put them on separate nodes.",
+            "FOstraAILogicTree_ExecutionContext::PreProcessDecorators", DescribeForMessages().c_str(), Node.GetLabel().c_str());
+        Trace("ExecutionContext.Error.CoroutineAndBehaviorInjectOnSingleNode", &Node);
+        return false;
+    }
+    // A hook may push or pop frames: the node's decorators are authored data and outlive both.
+    for (const FInstancedStruct& Entry : Node.Decorators)
+    {
+        if (const FOstraAILogicNodeDecorator* Decorator = Entry.GetPtr<FOstraAILogicNodeDecorator>())
+        {
+            Decorator->OnPreProcessNode(Node, *this);
+        }
+    }
+    return true;
+}
+
+bool FOstraAILogicTree_ExecutionContext::CheckFilters(const FOstraAILogicComplexNode& ComplexNode)
+{
+    bool bResult = ComplexNode.Node->PassesFilter(*this);
+    for (const FOstraAILogicNode* SubNode : ComplexNode.SubNodes)
+    {
+        if (!SubNode->bEnabled)
+        {
+            continue;
+        }
+        const bool bSubResult = SubNode->PassesFilter(*this);
+        for (const FInstancedStruct& Entry : SubNode->Decorators)
+        {
+            if (const auto* Operator = Entry.GetPtr<FOstraAILogicNodeDecorator_LogicalOperator>())
+            {
+                bResult = Operator->Combine(bResult, bSubResult);
+            }
+        }
+    }
+    return bResult;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginExecute(const FOstraAILogicComplexNode& ComplexNode)
+{
+    const FOstraAILogicNode& Node = *ComplexNode.Node;
+    Trace("ExecutionContext.BeginExecute", &Node);
+    ++BeginDepth;
+    if (BeginDepth > MaxBeginDepth)
+    {
+        OstraAILogicTree::ReportMessagef("[%s] Potential freeze detected. Check logic around: %s", "FOstraAILogicTree_ExecutionContext::BeginExecute",
+                                         Node.GetDebugLabel(this).c_str());
+        --BeginDepth;
+        return EStatus::Sleep;
+    }
+    for (const FInstancedStruct& Entry : Node.Decorators)
+    {
+        if (const FOstraAILogicNodeDecorator* Decorator = Entry.GetPtr<FOstraAILogicNodeDecorator>())
+        {
+            Decorator->OnPreBeginExecuteNode(Node, *this);
+        }
+    }
+    EStatus Result = Node.OnBeginExecute(*this);
+    for (const FOstraAILogicNode* SubNode : ComplexNode.SubNodes)
+    {
+        Result = SubNode->OnBeginExecute(*this);
+    }
+    --BeginDepth;
+    return Result;
+}
+
+void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EOstraAILogicTree_TaskRunStatus> FinalStatus)
+{
+    if (Frames.IsEmpty())
+    {
+        OstraAILogicTree::ReportMessagef("[%s] Couldn't pop stack frame from empty callstack!", "FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame");
+        return;
+    }
+    // Held until the pop is done, whatever the hooks below do to the stack.
+    const FFramePtr Frame = Frames.Last();
+    const std::shared_ptr<FOstraAILogicComplexNode> Step = Frame->ComplexNode;
+    const FOstraAILogicNode* Node = Frame->GetNode();
+    Trace("ExecutionContext.PopExecutionStackFrame", Node);
+    if (!bChangingBehavior && !bStopping && Node && (Node->IsA<FOstraAILogicNode_Behavior>() || Node->IsA<FOstraAILogicNode_Phase>()))
+    {
+        ReportNeverHappens("FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame");
+    }
+    if (FinalStatus)
+    {
+        Frame->Status = *FinalStatus;
+    }
+    Trace("ExecutionContext.EndExecute", Node);
+    EStatus Result = Frame->Status;
+    if (Node)
+    {
+        Result = Node->OnEndExecute(*this);
+        if (Node->IsA<FOstraAILogicNode_Task>())
+        {
+            LastTaskStatus = Result;
+        }
+        for (const FOstraAILogicNode* SubNode : Step->SubNodes)
+        {
+            Result = SubNode->OnEndExecute(*this);
+            if (SubNode->IsA<FOstraAILogicNode_Task>())
+            {
+                LastTaskStatus = Result;
+            }
+        }
+        for (const FInstancedStruct& Entry : Node->Decorators)
+        {
+            if (const FOstraAILogicNodeDecorator* Decorator = Entry.GetPtr<FOstraAILogicNodeDecorator>())
+            {
+                Decorator->OnPostEndExecuteNode(*Node, *this);
+            }
+        }
+        if (Node->IsTriggerRegistrar(*this))
+        {
+            Node->OnRegistrarPopped(*this);
+        }
+    }
+    ReleaseFrameInstanceData(*Frame);
+    // Coroutines bound to the node live no longer than its frame.
+    if (ProcessingInstance && Node)
+    {
+        auto IsBound = [this, Node](const std::shared_ptr<FOstraAILogicTree_ExecutionContext>& Coroutine) {
+            return Coroutine.get() != this && Coroutine->OwnerNode == Node && Coroutine->RunStatus == ERunStatus::Running;
+        };
+        // A snapshot only when there is something to stop: stopping may change the list.
+        if (std::any_of(ProcessingInstance->Coroutines.begin(), ProcessingInstance->Coroutines.end(), IsBound))
+        {
+            const auto Coroutines = ProcessingInstance->Coroutines;
+            for (const auto& Coroutine : Coroutines)
+            {
+                if (IsBound(Coroutine))
+                {
+                    Coroutine->Stop();
+                }
+            }
+        }
+    }
+    for (size_t I = Frames.Num(); I-- > 0;)
+    {
+        if (Frames[I] == Frame)
+        {
+            Frames.RemoveAt(I);
+            break;
+        }
+    }
+    if (!Frames.IsEmpty())
+    {
+        Frames.Last()->LastChildStatus = Result;
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::ReportNeverHappens(const char* Function) const
+{
+    const FOstraAIService_LogicTree* Service = GetService();
+    const UOstraAIStub* Stub = Service ? Service->Owner.Get() : nullptr;
+    const UWorld* World = Stub ? Stub->GetWorld() : nullptr;
+    OstraAILogicTree::ReportMessagef("[%d] [%s] %s This should never happen!", World ? int32(World->GetFrameCounter()) : 0, Function,
+                                     DescribeForMessages().c_str());
+}
+
+void FOstraAILogicTree_ExecutionContext::ChangeBehavior(const FOstraAILogicNode* Node)
+{
+    bChangingBehavior = true;
+    struct FClear
+    {
+        bool& Flag;
+        ~FClear() { Flag = false; }
+    } Clear{bChangingBehavior};
+    FOstraAIService_LogicTree* Service = GetService();
+    if (Frames.IsEmpty())
+    {
+        // Started again as this coroutine, owned by the service's root.
+        Scope = EOstraAILogicTree_CoroutineScope::Service;
+        if (Service && Service->RootComplexNode)
+        {
+            OwnerNode = Service->RootComplexNode->Node;
+        }
+        Start(FOstraAILogicComplexNode::MakeStarted(Node));
+        return;
+    }
+    // The frames stay alive while they are popped below.
+    std::vector<FFramePtr> Kept;
+    for (const FFramePtr& Frame : Frames)
+    {
+        Kept.push_back(Frame);
+    }
+    const FOstraAILogicNode_Phase* CurrentPhase = Service ? Service->CurrentPhaseNode : nullptr;
+    const FOstraAILogicNode_Behavior* CurrentBehavior = Service ? Service->CurrentBehaviorNode : nullptr;
+    while (!Frames.IsEmpty())
+    {
+        const FOstraAILogicNode* Top = Frames.Last()->GetNode();
+        if (Top && Top->IsA<FOstraAILogicNode_Phase>())
+        {
+            if (Top == CurrentPhase)
+            {
+                if (CurrentBehavior)
+                {
+                    PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(CurrentBehavior));
+                }
+            }
+            else
+            {
+                PopExecutionStackFrame(EStatus::Stopped);
+                if (CurrentPhase)
+                {
+                    PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(CurrentPhase));
+                }
+            }
+            return;
+        }
+        if (Top && (Top->IsA<FOstraAILogicNode_Virtual_ExecutionContext>() || Top->IsA<FOstraAILogicNode_Virtual_LTService>()))
+        {
+            ReportNeverHappens("FOstraAILogicTree_ExecutionContext::ChangeBehavior");
+            return;
+        }
+        PopExecutionStackFrame(EStatus::Stopped);
+    }
+}
+
+bool FOstraAILogicTree_ExecutionContext::IsTopFrameAllowedWhileSuspended() const
+{
+    if (Frames.IsEmpty())
+    {
+        return false;
+    }
+    const FFramePtr& Top = Frames.Last();
+    const FOstraAILogicNode* Node = Top->GetNode();
+    const std::optional<bool> Override = Node ? Node->GetSuspensionOverride() : std::nullopt;
+    return Override ? *Override : Top->bIgnoreSuspension;
+}
+
+void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
+{
+    for (;;)
+    {
+        if (IsSuspended() && !IsTopFrameAllowedWhileSuspended())
+        {
+            return;
+        }
+        if (RunStatus != ERunStatus::Running || Frames.IsEmpty())
+        {
+            return;
+        }
+        const FFramePtr Top = Frames.Last();
+        switch (Top->Status)
+        {
+        case EStatus::Running:
+        case EStatus::Suspended:
+        case EStatus::Sleep:
+        {
+            const size_t Index = Frames.Num() - 1;
+            const EStatus Result = TickTopFrame(DeltaSeconds);
+            if (IsFrameAt(Top.get(), Index))
+            {
+                Top->Status = Result;
+            }
+            if (Result == EStatus::Running || Result == EStatus::Suspended || Result == EStatus::Sleep || Result == EStatus::Unset)
+            {
+                return;
+            }
+            break;
+        }
+        case EStatus::Failed:
+        case EStatus::Succeeded:
+            PopExecutionStackFrame();
+            if (Frames.IsEmpty())
+            {
+                RunStatus = ERunStatus::Completed;
+            }
+            break;
+        case EStatus::Unset:
+            return;
+        case EStatus::Stopped:
+        case EStatus::Skipped:
+            // A frame that says it is gone or was never made: the tick that meets it first ends, the next one pops it.
+            if (StaleTopFrame.lock() != Top)
+            {
+                StaleTopFrame = Top;
+                return;
+            }
+            StaleTopFrame.reset();
+            PopExecutionStackFrame();
+            if (Frames.IsEmpty())
+            {
+                RunStatus = ERunStatus::Completed;
+            }
+            break;
+        }
+    }
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickTopFrame(float DeltaSeconds)
+{
+    if (Frames.IsEmpty())
+    {
+        return EStatus::Stopped;
+    }
+    const FFramePtr Top = Frames.Last();
+    const size_t Index = Frames.Num() - 1;
+    const std::shared_ptr<FOstraAILogicComplexNode> Step = Top->ComplexNode;
+    if (!Step || !Step->Node)
+    {
+        return EStatus::Stopped;
+    }
+    EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
+    for (const FOstraAILogicNode* SubNode : Step->SubNodes)
+    {
+        Result = SubNode->OnTick(DeltaSeconds, *this);
+    }
+    return IsFrameAt(Top.get(), Index) ? Result : EStatus::Stopped;
+}
+
+void FOstraAILogicTree_ExecutionContext::Stop()
+{
+    Trace("ExecutionContext.Stop", nullptr);
+    bStopping = true;
+    while (!Frames.IsEmpty())
+    {
+        PopExecutionStackFrame(EStatus::Stopped);
+    }
+    bStopping = false;
+    RunStatus = ERunStatus::Stopped;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::Restart()
+{
+    Trace("ExecutionContext.Restart", nullptr);
+    while (!Frames.IsEmpty())
+    {
+        PopExecutionStackFrame(EStatus::Stopped);
+    }
+    RunStatus = ERunStatus::Running;
+    return StartNode ? PushExecutionStackFrame(StartNode) : EStatus::Skipped;
+}
+
+bool FOstraAILogicTree_ExecutionContext::IsSuspended()
+{
+    const FOstraAIService_LogicTree* Service = GetService();
+    if (CVarOstraAILTSetSuspension.GetValueOnGameThread() > 0 || (Service && (Service->bOldBehaviorActive || Service->bTargetingModeActive)))
+    {
+        return true;
+    }
+    if (!Service)
+    {
+        return false;
+    }
+    const bool bPhasePending = !Service->PendingPhase.IsNone();
+    const bool bBehaviorPending = !Service->PendingBehavior.IsNone();
+    if (IsMainContext())
+    {
+        if (bSettlingAfterChange)
+        {
+            const UOstraAIStub* Stub = Service->Owner.Get();
+            const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+            if (Board && Board->CountActionsBlockingSettling() > 0)
+            {
+                return true;
+            }
+            bSettlingAfterChange = false;
+        }
+        return bPhasePending || bBehaviorPending;
+    }
+    return (bPhasePending && Scope != EOstraAILogicTree_CoroutineScope::Service) ||
+           (bBehaviorPending && Scope >= EOstraAILogicTree_CoroutineScope::Behavior);
+}

@@ -1,0 +1,391 @@
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+
+#include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
+#include "LogicTree/OstraAILogicNodeDecorator.h"
+#include "LogicTree/OstraAILogicTreeNodeInstanceData.h"
+#include "LogicTree/OstraAILogicTreeProcessingInstance.h"
+#include "LogicTree/OstraAILogicTreeReporting.h"
+#include "Object/Class.h"
+
+namespace
+{
+using EScope = EOstraAILogicTree_InstanceDataScope;
+
+template <typename T>
+const T* FirstDecoratorOfNode(const FOstraAILogicNode& Node)
+{
+    for (const FInstancedStruct& Entry : Node.Decorators)
+    {
+        if (const T* Decorator = Entry.GetPtr<T>())
+        {
+            return Decorator;
+        }
+    }
+    return nullptr;
+}
+
+bool NodeCarriesDecorator(const FOstraAILogicNode& Node, const FOstraAILogicNodeDecorator* Decorator)
+{
+    for (const FInstancedStruct& Entry : Node.Decorators)
+    {
+        if (Entry.GetMemory() == Decorator)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FrameMatches(const FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicTree_FrameQuery& Query, bool bDirectlyBelowStart)
+{
+    const FOstraAILogicNode* Node = Frame.GetNode();
+    if (Query.ScopeName)
+    {
+        const auto* Scope = Node ? FirstDecoratorOfNode<FOstraAILogicNodeDecorator_Scope>(*Node) : nullptr;
+        return Scope && Scope->Name == *Query.ScopeName;
+    }
+    if (Query.InjectName)
+    {
+        if (Frame.bHasInjectName && Frame.InjectName == *Query.InjectName)
+        {
+            return true;
+        }
+        const auto* Inject = Node ? FirstDecoratorOfNode<FOstraAILogicNodeDecorator_BehaviorInject>(*Node) : nullptr;
+        return Inject && Inject->Name == *Query.InjectName;
+    }
+    if (Query.NodeTypes && !Query.NodeTypes->empty())
+    {
+        auto IsListed = [&](const FOstraAILogicNode* Candidate) {
+            for (const UScriptStruct* Type : *Query.NodeTypes)
+            {
+                if (Candidate && Candidate->GetScriptStruct() == Type)
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (IsListed(Node))
+        {
+            return true;
+        }
+        for (const FOstraAILogicNode* SubNode : Frame.ComplexNode ? Frame.ComplexNode->SubNodes : std::vector<const FOstraAILogicNode*>())
+        {
+            if (IsListed(SubNode))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (Query.Node)
+    {
+        return Frame.Executes(*Query.Node);
+    }
+    if (Query.Decorator)
+    {
+        if (Node && NodeCarriesDecorator(*Node, *Query.Decorator))
+        {
+            return true;
+        }
+        for (const FOstraAILogicNode* SubNode : Frame.ComplexNode ? Frame.ComplexNode->SubNodes : std::vector<const FOstraAILogicNode*>())
+        {
+            if (NodeCarriesDecorator(*SubNode, *Query.Decorator))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (Query.bImmediateParent && *Query.bImmediateParent)
+    {
+        return bDirectlyBelowStart;
+    }
+    return false;
+}
+
+void DestroyEntryData(FOstraAILogicTree_InstanceDataEntry& Entry) { Entry.Data.Reset(); }
+} // namespace
+
+FOstraAILogicTree_ExecutionContext::FFramePtr FOstraAILogicTree_ExecutionContext::FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const
+{
+    bool bStarted = !Query.StartAfter;
+    bool bNextIsDirectlyBelow = false;
+    for (size_t I = Frames.Num(); I-- > 0;)
+    {
+        const FFramePtr& Frame = Frames[I];
+        if (!bStarted)
+        {
+            if (Frame == Query.StartAfter)
+            {
+                bStarted = true;
+                bNextIsDirectlyBelow = true;
+            }
+            continue;
+        }
+        const bool bDirectlyBelow = bNextIsDirectlyBelow;
+        bNextIsDirectlyBelow = false;
+        if (FrameMatches(*Frame, Query, bDirectlyBelow))
+        {
+            return Frame;
+        }
+    }
+    return nullptr;
+}
+
+FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node,
+                                                                                                     const FOstraAILogicTree_ExecutionFrame* Hint)
+{
+    if (ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query)
+    {
+        if (!QueryStorage)
+        {
+            QueryStorage = std::make_shared<FOstraAILogicTree_ExecutionFrame>();
+        }
+        return QueryStorage.get();
+    }
+    const EScope Scope = Node.GetInstanceDataScope();
+    FFramePtr Found;
+    const FOstraAILogicNode* Wanted = nullptr;
+    switch (Scope)
+    {
+    case EScope::StackFrame:
+        Wanted = &Node;
+        break;
+    case EScope::ParentScope:
+        Wanted = Node.Parent;
+        break;
+    case EScope::ExecutionContext:
+        Wanted = RootNode;
+        break;
+    case EScope::Behavior:
+    case EScope::Phase:
+    case EScope::Service:
+    {
+        const UScriptStruct* Type = Scope == EScope::Behavior ? FOstraAILogicNode_Behavior::StaticStruct()
+                                    : Scope == EScope::Phase  ? FOstraAILogicNode_Phase::StaticStruct()
+                                                              : FOstraAILogicNode_Virtual_LTService::StaticStruct();
+        FOstraAILogicTree_FrameQuery Query;
+        Query.NodeTypes = std::vector<const UScriptStruct*>{Type};
+        const FOstraAILogicTree_ExecutionContext* Main = GetMainContext();
+        Found = (Main ? Main : this)->FindExecutionFrame(Query);
+        break;
+    }
+    }
+    if (Wanted)
+    {
+        if (Hint && Hint->Executes(Wanted))
+        {
+            return const_cast<FOstraAILogicTree_ExecutionFrame*>(Hint);
+        }
+        FOstraAILogicTree_FrameQuery Query;
+        for (size_t I = 0; I < Frames.Num(); ++I)
+        {
+            if (Frames[I].get() == Hint)
+            {
+                Query.StartAfter = Frames[I];
+            }
+        }
+        Query.Node = Wanted;
+        Found = FindExecutionFrame(Query);
+    }
+    if (!Found)
+    {
+        OstraAILogicTree::ReportMessagef("[%s] %s Couldn't find execution stack frame to access node or its decorators data: %s (%s)",
+                                         "FOstraAILogicTree_ExecutionContext::GetDataStorageExecutionFramePtr", DescribeForMessages().c_str(),
+                                         StaticEnum<EScope>()->GetNameStringByValue(int64(Scope)).c_str(), Node.GetLabel().c_str());
+        return nullptr;
+    }
+    return Found.get();
+}
+
+FInstancedStruct* FOstraAILogicTree_ExecutionContext::GetNodeInstanceData(const FOstraAILogicNode& Node)
+{
+    FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame().get());
+    FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->InstanceData.Find(&Node) : nullptr;
+    return Entry ? &Entry->Data : nullptr;
+}
+
+FInstancedStruct* FOstraAILogicTree_ExecutionContext::GetDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node)
+{
+    FOstraAILogicTree_InstanceDataEntry* Entry = FindOrAddDecoratorInstanceData(Decorator, Node, GetTopFrame().get(), false).second;
+    return Entry ? &Entry->Data : nullptr;
+}
+
+std::pair<bool, FOstraAILogicTree_InstanceDataEntry*> FOstraAILogicTree_ExecutionContext::FindOrAddDecoratorInstanceData(
+    const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node, const FOstraAILogicTree_ExecutionFrame* Hint, bool bCreate)
+{
+    FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, Hint);
+    if (!Storage)
+    {
+        return {false, nullptr};
+    }
+    if (FOstraAILogicTree_InstanceDataEntry* Entry = Storage->DecoratorInstanceData.Find(&Decorator))
+    {
+        return {false, Entry};
+    }
+    if (!bCreate)
+    {
+        return {false, nullptr};
+    }
+    return {true, &Storage->DecoratorInstanceData.Add(&Decorator)};
+}
+
+void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame)
+{
+    if (!Node.HasInstanceData())
+    {
+        return;
+    }
+    FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, &Frame);
+    if (!Storage || Storage->InstanceData.Find(&Node))
+    {
+        // Data kept below survives repeated pushes of the same node.
+        return;
+    }
+    FOstraAILogicTree_InstanceDataEntry& Entry = Storage->InstanceData.Add(&Node);
+    Entry.OwnerContext = ProcessingInstance ? ProcessingInstance->FindCoroutine(Name) : weak_from_this().lock();
+    Entry.Node = &Node;
+    OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data);
+}
+
+void FOstraAILogicTree_ExecutionContext::InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame)
+{
+    for (const FInstancedStruct& Item : Node.Decorators)
+    {
+        const FOstraAILogicNodeDecorator* Decorator = Item.GetPtr<FOstraAILogicNodeDecorator>();
+        if (!Decorator || !Decorator->HasInstanceData())
+        {
+            continue;
+        }
+        const auto [bCreated, Entry] = FindOrAddDecoratorInstanceData(*Decorator, Node, &Frame, true);
+        if (!bCreated || !Entry)
+        {
+            continue;
+        }
+        Entry->OwnerContext = ProcessingInstance ? ProcessingInstance->FindCoroutine(Name) : weak_from_this().lock();
+        Entry->Node = &Node;
+        if (!Entry->Data.IsValid())
+        {
+            Entry->Data.InitializeAs(Decorator->GetInstanceDataType());
+            Decorator->OnInitializeInstanceData(*this);
+        }
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame)
+{
+    if (!Frame.ComplexNode || !Frame.ComplexNode->Node)
+    {
+        return;
+    }
+    // Held: a node's initialisation may not pull the step away from under the loop.
+    const std::shared_ptr<FOstraAILogicComplexNode> Step = Frame.ComplexNode;
+    InitializeNodeEntry(*Step->Node, Frame);
+    InitializeDecoratorEntries(*Step->Node, Frame);
+    for (const FOstraAILogicNode* SubNode : Step->SubNodes)
+    {
+        InitializeNodeEntry(*SubNode, Frame);
+        InitializeDecoratorEntries(*SubNode, Frame);
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::DeinitializeNodeInstanceData(const FOstraAILogicNode& Node, FOstraAILogicTree_InstanceDataEntry* Entry, bool bRemove)
+{
+    if (!Entry)
+    {
+        return;
+    }
+    Node.OnDeinitializeInstanceData(*this, Entry->Data);
+    DestroyEntryData(*Entry);
+    if (bRemove)
+    {
+        if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame().get()))
+        {
+            Storage->InstanceData.Remove(&Node);
+        }
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::DeinitializeDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node,
+                                                                           FOstraAILogicTree_InstanceDataEntry* Entry, bool bRemove)
+{
+    if (!Entry)
+    {
+        return;
+    }
+    Decorator.OnDeinitializeInstanceData(*this, Node, Entry->Data);
+    DestroyEntryData(*Entry);
+    if (bRemove)
+    {
+        if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame().get()))
+        {
+            Storage->DecoratorInstanceData.Remove(&Decorator);
+        }
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::ReleaseScopedInstanceData(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,
+                                                                   const FOstraAILogicTree_ExecutionFrame* Hint)
+{
+    if (Node.HasInstanceData() && Node.GetInstanceDataScope() == Scope)
+    {
+        FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, Hint);
+        if (FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->InstanceData.Find(&Node) : nullptr)
+        {
+            Node.OnDeinitializeInstanceData(*this, Entry->Data);
+            DestroyEntryData(*Entry);
+            // Removed from the frame that held it: the hint's search, which the top frame's search also finds
+            // while the frame being popped is still on the stack.
+            Storage->InstanceData.Remove(&Node);
+        }
+    }
+    for (const FInstancedStruct& Item : Node.Decorators)
+    {
+        const FOstraAILogicNodeDecorator* Decorator = Item.GetPtr<FOstraAILogicNodeDecorator>();
+        if (!Decorator || !Decorator->HasInstanceData() || Decorator->InstanceDataScope != Scope)
+        {
+            continue;
+        }
+        FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, Hint);
+        if (FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->DecoratorInstanceData.Find(Decorator) : nullptr)
+        {
+            Decorator->OnDeinitializeInstanceData(*this, Node, Entry->Data);
+            DestroyEntryData(*Entry);
+            Storage->DecoratorInstanceData.Remove(Decorator);
+        }
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame)
+{
+    const std::shared_ptr<FOstraAILogicComplexNode> Step = Frame.ComplexNode;
+    if (Step && Step->Node)
+    {
+        ReleaseScopedInstanceData(*Step->Node, EScope::StackFrame, &Frame);
+        for (const FOstraAILogicNode* SubNode : Step->SubNodes)
+        {
+            ReleaseScopedInstanceData(*SubNode, EScope::StackFrame, &Frame);
+        }
+    }
+    // What other nodes left here (ParentScope children, the coroutine's or MAIN's scoped data): emptied now, the
+    // entries go with the frame.
+    for (auto& [Node, Entry] : Frame.InstanceData)
+    {
+        if (Entry.Data.IsValid() && Node)
+        {
+            Node->OnDeinitializeInstanceData(*this, Entry.Data);
+        }
+        DestroyEntryData(Entry);
+    }
+    for (auto& [Decorator, Entry] : Frame.DecoratorInstanceData)
+    {
+        if (Entry.Data.IsValid() && Decorator && Entry.Node)
+        {
+            Decorator->OnDeinitializeInstanceData(*this, *Entry.Node, Entry.Data);
+        }
+        DestroyEntryData(Entry);
+    }
+}

@@ -1,0 +1,214 @@
+#pragma once
+// The node of a logic tree and its protocol. Nodes are authored values held in instanced structures and shared by
+// every agent that runs the tree: the runtime never changes them while it runs, and whatever a node remembers lives
+// in its instance data, kept by the execution frames (OstraAILogicTreeExecutionContext.h). A node with children
+// must use instance data derived from FOstraAILogicNode_InstanceData, where the child loop keeps its place.
+//
+// The base answers: no children run past a disabled node; the child loop (Execute) is what OnBeginExecute and
+// OnTick do; the end answers the frame's own status. Game thread only.
+#include "Core/Color.h"
+#include "Core/Text.h"
+#include "LogicTree/OstraAILogicTreeTypes.h"
+#include "Tags/GameplayTagContainer.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class FInstancedPropertyBag;
+class UOstraGenericTree;
+struct FOstraAIEvent;
+struct FOstraAI_Include_Override;
+struct FOstraAI_Include_OverriddenData;
+struct FOstraAILogicComplexNode;
+struct FOstraAILogicTree_ExecutionContext;
+
+// Where a node that iterates its children is: the Index and LastSubNodeIndex of the step it pushed last. 0xFFFE in
+// both restarts the iteration at the first child.
+struct FOstraAILogicNode_InstanceData
+{
+    QS_STRUCT(FOstraAILogicNode_InstanceData)
+    static constexpr uint16 BeforeFirst = 0xFFFE;
+
+    virtual ~FOstraAILogicNode_InstanceData() = default;
+    uint16 CurrentChildIndex = BeforeFirst;
+    uint16 LastSubNodeIndex = BeforeFirst;
+};
+
+struct FOstraAILogicNode
+{
+    QS_STRUCT(FOstraAILogicNode)
+
+    FOstraAILogicNode() = default;
+    FOstraAILogicNode(const FOstraAILogicNode&) = default;
+    FOstraAILogicNode& operator=(const FOstraAILogicNode&) = default;
+    virtual ~FOstraAILogicNode() = default;
+
+    // --- description ---
+    // Runs ValidateNode when node validation is on; the text is dropped.
+    virtual void PostLoad(const UOstraGenericTree* Tree);
+    // The node's problems as one text (empty when valid, and always while validation is off); reported when bLog.
+    virtual FString ValidateNode(const UOstraGenericTree* Tree, bool bLog, FString Errors) const;
+    // Upgrades data authored before the asset version given.
+    virtual void UpgradeNodeData(int32 AssetVersion) {}
+    virtual FName GetNodeName() const { return NAME_None; }
+    // Cyan by default.
+    virtual FColor GetBackgroundColor() const { return FColor{0, 255, 255, 255}; }
+    // "OstraGenericTree.Icon.<word>", or empty for none.
+    virtual FName GetIconName() const { return NAME_None; }
+    virtual FString GetLabel() const { return "Unimplemented!"; }
+    // The label as the running tree shows it; the runtime's messages ask with both switches off.
+    virtual FString GetDebugLabel(const FOstraAILogicTree_ExecutionContext* Context, bool bColorMarkup = false, bool bRunTimeDetail = false) const
+    {
+        return GetLabel();
+    }
+    // Black on light backgrounds (luminance of at least 150), white on dark ones.
+    virtual FColor GetTextColor() const;
+    virtual const UScriptStruct* GetScriptStruct() const { return StaticStruct(); }
+    // The node's action tag; empty for the base.
+    virtual FGameplayTag GetTypeTag() const { return FGameplayTag(); }
+    virtual const std::vector<FInstancedStruct>& GetChildrenArray() const { return Children; }
+    virtual std::vector<FInstancedStruct>& GetChildrenArray() { return Children; }
+    // The node's parameters (alias nodes); null by default.
+    virtual const FInstancedPropertyBag* GetParameterBag() const { return nullptr; }
+    // Badges shown before the label ("ALWAYS", "NOT"); none by default.
+    virtual std::vector<std::pair<FString, FColor>> GetBadges() const { return {}; }
+
+    // --- filters and suspension ---
+    virtual bool PassesFilter(FOstraAILogicTree_ExecutionContext& Context) const { return true; }
+    // Set: the node's step may run while the tree is suspended exactly when the value is true.
+    virtual std::optional<bool> GetSuspensionOverride() const { return std::nullopt; }
+    // The name of the alias a subtree node links to; none for other nodes.
+    virtual FName GetAliasName() const { return NAME_None; }
+    // True: the child queries read the children of the alias named by GetAliasName.
+    virtual bool CanEnterAliasedBranch(const FOstraAILogicTree_ExecutionContext* Context) const { return false; }
+    virtual bool IsTriggerRegistrar(const FOstraAILogicTree_ExecutionContext& Context) const { return false; }
+    virtual void OnRegistrarPushed(FOstraAILogicTree_ExecutionContext& Context) const {}
+    virtual void OnRegistrarPopped(FOstraAILogicTree_ExecutionContext& Context) const {}
+
+    // --- children and the next step ---
+    virtual int32 GetNumChildren(const FOstraAILogicTree_ExecutionContext* Context) const;
+    virtual const std::vector<FInstancedStruct>* GetChildren(const FOstraAILogicTree_ExecutionContext* Context) const;
+    // Null when the index is out of range or the entry holds no node.
+    virtual const FOstraAILogicNode* GetChild(int32 Index, const FOstraAILogicTree_ExecutionContext* Context) const;
+    // 0xFFFF for no further sibling; 0 when Last is 0xFFFE (before the first).
+    virtual uint16 GetNextSiblingIndex(uint16 Current, uint16 Last, const FOstraAILogicTree_ExecutionContext* Context) const;
+    virtual uint16 GetNextChildIndex(FOstraAILogicTree_ExecutionContext& Context) const;
+    // False: Execute answers Sleep.
+    virtual bool CanContinue(FOstraAILogicTree_ExecutionContext& Context) const { return true; }
+    // The next step: a child with the siblings chained to it by logical operators; the end marker when there is none
+    // or the chain is malformed (reported).
+    virtual std::shared_ptr<FOstraAILogicComplexNode> GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const;
+    virtual EOstraAILogicTree_ChildAction OnPreExecuteChild(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus LastChildStatus,
+                                                            FOstraAILogicTree_ExecutionContext& Context, bool bInLoop) const;
+    virtual EOstraAILogicTree_ChildAction OnChildExecuted(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus ChildStatus,
+                                                          FOstraAILogicTree_ExecutionContext& Context, bool bInLoop) const;
+
+    // --- execution ---
+    virtual EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const { return Execute(Context); }
+    virtual EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const { return Execute(Context); }
+    // The status stored in the context's top frame.
+    virtual EOstraAILogicTree_TaskRunStatus OnEndExecute(FOstraAILogicTree_ExecutionContext& Context) const;
+    // An AI event the node subscribed to while its frame is on top.
+    virtual void OnEvent(const FOstraAIEvent& Event, FOstraAILogicTree_ExecutionContext& Context) const {}
+
+    // --- includes (the include node answers them; neutral for every other node) ---
+    virtual bool IsInclude() const { return false; }
+    virtual bool ShouldNotFinalize() const { return false; }
+    virtual UOstraGenericTree* GetIncludedTree() const { return nullptr; }
+    virtual std::vector<FInstancedStruct>* GetIncludedRootNodes() { return nullptr; }
+    virtual std::vector<FOstraAI_HookData>* GetIncludedHookData() { return nullptr; }
+    virtual std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData() { return nullptr; }
+    // Writes the override's value into the property at the path inside the target (the node itself, or an
+    // instance-data template of it); a path that does not resolve writes nothing. A write that is not silent marks
+    // the node Overridden. True when a value was written.
+    virtual bool AssignPropertyOverride(const FOstraAI_Include_OverriddenData& Override, std::string_view PropertyPath, uint32 Flags,
+                                        const UScriptStruct* TargetStruct, void* Target, bool bSilent);
+    // Builds the include's copy of its tree; InOutCounter is the next free node id. Nothing for other nodes.
+    virtual void FinalizeInclude(uint32& InOutCounter, const UOstraGenericTree* OwningTree, bool bSilent) {}
+
+    // --- identity ---
+    // This node or the first node below it whose GUID is Guid; a zero GUID finds nothing.
+    virtual const FOstraAILogicNode* FindNodeByGuid(const FGuid& Guid) const;
+
+    // --- instance data ---
+    // Null: the node keeps no instance data.
+    virtual const UScriptStruct* GetInstanceDataType() const { return FOstraAILogicNode_InstanceData::StaticStruct(); }
+    virtual bool HasInstanceData() const { return GetInstanceDataType() != nullptr; }
+    virtual EOstraAILogicTree_InstanceDataScope GetInstanceDataScope() const { return InstanceDataScope; }
+    virtual void OnInitializeInstanceData(FInstancedStruct& InstanceData, FOstraAILogicTree_ExecutionContext& Context) const {}
+    virtual void OnDeinitializeInstanceData(FOstraAILogicTree_ExecutionContext& Context, FInstancedStruct& InstanceData) const {}
+
+    // The base child loop, run on the node whose frame is the context's top frame.
+    EOstraAILogicTree_TaskRunStatus Execute(FOstraAILogicTree_ExecutionContext& Context) const;
+    // The step's text in structure messages: the badges, then the label.
+    FString GetDisplayText() const;
+    // Whether a decorator of the node is (or derives from) the given decorator struct.
+    bool HasDecoratorOfType(const UScriptStruct* DecoratorStruct) const;
+    bool HasLogicalOperator() const;
+    bool IsA(const UScriptStruct* Struct) const;
+    template <typename T>
+    bool IsA() const
+    {
+        return IsA(T::StaticStruct());
+    }
+    template <typename T>
+    bool IsExactly() const
+    {
+        return GetScriptStruct() == T::StaticStruct();
+    }
+
+    std::vector<FInstancedStruct> Children;
+    // Each holds an FOstraAILogicNodeDecorator-derived struct.
+    std::vector<FInstancedStruct> Decorators;
+    FOstraAI_HookData Hook;
+    FOstraAINodeHandle Id;
+    bool bEnabled = true;
+    // Editor display only.
+    bool bExpanded = true;
+    // Set during finalisation; not reflected.
+    EOstraGenericTreeIncludedNodeType IncludedNodeType = EOstraGenericTreeIncludedNodeType::NotIncluded;
+    // Not reflected; node families that need another scope override GetInstanceDataScope.
+    EOstraAILogicTree_InstanceDataScope InstanceDataScope = EOstraAILogicTree_InstanceDataScope::StackFrame;
+    // The node's parent in the finalised tree (not reflected); anchor of the ParentScope instance data.
+    const FOstraAILogicNode* Parent = nullptr;
+};
+
+// One step of a parent: a child together with the siblings chained to it by logical operators, as the runtime
+// pushes it. Index values 0xFFFF mean none and 0xFFFE before the first child.
+struct FOstraAILogicComplexNode
+{
+    static constexpr uint16 None = 0xFFFF;
+    static constexpr uint16 Started = 0xFFFE;
+
+    uint16 Index = None;
+    uint16 LastSubNodeIndex = None;
+    const FOstraAILogicNode* Node = nullptr;
+    std::vector<const FOstraAILogicNode*> SubNodes;
+    bool bValid = false;
+
+    // Valid, with a node, and not a chain whose last member is its own head.
+    bool IsUsable() const { return bValid && Node && !(LastSubNodeIndex == Index && !SubNodes.empty()); }
+    // Has nothing further to run.
+    bool IsEnd() const { return LastSubNodeIndex == None; }
+
+    // A valid step of one node at Index (Index and LastSubNodeIndex alike), without sub-nodes.
+    static std::shared_ptr<FOstraAILogicComplexNode> MakeStep(uint16 Index, const FOstraAILogicNode* Node);
+    // The marker of "no further step".
+    static std::shared_ptr<FOstraAILogicComplexNode> MakeEnd() { return MakeStep(None, nullptr); }
+    // A node started directly (a coroutine start, a behaviour or phase change).
+    static std::shared_ptr<FOstraAILogicComplexNode> MakeStarted(const FOstraAILogicNode* Node) { return MakeStep(Started, Node); }
+};
+
+namespace OstraAILogicTree
+{
+// Black (A 255) when 0.2126 R + 0.7152 G + 0.0722 B is at least 150, else white.
+FColor TextColorFor(const FColor& Background);
+// The category colour of a tag: ".Group", ".Move", ..., tried in a fixed order, ignoring case; opaque white when
+// none is found.
+FColor GetDebugColorForTag(const FGameplayTag& Tag);
+// The engine-wide node validation switch: on once start-up is complete; tests may set it.
+bool IsNodeValidationActive();
+void SetNodeValidationActive(bool bActive);
+} // namespace OstraAILogicTree

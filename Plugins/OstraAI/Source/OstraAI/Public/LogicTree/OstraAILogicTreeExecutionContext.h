@@ -1,0 +1,191 @@
+#pragma once
+// One coroutine of a logic tree: a stack of frames, one per node that is executing, the root of the running chain at
+// the bottom and the node begun last on top. Pushing a frame begins its node at once; a node that finishes at once is
+// popped again and its parent goes on with its next child in the same call; a node that answers Running stays on top
+// and is ticked until it finishes. Frames own the instance data of the nodes whose scope names them.
+//
+//   Unset --Start--> Running --tick pops the last frame--> Completed
+//                       |  ^--Restart-- (any)
+//                       +--Stop--> Stopped
+//
+// Re-entrancy: decorators and nodes may push and pop frames while a push or a pop runs. Frames are shared objects, so
+// a frame popped while code still holds it stays valid until that code returns; code that may have been interrupted
+// checks its frame is still at its index before it writes through it. Game thread only; nothing is locked.
+#include "LogicTree/OstraAILogicNode.h"
+#include "LogicTree/OstraAILogicTreeInlineArray.h"
+
+#include <memory>
+#include <optional>
+
+struct FOstraAILogicNodeDecorator;
+struct FOstraAILogicTree_ExecutionContext;
+struct FOstraAILogicTree_ProcessingInstance;
+struct FOstraAIService_LogicTree;
+
+// The instance data of one node (or one decorator, keyed by the decorator, of the decorated node) on its storage frame.
+struct FOstraAILogicTree_InstanceDataEntry
+{
+    // Empty until initialised.
+    FInstancedStruct Data;
+    std::weak_ptr<FOstraAILogicTree_ExecutionContext> OwnerContext;
+    // The node the data belongs to; for a decorator entry, the decorated node.
+    const FOstraAILogicNode* Node = nullptr;
+};
+
+struct FOstraAILogicTree_ExecutionFrame
+{
+    static constexpr size_t InlineNodeEntries = 4;
+    static constexpr size_t InlineDecoratorEntries = 8;
+
+    // Instance data of the nodes and decorators whose storage frame this is.
+    TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
+    TOstraAIInlineMap<const FOstraAILogicNodeDecorator*, FOstraAILogicTree_InstanceDataEntry, InlineDecoratorEntries> DecoratorInstanceData;
+    // For the root frame of a coroutine started from MAIN: MAIN's frame of the virtual service node.
+    std::weak_ptr<FOstraAILogicTree_ExecutionFrame> ParentFrame;
+    std::shared_ptr<FOstraAILogicComplexNode> ComplexNode;
+    std::shared_ptr<FInstancedStruct> ScopeData;
+    EOstraAILogicTree_TaskRunStatus Status = EOstraAILogicTree_TaskRunStatus::Unset;
+    // Final status of the last child frame popped from above this one.
+    EOstraAILogicTree_TaskRunStatus LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
+    FName InjectName;
+    bool bHasInjectName = false;
+    // The injected node carries a behaviour-inject decorator.
+    bool bInjectedWithDecorator = false;
+    // A decorator moved the node to another coroutine during pre-processing; it is not begun here.
+    bool bHandedOff = false;
+    bool bIgnoreSuspension = false;
+
+    const FOstraAILogicNode* GetNode() const { return ComplexNode ? ComplexNode->Node : nullptr; }
+    // The frame's node or one of its sub-nodes is Node.
+    bool Executes(const FOstraAILogicNode* Node) const;
+};
+
+// What FindExecutionFrame looks for; a frame is tested against the first criterion set, in the order of the fields
+// after StartAfter. With none set nothing matches.
+struct FOstraAILogicTree_FrameQuery
+{
+    // Only frames below this one are tested.
+    std::shared_ptr<FOstraAILogicTree_ExecutionFrame> StartAfter;
+    std::optional<FName> ScopeName;
+    std::optional<FName> InjectName;
+    // Exact structs: a derived struct does not match.
+    std::optional<std::vector<const UScriptStruct*>> NodeTypes;
+    std::optional<const FOstraAILogicNode*> Node;
+    std::optional<const FOstraAILogicNodeDecorator*> Decorator;
+    std::optional<bool> bImmediateParent;
+};
+
+// The name under which a frame is injected and whether the injected node carries a behaviour-inject decorator.
+struct FOstraAILogicTree_InjectInfo
+{
+    FName Name;
+    bool bInjectedWithDecorator = false;
+};
+
+struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraAILogicTree_ExecutionContext>
+{
+    static constexpr uint8 MaxBeginDepth = 50;
+    using FFramePtr = std::shared_ptr<FOstraAILogicTree_ExecutionFrame>;
+
+    // The context makes its own virtual root node.
+    explicit FOstraAILogicTree_ExecutionContext(FOstraAILogicTree_ProcessingInstance* InProcessingInstance = nullptr);
+    FOstraAILogicTree_ExecutionContext(const FOstraAILogicTree_ExecutionContext&) = delete;
+    FOstraAILogicTree_ExecutionContext& operator=(const FOstraAILogicTree_ExecutionContext&) = delete;
+    ~FOstraAILogicTree_ExecutionContext();
+
+    // --- running ---
+    void Start(std::shared_ptr<FOstraAILogicComplexNode> InStartNode);
+    EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode, FFramePtr InParentFrame = nullptr,
+                                                            std::optional<FOstraAILogicTree_InjectInfo> Inject = std::nullopt);
+    bool PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode);
+    bool CheckFilters(const FOstraAILogicComplexNode& ComplexNode);
+    EOstraAILogicTree_TaskRunStatus BeginExecute(const FOstraAILogicComplexNode& ComplexNode);
+    // Pops the top frame; the final status, when given, replaces its status before its node ends.
+    void PopExecutionStackFrame(std::optional<EOstraAILogicTree_TaskRunStatus> FinalStatus = std::nullopt);
+    // Called for a Running context: ticks the top frame, popping finished frames, until something waits.
+    void Tick(float DeltaSeconds);
+    EOstraAILogicTree_TaskRunStatus TickTopFrame(float DeltaSeconds);
+    void Stop();
+    EOstraAILogicTree_TaskRunStatus Restart();
+    // Pops frames down to the phase and pushes the service's current behaviour on it (or the current phase in place
+    // of another); Node is started only when the stack is empty.
+    void ChangeBehavior(const FOstraAILogicNode* Node);
+    bool IsSuspended();
+
+    // --- frames ---
+    // The top frame, or a null pointer; copy it to hold the frame across calls that may pop it.
+    const FFramePtr& GetTopFrame() const
+    {
+        static const FFramePtr NoFrame;
+        return Frames.IsEmpty() ? NoFrame : Frames.Last();
+    }
+    size_t GetNumFrames() const { return Frames.Num(); }
+    const FFramePtr& GetFrame(size_t Index) const { return Frames[Index]; }
+    // Whether Frame is still at Index on the stack.
+    bool IsFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, size_t Index) const { return Index < Frames.Num() && Frames[Index].get() == Frame; }
+    bool UsesHeapForFrames() const { return Frames.UsesHeap(); }
+    std::shared_ptr<FInstancedStruct> GetScopeData() const;
+    void SetScopeData(std::shared_ptr<FInstancedStruct> Data);
+
+    // --- instance data and frame search ---
+    FOstraAILogicTree_ExecutionFrame* GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node, const FOstraAILogicTree_ExecutionFrame* Hint);
+    FFramePtr FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const;
+    FInstancedStruct* GetNodeInstanceData(const FOstraAILogicNode& Node);
+    template <typename T>
+    T* GetNodeInstanceData(const FOstraAILogicNode& Node)
+    {
+        FInstancedStruct* Data = GetNodeInstanceData(Node);
+        return Data ? Data->GetMutablePtr<T>() : nullptr;
+    }
+    FInstancedStruct* GetDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node);
+    void InitializeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame);
+    // (created now, the entry) for the decorator on the decorated node's storage frame; the entry is null when it is
+    // neither there nor created.
+    std::pair<bool, FOstraAILogicTree_InstanceDataEntry*> FindOrAddDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node,
+                                                                                          const FOstraAILogicTree_ExecutionFrame* Hint, bool bCreate);
+    void DeinitializeNodeInstanceData(const FOstraAILogicNode& Node, FOstraAILogicTree_InstanceDataEntry* Entry, bool bRemove);
+    void DeinitializeDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node, FOstraAILogicTree_InstanceDataEntry* Entry,
+                                           bool bRemove);
+    void ReleaseScopedInstanceData(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope, const FOstraAILogicTree_ExecutionFrame* Hint);
+
+    // --- what the context reaches ---
+    FOstraAIService_LogicTree* GetService() const;
+    // The MAIN context of the processing instance (this one when it is MAIN); null without a processing instance.
+    FOstraAILogicTree_ExecutionContext* GetMainContext() const;
+    bool IsMainContext() const;
+    // "[Id = %d, Name = %s]" of the messages about this coroutine.
+    FString DescribeForMessages() const;
+
+    FOstraAILogicTree_ProcessingInstance* ProcessingInstance = nullptr;
+    const FOstraAILogicNode* OwnerNode = nullptr;
+    // The context's own virtual root, kept in OwnedNodes; anchor of the ExecutionContext instance-data scope.
+    const FOstraAILogicNode* RootNode = nullptr;
+    EOstraAILogicTree_CoroutineScope Scope = EOstraAILogicTree_CoroutineScope::Unset;
+    int32 Id = -1;
+    FName Name;
+    uint8 BeginDepth = 0;
+    std::shared_ptr<FInstancedStruct> ScopeData;
+    bool bChangingBehavior = false;
+    bool bStopping = false;
+    bool bSettlingAfterChange = false;
+    EOstraAILogicTree_ExecutionContextRunStatus RunStatus = EOstraAILogicTree_ExecutionContextRunStatus::Unset;
+    EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
+    std::shared_ptr<FOstraAILogicComplexNode> StartNode;
+    std::vector<std::shared_ptr<FOstraAILogicNode>> OwnedNodes;
+    // In a processing instance of mode Query, the one frame that stores every node's data.
+    FFramePtr QueryStorage;
+
+private:
+    void Trace(const char* EventTag, const FOstraAILogicNode* Node) const;
+    // "[frame] [Function] [Id = %d, Name = %s] This should never happen!"
+    void ReportNeverHappens(const char* Function) const;
+    // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
+    void ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame);
+    void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
+    void InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
+    bool IsTopFrameAllowedWhileSuspended() const;
+
+    TOstraAIInlineArray<FFramePtr, 2> Frames;
+    // A top frame whose status is Stopped or Skipped, met by one tick and popped by the next.
+    std::weak_ptr<FOstraAILogicTree_ExecutionFrame> StaleTopFrame;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// How a node's instance data gets its first value: a copy of the tree's template for the node (the running asset's,
+// else the nearest include's), else a default value, then the node's bindings fed from the alias parameters and the
+// agent's AI configuration. Game thread only.
+#include "LogicTree/OstraAILogicTreeTypes.h"
+
+#include <optional>
+#include <string_view>
+
+class FPropertyType;
+struct FOstraAILogicNode;
+struct FOstraAILogicTree_ExecutionContext;
+
+namespace OstraAILogicTree
+{
+// Fills an empty slot (a slot that holds a value is left alone), then calls the node's OnInitializeInstanceData.
+void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, FInstancedStruct& Slot);
+// The template the enclosing includes keep for the node id, outermost first; null when none has one.
+const FInstancedStruct* FindIncludedInstanceDataTemplate(const FOstraAILogicNode& Node);
+// Feeds SourceText into the property at Path of Data: Replace imports it; Add and Multiply combine it with the
+// current value for 32- and 64-bit integers, float ("%.2f") and double ("%.6lf"), other types take the text as it
+// is. False when the path does not resolve or the text does not import.
+// The text ApplyBindingValue imports into a property of that type holding Current; none when a number does not parse.
+std::optional<FString> CombineBindingText(const FPropertyType& Type, std::string_view Current, std::string_view Source,
+                                          EOstraGenericTreeBindingBehaviour Behaviour);
+bool ApplyBindingValue(FInstancedStruct& Data, std::string_view Path, std::string_view SourceText, EOstraGenericTreeBindingBehaviour Behaviour);
+} // namespace OstraAILogicTree

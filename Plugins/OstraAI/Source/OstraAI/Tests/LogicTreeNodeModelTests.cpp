@@ -1,0 +1,270 @@
+#include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
+#include "LogicTreeTestNodes.h"
+#include "Tags/GameplayTagsManager.h"
+#include "Tags/NativeGameplayTags.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using EStatus = EOstraAILogicTree_TaskRunStatus;
+using EScope = EOstraAILogicTree_InstanceDataScope;
+using testing::ElementsAre;
+
+FNativeGameplayTag TagBehaviorState(QS_PLUGIN_NAME, "OstraAITests", "Test.LTColor.BehaviorState.Idle", "");
+FNativeGameplayTag TagBehavior(QS_PLUGIN_NAME, "OstraAITests", "Test.LTColor.Behavior.Idle", "");
+FNativeGameplayTag TagGroupMove(QS_PLUGIN_NAME, "OstraAITests", "Test.LTColor.MOVE.Group", "");
+FNativeGameplayTag TagPlain(QS_PLUGIN_NAME, "OstraAITests", "Test.LTColor.Plain", "");
+
+FInstancedStruct Chained(FInstancedStruct Node, bool bOr)
+{
+    FOstraAILogicNode& Target = Node.GetMutable<FOstraAILogicNode>();
+    if (bOr)
+        Target.Decorators.push_back(FInstancedStruct::Make(FOstraAILogicNodeDecorator_Or{}));
+    else
+        Target.Decorators.push_back(FInstancedStruct::Make(FOstraAILogicNodeDecorator_And{}));
+    return Node;
+}
+
+// --- steps and chains ---
+
+TEST_F(LogicTreeTest, AChainOfLogicalOperatorsIsOneStepWhoseLastMemberHoldsTheChildren)
+{
+    FInstancedStruct& Parent = Keep(LTNode("P", EStatus::Running,
+                                           {LTNode("A", EStatus::Succeeded), Chained(LTNode("B", EStatus::Succeeded), true),
+                                            Chained(LTNode("C", std::nullopt, {LTNode("C1", EStatus::Succeeded)}), false), LTNode("D", EStatus::Succeeded)}));
+    StartMain(Parent);
+    const FLTTestNode& P = Parent.Get<FLTTestNode>();
+
+    const auto First = P.GetNextChild(*Main);
+    EXPECT_EQ(First->Index, 0);
+    EXPECT_EQ(First->LastSubNodeIndex, 2);
+    EXPECT_EQ(First->Node, P.GetChild(0, Main.get()));
+    EXPECT_THAT(First->SubNodes, ElementsAre(P.GetChild(1, Main.get()), P.GetChild(2, Main.get())));
+    EXPECT_TRUE(First->IsUsable());
+
+    auto* Data = Main->GetNodeInstanceData<FOstraAILogicNode_InstanceData>(P);
+    ASSERT_NE(Data, nullptr);
+    Data->CurrentChildIndex = First->Index;
+    Data->LastSubNodeIndex = First->LastSubNodeIndex;
+    const auto Second = P.GetNextChild(*Main);
+    EXPECT_EQ(Second->Index, 3);
+    EXPECT_TRUE(Second->SubNodes.empty());
+    Data->CurrentChildIndex = Data->LastSubNodeIndex = 3;
+    EXPECT_TRUE(P.GetNextChild(*Main)->IsEnd());
+    // Reset to before the first: child 0 again.
+    Data->CurrentChildIndex = Data->LastSubNodeIndex = FOstraAILogicNode_InstanceData::BeforeFirst;
+    EXPECT_EQ(P.GetNextChild(*Main)->Index, 0);
+}
+
+TEST_F(LogicTreeTest, MalformedStepsAreReportedAndEndTheParent)
+{
+    const FGuid ParentGuid{1, 2, 3, 4};
+    struct FCase
+    {
+        const char* Name;
+        std::vector<FInstancedStruct> Children;
+        bool bNoData;
+        FString Report;
+    };
+    std::vector<FCase> Cases;
+    Cases.push_back({"TwoMembersWithChildren",
+                     {LTNode("A", std::nullopt, {LTNode("A1")}), Chained(LTNode("B"), true), Chained(LTNode("C", std::nullopt, {LTNode("C1")}), false)},
+                     false,
+                     "A {" + ParentGuid.ToString() + "} Invalid complex node structure. Children should be only in last sub-node."});
+    Cases.push_back({"NoMemberWithChildren",
+                     {LTNode("A"), Chained(LTNode("B"), true)},
+                     false,
+                     "A {" + ParentGuid.ToString() + "} Complex node should have at least one child node."});
+    Cases.push_back({"ParentWithoutData", {LTNode("A")}, true, "P Node with children must have instance data deriving from base instance data."});
+    for (FCase& Case : Cases)
+    {
+        Module()->ClearReports();
+        FInstancedStruct& Parent = Keep(LTNode("P", EStatus::Running, std::move(Case.Children)));
+        Parent.GetMutable<FLTTestNode>().Id.Guid = ParentGuid;
+        Parent.GetMutable<FLTTestNode>().bNoData = Case.bNoData;
+        Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Parent.GetPtr<FOstraAILogicNode>()));
+        EXPECT_TRUE(Parent.Get<FLTTestNode>().GetNextChild(*Main)->IsEnd()) << Case.Name;
+        EXPECT_THAT(Reports(), ElementsAre(Case.Report)) << Case.Name;
+    }
+}
+
+TEST(LogicTreeNodeModel, ANodeWithoutChildrenHasNoNextSibling)
+{
+    FLTTestNode Leaf;
+    EXPECT_EQ(Leaf.GetNextSiblingIndex(0xFFFE, 0xFFFE, nullptr), 0xFFFF);
+    FLTTestNode Parent;
+    Parent.Children = {LTNode("A"), LTNode("B")};
+    EXPECT_EQ(Parent.GetNextSiblingIndex(0xFFFE, 0xFFFE, nullptr), 0);
+    EXPECT_EQ(Parent.GetNextSiblingIndex(0, 0, nullptr), 1);
+    EXPECT_EQ(Parent.GetNextSiblingIndex(1, 1, nullptr), 0xFFFF);
+    EXPECT_EQ(Parent.GetNextSiblingIndex(0, 0xFFFF, nullptr), 0xFFFF);
+}
+
+// --- handles, colours, labels ---
+
+TEST(LogicTreeNodeModel, HandlesAreEqualByIdOrByANonZeroGuid)
+{
+    const FGuid Guid{0, 0, 0, 7};
+    EXPECT_EQ((FOstraAINodeHandle{5, FGuid()}), (FOstraAINodeHandle{5, Guid}));
+    EXPECT_EQ((FOstraAINodeHandle{5, Guid}), (FOstraAINodeHandle{6, Guid}));
+    EXPECT_FALSE((FOstraAINodeHandle{5, FGuid()}) == (FOstraAINodeHandle{6, FGuid()}));
+    EXPECT_FALSE((FOstraAINodeHandle{FOstraAINodeHandle::InvalidId, Guid}).RefersToNode());
+    EXPECT_TRUE((FOstraAINodeHandle{0, FGuid()}).RefersToNode());
+}
+
+TEST(LogicTreeNodeModel, ColoursFollowTheirTagsAndTextFollowsLuminance)
+{
+    FOstraAILogicNode Base;
+    EXPECT_EQ(Base.GetBackgroundColor(), (FColor{0, 255, 255, 255}));
+    // 0.7152 x 255 + 0.0722 x 255 = 200.8: black text.
+    EXPECT_EQ(Base.GetTextColor(), (FColor{0, 0, 0, 255}));
+    EXPECT_EQ(Base.GetLabel(), "Unimplemented!");
+    EXPECT_EQ(OstraAILogicTree::TextColorFor(FColor{0x10, 0xA0, 0x20, 255}), (FColor{255, 255, 255, 255}));
+
+    EXPECT_EQ(OstraAILogicTree::GetDebugColorForTag(TagBehaviorState.GetTag()), (FColor{0xF0, 0xF0, 0x40, 255}));
+    EXPECT_EQ(OstraAILogicTree::GetDebugColorForTag(TagBehavior.GetTag()), (FColor{0x10, 0xA0, 0x20, 255}));
+    // ".Group" is tried before ".Move", case ignored.
+    EXPECT_EQ(OstraAILogicTree::GetDebugColorForTag(TagGroupMove.GetTag()), (FColor{0x34, 0x6A, 0xB4, 255}));
+    EXPECT_EQ(OstraAILogicTree::GetDebugColorForTag(TagPlain.GetTag()), (FColor{255, 255, 255, 255}));
+
+    FOstraAILogicNode_Behavior Behavior;
+    Behavior.Tag = TagBehavior.GetTag();
+    EXPECT_EQ(Behavior.GetBackgroundColor(), (FColor{0x10, 0xA0, 0x20, 255}));
+    EXPECT_EQ(FOstraAILogicNode_Virtual_ExecutionContext().GetDebugLabel(nullptr), "(V)Coroutine");
+    EXPECT_EQ(FOstraAILogicNode_Virtual_LTService().GetLabel(), "(V)LTService");
+}
+
+TEST(LogicTreeNodeModel, FindNodeByGuidSearchesChildrenAndAZeroGuidFindsNothing)
+{
+    FLTTestNode Root;
+    Root.Children = {LTNode("A", std::nullopt, {LTNode("A1")})};
+    LTChild(Root.Children[0], 0).Id.Guid = FGuid{9, 9, 9, 9};
+    const FOstraAILogicNode* Found = Root.FindNodeByGuid(FGuid{9, 9, 9, 9});
+    ASSERT_NE(Found, nullptr);
+    EXPECT_EQ(Found->GetLabel(), "A1");
+    EXPECT_EQ(Root.FindNodeByGuid(FGuid()), nullptr);
+}
+
+// --- instance data and frame search ---
+
+TEST_F(LogicTreeTest, BehaviourScopedDataLivesOnMainsBehaviourFrameAndItsDecoratorsDataGoesWithTheNode)
+{
+    FOstraAILogicNode_Behavior Behavior;
+    Behavior.Children = {LTNode("Hold", EStatus::Running)};
+    FInstancedStruct& BehaviorEntry = Keep(FInstancedStruct::Make(Behavior));
+    Service.CurrentBehaviorNode = BehaviorEntry.GetPtr<FOstraAILogicNode_Behavior>();
+    StartMain(BehaviorEntry);
+    ASSERT_EQ(Main->GetNumFrames(), 2u);
+    const auto BehaviorFrame = Main->GetFrame(0);
+
+    FInstancedStruct& Scoped = Keep(LTNode("Scoped", EStatus::Running));
+    Scoped.GetMutable<FLTTestNode>().Scope = EScope::Behavior;
+    Scoped.GetMutable<FLTTestNode>().Decorators.push_back(FInstancedStruct::Make(FLTTestDecorator{}));
+    const FLTTestNode& Node = Scoped.Get<FLTTestNode>();
+    const auto* Decorator = Node.Decorators[0].GetPtr<FOstraAILogicNodeDecorator>();
+    auto Side = Instance.CreateCoroutine("Side", EOstraAILogicTree_CoroutineScope::Behavior, BehaviorEntry.GetPtr<FOstraAILogicNode>());
+    Side->Start(FOstraAILogicComplexNode::MakeStarted(&Node));
+    ASSERT_EQ(Side->GetNumFrames(), 2u);
+    EXPECT_NE(BehaviorFrame->InstanceData.Find(&Node), nullptr);
+    EXPECT_NE(BehaviorFrame->DecoratorInstanceData.Find(Decorator), nullptr);
+
+    Side->PopExecutionStackFrame();
+    const FOstraAILogicTree_InstanceDataEntry* Kept = BehaviorFrame->InstanceData.Find(&Node);
+    ASSERT_NE(Kept, nullptr);
+    EXPECT_TRUE(Kept->Data.IsValid());
+    EXPECT_EQ(BehaviorFrame->DecoratorInstanceData.Find(Decorator), nullptr);
+
+    Main->Stop();
+    EXPECT_FALSE(BehaviorFrame->InstanceData.Find(&Node)->Data.IsValid());
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(LogicTreeTest, AParentScopedNodePushedTwiceKeepsOneDataObjectOnItsParentsFrame)
+{
+    FInstancedStruct& Parent = Keep(LTNode("P", EStatus::Running, {LTNode("C", EStatus::Succeeded)}));
+    LTChild(Parent, 0).Scope = EScope::ParentScope;
+    StartMain(Parent);
+    const FOstraAILogicNode* Child = Parent.Get<FLTTestNode>().GetChild(0, Main.get());
+    const auto ParentFrame = Main->GetTopFrame();
+
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Child));
+    const void* First = ParentFrame->InstanceData.Find(Child)->Data.GetMemory();
+    Main->PopExecutionStackFrame();
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Child));
+    EXPECT_EQ(ParentFrame->InstanceData.Find(Child)->Data.GetMemory(), First);
+    Main->PopExecutionStackFrame();
+    ASSERT_NE(ParentFrame->InstanceData.Find(Child), nullptr);
+
+    // The parent's pop releases its own entry (removed) before what its child left (emptied).
+    Main->PopExecutionStackFrame();
+    EXPECT_EQ(ParentFrame->InstanceData.Find(Parent.GetPtr<FOstraAILogicNode>()), nullptr);
+    EXPECT_FALSE(ParentFrame->InstanceData.Find(Child)->Data.IsValid());
+}
+
+TEST_F(LogicTreeTest, AQueryInstanceKeepsEveryNodesDataInItsQueryStorage)
+{
+    FOstraAILogicTree_ProcessingInstance Query;
+    Query.Mode = EOstraAILogicTree_Processing_Mode::Query;
+    auto Context = Query.CreateCoroutine(FOstraAILogicTree_ProcessingInstance::MainCoroutineName(), EOstraAILogicTree_CoroutineScope::Service, &Owner);
+    FInstancedStruct& Node = Keep(LTNode("Q", EStatus::Running));
+    Node.GetMutable<FLTTestNode>().Scope = EScope::Phase;
+    Context->Start(FOstraAILogicComplexNode::MakeStarted(Node.GetPtr<FOstraAILogicNode>()));
+    ASSERT_NE(Context->QueryStorage, nullptr);
+    EXPECT_NE(Context->QueryStorage->InstanceData.Find(Node.GetPtr<FOstraAILogicNode>()), nullptr);
+    EXPECT_TRUE(Context->GetTopFrame()->InstanceData.IsEmpty());
+    Query.Teardown();
+}
+
+TEST_F(LogicTreeTest, FrameSearchFindsTheImmediateParentAndLooksAtTheHintFirst)
+{
+    FInstancedStruct& Bottom = Keep(LTNode("Bottom", EStatus::Running));
+    FInstancedStruct& Again = Keep(LTNode("Again", EStatus::Running));
+    FOstraAILogicNodeDecorator_Scope Scope;
+    Scope.Name = "Fight";
+    Bottom.GetMutable<FLTTestNode>().Decorators.push_back(FInstancedStruct::Make(Scope));
+    StartMain(Bottom);
+    const FOstraAILogicNode* AgainNode = Again.GetPtr<FOstraAILogicNode>();
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(AgainNode));
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(AgainNode));
+    ASSERT_EQ(Main->GetNumFrames(), 3u);
+    EXPECT_TRUE(Main->UsesHeapForFrames());
+
+    FOstraAILogicTree_FrameQuery Parent;
+    Parent.StartAfter = Main->GetTopFrame();
+    Parent.bImmediateParent = true;
+    EXPECT_EQ(Main->FindExecutionFrame(Parent), Main->GetFrame(1));
+    FOstraAILogicTree_FrameQuery ByScope;
+    ByScope.ScopeName = FName("Fight");
+    EXPECT_EQ(Main->FindExecutionFrame(ByScope), Main->GetFrame(0));
+    FOstraAILogicTree_FrameQuery Nothing;
+    EXPECT_EQ(Main->FindExecutionFrame(Nothing), nullptr);
+
+    // The same node on two frames: the hint's own frame is the one answered; without a hint the top-most.
+    EXPECT_EQ(Main->GetDataStorageExecutionFramePtr(*AgainNode, Main->GetFrame(1).get()), Main->GetFrame(1).get());
+    EXPECT_EQ(Main->GetDataStorageExecutionFramePtr(*AgainNode, nullptr), Main->GetFrame(2).get());
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST(LogicTreeFrame, KeepsFourNodeAndEightDecoratorEntriesWithoutTheHeap)
+{
+    FOstraAILogicTree_ExecutionFrame Frame;
+    FLTTestNode Nodes[5];
+    FLTTestDecorator Decorators[9];
+    for (int32 I = 0; I < 4; ++I)
+        Frame.InstanceData.Add(&Nodes[I]);
+    for (int32 I = 0; I < 8; ++I)
+        Frame.DecoratorInstanceData.Add(&Decorators[I]);
+    EXPECT_FALSE(Frame.InstanceData.UsesHeap());
+    EXPECT_FALSE(Frame.DecoratorInstanceData.UsesHeap());
+    Frame.InstanceData.Add(&Nodes[4]);
+    Frame.DecoratorInstanceData.Add(&Decorators[8]);
+    EXPECT_TRUE(Frame.InstanceData.UsesHeap());
+    EXPECT_TRUE(Frame.DecoratorInstanceData.UsesHeap());
+    // Removing keeps the others' order.
+    Frame.InstanceData.Remove(&Nodes[1]);
+    EXPECT_EQ(Frame.InstanceData.At(1).first, &Nodes[2]);
+    EXPECT_EQ(Frame.InstanceData.Num(), 4u);
+}
+} // namespace
