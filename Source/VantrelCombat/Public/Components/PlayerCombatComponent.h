@@ -9,6 +9,7 @@
 // (lock-on and the viewed enemy) and PlayerCombatDefense.cpp (guard, defence choice, hit results, action slots).
 #include "OstraAITagListenerHandle.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/CombatGuardModel.h"
 #include "Core/ScriptDelegate.h"
 
 #include <unordered_map>
@@ -522,7 +523,10 @@ public:
     bool ShouldAutoSelectBlockDirection() const;
     // The attacking enemy stands within 60° of the combat forward direction (horizontally).
     bool IsAttackerInFrontOfMe() const;
-    bool IsParryLocked() const { return bParryLocked; }
+    bool IsParryLocked() const { return Guard.bParryLocked; }
+    // The answer to an attacker's swing while the player attacks too: AttackParry when the two hit windows overlap
+    // enough and neither swing has reached anyone yet, else None.
+    EDefenseType AttackParryAnswer(const UCombatComponentBase* Attacker, const FAttackData& AttackData) const;
 
     // --- base overrides ---
     void SetDesiredBlockState(bool bInWantsToBlock) override;
@@ -593,12 +597,8 @@ public:
     // The perfect-dodge riposte window is open.
     bool IsPerfectDodgeRiposteWindowOpen() const;
 
-    // The guard the stick gave before the last change; None after the block button was pressed.
-    EBlockingDirection PreviousBlockingDirection = EBlockingDirection::None;
-    // Set by a guard change or block press within ParryInputCooldown of the last; the player cannot parry.
-    bool bParryLocked = false;
-    // World seconds at which the block button was last released.
-    float BlockReleaseTime = -1000.0f;
+    // The guard's memory (the previous guard, the parry lock, the block release time) and its rules.
+    FCombatGuardModel Guard;
 
     // The last attack that reached the player and its direction.
     EWeaponSwingDirection LastReceivedAttackDirection = EWeaponSwingDirection::None;
