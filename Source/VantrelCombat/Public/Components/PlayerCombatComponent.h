@@ -10,6 +10,7 @@
 #include "OstraAITagListenerHandle.h"
 #include "Components/CombatComponentBase.h"
 #include "Components/CombatGuardModel.h"
+#include "Components/PlayerAttackChoice.h"
 #include "Core/ScriptDelegate.h"
 
 #include <unordered_map>
@@ -373,6 +374,19 @@ public:
 protected:
     void ReportAttackStarted();
     void UnbindFinisherInterruption();
+    // The steps of DequeueAndPerformAttack, in its order.
+    // The direction of the queued attack and its omni-attack tag; false when the tags forbid that direction.
+    bool ChooseDequeuedDirection(EWeaponSwingDirection& OutDirection, FGameplayTagContainer& OutAttackTags) const;
+    bool HasQueuedAttackTimedOut(double Now) const;
+    // The lock target, or the enemy just defended against when its AI allows a riposte on it (then in focus).
+    UNPCCombatComponent* ChooseDequeuedAttackTarget();
+    // The distance, queued and direction tags, and what the target's state makes of the attack.
+    FPlayerAttackChoice GatherAttackContext(UNPCCombatComponent* Target, EWeaponSwingDirection Direction, double Time);
+    FComboWindowFacts ComboWindowFactsFor(EWeaponSwingDirection Direction, double Time) const;
+    FAttackPerkFacts AttackPerkFactsFor(EWeaponSwingDirection Direction) const;
+    // Fills the attack and takes its montage (a forced one first); false without a montage.
+    bool PrepareDequeuedAttack(FAttackData& Attack, FPlayerAttackChoice& Choice, UNPCCombatComponent* Target, EWeaponSwingDirection Direction,
+                               const FGameplayTagContainer& AttackTags, double Time);
     // The finisher's listener on its anim instance's blend-outs.
     TWeakObjectPtr<UAnimInstance> FinisherAnimInstance;
     FDelegateHandle FinisherInterruptedHandle;
