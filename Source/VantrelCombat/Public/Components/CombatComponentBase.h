@@ -17,6 +17,7 @@
 #include "Framework/TimerManager.h"
 #include "InventoryTypes.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
+#include "Components/CombatHitReaction.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -300,6 +301,18 @@ public:
     // The defender's answer to an attack: the response action written into Response, the reaction montages of both
     // sides played.
     virtual void ReactToHit(const FCombatNotifyData& AnimData, const FAttackData& AttackData, FAttackData& Response);
+    // The steps of ReactToHit. A special attack's answer and reaction montage (one of its reactions at random).
+    UAnimMontage* ReactToSpecialAttack(ESpecialAttackType Special, UCombatComponentBase* Attacker, const UCombatAnimationConfig* Set, FAttackData& Response,
+                                       float Now);
+    // Performs the reaction of a defence (None for a hit taken) on both sides and chooses the defender's montage;
+    // false when the hit's handling ends there (a taken hit without a montage).
+    bool PerformHitReaction(const FHitReaction& Reaction, EDefenseType Defense, UCombatComponentBase* Attacker, const UCombatAnimationConfig* Set,
+                            FGameplayTagContainer& OwnTags, FGameplayTagContainer& AttackerTags, const FCombatNotifyData& AnimData, const FAttackData& AttackData,
+                            FAttackData& Response, float Now, UAnimMontage*& OutMontage);
+    // The action a defence answers with: the configuration's NoneAction for None.
+    UCombatAction* ResponseActionFor(EDefenseType Defense) const;
+    // Remembers a defence and the enemy it met, and announces the defence decided (None included).
+    void NoteDefense(EDefenseType Defense, UCombatComponentBase* Attacker, float Now);
     // A hit from an ability or an effect rather than a weapon; the defence it met.
     virtual EDefenseType ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable, float ParryWindow);
     virtual void ReactToCustomStun(UAnimMontage* StunLoopMontage, UAnimMontage* StunEndMontage);
