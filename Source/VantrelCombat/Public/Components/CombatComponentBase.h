@@ -785,6 +785,20 @@ protected:
     // Turns the owner from AttackStartRotation towards AttackTargetRotation while the action montage blends in, then
     // snaps it there once.
     void RotateTowardsAttackTarget(const UAnimInstance& AnimInstance);
+    // The steps of the combat tick, in its order.
+    // A fatigued fighter's attack montage plays at the rate the configuration's curve gives for its position.
+    void TickFatiguedAttackPlayRate(UAnimInstance* AnimInstance);
+    // The montage start and blend-out events follow the owner's current anim instance.
+    void TickMontageEventBinding(UAnimInstance& AnimInstance);
+    // ForwardSpeed and SpeedTowardsTarget from the owner's velocity.
+    void TickMovementTowardsTarget();
+    // The left-pose, pelvis left-pose and right-pose tags follow the feet, the pelvis and WantsRightPose.
+    void TickPoseTags();
+    void FollowPoseTag(bool& bFlag, bool bNew, FGameplayTag Tag);
+    // The not-in-aim-range and not-facing-target tags follow the movement, which takes the turn-in-place rate.
+    void TickFacingTags();
+    // An action or a reaction that is over returns to Idle, and a pending counter attack follows.
+    void TickReturnToIdle(const UAnimInstance& AnimInstance);
 
     std::vector<FTagBinding> TagBindings;
     FTimerHandle TicketsTimerHandle;
