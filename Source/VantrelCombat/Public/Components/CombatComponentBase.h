@@ -24,6 +24,7 @@
 #include "Tags/GameplayTagContainer.h"
 #include "VantrelCombatTypes.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +95,25 @@ struct FAttackTicketParameters
     float IfSomeoneCloserTicketChangeChance = 0.0f;
     float IfSomeoneCloserTicketRefreshTime = 0.0f;
     TWeakObjectPtr<UObject> EnemyConfig;
+};
+
+// What the holder of a ticket does when the distribution reconsiders it.
+enum class EAttackTicketHolding : uint8
+{
+    // Its refresh time has not run out.
+    KeepsUntilRefresh,
+    // The draw went its way: it keeps the ticket, and the time of the change is noted.
+    KeepsByChance,
+    Releases,
+};
+
+// The holder's rule of the ticket distribution, without a world: the holder keeps the ticket for the refresh time
+// (the shorter one when a waiting attacker stands closer), then gives it up when one uniform draw (0 to 1, asked only
+// once the refresh time is over) is not above the change chance. Game thread.
+struct FAttackTicketRules
+{
+    static EAttackTicketHolding HolderHolding(const FAttackTicketParameters& Parameters, bool bSomeoneCloser, float Now, float LastTicketChangeTime,
+                                              const std::function<float()>& Draw);
 };
 
 class UCombatComponentBase : public UActorComponent
@@ -780,6 +800,12 @@ protected:
     void UnbindTagEvents();
     // The ticket timer's callback: the distribution (see the ticket block below).
     void OnTicketsTick();
+    // The steps of the distribution. An enemy this character struck takes the ticket at once (true when it did).
+    bool GiveTicketToStruckEnemy();
+    // The valid waiting attackers in front of this character; the nearest of them, or none.
+    UCombatComponentBase* GatherTicketCandidates(std::vector<TWeakObjectPtr<UCombatComponentBase>>& OutCandidates) const;
+    // The holder keeps the ticket or gives it up (then the random pick's chance is armed); false ends the tick.
+    bool ReconsiderTicketHolder(bool bSomeoneCloser, float Now);
     // The hit-impact curve's value slows the attack montage for the moment of the impact.
     void OnHitImpactTimelineUpdate(float Value);
     // Turns the owner from AttackStartRotation towards AttackTargetRotation while the action montage blends in, then
