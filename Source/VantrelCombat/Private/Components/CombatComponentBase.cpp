@@ -594,7 +594,7 @@ void UCombatComponentBase::TickReturnToIdle(const UAnimInstance& AnimInstance)
     // Return to idle, and the counter attack a defence allowed.
     auto ReturnToIdle = [this] {
         SetState(ECombatState::Idle);
-        if (PendingCounterKind != 4)
+        if (PendingCounterKind != ECounterAttackType::None)
         {
             TryCounterAttack(PendingCounterKind, false);
         }
@@ -1599,7 +1599,7 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
     {
         return FGameplayTag();
     }
-    PendingCounterKind = bNoEscapeCounter ? 2 : 0;
+    PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterDodge;
     if (IsNearlyZeroVector(DodgeVector, 1e-4))
     {
         DodgeVector = FVector(-1, 0, 0);

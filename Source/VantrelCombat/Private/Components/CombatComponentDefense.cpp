@@ -341,7 +341,7 @@ bool UCombatComponentBase::PerformHitReaction(const FHitReaction& Reaction, EDef
 {
     if (Reaction.bGrantsCounter)
     {
-        PendingCounterKind = bNoEscapeCounter ? 2 : 1;
+        PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry;
     }
     if (Reaction.bMarksAttackParry)
     {

@@ -184,7 +184,7 @@ public:
     virtual FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
     virtual void SetCurrentAttackTarget(UCombatComponentBase* Target) { CurrentAttackTarget = Target; }
     // The counter attack after a defence of the kind (PendingCounterKind); nothing in the base.
-    virtual void TryCounterAttack(uint8 Kind, bool bForce) {}
+    virtual void TryCounterAttack(ECounterAttackType Kind, bool bForce) {}
     // The parry test a defender makes against this attacker's current attack: whether the parry window is open at
     // world time Time (or now), widened by the defender's WindowMultiplier. Closed in the base.
     virtual bool IsParryWindowOpenAt(float Time, float WindowMultiplier, bool bFromPlayer) const { return false; }
@@ -750,8 +750,8 @@ public:
     FRotator AttackStartRotation;
     FRotator AttackTargetRotation;
     bool bRotateToAttackTarget = false;
-    // The kind of defence after which a counter attack may follow; 4 means none.
-    uint8 PendingCounterKind = 4;
+    // The kind of defence after which a counter attack may follow (a byte, as the enum is).
+    ECounterAttackType PendingCounterKind = ECounterAttackType::None;
     // The defender foresaw the attack (a mashed direction): the counter after its parry or dodge is of the kind
     // NoEscape (2). Cleared by the counter attack.
     bool bNoEscapeCounter = false;
