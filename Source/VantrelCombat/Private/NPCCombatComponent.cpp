@@ -467,7 +467,7 @@ std::optional<float> UNPCCombatComponent::GetAttackParryHitWindowCoverPercent() 
     return DefenseController ? DefenseController->GetAttackParryHitWindowCoverPercent() : Super::GetAttackParryHitWindowCoverPercent();
 }
 
-void UNPCCombatComponent::TryCounterAttack(uint8 Kind, bool) { TryCounterAttack(ECounterAttackType(Kind), nullptr); }
+void UNPCCombatComponent::TryCounterAttack(ECounterAttackType Kind, bool) { TryCounterAttack(Kind, static_cast<UCombatComponentBase*>(nullptr)); }
 
 bool UNPCCombatComponent::TryCounterAttack(ECounterAttackType Kind, UCombatComponentBase* Target)
 {

@@ -523,7 +523,7 @@ bool UNPCOffenseController::TryAttackTarget(UCombatComponentBase* Target)
         ++AttacksSinceTicketGranted;
         return true;
     }
-    if (Owner->PendingCounterKind != uint8(ECounterAttackType::None) && TryCounterAttack(ECounterAttackType(Owner->PendingCounterKind), Target))
+    if (Owner->PendingCounterKind != ECounterAttackType::None && TryCounterAttack(Owner->PendingCounterKind, Target))
     {
         return true;
     }
@@ -542,7 +542,7 @@ bool UNPCOffenseController::TryCounterAttack(ECounterAttackType Kind, UCombatCom
         Target = Owner->GetAttackTarget();
     }
     auto Refuse = [Owner] {
-        Owner->PendingCounterKind = uint8(ECounterAttackType::None);
+        Owner->PendingCounterKind = ECounterAttackType::None;
         Owner->bNoEscapeCounter = false;
         return false;
     };
@@ -606,7 +606,7 @@ bool UNPCOffenseController::TryCounterAttack(ECounterAttackType Kind, UCombatCom
     {
         return false;
     }
-    Owner->PendingCounterKind = uint8(ECounterAttackType::None);
+    Owner->PendingCounterKind = ECounterAttackType::None;
     Owner->bNoEscapeCounter = false;
     return true;
 }

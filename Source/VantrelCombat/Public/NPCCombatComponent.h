@@ -260,7 +260,7 @@ public:
     bool CanAttackParry() const override;
     std::optional<float> GetAttackParryHitWindowCoverPercent() const override;
     // The counter attack the base grants after a defence (Kind as ECounterAttackType).
-    void TryCounterAttack(uint8 Kind, bool bForce) override;
+    void TryCounterAttack(ECounterAttackType Kind, bool bForce) override;
     bool TryCounterAttack(ECounterAttackType Kind, UCombatComponentBase* Target);
     // The attack entry of the behaviour tree's attack task.
     bool TryAttackTarget(UCombatComponentBase* Target);

@@ -58,7 +58,7 @@ class UCombatUnderTest : public TBaseRulesCombat<UNPCCombatComponent>
 public:
     bool UsesStubAI() const override { return bStub; }
     FVector GetRequestedDodgeVector(const FGameplayTagContainer&, bool) const override { return Requested; }
-    void TryCounterAttack(uint8 Kind, bool bForce) override { Counters.push_back(Kind); }
+    void TryCounterAttack(ECounterAttackType Kind, bool bForce) override { Counters.push_back(Kind); }
     bool SpawnEquippedWeapon(bool bUpdateCombatModeGameplayTag) override
     {
         ++Draws;
@@ -73,7 +73,7 @@ public:
     int32 FistDraws = 0;
     bool bStub = false;
     FVector Requested = FVector::ZeroVector();
-    std::vector<uint8> Counters;
+    std::vector<ECounterAttackType> Counters;
 };
 
 // One effect class per cached spec the tests tell apart.
@@ -749,14 +749,14 @@ TEST_F(CombatCharacterTest, AnActionTurnsTheCharacterTheShortWayWhileItsMontageB
 
 TEST_F(CombatCharacterTest, ReturningToIdleTriesTheCounterAttackADefenceAllowed)
 {
-    for (uint8 Kind : {uint8(0), uint8(4)})
+    for (ECounterAttackType Kind : {ECounterAttackType::AfterDodge, ECounterAttackType::None})
     {
         Fighter->Counters.clear();
         Fighter->SetCurrentState(ECombatState::Dashing);
         Fighter->PendingCounterKind = Kind;
         Fighter->TickComponent(1.0f / 60.0f, ELevelTick::LEVELTICK_All);
         EXPECT_EQ(Fighter->GetCurrentState(), ECombatState::Idle);
-        EXPECT_EQ(Fighter->Counters, Kind == 4 ? std::vector<uint8>{} : std::vector<uint8>{Kind}) << "kind " << int32(Kind);
+        EXPECT_EQ(Fighter->Counters, Kind == ECounterAttackType::None ? std::vector<ECounterAttackType>{} : std::vector<ECounterAttackType>{Kind}) << "kind " << int32(Kind);
     }
 }
 

@@ -932,7 +932,7 @@ TEST_F(NPCCombatComponentTest, AnAttackNeedsALiveTargetAndNoDodgeOnTheNPCsMind)
         {
             Npc.Pawn->AbilitySystem->AddLooseGameplayTag(TAG_Character_State_Fatigued);
         }
-        Npc.Combat->PendingCounterKind = uint8(Case.bCounter ? ECounterAttackType::AfterParry : ECounterAttackType::None);
+        Npc.Combat->PendingCounterKind = Case.bCounter ? ECounterAttackType::AfterParry : ECounterAttackType::None;
         Npc.Combat->OffenseController->ComboPattern = Case.bCombo ? Pattern : nullptr;
         Npc.Combat->OffenseController->CurrentPatternIndex = Case.bCombo ? 0 : -1;
         Defense->bWantsDodge = Case.bWantsDodge;
@@ -952,7 +952,7 @@ TEST_F(NPCCombatComponentTest, AnAttackNeedsALiveTargetAndNoDodgeOnTheNPCsMind)
     // Without a target with a combat component there is nothing to attack.
     auto* Bystander = World()->SpawnActor<ACombatTestPawn>();
     Npc.Combat->SetAggressiveTowards(Bystander);
-    Npc.Combat->PendingCounterKind = uint8(ECounterAttackType::None);
+    Npc.Combat->PendingCounterKind = ECounterAttackType::None;
     Npc.Combat->OffenseController->ComboPattern = nullptr;
     Defense->bWantsDodge = Npc.Combat->bDodgePending = Npc.Combat->bComboWindowOpen = false;
     Npc.Combat->CurrentState = ECombatState::Idle;

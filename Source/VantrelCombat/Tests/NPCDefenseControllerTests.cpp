@@ -505,12 +505,12 @@ TEST_F(NPCDefenseExchangeTest, AForeseenAttacksParryGrantsANoEscapeCounter)
     for (const bool bForeseen : {false, true})
     {
         Defender.Combat->bNoEscapeCounter = bForeseen;
-        Defender.Combat->PendingCounterKind = uint8(ECounterAttackType::None);
+        Defender.Combat->PendingCounterKind = ECounterAttackType::None;
         Defender.Combat->SetCurrentState(ECombatState::Idle);
         Attacker.Combat->SetCurrentState(ECombatState::Active);
         Defender.Combat->Defense = EDefenseType::Parry;
         FAttackData Response;
         Defender.Combat->ReactToHit(Window(), AttackOf(Swing), Response);
-        EXPECT_EQ(Defender.Combat->PendingCounterKind, uint8(bForeseen ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry));
+        EXPECT_EQ(Defender.Combat->PendingCounterKind, bForeseen ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry);
     }
 }

@@ -331,11 +331,11 @@ TEST_F(NPCOffenseTest, TheComboWindowsForcedMontageComesFirst)
     UAnimMontage* Forced = MakeMontage(FGameplayTagQuery());
     Npc->bComboWindowOpen = true;
     Npc->PendingComboNotifyData.ForcedAnimationMontage = Forced;
-    Npc->PendingCounterKind = uint8(ECounterAttackType::AfterParry);
+    Npc->PendingCounterKind = ECounterAttackType::AfterParry;
     EXPECT_TRUE(Npc->TryAttackTarget(Target));
     EXPECT_EQ(Npc->CurrentAttack.PlayedAttackMontage, Forced);
     EXPECT_EQ(Offense->AttacksSinceTicketGranted, 1);
-    EXPECT_EQ(Npc->PendingCounterKind, uint8(ECounterAttackType::AfterParry)) << "the counter waits";
+    EXPECT_EQ(Npc->PendingCounterKind, ECounterAttackType::AfterParry) << "the counter waits";
 }
 
 TEST_F(NPCOffenseTest, CounterAttacksRefuseWithTheirTexts)
@@ -382,7 +382,7 @@ TEST_F(NPCOffenseTest, CounterAttacksRefuseWithTheirTexts)
             Attacks->CounterAttacks[ECounterAttackType::DefaultCounterAttack] = Case.DefaultPattern;
         }
         Npc->SetCurrentState(ECombatState::Idle);
-        Npc->PendingCounterKind = uint8(Case.Kind);
+        Npc->PendingCounterKind = Case.Kind;
         Npc->bNoEscapeCounter = true;
         FLogCapture Log;
         NPCDraws::SeedNextDraw(Case.Draw);
@@ -393,7 +393,7 @@ TEST_F(NPCOffenseTest, CounterAttacksRefuseWithTheirTexts)
         }
         EXPECT_FALSE(Log.Contains("NO COUNTER") && !Case.Text) << Case.Name;
         const bool bCleared = Case.bStarted || std::string_view(Case.Text ? Case.Text : "").find("draw") != std::string_view::npos;
-        EXPECT_EQ(Npc->PendingCounterKind, bCleared ? uint8(ECounterAttackType::None) : uint8(Case.Kind)) << Case.Name;
+        EXPECT_EQ(Npc->PendingCounterKind, bCleared ? ECounterAttackType::None : Case.Kind) << Case.Name;
         EXPECT_EQ(Npc->bNoEscapeCounter, !bCleared) << Case.Name;
     }
 }

@@ -25,53 +25,21 @@ namespace
 {
 using EB = EBlockingDirection;
 
-TEST_F(PlayerCombatDefenceTest, TheGuardOfAnAngleChangesBandExactlyAtItsEdges)
-{
-    // Top 45, diagonal 15, bottom 45: Top below 30, the upper diagonal from 30, the side from 45, the lower diagonal
-    // from 120 to below 150, Bottom from 150.
-    struct FCase
-    {
-        double Angle;
-        EB Expected;
-    };
-    const FCase Cases[] = {{0.0, EB::Top},          {29.99, EB::Top},          {30.0, EB::TopRight},     {-30.0, EB::TopLeft},
-                           {44.99, EB::TopRight},   {45.0, EB::Right},         {-45.0, EB::Left},        {119.99, EB::Right},
-                           {120.0, EB::BottomRight}, {-120.0, EB::BottomLeft}, {149.99, EB::BottomRight}, {150.0, EB::Bottom},
-                           {-180.0, EB::Bottom}};
-    for (const FCase& Case : Cases)
-    {
-        EXPECT_EQ(Combat_->GuardDirectionFromAngle(Case.Angle), Case.Expected) << Case.Angle;
-    }
-}
-
+// The stick's rules are the guard model's; here the axes reach it and the tags can still forbid its answer.
 TEST_F(PlayerCombatDefenceTest, TheGuardFollowsTheStick)
 {
-    struct FCase
-    {
-        const char* Name;
-        float Forward;
-        float Right;
-        bool bAutoParryWindow;
-        EB Expected;
-    };
-    const FCase Cases[] = {
-        {"a full right press beside some forward tilt", 0.5f, 1.0f, false, EB::Right},
-        {"the right axis is read before the forward one", 1.0f, -1.0f, false, EB::Left},
-        {"a full forward press beside some right tilt", 1.0f, 0.5f, false, EB::Top},
-        {"a full back press", -1.0f, 0.3f, false, EB::Bottom},
-        {"a tilt at 63 degrees is a side", 0.3f, 0.6f, false, EB::Right},
-        {"a tilt at 40 degrees is a diagonal", 0.766f, -0.643f, false, EB::TopLeft},
-        {"the dead zone lowers the guard", 0.1f, 0.1f, false, EB::None},
-        {"an auto-parry window keeps the guard in the dead zone", 0.1f, 0.1f, true, EB::Bottom},
-    };
-    for (const FCase& Case : Cases)
-    {
-        Combat_->BlockingDirection = EB::Bottom;
-        Combat_->bAutoParryWindow = Case.bAutoParryWindow;
-        Combat_->OnForwardMovementAction(Case.Forward);
-        Combat_->OnRightMovementAction(Case.Right);
-        EXPECT_EQ(Combat_->BlockingDirection, Case.Expected) << Case.Name;
-    }
+    Combat_->OnForwardMovementAction(0.766f);
+    Combat_->OnRightMovementAction(-0.643f);
+    EXPECT_EQ(Combat_->BlockingDirection, EB::TopLeft) << "a tilt at 40 degrees is a diagonal";
+    Combat_->OnForwardMovementAction(0.0f);
+    EXPECT_EQ(Combat_->BlockingDirection, EB::Left);
+    Combat_->bAutoParryWindow = true;
+    Combat_->OnRightMovementAction(0.1f);
+    EXPECT_EQ(Combat_->BlockingDirection, EB::Left) << "an auto-parry window keeps the guard in the dead zone";
+    Combat_->bAutoParryWindow = false;
+    Combat_->OnRightMovementAction(0.0f);
+    EXPECT_EQ(Combat_->BlockingDirection, EB::None) << "the dead zone lowers the guard";
+
     Pawn->AbilitySystem->AddLooseGameplayTag(Tag("Combat.DisableDefendingRight"));
     Combat_->OnForwardMovementAction(0.0f);
     Combat_->OnRightMovementAction(1.0f);
@@ -221,7 +189,7 @@ TEST_F(PlayerCombatDefenceTest, TheDefenceFollowsItsStepsInOrder)
         Case.Arrange();
         Combat_->SetCurrentState(Case.State);
         Combat_->BlockingDirection = Case.Guard;
-        Combat_->PreviousBlockingDirection = Case.Previous;
+        Combat_->Guard.PreviousDirection = Case.Previous;
         Combat_->BlockingDirectionChangeTimes[Case.Previous] = Now() - Case.PreviousAge;
         Combat_->BlockingDirectionChangeTimes[Case.Guard] = Now() - Case.GuardAge;
         Enemy->ParryWindowStart = Now() - Case.WindowAge;

@@ -115,7 +115,7 @@ EBTNodeResult UBTTask_CombatAttack::ExecuteTask(UBehaviorTreeComponent& OwnerCom
         return Result;
     };
 
-    if (Npc->PendingCounterKind == uint8(ECounterAttackType::None))
+    if (Npc->PendingCounterKind == ECounterAttackType::None)
     {
         if (!Npc->CanAttackTargetNow(Target))
         {

@@ -453,15 +453,8 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
         SetComponentTickEnabled(false);
         return;
     }
-    // The fatigued attack play rate.
     UAnimInstance* AnimInstance = GetOwnerAnimInstance();
-    if (IsAttackingState(CurrentState) && AnimInstance && IsFatigued() && Config && Config->FatiguedStateAttackPlayRateCurve)
-    {
-        if (FAnimMontageInstance* Active = AnimInstance->GetActiveMontageInstance())
-        {
-            AnimInstance->Montage_SetPlayRate(Active->GetMontage(), Config->FatiguedStateAttackPlayRateCurve->GetFloatValue(Active->GetPosition()));
-        }
-    }
+    TickFatiguedAttackPlayRate(AnimInstance);
     Super::TickComponent(DeltaTime, TickType);
     if (HitImpactTimeline)
     {
@@ -471,114 +464,13 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
     {
         return;
     }
-    if (AnimInstance != CachedAnimInstance)
-    {
-        if (CachedAnimInstance && bMontageDelegatesBound)
-        {
-            CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
-            CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
-        }
-        MontageBlendingOutHandle = AnimInstance->OnMontageBlendingOut.AddUObject(this, &UCombatComponentBase::OnCombatMontageBlendingOut);
-        MontageStartedHandle = AnimInstance->OnMontageStarted.AddUObject(this, &UCombatComponentBase::OnCombatMontageStarted);
-        bMontageDelegatesBound = true;
-        CachedAnimInstance = AnimInstance;
-    }
-
-    AActor* Owner = GetOwner();
-    const ACharacter* OwnerAsCharacter = Cast<ACharacter>(Owner);
-    const FVector Velocity = OwnerAsCharacter && OwnerAsCharacter->GetCharacterMovement() ? OwnerAsCharacter->GetCharacterMovement()->Velocity : FVector::ZeroVector();
-    ForwardSpeed = float(DotOf(Owner->GetActorForwardVector(), Velocity));
-    const UCombatComponentBase* Targeted = GetTargetedEnemy();
-    const AActor* TargetOwner = Targeted ? Targeted->GetOwner() : nullptr;
-    SpeedTowardsTarget = TargetOwner ? float(DotOf((TargetOwner->GetActorLocation() - Owner->GetActorLocation()).GetSafeNormal(1e-8), Velocity)) : 0.0f;
+    TickMontageEventBinding(*AnimInstance);
+    TickMovementTowardsTarget();
     UpdateWarpTargets();
     UpdateRootMotionAttraction();
-
-    // Pose tags.
-    if (const ACharacter* Character = Cast<ACharacter>(Owner))
-    {
-        if (const USkeletalMeshComponent* Mesh = Character->GetMesh<USkeletalMeshComponent>())
-        {
-            const bool bNewLeftPose =
-                DotOf(Mesh->GetBoneLocation(LeftFootBoneName) - Mesh->GetBoneLocation(RightFootBoneName), Owner->GetActorForwardVector()) < 0.0;
-            FVector Axis = FVector::ZeroVector();
-            switch (PelvisForwardAxis)
-            {
-            case EAxis::X: Axis = FVector(1, 0, 0); break;
-            case EAxis::Y: Axis = FVector(0, 1, 0); break;
-            case EAxis::Z: Axis = FVector(0, 0, 1); break;
-            default: break;
-            }
-            Axis = Mesh->GetSocketQuaternion(PelvisBoneName).RotateVector(Axis);
-            const bool bNewPelvisLeftPose = DotOf(Axis, Owner->GetActorRightVector()) < LeftPosePelvisForwardDotRightMax;
-            const bool bNewWantsRightPose = WantsRightPose();
-            auto Follow = [this](bool& bFlag, bool bNew, FGameplayTag Tag) {
-                if (bFlag == bNew)
-                {
-                    return;
-                }
-                bFlag = bNew;
-                if (ParentAbilitySystemComponent)
-                {
-                    bNew ? ParentAbilitySystemComponent->AddLooseGameplayTag(Tag) : ParentAbilitySystemComponent->RemoveLooseGameplayTag(Tag);
-                }
-                RefreshThreadSafeState();
-            };
-            Follow(bLeftPoseActive, bNewLeftPose, LeftPose);
-            Follow(bPelvisLeftPoseActive, bNewPelvisLeftPose, PelvisLeftPose);
-            Follow(bWantsRightPoseActive, bNewWantsRightPose, CombatComponentTags::WantsRightPose);
-        }
-    }
-
-    // Facing tags count the frames' "not" side, then the movement takes this fighter's turn-in-place rate.
-    if (auto* Movement = OwnerAsCharacter ? Cast<UOstraCharacterMovement>(OwnerAsCharacter->GetCharacterMovement()) : nullptr)
-    {
-        auto FollowFacing = [this](bool& bCached, bool bNow, FGameplayTag NotTag) {
-            if (bCached == bNow)
-            {
-                return;
-            }
-            bCached = bNow;
-            if (ParentAbilitySystemComponent)
-            {
-                bNow ? ParentAbilitySystemComponent->RemoveLooseGameplayTag(NotTag) : ParentAbilitySystemComponent->AddLooseGameplayTag(NotTag);
-            }
-        };
-        FollowFacing(bInAimYawRange, Movement->GetTargetInFOV(), NotInAimYawRange);
-        FollowFacing(bFacingTarget, Movement->GetIsFacingTarget(), NotFacingTarget);
-        const float PlayRate = GetTurnInPlacePlayRate(Movement);
-        Movement->CombatMovementSpeedScale = PlayRate;
-        Movement->CombatRotationSpeedScale = PlayRate;
-        Movement->bCombatSpeedScalesChanged = true;
-    }
-
-    // Return to idle, and the counter attack a defence allowed.
-    auto ReturnToIdle = [this] {
-        SetState(ECombatState::Idle);
-        if (PendingCounterKind != 4)
-        {
-            TryCounterAttack(PendingCounterKind, false);
-        }
-    };
-    const bool bAllowedToLeave = bAllowMovement && !bHitWindowFromActiveAbility;
-    if (IsActionState(CurrentState))
-    {
-        RotateTowardsAttackTarget(*AnimInstance);
-        const UAnimMontage* Action = LastPlayedActionMontage.Get();
-        const bool bActionPlays = Action && AnimInstance->Montage_IsPlaying(Action);
-        if ((!bActionPlays || bAllowMovement) && !bHitWindowFromActiveAbility)
-        {
-            ReturnToIdle();
-        }
-    }
-    else if (CurrentState == ECombatState::ParryRecovery || CurrentState == ECombatState::BlockRecovery || CurrentState == ECombatState::Hitstun)
-    {
-        const UAnimMontage* Reaction = LastPlayedReactionMontage.Get();
-        if (!(Reaction && AnimInstance->Montage_IsPlaying(Reaction)) || bAllowedToLeave)
-        {
-            ReturnToIdle();
-        }
-    }
+    TickPoseTags();
+    TickFacingTags();
+    TickReturnToIdle(*AnimInstance);
     if (ShouldStartBlocking())
     {
         SetState(ECombatState::Blocking);
@@ -588,6 +480,144 @@ void UCombatComponentBase::TickComponent(float DeltaTime, ELevelTick TickType)
         SetState(ECombatState::Idle);
     }
     TicketBlockTimeLeft -= DeltaTime;
+}
+
+void UCombatComponentBase::TickFatiguedAttackPlayRate(UAnimInstance* AnimInstance)
+{
+    if (IsAttackingState(CurrentState) && AnimInstance && IsFatigued() && Config && Config->FatiguedStateAttackPlayRateCurve)
+    {
+        if (FAnimMontageInstance* Active = AnimInstance->GetActiveMontageInstance())
+        {
+            AnimInstance->Montage_SetPlayRate(Active->GetMontage(), Config->FatiguedStateAttackPlayRateCurve->GetFloatValue(Active->GetPosition()));
+        }
+    }
+}
+
+void UCombatComponentBase::TickMontageEventBinding(UAnimInstance& AnimInstance)
+{
+    if (&AnimInstance == CachedAnimInstance)
+    {
+        return;
+    }
+    if (CachedAnimInstance && bMontageDelegatesBound)
+    {
+        CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
+        CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
+    }
+    MontageBlendingOutHandle = AnimInstance.OnMontageBlendingOut.AddUObject(this, &UCombatComponentBase::OnCombatMontageBlendingOut);
+    MontageStartedHandle = AnimInstance.OnMontageStarted.AddUObject(this, &UCombatComponentBase::OnCombatMontageStarted);
+    bMontageDelegatesBound = true;
+    CachedAnimInstance = &AnimInstance;
+}
+
+void UCombatComponentBase::TickMovementTowardsTarget()
+{
+    AActor* Owner = GetOwner();
+    const ACharacter* OwnerAsCharacter = Cast<ACharacter>(Owner);
+    const FVector Velocity = OwnerAsCharacter && OwnerAsCharacter->GetCharacterMovement() ? OwnerAsCharacter->GetCharacterMovement()->Velocity : FVector::ZeroVector();
+    ForwardSpeed = float(DotOf(Owner->GetActorForwardVector(), Velocity));
+    const UCombatComponentBase* Targeted = GetTargetedEnemy();
+    const AActor* TargetOwner = Targeted ? Targeted->GetOwner() : nullptr;
+    SpeedTowardsTarget = TargetOwner ? float(DotOf((TargetOwner->GetActorLocation() - Owner->GetActorLocation()).GetSafeNormal(1e-8), Velocity)) : 0.0f;
+}
+
+void UCombatComponentBase::FollowPoseTag(bool& bFlag, bool bNew, FGameplayTag Tag)
+{
+    if (bFlag == bNew)
+    {
+        return;
+    }
+    bFlag = bNew;
+    if (ParentAbilitySystemComponent)
+    {
+        bNew ? ParentAbilitySystemComponent->AddLooseGameplayTag(Tag) : ParentAbilitySystemComponent->RemoveLooseGameplayTag(Tag);
+    }
+    RefreshThreadSafeState();
+}
+
+void UCombatComponentBase::TickPoseTags()
+{
+    const AActor* Owner = GetOwner();
+    const ACharacter* Character = Cast<ACharacter>(Owner);
+    const USkeletalMeshComponent* Mesh = Character ? Character->GetMesh<USkeletalMeshComponent>() : nullptr;
+    if (!Mesh)
+    {
+        return;
+    }
+    const bool bNewLeftPose = DotOf(Mesh->GetBoneLocation(LeftFootBoneName) - Mesh->GetBoneLocation(RightFootBoneName), Owner->GetActorForwardVector()) < 0.0;
+    FVector Axis = FVector::ZeroVector();
+    switch (PelvisForwardAxis)
+    {
+    case EAxis::X: Axis = FVector(1, 0, 0); break;
+    case EAxis::Y: Axis = FVector(0, 1, 0); break;
+    case EAxis::Z: Axis = FVector(0, 0, 1); break;
+    default: break;
+    }
+    Axis = Mesh->GetSocketQuaternion(PelvisBoneName).RotateVector(Axis);
+    const bool bNewPelvisLeftPose = DotOf(Axis, Owner->GetActorRightVector()) < LeftPosePelvisForwardDotRightMax;
+    const bool bNewWantsRightPose = WantsRightPose();
+    FollowPoseTag(bLeftPoseActive, bNewLeftPose, LeftPose);
+    FollowPoseTag(bPelvisLeftPoseActive, bNewPelvisLeftPose, PelvisLeftPose);
+    FollowPoseTag(bWantsRightPoseActive, bNewWantsRightPose, CombatComponentTags::WantsRightPose);
+}
+
+void UCombatComponentBase::TickFacingTags()
+{
+    // Facing tags count the frames' "not" side, then the movement takes this fighter's turn-in-place rate.
+    const ACharacter* OwnerAsCharacter = Cast<ACharacter>(GetOwner());
+    auto* Movement = OwnerAsCharacter ? Cast<UOstraCharacterMovement>(OwnerAsCharacter->GetCharacterMovement()) : nullptr;
+    if (!Movement)
+    {
+        return;
+    }
+    auto FollowFacing = [this](bool& bCached, bool bNow, FGameplayTag NotTag) {
+        if (bCached == bNow)
+        {
+            return;
+        }
+        bCached = bNow;
+        if (ParentAbilitySystemComponent)
+        {
+            bNow ? ParentAbilitySystemComponent->RemoveLooseGameplayTag(NotTag) : ParentAbilitySystemComponent->AddLooseGameplayTag(NotTag);
+        }
+    };
+    FollowFacing(bInAimYawRange, Movement->GetTargetInFOV(), NotInAimYawRange);
+    FollowFacing(bFacingTarget, Movement->GetIsFacingTarget(), NotFacingTarget);
+    const float PlayRate = GetTurnInPlacePlayRate(Movement);
+    Movement->CombatMovementSpeedScale = PlayRate;
+    Movement->CombatRotationSpeedScale = PlayRate;
+    Movement->bCombatSpeedScalesChanged = true;
+}
+
+void UCombatComponentBase::TickReturnToIdle(const UAnimInstance& AnimInstance)
+{
+    // Return to idle, and the counter attack a defence allowed.
+    auto ReturnToIdle = [this] {
+        SetState(ECombatState::Idle);
+        if (PendingCounterKind != ECounterAttackType::None)
+        {
+            TryCounterAttack(PendingCounterKind, false);
+        }
+    };
+    const bool bAllowedToLeave = bAllowMovement && !bHitWindowFromActiveAbility;
+    if (IsActionState(CurrentState))
+    {
+        RotateTowardsAttackTarget(AnimInstance);
+        const UAnimMontage* Action = LastPlayedActionMontage.Get();
+        const bool bActionPlays = Action && AnimInstance.Montage_IsPlaying(Action);
+        if ((!bActionPlays || bAllowMovement) && !bHitWindowFromActiveAbility)
+        {
+            ReturnToIdle();
+        }
+    }
+    else if (CurrentState == ECombatState::ParryRecovery || CurrentState == ECombatState::BlockRecovery || CurrentState == ECombatState::Hitstun)
+    {
+        const UAnimMontage* Reaction = LastPlayedReactionMontage.Get();
+        if (!(Reaction && AnimInstance.Montage_IsPlaying(Reaction)) || bAllowedToLeave)
+        {
+            ReturnToIdle();
+        }
+    }
 }
 
 float UCombatComponentBase::GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const
@@ -1569,7 +1599,7 @@ FGameplayTag UCombatComponentBase::PlayDodgeAnimation(const FGameplayTagContaine
     {
         return FGameplayTag();
     }
-    PendingCounterKind = bNoEscapeCounter ? 2 : 0;
+    PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterDodge;
     if (IsNearlyZeroVector(DodgeVector, 1e-4))
     {
         DodgeVector = FVector(-1, 0, 0);

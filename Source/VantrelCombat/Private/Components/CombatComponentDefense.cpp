@@ -1,6 +1,7 @@
 // The defender's side of an attack: which defence answers it, the response action reported back, and the reaction
 // montages of the defender and of the attacker; the reactions to hits that come from abilities or effects.
 #include "Components/CombatComponentBase.h"
+#include "Components/CombatHitReaction.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -52,6 +53,19 @@ EBlockingDirection GuardFor(EWeaponSwingDirection Direction)
     case EWeaponSwingDirection::Top: return EBlockingDirection::Top;
     case EWeaponSwingDirection::Bottom: return EBlockingDirection::Bottom;
     default: return EBlockingDirection::None;
+    }
+}
+// The set of the animations that a reaction comes from; Parries stands in for the parry montage's own pick.
+const FAnimMontageSet* MontageSetOf(const UCombatAnimationConfig& Set, EReactionSet Kind)
+{
+    switch (Kind)
+    {
+    case EReactionSet::Blocks: return &Set.Blocks;
+    case EReactionSet::Parries: return &Set.Parries;
+    case EReactionSet::AttackParryReacts: return &Set.AttackParryReacts;
+    case EReactionSet::BlockReacts: return &Set.BlockReacts;
+    case EReactionSet::ParryReacts: return &Set.ParryReacts;
+    default: return &Set.Hits;
     }
 }
 } // namespace
@@ -145,6 +159,68 @@ EDefenseType UCombatComponentBase::OverrideUnarmedDefenseType(EDefenseType Defen
     return EDefenseType::AttackParry;
 }
 
+FHitReaction FHitReaction::ForDefense(EDefenseType Defense, bool bAttackerParryReactionOnOmniblock)
+{
+    FHitReaction Reaction;
+    switch (Defense)
+    {
+    case EDefenseType::None:
+        Reaction.OwnSet = EReactionSet::Hits;
+        Reaction.Clock = EReactionClock::Hit;
+        Reaction.bEndsWithoutMontage = true;
+        break;
+    case EDefenseType::Block:
+        Reaction.OwnSet = EReactionSet::Blocks;
+        Reaction.Clock = EReactionClock::Block;
+        Reaction.AttackerSet = EReactionSet::BlockReacts;
+        Reaction.bAnnouncesBlock = true;
+        break;
+    case EDefenseType::Parry:
+        Reaction.OwnSet = EReactionSet::Parries;
+        Reaction.AttackerSet = EReactionSet::ParryReacts;
+        Reaction.bAttackerParryReaction = true;
+        Reaction.bGrantsCounter = true;
+        break;
+    case EDefenseType::SpecialDefense:
+        Reaction.OwnSet = EReactionSet::Blocks;
+        Reaction.Clock = EReactionClock::Block;
+        Reaction.AttackerSet = EReactionSet::BlockReacts;
+        break;
+    case EDefenseType::AttackParry:
+        Reaction.OwnSet = EReactionSet::AttackParryReacts;
+        Reaction.bOwnMirrored = false;
+        Reaction.AttackerSet = EReactionSet::ParryReacts;
+        Reaction.bMarksAttackParry = true;
+        break;
+    case EDefenseType::OmniBlock:
+        Reaction.OwnSet = EReactionSet::Blocks;
+        Reaction.Clock = EReactionClock::Block;
+        Reaction.AttackerSet = bAttackerParryReactionOnOmniblock ? EReactionSet::ParryReacts : EReactionSet::BlockReacts;
+        Reaction.bOmniblockTags = true;
+        break;
+    }
+    return Reaction;
+}
+
+bool FHitReaction::KeepsAdditiveHit(ECombatState State, bool bDuringCombo)
+{
+    return State == ECombatState::Startup || State == ECombatState::Active || bDuringCombo || State == ECombatState::BlockRecovery ||
+           State == ECombatState::ParryRecovery || State == ECombatState::Stunned;
+}
+
+EReactionMontagePlay FHitReaction::MontagePlay(const FReactionMontageFacts& Facts)
+{
+    if (Facts.bReactionsDisabledDuringAttacks && !Facts.bAdditiveHitMontage && Facts.bNoResponseAction && Facts.bOwnSwingOrDashAttack)
+    {
+        return EReactionMontagePlay::SuppressedDuringAttack;
+    }
+    if (Facts.bUndefended && Facts.bReflectCharge && !Facts.bBlocking)
+    {
+        return EReactionMontagePlay::HeldByReflectCharge;
+    }
+    return EReactionMontagePlay::Play;
+}
+
 void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const FAttackData& AttackData, FAttackData& Response)
 {
     UCombatComponentBase* Attacker = AttackData.Instigator;
@@ -152,188 +228,201 @@ void UCombatComponentBase::ReactToHit(const FCombatNotifyData& AnimData, const F
     {
         return;
     }
+    // 1. The hit is taken over: a fresh response aimed back at the attacker, the stun it may cause, its direction.
     OpponentResponse = FAttackData();
     Response = FAttackData();
     Response.Instigator = this;
     Response.Target = Attacker;
     CurrentAttackTarget = Attacker;
-
     const AWeaponBase* AttackerWeapon = Attacker->GetWeaponInSlot(AnimData.WeaponSlot);
     PendingStunKind = AttackerWeapon && AttackerWeapon->bCanKnockDown ? EStunType::Knockdown : EStunType::Stun;
     HitDirection = AnimData.ActionDirection;
 
+    // 2. The tags both sides' reactions are chosen by.
     FGameplayTagContainer OwnTags = OwnedTags(this);
-    if (OwnTags.HasTagExact(TAG_Combat_AdditiveHit))
+    if (OwnTags.HasTagExact(TAG_Combat_AdditiveHit) && !FHitReaction::KeepsAdditiveHit(CurrentState, IsDuringCombo()))
     {
-        const bool bKeep = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active || IsDuringCombo() ||
-                           CurrentState == ECombatState::BlockRecovery || CurrentState == ECombatState::ParryRecovery || CurrentState == ECombatState::Stunned;
-        if (!bKeep)
-        {
-            OwnTags.RemoveTag(TAG_Combat_AdditiveHit);
-        }
+        OwnTags.RemoveTag(TAG_Combat_AdditiveHit);
     }
     FGameplayTagContainer AttackerTags = OwnedTags(Attacker);
     const UCombatAnimationConfig* Set = GetCurrentCombatAnimations();
-    const UCombatAnimationConfig* AttackerSet = Attacker->GetCurrentCombatAnimations();
-    UCombatAction* NoneAction = Config ? Config->NoneAction : nullptr;
     const float Now = NowSecondsAsFloat(this);
+
+    // 3. A special attack has its own reactions; a hit that cannot be defended is taken; otherwise the defence decides.
     UAnimMontage* Montage = nullptr;
     EDefenseType Defense = EDefenseType::None;
-
-    // The attacker's own reaction to a defence, played unless its AI reacts for it.
-    auto AttackerReacts = [&](const FAnimMontageSet UCombatAnimationConfig::*Reactions, bool bIsParry) {
-        if (Attacker->UsesStubAI())
+    const UCombatAction* Action = AttackData.Action;
+    const ESpecialAttackType Special = Action ? Action->SpecialAttackType : ESpecialAttackType::None;
+    if (Special != ESpecialAttackType::None)
+    {
+        Montage = ReactToSpecialAttack(Special, Attacker, Set, Response, Now);
+    }
+    else
+    {
+        const bool bDefendable = !(Action && Action->IsUnblockable) && !AttackData.bIsUnblockable && Attacker->GetOwner() &&
+                                 IsInDefenseAngle(Attacker->GetOwner()->GetActorLocation());
+        if (bDefendable)
+        {
+            Defense = OverrideUnarmedDefenseType(GetDefenseTypeForAttack(AnimData, AttackData), AttackData.Weapon);
+        }
+        const bool bParryReactionOnOmniblock = Defense == EDefenseType::OmniBlock && Attacker->ShouldPlayParryReactionOnOmniblock();
+        const FHitReaction Reaction = FHitReaction::ForDefense(Defense, bParryReactionOnOmniblock);
+        if (!PerformHitReaction(Reaction, Defense, Attacker, Set, OwnTags, AttackerTags, AnimData, AttackData, Response, Now, Montage))
         {
             return;
         }
-        if (AttackerSet)
+        if (bDefendable)
         {
-            Attacker->PlayBlockParryReaction(PickReactionMontage(AttackerSet->*Reactions, AttackerTags, AnimData, AttackData, false), bIsParry);
+            NoteDefense(Defense, Attacker, Now);
         }
-        Attacker->OnAttackFinishedNative.Broadcast(AttackData);
-        Attacker->OnAttackEnded.Broadcast(AttackData);
-    };
-    auto EndWithoutMontage = [&] {
+    }
+
+    // 4. The hit is announced, the reaction montage played unless held off, and the defending weapon reported.
+    OnHitReceived.Broadcast(Attacker->GetOwner());
+    if (Montage)
+    {
+        FReactionMontageFacts Facts;
+        Facts.bReactionsDisabledDuringAttacks = Carries(this, DisableReactionsDuringAttacks);
+        Facts.bAdditiveHitMontage = IsAdditiveHitMontage(Montage);
+        Facts.bNoResponseAction = Response.Action == (Config ? Config->NoneAction : nullptr);
+        Facts.bOwnSwingOrDashAttack = bDashAttackInProgress || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
+        Facts.bUndefended = Defense == EDefenseType::None;
+        Facts.bReflectCharge = Carries(this, ReflectCharge);
+        Facts.bBlocking = CurrentState == ECombatState::Blocking;
+        switch (FHitReaction::MontagePlay(Facts))
+        {
+        case EReactionMontagePlay::SuppressedDuringAttack: return;
+        case EReactionMontagePlay::HeldByReflectCharge: break;
+        case EReactionMontagePlay::Play: PlayReactionMontage(Montage); break;
+        }
+    }
+    Response.Weapon = GetDefendingWeapon(AttackData.Direction);
+}
+
+UAnimMontage* UCombatComponentBase::ReactToSpecialAttack(ESpecialAttackType Special, UCombatComponentBase* Attacker, const UCombatAnimationConfig* Set,
+                                                         FAttackData& Response, float Now)
+{
+    UCombatAction* NoneAction = Config ? Config->NoneAction : nullptr;
+    LastHitReactionTime = Now;
+    UCombatAction* SpecialAnswer = GetSpecialDefenseAction(Special);
+    Response.Action = SpecialAnswer ? SpecialAnswer : NoneAction;
+    if (Special == ESpecialAttackType::Grab)
+    {
+        if (UAbilitySystemComponent* AttackerAbilities = Attacker->GetAbilitySystemComponent())
+        {
+            FGameplayEventData Event;
+            Event.Instigator = Attacker->GetOwner();
+            Event.Target = GetOwner();
+            AttackerAbilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
+        }
+        Response.Action = NoneAction;
+    }
+    if (!Set)
+    {
+        const FText Text = FText::Format(QS_LOCTEXT("VantrelCombat", "MissingResponseAction", "No Response for special attack type {0}, falling back to default"),
+                                         FText::FromString(StaticEnum<ESpecialAttackType>()->GetNameStringByValue(int64(Special))));
+        FMessageLog("VantrelCombat").Warning("MissingResponseAction", Text.ToString());
+        Response.Action = NoneAction;
+        return nullptr;
+    }
+    const auto Found = Set->SpecialAttackReactions.find(Special);
+    if (Found == Set->SpecialAttackReactions.end() || Found->second.Reactions.empty())
+    {
+        return nullptr;
+    }
+    const int32 Count = int32(Found->second.Reactions.size());
+    const int32 Index = std::min(int32(int64(FMath::Rand() & 0x7FFF) * Count / 32767), Count - 1);
+    return Found->second.Reactions[size_t(Index)];
+}
+
+bool UCombatComponentBase::PerformHitReaction(const FHitReaction& Reaction, EDefenseType Defense, UCombatComponentBase* Attacker, const UCombatAnimationConfig* Set,
+                                              FGameplayTagContainer& OwnTags, FGameplayTagContainer& AttackerTags, const FCombatNotifyData& AnimData,
+                                              const FAttackData& AttackData, FAttackData& Response, float Now, UAnimMontage*& OutMontage)
+{
+    if (Reaction.bGrantsCounter)
+    {
+        PendingCounterKind = bNoEscapeCounter ? ECounterAttackType::NoEscape : ECounterAttackType::AfterParry;
+    }
+    if (Reaction.bMarksAttackParry)
+    {
+        bRespondedWithAttackParry = true;
+    }
+    if (Reaction.bOmniblockTags)
+    {
+        OwnTags.AddTag(TAG_Combat_Omniblock);
+        AttackerTags.AddTag(TAG_Combat_Omniblock);
+    }
+    Response.Action = ResponseActionFor(Defense);
+    if (Set)
+    {
+        OutMontage = Reaction.OwnSet == EReactionSet::Parries ? PickParryMontage(*Set, OwnTags, AnimData, AttackData)
+                                                              : PickReactionMontage(*MontageSetOf(*Set, Reaction.OwnSet), OwnTags, AnimData, AttackData,
+                                                                                    Reaction.bOwnMirrored);
+    }
+    if (Reaction.Clock == EReactionClock::Hit)
+    {
+        LastHitReactionTime = Now;
+    }
+    else if (Reaction.Clock == EReactionClock::Block)
+    {
+        LastBlockReactionTime = Now;
+    }
+    if (Reaction.bEndsWithoutMontage && !OutMontage)
+    {
         if (IsAttackingOrDashing(CurrentState))
         {
             OnAttackFinishedNative.Broadcast(CurrentAttack);
             OnAttackEnded.Broadcast(CurrentAttack);
             OnAttackInterruptedEvent.Broadcast();
         }
-    };
+        return false;
+    }
+    // The attacker's own reaction to the defence, played unless its AI reacts for it.
+    if (Reaction.AttackerSet != EReactionSet::None && !Attacker->UsesStubAI())
+    {
+        if (const UCombatAnimationConfig* AttackerSet = Attacker->GetCurrentCombatAnimations())
+        {
+            Attacker->PlayBlockParryReaction(PickReactionMontage(*MontageSetOf(*AttackerSet, Reaction.AttackerSet), AttackerTags, AnimData, AttackData, false),
+                                             Reaction.bAttackerParryReaction);
+        }
+        Attacker->OnAttackFinishedNative.Broadcast(AttackData);
+        Attacker->OnAttackEnded.Broadcast(AttackData);
+    }
+    if (Reaction.bAnnouncesBlock)
+    {
+        OnAttackBlockedNative.Broadcast(GetCharacter());
+    }
+    return true;
+}
 
-    const UCombatAction* Action = AttackData.Action;
-    const ESpecialAttackType Special = Action ? Action->SpecialAttackType : ESpecialAttackType::None;
-    if (Special != ESpecialAttackType::None)
+UCombatAction* UCombatComponentBase::ResponseActionFor(EDefenseType Defense) const
+{
+    switch (Defense)
     {
-        LastHitReactionTime = Now;
-        UCombatAction* SpecialAnswer = GetSpecialDefenseAction(Special);
-        Response.Action = SpecialAnswer ? SpecialAnswer : NoneAction;
-        if (Special == ESpecialAttackType::Grab)
-        {
-            if (UAbilitySystemComponent* AttackerAbilities = Attacker->GetAbilitySystemComponent())
-            {
-                FGameplayEventData Event;
-                Event.Instigator = Attacker->GetOwner();
-                Event.Target = GetOwner();
-                AttackerAbilities->HandleGameplayEvent(TAG_Abilities_Grab, &Event);
-            }
-            Response.Action = NoneAction;
-        }
-        if (Set)
-        {
-            const auto Found = Set->SpecialAttackReactions.find(Special);
-            if (Found != Set->SpecialAttackReactions.end() && !Found->second.Reactions.empty())
-            {
-                const int32 Count = int32(Found->second.Reactions.size());
-                const int32 Index = std::min(int32(int64(FMath::Rand() & 0x7FFF) * Count / 32767), Count - 1);
-                Montage = Found->second.Reactions[size_t(Index)];
-            }
-        }
-        else
-        {
-            const FText Text = FText::Format(QS_LOCTEXT("VantrelCombat", "MissingResponseAction", "No Response for special attack type {0}, falling back to default"),
-                                             FText::FromString(StaticEnum<ESpecialAttackType>()->GetNameStringByValue(int64(Special))));
-            FMessageLog("VantrelCombat").Warning("MissingResponseAction", Text.ToString());
-            Response.Action = NoneAction;
-        }
+    case EDefenseType::Block: return BlockAction;
+    case EDefenseType::Parry: return ParryAction;
+    case EDefenseType::SpecialDefense: return GetSpecialDefenseAction(ESpecialAttackType::None);
+    case EDefenseType::AttackParry: return GetAttackParryAction();
+    case EDefenseType::OmniBlock: return GetOmniBlockAction();
+    default: return Config ? Config->NoneAction : nullptr;
     }
-    else if ((Action && Action->IsUnblockable) || AttackData.bIsUnblockable || !Attacker->GetOwner() || !IsInDefenseAngle(Attacker->GetOwner()->GetActorLocation()))
-    {
-        LastHitReactionTime = Now;
-        Response.Action = NoneAction;
-        Montage = Set ? PickReactionMontage(Set->Hits, OwnTags, AnimData, AttackData, true) : nullptr;
-        if (!Montage)
-        {
-            EndWithoutMontage();
-            return;
-        }
-    }
-    else
-    {
-        Defense = OverrideUnarmedDefenseType(GetDefenseTypeForAttack(AnimData, AttackData), AttackData.Weapon);
-        auto Pick = [&](const FAnimMontageSet UCombatAnimationConfig::*Member, bool bMirrored) {
-            return Set ? PickReactionMontage(Set->*Member, OwnTags, AnimData, AttackData, bMirrored) : nullptr;
-        };
-        switch (Defense)
-        {
-        case EDefenseType::None:
-            Response.Action = NoneAction;
-            Montage = Pick(&UCombatAnimationConfig::Hits, true);
-            LastHitReactionTime = Now;
-            if (!Montage)
-            {
-                EndWithoutMontage();
-                return;
-            }
-            break;
-        case EDefenseType::Block:
-            Response.Action = BlockAction;
-            Montage = Pick(&UCombatAnimationConfig::Blocks, true);
-            LastBlockReactionTime = Now;
-            AttackerReacts(&UCombatAnimationConfig::BlockReacts, false);
-            OnAttackBlockedNative.Broadcast(GetCharacter());
-            break;
-        case EDefenseType::Parry:
-            PendingCounterKind = bNoEscapeCounter ? 2 : 1;
-            Response.Action = ParryAction;
-            Montage = Set ? PickParryMontage(*Set, OwnTags, AnimData, AttackData) : nullptr;
-            AttackerReacts(&UCombatAnimationConfig::ParryReacts, true);
-            break;
-        case EDefenseType::SpecialDefense:
-            Response.Action = GetSpecialDefenseAction(ESpecialAttackType::None);
-            Montage = Pick(&UCombatAnimationConfig::Blocks, true);
-            LastBlockReactionTime = Now;
-            AttackerReacts(&UCombatAnimationConfig::BlockReacts, false);
-            break;
-        case EDefenseType::AttackParry:
-            bRespondedWithAttackParry = true;
-            Response.Action = GetAttackParryAction();
-            Montage = Pick(&UCombatAnimationConfig::AttackParryReacts, false);
-            AttackerReacts(&UCombatAnimationConfig::ParryReacts, false);
-            break;
-        case EDefenseType::OmniBlock:
-        {
-            OwnTags.AddTag(TAG_Combat_Omniblock);
-            AttackerTags.AddTag(TAG_Combat_Omniblock);
-            Response.Action = GetOmniBlockAction();
-            Montage = Pick(&UCombatAnimationConfig::Blocks, true);
-            LastBlockReactionTime = Now;
-            AttackerReacts(Attacker->ShouldPlayParryReactionOnOmniblock() ? &UCombatAnimationConfig::ParryReacts : &UCombatAnimationConfig::BlockReacts, false);
-            break;
-        }
-        }
-        if (Defense != EDefenseType::None)
-        {
-            LastDefenseTime = Now;
-            LastBlockedEnemy = Attacker;
-            if (const UOstraAIStub* Stub = AIStub.Get())
-            {
-                if (UOstraAIBoard* Board = Stub->GetAIBoard())
-                {
-                    Board->Combat.bTurnToLastBlockedEnemy = true;
-                }
-            }
-        }
-        OnDefended.Broadcast(Defense);
-    }
+}
 
-    OnHitReceived.Broadcast(Attacker->GetOwner());
-
-    if (Montage)
+void UCombatComponentBase::NoteDefense(EDefenseType Defense, UCombatComponentBase* Attacker, float Now)
+{
+    if (Defense != EDefenseType::None)
     {
-        if (Carries(this, DisableReactionsDuringAttacks) && !IsAdditiveHitMontage(Montage) && Response.Action == NoneAction &&
-            (bDashAttackInProgress || CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active))
+        LastDefenseTime = Now;
+        LastBlockedEnemy = Attacker;
+        if (const UOstraAIStub* Stub = AIStub.Get())
         {
-            return;
-        }
-        const bool bHeldByReflectCharge = Defense == EDefenseType::None && Carries(this, ReflectCharge) && CurrentState != ECombatState::Blocking;
-        if (!bHeldByReflectCharge)
-        {
-            PlayReactionMontage(Montage);
+            if (UOstraAIBoard* Board = Stub->GetAIBoard())
+            {
+                Board->Combat.bTurnToLastBlockedEnemy = true;
+            }
         }
     }
-    Response.Weapon = GetDefendingWeapon(AttackData.Direction);
+    OnDefended.Broadcast(Defense);
 }
 
 void UCombatComponentBase::PlayReactionMontage(UAnimMontage* ReactionMontage)

@@ -179,94 +179,34 @@ UCombatComponentBase* UCombatComponentBase::ChooseNextAttacker(std::vector<TWeak
     return Choice;
 }
 
+EAttackTicketHolding FAttackTicketRules::HolderHolding(const FAttackTicketParameters& Parameters, bool bSomeoneCloser, float Now, float LastTicketChangeTime,
+                                                      const std::function<float()>& Draw)
+{
+    const float RefreshTime = bSomeoneCloser ? Parameters.IfSomeoneCloserTicketRefreshTime : Parameters.TicketRefreshTime;
+    if (Now < LastTicketChangeTime + RefreshTime)
+    {
+        return EAttackTicketHolding::KeepsUntilRefresh;
+    }
+    const float R = Draw();
+    const float ChangeChance = bSomeoneCloser ? Parameters.IfSomeoneCloserTicketChangeChance : Parameters.TicketChangeChance;
+    return ChangeChance < R ? EAttackTicketHolding::KeepsByChance : EAttackTicketHolding::Releases;
+}
+
 void UCombatComponentBase::OnTicketsTick()
 {
     const UWorld* World = GetWorld();
     const float Now = World ? float(World->GetTimeSeconds()) : 0.0f;
-    bool bGivenThisTick = false;
-
-    if (!AttackedEnemiesForTicketsDistribution.empty())
-    {
-        UCombatComponentBase* Targeted = GetTargetedEnemy();
-        UCombatComponentBase* Preferred = nullptr;
-        for (const TWeakObjectPtr<UCombatComponentBase>& Entry : AttackedEnemiesForTicketsDistribution)
-        {
-            if (Targeted && Entry.Get() == Targeted)
-            {
-                Preferred = Targeted;
-                break;
-            }
-        }
-        if (!Preferred)
-        {
-            Preferred = AttackedEnemiesForTicketsDistribution.front().Get();
-        }
-        if (Preferred && Preferred != CurrentAttacker.Get())
-        {
-            OnAttackTicketTakenAway(CurrentAttacker.Get());
-            CurrentAttacker = Preferred;
-            FillTicketParameters(Preferred, TicketParameters);
-            TicketBlockTimeLeft = TicketParameters.BlockTicketWhenAttackedWithoutTicketTime;
-            bGivenThisTick = true;
-        }
-        AttackedEnemiesForTicketsDistribution.clear();
-    }
-
+    // 1. An enemy this character struck takes the ticket at once.
+    const bool bGivenThisTick = GiveTicketToStruckEnemy();
+    // 2. The waiting attackers in front of this character, and the nearest of them.
     std::vector<TWeakObjectPtr<UCombatComponentBase>> Candidates;
-    UCombatComponentBase* Closer = nullptr;
+    UCombatComponentBase* Closer = GatherTicketCandidates(Candidates);
+    // 3. The holder keeps the ticket for its refresh time, then by chance.
+    if (!Candidates.empty() && !bGivenThisTick && !ReconsiderTicketHolder(Closer != nullptr, Now))
     {
-        const FVector Origin = OwnerRootLocation(*this);
-        const FVector View = HorizontalViewDirection(*this);
-        double ClosestSquared = std::numeric_limits<double>::max();
-        for (const TWeakObjectPtr<UCombatComponentBase>& Entry : IncomingAttackQueue)
-        {
-            UCombatComponentBase* Waiting = Entry.Get();
-            if (!Waiting)
-            {
-                continue;
-            }
-            const FVector Location = OwnerRootLocation(*Waiting);
-            FVector Towards = Location - Origin;
-            Towards.Z = 0.0;
-            if (Towards.GetSafeNormal().Dot(View) <= 0.5)
-            {
-                continue;
-            }
-            Candidates.push_back(Entry);
-            const double Squared = (Location - Origin).SizeSquared();
-            if (Squared < ClosestSquared)
-            {
-                ClosestSquared = Squared;
-                Closer = Waiting;
-            }
-        }
+        return;
     }
-
-    if (!Candidates.empty() && !bGivenThisTick)
-    {
-        UCombatComponentBase* Holder = CurrentAttacker.Get();
-        if (Holder && Holder->IsActive())
-        {
-            const float RefreshTime = Closer ? TicketParameters.IfSomeoneCloserTicketRefreshTime : TicketParameters.TicketRefreshTime;
-            if (Now < LastTicketChangeTime + RefreshTime)
-            {
-                return;
-            }
-            const float R = float(FMath::Rand() & 0x7fff) / 32767.0f;
-            const float ChangeChance = Closer ? TicketParameters.IfSomeoneCloserTicketChangeChance : TicketParameters.TicketChangeChance;
-            if (ChangeChance < R)
-            {
-                LastTicketChangeTime = Now;
-                return;
-            }
-        }
-        RandomTicketChance = TicketParameters.ChanceForRandomTicket;
-        if (Holder)
-        {
-            OnAttackTicketTakenAway(Holder);
-        }
-    }
-
+    // 4. A new holder when there is none, and the grant.
     if (!CurrentAttacker.IsValid() || bGivenThisTick || TicketBlockTimeLeft <= 0.0f)
     {
         if (!CurrentAttacker.IsValid() && !IncomingAttackQueue.empty())
@@ -288,6 +228,91 @@ void UCombatComponentBase::OnTicketsTick()
             NotifyTicketGranted();
         }
     }
+}
+
+bool UCombatComponentBase::GiveTicketToStruckEnemy()
+{
+    if (AttackedEnemiesForTicketsDistribution.empty())
+    {
+        return false;
+    }
+    bool bGiven = false;
+    UCombatComponentBase* Targeted = GetTargetedEnemy();
+    UCombatComponentBase* Preferred = nullptr;
+    for (const TWeakObjectPtr<UCombatComponentBase>& Entry : AttackedEnemiesForTicketsDistribution)
+    {
+        if (Targeted && Entry.Get() == Targeted)
+        {
+            Preferred = Targeted;
+            break;
+        }
+    }
+    if (!Preferred)
+    {
+        Preferred = AttackedEnemiesForTicketsDistribution.front().Get();
+    }
+    if (Preferred && Preferred != CurrentAttacker.Get())
+    {
+        OnAttackTicketTakenAway(CurrentAttacker.Get());
+        CurrentAttacker = Preferred;
+        FillTicketParameters(Preferred, TicketParameters);
+        TicketBlockTimeLeft = TicketParameters.BlockTicketWhenAttackedWithoutTicketTime;
+        bGiven = true;
+    }
+    AttackedEnemiesForTicketsDistribution.clear();
+    return bGiven;
+}
+
+UCombatComponentBase* UCombatComponentBase::GatherTicketCandidates(std::vector<TWeakObjectPtr<UCombatComponentBase>>& OutCandidates) const
+{
+    UCombatComponentBase* Closer = nullptr;
+    const FVector Origin = OwnerRootLocation(*this);
+    const FVector View = HorizontalViewDirection(*this);
+    double ClosestSquared = std::numeric_limits<double>::max();
+    for (const TWeakObjectPtr<UCombatComponentBase>& Entry : IncomingAttackQueue)
+    {
+        UCombatComponentBase* Waiting = Entry.Get();
+        if (!Waiting)
+        {
+            continue;
+        }
+        const FVector Location = OwnerRootLocation(*Waiting);
+        FVector Towards = Location - Origin;
+        Towards.Z = 0.0;
+        if (Towards.GetSafeNormal().Dot(View) <= 0.5)
+        {
+            continue;
+        }
+        OutCandidates.push_back(Entry);
+        const double Squared = (Location - Origin).SizeSquared();
+        if (Squared < ClosestSquared)
+        {
+            ClosestSquared = Squared;
+            Closer = Waiting;
+        }
+    }
+    return Closer;
+}
+
+bool UCombatComponentBase::ReconsiderTicketHolder(bool bSomeoneCloser, float Now)
+{
+    UCombatComponentBase* Holder = CurrentAttacker.Get();
+    if (Holder && Holder->IsActive())
+    {
+        const auto Draw = [] { return float(FMath::Rand() & 0x7fff) / 32767.0f; };
+        switch (FAttackTicketRules::HolderHolding(TicketParameters, bSomeoneCloser, Now, LastTicketChangeTime, Draw))
+        {
+        case EAttackTicketHolding::KeepsUntilRefresh: return false;
+        case EAttackTicketHolding::KeepsByChance: LastTicketChangeTime = Now; return false;
+        case EAttackTicketHolding::Releases: break;
+        }
+    }
+    RandomTicketChance = TicketParameters.ChanceForRandomTicket;
+    if (Holder)
+    {
+        OnAttackTicketTakenAway(Holder);
+    }
+    return true;
 }
 
 void UPlayerCombatComponent::FillTicketParameters(UCombatComponentBase* Attacker, FAttackTicketParameters& OutParameters)

@@ -1,6 +1,7 @@
 // The player's attacks: input queues one attack, the update performs it once the component allows, choosing its
 // direction, the context tags that say what kind of attack it is, its montage or a finisher, and its play rate.
 #include "Components/PlayerCombatComponent.h"
+#include "Components/PlayerAttackChoice.h"
 #include "OstraAITags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/GameplayEffect.h"
@@ -339,35 +340,71 @@ void UPlayerCombatComponent::SetCurrentAttackTarget(UCombatComponentBase* Target
 // ---------------------------------------------------------------------------------------------------------------------
 // Performing the queued attack
 
+bool FPlayerAttackChoice::ApplyComboWindow(const FComboWindowFacts& Facts)
+{
+    if (bSkipComboRules)
+    {
+        return false;
+    }
+    if (Facts.bComboWindowOpen && Facts.CurrentType != EAttackType::Pirouette && Facts.Direction == Facts.CurrentDirection)
+    {
+        Context.RemoveTag(TAG_Combat_AttackAfterHit);
+        Context.AddTag(TAG_Combat_AttackPriouette);
+        Type = EAttackType::Pirouette;
+    }
+    else if (Type == EAttackType::Riposte)
+    {
+        Context.AddTag(TAG_Combat_AttackInRiposteWindow);
+    }
+    else if (Facts.bComboWindowOpen && Type == EAttackType::First && Facts.bNoRecentHit && Facts.bMissCooldownOver)
+    {
+        Context.AddTag(TAG_Combat_AttackAfterMiss);
+        Type = EAttackType::Miss;
+        return true;
+    }
+    return false;
+}
+
+void FPlayerAttackChoice::ApplyDifficultyAndPerks(const FAttackPerkFacts& Facts)
+{
+    if (Type == EAttackType::Riposte && !Facts.bRiposteAllowed)
+    {
+        Context.RemoveTag(TAG_Combat_AttackAfterBlock);
+        Context.RemoveTag(TAG_Combat_AttackAfterParry);
+        Type = EAttackType::First;
+    }
+    if (Facts.bNoAdditives)
+    {
+        Context.AddTag(NoAdditives);
+    }
+    if (Type == EAttackType::FollowUp && !Facts.bFollowUpAllowed)
+    {
+        Context.RemoveTag(TAG_Combat_AttackAfterHit);
+        Type = EAttackType::First;
+    }
+    if (Facts.bNewManualDirection)
+    {
+        Context.AddTag(TAG_Combat_AttackNewManualDirection);
+    }
+    if (Context.HasTag(TAG_Combat_AttackAfterParry))
+    {
+        Context.AddTag(AttackUnreactable);
+    }
+}
+
 void UPlayerCombatComponent::DequeueAndPerformAttack()
 {
     // 1. Direction: the stick, else the neutral choice for an attack queued without one.
-    const double DeadZone = Config ? Config->AttackDirectionSelectionDeadzone : 0.0;
-    EWeaponSwingDirection Direction = ChooseAttackDirection(QueuedAttack.Direction == EWeaponSwingDirection::None);
-    if (Direction == EWeaponSwingDirection::None)
-    {
-        Direction = QueuedAttack.Direction;
-    }
+    EWeaponSwingDirection Direction = EWeaponSwingDirection::None;
     FGameplayTagContainer AttackTags;
-    if (QueuedAttack.Direction == EWeaponSwingDirection::None && std::abs(double(ForwardMovementInput)) <= DeadZone &&
-        std::abs(double(RightMovementInput)) <= DeadZone)
-    {
-        AttackTags.AddTag(OmniAttack);
-    }
-    if (!CanPerformAttackInDirection(Direction))
+    if (!ChooseDequeuedDirection(Direction, AttackTags))
     {
         ResetQueuedAttack();
         return;
     }
     // 2. Time-out, lengthened by the combo window of the attack in progress.
-    const bool bEnder = QueuedAttack.GameplayTags.HasTag(ComboEnder);
-    double Timeout = Config ? (bEnder ? Config->ComboEnderAttackQueueTimeout : Config->AttackQueueTimeout) : 0.0;
-    if (const UAnimNotify_CombatNotifyState* Combo = UCombatBlueprintFunctionLibrary::GetFirstNotify(ECombatNotifyType::ComboWindow, CurrentAttack.PlayedAttackMontage))
-    {
-        Timeout += Combo->NotifyData.PlayerInputWaitDuration;
-    }
     const double Time = NowSeconds(this);
-    if (Time - QueuedAttack.Time > Timeout)
+    if (HasQueuedAttackTimedOut(Time))
     {
         ResetQueuedAttack();
         return;
@@ -376,8 +413,73 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     {
         return;
     }
-
     // 3. Target: the lock target, or the enemy the player just defended against when a riposte on it is allowed.
+    UNPCCombatComponent* Target = ChooseDequeuedAttackTarget();
+    SetCurrentAttackTarget(Target);
+    // 4. Context: distance, queued tags, direction; then what the target's state says.
+    FPlayerAttackChoice Choice = GatherAttackContext(Target, Direction, Time);
+    // 5. The combo window: the same direction again is a pirouette; an attack that found nothing after a miss.
+    if (Choice.ApplyComboWindow(ComboWindowFactsFor(Direction, Time)))
+    {
+        LastMissAttackTime = float(Time);
+    }
+    // 6. Difficulty and perks.
+    Choice.ApplyDifficultyAndPerks(AttackPerkFactsFor(Direction));
+    AttackTags.AppendTags(Choice.Context);
+    if (AttackTags.HasTag(ComboEnder))
+    {
+        ApplyComboCooldownEffect();
+    }
+    // 7. Montage; without one the attack stays queued until it times out.
+    FAttackData Attack;
+    if (!PrepareDequeuedAttack(Attack, Choice, Target, Direction, AttackTags, Time))
+    {
+        return;
+    }
+    // 8. A finisher on the lock target when it may be finished, else the attack.
+    const auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
+    const bool bFinishersShown = UserSettings && UserSettings->GetSettingBool(EOstraSetting::Game_Accessibility_ShowFinishers);
+    if (Target && Target == CurrentLockTarget.Get() && !AttackTags.HasTag(ComboEnder) && bFinishersShown && CanPerformFinisherOnLockTarget())
+    {
+        PerformFinisher(Target);
+    }
+    else
+    {
+        PerformAttack(Attack, Choice.Type != EAttackType::First);
+    }
+    PreviousQueuedAttack = QueuedAttack;
+    ResetQueuedAttack();
+}
+
+bool UPlayerCombatComponent::ChooseDequeuedDirection(EWeaponSwingDirection& OutDirection, FGameplayTagContainer& OutAttackTags) const
+{
+    const double DeadZone = Config ? Config->AttackDirectionSelectionDeadzone : 0.0;
+    OutDirection = ChooseAttackDirection(QueuedAttack.Direction == EWeaponSwingDirection::None);
+    if (OutDirection == EWeaponSwingDirection::None)
+    {
+        OutDirection = QueuedAttack.Direction;
+    }
+    if (QueuedAttack.Direction == EWeaponSwingDirection::None && std::abs(double(ForwardMovementInput)) <= DeadZone &&
+        std::abs(double(RightMovementInput)) <= DeadZone)
+    {
+        OutAttackTags.AddTag(OmniAttack);
+    }
+    return CanPerformAttackInDirection(OutDirection);
+}
+
+bool UPlayerCombatComponent::HasQueuedAttackTimedOut(double Now) const
+{
+    const bool bEnder = QueuedAttack.GameplayTags.HasTag(ComboEnder);
+    double Timeout = Config ? (bEnder ? Config->ComboEnderAttackQueueTimeout : Config->AttackQueueTimeout) : 0.0;
+    if (const UAnimNotify_CombatNotifyState* Combo = UCombatBlueprintFunctionLibrary::GetFirstNotify(ECombatNotifyType::ComboWindow, CurrentAttack.PlayedAttackMontage))
+    {
+        Timeout += Combo->NotifyData.PlayerInputWaitDuration;
+    }
+    return Now - QueuedAttack.Time > Timeout;
+}
+
+UNPCCombatComponent* UPlayerCombatComponent::ChooseDequeuedAttackTarget()
+{
     UOstraAIStub* PlayerStub = GetAIStub();
     UOstraAIBoard* PlayerBoard = PlayerStub ? PlayerStub->GetAIBoard() : nullptr;
     auto* Target = Cast<UNPCCombatComponent>(CurrentLockTarget.Get());
@@ -403,21 +505,23 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
             OnFocusOnHelperChanged.Broadcast(Target);
         }
     }
-    SetCurrentAttackTarget(Target);
+    return Target;
+}
 
-    // 4. Context: distance, queued tags, direction; then what the target's state says.
-    FGameplayTagContainer Context;
+FPlayerAttackChoice UPlayerCombatComponent::GatherAttackContext(UNPCCombatComponent* Target, EWeaponSwingDirection Direction, double Time)
+{
+    FPlayerAttackChoice Choice;
+    FGameplayTagContainer& Context = Choice.Context;
     if (const FGameplayTag DistanceTag = GetDistanceAttackTag(HorizontalDistance(this, Target)); DistanceTag.IsValid())
     {
         Context.AddTag(DistanceTag);
     }
     Context.AppendTags(QueuedAttack.GameplayTags);
     Context.AddTag(GetActionDirectionTag(Direction));
-    EAttackType Type = EAttackType::First;
+    EAttackType& Type = Choice.Type;
     auto Recent = [this](float T) { return T >= AttackPerformedTime; };
     const float AfterHitTime = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
     const bool bHitRecently = Time < LastHitTime + AfterHitTime && Recent(LastHitTime);
-    bool bSkipComboRules = false;
     if (const UOstraAIConfig* AIConfig = AIConfigOf(Target); AIConfig && Target->GetAIStub())
     {
         const UOstraAIStub* Stub = Target->GetAIStub();
@@ -474,7 +578,7 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
             Context.AddTag(TAG_Combat_AttackAfterBlock);
             Context.AddTag(TAG_Combat_AttackInRiposteWindow);
             Type = EAttackType::Riposte;
-            bSkipComboRules = true;
+            Choice.bSkipComboRules = true;
         }
         else if (bHitRecently && EnemyConfig && EnemyConfig->bBramAttackAfterHitTag)
         {
@@ -482,72 +586,42 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
             Type = EAttackType::FollowUp;
         }
     }
+    return Choice;
+}
 
-    // 5. The combo window: the same direction again is a pirouette; an attack that found nothing after a miss.
-    if (!bSkipComboRules)
-    {
-        if (bComboWindowOpen && CurrentAttack.AttackType != EAttackType::Pirouette && Direction == CurrentAttack.Direction)
-        {
-            Context.RemoveTag(TAG_Combat_AttackAfterHit);
-            Context.AddTag(TAG_Combat_AttackPriouette);
-            Type = EAttackType::Pirouette;
-        }
-        else if (Type == EAttackType::Riposte)
-        {
-            Context.AddTag(TAG_Combat_AttackInRiposteWindow);
-        }
-        else if (bComboWindowOpen && Type == EAttackType::First)
-        {
-            const bool bNoRecentHit = Time >= LastHitTime + AfterHitTime || !Recent(LastHitTime);
-            const float MissCooldown = Config ? Config->SpecialAttackAfterMissCooldown : 0.0f;
-            if (bNoRecentHit && Time >= LastMissAttackTime + MissCooldown)
-            {
-                LastMissAttackTime = float(Time);
-                Context.AddTag(TAG_Combat_AttackAfterMiss);
-                Type = EAttackType::Miss;
-            }
-        }
-    }
+FComboWindowFacts UPlayerCombatComponent::ComboWindowFactsFor(EWeaponSwingDirection Direction, double Time) const
+{
+    const float AfterHitTime = Config ? Config->TEST_OtherAnimationAfterHitTime : 0.0f;
+    const float MissCooldown = Config ? Config->SpecialAttackAfterMissCooldown : 0.0f;
+    FComboWindowFacts Facts;
+    Facts.bComboWindowOpen = bComboWindowOpen;
+    Facts.CurrentType = CurrentAttack.AttackType;
+    Facts.CurrentDirection = CurrentAttack.Direction;
+    Facts.Direction = Direction;
+    Facts.bNoRecentHit = Time >= LastHitTime + AfterHitTime || !(LastHitTime >= AttackPerformedTime);
+    Facts.bMissCooldownOver = Time >= LastMissAttackTime + MissCooldown;
+    return Facts;
+}
 
-    // 6. Difficulty and perks.
+FAttackPerkFacts UPlayerCombatComponent::AttackPerkFactsFor(EWeaponSwingDirection Direction) const
+{
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
     const FVantrelActionDifficulty Difficulty = Subsystem ? Subsystem->GetActionDifficultySettings() : FVantrelActionDifficulty();
-    if (Type == EAttackType::Riposte && !((Difficulty.bAlwaysRiposteAfterAttackParry && bParryStunLatch) || AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_Riposte)))
-    {
-        Context.RemoveTag(TAG_Combat_AttackAfterBlock);
-        Context.RemoveTag(TAG_Combat_AttackAfterParry);
-        Type = EAttackType::First;
-    }
-    if (Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits)
-    {
-        Context.AddTag(NoAdditives);
-    }
-    if (Type == EAttackType::FollowUp)
-    {
-        const bool bSword = IsSwordMode(CurrentCombatMode);
-        const bool bClaws = CurrentCombatMode == ECombatModeType::VampireHandToHand;
-        if ((bSword && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_SwordFollowUp)) || (bClaws && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_ClawsFollowUp)))
-        {
-            Context.RemoveTag(TAG_Combat_AttackAfterHit);
-            Type = EAttackType::First;
-        }
-    }
-    if (LastAttackDirection != EWeaponSwingDirection::None && Direction != LastAttackDirection && Direction == ChooseAttackDirection(false))
-    {
-        Context.AddTag(TAG_Combat_AttackNewManualDirection);
-    }
-    if (Context.HasTag(TAG_Combat_AttackAfterParry))
-    {
-        Context.AddTag(AttackUnreactable);
-    }
-    AttackTags.AppendTags(Context);
-    if (AttackTags.HasTag(ComboEnder))
-    {
-        ApplyComboCooldownEffect();
-    }
+    const bool bSword = IsSwordMode(CurrentCombatMode);
+    const bool bClaws = CurrentCombatMode == ECombatModeType::VampireHandToHand;
+    FAttackPerkFacts Facts;
+    Facts.bRiposteAllowed = (Difficulty.bAlwaysRiposteAfterAttackParry && bParryStunLatch) || AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_Riposte);
+    Facts.bNoAdditives = Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits;
+    Facts.bFollowUpAllowed = !((bSword && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_SwordFollowUp)) ||
+                               (bClaws && !AbilitySystemHas(ParentAbilitySystemComponent, TAG_CharDev_ClawsFollowUp)));
+    Facts.bNewManualDirection =
+        LastAttackDirection != EWeaponSwingDirection::None && Direction != LastAttackDirection && Direction == ChooseAttackDirection(false);
+    return Facts;
+}
 
-    // 7. Montage; without one the attack stays queued until it times out.
-    FAttackData Attack;
+bool UPlayerCombatComponent::PrepareDequeuedAttack(FAttackData& Attack, FPlayerAttackChoice& Choice, UNPCCombatComponent* Target,
+                                                   EWeaponSwingDirection Direction, const FGameplayTagContainer& AttackTags, double Time)
+{
     Attack.Target = Target;
     Attack.Direction = Direction;
     Attack.AttackTags = AttackTags;
@@ -556,37 +630,24 @@ void UPlayerCombatComponent::DequeueAndPerformAttack()
     ForcedNextAttackMontage = nullptr;
     if (!Montage)
     {
-        Montage = GetAttackMontageFromTags(Context, Attack).Get();
+        Montage = GetAttackMontageFromTags(Choice.Context, Attack).Get();
     }
     if (!Montage)
     {
-        return;
+        return false;
     }
-    if (Type == EAttackType::First && bComboWindowOpen)
+    if (Choice.Type == EAttackType::First && bComboWindowOpen)
     {
-        Type = EAttackType::Base;
+        Choice.Type = EAttackType::Base;
     }
     if (CanPerformAnyAction())
     {
         AttackPlayRateFactor = 1.0f;
         Attack.PlayedAttackMontage = Montage;
         Attack.TimePerformed = Time;
-        Attack.AttackType = Type;
+        Attack.AttackType = Choice.Type;
     }
-
-    // 8. A finisher on the lock target when it may be finished, else the attack.
-    const auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
-    const bool bFinishersShown = UserSettings && UserSettings->GetSettingBool(EOstraSetting::Game_Accessibility_ShowFinishers);
-    if (Target && Target == CurrentLockTarget.Get() && !AttackTags.HasTag(ComboEnder) && bFinishersShown && CanPerformFinisherOnLockTarget())
-    {
-        PerformFinisher(Target);
-    }
-    else
-    {
-        PerformAttack(Attack, Type != EAttackType::First);
-    }
-    PreviousQueuedAttack = QueuedAttack;
-    ResetQueuedAttack();
+    return true;
 }
 
 FGameplayTag UPlayerCombatComponent::GetDistanceAttackTag(float Distance) const

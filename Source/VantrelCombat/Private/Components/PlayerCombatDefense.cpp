@@ -1,6 +1,7 @@
 // The player's defence: the guard that follows the stick, the block button, the parry lock and window, and the
 // decision that answers an enemy attack reaching the player.
 #include "Components/PlayerCombatComponent.h"
+#include "Components/CombatGuardModel.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "CharDevAttributeSet.h"
 #include "CombatBlueprintFunctionLibrary.h"
@@ -32,20 +33,6 @@ using namespace CombatHelpers;
 
 namespace
 {
-// The guard that meets a swing: Left by Right, Right by Left, Top and Bottom by themselves; a swing without direction
-// by Left or Right at random. Diagonals meet nothing.
-EBlockingDirection GuardForSwing(EWeaponSwingDirection Swing)
-{
-    switch (Swing)
-    {
-    case EWeaponSwingDirection::Left: return EBlockingDirection::Right;
-    case EWeaponSwingDirection::Right: return EBlockingDirection::Left;
-    case EWeaponSwingDirection::Top: return EBlockingDirection::Top;
-    case EWeaponSwingDirection::Bottom: return EBlockingDirection::Bottom;
-    default: return 0.5f > FMath::FRand() ? EBlockingDirection::Left : EBlockingDirection::Right;
-    }
-}
-
 FVector Flattened(FVector Vector)
 {
     Vector.Z = 0.0;
@@ -70,48 +57,8 @@ void UPlayerCombatComponent::OnRightMovementAction(float InputValue)
 
 void UPlayerCombatComponent::UpdateGuardDirectionFromInput()
 {
-    const double A = RightMovementInput;
-    const double F = ForwardMovementInput;
-    EBlockingDirection NewDirection = EBlockingDirection::None;
-    if (A == 1.0)
-    {
-        NewDirection = EBlockingDirection::Right;
-    }
-    else if (A == -1.0)
-    {
-        NewDirection = EBlockingDirection::Left;
-    }
-    else if (F == 1.0)
-    {
-        NewDirection = EBlockingDirection::Top;
-    }
-    else if (F == -1.0)
-    {
-        NewDirection = EBlockingDirection::Bottom;
-    }
-    else if (Config && std::sqrt(F * F + A * A + UpMovementInput * UpMovementInput) > Config->AttackDirectionSelectionDeadzone)
-    {
-        const double SquaredLength = F * F + A * A;
-        double Forward = F;
-        if (SquaredLength < 1e-8)
-        {
-            Forward = 0.0;
-        }
-        else if (SquaredLength != 1.0)
-        {
-            Forward = F / std::sqrt(SquaredLength);
-        }
-        double Angle = std::acos(std::clamp(Forward, -1.0, 1.0)) * 180.0 / FMath::Pi;
-        if (A < 0.0)
-        {
-            Angle = -Angle;
-        }
-        NewDirection = GuardDirectionFromAngle(Angle);
-    }
-    else if (bAutoParryWindow)
-    {
-        NewDirection = BlockingDirection;
-    }
+    const FGuardStick Stick{ForwardMovementInput, RightMovementInput, UpMovementInput};
+    EBlockingDirection NewDirection = FCombatGuardModel::DirectionFromStick(Stick, BlockingDirection, bAutoParryWindow, FGuardSettings::From(Config));
     if (!CanPerformBlockInDirection(NewDirection))
     {
         NewDirection = EBlockingDirection::None;
@@ -123,32 +70,7 @@ void UPlayerCombatComponent::UpdateGuardDirectionFromInput()
 
 EBlockingDirection UPlayerCombatComponent::GuardDirectionFromAngle(double AngleDegrees) const
 {
-    if (!Config)
-    {
-        return EBlockingDirection::None;
-    }
-    const double A = Config->TopInputDirectionAngle;
-    const double W = Config->DiagonalBlockAngle;
-    const double B = Config->BottomInputDirectionAngle;
-    const double C = std::abs(AngleDegrees);
-    const bool bRight = AngleDegrees > 0.0;
-    if (C < A - W)
-    {
-        return EBlockingDirection::Top;
-    }
-    if (C < A)
-    {
-        return bRight ? EBlockingDirection::TopRight : EBlockingDirection::TopLeft;
-    }
-    if (C < 180.0 - B - W)
-    {
-        return bRight ? EBlockingDirection::Right : EBlockingDirection::Left;
-    }
-    if (C < 180.0 - B + W)
-    {
-        return bRight ? EBlockingDirection::BottomRight : EBlockingDirection::BottomLeft;
-    }
-    return EBlockingDirection::Bottom;
+    return FCombatGuardModel::DirectionFromAngle(AngleDegrees, FGuardSettings::From(Config));
 }
 
 void UPlayerCombatComponent::SetBlockingDirection(EBlockingDirection InBlockingDirection)
@@ -162,14 +84,8 @@ void UPlayerCombatComponent::SetBlockingDirection(EBlockingDirection InBlockingD
     {
         OnDirectionalBlockStarted.Broadcast();
     }
-    if (IsBlocking())
-    {
-        const float Now = NowSecondsAsFloat(this);
-        float& TakenUp = BlockingDirectionChangeTimes[BlockingDirection];
-        bParryLocked = Config && Now - TakenUp < Config->ParryInputCooldown;
-        TakenUp = Now;
-    }
-    PreviousBlockingDirection = InBlockingDirection;
+    Guard.OnDirectionChanged(BlockingDirectionChangeTimes, InBlockingDirection, BlockingDirection, IsBlocking(), NowSecondsAsFloat(this),
+                             FGuardSettings::From(Config));
     RefreshThreadSafeState();
 }
 
@@ -209,14 +125,11 @@ void UPlayerCombatComponent::SetDesiredBlockState(bool bInWantsToBlock)
     const float Now = NowSecondsAsFloat(this);
     if (bInWantsToBlock)
     {
-        float& TakenUp = BlockingDirectionChangeTimes[BlockingDirection];
-        bParryLocked = Config && Now - TakenUp < Config->ParryInputCooldown;
-        TakenUp = Now;
-        PreviousBlockingDirection = EBlockingDirection::None;
+        Guard.OnBlockPressed(BlockingDirectionChangeTimes, BlockingDirection, Now, FGuardSettings::From(Config));
     }
     else
     {
-        BlockReleaseTime = Now;
+        Guard.OnBlockReleased(Now);
     }
     if (ShouldStartBlocking())
     {
@@ -234,9 +147,7 @@ bool UPlayerCombatComponent::ShouldStopBlocking() const
     {
         return false;
     }
-    const auto TakenUp = BlockingDirectionChangeTimes.find(BlockingDirection);
-    const float Since = NowSecondsAsFloat(this) - (TakenUp != BlockingDirectionChangeTimes.end() ? TakenUp->second : 0.0f);
-    if (Since > (Config ? Config->GuardReleaseDelay : 0.0f))
+    if (FCombatGuardModel::IsPastReleaseDelay(BlockingDirectionChangeTimes, BlockingDirection, NowSecondsAsFloat(this), FGuardSettings::From(Config)))
     {
         return true;
     }
@@ -244,7 +155,7 @@ bool UPlayerCombatComponent::ShouldStopBlocking() const
     return World && std::abs(World->GetEffectiveTimeDilation()) <= 0.1f;
 }
 
-bool UPlayerCombatComponent::CanParry() const { return !bParryLocked && CVarEnableParry.GetValueOnGameThread(); }
+bool UPlayerCombatComponent::CanParry() const { return !Guard.bParryLocked && CVarEnableParry.GetValueOnGameThread(); }
 
 float UPlayerCombatComponent::GetParryWindowMultiplier() const
 {
@@ -264,91 +175,54 @@ EDefenseType UPlayerCombatComponent::GetDefenseTypeForAttack(const FCombatNotify
     const UCombatComponentBase* Attacker = AttackData.Instigator;
     const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
     const FVantrelActionDifficulty Difficulty = Subsystem ? Subsystem->GetActionDifficultySettings() : FVantrelActionDifficulty();
-    const float Now = NowSecondsAsFloat(this);
     auto Carries = [this](FGameplayTag Tag) { return ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(Tag); };
-    auto TakenUpAt = [this](EBlockingDirection Direction) {
-        const auto Found = BlockingDirectionChangeTimes.find(Direction);
-        return Found != BlockingDirectionChangeTimes.end() ? Found->second : 0.0f;
-    };
-    auto ParryWindowAccepts = [&](float Time) { return Attacker && Attacker->IsParryWindowOpenAt(Time, GetParryWindowMultiplier(), true); };
-    // Drawn once, so that the current and the previous guard are judged against the same swing.
-    const EBlockingDirection Meeting = GuardForSwing(AttackData.Direction);
-    auto Covers = [Meeting](EBlockingDirection Guard) { return Guard == Meeting; };
-    const bool bOmniblockAllowed = Config && Config->bEnableOmniblock && !Carries(TAG_Character_State_Fatigued);
-    const bool bOwnAttackStarting = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
 
-    if (Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits && bOwnAttackStarting && HitActorsThisWindow.empty())
-    {
-        return EDefenseType::AttackParry;
-    }
-    if (bAutoParryWindow && CanParry())
-    {
-        if (ParryWindowAccepts(std::max(TakenUpAt(BlockingDirection), float(AutoParryWindowStartTime))))
-        {
-            if (Covers(BlockingDirection == EBlockingDirection::None ? EBlockingDirection::Top : BlockingDirection))
-            {
-                return EDefenseType::Parry;
-            }
-            return bOmniblockAllowed ? EDefenseType::OmniBlock : EDefenseType::None;
-        }
-    }
-    if (IsAttackingOrDashing(CurrentState))
-    {
-        if (!Attacker || !Attacker->CanAttackParry())
-        {
-            return EDefenseType::None;
-        }
-        const bool bAlreadyReached = std::find(Attacker->HitActorsThisWindow.begin(), Attacker->HitActorsThisWindow.end(), GetOwner()) !=
-                                         Attacker->HitActorsThisWindow.end() ||
-                                     std::find(Attacker->HitActorsPreviousWindows.begin(), Attacker->HitActorsPreviousWindows.end(), GetOwner()) !=
-                                         Attacker->HitActorsPreviousWindows.end();
-        const UOstraAIStub* OwnStub = AIStub.Get();
-        if (!OwnStub)
-        {
-            const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-            OwnStub = AI ? AI->FindPlayerStub() : nullptr;
-        }
-        const float Cover = Attacker->GetAttackParryHitWindowCoverPercent().value_or(0.0f);
-        const bool bWindowsCover = !bAlreadyReached && !AttackData.bIsUnblockable && !CurrentAttack.bIsUnblockable &&
-                                   UCombatBlueprintFunctionLibrary::AreHitWindowsCover(Cover, Attacker->GetAIStub(), OwnStub);
-        return bWindowsCover && HitActorsThisWindow.empty() ? EDefenseType::AttackParry : EDefenseType::None;
-    }
-    if (CurrentState != ECombatState::Blocking && Now - BlockReleaseTime > (Config ? Config->GuardReleaseDelay : 0.0f))
+    FGuardDefenseFacts Facts;
+    Facts.Swing = AttackData.Direction;
+    Facts.Guard = BlockingDirection;
+    Facts.Now = NowSecondsAsFloat(this);
+    Facts.bAttackParryWhileAttacking = Difficulty.bAttackParryAlwaysWhenYouAreAttackingAndRemoveAdditiveHits;
+    Facts.bOwnAttackStarting = CurrentState == ECombatState::Startup || CurrentState == ECombatState::Active;
+    Facts.bOwnSwingReachedNoOne = HitActorsThisWindow.empty();
+    Facts.bAutoParryWindow = bAutoParryWindow;
+    Facts.AutoParryWindowStartTime = AutoParryWindowStartTime;
+    Facts.bCanParry = CanParry();
+    Facts.bAttackingOrDashing = IsAttackingOrDashing(CurrentState);
+    Facts.bBlockingState = CurrentState == ECombatState::Blocking;
+    Facts.bFatigued = Carries(TAG_Character_State_Fatigued);
+    Facts.bAutoSelectGuard = ShouldAutoSelectBlockDirection();
+    Facts.ParryOnBlockChance = AttributeOf(ParentAbilitySystemComponent, UPlayerAttributeSet::GetChanceForApplyingParryOnBlockAttribute());
+
+    FGuardDefenseQueries Queries;
+    Queries.ParryWindowAccepts = [&](float Time) { return Attacker && Attacker->IsParryWindowOpenAt(Time, GetParryWindowMultiplier(), true); };
+    Queries.AttackParryAnswer = [&] { return AttackParryAnswer(Attacker, AttackData); };
+    Queries.OmniblockWithAnyGuard = [&] {
+        const auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
+        return (UserSettings && UserSettings->GetSettingBool(EOstraSetting::Game_Difficulty_CombatAutoBlock)) || Carries(TAG_CharDev_DirectionalOmniblock);
+    };
+    return Guard.DecideDefense(Facts, BlockingDirectionChangeTimes, FGuardSettings::From(Config), Queries);
+}
+
+EDefenseType UPlayerCombatComponent::AttackParryAnswer(const UCombatComponentBase* Attacker, const FAttackData& AttackData) const
+{
+    if (!Attacker || !Attacker->CanAttackParry())
     {
         return EDefenseType::None;
     }
-
-    const bool bCurrentCovers = Covers(BlockingDirection);
-    const bool bPreviousCovers = Covers(PreviousBlockingDirection);
-    if ((bCurrentCovers || ShouldAutoSelectBlockDirection()) && CanParry() && ParryWindowAccepts(TakenUpAt(BlockingDirection)))
+    const bool bAlreadyReached = std::find(Attacker->HitActorsThisWindow.begin(), Attacker->HitActorsThisWindow.end(), GetOwner()) !=
+                                     Attacker->HitActorsThisWindow.end() ||
+                                 std::find(Attacker->HitActorsPreviousWindows.begin(), Attacker->HitActorsPreviousWindows.end(), GetOwner()) !=
+                                     Attacker->HitActorsPreviousWindows.end();
+    const UOstraAIStub* OwnStub = AIStub.Get();
+    if (!OwnStub)
     {
-        return EDefenseType::Parry;
+        const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+        OwnStub = AI ? AI->FindPlayerStub() : nullptr;
     }
-    EDefenseType Result = EDefenseType::None;
-    if (bCurrentCovers)
-    {
-        Result = EDefenseType::SpecialDefense;
-    }
-    else if (Config && Now - TakenUpAt(BlockingDirection) < Config->DualGuardWindow && bPreviousCovers)
-    {
-        const bool bParry = BlockingDirection == EBlockingDirection::None && CanParry() && ParryWindowAccepts(TakenUpAt(PreviousBlockingDirection));
-        Result = bParry ? EDefenseType::Parry : EDefenseType::SpecialDefense;
-    }
-    else if (bOmniblockAllowed)
-    {
-        const auto* UserSettings = GEngine ? Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings()) : nullptr;
-        const bool bAutoBlock = UserSettings && UserSettings->GetSettingBool(EOstraSetting::Game_Difficulty_CombatAutoBlock);
-        if (BlockingDirection == EBlockingDirection::None || bAutoBlock || Carries(TAG_CharDev_DirectionalOmniblock))
-        {
-            Result = EDefenseType::OmniBlock;
-        }
-    }
-    if ((Result == EDefenseType::SpecialDefense || Result == EDefenseType::OmniBlock) &&
-        FMath::FRand() < AttributeOf(ParentAbilitySystemComponent, UPlayerAttributeSet::GetChanceForApplyingParryOnBlockAttribute()))
-    {
-        Result = EDefenseType::Parry;
-    }
-    return Result;
+    const float Cover = Attacker->GetAttackParryHitWindowCoverPercent().value_or(0.0f);
+    const bool bWindowsCover = !bAlreadyReached && !AttackData.bIsUnblockable && !CurrentAttack.bIsUnblockable &&
+                               UCombatBlueprintFunctionLibrary::AreHitWindowsCover(Cover, Attacker->GetAIStub(), OwnStub);
+    return bWindowsCover && HitActorsThisWindow.empty() ? EDefenseType::AttackParry : EDefenseType::None;
 }
 
 UCombatAction* UPlayerCombatComponent::GetSpecialDefenseAction(ESpecialAttackType Type) const

@@ -5,6 +5,7 @@
 #include "CombatBlueprintFunctionLibrary.h"
 #include "CombatComponentTags.h"
 #include "Components/PlayerCombatComponent.h"
+#include "Components/LockOnRules.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "Framework/Character.h"
 #include "Framework/CollisionQueries.h"
@@ -319,32 +320,13 @@ void UPlayerCombatComponent::GetSelectionFrame(const FTargetSelection& Selection
 bool UPlayerCombatComponent::ScoreCandidate(const FTargetSelection& Selection, const FVector& Origin, const FVector& Reference, const FVector& Location,
                                             float& OutScore)
 {
-    const FVector ToCandidate = Location - Origin;
-    const double DistanceSquared = ToCandidate.SizeSquared();
-    const double Distance = std::sqrt(DistanceSquared);
-    const FVector Direction = DistanceSquared < 1e-8 ? FVector::ZeroVector() : ToCandidate / Distance;
-    const float E = float(Reference.Dot(Direction));
-    if (Selection.bExcludeBehind && E < 0.0f)
+    const FLockOnScoreOptions Options{Selection.bExcludeBehind, Selection.Side, Selection.bDistanceWeighting, Selection.bDetached};
+    const std::optional<float> Score = FLockOnRules::Score(Options, Origin, Reference, Location);
+    if (!Score)
     {
         return false;
     }
-    // The reference turned a right angle to the right, exactly: a candidate on the reference line has G = 0.
-    const double G = FVector(-Reference.Y, Reference.X, Reference.Z).Dot(Direction);
-    if ((Selection.Side == ETargetChangeDirection::Left && G > 0.0) || (Selection.Side == ETargetChangeDirection::Right && G <= 0.0))
-    {
-        return false;
-    }
-    const float S = float(std::sqrt(Distance));
-    float Score = 2.0f - E;
-    if (Selection.bDistanceWeighting)
-    {
-        Score *= S;
-    }
-    if (Selection.bDetached)
-    {
-        Score = (E >= 0.8f ? Score : Score + 60.0f) * S;
-    }
-    OutScore = Score;
+    OutScore = *Score;
     return true;
 }
 
@@ -371,12 +353,7 @@ AActor* UPlayerCombatComponent::SelectTarget(const std::vector<AActor*>& Candida
     // The scores cost a few products; the filters and above all the traces cost far more. Tried from the lowest
     // score (the earlier candidate first among equal ones), the first candidate that passes both is the one the
     // full pass over every candidate would have kept.
-    struct FScored
-    {
-        float Score;
-        size_t Index;
-    };
-    std::vector<FScored> Scored;
+    std::vector<FLockOnScored> Scored;
     Scored.reserve(Candidates.size());
     for (size_t Index = 0; Index < Candidates.size(); ++Index)
     {
@@ -387,20 +364,11 @@ AActor* UPlayerCombatComponent::SelectTarget(const std::vector<AActor*>& Candida
             Scored.push_back({Score, Index});
         }
     }
-    // A heap rather than a sort: usually one of the first few wins, and the rest are never ordered.
-    const auto Later = [](const FScored& A, const FScored& B) { return A.Score > B.Score || (A.Score == B.Score && A.Index > B.Index); };
-    std::make_heap(Scored.begin(), Scored.end(), Later);
-    while (!Scored.empty())
-    {
-        std::pop_heap(Scored.begin(), Scored.end(), Later);
-        AActor* Candidate = Candidates[Scored.back().Index];
-        Scored.pop_back();
-        if (PassesLockFilter(Selection.Filter, Candidate) && (Selection.bSkipLineOfSight || HasLineOfSight(Origin, Candidate)))
-        {
-            return Candidate;
-        }
-    }
-    return nullptr;
+    const std::optional<size_t> Winner = FLockOnRules::FirstPassing(std::move(Scored), [&](size_t Index) {
+        const AActor* Candidate = Candidates[Index];
+        return PassesLockFilter(Selection.Filter, Candidate) && (Selection.bSkipLineOfSight || HasLineOfSight(Origin, Candidate));
+    });
+    return Winner ? Candidates[*Winner] : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------

@@ -17,12 +17,14 @@
 #include "Framework/TimerManager.h"
 #include "InventoryTypes.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
+#include "Components/CombatHitReaction.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 #include "VantrelCombatTypes.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -95,6 +97,25 @@ struct FAttackTicketParameters
     TWeakObjectPtr<UObject> EnemyConfig;
 };
 
+// What the holder of a ticket does when the distribution reconsiders it.
+enum class EAttackTicketHolding : uint8
+{
+    // Its refresh time has not run out.
+    KeepsUntilRefresh,
+    // The draw went its way: it keeps the ticket, and the time of the change is noted.
+    KeepsByChance,
+    Releases,
+};
+
+// The holder's rule of the ticket distribution, without a world: the holder keeps the ticket for the refresh time
+// (the shorter one when a waiting attacker stands closer), then gives it up when one uniform draw (0 to 1, asked only
+// once the refresh time is over) is not above the change chance. Game thread.
+struct FAttackTicketRules
+{
+    static EAttackTicketHolding HolderHolding(const FAttackTicketParameters& Parameters, bool bSomeoneCloser, float Now, float LastTicketChangeTime,
+                                              const std::function<float()>& Draw);
+};
+
 class UCombatComponentBase : public UActorComponent
 {
     QS_CLASS(UCombatComponentBase, UActorComponent)
@@ -163,7 +184,7 @@ public:
     virtual FRotator GetAdditiveCharacterRotation() const { return AdditiveCharacterRotation; }
     virtual void SetCurrentAttackTarget(UCombatComponentBase* Target) { CurrentAttackTarget = Target; }
     // The counter attack after a defence of the kind (PendingCounterKind); nothing in the base.
-    virtual void TryCounterAttack(uint8 Kind, bool bForce) {}
+    virtual void TryCounterAttack(ECounterAttackType Kind, bool bForce) {}
     // The parry test a defender makes against this attacker's current attack: whether the parry window is open at
     // world time Time (or now), widened by the defender's WindowMultiplier. Closed in the base.
     virtual bool IsParryWindowOpenAt(float Time, float WindowMultiplier, bool bFromPlayer) const { return false; }
@@ -300,6 +321,18 @@ public:
     // The defender's answer to an attack: the response action written into Response, the reaction montages of both
     // sides played.
     virtual void ReactToHit(const FCombatNotifyData& AnimData, const FAttackData& AttackData, FAttackData& Response);
+    // The steps of ReactToHit. A special attack's answer and reaction montage (one of its reactions at random).
+    UAnimMontage* ReactToSpecialAttack(ESpecialAttackType Special, UCombatComponentBase* Attacker, const UCombatAnimationConfig* Set, FAttackData& Response,
+                                       float Now);
+    // Performs the reaction of a defence (None for a hit taken) on both sides and chooses the defender's montage;
+    // false when the hit's handling ends there (a taken hit without a montage).
+    bool PerformHitReaction(const FHitReaction& Reaction, EDefenseType Defense, UCombatComponentBase* Attacker, const UCombatAnimationConfig* Set,
+                            FGameplayTagContainer& OwnTags, FGameplayTagContainer& AttackerTags, const FCombatNotifyData& AnimData, const FAttackData& AttackData,
+                            FAttackData& Response, float Now, UAnimMontage*& OutMontage);
+    // The action a defence answers with: the configuration's NoneAction for None.
+    UCombatAction* ResponseActionFor(EDefenseType Defense) const;
+    // Remembers a defence and the enemy it met, and announces the defence decided (None included).
+    void NoteDefense(EDefenseType Defense, UCombatComponentBase* Attacker, float Now);
     // A hit from an ability or an effect rather than a weapon; the defence it met.
     virtual EDefenseType ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable, float ParryWindow);
     virtual void ReactToCustomStun(UAnimMontage* StunLoopMontage, UAnimMontage* StunEndMontage);
@@ -717,8 +750,8 @@ public:
     FRotator AttackStartRotation;
     FRotator AttackTargetRotation;
     bool bRotateToAttackTarget = false;
-    // The kind of defence after which a counter attack may follow; 4 means none.
-    uint8 PendingCounterKind = 4;
+    // The kind of defence after which a counter attack may follow (a byte, as the enum is).
+    ECounterAttackType PendingCounterKind = ECounterAttackType::None;
     // The defender foresaw the attack (a mashed direction): the counter after its parry or dodge is of the kind
     // NoEscape (2). Cleared by the counter attack.
     bool bNoEscapeCounter = false;
@@ -767,11 +800,31 @@ protected:
     void UnbindTagEvents();
     // The ticket timer's callback: the distribution (see the ticket block below).
     void OnTicketsTick();
+    // The steps of the distribution. An enemy this character struck takes the ticket at once (true when it did).
+    bool GiveTicketToStruckEnemy();
+    // The valid waiting attackers in front of this character; the nearest of them, or none.
+    UCombatComponentBase* GatherTicketCandidates(std::vector<TWeakObjectPtr<UCombatComponentBase>>& OutCandidates) const;
+    // The holder keeps the ticket or gives it up (then the random pick's chance is armed); false ends the tick.
+    bool ReconsiderTicketHolder(bool bSomeoneCloser, float Now);
     // The hit-impact curve's value slows the attack montage for the moment of the impact.
     void OnHitImpactTimelineUpdate(float Value);
     // Turns the owner from AttackStartRotation towards AttackTargetRotation while the action montage blends in, then
     // snaps it there once.
     void RotateTowardsAttackTarget(const UAnimInstance& AnimInstance);
+    // The steps of the combat tick, in its order.
+    // A fatigued fighter's attack montage plays at the rate the configuration's curve gives for its position.
+    void TickFatiguedAttackPlayRate(UAnimInstance* AnimInstance);
+    // The montage start and blend-out events follow the owner's current anim instance.
+    void TickMontageEventBinding(UAnimInstance& AnimInstance);
+    // ForwardSpeed and SpeedTowardsTarget from the owner's velocity.
+    void TickMovementTowardsTarget();
+    // The left-pose, pelvis left-pose and right-pose tags follow the feet, the pelvis and WantsRightPose.
+    void TickPoseTags();
+    void FollowPoseTag(bool& bFlag, bool bNew, FGameplayTag Tag);
+    // The not-in-aim-range and not-facing-target tags follow the movement, which takes the turn-in-place rate.
+    void TickFacingTags();
+    // An action or a reaction that is over returns to Idle, and a pending counter attack follows.
+    void TickReturnToIdle(const UAnimInstance& AnimInstance);
 
     std::vector<FTagBinding> TagBindings;
     FTimerHandle TicketsTimerHandle;

@@ -9,6 +9,8 @@
 // (lock-on and the viewed enemy) and PlayerCombatDefense.cpp (guard, defence choice, hit results, action slots).
 #include "OstraAITagListenerHandle.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/CombatGuardModel.h"
+#include "Components/PlayerAttackChoice.h"
 #include "Core/ScriptDelegate.h"
 
 #include <unordered_map>
@@ -372,6 +374,19 @@ public:
 protected:
     void ReportAttackStarted();
     void UnbindFinisherInterruption();
+    // The steps of DequeueAndPerformAttack, in its order.
+    // The direction of the queued attack and its omni-attack tag; false when the tags forbid that direction.
+    bool ChooseDequeuedDirection(EWeaponSwingDirection& OutDirection, FGameplayTagContainer& OutAttackTags) const;
+    bool HasQueuedAttackTimedOut(double Now) const;
+    // The lock target, or the enemy just defended against when its AI allows a riposte on it (then in focus).
+    UNPCCombatComponent* ChooseDequeuedAttackTarget();
+    // The distance, queued and direction tags, and what the target's state makes of the attack.
+    FPlayerAttackChoice GatherAttackContext(UNPCCombatComponent* Target, EWeaponSwingDirection Direction, double Time);
+    FComboWindowFacts ComboWindowFactsFor(EWeaponSwingDirection Direction, double Time) const;
+    FAttackPerkFacts AttackPerkFactsFor(EWeaponSwingDirection Direction) const;
+    // Fills the attack and takes its montage (a forced one first); false without a montage.
+    bool PrepareDequeuedAttack(FAttackData& Attack, FPlayerAttackChoice& Choice, UNPCCombatComponent* Target, EWeaponSwingDirection Direction,
+                               const FGameplayTagContainer& AttackTags, double Time);
     // The finisher's listener on its anim instance's blend-outs.
     TWeakObjectPtr<UAnimInstance> FinisherAnimInstance;
     FDelegateHandle FinisherInterruptedHandle;
@@ -522,7 +537,10 @@ public:
     bool ShouldAutoSelectBlockDirection() const;
     // The attacking enemy stands within 60° of the combat forward direction (horizontally).
     bool IsAttackerInFrontOfMe() const;
-    bool IsParryLocked() const { return bParryLocked; }
+    bool IsParryLocked() const { return Guard.bParryLocked; }
+    // The answer to an attacker's swing while the player attacks too: AttackParry when the two hit windows overlap
+    // enough and neither swing has reached anyone yet, else None.
+    EDefenseType AttackParryAnswer(const UCombatComponentBase* Attacker, const FAttackData& AttackData) const;
 
     // --- base overrides ---
     void SetDesiredBlockState(bool bInWantsToBlock) override;
@@ -593,12 +611,8 @@ public:
     // The perfect-dodge riposte window is open.
     bool IsPerfectDodgeRiposteWindowOpen() const;
 
-    // The guard the stick gave before the last change; None after the block button was pressed.
-    EBlockingDirection PreviousBlockingDirection = EBlockingDirection::None;
-    // Set by a guard change or block press within ParryInputCooldown of the last; the player cannot parry.
-    bool bParryLocked = false;
-    // World seconds at which the block button was last released.
-    float BlockReleaseTime = -1000.0f;
+    // The guard's memory (the previous guard, the parry lock, the block release time) and its rules.
+    FCombatGuardModel Guard;
 
     // The last attack that reached the player and its direction.
     EWeaponSwingDirection LastReceivedAttackDirection = EWeaponSwingDirection::None;
