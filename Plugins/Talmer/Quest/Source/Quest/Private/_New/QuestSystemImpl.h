@@ -169,8 +169,10 @@ private:
         }
 
     private:
-        static size_t Bucket(const FQuestNodeKey& Key) { return std::hash<FQuestNodeKey>()(Key) % NumBuckets; }
-        static constexpr size_t NumBuckets = 4093;
+        // The top bits of a multiplied hash: no division on the hot path.
+        static size_t Bucket(const FQuestNodeKey& Key) { return size_t((uint64(std::hash<FQuestNodeKey>()(Key)) * 0x9E3779B97F4A7C15ull) >> (64 - BucketBits)); }
+        static constexpr int BucketBits = 12;
+        static constexpr size_t NumBuckets = size_t(1) << BucketBits;
         std::unordered_map<FQuestNodeKey, int32> Slots;
         std::array<uint32, NumBuckets> Counts{};
     };
