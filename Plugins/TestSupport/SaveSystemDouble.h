@@ -1,6 +1,6 @@
 #pragma once
 // The save system's double: it records what the game's services ask of it ("register:Class",
-// "unregister:Class", "autosave:Source|Location", "unbind-game-loaded"), raises the game-loaded event on
+// "unregister:Class", "autosave:Source|Location[|force][|kind N]", "unbind-game-loaded"), raises the game-loaded event on
 // request, hands out a loaded player transform while bLoading, and writes and reads records through the real
 // save archives (SaveTestUtil).
 #include "SaveArchiveBase.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 class UTestSaveSystem : public USaveSystemInterface
 {
@@ -31,7 +32,7 @@ public:
     }
     bool TryAutosave(const FString& Source, const FString& SourceLocation, bool bIgnoreSaveLock, EQuestAutosaveType Kind) override
     {
-        Log.push_back("autosave:" + Source + "|" + SourceLocation + (bIgnoreSaveLock ? "|force" : "") + (Kind == EQuestAutosaveType::Default ? "" : "|kind"));
+        Log.push_back("autosave:" + Source + "|" + SourceLocation + (bIgnoreSaveLock ? "|force" : "") + (Kind == EQuestAutosaveType::Default ? "" : "|kind " + std::to_string(int(Kind))));
         return true;
     }
     FDelegateHandle BindOnGameLoaded(FOnGameLoaded Delegate) override { return GameLoaded.Add(std::move(Delegate)); }

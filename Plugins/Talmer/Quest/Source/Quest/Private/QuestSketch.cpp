@@ -1,7 +1,10 @@
 #include "QuestSketch.h"
 #include "ParameterBlueprintGeneratedClass.h"
+#include "QuestNode.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, Quest)
 QS_IMPLEMENT_STRUCT(FQuestSketchOptions, "Quest", [](auto& S) { QS_PROPERTY(S, bPausable); })
@@ -48,8 +51,41 @@ UQuestSketch* UQuestSketch::CreateSketchInstance(UObject* Outer, UClass* SketchC
     {
         Sketch->RuntimeNodes.clear();
     }
+    Sketch->IndexRuntimeGraph();
     return Sketch;
 }
+
+void UQuestSketch::IndexRuntimeGraph()
+{
+    // The maps iterate in id order, so both lists come out sorted.
+    QuestNodesById.clear();
+    for (const auto& [Id, Node] : RuntimeNodes)
+    {
+        if (auto* QuestNode = Cast<UQuestNode>(Node))
+        {
+            QuestNodesById.emplace_back(Id, QuestNode);
+        }
+    }
+    OutLinksById.clear();
+    for (const auto& [Id, Links] : RuntimeConnections)
+    {
+        OutLinksById.emplace_back(Id, &Links);
+    }
+}
+
+namespace
+{
+template <typename T>
+T FindSketchEntryById(const std::vector<std::pair<int64, T>>& Sorted, int64 Id)
+{
+    const auto Found = std::lower_bound(Sorted.begin(), Sorted.end(), Id, [](const auto& Entry, int64 Wanted) { return Entry.first < Wanted; });
+    return Found != Sorted.end() && Found->first == Id ? Found->second : nullptr;
+}
+} // namespace
+
+UQuestNode* UQuestSketch::FindQuestNode(int64 NodeId) const { return FindSketchEntryById(QuestNodesById, NodeId); }
+
+const FNodeOutLinks* UQuestSketch::FindOutLinks(int64 NodeId) const { return FindSketchEntryById(OutLinksById, NodeId); }
 
 FGuid UQuestSketch::GetFirstGraphGuid(const UClass* SketchClass)
 {

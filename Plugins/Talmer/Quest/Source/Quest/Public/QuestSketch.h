@@ -5,7 +5,10 @@
 #include "Object/Object.h"
 #include "Object/SoftObjectPtr.h"
 
+#include <utility>
 #include <vector>
+
+class UQuestNode;
 
 struct FQuestSketchOptions
 {
@@ -34,4 +37,15 @@ public:
     std::vector<UQuestSketch*> SketchInstances;
     FRuntimeNodeMap RuntimeNodes;
     FRuntimeConnectionMap RuntimeConnections;
+
+    // The activation loop's look-ups by node id over RuntimeNodes and RuntimeConnections, which change only when the
+    // instance is made and torn down: each of those calls IndexRuntimeGraph. Null for an id the graph lacks.
+    void IndexRuntimeGraph();
+    UQuestNode* FindQuestNode(int64 NodeId) const;
+    const FNodeOutLinks* FindOutLinks(int64 NodeId) const;
+
+private:
+    // Sorted by id.
+    std::vector<std::pair<int64, UQuestNode*>> QuestNodesById;
+    std::vector<std::pair<int64, const FNodeOutLinks*>> OutLinksById;
 };

@@ -16,8 +16,10 @@
 #include "QuestNodeController_WaitForATick.h"
 #include "QuestSketch.h"
 #include "SaveSystemDouble.h"
+#include "SaveSystemTypes.h"
 #include "_New/QuestGraphInstance.h"
 #include "_New/QuestSystemImpl.h"
+#include "_New/QuestSystemSaveRecord.h"
 #include "_New/QuestTasks.h"
 #include "EngineTestFixture.h"
 #include "Core/Log.h"
@@ -29,7 +31,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <iterator>
 
 QS_DEFINE_NATIVE_TAG(TAG_TestQuest_Started, "Test.Quest.Started");
 QS_DEFINE_NATIVE_TAG(TAG_TestQuest_Steps, "Test.Quest.Steps");
@@ -108,6 +113,7 @@ TEST_F(QuestSystemTest, BeginPlayStartsTheSketchAfterHalfASecondAndRunsItsNodes)
     System->OnBeginPlayStarted.AddLambda([&] { Order.push_back(System->GetFactsDB() ? "started with facts" : "started"); });
     System->OnFactsDBCreated.AddLambda([&] { Order.push_back(System->GetJournal() ? "facts after journal" : "facts"); });
     FLogCapture Log;
+    const size_t LogBefore = Saves->Log.size();
     System->OnBeginPlay(Class);
     EXPECT_THAT(Order, testing::ElementsAre("started", "facts"));
     EXPECT_TRUE(System->GetJournal() && System->GetActorObserver() && System->GetProfiler() && System->GetRootGraphInstance());
@@ -128,7 +134,9 @@ TEST_F(QuestSystemTest, BeginPlayStartsTheSketchAfterHalfASecondAndRunsItsNodes)
     const FString ClassBase = Class->GetName().substr(0, Class->GetName().size() - 2);
     EXPECT_EQ(TopLevel(0)->Test_QuestSketch->GetName(), ClassBase + "_" + TopLevel(0)->GraphGuid.ToString());
     EXPECT_EQ(TopLevel(0)->GraphGuid.ToString().size(), 32u);
-    EXPECT_THAT(Saves->Log, testing::Contains("register:FactsDB"));
+    std::vector<FString> Registered;
+    std::copy_if(Saves->Log.begin() + std::ptrdiff_t(LogBefore), Saves->Log.end(), std::back_inserter(Registered), [](const FString& Line) { return Line.starts_with("register:"); });
+    EXPECT_THAT(Registered, testing::ElementsAre("register:FactsDB", "register:Journal", "register:QuestSystemImpl"));
 }
 
 TEST_F(QuestSystemTest, ActivationsSpreadInStoredLinkOrderAndSkipMissingTargets)
@@ -232,8 +240,66 @@ TEST_F(QuestSystemTest, WhilePausedOnlyUnpausableSketchesWake)
     System->ScheduleAutosave("Other", "There", true, EQuestAutosaveType::Debug);
     System->Tick(0.1f);
     EXPECT_THAT(RunLog(), testing::ElementsAre("p!", "p@0"));
-    EXPECT_THAT(Saves->Log, testing::Contains("autosave:Quest|Here|kind"));
+    EXPECT_THAT(Saves->Log, testing::Contains("autosave:Quest|Here|kind 1"));
     EXPECT_EQ(std::count_if(Saves->Log.begin(), Saves->Log.end(), [](const FString& Line) { return Line.starts_with("autosave:"); }), 1);
+}
+
+TEST_F(QuestSystemTest, AnAutosaveRequestPassesOnOnceWithTheFirstRequestsTerms)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    BeginAndStart(Sketch.Build());
+    const auto Autosaves = [&] {
+        std::vector<FString> Lines;
+        std::copy_if(Saves->Log.begin(), Saves->Log.end(), std::back_inserter(Lines), [](const FString& Line) { return Line.starts_with("autosave:"); });
+        return Lines;
+    };
+    System->ScheduleAutosave("Quest", "Here", true, EQuestAutosaveType::Debug);
+    System->ScheduleAutosave("Other", "There", false, EQuestAutosaveType::Final);
+    EXPECT_TRUE(System->MakeSaveRecord().bLastSaveWasDebug) << "a save written now carries the pending request's type";
+    System->Tick(0.1f);
+    EXPECT_THAT(Autosaves(), testing::ElementsAre("autosave:Quest|Here|force|kind 3"));
+    const FQuestSystemSaveRecord Record = System->MakeSaveRecord();
+    EXPECT_FALSE(Record.bLastSaveWasDebug) << "the type is back to Default";
+    EXPECT_TRUE(Record.bLastSaveIgnoredLock) << "the lock flag keeps its value";
+    FSaveMetadataMap Metadata;
+    System->AddSaveMetadata(Metadata);
+    EXPECT_EQ(*Metadata.Find(ESaveMetadataKey::Source), SaveMetadataValue(FString()));
+    EXPECT_EQ(*Metadata.Find(ESaveMetadataKey::SourceLocation), SaveMetadataValue(FString()));
+
+    System->Tick(0.1f);
+    EXPECT_EQ(Autosaves().size(), 1u) << "a request passes on once";
+    System->ScheduleAutosave("Next", "Place", false, EQuestAutosaveType::Default);
+    System->Tick(0.1f);
+    EXPECT_THAT(Autosaves(), testing::ElementsAre("autosave:Quest|Here|force|kind 3", "autosave:Next|Place"));
+}
+
+TEST_F(QuestSystemTest, ASlotFreedInATickIsReusedOnlyAfterIt)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    BeginAndStart(Sketch.Build());
+    const FQuestNodeKey A{11, 1}, B{11, 2}, C{11, 3}, D{11, 4};
+    const size_t First = System->GetWaitingNodes().size();
+    ASSERT_TRUE(System->AddWaitingNode(A, 0));
+    ASSERT_TRUE(System->AddWaitingNode(B, 0));
+    EXPECT_FALSE(System->AddWaitingNode(A, 1)) << "already waiting";
+    System->WakeUpNodeAtInput(B, 0);
+    System->WakeUpNodeAtOutput(B, 1, 0);
+    System->RemoveWaitingNode(A);
+    System->RemoveWaitingNode(B);
+    System->RemoveWaitingNode(B);
+    const FQuestSystemSaveRecord Pending = System->MakeSaveRecord();
+    EXPECT_TRUE(Pending.WakeUpsAtInput.empty() && Pending.WakeUpsAtOutput.empty()) << "removal drops the slot's wake-ups";
+    ASSERT_TRUE(System->AddWaitingNode(C, 0));
+    EXPECT_EQ(System->GetWaitingNodes().size(), First + 3) << "the slots freed in this tick stay free";
+    EXPECT_EQ(System->GetWaitingNodes()[First + 2].Key, C);
+    EXPECT_EQ(System->GetWaitingNodes()[First].Key, (FQuestNodeKey{0, -1}));
+    System->Tick(0.1f);
+    ASSERT_TRUE(System->AddWaitingNode(D, 0));
+    EXPECT_EQ(System->GetWaitingNodes()[First].Key, D) << "after the tick the first free slot is taken";
+    EXPECT_TRUE(System->HasWaitingNode(C) && System->HasWaitingNode(D));
+    EXPECT_FALSE(System->HasWaitingNode(A) || System->HasWaitingNode(B));
 }
 
 TEST_F(QuestSystemTest, AOneTickControllerWakesItsNodeUnlessStoppedFirst)

@@ -14,7 +14,9 @@
 #include "Object/ClassRegistration.h"
 
 #include <cinttypes>
-#include <deque>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 QS_IMPLEMENT_CLASS(UQuestGraphInstance, "Quest")
 
@@ -35,14 +37,16 @@ FString QuestIdText(int64 Id) { return QS::Printf("[%" PRId64 "]", Id); }
 
 UQuestSystemImpl* UQuestGraphInstance::GetQuestSystem() const
 {
-    for (UObject* Outer = GetOuter(); Outer; Outer = Outer->GetOuter())
+    // The outers never change and the system owns every instance: found once.
+    if (!bSystemCached)
     {
-        if (auto* System = Cast<UQuestSystemImpl>(Outer))
+        for (UObject* Outer = GetOuter(); Outer && !CachedSystem; Outer = Outer->GetOuter())
         {
-            return System;
+            CachedSystem = Cast<UQuestSystemImpl>(Outer);
         }
+        bSystemCached = true;
     }
-    return nullptr;
+    return CachedSystem;
 }
 
 UQuestGraphInstance* UQuestGraphInstance::GetParentInstance() const { return Cast<UQuestGraphInstance>(GetOuter()); }
@@ -140,6 +144,11 @@ UQuestGraphInstance* UQuestGraphInstance::CreateChildInstance(int64 Id, const FS
 
 UQuestGraphInstance* UQuestGraphInstance::FindChild(int64 Id) const
 {
+    // Top-level ids are the start order, so until a sketch terminates a child stands at its id.
+    if (Id >= 0 && Id < int64(ChildInstances.size()) && ChildInstances[size_t(Id)]->InstanceId == Id)
+    {
+        return ChildInstances[size_t(Id)];
+    }
     for (UQuestGraphInstance* Child : ChildInstances)
     {
         if (Child->InstanceId == Id)
@@ -156,8 +165,7 @@ UQuestNode* UQuestGraphInstance::FindNode(int64 NodeId) const
     {
         return nullptr;
     }
-    const auto Found = Test_QuestSketch->RuntimeNodes.find(NodeId);
-    return Found == Test_QuestSketch->RuntimeNodes.end() ? nullptr : Cast<UQuestNode>(Found->second);
+    return Test_QuestSketch->FindQuestNode(NodeId);
 }
 
 UQuestNode* UQuestGraphInstance::GetStartNode() const
@@ -358,8 +366,8 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQu
         Node->Deactivate(Context, 1);
     }
     FQuestNodeActivation::FResultList Outputs;
-    const auto Links = Test_QuestSketch ? Test_QuestSketch->RuntimeConnections.find(Node->GUID) : FRuntimeConnectionMap::const_iterator();
-    if (!Test_QuestSketch || Links == Test_QuestSketch->RuntimeConnections.end())
+    const FNodeOutLinks* Links = Test_QuestSketch ? Test_QuestSketch->FindOutLinks(Node->GUID) : nullptr;
+    if (!Links)
     {
         return Outputs;
     }
@@ -369,7 +377,7 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQu
         {
             continue;
         }
-        for (const FNodePinOut& Out : Links->second.OutLinks)
+        for (const FNodePinOut& Out : Links->OutLinks)
         {
             if (Out.OutputPinIdx == Entry)
             {
@@ -386,13 +394,20 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, UQuestNode* 
 {
     UQuestSystemImpl* System = GetQuestSystem();
     const bool bBounded = System && System->IsEnabledInfiniteLoopDetection();
-    std::deque<FPendingQuestActivation> Queue;
+    // First in, first out: a vector read from Head, its front dropped now and then, costs less than a deque.
+    std::vector<FPendingQuestActivation> Queue;
+    Queue.reserve(16);
     Queue.push_back({First, bAtOutput, PinIndex, Flag});
+    size_t Head = 0;
     int32 Processed = 0;
-    while (!Queue.empty() && Test_QuestSketch)
+    while (Head < Queue.size() && Test_QuestSketch)
     {
-        const FPendingQuestActivation Pending = Queue.front();
-        Queue.pop_front();
+        if (Head >= 1024 && Head * 2 >= Queue.size())
+        {
+            Queue.erase(Queue.begin(), Queue.begin() + std::ptrdiff_t(Head));
+            Head = 0;
+        }
+        const FPendingQuestActivation Pending = Queue[Head++];
         if (bBounded && ++Processed > UQuestSystemImpl::MaxActivationsPerCall)
         {
             QS_LOG(LogQuestGraph, Error, "Quest sketch %s: %d activations in one call, stopped at %s (a cycle of nodes that pass on at once?)",
@@ -406,12 +421,13 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, UQuestNode* 
             // The node's activation tore this instance down.
             return;
         }
-        if (!Outputs.IsEmpty())
+        // Outputs are only answered for a node that has links.
+        const FNodeOutLinks* Links = Outputs.IsEmpty() ? nullptr : Test_QuestSketch->FindOutLinks(Pending.Node->GUID);
+        if (Links)
         {
-            const FNodeOutLinks& Links = Test_QuestSketch->RuntimeConnections.at(Pending.Node->GUID);
             if (Context.Mode == EQuestActivationMode::Normal)
             {
-                for (const FNodePinOut& Out : Links.OutLinks)
+                for (const FNodePinOut& Out : Links->OutLinks)
                 {
                     if (std::find(Outputs.begin(), Outputs.end(), Out.OutputPinIdx) == Outputs.end())
                     {
@@ -512,6 +528,7 @@ void UQuestGraphInstance::Teardown()
             }
         }
         Test_QuestSketch->RuntimeNodes.clear();
+        Test_QuestSketch->IndexRuntimeGraph();
     }
     if (System && System->GetProfiler() && QuestSketchClassObject)
     {

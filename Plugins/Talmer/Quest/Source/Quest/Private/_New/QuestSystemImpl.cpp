@@ -111,7 +111,7 @@ void UQuestSystemImpl::OnEndPlay()
     {
         std::lock_guard Lock(WakeUpLock);
         WaitingNodes.clear();
-        WaitingSlotByKey.clear();
+        WaitingSlotByKey.Clear();
         PendingWakeUpsAtInput.clear();
     }
     WaitingNodeInputs.clear();
@@ -286,8 +286,7 @@ void UQuestSystemImpl::QueueTask(UQuestTaskBase* Task)
 
 int32 UQuestSystemImpl::FindWaitingSlot(const FQuestNodeKey& Key) const
 {
-    const auto Found = WaitingSlotByKey.find(Key);
-    return Found == WaitingSlotByKey.end() ? -1 : Found->second;
+    return WaitingSlotByKey.Find(Key);
 }
 
 bool UQuestSystemImpl::AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex)
@@ -304,12 +303,12 @@ bool UQuestSystemImpl::AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex
             std::find(FreedWaitingSlots.begin(), FreedWaitingSlots.end(), int32(Slot)) == FreedWaitingSlots.end())
         {
             Waiting = {Key, InputIndex};
-            WaitingSlotByKey[Key] = int32(Slot);
+            WaitingSlotByKey.Set(Key, int32(Slot));
             return true;
         }
     }
     WaitingNodes.push_back({Key, InputIndex});
-    WaitingSlotByKey[Key] = int32(WaitingNodes.size() - 1);
+    WaitingSlotByKey.Set(Key, int32(WaitingNodes.size() - 1));
     return true;
 }
 
@@ -323,7 +322,7 @@ void UQuestSystemImpl::RemoveWaitingNode(const FQuestNodeKey& Key)
     {
         std::lock_guard Lock(WakeUpLock);
         WaitingNodes[size_t(Slot)] = FQuestWaitingNode{};
-        WaitingSlotByKey.erase(Key);
+        WaitingSlotByKey.Erase(Key);
         std::erase_if(PendingWakeUpsAtInput, [Slot](const auto& Pending) { return Pending.first == Slot; });
     }
     std::erase_if(PendingWakeUpsAtOutput, [Slot](const FWakeUpAtOutput& Pending) { return Pending.Slot == Slot; });
@@ -827,13 +826,13 @@ void UQuestSystemImpl::ApplySaveRecord(const FQuestSystemSaveRecord& Record)
     {
         std::lock_guard Lock(WakeUpLock);
         WaitingNodes = Record.WaitingNodes;
-        WaitingSlotByKey.clear();
+        WaitingSlotByKey.Clear();
         for (size_t Slot = 0; Slot < WaitingNodes.size(); ++Slot)
         {
             const FQuestNodeKey& Key = WaitingNodes[Slot].Key;
             if (Key.PathHash != 0 || Key.NodeId != -1)
             {
-                WaitingSlotByKey.try_emplace(Key, int32(Slot));
+                WaitingSlotByKey.Add(Key, int32(Slot));
             }
         }
         PendingWakeUpsAtInput.clear();

@@ -71,4 +71,6 @@ private:
 
     mutable FQuestNodeKey CachedKey;
     mutable bool bKeyCached = false;
+    mutable UQuestSystemImpl* CachedSystem = nullptr;
+    mutable bool bSystemCached = false;
 };
