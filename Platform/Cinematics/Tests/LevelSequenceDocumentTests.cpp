@@ -2,6 +2,7 @@
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/MovieSceneCameraCutTrack.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
+#include "Cinematics/MovieSceneSubTrack.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
 #include "Core/Log.h"
@@ -62,6 +63,17 @@ TEST(LevelSequenceDocument, ASequenceLoadsWithItsRangesBindingsAndTracks)
     EXPECT_EQ(Cut->CameraBindingID.Guid, Crow);
     ASSERT_EQ(Scene->MarkedFrames.size(), 1u);
     EXPECT_EQ(Scene->MarkedFrames[0].Label, "Ambush");
+
+    const auto* Subs = Scene->FindMasterTrack<UMovieSceneSubTrack>();
+    ASSERT_NE(Subs, nullptr);
+    const auto* Crowd = Cast<UMovieSceneSubSection>(Subs->GetAllSections().front());
+    ASSERT_NE(Crowd, nullptr);
+    ASSERT_NE(Crowd->SubSequence, nullptr);
+    EXPECT_EQ(Crowd->SubSequence->GetMovieScene()->GetTickResolution(), FFrameRate(48000, 1));
+    EXPECT_NE(Crowd->SubSequence->GetMovieScene()->FindPossessable(FGuid(3, 0, 0, 0)), nullptr);
+    EXPECT_EQ(Crowd->Parameters.StartFrameOffset, 800);
+    EXPECT_FLOAT_EQ(Crowd->Parameters.TimeScale, 0.5f);
+    EXPECT_EQ(Scene->SubSequences, std::vector<UMovieSceneSequence*>{Crowd->SubSequence});
 }
 
 TEST(LevelSequenceDocument, BrokenSequencesAreRefusedNamingTheField)
