@@ -1023,17 +1023,18 @@ void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFr
             }
             else if (!Track.bSwept && At.NewTicks)
             {
-                if (Section->ContainsTime(*At.NewTicks))
-                {
-                    Contexts.push_back(At.Swept.Transform(FMovieSceneEvaluationRange(*At.NewTicks, SceneRate)));
-                }
-                // A section whose start a forward play passed is evaluated once at its start as well.
+                // A section whose start a forward play passed is evaluated once at its start as well, before the new
+                // time, so that what it sets stands at the new time when the update ends.
                 const double SectionStart = double(Section->GetInclusiveStartFrame().Value);
                 const double From = At.OldTicks.AsDecimal();
                 if (bSweep && Range.GetDirection() == EPlayDirection::Forwards && Section->HasStartFrame() &&
                     (bPreviousEvaluated ? SectionStart > From : SectionStart >= From) && SectionStart < At.NewTicks->AsDecimal())
                 {
                     Contexts.push_back(At.Swept.Transform(FMovieSceneEvaluationRange(FFrameTime(Section->GetInclusiveStartFrame()), SceneRate)));
+                }
+                if (Section->ContainsTime(*At.NewTicks))
+                {
+                    Contexts.push_back(At.Swept.Transform(FMovieSceneEvaluationRange(*At.NewTicks, SceneRate)));
                 }
             }
             if (Contexts.empty() || (Section->Condition && !EvaluateConditionFor(*Section, *Section->Condition, Binding)))

@@ -99,16 +99,17 @@ TEST(MovieSceneEvaluation, AnUpdateEvaluatesTheNewTimeAndTheStartsItCrossed)
         std::vector<std::string> Expected;
     };
     const std::vector<FCase> Cases = {
-        // 9 -> 11: the new time lies inside; the crossed start is evaluated once more at its own time.
-        {"crossing a start", 9, {2.0f / 30.0f}, {"8000@8800", "8000@8000"}},
+        // 9 -> 11: the new time lies inside; the crossed start is evaluated once more at its own time, first, so that
+        // the new time's values are the ones left standing.
+        {"crossing a start", 9, {2.0f / 30.0f}, {"8000@8000", "8000@8800"}},
         // 0 -> 10 lands on the start: one evaluation there, not a second for the crossing.
         {"landing on a start", 0, {10.0f / 30.0f}, {"8000@8000"}},
         // 0 -> 60 passes the whole section: only its start is evaluated.
         {"passing a whole section", 0, {2.0f}, {"8000@8000"}},
         // From a set position the first update counts that position as crossed.
-        {"first update from a start", 10, {1.0f / 30.0f}, {"8000@8800", "8000@8000"}},
+        {"first update from a start", 10, {1.0f / 30.0f}, {"8000@8000", "8000@8800"}},
         // Later updates do not evaluate the start again.
-        {"later frames inside", 9, {2.0f / 30.0f, 1.0f / 30.0f}, {"8000@8800", "8000@8000", "8000@9600"}},
+        {"later frames inside", 9, {2.0f / 30.0f, 1.0f / 30.0f}, {"8000@8000", "8000@8800", "8000@9600"}},
         {"both sections in one update", 0, {4.0f}, {"8000@8000", "80000@80000"}},
     };
     for (const FCase& Case : Cases)
@@ -477,5 +478,5 @@ TEST(MovieSceneEvaluation, AFalseConditionSkipsItsTrackOrSectionForThePlay)
     F.Player->Stop();
     F.Track->Condition = nullptr;
     F.PlayFrom(0, {1.0f});
-    EXPECT_EQ(GEvaluations, (std::vector<std::string>{"8000@24000", "8000@8000"}));
+    EXPECT_EQ(GEvaluations, (std::vector<std::string>{"8000@8000", "8000@24000"}));
 }
