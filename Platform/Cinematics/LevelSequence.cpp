@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <set>
 
 QS_IMPLEMENT_STRUCT(FMovieScenePossessable, "MovieScene", [](auto& S) {
     QS_PROPERTY(S, Guid);
@@ -409,6 +410,13 @@ TRange<FFrameTime> FMovieSceneSequenceTransform::TransformRange(const TRange<FFr
 
 namespace
 {
+// The hierarchy is walked at every evaluation: a sub-section that cannot play is reported once, not every frame.
+bool FirstReportOfSubSection(const UMovieSceneSubSection& Section)
+{
+    static std::set<FString> Reported;
+    return Reported.insert(Section.GetPathName()).second;
+}
+
 // Walks the sub-tracks of the scene (master tracks only), depth first, appending each sequence played inside it.
 void CollectSubSequences(const UMovieScene& Scene, const FMovieSceneSubSequenceData& Parent, std::vector<const UMovieSceneSequence*>& Ancestors,
                          std::vector<FMovieSceneSubSequenceData>& Out)
@@ -429,12 +437,19 @@ void CollectSubSequences(const UMovieScene& Scene, const FMovieSceneSubSequenceD
             }
             if (std::find(Ancestors.begin(), Ancestors.end(), Sub->SubSequence) != Ancestors.end())
             {
-                QS_LOG(LogCore, Warning, "Sub-sequence %s plays inside itself through %s: left out", Sub->SubSequence->GetName().c_str(), Sub->GetName().c_str());
+                if (FirstReportOfSubSection(*Sub))
+                {
+                    QS_LOG(LogCore, Warning, "Sub-sequence %s plays inside itself through %s: left out", Sub->SubSequence->GetName().c_str(), Sub->GetName().c_str());
+                }
                 continue;
             }
             if (!(Sub->Parameters.TimeScale > 0.0f) || !Scene.GetTickResolution().IsValid() || !Inner->GetTickResolution().IsValid())
             {
-                QS_LOG(LogCore, Warning, "Sub-section %s has no forward time (time scale %g): left out", Sub->GetName().c_str(), double(Sub->Parameters.TimeScale));
+                if (FirstReportOfSubSection(*Sub))
+                {
+                    QS_LOG(LogCore, Warning, "Sub-section %s has no forward time (time scale %g): left out", Sub->GetName().c_str(),
+                           double(Sub->Parameters.TimeScale));
+                }
                 continue;
             }
             // The section's start in the outer scene is the inner scene's playback start plus the offset.

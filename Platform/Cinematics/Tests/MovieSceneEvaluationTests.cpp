@@ -161,6 +161,40 @@ TEST(MovieSceneEvaluation, NothingIsEvaluatedWhileStoppedOrForDisabledTracksAndS
     EXPECT_EQ(Lone->GetCurrentTime().GetFrame().Value, 30);
 }
 
+TEST(MovieSceneEvaluation, EasingWeighsASectionUpAtItsStartAndDownAtItsEnd)
+{
+    struct FCase
+    {
+        const char* Name;
+        TRange<FFrameNumber> Range;
+        int32 EaseIn;
+        int32 EaseOut;
+        double Time;
+        float Expected;
+    };
+    const TRange<FFrameNumber> Closed(FFrameNumber(0), FFrameNumber(100));
+    const TRange<FFrameNumber> OpenEnd(TRangeBound<FFrameNumber>::Inclusive(FFrameNumber(0)), TRangeBound<FFrameNumber>::Open());
+    const std::vector<FCase> Cases = {
+        {"at the start", Closed, 20, 40, 0.0, 0.0f},
+        {"half way in", Closed, 20, 40, 10.0, 0.5f},
+        {"eased in", Closed, 20, 40, 20.0, 1.0f},
+        {"half way out", Closed, 20, 40, 80.0, 0.5f},
+        {"at the end", Closed, 20, 40, 100.0, 0.0f},
+        {"without easing", Closed, 0, 0, 0.0, 1.0f},
+        {"both at once: their product", Closed, 80, 80, 50.0, 0.390625f},
+        {"an open end eases nothing out", OpenEnd, 0, 40, 1.0e6, 1.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        auto* Section = NewObject<UMovieSceneSection>();
+        Section->SetRange(Case.Range);
+        Section->Easing.EaseInDuration = Case.EaseIn;
+        Section->Easing.EaseOutDuration = Case.EaseOut;
+        EXPECT_FLOAT_EQ(Section->EvaluateEasing(FFrameTime::FromDecimal(Case.Time)), Case.Expected);
+    }
+}
+
 TEST(MovieSceneEvaluation, TrackSectionOperations)
 {
     auto* Track = NewObject<URecordingTrack>();

@@ -265,6 +265,9 @@ TEST_F(MovieSceneSubSequenceTest, SubSectionsThatCannotPlayAreLeftOutWithAWarnin
     EXPECT_EQ(Player->GetSubSequenceInstances().size(), 1u);
     EXPECT_TRUE(Log.Contains("plays inside itself"));
     EXPECT_TRUE(Log.Contains("has no forward time"));
+    // Reported once, not at every evaluation.
     Jump(55);
+    Jump(56);
+    EXPECT_EQ(Log.Count("has no forward time"), 1);
     EXPECT_TRUE(GSubLog.empty());
 }
