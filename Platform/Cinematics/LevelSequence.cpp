@@ -981,6 +981,8 @@ void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFr
     RebuildSubSequenceInstances();
     std::vector<FSceneToEvaluate> Scenes{{Scene, Swept, NewTicks, OldTicks}};
     std::vector<FTrackToEvaluate> Tracks = CollectTracks(*Scene, FMovieSceneSequenceID::Root(), 0);
+    // Sub-sequences skipped by a condition of their section or sub-track, and with them those nested inside.
+    std::vector<FMovieSceneSequenceID> Skipped;
     for (const FMovieSceneSubSequenceData& Sub : SubSequenceInstances)
     {
         // A sub-sequence sees the part of the span its section holds, in its own time.
@@ -988,6 +990,15 @@ void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFr
         const bool bHoldsNow = Sub.RootRange.Contains(NewTicks);
         if (bSweep ? Held.IsEmpty() : !bHoldsNow)
         {
+            continue;
+        }
+        const FMovieSceneObjectBindingID InParent{FGuid(), Sub.ParentID};
+        const auto* SubTrack = Cast<UMovieSceneTrack>(Sub.Section->GetOuter());
+        if (std::find(Skipped.begin(), Skipped.end(), Sub.ParentID) != Skipped.end() ||
+            (SubTrack && SubTrack->Condition && !EvaluateConditionFor(*SubTrack, *SubTrack->Condition, InParent)) ||
+            (Sub.Section->Condition && !EvaluateConditionFor(*Sub.Section, *Sub.Section->Condition, InParent)))
+        {
+            Skipped.push_back(Sub.SequenceID);
             continue;
         }
         const UMovieScene* Inner = Sub.Sequence->GetMovieScene();

@@ -1,4 +1,5 @@
 #include "Cinematics/LevelSequence.h"
+#include "Cinematics/MovieSceneCondition.h"
 #include "Cinematics/MovieSceneSubTrack.h"
 #include "Core/Log.h"
 #include "EngineTestFixture.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,15 @@ public:
     }
 };
 QS_IMPLEMENT_CLASS(USubRecordingTrack, "PlatformCinematicsTests")
+
+class USubSequenceTestCondition : public UMovieSceneCondition
+{
+    QS_CLASS(USubSequenceTestCondition, UMovieSceneCondition)
+public:
+    bool bAnswer = false;
+    bool EvaluateCondition(const FMovieSceneObjectBindingID&, IMovieScenePlayer&) const override { return bAnswer; }
+};
+QS_IMPLEMENT_CLASS(USubSequenceTestCondition, "PlatformCinematicsTests")
 
 namespace
 {
@@ -270,4 +281,47 @@ TEST_F(MovieSceneSubSequenceTest, SubSectionsThatCannotPlayAreLeftOutWithAWarnin
     Jump(56);
     EXPECT_EQ(Log.Count("has no forward time"), 1);
     EXPECT_TRUE(GSubLog.empty());
+}
+
+TEST_F(MovieSceneSubSequenceTest, AFalseConditionOfASubSectionOrItsTrackSkipsItsSequenceAndThoseInsideIt)
+{
+    ULevelSequence* Inner = MakeSequence(World(), FFrameRate(24000, 1), 0, 50 * 800);
+    AddRecordingTrack(*Inner, false);
+    ULevelSequence* Innermost = MakeSequence(World(), FFrameRate(24000, 1), 0, 50 * 800);
+    AddRecordingTrack(*Innermost, false);
+    AddSubSection(*Inner, Innermost, 0, 50 * 800);
+    UMovieSceneSubSection* Section = AddSubSection(*Root, Inner, 0, 50 * 800);
+    auto* Condition = NewObject<USubSequenceTestCondition>(Root->MovieScene);
+    MakePlayer();
+
+    struct FCase
+    {
+        const char* Name;
+        UMovieSceneCondition** Holder;
+        bool bAnswer;
+        size_t Evaluated;
+    };
+    UMovieSceneCondition* None = nullptr;
+    UMovieSceneTrack* SubTrack = Root->MovieScene->FindMasterTrack<UMovieSceneSubTrack>();
+    const std::vector<FCase> Cases = {
+        {"no condition", &None, false, 2},
+        {"the section's, false", &Section->Condition, false, 0},
+        {"the section's, true", &Section->Condition, true, 2},
+        {"the sub-track's, false", &SubTrack->Condition, false, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Section->Condition = nullptr;
+        SubTrack->Condition = nullptr;
+        Condition->bAnswer = Case.bAnswer;
+        *Case.Holder = Condition;
+        // Conditions are asked afresh for each play.
+        Player->Stop();
+        Player->Play();
+        GSubLog.clear();
+        Jump(10);
+        EXPECT_EQ(size_t(std::count_if(GSubLog.begin(), GSubLog.end(), [](const std::string& Line) { return Line.find(" at ") != std::string::npos; })),
+                  Case.Evaluated);
+    }
 }
