@@ -1193,6 +1193,9 @@ std::vector<UObject*> ULevelSequencePlayer::FindBoundObjects(const FGuid& Bindin
 ALevelSequenceActor::ALevelSequenceActor()
 {
     PrimaryActorTick.bCanEverTick = true;
+    // Players advance once a frame after the actors of the earlier groups moved (and before timers and tickable
+    // objects), so that a sequence evaluates what the frame's actors left.
+    PrimaryActorTick.TickGroup = ETickingGroup::TG_PostPhysics;
     SequencePlayer = CreateDefaultSubobject<ULevelSequencePlayer>(SequencePlayerName, GetDefaultSubobjectClass(SequencePlayerName, ULevelSequencePlayer::StaticClass()));
     DefaultInstanceData = NewObject<UDefaultLevelSequenceInstanceData>(this, UDefaultLevelSequenceInstanceData::StaticClass(), FName("InstanceData"));
 }
