@@ -1026,6 +1026,7 @@ void UAnimInstance::EvaluatePose(std::vector<FTransform>& InOutLocalPose)
     const USkeletalMeshComponent* Mesh = GetOwningComponent();
     const USkeleton* Skeleton = Mesh && Mesh->GetSkeletalMeshAsset() ? Mesh->GetSkeletalMeshAsset()->GetSkeleton() : nullptr;
     Curves.clear();
+    EvaluateOwnPose(Skeleton, InOutLocalPose, Curves);
     for (const auto& Instance : MontageInstances)
     {
         if (Instance->bTerminated || !Instance->Montage)

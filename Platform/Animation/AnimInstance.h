@@ -44,6 +44,7 @@ class APawn;
 class UAnimMontage;
 class UAnimSequenceBase;
 class USkeletalMeshComponent;
+class USkeleton;
 
 QS_ENUM(EMontagePlayReturnType, uint8, MontageLength, Duration)
 
@@ -308,13 +309,20 @@ public:
 
     void BeginDestroy() override;
 
+protected:
+    // The pose and curves of the instance's own asset, beneath its montages: none here (the reference pose).
+    virtual void EvaluateOwnPose(const USkeleton* Skeleton, std::vector<FTransform>& InOutLocalPose, std::map<FName, float>& InOutCurves) {}
+    using FEvent = std::function<void()>;
+    // Raised at once outside an update, otherwise with the update's other notifies.
+    void QueueNotify(FEvent Event);
+    bool PassesTriggerChance(const FAnimNotifyEvent& Event) const;
+
 private:
     friend class UAnimMontage;
     // The montage's notify at the index is going: its state ends here, and the later indices move down.
     void HandleNotifyRemoved(const UAnimMontage* Montage, int32 NotifyIndex);
     std::map<FName, FName> StateMachineStates;
 
-    using FEvent = std::function<void()>;
     // Held by each call that raises events: they are raised together when the outermost call returns.
     struct FCallScope;
 
@@ -328,14 +336,12 @@ private:
     // Time left to the montage's end along its section links; infinite when they loop.
     float GetTimeToEnd(const FAnimMontageInstance& Instance) const;
 
-    void QueueNotify(FEvent Event);
     void QueueMontageEvent(FEvent Event);
     void Drain();
     void PurgeEndedInstances();
     void BeginState(FAnimMontageInstance& Instance, int32 NotifyIndex);
     void EndState(FAnimMontageInstance& Instance, int32 NotifyIndex);
     void FireNotify(FAnimMontageInstance& Instance, int32 NotifyIndex);
-    bool PassesTriggerChance(const FAnimNotifyEvent& Event) const;
     std::vector<FAnimMontageInstance*> FindInstances(const UAnimMontage* Montage) const;
     FName GetSlotGroupName(FName SlotName) const;
     void RunOnLayers(const std::function<void(UAnimInstance&)>& Hook);

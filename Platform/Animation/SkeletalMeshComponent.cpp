@@ -1,12 +1,88 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/MotionWarpingComponent.h"
+#include "Animation/AnimSequence.h"
 #include "Animation/SkeletalMesh.h"
+#include "Animation/Skeleton.h"
 #include "Core/InlineArray.h"
 #include "Framework/Actor.h"
 #include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+#include <cmath>
+
 QS_IMPLEMENT_CLASS(UAnimSingleNodeInstance, "Engine")
+
+void UAnimSingleNodeInstance::SetAnimationAsset(UAnimSequenceBase* NewAsset)
+{
+    CurrentAsset = NewAsset;
+    CurrentTime = 0.0f;
+}
+
+void UAnimSingleNodeInstance::SetPosition(float InPosition, bool bFireNotifies)
+{
+    UAnimSequenceBase* Asset = CurrentAsset.Get();
+    if (!Asset || !std::isfinite(InPosition))
+    {
+        return;
+    }
+    const float Old = CurrentTime;
+    CurrentTime = FMath::Clamp(InPosition, 0.0f, Asset->GetPlayLength());
+    if (!bFireNotifies || CurrentTime == Old)
+    {
+        return;
+    }
+    const bool bForwards = CurrentTime > Old;
+    std::vector<const FAnimNotifyEvent*> Passed;
+    Asset->GetAnimNotifiesInRange(std::min(Old, CurrentTime), std::max(Old, CurrentTime), Passed);
+    for (const FAnimNotifyEvent* Event : Passed)
+    {
+        const float At = Event->GetTriggerTime();
+        // The old position was reached (and fired) before.
+        const bool bCrossed = bForwards ? At > Old && At <= CurrentTime : At >= CurrentTime && At < Old;
+        if (!bCrossed || !Event->Notify || !PassesTriggerChance(*Event))
+        {
+            continue;
+        }
+        QueueNotify([this, Weak = TWeakObjectPtr<UAnimSequenceBase>(Asset), Event]() {
+            if (UAnimSequenceBase* Live = Weak.Get())
+            {
+                Event->Notify->Notify(GetOwningComponent(), Live, FAnimNotifyEventReference{Event, INDEX_NONE});
+            }
+        });
+    }
+}
+
+void UAnimSingleNodeInstance::EvaluateOwnPose(const USkeleton* Skeleton, std::vector<FTransform>& InOutLocalPose, std::map<FName, float>& InOutCurves)
+{
+    const auto* Sequence = Cast<UAnimSequence>(CurrentAsset.Get());
+    if (!Sequence)
+    {
+        return;
+    }
+    std::vector<FName> Names;
+    Sequence->GetCurveNames(Names);
+    for (FName Name : Names)
+    {
+        float Value = 0.0f;
+        if (Sequence->EvaluateCurve(Name, CurrentTime, Value))
+        {
+            InOutCurves[Name] = Value;
+        }
+    }
+    if (!Skeleton)
+    {
+        return;
+    }
+    for (const FBoneAnimTrack& Track : Sequence->BoneTracks)
+    {
+        const int32 Bone = Skeleton->GetBoneIndex(Track.BoneName);
+        if (Bone != INDEX_NONE && Bone < int32(InOutLocalPose.size()))
+        {
+            Sequence->GetBoneTransform(Skeleton, Track.BoneName, CurrentTime, InOutLocalPose[size_t(Bone)]);
+        }
+    }
+}
 QS_IMPLEMENT_CLASS(USkeletalMeshComponent, "Engine", [](auto& C) {
     QS_PROPERTY(C, AnimClass);
     QS_PROPERTY(C, AnimationMode);

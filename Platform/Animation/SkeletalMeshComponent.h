@@ -4,6 +4,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/SkinnedMeshComponent.h"
 #include "Object/SubclassOf.h"
+#include "Object/WeakObjectPtr.h"
 
 QS_ENUM(EAnimationMode, uint8, AnimationBlueprint, AnimationSingleNode, AnimationCustomMode)
 // Which bodies follow the animated pose when the kinematic bones are updated.
@@ -12,10 +13,27 @@ QS_ENUM(EKinematicBonesUpdateToPhysics, uint8, SkipSimulatingBones, SkipAllBones
 // reset, or rebuilt from scratch.
 QS_ENUM(EClothingTeleportMode, uint8, None = 0, Teleport = 1, TeleportAndReset = 2, HardReset = 3)
 
-// The instance of AnimationSingleNode: one animation asset drives the pose, no game anim logic.
+// The instance of AnimationSingleNode: one animation asset drives the pose, no game anim logic. Its position is set
+// from outside (a sequence's animation track); montages still play over it.
 class UAnimSingleNodeInstance : public UAnimInstance
 {
     QS_CLASS(UAnimSingleNodeInstance, UAnimInstance)
+public:
+    // The animation that poses the mesh (none: the reference pose); the position goes back to 0 and no notify fires.
+    void SetAnimationAsset(UAnimSequenceBase* NewAsset);
+    UAnimSequenceBase* GetAnimationAsset() const { return CurrentAsset.Get(); }
+    // Moves to the seconds, held within the asset's length. With bFireNotifies the asset's notifies passed on the way
+    // fire (forwards those after the old position up to the new one, backwards those from the new one up to the
+    // old one, exclusive); notify states are not run by this instance.
+    void SetPosition(float InPosition, bool bFireNotifies = true);
+    float GetCurrentTime() const { return CurrentTime; }
+
+protected:
+    void EvaluateOwnPose(const USkeleton* Skeleton, std::vector<FTransform>& InOutLocalPose, std::map<FName, float>& InOutCurves) override;
+
+private:
+    TWeakObjectPtr<UAnimSequenceBase> CurrentAsset;
+    float CurrentTime = 0.0f;
 };
 
 class USkeletalMeshComponent : public USkinnedMeshComponent

@@ -4,6 +4,7 @@
 #include "Cinematics/MovieSceneSubTrack.h"
 #include "Cinematics/MovieSceneCustomBinding.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
+#include "Core/Hash.h"
 #include "Core/Log.h"
 #include "Framework/CameraComponent.h"
 #include "Framework/Pawn.h"
@@ -12,7 +13,9 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <set>
 
 QS_IMPLEMENT_STRUCT(FMovieScenePossessable, "MovieScene", [](auto& S) {
     QS_PROPERTY(S, Guid);
@@ -86,7 +89,20 @@ QS_IMPLEMENT_CLASS(UMovieSceneTrack, "MovieScene", [](auto& C) {
 QS_IMPLEMENT_ABSTRACT_CLASS(UMovieSceneCondition, "MovieScene")
 QS_IMPLEMENT_ABSTRACT_CLASS(UMovieSceneCustomBinding, "MovieScene")
 QS_IMPLEMENT_CLASS(UMovieSceneNameableTrack, "MovieScene", [](auto& C) { QS_PROPERTY(C, DisplayName); })
-QS_IMPLEMENT_CLASS(UMovieSceneSubSection, "MovieScene", [](auto& C) { QS_PROPERTY(C, SubSequence); })
+QS_IMPLEMENT_STRUCT(FMovieSceneSectionParameters, "MovieScene", [](auto& S) {
+    QS_PROPERTY(S, StartFrameOffset);
+    QS_PROPERTY(S, TimeScale);
+})
+QS_IMPLEMENT_CLASS(UMovieSceneSubSection, "MovieScene", [](auto& C) {
+    QS_PROPERTY(C, SubSequence);
+    QS_PROPERTY(C, Parameters);
+})
+
+UMovieSceneSubSection::UMovieSceneSubSection()
+{
+    static std::atomic<uint32> NextSequenceID{1};
+    SequenceID.Value = NextSequenceID.fetch_add(1);
+}
 QS_IMPLEMENT_CLASS(UMovieSceneSubTrack, "MovieScene")
 
 UMovieSceneSubSection* UMovieSceneSubTrack::AddSequence(UMovieSceneSequence* Sequence, FFrameNumber Start, int32 Duration)
@@ -99,6 +115,10 @@ UMovieSceneSubSection* UMovieSceneSubTrack::AddSequence(UMovieSceneSequence* Seq
     Section->SubSequence = Sequence;
     Section->SetRange(Start, FFrameNumber(Start.Value + Duration));
     AddSection(Section);
+    if (auto* Scene = Cast<UMovieScene>(GetOuter()))
+    {
+        Scene->AddSubSequence(Sequence);
+    }
     return Section;
 }
 
@@ -254,6 +274,14 @@ void UMovieScene::AddTrack(UMovieSceneTrack* Track)
     }
 }
 
+void UMovieScene::AddSubSequence(UMovieSceneSequence* Sequence)
+{
+    if (Sequence && std::find(SubSequences.begin(), SubSequences.end(), Sequence) == SubSequences.end())
+    {
+        SubSequences.push_back(Sequence);
+    }
+}
+
 void UMovieSceneTrack::AddSection(UMovieSceneSection* Section)
 {
     if (Section)
@@ -327,17 +355,19 @@ struct FTrackToEvaluate
     FMovieSceneEvaluationOperand Operand;
     int32 Group = 2;
     int32 Priority = 0;
+    // Which scene of the evaluated hierarchy it belongs to (0: the root).
+    int32 SceneIndex = 0;
 };
 
-// Master tracks, then the tracks of each binding in binding order; sorted by group, then by descending priority.
-std::vector<FTrackToEvaluate> CollectTracks(const UMovieScene& Scene, FMovieSceneSequenceID SequenceID)
+// Master tracks, then the tracks of each binding in binding order.
+std::vector<FTrackToEvaluate> CollectTracks(const UMovieScene& Scene, FMovieSceneSequenceID SequenceID, int32 SceneIndex)
 {
     std::vector<FTrackToEvaluate> Result;
     const auto Add = [&](const UMovieSceneTrack* Track, const FGuid& Binding) {
         if (Track && !Track->bIsEvalDisabled)
         {
             Result.push_back({Track, FMovieSceneEvaluationOperand{SequenceID, Binding}, EvaluationGroupOrder(Track->GetEvaluationGroup()),
-                              Track->GetEvaluationPriority()});
+                              Track->GetEvaluationPriority(), SceneIndex});
         }
     };
     for (const UMovieSceneTrack* Track : Scene.Tracks)
@@ -351,10 +381,102 @@ std::vector<FTrackToEvaluate> CollectTracks(const UMovieScene& Scene, FMovieScen
             Add(Track, Binding.ObjectGuid);
         }
     }
-    std::stable_sort(Result.begin(), Result.end(), [](const FTrackToEvaluate& A, const FTrackToEvaluate& B) {
+    return Result;
+}
+
+// By group, then by descending priority, keeping the collected order otherwise.
+void SortTracksForEvaluation(std::vector<FTrackToEvaluate>& Tracks)
+{
+    std::stable_sort(Tracks.begin(), Tracks.end(), [](const FTrackToEvaluate& A, const FTrackToEvaluate& B) {
         return A.Group != B.Group ? A.Group < B.Group : A.Priority > B.Priority;
     });
-    return Result;
+}
+} // namespace
+
+FFrameTime FMovieSceneSequenceTransform::TransformTime(const FFrameTime& Outer) const { return FrameTimeFromDecimal(Outer.AsDecimal() * TimeScale + Offset); }
+
+TRange<FFrameTime> FMovieSceneSequenceTransform::TransformRange(const TRange<FFrameTime>& Outer) const
+{
+    const auto Map = [this](const TRangeBound<FFrameTime>& Bound) {
+        TRangeBound<FFrameTime> Result = Bound;
+        if (Bound.IsClosed())
+        {
+            Result.Value = TransformTime(Bound.Value);
+        }
+        return Result;
+    };
+    return TRange<FFrameTime>(Map(Outer.GetLowerBound()), Map(Outer.GetUpperBound()));
+}
+
+namespace
+{
+// The hierarchy is walked at every evaluation: a sub-section that cannot play is reported once, not every frame.
+bool FirstReportOfSubSection(const UMovieSceneSubSection& Section)
+{
+    static std::set<FString> Reported;
+    return Reported.insert(Section.GetPathName()).second;
+}
+
+// Walks the sub-tracks of the scene (master tracks only), depth first, appending each sequence played inside it.
+void CollectSubSequences(const UMovieScene& Scene, const FMovieSceneSubSequenceData& Parent, std::vector<const UMovieSceneSequence*>& Ancestors,
+                         std::vector<FMovieSceneSubSequenceData>& Out)
+{
+    for (const UMovieSceneTrack* Track : Scene.Tracks)
+    {
+        if (!Track || Track->bIsEvalDisabled || !Track->IsA(UMovieSceneSubTrack::StaticClass()))
+        {
+            continue;
+        }
+        for (const UMovieSceneSection* Section : Track->Sections)
+        {
+            const auto* Sub = Cast<UMovieSceneSubSection>(Section);
+            UMovieScene* Inner = Sub && Sub->IsActive() && Sub->SubSequence ? Sub->SubSequence->GetMovieScene() : nullptr;
+            if (!Inner)
+            {
+                continue;
+            }
+            if (std::find(Ancestors.begin(), Ancestors.end(), Sub->SubSequence) != Ancestors.end())
+            {
+                if (FirstReportOfSubSection(*Sub))
+                {
+                    QS_LOG(LogCore, Warning, "Sub-sequence %s plays inside itself through %s: left out", Sub->SubSequence->GetName().c_str(), Sub->GetName().c_str());
+                }
+                continue;
+            }
+            if (!(Sub->Parameters.TimeScale > 0.0f) || !Scene.GetTickResolution().IsValid() || !Inner->GetTickResolution().IsValid())
+            {
+                if (FirstReportOfSubSection(*Sub))
+                {
+                    QS_LOG(LogCore, Warning, "Sub-section %s has no forward time (time scale %g): left out", Sub->GetName().c_str(),
+                           double(Sub->Parameters.TimeScale));
+                }
+                continue;
+            }
+            // The section's start in the outer scene is the inner scene's playback start plus the offset.
+            const double Scale = double(Sub->Parameters.TimeScale) * Inner->GetTickResolution().AsDecimal() / Scene.GetTickResolution().AsDecimal();
+            const double SectionStart = Sub->HasStartFrame() ? double(Sub->GetInclusiveStartFrame().Value) : 0.0;
+            const FMovieSceneSequenceTransform OuterToInner{Scale, double(Inner->GetPlaybackStart().Value) + Sub->Parameters.StartFrameOffset - SectionStart * Scale};
+
+            FMovieSceneSubSequenceData Data;
+            Data.SequenceID = Parent.SequenceID == FMovieSceneSequenceID::Root()
+                                  ? Sub->GetSequenceID()
+                                  : FMovieSceneSequenceID{std::max(1u, HashCombine(Parent.SequenceID.Value, Sub->GetSequenceID().Value))};
+            Data.ParentID = Parent.SequenceID;
+            Data.Sequence = Sub->SubSequence;
+            Data.Section = Sub;
+            Data.RootToSequence = Parent.RootToSequence.Then(OuterToInner);
+            const TRange<FFrameTime> InParent = SectionTimeRange(*Sub);
+            Data.RootRange = TRange<FFrameTime>::Intersection(Parent.RootRange, Parent.RootToSequence.Inverse().TransformRange(InParent));
+            if (Data.RootRange.IsEmpty())
+            {
+                continue;
+            }
+            Out.push_back(Data);
+            Ancestors.push_back(Sub->SubSequence);
+            CollectSubSequences(*Inner, Data, Ancestors, Out);
+            Ancestors.pop_back();
+        }
+    }
 }
 } // namespace
 
@@ -418,6 +540,7 @@ void ULevelSequencePlayer::Initialize(ULevelSequence* InSequence, UObject* InPla
     CurrentTime = GetStartTime();
     LastEvaluatedTime.reset();
     BoundObjectCache.clear();
+    RebuildSubSequenceInstances();
 }
 
 void ULevelSequencePlayer::UpdateCameraCut(AActor* CameraActor, float BlendSeconds)
@@ -453,7 +576,30 @@ const UMovieScene* ULevelSequencePlayer::FindMovieScene(FMovieSceneSequenceID Se
     {
         return Sequence ? Sequence->GetMovieScene() : nullptr;
     }
-    return nullptr;
+    const FMovieSceneSubSequenceData* Sub = FindSubSequenceInstance(SequenceID);
+    return Sub ? Sub->Sequence->GetMovieScene() : nullptr;
+}
+
+const FMovieSceneSubSequenceData* ULevelSequencePlayer::FindSubSequenceInstance(FMovieSceneSequenceID SequenceID) const
+{
+    const auto It = std::find_if(SubSequenceInstances.begin(), SubSequenceInstances.end(),
+                                 [SequenceID](const FMovieSceneSubSequenceData& Data) { return Data.SequenceID == SequenceID; });
+    return It != SubSequenceInstances.end() ? &*It : nullptr;
+}
+
+void ULevelSequencePlayer::RebuildSubSequenceInstances()
+{
+    SubSequenceInstances.clear();
+    const UMovieScene* Scene = Sequence ? Sequence->GetMovieScene() : nullptr;
+    if (!Scene)
+    {
+        return;
+    }
+    FMovieSceneSubSequenceData Root;
+    Root.Sequence = Sequence;
+    Root.RootRange = TRange<FFrameTime>::All();
+    std::vector<const UMovieSceneSequence*> Ancestors{Sequence};
+    CollectSubSequences(*Scene, Root, Ancestors, SubSequenceInstances);
 }
 
 FFrameTime ULevelSequencePlayer::GetStartTime() const
@@ -823,7 +969,55 @@ void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFr
     FMovieSceneContext Swept(Range, EvaluationStatus);
     Swept.SetHasJumped(Method == EUpdatePositionMethod::Jump).SetIsSilent(Method == EUpdatePositionMethod::Scrub);
     Swept.SetSequenceID(FMovieSceneSequenceID::Root());
-    const FMovieSceneContext AtTime = Swept.Transform(FMovieSceneEvaluationRange(NewTicks, Rate));
+
+    struct FSceneToEvaluate
+    {
+        const UMovieScene* Scene;
+        FMovieSceneContext Swept;
+        // The current time in the scene's ticks; none when a sub-sequence's section does not hold it.
+        std::optional<FFrameTime> NewTicks;
+        FFrameTime OldTicks;
+    };
+    RebuildSubSequenceInstances();
+    std::vector<FSceneToEvaluate> Scenes{{Scene, Swept, NewTicks, OldTicks}};
+    std::vector<FTrackToEvaluate> Tracks = CollectTracks(*Scene, FMovieSceneSequenceID::Root(), 0);
+    // Sub-sequences skipped by a condition of their section or sub-track, and with them those nested inside.
+    std::vector<FMovieSceneSequenceID> Skipped;
+    for (const FMovieSceneSubSequenceData& Sub : SubSequenceInstances)
+    {
+        // A sub-sequence sees the part of the span its section holds, in its own time.
+        const TRange<FFrameTime> Held = TRange<FFrameTime>::Intersection(Range.GetRange(), Sub.RootRange);
+        const bool bHoldsNow = Sub.RootRange.Contains(NewTicks);
+        if (bSweep ? Held.IsEmpty() : !bHoldsNow)
+        {
+            continue;
+        }
+        const FMovieSceneObjectBindingID InParent{FGuid(), Sub.ParentID};
+        const auto* SubTrack = Cast<UMovieSceneTrack>(Sub.Section->GetOuter());
+        if (std::find(Skipped.begin(), Skipped.end(), Sub.ParentID) != Skipped.end() ||
+            (SubTrack && SubTrack->Condition && !EvaluateConditionFor(*SubTrack, *SubTrack->Condition, InParent)) ||
+            (Sub.Section->Condition && !EvaluateConditionFor(*Sub.Section, *Sub.Section->Condition, InParent)))
+        {
+            Skipped.push_back(Sub.SequenceID);
+            continue;
+        }
+        const UMovieScene* Inner = Sub.Sequence->GetMovieScene();
+        const FFrameRate InnerRate = Inner->GetTickResolution();
+        FMovieSceneContext InnerSwept =
+            bSweep ? Swept.Transform(FMovieSceneEvaluationRange(Sub.RootToSequence.TransformRange(Held), InnerRate, Range.GetDirection()))
+                   : Swept.Transform(FMovieSceneEvaluationRange(Sub.RootToSequence.TransformTime(NewTicks), InnerRate));
+        InnerSwept.SetSequenceID(Sub.SequenceID);
+        std::optional<FFrameTime> InnerNow;
+        if (bHoldsNow)
+        {
+            InnerNow = Sub.RootToSequence.TransformTime(NewTicks);
+        }
+        std::vector<FTrackToEvaluate> InnerTracks = CollectTracks(*Inner, Sub.SequenceID, int32(Scenes.size()));
+        Tracks.insert(Tracks.end(), InnerTracks.begin(), InnerTracks.end());
+        Scenes.push_back({Inner, InnerSwept, InnerNow, Sub.RootToSequence.TransformTime(OldTicks)});
+    }
+    // One order over the whole hierarchy: by group and priority, the root's tracks before its sub-sequences'.
+    SortTracksForEvaluation(Tracks);
 
     struct FPlanned
     {
@@ -831,16 +1025,17 @@ void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFr
         const UMovieSceneSection* Section;
         std::vector<FMovieSceneContext> Contexts;
     };
-    const std::vector<FTrackToEvaluate> Tracks = CollectTracks(*Scene, FMovieSceneSequenceID::Root());
     std::vector<FPlanned> Planned;
     for (const FTrackToEvaluate& Entry : Tracks)
     {
         const UMovieSceneTrack& Track = *Entry.Track;
+        const FSceneToEvaluate& At = Scenes[size_t(Entry.SceneIndex)];
         const FMovieSceneObjectBindingID Binding{Entry.Operand.ObjectBindingID, Entry.Operand.SequenceID};
         if (Track.Condition && !EvaluateConditionFor(Track, *Track.Condition, Binding))
         {
             continue;
         }
+        const FFrameRate SceneRate = At.Swept.GetFrameRate();
         for (const UMovieSceneSection* Section : Track.Sections)
         {
             if (!Section || !Section->IsActive())
@@ -848,23 +1043,24 @@ void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFr
                 continue;
             }
             std::vector<FMovieSceneContext> Contexts;
-            if (Track.bAllowEmptySegments || (Track.bSwept && Range.GetRange().Overlaps(SectionTimeRange(*Section))))
+            if (Track.bAllowEmptySegments || (Track.bSwept && At.Swept.GetRange().Overlaps(SectionTimeRange(*Section))))
             {
-                Contexts.push_back(Swept);
+                Contexts.push_back(At.Swept);
             }
-            else if (!Track.bSwept)
+            else if (!Track.bSwept && At.NewTicks)
             {
-                if (Section->ContainsTime(NewTicks))
-                {
-                    Contexts.push_back(AtTime);
-                }
-                // A section whose start a forward play passed is evaluated once at its start as well.
+                // A section whose start a forward play passed is evaluated once at its start as well, before the new
+                // time, so that what it sets stands at the new time when the update ends.
                 const double SectionStart = double(Section->GetInclusiveStartFrame().Value);
-                const double From = OldTicks.AsDecimal();
+                const double From = At.OldTicks.AsDecimal();
                 if (bSweep && Range.GetDirection() == EPlayDirection::Forwards && Section->HasStartFrame() &&
-                    (bPreviousEvaluated ? SectionStart > From : SectionStart >= From) && SectionStart < NewTicks.AsDecimal())
+                    (bPreviousEvaluated ? SectionStart > From : SectionStart >= From) && SectionStart < At.NewTicks->AsDecimal())
                 {
-                    Contexts.push_back(Swept.Transform(FMovieSceneEvaluationRange(FFrameTime(Section->GetInclusiveStartFrame()), Rate)));
+                    Contexts.push_back(At.Swept.Transform(FMovieSceneEvaluationRange(FFrameTime(Section->GetInclusiveStartFrame()), SceneRate)));
+                }
+                if (Section->ContainsTime(*At.NewTicks))
+                {
+                    Contexts.push_back(At.Swept.Transform(FMovieSceneEvaluationRange(*At.NewTicks, SceneRate)));
                 }
             }
             if (Contexts.empty() || (Section->Condition && !EvaluateConditionFor(*Section, *Section->Condition, Binding)))
@@ -880,7 +1076,9 @@ void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFr
     std::map<FMovieSceneEvaluationKey, FActiveSection> Ending;
     for (auto It = ActiveSections.begin(); It != ActiveSections.end();)
     {
-        const bool bStillEvaluated = std::any_of(Planned.begin(), Planned.end(), [&It](const FPlanned& Plan) { return Plan.Section == It->second.Section; });
+        const bool bStillEvaluated = std::any_of(Planned.begin(), Planned.end(), [&It](const FPlanned& Plan) {
+            return Plan.Section == It->second.Section && Plan.Track->Operand.SequenceID == It->first.SequenceID;
+        });
         if (bStillEvaluated)
         {
             ++It;
@@ -896,7 +1094,7 @@ void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFr
     FMovieSceneExecutionTokens Tokens;
     for (const FPlanned& Plan : Planned)
     {
-        const FMovieSceneEvaluationKey Key{FMovieSceneSequenceID::Root(), Plan.Section};
+        const FMovieSceneEvaluationKey Key{Plan.Track->Operand.SequenceID, Plan.Section};
         const FMovieSceneEvaluationOperand& Operand = Plan.Track->Operand;
         FPersistentEvaluationData Data(PersistentData, Operand, Plan.Section, Plan.Track->Track);
         auto Found = ActiveSections.find(Key);
@@ -995,6 +1193,9 @@ std::vector<UObject*> ULevelSequencePlayer::FindBoundObjects(const FGuid& Bindin
 ALevelSequenceActor::ALevelSequenceActor()
 {
     PrimaryActorTick.bCanEverTick = true;
+    // Players advance once a frame after the actors of the earlier groups moved (and before timers and tickable
+    // objects), so that a sequence evaluates what the frame's actors left.
+    PrimaryActorTick.TickGroup = ETickingGroup::TG_PostPhysics;
     SequencePlayer = CreateDefaultSubobject<ULevelSequencePlayer>(SequencePlayerName, GetDefaultSubobjectClass(SequencePlayerName, ULevelSequencePlayer::StaticClass()));
     DefaultInstanceData = NewObject<UDefaultLevelSequenceInstanceData>(this, UDefaultLevelSequenceInstanceData::StaticClass(), FName("InstanceData"));
 }

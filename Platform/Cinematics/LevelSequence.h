@@ -3,6 +3,7 @@
 #include "Cinematics/MovieScene.h"
 #include "Cinematics/MovieSceneEvaluation.h"
 #include "Cinematics/MovieSceneSpawnRegister.h"
+#include "Cinematics/MovieSceneSubSection.h"
 #include "Core/Delegate.h"
 #include "Framework/Actor.h"
 #include "Object/SubclassOf.h"
@@ -197,6 +198,11 @@ public:
     void UpdateCameraCut(AActor* CameraActor, float BlendSeconds);
     // The movie scene of that sequence of the hierarchy; null when the player has none of that id.
     const UMovieScene* FindMovieScene(FMovieSceneSequenceID SequenceID) const;
+    // The sequences played inside the root (nested ones after their parents), as the last evaluation or the
+    // initialisation found them. A sequence inside itself is left out, with a warning.
+    const std::vector<FMovieSceneSubSequenceData>& GetSubSequenceInstances() const { return SubSequenceInstances; }
+    // Null for the root's id and for ids the player does not play.
+    const FMovieSceneSubSequenceData* FindSubSequenceInstance(FMovieSceneSequenceID SequenceID) const;
     // Work to run after the evaluation under way (or at once when none is); restore actions queue theirs here.
     void QueueLatentAction(std::function<void()> Action);
 
@@ -220,6 +226,7 @@ private:
     // A scene time in ticks as frames of this player.
     FFrameTime FromTicks(FFrameNumber Ticks, const UMovieScene& Scene) const;
     std::optional<FFrameTime> FindMarkedFrame(const FString& Label) const;
+    void RebuildSubSequenceInstances();
 
     ULevelSequence* Sequence = nullptr;
     UObject* PlaybackContext = nullptr;
@@ -243,6 +250,7 @@ private:
         std::unique_ptr<FMovieSceneEvalTemplate> Template;
     };
     std::map<FMovieSceneEvaluationKey, FActiveSection> ActiveSections;
+    std::vector<FMovieSceneSubSequenceData> SubSequenceInstances;
     FMovieScenePersistentDataStore PersistentData;
     FMovieScenePreAnimatedState PreAnimatedState;
     std::unique_ptr<FMovieSceneSpawnRegister> DefaultSpawnRegister;

@@ -5,6 +5,7 @@
 #include "Cinematics/MovieSceneChannels.h"
 #include "Cinematics/MovieSceneCustomBinding.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
+#include "Cinematics/MovieSceneSubSection.h"
 #include "Content/ContentLoader.h"
 #include "Core/StringUtils.h"
 
@@ -377,7 +378,22 @@ bool ImportLevelSequence(UObject* Asset, const FJson& Document, FPropertyImportC
         return false;
     }
     Context.Error = ValidateMovieScene(*Sequence->MovieScene);
-    return Context.Error.empty();
+    if (!Context.Error.empty())
+    {
+        return false;
+    }
+    // The scene lists what its sub-sections play, as sections added in code do.
+    for (const UMovieSceneTrack* Track : Sequence->MovieScene->Tracks)
+    {
+        for (const UMovieSceneSection* Section : Track ? Track->Sections : std::vector<UMovieSceneSection*>())
+        {
+            if (const auto* Sub = Cast<UMovieSceneSubSection>(Section))
+            {
+                Sequence->MovieScene->AddSubSequence(Sub->SubSequence);
+            }
+        }
+    }
+    return true;
 }
 
 [[maybe_unused]] const bool GLevelSequenceDocuments = (FContentLoader::RegisterDocumentImporter(ULevelSequence::StaticClass(), &ImportLevelSequence), true);

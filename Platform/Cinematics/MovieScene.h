@@ -120,6 +120,8 @@ public:
     std::vector<FMovieSceneSpawnable> Spawnables;
     std::vector<FMovieSceneBinding> ObjectBindings;
     std::map<FName, std::vector<FMovieSceneObjectBindingID>> BindingGroups;
+    // Lists a sequence played by one of its sub-sections (once; null is ignored).
+    void AddSubSequence(UMovieSceneSequence* Sequence);
     // The sequences this one plays inside it (its sub-sections).
     std::vector<UMovieSceneSequence*> SubSequences;
     // The master tracks.

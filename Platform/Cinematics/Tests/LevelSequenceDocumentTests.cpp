@@ -1,7 +1,10 @@
+#include "Animation/AnimSequence.h"
 #include "Cinematics/CineCameraActor.h"
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/MovieSceneCameraCutTrack.h"
+#include "Cinematics/MovieSceneSkeletalAnimationTrack.h"
 #include "Cinematics/MovieSceneSlomoTrack.h"
+#include "Cinematics/MovieSceneSubTrack.h"
 #include "Content/AssetRegistry.h"
 #include "Content/ContentLoader.h"
 #include "Core/Log.h"
@@ -62,6 +65,26 @@ TEST(LevelSequenceDocument, ASequenceLoadsWithItsRangesBindingsAndTracks)
     EXPECT_EQ(Cut->CameraBindingID.Guid, Crow);
     ASSERT_EQ(Scene->MarkedFrames.size(), 1u);
     EXPECT_EQ(Scene->MarkedFrames[0].Label, "Ambush");
+
+    const auto* Subs = Scene->FindMasterTrack<UMovieSceneSubTrack>();
+    ASSERT_NE(Subs, nullptr);
+    const auto* Crowd = Cast<UMovieSceneSubSection>(Subs->GetAllSections().front());
+    ASSERT_NE(Crowd, nullptr);
+    ASSERT_NE(Crowd->SubSequence, nullptr);
+    EXPECT_EQ(Crowd->SubSequence->GetMovieScene()->GetTickResolution(), FFrameRate(48000, 1));
+    EXPECT_NE(Crowd->SubSequence->GetMovieScene()->FindPossessable(FGuid(3, 0, 0, 0)), nullptr);
+    EXPECT_EQ(Crowd->Parameters.StartFrameOffset, 800);
+    EXPECT_FLOAT_EQ(Crowd->Parameters.TimeScale, 0.5f);
+    EXPECT_EQ(Scene->SubSequences, std::vector<UMovieSceneSequence*>{Crowd->SubSequence});
+
+    const std::vector<UMovieSceneTrack*> Animations = Scene->FindTracks(UMovieSceneSkeletalAnimationTrack::StaticClass(), Hero);
+    ASSERT_EQ(Animations.size(), 1u);
+    const auto* Wave = Cast<UMovieSceneSkeletalAnimationSection>(Animations.front()->GetAllSections().front());
+    ASSERT_NE(Wave, nullptr);
+    ASSERT_NE(Wave->Params.Animation, nullptr);
+    EXPECT_FLOAT_EQ(Wave->Params.Animation->GetPlayLength(), 1.5f);
+    // 12000 ticks in at half the rate, after the 2400-tick offset: 0.25 + 0.1 s.
+    EXPECT_FLOAT_EQ(Wave->MapTimeToAnimation(FFrameTime(FFrameNumber(12000)), Scene->GetTickResolution()), 0.35f);
 }
 
 TEST(LevelSequenceDocument, BrokenSequencesAreRefusedNamingTheField)

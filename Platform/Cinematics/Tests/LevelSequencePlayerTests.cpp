@@ -94,6 +94,26 @@ class LevelSequenceActorTest : public FEngineTest
 {
 };
 
+namespace
+{
+// An actor of the default tick group that notes where a player stood when it ticked.
+class ASequenceTickWatcher : public AActor
+{
+    QS_CLASS(ASequenceTickWatcher, AActor)
+public:
+    ASequenceTickWatcher() { PrimaryActorTick.bCanEverTick = true; }
+    void Tick(float DeltaSeconds) override
+    {
+        Super::Tick(DeltaSeconds);
+        SeenFrames.push_back(Watched ? Frame(*Watched) : -1);
+    }
+    ULevelSequencePlayer* Watched = nullptr;
+    std::vector<int32> SeenFrames;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(ASequenceTickWatcher, "PlatformCinematicsTests")
+
 TEST_F(LevelSequenceActorTest, TheCreatedPlayerAdvancesByTheWorldsDilatedFrameTime)
 {
     ULevelSequence* Sequence = MakeSequence(World(), 0, 300);
@@ -106,12 +126,17 @@ TEST_F(LevelSequenceActorTest, TheCreatedPlayerAdvancesByTheWorldsDilatedFrameTi
     EXPECT_EQ(Player->GetPlaybackContext(), Actor);
     EXPECT_FALSE(Player->IsPlaying());
 
+    // Spawned after the sequence actor, ticking in the default group: the player still advances after it.
+    auto* Watcher = World()->SpawnActor<ASequenceTickWatcher>();
+    Watcher->Watched = Player;
+
     Loop.FixedDeltaSeconds = 0.1f;
     Loop.Tick();
     EXPECT_EQ(Frame(*Player), 0) << "a created player waits for Play";
     Player->Play();
     Loop.Tick();
     EXPECT_EQ(Frame(*Player), 3);
+    EXPECT_EQ(Watcher->SeenFrames, (std::vector<int32>{0, 0})) << "the player advanced after the frame's actors";
     World()->GetWorldSettings()->CinematicTimeDilation = 0.5f;
     Loop.TickFrames(2);
     EXPECT_EQ(Frame(*Player), 6);

@@ -99,16 +99,17 @@ TEST(MovieSceneEvaluation, AnUpdateEvaluatesTheNewTimeAndTheStartsItCrossed)
         std::vector<std::string> Expected;
     };
     const std::vector<FCase> Cases = {
-        // 9 -> 11: the new time lies inside; the crossed start is evaluated once more at its own time.
-        {"crossing a start", 9, {2.0f / 30.0f}, {"8000@8800", "8000@8000"}},
+        // 9 -> 11: the new time lies inside; the crossed start is evaluated once more at its own time, first, so that
+        // the new time's values are the ones left standing.
+        {"crossing a start", 9, {2.0f / 30.0f}, {"8000@8000", "8000@8800"}},
         // 0 -> 10 lands on the start: one evaluation there, not a second for the crossing.
         {"landing on a start", 0, {10.0f / 30.0f}, {"8000@8000"}},
         // 0 -> 60 passes the whole section: only its start is evaluated.
         {"passing a whole section", 0, {2.0f}, {"8000@8000"}},
         // From a set position the first update counts that position as crossed.
-        {"first update from a start", 10, {1.0f / 30.0f}, {"8000@8800", "8000@8000"}},
+        {"first update from a start", 10, {1.0f / 30.0f}, {"8000@8000", "8000@8800"}},
         // Later updates do not evaluate the start again.
-        {"later frames inside", 9, {2.0f / 30.0f, 1.0f / 30.0f}, {"8000@8800", "8000@8000", "8000@9600"}},
+        {"later frames inside", 9, {2.0f / 30.0f, 1.0f / 30.0f}, {"8000@8000", "8000@8800", "8000@9600"}},
         {"both sections in one update", 0, {4.0f}, {"8000@8000", "80000@80000"}},
     };
     for (const FCase& Case : Cases)
@@ -158,6 +159,40 @@ TEST(MovieSceneEvaluation, NothingIsEvaluatedWhileStoppedOrForDisabledTracksAndS
     Lone->Play();
     Lone->Update(1.0f);
     EXPECT_EQ(Lone->GetCurrentTime().GetFrame().Value, 30);
+}
+
+TEST(MovieSceneEvaluation, EasingWeighsASectionUpAtItsStartAndDownAtItsEnd)
+{
+    struct FCase
+    {
+        const char* Name;
+        TRange<FFrameNumber> Range;
+        int32 EaseIn;
+        int32 EaseOut;
+        double Time;
+        float Expected;
+    };
+    const TRange<FFrameNumber> Closed(FFrameNumber(0), FFrameNumber(100));
+    const TRange<FFrameNumber> OpenEnd(TRangeBound<FFrameNumber>::Inclusive(FFrameNumber(0)), TRangeBound<FFrameNumber>::Open());
+    const std::vector<FCase> Cases = {
+        {"at the start", Closed, 20, 40, 0.0, 0.0f},
+        {"half way in", Closed, 20, 40, 10.0, 0.5f},
+        {"eased in", Closed, 20, 40, 20.0, 1.0f},
+        {"half way out", Closed, 20, 40, 80.0, 0.5f},
+        {"at the end", Closed, 20, 40, 100.0, 0.0f},
+        {"without easing", Closed, 0, 0, 0.0, 1.0f},
+        {"both at once: their product", Closed, 80, 80, 50.0, 0.390625f},
+        {"an open end eases nothing out", OpenEnd, 0, 40, 1.0e6, 1.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        auto* Section = NewObject<UMovieSceneSection>();
+        Section->SetRange(Case.Range);
+        Section->Easing.EaseInDuration = Case.EaseIn;
+        Section->Easing.EaseOutDuration = Case.EaseOut;
+        EXPECT_FLOAT_EQ(Section->EvaluateEasing(FFrameTime::FromDecimal(Case.Time)), Case.Expected);
+    }
 }
 
 TEST(MovieSceneEvaluation, TrackSectionOperations)
@@ -477,5 +512,5 @@ TEST(MovieSceneEvaluation, AFalseConditionSkipsItsTrackOrSectionForThePlay)
     F.Player->Stop();
     F.Track->Condition = nullptr;
     F.PlayFrom(0, {1.0f});
-    EXPECT_EQ(GEvaluations, (std::vector<std::string>{"8000@24000", "8000@8000"}));
+    EXPECT_EQ(GEvaluations, (std::vector<std::string>{"8000@8000", "8000@24000"}));
 }
