@@ -12,13 +12,13 @@
 #include "Core/DateTime.h"
 #include "Core/Guid.h"
 #include "Core/Math.h"
+#include "Core/StringUtils.h"
 #include "Core/Text.h"
 #include "Object/Object.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
 
 #include <array>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <nlohmann/json_fwd.hpp>
@@ -599,10 +599,7 @@ struct TPropertyTypeTraits<std::optional<T>>
     static FString TypeName() { return "TOptional<" + PropertyTypeOf<T>().GetTypeName() + ">"; }
     static bool ImportText(std::string_view Text, std::optional<T>& Value, FPropertyImportContext& Context)
     {
-        while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.front())))
-            Text.remove_prefix(1);
-        while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.back())))
-            Text.remove_suffix(1);
+        Text = QS::TrimView(Text);
         if (Text.empty())
         {
             Value.reset();
