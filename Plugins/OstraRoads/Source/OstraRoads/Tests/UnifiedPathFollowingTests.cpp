@@ -366,4 +366,47 @@ TEST_F(UnifiedFollowingWalk, NearbyAgentsOccupyTheSectionsUnlessTheyTakeNoRoom)
     EXPECT_EQ(GapCentres(), Alone);
     EXPECT_EQ(Following->GetAnalysis().Sections.AgentCount, 0);
 }
+
+// Each frame's analysis is rebuilt over the last one's arrays: nothing of an earlier frame may show through.
+TEST_F(UnifiedFollowingWalk, AnAnalysisRebuiltOverEarlierFramesEqualsAFreshOne)
+{
+    SpawnWalker(FVector(-700, 0, 0));
+    SpawnAgent(FVector(-450, 20, 0));
+    ASSERT_EQ(Controller->MoveToLocation(FVector(700, 0, 0), 20.0f).Code, EPathFollowingRequestResult::RequestSuccessful);
+    const std::shared_ptr<FNavigationPath> Path = Following->GetPath();
+    ASSERT_TRUE(Path);
+
+    auto Digest = [this]() {
+        const FOstraUnifiedPathAnalysis& Analysis = Following->GetAnalysis();
+        std::vector<double> Values{double(Analysis.StageFlags), double(Analysis.Location.WindowSegments.size()), double(Analysis.Region.Polygons.size()),
+                                   double(Analysis.Region.Edges.size()), double(Analysis.Walls.Walls.size()), double(Analysis.Walls.Markers.size()),
+                                   double(Analysis.Sections.Sections.size()), double(Analysis.Sections.FailedSamples.size()),
+                                   double(Analysis.Sections.OccupiedCount)};
+        for (const FOstraUnifiedPathSection& Section : Analysis.Sections.Sections)
+        {
+            Values.insert(Values.end(), {double(Section.Hits.size()), double(Section.Clusters.size()), double(Section.RejectedSpans.size())});
+            for (const FOstraUnifiedHitCluster& Cluster : Section.Clusters)
+                Values.push_back(double(Cluster.HitIndices.Num()));
+            for (const FOstraUnifiedPathGap& Gap : Section.Gaps)
+                Values.insert(Values.end(), {Gap.Center.X, Gap.Center.Y});
+        }
+        return Values;
+    };
+    auto AnalyseAt = [&](const FVector& Feet) {
+        Walker->SetActorLocation(Feet + FVector(0, 0, 90.2));
+        EXPECT_TRUE(Following->AnalysePath(Walker, Path.get()));
+        Following->AnalyseWithNearbyAgents(Walker);
+        return Digest();
+    };
+    const std::vector<double> Fresh = AnalyseAt(FVector(-300, 0, 0));
+    ASSERT_GT(Following->GetAnalysis().Sections.Sections.size(), 0u);
+    // Farther back, with the agent beside the pillar's approach, and then where the first analysis stood.
+    const std::vector<double> Elsewhere = AnalyseAt(FVector(-600, 0, 0));
+    EXPECT_NE(Elsewhere, Fresh);
+    EXPECT_EQ(AnalyseAt(FVector(-300, 0, 0)), Fresh);
+    Following->ResetAnalysis();
+    EXPECT_EQ(Following->GetAnalysis().StageFlags, 0);
+    EXPECT_TRUE(Following->GetAnalysis().Sections.Sections.empty());
+    EXPECT_TRUE(Following->GetAnalysis().Region.Edges.empty());
+}
 } // namespace

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <vector>
 
 namespace OstraRoadsUnified
 {
@@ -18,7 +18,10 @@ constexpr float MinSegmentLength = 1.0e-4f;
 // Region edges whose ends lie this close per axis (in either order) are one edge.
 constexpr double SameEdgeTolerance = 2.0;
 
-using FNodeSet = std::unordered_set<NavNodeRef>;
+// The flood of one region meets a few dozen polygons: a flat list searched in place beats hashing them.
+using FNodeSet = TInlineArray<NavNodeRef, 128>;
+
+bool Contains(const FNodeSet& Set, NavNodeRef Polygon) { return std::find(Set.begin(), Set.end(), Polygon) != Set.end(); }
 
 FVector ClosestPointOnSegment3D(const FVector& Point, const FVector& Start, const FVector& End)
 {
@@ -213,7 +216,7 @@ void BuildPathGeometry(const FOstraUnifiedPathData& PathData, FOstraUnifiedPathG
 
 bool LocateOnPath(const FOstraUnifiedPathGeometry& Geometry, const FVector& AgentLocation, const FOstraUnifiedPathTuning& Tuning, FOstraUnifiedPathLocation& OutLocation)
 {
-    OutLocation = FOstraUnifiedPathLocation();
+    ResetKeepingStorage(OutLocation, &FOstraUnifiedPathLocation::WindowSegments);
     if (Geometry.Segments.empty())
         return false;
 
@@ -287,7 +290,7 @@ bool PrepareRegionQuery(const FOstraUnifiedPathGeometry& Geometry, const FOstraU
 bool BuildRegion(const FOstraUnifiedRegionQuery& Query, FOstraUnifiedPathRegion& OutRegion)
 {
     const double StartSeconds = FPlatformTime::Seconds();
-    OutRegion = FOstraUnifiedPathRegion();
+    ResetKeepingStorage(OutRegion, &FOstraUnifiedPathRegion::Polygons, &FOstraUnifiedPathRegion::PolygonCenters, &FOstraUnifiedPathRegion::Edges);
     if (!Query.IsUsable() || Query.Geometry->Corridor.empty())
         return false;
     const FOstraUnifiedPathLocation& Location = *Query.Location;
@@ -296,12 +299,23 @@ bool BuildRegion(const FOstraUnifiedRegionQuery& Query, FOstraUnifiedPathRegion&
     OutRegion.SegmentIndex = Location.SegmentIndex;
 
     TInlineArray<NavNodeRef, 32> Seeds;
+    // Visited: the polygons taken into the flood; Rejected: those found away from the window, which the flood
+    // reaches again from each neighbour and need not be measured twice.
     FNodeSet Visited;
+    FNodeSet Rejected;
+    const auto IsNewAndNearWindow = [&](NavNodeRef Polygon) {
+        if (Polygon == INVALID_NAVNODEREF || Contains(Visited, Polygon) || Contains(Rejected, Polygon))
+            return false;
+        if (IsPolygonNearWindow(Query, Polygon))
+            return true;
+        Rejected.Add(Polygon);
+        return false;
+    };
     for (const NavNodeRef Polygon : Query.Geometry->Corridor)
     {
-        if (Polygon != INVALID_NAVNODEREF && !Visited.contains(Polygon) && IsPolygonNearWindow(Query, Polygon))
+        if (IsNewAndNearWindow(Polygon))
         {
-            Visited.insert(Polygon);
+            Visited.Add(Polygon);
             Seeds.Add(Polygon);
         }
     }
@@ -323,7 +337,7 @@ bool BuildRegion(const FOstraUnifiedRegionQuery& Query, FOstraUnifiedPathRegion&
         }
         if (Nearest != INVALID_NAVNODEREF)
         {
-            Visited.insert(Nearest);
+            Visited.Add(Nearest);
             Seeds.Add(Nearest);
         }
     }
@@ -348,7 +362,8 @@ bool BuildRegion(const FOstraUnifiedRegionQuery& Query, FOstraUnifiedPathRegion&
     TInlineArray<NavNodeRef, 64> Queue;
     for (const NavNodeRef Seed : Seeds)
         Queue.Add(Seed);
-    std::vector<NavNodeRef> Neighbors;
+    // Per-thread scratch: the navigation mesh answers into vectors, and the analysis runs every frame.
+    thread_local std::vector<NavNodeRef> Neighbors;
     for (int32 Next = 0; Next < Queue.Num() && int32(OutRegion.Polygons.size()) < Query.MaxPolygons; ++Next)
     {
         const NavNodeRef Polygon = Queue[Next];
@@ -360,15 +375,15 @@ bool BuildRegion(const FOstraUnifiedRegionQuery& Query, FOstraUnifiedPathRegion&
         NavMesh.GetPolyNeighbors(Polygon, Neighbors);
         for (const NavNodeRef Neighbor : Neighbors)
         {
-            if (Neighbor != INVALID_NAVNODEREF && !Visited.contains(Neighbor) && IsPolygonNearWindow(Query, Neighbor))
+            if (IsNewAndNearWindow(Neighbor))
             {
-                Visited.insert(Neighbor);
+                Visited.Add(Neighbor);
                 Queue.Add(Neighbor);
             }
         }
     }
 
-    std::vector<FNavigationPortalEdge> Edges;
+    thread_local std::vector<FNavigationPortalEdge> Edges;
     for (const NavNodeRef Polygon : OutRegion.Polygons)
     {
         NavMesh.GetPolyWallSegments(Polygon, Query.Filter, Query.Pawn, Edges);
@@ -377,7 +392,7 @@ bool BuildRegion(const FOstraUnifiedRegionQuery& Query, FOstraUnifiedPathRegion&
         NavMesh.GetPolyNeighbors(Polygon, Edges);
         for (const FNavigationPortalEdge& Portal : Edges)
         {
-            if (Portal.ToRef != INVALID_NAVNODEREF && !Visited.contains(Portal.ToRef))
+            if (Portal.ToRef != INVALID_NAVNODEREF && !Contains(Visited, Portal.ToRef))
                 AddRegionEdge(OutRegion, Portal.Left, Portal.Right, Polygon, Portal.ToRef, EOstraUnifiedEdgeKind::Border);
         }
     }
@@ -398,7 +413,7 @@ void AddRegionEdge(FOstraUnifiedPathRegion& Region, const FVector& Start, const 
 
 bool BuildWalls(const FOstraUnifiedPathLocation& Location, const FOstraUnifiedPathRegion& Region, FOstraUnifiedPathWalls& OutWalls)
 {
-    OutWalls = FOstraUnifiedPathWalls();
+    ResetKeepingStorage(OutWalls, &FOstraUnifiedPathWalls::Walls, &FOstraUnifiedPathWalls::Markers);
     OutWalls.Location = Location.Point;
     OutWalls.Distance = Location.Distance;
     OutWalls.WindowStart = Location.WindowStart;

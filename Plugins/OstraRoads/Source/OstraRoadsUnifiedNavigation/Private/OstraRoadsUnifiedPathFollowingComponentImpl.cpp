@@ -1,6 +1,7 @@
 #include "OstraRoadsUnifiedPathFollowingComponentImpl.h"
 
 #include "AI/AIController.h"
+#include "Core/InlineArray.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Pawn.h"
 #include "Framework/SceneComponent.h"
@@ -10,9 +11,10 @@
 #include "OstraRoadsAgentSubsystem.h"
 #include "OstraRoadsNavigationPath.h"
 #include "OstraRoadsUnifiedNavigationSettings.h"
+#include "OstraRoadsUnifiedPathMath.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <vector>
 
 QS_IMPLEMENT_CLASS(UOstraRoadsUnifiedPathFollowingComponentImpl, "OstraRoadsUnifiedNavigation")
 
@@ -38,9 +40,11 @@ float HalfHeightOf(const AActor& Actor)
     return Bounds.bIsValid ? float(Bounds.GetExtent().Z) : 0.0f;
 }
 
-FOstraUnifiedPathData ExtractPathData(const FNavigationPath& Path)
+// Into the last frame's arrays: they keep their storage.
+void ExtractPathData(const FNavigationPath& Path, FOstraUnifiedPathData& Data)
 {
-    FOstraUnifiedPathData Data;
+    OstraRoadsUnified::ResetKeepingStorage(Data, &FOstraUnifiedPathData::Points, &FOstraUnifiedPathData::RoadPointInfos, &FOstraUnifiedPathData::Corridor,
+                                           &FOstraUnifiedPathData::CorridorEdges);
     if (const auto* Road = Path.CastPath<FOstraRoadsNavigationPath>())
     {
         Data.bRoadPath = true;
@@ -61,7 +65,6 @@ FOstraUnifiedPathData ExtractPathData(const FNavigationPath& Path)
     {
         Data.Points = Path.PathPoints;
     }
-    return Data;
 }
 } // namespace
 
@@ -87,7 +90,10 @@ void UOstraRoadsUnifiedPathFollowingComponentImpl::SetMoveSegment(int32 SegmentS
 
 void UOstraRoadsUnifiedPathFollowingComponentImpl::ResetAnalysis() { Analysis.Reset(); }
 
-void UOstraRoadsUnifiedPathFollowingComponentImpl::ResetFollowPlan() { FollowPlan = FOstraUnifiedFollowPlan(); }
+void UOstraRoadsUnifiedPathFollowingComponentImpl::ResetFollowPlan()
+{
+    OstraRoadsUnified::ResetKeepingStorage(FollowPlan, &FOstraUnifiedFollowPlan::Points);
+}
 
 void UOstraRoadsUnifiedPathFollowingComponentImpl::FollowPathSegment(float DeltaTime)
 {
@@ -136,14 +142,15 @@ bool UOstraRoadsUnifiedPathFollowingComponentImpl::AnalysePath(const APawn* Pawn
     ResetAnalysis();
     if (!Pawn || !InPath)
         return false;
-    FOstraUnifiedPathInput Input;
+    FOstraUnifiedPathInput& Input = AnalysisInput;
     Input.Path = InPath;
-    Input.PathData = ExtractPathData(*InPath);
+    ExtractPathData(*InPath, Input.PathData);
     if (Input.PathData.Points.empty())
         return false;
     Input.AgentLocation = RootLocationOf(Pawn);
     Input.Pawn = Pawn;
     Input.StageMask = 0x7;
+    Input.Tuning = FOstraUnifiedPathTuning();
     return RunAnalysis(Input);
 }
 
@@ -185,15 +192,15 @@ bool UOstraRoadsUnifiedPathFollowingComponentImpl::AnalyseWithNearbyAgents(const
     const uint8 Needed = EOstraUnifiedAnalysisStage::Located | EOstraUnifiedAnalysisStage::RegionBuilt | EOstraUnifiedAnalysisStage::SectionsBuilt;
     if (!Pawn || !Analysis.HasStage(Needed))
         return false;
-    FOstraUnifiedNearbyAgents Agents;
+    FOstraUnifiedNearbyAgents& Agents = NearbyAgents;
+    Agents.Count = 0;
+    Agents.Agents.clear();
     CollectNearbyAgents(*Pawn, Agents);
     if (Agents.Agents.empty())
         return false;
     const FOstraUnifiedPathWalls* Walls = Analysis.HasStage(EOstraUnifiedAnalysisStage::WallsBuilt) ? &Analysis.Walls : nullptr;
-    FOstraUnifiedPathSections WithAgents;
-    const bool bBuilt = OstraRoadsUnified::BuildSections(Analysis.Location, Analysis.Region, Walls, &Agents, FOstraUnifiedPathTuning().Section, WithAgents);
-    Analysis.Sections = std::move(WithAgents);
-    return bBuilt;
+    // The sections are rebuilt from the location, region and walls alone, so they are rebuilt in place.
+    return OstraRoadsUnified::BuildSections(Analysis.Location, Analysis.Region, Walls, &Agents, FOstraUnifiedPathTuning().Section, Analysis.Sections);
 }
 
 void UOstraRoadsUnifiedPathFollowingComponentImpl::CollectNearbyAgents(const APawn& Pawn, FOstraUnifiedNearbyAgents& OutAgents) const
@@ -217,12 +224,13 @@ void UOstraRoadsUnifiedPathFollowingComponentImpl::CollectNearbyAgents(const APa
     const auto* Settings = GetDefault<UOstraRoadsUnifiedNavigationSettings>();
     // Both agents take their room in the portal; the setting is one for every agent.
     const float OccupancyRadius = Settings->CrossPortalOccupancyRadius + Settings->CrossPortalOccupancyRadius;
-    std::unordered_set<const APawn*> Listed;
+    TInlineArray<const APawn*, 16> Listed;
     for (const TWeakObjectPtr<APawn>& Weak : Found)
     {
         const APawn* Other = Weak.Get();
-        if (!Other || Other == &Pawn || !Listed.insert(Other).second)
+        if (!Other || Other == &Pawn || std::find(Listed.begin(), Listed.end(), Other) != Listed.end())
             continue;
+        Listed.Add(Other);
         if (OccupancyRadius <= 1e-4f)
             continue;
         FOstraUnifiedNearbyAgent Agent;
@@ -296,7 +304,9 @@ bool UOstraRoadsUnifiedPathFollowingComponentImpl::BuildFollowPlan(const FVector
         return false;
 
     const std::vector<FOstraUnifiedPathSection>& Sections = Analysis.Sections.Sections;
-    std::vector<int32> Selected;
+    // Per-thread scratch: planning runs every frame a plan does not hold.
+    thread_local std::vector<int32> Selected;
+    Selected.clear();
     for (size_t Index = 0; Index < Sections.size(); ++Index)
     {
         const float SectionDistance = Sections[Index].Distance;
@@ -312,7 +322,8 @@ bool UOstraRoadsUnifiedPathFollowingComponentImpl::BuildFollowPlan(const FVector
     if (Selected.empty())
         return false;
     const FOstraUnifiedPathWalls* Walls = Analysis.HasStage(EOstraUnifiedAnalysisStage::WallsBuilt) ? &Analysis.Walls : nullptr;
-    std::vector<int32> GapIndices;
+    thread_local std::vector<int32> GapIndices;
+    GapIndices.clear();
     if (!OstraRoadsUnified::FindGapPath(Analysis.Sections, Selected, AgentLocation, Projected, Walls, GapIndices) || GapIndices.size() != Selected.size())
         return false;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace OstraRoadsUnified
 {
@@ -15,7 +16,8 @@ namespace
 constexpr float NoCost = std::numeric_limits<float>::infinity();
 
 using FSamples = TInlineArray<FOstraUnifiedPathSample, 24>;
-using FHits = TInlineArray<FOstraUnifiedCrossingHit, 16>;
+// Written straight into the section's own array, whose storage outlives the frame.
+using FHits = std::vector<FOstraUnifiedCrossingHit>;
 
 double Cross2D(const FVector& A, const FVector& B) { return A.X * B.Y - A.Y * B.X; }
 double Dot2D(const FVector& A, const FVector& B) { return A.X * B.X + A.Y * B.Y; }
@@ -239,7 +241,7 @@ void AddHit(FHits& Hits, const FOstraUnifiedCrossingHit& Hit)
             Existing = Hit;
         return;
     }
-    Hits.Add(Hit);
+    Hits.push_back(Hit);
 }
 
 // The section line from LineStart to LineEnd against the edge; the hit at the line's height.
@@ -291,7 +293,7 @@ void BuildClusters(FOstraUnifiedPathSection& Section)
             ForwardOpening = BackwardOpening = 0.0;
         }
         FOstraUnifiedHitCluster& Cluster = Section.Clusters.back();
-        Cluster.HitIndices.push_back(Index);
+        Cluster.HitIndices.Add(Index);
         if (Cluster.RepresentativeHit == -1)
             Cluster.RepresentativeHit = Index;
         else
@@ -451,10 +453,19 @@ struct FAgentInterval
 };
 } // namespace
 
+void ResetSections(FOstraUnifiedPathSections& Sections)
+{
+    std::vector<FOstraUnifiedPathSection> Spare = std::move(Sections.Spare);
+    for (FOstraUnifiedPathSection& Section : Sections.Sections)
+        Spare.push_back(std::move(Section));
+    ResetKeepingStorage(Sections, &FOstraUnifiedPathSections::Sections, &FOstraUnifiedPathSections::FailedSamples);
+    Sections.Spare = std::move(Spare);
+}
+
 bool BuildSections(const FOstraUnifiedPathLocation& Location, const FOstraUnifiedPathRegion& Region, const FOstraUnifiedPathWalls* Walls,
                    const FOstraUnifiedNearbyAgents* Agents, const FOstraUnifiedSectionTuning& Tuning, FOstraUnifiedPathSections& OutSections)
 {
-    OutSections = FOstraUnifiedPathSections();
+    ResetSections(OutSections);
     OutSections.Distance = Location.Distance;
     OutSections.WindowStart = Location.WindowStart;
     OutSections.WindowEnd = Location.WindowEnd;
@@ -480,10 +491,16 @@ bool BuildSections(const FOstraUnifiedPathLocation& Location, const FOstraUnifie
         if (Sample.bHasDirection)
             Point.Direction = Sample.Direction;
         FOstraUnifiedPathSection Section;
+        if (!OutSections.Spare.empty())
+        {
+            Section = std::move(OutSections.Spare.back());
+            OutSections.Spare.pop_back();
+        }
         FOstraUnifiedFailedSample Failure;
         if (!BuildSection(Point, Sample.Kind, Region, Walls, Tuning, Index, Section, Failure))
         {
             OutSections.FailedSamples.push_back(Failure);
+            OutSections.Spare.push_back(std::move(Section));
             continue;
         }
         if (Agents)
@@ -498,7 +515,8 @@ bool BuildSections(const FOstraUnifiedPathLocation& Location, const FOstraUnifie
 bool BuildSection(const FOstraUnifiedSamplePoint& SamplePoint, uint8 SampleKind, const FOstraUnifiedPathRegion& Region, const FOstraUnifiedPathWalls* Walls,
                   const FOstraUnifiedSectionTuning& Tuning, int32 SampleIndex, FOstraUnifiedPathSection& OutSection, FOstraUnifiedFailedSample& OutFailure)
 {
-    OutSection = FOstraUnifiedPathSection();
+    ResetKeepingStorage(OutSection, &FOstraUnifiedPathSection::Hits, &FOstraUnifiedPathSection::Clusters, &FOstraUnifiedPathSection::Gaps,
+                        &FOstraUnifiedPathSection::RejectedSpans);
     OutFailure = FOstraUnifiedFailedSample{SamplePoint.Point, SamplePoint.Distance, SamplePoint.SegmentIndex, 0};
     OutSection.SampleKind = SampleKind;
     OutSection.Point = SamplePoint.Point;
@@ -515,7 +533,7 @@ bool BuildSection(const FOstraUnifiedSamplePoint& SamplePoint, uint8 SampleKind,
 
     const FVector LineStart = OutSection.Point - OutSection.Lateral * Tuning.SectionHalfWidth;
     const FVector LineEnd = OutSection.Point + OutSection.Lateral * Tuning.SectionHalfWidth;
-    FHits Hits;
+    FHits& Hits = OutSection.Hits;
     for (int32 Index = 0; Index < int32(Region.Edges.size()); ++Index)
     {
         const FOstraUnifiedBoundaryEdge& Edge = Region.Edges[size_t(Index)];
@@ -529,7 +547,6 @@ bool BuildSection(const FOstraUnifiedSamplePoint& SamplePoint, uint8 SampleKind,
                 CrossEdge(OutSection, LineStart, LineEnd, Wall.Start, Wall.End, Wall.Normal, Index, EOstraUnifiedHitSource::Wall, Hits);
         }
     std::sort(Hits.begin(), Hits.end(), [](const FOstraUnifiedCrossingHit& A, const FOstraUnifiedCrossingHit& B) { return A.Lateral < B.Lateral; });
-    OutSection.Hits.assign(Hits.begin(), Hits.end());
     BuildClusters(OutSection);
     BuildGaps(OutSection, Tuning);
     NumberGaps(OutSection);
@@ -567,7 +584,9 @@ void SubtractAgents(const FOstraUnifiedNearbyAgents& Agents, const FOstraUnified
         return;
     std::sort(Occupied.begin(), Occupied.end(), [](const FAgentInterval& A, const FAgentInterval& B) { return A.From < B.From; });
 
-    const std::vector<FOstraUnifiedPathGap> OldGaps = std::move(Section.Gaps);
+    TInlineArray<FOstraUnifiedPathGap, 8> OldGaps;
+    for (const FOstraUnifiedPathGap& Gap : Section.Gaps)
+        OldGaps.Add(Gap);
     Section.Gaps.clear();
     TInlineArray<FInterval, 8> Remaining;
     for (const FOstraUnifiedPathGap& Gap : OldGaps)
@@ -737,3 +756,16 @@ bool FindGapPath(const FOstraUnifiedPathSections& Sections, const std::vector<in
     return true;
 }
 } // namespace OstraRoadsUnified
+
+void FOstraUnifiedPathAnalysis::Reset()
+{
+    using OstraRoadsUnified::ResetKeepingStorage;
+    bHasPath = false;
+    StageFlags = 0;
+    ResetKeepingStorage(Location, &FOstraUnifiedPathLocation::WindowSegments);
+    ResetKeepingStorage(Region, &FOstraUnifiedPathRegion::Polygons, &FOstraUnifiedPathRegion::PolygonCenters, &FOstraUnifiedPathRegion::Edges);
+    ResetKeepingStorage(Walls, &FOstraUnifiedPathWalls::Walls, &FOstraUnifiedPathWalls::Markers);
+    OstraRoadsUnified::ResetSections(Sections);
+    ResetKeepingStorage(Geometry, &FOstraUnifiedPathGeometry::Points, &FOstraUnifiedPathGeometry::Segments, &FOstraUnifiedPathGeometry::Corridor,
+                        &FOstraUnifiedPathGeometry::CorridorEdges);
+}

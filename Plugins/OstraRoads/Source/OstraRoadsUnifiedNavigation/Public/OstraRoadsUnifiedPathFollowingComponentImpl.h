@@ -49,7 +49,7 @@ struct FOstraUnifiedFollowPlan
     bool IsActive() const { return Status == 1 && !Points.empty(); }
 };
 
-// What one analysis runs on, built afresh each time.
+// What one analysis runs on, filled afresh each time.
 struct FOstraUnifiedPathInput
 {
     const FNavigationPath* Path = nullptr;
@@ -99,5 +99,9 @@ protected:
 
 private:
     bool RunAnalysis(const FOstraUnifiedPathInput& Input);
+
+    // Scratch of the per-frame analysis, members only so that their arrays keep their storage between frames.
+    FOstraUnifiedPathInput AnalysisInput;
+    FOstraUnifiedNearbyAgents NearbyAgents;
     void CollectNearbyAgents(const APawn& Pawn, FOstraUnifiedNearbyAgents& OutAgents) const;
 };

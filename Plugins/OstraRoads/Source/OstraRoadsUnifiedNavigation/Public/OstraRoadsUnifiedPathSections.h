@@ -2,6 +2,7 @@
 // The last step of the unified follower's path analysis: free space cut across the path at sample distances into
 // lateral gaps, less what nearby agents occupy, and the choice of one gap per section that makes a short, wide chain
 // clear of walls. Pure functions of their inputs; nothing logs.
+#include "Core/InlineArray.h"
 #include "OstraRoadsUnifiedPathAnalysis.h"
 
 #include <vector>
@@ -100,7 +101,8 @@ struct FOstraUnifiedHitCluster
     int32 RepresentativeHit = -1;
     int32 BackwardHit = -1;
     int32 ForwardHit = -1;
-    std::vector<int32> HitIndices;
+    // A cluster rarely gathers more than a few hits; inline, the per-frame rebuild allocates none.
+    TInlineArray<int32, 4> HitIndices;
 };
 
 struct FOstraUnifiedPathGap
@@ -177,6 +179,8 @@ struct FOstraUnifiedPathSections
     double BuildMilliseconds = 0.0;
     std::vector<FOstraUnifiedPathSection> Sections;
     std::vector<FOstraUnifiedFailedSample> FailedSamples;
+    // Sections of earlier builds, kept only for their arrays' storage; never read.
+    std::vector<FOstraUnifiedPathSection> Spare;
 };
 
 namespace EOstraUnifiedAnalysisStage
@@ -203,11 +207,14 @@ struct FOstraUnifiedPathAnalysis
     FOstraUnifiedPathGeometry Geometry;
 
     bool HasStage(uint8 Stage) const { return (StageFlags & Stage) == Stage; }
-    void Reset() { *this = FOstraUnifiedPathAnalysis(); }
+    // No analysis; the records keep their arrays' storage for the next frame's rebuild.
+    void Reset();
 };
 
 namespace OstraRoadsUnified
 {
+// Fresh sections; the earlier ones become spares whose storage the next build reuses.
+void ResetSections(FOstraUnifiedPathSections& Sections);
 // Step D: sections at the window's sample distances (regular, corners, agents, wall ends). Fails only when it gave
 // neither a section nor a failed sample.
 bool BuildSections(const FOstraUnifiedPathLocation& Location, const FOstraUnifiedPathRegion& Region, const FOstraUnifiedPathWalls* Walls,
