@@ -39,6 +39,18 @@ const FConsoleVariableHandle CVarFoliageDensityScale("foliage.DensityScale");
 
 using FFoliageChunkSet = std::vector<std::pair<FOstraFoliageChunkKey, std::shared_ptr<FOstraFoliageChunk>>>;
 using FFoliageLife = std::shared_ptr<std::atomic<bool>>;
+} // namespace
+
+// What a query works on: the chunks copied for it and the instances it finds. Queries run one at a time, so one
+// set of buffers serves them all while nothing of the last query holds it.
+struct FOstraFoliageQueryBuffers
+{
+    FFoliageChunkSet Chunks;
+    std::vector<FOstraFoliageNearbyInstance> Results;
+};
+
+namespace
+{
 
 bool IsFoliageAlive(const FFoliageLife& Alive)
 {
@@ -79,27 +91,31 @@ void LoadFoliageChunk(TWeakObjectPtr<UOstraFoliageRuntimeWorldSubsystem> Owner, 
 
 // Worker: the instances of every loaded chunk near the point, nearest first, handed to the game thread.
 void QueryNearbyFoliage(TWeakObjectPtr<UOstraFoliageRuntimeWorldSubsystem> Owner, FFoliageLife Alive, FOstraFoliagePosition Point, float Radius,
-                        std::shared_ptr<const FFoliageChunkSet> Copied)
+                        std::shared_ptr<FOstraFoliageQueryBuffers> Buffers)
 {
     const float DensityScale = CVarFoliageDensityScale.GetFloat(1.0f);
-    auto Results = std::make_shared<std::vector<FOstraFoliageNearbyInstance>>();
-    for (const auto& [Key, Chunk] : *Copied)
+    std::vector<FOstraFoliageNearbyInstance>& Results = Buffers->Results;
+    Results.clear();
+    for (const auto& [Key, Chunk] : Buffers->Chunks)
     {
         if (!Chunk->bLoadRequested.load(std::memory_order_acquire) && Chunk->Data.bLoaded)
         {
-            OstraFoliageChunk::CollectNearby(Chunk->Data, Point, Radius, DensityScale, *Results);
+            OstraFoliageChunk::CollectNearby(Chunk->Data, Point, Radius, DensityScale, Results);
         }
     }
-    OstraFoliageChunk::SortByDistance(*Results);
+    // The chunks' references go with the query, as a copy of them would.
+    Buffers->Chunks.clear();
+    OstraFoliageChunk::SortByDistance(Results);
     if (!IsFoliageAlive(Alive))
     {
         return;
     }
-    FGameThreadQueue::Enqueue([Owner, Alive, Results]() {
+    FGameThreadQueue::Enqueue([Owner, Alive, Buffers]() {
         UOstraFoliageRuntimeWorldSubsystem* Subsystem = Owner.Get();
         if (Subsystem && IsFoliageAlive(Alive))
         {
-            Subsystem->NearbyInstances = std::move(*Results);
+            // The published list's storage goes back into the buffers for the next query.
+            std::swap(Subsystem->NearbyInstances, Buffers->Results);
             Subsystem->FinishQuery();
         }
     });
@@ -263,22 +279,30 @@ void UOstraFoliageRuntimeWorldSubsystem::StartQuery()
         Point = Root->GetComponentLocation();
     }
     const float Radius = GetDefault<UOstraFoliageSettings>()->DetectionRadius;
-    auto Copied = std::make_shared<FFoliageChunkSet>();
+    // The last query's buffers once its task is over and no post of it is pending (a query abandoned at a
+    // deinitialisation may still hold them): then no worker touches them.
+    if (!QueryBuffers || !QueryTask.IsCompleted() || QueryBuffers.use_count() != 1)
+    {
+        QueryBuffers = std::make_shared<FOstraFoliageQueryBuffers>();
+    }
+    FFoliageChunkSet& Copied = QueryBuffers->Chunks;
+    Copied.clear();
     {
         std::shared_lock Lock(ChunksLock);
-        Copied->reserve(Chunks.size());
         for (const auto& [Key, Chunk] : Chunks)
         {
             if (Chunk)
             {
-                Copied->emplace_back(Key, Chunk);
+                Copied.emplace_back(Key, Chunk);
             }
         }
     }
     bQueryInFlight = true;
     const FOstraFoliagePosition At{float(Point.X), float(Point.Y), float(Point.Z)};
-    AddWorkerTask(FTasks::Launch([Owner = TWeakObjectPtr<UOstraFoliageRuntimeWorldSubsystem>(this), Life = Alive, At, Radius,
-                                  Set = std::shared_ptr<const FFoliageChunkSet>(std::move(Copied))]() { QueryNearbyFoliage(Owner, Life, At, Radius, Set); }));
+    QueryTask = FTasks::Launch([Owner = TWeakObjectPtr<UOstraFoliageRuntimeWorldSubsystem>(this), Life = Alive, At, Radius, Buffers = QueryBuffers]() {
+        QueryNearbyFoliage(Owner, Life, At, Radius, Buffers);
+    });
+    AddWorkerTask(QueryTask);
 }
 
 void UOstraFoliageRuntimeWorldSubsystem::FinishQuery()

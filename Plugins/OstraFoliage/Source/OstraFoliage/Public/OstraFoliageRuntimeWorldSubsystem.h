@@ -28,6 +28,7 @@
 #include <vector>
 
 class FStreamableHandle;
+struct FOstraFoliageQueryBuffers;
 class UOstraFoliageMetadataDataAsset;
 
 class UOstraFoliageRuntimeWorldSubsystem : public UTickableWorldSubsystem
@@ -86,6 +87,8 @@ private:
     // Cleared at Deinitialize: workers stop handing back what they found.
     std::shared_ptr<std::atomic<bool>> Alive;
     std::vector<FTaskHandle> WorkerTasks;
+    std::shared_ptr<FOstraFoliageQueryBuffers> QueryBuffers;
+    FTaskHandle QueryTask;
     FDelegateHandle AddedHandle;
     FDelegateHandle RemovedHandle;
 };

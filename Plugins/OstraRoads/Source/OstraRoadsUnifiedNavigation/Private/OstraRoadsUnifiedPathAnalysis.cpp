@@ -4,6 +4,7 @@
 #include "Core/PlatformTime.h"
 #include "OstraRoadsUnifiedPathMath.h"
 #include "Framework/Pawn.h"
+#include "Framework/ScopedMovementUpdate.h"
 #include "Navigation/RecastNavMesh.h"
 
 #include <algorithm>
@@ -362,8 +363,8 @@ bool BuildRegion(const FOstraUnifiedRegionQuery& Query, FOstraUnifiedPathRegion&
     TInlineArray<NavNodeRef, 64> Queue;
     for (const NavNodeRef Seed : Seeds)
         Queue.Add(Seed);
-    // Per-thread scratch: the navigation mesh answers into vectors, and the analysis runs every frame.
-    thread_local std::vector<NavNodeRef> Neighbors;
+    // The navigation mesh answers into vectors, and the analysis runs every frame: this thread's spares.
+    TThreadRecycledList<NavNodeRef> Neighbors;
     for (int32 Next = 0; Next < Queue.Num() && int32(OutRegion.Polygons.size()) < Query.MaxPolygons; ++Next)
     {
         const NavNodeRef Polygon = Queue[Next];
@@ -383,7 +384,7 @@ bool BuildRegion(const FOstraUnifiedRegionQuery& Query, FOstraUnifiedPathRegion&
         }
     }
 
-    thread_local std::vector<FNavigationPortalEdge> Edges;
+    TThreadRecycledList<FNavigationPortalEdge> Edges;
     for (const NavNodeRef Polygon : OutRegion.Polygons)
     {
         NavMesh.GetPolyWallSegments(Polygon, Query.Filter, Query.Pawn, Edges);

@@ -5,6 +5,7 @@
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Pawn.h"
 #include "Framework/SceneComponent.h"
+#include "Framework/ScopedMovementUpdate.h"
 #include "Framework/World.h"
 #include "Navigation/NavigationPath.h"
 #include "Object/ClassRegistration.h"
@@ -304,9 +305,8 @@ bool UOstraRoadsUnifiedPathFollowingComponentImpl::BuildFollowPlan(const FVector
         return false;
 
     const std::vector<FOstraUnifiedPathSection>& Sections = Analysis.Sections.Sections;
-    // Per-thread scratch: planning runs every frame a plan does not hold.
-    thread_local std::vector<int32> Selected;
-    Selected.clear();
+    // Planning runs every frame a plan does not hold: this thread's spares.
+    TThreadRecycledList<int32> Selected;
     for (size_t Index = 0; Index < Sections.size(); ++Index)
     {
         const float SectionDistance = Sections[Index].Distance;
@@ -322,8 +322,7 @@ bool UOstraRoadsUnifiedPathFollowingComponentImpl::BuildFollowPlan(const FVector
     if (Selected.empty())
         return false;
     const FOstraUnifiedPathWalls* Walls = Analysis.HasStage(EOstraUnifiedAnalysisStage::WallsBuilt) ? &Analysis.Walls : nullptr;
-    thread_local std::vector<int32> GapIndices;
-    GapIndices.clear();
+    TThreadRecycledList<int32> GapIndices;
     if (!OstraRoadsUnified::FindGapPath(Analysis.Sections, Selected, AgentLocation, Projected, Walls, GapIndices) || GapIndices.size() != Selected.size())
         return false;
 
