@@ -17,6 +17,7 @@
 #include "Framework/TimerManager.h"
 #include "InventoryTypes.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
+#include "Components/AttackTicketRules.h"
 #include "Components/CombatHitReaction.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
@@ -83,37 +84,6 @@ struct FCombatThreadSafeState
     bool bWantsRightPose = true;
     EBlockingDirection BlockingDirection = EBlockingDirection::None;
     bool bHasSheathedWeaponHolder = false;
-};
-
-// The ticket settings taken from the attacker that holds the ticket (seconds and chances 0 to 1).
-struct FAttackTicketParameters
-{
-    float TicketChangeChance = 0.0f;
-    float ChanceForRandomTicket = 0.0f;
-    float TicketRefreshTime = 0.0f;
-    float BlockTicketWhenAttackedWithoutTicketTime = 0.0f;
-    float IfSomeoneCloserTicketChangeChance = 0.0f;
-    float IfSomeoneCloserTicketRefreshTime = 0.0f;
-    TWeakObjectPtr<UObject> EnemyConfig;
-};
-
-// What the holder of a ticket does when the distribution reconsiders it.
-enum class EAttackTicketHolding : uint8
-{
-    // Its refresh time has not run out.
-    KeepsUntilRefresh,
-    // The draw went its way: it keeps the ticket, and the time of the change is noted.
-    KeepsByChance,
-    Releases,
-};
-
-// The holder's rule of the ticket distribution, without a world: the holder keeps the ticket for the refresh time
-// (the shorter one when a waiting attacker stands closer), then gives it up when one uniform draw (0 to 1, asked only
-// once the refresh time is over) is not above the change chance. Game thread.
-struct FAttackTicketRules
-{
-    static EAttackTicketHolding HolderHolding(const FAttackTicketParameters& Parameters, bool bSomeoneCloser, float Now, float LastTicketChangeTime,
-                                              const std::function<float()>& Draw);
 };
 
 class UCombatComponentBase : public UActorComponent
