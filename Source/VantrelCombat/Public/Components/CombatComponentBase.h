@@ -781,6 +781,20 @@ protected:
     // Turns the owner from AttackStartRotation towards AttackTargetRotation while the action montage blends in, then
     // snaps it there once.
     void RotateTowardsAttackTarget(const UAnimInstance& AnimInstance);
+    // The steps of BeginPlay, in its order. The cached outgoing specs, from the configuration.
+    void BuildOutgoingSpecs();
+    // The owner's controller, character, inventory and motion warping; false (logged) without a controller.
+    bool FindOwnerReferences();
+    // The weapon classes and the scabbard mesh of the equipped items, as far as they are loaded.
+    void TakeEquippedWeaponClasses();
+    // The fatigue and under-spell tag events; a spell already on the owner is counted.
+    void BindFatigueAndSpellTagEvents();
+    // The reduced set-up of an NPC on the stub-based AI: its main-hand weapon and the weapon-in-hand tag event.
+    void BeginStubAIPlay();
+    // The hit-impact curve's timeline (logged when the configuration has no curve).
+    void PrepareHitImpactTimeline();
+    // The inventory's equip, unequip and contents events, then the items already in the weapon slots.
+    void BindInventory();
     // The steps of the combat tick, in its order.
     // A fatigued fighter's attack montage plays at the rate the configuration's curve gives for its position.
     void TickFatiguedAttackPlayRate(UAnimInstance* AnimInstance);
