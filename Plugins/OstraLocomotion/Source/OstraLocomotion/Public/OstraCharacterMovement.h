@@ -12,6 +12,7 @@
 // The movement simulation (input shaping, the asynchronous step and its record, the wall-hit response) fills
 // the empty routines marked below.
 #include "Character/OstraCharacterMovementProfile.h"
+#include "Character/OstraHandIK.h"
 #include "Core/AlphaBlend.h"
 #include "Core/Delegate.h"
 #include "Core/EnumFlags.h"
@@ -648,13 +649,7 @@ public:
     float WallBlockAmount = 0.0f;
     float InputWallFactor = 1.0f;
     float RootMotionWallFactor = 1.0f;
-    bool bUseHandIK = false;
-    bool bUseRightHand = false;
-    FVector HandRightIKLocation;
-    FRotator HandRightIKRotation;
-    bool bUseLeftHand = false;
-    FVector HandLeftIKLocation;
-    FRotator HandLeftIKRotation;
+    FOstraHandIK HandIK;
     bool bAsyncSkipNextStep = false;
     bool bAsyncStepSuppressed = false;
     bool bAsyncResultReady = false;

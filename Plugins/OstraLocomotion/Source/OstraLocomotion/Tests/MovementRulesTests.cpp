@@ -1,5 +1,6 @@
 // The movement's rules on plain values: input shaping and its flick guard, the facing's yaw rate and step, the
-// look-at modes, and the ground probe's fall, landing and slide decisions.
+// look-at modes, the ground probe's fall, landing and slide decisions, and the hands' IK switches.
+#include "Character/OstraHandIK.h"
 #include "Character/OstraMovementRules.h"
 #include "OstraCharacterMovement.h"
 
@@ -236,4 +237,23 @@ TEST(MovementRulesTest, TheLookAtModesActOnTheLookAndTheTurnInPlaceAtTheProfiles
         EXPECT_EQ(LookAt.bTargetInFOV, Case.bInFOV) << Case.Name;
         EXPECT_EQ(LookAt.bIsFacingTarget, Case.bFacing) << Case.Name;
     }
+}
+
+TEST(MovementRulesTest, AHandTakesItsTargetWhenSwitchedOnKeepsItWhenSwitchedOffAndEitherHandMeansHandIK)
+{
+    FOstraHandIK Hands;
+    EXPECT_TRUE(Hands.UseHand(true, FVector(1, 2, 3), FRotator(10, 20, 30), true));
+    EXPECT_TRUE(Hands.bUseRightHand);
+    EXPECT_FALSE(Hands.bUseLeftHand);
+    EXPECT_EQ(Hands.HandRightIKLocation, FVector(1, 2, 3));
+    EXPECT_EQ(Hands.HandLeftIKLocation, FVector()) << "the other hand is untouched";
+    EXPECT_TRUE(Hands.UseHand(true, FVector(4, 5, 6), FRotator(), false));
+    EXPECT_TRUE(Hands.UseHand(false, FVector(9, 9, 9), FRotator(9, 9, 9), true)) << "the left hand still uses its target";
+    EXPECT_EQ(Hands.HandRightIKLocation, FVector(1, 2, 3)) << "switching off keeps the last target";
+    EXPECT_EQ(Hands.HandRightIKRotation, FRotator(10, 20, 30));
+    EXPECT_FALSE(Hands.UseHand(false, FVector(), FRotator(), false));
+    EXPECT_FALSE(Hands.bUseHandIK);
+    Hands.SetHandTarget(FVector(7, 8, 9), FRotator(1, 2, 3), true);
+    EXPECT_EQ(Hands.HandLeftIKLocation, FVector(7, 8, 9)) << "a target moves while its hand is off";
+    EXPECT_FALSE(Hands.bUseLeftHand);
 }

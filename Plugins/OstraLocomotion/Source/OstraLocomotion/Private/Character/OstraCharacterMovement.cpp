@@ -1004,33 +1004,10 @@ void UOstraCharacterMovement::UpdateNavMeshLock()
 
 bool UOstraCharacterMovement::SetUseHandIK(bool bEnableHand, const FVector& Location, const FRotator& Rotation, bool bRightHand)
 {
-    if (bRightHand)
-    {
-        if (bEnableHand)
-        {
-            HandRightIKLocation = Location;
-            HandRightIKRotation = Rotation;
-        }
-        bUseRightHand = bEnableHand;
-    }
-    else
-    {
-        if (bEnableHand)
-        {
-            HandLeftIKLocation = Location;
-            HandLeftIKRotation = Rotation;
-        }
-        bUseLeftHand = bEnableHand;
-    }
-    bUseHandIK = bUseRightHand || bUseLeftHand;
-    return bUseHandIK;
+    return HandIK.UseHand(bEnableHand, Location, Rotation, bRightHand);
 }
 
-void UOstraCharacterMovement::SetHandIKTarget(const FVector& Location, const FRotator& Rotation, bool bLeftHand)
-{
-    (bLeftHand ? HandLeftIKLocation : HandRightIKLocation) = Location;
-    (bLeftHand ? HandLeftIKRotation : HandRightIKRotation) = Rotation;
-}
+void UOstraCharacterMovement::SetHandIKTarget(const FVector& Location, const FRotator& Rotation, bool bLeftHand) { HandIK.SetHandTarget(Location, Rotation, bLeftHand); }
 
 // --- the tick -----------------------------------------------------------------------------------------------------
 
