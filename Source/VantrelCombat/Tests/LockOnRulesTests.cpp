@@ -1,4 +1,5 @@
-// The lock-on selection's rules on their own: a candidate's score, and the order in which candidates are tried.
+// The lock-on's rules on their own: a candidate's score, the order in which candidates are tried, and the detached
+// camera's search countdown.
 #include "Components/LockOnRules.h"
 
 #include <gtest/gtest.h>
@@ -59,5 +60,17 @@ TEST(LockOnRules, CandidatesAreTriedFromTheLowestScoreAndNoFurtherThanTheFirstTh
     EXPECT_EQ(FLockOnRules::FirstPassing(Scored, PassesFrom(99)), std::nullopt);
     EXPECT_EQ(Tried, (std::vector<size_t>{1, 3, 2, 0, 4}));
     EXPECT_EQ(FLockOnRules::FirstPassing({}, PassesFrom(0)), std::nullopt);
+}
+
+TEST(LockOnState, TheDetachedSearchIsDueOnlyOnceItsCountdownRunsBelowZero)
+{
+    FLockOnState State;
+    State.StartDetachedSearch(ETargetChangeDirection::Left);
+    EXPECT_EQ(State.DetachedDirection, ETargetChangeDirection::Left);
+    EXPECT_FALSE(State.DetachedSearchDue(FLockOnState::DetachedSearchInterval)) << "a countdown at zero is not yet due";
+    EXPECT_TRUE(State.DetachedSearchDue(0.001f));
+    EXPECT_TRUE(State.DetachedSearchDue(0.0f)) << "it stays due until restarted";
+    State.RestartDetachedSearch();
+    EXPECT_FALSE(State.DetachedSearchDue(0.05f));
 }
 } // namespace

@@ -105,7 +105,7 @@ public:
         Mark(Stub && Stub->GetAIBoard() && !Stub->GetAIBoard()->Combat.bFocusOnHelper, "1");
         Mark(!IsCombatMovementRequested(), "2");
         Mark(Character && !Character->GetCharacterMovement()->bAllowPhysicsRotationDuringAnimRootMotion, "4");
-        Mark(DetachedSearchCountdown < 10.0f, "5");
+        Mark(LockOn.DetachedSearchCountdown < 10.0f, "5");
         Mark(!bIsDuringFinisher, "8");
         Log.push_back(FString(Step) + " after " + (Done.empty() ? FString("none") : Done));
     }
@@ -490,7 +490,7 @@ TEST_F(PlayerCombatUpdateOrderTest, TheUpdateRunsItsStepsInOrder)
     // 5: the detached camera searches while the player's agent fights.
     Component->bCameraDetachedFromTarget = true;
     PlayerStub->bInCombat = true;
-    Component->DetachedSearchCountdown = 10.0f;
+    Component->LockOn.DetachedSearchCountdown = 10.0f;
     // 8: a finisher whose montage no longer plays.
     Component->bIsDuringFinisher = true;
     // 9: out of the fight past the auto-unequip delay.

@@ -289,7 +289,7 @@ TEST_F(PlayerLockOnTest, SettingTheTargetTellsBothSidesOnceAndRefusesTheDead)
     Lock->SetLockTarget(A.Combat);
     EXPECT_EQ(Locked(), A.Combat);
     EXPECT_FALSE(Lock->bLockTargetCleared);
-    EXPECT_TRUE(Lock->bLockTargetValid);
+    EXPECT_TRUE(Lock->LockOn.bTargetValid);
     Lock->SetLockTarget(A.Combat);
     EXPECT_EQ(Listener->Locks, std::vector<UCombatComponentBase*>{A.Combat}) << "setting it again is no change";
     EXPECT_EQ(NativeChanges, 1);
@@ -329,7 +329,7 @@ TEST_F(PlayerLockOnTest, SettingTheTargetTellsBothSidesOnceAndRefusesTheDead)
 
     B.Body->Destroy();
     Frame(0.0f);
-    EXPECT_FALSE(Lock->bLockTargetValid) << "the target's end of play";
+    EXPECT_FALSE(Lock->LockOn.bTargetValid) << "the target's end of play";
 }
 
 TEST_F(PlayerLockOnTest, ADeadTargetIsReplacedByTheTicketHolderTheNearestOrTheSelectionAndStaysHardLocked)
@@ -478,11 +478,11 @@ TEST_F(PlayerLockOnTest, TheLockIsLostOnlyToTheTargetAndRegainedAfterItsTime)
     EXPECT_EQ(Locked(), A.Combat) << "another enemy";
     Lock->LoseTargetLock(A.Combat, 1.0f);
     EXPECT_EQ(Locked(), nullptr);
-    EXPECT_FALSE(Lock->bLockMayBeLost);
+    EXPECT_FALSE(Lock->LockOn.bMayBeLost);
     Frame(0.5f);
     EXPECT_EQ(Locked(), nullptr);
     Frame(0.6f);
-    EXPECT_TRUE(Lock->bLockMayBeLost);
+    EXPECT_TRUE(Lock->LockOn.bMayBeLost);
     EXPECT_EQ(Locked(), A.Combat) << "the nearest ahead";
 }
 

@@ -163,7 +163,35 @@ void UCombatComponentBase::BeginPlay()
     UWorld* World = GetWorld();
     UCombatSubsystem* Subsystem = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
     Config = Subsystem ? Subsystem->GetCombatConfig() : nullptr;
+    BuildOutgoingSpecs();
+    if (!FindOwnerReferences())
+    {
+        return;
+    }
+    TakeEquippedWeaponClasses();
+    BindFatigueAndSpellTagEvents();
+    CombatSubsystem = Subsystem;
+    if (UsesStubAI())
+    {
+        BeginStubAIPlay();
+        return;
+    }
+    PrepareHitImpactTimeline();
+    if (World && TicketsTickInterval > 0.0f)
+    {
+        World->GetTimerManager().SetTimer(TicketsTimerHandle, this, &UCombatComponentBase::OnTicketsTick, TicketsTickInterval, true, 0.0f);
+    }
+    BindTagEvent(Stun, &UCombatComponentBase::OnStunTagChanged);
+    BindTagEvent(AbilityCasting, &UCombatComponentBase::OnAbilityCastingTagChanged);
+    BindTagEvent(Dead, &UCombatComponentBase::OnDeadTagChanged);
+    BindTagEvent(PreDeath, &UCombatComponentBase::OnPreDeathTagChanged);
+    // Half the block angle, as the limit of a dot product.
+    DefenseAngleDot = Config ? float(std::cos(Config->BlockAngleDegrees * FMath::Pi / 360.0)) : 0.0f;
+    BindInventory();
+}
 
+void UCombatComponentBase::BuildOutgoingSpecs()
+{
     auto ClassOf = [this](TSubclassOf<UGameplayEffect> UCombatConfig::*Member) { return Config ? Config->*Member : TSubclassOf<UGameplayEffect>(); };
     HybridDamageSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HybridDamageEffectClass));
     HealthDamageSpec = MakeOutgoingSpec(GetHealthDamageEffectClass());
@@ -187,20 +215,27 @@ void UCombatComponentBase::BeginPlay()
     HealthOverrideSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::HealthOverrideClass));
     StaminaOverrideSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::StaminaOverrideClass));
     FinisherSpec = MakeOutgoingSpec(ClassOf(&UCombatConfig::FinisherEffectClass));
+}
 
+bool UCombatComponentBase::FindOwnerReferences()
+{
     const APawn* Pawn = Cast<APawn>(GetOwner());
     OwnerController = Pawn ? Pawn->GetController() : nullptr;
     if (!OwnerController.IsValid())
     {
         FMessageLog("VantrelCombat").Error("MissingController", "Character has a combat component, but no controller. Things WILL break!");
         bMissingController = true;
-        return;
+        return false;
     }
     bMissingController = false;
     OwnerCharacter = Cast<ACharacter>(OwnerController->GetPawn());
     OwnerInventory = OwnerCharacter.IsValid() ? OwnerCharacter->FindComponentByClass<UInventoryComponent>() : nullptr;
     MotionWarping = OwnerCharacter.IsValid() ? OwnerCharacter->FindComponentByClass<UMotionWarpingComponent>() : nullptr;
+    return true;
+}
 
+void UCombatComponentBase::TakeEquippedWeaponClasses()
+{
     EquippedWeapon = GetEquippedWeapon(EEquipmentSlotType::Weapon);
     EquippedWeaponOffHand = GetEquippedWeapon(EEquipmentSlotType::OffHand);
     EquippedScabbardMesh = nullptr;
@@ -212,64 +247,61 @@ void UCombatComponentBase::BeginPlay()
             EquippedScabbardMesh = Cast<UStaticMesh>(Data->GetScabbardMesh().Get());
         }
     }
+}
 
+void UCombatComponentBase::BindFatigueAndSpellTagEvents()
+{
     BindTagEvent(Fatigued, &UCombatComponentBase::SetFatigued);
     BindTagEvent(UnderSpell, &UCombatComponentBase::OnUnderSpellTagChanged);
     if (ParentAbilitySystemComponent && ParentAbilitySystemComponent->HasMatchingGameplayTag(UnderSpell))
     {
         OnUnderSpellTagChanged(UnderSpell, 1);
     }
-    CombatSubsystem = Subsystem;
+}
 
+void UCombatComponentBase::BeginStubAIPlay()
+{
     UInventoryComponent* Inventory = OwnerInventory.Get();
-    if (UsesStubAI())
+    const FItemHandle MainHand = Inventory ? Inventory->GetEquippedHandle(EEquipmentSlotType::Weapon, -1, false) : INDEX_NONE;
+    if (Inventory && CombatItemAsset(this, MainHand))
     {
-        const FItemHandle MainHand = Inventory ? Inventory->GetEquippedHandle(EEquipmentSlotType::Weapon, -1, false) : INDEX_NONE;
-        if (Inventory && CombatItemAsset(this, MainHand))
-        {
-            OnItemEquipped(EEquipmentSlotType::Weapon, MainHand);
-        }
-        // Registered whatever the slot holds now: an item equipped later still drives the sheath.
-        BindTagEvent(WeaponInHand, &UCombatComponentBase::OnWeaponInHandTagChanged);
-        return;
+        OnItemEquipped(EEquipmentSlotType::Weapon, MainHand);
     }
+    // Registered whatever the slot holds now: an item equipped later still drives the sheath.
+    BindTagEvent(WeaponInHand, &UCombatComponentBase::OnWeaponInHandTagChanged);
+}
 
-    if (Config && Config->HitImpactTimeCurve)
-    {
-        if (!HitImpactTimeline)
-        {
-            HitImpactTimeline = NewObject<UTimelineComponent>(this, nullptr, "HitImpactTimeline");
-        }
-        HitImpactTimeline->SetPlayRate(1.0f);
-        HitImpactTimeline->AddInterpFloat(Config->HitImpactTimeCurve, TDelegate<void(float)>::CreateUObject(this, &UCombatComponentBase::OnHitImpactTimelineUpdate));
-    }
-    else
+void UCombatComponentBase::PrepareHitImpactTimeline()
+{
+    if (!Config || !Config->HitImpactTimeCurve)
     {
         FMessageLog("VantrelCombat").Warning("MissingHitImpactCurve", "Character's Combat Component is missing Hit Impact Time Curve.");
+        return;
     }
-
-    if (World && TicketsTickInterval > 0.0f)
+    if (!HitImpactTimeline)
     {
-        World->GetTimerManager().SetTimer(TicketsTimerHandle, this, &UCombatComponentBase::OnTicketsTick, TicketsTickInterval, true, 0.0f);
+        HitImpactTimeline = NewObject<UTimelineComponent>(this, nullptr, "HitImpactTimeline");
     }
-    BindTagEvent(Stun, &UCombatComponentBase::OnStunTagChanged);
-    BindTagEvent(AbilityCasting, &UCombatComponentBase::OnAbilityCastingTagChanged);
-    BindTagEvent(Dead, &UCombatComponentBase::OnDeadTagChanged);
-    BindTagEvent(PreDeath, &UCombatComponentBase::OnPreDeathTagChanged);
-    DefenseAngleDot = Config ? float(std::cos(Config->BlockAngleDegrees * FMath::Pi / 360.0)) : 0.0f;
+    HitImpactTimeline->SetPlayRate(1.0f);
+    HitImpactTimeline->AddInterpFloat(Config->HitImpactTimeCurve, TDelegate<void(float)>::CreateUObject(this, &UCombatComponentBase::OnHitImpactTimelineUpdate));
+}
 
-    if (Inventory)
+void UCombatComponentBase::BindInventory()
+{
+    UInventoryComponent* Inventory = OwnerInventory.Get();
+    if (!Inventory)
     {
-        InventoryEquippedHandle = Inventory->OnItemEquippedNative.AddUObject(this, &UCombatComponentBase::OnItemEquipped);
-        InventoryUnequippedHandle = Inventory->OnItemUnequippedNative.AddUObject(this, &UCombatComponentBase::OnItemUnequipped);
-        InventoryContentsHandle = Inventory->OnInventoryContentsChanged.AddUObject(this, &UCombatComponentBase::OnInventoryContentsChanged);
-        for (EEquipmentSlotType Slot : {EEquipmentSlotType::Weapon, EEquipmentSlotType::OffHand})
+        return;
+    }
+    InventoryEquippedHandle = Inventory->OnItemEquippedNative.AddUObject(this, &UCombatComponentBase::OnItemEquipped);
+    InventoryUnequippedHandle = Inventory->OnItemUnequippedNative.AddUObject(this, &UCombatComponentBase::OnItemUnequipped);
+    InventoryContentsHandle = Inventory->OnInventoryContentsChanged.AddUObject(this, &UCombatComponentBase::OnInventoryContentsChanged);
+    for (EEquipmentSlotType Slot : {EEquipmentSlotType::Weapon, EEquipmentSlotType::OffHand})
+    {
+        const FItemHandle Item = Inventory->GetEquippedHandle(Slot, -1, false);
+        if (CombatItemAsset(this, Item))
         {
-            const FItemHandle Item = Inventory->GetEquippedHandle(Slot, -1, false);
-            if (CombatItemAsset(this, Item))
-            {
-                OnItemEquipped(Slot, Item);
-            }
+            OnItemEquipped(Slot, Item);
         }
     }
 }

@@ -71,7 +71,7 @@ FVector HorizontalViewDirection(const UCombatComponentBase& Component)
     return Forward.GetSafeNormal();
 }
 
-// Orders two valid candidates by the configuration's attributes: the first that differs decides, the higher wins.
+// Orders two valid candidates by the configuration's attributes (the ordered pick's comparison).
 bool IsPreferredOver(const UCombatComponentBase& Candidate, const UCombatComponentBase& Current, const UEnemyConfig* Config)
 {
     const UAbilitySystemComponent* CandidateAbilities = Candidate.GetAbilitySystemComponent();
@@ -80,17 +80,13 @@ bool IsPreferredOver(const UCombatComponentBase& Candidate, const UCombatCompone
     {
         return false;
     }
-    for (const FGameplayAttribute& Attribute : Config->AttributesUsedToSelectNextAttacker)
-    {
-        const float A = CandidateAbilities->GetNumericAttribute(Attribute);
-        const float B = CurrentAbilities->GetNumericAttribute(Attribute);
-        if (A != B)
-        {
-            return A > B;
-        }
-    }
-    return false;
+    const std::vector<FGameplayAttribute>& Attributes = Config->AttributesUsedToSelectNextAttacker;
+    return FAttackTicketRules::Prefers(Attributes.size(), [&](size_t Index) {
+        return std::pair{CandidateAbilities->GetNumericAttribute(Attributes[Index]), CurrentAbilities->GetNumericAttribute(Attributes[Index])};
+    });
 }
+
+float DrawTicketChance() { return float(FMath::Rand() & 0x7fff) / 32767.0f; }
 } // namespace
 
 bool UCombatComponentBase::RequestTicket(UCombatComponentBase* Requester)
@@ -152,18 +148,11 @@ UCombatComponentBase* UCombatComponentBase::ChooseNextAttacker(std::vector<TWeak
     {
         Candidates = IncomingAttackQueue;
     }
-    const float R = float(FMath::Rand() & 0x7fff) / 32767.0f;
-    if (R < RandomTicketChance)
+    if (const std::optional<size_t> Slot = FAttackTicketRules::RandomPick(RandomTicketChance, Candidates.size(), DrawTicketChance);
+        Slot && Candidates[*Slot].IsValid())
     {
-        // n + 1 slots, deliberately: the last one falls through to the ordered pick below.
-        const int32 Count = int32(Candidates.size());
-        const float R2 = float(FMath::Rand() & 0x7fff) / 32767.0f;
-        const int32 Index = std::min(int32(R2 * float(Count + 1)), Count);
-        if (Index < Count && Candidates[Index].IsValid())
-        {
-            RandomTicketChance = 0.0f;
-            return Candidates[Index].Get();
-        }
+        RandomTicketChance = 0.0f;
+        return Candidates[*Slot].Get();
     }
     std::erase_if(Candidates, [](const TWeakObjectPtr<UCombatComponentBase>& Entry) { return !Entry.IsValid() || !Entry->IsActive(); });
     const auto* Config = Cast<UEnemyConfig>(TicketParameters.EnemyConfig.Get());
@@ -177,19 +166,6 @@ UCombatComponentBase* UCombatComponentBase::ChooseNextAttacker(std::vector<TWeak
     }
     RandomTicketChance = 0.0f;
     return Choice;
-}
-
-EAttackTicketHolding FAttackTicketRules::HolderHolding(const FAttackTicketParameters& Parameters, bool bSomeoneCloser, float Now, float LastTicketChangeTime,
-                                                      const std::function<float()>& Draw)
-{
-    const float RefreshTime = bSomeoneCloser ? Parameters.IfSomeoneCloserTicketRefreshTime : Parameters.TicketRefreshTime;
-    if (Now < LastTicketChangeTime + RefreshTime)
-    {
-        return EAttackTicketHolding::KeepsUntilRefresh;
-    }
-    const float R = Draw();
-    const float ChangeChance = bSomeoneCloser ? Parameters.IfSomeoneCloserTicketChangeChance : Parameters.TicketChangeChance;
-    return ChangeChance < R ? EAttackTicketHolding::KeepsByChance : EAttackTicketHolding::Releases;
 }
 
 void UCombatComponentBase::OnTicketsTick()
@@ -299,8 +275,7 @@ bool UCombatComponentBase::ReconsiderTicketHolder(bool bSomeoneCloser, float Now
     UCombatComponentBase* Holder = CurrentAttacker.Get();
     if (Holder && Holder->IsActive())
     {
-        const auto Draw = [] { return float(FMath::Rand() & 0x7fff) / 32767.0f; };
-        switch (FAttackTicketRules::HolderHolding(TicketParameters, bSomeoneCloser, Now, LastTicketChangeTime, Draw))
+        switch (FAttackTicketRules::HolderHolding(TicketParameters, bSomeoneCloser, Now, LastTicketChangeTime, DrawTicketChance))
         {
         case EAttackTicketHolding::KeepsUntilRefresh: return false;
         case EAttackTicketHolding::KeepsByChance: LastTicketChangeTime = Now; return false;

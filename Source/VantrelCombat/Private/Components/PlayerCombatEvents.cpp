@@ -539,8 +539,8 @@ void UPlayerCombatComponent::NotifyIncomingAttack(UCombatComponentBase* Attacker
     if (Attacker == CurrentLockTarget.Get())
     {
         OnLockTargetStartedAttack.Broadcast(Attack);
-        Attacker->OnAttackFinishedNative.Remove(LockTargetAttackFinishedHandle);
-        LockTargetAttackFinishedHandle = Attacker->OnAttackFinishedNative.AddUObject(this, &UPlayerCombatComponent::OnEnemyAttackPerformed);
+        Attacker->OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
+        LockOn.AttackFinishedHandle = Attacker->OnAttackFinishedNative.AddUObject(this, &UPlayerCombatComponent::OnEnemyAttackPerformed);
     }
     else if (const UOstraAIStub* Stub = Attacker->UsesStubAI() ? Attacker->GetAIStub() : nullptr; Stub && Stub->GetAIBoard())
     {
@@ -564,10 +564,10 @@ void UPlayerCombatComponent::OnEnemyAttackPerformed(const FAttackData& Attack)
     }
     if (Attacker && Attacker == CurrentLockTarget.Get())
     {
-        if (LockTargetAttackFinishedHandle.IsValid())
+        if (LockOn.AttackFinishedHandle.IsValid())
         {
-            Attacker->OnAttackFinishedNative.Remove(LockTargetAttackFinishedHandle);
-            LockTargetAttackFinishedHandle.Reset();
+            Attacker->OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
+            LockOn.AttackFinishedHandle.Reset();
         }
         OnLockTargetPerformedAttack.Broadcast(Attack);
     }

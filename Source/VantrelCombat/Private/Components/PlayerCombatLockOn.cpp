@@ -37,7 +37,6 @@ constexpr const FNativeGameplayTag& IsCivilian = TAG_OstraAI_Def_IsCivilian;
 
 namespace
 {
-constexpr float DetachedSearchInterval = 0.1f;
 constexpr float ViewedEnemyRefreshInterval = 0.2f;
 constexpr float ViewedEnemyRadius = 1000.0f;
 
@@ -100,7 +99,7 @@ void UPlayerCombatComponent::SetLockTarget(UCombatComponentBase* InTarget)
     {
         BindLockTarget(InTarget);
     }
-    bLockTargetValid = InTarget != nullptr;
+    LockOn.bTargetValid = InTarget != nullptr;
     if (OldTarget != InTarget)
     {
         OnLockTargetChanged.Broadcast(InTarget);
@@ -113,13 +112,13 @@ void UPlayerCombatComponent::BindLockTarget(UCombatComponentBase* Target)
     if (UAbilitySystemComponent* AbilitySystem = Target->GetAbilitySystemComponent())
     {
         // Each handler knows its target: an event of an earlier target still bound acts on nothing.
-        LockTargetDeadHandle = AbilitySystem->RegisterGameplayTagEvent(Dead).AddUObject(this, &UPlayerCombatComponent::OnLockTargetLost, Target);
-        LockTargetUntargetableHandle =
+        LockOn.DeadHandle = AbilitySystem->RegisterGameplayTagEvent(Dead).AddUObject(this, &UPlayerCombatComponent::OnLockTargetLost, Target);
+        LockOn.UntargetableHandle =
             AbilitySystem->RegisterGameplayTagEvent(TAG_OstraAI_CharacterState_Untargetable).AddUObject(this, &UPlayerCombatComponent::OnLockTargetLost, Target);
-        LockTargetFakeDeathHandle =
+        LockOn.FakeDeathHandle =
             AbilitySystem->RegisterGameplayTagEvent(LockOnTags::FakeDeath).AddUObject(this, &UPlayerCombatComponent::OnLockTargetFakeDeath, Target);
     }
-    LockTargetEndPlayHandle = Target->OnCombatEndPlayEvent.AddWeakLambda(this, [this] { bLockTargetValid = false; });
+    LockOn.EndPlayHandle = Target->OnCombatEndPlayEvent.AddWeakLambda(this, [this] { LockOn.bTargetValid = false; });
     Target->OnTargetedStateChanged.Broadcast(true);
     MarkLockTarget();
 }
@@ -128,13 +127,13 @@ void UPlayerCombatComponent::UnbindLockTarget(UCombatComponentBase* Target)
 {
     if (UAbilitySystemComponent* AbilitySystem = Target->GetAbilitySystemComponent())
     {
-        AbilitySystem->UnregisterGameplayTagEvent(LockTargetDeadHandle, Dead);
-        AbilitySystem->UnregisterGameplayTagEvent(LockTargetUntargetableHandle, TAG_OstraAI_CharacterState_Untargetable);
-        AbilitySystem->UnregisterGameplayTagEvent(LockTargetFakeDeathHandle, LockOnTags::FakeDeath);
+        AbilitySystem->UnregisterGameplayTagEvent(LockOn.DeadHandle, Dead);
+        AbilitySystem->UnregisterGameplayTagEvent(LockOn.UntargetableHandle, TAG_OstraAI_CharacterState_Untargetable);
+        AbilitySystem->UnregisterGameplayTagEvent(LockOn.FakeDeathHandle, LockOnTags::FakeDeath);
     }
-    Target->OnCombatEndPlayEvent.Remove(LockTargetEndPlayHandle);
-    Target->OnAttackFinishedNative.Remove(LockTargetAttackFinishedHandle);
-    LockTargetDeadHandle = LockTargetUntargetableHandle = LockTargetFakeDeathHandle = LockTargetEndPlayHandle = LockTargetAttackFinishedHandle = FDelegateHandle();
+    Target->OnCombatEndPlayEvent.Remove(LockOn.EndPlayHandle);
+    Target->OnAttackFinishedNative.Remove(LockOn.AttackFinishedHandle);
+    LockOn.ForgetTargetBindings();
     Target->OnTargetedStateChanged.Broadcast(false);
     Target->OnLockMarkNative.Broadcast(false);
 }
@@ -446,8 +445,7 @@ void UPlayerCombatComponent::StartDetachedCamera(ETargetChangeDirection Directio
         return;
     }
     bCameraDetachedFromTarget = true;
-    DetachedDirection = Direction;
-    DetachedSearchCountdown = DetachedSearchInterval;
+    LockOn.StartDetachedSearch(Direction);
     if (GetPlayerEnemies().size() >= 2)
     {
         const UOstraAIStub* PlayerAgent = GetPlayerAgent();
@@ -465,11 +463,10 @@ void UPlayerCombatComponent::UpdateDetachedCameraSearch(float DeltaTime)
     {
         return;
     }
-    DetachedSearchCountdown -= DeltaTime;
-    if (DetachedSearchCountdown < 0.0f)
+    if (LockOn.DetachedSearchDue(DeltaTime))
     {
-        SwitchLockTarget(DetachedDirection, Config ? Config->TargetingRange : 0.0f, true);
-        DetachedSearchCountdown = DetachedSearchInterval;
+        SwitchLockTarget(LockOn.DetachedDirection, Config ? Config->TargetingRange : 0.0f, true);
+        LockOn.RestartDetachedSearch();
     }
 }
 
@@ -478,17 +475,17 @@ void UPlayerCombatComponent::UpdateDetachedCameraSearch(float DeltaTime)
 
 void UPlayerCombatComponent::LoseTargetLock(UCombatComponentBase* Instigator, float Time)
 {
-    if (!Instigator || Instigator != CurrentLockTarget.Get() || !bLockMayBeLost)
+    if (!Instigator || Instigator != CurrentLockTarget.Get() || !LockOn.bMayBeLost)
     {
         return;
     }
     SetLockTarget(nullptr);
-    bLockMayBeLost = false;
+    LockOn.bMayBeLost = false;
     UWorld* World = GetWorld();
     // A lost time of 0 would clear the timer instead of starting it and the lock would never come back.
     if (World && Time > 0.0f)
     {
-        World->GetTimerManager().SetTimer(RegainLockTimerHandle, this, &UPlayerCombatComponent::RegainTargetLock, Time, false);
+        World->GetTimerManager().SetTimer(LockOn.RegainTimer, this, &UPlayerCombatComponent::RegainTargetLock, Time, false);
     }
     else
     {
@@ -498,7 +495,7 @@ void UPlayerCombatComponent::LoseTargetLock(UCombatComponentBase* Instigator, fl
 
 void UPlayerCombatComponent::RegainTargetLock()
 {
-    bLockMayBeLost = true;
+    LockOn.bMayBeLost = true;
     SwitchLockTarget(ETargetChangeDirection::Any, Config ? Config->TargetingRange : 0.0f);
 }
 

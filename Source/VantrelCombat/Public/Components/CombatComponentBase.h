@@ -17,6 +17,7 @@
 #include "Framework/TimerManager.h"
 #include "InventoryTypes.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
+#include "Components/AttackTicketRules.h"
 #include "Components/CombatHitReaction.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
@@ -83,37 +84,6 @@ struct FCombatThreadSafeState
     bool bWantsRightPose = true;
     EBlockingDirection BlockingDirection = EBlockingDirection::None;
     bool bHasSheathedWeaponHolder = false;
-};
-
-// The ticket settings taken from the attacker that holds the ticket (seconds and chances 0 to 1).
-struct FAttackTicketParameters
-{
-    float TicketChangeChance = 0.0f;
-    float ChanceForRandomTicket = 0.0f;
-    float TicketRefreshTime = 0.0f;
-    float BlockTicketWhenAttackedWithoutTicketTime = 0.0f;
-    float IfSomeoneCloserTicketChangeChance = 0.0f;
-    float IfSomeoneCloserTicketRefreshTime = 0.0f;
-    TWeakObjectPtr<UObject> EnemyConfig;
-};
-
-// What the holder of a ticket does when the distribution reconsiders it.
-enum class EAttackTicketHolding : uint8
-{
-    // Its refresh time has not run out.
-    KeepsUntilRefresh,
-    // The draw went its way: it keeps the ticket, and the time of the change is noted.
-    KeepsByChance,
-    Releases,
-};
-
-// The holder's rule of the ticket distribution, without a world: the holder keeps the ticket for the refresh time
-// (the shorter one when a waiting attacker stands closer), then gives it up when one uniform draw (0 to 1, asked only
-// once the refresh time is over) is not above the change chance. Game thread.
-struct FAttackTicketRules
-{
-    static EAttackTicketHolding HolderHolding(const FAttackTicketParameters& Parameters, bool bSomeoneCloser, float Now, float LastTicketChangeTime,
-                                              const std::function<float()>& Draw);
 };
 
 class UCombatComponentBase : public UActorComponent
@@ -811,6 +781,20 @@ protected:
     // Turns the owner from AttackStartRotation towards AttackTargetRotation while the action montage blends in, then
     // snaps it there once.
     void RotateTowardsAttackTarget(const UAnimInstance& AnimInstance);
+    // The steps of BeginPlay, in its order. The cached outgoing specs, from the configuration.
+    void BuildOutgoingSpecs();
+    // The owner's controller, character, inventory and motion warping; false (logged) without a controller.
+    bool FindOwnerReferences();
+    // The weapon classes and the scabbard mesh of the equipped items, as far as they are loaded.
+    void TakeEquippedWeaponClasses();
+    // The fatigue and under-spell tag events; a spell already on the owner is counted.
+    void BindFatigueAndSpellTagEvents();
+    // The reduced set-up of an NPC on the stub-based AI: its main-hand weapon and the weapon-in-hand tag event.
+    void BeginStubAIPlay();
+    // The hit-impact curve's timeline (logged when the configuration has no curve).
+    void PrepareHitImpactTimeline();
+    // The inventory's equip, unequip and contents events, then the items already in the weapon slots.
+    void BindInventory();
     // The steps of the combat tick, in its order.
     // A fatigued fighter's attack montage plays at the rate the configuration's curve gives for its position.
     void TickFatiguedAttackPlayRate(UAnimInstance* AnimInstance);

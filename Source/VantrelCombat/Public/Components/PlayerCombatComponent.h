@@ -10,6 +10,7 @@
 #include "OstraAITagListenerHandle.h"
 #include "Components/CombatComponentBase.h"
 #include "Components/CombatGuardModel.h"
+#include "Components/LockOnRules.h"
 #include "Components/PlayerAttackChoice.h"
 #include "Core/ScriptDelegate.h"
 
@@ -480,22 +481,9 @@ public:
 
     // True at construction and after the lock was cleared (SetLockTarget with none); read by the combat camera.
     bool bLockTargetCleared = true;
-    // The lock target exists and has not begun its end of play.
-    bool bLockTargetValid = false;
-    // Cleared by LoseTargetLock until RegainTargetLock.
-    bool bLockMayBeLost = true;
-    FTimerHandle RegainLockTimerHandle;
+    // The lock's memory besides its target (may it be lost, the detached camera's search, the target's bindings).
+    FLockOnState LockOn;
     FTimerHandle ViewedHittableTimerHandle;
-    // The detached camera's side and the countdown (seconds) to its next search.
-    ETargetChangeDirection DetachedDirection = ETargetChangeDirection::Any;
-    float DetachedSearchCountdown = 0.0f;
-    // The handlers on the lock target's ability system (dead, untargetable, fake death) and on its component (its
-    // end of play, and the attack-finished binding made when it attacks the player).
-    FDelegateHandle LockTargetDeadHandle;
-    FDelegateHandle LockTargetUntargetableHandle;
-    FDelegateHandle LockTargetFakeDeathHandle;
-    FDelegateHandle LockTargetEndPlayHandle;
-    FDelegateHandle LockTargetAttackFinishedHandle;
 
 private:
     void BindLockTarget(UCombatComponentBase* Target);

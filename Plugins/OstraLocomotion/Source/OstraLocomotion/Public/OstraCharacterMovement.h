@@ -12,6 +12,7 @@
 // The movement simulation (input shaping, the asynchronous step and its record, the wall-hit response) fills
 // the empty routines marked below.
 #include "Character/OstraCharacterMovementProfile.h"
+#include "Character/OstraHandIK.h"
 #include "Core/AlphaBlend.h"
 #include "Core/Delegate.h"
 #include "Core/EnumFlags.h"
@@ -648,13 +649,7 @@ public:
     float WallBlockAmount = 0.0f;
     float InputWallFactor = 1.0f;
     float RootMotionWallFactor = 1.0f;
-    bool bUseHandIK = false;
-    bool bUseRightHand = false;
-    FVector HandRightIKLocation;
-    FRotator HandRightIKRotation;
-    bool bUseLeftHand = false;
-    FVector HandLeftIKLocation;
-    FRotator HandLeftIKRotation;
+    FOstraHandIK HandIK;
     bool bAsyncSkipNextStep = false;
     bool bAsyncStepSuppressed = false;
     bool bAsyncResultReady = false;
@@ -758,6 +753,23 @@ protected:
     // of Simulation into this component (hand-back).
     void CopyStateToSimulation(UOstraCharacterMovement& Simulation) const;
     void CopyStateFromSimulation(const UOstraCharacterMovement& Simulation);
+    // The preparation's steps, in its order.
+    // The character movement's settings, walkable floor and gravity.
+    void CopyMovementSettingsTo(UOstraCharacterMovement& S) const;
+    // The capsule the step moves and the character it moves for.
+    void HandSimulationCapsuleTo(UOstraCharacterMovement& S) const;
+    // The character movement's state: modes, floor check, root motion, base and requested velocity.
+    void CopyMovementStateTo(UOstraCharacterMovement& S) const;
+    // The locomotion's wall response, transition rules, profile and modes.
+    void CopyLocomotionSettingsTo(UOstraCharacterMovement& S) const;
+    // The ground probe and the traversal, as the game thread left them this frame.
+    void CopyGroundProbeTo(UOstraCharacterMovement& S) const;
+    // This frame's shaped input, turn, aim and speed override.
+    void CopyInputAndRotationTo(UOstraCharacterMovement& S) const;
+    // The speeds, accelerations and root-motion weights the step moves by.
+    void CopySpeedsTo(UOstraCharacterMovement& S) const;
+    // The slides, the external target, the walls met and the frame's modifiers.
+    void CopySlidesAndWallsTo(UOstraCharacterMovement& S) const;
     // The record step, on the record only (any thread).
     void RunAsyncSimulation();
 
@@ -820,6 +832,8 @@ private:
         bool bControlValid = false;
     };
     FLookAtConversions LookAtConversions;
+    // ActorRotation and ControlRotation in the gravity frame, through the kept conversions.
+    void RefreshLookAtRotations(const APawn& Pawn);
 
     std::vector<FOstraMovementModifier> MovementModifiers;
     std::array<FDoorPassageHint, 2> DoorPassageHints;

@@ -69,15 +69,9 @@ TEST_F(LookAtTest, WithoutAProfileTheTargetIsAlwaysInViewAndFaced)
     EXPECT_FLOAT_EQ(Movement->LookAtPitch, -20.0f);
 }
 
-TEST_F(LookAtTest, FieldOfViewAndFacingFollowTheProfileLimits)
-{
-    Profile(EOstraRotationMode::FaceVelocity, EOstraLookAtMode::None, 0.0f, 0.0f);
-    Look(5.0f);
-    EXPECT_FALSE(Movement->GetTargetInFOV()); // AimYawMax 0: out of view at any angle
-    EXPECT_TRUE(Movement->GetIsFacingTarget()); // TurnInPlaceYawOffset 0: always facing
-}
-
-TEST_F(LookAtTest, TheModesActOnTheLookAndTheTurnInPlace)
+// The modes' rules are tested on their own; here the stack, the profile's rotation mode, the input and the last
+// frame's look reach them, and their answers reach the movement.
+TEST_F(LookAtTest, TheModeStackTheProfileAndTheLastLookReachTheModesRules)
 {
     struct FCase
     {
@@ -88,16 +82,13 @@ TEST_F(LookAtTest, TheModesActOnTheLookAndTheTurnInPlace)
         float Yaw;
         float ExpectedLookYaw;
         float ExpectedTurn;
+        bool bInFOV;
     };
     const FCase Cases[] = {
-        {"only in view, outside", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::OnlyInFOV, 0.0f, 120.0f, 0.0f, 0.0f},
-        {"only in view, inside", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::OnlyInFOV, 0.0f, 60.0f, 60.0f, 0.0f},
-        {"clamped: keeps the previous look (30)", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::ClampToFOV, 0.0f, 120.0f, 30.0f, 0.0f},
-        {"face direction keeps facing whatever the stack", EOstraRotationMode::FaceDirection, EOstraLookAtMode::OnlyInFOV, 0.0f, 120.0f, 120.0f, 120.0f},
-        {"keep facing, standing: turns in place", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::KeepFacing, 0.0f, 60.0f, 60.0f, 60.0f},
-        {"keep facing, moving, out of view: looks ahead", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::KeepFacing, 1.0f, 120.0f, 0.0f, 0.0f},
-        {"keep in view, face direction", EOstraRotationMode::FaceDirection, EOstraLookAtMode::KeepInFOV, 0.0f, 100.0f, 100.0f, 100.0f},
-        {"keep in view, standing: turns in place", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::KeepInFOV, 0.0f, 100.0f, 100.0f, 100.0f},
+        {"clamped: keeps the previous look (30)", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::ClampToFOV, 0.0f, 120.0f, 30.0f, 0.0f, false},
+        {"face direction keeps facing whatever the stack", EOstraRotationMode::FaceDirection, EOstraLookAtMode::OnlyInFOV, 0.0f, 120.0f, 120.0f, 120.0f, false},
+        {"keep facing, standing: turns in place", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::KeepFacing, 0.0f, 60.0f, 60.0f, 60.0f, true},
+        {"keep facing, moving, out of view: looks ahead", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::KeepFacing, 1.0f, 120.0f, 0.0f, 0.0f, false},
     };
     for (const FCase& Case : Cases)
     {
@@ -112,16 +103,8 @@ TEST_F(LookAtTest, TheModesActOnTheLookAndTheTurnInPlace)
         Look(Case.Yaw);
         EXPECT_FLOAT_EQ(Movement->LookAtYaw, Case.ExpectedLookYaw);
         EXPECT_FLOAT_EQ(Movement->TurnInPlaceAngle, Case.ExpectedTurn);
+        EXPECT_EQ(Movement->GetTargetInFOV(), Case.bInFOV);
     }
-}
-
-TEST_F(LookAtTest, KeepInViewWhileMovingLooksOutsideItsViewInsteadOfTurning)
-{
-    Profile(EOstraRotationMode::FaceVelocity, EOstraLookAtMode::KeepInFOV);
-    Movement->LocalSpeed2D = 200.0f;
-    Look(150.0f);
-    EXPECT_FLOAT_EQ(Movement->TurnInPlaceAngle, 0.0f);
-    EXPECT_FLOAT_EQ(Movement->LookAtYaw, 150.0f);
 }
 
 TEST_F(LookAtTest, TheCharacterClampsWhenItHasTargetsAndAdjustsTheLookLast)

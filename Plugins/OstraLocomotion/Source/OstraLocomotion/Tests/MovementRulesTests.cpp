@@ -1,5 +1,6 @@
-// The movement's rules on plain values: input shaping and its flick guard, the facing's yaw rate and step, and the
-// ground probe's fall, landing and slide decisions.
+// The movement's rules on plain values: input shaping and its flick guard, the facing's yaw rate and step, the
+// look-at modes, the ground probe's fall, landing and slide decisions, and the hands' IK switches.
+#include "Character/OstraHandIK.h"
 #include "Character/OstraMovementRules.h"
 #include "OstraCharacterMovement.h"
 
@@ -36,6 +37,7 @@ TEST(MovementRulesTest, InputShapingKeepsTheLastAngleWithoutInputAndReadsAFlickT
         {"reversing with a rise under a half", FVector(-0.9, 0.0, 0.0), 0.6f, 0.0f, -1.0f, 0.9f, 180.0f, 180.0f, true, true},
         {"reversing with a rise of a half", FVector(-0.95, 0.0, 0.0), 0.4f, 0.0f, -1.0f, 0.95f, 180.0f, 180.0f, true, false},
         {"a turn of 90 is no flick", FVector(0.0, 0.5, 0.0), 1.0f, 0.0f, -1.0f, 0.5f, 90.0f, 90.0f, true, false},
+        {"a quarter turn of a full stick is taken at once", FVector(0.0, 1.0, 0.0), 1.0f, 0.0f, -1.0f, 1.0f, 90.0f, 90.0f, true, false},
         {"the override gives input without a stick", FVector(), 0.0f, 45.0f, 0.7f, 0.7f, 45.0f, 0.0f, true, false},
         {"an override of 0 stops a held stick", FVector(0.0, 1.0, 0.0), 1.0f, 90.0f, 0.0f, 0.0f, 90.0f, 0.0f, false, false},
     };
@@ -140,4 +142,118 @@ TEST(MovementRulesTest, TheGroundProbeDecidesFallsLandingsAndSlidesFromItsFloorA
     // Near the ground, off the land mode, an edge still slides.
     EXPECT_TRUE(Probe(true, 2.0f, false, true, false).SlidesOffEdge(false, false));
     EXPECT_FALSE(Probe(true, 2.4f, false, true, false).SlidesOffEdge(false, false));
+}
+
+TEST(MovementRulesTest, TheLookAtModeKeepsFacingForADirectionElseTakesTheOwnTheProfilesOrClampsForTargets)
+{
+    FOstraCharacterMovementConfig Clamping;
+    Clamping.LookAtMode = EOstraLookAtMode::ClampToFOV;
+    const FOstraCharacterMovementConfig Unset;
+    struct FCase
+    {
+        const char* Name;
+        EOstraRotationMode Rotation;
+        EOstraLookAtMode Own;
+        const FOstraCharacterMovementConfig* Config;
+        bool bHasTargets;
+        EOstraLookAtMode Expected;
+        int32 TargetQuestions;
+    };
+    const FCase Cases[] = {
+        {"facing a direction keeps facing whatever the stack", EOstraRotationMode::FaceDirection, EOstraLookAtMode::OnlyInFOV, &Clamping, true,
+         EOstraLookAtMode::KeepFacing, 0},
+        {"the own mode first", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::KeepInFOV, &Clamping, true, EOstraLookAtMode::KeepInFOV, 0},
+        {"then the profile's", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::None, &Clamping, false, EOstraLookAtMode::ClampToFOV, 0},
+        {"then targets clamp", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::None, &Unset, true, EOstraLookAtMode::ClampToFOV, 1},
+        {"without a profile too", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::None, nullptr, true, EOstraLookAtMode::ClampToFOV, 1},
+        {"no targets: none", EOstraRotationMode::FaceVelocity, EOstraLookAtMode::None, &Unset, false, EOstraLookAtMode::None, 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        int32 Questions = 0;
+        const auto HasTargets = [&] {
+            ++Questions;
+            return Case.bHasTargets;
+        };
+        EXPECT_EQ(OstraLookAtRules::EffectiveMode(Case.Rotation, Case.Own, Case.Config, HasTargets), Case.Expected) << Case.Name;
+        EXPECT_EQ(Questions, Case.TargetQuestions) << Case.Name;
+    }
+    EXPECT_EQ(OstraLookAtRules::EffectiveMode(EOstraRotationMode::FaceVelocity, EOstraLookAtMode::None, nullptr, nullptr), EOstraLookAtMode::None)
+        << "a pawn that is no locomotion character has no targets";
+}
+
+TEST(MovementRulesTest, TheLookAtModesActOnTheLookAndTheTurnInPlaceAtTheProfilesLimits)
+{
+    // The aim range is 90 degrees, the facing offset 45; the last frame looked at 30.
+    FOstraCharacterMovementConfig Config;
+    Config.AimYawMax = 90.0f;
+    Config.TurnInPlaceYawOffset = 45.0f;
+    FOstraCharacterMovementConfig NoLimits;
+    NoLimits.AimYawMax = 0.0f;
+    NoLimits.TurnInPlaceYawOffset = 0.0f;
+    constexpr EOstraRotationMode Velocity = EOstraRotationMode::FaceVelocity;
+    constexpr EOstraRotationMode Direction = EOstraRotationMode::FaceDirection;
+    struct FCase
+    {
+        const char* Name;
+        EOstraLookAtMode Mode;
+        EOstraRotationMode Rotation;
+        const FOstraCharacterMovementConfig* Config;
+        float InputSize;
+        float Speed;
+        float AimYaw;
+        float ExpectedYaw;
+        float ExpectedTurn;
+        bool bInFOV;
+        bool bFacing;
+    };
+    const FCase Cases[] = {
+        {"without a profile everything is in view and faced", EOstraLookAtMode::OnlyInFOV, Velocity, nullptr, 0, 0, 170, 170, 0, true, true},
+        {"a range of 0 holds nothing, an offset of 0 everything", EOstraLookAtMode::None, Velocity, &NoLimits, 0, 0, 5, 5, 0, false, true},
+        {"the range's edge is outside it", EOstraLookAtMode::None, Velocity, &Config, 0, 0, -90, -90, 0, false, false},
+        {"the offset's edge is outside it", EOstraLookAtMode::None, Velocity, &Config, 0, 0, 45, 45, 0, true, false},
+        {"only in view, outside: looks ahead", EOstraLookAtMode::OnlyInFOV, Velocity, &Config, 0, 0, 120, 0, 0, false, false},
+        {"only in view, inside", EOstraLookAtMode::OnlyInFOV, Velocity, &Config, 0, 0, 60, 60, 0, true, false},
+        {"clamped outside: keeps the last look", EOstraLookAtMode::ClampToFOV, Velocity, &Config, 0, 0, 120, 30, 0, false, false},
+        {"clamped at the edge: follows", EOstraLookAtMode::ClampToFOV, Velocity, &Config, 0, 0, 90, 90, 0, false, false},
+        {"keep facing a direction: turns beyond the offset", EOstraLookAtMode::KeepFacing, Direction, &Config, 1, 0, 120, 120, 120, false, false},
+        {"keep facing a direction: not within it", EOstraLookAtMode::KeepFacing, Direction, &Config, 1, 0, 40, 40, 0, true, true},
+        {"keep facing, standing: turns in place", EOstraLookAtMode::KeepFacing, Velocity, &Config, 0, 0, 60, 60, 60, true, false},
+        {"keep facing, moving in view: looks", EOstraLookAtMode::KeepFacing, Velocity, &Config, 1, 0, 60, 60, 0, true, false},
+        {"keep facing, moving out of view: looks ahead", EOstraLookAtMode::KeepFacing, Velocity, &Config, 1, 0, 120, 0, 0, false, false},
+        {"keep in view, facing a direction: turns outside it", EOstraLookAtMode::KeepInFOV, Direction, &Config, 0, 200, 100, 100, 100, false, false},
+        {"keep in view, standing: turns in place", EOstraLookAtMode::KeepInFOV, Velocity, &Config, 0, 0, 100, 100, 100, false, false},
+        {"keep in view, moving: looks outside instead of turning", EOstraLookAtMode::KeepInFOV, Velocity, &Config, 0, 200, 150, 150, 0, false, false},
+        {"keep in view, inside: no turn", EOstraLookAtMode::KeepInFOV, Velocity, &Config, 0, 0, 60, 60, 0, true, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FOstraLookAt LookAt =
+            OstraLookAtRules::Resolve(Case.Mode, Case.Rotation, Case.Config, Case.AimYaw, -20.0f, 30.0f, Case.InputSize, Case.Speed);
+        EXPECT_FLOAT_EQ(LookAt.Yaw, Case.ExpectedYaw) << Case.Name;
+        // Looking ahead levels the pitch too.
+        EXPECT_FLOAT_EQ(LookAt.Pitch, Case.ExpectedYaw == 0.0f ? 0.0f : -20.0f) << Case.Name;
+        EXPECT_FLOAT_EQ(LookAt.TurnInPlaceAngle, Case.ExpectedTurn) << Case.Name;
+        EXPECT_EQ(LookAt.bTargetInFOV, Case.bInFOV) << Case.Name;
+        EXPECT_EQ(LookAt.bIsFacingTarget, Case.bFacing) << Case.Name;
+    }
+}
+
+TEST(MovementRulesTest, AHandTakesItsTargetWhenSwitchedOnKeepsItWhenSwitchedOffAndEitherHandMeansHandIK)
+{
+    FOstraHandIK Hands;
+    EXPECT_TRUE(Hands.UseHand(true, FVector(1, 2, 3), FRotator(10, 20, 30), true));
+    EXPECT_TRUE(Hands.bUseRightHand);
+    EXPECT_FALSE(Hands.bUseLeftHand);
+    EXPECT_EQ(Hands.HandRightIKLocation, FVector(1, 2, 3));
+    EXPECT_EQ(Hands.HandLeftIKLocation, FVector()) << "the other hand is untouched";
+    EXPECT_TRUE(Hands.UseHand(true, FVector(4, 5, 6), FRotator(), false));
+    EXPECT_TRUE(Hands.UseHand(false, FVector(9, 9, 9), FRotator(9, 9, 9), true)) << "the left hand still uses its target";
+    EXPECT_EQ(Hands.HandRightIKLocation, FVector(1, 2, 3)) << "switching off keeps the last target";
+    EXPECT_EQ(Hands.HandRightIKRotation, FRotator(10, 20, 30));
+    EXPECT_FALSE(Hands.UseHand(false, FVector(), FRotator(), false));
+    EXPECT_FALSE(Hands.bUseHandIK);
+    Hands.SetHandTarget(FVector(7, 8, 9), FRotator(1, 2, 3), true);
+    EXPECT_EQ(Hands.HandLeftIKLocation, FVector(7, 8, 9)) << "a target moves while its hand is off";
+    EXPECT_FALSE(Hands.bUseLeftHand);
 }

@@ -76,13 +76,6 @@ TEST_F(MovementSimulationTest, InputShapingCases)
              EXPECT_FLOAT_EQ(Movement->InputSize, 1.0f);
              EXPECT_FLOAT_EQ(Movement->InputAngle, 180.0f);
          }},
-        {"a quarter turn of the stick is taken at once",
-         [this] {
-             StepWithInput(FVector(1, 0, 0));
-             StepWithInput(FVector(0, 1, 0));
-             EXPECT_FLOAT_EQ(Movement->InputSize, 1.0f);
-             EXPECT_FLOAT_EQ(Movement->InputAngle, 90.0f);
-         }},
         {"an override size of 0 is no input even with the stick pushed",
          [this] {
              int32 Changes = 0;

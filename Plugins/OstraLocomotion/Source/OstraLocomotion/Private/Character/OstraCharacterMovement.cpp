@@ -3,6 +3,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Character/OstraCharacterInterface.h"
+#include "Character/OstraMovementRules.h"
 #include "Character/OstraTraversalComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Framework/CapsuleComponent.h"
@@ -583,6 +584,35 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
     {
         return;
     }
+    // 1. The actor's and the control's rotations in the gravity frame, and the aim between them.
+    RefreshLookAtRotations(*Pawn);
+    AimYaw = OstraMovementMath::NormalizeYaw(ControlRotation.Yaw - ActorRotation.Yaw);
+    AimPitch = OstraMovementMath::NormalizeYaw(ControlRotation.Pitch);
+
+    // 2. The mode that applies, and what it makes of the aim.
+    IOstraCharacterInterface* Character = Cast<IOstraCharacterInterface>(Pawn);
+    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
+    const EOstraLookAtMode Mode =
+        OstraLookAtRules::EffectiveMode(CurrentRotationMode, CurrentLookAtMode, Config, [Character] { return Character && Character->HasLookAtTargets(); });
+    const FOstraLookAt LookAt = OstraLookAtRules::Resolve(Mode, CurrentRotationMode, Config, AimYaw, AimPitch, LookAtYaw, InputSize, LocalSpeed2D);
+    LookAtYaw = LookAt.Yaw;
+    LookAtPitch = LookAt.Pitch;
+    TurnInPlaceAngle = LookAt.TurnInPlaceAngle;
+    bTargetInFOV = LookAt.bTargetInFOV;
+    bIsFacingTarget = LookAt.bIsFacingTarget;
+
+    // 3. The character has the last word on where it looks.
+    if (Character)
+    {
+        FRotator Adjusted;
+        Character->ModifyDesiredRotation(DeltaTime, FRotator(AimPitch, AimYaw, 0.0), FRotator(LookAtPitch, LookAtYaw, 0.0), Adjusted);
+        LookAtPitch = float(Adjusted.Pitch);
+        LookAtYaw = float(Adjusted.Yaw);
+    }
+}
+
+void UOstraCharacterMovement::RefreshLookAtRotations(const APawn& Pawn)
+{
     FLookAtConversions& Memo = LookAtConversions;
     if (!SameBits(Memo.Gravity, GetWorldToGravityTransform()))
     {
@@ -601,7 +631,7 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
         }
         ActorRotation = Memo.ActorRotation;
     }
-    const FRotator Control = Pawn->GetControlRotation();
+    const FRotator Control = Pawn.GetControlRotation();
     if (!Memo.bControlValid || !SameBits(Memo.Control, Control))
     {
         Memo.Control = Control;
@@ -609,92 +639,6 @@ void UOstraCharacterMovement::UpdateLookAt(float DeltaTime)
         Memo.bControlValid = true;
     }
     ControlRotation = Memo.ControlRotation;
-    AimYaw = OstraMovementMath::NormalizeYaw(ControlRotation.Yaw - ActorRotation.Yaw);
-    const float PreviousLookAtYaw = LookAtYaw;
-    LookAtYaw = AimYaw;
-    AimPitch = OstraMovementMath::NormalizeYaw(ControlRotation.Pitch);
-    LookAtPitch = AimPitch;
-    TurnInPlaceAngle = 0.0f;
-
-    IOstraCharacterInterface* Character = Cast<IOstraCharacterInterface>(Pawn);
-    const FOstraCharacterMovementConfig* Config = CurrentMovementProfile ? &CurrentMovementProfile->MovementConfig : nullptr;
-    EOstraLookAtMode Mode = CurrentLookAtMode;
-    if (CurrentRotationMode == EOstraRotationMode::FaceDirection)
-    {
-        Mode = EOstraLookAtMode::KeepFacing;
-    }
-    else
-    {
-        if (Mode == EOstraLookAtMode::None && Config)
-        {
-            Mode = Config->LookAtMode;
-        }
-        if (Mode == EOstraLookAtMode::None && Character && Character->HasLookAtTargets())
-        {
-            Mode = EOstraLookAtMode::ClampToFOV;
-        }
-    }
-
-    const float Angle = std::abs(AimYaw);
-    bTargetInFOV = !Config || (Config->AimYawMax > 0.0f && Angle < Config->AimYawMax);
-    bIsFacingTarget = !Config || Config->TurnInPlaceYawOffset <= 0.0f || Angle < Config->TurnInPlaceYawOffset;
-
-    const bool bFaceDirection = CurrentRotationMode == EOstraRotationMode::FaceDirection;
-    const bool bFaceVelocity = CurrentRotationMode == EOstraRotationMode::FaceVelocity;
-    switch (Mode)
-    {
-    case EOstraLookAtMode::OnlyInFOV:
-        if (!bTargetInFOV)
-        {
-            LookAtYaw = 0.0f;
-            LookAtPitch = 0.0f;
-        }
-        break;
-    case EOstraLookAtMode::ClampToFOV:
-        if (Config && Angle > Config->AimYawMax)
-        {
-            LookAtYaw = PreviousLookAtYaw;
-        }
-        break;
-    case EOstraLookAtMode::KeepFacing:
-        if (bFaceDirection)
-        {
-            TurnInPlaceAngle = bIsFacingTarget ? 0.0f : AimYaw;
-        }
-        else if (bFaceVelocity && !bIsFacingTarget)
-        {
-            if (InputSize <= 1e-8f)
-            {
-                TurnInPlaceAngle = AimYaw;
-            }
-            else if (!bTargetInFOV)
-            {
-                LookAtYaw = 0.0f;
-                LookAtPitch = 0.0f;
-            }
-        }
-        break;
-    case EOstraLookAtMode::KeepInFOV:
-        if (bFaceDirection)
-        {
-            TurnInPlaceAngle = bTargetInFOV ? 0.0f : AimYaw;
-        }
-        else if (bFaceVelocity && !bTargetInFOV && LocalSpeed2D <= 1e-8f)
-        {
-            TurnInPlaceAngle = AimYaw;
-        }
-        break;
-    case EOstraLookAtMode::None:
-        break;
-    }
-
-    if (Character)
-    {
-        FRotator Adjusted;
-        Character->ModifyDesiredRotation(DeltaTime, FRotator(AimPitch, AimYaw, 0.0), FRotator(LookAtPitch, LookAtYaw, 0.0), Adjusted);
-        LookAtPitch = float(Adjusted.Pitch);
-        LookAtYaw = float(Adjusted.Yaw);
-    }
 }
 
 // --- warp yaw -----------------------------------------------------------------------------------------------------
@@ -1060,33 +1004,10 @@ void UOstraCharacterMovement::UpdateNavMeshLock()
 
 bool UOstraCharacterMovement::SetUseHandIK(bool bEnableHand, const FVector& Location, const FRotator& Rotation, bool bRightHand)
 {
-    if (bRightHand)
-    {
-        if (bEnableHand)
-        {
-            HandRightIKLocation = Location;
-            HandRightIKRotation = Rotation;
-        }
-        bUseRightHand = bEnableHand;
-    }
-    else
-    {
-        if (bEnableHand)
-        {
-            HandLeftIKLocation = Location;
-            HandLeftIKRotation = Rotation;
-        }
-        bUseLeftHand = bEnableHand;
-    }
-    bUseHandIK = bUseRightHand || bUseLeftHand;
-    return bUseHandIK;
+    return HandIK.UseHand(bEnableHand, Location, Rotation, bRightHand);
 }
 
-void UOstraCharacterMovement::SetHandIKTarget(const FVector& Location, const FRotator& Rotation, bool bLeftHand)
-{
-    (bLeftHand ? HandLeftIKLocation : HandRightIKLocation) = Location;
-    (bLeftHand ? HandLeftIKRotation : HandRightIKRotation) = Rotation;
-}
+void UOstraCharacterMovement::SetHandIKTarget(const FVector& Location, const FRotator& Rotation, bool bLeftHand) { HandIK.SetHandTarget(Location, Rotation, bLeftHand); }
 
 // --- the tick -----------------------------------------------------------------------------------------------------
 

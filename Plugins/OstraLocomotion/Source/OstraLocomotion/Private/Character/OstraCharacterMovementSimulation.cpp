@@ -679,7 +679,7 @@ void UOstraCharacterMovement::FillAnimData()
     ModeFlags.Set(EOstraAnimModeFlag::UseTargetYaw, bFaceSlideDirection)
         .Set(EOstraAnimModeFlag::FixedDirection, CurrentRotationMode == EOstraRotationMode::FaceDirection)
         .Set(EOstraAnimModeFlag::PlayingRootMotion, Mesh && Mesh->IsPlayingRootMotion())
-        .Set(EOstraAnimModeFlag::UseHandIK, bUseHandIK);
+        .Set(EOstraAnimModeFlag::UseHandIK, HandIK.bUseHandIK);
 
     std::lock_guard<std::mutex> Lock(AnimDataLock);
     FOstraLocomotionAnimData& Data = AnimData;
@@ -728,9 +728,9 @@ void UOstraCharacterMovement::FillAnimData()
         .Set(EOstraAnimStateFlag::GroundSlideable, GroundInfo.bSlideable)
         .Set(EOstraAnimStateFlag::GroundLedge, GroundInfo.bLedge);
     Data.ModeFlags = ModeFlags;
-    Data.HandRightIKLocation = HandRightIKLocation;
-    Data.HandRightIKRotation = HandRightIKRotation;
-    Data.HandFlags = TEnumFlags<EOstraAnimHandFlag>().Set(EOstraAnimHandFlag::RightHand, bUseRightHand).Set(EOstraAnimHandFlag::LeftHand, bUseLeftHand);
-    Data.HandLeftIKLocation = HandLeftIKLocation;
-    Data.HandLeftIKRotation = HandLeftIKRotation;
+    Data.HandRightIKLocation = HandIK.HandRightIKLocation;
+    Data.HandRightIKRotation = HandIK.HandRightIKRotation;
+    Data.HandFlags = TEnumFlags<EOstraAnimHandFlag>().Set(EOstraAnimHandFlag::RightHand, HandIK.bUseRightHand).Set(EOstraAnimHandFlag::LeftHand, HandIK.bUseLeftHand);
+    Data.HandLeftIKLocation = HandIK.HandLeftIKLocation;
+    Data.HandLeftIKRotation = HandIK.HandLeftIKRotation;
 }

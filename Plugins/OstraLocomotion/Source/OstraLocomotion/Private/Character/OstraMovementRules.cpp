@@ -71,3 +71,85 @@ std::optional<double> OstraRotationRules::FacingYawStep(float DeltaTime, float Y
     }
     return std::nullopt;
 }
+
+EOstraLookAtMode OstraLookAtRules::EffectiveMode(EOstraRotationMode RotationMode, EOstraLookAtMode OwnMode, const FOstraCharacterMovementConfig* Config,
+                                                 const std::function<bool()>& HasLookAtTargets)
+{
+    if (RotationMode == EOstraRotationMode::FaceDirection)
+    {
+        return EOstraLookAtMode::KeepFacing;
+    }
+    EOstraLookAtMode Mode = OwnMode;
+    if (Mode == EOstraLookAtMode::None && Config)
+    {
+        Mode = Config->LookAtMode;
+    }
+    if (Mode == EOstraLookAtMode::None && HasLookAtTargets && HasLookAtTargets())
+    {
+        Mode = EOstraLookAtMode::ClampToFOV;
+    }
+    return Mode;
+}
+
+FOstraLookAt OstraLookAtRules::Resolve(EOstraLookAtMode Mode, EOstraRotationMode RotationMode, const FOstraCharacterMovementConfig* Config, float AimYaw,
+                                       float AimPitch, float PreviousLookAtYaw, float InputSize, float LocalSpeed2D)
+{
+    FOstraLookAt LookAt;
+    LookAt.Yaw = AimYaw;
+    LookAt.Pitch = AimPitch;
+    const float Angle = std::abs(AimYaw);
+    LookAt.bTargetInFOV = !Config || (Config->AimYawMax > 0.0f && Angle < Config->AimYawMax);
+    LookAt.bIsFacingTarget = !Config || Config->TurnInPlaceYawOffset <= 0.0f || Angle < Config->TurnInPlaceYawOffset;
+
+    const bool bFaceDirection = RotationMode == EOstraRotationMode::FaceDirection;
+    const bool bFaceVelocity = RotationMode == EOstraRotationMode::FaceVelocity;
+    const auto LookAhead = [&LookAt] {
+        LookAt.Yaw = 0.0f;
+        LookAt.Pitch = 0.0f;
+    };
+    switch (Mode)
+    {
+    case EOstraLookAtMode::OnlyInFOV:
+        if (!LookAt.bTargetInFOV)
+        {
+            LookAhead();
+        }
+        break;
+    case EOstraLookAtMode::ClampToFOV:
+        if (Config && Angle > Config->AimYawMax)
+        {
+            LookAt.Yaw = PreviousLookAtYaw;
+        }
+        break;
+    case EOstraLookAtMode::KeepFacing:
+        if (bFaceDirection)
+        {
+            LookAt.TurnInPlaceAngle = LookAt.bIsFacingTarget ? 0.0f : AimYaw;
+        }
+        else if (bFaceVelocity && !LookAt.bIsFacingTarget)
+        {
+            if (InputSize <= 1e-8f)
+            {
+                LookAt.TurnInPlaceAngle = AimYaw;
+            }
+            else if (!LookAt.bTargetInFOV)
+            {
+                LookAhead();
+            }
+        }
+        break;
+    case EOstraLookAtMode::KeepInFOV:
+        if (bFaceDirection)
+        {
+            LookAt.TurnInPlaceAngle = LookAt.bTargetInFOV ? 0.0f : AimYaw;
+        }
+        else if (bFaceVelocity && !LookAt.bTargetInFOV && LocalSpeed2D <= 1e-8f)
+        {
+            LookAt.TurnInPlaceAngle = AimYaw;
+        }
+        break;
+    case EOstraLookAtMode::None:
+        break;
+    }
+    return LookAt;
+}

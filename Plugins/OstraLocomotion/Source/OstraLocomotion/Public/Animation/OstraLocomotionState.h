@@ -4,9 +4,11 @@
 // copy whole right after it in the same task, so that every layer graph reads the same values. Plain data, no
 // rules; the instance that holds it says which thread writes it.
 #include "Character/OstraCharacterMovementProfile.h"
+#include "Character/OstraHandIK.h"
 #include "Core/Math.h"
 
-struct FOstraLocomotionState
+// The hand IK fields come from the movement component's targets.
+struct FOstraLocomotionState : FOstraHandIK
 {
     // --- speeds (cm/s, deg/s; the root speeds read from curves) ---
     float DisplacementSpeed = 0.0f;
@@ -93,14 +95,6 @@ struct FOstraLocomotionState
     bool bCycleStateVelocitySyncEnabled = false;
     float CyclePlayRate = 0.0f;
     float RootSpeedScale = 0.0f;
-    // --- hand IK (from the movement component's targets) ---
-    bool bUseHandIK = false;
-    bool bUseRightHand = false;
-    FVector HandRightIKLocation;
-    FRotator HandRightIKRotation;
-    bool bUseLeftHand = false;
-    FVector HandLeftIKLocation;
-    FRotator HandLeftIKRotation;
     // --- random idle (seconds) ---
     float TimeToRandomIdle = 0.0f;
     bool bIsIdle = false;

@@ -1,11 +1,12 @@
 #pragma once
-// The locomotion movement's input shaping and facing rules as functions over plain values, so that each is testable
+// The locomotion movement's input shaping, facing and look-at rules as functions over plain values, so that each is testable
 // without a world. The movement component calls them in its tick's order with its own fields and writes the
 // answers back; none reaches back into the component. Pure, so any thread may call them (the asynchronous step
 // runs them on a worker over the record's private movement). Yaws are degrees, yaw rates radians per second.
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Core/Math.h"
 
+#include <functional>
 #include <optional>
 
 // This frame's movement input after shaping, from the consumed input and the last frame's size and angle.
@@ -52,3 +53,31 @@ float LimitYawRateToRemainingTurn(float YawRate, float RemainingTurnAngle, float
 std::optional<double> FacingYawStep(float DeltaTime, float YawRate, bool bMayOvershoot, float AimYaw, float RemainingTurnAngle,
                                     EOstraRotationSyncMode RotationSyncMode);
 } // namespace OstraRotationRules
+
+// Where the character looks and turns in place this frame, and how the aim lies (degrees).
+struct FOstraLookAt
+{
+    float Yaw = 0.0f;
+    float Pitch = 0.0f;
+    float TurnInPlaceAngle = 0.0f;
+    // The aim yaw lies within the profile's aim range, and within its turn-in-place offset (both true without a
+    // profile; a range of 0 or less holds nothing, an offset of 0 or less everything).
+    bool bTargetInFOV = true;
+    bool bIsFacingTarget = true;
+};
+
+namespace OstraLookAtRules
+{
+// The look-at mode that applies: keep facing while the rotation faces a direction; otherwise the movement's own
+// mode, else the profile's (Config null: none), else clamping to the field of view while the character has look-at
+// targets (asked only then; null: none).
+EOstraLookAtMode EffectiveMode(EOstraRotationMode RotationMode, EOstraLookAtMode OwnMode, const FOstraCharacterMovementConfig* Config,
+                               const std::function<bool()>& HasLookAtTargets);
+// The look-at of the aim (AimYaw normalised, AimPitch) under the mode: out of the field of view it looks ahead
+// (OnlyInFOV; KeepFacing for a character facing its velocity while it moves) or keeps the last frame's yaw
+// (ClampToFOV); facing a direction, it turns in place by the whole aim yaw once the target leaves the facing
+// offset (KeepFacing) or the field of view (KeepInFOV); facing its velocity, it does so standing without input
+// (KeepFacing) or without speed (KeepInFOV).
+FOstraLookAt Resolve(EOstraLookAtMode Mode, EOstraRotationMode RotationMode, const FOstraCharacterMovementConfig* Config, float AimYaw, float AimPitch,
+                     float PreviousLookAtYaw, float InputSize, float LocalSpeed2D);
+} // namespace OstraLookAtRules

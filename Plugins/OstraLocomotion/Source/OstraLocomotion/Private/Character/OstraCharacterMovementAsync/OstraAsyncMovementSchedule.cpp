@@ -730,7 +730,18 @@ void UOstraCharacterMovement::RefreshAfterAsyncStep()
 
 void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) const
 {
-    // Settings of the character movement.
+    CopyMovementSettingsTo(S);
+    HandSimulationCapsuleTo(S);
+    CopyMovementStateTo(S);
+    CopyLocomotionSettingsTo(S);
+    CopyGroundProbeTo(S);
+    CopyInputAndRotationTo(S);
+    CopySpeedsTo(S);
+    CopySlidesAndWallsTo(S);
+}
+
+void UOstraCharacterMovement::CopyMovementSettingsTo(UOstraCharacterMovement& S) const
+{
     S.MaxWalkSpeed = MaxWalkSpeed;
     S.MaxWalkSpeedCrouched = MaxWalkSpeedCrouched;
     S.MaxSwimSpeed = MaxSwimSpeed;
@@ -771,12 +782,19 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.FluidFriction = FluidFriction;
     S.SetWalkableFloorZ(GetWalkableFloorZ());
     S.SetGravityDirection(GetGravityDirection());
+}
+
+void UOstraCharacterMovement::HandSimulationCapsuleTo(UOstraCharacterMovement& S) const
+{
     // The step moves and sweeps the record's private capsule, never the live one.
     const bool bPrivate = AsyncState && AsyncState->SimulationCapsule && Cast<UCapsuleComponent>(UpdatedComponent);
     S.UpdatedComponent = bPrivate ? AsyncState->SimulationCapsule : UpdatedComponent;
     S.UpdatedPrimitive = bPrivate ? AsyncState->SimulationCapsule : UpdatedPrimitive;
     S.CharacterOwner = CharacterOwner;
-    // State of the character movement.
+}
+
+void UOstraCharacterMovement::CopyMovementStateTo(UOstraCharacterMovement& S) const
+{
     S.CustomMovementMode = CustomMovementMode;
     S.AnalogInputModifier = AnalogInputModifier;
     S.bForceNextFloorCheck = bForceNextFloorCheck;
@@ -793,7 +811,10 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.bRequestedMoveUseAcceleration = bRequestedMoveUseAcceleration;
     S.RootMotionVelocity = RootMotionVelocity;
     S.bHasRootMotionSourceVelocity = bHasRootMotionSourceVelocity;
-    // Settings and state of the locomotion.
+}
+
+void UOstraCharacterMovement::CopyLocomotionSettingsTo(UOstraCharacterMovement& S) const
+{
     S.bEnableWallHitResponse = bEnableWallHitResponse;
     S.WallSlideMinNormalDot = WallSlideMinNormalDot;
     S.WallHitMaxDistance = WallHitMaxDistance;
@@ -807,6 +828,10 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.CurrentVelocitySyncMode = CurrentVelocitySyncMode;
     S.CurrentRotationSyncMode = CurrentRotationSyncMode;
     S.bUseAccelerationForPaths = bUseAccelerationForPaths;
+}
+
+void UOstraCharacterMovement::CopyGroundProbeTo(UOstraCharacterMovement& S) const
+{
     // Without a probe the step runs without the traversal, which hears of probe-less steps on the game thread.
     S.TraversalComponent = bHasGroundProbe ? TraversalComponent : nullptr;
     S.BaseJumpZVelocity = BaseJumpZVelocity;
@@ -816,6 +841,10 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.bProbeBlocksJump = bProbeBlocksJump;
     S.bProbeFallsWhenNotWalkable = bProbeFallsWhenNotWalkable;
     S.TraversalValues = TraversalValues;
+}
+
+void UOstraCharacterMovement::CopyInputAndRotationTo(UOstraCharacterMovement& S) const
+{
     S.InputDirection = InputDirection;
     S.InputValue = InputValue;
     S.OverrideInputSize = OverrideInputSize;
@@ -837,6 +866,10 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.VelocityYawOffset = VelocityYawOffset;
     S.InputYawOffset = InputYawOffset;
     S.InputVelocityYawDelta = InputVelocityYawDelta;
+}
+
+void UOstraCharacterMovement::CopySpeedsTo(UOstraCharacterMovement& S) const
+{
     S.CurrentMaxSpeed = CurrentMaxSpeed;
     S.CurrentMinAcceleration = CurrentMinAcceleration;
     S.CurrentMaxAcceleration = CurrentMaxAcceleration;
@@ -855,6 +888,10 @@ void UOstraCharacterMovement::CopyStateToSimulation(UOstraCharacterMovement& S) 
     S.StopTransitionWeight = StopTransitionWeight;
     S.AppliedCombatMovementSpeedScale = AppliedCombatMovementSpeedScale;
     S.AppliedCombatRotationSpeedScale = AppliedCombatRotationSpeedScale;
+}
+
+void UOstraCharacterMovement::CopySlidesAndWallsTo(UOstraCharacterMovement& S) const
+{
     S.bHasExternalTargetLocation = bHasExternalTargetLocation;
     S.ExternalTargetLocation = ExternalTargetLocation;
     S.bSlideOnSlope = bSlideOnSlope;
