@@ -17,7 +17,9 @@
 // completed state that takes no transition ends the tree with its result; a Succeeded or Failed target ends it so.
 // Leaving a state (a transition, the end of the tree, Stop) calls ExitState on its tasks in reverse order and then
 // releases their instance data; the end of the run releases the rest.
-// The paths every tick takes (instance data, property references, the run checks) are inline.
+// A tick of a run whose state goes on and has no event queued takes a short inline path over the tree's list of
+// ticking tasks; the built-in delay is ticked by the context itself. While the context calls a node, that node's
+// instance data is at hand for GetInstanceData; property references resolve through what the run laid out for them.
 #include "AI/StateTree/StateTree.h"
 #include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreeInstanceData.h"
@@ -109,30 +111,19 @@ private:
     // stopped the run, which the caller reads from the run status).
     EStateTreeRunStatus TickTasks(const QSPrivate::FStateTreeTickState& State, float DeltaTime)
     {
-        EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
         uint8* const Block = InstanceData.Block.get();
+        if (State.NumTasks == 1) // most states tick one task
+        {
+            const EStateTreeRunStatus Answer = TickTask(*State.Tasks, Block, DeltaTime);
+            return Answer == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Succeeded ? Answer : EStateTreeRunStatus::Running;
+        }
+        EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
         for (const QSPrivate::FStateTreeTickTask* Ticking = State.Tasks, *End = State.Tasks + State.NumTasks; Ticking != End; ++Ticking)
         {
-            if (Ticking->bHasBindings)
+            const EStateTreeRunStatus Answer = TickTask(*Ticking, Block, DeltaTime);
+            if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
             {
-                CopyBindings(Ticking->NodeIndex);
-            }
-            EStateTreeRunStatus Answer;
-            if (Ticking->Call == QSPrivate::EStateTreeTickCall::Delay)
-            {
-                Answer = FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Ticking->Offset), DeltaTime);
-            }
-            else
-            {
-                // A task's data lives while its state is active.
-                CurrentNode = Ticking->Task;
-                CurrentData = Ticking->bHasData ? Block + Ticking->Offset : nullptr;
-                Answer = Ticking->Task->Tick(*this, DeltaTime);
-                CurrentNode = nullptr;
-                if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
-                {
-                    return EStateTreeRunStatus::Running; // a task stopped the run
-                }
+                return EStateTreeRunStatus::Running; // a task stopped the run
             }
             // Failure wins over success.
             if (Answer == EStateTreeRunStatus::Failed || (Answer == EStateTreeRunStatus::Succeeded && Status == EStateTreeRunStatus::Running))
@@ -141,6 +132,24 @@ private:
             }
         }
         return Status;
+    }
+    // One task's tick, after its bindings are copied.
+    EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeTickTask& Ticking, uint8* Block, float DeltaTime)
+    {
+        if (Ticking.bHasBindings)
+        {
+            CopyBindings(Ticking.NodeIndex);
+        }
+        if (Ticking.Call == QSPrivate::EStateTreeTickCall::Delay)
+        {
+            return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Ticking.Offset), DeltaTime);
+        }
+        // A task's data lives while its state is active.
+        CurrentNode = Ticking.Task;
+        CurrentData = Ticking.bHasData ? Block + Ticking.Offset : nullptr;
+        const EStateTreeRunStatus Answer = Ticking.Task->Tick(*this, DeltaTime);
+        CurrentNode = nullptr;
+        return Answer;
     }
     // After the tasks of a run that goes on: completes the state with Status (unless Running) and takes a transition.
     void FinishTick(EStateTreeRunStatus Status);
