@@ -87,6 +87,7 @@ public:
             LinkBinding(Tree.Bindings[I], FunctionOfBinding[I]);
         }
         CheckFunctionCycles();
+        PrepareFunctionRuns();
         FlattenTicks();
         return Finish();
     }
@@ -123,6 +124,25 @@ private:
             Tree.TickStates.clear();
         }
         return Tree.bReadyToRun;
+    }
+
+    // Each binding that runs a property function knows the function, its data's place and whether it copies
+    // bindings of its own.
+    void PrepareFunctionRuns()
+    {
+        for (FStateTreeLinkedNode& Node : Tree.LinkedNodes)
+        {
+            for (FStateTreeLinkedBinding& Binding : Node.Bindings)
+            {
+                if (!Binding.bFunction)
+                    continue;
+                const FStateTreeLinkedNode& Function = Tree.LinkedNodes[size_t(Binding.SourceIndex)];
+                Binding.Function = static_cast<const FStateTreePropertyFunctionCommonBase*>(Function.Node);
+                Binding.FunctionOffset = Function.Offset;
+                Binding.bFunctionHasData = Function.InstanceDataType != nullptr;
+                Binding.bFunctionHasBindings = !Function.Bindings.empty();
+            }
+        }
     }
 
     // What a tick of each state reads, at hand: the tasks that tick, and whether a transition can fire while the

@@ -40,6 +40,7 @@
 class UStateTreeSchema;
 struct FStateTreeNodeBase;
 struct FStateTreeTaskBase;
+struct FStateTreePropertyFunctionCommonBase;
 
 // A node as authored: the node structure and its instance data's defaults.
 struct FStateTreeEditorNode
@@ -122,8 +123,13 @@ struct FStateTreeLinkedBinding
     EStateTreeBindingSourceKind Kind = EStateTreeBindingSourceKind::Node;
     // The context datum's index, the parameter's index in the run's bag, or the source node.
     int32 SourceIndex = INDEX_NONE;
-    // A property function that runs before the source is read (the source node then is the function).
+    // A property function that runs before the source is read (the source node then is the function), with what
+    // its run needs at hand.
     bool bFunction = false;
+    bool bFunctionHasBindings = false;
+    bool bFunctionHasData = false;
+    const FStateTreePropertyFunctionCommonBase* Function = nullptr;
+    size_t FunctionOffset = 0;
     const UStruct* SourceStruct = nullptr;
     FStateTreeValueAccess Source;
     FStateTreeValueAccess Target;

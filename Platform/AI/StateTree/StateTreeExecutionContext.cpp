@@ -278,16 +278,6 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
     return nullptr;
 }
 
-void FStateTreeExecutionContext::RunPropertyFunction(int32 NodeIndex)
-{
-    const FStateTreeLinkedNode& Function = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
-    if (!Function.Bindings.empty())
-    {
-        CopyBindings(NodeIndex);
-    }
-    CallNode<FStateTreePropertyFunctionCommonBase>(NodeIndex, [this](const FStateTreePropertyFunctionCommonBase& Node) { Node.Execute(*this); });
-}
-
 void FStateTreeExecutionContext::CopyBindings(int32 NodeIndex)
 {
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
@@ -295,7 +285,15 @@ void FStateTreeExecutionContext::CopyBindings(int32 NodeIndex)
     {
         if (Binding.bFunction)
         {
-            RunPropertyFunction(Binding.SourceIndex);
+            // A property function's data lives through the run.
+            if (Binding.bFunctionHasBindings)
+            {
+                CopyBindings(Binding.SourceIndex);
+            }
+            CurrentNode = Binding.Function;
+            CurrentData = Binding.bFunctionHasData ? InstanceData.Block.get() + Binding.FunctionOffset : nullptr;
+            Binding.Function->Execute(*this);
+            CurrentNode = nullptr;
         }
         if (Binding.bBlockCopy)
         {

@@ -211,7 +211,6 @@ private:
         } EndCall{CurrentNode};
         return Call(*static_cast<const TNode*>(Node.Node));
     }
-    void RunPropertyFunction(int32 NodeIndex);
     void* ParameterValue(int32 Index) const
     {
         const std::vector<FPropertyBagPropertyDesc>& Descs = InstanceData.Parameters.GetPropertyDescs();
