@@ -1,5 +1,6 @@
 #include "AI/StateTree/StateTree.h"
 #include "AI/StateTree/StateTreeConditionBase.h"
+#include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreeLog.h"
 #include "AI/StateTree/StateTreePropertyFunctionBase.h"
 #include "AI/StateTree/StateTreePropertyRef.h"
@@ -62,6 +63,8 @@ public:
         Tree.LinkedNodes.clear();
         Tree.LinkedStates.clear();
         Tree.LinkedReferences.clear();
+        Tree.TickTasks.clear();
+        Tree.TickStates.clear();
         Tree.ContextDataDescs.clear();
         Tree.LinkErrors.clear();
         if (!Tree.Schema)
@@ -84,6 +87,7 @@ public:
             LinkBinding(Tree.Bindings[I], FunctionOfBinding[I]);
         }
         CheckFunctionCycles();
+        PrepareFunctionRuns();
         FlattenTicks();
         return Finish();
     }
@@ -116,8 +120,29 @@ private:
             Tree.LinkedNodes.clear();
             Tree.LinkedStates.clear();
             Tree.LinkedReferences.clear();
+            Tree.TickTasks.clear();
+            Tree.TickStates.clear();
         }
         return Tree.bReadyToRun;
+    }
+
+    // Each binding that runs a property function knows the function, its data's place and whether it copies
+    // bindings of its own.
+    void PrepareFunctionRuns()
+    {
+        for (FStateTreeLinkedNode& Node : Tree.LinkedNodes)
+        {
+            for (FStateTreeLinkedBinding& Binding : Node.Bindings)
+            {
+                if (!Binding.bFunction)
+                    continue;
+                const FStateTreeLinkedNode& Function = Tree.LinkedNodes[size_t(Binding.SourceIndex)];
+                Binding.Function = static_cast<const FStateTreePropertyFunctionCommonBase*>(Function.Node);
+                Binding.FunctionOffset = Function.Offset;
+                Binding.bFunctionHasData = Function.InstanceDataType != nullptr;
+                Binding.bFunctionHasBindings = !Function.Bindings.empty();
+            }
+        }
     }
 
     // What a tick of each state reads, at hand: the tasks that tick, and whether a transition can fire while the
@@ -133,13 +158,24 @@ private:
                 const FStateTreeLinkedNode& Node = Tree.LinkedNodes[size_t(Index)];
                 const FStateTreeTaskBase* Task = static_cast<const FStateTreeTaskBase*>(Node.Node);
                 if (Task->bShouldCallTick)
-                    State.TickTasks.push_back({Task, Index, !Node.Bindings.empty()});
+                {
+                    const EStateTreeTickCall Call =
+                        Node.NodeStruct == FStateTreeDelayTask::StaticStruct() ? EStateTreeTickCall::Delay : EStateTreeTickCall::Virtual;
+                    State.TickTasks.push_back({Task, Node.Offset, Index, Node.InstanceDataType != nullptr, !Node.Bindings.empty(), Call});
+                }
             }
             for (const FStateTreeLinkedTransition& Transition : State.Transitions)
             {
                 State.bHasTickTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnTick;
                 State.bHasEventTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnEvent;
             }
+            Tree.TickTasks.insert(Tree.TickTasks.end(), State.TickTasks.begin(), State.TickTasks.end());
+        }
+        size_t First = 0;
+        for (const FStateTreeLinkedState& State : Tree.LinkedStates)
+        {
+            Tree.TickStates.push_back({Tree.TickTasks.data() + First, uint32(State.TickTasks.size()), State.bHasTickTransition});
+            First += State.TickTasks.size();
         }
     }
 
@@ -261,8 +297,10 @@ private:
         }
         FStateTreeLinkedNode Linked;
         Linked.Node = Node;
+        Linked.NodeStruct = NodeStruct;
         Linked.InstanceDataType = DataType;
         Linked.Defaults = Editor.InstanceData.GetMemory();
+        Linked.bPlainData = DataType && DataType->IsPlainOldData();
         Linked.Role = Role;
         Linked.StateIndex = StateIndex;
         Linked.Order = Order;
@@ -463,6 +501,12 @@ private:
         }
         const EPropertyKind Kind = Linked.Target.Type->GetKind();
         Linked.PlainSize = Kind == EPropertyKind::PlainData || Kind == EPropertyKind::Bool ? Linked.Target.Type->GetValueSize() : 0;
+        if (Linked.PlainSize && Linked.Kind == EStateTreeBindingSourceKind::Node && !Linked.Source.bDynamic && !Linked.Target.bDynamic)
+        {
+            Linked.bBlockCopy = true;
+            Linked.SourceBlockOffset = Tree.LinkedNodes[size_t(Linked.SourceIndex)].Offset + Linked.Source.Offset;
+            Linked.TargetBlockOffset = Target.Offset + Linked.Target.Offset;
+        }
         Target.Bindings.push_back(std::move(Linked));
     }
 

@@ -40,6 +40,7 @@
 class UStateTreeSchema;
 struct FStateTreeNodeBase;
 struct FStateTreeTaskBase;
+struct FStateTreePropertyFunctionCommonBase;
 
 // A node as authored: the node structure and its instance data's defaults.
 struct FStateTreeEditorNode
@@ -122,21 +123,33 @@ struct FStateTreeLinkedBinding
     EStateTreeBindingSourceKind Kind = EStateTreeBindingSourceKind::Node;
     // The context datum's index, the parameter's index in the run's bag, or the source node.
     int32 SourceIndex = INDEX_NONE;
-    // A property function that runs before the source is read (the source node then is the function).
+    // A property function that runs before the source is read (the source node then is the function), with what
+    // its run needs at hand.
     bool bFunction = false;
+    bool bFunctionHasBindings = false;
+    bool bFunctionHasData = false;
+    const FStateTreePropertyFunctionCommonBase* Function = nullptr;
+    size_t FunctionOffset = 0;
     const UStruct* SourceStruct = nullptr;
     FStateTreeValueAccess Source;
     FStateTreeValueAccess Target;
     // Numbers, enumerations and bools copy as their bytes (0: through the type).
     size_t PlainSize = 0;
+    // A node's plain value at a fixed place copied into one: both places in the instance block, known at link.
+    bool bBlockCopy = false;
+    size_t SourceBlockOffset = 0;
+    size_t TargetBlockOffset = 0;
 };
 
 struct FStateTreeLinkedNode
 {
     const FStateTreeNodeBase* Node = nullptr;
+    const UScriptStruct* NodeStruct = nullptr;
     const UScriptStruct* InstanceDataType = nullptr;
     const void* Defaults = nullptr;
     size_t Offset = 0;
+    // Instance data that is made by copying the defaults' bytes and ends without a destructor.
+    bool bPlainData = false;
     EStateTreeNodeRole Role = EStateTreeNodeRole::Task;
     int32 StateIndex = INDEX_NONE;
     // A task's place in its state.
@@ -153,11 +166,32 @@ struct FStateTreeLinkedTransition
     std::vector<int32> Conditions;
 };
 
+// How a tick reaches a task: through its virtual Tick, or, for the built-in delay task (exactly that structure),
+// by the context itself.
+enum class EStateTreeTickCall : uint8
+{
+    Virtual,
+    Delay,
+};
+
 struct FStateTreeTickTask
 {
     const FStateTreeTaskBase* Task = nullptr;
+    // The task's instance data in the instance block.
+    size_t Offset = 0;
     int32 NodeIndex = INDEX_NONE;
+    bool bHasData = false;
     bool bHasBindings = false;
+    EStateTreeTickCall Call = EStateTreeTickCall::Virtual;
+};
+
+// What the short path of a tick reads of a state, the states side by side.
+struct FStateTreeTickState
+{
+    // The tasks whose bShouldCallTick is set, in order.
+    const FStateTreeTickTask* Tasks = nullptr;
+    uint32 NumTasks = 0;
+    bool bHasTickTransition = false;
 };
 
 struct FStateTreeLinkedState
@@ -205,6 +239,7 @@ public:
     const std::vector<QSPrivate::FStateTreeLinkedNode>& GetLinkedNodes() const { return LinkedNodes; }
     const std::vector<QSPrivate::FStateTreeLinkedState>& GetLinkedStates() const { return LinkedStates; }
     const std::vector<QSPrivate::FStateTreeLinkedReference>& GetLinkedReferences() const { return LinkedReferences; }
+    const QSPrivate::FStateTreeTickState* GetTickStates() const { return TickStates.data(); }
     size_t GetInstanceDataSize() const { return InstanceDataSize; }
     size_t GetInstanceDataAlignment() const { return InstanceDataAlignment; }
     const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const { return ContextDataDescs; }
@@ -217,6 +252,9 @@ private:
     std::vector<QSPrivate::FStateTreeLinkedNode> LinkedNodes;
     std::vector<QSPrivate::FStateTreeLinkedState> LinkedStates;
     std::vector<QSPrivate::FStateTreeLinkedReference> LinkedReferences;
+    // Every state's ticking tasks in one list, and each state's part of it.
+    std::vector<QSPrivate::FStateTreeTickTask> TickTasks;
+    std::vector<QSPrivate::FStateTreeTickState> TickStates;
     std::vector<FStateTreeExternalDataDesc> ContextDataDescs;
     size_t InstanceDataSize = 0;
     size_t InstanceDataAlignment = 1;

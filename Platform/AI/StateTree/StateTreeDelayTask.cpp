@@ -25,11 +25,5 @@ EStateTreeRunStatus FStateTreeDelayTask::EnterState(FStateTreeExecutionContext& 
 
 EStateTreeRunStatus FStateTreeDelayTask::Tick(FStateTreeExecutionContext& Context, float DeltaTime) const
 {
-    FInstanceDataType& Data = Context.GetInstanceData(*this);
-    if (Data.bRunForever)
-    {
-        return EStateTreeRunStatus::Running;
-    }
-    Data.RemainingTime -= DeltaTime;
-    return Data.RemainingTime <= 0.0f ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
+    return TickInstance(Context.GetInstanceData(*this), DeltaTime);
 }

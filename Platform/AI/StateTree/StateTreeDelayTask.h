@@ -20,4 +20,14 @@ struct FStateTreeDelayTask : FStateTreeTaskBase
     const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
     EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
     EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
+    // The tick on the task's data, which the execution context calls without a virtual call.
+    static EStateTreeRunStatus TickInstance(FInstanceDataType& Data, float DeltaTime)
+    {
+        if (Data.bRunForever)
+        {
+            return EStateTreeRunStatus::Running;
+        }
+        Data.RemainingTime -= DeltaTime;
+        return Data.RemainingTime <= 0.0f ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
+    }
 };

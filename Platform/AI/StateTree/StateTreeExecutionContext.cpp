@@ -1,15 +1,32 @@
 #include "AI/StateTree/StateTreeExecutionContext.h"
 #include "AI/StateTree/StateTree.h"
 #include "AI/StateTree/StateTreeConditionBase.h"
+#include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreeLog.h"
 #include "AI/StateTree/StateTreePropertyFunctionBase.h"
 #include "AI/StateTree/StateTreeTaskBase.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 using namespace QSPrivate;
+
+namespace
+{
+// The sizes numbers come in copy without a call.
+void CopyStateTreePlainValue(void* Target, const void* Source, size_t Size)
+{
+    switch (Size)
+    {
+    case 1: std::memcpy(Target, Source, 1); break;
+    case 4: std::memcpy(Target, Source, 4); break;
+    case 8: std::memcpy(Target, Source, 8); break;
+    default: std::memcpy(Target, Source, Size); break;
+    }
+}
+} // namespace
 
 // --- instance data ----------------------------------------------------------------------------------------------
 
@@ -22,6 +39,8 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         LinkGeneration = std::exchange(Other.LinkGeneration, 0);
         Block = std::move(Other.Block);
         Alive = std::exchange(Other.Alive, nullptr);
+        References = std::exchange(Other.References, nullptr);
+        NumReferences = std::exchange(Other.NumReferences, 0);
         Slots = std::move(Other.Slots);
         Other.Slots.clear();
         Parameters = std::move(Other.Parameters);
@@ -61,7 +80,10 @@ bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstanced
     }
     FStateTreeEvent& Event = EventQueue.emplace_back();
     Event.Tag = Tag;
-    Event.Payload = Payload;
+    if (Payload.IsValid())
+    {
+        Event.Payload = Payload;
+    }
     Event.Origin = Origin;
     return true;
 }
@@ -132,6 +154,17 @@ FName FStateTreeExecutionContext::GetActiveStateName() const
     return InstanceData.ActiveState != INDEX_NONE ? StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].Name : FName();
 }
 
+void* FStateTreeExecutionContext::FindInstanceDataPtr(const FStateTreeNodeBase& Node) const
+{
+    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
+    const size_t Index = size_t(Node.NodeIndex); // INDEX_NONE wraps past every size
+    if (!IsLaidOutForTree() || Index >= Nodes.size() || Nodes[Index].Node != &Node || !InstanceData.Alive[Index])
+    {
+        return nullptr;
+    }
+    return InstanceData.Block.get() + Nodes[Index].Offset;
+}
+
 void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
 {
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
@@ -140,9 +173,20 @@ void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
         return;
     }
     void* Memory = InstanceData.Block.get() + Node.Offset;
-    Node.InstanceDataType->InitializeStruct(Memory);
-    Node.InstanceDataType->CopyScriptStruct(Memory, Node.Defaults);
+    if (Node.bPlainData)
+    {
+        std::memcpy(Memory, Node.Defaults, Node.InstanceDataType->GetStructureSize());
+    }
+    else
+    {
+        Node.InstanceDataType->InitializeStruct(Memory);
+        Node.InstanceDataType->CopyScriptStruct(Memory, Node.Defaults);
+    }
     InstanceData.Alive[size_t(NodeIndex)] = 1;
+    if (CurrentNode == Node.Node)
+    {
+        CurrentData = Memory;
+    }
 }
 
 void FStateTreeExecutionContext::ReleaseNode(int32 NodeIndex)
@@ -150,9 +194,62 @@ void FStateTreeExecutionContext::ReleaseNode(int32 NodeIndex)
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
     if (InstanceData.Alive[size_t(NodeIndex)])
     {
-        Node.InstanceDataType->DestroyStruct(InstanceData.Block.get() + Node.Offset);
+        if (!Node.bPlainData)
+        {
+            Node.InstanceDataType->DestroyStruct(InstanceData.Block.get() + Node.Offset);
+        }
         InstanceData.Alive[size_t(NodeIndex)] = 0;
+        if (CurrentNode == Node.Node)
+        {
+            CurrentNode = nullptr;
+        }
     }
+}
+
+void FStateTreeExecutionContext::ReleaseAllNodes()
+{
+    InstanceData.ReleaseNodes();
+    CurrentNode = nullptr;
+}
+
+void FStateTreeExecutionContext::ResolveReferences()
+{
+    const std::vector<FStateTreeLinkedReference>& References = StateTree.GetLinkedReferences();
+    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
+    for (size_t I = 0; I < References.size(); ++I)
+    {
+        const FStateTreeLinkedReference& Reference = References[I];
+        FStateTreeReferenceSlot& Slot = InstanceData.References[I];
+        // A parameter lives as long as the run's parameters.
+        static const uint8 AlwaysAlive = 1;
+        Slot = FStateTreeReferenceSlot();
+        Slot.Type = Reference.Source.Type;
+        Slot.Alive = &AlwaysAlive;
+        uint8* Container = nullptr;
+        if (Reference.Kind == EStateTreeBindingSourceKind::Parameter)
+        {
+            Container = static_cast<uint8*>(ParameterValue(Reference.SourceIndex));
+        }
+        else
+        {
+            Container = InstanceData.Block.get() + Nodes[size_t(Reference.SourceIndex)].Offset;
+            Slot.Alive = InstanceData.Alive + Reference.SourceIndex;
+        }
+        if (Container && !Reference.Source.bDynamic)
+        {
+            Slot.Address = Container + Reference.Source.Offset;
+        }
+    }
+}
+
+FStateTreeResolvedReference FStateTreeExecutionContext::ResolveDynamicReference(int32 RefIndex) const
+{
+    const FStateTreeLinkedReference& Reference = StateTree.GetLinkedReferences()[size_t(RefIndex)];
+    void* Container = Reference.Kind == EStateTreeBindingSourceKind::Parameter
+                          ? ParameterValue(Reference.SourceIndex)
+                          : InstanceData.Block.get() + StateTree.GetLinkedNodes()[size_t(Reference.SourceIndex)].Offset;
+    void* Value = AccessValue(Reference.Source, Reference.SourceStruct, Container);
+    return {Value, Value ? Reference.Source.Type : nullptr};
 }
 
 void* FStateTreeExecutionContext::ResolveDynamicValue(const FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const
@@ -171,11 +268,6 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
     case EStateTreeBindingSourceKind::Node:
     {
         const FStateTreeLinkedNode& Source = StateTree.GetLinkedNodes()[size_t(Binding.SourceIndex)];
-        if (Binding.bFunction)
-        {
-            CopyBindings(Binding.SourceIndex);
-            static_cast<const FStateTreePropertyFunctionCommonBase*>(Source.Node)->Execute(*this);
-        }
         if (!InstanceData.Alive[size_t(Binding.SourceIndex)])
         {
             return nullptr;
@@ -191,6 +283,27 @@ void FStateTreeExecutionContext::CopyBindings(int32 NodeIndex)
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
     for (const FStateTreeLinkedBinding& Binding : Node.Bindings)
     {
+        if (Binding.bFunction)
+        {
+            // A property function's data lives through the run.
+            if (Binding.bFunctionHasBindings)
+            {
+                CopyBindings(Binding.SourceIndex);
+            }
+            CurrentNode = Binding.Function;
+            CurrentData = Binding.bFunctionHasData ? InstanceData.Block.get() + Binding.FunctionOffset : nullptr;
+            Binding.Function->Execute(*this);
+            CurrentNode = nullptr;
+        }
+        if (Binding.bBlockCopy)
+        {
+            if (InstanceData.Alive[size_t(Binding.SourceIndex)])
+            {
+                uint8* const Block = InstanceData.Block.get();
+                CopyStateTreePlainValue(Block + Binding.TargetBlockOffset, Block + Binding.SourceBlockOffset, Binding.PlainSize);
+            }
+            continue;
+        }
         void* Source = SourceValue(Binding);
         void* Target = AccessValue(Binding.Target, Node.InstanceDataType, InstanceData.Block.get() + Node.Offset);
         if (!Target)
@@ -208,7 +321,7 @@ void FStateTreeExecutionContext::CopyBindings(int32 NodeIndex)
         }
         else if (Source && Binding.PlainSize)
         {
-            std::memcpy(Target, Source, Binding.PlainSize);
+            CopyStateTreePlainValue(Target, Source, Binding.PlainSize);
         }
         else if (Source)
         {
@@ -217,13 +330,15 @@ void FStateTreeExecutionContext::CopyBindings(int32 NodeIndex)
     }
 }
 
-bool FStateTreeExecutionContext::TestConditions(const std::vector<int32>& Conditions)
+bool FStateTreeExecutionContext::TestEachCondition(const std::vector<int32>& Conditions)
 {
-    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
     for (const int32 Index : Conditions)
     {
-        CopyBindings(Index);
-        if (!static_cast<const FStateTreeConditionCommonBase*>(Nodes[size_t(Index)].Node)->TestCondition(*this))
+        if (!StateTree.GetLinkedNodes()[size_t(Index)].Bindings.empty())
+        {
+            CopyBindings(Index);
+        }
+        if (!CallNode<FStateTreeConditionCommonBase>(Index, [this](const FStateTreeConditionCommonBase& Node) { return Node.TestCondition(*this); }))
         {
             return false;
         }
@@ -266,7 +381,6 @@ void OverlayStateTreeParameters(FInstancedPropertyBag& Parameters, const FInstan
 bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)
 {
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(StateIndex)];
-    const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
     InstanceData.ActiveState = StateIndex;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
     for (const int32 Task : State.Tasks)
@@ -276,8 +390,12 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
     for (const int32 Task : State.Tasks)
     {
-        CopyBindings(Task);
-        Status = CombineTaskStatus(Status, static_cast<const FStateTreeTaskBase*>(Nodes[size_t(Task)].Node)->EnterState(*this, Transition));
+        if (!StateTree.GetLinkedNodes()[size_t(Task)].Bindings.empty())
+        {
+            CopyBindings(Task);
+        }
+        Status = CombineTaskStatus(
+            Status, CallNode<FStateTreeTaskBase>(Task, [&](const FStateTreeTaskBase& Node) { return Node.EnterState(*this, Transition); }));
         if (InstanceData.ActiveState != StateIndex)
         {
             return false; // a task stopped the run
@@ -296,7 +414,7 @@ void FStateTreeExecutionContext::CompleteState(EStateTreeRunStatus Status)
     const std::vector<int32>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].Tasks;
     for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
     {
-        static_cast<const FStateTreeTaskBase*>(StateTree.GetLinkedNodes()[size_t(*It)].Node)->StateCompleted(*this, Status);
+        CallNode<FStateTreeTaskBase>(*It, [&](const FStateTreeTaskBase& Node) { Node.StateCompleted(*this, Status); });
     }
 }
 
@@ -309,7 +427,7 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
     const std::vector<int32>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].Tasks;
     for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
     {
-        static_cast<const FStateTreeTaskBase*>(StateTree.GetLinkedNodes()[size_t(*It)].Node)->ExitState(*this, Transition);
+        CallNode<FStateTreeTaskBase>(*It, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
     }
     for (const int32 Task : Tasks)
     {
@@ -324,7 +442,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function,
     // The tasks' node objects are the new link's: none is told, the old data is only ended.
     QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::%s: %s linked again while it ran; the run ends %s without exiting its state",
            Function, StateTree.GetPathName().c_str(), StaticEnum<EStateTreeRunStatus>()->GetNameStringByValue(int64(Status)).c_str());
-    InstanceData.ReleaseNodes();
+    ReleaseAllNodes();
     InstanceData.ActiveState = INDEX_NONE;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
     InstanceData.RunStatus = Status;
@@ -336,7 +454,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function,
 void FStateTreeExecutionContext::EndRun(EStateTreeRunStatus Status)
 {
     ExitState({GetActiveStateName(), FName(), Status});
-    InstanceData.ReleaseNodes();
+    ReleaseAllNodes();
     InstanceData.RunStatus = Status;
     InstanceData.EventQueue.clear();
 }
@@ -356,18 +474,25 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
         QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::Start: %s: the instance data ran %s; it starts anew", StateTree.GetPathName().c_str(),
                InstanceData.Tree->GetPathName().c_str());
         InstanceData = FStateTreeInstanceData();
+        CurrentNode = nullptr;
     }
     const std::vector<FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
     if (!IsLaidOutForTree())
     {
-        InstanceData.ReleaseNodes();
-        const size_t Alignment = std::max<size_t>(StateTree.GetInstanceDataAlignment(), 1);
+        ReleaseAllNodes();
+        const size_t Alignment = std::max(StateTree.GetInstanceDataAlignment(), alignof(FStateTreeReferenceSlot));
         const size_t DataSize = StateTree.GetInstanceDataSize();
+        const size_t NumReferences = StateTree.GetLinkedReferences().size();
+        const size_t ReferencesOffset = (DataSize + Nodes.size() + alignof(FStateTreeReferenceSlot) - 1) / alignof(FStateTreeReferenceSlot) *
+                                        alignof(FStateTreeReferenceSlot);
+        const size_t BlockSize = ReferencesOffset + NumReferences * sizeof(FStateTreeReferenceSlot);
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
-            static_cast<uint8*>(::operator new[](std::max<size_t>(DataSize + Nodes.size(), 1), std::align_val_t(Alignment))),
+            static_cast<uint8*>(::operator new[](std::max<size_t>(BlockSize, 1), std::align_val_t(Alignment))),
             FStateTreeInstanceData::FBlockDeleter{Alignment});
         InstanceData.Alive = InstanceData.Block.get() + DataSize;
         std::memset(InstanceData.Alive, 0, Nodes.size());
+        InstanceData.References = new (InstanceData.Block.get() + ReferencesOffset) FStateTreeReferenceSlot[NumReferences];
+        InstanceData.NumReferences = uint32(NumReferences);
         InstanceData.Slots.resize(Nodes.size());
         for (size_t I = 0; I < Nodes.size(); ++I)
         {
@@ -384,6 +509,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
     {
         OverlayStateTreeParameters(InstanceData.Parameters, *InitialParameters);
     }
+    ResolveReferences();
     InstanceData.EventQueue.clear();
     InstanceData.TickEvents.clear();
     InstanceData.RunStatus = EStateTreeRunStatus::Running;
@@ -408,42 +534,35 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
     return InstanceData.RunStatus;
 }
 
-EStateTreeRunStatus FStateTreeExecutionContext::Tick(float DeltaTime)
+EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 {
-    if (InstanceData.Tree != &StateTree || InstanceData.RunStatus != EStateTreeRunStatus::Running)
+    FStateTreeInstanceData& Data = InstanceData;
+    if (Data.Tree != &StateTree || Data.RunStatus != EStateTreeRunStatus::Running)
     {
-        return InstanceData.RunStatus;
+        return Data.RunStatus;
     }
-    if (InstanceData.LinkGeneration != StateTree.GetLinkGeneration())
+    if (Data.LinkGeneration != StateTree.GetLinkGeneration())
     {
         return AbandonRun("Tick", EStateTreeRunStatus::Failed);
     }
-    if (!CanRun("Tick"))
+    // Laid out by the tree's current link, which therefore linked: only the context data are left to check.
+    if (!HasValidContextData())
     {
-        return InstanceData.RunStatus;
+        RefuseRun("Tick");
+        return Data.RunStatus;
     }
-    std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
-    if (!InstanceData.EventQueue.empty())
+    if (!Data.EventQueue.empty())
     {
         TakeDueEvents();
     }
-
-    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
-    if (InstanceData.StateStatus == EStateTreeRunStatus::Running)
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(Data.ActiveState)];
+    if (Data.StateStatus == EStateTreeRunStatus::Running)
     {
-        EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
-        for (const FStateTreeTickTask& Ticking : State.TickTasks)
+        const EStateTreeRunStatus Status = TickTasks(StateTree.GetTickStates()[Data.ActiveState], DeltaTime);
+        if (Data.RunStatus != EStateTreeRunStatus::Running)
         {
-            if (Ticking.bHasBindings)
-            {
-                CopyBindings(Ticking.NodeIndex);
-            }
-            Status = CombineTaskStatus(Status, Ticking.Task->Tick(*this, DeltaTime));
-            if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
-            {
-                Events.clear(); // a task stopped the run
-                return InstanceData.RunStatus;
-            }
+            Data.TickEvents.clear();
+            return Data.RunStatus;
         }
         if (Status != EStateTreeRunStatus::Running)
         {
@@ -451,12 +570,25 @@ EStateTreeRunStatus FStateTreeExecutionContext::Tick(float DeltaTime)
         }
     }
     // While the state runs only tick and event transitions can fire.
-    if (InstanceData.StateStatus != EStateTreeRunStatus::Running || State.bHasTickTransition || (State.bHasEventTransition && !Events.empty()))
+    if (Data.StateStatus != EStateTreeRunStatus::Running || State.bHasTickTransition || (State.bHasEventTransition && !Data.TickEvents.empty()))
     {
         TakeTransition(State);
     }
-    Events.clear();
-    return InstanceData.RunStatus;
+    Data.TickEvents.clear();
+    return Data.RunStatus;
+}
+
+void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
+{
+    if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
+    {
+        return;
+    }
+    if (Status != EStateTreeRunStatus::Running)
+    {
+        CompleteState(Status);
+    }
+    TakeTransition(StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)]);
 }
 
 void FStateTreeExecutionContext::TakeTransition(const FStateTreeLinkedState& State)
@@ -507,6 +639,11 @@ void FStateTreeExecutionContext::TakeDueEvents()
     std::vector<FStateTreeEvent>& Queue = InstanceData.EventQueue;
     std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
     Events.clear();
+    if (std::all_of(Queue.begin(), Queue.end(), [](const FStateTreeEvent& Event) { return Event.Delay <= 0.0f; }))
+    {
+        Queue.swap(Events); // both keep their room
+        return;
+    }
     size_t Kept = 0;
     for (size_t I = 0; I < Queue.size(); ++I)
     {

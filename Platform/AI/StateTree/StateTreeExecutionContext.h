@@ -17,8 +17,11 @@
 // completed state that takes no transition ends the tree with its result; a Succeeded or Failed target ends it so.
 // Leaving a state (a transition, the end of the tree, Stop) calls ExitState on its tasks in reverse order and then
 // releases their instance data; the end of the run releases the rest.
-// The paths every tick takes (instance data, property references, the run checks) are inline.
+// A tick of a run whose state goes on and has no event queued takes a short inline path over the tree's list of
+// ticking tasks; the built-in delay is ticked by the context itself. While the context calls a node, that node's
+// instance data is at hand for GetInstanceData; property references resolve through what the run laid out for them.
 #include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreeInstanceData.h"
 #include "AI/StateTree/StateTreeNodeBase.h"
 #include "AI/StateTree/StateTreePropertyRef.h"
@@ -36,7 +39,23 @@ public:
     bool AreContextDataViewsValid() const;
 
     EStateTreeRunStatus Start(const FInstancedPropertyBag* InitialParameters = nullptr);
-    EStateTreeRunStatus Tick(float DeltaTime);
+    EStateTreeRunStatus Tick(float DeltaTime)
+    {
+        // The short path: a run of this link with its context set, its state running and no event queued.
+        FStateTreeInstanceData& Data = InstanceData;
+        if (Data.Tree != &StateTree || Data.LinkGeneration != StateTree.GetLinkGeneration() || ContextDataCheck != 1 ||
+            Data.RunStatus != EStateTreeRunStatus::Running || Data.StateStatus != EStateTreeRunStatus::Running || !Data.EventQueue.empty())
+        {
+            return TickWithChecks(DeltaTime);
+        }
+        const QSPrivate::FStateTreeTickState& State = StateTree.GetTickStates()[Data.ActiveState];
+        const EStateTreeRunStatus Status = TickTasks(State, DeltaTime);
+        if (Status != EStateTreeRunStatus::Running || State.bHasTickTransition)
+        {
+            FinishTick(Status);
+        }
+        return Data.RunStatus;
+    }
     // Leaves the active state and ends the run with the given status, which it answers.
     EStateTreeRunStatus Stop(EStateTreeRunStatus CompletionStatus = EStateTreeRunStatus::Stopped);
     // Queued with no delay; delivered on the next tick.
@@ -55,13 +74,8 @@ public:
     // A node's instance data while it lives; null otherwise or for a node of another tree.
     void* GetInstanceDataPtr(const FStateTreeNodeBase& Node) const
     {
-        const std::vector<QSPrivate::FStateTreeLinkedNode>& Nodes = StateTree.GetLinkedNodes();
-        const size_t Index = size_t(Node.NodeIndex); // INDEX_NONE wraps past every size
-        if (!IsLaidOutForTree() || Index >= Nodes.size() || Nodes[Index].Node != &Node || !InstanceData.Alive[Index])
-        {
-            return nullptr;
-        }
-        return InstanceData.Block.get() + Nodes[Index].Offset;
+        // The node the context is calling reads its own data most.
+        return &Node == CurrentNode ? CurrentData : FindInstanceDataPtr(Node);
     }
     template <typename TNode>
     typename TNode::FInstanceDataType& GetInstanceData(const TNode& Node) const
@@ -72,30 +86,73 @@ public:
     }
 
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
-    void* ResolvePropertyRef(int32 RefIndex, const FPropertyType*& OutType) const
+    QSPrivate::FStateTreeResolvedReference ResolvePropertyRef(int32 RefIndex) const
     {
-        OutType = nullptr;
-        const std::vector<QSPrivate::FStateTreeLinkedReference>& References = StateTree.GetLinkedReferences();
-        if (!IsLaidOutForTree() || size_t(RefIndex) >= References.size())
+        if (size_t(RefIndex) >= InstanceData.NumReferences || !IsLaidOutForTree())
         {
-            return nullptr;
+            return {};
         }
-        const QSPrivate::FStateTreeLinkedReference& Reference = References[size_t(RefIndex)];
-        void* Container = nullptr;
-        if (Reference.Kind == QSPrivate::EStateTreeBindingSourceKind::Parameter)
+        const QSPrivate::FStateTreeReferenceSlot& Slot = InstanceData.References[RefIndex];
+        if (!*Slot.Alive)
         {
-            Container = ParameterValue(Reference.SourceIndex);
+            return {};
         }
-        else if (InstanceData.Alive[size_t(Reference.SourceIndex)])
+        if (!Slot.Address)
         {
-            Container = InstanceData.Block.get() + StateTree.GetLinkedNodes()[size_t(Reference.SourceIndex)].Offset;
+            return ResolveDynamicReference(RefIndex);
         }
-        void* Value = AccessValue(Reference.Source, Reference.SourceStruct, Container);
-        OutType = Value ? Reference.Source.Type : nullptr;
-        return Value;
+        return {Slot.Address, Slot.Type};
     }
 
 private:
+    // The whole tick, for every case the short path leaves.
+    EStateTreeRunStatus TickWithChecks(float DeltaTime);
+    // Ticks the active state's tasks that tick, in order; answers the state's result, or Running (also when a task
+    // stopped the run, which the caller reads from the run status).
+    EStateTreeRunStatus TickTasks(const QSPrivate::FStateTreeTickState& State, float DeltaTime)
+    {
+        uint8* const Block = InstanceData.Block.get();
+        if (State.NumTasks == 1) // most states tick one task
+        {
+            const EStateTreeRunStatus Answer = TickTask(*State.Tasks, Block, DeltaTime);
+            return Answer == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Succeeded ? Answer : EStateTreeRunStatus::Running;
+        }
+        EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
+        for (const QSPrivate::FStateTreeTickTask* Ticking = State.Tasks, *End = State.Tasks + State.NumTasks; Ticking != End; ++Ticking)
+        {
+            const EStateTreeRunStatus Answer = TickTask(*Ticking, Block, DeltaTime);
+            if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
+            {
+                return EStateTreeRunStatus::Running; // a task stopped the run
+            }
+            // Failure wins over success.
+            if (Answer == EStateTreeRunStatus::Failed || (Answer == EStateTreeRunStatus::Succeeded && Status == EStateTreeRunStatus::Running))
+            {
+                Status = Answer;
+            }
+        }
+        return Status;
+    }
+    // One task's tick, after its bindings are copied.
+    EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeTickTask& Ticking, uint8* Block, float DeltaTime)
+    {
+        if (Ticking.bHasBindings)
+        {
+            CopyBindings(Ticking.NodeIndex);
+        }
+        if (Ticking.Call == QSPrivate::EStateTreeTickCall::Delay)
+        {
+            return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Ticking.Offset), DeltaTime);
+        }
+        // A task's data lives while its state is active.
+        CurrentNode = Ticking.Task;
+        CurrentData = Ticking.bHasData ? Block + Ticking.Offset : nullptr;
+        const EStateTreeRunStatus Answer = Ticking.Task->Tick(*this, DeltaTime);
+        CurrentNode = nullptr;
+        return Answer;
+    }
+    // After the tasks of a run that goes on: completes the state with Status (unless Running) and takes a transition.
+    void FinishTick(EStateTreeRunStatus Status);
     // The instance data was laid out by this tree's current link.
     bool IsLaidOutForTree() const { return InstanceData.Tree == &StateTree && InstanceData.LinkGeneration == StateTree.GetLinkGeneration(); }
     // Ends a run whose instance data an earlier link laid out; answers Status.
@@ -120,9 +177,11 @@ private:
     // The first transition of the active state that fires and whose conditions pass; none, for a completed state,
     // ends the run with its result.
     void TakeTransition(const QSPrivate::FStateTreeLinkedState& State);
-    bool TestConditions(const std::vector<int32>& Conditions);
+    bool TestConditions(const std::vector<int32>& Conditions) { return Conditions.empty() || TestEachCondition(Conditions); }
+    bool TestEachCondition(const std::vector<int32>& Conditions);
     void MakeNode(int32 NodeIndex);
     void ReleaseNode(int32 NodeIndex);
+    void ReleaseAllNodes();
     void CopyBindings(int32 NodeIndex);
     void* SourceValue(const QSPrivate::FStateTreeLinkedBinding& Binding);
     void* AccessValue(const QSPrivate::FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const
@@ -134,6 +193,24 @@ private:
         return Access.bDynamic ? ResolveDynamicValue(Access, Struct, Container) : static_cast<uint8*>(Container) + Access.Offset;
     }
     void* ResolveDynamicValue(const QSPrivate::FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const;
+    void* FindInstanceDataPtr(const FStateTreeNodeBase& Node) const;
+    QSPrivate::FStateTreeResolvedReference ResolveDynamicReference(int32 RefIndex) const;
+    // Resolves the tree's references for this run into the instance block.
+    void ResolveReferences();
+    // Calls a node of the kind TNode with its data at hand for GetInstanceDataPtr until the call returns.
+    template <typename TNode, typename TCall>
+    decltype(auto) CallNode(int32 NodeIndex, TCall&& Call)
+    {
+        const QSPrivate::FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
+        CurrentNode = Node.Node;
+        CurrentData = InstanceData.Alive[size_t(NodeIndex)] ? InstanceData.Block.get() + Node.Offset : nullptr;
+        struct FEndCall
+        {
+            const FStateTreeNodeBase*& Current;
+            ~FEndCall() { Current = nullptr; }
+        } EndCall{CurrentNode};
+        return Call(*static_cast<const TNode*>(Node.Node));
+    }
     void* ParameterValue(int32 Index) const
     {
         const std::vector<FPropertyBagPropertyDesc>& Descs = InstanceData.Parameters.GetPropertyDescs();
@@ -148,30 +225,41 @@ private:
     const UStateTree& StateTree;
     FStateTreeInstanceData& InstanceData;
     std::vector<UObject*> ContextData;
+    // While the context calls a node: the node and its instance data, which lives until the node is released.
+    const FStateTreeNodeBase* CurrentNode = nullptr;
+    void* CurrentData = nullptr;
     // -1 until checked.
     mutable int8 ContextDataCheck = -1;
 };
 
 inline void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const
 {
-    return Context.ResolvePropertyRef(RefIndex, OutType);
+    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolvePropertyRef(RefIndex);
+    OutType = Resolved.Type;
+    return Resolved.Value;
 }
+
+namespace QSPrivate
+{
+// Made at start-up, so that a resolution compares without a guard.
+template <typename T>
+inline const FPropertyType* const StateTreeExpectedType = &PropertyTypeOf<T>();
+} // namespace QSPrivate
 
 template <typename T>
 T* FStateTreePropertyRef::GetMutablePtr(const FStateTreeExecutionContext& Context) const
 {
-    const FPropertyType* Type = nullptr;
-    void* Value = GetMutableValue(Context, Type);
-    if (!Value)
+    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolvePropertyRef(RefIndex);
+    if (!Resolved.Value)
         return nullptr;
     if constexpr (QSPrivate::HasStaticStruct<T>)
     {
-        const UScriptStruct* Struct = Type->GetStruct();
-        return Struct && Struct->IsChildOf(T::StaticStruct()) ? static_cast<T*>(Value) : nullptr;
+        const UScriptStruct* Struct = Resolved.Type->GetStruct();
+        return Struct && Struct->IsChildOf(T::StaticStruct()) ? static_cast<T*>(Resolved.Value) : nullptr;
     }
     else
     {
-        static const FPropertyType& Expected = PropertyTypeOf<T>();
-        return Type == &Expected || IsSamePropertyType(*Type, Expected) ? static_cast<T*>(Value) : nullptr;
+        const FPropertyType* Expected = QSPrivate::StateTreeExpectedType<T>;
+        return Resolved.Type == Expected || IsSamePropertyType(*Resolved.Type, *Expected) ? static_cast<T*>(Resolved.Value) : nullptr;
     }
 }

@@ -12,6 +12,26 @@
 
 class UStateTree;
 
+namespace QSPrivate
+{
+// A property reference as one run resolved it when its instance data was laid out (a node's property) or its
+// parameters were made (a parameter), kept in the instance block: what a resolution reads, without the tree.
+struct FStateTreeReferenceSlot
+{
+    // Null for a path through arrays or instanced values, which is resolved each time.
+    void* Address = nullptr;
+    const FPropertyType* Type = nullptr;
+    // The liveness byte of the node the value lives in; for a parameter, a byte that is always 1.
+    const uint8* Alive = nullptr;
+};
+
+struct FStateTreeResolvedReference
+{
+    void* Value = nullptr;
+    const FPropertyType* Type = nullptr;
+};
+} // namespace QSPrivate
+
 class FStateTreeInstanceData
 {
 public:
@@ -48,16 +68,19 @@ private:
     const UStateTree* Tree = nullptr;
     // The tree's link the block is laid out for.
     uint32 LinkGeneration = 0;
-    // The nodes' instance data, then a byte per node that is 1 while the node's data lives.
-    std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
-    uint8* Alive = nullptr;
-    // Each node's instance-data type and place in the block, as laid out.
-    std::vector<FNodeSlot> Slots;
     int32 ActiveState = INDEX_NONE;
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
     // The active state's result once one of its tasks completed it (Running until then).
     EStateTreeRunStatus StateStatus = EStateTreeRunStatus::Running;
+    // The nodes' instance data, then a byte per node that is 1 while the node's data lives, then the tree's
+    // property references as this run resolved them.
+    std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
+    uint8* Alive = nullptr;
+    QSPrivate::FStateTreeReferenceSlot* References = nullptr;
+    uint32 NumReferences = 0;
     std::vector<FStateTreeEvent> EventQueue;
+    // Each node's instance-data type and place in the block, as laid out.
+    std::vector<FNodeSlot> Slots;
     // This tick's events, dropped at its end.
     std::vector<FStateTreeEvent> TickEvents;
     FInstancedPropertyBag Parameters;

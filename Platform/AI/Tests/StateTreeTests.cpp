@@ -153,6 +153,17 @@ struct FStateTreeTestCountFunction : FStateTreePropertyFunctionCommonBase
     }
 };
 
+// A delay whose tick is its own: the tree reaches it through its Tick, not the built-in delay's.
+struct FStateTreeTestLoggedDelayTask : FStateTreeDelayTask
+{
+    QS_DERIVED_STRUCT(FStateTreeTestLoggedDelayTask, FStateTreeDelayTask)
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override
+    {
+        StateTreeTestLog().push_back(Name.ToString() + ".Tick");
+        return FStateTreeDelayTask::Tick(Context, DeltaTime);
+    }
+};
+
 struct FStateTreeTestBaseStruct
 {
     QS_STRUCT(FStateTreeTestBaseStruct)
@@ -223,6 +234,7 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunctionInstanceData, "PlatformAITests", 
     QS_PROPERTY(S, Result);
 })
 QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunction, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestLoggedDelayTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestBaseStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, A); })
 QS_IMPLEMENT_STRUCT(FStateTreeTestMiddleStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, B); })
 QS_IMPLEMENT_STRUCT(FStateTreeTestLeafStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, C); })
@@ -686,6 +698,49 @@ TEST_F(StateTreeTest, TheDelayTaskDrawsItsTimeWhenItsStateIsEntered)
     EXPECT_EQ(Run(0.5f, 0.0f, false, 7, 4, Drawn), EStateTreeRunStatus::Running);
     EXPECT_EQ(Run(0.5f, 0.0f, false, 7, 6, Drawn), EStateTreeRunStatus::Succeeded);
     EXPECT_EQ(Run(0.0f, 0.0f, true, 7, 1000, Drawn), EStateTreeRunStatus::Running);
+
+    UStateTree* Derived = NewObject<UStateTree>();
+    Derived->Schema = NewObject<UStateTreeSchema>(Derived);
+    FStateTreeState& State = Derived->States.emplace_back();
+    State.Name = FName("Wait");
+    FStateTreeTestLoggedDelayTask Logged;
+    Logged.Name = FName("Logged");
+    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Logged);
+    State.Tasks[0].InstanceData.InitializeAs<FStateTreeDelayTaskInstanceData>().Duration = 0.15f;
+    ASSERT_TRUE(Derived->Link()) << ::testing::PrintToString(Derived->GetLinkErrors());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Derived, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Succeeded);
+    EXPECT_THAT(TakeLog(), ElementsAre("Logged.Tick", "Logged.Tick")) << "a task derived from the delay is ticked as itself";
+    Derived->MarkAsGarbage();
+}
+
+TEST_F(StateTreeTest, MovedInstanceDataKeepsItsRunAndItsReferences)
+{
+    UStateTree* Tree = Load("ST_Refs");
+    ASSERT_NE(Tree, nullptr);
+    FStateTreeInstanceData Started;
+    {
+        FStateTreeExecutionContext Context(*Owner, *Tree, Started);
+        ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    }
+    FStateTreeInstanceData Data = std::move(Started);
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    const auto& Refs = TaskData<FStateTreeTestRefTaskInstanceData>(Context, *Tree, 1);
+    ASSERT_NE(Refs.IntRef.GetMutablePtr(Context), nullptr);
+    *Refs.IntRef.GetMutablePtr(Context) = 8;
+    EXPECT_EQ(Data.GetParameters().GetValueInt32(FName("Count")).GetValue(), 8);
+    TakeLog();
+    Context.Tick(0.1f);
+    Context.Tick(0.1f);
+    EXPECT_THAT(TakeLog(), ElementsAre("Owner.Tick:1:0:0", "Owner.Tick:2:0:100"));
+
+    FStateTreeExecutionContext Left(*Owner, *Tree, Started);
+    EXPECT_EQ(Refs.IntRef.GetMutablePtr(Left), nullptr) << "the data moved away resolves nothing";
+    EXPECT_EQ(Left.Tick(0.1f), EStateTreeRunStatus::Unset);
+    Context.Stop();
 }
 
 TEST_F(StateTreeTest, ATickTransitionFiresOverAnUntickedTaskAndTheContextIsCheckedAgainAfterItChanges)
