@@ -188,16 +188,6 @@ void UQuestNodeController::ReportError(const FText& Text)
     QS_LOG(LogQuestNode, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str());
 }
 
-void UQuestNodeController::WakeUpNode()
-{
-    UQuestNode* Owner = GetNode();
-    UQuestSystemInterface* System = Owner ? Owner->GetQuestSystem() : nullptr;
-    if (System)
-    {
-        System->WakeUpNodeAtInput(Owner->GetNodeKey(), -1);
-    }
-}
-
 UWorld* UQuestNodeController_WaitForATick::FindControllerWorld() const
 {
     if (UWorld* World = GetWorld())

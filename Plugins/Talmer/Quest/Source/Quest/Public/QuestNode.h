@@ -115,8 +115,6 @@ public:
     // A failure of this activation, for the quest's designers: the node's report when there is a node, else
     // logged as a warning with the controller's name.
     virtual void ReportError(const FText& Text);
-    // Something this activation waits for happened: the quest system wakes the node at input -1 on the next tick.
-    virtual void WakeUpNode();
 
     FQuestNodeRuntimeId RuntimeId;
     TWeakObjectPtr<UQuestGraphInstance> GraphInstance;
