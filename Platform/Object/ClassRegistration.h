@@ -100,6 +100,16 @@ public:
         Class->AddFunction({FName(Name), [](UObject* Object) { (static_cast<T*>(Object)->*Method)(); }, false});
         return *this;
     }
+    // A function without arguments answering a bool: C.BoolFunction<&T::IsImmediate>("IsImmediate").
+    template <auto Method>
+    TClassBuilder& BoolFunction(const char* Name)
+    {
+        UClass::FFunction Function;
+        Function.Name = FName(Name);
+        Function.InvokeBool = [](UObject* Object) -> bool { return (static_cast<T*>(Object)->*Method)(); };
+        Class->AddFunction(Function);
+        return *this;
+    }
     // A function taking one object and answering a name: C.ObjectFunction<&T::OpenGate>("OpenGate") for
     // FName T::OpenGate(UGateParams*). Called with an object of another class, it answers None without running.
     template <auto Method>

@@ -784,6 +784,16 @@ EScriptEventCallResult UObject::CallScriptEventByName(FName EventName)
     return EScriptEventCallResult::Ran;
 }
 
+std::optional<bool> UObject::CallBoolFunctionByName(FName FunctionName)
+{
+    const UClass::FFunction* Function = GetClass() ? GetClass()->FindFunctionByName(FunctionName) : nullptr;
+    if (!Function || !Function->InvokeBool)
+    {
+        return std::nullopt;
+    }
+    return Function->InvokeBool(this);
+}
+
 FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
 {
     const FName Base(BaseName.IsNone() ? (Class ? Class->GetFName() : FName("Object")) : BaseName, 0);

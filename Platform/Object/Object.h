@@ -9,6 +9,7 @@
 #include "Core/Name.h"
 #include "Object/Class.h"
 
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     UClass* GetClass() const { return Class; }
     // Runs the script event of that name of this object's class; a function that is no script event is not run.
     EScriptEventCallResult CallScriptEventByName(FName EventName);
+    // Calls the class's registered function of that name that answers a bool; nothing when the class (with its
+    // parents) has no such function, or the function answers something else.
+    std::optional<bool> CallBoolFunctionByName(FName FunctionName);
     FName GetFName() const { return Name; }
     FString GetName() const { return Name.ToString(); }
     UObject* GetOuter() const { return Outer; }

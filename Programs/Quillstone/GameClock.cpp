@@ -49,29 +49,37 @@ void QuillstoneGameClock::Start(const FString& CommandLine, UEngine* Engine)
         QS_LOG(LogQuillstoneClock, Display, "Skipping %d hours of game time", Hours);
         Clock->AddTime(int64(Hours) * GameTime::MsPerHour);
     };
-    FString Slot;
-    USaveSystemInterface* SaveSystem = GetSaveSystem();
-    if (!SaveSystem || !FParse::Value(CommandLine, "loadslot=", Slot))
+    int32 At = 0;
+    if (!FParse::Value(CommandLine, "skipat=", At))
     {
-        int32 At = 0;
+        At = 0;
+    }
+    // At once, or when the world has played At more seconds.
+    const auto SkipFromNow = [Engine, Clock, Skip, At] {
         UWorld* World = Engine->GetGameWorld();
-        if (!FParse::Value(CommandLine, "skipat=", At) || At <= 0 || !World)
+        if (At <= 0 || !World)
         {
             Skip();
             return;
         }
         static FTimerHandle SkipTimer;
         World->GetTimerManager().SetTimer(SkipTimer, FTimerDelegate::CreateWeakLambda(Clock, Skip), float(At), false);
+    };
+    FString Slot;
+    USaveSystemInterface* SaveSystem = GetSaveSystem();
+    if (!SaveSystem || !FParse::Value(CommandLine, "loadslot=", Slot))
+    {
+        SkipFromNow();
         return;
     }
-    // A loaded game brings its own clock: the skip moves that one, once.
+    // A loaded game brings its own clock: the skip moves that one, once, counted from the load.
     static FDelegateHandle LoadedHandle;
-    LoadedHandle = SaveSystem->BindOnGameLoaded(USaveSystemInterface::FOnGameLoaded::CreateLambda([Skip](const FString&) {
+    LoadedHandle = SaveSystem->BindOnGameLoaded(USaveSystemInterface::FOnGameLoaded::CreateLambda([SkipFromNow](const FString&) {
         if (USaveSystemInterface* Saves = GetSaveSystem())
         {
             Saves->UnbindOnGameLoaded(LoadedHandle);
         }
-        Skip();
+        SkipFromNow();
     }));
 }
 

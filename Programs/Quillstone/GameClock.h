@@ -3,8 +3,8 @@
 // printed, and
 //   -skiptime=HOURS  moves the clock by that many hours once the map has begun play (a move into the other
 //                    phase runs as a transition behind the loading screen over the next seconds);
-//   -skipat=SECONDS  makes that move once the map has played so many seconds of game time (not with -loadslot,
-//                    whose clock moves once the save has loaded).
+//   -skipat=SECONDS  makes that move once the map has played so many seconds of game time (with -loadslot,
+//                    seconds after the save has loaded; without it the loaded clock moves at once).
 // After the frames the map's day-night cycles print the hour they follow the clock with.
 #include "Core/CoreTypes.h"
 

@@ -3,6 +3,7 @@
 #include "Journal.h"
 #include "Quest.h"
 #include "QuestNode.h"
+#include "QuestHelperInterface.h"
 #include "QuestSystemInterface.h"
 #include "_New/QuestGraphInstance.h"
 #include "Core/Log.h"
@@ -122,6 +123,10 @@ void QuillstoneQuestLog::Report(UGameInstance* GameInstance)
         }
         QS_LOG(LogQuillstoneQuest, Display, "Journal: opened %s; finished %s; tracked %s", Names(Journal->OpenedQuests).c_str(),
                Names(Journal->FinishedQuests).c_str(), TrackedText.c_str());
+    }
+    if (const auto* Helper = Cast<UQuestHelperInterface>(GameInstance->GetSubsystemBase(UQuestHelperInterface::StaticClass())))
+    {
+        QS_LOG(LogQuillstoneQuest, Display, "%s", Helper->DescribeRecords().c_str());
     }
     const UFactsDB* Facts = Quests->GetFactsDB();
     const FGameplayTag DemoFacts = UGameplayTagsManager::Get().RequestGameplayTag(FName("Demo.Quest"), false);

@@ -19,6 +19,7 @@
 #include "JournalSaveRecord.h"
 #include "UISystem/Glossary/GlossarySaveRecord.h"
 #include "_New/QuestSystemSaveRecord.h"
+#include "QuestHelperSaveRecord.h"
 #include "GameSystem/WorldStateSystemImpl.h"
 #include "TimeSystem/TimeSystemImpl.h"
 
@@ -133,6 +134,18 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             Record.WaitingNodeInputs = {{{HashQuestPath(Path.Elements, 1), 9}, 0}};
             Record.WakeUpsAtInput = {{0, -1}};
             Record.WakeUpsAtOutput = {{1, 0, 2}};
+            Record.Write(Writer);
+        }
+        {
+            SaveSection Helper(Writer, "QuestHelperImpl");
+            FQuestHelperSaveRecord Record;
+            const uint64 Hash = 0x0123456789ABCDEFull;
+            Record.AndNodes = {{{Hash, 3}, 1, false}};
+            Record.OrNodes = {{{Hash, 4}, 1}};
+            Record.ClosedGates = {{Hash, 5}};
+            Record.InspectionCancellable = {{Hash, 6}};
+            Record.LogicalConditions = {{{Hash, 7, 0}, true}};
+            Record.CinematicDialogues = {{{Hash, 8}, FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8)}};
             Record.Write(Writer);
         }
         {

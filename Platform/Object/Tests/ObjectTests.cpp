@@ -428,3 +428,38 @@ TEST(ObjectRename, MovesTheObjectToItsNewOuterUnlessThatWouldNestItOrClash)
     Second->MarkAsGarbage();
     CollectGarbage();
 }
+
+namespace
+{
+class UBoolFunctionHolder : public UObject
+{
+    QS_CLASS(UBoolFunctionHolder, UObject)
+public:
+    bool IsReady() const { return bReady; }
+    void Poke() {}
+    bool bReady = false;
+};
+
+class UBoolFunctionChild : public UBoolFunctionHolder
+{
+    QS_CLASS(UBoolFunctionChild, UBoolFunctionHolder)
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UBoolFunctionHolder, "PlatformObjectTests", [](auto& C) {
+    C.template BoolFunction<&UBoolFunctionHolder::IsReady>("IsReady");
+    C.template Function<&UBoolFunctionHolder::Poke>("Poke");
+})
+QS_IMPLEMENT_CLASS(UBoolFunctionChild, "PlatformObjectTests")
+
+TEST(ObjectFunctionTest, ABoolFunctionAnswersByNameThroughTheParentsAndNothingElseDoes)
+{
+    auto* Child = NewObject<UBoolFunctionChild>();
+    EXPECT_EQ(Child->CallBoolFunctionByName(FName("IsReady")), std::optional(false));
+    Child->bReady = true;
+    EXPECT_EQ(Child->CallBoolFunctionByName(FName("isready")), std::optional(true)) << "names ignore case";
+    EXPECT_EQ(Child->CallBoolFunctionByName(FName("Poke")), std::nullopt) << "a function that answers nothing";
+    EXPECT_EQ(Child->CallBoolFunctionByName(FName("Missing")), std::nullopt);
+    EXPECT_EQ(Child->CallScriptEventByName(FName("IsReady")), EScriptEventCallResult::NotAnEvent);
+    Child->MarkAsGarbage();
+}

@@ -194,7 +194,7 @@ awk -v t="$times" 'BEGIN { split(t, v, " "); d = v[2] - v[1]; exit !(d > 0.9 && 
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
-want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem QuestSystemImpl WorldStateSystemImpl QuillstoneNewGamePlusSubsystem"
+want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem QuestSystemImpl WorldStateSystemImpl QuestHelperImpl QuillstoneNewGamePlusSubsystem"
 want_order+=" CharacterDevelopmentSubsystem QuillstoneXpGrantingSubsystem PopulationAreaManagerImpl QuillstoneGlossaryUnlockingSubsystem QuestBlockSystemImpl TimeSystemImpl "
 want_order+="LootBagSubsystem TraversalSubsystem "
 [ "$order" = "$want_order" ] \
@@ -289,6 +289,20 @@ for want in "Region entered: Region.PennickGlen (Pennick Glen), level 1, discove
 done
 out=$("$GAME" -frames=5 -savedir="$SAVED" -loadslot=Regions 2>&1) || fail "regions load run exited $?: $out"
 grep -qxF "LogRegions: Region entered: Region.Fallowmere (Fallowmere), level 3" <<<"$out" || fail "the locked region was not kept: $out"
+
+# The demo quest's flow-control nodes: joined, merged, done once, gated, branched, then paused until the night; a save
+# while the pause node waits, and a load whose night wakes it and asks for the autosave.
+out=$("$GAME" -frames=120 -savedir="$SAVED" -saveslot=QuestNight 2>&1) || fail "quest save run exited $?: $out"
+for want in "Quest helper: AND 0, OR 2, closed gates 0, inspection 0, logical 1, dialogue 0" "Fact Demo.Quest.Merged = 1" \
+            "Fact Demo.Quest.Once = 1" "Fact Demo.Quest.GateOpened = 1" "Fact Demo.Quest.BranchTrue = 1" "[QuestNodePause: id = 41]"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+! grep -qF "Fact Demo.Quest.NightSaved" <<<"$out" || fail "the pause node went on by day: $out"
+out=$("$GAME" -frames=600 -skiptime=12 -skipat=4 -savedir="$SAVED" -loadslot=QuestNight 2>&1) || fail "quest night run exited $?: $out"
+for want in "Day phase: Night" "[Auto][DemoNight][0-42 [QS_Demo]]" "Game SAVED as Autosave0!" "Fact Demo.Quest.NightSaved = 1" \
+            "Quest helper: AND 0, OR 2, closed gates 0, inspection 0, logical 1, dialogue 0"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
 
 # The player stands where the save's world information puts it: an uncompressed save, its location rewritten.
 out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=Moved -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"

@@ -248,6 +248,7 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"FactsDB", ESaveVersion::SavingFactsDB},
         {"Journal", ESaveVersion::SavingJournal},
         {"QuestSystemImpl", ESaveVersion::SavingQuestSystem},
+        {"QuestHelperImpl", ESaveVersion::SavingQuestHelper},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},

@@ -7,11 +7,6 @@
 
 namespace
 {
-class UTestQuestHelper : public UQuestHelperInterface
-{
-    QS_CLASS(UTestQuestHelper, UQuestHelperInterface)
-};
-
 // The script subclass of a HUD: records the events it receives.
 class ATestScriptHUD : public AQuillstoneHUDBase
 {
@@ -52,7 +47,6 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestQuestHelper, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(ATestScriptHUD, "QuillstoneTests")
 
 TEST_F(HUDTest, RelaysTheQuestHelpersSequenceEventsForItsLifetime)

@@ -584,22 +584,6 @@ TEST_F(QuestNodeStepsTest, TheDialogueNodesEndFinishesARunningActivationOnceAndT
 
 namespace
 {
-class UWakingHostileController : public UQuestConditionHostileActionType_Controller
-{
-    QS_CLASS(UWakingHostileController, UQuestConditionHostileActionType_Controller)
-public:
-    void WakeUpNode() override { ++Wakes; }
-    int32 Wakes = 0;
-};
-
-class UWakingDeathController : public UQuestConditionNpcDeathType_Controller
-{
-    QS_CLASS(UWakingDeathController, UQuestConditionNpcDeathType_Controller)
-public:
-    void WakeUpNode() override { ++Wakes; }
-    int32 Wakes = 0;
-};
-
 // Gives the fixture's village the rows Archers (index 0) and Guards (index 1).
 void AddVillageRows(UDataTable& Village)
 {
@@ -609,16 +593,16 @@ void AddVillageRows(UDataTable& Village)
 }
 } // namespace
 
-QS_IMPLEMENT_CLASS(UWakingHostileController, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UWakingDeathController, "QuillstoneTests")
 
 TEST_F(QuestNodeStepsTest, AHostileActionCountsOnlyEventsNamingAnEntryOfTheReferencesRows)
 {
     AddVillageRows(*Village);
     auto* Condition = NewObject<UQuestConditionHostileActionType>(World());
     Condition->ActorRef = GuardsReference();
-    auto* Hostile = NewObject<UWakingHostileController>(World());
+    auto* Hostile = NewObject<UQuestConditionHostileActionType_Controller>(World());
     Hostile->Condition = Condition;
+    Hostile->Node = Node;
+    std::vector<int32>& Wakes = GameInstance()->GetSubsystem<UTestQuestSystem>()->WakeUps;
     Hostile->Start();
     Hostile->Start();
 
@@ -631,20 +615,20 @@ TEST_F(QuestNodeStepsTest, AHostileActionCountsOnlyEventsNamingAnEntryOfTheRefer
         Communities->CommunityEvent.Broadcast(Event);
     }
     EXPECT_FALSE(Hostile->IsLatched());
-    EXPECT_EQ(Hostile->Wakes, 0);
+    EXPECT_TRUE(Wakes.empty());
     Communities->CommunityEvent.Broadcast({HostileAction, Village, 1});
     EXPECT_TRUE(Hostile->IsLatched());
-    EXPECT_EQ(Hostile->Wakes, 1);
+    EXPECT_THAT(Wakes, ElementsAre(-1));
 
     // After Stop the service's events no longer arrive; a placed actor is no community entry at all.
     Hostile->Stop();
     Communities->CommunityEvent.Broadcast({HostileAction, Village, 1});
-    EXPECT_EQ(Hostile->Wakes, 1);
+    EXPECT_THAT(Wakes, ElementsAre(-1));
     auto* Static = NewObject<UStaticActorReference>(World());
     Static->Actor = World()->SpawnActor<ASplineTestActor>();
     Condition->ActorRef = FActorReference{Static};
     Hostile->HandleCommunityEvent({HostileAction, Village, 1});
-    EXPECT_EQ(Hostile->Wakes, 1);
+    EXPECT_THAT(Wakes, ElementsAre(-1));
 }
 
 TEST_F(QuestNodeStepsTest, AnNpcDeathWatchesItsEntriesByModeAndGivesEveryRegistrationBackAtTheEnd)
@@ -659,15 +643,18 @@ TEST_F(QuestNodeStepsTest, AnNpcDeathWatchesItsEntriesByModeAndGivesEveryRegistr
     for (const EDeathType Mode : {EDeathType::AtLeastOneDead, EDeathType::AllDead})
     {
         Condition->CheckDeathType = Mode;
-        auto* Death = NewObject<UWakingDeathController>(World());
+        auto* Death = NewObject<UQuestConditionNpcDeathType_Controller>(World());
         Death->Condition = Condition;
+        Death->Node = Node;
+        std::vector<int32>& Wakes = GameInstance()->GetSubsystem<UTestQuestSystem>()->WakeUps;
+        Wakes.clear();
         Death->Start();
         ASSERT_EQ(Death->GetObservers().size(), 1u);
         EXPECT_EQ(Death->GetObservers()[0].first, FName("Guards"));
         ASSERT_EQ(Listeners(), 1);
         Communities->QuantityEvents[{3, FName("Guards")}].Broadcast(1, 2);
         Communities->QuantityEvents[{3, FName("Guards")}].Broadcast(3, 0);
-        EXPECT_EQ(Death->Wakes, Mode == EDeathType::AllDead ? 1 : 2) << int(Mode);
+        EXPECT_EQ(Wakes.size(), Mode == EDeathType::AllDead ? 1u : 2u) << int(Mode);
         // The community found at the end differs from the one registered with: neither keeps the observer.
         Communities->Communities[Village] = 4;
         Death->End();
@@ -681,7 +668,7 @@ TEST_F(QuestNodeStepsTest, AnNpcDeathWatchesItsEntriesByModeAndGivesEveryRegistr
     Type->CommunityStubDefinition.DataTable = Village;
     Type->CommunityStubDefinition.RowName = FName("Nobody");
     Condition->CommunityStubRef = FActorReference{Type};
-    auto* Unknown = NewObject<UWakingDeathController>(World());
+    auto* Unknown = NewObject<UQuestConditionNpcDeathType_Controller>(World());
     Unknown->Condition = Condition;
     Unknown->Start();
     EXPECT_TRUE(Unknown->GetObservers().empty());
@@ -694,7 +681,7 @@ TEST_F(QuestNodeStepsTest, AnNpcDeathOfAnInactiveCommunityWaitsForTheEventOfItsE
     Communities->Communities[Village] = 0;
     auto* Condition = NewObject<UQuestConditionNpcDeathType>(World());
     Condition->CommunityStubRef = GuardsReference();
-    auto* Death = NewObject<UWakingDeathController>(World());
+    auto* Death = NewObject<UQuestConditionNpcDeathType_Controller>(World());
     Death->Condition = Condition;
     Death->Start();
     EXPECT_TRUE(Death->IsWaitingForCommunity());

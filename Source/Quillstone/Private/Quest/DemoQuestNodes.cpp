@@ -1,4 +1,5 @@
 #include "Quest/DemoQuestNodes.h"
+#include "Conditions/QuestConditionType.h"
 #include "FactsDB.h"
 #include "_New/QuestGraphInstance.h"
 #include "Object/ClassRegistration.h"
@@ -73,4 +74,4 @@ void UDemoQuestNodeWaitForFact_Controller::Stop(FQuestRunContext&)
     Observed = FGameplayTag();
 }
 
-void UDemoQuestNodeWaitForFact_Controller::OnFactChanged(FGameplayTag) { WakeUpNode(); }
+void UDemoQuestNodeWaitForFact_Controller::OnFactChanged(FGameplayTag) { WakeUpQuestNode(GetNode(), -1); }

@@ -237,7 +237,7 @@ void UQuestConditionHostileActionType_Controller::HandleCommunityEvent(const FCo
     if (IsEventOfReference(*Communities, *Reference, Event))
     {
         bLatched = true;
-        WakeUpNode();
+        WakeUpQuestNode(GetNode(), -1);
     }
 }
 
@@ -313,7 +313,7 @@ void UQuestConditionNpcDeathType_Controller::ObserveEntries(UCommunitySystemInte
     const FQuestNpcDeathObserver::FCallback OnDeath = [Self = TWeakObjectPtr<UQuestConditionNpcDeathType_Controller>(this), bOnlyTheLast](int32, int32 Remaining) {
         if (Self.IsValid() && (!bOnlyTheLast || Remaining <= 0))
         {
-            Self->WakeUpNode();
+            WakeUpQuestNode(Self->GetNode(), -1);
         }
     };
     Reference->ForEachCommunityEntry([&](const UDataTable*, FName Row) -> uint8 {

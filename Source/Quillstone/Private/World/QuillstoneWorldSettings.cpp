@@ -7,6 +7,7 @@
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "PopulationAreaManagerInterface.h"
 #include "QuestBlockSystemInterface.h"
+#include "QuestHelperInterface.h"
 #include "QuestSystemInterface.h"
 #include "AudioMusicSubsystem.h"
 #include "InventorySubsystem.h"
@@ -112,6 +113,7 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UQuestSystemInterface>, 9, "started", StartQuests, 18, Call<&UQuestSystemInterface::OnEndPlay>},
     {GameService<UWorldStateSystemInterface>, 10, "started", Call<&UWorldStateSystemInterface::OnBeginPlay>, 17,
      Call<&UWorldStateSystemInterface::OnEndPlay>},
+    {GameService<UQuestHelperInterface>, 11, "started", Call<&UQuestHelperInterface::OnBeginPlay>, 15, Call<&UQuestHelperInterface::OnEndPlay>},
     {GameService<UQuillstoneNewGamePlusSubsystem>, 16, "started", Call<&UQuillstoneNewGamePlusSubsystem::OnBeginPlay>, 9,
      Call<&UQuillstoneNewGamePlusSubsystem::OnEndPlay>},
     {GameService<UCharacterDevelopmentSubsystem>, 17, "started", Call<&UCharacterDevelopmentSubsystem::StartGame>, 10,

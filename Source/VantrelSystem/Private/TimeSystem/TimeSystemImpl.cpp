@@ -16,6 +16,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -938,3 +939,18 @@ void UTimeSystemImpl::RegisterTimeSkipBlocker(ITimeSkipBlocker* Blocker)
 }
 
 void UTimeSystemImpl::UnregisterTimeSkipBlocker(ITimeSkipBlocker* Blocker) { std::erase(TimeSkipBlockers, Blocker); }
+
+bool UTimeSystemImpl::HasPassedPhaseTransition(uint64 Key) const
+{
+    return std::find(ReservedTimeList.begin(), ReservedTimeList.end(), int64(Key)) != ReservedTimeList.end();
+}
+
+void UTimeSystemImpl::AddPassedPhaseTransition(uint64 Key)
+{
+    if (!HasPassedPhaseTransition(Key))
+    {
+        ReservedTimeList.push_back(int64(Key));
+    }
+}
+
+void UTimeSystemImpl::RemovePassedPhaseTransition(uint64 Key) { std::erase(ReservedTimeList, int64(Key)); }

@@ -18,7 +18,7 @@ QS_IMPLEMENT_CLASS(UTutorialConfig, "VantrelSystem", [](auto& C) {
     QS_PROPERTY(C, InformationAboutNewStoryModeSchema);
     QS_PROPERTY(C, InformationAboutNewGamePlusModeSchema);
 })
-QS_IMPLEMENT_ABSTRACT_CLASS(UTutorialSchema, "VantrelSystem")
+QS_IMPLEMENT_ABSTRACT_CLASS(UTutorialSchema, "VantrelSystem", [](auto& C) { C.template BoolFunction<&UTutorialSchema::IsImmediate>("IsImmediate"); })
 QS_IMPLEMENT_CLASS(UTutorialSubsystem, "VantrelSystem")
 
 void UTutorialSubsystem::Initialize(FSubsystemCollectionBase& Collection)

@@ -90,6 +90,10 @@ public:
     void AddDayPhaseChangeBlocker(UObject* Blocker) override;
     void RemoveDayPhaseChangeBlocker(UObject* Blocker) override;
     bool IsPhaseTransitionQueuedOrInProgress() const override { return !PendingChanges.empty() || State != ETimeSystemState::Normal; }
+    // Over ReservedTimeList, which the save record carries.
+    bool HasPassedPhaseTransition(uint64 Key) const override;
+    void AddPassedPhaseTransition(uint64 Key) override;
+    void RemovePassedPhaseTransition(uint64 Key) override;
     int64 GetDayStartTime() const override { return DayStart; }
     FString GetTimeInterpolationDebugString() const override;
 

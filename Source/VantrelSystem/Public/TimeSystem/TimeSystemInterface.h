@@ -91,6 +91,11 @@ public:
     // A phase change waits or runs; saving is refused meanwhile.
     virtual bool IsPhaseTransitionQueuedOrInProgress() const { return false; }
     virtual int64 GetDayStartTime() const { return 0; }
+    // The day-phase transitions quest conditions have seen, by their nodes' 64-bit keys, saved with the clock:
+    // whether a key is listed; list it (once); unlist it.
+    virtual bool HasPassedPhaseTransition(uint64 Key) const { return false; }
+    virtual void AddPassedPhaseTransition(uint64 Key) {}
+    virtual void RemovePassedPhaseTransition(uint64 Key) {}
     virtual FString GetTimeInterpolationDebugString() const { return FString(); }
 
     // Raised when a phase transition was applied, a phase was skipped, and a transition has finished.

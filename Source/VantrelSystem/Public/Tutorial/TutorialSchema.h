@@ -12,7 +12,7 @@ class UTutorialSchema : public UObject
     QS_CLASS(UTutorialSchema, UObject)
 public:
     UWorld* GetWorld() const override { return CurrentWorld.Get(); }
-    // An immediate tutorial does not hold up the quest that shows it.
+    // An immediate tutorial does not hold up the quest that shows it (callable by name, "IsImmediate").
     virtual bool IsImmediate() const { return false; }
 
     // The world of the last showing (set by the service).

@@ -59,7 +59,7 @@ void UQuestConditionWardDispelledType_Controller::Start()
         ReportWardFailure(this, NotAWardText(Actor));
         return;
     }
-    BoundWards.emplace_back(Ward, Ward->OnRuneDispelledNative.AddWeakLambda(this, [this](ARuneActor*) { WakeUpNode(); }));
+    BoundWards.emplace_back(Ward, Ward->OnRuneDispelledNative.AddWeakLambda(this, [this](ARuneActor*) { WakeUpQuestNode(GetNode(), -1); }));
 }
 
 void UQuestConditionWardDispelledType_Controller::Stop()

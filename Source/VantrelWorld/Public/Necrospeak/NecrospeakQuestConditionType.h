@@ -15,6 +15,7 @@ class UNecrospeakQuestConditionType : public UQuestConditionType
 {
     QS_CLASS(UNecrospeakQuestConditionType, UQuestConditionType)
 public:
+    bool IsFinal() const override { return false; }
     static constexpr float WaitInterval = 0.5f;
 
     FActorReference NecrospeakBodyReference;

@@ -13,6 +13,8 @@ class UQuestConditionCameraFocusType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionCameraFocusType, UQuestConditionType)
 public:
+    // A timed look, once held long enough, stays met; the immediate test follows the view.
+    bool IsFinal() const override { return RequiredTime != 0.0f; }
     static constexpr float CheckInterval = 0.1f;
 
     FActorReference ActorRef;

@@ -15,6 +15,7 @@ class UQuestConditionFocusActionType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionFocusActionType, UQuestConditionType)
 public:
+    bool IsFinal() const override { return true; }
     // Triggers for any focus ability while AllowedAbilities is empty, else only for an ability whose exact class
     // is listed (a listed parent class does not count).
     void OnFocusAction(const UFocusAbilityBase* InAbility);

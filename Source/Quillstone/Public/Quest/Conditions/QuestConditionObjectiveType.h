@@ -14,6 +14,7 @@ class UQuestConditionObjectiveType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionObjectiveType, UQuestConditionType)
 public:
+    bool IsFinal() const override { return false; }
     // The opened quests are asked first, then the finished ones; in each, the first instance of the objective's
     // quest decides (its state differs: no; no objective states listed: yes; its objective in a listed state: yes),
     // an instance without the objective or with it in another state lets the search go on. False for no quest.

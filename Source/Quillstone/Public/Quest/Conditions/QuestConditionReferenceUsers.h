@@ -21,6 +21,7 @@ class UQuestConditionDistanceType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionDistanceType, UQuestConditionType)
 public:
+    bool IsFinal() const override { return false; }
     FActorReference ActorRef1;
     FActorReference ActorRef2;
     EBasicConditionCheckType Condition = EBasicConditionCheckType::EVCT_Less;
@@ -45,6 +46,8 @@ class UQuestConditionTriggerType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionTriggerType, UQuestConditionType)
 public:
+    // An entry or exit, once seen, stays seen.
+    bool IsFinal() const override { return true; }
     // The time that passes on entering: only the player's trigger moves time on.
     EQuestTimeProgressionType GetEffectiveTimeProgressionType() const;
 
@@ -56,6 +59,7 @@ class UQuestConditionPopulationAreaType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionPopulationAreaType, UQuestConditionType)
 public:
+    bool IsFinal() const override { return true; }
     // Whether an actor the area reports is one the reference stands for. A static actor reference compares
     // its loaded actor only, so an actor of an unloaded level never matches.
     bool IsReportedActorReferenced(UWorld* World, const AActor* Actor) const;
@@ -85,6 +89,7 @@ class UQuestConditionTransportEvent : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionTransportEvent, UQuestConditionType)
 public:
+    bool IsFinal() const override { return true; }
     FActorReference TransportReference;
 };
 
@@ -103,6 +108,7 @@ class UQuestConditionHostileActionType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionHostileActionType, UQuestConditionType)
 public:
+    bool IsFinal() const override { return true; }
     // The NPCs of community entries whom a hostile action must hit.
     FActorReference ActorRef;
 };
@@ -136,6 +142,7 @@ class UQuestConditionNpcDeathType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionNpcDeathType, UQuestConditionType)
 public:
+    bool IsFinal() const override { return false; }
     // The NPCs of community entries whose deaths count.
     FActorReference CommunityStubRef;
     EDeathType CheckDeathType = EDeathType::AtLeastOneDead;

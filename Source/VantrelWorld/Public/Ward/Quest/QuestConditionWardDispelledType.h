@@ -14,6 +14,7 @@ class UQuestConditionWardDispelledType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionWardDispelledType, UQuestConditionType)
 public:
+    bool IsFinal() const override { return true; }
     FActorReference ActorRef;
 
     // Whether the referenced ward is Dispelled in the world; "No Actor found!" or "Actor %s found but is not a

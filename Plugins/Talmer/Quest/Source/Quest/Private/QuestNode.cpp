@@ -112,7 +112,11 @@ void UQuestNode::AppendDebugInfo(FString& Message) const
     Message = QS::Printf("%s --- node: %s, GUID: %lld, asset: %s/%s", Message.c_str(), GetName().c_str(), (long long)GUID, Package.c_str(), Asset.c_str());
 }
 
-void UQuestNode::LogError(FString Message) const { AppendDebugInfo(Message); }
+void UQuestNode::LogError(FString Message) const
+{
+    AppendDebugInfo(Message);
+    QS_LOG(LogQuestNode, Warning, "%s", Message.c_str());
+}
 
 void UQuestNode::ResumeAtInput(FName InputName)
 {
@@ -132,7 +136,7 @@ void UQuestNode::ResumeAtOutput(FName OutputName)
     }
 }
 
-void UQuestNode::ReportError(const FText& Text) { QS_LOG(LogQuestNode, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str()); }
+void UQuestNode::ReportError(const FText& Text) { LogError(Text.ToString()); }
 
 UQuestNodeActionBase::UQuestNodeActionBase()
 {
@@ -182,16 +186,6 @@ void UQuestNodeController::ReportError(const FText& Text)
         return;
     }
     QS_LOG(LogQuestNode, Warning, "%s: %s", GetName().c_str(), Text.ToString().c_str());
-}
-
-void UQuestNodeController::WakeUpNode()
-{
-    UQuestNode* Owner = GetNode();
-    UQuestSystemInterface* System = Owner ? Owner->GetQuestSystem() : nullptr;
-    if (System)
-    {
-        System->WakeUpNodeAtInput(Owner->GetNodeKey(), -1);
-    }
 }
 
 UWorld* UQuestNodeController_WaitForATick::FindControllerWorld() const

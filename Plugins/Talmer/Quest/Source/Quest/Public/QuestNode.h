@@ -23,14 +23,15 @@ public:
     FString GetDebugName(const FGraphInstance* GraphInstance) const override;
     // "<message> --- node: <name>, GUID: <id>, asset: <package>/<asset>".
     void AppendDebugInfo(FString& Message) const override;
-    // Passes the message through AppendDebugInfo; nothing else is done with it.
+    // The failure report's one log line: the message through AppendDebugInfo, logged as a warning.
     void LogError(FString Message) const override;
     bool HasGraphInstance() const override { return GetGraphInstance() != nullptr; }
     // Asks the quest system to resume this node at that pin on the next tick; nothing for a template node.
     void ResumeAtInput(FName InputName) override;
     void ResumeAtOutput(FName OutputName) override;
 
-    // The game nodes' failure report: logged as a warning with the node's name.
+    // The game nodes' failure report: the text through LogError. Texts naming the node's path begin
+    // "QuestNodePath: <GetDebugName> | ". A report never changes which output fires.
     virtual void ReportError(const FText& Text);
 
     void AddInputPin(FName Name) { Inputs.push_back({Name}); }
@@ -107,16 +108,18 @@ public:
     virtual void Start(FQuestRunContext& Context) {}
     virtual void Stop(FQuestRunContext& Context) {}
 
+    // The quest node this activation belongs to: the waiting node, or the node that owns the waiting condition.
     UQuestNode* GetNode() const { return Node.Get(); }
+    // The waitable that made the controller: a waiting node or a condition.
+    UObject* GetOwner() const { return Owner.Get(); }
     // A failure of this activation, for the quest's designers: the node's report when there is a node, else
     // logged as a warning with the controller's name.
     virtual void ReportError(const FText& Text);
-    // Something this activation waits for happened: the quest system wakes the node at input -1 on the next tick.
-    virtual void WakeUpNode();
 
     FQuestNodeRuntimeId RuntimeId;
     TWeakObjectPtr<UQuestGraphInstance> GraphInstance;
     TWeakObjectPtr<UQuestNode> Node;
+    TWeakObjectPtr<UObject> Owner;
 };
 
 class UQuestNodeController_Null : public UQuestNodeController

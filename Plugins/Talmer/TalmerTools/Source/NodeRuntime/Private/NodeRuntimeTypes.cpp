@@ -56,17 +56,23 @@ void FQuestNodeActivation::TriggerOutputByName(FName OutputName, bool bStayActiv
 
 void FQuestNodeActivation::TriggerOutputs(const std::vector<FName>& OutputNames, bool bStayActive)
 {
-    std::vector<int32> Indices;
+    // Nodes fire a handful of outputs at most: eight indices fit without allocating.
+    TInlineArray<int32, 8> Indices;
     for (FName Name : OutputNames)
     {
         if (const int32 Index = Node ? Node->FindOutputIndex(Name) : -1; Index >= 0)
         {
-            Indices.push_back(Index);
+            Indices.Add(Index);
         }
     }
-    if (!Indices.empty() || bStayActive)
+    Result.Reset();
+    for (int32 Index : Indices)
     {
-        SetResults(Indices, bStayActive);
+        Result.Add(Index);
+    }
+    if (bStayActive)
+    {
+        Result.Add(-1);
     }
 }
 

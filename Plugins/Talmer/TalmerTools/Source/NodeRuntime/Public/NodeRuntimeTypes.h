@@ -95,7 +95,8 @@ struct FQuestNodeActivation
     // SetResult with the index of the named output; a name the node lacks leaves Result as it is.
     void TriggerOutputByName(FName OutputName, bool bStayActive = false);
     void TriggerOutput(std::string_view OutputName, bool bStayActive = false) { TriggerOutputByName(FName(OutputName), bStayActive); }
-    // Leaves through every output in the list, in order (TriggerOutputByName for each known name).
+    // Result becomes the indices of the known names, in order (unknown ones are skipped), followed by -1 when the
+    // node stays active: with no known name and no -1 the node finishes without firing.
     void TriggerOutputs(const std::vector<FName>& OutputNames, bool bStayActive = false);
     // Whether an entry is negative: the node stays active.
     bool StaysActive() const;

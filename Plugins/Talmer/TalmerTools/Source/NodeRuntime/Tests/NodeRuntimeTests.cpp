@@ -69,6 +69,30 @@ TEST(NodeActivationTest, PinsAndResults)
     Node->MarkAsGarbage();
 }
 
+TEST(NodeActivationTest, TriggerOutputsFiresEveryKnownNameInOrderPastItsInlineRoom)
+{
+    UCoreNode_Reroute* Node = NewObject<UCoreNode_Reroute>();
+    Node->Outputs.clear();
+    std::vector<FName> Names;
+    for (int32 I = 0; I < 9; ++I)
+    {
+        Node->Outputs.push_back({FName(QS::Printf("%d", I))});
+        Names.insert(Names.begin(), FName(QS::Printf("%d", I)));
+    }
+    Names.insert(Names.begin() + 4, FName("Missing"));
+    FQuestNodeActivation Activation(Node, 0);
+    Activation.TriggerOutputs(Names);
+    EXPECT_THAT(ResultOf(Activation), testing::ElementsAre(8, 7, 6, 5, 4, 3, 2, 1, 0)) << "nine found, the unknown skipped";
+    Activation.TriggerOutputs(Names, true);
+    EXPECT_EQ(ResultOf(Activation).size(), 10u);
+    EXPECT_EQ(ResultOf(Activation).back(), -1);
+    Activation.TriggerOutputs({FName("Missing")});
+    EXPECT_TRUE(ResultOf(Activation).empty()) << "nothing found and no -1: the node finishes without firing";
+    Activation.TriggerOutputs({FName("Missing")}, true);
+    EXPECT_THAT(ResultOf(Activation), testing::ElementsAre(-1));
+    Node->MarkAsGarbage();
+}
+
 TEST(NodeActivationTest, CoreNodesLeaveThroughTheirOutputAndFinish)
 {
     FQuestRunContext Context;

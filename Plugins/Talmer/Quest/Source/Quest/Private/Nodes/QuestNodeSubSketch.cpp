@@ -222,7 +222,10 @@ void UQuestNodeSubSketch_Controller::CreateChild(UClass* SketchClass, const TSof
         Child = Parent->CreateChildInstance(Owner->GUID, FString(), SoftClass, SketchClass, GraphGuid, false, true);
     }
     RuntimeInstance = Child->Test_QuestSketch;
-    WakeUpNode();
+    if (UQuestSystemInterface* System = Owner->GetQuestSystem())
+    {
+        System->WakeUpNodeAtInput(Owner->GetNodeKey(), -1);
+    }
     bChildReady = true;
 }
 

@@ -495,7 +495,17 @@ UQuestNodeController* UQuestSystemImpl::CreateWaitController(FQuestRunContext&, 
     }
     Controller->RuntimeId = Id;
     Controller->GraphInstance = GraphInstance;
-    Controller->Node = Cast<UQuestNode>(Waitable->GetWaitableObject());
+    UObject* Owner = Waitable->GetWaitableObject();
+    Controller->Owner = Owner;
+    // A condition's controller belongs to the node above the condition (and the conditions that nest it).
+    for (UObject* Outer = Owner; Outer; Outer = Outer->GetOuter())
+    {
+        if (auto* Node = Cast<UQuestNode>(Outer))
+        {
+            Controller->Node = Node;
+            break;
+        }
+    }
     WaitControllers[Id] = Controller;
     return Controller;
 }
