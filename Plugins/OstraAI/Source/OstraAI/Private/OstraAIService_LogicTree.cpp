@@ -521,8 +521,28 @@ void FOstraAIService_LogicTree::OnOldBehaviorStarted(bool bValue)
 
 void FOstraAIService_LogicTree::RefreshReactions()
 {
-    // The agent's reactions are handed back and restored around the callbacks once the reactions exist; no node
-    // registers a refresh callback until the external reactions are registered by the tree.
+    FOstraAILogicTree_ExecutionContext* Main = Executor ? Executor->GetMainContext() : nullptr;
+    if (!Main)
+    {
+        return;
+    }
+    // The reaction bound to the current behaviour is handed back before and restored after, once the reactions
+    // exist. Over a copy, last first: a callback may add or remove callbacks.
+    const auto Callbacks = Main->RefreshCallbacks;
+    std::vector<int32> Failed;
+    ++Main->RefreshCallbackDepth;
+    for (size_t I = Callbacks.size(); I-- > 0;)
+    {
+        if (!Callbacks[I].Callback || !Callbacks[I].Callback(*Main))
+        {
+            Failed.push_back(Callbacks[I].Handle);
+        }
+    }
+    --Main->RefreshCallbackDepth;
+    for (int32 Handle : Failed)
+    {
+        Main->RemoveRefreshCallback(Handle);
+    }
 }
 
 // --- events ---------------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Alias.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Subtree.h"
+#include "LogicTree/Nodes/OstraAILogicNode_UseTriggers.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTreeTestNodes.h"
 #include "OstraAIActionFragments.h"
@@ -121,8 +122,11 @@ protected:
     void Tick() { World()->Tick(ELevelTick::LEVELTICK_All, 0.1f); }
     UOstraAIBoard* Board() const { return Stub->GetAIBoard(); }
 
+    FInstancedStruct& Keep(FInstancedStruct Node) { return Kept.emplace_back(std::move(Node)); }
+
     UOstraGenericTree* Tree = nullptr;
     UAgentTestStub* Stub = nullptr;
+    std::deque<FInstancedStruct> Kept;
 };
 
 TEST_F(LogicTreeServiceTest, TheServiceStartsTheDefaultPhaseAndBehaviourAndABehaviourWrapsOncePerFrame)
@@ -292,6 +296,97 @@ TEST_F(LogicTreeServiceTest, ABehaviourRegistersTheTriggersOfItsSubtreeOnceAndUn
     EXPECT_THAT(LTLog(), ElementsAre("end Hold", "unregister T", "begin Doze", "tick Doze"));
     EXPECT_EQ(Main->GetRegistrationCount(Registered), 0);
     EXPECT_FALSE(Service.RegisteredTriggers.contains(Service.Behaviors[0]));
+}
+
+FInstancedStruct UseTriggers(const char* Alias, EOstraAILogicNode_Trigger_RegistrationMode Mode = EOstraAILogicNode_Trigger_RegistrationMode::ByParentBehavior)
+{
+    FOstraAILogicNode_UseTriggers Node;
+    FOstraAINodeReference Reference;
+    Reference.LinkedAlias = Alias;
+    Node.Triggers = {Reference};
+    Node.RegistrationMode = Mode;
+    return FInstancedStruct::Make(Node);
+}
+
+TEST_F(LogicTreeServiceTest, UseTriggersRegisterAnAliassTriggersCountedPerUser)
+{
+    FLTCountedTrigger T1;
+    T1.Label = "T1";
+    FLTCountedTrigger T2;
+    T2.Label = "T2";
+    FOstraAILogicNode_Alias Alias;
+    Alias.Name = "Alarms";
+    Alias.Children = {FInstancedStruct::Make(T1), FInstancedStruct::Make(T2)};
+    FOstraAIService_LogicTree& Service =
+        Start({LTNode("Root", std::nullopt,
+                      {FInstancedStruct::Make(Alias),
+                       Phase("Idle", true, {Behavior("Watch", true, {UseTriggers("Alarms"), UseTriggers("Alarms"), Task("Hold", EStatus::Running)}),
+                                            Behavior("Other", false, {Task("Hold2", EStatus::Running)})})})});
+    ASSERT_EQ(Service.Aliases.size(), 1u);
+    EXPECT_EQ(Service.CurrentBehaviorNode->Children[0].Get<FOstraAILogicNode>().GetLabel(), "Use Triggers: Alarms");
+    EXPECT_THAT(LTLog(), ElementsAre("register T1", "register T2", "begin Hold"));
+    const auto* Main = Service.Executor->GetMainContext();
+    const FOstraAILogicNode* Trigger1 = Service.Aliases[0]->Children[0].GetPtr<FOstraAILogicNode>();
+    EXPECT_EQ(Main->GetRegistrationCount(Trigger1), 2);
+    EXPECT_EQ(Main->GetRegistrationCount(Service.CurrentBehaviorNode->Children[0].GetPtr<FOstraAILogicNode>()), 1);
+    LTLog().clear();
+    Service.RequestBehaviorChange("Other");
+    Tick();
+    EXPECT_THAT(LTLog(), ElementsAre("end Hold", "unregister T2", "unregister T1", "begin Hold2", "tick Hold2"));
+    EXPECT_EQ(Main->GetRegistrationCount(Trigger1), 0);
+
+    // Run like a task outside any behaviour, it has no registrar to register with.
+    FInstancedStruct& Loose = Keep(UseTriggers("Alarms", EOstraAILogicNode_Trigger_RegistrationMode::SelfRegisteredTask));
+    Module()->ClearReports();
+    auto Side = Service.Executor->StartCoroutineFromNode(Loose.GetPtr<FOstraAILogicNode>(), "Side", EOstraAILogicTree_CoroutineScope::Scope,
+                                                         Service.RootComplexNode->Node);
+    ASSERT_NE(Side, nullptr);
+    EXPECT_THAT(Reports(), ElementsAre(HasSubstr("Use Triggers: Alarms Could not find any parent registrar node (eg. Behavior)")));
+    EXPECT_EQ(Side->LastTaskStatus, EStatus::Unset);
+}
+
+TEST_F(LogicTreeServiceTest, UseExternalTriggersRegisterTheOfferedTypeOrTheFallback)
+{
+    const FGameplayTag Community = TAG_OstraAI_ReactionType_Community;
+    const FGameplayTag Wanted = TAG_OstraAI_Phase;
+    const FGameplayTag Fallback = TAG_OstraAI_BehaviorState;
+    struct FCase
+    {
+        bool bConfig;
+        std::vector<FGameplayTag> Offered;
+        FGameplayTag Type;
+        FGameplayTag Registered;
+    };
+    const FCase Cases[] = {
+        {false, {}, Community, Fallback},
+        {true, {}, Community, Community},
+        {true, {}, Wanted, Fallback},
+        {true, {Wanted}, Wanted, Wanted},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FOstraAILogicNode_UseExternalTriggers External;
+        External.ReactionsType = Case.Type;
+        External.FallbackReactionsType = Fallback;
+        FOstraAIService_LogicTree& Service =
+            Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Watch", true, {FInstancedStruct::Make(External), Task("Hold", EStatus::Running)}),
+                                                                       Behavior("Other", false, {Task("Hold2", EStatus::Running)})})})});
+        if (Case.bConfig)
+        {
+            auto* Config = NewObject<UOstraAIStubReactionsConfig>(Stub);
+            for (const FGameplayTag& Tag : Case.Offered)
+                Config->ReactionTypes.AddTag(Tag);
+            Stub->OverridenCachedAIReactions = Config;
+        }
+        // Registered at start, without a configuration; a refresh takes the type the configuration gives now.
+        EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback));
+        Service.RefreshReactions();
+        EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Case.Registered)) << Case.bConfig << Case.Type.ToString();
+        Service.RequestBehaviorChange("Other");
+        Tick();
+        EXPECT_TRUE(Stub->RegisteredReactionTypes.empty());
+        AI()->UnregisterStub(Stub, false);
+    }
 }
 
 TEST_F(LogicTreeServiceTest, StartingATracedTreeRecordsItsSteps)

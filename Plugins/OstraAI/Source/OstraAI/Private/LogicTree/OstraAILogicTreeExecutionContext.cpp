@@ -731,6 +731,18 @@ int32 FOstraAILogicTree_ExecutionContext::GetRegistrationCount(const FOstraAILog
     return Found == RegistrationCounts.end() ? 0 : Found->second;
 }
 
+int32 FOstraAILogicTree_ExecutionContext::AddRefreshCallback(const FOstraAILogicNode* Node, std::function<bool(FOstraAILogicTree_ExecutionContext&)> Callback)
+{
+    const int32 Handle = NextRefreshHandle++;
+    RefreshCallbacks.push_back({Handle, Node, std::move(Callback)});
+    return Handle;
+}
+
+void FOstraAILogicTree_ExecutionContext::RemoveRefreshCallback(int32 Handle)
+{
+    std::erase_if(RefreshCallbacks, [Handle](const FRefreshCallback& Entry) { return Entry.Handle == Handle; });
+}
+
 int32 FOstraAILogicTree_ExecutionContext::GetEngineFrameNumber() const
 {
     const FOstraAIService_LogicTree* Service = GetService();

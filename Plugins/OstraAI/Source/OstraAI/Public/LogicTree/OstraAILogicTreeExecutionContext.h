@@ -15,6 +15,7 @@
 #include "LogicTree/OstraAILogicTreeInlineArray.h"
 #include "LogicTree/OstraAILogicTreeQuery.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -180,6 +181,9 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     // Everything the top registrar holds for User; a trigger whose count drops to 0 is unregistered.
     void UnregisterTriggers(const FOstraAILogicNode* User);
     int32 GetRegistrationCount(const FOstraAILogicNode* Trigger) const;
+    // Callbacks the service's reactions refresh calls, each bound to one node; the handle names the entry.
+    int32 AddRefreshCallback(const FOstraAILogicNode* Node, std::function<bool(FOstraAILogicTree_ExecutionContext&)> Callback);
+    void RemoveRefreshCallback(int32 Handle);
 
     // --- what the context reaches ---
     // The engine's frame number, from the agent's world; 0 without one.
@@ -213,6 +217,16 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     const FOstraAITreeQueryCriteria* GetQueryCriteria() const { return QueryCriteriaStack.IsEmpty() ? nullptr : &QueryCriteriaStack.Last(); }
     std::vector<std::shared_ptr<FOstraAILogicTree_Registrar>> Registrars;
     std::map<const FOstraAILogicNode*, int32> RegistrationCounts;
+    struct FRefreshCallback
+    {
+        int32 Handle = 0;
+        const FOstraAILogicNode* Node = nullptr;
+        // False: it could not run, and the entry goes.
+        std::function<bool(FOstraAILogicTree_ExecutionContext&)> Callback;
+    };
+    std::vector<FRefreshCallback> RefreshCallbacks;
+    int32 NextRefreshHandle = 1;
+    int32 RefreshCallbackDepth = 0;
     // In a processing instance of mode Query, the one frame that stores every node's data.
     FFramePtr QueryStorage;
 
