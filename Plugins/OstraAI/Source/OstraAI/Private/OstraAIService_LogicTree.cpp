@@ -21,6 +21,7 @@
 #include "OstraAITags.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "OstraGenericTree.h"
+#include "OstraGenericTreePreparation.h"
 #include "Object/Class.h"
 
 #include <algorithm>
@@ -93,6 +94,11 @@ void FOstraAIService_LogicTree::OnInitialize()
     if (!LogicTree)
     {
         return;
+    }
+    // Upgraded, finalised once and given its parent links, as the agent prepares its definition's trees.
+    if (LogicTree->GetSchema())
+    {
+        OstraGenericTree::PrepareTree(*LogicTree);
     }
     auto MakeInstance = [&](EOstraAILogicTree_Processing_Mode Mode, int32 Id) {
         auto Instance = std::make_shared<FOstraAILogicTree_ProcessingInstance>();

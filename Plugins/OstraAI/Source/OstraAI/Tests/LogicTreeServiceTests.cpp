@@ -6,6 +6,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Subtree.h"
 #include "LogicTree/Nodes/OstraAILogicNode_UseTriggers.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
+#include "LogicTree/OstraAITestBlueprintFunctionLibrary.h"
 #include "LogicTreeTestNodes.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIConfig.h"
@@ -403,6 +404,36 @@ TEST_F(LogicTreeServiceTest, StartingATracedTreeRecordsItsSteps)
     std::vector<FString> Errors;
     EXPECT_TRUE(Test->CompareResult({"LogicTree.Start"}, "LogOstraAILogicTreeAutoTest: logictree.start || -1 || -1\n", Errors))
         << (Errors.empty() ? "" : Errors[0]);
+}
+
+TEST_F(LogicTreeServiceTest, ATestTreeRunsOnTheAgentInPlaceOfItsDefinitionsAndIsTraced)
+{
+    auto* TestTree = NewObject<UOstraGenericTree>(World());
+    TestTree->RootNodes = {LTNode("Root", std::nullopt, {Phase("Test", true, {Behavior("Probe", true, {Task("Probe step", EStatus::Running)})})})};
+    uint32 Next = 0;
+    Finalise(TestTree->RootNodes[0].GetMutable<FOstraAILogicNode>(), Next);
+    UOstraAITestController* Test = AI()->GetTestController();
+    Test->AddTestItem("Stale", "");
+    Stub = MakeStub(7);
+    UOstraAITestBlueprintFunctionLibrary::Test_SetupLogicTreeTest(Stub, TestTree);
+    EXPECT_TRUE(Test->TestItems.empty());
+    auto* Services = NewObject<UOstraAIServiceTree>(World());
+    FOstraAIService_LogicTree& Definition_ = Services->Services.InitializeAs<FOstraAIService_LogicTree>();
+    Definition_.bAutoStart = true;
+    Definition->ServiceTree = Services;
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    auto* Service = Stub->ServiceTree().GetMutablePtr<FOstraAIService_LogicTree>();
+    ASSERT_NE(Service, nullptr);
+    EXPECT_EQ(Service->LogicTree, TestTree);
+    EXPECT_TRUE(Service->bTracing);
+    EXPECT_EQ(Board()->CurrentBehaviorName, FName("Probe"));
+    std::vector<FString> Errors;
+    EXPECT_TRUE(Test->CompareResult({"LogicTree.Start", "ExecutionContext.BeginExecute"},
+                                    "LogicTree.Start || -1 || -1\nExecutionContext.BeginExecute || - || 0 || -1 || (V)LTService", Errors))
+        << (Errors.empty() ? Test->GetResultText() : Errors[0]);
+    UOstraAITestBlueprintFunctionLibrary::Test_StopLogicTreeTest(Stub);
+    EXPECT_TRUE(Test->TestItems.empty());
 }
 
 TEST(LogicTreeTraceCompare, ComparisonFiltersStopsAtTheEndAndReportsTheFirstDifference)

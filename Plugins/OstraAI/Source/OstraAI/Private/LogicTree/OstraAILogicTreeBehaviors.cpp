@@ -1,6 +1,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Test.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeQuery.h"
 #include "OstraAIService_LogicTree.h"
@@ -108,4 +109,19 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Phase::OnBeginExecute(FOstraAI
         }
     }
     return EOstraAILogicTree_TaskRunStatus::Running;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Test_Task::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    if (auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Test_Task_InstanceData>(*this))
+    {
+        Data->TicksDone = 0;
+    }
+    return Ticks > 0 ? EOstraAILogicTree_TaskRunStatus::Running : EOstraAILogicTree_TaskRunStatus::Succeeded;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Test_Task::OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const
+{
+    auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Test_Task_InstanceData>(*this);
+    return !Data || ++Data->TicksDone >= Ticks ? EOstraAILogicTree_TaskRunStatus::Succeeded : EOstraAILogicTree_TaskRunStatus::Running;
 }

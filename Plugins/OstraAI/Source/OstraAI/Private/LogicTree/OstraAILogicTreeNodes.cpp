@@ -6,6 +6,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Subtree.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Test.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
@@ -23,6 +24,11 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Phase, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bDefault);
 })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Test_Task_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, TicksDone); })
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Test_Task, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Name);
+    QS_PROPERTY(S, Ticks);
+})
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Alias, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, Parameters);

@@ -1,8 +1,12 @@
 #include "LogicTree/OstraAILogicTreeReporting.h"
+#include "LogicTree/OstraAITestBlueprintFunctionLibrary.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
 #include "OstraAIService_LogicTree.h"
+#include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "OstraGenericTree.h"
+#include "OstraGenericTreePreparation.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
@@ -162,3 +166,31 @@ void TraceStep(const FOstraAIService_LogicTree* Service, const char* EventTag, c
     }
 }
 } // namespace OstraAILogicTree
+
+QS_IMPLEMENT_CLASS(UOstraAITestBlueprintFunctionLibrary, "OstraAI")
+
+void UOstraAITestBlueprintFunctionLibrary::Test_SetupLogicTreeTest(UOstraAIStub* AIStub, UOstraGenericTree* InLogicTree)
+{
+    if (!AIStub || !InLogicTree)
+    {
+        return;
+    }
+    AIStub->Test_LogicTree = InLogicTree;
+    OstraGenericTree::PrepareTree(*InLogicTree);
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (UOstraAITestController* Test = AI ? AI->GetTestController() : nullptr)
+    {
+        Test->ResetTest();
+        Test->StartTest();
+    }
+}
+
+void UOstraAITestBlueprintFunctionLibrary::Test_StopLogicTreeTest(UOstraAIStub* AIStub)
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (UOstraAITestController* Test = AI ? AI->GetTestController() : nullptr)
+    {
+        Test->StopTest();
+        Test->ResetTest();
+    }
+}
