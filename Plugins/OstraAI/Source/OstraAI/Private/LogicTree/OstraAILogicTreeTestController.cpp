@@ -7,6 +7,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraGenericTree.h"
 #include "OstraGenericTreePreparation.h"
+#include "Core/Log.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
@@ -20,6 +21,10 @@ QS_IMPLEMENT_STRUCT(FOstraAITest_LogicTree_TestItem, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, NodeDesc);
 })
 QS_IMPLEMENT_STRUCT(FOstraAITest_MultilineString, "OstraAI", [](auto& S) { QS_PROPERTY(S, Result); })
+
+// Each recorded step is also logged, so a run's log can serve as an expected trace.
+QS_DECLARE_LOG_CATEGORY(LogOstraAILogicTreeAutoTest);
+QS_DEFINE_LOG_CATEGORY(LogOstraAILogicTreeAutoTest, Log);
 
 namespace
 {
@@ -87,6 +92,7 @@ void UOstraAITestController::StopTest() { TestStopTime = AIWorldTime(); }
 void UOstraAITestController::AddTestItem(const FString& EventTag, const FString& EventName, int32 ExecutionContextId, int32 NodeId, const FString& NodeDesc)
 {
     TestItems.push_back({EventTag, EventName, ExecutionContextId, NodeId, NodeDesc});
+    QS_LOG(LogOstraAILogicTreeAutoTest, Log, "%s || %s || %d || %d || %s", EventTag.c_str(), EventName.c_str(), ExecutionContextId, NodeId, NodeDesc.c_str());
 }
 
 FString UOstraAITestController::GetResultText() const
