@@ -34,6 +34,16 @@ struct FLTCountedTrigger : FOstraAILogicNode_Trigger
 };
 QS_IMPLEMENT_STRUCT(FLTCountedTrigger, "OstraAITests")
 
+// A step carrying an action tag, with an optional random chance.
+struct FLTActionStep : FLTTestNode
+{
+    QS_DERIVED_STRUCT(FLTActionStep, FLTTestNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FGameplayTag GetTypeTag() const override { return Tag; }
+    FGameplayTag Tag;
+};
+QS_IMPLEMENT_STRUCT(FLTActionStep, "OstraAITests")
+
 namespace
 {
 using testing::ElementsAre;
@@ -388,6 +398,57 @@ TEST_F(LogicTreeServiceTest, UseExternalTriggersRegisterTheOfferedTypeOrTheFallb
         EXPECT_TRUE(Stub->RegisteredReactionTypes.empty());
         AI()->UnregisterStub(Stub, false);
     }
+}
+
+FInstancedStruct ActionStep(const std::string& Label, FGameplayTag Tag, int32 Chance, std::vector<FInstancedStruct> Children = {})
+{
+    FLTActionStep Node;
+    Node.Label = Label;
+    Node.Tag = Tag;
+    Node.BeginAnswer = EStatus::Running;
+    Node.RunningTicks = 1000;
+    Node.Children = std::move(Children);
+    if (Chance)
+    {
+        FOstraAILogicNodeDecorator_RandomChance Decorator;
+        Decorator.Chance = Chance;
+        Node.Decorators.push_back(FInstancedStruct::Make(Decorator));
+    }
+    return FInstancedStruct::Make(Node);
+}
+
+TEST_F(LogicTreeServiceTest, QueryNodesFindsTaggedStepsWithTheirChanceWeightsAndPrunesSequences)
+{
+    // Walk: Seq (a sequence, chance 2) [Hit (3), Hit2]; Group (a plain node, chance 2) [Swing (3)].
+    FInstancedStruct Group = LTNode("Group", std::nullopt, {ActionStep("Swing", TAG_OstraAI_Action_Attack, 3)});
+    FOstraAILogicNodeDecorator_RandomChance Two;
+    Two.Chance = 2;
+    Group.GetMutable<FOstraAILogicNode>().Decorators.push_back(FInstancedStruct::Make(Two));
+    FOstraAIService_LogicTree& Service =
+        Start({LTNode("Root", std::nullopt,
+                      {Phase("Idle", true,
+                             {Behavior("Walk", true,
+                                       {ActionStep("Seq", TAG_OstraAI_Action_Sequence, 2,
+                                                   {ActionStep("Hit", TAG_OstraAI_Action_Attack, 3), ActionStep("Hit2", TAG_OstraAI_Action_Attack, 0)}),
+                                        Group})})})});
+    auto Found = [&](std::initializer_list<FGameplayTag> Tags) {
+        FGameplayTagContainer Container;
+        for (const FGameplayTag& Tag : Tags)
+            Container.AddTag(Tag);
+        std::map<const FOstraAILogicNode*, float> Nodes;
+        Service.QueryNodes(Nodes, Service.CurrentBehaviorNode, Container);
+        std::map<std::string, float> Out;
+        for (const auto& [Node, Weight] : Nodes)
+            Out[Node->GetLabel()] = Weight;
+        return Out;
+    };
+    using FWeights = std::map<std::string, float>;
+    EXPECT_EQ(Found({TAG_OstraAI_Action_Attack, TAG_OstraAI_Action_Sequence}), (FWeights{{"Seq", 2.0f}, {"Swing", 6.0f}}));
+    EXPECT_EQ(Found({TAG_OstraAI_Action_Attack}), (FWeights{{"Swing", 6.0f}}));
+    EXPECT_EQ(Service.FindFirstNodeOfType(FLTActionStep::StaticStruct())->GetLabel(), "Seq");
+    EXPECT_EQ(Service.FindFirstNodeOfType(FLTActionStep::StaticStruct(), [](const FOstraAILogicNode& Node) { return Node.GetLabel() == "Swing"; })->GetLabel(),
+              "Swing");
+    EXPECT_EQ(Service.FindFirstNodeOfType(FOstraAILogicNode_Alias::StaticStruct()), nullptr);
 }
 
 TEST_F(LogicTreeServiceTest, StartingATracedTreeRecordsItsSteps)
