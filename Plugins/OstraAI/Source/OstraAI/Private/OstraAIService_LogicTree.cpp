@@ -768,3 +768,32 @@ FName UOstraAILogicTree_ServiceProxy::BP_GetMainCoroutineName(const FOstraAILogi
 {
     return Context.IsValid() ? FOstraAILogicTree_ProcessingInstance::MainCoroutineName() : NAME_None;
 }
+
+EOstraAILogicTree_CoroutineScope UOstraAILogicTree_ServiceProxy::BP_GetCoroutineScope(const FOstraAILogicTree_ExecutionContextHandle& Context) const
+{
+    const FOstraAILogicTree_ExecutionContext* Found = Service && Context.IsValid() ? Service->FindExecutionContext(Context) : nullptr;
+    return Found ? Found->Scope : EOstraAILogicTree_CoroutineScope::Unset;
+}
+
+FOstraAINodeHandle UOstraAILogicTree_ServiceProxy::BP_GetDefinitionNode(FName AliasName) const
+{
+    const FOstraAILogicNode* Alias = Service ? Service->FindAlias(AliasName) : nullptr;
+    return Alias ? Alias->Id : FOstraAINodeHandle();
+}
+
+bool UOstraAILogicTree_ServiceProxy::BP_ConditionalFindNodesWithTypeTag(const FOstraAINodeHandle& Node, const FGameplayTagContainer& TypeTags,
+                                                                        std::vector<FOstraAINodeHandle>& OutNodes) const
+{
+    const FOstraAILogicNode* Start = Service ? Service->FindNodeByHandle(Node) : nullptr;
+    if (!Start)
+    {
+        return false;
+    }
+    std::map<const FOstraAILogicNode*, float> Found;
+    Service->QueryNodes(Found, Start, TypeTags);
+    for (const auto& [FoundNode, Weight] : Found)
+    {
+        OutNodes.push_back(Service->GetNodeHandle(FoundNode));
+    }
+    return !Found.empty();
+}

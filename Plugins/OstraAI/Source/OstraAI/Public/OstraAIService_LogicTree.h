@@ -11,6 +11,7 @@
 #include "OstraAIService.h"
 #include "Core/Delegate.h"
 #include "Core/Name.h"
+#include "LogicTree/OstraAILogicTreeTypes.h"
 #include "Object/Object.h"
 
 #include <functional>
@@ -56,6 +57,11 @@ public:
     void BP_StopCoroutine(const FOstraAILogicTree_ExecutionContextHandle& Context, FName CoroutineName);
     bool BP_IsCoroutineFinished(const FOstraAILogicTree_ExecutionContextHandle& Context, FName CoroutineName) const;
     FName BP_GetMainCoroutineName(const FOstraAILogicTree_ExecutionContextHandle& Context) const;
+    EOstraAILogicTree_CoroutineScope BP_GetCoroutineScope(const FOstraAILogicTree_ExecutionContextHandle& Context) const;
+    // The handle of the alias registered under the name, or the default handle.
+    FOstraAINodeHandle BP_GetDefinitionNode(FName AliasName) const;
+    // The handles of the nodes QueryNodes finds below the handle's node, in the found order; false when none.
+    bool BP_ConditionalFindNodesWithTypeTag(const FOstraAINodeHandle& Node, const FGameplayTagContainer& TypeTags, std::vector<FOstraAINodeHandle>& OutNodes) const;
 
     FOstraAIService_LogicTree* Service = nullptr;
 };

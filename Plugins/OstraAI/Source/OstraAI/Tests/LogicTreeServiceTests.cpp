@@ -449,6 +449,21 @@ TEST_F(LogicTreeServiceTest, QueryNodesFindsTaggedStepsWithTheirChanceWeightsAnd
     EXPECT_EQ(Service.FindFirstNodeOfType(FLTActionStep::StaticStruct(), [](const FOstraAILogicNode& Node) { return Node.GetLabel() == "Swing"; })->GetLabel(),
               "Swing");
     EXPECT_EQ(Service.FindFirstNodeOfType(FOstraAILogicNode_Alias::StaticStruct()), nullptr);
+
+    // The proxy answers by handles.
+    ASSERT_NE(Service.Proxy, nullptr);
+    std::vector<FOstraAINodeHandle> Handles;
+    FGameplayTagContainer Attack(TAG_OstraAI_Action_Attack);
+    EXPECT_TRUE(Service.Proxy->BP_ConditionalFindNodesWithTypeTag(Service.CurrentBehaviorNode->Id, Attack, Handles));
+    ASSERT_EQ(Handles.size(), 1u);
+    EXPECT_EQ(Service.FindNodeByHandle(Handles[0])->GetLabel(), "Swing");
+    EXPECT_FALSE(Service.Proxy->BP_ConditionalFindNodesWithTypeTag(FOstraAINodeHandle(), Attack, Handles));
+    const FOstraAILogicTree_ExecutionContextHandle Main{1, FOstraAILogicTree_ProcessingInstance::MainCoroutineName()};
+    EXPECT_EQ(Service.Proxy->BP_GetCoroutineScope(Main), EOstraAILogicTree_CoroutineScope::Service);
+    EXPECT_EQ(Service.Proxy->BP_GetCoroutineScope({}), EOstraAILogicTree_CoroutineScope::Unset);
+    EXPECT_FALSE(Service.Proxy->BP_IsCoroutineFinished(Main, FOstraAILogicTree_ProcessingInstance::MainCoroutineName()));
+    EXPECT_TRUE(Service.Proxy->BP_IsCoroutineFinished(Main, "Nobody"));
+    EXPECT_FALSE(Service.Proxy->BP_GetDefinitionNode("Nobody").RefersToNode());
 }
 
 TEST_F(LogicTreeServiceTest, StartingATracedTreeRecordsItsSteps)
