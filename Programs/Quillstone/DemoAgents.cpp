@@ -3,7 +3,10 @@
 #include "ActorStubSystemInterface.h"
 #include "NPCCombatComponent.h"
 #include "OstraAIBoard.h"
+#include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
+#include "OstraAIEvent.h"
+#include "OstraAITags.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "CharacterBaseAttributeSet.h"
@@ -13,6 +16,7 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
+#include "Core/Paths.h"
 #include "Definitions/DefinedNPCInterface.h"
 #include "Definitions/PawnDefinitionBase.h"
 #include "Framework/Pawn.h"
@@ -151,7 +155,15 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
             {
                 Abilities->AddLooseGameplayTag(TAG_Character_State_Dead);
             }
+            const bool bWasInCombat = Board->Combat.bInCombat;
             Board->Combat.bInCombat = Combat->IsAlive() && Combat->CurrentAttitude == ECharacterAttitude::Aggressive;
+            // The agent hears that its combat started, as the game AI's combat start will tell it.
+            if (Board->Combat.bInCombat && !bWasInCombat)
+            {
+                FOstraAIEvent Started;
+                Started.EventTag = TAG_OstraAI_Event_Combat_Started;
+                Agent->ReceiveEvent(Started);
+            }
             bAnyAttacker = bAnyAttacker || Board->Combat.bInCombat;
         }
     }
@@ -191,6 +203,13 @@ void UDemoAgentsSubsystem::PrintSetChanges()
         PrintChanges(*Agent, Found->Hostiles, Board->Hostiles, "hostile to", "no longer hostile to");
         Found->Sensed = Board->Sensed;
         Found->Hostiles = Board->Hostiles;
+        if (!Agent->IsPlayer() && (Board->CurrentPhaseName != Found->Phase || Board->CurrentBehaviorName != Found->Behavior))
+        {
+            Found->Phase = Board->CurrentPhaseName;
+            Found->Behavior = Board->CurrentBehaviorName;
+            QS_LOG(LogQuillstoneAI, Display, "Logic tree: %s phase %s, behaviour %s", NameOf(Agent).c_str(), Found->Phase.ToString().c_str(),
+                   Found->Behavior.ToString().c_str());
+        }
     }
 }
 
@@ -204,5 +223,22 @@ void QuillstoneDemoAgents::PrintDebugInfo(UWorld* World)
     for (const FString& Line : AI->GetDebugInfoLines())
     {
         QS_LOG(LogQuillstoneAI, Display, "%s", Line.c_str());
+    }
+    // A traced run compares the logic trees' recorded steps with the bundled expected trace.
+    FString Expected;
+    if (CVarOstraAILTSetTestMode.GetValueOnGameThread() == 1 && AI->GetTestController() &&
+        FFileHelper::LoadFileToString(Expected, FPaths::ProjectContentDir() + "/AI/LT_DemoNPC.expected.trace"))
+    {
+        std::vector<FString> Errors;
+        const std::vector<FString> Steps = {"LogicTree.Start", "ExecutionContext.Start", "ExecutionContext.PushExecutionStackFrame",
+                                            "ExecutionContext.BeginExecute", "ExecutionContext.EndExecute", "ExecutionContext.PopExecutionStackFrame"};
+        if (AI->GetTestController()->CompareResult(Steps, Expected, Errors))
+        {
+            QS_LOG(LogQuillstoneAI, Display, "Logic tree trace: as expected");
+        }
+        else
+        {
+            QS_LOG(LogQuillstoneAI, Display, "Logic tree trace: %s", Errors.empty() ? "differs" : Errors.back().c_str());
+        }
     }
 }

@@ -35,6 +35,8 @@ private:
         TWeakObjectPtr<UOstraAIStub> Agent;
         std::vector<TWeakObjectPtr<UOstraAIStub>> Sensed;
         std::vector<TWeakObjectPtr<UOstraAIStub>> Hostiles;
+        FName Phase;
+        FName Behavior;
     };
     std::vector<FSeen> Seen;
     bool bPlayerTagAdded = false;

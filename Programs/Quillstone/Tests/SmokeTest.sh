@@ -168,6 +168,15 @@ grep -qF "AI: DemoEnemy senses QuillstonePlayerCharacter_0" <<<"$out" || fail "t
 for want in "OstraAI: Enabled" "Combat Mode: " "AIStubs: R:0 S:2 / 2"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
+# The NPC's logic tree starts in its idle phase and goes into combat when the fight starts; traced, its recorded
+# steps compare with the bundled expected trace (Content/AI/LT_DemoNPC.expected.trace).
+grep -qF "Logic tree: DemoEnemy phase Idle, behaviour Patrol" <<<"$out" || fail "the NPC's logic tree did not start idle: $out"
+grep -qF "Logic tree: DemoEnemy phase Combat, behaviour CombatIdle" <<<"$out" || fail "the NPC's logic tree never went into combat: $out"
+TRACE_SAVED="$SAVED/trace"
+mkdir -p "$TRACE_SAVED/Config"
+printf '[ConsoleVariables]\nov.ai.LT.SetTestMode=1\n' >"$TRACE_SAVED/Config/Engine.ini"
+out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$TRACE_SAVED" -input="$FIGHT" 2>&1) || fail "traced combat demo run exited $?: $out"
+grep -qF "Logic tree trace: as expected" <<<"$out" || fail "the logic tree's trace differs: $(grep -F "Logic tree trace:" <<<"$out")"
 
 # The bundled focus demo: a punch opens the fight (the demos' AI stand-in gives the NPC an agent), then the focus
 # input enters focus mode on the NPC and starts targeting (time nearly stops), the first ability input plans the

@@ -1,13 +1,222 @@
 #include "OstraAIService_LogicTree.h"
+
+#include "LogicTree/Nodes/OstraAILogicNode_Alias.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "LogicTree/OstraAILogicTreeProcessingInstance.h"
+#include "LogicTree/OstraAILogicTreeQuery.h"
+#include "LogicTree/OstraAILogicTreeReporting.h"
+#include "OstraAIActionFragments.h"
+#include "OstraAIBoard.h"
+#include "OstraAIConfig.h"
+#include "OstraAIConsoleVariables.h"
+#include "OstraAIControllers.h"
+#include "OstraAIDef.h"
+#include "OstraAIEvent.h"
+#include "OstraAIPayloads.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "OstraDebugServiceSubsystem.h"
+#include "OstraGenericTree.h"
+#include "OstraGenericTreePreparation.h"
+#include "Object/Class.h"
+
+#include <algorithm>
+
+namespace
+{
+using ERunStatus = EOstraAILogicTree_ExecutionContextRunStatus;
+
+const FName& DefaultName()
+{
+    static const FName Name("Default");
+    return Name;
+}
+
+UOstraAITestController* TestControllerFor(const UOstraAIStub* Stub)
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    return AI ? AI->GetTestController() : nullptr;
+}
+
+// The tree's nodes found by type below the roots: each result's first node of the type on its path.
+template <typename TNode>
+std::vector<const TNode*> CollectNodes(const std::vector<FOstraAITreeQueryResult>& Results)
+{
+    std::vector<const TNode*> Out;
+    for (const FOstraAITreeQueryResult& Result : Results)
+    {
+        const FOstraAILogicNode* Node = Result.Node ? Result.Node : OstraAILogicTreeQuery::FindFirstInPathOfType(Result, TNode::StaticStruct());
+        if (Node && Node->IsA<TNode>())
+        {
+            Out.push_back(static_cast<const TNode*>(Node));
+        }
+    }
+    return Out;
+}
+
+FOstraAITreeQueryCriteria GroupCriteria(const FGameplayTag& Group, const UScriptStruct* Type, bool bNodeOnly)
+{
+    FOstraAITreeQueryCriteria Criteria;
+    Criteria.MatchTags = FGameplayTagContainer(Group);
+    Criteria.NodeTypes = std::vector<const UScriptStruct*>{Type};
+    Criteria.StopRule = FOstraAITreeQueryRule{EOstraAITreeQueryMatchMode::TypeExact};
+    Criteria.AcceptRule = FOstraAITreeQueryRule{EOstraAITreeQueryMatchMode::TypeExactInChain};
+    if (bNodeOnly)
+    {
+        Criteria.bNodeOnly = true;
+    }
+    return Criteria;
+}
+} // namespace
+
+// --- lifecycle ------------------------------------------------------------------------------------------------------
+
+void FOstraAIService_LogicTree::OnInitialize()
+{
+    UOstraAIStub* Stub = GetOwner();
+    if (Stub)
+    {
+        Proxy = NewObject<UOstraAILogicTree_ServiceProxy>(Stub);
+        Proxy->Service = this;
+    }
+    if (Stub && Stub->Test_LogicTree)
+    {
+        LogicTree = Stub->Test_LogicTree;
+    }
+    else if (const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr; bTreeFromAIStubDefinition && Definition && Definition->LogicTreeGeneric)
+    {
+        LogicTree = Definition->LogicTreeGeneric;
+    }
+    if (!LogicTree)
+    {
+        return;
+    }
+    // Upgraded, finalised once and given its parent links, as the agent prepares its definition's trees.
+    if (LogicTree->GetSchema())
+    {
+        OstraGenericTree::PrepareTree(*LogicTree);
+    }
+    auto MakeInstance = [&](EOstraAILogicTree_Processing_Mode Mode, int32 Id) {
+        auto Instance = std::make_shared<FOstraAILogicTree_ProcessingInstance>();
+        Instance->Mode = Mode;
+        Instance->Id = Id;
+        Instance->Service = this;
+        Instance->Stub = Stub;
+        Instance->Tree = LogicTree;
+        Instance->CreateMainCoroutine();
+        ProcessingInstances[uint32(Id)] = Instance.get();
+        return Instance;
+    };
+    Executor = MakeInstance(EOstraAILogicTree_Processing_Mode::Executor, 1);
+    QueryInstance = MakeInstance(EOstraAILogicTree_Processing_Mode::Query, 2);
+
+    for (const FInstancedStruct& Root : LogicTree->RootNodes)
+    {
+        OstraAILogicTreeQuery::ForEachNode(Root.GetPtr<FOstraAILogicNode>(), [this](const FOstraAILogicNode& Node) {
+            NodesById[Node.Id.Id] = &Node;
+            IdsByNode[&Node] = Node.Id.Id;
+        });
+    }
+    FOstraAILogicTree_ExecutionContext& Query = *GetQueryContext();
+    std::vector<FOstraAITreeQueryResult> Found;
+    OstraAILogicTreeQuery::QueryTrees(LogicTree->RootNodes, Query, GroupCriteria(TAG_OstraAI_Group_Definitions, FOstraAILogicNode_Alias::StaticStruct(), false), Found);
+    for (const FOstraAILogicNode_Alias* Alias : CollectNodes<FOstraAILogicNode_Alias>(Found))
+    {
+        AliasIndex[Alias->Name] = uint16(Aliases.size());
+        Aliases.push_back(Alias);
+    }
+    Found.clear();
+    OstraAILogicTreeQuery::QueryTrees(LogicTree->RootNodes, Query, GroupCriteria(TAG_OstraAI_Group_Phases, FOstraAILogicNode_Phase::StaticStruct(), true), Found);
+    for (const FOstraAILogicNode_Phase* Phase : CollectNodes<FOstraAILogicNode_Phase>(Found))
+    {
+        PhaseIndex[Phase->Name] = uint16(Phases.size());
+        if (Phase->bDefault)
+        {
+            DefaultPhase = uint16(Phases.size());
+        }
+        Phases.push_back(Phase);
+    }
+
+    auto Root = std::make_shared<FOstraAILogicNode_Virtual_LTService>();
+    RootComplexNode = FOstraAILogicComplexNode::MakeStarted(Root.get());
+    OwnedNodes.push_back(std::move(Root));
+
+    if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(Stub ? Stub->GetWorld() : nullptr))
+    {
+        DebugHandle = Debug->AddToCategory(DebugCategory, FOstraDebugServiceDrawDelegate::CreateLambda([](UWorld*) {}));
+        DebugTestHandle = Debug->AddToCategory(DebugTestCategory, FOstraDebugServiceDrawDelegate::CreateLambda([](UWorld*) {}));
+    }
+    // The debug service keeps no categories, so "ai.LT.Test" is never on: tracing follows the test's override tree.
+    bTracing = Stub && Stub->Test_LogicTree == LogicTree;
+    if (bTracing)
+    {
+        if (UOstraAITestController* Test = TestControllerFor(Stub))
+        {
+            Test->ResetTest();
+            Test->StartTest();
+        }
+    }
+}
+
+void FOstraAIService_LogicTree::OnDeinitialize()
+{
+    UOstraAIStub* Stub = GetOwner();
+    Teardown(Stub ? Stub->GetWorld() : nullptr);
+    if (bTracing)
+    {
+        if (UOstraAITestController* Test = TestControllerFor(Stub))
+        {
+            Test->StopTest();
+        }
+    }
+    if (QueryInstance)
+    {
+        QueryInstance->Teardown();
+    }
+    if (Executor)
+    {
+        Executor->Teardown();
+    }
+    CurrentPhaseNode = nullptr;
+    CurrentBehaviorNode = nullptr;
+}
+
+bool FOstraAIService_LogicTree::OnStart()
+{
+    OstraAILogicTree::TraceStep(this, "LogicTree.Start", "", -1, -1, "");
+    bStarted = true;
+    bStopping = false;
+    SetCurrentPhase(DefaultPhase);
+    return true;
+}
+
+void FOstraAIService_LogicTree::OnStop()
+{
+    OstraAILogicTree::TraceStep(this, "LogicTree.Stop", "", -1, -1, "");
+    bStarted = false;
+    bStopping = true;
+    for (FOstraAILogicTree_ProcessingInstance* Instance : {Executor.get(), QueryInstance.get()})
+    {
+        if (!Instance)
+        {
+            continue;
+        }
+        for (const auto& Context : Instance->GetCoroutines())
+        {
+            if (Context->RunStatus == ERunStatus::Running)
+            {
+                Context->Stop();
+            }
+        }
+    }
+    bStopping = false;
+}
 
 void FOstraAIService_LogicTree::StopLogicTree() { OstraAIService::Stop(*this); }
-
-void FOstraAIService_LogicTree::GetCurrentPhaseAndBehavior(FName& OutPhase, FName& OutBehavior) const
-{
-    OutPhase = NAME_None;
-    OutBehavior = NAME_None;
-}
 
 void FOstraAIService_LogicTree::Teardown(UWorld* World)
 {
@@ -22,8 +231,569 @@ void FOstraAIService_LogicTree::Teardown(UWorld* World)
     TestExecution.reset();
 }
 
+// --- the tick -------------------------------------------------------------------------------------------------------
+
+void FOstraAIService_LogicTree::OnTick(float DeltaSeconds)
+{
+    if (!bStarted || !LogicTree || !Executor)
+    {
+        return;
+    }
+    FOstraAILogicTree_ExecutionContext* Main = Executor->GetMainContext();
+    if (!PendingPhase.IsNone())
+    {
+        if (Main)
+        {
+            Main->bSettlingAfterChange = true;
+        }
+        const FName Requested = PendingPhase;
+        PendingPhase = NAME_None;
+        UpdateSuspensionState();
+        if (const auto Found = PhaseIndex.find(Requested); Found != PhaseIndex.end())
+        {
+            SetCurrentPhase(Found->second);
+        }
+    }
+    if (!PendingBehavior.IsNone())
+    {
+        if (Main)
+        {
+            Main->bSettlingAfterChange = true;
+        }
+        const FName Requested = PendingBehavior;
+        PendingBehavior = NAME_None;
+        UpdateSuspensionState();
+        if (const auto Found = BehaviorIndex.find(Requested); Found != BehaviorIndex.end())
+        {
+            SetCurrentBehavior(Found->second);
+        }
+        else if (Requested == DefaultName())
+        {
+            SetCurrentBehavior(DefaultBehavior);
+        }
+        else
+        {
+            OstraAILogicTree::ReportMessagef("[%s] Behavior doesn't exist : %s", "FOstraAIService_LogicTree::OnTick", Requested.ToString().c_str());
+        }
+    }
+    Executor->Tick(DeltaSeconds);
+    Main = Executor->GetMainContext();
+    if (Main && (Main->RunStatus == ERunStatus::Completed || Main->RunStatus == ERunStatus::Stopped) && CurrentBehaviorNode)
+    {
+        if (Main->StartNode && Main->StartNode->Node == CurrentBehaviorNode)
+        {
+            Main->Restart();
+        }
+        else
+        {
+            Executor->StartCoroutineFromNode(CurrentBehaviorNode, FOstraAILogicTree_ProcessingInstance::MainCoroutineName(),
+                                             EOstraAILogicTree_CoroutineScope::Behavior, RootComplexNode->Node);
+        }
+    }
+    // Fired by the event delivery; nothing queues them until the event triggers exist.
+    QueuedTriggers.clear();
+}
+
+// --- phases and behaviours ------------------------------------------------------------------------------------------
+
+UOstraAIBoard* FOstraAIService_LogicTree::GetBoard() const
+{
+    const UOstraAIStub* Stub = GetOwner();
+    return Stub ? Stub->GetAIBoard() : nullptr;
+}
+
+FOstraAILogicTree_ExecutionContext* FOstraAIService_LogicTree::GetQueryContext() const
+{
+    return QueryInstance ? QueryInstance->GetMainContext() : nullptr;
+}
+
+void FOstraAIService_LogicTree::GetCurrentPhaseAndBehavior(FName& OutPhase, FName& OutBehavior) const
+{
+    OutPhase = CurrentPhaseNode ? CurrentPhaseNode->Name : NAME_None;
+    OutBehavior = GetCurrentBehaviorName();
+}
+
+FName FOstraAIService_LogicTree::GetCurrentBehaviorName() const { return CurrentBehaviorNode ? CurrentBehaviorNode->Name : NAME_None; }
+
+void FOstraAIService_LogicTree::CollectBehaviors()
+{
+    Behaviors.clear();
+    BehaviorIndex.clear();
+    DefaultBehavior = NoIndex;
+    FOstraAILogicTree_ExecutionContext* Query = GetQueryContext();
+    if (!Query || !CurrentPhaseNode)
+    {
+        return;
+    }
+    std::vector<FOstraAITreeQueryResult> Found;
+    OstraAILogicTreeQuery::QueryTree(CurrentPhaseNode, *Query, GroupCriteria(TAG_OstraAI_Group_Phases, FOstraAILogicNode_Behavior::StaticStruct(), true), Found);
+    for (const FOstraAILogicNode_Behavior* Behavior : CollectNodes<FOstraAILogicNode_Behavior>(Found))
+    {
+        BehaviorIndex[Behavior->Name] = uint16(Behaviors.size());
+        if (Behavior->bDefault)
+        {
+            DefaultBehavior = uint16(Behaviors.size());
+        }
+        Behaviors.push_back(Behavior);
+    }
+}
+
+void FOstraAIService_LogicTree::SetCurrentPhase(uint16 Index)
+{
+    if (Index >= Phases.size())
+    {
+        return;
+    }
+    CurrentPhase = Index;
+    CurrentPhaseNode = Phases[Index];
+    if (UOstraAIBoard* Board = GetBoard())
+    {
+        Board->CurrentPhaseName = CurrentPhaseNode->Name;
+    }
+    CollectBehaviors();
+    uint16 Behavior = DefaultBehavior;
+    if (!PendingBehavior.IsNone())
+    {
+        const FName Requested = PendingBehavior;
+        PendingBehavior = NAME_None;
+        UpdateSuspensionState();
+        if (const auto Found = BehaviorIndex.find(Requested); Found != BehaviorIndex.end())
+        {
+            Behavior = Found->second;
+        }
+        else if (Requested != DefaultName())
+        {
+            OstraAILogicTree::ReportMessagef("[%s] Behavior doesn't exist : %s", "FOstraAIService_LogicTree::SetCurrentPhase", Requested.ToString().c_str());
+        }
+    }
+    SetCurrentBehavior(Behavior);
+}
+
+void FOstraAIService_LogicTree::SetCurrentBehavior(uint16 Index)
+{
+    if (Index >= Behaviors.size())
+    {
+        OstraAILogicTree::ReportMessagef("[%s] Invalid behavior state index: %d", "FOstraAIService_LogicTree::SetCurrentBehavior", int32(Index));
+        return;
+    }
+    CurrentBehavior = Index;
+    CurrentBehaviorNode = Behaviors[Index];
+    if (UOstraAIBoard* Board = GetBoard())
+    {
+        Board->CurrentBehaviorName = CurrentBehaviorNode->Name;
+    }
+    // The reaction bound to the ending behaviour is handed back, and the current one restored after the change,
+    // once the reactions exist.
+    if (FOstraAILogicTree_ExecutionContext* Main = Executor ? Executor->GetMainContext() : nullptr)
+    {
+        Main->ChangeBehavior(CurrentBehaviorNode);
+    }
+    // Last queued first; dispatching may queue again, which the next change delivers.
+    std::vector<FOstraAIEvent> Queued;
+    Queued.swap(QueuedEvents);
+    for (size_t I = Queued.size(); I-- > 0;)
+    {
+        DispatchEventToTriggers(Queued[I]);
+    }
+}
+
+namespace
+{
+// The request rule of phases and behaviours: the current name clears the request; asking for the default again while
+// it is current records nothing. True when recorded.
+template <typename TNode>
+bool RecordRequest(FName Requested, FName Current, uint16 CurrentIndex, uint16 DefaultIndex, const std::vector<const TNode*>& Nodes, FName& InOutPending)
+{
+    if (Requested == Current)
+    {
+        InOutPending = NAME_None;
+        return false;
+    }
+    const bool bDefaultCurrent = DefaultIndex != FOstraAIService_LogicTree::NoIndex && CurrentIndex == DefaultIndex;
+    const bool bAsksDefault = Requested == DefaultName() || (DefaultIndex < Nodes.size() && Requested == Nodes[DefaultIndex]->Name);
+    if (bDefaultCurrent && bAsksDefault)
+    {
+        InOutPending = NAME_None;
+        return false;
+    }
+    InOutPending = Requested;
+    return true;
+}
+} // namespace
+
+bool FOstraAIService_LogicTree::RequestPhaseChange(FName PhaseName)
+{
+    const bool bRecorded = RecordRequest(PhaseName, CurrentPhaseNode ? CurrentPhaseNode->Name : NAME_None, CurrentPhase, DefaultPhase, Phases, PendingPhase);
+    if (bRecorded)
+    {
+        PendingBehavior = NAME_None;
+    }
+    UpdateSuspensionState();
+    return bRecorded;
+}
+
+bool FOstraAIService_LogicTree::RequestBehaviorChange(FName BehaviorName)
+{
+    const bool bRecorded = RecordRequest(BehaviorName, GetCurrentBehaviorName(), CurrentBehavior, DefaultBehavior, Behaviors, PendingBehavior);
+    UpdateSuspensionState();
+    return bRecorded;
+}
+
+// --- suspension -----------------------------------------------------------------------------------------------------
+
+void FOstraAIService_LogicTree::UpdateSuspensionState()
+{
+    FOstraAILogicTree_ExecutionContext* Main = Executor ? Executor->GetMainContext() : nullptr;
+    const bool bSuspended = Main && Main->IsSuspended();
+    if (bSuspended == bSuspendedCached)
+    {
+        return;
+    }
+    bSuspendedCached = bSuspended;
+    if (UOstraAIBoard* Board = GetBoard())
+    {
+        Board->bMainBehaviorSuspended = bSuspended;
+    }
+}
+
+void FOstraAIService_LogicTree::UpdatePendingInterruptFlag()
+{
+    UpdateSuspensionState();
+    if (UOstraAIBoard* Board = GetBoard())
+    {
+        Board->bMainBehaviorSuspended = bSuspendedCached;
+    }
+}
+
+void FOstraAIService_LogicTree::SetTargetingModeSuspension(bool bOn)
+{
+    if (bOn)
+    {
+        if (UOstraAIBoard* Board = GetBoard())
+        {
+            Board->StopAllActions();
+        }
+    }
+    bTargetingModeActive = bOn;
+    UpdateSuspensionState();
+}
+
+void FOstraAIService_LogicTree::OnOldBehaviorStarted(bool bValue)
+{
+    UOstraAIBoard* Board = GetBoard();
+    if (bValue)
+    {
+        bOldBehaviorActive = true;
+        if (Board)
+        {
+            Board->AddTag(TAG_OstraAI_LogicTree_IsSuspended);
+        }
+    }
+    else if (Board)
+    {
+        Board->RemoveTag(TAG_OstraAI_LogicTree_IsSuspended);
+    }
+    if (Board)
+    {
+        const UOstraAIStub* Stub = GetOwner();
+        const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
+        const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
+        if (!Config)
+        {
+            Board->StopAllActions();
+        }
+        else
+        {
+            // Over a copy: a stopped action may leave the board's list.
+            const std::vector<UOstraAIActionExecutionContext*> Active = Board->ActiveActions;
+            for (UOstraAIActionExecutionContext* Action : Active)
+            {
+                if (!Action)
+                {
+                    continue;
+                }
+                const FGameplayTagContainer& Allowed = Config->TEMP_ActionsAllowedDuringCinematics;
+                const bool bAllowed = std::any_of(Allowed.begin(), Allowed.end(), [Action](const FGameplayTag& Tag) { return Action->ActionDesc.Tags.HasTagExact(Tag); });
+                if (!bAllowed && !Action->ActionDesc.bUnbreakableDuringCinematics)
+                {
+                    Action->End();
+                }
+            }
+        }
+    }
+    UpdateSuspensionState();
+    UpdatePendingInterruptFlag();
+}
+
+void FOstraAIService_LogicTree::RefreshReactions()
+{
+    FOstraAILogicTree_ExecutionContext* Main = Executor ? Executor->GetMainContext() : nullptr;
+    if (!Main)
+    {
+        return;
+    }
+    // The reaction bound to the current behaviour is handed back before and restored after, once the reactions
+    // exist. Over a copy, last first: a callback may add or remove callbacks.
+    const auto Callbacks = Main->RefreshCallbacks;
+    std::vector<int32> Failed;
+    ++Main->RefreshCallbackDepth;
+    for (size_t I = Callbacks.size(); I-- > 0;)
+    {
+        if (!Callbacks[I].Callback || !Callbacks[I].Callback(*Main))
+        {
+            Failed.push_back(Callbacks[I].Handle);
+        }
+    }
+    --Main->RefreshCallbackDepth;
+    for (int32 Handle : Failed)
+    {
+        Main->RemoveRefreshCallback(Handle);
+    }
+}
+
+// --- events ---------------------------------------------------------------------------------------------------------
+
+void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
+{
+    if (!LogicTree)
+    {
+        return;
+    }
+    DispatchEventToTriggers(Event);
+    const FGameplayTag& Tag = Event.EventTag;
+    if (Tag == TAG_OstraAI_Event_Combat_Started)
+    {
+        RequestPhaseChange("Combat");
+    }
+    else if (Tag == TAG_OstraAI_Event_Combat_Stopped)
+    {
+        const auto* Payload = Event.Payload.GetPtr<FOstraAI_CombatStopped_Payload>();
+        if (Payload && Payload->bShouldSwitchToIdlePhase)
+        {
+            RequestPhaseChange("Idle");
+        }
+    }
+    else if (Tag == TAG_OstraAI_Event_OldBehaviorStarted)
+    {
+        const auto* Payload = Event.Payload.GetPtr<FOstraAI_Bool_Payload>();
+        OnOldBehaviorStarted(Payload && Payload->Value);
+    }
+    else if (Tag == TAG_OstraAI_Event_OldBehaviorFinished)
+    {
+        const auto* Payload = Event.Payload.GetPtr<FOstraAI_Bool_Payload>();
+        if (Payload && Payload->Value)
+        {
+            bOldBehaviorActive = false;
+        }
+        UpdateSuspensionState();
+        UpdatePendingInterruptFlag();
+    }
+    else if (Tag == TAG_OstraAI_Event_ExitedVats)
+    {
+        SetTargetingModeSuspension(false);
+    }
+    else if (Tag == TAG_OstraAI_Event_StartedVats)
+    {
+        SetTargetingModeSuspension(true);
+    }
+}
+
+void FOstraAIService_LogicTree::DispatchEventToTriggers(const FOstraAIEvent& Event)
+{
+    if (!PendingPhase.IsNone() || !PendingBehavior.IsNone())
+    {
+        QueuedEvents.push_back(Event);
+        return;
+    }
+    const auto Found = TriggersByEvent.find(Event.EventTag);
+    if (Found == TriggersByEvent.end())
+    {
+        return;
+    }
+    // Over a copy: a trigger's branch may register or unregister triggers of the same tag. Which trigger accepts
+    // the event is the event triggers' to say; none does until the event triggers exist.
+    const std::vector<const FOstraAILogicNode*> Triggers = Found->second;
+    (void)Triggers;
+}
+
+void FOstraAIService_LogicTree::StartTriggerCoroutine(const FOstraAILogicNode& Trigger, const FOstraAIEvent& Event)
+{
+    if (!Executor || !RootComplexNode)
+    {
+        return;
+    }
+    // The event's payload is the branch's scope data.
+    auto ScopeData = std::make_shared<FInstancedStruct>(Event.Payload);
+    Executor->StartCoroutineFromNode(&Trigger, NAME_None, EOstraAILogicTree_CoroutineScope::Behavior,
+                                     CurrentBehaviorNode ? static_cast<const FOstraAILogicNode*>(CurrentBehaviorNode) : RootComplexNode->Node, ScopeData);
+}
+
+// --- lookups --------------------------------------------------------------------------------------------------------
+
 const FOstraAILogicNode* FOstraAIService_LogicTree::FindAlias(FName AliasName) const
 {
     const auto Found = AliasIndex.find(AliasName);
     return Found != AliasIndex.end() && Found->second < Aliases.size() ? Aliases[Found->second] : nullptr;
+}
+
+const FOstraAILogicNode* FOstraAIService_LogicTree::FindNodeByHandle(const FOstraAINodeHandle& Handle) const
+{
+    if (!Handle.RefersToNode())
+    {
+        return nullptr;
+    }
+    const auto Found = NodesById.find(Handle.Id);
+    return Found == NodesById.end() ? nullptr : Found->second;
+}
+
+FOstraAINodeHandle FOstraAIService_LogicTree::GetNodeHandle(const FOstraAILogicNode* Node) const
+{
+    return IdsByNode.contains(Node) ? Node->Id : FOstraAINodeHandle();
+}
+
+FOstraAILogicTree_ProcessingInstance* FOstraAIService_LogicTree::FindProcessingInstance(uint32 Id) const
+{
+    const auto Found = ProcessingInstances.find(Id);
+    return Found == ProcessingInstances.end() ? nullptr : Found->second;
+}
+
+FOstraAILogicTree_ExecutionContext* FOstraAIService_LogicTree::FindExecutionContext(const FOstraAILogicTree_ExecutionContextHandle& Handle) const
+{
+    FOstraAILogicTree_ProcessingInstance* Instance = FindProcessingInstance(Handle.ProcessingInstanceId);
+    return Instance ? Instance->FindCoroutine(Handle.ExecutionContextName).get() : nullptr;
+}
+
+const FOstraAILogicNode* FOstraAIService_LogicTree::FindFirstNodeOfType(const UScriptStruct* NodeType, std::function<bool(const FOstraAILogicNode&)> Predicate)
+{
+    FOstraAILogicTree_ExecutionContext* Query = GetQueryContext();
+    if (!Query || !NodeType)
+    {
+        return nullptr;
+    }
+    FOstraAITreeQueryCriteria Criteria;
+    Criteria.NodeTypes = std::vector<const UScriptStruct*>{NodeType};
+    Criteria.StopRule = FOstraAITreeQueryRule{EOstraAITreeQueryMatchMode::TypeDerived};
+    Criteria.AcceptRule = FOstraAITreeQueryRule{EOstraAITreeQueryMatchMode::TypeDerivedInChain};
+    Criteria.AcceptPredicate = std::move(Predicate);
+    Criteria.bFollowAliasLinks = true;
+    std::vector<FOstraAITreeQueryResult> Results;
+    if (CurrentBehaviorNode)
+    {
+        OstraAILogicTreeQuery::QueryTree(CurrentBehaviorNode, *Query, Criteria, Results);
+    }
+    else if (LogicTree)
+    {
+        OstraAILogicTreeQuery::QueryTrees(LogicTree->RootNodes, *Query, Criteria, Results);
+    }
+    return Results.empty() ? nullptr : OstraAILogicTreeQuery::FindFirstInPathOfType(Results.front(), NodeType);
+}
+
+void FOstraAIService_LogicTree::QueryNodes(std::map<const FOstraAILogicNode*, float>& OutNodes, const FOstraAILogicNode* Start, const FGameplayTagContainer& TypeTags)
+{
+    FOstraAILogicTree_ExecutionContext* Query = GetQueryContext();
+    if (!Query)
+    {
+        return;
+    }
+    FOstraAITreeQueryCriteria Criteria;
+    Criteria.MatchTags = TypeTags;
+    Criteria.PruneTags = FGameplayTagContainer(TAG_OstraAI_Action_Sequence);
+    Criteria.StopRule = FOstraAITreeQueryRule{EOstraAITreeQueryMatchMode::HasTagExact};
+    Criteria.AcceptRule = FOstraAITreeQueryRule{EOstraAITreeQueryMatchMode::HasTagExact};
+    Criteria.bNodeOnly = true;
+    Criteria.bIgnoreFilters = false;
+    Criteria.bFollowAliasLinks = true;
+    std::vector<FOstraAITreeQueryResult> Results;
+    OstraAILogicTreeQuery::QueryTree(Start, *Query, Criteria, Results);
+    for (const FOstraAITreeQueryResult& Result : Results)
+    {
+        if (Result.Node)
+        {
+            OutNodes[Result.Node] = OstraAILogicTreeQuery::GetChanceWeight(*Result.Node);
+        }
+    }
+}
+
+// --- the proxy ------------------------------------------------------------------------------------------------------
+
+QS_IMPLEMENT_CLASS(UOstraAILogicTree_ServiceProxy, "OstraAI")
+
+bool UOstraAILogicTree_ServiceProxy::BP_ChangePhase(FName PhaseName) { return Service && Service->RequestPhaseChange(PhaseName); }
+
+bool UOstraAILogicTree_ServiceProxy::BP_ChangeBehavior(FName BehaviorName) { return Service && Service->RequestBehaviorChange(BehaviorName); }
+
+FName UOstraAILogicTree_ServiceProxy::BP_StartCoroutine(const FOstraAINodeHandle& Node, const FOstraAILogicTree_ExecutionContextHandle& Context,
+                                                        FName CoroutineName, const FOstraAINodeHandle& OwnerHandle)
+{
+    FOstraAILogicTree_ExecutionContext* Found = Service && Context.IsValid() ? Service->FindExecutionContext(Context) : nullptr;
+    const FOstraAILogicNode* Start = Service ? Service->FindNodeByHandle(Node) : nullptr;
+    if (!Found || !Start)
+    {
+        return NAME_None;
+    }
+    const FOstraAILogicNode* Owner = Service->FindNodeByHandle(OwnerHandle);
+    if (!Owner && Found->GetTopFrame())
+    {
+        Owner = Found->GetTopFrame()->GetNode();
+    }
+    EOstraAILogicTree_CoroutineScope Scope = EOstraAILogicTree_CoroutineScope::Unset;
+    if (Owner)
+    {
+        Scope = Owner->IsA<FOstraAILogicNode_Virtual_LTService>() ? EOstraAILogicTree_CoroutineScope::Service
+                : Owner->IsA<FOstraAILogicNode_Phase>()           ? EOstraAILogicTree_CoroutineScope::Phase
+                : Owner->IsA<FOstraAILogicNode_Behavior>()        ? EOstraAILogicTree_CoroutineScope::Behavior
+                                                                  : EOstraAILogicTree_CoroutineScope::Scope;
+    }
+    const auto Started = Found->ProcessingInstance ? Found->ProcessingInstance->StartCoroutineFromNode(Start, CoroutineName, Scope, Owner) : nullptr;
+    return Started ? Started->Name : NAME_None;
+}
+
+void UOstraAILogicTree_ServiceProxy::BP_StopCoroutine(const FOstraAILogicTree_ExecutionContextHandle& Context, FName CoroutineName)
+{
+    FOstraAILogicTree_ProcessingInstance* Instance = Service && Context.IsValid() ? Service->FindProcessingInstance(Context.ProcessingInstanceId) : nullptr;
+    if (Instance)
+    {
+        Instance->StopCoroutine(CoroutineName);
+    }
+}
+
+bool UOstraAILogicTree_ServiceProxy::BP_IsCoroutineFinished(const FOstraAILogicTree_ExecutionContextHandle& Context, FName CoroutineName) const
+{
+    FOstraAILogicTree_ProcessingInstance* Instance = Service && Context.IsValid() ? Service->FindProcessingInstance(Context.ProcessingInstanceId) : nullptr;
+    const auto Coroutine = Instance ? Instance->FindCoroutine(CoroutineName) : nullptr;
+    return !(Coroutine && (Coroutine->RunStatus == ERunStatus::Unset || Coroutine->RunStatus == ERunStatus::Running));
+}
+
+FName UOstraAILogicTree_ServiceProxy::BP_GetMainCoroutineName(const FOstraAILogicTree_ExecutionContextHandle& Context) const
+{
+    return Context.IsValid() ? FOstraAILogicTree_ProcessingInstance::MainCoroutineName() : NAME_None;
+}
+
+EOstraAILogicTree_CoroutineScope UOstraAILogicTree_ServiceProxy::BP_GetCoroutineScope(const FOstraAILogicTree_ExecutionContextHandle& Context) const
+{
+    const FOstraAILogicTree_ExecutionContext* Found = Service && Context.IsValid() ? Service->FindExecutionContext(Context) : nullptr;
+    return Found ? Found->Scope : EOstraAILogicTree_CoroutineScope::Unset;
+}
+
+FOstraAINodeHandle UOstraAILogicTree_ServiceProxy::BP_GetDefinitionNode(FName AliasName) const
+{
+    const FOstraAILogicNode* Alias = Service ? Service->FindAlias(AliasName) : nullptr;
+    return Alias ? Alias->Id : FOstraAINodeHandle();
+}
+
+bool UOstraAILogicTree_ServiceProxy::BP_ConditionalFindNodesWithTypeTag(const FOstraAINodeHandle& Node, const FGameplayTagContainer& TypeTags,
+                                                                        std::vector<FOstraAINodeHandle>& OutNodes) const
+{
+    const FOstraAILogicNode* Start = Service ? Service->FindNodeByHandle(Node) : nullptr;
+    if (!Start)
+    {
+        return false;
+    }
+    std::map<const FOstraAILogicNode*, float> Found;
+    Service->QueryNodes(Found, Start, TypeTags);
+    for (const auto& [FoundNode, Weight] : Found)
+    {
+        OutNodes.push_back(Service->GetNodeHandle(FoundNode));
+    }
+    return !Found.empty();
 }

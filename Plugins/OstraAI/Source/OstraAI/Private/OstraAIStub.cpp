@@ -190,6 +190,19 @@ FGameplayTag UOstraAIStub::ResolveReactionType(const FGameplayTag& RequestedType
     return RequestedType == TAG_OstraAI_ReactionType_Community || Config->ReactionTypes.HasTagExact(RequestedType) ? RequestedType : Default;
 }
 
+void UOstraAIStub::RegisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context)
+{
+    RegisteredReactionTypes.push_back(ReactionsType);
+}
+
+void UOstraAIStub::UnregisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context)
+{
+    if (auto Found = std::find(RegisteredReactionTypes.begin(), RegisteredReactionTypes.end(), ReactionsType); Found != RegisteredReactionTypes.end())
+    {
+        RegisteredReactionTypes.erase(Found);
+    }
+}
+
 const UClass* UOstraAIStub::GetAIConfigClass() const
 {
     const UOstraAIDef* Definition = GetAIDefinition();

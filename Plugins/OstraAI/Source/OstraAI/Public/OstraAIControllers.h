@@ -123,9 +123,46 @@ class UOstraAICounterController : public UOstraAIControllerBase
     QS_CLASS(UOstraAICounterController, UOstraAIControllerBase)
 };
 
+// One recorded step of a traced logic tree.
+struct FOstraAITest_LogicTree_TestItem
+{
+    QS_STRUCT(FOstraAITest_LogicTree_TestItem)
+    FString EventTag;
+    // "-" for the steps of a frame or of a context start.
+    FString EventName;
+    int32 ExecutionContextId = -1;
+    int32 NodeId = -1;
+    FString NodeDesc;
+};
+
+// A multi-line expected trace in test data.
+struct FOstraAITest_MultilineString
+{
+    QS_STRUCT(FOstraAITest_MultilineString)
+    FString Result;
+};
+
+// Records the steps of traced logic trees and compares a recording with an expected trace.
 class UOstraAITestController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAITestController, UOstraAIControllerBase)
+public:
+    void ResetTest();
+    void StartTest();
+    void StopTest();
+    void AddTestItem(const FString& EventTag, const FString& EventName, int32 ExecutionContextId = -1, int32 NodeId = -1, const FString& NodeDesc = FString());
+    // One "%s || %s || %d || %d || %s\n\r" line per item.
+    FString GetResultText() const;
+    // The recording against the expected text, over the lines whose first field is one of Categories; the first
+    // difference is appended to OutErrors.
+    bool CompareResult(const std::vector<FString>& Categories, const FString& ExpectedResult, std::vector<FString>& OutErrors,
+                       bool bDesynchronizedTaskExpected = false, int32 DesynchronizedTaskSearchRange = 0) const;
+    static bool CompareTestResults(const FString& ExpectedResult, const FString& RecordedResult, const std::vector<FString>& Categories,
+                                   std::vector<FString>& OutErrors, bool bDesynchronizedTaskExpected, int32 DesynchronizedTaskSearchRange);
+
+    std::vector<FOstraAITest_LogicTree_TestItem> TestItems;
+    float TestStartTime = -1.0f;
+    float TestStopTime = -1.0f;
 };
 
 class UOstraAIDebugController : public UOstraAIControllerBase

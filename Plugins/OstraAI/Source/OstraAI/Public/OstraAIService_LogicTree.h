@@ -1,21 +1,34 @@
 #pragma once
-// The logic-tree service of an AI agent: runs the agent's logic tree. Until the logic-tree runtime exists it runs
-// nothing and reports no phase or behaviour; its debug registrations and teardown are here already.
+// The logic-tree service of an AI agent: runs the agent's logic tree. It indexes the tree (nodes by handle, aliases,
+// phases, the behaviours of the current phase), runs the "MAIN" coroutine over the chain service root, context root,
+// current phase, current behaviour, turns phase and behaviour requests into changes at the start of its next tick,
+// restarts MAIN when it ends, and suspends the tree while an outside behaviour has the agent.
+//
+//   initialised --OnStart--> started (ticks: pending change, coroutines, MAIN restart, queued triggers) --OnStop--> stopped
+//
+// Game thread only.
+#include "OstraAIEvent.h"
 #include "OstraAIService.h"
 #include "Core/Delegate.h"
 #include "Core/Name.h"
+#include "LogicTree/OstraAILogicTreeTypes.h"
+#include "Object/Object.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
-class UObject;
 class UOstraGenericTree;
 class UWorld;
 struct FOstraAILogicComplexNode;
 struct FOstraAILogicNode;
 struct FOstraAILogicNode_Behavior;
 struct FOstraAILogicNode_Phase;
+struct FOstraAILogicTree_ExecutionContext;
+struct FOstraAILogicTree_ProcessingInstance;
+struct FOstraAINodeHandle;
+struct FOstraAIService_LogicTree;
 
 // A logic tree's execution state, shared between the service and the runs that use it.
 struct FOstraLogicTreeExecution
@@ -23,16 +36,88 @@ struct FOstraLogicTreeExecution
     virtual ~FOstraLogicTreeExecution() = default;
 };
 
+// Names a coroutine: the processing instance's id and the coroutine's name.
+struct FOstraAILogicTree_ExecutionContextHandle
+{
+    uint32 ProcessingInstanceId = 0xFFFFFFFFu;
+    FName ExecutionContextName;
+    bool IsValid() const { return ProcessingInstanceId != 0xFFFFFFFFu && !ExecutionContextName.IsNone(); }
+};
+
+// Stands for the service to blueprints and state trees; made as a sub-object of the agent.
+class UOstraAILogicTree_ServiceProxy : public UObject
+{
+    QS_CLASS(UOstraAILogicTree_ServiceProxy, UObject)
+public:
+    bool BP_ChangePhase(FName PhaseName);
+    bool BP_ChangeBehavior(FName BehaviorName);
+    // The started coroutine's name; none when the handle or node is not found or the start fails.
+    FName BP_StartCoroutine(const FOstraAINodeHandle& Node, const FOstraAILogicTree_ExecutionContextHandle& Context, FName CoroutineName,
+                            const FOstraAINodeHandle& OwnerHandle);
+    void BP_StopCoroutine(const FOstraAILogicTree_ExecutionContextHandle& Context, FName CoroutineName);
+    bool BP_IsCoroutineFinished(const FOstraAILogicTree_ExecutionContextHandle& Context, FName CoroutineName) const;
+    FName BP_GetMainCoroutineName(const FOstraAILogicTree_ExecutionContextHandle& Context) const;
+    EOstraAILogicTree_CoroutineScope BP_GetCoroutineScope(const FOstraAILogicTree_ExecutionContextHandle& Context) const;
+    // The handle of the alias registered under the name, or the default handle.
+    FOstraAINodeHandle BP_GetDefinitionNode(FName AliasName) const;
+    // The handles of the nodes QueryNodes finds below the handle's node, in the found order; false when none.
+    bool BP_ConditionalFindNodesWithTypeTag(const FOstraAINodeHandle& Node, const FGameplayTagContainer& TypeTags, std::vector<FOstraAINodeHandle>& OutNodes) const;
+
+    FOstraAIService_LogicTree* Service = nullptr;
+};
+
 struct FOstraAIService_LogicTree : public FOstraAIService
 {
     QS_DERIVED_STRUCT(FOstraAIService_LogicTree, FOstraAIService)
     static constexpr const char* DebugCategory = "ai.LT";
     static constexpr const char* DebugTestCategory = "ai.LT.Test";
+    static constexpr uint16 NoIndex = 0xFFFF;
+
+    void OnInitialize() override;
+    void OnDeinitialize() override;
+    bool OnStart() override;
+    void OnStop() override;
+    void OnEvent(const FOstraAIEvent& Event) override;
+    void OnTick(float DeltaSeconds) override;
 
     // Stops the tree; the agent's deinitialisation calls it on every logic-tree service before the tree goes.
     void StopLogicTree();
-    // The running phase and behaviour; none and none until the logic-tree runtime exists.
     void GetCurrentPhaseAndBehavior(FName& OutPhase, FName& OutBehavior) const;
+    FName GetCurrentBehaviorName() const;
+
+    // Applied at once; an index out of range changes nothing (a behaviour's is reported).
+    void SetCurrentPhase(uint16 Index);
+    void SetCurrentBehavior(uint16 Index);
+    // Recorded for the next tick; false when the name is the current one (or the default asked again while current).
+    bool RequestPhaseChange(FName PhaseName);
+    bool RequestBehaviorChange(FName BehaviorName);
+    // Publishes MAIN's suspension to the board when it changed.
+    void UpdateSuspensionState();
+    // The pending-interrupt state after an outside behaviour: mirrored into the board.
+    void UpdatePendingInterruptFlag();
+    void SetTargetingModeSuspension(bool bOn);
+    // An outside behaviour starts (true) or its start is withdrawn (false): the board's suspension tag follows, and
+    // the actions the configuration does not allow meanwhile are stopped.
+    void OnOldBehaviorStarted(bool bValue);
+    // Re-applies the agent's reactions after other systems changed them.
+    void RefreshReactions();
+
+    const FOstraAILogicNode* FindNodeByHandle(const FOstraAINodeHandle& Handle) const;
+    FOstraAINodeHandle GetNodeHandle(const FOstraAILogicNode* Node) const;
+    FOstraAILogicTree_ExecutionContext* FindExecutionContext(const FOstraAILogicTree_ExecutionContextHandle& Handle) const;
+    FOstraAILogicTree_ProcessingInstance* FindProcessingInstance(uint32 Id) const;
+    // The first node of the type on the way to the first match, from the current behaviour (else every root).
+    const FOstraAILogicNode* FindFirstNodeOfType(const UScriptStruct* NodeType, std::function<bool(const FOstraAILogicNode&)> Predicate = {});
+    // The typed subtree search: nodes whose action tag is exactly one of the tags, with their chance weights.
+    void QueryNodes(std::map<const FOstraAILogicNode*, float>& OutNodes, const FOstraAILogicNode* Start, const FGameplayTagContainer& TypeTags);
+    // The alias registered under the name, or null.
+    const FOstraAILogicNode* FindAlias(FName AliasName) const;
+
+    // The event entry of the triggers: every trigger registered under the event's tag hears it. No trigger kind
+    // matches events until the event triggers exist.
+    void DispatchEventToTriggers(const FOstraAIEvent& Event);
+    // Starts a coroutine on the trigger's branch with the event as scope data.
+    void StartTriggerCoroutine(const FOstraAILogicNode& Trigger, const FOstraAIEvent& Event);
 
     // Removes the two debug registrations from the world's debug service (when it has one) and lets the two
     // executions go; an execution that nothing else holds is destroyed.
@@ -45,31 +130,55 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     UOstraGenericTree* LogicTree = nullptr;
     // The definition of the state-tree service that runs the tree's tasks.
     FInstancedStruct TaskExecutorServiceDef;
-    // The object that stands for the service to the tree's blueprint nodes.
-    UObject* Proxy = nullptr;
+    UOstraAILogicTree_ServiceProxy* Proxy = nullptr;
 
-    // What the execution contexts read of the service. The service fills them once it runs trees; until the
-    // logic-tree service exists they stay as set here (or by a test host).
+    // --- run-time state ---
+    std::shared_ptr<FOstraAILogicTree_ProcessingInstance> Executor;
+    std::shared_ptr<FOstraAILogicTree_ProcessingInstance> QueryInstance;
+    std::map<uint32, FOstraAILogicTree_ProcessingInstance*> ProcessingInstances;
+    std::vector<std::shared_ptr<FOstraAILogicNode>> OwnedNodes;
     // The step of the service's virtual root, which the MAIN coroutine's chain starts from.
     std::shared_ptr<FOstraAILogicComplexNode> RootComplexNode;
+    std::map<uint32, const FOstraAILogicNode*> NodesById;
+    std::map<const FOstraAILogicNode*, uint32> IdsByNode;
+    std::vector<const FOstraAILogicNode*> Aliases;
+    std::map<FName, uint16> AliasIndex;
+    std::vector<const FOstraAILogicNode_Phase*> Phases;
+    std::map<FName, uint16> PhaseIndex;
+    uint16 DefaultPhase = NoIndex;
+    uint16 CurrentPhase = NoIndex;
     const FOstraAILogicNode_Phase* CurrentPhaseNode = nullptr;
+    std::vector<const FOstraAILogicNode_Behavior*> Behaviors;
+    std::map<FName, uint16> BehaviorIndex;
+    uint16 DefaultBehavior = NoIndex;
+    uint16 CurrentBehavior = NoIndex;
     const FOstraAILogicNode_Behavior* CurrentBehaviorNode = nullptr;
     // Requested changes (none when nothing is requested); they suspend the coroutines they end.
     FName PendingPhase;
     FName PendingBehavior;
+    std::vector<const FOstraAILogicNode*> QueuedTriggers;
+    std::vector<FOstraAIEvent> QueuedEvents;
+    std::map<FGameplayTag, std::vector<const FOstraAILogicNode*>> TriggersByEvent;
+    std::map<FGameplayTag, int32> EventTriggerCounts;
+    // The triggers registered on behalf of each user node.
+    std::map<const FOstraAILogicNode*, std::vector<const FOstraAILogicNode*>> RegisteredTriggers;
+    bool bStarted = false;
+    bool bStopping = false;
     // Suspension causes: an old-style behaviour runs, the targeting mode is on.
     bool bOldBehaviorActive = false;
     bool bTargetingModeActive = false;
+    bool bSuspendedCached = false;
     // Trace the steps of this service's coroutines.
     bool bTracing = false;
-    // The tree's alias nodes and their indices by name, which subtree nodes enter.
-    std::vector<const FOstraAILogicNode*> Aliases;
-    std::map<FName, uint16> AliasIndex;
-    // The alias registered under the name, or null.
-    const FOstraAILogicNode* FindAlias(FName AliasName) const;
 
     FDelegateHandle DebugHandle;
     FDelegateHandle DebugTestHandle;
     std::shared_ptr<FOstraLogicTreeExecution> Execution;
     std::shared_ptr<FOstraLogicTreeExecution> TestExecution;
+
+private:
+    // Rebuilds the behaviours of the current phase.
+    void CollectBehaviors();
+    FOstraAILogicTree_ExecutionContext* GetQueryContext() const;
+    class UOstraAIBoard* GetBoard() const;
 };

@@ -49,6 +49,8 @@ public:
     FGameplayTagContainer ReactionTypes;
 };
 
+struct FOstraAILogicTree_ExecutionContext;
+
 class UOstraAIStub : public UActorStub
 {
     QS_CLASS(UOstraAIStub, UActorStub)
@@ -127,6 +129,12 @@ public:
     UOstraAIStubReactionsConfig* GetReactionsConfig() const;
     // Keeps RequestedType when it is "OstraAI.ReactionType.Community" or listed in the configuration, else Default.
     FGameplayTag ResolveReactionType(const FGameplayTag& RequestedType, const FGameplayTag& Default) const;
+    // The agent's reactions of the type register (and unregister) on behalf of a logic-tree coroutine; which reactions
+    // exist and fire is the reactions' to say, until they exist the agent only keeps the registered types.
+    virtual void RegisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context);
+    virtual void UnregisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context);
+    // The reaction types registered now, one entry per registration.
+    std::vector<FGameplayTag> RegisteredReactionTypes;
     // The class of the agent's AI configuration; none without one.
     virtual const UClass* GetAIConfigClass() const;
     // The definition the agent's pawn was made from, when it is a community NPC definition; none without a pawn or for

@@ -199,7 +199,10 @@ TEST_F(LogicTreeTest, ACoroutineBesideMainRunsItsStartNodeUnderItsVirtualRoot)
 
     Instance.Tick(0.1f);
     EXPECT_THAT(LTLog(), ElementsAre("begin Work", "tick Work", "end Work"));
-    // Completed and dropped by its processing instance; MAIN stays.
+    // Completed in this tick and dropped by the next one; MAIN stays.
+    ASSERT_NE(Instance.FindCoroutine("Side"), nullptr);
+    EXPECT_EQ(Instance.FindCoroutine("Side")->RunStatus, EOstraAILogicTree_ExecutionContextRunStatus::Completed);
+    Instance.Tick(0.1f);
     EXPECT_EQ(Instance.FindCoroutine("Side"), nullptr);
     EXPECT_NE(Instance.GetMainContext(), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
 #include "LogicTreeTestNodes.h"
 #include "Tags/GameplayTagsManager.h"
@@ -130,8 +131,16 @@ TEST(LogicTreeNodeModel, ColoursFollowTheirTagsAndTextFollowsLuminance)
     EXPECT_EQ(OstraAILogicTree::GetDebugColorForTag(TagPlain.GetTag()), (FColor{255, 255, 255, 255}));
 
     FOstraAILogicNode_Behavior Behavior;
-    Behavior.Tag = TagBehavior.GetTag();
-    EXPECT_EQ(Behavior.GetBackgroundColor(), (FColor{0x10, 0xA0, 0x20, 255}));
+    Behavior.Name = "Patrol";
+    EXPECT_EQ(Behavior.GetBackgroundColor(), (FColor{0xF0, 0xF0, 0x40, 255}));
+    EXPECT_EQ(Behavior.GetLabel(), "Patrol");
+    Behavior.bDefault = true;
+    EXPECT_EQ(Behavior.GetLabel(), "Patrol [Default]");
+    FOstraAILogicNode_Phase Phase;
+    Phase.Name = "Idle";
+    Phase.bDefault = true;
+    EXPECT_EQ(Phase.GetBackgroundColor(), (FColor{0x04, 0x22, 0x04, 255}));
+    EXPECT_EQ(Phase.GetLabel(), "Idle [Default]");
     EXPECT_EQ(FOstraAILogicNode_Virtual_ExecutionContext().GetDebugLabel(nullptr), "(V)Coroutine");
     EXPECT_EQ(FOstraAILogicNode_Virtual_LTService().GetLabel(), "(V)LTService");
 }

@@ -152,6 +152,7 @@ protected:
     {
         LTLog().clear();
         Instance.Service = &Service;
+        Instance.Mode = EOstraAILogicTree_Processing_Mode::Executor;
         Main = Instance.CreateCoroutine(FOstraAILogicTree_ProcessingInstance::MainCoroutineName(), EOstraAILogicTree_CoroutineScope::Service, &Owner);
         Module()->ClearReports();
     }

@@ -2,6 +2,7 @@
 
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
@@ -76,7 +77,25 @@ FString FOstraAILogicTree_ExecutionContext::DescribeForMessages() const
 
 void FOstraAILogicTree_ExecutionContext::Trace(const char* EventTag, const FOstraAILogicNode* Node) const
 {
-    // Steps are traced for the automatic test; nothing records them until the trace recorder exists.
+    const FOstraAIService_LogicTree* Service = GetService();
+    if (!OstraAILogicTree::IsTracing(Service))
+    {
+        return;
+    }
+    // Frame steps and context starts carry "-"; the others name no event.
+    const std::string_view Tag(EventTag);
+    const bool bNamed = Tag == "ExecutionContext.Start" || (Tag != "ExecutionContext.Stop" && Tag != "ExecutionContext.Restart");
+    FString Desc;
+    if (Node)
+    {
+        bool bHasFrame = false;
+        for (size_t I = 0; I < Frames.Num() && !bHasFrame; ++I)
+        {
+            bHasFrame = Frames[I]->Executes(Node);
+        }
+        Desc = bHasFrame ? Node->GetDebugLabel(this) : Node->GetLabel();
+    }
+    OstraAILogicTree::TraceStep(Service, EventTag, bNamed ? "-" : "", Id, Node ? int32(Node->Id.Id) : -1, Desc);
 }
 
 std::shared_ptr<FInstancedStruct> FOstraAILogicTree_ExecutionContext::GetScopeData() const
@@ -227,8 +246,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
         {
             if (Node->IsTriggerRegistrar(*this))
             {
-                // The registrar record comes with the trigger scopes; the node hears of it already.
-                Node->OnRegistrarPushed(*this);
+                PushRegistrar(*Frame);
             }
             Result = BeginExecute(*ComplexNode);
         }
@@ -359,28 +377,14 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
         }
         if (Node->IsTriggerRegistrar(*this))
         {
-            Node->OnRegistrarPopped(*this);
+            PopRegistrar(*Frame);
         }
     }
     ReleaseFrameInstanceData(*Frame);
     // Coroutines bound to the node live no longer than its frame.
     if (ProcessingInstance && Node)
     {
-        auto IsBound = [this, Node](const std::shared_ptr<FOstraAILogicTree_ExecutionContext>& Coroutine) {
-            return Coroutine.get() != this && Coroutine->OwnerNode == Node && Coroutine->RunStatus == ERunStatus::Running;
-        };
-        // A snapshot only when there is something to stop: stopping may change the list.
-        if (std::any_of(ProcessingInstance->Coroutines.begin(), ProcessingInstance->Coroutines.end(), IsBound))
-        {
-            const auto Coroutines = ProcessingInstance->Coroutines;
-            for (const auto& Coroutine : Coroutines)
-            {
-                if (IsBound(Coroutine))
-                {
-                    Coroutine->Stop();
-                }
-            }
-        }
+        ProcessingInstance->StopCoroutinesOwnedBy(Node, this);
     }
     for (size_t I = Frames.Num(); I-- > 0;)
     {
@@ -609,4 +613,140 @@ bool FOstraAILogicTree_ExecutionContext::IsSuspended()
     }
     return (bPhasePending && Scope != EOstraAILogicTree_CoroutineScope::Service) ||
            (bBehaviorPending && Scope >= EOstraAILogicTree_CoroutineScope::Behavior);
+}
+
+// --- trigger registration -----------------------------------------------------------------------------------------
+
+void FOstraAILogicTree_ExecutionContext::PushRegistrar(FOstraAILogicTree_ExecutionFrame& Frame)
+{
+    const FOstraAILogicNode* Node = Frame.GetNode();
+    auto Registrar = std::make_shared<FOstraAILogicTree_Registrar>();
+    Registrar->Owner = Node;
+    Registrars.push_back(std::move(Registrar));
+    if (Node)
+    {
+        Node->OnRegistrarPushed(*this);
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::PopRegistrar(FOstraAILogicTree_ExecutionFrame& Frame)
+{
+    const FOstraAILogicNode* Node = Frame.GetNode();
+    if (Node)
+    {
+        Node->OnRegistrarPopped(*this);
+    }
+    // The frame's own record: a registrar pushed above it and not popped yet stays.
+    for (size_t I = Registrars.size(); I-- > 0;)
+    {
+        if (Registrars[I]->Owner == Node)
+        {
+            Registrars.erase(Registrars.begin() + std::ptrdiff_t(I));
+            break;
+        }
+    }
+}
+
+bool FOstraAILogicTree_ExecutionContext::RegisterTrigger(const FOstraAILogicNode* User, const FOstraAILogicNode* Trigger, const FOstraAILogicNode* Anchor)
+{
+    // Held: Register below may push or pop registrars.
+    const std::shared_ptr<FOstraAILogicTree_Registrar> Registrar = Registrars.empty() ? nullptr : Registrars.back();
+    if (!User || !Trigger || !Anchor || !Registrar)
+    {
+        return false;
+    }
+    auto Entry = std::find_if(Registrar->Entries.begin(), Registrar->Entries.end(), [User](const auto& Item) { return Item.User == User; });
+    if (Entry == Registrar->Entries.end())
+    {
+        Registrar->Entries.push_back({User, Anchor, {}});
+        Entry = Registrar->Entries.end() - 1;
+    }
+    if (std::find(Entry->RegisteredTriggers.begin(), Entry->RegisteredTriggers.end(), Trigger) != Entry->RegisteredTriggers.end())
+    {
+        return false;
+    }
+    const int32 Before = RegistrationCounts[Trigger]++;
+    Entry->RegisteredTriggers.push_back(Trigger);
+    if (FOstraAIService_LogicTree* Service = GetService())
+    {
+        Service->RegisteredTriggers[User].push_back(Trigger);
+    }
+    if (Before == 0)
+    {
+        if (const FFramePtr Top = GetTopFrame())
+        {
+            InitializeNodeEntry(*Trigger, *Top);
+        }
+        if (Trigger->IsA<FOstraAILogicNode_Registrable>())
+        {
+            static_cast<const FOstraAILogicNode_Registrable*>(Trigger)->Register(*this);
+        }
+    }
+    return true;
+}
+
+void FOstraAILogicTree_ExecutionContext::UnregisterTriggers(const FOstraAILogicNode* User)
+{
+    const std::shared_ptr<FOstraAILogicTree_Registrar> Registrar = Registrars.empty() ? nullptr : Registrars.back();
+    if (!User || !Registrar)
+    {
+        return;
+    }
+    auto Entry = std::find_if(Registrar->Entries.begin(), Registrar->Entries.end(), [User](const auto& Item) { return Item.User == User; });
+    if (Entry == Registrar->Entries.end())
+    {
+        return;
+    }
+    // A copy: Unregister below may register or unregister again.
+    const std::vector<const FOstraAILogicNode*> Registered = Entry->RegisteredTriggers;
+    std::erase_if(Registrar->Entries, [User](const auto& Item) { return Item.User == User; });
+    if (FOstraAIService_LogicTree* Service = GetService())
+    {
+        Service->RegisteredTriggers.erase(User);
+    }
+    for (size_t I = Registered.size(); I-- > 0;)
+    {
+        const FOstraAILogicNode* Trigger = Registered[I];
+        const auto Count = RegistrationCounts.find(Trigger);
+        if (Count == RegistrationCounts.end() || Count->second <= 0)
+        {
+            continue;
+        }
+        if (--Count->second > 0)
+        {
+            continue;
+        }
+        RegistrationCounts.erase(Count);
+        if (Trigger->IsA<FOstraAILogicNode_Registrable>())
+        {
+            static_cast<const FOstraAILogicNode_Registrable*>(Trigger)->Unregister(*this);
+        }
+        ReleaseScopedInstanceData(*Trigger, Trigger->GetInstanceDataScope(), GetTopFrame().get());
+    }
+}
+
+int32 FOstraAILogicTree_ExecutionContext::GetRegistrationCount(const FOstraAILogicNode* Trigger) const
+{
+    const auto Found = RegistrationCounts.find(Trigger);
+    return Found == RegistrationCounts.end() ? 0 : Found->second;
+}
+
+int32 FOstraAILogicTree_ExecutionContext::AddRefreshCallback(const FOstraAILogicNode* Node, std::function<bool(FOstraAILogicTree_ExecutionContext&)> Callback)
+{
+    const int32 Handle = NextRefreshHandle++;
+    RefreshCallbacks.push_back({Handle, Node, std::move(Callback)});
+    return Handle;
+}
+
+void FOstraAILogicTree_ExecutionContext::RemoveRefreshCallback(int32 Handle)
+{
+    std::erase_if(RefreshCallbacks, [Handle](const FRefreshCallback& Entry) { return Entry.Handle == Handle; });
+}
+
+int32 FOstraAILogicTree_ExecutionContext::GetEngineFrameNumber() const
+{
+    const FOstraAIService_LogicTree* Service = GetService();
+    const UOstraAIStub* Stub = Service ? Service->Owner.Get() : nullptr;
+    const UWorld* World = Stub ? Stub->GetWorld() : nullptr;
+    return World ? int32(World->GetFrameCounter()) : 0;
 }

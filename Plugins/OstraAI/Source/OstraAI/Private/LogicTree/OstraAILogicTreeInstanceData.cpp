@@ -136,7 +136,7 @@ FOstraAILogicTree_ExecutionContext::FFramePtr FOstraAILogicTree_ExecutionContext
 }
 
 FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node,
-                                                                                                     const FOstraAILogicTree_ExecutionFrame* Hint)
+                                                                                                     const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport)
 {
     if (ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query)
     {
@@ -193,6 +193,10 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataSto
     }
     if (!Found)
     {
+        if (!bReport)
+        {
+            return nullptr;
+        }
         OstraAILogicTree::ReportMessagef("[%s] %s Couldn't find execution stack frame to access node or its decorators data: %s (%s)",
                                          "FOstraAILogicTree_ExecutionContext::GetDataStorageExecutionFramePtr", DescribeForMessages().c_str(),
                                          StaticEnum<EScope>()->GetNameStringByValue(int64(Scope)).c_str(), Node.GetLabel().c_str());
@@ -249,6 +253,15 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
     Entry.OwnerContext = ProcessingInstance ? ProcessingInstance->FindCoroutine(Name) : weak_from_this().lock();
     Entry.Node = &Node;
     OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data);
+}
+
+void FOstraAILogicTree_ExecutionContext::EnsureNodeInstanceData(const FOstraAILogicNode& Node)
+{
+    // A search walks nodes that are not running: without their storage frame there is nothing to make.
+    if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame().get(), false))
+    {
+        InitializeNodeEntry(Node, *Storage);
+    }
 }
 
 void FOstraAILogicTree_ExecutionContext::InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame)

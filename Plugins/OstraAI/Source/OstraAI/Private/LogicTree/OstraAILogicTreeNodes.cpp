@@ -1,9 +1,12 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Alias.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Experimental_IgnoreSuspension.h"
+#include "LogicTree/Nodes/OstraAILogicNode_FilterBase.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Subtree.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Test.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
@@ -14,14 +17,18 @@
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Behavior, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, bDefault);
-    QS_PROPERTY(S, Tag);
 })
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Behavior_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, LastWrapFrame); })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Phase, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, bDefault);
-    QS_PROPERTY(S, Tag);
 })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Test_Task_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, TicksDone); })
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Test_Task, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Name);
+    QS_PROPERTY(S, Ticks);
+})
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Alias, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, Parameters);
@@ -56,6 +63,10 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNodeDecorator_BehaviorInject, "OstraAI", [](aut
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, InjectMode);
 })
+QS_IMPLEMENT_STRUCT(FOstraAILogicNodeDecorator_RandomChance, "OstraAI", [](auto& S) { QS_PROPERTY(S, Chance); })
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_FilterBase, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Registrable, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Trigger, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAILogicNodeDecorator_Scope, "OstraAI", [](auto& S) { QS_PROPERTY(S, Name); })
 
 void FOstraAILogicNode_Subtree::UpgradeNodeData(int32 AssetVersion)
@@ -145,3 +156,5 @@ std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode_Virtual_LTService::G
 {
     return Context.RootNode ? FOstraAILogicComplexNode::MakeStep(0, Context.RootNode) : FOstraAILogicComplexNode::MakeEnd();
 }
+
+FString FOstraAILogicNodeDecorator_RandomChance::GetDescription() const { return QS::Printf("Chance: %d", Chance); }

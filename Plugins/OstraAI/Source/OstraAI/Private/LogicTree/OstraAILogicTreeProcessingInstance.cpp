@@ -1,8 +1,31 @@
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 
+#include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
+#include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "LogicTree/OstraAILogicTreeReporting.h"
+#include "OstraAIService_LogicTree.h"
 
 #include <algorithm>
+
+namespace
+{
+using ERunStatus = EOstraAILogicTree_ExecutionContextRunStatus;
+using EStatus = EOstraAILogicTree_TaskRunStatus;
+
+bool IsBehaviorOrPhase(const FOstraAILogicNode* Node) { return Node && (Node->IsA<FOstraAILogicNode_Behavior>() || Node->IsA<FOstraAILogicNode_Phase>()); }
+
+// Pops every frame above Frame, which stays on the stack.
+void PopFramesAbove(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicTree_ExecutionFrame* Frame)
+{
+    while (Context.GetNumFrames() > 0 && Context.GetTopFrame().get() != Frame)
+    {
+        Context.PopExecutionStackFrame(EStatus::Stopped);
+    }
+}
+} // namespace
 
 FName FOstraAILogicTree_ProcessingInstance::MainCoroutineName()
 {
@@ -12,32 +35,74 @@ FName FOstraAILogicTree_ProcessingInstance::MainCoroutineName()
 
 FOstraAILogicTree_ProcessingInstance::~FOstraAILogicTree_ProcessingInstance() { Teardown(); }
 
-std::shared_ptr<FOstraAILogicTree_ExecutionContext> FOstraAILogicTree_ProcessingInstance::CreateCoroutine(FName CoroutineName,
-                                                                                                          EOstraAILogicTree_CoroutineScope CoroutineScope,
-                                                                                                          const FOstraAILogicNode* Owner)
+void FOstraAILogicTree_ProcessingInstance::CreateMainCoroutine()
 {
-    if (const auto Existing = FindCoroutine(CoroutineName))
+    DefaultCriteria = std::make_shared<FOstraAITreeQueryCriteria>();
+    DefaultCriteria->bFollowAliasLinks = true;
+    MainContext = CreateCoroutine(MainCoroutineName(), EOstraAILogicTree_CoroutineScope::Unset, nullptr).get();
+}
+
+FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingInstance::CreateCoroutine(FName CoroutineName,
+                                                                                                        EOstraAILogicTree_CoroutineScope CoroutineScope,
+                                                                                                        const FOstraAILogicNode* Owner)
+{
+    int32 Number = 0;
+    if (!FreeCoroutineNumbers.empty())
     {
-        if (Existing->RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Running)
-        {
-            Existing->Stop();
-        }
-        Coroutines.erase(std::find(Coroutines.begin(), Coroutines.end(), Existing));
+        Number = FreeCoroutineNumbers.back();
+        FreeCoroutineNumbers.pop_back();
+    }
+    else
+    {
+        Number = NextCoroutineNumber++;
+    }
+    if (CoroutineName.IsNone())
+    {
+        CoroutineName = FName(QS::Printf("Coroutine#%d", Number));
     }
     auto Context = std::make_shared<FOstraAILogicTree_ExecutionContext>(this);
     Context->Name = CoroutineName;
-    Context->Id = NextCoroutineId++;
+    Context->Id = Number;
     Context->Scope = CoroutineScope;
-    Context->OwnerNode = Owner;
-    Coroutines.push_back(Context);
+    auto Slot = std::find_if(Coroutines.begin(), Coroutines.end(), [&](const FContextPtr& Entry) { return Entry && Entry->Name == CoroutineName; });
+    if (Slot != Coroutines.end())
+    {
+        // The replaced coroutine ends here: nothing reaches it by name any more.
+        const FContextPtr Replaced = *Slot;
+        if (Replaced->RunStatus == ERunStatus::Running)
+        {
+            Replaced->Stop();
+        }
+        if (const FOstraAILogicNode* OldOwner = FindOwner(*Replaced))
+        {
+            UnbindOwner(OldOwner, *Replaced);
+        }
+        *Slot = Context;
+    }
+    else if (auto Free = std::find(Coroutines.begin(), Coroutines.end(), nullptr); Free != Coroutines.end())
+    {
+        *Free = Context;
+    }
+    else
+    {
+        Coroutines.push_back(Context);
+    }
+    if (CoroutineName == MainCoroutineName())
+    {
+        MainContext = Context.get();
+    }
+    if (Owner)
+    {
+        BindOwner(Owner, CoroutineScope, *Context);
+    }
     return Context;
 }
 
-std::shared_ptr<FOstraAILogicTree_ExecutionContext> FOstraAILogicTree_ProcessingInstance::FindCoroutine(FName CoroutineName) const
+FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingInstance::FindCoroutine(FName CoroutineName) const
 {
-    for (const auto& Context : Coroutines)
+    for (const FContextPtr& Context : Coroutines)
     {
-        if (Context->Name == CoroutineName)
+        if (Context && Context->Name == CoroutineName)
         {
             return Context;
         }
@@ -47,36 +112,325 @@ std::shared_ptr<FOstraAILogicTree_ExecutionContext> FOstraAILogicTree_Processing
 
 FOstraAILogicTree_ExecutionContext* FOstraAILogicTree_ProcessingInstance::GetMainContext() const
 {
-    return FindCoroutine(MainCoroutineName()).get();
+    return MainContext ? MainContext : FindCoroutine(MainCoroutineName()).get();
 }
 
-void FOstraAILogicTree_ProcessingInstance::Tick(float DeltaSeconds)
+std::vector<FOstraAILogicTree_ProcessingInstance::FContextPtr> FOstraAILogicTree_ProcessingInstance::GetCoroutines() const
 {
-    // A snapshot: a tick may start or stop coroutines.
-    const auto Running = Coroutines;
-    for (const auto& Context : Running)
+    std::vector<FContextPtr> Out;
+    for (const FContextPtr& Context : Coroutines)
     {
-        if (Context->RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Running)
+        if (Context)
         {
-            Context->Tick(DeltaSeconds);
+            Out.push_back(Context);
         }
     }
-    std::erase_if(Coroutines, [](const auto& Context) {
-        const auto Status = Context->RunStatus;
-        return Context->Name != MainCoroutineName() &&
-               (Status == EOstraAILogicTree_ExecutionContextRunStatus::Completed || Status == EOstraAILogicTree_ExecutionContextRunStatus::Stopped);
-    });
+    return Out;
 }
 
-void FOstraAILogicTree_ProcessingInstance::Teardown()
+FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingInstance::StartCoroutine(std::shared_ptr<FOstraAILogicComplexNode> StartNode,
+                                                                                                       FName CoroutineName,
+                                                                                                       EOstraAILogicTree_CoroutineScope CoroutineScope,
+                                                                                                       const FOstraAILogicNode* Owner,
+                                                                                                       std::shared_ptr<FInstancedStruct> ScopeData)
 {
-    const auto All = Coroutines;
-    for (const auto& Context : All)
+    static constexpr const char* Function = "FOstraAILogicTree_ProcessingInstance::StartCoroutine";
+    const std::string NameText = CoroutineName.ToString();
+    if (!Owner)
     {
-        if (Context->RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Running)
+        OstraAILogicTree::ReportMessagef("[%s] [Name = %s] Starting coroutine with no owner.", Function, NameText.c_str());
+        return nullptr;
+    }
+    if (CoroutineName == MainCoroutineName())
+    {
+        const FOstraAILogicNode* ServiceRoot = Service && Service->RootComplexNode ? Service->RootComplexNode->Node : nullptr;
+        if (ServiceRoot ? Owner != ServiceRoot : !Owner->IsA<FOstraAILogicNode_Virtual_LTService>())
+        {
+            OstraAILogicTree::ReportMessagef("[%s] [Name = %s] Main coroutine can be only started with service node as an owner.", Function, NameText.c_str());
+            return nullptr;
+        }
+    }
+    FContextPtr Context = FindCoroutine(CoroutineName);
+    if (!Context)
+    {
+        Context = CreateCoroutine(CoroutineName, CoroutineScope, Owner);
+    }
+    else if (Context->RunStatus == ERunStatus::Running)
+    {
+        Context->Stop();
+    }
+    if (const FOstraAILogicNode* Bound = FindOwner(*Context); !Bound)
+    {
+        BindOwner(Owner, CoroutineScope, *Context);
+    }
+    else if (Bound != Owner)
+    {
+        UnbindOwner(Bound, *Context);
+        BindOwner(Owner, CoroutineScope, *Context);
+        OstraAILogicTree::ReportMessagef("[%s] %s Starting coroutine with other owner [%d] than coroutine is already bind to [%d].", Function,
+                                         Context->DescribeForMessages().c_str(), int32(Owner->Id.Id), int32(Bound->Id.Id));
+    }
+    else
+    {
+        Context->Scope = CoroutineScope;
+    }
+    if (ScopeData)
+    {
+        Context->SetScopeData(std::move(ScopeData));
+    }
+    auto& Started = CoroutinesByStartNode[StartNode.get()];
+    const bool bListed = std::any_of(Started.begin(), Started.end(), [&](const auto& Entry) { return Entry.lock() == Context; });
+    if (!bListed)
+    {
+        std::erase_if(Started, [](const auto& Entry) { return Entry.expired(); });
+        Started.push_back(Context);
+    }
+    Context->Start(std::move(StartNode));
+    return Context;
+}
+
+FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingInstance::StartCoroutineFromNode(const FOstraAILogicNode* Node, FName CoroutineName,
+                                                                                                               EOstraAILogicTree_CoroutineScope CoroutineScope,
+                                                                                                               const FOstraAILogicNode* Owner,
+                                                                                                               std::shared_ptr<FInstancedStruct> ScopeData)
+{
+    return StartCoroutine(FOstraAILogicComplexNode::MakeStarted(Node), CoroutineName, CoroutineScope, Owner, std::move(ScopeData));
+}
+
+FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingInstance::StopCoroutine(FName CoroutineName)
+{
+    FContextPtr Context = FindCoroutine(CoroutineName);
+    if (!Context || Context->RunStatus != ERunStatus::Running)
+    {
+        return Context;
+    }
+    if (const FOstraAILogicNode* Bound = FindOwner(*Context))
+    {
+        UnbindOwner(Bound, *Context);
+    }
+    Context->Stop();
+    return nullptr;
+}
+
+void FOstraAILogicTree_ProcessingInstance::StopAllCoroutines()
+{
+    for (const FContextPtr& Context : GetCoroutines())
+    {
+        if (Context->RunStatus == ERunStatus::Running)
+        {
+            StopCoroutine(Context->Name);
+        }
+    }
+}
+
+void FOstraAILogicTree_ProcessingInstance::StopCoroutinesOwnedBy(const FOstraAILogicNode* Owner, const FOstraAILogicTree_ExecutionContext* Except)
+{
+    auto [First, Last] = OwnerBindings.equal_range(Owner);
+    if (First == Last)
+    {
+        return;
+    }
+    // Over a copy: stopping one may end coroutines bound to its own nodes.
+    std::vector<FContextPtr> Owned;
+    for (auto It = First; It != Last; ++It)
+    {
+        if (FContextPtr Context = It->second.lock(); Context && Context.get() != Except && Context->RunStatus == ERunStatus::Running)
+        {
+            Owned.push_back(std::move(Context));
+        }
+    }
+    for (const FContextPtr& Context : Owned)
+    {
+        UnbindOwner(Owner, *Context);
+        if (Context->RunStatus == ERunStatus::Running)
         {
             Context->Stop();
         }
     }
-    Coroutines.clear();
+}
+
+void FOstraAILogicTree_ProcessingInstance::BindOwner(const FOstraAILogicNode* Owner, EOstraAILogicTree_CoroutineScope CoroutineScope,
+                                                     FOstraAILogicTree_ExecutionContext& Context)
+{
+    OwnerBindings.emplace(Owner, Context.weak_from_this());
+    Context.OwnerNode = Owner;
+    Context.Scope = CoroutineScope;
+}
+
+void FOstraAILogicTree_ProcessingInstance::UnbindOwner(const FOstraAILogicNode* Owner, FOstraAILogicTree_ExecutionContext& Context)
+{
+    Context.OwnerNode = nullptr;
+    auto [First, Last] = OwnerBindings.equal_range(Owner);
+    for (auto It = First; It != Last; ++It)
+    {
+        const FContextPtr Bound = It->second.lock();
+        if (!Bound || Bound.get() == &Context)
+        {
+            OwnerBindings.erase(It);
+            return;
+        }
+    }
+}
+
+const FOstraAILogicNode* FOstraAILogicTree_ProcessingInstance::FindOwner(const FOstraAILogicTree_ExecutionContext& Context) const
+{
+    for (const auto& [Owner, Bound] : OwnerBindings)
+    {
+        if (Bound.lock().get() == &Context)
+        {
+            return Owner;
+        }
+    }
+    return nullptr;
+}
+
+void FOstraAILogicTree_ProcessingInstance::Tick(float DeltaSeconds)
+{
+    if (Mode != EOstraAILogicTree_Processing_Mode::Executor)
+    {
+        return;
+    }
+    const std::vector<FContextPtr> Present = GetCoroutines();
+    std::vector<FName> Finished;
+    for (const FContextPtr& Context : Present)
+    {
+        const ERunStatus Status = Context->RunStatus;
+        if (Status == ERunStatus::Running)
+        {
+            Context->Tick(DeltaSeconds);
+        }
+        else if ((Status == ERunStatus::Completed || Status == ERunStatus::Stopped) && Context->Name != MainCoroutineName())
+        {
+            auto [First, Last] = PendingWork.equal_range(Context->Name);
+            for (auto It = First; It != Last; ++It)
+            {
+                if (It->second)
+                {
+                    It->second();
+                }
+            }
+            PendingWork.erase(Context->Name);
+            Finished.push_back(Context->Name);
+        }
+    }
+    for (FName Name : Finished)
+    {
+        RemoveCoroutine(Name);
+    }
+}
+
+void FOstraAILogicTree_ProcessingInstance::RemoveCoroutine(FName CoroutineName)
+{
+    auto Slot = std::find_if(Coroutines.begin(), Coroutines.end(), [&](const FContextPtr& Entry) { return Entry && Entry->Name == CoroutineName; });
+    if (Slot == Coroutines.end())
+    {
+        return;
+    }
+    const FContextPtr Context = *Slot;
+    if (const FOstraAILogicNode* Bound = FindOwner(*Context))
+    {
+        UnbindOwner(Bound, *Context);
+    }
+    *Slot = nullptr;
+    // Trailing free slots are dropped, so the storage never grows past the most coroutines held at once.
+    while (!Coroutines.empty() && !Coroutines.back())
+    {
+        Coroutines.pop_back();
+    }
+    if (MainContext == Context.get())
+    {
+        MainContext = nullptr;
+    }
+    if (Context->Id < NextCoroutineNumber)
+    {
+        FreeCoroutineNumbers.push_back(Context->Id);
+    }
+}
+
+FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingInstance::FindInjectTarget(const char* Function, const char* MissingFormat,
+                                                                                                         FName InjectName, FName CoroutineName) const
+{
+    const std::string CoroutineText = CoroutineName.ToString();
+    FContextPtr Context = FindCoroutine(CoroutineName);
+    if (!Context)
+    {
+        OstraAILogicTree::ReportMessage(QS::Printf(MissingFormat, Function, CoroutineText.c_str(), InjectName.ToString().c_str(), CoroutineText.c_str()));
+        return nullptr;
+    }
+    if (InjectName.IsNone())
+    {
+        OstraAILogicTree::ReportMessagef("[%s] [Name = %s] Inject name must be not empty.", Function, CoroutineText.c_str());
+        return nullptr;
+    }
+    return Context;
+}
+
+bool FOstraAILogicTree_ProcessingInstance::StartInject(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode, FName InjectName, FName CoroutineName,
+                                                       EOstraAILogicTree_InjectMode InjectMode, std::shared_ptr<FInstancedStruct> ScopeData)
+{
+    const FContextPtr Context = FindInjectTarget("FOstraAILogicTree_ProcessingInstance::StartInject", "[%s] [Name = %s] Trying to inject %s to non existing coroutine: %s.",
+                                                 InjectName, CoroutineName);
+    if (!Context)
+    {
+        return false;
+    }
+    FOstraAILogicTree_FrameQuery Query;
+    Query.InjectName = InjectName;
+    const auto Earlier = Context->FindExecutionFrame(Query);
+    if (Earlier)
+    {
+        PopFramesAbove(*Context, Earlier.get());
+    }
+    if (Context->GetNumFrames() > 0 && (Earlier || InjectMode == EOstraAILogicTree_InjectMode::ReplaceStackFrame) &&
+        !IsBehaviorOrPhase(Context->GetTopFrame()->GetNode()))
+    {
+        Context->PopExecutionStackFrame(EStatus::Stopped);
+    }
+    Context->SetScopeData(std::move(ScopeData));
+    Context->bSettlingAfterChange = false;
+    const FOstraAILogicNode* Node = ComplexNode ? ComplexNode->Node : nullptr;
+    const bool bWithDecorator = Node && Node->HasDecoratorOfType(FOstraAILogicNodeDecorator_BehaviorInject::StaticStruct());
+    Context->PushExecutionStackFrame(std::move(ComplexNode), nullptr, FOstraAILogicTree_InjectInfo{InjectName, bWithDecorator});
+    return true;
+}
+
+bool FOstraAILogicTree_ProcessingInstance::StopInject(FName InjectName, FName CoroutineName)
+{
+    const FContextPtr Context = FindInjectTarget("FOstraAILogicTree_ProcessingInstance::StopInject", "[%s] [Name = %s] Trying stop inject %s on non existing coroutine: %s.",
+                                                 InjectName, CoroutineName);
+    if (!Context)
+    {
+        return false;
+    }
+    FOstraAILogicTree_FrameQuery Query;
+    Query.InjectName = InjectName;
+    const auto Frame = Context->FindExecutionFrame(Query);
+    if (!Frame)
+    {
+        return false;
+    }
+    PopFramesAbove(*Context, Frame.get());
+    if (Context->GetTopFrame() == Frame && !IsBehaviorOrPhase(Frame->GetNode()))
+    {
+        Context->PopExecutionStackFrame(EStatus::Stopped);
+        return true;
+    }
+    return false;
+}
+
+void FOstraAILogicTree_ProcessingInstance::Teardown()
+{
+    for (const FContextPtr& Context : GetCoroutines())
+    {
+        if (Context->RunStatus == ERunStatus::Running)
+        {
+            Context->Stop();
+        }
+    }
+    for (const FContextPtr& Context : GetCoroutines())
+    {
+        RemoveCoroutine(Context->Name);
+    }
+    MainContext = nullptr;
+    DefaultCriteria.reset();
 }

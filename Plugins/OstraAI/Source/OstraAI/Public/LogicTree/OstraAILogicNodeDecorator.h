@@ -92,6 +92,18 @@ struct FOstraAILogicNodeDecorator_BehaviorInject : FOstraAILogicNodeDecorator
     EOstraAILogicNodeDecorator_BehaviorInject_Mode InjectMode = EOstraAILogicNodeDecorator_BehaviorInject_Mode::BreakCurrentTask;
 };
 
+// The weight of the decorated node among random choices and in the weights of found nodes.
+struct FOstraAILogicNodeDecorator_RandomChance : FOstraAILogicNodeDecorator
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNodeDecorator_RandomChance, FOstraAILogicNodeDecorator)
+
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetDescription() const override;
+    FColor GetColor() const override { return FColor{0x90, 0x30, 0xFF, 255}; }
+
+    int32 Chance = 0;
+};
+
 // Names the decorated node's frame, for the frame search and for coroutines of scope Scope.
 struct FOstraAILogicNodeDecorator_Scope : FOstraAILogicNodeDecorator
 {

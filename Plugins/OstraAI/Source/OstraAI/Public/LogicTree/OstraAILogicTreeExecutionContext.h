@@ -13,7 +13,10 @@
 // checks its frame is still at its index before it writes through it. Game thread only; nothing is locked.
 #include "LogicTree/OstraAILogicNode.h"
 #include "LogicTree/OstraAILogicTreeInlineArray.h"
+#include "LogicTree/OstraAILogicTreeQuery.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -82,6 +85,20 @@ struct FOstraAILogicTree_InjectInfo
     bool bInjectedWithDecorator = false;
 };
 
+// What one registrar frame (a behaviour) registered, per user: the node on whose behalf triggers were registered.
+struct FOstraAILogicTree_RegistrarEntry
+{
+    const FOstraAILogicNode* User = nullptr;
+    const FOstraAILogicNode* Anchor = nullptr;
+    std::vector<const FOstraAILogicNode*> RegisteredTriggers;
+};
+
+struct FOstraAILogicTree_Registrar
+{
+    const FOstraAILogicNode* Owner = nullptr;
+    std::vector<FOstraAILogicTree_RegistrarEntry> Entries;
+};
+
 struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraAILogicTree_ExecutionContext>
 {
     static constexpr uint8 MaxBeginDepth = 50;
@@ -128,7 +145,9 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     void SetScopeData(std::shared_ptr<FInstancedStruct> Data);
 
     // --- instance data and frame search ---
-    FOstraAILogicTree_ExecutionFrame* GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node, const FOstraAILogicTree_ExecutionFrame* Hint);
+    // Null (reported unless bReport is clear) when the frame the node's scope names is not on the stack.
+    FOstraAILogicTree_ExecutionFrame* GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node, const FOstraAILogicTree_ExecutionFrame* Hint,
+                                                                      bool bReport = true);
     FFramePtr FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const;
     FInstancedStruct* GetNodeInstanceData(const FOstraAILogicNode& Node);
     template <typename T>
@@ -139,6 +158,8 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     }
     FInstancedStruct* GetDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node);
     void InitializeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame);
+    // Makes the node's data where its scope keeps it, when there is such a frame and the data is not there yet.
+    void EnsureNodeInstanceData(const FOstraAILogicNode& Node);
     // (created now, the entry) for the decorator on the decorated node's storage frame; the entry is null when it is
     // neither there nor created.
     std::pair<bool, FOstraAILogicTree_InstanceDataEntry*> FindOrAddDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node,
@@ -148,7 +169,25 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
                                            bool bRemove);
     void ReleaseScopedInstanceData(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope, const FOstraAILogicTree_ExecutionFrame* Hint);
 
+    // --- trigger registration ---
+    // A registrar record for the frame's node on top of the registrar stack, then the node's OnRegistrarPushed.
+    void PushRegistrar(FOstraAILogicTree_ExecutionFrame& Frame);
+    // The node's OnRegistrarPopped, then its record leaves the stack.
+    void PopRegistrar(FOstraAILogicTree_ExecutionFrame& Frame);
+    FOstraAILogicTree_Registrar* GetTopRegistrar() const { return Registrars.empty() ? nullptr : Registrars.back().get(); }
+    // Registers Trigger for User with the top registrar; counted once per user, and Register runs when the context's
+    // count goes from 0 to 1. True when it was registered now.
+    bool RegisterTrigger(const FOstraAILogicNode* User, const FOstraAILogicNode* Trigger, const FOstraAILogicNode* Anchor);
+    // Everything the top registrar holds for User; a trigger whose count drops to 0 is unregistered.
+    void UnregisterTriggers(const FOstraAILogicNode* User);
+    int32 GetRegistrationCount(const FOstraAILogicNode* Trigger) const;
+    // Callbacks the service's reactions refresh calls, each bound to one node; the handle names the entry.
+    int32 AddRefreshCallback(const FOstraAILogicNode* Node, std::function<bool(FOstraAILogicTree_ExecutionContext&)> Callback);
+    void RemoveRefreshCallback(int32 Handle);
+
     // --- what the context reaches ---
+    // The engine's frame number, from the agent's world; 0 without one.
+    int32 GetEngineFrameNumber() const;
     FOstraAIService_LogicTree* GetService() const;
     // The MAIN context of the processing instance (this one when it is MAIN); null without a processing instance.
     FOstraAILogicTree_ExecutionContext* GetMainContext() const;
@@ -172,6 +211,22 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
     std::shared_ptr<FOstraAILogicComplexNode> StartNode;
     std::vector<std::shared_ptr<FOstraAILogicNode>> OwnedNodes;
+    // The criteria of the queries running on this context, innermost last; two fit without allocating.
+    TOstraAIInlineArray<FOstraAITreeQueryCriteria, 2> QueryCriteriaStack;
+    // The criteria of the innermost running query, or null.
+    const FOstraAITreeQueryCriteria* GetQueryCriteria() const { return QueryCriteriaStack.IsEmpty() ? nullptr : &QueryCriteriaStack.Last(); }
+    std::vector<std::shared_ptr<FOstraAILogicTree_Registrar>> Registrars;
+    std::map<const FOstraAILogicNode*, int32> RegistrationCounts;
+    struct FRefreshCallback
+    {
+        int32 Handle = 0;
+        const FOstraAILogicNode* Node = nullptr;
+        // False: it could not run, and the entry goes.
+        std::function<bool(FOstraAILogicTree_ExecutionContext&)> Callback;
+    };
+    std::vector<FRefreshCallback> RefreshCallbacks;
+    int32 NextRefreshHandle = 1;
+    int32 RefreshCallbackDepth = 0;
     // In a processing instance of mode Query, the one frame that stores every node's data.
     FFramePtr QueryStorage;
 

@@ -1,18 +1,32 @@
 #pragma once
-// The owner of a logic-tree service's coroutines: the MAIN coroutine and those started beside it. This is the least
-// the execution contexts need (their lookup by name, creation and the tick of the running ones); coroutine starts
-// by node, injects and the removal rules beyond completion come with the coroutines themselves. Game thread only.
+// The coroutines one logic-tree service runs over its tree in one mode: the executor's drive the agent and are
+// ticked; the query instance's are never ticked and give tree searches a context and instance data without side
+// effects. Each instance has the coroutine "MAIN" (number 0); nodes start further coroutines, named or numbered
+// ("Coroutine#%d", freed numbers reused newest first), and inject nodes into running ones.
+//
+// Storage order is creation order with a freed slot reused by the next coroutine created; the tick visits that order
+// over a snapshot, so starts and stops during a tick are safe, and removes finished coroutines after the visit.
+// Game thread only.
+#include "LogicTree/OstraAILogicTreeQuery.h"
 #include "LogicTree/OstraAILogicTreeTypes.h"
+#include "Object/WeakObjectPtr.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+class UOstraAIStub;
+class UOstraGenericTree;
+struct FOstraAILogicComplexNode;
 struct FOstraAILogicNode;
 struct FOstraAILogicTree_ExecutionContext;
 struct FOstraAIService_LogicTree;
 
 struct FOstraAILogicTree_ProcessingInstance
 {
+    using FContextPtr = std::shared_ptr<FOstraAILogicTree_ExecutionContext>;
+
     // The coroutine that runs the service's phases and behaviours.
     static FName MainCoroutineName();
 
@@ -21,21 +35,54 @@ struct FOstraAILogicTree_ProcessingInstance
     FOstraAILogicTree_ProcessingInstance& operator=(const FOstraAILogicTree_ProcessingInstance&) = delete;
     ~FOstraAILogicTree_ProcessingInstance();
 
-    // A new coroutine of that name, replacing one of the same name (stopped first when it runs); not started.
-    std::shared_ptr<FOstraAILogicTree_ExecutionContext> CreateCoroutine(FName CoroutineName, EOstraAILogicTree_CoroutineScope CoroutineScope,
-                                                                        const FOstraAILogicNode* Owner);
-    std::shared_ptr<FOstraAILogicTree_ExecutionContext> FindCoroutine(FName CoroutineName) const;
+    // The default criteria and "MAIN" (scope Unset, no owner).
+    void CreateMainCoroutine();
+    // A new coroutine of that name (none: numbered), replacing an entry of the same name; not started.
+    FContextPtr CreateCoroutine(FName CoroutineName, EOstraAILogicTree_CoroutineScope CoroutineScope, const FOstraAILogicNode* Owner);
+    FContextPtr FindCoroutine(FName CoroutineName) const;
     FOstraAILogicTree_ExecutionContext* GetMainContext() const;
-    // Ticks every running coroutine, then drops the completed and stopped ones but MAIN.
+    // Null (reported) without an owner, or for MAIN with an owner other than the service's root.
+    FContextPtr StartCoroutine(std::shared_ptr<FOstraAILogicComplexNode> StartNode, FName CoroutineName, EOstraAILogicTree_CoroutineScope CoroutineScope,
+                               const FOstraAILogicNode* Owner, std::shared_ptr<FInstancedStruct> ScopeData = nullptr);
+    FContextPtr StartCoroutineFromNode(const FOstraAILogicNode* Node, FName CoroutineName, EOstraAILogicTree_CoroutineScope CoroutineScope,
+                                       const FOstraAILogicNode* Owner, std::shared_ptr<FInstancedStruct> ScopeData = nullptr);
+    // A running coroutine is unbound and stopped (null is answered then); otherwise the coroutine, or null.
+    FContextPtr StopCoroutine(FName CoroutineName);
+    void StopAllCoroutines();
+    // Stops and unbinds every running coroutine but Except that Owner owns.
+    void StopCoroutinesOwnedBy(const FOstraAILogicNode* Owner, const FOstraAILogicTree_ExecutionContext* Except);
+    void BindOwner(const FOstraAILogicNode* Owner, EOstraAILogicTree_CoroutineScope CoroutineScope, FOstraAILogicTree_ExecutionContext& Context);
+    void UnbindOwner(const FOstraAILogicNode* Owner, FOstraAILogicTree_ExecutionContext& Context);
+    const FOstraAILogicNode* FindOwner(const FOstraAILogicTree_ExecutionContext& Context) const;
+    // Executor only: ticks the running coroutines present now, then removes the finished ones but MAIN.
     void Tick(float DeltaSeconds);
-    // Stops every running coroutine and drops them all.
+    void RemoveCoroutine(FName CoroutineName);
+    bool StartInject(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode, FName InjectName, FName CoroutineName, EOstraAILogicTree_InjectMode InjectMode,
+                     std::shared_ptr<FInstancedStruct> ScopeData = nullptr);
+    bool StopInject(FName InjectName, FName CoroutineName);
+    // Removes every coroutine (running ones are stopped first) and the default criteria.
     void Teardown();
+    // The coroutines in storage order, without the freed slots.
+    std::vector<FContextPtr> GetCoroutines() const;
 
-    EOstraAILogicTree_Processing_Mode Mode = EOstraAILogicTree_Processing_Mode::Executor;
-    int32 Id = -1;
-    FName Name;
+    EOstraAILogicTree_Processing_Mode Mode = EOstraAILogicTree_Processing_Mode::None;
+    TWeakObjectPtr<UOstraAIStub> Stub;
     // The service that owns the instance; null for a host that runs contexts without one.
     FOstraAIService_LogicTree* Service = nullptr;
-    std::vector<std::shared_ptr<FOstraAILogicTree_ExecutionContext>> Coroutines;
-    int32 NextCoroutineId = 0;
+    UOstraGenericTree* Tree = nullptr;
+    std::shared_ptr<FOstraAITreeQueryCriteria> DefaultCriteria;
+    // Storage order; a removed coroutine leaves a null slot that the next one created takes.
+    std::vector<FContextPtr> Coroutines;
+    std::map<const FOstraAILogicComplexNode*, std::vector<std::weak_ptr<FOstraAILogicTree_ExecutionContext>>> CoroutinesByStartNode;
+    // Work a coroutine waits for, awaited and dropped when it is removed.
+    std::multimap<FName, std::function<void()>> PendingWork;
+    FOstraAILogicTree_ExecutionContext* MainContext = nullptr;
+    int32 Id = -1;
+    int32 NextCoroutineNumber = 0;
+    std::vector<int32> FreeCoroutineNumbers;
+    std::multimap<const FOstraAILogicNode*, std::weak_ptr<FOstraAILogicTree_ExecutionContext>> OwnerBindings;
+
+private:
+    // The coroutine an inject names; null (reported) when it is missing or the inject name is empty.
+    FContextPtr FindInjectTarget(const char* Function, const char* MissingFormat, FName InjectName, FName CoroutineName) const;
 };

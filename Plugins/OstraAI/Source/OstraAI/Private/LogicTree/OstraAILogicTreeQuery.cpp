@@ -1,0 +1,358 @@
+#include "LogicTree/OstraAILogicTreeQuery.h"
+
+#include "LogicTree/Nodes/OstraAILogicNode_FilterBase.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
+#include "LogicTree/OstraAILogicNode.h"
+#include "LogicTree/OstraAILogicNodeDecorator.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "LogicTree/OstraAILogicTreeReporting.h"
+#include "OstraAIService_LogicTree.h"
+#include "Object/Class.h"
+
+#include <algorithm>
+
+namespace
+{
+using EMode = EOstraAITreeQueryMatchMode;
+
+bool IsOfType(const FOstraAILogicNode& Node, const std::vector<const UScriptStruct*>& Types, bool bDerived)
+{
+    const UScriptStruct* Struct = Node.GetScriptStruct();
+    return std::any_of(Types.begin(), Types.end(), [&](const UScriptStruct* Type) { return bDerived ? Node.IsA(Type) : Struct == Type; });
+}
+
+bool ModeMatches(EMode Mode, const FOstraAILogicNode& Node, const FOstraAITreeQueryCriteria& Criteria, bool bChainModes)
+{
+    switch (Mode)
+    {
+    case EMode::TypeExact:
+    case EMode::TypeDerived:
+        return Criteria.NodeTypes && IsOfType(Node, *Criteria.NodeTypes, Mode == EMode::TypeDerived);
+    case EMode::TypeExactInChain:
+    case EMode::TypeDerivedInChain:
+        if (!bChainModes || !Criteria.NodeTypes)
+        {
+            return false;
+        }
+        for (const FOstraAILogicNode* Walk = &Node; Walk; Walk = Walk->Parent)
+        {
+            if (IsOfType(*Walk, *Criteria.NodeTypes, Mode == EMode::TypeDerivedInChain))
+            {
+                return true;
+            }
+        }
+        return false;
+    case EMode::HasTag:
+    case EMode::HasTagExact:
+    {
+        const FGameplayTag Tag = Node.GetTypeTag();
+        return Criteria.MatchTags && Tag.IsValid() && (Mode == EMode::HasTag ? Criteria.MatchTags->HasTag(Tag) : Criteria.MatchTags->HasTagExact(Tag));
+    }
+    case EMode::NotTypeDerived:
+        return Criteria.NodeTypes && !IsOfType(Node, *Criteria.NodeTypes, true);
+    }
+    return false;
+}
+
+bool RuleMatches(const std::optional<FOstraAITreeQueryRule>& Rule, bool bAbsentAnswer, const FOstraAILogicNode& Node, const FOstraAILogicNode* Start,
+                 const FOstraAITreeQueryCriteria& Criteria, bool bChainModes)
+{
+    if (!Rule)
+    {
+        return bAbsentAnswer;
+    }
+    if (Rule->bNotAtStart && &Node == Start)
+    {
+        return false;
+    }
+    return ModeMatches(Rule->Mode, Node, Criteria, bChainModes);
+}
+
+void Record(const FOstraAILogicNode& Node, const FOstraAITreeQueryCriteria& Criteria, std::vector<FOstraAITreeQueryResult>& OutResults)
+{
+    FOstraAITreeQueryResult& Result = OutResults.emplace_back();
+    if (Criteria.bNodeOnly.value_or(false))
+    {
+        Result.Path.push_back(&Node);
+        Result.Node = &Node;
+        return;
+    }
+    for (const FOstraAILogicNode* Walk = &Node; Walk && Walk != Criteria.PathRoot; Walk = Walk->Parent)
+    {
+        Result.Path.push_back(Walk);
+    }
+    std::reverse(Result.Path.begin(), Result.Path.end());
+}
+
+const FOstraAILogicNodeDecorator_LogicalOperator* FirstOperator(const FOstraAILogicNode& Node)
+{
+    for (const FInstancedStruct& Entry : Node.Decorators)
+    {
+        if (const auto* Operator = Entry.GetPtr<FOstraAILogicNodeDecorator_LogicalOperator>())
+        {
+            return Operator;
+        }
+    }
+    return nullptr;
+}
+
+// The aliases entered on the way to a pending node: an entry names its alias and the entry it was entered from.
+struct FAliasChain
+{
+    const FOstraAILogicNode* Alias = nullptr;
+    int32 Outer = -1;
+};
+
+bool ChainHolds(const std::vector<FAliasChain>& Chains, int32 Index, const FOstraAILogicNode* Alias)
+{
+    for (; Index >= 0; Index = Chains[Index].Outer)
+    {
+        if (Chains[Index].Alias == Alias)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Pushes the entries from the last to the first, so the first is taken next.
+void PushChildren(const std::vector<FInstancedStruct>& Children, int32 Chain, std::vector<const FOstraAILogicNode*>& Pending, std::vector<int32>& Chains)
+{
+    for (size_t I = Children.size(); I-- > 0;)
+    {
+        Pending.push_back(Children[I].GetPtr<FOstraAILogicNode>());
+        Chains.push_back(Chain);
+    }
+}
+} // namespace
+
+namespace OstraAILogicTreeQuery
+{
+void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContext& Context, const FOstraAITreeQueryCriteria& Criteria,
+               std::vector<FOstraAITreeQueryResult>& OutResults)
+{
+    if (!Start)
+    {
+        return;
+    }
+    Context.QueryCriteriaStack.Add(Criteria);
+    const bool bIgnoreFilters = Criteria.bIgnoreFilters.value_or(false);
+    const bool bFollowLinks = Criteria.bFollowAliasLinks.value_or(false);
+    const FOstraAIService_LogicTree* Service = Context.GetService();
+    std::vector<const FOstraAILogicNode*> Pending{Start};
+    std::vector<int32> PendingChains{-1};
+    std::vector<FAliasChain> Chains;
+    while (!Pending.empty())
+    {
+        const FOstraAILogicNode* Node = Pending.back();
+        const int32 Chain = PendingChains.back();
+        Pending.pop_back();
+        PendingChains.pop_back();
+        if (!Node)
+        {
+            continue;
+        }
+        if (Node->HasInstanceData())
+        {
+            Context.EnsureNodeInstanceData(*Node);
+        }
+        if (!Node->bEnabled)
+        {
+            continue;
+        }
+        const bool bPasses = CanProcessNode(Node, Pending, Context);
+        // The chain members taken share the head's alias chain.
+        PendingChains.resize(Pending.size());
+        if (!bPasses && !bIgnoreFilters)
+        {
+            continue;
+        }
+        const bool bLinked = bFollowLinks && Node->CanEnterAliasedBranch(&Context) && !Node->GetAliasName().IsNone();
+        const bool bHasChildren = !Node->GetChildrenArray().empty() || Node->IsInclude();
+        const bool bCandidate = (!bLinked && !bHasChildren) || RuleMatches(Criteria.StopRule, false, *Node, Start, Criteria, false) ||
+                                (Criteria.StopPredicate && Criteria.StopPredicate(*Node));
+        if (bCandidate)
+        {
+            if (RuleMatches(Criteria.AcceptRule, true, *Node, Start, Criteria, true) && (!Criteria.AcceptPredicate || Criteria.AcceptPredicate(*Node)))
+            {
+                Record(*Node, Criteria, OutResults);
+            }
+            continue;
+        }
+        const FGameplayTag Tag = Node->GetTypeTag();
+        if (Criteria.PruneTags && Tag.IsValid() && Criteria.PruneTags->HasTagExact(Tag))
+        {
+            continue;
+        }
+        if (bLinked)
+        {
+            const FOstraAILogicNode* Alias = Service ? Service->FindAlias(Node->GetAliasName()) : nullptr;
+            if (!Alias)
+            {
+                continue;
+            }
+            if (ChainHolds(Chains, Chain, Alias))
+            {
+                OstraAILogicTree::ReportMessagef("[%s] %s Alias %s leads back into itself through %s; its branch is entered once.",
+                                                 "UOstraAILogicTreeSchema::QueryTree", Context.DescribeForMessages().c_str(),
+                                                 Node->GetAliasName().ToString().c_str(), Node->GetLabel().c_str());
+                continue;
+            }
+            Chains.push_back({Alias, Chain});
+            PushChildren(Alias->GetChildrenArray(), int32(Chains.size()) - 1, Pending, PendingChains);
+        }
+        else if (Node->IsInclude())
+        {
+            if (std::vector<FInstancedStruct>* Roots = const_cast<FOstraAILogicNode*>(Node)->GetIncludedRootNodes())
+            {
+                PushChildren(*Roots, Chain, Pending, PendingChains);
+            }
+        }
+        else
+        {
+            PushChildren(Node->GetChildrenArray(), Chain, Pending, PendingChains);
+        }
+    }
+    if (!Context.QueryCriteriaStack.IsEmpty())
+    {
+        Context.QueryCriteriaStack.Pop();
+    }
+}
+
+void QueryTrees(const std::vector<FInstancedStruct>& Roots, FOstraAILogicTree_ExecutionContext& Context, const FOstraAITreeQueryCriteria& Criteria,
+                std::vector<FOstraAITreeQueryResult>& OutResults)
+{
+    for (const FInstancedStruct& Root : Roots)
+    {
+        QueryTree(Root.GetPtr<FOstraAILogicNode>(), Context, Criteria, OutResults);
+    }
+}
+
+bool CanProcessNode(const FOstraAILogicNode*& InOutNode, std::vector<const FOstraAILogicNode*>& Pending, FOstraAILogicTree_ExecutionContext& Context)
+{
+    static constexpr const char* Function = "UOstraAILogicTreeSchema::CanProcessNode";
+    const FOstraAILogicNode* Current = InOutNode;
+    if (!Current->IsA<FOstraAILogicNode_FilterBase>() || !Current->GetChildrenArray().empty())
+    {
+        return Current->PassesFilter(Context);
+    }
+    if (Current->HasLogicalOperator())
+    {
+        OstraAILogicTree::ReportMessagef("%s: First compound condition node shouldn't have logical operators", Function);
+        return false;
+    }
+    bool bResult = Current->PassesFilter(Context);
+    while (!Pending.empty() && Pending.back() && Pending.back()->IsA<FOstraAILogicNode_FilterBase>())
+    {
+        const FOstraAILogicNode* Next = Pending.back();
+        const FOstraAILogicNodeDecorator_LogicalOperator* Operator = FirstOperator(*Next);
+        const bool bAnd = Operator && Operator->GetScriptStruct()->IsChildOf(FOstraAILogicNodeDecorator_And::StaticStruct());
+        const bool bOr = Operator && Operator->GetScriptStruct()->IsChildOf(FOstraAILogicNodeDecorator_Or::StaticStruct());
+        if (!bAnd && !bOr)
+        {
+            OstraAILogicTree::ReportMessagef("[%s] %s Non compound filter without children [%d | %s]", Function, Context.DescribeForMessages().c_str(),
+                                             int32(Current->Id.Id), Current->GetDebugLabel(&Context).c_str());
+            return false;
+        }
+        if (Next->HasInstanceData())
+        {
+            Context.EnsureNodeInstanceData(*Next);
+        }
+        if (bAnd ? bResult : !bResult)
+        {
+            bResult = Next->PassesFilter(Context);
+        }
+        Pending.pop_back();
+        Current = Next;
+        InOutNode = Current;
+        if (!Current->GetChildrenArray().empty())
+        {
+            return bResult;
+        }
+    }
+    return bResult;
+}
+
+void ForEachNode(const FOstraAILogicNode* Start, const std::function<void(const FOstraAILogicNode&)>& Visit)
+{
+    std::vector<const FOstraAILogicNode*> Pending{Start};
+    while (!Pending.empty())
+    {
+        const FOstraAILogicNode* Node = Pending.back();
+        Pending.pop_back();
+        if (!Node)
+        {
+            continue;
+        }
+        Visit(*Node);
+        const std::vector<FInstancedStruct>* Children = &Node->GetChildrenArray();
+        if (Node->IsInclude())
+        {
+            Children = const_cast<FOstraAILogicNode*>(Node)->GetIncludedRootNodes();
+        }
+        if (Children)
+        {
+            for (size_t I = Children->size(); I-- > 0;)
+            {
+                Pending.push_back((*Children)[I].GetPtr<FOstraAILogicNode>());
+            }
+        }
+    }
+}
+
+bool AllNodesMatch(const FOstraAILogicNode& Node, const std::function<bool(const FOstraAILogicNode&)>& Predicate)
+{
+    for (const FInstancedStruct& Child : Node.Children)
+    {
+        const FOstraAILogicNode* ChildNode = Child.GetPtr<FOstraAILogicNode>();
+        if (ChildNode && !AllNodesMatch(*ChildNode, Predicate))
+        {
+            return false;
+        }
+    }
+    return Predicate(Node);
+}
+
+const FOstraAILogicNode* FindFirstInPathOfType(const FOstraAITreeQueryResult& Result, const UScriptStruct* NodeType)
+{
+    for (const FOstraAILogicNode* Node : Result.Path)
+    {
+        if (Node && Node->IsA(NodeType))
+        {
+            return Node;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<FOstraAITreeQueryResult> FindNestedRegistrars(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContext& Context)
+{
+    FOstraAITreeQueryCriteria Criteria;
+    Criteria.NodeTypes = std::vector<const UScriptStruct*>{FOstraAILogicNode_Registrable::StaticStruct()};
+    Criteria.StopRule = FOstraAITreeQueryRule{EOstraAITreeQueryMatchMode::TypeDerived};
+    Criteria.AcceptRule = FOstraAITreeQueryRule{EOstraAITreeQueryMatchMode::TypeDerived};
+    Criteria.StopPredicate = [Start, &Context](const FOstraAILogicNode& Node) { return &Node != Start && Node.IsTriggerRegistrar(Context); };
+    Criteria.bNodeOnly = true;
+    Criteria.bFollowAliasLinks = true;
+    std::vector<FOstraAITreeQueryResult> Results;
+    QueryTree(Start, Context, Criteria, Results);
+    return Results;
+}
+
+float GetChanceWeight(const FOstraAILogicNode& Node)
+{
+    float Weight = 1.0f;
+    for (const FOstraAILogicNode* Walk = &Node; Walk; Walk = Walk->Parent)
+    {
+        for (const FInstancedStruct& Entry : Walk->Decorators)
+        {
+            if (const auto* Chance = Entry.GetPtr<FOstraAILogicNodeDecorator_RandomChance>())
+            {
+                Weight *= float(Chance->Chance);
+                break;
+            }
+        }
+    }
+    return Weight;
+}
+} // namespace OstraAILogicTreeQuery

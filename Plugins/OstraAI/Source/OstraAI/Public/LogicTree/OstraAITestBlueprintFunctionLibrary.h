@@ -1,0 +1,18 @@
+#pragma once
+// What an automatic test of a logic tree calls: run a tree on an agent in place of its definition's, traced, and
+// end the recording.
+#include "Object/Object.h"
+
+class UOstraAIStub;
+class UOstraGenericTree;
+
+class UOstraAITestBlueprintFunctionLibrary : public UObject
+{
+    QS_CLASS(UOstraAITestBlueprintFunctionLibrary, UObject)
+public:
+    // The agent's override tree becomes the tree, prepared for running; the recording is reset and started. A
+    // logic-tree service initialised afterwards for the agent runs it and traces.
+    static void Test_SetupLogicTreeTest(UOstraAIStub* AIStub, UOstraGenericTree* InLogicTree);
+    // Stops and discards the recording (compare before).
+    static void Test_StopLogicTreeTest(UOstraAIStub* AIStub);
+};
