@@ -419,7 +419,7 @@ void UOstraAIStub::Tick(float DeltaSeconds)
             AIBoard->ActiveActions.erase(AIBoard->ActiveActions.begin() + std::ptrdiff_t(Index));
             if (Action)
             {
-                Action->End();
+                Action->EndAction();
                 AIBoard->ActionEndTimestamps[Action->ActionDesc.ActionTag] = WorldTime();
                 OnActionEnded(*Action);
                 Action->MarkAsGarbage();
@@ -428,7 +428,7 @@ void UOstraAIStub::Tick(float DeltaSeconds)
         }
         if (Action->HasTickableParts())
         {
-            Action->Tick(DeltaSeconds);
+            Action->TickAction(DeltaSeconds);
         }
         ++Index;
     }
@@ -567,7 +567,7 @@ void UOstraAIStub::Deinitialize()
         {
             if (Action)
             {
-                Action->End();
+                Action->EndAction();
                 AIBoard->ActionEndTimestamps[Action->ActionDesc.ActionTag] = WorldTime();
             }
         }
@@ -792,14 +792,14 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
     }
     auto* Context = NewObject<UOstraAIActionExecutionContext>(this);
     Context->ActionDesc = Desc;
-    Context->Owner = this;
-    if (!Context->SelectAssets())
+    Context->AIStub = this;
+    if (!Context->BeginAction())
     {
         if (!Desc.bOptional)
         {
             QS_LOG(LogOstraAI, Warning, "ERROR - No Assets for Action: %s", Desc.ActionTag.ToString().c_str());
         }
-        Context->End();
+        Context->EndAction();
         Context->MarkAsGarbage();
         return nullptr;
     }
@@ -807,13 +807,13 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
     {
         if (!AIBoard->ActiveActions.empty() && AIBoard->ActiveActions.back())
         {
-            Context->PreviousActionTag = AIBoard->ActiveActions.back()->ActionDesc.ActionTag;
+            Context->InterruptedActionTag = AIBoard->ActiveActions.back()->ActionDesc.ActionTag;
         }
         for (UOstraAIActionExecutionContext* Running : AIBoard->ActiveActions)
         {
             if (Running)
             {
-                Running->End();
+                Running->EndAction();
                 AIBoard->ActionEndTimestamps[Running->ActionDesc.ActionTag] = WorldTime();
             }
         }
@@ -823,7 +823,7 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
         Abilities->AddLooseGameplayTags(Desc.ASCLooseTags);
     }
     AIBoard->ActionTimestamps[Desc.ActionTag] = WorldTime();
-    Context->Start();
+    Context->RunFragments();
     AIBoard->ActiveActions.push_back(Context);
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     if (bAttack && AI && AIBoard->Target.IsValid() && AIBoard->Target->IsPlayer())
