@@ -2,6 +2,8 @@
 #include "CommunityRow.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Definitions/DefinedNPCInterface.h"
+#include "Actions/Fragments/OstraAIActionFragment_Montage.h"
+#include "Animation/AnimMontage.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConfig.h"
@@ -410,6 +412,8 @@ void UOstraAIStub::Tick(float DeltaSeconds)
     {
         return;
     }
+    // The hit stop's timeline moves before the montages read it.
+    AIBoard->HitStopTimeline.TickTimeline(DeltaSeconds);
     // 1. Finished actions leave; the others tick.
     for (size_t Index = 0; Index < AIBoard->ActiveActions.size();)
     {
@@ -842,6 +846,31 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
     return Context;
 }
 
+UAnimMontage* UOstraAIStub::GetFirstMontageFromAssetTreeWithTags(const FGameplayTagContainer& Tags)
+{
+    if (!AssetTreeQueryContext)
+    {
+        AssetTreeQueryContext = NewObject<UOstraAIActionExecutionContext>(this);
+        AssetTreeQueryContext->AIStub = this;
+    }
+    UOstraAIActionExecutionContext& Query = *AssetTreeQueryContext;
+    Query.EndAction();
+    Query.SetQueryOnly(true);
+    Query.ActionDesc = FOstraAIActionDesc();
+    Query.ActionDesc.Tags = Tags;
+    Query.ActionDesc.ActionTag = FirstTagUnder(Tags, TAG_OstraAI_Action);
+    Query.BeginAction();
+    for (const FOstraAIActionFragment* Fragment : Query.GetQueryResults(FOstraAIActionFragment_Montage::StaticStruct()))
+    {
+        const auto& Montages = static_cast<const FOstraAIActionFragment_Montage*>(Fragment)->Montages;
+        if (!Montages.empty())
+        {
+            return Montages.front().LoadSynchronous();
+        }
+    }
+    return nullptr;
+}
+
 void UOstraAIStub::PerformDynamicAction(const FGameplayTagContainer& ActionTags)
 {
     FOstraAIActionDesc Desc;
@@ -1237,6 +1266,18 @@ FOstraAIService* UOstraAIStub::GetCurrentAIService() const { return const_cast<F
 
 void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
 {
+    if (AIBoard)
+    {
+        // A waiting fragment may start another action; the snapshot keeps the walk over the list safe.
+        const std::vector<UOstraAIActionExecutionContext*> Actions = AIBoard->ActiveActions;
+        for (UOstraAIActionExecutionContext* Action : Actions)
+        {
+            if (Action)
+            {
+                Action->DispatchEvent(Event.EventTag);
+            }
+        }
+    }
     OstraAIService::ForEachService(Services, [&Event](FOstraAIService& Service) {
         if (Service.bRunning && Service.SubscribedEvents.HasTagExact(Event.EventTag))
         {

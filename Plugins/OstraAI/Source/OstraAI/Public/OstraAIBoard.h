@@ -6,6 +6,7 @@
 #include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
+#include "Framework/Timeline.h"
 #include "Object/Object.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -219,6 +220,8 @@ public:
     // The hit stop: the scale its timeline gives the montages of the action that started it (1 without one).
     float CurrentHitStopPlayRate = 1.0f;
     FGameplayTag CurrentHitStopActionTag;
+    // Advanced once per update of the agent.
+    FTimeline HitStopTimeline;
     // Montage name -> the indices of its "Random_" sections already started from; emptied once all were. Not saved.
     std::map<FName, std::vector<int32>> UsedRandomMontageMap;
     // Asks every running action to stop.

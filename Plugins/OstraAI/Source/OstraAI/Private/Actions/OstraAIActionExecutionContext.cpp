@@ -180,6 +180,11 @@ bool UOstraAIActionExecutionContext::RunFragments(const FOstraAIActionFragment* 
 {
     if (!Parent)
     {
+        // Once: a second start would remake the records the running fragments hold.
+        if (IsStarted())
+        {
+            return false;
+        }
         Flags |= StartedFlag;
         for (const auto& [Fragment, FragmentParent] : Collected)
         {
@@ -280,8 +285,6 @@ bool UOstraAIActionExecutionContext::OnMontageInstanceEnded(int32 MontageInstanc
     return false;
 }
 
-void UOstraAIActionExecutionContext::OnAbilityEnded(int32 AbilitySpecHandle) {}
-
 void UOstraAIActionExecutionContext::Stop(bool bStopMontages)
 {
     if (bStopMontages)
@@ -336,6 +339,22 @@ void UOstraAIActionExecutionContext::EndAction()
     Collected.clear();
     MatchedFilters.clear();
     Candidates.clear();
+}
+
+std::vector<const FOstraAIActionFragment*> UOstraAIActionExecutionContext::GetQueryResults(const UScriptStruct* Kind) const
+{
+    std::vector<const FOstraAIActionFragment*> Results;
+    for (const FCandidate& Candidate : Candidates)
+    {
+        for (const auto& [Fragment, Parent] : Candidate.Collected)
+        {
+            if (Fragment->GetScriptStruct() == Kind)
+            {
+                Results.push_back(Fragment);
+            }
+        }
+    }
+    return Results;
 }
 
 FGameplayTag UOstraAIActionExecutionContext::FindEnclosingFilterTag(const FOstraAIActionFragment& Fragment, const FGameplayTag& Tag) const

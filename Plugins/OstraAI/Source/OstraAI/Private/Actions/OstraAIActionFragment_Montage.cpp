@@ -11,6 +11,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIConfig.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIDef.h"
@@ -306,11 +307,24 @@ bool FOstraAIActionFragment_Montage::Start(UOstraAIActionExecutionContext& Conte
     if (FAnimMontageInstance* Instance = FindStartedInstance(*Anim, Data.Montage))
     {
         Data.MontageInstanceId = Instance->GetInstanceID();
-        Instance->OnMontageEnded = FOnMontageEnded::CreateWeakLambda(&Context, [&Context, &Data](UAnimMontage*, bool) {
-            if (!Context.IsEnded())
+        // By the instance's id, not the record: the record may be gone by the time a late end arrives.
+        const int32 InstanceId = Data.MontageInstanceId;
+        Instance->OnMontageEnded = FOnMontageEnded::CreateWeakLambda(&Context, [&Context, InstanceId](UAnimMontage*, bool) {
+            if (Context.IsEnded())
             {
-                Data.MontageInstanceId = FOstraAIActionFragmentInstanceData_Montage::NoInstance;
-                Data.MarkFinished();
+                return;
+            }
+            for (FOstraAIActionFragmentInstanceData* Running : Context.GetRunning())
+            {
+                if (Running->Fragment->IsA(FOstraAIActionFragment_Montage::StaticStruct()))
+                {
+                    auto* Record = static_cast<FOstraAIActionFragmentInstanceData_Montage*>(Running);
+                    if (Record->MontageInstanceId == InstanceId)
+                    {
+                        Record->MontageInstanceId = FOstraAIActionFragmentInstanceData_Montage::NoInstance;
+                        Record->MarkFinished();
+                    }
+                }
             }
         });
     }
@@ -423,4 +437,28 @@ bool FOstraAIActionFragment_TargetMontage::Start(UOstraAIActionExecutionContext&
 FString FOstraAIActionFragment_TargetMontage::GetNodeLabel() const
 {
     return Montage ? "Target Montage: " + Montage->GetName() : FString("MISSING TARGET MONTAGE");
+}
+
+// --- exit of slow-motion targeting ---
+
+QS_IMPLEMENT_STRUCT(FOstraAIActionFragment_VatsExitMontage_TEMP, "OstraAI")
+
+bool FOstraAIActionFragment_VatsExitMontage_TEMP::Collect(UOstraAIActionExecutionContext& Context) const
+{
+    Context.CollectFragment(*this);
+    Context.MarkBranchComplete();
+    return false;
+}
+
+void FOstraAIActionFragment_VatsExitMontage_TEMP::InitInstanceData(UOstraAIActionExecutionContext& Context, FInstancedStruct& OutInstanceData) const
+{
+    auto& Data = OutInstanceData.InitializeAs<FOstraAIActionFragmentInstanceData_Montage>();
+    const UOstraAIStub* Stub = Context.GetAIStub();
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    if (const FOstraAI_ExitedVats_Payload* Exit = Board ? Board->GetRecentEvents().ExitedVats.Payload.GetPtr<FOstraAI_ExitedVats_Payload>() : nullptr)
+    {
+        Data.Montage = Exit->ExitMontage.Get();
+        Data.StartOffset = Exit->StartTimeOffset;
+        Data.bNoBlendIn = Exit->bBlendInstant;
+    }
 }

@@ -10,6 +10,7 @@
 #include "Core/StringUtils.h"
 #include "LogicTree/OstraAILogicNode.h"
 #include "Object/ClassRegistration.h"
+#include "Object/Property.h"
 #include "OstraAISettings.h"
 #include "OstraAIStub.h"
 #include "OstraGenericTree.h"
@@ -405,4 +406,127 @@ const std::vector<FInstancedStruct>* FOstraAIActionFragment_FinalizedInclude::Ge
 FString FOstraAIActionFragment_FinalizedInclude::GetNodeLabel() const
 {
     return Tree ? "Finalized Include: " + Tree->GetName() : FString("Finalized Include: Tree not set!");
+}
+
+// --- blueprint-made fragments ---
+
+QS_IMPLEMENT_CLASS(UOstraAIActionFragment_BlueprintBase, "OstraAI", [](auto& C) {
+    QS_PROPERTY(C, SelectionWeight);
+    QS_PROPERTY(C, bStopCollectingOtherAssets);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIActionFragmentInstanceData_Blueprint, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIBlueprintReference, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Class);
+    QS_PROPERTY(S, Parameters);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIActionFragment_BlueprintBased, "OstraAI", [](auto& S) { QS_PROPERTY(S, BlueprintReference); })
+
+void UOstraAIActionFragment_BlueprintBase::Finish()
+{
+    if (InstanceData)
+    {
+        InstanceData->MarkFinished();
+    }
+}
+
+void OstraAIActions::WriteParameters(const FInstancedPropertyBag& Values, UObject& Target)
+{
+    for (const FPropertyBagPropertyDesc& Desc : Values.GetPropertyDescs())
+    {
+        const FProperty* Property = Target.GetClass()->FindPropertyByName(Desc.Name);
+        if (Property && Desc.Type && &Property->GetType() == Desc.Type)
+        {
+            FString Text;
+            Desc.Type->ExportText(Text, Values.GetValueAddress(Desc));
+            FPropertyImportContext Import;
+            Import.Outer = &Target;
+            Property->ImportText(Text, &Target, Import);
+        }
+    }
+}
+
+namespace
+{
+// An object of the reference's class with the reference's parameter values written into its properties.
+UOstraAIActionFragment_BlueprintBase* MakeBlueprintInstance(const FOstraAIBlueprintReference& Reference, UObject* Outer)
+{
+    if (!Reference.Class)
+    {
+        return nullptr;
+    }
+    auto* Instance = Cast<UOstraAIActionFragment_BlueprintBase>(NewObject<UObject>(Outer, Reference.Class.Get()));
+    if (!Instance)
+    {
+        return nullptr;
+    }
+    OstraAIActions::WriteParameters(Reference.Parameters, *Instance);
+    return Instance;
+}
+} // namespace
+
+bool FOstraAIActionFragment_BlueprintBased::Collect(UOstraAIActionExecutionContext& Context) const
+{
+    if (!SharedBlueprintInstance)
+    {
+        SharedBlueprintInstance = MakeBlueprintInstance(BlueprintReference, GetTransientPackage());
+    }
+    if (!SharedBlueprintInstance || !SharedBlueprintInstance->Process(Context.GetAIStub(), &Context))
+    {
+        return false;
+    }
+    if (SharedBlueprintInstance->ImplementsExecute())
+    {
+        Context.CollectFragment(*this);
+    }
+    if (SharedBlueprintInstance->bStopCollectingOtherAssets)
+    {
+        Context.MarkBranchComplete();
+        return false;
+    }
+    return true;
+}
+
+void FOstraAIActionFragment_BlueprintBased::InitInstanceData(UOstraAIActionExecutionContext& Context, FInstancedStruct& OutInstanceData) const
+{
+    OutInstanceData.InitializeAs<FOstraAIActionFragmentInstanceData_Blueprint>();
+}
+
+bool FOstraAIActionFragment_BlueprintBased::Start(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const
+{
+    auto& Data = static_cast<FOstraAIActionFragmentInstanceData_Blueprint&>(InstanceData);
+    Data.BlueprintInstance = MakeBlueprintInstance(BlueprintReference, &Context);
+    if (!Data.BlueprintInstance)
+    {
+        return false;
+    }
+    Data.BlueprintInstance->InstanceData = &Data;
+    Context.GCReferencedObjects.push_back(Data.BlueprintInstance);
+    Data.BlueprintInstance->Execute(Context.GetAIStub(), &Context);
+    return true;
+}
+
+void FOstraAIActionFragment_BlueprintBased::End(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const
+{
+    auto& Data = static_cast<FOstraAIActionFragmentInstanceData_Blueprint&>(InstanceData);
+    if (UOstraAIActionFragment_BlueprintBase* Instance = Data.BlueprintInstance; IsValid(Instance))
+    {
+        Instance->Release(Context.GetAIStub(), &Context);
+        Instance->InstanceData = nullptr;
+        std::erase(Context.GCReferencedObjects, Instance);
+    }
+    Data.BlueprintInstance = nullptr;
+}
+
+float FOstraAIActionFragment_BlueprintBased::GetSelectionWeight() const
+{
+    const UClass* Class = BlueprintReference.Class.Get();
+    const auto* Default = Class ? Cast<UOstraAIActionFragment_BlueprintBase>(Class->GetDefaultObject()) : nullptr;
+    return Default ? Default->SelectionWeight : 0.0f;
+}
+
+FString FOstraAIActionFragment_BlueprintBased::GetNodeLabel() const
+{
+    const UClass* Class = BlueprintReference.Class.Get();
+    const auto* Default = Class ? Cast<UOstraAIActionFragment_BlueprintBase>(Class->GetDefaultObject()) : nullptr;
+    return Default ? Default->GetLabel() : FString("BP: None");
 }

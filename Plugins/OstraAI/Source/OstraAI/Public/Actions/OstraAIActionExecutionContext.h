@@ -96,6 +96,8 @@ public:
     FOstraAIActionFragmentInstanceData* FindInstanceData(const FOstraAIActionFragment& Fragment);
     const std::vector<FOstraAIActionFragmentInstanceData*>& GetRunning() const { return Running; }
     const std::vector<std::pair<const FOstraAIActionFragment*, const FOstraAIActionFragment*>>& GetCollected() const { return Collected; }
+    // After a QueryOnly walk: the fragments of exactly that kind over every candidate, in order.
+    std::vector<const FOstraAIActionFragment*> GetQueryResults(const UScriptStruct* Kind) const;
     // The Tag of the nearest enclosing exact tag filter whose tag matches Tag; the empty tag when none.
     FGameplayTag FindEnclosingFilterTag(const FOstraAIActionFragment& Fragment, const FGameplayTag& Tag) const;
     // Keeps the bound move-completed handler for the action's life.

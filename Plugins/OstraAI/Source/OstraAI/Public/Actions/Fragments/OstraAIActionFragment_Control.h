@@ -2,6 +2,8 @@
 // The fragments that shape an action's run: delays and waits that hold their children back, moves, includes of
 // other trees and mock-ups of fragments to come.
 #include "Actions/OstraAIActionFragment.h"
+#include "Object/PropertyBag.h"
+#include "Object/SubclassOf.h"
 
 class UOstraGenericTree;
 
@@ -101,4 +103,61 @@ struct FOstraAIActionFragment_Mockup : FOstraAIActionFragment
     FString Description;
     FColor Color{0, 0, 0, 255};
     FName IconName{"OstraGenericTree.Icon.AI"};
+};
+
+class UOstraAIStub;
+
+namespace OstraAIActions
+{
+// Writes each value of the bag into the object's property of its name when their types agree; the rest stay.
+void WriteParameters(const FInstancedPropertyBag& Values, UObject& Target);
+} // namespace OstraAIActions
+
+// The logic of a blueprint-made fragment: Process decides at the walk, Execute runs it, Release ends it; Finish
+// marks the fragment that made the object Finished.
+class UOstraAIActionFragment_BlueprintBase : public UObject
+{
+    QS_CLASS(UOstraAIActionFragment_BlueprintBase, UObject)
+public:
+    virtual bool Process(UOstraAIStub* Stub, UOstraAIActionExecutionContext* Context) { return true; }
+    virtual void Execute(UOstraAIStub* Stub, UOstraAIActionExecutionContext* Context) {}
+    virtual void Release(UOstraAIStub* Stub, UOstraAIActionExecutionContext* Context) {}
+    virtual FString GetLabel() const { return {}; }
+    // Whether the class implements Execute: only then is the fragment collected.
+    virtual bool ImplementsExecute() const { return false; }
+    void Finish();
+
+    float SelectionWeight = 0.0f;
+    bool bStopCollectingOtherAssets = false;
+    // The record of the fragment that made this object (not reflected).
+    FOstraAIActionFragmentInstanceData* InstanceData = nullptr;
+};
+
+struct FOstraAIActionFragmentInstanceData_Blueprint : FOstraAIActionFragmentInstanceData
+{
+    QS_DERIVED_STRUCT(FOstraAIActionFragmentInstanceData_Blueprint, FOstraAIActionFragmentInstanceData)
+    UOstraAIActionFragment_BlueprintBase* BlueprintInstance = nullptr;
+};
+
+// The linked class of blueprint fragment logic and the parameter values written into each instance.
+struct FOstraAIBlueprintReference
+{
+    QS_STRUCT(FOstraAIBlueprintReference)
+    TSubclassOf<UOstraAIActionFragment_BlueprintBase> Class;
+    FInstancedPropertyBag Parameters;
+};
+
+struct FOstraAIActionFragment_BlueprintBased : FOstraAIActionFragment
+{
+    OSTRA_AI_FRAGMENT_KIND(FOstraAIActionFragment_BlueprintBased, FOstraAIActionFragment)
+    bool Collect(UOstraAIActionExecutionContext& Context) const override;
+    void InitInstanceData(UOstraAIActionExecutionContext& Context, FInstancedStruct& OutInstanceData) const override;
+    bool Start(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const override;
+    void End(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const override;
+    float GetSelectionWeight() const override;
+    FString GetNodeLabel() const override;
+    FColor GetNodeColor() const override { return FColor{0x5C, 0x2A, 0x79, 255}; }
+    FOstraAIBlueprintReference BlueprintReference;
+    // Made at the walk from the class with the reference's values; transient.
+    mutable UOstraAIActionFragment_BlueprintBase* SharedBlueprintInstance = nullptr;
 };

@@ -98,3 +98,12 @@ struct FOstraAIActionFragment_TargetMontage : FOstraAIActionFragment
     FString GetNodeLabel() const override;
     UAnimMontage* Montage = nullptr;
 };
+
+// Plays the exit montage the board kept from the last exit of slow-motion targeting, from its offset.
+struct FOstraAIActionFragment_VatsExitMontage_TEMP : FOstraAIActionFragment_Montage
+{
+    OSTRA_AI_FRAGMENT_KIND(FOstraAIActionFragment_VatsExitMontage_TEMP, FOstraAIActionFragment_Montage)
+    bool Collect(UOstraAIActionExecutionContext& Context) const override;
+    void InitInstanceData(UOstraAIActionExecutionContext& Context, FInstancedStruct& OutInstanceData) const override;
+    FString GetNodeLabel() const override { return "(TEMP) Play VATS Exit Montage"; }
+};
