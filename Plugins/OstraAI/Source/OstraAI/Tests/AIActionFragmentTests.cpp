@@ -10,6 +10,9 @@
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "AI/PathFollowingComponent.h"
 #include "AIAgentFixture.h"
+#include "AnimNotify_OstraAI_Event.h"
+#include "Framework/CapsuleComponent.h"
+#include "SyncedAnimationSpot.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -321,4 +324,31 @@ TEST_F(AIActionFragmentTest, AnAbilityRunsUntilItEndsAndAPayloadSetsItsPropertie
     const auto* Reach = Cast<UActionTestReachAbility>(Abilities->FindAbilitySpecFromHandle(Given)->GetPrimaryInstance());
     ASSERT_NE(Reach, nullptr);
     EXPECT_EQ(Reach->ReachAtActivation, 4.5f);
+}
+
+TEST_F(AIActionFragmentTest, AnimationNotifiesTellTheAgentOfTheCharacterOnly)
+{
+    auto* Notify = NewObject<UAnimNotify_OstraAI_Event>(World());
+    Notify->EventTag = TAG_OstraAI_Event_AnimNotify_SpecialHit;
+    auto* Projectile = NewObject<UAnimNotify_OstraAI_Event_SpawnProjectile>(World());
+    auto* Empty = NewObject<UAnimNotify_OstraAI_Event>(World());
+    Sent.clear();
+    Notify->Notify(Character->GetMesh(), nullptr, FAnimNotifyEventReference());
+    Projectile->Notify(Character->GetMesh(), nullptr, FAnimNotifyEventReference());
+    Empty->Notify(Character->GetMesh(), nullptr, FAnimNotifyEventReference());
+    ACharacter* Player = World()->SpawnActor<ACharacter>();
+    Notify->Notify(Player->GetMesh(), nullptr, FAnimNotifyEventReference());
+    Notify->Notify(nullptr, nullptr, FAnimNotifyEventReference());
+    Frame();
+    EXPECT_THAT(Sent, testing::ElementsAre("OstraAI.Event.AnimNotify.SpecialHit", "OstraAI.Event.AnimNotify.SpawnProjectile", "None"));
+}
+
+TEST_F(AIActionFragmentTest, TheSyncedSpotIsAStandingCapsuleThatNeverTicks)
+{
+    auto* Spot = World()->SpawnActor<ASyncedAnimationSpot>();
+    ASSERT_EQ(Spot->GetRootComponent(), Spot->TargetSpot);
+    EXPECT_EQ(Spot->TargetSpot->GetFName(), FName("Target Spot"));
+    EXPECT_EQ(Spot->TargetSpot->GetUnscaledCapsuleHalfHeight(), 96.0f);
+    EXPECT_EQ(Spot->TargetSpot->GetUnscaledCapsuleRadius(), 42.0f);
+    EXPECT_FALSE(Spot->PrimaryActorTick.bCanEverTick);
 }

@@ -317,3 +317,43 @@ TEST(AIActionMontages, APureRandomDrawScalesTheFifteenBitValue)
     EXPECT_EQ(OstraAIActions::RandomIndex(0), 0);
     EXPECT_EQ(OstraAIActions::HashMontageList({}), 0u);
 }
+
+TEST_F(AIActionTest, ARequestWithoutAssetsFailsAloudUnlessOptional)
+{
+    FOstraAIActionDesc Desc;
+    Desc.ActionTag = TAG_OstraAI_Action_Attack_Melee;
+    EXPECT_EQ(Stub->BP_PerformAction(Desc), nullptr);
+    EXPECT_THAT(Lines, testing::Contains("ERROR - No Assets for Action: OstraAI.Action.Attack.Melee"));
+    Lines.clear();
+    Desc.bOptional = true;
+    EXPECT_EQ(Stub->BP_PerformAction(Desc), nullptr);
+    EXPECT_TRUE(Lines.empty());
+}
+
+TEST_F(AIActionTest, AnExclusiveActionInterruptsTheRunningOneAndAParallelOneLeavesIt)
+{
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action, {Recording("held", true)})};
+    FOstraAIActionDesc First;
+    First.ActionTag = TAG_OstraAI_Action_Attack_Melee;
+    UOstraAIActionExecutionContext* Running = Stub->BP_PerformAction(First);
+    ASSERT_NE(Running, nullptr);
+    FOstraAIActionDesc Parallel;
+    Parallel.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    Parallel.Tags.AddTag(TAG_OstraAI_ExecutionMode_Parallel);
+    UOstraAIActionExecutionContext* Beside = Stub->BP_PerformAction(Parallel);
+    ASSERT_NE(Beside, nullptr);
+    EXPECT_FALSE(Running->IsEnded());
+    EXPECT_FALSE(Beside->InterruptedActionTag.IsValid());
+    EXPECT_EQ(Stub->GetAIBoard()->ActiveActions.size(), 2u);
+
+    FOstraAIActionDesc Next;
+    Next.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    UOstraAIActionExecutionContext* Exclusive = Stub->BP_PerformAction(Next);
+    ASSERT_NE(Exclusive, nullptr);
+    EXPECT_TRUE(Running->IsEnded());
+    EXPECT_EQ(Exclusive->InterruptedActionTag, TAG_OstraAI_Action_Generic_Wait) << "the latest running action";
+    // The ended ones leave the board at the agent's next update and their fragments have ended.
+    Stub->Tick(0.1f);
+    EXPECT_THAT(Stub->GetAIBoard()->ActiveActions, testing::ElementsAre(Exclusive));
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "end held"), 2);
+}
