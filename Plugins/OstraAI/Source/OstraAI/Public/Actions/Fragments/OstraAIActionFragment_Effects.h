@@ -12,6 +12,7 @@
 
 #include <map>
 
+class UAbilitySystemComponent;
 class UCurveFloat;
 class UGameplayEffect;
 class UNiagaraSystem;
