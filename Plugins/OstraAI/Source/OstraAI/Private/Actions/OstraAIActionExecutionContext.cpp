@@ -35,9 +35,11 @@ bool UOstraAIActionExecutionContext::BeginAction()
     Collected.clear();
     Candidates.clear();
     ParentStack.clear();
-    Path.clear();
     MatchedFilters.clear();
     Flags &= uint8(~BranchCompleteFlag);
+    bHasCandidate = false;
+    Best.Collected.clear();
+    Best.Weight = -1.0f;
     const UOstraAIStub* Stub = AIStub.Get();
     const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
     const UOstraGenericTree* Tree = Definition ? Definition->AssetTreeGeneric : nullptr;
@@ -46,7 +48,7 @@ bool UOstraAIActionExecutionContext::BeginAction()
         for (const FInstancedStruct& Root : Tree->RootNodes)
         {
             Visit(Root, nullptr);
-            if (!Candidates.empty())
+            if (bHasCandidate)
             {
                 break;
             }
@@ -56,19 +58,9 @@ bool UOstraAIActionExecutionContext::BeginAction()
     {
         return true;
     }
-    if (!Candidates.empty())
+    if (bHasCandidate)
     {
-        const FCandidate* Best = nullptr;
-        float BestWeight = -1.0f;
-        for (const FCandidate& Candidate : Candidates)
-        {
-            if (Candidate.Weight > BestWeight)
-            {
-                BestWeight = Candidate.Weight;
-                Best = &Candidate;
-            }
-        }
-        Collected = Best->Collected;
+        Collected.swap(Best.Collected);
     }
     if (Collected.empty())
     {
@@ -92,7 +84,6 @@ void UOstraAIActionExecutionContext::Visit(const FInstancedStruct& Entry, const 
     }
     // The walk owns the links upwards: a fragment shared through includes points at the parent it was reached by.
     const_cast<FOstraAIActionFragment*>(Node)->Parent = ParentNode;
-    Path.push_back(Node);
     if (Node->Collect(*this))
     {
         const std::vector<FInstancedStruct>* Included = Node->GetIncludedRootNodes();
@@ -110,7 +101,17 @@ void UOstraAIActionExecutionContext::Visit(const FInstancedStruct& Entry, const 
             {
                 Weight += Above->GetSelectionWeight();
             }
-            Candidates.push_back({Collected, Weight});
+            bHasCandidate = true;
+            // A query keeps every candidate; an action only the heaviest, the first among equals.
+            if (IsQueryOnly())
+            {
+                Candidates.push_back({Collected, Weight});
+            }
+            else if (Weight > Best.Weight)
+            {
+                Best.Collected.assign(Collected.begin(), Collected.end());
+                Best.Weight = Weight;
+            }
         }
         Collected.pop_back();
         Flags &= uint8(~BranchCompleteFlag);
@@ -123,7 +124,6 @@ void UOstraAIActionExecutionContext::Visit(const FInstancedStruct& Entry, const 
     {
         MatchedFilters.pop_back();
     }
-    Path.pop_back();
 }
 
 bool UOstraAIActionExecutionContext::IsBranchForAction() const

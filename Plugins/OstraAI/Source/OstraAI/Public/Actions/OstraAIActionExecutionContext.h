@@ -135,9 +135,10 @@ private:
     std::vector<FOstraAIActionFragmentInstanceData*> TickList;
     std::vector<FOstraAIActionFragmentInstanceData*> WaitingList;
     std::vector<const FOstraAIActionFragment*> ParentStack;
-    // The fragments from the root to the node being visited.
-    std::vector<const FOstraAIActionFragment*> Path;
     FCollected Collected;
     std::vector<const FOstraAIActionFragment*> MatchedFilters;
+    // Every candidate of a query; for an action only whether there is one and the heaviest.
     std::vector<FCandidate> Candidates;
+    FCandidate Best;
+    bool bHasCandidate = false;
 };
