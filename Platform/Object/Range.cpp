@@ -9,6 +9,10 @@ QS_IMPLEMENT_STRUCT(FFloatRange, "CoreUObject", [](auto& S) {
     QS_PROPERTY(S, LowerBound);
     QS_PROPERTY(S, UpperBound);
 })
+QS_IMPLEMENT_STRUCT(FFloatInterval, "CoreUObject", [](auto& S) {
+    QS_PROPERTY(S, Min);
+    QS_PROPERTY(S, Max);
+})
 
 bool FFloatRange::Contains(float Element) const
 {

@@ -25,3 +25,11 @@ struct FFloatRange
     // Open on both sides contains everything.
     bool Contains(float Element) const;
 };
+
+// A closed interval of floats, Min to Max.
+struct FFloatInterval
+{
+    QS_STRUCT(FFloatInterval)
+    float Min = 0.0f;
+    float Max = 0.0f;
+};

@@ -2,6 +2,7 @@
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "NPCCombatComponent.h"
+#include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
@@ -9,6 +10,7 @@
 #include "OstraAITags.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "CharacterBaseAttributeSet.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelPlayerTags.h"
@@ -25,6 +27,7 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UDemoAgentsSubsystem, "QuillstoneGame")
+QS_IMPLEMENT_CLASS(UDemoEquipmentProxy, "QuillstoneGame")
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneAI);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneAI, Log);
@@ -165,6 +168,16 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
                 Agent->ReceiveEvent(Started);
             }
             bAnyAttacker = bAnyAttacker || Board->Combat.bInCombat;
+            const auto Was = std::find_if(InCombat.begin(), InCombat.end(), [Agent](const auto& Entry) { return Entry.Get() == Agent; });
+            if (Board->Combat.bInCombat && Was == InCombat.end())
+            {
+                InCombat.emplace_back(Agent);
+                Agent->EquipWeapon(true);
+            }
+            else if (!Board->Combat.bInCombat && Was != InCombat.end())
+            {
+                InCombat.erase(Was);
+            }
         }
     }
     const UOstraAIStub* Player = AI->FindPlayerStub();
@@ -182,6 +195,41 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
         }
     }
     PrintSetChanges();
+    PrintActionChanges();
+}
+
+UClass* UDemoEquipmentProxy::BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const
+{
+    return InventorySlotAlias == TAG_OstraAI_InventorySlotAlias_Primary ? AActor::StaticClass() : nullptr;
+}
+
+void UDemoAgentsSubsystem::PrintActionChanges()
+{
+    // Ended first, then started, each in the order of the boards.
+    std::erase_if(SeenActions, [](const FSeenAction& Entry) {
+        const UOstraAIActionExecutionContext* Action = Entry.Action.Get();
+        const UOstraAIBoard* Board = Entry.Agent.IsValid() ? Entry.Agent->GetAIBoard() : nullptr;
+        const bool bRunning = Action && Board && std::find(Board->ActiveActions.begin(), Board->ActiveActions.end(), Action) != Board->ActiveActions.end();
+        if (!bRunning)
+        {
+            QS_LOG(LogQuillstoneAI, Display, "AI action: %s %s finished", NameOf(Entry.Agent.Get()).c_str(), Entry.Tag.ToString().c_str());
+        }
+        return !bRunning;
+    });
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    for (UOstraAIStub* Agent : AI ? AI->GetRegisteredStubs() : std::vector<UOstraAIStub*>())
+    {
+        const UOstraAIBoard* Board = Agent->GetAIBoard();
+        for (UOstraAIActionExecutionContext* Action : Board ? Board->ActiveActions : std::vector<UOstraAIActionExecutionContext*>())
+        {
+            const bool bSeen = std::any_of(SeenActions.begin(), SeenActions.end(), [Action](const FSeenAction& Entry) { return Entry.Action.Get() == Action; });
+            if (Action && !bSeen)
+            {
+                SeenActions.push_back({Action, Agent, Action->GetActionTag()});
+                QS_LOG(LogQuillstoneAI, Display, "AI action: %s %s started", NameOf(Agent).c_str(), Action->GetActionTag().ToString().c_str());
+            }
+        }
+    }
 }
 
 void UDemoAgentsSubsystem::PrintSetChanges()

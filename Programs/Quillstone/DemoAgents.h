@@ -4,16 +4,29 @@
 // AI agent of the demo AI definition, as the population gives its spawned NPCs, hostile towards the player (nobody is
 // friendly there); an aggressive NPC's agent is in combat
 // and the player is effectively in combat while one is. Every change of an agent's sensed and hostile sets is printed
-// ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"). The player's stub takes the player's pawn there.
+// ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"). The player's stub takes the player's pawn there. An NPC that
+// turns aggressive draws its weapon through its agent's draw action, and every action's start and end is printed
+// ("AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started", "... finished").
 #include "CommunityRow.h"
 #include "Framework/Subsystems.h"
+#include "OstraAIStubEquipmentProxy.h"
+#include "Tags/GameplayTagContainer.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <memory>
 #include <vector>
 
+class UOstraAIActionExecutionContext;
 class UOstraAIStub;
 class UWorld;
+
+// The demo NPC's equipment until the game's equipment proxy exists: its primary slot holds a plain weapon actor.
+class UDemoEquipmentProxy : public UOstraAIStubEquipmentProxy
+{
+    QS_CLASS(UDemoEquipmentProxy, UOstraAIStubEquipmentProxy)
+public:
+    UClass* BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const override;
+};
 
 class UDemoAgentsSubsystem : public UTickableWorldSubsystem
 {
@@ -27,6 +40,7 @@ private:
     // Gives each placed NPC with a combat component and an empty stub component its agent.
     void AssignAgents(UWorld& World);
     void PrintSetChanges();
+    void PrintActionChanges();
 
     // The rows of the agents made here; each agent's record points into one.
     std::vector<std::unique_ptr<FCommunityRow>> Rows;
@@ -39,6 +53,15 @@ private:
         FName Behavior;
     };
     std::vector<FSeen> Seen;
+    // The agents in combat at the last update, and the actions seen running then with their agent and tag.
+    std::vector<TWeakObjectPtr<UOstraAIStub>> InCombat;
+    struct FSeenAction
+    {
+        TWeakObjectPtr<UOstraAIActionExecutionContext> Action;
+        TWeakObjectPtr<UOstraAIStub> Agent;
+        FGameplayTag Tag;
+    };
+    std::vector<FSeenAction> SeenActions;
     bool bPlayerTagAdded = false;
     bool bAgentsDue = false;
 };

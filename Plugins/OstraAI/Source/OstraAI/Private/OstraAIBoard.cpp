@@ -120,7 +120,7 @@ void UOstraAIBoard::StopAllActions()
     {
         if (Action)
         {
-            Action->End();
+            Action->EndAction();
         }
     }
 }

@@ -27,5 +27,3 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bAlwaysPass);
 })
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition, "OstraAI")
-QS_IMPLEMENT_STRUCT(FOstraAIParams_Reaction, "OstraAI")
-QS_IMPLEMENT_STRUCT(FOstraAIParams_Reaction_EngageInCombat, "OstraAI")

@@ -2,6 +2,8 @@
 #include "CommunityRow.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Definitions/DefinedNPCInterface.h"
+#include "Actions/Fragments/OstraAIActionFragment_Montage.h"
+#include "Animation/AnimMontage.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConfig.h"
@@ -423,6 +425,8 @@ void UOstraAIStub::Tick(float DeltaSeconds)
     {
         return;
     }
+    // The hit stop's timeline moves before the montages read it.
+    AIBoard->HitStopTimeline.TickTimeline(DeltaSeconds);
     // 1. Finished actions leave; the others tick.
     for (size_t Index = 0; Index < AIBoard->ActiveActions.size();)
     {
@@ -432,7 +436,7 @@ void UOstraAIStub::Tick(float DeltaSeconds)
             AIBoard->ActiveActions.erase(AIBoard->ActiveActions.begin() + std::ptrdiff_t(Index));
             if (Action)
             {
-                Action->End();
+                Action->EndAction();
                 AIBoard->ActionEndTimestamps[Action->ActionDesc.ActionTag] = WorldTime();
                 OnActionEnded(*Action);
                 Action->MarkAsGarbage();
@@ -441,7 +445,7 @@ void UOstraAIStub::Tick(float DeltaSeconds)
         }
         if (Action->HasTickableParts())
         {
-            Action->Tick(DeltaSeconds);
+            Action->TickAction(DeltaSeconds);
         }
         ++Index;
     }
@@ -580,7 +584,7 @@ void UOstraAIStub::Deinitialize()
         {
             if (Action)
             {
-                Action->End();
+                Action->EndAction();
                 AIBoard->ActionEndTimestamps[Action->ActionDesc.ActionTag] = WorldTime();
             }
         }
@@ -805,14 +809,14 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
     }
     auto* Context = NewObject<UOstraAIActionExecutionContext>(this);
     Context->ActionDesc = Desc;
-    Context->Owner = this;
-    if (!Context->SelectAssets())
+    Context->AIStub = this;
+    if (!Context->BeginAction())
     {
         if (!Desc.bOptional)
         {
             QS_LOG(LogOstraAI, Warning, "ERROR - No Assets for Action: %s", Desc.ActionTag.ToString().c_str());
         }
-        Context->End();
+        Context->EndAction();
         Context->MarkAsGarbage();
         return nullptr;
     }
@@ -820,13 +824,13 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
     {
         if (!AIBoard->ActiveActions.empty() && AIBoard->ActiveActions.back())
         {
-            Context->PreviousActionTag = AIBoard->ActiveActions.back()->ActionDesc.ActionTag;
+            Context->InterruptedActionTag = AIBoard->ActiveActions.back()->ActionDesc.ActionTag;
         }
         for (UOstraAIActionExecutionContext* Running : AIBoard->ActiveActions)
         {
             if (Running)
             {
-                Running->End();
+                Running->EndAction();
                 AIBoard->ActionEndTimestamps[Running->ActionDesc.ActionTag] = WorldTime();
             }
         }
@@ -836,7 +840,7 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
         Abilities->AddLooseGameplayTags(Desc.ASCLooseTags);
     }
     AIBoard->ActionTimestamps[Desc.ActionTag] = WorldTime();
-    Context->Start();
+    Context->RunFragments();
     AIBoard->ActiveActions.push_back(Context);
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     if (bAttack && AI && AIBoard->Target.IsValid() && AIBoard->Target->IsPlayer())
@@ -853,6 +857,31 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
         AI->SendEvent(this, TAG_OstraAI_Event_AttackStarted, FInstancedStruct::Make(Attack));
     }
     return Context;
+}
+
+UAnimMontage* UOstraAIStub::GetFirstMontageFromAssetTreeWithTags(const FGameplayTagContainer& Tags)
+{
+    if (!AssetTreeQueryContext)
+    {
+        AssetTreeQueryContext = NewObject<UOstraAIActionExecutionContext>(this);
+        AssetTreeQueryContext->AIStub = this;
+    }
+    UOstraAIActionExecutionContext& Query = *AssetTreeQueryContext;
+    Query.EndAction();
+    Query.SetQueryOnly(true);
+    Query.ActionDesc = FOstraAIActionDesc();
+    Query.ActionDesc.Tags = Tags;
+    Query.ActionDesc.ActionTag = FirstTagUnder(Tags, TAG_OstraAI_Action);
+    Query.BeginAction();
+    for (const FOstraAIActionFragment* Fragment : Query.GetQueryResults(FOstraAIActionFragment_Montage::StaticStruct()))
+    {
+        const auto& Montages = static_cast<const FOstraAIActionFragment_Montage*>(Fragment)->Montages;
+        if (!Montages.empty())
+        {
+            return Montages.front().LoadSynchronous();
+        }
+    }
+    return nullptr;
 }
 
 void UOstraAIStub::PerformDynamicAction(const FGameplayTagContainer& ActionTags)
@@ -1250,6 +1279,18 @@ FOstraAIService* UOstraAIStub::GetCurrentAIService() const { return const_cast<F
 
 void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
 {
+    if (AIBoard)
+    {
+        // A waiting fragment may start another action; the snapshot keeps the walk over the list safe.
+        const std::vector<UOstraAIActionExecutionContext*> Actions = AIBoard->ActiveActions;
+        for (UOstraAIActionExecutionContext* Action : Actions)
+        {
+            if (Action)
+            {
+                Action->DispatchEvent(Event.EventTag);
+            }
+        }
+    }
     OstraAIService::ForEachService(Services, [&Event](FOstraAIService& Service) {
         if (Service.bRunning && Service.SubscribedEvents.HasTagExact(Event.EventTag))
         {

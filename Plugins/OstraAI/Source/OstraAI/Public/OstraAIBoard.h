@@ -6,6 +6,7 @@
 #include "Core/Delegate.h"
 #include "Core/Math.h"
 #include "Core/Name.h"
+#include "Framework/Timeline.h"
 #include "Object/Object.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <map>
 #include <vector>
 
 class AActor;
@@ -215,6 +217,13 @@ public:
     std::vector<UOstraAIActionExecutionContext*> ActiveActions;
     // Numbers the agent's action requests, from 0.
     int32 NextActionId = 0;
+    // The hit stop: the scale its timeline gives the montages of the action that started it (1 without one).
+    float CurrentHitStopPlayRate = 1.0f;
+    FGameplayTag CurrentHitStopActionTag;
+    // Advanced once per update of the agent.
+    FTimeline HitStopTimeline;
+    // Montage name -> the indices of its "Random_" sections already started from; emptied once all were. Not saved.
+    std::map<FName, std::vector<int32>> UsedRandomMontageMap;
     // Asks every running action to stop.
     void StopAllActions();
     // Enters the fragments as traits, once, when the agent initialises the board.

@@ -48,6 +48,8 @@ class UOstraAIReactionsController : public UOstraAIControllerBase
 public:
     // The controller holds an active entry for the agent and situation; none are held until reactions exist.
     virtual bool HasReactionForSituation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const { return false; }
+    // The reactions running under the params kind; 0 until the reactions exist.
+    virtual int32 CountRunningReactions(const UScriptStruct* ParamsKind) const { return 0; }
     // The controller's block of the AI's save section; nothing is written or read until reactions exist.
     virtual void WritePersistentState(SaveArchiveBase& Archive) {}
     virtual void ReadPersistentState(SaveArchiveBase& Archive) {}

@@ -168,6 +168,9 @@ public:
     UOstraAIActionExecutionContext* PerformDynamicActionWithEvent(const FGameplayTagContainer& ActionTags, const FOstraAIEvent& RelatedEvent, bool bOptional);
     // Stops every active action of the board.
     virtual void StopAllActions();
+    // The first montage of the first montage fragment the asset tree gives for these tags (every branch the tags
+    // pass counts); none when there is none. Nothing is started.
+    UAnimMontage* GetFirstMontageFromAssetTreeWithTags(const FGameplayTagContainer& Tags);
     // Called by an action as it starts and ends.
     void OnActionStarted(UOstraAIActionExecutionContext& Action);
     void OnActionEnded(UOstraAIActionExecutionContext& Action);

@@ -45,7 +45,8 @@ namespace
 class AIEventTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->Set("1"); }
+    // At console priority: an engine test before this one leaves the switch set from the console.
+    void SetUp() override { FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->Set("1", EConsoleSetBy::Console); }
     void TearDown() override { FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->ResetToDefault(); }
 
     FOstraAIEvent Event(const FGameplayTag& Tag, UOstraAIStub* Recipient = nullptr) const
@@ -235,12 +236,12 @@ TEST_F(AIEventTest, QueuedEventsAreObservedAtOnceStampedWhenProcessedAndDelivere
 
 TEST_F(AIEventTest, WithTheSwitchOffNothingIsQueued)
 {
-    FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->Set("0");
+    FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->Set("0", EConsoleSetBy::Console);
     int32 Observed = 0;
     AI->OnEventReported.AddLambda([&](const FOstraAIEvent&) { ++Observed; });
     AI->ReportEvent(Event(TAG_OstraAI_Event_Pain, Stub));
     AI->SendEvent(Stub, TAG_OstraAI_Event_Pain, FInstancedStruct());
-    FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->Set("1");
+    FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->Set("1", EConsoleSetBy::Console);
     AI->ProcessEvents(0.0f);
     EXPECT_EQ(Observed, 0);
     EXPECT_TRUE(Stub->ReceivedEvents.empty());

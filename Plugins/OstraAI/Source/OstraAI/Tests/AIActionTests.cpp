@@ -1,0 +1,359 @@
+// Actions over small asset trees: which branch a request chooses, how the fragments found there start, wait, tick
+// and end, and how montage fragments choose their montage and label themselves.
+#include "Actions/Fragments/OstraAIActionFragment_Control.h"
+#include "Actions/Fragments/OstraAIActionFragment_Filter.h"
+#include "Actions/Fragments/OstraAIActionFragment_Montage.h"
+#include "Actions/OstraAIActionExecutionContext.h"
+#include "AIAgentFixture.h"
+#include "Core/Random.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAISettings.h"
+#include "OstraAITags.h"
+#include "OstraGenericTree.h"
+#include "Params/OstraAIParams.h"
+
+#include <gmock/gmock.h>
+
+// A fragment that records its starts and ends; bHold keeps it running until the test finishes it.
+struct FRecordingFragment : FOstraAIActionFragment
+{
+    OSTRA_AI_FRAGMENT_KIND(FRecordingFragment, FOstraAIActionFragment)
+    bool Collect(UOstraAIActionExecutionContext& Context) const override
+    {
+        Context.CollectFragment(*this);
+        if (bCompletes)
+        {
+            Context.MarkBranchComplete();
+        }
+        return true;
+    }
+    bool Start(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const override
+    {
+        Log->push_back("start " + Name);
+        return bHold;
+    }
+    void End(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const override { Log->push_back("end " + Name); }
+    FString Name;
+    bool bHold = false;
+    bool bCompletes = false;
+    std::vector<FString>* Log = nullptr;
+};
+QS_IMPLEMENT_STRUCT(FRecordingFragment, "OstraAITests")
+
+// A wait of another meaning: the delay does not read it.
+struct FDerivedWaitParams : FOstraAIParams_Wait
+{
+    QS_DERIVED_STRUCT(FDerivedWaitParams, FOstraAIParams_Wait)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+};
+QS_IMPLEMENT_STRUCT(FDerivedWaitParams, "OstraAITests")
+
+namespace
+{
+template <typename T>
+FInstancedStruct Node(T Fragment, std::vector<FInstancedStruct> Children = {})
+{
+    Fragment.Children = std::move(Children);
+    return FInstancedStruct::Make(Fragment);
+}
+
+FInstancedStruct TagFilter(const FGameplayTag& Tag, std::vector<FInstancedStruct> Children)
+{
+    FOstraAIActionFragment_Filter_Tag Filter;
+    Filter.Tag = Tag;
+    return Node(Filter, std::move(Children));
+}
+
+FInstancedStruct Montage(const char* Name, std::vector<FInstancedStruct> Children = {})
+{
+    FOstraAIActionFragment_Montage Fragment;
+    if (*Name)
+    {
+        Fragment.Montages.emplace_back(FSoftObjectPath(QS::Printf("/Game/AI/%s.%s", Name, Name)));
+    }
+    return Node(Fragment, std::move(Children));
+}
+} // namespace
+
+class AIActionTest : public AIAgentTest
+{
+protected:
+    void SetUp() override
+    {
+        AIAgentTest::SetUp();
+        Tree = NewObject<UOstraGenericTree>(World());
+        Definition->AssetTreeGeneric = Tree;
+        Stub = MakeStub(5);
+        GivePawn(Stub);
+        AI()->RegisterStub(Stub);
+    }
+    FInstancedStruct Recording(const char* Name, bool bHold = false, std::vector<FInstancedStruct> Children = {}, bool bCompletes = false)
+    {
+        FRecordingFragment Fragment;
+        Fragment.Name = Name;
+        Fragment.bHold = bHold;
+        Fragment.bCompletes = bCompletes;
+        Fragment.Log = &Log;
+        return Node(Fragment, std::move(Children));
+    }
+    UOstraAIActionExecutionContext* Begin(const FGameplayTag& ActionTag, std::vector<FGameplayTag> Extra = {}, FInstancedStruct Params = {})
+    {
+        auto* Context = NewObject<UOstraAIActionExecutionContext>(Stub);
+        Context->AIStub = Stub;
+        Context->ActionDesc.ActionTag = ActionTag;
+        Context->ActionDesc.Tags.AddTag(ActionTag);
+        for (const FGameplayTag& Tag : Extra)
+        {
+            Context->ActionDesc.Tags.AddTag(Tag);
+        }
+        Context->ActionDesc.Params = std::move(Params);
+        bBegun = Context->BeginAction();
+        return Context;
+    }
+    // The names of the montages collected, in order.
+    static std::vector<FString> CollectedMontages(const UOstraAIActionExecutionContext& Context)
+    {
+        std::vector<FString> Names;
+        for (const auto& [Fragment, Parent] : Context.GetCollected())
+        {
+            if (const auto* Montage = Fragment->IsA(FOstraAIActionFragment_Montage::StaticStruct()) ? static_cast<const FOstraAIActionFragment_Montage*>(Fragment) : nullptr)
+            {
+                Names.push_back(Montage->Montages.front().GetAssetName());
+            }
+        }
+        return Names;
+    }
+
+    UOstraGenericTree* Tree = nullptr;
+    UAgentTestStub* Stub = nullptr;
+    std::vector<FString> Log;
+    bool bBegun = false;
+};
+
+TEST_F(AIActionTest, TheBranchIsChosenByTheWeightsOfTheFiltersNamingTheAction)
+{
+    const FGameplayTag Melee = TAG_OstraAI_Action_Attack_Melee;
+    const FGameplayTag Swing = TAG_OstraAI_Action_Attack_Melee_Swing;
+    FOstraAIActionFragment_Filter_Complex Or;
+    FOstraAIActionFragment_Filter_Complex And;
+    And.Operator = EActionFragment_FilterOperator::AND;
+    FOstraAIActionFragment Disabled;
+    Disabled.bEnabled = false;
+    struct FCase
+    {
+        const char* Name;
+        std::vector<FInstancedStruct> Roots;
+        std::vector<FString> Expected;
+    };
+    const FCase Cases[] = {
+        {"the more specific of two sibling filters wins", {TagFilter(Melee, {Montage("M_Melee")}), TagFilter(Swing, {Montage("M_Swing")})}, {"M_Swing"}},
+        {"equal weights keep the first", {TagFilter(Melee, {Montage("M_First")}), TagFilter(Melee, {Montage("M_Second")})}, {"M_First"}},
+        {"a broader filter is no candidate", {TagFilter(TAG_OstraAI_Action_Attack, {Montage("M_Broad")})}, {}},
+        {"an empty OR fails", {TagFilter(Melee, {Node(Or, {Montage("M_Or")})})}, {}},
+        {"an empty AND passes", {TagFilter(Melee, {Node(And, {Montage("M_And")})})}, {"M_And"}},
+        {"a failing filter drops its subtree", {TagFilter(Melee, {TagFilter(TAG_OstraAI_Action_Generic_Wait, {Montage("M_Dropped")})})}, {}},
+        {"a disabled fragment hides its subtree", {TagFilter(Melee, {Node(Disabled, {Montage("M_Hidden")})})}, {}},
+        {"an empty montage list is skipped with its children",
+         {TagFilter(Melee, {Montage("", {Montage("M_Child")}), Montage("M_Next")})},
+         {"M_Next"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        // One root: the walk stops after the first root that gave a candidate.
+        Tree->RootNodes = {Node(FOstraAIActionFragment(), Case.Roots)};
+        UOstraAIActionExecutionContext* Context = Begin(Melee, {Swing});
+        EXPECT_THAT(CollectedMontages(*Context), testing::ElementsAreArray(Case.Expected)) << Case.Name;
+        EXPECT_EQ(bBegun, !Case.Expected.empty()) << Case.Name;
+    }
+}
+
+TEST_F(AIActionTest, TagWeightsGrowWithDepthUnlessTheSettingsNameThem)
+{
+    EXPECT_FLOAT_EQ(OstraAIActions::GetTagSelectionWeight(TAG_OstraAI_Action_Attack_Melee), 1.015f);
+    EXPECT_FLOAT_EQ(OstraAIActions::GetTagSelectionWeight(TAG_OstraAI_Action_Attack_Melee_Swing), 1.02f);
+    ChangeDefaults<UOstraAISettings>()->TagSelectionWeights = {{TAG_OstraAI_Action_Attack, 3.0f}};
+    EXPECT_FLOAT_EQ(OstraAIActions::GetTagSelectionWeight(TAG_OstraAI_Action_Attack_Melee_Swing), 3.0f);
+    ChangeDefaults<UOstraAISettings>()->TagSelectionWeights.clear();
+}
+
+TEST_F(AIActionTest, ABranchWithoutCompletionKeepsWhatWasCollectedAndTheBuiltInWaitFillsAnEmptyWalk)
+{
+    Tree->RootNodes = {Recording("sound")};
+    UOstraAIActionExecutionContext* Context = Begin(TAG_OstraAI_Action_Attack_Melee);
+    EXPECT_TRUE(bBegun);
+    ASSERT_EQ(Context->GetCollected().size(), 1u);
+
+    Tree->RootNodes.clear();
+    Context = Begin(TAG_OstraAI_Action_Generic_Wait);
+    ASSERT_TRUE(bBegun);
+    EXPECT_TRUE(Context->GetCollected().front().first->IsA(FOstraAIActionFragment_Delay::StaticStruct()));
+    EXPECT_FALSE(Context->GetActionDesc().Params.IsValid());
+    Begin(TAG_OstraAI_Action_Attack_Melee);
+    EXPECT_FALSE(bBegun);
+}
+
+TEST_F(AIActionTest, DelaysHoldTheirChildrenUntilTheirTimeHasPassed)
+{
+    FOstraAIActionFragment_Delay Half;
+    Half.Delay = 0.5f;
+    FOstraAIParams_Wait Wait;
+    Wait.Duration = 2.0f;
+    FDerivedWaitParams Derived;
+    Derived.Duration = 2.0f;
+    struct FCase
+    {
+        const char* Name;
+        float Delay;
+        FInstancedStruct Params;
+        int32 TicksOfQuarterSecond;
+    };
+    const FCase Cases[] = {
+        {"the authored delay", 0.5f, {}, 2},
+        {"a plain wait's duration", 0.0f, FInstancedStruct::Make(Wait), 8},
+        {"a derived wait does not count", 0.0f, FInstancedStruct::Make(Derived), 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Log.clear();
+        FOstraAIActionFragment_Delay Delay;
+        Delay.Delay = Case.Delay;
+        Tree->RootNodes = {Recording("root", false, {Node(Delay, {Recording("child", true)})})};
+        UOstraAIActionExecutionContext* Context = Begin(TAG_OstraAI_Action_Generic_Wait, {}, Case.Params);
+        ASSERT_TRUE(bBegun) << Case.Name;
+        Context->RunFragments();
+        EXPECT_THAT(Log, testing::ElementsAre("start root")) << Case.Name;
+        int32 Ticks = 0;
+        while (Log.size() == 1 && Ticks < 20)
+        {
+            Context->TickAction(0.25f);
+            ++Ticks;
+        }
+        EXPECT_EQ(Ticks, std::max(Case.TicksOfQuarterSecond, 1)) << Case.Name;
+        EXPECT_THAT(Log, testing::ElementsAre("start root", "start child")) << Case.Name;
+        // The child holds the action; Stop finishes it and the end reaches the running fragments only.
+        EXPECT_FALSE(Context->IsFinished()) << Case.Name;
+        Context->Stop(false);
+        EXPECT_TRUE(Context->IsFinished());
+        Context->EndAction();
+        EXPECT_THAT(Log, testing::ElementsAre("start root", "start child", "end child")) << Case.Name;
+    }
+}
+
+TEST_F(AIActionTest, WaitingForAnEventRunsTheChildrenOnAnExactMatchOnceOrEveryTime)
+{
+    for (const bool bMultiple : {false, true})
+    {
+        Log.clear();
+        FOstraAIActionFragment_WaitForEvent Wait;
+        Wait.EventTag = TAG_OstraAI_Event_AnimNotify_SpawnProjectile;
+        Wait.bAllowExecutingMultipleTimes = bMultiple;
+        Tree->RootNodes = {Node(Wait, {Recording("child")})};
+        UOstraAIActionExecutionContext* Context = Begin(TAG_OstraAI_Action_Generic_Wait);
+        ASSERT_TRUE(bBegun);
+        Context->RunFragments();
+        // Waiting holds nothing open.
+        EXPECT_TRUE(Context->IsFinished());
+        Context->DispatchEvent(TAG_OstraAI_Event_AnimNotify_SpecialHit);
+        EXPECT_TRUE(Log.empty());
+        Context->DispatchEvent(TAG_OstraAI_Event_AnimNotify_SpawnProjectile);
+        Context->DispatchEvent(TAG_OstraAI_Event_AnimNotify_SpawnProjectile);
+        EXPECT_EQ(Log.size(), bMultiple ? 2u : 1u);
+    }
+}
+
+TEST(AIActionMontages, TheLabelKeepsSixtyCharactersOfNamesAndShowsTheRate)
+{
+    std::vector<TSoftObjectPtr<UAnimMontage>> Montages;
+    for (char Letter : FString("ABCDE"))
+    {
+        const FString Name = FString("M_") + Letter + FString(17, 'x');
+        Montages.emplace_back(FSoftObjectPath("/Game/AI/" + Name + "." + Name));
+    }
+    EXPECT_EQ(OstraAIActions::MontageListLabel(Montages, 1.0f), "M_Axxxxxxxxxxxxxxxxx, M_Bxxxxxxxxxxxxxxxxx [+ 3 more]");
+    EXPECT_EQ(OstraAIActions::MontageListLabel(Montages, 1.5f), "x1.5 : M_Axxxxxxxxxxxxxxxxx, M_Bxxxxxxxxxxxxxxxxx [+ 3 more]");
+    Montages.resize(1);
+    EXPECT_EQ(OstraAIActions::MontageListLabel(Montages, 1.0f), "M_Axxxxxxxxxxxxxxxxx");
+}
+
+TEST(AIActionMontages, TheShuffleBagNeverRepeatsALateMontageUntilAllWerePicked)
+{
+    FMath::SRand(7);
+    FOstraAIMontageShuffleMemory Bag;
+    std::vector<int32> Picks;
+    for (float Now : {0.5f, 1.0f, 1.5f})
+    {
+        Picks.push_back(OstraAIActions::PickFromShuffleBag(Bag, 3, Now));
+    }
+    EXPECT_THAT(Picks, testing::UnorderedElementsAre(0, 1, 2));
+    // Every montage was picked lately: a new bag begins instead of finding none.
+    const int32 Fourth = OstraAIActions::PickFromShuffleBag(Bag, 3, 1.8f);
+    EXPECT_GE(Fourth, 0);
+    EXPECT_LT(Fourth, 3);
+
+    // A at 0 s, B at 10 s, C at 11 s: only B and C are recent at 12 s, so the new bag takes A.
+    FOstraAIMontageShuffleMemory Timed;
+    Timed.UsedIndices = {0, 1};
+    Timed.RecentIndices = {1};
+    Timed.LastPickTime = 10.0f;
+    EXPECT_EQ(OstraAIActions::PickFromShuffleBag(Timed, 3, 11.0f), 2);
+    EXPECT_THAT(Timed.RecentIndices, testing::ElementsAre(1, 2));
+    EXPECT_EQ(OstraAIActions::PickFromShuffleBag(Timed, 3, 12.0f), 0);
+    // A single montage leaves the memory alone.
+    FOstraAIMontageShuffleMemory Single;
+    EXPECT_EQ(OstraAIActions::PickFromShuffleBag(Single, 1, 3.0f), 0);
+    EXPECT_TRUE(Single.UsedIndices.empty());
+}
+
+TEST(AIActionMontages, APureRandomDrawScalesTheFifteenBitValue)
+{
+    for (int32 Seed : {1, 2, 3})
+    {
+        FMath::SRand(uint32(Seed));
+        const int32 Raw = FMath::Rand();
+        FMath::SRand(uint32(Seed));
+        const float U = float(Raw & 0x7FFF) * 3.0518509e-05f;
+        EXPECT_EQ(OstraAIActions::RandomIndex(4), std::min(int32(U * 4.0f), 3));
+    }
+    EXPECT_EQ(OstraAIActions::RandomIndex(0), 0);
+    EXPECT_EQ(OstraAIActions::HashMontageList({}), 0u);
+}
+
+TEST_F(AIActionTest, ARequestWithoutAssetsFailsAloudUnlessOptional)
+{
+    FOstraAIActionDesc Desc;
+    Desc.ActionTag = TAG_OstraAI_Action_Attack_Melee;
+    EXPECT_EQ(Stub->BP_PerformAction(Desc), nullptr);
+    EXPECT_THAT(Lines, testing::Contains("ERROR - No Assets for Action: OstraAI.Action.Attack.Melee"));
+    Lines.clear();
+    Desc.bOptional = true;
+    EXPECT_EQ(Stub->BP_PerformAction(Desc), nullptr);
+    EXPECT_TRUE(Lines.empty());
+}
+
+TEST_F(AIActionTest, AnExclusiveActionInterruptsTheRunningOneAndAParallelOneLeavesIt)
+{
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action, {Recording("held", true)})};
+    FOstraAIActionDesc First;
+    First.ActionTag = TAG_OstraAI_Action_Attack_Melee;
+    UOstraAIActionExecutionContext* Running = Stub->BP_PerformAction(First);
+    ASSERT_NE(Running, nullptr);
+    FOstraAIActionDesc Parallel;
+    Parallel.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    Parallel.Tags.AddTag(TAG_OstraAI_ExecutionMode_Parallel);
+    UOstraAIActionExecutionContext* Beside = Stub->BP_PerformAction(Parallel);
+    ASSERT_NE(Beside, nullptr);
+    EXPECT_FALSE(Running->IsEnded());
+    EXPECT_FALSE(Beside->InterruptedActionTag.IsValid());
+    EXPECT_EQ(Stub->GetAIBoard()->ActiveActions.size(), 2u);
+
+    FOstraAIActionDesc Next;
+    Next.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    UOstraAIActionExecutionContext* Exclusive = Stub->BP_PerformAction(Next);
+    ASSERT_NE(Exclusive, nullptr);
+    EXPECT_TRUE(Running->IsEnded());
+    EXPECT_EQ(Exclusive->InterruptedActionTag, TAG_OstraAI_Action_Generic_Wait) << "the latest running action";
+    // The ended ones leave the board at the agent's next update and their fragments have ended.
+    Stub->Tick(0.1f);
+    EXPECT_THAT(Stub->GetAIBoard()->ActiveActions, testing::ElementsAre(Exclusive));
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "end held"), 2);
+}
