@@ -1,4 +1,5 @@
 #include "Animation/AnimInstance.h"
+#include "Animation/AnimationNotifications.h"
 #include "Animation/AnimNotifyState.h"
 #include "Animation/AnimSequence.h"
 #include "Animation/SkeletalMesh.h"
@@ -724,6 +725,7 @@ float UAnimInstance::PlayInternal(UAnimMontage* Montage, const FAlphaBlend& Blen
     }
     MontageInstances.push_back(std::move(Made));
     QueueMontageEvent([this, Montage]() { OnMontageStarted.Broadcast(Montage); });
+    AnimationNotifications::OnMontageInstanceStarted().Broadcast(this, &Instance);
     // States the start position lies inside begin with the play.
     if (Instance.Position > 0.0f)
     {
@@ -1261,3 +1263,18 @@ float FAnimMontageInstance::GetTimeUntilNotify(FName NotifyName) const
     }
     return Best;
 }
+
+namespace AnimationNotifications
+{
+TMulticastDelegate<void(UAnimInstance*, FAnimMontageInstance*)>& OnMontageInstanceStarted()
+{
+    static TMulticastDelegate<void(UAnimInstance*, FAnimMontageInstance*)> Notification;
+    return Notification;
+}
+
+TMulticastDelegate<void(USkeletalMeshComponent*)>& OnAnimationInitialized()
+{
+    static TMulticastDelegate<void(USkeletalMeshComponent*)> Notification;
+    return Notification;
+}
+} // namespace AnimationNotifications

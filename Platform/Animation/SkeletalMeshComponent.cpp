@@ -1,4 +1,5 @@
 #include "Animation/SkeletalMeshComponent.h"
+#include "Animation/AnimationNotifications.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/AnimSequence.h"
 #include "Animation/SkeletalMesh.h"
@@ -142,6 +143,7 @@ void USkeletalMeshComponent::InitAnim(bool bForceReinit)
         Instance->BeginPlayAnimation();
     }
     OnAnimInitialized.Broadcast();
+    AnimationNotifications::OnAnimationInitialized().Broadcast(this);
 }
 
 void USkeletalMeshComponent::SetAnimInstanceClass(UClass* NewClass)
@@ -161,6 +163,7 @@ void USkeletalMeshComponent::SetAnimationMode(EAnimationMode InAnimationMode, bo
     {
         InitAnim(true);
     }
+    AnimationNotifications::OnAnimationInitialized().Broadcast(this);
 }
 
 UAnimInstance* USkeletalMeshComponent::GetLinkedAnimLayerInstanceByClass(const UClass* InClass) const

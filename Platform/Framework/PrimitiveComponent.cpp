@@ -69,6 +69,16 @@ void UPrimitiveComponent::SetCollisionEnabled(ECollisionEnabled NewEnabled)
     NotifyCollisionChanged();
 }
 
+void UPrimitiveComponent::SetCollisionSetup(FName ProfileName, ECollisionEnabled Enabled, ECollisionChannel InObjectType,
+                                            const FCollisionResponseContainer& Responses)
+{
+    CollisionProfileName = ProfileName;
+    CollisionEnabled = Enabled;
+    ObjectType = InObjectType;
+    CollisionResponses = Responses;
+    NotifyCollisionChanged();
+}
+
 void UPrimitiveComponent::SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse Response)
 {
     CollisionResponses.SetResponse(Channel, Response);

@@ -93,6 +93,8 @@ public:
     // component and the profile and keeps the settings as they were.
     void SetCollisionProfileName(FName ProfileName);
     FName GetCollisionProfileName() const { return CollisionProfileName; }
+    // Takes a whole collision setup as read earlier from a component (the profile name as it was, which may be none).
+    void SetCollisionSetup(FName ProfileName, ECollisionEnabled Enabled, ECollisionChannel InObjectType, const FCollisionResponseContainer& Responses);
 
     // --- moving ---
     // A swept move: the component's shape (GetCollisionShape) is swept from where it is with its channel and
@@ -251,6 +253,9 @@ public:
     bool bUseAttachParentBound = false;
     // How much its bounds are grown for culling (1: as they are).
     float BoundsScale = 1.0f;
+    // Recomputes the bounds the renderer culls with (recorded: how often).
+    void UpdateBounds() { ++BoundsUpdateCount; }
+    int32 BoundsUpdateCount = 0;
     // The world box around its shapes (GetBodyShapes) at its transform; a component without shapes is the point of its
     // location. Planes, which have no end, add nothing.
     virtual FBox CalcWorldBounds() const;

@@ -5,6 +5,7 @@
 #include "Content/ContentLoader.h"
 #include "Core/Log.h"
 #include "FactsDB.h"
+#include "Framework/CharacterMovementComponent.h"
 #include "Framework/GameInstance.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
@@ -28,6 +29,7 @@ FTimerHandle GreetingTimer;
 TWeakObjectPtr<UWorld> GreetingWorld;
 
 FString PhaseName(ECinematicDialoguePhase Phase) { return StaticEnum<ECinematicDialoguePhase>()->GetNameStringByValue(int64(Phase)); }
+FString MovementModeName(EMovementMode Mode) { return StaticEnum<EMovementMode>()->GetNameStringByValue(int64(Mode)); }
 
 AActor* FindVillager(UWorld& World)
 {
@@ -70,7 +72,13 @@ public:
             if (Character && Character->IsInCinematicMode())
             {
                 Participants.emplace_back(Character);
-                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s (%s) entered cinematic mode", Name.c_str(), Actor->GetName().c_str(), Tag.ToString().c_str());
+                FString Stored;
+                for (const FInstancedStruct& State : Character->GetStoredCharacterStates())
+                {
+                    Stored += (Stored.empty() ? "" : ", ") + State.GetScriptStruct()->GetName();
+                }
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s (%s) entered cinematic mode, storing %s", Name.c_str(), Actor->GetName().c_str(),
+                       Tag.ToString().c_str(), Stored.empty() ? "nothing" : Stored.c_str());
             }
         });
         QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Name.c_str(), PhaseName(Dialogue->Phase).c_str());
@@ -125,7 +133,11 @@ void Start(UWorld* World)
         {
             if (const ACinematicCharacter* Character = Weak.Get(); Character && !Character->IsInCinematicMode())
             {
-                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s left cinematic mode", Watch->Name.c_str(), Character->GetName().c_str());
+                const UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+                const FString Mode = Movement ? MovementModeName(Movement->MovementMode) : FString("none");
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s left cinematic mode, %s (movement mode %s)", Watch->Name.c_str(),
+                       Character->GetName().c_str(), Character->GetStoredCharacterStates().empty() ? "states restored" : "states still stored",
+                       Mode.c_str());
             }
         }
         Watch->Participants.clear();

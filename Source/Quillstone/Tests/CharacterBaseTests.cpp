@@ -230,6 +230,7 @@ TEST_F(CharacterBaseTest, ACharacterIsBuiltWithItsComponentsInTheirOrderNamesAnd
         const UClass* Class;
     };
     const FExpected Expected[] = {
+        {"Voiceover_OVAudioComponent", UOVAudioComponent::StaticClass()},
         {"Stub", UActorStubComponent::StaticClass()},
         {"AbilitySystemComponent", UQuillstoneAbilitySystemComponent::StaticClass()},
         {"GapSqueeze", UQSCharacterGapSqueezeComponent::StaticClass()},
@@ -446,7 +447,7 @@ TEST_F(CharacterBaseTest, CinematicsSilenceObstructionOnTheEmittersAndGiveItBack
     EXPECT_FLOAT_EQ(Head->GetOcclusionRefreshInterval(), 0.37f);
     EXPECT_EQ(Head->GetObstructionComplexity(), EAkObstructionComplexity::SingleEmitterRay);
     EXPECT_TRUE(Root->IsObstructionEnabled());
-    EXPECT_EQ(Character->GetCinematicAudioComponent(), Root);
+    EXPECT_EQ(Character->GetVoiceoverAudioComponent(), Root);
 
     Character->StartCinematic();
     EXPECT_EQ(Character->AbilitySystemComponent->GetTagCount(TAG_Character_State_IsInCinematic), 1);
@@ -654,17 +655,17 @@ TEST_F(CharacterBaseTest, TheCommonBaseAnswersThePopulationCinematicAndAudioInte
     EXPECT_NE(Cast<IQsRagdollHandlerInterface>(Actor), nullptr);
     EXPECT_NE(Cast<IOstraAudioCharacterInterface>(Actor), nullptr);
 
-    // Only an AI agent whose pawn lives lets a cinematic override the character's states.
+    // A restore gives back the movement mode of a stubless character or a living AI agent only.
     auto* Overrides = Cast<ICharacterStateOverrideInterface>(Actor);
     ASSERT_NE(Overrides, nullptr);
-    EXPECT_FALSE(Overrides->CanOverrideCharacterState());
+    EXPECT_TRUE(Overrides->CanApplyMovementModeState());
     Character->StubComponent->SetStub(MakeStub(20));
-    EXPECT_FALSE(Overrides->CanOverrideCharacterState());
+    EXPECT_FALSE(Overrides->CanApplyMovementModeState());
     auto* Agent = NewObject<UTestAIStub>(World());
     Character->StubComponent->SetStub(Agent);
-    EXPECT_TRUE(Overrides->CanOverrideCharacterState());
+    EXPECT_TRUE(Overrides->CanApplyMovementModeState());
     Agent->bPawnDead = true;
-    EXPECT_FALSE(Overrides->CanOverrideCharacterState());
+    EXPECT_FALSE(Overrides->CanApplyMovementModeState());
     EXPECT_FALSE(Character->IsAliveOrStubless());
 }
 

@@ -471,10 +471,13 @@ TEST_F(HumanoidTest, ASpeakersGameplayResponseLinksItsFaceLayerAndMayHoldItsMove
 TEST_F(HumanoidTest, TheCinematicStateGivesBackTheLeaderMeshPlacementAndAnOverriddenCapsuleHeight)
 {
     ATestHumanoid* Humanoid = Spawn();
-    EXPECT_NE(std::ranges::find(Humanoid->GetCharacterStateTypes(), FHumanoidCharacterState::StaticStruct()), Humanoid->GetCharacterStateTypes().end());
+    Humanoid->StoreCharacterStates(FCinematicModeStateOverrides());
+    EXPECT_TRUE(std::ranges::any_of(Humanoid->GetStoredCharacterStates(),
+                                    [](const FInstancedStruct& State) { return State.GetScriptStruct() == FHumanoidCharacterState::StaticStruct(); }));
+    Humanoid->RestoreCharacterStates();
     Humanoid->LeaderMesh->SetRelativeLocationAndRotation(FVector(0.0, 0.0, -90.0), FRotator(0.0, -90.0, 0.0));
     FHumanoidCharacterState State;
-    State.Capture(*Humanoid);
+    State.StoreState(Humanoid);
     // No appearance overrides the capsule here.
     EXPECT_FALSE(State.bAppearanceOverridesCapsule);
     EXPECT_EQ(State.CapsuleHalfHeight, 96.0f);
@@ -482,14 +485,14 @@ TEST_F(HumanoidTest, TheCinematicStateGivesBackTheLeaderMeshPlacementAndAnOverri
     Humanoid->LeaderMesh->SetRelativeLocationAndRotation(FVector(5.0, 0.0, 0.0), FRotator());
     Humanoid->GetCapsuleComponent()->SetCapsuleHalfHeight(60.0f);
     State.CapsuleHalfHeight = 80.0f;
-    State.Apply(*Humanoid);
+    State.ApplyState(Humanoid);
     EXPECT_EQ(Humanoid->LeaderMesh->GetRelativeLocation(), FVector(0.0, 0.0, -90.0));
     EXPECT_TRUE(Humanoid->LeaderMesh->GetRelativeRotation().Equals(FRotator(0.0, -90.0, 0.0), 1e-3));
     EXPECT_EQ(Humanoid->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 60.0f);
 
     // An overridden capsule takes the stored height at its current radius.
     State.bAppearanceOverridesCapsule = true;
-    State.Apply(*Humanoid);
+    State.ApplyState(Humanoid);
     EXPECT_EQ(Humanoid->GetCapsuleComponent()->GetUnscaledCapsuleHalfHeight(), 80.0f);
     EXPECT_EQ(Humanoid->GetCapsuleComponent()->GetUnscaledCapsuleRadius(), 42.0f);
 }

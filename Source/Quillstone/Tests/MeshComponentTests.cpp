@@ -125,7 +125,7 @@ TEST_F(MeshComponentTest, WithTheVariableTheFirstTwoPoseTicksAreForcedAndOnlyThe
     }
 }
 
-TEST_F(MeshComponentTest, SignificanceRanksThePlayerAndDialoguesFirstAndHiddenPopulationLast)
+TEST_F(MeshComponentTest, SignificanceRanksThePlayerAndCinematicModeFirstAndHiddenPopulationLast)
 {
     const FVector CameraAt(1000, 2000, 300);
     PlaceCamera(CameraAt);
@@ -137,7 +137,7 @@ TEST_F(MeshComponentTest, SignificanceRanksThePlayerAndDialoguesFirstAndHiddenPo
     Player->SetActorLocation(CameraAt + FVector(900000, 0, 0));
     auto* Speaker = SpawnAt<ATestDialogueCharacter>(CameraAt + FVector(900000, 0, 0));
     auto* Listener = SpawnAt<ATestDialogueCharacter>(CameraAt + FVector(100, 0, 0));
-    Speaker->ActiveDialogue = NewObject<UCinematicDialogue>(World());
+    Speaker->SetCinematicMode(true);
     auto* Orphan = NewObject<UQuillstoneSkeletalMeshComponent>(GetTransientPackage());
 
     struct FCase
@@ -149,8 +149,8 @@ TEST_F(MeshComponentTest, SignificanceRanksThePlayerAndDialoguesFirstAndHiddenPo
     const FCase Cases[] = {
         {"a mesh without a world", Orphan, -1000000.0f},
         {"the player, far away", AddMesh(Player), 10.0f},
-        {"a character in a dialogue, far away", AddMesh(Speaker), 10.0f},
-        {"a cinematic character without a dialogue ranks by distance", AddMesh(Listener), -10000.0f},
+        {"a character in cinematic mode, far away", AddMesh(Speaker), 10.0f},
+        {"a cinematic character out of cinematic mode ranks by distance", AddMesh(Listener), -10000.0f},
         {"a visible population pawn 100 m away", AddMesh(Visible), -100000000.0f},
         {"a hidden population pawn 2 m away", AddMesh(Hidden), -100040000.0f},
         {"an actor without the interface counts as visible", AddMesh(Plain), -90000.0f},
@@ -170,7 +170,10 @@ TEST_F(MeshComponentTest, WithoutACameraManagerEveryOtherMeshIsUnknown)
     APlayerCameraManager* Camera = Controller->PlayerCameraManager;
     Controller->PlayerCameraManager = nullptr;
     auto* Near = SpawnAt<AActor>(FVector(0, 0, 0));
+    auto* Puppet = SpawnAt<ATestDialogueCharacter>(FVector(0, 0, 0));
+    Puppet->SetCinematicMode(true);
     EXPECT_FLOAT_EQ(QuillstoneMeshSignificance::Calculate(AddMesh(Near)), -1000000.0f);
+    EXPECT_FLOAT_EQ(QuillstoneMeshSignificance::Calculate(AddMesh(Puppet)), 10.0f);
     Controller->PlayerCameraManager = Camera;
 }
 

@@ -115,9 +115,9 @@ TEST_F(QuadrupedCharacterTest, BloodIsDrunkOnlyFromALivingCreatureThatIsNotFrien
 TEST_F(QuadrupedCharacterTest, ACinematicGivesBackTheMeshScaleItFound)
 {
     EXPECT_EQ(FQuadrupedCharacterState().MeshRelativeScale, FVector(1, 1, 1));
-    EXPECT_THAT(Creature->GetCharacterStateTypes(), testing::Contains(FQuadrupedCharacterState::StaticStruct()));
     Creature->GetMesh()->SetRelativeScale3D(FVector(0.8, 0.8, 0.8));
     Creature->StoreCharacterStates(FCinematicModeStateOverrides());
+    EXPECT_EQ(Creature->GetMesh()->GetRelativeTransform().GetScale3D(), FVector(1, 1, 1)) << "a cinematic has the quadruped at its own scale";
     Creature->GetMesh()->SetRelativeScale3D(FVector(2, 2, 2));
     Creature->RestoreCharacterStates();
     EXPECT_EQ(Creature->GetMesh()->GetRelativeTransform().GetScale3D(), FVector(0.8, 0.8, 0.8));

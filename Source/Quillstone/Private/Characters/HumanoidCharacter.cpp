@@ -8,6 +8,7 @@
 #include "Character/AudioCharacterFoleyComponent.h"
 #include "Characters/Meshes/QuillstoneLeaderMeshComponent.h"
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Cinematic/CinematicAnimInstanceBase.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Core/ConsoleManager.h"
 #include "Core/StringUtils.h"
@@ -210,6 +211,31 @@ void AHumanoidCharacter::UpdateSkinnedDecalMeshes()
 
 UAnimInstance* AHumanoidCharacter::GetFaceAnimInstance() const { return HeadMesh ? HeadMesh->GetAnimInstance() : nullptr; }
 
+UCinematicAnimInstanceBase* AHumanoidCharacter::GetCinematicHeadAnimInstance() const
+{
+    UAnimInstance* Face = GetFaceAnimInstance();
+    if (!Face)
+    {
+        return nullptr;
+    }
+    if (auto* Cinematic = Cast<UCinematicHeadAnimInstance>(Face))
+    {
+        return Cinematic;
+    }
+    return Cast<UCinematicHeadAnimInstance>(HeadMesh->GetLinkedAnimLayerInstanceByClass(UCinematicHeadAnimInstance::StaticClass()));
+}
+
+FVector AHumanoidCharacter::GetEyeLocation(EEyeSocketSide Side) const
+{
+    static const FName LeftEye("FACIAL_L_Eye");
+    static const FName RightEye("FACIAL_R_Eye");
+    if (HeadMesh && (Side == EEyeSocketSide::Left || Side == EEyeSocketSide::Right))
+    {
+        return HeadMesh->GetSocketLocation(Side == EEyeSocketSide::Left ? LeftEye : RightEye);
+    }
+    return Super::GetEyeLocation(Side);
+}
+
 UAnimInstance* AHumanoidCharacter::GetFaceAnimInstanceOfClass() const
 {
     UAnimInstance* Face = GetFaceAnimInstance();
@@ -384,6 +410,11 @@ void AHumanoidCharacter::OnAppearanceMeshesApplied(UAppearanceComponent*)
         }
     }
     UpdateVisAnimTick();
+    // Changed meshes of a dialogue's participant take the cinematic form again.
+    if (IsInActiveDialogue())
+    {
+        ReapplyClearedStates();
+    }
 }
 
 void AHumanoidCharacter::AddBodyTypeTag()
@@ -443,15 +474,15 @@ void AHumanoidCharacter::HandleResponse(UCinematicDialogue* Dialogue, bool bIsSp
 
 // --- cinematic state ---
 
-void AHumanoidCharacter::RegisterCharacterStateTypes()
+void AHumanoidCharacter::RegisterStatesToStore()
 {
-    Super::RegisterCharacterStateTypes();
-    AddCharacterStateType(FHumanoidCharacterState::StaticStruct());
+    Super::RegisterStatesToStore();
+    AddStateToStore(FHumanoidCharacterState::StaticStruct());
 }
 
-void FHumanoidCharacterState::Capture(const ACinematicCharacter& Character)
+void FHumanoidCharacterState::StoreState(ACinematicCharacter* Character)
 {
-    const auto* Humanoid = Cast<AHumanoidCharacter>(&Character);
+    const auto* Humanoid = Cast<AHumanoidCharacter>(Character);
     if (!Humanoid)
     {
         return;
@@ -468,9 +499,9 @@ void FHumanoidCharacterState::Capture(const ACinematicCharacter& Character)
     CapsuleHalfHeight = Capsule ? Capsule->GetUnscaledCapsuleHalfHeight() : 0.0f;
 }
 
-void FHumanoidCharacterState::Apply(ACinematicCharacter& Character) const
+void FHumanoidCharacterState::ApplyState(ACinematicCharacter* Character) const
 {
-    auto* Humanoid = Cast<AHumanoidCharacter>(&Character);
+    auto* Humanoid = Cast<AHumanoidCharacter>(Character);
     if (!Humanoid)
     {
         return;
@@ -487,3 +518,5 @@ void FHumanoidCharacterState::Apply(ACinematicCharacter& Character) const
         Capsule->UpdateOverlaps();
     }
 }
+
+FInstancedStruct FHumanoidCharacterState::GetClearedState() const { return FInstancedStruct::Make(FHumanoidCharacterState()); }

@@ -21,26 +21,28 @@ QS_IMPLEMENT_CLASS(AQuadrupedCharacter, "Quillstone", [](auto& C) {
 
 QS_IMPLEMENT_STRUCT(FQuadrupedCharacterState, "Quillstone", [](auto& S) { QS_PROPERTY(S, MeshRelativeScale); })
 
-void FQuadrupedCharacterState::Capture(const ACinematicCharacter& Character)
+void FQuadrupedCharacterState::StoreState(ACinematicCharacter* Character)
 {
-    if (const USkeletalMeshComponent* Mesh = Character.GetMesh())
+    if (const USkeletalMeshComponent* Mesh = Character ? Character->GetMesh() : nullptr)
     {
         MeshRelativeScale = Mesh->GetRelativeTransform().GetScale3D();
     }
 }
 
-void FQuadrupedCharacterState::Apply(ACinematicCharacter& Character) const
+void FQuadrupedCharacterState::ApplyState(ACinematicCharacter* Character) const
 {
-    if (USkeletalMeshComponent* Mesh = Character.GetMesh())
+    if (USkeletalMeshComponent* Mesh = Character ? Character->GetMesh() : nullptr)
     {
         Mesh->SetRelativeScale3D(MeshRelativeScale);
     }
 }
 
-void AQuadrupedCharacter::RegisterCharacterStateTypes()
+FInstancedStruct FQuadrupedCharacterState::GetClearedState() const { return FInstancedStruct::Make(FQuadrupedCharacterState()); }
+
+void AQuadrupedCharacter::RegisterStatesToStore()
 {
-    Super::RegisterCharacterStateTypes();
-    AddCharacterStateType(FQuadrupedCharacterState::StaticStruct());
+    Super::RegisterStatesToStore();
+    AddStateToStore(FQuadrupedCharacterState::StaticStruct());
 }
 
 AQuadrupedCharacter::AQuadrupedCharacter()

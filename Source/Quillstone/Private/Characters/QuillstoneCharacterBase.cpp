@@ -99,19 +99,21 @@ UGameInstance* GetGameInstanceOf(const AActor& Actor)
 }
 } // namespace
 
-void FQuillstoneCharacterBaseState::Capture(const ACinematicCharacter& Character)
+void FQuillstoneCharacterBaseState::StoreState(ACinematicCharacter* Character)
 {
-    const auto* Base = Cast<AQuillstoneCharacterBase>(&Character);
+    const auto* Base = Cast<AQuillstoneCharacterBase>(Character);
     bTorchEnabled = Base && Base->HasTorch();
 }
 
-void FQuillstoneCharacterBaseState::Apply(ACinematicCharacter& Character) const
+void FQuillstoneCharacterBaseState::ApplyState(ACinematicCharacter* Character) const
 {
-    if (auto* Base = Cast<AQuillstoneCharacterBase>(&Character))
+    if (auto* Base = Cast<AQuillstoneCharacterBase>(Character))
     {
         Base->EnableTorch(bTorchEnabled);
     }
 }
+
+FInstancedStruct FQuillstoneCharacterBaseState::GetClearedState() const { return FInstancedStruct::Make(FQuillstoneCharacterBaseState()); }
 
 AQuillstoneCharacterBase::AQuillstoneCharacterBase()
 {
@@ -1119,7 +1121,7 @@ void SetCinematicObstruction(AQuillstoneCharacterBase& Character, bool bEnabled)
 {
     UAkComponent* Head = Character.GetAudioHeadComponent();
     UAkComponent* Root = Character.GetAudioRootComponent();
-    UAkComponent* Cinematic = Character.GetCinematicAudioComponent();
+    UAkComponent* Cinematic = Character.GetVoiceoverAudioComponent();
     // The cinematic emitter is one of the other two unless a subclass names its own.
     UAkComponent* OwnCinematic = Cinematic != Head && Cinematic != Root ? Cinematic : nullptr;
     for (UAkComponent* Emitter : {Head, Root, OwnCinematic})
@@ -1166,10 +1168,10 @@ void AQuillstoneCharacterBase::StopCinematic()
     SetCinematicObstruction(*this, true);
 }
 
-UAkComponent* AQuillstoneCharacterBase::GetCinematicAudioComponent() const
+UOVAudioComponent* AQuillstoneCharacterBase::GetVoiceoverAudioComponent() const
 {
     UOVAudioComponent* Root = GetAudioRootComponent();
-    return Root ? static_cast<UAkComponent*>(Root) : static_cast<UAkComponent*>(GetAudioHeadComponent());
+    return Root ? Root : GetAudioHeadComponent();
 }
 
 void AQuillstoneCharacterBase::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)
@@ -1200,10 +1202,10 @@ void AQuillstoneCharacterBase::OnDialoguePlaybackFinished(UCinematicDialogue* Di
     AQuillstoneCommonCharacterBase::OnDialoguePlaybackFinished(Dialogue, bKeepDialogueState);
 }
 
-void AQuillstoneCharacterBase::RegisterCharacterStateTypes()
+void AQuillstoneCharacterBase::RegisterStatesToStore()
 {
-    AQuillstoneCommonCharacterBase::RegisterCharacterStateTypes();
-    AddCharacterStateType(FQuillstoneCharacterBaseState::StaticStruct());
+    AQuillstoneCommonCharacterBase::RegisterStatesToStore();
+    AddStateToStore(FQuillstoneCharacterBaseState::StaticStruct());
 }
 
 // --- fixed state (small operations kept for the AI and quests) ---

@@ -143,10 +143,13 @@ bool AQuillstoneCommonCharacterBase::IsStubAlive() const
 
 bool AQuillstoneCommonCharacterBase::IsAliveOrStubless() const { return !GetStub() || IsStubAlive(); }
 
-bool AQuillstoneCommonCharacterBase::CanOverrideCharacterState() const
+bool AQuillstoneCommonCharacterBase::CanApplyMovementModeState() const
 {
-    const auto* Agent = Cast<UOstraAIStub>(GetStub());
-    return Agent && !Agent->IsPawnDead();
+    // A character without a stub (the player) always gets its movement back: vetoing it would leave it unable to
+    // move after every dialogue.
+    const UActorStub* Stub = GetStub();
+    const auto* Agent = Cast<UOstraAIStub>(Stub);
+    return !Stub || (Agent && !Agent->IsPawnDead());
 }
 
 // --- anim instance ---

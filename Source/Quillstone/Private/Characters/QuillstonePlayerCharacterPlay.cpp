@@ -387,7 +387,7 @@ const AQuillstonePlayerCharacter::FPlayStep AQuillstonePlayerCharacter::PlayStep
     // The player's voice never goes quiet for being far from the listener.
     {"CinematicVoice",
      [](ThisClass& Self) {
-         if (UAkComponent* Voice = Self.GetCinematicAudioComponent())
+         if (UAkComponent* Voice = Self.GetVoiceoverAudioComponent())
          {
              Voice->SetCanBeVirtualised(false);
          }

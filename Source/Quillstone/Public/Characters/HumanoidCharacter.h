@@ -28,10 +28,11 @@ class USkeletalMeshComponent;
 struct FHumanoidCharacterState : public FCinematicCharacterStateBase
 {
     QS_DERIVED_STRUCT(FHumanoidCharacterState, FCinematicCharacterStateBase)
-    void Capture(const ACinematicCharacter& Character) override;
+    void StoreState(ACinematicCharacter* Character) override;
     // The location, then location and rotation (normalised per axis); the capsule's half height (at its current
     // radius) only when the appearance overrode it.
-    void Apply(ACinematicCharacter& Character) const override;
+    void ApplyState(ACinematicCharacter* Character) const override;
+    FInstancedStruct GetClearedState() const override;
     FVector LeaderMeshRelativeLocation;
     FRotator LeaderMeshRelativeRotation;
     bool bAppearanceOverridesCapsule = false;
@@ -75,6 +76,10 @@ public:
     UAnimInstance* GetFaceAnimInstanceOfClass() const;
     // Swaps the linked face layer for the gameplay face layer (on) or back (off).
     void SetGameplayFaceLayerActive(bool bActive);
+    // The head's instance, or its linked layer, when it is a cinematic head instance; null otherwise.
+    UCinematicAnimInstanceBase* GetCinematicHeadAnimInstance() const override;
+    // The head's "FACIAL_L_Eye" and "FACIAL_R_Eye" sockets; the body's head socket for any other side.
+    FVector GetEyeLocation(EEyeSocketSide Side) const override;
 
     // --- overrides of the bases ---
     // The body meshes take the overlay; hair, beard and eyebrows keep theirs.
@@ -122,7 +127,7 @@ public:
 protected:
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
-    void RegisterCharacterStateTypes() override;
+    void RegisterStatesToStore() override;
 
     // Tells the skinned-decal sampler the body meshes (the leader as its main mesh, then the attached ones and the
     // garments) and rebuilds its decals.

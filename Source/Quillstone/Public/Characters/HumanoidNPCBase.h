@@ -98,9 +98,9 @@ public:
     TSubclassOf<UAnimInstance> GetDefaultLinkedFaceAnimLayer() const override;
     TSubclassOf<UAnimInstance> GetDefaultFaceAnimLayer() const override;
     TSubclassOf<UAnimInstance> GetDefaultGameplayFaceAnimLayer() const override;
-    UAnimSequence* GetDefaultFaceIdle() const;
-    UAnimSequence* GetDefaultFaceIdleOverlay() const;
-    UAnimSequence* GetDefaultEyeIdle() const;
+    UAnimSequence* GetDefaultFaceIdle() const override;
+    UAnimSequence* GetDefaultFaceIdleOverlay() const override;
+    UAnimSequence* GetDefaultEyeIdle() const override;
     // The definition's own layer when it overrides, else the project settings' layer for the leader mesh's asset.
     TSubclassOf<UAnimInstance> GetControlRigAnimLayer() const override;
 

@@ -16,8 +16,9 @@ class USkeletalMesh;
 struct FQuadrupedCharacterState : public FCinematicCharacterStateBase
 {
     QS_DERIVED_STRUCT(FQuadrupedCharacterState, FCinematicCharacterStateBase)
-    void Capture(const ACinematicCharacter& Character) override;
-    void Apply(ACinematicCharacter& Character) const override;
+    void StoreState(ACinematicCharacter* Character) override;
+    void ApplyState(ACinematicCharacter* Character) const override;
+    FInstancedStruct GetClearedState() const override;
     FVector MeshRelativeScale = FVector(1.0, 1.0, 1.0);
 };
 
@@ -60,7 +61,7 @@ public:
     bool IsValidFocusTarget() const override;
 
     // The character base's state types, then the quadruped's.
-    void RegisterCharacterStateTypes() override;
+    void RegisterStatesToStore() override;
 
     // As the view target: while a focus ability plays the camera's own view turned to the neck, otherwise 180
     // units behind the head on the line from the player's head, asking for 60 degrees.

@@ -48,8 +48,9 @@ struct FOnAttributeChangeData;
 struct FQuillstoneCharacterBaseState : public FCinematicCharacterStateBase
 {
     QS_DERIVED_STRUCT(FQuillstoneCharacterBaseState, FCinematicCharacterStateBase)
-    void Capture(const ACinematicCharacter& Character) override;
-    void Apply(ACinematicCharacter& Character) const override;
+    void StoreState(ACinematicCharacter* Character) override;
+    void ApplyState(ACinematicCharacter* Character) const override;
+    FInstancedStruct GetClearedState() const override;
     bool bTorchEnabled = false;
 };
 
@@ -167,7 +168,8 @@ public:
     void SetCinematicMode(bool bInCinematicMode) override;
     void StartCinematic() override;
     void StopCinematic() override;
-    UAkComponent* GetCinematicAudioComponent() const override;
+    // The root emitter, or the head emitter without one.
+    UOVAudioComponent* GetVoiceoverAudioComponent() const override;
     UAudioCharacterCommonBaseComponent* GetAudioCharacterCommonBaseComponent() const override;
     // A bystander whose NPC combat component asks for it is hidden, in cinematic mode, while a dialogue it takes
     // no part in plays.
@@ -273,7 +275,7 @@ protected:
     virtual void GenerateLoot(uint8 GenerationSource);
     // The effect that carries the difficulty's multipliers: the stats settings' DifficultyEffect (none: no effect).
     virtual TSubclassOf<UGameplayEffect> GetDifficultyEffectClass() const;
-    void RegisterCharacterStateTypes() override;
+    void RegisterStatesToStore() override;
 
     std::vector<TSubclassOf<UGameplayAbility>> DefaultAbilities;
     std::vector<TSubclassOf<UGameplayEffect>> DefaultEffects;

@@ -117,8 +117,9 @@ public:
     virtual UAudioCharacterCommonBaseComponent* GetAudioCharacterCommonBaseComponent() const { return nullptr; }
     UOVAudioComponent* GetAudioRootComponent() const override { return AkRootComponent.Get(); }
     UOVAudioComponent* GetAudioHeadComponent() const override { return AkHeadComponent.Get(); }
-    // A cinematic may override the states of a character whose AI agent's pawn has not died.
-    bool CanOverrideCharacterState() const override;
+    // A restore puts back the movement mode of a character without a stub, or of one whose AI agent's pawn has not
+    // died.
+    bool CanApplyMovementModeState() const override;
 
     // --- anim instance ---
     UAnimInstance* GetAnimInstance() const { return CachedAnimInstance.Get(); }

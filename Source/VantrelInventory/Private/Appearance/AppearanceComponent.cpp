@@ -603,7 +603,7 @@ void UAppearanceComponent::FinishAppearanceMesh(UMeshComponent* Mesh) const
 {
     ApplyMeshLOD(Mesh);
     Mesh->bCastCinematicShadow = true;
-    ApplyCinematicLightingChannels(Mesh, ReceiverIsInCinematic());
+    ApplyDialogueLightingChannels(Mesh, ReceiverIsInCinematic());
 }
 
 // --- garment selection ---

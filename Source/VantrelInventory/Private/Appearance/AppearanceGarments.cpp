@@ -128,7 +128,7 @@ void UAppearanceComponent::UpdateGarmentComponents()
         Garment->bUseAttachParentBound = true;
         Garment->VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered;
         Garment->bReceivesDecals = false;
-        ApplyCinematicLightingChannels(Garment, ReceiverIsInCinematic());
+        ApplyDialogueLightingChannels(Garment, ReceiverIsInCinematic());
         Garment->PrimaryComponentTick.bStartWithTickEnabled = false;
         Garment->bAutoActivate = false;
         if (auto* Budgeted = Cast<USkeletalMeshComponentBudgeted>(Garment))
@@ -447,7 +447,7 @@ void UAppearanceComponent::UpdateGroomComponents()
         Groom->bUseAttachParentBound = true;
         Groom->bReceivesDecals = false;
         Groom->bUseCards = true;
-        ApplyCinematicLightingChannels(Groom, ReceiverIsInCinematic());
+        ApplyDialogueLightingChannels(Groom, ReceiverIsInCinematic());
         Groom->PrimaryComponentTick.bStartWithTickEnabled = true;
         Groom->bAutoActivate = true;
         Groom->RegisterComponent();

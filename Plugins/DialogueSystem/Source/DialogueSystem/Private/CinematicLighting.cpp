@@ -2,7 +2,7 @@
 #include "Settings/DialogueSystemConsoleVariables.h"
 #include "Framework/PrimitiveComponent.h"
 
-void ApplyCinematicLightingChannels(UPrimitiveComponent* Component, bool bInCinematic)
+void ApplyDialogueLightingChannels(UPrimitiveComponent* Component, bool bInCinematic)
 {
     if (!Component)
     {

@@ -5,4 +5,4 @@ class UPrimitiveComponent;
 
 // Channels 0 and 1 on, channel 2 exactly when bInCinematic and the variable are both true; nothing is written when
 // the channels already are so, and nothing at all while the variable is not registered. Null is ignored.
-void ApplyCinematicLightingChannels(UPrimitiveComponent* Component, bool bInCinematic);
+void ApplyDialogueLightingChannels(UPrimitiveComponent* Component, bool bInCinematic);

@@ -18,11 +18,8 @@ float CalculateForActor(const AActor* Owner)
     {
         return Unknown;
     }
-    if (const auto* Cinematic = Cast<ACinematicCharacter>(Owner); Cinematic && Cinematic->ActiveDialogue.IsValid())
-    {
-        return Foreground;
-    }
-    if (Owner->IsA<AQuillstonePlayerCharacter>())
+    // A dialogue's puppets and the player are never throttled.
+    if (const auto* Cinematic = Cast<ACinematicCharacter>(Owner); (Cinematic && Cinematic->IsInCinematicMode()) || Owner->IsA<AQuillstonePlayerCharacter>())
     {
         return Foreground;
     }

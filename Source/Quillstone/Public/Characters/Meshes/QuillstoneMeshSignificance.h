@@ -1,6 +1,6 @@
 #pragma once
 // How significant a budgeted mesh is to the animation budget (higher ticks more often): the player's and the
-// dialogue participants' meshes outrank all others, the rest rank by nearness to the camera, and the characters
+// meshes of characters in cinematic mode outrank all others, the rest rank by nearness to the camera, and the characters
 // the population hides rank below every visible one.
 #include "Core/CoreTypes.h"
 
@@ -11,7 +11,7 @@ namespace QuillstoneMeshSignificance
 {
 // Without a world, or without a camera to measure from.
 inline constexpr float Unknown = -1000000.0f;
-// The player and characters in a dialogue.
+// The player and characters in cinematic mode.
 inline constexpr float Foreground = 10.0f;
 // Taken off a hidden population character's score.
 inline constexpr float HiddenPenalty = 100000000.0f;

@@ -1,5 +1,11 @@
 #include "Cinematic/CinematicAnimInstance.h"
+#include "Animation/AnimSequence.h"
 #include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_STRUCT(FCinematicIdleParams, "DialogueSystem", [](auto& S) {
+    QS_PROPERTY(S, A);
+    QS_PROPERTY(S, B);
+})
 
 QS_IMPLEMENT_STRUCT(FLookAtData, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, HeadTargetLocationWS);
@@ -20,4 +26,5 @@ QS_IMPLEMENT_STRUCT(FLookAtData, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, HandIKWeight);
 })
 QS_IMPLEMENT_CLASS(UCinematicAnimInstanceBase, "DialogueSystem")
+QS_IMPLEMENT_CLASS(UCinematicHeadAnimInstance, "DialogueSystem")
 QS_IMPLEMENT_CLASS(UCinematicAnimInstance, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, LookAtData); })

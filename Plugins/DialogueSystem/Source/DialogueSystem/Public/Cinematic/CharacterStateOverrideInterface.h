@@ -1,5 +1,5 @@
 #pragma once
-// Implemented by the characters whose states a cinematic may override for its length.
+// Implemented by characters that may veto parts of what a cinematic gives back when it restores their states.
 #include "Object/Object.h"
 
 class UCharacterStateOverrideInterface : public UInterface
@@ -12,5 +12,6 @@ class ICharacterStateOverrideInterface
     QS_INTERFACE(UCharacterStateOverrideInterface)
 public:
     virtual ~ICharacterStateOverrideInterface() = default;
-    virtual bool CanOverrideCharacterState() const = 0;
+    // Whether the movement mode stored before the cinematic is put back when its states are restored.
+    virtual bool CanApplyMovementModeState() const = 0;
 };

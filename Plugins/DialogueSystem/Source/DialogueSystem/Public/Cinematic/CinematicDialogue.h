@@ -259,6 +259,11 @@ public:
     void TrySkip();
     void TrySkipResponseLine();
     void TrySkipResponseNode();
+    // A line node is about to make its sequence player, its player started playing, it released the player; raised by
+    // the line nodes (none until the choice and response nodes exist).
+    TMulticastDelegate<void(UCinematicNode* Node)> OnNodeSequencePlayerRequested;
+    TMulticastDelegate<void(UCinematicNode* Node)> OnNodePlaybackStarted;
+    TMulticastDelegate<void(UCinematicNode* Node)> OnNodeSequenceReleased;
     TMulticastDelegate<void()> OnSkipStarted;
     TMulticastDelegate<void()> OnSkipFinished;
     TMulticastDelegate<void()> OnSkipLineRequested;
