@@ -516,7 +516,7 @@ void FOstraAIService_LogicTree::OnOldBehaviorStarted(bool bValue)
                 const bool bAllowed = std::any_of(Allowed.begin(), Allowed.end(), [Action](const FGameplayTag& Tag) { return Action->ActionDesc.Tags.HasTagExact(Tag); });
                 if (!bAllowed && !Action->ActionDesc.bUnbreakableDuringCinematics)
                 {
-                    Action->End();
+                    Action->EndAction();
                 }
             }
         }

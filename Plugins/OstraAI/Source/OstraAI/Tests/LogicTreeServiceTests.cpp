@@ -262,7 +262,7 @@ TEST_F(LogicTreeServiceTest, AnOutsideBehaviourSuspendsTheTreeAndStopsTheActions
         Event.Payload = FInstancedStruct::Make(Value);
         Service.OnEvent(Event);
         for (size_t I = 0; I < Actions.size(); ++I)
-            EXPECT_EQ(Actions[I]->bEnded, Case.Ended[I]) << Case.bConfig << Case.bAllowAttack << " action " << I;
+            EXPECT_EQ(Actions[I]->IsEnded(), Case.Ended[I]) << Case.bConfig << Case.bAllowAttack << " action " << I;
         EXPECT_EQ(Board()->HasTag(TAG_OstraAI_LogicTree_IsSuspended), Case.bValue);
     }
     Config->TEMP_ActionsAllowedDuringCinematics = Kept;
