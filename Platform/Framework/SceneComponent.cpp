@@ -10,41 +10,62 @@ QS_IMPLEMENT_CLASS(USceneComponent, "Engine", [](auto& C) { QS_PROPERTY(C, bHidd
 void USceneComponent::SetRelativeTransform(const FTransform& Transform)
 {
     RelativeTransform = Transform;
-    PropagateTransformUpdate();
+    TransformChanged();
 }
 
 void USceneComponent::SetRelativeLocation(const FVector& Location)
 {
     RelativeTransform.SetLocation(Location);
-    PropagateTransformUpdate();
+    TransformChanged();
 }
 
 void USceneComponent::SetRelativeRotation(const FRotator& Rotation)
 {
     RelativeTransform.SetRotation(Rotation.Quaternion());
-    PropagateTransformUpdate();
+    TransformChanged();
 }
 
 void USceneComponent::SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation)
 {
     RelativeTransform.SetLocation(Location);
     RelativeTransform.SetRotation(Rotation.Quaternion());
-    PropagateTransformUpdate();
+    TransformChanged();
 }
 
 void USceneComponent::SetRelativeScale3D(const FVector& Scale)
 {
     RelativeTransform.SetScale3D(Scale);
-    PropagateTransformUpdate();
+    TransformChanged();
 }
 
-FTransform USceneComponent::GetComponentTransform() const
+FTransform USceneComponent::ComputeWorldTransform() const
 {
     if (!AttachParent)
     {
         return RelativeTransform;
     }
     return RelativeTransform * AttachParent->GetSocketTransform(AttachSocketName);
+}
+
+void USceneComponent::UpdateComponentToWorld()
+{
+    bWorldFollowsLiveSocket = AttachParent && (AttachParent->bWorldFollowsLiveSocket || AttachParent->IsSocketTransformLive(AttachSocketName));
+    if (!bWorldFollowsLiveSocket)
+    {
+        ComponentToWorld = ComputeWorldTransform();
+    }
+    for (USceneComponent* Child : AttachChildren)
+    {
+        Child->UpdateComponentToWorld();
+    }
+}
+
+void USceneComponent::TransformChanged()
+{
+    // The world transforms go at once, also while a scope defers the update: a child reads its parent's move
+    // before the scope closes.
+    UpdateComponentToWorld();
+    PropagateTransformUpdate();
 }
 
 void USceneComponent::SetWorldTransform(const FTransform& Transform)
@@ -123,7 +144,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, bool bKeepWorld
     }
     else
     {
-        PropagateTransformUpdate();
+        TransformChanged();
     }
     return true;
 }
@@ -163,7 +184,7 @@ void USceneComponent::DetachFromComponent(bool bKeepWorld)
     {
         RelativeTransform = World;
     }
-    PropagateTransformUpdate();
+    TransformChanged();
 }
 
 void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
@@ -174,6 +195,7 @@ void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
         Child->RelativeTransform = Child->GetComponentTransform();
         Child->AttachParent = nullptr;
         Child->AttachSocketName = NAME_None;
+        Child->UpdateComponentToWorld();
     }
     AttachChildren.clear();
     if (AttachParent)
@@ -181,6 +203,7 @@ void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
         std::erase(AttachParent->AttachChildren, this);
         AttachParent = nullptr;
         AttachSocketName = NAME_None;
+        UpdateComponentToWorld();
     }
     UActorComponent::OnComponentDestroyed(bDestroyingHierarchy);
 }
