@@ -4,38 +4,58 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cstring>
 
 QS_IMPLEMENT_CLASS(USceneComponent, "Engine", [](auto& C) { QS_PROPERTY(C, bHiddenInGame); })
 
+namespace
+{
+// Bit for bit, so that a change of a zero's sign still counts as a change.
+bool IsSameTransform(const FTransform& A, const FTransform& B)
+{
+    static_assert(sizeof(FTransform) == 10 * sizeof(double), "a transform is ten doubles without padding");
+    return std::memcmp(&A, &B, sizeof(FTransform)) == 0;
+}
+} // namespace
+
 void USceneComponent::SetRelativeTransform(const FTransform& Transform)
 {
-    RelativeTransform = Transform;
-    TransformChanged();
+    // An unchanged relative transform leaves every world transform below it as it is; the update still goes out.
+    if (!IsSameTransform(Transform, RelativeTransform))
+    {
+        RelativeTransform = Transform;
+        UpdateComponentToWorld();
+    }
+    PropagateTransformUpdate();
 }
 
 void USceneComponent::SetRelativeLocation(const FVector& Location)
 {
-    RelativeTransform.SetLocation(Location);
-    TransformChanged();
+    FTransform Transform = RelativeTransform;
+    Transform.SetLocation(Location);
+    SetRelativeTransform(Transform);
 }
 
 void USceneComponent::SetRelativeRotation(const FRotator& Rotation)
 {
-    RelativeTransform.SetRotation(Rotation.Quaternion());
-    TransformChanged();
+    FTransform Transform = RelativeTransform;
+    Transform.SetRotation(Rotation.Quaternion());
+    SetRelativeTransform(Transform);
 }
 
 void USceneComponent::SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation)
 {
-    RelativeTransform.SetLocation(Location);
-    RelativeTransform.SetRotation(Rotation.Quaternion());
-    TransformChanged();
+    FTransform Transform = RelativeTransform;
+    Transform.SetLocation(Location);
+    Transform.SetRotation(Rotation.Quaternion());
+    SetRelativeTransform(Transform);
 }
 
 void USceneComponent::SetRelativeScale3D(const FVector& Scale)
 {
-    RelativeTransform.SetScale3D(Scale);
-    TransformChanged();
+    FTransform Transform = RelativeTransform;
+    Transform.SetScale3D(Scale);
+    SetRelativeTransform(Transform);
 }
 
 FTransform USceneComponent::ComputeWorldTransform() const
