@@ -63,6 +63,8 @@ public:
     FRotator GetSocketRotation(FName SocketName) const { return GetSocketTransform(SocketName).Rotator(); }
     FQuat GetSocketQuaternion(FName SocketName) const { return GetSocketTransform(SocketName).GetRotation(); }
     bool DoesSocketExist(FName SocketName) const override;
+    // Sockets and bones move with the pose; NAME_None is the component itself unless a bone or socket bears it.
+    bool IsSocketTransformLive(FName SocketName) const override { return !SocketName.IsNone() || DoesSocketExist(SocketName); }
 
     // --- ticking ---
     EVisibilityBasedAnimTickOption VisibilityBasedAnimTickOption = EVisibilityBasedAnimTickOption::AlwaysTickPose;

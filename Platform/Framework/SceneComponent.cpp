@@ -4,47 +4,88 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cstring>
 
 QS_IMPLEMENT_CLASS(USceneComponent, "Engine", [](auto& C) { QS_PROPERTY(C, bHiddenInGame); })
 
+namespace
+{
+// Bit for bit, so that a change of a zero's sign still counts as a change.
+bool IsSameTransform(const FTransform& A, const FTransform& B)
+{
+    static_assert(sizeof(FTransform) == 10 * sizeof(double), "a transform is ten doubles without padding");
+    return std::memcmp(&A, &B, sizeof(FTransform)) == 0;
+}
+} // namespace
+
 void USceneComponent::SetRelativeTransform(const FTransform& Transform)
 {
-    RelativeTransform = Transform;
+    // An unchanged relative transform leaves every world transform below it as it is; the update still goes out.
+    if (!IsSameTransform(Transform, RelativeTransform))
+    {
+        RelativeTransform = Transform;
+        UpdateComponentToWorld();
+    }
     PropagateTransformUpdate();
 }
 
 void USceneComponent::SetRelativeLocation(const FVector& Location)
 {
-    RelativeTransform.SetLocation(Location);
-    PropagateTransformUpdate();
+    FTransform Transform = RelativeTransform;
+    Transform.SetLocation(Location);
+    SetRelativeTransform(Transform);
 }
 
 void USceneComponent::SetRelativeRotation(const FRotator& Rotation)
 {
-    RelativeTransform.SetRotation(Rotation.Quaternion());
-    PropagateTransformUpdate();
+    FTransform Transform = RelativeTransform;
+    Transform.SetRotation(Rotation.Quaternion());
+    SetRelativeTransform(Transform);
 }
 
 void USceneComponent::SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation)
 {
-    RelativeTransform.SetLocation(Location);
-    RelativeTransform.SetRotation(Rotation.Quaternion());
-    PropagateTransformUpdate();
+    FTransform Transform = RelativeTransform;
+    Transform.SetLocation(Location);
+    Transform.SetRotation(Rotation.Quaternion());
+    SetRelativeTransform(Transform);
 }
 
 void USceneComponent::SetRelativeScale3D(const FVector& Scale)
 {
-    RelativeTransform.SetScale3D(Scale);
-    PropagateTransformUpdate();
+    FTransform Transform = RelativeTransform;
+    Transform.SetScale3D(Scale);
+    SetRelativeTransform(Transform);
 }
 
-FTransform USceneComponent::GetComponentTransform() const
+FTransform USceneComponent::ComputeWorldTransform() const
 {
     if (!AttachParent)
     {
         return RelativeTransform;
     }
     return RelativeTransform * AttachParent->GetSocketTransform(AttachSocketName);
+}
+
+void USceneComponent::UpdateComponentToWorld()
+{
+    bWorldFollowsLiveSocket = AttachParent && (AttachParent->bWorldFollowsLiveSocket || AttachParent->IsSocketTransformLive(AttachSocketName));
+    if (!bWorldFollowsLiveSocket)
+    {
+        ComponentToWorld = ComputeWorldTransform();
+    }
+    for (USceneComponent* Child : AttachChildren)
+    {
+        Child->UpdateComponentToWorld();
+    }
+}
+
+void USceneComponent::TransformChanged()
+{
+    // The world transforms go at once, also while a scope defers the update: a child reads its parent's move
+    // before the scope closes.
+    UpdateComponentToWorld();
+    PropagateTransformUpdate();
 }
 
 void USceneComponent::SetWorldTransform(const FTransform& Transform)
@@ -123,7 +164,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, bool bKeepWorld
     }
     else
     {
-        PropagateTransformUpdate();
+        TransformChanged();
     }
     return true;
 }
@@ -163,7 +204,7 @@ void USceneComponent::DetachFromComponent(bool bKeepWorld)
     {
         RelativeTransform = World;
     }
-    PropagateTransformUpdate();
+    TransformChanged();
 }
 
 void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
@@ -174,6 +215,7 @@ void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
         Child->RelativeTransform = Child->GetComponentTransform();
         Child->AttachParent = nullptr;
         Child->AttachSocketName = NAME_None;
+        Child->UpdateComponentToWorld();
     }
     AttachChildren.clear();
     if (AttachParent)
@@ -181,6 +223,7 @@ void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
         std::erase(AttachParent->AttachChildren, this);
         AttachParent = nullptr;
         AttachSocketName = NAME_None;
+        UpdateComponentToWorld();
     }
     UActorComponent::OnComponentDestroyed(bDestroyingHierarchy);
 }

@@ -54,7 +54,11 @@ public:
     void SetRelativeLocationAndRotation(const FVector& Location, const FRotator& Rotation);
     void SetRelativeScale3D(const FVector& Scale);
 
-    FTransform GetComponentTransform() const;
+    // The world transform: a plain read of what every change of the relative transform, the attachment or an
+    // ancestor's transform keeps up to date at once, so workers may read it while the game thread moves nothing.
+    // A component hanging from a live socket of its parent (a bone, an arm's end), or below one, follows it
+    // from the socket at each read instead.
+    FTransform GetComponentTransform() const { return bWorldFollowsLiveSocket ? ComputeWorldTransform() : ComponentToWorld; }
     FVector GetComponentLocation() const { return GetComponentTransform().GetLocation(); }
     FRotator GetComponentRotation() const { return GetComponentTransform().Rotator(); }
     FQuat GetComponentQuat() const { return GetComponentTransform().GetRotation(); }
@@ -87,6 +91,10 @@ public:
     FName GetAttachSocketName() const { return AttachSocketName; }
     // The transform of a named socket in world space; components without sockets answer their own transform.
     virtual FTransform GetSocketTransform(FName Socket) const;
+    // Whether the socket's transform can change with no call on this component (a pose, an arm's length): what
+    // hangs there then follows it at each read. A class whose GetSocketTransform answers anything but its own
+    // transform for a socket (NAME_None included) answers true for that socket.
+    virtual bool IsSocketTransformLive(FName Socket) const { return false; }
     virtual bool DoesSocketExist(FName Socket) const { return false; }
 
     // A destroyed component leaves its parent's children, and its children (of any actor) stay where they are in
@@ -129,7 +137,15 @@ protected:
 private:
     // The relative transform that puts the component at World under its current parent and socket.
     FTransform RelativeForWorld(const FTransform& World) const;
+    // The relative transform on the parent's socket, as it stands now.
+    FTransform ComputeWorldTransform() const;
+    // Refreshes the kept world transforms of the component and its descendants (no update goes out).
+    void UpdateComponentToWorld();
+    // The relative transform or the attachment changed: world transforms at once, then the update.
+    void TransformChanged();
     FTransform RelativeTransform;
+    FTransform ComponentToWorld;
+    bool bWorldFollowsLiveSocket = false;
     USceneComponent* AttachParent = nullptr;
     std::vector<USceneComponent*> AttachChildren;
     FName AttachSocketName;

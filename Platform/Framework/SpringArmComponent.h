@@ -17,4 +17,6 @@ public:
     // The end of the arm, TargetArmLength behind the component along its forward direction (no collision test),
     // for every socket name: what is attached to the arm hangs at its end.
     FTransform GetSocketTransform(FName Socket) const override;
+    // The arm's length is set directly, with no call that could refresh what hangs from its end.
+    bool IsSocketTransformLive(FName) const override { return true; }
 };

@@ -119,3 +119,12 @@ void ATestGameMode::InitGame(const FString& MapName, const FString& Options, FSt
         ErrorMessage = "refused by test";
     }
 }
+
+QS_IMPLEMENT_CLASS(UTestPosedComponent, "FrameworkTests")
+
+FTransform UTestPosedComponent::GetSocketTransform(FName Socket) const
+{
+    return Socket == FName("Hand") ? HandPose * GetComponentTransform() : GetComponentTransform();
+}
+
+bool UTestPosedComponent::IsSocketTransformLive(FName Socket) const { return Socket == FName("Hand"); }

@@ -119,3 +119,14 @@ public:
     void InitGame(const FString& MapName, const FString& Options, FString& ErrorMessage) override;
     FString SeenOptions;
 };
+
+// A component with one posed socket, "Hand", whose pose the test sets directly as an animation would: nothing calls
+// on what hangs there.
+class UTestPosedComponent : public USceneComponent
+{
+    QS_CLASS(UTestPosedComponent, USceneComponent)
+public:
+    FTransform HandPose;
+    FTransform GetSocketTransform(FName Socket) const override;
+    bool IsSocketTransformLive(FName Socket) const override;
+};

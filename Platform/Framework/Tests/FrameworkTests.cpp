@@ -15,6 +15,7 @@
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerInput.h"
 #include "Framework/PlayerStart.h"
+#include "Framework/ScopedMovementUpdate.h"
 #include "Framework/SpringArmComponent.h"
 #include "Framework/Ticker.h"
 #include "Framework/World.h"
@@ -1081,6 +1082,180 @@ TEST_F(FrameworkTest, AnAttachmentTakesEachPartOfTheTransformByItsOwnRule)
     Loop.Tick();
     EXPECT_EQ(Carried->GetAttachParentActor(), nullptr);
     EXPECT_TRUE(Carried->GetActorLocation().Equals(CarriedAt, 1e-6)) << Carried->GetActorLocation();
+}
+
+// The world transform as the relative transforms up the chain give it, for plain components and posed sockets.
+static FTransform WorldFromRelativeChain(const USceneComponent* Component)
+{
+    const USceneComponent* Parent = Component->GetAttachParent();
+    if (!Parent)
+    {
+        return Component->GetRelativeTransform();
+    }
+    FTransform ParentWorld = WorldFromRelativeChain(Parent);
+    if (const auto* Posed = Cast<UTestPosedComponent>(Parent); Posed && Component->GetAttachSocketName() == FName("Hand"))
+    {
+        ParentWorld = Posed->HandPose * ParentWorld;
+    }
+    return Component->GetRelativeTransform() * ParentWorld;
+}
+
+// A scene tree of two actors: Root > Child > Grandchild, and Other.
+class SceneTreeTest : public FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        LoadTestMap();
+        Root = MakeRoot("Root");
+        Child = MakePart<USceneComponent>(Root, "Child", FTransform(FRotator(0, 90, 0), FVector(100, 0, 0)));
+        Grandchild = MakePart<USceneComponent>(Child, "Grandchild", FTransform(FRotator(), FVector(0, 10, 5), FVector(2)));
+        Other = MakeRoot("Other");
+        Other->SetWorldTransform(FTransform(FRotator(0, -45, 0), FVector(0, 500, 0)));
+    }
+    USceneComponent* MakeRoot(const char* Name)
+    {
+        AActor* Actor = World()->SpawnActor<AActor>();
+        auto* Component = NewObject<USceneComponent>(Actor, nullptr, FName(Name));
+        Actor->AddOwnedComponent(Component);
+        Actor->SetRootComponent(Component);
+        return Component;
+    }
+    template <typename T>
+    T* MakePart(USceneComponent* Parent, const char* Name, const FTransform& Relative, FName Socket = NAME_None)
+    {
+        auto* Component = NewObject<T>(Parent->GetOwner(), nullptr, FName(Name));
+        Parent->GetOwner()->AddOwnedComponent(Component);
+        Component->SetRelativeTransform(Relative);
+        EXPECT_TRUE(Component->AttachToComponent(Parent, false, Socket));
+        return Component;
+    }
+    void ExpectWorldsFollowTheirChains(std::initializer_list<const USceneComponent*> Components) const
+    {
+        for (const USceneComponent* Component : Components)
+        {
+            EXPECT_TRUE(Component->GetComponentTransform().Equals(WorldFromRelativeChain(Component), 1e-9))
+                << Component->GetName() << " at " << Component->GetComponentLocation() << ", its chain gives "
+                << WorldFromRelativeChain(Component).GetLocation();
+        }
+    }
+
+    USceneComponent* Root = nullptr;
+    USceneComponent* Child = nullptr;
+    USceneComponent* Grandchild = nullptr;
+    USceneComponent* Other = nullptr;
+};
+
+TEST_F(SceneTreeTest, EveryChangeOfATransformOrAnAttachmentReachesTheWorldTransformsBelowIt)
+{
+    struct FStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+        // The component whose world transform the step keeps, if any.
+        USceneComponent* KeptWorld;
+    };
+    const std::vector<FStep> Steps = {
+        {"the root moves", [&] { Root->SetWorldLocation(FVector(10, 20, 30)); }, nullptr},
+        {"the root turns", [&] { Root->SetRelativeRotation(FRotator(0, 30, 0)); }, nullptr},
+        {"the child grows", [&] { Child->SetRelativeScale3D(FVector(3)); }, nullptr},
+        {"the root sweeps without a world", [&] { Root->AddWorldOffset(FVector(0, 0, 7), false); }, nullptr},
+        {"the child goes to Other keeping its world", [&] { Child->AttachToComponent(Other, true); }, Child},
+        {"Other moves", [&] { Other->SetWorldRotation(FRotator(0, 180, 0)); }, nullptr},
+        {"the grandchild goes to the root keeping its relative", [&] { Grandchild->AttachToComponent(Root, false); }, nullptr},
+        {"the child comes back by rules", [&] { Child->AttachToComponent(Root, {EAttachmentRule::KeepWorld, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepRelative}); }, nullptr},
+        {"the grandchild leaves keeping its world", [&] { Grandchild->DetachFromComponent(true); }, Grandchild},
+        {"the grandchild goes under the child", [&] { Grandchild->AttachToComponent(Child, false); }, nullptr},
+        {"the child leaves keeping its relative", [&] { Child->DetachFromComponent(false); }, nullptr},
+        {"the child moves alone", [&] { Child->SetWorldLocationAndRotation(FVector(-5, 0, 0), FRotator(0, 10, 0)); }, nullptr},
+    };
+    for (const FStep& Step : Steps)
+    {
+        SCOPED_TRACE(Step.Name);
+        const FTransform Before = Step.KeptWorld ? Step.KeptWorld->GetComponentTransform() : FTransform();
+        Step.Change();
+        ExpectWorldsFollowTheirChains({Root, Child, Grandchild, Other});
+        if (Step.KeptWorld)
+        {
+            EXPECT_TRUE(Step.KeptWorld->GetComponentTransform().Equals(Before, 1e-6)) << Step.KeptWorld->GetComponentLocation();
+        }
+    }
+}
+
+TEST_F(SceneTreeTest, AMoveInADeferringScopeReachesTheChildAtOnceAndItsUpdateWhenTheScopeCloses)
+{
+    int32 ChildUpdates = 0;
+    Grandchild->TransformUpdated.AddLambda([&ChildUpdates](USceneComponent*) { ++ChildUpdates; });
+    {
+        FScopedMovementUpdate Outer(Root);
+        {
+            FScopedMovementUpdate Inner(Root);
+            Root->SetWorldLocation(FVector(0, 0, 100));
+            ExpectWorldsFollowTheirChains({Root, Child, Grandchild});
+        }
+        Root->AddWorldOffset(FVector(50, 0, 0));
+        ExpectWorldsFollowTheirChains({Root, Child, Grandchild});
+        EXPECT_EQ(ChildUpdates, 0);
+    }
+    EXPECT_EQ(ChildUpdates, 1);
+    // A scope of the child's own defers its update, not its world transform.
+    {
+        FScopedMovementUpdate ChildScope(Grandchild);
+        Root->SetWorldLocation(FVector(1, 2, 3));
+        ExpectWorldsFollowTheirChains({Root, Child, Grandchild});
+        EXPECT_EQ(ChildUpdates, 1);
+    }
+}
+
+TEST_F(SceneTreeTest, ADestroyedParentLeavesItsChildrenWhereTheyWereAndTheirOwnChildrenStillFollowThem)
+{
+    // Off a posed socket: it keeps where the pose had it.
+    auto* Hand = MakePart<UTestPosedComponent>(Root, "Hand", FTransform(FVector(0, 0, 50)));
+    auto* Held = MakePart<USceneComponent>(Hand, "Held", FTransform(FVector(5, 0, 0)), FName("Hand"));
+    Hand->HandPose = FTransform(FRotator(0, 90, 0), FVector(20, 0, 0));
+    const FTransform HeldAt = Held->GetComponentTransform();
+    Hand->DestroyComponent();
+    EXPECT_EQ(Held->GetAttachParent(), nullptr);
+    EXPECT_TRUE(Held->GetComponentTransform().Equals(HeldAt, 1e-9)) << Held->GetComponentLocation();
+
+    // Off a parent of another actor that goes with its actor.
+    Child->AttachToComponent(Other, true);
+    const FVector ChildAt = Child->GetComponentLocation();
+    Other->GetOwner()->Destroy();
+    Loop.Tick();
+    EXPECT_EQ(Child->GetAttachParent(), nullptr);
+    EXPECT_TRUE(Child->GetComponentLocation().Equals(ChildAt, 1e-6)) << Child->GetComponentLocation();
+    Child->SetWorldLocation(FVector(0, 0, -40));
+    ExpectWorldsFollowTheirChains({Child, Grandchild});
+}
+
+TEST_F(SceneTreeTest, WhatHangsFromALiveSocketFollowsItsPoseWithNoCallOnItself)
+{
+    auto* Posed = MakePart<UTestPosedComponent>(Root, "Posed", FTransform(FVector(0, 0, 50)));
+    auto* Held = MakePart<USceneComponent>(Posed, "Held", FTransform(FVector(5, 0, 0)), FName("Hand"));
+    auto* Charm = MakePart<USceneComponent>(Held, "Charm", FTransform(FVector(0, 1, 0)));
+    auto* OnBody = MakePart<USceneComponent>(Posed, "OnBody", FTransform(FVector(0, 0, 9)));
+    const FTransform BodyAt = OnBody->GetComponentTransform();
+    for (const FTransform& Pose : {FTransform(FVector(30, 0, 0)), FTransform(FRotator(45, 0, 0), FVector(0, 0, 10))})
+    {
+        Posed->HandPose = Pose;
+        ExpectWorldsFollowTheirChains({Held, Charm});
+        EXPECT_TRUE(OnBody->GetComponentTransform().Equals(BodyAt, 1e-9));
+    }
+    Root->SetWorldLocation(FVector(100, 0, 0));
+    ExpectWorldsFollowTheirChains({Held, Charm, OnBody});
+    // Leaving the socket keeps the world transform, which the pose no longer moves.
+    Held->AttachToComponent(Posed, true);
+    const FTransform Left = Charm->GetComponentTransform();
+    Posed->HandPose = FTransform(FVector(0, 70, 0));
+    EXPECT_TRUE(Charm->GetComponentTransform().Equals(Left, 1e-9)) << Charm->GetComponentLocation();
+
+    // The camera on a spring arm follows the arm's length, which is set directly.
+    auto* Arm = MakePart<USpringArmComponent>(Root, "Arm", FTransform());
+    auto* Camera = MakePart<USceneComponent>(Arm, "Camera", FTransform());
+    Arm->TargetArmLength = 120.0f;
+    EXPECT_TRUE(Camera->GetComponentLocation().Equals(FVector(-20, 0, 0), 1e-9)) << Camera->GetComponentLocation();
 }
 
 TEST_F(FrameworkTest, ComponentAndActorVisitorsSeeOnlyTheirClassInOrderAndAVisitorCanStopThem)
