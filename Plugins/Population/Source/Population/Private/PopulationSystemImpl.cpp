@@ -952,7 +952,9 @@ template <bool bQuiet>
         Record.ForcedVisibilityVolume = bHasLocation ? FindForcedVisibilityVolume(Record.Location) : int16(-1);
         Record.Importance = ComputeImportance(Record);
     }
-    const auto Scale = [&]() -> const FVector& { return (Record.RecordFlags & ERegEntryRecordFlags::LargeExtent) ? LargeStubExtent : DefaultStubExtent; };
+    const auto Scale = [&]() -> const FVector& {
+        return (Record.RecordFlags & ERegEntryRecordFlags::LargeExtent) ? LargeStubExtent : DefaultStubExtent;
+    };
     if (bHasLocation && !Probe)
     {
         Probe = AcquireVisibilityProbe(Scale(), Record.Location);
@@ -1159,7 +1161,8 @@ bool UPopulationSystemImpl::RunDecisionPass()
 {
     const FDecisionFrame Frame = BeginDecisions();
     const auto Walk = [&]<bool bRecomputeImportance>() {
-        WalkRecords(Frame.View, Frame.FarSquared, [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange) __attribute__((always_inline)) {
+        WalkRecords(Frame.View, Frame.FarSquared,
+                    [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange) __attribute__((always_inline)) {
             DecideRecord<bRecomputeImportance>(Id, Record, PlanarCm, Vertical, bInRange, Frame);
         });
     };
@@ -1171,7 +1174,8 @@ void UPopulationSystemImpl::UpdateVisibility(float DeltaTime)
 {
     const FVisibilityFrame Frame = BeginVisibility(DeltaTime);
     const auto Walk = [&]<bool bQuiet>() {
-        WalkRecords(Frame.View, Frame.FarSquared, [&](uint32, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange) __attribute__((always_inline)) {
+        WalkRecords(Frame.View, Frame.FarSquared,
+                    [&](uint32, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange) __attribute__((always_inline)) {
             UpdateRecordVisibility<bQuiet>(Record, PlanarCm * 0.0001, Vertical, bInRange, Frame);
         });
     };
@@ -1184,7 +1188,8 @@ void UPopulationSystemImpl::UpdateVisibilityAndDecide(float DeltaTime)
     const FDecisionFrame Decisions = BeginDecisions();
     // Both frames take the far range of the same moment.
     const auto Walk = [&]<bool bQuiet, bool bRecomputeImportance>() {
-        WalkRecords(Visibility.View, Visibility.FarSquared, [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange) __attribute__((always_inline)) {
+        WalkRecords(Visibility.View, Visibility.FarSquared,
+                    [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange) __attribute__((always_inline)) {
             UpdateRecordVisibility<bQuiet>(Record, PlanarCm * 0.0001, Vertical, bInRange, Visibility);
             DecideRecord<bRecomputeImportance>(Id, Record, PlanarCm, Vertical, bInRange, Decisions);
         });
