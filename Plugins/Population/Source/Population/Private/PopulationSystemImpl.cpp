@@ -37,6 +37,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 QS_DEFINE_LOG_CATEGORY(LogPopulation, Log);
 
@@ -283,13 +285,11 @@ namespace
 // The importance of a record whose planar squared distance (cm²) to the view is known; inlined into the walks.
 [[gnu::always_inline]] inline float ImportanceAt(const FRegEntry& Record, double PlanarSquared)
 {
+    // By spawn priority: always spawned, quest, then every other.
+    static constexpr float PriorityBase[] = {4000.0f, 3000.0f, 1000.0f, 1000.0f, 1000.0f};
+    const size_t Priority = std::min(size_t(Record.SpawnPriority), std::size(PriorityBase) - 1);
     float Importance = Record.ForcedVisibilityVolume >= 0 && Record.Visibility == EVisibilityType::BecomesVisible ? 2500.0f : 0.0f;
-    switch (Record.SpawnPriority)
-    {
-    case ESpawnPriority::AlwaysSpawned: Importance += 4000.0f; break;
-    case ESpawnPriority::Quest: Importance += 3000.0f; break;
-    default: Importance += 1000.0f; break;
-    }
+    Importance += PriorityBase[Priority];
     Importance -= float(std::max(Record.SkipOrder, Record.SpawnRoll));
     Importance -= float(std::sqrt(PlanarSquared) * 0.01);
     return Importance;
@@ -869,25 +869,33 @@ void UPopulationSystemImpl::UpdateForcedVisibilityPlayerInside()
 }
 
 template <typename FVisit>
-void UPopulationSystemImpl::WalkRecords(const FVector& View, FVisit&& Visit)
+void UPopulationSystemImpl::WalkRecords(const FVector& View, double FarSquared, FVisit&& Visit)
 {
     // The probes lie far apart in memory: their render times are asked for a few records ahead.
     constexpr size_t ProbePrefetchDistance = 8;
-    const auto First = Registry.begin();
-    const size_t Count = Registry.size();
-    for (size_t Slot = 0; Slot < Count; ++Slot)
-    {
-        if (Slot + ProbePrefetchDistance < Count)
-        {
-            if (const auto* Ahead = static_cast<const UMeshComponent*>(First[ptrdiff_t(Slot + ProbePrefetchDistance)].second.VisibilityComponent))
-            {
-                __builtin_prefetch(&Ahead->LastRenderTimeOnScreen);
-            }
-        }
-        auto& [Id, Record] = First[ptrdiff_t(Slot)];
+    auto* const First = std::to_address(Registry.begin());
+    auto* const Last = First + Registry.size();
+    const auto VisitSlot = [&](auto& Slot) __attribute__((always_inline)) {
+        auto& [Id, Record] = Slot;
         const double PlanarCm = PlanarDistanceSquared(View, Record.Location);
         const double Vertical = (View.Z - Record.Location.Z) * (View.Z - Record.Location.Z) * 0.0001;
-        Visit(Id, Record, PlanarCm, Vertical);
+        const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(PlanarCm * 0.0001, Vertical) < FarSquared;
+        Visit(Id, Record, PlanarCm, Vertical, bInRange);
+    };
+    // The last few records have nothing ahead to fetch: they go in a loop of their own.
+    auto* const Fetching = Last - std::min<ptrdiff_t>(Last - First, ProbePrefetchDistance);
+    auto* Slot = First;
+    for (; Slot != Fetching; ++Slot)
+    {
+        if (const auto* Ahead = static_cast<const UMeshComponent*>(Slot[ProbePrefetchDistance].second.VisibilityComponent))
+        {
+            __builtin_prefetch(&Ahead->LastRenderTimeOnScreen);
+        }
+        VisitSlot(*Slot);
+    }
+    for (; Slot != Last; ++Slot)
+    {
+        VisitSlot(*Slot);
     }
 }
 
@@ -907,14 +915,17 @@ UPopulationSystemImpl::FVisibilityFrame UPopulationSystemImpl::BeginVisibility(f
     Frame.Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
     Frame.SeenWindow = std::max(3.0 * DeltaTime + 0.0001, 0.1);
     Frame.FarSquared = FarRange * FarRange;
+    Frame.SeenRecentlySeconds = SeenRecentlySeconds;
+    Frame.DebugVisibleRange = DebugVisibleRange;
     // Kept in the frame: the records' writes would otherwise have the view read again for every record.
     Frame.View = ViewLocation;
     return Frame;
 }
 
-[[gnu::always_inline]] inline void UPopulationSystemImpl::UpdateRecordVisibility(FRegEntry& Record, double Planar, double Vertical, const FVisibilityFrame& Frame)
+template <bool bQuiet>
+[[gnu::always_inline]] inline void UPopulationSystemImpl::UpdateRecordVisibility(FRegEntry& Record, double Planar, double Vertical, bool bInRange,
+                                                                                  const FVisibilityFrame& Frame)
 {
-    using namespace PopulationCVars;
     const bool bHasLocation = HasLocation(Record.Location);
     if ((Record.SpawnFlags & ERegEntrySpawnFlags::ForcedVisible) && bHasLocation)
     {
@@ -927,7 +938,6 @@ UPopulationSystemImpl::FVisibilityFrame UPopulationSystemImpl::BeginVisibility(f
         Record.Score = VisibilityScore(EVisibilityType::Visible, 0.1);
         return;
     }
-    const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < Frame.FarSquared;
     // Only the pool's static-mesh probes are stored there.
     auto* Probe = static_cast<UStaticMeshComponent*>(Record.VisibilityComponent);
     if (!Record.Pawn && (!bInRange || !bHasLocation))
@@ -937,24 +947,26 @@ UPopulationSystemImpl::FVisibilityFrame UPopulationSystemImpl::BeginVisibility(f
         Record.Visibility = EVisibilityType::NotVisibleAndNotSeenRecently;
         return;
     }
-    if (Frame.bZonesChanged)
+    if (!bQuiet && Frame.bZonesChanged)
     {
         Record.ForcedVisibilityVolume = bHasLocation ? FindForcedVisibilityVolume(Record.Location) : int16(-1);
         Record.Importance = ComputeImportance(Record);
     }
-    const FVector& Scale = (Record.RecordFlags & ERegEntryRecordFlags::LargeExtent) ? LargeStubExtent : DefaultStubExtent;
+    const auto Scale = [&]() -> const FVector& {
+        return (Record.RecordFlags & ERegEntryRecordFlags::LargeExtent) ? LargeStubExtent : DefaultStubExtent;
+    };
     if (bHasLocation && !Probe)
     {
-        Probe = AcquireVisibilityProbe(Scale, Record.Location);
+        Probe = AcquireVisibilityProbe(Scale(), Record.Location);
         Record.VisibilityComponent = Probe;
     }
-    else if (Probe && (Frame.bRescale || (Record.RecordFlags & ERegEntryRecordFlags::Changed)))
+    else if (Probe && ((!bQuiet && Frame.bRescale) || (Record.RecordFlags & ERegEntryRecordFlags::Changed)))
     {
         // The stub marks its record changed when it moves or takes up a torch.
         Probe->SetWorldLocation(Record.Location);
-        Probe->SetRelativeScale3D(Scale);
+        Probe->SetRelativeScale3D(Scale());
     }
-    if (Probe && Frame.bDebugDrawChanged)
+    if (!bQuiet && Probe && Frame.bDebugDrawChanged)
     {
         MatchProbeMaterial(*Probe);
     }
@@ -971,14 +983,14 @@ UPopulationSystemImpl::FVisibilityFrame UPopulationSystemImpl::BeginVisibility(f
     }
     const double SinceRendered = Probe ? Frame.Now - double(Probe->LastRenderTimeOnScreen) : DBL_MAX;
     const bool bSeen = SinceRendered <= Frame.SeenWindow;
-    const bool bNearEnough = DebugVisibleRange < 0.0f || std::sqrt(DistanceSquared) < DebugVisibleRange;
+    const bool bNearEnough = bQuiet || Frame.DebugVisibleRange < 0.0f || std::sqrt(DistanceSquared) < Frame.DebugVisibleRange;
     if (bSeen && bNearEnough)
     {
         Record.Visibility = IsSeen(Was) ? EVisibilityType::Visible : EVisibilityType::BecomesVisible;
     }
     else
     {
-        Record.Visibility = SinceRendered < SeenRecentlySeconds ? EVisibilityType::NotVisibleButSeenRecently : EVisibilityType::NotVisibleAndNotSeenRecently;
+        Record.Visibility = SinceRendered < Frame.SeenRecentlySeconds ? EVisibilityType::NotVisibleButSeenRecently : EVisibilityType::NotVisibleAndNotSeenRecently;
     }
     if (Record.Visibility != Was)
     {
@@ -1107,9 +1119,11 @@ UPopulationSystemImpl::FDecisionFrame UPopulationSystemImpl::BeginDecisions()
     return Frame;
 }
 
-[[gnu::always_inline]] inline void UPopulationSystemImpl::DecideRecord(uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, const FDecisionFrame& Frame)
+template <bool bRecomputeImportance>
+[[gnu::always_inline]] inline void UPopulationSystemImpl::DecideRecord(uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange,
+                                                                        const FDecisionFrame& Frame)
 {
-    if (Frame.bRecomputeImportance)
+    if (bRecomputeImportance)
     {
         Record.Importance = ImportanceAt(Record, PlanarCm);
     }
@@ -1118,7 +1132,6 @@ UPopulationSystemImpl::FDecisionFrame UPopulationSystemImpl::BeginDecisions()
         return;
     }
     const double Planar = PlanarCm * 0.0001;
-    const bool bInRange = Record.SpawnPriority == ESpawnPriority::AlwaysSpawned || std::max(Planar, Vertical) < Frame.FarSquared;
     const bool bResolvable = Record.RecordFlags & ERegEntryRecordFlags::Resolvable;
     if (!Record.Pawn)
     {
@@ -1147,26 +1160,49 @@ UPopulationSystemImpl::FDecisionFrame UPopulationSystemImpl::BeginDecisions()
 bool UPopulationSystemImpl::RunDecisionPass()
 {
     const FDecisionFrame Frame = BeginDecisions();
-    WalkRecords(Frame.View, [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical) { DecideRecord(Id, Record, PlanarCm, Vertical, Frame); });
+    const auto Walk = [&]<bool bRecomputeImportance>() {
+        WalkRecords(Frame.View, Frame.FarSquared,
+                    [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange) __attribute__((always_inline)) {
+            DecideRecord<bRecomputeImportance>(Id, Record, PlanarCm, Vertical, bInRange, Frame);
+        });
+    };
+    Frame.bRecomputeImportance ? Walk.template operator()<true>() : Walk.template operator()<false>();
     return FinishDecisions();
 }
 
 void UPopulationSystemImpl::UpdateVisibility(float DeltaTime)
 {
     const FVisibilityFrame Frame = BeginVisibility(DeltaTime);
-    WalkRecords(Frame.View, [&](uint32, FRegEntry& Record, double PlanarCm, double Vertical) {
-        UpdateRecordVisibility(Record, PlanarCm * 0.0001, Vertical, Frame);
-    });
+    const auto Walk = [&]<bool bQuiet>() {
+        WalkRecords(Frame.View, Frame.FarSquared,
+                    [&](uint32, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange) __attribute__((always_inline)) {
+            UpdateRecordVisibility<bQuiet>(Record, PlanarCm * 0.0001, Vertical, bInRange, Frame);
+        });
+    };
+    Frame.IsQuiet() ? Walk.template operator()<true>() : Walk.template operator()<false>();
 }
 
 void UPopulationSystemImpl::UpdateVisibilityAndDecide(float DeltaTime)
 {
     const FVisibilityFrame Visibility = BeginVisibility(DeltaTime);
     const FDecisionFrame Decisions = BeginDecisions();
-    WalkRecords(Visibility.View, [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical) {
-        UpdateRecordVisibility(Record, PlanarCm * 0.0001, Vertical, Visibility);
-        DecideRecord(Id, Record, PlanarCm, Vertical, Decisions);
-    });
+    // Both frames take the far range of the same moment.
+    const auto Walk = [&]<bool bQuiet, bool bRecomputeImportance>() {
+        WalkRecords(Visibility.View, Visibility.FarSquared,
+                    [&](uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange) __attribute__((always_inline)) {
+            UpdateRecordVisibility<bQuiet>(Record, PlanarCm * 0.0001, Vertical, bInRange, Visibility);
+            DecideRecord<bRecomputeImportance>(Id, Record, PlanarCm, Vertical, bInRange, Decisions);
+        });
+    };
+    // The usual frame moves the view and changes nothing else: the lean walk.
+    if (Visibility.IsQuiet())
+    {
+        Decisions.bRecomputeImportance ? Walk.template operator()<true, true>() : Walk.template operator()<true, false>();
+    }
+    else
+    {
+        Decisions.bRecomputeImportance ? Walk.template operator()<false, true>() : Walk.template operator()<false, false>();
+    }
 }
 
 bool UPopulationSystemImpl::FinishDecisions()

@@ -358,9 +358,15 @@ public:
         double Now = 0.0;
         double SeenWindow = 0.0;
         double FarSquared = 0.0;
+        // The console variables the records' tests read, copied so that the records' writes cannot make the
+        // compiler read them again for every record.
+        double SeenRecentlySeconds = 0.0;
+        float DebugVisibleRange = -1.0f;
         bool bZonesChanged = false;
         bool bRescale = false;
         bool bDebugDrawChanged = false;
+        // None of the three above and no debug visible range: the walk takes its lean form.
+        bool IsQuiet() const { return !bZonesChanged && !bRescale && !bDebugDrawChanged && DebugVisibleRange < 0.0f; }
     };
     struct FDecisionFrame
     {
@@ -370,13 +376,19 @@ public:
         bool bRecomputeImportance = false;
     };
     FVisibilityFrame BeginVisibility(float DeltaTime);
-    void UpdateRecordVisibility(FRegEntry& Record, double Planar, double Vertical, const FVisibilityFrame& Frame);
+    // bQuiet: the frame is quiet (FVisibilityFrame::IsQuiet), so its per-frame changes and the debug range are not
+    // tested per record.
+    template <bool bQuiet>
+    void UpdateRecordVisibility(FRegEntry& Record, double Planar, double Vertical, bool bInRange, const FVisibilityFrame& Frame);
     // Empties the lists and takes the frame's importance staleness.
     FDecisionFrame BeginDecisions();
-    void DecideRecord(uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, const FDecisionFrame& Frame);
-    // Calls Visit(id, record, planar cm², vertical m²) for every record, the probes' render times fetched ahead.
+    // bRecomputeImportance: the frame's FDecisionFrame::bRecomputeImportance, fixed for the whole walk.
+    template <bool bRecomputeImportance>
+    void DecideRecord(uint32 Id, FRegEntry& Record, double PlanarCm, double Vertical, bool bInRange, const FDecisionFrame& Frame);
+    // Calls Visit(id, record, planar cm², vertical m², in range) for every record, the probes' render times fetched
+    // ahead; in range: within the far range (squared, m²) or always spawned.
     template <typename FVisit>
-    void WalkRecords(const FVector& View, FVisit&& Visit);
+    void WalkRecords(const FVector& View, double FarSquared, FVisit&& Visit);
 
     // --- probes and pools ---
     // A probe for a stub's place: from the pool when a row was released more than 5 frames ago, else a new one;

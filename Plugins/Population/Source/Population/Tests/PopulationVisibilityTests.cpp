@@ -172,3 +172,30 @@ TEST_F(FPopulationVisibilityTest, WithoutAPawnLimitTheFirstFortyNearPawnsKeepFul
     for (uint32 Id = 1; Id <= 45; ++Id)
         EXPECT_NEAR(Population->Registry.ColdAt(Id).PawnTimer, Id <= 40 ? 1.0f : 1.0f - 0.05f * float(Id - 40), 1e-5) << Id;
 }
+
+TEST_F(FPopulationVisibilityTest, ADebugVisibleRangeAndNewProbeExtentsReachEveryRecordOfTheirFrame)
+{
+    Stub(3, FVector(500.0, 0.0, 0.0));
+    Stub(5, FVector(2000.0, 0.0, 0.0));
+    FRegEntry& Near = Population->Registry.at(3);
+    FRegEntry& Beyond = Population->Registry.at(5);
+    Tick();
+    {
+        // 10 m: a rendered probe 20 m away counts only as seen recently.
+        FScopedConsoleVariable Range("pop.Debug.VisibleRange", "10");
+        Render(Near);
+        Render(Beyond);
+        Tick();
+        EXPECT_EQ(Near.Visibility, EVisibilityType::BecomesVisible);
+        EXPECT_EQ(Beyond.Visibility, EVisibilityType::NotVisibleButSeenRecently);
+    }
+    Render(Beyond);
+    Tick();
+    EXPECT_EQ(Beyond.Visibility, EVisibilityType::BecomesVisible) << "the range is off again";
+    {
+        FScopedConsoleVariable Extent("pop.DefaultStubExtent.XY", "6");
+        Tick();
+        for (const FRegEntry* Record : {&Near, &Beyond})
+            EXPECT_TRUE(Record->VisibilityComponent->GetComponentScale().Equals(FVector(6.0, 6.0, 3.0)));
+    }
+}
