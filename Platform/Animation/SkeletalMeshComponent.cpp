@@ -263,7 +263,7 @@ void USkeletalMeshComponent::TickPose(float DeltaTime, bool bNeedsValidRootMotio
     {
         World.Translation = World.Translation * double(Character->GetAnimRootMotionTranslationScale());
     }
-    if (UMotionWarpingComponent* Warping = GetOwner() ? GetOwner()->FindComponentByClass<UMotionWarpingComponent>() : nullptr)
+    if (UMotionWarpingComponent* Warping = MotionWarpingLookup.Find(GetOwner()))
     {
         if (const FAnimMontageInstance* RootMotion = Instance->GetRootMotionMontageInstance())
         {

@@ -3,6 +3,7 @@
 // events and root motion, and the bones evaluated from them, in the order UAnimInstance documents.
 #include "Animation/AnimInstance.h"
 #include "Animation/SkinnedMeshComponent.h"
+#include "Framework/Actor.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -12,6 +13,8 @@ QS_ENUM(EKinematicBonesUpdateToPhysics, uint8, SkipSimulatingBones, SkipAllBones
 // How the clothing simulation takes the mesh's next move: as it comes, teleported, teleported with the simulation
 // reset, or rebuilt from scratch.
 QS_ENUM(EClothingTeleportMode, uint8, None = 0, Teleport = 1, TeleportAndReset = 2, HardReset = 3)
+
+class UMotionWarpingComponent;
 
 // The instance of AnimationSingleNode: one animation asset drives the pose, no game anim logic. Its position is set
 // from outside (a sequence's animation track); montages still play over it.
@@ -142,4 +145,5 @@ private:
     int32 PhysicsStateFinishes = 0;
     // The last pose tick's root motion in world space, after motion warping (replaced by every pose tick).
     FTransform PendingRootMotion;
+    TComponentLookup<UMotionWarpingComponent> MotionWarpingLookup;
 };

@@ -257,14 +257,29 @@ void USkinnedMeshComponent::CopyPoseFromLeader()
         return;
     }
     ++BoneRefreshes;
-    ResetToRefPose();
-    for (int32 Index = 0; Index < GetNumBones(); ++Index)
+    const USkeleton* Skeleton = GetSkeleton();
+    const USkeleton* LeaderSkeleton = Leader->GetSkeleton();
+    const size_t NumBones = Skeleton ? Skeleton->Bones.size() : 0;
+    const size_t NumLeaderBones = LeaderSkeleton ? LeaderSkeleton->Bones.size() : 0;
+    // Which of the leader's bones each of ours copies, by name: found again only when either skeleton changes.
+    if (Skeleton != LeaderBoneMapKey.Skeleton.Get() || LeaderSkeleton != LeaderBoneMapKey.LeaderSkeleton.Get() ||
+        NumBones != LeaderBoneMapKey.NumBones || NumLeaderBones != LeaderBoneMapKey.NumLeaderBones)
     {
-        const int32 LeaderBone = Leader->GetBoneIndex(GetBoneName(Index));
-        if (LeaderBone != INDEX_NONE && LeaderBone < int32(Leader->BoneSpaceTransforms.size()))
+        LeaderBoneMapKey = {const_cast<USkeleton*>(Skeleton), const_cast<USkeleton*>(LeaderSkeleton), NumBones, NumLeaderBones};
+        LeaderBoneMap.resize(NumBones);
+        for (size_t Index = 0; Index < NumBones; ++Index)
         {
-            BoneSpaceTransforms[Index] = Leader->BoneSpaceTransforms[LeaderBone];
+            LeaderBoneMap[Index] = LeaderSkeleton ? LeaderSkeleton->GetBoneIndex(Skeleton->Bones[Index].Name) : INDEX_NONE;
         }
+    }
+    // Bones the leader lacks keep the reference pose.
+    BoneSpaceTransforms.resize(NumBones);
+    for (size_t Index = 0; Index < NumBones; ++Index)
+    {
+        const int32 LeaderBone = LeaderBoneMap[Index];
+        BoneSpaceTransforms[Index] = LeaderBone != INDEX_NONE && size_t(LeaderBone) < Leader->BoneSpaceTransforms.size()
+                                         ? Leader->BoneSpaceTransforms[size_t(LeaderBone)]
+                                         : Skeleton->Bones[Index].RefTransform;
     }
     UpdateComponentSpace();
     if (Leader->bPropagateCurvesToFollowers)

@@ -164,6 +164,16 @@ private:
     std::vector<FTransform> ComponentSpaceTransforms;
     TWeakObjectPtr<USkinnedMeshComponent> LeaderPoseComponent;
     std::vector<TWeakObjectPtr<USkinnedMeshComponent>> Followers;
+    // For each of our bones, the leader's bone of its name (INDEX_NONE: none), for the skeletons of the key.
+    struct FLeaderBoneMapKey
+    {
+        TWeakObjectPtr<USkeleton> Skeleton;
+        TWeakObjectPtr<USkeleton> LeaderSkeleton;
+        size_t NumBones = 0;
+        size_t NumLeaderBones = 0;
+    };
+    FLeaderBoneMapKey LeaderBoneMapKey;
+    std::vector<int32> LeaderBoneMap;
     uint64 MovementTickFrame = ~uint64(0);
     int32 PoseTicks = 0;
     int32 BoneRefreshes = 0;

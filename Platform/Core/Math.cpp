@@ -96,6 +96,11 @@ bool FRotator::Equals(const FRotator& R, double Tolerance) const
 
 double FRotator::ClampAxis(double Angle)
 {
+    // Most angles asked for are in range already; the remainder would give them back unchanged.
+    if (Angle >= 0.0 && Angle < 360.0)
+    {
+        return Angle;
+    }
     Angle = std::fmod(Angle, 360.0);
     if (Angle < 0.0)
     {
@@ -106,6 +111,11 @@ double FRotator::ClampAxis(double Angle)
 
 double FRotator::NormalizeAxis(double Angle)
 {
+    // Only [0, 180] comes back unchanged: a negative angle goes round through 360, which may round it.
+    if (Angle >= 0.0 && Angle <= 180.0)
+    {
+        return Angle;
+    }
     Angle = ClampAxis(Angle);
     if (Angle > 180.0)
     {

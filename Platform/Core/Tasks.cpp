@@ -373,8 +373,8 @@ struct FGameQueue
 {
     std::mutex Mutex;
     std::vector<std::function<void()>> Pending;
-    std::thread::id GameThread;
-    bool bGameThreadSet = false;
+    // Read many times a frame from every thread: no lock. A default id means none is set yet.
+    std::atomic<std::thread::id> GameThread;
 };
 
 FGameQueue& GameQueue()
@@ -396,12 +396,9 @@ int32 FGameThreadQueue::Drain()
     FGameQueue& Q = GameQueue();
     std::vector<std::function<void()>> Batch;
     {
+        std::thread::id Unset;
+        Q.GameThread.compare_exchange_strong(Unset, std::this_thread::get_id());
         std::lock_guard Lock(Q.Mutex);
-        if (!Q.bGameThreadSet)
-        {
-            Q.GameThread = std::this_thread::get_id();
-            Q.bGameThreadSet = true;
-        }
         Batch.swap(Q.Pending);
     }
     for (auto& Work : Batch)
@@ -420,15 +417,11 @@ int32 FGameThreadQueue::NumPending()
 
 bool FGameThreadQueue::IsInGameThread()
 {
-    FGameQueue& Q = GameQueue();
-    std::lock_guard Lock(Q.Mutex);
-    return !Q.bGameThreadSet || Q.GameThread == std::this_thread::get_id();
+    const std::thread::id GameThread = GameQueue().GameThread.load(std::memory_order_acquire);
+    return GameThread == std::thread::id() || GameThread == std::this_thread::get_id();
 }
 
 void FGameThreadQueue::SetGameThread()
 {
-    FGameQueue& Q = GameQueue();
-    std::lock_guard Lock(Q.Mutex);
-    Q.GameThread = std::this_thread::get_id();
-    Q.bGameThreadSet = true;
+    GameQueue().GameThread.store(std::this_thread::get_id(), std::memory_order_release);
 }

@@ -20,7 +20,9 @@ QS_IMPLEMENT_CLASS(AActor, "Engine", [](auto& C) {
     QS_PROPERTY(C, PersistentActorGuid);
 })
 
-AActor::AActor() { PrimaryActorTick.bCanEverTick = false; }
+AActor::AActor() : LevelPrivate(GetTypedOuter<ULevel>()) { PrimaryActorTick.bCanEverTick = false; }
+
+void AActor::OuterChainChanged() { LevelPrivate = GetTypedOuter<ULevel>(); }
 
 namespace
 {
@@ -87,7 +89,6 @@ UWorld* AActor::GetWorld() const
     return Level ? Level->OwningWorld : nullptr;
 }
 
-ULevel* AActor::GetLevel() const { return GetTypedOuter<ULevel>(); }
 
 UGameInstance* AActor::GetGameInstance() const
 {

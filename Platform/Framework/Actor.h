@@ -25,7 +25,8 @@ public:
     AActor();
 
     UWorld* GetWorld() const override;
-    ULevel* GetLevel() const;
+    // The first level among the outers, kept from construction and renames: asked many times a frame.
+    ULevel* GetLevel() const { return LevelPrivate; }
     UGameInstance* GetGameInstance() const;
     template <typename T>
     T* GetGameInstance() const
@@ -268,6 +269,9 @@ private:
     // computed (0: never), and the value.
     mutable uint64 SignificanceFrame = 0;
     mutable float Significance = 0.0f;
+    void OuterChainChanged() override;
+
+    ULevel* LevelPrivate = nullptr;
     std::vector<UActorComponent*> OwnedComponents;
     uint32 ComponentsRevision = 0;
     TWeakObjectPtr<AActor> Owner;
@@ -278,4 +282,31 @@ private:
     bool bActorIsBeingDestroyed = false;
     bool bActorInitialized = false;
     bool bActorBeginningPlay = false;
+};
+
+// An actor's first component of a class, searched again only when the actor or its set of components changes:
+// for callers that ask every frame. Not shared between threads; a found component that goes away answers null.
+template <typename T>
+class TComponentLookup
+{
+public:
+    T* Find(const AActor* Actor)
+    {
+        if (!Actor)
+        {
+            return nullptr;
+        }
+        if (Actor != SearchedActor.Get() || Actor->GetComponentsRevision() != SearchedRevision)
+        {
+            SearchedActor = const_cast<AActor*>(Actor);
+            SearchedRevision = Actor->GetComponentsRevision();
+            Found = Actor->template FindComponentByClass<T>();
+        }
+        return Found.Get();
+    }
+
+private:
+    TWeakObjectPtr<AActor> SearchedActor;
+    uint32 SearchedRevision = 0;
+    TWeakObjectPtr<T> Found;
 };

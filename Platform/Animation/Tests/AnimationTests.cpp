@@ -631,6 +631,48 @@ TEST_F(AnimationTest, BonesAndSocketsAnswerInEverySpaceAndUnknownNamesAnswerTheC
     EXPECT_NEAR(Follower->GetComponentSpaceTransforms()[2].GetLocation().X, 17.5, 1e-4);
 }
 
+TEST_F(AnimationTest, AFollowerCopiesTheLeadersBonesByNameAndFollowsAChangeOfEitherSkeleton)
+{
+    Anim()->Montage_Play(FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_RootForward")));
+    Frames(1, 0.5f);
+    const auto Bone = [](FName Name, int32 Parent, const FVector& Location) {
+        FBoneNode Node;
+        Node.Name = Name;
+        Node.ParentIndex = Parent;
+        Node.RefTransform = FTransform(FQuat(), Location);
+        return Node;
+    };
+    // Ours: the leader's hand at another index, and a tail the leader lacks.
+    auto* Skeleton = NewObject<USkeleton>(Actor);
+    Skeleton->Bones = {Bone(FName("root"), INDEX_NONE, FVector()), Bone(FName("tail"), 0, FVector(-30, 0, 0)), Bone(FName("hand"), 0, FVector(0, 0, 1))};
+    auto* Asset = NewObject<USkeletalMesh>(Actor);
+    Asset->Skeleton = Skeleton;
+    auto* Follower = Cast<USkeletalMeshComponent>(Actor->AddComponentByClass(USkeletalMeshComponent::StaticClass()));
+    Follower->SetSkinnedAsset(Asset);
+    Follower->SetLeaderPoseComponent(Mesh);
+    const int32 LeaderHand = Mesh->GetBoneIndex(FName("hand"));
+    ASSERT_NE(LeaderHand, INDEX_NONE);
+    ASSERT_EQ(Follower->GetBoneSpaceTransforms().size(), 3u);
+    EXPECT_TRUE(Follower->GetBoneSpaceTransforms()[2].Equals(Mesh->GetBoneSpaceTransforms()[size_t(LeaderHand)], 1e-6));
+    EXPECT_TRUE(Follower->GetBoneSpaceTransforms()[1].GetLocation().Equals(FVector(-30, 0, 0), 1e-6));
+
+    // Our skeleton changes: the bones are matched again, and a leader bone no longer present leaves the reference pose.
+    Skeleton->Bones[2].Name = FName("finger");
+    Skeleton->Bones.push_back(Bone(FName("hand"), 0, FVector(0, 0, 2)));
+    Frames(1, 0.25f);
+    ASSERT_EQ(Follower->GetBoneSpaceTransforms().size(), 4u);
+    EXPECT_TRUE(Follower->GetBoneSpaceTransforms()[2].GetLocation().Equals(FVector(0, 0, 1), 1e-6));
+    EXPECT_TRUE(Follower->GetBoneSpaceTransforms()[3].Equals(Mesh->GetBoneSpaceTransforms()[size_t(LeaderHand)], 1e-6));
+
+    // The leader takes our skeleton: every bone is matched to itself.
+    Mesh->SetSkinnedAsset(Asset);
+    Frames(1, 0.25f);
+    for (size_t Index = 0; Index < 4; ++Index)
+    {
+        EXPECT_TRUE(Follower->GetBoneSpaceTransforms()[Index].Equals(Mesh->GetBoneSpaceTransforms()[Index], 1e-6)) << Index;
+    }
+}
+
 TEST_F(AnimationTest, APhysicsAssetsBodiesAreDrawnAtTheirBonesAndCountAsPhysicsBodies)
 {
     auto* Physics = NewObject<UPhysicsAsset>(Actor);

@@ -398,6 +398,38 @@ TEST_F(FrameworkTest, AComponentsOwnerFollowsRenamesOfItAndOfTheObjectsBetweenIt
     EXPECT_EQ(Nested->GetWorld(), nullptr);
 }
 
+TEST_F(FrameworkTest, AnActorsLevelFollowsRenamesOfIt)
+{
+    LoadTestMap();
+    AActor* Actor = World()->SpawnActor<AActor>();
+    ULevel* Level = Actor->GetLevel();
+    ASSERT_NE(Level, nullptr);
+    EXPECT_EQ(Actor->GetWorld(), World());
+    ASSERT_TRUE(Actor->Rename(nullptr, GetTransientPackage()));
+    EXPECT_EQ(Actor->GetLevel(), nullptr);
+    EXPECT_EQ(Actor->GetWorld(), nullptr);
+    ASSERT_TRUE(Actor->Rename(nullptr, Level));
+    EXPECT_EQ(Actor->GetLevel(), Level);
+    EXPECT_EQ(Actor->GetWorld(), World());
+}
+
+TEST_F(FrameworkTest, AComponentLookupSearchesAgainWhenTheActorOrItsComponentsChange)
+{
+    LoadTestMap();
+    AActor* First = World()->SpawnActor<AActor>();
+    AActor* Second = World()->SpawnActor<AActor>();
+    TComponentLookup<USceneComponent> Lookup;
+    EXPECT_EQ(Lookup.Find(nullptr), nullptr);
+    EXPECT_EQ(Lookup.Find(First), nullptr);
+    auto* Added = Cast<USceneComponent>(First->AddComponentByClass(USceneComponent::StaticClass()));
+    EXPECT_EQ(Lookup.Find(First), Added);
+    auto* OnSecond = Cast<USceneComponent>(Second->AddComponentByClass(USceneComponent::StaticClass()));
+    EXPECT_EQ(Lookup.Find(Second), OnSecond);
+    EXPECT_EQ(Lookup.Find(First), Added);
+    Added->DestroyComponent();
+    EXPECT_EQ(Lookup.Find(First), nullptr);
+}
+
 TEST_F(FrameworkTest, ActorsSpawnedDuringPlayBeginPlayAtOnceAndEndWithTheMap)
 {
     LoadTestMap();

@@ -39,6 +39,7 @@ int32 FQuillstoneLookAtTargetList::AddLocked(const FInstancedStruct& Target, dou
     Entry.LookAtTarget = Target;
     Entry.AddedFrom = AddedFrom;
     Entries.insert(Insert, std::move(Entry));
+    CountEntriesLocked();
     return LastLookAtTargetHandle;
 }
 
@@ -55,6 +56,7 @@ bool FQuillstoneLookAtTargetList::RemoveAtLocked(size_t Index)
         --LastLookAtTargetHandle;
     }
     Entries.erase(Entries.begin() + std::ptrdiff_t(Index));
+    CountEntriesLocked();
     if (Entries.size() == 1)
     {
         LastLookAtTargetHandle = Entries.front().LookAtTargetHandle;
@@ -92,6 +94,10 @@ bool FQuillstoneLookAtTargetList::RemoveLookAtTarget(const FInstancedStruct& Add
 
 void FQuillstoneLookAtTargetList::UpdateLookAtTargets(const IQuillstoneLookAtCharacterInterface& Character, double WorldTimeSeconds, float DeltaSeconds)
 {
+    if (NumEntries.load(std::memory_order_acquire) == 0)
+    {
+        return;
+    }
     std::unique_lock Lock(ListMutex);
     bool bPriorityChanged = false;
     for (auto It = Entries.begin(); It != Entries.end();)
@@ -104,6 +110,7 @@ void FQuillstoneLookAtTargetList::UpdateLookAtTargets(const IQuillstoneLookAtCha
                 InterfaceLookAtTargetHandle = -1;
             }
             It = Entries.erase(It);
+            CountEntriesLocked();
             continue;
         }
         const int32 PriorityBefore = Target.Priority;
@@ -119,11 +126,7 @@ void FQuillstoneLookAtTargetList::UpdateLookAtTargets(const IQuillstoneLookAtCha
     }
 }
 
-bool FQuillstoneLookAtTargetList::HasLookAtTargets() const
-{
-    std::shared_lock Lock(ListMutex);
-    return !Entries.empty();
-}
+bool FQuillstoneLookAtTargetList::HasLookAtTargets() const { return NumEntries.load(std::memory_order_acquire) != 0; }
 
 void FQuillstoneLookAtTargetList::SetLookAtActor(AActor* Actor, double WorldTimeSeconds)
 {
@@ -160,6 +163,13 @@ void FQuillstoneLookAtTargetList::ModifyDesiredRotation(const IQuillstoneLookAtC
                                                         const FRotator& TargetDirection, const FRotator& DesiredRotation, FRotator& OutRotation)
 {
     OutRotation = DesiredRotation;
+    if (NumEntries.load(std::memory_order_acquire) == 0)
+    {
+        std::scoped_lock RotationLock(RotationMutex);
+        LookRotation = DesiredRotation;
+        LookRotationVelocity = FRotator::ZeroRotator();
+        return;
+    }
     std::shared_lock Lock(ListMutex);
     std::scoped_lock RotationLock(RotationMutex);
     if (Entries.empty())
@@ -184,11 +194,7 @@ void FQuillstoneLookAtTargetList::ModifyDesiredRotation(const IQuillstoneLookAtC
     LookRotationVelocity = FRotator::ZeroRotator();
 }
 
-int32 FQuillstoneLookAtTargetList::Num() const
-{
-    std::shared_lock Lock(ListMutex);
-    return int32(Entries.size());
-}
+int32 FQuillstoneLookAtTargetList::Num() const { return NumEntries.load(std::memory_order_acquire); }
 
 void FQuillstoneLookAtTargetList::ForEachEntry(const std::function<void(const FQuillstoneLookAtTargetInstance&)>& Visit) const
 {

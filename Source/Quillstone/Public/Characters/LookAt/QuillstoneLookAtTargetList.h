@@ -9,6 +9,7 @@
 // state of the first target's tracking and turning) is written only by the rotation step, under its own lock.
 #include "Characters/LookAt/QuillstoneLookAtTargets.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -56,8 +57,14 @@ private:
     int32 AddLocked(const FInstancedStruct& Target, double WorldTimeSeconds, const void* AddedFrom);
     bool RemoveAtLocked(size_t Index);
 
+    // Keeps NumEntries equal to Entries.size(); call after every change of the list, under the exclusive lock.
+    void CountEntriesLocked() { NumEntries.store(int32(Entries.size()), std::memory_order_release); }
+
     mutable std::shared_mutex ListMutex;
     std::vector<FQuillstoneLookAtTargetInstance> Entries;
+    // Most characters have no targets most of the time: the empty list answers without the lock. Only the game
+    // thread changes the list, so there it is exact; a worker reading it sees the list before or after a change.
+    std::atomic<int32> NumEntries = 0;
     int32 LastLookAtTargetHandle = -1;
     int32 InterfaceLookAtTargetHandle = -1;
 

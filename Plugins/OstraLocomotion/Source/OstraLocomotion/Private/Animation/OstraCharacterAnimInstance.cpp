@@ -516,7 +516,7 @@ void UOstraCharacterAnimInstance::UpdateAirAndSync(UOstraCharacterMovement& Move
 
     bWantsToStop = false;
     const AActor* Owner = Movement.GetOwner();
-    if (const UOstraTraversalComponent* Traversal = Owner ? Owner->FindComponentByClass<UOstraTraversalComponent>() : nullptr)
+    if (const UOstraTraversalComponent* Traversal = TraversalLookup.Find(Owner))
     {
         LedgeDistance = Traversal->GetLedgeDistance();
         ActorLedgeAngle = Traversal->GetActorLedgeAngle();

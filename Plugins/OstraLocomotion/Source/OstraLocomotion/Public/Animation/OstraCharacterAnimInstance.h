@@ -16,6 +16,7 @@
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Conditions/OstraLocomotionConditionSet.h"
 #include "Core/EnumArray.h"
+#include "Framework/Actor.h"
 #include "OstraCharacterMovement.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -259,6 +260,8 @@ protected:
     float ReadCurve(FName CurveName) const;
 
     mutable std::mutex StateLock;
+    // Used by the update alone, on whichever thread runs it.
+    TComponentLookup<UOstraTraversalComponent> TraversalLookup;
     int32 LastLinkedAnimLayersHandle = -1;
     FOstraLocomotionAnimData MovementAnimData;
     FTransform PreviousTransform;

@@ -6,12 +6,15 @@
 
 namespace
 {
-TAutoConsoleVariable<int32> CVarAsyncMovement(
-    "ov.movement.async", 3,
+// Read by every character several times a frame: the values live in plain variables.
+int32 GAsyncMovementSelection = 3;
+int32 GAsyncMovementMode = 0;
+FAutoConsoleVariableRef CVarAsyncMovement(
+    "ov.movement.async", GAsyncMovementSelection,
     "Whether to enable async thread safe movement calculations for pawns, 0 - disabled, 1 - enable for all pawns, 2 - enable only for the player, 3 - "
     "enable for all pawns except the player");
-TAutoConsoleVariable<int32> CVarAsyncMovementMode(
-    "ov.movement.asyncmode", 0,
+FAutoConsoleVariableRef CVarAsyncMovementMode(
+    "ov.movement.asyncmode", GAsyncMovementMode,
     "Async movement mode, 0 - use threaded calculation results from previous frame in PrePhysics tick, 1 - run calculations on Game Thread in PostPhysics "
     "tick, 2 - run calculations on Game Thread in PrePhysics tick, 3 - run threaded calculations in PrePhysics tick and wait for the result in PostPhysics "
     "using current frame delta time");
@@ -21,11 +24,11 @@ TAutoConsoleVariable<float> CVarAsyncMovementTimeStep("ov.movement.asynctimestep
 
 namespace OstraAsyncMovement
 {
-int32 GetSelection() { return CVarAsyncMovement.GetValueOnGameThread(); }
+int32 GetSelection() { return GAsyncMovementSelection; }
 
 int32 GetMode()
 {
-    const int32 Mode = CVarAsyncMovementMode.GetValueOnGameThread();
+    const int32 Mode = GAsyncMovementMode;
     if (Mode < 0 || Mode > 3)
     {
         QS_LOG(LogCore, Warning, "ov.movement.asyncmode is %d, outside 0 to 3: mode 0 is used", Mode);
