@@ -100,6 +100,10 @@ private:
 class UOstraAITicketsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAITicketsController, UOstraAIControllerBase)
+public:
+    // Gives back every ticket the agent holds: each provider's board forgets it as a holder and the agent's held
+    // list empties. Nothing for a null agent or one without a board.
+    virtual void ReleaseAllTickets(UOstraAIStub* Stub);
 };
 
 class UOstraAICombatController : public UOstraAIControllerBase
