@@ -192,7 +192,8 @@ TEST_F(LogicTreeTest, ABreakOnFailureSequenceFailsOnTheStepAfterARunningChildFai
 
 TEST_F(LogicTreeTest, ARandomNodeDrawsItsOptionWithOneSharedDraw)
 {
-    for (const uint32 Seed : {1u, 7u, 12345u})
+    std::set<int32> Seen;
+    for (const uint32 Seed : {1u, 5000u, 9000u})
     {
         FMath::SRand(Seed);
         const int32 Expected = OstraAILogicTree::IndexFromUnit(OstraAILogicTree::ScaledUnitFromRaw(FMath::Rand()), 3);
@@ -203,8 +204,10 @@ TEST_F(LogicTreeTest, ARandomNodeDrawsItsOptionWithOneSharedDraw)
                                                                                    LTNode("C", EStatus::Succeeded)})}));
         StartMain(Root);
         EXPECT_EQ(Begun(), (std::vector<std::string>{"Root", std::string(1, char('A' + Expected))})) << Seed;
+        Seen.insert(Expected);
         Main->Stop();
     }
+    EXPECT_EQ(Seen.size(), 3u) << "the seeds reach every option";
 }
 
 TEST_F(LogicTreeTest, AWeightedRandomNodeFollowsTheChancesAndFailsWhenTheyAreAllZero)

@@ -9,6 +9,16 @@
 #include "OstraGenericTree.h"
 
 #include <deque>
+#include <functional>
+
+// A step carrying an action tag, with an optional random chance.
+struct FLTActionStep : FLTTestNode
+{
+    QS_DERIVED_STRUCT(FLTActionStep, FLTTestNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FGameplayTag GetTypeTag() const override { return Tag; }
+    FGameplayTag Tag;
+};
 
 namespace LTServiceFixture
 {
@@ -76,13 +86,17 @@ protected:
                        {LTServiceFixture::Phase("Idle", true, {LTServiceFixture::Behavior("Walk", true, {LTServiceFixture::Task("A"), LTServiceFixture::Task("B")}), LTServiceFixture::Behavior("Rest", false, {LTServiceFixture::Task("R", EOstraAILogicTree_TaskRunStatus::Running)})}),
                         LTServiceFixture::Phase("Combat", false, {LTServiceFixture::Behavior("Fight", true, {LTServiceFixture::Task("F", EOstraAILogicTree_TaskRunStatus::Running)})})})};
     }
-    FOstraAIService_LogicTree& Start(std::vector<FInstancedStruct> Roots, float TickInterval = 0.0f)
+    // Prepare sees the finalised tree before the agent starts it.
+    FOstraAIService_LogicTree& Start(std::vector<FInstancedStruct> Roots, float TickInterval = 0.0f,
+                                     const std::function<void(UOstraGenericTree&)>& Prepare = nullptr)
     {
         Tree = NewObject<UOstraGenericTree>(World());
         Tree->RootNodes = std::move(Roots);
         uint32 Next = 0;
         for (FInstancedStruct& Root : Tree->RootNodes)
             LTServiceFixture::Finalise(Root.GetMutable<FOstraAILogicNode>(), Next);
+        if (Prepare)
+            Prepare(*Tree);
         auto* Services = NewObject<UOstraAIServiceTree>(World());
         FOstraAIService_LogicTree& Definition_ = Services->Services.InitializeAs<FOstraAIService_LogicTree>();
         Definition_.bAutoStart = true;

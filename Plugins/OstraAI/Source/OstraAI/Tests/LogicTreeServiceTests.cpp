@@ -34,14 +34,6 @@ struct FLTCountedTrigger : FOstraAILogicNode_Trigger
 };
 QS_IMPLEMENT_STRUCT(FLTCountedTrigger, "OstraAITests")
 
-// A step carrying an action tag, with an optional random chance.
-struct FLTActionStep : FLTTestNode
-{
-    QS_DERIVED_STRUCT(FLTActionStep, FLTTestNode)
-    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
-    FGameplayTag GetTypeTag() const override { return Tag; }
-    FGameplayTag Tag;
-};
 QS_IMPLEMENT_STRUCT(FLTActionStep, "OstraAITests")
 
 namespace
