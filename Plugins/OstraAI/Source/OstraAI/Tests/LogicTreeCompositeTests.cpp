@@ -112,8 +112,13 @@ struct FValidationCase
 class LogicTreeRandomValidationTest : public testing::TestWithParam<FValidationCase>
 {
 protected:
-    void SetUp() override { OstraAILogicTree::SetNodeValidationActive(true); }
-    void TearDown() override { OstraAILogicTree::SetNodeValidationActive(false); }
+    void SetUp() override
+    {
+        bWasValidating = OstraAILogicTree::IsNodeValidationActive();
+        OstraAILogicTree::SetNodeValidationActive(true);
+    }
+    void TearDown() override { OstraAILogicTree::SetNodeValidationActive(bWasValidating); }
+    bool bWasValidating = false;
 };
 
 TEST_P(LogicTreeRandomValidationTest, ValidationNamesEveryProblemOfTheChoice)
