@@ -2,6 +2,7 @@
 // The state board of an AI agent: what the agent knows and holds between its updates: its tags, the agents it senses,
 // is hostile to and is observed by, its recent events and attacks, its action times and its attack indicator.
 #include "LogicTree/OstraAILogicTreeTypes.h"
+#include "OstraAICooldownTypes.h"
 #include "OstraAIEvent.h"
 #include "OstraAIPayloads.h"
 #include "Core/Delegate.h"
@@ -146,6 +147,16 @@ struct FOstraAIBoardFragment_Aggression
     std::vector<TWeakObjectPtr<UOstraAIStub>> Attackers;
 };
 
+struct FOstraAIBoardFragment_Cooldowns
+{
+    std::unordered_map<FName, FOstraAICooldown> Cooldowns;
+};
+
+struct FOstraAIBoardFragment_Counters
+{
+    std::unordered_map<FName, FOstraAICounter> Counters;
+};
+
 // The agent as a taker of attack tickets. While bTicketsDisabled it neither receives tickets nor hands its own out.
 struct FOstraAIBoardFragment_TicketUser
 {
@@ -269,6 +280,8 @@ public:
     FOstraAIBoardFragment_Aggression Aggression;
     FOstraAIBoardFragment_Positioning Positioning;
     FOstraAIBoardFragment_TicketUser TicketUser;
+    FOstraAIBoardFragment_Cooldowns Cooldowns;
+    FOstraAIBoardFragment_Counters Counters;
     // The preferred-range aliases the logic tree set, in order: each alias's "Range" (cm) and its node.
     struct FPreferredRangeNode
     {
