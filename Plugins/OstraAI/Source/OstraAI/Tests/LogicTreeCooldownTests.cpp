@@ -2,6 +2,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Filter_Cooldowns.h"
 #include "LogicTreeDecoratorFixture.h"
 #include "OstraAIControllers.h"
+#include "OstraAITags.h"
 #include "Core/Random.h"
 
 #include <gmock/gmock.h>
