@@ -165,3 +165,36 @@ TEST(LogicTreeFilterTexts, LabelsBadgesColoursAndIconsOfTheFilterKinds)
     OstraAILogicTree::SetNodeValidationActive(bValidating);
 }
 } // namespace
+
+#include "LogicTree/Nodes/OstraAILogicNode_Filter_Cooldowns.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Include.h"
+#include "LogicTree/Nodes/OstraAILogicNode_UseTriggers.h"
+#include "LogicTreeServiceFixture.h"
+
+namespace
+{
+TEST(LogicTreeNodeKinds, TriggersFiltersAndIncludesShowTheirKindsColour)
+{
+    const FColor Trigger{0x10, 0x80, 0x23, 255};
+    const FColor Filter{0x90, 0x30, 0xFF, 255};
+    const FColor Include{0xF0, 0x4F, 0x05, 255};
+    EXPECT_EQ(FOstraAILogicNode_Trigger{}.GetBackgroundColor(), Trigger);
+    EXPECT_EQ(FOstraAILogicNode_UseTriggers{}.GetBackgroundColor(), Trigger);
+    EXPECT_EQ(FOstraAILogicNode_UseExternalTriggers{}.GetBackgroundColor(), Trigger);
+    EXPECT_EQ(FOstraAILogicNode_Filter_Cooldown{}.GetBackgroundColor(), Filter);
+    EXPECT_EQ(FOstraAILogicNode_Filter_SmartRandom{}.GetBackgroundColor(), Filter);
+    EXPECT_EQ(FOstraAILogicNode_Include{}.GetBackgroundColor(), Include);
+    EXPECT_EQ(FOstraAILogicNode_FinalizedInclude{}.GetBackgroundColor(), Include);
+}
+
+TEST_F(LogicTreeServiceTest, ChangingToTheCurrentBehaviourAnswersFalseAndClearsThePendingRequest)
+{
+    FOstraAIService_LogicTree& Service = Start(StandardRoots());
+    ASSERT_TRUE(Service.Proxy->BP_ChangeBehavior("Rest"));
+    EXPECT_EQ(Service.PendingBehavior, FName("Rest"));
+    EXPECT_TRUE(Board()->bMainBehaviorSuspended);
+    EXPECT_FALSE(Service.Proxy->BP_ChangeBehavior("Walk"));
+    EXPECT_TRUE(Service.PendingBehavior.IsNone());
+    EXPECT_FALSE(Board()->bMainBehaviorSuspended);
+}
+} // namespace

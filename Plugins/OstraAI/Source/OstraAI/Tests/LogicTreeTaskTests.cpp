@@ -1,6 +1,8 @@
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "Actions/OstraAIActionFragment.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Alias.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Mockup.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Test_NodeMemoryTester.h"
 #include "LogicTree/Nodes/OstraAILogicNode_PreferredRange.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Sequence.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task_SimpleAction.h"
@@ -245,5 +247,53 @@ TEST_F(LogicTreePreferredRangeTest, TheBestNodeTaskInjectsItsChoiceIntoMainWhile
     EXPECT_EQ(FOstraAILogicNode_Task_PerformBestNodeFromPreferredRangeNodes::InjectName(), FName("PerformBestNodeFromPreferredRangeNodes"));
     EXPECT_EQ(Step->OnEndExecute(Coroutine), EStatus::Succeeded);
     EXPECT_FALSE(Board()->HasTag(TAG_OstraAI_CharacterState_PerformingBestNodeInject));
+}
+TEST_F(LogicTreeTaskTest, TheTesterSeesItsSecondBeginOnlyWhereItsDataOutlivesTheFrame)
+{
+    for (const auto& [Scope, Expected] : {std::pair{EOstraAILogicTree_InstanceDataScope::StackFrame, 1}, std::pair{EOstraAILogicTree_InstanceDataScope::Service, 2}})
+    {
+        FOstraAILogicNode_Test_NodeMemoryTester Tester;
+        Tester.DataScope = Scope;
+        Tester.WaitDuration = 0.05f;
+        // The behaviour runs the one tester again and again; its data lives on its own frame or on the service's.
+        FOstraAIService_LogicTree& Service = Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Walk", true, {FInstancedStruct::Make(Tester)})})})});
+        int32 Seen = 0;
+        for (int32 Frame = 0; Frame < 6 && Seen < 2; ++Frame)
+        {
+            FOstraAILogicTree_ExecutionContext& Coroutine = Main(Service);
+            const FOstraAILogicNode* Top = Coroutine.GetTopFrame()->GetNode();
+            if (Top->IsA<FOstraAILogicNode_Test_NodeMemoryTester>())
+            {
+                Seen = Coroutine.GetNodeInstanceData<FOstraAILogicNode_Test_MemoryTester_InstanceData>(*Top)->BeginCount;
+            }
+            Tick(0.1f);
+        }
+        EXPECT_EQ(Seen, Expected) << int(Scope);
+        AI()->UnregisterStub(Stub, false);
+    }
+}
+
+TEST_F(LogicTreeTest, AMockupFailsItsPushAndADefaultSequenceGoesOn)
+{
+    FOstraAILogicNode_Mockup Mockup;
+    Mockup.Name = "Flee to the cart";
+    FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {FInstancedStruct::Make(Mockup), LTNode("Next", EStatus::Succeeded)}));
+    StartMain(Root);
+    EXPECT_THAT(LTLog(), testing::ElementsAre("begin Root", "begin Next", "end Next"));
+    EXPECT_THAT(Root.Get<FLTTestNode>().SeenChildStatuses, testing::ElementsAre(EStatus::Unset, EStatus::Failed, EStatus::Succeeded));
+    EXPECT_EQ(Mockup.GetLabel(), "Flee to the cart");
+    EXPECT_EQ(Mockup.GetIconName(), FName("OstraGenericTree.Icon.AI"));
+    EXPECT_EQ(Mockup.GetBackgroundColor(), (FColor{0, 0, 0, 255}));
+}
+
+TEST(LogicTreeTestNodeTexts, TheMemoryTesterNamesItsScopeAndWait)
+{
+    FOstraAILogicNode_Test_NodeMemoryTester Tester;
+    EXPECT_EQ(Tester.GetLabel(), "[Test] Memory Tester [StackFrame]");
+    Tester.WaitDuration = 2.0f;
+    EXPECT_EQ(Tester.GetLabel(), "[Test] Memory Tester [StackFrame], Wait [2.0 s]");
+    Tester.DataScope = EOstraAILogicTree_InstanceDataScope::Service;
+    Tester.WaitDuration = 0.25f;
+    EXPECT_EQ(Tester.GetLabel(), "[Test] Memory Tester [Service], Wait [0.25 s]");
 }
 } // namespace
