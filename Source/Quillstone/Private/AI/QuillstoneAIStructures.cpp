@@ -3,6 +3,10 @@
 #include "AI/Services/QuillstoneAIService_Combat.h"
 #include "AI/Services/QuillstoneAIService_Indicator.h"
 #include "AI/Services/QuillstoneAIService_RootMotionScaling.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "Regions/RegionsSubsystem.h"
+#include "Core/StringUtils.h"
+#include "Framework/World.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Framework/Pawn.h"
@@ -166,4 +170,20 @@ FQuillstoneAILogicNode_Filter_MyRegionIs::FQuillstoneAILogicNode_Filter_MyRegion
 {
     bNot = false;
     bAlwaysPass = false;
+}
+
+FString FQuillstoneAILogicNode_Filter_MyRegionIs::GetLabel() const { return "My Region is " + QS::ReplaceAll(RegionTags.ToStringSimple(), "Region.", ""); }
+
+bool FQuillstoneAILogicNode_Filter_MyRegionIs::MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const UOstraAIStub* Stub = Context.GetAIStub();
+    const UWorld* World = Stub ? Stub->GetWorld() : nullptr;
+    const URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
+    if (!Regions)
+    {
+        return false;
+    }
+    const FGameplayTag Region = Regions->GetRegionForActor(Stub->GetPawn()).RegionTag;
+    const bool bFound = std::find(RegionTags.begin(), RegionTags.end(), Region) != RegionTags.end();
+    return bFound != bNot;
 }

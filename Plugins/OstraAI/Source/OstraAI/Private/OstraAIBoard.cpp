@@ -446,3 +446,16 @@ bool UOstraAIBoard::IsSomeoneHoldingTicket(const FGameplayTag& Type) const
     const auto Found = std::find_if(TicketBoard.begin(), TicketBoard.end(), [&Type](const auto& Entry) { return Entry.first == Type; });
     return Found != TicketBoard.end() && !Found->second.Holders.empty();
 }
+
+std::vector<UOstraAIStub*> UOstraAIBoard::GetAttackers() const
+{
+    std::vector<UOstraAIStub*> Result;
+    for (const TWeakObjectPtr<UOstraAIStub>& Attacker : Aggression.Attackers)
+    {
+        if (UOstraAIStub* Stub = Attacker.Get())
+        {
+            Result.push_back(Stub);
+        }
+    }
+    return Result;
+}

@@ -1360,3 +1360,30 @@ void UOstraAISubsystem::KeepCombatRecords(FOstraAIEvent& Event)
         }
     }
 }
+
+void UOstraAITicketsController::ReleaseAllTickets(UOstraAIStub* Stub)
+{
+    UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    if (!Board)
+    {
+        return;
+    }
+    for (const UOstraAIBoard::FHeldTicket& Ticket : Board->HeldTickets)
+    {
+        const UOstraAIStub* Provider = Ticket.Provider.Get();
+        UOstraAIBoard* ProviderBoard = Provider ? Provider->GetAIBoard() : nullptr;
+        if (!ProviderBoard)
+        {
+            continue;
+        }
+        for (auto& [Type, Entry] : ProviderBoard->TicketBoard)
+        {
+            if (Type == Ticket.Type)
+            {
+                std::erase_if(Entry.Holders, [Stub](const TWeakObjectPtr<UOstraAIStub>& Holder) { return Holder.Get() == Stub; });
+            }
+        }
+    }
+    Board->HeldTickets.clear();
+    Board->TicketUser.bHasTicket = false;
+}

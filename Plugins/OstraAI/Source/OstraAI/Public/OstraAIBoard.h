@@ -1,6 +1,8 @@
 #pragma once
 // The state board of an AI agent: what the agent knows and holds between its updates: its tags, the agents it senses,
 // is hostile to and is observed by, its recent events and attacks, its action times and its attack indicator.
+#include "LogicTree/OstraAILogicTreeTypes.h"
+#include "OstraAICooldownTypes.h"
 #include "OstraAIEvent.h"
 #include "OstraAIPayloads.h"
 #include "Core/Delegate.h"
@@ -8,6 +10,7 @@
 #include "Core/Name.h"
 #include "Framework/Timeline.h"
 #include "Object/Object.h"
+#include "Object/Range.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
@@ -65,6 +68,11 @@ struct FOstraAIBoardFragment_Combat
     // Where a block from each guard direction turns the agent's guard; empty for the plain direction.
     std::unordered_map<FGameplayTag, FGameplayTagContainer> CustomGuardDirectionMappings;
     TWeakObjectPtr<UOstraAIStub> RecentAttacker;
+    // The agent turns towards its look-at target rather than where it moves.
+    bool bUseLookAtTarget = false;
+    // The distance band (cm) the agent's chosen attack works in: the range of the last preferred-range choice; open
+    // at both bounds until one.
+    FFloatRange AttackRange;
     TWeakObjectPtr<UOstraAIStub> RecentDamager;
     // The attacks the agent started, newest first, at most MaxRecentAttacks.
     std::vector<FOstraAI_Attack_Payload> RecentAttacks;
@@ -135,6 +143,25 @@ struct FOstraAIBoardFragment_DebugAP
 struct FOstraAIBoardFragment_Aggression
 {
     bool bIsAggressive = false;
+    // The agents attacking this one; gone ones may stay until a reader drops them.
+    std::vector<TWeakObjectPtr<UOstraAIStub>> Attackers;
+};
+
+struct FOstraAIBoardFragment_Cooldowns
+{
+    std::unordered_map<FName, FOstraAICooldown> Cooldowns;
+};
+
+struct FOstraAIBoardFragment_Counters
+{
+    std::unordered_map<FName, FOstraAICounter> Counters;
+};
+
+// The agent as a taker of attack tickets. While bTicketsDisabled it neither receives tickets nor hands its own out.
+struct FOstraAIBoardFragment_TicketUser
+{
+    bool bHasTicket = false;
+    bool bTicketsDisabled = false;
 };
 
 // Orbit positioning around the target.
@@ -252,6 +279,22 @@ public:
     FOstraAIBoardFragment_DebugAP ActionPoint;
     FOstraAIBoardFragment_Aggression Aggression;
     FOstraAIBoardFragment_Positioning Positioning;
+    FOstraAIBoardFragment_TicketUser TicketUser;
+    FOstraAIBoardFragment_Cooldowns Cooldowns;
+    FOstraAIBoardFragment_Counters Counters;
+    // The preferred-range aliases the logic tree set, in order: each alias's "Range" (cm) and its node.
+    struct FPreferredRangeNode
+    {
+        FFloatRange Range;
+        FOstraAINodeHandle Node;
+    };
+    std::vector<FPreferredRangeNode> PreferredRangeNodes;
+    // What the agent looks at while the combat fragment's bUseLookAtTarget is set; none for nothing.
+    TWeakObjectPtr<UOstraAIStub> LookAtTarget;
+    // Sets the look-at target; none clears it.
+    virtual void AddLookAtTarget(UOstraAIStub* InTarget) { LookAtTarget = InTarget; }
+    // The live agents of the aggression fragment's attacker set.
+    std::vector<UOstraAIStub*> GetAttackers() const;
     // The main behaviour of the logic tree is suspended.
     bool bMainBehaviorSuspended = false;
     // The logic tree's phase and behaviour (none until the logic-tree runtime writes them).

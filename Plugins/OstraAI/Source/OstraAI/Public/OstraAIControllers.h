@@ -4,9 +4,11 @@
 // agent that initialises or deinitialises and about every event it dispatches, and ticks them before the agents.
 // Their rules come with the game AI; here they keep what their callers need and answer neutrally until then.
 #include "Core/Delegate.h"
+#include "OstraAICooldownTypes.h"
 #include "Object/Object.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <unordered_map>
 #include <vector>
 
 class SaveArchiveBase;
@@ -100,6 +102,10 @@ private:
 class UOstraAITicketsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAITicketsController, UOstraAIControllerBase)
+public:
+    // Gives back every ticket the agent holds: each provider's board forgets it as a holder and the agent's held
+    // list empties. Nothing for a null agent or one without a board.
+    virtual void ReleaseAllTickets(UOstraAIStub* Stub);
 };
 
 class UOstraAICombatController : public UOstraAIControllerBase
@@ -115,14 +121,36 @@ public:
     virtual void OnStubLeftCombat(UOstraAIStub* Stub) {}
 };
 
+// The world-wide cooldowns; each agent's own live in its board's Cooldowns fragment. A None identifier is never
+// stored and never on cooldown. Now is the agent's world time (seconds, taken as a float).
 class UOstraAICooldownController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAICooldownController, UOstraAIControllerBase)
+public:
+    // Nothing for None or a duration of 0 or less. The base is the running expiry with bAddToExisting, else now.
+    // True when the entry had ended before the call (a new entry counts as ended).
+    bool SetCooldown(const UOstraAIStub* Stub, FName Identifier, float Duration, bool bGlobal, bool bAddToExisting);
+    // The agent's own entry runs, or else the global one does.
+    bool IsCooldownActive(const UOstraAIStub* Stub, FName Identifier) const;
+
+    std::unordered_map<FName, FOstraAICooldown> Cooldowns;
 };
 
+// The world-wide counters; each agent's own live in its board's Counters fragment. Reads look at the agent's entry,
+// then the global one; a None identifier reads 0 and is never stored.
 class UOstraAICounterController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAICounterController, UOstraAIControllerBase)
+public:
+    void AddToCounter(const UOstraAIStub* Stub, FName Identifier, bool bGlobal, int32 Delta);
+    void SetCounter(const UOstraAIStub* Stub, FName Identifier, bool bGlobal, int32 Value);
+    int32 GetCounterValue(const UOstraAIStub* Stub, FName Identifier) const;
+    // The entry whose drawn compare value is read (the agent's, else the global one); null for none.
+    const FOstraAICounter* FindCounter(const UOstraAIStub* Stub, FName Identifier) const;
+    // On the agent's own entry only.
+    void SetRandomCompareValue(const UOstraAIStub* Stub, FName Identifier, int32 Value);
+
+    std::unordered_map<FName, FOstraAICounter> Counters;
 };
 
 // One recorded step of a traced logic tree.

@@ -1,15 +1,17 @@
 #pragma once
-// The base of a logic tree's filter nodes: a test of the agent that lets its branch run or not. The runtime that
-// evaluates them waits until the game AI exists.
-#include "Object/ObjectMacros.h"
+// The base of the logic tree's filters with the two authoring switches: bNot inverts the test (each kind applies it
+// inside its own test, as its rule says) and bAlwaysPass lets the branch through whatever the test says.
+#include "LogicTree/Nodes/OstraAILogicNode_FilterBase.h"
 
-struct FOstraAILogicNode_Filter
+struct FOstraAILogicNode_Filter : FOstraAILogicNode_FilterBase
 {
-    QS_STRUCT(FOstraAILogicNode_Filter)
-    virtual ~FOstraAILogicNode_Filter() = default;
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Filter, FOstraAILogicNode_FilterBase)
 
-    // The filter passes when its test fails.
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    bool PassesFilter(FOstraAILogicTree_ExecutionContext& Context) const override { return bAlwaysPass || MeetsCriteria(Context); }
+    // "ALWAYS" (lime) and "NOT" (white).
+    std::vector<std::pair<FString, FColor>> GetBadges() const override;
+
     bool bNot = false;
-    // The filter passes whatever its test says.
     bool bAlwaysPass = false;
 };

@@ -1,4 +1,4 @@
-#include "AIAgentFixture.h"
+#include "LogicTreeServiceFixture.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
@@ -34,14 +34,6 @@ struct FLTCountedTrigger : FOstraAILogicNode_Trigger
 };
 QS_IMPLEMENT_STRUCT(FLTCountedTrigger, "OstraAITests")
 
-// A step carrying an action tag, with an optional random chance.
-struct FLTActionStep : FLTTestNode
-{
-    QS_DERIVED_STRUCT(FLTActionStep, FLTTestNode)
-    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
-    FGameplayTag GetTypeTag() const override { return Tag; }
-    FGameplayTag Tag;
-};
 QS_IMPLEMENT_STRUCT(FLTActionStep, "OstraAITests")
 
 namespace
@@ -50,95 +42,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using EStatus = EOstraAILogicTree_TaskRunStatus;
 
-// A task that succeeds at once, or one that keeps running.
-FInstancedStruct Task(const std::string& Label, std::optional<EStatus> Begin = EStatus::Succeeded)
-{
-    FInstancedStruct Node = LTNode(Label, Begin);
-    Node.GetMutable<FLTTestNode>().RunningTicks = 1000;
-    return Node;
-}
-
-FInstancedStruct Behavior(const char* Name, bool bDefault, std::vector<FInstancedStruct> Children)
-{
-    FOstraAILogicNode_Behavior Node;
-    Node.Name = Name;
-    Node.bDefault = bDefault;
-    Node.Children = std::move(Children);
-    return FInstancedStruct::Make(Node);
-}
-
-FInstancedStruct Phase(const char* Name, bool bDefault, std::vector<FInstancedStruct> Children)
-{
-    FOstraAILogicNode_Phase Node;
-    Node.Name = Name;
-    Node.bDefault = bDefault;
-    Node.Children = std::move(Children);
-    return FInstancedStruct::Make(Node);
-}
-
-// Gives every node its dense id (pre-order) and its parent link, as finalisation does.
-void Finalise(FOstraAILogicNode& Node, uint32& Next)
-{
-    Node.Id.Id = Next++;
-    for (FInstancedStruct& Child : Node.Children)
-    {
-        if (FOstraAILogicNode* ChildNode = Child.GetMutablePtr<FOstraAILogicNode>())
-        {
-            ChildNode->Parent = &Node;
-            Finalise(*ChildNode, Next);
-        }
-    }
-}
-
-// An agent whose service tree is one logic-tree service over the test's tree.
-class LogicTreeServiceTest : public AIAgentTest
-{
-protected:
-    void SetUp() override
-    {
-        AIAgentTest::SetUp();
-        LTLog().clear();
-        Module()->ClearReports();
-    }
-    static FOstraAIModule* Module() { return static_cast<FOstraAIModule*>(FModuleManager::Get().LoadModule("OstraAI")); }
-    static std::vector<FString> Reports() { return {Module()->GetReports().begin(), Module()->GetReports().end()}; }
-
-    // Idle (default): Walk (default) [A, B], Rest [R]; Combat: Fight (default) [F, held].
-    static std::vector<FInstancedStruct> StandardRoots()
-    {
-        return {LTNode("Root", std::nullopt,
-                       {Phase("Idle", true, {Behavior("Walk", true, {Task("A"), Task("B")}), Behavior("Rest", false, {Task("R", EStatus::Running)})}),
-                        Phase("Combat", false, {Behavior("Fight", true, {Task("F", EStatus::Running)})})})};
-    }
-    FOstraAIService_LogicTree& Start(std::vector<FInstancedStruct> Roots, float TickInterval = 0.0f)
-    {
-        Tree = NewObject<UOstraGenericTree>(World());
-        Tree->RootNodes = std::move(Roots);
-        uint32 Next = 0;
-        for (FInstancedStruct& Root : Tree->RootNodes)
-            Finalise(Root.GetMutable<FOstraAILogicNode>(), Next);
-        auto* Services = NewObject<UOstraAIServiceTree>(World());
-        FOstraAIService_LogicTree& Definition_ = Services->Services.InitializeAs<FOstraAIService_LogicTree>();
-        Definition_.bAutoStart = true;
-        Definition_.TickInterval = TickInterval;
-        Definition_.LogicTree = Tree;
-        Definition->ServiceTree = Services;
-        Stub = MakeStub(7);
-        GivePawn(Stub);
-        AI()->RegisterStub(Stub);
-        auto* Service = Stub->ServiceTree().GetMutablePtr<FOstraAIService_LogicTree>();
-        EXPECT_NE(Service, nullptr);
-        return *Service;
-    }
-    void Tick() { World()->Tick(ELevelTick::LEVELTICK_All, 0.1f); }
-    UOstraAIBoard* Board() const { return Stub->GetAIBoard(); }
-
-    FInstancedStruct& Keep(FInstancedStruct Node) { return Kept.emplace_back(std::move(Node)); }
-
-    UOstraGenericTree* Tree = nullptr;
-    UAgentTestStub* Stub = nullptr;
-    std::deque<FInstancedStruct> Kept;
-};
+using namespace LTServiceFixture;
 
 TEST_F(LogicTreeServiceTest, TheServiceStartsTheDefaultPhaseAndBehaviourAndABehaviourWrapsOncePerFrame)
 {

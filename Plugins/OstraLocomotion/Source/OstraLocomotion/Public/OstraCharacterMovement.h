@@ -402,6 +402,12 @@ public:
     // Starts the blend towards 1 (allow) or 0 (end) with the settings; allowing also sets the rate (deg/s).
     // Nothing while RotationDuringRootMotionBlockers is above 0.
     void SetRotationDuringRootMotion(bool bAllow, const FAlphaBlendArgs& BlendSettings, float RotationRate);
+    // Counted locks of physics rotation while the animation's root motion drives the character: the first lock
+    // remembers bAllowPhysicsRotationDuringAnimRootMotion and clears it, the last unlock puts it back. An unlock
+    // without a lock does nothing.
+    void LockRotationDuringRootMotion();
+    void UnlockRotationDuringRootMotion();
+    int32 GetRotationDuringRootMotionLocks() const { return RotationDuringRootMotionBlockers; }
 
     bool CanJump() const;
 
@@ -572,6 +578,8 @@ public:
     FOstraLocomotionRootMotionData AnimRootMotionData;
     // Above 0, SetRotationDuringRootMotion does nothing.
     int32 RotationDuringRootMotionBlockers = 0;
+    // bAllowPhysicsRotationDuringAnimRootMotion as the first rotation lock found it.
+    bool bPhysicsRotationBeforeLock = false;
     FOstraLocomotionGroundInfo GroundInfo;
     // The jump velocity as configured when the component registered.
     float BaseJumpZVelocity = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
-// A logic-tree filter that passes while the agent is in one of the regions (evaluated by the logic-tree runtime).
+// A logic-tree filter that passes while the agent's pawn stands in one of the regions; false without the world's
+// regions service.
 #include "OstraAILogicNode_Filter.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -7,6 +8,10 @@ struct FQuillstoneAILogicNode_Filter_MyRegionIs : public FOstraAILogicNode_Filte
 {
     QS_DERIVED_STRUCT(FQuillstoneAILogicNode_Filter_MyRegionIs, FOstraAILogicNode_Filter)
     FQuillstoneAILogicNode_Filter_MyRegionIs();
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    // "My Region is " and the regions without "Region.".
+    FString GetLabel() const override;
+    bool MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const override;
 
     // The regions against which the agent's region is tested.
     FGameplayTagContainer RegionTags;

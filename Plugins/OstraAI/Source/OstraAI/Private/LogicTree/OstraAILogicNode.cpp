@@ -466,3 +466,17 @@ bool FOstraAILogicNode::AssignPropertyOverride(const FOstraAI_Include_Overridden
     }
     return true;
 }
+
+bool OstraAILogicTree::AllowWrapThisFrame(int32& LastWrapFrame, uint16 LastSubNodeIndex, int32 NumChildren, int32 EngineFrame)
+{
+    if (int32(LastSubNodeIndex) + 1 != NumChildren)
+    {
+        return true;
+    }
+    if (LastWrapFrame == EngineFrame)
+    {
+        return false;
+    }
+    LastWrapFrame = EngineFrame;
+    return true;
+}

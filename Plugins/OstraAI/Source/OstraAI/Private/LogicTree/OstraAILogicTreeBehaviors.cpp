@@ -38,17 +38,7 @@ uint16 FOstraAILogicNode_Behavior::GetNextChildIndex(FOstraAILogicTree_Execution
 bool FOstraAILogicNode_Behavior::CanContinue(FOstraAILogicTree_ExecutionContext& Context) const
 {
     auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Behavior_InstanceData>(*this);
-    if (!Data || size_t(Data->LastSubNodeIndex) + 1 != Children.size())
-    {
-        return true;
-    }
-    const int32 Frame = Context.GetEngineFrameNumber();
-    if (Data->LastWrapFrame == Frame)
-    {
-        return false;
-    }
-    Data->LastWrapFrame = Frame;
-    return true;
+    return !Data || OstraAILogicTree::AllowWrapThisFrame(Data->LastWrapFrame, Data->LastSubNodeIndex, int32(Children.size()), Context.GetEngineFrameNumber());
 }
 
 FColor FOstraAILogicNode_Phase::GetBackgroundColor() const { return OstraAILogicTree::GetDebugColorForTag(TAG_OstraAI_Phase); }

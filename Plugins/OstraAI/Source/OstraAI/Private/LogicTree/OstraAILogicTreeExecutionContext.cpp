@@ -63,6 +63,16 @@ FOstraAILogicTree_ExecutionContext::~FOstraAILogicTree_ExecutionContext()
 
 FOstraAIService_LogicTree* FOstraAILogicTree_ExecutionContext::GetService() const { return ProcessingInstance ? ProcessingInstance->Service : nullptr; }
 
+UOstraAIStub* FOstraAILogicTree_ExecutionContext::GetAIStub() const
+{
+    const FOstraAIService_LogicTree* Service = GetService();
+    if (UOstraAIStub* Stub = Service ? Service->Owner.Get() : nullptr)
+    {
+        return Stub;
+    }
+    return ProcessingInstance ? ProcessingInstance->Stub.Get() : nullptr;
+}
+
 FOstraAILogicTree_ExecutionContext* FOstraAILogicTree_ExecutionContext::GetMainContext() const
 {
     return ProcessingInstance ? ProcessingInstance->GetMainContext() : nullptr;

@@ -208,6 +208,9 @@ FColor TextColorFor(const FColor& Background);
 // The category colour of a tag: ".Group", ".Move", ..., tried in a fixed order, ignoring case; opaque white when
 // none is found.
 FColor GetDebugColorForTag(const FGameplayTag& Tag);
+// The once-per-frame wrap of a repeating node: true unless the node's last step was its last child and it already
+// wrapped on this engine frame; a wrap allowed now is recorded in LastWrapFrame.
+bool AllowWrapThisFrame(int32& LastWrapFrame, uint16 LastSubNodeIndex, int32 NumChildren, int32 EngineFrame);
 // The engine-wide node validation switch: on once start-up is complete; tests may set it.
 bool IsNodeValidationActive();
 void SetNodeValidationActive(bool bActive);

@@ -61,13 +61,16 @@ struct FOstraAILogicNodeDecorator_Or : FOstraAILogicNodeDecorator_LogicalOperato
     bool Combine(bool bAccumulated, bool bSubResult) const override { return bAccumulated || bSubResult; }
 };
 
-// Runs the decorated node in a coroutine of its own. Its start at push comes with the processing instances'
-// coroutines; here it is data.
+// Runs the decorated node in a coroutine of its own: the push that reaches it starts the coroutine on the node's step
+// and hands the frame off, so the node runs there and not in the pushing coroutine. Named like MAIN it is refused
+// (reported) and the node runs in place.
 struct FOstraAILogicNodeDecorator_Coroutine : FOstraAILogicNodeDecorator
 {
     QS_DERIVED_STRUCT(FOstraAILogicNodeDecorator_Coroutine, FOstraAILogicNodeDecorator)
 
     const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetDescription() const override;
+    void OnPreProcessNode(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionContext& Context) const override;
 
     FName Name;
     // Read only by the asset upgrade, which turns a main coroutine into a behaviour inject.
@@ -78,13 +81,14 @@ struct FOstraAILogicNodeDecorator_Coroutine : FOstraAILogicNodeDecorator
 
 QS_ENUM(EOstraAILogicNodeDecorator_BehaviorInject_Mode, uint8, BreakCurrentTask = 0)
 
-// Injects the decorated node on top of the main coroutine's behaviour. Its injection comes with the processing
-// instances' injects; here it is data.
+// Injects the decorated node into MAIN in place of its top task, from any other coroutine; reached inside MAIN the
+// node runs in place.
 struct FOstraAILogicNodeDecorator_BehaviorInject : FOstraAILogicNodeDecorator
 {
     QS_DERIVED_STRUCT(FOstraAILogicNodeDecorator_BehaviorInject, FOstraAILogicNodeDecorator)
 
     const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    void OnPreProcessNode(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionContext& Context) const override;
     FString GetDescription() const override { return Name.IsNone() ? FString("Behavior Inject") : "Behavior Inject: " + Name.ToString(); }
     FColor GetColor() const override { return FColor{255, 0, 0, 255}; }
 

@@ -24,6 +24,7 @@ struct FOstraAILogicNodeDecorator;
 struct FOstraAILogicTree_ExecutionContext;
 struct FOstraAILogicTree_ProcessingInstance;
 struct FOstraAIService_LogicTree;
+class UOstraAIStub;
 
 // The instance data of one node (or one decorator, keyed by the decorator, of the decorated node) on its storage frame.
 struct FOstraAILogicTree_InstanceDataEntry
@@ -189,6 +190,8 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     // The engine's frame number, from the agent's world; 0 without one.
     int32 GetEngineFrameNumber() const;
     FOstraAIService_LogicTree* GetService() const;
+    // The agent that runs the tree: the service's owner, else the processing instance's; null without either.
+    UOstraAIStub* GetAIStub() const;
     // The MAIN context of the processing instance (this one when it is MAIN); null without a processing instance.
     FOstraAILogicTree_ExecutionContext* GetMainContext() const;
     bool IsMainContext() const;

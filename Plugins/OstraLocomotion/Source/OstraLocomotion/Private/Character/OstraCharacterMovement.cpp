@@ -1192,3 +1192,24 @@ void UOstraCharacterMovement::SetTickSignificance(float Significance)
     SetComponentTickInterval(Interval);
     AsyncMovementTickFunction.TickInterval = Interval;
 }
+
+void UOstraCharacterMovement::LockRotationDuringRootMotion()
+{
+    if (RotationDuringRootMotionBlockers++ == 0)
+    {
+        bPhysicsRotationBeforeLock = bAllowPhysicsRotationDuringAnimRootMotion;
+    }
+    bAllowPhysicsRotationDuringAnimRootMotion = false;
+}
+
+void UOstraCharacterMovement::UnlockRotationDuringRootMotion()
+{
+    if (RotationDuringRootMotionBlockers <= 0)
+    {
+        return;
+    }
+    if (--RotationDuringRootMotionBlockers == 0)
+    {
+        bAllowPhysicsRotationDuringAnimRootMotion = bPhysicsRotationBeforeLock;
+    }
+}

@@ -68,6 +68,7 @@ struct FOstraAILogicNode_Include_Data
 struct FOstraAILogicNode_Include : FOstraAILogicNode
 {
     QS_DERIVED_STRUCT(FOstraAILogicNode_Include, FOstraAILogicNode)
+    FColor GetBackgroundColor() const override { return FColor{0xF0, 0x4F, 0x05, 255}; }
 
     const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
     FName GetIconName() const override { return FName("OstraGenericTree.Icon.Task"); }
@@ -115,6 +116,7 @@ private:
 struct FOstraAILogicNode_FinalizedInclude : FOstraAILogicNode
 {
     QS_DERIVED_STRUCT(FOstraAILogicNode_FinalizedInclude, FOstraAILogicNode)
+    FColor GetBackgroundColor() const override { return FColor{0xF0, 0x4F, 0x05, 255}; }
 
     const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
     FName GetIconName() const override { return FName("OstraGenericTree.Icon.Task"); }

@@ -1,0 +1,205 @@
+#include "LogicTree/Nodes/OstraAILogicNode_Task_GiveTicketToAttacker.h"
+
+#include "Abilities/AbilitySystemComponent.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "LogicTree/OstraAILogicTreeRandom.h"
+#include "OstraAIBoard.h"
+#include "OstraAIConfig.h"
+#include "OstraAIDef.h"
+#include "OstraAIStub.h"
+#include "OstraAITags.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_GiveTicketToAttacker, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, TicketType);
+    QS_PROPERTY(S, SelectionMethod);
+})
+
+namespace
+{
+using EStatus = EOstraAILogicTree_TaskRunStatus;
+
+UOstraAIBoard::FTicketEntry* FindTicketEntry(UOstraAIBoard& Board, const FGameplayTag& Type)
+{
+    for (auto& [EntryType, Entry] : Board.TicketBoard)
+    {
+        if (EntryType == Type)
+        {
+            return &Entry;
+        }
+    }
+    return nullptr;
+}
+
+UOstraAIStub* FirstHolder(const UOstraAIBoard::FTicketEntry* Entry)
+{
+    if (!Entry)
+    {
+        return nullptr;
+    }
+    for (const TWeakObjectPtr<UOstraAIStub>& Holder : Entry->Holders)
+    {
+        if (UOstraAIStub* Stub = Holder.Get())
+        {
+            return Stub;
+        }
+    }
+    return nullptr;
+}
+
+void TakeBack(UOstraAIBoard::FTicketEntry& Entry, UOstraAIStub* Holder, const FGameplayTag& Type)
+{
+    std::erase_if(Entry.Holders, [Holder](const TWeakObjectPtr<UOstraAIStub>& Held) { return Held.Get() == Holder; });
+    if (UOstraAIBoard* HolderBoard = Holder ? Holder->GetAIBoard() : nullptr)
+    {
+        std::erase_if(HolderBoard->HeldTickets, [&Type](const UOstraAIBoard::FHeldTicket& Ticket) { return Ticket.Type == Type; });
+        HolderBoard->TicketUser.bHasTicket = !HolderBoard->HeldTickets.empty();
+    }
+}
+} // namespace
+
+FOstraAILogicNode_Task_GiveTicketToAttacker::FOstraAILogicNode_Task_GiveTicketToAttacker() : TicketType(TAG_OstraAI_Ticket_Standard) {}
+
+FString FOstraAILogicNode_Task_GiveTicketToAttacker::GetLabel() const
+{
+    const FString Tag = TicketType.ToString();
+    switch (SelectionMethod)
+    {
+    case EMethod::Random:
+        return "Give Ticket To Random Attacker: " + Tag;
+    case EMethod::Closest:
+        return "Give Ticket To Closest Attacker: " + Tag;
+    case EMethod::Helper:
+        return "Give Ticket To Helper: " + Tag;
+    case EMethod::RecentlyHit:
+        return "Give Ticket To Recently Hit Attacker: " + Tag;
+    case EMethod::HighestAttribute:
+        return "Give Ticket To Attacker With Highest Attribute: " + Tag;
+    case EMethod::AlwaysKeepStandardTicketFlag:
+        return "Give Ticket To Attacker with \"Always Keep Standard Ticket\"";
+    }
+    return "Give Ticket To Attacker: " + Tag;
+}
+
+UOstraAIStub* FOstraAILogicNode_Task_GiveTicketToAttacker::ChooseAttacker(const UOstraAIStub& Stub, const std::vector<UOstraAIStub*>& Candidates) const
+{
+    if (Candidates.empty())
+    {
+        return nullptr;
+    }
+    UOstraAIBoard* Board = Stub.GetAIBoard();
+    switch (SelectionMethod)
+    {
+    case EMethod::Random:
+        return Candidates[size_t(OstraAILogicTree::IndexFromUnit(OstraAILogicTree::DrawUnit(), int32(Candidates.size())))];
+    case EMethod::Closest:
+    {
+        UOstraAIStub* Best = nullptr;
+        double BestDistance = 0.0;
+        for (UOstraAIStub* Candidate : Candidates)
+        {
+            const double Distance = (Candidate->GetStubLocation() - Stub.GetStubLocation()).SizeSquared();
+            if (!Best || Distance < BestDistance)
+            {
+                Best = Candidate;
+                BestDistance = Distance;
+            }
+        }
+        return Best;
+    }
+    case EMethod::Helper:
+        return Board ? FirstHolder(FindTicketEntry(*Board, TAG_OstraAI_Ticket_Helper)) : nullptr;
+    case EMethod::RecentlyHit:
+    {
+        UOstraAIStub* Recent = Board ? Board->Combat.RecentAttacker.Get() : nullptr;
+        return std::find(Candidates.begin(), Candidates.end(), Recent) != Candidates.end() ? Recent : nullptr;
+    }
+    case EMethod::HighestAttribute:
+    {
+        UOstraAIStub* Best = nullptr;
+        float BestValue = 0.0f;
+        for (UOstraAIStub* Candidate : Candidates)
+        {
+            const UAbilitySystemComponent* Abilities = Candidate->GetAbilitySystemComponent();
+            const float Value = Abilities && AttributeUsedToSelectNextAttacker.IsValid() ? Abilities->GetNumericAttribute(AttributeUsedToSelectNextAttacker) : 0.0f;
+            if (Value > BestValue)
+            {
+                Best = Candidate;
+                BestValue = Value;
+            }
+        }
+        return Best;
+    }
+    case EMethod::AlwaysKeepStandardTicketFlag:
+        for (UOstraAIStub* Candidate : Candidates)
+        {
+            const UOstraAIDef* Definition = Candidate->GetAIDefinition();
+            const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
+            if (Config && Config->bAlwaysKeepStandardTicket)
+            {
+                return Candidate;
+            }
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_GiveTicketToAttacker::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    UOstraAIStub* Stub = Context.GetAIStub();
+    UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    // Without a record of the ticket type there is nothing to hand over.
+    UOstraAIBoard::FTicketEntry* Entry = Board ? FindTicketEntry(*Board, TicketType) : nullptr;
+    if (!Entry || Board->TicketUser.bTicketsDisabled)
+    {
+        return EStatus::Failed;
+    }
+    std::vector<UOstraAIStub*> Candidates;
+    if (SelectionMethod != EMethod::AlwaysKeepStandardTicketFlag)
+    {
+        Candidates = Board->GetAttackers();
+    }
+    if (Candidates.empty())
+    {
+        for (const TWeakObjectPtr<UOstraAIStub>& Hostile : Board->GetHostileStubs())
+        {
+            if (UOstraAIStub* HostileStub = Hostile.Get())
+            {
+                Candidates.push_back(HostileStub);
+            }
+        }
+    }
+    if (SelectionMethod != EMethod::RecentlyHit)
+    {
+        std::erase_if(Candidates, [](UOstraAIStub* Candidate) {
+            const UAbilitySystemComponent* Abilities = Candidate->GetAbilitySystemComponent();
+            const UOstraAIBoard* CandidateBoard = Candidate->GetAIBoard();
+            return !Abilities || Abilities->HasMatchingGameplayTag(TAG_OstraAI_BehaviorModifier_PerformOnlyCounterAttacks) ||
+                   (CandidateBoard && CandidateBoard->TicketUser.bTicketsDisabled);
+        });
+    }
+    UOstraAIStub* Chosen = ChooseAttacker(*Stub, Candidates);
+    UOstraAIStub* Holder = FirstHolder(Entry);
+    if (!Chosen || Chosen == Holder)
+    {
+        return EStatus::Failed;
+    }
+    if (Holder && Entry->Holders.size() >= Entry->MaxTickets)
+    {
+        TakeBack(*Entry, Holder, TicketType);
+    }
+    if (Entry->Holders.size() >= Entry->MaxTickets)
+    {
+        return EStatus::Failed;
+    }
+    Entry->Holders.emplace_back(Chosen);
+    if (UOstraAIBoard* ChosenBoard = Chosen->GetAIBoard())
+    {
+        ChosenBoard->HeldTickets.push_back({Stub, TicketType, 0.0});
+        ChosenBoard->TicketUser.bHasTicket = true;
+    }
+    return EStatus::Succeeded;
+}

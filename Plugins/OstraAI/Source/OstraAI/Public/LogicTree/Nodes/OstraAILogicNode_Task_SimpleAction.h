@@ -1,0 +1,53 @@
+#pragma once
+// Performs one AI action through the agent and runs until the action has finished. Ending the task does not stop the
+// action: it goes on under its own rules.
+#include "LogicTree/Nodes/OstraAILogicNode_Task.h"
+#include "Object/WeakObjectPtr.h"
+
+class UOstraAIActionExecutionContext;
+
+struct FOstraAILogicNode_Task_SimpleAction_InstanceData : FOstraAILogicNode_InstanceData
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Task_SimpleAction_InstanceData, FOstraAILogicNode_InstanceData)
+    // Not reflected: the performed action; gone once the action is.
+    TWeakObjectPtr<UOstraAIActionExecutionContext> Action;
+    // When these or Params are set they replace the node's.
+    FGameplayTagContainer Tags;
+    // Put on the agent's ability system while the action runs.
+    FGameplayTagContainer ASCLooseTags;
+    FInstancedStruct Params;
+};
+
+struct FOstraAILogicNode_Task_SimpleAction : FOstraAILogicNode_Task
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Task_SimpleAction, FOstraAILogicNode_Task)
+
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetLabel() const override { return "Simple Action"; }
+    FString GetDebugLabel(const FOstraAILogicTree_ExecutionContext* Context, bool bColorMarkup = false, bool bRunTimeDetail = false) const override;
+    // The first "OstraAI.Action" tag of the authored params' tags, else of the authored tags (a search reads nodes
+    // that do not run, so it sees what the tree holds).
+    FGameplayTag GetTypeTag() const override;
+    const UScriptStruct* GetInstanceDataType() const override { return FOstraAILogicNode_Task_SimpleAction_InstanceData::StaticStruct(); }
+    EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override;
+    EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override;
+
+    FGameplayTagContainer Tags;
+    FInstancedStruct Params;
+};
+
+// Succeeds at once; its label carries the text for reading a trace.
+struct FOstraAILogicNode_Task_DebugLogWithFrame : FOstraAILogicNode_Task
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Task_DebugLogWithFrame, FOstraAILogicNode_Task)
+
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetLabel() const override { return "DebugLog: " + Text + " [#Frame]"; }
+    const UScriptStruct* GetInstanceDataType() const override { return nullptr; }
+    EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        return EOstraAILogicTree_TaskRunStatus::Succeeded;
+    }
+
+    FString Text;
+};
