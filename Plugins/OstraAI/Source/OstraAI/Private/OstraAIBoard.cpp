@@ -200,6 +200,13 @@ bool UOstraAIBoard::HasHostile(const UOstraAIStub* Stub) const { return Contains
 
 int32 UOstraAIBoard::NumHostiles() const { return NumLive(Hostiles); }
 
+UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget() { return GetForcedTarget(); }
+
+bool UOstraAIBoard::HasAnyActiveAction(const FGameplayTagContainer& Tags) const
+{
+    return std::any_of(Tags.begin(), Tags.end(), [this](const FGameplayTag& Tag) { return HasActiveActionWithTag(Tag); });
+}
+
 int32 UOstraAIBoard::NumObservers() const { return NumLive(Observers); }
 
 void UOstraAIBoard::AddSensedObject(UOstraAIStub* Stub)

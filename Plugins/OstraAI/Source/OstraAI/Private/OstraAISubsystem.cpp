@@ -56,6 +56,11 @@ EOstraAIAttitude UOstraAIFactionsController::GetAttitude(const UOstraAIStub* A, 
     return Found != TowardsPlayer.end() ? Found->second : EOstraAIAttitude::Neutral;
 }
 
+EOstraAIAttitude UOstraAIFactionsController::GetStubAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const
+{
+    return A && B ? GetAttitude(A, B) : EOstraAIAttitude::Neutral;
+}
+
 void UOstraAIFactionsController::SetAttitudeTowardsPlayer(UOstraAIStub* Stub, EOstraAIAttitude Attitude)
 {
     if (!Stub)

@@ -274,6 +274,8 @@ public:
     virtual bool CheckCombatPathToStub(UOstraAIStub* Target);
     // One of the agent's running actions carries the tag (or one below it).
     virtual bool HasActiveActionWithTag(const FGameplayTag& Tag) const;
+    // An active action matches any of the tags.
+    bool HasAnyActiveAction(const FGameplayTagContainer& Tags) const;
     // The tags of the first running action that carries the tag (or one below it); empty when none does.
     virtual FGameplayTagContainer GetActiveActionTags(const FGameplayTag& Tag) const;
     // The number of live agents in the board's hostile set.
@@ -356,6 +358,9 @@ public:
     void RemoveHostile(const UOstraAIStub* Stub);
     bool HasHostile(const UOstraAIStub* Stub) const;
     int32 NumHostiles() const;
+    // The combat target the agent would choose now: the forced target while it lives, else none until the game AI's
+    // target selection exists.
+    virtual UOstraAIStub* SelectBestCombatTarget();
     int32 NumObservers() const;
     // Sensing a stub makes this agent one of its observers.
     void AddSensedObject(UOstraAIStub* Stub);

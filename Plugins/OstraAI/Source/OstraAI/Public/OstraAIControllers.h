@@ -70,6 +70,8 @@ public:
     // The attitude of A towards B: the one set between an agent and the player (either way round), else Neutral until
     // the faction rules exist (and for a missing side).
     virtual EOstraAIAttitude GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const;
+    // GetAttitude for two agents; Neutral when either is missing.
+    EOstraAIAttitude GetStubAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const;
     // The agent stands so towards the player from now on, whatever its faction says; a null agent is ignored.
     virtual void SetAttitudeTowardsPlayer(UOstraAIStub* Stub, EOstraAIAttitude Attitude);
     // The faction the agent's id was given; the empty tag when none was.
