@@ -22,6 +22,8 @@ class UAnimInstance;
 class UOstraAIActionExecutionContext;
 class UOstraAIDef;
 class UOstraAIStub;
+struct FOstraAIHandledSituations;
+struct FOstraAIRunningReactionContext;
 class UOstraFormationGroup;
 class UScriptStruct;
 
@@ -399,11 +401,20 @@ public:
     // The board's live reaction object answers yes for the location (an NPC then skips a greeting towards it); no
     // reaction object here.
     virtual bool DoesReactionObjectAcceptLocation(const FVector& Location) const { return false; }
+    // The current-reaction slot: empty, or an FOstraAIRunningReactionContext.
+    FInstancedStruct CurrentReaction;
+    // World seconds at which each handled-situation entry's cooldown ends; an entry rests while the time is below.
+    std::map<const FOstraAIHandledSituations*, double> ReactionCooldowns;
+    // The running reaction, or null.
+    FOstraAIRunningReactionContext* GetRunningReaction();
+    // Stops the montages the running actions play, at once.
+    void StopPlayingMontagesByActions();
     // The type of the running reaction's parameters; none while no reaction runs.
-    virtual const UScriptStruct* GetRunningReactionParamsType() const { return nullptr; }
+    virtual const UScriptStruct* GetRunningReactionParamsType() const;
     // A reaction runs, and stopping it (nothing while none runs).
     virtual bool HasActiveReaction() const { return GetRunningReactionParamsType() != nullptr; }
-    virtual void StopReaction() {}
+    // With a reaction, the reactions controller is told it ended and the slot is emptied.
+    virtual void StopReaction();
     // The holder of the agent's ticket of that kind ("OstraAI.Ticket.Standard"), giving it to another agent and
     // releasing it to the AI's ticket system.
     virtual UOstraAIStub* GetTicketHolder(const FGameplayTag& Ticket) const { return nullptr; }

@@ -38,6 +38,25 @@ struct FLTSubscribingStep : FOstraAILogicNode
 };
 QS_IMPLEMENT_STRUCT(FLTSubscribingStep, "OstraAITests")
 
+// A step that subscribes to an event tag when it begins and logs what it hears; it runs its children, or holds.
+struct FLTListeningStep : FOstraAILogicNode
+{
+    QS_DERIVED_STRUCT(FLTListeningStep, FOstraAILogicNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        Context.SubscribeToEvents(this, {Tag, Tag});
+        return Children.empty() ? EOstraAILogicTree_TaskRunStatus::Running : Execute(Context);
+    }
+    EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        return EOstraAILogicTree_TaskRunStatus::Running;
+    }
+    void OnEvent(const FOstraAIEvent& Event, FOstraAILogicTree_ExecutionContext& Context) const override { LTLog().push_back("heard " + Event.EventTag.ToString()); }
+    FGameplayTag Tag;
+};
+QS_IMPLEMENT_STRUCT(FLTListeningStep, "OstraAITests")
+
 namespace
 {
 using testing::ElementsAre;
@@ -432,6 +451,38 @@ TEST_F(LogicTreeTriggerTest, ATagChangedTriggerFiresAtRegistrationAndAsTheTagCom
     Service->StopLogicTree();
     Abilities->SetLooseGameplayTagCount(Watched, 0);
     EXPECT_THAT(FiredBranches(), ElementsAre());
+}
+
+TEST_F(LogicTreeTest, ASubscribedStepHearsItsEventsOnlyWhileItsFrameIsOnTop)
+{
+    FOstraAIEvent Started;
+    Started.EventTag = TAG_OstraAI_Event_Combat_Started;
+    for (const bool bWithChild : {false, true})
+    {
+        LTLog().clear();
+        FLTListeningStep Listener;
+        Listener.Tag = TAG_OstraAI_Event_Combat_Started;
+        if (bWithChild)
+        {
+            Listener.Children = {LTNode("child", EOstraAILogicTree_TaskRunStatus::Running)};
+        }
+        StartMain(Keep(FInstancedStruct::Make(Listener)));
+        EXPECT_EQ(Main->EventSubscriptions.at(TAG_OstraAI_Event_Combat_Started).size(), 1u) << "once per tag";
+        FOstraAIEvent Other;
+        Other.EventTag = TAG_OstraAI_Event_Combat_Stopped;
+        Instance.DispatchEventToCoroutines(Other);
+        Instance.DispatchEventToCoroutines(Started);
+        if (bWithChild)
+        {
+            EXPECT_THAT(LTLog(), ElementsAre("begin child")) << "a child frame above it";
+        }
+        else
+        {
+            EXPECT_THAT(LTLog(), ElementsAre("heard OstraAI.Event.Combat.Started"));
+        }
+        Main->Stop();
+        Main->EventSubscriptions.clear();
+    }
 }
 
 TEST(LogicTreeTriggerLabels, EveryKindNamesItselfAsTheRunningTreeShowsIt)

@@ -1,4 +1,5 @@
 #include "LogicTree/Triggers/OstraAILogicNode_Trigger_EventBased.h"
+#include "LogicTree/Triggers/OstraAILogicNode_Trigger_SituationOccurred.h"
 #include "LogicTree/Triggers/OstraAILogicNode_Trigger_TagChanged.h"
 
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
@@ -11,6 +12,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "Reactions/OstraAISituationProcessor.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Object/ClassRegistration.h"
 
@@ -58,6 +60,7 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Test_Trigger_Memory_InstanceData, "OstraAI
     QS_PROPERTY(S, RegistrationNote);
 })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Test_Trigger_Memory, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Trigger_SituationOccurred, "OstraAI", [](auto& S) { QS_PROPERTY(S, Config); })
 
 namespace
 {
@@ -85,8 +88,7 @@ UOstraAIStub* TargetOf(const UOstraAIStub* Stub)
 EOstraAIAttitude TriggerAttitude(const UOstraAIStub* From, const UOstraAIStub* Towards)
 {
     const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    const UOstraAIFactionsController* Factions = AI ? AI->GetFactionsController() : nullptr;
-    return Factions ? Factions->GetStubAttitude(From, Towards) : EOstraAIAttitude::Neutral;
+    return AI ? AI->GetAttitude(From, Towards) : EOstraAIAttitude::Neutral;
 }
 
 // The agent's own defence of exactly the tag finished, and no damage or death reaction runs.
@@ -422,5 +424,61 @@ void FOstraAILogicNode_Test_Trigger_Memory::Unregister(FOstraAILogicTree_Executi
     if (auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Test_Trigger_Memory_InstanceData>(*this))
     {
         Data->RegistrationNote.clear();
+    }
+}
+
+// --- situation occurred ---------------------------------------------------------------------------------------------
+
+namespace
+{
+// The processors of the entry's situations that exist, in the entry's order.
+std::vector<UOstraAISituationProcessor*> ProcessorsForEntry(const FOstraAIHandledSituations& Entry)
+{
+    std::vector<UOstraAISituationProcessor*> Out;
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    const UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr;
+    for (const FGameplayTag& Situation : Reactions ? Entry.Situations : FGameplayTagContainer())
+    {
+        if (UOstraAISituationProcessor* Processor = Reactions->FindProcessor(Situation))
+        {
+            Out.push_back(Processor);
+        }
+    }
+    return Out;
+}
+} // namespace
+
+void FOstraAILogicNode_Trigger_SituationOccurred::PostLoad(const UOstraGenericTree* Tree)
+{
+    FOstraAILogicNode_Trigger::PostLoad(Tree);
+    Config.OwnerNode = this;
+}
+
+FString FOstraAILogicNode_Trigger_SituationOccurred::GetLabel() const
+{
+    FString Description = Config.GetDescription();
+    static constexpr std::string_view NoReaction = "No Reaction";
+    for (size_t Found = Description.find(NoReaction); Found != FString::npos; Found = Description.find(NoReaction, Found))
+    {
+        Description.replace(Found, NoReaction.size(), "Internal LT Node");
+    }
+    return "Situation: " + Description;
+}
+
+void FOstraAILogicNode_Trigger_SituationOccurred::Register(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    FOstraAIService_LogicTree* Service = Context.GetService();
+    for (UOstraAISituationProcessor* Processor : Service ? ProcessorsForEntry(Config) : std::vector<UOstraAISituationProcessor*>())
+    {
+        Processor->RegisterReaction(*Service, Config);
+    }
+}
+
+void FOstraAILogicNode_Trigger_SituationOccurred::Unregister(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const UOstraAIStub* Agent = AgentOfContext(Context);
+    for (UOstraAISituationProcessor* Processor : Agent ? ProcessorsForEntry(Config) : std::vector<UOstraAISituationProcessor*>())
+    {
+        Processor->UnregisterReaction(Agent, Config);
     }
 }
