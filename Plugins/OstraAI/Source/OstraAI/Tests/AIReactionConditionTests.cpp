@@ -2,6 +2,7 @@
 #include "AIAgentFixture.h"
 #include "OstraAIControllers.h"
 #include "OstraAITags.h"
+#include "Params/OstraAIParams_Reaction.h"
 #include "Reactions/OstraAIReactionConditions.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 
@@ -135,4 +136,56 @@ TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
         EXPECT_EQ(Kind.Check(Owner, nullptr, Case.Instigator, Case.Target, FGameplayTag()), Case.bPasses) << Case.What;
     }
     EXPECT_EQ(FFront().AcceptedAngle, 160.0f);
+}
+
+TEST(AIReactionParamDefaults, TheSixReactionKindsStartWithTheirAuthoredDefaults)
+{
+    auto Pair = [](const FVector2D& V) { return std::pair<double, double>{V.X, V.Y}; };
+    using FPair = std::pair<double, double>;
+    const FOstraAIParams_Reaction_PauseFormation Pause;
+    EXPECT_EQ(Pair(Pause.ObserveDelay), FPair(0.5, 1.5));
+    EXPECT_EQ(Pair(Pause.VoiceSetRepeatableTimer), FPair(8.0, 15.0));
+    EXPECT_EQ(Pair(Pause.AggressionTimer), FPair(2.0, 5.0));
+    EXPECT_EQ(Pair(Pause.CombatTimer), FPair(15.0, 25.0));
+    EXPECT_EQ(Pair(Pause.MovementTimer), FPair(5.0, 10.0));
+    EXPECT_EQ(Pause.AproachDistance, 250.0f);
+
+    const FOstraAIParams_Reaction_PersuadeIntruderToLeaveGuardArea Persuade;
+    EXPECT_EQ(std::make_pair(Persuade.WarningInterval.Min, Persuade.WarningInterval.Max), std::make_pair(5.0f, 7.0f));
+    EXPECT_EQ(Persuade.TimeToAttack, 10.0f);
+    EXPECT_EQ(Persuade.FollowDistance, 250.0f);
+    EXPECT_EQ(Persuade.ModifierMaxTime, 10.0f);
+    EXPECT_EQ(Pair(Persuade.ModifierGuardArea), FPair(0.800000011920929, 0.8999999761581421));
+    EXPECT_EQ(Pair(Persuade.ModifierGuard), FPair(0.5, 0.699999988079071));
+
+    EXPECT_EQ(FOstraAIParams_Reaction_ChaseAndCatch().DialogueInput, FName("Start"));
+
+    const FOstraAIParams_Reaction_PersuadeToStopForbiddenAction Forbidden;
+    EXPECT_EQ(Pair(Forbidden.VoiceOverTime), FPair(5.0, 10.0));
+    EXPECT_EQ(Forbidden.RepeatitionsNumber, 1);
+    EXPECT_TRUE(Forbidden.bDrawWeaponOnStart);
+    EXPECT_FALSE(Forbidden.bStartCombatIfRepeated || Forbidden.bDrawWeapon || Forbidden.bFollow);
+    EXPECT_EQ(Forbidden.DrawWeaponAfterTime, 5.0f);
+    EXPECT_EQ(Forbidden.DrawWeaponAfterRepetitions, 0);
+    EXPECT_EQ(Forbidden.StartCombatTimer, 10.0f);
+    EXPECT_EQ(Forbidden.ReactionStopTimer, 10.0f);
+    EXPECT_EQ(Forbidden.FollowDistance, 250.0f);
+
+    const FOstraAIParams_Reaction_GoToSituationOrigin GoTo;
+    EXPECT_EQ(GoTo.ActivationDistance, 2000.0f);
+    EXPECT_EQ(GoTo.GetActivationDistance(), 2000.0f);
+    EXPECT_EQ(GoTo.StopDistance, 500.0f);
+    EXPECT_TRUE(GoTo.KeepDistance.Contains(500.0f) && !GoTo.KeepDistance.Contains(800.0f));
+    EXPECT_EQ(GoTo.EndReactionAfter, 2.0f);
+    EXPECT_EQ(Pair(GoTo.VoiceOverTime), FPair(5.0, 10.0));
+
+    const FOstraAIParams_Reaction_RunAway Run;
+    EXPECT_EQ(Run.ActivationDistance, 500.0f);
+    EXPECT_EQ(Pair(Run.VoiceSetRepeatableTimer), FPair(2.0, 10.0));
+    EXPECT_EQ(Run.DistanceThreshold, 200.0f);
+    EXPECT_TRUE(Run.DistanceRange.Contains(1200.0f) && !Run.DistanceRange.Contains(1500.0f));
+    EXPECT_EQ(Run.DeactivationTimeout, 10.0f);
+    EXPECT_EQ(Run.RememberFor, 300.0f);
+    EXPECT_EQ(Run.MaxRunAwayDistance, 7500.0f);
+    EXPECT_FALSE(Run.bPanicking);
 }
