@@ -1,5 +1,7 @@
 #include "OstraAIBoard.h"
+#include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
+#include "OstraAIDef.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "Core/ConsoleManager.h"
@@ -209,6 +211,19 @@ void UOstraAIFactionsController::ForgetStub(uint32 StubId)
     {
         Linked.erase(StubId);
     }
+    const auto Stored = StubFactions.find(StubId);
+    if (Stored == StubFactions.end())
+    {
+        return;
+    }
+    // A registered agent whose effective faction changes with the stored one gone sorts its sensed agents again.
+    UOstraAIStub* Stub = FindStub(StubId);
+    const FGameplayTag Before = Stub ? Stub->GetFaction() : Stored->second;
+    StubFactions.erase(Stored);
+    if (Stub && Stub->GetFaction() != Before)
+    {
+        ReevaluateHostility(Stub);
+    }
 }
 
 void UOstraAIFactionsController::SetFaction(uint32 StubId, const FGameplayTag& Faction, UOstraAIStub* Stub)
@@ -219,8 +234,12 @@ void UOstraAIFactionsController::SetFaction(uint32 StubId, const FGameplayTag& F
         return;
     }
     StubFactions[StubId] = Faction;
+    ReevaluateHostility(Stub ? Stub : FindStub(StubId));
+}
+
+void UOstraAIFactionsController::ReevaluateHostility(UOstraAIStub* Stub)
+{
     UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter());
-    Stub = Stub ? Stub : FindStub(StubId);
     if (AI && Stub && Stub->IsInitializedAndHasPawn())
     {
         // Every agent that senses this one, and this one, sorts its sensed agents into hostiles again.
@@ -269,4 +288,11 @@ FGameplayTag UOstraAIFactionsController::GetFaction(uint32 StubId) const
 {
     const auto Found = StubFactions.find(StubId);
     return Found != StubFactions.end() ? Found->second : FGameplayTag();
+}
+
+bool UOstraAITicketsController::CanGetTicketWithoutPath(const UOstraAIStub* Stub)
+{
+    const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
+    const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
+    return Config && Config->bCanGetTicketWithoutPath;
 }

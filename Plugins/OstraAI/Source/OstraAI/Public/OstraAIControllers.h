@@ -166,11 +166,17 @@ public:
 
 private:
     UOstraAIStub* FindStub(uint32 Id) const;
+    // Every agent that senses the agent, and the agent, sort their sensed agents into hostiles again and drop their
+    // forced targets; the aggression chooses targets again at its next update.
+    void ReevaluateHostility(UOstraAIStub* Stub);
 };
 
 class UOstraAITicketsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAITicketsController, UOstraAIControllerBase)
+public:
+    // The agent's AI configuration lets it get a ticket without a path; false without definition or configuration.
+    static bool CanGetTicketWithoutPath(const UOstraAIStub* Stub);
 };
 
 class UOstraAICombatController : public UOstraAIControllerBase

@@ -1,6 +1,7 @@
 // Attitude overrides between pairs of agents, their temporary form against the player and its expiry, faction
 // changes and forgetting an agent.
 #include "AIAgentFixture.h"
+#include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
 #include "Core/ConsoleManager.h"
 #include "Object/ClassRegistration.h"
@@ -133,8 +134,23 @@ TEST_F(AIAttitudeTest, AFactionChangeSortsTheSensedAgainAndMarksTheAggressionDir
     Factions->RegisterMutualPair(3, 5);
     EXPECT_FALSE(Factions->LinkedStubs.contains(1));
     EXPECT_THAT(Factions->GetAttitudeList(3), ElementsAre(std::pair<uint32, uint8>{1, 1}, std::pair<uint32, uint8>{5, 1}));
+    ASSERT_TRUE(Factions->StubFactions.contains(3));
     Factions->ForgetStub(3);
+    EXPECT_FALSE(Factions->StubFactions.contains(3)) << "the stored faction goes too";
     EXPECT_FALSE(Factions->LinkedStubs.contains(3));
     EXPECT_TRUE(Factions->LinkedStubs.at(5).empty());
     EXPECT_EQ(Factions->GetAttitude(B, A), EAttitude::Neutral);
+}
+
+TEST_F(AIAttitudeTest, OnlyAConfigurationThatAllowsItGivesATicketWithoutAPath)
+{
+    UAgentTestStub* Bare = MakeStub(7, false);
+    EXPECT_FALSE(UOstraAITicketsController::CanGetTicketWithoutPath(Bare)) << "no definition";
+    EXPECT_FALSE(UOstraAITicketsController::CanGetTicketWithoutPath(nullptr));
+    Definition->Config = TSubclassOf<UOstraAIConfig>(UOstraAIConfig::StaticClass());
+    auto* Config = const_cast<UOstraAIConfig*>(static_cast<const UOstraAIConfig*>(UOstraAIConfig::StaticClass()->GetDefaultObject()));
+    EXPECT_FALSE(UOstraAITicketsController::CanGetTicketWithoutPath(A));
+    Config->bCanGetTicketWithoutPath = true;
+    EXPECT_TRUE(UOstraAITicketsController::CanGetTicketWithoutPath(A));
+    Config->bCanGetTicketWithoutPath = false;
 }

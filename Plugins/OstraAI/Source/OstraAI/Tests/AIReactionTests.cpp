@@ -7,6 +7,8 @@
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
+#include "Reactions/OstraAISituationProcessor_DeadStubIsNear.h"
+#include "Framework/PlayerController.h"
 #include "OstraAITags.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
@@ -28,6 +30,38 @@ public:
     std::vector<std::string> Heard;
 };
 QS_IMPLEMENT_CLASS(UReactionTestProcessor, "OstraAITests")
+
+// The dead-body watch with the signal answered per agent.
+class UDeadBodyTestProcessor : public UOstraAISituationProcessor_DeadStubIsNear
+{
+    QS_CLASS(UDeadBodyTestProcessor, UOstraAISituationProcessor_DeadStubIsNear)
+public:
+    bool ExecuteForStubWithSituations(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>& Situations,
+                                      const FOstraAISituationContext& Situation) override
+    {
+        const UOstraAIStub* Stub = Registered.Stub.Get();
+        Signalled.push_back(QS::Printf("%s about %s", Stub ? Stub->GetName().c_str() : "none", Situation.Instigator.IsValid() ? Situation.Instigator->GetName().c_str() : "none"));
+        return std::find(Reacting.begin(), Reacting.end(), Stub) != Reacting.end();
+    }
+    std::vector<std::string> Signalled;
+    std::vector<const UOstraAIStub*> Reacting;
+    // The test's stand-in for the spatial index: the candidates by their stored locations.
+    std::vector<UOstraAIStub*> Candidates;
+
+protected:
+    bool HasStubLayer() const override { return true; }
+    void FindStubsNear(const FVector& Location, float Distance, std::vector<UOstraAIStub*>& OutStubs) const override
+    {
+        for (UOstraAIStub* Candidate : Candidates)
+        {
+            if (FVector::Dist(Candidate->GetStubLocation(), Location) <= Distance)
+            {
+                OutStubs.push_back(Candidate);
+            }
+        }
+    }
+};
+QS_IMPLEMENT_CLASS(UDeadBodyTestProcessor, "OstraAITests")
 
 // A controller whose walk-away hook is logged.
 class UReactionTestController : public UOstraAIReactionsController
@@ -208,6 +242,87 @@ TEST_F(AIReactionTest, SendingThePoliceAwayGivesEachPoliceAgentTheWalkAwayTaskWi
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
     Loose->SendPoliceAway();
     EXPECT_EQ(Loose->WalkAwayCalls, 0);
+}
+
+TEST_F(AIReactionTest, DeadBodiesNearThePlayerAreSignalledToRegisteredAgentsInRangeUntilTheyReact)
+{
+    // The player's pawn at the origin; the body 300 away; the registered agents near the body or far from it.
+    APlayerController* PlayerController = World()->GetFirstPlayerController();
+    if (!PlayerController)
+    {
+        PlayerController = World()->SpawnActor<APlayerController>();
+        World()->AddController(PlayerController);
+    }
+    UAgentTestStub* PlayerStub = MakeStub(1);
+    PlayerController->Possess(GivePawn(PlayerStub));
+    PlayerController->GetPawn()->SetActorLocation(FVector(0.0, 0.0, 0.0));
+    auto Place = [&](UAgentTestStub* Agent, const FVector& Location) {
+        Agent->Location = Location;
+        if (APawn* Pawn = Agent->GetPawn())
+        {
+            Pawn->SetActorLocation(Location);
+        }
+    };
+    auto* Watch = NewObject<UDeadBodyTestProcessor>(Controller);
+    Watch->Situation = TAG_OstraAI_Event_Death;
+    Watch->Range = 400.0f;
+    Watch->MaxDistanceFromPlayer = 1000.0f;
+    Controller->AddProcessor(Watch);
+    FMath::SRand(3);
+    const float Expected = 1.0f + 0.1f * (float(FMath::Rand() & 0x7FFF) / 32767.0f);
+    FMath::SRand(3);
+    Watch->Initialize();
+    EXPECT_FLOAT_EQ(Watch->TimerPeriod, Expected);
+
+    Place(Instigator, FVector(300.0, 0.0, 0.0));
+    Place(Stub, FVector(500.0, 0.0, 0.0));
+    UAgentTestStub* Late = MakeStub(11);
+    GivePawn(Late);
+    AI()->RegisterStub(Late);
+    Place(Late, FVector(2000.0, 0.0, 0.0));
+    FOstraAIHandledSituations Entry;
+    FOstraAIService_LogicTree StubService, LateService;
+    StubService.Owner = Stub;
+    LateService.Owner = Late;
+    Watch->RegisterReaction(StubService, Entry);
+    Watch->RegisterReaction(LateService, Entry);
+    Watch->Reacting = {Late};
+    Watch->Candidates = {PlayerStub, Instigator, Stub, Late};
+
+    FOstraAIEvent Death;
+    Death.EventTag = TAG_OstraAI_Event_Death;
+    Death.Recipient = Instigator;
+    Watch->OnDeathEvent(Death);
+    Watch->OnDeathEvent(Death);
+    ASSERT_EQ(Watch->DeadStubs.size(), 1u) << "a body is watched once";
+
+    // The near agent answers false, so it is asked again in every pass; the far one is out of range.
+    Watch->OnTimer();
+    Watch->OnTimer();
+    EXPECT_THAT(Watch->Signalled, ElementsAre("Agent7 about Agent9", "Agent7 about Agent9"));
+    // The far agent comes near and reacts: it is not asked again.
+    Watch->Signalled.clear();
+    Place(Late, FVector(350.0, 100.0, 0.0));
+    Watch->OnTimer();
+    Watch->OnTimer();
+    EXPECT_THAT(Watch->Signalled, testing::UnorderedElementsAre("Agent7 about Agent9", "Agent11 about Agent9", "Agent7 about Agent9"));
+
+    // A body beyond MaxDistanceFromPlayer stays watched and waits for the player to come near.
+    Watch->Signalled.clear();
+    Place(Instigator, FVector(5000.0, 0.0, 0.0));
+    Place(Stub, FVector(5100.0, 0.0, 0.0));
+    Watch->OnTimer();
+    EXPECT_TRUE(Watch->Signalled.empty());
+    EXPECT_EQ(Watch->DeadStubs.size(), 1u);
+    PlayerController->GetPawn()->SetActorLocation(FVector(4500.0, 0.0, 0.0));
+    Watch->OnTimer();
+    EXPECT_THAT(Watch->Signalled, ElementsAre("Agent7 about Agent9"));
+
+    // A body without its pawn leaves the watch.
+    Instigator->Pawn.Reset();
+    Watch->OnTimer();
+    EXPECT_TRUE(Watch->DeadStubs.empty());
+    Watch->Deinitialize();
 }
 
 TEST(AIReactionTimes, TheRandomDrawCoversBothEndsOfItsInterval)

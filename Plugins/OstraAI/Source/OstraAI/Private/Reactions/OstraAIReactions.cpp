@@ -1,6 +1,7 @@
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
+#include "Reactions/OstraAISituationProcessor_DeadStubIsNear.h"
 
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
@@ -11,6 +12,10 @@
 #include "OstraAITags.h"
 #include "Core/Random.h"
 #include "Core/StringUtils.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
@@ -280,6 +285,130 @@ void UOstraAIReactionsController::SendPoliceAway()
         if (UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr)
         {
             Board->CustomIdleBehaviorLogicTask = TAG_OstraAI_LogicTask_Idle_WalkAwayAndDespawn;
+        }
+    }
+}
+
+// --- dead stub near -------------------------------------------------------------------------------------------------
+
+QS_IMPLEMENT_CLASS(UOstraAISituationProcessor_DeadStubIsNear, "OstraAI", [](auto& C) {
+    QS_PROPERTY(C, Range);
+    QS_PROPERTY(C, MaxDistanceFromPlayer);
+})
+
+namespace
+{
+UOstraAISubsystem* ProcessorAI(const UOstraAISituationProcessor& Processor)
+{
+    return Processor.Controller ? Cast<UOstraAISubsystem>(Processor.Controller->GetOuter()) : nullptr;
+}
+
+// Player 0's pawn, shared by every processor of the kind and looked up again when it went.
+APawn* WatchingPlayerPawn(const UWorld& World)
+{
+    static TWeakObjectPtr<APawn> Cached;
+    if (!Cached.IsValid())
+    {
+        const APlayerController* Player = World.GetFirstPlayerController();
+        Cached = Player ? Player->GetPawn() : nullptr;
+    }
+    return Cached.Get();
+}
+} // namespace
+
+void UOstraAISituationProcessor_DeadStubIsNear::Initialize()
+{
+    UOstraAISubsystem* AI = ProcessorAI(*this);
+    UWorld* World = AI ? AI->GetWorld() : nullptr;
+    if (!AI || !World)
+    {
+        return;
+    }
+    DeathListener = AI->RegisterTagListener(this, FGameplayTagContainer(TAG_OstraAI_Event_Death), [this](const FOstraAIEvent& Event) { OnDeathEvent(Event); });
+    if (!HasStubLayer())
+    {
+        return;
+    }
+    TimerPeriod = 1.0f + 0.1f * (float(FMath::Rand() & 0x7FFF) / 32767.0f);
+    World->GetTimerManager().SetTimer(Timer, this, &UOstraAISituationProcessor_DeadStubIsNear::OnTimer, TimerPeriod, true);
+}
+
+void UOstraAISituationProcessor_DeadStubIsNear::Deinitialize()
+{
+    UOstraAISubsystem* AI = ProcessorAI(*this);
+    if (AI && DeathListener.IsValid())
+    {
+        AI->UnregisterTagListener(DeathListener);
+    }
+    DeathListener.Reset();
+    if (UWorld* World = AI ? AI->GetWorld() : nullptr)
+    {
+        World->GetTimerManager().ClearTimer(Timer);
+    }
+}
+
+bool UOstraAISituationProcessor_DeadStubIsNear::HasStubLayer() const
+{
+    const UOstraAISubsystem* AI = ProcessorAI(*this);
+    const UWorld* World = AI ? AI->GetWorld() : nullptr;
+    const UOstraSpatialSubsystem* Spatial = World ? World->GetSubsystem<UOstraSpatialSubsystem>() : nullptr;
+    return Spatial && Spatial->FindLayer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs);
+}
+
+void UOstraAISituationProcessor_DeadStubIsNear::FindStubsNear(const FVector& Location, float Distance, std::vector<UOstraAIStub*>& OutStubs) const
+{
+    if (const UOstraAISubsystem* AI = ProcessorAI(*this))
+    {
+        AI->GetStubsInRange(Location, Distance, OutStubs);
+    }
+}
+
+void UOstraAISituationProcessor_DeadStubIsNear::OnDeathEvent(const FOstraAIEvent& Event)
+{
+    UOstraAIStub* Body = Event.Recipient.Get();
+    if (Body && std::none_of(DeadStubs.begin(), DeadStubs.end(), [Body](const FWatchedBody& Watched) { return Watched.Body.Get() == Body; }))
+    {
+        DeadStubs.push_back({Body, {}});
+    }
+}
+
+void UOstraAISituationProcessor_DeadStubIsNear::OnTimer()
+{
+    UOstraAISubsystem* AI = ProcessorAI(*this);
+    const UWorld* World = AI ? AI->GetWorld() : nullptr;
+    const APawn* PlayerPawn = World && ArePreConditionsMet() ? WatchingPlayerPawn(*World) : nullptr;
+    if (!PlayerPawn)
+    {
+        return;
+    }
+    const FVector Reference = PlayerPawn->GetActorLocation();
+    std::erase_if(DeadStubs, [](const FWatchedBody& Watched) { return !Watched.Body.IsValid() || !Watched.Body->GetPawn(); });
+    for (FWatchedBody& Watched : DeadStubs)
+    {
+        UOstraAIStub* Body = Watched.Body.Get();
+        const FVector BodyLocation = Body->GetStubLocation();
+        if (FVector::Dist(BodyLocation, Reference) > MaxDistanceFromPlayer)
+        {
+            continue;
+        }
+        std::vector<UOstraAIStub*> Near;
+        FindStubsNear(BodyLocation, Range, Near);
+        for (UOstraAIStub* Stub : Near)
+        {
+            const auto Registered = RegisteredReactions.find(Stub);
+            const bool bNotified = std::any_of(Watched.Notified.begin(), Watched.Notified.end(), [Stub](const auto& Entry) { return Entry.Get() == Stub; });
+            if (!Stub || Stub->IsPlayer() || Registered == RegisteredReactions.end() || bNotified)
+            {
+                continue;
+            }
+            FOstraAISituationContext Situation;
+            Situation.Instigator = Body;
+            // A copy: the signal may change the agent's registrations.
+            const FOstraAIRegisteredReaction Record = Registered->second;
+            if (ExecuteForStubWithSituations(Record, Record.HandledSituations, Situation))
+            {
+                Watched.Notified.push_back(Stub);
+            }
         }
     }
 }
