@@ -8,6 +8,7 @@
 #include "Framework/World.h"
 
 #include <algorithm>
+#include <optional>
 
 TAutoConsoleVariable<int32> CVarOstraAIForgetAggroAfter("ov.ai.FactionController.ForgetAggroAfter", 1, "");
 

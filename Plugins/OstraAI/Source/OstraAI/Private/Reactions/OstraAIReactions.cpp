@@ -20,6 +20,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <string_view>
 
 QS_IMPLEMENT_STRUCT(FOstraAIHandledSituations_RandomReaction, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Chance);
