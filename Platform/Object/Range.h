@@ -26,6 +26,27 @@ struct FFloatRange
     bool Contains(float Element) const;
 };
 
+// A range of 32-bit integers with the same bound kinds (a count to react to, say).
+struct FInt32RangeBound
+{
+    QS_STRUCT(FInt32RangeBound)
+    ERangeBoundTypes Type = ERangeBoundTypes::Open;
+    int32 Value = 0;
+
+    static FInt32RangeBound Inclusive(int32 Value) { return {ERangeBoundTypes::Inclusive, Value}; }
+    static FInt32RangeBound Exclusive(int32 Value) { return {ERangeBoundTypes::Exclusive, Value}; }
+    static FInt32RangeBound Open() { return {}; }
+};
+
+struct FInt32Range
+{
+    QS_STRUCT(FInt32Range)
+    FInt32RangeBound LowerBound;
+    FInt32RangeBound UpperBound;
+
+    bool Contains(int32 Element) const;
+};
+
 // A closed interval of floats, Min to Max.
 struct FFloatInterval
 {

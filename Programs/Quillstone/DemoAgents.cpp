@@ -9,6 +9,10 @@
 #include "OstraAIEvent.h"
 #include "OstraAITags.h"
 #include "OstraAIStub.h"
+#include "OstraAIService_LogicTree.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "CharacterBaseAttributeSet.h"
@@ -196,6 +200,7 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
     }
     PrintSetChanges();
     PrintActionChanges();
+    PrintTriggerStarts();
 }
 
 UClass* UDemoEquipmentProxy::BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const
@@ -232,6 +237,40 @@ void UDemoAgentsSubsystem::PrintActionChanges()
     }
 }
 
+void UDemoAgentsSubsystem::PrintTriggerStarts()
+{
+    std::erase_if(SeenTriggerCoroutines, [](const auto& Entry) { return Entry.expired(); });
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    for (UOstraAIStub* Agent : AI ? AI->GetRegisteredStubs() : std::vector<UOstraAIStub*>())
+    {
+        const auto* Service = dynamic_cast<const FOstraAIService_LogicTree*>(Agent->GetCurrentAIService());
+        if (!Service || !Service->Executor)
+        {
+            continue;
+        }
+        for (const auto& Coroutine : Service->Executor->GetCoroutines())
+        {
+            const FOstraAILogicNode* Start = Coroutine->StartNode ? Coroutine->StartNode->Node : nullptr;
+            const bool bSeen = std::any_of(SeenTriggerCoroutines.begin(), SeenTriggerCoroutines.end(),
+                                           [&Coroutine](const auto& Entry) { return Entry.lock() == Coroutine; });
+            if (bSeen || !Start || !Start->IsA<FOstraAILogicNode_Trigger>())
+            {
+                continue;
+            }
+            SeenTriggerCoroutines.push_back(Coroutine);
+            FString Kind = Start->GetScriptStruct()->GetName();
+            for (const std::string_view Prefix : {"FOstraAILogicNode_Trigger_", "OstraAILogicNode_Trigger_"})
+            {
+                if (Kind.starts_with(Prefix))
+                {
+                    Kind.erase(0, Prefix.size());
+                }
+            }
+            QS_LOG(LogQuillstoneAI, Display, "Trigger: %s %s -> %s", NameOf(Agent).c_str(), Kind.c_str(), Coroutine->Name.ToString().c_str());
+        }
+    }
+}
+
 void UDemoAgentsSubsystem::PrintSetChanges()
 {
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
@@ -251,6 +290,14 @@ void UDemoAgentsSubsystem::PrintSetChanges()
         PrintChanges(*Agent, Found->Hostiles, Board->Hostiles, "hostile to", "no longer hostile to");
         Found->Sensed = Board->Sensed;
         Found->Hostiles = Board->Hostiles;
+        const UOstraAIStub* Player = AI->FindPlayerStub();
+        // From the faction rule's Neutral on, each change of the agent's attitude towards the player.
+        if (const EOstraAIAttitude Attitude = AI->GetAttitude(Agent, Player); Player && !Agent->IsPlayer() && Found->Attitude.value_or(EOstraAIAttitude::Neutral) != Attitude)
+        {
+            QS_LOG(LogQuillstoneAI, Display, "AI attitude: %s -> %s %s", NameOf(Agent).c_str(), NameOf(Player).c_str(),
+                   StaticEnum<EOstraAIAttitude>()->GetNameStringByValue(int64(Attitude)).c_str());
+            Found->Attitude = Attitude;
+        }
         if (!Agent->IsPlayer() && (Board->CurrentPhaseName != Found->Phase || Board->CurrentBehaviorName != Found->Behavior))
         {
             Found->Phase = Board->CurrentPhaseName;

@@ -14,11 +14,14 @@
 #include "Object/WeakObjectPtr.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class UOstraAIActionExecutionContext;
 class UOstraAIStub;
 class UWorld;
+enum class EOstraAIAttitude : uint8;
+struct FOstraAILogicTree_ExecutionContext;
 
 // The demo NPC's equipment until the game's equipment proxy exists: its primary slot holds a plain weapon actor.
 class UDemoEquipmentProxy : public UOstraAIStubEquipmentProxy
@@ -41,6 +44,8 @@ private:
     void AssignAgents(UWorld& World);
     void PrintSetChanges();
     void PrintActionChanges();
+    // The coroutines the agents' triggers start, and each agent's attitude towards the player when it changes.
+    void PrintTriggerStarts();
 
     // The rows of the agents made here; each agent's record points into one.
     std::vector<std::unique_ptr<FCommunityRow>> Rows;
@@ -51,6 +56,7 @@ private:
         std::vector<TWeakObjectPtr<UOstraAIStub>> Hostiles;
         FName Phase;
         FName Behavior;
+        std::optional<EOstraAIAttitude> Attitude;
     };
     std::vector<FSeen> Seen;
     // The agents in combat at the last update, and the actions seen running then with their agent and tag.
@@ -62,6 +68,7 @@ private:
         FGameplayTag Tag;
     };
     std::vector<FSeenAction> SeenActions;
+    std::vector<std::weak_ptr<FOstraAILogicTree_ExecutionContext>> SeenTriggerCoroutines;
     bool bPlayerTagAdded = false;
     bool bAgentsDue = false;
 };

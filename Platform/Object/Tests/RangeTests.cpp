@@ -26,3 +26,13 @@ TEST(FloatRange, ContainsHonoursEachBoundsKind)
         EXPECT_EQ(Case.Range.Contains(Case.Element), Case.bContains) << Case.What;
     }
 }
+
+TEST(Int32Range, ContainsHonoursEachBoundsKind)
+{
+    using B = FInt32RangeBound;
+    EXPECT_TRUE((FInt32Range{B::Inclusive(2), B::Inclusive(2)}.Contains(2)));
+    EXPECT_FALSE((FInt32Range{B::Inclusive(2), B::Inclusive(2)}.Contains(1)));
+    EXPECT_FALSE((FInt32Range{B::Exclusive(2), B::Open()}.Contains(2)));
+    EXPECT_FALSE((FInt32Range{B::Open(), B::Exclusive(2)}.Contains(2)));
+    EXPECT_TRUE(FInt32Range{}.Contains(-7)) << "open on both sides";
+}

@@ -1,6 +1,10 @@
 #include "OstraAIBoard.h"
+
+#include "Reactions/OstraAIRunningReactionContext.h"
+#include "Reactions/OstraAISituationProcessor.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIConfig.h"
+#include "OstraAIControllers.h"
 #include "OstraAIDef.h"
 #include "OstraAISettings.h"
 #include "OstraAIStub.h"
@@ -199,6 +203,47 @@ void UOstraAIBoard::BP_AddHostile(UOstraAIStub* Stub)
 bool UOstraAIBoard::HasHostile(const UOstraAIStub* Stub) const { return Contains(Hostiles, Stub); }
 
 int32 UOstraAIBoard::NumHostiles() const { return NumLive(Hostiles); }
+
+FOstraAIRunningReactionContext* UOstraAIBoard::GetRunningReaction() { return CurrentReaction.GetMutablePtr<FOstraAIRunningReactionContext>(); }
+
+const UScriptStruct* UOstraAIBoard::GetRunningReactionParamsType() const
+{
+    const auto* Running = CurrentReaction.GetPtr<FOstraAIRunningReactionContext>();
+    return Running ? Running->Params.GetScriptStruct() : nullptr;
+}
+
+void UOstraAIBoard::StopReaction()
+{
+    const auto* Running = CurrentReaction.GetPtr<FOstraAIRunningReactionContext>();
+    if (!Running)
+    {
+        return;
+    }
+    if (Running->Processor && Running->Processor->Controller)
+    {
+        Running->Processor->Controller->RemoveRunningReaction(Running->Params.GetScriptStruct(), Cast<UOstraAIStub>(GetOuter()));
+    }
+    CurrentReaction.Reset();
+}
+
+void UOstraAIBoard::StopPlayingMontagesByActions()
+{
+    const std::vector<UOstraAIActionExecutionContext*> Actions = ActiveActions;
+    for (UOstraAIActionExecutionContext* Action : Actions)
+    {
+        if (Action)
+        {
+            Action->StopPlayingMontages(0.0f);
+        }
+    }
+}
+
+UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget() { return GetForcedTarget(); }
+
+bool UOstraAIBoard::HasAnyActiveAction(const FGameplayTagContainer& Tags) const
+{
+    return std::any_of(Tags.begin(), Tags.end(), [this](const FGameplayTag& Tag) { return HasActiveActionWithTag(Tag); });
+}
 
 int32 UOstraAIBoard::NumObservers() const { return NumLive(Observers); }
 

@@ -1,3 +1,4 @@
+#include "OstraAIEvent.h"
 #include "OstraAIPayloads.h"
 #include "OstraAIStub.h"
 #include "Abilities/GameplayAbility.h"
@@ -5,6 +6,12 @@
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
 
+QS_IMPLEMENT_STRUCT(FOstraAIEvent, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, EventTag);
+    QS_PROPERTY(S, Payload);
+    QS_PROPERTY(S, TimeStamp);
+    QS_PROPERTY(S, Recipient);
+})
 QS_IMPLEMENT_STRUCT(FOstraAI_Payload, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAI_WithStub_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, Stub); })
 QS_IMPLEMENT_STRUCT(FOstraAI_Bool_Payload, "OstraAI", [](auto& S) { QS_PROPERTY(S, Value); })

@@ -8,6 +8,7 @@
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTree/OstraAILogicTreeQuery.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
+#include "LogicTree/Triggers/OstraAILogicNode_Trigger_EventBased.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConfig.h"
@@ -290,8 +291,16 @@ void FOstraAIService_LogicTree::OnTick(float DeltaSeconds)
                                              EOstraAILogicTree_CoroutineScope::Behavior, RootComplexNode->Node);
         }
     }
-    // Fired by the event delivery; nothing queues them until the event triggers exist.
-    QueuedTriggers.clear();
+    // Over a copy: a fired branch may register triggers that queue themselves for the next tick.
+    std::vector<const FOstraAILogicNode_Trigger*> Queued;
+    Queued.swap(QueuedTriggers);
+    for (const FOstraAILogicNode_Trigger* Trigger : Queued)
+    {
+        if (Trigger && Trigger->CanTrigger(*this))
+        {
+            StartTriggerCoroutine(*Trigger, nullptr);
+        }
+    }
 }
 
 // --- phases and behaviours ------------------------------------------------------------------------------------------
@@ -388,12 +397,18 @@ void FOstraAIService_LogicTree::SetCurrentBehavior(uint16 Index)
     {
         Main->ChangeBehavior(CurrentBehaviorNode);
     }
-    // Last queued first; dispatching may queue again, which the next change delivers.
-    std::vector<FOstraAIEvent> Queued;
+    // Last queued first; a trigger unregistered by the change is not fired, and a pair accepted again while another
+    // change is pending waits for that one.
+    std::vector<FQueuedTriggerEvent> Queued;
     Queued.swap(QueuedEvents);
     for (size_t I = Queued.size(); I-- > 0;)
     {
-        DispatchEventToTriggers(Queued[I]);
+        const FQueuedTriggerEvent& Entry = Queued[I];
+        const auto Listed = TriggersByEvent.find(Entry.Event.EventTag);
+        if (Entry.Trigger && Listed != TriggersByEvent.end() && std::find(Listed->second.begin(), Listed->second.end(), Entry.Trigger) != Listed->second.end())
+        {
+            FireOrQueueTrigger(*Entry.Trigger, Entry.Event);
+        }
     }
 }
 
@@ -559,7 +574,7 @@ void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
     {
         return;
     }
-    DispatchEventToTriggers(Event);
+    // The service's own handling first: a phase request it makes holds back the triggers below until the change.
     const FGameplayTag& Tag = Event.EventTag;
     if (Tag == TAG_OstraAI_Event_Combat_Started)
     {
@@ -596,36 +611,100 @@ void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
     {
         SetTargetingModeSuspension(true);
     }
+    DispatchEventToTriggers(Event);
+    if (Executor)
+    {
+        Executor->DispatchEventToCoroutines(Event);
+    }
 }
 
 void FOstraAIService_LogicTree::DispatchEventToTriggers(const FOstraAIEvent& Event)
 {
-    if (!PendingPhase.IsNone() || !PendingBehavior.IsNone())
-    {
-        QueuedEvents.push_back(Event);
-        return;
-    }
     const auto Found = TriggersByEvent.find(Event.EventTag);
-    if (Found == TriggersByEvent.end())
+    if (Found == TriggersByEvent.end() || !Executor)
     {
         return;
     }
-    // Over a copy: a trigger's branch may register or unregister triggers of the same tag. Which trigger accepts
-    // the event is the event triggers' to say; none does until the event triggers exist.
-    const std::vector<const FOstraAILogicNode*> Triggers = Found->second;
-    (void)Triggers;
+    // Over a copy: a fired branch may register or unregister triggers of the same tag, which concerns the next event.
+    const std::vector<const FOstraAILogicNode_Trigger_EventBased*> Triggers = Found->second;
+    for (const FOstraAILogicNode_Trigger_EventBased* Trigger : Triggers)
+    {
+        if (Trigger && Trigger->Matches(*Executor, Event) && Trigger->CanTrigger(*this))
+        {
+            FireOrQueueTrigger(*Trigger, Event);
+        }
+    }
 }
 
-void FOstraAIService_LogicTree::StartTriggerCoroutine(const FOstraAILogicNode& Trigger, const FOstraAIEvent& Event)
+void FOstraAIService_LogicTree::FireOrQueueTrigger(const FOstraAILogicNode_Trigger_EventBased& Trigger, const FOstraAIEvent& Event)
 {
-    if (!Executor || !RootComplexNode)
+    if (!PendingPhase.IsNone() || !PendingBehavior.IsNone())
+    {
+        QueuedEvents.push_back({&Trigger, Event});
+        return;
+    }
+    StartTriggerCoroutine(Trigger, &Event);
+}
+
+void FOstraAIService_LogicTree::StartTriggerCoroutine(const FOstraAILogicNode_Trigger& Trigger, const FOstraAIEvent* Event)
+{
+    if (!Executor)
     {
         return;
     }
-    // The event's payload is the branch's scope data.
-    auto ScopeData = std::make_shared<FInstancedStruct>(Event.Payload);
-    Executor->StartCoroutineFromNode(&Trigger, NAME_None, EOstraAILogicTree_CoroutineScope::Behavior,
-                                     CurrentBehaviorNode ? static_cast<const FOstraAILogicNode*>(CurrentBehaviorNode) : RootComplexNode->Node, ScopeData);
+    // The coroutine keeps its own copy of the event: the caller's record may not outlive the call.
+    std::shared_ptr<FInstancedStruct> ScopeData = Event ? std::make_shared<FInstancedStruct>(FInstancedStruct::Make(*Event)) : nullptr;
+    Executor->StartCoroutineFromNode(&Trigger, NAME_None, EOstraAILogicTree_CoroutineScope::Behavior, CurrentBehaviorNode, std::move(ScopeData));
+}
+
+void FOstraAIService_LogicTree::AddEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger)
+{
+    if (!Trigger)
+    {
+        return;
+    }
+    int32& Count = EventTriggerCounts[EventTag][Trigger];
+    if (Count == 0)
+    {
+        std::vector<const FOstraAILogicNode_Trigger_EventBased*>& Listed = TriggersByEvent[EventTag];
+        if (std::find(Listed.begin(), Listed.end(), Trigger) == Listed.end())
+        {
+            Listed.push_back(Trigger);
+        }
+    }
+    ++Count;
+}
+
+void FOstraAIService_LogicTree::RemoveEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger)
+{
+    const auto Counts = EventTriggerCounts.find(EventTag);
+    if (Counts == EventTriggerCounts.end())
+    {
+        return;
+    }
+    const auto Count = Counts->second.find(Trigger);
+    if (Count == Counts->second.end() || Count->second <= 0 || --Count->second > 0)
+    {
+        return;
+    }
+    Counts->second.erase(Count);
+    if (const auto Listed = TriggersByEvent.find(EventTag); Listed != TriggersByEvent.end())
+    {
+        std::erase(Listed->second, Trigger);
+        if (Listed->second.empty())
+        {
+            TriggersByEvent.erase(Listed);
+        }
+    }
+    if (Counts->second.empty())
+    {
+        EventTriggerCounts.erase(Counts);
+    }
+}
+
+bool FOstraAIService_LogicTree::IsServiceSuspended() const
+{
+    return CVarOstraAILTSetSuspension.GetValueOnGameThread() > 0 || bOldBehaviorActive || bTargetingModeActive;
 }
 
 // --- lookups --------------------------------------------------------------------------------------------------------

@@ -407,12 +407,13 @@ void UOstraAIStub::CheckHostilityExpiry(bool bIgnoreCombat)
     {
         return;
     }
+    // Linked with the player: nothing expires.
     const auto Attitudes = Factions->GetAttitudeList(GetStubId());
-    if (std::any_of(Attitudes.begin(), Attitudes.end(), [](const auto& Entry) { return Entry.second == 1; }))
+    if (std::any_of(Attitudes.begin(), Attitudes.end(), [](const auto& Entry) { return Entry.first == 1; }))
     {
         return;
     }
-    const FOstraAIAggressionReset* Reset = Factions->FindAggressionReset(GetStubId());
+    const FOstraAIFactionController_AggressionResetData* Reset = Factions->FindAggressionReset(GetStubId());
     if (Reset && WorldTime() >= Reset->StartTime + Reset->Duration && (bIgnoreCombat || !IsInCombat()))
     {
         Factions->ExpireAggression(this);
@@ -1070,7 +1071,7 @@ void UOstraAIStub::SetFaction(const FGameplayTag& Faction)
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     if (UOstraAIFactionsController* Factions = AI ? AI->GetFactionsController() : nullptr)
     {
-        Factions->SetFaction(GetStubId(), Faction);
+        Factions->SetFaction(GetStubId(), Faction, this);
     }
 }
 

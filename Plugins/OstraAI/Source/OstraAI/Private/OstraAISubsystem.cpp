@@ -45,46 +45,6 @@ QS_IMPLEMENT_CLASS(UOstraAICounterController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAITestController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIDebugController, "OstraAI")
 
-// --- the factions controller's neutral rules ---
-
-EOstraAIAttitude UOstraAIFactionsController::GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const
-{
-    // An attitude set between an agent and the player holds both ways; the faction rules come with attitude overrides.
-    const UOstraAIStub* Other = A && A->IsPlayer() ? B : B && B->IsPlayer() ? A : nullptr;
-    const auto Found = Other ? std::find_if(TowardsPlayer.begin(), TowardsPlayer.end(), [Other](const auto& Entry) { return Entry.first == Other->GetStubId(); })
-                             : TowardsPlayer.end();
-    return Found != TowardsPlayer.end() ? Found->second : EOstraAIAttitude::Neutral;
-}
-
-void UOstraAIFactionsController::SetAttitudeTowardsPlayer(UOstraAIStub* Stub, EOstraAIAttitude Attitude)
-{
-    if (!Stub)
-    {
-        return;
-    }
-    std::erase_if(TowardsPlayer, [Stub](const auto& Entry) { return Entry.first == Stub->GetStubId(); });
-    TowardsPlayer.emplace_back(Stub->GetStubId(), Attitude);
-}
-
-void UOstraAIFactionsController::SetFaction(uint32 StubId, const FGameplayTag& Faction)
-{
-    const auto Found = std::find_if(Factions.begin(), Factions.end(), [StubId](const auto& Entry) { return Entry.first == StubId; });
-    if (Found != Factions.end())
-    {
-        Found->second = Faction;
-    }
-    else
-    {
-        Factions.emplace_back(StubId, Faction);
-    }
-}
-
-FGameplayTag UOstraAIFactionsController::GetFaction(uint32 StubId) const
-{
-    const auto Found = std::find_if(Factions.begin(), Factions.end(), [StubId](const auto& Entry) { return Entry.first == StubId; });
-    return Found != Factions.end() ? Found->second : FGameplayTag();
-}
-
 namespace
 {
 TWeakObjectPtr<UOstraAISubsystem>& RunningSubsystem()

@@ -25,6 +25,8 @@ class UAnimInstance;
 class UOstraAIActionExecutionContext;
 class UOstraAIDef;
 class UOstraAIStub;
+struct FOstraAIHandledSituations;
+struct FOstraAIRunningReactionContext;
 class UOstraFormationGroup;
 class UScriptStruct;
 
@@ -317,6 +319,8 @@ public:
     virtual bool CheckCombatPathToStub(UOstraAIStub* Target);
     // One of the agent's running actions carries the tag (or one below it).
     virtual bool HasActiveActionWithTag(const FGameplayTag& Tag) const;
+    // An active action matches any of the tags.
+    bool HasAnyActiveAction(const FGameplayTagContainer& Tags) const;
     // The tags of the first running action that carries the tag (or one below it); empty when none does.
     virtual FGameplayTagContainer GetActiveActionTags(const FGameplayTag& Tag) const;
     // The number of live agents in the board's hostile set.
@@ -399,6 +403,9 @@ public:
     void RemoveHostile(const UOstraAIStub* Stub);
     bool HasHostile(const UOstraAIStub* Stub) const;
     int32 NumHostiles() const;
+    // The combat target the agent would choose now: the forced target while it lives, else none until the game AI's
+    // target selection exists.
+    virtual UOstraAIStub* SelectBestCombatTarget();
     int32 NumObservers() const;
     // Sensing a stub makes this agent one of its observers.
     void AddSensedObject(UOstraAIStub* Stub);
@@ -437,11 +444,20 @@ public:
     // The board's live reaction object answers yes for the location (an NPC then skips a greeting towards it); no
     // reaction object here.
     virtual bool DoesReactionObjectAcceptLocation(const FVector& Location) const { return false; }
+    // The current-reaction slot: empty, or an FOstraAIRunningReactionContext.
+    FInstancedStruct CurrentReaction;
+    // World seconds at which each handled-situation entry's cooldown ends; an entry rests while the time is below.
+    std::map<const FOstraAIHandledSituations*, double> ReactionCooldowns;
+    // The running reaction, or null.
+    FOstraAIRunningReactionContext* GetRunningReaction();
+    // Stops the montages the running actions play, at once.
+    void StopPlayingMontagesByActions();
     // The type of the running reaction's parameters; none while no reaction runs.
-    virtual const UScriptStruct* GetRunningReactionParamsType() const { return nullptr; }
+    virtual const UScriptStruct* GetRunningReactionParamsType() const;
     // A reaction runs, and stopping it (nothing while none runs).
     virtual bool HasActiveReaction() const { return GetRunningReactionParamsType() != nullptr; }
-    virtual void StopReaction() {}
+    // With a reaction, the reactions controller is told it ended and the slot is emptied.
+    virtual void StopReaction();
     // The holder of the agent's ticket of that kind ("OstraAI.Ticket.Standard"), giving it to another agent and
     // releasing it to the AI's ticket system.
     virtual UOstraAIStub* GetTicketHolder(const FGameplayTag& Ticket) const { return nullptr; }

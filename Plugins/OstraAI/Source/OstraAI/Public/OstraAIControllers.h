@@ -4,14 +4,19 @@
 // agent that initialises or deinitialises and about every event it dispatches, and ticks them before the agents.
 // Their rules come with the game AI; here they keep what their callers need and answer neutrally until then.
 #include "Core/Delegate.h"
+#include "Object/InstancedStruct.h"
 #include "OstraAICooldownTypes.h"
 #include "Object/Object.h"
+#include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 class SaveArchiveBase;
+class UOstraAISituationProcessor;
 class UOstraAIStub;
 struct FOstraAIEvent;
 enum class EOstraAIAttitude : uint8;
@@ -41,62 +46,130 @@ public:
     // (attacker, defender) when an attacker is registered against a defender, and when it is unregistered.
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerAdded;
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerRemoved;
+    // Targets are chosen again at the next update (set after faction changes and forced targets).
+    bool bTargetsDirty = false;
 };
 
-// The reactions of every agent, per situation; the settings name its class.
+// A situation signal held for the controller's next tick.
+struct FOstraAIPendingSituationSignal
+{
+    UOstraAISituationProcessor* Processor = nullptr;
+    TWeakObjectPtr<UOstraAIStub> Stub;
+    TWeakObjectPtr<UOstraAIStub> Instigator;
+    FGameplayTag SignalSituation;
+    FInstancedStruct OverrideReaction;
+    bool bIgnoreConditions = false;
+};
+
+// The reactions of every agent, per situation; the settings name its class. It holds one processor per situation,
+// delivers situation signals to them at once or at its next tick, and counts the agents running each reaction kind.
 class UOstraAIReactionsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAIReactionsController, UOstraAIControllerBase)
 public:
+    void Tick(float DeltaSeconds) override;
+    void OnStubDeinitialized(UOstraAIStub* Stub) override;
+    void Deinitialize() override;
     // The controller holds an active entry for the agent and situation; none are held until reactions exist.
     virtual bool HasReactionForSituation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const { return false; }
-    // The reactions running under the params kind; 0 until the reactions exist.
-    virtual int32 CountRunningReactions(const UScriptStruct* ParamsKind) const { return 0; }
     // The controller's block of the AI's save section; nothing is written or read until reactions exist.
     virtual void WritePersistentState(SaveArchiveBase& Archive) {}
     virtual void ReadPersistentState(SaveArchiveBase& Archive) {}
+
+    // The processor of exactly that situation, or null.
+    UOstraAISituationProcessor* FindProcessor(const FGameplayTag& Situation) const;
+    // Makes the processor the one of its situation (a later one of the same situation replaces it in the lookup).
+    void AddProcessor(UOstraAISituationProcessor* Processor);
+    // Without a processor for the tag nothing happens; deferred, the signal waits for the next tick and is then
+    // delivered as not resumed; otherwise the processor hears it at once.
+    void SignalSituationToStub(UOstraAIStub* Stub, const FGameplayTag& SituationTag, UOstraAIStub* Instigator, bool bDeferred, bool bResumed,
+                               const FGameplayTag& SignalSituation, FInstancedStruct OverrideReaction, bool bIgnoreConditions);
+    // The agents running a reaction of the parameter kind: entered once each; the kind's entry stays when emptied.
+    void AddRunningReaction(const UScriptStruct* ReactionType, UOstraAIStub* Stub);
+    void RemoveRunningReaction(const UScriptStruct* ReactionType, const UOstraAIStub* Stub);
+    // Stale entries count until pruned; 0 for a kind never entered.
+    virtual int32 CountRunningReactions(const UScriptStruct* ReactionType) const;
+    // Sends every police agent away: the walk-away hook first, then each one's custom idle task becomes the walk
+    // away and despawn (no event is reported). Nothing without the AI world service.
+    void SendPoliceAway();
+    // What the game does before the police walk away; nothing here.
+    virtual void OnSendPoliceAway() {}
+
+    std::vector<FOstraAIPendingSituationSignal> PendingSignals;
+    std::vector<UOstraAISituationProcessor*> Processors;
+    std::map<FGameplayTag, UOstraAISituationProcessor*> ProcessorsBySituation;
+    std::map<const UScriptStruct*, std::vector<TWeakObjectPtr<UOstraAIStub>>> RunningReactionsByType;
 };
 
-// An aggression reset waiting on an agent: it expires once the game clock reaches StartTime + Duration.
-struct FOstraAIAggressionReset
+// A temporary attitude waiting to be reverted: it expires once the clock (world seconds) reaches StartTime +
+// Duration; PreviousAttitude is the override it replaced (NotSet: none, the pair goes back to the faction rule).
+struct FOstraAIFactionController_AggressionResetData
 {
-    double StartTime = 0.0;
-    double Duration = 0.0;
+    int32 StartTime = 0;
+    int32 Duration = 0;
+    EOstraAIAttitude PreviousAttitude{};
 };
 
-// The AI's faction rules and the attitudes set over them.
+// The AI's faction rules and the attitudes set over them. Overrides are kept per ordered pair of stub ids (1 is the
+// player) and written for both orders; the effective attitude combines the two, else falls back to the faction rule.
 class UOstraAIFactionsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAIFactionsController, UOstraAIControllerBase)
 public:
-    // The attitude of A towards B: the one set between an agent and the player (either way round), else Neutral until
-    // the faction rules exist (and for a missing side).
+    // The effective attitude of A towards B: both overrides Friendly give Friendly, either Hostile gives Hostile,
+    // else Neutral; one alone answers; none: the faction rule. Null stubs are looked up by id.
+    EOstraAIAttitude GetAttitude(uint32 A, uint32 B, const UOstraAIStub* StubA = nullptr, const UOstraAIStub* StubB = nullptr) const;
+    // The same for two agents; Neutral when either is missing.
     virtual EOstraAIAttitude GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const;
+    EOstraAIAttitude GetStubAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const;
+    // The faction rule between two factions; Neutral until the faction matrix exists.
+    virtual EOstraAIAttitude GetFactionAttitude(const FGameplayTag& A, const FGameplayTag& B) const;
+    // Sets the override of the pair (nothing for a pair of one id). Not permanent, a reset record is made for A (only
+    // against the player; an override between two agents is kept permanently), remembering the override it
+    // replaced; permanent, A's record goes. The record is written before the "already effective" test; an attitude
+    // already effective stores nothing and notifies nothing.
+    void SetAttitudeCore(uint32 A, uint32 B, EOstraAIAttitude Attitude, UOstraAIStub* StubA, UOstraAIStub* StubB, bool bPermanent);
+    // Removes the pair's overrides; notifies when the effective attitude changed.
+    void ResetAttitude(uint32 A, uint32 B, UOstraAIStub* StubA, UOstraAIStub* StubB);
     // The agent stands so towards the player from now on, whatever its faction says; a null agent is ignored.
     virtual void SetAttitudeTowardsPlayer(UOstraAIStub* Stub, EOstraAIAttitude Attitude);
-    // The faction the agent's id was given; the empty tag when none was.
-    void SetFaction(uint32 StubId, const FGameplayTag& Faction);
+    // The effective attitude of a pair changed; nothing until the attitude-changed effects exist.
+    virtual void OnAttitudeChanged(UOstraAIStub* A, UOstraAIStub* B, EOstraAIAttitude Old, EOstraAIAttitude New) {}
+    // Stores the agent's faction; a change re-evaluates the sensed sets, clears forced targets and marks the
+    // aggression dirty. The same faction again does nothing.
+    void SetFaction(uint32 StubId, const FGameplayTag& Faction, UOstraAIStub* Stub = nullptr);
+    // The faction stored for the id; the empty tag when none was.
     FGameplayTag GetFaction(uint32 StubId) const;
-    // The agent's attitude overrides, as (other id, attitude value); none until attitude overrides exist.
-    virtual std::vector<std::pair<uint32, uint8>> GetAttitudeList(uint32 StubId) const { return {}; }
-    // The agent's pending aggression reset; none until attitude overrides exist.
-    virtual const FOstraAIAggressionReset* FindAggressionReset(uint32 StubId) const { return nullptr; }
-    // Ends the agent's temporary hostility; nothing until attitude overrides exist.
-    virtual void ExpireAggression(UOstraAIStub* Stub) {}
+    // The agents linked with the id, as (other id, 1).
+    virtual std::vector<std::pair<uint32, uint8>> GetAttitudeList(uint32 StubId) const;
+    virtual const FOstraAIFactionController_AggressionResetData* FindAggressionReset(uint32 StubId) const;
+    // Reverts the agent's temporary attitude against the player: to the override it replaced, else to the rule.
+    virtual void ExpireAggression(UOstraAIStub* Stub);
+    // Every override that involves the id is reset, then the id's record goes.
+    void RemoveStubOverrides(uint32 StubId);
+    // Links the two ids both ways; the player (id 1) gets no set of its own.
+    void RegisterMutualPair(uint32 A, uint32 B);
     // The agents recorded against the agent's id, for faction-driven combat; none until attitude overrides exist.
     virtual bool HasEntriesFor(uint32 StubId) const { return false; }
     virtual std::vector<uint32> GetStubsRecordedAgainst(uint32 StubId) const { return {}; }
     virtual void FinishForceCombatEntry(uint32 StubId) {}
-    // Forgets everything recorded for the id; nothing is recorded until attitude overrides exist.
-    virtual void ForgetStub(uint32 StubId) {}
-    // The controller's block of the AI's save section; nothing is written or read until attitude overrides exist.
+    // Forgets the id's overrides and records.
+    virtual void ForgetStub(uint32 StubId);
+    // The controller's block of the AI's save section; nothing is written or read until the faction save exists.
     virtual void WritePersistentState(SaveArchiveBase& Archive) {}
     virtual void ReadPersistentState(SaveArchiveBase& Archive) {}
 
+    static uint64 PairKey(uint32 A, uint32 B) { return (uint64(A) << 32) | B; }
+    std::unordered_map<uint64, EOstraAIAttitude> StubPairAttitudes;
+    std::map<uint32, std::set<uint32>> LinkedStubs;
+    std::map<uint32, FGameplayTag> StubFactions;
+    std::map<uint32, FOstraAIFactionController_AggressionResetData> AggressionResetData;
+
 private:
-    std::vector<std::pair<uint32, FGameplayTag>> Factions;
-    // By agent id, in the order set.
-    std::vector<std::pair<uint32, EOstraAIAttitude>> TowardsPlayer;
+    UOstraAIStub* FindStub(uint32 Id) const;
+    // Every agent that senses the agent, and the agent, sort their sensed agents into hostiles again and drop their
+    // forced targets; the aggression chooses targets again at its next update.
+    void ReevaluateHostility(UOstraAIStub* Stub);
 };
 
 class UOstraAITicketsController : public UOstraAIControllerBase
@@ -106,6 +179,8 @@ public:
     // Gives back every ticket the agent holds: each provider's board forgets it as a holder and the agent's held
     // list empties. Nothing for a null agent or one without a board.
     virtual void ReleaseAllTickets(UOstraAIStub* Stub);
+    // The agent's AI configuration lets it get a ticket without a path; false without definition or configuration.
+    static bool CanGetTicketWithoutPath(const UOstraAIStub* Stub);
 };
 
 class UOstraAICombatController : public UOstraAIControllerBase

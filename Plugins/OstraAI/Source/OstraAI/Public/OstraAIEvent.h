@@ -4,6 +4,7 @@
 #include "OstraAITagListenerHandle.h"
 #include "Core/ScriptDelegate.h"
 #include "Object/InstancedStruct.h"
+#include "Object/ObjectMacros.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -14,6 +15,7 @@ class UOstraAIStub;
 
 struct FOstraAIEvent
 {
+    QS_STRUCT(FOstraAIEvent)
     FGameplayTag EventTag;
     // Empty or one of the AI's payload kinds (OstraAIPayloads.h); the queued copy owns it.
     FInstancedStruct Payload;

@@ -25,6 +25,8 @@ struct FOstraAILogicComplexNode;
 struct FOstraAILogicNode;
 struct FOstraAILogicNode_Behavior;
 struct FOstraAILogicNode_Phase;
+struct FOstraAILogicNode_Trigger;
+struct FOstraAILogicNode_Trigger_EventBased;
 struct FOstraAILogicTree_ExecutionContext;
 struct FOstraAILogicTree_ProcessingInstance;
 struct FOstraAINodeHandle;
@@ -113,11 +115,20 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // The alias registered under the name, or null.
     const FOstraAILogicNode* FindAlias(FName AliasName) const;
 
-    // The event entry of the triggers: every trigger registered under the event's tag hears it. No trigger kind
-    // matches events until the event triggers exist.
+    // Route of an event into the triggers: every trigger subscribed under the event's exact tag that Matches and
+    // CanTrigger fires, in subscription order over a copy of the list; while a phase or behaviour change is pending
+    // the (trigger, event) pair is queued instead and replayed after the change, last queued first.
     void DispatchEventToTriggers(const FOstraAIEvent& Event);
-    // Starts a coroutine on the trigger's branch with the event as scope data.
-    void StartTriggerCoroutine(const FOstraAILogicNode& Trigger, const FOstraAIEvent& Event);
+    // Starts an unnamed coroutine (scope Behavior, owned by the current behaviour) on the trigger's branch, the event
+    // record as its scope data when there is one. Without a current behaviour the start is refused and reported.
+    void StartTriggerCoroutine(const FOstraAILogicNode_Trigger& Trigger, const FOstraAIEvent* Event);
+    // Counted subscription of a trigger under a tag: the trigger is listed once while its count is above 0; a
+    // removal without a matching addition changes nothing.
+    void AddEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger);
+    void RemoveEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger);
+    // The service as a whole is suspended: the suspension variable is above 0, or an outside behaviour or the
+    // targeting mode holds it. Pending changes do not count.
+    bool IsServiceSuspended() const;
 
     // Removes the two debug registrations from the world's debug service (when it has one) and lets the two
     // executions go; an execution that nothing else holds is destroyed.
@@ -156,10 +167,17 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // Requested changes (none when nothing is requested); they suspend the coroutines they end.
     FName PendingPhase;
     FName PendingBehavior;
-    std::vector<const FOstraAILogicNode*> QueuedTriggers;
-    std::vector<FOstraAIEvent> QueuedEvents;
-    std::map<FGameplayTag, std::vector<const FOstraAILogicNode*>> TriggersByEvent;
-    std::map<FGameplayTag, int32> EventTriggerCounts;
+    // Fired without an event at the end of the next tick (when CanTrigger holds), then emptied.
+    std::vector<const FOstraAILogicNode_Trigger*> QueuedTriggers;
+    // Accepted while a change was pending: a whole copy of the event with the trigger that accepted it.
+    struct FQueuedTriggerEvent
+    {
+        const FOstraAILogicNode_Trigger_EventBased* Trigger = nullptr;
+        FOstraAIEvent Event;
+    };
+    std::vector<FQueuedTriggerEvent> QueuedEvents;
+    std::map<FGameplayTag, std::vector<const FOstraAILogicNode_Trigger_EventBased*>> TriggersByEvent;
+    std::map<FGameplayTag, std::map<const FOstraAILogicNode_Trigger_EventBased*, int32>> EventTriggerCounts;
     // The triggers registered on behalf of each user node.
     std::map<const FOstraAILogicNode*, std::vector<const FOstraAILogicNode*>> RegisteredTriggers;
     bool bStarted = false;
@@ -181,4 +199,6 @@ private:
     void CollectBehaviors();
     FOstraAILogicTree_ExecutionContext* GetQueryContext() const;
     class UOstraAIBoard* GetBoard() const;
+    // Fires the trigger for the event, or queues the pair while a change is pending.
+    void FireOrQueueTrigger(const FOstraAILogicNode_Trigger_EventBased& Trigger, const FOstraAIEvent& Event);
 };

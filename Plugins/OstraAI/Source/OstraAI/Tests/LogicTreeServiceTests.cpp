@@ -1,3 +1,4 @@
+#include "LogicTreeAgentTrees.h"
 #include "LogicTreeServiceFixture.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
@@ -122,7 +123,7 @@ TEST_F(LogicTreeServiceTest, RequestsApplyAtTheNextTickBeforeTheCoroutinesTick)
 
 TEST_F(LogicTreeServiceTest, APhaseWithoutADefaultBehaviourIsReported)
 {
-    FOstraAIService_LogicTree& Service = Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Walk", false, {Task("A")})})})});
+    FOstraAIService_LogicTree& Service = Start({LTNode("Root", std::nullopt, {LTPhase("Idle", true, {LTBehavior("Walk", false, {Task("A")})})})});
     EXPECT_EQ(Service.CurrentBehaviorNode, nullptr);
     EXPECT_THAT(Reports(), ElementsAre(HasSubstr("[FOstraAIService_LogicTree::SetCurrentBehavior] Invalid behavior state index: 65535")));
 }
@@ -197,9 +198,9 @@ TEST_F(LogicTreeServiceTest, ABehaviourRegistersTheTriggersOfItsSubtreeOnceAndUn
     // The second behaviour holds a nested behaviour, whose triggers are its own.
     FOstraAIService_LogicTree& Service =
         Start({LTNode("Root", std::nullopt,
-                      {Phase("Idle", true,
-                             {Behavior("Watch", true, {FInstancedStruct::Make(Trigger), Task("Hold", EStatus::Running)}),
-                              Behavior("Sleep", false, {Task("Doze", EStatus::Running), Behavior("Inner", false, {FInstancedStruct::Make(Other)})})})})});
+                      {LTPhase("Idle", true,
+                             {LTBehavior("Watch", true, {FInstancedStruct::Make(Trigger), Task("Hold", EStatus::Running)}),
+                              LTBehavior("Sleep", false, {Task("Doze", EStatus::Running), LTBehavior("Inner", false, {FInstancedStruct::Make(Other)})})})})});
     EXPECT_THAT(LTLog(), ElementsAre("register T", "begin Hold"));
     const auto* Main = Service.Executor->GetMainContext();
     const FOstraAILogicNode* Registered = Service.CurrentBehaviorNode->Children[0].GetPtr<FOstraAILogicNode>();
@@ -211,16 +212,6 @@ TEST_F(LogicTreeServiceTest, ABehaviourRegistersTheTriggersOfItsSubtreeOnceAndUn
     EXPECT_THAT(LTLog(), ElementsAre("end Hold", "unregister T", "begin Doze", "tick Doze"));
     EXPECT_EQ(Main->GetRegistrationCount(Registered), 0);
     EXPECT_FALSE(Service.RegisteredTriggers.contains(Service.Behaviors[0]));
-}
-
-FInstancedStruct UseTriggers(const char* Alias, EOstraAILogicNode_Trigger_RegistrationMode Mode = EOstraAILogicNode_Trigger_RegistrationMode::ByParentBehavior)
-{
-    FOstraAILogicNode_UseTriggers Node;
-    FOstraAINodeReference Reference;
-    Reference.LinkedAlias = Alias;
-    Node.Triggers = {Reference};
-    Node.RegistrationMode = Mode;
-    return FInstancedStruct::Make(Node);
 }
 
 TEST_F(LogicTreeServiceTest, UseTriggersRegisterAnAliassTriggersCountedPerUser)
@@ -235,8 +226,8 @@ TEST_F(LogicTreeServiceTest, UseTriggersRegisterAnAliassTriggersCountedPerUser)
     FOstraAIService_LogicTree& Service =
         Start({LTNode("Root", std::nullopt,
                       {FInstancedStruct::Make(Alias),
-                       Phase("Idle", true, {Behavior("Watch", true, {UseTriggers("Alarms"), UseTriggers("Alarms"), Task("Hold", EStatus::Running)}),
-                                            Behavior("Other", false, {Task("Hold2", EStatus::Running)})})})});
+                       LTPhase("Idle", true, {LTBehavior("Watch", true, {LTUseTriggers("Alarms"), LTUseTriggers("Alarms"), Task("Hold", EStatus::Running)}),
+                                            LTBehavior("Other", false, {Task("Hold2", EStatus::Running)})})})});
     ASSERT_EQ(Service.Aliases.size(), 1u);
     EXPECT_EQ(Service.CurrentBehaviorNode->Children[0].Get<FOstraAILogicNode>().GetLabel(), "Use Triggers: Alarms");
     EXPECT_THAT(LTLog(), ElementsAre("register T1", "register T2", "begin Hold"));
@@ -251,7 +242,7 @@ TEST_F(LogicTreeServiceTest, UseTriggersRegisterAnAliassTriggersCountedPerUser)
     EXPECT_EQ(Main->GetRegistrationCount(Trigger1), 0);
 
     // Run like a task outside any behaviour, it has no registrar to register with.
-    FInstancedStruct& Loose = Keep(UseTriggers("Alarms", EOstraAILogicNode_Trigger_RegistrationMode::SelfRegisteredTask));
+    FInstancedStruct& Loose = Keep(LTUseTriggers("Alarms", EOstraAILogicNode_Trigger_RegistrationMode::SelfRegisteredTask));
     Module()->ClearReports();
     auto Side = Service.Executor->StartCoroutineFromNode(Loose.GetPtr<FOstraAILogicNode>(), "Side", EOstraAILogicTree_CoroutineScope::Scope,
                                                          Service.RootComplexNode->Node);
@@ -284,8 +275,8 @@ TEST_F(LogicTreeServiceTest, UseExternalTriggersRegisterTheOfferedTypeOrTheFallb
         External.ReactionsType = Case.Type;
         External.FallbackReactionsType = Fallback;
         FOstraAIService_LogicTree& Service =
-            Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Watch", true, {FInstancedStruct::Make(External), Task("Hold", EStatus::Running)}),
-                                                                       Behavior("Other", false, {Task("Hold2", EStatus::Running)})})})});
+            Start({LTNode("Root", std::nullopt, {LTPhase("Idle", true, {LTBehavior("Watch", true, {FInstancedStruct::Make(External), Task("Hold", EStatus::Running)}),
+                                                                       LTBehavior("Other", false, {Task("Hold2", EStatus::Running)})})})});
         if (Case.bConfig)
         {
             auto* Config = NewObject<UOstraAIStubReactionsConfig>(Stub);
@@ -330,8 +321,8 @@ TEST_F(LogicTreeServiceTest, QueryNodesFindsTaggedStepsWithTheirChanceWeightsAnd
     Group.GetMutable<FOstraAILogicNode>().Decorators.push_back(FInstancedStruct::Make(Two));
     FOstraAIService_LogicTree& Service =
         Start({LTNode("Root", std::nullopt,
-                      {Phase("Idle", true,
-                             {Behavior("Walk", true,
+                      {LTPhase("Idle", true,
+                             {LTBehavior("Walk", true,
                                        {ActionStep("Seq", TAG_OstraAI_Action_Sequence, 2,
                                                    {ActionStep("Hit", TAG_OstraAI_Action_Attack, 3), ActionStep("Hit2", TAG_OstraAI_Action_Attack, 0)}),
                                         Group})})})});
@@ -375,7 +366,7 @@ TEST_F(LogicTreeServiceTest, StartingATracedTreeRecordsItsSteps)
     FConsoleManager::Get().ProcessLine("ov.ai.LT.SetTestMode 1");
     UOstraAITestController* Test = AI()->GetTestController();
     Test->ResetTest();
-    Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Walk", true, {Task("Hold", EStatus::Running)})})})});
+    Start({LTNode("Root", std::nullopt, {LTPhase("Idle", true, {LTBehavior("Walk", true, {Task("Hold", EStatus::Running)})})})});
     FConsoleManager::Get().ProcessLine("ov.ai.LT.SetTestMode 0");
     const FString Text = Test->GetResultText();
     EXPECT_THAT(Text, testing::StartsWith("LogicTree.Start ||  || -1 || -1 || \n\r"));
@@ -389,9 +380,9 @@ TEST_F(LogicTreeServiceTest, StartingATracedTreeRecordsItsSteps)
 TEST_F(LogicTreeServiceTest, ATestTreeRunsOnTheAgentInPlaceOfItsDefinitionsAndIsTraced)
 {
     auto* TestTree = NewObject<UOstraGenericTree>(World());
-    TestTree->RootNodes = {LTNode("Root", std::nullopt, {Phase("Test", true, {Behavior("Probe", true, {Task("Probe step", EStatus::Running)})})})};
+    TestTree->RootNodes = {LTNode("Root", std::nullopt, {LTPhase("Test", true, {LTBehavior("Probe", true, {Task("Probe step", EStatus::Running)})})})};
     uint32 Next = 0;
-    Finalise(TestTree->RootNodes[0].GetMutable<FOstraAILogicNode>(), Next);
+    LTNumberNodes(TestTree->RootNodes[0].GetMutable<FOstraAILogicNode>(), Next);
     UOstraAITestController* Test = AI()->GetTestController();
     Test->AddTestItem("Stale", "");
     Stub = MakeStub(7);

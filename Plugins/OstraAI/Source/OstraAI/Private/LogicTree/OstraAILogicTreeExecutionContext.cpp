@@ -3,6 +3,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
+#include "OstraAIEvent.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
@@ -597,7 +598,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::Restart()
 bool FOstraAILogicTree_ExecutionContext::IsSuspended()
 {
     const FOstraAIService_LogicTree* Service = GetService();
-    if (CVarOstraAILTSetSuspension.GetValueOnGameThread() > 0 || (Service && (Service->bOldBehaviorActive || Service->bTargetingModeActive)))
+    if (Service ? Service->IsServiceSuspended() : CVarOstraAILTSetSuspension.GetValueOnGameThread() > 0)
     {
         return true;
     }
@@ -732,6 +733,53 @@ void FOstraAILogicTree_ExecutionContext::UnregisterTriggers(const FOstraAILogicN
             static_cast<const FOstraAILogicNode_Registrable*>(Trigger)->Unregister(*this);
         }
         ReleaseScopedInstanceData(*Trigger, Trigger->GetInstanceDataScope(), GetTopFrame().get());
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::SubscribeToEvents(const FOstraAILogicNode* Node, const std::vector<FGameplayTag>& EventTags)
+{
+    if (!Node)
+    {
+        return;
+    }
+    for (const FGameplayTag& Tag : EventTags)
+    {
+        std::vector<const FOstraAILogicNode*>& Nodes = EventSubscriptions[Tag];
+        if (std::find(Nodes.begin(), Nodes.end(), Node) == Nodes.end())
+        {
+            Nodes.push_back(Node);
+        }
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::DispatchEventToSubscribers(const FOstraAIEvent& Event)
+{
+    const auto Found = EventSubscriptions.find(Event.EventTag);
+    if (Found == EventSubscriptions.end())
+    {
+        return;
+    }
+    // Copies: a node's handler may subscribe further nodes or pop the frame.
+    const std::vector<const FOstraAILogicNode*> Nodes = Found->second;
+    for (const FOstraAILogicNode* Node : Nodes)
+    {
+        const FFramePtr Top = GetTopFrame();
+        if (!Top || !Top->ComplexNode)
+        {
+            continue;
+        }
+        if (Top->ComplexNode->Node == Node)
+        {
+            Node->OnEvent(Event, *this);
+        }
+        const std::vector<const FOstraAILogicNode*> SubNodes = Top->ComplexNode->SubNodes;
+        for (const FOstraAILogicNode* SubNode : SubNodes)
+        {
+            if (SubNode == Node)
+            {
+                Node->OnEvent(Event, *this);
+            }
+        }
     }
 }
 

@@ -128,6 +128,17 @@ std::vector<FOstraAILogicTree_ProcessingInstance::FContextPtr> FOstraAILogicTree
     return Out;
 }
 
+void FOstraAILogicTree_ProcessingInstance::DispatchEventToCoroutines(const FOstraAIEvent& Event)
+{
+    for (const FContextPtr& Context : GetCoroutines())
+    {
+        if (!Context->EventSubscriptions.empty())
+        {
+            Context->DispatchEventToSubscribers(Event);
+        }
+    }
+}
+
 FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingInstance::StartCoroutine(std::shared_ptr<FOstraAILogicComplexNode> StartNode,
                                                                                                        FName CoroutineName,
                                                                                                        EOstraAILogicTree_CoroutineScope CoroutineScope,

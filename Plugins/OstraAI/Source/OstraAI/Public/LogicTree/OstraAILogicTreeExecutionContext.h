@@ -23,6 +23,7 @@
 struct FOstraAILogicNodeDecorator;
 struct FOstraAILogicTree_ExecutionContext;
 struct FOstraAILogicTree_ProcessingInstance;
+struct FOstraAIEvent;
 struct FOstraAIService_LogicTree;
 class UOstraAIStub;
 
@@ -185,6 +186,14 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     // Callbacks the service's reactions refresh calls, each bound to one node; the handle names the entry.
     int32 AddRefreshCallback(const FOstraAILogicNode* Node, std::function<bool(FOstraAILogicTree_ExecutionContext&)> Callback);
     void RemoveRefreshCallback(int32 Handle);
+
+    // --- event subscriptions ---
+    // Adds the node under each tag, once per tag; it hears the events while its frame is on top of this context.
+    void SubscribeToEvents(const FOstraAILogicNode* Node, const std::vector<FGameplayTag>& EventTags);
+    // Hands the event to the nodes subscribed under its tag that the top frame runs (as its node and as each of its
+    // sub-nodes); others do not hear it.
+    void DispatchEventToSubscribers(const FOstraAIEvent& Event);
+    std::map<FGameplayTag, std::vector<const FOstraAILogicNode*>> EventSubscriptions;
 
     // --- what the context reaches ---
     // The engine's frame number, from the agent's world; 0 without one.

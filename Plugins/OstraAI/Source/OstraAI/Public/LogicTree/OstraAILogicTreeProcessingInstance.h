@@ -18,6 +18,7 @@
 
 class UOstraAIStub;
 class UOstraGenericTree;
+struct FOstraAIEvent;
 struct FOstraAILogicComplexNode;
 struct FOstraAILogicNode;
 struct FOstraAILogicTree_ExecutionContext;
@@ -62,6 +63,8 @@ struct FOstraAILogicTree_ProcessingInstance
     bool StopInject(FName InjectName, FName CoroutineName);
     // Removes every coroutine (running ones are stopped first) and the default criteria.
     void Teardown();
+    // Every coroutine with subscriptions, in storage order over a snapshot, hands the event to its subscribers.
+    void DispatchEventToCoroutines(const FOstraAIEvent& Event);
     // The coroutines in storage order, without the freed slots.
     std::vector<FContextPtr> GetCoroutines() const;
 

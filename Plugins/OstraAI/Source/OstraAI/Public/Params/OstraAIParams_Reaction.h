@@ -87,7 +87,7 @@ struct FOstraAIParams_Reaction_ChaseAndCatch : FOstraAIParams_Reaction
 {
     OSTRA_AI_REACTION_KIND(ChaseAndCatch, "Chase And Catch", true, true, false)
     static constexpr int32 MaxRunning = 3;
-    FName DialogueInput;
+    FName DialogueInput = FName("Start");
     FGameplayTag VoiceSet;
     bool CanReact(const UOstraAIStub* Owner, const UOstraAIStub* Instigator) const override;
 };
@@ -117,14 +117,14 @@ struct FOstraAIParams_Reaction_GoToSituationOrigin : FOstraAIParams_Reaction
     OSTRA_AI_REACTION_KIND(GoToSituationOrigin, "Go To Situation Origin", false, true, false)
     OSTRA_AI_REACTION_DISTANCE(ActivationDistance)
     FGameplayTag StartVoiceSet;
-    float ActivationDistance = 0.0f;
-    float StopDistance = 0.0f;
+    float ActivationDistance = 2000.0f;
+    float StopDistance = 500.0f;
     bool bKeepApproaching = false;
-    FFloatRange KeepDistance;
-    float EndReactionAfter = 0.0f;
+    FFloatRange KeepDistance{FFloatRangeBound::Inclusive(500.0f), FFloatRangeBound::Exclusive(800.0f)};
+    float EndReactionAfter = 2.0f;
     FGameplayTag ContinuousVoiceSet;
     FGameplayTag Action;
-    FVector2D VoiceOverTime;
+    FVector2D VoiceOverTime{5.0, 10.0};
 };
 
 struct FOstraAIParams_Reaction_HideFromFight : FOstraAIParams_Reaction
@@ -210,12 +210,12 @@ struct FOstraAIParams_Reaction_PauseFormation : FOstraAIParams_Reaction
     FGameplayTag AggressionVoiceOver;
     FGameplayTag RepeatableVoiceOver;
     FGameplayTag RepeatableAction;
-    FVector2D ObserveDelay;
-    FVector2D VoiceSetRepeatableTimer;
-    FVector2D AggressionTimer;
-    FVector2D CombatTimer;
-    FVector2D MovementTimer;
-    float AproachDistance = 0.0f;
+    FVector2D ObserveDelay{0.5, 1.5};
+    FVector2D VoiceSetRepeatableTimer{8.0, 15.0};
+    FVector2D AggressionTimer{2.0, 5.0};
+    FVector2D CombatTimer{15.0, 25.0};
+    FVector2D MovementTimer{5.0, 10.0};
+    float AproachDistance = 250.0f;
 };
 
 struct FOstraAIParams_Reaction_PersuadeIntruderToLeaveGuardArea : FOstraAIParams_Reaction
@@ -225,13 +225,14 @@ struct FOstraAIParams_Reaction_PersuadeIntruderToLeaveGuardArea : FOstraAIParams
     FGameplayTag VoiceSet;
     FGameplayTag VoiceSetAggressive;
     FGameplayTag VoiceSetAttack;
-    FOstraAISimpleFloatRange WarningInterval;
+    FOstraAISimpleFloatRange WarningInterval{5.0f, 7.0f};
     FGameplayTag Action;
-    float TimeToAttack = 0.0f;
-    float FollowDistance = 0.0f;
-    float ModifierMaxTime = 0.0f;
-    FVector2D ModifierGuardArea;
-    FVector2D ModifierGuard;
+    float TimeToAttack = 10.0f;
+    float FollowDistance = 250.0f;
+    float ModifierMaxTime = 10.0f;
+    // Single-precision values widened, as authored.
+    FVector2D ModifierGuardArea{double(0.8f), double(0.9f)};
+    FVector2D ModifierGuard{0.5, double(0.7f)};
 };
 
 struct FOstraAIParams_Reaction_PersuadeToStopForbiddenAction : FOstraAIParams_Reaction
@@ -242,17 +243,17 @@ struct FOstraAIParams_Reaction_PersuadeToStopForbiddenAction : FOstraAIParams_Re
     FGameplayTag VoiceOverInitial;
     FGameplayTag VoiceOverOnStop;
     FGameplayTag VoiceOverOnCombat;
-    FVector2D VoiceOverTime;
+    FVector2D VoiceOverTime{5.0, 10.0};
     bool bStartCombatIfRepeated = false;
-    int32 RepeatitionsNumber = 0;
+    int32 RepeatitionsNumber = 1;
     bool bDrawWeapon = false;
-    bool bDrawWeaponOnStart = false;
-    float DrawWeaponAfterTime = 0.0f;
+    bool bDrawWeaponOnStart = true;
+    float DrawWeaponAfterTime = 5.0f;
     int32 DrawWeaponAfterRepetitions = 0;
     bool bFollow = false;
-    float StartCombatTimer = 0.0f;
-    float ReactionStopTimer = 0.0f;
-    float FollowDistance = 0.0f;
+    float StartCombatTimer = 10.0f;
+    float ReactionStopTimer = 10.0f;
+    float FollowDistance = 250.0f;
 };
 
 struct FOstraAIParams_Reaction_ReactToBloodDrinking : FOstraAIParams_Reaction
@@ -270,16 +271,16 @@ struct FOstraAIParams_Reaction_RunAway : FOstraAIParams_Reaction
 {
     OSTRA_AI_REACTION_KIND(RunAway, "Run Away", true, true, false)
     OSTRA_AI_REACTION_DISTANCE(ActivationDistance)
-    float ActivationDistance = 0.0f;
+    float ActivationDistance = 500.0f;
     FGameplayTag VoiceSet;
     FGameplayTag VoiceSetRepeatable;
-    FVector2D VoiceSetRepeatableTimer;
+    FVector2D VoiceSetRepeatableTimer{2.0, 10.0};
     FGameplayTag ActionAtGoal;
-    float DistanceThreshold = 0.0f;
-    FFloatRange DistanceRange;
-    float DeactivationTimeout = 0.0f;
-    float RememberFor = 0.0f;
-    float MaxRunAwayDistance = 0.0f;
+    float DistanceThreshold = 200.0f;
+    FFloatRange DistanceRange{FFloatRangeBound::Inclusive(1200.0f), FFloatRangeBound::Exclusive(1500.0f)};
+    float DeactivationTimeout = 10.0f;
+    float RememberFor = 300.0f;
+    float MaxRunAwayDistance = 7500.0f;
     bool bPanicking = false;
 };
 

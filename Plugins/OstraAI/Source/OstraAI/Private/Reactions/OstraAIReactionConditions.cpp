@@ -1,0 +1,234 @@
+#include "Reactions/OstraAIReactionConditions.h"
+
+#include "OstraAIBoard.h"
+#include "OstraAIControllers.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
+#include "Framework/CollisionQueries.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <cmath>
+
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_AbilityTargetInVisibilityLineTrace, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_AbilityTargetIsCloserThan, "OstraAI", [](auto& S) { QS_PROPERTY(S, Distance); })
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_HasAnyHostile, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorHasDrawnWeapon, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorHasTag, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Tag);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorInFront, "OstraAI", [](auto& S) { QS_PROPERTY(S, AcceptedAngle); })
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorInSight, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorInVisibilityLineTrace, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorIsCloserThan, "OstraAI", [](auto& S) { QS_PROPERTY(S, Distance); })
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorIsVerticallyCloserThan, "OstraAI", [](auto& S) { QS_PROPERTY(S, Distance); })
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorIsDead, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorIsHostile, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorIsNotHostile, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorIsNotFriendly, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorReactsToSituation, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Situations);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsPlayerNearInstigator, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Distance);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsPlayerInSight, "OstraAI", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsFromTransport, "OstraAI", [](auto& S) { QS_PROPERTY(S, CheckTarget); })
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsNotFromTransport, "OstraAI", [](auto& S) { QS_PROPERTY(S, CheckTarget); })
+
+namespace
+{
+const UOstraAIBoard* ConditionBoard(const UOstraAIStub* Stub) { return Stub ? Stub->GetAIBoard() : nullptr; }
+
+EOstraAIAttitude ConditionAttitude(const UOstraAIStub* From, const UOstraAIStub* Towards)
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    return AI ? AI->GetAttitude(From, Towards) : EOstraAIAttitude::Neutral;
+}
+
+// Where the agent is in the world: its pawn's location, else its record's.
+FVector ConditionLocation(const UOstraAIStub& Stub)
+{
+    const APawn* Pawn = Stub.GetPawn();
+    return Pawn ? Pawn->GetActorLocation() : Stub.GetStubLocation();
+}
+
+double StubDistance(const UOstraAIStub& A, const UOstraAIStub& B) { return FVector::Dist(ConditionLocation(A), ConditionLocation(B)); }
+
+// Nothing blocks a 5 cm sphere on the visibility channel between the points, the two pawns ignored.
+bool SweepIsClear(const UOstraAIStub& From, const FVector& Start, const UOstraAIStub& To)
+{
+    const APawn* FromPawn = From.GetPawn();
+    const APawn* ToPawn = To.GetPawn();
+    const UWorld* World = FromPawn ? FromPawn->GetWorld() : nullptr;
+    if (!World || !ToPawn)
+    {
+        return false;
+    }
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(FromPawn);
+    Params.AddIgnoredActor(ToPawn);
+    return !World->SweepTestByChannel(Start, ToPawn->GetActorLocation(), FQuat::Identity(), ECollisionChannel::ECC_Visibility, FCollisionShape::MakeSphere(5.0f), Params);
+}
+
+const UOstraAIStub* PlayerStubForConditions()
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    return AI ? AI->FindPlayerStub() : nullptr;
+}
+
+// The stub CheckTarget names, or null.
+const UOstraAIStub* CheckedStub(EOstraAIReactionCondition_CheckTarget Target, const UOstraAIStub* Owner, const UOstraAIStub* Instigator,
+                                const UOstraAIStub* AbilityTarget)
+{
+    switch (Target)
+    {
+    case EOstraAIReactionCondition_CheckTarget::Owner:
+        return Owner;
+    case EOstraAIReactionCondition_CheckTarget::Instigator:
+        return Instigator;
+    case EOstraAIReactionCondition_CheckTarget::AbilityTarget:
+        return AbilityTarget;
+    case EOstraAIReactionCondition_CheckTarget::Player:
+        return PlayerStubForConditions();
+    }
+    return nullptr;
+}
+} // namespace
+
+#define OSTRA_AI_CONDITION_CHECK(Kind)                                                                                 \
+    bool Kind::Check(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry, const UOstraAIStub* Instigator,\
+                     const UOstraAIStub* AbilityTarget, const FGameplayTag& SignalSituation) const
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_AbilityTargetInVisibilityLineTrace)
+{
+    const APawn* OwnerPawn = Owner ? Owner->GetPawn() : nullptr;
+    return AbilityTarget && OwnerPawn && SweepIsClear(*Owner, OwnerPawn->GetActorLocation(), *AbilityTarget);
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_AbilityTargetIsCloserThan)
+{
+    return AbilityTarget && Owner && StubDistance(*Owner, *AbilityTarget) <= Distance;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_HasAnyHostile)
+{
+    const UOstraAIBoard* Board = ConditionBoard(Owner);
+    return Board && Board->NumHostiles() > 0;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorHasDrawnWeapon)
+{
+    const UOstraAIBoard* Board = ConditionBoard(Instigator);
+    return Board && Board->Weapon.IsValid();
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorHasTag)
+{
+    const UOstraAIBoard* Board = ConditionBoard(Instigator);
+    return Board && Board->HasTag(Tag, true) != bInvert;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorInFront)
+{
+    if (AcceptedAngle >= 359.0f)
+    {
+        return true;
+    }
+    const APawn* OwnerPawn = Owner ? Owner->GetPawn() : nullptr;
+    if (!OwnerPawn || !Instigator)
+    {
+        return false;
+    }
+    const FVector Towards = ConditionLocation(*Instigator) - ConditionLocation(*Owner);
+    const FVector Forward = OwnerPawn->GetActorForwardVector();
+    double Delta = (std::atan2(Towards.Y, Towards.X) - std::atan2(Forward.Y, Forward.X)) * 57.295776;
+    while (Delta > 180.0)
+    {
+        Delta -= 360.0;
+    }
+    while (Delta < -180.0)
+    {
+        Delta += 360.0;
+    }
+    return std::abs(Delta) <= AcceptedAngle * 0.5;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorInSight)
+{
+    const UOstraAIBoard* Board = ConditionBoard(Owner);
+    return Board && Instigator && Board->HasSensedObject(Instigator);
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorInVisibilityLineTrace)
+{
+    const APawn* OwnerPawn = Owner ? Owner->GetPawn() : nullptr;
+    return Instigator && OwnerPawn && SweepIsClear(*Owner, OwnerPawn->GetPawnViewLocation(), *Instigator);
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsCloserThan)
+{
+    return !Instigator || (Owner && StubDistance(*Owner, *Instigator) < Distance);
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsVerticallyCloserThan)
+{
+    return !Instigator || (Owner && std::abs(ConditionLocation(*Owner).Z - ConditionLocation(*Instigator).Z) < Distance);
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsDead)
+{
+    return !Instigator || !Instigator->IsReady() || !Instigator->GetAIBoard() || Instigator->IsPawnDead();
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsHostile) { return ConditionAttitude(Owner, Instigator) == EOstraAIAttitude::Hostile; }
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsNotHostile) { return ConditionAttitude(Owner, Instigator) != EOstraAIAttitude::Hostile; }
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsNotFriendly) { return ConditionAttitude(Owner, Instigator) != EOstraAIAttitude::Friendly; }
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorReactsToSituation)
+{
+    const UOstraAIBoard* Board = ConditionBoard(Instigator);
+    if (!Board)
+    {
+        return false;
+    }
+    const auto* Running = Board->CurrentReaction.GetPtr<FOstraAIRunningReactionContext>();
+    const FGameplayTag Situation = Running ? Running->Situation : FGameplayTag();
+    const bool bReacts = Situation.IsValid() && Situations.GetGameplayTagParents().HasTagExact(Situation);
+    return bReacts != bInvert;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsPlayerNearInstigator)
+{
+    const UOstraAIStub* Player = PlayerStubForConditions();
+    return Player && Instigator && (StubDistance(*Player, *Instigator) < Distance) != bInvert;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsPlayerInSight)
+{
+    const UOstraAIStub* Player = PlayerStubForConditions();
+    const UOstraAIBoard* Board = ConditionBoard(Owner);
+    return Player && Board && Board->HasSensedObject(Player) != bInvert;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsFromTransport)
+{
+    const UOstraAIStub* Checked = CheckedStub(CheckTarget, Owner, Instigator, AbilityTarget);
+    return Checked && Checked->IsReady() && Checked->HasTag(TAG_OstraAI_Transport);
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsNotFromTransport)
+{
+    const UOstraAIStub* Checked = CheckedStub(CheckTarget, Owner, Instigator, AbilityTarget);
+    return Checked && !(Checked->IsReady() && Checked->HasTag(TAG_OstraAI_Transport));
+}
+
+#undef OSTRA_AI_CONDITION_CHECK

@@ -1,0 +1,144 @@
+#pragma once
+// The reaction condition kinds of the AI plug-in. Distances are in centimetres, angles in degrees. A kind reads the
+// stubs, boards and services it names and never changes them; a missing stub, board or service gives the answer its
+// comment states. Attitudes are the factions controller's, Neutral when a side is missing.
+#include "OstraAIReactionCondition.h"
+
+QS_ENUM(EOstraAIReactionCondition_CheckTarget, uint8, Owner = 0, Instigator = 1, AbilityTarget = 2, Player = 3)
+
+#define OSTRA_AI_REACTION_CONDITION(Kind)                                                                              \
+    QS_DERIVED_STRUCT(Kind, FOstraAIReactionCondition)                                                                 \
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }                                   \
+    bool Check(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry, const UOstraAIStub* Instigator,      \
+               const UOstraAIStub* AbilityTarget, const FGameplayTag& SignalSituation) const override;
+
+// No ability target: false. Nothing blocks a 5 cm sphere on the visibility channel from owner to target.
+struct FOstraAIReactionCondition_AbilityTargetInVisibilityLineTrace : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_AbilityTargetInVisibilityLineTrace)
+};
+
+// No ability target: false. The target is at most Distance away.
+struct FOstraAIReactionCondition_AbilityTargetIsCloserThan : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_AbilityTargetIsCloserThan)
+    float Distance = 0.0f;
+};
+
+// The owner's board counts a hostile.
+struct FOstraAIReactionCondition_HasAnyHostile : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_HasAnyHostile)
+};
+
+// The instigator's board records a drawn weapon; false without its board.
+struct FOstraAIReactionCondition_InstigatorHasDrawnWeapon : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorHasDrawnWeapon)
+};
+
+// The instigator's board has exactly Tag among its own tags; false without its board (not inverted).
+struct FOstraAIReactionCondition_InstigatorHasTag : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorHasTag)
+    bool bInvert = false;
+    FGameplayTag Tag;
+};
+
+// 359 or more: always. Otherwise the instigator's direction in the horizontal plane lies within half the angle of
+// the owner's facing. False without owner or instigator.
+struct FOstraAIReactionCondition_InstigatorInFront : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorInFront)
+    float AcceptedAngle = 160.0f;
+};
+
+// The owner's board senses the instigator.
+struct FOstraAIReactionCondition_InstigatorInSight : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorInSight)
+};
+
+// Nothing blocks a 5 cm sphere on the visibility channel from the owner's eyes to the instigator; false without.
+struct FOstraAIReactionCondition_InstigatorInVisibilityLineTrace : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorInVisibilityLineTrace)
+};
+
+// No instigator: true. The instigator is less than Distance away.
+struct FOstraAIReactionCondition_InstigatorIsCloserThan : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorIsCloserThan)
+    float Distance = 0.0f;
+};
+
+// No instigator: true. The heights differ by less than Distance.
+struct FOstraAIReactionCondition_InstigatorIsVerticallyCloserThan : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorIsVerticallyCloserThan)
+    float Distance = 0.0f;
+};
+
+// The instigator's pawn is dead; one missing, not ready or without a board counts as dead.
+struct FOstraAIReactionCondition_InstigatorIsDead : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorIsDead)
+};
+
+struct FOstraAIReactionCondition_InstigatorIsHostile : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorIsHostile)
+};
+
+// The negation: true without an instigator.
+struct FOstraAIReactionCondition_InstigatorIsNotHostile : FOstraAIReactionCondition_InstigatorIsHostile
+{
+    QS_DERIVED_STRUCT(FOstraAIReactionCondition_InstigatorIsNotHostile, FOstraAIReactionCondition_InstigatorIsHostile)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    bool Check(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry, const UOstraAIStub* Instigator, const UOstraAIStub* AbilityTarget,
+               const FGameplayTag& SignalSituation) const override;
+};
+
+// True without an instigator.
+struct FOstraAIReactionCondition_InstigatorIsNotFriendly : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorIsNotFriendly)
+};
+
+// The instigator runs a reaction whose situation is exactly one of Situations or one of their parents; false
+// without instigator or board (not inverted).
+struct FOstraAIReactionCondition_InstigatorReactsToSituation : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorReactsToSituation)
+    bool bInvert = false;
+    FGameplayTagContainer Situations;
+};
+
+// The player's stub is less than Distance from the instigator; false without either (not inverted).
+struct FOstraAIReactionCondition_IsPlayerNearInstigator : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsPlayerNearInstigator)
+    bool bInvert = false;
+    float Distance = 500.0f;
+};
+
+// The owner's board senses the player's stub; false without either (not inverted).
+struct FOstraAIReactionCondition_IsPlayerInSight : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsPlayerInSight)
+    bool bInvert = false;
+};
+
+// The chosen stub carries "OstraAI.Transport" (or a tag below it); a missing stub gives false.
+struct FOstraAIReactionCondition_IsFromTransport : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsFromTransport)
+    EOstraAIReactionCondition_CheckTarget CheckTarget = EOstraAIReactionCondition_CheckTarget::Owner;
+};
+
+// The negation; a missing stub still gives false.
+struct FOstraAIReactionCondition_IsNotFromTransport : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsNotFromTransport)
+    EOstraAIReactionCondition_CheckTarget CheckTarget = EOstraAIReactionCondition_CheckTarget::Owner;
+};

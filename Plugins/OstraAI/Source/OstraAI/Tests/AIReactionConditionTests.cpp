@@ -1,0 +1,191 @@
+// The reaction condition kinds, one table: each kind at the edges of its test and with the stubs it reads missing.
+#include "AIAgentFixture.h"
+#include "OstraAIControllers.h"
+#include "OstraAITags.h"
+#include "Params/OstraAIParams_Reaction.h"
+#include "Reactions/OstraAIReactionConditions.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+template <typename TCondition>
+FInstancedStruct Condition(std::function<void(TCondition&)> Setup = {})
+{
+    TCondition Made;
+    if (Setup)
+    {
+        Setup(Made);
+    }
+    return FInstancedStruct::Make(Made);
+}
+
+// A point at the distance from the origin, at the angle (degrees) left of +X.
+FVector AtAngle(double Distance, double Degrees)
+{
+    const double Radians = Degrees / 57.29577951308232;
+    return FVector(Distance * std::cos(Radians), Distance * std::sin(Radians), 0.0);
+}
+} // namespace
+
+class AIReactionConditionTest : public AIAgentTest
+{
+protected:
+    UAgentTestStub* Agent(uint32 Id, const FVector& Location)
+    {
+        UAgentTestStub* Stub = MakeStub(Id);
+        GivePawn(Stub)->SetActorLocation(Location);
+        AI()->RegisterStub(Stub);
+        return Stub;
+    }
+};
+
+TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
+{
+    UAgentTestStub* Owner = Agent(3, FVector(0.0, 0.0, 0.0));
+    UAgentTestStub* Other = Agent(5, FVector(500.0, 0.0, 0.0));
+    // The player's stub, for the attitudes that exist so far.
+    UAgentTestStub* Player = Agent(1, FVector(0.0, 0.0, 40.0));
+    ASSERT_NE(Other->GetAIBoard(), nullptr);
+    Other->GetAIBoard()->AddTag(TAG_OstraAI_Action_Attack_Melee);
+    FOstraAIRunningReactionContext Running;
+    Running.Situation = TAG_OstraAI_Action_Attack_Melee;
+    Other->GetAIBoard()->CurrentReaction = FInstancedStruct::Make(Running);
+    AI()->GetFactionsController()->SetAttitudeTowardsPlayer(Owner, EOstraAIAttitude::Hostile);
+
+    using FFront = FOstraAIReactionCondition_InstigatorInFront;
+    using FCloser = FOstraAIReactionCondition_InstigatorIsCloserThan;
+    using FTargetCloser = FOstraAIReactionCondition_AbilityTargetIsCloserThan;
+    using FHasTag = FOstraAIReactionCondition_InstigatorHasTag;
+    using FReacts = FOstraAIReactionCondition_InstigatorReactsToSituation;
+    struct FCase
+    {
+        const char* What;
+        FInstancedStruct Kind;
+        // Where the other agent stands for the case (the owner at the origin faces +X).
+        FVector OtherAt;
+        const UOstraAIStub* Instigator;
+        const UOstraAIStub* Target;
+        bool bPasses;
+    };
+    const FVector Ahead(500.0, 0.0, 0.0);
+    const FCase Cases[] = {
+        {"in front: 44 degrees of a 90 degree cone", Condition<FFront>([](FFront& C) { C.AcceptedAngle = 90.0f; }), AtAngle(300.0, 44.0), Other, nullptr, true},
+        {"in front: 46 degrees of a 90 degree cone", Condition<FFront>([](FFront& C) { C.AcceptedAngle = 90.0f; }), AtAngle(300.0, -46.0), Other, nullptr, false},
+        {"in front: behind, with 359 degrees", Condition<FFront>([](FFront& C) { C.AcceptedAngle = 359.0f; }), AtAngle(300.0, 180.0), Other, nullptr, true},
+        {"in front: 79 degrees of the default 160", Condition<FFront>(), AtAngle(300.0, 79.0), Other, nullptr, true},
+        {"in front: 81 degrees of the default 160", Condition<FFront>(), AtAngle(300.0, 81.0), Other, nullptr, false},
+        {"closer than: exactly at 500", Condition<FCloser>([](FCloser& C) { C.Distance = 500.0f; }), Ahead, Other, nullptr, false},
+        {"closer than: at 499", Condition<FCloser>([](FCloser& C) { C.Distance = 500.0f; }), FVector(499.0, 0.0, 0.0), Other, nullptr, true},
+        {"closer than: no instigator", Condition<FCloser>([](FCloser& C) { C.Distance = 500.0f; }), Ahead, nullptr, nullptr, true},
+        {"target closer than: exactly at 500", Condition<FTargetCloser>([](FTargetCloser& C) { C.Distance = 500.0f; }), Ahead, nullptr, Other, true},
+        {"target closer than: no target", Condition<FTargetCloser>([](FTargetCloser& C) { C.Distance = 500.0f; }), Ahead, nullptr, nullptr, false},
+        {"hostile: no instigator", Condition<FOstraAIReactionCondition_InstigatorIsHostile>(), Ahead, nullptr, nullptr, false},
+        {"not friendly: no instigator", Condition<FOstraAIReactionCondition_InstigatorIsNotFriendly>(), Ahead, nullptr, nullptr, true},
+        {"hostile: towards the player set hostile", Condition<FOstraAIReactionCondition_InstigatorIsHostile>(), Ahead, Player, nullptr, true},
+        {"not hostile: towards the player set hostile", Condition<FOstraAIReactionCondition_InstigatorIsNotHostile>(), Ahead, Player, nullptr, false},
+        {"not hostile: a neutral agent", Condition<FOstraAIReactionCondition_InstigatorIsNotHostile>(), Ahead, Other, nullptr, true},
+        {"has tag: exactly the tag", Condition<FHasTag>([](FHasTag& C) { C.Tag = TAG_OstraAI_Action_Attack_Melee; }), Ahead, Other, nullptr, true},
+        {"has tag: a parent is not the tag", Condition<FHasTag>([](FHasTag& C) { C.Tag = TAG_OstraAI_Action_Attack; }), Ahead, Other, nullptr, false},
+        {"has tag: inverted",
+         Condition<FHasTag>([](FHasTag& C) {
+             C.Tag = TAG_OstraAI_Action_Attack;
+             C.bInvert = true;
+         }),
+         Ahead, Other, nullptr, true},
+        {"has tag: no instigator, even inverted",
+         Condition<FHasTag>([](FHasTag& C) {
+             C.Tag = TAG_OstraAI_Action_Attack;
+             C.bInvert = true;
+         }),
+         Ahead, nullptr, nullptr, false},
+        {"reacts: the running situation listed", Condition<FReacts>([](FReacts& C) { C.Situations.AddTag(TAG_OstraAI_Action_Attack_Melee); }), Ahead, Other, nullptr,
+         true},
+        {"reacts: only a parent of it listed", Condition<FReacts>([](FReacts& C) { C.Situations.AddTag(TAG_OstraAI_Action_Attack); }), Ahead, Other, nullptr, false},
+        {"reacts: inverted",
+         Condition<FReacts>([](FReacts& C) {
+             C.Situations.AddTag(TAG_OstraAI_Action_Attack);
+             C.bInvert = true;
+         }),
+         Ahead, Other, nullptr, true},
+        {"reacts: no instigator, even inverted", Condition<FReacts>([](FReacts& C) { C.bInvert = true; }), Ahead, nullptr, nullptr, false},
+        {"vertically closer: no instigator", Condition<FOstraAIReactionCondition_InstigatorIsVerticallyCloserThan>(), Ahead, nullptr, nullptr, true},
+        {"vertically closer: 40 below 50",
+         Condition<FOstraAIReactionCondition_InstigatorIsVerticallyCloserThan>([](auto& C) { C.Distance = 50.0f; }), Ahead, Player, nullptr, true},
+        {"vertically closer: 40 against 40",
+         Condition<FOstraAIReactionCondition_InstigatorIsVerticallyCloserThan>([](auto& C) { C.Distance = 40.0f; }), Ahead, Player, nullptr, false},
+        {"dead: no instigator counts as dead", Condition<FOstraAIReactionCondition_InstigatorIsDead>(), Ahead, nullptr, nullptr, true},
+        {"dead: a live agent", Condition<FOstraAIReactionCondition_InstigatorIsDead>(), Ahead, Other, nullptr, false},
+        {"has a hostile: none", Condition<FOstraAIReactionCondition_HasAnyHostile>(), Ahead, nullptr, nullptr, false},
+        {"not from a transport: no instigator", Condition<FOstraAIReactionCondition_IsNotFromTransport>([](auto& C) {
+             C.CheckTarget = EOstraAIReactionCondition_CheckTarget::Instigator;
+         }),
+         Ahead, nullptr, nullptr, false},
+        {"not from a transport: the owner", Condition<FOstraAIReactionCondition_IsNotFromTransport>(), Ahead, nullptr, nullptr, true},
+        {"from a transport: the owner", Condition<FOstraAIReactionCondition_IsFromTransport>(), Ahead, nullptr, nullptr, false},
+        {"in sight: not sensed", Condition<FOstraAIReactionCondition_InstigatorInSight>(), Ahead, Other, nullptr, false},
+        {"player near the instigator: 40 away", Condition<FOstraAIReactionCondition_IsPlayerNearInstigator>(), Ahead, Owner, nullptr, true},
+        {"drawn weapon: none drawn", Condition<FOstraAIReactionCondition_InstigatorHasDrawnWeapon>(), Ahead, Other, nullptr, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Other->GetPawn()->SetActorLocation(Case.OtherAt);
+        const auto& Kind = Case.Kind.Get<FOstraAIReactionCondition>();
+        EXPECT_EQ(Kind.Check(Owner, nullptr, Case.Instigator, Case.Target, FGameplayTag()), Case.bPasses) << Case.What;
+    }
+    EXPECT_EQ(FFront().AcceptedAngle, 160.0f);
+}
+
+TEST(AIReactionParamDefaults, TheSixReactionKindsStartWithTheirAuthoredDefaults)
+{
+    auto Pair = [](const FVector2D& V) { return std::pair<double, double>{V.X, V.Y}; };
+    using FPair = std::pair<double, double>;
+    const FOstraAIParams_Reaction_PauseFormation Pause;
+    EXPECT_EQ(Pair(Pause.ObserveDelay), FPair(0.5, 1.5));
+    EXPECT_EQ(Pair(Pause.VoiceSetRepeatableTimer), FPair(8.0, 15.0));
+    EXPECT_EQ(Pair(Pause.AggressionTimer), FPair(2.0, 5.0));
+    EXPECT_EQ(Pair(Pause.CombatTimer), FPair(15.0, 25.0));
+    EXPECT_EQ(Pair(Pause.MovementTimer), FPair(5.0, 10.0));
+    EXPECT_EQ(Pause.AproachDistance, 250.0f);
+
+    const FOstraAIParams_Reaction_PersuadeIntruderToLeaveGuardArea Persuade;
+    EXPECT_EQ(std::make_pair(Persuade.WarningInterval.Min, Persuade.WarningInterval.Max), std::make_pair(5.0f, 7.0f));
+    EXPECT_EQ(Persuade.TimeToAttack, 10.0f);
+    EXPECT_EQ(Persuade.FollowDistance, 250.0f);
+    EXPECT_EQ(Persuade.ModifierMaxTime, 10.0f);
+    EXPECT_EQ(Pair(Persuade.ModifierGuardArea), FPair(0.800000011920929, 0.8999999761581421));
+    EXPECT_EQ(Pair(Persuade.ModifierGuard), FPair(0.5, 0.699999988079071));
+
+    EXPECT_EQ(FOstraAIParams_Reaction_ChaseAndCatch().DialogueInput, FName("Start"));
+
+    const FOstraAIParams_Reaction_PersuadeToStopForbiddenAction Forbidden;
+    EXPECT_EQ(Pair(Forbidden.VoiceOverTime), FPair(5.0, 10.0));
+    EXPECT_EQ(Forbidden.RepeatitionsNumber, 1);
+    EXPECT_TRUE(Forbidden.bDrawWeaponOnStart);
+    EXPECT_FALSE(Forbidden.bStartCombatIfRepeated || Forbidden.bDrawWeapon || Forbidden.bFollow);
+    EXPECT_EQ(Forbidden.DrawWeaponAfterTime, 5.0f);
+    EXPECT_EQ(Forbidden.DrawWeaponAfterRepetitions, 0);
+    EXPECT_EQ(Forbidden.StartCombatTimer, 10.0f);
+    EXPECT_EQ(Forbidden.ReactionStopTimer, 10.0f);
+    EXPECT_EQ(Forbidden.FollowDistance, 250.0f);
+
+    const FOstraAIParams_Reaction_GoToSituationOrigin GoTo;
+    EXPECT_EQ(GoTo.ActivationDistance, 2000.0f);
+    EXPECT_EQ(GoTo.GetActivationDistance(), 2000.0f);
+    EXPECT_EQ(GoTo.StopDistance, 500.0f);
+    EXPECT_TRUE(GoTo.KeepDistance.Contains(500.0f) && !GoTo.KeepDistance.Contains(800.0f));
+    EXPECT_EQ(GoTo.EndReactionAfter, 2.0f);
+    EXPECT_EQ(Pair(GoTo.VoiceOverTime), FPair(5.0, 10.0));
+
+    const FOstraAIParams_Reaction_RunAway Run;
+    EXPECT_EQ(Run.ActivationDistance, 500.0f);
+    EXPECT_EQ(Pair(Run.VoiceSetRepeatableTimer), FPair(2.0, 10.0));
+    EXPECT_EQ(Run.DistanceThreshold, 200.0f);
+    EXPECT_TRUE(Run.DistanceRange.Contains(1200.0f) && !Run.DistanceRange.Contains(1500.0f));
+    EXPECT_EQ(Run.DeactivationTimeout, 10.0f);
+    EXPECT_EQ(Run.RememberFor, 300.0f);
+    EXPECT_EQ(Run.MaxRunAwayDistance, 7500.0f);
+    EXPECT_FALSE(Run.bPanicking);
+}

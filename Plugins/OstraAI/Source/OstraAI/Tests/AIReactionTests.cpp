@@ -1,0 +1,335 @@
+// Situation signals, running reactions and their end, the police sent away and the random draw of reaction times.
+#include "AIAgentFixture.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "OstraAIControllers.h"
+#include "OstraAIReactionCondition.h"
+#include "OstraAIService_LogicTree.h"
+#include "Reactions/OstraAIHandledSituations.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
+#include "Reactions/OstraAISituationProcessor.h"
+#include "Reactions/OstraAISituationProcessor_DeadStubIsNear.h"
+#include "Framework/PlayerController.h"
+#include "OstraAITags.h"
+#include "Core/Random.h"
+#include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+
+// A processor that records what it is asked to signal.
+class UReactionTestProcessor : public UOstraAISituationProcessor
+{
+    QS_CLASS(UReactionTestProcessor, UOstraAISituationProcessor)
+public:
+    void ExecuteForStub(UOstraAIStub* Stub, UOstraAIStub* Instigator, bool bResumed, const FGameplayTag& SignalSituation, const FInstancedStruct& OverrideReaction,
+                        bool bIgnoreConditions) override
+    {
+        Heard.push_back(QS::Printf("%s by %s resumed %d signal %s override %d ignore %d", Stub ? Stub->GetName().c_str() : "none",
+                                   Instigator ? Instigator->GetName().c_str() : "none", int32(bResumed), SignalSituation.ToString().c_str(),
+                                   int32(OverrideReaction.IsValid()), int32(bIgnoreConditions)));
+    }
+    std::vector<std::string> Heard;
+};
+QS_IMPLEMENT_CLASS(UReactionTestProcessor, "OstraAITests")
+
+// The dead-body watch with the signal answered per agent.
+class UDeadBodyTestProcessor : public UOstraAISituationProcessor_DeadStubIsNear
+{
+    QS_CLASS(UDeadBodyTestProcessor, UOstraAISituationProcessor_DeadStubIsNear)
+public:
+    bool ExecuteForStubWithSituations(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>& Situations,
+                                      const FOstraAISituationContext& Situation) override
+    {
+        const UOstraAIStub* Stub = Registered.Stub.Get();
+        Signalled.push_back(QS::Printf("%s about %s", Stub ? Stub->GetName().c_str() : "none", Situation.Instigator.IsValid() ? Situation.Instigator->GetName().c_str() : "none"));
+        return std::find(Reacting.begin(), Reacting.end(), Stub) != Reacting.end();
+    }
+    std::vector<std::string> Signalled;
+    std::vector<const UOstraAIStub*> Reacting;
+    // The test's stand-in for the spatial index: the candidates by their stored locations.
+    std::vector<UOstraAIStub*> Candidates;
+
+protected:
+    bool HasStubLayer() const override { return true; }
+    void FindStubsNear(const FVector& Location, float Distance, std::vector<UOstraAIStub*>& OutStubs) const override
+    {
+        for (UOstraAIStub* Candidate : Candidates)
+        {
+            if (FVector::Dist(Candidate->GetStubLocation(), Location) <= Distance)
+            {
+                OutStubs.push_back(Candidate);
+            }
+        }
+    }
+};
+QS_IMPLEMENT_CLASS(UDeadBodyTestProcessor, "OstraAITests")
+
+// A controller whose walk-away hook is logged.
+class UReactionTestController : public UOstraAIReactionsController
+{
+    QS_CLASS(UReactionTestController, UOstraAIReactionsController)
+public:
+    void OnSendPoliceAway() override { ++WalkAwayCalls; }
+    int32 WalkAwayCalls = 0;
+};
+QS_IMPLEMENT_CLASS(UReactionTestController, "OstraAITests")
+
+// A condition that answers what it is told and records how it was asked.
+struct FReactionTestCondition : FOstraAIReactionCondition
+{
+    QS_DERIVED_STRUCT(FReactionTestCondition, FOstraAIReactionCondition)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    bool Check(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry, const UOstraAIStub* Instigator, const UOstraAIStub* AbilityTarget,
+               const FGameplayTag& SignalSituation) const override
+    {
+        ++*Asked;
+        return bAnswer && !Owner && !Entry && !Instigator && !AbilityTarget && !SignalSituation.IsValid();
+    }
+    bool bAnswer = true;
+    int32* Asked = nullptr;
+};
+QS_IMPLEMENT_STRUCT(FReactionTestCondition, "OstraAITests")
+
+namespace
+{
+using testing::ElementsAre;
+
+FOstraAIParams_Reaction_AlertGuard AlertGuardParams() { return FOstraAIParams_Reaction_AlertGuard(); }
+} // namespace
+
+class AIReactionTest : public AIAgentTest
+{
+protected:
+    void SetUp() override
+    {
+        AIAgentTest::SetUp();
+        GiveServices();
+        Controller = NewObject<UReactionTestController>(AI());
+        Processor = NewObject<UReactionTestProcessor>(Controller);
+        // Any tag names a situation here; the situation tags come from the project configuration.
+        Processor->Situation = TAG_OstraAI_Event_Pain;
+        Controller->AddProcessor(Processor);
+        Stub = MakeStub(7);
+        GivePawn(Stub);
+        AI()->RegisterStub(Stub);
+        Instigator = MakeStub(9);
+        GivePawn(Instigator);
+        AI()->RegisterStub(Instigator);
+    }
+
+    UReactionTestController* Controller = nullptr;
+    UReactionTestProcessor* Processor = nullptr;
+    UAgentTestStub* Stub = nullptr;
+    UAgentTestStub* Instigator = nullptr;
+};
+
+TEST_F(AIReactionTest, SignalsReachTheSituationsProcessorAtOnceOrAtTheNextTickAsNotResumed)
+{
+    const FInstancedStruct Override = FInstancedStruct::Make(AlertGuardParams());
+    // No processor for the tag: nothing is queued or heard.
+    Controller->SignalSituationToStub(Stub, TAG_OstraAI_Event, Instigator, true, true, TAG_OstraAI_Event, Override, false);
+    EXPECT_TRUE(Controller->PendingSignals.empty());
+
+    Controller->SignalSituationToStub(Stub, TAG_OstraAI_Event_Pain, Instigator, true, true, TAG_OstraAI_Event_Pain, Override, true);
+    ASSERT_EQ(Controller->PendingSignals.size(), 1u);
+    EXPECT_TRUE(Processor->Heard.empty());
+    Controller->SignalSituationToStub(Stub, TAG_OstraAI_Event_Pain, nullptr, false, true, FGameplayTag(), FInstancedStruct(), false);
+    Controller->Tick(0.1f);
+    EXPECT_THAT(Processor->Heard, ElementsAre("Agent7 by none resumed 1 signal None override 0 ignore 0",
+                                              "Agent7 by Agent9 resumed 0 signal OstraAI.Event.Pain override 1 ignore 1"));
+    EXPECT_TRUE(Controller->PendingSignals.empty());
+    EXPECT_EQ(Controller->FindProcessor(TAG_OstraAI_Event_Pain), Processor);
+    EXPECT_EQ(Controller->FindProcessor(TAG_OstraAI_Event), nullptr) << "exact tags only";
+}
+
+TEST_F(AIReactionTest, AFinishedReactionRestsItsEntryStopsItsActionsAndLeavesTheRunningSet)
+{
+    UOstraAIBoard* Board = Stub->GetAIBoard();
+    ASSERT_NE(Board, nullptr);
+    FOstraAIHandledSituations Entry;
+    Entry.Reaction = FInstancedStruct::Make(AlertGuardParams());
+    Entry.Cooldown = FOstraAISimpleFloatRange{2.0f, 2.0f};
+    FOstraAIHandledSituations Plain;
+    Plain.Reaction = Entry.Reaction;
+    auto Execution = std::make_shared<FOstraAILogicTree_ExecutionContext>();
+    auto Replaced = std::make_shared<FOstraAILogicTree_ExecutionContext>();
+    auto Run = [&](const FOstraAIHandledSituations& From) {
+        FOstraAIRunningReactionContext Running;
+        Running.Params = From.Reaction;
+        Running.Processor = Processor;
+        Running.HandledSituations = &From;
+        Running.Execution = Execution;
+        Board->CurrentReaction = FInstancedStruct::Make(Running);
+        Controller->AddRunningReaction(From.Reaction.GetScriptStruct(), Stub);
+        Controller->AddRunningReaction(From.Reaction.GetScriptStruct(), Stub);
+    };
+    const UScriptStruct* Kind = FOstraAIParams_Reaction_AlertGuard::StaticStruct();
+
+    Run(Entry);
+    EXPECT_EQ(Controller->CountRunningReactions(Kind), 1) << "entered once";
+    EXPECT_EQ(Board->GetRunningReactionParamsType(), Kind);
+    // The coroutine of a reaction that another has replaced: nothing changes, not even the cooldown.
+    UOstraAISituationProcessor::OnReactionFinished(Processor, Replaced.get(), Board, Stub);
+    EXPECT_TRUE(Board->ReactionCooldowns.empty());
+    EXPECT_TRUE(Board->HasActiveReaction());
+    EXPECT_EQ(Controller->CountRunningReactions(Kind), 1);
+
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.5f);
+    const double Now = World()->GetTimeSeconds();
+    UOstraAISituationProcessor::OnReactionFinished(Processor, Execution.get(), Board, Stub);
+    ASSERT_TRUE(Board->ReactionCooldowns.contains(&Entry));
+    EXPECT_DOUBLE_EQ(Board->ReactionCooldowns.at(&Entry), Now + 2.0);
+    EXPECT_FALSE(Board->HasActiveReaction());
+    EXPECT_EQ(Controller->CountRunningReactions(Kind), 0);
+    EXPECT_TRUE(Controller->RunningReactionsByType.contains(Kind)) << "the kind's entry stays";
+
+    // An entry without a cooldown leaves the map as it is.
+    Run(Plain);
+    UOstraAISituationProcessor::OnReactionFinished(Processor, Execution.get(), Board, Stub);
+    EXPECT_EQ(Board->ReactionCooldowns.size(), 1u);
+    EXPECT_FALSE(Board->HasActiveReaction());
+
+    // A deinitialised agent leaves every running set, and empty sets go.
+    Run(Plain);
+    Controller->OnStubDeinitialized(Stub);
+    EXPECT_FALSE(Controller->RunningReactionsByType.contains(Kind));
+}
+
+TEST_F(AIReactionTest, RegistrationsKeepOneEntryPerPriorityHighestFirstAndPreconditionsGate)
+{
+    FOstraAIHandledSituations Low, High, SameAsLow;
+    Low.Priority = 1;
+    High.Priority = 5;
+    SameAsLow.Priority = 1;
+    FOstraAIService_LogicTree Service;
+    Service.Owner = Stub;
+    for (const FOstraAIHandledSituations* Entry : {&Low, &High, &SameAsLow})
+    {
+        Processor->RegisterReaction(Service, *Entry);
+    }
+    const FOstraAIRegisteredReaction& Registered = Processor->RegisteredReactions.at(Stub);
+    EXPECT_THAT(Registered.HandledSituations, ElementsAre(&High, &SameAsLow));
+    EXPECT_EQ(Registered.Owner, &Service);
+    Processor->UnregisterReaction(Stub, High);
+    Processor->UnregisterReaction(Stub, SameAsLow);
+    EXPECT_FALSE(Processor->RegisteredReactions.contains(Stub));
+
+    int32 Asked = 0;
+    FReactionTestCondition Passes;
+    Passes.Asked = &Asked;
+    FReactionTestCondition Fails = Passes;
+    Fails.bAnswer = false;
+    EXPECT_TRUE(Processor->ArePreConditionsMet()) << "an empty list passes";
+    Processor->PreConditions = {FInstancedStruct::Make(Passes), FInstancedStruct(), FInstancedStruct::Make(AlertGuardParams())};
+    EXPECT_TRUE(Processor->ArePreConditionsMet()) << "asked with nothing; empty and foreign slots pass";
+    Processor->PreConditions.push_back(FInstancedStruct::Make(Fails));
+    EXPECT_FALSE(Processor->ArePreConditionsMet());
+    EXPECT_EQ(Asked, 3);
+}
+
+TEST_F(AIReactionTest, SendingThePoliceAwayGivesEachPoliceAgentTheWalkAwayTaskWithoutAnEvent)
+{
+    Stub->GetAIBoard()->AddTag(TAG_OstraAI_Def_IsPolice);
+    Frame();
+    Sent.clear();
+    Controller->SendPoliceAway();
+    EXPECT_EQ(Controller->WalkAwayCalls, 1);
+    EXPECT_EQ(Stub->GetAIBoard()->CustomIdleBehaviorLogicTask, TAG_OstraAI_LogicTask_Idle_WalkAwayAndDespawn);
+    EXPECT_FALSE(Instigator->GetAIBoard()->CustomIdleBehaviorLogicTask.IsValid());
+    EXPECT_TRUE(Sent.empty());
+
+    // Outside any AI world service nothing happens.
+    auto* Loose = NewObject<UReactionTestController>(World());
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+    Loose->SendPoliceAway();
+    EXPECT_EQ(Loose->WalkAwayCalls, 0);
+}
+
+TEST_F(AIReactionTest, DeadBodiesNearThePlayerAreSignalledToRegisteredAgentsInRangeUntilTheyReact)
+{
+    // The player's pawn at the origin; the body 300 away; the registered agents near the body or far from it.
+    APlayerController* PlayerController = World()->GetFirstPlayerController();
+    if (!PlayerController)
+    {
+        PlayerController = World()->SpawnActor<APlayerController>();
+        World()->AddController(PlayerController);
+    }
+    UAgentTestStub* PlayerStub = MakeStub(1);
+    PlayerController->Possess(GivePawn(PlayerStub));
+    PlayerController->GetPawn()->SetActorLocation(FVector(0.0, 0.0, 0.0));
+    auto Place = [&](UAgentTestStub* Agent, const FVector& Location) {
+        Agent->Location = Location;
+        if (APawn* Pawn = Agent->GetPawn())
+        {
+            Pawn->SetActorLocation(Location);
+        }
+    };
+    auto* Watch = NewObject<UDeadBodyTestProcessor>(Controller);
+    Watch->Situation = TAG_OstraAI_Event_Death;
+    Watch->Range = 400.0f;
+    Watch->MaxDistanceFromPlayer = 1000.0f;
+    Controller->AddProcessor(Watch);
+    FMath::SRand(3);
+    const float Expected = 1.0f + 0.1f * (float(FMath::Rand() & 0x7FFF) / 32767.0f);
+    FMath::SRand(3);
+    Watch->Initialize();
+    EXPECT_FLOAT_EQ(Watch->TimerPeriod, Expected);
+
+    Place(Instigator, FVector(300.0, 0.0, 0.0));
+    Place(Stub, FVector(500.0, 0.0, 0.0));
+    UAgentTestStub* Late = MakeStub(11);
+    GivePawn(Late);
+    AI()->RegisterStub(Late);
+    Place(Late, FVector(2000.0, 0.0, 0.0));
+    FOstraAIHandledSituations Entry;
+    FOstraAIService_LogicTree StubService, LateService;
+    StubService.Owner = Stub;
+    LateService.Owner = Late;
+    Watch->RegisterReaction(StubService, Entry);
+    Watch->RegisterReaction(LateService, Entry);
+    Watch->Reacting = {Late};
+    Watch->Candidates = {PlayerStub, Instigator, Stub, Late};
+
+    FOstraAIEvent Death;
+    Death.EventTag = TAG_OstraAI_Event_Death;
+    Death.Recipient = Instigator;
+    Watch->OnDeathEvent(Death);
+    Watch->OnDeathEvent(Death);
+    ASSERT_EQ(Watch->DeadStubs.size(), 1u) << "a body is watched once";
+
+    // The near agent answers false, so it is asked again in every pass; the far one is out of range.
+    Watch->OnTimer();
+    Watch->OnTimer();
+    EXPECT_THAT(Watch->Signalled, ElementsAre("Agent7 about Agent9", "Agent7 about Agent9"));
+    // The far agent comes near and reacts: it is not asked again.
+    Watch->Signalled.clear();
+    Place(Late, FVector(350.0, 100.0, 0.0));
+    Watch->OnTimer();
+    Watch->OnTimer();
+    EXPECT_THAT(Watch->Signalled, testing::UnorderedElementsAre("Agent7 about Agent9", "Agent11 about Agent9", "Agent7 about Agent9"));
+
+    // A body beyond MaxDistanceFromPlayer stays watched and waits for the player to come near.
+    Watch->Signalled.clear();
+    Place(Instigator, FVector(5000.0, 0.0, 0.0));
+    Place(Stub, FVector(5100.0, 0.0, 0.0));
+    Watch->OnTimer();
+    EXPECT_TRUE(Watch->Signalled.empty());
+    EXPECT_EQ(Watch->DeadStubs.size(), 1u);
+    PlayerController->GetPawn()->SetActorLocation(FVector(4500.0, 0.0, 0.0));
+    Watch->OnTimer();
+    EXPECT_THAT(Watch->Signalled, ElementsAre("Agent7 about Agent9"));
+
+    // A body without its pawn leaves the watch.
+    Instigator->Pawn.Reset();
+    Watch->OnTimer();
+    EXPECT_TRUE(Watch->DeadStubs.empty());
+    Watch->Deinitialize();
+}
+
+TEST(AIReactionTimes, TheRandomDrawCoversBothEndsOfItsInterval)
+{
+    EXPECT_EQ(UOstraAISituationProcessor::GetRandomInInterval({3.5f, 3.5f}), 3.5f);
+    FMath::SRand(11);
+    const int32 Drawn = FMath::Rand() & 0x7FFF;
+    FMath::SRand(11);
+    EXPECT_FLOAT_EQ(UOstraAISituationProcessor::GetRandomInInterval({2.0f, 6.0f}), 2.0f + float(Drawn) * (1.0f / 32767.0f) * 4.0f);
+}
