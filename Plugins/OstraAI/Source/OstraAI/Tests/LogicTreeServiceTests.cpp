@@ -400,6 +400,36 @@ TEST_F(LogicTreeServiceTest, UseExternalTriggersRegisterTheOfferedTypeOrTheFallb
     }
 }
 
+TEST_F(LogicTreeServiceTest, QuestLogicSwitchesReactionsAndRefreshesOnlyASingleLogicTree)
+{
+    const FGameplayTag Wanted = TAG_OstraAI_Phase;
+    const FGameplayTag Fallback = TAG_OstraAI_BehaviorState;
+    FOstraAILogicNode_UseExternalTriggers External;
+    External.ReactionsType = Wanted;
+    External.FallbackReactionsType = Fallback;
+    FOstraAIService_LogicTree& Service =
+        Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Watch", true, {FInstancedStruct::Make(External), Task("Hold", EStatus::Running)})})})});
+    EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback));
+    auto* Config = NewObject<UOstraAIStubReactionsConfig>(Stub);
+    Config->ReactionTypes.AddTag(Wanted);
+    UOstraAIStub::SwitchReactionsConfig(*Stub, Config);
+    EXPECT_EQ(Stub->GetReactionsConfig(), Config);
+    EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Wanted)) << "unregistered, then the one tree chose again";
+
+    // An object of another class is no configuration.
+    UOstraAIStub::SwitchReactionsConfig(*Stub, NewObject<UOstraAIBoard>(Stub));
+    EXPECT_EQ(Stub->OverridenCachedAIReactions, nullptr);
+    EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback));
+
+    // With a second logic tree nobody refreshes: the agent ends with nothing registered.
+    FOstraAIService_LogicTree Second;
+    OstraAIService::AddChildService(Service, FInstancedStruct::Make(Second));
+    Stub->OverridenCachedAIReactions = Config;
+    UOstraAIStub::SwitchReactionsConfig(*Stub, nullptr);
+    EXPECT_EQ(Stub->OverridenCachedAIReactions, nullptr);
+    EXPECT_TRUE(Stub->RegisteredReactionTypes.empty());
+}
+
 FInstancedStruct ActionStep(const std::string& Label, FGameplayTag Tag, int32 Chance, std::vector<FInstancedStruct> Children = {})
 {
     FLTActionStep Node;

@@ -1,0 +1,362 @@
+#include "StateTree/OstraAIStateTreeAgentNodes.h"
+#include "StateTree/OstraAIStateTreeGenericNodes.h"
+#include "Actions/OstraAIActionExecutionContext.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "Core/Random.h"
+#include "Framework/Actor.h"
+#include "Framework/SceneComponent.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <cmath>
+
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_CompareTagsInstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Left);
+    QS_PROPERTY(S, Right);
+    QS_PROPERTY(S, Exact);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_CompareTags, "OstraAI", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_CompareStructType_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, Left); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_CompareStructType, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_CompareAIParamsType_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Left);
+    QS_PROPERTY(S, Right);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_CompareAIParamsType, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_RandomFloat_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Min);
+    QS_PROPERTY(S, Max);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_RandomFloat, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_RandomPointInRange_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Origin);
+    QS_PROPERTY(S, Range);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_RandomPointInRange, "OstraAI", [](auto& S) { QS_PROPERTY(S, b2DMode); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_TagsToArray_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Tags);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_TagsToArray, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_GetTime_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, Result); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_GetTime, "OstraAI")
+QS_IMPLEMENT_STRUCT(StateTreeMaxPropertyFunctionInstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Left);
+    QS_PROPERTY(S, Right);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_Math_Max, "OstraAI")
+QS_IMPLEMENT_STRUCT(StateTreeDistancePropertyFunctionInstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Left);
+    QS_PROPERTY(S, Right);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(StateTreeDistance2DPropertyFunctionInstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Left);
+    QS_PROPERTY(S, Right);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_Math_Distance, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_Math_Distance2D, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_Math, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_Math_Distance_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, A);
+    QS_PROPERTY(S, B);
+    QS_PROPERTY(S, Distance);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_Math_Distance, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_Delay_InstanceData, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_Delay, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_ReportEvent_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, EventTag);
+    QS_PROPERTY(S, Payload);
+    QS_PROPERTY(S, Recipient);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_ReportEvent, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_GetLocation_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_GetLocation, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_PerformDynamicAction_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, ActionTags);
+    QS_PROPERTY(S, bOptional);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_PerformDynamicAction, "OstraAI", [](auto& S) { QS_PROPERTY(S, bAsync); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Origin);
+    QS_PROPERTY(S, Tag);
+    QS_PROPERTY(S, FoundStubRef);
+    QS_PROPERTY(S, FoundStub);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_FindNearestStubWithTag, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetLocation_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetLocation, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasTag_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Tag);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasTag, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, QueryLocation);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag, "OstraAI")
+
+// --- conditions ---
+
+bool FOstraAIStateTreeCondition_CompareTags::TestCondition(FStateTreeExecutionContext& Context) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const bool bMatch = Data.Exact ? Data.Left == Data.Right : Data.Left.MatchesTag(Data.Right);
+    return bMatch != bInvert;
+}
+
+bool FOstraAIStateTreeCondition_CompareStructType::TestCondition(FStateTreeExecutionContext& Context) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    return Data.Left.GetScriptStruct() == Data.Right;
+}
+
+bool FOstraAIStateTreeCondition_CompareAIParamsType::TestCondition(FStateTreeExecutionContext& Context) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    return Data.Left.GetScriptStruct() == Data.Right.GetScriptStruct();
+}
+
+// --- property functions ---
+
+void FOstraAIStateTreePropertyFunc_RandomFloat::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const float R = float(FMath::Rand() & 0x7FFF) / 32767.0f;
+    Data.Result = Data.Min + R * (Data.Max - Data.Min);
+}
+
+void FOstraAIStateTreePropertyFunc_RandomPointInRange::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const double MaxRadius = Data.Range.Max;
+    if (!(MaxRadius > 0.0))
+    {
+        Data.Result = Data.Origin;
+        return;
+    }
+    const double MinRadius = std::clamp(double(Data.Range.Min), 0.0, MaxRadius);
+    const double Pi = 3.14159265358979323846;
+    const double Yaw = 2.0 * Pi * FMath::FRand();
+    if (b2DMode)
+    {
+        // Even over the ring's area: the radius from the squares.
+        const double Radius = std::sqrt(MinRadius * MinRadius + FMath::FRand() * (MaxRadius * MaxRadius - MinRadius * MinRadius));
+        Data.Result = Data.Origin + FVector(std::cos(Yaw) * Radius, std::sin(Yaw) * Radius, 0.0);
+        return;
+    }
+    // Even over the shell's volume: the radius from the cubes, the height's cosine uniform.
+    const double Min3 = MinRadius * MinRadius * MinRadius;
+    const double Radius = std::cbrt(Min3 + FMath::FRand() * (MaxRadius * MaxRadius * MaxRadius - Min3));
+    const double CosPitch = 2.0 * FMath::FRand() - 1.0;
+    const double SinPitch = std::sqrt(std::max(0.0, 1.0 - CosPitch * CosPitch));
+    Data.Result = Data.Origin + FVector(std::cos(Yaw) * SinPitch, std::sin(Yaw) * SinPitch, CosPitch) * Radius;
+}
+
+void FOstraAIStateTreePropertyFunc_TagsToArray::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.Result.clear();
+    for (const FGameplayTag& Tag : Data.Tags)
+    {
+        Data.Result.push_back(Tag);
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_GetTime::Execute(FStateTreeExecutionContext& Context) const
+{
+    const UWorld* World = Context.GetWorld();
+    Context.GetInstanceData(*this).Result = World ? float(World->GetTimeSeconds()) : 0.0f;
+}
+
+void FOstraAIStateTreePropertyFunc_Math_Max::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.Result = std::max(Data.Left, Data.Right);
+}
+
+void FOstraAIStateTreePropertyFunc_Math_Distance::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.Result = float(FVector::Dist(Data.Left, Data.Right));
+}
+
+void FOstraAIStateTreePropertyFunc_Math_Distance2D::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.Result = float(FVector::Dist2D(Data.Left, Data.Right));
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetLocation::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (OstraAIStateTree::IsSpawned(Data.AIStub))
+    {
+        Data.Result = Data.AIStub->GetStubLocation();
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_HasTag::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.Result = Data.AIStub && Data.AIStub->HasTag(Data.Tag);
+}
+
+FGameplayTag FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag::DirectionTag(const FVector& Forward, const FVector& Right, const FVector& Direction)
+{
+    const double F = Forward.X * Direction.X + Forward.Y * Direction.Y;
+    if (F > 0.75)
+    {
+        return TAG_OstraAI_Direction_Forward;
+    }
+    if (F >= -0.6)
+    {
+        return Right.X * Direction.X + Right.Y * Direction.Y > 0.0 ? TAG_OstraAI_Direction_Right.GetTag() : TAG_OstraAI_Direction_Left.GetTag();
+    }
+    return TAG_OstraAI_Direction_Backward;
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!OstraAIStateTree::IsSpawned(Data.AIStub))
+    {
+        Data.Result = TAG_OstraAI_Direction_Left;
+        return;
+    }
+    FVector Direction = Data.QueryLocation - Data.AIStub->GetStubLocation();
+    Direction.Z = 0.0;
+    if (Direction.SizeSquared() > 1e-8)
+    {
+        Direction = Direction.GetSafeNormal();
+    }
+    const AActor* Actor = Data.AIStub->GetActor();
+    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+    const FVector Forward = Root ? Root->GetForwardVector() : FVector(1, 0, 0);
+    const FVector Right = Root ? Root->GetRightVector() : FVector(0, 1, 0);
+    Data.Result = DirectionTag(Forward, Right, Direction);
+}
+
+// --- tasks ---
+
+EStateTreeRunStatus FOstraAIStateTreeTask_Math_Distance::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.Distance = FVector::Dist(Data.A, Data.B);
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_Math_Distance::Tick(FStateTreeExecutionContext& Context, float) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.Distance = FVector::Dist(Data.A, Data.B);
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_Delay::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!Data.bRunForever)
+    {
+        Data.RemainingTime = FMath::FRandRange(std::max(Data.Duration - Data.RandomDeviation, 0.0f), Data.Duration + Data.RandomDeviation);
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_Delay::Tick(FStateTreeExecutionContext& Context, float DeltaTime) const
+{
+    return FStateTreeDelayTask::TickInstance(Context.GetInstanceData(*this), DeltaTime);
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_ReportEvent::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    {
+        FOstraAIEvent Event;
+        Event.EventTag = Data.EventTag;
+        Event.Recipient = Data.Recipient;
+        AI->ReportEvent(Event);
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_GetLocation::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!Data.AIStub)
+    {
+        return EStateTreeRunStatus::Failed;
+    }
+    Data.Result = Data.AIStub->GetStubLocation();
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_GetLocation::Tick(FStateTreeExecutionContext& Context, float) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (Data.AIStub)
+    {
+        Data.Result = Data.AIStub->GetStubLocation();
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformDynamicAction::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.RunningAction.Reset();
+    if (!Data.AIStub)
+    {
+        return EStateTreeRunStatus::Failed;
+    }
+    FGameplayTagContainer Tags;
+    for (const FGameplayTag& Tag : Data.ActionTags)
+    {
+        Tags.AddTag(Tag);
+    }
+    UOstraAIActionExecutionContext* Action = Data.AIStub->PerformDynamicActionWithEvent(Tags, Data.RelatedEvent, Data.bOptional);
+    if (!Action)
+    {
+        return EStateTreeRunStatus::Failed;
+    }
+    Data.RunningAction = Action;
+    return bAsync ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformDynamicAction::Tick(FStateTreeExecutionContext& Context, float) const
+{
+    const UOstraAIActionExecutionContext* Action = Context.GetInstanceData(*this).RunningAction.Get();
+    return Action && !Action->IsFinished() ? EStateTreeRunStatus::Running : EStateTreeRunStatus::Succeeded;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_FindNearestStubWithTag::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    Data.FoundStub = AI ? AI->FindNearestStubWithTag(Data.Origin, Data.Tag) : nullptr;
+    if (UOstraAIStub** Target = Data.FoundStubRef.GetMutablePtr(Context))
+    {
+        *Target = Data.FoundStub;
+    }
+    return EStateTreeRunStatus::Running;
+}

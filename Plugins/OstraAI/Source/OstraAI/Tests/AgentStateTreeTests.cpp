@@ -1,0 +1,423 @@
+#include "AIAgentFixture.h"
+#include "OstraAIService_LogicTree.h"
+#include "OstraAITags.h"
+#include "StateTree/OstraAIStateTreeAgentNodes.h"
+#include "StateTree/OstraAIStateTreeGenericNodes.h"
+#include "StateTree/OstraAIStateTreeSchema.h"
+#include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "Core/Random.h"
+#include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+
+// Receives what the tree's bindings copy, so that a test reads it after the state is entered.
+struct FSTProbeData
+{
+    QS_STRUCT(FSTProbeData)
+    float Float = -1.0f;
+    float Float2 = -1.0f;
+    FVector Vector{-1, -1, -1};
+    FGameplayTag Tag;
+    bool bBool = false;
+    UOstraAIStub* AIStub = nullptr;
+};
+struct FSTProbeTask : FOstraAIStateTreeTask
+{
+    QS_DERIVED_STRUCT(FSTProbeTask, FOstraAIStateTreeTask)
+    using FInstanceDataType = FSTProbeData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext&, const FStateTreeTransitionResult&) const override { return EnterAnswer; }
+    EStateTreeRunStatus EnterAnswer = EStateTreeRunStatus::Running;
+};
+QS_IMPLEMENT_STRUCT(FSTProbeData, "OstraAITests", [](auto& S) {
+    QS_PROPERTY(S, Float);
+    QS_PROPERTY(S, Float2);
+    QS_PROPERTY(S, Vector);
+    QS_PROPERTY(S, Tag);
+    QS_PROPERTY(S, bBool);
+    QS_PROPERTY(S, AIStub);
+})
+QS_IMPLEMENT_STRUCT(FSTProbeTask, "OstraAITests")
+
+namespace
+{
+using testing::ElementsAre;
+
+template <typename TNode>
+FStateTreeEditorNode EditorNode(TNode Node, const char* Name, FInstancedStruct Data = {})
+{
+    Node.Name = FName(Name);
+    FStateTreeEditorNode Editor;
+    Editor.Node = FInstancedStruct::Make(Node);
+    Editor.InstanceData = std::move(Data);
+    return Editor;
+}
+
+// Builds trees in code for the agent schemas.
+struct FTreeBuilder
+{
+    explicit FTreeBuilder(UClass* SchemaClass = UOstraAIStateTreeSchema_AIStub::StaticClass())
+    {
+        Tree = NewObject<UStateTree>();
+        Tree->Schema = Cast<UStateTreeSchema>(NewObject<UObject>(Tree, SchemaClass));
+    }
+    FStateTreeState& State(const char* Name)
+    {
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName(Name);
+        return State;
+    }
+    void Bind(FStateTreeBindingSource Source, const char* Node, const char* Path)
+    {
+        FStateTreePropertyBinding& Binding = Tree->Bindings.emplace_back();
+        Binding.Source = std::move(Source);
+        Binding.TargetNode = FName(Node);
+        Binding.TargetPath = Path;
+    }
+    void BindContext(const char* Context, const char* Node, const char* Path = "AIStub")
+    {
+        FStateTreeBindingSource Source;
+        Source.Context = FName(Context);
+        Bind(Source, Node, Path);
+    }
+    // The function's Result into the probe's field.
+    template <typename TFunction>
+    void BindFunction(TFunction Function, FInstancedStruct Data, const char* Path, bool bWithAgent = false)
+    {
+        const FString Name = QS::Printf("Function%d", ++Functions);
+        FStateTreeBindingSource Source;
+        Source.Function = EditorNode(Function, Name.c_str(), std::move(Data));
+        Source.Path = "Result";
+        Bind(Source, "Probe", Path);
+        if (bWithAgent)
+        {
+            BindContext("AIStub", Name.c_str());
+        }
+    }
+    UStateTree* Link()
+    {
+        EXPECT_TRUE(Tree->Link()) << (Tree->GetLinkErrors().empty() ? "" : Tree->GetLinkErrors().front());
+        return Tree;
+    }
+    UStateTree* Tree = nullptr;
+    int32 Functions = 0;
+};
+
+class AgentStateTreeTest : public AIAgentTest
+{
+protected:
+    // An initialised agent with a pawn whose root service is the state tree service over the tree.
+    FOstraAIService_StateTree& StartAgent(UStateTree* Tree, bool bAutoStart = true, const UScriptStruct* Kind = FOstraAIService_StateTree::StaticStruct())
+    {
+        auto* Services = NewObject<UOstraAIServiceTree>(World());
+        Services->Services.InitializeAs(Kind);
+        FOstraAIService_StateTree& Service = *Services->Services.GetMutablePtr<FOstraAIService_StateTree>();
+        Service.bAutoStart = bAutoStart;
+        Service.StateTreeRef.SetStateTree(Tree);
+        Definition->ServiceTree = Services;
+        Stub = MakeStub(7);
+        GivePawn(Stub);
+        AI()->RegisterStub(Stub);
+        auto* Built = Stub->ServiceTree().GetMutablePtr<FOstraAIService_StateTree>();
+        EXPECT_NE(Built, nullptr);
+        return *Built;
+    }
+    const FSTProbeData& Probe(FOstraAIService_StateTree& Service, UStateTree* Tree)
+    {
+        FStateTreeExecutionContext Context(*Stub, *Tree, Service.StateTreeInstanceData.Get());
+        const FStateTreeNodeBase& Node = Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>();
+        return *static_cast<const FSTProbeData*>(Context.GetInstanceDataPtr(Node));
+    }
+    UAgentTestStub* Stub = nullptr;
+};
+
+TEST_F(AgentStateTreeTest, TheSchemasDescribeTheirContextInOrderAndAllowTheAINodes)
+{
+    auto Names = [](const UStateTreeSchema& Schema) {
+        std::vector<std::pair<FString, const UClass*>> Result;
+        for (const FStateTreeExternalDataDesc& Desc : Schema.GetContextDataDescs())
+            Result.emplace_back(Desc.Name.ToString(), Desc.Class);
+        return Result;
+    };
+    const auto* Base = NewObject<UOstraAIStateTreeSchema>();
+    const auto* Agent = NewObject<UOstraAIStateTreeSchema_AIStub>();
+    const auto* Logic = NewObject<UOstraAIStateTreeSchema_LogicTree>();
+    EXPECT_TRUE(Names(*Base).empty());
+    using FDescs = std::vector<std::pair<FString, const UClass*>>;
+    EXPECT_EQ(Names(*Agent), (FDescs{{"AIStub", UOstraAIStub::StaticClass()}, {"AIBoard", UOstraAIBoard::StaticClass()}}));
+    EXPECT_EQ(Names(*Logic), (FDescs{{"AIStub", UOstraAIStub::StaticClass()},
+                                     {"AIBoard", UOstraAIBoard::StaticClass()},
+                                     {"LTService", UOstraAILogicTree_ServiceProxy::StaticClass()}}));
+    struct FCase
+    {
+        const UScriptStruct* Struct;
+        bool bAllowed;
+    };
+    for (const FCase& Case : {FCase{FOstraAIStateTreeTask_AIStub_GetLocation::StaticStruct(), true}, FCase{FStateTreeTaskBase::StaticStruct(), false},
+                              FCase{FStateTreeDelayTask::StaticStruct(), false}, FCase{FOstraAIStateTreeCondition_CompareTags::StaticStruct(), true},
+                              FCase{FStateTreeConditionCommonBase::StaticStruct(), true},
+                              FCase{FOstraAIStateTreePropertyFunc_RandomFloat::StaticStruct(), true}, FCase{nullptr, false}})
+    {
+        for (const UOstraAIStateTreeSchema* Schema : {Base, static_cast<const UOstraAIStateTreeSchema*>(Agent), static_cast<const UOstraAIStateTreeSchema*>(Logic)})
+            EXPECT_EQ(Schema->IsStructAllowed(Case.Struct), Case.bAllowed) << (Case.Struct ? Case.Struct->GetName() : "null");
+    }
+    EXPECT_TRUE(Agent->IsExternalItemAllowed(UAgentTestStub::StaticClass()));
+    EXPECT_FALSE(Agent->IsExternalItemAllowed(FOstraAIService_LogicTree::StaticStruct()));
+    EXPECT_TRUE(Logic->IsExternalItemAllowed(FOstraAIService_LogicTree::StaticStruct()));
+    EXPECT_FALSE(Base->IsExternalItemAllowed(UOstraAIStub::StaticClass()));
+}
+
+TEST_F(AgentStateTreeTest, TheServiceRunsItsTreeWithTheAgentAndStopsInTheServiceTreeWhenTheTreeEnds)
+{
+    FTreeBuilder Builder;
+    FStateTreeState& Wait = Builder.State("Wait");
+    Wait.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    FOstraAIStateTreeTask_Delay_InstanceData Delay;
+    Delay.Duration = 0.25f;
+    Wait.Tasks.push_back(EditorNode(FOstraAIStateTreeTask_Delay(), "Delay", FInstancedStruct::Make(Delay)));
+    Builder.BindContext("AIStub", "Probe");
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetLocation(), {}, "Vector", true);
+    UStateTree* Tree = Builder.Link();
+    EXPECT_EQ(Cast<UOstraAIStateTreeSchema_AIStub>(Tree->Schema)->GetContextDataDescs().size(), 2u);
+
+    FOstraAIService_StateTree& Service = StartAgent(Tree);
+    EXPECT_EQ(Service.GetSchema(), UOstraAIStateTreeSchema_AIStub::StaticClass());
+    ASSERT_TRUE(Service.bRunning);
+    EXPECT_TRUE(Service.FOstraAIService::bRunning);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Running);
+    EXPECT_EQ(Service.GetActiveStateName(), FName("Wait"));
+    EXPECT_EQ(Probe(Service, Tree).AIStub, Stub);
+    // A second start leaves the run alone.
+    EXPECT_FALSE(Service.OnStart());
+    EXPECT_EQ(Service.GetActiveStateName(), FName("Wait"));
+
+    Frame(0.1f);
+    EXPECT_TRUE(Service.bRunning);
+    // Read again before each tick; the agent was not yet ready when its services started.
+    EXPECT_TRUE(Stub->IsInitializedAndHasPawn());
+    EXPECT_EQ(Probe(Service, Tree).Vector, Stub->GetStubLocation()) << "the probe starts at (-1, -1, -1)";
+    Frame(0.2f);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded);
+    EXPECT_FALSE(Service.bRunning);
+    EXPECT_FALSE(Service.FOstraAIService::bRunning) << "the tree's end stops the service";
+    Frame(0.1f);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded);
+}
+
+TEST_F(AgentStateTreeTest, AStartThatDoesNotRunOrCannotFillTheContextLeavesTheServiceWithoutARun)
+{
+    // No state can be entered: the start fails.
+    FTreeBuilder Failing;
+    FStateTreeState& Never = Failing.State("Never");
+    FOstraAIStateTreeCondition_CompareTags Condition;
+    Condition.bInvert = true; // none tags match exactly, inverted: false
+    FOstraAIStateTreeCondition_CompareTagsInstanceData Exact;
+    Exact.Exact = true;
+    Never.EnterConditions.push_back(EditorNode(Condition, "Cond", FInstancedStruct::Make(Exact)));
+    Never.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    FOstraAIService_StateTree& Service = StartAgent(Failing.Link(), false);
+    EXPECT_FALSE(Service.OnStart());
+    EXPECT_FALSE(Service.bRunning);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Failed);
+    AI()->UnregisterStub(Stub, false);
+
+    // The platform's own schema, and the logic-tree schema on an agent without a logic tree: nothing starts, yet the
+    // start answers true; stops and ticks do nothing.
+    for (UClass* SchemaClass : {UStateTreeSchema::StaticClass(), UOstraAIStateTreeSchema_LogicTree::StaticClass()})
+    {
+        FTreeBuilder Builder(SchemaClass);
+        Builder.State("Run").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        FOstraAIService_StateTree& Other = StartAgent(Builder.Link(), false);
+        EXPECT_TRUE(Other.OnStart()) << SchemaClass->GetName();
+        EXPECT_FALSE(Other.bRunning);
+        EXPECT_EQ(Other.LastRunStatus, EStateTreeRunStatus::Unset);
+        Other.OnTick(0.1f);
+        Other.OnStop();
+        EXPECT_EQ(Other.StateTreeInstanceData.Get().GetRunStatus(), EStateTreeRunStatus::Unset);
+        AI()->UnregisterStub(Stub, false);
+    }
+
+    // Without a tree there is nothing to start.
+    FOstraAIService_StateTree Empty;
+    EXPECT_FALSE(Empty.OnStart());
+}
+
+TEST_F(AgentStateTreeTest, TheLogicTreeSchemaHandsTheTreeTheProxyOfTheAgentsLogicTree)
+{
+    FTreeBuilder Builder(UOstraAIStateTreeSchema_LogicTree::StaticClass());
+    Builder.State("Run").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    UStateTree* Tree = Builder.Link();
+    FOstraAIService_StateTree& Service = StartAgent(Tree, false);
+    FOstraAIService_LogicTree LogicTree;
+    FOstraAIService* Added = OstraAIService::AddChildService(Service, FInstancedStruct::Make(LogicTree));
+    ASSERT_NE(Added, nullptr);
+    auto* Proxy = NewObject<UOstraAILogicTree_ServiceProxy>(Stub);
+    static_cast<FOstraAIService_LogicTree*>(Added)->Proxy = Proxy;
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Stub, *Tree, Data);
+    EXPECT_TRUE(Service.SetContextRequirements(Context, false));
+    EXPECT_TRUE(Service.OnStart());
+    EXPECT_TRUE(Service.bRunning);
+}
+
+TEST_F(AgentStateTreeTest, EventsReachTheRunningTreeAndAnInstantExecutorTakesNone)
+{
+    FTreeBuilder Builder;
+    FStateTreeState& Idle = Builder.State("Idle");
+    Idle.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    FStateTreeTransition& OnAlarm = Idle.Transitions.emplace_back();
+    OnAlarm.Trigger = EStateTreeTransitionTrigger::OnEvent;
+    OnAlarm.EventTag = TAG_OstraAI_Event_Alarm;
+    OnAlarm.State = FName("Alarmed");
+    Builder.State("Alarmed").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe2"));
+    UStateTree* Tree = Builder.Link();
+    FOstraAIService_StateTree& Service = StartAgent(Tree);
+    FOstraAIEvent Alarm;
+    Alarm.EventTag = TAG_OstraAI_Event_Alarm;
+    Service.OnEvent(Alarm);
+    EXPECT_EQ(Service.StateTreeInstanceData.Get().GetEventQueue().size(), 1u);
+    Frame();
+    EXPECT_EQ(Service.GetActiveStateName(), FName("Alarmed"));
+
+    FOstraAIService_StateTreeTaskExecutor Executor;
+    Tree->Parameters.AddProperty(FName("Params"), EPropertyBagPropertyType::Float);
+    Executor.StateTreeRef.SetStateTree(Tree);
+    Executor.OnInitialize();
+    EXPECT_NE(Executor.RunParameters.FindPropertyDescByName(FName("Params")), nullptr) << "a copy of the asset's parameters";
+    Executor.bRunning = true;
+    Executor.bInstantTreeExecution = true;
+    Executor.OnEvent(Alarm);
+    EXPECT_TRUE(Executor.StateTreeInstanceData.Get().GetEventQueue().empty());
+    Executor.bInstantTreeExecution = false;
+    Executor.OnEvent(Alarm);
+    EXPECT_EQ(Executor.StateTreeInstanceData.Get().GetEventQueue().size(), 1u);
+}
+
+// --- node kinds ---
+
+// Runs a tree without agent context: which state it entered, and the probe's data.
+struct FDirectRun
+{
+    explicit FDirectRun(UObject& Owner, UStateTree* InTree) : Tree(InTree), Context(Owner, *Tree, Data) { Status = Context.Start(); }
+    const FSTProbeData* Probe() const
+    {
+        const FStateTreeNodeBase& Node = Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>();
+        return static_cast<const FSTProbeData*>(Context.GetInstanceDataPtr(Node));
+    }
+    UStateTree* Tree;
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context;
+    EStateTreeRunStatus Status = EStateTreeRunStatus::Unset;
+};
+
+// Whether the condition lets the tree enter its first state.
+bool Passes(UObject& Owner, FStateTreeEditorNode Condition)
+{
+    FTreeBuilder Builder(UOstraAIStateTreeSchema::StaticClass());
+    FStateTreeState& Pass = Builder.State("Pass");
+    Pass.EnterConditions.push_back(std::move(Condition));
+    Pass.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    Builder.State("Else").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe2"));
+    FDirectRun Run(Owner, Builder.Link());
+    EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    return Run.Context.GetActiveStateName() == FName("Pass");
+}
+
+TEST_F(AgentStateTreeTest, ConditionsCompareTagsAndStructTypes)
+{
+    struct FCase
+    {
+        FGameplayTag Left, Right;
+        bool bExact, bInvert, bPass;
+    };
+    const FGameplayTag Parent = TAG_OstraAI_Event_Combat, Child = TAG_OstraAI_Event_Combat_Started;
+    const FCase Cases[] = {
+        {Child, Parent, false, false, true},  {Parent, Child, false, false, false}, {Child, Parent, true, false, false},
+        {Child, Child, true, false, true},    {Child, Parent, false, true, false},  {FGameplayTag(), Parent, false, false, false},
+        {FGameplayTag(), Parent, true, true, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FOstraAIStateTreeCondition_CompareTags Condition;
+        Condition.bInvert = Case.bInvert;
+        FOstraAIStateTreeCondition_CompareTagsInstanceData Data{Case.Left, Case.Right, Case.bExact};
+        EXPECT_EQ(Passes(*World(), EditorNode(Condition, "Cond", FInstancedStruct::Make(Data))), Case.bPass)
+            << Case.Left.ToString() << " " << Case.Right.ToString() << Case.bExact << Case.bInvert;
+    }
+
+    // Struct identity: a derived struct is another type.
+    const UScriptStruct* Base = FOstraAIService::StaticStruct();
+    const UScriptStruct* Derived = FOstraAIService_StateTree::StaticStruct();
+    auto StructType = [&](const UScriptStruct* Left, const UScriptStruct* Right) {
+        return Passes(*World(), EditorNode(FOstraAIStateTreeCondition_CompareStructType(), "Cond",
+                                           FInstancedStruct::Make(FOstraAIStateTreeCondition_CompareStructType_InstanceData{FInstancedStruct(Left), Right})));
+    };
+    auto ParamsType = [&](const UScriptStruct* Left, const UScriptStruct* Right) {
+        return Passes(*World(), EditorNode(FOstraAIStateTreeCondition_CompareAIParamsType(), "Cond",
+                                           FInstancedStruct::Make(FOstraAIStateTreeCondition_CompareAIParamsType_InstanceData{FInstancedStruct(Left), FInstancedStruct(Right)})));
+    };
+    EXPECT_TRUE(StructType(Base, Base));
+    EXPECT_FALSE(StructType(Derived, Base));
+    EXPECT_TRUE(ParamsType(Derived, Derived));
+    EXPECT_FALSE(ParamsType(Base, Derived));
+}
+
+TEST_F(AgentStateTreeTest, PropertyFunctionsFeedTheTasksThatReadThem)
+{
+    FTreeBuilder Builder(UOstraAIStateTreeSchema::StaticClass());
+    Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    FOstraAIStateTreePropertyFunc_RandomFloat_InstanceData Fixed{2.0f, 2.0f};
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_RandomFloat(), FInstancedStruct::Make(Fixed), "Float");
+    FOstraAIStateTreePropertyFunc_RandomPointInRange_InstanceData Ring;
+    Ring.Origin = FVector(5, 6, 7);
+    Ring.Range = FFloatInterval{0.0f, 0.0f};
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_RandomPointInRange(), FInstancedStruct::Make(Ring), "Vector");
+    UStateTree* Tree = Builder.Link();
+    for (uint32 Seed : {1u, 7u, 12345u})
+    {
+        FMath::SRand(Seed);
+        FDirectRun Run(*World(), Tree);
+        ASSERT_NE(Run.Probe(), nullptr);
+        EXPECT_EQ(Run.Probe()->Float, 2.0f);
+        EXPECT_EQ(Run.Probe()->Vector, FVector(5, 6, 7)) << "a range of (0, 0) answers the origin";
+    }
+
+    // Distances: 3D, and over the ground only (one point above the other is 0 apart).
+    struct FCase
+    {
+        FVector Left, Right;
+        float Distance, Distance2D;
+    };
+    for (const FCase& Case : {FCase{{0, 0, 0}, {3, 4, 12}, 13.0f, 5.0f}, FCase{{1, 1, 0}, {1, 1, 500}, 500.0f, 0.0f}})
+    {
+        FTreeBuilder Distances(UOstraAIStateTreeSchema::StaticClass());
+        Distances.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Distances.BindFunction(FOstraAIStateTreePropertyFunc_Math_Distance(), FInstancedStruct::Make(StateTreeDistancePropertyFunctionInstanceData{Case.Left, Case.Right}), "Float");
+        Distances.BindFunction(FOstraAIStateTreePropertyFunc_Math_Distance2D(),
+                               FInstancedStruct::Make(StateTreeDistance2DPropertyFunctionInstanceData{Case.Left, Case.Right}), "Float2");
+        FDirectRun Run(*World(), Distances.Link());
+        ASSERT_NE(Run.Probe(), nullptr);
+        EXPECT_FLOAT_EQ(Run.Probe()->Float, Case.Distance);
+        EXPECT_FLOAT_EQ(Run.Probe()->Float2, Case.Distance2D);
+    }
+}
+
+TEST_F(AgentStateTreeTest, TheDirectionRuleSplitsAtItsCosines)
+{
+    const FVector Forward(1, 0, 0), Right(0, 1, 0);
+    struct FCase
+    {
+        FVector Direction;
+        FGameplayTag Expected;
+    };
+    const double D = 0.70710678;
+    for (const FCase& Case : {FCase{{1, 0, 0}, TAG_OstraAI_Direction_Forward}, FCase{{-1, 0, 0}, TAG_OstraAI_Direction_Backward},
+                              FCase{{D, D, 0}, TAG_OstraAI_Direction_Right}, FCase{{D, -D, 0}, TAG_OstraAI_Direction_Left},
+                              FCase{{-0.6, -0.8, 0}, TAG_OstraAI_Direction_Left}, FCase{{-0.61, 0.79, 0}, TAG_OstraAI_Direction_Backward}})
+    {
+        EXPECT_EQ(FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag::DirectionTag(Forward, Right, Case.Direction), Case.Expected)
+            << Case.Direction.X << "," << Case.Direction.Y;
+    }
+}
+} // namespace
