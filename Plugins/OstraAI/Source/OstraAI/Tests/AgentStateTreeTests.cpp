@@ -1,4 +1,5 @@
 #include "AIAgentFixture.h"
+#include "Actions/OstraAIActionExecutionContext.h"
 #include "OstraAIService_LogicTree.h"
 #include "OstraAITags.h"
 #include "StateTree/OstraAIStateTreeAgentNodes.h"
@@ -292,6 +293,50 @@ TEST_F(AgentStateTreeTest, EventsReachTheRunningTreeAndAnInstantExecutorTakesNon
     Executor.bInstantTreeExecution = false;
     Executor.OnEvent(Alarm);
     EXPECT_EQ(Executor.StateTreeInstanceData.Get().GetEventQueue().size(), 1u);
+}
+
+TEST_F(AgentStateTreeTest, ADynamicActionRunsUntilItsFragmentsFinishOrSucceedsAtOnceWhenAsynchronous)
+{
+    for (bool bAsync : {false, true})
+    {
+        FTreeBuilder Builder;
+        FOstraAIStateTreeTask_AIStub_PerformDynamicAction Task;
+        Task.bAsync = bAsync;
+        FOstraAIStateTreeTask_PerformDynamicAction_InstanceData Data;
+        Data.ActionTags = {TAG_OstraAI_Action_Generic_Wait};
+        Builder.State("Act").Tasks.push_back(EditorNode(Task, "Act", FInstancedStruct::Make(Data)));
+        Builder.BindContext("AIStub", "Act");
+        UStateTree* Tree = Builder.Link();
+        // Started once the agent is ready: an agent still initialising performs no action.
+        FOstraAIService_StateTree& Service = StartAgent(Tree, false);
+        OstraAIService::Start(Service);
+        ASSERT_TRUE(Service.bRunning) << bAsync;
+        FStateTreeExecutionContext Context(*Stub, *Tree, Service.StateTreeInstanceData.Get());
+        const auto* Instance = static_cast<const FOstraAIStateTreeTask_PerformDynamicAction_InstanceData*>(
+            Context.GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+        ASSERT_NE(Instance, nullptr);
+        ASSERT_TRUE(Instance->RunningAction.IsValid());
+        EXPECT_EQ(Instance->RunningAction->GetActionTag(), TAG_OstraAI_Action_Generic_Wait.GetTag());
+        const bool bFinishedAtOnce = Instance->RunningAction->IsFinished();
+        Frame();
+        if (bAsync || bFinishedAtOnce)
+        {
+            EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded) << bAsync;
+        }
+        for (int32 I = 0; I < 5 && Service.bRunning; ++I)
+            Frame();
+        EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded) << bAsync;
+        AI()->UnregisterStub(Stub, false);
+    }
+
+    // Without an agent the location task fails its state.
+    FTreeBuilder Builder(UOstraAIStateTreeSchema::StaticClass());
+    Builder.State("Where").Tasks.push_back(EditorNode(FOstraAIStateTreeTask_AIStub_GetLocation(), "Where"));
+    UStateTree* Tree = Builder.Link();
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*World(), *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Failed);
 }
 
 // --- node kinds ---
