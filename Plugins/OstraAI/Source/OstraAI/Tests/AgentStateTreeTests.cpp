@@ -1,6 +1,10 @@
 #include "AIAgentFixture.h"
 #include "Actions/OstraAIActionExecutionContext.h"
+#include "OstraAIModule.h"
 #include "OstraAIService_LogicTree.h"
+#include "CommunityController.h"
+#include "Params/OstraAIParams.h"
+#include "Core/ModuleManager.h"
 #include "OstraAITags.h"
 #include "StateTree/OstraAIStateTreeAgentNodes.h"
 #include "StateTree/OstraAIStateTreeGenericNodes.h"
@@ -22,6 +26,9 @@ struct FSTProbeData
     FGameplayTag Tag;
     bool bBool = false;
     UOstraAIStub* AIStub = nullptr;
+    int32 Int = 0;
+    double Double = -1.0;
+    FGameplayTagContainer Tags;
 };
 struct FSTProbeTask : FOstraAIStateTreeTask
 {
@@ -38,6 +45,9 @@ QS_IMPLEMENT_STRUCT(FSTProbeData, "OstraAITests", [](auto& S) {
     QS_PROPERTY(S, Tag);
     QS_PROPERTY(S, bBool);
     QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Int);
+    QS_PROPERTY(S, Double);
+    QS_PROPERTY(S, Tags);
 })
 QS_IMPLEMENT_STRUCT(FSTProbeTask, "OstraAITests")
 
@@ -463,6 +473,129 @@ TEST_F(AgentStateTreeTest, TheDirectionRuleSplitsAtItsCosines)
     {
         EXPECT_EQ(FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag::DirectionTag(Forward, Right, Case.Direction), Case.Expected)
             << Case.Direction.X << "," << Case.Direction.Y;
+    }
+}
+
+// A tree whose first task is the probe and whose second is the task under test, its Path reference bound to the
+// probe's field.
+template <typename TTask>
+UStateTree* ValueTaskTree(TTask Task, FInstancedStruct Data, const char* RefPath = nullptr, const char* ProbeField = nullptr, FSTProbeData Probe = {})
+{
+    FTreeBuilder Builder(UOstraAIStateTreeSchema::StaticClass());
+    FStateTreeState& State = Builder.State("Write");
+    State.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe", FInstancedStruct::Make(Probe)));
+    State.Tasks.push_back(EditorNode(Task, "Task", std::move(Data)));
+    if (RefPath)
+    {
+        FStateTreeBindingSource Source;
+        Source.Node = FName("Probe");
+        Source.Path = ProbeField;
+        Builder.Bind(Source, "Task", RefPath);
+    }
+    return Builder.Link();
+}
+
+std::vector<FString> Reports()
+{
+    const auto* Module = static_cast<FOstraAIModule*>(FModuleManager::Get().LoadModule("OstraAI"));
+    return {Module->GetReports().begin(), Module->GetReports().end()};
+}
+
+TEST_F(AgentStateTreeTest, ConvertTasksCopyTheSameParamsAndReportOthers)
+{
+    static_cast<FOstraAIModule*>(FModuleManager::Get().LoadModule("OstraAI"))->ClearReports();
+    FOstraAIParams_Wait In;
+    In.Duration = 4.0f;
+    FOstraAIParams_Wait Out;
+    Out.Duration = 1.0f;
+    {
+        FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_ConvertParams(), FInstancedStruct::Make(FOstraAIStateTreeTask_ConvertParams_InstanceData{
+                                                                                      FInstancedStruct::Make(In), FInstancedStruct::Make(Out)})));
+        const auto* Data = static_cast<const FOstraAIStateTreeTask_ConvertParams_InstanceData*>(
+            Run.Context.GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()));
+        ASSERT_NE(Data, nullptr);
+        EXPECT_EQ(Data->OutParams.Get<FOstraAIParams_Wait>().Duration, 4.0f);
+    }
+    {
+        FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_ConvertParams(),
+                                               FInstancedStruct::Make(FOstraAIStateTreeTask_ConvertParams_InstanceData{FInstancedStruct::Make(In), {}})));
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    }
+    EXPECT_TRUE(Reports().empty()) << "an empty output is no mismatch";
+    FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_ConvertAIParams(), FInstancedStruct::Make(FOstraAIStateTreeTask_ConvertAIParams_InstanceData{
+                                                                                      FInstancedStruct::Make(In), FInstancedStruct::Make(FOstraAIParams_MoveTo())})));
+    const auto* Data = static_cast<const FOstraAIStateTreeTask_ConvertAIParams_InstanceData*>(
+        Run.Context.GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()));
+    ASSERT_NE(Data, nullptr);
+    EXPECT_TRUE(Data->OutParams.GetScriptStruct() == FOstraAIParams_MoveTo::StaticStruct());
+    EXPECT_THAT(Reports(), ElementsAre("FOstraAIStateTreeTask_ConvertAIParams::EnterState: Incompatible params: OstraAIParams_Wait != OstraAIParams_MoveTo"));
+}
+
+TEST_F(AgentStateTreeTest, ReferenceTasksWriteOnlyPropertiesOfTheirType)
+{
+    auto ProbeAfter = [this](UStateTree* Tree) {
+        FDirectRun Run(*World(), Tree);
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+        return Run.Probe() ? *Run.Probe() : FSTProbeData();
+    };
+    FSTProbeData Start;
+    Start.Int = 4;
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_Math_Inc(), {}, "Property", "Int", Start)).Int, 5);
+    FOstraAIStateTreeTask_SetBoolRef SetBool;
+    SetBool.Value = true;
+    EXPECT_TRUE(ProbeAfter(ValueTaskTree(SetBool, {}, "Property", "bBool")).bBool);
+    FOstraAIStateTreeTask_SetFloatRef SetFloat;
+    SetFloat.Value = 2.5f;
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(SetFloat, {}, "Property", "Float")).Float, 2.5f);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(SetFloat, {}, "Property", "Int", Start)).Int, 4) << "an int32 is no float";
+    FOstraAIStateTreeTask_SetVectorRef_InstanceData Vector;
+    Vector.Value = FVector(1, 2, 3);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetVectorRef(), FInstancedStruct::Make(Vector), "Property", "Vector")).Vector, FVector(1, 2, 3));
+
+    // The bag's int32 7: into a double, an int32; a float is not written.
+    FOstraAIStateTreeTask_SetValueRef_InstanceData Seven;
+    Seven.Value.AddProperty(FName("Value"), EPropertyBagPropertyType::Int32);
+    Seven.Value.SetValueInt32(FName("Value"), 7);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetValueRef(), FInstancedStruct::Make(Seven), "Property", "Double")).Double, 7.0);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetValueRef(), FInstancedStruct::Make(Seven), "Property", "Int")).Int, 7);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetValueRef(), FInstancedStruct::Make(Seven), "Property", "Float")).Float, -1.0f);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetValueRef(), {}, "Property", "Int", Start)).Int, 4) << "an empty bag writes nothing";
+
+    // {A, B} and [B, C] onto {A}: each once.
+    const FGameplayTag A = TAG_OstraAI_Event_Alarm, B = TAG_OstraAI_Event_Death, C = TAG_OstraAI_Event_Pain;
+    FOstraAIStateTreeTask_AppendTagsRef_InstanceData Append;
+    Append.TagContainer.AddTag(A);
+    Append.TagContainer.AddTag(B);
+    Append.Tags = {B, C};
+    FSTProbeData WithA;
+    WithA.Tags.AddTag(A);
+    const FGameplayTagContainer Result = ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_AppendTagsRef(), FInstancedStruct::Make(Append), "TagsProperty", "Tags", WithA)).Tags;
+    EXPECT_THAT(std::vector<FGameplayTag>(Result.begin(), Result.end()), ElementsAre(A, B, C));
+}
+
+TEST_F(AgentStateTreeTest, TheBehaviourTreeNudgeAsksACommunityNPCToLeaveItsActionPoint)
+{
+    Stub = MakeStub(7);
+    APawn* Pawn = World()->SpawnActor<ACharacter>();
+    auto* Controller = World()->SpawnActor<ACommunityController>();
+    Controller->Possess(Pawn);
+    Stub->Pawn = Pawn;
+    struct FCase
+    {
+        bool bAbort, bFast;
+        ECommunityActionAbortMode Expected;
+    };
+    for (const FCase& Case : {FCase{true, true, ECommunityActionAbortMode::JumpToFastOut}, FCase{true, false, ECommunityActionAbortMode::WaitForLoopEnd},
+                              FCase{false, true, ECommunityActionAbortMode::Immediate}})
+    {
+        Controller->SetDesiredAbortMode(ECommunityActionAbortMode::Immediate);
+        FOstraAIStateTreeTask_BT_Update_InstanceData Data;
+        Data.Recipient = Stub;
+        Data.bAbortCurrentAP = Case.bAbort;
+        Data.bFastAbortCurrentAP = Case.bFast;
+        FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_BT_Update(), FInstancedStruct::Make(Data)));
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+        EXPECT_EQ(Controller->GetDesiredAbortMode(), Case.Expected) << Case.bAbort << Case.bFast;
     }
 }
 } // namespace

@@ -1,6 +1,9 @@
 #include "StateTree/OstraAIStateTreeAgentNodes.h"
 #include "StateTree/OstraAIStateTreeGenericNodes.h"
 #include "Actions/OstraAIActionExecutionContext.h"
+#include "CommunityController.h"
+#include "AI/BehaviorTreeComponent.h"
+#include "Framework/Pawn.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_CompareTagsInstanceData, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Left);
@@ -358,6 +362,197 @@ EStateTreeRunStatus FOstraAIStateTreeTask_FindNearestStubWithTag::EnterState(FSt
     if (UOstraAIStub** Target = Data.FoundStubRef.GetMutablePtr(Context))
     {
         *Target = Data.FoundStub;
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+// --- value tasks ---
+
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_ConvertParams_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, InParams);
+    QS_PROPERTY(S, OutParams);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_ConvertParams, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_ConvertAIParams_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, InParams);
+    QS_PROPERTY(S, OutParams);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_ConvertAIParams, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_Math_Inc_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, Property); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_Math_Inc, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_SetBoolRef_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, Property); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_SetBoolRef, "OstraAI", [](auto& S) { QS_PROPERTY(S, Value); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_SetFloatRef_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, Property); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_SetFloatRef, "OstraAI", [](auto& S) { QS_PROPERTY(S, Value); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_SetVectorRef_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Value);
+    QS_PROPERTY(S, Property);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_SetVectorRef, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_SetValueRef_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Value);
+    QS_PROPERTY(S, Property);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_SetValueRef, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AppendTagsRef_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Tags);
+    QS_PROPERTY(S, TagContainer);
+    QS_PROPERTY(S, TagsProperty);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AppendTagsRef, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_BT_Update_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Recipient);
+    QS_PROPERTY(S, bAbortCurrentAP);
+    QS_PROPERTY(S, bFastAbortCurrentAP);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_BT_Update, "OstraAI")
+
+EStateTreeRunStatus FOstraAIStateTreeTask_ConvertParams::Convert(FStateTreeExecutionContext&, FInstancedStruct& InParams, FInstancedStruct& OutParams,
+                                                                 const char* Function) const
+{
+    if (!InParams.IsValid() || !OutParams.IsValid())
+    {
+        return EStateTreeRunStatus::Running;
+    }
+    if (InParams.GetScriptStruct() == OutParams.GetScriptStruct())
+    {
+        OutParams = InParams;
+    }
+    else
+    {
+        OstraAIStateTree::Report(Function, QS::Printf("Incompatible params: %s != %s", InParams.GetScriptStruct()->GetName().c_str(),
+                                                      OutParams.GetScriptStruct()->GetName().c_str()));
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_ConvertParams::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    return Convert(Context, Data.InParams, Data.OutParams, "FOstraAIStateTreeTask_ConvertParams::EnterState");
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_ConvertAIParams::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    return Convert(Context, Data.InParams, Data.OutParams, "FOstraAIStateTreeTask_ConvertAIParams::EnterState");
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_Math_Inc::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    if (int32* Value = Context.GetInstanceData(*this).Property.GetMutablePtr(Context))
+    {
+        ++*Value;
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_SetBoolRef::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    if (bool* Target = Context.GetInstanceData(*this).Property.GetMutablePtr(Context))
+    {
+        *Target = Value;
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_SetFloatRef::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    if (float* Target = Context.GetInstanceData(*this).Property.GetMutablePtr(Context))
+    {
+        *Target = Value;
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_SetVectorRef::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (FVector* Target = Data.Property.GetMutablePtr(Context))
+    {
+        *Target = Data.Value;
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+namespace
+{
+// Writes the bag's value read as T into the reference when it resolves as T; false when it does not resolve.
+template <typename T, typename TRead>
+bool WriteBagValueAs(FStateTreeExecutionContext& Context, const FStateTreePropertyRef& Property, TRead Read)
+{
+    T* Target = Property.GetMutablePtr<T>(Context);
+    if (!Target)
+    {
+        return false;
+    }
+    const auto Value = Read();
+    if (Value.HasValue())
+    {
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(Value.Value)>>)
+        {
+            *Target = *static_cast<const T*>(Value.Value);
+        }
+        else
+        {
+            *Target = Value.Value;
+        }
+    }
+    return true;
+}
+} // namespace
+
+EStateTreeRunStatus FOstraAIStateTreeTask_SetValueRef::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (Data.Value.GetPropertyDescs().empty())
+    {
+        return EStateTreeRunStatus::Running;
+    }
+    const FInstancedPropertyBag& Bag = Data.Value;
+    const FName Name = Bag.GetPropertyDescs().front().Name;
+    const FStateTreePropertyRef& Property = Data.Property;
+    WriteBagValueAs<bool>(Context, Property, [&] { return Bag.GetValueBool(Name); }) ||
+        WriteBagValueAs<int32>(Context, Property, [&] { return Bag.GetValueInt32(Name); }) ||
+        WriteBagValueAs<int64>(Context, Property, [&] { return Bag.GetValueInt64(Name); }) ||
+        WriteBagValueAs<double>(Context, Property, [&] { return Bag.GetValueDouble(Name); }) ||
+        WriteBagValueAs<FString>(Context, Property, [&] { return Bag.GetValueString(Name); }) ||
+        WriteBagValueAs<FVector>(Context, Property, [&] { return Bag.GetValueStruct(Name, QSPrivate::MathStruct(static_cast<const FVector*>(nullptr))); }) ||
+        // A bag's value types hold no tag container, so a container reference stops the search with nothing read.
+        WriteBagValueAs<FGameplayTagContainer>(Context, Property, [] { return TPropertyBagValue<const void*>{EPropertyBagResult::TypeMismatch}; });
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AppendTagsRef::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (FGameplayTagContainer* Target = Data.TagsProperty.GetMutablePtr(Context))
+    {
+        Target->AppendTags(Data.TagContainer);
+        for (const FGameplayTag& Tag : Data.Tags)
+        {
+            Target->AddTag(Tag);
+        }
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_BT_Update::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const APawn* Pawn = Data.Recipient ? Data.Recipient->GetPawn() : nullptr;
+    ACommunityController* Controller = Pawn ? Cast<ACommunityController>(Pawn->GetController()) : nullptr;
+    if (!Controller)
+    {
+        return EStateTreeRunStatus::Running;
+    }
+    if (Data.bAbortCurrentAP)
+    {
+        Controller->SetDesiredAbortMode(Data.bFastAbortCurrentAP ? ECommunityActionAbortMode::JumpToFastOut : ECommunityActionAbortMode::WaitForLoopEnd);
+    }
+    if (UBehaviorTreeComponent* Tree = Cast<UBehaviorTreeComponent>(Controller->GetBrainComponent()))
+    {
+        Tree->ScheduleNextTick(0.0f);
     }
     return EStateTreeRunStatus::Running;
 }

@@ -6,6 +6,8 @@
 #include "StateTree/OstraAIStateTreeNodes.h"
 #include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreePropertyFunctionBase.h"
+#include "AI/StateTree/StateTreePropertyRef.h"
+#include "Object/PropertyBag.h"
 #include "Core/Math.h"
 #include "Object/InstancedStruct.h"
 #include "Object/Range.h"
@@ -226,6 +228,146 @@ struct FOstraAIStateTreeTask_ReportEvent : FOstraAIStateTreeTask
 {
     QS_DERIVED_STRUCT(FOstraAIStateTreeTask_ReportEvent, FOstraAIStateTreeTask)
     using FInstanceDataType = FOstraAIStateTreeTask_ReportEvent_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+// --- value tasks: each does its work on enter and keeps its state running ---
+
+struct FOstraAIStateTreeTask_ConvertParams_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_ConvertParams_InstanceData)
+    FInstancedStruct InParams;
+    FInstancedStruct OutParams;
+};
+// OutParams takes InParams' values when both hold exactly the same struct; another struct is reported and left.
+struct FOstraAIStateTreeTask_ConvertParams : FOstraAIStateTreeTask
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_ConvertParams, FOstraAIStateTreeTask)
+    using FInstanceDataType = FOstraAIStateTreeTask_ConvertParams_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+
+protected:
+    EStateTreeRunStatus Convert(FStateTreeExecutionContext& Context, FInstancedStruct& InParams, FInstancedStruct& OutParams, const char* Function) const;
+};
+
+struct FOstraAIStateTreeTask_ConvertAIParams_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_ConvertAIParams_InstanceData)
+    FInstancedStruct InParams;
+    FInstancedStruct OutParams;
+};
+struct FOstraAIStateTreeTask_ConvertAIParams : FOstraAIStateTreeTask_ConvertParams
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_ConvertAIParams, FOstraAIStateTreeTask_ConvertParams)
+    using FInstanceDataType = FOstraAIStateTreeTask_ConvertAIParams_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeTask_Math_Inc_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_Math_Inc_InstanceData)
+    TStateTreePropertyRef<int32> Property;
+};
+// Adds 1 to the referenced int32.
+struct FOstraAIStateTreeTask_Math_Inc : FOstraAIStateTreeTask_Math
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_Math_Inc, FOstraAIStateTreeTask_Math)
+    using FInstanceDataType = FOstraAIStateTreeTask_Math_Inc_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeTask_SetBoolRef_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_SetBoolRef_InstanceData)
+    TStateTreePropertyRef<bool> Property;
+};
+struct FOstraAIStateTreeTask_SetBoolRef : FOstraAIStateTreeTask_Math
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_SetBoolRef, FOstraAIStateTreeTask_Math)
+    using FInstanceDataType = FOstraAIStateTreeTask_SetBoolRef_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    bool Value = false;
+};
+
+struct FOstraAIStateTreeTask_SetFloatRef_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_SetFloatRef_InstanceData)
+    TStateTreePropertyRef<float> Property;
+};
+struct FOstraAIStateTreeTask_SetFloatRef : FOstraAIStateTreeTask_Math
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_SetFloatRef, FOstraAIStateTreeTask_Math)
+    using FInstanceDataType = FOstraAIStateTreeTask_SetFloatRef_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    float Value = 0.0f;
+};
+
+struct FOstraAIStateTreeTask_SetVectorRef_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_SetVectorRef_InstanceData)
+    FVector Value;
+    TStateTreePropertyRef<FVector> Property;
+};
+struct FOstraAIStateTreeTask_SetVectorRef : FOstraAIStateTreeTask_Math
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_SetVectorRef, FOstraAIStateTreeTask_Math)
+    using FInstanceDataType = FOstraAIStateTreeTask_SetVectorRef_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeTask_SetValueRef_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_SetValueRef_InstanceData)
+    // Its first property is the value written.
+    FInstancedPropertyBag Value;
+    FStateTreePropertyRef Property;
+};
+// Writes the bag's first value into the referenced bool, int32, int64, double, string, vector or tag container (the
+// first of these the reference resolves as), when the bag reads as that type; floats are not among them.
+struct FOstraAIStateTreeTask_SetValueRef : FOstraAIStateTreeTask_Math
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_SetValueRef, FOstraAIStateTreeTask_Math)
+    using FInstanceDataType = FOstraAIStateTreeTask_SetValueRef_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeTask_AppendTagsRef_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AppendTagsRef_InstanceData)
+    std::vector<FGameplayTag> Tags;
+    FGameplayTagContainer TagContainer;
+    TStateTreePropertyRef<FGameplayTagContainer> TagsProperty;
+};
+// Adds TagContainer, then Tags, to the referenced container, each tag once.
+struct FOstraAIStateTreeTask_AppendTagsRef : FOstraAIStateTreeTask_Math
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AppendTagsRef, FOstraAIStateTreeTask_Math)
+    using FInstanceDataType = FOstraAIStateTreeTask_AppendTagsRef_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeTask_BT_Update_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_BT_Update_InstanceData)
+    UOstraAIStub* Recipient = nullptr;
+    // Ask the community NPC to leave its action point: fast (1) or at the loop's end (0).
+    bool bAbortCurrentAP = true;
+    bool bFastAbortCurrentAP = true;
+};
+// Nudges a community NPC's behaviour tree: the abort request on its blackboard, then an update at once.
+struct FOstraAIStateTreeTask_BT_Update : FOstraAIStateTreeTask
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_BT_Update, FOstraAIStateTreeTask)
+    using FInstanceDataType = FOstraAIStateTreeTask_BT_Update_InstanceData;
     const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
     EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 };
