@@ -50,6 +50,8 @@ QS_IMPLEMENT_STRUCT(FSTProbeData, "OstraAITests", [](auto& S) {
     QS_PROPERTY(S, Tags);
 })
 QS_IMPLEMENT_STRUCT(FSTProbeTask, "OstraAITests")
+QS_DEFINE_NATIVE_TAG(TAG_TestCombatDefense, "OstraAI.CharacterState.Combat.Defense", "");
+QS_DEFINE_NATIVE_TAG(TAG_TestCombatClose, "OstraAI.CharacterState.Combat.Close", "");
 
 namespace
 {
@@ -597,5 +599,128 @@ TEST_F(AgentStateTreeTest, TheBehaviourTreeNudgeAsksACommunityNPCToLeaveItsActio
         EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
         EXPECT_EQ(Controller->GetDesiredAbortMode(), Case.Expected) << Case.bAbort << Case.bFast;
     }
+}
+
+// Runs a tree of one state with one task for a ready agent, its context set by the agent schema.
+struct FAgentTaskRun
+{
+    template <typename TTask>
+    FAgentTaskRun(UOstraAIStub& Stub, TTask Task, FInstancedStruct Data = {})
+    {
+        FTreeBuilder Builder;
+        Builder.State("Run").Tasks.push_back(EditorNode(Task, "Task", std::move(Data)));
+        Builder.BindContext("AIStub", "Task");
+        Tree = Builder.Link();
+        Context = std::make_unique<FStateTreeExecutionContext>(Stub, *Tree, InstanceData);
+        EXPECT_TRUE(Cast<UOstraAIStateTreeSchema_AIStub>(Tree->Schema)->SetContextRequirements(Stub, *Context, true));
+        Status = Context->Start();
+    }
+    template <typename TData>
+    TData& Data() const
+    {
+        return *static_cast<TData*>(Context->GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+    }
+    UStateTree* Tree = nullptr;
+    FStateTreeInstanceData InstanceData;
+    std::unique_ptr<FStateTreeExecutionContext> Context;
+    EStateTreeRunStatus Status = EStateTreeRunStatus::Unset;
+};
+
+TEST_F(AgentStateTreeTest, CharacterStateTasksSwitchAndRestoreOnlyWhatTheyStillOwn)
+{
+    const FGameplayTag Default = TAG_OstraAI_CharacterState_Default, Combat = TAG_OstraAI_CharacterState_Combat;
+    const FGameplayTag Defense = TAG_TestCombatDefense, Close = TAG_TestCombatClose, Passive = TAG_OstraAI_CharacterState_PassiveCombat;
+    for (const FGameplayTag& Row : {Default, Combat, Defense, Close, Passive})
+        Definition->CharacterStates.push_back({Row});
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    ASSERT_TRUE(Stub->IsInitializedAndHasPawn());
+    auto Current = [this] { return Stub->GetAIBoard()->CurrentCharacterState; };
+
+    struct FCase
+    {
+        const char* Name;
+        FGameplayTag Tag;
+        bool bRestore;
+        FGameplayTag ChangedTo; // by someone else while the state runs; none: left alone
+        FGameplayTag AfterExit;
+    };
+    const FCase Cases[] = {
+        {"restored", Combat, true, {}, Default},
+        {"restored from a state below the tag", Combat, true, Close, Default},
+        {"an unrelated state is kept", Combat, true, Passive, Passive},
+        {"no restore", Combat, false, {}, Combat},
+        {"a state without a row changes nothing", TAG_OstraAI_CharacterState_Running.GetTag(), true, {}, Default},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Stub->BP_SetCharacterState(Default);
+        FOstraAIStateTreeTask_AIStub_SetCharacterState Task;
+        Task.Tag = Case.Tag;
+        Task.bRestorePreviousStateOnExit = Case.bRestore;
+        FAgentTaskRun Run(*Stub, Task);
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running) << Case.Name;
+        if (Case.ChangedTo.IsValid())
+            Stub->BP_SetCharacterState(Case.ChangedTo);
+        Run.Context->Stop();
+        EXPECT_EQ(Current(), Case.AfterExit) << Case.Name;
+    }
+
+    // The defence variant: switched from Combat, switched back on leaving only in combat; no variant, no switch.
+    for (bool bInCombat : {true, false})
+    {
+        Stub->BP_SetCharacterState(Combat);
+        Stub->GetAIBoard()->SetInCombat(bInCombat);
+        FAgentTaskRun Run(*Stub, FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState());
+        EXPECT_EQ(Current(), Defense);
+        EXPECT_EQ(Run.Data<FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData>().PreviousState, Combat);
+        Run.Context->Stop();
+        EXPECT_EQ(Current(), bInCombat ? Combat : Defense) << bInCombat;
+    }
+    Stub->BP_SetCharacterState(Passive);
+    Stub->GetAIBoard()->SetInCombat(true);
+    FAgentTaskRun Run(*Stub, FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState());
+    EXPECT_EQ(Current(), Passive);
+    EXPECT_FALSE(Run.Data<FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData>().PreviousState.IsValid());
+    Run.Context->Stop();
+    EXPECT_EQ(Current(), Passive);
+}
+
+TEST_F(AgentStateTreeTest, PerformActionSucceedsAtOnceWhenAsynchronousAndStopsItsActionOnExitWhenAsked)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    FOstraAIStateTreeTask_PerformAction_InstanceData Data;
+    Data.ActionDesc.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    FOstraAIParams_Wait Long;
+    Long.Duration = 100.0f;
+    Data.ActionDesc.Params = FInstancedStruct::Make(Long);
+    struct FCase
+    {
+        bool bAsync, bStop;
+        EStateTreeRunStatus AfterTick;
+        bool bFinishedAfterExit;
+    };
+    for (const FCase& Case : {FCase{true, false, EStateTreeRunStatus::Succeeded, false}, FCase{false, false, EStateTreeRunStatus::Running, false},
+                              FCase{false, true, EStateTreeRunStatus::Running, true}})
+    {
+        FOstraAIStateTreeTask_AIStub_PerformAction Task;
+        Task.bAsync = Case.bAsync;
+        Task.bStopActionOnExitState = Case.bStop;
+        FAgentTaskRun Run(*Stub, Task, FInstancedStruct::Make(Data));
+        TWeakObjectPtr<UOstraAIActionExecutionContext> Action = Run.Data<FOstraAIStateTreeTask_PerformAction_InstanceData>().RunningAction;
+        ASSERT_TRUE(Action.IsValid());
+        EXPECT_EQ(Run.Context->Tick(0.1f), Case.AfterTick) << Case.bAsync << Case.bStop;
+        EXPECT_FALSE(Action->IsFinished()) << "the action goes on";
+        Run.Context->Stop();
+        EXPECT_EQ(Action.IsValid() && Action->IsFinished(), Case.bFinishedAfterExit) << Case.bAsync << Case.bStop;
+        Stub->StopAllActions();
+        Frame();
+    }
+    // No action for a request without a tag.
+    FAgentTaskRun None(*Stub, FOstraAIStateTreeTask_AIStub_PerformAction());
+    EXPECT_EQ(None.Context->Tick(0.1f), EStateTreeRunStatus::Failed);
 }
 } // namespace

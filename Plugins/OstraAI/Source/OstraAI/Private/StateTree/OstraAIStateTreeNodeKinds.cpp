@@ -4,7 +4,9 @@
 #include "CommunityController.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "Framework/Pawn.h"
+#include "OstraAIBoard.h"
 #include "OstraAIStub.h"
+#include "OstraCharacterMovement.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "AI/StateTree/StateTreeExecutionContext.h"
@@ -94,6 +96,25 @@ QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_PerformDynamicAction_InstanceData, "Os
     QS_PROPERTY(S, bOptional);
 })
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_PerformDynamicAction, "OstraAI", [](auto& S) { QS_PROPERTY(S, bAsync); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_PerformAction_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, ActionDesc);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_PerformAction, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bAsync);
+    QS_PROPERTY(S, bStopActionOnExitState);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, AIStub); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_SetCharacterState, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Tag);
+    QS_PROPERTY(S, bRestorePreviousStateOnExit);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, bDontDoAnything);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_SetupMovement, "OstraAI", [](auto& S) { QS_PROPERTY(S, MovementProfile); })
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Origin);
     QS_PROPERTY(S, Tag);
@@ -350,8 +371,116 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformDynamicAction::EnterStat
 
 EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformDynamicAction::Tick(FStateTreeExecutionContext& Context, float) const
 {
-    const UOstraAIActionExecutionContext* Action = Context.GetInstanceData(*this).RunningAction.Get();
+    return FOstraAIStateTreeTask_AIStub_PerformAction::ActionStatus(Context.GetInstanceData(*this).RunningAction.Get());
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformAction::ActionStatus(const UOstraAIActionExecutionContext* Action)
+{
     return Action && !Action->IsFinished() ? EStateTreeRunStatus::Running : EStateTreeRunStatus::Succeeded;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformAction::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    UOstraAIActionExecutionContext* Action = Data.AIStub ? Data.AIStub->BP_PerformAction(Data.ActionDesc) : nullptr;
+    Data.RunningAction = Action;
+    if (!Action)
+    {
+        return EStateTreeRunStatus::Failed;
+    }
+    return bAsync ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformAction::Tick(FStateTreeExecutionContext& Context, float) const
+{
+    return ActionStatus(Context.GetInstanceData(*this).RunningAction.Get());
+}
+
+void FOstraAIStateTreeTask_AIStub_PerformAction::ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    UOstraAIActionExecutionContext* Action = Context.GetInstanceData(*this).RunningAction.Get();
+    if (bStopActionOnExitState && Action)
+    {
+        Action->Stop(false);
+    }
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_SetCharacterState::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const UOstraAIBoard* Board = Data.AIStub ? Data.AIStub->GetAIBoard() : nullptr;
+    Data.PreviousState = FGameplayTag();
+    if (Board && Data.AIStub->BP_CharacterStateExist(Tag))
+    {
+        Data.PreviousState = Board->CurrentCharacterState;
+        Data.AIStub->BP_SetCharacterState(Tag);
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+void FOstraAIStateTreeTask_AIStub_SetCharacterState::ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const UOstraAIBoard* Board = Data.AIStub ? Data.AIStub->GetAIBoard() : nullptr;
+    if (!bRestorePreviousStateOnExit || !Board || !Board->CurrentCharacterState.MatchesTag(Tag))
+    {
+        return; // something else changed the state meanwhile
+    }
+    Data.AIStub->BP_SetCharacterState(Data.PreviousState.IsValid() ? Data.PreviousState : TAG_OstraAI_CharacterState_Default.GetTag());
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const UOstraAIBoard* Board = Data.AIStub ? Data.AIStub->GetAIBoard() : nullptr;
+    Data.PreviousState = FGameplayTag();
+    if (!Board || !Board->CurrentCharacterState.IsValid())
+    {
+        return EStateTreeRunStatus::Running;
+    }
+    const FGameplayTag Current = Board->CurrentCharacterState;
+    const FGameplayTag Defense = FGameplayTag::RequestGameplayTag(FName(Current.ToString() + ".Defense"), false);
+    if (Defense.IsValid() && Data.AIStub->BP_CharacterStateExist(Defense))
+    {
+        Data.PreviousState = Current;
+        Data.AIStub->BP_SetCharacterState(Defense);
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+void FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState::ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (Data.AIStub && Data.AIStub->IsInCombat() && Data.PreviousState.IsValid())
+    {
+        Data.AIStub->BP_SetCharacterState(Data.PreviousState);
+    }
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_SetupMovement::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    UOstraCharacterMovement* Movement = Data.AIStub && Data.AIStub->HasPawn() ? Data.AIStub->GetCharacterMovement() : nullptr;
+    if (!Movement)
+    {
+        return EStateTreeRunStatus::Failed;
+    }
+    Data.Handle = -1;
+    if (!Data.bDontDoAnything)
+    {
+        Data.Handle = Movement->PushMovementProfile(MovementProfile);
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+void FOstraAIStateTreeTask_AIStub_SetupMovement::ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    UOstraCharacterMovement* Movement = Data.AIStub && Data.AIStub->HasPawn() ? Data.AIStub->GetCharacterMovement() : nullptr;
+    if (Movement && Data.Handle != -1)
+    {
+        Movement->PopMovementProfile(Data.Handle);
+    }
 }
 
 EStateTreeRunStatus FOstraAIStateTreeTask_FindNearestStubWithTag::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const

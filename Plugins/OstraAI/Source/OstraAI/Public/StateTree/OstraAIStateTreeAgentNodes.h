@@ -5,7 +5,9 @@
 #include "StateTree/OstraAIStateTreeNodes.h"
 #include "AI/StateTree/StateTreePropertyRef.h"
 
-class UOstraAIActionExecutionContext;
+#include "Actions/OstraAIActionExecutionContext.h"
+
+class UOstraCharacterMovementProfile;
 
 // --- tasks ---
 
@@ -65,6 +67,80 @@ struct FOstraAIStateTreeTask_FindNearestStubWithTag : FOstraAIStateTreeTask
     using FInstanceDataType = FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData;
     const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
     EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeTask_PerformAction_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_PerformAction_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    FOstraAIActionDesc ActionDesc;
+    TWeakObjectPtr<UOstraAIActionExecutionContext> RunningAction;
+};
+// Performs ActionDesc: Failed when no action started, Succeeded at once with bAsync, else Running until every
+// fragment has finished. With bStopActionOnExitState leaving the state stops a live action (montages blend out as
+// they would).
+struct FOstraAIStateTreeTask_AIStub_PerformAction : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_PerformAction, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_PerformAction_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    // Running while the action lives and has a fragment that has not finished.
+    static EStateTreeRunStatus ActionStatus(const UOstraAIActionExecutionContext* Action);
+    bool bAsync = false;
+    bool bStopActionOnExitState = false;
+};
+
+struct FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // The state before the switch; none when nothing was switched.
+    FGameplayTag PreviousState;
+};
+// Switches to Tag when the agent's definition has that character state. With bRestorePreviousStateOnExit, leaving
+// while the state is still Tag or below it switches back (to "OstraAI.CharacterState.Default" when there was none).
+struct FOstraAIStateTreeTask_AIStub_SetCharacterState : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_SetCharacterState, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    FGameplayTag Tag;
+    bool bRestorePreviousStateOnExit = false;
+};
+
+// Switches to the current state's ".Defense" variant when the definition has it; leaving in combat switches back.
+struct FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    bool bDontDoAnything = false;
+    // The pushed profile's handle; -1 when none was pushed.
+    int32 Handle = -1;
+};
+// Pushes MovementProfile on the pawn's movement for as long as the state runs; Failed without agent, pawn or
+// movement component.
+struct FOstraAIStateTreeTask_AIStub_SetupMovement : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_SetupMovement, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    UOstraCharacterMovementProfile* MovementProfile = nullptr;
 };
 
 // --- property functions ---
