@@ -605,12 +605,19 @@ TEST_F(AgentStateTreeTest, TheBehaviourTreeNudgeAsksACommunityNPCToLeaveItsActio
 struct FAgentTaskRun
 {
     template <typename TTask>
-    FAgentTaskRun(UOstraAIStub& Stub, TTask Task, FInstancedStruct Data = {})
+    FAgentTaskRun(UOstraAIStub& Stub, TTask Task, FInstancedStruct Data = {}) : FAgentTaskRun(Stub, MakeTree(Task, std::move(Data)))
+    {
+    }
+    template <typename TTask>
+    static UStateTree* MakeTree(TTask Task, FInstancedStruct Data)
     {
         FTreeBuilder Builder;
         Builder.State("Run").Tasks.push_back(EditorNode(Task, "Task", std::move(Data)));
         Builder.BindContext("AIStub", "Task");
-        Tree = Builder.Link();
+        return Builder.Link();
+    }
+    FAgentTaskRun(UOstraAIStub& Stub, UStateTree* InTree) : Tree(InTree)
+    {
         Context = std::make_unique<FStateTreeExecutionContext>(Stub, *Tree, InstanceData);
         EXPECT_TRUE(Cast<UOstraAIStateTreeSchema_AIStub>(Tree->Schema)->SetContextRequirements(Stub, *Context, true));
         Status = Context->Start();
@@ -722,5 +729,59 @@ TEST_F(AgentStateTreeTest, PerformActionSucceedsAtOnceWhenAsynchronousAndStopsIt
     // No action for a request without a tag.
     FAgentTaskRun None(*Stub, FOstraAIStateTreeTask_AIStub_PerformAction());
     EXPECT_EQ(None.Context->Tick(0.1f), EStateTreeRunStatus::Failed);
+}
+
+TEST_F(AgentStateTreeTest, AgentPropertyFunctionsReadTheBoardAndTheConfiguration)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    Stub->GetAIBoard()->Weapon = TAG_OstraAI_Weapon_Sword;
+
+    FTreeBuilder Builder;
+    Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_CombatArena_GetRadius(), {}, "Float", true);
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetMovementGoalTolerance(), {}, "Float2", true);
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetTargetLocation(), {}, "Vector", true);
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_HasWeapon(), {}, "bBool", true);
+    FAgentTaskRun Run(*Stub, Builder.Link());
+    ASSERT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    const FSTProbeData& Probe = Run.Data<FSTProbeData>();
+    EXPECT_EQ(Probe.Float, 500.0f) << "no arena";
+    EXPECT_EQ(Probe.Float2, 0.0f) << "no configuration: the result keeps its default";
+    EXPECT_EQ(Probe.Vector, Stub->GetStubLocation()) << "no target: the agent's own location";
+    EXPECT_TRUE(Probe.bBool);
+}
+
+TEST_F(AgentStateTreeTest, TheGuardAreaModifierAccumulatesMovesWithinItsLimits)
+{
+    FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier Function; // counts moves over 10, 100 units a step
+    using FStep = FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier::FStep;
+    const FVector Agent(0, 0, 0);
+    const FVector2D Guard(1.0, 2.0), Position(0.5, 0.25);
+    struct FCase
+    {
+        const char* Name;
+        FVector Last, Intruder;
+        bool bEdge;
+        float Start, Expected;
+        bool bMoved;
+    };
+    const FVector Edge(1000, 0, 0);
+    const FCase Cases[] = {
+        {"a move of 10 does not count", {100, 0, 0}, {110, 0, 0}, false, 1.0f, 1.0f, false},
+        {"away from the agent: +d/100 x 1", {100, 0, 0}, {300, 0, 0}, false, 0.0f, 2.0f, true},
+        {"towards the agent: -d/100 x 2", {300, 0, 0}, {100, 0, 0}, false, 0.0f, -4.0f, true},
+        {"and towards the edge: +e/100 x 0.5", {100, 0, 0}, {300, 0, 0}, true, 0.0f, 3.0f, true},
+        {"clamped above", {0, 0, 0}, {5000, 0, 0}, false, 0.0f, 10.0f, true},
+        {"clamped below", {5000, 0, 0}, {0, 0, 0}, false, 0.0f, -10.0f, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FStep Step{Case.Intruder, Case.Last, Agent, Case.bEdge ? &Edge : nullptr, Case.bEdge ? &Edge : nullptr};
+        bool bMoved = false;
+        EXPECT_FLOAT_EQ(Function.Accumulate(Step, Case.Start, Guard, Position, 10.0f, bMoved), Case.Expected) << Case.Name;
+        EXPECT_EQ(bMoved, Case.bMoved) << Case.Name;
+    }
 }
 } // namespace

@@ -5,6 +5,9 @@
 #include "AI/BehaviorTreeComponent.h"
 #include "Framework/Pawn.h"
 #include "OstraAIBoard.h"
+#include "OstraAIConfig.h"
+#include "OstraAIDef.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "OstraAIStub.h"
 #include "OstraCharacterMovement.h"
 #include "OstraAISubsystem.h"
@@ -684,4 +687,203 @@ EStateTreeRunStatus FOstraAIStateTreeTask_BT_Update::EnterState(FStateTreeExecut
         Tree->ScheduleNextTick(0.0f);
     }
     return EStateTreeRunStatus::Running;
+}
+
+// --- agent property functions ---
+
+#define OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(Name)                                                                         \
+    QS_IMPLEMENT_STRUCT(Name##_InstanceData, "OstraAI", [](auto& S) {                                                  \
+        QS_PROPERTY(S, AIStub);                                                                                        \
+        QS_PROPERTY(S, Result);                                                                                        \
+    })                                                                                                                 \
+    QS_IMPLEMENT_STRUCT(Name, "OstraAI")
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTarget)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTargetLocation)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_HasWeapon)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetMovementGoalTolerance)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetPersuadeIntruderToLeaveGuardAreaCombatDistanceModifier)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_CombatArena_GetRadius)
+#undef OSTRA_AI_IMPLEMENT_AGENT_FUNCTION
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasASCTag_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Tag);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasASCTag, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_GetPlayer_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, Result); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_GetPlayer, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Result);
+    QS_PROPERTY(S, bIgnoreFriendlies);
+    QS_PROPERTY(S, bAlwaysCheckPlayer);
+    QS_PROPERTY(S, MaxDistance);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Location);
+    QS_PROPERTY(S, StartLocation);
+    QS_PROPERTY(S, Modifier);
+    QS_PROPERTY(S, GuardAreaPositionModifier);
+    QS_PROPERTY(S, GuardModifier);
+    QS_PROPERTY(S, MaxTime);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, CalculateDistance);
+    QS_PROPERTY(S, TimePerDistanceModifier);
+})
+
+namespace
+{
+const UOstraAIConfig* AgentConfig(const UOstraAIStub* Stub)
+{
+    const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
+    return Definition ? Definition->GetAIConfig() : nullptr;
+}
+} // namespace
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetTarget::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (const UOstraAIBoard* Board = Data.AIStub ? Data.AIStub->GetAIBoard() : nullptr)
+    {
+        Data.Result = Board->GetTarget();
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetTargetLocation::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!Data.AIStub)
+    {
+        return;
+    }
+    const UOstraAIBoard* Board = Data.AIStub->GetAIBoard();
+    const UOstraAIStub* Target = Board ? Board->GetTarget() : nullptr;
+    Data.Result = (Target ? Target : Data.AIStub)->GetStubLocation();
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_HasWeapon::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (const UOstraAIBoard* Board = Data.AIStub ? Data.AIStub->GetAIBoard() : nullptr)
+    {
+        Data.Result = Board->Weapon.IsValid();
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetMovementGoalTolerance::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (const UOstraAIConfig* Config = AgentConfig(Data.AIStub))
+    {
+        Data.Result = Config->MovementGoalTolerance;
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetPersuadeIntruderToLeaveGuardAreaCombatDistanceModifier::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (const UOstraAIConfig* Config = AgentConfig(Data.AIStub))
+    {
+        Data.Result = Config->PersuadeIntruderToLeaveGuardAreaCombatDistanceModifier;
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_CombatArena_GetRadius::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (Data.AIStub)
+    {
+        Data.Result = 500.0f; // no agent has a combat arena until the combat arenas exist
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_HasASCTag::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!Data.AIStub)
+    {
+        return;
+    }
+    const UAbilitySystemComponent* Abilities = Data.AIStub->HasPawn() ? Data.AIStub->GetAbilitySystemComponent() : nullptr;
+    Data.Result = Abilities && Abilities->HasMatchingGameplayTag(Data.Tag);
+}
+
+void FOstraAIStateTreePropertyFunc_GetPlayer::Execute(FStateTreeExecutionContext& Context) const
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    Context.GetInstanceData(*this).Result = AI ? AI->FindPlayerStub() : nullptr;
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!Data.AIStub)
+    {
+        return;
+    }
+    Data.Result = nullptr;
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (!AI)
+    {
+        return;
+    }
+    const FVector Origin = Data.AIStub->GetStubLocation();
+    std::vector<UOstraAIStub*> InRange;
+    AI->GetStubsInRange(Origin, Data.MaxDistance, InRange);
+    const UOstraAIBoard* Board = Data.AIStub->GetAIBoard();
+    const UOstraFormationGroup* Formation = Board ? Board->Formation.Get() : nullptr;
+    double Nearest = 0.0;
+    for (UOstraAIStub* Other : InRange)
+    {
+        if (!Other || Other == Data.AIStub)
+        {
+            continue;
+        }
+        if (Data.bIgnoreFriendlies && !(Data.bAlwaysCheckPlayer && Other->IsPlayer()))
+        {
+            const UOstraAIBoard* OtherBoard = Other->GetAIBoard();
+            if (Data.AIStub->IsFriendlyTowards(Other) || (Formation && OtherBoard && OtherBoard->Formation.Get() == Formation))
+            {
+                continue;
+            }
+        }
+        const double Distance = FVector::Dist(Origin, Other->GetStubLocation());
+        if (!Data.Result || Distance < Nearest)
+        {
+            Data.Result = Other;
+            Nearest = Distance;
+        }
+    }
+}
+
+float FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier::Accumulate(const FStep& Step, float Modifier, const FVector2D& GuardModifier,
+                                                                                    const FVector2D& PositionModifier, float MaxTime, bool& bMoved) const
+{
+    bMoved = FVector::Dist(Step.Last, Step.Intruder) > CalculateDistance;
+    if (!bMoved)
+    {
+        return Modifier;
+    }
+    const float D = float(FVector::Dist2D(Step.Intruder, Step.Agent) - FVector::Dist2D(Step.Last, Step.Agent));
+    const float Factor = float(D >= 0.0f ? GuardModifier.X : GuardModifier.Y);
+    float Change = D / TimePerDistanceModifier * Factor;
+    if (Step.EdgeTowardsLast && Step.EdgeTowardsIntruder)
+    {
+        const float E = float(FVector::Dist2D(Step.Last, *Step.EdgeTowardsLast) - FVector::Dist2D(Step.Intruder, *Step.EdgeTowardsIntruder));
+        const float Factor2 = float(E >= 0.0f ? PositionModifier.X : PositionModifier.Y);
+        Change += E / TimePerDistanceModifier * Factor2;
+    }
+    const float Limit = std::abs(MaxTime);
+    return std::clamp(Modifier + Change, -Limit, Limit);
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier::Execute(FStateTreeExecutionContext& Context) const
+{
+    // The intruder is the running reaction's instigator: there is none until the reactions exist, so nothing
+    // changes; Accumulate holds the rule.
+    (void)Context;
 }

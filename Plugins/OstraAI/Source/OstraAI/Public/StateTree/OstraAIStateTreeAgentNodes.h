@@ -191,3 +191,112 @@ struct FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag
     // The rule on its own: forward and right of the agent, the direction over the ground.
     static FGameplayTag DirectionTag(const FVector& Forward, const FVector& Right, const FVector& Direction);
 };
+
+// An agent property function whose instance data is the agent and a Result.
+#define OSTRA_AI_AGENT_FUNCTION(Name, ResultType)                                                                       \
+    struct Name##_InstanceData                                                                                         \
+    {                                                                                                                  \
+        QS_STRUCT(Name##_InstanceData)                                                                                 \
+        UOstraAIStub* AIStub = nullptr;                                                                                \
+        ResultType Result{};                                                                                           \
+    };                                                                                                                 \
+    struct Name : TOstraAIStateTreePropertyFunction<Name, Name##_InstanceData>                                         \
+    {                                                                                                                  \
+        QS_DERIVED_STRUCT(Name, FStateTreePropertyFunctionCommonBase)                                                  \
+        void Execute(FStateTreeExecutionContext& Context) const override;                                              \
+    };
+
+// The agent's combat target.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTarget, UOstraAIStub*)
+// The combat target's location while it is valid, else the agent's own.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTargetLocation, FVector)
+// The board holds a weapon tag.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_HasWeapon, bool)
+// The configuration's movement-goal tolerance and combat-distance modifier for persuading intruders.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetMovementGoalTolerance, float)
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetPersuadeIntruderToLeaveGuardAreaCombatDistanceModifier, float)
+// The radius of the agent's combat arena; 500 without one.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_CombatArena_GetRadius, float)
+
+#undef OSTRA_AI_AGENT_FUNCTION
+
+struct FOstraAIStateTreePropertyFunc_AIStub_HasASCTag_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasASCTag_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    FGameplayTag Tag;
+    bool Result = false;
+};
+// The ability-system component of the agent's pawn has Tag; false without pawn or component.
+struct FOstraAIStateTreePropertyFunc_AIStub_HasASCTag
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_HasASCTag, FOstraAIStateTreePropertyFunc_AIStub_HasASCTag_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasASCTag, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreePropertyFunc_GetPlayer_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_GetPlayer_InstanceData)
+    UOstraAIStub* Result = nullptr;
+};
+struct FOstraAIStateTreePropertyFunc_GetPlayer
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_GetPlayer, FOstraAIStateTreePropertyFunc_GetPlayer_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_GetPlayer, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    UOstraAIStub* Result = nullptr;
+    bool bIgnoreFriendlies = false;
+    // With bIgnoreFriendlies the player still counts.
+    bool bAlwaysCheckPlayer = true;
+    float MaxDistance = 1000.0f;
+};
+// The nearest other agent within MaxDistance by 3D distance (the first met on ties); with bIgnoreFriendlies friendly
+// agents and those of the agent's formation are passed over.
+struct FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub, FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // Where the intruder was last measured, and the accumulated modifier (seconds), both kept between runs.
+    TStateTreePropertyRef<FVector> Location;
+    FVector StartLocation;
+    TStateTreePropertyRef<float> Modifier;
+    // Factors for a step away from (first) or towards (second) the guard area's edge, and from or towards the agent.
+    FVector2D GuardAreaPositionModifier;
+    FVector2D GuardModifier;
+    float MaxTime = 0.0f;
+    float Result = 0.0f;
+};
+// How much longer an intruder may stay before the fight starts: accumulated from the intruder's moves relative to
+// the agent and to the guard area's edge, clamped to [-MaxTime, MaxTime].
+struct FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier,
+                                        FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+    // The rule on its own. Intruder P, last measured L (moved to P once it counts), agent S; the edge points of the
+    // guard area towards L and P when it has one. Answers the new modifier.
+    struct FStep
+    {
+        FVector Intruder, Last, Agent;
+        const FVector* EdgeTowardsLast = nullptr;
+        const FVector* EdgeTowardsIntruder = nullptr;
+    };
+    float Accumulate(const FStep& Step, float Modifier, const FVector2D& GuardModifier, const FVector2D& PositionModifier, float MaxTime, bool& bMoved) const;
+    float CalculateDistance = 10.0f;
+    float TimePerDistanceModifier = 100.0f;
+};
