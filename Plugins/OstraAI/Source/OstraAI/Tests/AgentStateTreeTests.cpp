@@ -341,14 +341,20 @@ TEST_F(AgentStateTreeTest, ADynamicActionRunsUntilItsFragmentsFinishOrSucceedsAt
         AI()->UnregisterStub(Stub, false);
     }
 
-    // Without an agent the location task fails its state.
+    // Without an agent the location task answers Stopped, which leaves its state running with the result untouched.
     FTreeBuilder Builder(UOstraAIStateTreeSchema::StaticClass());
-    Builder.State("Where").Tasks.push_back(EditorNode(FOstraAIStateTreeTask_AIStub_GetLocation(), "Where"));
+    FOstraAIStateTreeTask_AIStub_GetLocation_InstanceData Kept;
+    Kept.Result = FVector(4, 5, 6);
+    Builder.State("Where").Tasks.push_back(EditorNode(FOstraAIStateTreeTask_AIStub_GetLocation(), "Where", FInstancedStruct::Make(Kept)));
     UStateTree* Tree = Builder.Link();
     FStateTreeInstanceData Data;
     FStateTreeExecutionContext Context(*World(), *Tree, Data);
     ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
-    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Failed);
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    const auto* Where = static_cast<const FOstraAIStateTreeTask_AIStub_GetLocation_InstanceData*>(
+        Context.GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+    ASSERT_NE(Where, nullptr);
+    EXPECT_EQ(Where->Result, FVector(4, 5, 6));
 }
 
 // --- node kinds ---
@@ -726,9 +732,10 @@ TEST_F(AgentStateTreeTest, PerformActionSucceedsAtOnceWhenAsynchronousAndStopsIt
         Stub->StopAllActions();
         Frame();
     }
-    // No action for a request without a tag.
+    // No action for a request without a tag: Stopped, and the state succeeds at its next tick.
     FAgentTaskRun None(*Stub, FOstraAIStateTreeTask_AIStub_PerformAction());
-    EXPECT_EQ(None.Context->Tick(0.1f), EStateTreeRunStatus::Failed);
+    EXPECT_FALSE(None.Data<FOstraAIStateTreeTask_PerformAction_InstanceData>().RunningAction.IsValid());
+    EXPECT_EQ(None.Context->Tick(0.1f), EStateTreeRunStatus::Succeeded);
 }
 
 TEST_F(AgentStateTreeTest, AgentPropertyFunctionsReadTheBoardAndTheConfiguration)

@@ -334,7 +334,7 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_GetLocation::EnterState(FStateT
     FInstanceDataType& Data = Context.GetInstanceData(*this);
     if (!Data.AIStub)
     {
-        return EStateTreeRunStatus::Failed;
+        return EStateTreeRunStatus::Stopped;
     }
     Data.Result = Data.AIStub->GetStubLocation();
     return EStateTreeRunStatus::Running;
@@ -356,7 +356,7 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformDynamicAction::EnterStat
     Data.RunningAction.Reset();
     if (!Data.AIStub)
     {
-        return EStateTreeRunStatus::Failed;
+        return EStateTreeRunStatus::Stopped;
     }
     FGameplayTagContainer Tags;
     for (const FGameplayTag& Tag : Data.ActionTags)
@@ -366,7 +366,7 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformDynamicAction::EnterStat
     UOstraAIActionExecutionContext* Action = Data.AIStub->PerformDynamicActionWithEvent(Tags, Data.RelatedEvent, Data.bOptional);
     if (!Action)
     {
-        return EStateTreeRunStatus::Failed;
+        return EStateTreeRunStatus::Stopped;
     }
     Data.RunningAction = Action;
     return bAsync ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
@@ -389,7 +389,7 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformAction::EnterState(FStat
     Data.RunningAction = Action;
     if (!Action)
     {
-        return EStateTreeRunStatus::Failed;
+        return EStateTreeRunStatus::Stopped;
     }
     return bAsync ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
 }
@@ -466,7 +466,7 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_SetupMovement::EnterState(FStat
     UOstraCharacterMovement* Movement = Data.AIStub && Data.AIStub->HasPawn() ? Data.AIStub->GetCharacterMovement() : nullptr;
     if (!Movement)
     {
-        return EStateTreeRunStatus::Failed;
+        return EStateTreeRunStatus::Stopped;
     }
     Data.Handle = -1;
     if (!Data.bDontDoAnything)

@@ -18,7 +18,7 @@ struct FOstraAIStateTreeTask_AIStub_GetLocation_InstanceData
     // Output: the agent's location, on enter and every tick.
     FVector Result;
 };
-// Failed on enter without an agent.
+// Stopped on enter without an agent (the state goes on).
 struct FOstraAIStateTreeTask_AIStub_GetLocation : FOstraAIStateTreeTask_AIStub
 {
     QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_GetLocation, FOstraAIStateTreeTask_AIStub)
@@ -39,7 +39,7 @@ struct FOstraAIStateTreeTask_PerformDynamicAction_InstanceData
     // The action this state started; it may end or go at any time.
     TWeakObjectPtr<UOstraAIActionExecutionContext> RunningAction;
 };
-// Performs an action built from its tags: Failed when none started, Succeeded at once with bAsync, else Running
+// Performs an action built from its tags: Stopped when none started (its state then succeeds at the next tick), Succeeded at once with bAsync, else Running
 // until every fragment of the action has finished.
 struct FOstraAIStateTreeTask_AIStub_PerformDynamicAction : FOstraAIStateTreeTask_AIStub
 {
@@ -76,7 +76,7 @@ struct FOstraAIStateTreeTask_PerformAction_InstanceData
     FOstraAIActionDesc ActionDesc;
     TWeakObjectPtr<UOstraAIActionExecutionContext> RunningAction;
 };
-// Performs ActionDesc: Failed when no action started, Succeeded at once with bAsync, else Running until every
+// Performs ActionDesc: Stopped when no action started (its state then succeeds at the next tick), Succeeded at once with bAsync, else Running until every
 // fragment has finished. With bStopActionOnExitState leaving the state stops a live action (montages blend out as
 // they would).
 struct FOstraAIStateTreeTask_AIStub_PerformAction : FOstraAIStateTreeTask_AIStub
@@ -131,7 +131,7 @@ struct FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData
     // The pushed profile's handle; -1 when none was pushed.
     int32 Handle = -1;
 };
-// Pushes MovementProfile on the pawn's movement for as long as the state runs; Failed without agent, pawn or
+// Pushes MovementProfile on the pawn's movement for as long as the state runs; Stopped without agent, pawn or
 // movement component.
 struct FOstraAIStateTreeTask_AIStub_SetupMovement : FOstraAIStateTreeTask_AIStub
 {
