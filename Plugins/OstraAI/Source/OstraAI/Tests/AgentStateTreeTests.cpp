@@ -9,6 +9,8 @@
 #include "StateTree/OstraAIStateTreeAgentNodes.h"
 #include "StateTree/OstraAIStateTreeGenericNodes.h"
 #include "StateTree/OstraAIStateTreeSchema.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQueryRequest.h"
 #include "AI/StateTree/StateTree.h"
 #include "AI/StateTree/StateTreeExecutionContext.h"
 #include "Core/Random.h"
@@ -790,5 +792,61 @@ TEST_F(AgentStateTreeTest, TheGuardAreaModifierAccumulatesMovesWithinItsLimits)
         EXPECT_FLOAT_EQ(Function.Accumulate(Step, Case.Start, Guard, Position, 10.0f, bMoved), Case.Expected) << Case.Name;
         EXPECT_EQ(bMoved, Case.bMoved) << Case.Name;
     }
+}
+
+TEST_F(AgentStateTreeTest, AnEnvironmentQueryWritesItsFirstItemAndIsAbortedWhenItsStateIsLeftFirst)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    FEnvQueryRequest::SetRunner([](const UEnvQuery&, const UObject&, const std::map<FName, float>&) { return std::optional<FVector>(FVector(1, 2, 3)); });
+    auto QueryTree = [](UEnvQuery* Query) {
+        FTreeBuilder Builder;
+        FStateTreeState& State = Builder.State("Query");
+        State.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData Data;
+        Data.QueryTemplate = Query;
+        State.Tasks.push_back(EditorNode(FOstraAIStateTreeTask_AIStub_RunEnvQuery(), "Task", FInstancedStruct::Make(Data)));
+        Builder.BindContext("AIStub", "Probe");
+        Builder.BindContext("AIStub", "Task");
+        FPropertyBagPropertyDesc Found;
+        Found.Name = FName("Found");
+        Found.ValueType = EPropertyBagPropertyType::Struct;
+        Found.ValueStruct = QSPrivate::MathStruct(static_cast<const FVector*>(nullptr));
+        Builder.Tree->Parameters.AddProperty(Found);
+        FStateTreeBindingSource Source;
+        Source.Parameter = "Found";
+        Builder.Bind(Source, "Task", "Result");
+        return Builder.Link();
+    };
+    auto QueryData = [](FAgentTaskRun& Run) -> FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData& {
+        return *static_cast<FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData*>(
+            Run.Context->GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()));
+    };
+    auto* Query = NewObject<UEnvQuery>(World());
+    {
+        FAgentTaskRun Run(*Stub, QueryTree(Query));
+        EXPECT_NE(QueryData(Run).RequestId, -1);
+        EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Running) << "the result comes on a later frame";
+        World()->Tick(ELevelTick::LEVELTICK_All, 0.1f);
+        EXPECT_EQ(QueryData(Run).RequestId, -1);
+        EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Succeeded);
+        const auto Found = Run.InstanceData.GetParameters().GetValueStruct(FName("Found"), QSPrivate::MathStruct(static_cast<const FVector*>(nullptr)));
+        ASSERT_TRUE(Found.HasValue());
+        EXPECT_EQ(*static_cast<const FVector*>(Found.Value), FVector(1, 2, 3));
+    }
+    {
+        FAgentTaskRun Run(*Stub, QueryTree(Query));
+        FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData& Data = QueryData(Run);
+        ASSERT_NE(Data.RequestId, -1);
+        Run.Context->Stop();
+        World()->Tick(ELevelTick::LEVELTICK_All, 0.1f); // an aborted query calls nothing
+    }
+    {
+        FAgentTaskRun Run(*Stub, QueryTree(nullptr));
+        EXPECT_EQ(QueryData(Run).RequestId, -1);
+        EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Running) << "Stopped on enter: the state goes on";
+    }
+    FEnvQueryRequest::SetRunner({});
 }
 } // namespace

@@ -3,6 +3,9 @@
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "CommunityController.h"
 #include "AI/BehaviorTreeComponent.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQueryManager.h"
+#include "AI/EnvironmentQuery/EnvQueryRequest.h"
 #include "Framework/Pawn.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConfig.h"
@@ -118,6 +121,14 @@ QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData, "Os
     QS_PROPERTY(S, bDontDoAnything);
 })
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_SetupMovement, "OstraAI", [](auto& S) { QS_PROPERTY(S, MovementProfile); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Result);
+    QS_PROPERTY(S, QueryTemplate);
+    QS_PROPERTY(S, QueryConfig);
+    QS_PROPERTY(S, RunMode);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_RunEnvQuery, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Origin);
     QS_PROPERTY(S, Tag);
@@ -886,4 +897,62 @@ void FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier::Execute
     // The intruder is the running reaction's instigator: there is none until the reactions exist, so nothing
     // changes; Accumulate holds the rule.
     (void)Context;
+}
+
+// --- environment queries ---
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_RunEnvQuery::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.QueryResult.reset();
+    Data.RequestId = -1;
+    APawn* Pawn = Data.AIStub ? Data.AIStub->GetPawn() : nullptr;
+    if (!Data.QueryTemplate || !Pawn)
+    {
+        return EStateTreeRunStatus::Stopped;
+    }
+    FEnvQueryRequest Request(Data.QueryTemplate, Pawn);
+    for (const FAIDynamicParam& Param : Data.QueryConfig)
+    {
+        Request.SetDynamicParam(Param);
+    }
+    // The data stays where it is while the state runs, and leaving the state aborts the query before it goes.
+    FInstanceDataType* Pending = &Data;
+    Data.RequestId = Request.Execute(Data.RunMode, [Pending](std::shared_ptr<FEnvQueryResult> Result) {
+        Pending->QueryResult = std::move(Result);
+        Pending->RequestId = -1;
+    });
+    return Data.RequestId == -1 ? EStateTreeRunStatus::Stopped : EStateTreeRunStatus::Running;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_RunEnvQuery::Tick(FStateTreeExecutionContext& Context, float) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!Data.QueryResult)
+    {
+        return EStateTreeRunStatus::Running;
+    }
+    if (!Data.QueryResult->IsSuccessful())
+    {
+        return EStateTreeRunStatus::Failed;
+    }
+    if (FVector* Target = Data.Result.GetMutablePtr(Context))
+    {
+        *Target = Data.QueryResult->GetItemAsLocation(0);
+    }
+    return EStateTreeRunStatus::Succeeded;
+}
+
+void FOstraAIStateTreeTask_AIStub_RunEnvQuery::ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (Data.RequestId != -1)
+    {
+        if (UEnvQueryManager* Manager = UEnvQueryManager::GetCurrent(Data.AIStub ? Data.AIStub->GetPawn() : nullptr))
+        {
+            Manager->AbortQuery(Data.RequestId);
+        }
+        Data.RequestId = -1;
+    }
+    Data.QueryResult.reset();
 }

@@ -3,10 +3,14 @@
 #include "OstraAIEvent.h"
 #include "StateTree/OstraAIStateTreeGenericNodes.h"
 #include "StateTree/OstraAIStateTreeNodes.h"
+#include "AI/EnvironmentQuery/EnvQueryTypes.h"
 #include "AI/StateTree/StateTreePropertyRef.h"
+
+#include <memory>
 
 #include "Actions/OstraAIActionExecutionContext.h"
 
+class UEnvQuery;
 class UOstraCharacterMovementProfile;
 
 // --- tasks ---
@@ -141,6 +145,32 @@ struct FOstraAIStateTreeTask_AIStub_SetupMovement : FOstraAIStateTreeTask_AIStub
     EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
     void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
     UOstraCharacterMovementProfile* MovementProfile = nullptr;
+};
+
+struct FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // Receives the location of the result's first item.
+    TStateTreePropertyRef<FVector> Result;
+    UEnvQuery* QueryTemplate = nullptr;
+    std::vector<FAIDynamicParam> QueryConfig;
+    EEnvQueryRunMode RunMode = EEnvQueryRunMode::SingleResult;
+    // The finished query's result; none while it runs.
+    std::shared_ptr<FEnvQueryResult> QueryResult;
+    // The running query's id; -1 when none runs.
+    int32 RequestId = -1;
+};
+// Runs the query for the agent's pawn: Stopped without a template or when nothing started, else Running until the
+// result arrives (Failed for a result without success, Succeeded otherwise). Leaving first aborts the query.
+struct FOstraAIStateTreeTask_AIStub_RunEnvQuery : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_RunEnvQuery, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 };
 
 // --- property functions ---
