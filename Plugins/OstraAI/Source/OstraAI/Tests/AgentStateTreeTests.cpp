@@ -3,6 +3,7 @@
 #include "OstraAIModule.h"
 #include "OstraAIService_LogicTree.h"
 #include "CommunityController.h"
+#include "GuardAreaInterface.h"
 #include "Params/OstraAIParams.h"
 #include "Core/ModuleManager.h"
 #include "OstraAITags.h"
@@ -52,6 +53,22 @@ QS_IMPLEMENT_STRUCT(FSTProbeData, "OstraAITests", [](auto& S) {
     QS_PROPERTY(S, Tags);
 })
 QS_IMPLEMENT_STRUCT(FSTProbeTask, "OstraAITests")
+// A guard area of everything with X below 100, whose edge is at X 100.
+class UTestGuardArea : public UObject, public IGuardAreaInterface
+{
+    QS_CLASS(UTestGuardArea, UObject)
+public:
+    AActor* GetGuardAreaActor() override { return nullptr; }
+    bool IsInside(const FVector& Location) const override { return Location.X < 100.0; }
+    bool IsInsideCombatBuffer(const FVector& Location) const override { return IsInside(Location); }
+    FVector GetClosestEdgePoint(const FVector& Location) const override { return FVector(100.0, Location.Y, Location.Z); }
+    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return GetClosestEdgePoint(Location); }
+    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
+    bool IsRestricted() const override { return true; }
+    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
+    float GetReactionTimeOverride() const override { return -1.0f; }
+};
+QS_IMPLEMENT_CLASS(UTestGuardArea, "OstraAITests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
 QS_DEFINE_NATIVE_TAG(TAG_TestCombatDefense, "OstraAI.CharacterState.Combat.Defense", "");
 QS_DEFINE_NATIVE_TAG(TAG_TestCombatClose, "OstraAI.CharacterState.Combat.Close", "");
 
@@ -848,5 +865,44 @@ TEST_F(AgentStateTreeTest, AnEnvironmentQueryWritesItsFirstItemAndIsAbortedWhenI
         EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Running) << "Stopped on enter: the state goes on";
     }
     FEnvQueryRequest::SetRunner({});
+}
+
+TEST_F(AgentStateTreeTest, GuardAreaNodesAskTheAreaTheBoardNames)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    UAgentTestStub* Inside = MakeStub(8);
+    auto Run = [&](UOstraAIStub* Target, bool bInvert) {
+        FTreeBuilder Builder;
+        FOstraAIStateTreeCondition_AIStub_IsInGuardArea Condition;
+        Condition.bInvert = bInvert;
+        FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData Data;
+        Data.Target = Target;
+        FStateTreeState& Pass = Builder.State("Pass");
+        Pass.EnterConditions.push_back(EditorNode(Condition, "Cond", FInstancedStruct::Make(Data)));
+        Pass.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Builder.State("Else").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe2"));
+        Builder.BindContext("AIStub", "Cond");
+        Builder.BindContext("AIStub", "Probe");
+        FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData Edge;
+        Edge.Target = Target;
+        Edge.Result = FVector(-5, -5, -5);
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea(), FInstancedStruct::Make(Edge), "Vector", true);
+        FAgentTaskRun Run(*Stub, Builder.Link());
+        const bool bPassed = Run.Context->GetActiveStateName() == FName("Pass");
+        return std::pair{bPassed, bPassed ? Run.Data<FSTProbeData>().Vector : FVector()};
+    };
+    // Without a guard area: false, true inverted, and the edge point stays.
+    EXPECT_EQ(Run(nullptr, false), (std::pair{false, FVector()}));
+    EXPECT_EQ(Run(nullptr, true), (std::pair{true, FVector(-5, -5, -5)}));
+    Stub->GetAIBoard()->SetGuardArea(NewObject<UTestGuardArea>(World()));
+    const FVector Own = Stub->GetStubLocation();
+    ASSERT_LT(Own.X, 100.0);
+    EXPECT_EQ(Run(nullptr, false), (std::pair{true, FVector(100, Own.Y, Own.Z)})) << "the agent itself, inside";
+    Inside->SetStubLocation(FVector(50, 7, 0));
+    EXPECT_EQ(Run(Inside, false), (std::pair{true, FVector(100, 7, 0)})) << "no navigation: the height stays";
+    Inside->SetStubLocation(FVector(150, 7, 0));
+    EXPECT_EQ(Run(Inside, true), (std::pair{true, FVector(100, 7, 0)}));
 }
 } // namespace

@@ -7,6 +7,8 @@
 #include "AI/EnvironmentQuery/EnvQueryManager.h"
 #include "AI/EnvironmentQuery/EnvQueryRequest.h"
 #include "Framework/Pawn.h"
+#include "GuardAreaInterface.h"
+#include "Navigation/NavigationSystem.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConfig.h"
 #include "OstraAIDef.h"
@@ -955,4 +957,53 @@ void FOstraAIStateTreeTask_AIStub_RunEnvQuery::ExitState(FStateTreeExecutionCont
         Data.RequestId = -1;
     }
     Data.QueryResult.reset();
+}
+
+// --- guard areas ---
+
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, Target); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_AIStub_IsInGuardArea, "OstraAI", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Target);
+    QS_PROPERTY(S, Result);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea, "OstraAI")
+
+IGuardAreaInterface* OstraAIStateTree::FindGuardArea(const UOstraAIStub* Stub)
+{
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    UObject* Area = Board ? Board->Combat.GuardArea.Get() : nullptr;
+    return Area ? Cast<IGuardAreaInterface>(Area) : nullptr;
+}
+
+bool FOstraAIStateTreeCondition_AIStub_IsInGuardArea::TestCondition(FStateTreeExecutionContext& Context) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const IGuardAreaInterface* Area = OstraAIStateTree::FindGuardArea(Data.AIStub);
+    if (!Area)
+    {
+        return bInvert;
+    }
+    const UOstraAIStub* Tested = Data.Target ? Data.Target : Data.AIStub;
+    return Area->IsInside(Tested->GetStubLocation()) != bInvert;
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const IGuardAreaInterface* Area = OstraAIStateTree::FindGuardArea(Data.AIStub);
+    if (!Area)
+    {
+        return;
+    }
+    const UOstraAIStub* From = Data.Target && IsValid(Data.Target) ? Data.Target : Data.AIStub;
+    FVector Point = Area->GetClosestEdgePoint(From->GetStubLocation());
+    const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(Context.GetWorld());
+    FNavLocation Projected;
+    if (Navigation && Navigation->ProjectPointToNavigation(Point, Projected, FVector(ProjectionExtent[0], ProjectionExtent[1], ProjectionExtent[2])))
+    {
+        Point.Z = Projected.Location.Z;
+    }
+    Data.Result = Point;
 }

@@ -330,3 +330,46 @@ struct FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier
     float CalculateDistance = 10.0f;
     float TimePerDistanceModifier = 100.0f;
 };
+
+// --- guard areas ---
+
+struct FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData : FOstraAIStateTreeCondition_AIStub_InstanceData
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData, FOstraAIStateTreeCondition_AIStub_InstanceData)
+    // The agent tested; none: the agent itself.
+    UOstraAIStub* Target = nullptr;
+};
+// Target stands inside the agent's guard area; false without agent, board or guard area; then inverted by bInvert.
+struct FOstraAIStateTreeCondition_AIStub_IsInGuardArea : FOstraAIStateTreeCondition_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_AIStub_IsInGuardArea, FOstraAIStateTreeCondition_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    bool TestCondition(FStateTreeExecutionContext& Context) const override;
+    bool bInvert = false;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    UOstraAIStub* Target = nullptr;
+    FVector Result;
+};
+// The guard area's edge point nearest Target (the agent itself when Target is not live), its height taken from the
+// navigation mesh when a projection within 150 x 150 x 1500 finds it; unchanged without a guard area.
+struct FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea,
+                                        FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+    static constexpr double ProjectionExtent[3] = {150.0, 150.0, 1500.0};
+};
+
+class IGuardAreaInterface;
+namespace OstraAIStateTree
+{
+// The guard area the agent's board names; none without board or area.
+IGuardAreaInterface* FindGuardArea(const UOstraAIStub* Stub);
+} // namespace OstraAIStateTree
