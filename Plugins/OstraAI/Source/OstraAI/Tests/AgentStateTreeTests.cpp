@@ -905,4 +905,14 @@ TEST_F(AgentStateTreeTest, GuardAreaNodesAskTheAreaTheBoardNames)
     Inside->SetStubLocation(FVector(150, 7, 0));
     EXPECT_EQ(Run(Inside, true), (std::pair{true, FVector(100, 7, 0)}));
 }
+
+TEST_F(AgentStateTreeTest, AReportedEventReachesTheAIAndItsStateGoesOn)
+{
+    FOstraAIStateTreeTask_ReportEvent_InstanceData Data;
+    Data.EventTag = TAG_OstraAI_Event_Alarm;
+    FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_ReportEvent(), FInstancedStruct::Make(Data)));
+    EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    EXPECT_EQ(Run.Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_THAT(Sent, ElementsAre("OstraAI.Event.Alarm"));
+}
 } // namespace
