@@ -6,6 +6,8 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "BehaviorTree/BTTask_BaseUseActionPoint.h"
 #include "CommunityController.h"
+#include "OstraAIService.h"
+#include "OstraAIStub.h"
 #include "Framework/Character.h"
 #include "Framework/StaticMeshComponent.h"
 #include "PropAnimNotify.h"
@@ -68,6 +70,7 @@ public:
             Communities->ForEachMember(Volume->GetCommunityId(), [&](UActorStub* Stub) {
                 Report(*Stub);
                 ReportPawn(*Stub);
+                ReportStateTrees(*Stub);
                 return false;
             });
         });
@@ -147,6 +150,43 @@ private:
         Changed(State.Props, Shown.empty() ? FString("none") : Shown, "props %s");
     }
 
+    // Each state the member's state-tree services enter (a tree that ends keeps its last state printed).
+    void ReportStateTrees(const UActorStub& Stub)
+    {
+        const auto* Agent = Cast<UOstraAIStub>(&Stub);
+        std::vector<FName>& Last = StateTreeStates[Stub.GetStubId()];
+        size_t Index = 0;
+        VisitStateTrees(Agent ? Agent->GetCurrentAIService() : nullptr, [&](const FOstraAIService_StateTree& Service) {
+            if (Index == Last.size())
+            {
+                Last.emplace_back();
+            }
+            const FName State = Service.GetActiveStateName();
+            if (!State.IsNone() && State != Last[Index])
+            {
+                QS_LOG(LogQuillstoneCommunity, Display, "State tree: %s enters %s", Stub.GetName().c_str(), State.ToString().c_str());
+            }
+            Last[Index++] = State;
+        });
+    }
+    template <typename FVisit>
+    static void VisitStateTrees(const FOstraAIService* Service, const FVisit& Visit)
+    {
+        if (!Service)
+        {
+            return;
+        }
+        if (Service->ServiceType && Service->ServiceType->IsChildOf(FOstraAIService_StateTree::StaticStruct()))
+        {
+            Visit(static_cast<const FOstraAIService_StateTree&>(*Service));
+        }
+        for (const FInstancedStruct& Child : Service->ChildServices)
+        {
+            VisitStateTrees(Child.GetPtr<FOstraAIService>(), Visit);
+        }
+    }
+
+    std::map<uint32, std::vector<FName>> StateTreeStates;
     struct FPawnState
     {
         FString Target, Current, Montage, Props;

@@ -10,11 +10,6 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_STRUCT(FOstraAIService_StateTree, "OstraAI", [](auto& S) {
-    QS_PROPERTY(S, StateTreeRef);
-    QS_PROPERTY(S, StateTreeInstanceData);
-})
-QS_IMPLEMENT_STRUCT(FOstraAIService_StateTreeTaskExecutor, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIService_Blueprint, "OstraAI", [](auto& S) { QS_PROPERTY(S, BlueprintRef); })
 QS_IMPLEMENT_STRUCT(FOstraAIService_LogicTree, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, LogicTree);
@@ -334,10 +329,6 @@ void FOstraAIService_Combat::BeginComboWindow()
         AI->SendEvent(Stub, TAG_OstraAI_Event_Combat_BeginComboWindow, FInstancedStruct());
     }
 }
-
-// --- state tree ---
-
-bool FOstraAIService_StateTree::OnStart() { return !StateTreeRef.empty(); }
 
 // --- blueprint ---
 

@@ -205,6 +205,31 @@ void UOstraAIStub::UnregisterReactions(const FGameplayTag& ReactionsType, const 
     }
 }
 
+void UOstraAIStub::ApplyReactionsConfig(UObject* Config)
+{
+    // Each unregistration removes its entry: walk a copy.
+    const std::vector<FGameplayTag> Registered = RegisteredReactionTypes;
+    for (const FGameplayTag& Type : Registered)
+    {
+        UnregisterReactions(Type, nullptr);
+    }
+    OverridenCachedAIReactions = Cast<UOstraAIStubReactionsConfig>(Config);
+}
+
+void UOstraAIStub::SwitchReactionsConfig(UOstraAIStub& Stub, UObject* Config)
+{
+    std::vector<FOstraAIService*> LogicTrees;
+    if (Stub.Services.IsValid())
+    {
+        LogicTrees = OstraAIService::FindServicesOfType(Stub.Services, FOstraAIService_LogicTree::StaticStruct());
+    }
+    Stub.ApplyReactionsConfig(Config);
+    if (LogicTrees.size() == 1)
+    {
+        static_cast<FOstraAIService_LogicTree*>(LogicTrees.front())->RefreshReactions();
+    }
+}
+
 const UClass* UOstraAIStub::GetAIConfigClass() const
 {
     const UOstraAIDef* Definition = GetAIDefinition();

@@ -749,6 +749,12 @@ const FInstancedStruct* UOstraAISubsystem::FindBuiltInAction(const FGameplayTag&
     return Found != BuiltInActions.end() ? &Found->second : nullptr;
 }
 
+const FOstraAIActionFragment* UOstraAISubsystem::FindRegisteredActionFragment(const FGameplayTag& ActionTag) const
+{
+    const FInstancedStruct* Entry = FindBuiltInAction(ActionTag);
+    return Entry ? Entry->GetPtr<FOstraAIActionFragment>() : nullptr;
+}
+
 void UOstraAISubsystem::OnPostGarbageCollect()
 {
     Purge(CombatAgainstPlayerBlockers);

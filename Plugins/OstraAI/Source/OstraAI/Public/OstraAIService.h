@@ -11,6 +11,11 @@
 #include "Object/ObjectMacros.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
+#include "AI/StateTree/StateTreeInstanceData.h"
+#include "AI/StateTree/StateTreeReference.h"
+#include "Object/PropertyBag.h"
+
+#include <memory>
 
 #include <functional>
 #include <vector>
@@ -19,6 +24,20 @@ class UOstraAIActionExecutionContext;
 class UOstraAIStub;
 class UScriptStruct;
 struct FOstraAIEvent;
+class FStateTreeExecutionContext;
+class UClass;
+
+// A state-tree run's instance data, held so that the service stays copyable: a copy starts without a run.
+struct FOstraAIStateTreeRunData
+{
+    FOstraAIStateTreeRunData() : Data(std::make_unique<FStateTreeInstanceData>()) {}
+    FOstraAIStateTreeRunData(const FOstraAIStateTreeRunData&) : FOstraAIStateTreeRunData() {}
+    FOstraAIStateTreeRunData& operator=(const FOstraAIStateTreeRunData&) { Data = std::make_unique<FStateTreeInstanceData>(); return *this; }
+    FStateTreeInstanceData& Get() const { return *Data; }
+
+private:
+    std::unique_ptr<FStateTreeInstanceData> Data;
+};
 
 struct FOstraAIService
 {
@@ -130,21 +149,47 @@ protected:
     TWeakObjectPtr<UOstraAIStub> CombatStub;
 };
 
-// Runs an engine state tree with the agent as context. Until the agent's state trees exist, a service with a tree
-// reports a start without starting anything, one without a tree fails to start.
+// Runs a state tree for the agent while started. The tree's schema must be an agent schema, which hands it the
+// agent, its board and (logic-tree schema) the logic-tree service's proxy; otherwise the service neither starts,
+// stops nor ticks a tree. The tree's end stops the service and its children in the service tree.
 struct FOstraAIService_StateTree : public FOstraAIService
 {
     QS_DERIVED_STRUCT(FOstraAIService_StateTree, FOstraAIService)
+    // False while the tree runs, without a tree, or when the start's first status is not Running; true otherwise
+    // (also when the context could not be filled, so nothing started).
     bool OnStart() override;
+    // Stops the running tree with Stopped.
+    void OnStop() override;
+    // Queues the event's tag and payload into the running tree.
+    void OnEvent(const FOstraAIEvent& Event) override;
+    // Moves the queued events' delays on and ticks the running tree; its end stops the service.
+    void OnTick(float DeltaSeconds) override;
+    // The agent is there and the tree's schema is an agent schema, which fills the context.
+    virtual bool SetContextRequirements(FStateTreeExecutionContext& Context, bool bLogErrors);
+    // The schema class of the tree's asset; none without one.
+    const UClass* GetSchema() const;
+    // The state of the running tree by name (none while it does not run).
+    FName GetActiveStateName() const;
 
-    // The state tree's asset path; empty for none.
-    FString StateTreeRef;
-    // The tree's instance data; untouched until state trees run here.
-    FInstancedStruct StateTreeInstanceData;
+    FStateTreeReference StateTreeRef;
+    // The run's instance data; a copied definition starts with fresh data.
+    FOstraAIStateTreeRunData StateTreeInstanceData;
+    // The tree's own run flag (the service tree's start mark is FOstraAIService::bRunning).
+    bool bRunning = false;
+    EStateTreeRunStatus LastRunStatus = EStateTreeRunStatus::Unset;
 };
 
-// A state-tree service that the logic-tree service uses to run tasks.
+// The state-tree service that a logic-tree task drives: the task starts, ticks and stops its tree itself.
 struct FOstraAIService_StateTreeTaskExecutor : public FOstraAIService_StateTree
 {
     QS_DERIVED_STRUCT(FOstraAIService_StateTreeTaskExecutor, FOstraAIService_StateTree)
+    // RunParameters start as a copy of the asset's parameter defaults.
+    void OnInitialize() override;
+    bool OnStart() override { return true; }
+    // Only while the run is not instant: a tree run to its end within one update takes no AI events.
+    void OnEvent(const FOstraAIEvent& Event) override;
+    void OnTick(float DeltaSeconds) override {}
+
+    FInstancedPropertyBag RunParameters;
+    bool bInstantTreeExecution = false;
 };

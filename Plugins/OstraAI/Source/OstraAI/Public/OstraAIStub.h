@@ -135,6 +135,13 @@ public:
     virtual void UnregisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context);
     // The reaction types registered now, one entry per registration.
     std::vector<FGameplayTag> RegisteredReactionTypes;
+    // Swaps the agent's reactions configuration while its logic tree runs: every registered type is unregistered,
+    // and the configuration is kept when it is a reactions configuration (else none is). Nothing registers again
+    // here; the logic-tree service's RefreshReactions does (SwitchReactionsConfig pairs the two).
+    void ApplyReactionsConfig(UObject* Config);
+    // What quest logic calls: ApplyReactionsConfig, then RefreshReactions of the agent's logic-tree service when it
+    // has exactly one (none or several: no refresh).
+    static void SwitchReactionsConfig(UOstraAIStub& Stub, UObject* Config);
     // The class of the agent's AI configuration; none without one.
     virtual const UClass* GetAIConfigClass() const;
     // The definition the agent's pawn was made from, when it is a community NPC definition; none without a pawn or for

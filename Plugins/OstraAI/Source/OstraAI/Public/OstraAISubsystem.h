@@ -36,6 +36,7 @@ class UOstraAIFactionsController;
 class UOstraAIGameEventProcessor;
 class UOstraAIReactionsController;
 class UOstraAIStub;
+struct FOstraAIActionFragment;
 class UOstraAITestController;
 class UOstraAITicketsController;
 class UObject;
@@ -132,6 +133,9 @@ public:
     UOstraAIGameEventProcessor* GetGameEventProcessor() const { return GameEventProcessor; }
     // The actions the AI gives without authored data, by action tag.
     const FInstancedStruct* FindBuiltInAction(const FGameplayTag& ActionTag) const;
+    // The fragment registered under the action tag, which fills an action whose build found none; null for an unknown
+    // tag or an entry that holds no action fragment.
+    const FOstraAIActionFragment* FindRegisteredActionFragment(const FGameplayTag& ActionTag) const;
 
     // --- maintenance ---
     // Purges the weak containers of stale entries (compacting only those that lost some) and the player cache.

@@ -175,6 +175,8 @@ TEST_F(AIAgentTest, TheControllersStandInOrderAndWithoutAReactionsClassThereAreE
     EXPECT_NE(AI()->GetReactionsController(), nullptr);
     EXPECT_NE(AI()->FindBuiltInAction(TAG_OstraAI_Action_Generic_Wait), nullptr);
     EXPECT_NE(AI()->FindBuiltInAction(TAG_OstraAI_Action_Move), nullptr);
+    EXPECT_NE(AI()->FindRegisteredActionFragment(TAG_OstraAI_Action_Move), nullptr);
+    EXPECT_EQ(AI()->FindRegisteredActionFragment(TAG_OstraAI_Action_Generic_Taunt), nullptr);
 
     ChangeDefaults<UOstraAISettings>()->ReactionControllerClass = TSoftClassPtr<UOstraAIReactionsController>();
     ReloadMap();

@@ -16,6 +16,10 @@
 #include "OstraAIDef.h"
 #include "OstraAIService_LogicTree.h"
 #include "OstraAITags.h"
+#include "StateTree/OstraAIStateTreeLogicTreeNodes.h"
+#include "StateTree/OstraAIStateTreeSchema.h"
+#include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
 #include "OstraGenericTree.h"
 #include "Object/ClassRegistration.h"
 
@@ -293,6 +297,90 @@ TEST_F(LogicTreeServiceTest, UseExternalTriggersRegisterTheOfferedTypeOrTheFallb
         EXPECT_TRUE(Stub->RegisteredReactionTypes.empty());
         AI()->UnregisterStub(Stub, false);
     }
+}
+
+TEST_F(LogicTreeServiceTest, QuestLogicSwitchesReactionsAndRefreshesOnlyASingleLogicTree)
+{
+    const FGameplayTag Wanted = TAG_OstraAI_Phase;
+    const FGameplayTag Fallback = TAG_OstraAI_BehaviorState;
+    FOstraAILogicNode_UseExternalTriggers External;
+    External.ReactionsType = Wanted;
+    External.FallbackReactionsType = Fallback;
+    FOstraAIService_LogicTree& Service =
+        Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Watch", true, {FInstancedStruct::Make(External), Task("Hold", EStatus::Running)})})})});
+    EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback));
+    auto* Config = NewObject<UOstraAIStubReactionsConfig>(Stub);
+    Config->ReactionTypes.AddTag(Wanted);
+    UOstraAIStub::SwitchReactionsConfig(*Stub, Config);
+    EXPECT_EQ(Stub->GetReactionsConfig(), Config);
+    EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Wanted)) << "unregistered, then the one tree chose again";
+
+    // An object of another class is no configuration.
+    UOstraAIStub::SwitchReactionsConfig(*Stub, NewObject<UOstraAIBoard>(Stub));
+    EXPECT_EQ(Stub->OverridenCachedAIReactions, nullptr);
+    EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback));
+
+    // With a second logic tree nobody refreshes: the agent ends with nothing registered.
+    FOstraAIService_LogicTree Second;
+    OstraAIService::AddChildService(Service, FInstancedStruct::Make(Second));
+    Stub->OverridenCachedAIReactions = Config;
+    UOstraAIStub::SwitchReactionsConfig(*Stub, nullptr);
+    EXPECT_EQ(Stub->OverridenCachedAIReactions, nullptr);
+    EXPECT_TRUE(Stub->RegisteredReactionTypes.empty());
+}
+
+TEST_F(LogicTreeServiceTest, StateTreesFindLogicNodesByTypeAndCompareTheirExactTypes)
+{
+    FOstraAIService_LogicTree& Service = Start(StandardRoots());
+    ASSERT_NE(Service.Proxy, nullptr);
+    // One state guarded by the type comparison, one behind it; the find task runs in either.
+    auto Run = [&](const UScriptStruct* FindType, FOstraAINodeHandle CompareLeft, const UScriptStruct* CompareRight) {
+        auto* StateTree = NewObject<UStateTree>(World());
+        StateTree->Schema = NewObject<UOstraAIStateTreeSchema_LogicTree>(StateTree);
+        for (const char* Name : {"Same", "Other"})
+        {
+            FStateTreeState& State = StateTree->States.emplace_back();
+            State.Name = FName(Name);
+            FOstraAIStateTreeTask_LogicTree_ConditionalFindNode Find;
+            Find.Name = FName(QS::Printf("Find%s", Name));
+            FOstraAIStateTreeCondition_LogicTree_ConditionalFindNode_InstanceData FindData;
+            FindData.NodeType = FindType;
+            FindData.NodeHandle.Id = 42; // overwritten
+            State.Tasks.push_back({FInstancedStruct::Make(Find), FInstancedStruct::Make(FindData)});
+            for (const char* Path : {"AIStub", "LTService"})
+                StateTree->Bindings.push_back({{FName(Path)}, Find.Name, Path});
+        }
+        FOstraAIStateTreeCondition_LogicTree_CompareNodeType Compare;
+        Compare.Name = FName("Compare");
+        FOstraAIStateTreeCondition_LogicTree_CompareNodeType_InstanceData CompareData;
+        CompareData.Left = CompareLeft;
+        CompareData.Right = CompareRight;
+        StateTree->States[0].EnterConditions.push_back({FInstancedStruct::Make(Compare), FInstancedStruct::Make(CompareData)});
+        StateTree->Bindings.push_back({{FName("LTService")}, FName("Compare"), "LTService"});
+        EXPECT_TRUE(StateTree->Link()) << (StateTree->GetLinkErrors().empty() ? "" : StateTree->GetLinkErrors().front());
+        auto Data = std::make_unique<FStateTreeInstanceData>();
+        FStateTreeExecutionContext Context(*Stub, *StateTree, *Data);
+        EXPECT_TRUE(Cast<UOstraAIStateTreeSchema_LogicTree>(StateTree->Schema)->SetContextRequirements(*Stub, Context, true));
+        EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        const FName Active = Context.GetActiveStateName();
+        const size_t StateIndex = Active == FName("Same") ? 0 : 1;
+        const auto* Found = static_cast<const FOstraAIStateTreeCondition_LogicTree_ConditionalFindNode_InstanceData*>(
+            Context.GetInstanceDataPtr(StateTree->States[StateIndex].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+        return std::pair{Active, Found ? Found->NodeHandle : FOstraAINodeHandle{7, {}}};
+    };
+    const FOstraAILogicNode* First = Service.FindFirstNodeOfType(FLTTestNode::StaticStruct());
+    ASSERT_NE(First, nullptr);
+    const FOstraAINodeHandle FirstHandle = Service.GetNodeHandle(First);
+    auto [Active, Handle] = Run(FLTTestNode::StaticStruct(), FirstHandle, FLTTestNode::StaticStruct());
+    EXPECT_EQ(Active, FName("Same"));
+    EXPECT_EQ(Handle.Id, FirstHandle.Id);
+    // A base struct of the node's is another type; a node of no such type leaves the handle naming no node.
+    std::tie(Active, Handle) = Run(FLTActionStep::StaticStruct(), FirstHandle, FOstraAILogicNode::StaticStruct());
+    EXPECT_EQ(Active, FName("Other"));
+    EXPECT_EQ(Handle.Id, FOstraAINodeHandle::InvalidId);
+    EXPECT_FALSE(Handle.Guid.IsValid());
+    std::tie(Active, Handle) = Run(nullptr, FOstraAINodeHandle(), FLTTestNode::StaticStruct());
+    EXPECT_EQ(Active, FName("Other")) << "no node: false";
 }
 
 FInstancedStruct ActionStep(const std::string& Label, FGameplayTag Tag, int32 Chance, std::vector<FInstancedStruct> Children = {})

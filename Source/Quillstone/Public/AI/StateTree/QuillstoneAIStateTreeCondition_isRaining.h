@@ -1,6 +1,6 @@
 #pragma once
 // Whether it rains where the NPC is, as a state-tree condition of the NPC's AI agent.
-#include "AI/StateTree/StateTreeConditionBase.h"
+#include "StateTree/OstraAIStateTreeNodes.h"
 #include "Object/WeakObjectPtr.h"
 
 class UOstraAIStub;
@@ -12,9 +12,9 @@ struct FQuillstoneAIStateTreeCondition_isRainingInstanceData
     TWeakObjectPtr<UOstraAIStub> AIStub;
 };
 
-struct FQuillstoneAIStateTreeCondition_isRaining : FStateTreeConditionCommonBase
+struct FQuillstoneAIStateTreeCondition_isRaining : FOstraAIStateTreeCondition
 {
-    QS_DERIVED_STRUCT(FQuillstoneAIStateTreeCondition_isRaining, FStateTreeConditionCommonBase)
+    QS_DERIVED_STRUCT(FQuillstoneAIStateTreeCondition_isRaining, FOstraAIStateTreeCondition)
     using FInstanceDataType = FQuillstoneAIStateTreeCondition_isRainingInstanceData;
     const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
     // False without an agent or without weather, whatever bInvert says; the world reports no rain amount until the

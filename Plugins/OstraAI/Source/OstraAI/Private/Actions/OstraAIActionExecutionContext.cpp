@@ -65,8 +65,7 @@ bool UOstraAIActionExecutionContext::BeginAction()
     if (Collected.empty())
     {
         const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-        const FInstancedStruct* BuiltIn = AI ? AI->FindBuiltInAction(ActionDesc.ActionTag) : nullptr;
-        if (const FOstraAIActionFragment* Fragment = BuiltIn ? BuiltIn->GetPtr<FOstraAIActionFragment>() : nullptr)
+        if (const FOstraAIActionFragment* Fragment = AI ? AI->FindRegisteredActionFragment(ActionDesc.ActionTag) : nullptr)
         {
             Collected.emplace_back(Fragment, nullptr);
         }

@@ -1,0 +1,237 @@
+#include "OstraAIService.h"
+#include "OstraAIBoard.h"
+#include "OstraAIConsoleVariables.h"
+#include "OstraAIEvent.h"
+#include "OstraAIService_LogicTree.h"
+#include "OstraAIStub.h"
+#include "LogicTree/OstraAILogicTreeReporting.h"
+#include "StateTree/OstraAIStateTreeNodes.h"
+#include "StateTree/OstraAIStateTreeSchema.h"
+#include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeConsiderationBase.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "AI/StateTree/StateTreePropertyFunctionBase.h"
+#include "Core/Log.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_STRUCT(FOstraAIService_StateTree, "OstraAI", [](auto& S) { QS_PROPERTY(S, StateTreeRef); })
+QS_IMPLEMENT_STRUCT(FOstraAIService_StateTreeTaskExecutor, "OstraAI")
+
+QS_IMPLEMENT_CLASS(UOstraAIStateTreeSchema, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIStateTreeSchema_AIStub, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIStateTreeSchema_LogicTree, "OstraAI")
+
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_LogicTree, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_AIStub, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_LogicTree, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, AIStub); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_LogicTree_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, LTService); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_AIStub_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, AIStub); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_LogicTree_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, LTService); })
+
+namespace OstraAIStateTree
+{
+void Report(const char* Function, const FString& Message) { OstraAILogicTree::ReportMessage(QS::Printf("%s: %s", Function, Message.c_str())); }
+
+bool IsSpawned(const UOstraAIStub* Stub) { return Stub && Stub->IsInitializedAndHasPawn(); }
+
+FOstraAIService_LogicTree* FindLogicTreeService(FOstraAIService* Service)
+{
+    if (!Service)
+    {
+        return nullptr;
+    }
+    if (Service->ServiceType && Service->ServiceType->IsChildOf(FOstraAIService_LogicTree::StaticStruct()))
+    {
+        return static_cast<FOstraAIService_LogicTree*>(Service);
+    }
+    for (FInstancedStruct& Child : Service->ChildServices)
+    {
+        if (FOstraAIService_LogicTree* Found = FindLogicTreeService(Child.GetMutablePtr<FOstraAIService>()))
+        {
+            return Found;
+        }
+    }
+    return nullptr;
+}
+} // namespace OstraAIStateTree
+
+// --- schemas ---
+
+bool UOstraAIStateTreeSchema::IsStructAllowed(const UScriptStruct* Struct) const
+{
+    return Struct && (Struct->IsChildOf(FOstraAIStateTreeTask::StaticStruct()) || Struct->IsChildOf(FStateTreeConditionCommonBase::StaticStruct()) ||
+                      Struct->IsChildOf(FStateTreeConsiderationCommonBase::StaticStruct()) ||
+                      Struct->IsChildOf(FStateTreePropertyFunctionCommonBase::StaticStruct()));
+}
+
+bool UOstraAIStateTreeSchema_AIStub::IsExternalItemAllowed(const UStruct* Struct) const
+{
+    return Struct && Struct->IsChildOf(UOstraAIStub::StaticClass());
+}
+
+const std::vector<FStateTreeExternalDataDesc>& UOstraAIStateTreeSchema_AIStub::GetContextDataDescs() const
+{
+    static const std::vector<FStateTreeExternalDataDesc> Descs{{FName("AIStub"), UOstraAIStub::StaticClass()},
+                                                               {FName("AIBoard"), UOstraAIBoard::StaticClass()}};
+    return Descs;
+}
+
+bool UOstraAIStateTreeSchema_AIStub::SetContextRequirements(UOstraAIStub& Stub, FStateTreeExecutionContext& Context, bool bLogErrors) const
+{
+    Context.SetContextDataByName(FName("AIStub"), &Stub);
+    Context.SetContextDataByName(FName("AIBoard"), Stub.GetAIBoard());
+    const bool bValid = Context.AreContextDataViewsValid();
+    if (!bValid && bLogErrors)
+    {
+        QS_LOG(LogOstraAI, Warning, "UOstraAIStateTreeSchema_AIStub::SetContextRequirements: %s: the context data of %s are not all valid",
+               Stub.GetName().c_str(), Context.GetStateTree().GetName().c_str());
+    }
+    return bValid;
+}
+
+bool UOstraAIStateTreeSchema_LogicTree::IsExternalItemAllowed(const UStruct* Struct) const
+{
+    return UOstraAIStateTreeSchema_AIStub::IsExternalItemAllowed(Struct) || (Struct && Struct->IsChildOf(FOstraAIService_LogicTree::StaticStruct()));
+}
+
+const std::vector<FStateTreeExternalDataDesc>& UOstraAIStateTreeSchema_LogicTree::GetContextDataDescs() const
+{
+    static const std::vector<FStateTreeExternalDataDesc> Descs{{FName("AIStub"), UOstraAIStub::StaticClass()},
+                                                               {FName("AIBoard"), UOstraAIBoard::StaticClass()},
+                                                               {FName("LTService"), UOstraAILogicTree_ServiceProxy::StaticClass()}};
+    return Descs;
+}
+
+bool UOstraAIStateTreeSchema_LogicTree::SetContextRequirements(UOstraAIStub& Stub, FStateTreeExecutionContext& Context, bool bLogErrors) const
+{
+    const FOstraAIService_LogicTree* LogicTree = OstraAIStateTree::FindLogicTreeService(Stub.GetCurrentAIService());
+    UOstraAILogicTree_ServiceProxy* Proxy = LogicTree ? LogicTree->Proxy : nullptr;
+    Context.SetContextDataByName(FName("LTService"), Proxy);
+    return UOstraAIStateTreeSchema_AIStub::SetContextRequirements(Stub, Context, bLogErrors);
+}
+
+// --- the service ---
+
+namespace
+{
+const UStateTree* RunnableTree(const FStateTreeReference& Reference)
+{
+    const UStateTree* Tree = Reference.GetStateTree();
+    return Tree && Tree->IsReadyToRun() ? Tree : nullptr;
+}
+} // namespace
+
+const UClass* FOstraAIService_StateTree::GetSchema() const
+{
+    const UStateTree* Tree = StateTreeRef.GetStateTree();
+    return Tree && Tree->Schema ? Tree->Schema->GetClass() : nullptr;
+}
+
+bool FOstraAIService_StateTree::SetContextRequirements(FStateTreeExecutionContext& Context, bool bLogErrors)
+{
+    UOstraAIStub* Stub = GetOwner();
+    const UStateTree& Tree = Context.GetStateTree();
+    const auto* Schema = Cast<UOstraAIStateTreeSchema_AIStub>(Tree.Schema);
+    return Stub && Schema && Schema->SetContextRequirements(*Stub, Context, bLogErrors);
+}
+
+bool FOstraAIService_StateTree::OnStart()
+{
+    const UStateTree* Tree = RunnableTree(StateTreeRef);
+    UOstraAIStub* Stub = GetOwner();
+    if (bRunning || !StateTreeRef.GetStateTree())
+    {
+        return false;
+    }
+    if (!Tree || !Stub)
+    {
+        return true;
+    }
+    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
+    if (!SetContextRequirements(Context, false))
+    {
+        return true;
+    }
+    LastRunStatus = Context.Start(&StateTreeRef.GetParameters());
+    if (LastRunStatus != EStateTreeRunStatus::Running)
+    {
+        return false;
+    }
+    bRunning = true;
+    return true;
+}
+
+void FOstraAIService_StateTree::OnStop()
+{
+    const UStateTree* Tree = RunnableTree(StateTreeRef);
+    UOstraAIStub* Stub = GetOwner();
+    if (!bRunning || !Tree || !Stub)
+    {
+        return;
+    }
+    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
+    if (SetContextRequirements(Context, false))
+    {
+        LastRunStatus = Context.Stop(EStateTreeRunStatus::Stopped);
+        bRunning = false;
+    }
+}
+
+void FOstraAIService_StateTree::OnEvent(const FOstraAIEvent& Event)
+{
+    if (bRunning)
+    {
+        StateTreeInstanceData.Get().SendEvent(Event.EventTag, Event.Payload);
+    }
+}
+
+void FOstraAIService_StateTree::OnTick(float DeltaSeconds)
+{
+    const UStateTree* Tree = RunnableTree(StateTreeRef);
+    UOstraAIStub* Stub = GetOwner();
+    if (!bRunning || !Tree || !Stub)
+    {
+        return;
+    }
+    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
+    if (!SetContextRequirements(Context, false))
+    {
+        return;
+    }
+    StateTreeInstanceData.Get().AdvanceEventDelays(DeltaSeconds);
+    LastRunStatus = Context.Tick(DeltaSeconds);
+    if (LastRunStatus != EStateTreeRunStatus::Running)
+    {
+        bRunning = false;
+        OstraAIService::Stop(*this);
+    }
+}
+
+FName FOstraAIService_StateTree::GetActiveStateName() const
+{
+    const UStateTree* Tree = RunnableTree(StateTreeRef);
+    UOstraAIStub* Stub = GetOwner();
+    if (!bRunning || !Tree || !Stub)
+    {
+        return FName();
+    }
+    return FStateTreeExecutionContext(*Stub, *Tree, StateTreeInstanceData.Get()).GetActiveStateName();
+}
+
+void FOstraAIService_StateTreeTaskExecutor::OnInitialize()
+{
+    const UStateTree* Tree = StateTreeRef.GetStateTree();
+    RunParameters = Tree ? Tree->Parameters : FInstancedPropertyBag();
+}
+
+void FOstraAIService_StateTreeTaskExecutor::OnEvent(const FOstraAIEvent& Event)
+{
+    if (!bInstantTreeExecution)
+    {
+        FOstraAIService_StateTree::OnEvent(Event);
+    }
+}

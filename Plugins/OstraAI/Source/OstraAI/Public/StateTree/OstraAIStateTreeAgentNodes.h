@@ -1,0 +1,375 @@
+#pragma once
+// The AI's state-tree nodes that read or drive the agent the tree runs for.
+#include "OstraAIEvent.h"
+#include "StateTree/OstraAIStateTreeGenericNodes.h"
+#include "StateTree/OstraAIStateTreeNodes.h"
+#include "AI/EnvironmentQuery/EnvQueryTypes.h"
+#include "AI/StateTree/StateTreePropertyRef.h"
+
+#include <memory>
+
+#include "Actions/OstraAIActionExecutionContext.h"
+
+class UEnvQuery;
+class UOstraCharacterMovementProfile;
+
+// --- tasks ---
+
+struct FOstraAIStateTreeTask_AIStub_GetLocation_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AIStub_GetLocation_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // Output: the agent's location, on enter and every tick.
+    FVector Result;
+};
+// Stopped on enter without an agent (the state goes on).
+struct FOstraAIStateTreeTask_AIStub_GetLocation : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_GetLocation, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_GetLocation_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
+};
+
+struct FOstraAIStateTreeTask_PerformDynamicAction_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_PerformDynamicAction_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // The action's tags; the first below "OstraAI.Action" names it.
+    std::vector<FGameplayTag> ActionTags;
+    bool bOptional = false;
+    FOstraAIEvent RelatedEvent;
+    // The action this state started; it may end or go at any time.
+    TWeakObjectPtr<UOstraAIActionExecutionContext> RunningAction;
+};
+// Performs an action built from its tags: Stopped when none started (its state then succeeds at the next tick), Succeeded at once with bAsync, else Running
+// until every fragment of the action has finished.
+struct FOstraAIStateTreeTask_AIStub_PerformDynamicAction : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_PerformDynamicAction, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_PerformDynamicAction_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
+    bool bAsync = false;
+};
+
+struct FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData)
+    FVector Origin;
+    FGameplayTag Tag;
+    // Also receives the found agent, where it is bound to an agent pointer.
+    TStateTreePropertyRef<UOstraAIStub*> FoundStubRef;
+    UOstraAIStub* FoundStub = nullptr;
+};
+// The nearest registered agent to Origin carrying Tag (none when there is none), found on enter.
+struct FOstraAIStateTreeTask_FindNearestStubWithTag : FOstraAIStateTreeTask
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_FindNearestStubWithTag, FOstraAIStateTreeTask)
+    using FInstanceDataType = FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeTask_PerformAction_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_PerformAction_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    FOstraAIActionDesc ActionDesc;
+    TWeakObjectPtr<UOstraAIActionExecutionContext> RunningAction;
+};
+// Performs ActionDesc: Stopped when no action started (its state then succeeds at the next tick), Succeeded at once with bAsync, else Running until every
+// fragment has finished. With bStopActionOnExitState leaving the state stops a live action (montages blend out as
+// they would).
+struct FOstraAIStateTreeTask_AIStub_PerformAction : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_PerformAction, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_PerformAction_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    // Running while the action lives and has a fragment that has not finished.
+    static EStateTreeRunStatus ActionStatus(const UOstraAIActionExecutionContext* Action);
+    bool bAsync = false;
+    bool bStopActionOnExitState = false;
+};
+
+struct FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // The state before the switch; none when nothing was switched.
+    FGameplayTag PreviousState;
+};
+// Switches to Tag when the agent's definition has that character state. With bRestorePreviousStateOnExit, leaving
+// while the state is still Tag or below it switches back (to "OstraAI.CharacterState.Default" when there was none).
+struct FOstraAIStateTreeTask_AIStub_SetCharacterState : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_SetCharacterState, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    FGameplayTag Tag;
+    bool bRestorePreviousStateOnExit = false;
+};
+
+// Switches to the current state's ".Defense" variant when the definition has it; leaving in combat switches back.
+struct FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    bool bDontDoAnything = false;
+    // The pushed profile's handle; -1 when none was pushed.
+    int32 Handle = -1;
+};
+// Pushes MovementProfile on the pawn's movement for as long as the state runs; Stopped without agent, pawn or
+// movement component.
+struct FOstraAIStateTreeTask_AIStub_SetupMovement : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_SetupMovement, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    UOstraCharacterMovementProfile* MovementProfile = nullptr;
+};
+
+struct FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // Receives the location of the result's first item.
+    TStateTreePropertyRef<FVector> Result;
+    UEnvQuery* QueryTemplate = nullptr;
+    std::vector<FAIDynamicParam> QueryConfig;
+    EEnvQueryRunMode RunMode = EEnvQueryRunMode::SingleResult;
+    // The finished query's result; none while it runs.
+    std::shared_ptr<FEnvQueryResult> QueryResult;
+    // The running query's id; -1 when none runs.
+    int32 RequestId = -1;
+};
+// Runs the query for the agent's pawn: Stopped without a template or when nothing started, else Running until the
+// result arrives (Failed for a result without success, Succeeded otherwise). Leaving first aborts the query.
+struct FOstraAIStateTreeTask_AIStub_RunEnvQuery : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_RunEnvQuery, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+// --- property functions ---
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GetLocation_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetLocation_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    FVector Result;
+};
+// The agent's location while it is spawned; otherwise Result keeps its value.
+struct FOstraAIStateTreePropertyFunc_AIStub_GetLocation
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GetLocation, FOstraAIStateTreePropertyFunc_AIStub_GetLocation_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetLocation, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_HasTag_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasTag_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    FGameplayTag Tag;
+    bool Result = false;
+};
+struct FOstraAIStateTreePropertyFunc_AIStub_HasTag
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_HasTag, FOstraAIStateTreePropertyFunc_AIStub_HasTag_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasTag, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    FVector QueryLocation;
+    FGameplayTag Result;
+};
+// Where QueryLocation lies seen from the agent over the ground: Forward above a cosine of 0.75 to its facing,
+// Backward below -0.6, else Right or Left by side; Left for an agent that is not spawned.
+struct FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag,
+                                        FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+    // The rule on its own: forward and right of the agent, the direction over the ground.
+    static FGameplayTag DirectionTag(const FVector& Forward, const FVector& Right, const FVector& Direction);
+};
+
+// An agent property function whose instance data is the agent and a Result.
+#define OSTRA_AI_AGENT_FUNCTION(Name, ResultType)                                                                       \
+    struct Name##_InstanceData                                                                                         \
+    {                                                                                                                  \
+        QS_STRUCT(Name##_InstanceData)                                                                                 \
+        UOstraAIStub* AIStub = nullptr;                                                                                \
+        ResultType Result{};                                                                                           \
+    };                                                                                                                 \
+    struct Name : TOstraAIStateTreePropertyFunction<Name, Name##_InstanceData>                                         \
+    {                                                                                                                  \
+        QS_DERIVED_STRUCT(Name, FStateTreePropertyFunctionCommonBase)                                                  \
+        void Execute(FStateTreeExecutionContext& Context) const override;                                              \
+    };
+
+// The agent's combat target.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTarget, UOstraAIStub*)
+// The combat target's location while it is valid, else the agent's own.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTargetLocation, FVector)
+// The board holds a weapon tag.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_HasWeapon, bool)
+// The configuration's movement-goal tolerance and combat-distance modifier for persuading intruders.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetMovementGoalTolerance, float)
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetPersuadeIntruderToLeaveGuardAreaCombatDistanceModifier, float)
+// The radius of the agent's combat arena; 500 without one.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_CombatArena_GetRadius, float)
+
+#undef OSTRA_AI_AGENT_FUNCTION
+
+struct FOstraAIStateTreePropertyFunc_AIStub_HasASCTag_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasASCTag_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    FGameplayTag Tag;
+    bool Result = false;
+};
+// The ability-system component of the agent's pawn has Tag; false without pawn or component.
+struct FOstraAIStateTreePropertyFunc_AIStub_HasASCTag
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_HasASCTag, FOstraAIStateTreePropertyFunc_AIStub_HasASCTag_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_HasASCTag, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreePropertyFunc_GetPlayer_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_GetPlayer_InstanceData)
+    UOstraAIStub* Result = nullptr;
+};
+struct FOstraAIStateTreePropertyFunc_GetPlayer
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_GetPlayer, FOstraAIStateTreePropertyFunc_GetPlayer_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_GetPlayer, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    UOstraAIStub* Result = nullptr;
+    bool bIgnoreFriendlies = false;
+    // With bIgnoreFriendlies the player still counts.
+    bool bAlwaysCheckPlayer = true;
+    float MaxDistance = 1000.0f;
+};
+// The nearest other agent within MaxDistance by 3D distance (the first met on ties); with bIgnoreFriendlies friendly
+// agents and those of the agent's formation are passed over.
+struct FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub, FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // Where the intruder was last measured, and the accumulated modifier (seconds), both kept between runs.
+    TStateTreePropertyRef<FVector> Location;
+    FVector StartLocation;
+    TStateTreePropertyRef<float> Modifier;
+    // Factors for a step away from (first) or towards (second) the guard area's edge, and from or towards the agent.
+    FVector2D GuardAreaPositionModifier;
+    FVector2D GuardModifier;
+    float MaxTime = 0.0f;
+    float Result = 0.0f;
+};
+// How much longer an intruder may stay before the fight starts: accumulated from the intruder's moves relative to
+// the agent and to the guard area's edge, clamped to [-MaxTime, MaxTime].
+struct FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier,
+                                        FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+    // The rule on its own. Intruder P, last measured L (moved to P once it counts), agent S; the edge points of the
+    // guard area towards L and P when it has one. Answers the new modifier.
+    struct FStep
+    {
+        FVector Intruder, Last, Agent;
+        const FVector* EdgeTowardsLast = nullptr;
+        const FVector* EdgeTowardsIntruder = nullptr;
+    };
+    float Accumulate(const FStep& Step, float Modifier, const FVector2D& GuardModifier, const FVector2D& PositionModifier, float MaxTime, bool& bMoved) const;
+    float CalculateDistance = 10.0f;
+    float TimePerDistanceModifier = 100.0f;
+};
+
+// --- guard areas ---
+
+struct FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData : FOstraAIStateTreeCondition_AIStub_InstanceData
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData, FOstraAIStateTreeCondition_AIStub_InstanceData)
+    // The agent tested; none: the agent itself.
+    UOstraAIStub* Target = nullptr;
+};
+// Target stands inside the agent's guard area; false without agent, board or guard area; then inverted by bInvert.
+struct FOstraAIStateTreeCondition_AIStub_IsInGuardArea : FOstraAIStateTreeCondition_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_AIStub_IsInGuardArea, FOstraAIStateTreeCondition_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    bool TestCondition(FStateTreeExecutionContext& Context) const override;
+    bool bInvert = false;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    UOstraAIStub* Target = nullptr;
+    FVector Result;
+};
+// The guard area's edge point nearest Target (the agent itself when Target is not live), its height taken from the
+// navigation mesh when a projection within 150 x 150 x 1500 finds it; unchanged without a guard area.
+struct FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea,
+                                        FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+    static constexpr double ProjectionExtent[3] = {150.0, 150.0, 1500.0};
+};
+
+class IGuardAreaInterface;
+namespace OstraAIStateTree
+{
+// The guard area the agent's board names; none without board or area.
+IGuardAreaInterface* FindGuardArea(const UOstraAIStub* Stub);
+} // namespace OstraAIStateTree

@@ -1,0 +1,918 @@
+#include "AIAgentFixture.h"
+#include "Actions/OstraAIActionExecutionContext.h"
+#include "OstraAIModule.h"
+#include "OstraAIService_LogicTree.h"
+#include "CommunityController.h"
+#include "GuardAreaInterface.h"
+#include "Params/OstraAIParams.h"
+#include "Core/ModuleManager.h"
+#include "OstraAITags.h"
+#include "StateTree/OstraAIStateTreeAgentNodes.h"
+#include "StateTree/OstraAIStateTreeGenericNodes.h"
+#include "StateTree/OstraAIStateTreeSchema.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQueryRequest.h"
+#include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "Core/Random.h"
+#include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+
+// Receives what the tree's bindings copy, so that a test reads it after the state is entered.
+struct FSTProbeData
+{
+    QS_STRUCT(FSTProbeData)
+    float Float = -1.0f;
+    float Float2 = -1.0f;
+    FVector Vector{-1, -1, -1};
+    FGameplayTag Tag;
+    bool bBool = false;
+    UOstraAIStub* AIStub = nullptr;
+    int32 Int = 0;
+    double Double = -1.0;
+    FGameplayTagContainer Tags;
+};
+struct FSTProbeTask : FOstraAIStateTreeTask
+{
+    QS_DERIVED_STRUCT(FSTProbeTask, FOstraAIStateTreeTask)
+    using FInstanceDataType = FSTProbeData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext&, const FStateTreeTransitionResult&) const override { return EnterAnswer; }
+    EStateTreeRunStatus EnterAnswer = EStateTreeRunStatus::Running;
+};
+QS_IMPLEMENT_STRUCT(FSTProbeData, "OstraAITests", [](auto& S) {
+    QS_PROPERTY(S, Float);
+    QS_PROPERTY(S, Float2);
+    QS_PROPERTY(S, Vector);
+    QS_PROPERTY(S, Tag);
+    QS_PROPERTY(S, bBool);
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, Int);
+    QS_PROPERTY(S, Double);
+    QS_PROPERTY(S, Tags);
+})
+QS_IMPLEMENT_STRUCT(FSTProbeTask, "OstraAITests")
+// A guard area of everything with X below 100, whose edge is at X 100.
+class UTestGuardArea : public UObject, public IGuardAreaInterface
+{
+    QS_CLASS(UTestGuardArea, UObject)
+public:
+    AActor* GetGuardAreaActor() override { return nullptr; }
+    bool IsInside(const FVector& Location) const override { return Location.X < 100.0; }
+    bool IsInsideCombatBuffer(const FVector& Location) const override { return IsInside(Location); }
+    FVector GetClosestEdgePoint(const FVector& Location) const override { return FVector(100.0, Location.Y, Location.Z); }
+    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return GetClosestEdgePoint(Location); }
+    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
+    bool IsRestricted() const override { return true; }
+    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
+    float GetReactionTimeOverride() const override { return -1.0f; }
+};
+QS_IMPLEMENT_CLASS(UTestGuardArea, "OstraAITests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
+QS_DEFINE_NATIVE_TAG(TAG_TestCombatDefense, "OstraAI.CharacterState.Combat.Defense", "");
+QS_DEFINE_NATIVE_TAG(TAG_TestCombatClose, "OstraAI.CharacterState.Combat.Close", "");
+
+namespace
+{
+using testing::ElementsAre;
+
+template <typename TNode>
+FStateTreeEditorNode EditorNode(TNode Node, const char* Name, FInstancedStruct Data = {})
+{
+    Node.Name = FName(Name);
+    FStateTreeEditorNode Editor;
+    Editor.Node = FInstancedStruct::Make(Node);
+    Editor.InstanceData = std::move(Data);
+    return Editor;
+}
+
+// Builds trees in code for the agent schemas.
+struct FTreeBuilder
+{
+    explicit FTreeBuilder(UClass* SchemaClass = UOstraAIStateTreeSchema_AIStub::StaticClass())
+    {
+        Tree = NewObject<UStateTree>();
+        Tree->Schema = Cast<UStateTreeSchema>(NewObject<UObject>(Tree, SchemaClass));
+    }
+    FStateTreeState& State(const char* Name)
+    {
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName(Name);
+        return State;
+    }
+    void Bind(FStateTreeBindingSource Source, const char* Node, const char* Path)
+    {
+        FStateTreePropertyBinding& Binding = Tree->Bindings.emplace_back();
+        Binding.Source = std::move(Source);
+        Binding.TargetNode = FName(Node);
+        Binding.TargetPath = Path;
+    }
+    void BindContext(const char* Context, const char* Node, const char* Path = "AIStub")
+    {
+        FStateTreeBindingSource Source;
+        Source.Context = FName(Context);
+        Bind(Source, Node, Path);
+    }
+    // The function's Result into the probe's field.
+    template <typename TFunction>
+    void BindFunction(TFunction Function, FInstancedStruct Data, const char* Path, bool bWithAgent = false)
+    {
+        const FString Name = QS::Printf("Function%d", ++Functions);
+        FStateTreeBindingSource Source;
+        Source.Function = EditorNode(Function, Name.c_str(), std::move(Data));
+        Source.Path = "Result";
+        Bind(Source, "Probe", Path);
+        if (bWithAgent)
+        {
+            BindContext("AIStub", Name.c_str());
+        }
+    }
+    UStateTree* Link()
+    {
+        EXPECT_TRUE(Tree->Link()) << (Tree->GetLinkErrors().empty() ? "" : Tree->GetLinkErrors().front());
+        return Tree;
+    }
+    UStateTree* Tree = nullptr;
+    int32 Functions = 0;
+};
+
+class AgentStateTreeTest : public AIAgentTest
+{
+protected:
+    // An initialised agent with a pawn whose root service is the state tree service over the tree.
+    FOstraAIService_StateTree& StartAgent(UStateTree* Tree, bool bAutoStart = true, const UScriptStruct* Kind = FOstraAIService_StateTree::StaticStruct())
+    {
+        auto* Services = NewObject<UOstraAIServiceTree>(World());
+        Services->Services.InitializeAs(Kind);
+        FOstraAIService_StateTree& Service = *Services->Services.GetMutablePtr<FOstraAIService_StateTree>();
+        Service.bAutoStart = bAutoStart;
+        Service.StateTreeRef.SetStateTree(Tree);
+        Definition->ServiceTree = Services;
+        Stub = MakeStub(7);
+        GivePawn(Stub);
+        AI()->RegisterStub(Stub);
+        auto* Built = Stub->ServiceTree().GetMutablePtr<FOstraAIService_StateTree>();
+        EXPECT_NE(Built, nullptr);
+        return *Built;
+    }
+    const FSTProbeData& Probe(FOstraAIService_StateTree& Service, UStateTree* Tree)
+    {
+        FStateTreeExecutionContext Context(*Stub, *Tree, Service.StateTreeInstanceData.Get());
+        const FStateTreeNodeBase& Node = Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>();
+        return *static_cast<const FSTProbeData*>(Context.GetInstanceDataPtr(Node));
+    }
+    UAgentTestStub* Stub = nullptr;
+};
+
+TEST_F(AgentStateTreeTest, TheSchemasDescribeTheirContextInOrderAndAllowTheAINodes)
+{
+    auto Names = [](const UStateTreeSchema& Schema) {
+        std::vector<std::pair<FString, const UClass*>> Result;
+        for (const FStateTreeExternalDataDesc& Desc : Schema.GetContextDataDescs())
+            Result.emplace_back(Desc.Name.ToString(), Desc.Class);
+        return Result;
+    };
+    const auto* Base = NewObject<UOstraAIStateTreeSchema>();
+    const auto* Agent = NewObject<UOstraAIStateTreeSchema_AIStub>();
+    const auto* Logic = NewObject<UOstraAIStateTreeSchema_LogicTree>();
+    EXPECT_TRUE(Names(*Base).empty());
+    using FDescs = std::vector<std::pair<FString, const UClass*>>;
+    EXPECT_EQ(Names(*Agent), (FDescs{{"AIStub", UOstraAIStub::StaticClass()}, {"AIBoard", UOstraAIBoard::StaticClass()}}));
+    EXPECT_EQ(Names(*Logic), (FDescs{{"AIStub", UOstraAIStub::StaticClass()},
+                                     {"AIBoard", UOstraAIBoard::StaticClass()},
+                                     {"LTService", UOstraAILogicTree_ServiceProxy::StaticClass()}}));
+    struct FCase
+    {
+        const UScriptStruct* Struct;
+        bool bAllowed;
+    };
+    for (const FCase& Case : {FCase{FOstraAIStateTreeTask_AIStub_GetLocation::StaticStruct(), true}, FCase{FStateTreeTaskBase::StaticStruct(), false},
+                              FCase{FStateTreeDelayTask::StaticStruct(), false}, FCase{FOstraAIStateTreeCondition_CompareTags::StaticStruct(), true},
+                              FCase{FStateTreeConditionCommonBase::StaticStruct(), true},
+                              FCase{FOstraAIStateTreePropertyFunc_RandomFloat::StaticStruct(), true}, FCase{nullptr, false}})
+    {
+        for (const UOstraAIStateTreeSchema* Schema : {Base, static_cast<const UOstraAIStateTreeSchema*>(Agent), static_cast<const UOstraAIStateTreeSchema*>(Logic)})
+            EXPECT_EQ(Schema->IsStructAllowed(Case.Struct), Case.bAllowed) << (Case.Struct ? Case.Struct->GetName() : "null");
+    }
+    EXPECT_TRUE(Agent->IsExternalItemAllowed(UAgentTestStub::StaticClass()));
+    EXPECT_FALSE(Agent->IsExternalItemAllowed(FOstraAIService_LogicTree::StaticStruct()));
+    EXPECT_TRUE(Logic->IsExternalItemAllowed(FOstraAIService_LogicTree::StaticStruct()));
+    EXPECT_FALSE(Base->IsExternalItemAllowed(UOstraAIStub::StaticClass()));
+}
+
+TEST_F(AgentStateTreeTest, TheServiceRunsItsTreeWithTheAgentAndStopsInTheServiceTreeWhenTheTreeEnds)
+{
+    FTreeBuilder Builder;
+    FStateTreeState& Wait = Builder.State("Wait");
+    Wait.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    FOstraAIStateTreeTask_Delay_InstanceData Delay;
+    Delay.Duration = 0.25f;
+    Wait.Tasks.push_back(EditorNode(FOstraAIStateTreeTask_Delay(), "Delay", FInstancedStruct::Make(Delay)));
+    Builder.BindContext("AIStub", "Probe");
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetLocation(), {}, "Vector", true);
+    UStateTree* Tree = Builder.Link();
+    EXPECT_EQ(Cast<UOstraAIStateTreeSchema_AIStub>(Tree->Schema)->GetContextDataDescs().size(), 2u);
+
+    FOstraAIService_StateTree& Service = StartAgent(Tree);
+    EXPECT_EQ(Service.GetSchema(), UOstraAIStateTreeSchema_AIStub::StaticClass());
+    ASSERT_TRUE(Service.bRunning);
+    EXPECT_TRUE(Service.FOstraAIService::bRunning);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Running);
+    EXPECT_EQ(Service.GetActiveStateName(), FName("Wait"));
+    EXPECT_EQ(Probe(Service, Tree).AIStub, Stub);
+    // A second start leaves the run alone.
+    EXPECT_FALSE(Service.OnStart());
+    EXPECT_EQ(Service.GetActiveStateName(), FName("Wait"));
+
+    Frame(0.1f);
+    EXPECT_TRUE(Service.bRunning);
+    // Read again before each tick; the agent was not yet ready when its services started.
+    EXPECT_TRUE(Stub->IsInitializedAndHasPawn());
+    EXPECT_EQ(Probe(Service, Tree).Vector, Stub->GetStubLocation()) << "the probe starts at (-1, -1, -1)";
+    Frame(0.2f);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded);
+    EXPECT_FALSE(Service.bRunning);
+    EXPECT_FALSE(Service.FOstraAIService::bRunning) << "the tree's end stops the service";
+    Frame(0.1f);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded);
+}
+
+TEST_F(AgentStateTreeTest, AStartThatDoesNotRunOrCannotFillTheContextLeavesTheServiceWithoutARun)
+{
+    // No state can be entered: the start fails.
+    FTreeBuilder Failing;
+    FStateTreeState& Never = Failing.State("Never");
+    FOstraAIStateTreeCondition_CompareTags Condition;
+    Condition.bInvert = true; // none tags match exactly, inverted: false
+    FOstraAIStateTreeCondition_CompareTagsInstanceData Exact;
+    Exact.Exact = true;
+    Never.EnterConditions.push_back(EditorNode(Condition, "Cond", FInstancedStruct::Make(Exact)));
+    Never.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    FOstraAIService_StateTree& Service = StartAgent(Failing.Link(), false);
+    EXPECT_FALSE(Service.OnStart());
+    EXPECT_FALSE(Service.bRunning);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Failed);
+    AI()->UnregisterStub(Stub, false);
+
+    // The platform's own schema, and the logic-tree schema on an agent without a logic tree: nothing starts, yet the
+    // start answers true; stops and ticks do nothing.
+    for (UClass* SchemaClass : {UStateTreeSchema::StaticClass(), UOstraAIStateTreeSchema_LogicTree::StaticClass()})
+    {
+        FTreeBuilder Builder(SchemaClass);
+        Builder.State("Run").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        FOstraAIService_StateTree& Other = StartAgent(Builder.Link(), false);
+        EXPECT_TRUE(Other.OnStart()) << SchemaClass->GetName();
+        EXPECT_FALSE(Other.bRunning);
+        EXPECT_EQ(Other.LastRunStatus, EStateTreeRunStatus::Unset);
+        Other.OnTick(0.1f);
+        Other.OnStop();
+        EXPECT_EQ(Other.StateTreeInstanceData.Get().GetRunStatus(), EStateTreeRunStatus::Unset);
+        AI()->UnregisterStub(Stub, false);
+    }
+
+    // Without a tree there is nothing to start.
+    FOstraAIService_StateTree Empty;
+    EXPECT_FALSE(Empty.OnStart());
+}
+
+TEST_F(AgentStateTreeTest, TheLogicTreeSchemaHandsTheTreeTheProxyOfTheAgentsLogicTree)
+{
+    FTreeBuilder Builder(UOstraAIStateTreeSchema_LogicTree::StaticClass());
+    Builder.State("Run").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    UStateTree* Tree = Builder.Link();
+    FOstraAIService_StateTree& Service = StartAgent(Tree, false);
+    FOstraAIService_LogicTree LogicTree;
+    FOstraAIService* Added = OstraAIService::AddChildService(Service, FInstancedStruct::Make(LogicTree));
+    ASSERT_NE(Added, nullptr);
+    auto* Proxy = NewObject<UOstraAILogicTree_ServiceProxy>(Stub);
+    static_cast<FOstraAIService_LogicTree*>(Added)->Proxy = Proxy;
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Stub, *Tree, Data);
+    EXPECT_TRUE(Service.SetContextRequirements(Context, false));
+    EXPECT_TRUE(Service.OnStart());
+    EXPECT_TRUE(Service.bRunning);
+}
+
+TEST_F(AgentStateTreeTest, EventsReachTheRunningTreeAndAnInstantExecutorTakesNone)
+{
+    FTreeBuilder Builder;
+    FStateTreeState& Idle = Builder.State("Idle");
+    Idle.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    FStateTreeTransition& OnAlarm = Idle.Transitions.emplace_back();
+    OnAlarm.Trigger = EStateTreeTransitionTrigger::OnEvent;
+    OnAlarm.EventTag = TAG_OstraAI_Event_Alarm;
+    OnAlarm.State = FName("Alarmed");
+    Builder.State("Alarmed").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe2"));
+    UStateTree* Tree = Builder.Link();
+    FOstraAIService_StateTree& Service = StartAgent(Tree);
+    FOstraAIEvent Alarm;
+    Alarm.EventTag = TAG_OstraAI_Event_Alarm;
+    Service.OnEvent(Alarm);
+    EXPECT_EQ(Service.StateTreeInstanceData.Get().GetEventQueue().size(), 1u);
+    Frame();
+    EXPECT_EQ(Service.GetActiveStateName(), FName("Alarmed"));
+
+    FOstraAIService_StateTreeTaskExecutor Executor;
+    Tree->Parameters.AddProperty(FName("Params"), EPropertyBagPropertyType::Float);
+    Executor.StateTreeRef.SetStateTree(Tree);
+    Executor.OnInitialize();
+    EXPECT_NE(Executor.RunParameters.FindPropertyDescByName(FName("Params")), nullptr) << "a copy of the asset's parameters";
+    Executor.bRunning = true;
+    Executor.bInstantTreeExecution = true;
+    Executor.OnEvent(Alarm);
+    EXPECT_TRUE(Executor.StateTreeInstanceData.Get().GetEventQueue().empty());
+    Executor.bInstantTreeExecution = false;
+    Executor.OnEvent(Alarm);
+    EXPECT_EQ(Executor.StateTreeInstanceData.Get().GetEventQueue().size(), 1u);
+}
+
+TEST_F(AgentStateTreeTest, ADynamicActionRunsUntilItsFragmentsFinishOrSucceedsAtOnceWhenAsynchronous)
+{
+    for (bool bAsync : {false, true})
+    {
+        FTreeBuilder Builder;
+        FOstraAIStateTreeTask_AIStub_PerformDynamicAction Task;
+        Task.bAsync = bAsync;
+        FOstraAIStateTreeTask_PerformDynamicAction_InstanceData Data;
+        Data.ActionTags = {TAG_OstraAI_Action_Generic_Wait};
+        Builder.State("Act").Tasks.push_back(EditorNode(Task, "Act", FInstancedStruct::Make(Data)));
+        Builder.BindContext("AIStub", "Act");
+        UStateTree* Tree = Builder.Link();
+        // Started once the agent is ready: an agent still initialising performs no action.
+        FOstraAIService_StateTree& Service = StartAgent(Tree, false);
+        OstraAIService::Start(Service);
+        ASSERT_TRUE(Service.bRunning) << bAsync;
+        FStateTreeExecutionContext Context(*Stub, *Tree, Service.StateTreeInstanceData.Get());
+        const auto* Instance = static_cast<const FOstraAIStateTreeTask_PerformDynamicAction_InstanceData*>(
+            Context.GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+        ASSERT_NE(Instance, nullptr);
+        ASSERT_TRUE(Instance->RunningAction.IsValid());
+        EXPECT_EQ(Instance->RunningAction->GetActionTag(), TAG_OstraAI_Action_Generic_Wait.GetTag());
+        const bool bFinishedAtOnce = Instance->RunningAction->IsFinished();
+        Frame();
+        if (bAsync || bFinishedAtOnce)
+        {
+            EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded) << bAsync;
+        }
+        for (int32 I = 0; I < 5 && Service.bRunning; ++I)
+            Frame();
+        EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded) << bAsync;
+        AI()->UnregisterStub(Stub, false);
+    }
+
+    // Without an agent the location task answers Stopped, which leaves its state running with the result untouched.
+    FTreeBuilder Builder(UOstraAIStateTreeSchema::StaticClass());
+    FOstraAIStateTreeTask_AIStub_GetLocation_InstanceData Kept;
+    Kept.Result = FVector(4, 5, 6);
+    Builder.State("Where").Tasks.push_back(EditorNode(FOstraAIStateTreeTask_AIStub_GetLocation(), "Where", FInstancedStruct::Make(Kept)));
+    UStateTree* Tree = Builder.Link();
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*World(), *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    const auto* Where = static_cast<const FOstraAIStateTreeTask_AIStub_GetLocation_InstanceData*>(
+        Context.GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+    ASSERT_NE(Where, nullptr);
+    EXPECT_EQ(Where->Result, FVector(4, 5, 6));
+}
+
+// --- node kinds ---
+
+// Runs a tree without agent context: which state it entered, and the probe's data.
+struct FDirectRun
+{
+    explicit FDirectRun(UObject& Owner, UStateTree* InTree) : Tree(InTree), Context(Owner, *Tree, Data) { Status = Context.Start(); }
+    const FSTProbeData* Probe() const
+    {
+        const FStateTreeNodeBase& Node = Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>();
+        return static_cast<const FSTProbeData*>(Context.GetInstanceDataPtr(Node));
+    }
+    UStateTree* Tree;
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context;
+    EStateTreeRunStatus Status = EStateTreeRunStatus::Unset;
+};
+
+// Whether the condition lets the tree enter its first state.
+bool Passes(UObject& Owner, FStateTreeEditorNode Condition)
+{
+    FTreeBuilder Builder(UOstraAIStateTreeSchema::StaticClass());
+    FStateTreeState& Pass = Builder.State("Pass");
+    Pass.EnterConditions.push_back(std::move(Condition));
+    Pass.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    Builder.State("Else").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe2"));
+    FDirectRun Run(Owner, Builder.Link());
+    EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    return Run.Context.GetActiveStateName() == FName("Pass");
+}
+
+TEST_F(AgentStateTreeTest, ConditionsCompareTagsAndStructTypes)
+{
+    struct FCase
+    {
+        FGameplayTag Left, Right;
+        bool bExact, bInvert, bPass;
+    };
+    const FGameplayTag Parent = TAG_OstraAI_Event_Combat, Child = TAG_OstraAI_Event_Combat_Started;
+    const FCase Cases[] = {
+        {Child, Parent, false, false, true},  {Parent, Child, false, false, false}, {Child, Parent, true, false, false},
+        {Child, Child, true, false, true},    {Child, Parent, false, true, false},  {FGameplayTag(), Parent, false, false, false},
+        {FGameplayTag(), Parent, true, true, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FOstraAIStateTreeCondition_CompareTags Condition;
+        Condition.bInvert = Case.bInvert;
+        FOstraAIStateTreeCondition_CompareTagsInstanceData Data{Case.Left, Case.Right, Case.bExact};
+        EXPECT_EQ(Passes(*World(), EditorNode(Condition, "Cond", FInstancedStruct::Make(Data))), Case.bPass)
+            << Case.Left.ToString() << " " << Case.Right.ToString() << Case.bExact << Case.bInvert;
+    }
+
+    // Struct identity: a derived struct is another type.
+    const UScriptStruct* Base = FOstraAIService::StaticStruct();
+    const UScriptStruct* Derived = FOstraAIService_StateTree::StaticStruct();
+    auto StructType = [&](const UScriptStruct* Left, const UScriptStruct* Right) {
+        return Passes(*World(), EditorNode(FOstraAIStateTreeCondition_CompareStructType(), "Cond",
+                                           FInstancedStruct::Make(FOstraAIStateTreeCondition_CompareStructType_InstanceData{FInstancedStruct(Left), Right})));
+    };
+    auto ParamsType = [&](const UScriptStruct* Left, const UScriptStruct* Right) {
+        return Passes(*World(), EditorNode(FOstraAIStateTreeCondition_CompareAIParamsType(), "Cond",
+                                           FInstancedStruct::Make(FOstraAIStateTreeCondition_CompareAIParamsType_InstanceData{FInstancedStruct(Left), FInstancedStruct(Right)})));
+    };
+    EXPECT_TRUE(StructType(Base, Base));
+    EXPECT_FALSE(StructType(Derived, Base));
+    EXPECT_TRUE(ParamsType(Derived, Derived));
+    EXPECT_FALSE(ParamsType(Base, Derived));
+}
+
+TEST_F(AgentStateTreeTest, PropertyFunctionsFeedTheTasksThatReadThem)
+{
+    FTreeBuilder Builder(UOstraAIStateTreeSchema::StaticClass());
+    Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    FOstraAIStateTreePropertyFunc_RandomFloat_InstanceData Fixed{2.0f, 2.0f};
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_RandomFloat(), FInstancedStruct::Make(Fixed), "Float");
+    FOstraAIStateTreePropertyFunc_RandomPointInRange_InstanceData Ring;
+    Ring.Origin = FVector(5, 6, 7);
+    Ring.Range = FFloatInterval{0.0f, 0.0f};
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_RandomPointInRange(), FInstancedStruct::Make(Ring), "Vector");
+    UStateTree* Tree = Builder.Link();
+    for (uint32 Seed : {1u, 7u, 12345u})
+    {
+        FMath::SRand(Seed);
+        FDirectRun Run(*World(), Tree);
+        ASSERT_NE(Run.Probe(), nullptr);
+        EXPECT_EQ(Run.Probe()->Float, 2.0f);
+        EXPECT_EQ(Run.Probe()->Vector, FVector(5, 6, 7)) << "a range of (0, 0) answers the origin";
+    }
+
+    // Distances: 3D, and over the ground only (one point above the other is 0 apart).
+    struct FCase
+    {
+        FVector Left, Right;
+        float Distance, Distance2D;
+    };
+    for (const FCase& Case : {FCase{{0, 0, 0}, {3, 4, 12}, 13.0f, 5.0f}, FCase{{1, 1, 0}, {1, 1, 500}, 500.0f, 0.0f}})
+    {
+        FTreeBuilder Distances(UOstraAIStateTreeSchema::StaticClass());
+        Distances.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Distances.BindFunction(FOstraAIStateTreePropertyFunc_Math_Distance(), FInstancedStruct::Make(StateTreeDistancePropertyFunctionInstanceData{Case.Left, Case.Right}), "Float");
+        Distances.BindFunction(FOstraAIStateTreePropertyFunc_Math_Distance2D(),
+                               FInstancedStruct::Make(StateTreeDistance2DPropertyFunctionInstanceData{Case.Left, Case.Right}), "Float2");
+        FDirectRun Run(*World(), Distances.Link());
+        ASSERT_NE(Run.Probe(), nullptr);
+        EXPECT_FLOAT_EQ(Run.Probe()->Float, Case.Distance);
+        EXPECT_FLOAT_EQ(Run.Probe()->Float2, Case.Distance2D);
+    }
+}
+
+TEST_F(AgentStateTreeTest, TheDirectionRuleSplitsAtItsCosines)
+{
+    const FVector Forward(1, 0, 0), Right(0, 1, 0);
+    struct FCase
+    {
+        FVector Direction;
+        FGameplayTag Expected;
+    };
+    const double D = 0.70710678;
+    for (const FCase& Case : {FCase{{1, 0, 0}, TAG_OstraAI_Direction_Forward}, FCase{{-1, 0, 0}, TAG_OstraAI_Direction_Backward},
+                              FCase{{D, D, 0}, TAG_OstraAI_Direction_Right}, FCase{{D, -D, 0}, TAG_OstraAI_Direction_Left},
+                              FCase{{-0.6, -0.8, 0}, TAG_OstraAI_Direction_Left}, FCase{{-0.61, 0.79, 0}, TAG_OstraAI_Direction_Backward}})
+    {
+        EXPECT_EQ(FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag::DirectionTag(Forward, Right, Case.Direction), Case.Expected)
+            << Case.Direction.X << "," << Case.Direction.Y;
+    }
+}
+
+// A tree whose first task is the probe and whose second is the task under test, its Path reference bound to the
+// probe's field.
+template <typename TTask>
+UStateTree* ValueTaskTree(TTask Task, FInstancedStruct Data, const char* RefPath = nullptr, const char* ProbeField = nullptr, FSTProbeData Probe = {})
+{
+    FTreeBuilder Builder(UOstraAIStateTreeSchema::StaticClass());
+    FStateTreeState& State = Builder.State("Write");
+    State.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe", FInstancedStruct::Make(Probe)));
+    State.Tasks.push_back(EditorNode(Task, "Task", std::move(Data)));
+    if (RefPath)
+    {
+        FStateTreeBindingSource Source;
+        Source.Node = FName("Probe");
+        Source.Path = ProbeField;
+        Builder.Bind(Source, "Task", RefPath);
+    }
+    return Builder.Link();
+}
+
+std::vector<FString> Reports()
+{
+    const auto* Module = static_cast<FOstraAIModule*>(FModuleManager::Get().LoadModule("OstraAI"));
+    return {Module->GetReports().begin(), Module->GetReports().end()};
+}
+
+TEST_F(AgentStateTreeTest, ConvertTasksCopyTheSameParamsAndReportOthers)
+{
+    static_cast<FOstraAIModule*>(FModuleManager::Get().LoadModule("OstraAI"))->ClearReports();
+    FOstraAIParams_Wait In;
+    In.Duration = 4.0f;
+    FOstraAIParams_Wait Out;
+    Out.Duration = 1.0f;
+    {
+        FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_ConvertParams(), FInstancedStruct::Make(FOstraAIStateTreeTask_ConvertParams_InstanceData{
+                                                                                      FInstancedStruct::Make(In), FInstancedStruct::Make(Out)})));
+        const auto* Data = static_cast<const FOstraAIStateTreeTask_ConvertParams_InstanceData*>(
+            Run.Context.GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()));
+        ASSERT_NE(Data, nullptr);
+        EXPECT_EQ(Data->OutParams.Get<FOstraAIParams_Wait>().Duration, 4.0f);
+    }
+    {
+        FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_ConvertParams(),
+                                               FInstancedStruct::Make(FOstraAIStateTreeTask_ConvertParams_InstanceData{FInstancedStruct::Make(In), {}})));
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    }
+    EXPECT_TRUE(Reports().empty()) << "an empty output is no mismatch";
+    FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_ConvertAIParams(), FInstancedStruct::Make(FOstraAIStateTreeTask_ConvertAIParams_InstanceData{
+                                                                                      FInstancedStruct::Make(In), FInstancedStruct::Make(FOstraAIParams_MoveTo())})));
+    const auto* Data = static_cast<const FOstraAIStateTreeTask_ConvertAIParams_InstanceData*>(
+        Run.Context.GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()));
+    ASSERT_NE(Data, nullptr);
+    EXPECT_TRUE(Data->OutParams.GetScriptStruct() == FOstraAIParams_MoveTo::StaticStruct());
+    EXPECT_THAT(Reports(), ElementsAre("FOstraAIStateTreeTask_ConvertAIParams::EnterState: Incompatible params: OstraAIParams_Wait != OstraAIParams_MoveTo"));
+}
+
+TEST_F(AgentStateTreeTest, ReferenceTasksWriteOnlyPropertiesOfTheirType)
+{
+    auto ProbeAfter = [this](UStateTree* Tree) {
+        FDirectRun Run(*World(), Tree);
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+        return Run.Probe() ? *Run.Probe() : FSTProbeData();
+    };
+    FSTProbeData Start;
+    Start.Int = 4;
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_Math_Inc(), {}, "Property", "Int", Start)).Int, 5);
+    FOstraAIStateTreeTask_SetBoolRef SetBool;
+    SetBool.Value = true;
+    EXPECT_TRUE(ProbeAfter(ValueTaskTree(SetBool, {}, "Property", "bBool")).bBool);
+    FOstraAIStateTreeTask_SetFloatRef SetFloat;
+    SetFloat.Value = 2.5f;
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(SetFloat, {}, "Property", "Float")).Float, 2.5f);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(SetFloat, {}, "Property", "Int", Start)).Int, 4) << "an int32 is no float";
+    FOstraAIStateTreeTask_SetVectorRef_InstanceData Vector;
+    Vector.Value = FVector(1, 2, 3);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetVectorRef(), FInstancedStruct::Make(Vector), "Property", "Vector")).Vector, FVector(1, 2, 3));
+
+    // The bag's int32 7: into a double, an int32; a float is not written.
+    FOstraAIStateTreeTask_SetValueRef_InstanceData Seven;
+    Seven.Value.AddProperty(FName("Value"), EPropertyBagPropertyType::Int32);
+    Seven.Value.SetValueInt32(FName("Value"), 7);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetValueRef(), FInstancedStruct::Make(Seven), "Property", "Double")).Double, 7.0);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetValueRef(), FInstancedStruct::Make(Seven), "Property", "Int")).Int, 7);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetValueRef(), FInstancedStruct::Make(Seven), "Property", "Float")).Float, -1.0f);
+    EXPECT_EQ(ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_SetValueRef(), {}, "Property", "Int", Start)).Int, 4) << "an empty bag writes nothing";
+
+    // {A, B} and [B, C] onto {A}: each once.
+    const FGameplayTag A = TAG_OstraAI_Event_Alarm, B = TAG_OstraAI_Event_Death, C = TAG_OstraAI_Event_Pain;
+    FOstraAIStateTreeTask_AppendTagsRef_InstanceData Append;
+    Append.TagContainer.AddTag(A);
+    Append.TagContainer.AddTag(B);
+    Append.Tags = {B, C};
+    FSTProbeData WithA;
+    WithA.Tags.AddTag(A);
+    const FGameplayTagContainer Result = ProbeAfter(ValueTaskTree(FOstraAIStateTreeTask_AppendTagsRef(), FInstancedStruct::Make(Append), "TagsProperty", "Tags", WithA)).Tags;
+    EXPECT_THAT(std::vector<FGameplayTag>(Result.begin(), Result.end()), ElementsAre(A, B, C));
+}
+
+TEST_F(AgentStateTreeTest, TheBehaviourTreeNudgeAsksACommunityNPCToLeaveItsActionPoint)
+{
+    Stub = MakeStub(7);
+    APawn* Pawn = World()->SpawnActor<ACharacter>();
+    auto* Controller = World()->SpawnActor<ACommunityController>();
+    Controller->Possess(Pawn);
+    Stub->Pawn = Pawn;
+    struct FCase
+    {
+        bool bAbort, bFast;
+        ECommunityActionAbortMode Expected;
+    };
+    for (const FCase& Case : {FCase{true, true, ECommunityActionAbortMode::JumpToFastOut}, FCase{true, false, ECommunityActionAbortMode::WaitForLoopEnd},
+                              FCase{false, true, ECommunityActionAbortMode::Immediate}})
+    {
+        Controller->SetDesiredAbortMode(ECommunityActionAbortMode::Immediate);
+        FOstraAIStateTreeTask_BT_Update_InstanceData Data;
+        Data.Recipient = Stub;
+        Data.bAbortCurrentAP = Case.bAbort;
+        Data.bFastAbortCurrentAP = Case.bFast;
+        FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_BT_Update(), FInstancedStruct::Make(Data)));
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+        EXPECT_EQ(Controller->GetDesiredAbortMode(), Case.Expected) << Case.bAbort << Case.bFast;
+    }
+}
+
+// Runs a tree of one state with one task for a ready agent, its context set by the agent schema.
+struct FAgentTaskRun
+{
+    template <typename TTask>
+    FAgentTaskRun(UOstraAIStub& Stub, TTask Task, FInstancedStruct Data = {}) : FAgentTaskRun(Stub, MakeTree(Task, std::move(Data)))
+    {
+    }
+    template <typename TTask>
+    static UStateTree* MakeTree(TTask Task, FInstancedStruct Data)
+    {
+        FTreeBuilder Builder;
+        Builder.State("Run").Tasks.push_back(EditorNode(Task, "Task", std::move(Data)));
+        Builder.BindContext("AIStub", "Task");
+        return Builder.Link();
+    }
+    FAgentTaskRun(UOstraAIStub& Stub, UStateTree* InTree) : Tree(InTree)
+    {
+        Context = std::make_unique<FStateTreeExecutionContext>(Stub, *Tree, InstanceData);
+        EXPECT_TRUE(Cast<UOstraAIStateTreeSchema_AIStub>(Tree->Schema)->SetContextRequirements(Stub, *Context, true));
+        Status = Context->Start();
+    }
+    template <typename TData>
+    TData& Data() const
+    {
+        return *static_cast<TData*>(Context->GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+    }
+    UStateTree* Tree = nullptr;
+    FStateTreeInstanceData InstanceData;
+    std::unique_ptr<FStateTreeExecutionContext> Context;
+    EStateTreeRunStatus Status = EStateTreeRunStatus::Unset;
+};
+
+TEST_F(AgentStateTreeTest, CharacterStateTasksSwitchAndRestoreOnlyWhatTheyStillOwn)
+{
+    const FGameplayTag Default = TAG_OstraAI_CharacterState_Default, Combat = TAG_OstraAI_CharacterState_Combat;
+    const FGameplayTag Defense = TAG_TestCombatDefense, Close = TAG_TestCombatClose, Passive = TAG_OstraAI_CharacterState_PassiveCombat;
+    for (const FGameplayTag& Row : {Default, Combat, Defense, Close, Passive})
+        Definition->CharacterStates.push_back({Row});
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    ASSERT_TRUE(Stub->IsInitializedAndHasPawn());
+    auto Current = [this] { return Stub->GetAIBoard()->CurrentCharacterState; };
+
+    struct FCase
+    {
+        const char* Name;
+        FGameplayTag Tag;
+        bool bRestore;
+        FGameplayTag ChangedTo; // by someone else while the state runs; none: left alone
+        FGameplayTag AfterExit;
+    };
+    const FCase Cases[] = {
+        {"restored", Combat, true, {}, Default},
+        {"restored from a state below the tag", Combat, true, Close, Default},
+        {"an unrelated state is kept", Combat, true, Passive, Passive},
+        {"no restore", Combat, false, {}, Combat},
+        {"a state without a row changes nothing", TAG_OstraAI_CharacterState_Running.GetTag(), true, {}, Default},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Stub->BP_SetCharacterState(Default);
+        FOstraAIStateTreeTask_AIStub_SetCharacterState Task;
+        Task.Tag = Case.Tag;
+        Task.bRestorePreviousStateOnExit = Case.bRestore;
+        FAgentTaskRun Run(*Stub, Task);
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running) << Case.Name;
+        if (Case.ChangedTo.IsValid())
+            Stub->BP_SetCharacterState(Case.ChangedTo);
+        Run.Context->Stop();
+        EXPECT_EQ(Current(), Case.AfterExit) << Case.Name;
+    }
+
+    // The defence variant: switched from Combat, switched back on leaving only in combat; no variant, no switch.
+    for (bool bInCombat : {true, false})
+    {
+        Stub->BP_SetCharacterState(Combat);
+        Stub->GetAIBoard()->SetInCombat(bInCombat);
+        FAgentTaskRun Run(*Stub, FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState());
+        EXPECT_EQ(Current(), Defense);
+        EXPECT_EQ(Run.Data<FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData>().PreviousState, Combat);
+        Run.Context->Stop();
+        EXPECT_EQ(Current(), bInCombat ? Combat : Defense) << bInCombat;
+    }
+    Stub->BP_SetCharacterState(Passive);
+    Stub->GetAIBoard()->SetInCombat(true);
+    FAgentTaskRun Run(*Stub, FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState());
+    EXPECT_EQ(Current(), Passive);
+    EXPECT_FALSE(Run.Data<FOstraAIStateTreeTask_AIStub_SetCharacterState_InstanceData>().PreviousState.IsValid());
+    Run.Context->Stop();
+    EXPECT_EQ(Current(), Passive);
+}
+
+TEST_F(AgentStateTreeTest, PerformActionSucceedsAtOnceWhenAsynchronousAndStopsItsActionOnExitWhenAsked)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    FOstraAIStateTreeTask_PerformAction_InstanceData Data;
+    Data.ActionDesc.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    FOstraAIParams_Wait Long;
+    Long.Duration = 100.0f;
+    Data.ActionDesc.Params = FInstancedStruct::Make(Long);
+    struct FCase
+    {
+        bool bAsync, bStop;
+        EStateTreeRunStatus AfterTick;
+        bool bFinishedAfterExit;
+    };
+    for (const FCase& Case : {FCase{true, false, EStateTreeRunStatus::Succeeded, false}, FCase{false, false, EStateTreeRunStatus::Running, false},
+                              FCase{false, true, EStateTreeRunStatus::Running, true}})
+    {
+        FOstraAIStateTreeTask_AIStub_PerformAction Task;
+        Task.bAsync = Case.bAsync;
+        Task.bStopActionOnExitState = Case.bStop;
+        FAgentTaskRun Run(*Stub, Task, FInstancedStruct::Make(Data));
+        TWeakObjectPtr<UOstraAIActionExecutionContext> Action = Run.Data<FOstraAIStateTreeTask_PerformAction_InstanceData>().RunningAction;
+        ASSERT_TRUE(Action.IsValid());
+        EXPECT_EQ(Run.Context->Tick(0.1f), Case.AfterTick) << Case.bAsync << Case.bStop;
+        EXPECT_FALSE(Action->IsFinished()) << "the action goes on";
+        Run.Context->Stop();
+        EXPECT_EQ(Action.IsValid() && Action->IsFinished(), Case.bFinishedAfterExit) << Case.bAsync << Case.bStop;
+        Stub->StopAllActions();
+        Frame();
+    }
+    // No action for a request without a tag: Stopped, and the state succeeds at its next tick.
+    FAgentTaskRun None(*Stub, FOstraAIStateTreeTask_AIStub_PerformAction());
+    EXPECT_FALSE(None.Data<FOstraAIStateTreeTask_PerformAction_InstanceData>().RunningAction.IsValid());
+    EXPECT_EQ(None.Context->Tick(0.1f), EStateTreeRunStatus::Succeeded);
+}
+
+TEST_F(AgentStateTreeTest, AgentPropertyFunctionsReadTheBoardAndTheConfiguration)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    Stub->GetAIBoard()->Weapon = TAG_OstraAI_Weapon_Sword;
+
+    FTreeBuilder Builder;
+    Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_CombatArena_GetRadius(), {}, "Float", true);
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetMovementGoalTolerance(), {}, "Float2", true);
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetTargetLocation(), {}, "Vector", true);
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_HasWeapon(), {}, "bBool", true);
+    FAgentTaskRun Run(*Stub, Builder.Link());
+    ASSERT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    const FSTProbeData& Probe = Run.Data<FSTProbeData>();
+    EXPECT_EQ(Probe.Float, 500.0f) << "no arena";
+    EXPECT_EQ(Probe.Float2, 0.0f) << "no configuration: the result keeps its default";
+    EXPECT_EQ(Probe.Vector, Stub->GetStubLocation()) << "no target: the agent's own location";
+    EXPECT_TRUE(Probe.bBool);
+}
+
+TEST_F(AgentStateTreeTest, TheGuardAreaModifierAccumulatesMovesWithinItsLimits)
+{
+    FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier Function; // counts moves over 10, 100 units a step
+    using FStep = FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier::FStep;
+    const FVector Agent(0, 0, 0);
+    const FVector2D Guard(1.0, 2.0), Position(0.5, 0.25);
+    struct FCase
+    {
+        const char* Name;
+        FVector Last, Intruder;
+        bool bEdge;
+        float Start, Expected;
+        bool bMoved;
+    };
+    const FVector Edge(1000, 0, 0);
+    const FCase Cases[] = {
+        {"a move of 10 does not count", {100, 0, 0}, {110, 0, 0}, false, 1.0f, 1.0f, false},
+        {"away from the agent: +d/100 x 1", {100, 0, 0}, {300, 0, 0}, false, 0.0f, 2.0f, true},
+        {"towards the agent: -d/100 x 2", {300, 0, 0}, {100, 0, 0}, false, 0.0f, -4.0f, true},
+        {"and towards the edge: +e/100 x 0.5", {100, 0, 0}, {300, 0, 0}, true, 0.0f, 3.0f, true},
+        {"clamped above", {0, 0, 0}, {5000, 0, 0}, false, 0.0f, 10.0f, true},
+        {"clamped below", {5000, 0, 0}, {0, 0, 0}, false, 0.0f, -10.0f, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FStep Step{Case.Intruder, Case.Last, Agent, Case.bEdge ? &Edge : nullptr, Case.bEdge ? &Edge : nullptr};
+        bool bMoved = false;
+        EXPECT_FLOAT_EQ(Function.Accumulate(Step, Case.Start, Guard, Position, 10.0f, bMoved), Case.Expected) << Case.Name;
+        EXPECT_EQ(bMoved, Case.bMoved) << Case.Name;
+    }
+}
+
+TEST_F(AgentStateTreeTest, AnEnvironmentQueryWritesItsFirstItemAndIsAbortedWhenItsStateIsLeftFirst)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    FEnvQueryRequest::SetRunner([](const UEnvQuery&, const UObject&, const std::map<FName, float>&) { return std::optional<FVector>(FVector(1, 2, 3)); });
+    auto QueryTree = [](UEnvQuery* Query) {
+        FTreeBuilder Builder;
+        FStateTreeState& State = Builder.State("Query");
+        State.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData Data;
+        Data.QueryTemplate = Query;
+        State.Tasks.push_back(EditorNode(FOstraAIStateTreeTask_AIStub_RunEnvQuery(), "Task", FInstancedStruct::Make(Data)));
+        Builder.BindContext("AIStub", "Probe");
+        Builder.BindContext("AIStub", "Task");
+        FPropertyBagPropertyDesc Found;
+        Found.Name = FName("Found");
+        Found.ValueType = EPropertyBagPropertyType::Struct;
+        Found.ValueStruct = QSPrivate::MathStruct(static_cast<const FVector*>(nullptr));
+        Builder.Tree->Parameters.AddProperty(Found);
+        FStateTreeBindingSource Source;
+        Source.Parameter = "Found";
+        Builder.Bind(Source, "Task", "Result");
+        return Builder.Link();
+    };
+    auto QueryData = [](FAgentTaskRun& Run) -> FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData& {
+        return *static_cast<FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData*>(
+            Run.Context->GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()));
+    };
+    auto* Query = NewObject<UEnvQuery>(World());
+    {
+        FAgentTaskRun Run(*Stub, QueryTree(Query));
+        EXPECT_NE(QueryData(Run).RequestId, -1);
+        EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Running) << "the result comes on a later frame";
+        World()->Tick(ELevelTick::LEVELTICK_All, 0.1f);
+        EXPECT_EQ(QueryData(Run).RequestId, -1);
+        EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Succeeded);
+        const auto Found = Run.InstanceData.GetParameters().GetValueStruct(FName("Found"), QSPrivate::MathStruct(static_cast<const FVector*>(nullptr)));
+        ASSERT_TRUE(Found.HasValue());
+        EXPECT_EQ(*static_cast<const FVector*>(Found.Value), FVector(1, 2, 3));
+    }
+    {
+        FAgentTaskRun Run(*Stub, QueryTree(Query));
+        FOstraAIStateTreeTask_AIStub_RunEnvQuery_InstanceData& Data = QueryData(Run);
+        ASSERT_NE(Data.RequestId, -1);
+        Run.Context->Stop();
+        World()->Tick(ELevelTick::LEVELTICK_All, 0.1f); // an aborted query calls nothing
+    }
+    {
+        FAgentTaskRun Run(*Stub, QueryTree(nullptr));
+        EXPECT_EQ(QueryData(Run).RequestId, -1);
+        EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Running) << "Stopped on enter: the state goes on";
+    }
+    FEnvQueryRequest::SetRunner({});
+}
+
+TEST_F(AgentStateTreeTest, GuardAreaNodesAskTheAreaTheBoardNames)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    UAgentTestStub* Inside = MakeStub(8);
+    auto Run = [&](UOstraAIStub* Target, bool bInvert) {
+        FTreeBuilder Builder;
+        FOstraAIStateTreeCondition_AIStub_IsInGuardArea Condition;
+        Condition.bInvert = bInvert;
+        FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData Data;
+        Data.Target = Target;
+        FStateTreeState& Pass = Builder.State("Pass");
+        Pass.EnterConditions.push_back(EditorNode(Condition, "Cond", FInstancedStruct::Make(Data)));
+        Pass.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Builder.State("Else").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe2"));
+        Builder.BindContext("AIStub", "Cond");
+        Builder.BindContext("AIStub", "Probe");
+        FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData Edge;
+        Edge.Target = Target;
+        Edge.Result = FVector(-5, -5, -5);
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea(), FInstancedStruct::Make(Edge), "Vector", true);
+        FAgentTaskRun Run(*Stub, Builder.Link());
+        const bool bPassed = Run.Context->GetActiveStateName() == FName("Pass");
+        return std::pair{bPassed, bPassed ? Run.Data<FSTProbeData>().Vector : FVector()};
+    };
+    // Without a guard area: false, true inverted, and the edge point stays.
+    EXPECT_EQ(Run(nullptr, false), (std::pair{false, FVector()}));
+    EXPECT_EQ(Run(nullptr, true), (std::pair{true, FVector(-5, -5, -5)}));
+    Stub->GetAIBoard()->SetGuardArea(NewObject<UTestGuardArea>(World()));
+    const FVector Own = Stub->GetStubLocation();
+    ASSERT_LT(Own.X, 100.0);
+    EXPECT_EQ(Run(nullptr, false), (std::pair{true, FVector(100, Own.Y, Own.Z)})) << "the agent itself, inside";
+    Inside->SetStubLocation(FVector(50, 7, 0));
+    EXPECT_EQ(Run(Inside, false), (std::pair{true, FVector(100, 7, 0)})) << "no navigation: the height stays";
+    Inside->SetStubLocation(FVector(150, 7, 0));
+    EXPECT_EQ(Run(Inside, true), (std::pair{true, FVector(100, 7, 0)}));
+}
+
+TEST_F(AgentStateTreeTest, AReportedEventReachesTheAIAndItsStateGoesOn)
+{
+    FOstraAIStateTreeTask_ReportEvent_InstanceData Data;
+    Data.EventTag = TAG_OstraAI_Event_Alarm;
+    FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_ReportEvent(), FInstancedStruct::Make(Data)));
+    EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    EXPECT_EQ(Run.Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_THAT(Sent, ElementsAre("OstraAI.Event.Alarm"));
+}
+} // namespace
