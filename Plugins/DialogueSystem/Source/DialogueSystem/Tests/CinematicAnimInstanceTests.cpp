@@ -31,9 +31,25 @@ public:
     USkinnedAsset* GetGarmentAsset() const override { return Garment; }
     USkinnedAsset* Garment = nullptr;
 };
+
+// A game's cinematic layer, derived from the body instance and linked into a plain locomotion instance.
+class UGameCinematicLayers : public UAnimLayerInterface
+{
+    QS_CLASS(UGameCinematicLayers, UAnimLayerInterface)
+};
+class IGameCinematicLayers
+{
+    QS_INTERFACE(UGameCinematicLayers)
+};
+class UGameCinematicLayer : public UCinematicAnimInstance, public IGameCinematicLayers
+{
+    QS_CLASS(UGameCinematicLayer, UCinematicAnimInstance)
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(AGarmentTestCharacter, "DialogueSystemTests")
+QS_IMPLEMENT_ABSTRACT_CLASS(UGameCinematicLayers, "DialogueSystemTests")
+QS_IMPLEMENT_CLASS(UGameCinematicLayer, "DialogueSystemTests", [](auto& C) { C.template Interface<IGameCinematicLayers>(); })
 QS_DEFINE_NATIVE_TAG(TAG_TestGarment_Idle, "TestGarment.Idle");
 QS_DEFINE_NATIVE_TAG(TAG_TestGarment_Speaker, "TestGarment.Idle.Speaker");
 QS_DEFINE_NATIVE_TAG(TAG_TestGarment_SpeakerA, "TestGarment.Idle.Speaker.A");
@@ -325,6 +341,17 @@ TEST_F(CinematicAnimInstanceTest, TheIdleNodesSeeTheParametersOnlyAfterTheGameTh
     Body->SetDrivingSequencePlayer(nullptr);
     Body->UpdateAnimation(0.1f);
     EXPECT_FALSE(Body->GetProxy()->bFreezeIdles);
+}
+
+TEST_F(CinematicAnimInstanceTest, AGameLayerDerivedFromTheBodyInstanceIsFoundWhenLinked)
+{
+    USkeletalMeshComponent* Mesh = Character->GetMesh();
+    Mesh->SetAnimInstanceClass(UAnimInstance::StaticClass());
+    EXPECT_EQ(Character->GetCinematicAnimInstance(), nullptr);
+    Mesh->GetAnimInstance()->LinkAnimClassLayers(UGameCinematicLayer::StaticClass());
+    UCinematicAnimInstance* Found = Character->GetCinematicAnimInstance();
+    ASSERT_NE(Found, nullptr);
+    EXPECT_EQ(Found->GetClass(), UGameCinematicLayer::StaticClass());
 }
 
 TEST_F(CinematicAnimInstanceTest, InitialisingResetsTheLookAtToTheSettingsLimits)

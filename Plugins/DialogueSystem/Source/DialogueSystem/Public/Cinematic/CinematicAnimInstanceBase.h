@@ -80,6 +80,25 @@ private:
     TWeakObjectPtr<ULevelSequencePlayer> DrivingSequencePlayer;
 };
 
+// The mesh's main instance when it is a T, else its first linked layer instance that is a T (a game class derived
+// from it counts); null when neither is.
+template <typename T>
+T* FindCinematicAnimInstance(UAnimInstance* MainInstance)
+{
+    if (auto* Own = Cast<T>(MainInstance))
+    {
+        return Own;
+    }
+    for (UAnimInstance* Layer : MainInstance ? MainInstance->GetLinkedAnimLayerInstances() : std::vector<UAnimInstance*>())
+    {
+        if (auto* Typed = Cast<T>(Layer))
+        {
+            return Typed;
+        }
+    }
+    return nullptr;
+}
+
 // The instance of a separate face mesh: face, face-overlay and eye idles.
 class UCinematicHeadAnimInstance : public UCinematicAnimInstanceBase
 {
