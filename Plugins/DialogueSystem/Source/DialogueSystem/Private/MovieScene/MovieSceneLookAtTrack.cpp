@@ -456,8 +456,8 @@ public:
             {
                 continue;
             }
-            // A line that takes its target from the previous one looks where that line looked; the line nodes
-            // remember nothing until they keep their speakers' look-at, so the section's own target holds.
+            // A line that takes its target from the previous one looks where that line looked: nothing is
+            // remembered until the line nodes exist, so the section's own target holds.
             const FMovieSceneLookAtSectionData& Params = LookAt->Params;
             FLookAtApplication Application;
             Application.Params = &Params;
