@@ -8,6 +8,8 @@
 #include "Cinematics/MovieSceneTrack.h"
 #include "Cinematic/CinematicIdleTypes.h"
 
+#include <memory>
+
 class UAnimSequence;
 
 class UMovieSceneCinematicIdleSection : public UMovieSceneSection

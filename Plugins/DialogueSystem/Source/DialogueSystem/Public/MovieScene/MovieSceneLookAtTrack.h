@@ -9,6 +9,9 @@
 #include "Settings/CinematicSettings.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <map>
+#include <memory>
+
 class AActor;
 class ACinematicCharacter;
 
