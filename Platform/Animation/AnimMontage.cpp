@@ -36,7 +36,6 @@ QS_IMPLEMENT_CLASS(UAnimMontage, "Engine", [](auto& C) {
     QS_PROPERTY(C, BlendOut);
     QS_PROPERTY(C, BlendOutTriggerTime);
     QS_PROPERTY(C, bEnableAutoBlendOut);
-    QS_PROPERTY(C, MetaData);
     QS_PROPERTY(C, bEnableRootMotionTranslation);
     QS_PROPERTY(C, bEnableRootMotionRotation);
 })

@@ -62,12 +62,6 @@ struct FCompositeSection
     FName NextSectionName;
 };
 
-// Data a game attaches to an animation asset (combat meta data). Neutral here.
-class UAnimMetaData : public UObject
-{
-    QS_CLASS(UAnimMetaData, UObject)
-};
-
 class UAnimMontage : public UAnimSequenceBase
 {
     QS_CLASS(UAnimMontage, UAnimSequenceBase)
@@ -83,7 +77,6 @@ public:
     float BlendOutTriggerTime = -1.0f;
     // Without it the montage holds its last frame until stopped.
     bool bEnableAutoBlendOut = true;
-    std::vector<UAnimMetaData*> MetaData;
     bool bEnableRootMotionTranslation = true;
     bool bEnableRootMotionRotation = true;
 

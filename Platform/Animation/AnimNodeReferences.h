@@ -13,10 +13,16 @@ struct FAnimNode_SequencePlayer
     // Seconds into the sequence.
     float InternalTimeAccumulator = 0.0f;
     float StartPosition = 0.0f;
+    // Sequence seconds per second of the update (times the asset's rate scale); 0 holds the pose.
+    float PlayRate = 1.0f;
+    bool bLoopAnimation = true;
 
     UAnimSequenceBase* GetSequence() const { return Sequence; }
     float GetAccumulatedTime() const { return InternalTimeAccumulator; }
     void SetAccumulatedTime(float Time) { InternalTimeAccumulator = Time; }
+    void SetPlayRate(float Rate) { PlayRate = Rate; }
+    // Moves the time on by the update's seconds, wrapping (looping) or held at the ends; nothing without a sequence.
+    void Advance(float DeltaSeconds);
 };
 
 // Plays a blend space at a blend position.

@@ -1,5 +1,6 @@
 #include "Animation/AnimSequence.h"
 #include "Animation/AnimContentValidation.h"
+#include "Animation/AnimNodeReferences.h"
 #include "Animation/AnimNotifyState.h"
 #include "Animation/Skeleton.h"
 #include "Core/StringUtils.h"
@@ -26,6 +27,7 @@ QS_IMPLEMENT_ABSTRACT_CLASS(UAnimSequenceBase, "Engine", [](auto& C) {
     QS_PROPERTY(C, SequenceLength);
     QS_PROPERTY(C, RateScale);
     QS_PROPERTY(C, Notifies);
+    QS_PROPERTY(C, MetaData);
 })
 QS_IMPLEMENT_CLASS(UAnimSequence, "Engine", [](auto& C) {
     QS_PROPERTY(C, FrameRate);
@@ -266,4 +268,31 @@ FString UAnimSequence::Validate() const
         }
     }
     return FString();
+}
+
+void FAnimNode_SequencePlayer::Advance(float DeltaSeconds)
+{
+    if (!Sequence)
+    {
+        return;
+    }
+    const float Length = Sequence->GetPlayLength();
+    float Time = InternalTimeAccumulator + DeltaSeconds * PlayRate * Sequence->RateScale;
+    if (Length <= 0.0f)
+    {
+        Time = 0.0f;
+    }
+    else if (bLoopAnimation)
+    {
+        Time = std::fmod(Time, Length);
+        if (Time < 0.0f)
+        {
+            Time += Length;
+        }
+    }
+    else
+    {
+        Time = std::clamp(Time, 0.0f, Length);
+    }
+    InternalTimeAccumulator = Time;
 }

@@ -17,6 +17,12 @@
 
 class USkeleton;
 
+// Data a game attaches to an animation asset (combat meta data, an idle's variant). Neutral here.
+class UAnimMetaData : public UObject
+{
+    QS_CLASS(UAnimMetaData, UObject)
+};
+
 struct FAnimSequenceCurve
 {
     QS_STRUCT(FAnimSequenceCurve)
@@ -51,6 +57,22 @@ public:
     // Multiplies every play rate of the asset.
     float RateScale = 1.0f;
     std::vector<FAnimNotifyEvent> Notifies;
+    // Listed in the document as "MetaData": [{"Class": "MyMeta"}].
+    std::vector<UAnimMetaData*> MetaData;
+
+    // The first meta data of the class (or derived from it); null when none.
+    template <typename T>
+    T* FindMetaDataByClass() const
+    {
+        for (UAnimMetaData* Data : MetaData)
+        {
+            if (T* Typed = Cast<T>(Data))
+            {
+                return Typed;
+            }
+        }
+        return nullptr;
+    }
 
     float GetPlayLength() const { return SequenceLength; }
     // The asset's own notifies between StartTime and EndTime (seconds, both included), in the asset's order: a

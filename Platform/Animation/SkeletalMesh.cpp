@@ -15,6 +15,7 @@ QS_IMPLEMENT_STRUCT(FMeshSocket, "Engine", [](auto& S) {
     QS_PROPERTY(S, RelativeRotation);
     QS_PROPERTY(S, RelativeScale);
 })
+QS_IMPLEMENT_CLASS(USkinnedAsset, "Engine")
 QS_IMPLEMENT_CLASS(USkeletalMesh, "Engine", [](auto& C) {
     QS_PROPERTY(C, Skeleton);
     QS_PROPERTY(C, Sockets);

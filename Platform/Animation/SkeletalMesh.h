@@ -26,9 +26,15 @@ struct FMeshSocket
     FTransform GetLocalTransform() const { return FTransform(RelativeRotation, RelativeLocation, RelativeScale); }
 };
 
-class USkeletalMesh : public UObject
+// A mesh asset that skins to bones (skeletal meshes; garments are chosen by it).
+class USkinnedAsset : public UObject
 {
-    QS_CLASS(USkeletalMesh, UObject)
+    QS_CLASS(USkinnedAsset, UObject)
+};
+
+class USkeletalMesh : public USkinnedAsset
+{
+    QS_CLASS(USkeletalMesh, USkinnedAsset)
 public:
     USkeleton* Skeleton = nullptr;
     std::vector<FMeshSocket> Sockets;

@@ -32,6 +32,18 @@ void UCineCameraComponent::SetFieldOfView(float InFieldOfView)
     }
 }
 
+float UCineCameraComponent::GetDesiredFocusDistance(const FVector& CameraLocation) const
+{
+    if (FocusSettings.FocusMethod != ECameraFocusMethod::Tracking)
+    {
+        return FocusSettings.ManualFocusDistance;
+    }
+    const FCameraTrackingFocusSettings& Tracking = FocusSettings.TrackingFocusSettings;
+    const AActor* Tracked = Tracking.ActorToTrack.Get();
+    const FVector Point = Tracked ? Tracked->GetActorTransform().TransformPosition(Tracking.RelativeOffset) : Tracking.RelativeOffset;
+    return float((Point - CameraLocation).Size());
+}
+
 void UCineCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView)
 {
     Super::GetCameraView(DeltaTime, DesiredView);
@@ -48,16 +60,9 @@ void UCineCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& Desi
         DesiredView.PostProcessBlendWeight = 1.0f;
         return;
     case ECameraFocusMethod::Manual:
-        Target = FocusSettings.ManualFocusDistance;
-        break;
     case ECameraFocusMethod::Tracking:
-    {
-        const FCameraTrackingFocusSettings& Tracking = FocusSettings.TrackingFocusSettings;
-        const AActor* Tracked = Tracking.ActorToTrack.Get();
-        const FVector Point = Tracked ? Tracked->GetActorTransform().TransformPosition(Tracking.RelativeOffset) : Tracking.RelativeOffset;
-        Target = float((Point - DesiredView.Location).Size());
+        Target = GetDesiredFocusDistance(DesiredView.Location);
         break;
-    }
     }
     Target = std::max(0.0f, Target + FocusSettings.FocusOffset);
     if (FocusSettings.bSmoothFocusChanges && bHasFocusDistance && DeltaTime > 0.0f)

@@ -41,6 +41,9 @@ public:
     // Sets the horizontal field of view (degrees) and the focal length that gives it; a view outside (0, 180)
     // keeps the focal length as it was.
     void SetFieldOfView(float InFieldOfView);
+    // The distance the lens focuses at for a camera at CameraLocation (Manual and Tracking), before the offset:
+    // what the focus settings give here; a subclass may find its own.
+    virtual float GetDesiredFocusDistance(const FVector& CameraLocation) const;
     // The view, with the focus distance the focus settings give in the view's post-process record (0 with focus
     // disabled; untouched when they do not override it).
     void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView) override;

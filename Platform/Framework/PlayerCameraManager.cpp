@@ -9,7 +9,34 @@
 #include <mutex>
 
 QS_IMPLEMENT_CLASS(APlayerCameraManager, "Engine", [](auto& C) { QS_PROPERTY(C, DefaultFOV); })
-QS_IMPLEMENT_CLASS(UCameraShakeBase, "Engine")
+QS_IMPLEMENT_CLASS(UCameraShakePattern, "Engine")
+QS_IMPLEMENT_CLASS(USimpleCameraShakePattern, "Engine", [](auto& C) {
+    QS_PROPERTY(C, Duration);
+    QS_PROPERTY(C, BlendInTime);
+    QS_PROPERTY(C, BlendOutTime);
+})
+QS_IMPLEMENT_CLASS(UCameraShakeBase, "Engine", [](auto& C) { QS_PROPERTY(C, RootShakePattern); })
+
+float USimpleCameraShakePattern::GetBlendWeight(float ElapsedSeconds) const
+{
+    float Weight = 1.0f;
+    if (BlendInTime > 0.0f && ElapsedSeconds < BlendInTime)
+    {
+        Weight = std::max(ElapsedSeconds, 0.0f) / BlendInTime;
+    }
+    if (Duration > 0.0f && BlendOutTime > 0.0f && ElapsedSeconds > Duration - BlendOutTime)
+    {
+        Weight = std::min(Weight, std::max(Duration - ElapsedSeconds, 0.0f) / BlendOutTime);
+    }
+    return Weight;
+}
+
+void USimpleCameraShakePattern::ScaleResult(FCameraShakeUpdateResult& Result, float Scale)
+{
+    Result.Location = Result.Location * double(Scale);
+    Result.Rotation = FRotator(Result.Rotation.Pitch * Scale, Result.Rotation.Yaw * Scale, Result.Rotation.Roll * Scale);
+    Result.FOV *= Scale;
+}
 
 TMulticastDelegate<void(APlayerController*, AActor*, AActor*)>& GetViewTargetChangedDelegate()
 {

@@ -1,9 +1,13 @@
 #include "DialogueLog.h"
+#include "Animation/AnimSequence.h"
+#include "Characters/HumanoidNPCBase.h"
+#include "Cinematic/CinematicAnimInstanceBase.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/StartupTasks/DialogueStartupTaskBase.h"
 #include "Content/ContentLoader.h"
 #include "Core/Log.h"
+#include "Definitions/VantrelNPCDefinition.h"
 #include "FactsDB.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/GameInstance.h"
@@ -30,6 +34,35 @@ TWeakObjectPtr<UWorld> GreetingWorld;
 
 FString PhaseName(ECinematicDialoguePhase Phase) { return StaticEnum<ECinematicDialoguePhase>()->GetNameStringByValue(int64(Phase)); }
 FString MovementModeName(EMovementMode Mode) { return StaticEnum<EMovementMode>()->GetNameStringByValue(int64(Mode)); }
+
+// The face and eye idles on the character's head, "none" without a head instance or idles.
+FString HeadIdles(const ACinematicCharacter& Character)
+{
+    const UCinematicAnimInstanceBase* Head = Character.GetCinematicHeadAnimInstance();
+    FString Idles;
+    for (const ECinematicIdleType Type : {ECinematicIdleType::FaceIdle, ECinematicIdleType::EyeIdle, ECinematicIdleType::FaceIdleOverlay})
+    {
+        const FCinematicIdleParams* Params = Head ? Head->FindIdleParams(Type) : nullptr;
+        if (Params && Params->A)
+        {
+            Idles += (Idles.empty() ? "" : ", ") + StaticEnum<ECinematicIdleType>()->GetNameStringByValue(int64(Type)) + " " + Params->A->GetName();
+        }
+    }
+    return Idles.empty() ? FString("none") : Idles;
+}
+
+// The definition's face idles are read once loaded: the demo loads the villager's before its greeting.
+void LoadHeadIdles(AActor& Villager)
+{
+    const auto* NPC = Cast<AHumanoidNPCBase>(&Villager);
+    const UClass* Class = NPC ? NPC->GetDefinitionClass() : nullptr;
+    if (const auto* Definition = Class ? Cast<UVantrelNPCDefinition>(Class->GetDefaultObject()) : nullptr)
+    {
+        Definition->DefaultFaceIdle.LoadSynchronous();
+        Definition->DefaultEyeIdle.LoadSynchronous();
+        Definition->DefaultFaceIdleOverlay.LoadSynchronous();
+    }
+}
 
 AActor* FindVillager(UWorld& World)
 {
@@ -79,6 +112,10 @@ public:
                 }
                 QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s (%s) entered cinematic mode, storing %s", Name.c_str(), Actor->GetName().c_str(),
                        Tag.ToString().c_str(), Stored.empty() ? "nothing" : Stored.c_str());
+                if (Character->GetCinematicHeadAnimInstance())
+                {
+                    QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s head idles %s", Name.c_str(), Actor->GetName().c_str(), HeadIdles(*Character).c_str());
+                }
             }
         });
         QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Name.c_str(), PhaseName(Dialogue->Phase).c_str());
@@ -108,6 +145,7 @@ void Start(UWorld* World)
         QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: not started (no dialogue, player or villager)", GreetingPath);
         return;
     }
+    LoadHeadIdles(*Villager);
     auto* Watch = NewObject<UDemoGreetingWatch>(World);
     Watch->Name = Asset->GetName();
     const TWeakObjectPtr<UWorld> WeakWorld(World);
@@ -138,6 +176,11 @@ void Start(UWorld* World)
                 QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s left cinematic mode, %s (movement mode %s)", Watch->Name.c_str(),
                        Character->GetName().c_str(), Character->GetStoredCharacterStates().empty() ? "states restored" : "states still stored",
                        Mode.c_str());
+                if (Character->GetCinematicHeadAnimInstance())
+                {
+                    QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s head keeps %s until its next dialogue", Watch->Name.c_str(),
+                           Character->GetName().c_str(), HeadIdles(*Character).c_str());
+                }
             }
         }
         Watch->Participants.clear();

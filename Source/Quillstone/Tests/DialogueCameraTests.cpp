@@ -1,6 +1,8 @@
-// The dialogue camera's answers: its lens through the cine camera's setter, and the handle it keeps.
+// The dialogue camera's answers: its lens through the cine camera's setter, the handle it keeps, and whom it focuses on.
 #include "Camera/DialogueCameraActor.h"
 #include "Camera/DialogueCameraComponent.h"
+#include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
 #include "EngineTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +77,22 @@ TEST_F(DialogueCameraTest, TheCameraActorAnswersWithItsComponentAndNeutrallyWith
     EXPECT_FALSE(Answers.GetCameraHandle().IsValid());
     EXPECT_FLOAT_EQ(Camera->GetCameraFOV(), 60.0f) << "nothing reaches the component";
     EXPECT_EQ(Camera->GetCameraHandle().Id, 4);
+}
+
+TEST_F(DialogueCameraTest, FocusesOnTheActiveDialoguesSpeakerOfItsTag)
+{
+    auto* Actor = World()->SpawnActor<ADialogueCameraActor>();
+    UDialogueCameraComponent* Camera = Actor->DialogueCameraComponent;
+    ASSERT_NE(Camera, nullptr);
+    const FGameplayTag Speaker = FGameplayTag::RequestGameplayTag("Character.Main");
+    Camera->FocusActorTag = Speaker;
+    EXPECT_EQ(Camera->GetFocusActor(), nullptr) << "no active dialogue";
+
+    AActor* Villager = World()->SpawnActor<AActor>();
+    auto* Dialogue = NewObject<UCinematicDialogue>(World());
+    Dialogue->BoundSpeakers.push_back({Speaker, Villager});
+    World()->GetSubsystem<UCinematicSubsystem>()->ActiveDialogue = Dialogue;
+    EXPECT_EQ(Camera->GetFocusActor(), Villager);
+    Camera->FocusActorTag = FGameplayTag();
+    EXPECT_EQ(Camera->GetFocusActor(), nullptr);
 }

@@ -2,6 +2,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Appearance/AppearanceBase.h"
 #include "Appearance/AppearanceComponent.h"
+#include "Animation/AnimSequence.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponentBudgeted.h"
 #include "Abilities/Buffs/BuffContainerComponent.h"
@@ -235,6 +236,22 @@ TEST_F(PlayerCharacterTest, AnswersTheDefinitionQueriesFromAPlayerDefinitionOnly
     ExpectAll(nullptr, "not a pawn definition");
     Player->UseDefinition(UTestPlayerDefinition::StaticClass());
     ExpectAll(UTestFaceLayer::StaticClass(), "the player's definition");
+
+    // The head's idles are the definition's referenced sequences.
+    auto* Idles = GetMutableDefault<UTestPlayerDefinition>();
+    const auto Sequence = [this] { return NewObject<UAnimSequence>(World()); };
+    UAnimSequence* Face = Sequence();
+    UAnimSequence* Overlay = Sequence();
+    UAnimSequence* Eyes = Sequence();
+    Idles->DefaultFaceIdle = Face;
+    Idles->DefaultFaceIdleOverlay = Overlay;
+    Idles->DefaultEyeIdle = Eyes;
+    EXPECT_EQ(Player->GetDefaultFaceIdle(), Face);
+    EXPECT_EQ(Player->GetDefaultFaceIdleOverlay(), Overlay);
+    EXPECT_EQ(Player->GetDefaultEyeIdle(), Eyes);
+    Idles->DefaultFaceIdle = Idles->DefaultFaceIdleOverlay = Idles->DefaultEyeIdle = TSoftObjectPtr<UAnimSequence>();
+    Player->UseDefinition(UPawnDefinitionBase::StaticClass());
+    EXPECT_EQ(Player->GetDefaultFaceIdle(), nullptr) << "a pawn definition of another kind";
 
     const auto* Definition = GetDefault<UTestPlayerDefinition>();
     EXPECT_EQ(Definition->DefaultLookSourceSocketTag.GetTagName(), FName("Character.Socket.EyesOffset"));

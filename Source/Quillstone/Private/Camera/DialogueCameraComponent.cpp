@@ -1,4 +1,7 @@
 #include "Camera/DialogueCameraComponent.h"
+#include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UDialogueCameraInterface, "Quillstone")
@@ -10,3 +13,12 @@ QS_IMPLEMENT_CLASS(UDialogueCameraComponent, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, ForceTrackOwnerUnit);
     QS_PROPERTY(C, CameraHandle);
 })
+
+AActor* UDialogueCameraComponent::GetFocusActor() const
+{
+    // The active dialogue answers for the sequences it plays: its speaker of the tag.
+    UWorld* World = GetWorld();
+    const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    const UCinematicDialogue* Dialogue = Cinematics ? Cinematics->GetActiveDialogue() : nullptr;
+    return Dialogue ? Dialogue->ResolveActor(FocusActorTag) : nullptr;
+}

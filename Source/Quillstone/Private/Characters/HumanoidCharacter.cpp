@@ -213,16 +213,7 @@ UAnimInstance* AHumanoidCharacter::GetFaceAnimInstance() const { return HeadMesh
 
 UCinematicAnimInstanceBase* AHumanoidCharacter::GetCinematicHeadAnimInstance() const
 {
-    UAnimInstance* Face = GetFaceAnimInstance();
-    if (!Face)
-    {
-        return nullptr;
-    }
-    if (auto* Cinematic = Cast<UCinematicHeadAnimInstance>(Face))
-    {
-        return Cinematic;
-    }
-    return Cast<UCinematicHeadAnimInstance>(HeadMesh->GetLinkedAnimLayerInstanceByClass(UCinematicHeadAnimInstance::StaticClass()));
+    return FindCinematicAnimInstance<UCinematicHeadAnimInstance>(GetFaceAnimInstance());
 }
 
 FVector AHumanoidCharacter::GetEyeLocation(EEyeSocketSide Side) const

@@ -1,4 +1,5 @@
 #include "Characters/QuillstonePlayerCharacter.h"
+#include "Animation/AnimSequence.h"
 #include "QuillstoneSharedHelpers.h"
 #include "Characters/Player/PlayerConfigSettings.h"
 #include "Animation/AnimInstance.h"
@@ -879,6 +880,24 @@ TSubclassOf<UAnimInstance> AQuillstonePlayerCharacter::GetControlRigAnimLayer() 
 {
     const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
     return Definition ? Definition->ControlRigAnimLayer : nullptr;
+}
+
+UAnimSequence* AQuillstonePlayerCharacter::GetDefaultFaceIdle() const
+{
+    const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
+    return Definition ? Definition->DefaultFaceIdle.LoadSynchronous() : nullptr;
+}
+
+UAnimSequence* AQuillstonePlayerCharacter::GetDefaultFaceIdleOverlay() const
+{
+    const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
+    return Definition ? Definition->DefaultFaceIdleOverlay.LoadSynchronous() : nullptr;
+}
+
+UAnimSequence* AQuillstonePlayerCharacter::GetDefaultEyeIdle() const
+{
+    const UQuillstonePlayerDefinition* Definition = GetPlayerDefinition();
+    return Definition ? Definition->DefaultEyeIdle.LoadSynchronous() : nullptr;
 }
 
 UQSPlayerMovementComponent* AQuillstonePlayerCharacter::GetQSPlayerMovementComponent() const { return Cast<UQSPlayerMovementComponent>(GetCharacterMovement()); }

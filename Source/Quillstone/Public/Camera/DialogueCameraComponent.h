@@ -17,6 +17,8 @@ public:
     float GetCameraFOV() const override { return FieldOfView; }
     void SetCameraHandle(const FCameraSpecHandle& Handle) override { CameraHandle = Handle; }
     FCameraSpecHandle GetCameraHandle() const override { return CameraHandle; }
+    // The speaker of the active dialogue tagged FocusActorTag; none without an active dialogue.
+    AActor* GetFocusActor() const override;
 
     // The post-process materials made for the shot (transient).
     std::vector<UMaterialInstanceDynamic*> CachedPostProcessMaterialInstanceDynamics;

@@ -165,6 +165,10 @@ public:
     TSubclassOf<UAnimInstance> GetDefaultFaceAnimLayer() const override;
     TSubclassOf<UAnimInstance> GetDefaultGameplayFaceAnimLayer() const override;
     TSubclassOf<UAnimInstance> GetControlRigAnimLayer() const override;
+    // The head's idles in cinematic dialogues: the referenced sequences (loaded on request).
+    UAnimSequence* GetDefaultFaceIdle() const override;
+    UAnimSequence* GetDefaultFaceIdleOverlay() const override;
+    UAnimSequence* GetDefaultEyeIdle() const override;
     UQSPlayerMovementComponent* GetQSPlayerMovementComponent() const;
     // Links (on) or unlinks (off) FocusAbilitiesAnimLayer on the mesh's anim instance.
     void SetFocusAnimLayersActive(bool bActive) override;

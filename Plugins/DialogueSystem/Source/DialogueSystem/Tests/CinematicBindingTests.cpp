@@ -15,6 +15,7 @@
 #include "Object/ClassRegistration.h"
 #include "QuestComponent.h"
 #include "Tags/NativeGameplayTags.h"
+#include "TestBindingResolver.h"
 #include "TestLevelSequence.h"
 
 #include <map>
@@ -24,22 +25,6 @@ QS_DEFINE_NATIVE_TAG(TAG_TestSpeaker_B, "Test.Speaker.B");
 
 namespace
 {
-// A dialogue as far as bindings go: it accepts one sequence and casts an actor per tag.
-class UTestBindingResolver : public UObject, public ICinematicBindingResolver
-{
-    QS_CLASS(UTestBindingResolver, UObject)
-public:
-    const UMovieSceneSequence* Accepted = nullptr;
-    std::map<FGameplayTag, AActor*> Cast;
-    bool CanResolveSequence(const UMovieSceneSequence* Sequence) const override { return Sequence && Sequence == Accepted; }
-    AActor* ResolveActor(const FGameplayTag& Tag) const override
-    {
-        const auto It = Cast.find(Tag);
-        return It != Cast.end() ? It->second : nullptr;
-    }
-    UAkAudioEvent* ResolveVoiceEvent(const FGameplayTag&, const FGuid&) const override { return nullptr; }
-};
-
 class UTestSelector : public UObject, public ICinematicSpawnInterface
 {
     QS_CLASS(UTestSelector, UObject)

@@ -231,6 +231,7 @@ const struct FSettingsRow
     {"AutoFocusSnapRadiusMultiplier", "2.5"},
     {"GarmentOffsetIdleTypes", "/Game/Data/DT_GarmentTypes.DT_GarmentTypes"},
     {"GarmentOffsetMultipliers", "/Game/Data/DT_GarmentMultipliers.DT_GarmentMultipliers"},
+    {"IdleConfigByType", "(FaceIdle, (bIsAdditive=True,bPerformDynamicBlend=True,bNormalizeWeights=True,BlendInTime=0.5,BlendOutTime=0.75))", true},
     {"CinematicAnimLayerClass", "/Script/Platform.AnimInstance"},
 };
 

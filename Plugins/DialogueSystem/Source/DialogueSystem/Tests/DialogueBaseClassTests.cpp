@@ -8,11 +8,6 @@
 
 namespace
 {
-class UTestEyeIdleTrack : public UMovieSceneCinematicIdleTrack
-{
-    QS_CLASS(UTestEyeIdleTrack, UMovieSceneCinematicIdleTrack)
-};
-
 // Holds only while the context object is the one it was told.
 class UTestContextCondition : public UChoiceCondition
 {
@@ -30,13 +25,12 @@ class UTestStartupTask : public UOptionalDialogueStartupTaskBase
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestEyeIdleTrack, "DialogueSystemTests")
 QS_IMPLEMENT_CLASS(UTestContextCondition, "DialogueSystemTests")
 QS_IMPLEMENT_CLASS(UTestStartupTask, "DialogueSystemTests")
 
 TEST(DialogueBaseClasses, AnIdleTrackStartsWithoutSectionsAndBlendsOnlyAbsolutely)
 {
-    auto* Track = NewObject<UTestEyeIdleTrack>();
+    auto* Track = NewObject<UMovieSceneEyeIdleTrack>();
     EXPECT_TRUE(Track->Sections.empty());
     EXPECT_TRUE(Track->SupportedBlendTypes.Contains(EMovieSceneBlendType::Absolute));
     for (EMovieSceneBlendType Other : {EMovieSceneBlendType::Additive, EMovieSceneBlendType::Relative, EMovieSceneBlendType::AdditiveFromBase})

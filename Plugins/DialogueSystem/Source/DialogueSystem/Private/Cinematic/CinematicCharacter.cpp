@@ -458,15 +458,7 @@ void ACinematicCharacter::ResetControlRotationAfterDialogue()
 UCinematicAnimInstance* ACinematicCharacter::GetCinematicAnimInstance() const
 {
     const USkeletalMeshComponent* Mesh = BodyMesh(*this);
-    if (!Mesh)
-    {
-        return nullptr;
-    }
-    if (auto* Own = Cast<UCinematicAnimInstance>(Mesh->GetAnimInstance()))
-    {
-        return Own;
-    }
-    return Cast<UCinematicAnimInstance>(Mesh->GetLinkedAnimLayerInstanceByClass(UCinematicAnimInstance::StaticClass()));
+    return Mesh ? FindCinematicAnimInstance<UCinematicAnimInstance>(Mesh->GetAnimInstance()) : nullptr;
 }
 
 FTransform ACinematicCharacter::GetCinematicTransform(bool& bOutUse) const

@@ -28,6 +28,13 @@ QS_IMPLEMENT_STRUCT(FLookAtLimits, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, HeadTwistMaxAngle);
     QS_PROPERTY(S, HeadSwingMaxAngle);
 })
+QS_IMPLEMENT_STRUCT(FCinematicIdleConfig, "DialogueSystem", [](auto& S) {
+    QS_PROPERTY(S, bIsAdditive);
+    QS_PROPERTY(S, bPerformDynamicBlend);
+    QS_PROPERTY(S, bNormalizeWeights);
+    QS_PROPERTY(S, BlendInTime);
+    QS_PROPERTY(S, BlendOutTime);
+})
 QS_IMPLEMENT_STRUCT(FStabilizationThresholds, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, DeadZoneThreshold);
     QS_PROPERTY(S, InterpolationDistanceThreshold);
@@ -114,6 +121,7 @@ QS_IMPLEMENT_CLASS(UCinematicSettings, "DialogueSystem", [](auto& C) {
     QS_CONFIG_PROPERTY(C, AutoFocusSnapRadiusMultiplier);
     QS_CONFIG_PROPERTY(C, GarmentOffsetIdleTypes);
     QS_CONFIG_PROPERTY(C, GarmentOffsetMultipliers);
+    QS_CONFIG_PROPERTY(C, IdleConfigByType);
     QS_CONFIG_PROPERTY(C, CinematicAnimLayerClass);
 })
 QS_IMPLEMENT_CLASS(UCinematicUserSettings, "DialogueSystem", [](auto& C) {

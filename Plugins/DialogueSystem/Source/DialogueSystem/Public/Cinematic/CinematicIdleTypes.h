@@ -21,3 +21,17 @@ struct FCinematicIdleParams
     float Alpha = 1.0f;
     bool operator==(const FCinematicIdleParams&) const = default;
 };
+
+// How the idle nodes of one kind play (the cinematic settings' IdleConfigByType): added on top of the pose or
+// blended into it, crossfading new sequences through fading slots, and with the two channels' weights normalised.
+// Blend times in seconds; a kind without an entry plays with everything off and times 0.
+struct FCinematicIdleConfig
+{
+    QS_STRUCT(FCinematicIdleConfig)
+    bool bIsAdditive = false;
+    bool bPerformDynamicBlend = false;
+    bool bNormalizeWeights = false;
+    float BlendInTime = 0.0f;
+    float BlendOutTime = 0.0f;
+    bool operator==(const FCinematicIdleConfig&) const = default;
+};

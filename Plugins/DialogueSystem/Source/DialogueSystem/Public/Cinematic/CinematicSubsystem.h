@@ -12,12 +12,15 @@
 #include "Object/WeakObjectPtr.h"
 #include "OstraLoadingSystem.h"
 #include "SaveGameInterface.h"
+#include "Cinematic/CinematicAnimInstanceBase.h"
 #include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/StabilizedTargetLocation.h"
 #include "Cinematic/UsedChoices.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +30,7 @@ class UAnimInstance;
 class UDataTable;
 class USceneComponent;
 class ACinematicCharacter;
+class USkinnedAsset;
 class UAkAudioEvent;
 class UAkSwitchValue;
 class UVoiceSet;
@@ -191,6 +195,26 @@ public:
     // The garments' idle offsets and multipliers of the cinematic anim instances, loaded from the settings.
     UDataTable* GarmentOffsetIdleTypes = nullptr;
     UDataTable* GarmentOffsetMultipliers = nullptr;
+    // The garment's shift for the kind of idle (tag) from the two tables; {0, 0} when they give none.
+    FGarmentAdditiveOffsets GetGarmentOffsets(const USkinnedAsset* Garment, const FGameplayTag& AnimationType) const;
+    // The idle kinds animations force on characters' garments while their notify states run: pushed at the
+    // state's begin, removed at its end; a character's most recent entry is its override.
+    struct FIdleTypeOverride
+    {
+        TWeakObjectPtr<ACinematicCharacter> Character;
+        const UObject* Animation = nullptr;
+        FGameplayTag IdleType;
+    };
+    std::vector<FIdleTypeOverride> IdleTypeOverrides;
+    void PushIdleTypeOverride(ACinematicCharacter* Character, const UObject* Animation, const FGameplayTag& IdleType);
+    // Removes the character's most recent entry of the animation and tag; nothing when there is none.
+    void RemoveIdleTypeOverride(const ACinematicCharacter* Character, const UObject* Animation, const FGameplayTag& IdleType);
+    // The character's current override, false when none.
+    bool FindIdleTypeOverride(const ACinematicCharacter* Character, FGameplayTag& OutIdleType) const;
+    // The stabilised points the dialogue cameras focus on, one per focus tag, and those the characters look at,
+    // one per looking character and target key; kept for the world's lifetime.
+    std::unordered_map<FGameplayTag, FStabilizedTargetLocation> StabilizedFocusTargets;
+    std::map<FLookAtTargetID, FStabilizedTargetLocation> StabilizedLookAtTargets;
     // The voice sets and audio switches of the speaker definitions, by voice tag; built when the world begins play.
     std::unordered_map<FGameplayTag, TSoftObjectPtr<UVoiceSet>> VoiceSetsByVoiceTag;
     std::unordered_map<FGameplayTag, TSoftObjectPtr<UAkSwitchValue>> AudioSwitchesByVoiceTag;

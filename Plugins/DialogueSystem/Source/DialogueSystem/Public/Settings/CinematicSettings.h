@@ -11,6 +11,7 @@
 #include "Object/FilePath.h"
 #include "Object/SoftObjectPtr.h"
 #include "Content/DataTable.h"
+#include "Cinematic/CinematicIdleTypes.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
@@ -176,6 +177,14 @@ public:
     float AutoFocusSnapRadiusMultiplier = 2.0f;
     TSoftObjectPtr<UDataTable> GarmentOffsetIdleTypes;
     TSoftObjectPtr<UDataTable> GarmentOffsetMultipliers;
+    // How each idle kind plays on the cinematic anim instances.
+    std::map<ECinematicIdleType, FCinematicIdleConfig> IdleConfigByType;
+    // The kind's entry, or the all-off one.
+    FCinematicIdleConfig GetIdleConfig(ECinematicIdleType Type) const
+    {
+        const auto Found = IdleConfigByType.find(Type);
+        return Found == IdleConfigByType.end() ? FCinematicIdleConfig() : Found->second;
+    }
     // Linked on a character's locomotion animation while it is in cinematic mode; none: nothing is linked.
     TSoftClassPtr<UAnimInstance> CinematicAnimLayerClass;
 

@@ -1,0 +1,19 @@
+#include "Cinematic/CinematicLookAtActor.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Object/ClassRegistration.h"
+#include "QuestComponent.h"
+
+QS_IMPLEMENT_CLASS(ACinematicLookAtActor, "DialogueSystem", [](auto& C) {
+    QS_PROPERTY(C, StaticMeshComponent);
+    QS_PROPERTY(C, Type);
+    QS_PROPERTY(C, OwnerTag);
+    QS_PROPERTY(C, QuestComponent);
+})
+
+ACinematicLookAtActor::ACinematicLookAtActor()
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("SceneRoot"));
+    StaticMeshComponent = CreateDefaultSubobject<UStaticMeshComponent>("StaticMeshComponent");
+    StaticMeshComponent->SetupAttachment(GetRootComponent());
+    QuestComponent = CreateDefaultSubobject<UQuestComponent>("QuestComponent");
+}
