@@ -245,6 +245,8 @@ private:
         const bool bPaused = Record.State == EAkEventPlaybackState::Paused;
         if (Record.Tracker->IsPlaying() && Time >= Record.PreviousPlayingTime && !bPaused)
         {
+            // The line plays on; the time is kept so that a later move back is seen as one.
+            Record.PreviousPlayingTime = Time;
             return;
         }
         const bool bMovedBack = Time < Record.PreviousPlayingTime && !bPaused;
