@@ -1,6 +1,7 @@
 // Line nodes playing their sequences: the sequence of the voice language, the node players' line starts, jumps and
 // skips, their spawned actors and camera cuts, and the response node's line and voice notifications.
 #include "Cinematics/MovieSceneSpawnRegister.h"
+#include "Cinematic/DialogueFreezeFrame.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Core/TextLocalizationManager.h"
@@ -329,6 +330,29 @@ TEST_F(DialogueLinePlaybackTest, TheCameraCutTestComparesTheViewsSpeedWithTheThr
     EXPECT_NEAR(UDialogueLevelSequencePlayer::AngleBetweenDegrees(FRotator(0, 10, 0).Quaternion(), FRotator(0, -20, 0).Quaternion()), 30.0, 1e-3);
 }
 
+TEST(DialogueClothBudget, AFramesClothTicksGoToTheHeaviestComponentsFirstWithinTheSettleFrames)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::vector<float> Weights;
+        int32 Budget;
+        int32 SettleFrames;
+        std::vector<int32> Expected;
+    };
+    for (const FCase& Case : std::vector<FCase>{
+             {"shared by weight", {1.0f, 3.0f}, 40, 30, {10, 30}},
+             {"capped by the settle frames, the rest to the next", {3.0f, 1.0f}, 120, 30, {30, 30}},
+             {"the budget runs out, halves rounded up", {1.0f, 1.0f, 1.0f}, 4, 30, {1, 2, 1}},
+             {"a share below one tick gets none", {100.0f, 1.0f}, 10, 30, {10, 0}},
+             {"no weight, no ticks", {0.0f, 0.0f}, 90, 30, {0, 0}},
+             {"no budget", {1.0f}, 0, 30, {0}},
+         })
+    {
+        EXPECT_EQ(UDialogueLevelSequencePlayer::DistributeClothTicks(Case.Weights, Case.Budget, Case.SettleFrames), Case.Expected) << Case.Name;
+    }
+}
+
 TEST_F(DialogueLinePlaybackTest, ACameraCutDuringPlaybackResetsTheSimulatedBodiesAndAFrameWithoutTimeRecordsNothing)
 {
     UCinematicDialogue* Dialogue = StartResponses(EDialoguePlaybackMode::Cinematic, 2);
@@ -349,6 +373,7 @@ TEST_F(DialogueLinePlaybackTest, ACameraCutDuringPlaybackResetsTheSimulatedBodie
     Loop.TickFrames(1);
     Loop.TickFrames(1);
     EXPECT_EQ(Body->DynamicsResets, 1) << "one cut";
+    EXPECT_EQ(DialogueFreezeFrame::GetFreezeFrameCount(), 1) << "the frame before the cut is held once more";
     EXPECT_EQ(Body->LastDynamicsReset, ETeleportType::ResetPhysics);
     const FTransform Recorded = UDialogueLevelSequencePlayer::PreviousCameraView;
     Camera->SetActorLocation(FVector(-5000, 0, 100));

@@ -3,6 +3,7 @@
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/DialogueFreezeFrame.h"
 #include "Cinematic/DialogueMovieSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Animation/AnimInstance.h"
@@ -250,6 +251,34 @@ double UDialogueLevelSequencePlayer::AngleBetweenDegrees(const FQuat& A, const F
     return std::acos(std::clamp(2.0 * Dot * Dot - 1.0, -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
 }
 
+std::vector<int32> UDialogueLevelSequencePlayer::DistributeClothTicks(const std::vector<float>& Weights, int32 Budget, int32 SettleFrames)
+{
+    std::vector<size_t> Order(Weights.size());
+    for (size_t Index = 0; Index < Order.size(); ++Index)
+    {
+        Order[Index] = Index;
+    }
+    std::stable_sort(Order.begin(), Order.end(), [&Weights](size_t A, size_t B) { return Weights[A] > Weights[B]; });
+    double Remaining = 0.0;
+    for (const float Weight : Weights)
+    {
+        Remaining += Weight;
+    }
+    std::vector<int32> Ticks(Weights.size(), 0);
+    int32 Left = std::max(Budget, 0);
+    for (const size_t Index : Order)
+    {
+        const double Share = Remaining > 0.0 ? double(Weights[Index]) / Remaining : 0.0;
+        int32 Given = int32(std::floor(double(Left) * Share + 0.5));
+        Given = std::min(Given, SettleFrames);
+        Given = Given < 1 ? 0 : std::min(Given, Left);
+        Ticks[Index] = Given;
+        Left -= Given;
+        Remaining -= Weights[Index];
+    }
+    return Ticks;
+}
+
 bool UDialogueLevelSequencePlayer::IsCameraCut(const FTransform& Previous, const FTransform& Current, float DeltaSeconds)
 {
     if (IsIdentityView(Previous) || DeltaSeconds <= MinCutDeltaSeconds)
@@ -301,6 +330,11 @@ void UDialogueLevelSequencePlayer::OnEvaluated(FFrameTime Current, FFrameTime Pr
     TestCameraCut();
     if (bCameraCutDetected)
     {
+        // The frame before a shot change stays one frame longer, hiding what the cut leaves behind.
+        if (CVarDialogueFreezeFrameOnShotChange.GetValueOnGameThread())
+        {
+            DialogueFreezeFrame::SetFreezeFrames();
+        }
         if (UCinematicSubsystem* Subsystem = CinematicSubsystem.Get())
         {
             for (const TWeakObjectPtr<UAnimInstance>& Instance : Subsystem->RigidBodyAnimInstances)

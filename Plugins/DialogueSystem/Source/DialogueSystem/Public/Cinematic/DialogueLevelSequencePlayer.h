@@ -54,6 +54,10 @@ public:
     static bool IsCameraCut(const FTransform& Previous, const FTransform& Current, float DeltaSeconds);
     // The angle between two rotations, degrees in [0, 180].
     static double AngleBetweenDegrees(const FQuat& A, const FQuat& B);
+    // A frame's cloth ticks shared over the components by weight, heaviest first: each gets round(B * w / W) of the
+    // remaining budget B and weight W (halves up), at most SettleFrames and at most B, none below 1. Answers the
+    // ticks in the order of Weights.
+    static std::vector<int32> DistributeClothTicks(const std::vector<float>& Weights, int32 Budget, int32 SettleFrames);
 
 protected:
     void OnEvaluated(FFrameTime Current, FFrameTime Previous) override;

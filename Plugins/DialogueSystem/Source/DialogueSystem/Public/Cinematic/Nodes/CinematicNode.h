@@ -44,7 +44,7 @@ struct FSpokenLine
 // A line of a line node: its own sub-sequence per voice language and how its voice is found.
 struct FCinematicLine : FSpokenLine
 {
-    QS_STRUCT(FCinematicLine)
+    QS_DERIVED_STRUCT(FCinematicLine, FSpokenLine)
     std::map<FName, TSoftObjectPtr<ULevelSequence>> LevelSequences;
     std::map<FString, FLineImportInfo> LanguagesLineImportInfo;
     // When set, the voice event of this line.

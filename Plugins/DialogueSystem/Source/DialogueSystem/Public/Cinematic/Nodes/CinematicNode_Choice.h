@@ -36,7 +36,7 @@ struct FTimedChoiceLineData
 
 struct FCinematicChoiceLine : FCinematicLine
 {
-    QS_STRUCT(FCinematicChoiceLine)
+    QS_DERIVED_STRUCT(FCinematicChoiceLine, FCinematicLine)
     // Every entry must hold for the line to be shown (a fact never set reads 0).
     std::vector<FFactTemplate> RequiredFacts;
     // The line moves the conversation on (the widget colours it).

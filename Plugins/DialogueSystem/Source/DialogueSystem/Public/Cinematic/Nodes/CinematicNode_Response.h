@@ -52,7 +52,7 @@ struct FLineGestureGenerationData
 // A spoken line of a response node.
 struct FCinematicResponseLine : FCinematicLine
 {
-    QS_STRUCT(FCinematicResponseLine)
+    QS_DERIVED_STRUCT(FCinematicResponseLine, FCinematicLine)
     ESubtitleDisplayMode SubtitleDisplayMode = ESubtitleDisplayMode::Show;
     // Authoring: pauses around the voice (seconds), walk animations, gestures and lip sync.
     bool bOverrideVoPause = false;
