@@ -353,6 +353,48 @@ TEST(DialogueClothBudget, AFramesClothTicksGoToTheHeaviestComponentsFirstWithinT
     }
 }
 
+TEST_F(DialogueLinePlaybackTest, ABoneMovesSignificantlyWhenItIsNewOrFasterThanTheBoneThresholds)
+{
+    using FSample = UCinematicSubsystem::FBoneSample;
+    const FTransform Rest(FRotator(0, 0, 0), FVector(0, 0, 100));
+    const float Speed = CVarDialogueCharacterBoneMovementSpeedThreshold.GetValueOnGameThread();
+    const float AngularSpeed = CVarDialogueCharacterBoneAngularSpeedThreshold.GetValueOnGameThread();
+    struct FCase
+    {
+        const char* Name;
+        FSample Previous;
+        FSample Next;
+        std::set<FName> Expected;
+    };
+    for (const FCase& Case : std::vector<FCase>{
+             {"standing still", {0.0, {{"head", Rest}}}, {0.1, {{"head", Rest}}}, {}},
+             {"faster than the bone speed", {0.0, {{"head", Rest}}}, {0.1, {{"head", FTransform(FRotator(), FVector(Speed * 0.2, 0, 100))}}}, {"head"}},
+             {"slower than it", {0.0, {{"head", Rest}}}, {0.1, {{"head", FTransform(FRotator(), FVector(Speed * 0.05, 0, 100))}}}, {}},
+             {"turning faster than the angular speed", {0.0, {{"head", Rest}}}, {0.1, {{"head", FTransform(FRotator(0, AngularSpeed * 0.2, 0), FVector(0, 0, 100))}}}, {"head"}},
+             {"a new bone, even without time", {0.0, {{"head", Rest}}}, {0.0, {{"head", Rest}, {"hand", Rest}}}, {"hand"}},
+             {"no time passed", {0.0, {{"head", Rest}}}, {0.0, {{"head", FTransform(FVector(900, 0, 0))}}}, {}},
+         })
+    {
+        EXPECT_EQ(UDialogueLevelSequencePlayer::FindSignificantlyMovingBones(Case.Previous, Case.Next), Case.Expected) << Case.Name;
+    }
+}
+
+TEST_F(DialogueLinePlaybackTest, TheBonesOfACharacterThatIsGoneAreForgotten)
+{
+    UCinematicDialogue* Dialogue = StartResponses(EDialoguePlaybackMode::Cinematic, 1);
+    ASSERT_NE(Dialogue, nullptr);
+    UCinematicNodeLevelSequencePlayer* Player = NodeOf<UCinematicNode_Response>(Dialogue)->GetNodePlayer();
+    ASSERT_NE(Player, nullptr);
+    auto* Gone = World()->SpawnActor<AStaticMeshActor>();
+    UDialogueLevelSequencePlayer::SignificantBoneDeadlines = {{Gone, {{FName("head"), 1e6f}}}};
+    Gone->Destroy();
+    Loop.TickFrames(1);
+    Player->UpdateSuddenMovementTracking();
+    EXPECT_TRUE(UDialogueLevelSequencePlayer::SignificantBoneDeadlines.empty());
+    EXPECT_TRUE(UDialogueLevelSequencePlayer::SignificantlyMovingBones.empty());
+    Dialogue->StopDialogue(true);
+}
+
 TEST_F(DialogueLinePlaybackTest, ACameraCutDuringPlaybackResetsTheSimulatedBodiesAndAFrameWithoutTimeRecordsNothing)
 {
     UCinematicDialogue* Dialogue = StartResponses(EDialoguePlaybackMode::Cinematic, 2);

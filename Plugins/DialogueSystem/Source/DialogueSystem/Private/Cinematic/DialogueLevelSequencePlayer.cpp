@@ -7,6 +7,8 @@
 #include "Cinematic/DialogueMovieSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Framework/Character.h"
 #include "Cinematics/MovieSceneCustomBinding.h"
 #include "Cinematics/MovieSceneSpawnRegister.h"
 #include "Framework/GameInstance.h"
@@ -32,6 +34,8 @@ QS_IMPLEMENT_STRUCT(FPersistentSpawnableData, "DialogueSystem", [](auto& S) { QS
 QS_IMPLEMENT_STRUCT(FPersistentSpawnablesCache, "DialogueSystem", [](auto& S) { QS_PROPERTY(S, SpawnableDataByPersistentKey); })
 
 FTransform UDialogueLevelSequencePlayer::PreviousCameraView;
+std::vector<std::pair<TWeakObjectPtr<AActor>, std::map<FName, float>>> UDialogueLevelSequencePlayer::SignificantBoneDeadlines;
+std::vector<std::pair<TWeakObjectPtr<AActor>, std::set<FName>>> UDialogueLevelSequencePlayer::SignificantlyMovingBones;
 std::vector<UCinematicNodeLevelSequencePlayer::FKeptSpawnable> UCinematicNodeLevelSequencePlayer::KeptSpawnables;
 
 namespace
@@ -238,8 +242,109 @@ void UDialogueLevelSequencePlayer::ReleasePlayerResources()
 
 void UDialogueLevelSequencePlayer::OnStopped() { ReleasePlayerResources(); }
 
+std::set<FName> UDialogueLevelSequencePlayer::FindSignificantlyMovingBones(const UCinematicSubsystem::FBoneSample& Previous,
+                                                                          const UCinematicSubsystem::FBoneSample& Next)
+{
+    std::set<FName> Moved;
+    if (Previous.BoneTransforms.size() != Next.BoneTransforms.size())
+    {
+        for (const auto& [Bone, Transform] : Next.BoneTransforms)
+        {
+            if (!Previous.BoneTransforms.contains(Bone))
+            {
+                Moved.insert(Bone);
+            }
+        }
+    }
+    const float DeltaSeconds = float(Next.Time - Previous.Time);
+    if (DeltaSeconds <= MinCutDeltaSeconds)
+    {
+        return Moved;
+    }
+    const float Speed = CVarDialogueCharacterBoneMovementSpeedThreshold.GetValueOnGameThread();
+    const float AngularSpeed = CVarDialogueCharacterBoneAngularSpeedThreshold.GetValueOnGameThread();
+    for (const auto& [Bone, Transform] : Next.BoneTransforms)
+    {
+        const auto Before = Previous.BoneTransforms.find(Bone);
+        if (Before == Previous.BoneTransforms.end() || FVector::Dist(Before->second.GetLocation(), Transform.GetLocation()) / DeltaSeconds > Speed ||
+            AngleBetweenDegrees(Before->second.GetRotation(), Transform.GetRotation()) / DeltaSeconds > AngularSpeed)
+        {
+            Moved.insert(Bone);
+        }
+    }
+    return Moved;
+}
+
+void UDialogueLevelSequencePlayer::UpdateSuddenMovementTracking()
+{
+    SignificantlyMovingBones.clear();
+    UWorld* World = GetPlaybackContext() ? GetPlaybackContext()->GetWorld() : nullptr;
+    UCinematicSubsystem* Subsystem = CinematicSubsystem.Get();
+    const UCinematicDialogue* Playing = Dialogue.Get();
+    std::vector<const AActor*> Visited;
+    if (World && Subsystem && Playing)
+    {
+        const float Now = float(World->GetTimeSeconds());
+        const float Duration = std::max(CVarDialogueCharacterSignificantMovementDuration.GetValueOnGameThread(), 0.0f);
+        Playing->ForEachBoundSpeaker([&](const FGameplayTag&, AActor* Actor) {
+            auto* Character = Cast<ACharacter>(Actor);
+            if (!Character || std::find(Visited.begin(), Visited.end(), Actor) != Visited.end())
+            {
+                return;
+            }
+            Visited.push_back(Actor);
+            UCinematicSubsystem::FBoneSample Sample;
+            Sample.Time = World->GetTimeSeconds();
+            if (const auto* Mesh = Character->GetMesh<USkeletalMeshComponent>())
+            {
+                for (int32 Bone = 0; Bone < Mesh->GetNumBones(); ++Bone)
+                {
+                    const FName Name = Mesh->GetBoneName(Bone);
+                    Sample.BoneTransforms[Name] = Mesh->GetSocketTransform(Name, ERelativeTransformSpace::RTS_World);
+                }
+            }
+            std::set<FName> Moved;
+            auto Last = std::find_if(Subsystem->LastBoneSamples.begin(), Subsystem->LastBoneSamples.end(), [Actor](const auto& Entry) { return Entry.first.Get() == Actor; });
+            if (Last != Subsystem->LastBoneSamples.end())
+            {
+                Moved = FindSignificantlyMovingBones(Last->second, Sample);
+                Last->second = std::move(Sample);
+            }
+            else
+            {
+                for (const auto& [Name, Transform] : Sample.BoneTransforms)
+                {
+                    Moved.insert(Name);
+                }
+                Subsystem->LastBoneSamples.emplace_back(Actor, std::move(Sample));
+            }
+            auto Deadlines = std::find_if(SignificantBoneDeadlines.begin(), SignificantBoneDeadlines.end(), [Actor](const auto& Entry) { return Entry.first.Get() == Actor; });
+            if (Deadlines == SignificantBoneDeadlines.end())
+            {
+                Deadlines = SignificantBoneDeadlines.insert(SignificantBoneDeadlines.end(), {Actor, {}});
+            }
+            for (const FName& Bone : Moved)
+            {
+                Deadlines->second[Bone] = Now + Duration;
+            }
+            std::erase_if(Deadlines->second, [Now](const auto& Entry) { return Entry.second < Now; });
+            std::set<FName> Moving;
+            for (const auto& [Bone, Deadline] : Deadlines->second)
+            {
+                Moving.insert(Bone);
+            }
+            SignificantlyMovingBones.emplace_back(Actor, std::move(Moving));
+        });
+    }
+    std::erase_if(SignificantBoneDeadlines, [&Visited](const auto& Entry) {
+        const AActor* Actor = Entry.first.Get();
+        return !Actor || Entry.second.empty() || std::find(Visited.begin(), Visited.end(), Actor) == Visited.end();
+    });
+}
+
 bool UDialogueLevelSequencePlayer::TickClothStabilization(float DeltaTime)
 {
+    UpdateSuddenMovementTracking();
     // The garments are settled once the cloth counters are driven (until the cloth settling exists).
     ClothStabilizationCandidates.clear();
     return true;

@@ -3,11 +3,14 @@
 // after every update it tests for a camera cut (the view moving or turning faster than the cut thresholds) and
 // resets the speakers' simulated bodies after one. An interactive scene that a dialogue plays puts one in place of
 // its sequence actor's player and starts it when the scene starts.
+#include "Cinematic/CinematicSubsystem.h"
 #include "Cinematics/LevelSequence.h"
 #include "Core/Math.h"
 #include "Framework/Ticker.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <map>
+#include <set>
 #include <vector>
 
 class UCinematicDialogue;
@@ -54,6 +57,16 @@ public:
     static bool IsCameraCut(const FTransform& Previous, const FTransform& Current, float DeltaSeconds);
     // The angle between two rotations, degrees in [0, 180].
     static double AngleBetweenDegrees(const FQuat& A, const FQuat& B);
+    // The bones of each character that moved significantly, with the game time until which that movement counts;
+    // and the bones that count now, rebuilt by every cloth tick. Shared by every dialogue player of the program;
+    // keyed weakly, so that a character that is gone leaves nothing to one made at its address.
+    static std::vector<std::pair<TWeakObjectPtr<AActor>, std::map<FName, float>>> SignificantBoneDeadlines;
+    static std::vector<std::pair<TWeakObjectPtr<AActor>, std::set<FName>>> SignificantlyMovingBones;
+    // The bones of Next that Previous lacks, and those that moved or turned faster than the bone thresholds.
+    static std::set<FName> FindSignificantlyMovingBones(const UCinematicSubsystem::FBoneSample& Previous, const UCinematicSubsystem::FBoneSample& Next);
+    // Samples the bound speakers' bones and keeps each moved bone significant for the movement duration.
+    void UpdateSuddenMovementTracking();
+
     // A frame's cloth ticks shared over the components by weight, heaviest first: each gets round(B * w / W) of the
     // remaining budget B and weight W (halves up), at most SettleFrames and at most B, none below 1. Answers the
     // ticks in the order of Weights.
