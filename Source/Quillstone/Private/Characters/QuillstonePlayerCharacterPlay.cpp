@@ -23,6 +23,7 @@
 #include "Characters/Player/WorldBorderHandler.h"
 #include "Characters/PlayerDeathAnimationLoader.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Components/OVAudioComponent.h"
 #include "Components/OstraAudioPersistencyComponent.h"
 #include "Components/PlayerCombatComponent.h"
 #include "Content/AssetManager.h"

@@ -198,6 +198,17 @@ TEST_F(DialogueLinePlaybackTest, ACleanedUpNodeHoldsItsPlayerUntilTheNextNodeSta
     Dialogue->StopDialogue(true);
 }
 
+TEST_F(DialogueLinePlaybackTest, AnImmediateStopReleasesThePlayerWithoutTheNodeGoingOn)
+{
+    UCinematicDialogue* Dialogue = StartResponses(EDialoguePlaybackMode::Cinematic, 2);
+    ASSERT_NE(Dialogue, nullptr);
+    auto* Node = NodeOf<UCinematicNode_Response>(Dialogue);
+    ASSERT_NE(Node->GetNodePlayer(), nullptr);
+    Dialogue->StopDialogue(true);
+    EXPECT_EQ(Node->GetNodePlayer(), nullptr);
+    EXPECT_NE(Dialogue->FinishInputName, FName("End0")) << "the stop ends the dialogue, not the node's output";
+}
+
 TEST_F(DialogueLinePlaybackTest, ANodeWithoutASequenceLogsItsCultureAndGoesOn)
 {
     for (const EDialoguePlaybackMode Mode : {EDialoguePlaybackMode::Cinematic, EDialoguePlaybackMode::Gameplay})

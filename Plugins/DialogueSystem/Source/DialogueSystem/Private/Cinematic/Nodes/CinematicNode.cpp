@@ -269,7 +269,11 @@ void UCinematicNode::ReleaseSequencePlayer()
                 }));
             }
         }
+        // Its end no longer speaks for the node: a stop made here must not continue the graph.
         Player->OnFinished.RemoveAll(this);
+        Player->OnPause.RemoveAll(this);
+        Player->OnStop.RemoveAll(this);
+        Player->OnLineMarkerReached.RemoveAll(this);
         Player->Stop();
     }
     SequencePlayer = nullptr;
