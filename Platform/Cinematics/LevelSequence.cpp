@@ -717,6 +717,7 @@ void ULevelSequencePlayer::StopInternal(const FFrameTime& TimeToResetTo)
     {
         return;
     }
+    OnStopped();
     TearDownAll(false);
     PreAnimatedState.RestoreAll(*this);
     if (ViewTargetBeforeCuts)
@@ -1119,6 +1120,7 @@ void ULevelSequencePlayer::EvaluateBetween(const FFrameTime& Previous, const FFr
     Tokens.Apply(*this, PersistentData);
     bEvaluating = false;
     RunLatentActions();
+    OnEvaluated(Current, Previous);
     OnSequenceUpdated.Broadcast(*this, Current, Previous);
 }
 

@@ -206,6 +206,12 @@ public:
     // Work to run after the evaluation under way (or at once when none is); restore actions queue theirs here.
     void QueueLatentAction(std::function<void()> Action);
 
+protected:
+    // After every evaluation, before OnSequenceUpdated: a derived player's own per-update work (frames of the player).
+    virtual void OnEvaluated(FFrameTime Current, FFrameTime Previous) {}
+    // When a stop takes effect, before what the playback changed is put back and before OnStop.
+    virtual void OnStopped() {}
+
 private:
     using FSectionOfTrack = std::pair<const UMovieSceneTrack*, const UMovieSceneSection*>;
     // Evaluates the span from Previous to Current (player frames); Method says how it was reached.

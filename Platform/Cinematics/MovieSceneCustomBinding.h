@@ -17,4 +17,6 @@ public:
     virtual bool SupportsBindingCreationFromObject(const UObject* Object) const = 0;
     // A new binding of its kind for the object (outer: the scene); null when it cannot make one.
     virtual UMovieSceneCustomBinding* CreateCustomBinding(UObject* Object, UMovieScene& OwnerMovieScene) const = 0;
+    // Whether its resolution spawns the object it binds (false: it finds one the world has).
+    virtual bool WillSpawnObject(UObject* PlaybackContext) const { return false; }
 };

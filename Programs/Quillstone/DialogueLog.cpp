@@ -4,6 +4,7 @@
 #include "Cinematic/CinematicAnimInstanceBase.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Cinematic/StartupTasks/DialogueStartupTaskBase.h"
 #include "Content/ContentLoader.h"
 #include "Core/Log.h"
@@ -86,6 +87,48 @@ class UDemoGreetingWatch : public UObject
 public:
     FString Name;
     std::vector<TWeakObjectPtr<ACinematicCharacter>> Participants;
+    // The choice node that presents, and its lines' texts by GUID (the node is gone once the run ends).
+    FGuid ChoiceNodeGuid;
+    std::vector<std::pair<FGuid, FString>> ChoiceTexts;
+
+    FString ChoiceText(const FGuid& Guid) const
+    {
+        for (const auto& [Line, Text] : ChoiceTexts)
+        {
+            if (Line == Guid)
+            {
+                return Text;
+            }
+        }
+        return Guid.ToString();
+    }
+    // Each spoken line as it starts and ends, with its speaker.
+    void WatchLines(UCinematicDialogue& Dialogue)
+    {
+        auto LogLine = [this](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text, const char* What) {
+            const AActor* Speaker = Running ? Running->FindBoundCharacter(Line.SpeakerTag) : nullptr;
+            QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: line \"%s\" by %s (%s) %s", Name.c_str(), Text.ToString().c_str(),
+                   Speaker ? Speaker->GetName().c_str() : "nobody", Line.SpeakerTag.ToString().c_str(), What);
+        };
+        Dialogue.OnVoicePlaybackStarted.AddWeakLambda(this, [LogLine](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text) {
+            LogLine(Running, Line, Text, "starts");
+        });
+        Dialogue.OnVoicePlaybackFinished.AddWeakLambda(this, [LogLine](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text) {
+            LogLine(Running, Line, Text, "ends");
+        });
+        Dialogue.OnChoiceNodeStarted.AddWeakLambda(this, [this](UCinematicNode_Choice* Node) {
+            ChoiceNodeGuid = Node->NodeGuid;
+            ChoiceTexts.clear();
+            FString Lines;
+            for (const FCinematicChoiceLine& Line : Node->Choices)
+            {
+                ChoiceTexts.emplace_back(Line.Guid, Line.SpokenText.ToString());
+                const FString Availability = StaticEnum<EChoiceAvailability>()->GetNameStringByValue(int64(Node->GetAvailability(Line.Guid)));
+                Lines += (Lines.empty() ? "" : ", ") + Line.SpokenText.ToString() + " [" + Availability + "]";
+            }
+            QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: Choice: %s", Name.c_str(), Lines.c_str());
+        });
+    }
 
     void OnPlaybackStarted(UCinematicDialogue* Dialogue, bool)
     {
@@ -165,6 +208,10 @@ void Start(UWorld* World)
             QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s", Watch->Name.c_str(), PhaseName(Dialogue->Phase).c_str());
         }
     });
+    Cinematics->OnChoiceSelected.AddWeakLambda(Watch, [Watch, WeakWorld](const FGuid& ChoiceGuid, int32, bool bForced) {
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: Choice selected: %s%s", Watch->Name.c_str(), Watch->ChoiceText(ChoiceGuid).c_str(),
+               bForced ? " (forced)" : "");
+    });
     Cinematics->OnDialogueFinished.AddWeakLambda(Watch, [Watch, WeakWorld](UCinematicDialogue*, bool bKeepState) {
         QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: finished (state kept: %s)", Watch->Name.c_str(), bKeepState ? "yes" : "no");
         for (const TWeakObjectPtr<ACinematicCharacter>& Weak : Watch->Participants)
@@ -184,6 +231,14 @@ void Start(UWorld* World)
             }
         }
         Watch->Participants.clear();
+        const UCinematicSubsystem* Subsystem = WeakWorld.IsValid() ? WeakWorld->GetSubsystem<UCinematicSubsystem>() : nullptr;
+        for (const auto& [Line, Text] : Watch->ChoiceTexts)
+        {
+            if (Subsystem && Subsystem->IsChoiceUsed(Watch->ChoiceNodeGuid, Line))
+            {
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: used choice %s", Watch->Name.c_str(), Text.c_str());
+            }
+        }
         LogFact(WeakWorld.Get());
     });
     FDialoguePlaybackParams Params;
@@ -196,6 +251,7 @@ void Start(UWorld* World)
         return;
     }
     QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: phase %s, starting", Watch->Name.c_str(), PhaseName(Instance->Phase).c_str());
+    Watch->WatchLines(*Instance);
     Instance->StartDialogue(Params);
 }
 } // namespace

@@ -1,6 +1,7 @@
 // What a running dialogue does with the level-sequence node that plays: the end transition and early end fade of a
 // node that leads to the end, the skips the dialogue widget asks for, starts at a response node, stops while a line
 // node plays, and a world torn down under it.
+#include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Cinematics/LevelSequence.h"
@@ -9,7 +10,7 @@
 #include "Nodes/FlowNode_Finish.h"
 #include "Nodes/FlowNode_Start.h"
 #include "Object/ClassRegistration.h"
-#include "TestSupport/EngineTestFixture.h"
+#include "LineNodeTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,23 +32,23 @@ public:
         NodeLog().push_back("node " + std::to_string(NodeGuid.D) + " entered");
         auto* Sequence = NewObject<ULevelSequence>(this);
         Sequence->MovieScene = NewObject<UMovieScene>(Sequence);
-        SequencePlayer = NewObject<ULevelSequencePlayer>(this);
-        SequencePlayer->Initialize(Sequence, GetDialogue());
+        auto* Player = NewObject<UCinematicNodeLevelSequencePlayer>(this);
+        Player->Initialize(Sequence, GetDialogue());
+        SequencePlayer = Player;
         GetDialogue()->ActiveNode = this;
     }
     void TrySkipNode() override { NodeLog().push_back("node skips"); }
     void SkipNode() override { NodeLog().push_back("node stopped"); }
 };
 
-class DialogueLineNodeTest : public FEngineTest
+class DialogueLineNodeTest : public FLineNodeTest
 {
 protected:
     void SetUp() override
     {
-        FEngineTest::SetUp();
+        FLineNodeTest::SetUp();
         NodeLog().clear();
     }
-    UCinematicSubsystem* Cinematics() const { return World()->GetSubsystem<UCinematicSubsystem>(); }
     // Start (1) -> line node (2) -> finish (3) "Bye", whose transition turns the end fade-out to 0.4 s; a second
     // line node (4) stands apart.
     UCinematicDialogue* MakeAsset(EDialoguePlaybackMode Mode)
@@ -71,14 +72,6 @@ protected:
         Line->bIsLastLevelSequenceNode = true;
         return Asset;
     }
-    template <typename T>
-    static T* Add(UCinematicDialogue* Asset, uint32 Id)
-    {
-        auto* Node = NewObject<T>(Asset);
-        Node->NodeGuid = FGuid(0, 0, 0, Id);
-        Asset->Nodes[Node->NodeGuid] = Node;
-        return Node;
-    }
     static UTestLineNode* LineOf(UCinematicDialogue* Dialogue, uint32 Id = 2) { return Cast<UTestLineNode>(Dialogue->GetNode(FGuid(0, 0, 0, Id))); }
     UCinematicDialogue* Start(UCinematicDialogue* Asset, FDialoguePlaybackParams Params = {})
     {
@@ -89,7 +82,6 @@ protected:
         }
         return Instance;
     }
-    int32 Made = 0;
 };
 } // namespace
 

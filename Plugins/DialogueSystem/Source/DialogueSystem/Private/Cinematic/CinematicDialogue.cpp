@@ -6,6 +6,7 @@
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Cinematics/LevelSequence.h"
+#include "Cinematic/DialogueLevelSequencePlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Extensions/DialogueAudioPreset.h"
@@ -45,10 +46,15 @@ QS_IMPLEMENT_STRUCT(FDialogueSequenceActor, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, bIsInitiallyVisible);
     QS_PROPERTY(S, bBindToSpawnedActor);
     QS_PROPERTY(S, bBlockMovementDuringResponse);
+    QS_PROPERTY(S, AudioPreset);
 })
 QS_IMPLEMENT_STRUCT(FDialogueInputCachedData, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, GameplaySpeakerTags);
     QS_PROPERTY(S, StartNodeGuid);
+})
+QS_IMPLEMENT_STRUCT(FVoiceSectionData, "DialogueSystem", [](auto& S) {
+    QS_PROPERTY(S, DialogueLineGuid);
+    QS_PROPERTY(S, SpeakerTag);
 })
 QS_IMPLEMENT_STRUCT(FDialogueInputCache, "DialogueSystem", [](auto& S) { QS_PROPERTY(S, CachedDataByInput); })
 QS_IMPLEMENT_STRUCT(FCachedDataContainer, "DialogueSystem", [](auto& S) { QS_PROPERTY(S, CachedData); })
@@ -61,6 +67,7 @@ QS_IMPLEMENT_CLASS(UCinematicDialogue, "DialogueSystem", [](auto& C) {
     QS_PROPERTY(C, StartInputName);
     QS_PROPERTY(C, Spawners);
     QS_PROPERTY(C, DialogueMovieSet);
+    QS_PROPERTY(C, LocalizationNamespace);
     QS_PROPERTY(C, StreamingMarkers);
     QS_PROPERTY(C, bPerformFadeOutOnStart);
     QS_PROPERTY(C, StartFadeOutTime);
@@ -378,7 +385,16 @@ bool UCinematicDialogue::CanResolveSequence(const UMovieSceneSequence* Sequence)
 {
     const UCinematicNode* Node = GetActiveCinematicNode();
     const ULevelSequencePlayer* Player = Node ? Node->GetSequencePlayer() : nullptr;
-    return Sequence && Player && Player->GetSequence() == Sequence;
+    if (!Sequence || !Player)
+    {
+        return false;
+    }
+    if (Player->GetSequence() == Sequence)
+    {
+        return true;
+    }
+    const auto& Inner = Player->GetSubSequenceInstances();
+    return std::any_of(Inner.begin(), Inner.end(), [Sequence](const FMovieSceneSubSequenceData& Data) { return Data.Sequence == Sequence; });
 }
 
 bool UCinematicDialogue::GetPositioningData(FMovieSetPositioningData& OutData) const

@@ -30,11 +30,24 @@ class AStreamingMarker;
 class UAkAudioEvent;
 class UBaseActorSelector;
 class UDialogueAudioPreset;
+class UDialogueSpeakerAudioPreset;
 class UCinematicNode;
 class UDialogueLevelSequenceNodeBase;
 class UDialogueStartupTaskBase;
 class UFlowNode;
 class UCinematicSubsystem;
+class UCinematicNode_Choice;
+class UMovieSceneAkVoiceSection;
+struct FCinematicLine;
+
+// The identity of a spoken line raised with the voice-line events: its GUID and its speaker's tag.
+struct FVoiceSectionData
+{
+    QS_STRUCT(FVoiceSectionData)
+    FGuid DialogueLineGuid;
+    FGameplayTag SpeakerTag;
+    bool operator==(const FVoiceSectionData&) const = default;
+};
 
 // How prominent a character is in a dialogue (values content compares).
 QS_ENUM(EDialogueActorPriority, uint8, Main = 0, Background = 1)
@@ -96,6 +109,8 @@ struct FDialogueSequenceActor
     bool bBindToSpawnedActor = false;
     // The game holds the participant's movement while it speaks a line of a Gameplay dialogue.
     bool bBlockMovementDuringResponse = false;
+    // The participant's line start and end audio; none: the dialogue's defaults.
+    UDialogueSpeakerAudioPreset* AudioPreset = nullptr;
     // Actions run for this participant after the dialogue, and default actions it refuses (by structure type).
     std::vector<FInstancedStruct> AdditionalPostDialogueActions;
     std::vector<FInstancedStruct> ExcludePostDialogueActions;
@@ -315,6 +330,20 @@ public:
     FGameplayTag VoiceSetTypeTag;
     // Per participant (speaker tag, in participant order), the actions of this run.
     std::vector<std::pair<FGameplayTag, FPostDialogueActionInstanceSet>> PostDialogueActionInstances;
+
+    // The namespace of the lines' localized texts (empty: the asset's name).
+    FString LocalizationNamespace;
+    // A voice line started sounding or ended (raised by the voice tracks; the engine voice section raises its start
+    // on every evaluated frame); an Ak voice section started or finished.
+    TMulticastDelegate<void(const FVoiceSectionData& Data)> OnVoiceLineStarted;
+    TMulticastDelegate<void(const FVoiceSectionData& Data)> OnVoiceLineFinished;
+    TMulticastDelegate<void(UMovieSceneAkVoiceSection* Section)> OnAkVoiceSectionStarted;
+    TMulticastDelegate<void(UMovieSceneAkVoiceSection* Section)> OnAkVoiceSectionFinished;
+    // The response node announces the voice line now sounding and its end, with the line and its text (subtitles).
+    TMulticastDelegate<void(UCinematicDialogue* Dialogue, const FCinematicLine& Line, const FText& Text)> OnVoicePlaybackStarted;
+    TMulticastDelegate<void(UCinematicDialogue* Dialogue, const FCinematicLine& Line, const FText& Text)> OnVoicePlaybackFinished;
+    // A choice node began presenting its lines.
+    TMulticastDelegate<void(UCinematicNode_Choice* Node)> OnChoiceNodeStarted;
 
     // A line of the active response node started or finished.
     TMulticastDelegate<void(const FGuid& LineGuid)> OnLineStarted;

@@ -260,11 +260,12 @@ public:
     std::vector<std::pair<TWeakObjectPtr<USceneComponent>, FClothTrackedComponent>> ClothTrackedComponents;
     // The bound characters' anim instances that simulate bodies, whose dynamics a camera cut resets.
     std::vector<TWeakObjectPtr<UAnimInstance>> RigidBodyAnimInstances;
-    // The last bone sample the players took of a character (seconds of the sequence, component-space bones).
+    // The last bone sample the players took of a character: the world's game time (seconds) and each bone's world
+    // transform by name.
     struct FBoneSample
     {
         double Time = 0.0;
-        std::vector<FTransform> BoneTransforms;
+        std::map<FName, FTransform> BoneTransforms;
     };
     std::vector<std::pair<TWeakObjectPtr<AActor>, FBoneSample>> LastBoneSamples;
     void EmptyPlaybackCharacterStates();

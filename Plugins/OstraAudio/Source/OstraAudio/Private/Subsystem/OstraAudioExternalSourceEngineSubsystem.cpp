@@ -30,3 +30,15 @@ UAkAudioEvent* UOstraAudioExternalSourceEngineSubsystem::FindVoiceoverEvent(uint
     const auto Found = VoiceoverEventsCache.find(Kind);
     return Found != VoiceoverEventsCache.end() ? Found->second : nullptr;
 }
+
+const UOstraAudioExternalSourceEngineSubsystem::FVoiceoverMedia* UOstraAudioExternalSourceEngineSubsystem::FindVoiceoverMedia(const FGuid& LineGuid,
+                                                                                                                 FName VoiceLanguage) const
+{
+    const auto Found = VoiceoverMedia.find({LineGuid, VoiceLanguage});
+    return Found != VoiceoverMedia.end() ? &Found->second : nullptr;
+}
+
+void UOstraAudioExternalSourceEngineSubsystem::AddVoiceoverMedia(const FGuid& LineGuid, FName VoiceLanguage, std::vector<uint8> Bytes)
+{
+    VoiceoverMedia[{LineGuid, VoiceLanguage}] = FVoiceoverMedia{std::move(Bytes)};
+}

@@ -2,7 +2,10 @@
 // The engine's service of voice events for lines whose media come from outside the sound banks: the main
 // character's three voice events of the audio settings, a cache of voice-over events by kind, and the investigations'
 // enter and exit events. Game thread only.
+#include "Core/Guid.h"
 #include "Framework/Subsystems.h"
+
+#include <vector>
 
 #include <map>
 
@@ -24,9 +27,22 @@ public:
     UAkAudioEvent* InvestigationEnterEvent = nullptr;
     UAkAudioEvent* InvestigationExitEvent = nullptr;
 
+    // The voice-over media of a dialogue line in one voice language: the bytes the voice tracks hand the sound engine
+    // as an external source.
+    struct FVoiceoverMedia
+    {
+        std::vector<uint8> Bytes;
+    };
+    // None when the line has no media in that language.
+    const FVoiceoverMedia* FindVoiceoverMedia(const FGuid& LineGuid, FName VoiceLanguage) const;
+    // Keeps the line's media (the voice-over loader, or a test).
+    void AddVoiceoverMedia(const FGuid& LineGuid, FName VoiceLanguage, std::vector<uint8> Bytes);
+    void ClearVoiceoverMedia() { VoiceoverMedia.clear(); }
+
     // Voice-over events by kind, filled by whoever plays those lines.
     std::map<uint8, UAkAudioEvent*> VoiceoverEventsCache;
 
 private:
     std::map<EOstraMainCharacterVoice, UAkAudioEvent*> MainCharacterVoices;
+    std::map<std::pair<FGuid, FName>, FVoiceoverMedia> VoiceoverMedia;
 };

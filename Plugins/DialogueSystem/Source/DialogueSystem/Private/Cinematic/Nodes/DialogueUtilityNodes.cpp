@@ -20,7 +20,6 @@ QS_IMPLEMENT_CLASS(UFlowNode_SetSpeakerVisible, "DialogueSystem", [](auto& C) {
     QS_PROPERTY(C, bVisible);
 })
 
-UCinematicDialogue* UDialogueNodeBase::GetDialogue() const { return Cast<UCinematicDialogue>(GetFlowAsset()); }
 
 // The authoring nodes pass on first, then give a designer's event its turn.
 void UDialogueNodeAdjustGenerationParams::ExecuteInput(const FName& PinName)

@@ -1,9 +1,8 @@
 #pragma once
-// The base of the dialogue nodes that play a level sequence: the line nodes and the game's sequence nodes. Declared
-// with what the dialogue asks of the node that plays; the sequences themselves come with the line nodes.
+// The base of the dialogue nodes that play a level sequence: the line nodes and the game's sequence nodes.
 #include "Cinematic/Nodes/DialogueNodeBase.h"
 
-class ULevelSequencePlayer;
+class UDialogueLevelSequencePlayer;
 
 class UDialogueLevelSequenceNodeBase : public UDialogueNodeBase
 {
@@ -15,11 +14,17 @@ public:
     bool bIsLastLevelSequenceNode = false;
 
     // The player of the node's sequence; none here.
-    virtual ULevelSequencePlayer* GetSequencePlayer() const { return nullptr; }
+    virtual UDialogueLevelSequencePlayer* GetSequencePlayer() const { return nullptr; }
     // The finish node this node leads to, when it leads to one unambiguously, becomes the dialogue's finish input.
     virtual void MarkConnectedFinish();
     // Skips the node's playback; nothing here.
     virtual void SkipNode() {}
     // Whether the node's sequence drives the speakers' look-at.
     virtual bool SupportsCinematicLookAt() const = 0;
+
+    // The node becomes the dialogue's active node (a node whose sequence leaves the look-at alone first frees the
+    // speakers' look-at in a Cinematic dialogue).
+    void ExecuteInput(const FName& PinName) override;
+    // The dialogue's active node is cleared.
+    void Cleanup() override;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The base of the nodes a dialogue graph holds besides its start and finish: one input, one output.
 #include "Nodes/FlowNode.h"
+#include "Object/WeakObjectPtr.h"
 
 class UCinematicDialogue;
 
@@ -10,6 +11,12 @@ class UDialogueNodeBase : public UFlowNode
 public:
     // The running dialogue the node belongs to; null in a flow graph that is not a dialogue.
     UCinematicDialogue* GetDialogue() const;
+    // Takes the node's flow asset as its dialogue (none when the graph is no dialogue); the designer's event is not
+    // raised here.
+    void InitializeInstance() override;
     // The dialogue's TrySkip asks the node that plays to skip; nothing here.
     virtual void TrySkipNode() {}
+
+protected:
+    TWeakObjectPtr<UCinematicDialogue> OwningDialogue;
 };

@@ -1,0 +1,17 @@
+#pragma once
+// A sound-engine event on a sequence's timeline: while playback passes the section its event plays on the objects
+// bound to the track (without a binding, as a sound of no place), and what it posted stops with the section.
+#include "Cinematics/MovieSceneTrack.h"
+
+class UAkAudioEvent;
+
+class UMovieSceneAkAudioEventSection : public UMovieSceneSection
+{
+    QS_CLASS(UMovieSceneAkAudioEventSection, UMovieSceneSection)
+public:
+    UAkAudioEvent* Event = nullptr;
+    // The posted event stops where the section ends (else it plays out).
+    bool StopAtSectionEnd = true;
+    // What an editor shows on the section.
+    virtual FString GetSectionLabel() const;
+};
