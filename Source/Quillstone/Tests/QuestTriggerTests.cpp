@@ -6,6 +6,10 @@
 #include "Framework/CollisionProfile.h"
 #include "Framework/SphereComponent.h"
 #include "Object/ClassRegistration.h"
+#include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/QuestNodeBranch.h"
+#include "Quest/QuestNodeGate.h"
+#include "Quest/QuestNodePause.h"
 #include "Quest/QuestTriggerBox.h"
 #include "Quest/QuestTriggerComponent.h"
 #include "Quest/QuestTriggerSphere.h"
@@ -224,4 +228,54 @@ TEST_F(QuestTriggerTest, TheNoticeZoneTellsTheMiddlemanWhoStandsInIt)
     Notice->OnComponentBeginOverlap.Broadcast(Notice, Player, nullptr, 0, false, FHitResult());
     Notice->OnComponentEndOverlap.Broadcast(Notice, Player, nullptr, 0);
     EXPECT_THAT(Notices, ElementsAre(true, false));
+}
+
+TEST_F(QuestTriggerTest, ATriggerConditionOffersItsNamesByHostAndAnEnterLatchesUntilTheWaitEnds)
+{
+    auto* Branch = NewObject<UQuestNodeBranch>(World());
+    auto* Pause = NewObject<UQuestNodePause>(World());
+    auto* UnderBranch = NewObject<UQuestConditionTriggerType>(Branch);
+    EXPECT_EQ(UnderBranch->Condition, FName("IsInside"));
+    EXPECT_THAT(UnderBranch->GetConditionNames(), ElementsAre(FName("IsInside"), FName("IsOutside")));
+    EXPECT_FALSE(UnderBranch->IsFinal());
+    auto* UnderGate = NewObject<UQuestConditionTriggerType>(NewObject<UQuestNodeGate>(World()));
+    EXPECT_THAT(UnderGate->GetConditionNames(), IsEmpty());
+    UnderGate->Condition = FName("Sideways");
+    EXPECT_EQ(UnderGate->GetConditionType(), ETriggerConditionType::Unknown);
+    EXPECT_FALSE(UnderGate->EvaluateCondition());
+
+    auto* Condition = NewObject<UQuestConditionTriggerType>(Pause);
+    EXPECT_EQ(Condition->Condition, FName("Enter"));
+    EXPECT_EQ(Condition->GetConditionNames().size(), 4u);
+    EXPECT_TRUE(Condition->IsFinal());
+    auto* Box = World()->SpawnActor<AQuestTriggerBox>();
+    auto* Tag = NewObject<UTaggedActorReference>(World());
+    Tag->ActorRequest.Tag = FGameplayTag::RequestGameplayTag(FName("Time.IsDay"));
+    Box->QuestComponent->IDTags.AddTag(Tag->ActorRequest.Tag);
+    Condition->TriggerRef = FActorReference{Tag};
+    AActor* Walker = Named("Walker");
+    auto* WalkerRef = NewObject<UStaticActorReference>(World());
+    WalkerRef->Actor = Walker;
+    Condition->ActorRef = FActorReference{WalkerRef};
+    FQuestRunContext Context{World(), GameInstance(), EQuestActivationMode::Normal};
+    Condition->BeginEvaluation(Context, nullptr);
+    Condition->BeginEvaluation(Context, nullptr);
+    Box->QuestTriggerComponent->Enable();
+    Enter(Box, Named("Stranger"));
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "another actor";
+    Enter(Box, Walker);
+    EXPECT_TRUE(Condition->EvaluateCondition());
+    Leave(Box, Walker);
+    EXPECT_TRUE(Condition->EvaluateCondition()) << "an entry once seen stays seen";
+    Condition->EndEvaluation(Context);
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    Enter(Box, Walker);
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "unregistered at the end of the wait";
+
+    // A forced trigger counts as registered and does not register again.
+    Condition->ForceEvaluatingConditionToTrue();
+    Condition->BeginEvaluation(Context, nullptr);
+    Condition->ForceEvaluatingConditionToFalse();
+    Enter(Box, Walker);
+    EXPECT_FALSE(Condition->EvaluateCondition());
 }
