@@ -551,6 +551,11 @@ void AActor::GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, F
 
 void AActor::SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
 
+bool AActor::IsOverlappingActor(const AActor* Other) const
+{
+    return Other && !ForEachComponent<UPrimitiveComponent>([Other](const UPrimitiveComponent* Primitive) { return !Primitive->IsOverlappingActor(Other); });
+}
+
 bool AActor::ActorHasTag(FName Tag) const { return !Tag.IsNone() && std::find(Tags.begin(), Tags.end(), Tag) != Tags.end(); }
 
 float AActor::GetActorTimeDilation() const

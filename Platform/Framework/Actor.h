@@ -218,6 +218,11 @@ public:
 
     // Whether damage reaches the actor at all (gameplay reads it).
     bool bCanBeDamaged = true;
+    // Whether its components find their overlaps as its level streams in rather than at their first move; the
+    // stand-in finds overlaps at registration either way, so this only records the actor's wish.
+    bool bGenerateOverlapEventsDuringLevelStreaming = false;
+    // Whether a primitive component of this actor overlaps one of Other's; false for null.
+    bool IsOverlappingActor(const AActor* Other) const;
     // An actor that exists only while a level is authored: the map loader does not place one in a game.
     bool bIsEditorOnlyActor = false;
     // Whether an authoring build may make level-of-detail meshes of it; informational here.

@@ -707,6 +707,14 @@ void UPrimitiveComponent::GetOverlappingActors(std::vector<AActor*>& OutActors, 
     }
 }
 
+bool UPrimitiveComponent::IsOverlappingActor(const AActor* Other) const
+{
+    return Other && std::any_of(OverlappingComponents.begin(), OverlappingComponents.end(), [Other](const FOverlapInfo& Info) {
+               const UPrimitiveComponent* Component = Info.OverlapComponent.Get();
+               return Component && Component->GetOwner() == Other;
+           });
+}
+
 bool UPrimitiveComponent::IsOverlappingComponent(const UPrimitiveComponent* Other) const
 {
     return Other && std::any_of(OverlappingComponents.begin(), OverlappingComponents.end(),

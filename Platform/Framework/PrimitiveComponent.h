@@ -158,6 +158,8 @@ public:
     // Each actor once; only those of the class when given.
     void GetOverlappingActors(std::vector<AActor*>& OutActors, const UClass* ClassFilter = nullptr) const;
     bool IsOverlappingComponent(const UPrimitiveComponent* Other) const;
+    // Whether any component of Other overlaps this one; false for null.
+    bool IsOverlappingActor(const AActor* Other) const;
 
     // --- walking on it ---
     const FWalkableSlopeOverride& GetWalkableSlopeOverride() const { return WalkableSlopeOverride; }

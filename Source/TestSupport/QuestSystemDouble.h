@@ -1,7 +1,7 @@
 #pragma once
 // The quest runtime's double: the real facts database (not registered as a savable), a journal, and an actor
-// observer that tests fill by hand or through Register. It runs while bRunning. The middleman's double answers the records tests put in
-// Records.
+// observer that tests fill by hand or through Register. It runs while bRunning. The middleman's double records what
+// interactables report to it.
 #include "FactsDB.h"
 #include "Framework/Actor.h"
 #include "Journal.h"
@@ -84,19 +84,28 @@ class UTestQuestMiddleman : public UQuestMiddlemanSystemInterface
     QS_CLASS(UTestQuestMiddleman, UQuestMiddlemanSystemInterface)
     QS_SERVICE_DOUBLE()
 public:
-    UQuestConditionRecord* FindConditionRecord(const UQuestConditionType* Condition) const override
+    void OnBeginPlay() override {}
+    void OnEndPlay() override {}
+    void RegisterTriggerActorFunc(const UActorReferenceType*, const FQuestNodeKey&, ECombinedTriggerConditionType, EQuestTimeProgressionType,
+                                  FQuestTriggerFunc) override
     {
-        const auto Found = Records.find(Condition);
-        return Found != Records.end() ? Found->second : nullptr;
     }
+    void UnregisterTriggerActorFunc(const UActorReferenceType*, const FQuestNodeKey&, ECombinedTriggerConditionType) override {}
+    void ExecuteTriggerAction(AActor*, UObject*, ECombinedTriggerConditionType) override {}
+    void TriggerNotifyFunc(AActor*, UObject*, ECombinedTriggerConditionType) override {}
+    void UpdateTriggerNotice() override {}
     // "register Name", "unregister Name", "Started Name" (the action's name), in order.
     void RegisterInteractionActor(AActor* Actor) override { InteractionLog.push_back("register " + NameOf(Actor)); }
     void UnregisterInteractionActor(AActor* Actor) override { InteractionLog.push_back("unregister " + NameOf(Actor)); }
+    void RegisterInteractionActorFunc(const UActorReferenceType*, const FQuestNodeKey&, EInteractionConditionType, FQuestInteractionActionFunc,
+                                      FQuestInteractionRegisteredFunc) override
+    {
+    }
+    void UnregisterInteractionActorFunc(const UActorReferenceType*, const FQuestNodeKey&, EInteractionConditionType) override {}
     void ExecuteInteractionAction(AActor* Actor, EInteractionConditionType Action) override
     {
         InteractionLog.push_back(StaticEnum<EInteractionConditionType>()->GetNameStringByValue(int64(Action)) + " " + NameOf(Actor));
     }
     static FString NameOf(const UObject* Object) { return Object ? Object->GetName() : FString("none"); }
-    std::map<const UQuestConditionType*, UQuestConditionRecord*> Records;
     std::vector<FString> InteractionLog;
 };

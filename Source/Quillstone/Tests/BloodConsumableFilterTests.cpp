@@ -90,7 +90,7 @@ TEST_F(BloodConsumableFilterTest, OnlyAConsumableThatRefillsBloodIsAcceptedAndOn
     };
     for (const FCase& Case : Cases)
     {
-        EXPECT_EQ(Filter.Evaluate(Case.Owner, Handle(Case.Item)), Case.Expected) << Case.Item;
+        EXPECT_EQ(Filter.Match(Case.Owner, Handle(Case.Item)), Case.Expected) << Case.Item;
     }
 }
 } // namespace

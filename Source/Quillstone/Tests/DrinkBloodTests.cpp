@@ -542,22 +542,35 @@ TEST_F(DrinkBloodTest, CreatureFiltersAcceptByTypeOrCategoryAndLeaveOtherActorsA
     auto* Nameless = SpawnVictim();
     Nameless->CreatureType = NAME_None;
 
+    // Both families answer alike: the instanced structures and the instanced objects.
+    auto* ByTypeObject = NewObject<UQuestConditionActorFilterType_CreatureType>(World());
+    auto* ByCategoryObject = NewObject<UQuestConditionActorFilterType_CreatureCategory>(World());
     FQuestConditionActorFilter_CreatureType ByType;
     ByType.AcceptedCreatureTypes.Creatures = {FName("Rat")};
-    EXPECT_EQ(ByType.Evaluate(Rat), R::Accepted);
-    EXPECT_EQ(ByType.Evaluate(Peasant), R::Rejected);
-    EXPECT_EQ(ByType.Evaluate(Rock), R::NotApplicable);
-    EXPECT_EQ(ByType.Evaluate(Nameless), R::NotApplicable);
-    EXPECT_EQ(ByType.Evaluate(nullptr), R::NotApplicable);
+    ByTypeObject->AcceptedCreatureTypes = ByType.AcceptedCreatureTypes;
+    const auto TypeOf = [&](const AActor* Actor) {
+        EXPECT_EQ(ByTypeObject->Match(Actor), ByType.Match(Actor));
+        return ByType.Match(Actor);
+    };
+    EXPECT_EQ(TypeOf(Rat), R::Accepted);
+    EXPECT_EQ(TypeOf(Peasant), R::Rejected);
+    EXPECT_EQ(TypeOf(Rock), R::NotApplicable);
+    EXPECT_EQ(TypeOf(Nameless), R::NotApplicable);
+    EXPECT_EQ(TypeOf(nullptr), R::NotApplicable);
 
     FQuestConditionActorFilter_CreatureCategory ByCategory;
-    EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Rejected) << "an empty set rejects every creature";
-    EXPECT_EQ(ByCategory.Evaluate(Rock), R::NotApplicable);
-    EXPECT_EQ(ByCategory.Evaluate(Rat), R::NotApplicable) << "no entry";
+    const auto CategoryOf = [&](const AActor* Actor) {
+        ByCategoryObject->AcceptedCreatureCategories = ByCategory.AcceptedCreatureCategories;
+        EXPECT_EQ(ByCategoryObject->Match(Actor), ByCategory.Match(Actor));
+        return ByCategory.Match(Actor);
+    };
+    EXPECT_EQ(CategoryOf(Peasant), R::Rejected) << "an empty set rejects every creature";
+    EXPECT_EQ(CategoryOf(Rock), R::NotApplicable);
+    EXPECT_EQ(CategoryOf(Rat), R::NotApplicable) << "no entry";
     ByCategory.AcceptedCreatureCategories = {ECreatureCategoryType::Human};
-    EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Accepted);
+    EXPECT_EQ(CategoryOf(Peasant), R::Accepted);
     ByCategory.AcceptedCreatureCategories = {ECreatureCategoryType::Animal};
-    EXPECT_EQ(ByCategory.Evaluate(Peasant), R::Rejected);
+    EXPECT_EQ(CategoryOf(Peasant), R::Rejected);
 }
 } // namespace
 

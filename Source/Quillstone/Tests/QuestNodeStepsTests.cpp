@@ -398,50 +398,34 @@ TEST_F(QuestNodeStepsTest, ATransportEventReportsReferencesThatCannotWorkAndStay
     EXPECT_TRUE(Node->Reports.empty());
 }
 
-TEST_F(QuestNodeStepsTest, TheQuestsRecordOfAnAreaOrTransportConditionCarriesItsEvent)
+TEST_F(QuestNodeStepsTest, AnAreaOrTransportConditionLatchesItsEvent)
 {
-    auto* Middleman = GameInstance()->GetSubsystem<UTestQuestMiddleman>();
-    ASSERT_NE(Middleman, nullptr);
     auto* Placed = World()->SpawnActor<ASplineTestActor>();
     auto* Static = NewObject<UStaticActorReference>(World());
     Static->Actor = Placed;
 
-    // The area marks its record reached as it finishes; a record of another kind is left as it is.
+    // The area latches on the referenced actor only.
     auto* AreaCondition = NewObject<UQuestConditionPopulationAreaType>(World());
     AreaCondition->PopulationAreaRef = FActorReference{Static};
-    auto* Reached = NewObject<UQuestConditionReachedRecord>(World());
-    Middleman->Records[AreaCondition] = Reached;
     auto* Area = NewObject<UQuestConditionPopulationAreaType_Controller>(World());
     Area->Condition = AreaCondition;
     Area->HandleActorReported(World()->SpawnActor<ASplineTestActor>());
-    EXPECT_FALSE(Reached->bReached);
+    EXPECT_FALSE(Area->IsFinished());
     Area->HandleActorReported(Placed);
-    EXPECT_TRUE(Reached->bReached);
-    Reached->bReached = false;
-    Area->HandleActorReported(Placed);
-    EXPECT_FALSE(Reached->bReached) << "a finished condition marks nothing again";
+    EXPECT_TRUE(Area->IsFinished());
+    EXPECT_EQ(Area->GetResult(), -1);
 
-    auto* OtherArea = NewObject<UQuestConditionPopulationAreaType_Controller>(World());
-    OtherArea->Condition = AreaCondition;
-    Middleman->Records[AreaCondition] = NewObject<UQuestConditionRecord>(World());
-    OtherArea->HandleActorReported(Placed);
-    EXPECT_TRUE(OtherArea->IsFinished());
-
-    // A reached transport record meets the condition before the reference is looked at.
+    // A latched transport condition is met before the reference is looked at.
     auto* Transport = NewObject<UQuestConditionTransportEvent>(World());
     Transport->TransportReference = GuardsReference();
     auto* Evaluator = NewObject<UQuestConditionTransportEvent_Controller>(World());
     Evaluator->Condition = Transport;
     Evaluator->Node = Node;
-    auto* TransportRecord = NewObject<UQuestConditionReachedRecord>(World());
-    Middleman->Records[Transport] = TransportRecord;
     EXPECT_FALSE(Evaluator->Evaluate(World()));
     EXPECT_EQ(Node->Reports.size(), 1u);
-    TransportRecord->bReached = true;
+    Evaluator->bLatched = true;
     EXPECT_TRUE(Evaluator->Evaluate(World()));
-    Middleman->Records[Transport] = NewObject<UQuestConditionRecord>(World());
-    EXPECT_FALSE(Evaluator->Evaluate(World()));
-    EXPECT_EQ(Node->Reports.size(), 2u);
+    EXPECT_EQ(Node->Reports.size(), 1u);
 }
 
 TEST_F(QuestNodeStepsTest, AReferenceTestStopsAtTheFirstActorThatPasses)
@@ -603,8 +587,9 @@ TEST_F(QuestNodeStepsTest, AHostileActionCountsOnlyEventsNamingAnEntryOfTheRefer
     Hostile->Condition = Condition;
     Hostile->Node = Node;
     std::vector<int32>& Wakes = GameInstance()->GetSubsystem<UTestQuestSystem>()->WakeUps;
-    Hostile->Start();
-    Hostile->Start();
+    FQuestRunContext Context{World(), GameInstance(), EQuestActivationMode::Normal};
+    Hostile->Start(Context);
+    Hostile->Start(Context);
 
     auto* Elsewhere = NewObject<UDataTable>(World());
     constexpr auto HostileAction = ECommunityEntryEventType::HostileAction;
@@ -621,7 +606,7 @@ TEST_F(QuestNodeStepsTest, AHostileActionCountsOnlyEventsNamingAnEntryOfTheRefer
     EXPECT_THAT(Wakes, ElementsAre(-1));
 
     // After Stop the service's events no longer arrive; a placed actor is no community entry at all.
-    Hostile->Stop();
+    Hostile->Stop(Context);
     Communities->CommunityEvent.Broadcast({HostileAction, Village, 1});
     EXPECT_THAT(Wakes, ElementsAre(-1));
     auto* Static = NewObject<UStaticActorReference>(World());

@@ -1,4 +1,5 @@
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/Conditions/QuestConditionCheck.h"
 #include "ActorStub.h"
 #include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
@@ -6,7 +7,22 @@
 #include "Framework/World.h"
 #include "MappinSystemInterface.h"
 #include "Object/ClassRegistration.h"
-#include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/GameplayAbility.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Components/CombatComponentBase.h"
+#include "Conditions/QuestConditionFilters.h"
+#include "DrinkBloodSubsystem.h"
+#include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "OstraAIEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "PopulationSystemInterface.h"
+#include "VantrelAbilityTags.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_CLASS(UQuestConditionDistanceType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, ActorRef1);
@@ -18,15 +34,16 @@ QS_IMPLEMENT_CLASS(UQuestConditionDistanceType_Controller, "Quillstone", [](auto
     QS_PROPERTY(C, ObservedActorRef1);
     QS_PROPERTY(C, ObservedActorRef2);
 })
-QS_IMPLEMENT_CLASS(UQuestConditionTriggerType, "Quillstone", [](auto& C) {
-    QS_PROPERTY(C, ActorRef);
-    QS_PROPERTY(C, TimeProgressionType);
-})
 QS_IMPLEMENT_CLASS(UQuestConditionPopulationAreaType, "Quillstone", [](auto& C) { QS_PROPERTY(C, PopulationAreaRef); })
 QS_IMPLEMENT_CLASS(UQuestConditionPopulationAreaType_Controller, "Quillstone", [](auto& C) { QS_PROPERTY(C, Condition); })
 QS_IMPLEMENT_CLASS(UQuestConditionTransportEvent, "Quillstone", [](auto& C) { QS_PROPERTY(C, TransportReference); })
 QS_IMPLEMENT_CLASS(UQuestConditionTransportEvent_Controller, "Quillstone", [](auto& C) { QS_PROPERTY(C, Condition); })
-QS_IMPLEMENT_CLASS(UQuestConditionHostileActionType, "Quillstone", [](auto& C) { QS_PROPERTY(C, ActorRef); })
+QS_IMPLEMENT_CLASS(UQuestConditionHostileActionType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, bHitAction);
+    QS_PROPERTY(C, bDrinkBloodAction);
+    QS_PROPERTY(C, bDeathFromAboveAction);
+})
 QS_IMPLEMENT_CLASS(UQuestConditionHostileActionType_Controller, "Quillstone", [](auto& C) { QS_PROPERTY(C, Condition); })
 QS_IMPLEMENT_CLASS(UQuestConditionNpcDeathType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, CommunityStubRef);
@@ -56,22 +73,6 @@ bool UQuestConditionDistanceType_Controller::GetActorReferenceLocation(UWorld* W
     OutLocation = Root ? Root->GetComponentLocation() : FVector();
     return true;
 }
-
-EQuestTimeProgressionType UQuestConditionTriggerType::GetEffectiveTimeProgressionType() const
-{
-    return Cast<UPlayerReference>(ActorRef.ReferenceType) ? TimeProgressionType : EQuestTimeProgressionType::None;
-}
-
-namespace
-{
-// The record the quests keep for Condition, when it is one of a condition that waits for one event.
-UQuestConditionReachedRecord* FindReachedRecord(const UWorld* World, const UQuestConditionType* Condition)
-{
-    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const auto* Middleman = GameInstance ? GameInstance->GetSubsystem<UQuestMiddlemanSystemInterface>() : nullptr;
-    return Middleman ? Cast<UQuestConditionReachedRecord>(Middleman->FindConditionRecord(Condition)) : nullptr;
-}
-} // namespace
 
 bool AnyReferencedActor(UWorld* World, const FActorReference& Reference, const std::function<bool(AActor*)>& Check)
 {
@@ -103,10 +104,6 @@ void UQuestConditionPopulationAreaType_Controller::HandleActorReported(AActor* A
     {
         return;
     }
-    if (UQuestConditionReachedRecord* Record = FindReachedRecord(GetWorld(), Data))
-    {
-        Record->bReached = true;
-    }
     bFinished = true;
     Result = -1;
 }
@@ -118,7 +115,7 @@ bool UQuestConditionTransportEvent_Controller::Evaluate(UWorld* World)
     {
         return false;
     }
-    if (const UQuestConditionReachedRecord* Record = FindReachedRecord(World, Data); Record && Record->bReached)
+    if (bLatched)
     {
         return true;
     }
@@ -211,14 +208,187 @@ void UnbindCommunityEvent(TWeakObjectPtr<UCommunitySystemInterface>& Bound, FDel
 }
 } // namespace
 
-UQuestConditionHostileActionType_Controller::~UQuestConditionHostileActionType_Controller() { Stop(); }
+UClass* UQuestConditionHostileActionType::GetControllerClass() const { return UQuestConditionHostileActionType_Controller::StaticClass(); }
 
-void UQuestConditionHostileActionType_Controller::Start()
+bool UQuestConditionHostileActionType::EvaluateCondition() const
 {
-    BindCommunityEvent(*this, CommunitiesOf(GetWorld()), BoundCommunities, CommunityEventHandle, &UQuestConditionHostileActionType_Controller::HandleCommunityEvent);
+    auto* Controller = Cast<UQuestConditionHostileActionType_Controller>(FindWaitController());
+    if (!Controller)
+    {
+        return false;
+    }
+    if (bHitAction)
+    {
+        if (!Controller->IsLatched() && Controller->IsAnyNpcInHitstun())
+        {
+            Controller->SetLatched(true);
+        }
+        return Controller->IsLatched();
+    }
+    return (bDrinkBloodAction || bDeathFromAboveAction) && Controller->IsLatched();
 }
 
-void UQuestConditionHostileActionType_Controller::Stop() { UnbindCommunityEvent(BoundCommunities, CommunityEventHandle); }
+void UQuestConditionHostileActionType::ForceEvaluatingConditionToTrue() { SetControllerLatch<UQuestConditionHostileActionType_Controller>(*this, true); }
+
+void UQuestConditionHostileActionType::ForceEvaluatingConditionToFalse() { SetControllerLatch<UQuestConditionHostileActionType_Controller>(*this, false); }
+
+namespace
+{
+// The target of a death-from-above attack: none until the death-from-above ability exists.
+AActor* DeathFromAboveTargetOf(const UGameplayAbility&) { return nullptr; }
+} // namespace
+
+UQuestConditionHostileActionType_Controller::~UQuestConditionHostileActionType_Controller() { UnbindAll(); }
+
+void UQuestConditionHostileActionType_Controller::Start(FQuestRunContext& Context)
+{
+    if (!Condition.IsValid())
+    {
+        Condition = Cast<UQuestConditionHostileActionType>(GetOwner());
+    }
+    const UQuestConditionHostileActionType* Data = Condition.Get();
+    if (!Data || Observer)
+    {
+        return;
+    }
+    World = Context.World;
+    BindCommunityEvent(*this, CommunitiesOf(Context.World), BoundCommunities, CommunityEventHandle, &UQuestConditionHostileActionType_Controller::HandleCommunityEvent);
+    Observer = std::make_unique<FQuestStubSetObserver>(Context.World);
+    Observer->AddEntries(Data->ActorRef);
+    const TWeakObjectPtr<UQuestConditionHostileActionType_Controller> Self(this);
+    Observer->Bind(
+        [Self](uint32 StubId, APawn* Pawn) {
+            if (Self.IsValid())
+            {
+                Self->BindNpc(StubId, Pawn);
+            }
+        },
+        nullptr);
+    // NPCs spawned before the wait began are observed too.
+    for (const uint32 StubId : Observer->GetSpawnedIds())
+    {
+        const auto* Population = Context.World ? Context.World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
+        BindNpc(StubId, Population ? Population->GetStubPawn(StubId) : nullptr);
+    }
+    const UGameInstance* GameInstance = Context.GameInstance ? Context.GameInstance : (Context.World ? Context.World->GetGameInstance() : nullptr);
+    if (Data->bDrinkBloodAction)
+    {
+        if (auto* DrinkBlood = GameInstance ? GameInstance->GetSubsystem<UDrinkBloodSubsystem>() : nullptr)
+        {
+            DrinkBloodHandle = DrinkBlood->OnBloodDrinkingStarted.AddUObject(this, &UQuestConditionHostileActionType_Controller::OnBloodDrinking);
+            BoundDrinkBlood = DrinkBlood;
+        }
+    }
+    const APlayerController* Player = Context.World ? Context.World->GetFirstPlayerController() : nullptr;
+    const auto* PlayerCharacter = Player ? Cast<AQuillstoneCharacterBase>(Player->GetPawn()) : nullptr;
+    if (UAbilitySystemComponent* Abilities = Data->bDeathFromAboveAction && PlayerCharacter ? PlayerCharacter->GetAbilitySystemComponent() : nullptr)
+    {
+        AbilityHandle = Abilities->AbilityActivatedCallbacks.AddWeakLambda(this, [this](UGameplayAbility* Ability) {
+            const UQuestConditionHostileActionType* Current = Condition.Get();
+            AActor* Target = Ability && Ability->AbilityTags.HasTag(TAG_Abilities_DeathFromAbove) ? DeathFromAboveTargetOf(*Ability) : nullptr;
+            if (Current && Target && MatchActorReference(Current->ActorRef, Target) == EQuestConditionFilterResult::Accepted)
+            {
+                Trigger();
+            }
+        });
+        BoundPlayerAbilities = Abilities;
+    }
+}
+
+void UQuestConditionHostileActionType_Controller::BindNpc(uint32 StubId, APawn* Pawn)
+{
+    const UQuestConditionHostileActionType* Data = Condition.Get();
+    UWorld* Current = World.Get();
+    if (!Data || !Data->bHitAction || !Pawn || !Current)
+    {
+        return;
+    }
+    const auto Bound = std::find_if(BoundNpcs.begin(), BoundNpcs.end(), [StubId](const FBoundNpc& Npc) { return Npc.StubId == StubId; });
+    if (Bound != BoundNpcs.end() && Bound->Combat.IsValid())
+    {
+        return;
+    }
+    FBoundNpc& Npc = Bound != BoundNpcs.end() ? *Bound : BoundNpcs.emplace_back();
+    Npc.StubId = StubId;
+    if (auto* Combat = Pawn->FindComponentByClass<UCombatComponentBase>())
+    {
+        Combat->OnCombatStateChangedNative.AddWeakLambda(this, [this](ECombatState State) {
+            if (State == ECombatState::Hitstun)
+            {
+                Trigger();
+            }
+        });
+        Npc.Combat = Combat;
+    }
+    // Every bound NPC gets its own listener, so that an attack on any of them is heard.
+    const auto* Population = Current->GetSubsystem<UPopulationSystemInterface>();
+    UObject* Agent = Population ? Cast<UOstraAIStub>(Population->FindStub(StubId)) : nullptr;
+    auto* AI = Current->GetSubsystem<UOstraAISubsystem>();
+    if (AI && Agent && !Npc.Listener.IsValid())
+    {
+        FGameplayTagContainer Tags;
+        Tags.AddTag(TAG_OstraAI_Event_Combat_AttackOnMeSucceeded);
+        const TWeakObjectPtr<UQuestConditionHostileActionType_Controller> Self(this);
+        Npc.Listener = AI->RegisterTagListener(Agent, Tags, [Self](const FOstraAIEvent&) {
+            if (Self.IsValid())
+            {
+                Self->Trigger();
+            }
+        });
+    }
+}
+
+bool UQuestConditionHostileActionType_Controller::IsAnyNpcInHitstun() const
+{
+    return std::any_of(BoundNpcs.begin(), BoundNpcs.end(), [](const FBoundNpc& Npc) { return Npc.Combat.IsValid() && Npc.Combat->GetCurrentState() == ECombatState::Hitstun; });
+}
+
+void UQuestConditionHostileActionType_Controller::Trigger()
+{
+    bLatched = true;
+    WakeUpQuestNode(GetNode(), -1);
+}
+
+void UQuestConditionHostileActionType_Controller::OnBloodDrinking(AActor* Victim)
+{
+    const UQuestConditionHostileActionType* Data = Condition.Get();
+    if (Data && Victim && MatchActorReference(Data->ActorRef, Victim) == EQuestConditionFilterResult::Accepted)
+    {
+        Trigger();
+    }
+}
+
+void UQuestConditionHostileActionType_Controller::Stop(FQuestRunContext&) { UnbindAll(); }
+
+void UQuestConditionHostileActionType_Controller::UnbindAll()
+{
+    UWorld* Current = World.Get();
+    auto* AI = Current ? Current->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    for (FBoundNpc& Npc : BoundNpcs)
+    {
+        if (UCombatComponentBase* Combat = Npc.Combat.Get())
+        {
+            Combat->OnCombatStateChangedNative.RemoveAll(this);
+        }
+        if (AI && Npc.Listener.IsValid())
+        {
+            AI->UnregisterTagListener(Npc.Listener);
+        }
+    }
+    BoundNpcs.clear();
+    Observer.reset();
+    UnbindCommunityEvent(BoundCommunities, CommunityEventHandle);
+    if (UDrinkBloodSubsystem* DrinkBlood = BoundDrinkBlood.Get())
+    {
+        DrinkBlood->OnBloodDrinkingStarted.Remove(DrinkBloodHandle);
+    }
+    BoundDrinkBlood.Reset();
+    if (UAbilitySystemComponent* Abilities = BoundPlayerAbilities.Get())
+    {
+        Abilities->AbilityActivatedCallbacks.Remove(AbilityHandle);
+    }
+    BoundPlayerAbilities.Reset();
+}
 
 void UQuestConditionHostileActionType_Controller::HandleCommunityEvent(const FCommunityEntryEvent& Event)
 {
@@ -229,15 +399,10 @@ void UQuestConditionHostileActionType_Controller::HandleCommunityEvent(const FCo
     {
         return;
     }
-    const UCommunitySystemInterface* Communities = CommunitiesOf(GetWorld());
-    if (!Communities)
+    const UCommunitySystemInterface* Communities = BoundCommunities.Get();
+    if (Communities && IsEventOfReference(*Communities, *Reference, Event))
     {
-        return;
-    }
-    if (IsEventOfReference(*Communities, *Reference, Event))
-    {
-        bLatched = true;
-        WakeUpQuestNode(GetNode(), -1);
+        Trigger();
     }
 }
 

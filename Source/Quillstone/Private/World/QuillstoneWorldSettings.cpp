@@ -8,6 +8,7 @@
 #include "PopulationAreaManagerInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestHelperInterface.h"
+#include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
 #include "QuestSystemInterface.h"
 #include "AudioMusicSubsystem.h"
 #include "InventorySubsystem.h"
@@ -114,6 +115,8 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UWorldStateSystemInterface>, 10, "started", Call<&UWorldStateSystemInterface::OnBeginPlay>, 17,
      Call<&UWorldStateSystemInterface::OnEndPlay>},
     {GameService<UQuestHelperInterface>, 11, "started", Call<&UQuestHelperInterface::OnBeginPlay>, 15, Call<&UQuestHelperInterface::OnEndPlay>},
+    {GameService<UQuestMiddlemanSystemInterface>, 12, "started", Call<&UQuestMiddlemanSystemInterface::OnBeginPlay>, 14,
+     Call<&UQuestMiddlemanSystemInterface::OnEndPlay>},
     {GameService<UQuillstoneNewGamePlusSubsystem>, 16, "started", Call<&UQuillstoneNewGamePlusSubsystem::OnBeginPlay>, 9,
      Call<&UQuillstoneNewGamePlusSubsystem::OnEndPlay>},
     {GameService<UCharacterDevelopmentSubsystem>, 17, "started", Call<&UCharacterDevelopmentSubsystem::StartGame>, 10,

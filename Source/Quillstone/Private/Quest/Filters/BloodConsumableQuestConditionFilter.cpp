@@ -29,7 +29,7 @@ bool RefillsBlood(const UGameplayEffect* Effect)
 }
 } // namespace
 
-EQuestConditionFilterResult FQuestConditionItemFilter_BloodConsumable::Evaluate(const AActor* Owner, int32 ItemHandle) const
+EQuestConditionFilterResult FQuestConditionItemFilter_BloodConsumable::Match(const AActor* Owner, int32 ItemHandle) const
 {
     UInventorySubsystem* Inventory = Owner ? UInventorySubsystem::Get(Owner) : nullptr;
     const auto* Consumable = Inventory ? Cast<UItemConsumableDataAsset>(Inventory->GetAssetForItem(ItemHandle)) : nullptr;

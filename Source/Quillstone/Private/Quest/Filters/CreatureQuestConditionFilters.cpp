@@ -9,10 +9,12 @@
 
 QS_IMPLEMENT_STRUCT(FQuestConditionActorFilter_CreatureType, "Quillstone", [](auto& S) { QS_PROPERTY(S, AcceptedCreatureTypes); })
 QS_IMPLEMENT_STRUCT(FQuestConditionActorFilter_CreatureCategory, "Quillstone", [](auto& S) { QS_PROPERTY(S, AcceptedCreatureCategories); })
+QS_IMPLEMENT_CLASS(UQuestConditionActorFilterType_CreatureType, "Quillstone", [](auto& C) { QS_PROPERTY(C, AcceptedCreatureTypes); })
+QS_IMPLEMENT_CLASS(UQuestConditionActorFilterType_CreatureCategory, "Quillstone", [](auto& C) { QS_PROPERTY(C, AcceptedCreatureCategories); })
 
 using QuillstoneShared::CreatureTypeOf;
 
-EQuestConditionFilterResult FQuestConditionActorFilter_CreatureType::Evaluate(const AActor* Actor) const
+EQuestConditionFilterResult MatchCreatureType(const FCreatureTypeContainer& AcceptedCreatureTypes, const AActor* Actor)
 {
     const FName Type = CreatureTypeOf(Actor);
     if (Type.IsNone())
@@ -22,7 +24,7 @@ EQuestConditionFilterResult FQuestConditionActorFilter_CreatureType::Evaluate(co
     return AcceptedCreatureTypes.Contains(Type) ? EQuestConditionFilterResult::Accepted : EQuestConditionFilterResult::Rejected;
 }
 
-EQuestConditionFilterResult FQuestConditionActorFilter_CreatureCategory::Evaluate(const AActor* Actor) const
+EQuestConditionFilterResult MatchCreatureCategory(const std::set<ECreatureCategoryType>& AcceptedCreatureCategories, const AActor* Actor)
 {
     UWorld* World = Actor && !CreatureTypeOf(Actor).IsNone() ? Actor->GetWorld() : nullptr;
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;

@@ -4,16 +4,27 @@
 // actors, the transport event on a referenced transport actor, hostile actions against and deaths among the
 // NPCs of community entries.
 #include "Actors/ActorReference.h"
+#include "Conditions/QuestConditionObserverType.h"
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
 #include "QuestNode.h"
+#include "Tags/GameplayTagContainer.h"
 #include "TimeSystem/TimeSystemTypes.h"
+#include "Conditions/QuestStubSetObserver.h"
+#include "OstraAITagListenerHandle.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class APawn;
+class UQuestActorObserver;
+class UQuestComponent;
+class UAbilitySystemComponent;
+class UCombatComponentBase;
+class UDrinkBloodSubsystem;
 
 QS_ENUM(EBasicConditionCheckType, uint8, EVCT_Less = 0, EVCT_LessOrEqual = 1, EVCT_Equal = 2, EVCT_GreaterOrEqual = 3, EVCT_Greater = 4)
 
@@ -42,17 +53,54 @@ public:
     TWeakObjectPtr<AActor> ObservedActorRef2;
 };
 
-class UQuestConditionTriggerType : public UQuestConditionType
+// Kinds of a trigger condition, stored by name: 1 and 2 are states (computed), 3 and 4 events (latched, final).
+QS_ENUM(ETriggerConditionType, uint8, Unknown = 0, IsInside = 1, IsOutside = 2, Enter = 3, Exit = 4)
+
+// Watches actors of ActorRef entering or leaving the quest triggers of TriggerRef, through the quest middleman: the
+// event kinds latch the report; the state kinds test the overlap at each evaluation and, for tagged references, are
+// evaluated afresh (the node woken at input 0) whenever an actor of the tag streams in or out.
+class UQuestConditionTriggerType : public UQuestConditionObserverType
 {
-    QS_CLASS(UQuestConditionTriggerType, UQuestConditionType)
+    QS_CLASS(UQuestConditionTriggerType, UQuestConditionObserverType)
 public:
-    // An entry or exit, once seen, stays seen.
-    bool IsFinal() const override { return true; }
+    // A new condition takes "IsInside" under a branch node and "Enter" under a pause node.
+    void PostInitProperties() override;
+    // Every kind but the two states.
+    bool IsFinal() const override;
+    bool EvaluateCondition() const override;
+    void BeginEvaluation(FQuestRunContext& Context, UQuestGraphInstance* GraphInstance) override;
+    void EndEvaluation(FQuestRunContext& Context) override;
+    // Event kinds only: a forced trigger counts as registered and does not register again.
+    void ForceEvaluatingConditionToTrue() override;
+    void ForceEvaluatingConditionToFalse() override;
+    // The middleman's callback: an actor entered or left a trigger of TriggerRef.
+    void OnTriggerEvent(UObject* Other);
+    // The names the editor offers for Condition under the owning node: the states under a branch, states and events
+    // under a pause, none elsewhere.
+    std::vector<FName> GetConditionNames() const;
+    // The kind Condition names; Unknown for a name that is none of them.
+    ETriggerConditionType GetConditionType() const;
     // The time that passes on entering: only the player's trigger moves time on.
     EQuestTimeProgressionType GetEffectiveTimeProgressionType() const;
+    bool IsLatched() const { return bLatched; }
 
+    // The quest triggers watched.
+    FActorReference TriggerRef;
+    // The actors whose entering or leaving counts.
     FActorReference ActorRef;
+    FName Condition;
     EQuestTimeProgressionType TimeProgressionType = EQuestTimeProgressionType::None;
+
+private:
+    void OnQuestComponentChanged(UQuestComponent* Component);
+    void StopObservingActors();
+
+    bool bLatched = false;
+    // The tag whose actors streaming in or out wake the node, and the observer told of them.
+    FGameplayTag ObservedTag;
+    TWeakObjectPtr<UQuestActorObserver> ActorObserver;
+    FDelegateHandle RegisteredHandle;
+    FDelegateHandle UnregisteredHandle;
 };
 
 class UQuestConditionPopulationAreaType : public UQuestConditionType
@@ -71,8 +119,7 @@ class UQuestConditionPopulationAreaType_Controller : public UQuestNodeController
 {
     QS_CLASS(UQuestConditionPopulationAreaType_Controller, UQuestNodeController)
 public:
-    // The area reported Actor: a referenced actor marks the quests' record of the condition reached (when
-    // the middleman keeps one of that kind) and finishes the condition (result -1), once.
+    // The area reported Actor: a referenced actor latches the condition (finished, result -1), once.
     void HandleActorReported(AActor* Actor);
 
     bool IsFinished() const { return bFinished; }
@@ -97,20 +144,35 @@ class UQuestConditionTransportEvent_Controller : public UQuestNodeController
 {
     QS_CLASS(UQuestConditionTransportEvent_Controller, UQuestNodeController)
 public:
-    // Met once the quests' record of the condition is reached; until then it reports a transport reference
-    // that finds no actor, and any reference that is not to a placed actor.
+    // Met once latched; until then it reports a transport reference that finds no actor, and any reference that
+    // is not to a placed actor.
     bool Evaluate(UWorld* World);
+    // The awaited transport event happened; nothing latches it until the transport events exist.
+    bool bLatched = false;
 
     TWeakObjectPtr<UQuestConditionTransportEvent> Condition;
 };
 
+// A hostile action against the NPCs of community entries: a hit (the NPC goes into hit-stun, or the AI reports an
+// attack on it that succeeded), the player drinking its blood, a death-from-above attack on it, or the community's
+// hostile-action event for one of the entries. Final: the controller's latch.
 class UQuestConditionHostileActionType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionHostileActionType, UQuestConditionType)
 public:
     bool IsFinal() const override { return true; }
+    // With bHitAction: the latch, or a spawned NPC of the set in hit-stun (which latches too); with only the other
+    // two: the latch; with none of the three: false.
+    bool EvaluateCondition() const override;
+    void ForceEvaluatingConditionToTrue() override;
+    void ForceEvaluatingConditionToFalse() override;
+    UClass* GetControllerClass() const override;
+
     // The NPCs of community entries whom a hostile action must hit.
     FActorReference ActorRef;
+    bool bHitAction = true;
+    bool bDrinkBloodAction = true;
+    bool bDeathFromAboveAction = true;
 };
 
 class UQuestConditionHostileActionType_Controller : public UQuestNodeController
@@ -118,21 +180,47 @@ class UQuestConditionHostileActionType_Controller : public UQuestNodeController
     QS_CLASS(UQuestConditionHostileActionType_Controller, UQuestNodeController)
 public:
     ~UQuestConditionHostileActionType_Controller() override;
-    // Listens to the community service's entry events until Stop.
-    void Start();
-    void Stop();
-    // A hostile action naming an entry of ActorRef's rows latches the condition and wakes the node; other
-    // kinds of event, events of other tables or without an entry, and references that are not to community
-    // entries are ignored.
+    // Follows the reference's NPCs (those spawned now and those that spawn later) and listens to the community's
+    // entry events, the drink-blood service and the player's abilities, until Stop.
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
+    // A hostile action naming an entry of ActorRef's rows latches the condition and wakes the node; other kinds of
+    // event, events of other tables or without an entry, and references that are not to community entries are
+    // ignored.
     void HandleCommunityEvent(const FCommunityEntryEvent& Event);
+    // The player drank from Victim.
+    void OnBloodDrinking(AActor* Victim);
+    // Sets the latch and wakes the node.
+    void Trigger();
+    // Whether a spawned NPC of the set is in hit-stun now.
+    bool IsAnyNpcInHitstun() const;
 
     bool IsLatched() const { return bLatched; }
+    void SetLatched(bool bValue) { bLatched = bValue; }
+    // The NPCs bound, each with its own AI-event listener.
+    size_t GetBoundNpcCount() const { return BoundNpcs.size(); }
 
     TWeakObjectPtr<UQuestConditionHostileActionType> Condition;
 
 private:
+    struct FBoundNpc
+    {
+        uint32 StubId = 0;
+        TWeakObjectPtr<UCombatComponentBase> Combat;
+        FOstraAITagListenerHandle Listener;
+    };
+    void BindNpc(uint32 StubId, APawn* Pawn);
+    void UnbindAll();
+
+    std::unique_ptr<FQuestStubSetObserver> Observer;
+    std::vector<FBoundNpc> BoundNpcs;
+    TWeakObjectPtr<UWorld> World;
     TWeakObjectPtr<UCommunitySystemInterface> BoundCommunities;
     FDelegateHandle CommunityEventHandle;
+    TWeakObjectPtr<UDrinkBloodSubsystem> BoundDrinkBlood;
+    FDelegateHandle DrinkBloodHandle;
+    TWeakObjectPtr<UAbilitySystemComponent> BoundPlayerAbilities;
+    FDelegateHandle AbilityHandle;
     bool bLatched = false;
 };
 

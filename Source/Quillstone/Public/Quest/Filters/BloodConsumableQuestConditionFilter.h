@@ -8,5 +8,5 @@ struct FQuestConditionItemFilter_BloodConsumable : public FQuestConditionItemFil
     QS_STRUCT(FQuestConditionItemFilter_BloodConsumable)
     // Accepted for a blood consumable used by an owner with an ability system; rejected for other consumables (and
     // owners without one).
-    EQuestConditionFilterResult Evaluate(const AActor* Owner, int32 ItemHandle) const override;
+    EQuestConditionFilterResult Match(const AActor* Owner, int32 ItemHandle) const override;
 };

@@ -6,17 +6,36 @@
 
 #include <set>
 
+// The creature test by type, and by the category of the creature's entry (an empty set rejects every creature).
+EQuestConditionFilterResult MatchCreatureType(const FCreatureTypeContainer& Accepted, const AActor* Actor);
+EQuestConditionFilterResult MatchCreatureCategory(const std::set<ECreatureCategoryType>& Accepted, const AActor* Actor);
+
 struct FQuestConditionActorFilter_CreatureType : public FQuestConditionActorFilter
 {
     QS_STRUCT(FQuestConditionActorFilter_CreatureType)
-    EQuestConditionFilterResult Evaluate(const AActor* Actor) const override;
+    EQuestConditionFilterResult Match(const AActor* Actor) const override { return MatchCreatureType(AcceptedCreatureTypes, Actor); }
     FCreatureTypeContainer AcceptedCreatureTypes;
 };
 
 struct FQuestConditionActorFilter_CreatureCategory : public FQuestConditionActorFilter
 {
     QS_STRUCT(FQuestConditionActorFilter_CreatureCategory)
-    // An empty set rejects every creature.
-    EQuestConditionFilterResult Evaluate(const AActor* Actor) const override;
+    EQuestConditionFilterResult Match(const AActor* Actor) const override { return MatchCreatureCategory(AcceptedCreatureCategories, Actor); }
+    std::set<ECreatureCategoryType> AcceptedCreatureCategories;
+};
+
+class UQuestConditionActorFilterType_CreatureType : public UQuestConditionActorFilterType
+{
+    QS_CLASS(UQuestConditionActorFilterType_CreatureType, UQuestConditionActorFilterType)
+public:
+    EQuestConditionFilterResult Match(const AActor* Actor) const override { return MatchCreatureType(AcceptedCreatureTypes, Actor); }
+    FCreatureTypeContainer AcceptedCreatureTypes;
+};
+
+class UQuestConditionActorFilterType_CreatureCategory : public UQuestConditionActorFilterType
+{
+    QS_CLASS(UQuestConditionActorFilterType_CreatureCategory, UQuestConditionActorFilterType)
+public:
+    EQuestConditionFilterResult Match(const AActor* Actor) const override { return MatchCreatureCategory(AcceptedCreatureCategories, Actor); }
     std::set<ECreatureCategoryType> AcceptedCreatureCategories;
 };

@@ -1,0 +1,232 @@
+#include "Framework/Actor.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "Quest/Conditions/QuestConditionCheck.h"
+#include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/QuestTriggerComponent.h"
+#include "Quest/QuestTriggerInterface.h"
+#include "QuestActorObserver.h"
+#include "QuestComponent.h"
+#include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
+#include "QuestSystemInterface.h"
+
+QS_IMPLEMENT_CLASS(UQuestConditionTriggerType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, TriggerRef);
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, Condition);
+    QS_PROPERTY(C, TimeProgressionType);
+})
+
+namespace
+{
+bool IsStateKind(uint8 Kind) { return Kind == 1 || Kind == 2; }
+
+// The names of a kind enumeration's members the editor offers under the condition's owning node.
+template <typename TEnum>
+std::vector<FName> ConditionNamesFor(const UQuestConditionType& Condition)
+{
+    const int64 Last = IsOwnedByBranchNode(Condition) ? 2 : IsOwnedByPauseNode(Condition) ? 4 : 0;
+    std::vector<FName> Names;
+    for (int64 Value = 1; Value <= Last; ++Value)
+    {
+        Names.emplace_back(StaticEnum<TEnum>()->GetNameStringByValue(Value));
+    }
+    return Names;
+}
+
+// The kind a stored name stands for; Unknown for none or an unknown name.
+template <typename TEnum>
+TEnum ConditionKindOf(FName Name)
+{
+    if (Name.IsNone())
+    {
+        return TEnum(0);
+    }
+    const int64 Value = StaticEnum<TEnum>()->GetValueByName(Name.ToString());
+    return Value == INDEX_NONE ? TEnum(0) : TEnum(Value);
+}
+
+// The name a new condition starts with: the first state under a branch, the first event under a pause.
+template <typename TEnum>
+FName DefaultConditionName(const UQuestConditionType& Condition)
+{
+    const int64 Value = IsOwnedByBranchNode(Condition) ? 1 : IsOwnedByPauseNode(Condition) ? 3 : 0;
+    return Value ? FName(StaticEnum<TEnum>()->GetNameStringByValue(Value)) : FName();
+}
+
+UQuestMiddlemanSystemInterface* MiddlemanOf(const FQuestRunContext& Context, const UQuestConditionType& Condition)
+{
+    const UGameInstance* GameInstance = Context.GameInstance ? Context.GameInstance : QuestConditionGameInstance(Condition);
+    return GameInstance ? GameInstance->GetSubsystem<UQuestMiddlemanSystemInterface>() : nullptr;
+}
+
+FQuestNodeKey OwnerKeyOf(const UQuestConditionType& Condition)
+{
+    const FQuestNodeRuntimeId Id = Condition.GetRuntimeId();
+    return {Id.PathHash, Id.NodeId};
+}
+
+bool NamesSomething(const FActorReference& Reference) { return Reference.ReferenceType && Reference.ReferenceType->IsValid(); }
+
+ECombinedTriggerConditionType CombinedKindOf(ETriggerConditionType Kind)
+{
+    switch (Kind)
+    {
+    case ETriggerConditionType::IsInside:
+    case ETriggerConditionType::Enter: return ECombinedTriggerConditionType::IsInsideOrEnter;
+    case ETriggerConditionType::IsOutside:
+    case ETriggerConditionType::Exit: return ECombinedTriggerConditionType::IsOutsideOrExit;
+    case ETriggerConditionType::Unknown: break;
+    }
+    return ECombinedTriggerConditionType::Unknown;
+}
+
+// Whether the trigger overlaps the actor: by its trigger component while that counts overlaps, else the actor test.
+bool TriggerOverlaps(AActor& Trigger, const AActor& Actor)
+{
+    const auto* Interface = Cast<IQuestTriggerInterface>(&Trigger);
+    const UQuestTriggerComponent* Component = Interface ? Interface->GetQuestTriggerComponent() : nullptr;
+    if (Component && Component->GetOverlapCount() > 0)
+    {
+        return Component->IsOverlappingActor(&Actor);
+    }
+    return Trigger.IsOverlappingActor(&Actor);
+}
+} // namespace
+
+void UQuestConditionTriggerType::PostInitProperties()
+{
+    Super::PostInitProperties();
+    if (Condition.IsNone())
+    {
+        Condition = DefaultConditionName<ETriggerConditionType>(*this);
+    }
+}
+
+ETriggerConditionType UQuestConditionTriggerType::GetConditionType() const { return ConditionKindOf<ETriggerConditionType>(Condition); }
+
+std::vector<FName> UQuestConditionTriggerType::GetConditionNames() const { return ConditionNamesFor<ETriggerConditionType>(*this); }
+
+bool UQuestConditionTriggerType::IsFinal() const { return !IsStateKind(uint8(GetConditionType())); }
+
+EQuestTimeProgressionType UQuestConditionTriggerType::GetEffectiveTimeProgressionType() const
+{
+    return Cast<UPlayerReference>(ActorRef.ReferenceType) ? TimeProgressionType : EQuestTimeProgressionType::None;
+}
+
+bool UQuestConditionTriggerType::EvaluateCondition() const
+{
+    const ETriggerConditionType Kind = GetConditionType();
+    if (!IsStateKind(uint8(Kind)))
+    {
+        return Kind != ETriggerConditionType::Unknown && bLatched;
+    }
+    UWorld* World = QuestConditionWorld(*this);
+    bool bOverlaps = false;
+    FActorReferenceResolveContext(World, TriggerRef).ResolveActors([&](AActor* Trigger) -> uint8 {
+        if (!Trigger)
+        {
+            return 0;
+        }
+        FActorReferenceResolveContext(World, ActorRef).ResolveActors([&](AActor* Actor) -> uint8 {
+            bOverlaps = Actor && TriggerOverlaps(*Trigger, *Actor);
+            return bOverlaps ? 1 : 0;
+        });
+        return bOverlaps ? 1 : 0;
+    });
+    return Kind == ETriggerConditionType::IsInside ? bOverlaps : !bOverlaps;
+}
+
+void UQuestConditionTriggerType::BeginEvaluation(FQuestRunContext& Context, UQuestGraphInstance*)
+{
+    const ETriggerConditionType Kind = GetConditionType();
+    if (!NamesSomething(TriggerRef) || bRegistered)
+    {
+        return;
+    }
+    bRegistered = true;
+    if (UQuestMiddlemanSystemInterface* Middleman = MiddlemanOf(Context, *this))
+    {
+        Middleman->RegisterTriggerActorFunc(TriggerRef.ReferenceType, OwnerKeyOf(*this), CombinedKindOf(Kind), GetEffectiveTimeProgressionType(),
+                                            FQuestTriggerFunc::CreateUObject(this, &UQuestConditionTriggerType::OnTriggerEvent));
+    }
+    if (!IsStateKind(uint8(Kind)))
+    {
+        return;
+    }
+    const auto* Tagged = Cast<UTaggedActorReference>(TriggerRef.ReferenceType);
+    Tagged = Tagged ? Tagged : Cast<UTaggedActorReference>(ActorRef.ReferenceType);
+    const UQuestSystemInterface* Quests = GetQuestSystem();
+    UQuestActorObserver* Observer = Quests ? Quests->GetActorObserver() : nullptr;
+    if (Tagged && Observer)
+    {
+        ObservedTag = Tagged->ActorRequest.Tag;
+        ActorObserver = Observer;
+        RegisteredHandle = Observer->OnQuestComponentRegistered.AddUObject(this, &UQuestConditionTriggerType::OnQuestComponentChanged);
+        UnregisteredHandle = Observer->OnQuestComponentUnregistered.AddUObject(this, &UQuestConditionTriggerType::OnQuestComponentChanged);
+    }
+}
+
+void UQuestConditionTriggerType::OnQuestComponentChanged(UQuestComponent* Component)
+{
+    if (Component && ObservedTag.IsValid() && Component->IDTags.HasTagExact(ObservedTag))
+    {
+        // A new activation through the first input: the node evaluates afresh with the actor streamed in or out.
+        WakeUpQuestNode(GetQuestNode(), 0);
+    }
+}
+
+void UQuestConditionTriggerType::StopObservingActors()
+{
+    if (UQuestActorObserver* Observer = ActorObserver.Get())
+    {
+        Observer->OnQuestComponentRegistered.Remove(RegisteredHandle);
+        Observer->OnQuestComponentUnregistered.Remove(UnregisteredHandle);
+    }
+    ActorObserver.Reset();
+    RegisteredHandle.Reset();
+    UnregisteredHandle.Reset();
+    ObservedTag = FGameplayTag();
+}
+
+void UQuestConditionTriggerType::EndEvaluation(FQuestRunContext& Context)
+{
+    StopObservingActors();
+    if (NamesSomething(TriggerRef))
+    {
+        if (UQuestMiddlemanSystemInterface* Middleman = MiddlemanOf(Context, *this))
+        {
+            Middleman->UnregisterTriggerActorFunc(TriggerRef.ReferenceType, OwnerKeyOf(*this), CombinedKindOf(GetConditionType()));
+        }
+    }
+    bLatched = false;
+    Super::EndEvaluation(Context);
+}
+
+void UQuestConditionTriggerType::ForceEvaluatingConditionToTrue()
+{
+    if (!IsStateKind(uint8(GetConditionType())))
+    {
+        bLatched = true;
+        bRegistered = true;
+    }
+}
+
+void UQuestConditionTriggerType::ForceEvaluatingConditionToFalse()
+{
+    if (!IsStateKind(uint8(GetConditionType())))
+    {
+        bLatched = false;
+    }
+}
+
+void UQuestConditionTriggerType::OnTriggerEvent(UObject* Other)
+{
+    auto* Actor = Cast<AActor>(Other);
+    if (Actor && AnyReferencedActor(QuestConditionWorld(*this), ActorRef, [Actor](AActor* Candidate) { return Candidate == Actor; }))
+    {
+        bLatched = true;
+        WakeConditionOwner(*this);
+    }
+}

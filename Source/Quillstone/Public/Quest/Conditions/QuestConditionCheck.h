@@ -1,0 +1,40 @@
+#pragma once
+// What the game's quest conditions share: the comparison of a current value against a designer threshold, the world
+// and services a condition reaches through its node's quest system, and the owners a condition may adapt to.
+#include "Conditions/QuestConditionType.h"
+#include "MovieScene/MovieSceneFactCondition.h"
+
+class UGameInstance;
+
+// The current value against the threshold: EVCT_Greater is current > threshold, and so on; any other value is false.
+template <typename T>
+bool CompareConditionValue(EConditionCheckType Check, T Current, T Threshold)
+{
+    switch (Check)
+    {
+    case EConditionCheckType::EVCT_Greater: return Current > Threshold;
+    case EConditionCheckType::EVCT_GreaterEqual: return Current >= Threshold;
+    case EConditionCheckType::EVCT_Equal: return Current == Threshold;
+    case EConditionCheckType::EVCT_LessEqual: return Current <= Threshold;
+    case EConditionCheckType::EVCT_Less: return Current < Threshold;
+    }
+    return false;
+}
+
+// The game instance and world of the quest system above the condition; null without one.
+UGameInstance* QuestConditionGameInstance(const UQuestConditionType& Condition);
+UWorld* QuestConditionWorld(const UQuestConditionType& Condition);
+// Wakes the node that owns the condition at input -1.
+void WakeConditionOwner(const UQuestConditionType& Condition);
+// Sets or clears the latch of the condition's controller, when it has one of that kind.
+template <typename TController>
+void SetControllerLatch(const UQuestConditionType& Condition, bool bValue)
+{
+    if (auto* Controller = Cast<TController>(Condition.FindWaitController()))
+    {
+        Controller->SetLatched(bValue);
+    }
+}
+// Whether the node that owns the condition is a branch node or a pause node.
+bool IsOwnedByBranchNode(const UQuestConditionType& Condition);
+bool IsOwnedByPauseNode(const UQuestConditionType& Condition);

@@ -1,0 +1,41 @@
+#pragma once
+// Waits for an NPC of the reference to see its target escape from the fight; only the NPCs spawned when the wait
+// begins are watched. Final: the controller's latch.
+#include "Actors/ActorReference.h"
+#include "Conditions/QuestConditionType.h"
+#include "Object/WeakObjectPtr.h"
+#include "QuestNode.h"
+
+#include <vector>
+
+class UNPCCombatComponent;
+
+class UQuestConditionEscapeFromCombatType : public UQuestConditionType
+{
+    QS_CLASS(UQuestConditionEscapeFromCombatType, UQuestConditionType)
+public:
+    bool IsFinal() const override { return true; }
+    bool EvaluateCondition() const override;
+    void ForceEvaluatingConditionToTrue() override;
+    void ForceEvaluatingConditionToFalse() override;
+    UClass* GetControllerClass() const override;
+
+    FActorReference ActorRef;
+};
+
+class UQuestConditionEscapeFromCombatType_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestConditionEscapeFromCombatType_Controller, UQuestNodeController)
+public:
+    ~UQuestConditionEscapeFromCombatType_Controller() override;
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
+    void OnEscapedFromNPC();
+    void SetLatched(bool bValue) { bLatched = bValue; }
+
+    bool bLatched = false;
+    std::vector<TWeakObjectPtr<UNPCCombatComponent>> BoundCombatComponents;
+
+private:
+    void Unbind();
+};
