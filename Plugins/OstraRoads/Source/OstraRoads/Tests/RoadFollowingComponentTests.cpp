@@ -21,6 +21,7 @@
 #include "OstraSpatialSubsystem.h"
 #include "RoadsDoubles.h"
 #include "Tags/GameplayTagContainer.h"
+#include "Tags/NativeGameplayTags.h"
 
 #include <gmock/gmock.h>
 
@@ -55,6 +56,9 @@ public:
 };
 
 QS_IMPLEMENT_CLASS(URoadFollowerTestProxy, "OstraRoadsTests", [](auto& C) { C.template Interface<IOstraSpatialElementProxyInterface>(); })
+
+// The AI's transport tag: the roads read it by name and do not depend on the AI, so this test declares it itself.
+QS_DEFINE_NATIVE_TAG(TAG_RoadsTest_Transport, "OstraAI.Transport");
 
 namespace
 {
@@ -432,7 +436,7 @@ TEST_F(RoadFollowing, NeighboursAreTheAgentsFoundAndTheStandingObstaclesEachOnce
     Spawn(FVector(-800, -50, 0));
     ATestRoadsCharacter* Transport = SpawnNeighbour(FVector(-700, 60, 0));
     auto* Abilities = Cast<UAbilitySystemComponent>(Transport->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
-    Abilities->AddLooseGameplayTag(FGameplayTag::RequestGameplayTag(FName("OstraAI.Transport")));
+    Abilities->AddLooseGameplayTag(TAG_RoadsTest_Transport);
     ATestRoadsCharacter* Plain = SpawnNeighbour(FVector(-850, 100, 0));
     ATestRoadsCharacter* Standing = SpawnNeighbour(FVector(-650, -120, 0));
     Roads()->SetAgentMark(Standing, FVector(-650, -120, 0), 40.0f, nullptr);

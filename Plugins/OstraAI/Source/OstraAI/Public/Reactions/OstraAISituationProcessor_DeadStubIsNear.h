@@ -3,6 +3,7 @@
 // while the preconditions pass and the player has a pawn, every watched body within MaxDistanceFromPlayer of it is
 // signalled to the registered agents within Range of the body, once per agent that reacts. A body leaves the watch
 // when its agent or pawn goes. Game thread only.
+#include "OstraAIEvent.h"
 #include "OstraAITagListenerHandle.h"
 #include "Reactions/OstraAISituationProcessor.h"
 #include "Framework/TimerManager.h"

@@ -21,7 +21,6 @@ struct FOstraAILogicNode_Registrable : FOstraAILogicNode
 struct FOstraAILogicNode_Trigger : FOstraAILogicNode_Registrable
 {
     QS_DERIVED_STRUCT(FOstraAILogicNode_Trigger, FOstraAILogicNode_Registrable)
-    FColor GetBackgroundColor() const override { return FColor{0x10, 0x80, 0x23, 255}; }
 
     const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
     FColor GetBackgroundColor() const override { return FColor{0x10, 0x80, 0x23, 255}; }
