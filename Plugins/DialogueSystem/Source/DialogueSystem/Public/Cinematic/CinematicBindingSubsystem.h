@@ -2,6 +2,7 @@
 // The world's list of binding resolvers (the running dialogues, which the cinematic subsystem adds as they start
 // playing and removes as they end). A speaker-tag binding asks them in list order; the first that accepts the
 // sequence answers, even with none. Game thread only.
+#include "Core/Guid.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"
 
