@@ -1,5 +1,6 @@
 #include "FactsDB.h"
 #include "Framework/GameInstance.h"
+#include "Framework/World.h"
 #include "Interfaces/QuestExtensionBlueprintLibrary.h"
 #include "Journal.h"
 #include "Object/ClassRegistration.h"
