@@ -2,6 +2,7 @@
 // An agent of the real AI world service whose service tree is one logic-tree service over a tree the test builds,
 // with the helpers that build phases, behaviours and steps.
 #include "AIAgentFixture.h"
+#include "LogicTreeAgentTrees.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTreeTestNodes.h"
@@ -32,37 +33,10 @@ inline FInstancedStruct Task(const std::string& Label, std::optional<EStatus> Be
     return Node;
 }
 
-inline FInstancedStruct Behavior(const char* Name, bool bDefault, std::vector<FInstancedStruct> Children)
-{
-    FOstraAILogicNode_Behavior Node;
-    Node.Name = Name;
-    Node.bDefault = bDefault;
-    Node.Children = std::move(Children);
-    return FInstancedStruct::Make(Node);
-}
+inline FInstancedStruct Behavior(const char* Name, bool bDefault, std::vector<FInstancedStruct> Children) { return LTBehavior(Name, bDefault, std::move(Children)); }
+inline FInstancedStruct Phase(const char* Name, bool bDefault, std::vector<FInstancedStruct> Children) { return LTPhase(Name, bDefault, std::move(Children)); }
 
-inline FInstancedStruct Phase(const char* Name, bool bDefault, std::vector<FInstancedStruct> Children)
-{
-    FOstraAILogicNode_Phase Node;
-    Node.Name = Name;
-    Node.bDefault = bDefault;
-    Node.Children = std::move(Children);
-    return FInstancedStruct::Make(Node);
-}
-
-// Gives every node its dense id (pre-order) and its parent link, as finalisation does.
-inline void Finalise(FOstraAILogicNode& Node, uint32& Next)
-{
-    Node.Id.Id = Next++;
-    for (FInstancedStruct& Child : Node.Children)
-    {
-        if (FOstraAILogicNode* ChildNode = Child.GetMutablePtr<FOstraAILogicNode>())
-        {
-            ChildNode->Parent = &Node;
-            Finalise(*ChildNode, Next);
-        }
-    }
-}
+inline void Finalise(FOstraAILogicNode& Node, uint32& Next) { LTNumberNodes(Node, Next); }
 
 } // namespace LTServiceFixture
 
