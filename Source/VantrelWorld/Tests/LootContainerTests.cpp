@@ -22,6 +22,7 @@
 #include "Interactable/LootContainer/PlayerStorageActor.h"
 #include "Object/ClassRegistration.h"
 #include "InventoryComponent.h"
+#include "Items/ItemBaseDataAsset.h"
 #include "InventorySubsystem.h"
 #include "VantrelWorldSettings.h"
 
