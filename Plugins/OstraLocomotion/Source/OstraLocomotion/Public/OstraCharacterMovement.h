@@ -16,6 +16,7 @@
 #include "Core/AlphaBlend.h"
 #include "Core/Delegate.h"
 #include "Core/EnumFlags.h"
+#include "Core/SpinLock.h"
 #include "Core/Tasks.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Object/WeakObjectPtr.h"
@@ -23,7 +24,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class UAnimInstance;
@@ -572,9 +572,9 @@ public:
     int32 LastLookAtModeHandle = -1;
     int32 LastTransitionRulesHandle = -1;
 
-    mutable std::mutex AnimDataLock;
+    mutable FSpinLock AnimDataLock{4000};
     FOstraLocomotionAnimData AnimData;
-    mutable std::mutex AsyncResultLock;
+    mutable FSpinLock AsyncResultLock{4000};
     FOstraLocomotionRootMotionData AnimRootMotionData;
     // Above 0, SetRotationDuringRootMotion does nothing.
     int32 RotationDuringRootMotionBlockers = 0;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <limits>
+#include <mutex>
 
 namespace
 {
@@ -49,7 +50,7 @@ protected:
     }
     FOstraLocomotionAnimData ReadAnimData() const
     {
-        std::lock_guard<std::mutex> Lock(Movement->AnimDataLock);
+        std::scoped_lock Lock(Movement->AnimDataLock);
         return Movement->AnimData;
     }
     UOstraCharacterMovementProfile* Profile = nullptr;
@@ -473,7 +474,7 @@ TEST_F(MovementSimulationTest, AnimDataCarriesEveryFieldAndFlagBit)
     EXPECT_EQ(ReadAnimData().StateFlags.GetBits(), 0b00001001);
     Movement->bIsMoving = true;
     {
-        std::lock_guard<std::mutex> Lock(Movement->AnimDataLock);
+        std::scoped_lock Lock(Movement->AnimDataLock);
         Movement->AnimData.StateFlags.Add({EOstraAnimStateFlag::Moving, EOstraAnimStateFlag::HasMovementInput});
     }
     Movement->FillAnimData();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 QS_IMPLEMENT_STRUCT(FOstraStackedLinkedAnimLayers, "OstraLocomotion", [](auto& S) {
     QS_PROPERTY(S, LinkedAnimLayersClass);

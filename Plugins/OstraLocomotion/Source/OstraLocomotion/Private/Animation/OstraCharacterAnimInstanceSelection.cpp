@@ -12,6 +12,7 @@
 #include "Core/StringUtils.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace
 {
@@ -632,7 +633,7 @@ void UOstraCharacterMovement::RefreshMovementInput(float)
     const FVector Lateral = Planar2D(ToGravity.RotateVector(Velocity));
     VelocityYawOffset = Lateral.IsZero() ? 0.0f : OstraMovementMath::NormalizeYaw(double(YawOf(Lateral)) - ActorRotation.Yaw);
     InputVelocityYawDelta = bIsMoving && bHasMoveRequest ? OstraMovementMath::NormalizeYaw(double(InputYawOffset) - VelocityYawOffset) : 0.0f;
-    std::lock_guard<std::mutex> Lock(AnimDataLock);
+    std::scoped_lock Lock(AnimDataLock);
     AnimData.VelocityAngle = VelocityYawOffset;
     AnimData.RequestedMoveAngle = InputVelocityYawDelta;
     AnimData.StateFlags.Set(EOstraAnimStateFlag::Moving, bIsMoving).Set(EOstraAnimStateFlag::HasMovementInput, bHasMoveRequest);
@@ -681,7 +682,7 @@ void UOstraCharacterMovement::FillAnimData()
         .Set(EOstraAnimModeFlag::PlayingRootMotion, Mesh && Mesh->IsPlayingRootMotion())
         .Set(EOstraAnimModeFlag::UseHandIK, HandIK.bUseHandIK);
 
-    std::lock_guard<std::mutex> Lock(AnimDataLock);
+    std::scoped_lock Lock(AnimDataLock);
     FOstraLocomotionAnimData& Data = AnimData;
     Data.ComponentTransform = UpdatedComponent ? UpdatedComponent->GetComponentTransform() : FTransform();
     Data.Velocity = GetPawnOwner() ? Velocity : FVector();

@@ -16,12 +16,12 @@
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Conditions/OstraLocomotionConditionSet.h"
 #include "Core/EnumArray.h"
+#include "Core/SpinLock.h"
 #include "Framework/Actor.h"
 #include "OstraCharacterMovement.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -259,7 +259,7 @@ protected:
     void PublishRootMotion(UOstraCharacterMovement& Movement) const;
     float ReadCurve(FName CurveName) const;
 
-    mutable std::mutex StateLock;
+    mutable FSpinLock StateLock{4000};
     // Used by the update alone, on whichever thread runs it.
     TComponentLookup<UOstraTraversalComponent> TraversalLookup;
     int32 LastLinkedAnimLayersHandle = -1;
@@ -275,7 +275,7 @@ protected:
     float LocomotionCycleCurveValue = 0.0f;
     float PreviousLocomotionCycleCurveValue = 0.0f;
     float LocomotionCycleState = 0.0f;
-    mutable std::mutex CycleStateLock;
+    mutable FSpinLock CycleStateLock{4000};
 
 private:
     void Relink();
