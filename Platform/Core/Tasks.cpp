@@ -372,7 +372,9 @@ namespace
 struct FGameQueue
 {
     std::mutex Mutex;
-    std::vector<std::function<void()>> Pending;
+    std::vector<TasksDetail::FQueuedWork> Pending;
+    // The last drained batch's storage, handed back to Pending at the next drain so that queuing keeps its capacity.
+    std::vector<TasksDetail::FQueuedWork> Spare;
     // Read many times a frame from every thread: no lock. A default id means none is set yet.
     std::atomic<std::thread::id> GameThread;
 };
@@ -384,7 +386,7 @@ FGameQueue& GameQueue()
 }
 } // namespace
 
-void FGameThreadQueue::Enqueue(std::function<void()> Work)
+void FGameThreadQueue::Enqueue(TasksDetail::FQueuedWork Work)
 {
     FGameQueue& Q = GameQueue();
     std::lock_guard Lock(Q.Mutex);
@@ -394,18 +396,29 @@ void FGameThreadQueue::Enqueue(std::function<void()> Work)
 int32 FGameThreadQueue::Drain()
 {
     FGameQueue& Q = GameQueue();
-    std::vector<std::function<void()>> Batch;
+    std::vector<TasksDetail::FQueuedWork> Batch;
     {
         std::thread::id Unset;
         Q.GameThread.compare_exchange_strong(Unset, std::this_thread::get_id());
         std::lock_guard Lock(Q.Mutex);
         Batch.swap(Q.Pending);
+        Q.Pending.swap(Q.Spare);
     }
     for (auto& Work : Batch)
     {
         Work();
     }
-    return int32(Batch.size());
+    const int32 Ran = int32(Batch.size());
+    Batch.clear();
+    {
+        // A drain from inside a queued call left its own batch there already; the larger storage is kept.
+        std::lock_guard Lock(Q.Mutex);
+        if (Batch.capacity() > Q.Spare.capacity())
+        {
+            Q.Spare.swap(Batch);
+        }
+    }
+    return Ran;
 }
 
 int32 FGameThreadQueue::NumPending()

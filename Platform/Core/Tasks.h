@@ -88,6 +88,86 @@ std::pair<FRunRange, FDestroy> Store(void* Storage, T&& Callable, TCall)
     }
 }
 
+// A call queued for later: held in place when it fits (like a task's callable in its slot), else on the heap
+// (counted with the tasks' fallbacks). Move-only; an empty one must not be called.
+class FQueuedWork
+{
+public:
+    FQueuedWork() = default;
+    template <typename F>
+        requires(!std::is_same_v<std::decay_t<F>, FQueuedWork>)
+    FQueuedWork(F&& Work)
+    {
+        using D = std::decay_t<F>;
+        if constexpr (FitsInSlot<D> && std::is_nothrow_move_constructible_v<D>)
+        {
+            new (Storage) D(std::forward<F>(Work));
+            Ops = &InlineOps<D>;
+        }
+        else
+        {
+            CountHeapFallback();
+            *reinterpret_cast<D**>(Storage) = new D(std::forward<F>(Work));
+            Ops = &HeapOps<D>;
+        }
+    }
+    FQueuedWork(FQueuedWork&& Other) noexcept { TakeFrom(Other); }
+    FQueuedWork& operator=(FQueuedWork&& Other) noexcept
+    {
+        if (this != &Other)
+        {
+            Reset();
+            TakeFrom(Other);
+        }
+        return *this;
+    }
+    FQueuedWork(const FQueuedWork&) = delete;
+    FQueuedWork& operator=(const FQueuedWork&) = delete;
+    ~FQueuedWork() { Reset(); }
+
+    void operator()() { Ops->Call(Storage); }
+
+private:
+    struct FOps
+    {
+        void (*Call)(void* Storage);
+        void (*Relocate)(void* From, void* To);
+        void (*Destroy)(void* Storage);
+    };
+    template <typename D>
+    static constexpr FOps InlineOps{[](void* S) { (*static_cast<D*>(S))(); },
+                                    [](void* From, void* To) {
+                                        new (To) D(std::move(*static_cast<D*>(From)));
+                                        static_cast<D*>(From)->~D();
+                                    },
+                                    [](void* S) { static_cast<D*>(S)->~D(); }};
+    template <typename D>
+    static constexpr FOps HeapOps{[](void* S) { (**static_cast<D**>(S))(); },
+                                  [](void* From, void* To) { *static_cast<D**>(To) = *static_cast<D**>(From); },
+                                  [](void* S) { delete *static_cast<D**>(S); }};
+
+    void TakeFrom(FQueuedWork& Other)
+    {
+        Ops = Other.Ops;
+        if (Ops)
+        {
+            Ops->Relocate(Other.Storage, Storage);
+            Other.Ops = nullptr;
+        }
+    }
+    void Reset()
+    {
+        if (Ops)
+        {
+            Ops->Destroy(Storage);
+            Ops = nullptr;
+        }
+    }
+
+    alignas(std::max_align_t) unsigned char Storage[SlotStorageBytes];
+    const FOps* Ops = nullptr;
+};
+
 struct FCallOnce
 {
     template <typename D>
@@ -158,8 +238,8 @@ private:
 
 namespace FGameThreadQueue
 {
-// Queues a function for the game thread's next drain. Any thread may call it.
-void Enqueue(std::function<void()> Work);
+// Queues a function for the game thread's next drain. Any thread may call it; a small one costs no allocation.
+void Enqueue(TasksDetail::FQueuedWork Work);
 // Runs what was queued before this call; answers how many ran. Game thread only.
 int32 Drain();
 int32 NumPending();

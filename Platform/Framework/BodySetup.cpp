@@ -57,36 +57,39 @@ FPhysShape MakeShape(FPhysShape::EType Type, const FString& Field, const FVector
 
 void FKAggregateGeom::GetShapes(std::vector<FPhysShape>& OutShapes, const FString& Prefix) const
 {
+    const auto Name = [&Prefix](const char* Elements, size_t Index) {
+        return Prefix.empty() ? FString() : QS::Printf("%s.%s[%d]", Prefix.c_str(), Elements, int(Index));
+    };
     for (size_t Index = 0; Index < SphereElems.size(); ++Index)
     {
-        FPhysShape Shape = MakeShape(FPhysShape::EType::Sphere, QS::Printf("%s.SphereElems[%d]", Prefix.c_str(), int(Index)), SphereElems[Index].Center, FRotator());
+        FPhysShape Shape = MakeShape(FPhysShape::EType::Sphere, Name("SphereElems", Index), SphereElems[Index].Center, FRotator());
         Shape.Radius = SphereElems[Index].Radius;
         OutShapes.push_back(std::move(Shape));
     }
     for (size_t Index = 0; Index < BoxElems.size(); ++Index)
     {
         const FKBoxElem& Box = BoxElems[Index];
-        FPhysShape Shape = MakeShape(FPhysShape::EType::Box, QS::Printf("%s.BoxElems[%d]", Prefix.c_str(), int(Index)), Box.Center, Box.Rotation);
+        FPhysShape Shape = MakeShape(FPhysShape::EType::Box, Name("BoxElems", Index), Box.Center, Box.Rotation);
         Shape.HalfExtent = FVector(Box.X, Box.Y, Box.Z) * 0.5;
         OutShapes.push_back(std::move(Shape));
     }
     for (size_t Index = 0; Index < SphylElems.size(); ++Index)
     {
         const FKSphylElem& Sphyl = SphylElems[Index];
-        FPhysShape Shape = MakeShape(FPhysShape::EType::Capsule, QS::Printf("%s.SphylElems[%d]", Prefix.c_str(), int(Index)), Sphyl.Center, Sphyl.Rotation);
+        FPhysShape Shape = MakeShape(FPhysShape::EType::Capsule, Name("SphylElems", Index), Sphyl.Center, Sphyl.Rotation);
         Shape.Radius = Sphyl.Radius;
         Shape.HalfHeight = Sphyl.Length * 0.5 + Sphyl.Radius;
         OutShapes.push_back(std::move(Shape));
     }
     for (size_t Index = 0; Index < ConvexElems.size(); ++Index)
     {
-        FPhysShape Shape = MakeShape(FPhysShape::EType::Convex, QS::Printf("%s.ConvexElems[%d]", Prefix.c_str(), int(Index)), FVector(), FRotator());
+        FPhysShape Shape = MakeShape(FPhysShape::EType::Convex, Name("ConvexElems", Index), FVector(), FRotator());
         Shape.Vertices = ConvexElems[Index].VertexData;
         OutShapes.push_back(std::move(Shape));
     }
     for (size_t Index = 0; Index < PlaneElems.size(); ++Index)
     {
-        FPhysShape Shape = MakeShape(FPhysShape::EType::Plane, QS::Printf("%s.PlaneElems[%d]", Prefix.c_str(), int(Index)), PlaneElems[Index].Center, FRotator());
+        FPhysShape Shape = MakeShape(FPhysShape::EType::Plane, Name("PlaneElems", Index), PlaneElems[Index].Center, FRotator());
         Shape.PlaneNormal = PlaneElems[Index].Normal;
         OutShapes.push_back(std::move(Shape));
     }

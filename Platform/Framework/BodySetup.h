@@ -91,7 +91,7 @@ struct FKAggregateGeom
     std::vector<FKConvexElem> ConvexElems;
     std::vector<FKPlaneElem> PlaneElems;
 
-    // Appends the shapes, each naming its field under Prefix.
+    // Appends the shapes, each naming its field under Prefix (an empty one leaves them unnamed).
     void GetShapes(std::vector<FPhysShape>& OutShapes, const FString& Prefix) const;
 };
 

@@ -37,16 +37,19 @@ UMaterialInterface* UStaticMesh::GetMaterial(int32 MaterialIndex) const
 
 UAssetUserData* UStaticMesh::GetAssetUserDataOfClass(const UClass* Class) const { return FindAssetUserDataOfClass(AssetUserData, Class); }
 
-void UStaticMesh::AppendShapes(std::vector<FPhysShape>& OutShapes) const
+void UStaticMesh::AppendShapes(std::vector<FPhysShape>& OutShapes, bool bNamed) const
 {
-    AggGeom.GetShapes(OutShapes, "AggGeom");
+    AggGeom.GetShapes(OutShapes, bNamed ? "AggGeom" : FString());
     if (!CollisionTriangles.IsEmpty() || !CollisionTriangles.Vertices.empty())
     {
         FPhysShape Mesh;
         Mesh.Type = FPhysShape::EType::TriangleMesh;
         Mesh.Vertices = CollisionTriangles.Vertices;
         Mesh.Indices = CollisionTriangles.Indices;
-        Mesh.Field = "CollisionTriangles";
+        if (bNamed)
+        {
+            Mesh.Field = "CollisionTriangles";
+        }
         OutShapes.push_back(std::move(Mesh));
     }
 }
@@ -55,7 +58,7 @@ void UStaticMesh::GetBodyShapes(std::vector<FPhysShape>& OutShapes) const
 {
     if (bCollisionValid)
     {
-        AppendShapes(OutShapes);
+        AppendShapes(OutShapes, false);
     }
 }
 
@@ -63,7 +66,7 @@ void UStaticMesh::PostLoad()
 {
     UObject::PostLoad();
     std::vector<FPhysShape> Shapes;
-    AppendShapes(Shapes);
+    AppendShapes(Shapes, true);
     CollisionError.clear();
     bCollisionValid = ValidatePhysShapes(Shapes, CollisionError);
     if (!bCollisionValid)

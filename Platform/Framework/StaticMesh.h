@@ -84,7 +84,8 @@ protected:
     void PostLoad() override;
 
 private:
-    void AppendShapes(std::vector<FPhysShape>& OutShapes) const;
+    // Named for the validation's messages; the body's shapes go without names (asked every few frames).
+    void AppendShapes(std::vector<FPhysShape>& OutShapes, bool bNamed) const;
     bool bCollisionValid = true;
     FString CollisionError;
 };

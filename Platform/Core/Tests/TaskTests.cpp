@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -217,6 +218,38 @@ TEST(GameThreadQueue, WorkQueuedWhileDrainingWaitsForTheNextDrain)
     EXPECT_EQ(Order, std::vector<int32>({1}));
     EXPECT_EQ(FGameThreadQueue::Drain(), 1);
     EXPECT_EQ(Order, std::vector<int32>({1, 2}));
+}
+
+TEST(GameThreadQueue, QueuedCallsOfSlotSizeCostNoAllocationOnceTheQueueHasGrownAndEachCaptureDiesOnce)
+{
+    FGameThreadQueue::Drain();
+    const auto Live = std::make_shared<int32>(0);
+    int32 Sum = 0;
+    const auto QueueRound = [&] {
+        for (int32 Index = 0; Index < 8; ++Index)
+        {
+            // A shared pointer and two references: larger than a standard function holds in place.
+            FGameThreadQueue::Enqueue([Live, &Sum, Index] { Sum += Index + *Live; });
+        }
+        FGameThreadQueue::Drain();
+    };
+    QueueRound();
+    QueueRound();
+    {
+        QSAllocationCounter::FScope Scope;
+        QueueRound();
+        EXPECT_EQ(Scope.ThisThread(), 0u);
+    }
+    EXPECT_EQ(Sum, 3 * 28);
+    EXPECT_EQ(Live.use_count(), 1) << "every queued copy was destroyed after its drain";
+
+    const int64 FallbacksBefore = FTasks::NumHeapFallbacks();
+    std::array<char, 200> Large{};
+    Large[199] = 7;
+    FGameThreadQueue::Enqueue([&Sum, Large] { Sum = Large[199]; });
+    EXPECT_EQ(FTasks::NumHeapFallbacks(), FallbacksBefore + 1);
+    EXPECT_EQ(FGameThreadQueue::Drain(), 1);
+    EXPECT_EQ(Sum, 7);
 }
 
 TEST(SpinLock, KeepsWorkersOutOfEachOthersWayAndRefusesATryWhileHeld)

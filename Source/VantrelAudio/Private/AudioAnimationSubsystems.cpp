@@ -9,6 +9,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <utility>
 
 QS_IMPLEMENT_CLASS(UAudioAnimationNotifyProcessingSubsystem, "VantrelAudio")
 QS_IMPLEMENT_CLASS(UAudioAnimPoseMockupSubsystem, "VantrelAudio")
@@ -97,10 +98,10 @@ bool Holds(const std::vector<FSelected>& Selection, const USkeletalMeshComponent
 // Runs the selection over the candidates: gone ones are dropped, skipped ones sit this run out, the rest have their
 // distance refreshed and compete when Admit lets them.
 template <typename TAdmit>
-std::vector<FSelected> SelectNearest(std::vector<std::pair<TWeakObjectPtr<USkeletalMeshComponent>, float>>& Candidates, const AActor* Reference,
-                                     int32 Size, TAdmit&& Admit)
+void SelectNearest(std::vector<FSelected>& Heap, std::vector<std::pair<TWeakObjectPtr<USkeletalMeshComponent>, float>>& Candidates,
+                   const AActor* Reference, int32 Size, TAdmit&& Admit)
 {
-    std::vector<FSelected> Heap;
+    Heap.clear();
     std::erase_if(Candidates, [](const auto& Candidate) { return !Candidate.first.IsValid(); });
     for (auto& [Weak, Distance] : Candidates)
     {
@@ -115,7 +116,6 @@ std::vector<FSelected> SelectNearest(std::vector<std::pair<TWeakObjectPtr<USkele
             Compete(Heap, Size, Component, Distance);
         }
     }
-    return Heap;
 }
 } // namespace
 
@@ -184,18 +184,20 @@ void UAudioAnimationNotifyProcessingSubsystem::OnMontageInstanceStarted(UAnimIns
 void UAudioAnimationNotifyProcessingSubsystem::UpdateSelection()
 {
     std::erase_if(PendingMontages, [](const auto& Entry) { return !Entry.first.IsValid(); });
-    std::vector<FSelected> Next = SelectNearest(Candidates, GetReferenceCharacter(), SelectionSize, [this](const USkeletalMeshComponent& Component, bool bFirst) {
+    std::vector<FSelected>& Next = NextSelection;
+    SelectNearest(Next, Candidates, GetReferenceCharacter(), SelectionSize, [this](const USkeletalMeshComponent& Component, bool bFirst) {
         return bFirst ? !TicksPoseAlways(Component) : FindEntry(PendingMontages, &Component) != PendingMontages.end();
     });
-    const auto PendingOf = [this](const USkeletalMeshComponent* Component) -> const FPending* {
+    // A component without pending montages answers an empty list, not a copy.
+    static const FPending NoPending;
+    const auto PendingOf = [this](const USkeletalMeshComponent* Component) -> const FPending& {
         const auto Found = FindEntry(PendingMontages, Component);
-        return Found == PendingMontages.end() ? nullptr : &Found->second;
+        return Found == PendingMontages.end() ? NoPending : Found->second;
     };
     for (const FSelected& Held : Selection)
     {
         const USkeletalMeshComponent* Component = Held.Component.Get();
-        const FPending* Pending = Component && !Holds(Next, Component) ? PendingOf(Component) : nullptr;
-        for (const auto& [Instance, ID] : Pending ? *Pending : FPending())
+        for (const auto& [Instance, ID] : Component && !Holds(Next, Component) ? PendingOf(Component) : NoPending)
         {
             const auto Record = std::find_if(ActiveRecords.begin(), ActiveRecords.end(), [&Instance, ID](const FAudioAnimationMontageRecord& Entry) {
                 return Entry.AnimInstance == Instance && Entry.MontageInstanceID == ID;
@@ -210,8 +212,7 @@ void UAudioAnimationNotifyProcessingSubsystem::UpdateSelection()
     // Entering components get their records, and selected ones any record they still lack.
     for (const FSelected& Selected : Next)
     {
-        const FPending* Pending = PendingOf(Selected.Component.Get());
-        for (const auto& [Instance, ID] : Pending ? *Pending : FPending())
+        for (const auto& [Instance, ID] : PendingOf(Selected.Component.Get()))
         {
             if (UAnimInstance* Alive = Instance.Get(); Alive && !HasRecord(Alive, ID))
             {
@@ -219,7 +220,7 @@ void UAudioAnimationNotifyProcessingSubsystem::UpdateSelection()
             }
         }
     }
-    Selection = std::move(Next);
+    std::swap(Selection, NextSelection);
 }
 
 bool UAudioAnimationNotifyProcessingSubsystem::HasRecord(const UAnimInstance* AnimInstance, int32 MontageInstanceID) const
@@ -299,7 +300,8 @@ void UAudioAnimPoseMockupSubsystem::OnMeshAnimationInitialized(USkeletalMeshComp
 
 void UAudioAnimPoseMockupSubsystem::UpdateSelection()
 {
-    std::vector<FSelected> Next = SelectNearest(Candidates, GetMainCharacter(), SelectionSize, [](const USkeletalMeshComponent&, bool) { return true; });
+    std::vector<FSelected>& Next = NextSelection;
+    SelectNearest(Next, Candidates, GetMainCharacter(), SelectionSize, [](const USkeletalMeshComponent&, bool) { return true; });
     std::vector<USkeletalMeshComponent*> Entering;
     std::vector<USkeletalMeshComponent*> Leaving;
     for (const FSelected& Selected : Next)
@@ -316,6 +318,6 @@ void UAudioAnimPoseMockupSubsystem::UpdateSelection()
             Leaving.push_back(Component);
         }
     }
-    Selection = std::move(Next);
+    std::swap(Selection, NextSelection);
     OnSelectionChanged(Entering, Leaving);
 }

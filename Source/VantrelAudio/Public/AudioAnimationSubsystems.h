@@ -91,6 +91,8 @@ private:
     std::vector<std::pair<TWeakObjectPtr<USkeletalMeshComponent>, float>> Candidates;
     std::vector<std::pair<TWeakObjectPtr<USkeletalMeshComponent>, FPending>> PendingMontages;
     std::vector<FSelected> Selection;
+    // The next selection is built here and swapped in, so that both keep their capacity.
+    std::vector<FSelected> NextSelection;
     std::vector<FAudioAnimationMontageRecord> ActiveRecords;
     FDelegateHandle MontageStartedHandle;
 };
@@ -132,5 +134,7 @@ private:
     TWeakObjectPtr<AActor> MainCharacter;
     std::vector<std::pair<TWeakObjectPtr<USkeletalMeshComponent>, float>> Candidates;
     std::vector<FSelected> Selection;
+    // The next selection is built here and swapped in, so that both keep their capacity.
+    std::vector<FSelected> NextSelection;
     FDelegateHandle MeshInitializedHandle;
 };
