@@ -1,4 +1,5 @@
 #include "Cinematic/DialogueLevelSequencePlayer.h"
+#include "Cinematic/CinematicAnimInstance.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicNodeLevelSequencePlayer.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 QS_IMPLEMENT_CLASS(UDialogueLevelSequencePlayer, "DialogueSystem")
 QS_IMPLEMENT_CLASS(UCinematicNodeLevelSequencePlayer, "DialogueSystem")
@@ -50,6 +52,29 @@ const bool bDialoguePlayersRegistered =
 constexpr float MinCutDeltaSeconds = 1e-4f;
 
 bool IsIdentityView(const FTransform& View) { return View.Equals(FTransform::Identity(), 1e-4); }
+
+// The body and head cinematic anim instances of every bound speaker of the dialogue.
+void ForEachSpeakerAnimInstance(const UCinematicDialogue* Dialogue, const std::function<void(UCinematicAnimInstanceBase&)>& Callback)
+{
+    if (!Dialogue)
+    {
+        return;
+    }
+    Dialogue->ForEachBoundSpeaker([&Callback](const FGameplayTag&, AActor* Actor) {
+        const auto* Character = Cast<ACinematicCharacter>(Actor);
+        if (!Character)
+        {
+            return;
+        }
+        for (UCinematicAnimInstanceBase* Instance : {static_cast<UCinematicAnimInstanceBase*>(Character->GetCinematicAnimInstance()), Character->GetCinematicHeadAnimInstance()})
+        {
+            if (Instance)
+            {
+                Callback(*Instance);
+            }
+        }
+    });
+}
 
 // The kept actors of an earlier frame were taken by no sequence: they go, once per frame while any is kept. The
 // callback is the program's, not a register's: the register of a released player goes with its player.
@@ -424,8 +449,7 @@ void UDialogueLevelSequencePlayer::OnEvaluated(FFrameTime Current, FFrameTime Pr
 {
     if (bJumpPending)
     {
-        // The speakers' dynamic cinematic state is reset here once the cinematic anim instances take a driving
-        // player (until the cinematic anim instances' driving player exists).
+        ResetSpeakersDynamicState();
         if (Current.FrameNumber.Value > JumpTargetFrame || (Current.FrameNumber.Value == JumpTargetFrame && Current.SubFrame > 0.0f))
         {
             JumpTargetFrame = -1;
@@ -450,7 +474,13 @@ void UDialogueLevelSequencePlayer::OnEvaluated(FFrameTime Current, FFrameTime Pr
                 }
             }
         }
+        ResetSpeakersDynamicState();
     }
+}
+
+void UDialogueLevelSequencePlayer::ResetSpeakersDynamicState() const
+{
+    ForEachSpeakerAnimInstance(Dialogue.Get(), [](UCinematicAnimInstanceBase& Instance) { Instance.ResetDynamicCinematicState(); });
 }
 
 // --- the node player ---
@@ -498,8 +528,7 @@ void UCinematicNodeLevelSequencePlayer::InitializeForNode()
             }
         }
     }
-    // The speakers' cinematic anim instances take this player as their driving player once they can (until the
-    // cinematic anim instances' driving player exists).
+    ForEachSpeakerAnimInstance(Dialogue.Get(), [this](UCinematicAnimInstanceBase& Instance) { Instance.SetDrivingSequencePlayer(this); });
     if (UCinematicDialogue* Playing = Dialogue.Get(); Playing && !DialogueFinishedHandle.IsValid())
     {
         DialogueFinishedHandle = Playing->OnDialogueRunFinished.AddUObject(this, &UCinematicNodeLevelSequencePlayer::OnDialogueFinished);
@@ -511,7 +540,17 @@ void UCinematicNodeLevelSequencePlayer::InitializeForNode()
     }
 }
 
-void UCinematicNodeLevelSequencePlayer::ReleasePlayerResources() { UDialogueLevelSequencePlayer::ReleasePlayerResources(); }
+void UCinematicNodeLevelSequencePlayer::ReleasePlayerResources()
+{
+    // Only where it still drives: the next node's player may have taken the speakers over already.
+    ForEachSpeakerAnimInstance(Dialogue.Get(), [this](UCinematicAnimInstanceBase& Instance) {
+        if (Instance.GetDrivingSequencePlayer() == this)
+        {
+            Instance.SetDrivingSequencePlayer(nullptr);
+        }
+    });
+    UDialogueLevelSequencePlayer::ReleasePlayerResources();
+}
 
 void UCinematicNodeLevelSequencePlayer::OnDialogueFinished()
 {

@@ -1,8 +1,9 @@
 #pragma once
 // The players of a dialogue's level sequences. A dialogue player knows its dialogue and the cinematic subsystem;
 // after every update it tests for a camera cut (the view moving or turning faster than the cut thresholds) and
-// resets the speakers' simulated bodies after one. An interactive scene that a dialogue plays puts one in place of
-// its sequence actor's player and starts it when the scene starts.
+// resets the speakers' simulated bodies and dynamic cinematic state after one (and while a jump is pending).
+// An interactive scene that a dialogue plays puts one in place of its sequence actor's player and starts it when
+// the scene starts.
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematics/LevelSequence.h"
 #include "Core/Math.h"
@@ -77,6 +78,8 @@ protected:
     void OnStopped() override;
     // The camera-cut test of one update (records the view unless the frame took no time).
     void TestCameraCut();
+    // The bound speakers' body and head cinematic anim instances reset their dynamic state (after a jump or a cut).
+    void ResetSpeakersDynamicState() const;
     bool TickClothStabilization(float DeltaTime);
 
 private:
