@@ -45,6 +45,7 @@ QS_IMPLEMENT_CLASS(UCinematicNode, "DialogueSystem", [](auto& C) {
     QS_PROPERTY(C, bHasCustomAudioSetup);
     QS_PROPERTY(C, DeniedGenerators);
     QS_PROPERTY(C, LevelSequences);
+    QS_PROPERTY(C, LastLineLookAtDataBySpeaker);
 })
 QS_IMPLEMENT_CLASS(UDialogueLevelSequence, "DialogueSystem")
 QS_IMPLEMENT_CLASS(UCutsceneLevelSequence, "DialogueSystem")
