@@ -3,6 +3,9 @@
 #include "Cinematics/MovieSceneSpawnRegister.h"
 #include "Cinematic/CinematicAnimInstance.h"
 #include "Cinematic/CinematicCharacter.h"
+#include "Animation/ChaosClothComponent.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/Skeleton.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Object/ClassRegistration.h"
 #include "Cinematic/DialogueFreezeFrame.h"
@@ -526,6 +529,58 @@ TEST_F(DialogueLinePlaybackTest, TheNodePlayerDrivesItsSpeakersInstancesAndReset
     Dialogue->StopDialogue(true);
     EXPECT_EQ(Body->GetDrivingSequencePlayer(), Next);
     EXPECT_EQ(Speaker->Head->GetDrivingSequencePlayer(), nullptr);
+}
+
+TEST_F(DialogueLinePlaybackTest, ASpeakersClothIsSettledWhenCutToOrComingIntoViewShortlyAfterItMovedAndNeverBehindTheCamera)
+{
+    // A speaker 500 cm ahead of the camera, whose body mesh and Chaos garment simulate cloth round its one bone.
+    auto* Speaker = World()->SpawnActor<AHeadedSpeaker>(nullptr, FTransform(FVector(500, 0, 0)));
+    Speaker->SetActorLocation(FVector(500, 0, 0));
+    auto* Skeleton = NewObject<USkeleton>(World());
+    Skeleton->Bones.push_back({FName("root"), -1, FTransform()});
+    auto* Clothed = NewObject<USkeletalMesh>(World());
+    Clothed->Skeleton = Skeleton;
+    Clothed->bHasActiveClothing = true;
+    USkeletalMeshComponent* Body = Speaker->GetMesh();
+    Body->SetSkinnedAsset(Clothed);
+    const FBox Around(FVector(-200, -200, -200), FVector(200, 200, 200));
+    Body->ClothingSimulationBounds = Around;
+    auto* Cape = Cast<UChaosClothComponent>(Speaker->AddComponentByClass(UChaosClothComponent::StaticClass()));
+    Cape->SetSkinnedAsset(NewObject<UChaosClothAsset>(World()));
+    Cape->SimulationProxyBounds = Around;
+    Cape->SetComponentTickEnabled(false);
+    AStaticMeshActor* Camera = ViewThroughNewCamera();
+    UCinematicDialogue* Dialogue = StartSpokenBy(*Speaker, 2);
+    ASSERT_NE(Dialogue, nullptr);
+    Cinematics()->ClothTrackedComponents = {{Body, {}}, {Cape, {}}};
+    const auto Settled = [&] { return std::make_pair(Body->GetClothTickCount(), Cape->GetSimulationTickCount()); };
+
+    // First seen in this playback, every bone counts as moved: coming into view settles both, 30 steps each.
+    Loop.TickFrames(2);
+    EXPECT_EQ(Settled(), std::make_pair(30, 30));
+    EXPECT_EQ(Body->ClothTeleportMode, EClothingTeleportMode::TeleportAndReset);
+    EXPECT_TRUE(Cape->bTeleportAndResetPending);
+    EXPECT_EQ(Body->RenderDynamicDataDirtyCount, 1);
+    EXPECT_FLOAT_EQ(Body->LastClothTickDeltaTime, 1.0f / 60.0f);
+    // A cut within the movement's 0.2 s settles them again.
+    Camera->SetActorLocation(FVector(-3000, 0, 100));
+    Loop.TickFrames(3);
+    EXPECT_EQ(Settled(), std::make_pair(60, 60)) << "cut to";
+    // Standing still longer than that, a cut settles nothing.
+    Loop.TickFrames(15);
+    Camera->SetActorLocation(FVector(0, 0, 100));
+    Loop.TickFrames(3);
+    EXPECT_EQ(Settled(), std::make_pair(60, 60)) << "standing still";
+    // A sudden step while the camera turns away: behind it nothing is settled; turned back within 0.2 s it is.
+    Speaker->SetActorLocation(FVector(600, 0, 0));
+    Camera->SetActorRotation(FRotator(0, 180, 0));
+    Loop.TickFrames(3);
+    EXPECT_EQ(Settled(), std::make_pair(60, 60)) << "behind the camera";
+    Camera->SetActorRotation(FRotator(0, 0, 0));
+    Loop.TickFrames(3);
+    EXPECT_EQ(Settled(), std::make_pair(90, 90)) << "cut back to it";
+    Cinematics()->ClothTrackedComponents.clear();
+    Dialogue->StopDialogue(true);
 }
 
 namespace
