@@ -26,6 +26,9 @@ public:
     // The next update teleports the cloth and resets its simulation.
     void SetTeleportAndResetOnNextUpdate() { bTeleportAndResetPending = true; }
     bool bTeleportAndResetPending = false;
+    // What its simulation proxy covers, in component space; invalid while it has no valid proxy (content and tests
+    // say what one would cover).
+    FBox SimulationProxyBounds;
 
     void TickComponent(float DeltaTime, ELevelTick TickType) override;
 

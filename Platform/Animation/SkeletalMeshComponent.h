@@ -71,6 +71,21 @@ public:
     bool bDisableClothSimulation = false;
     // The engine's test: cloth physics enabled, cloth actors allowed and the mesh carrying active clothing.
     bool CanSimulateClothing() const;
+    // What the clothing simulation covers, in component space; invalid while the mesh runs none (nothing is
+    // simulated: content and tests say what a simulation would cover).
+    FBox ClothingSimulationBounds;
+    // The clothing simulation's own tick: registered while the component is registered and can simulate clothing,
+    // and switched on unless disabled. No frame runs it in this stand-in (nothing is simulated); each run is counted.
+    bool IsClothTickRegistered() const { return IsRegistered() && CanSimulateClothing(); }
+    bool IsClothTickEnabled() const { return bClothTickEnabled; }
+    void SetClothTickEnabled(bool bEnabled) { bClothTickEnabled = bEnabled; }
+    void ExecuteClothTick(float DeltaTime)
+    {
+        ++ClothTicks;
+        LastClothTickDeltaTime = DeltaTime;
+    }
+    int32 GetClothTickCount() const { return ClothTicks; }
+    float LastClothTickDeltaTime = 0.0f;
 
     // --- asynchronous physics-state creation (an engine extension; nothing is simulated) ---
     // While set, the component may create its physics state on a worker; StartAsyncPhysicsCreation stands for the
@@ -141,6 +156,8 @@ private:
 
     TWeakObjectPtr<UAnimInstance> AnimInstance;
     TWeakObjectPtr<UAnimInstance> PostProcessAnimInstance;
+    bool bClothTickEnabled = true;
+    int32 ClothTicks = 0;
     bool bAsyncPhysicsTaskPending = false;
     int32 PhysicsStateFinishes = 0;
     // The last pose tick's root motion in world space, after motion warping (replaced by every pose tick).

@@ -101,6 +101,9 @@ public:
     bool bUseBoundsFromLeaderPoseComponent = false;
     // The bounds come from the asset's fixed bounds instead of the pose.
     bool bComponentUseFixedSkelBounds = false;
+    // The skinned vertices are sent to the renderer again (recorded: how often).
+    void MarkRenderDynamicDataDirty() { ++RenderDynamicDataDirtyCount; }
+    int32 RenderDynamicDataDirtyCount = 0;
 
     // --- levels of detail and sections (recorded) ---
     // The levels of the asset (1 without one).

@@ -206,6 +206,22 @@ void FAkAudioDevice::StopAll()
     }
 }
 
+void FAkAudioDevice::CancelEventCallbackCookie(void* Cookie)
+{
+    if (!Cookie)
+    {
+        return;
+    }
+    for (const auto& [ID, Entry] : Playing)
+    {
+        if (Posts[Entry.PostIndex].Cookie == Cookie)
+        {
+            PostCallbacks.erase(ID);
+        }
+    }
+    std::erase_if(Pending, [Cookie](const FPending& Entry) { return Entry.Info.pCookie == Cookie; });
+}
+
 void FAkAudioDevice::SetState(FName Group, FName State) { States[Group] = State; }
 
 void FAkAudioDevice::SetState(const UAkStateValue* State)

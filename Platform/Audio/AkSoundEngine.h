@@ -105,6 +105,9 @@ public:
     bool SeekOnEvent(AkPlayingID PlayingID, float Proportion);
     bool SeekOnEventMs(AkPlayingID PlayingID, AkTimeMs Position);
     void StopAll();
+    // Forgets the callbacks of every post made with the cookie, pending ones included: the events play on, nothing
+    // calls back for them (for a caller whose cookie is about to go).
+    void CancelEventCallbackCookie(void* Cookie);
 
     void SetState(FName Group, FName State);
     void SetState(const UAkStateValue* State);

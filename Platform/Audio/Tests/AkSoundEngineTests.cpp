@@ -120,6 +120,22 @@ TEST_F(AkSoundEngineTest, EndAndDurationCallbacksComeOnceOnALaterFrame)
     EXPECT_FALSE(Device.IsPlaying(Endless));
 }
 
+TEST_F(AkSoundEngineTest, CancellingACookiesCallbacksSilencesItsPostsOnlyAndTheyPlayOn)
+{
+    UAkAudioEvent* Line = Event("Play_Line", 1.0f);
+    int32 Gone = 0;
+    int32 Kept = 0;
+    const AkPlayingID Cancelled = Device.PostEvent(Line, nullptr, AK_EndOfEvent | AK_Duration, Record(), &Gone);
+    const AkPlayingID Other = Device.PostEvent(Line, nullptr, AK_EndOfEvent, Record(), &Kept);
+    Device.CancelEventCallbackCookie(&Gone);
+    Device.CancelEventCallbackCookie(nullptr);
+    EXPECT_TRUE(Device.IsPlaying(Cancelled));
+    Device.StopPlayingID(Cancelled);
+    Device.StopPlayingID(Other);
+    Device.DeliverPendingCallbacks();
+    EXPECT_EQ(Calls, std::vector<std::string>{"end " + std::to_string(Other)}) << "the pending duration and the end of the cancelled post never come";
+}
+
 TEST_F(AkSoundEngineTest, StatesParametersAndExternalSourcesAreKeptExactly)
 {
     auto* Mood = NewObject<UAkStateValue>();

@@ -306,6 +306,24 @@ TEST_F(CharacterBaseTest, BeginPlayRunsItsStepsInOrderAndAppliesADifficultyOnlyW
     EXPECT_THAT(Character->Steps, ElementsAre("ApplyDifficulty"));
 }
 
+// Without a game clock: nothing tells day from night.
+class CharacterBaseWithoutClockTest : public CharacterBaseTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles({UTimeSystemInterface::StaticClass()}, {}, {UTimeSystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+    }
+};
+
+TEST_F(CharacterBaseWithoutClockTest, ANightOnlyTorchBurnsWhenNoClockTellsTheTime)
+{
+    ASSERT_EQ(GameInstance()->GetSubsystem<UTimeSystemInterface>(), nullptr);
+    EXPECT_TRUE(Spawn(MakeStub(8, 0x30))->HasTorch());
+    EXPECT_TRUE(Spawn(MakeStub(9, 0x10))->HasTorch());
+}
+
 TEST_F(CharacterBaseTest, TheStubsPersistedStatesApplyInTheirFixedOrder)
 {
     auto* Character = Spawn(MakeStub(7, 0x7F));

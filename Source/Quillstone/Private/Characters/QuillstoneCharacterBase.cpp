@@ -97,6 +97,12 @@ UGameInstance* GetGameInstanceOf(const AActor& Actor)
     const UWorld* World = Actor.GetWorld();
     return World ? World->GetGameInstance() : nullptr;
 }
+
+const UTimeSystemInterface* TorchClockOf(const AActor& Actor)
+{
+    const UGameInstance* GameInstance = GetGameInstanceOf(Actor);
+    return GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+}
 } // namespace
 
 void FQuillstoneCharacterBaseState::StoreState(ACinematicCharacter* Character)
@@ -538,7 +544,8 @@ void AQuillstoneCharacterBase::ApplyPersistedStubFlag(uint16 Flag, uint16 AllFla
         SetRandomizedChatterEnabled(true);
         break;
     case FlagTorch:
-        SetTorchEnabled(true, (AllFlags & FlagTorchOnlyAtNight) != 0);
+        // Without a game clock nothing says it is day: the night-only torch burns as a plain one.
+        SetTorchEnabled(true, (AllFlags & FlagTorchOnlyAtNight) != 0 && TorchClockOf(*this));
         break;
     default:
         break;

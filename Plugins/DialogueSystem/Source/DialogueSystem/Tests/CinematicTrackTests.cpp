@@ -7,6 +7,8 @@
 #include "Cinematic/CinematicBindingSubsystem.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicLookAtActor.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/Nodes/CinematicNode_Response.h"
 #include "Cinematics/LevelSequence.h"
 #include "EngineTestFixture.h"
 #include "MovieScene/MovieSceneCinematicIdleTrack.h"
@@ -307,6 +309,44 @@ TEST_F(CinematicTrackTest, TwoLookAtSectionsOfOneFrameShareItByTheirEasing)
     EXPECT_FLOAT_EQ(Data.EyesModeWeight, 1.0f);
     const FVector Pivot = (Character->GetEyeLocation(EEyeSocketSide::Left) + Character->GetEyeLocation(EEyeSocketSide::Right)) * 0.5;
     EXPECT_NEAR((Data.HeadTargetLocationWS - Pivot).Size(), (Left->GetActorLocation() - Pivot).Size(), 1e-3) << "swung round, not cut through";
+}
+
+TEST_F(CinematicTrackTest, ALineThatTakesThePreviousTargetLooksAsTheCharactersPreviousLineDid)
+{
+    AActor* Listener = SpawnAt(FVector(300.0, 0.0, 0.0));
+    AActor* Window = SpawnAt(FVector(0.0, 0.0, 400.0));
+    CastActor(TAG_TestLookAt_Listener, Listener)->Cast[TAG_TestLookAt_Window] = Window;
+    auto* Quest = Character->FindComponentByClass<UQuestComponent>();
+    Quest = Quest ? Quest : Cast<UQuestComponent>(Character->AddComponentByClass(UQuestComponent::StaticClass()));
+    Quest->IDTags.AddTag(TAG_TestLookAt_Nobody);
+    Quest->IDTags.AddTag(TAG_TestLookAt_Hero);
+    UMovieSceneLookAtSection* Section = AddLookAt(ELookAtType::UpperBody, TAG_TestLookAt_Listener);
+    Section->Params.bPreviousTargetAmbiguous = true;
+    auto* Dialogue = NewObject<UCinematicDialogue>(World());
+    World()->GetSubsystem<UCinematicSubsystem>()->ActiveDialogue = Dialogue;
+    auto* Previous = NewObject<UCinematicNode_Response>(Dialogue);
+    FMovieSceneLookAtSectionData Remembered;
+    Remembered.LookAtType = ELookAtType::Eyes;
+    Remembered.TargetTag = TAG_TestLookAt_Window;
+    Previous->LastLineLookAtDataBySpeaker[TAG_TestLookAt_Hero] = Remembered;
+
+    // Without a previous line node, then with one remembering the character's second identity tag.
+    struct FCase
+    {
+        UCinematicNode* PreviousNode;
+        FVector Target;
+        float UpperBody;
+    };
+    int32 Frame = 1;
+    for (const FCase& Case : {FCase{nullptr, Listener->GetActorLocation(), 1.0f}, FCase{Previous, Window->GetActorLocation(), 0.0f}})
+    {
+        Dialogue->PreviousNode = Case.PreviousNode;
+        Loop.Tick();
+        PlayTo(Frame += 2);
+        EXPECT_EQ(Body->LookAtData.HeadTargetLocationWS, Case.Target) << (Case.PreviousNode != nullptr);
+        EXPECT_FLOAT_EQ(Body->LookAtData.UpperBodyModeWeight, Case.UpperBody) << "the whole section is the remembered one";
+        EXPECT_FLOAT_EQ(Body->LookAtData.EyesModeWeight, 1.0f);
+    }
 }
 
 TEST(LookAtBlending, TheTargetSwingsRoundThePivotAtAnInterpolatedDistanceAndHeight)

@@ -1,6 +1,9 @@
 // What a running dialogue does with the level-sequence node that plays: the end transition and early end fade of a
 // node that leads to the end, the skips the dialogue widget asks for, starts at a response node, stops while a line
-// node plays, and a world torn down under it.
+// node plays, a world torn down under it, and the look-at a node without cinematic look-at frees.
+#include "Animation/SkeletalMeshComponent.h"
+#include "Cinematic/CinematicAnimInstance.h"
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/CinematicNode.h"
@@ -39,6 +42,16 @@ public:
     }
     void TrySkipNode() override { NodeLog().push_back("node skips"); }
     void SkipNode() override { NodeLog().push_back("node stopped"); }
+};
+
+// A sequence node of the game's kind: it only becomes the active node, and says whether its sequence drives the
+// speakers' look-at.
+class UTestSequenceNode : public UDialogueLevelSequenceNodeBase
+{
+    QS_CLASS(UTestSequenceNode, UDialogueLevelSequenceNodeBase)
+public:
+    bool SupportsCinematicLookAt() const override { return bLookAt; }
+    bool bLookAt = false;
 };
 
 class DialogueLineNodeTest : public FLineNodeTest
@@ -86,6 +99,40 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UTestLineNode, "DialogueSystemTests")
+QS_IMPLEMENT_CLASS(UTestSequenceNode, "DialogueSystemTests", [](auto& C) { QS_PROPERTY(C, bLookAt); })
+
+TEST_F(DialogueLineNodeTest, ANodeWithoutCinematicLookAtFreesTheSpeakersLookAtInACinematicDialogueOnly)
+{
+    struct FCase
+    {
+        const char* Name;
+        EDialoguePlaybackMode Mode;
+        bool bLookAt;
+        float Weight;
+    };
+    for (const FCase& Case : std::vector<FCase>{{"freed", EDialoguePlaybackMode::Cinematic, false, 0.0f},
+                                                {"a cutscene keeps it", EDialoguePlaybackMode::Cutscene, false, 1.0f},
+                                                {"a node with cinematic look-at", EDialoguePlaybackMode::Cinematic, true, 1.0f}})
+    {
+        auto* Speaker = World()->SpawnActor<ACinematicCharacter>();
+        Speaker->GetMesh()->SetAnimInstanceClass(UCinematicAnimInstance::StaticClass());
+        UCinematicAnimInstance* Body = Speaker->GetCinematicAnimInstance();
+        ASSERT_NE(Body, nullptr);
+        Body->LookAtData.Weight = 1.0f;
+        Body->LookAtData.NeckModeWeight = 1.0f;
+        UCinematicDialogue* Asset =
+            FLineNodeTest::MakeAsset<UTestSequenceNode>(Case.Mode, [&](UTestSequenceNode& Node) { Node.bLookAt = Case.bLookAt; });
+        UCinematicDialogue* Dialogue = FLineNodeTest::Start(Asset, [&](UCinematicDialogue& Instance) {
+            Instance.BindSpeakerActor(Speaker, FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle")));
+        });
+        ASSERT_NE(Dialogue, nullptr) << Case.Name;
+        EXPECT_EQ(Dialogue->ActiveNode.Get(), Dialogue->GetNode(FGuid(0, 0, 0, 2))) << Case.Name;
+        EXPECT_EQ(Body->LookAtData.Weight, Case.Weight) << Case.Name;
+        EXPECT_EQ(Body->LookAtData.NeckModeWeight, Case.Weight) << Case.Name;
+        Dialogue->StopDialogue(true);
+        Speaker->Destroy();
+    }
+}
 
 TEST_F(DialogueLineNodeTest, ALineNodeThatLeadsToTheEndTakesItsFinishTransitionAndMayStartTheEndFadeWhileItPlays)
 {

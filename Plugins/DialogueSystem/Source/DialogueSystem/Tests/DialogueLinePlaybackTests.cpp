@@ -1,6 +1,13 @@
 // Line nodes playing their sequences: the sequence of the voice language, the node players' line starts, jumps and
 // skips, their spawned actors and camera cuts, and the response node's line and voice notifications.
 #include "Cinematics/MovieSceneSpawnRegister.h"
+#include "Cinematic/CinematicAnimInstance.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "Animation/ChaosClothComponent.h"
+#include "Animation/SkeletalMesh.h"
+#include "Animation/Skeleton.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Object/ClassRegistration.h"
 #include "Cinematic/DialogueFreezeFrame.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
@@ -24,7 +31,8 @@ class DialogueLinePlaybackTest : public FLineNodeTest
 {
 protected:
     // A response node of the lines (GUIDs 1..), each line's voice on an engine voice section of its sub-sequence.
-    UCinematicDialogue* StartResponses(EDialoguePlaybackMode Mode, int32 NumLines, const std::function<void(UCinematicNode_Response&)>& Set = {})
+    UCinematicDialogue* StartResponses(EDialoguePlaybackMode Mode, int32 NumLines, const std::function<void(UCinematicNode_Response&)>& Set = {},
+                                       const std::function<void(UCinematicDialogue&)>& BeforeStart = {})
     {
         UCinematicDialogue* Asset = MakeAsset<UCinematicNode_Response>(Mode, [&](UCinematicNode_Response& Node) {
             for (int32 Index = 0; Index < NumLines; ++Index)
@@ -51,7 +59,7 @@ protected:
                 Set(Node);
             }
         });
-        return Start(Asset);
+        return Start(Asset, BeforeStart);
     }
     // Records the dialogue's voice announcements ("start 2: Line 2", "end 2") and line events ("line end 1").
     void Record(UCinematicDialogue* Dialogue)
@@ -65,6 +73,21 @@ protected:
         Dialogue->OnLineFinished.AddLambda([this](const FGuid& Guid) { Events.push_back("line end " + std::to_string(Guid.D)); });
     }
     static FVoiceSectionData Voice(uint32 Id) { return FVoiceSectionData{LineGuid(Id), FGameplayTag()}; }
+    // The view through a new camera at (0, 0, 100) looking along +X; the next cut test only records it.
+    AStaticMeshActor* ViewThroughNewCamera()
+    {
+        auto* Camera = World()->SpawnActor<AStaticMeshActor>(nullptr, FTransform(FVector(0, 0, 100)));
+        World()->GetFirstPlayerController()->SetViewTarget(Camera);
+        UDialogueLevelSequencePlayer::PreviousCameraView = FTransform();
+        return Camera;
+    }
+    // A Cinematic dialogue of responses with the speaker bound before its graph begins.
+    UCinematicDialogue* StartSpokenBy(AActor& Speaker, int32 NumLines)
+    {
+        return StartResponses(EDialoguePlaybackMode::Cinematic, NumLines, {}, [&Speaker](UCinematicDialogue& Instance) {
+            Instance.BindSpeakerActor(&Speaker, FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle")));
+        });
+    }
     std::vector<FString> Events;
 };
 
@@ -435,6 +458,128 @@ TEST_F(DialogueLinePlaybackTest, ACameraCutDuringPlaybackResetsTheSimulatedBodie
     World()->GetWorldSettings()->TimeDilation = 1.0f;
     EXPECT_TRUE(UDialogueLevelSequencePlayer::PreviousCameraView.Equals(Recorded)) << "a frame without time records nothing";
     Cinematics()->RigidBodyAnimInstances.clear();
+    Dialogue->StopDialogue(true);
+}
+
+namespace
+{
+// Cinematic anim instances that count their dynamic-state resets, on a character with a separate head.
+class UResetCountingBodyInstance : public UCinematicAnimInstance
+{
+    QS_CLASS(UResetCountingBodyInstance, UCinematicAnimInstance)
+public:
+    void ResetDynamicCinematicState() override { ++Resets; }
+    int32 Resets = 0;
+};
+class UResetCountingHeadInstance : public UCinematicHeadAnimInstance
+{
+    QS_CLASS(UResetCountingHeadInstance, UCinematicHeadAnimInstance)
+public:
+    void ResetDynamicCinematicState() override { ++Resets; }
+    int32 Resets = 0;
+};
+class AHeadedSpeaker : public ACinematicCharacter
+{
+    QS_CLASS(AHeadedSpeaker, ACinematicCharacter)
+public:
+    UCinematicAnimInstanceBase* GetCinematicHeadAnimInstance() const override { return Head; }
+    UResetCountingHeadInstance* Head = nullptr;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UResetCountingBodyInstance, "DialogueSystemTests")
+QS_IMPLEMENT_CLASS(UResetCountingHeadInstance, "DialogueSystemTests")
+QS_IMPLEMENT_CLASS(AHeadedSpeaker, "DialogueSystemTests")
+
+TEST_F(DialogueLinePlaybackTest, TheNodePlayerDrivesItsSpeakersInstancesAndResetsThemWhileAJumpIsPendingAndAfterACut)
+{
+    auto* Speaker = World()->SpawnActor<AHeadedSpeaker>();
+    Speaker->GetMesh()->SetAnimInstanceClass(UResetCountingBodyInstance::StaticClass());
+    Speaker->Head = NewObject<UResetCountingHeadInstance>(Speaker);
+    auto* Body = Cast<UResetCountingBodyInstance>(Speaker->GetCinematicAnimInstance());
+    ASSERT_NE(Body, nullptr);
+    AStaticMeshActor* Camera = ViewThroughNewCamera();
+    UCinematicDialogue* Dialogue = StartSpokenBy(*Speaker, 3);
+    ASSERT_NE(Dialogue, nullptr);
+    UCinematicNodeLevelSequencePlayer* Player = NodeOf<UCinematicNode_Response>(Dialogue)->GetNodePlayer();
+    ASSERT_NE(Player, nullptr);
+    EXPECT_EQ(Body->GetDrivingSequencePlayer(), Player);
+    EXPECT_EQ(Speaker->Head->GetDrivingSequencePlayer(), Player);
+    Loop.TickFrames(3);
+    EXPECT_EQ(Body->Resets, 0) << "continuous play without a cut";
+
+    Player->JumpToLine(2);
+    Loop.TickFrames(2);
+    EXPECT_FALSE(Player->bJumpPending);
+    const int32 AfterJump = Body->Resets;
+    EXPECT_GT(AfterJump, 0);
+    EXPECT_EQ(Speaker->Head->Resets, AfterJump);
+    Loop.TickFrames(2);
+    EXPECT_EQ(Body->Resets, AfterJump) << "nothing once the jump is passed";
+
+    Camera->SetActorLocation(FVector(5000, 0, 100));
+    Loop.TickFrames(2);
+    EXPECT_EQ(Body->Resets, AfterJump + 1) << "one cut";
+    EXPECT_EQ(Speaker->Head->Resets, AfterJump + 1);
+
+    // Released, the player lets go of what it still drives only.
+    ALevelSequenceActor* Other = nullptr;
+    ULevelSequencePlayer* Next = ULevelSequencePlayer::CreateLevelSequencePlayer(World(), MakeSequence("LS_Other", 1), {}, Other);
+    Body->SetDrivingSequencePlayer(Next);
+    Dialogue->StopDialogue(true);
+    EXPECT_EQ(Body->GetDrivingSequencePlayer(), Next);
+    EXPECT_EQ(Speaker->Head->GetDrivingSequencePlayer(), nullptr);
+}
+
+TEST_F(DialogueLinePlaybackTest, ASpeakersClothIsSettledWhenCutToOrComingIntoViewShortlyAfterItMovedAndNeverBehindTheCamera)
+{
+    // A speaker 500 cm ahead of the camera, whose body mesh and Chaos garment simulate cloth round its one bone.
+    auto* Speaker = World()->SpawnActor<AHeadedSpeaker>(nullptr, FTransform(FVector(500, 0, 0)));
+    Speaker->SetActorLocation(FVector(500, 0, 0));
+    auto* Skeleton = NewObject<USkeleton>(World());
+    Skeleton->Bones.push_back({FName("root"), -1, FTransform()});
+    auto* Clothed = NewObject<USkeletalMesh>(World());
+    Clothed->Skeleton = Skeleton;
+    Clothed->bHasActiveClothing = true;
+    USkeletalMeshComponent* Body = Speaker->GetMesh();
+    Body->SetSkinnedAsset(Clothed);
+    const FBox Around(FVector(-200, -200, -200), FVector(200, 200, 200));
+    Body->ClothingSimulationBounds = Around;
+    auto* Cape = Cast<UChaosClothComponent>(Speaker->AddComponentByClass(UChaosClothComponent::StaticClass()));
+    Cape->SetSkinnedAsset(NewObject<UChaosClothAsset>(World()));
+    Cape->SimulationProxyBounds = Around;
+    Cape->SetComponentTickEnabled(false);
+    AStaticMeshActor* Camera = ViewThroughNewCamera();
+    UCinematicDialogue* Dialogue = StartSpokenBy(*Speaker, 2);
+    ASSERT_NE(Dialogue, nullptr);
+    Cinematics()->ClothTrackedComponents = {{Body, {}}, {Cape, {}}};
+    const auto Settled = [&] { return std::make_pair(Body->GetClothTickCount(), Cape->GetSimulationTickCount()); };
+
+    // First seen in this playback, every bone counts as moved: coming into view settles both, 30 steps each.
+    Loop.TickFrames(2);
+    EXPECT_EQ(Settled(), std::make_pair(30, 30));
+    EXPECT_EQ(Body->ClothTeleportMode, EClothingTeleportMode::TeleportAndReset);
+    EXPECT_TRUE(Cape->bTeleportAndResetPending);
+    EXPECT_EQ(Body->RenderDynamicDataDirtyCount, 1);
+    EXPECT_FLOAT_EQ(Body->LastClothTickDeltaTime, 1.0f / 60.0f);
+    // A cut within the movement's 0.2 s settles them again.
+    Camera->SetActorLocation(FVector(-3000, 0, 100));
+    Loop.TickFrames(3);
+    EXPECT_EQ(Settled(), std::make_pair(60, 60)) << "cut to";
+    // Standing still longer than that, a cut settles nothing.
+    Loop.TickFrames(15);
+    Camera->SetActorLocation(FVector(0, 0, 100));
+    Loop.TickFrames(3);
+    EXPECT_EQ(Settled(), std::make_pair(60, 60)) << "standing still";
+    // A sudden step while the camera turns away: behind it nothing is settled; turned back within 0.2 s it is.
+    Speaker->SetActorLocation(FVector(600, 0, 0));
+    Camera->SetActorRotation(FRotator(0, 180, 0));
+    Loop.TickFrames(3);
+    EXPECT_EQ(Settled(), std::make_pair(60, 60)) << "behind the camera";
+    Camera->SetActorRotation(FRotator(0, 0, 0));
+    Loop.TickFrames(3);
+    EXPECT_EQ(Settled(), std::make_pair(90, 90)) << "cut back to it";
+    Cinematics()->ClothTrackedComponents.clear();
     Dialogue->StopDialogue(true);
 }
 

@@ -82,12 +82,17 @@ protected:
         Asset->Nodes[Node->NodeGuid] = Node;
         return Node;
     }
-    UCinematicDialogue* Start(UCinematicDialogue* Asset)
+    // BeforeStart sees the running instance before its graph begins (to bind its speakers).
+    UCinematicDialogue* Start(UCinematicDialogue* Asset, const std::function<void(UCinematicDialogue&)>& BeforeStart = {})
     {
         FDialoguePlaybackParams Params;
         UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
         if (Instance)
         {
+            if (BeforeStart)
+            {
+                BeforeStart(*Instance);
+            }
             Instance->OnDialogueRunFinished.AddLambda([this, Instance] { Finishes.push_back(Instance->FinishInputName); });
             Instance->StartDialogue(Params);
         }

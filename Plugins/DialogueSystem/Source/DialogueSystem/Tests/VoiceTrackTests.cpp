@@ -185,6 +185,42 @@ TEST_F(VoiceTrackTest, NothingIsPostedWhileAJumpIsPendingAndMovingBackPostsTheLi
     Player->Stop();
 }
 
+TEST_F(VoiceTrackTest, AJumpMovesALineWithoutBoundObjectsToWhereThePlayheadStandsAndAGoneSectionCancelsItsCallbacks)
+{
+    ASSERT_NE(Dialogue, nullptr);
+    Resolver->Event->MaximumDuration = 2.0f;
+    ULevelSequence* Sequence = MakeSequence("LS_Unbound", 2);
+    auto* Track = NewObject<UMovieSceneAkVoiceTrack>(Sequence->MovieScene);
+    UMovieSceneAkVoiceSection* Section = Track->CreateNewSection();
+    Section->SetRange(FFrameNumber(TicksPerSecond / 2), FFrameNumber(TicksPerSecond * 3 / 2));
+    Section->VoiceData.DialogueLineGuid = LineGuid(1);
+    Section->StopAtSectionEnd = false;
+    Track->AddSection(Section);
+    Sequence->MovieScene->AddTrack(Track);
+    UDialogueLevelSequencePlayer* Player = MakePlayer(Sequence, {});
+    ASSERT_NE(Player, nullptr);
+    Player->Play();
+    Player->Update(0.6f);
+    ASSERT_EQ(VoicePosts().size(), 1u);
+    EXPECT_EQ(VoicePosts()[0].first, nullptr) << "a sound of no place";
+    const AkPlayingID Line = FAkAudioDevice::Get()->GetPosts().back().PlayingID;
+    FAkAudioDevice::Get()->DeliverPendingCallbacks();
+    Player->SetPlaybackPosition(FMovieSceneSequencePlaybackParams(1.1f, EUpdatePositionMethod::Jump));
+    EXPECT_EQ(FAkAudioDevice::Get()->FindPost(Line)->SeekPosition, 600) << "0.6 s into its two: it began where its section does";
+    EXPECT_EQ(VoicePosts().size(), 1u);
+
+    // Stopped, the line plays out; its section goes while it sounds and nothing calls back into its tracker.
+    Player->Stop();
+    const std::shared_ptr<FMovieSceneAkAudioEventTracker> Tracker = Section->EventTracker;
+    ASSERT_TRUE(Tracker->IsPlaying());
+    Track->RemoveSection(*Section);
+    Section->MarkAsGarbage();
+    CollectGarbage();
+    FAkAudioDevice::Get()->StopPlayingID(Line);
+    FAkAudioDevice::Get()->DeliverPendingCallbacks();
+    EXPECT_TRUE(Tracker->IsPlaying()) << "its end-of-event callback was cancelled";
+}
+
 TEST_F(VoiceTrackTest, AnEngineVoiceSectionRaisesItsStartOnEveryFrameAndItsEndAtTearDown)
 {
     ASSERT_NE(Dialogue, nullptr);

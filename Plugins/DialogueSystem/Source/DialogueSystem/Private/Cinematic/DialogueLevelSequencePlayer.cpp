@@ -1,4 +1,5 @@
 #include "Cinematic/DialogueLevelSequencePlayer.h"
+#include "Cinematic/CinematicAnimInstance.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicNodeLevelSequencePlayer.h"
@@ -7,6 +8,7 @@
 #include "Cinematic/DialogueMovieSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Animation/AnimInstance.h"
+#include "Animation/ChaosClothComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Framework/Character.h"
 #include "Cinematics/MovieSceneCustomBinding.h"
@@ -15,6 +17,7 @@
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerController.h"
 #include "Framework/PrimitiveComponent.h"
+#include "Framework/SceneView.h"
 #include "Framework/World.h"
 #include "MovieScene/DialogueSectionOrder.h"
 #include "MovieScene/MovieSceneAkVoiceSection.h"
@@ -25,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 QS_IMPLEMENT_CLASS(UDialogueLevelSequencePlayer, "DialogueSystem")
 QS_IMPLEMENT_CLASS(UCinematicNodeLevelSequencePlayer, "DialogueSystem")
@@ -50,6 +55,80 @@ const bool bDialoguePlayersRegistered =
 constexpr float MinCutDeltaSeconds = 1e-4f;
 
 bool IsIdentityView(const FTransform& View) { return View.Equals(FTransform::Identity(), 1e-4); }
+
+// The body and head cinematic anim instances of every bound speaker of the dialogue.
+void ForEachSpeakerAnimInstance(const UCinematicDialogue* Dialogue, const std::function<void(UCinematicAnimInstanceBase&)>& Callback)
+{
+    if (!Dialogue)
+    {
+        return;
+    }
+    Dialogue->ForEachBoundSpeaker([&Callback](const FGameplayTag&, AActor* Actor) {
+        const auto* Character = Cast<ACinematicCharacter>(Actor);
+        if (!Character)
+        {
+            return;
+        }
+        for (UCinematicAnimInstanceBase* Instance : {static_cast<UCinematicAnimInstanceBase*>(Character->GetCinematicAnimInstance()), Character->GetCinematicHeadAnimInstance()})
+        {
+            if (Instance)
+            {
+                Callback(*Instance);
+            }
+        }
+    });
+}
+
+// The box in component space carried into the world by the transform (the box round its moved corners).
+FBox ClothBoxToWorld(const FBox& Local, const FTransform& ToWorld)
+{
+    FBox World;
+    for (int32 Corner = 0; Corner < 8; ++Corner)
+    {
+        World += ToWorld.TransformPosition(FVector(Corner & 1 ? Local.Max.X : Local.Min.X, Corner & 2 ? Local.Max.Y : Local.Min.Y,
+                                                   Corner & 4 ? Local.Max.Z : Local.Min.Z));
+    }
+    return World;
+}
+
+// What a garment's cloth covers in the world: its simulation's bounds when it runs one, else the component's own.
+FBox ClothWorldBounds(const USceneComponent& Component)
+{
+    const FTransform ToWorld = Component.GetComponentTransform();
+    if (const auto* Mesh = Cast<USkeletalMeshComponent>(&Component); Mesh && Mesh->ClothingSimulationBounds.bIsValid)
+    {
+        return ClothBoxToWorld(Mesh->ClothingSimulationBounds, ToWorld);
+    }
+    if (const auto* Cloth = Cast<UChaosClothComponent>(&Component); Cloth && Cloth->SimulationProxyBounds.bIsValid)
+    {
+        return ClothBoxToWorld(Cloth->SimulationProxyBounds, ToWorld);
+    }
+    if (const auto* Primitive = Cast<UPrimitiveComponent>(&Component))
+    {
+        return Primitive->CalcWorldBounds();
+    }
+    return FBox(ToWorld.GetLocation(), ToWorld.GetLocation());
+}
+
+// The first local player's view without its near plane; none without a local player or its camera.
+std::optional<FConvexVolume> ClothViewFrustum(const UWorld* World)
+{
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APlayerCameraManager* Camera = Controller && Controller->GetLocalPlayer() ? Controller->PlayerCameraManager : nullptr;
+    if (!Camera)
+    {
+        return std::nullopt;
+    }
+    FConvexVolume Frustum = BuildViewFrustum(Camera->GetCameraLocation(), Camera->GetCameraRotation(), Camera->GetFOVAngle(), Camera->DefaultAspectRatio);
+    Frustum.Planes.erase(Frustum.Planes.begin());
+    return Frustum;
+}
+
+// The point lies inside the box, not on its faces.
+bool ClothBoxHolds(const FBox& Box, const FVector& Point)
+{
+    return Point.X > Box.Min.X && Point.X < Box.Max.X && Point.Y > Box.Min.Y && Point.Y < Box.Max.Y && Point.Z > Box.Min.Z && Point.Z < Box.Max.Z;
+}
 
 // The kept actors of an earlier frame were taken by no sequence: they go, once per frame while any is kept. The
 // callback is the program's, not a register's: the register of a released player goes with its player.
@@ -345,9 +424,127 @@ void UDialogueLevelSequencePlayer::UpdateSuddenMovementTracking()
 bool UDialogueLevelSequencePlayer::TickClothStabilization(float DeltaTime)
 {
     UpdateSuddenMovementTracking();
-    // The garments are settled once the cloth counters are driven (until the cloth settling exists).
+    if (CVarDialogueEnableAutomaticClothStabilization.GetValueOnGameThread() && !ClothStabilizationCandidates.empty())
+    {
+        SettleCandidateCloth();
+    }
     ClothStabilizationCandidates.clear();
     return true;
+}
+
+void UDialogueLevelSequencePlayer::UpdateClothStabilizationCandidates()
+{
+    UCinematicSubsystem* Subsystem = CinematicSubsystem.Get();
+    if (!Subsystem)
+    {
+        return;
+    }
+    const std::optional<FConvexVolume> Frustum = ClothViewFrustum(GetPlaybackContext() ? GetPlaybackContext()->GetWorld() : nullptr);
+    for (auto& [Weak, Tracked] : Subsystem->ClothTrackedComponents)
+    {
+        USceneComponent* Component = Weak.Get();
+        if (!Component)
+        {
+            continue;
+        }
+        const FBox Bounds = ClothWorldBounds(*Component);
+        Tracked.LastTransform = FTransform(Component->GetComponentTransform().GetRotation(), Bounds.GetCenter());
+        const bool bInView = Frustum && Frustum->IntersectBox(Bounds);
+        const bool bCandidate = bCameraCutDetected || (bInView && !Tracked.bWasInView) || bJumpPending;
+        if (bCandidate && std::find(ClothStabilizationCandidates.begin(), ClothStabilizationCandidates.end(), Weak) == ClothStabilizationCandidates.end())
+        {
+            ClothStabilizationCandidates.push_back(Weak);
+        }
+        if (!bCameraCutDetected || Frustum)
+        {
+            Tracked.bWasInView = bInView;
+        }
+    }
+}
+
+void UDialogueLevelSequencePlayer::SettleCandidateCloth()
+{
+    UWorld* World = GetPlaybackContext() ? GetPlaybackContext()->GetWorld() : nullptr;
+    const APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager : nullptr;
+    struct FSettled
+    {
+        USceneComponent* Component;
+        float Weight;
+    };
+    std::vector<FSettled> Legacy;
+    std::vector<FSettled> ChaosCloth;
+    for (const TWeakObjectPtr<USceneComponent>& Weak : ClothStabilizationCandidates)
+    {
+        USceneComponent* Component = Weak.Get();
+        const auto* Owner = Component ? Cast<ACinematicCharacter>(Component->GetOwner()) : nullptr;
+        if (!Owner)
+        {
+            continue;
+        }
+        const FBox Bounds = ClothWorldBounds(*Component);
+        const FVector Origin = Bounds.GetCenter();
+        // A garment behind the camera is never settled, whatever moved.
+        if (Camera && (Origin - Camera->GetCameraLocation()).Dot(Camera->GetCameraRotation().Vector()) <= 0.0)
+        {
+            continue;
+        }
+        const auto Moving = std::find_if(SignificantlyMovingBones.begin(), SignificantlyMovingBones.end(), [Owner](const auto& Entry) { return Entry.first.Get() == Owner; });
+        const USkeletalMeshComponent* OwnerMesh = Owner->GetMesh<USkeletalMeshComponent>();
+        const bool bHoldsMovingBone = Moving != SignificantlyMovingBones.end() && OwnerMesh && std::any_of(Moving->second.begin(), Moving->second.end(), [&](const FName& Bone) {
+                                          return ClothBoxHolds(Bounds, OwnerMesh->GetSocketLocation(Bone));
+                                      });
+        if (!bHoldsMovingBone)
+        {
+            continue;
+        }
+        const float Weight = 1.0f / float(std::max(FVector::Dist(Camera ? Camera->GetCameraLocation() : Origin, Origin), 1.0));
+        if (Cast<USkeletalMeshComponent>(Component))
+        {
+            Legacy.push_back({Component, Weight});
+        }
+        else if (Cast<UChaosClothComponent>(Component))
+        {
+            ChaosCloth.push_back({Component, Weight});
+        }
+    }
+    const auto TicksOf = [](const std::vector<FSettled>& Settled, int32 Budget, int32 SettleFrames) {
+        std::vector<float> Weights;
+        for (const FSettled& Entry : Settled)
+        {
+            Weights.push_back(Entry.Weight);
+        }
+        return DistributeClothTicks(Weights, Budget, SettleFrames);
+    };
+    const std::vector<int32> LegacyTicks =
+        TicksOf(Legacy, CVarDialogueMaxLegacyClothTicksPerFrame.GetValueOnGameThread(), CVarDialogueSkelMeshCompLegacyClothSettleFrames.GetValueOnGameThread());
+    const float LegacyStep = CVarDialogueSkelMeshCompStabilizationSimDeltaTime.GetValueOnGameThread();
+    for (size_t Index = 0; Index < Legacy.size(); ++Index)
+    {
+        auto* Mesh = Cast<USkeletalMeshComponent>(Legacy[Index].Component);
+        Mesh->ForceClothNextUpdateTeleportAndReset();
+        if (LegacyTicks[Index] > 0 && Mesh->IsClothTickRegistered() && Mesh->IsClothTickEnabled())
+        {
+            for (int32 Tick = 0; Tick < LegacyTicks[Index]; ++Tick)
+            {
+                Mesh->ExecuteClothTick(LegacyStep);
+            }
+        }
+        Mesh->MarkRenderDynamicDataDirty();
+    }
+    const std::vector<int32> ChaosTicks =
+        TicksOf(ChaosCloth, CVarDialogueMaxChaosClothTicksPerFrame.GetValueOnGameThread(), CVarDialogueChaosClothCompSettleFrames.GetValueOnGameThread());
+    const float ChaosStep = CVarDialogueChaosClothCompStabilizationSimDeltaTime.GetValueOnGameThread();
+    for (size_t Index = 0; Index < ChaosCloth.size(); ++Index)
+    {
+        auto* Cloth = Cast<UChaosClothComponent>(ChaosCloth[Index].Component);
+        Cloth->SetTeleportAndResetOnNextUpdate();
+        for (int32 Tick = 0; Tick < ChaosTicks[Index]; ++Tick)
+        {
+            Cloth->TickComponent(ChaosStep, ELevelTick::LEVELTICK_All);
+        }
+        Cloth->MarkRenderDynamicDataDirty();
+    }
 }
 
 double UDialogueLevelSequencePlayer::AngleBetweenDegrees(const FQuat& A, const FQuat& B)
@@ -424,8 +621,7 @@ void UDialogueLevelSequencePlayer::OnEvaluated(FFrameTime Current, FFrameTime Pr
 {
     if (bJumpPending)
     {
-        // The speakers' dynamic cinematic state is reset here once the cinematic anim instances take a driving
-        // player (until the cinematic anim instances' driving player exists).
+        ResetSpeakersDynamicState();
         if (Current.FrameNumber.Value > JumpTargetFrame || (Current.FrameNumber.Value == JumpTargetFrame && Current.SubFrame > 0.0f))
         {
             JumpTargetFrame = -1;
@@ -433,6 +629,10 @@ void UDialogueLevelSequencePlayer::OnEvaluated(FFrameTime Current, FFrameTime Pr
         }
     }
     TestCameraCut();
+    if (CVarDialogueEnableAutomaticClothStabilization.GetValueOnGameThread())
+    {
+        UpdateClothStabilizationCandidates();
+    }
     if (bCameraCutDetected)
     {
         // The frame before a shot change stays one frame longer, hiding what the cut leaves behind.
@@ -450,7 +650,13 @@ void UDialogueLevelSequencePlayer::OnEvaluated(FFrameTime Current, FFrameTime Pr
                 }
             }
         }
+        ResetSpeakersDynamicState();
     }
+}
+
+void UDialogueLevelSequencePlayer::ResetSpeakersDynamicState() const
+{
+    ForEachSpeakerAnimInstance(Dialogue.Get(), [](UCinematicAnimInstanceBase& Instance) { Instance.ResetDynamicCinematicState(); });
 }
 
 // --- the node player ---
@@ -498,8 +704,7 @@ void UCinematicNodeLevelSequencePlayer::InitializeForNode()
             }
         }
     }
-    // The speakers' cinematic anim instances take this player as their driving player once they can (until the
-    // cinematic anim instances' driving player exists).
+    ForEachSpeakerAnimInstance(Dialogue.Get(), [this](UCinematicAnimInstanceBase& Instance) { Instance.SetDrivingSequencePlayer(this); });
     if (UCinematicDialogue* Playing = Dialogue.Get(); Playing && !DialogueFinishedHandle.IsValid())
     {
         DialogueFinishedHandle = Playing->OnDialogueRunFinished.AddUObject(this, &UCinematicNodeLevelSequencePlayer::OnDialogueFinished);
@@ -511,7 +716,17 @@ void UCinematicNodeLevelSequencePlayer::InitializeForNode()
     }
 }
 
-void UCinematicNodeLevelSequencePlayer::ReleasePlayerResources() { UDialogueLevelSequencePlayer::ReleasePlayerResources(); }
+void UCinematicNodeLevelSequencePlayer::ReleasePlayerResources()
+{
+    // Only where it still drives: the next node's player may have taken the speakers over already.
+    ForEachSpeakerAnimInstance(Dialogue.Get(), [this](UCinematicAnimInstanceBase& Instance) {
+        if (Instance.GetDrivingSequencePlayer() == this)
+        {
+            Instance.SetDrivingSequencePlayer(nullptr);
+        }
+    });
+    UDialogueLevelSequencePlayer::ReleasePlayerResources();
+}
 
 void UCinematicNodeLevelSequencePlayer::OnDialogueFinished()
 {

@@ -2,8 +2,10 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Cinematic/CinematicBindingSubsystem.h"
 #include "Cinematic/CinematicCharacter.h"
+#include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicLookAtActor.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/Nodes/CinematicNode.h"
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/MovieScene.h"
 #include "Cinematics/MovieSceneEvaluation.h"
@@ -434,6 +436,29 @@ std::map<ELookAtActorType, AActor*> ResolveLookAtTargets(const FMovieSceneLookAt
     return Targets;
 }
 
+// A line that takes its target from the previous one looks where the character's previous line looked: the entry of
+// the first of its identity tags in the line node the active dialogue played before, else the section's own.
+const FMovieSceneLookAtSectionData& PreviousLineLookAt(const ACinematicCharacter& Character, const FMovieSceneLookAtSectionData& Own)
+{
+    const UWorld* World = Character.GetWorld();
+    const auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    const UCinematicDialogue* Dialogue = Cinematics ? Cinematics->GetActiveDialogue() : nullptr;
+    const UCinematicNode* Previous = Dialogue ? Dialogue->PreviousNode.Get() : nullptr;
+    const auto* Quest = Character.FindComponentByClass<UQuestComponent>();
+    if (!Previous || !Quest)
+    {
+        return Own;
+    }
+    for (const FGameplayTag& Identity : Quest->IDTags)
+    {
+        if (const auto Found = Previous->LastLineLookAtDataBySpeaker.find(Identity); Found != Previous->LastLineLookAtDataBySpeaker.end())
+        {
+            return Found->second;
+        }
+    }
+    return Own;
+}
+
 class FLookAtToken : public IMovieSceneExecutionToken
 {
 public:
@@ -456,9 +481,7 @@ public:
             {
                 continue;
             }
-            // A line that takes its target from the previous one looks where that line looked: nothing is
-            // remembered until the line nodes exist, so the section's own target holds.
-            const FMovieSceneLookAtSectionData& Params = LookAt->Params;
+            const FMovieSceneLookAtSectionData& Params = LookAt->Params.bPreviousTargetAmbiguous ? PreviousLineLookAt(*Character, LookAt->Params) : LookAt->Params;
             FLookAtApplication Application;
             Application.Params = &Params;
             Application.Weight = Weight;

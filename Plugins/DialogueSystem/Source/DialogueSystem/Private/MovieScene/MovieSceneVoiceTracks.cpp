@@ -223,11 +223,11 @@ public:
         case EMovieScenePlayerStatus::Scrubbing:
         case EMovieScenePlayerStatus::Stepping:
             Record->StopWhenNeeded();
-            ScrubStep(*Record, Operand, Player);
+            ScrubStep(*Record, Time, Operand, Player);
             Record->State = Context.GetStatus() == EMovieScenePlayerStatus::Scrubbing ? EAkEventPlaybackState::Scrubbing : EAkEventPlaybackState::Stepping;
             return;
         case EMovieScenePlayerStatus::Jumping:
-            ScrubStep(*Record, Operand, Player);
+            ScrubStep(*Record, Time, Operand, Player);
             Record->State = EAkEventPlaybackState::Jumping;
             return;
         default:
@@ -274,15 +274,25 @@ private:
         Record.State = EAkEventPlaybackState::Playing;
         Record.PreviousPlayingTime = Time;
     }
-    // A move without playing: the line posts again at the next playing evaluation.
-    void ScrubStep(FAkVoicePlaybackRecord& Record, const FMovieSceneEvaluationOperand& Operand, IMovieScenePlayer& Player) const
+    // A move without playing. On bound objects a line that no longer sounds posts again at the next playing
+    // evaluation; without them what sounds follows the playhead to where it stands in the line.
+    void ScrubStep(FAkVoicePlaybackRecord& Record, double Time, const FMovieSceneEvaluationOperand& Operand, IMovieScenePlayer& Player) const
     {
         if (!Record.ShouldRetrigger())
         {
             return;
         }
-        if (!Operand.IsValid() || Player.FindBoundObjects(Operand).empty() || !Record.Tracker->IsPlaying())
+        if (Operand.IsValid() && !Player.FindBoundObjects(Operand).empty())
         {
+            if (!Record.Tracker->IsPlaying())
+            {
+                Record.StartTime = -1.0;
+            }
+            return;
+        }
+        if (FAkAudioDevice::Get())
+        {
+            Record.SeekToTime(Time);
             Record.StartTime = -1.0;
         }
     }

@@ -1,8 +1,11 @@
 #pragma once
 // The players of a dialogue's level sequences. A dialogue player knows its dialogue and the cinematic subsystem;
 // after every update it tests for a camera cut (the view moving or turning faster than the cut thresholds) and
-// resets the speakers' simulated bodies after one. An interactive scene that a dialogue plays puts one in place of
-// its sequence actor's player and starts it when the scene starts.
+// resets the speakers' simulated bodies and dynamic cinematic state after one (and while a jump is pending).
+// Cloth garments of the speakers that are cut to or come into view shortly after their character moved suddenly
+// are settled on the next tick, within a per-frame budget of cloth ticks.
+// An interactive scene that a dialogue plays puts one in place of its sequence actor's player and starts it when
+// the scene starts.
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematics/LevelSequence.h"
 #include "Core/Math.h"
@@ -77,7 +80,15 @@ protected:
     void OnStopped() override;
     // The camera-cut test of one update (records the view unless the frame took no time).
     void TestCameraCut();
+    // The bound speakers' body and head cinematic anim instances reset their dynamic state (after a jump or a cut).
+    void ResetSpeakersDynamicState() const;
     bool TickClothStabilization(float DeltaTime);
+    // The watched garments cut to (after a camera cut), coming into view or passed over by a pending jump become
+    // candidates; each one's last transform and whether it was in view are brought up to date.
+    void UpdateClothStabilizationCandidates();
+    // The candidates in front of the camera whose cloth holds a bone of their character that moved suddenly
+    // share the frame's cloth ticks (nearer ones first) and are teleported, reset and settled.
+    void SettleCandidateCloth();
 
 private:
     bool bStarted = false;

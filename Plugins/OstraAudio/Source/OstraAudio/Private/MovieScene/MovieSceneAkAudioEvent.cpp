@@ -17,6 +17,18 @@ QS_IMPLEMENT_CLASS(UMovieSceneAkAudioEventTrack, "OstraAudio")
 
 FString UMovieSceneAkAudioEventSection::GetSectionLabel() const { return Event ? Event->GetName() : FString(); }
 
+UMovieSceneAkAudioEventSection::UMovieSceneAkAudioEventSection() : EventTracker(std::make_shared<FMovieSceneAkAudioEventTracker>()) {}
+
+void UMovieSceneAkAudioEventSection::BeginDestroy()
+{
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    if (Device && EventTracker && EventTracker->IsPlaying())
+    {
+        Device->CancelEventCallbackCookie(EventTracker.get());
+    }
+    Super::BeginDestroy();
+}
+
 // --- the tracker and the record ---
 
 void FMovieSceneAkAudioEventTracker::Add(AkPlayingID PlayingID)
@@ -29,6 +41,36 @@ void FMovieSceneAkAudioEventTracker::Remove(AkPlayingID PlayingID)
 {
     std::lock_guard Guard(Lock);
     std::erase(PlayingIDs, PlayingID);
+    std::erase_if(DurationsMs, [PlayingID](const auto& Entry) { return Entry.first == PlayingID; });
+}
+
+void FMovieSceneAkAudioEventTracker::SetDurationMs(AkPlayingID PlayingID, float DurationMs)
+{
+    std::lock_guard Guard(Lock);
+    if (std::find(PlayingIDs.begin(), PlayingIDs.end(), PlayingID) == PlayingIDs.end())
+    {
+        return;
+    }
+    std::erase_if(DurationsMs, [PlayingID](const auto& Entry) { return Entry.first == PlayingID; });
+    DurationsMs.emplace_back(PlayingID, DurationMs);
+}
+
+float FMovieSceneAkAudioEventTracker::GetDurationMs(AkPlayingID PlayingID) const
+{
+    std::lock_guard Guard(Lock);
+    for (const auto& [ID, Duration] : DurationsMs)
+    {
+        if (ID == PlayingID)
+        {
+            return Duration;
+        }
+    }
+    return 0.0f;
+}
+
+FMovieSceneAkAudioEventPlaybackRecord::FMovieSceneAkAudioEventPlaybackRecord(const UMovieSceneAkAudioEventSection* InSection)
+    : Section(InSection), Tracker(InSection && InSection->EventTracker ? InSection->EventTracker : std::make_shared<FMovieSceneAkAudioEventTracker>())
+{
 }
 
 std::vector<AkPlayingID> FMovieSceneAkAudioEventTracker::GetPlayingIDs() const
@@ -104,6 +146,22 @@ void FMovieSceneAkAudioEventPlaybackRecord::Seek(float Proportion) const
     }
 }
 
+void FMovieSceneAkAudioEventPlaybackRecord::SeekToTime(double Time) const
+{
+    FAkAudioDevice* Device = FAkAudioDevice::Get();
+    if (!Device || StartTime < 0.0)
+    {
+        return;
+    }
+    for (const AkPlayingID PlayingID : Tracker->GetPlayingIDs())
+    {
+        if (const float DurationMs = Tracker->GetDurationMs(PlayingID); DurationMs > 0.0f)
+        {
+            Device->SeekOnEvent(PlayingID, float(std::clamp((Time - StartTime) * 1000.0 / double(DurationMs), 0.0, 1.0)));
+        }
+    }
+}
+
 AkPlayingID FMovieSceneAkAudioEventPlaybackRecord::Post(const UAkAudioEvent* Event, UAkComponent* Component, uint32 CallbackMask,
                                                         const std::vector<AkExternalSourceInfo>& ExternalSources)
 {
@@ -117,12 +175,21 @@ AkPlayingID FMovieSceneAkAudioEventPlaybackRecord::Post(const UAkAudioEvent* Eve
         Event, Component, CallbackMask | uint32(AkCallbackType::AK_EndOfEvent),
         [WeakTracker](AkCallbackType Type, AkCallbackInfo* Info) {
             const auto* EventInfo = static_cast<AkEventCallbackInfo*>(Info);
-            if (const auto Live = WeakTracker.lock(); Live && Type == AkCallbackType::AK_EndOfEvent && EventInfo)
+            const auto Live = WeakTracker.lock();
+            if (!Live || !EventInfo)
+            {
+                return;
+            }
+            if (Type == AkCallbackType::AK_EndOfEvent)
             {
                 Live->Remove(EventInfo->playingID);
             }
+            else if (Type == AkCallbackType::AK_Duration)
+            {
+                Live->SetDurationMs(EventInfo->playingID, static_cast<const AkDurationCallbackInfo*>(Info)->fDuration);
+            }
         },
-        nullptr, ExternalSources);
+        Tracker.get(), ExternalSources);
     if (PlayingID != AK_INVALID_PLAYING_ID)
     {
         Tracker->Add(PlayingID);

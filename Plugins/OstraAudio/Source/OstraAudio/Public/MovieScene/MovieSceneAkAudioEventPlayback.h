@@ -18,10 +18,14 @@ public:
     void Remove(AkPlayingID PlayingID);
     std::vector<AkPlayingID> GetPlayingIDs() const;
     bool IsPlaying() const;
+    // An instance's duration as its duration callback reported it, milliseconds; 0 until then.
+    void SetDurationMs(AkPlayingID PlayingID, float DurationMs);
+    float GetDurationMs(AkPlayingID PlayingID) const;
 
 private:
     mutable std::mutex Lock;
     std::vector<AkPlayingID> PlayingIDs;
+    std::vector<std::pair<AkPlayingID, float>> DurationsMs;
 };
 
 // The playback status a record followed last (values as the sound integration counts them).
@@ -37,11 +41,12 @@ enum class EAkEventPlaybackState : uint8
 
 struct FMovieSceneAkAudioEventPlaybackRecord
 {
-    explicit FMovieSceneAkAudioEventPlaybackRecord(const UMovieSceneAkAudioEventSection* InSection) : Section(InSection) {}
+    // Shares its section's tracker (a tracker of its own without a section).
+    explicit FMovieSceneAkAudioEventPlaybackRecord(const UMovieSceneAkAudioEventSection* InSection);
     virtual ~FMovieSceneAkAudioEventPlaybackRecord() = default;
 
     const UMovieSceneAkAudioEventSection* Section = nullptr;
-    std::shared_ptr<FMovieSceneAkAudioEventTracker> Tracker = std::make_shared<FMovieSceneAkAudioEventTracker>();
+    std::shared_ptr<FMovieSceneAkAudioEventTracker> Tracker;
     // Seconds of the sequence; -1 when unset.
     double StartTime = -1.0;
     double PreviousPlayingTime = -1.0;
@@ -59,7 +64,10 @@ struct FMovieSceneAkAudioEventPlaybackRecord
     bool ShouldRetrigger() const { return Section != nullptr; }
     // Moves every playing instance to the proportion (0 to 1) of its duration.
     void Seek(float Proportion) const;
+    // Moves every playing instance to the share of its duration that Time (seconds of the sequence) reached since
+    // StartTime; an instance whose duration is not reported yet stays where it is.
+    void SeekToTime(double Time) const;
     // Posts the event on the emitter (none: a sound of no place) with the media and the callback mask; the
-    // instance is tracked until its end-of-event callback. Answers the playing id (0 when refused).
+    // instance is tracked until its end-of-event callback, which is registered under the tracker. Answers the playing id (0 when refused).
     AkPlayingID Post(const UAkAudioEvent* Event, UAkComponent* Component, uint32 CallbackMask, const std::vector<AkExternalSourceInfo>& ExternalSources);
 };

@@ -3,7 +3,10 @@
 // bound to the track (without a binding, as a sound of no place), and what it posted stops with the section.
 #include "Cinematics/MovieSceneTrack.h"
 
+#include <memory>
+
 class UAkAudioEvent;
+class FMovieSceneAkAudioEventTracker;
 
 class UMovieSceneAkAudioEventSection : public UMovieSceneSection
 {
@@ -14,4 +17,9 @@ public:
     bool StopAtSectionEnd = true;
     // What an editor shows on the section.
     virtual FString GetSectionLabel() const;
+    UMovieSceneAkAudioEventSection();
+    // The instances its playback records posted; their end-of-event callbacks are registered under it.
+    std::shared_ptr<FMovieSceneAkAudioEventTracker> EventTracker;
+    // A section that goes while its instances still play cancels their callbacks first.
+    void BeginDestroy() override;
 };

@@ -1,5 +1,7 @@
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Audio/AkAudioType.h"
+#include "Cinematic/CinematicAnimInstance.h"
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/CinematicSubsystem.h"
@@ -45,6 +47,7 @@ QS_IMPLEMENT_CLASS(UCinematicNode, "DialogueSystem", [](auto& C) {
     QS_PROPERTY(C, bHasCustomAudioSetup);
     QS_PROPERTY(C, DeniedGenerators);
     QS_PROPERTY(C, LevelSequences);
+    QS_PROPERTY(C, LastLineLookAtDataBySpeaker);
 })
 QS_IMPLEMENT_CLASS(UDialogueLevelSequence, "DialogueSystem")
 QS_IMPLEMENT_CLASS(UCutsceneLevelSequence, "DialogueSystem")
@@ -103,8 +106,18 @@ void UDialogueLevelSequenceNodeBase::ExecuteInput(const FName& PinName)
     {
         return;
     }
-    // A node whose sequence leaves the look-at alone frees the speakers' look-at in a Cinematic dialogue, once the
-    // speakers have look-at components (until the look-at tracks exist).
+    // A node whose sequence leaves the look-at alone frees the speakers' look-at in a Cinematic dialogue: the last
+    // line's targets would hold otherwise.
+    if (Dialogue->PlaybackMode == EDialoguePlaybackMode::Cinematic && !SupportsCinematicLookAt())
+    {
+        Dialogue->ForEachBoundSpeaker([](const FGameplayTag&, AActor* Actor) {
+            const auto* Character = Cast<ACinematicCharacter>(Actor);
+            if (UCinematicAnimInstance* Body = Character ? Character->GetCinematicAnimInstance() : nullptr)
+            {
+                Body->ResetLookAt();
+            }
+        });
+    }
     Dialogue->ActiveNode = this;
 }
 

@@ -5,6 +5,7 @@
 #include "Core/Text.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/Nodes/DialogueLevelSequenceNodeBase.h"
+#include "MovieScene/MovieSceneLookAtTrack.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
@@ -72,6 +73,9 @@ public:
     ULevelSequence* LoadedSequence = nullptr;
     // The node's player while its sequence plays (owned by its actor).
     TWeakObjectPtr<UCinematicNodeLevelSequencePlayer> SequencePlayer;
+    // Authoring data: per speaker tag, the look-at of the node's last line, which a later line that takes its target
+    // from the previous one continues.
+    std::map<FGameplayTag, FMovieSceneLookAtSectionData> LastLineLookAtDataBySpeaker;
 
     UDialogueLevelSequencePlayer* GetSequencePlayer() const override;
     UCinematicNodeLevelSequencePlayer* GetNodePlayer() const { return SequencePlayer.Get(); }
