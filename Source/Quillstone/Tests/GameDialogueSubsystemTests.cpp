@@ -11,7 +11,9 @@
 #include "Dialogue/StartupTasks/WaitForLayerBlendingStartupTask.h"
 #include "Framework/Engine.h"
 #include "Tags/GameplayTagsManager.h"
+#include "Framework/MaterialParameterCollection.h"
 #include "Framework/World.h"
+#include "Settings/QuillstoneSettings.h"
 #include "OstraGameUserSettings.h"
 #include "OstraLoadingSystem.h"
 #include "Quest/QuestNodeCinematicDialogue.h"
@@ -310,5 +312,35 @@ TEST_F(GameDialogueSubsystems, ABoolFactBranchIsTrueOnlyAtOneAndPlayersBeyondThe
     const int32 Controllers = int32(World()->GetPlayerControllers().size());
     EXPECT_EQ(UDialogueUtils::K2_GetPlayer(World(), Controllers), nullptr);
     EXPECT_EQ(UDialogueUtils::K2_GetPlayer(World(), -1), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameDialogueSubsystems, ACinematicSetsTheConfiguredMaterialParametersAndGivesTheirValuesBack)
+{
+    auto* Collection = NewObject<UMaterialParameterCollection>(World());
+    Collection->ScalarParameters[FName("Grain")] = 0.25f;
+    auto* Unloaded = NewObject<UMaterialParameterCollection>(World());
+    Unloaded->ScalarParameters[FName("Grain")] = 0.5f;
+    auto& Overrides = GetMutableDefault<UQuillstoneSettings>()->CinematicModeMPCValueOverrides;
+    const auto Saved = Overrides;
+    Overrides.clear();
+    Overrides[TSoftObjectPtr<UMaterialParameterCollection>(Collection)] = FMPCParameterValue{FName("Grain"), 1.0f};
+    // A collection that is not in memory is passed over.
+    Overrides[TSoftObjectPtr<UMaterialParameterCollection>(FSoftObjectPath("/Game/Missing/MPC_Missing.MPC_Missing"))] = FMPCParameterValue{FName("Grain"), 1.0f};
+    const auto Value = [this](UMaterialParameterCollection* Of) { return UKismetMaterialLibrary::GetScalarParameterValue(World(), Of, FName("Grain")); };
+    World()->GetParameterCollectionInstance(Collection)->SetScalarParameterValue(FName("Grain"), 0.4f);
+
+    Game->CinematicModeStarted(nullptr, false);
+    EXPECT_FLOAT_EQ(Value(Collection), 1.0f);
+    EXPECT_FLOAT_EQ(Value(Unloaded), 0.5f);
+    Game->CinematicModeFinished(nullptr, false);
+    EXPECT_FLOAT_EQ(Value(Collection), 0.4f) << "the value before the cinematic, not the default";
+    // A second cinematic remembers afresh.
+    Game->CinematicModeStarted(nullptr, false);
+    Game->CinematicModeFinished(nullptr, false);
+    EXPECT_FLOAT_EQ(Value(Collection), 0.4f);
+    Overrides = Saved;
 }
 } // namespace
