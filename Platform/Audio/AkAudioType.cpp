@@ -10,6 +10,7 @@ QS_IMPLEMENT_CLASS(UAkAudioEvent, "AkAudio", [](auto& C) {
     QS_PROPERTY(C, IsInfinite);
     QS_PROPERTY(C, ShortID);
 })
+QS_IMPLEMENT_CLASS(UAkRtpc, "AkAudio")
 QS_IMPLEMENT_CLASS(UAkStateValue, "AkAudio", [](auto& C) {
     QS_PROPERTY(C, GroupName);
     QS_PROPERTY(C, ValueName);

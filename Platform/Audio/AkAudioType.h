@@ -52,3 +52,11 @@ public:
     FName GroupName;
     FName ValueName;
 };
+
+// A game parameter of the sound engine (a fear intensity, a speed): its asset's name is the parameter's.
+class UAkRtpc : public UAkAudioType
+{
+    QS_CLASS(UAkRtpc, UAkAudioType)
+public:
+    FName GetParameterName() const { return FName(GetName()); }
+};

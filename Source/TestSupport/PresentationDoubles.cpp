@@ -8,7 +8,6 @@ QS_IMPLEMENT_CLASS(UTestAudioSystem, "QSTestDoubles", [](auto& C) { C.TestDouble
 QS_IMPLEMENT_CLASS(UTestCinematics, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestSpokenDialogue, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestAchievements, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
-QS_IMPLEMENT_CLASS(UTestDialogueHub, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestUIAudio, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestFrontend, "QSTestDoubles")
 

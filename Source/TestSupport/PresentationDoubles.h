@@ -13,7 +13,6 @@
 #include "UISystem/Notifications/ToastSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
 #include "Tags/GameplayTagContainer.h"
-#include "VantrelDialogueSubsystem.h"
 
 #include <algorithm>
 #include <map>
@@ -106,16 +105,6 @@ public:
     std::vector<FString> Reports;
     std::map<FGameplayTag, int32> Thresholds;
     std::vector<uint8> CountedSlots;
-};
-
-// The game's dialogue hub: tests raise its events themselves.
-class UTestDialogueHub : public UVantrelDialogueSubsystem
-{
-    QS_CLASS(UTestDialogueHub, UVantrelDialogueSubsystem)
-    QS_SERVICE_DOUBLE()
-public:
-    bool WasLastVampireUrgeForced() const override { return bLastForced; }
-    bool bLastForced = false;
 };
 
 // Keeps every UI sound asked for, as "<category> <widget type> <action> <item handle> <context's name>".

@@ -22,6 +22,7 @@
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Core/ConsoleManager.h"
 #include "EngineTestFixture.h"
+#include "Dialogue/QuillstoneDialogueSubsystem.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "FocusAbilityBase.h"
 #include "Framework/PlayerCameraManager.h"
@@ -72,8 +73,13 @@ class UTestNPCAI : public UOstraAISubsystem
     QS_SERVICE_DOUBLE()
 public:
     void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override { Events.push_back(Event.EventTag.ToString()); }
-    FOstraAITagListenerHandle RegisterTagListener(UObject*, const FGameplayTagContainer&, std::function<void(const FOstraAIEvent&)> Callback) override
+    // Keeps the NPCs' listeners (the game dialogue service's combat-start listener is not counted).
+    FOstraAITagListenerHandle RegisterTagListener(UObject* Owner, const FGameplayTagContainer&, std::function<void(const FOstraAIEvent&)> Callback) override
     {
+        if (Cast<UQuillstoneDialogueSubsystem>(Owner))
+        {
+            return {std::make_shared<FOstraAIEventsSubscription>()};
+        }
         Listeners.push_back(std::move(Callback));
         return {std::make_shared<FOstraAIEventsSubscription>()};
     }

@@ -25,6 +25,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
 #include "PresentationDoubles.h"
+#include "VantrelDialogueSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "VampireAttributeSet.h"
 #include "VampireHungerSubsystem.h"
@@ -77,11 +78,10 @@ protected:
     {
         FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestTimeSystem::StaticClass(), UTestMappins::StaticClass(), UTestCombat::StaticClass(),
                                   UTestPopulation::StaticClass(), UTestSaveSystem::StaticClass(), UTestAchievements::StaticClass(),
-                                  UTestDialogueHub::StaticClass(), UTestActorStubSystem::StaticClass()},
+                                  UTestActorStubSystem::StaticClass()},
                                  {UQuestSystemInterface::StaticClass(), UTimeSystemInterface::StaticClass(), UMappinSystemInterface::StaticClass(),
                                   UCombatSubsystem::StaticClass(), UPopulationSystemInterface::StaticClass(), USaveSystemInterface::StaticClass(),
-                                  UVantrelAchievementsSubsystem::StaticClass(), UVantrelDialogueSubsystem::StaticClass(),
-                                  UActorStubSystemInterface::StaticClass()});
+                                  UVantrelAchievementsSubsystem::StaticClass(), UActorStubSystemInterface::StaticClass()});
         DoubleCalls().clear();
         FEngineTest::SetUp();
     }
@@ -157,7 +157,7 @@ TEST_F(PlayerBeginEndPlayTest, BeginPlayWiresEachPieceAtItsOwnStepAndEndPlayUnwi
     auto* Development = GameService<UCharacterDevelopmentSubsystem>();
     auto* Drinking = GameService<UDrinkBloodSubsystem>();
     auto* Hunger = GameService<UVampireHungerSubsystem>();
-    auto* Dialogues = WorldService<UTestDialogueHub>();
+    auto* Dialogues = WorldService<UVantrelDialogueSubsystem>();
     auto* Combat = WorldService<UTestCombat>();
     auto* Population = WorldService<UTestPopulation>();
     ASSERT_NE(Development, nullptr);
@@ -351,7 +351,7 @@ TEST_F(PlayerBeginEndPlayTest, KillsParriesAndForcedUrgesUnlockAtTheirThresholds
     Combat->OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
     Combat->ParryCount = 2;
     Combat->OnPlayerParriedAttack.Broadcast(Enemy->GetOwner());
-    auto* Dialogues = WorldService<UTestDialogueHub>();
+    auto* Dialogues = WorldService<UVantrelDialogueSubsystem>();
     Dialogues->OnLastVampireUrgeForced.Broadcast(false);
     Dialogues->OnLastVampireUrgeForced.Broadcast(true);
     EXPECT_THAT(Achievements()->Reports, testing::ElementsAre("ACH_Untouchable 100", "ACH_Master_of_Defence 100", "ACH_Primal_Instinct 100"));

@@ -3,6 +3,7 @@
 #include "ActorStubDoubles.h"
 #include "DrinkBloodSubsystem.h"
 #include "EngineTestFixture.h"
+#include "Dialogue/QuillstoneDialogueSubsystem.h"
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIEvent.h"
@@ -30,8 +31,13 @@ class UHostileTestAI : public UOstraAISubsystem
     QS_CLASS(UHostileTestAI, UOstraAISubsystem)
     QS_SERVICE_DOUBLE()
 public:
+    // Keeps the NPCs' listeners (the game dialogue service's combat-start listener is not counted).
     FOstraAITagListenerHandle RegisterTagListener(UObject* Owner, const FGameplayTagContainer&, std::function<void(const FOstraAIEvent&)> Handler) override
     {
+        if (Cast<UQuillstoneDialogueSubsystem>(Owner))
+        {
+            return {std::make_shared<FOstraAIEventsSubscription>()};
+        }
         Listeners.emplace_back(Owner, std::move(Handler));
         return {std::make_shared<FOstraAIEventsSubscription>()};
     }

@@ -25,6 +25,10 @@ public:
     // Hides (false) or shows again (true) the gameplay widgets of the HUD. Only the switch is kept until the HUD exists.
     virtual void SetShowGameplayWidgets(bool bShow) { bShowGameplayWidgets = bShow; }
     bool ShouldShowGameplayWidgets() const { return bShowGameplayWidgets; }
+    // Lets popup widgets come up (true) or holds them back (false, while a cinematic plays). Only the switch is kept
+    // until the popups exist.
+    virtual void SetShowPopupWidgets(bool bShow) { bShowPopupWidgets = bShow; }
+    bool ShouldShowPopupWidgets() const { return bShowPopupWidgets; }
 
     // The player's front end while it is shown.
     TWeakObjectPtr<UUIFrontend> ActiveFrontendWidget;
@@ -35,6 +39,7 @@ protected:
 
 private:
     bool bShowGameplayWidgets = true;
+    bool bShowPopupWidgets = true;
     FDelegateHandle ReceivedHandle;
     FDelegateHandle EndPlayHandle;
     TWeakObjectPtr<APlayerController> PlayerController;

@@ -1,5 +1,7 @@
 #include "OstraGameUserSettings.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Core/Math.h"
 #include "Object/Class.h"
 #include "Object/ClassRegistration.h"
@@ -211,6 +213,10 @@ bool UOstraGameUserSettings::GetPendingSettingValue(EOstraSetting InSetting, flo
 
 float UOstraGameUserSettings::GetEffectiveSettingValue(EOstraSetting InSetting) const
 {
+    if (const std::optional<float> Override = GetSettingOverride(InSetting))
+    {
+        return *Override;
+    }
     float Pending = 0.0f;
     return GetPendingSettingValue(InSetting, Pending) ? Pending : GetSettingValue(InSetting);
 }
@@ -257,4 +263,64 @@ bool UOstraGameUserSettings::ConfirmSettings(bool bInSave)
     OnAllSettingsConfirmedNative.Broadcast();
     OnAllSettingsConfirmed.Broadcast();
     return !Pending.empty();
+}
+
+void UOstraGameUserSettings::ActivateSettingOverride(EOstraSetting InSetting, float Value)
+{
+    if (IsSettingValid(InSetting))
+    {
+        SettingOverrides[InSetting] = Value;
+    }
+}
+
+void UOstraGameUserSettings::DeactivateSettingOverride(EOstraSetting InSetting)
+{
+    SettingOverrides.erase(InSetting);
+}
+
+std::optional<float> UOstraGameUserSettings::GetSettingOverride(EOstraSetting InSetting) const
+{
+    const auto It = SettingOverrides.find(InSetting);
+    return It != SettingOverrides.end() ? std::optional<float>(It->second) : std::nullopt;
+}
+
+void UOstraGameUserSettings::ActivateCVarOverride(const FString& Name, float Value)
+{
+    IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
+    if (!Variable)
+    {
+        return;
+    }
+    CVarValuesBeforeOverride.emplace(Name, Variable->GetFloat());
+    Variable->Set(QS::Printf("%g", Value));
+}
+
+void UOstraGameUserSettings::DeactivateCVarOverride(const FString& Name)
+{
+    const auto It = CVarValuesBeforeOverride.find(Name);
+    if (It == CVarValuesBeforeOverride.end())
+    {
+        return;
+    }
+    if (IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name))
+    {
+        Variable->Set(QS::Printf("%g", It->second));
+    }
+    CVarValuesBeforeOverride.erase(It);
+}
+
+void UOstraGameUserSettings::ApplyCinematicOverrides()
+{
+    for (const auto& [Name, Value] : CinematicCVarOverrides)
+    {
+        ActivateCVarOverride(Name, Value);
+    }
+}
+
+void UOstraGameUserSettings::RemoveCinematicOverrides()
+{
+    for (const auto& [Name, Value] : CinematicCVarOverrides)
+    {
+        DeactivateCVarOverride(Name);
+    }
 }

@@ -80,7 +80,23 @@ public:
     virtual void ApplyFramegenMode(uint8 InMode) { AppliedFramegenMode = InMode; }
     std::optional<uint8> GetAppliedFramegenMode() const { return AppliedFramegenMode; }
 
+    // Temporary overrides (a dialogue's settings, the cinematics' console variables): while active, the effective
+    // value of a setting is the override's; removing one gives back the user's value. A console variable's value
+    // from before its first active override is kept and put back when it is removed.
+    void ActivateSettingOverride(EOstraSetting InSetting, float Value);
+    void DeactivateSettingOverride(EOstraSetting InSetting);
+    std::optional<float> GetSettingOverride(EOstraSetting InSetting) const;
+    // An unknown console variable is ignored.
+    void ActivateCVarOverride(const FString& Name, float Value);
+    void DeactivateCVarOverride(const FString& Name);
+    // The console variables that cinematics override while one plays, by name (configuration).
+    std::map<FString, float> CinematicCVarOverrides;
+    void ApplyCinematicOverrides();
+    void RemoveCinematicOverrides();
+
 private:
+    std::map<EOstraSetting, float> SettingOverrides;
+    std::map<FString, float> CVarValuesBeforeOverride;
     std::map<EOstraSettingGroup, std::vector<EOstraSetting>> SettingsByGroup;
     std::map<EOstraSetting, float> Values;
     std::map<EOstraSetting, float> PendingValues;

@@ -181,4 +181,11 @@ public:
     virtual void BindStubToSpawner(UActorStub& Stub, APopulationSimpleSpawner& Spawner) {}
     // Releases the stub and its pawn (the pawn goes back to the pool or is destroyed).
     virtual void DespawnSimpleSpawnerStub(uint32 StubId) {}
+
+    // Whether a dialogue runs (the game's dialogue hub tells it at each start and end); a flag of the system.
+    virtual void SetDialogueInProgress(bool bInProgress) { bDialogueInProgress = bInProgress; }
+    bool IsDialogueInProgress() const { return bDialogueInProgress; }
+
+private:
+    bool bDialogueInProgress = false;
 };

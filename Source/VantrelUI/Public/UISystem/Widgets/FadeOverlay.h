@@ -20,6 +20,8 @@ public:
     virtual bool StartFade(float ToAlpha, float Duration, const FLinearColor& Color, bool bHoldWhenFinished) { return false; }
     // Sets the overlay at once to the amount (1 covered, 0 clear).
     virtual void SetManualFade(float Amount, const FLinearColor& Color) {}
+    // Ends a running fade where it is.
+    virtual void StopFade() {}
     // Whether the overlay covers the screen: false until the overlay exists.
     virtual bool IsFaded() const { return false; }
 };

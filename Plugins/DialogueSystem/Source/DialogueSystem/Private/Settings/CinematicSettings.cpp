@@ -137,6 +137,8 @@ UCinematicUserSettings* UCinematicUserSettings::Get() { return GetMutableDefault
 
 UDataTable* UCinematicSettings::GetFullscreenChoiceSlots() const { return FullscreenChoiceSlots.LoadSynchronous(); }
 
+UDataTable* UCinematicSettings::GetSpecialChoicesIfLoaded() const { return SpecialChoices.Get(); }
+
 UDataTable* UCinematicSettings::GetVoiceSetTypeDescriptions() const { return VoiceSetTypeDescriptions.LoadSynchronous(); }
 
 bool UCinematicSettings::SetGameVoiceLanguage(FName CultureName)

@@ -148,6 +148,8 @@ public:
     TDelegate<void()> FadeAbortHandler;
     TDelegate<void()> OnFadeOutFinished;
     TDelegate<void()> OnFadeInFinished;
+    // The game's overlay reports that a fade is under way.
+    TDelegate<void()> OnFadeInProgress;
 
     // The run reports the active dialogue's playback, its end and the gameplay dialogues' graphs.
     void OnCinematicPlaybackStarted(bool bFrozen);

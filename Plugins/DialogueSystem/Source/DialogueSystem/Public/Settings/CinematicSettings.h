@@ -99,6 +99,8 @@ public:
     static UCinematicSettings* Get();
     // The two tables, loaded at once; null when unset.
     UDataTable* GetFullscreenChoiceSlots() const;
+    // The special-choice table when it is in memory; never loads it.
+    UDataTable* GetSpecialChoicesIfLoaded() const;
     UDataTable* GetVoiceSetTypeDescriptions() const;
     FName GetGameVoiceLanguage() const { return CurrentVoiceLanguage; }
     // Refuses (false, nothing changes) none and any language outside SupportedVoiceLanguages.

@@ -39,6 +39,7 @@ QS_IMPLEMENT_STRUCT(FCinematicLine, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, RecordingType);
 })
 QS_IMPLEMENT_CLASS(UCinematicNode, "DialogueSystem", [](auto& C) {
+    QS_PROPERTY(C, CachedData);
     QS_PROPERTY(C, Type);
     QS_PROPERTY(C, LocalizationTextType);
     QS_PROPERTY(C, LocalizationName);

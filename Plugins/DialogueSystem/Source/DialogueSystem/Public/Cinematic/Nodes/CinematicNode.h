@@ -60,6 +60,8 @@ class UCinematicNode : public UDialogueLevelSequenceNodeBase
     QS_CLASS(UCinematicNode, UDialogueLevelSequenceNodeBase)
 public:
     ECinematicNodeType Type = ECinematicNodeType::Response;
+    // What the authoring tools worked out for this node (the game's records, one of each kind).
+    FCachedDataContainer CachedData;
     ELocalizationTextType LocalizationTextType = ELocalizationTextType::TranslationOnly;
     // Authoring data.
     FString LocalizationName;

@@ -1,11 +1,39 @@
 #pragma once
 // A special choice that a choice line may carry: it changes how the line is shown, decides whether it is shown and
 // selectable, and acts when the line is picked. Its presentation comes from the game's special-choice kinds.
+#include "Content/DataTable.h"
 #include "Core/Text.h"
 #include "Object/Object.h"
+#include "Object/SoftObjectPtr.h"
+#include "Object/SubclassOf.h"
+
+class UPaperSprite;
+class UTexture2D;
+class USpecialDialogueChoice;
 
 // How a choice line stands for the player (values content compares).
 QS_ENUM(EChoiceAvailability, uint8, Unlocked = 0, Locked = 1, Hidden = 2)
+
+// How a kind shows its quantity: the pattern ("{0}" the quantity).
+struct FSpecialChoiceQuantityInfo
+{
+    QS_STRUCT(FSpecialChoiceQuantityInfo)
+    FText FormatText;
+};
+
+// The presentation of one kind of special choice (a row of the settings' special-choice table).
+struct FSpecialDialogueChoiceRow : public FTableRowBase
+{
+    QS_DERIVED_STRUCT(FSpecialDialogueChoiceRow, FTableRowBase)
+    FText DisplayName;
+    TSubclassOf<USpecialDialogueChoice> Type;
+    TSoftObjectPtr<UTexture2D> Icon;
+    TSoftObjectPtr<UPaperSprite> Sprite;
+    TSoftObjectPtr<UPaperSprite> AlternativeSprite;
+    FText DefaultText;
+    bool bHasQuantity = false;
+    FSpecialChoiceQuantityInfo QuantityInfo;
+};
 
 class USpecialDialogueChoice : public UObject
 {
@@ -23,8 +51,16 @@ public:
     // presenting.
     virtual bool ShouldPresentBeforeForcing(UObject* WorldContextObject) const { return false; }
     virtual bool ShouldDisplayAsNormalChoice(UObject* WorldContextObject) const { return false; }
-    // The line's text; the presentation of the game's kinds fills in their row's text.
-    virtual FText GetText(const FText& InText) const { return InText; }
-    virtual bool HasQuantity() const { return false; }
+    // The line's text, or the row's default text for a line without one.
+    virtual FText GetText(const FText& InText) const;
+    virtual TSoftObjectPtr<UTexture2D> GetIcon() const;
+    virtual TSoftObjectPtr<UPaperSprite> GetSprite() const;
+    virtual bool HasQuantity() const;
+    // The row's quantity pattern with GetQuantity.
+    virtual FText GetQuantityText(UObject* WorldContextObject) const;
     virtual int32 GetQuantity(UObject* WorldContextObject) const { return -1; }
+
+    // The last row of the settings' special-choice table whose Type is exactly this choice's class; none while the
+    // table is not in memory (no load is started) or holds rows of another structure.
+    const FSpecialDialogueChoiceRow* FindRow() const;
 };
