@@ -308,6 +308,31 @@ void UDemoAgentsSubsystem::PrintSetChanges()
     }
 }
 
+void QuillstoneDemoAgents::PrintControllers(UWorld* World)
+{
+    const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (!AI)
+    {
+        return;
+    }
+    FString Names;
+    for (const UOstraAIControllerBase* Controller : AI->GetControllers())
+    {
+        // "OstraAIAggressionController" and the game's "QuillstoneAIReactionsController" alike: the kind between.
+        FString Kind = Controller->GetClass()->GetName();
+        if (const size_t At = Kind.find("AI"); At != FString::npos)
+        {
+            Kind.erase(0, At + 2);
+        }
+        if (Kind.ends_with("Controller"))
+        {
+            Kind.erase(Kind.size() - std::string_view("Controller").size());
+        }
+        Names += (Names.empty() ? "" : ", ") + Kind;
+    }
+    QS_LOG(LogQuillstoneAI, Display, "AI controllers: %s", Names.c_str());
+}
+
 void QuillstoneDemoAgents::PrintDebugInfo(UWorld* World)
 {
     const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
