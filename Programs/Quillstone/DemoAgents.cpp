@@ -122,8 +122,8 @@ void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
             PawnDefinition->ApplyToPawn(*Pawn, Agent);
         }
         Agent->OnRegistered({});
-        // Nobody is friendly on the demo maps: the NPC stands hostile towards the player from the start, as its
-        // faction will make it once the faction rules exist.
+        // The NPC stands hostile towards the player from the start: its faction, the bandits, has no attitude
+        // towards the player in the project's faction matrix.
         if (UOstraAISubsystem* AI = UOstraAISubsystem::Get(); AI && AI->GetFactionsController())
         {
             AI->GetFactionsController()->SetAttitudeTowardsPlayer(Agent, EOstraAIAttitude::Hostile);

@@ -9,6 +9,9 @@
 #include "OstraAITags.h"
 #include "PersistencySystemInterface.h"
 #include "SaveVersion.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Log.h"
+#include "Core/Paths.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
 
@@ -305,4 +308,29 @@ TEST_F(AIFactionSaveTest, ADamagedBlockFailsTheLoadAndLeavesNothingOfIt)
         EXPECT_TRUE(Factions->StubPairAttitudes.empty());
         EXPECT_TRUE(Factions->AggressionResetData.empty());
     }
+}
+
+TEST(BundledFactionMatrixTest, TheProjectsMatrixSetsTheVillagersAgainstTheBanditsAndBesideThePlayer)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    UGameplayTagsManager::Get().AddTagsFromConfig();
+    FLogCapture Log;
+    // The asset that Config/DefaultGame.ini names as the project's matrix.
+    const UOstraAIFactionMatrixAsset* Matrix =
+        TSoftObjectPtr<UOstraAIFactionMatrixAsset>(FSoftObjectPath("/Game/AI/DA_FactionMatrix.DA_FactionMatrix")).LoadSynchronous();
+    FAssetRegistry::Get().ClearContentRoot();
+    ASSERT_NE(Matrix, nullptr);
+    auto* Factions = NewObject<UOstraAIFactionsController>();
+    Factions->FactionMatrix = Matrix;
+    const FGameplayTag Player = FGameplayTag::RequestGameplayTag("OstraAI.Faction.Player");
+    const FGameplayTag Bandits = FGameplayTag::RequestGameplayTag("OstraAI.Faction.Bandits");
+    const FGameplayTag Villagers = FGameplayTag::RequestGameplayTag("OstraAI.Faction.Villagers");
+    EXPECT_EQ(Factions->GetAttitudeBetweenFactions(Villagers, Player), EAttitude::Friendly);
+    EXPECT_EQ(Factions->GetAttitudeBetweenFactions(Player, Villagers), EAttitude::Friendly);
+    EXPECT_EQ(Factions->GetAttitudeBetweenFactions(Villagers, Bandits), EAttitude::Hostile);
+    EXPECT_EQ(Factions->GetAttitudeBetweenFactions(Bandits, Villagers), EAttitude::Hostile);
+    EXPECT_EQ(Factions->GetAttitudeBetweenFactions(Bandits, Player), EAttitude::Neutral);
+    for (const FLogLine& Line : Log.GetLines())
+        EXPECT_GT(Line.Verbosity, ELogVerbosity::Warning) << Line.Category << ": " << Line.Message;
+    Factions->MarkAsGarbage();
 }
