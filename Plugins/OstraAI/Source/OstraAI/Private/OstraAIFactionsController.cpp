@@ -15,6 +15,8 @@
 #include "Framework/World.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <optional>
 
 TAutoConsoleVariable<int32> CVarOstraAIForgetAggroAfter("ov.ai.FactionController.ForgetAggroAfter", 1, "");
@@ -545,70 +547,59 @@ bool ReadCount(SaveArchiveBase& Archive, int64 RecordBytes, uint16& OutCount)
     return true;
 }
 
-template <typename TMap, typename TKeep>
-uint16 CountKept(const TMap& Map, TKeep&& Keep)
+// The count, then the records: a section holds at most 65535 of them (its count is 16 bits); more would make the
+// count disagree with the records and the whole block unreadable, so the rest are left out.
+template <typename TEntry, typename TWrite>
+void WriteSection(SaveArchiveBase& Archive, const std::vector<TEntry>& Entries, TWrite&& WriteOne)
 {
-    return uint16(std::count_if(Map.begin(), Map.end(), Keep));
+    uint16 Count = uint16(std::min<size_t>(Entries.size(), std::numeric_limits<uint16>::max()));
+    Archive << Count;
+    for (uint16 I = 0; I < Count; ++I)
+    {
+        WriteOne(Entries[I]);
+    }
 }
 } // namespace
 
 void UOstraAIFactionsController::WritePersistentState(SaveArchiveBase& Archive)
 {
-    uint16 Count = uint16(FactionPairAttitudes.size());
-    Archive << Count;
-    for (const auto& [Pair, Attitude] : FactionPairAttitudes)
-    {
-        WriteTag(Archive, Pair.FactionA);
-        WriteTag(Archive, Pair.FactionB);
-        WriteAttitude(Archive, Attitude);
-    }
+    WriteSection(Archive, std::vector(FactionPairAttitudes.begin(), FactionPairAttitudes.end()), [&](const auto& Entry) {
+        WriteTag(Archive, Entry.first.FactionA);
+        WriteTag(Archive, Entry.first.FactionB);
+        WriteAttitude(Archive, Entry.second);
+    });
 
-    const auto KeptFaction = [this](const auto& Entry) { return IsPersistentStubId(Entry.first); };
-    Count = CountKept(StubFactions, KeptFaction);
-    Archive << Count;
-    for (const auto& Entry : StubFactions)
-    {
-        if (KeptFaction(Entry))
-        {
-            int32 Id = int32(Entry.first);
-            Archive << Id;
-            WriteTag(Archive, Entry.second);
-        }
-    }
+    std::vector<std::pair<uint32, FGameplayTag>> Factions;
+    std::copy_if(StubFactions.begin(), StubFactions.end(), std::back_inserter(Factions), [this](const auto& Entry) { return IsPersistentStubId(Entry.first); });
+    WriteSection(Archive, Factions, [&](const auto& Entry) {
+        int32 Id = int32(Entry.first);
+        Archive << Id;
+        WriteTag(Archive, Entry.second);
+    });
 
     // Sorted, so that one state always writes the same bytes.
     std::vector<std::pair<uint64, EOstraAIAttitude>> Pairs;
-    for (const auto& [Key, Attitude] : StubPairAttitudes)
-    {
-        if (IsPersistentStubId(uint32(Key >> 32)) && IsPersistentStubId(uint32(Key & 0xFFFFFFFFu)))
-        {
-            Pairs.emplace_back(Key, Attitude);
-        }
-    }
+    std::copy_if(StubPairAttitudes.begin(), StubPairAttitudes.end(), std::back_inserter(Pairs), [this](const auto& Entry) {
+        return IsPersistentStubId(uint32(Entry.first >> 32)) && IsPersistentStubId(uint32(Entry.first & 0xFFFFFFFFu));
+    });
     std::sort(Pairs.begin(), Pairs.end());
-    Count = uint16(Pairs.size());
-    Archive << Count;
-    for (const auto& [Key, Attitude] : Pairs)
-    {
-        int32 A = int32(Key >> 32);
-        int32 B = int32(Key & 0xFFFFFFFFu);
+    WriteSection(Archive, Pairs, [&](const auto& Entry) {
+        int32 A = int32(Entry.first >> 32);
+        int32 B = int32(Entry.first & 0xFFFFFFFFu);
         Archive << A << B;
-        WriteAttitude(Archive, Attitude);
-    }
+        WriteAttitude(Archive, Entry.second);
+    });
 
-    Count = CountKept(AggressionResetData, KeptFaction);
-    Archive << Count;
-    for (const auto& [StubId, Record] : AggressionResetData)
-    {
-        if (IsPersistentStubId(StubId))
-        {
-            int32 Id = int32(StubId);
-            int32 StartTime = Record.StartTime;
-            int32 ForgetAfter = Record.ForgetAfter;
-            Archive << Id << StartTime << ForgetAfter;
-            WriteAttitude(Archive, Record.PreviousAttitude);
-        }
-    }
+    std::vector<std::pair<uint32, FOstraAIFactionController_AggressionResetData>> Resets;
+    std::copy_if(AggressionResetData.begin(), AggressionResetData.end(), std::back_inserter(Resets),
+                 [this](const auto& Entry) { return IsPersistentStubId(Entry.first); });
+    WriteSection(Archive, Resets, [&](const auto& Entry) {
+        int32 Id = int32(Entry.first);
+        int32 StartTime = Entry.second.StartTime;
+        int32 ForgetAfter = Entry.second.ForgetAfter;
+        Archive << Id << StartTime << ForgetAfter;
+        WriteAttitude(Archive, Entry.second.PreviousAttitude);
+    });
 }
 
 bool UOstraAIFactionsController::ReadPersistentState(SaveArchiveBase& Archive)

@@ -310,6 +310,21 @@ TEST_F(AIFactionSaveTest, ADamagedBlockFailsTheLoadAndLeavesNothingOfIt)
     }
 }
 
+TEST_F(AIFactionSaveTest, ASectionOfMoreRecordsThanItsCountHoldsKeepsTheBlockReadable)
+{
+    for (uint32 Id = 1; Id < 2 * 70000; Id += 2)
+    {
+        Factions->StubFactions[Id] = Villagers;
+    }
+    Factions->StubPairAttitudes = {{UOstraAIFactionsController::PairKey(3, 5), EAttitude::Hostile}};
+    FMemorySaveArchive Writer(ESaveVersion::Current);
+    Factions->WritePersistentState(Writer);
+    FMemorySaveArchive Reader(ESaveVersion::Current, Writer.Bytes);
+    ASSERT_TRUE(Factions->ReadPersistentState(Reader));
+    EXPECT_EQ(Factions->StubFactions.size(), 65535u);
+    EXPECT_EQ(Factions->GetAttitude(3, 5), EAttitude::Hostile) << "the sections after it read as written";
+}
+
 TEST(BundledFactionMatrixTest, TheProjectsMatrixSetsTheVillagersAgainstTheBanditsAndBesideThePlayer)
 {
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
