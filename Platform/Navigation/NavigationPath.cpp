@@ -2,6 +2,7 @@
 #include "Navigation/NavigationData.h"
 #include "Navigation/RecastNavMesh.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -47,6 +48,11 @@ double FNavigationPath::GetLength() const
         Length += FVector::Dist(PathPoints[Index - 1].Location, PathPoints[Index].Location);
     }
     return Length;
+}
+
+bool FNavigationPath::ContainsCustomLink() const
+{
+    return std::any_of(PathPoints.begin(), PathPoints.end(), [](const FNavPathPoint& Point) { return Point.CustomLinkId != 0; });
 }
 
 void FNavigationPath::Invalidate()

@@ -95,6 +95,8 @@ struct FNavigationPath : public std::enable_shared_from_this<FNavigationPath>
     FVector GetEndLocation() const { return PathPoints.empty() ? FVector() : PathPoints.back().Location; }
     // The length along the points.
     double GetLength() const;
+    // A point of the path begins a custom link (one with a link id).
+    bool ContainsCustomLink() const;
     // The search's cost of the path (what the filter charged).
     double GetCost() const { return Cost; }
 

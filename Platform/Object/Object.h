@@ -98,6 +98,8 @@ public:
     virtual void PostInitProperties() {}
     // After the object and everything it owns were loaded from content (documents, maps).
     virtual void PostLoad() {}
+    // Before a content writer stores the object; nothing in a running game calls it.
+    virtual void PreSave() {}
     // After DuplicateObject made this object as a copy of another (bDuplicateForPIE: a copy for a play session, not
     // an editor copy of an asset).
     virtual void PostDuplicate(bool bDuplicateForPIE) {}

@@ -122,8 +122,8 @@ void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
             PawnDefinition->ApplyToPawn(*Pawn, Agent);
         }
         Agent->OnRegistered({});
-        // Nobody is friendly on the demo maps: the NPC stands hostile towards the player from the start, as its
-        // faction will make it once the faction rules exist.
+        // The NPC stands hostile towards the player from the start: its faction, the bandits, has no attitude
+        // towards the player in the project's faction matrix.
         if (UOstraAISubsystem* AI = UOstraAISubsystem::Get(); AI && AI->GetFactionsController())
         {
             AI->GetFactionsController()->SetAttitudeTowardsPlayer(Agent, EOstraAIAttitude::Hostile);
@@ -306,6 +306,31 @@ void UDemoAgentsSubsystem::PrintSetChanges()
                    Found->Behavior.ToString().c_str());
         }
     }
+}
+
+void QuillstoneDemoAgents::PrintControllers(UWorld* World)
+{
+    const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (!AI)
+    {
+        return;
+    }
+    FString Names;
+    for (const UOstraAIControllerBase* Controller : AI->GetControllers())
+    {
+        // "OstraAIAggressionController" and the game's "QuillstoneAIReactionsController" alike: the kind between.
+        FString Kind = Controller->GetClass()->GetName();
+        if (const size_t At = Kind.find("AI"); At != FString::npos)
+        {
+            Kind.erase(0, At + 2);
+        }
+        if (Kind.ends_with("Controller"))
+        {
+            Kind.erase(Kind.size() - std::string_view("Controller").size());
+        }
+        Names += (Names.empty() ? "" : ", ") + Kind;
+    }
+    QS_LOG(LogQuillstoneAI, Display, "AI controllers: %s", Names.c_str());
 }
 
 void QuillstoneDemoAgents::PrintDebugInfo(UWorld* World)

@@ -75,6 +75,9 @@ private:
 
 namespace QuillstoneDemoAgents
 {
+// The AI service's controllers in the order it drives them ("AI controllers: Aggression, Reactions, ..."), once
+// the world's AI service has started.
+void PrintControllers(UWorld* World);
 // The three lines the AI's debug overlay would draw, after the last frame (nothing without the AI service).
 void PrintDebugInfo(UWorld* World);
 } // namespace QuillstoneDemoAgents

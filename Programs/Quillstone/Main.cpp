@@ -405,6 +405,9 @@ int main(int Argc, char** Argv)
         }
     }
 
+    QuillstoneDemoAgents::PrintControllers(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneDemoAgents::PrintControllers);
+
     // Once the player is set up (the save system is ready, or a loaded game's world has begun): the character
     // screen's statistics of the pawn and its inventory after the start-up fill.
     WatchPlayerSetUp(World);

@@ -15,6 +15,10 @@
 #include "Regions/RegionsSubsystem.h"
 #include "SavedAbilityRecords.h"
 #include "InventoryPersistentData.h"
+#include "OstraAIControllers.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "OstraFoliageChunk.h"
 #include "JournalSaveRecord.h"
 #include "UISystem/Glossary/GlossarySaveRecord.h"
@@ -147,6 +151,16 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
             Record.LogicalConditions = {{{Hash, 7, 0}, true}};
             Record.CinematicDialogues = {{{Hash, 8}, FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8)}};
             Record.Write(Writer);
+        }
+        {
+            SaveSection AI(Writer, UOstraAISubsystem::StaticClass()->GetFName());
+            UOstraAIFactionsController* Factions = NewObject<UOstraAIFactionsController>();
+            Factions->FactionPairAttitudes[FFactionPair{TAG_OstraAI_Faction, TAG_OstraAI_Faction_Player}] = EOstraAIAttitude::Hostile;
+            Factions->StubFactions[3] = TAG_OstraAI_Faction_Player;
+            Factions->StubPairAttitudes[UOstraAIFactionsController::PairKey(3, 1)] = EOstraAIAttitude::Hostile;
+            Factions->AggressionResetData[3] = {10, 1, EOstraAIAttitude::Friendly};
+            Factions->WritePersistentState(Writer);
+            Factions->MarkAsGarbage();
         }
         {
             SaveSection Chapels(Writer, "ChapelSystem");

@@ -37,6 +37,9 @@ screen=$(grep -oE "Character screen: [A-Za-z ]+ " <<<"$out" | tr '\n' ';')
   || fail "the character screen listed '$screen': $out"
 grep -qE "Character screen: Physical resistance [0-9]+%" <<<"$out" || fail "the resistance is not a percentage: $out"
 ! grep -qE "Error:" <<<"$out" || fail "the default map run reported an error: $out"
+# The AI service names its controllers in the order it drives them, on every map.
+CONTROLLERS="AI controllers: Aggression, Reactions, Factions, Tickets, Combat, Cooldown, Counter, Test, Debug"
+grep -qF "$CONTROLLERS" <<<"$out" || fail "missing '$CONTROLLERS' in: $out"
 
 # The demo map's test characters walk between the test waypoints: each completes at least two moves in 5 seconds,
 # and the testing actors print their paths at start.
@@ -150,8 +153,15 @@ done
 want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
 ! grep -qE "Error:" <<<"$out" || fail "the combat demo reported an error: $out"
+grep -qF "$CONTROLLERS" <<<"$out" || fail "missing '$CONTROLLERS' in the combat demo: $out"
 # The NPC's hit reaction stamps a wound decal on its head.
 grep -qF "Skinned decals: DemoEnemy, slots 0" <<<"$out" || fail "the combat demo stamped no decal on the NPC: $out"
+# A save written at the end of the fight holds the AI's block (the NPC's attitude), and loads back without error.
+out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FIGHT" -saveslot=CombatAI 2>&1) || fail "combat save run exited $?: $out"
+grep -qF "Game SAVED as CombatAI!" <<<"$out" || fail "no combat save: $out"
+out=$("$GAME" /Game/Maps/CombatDemo -frames=30 -savedir="$SAVED" -loadslot=CombatAI 2>&1) || fail "combat load run exited $?: $out"
+grep -qF "Game LOADED!" <<<"$out" || fail "the combat save did not load: $out"
+! grep -qE "Error:" <<<"$out" || fail "loading the combat save reported an error: $out"
 # The NPC and the player are AI agents: each registers and initialises, senses, and is let go at the end of the run;
 # the AI's overlay lines close the run.
 AGENTS_SAVED="$SAVED/agents"

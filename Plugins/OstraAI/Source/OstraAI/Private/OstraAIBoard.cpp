@@ -11,8 +11,11 @@
 #include "Core/Random.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "OstraAIConsoleVariables.h"
+#include "Core/Log.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Object/Property.h"
 
 #include <algorithm>
 
@@ -185,6 +188,17 @@ void UOstraAIBoard::SetForcedTarget(UOstraAIStub* Stub, float Duration)
 bool UOstraAIBoard::RemoveTag(const FGameplayTag& Tag) { return Tags.RemoveTag(Tag); }
 
 void UOstraAIBoard::RemoveTags(const FGameplayTagContainer& InTags) { Tags.RemoveTags(InTags); }
+
+void UOstraAIBoard::SetFloatPropertyByName(FName PropertyName, float Value)
+{
+    const FProperty* Property = GetClass()->FindPropertyByName(PropertyName);
+    if (!Property || &Property->GetType() != &PropertyTypeOf<float>())
+    {
+        QS_LOG(LogOstraAI, Warning, "SetFloatPropertyByName: %s has no float property %s", GetClass()->GetName().c_str(), PropertyName.ToString().c_str());
+        return;
+    }
+    *static_cast<float*>(Property->ContainerPtrToValuePtr(static_cast<void*>(this))) = Value;
+}
 
 void UOstraAIBoard::BP_AddHostile(UOstraAIStub* Stub)
 {

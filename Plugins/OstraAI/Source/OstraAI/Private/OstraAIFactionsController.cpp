@@ -1,4 +1,11 @@
 #include "OstraAIBoard.h"
+#include "ActorStubPS.h"
+#include "OstraAIPayloads.h"
+#include "OstraAISettings.h"
+#include "OstraAITags.h"
+#include "PersistencySystemInterface.h"
+#include "SaveArchiveBase.h"
+#include "SaveVersion.h"
 #include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
 #include "OstraAIDef.h"
@@ -8,6 +15,8 @@
 #include "Framework/World.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <optional>
 
 TAutoConsoleVariable<int32> CVarOstraAIForgetAggroAfter("ov.ai.FactionController.ForgetAggroAfter", 1, "");
@@ -56,7 +65,172 @@ UOstraAIStub* UOstraAIFactionsController::FindStub(uint32 Id) const
     return AI ? AI->FindStubById(Id) : nullptr;
 }
 
-EOstraAIAttitude UOstraAIFactionsController::GetFactionAttitude(const FGameplayTag& A, const FGameplayTag& B) const { return EOstraAIAttitude::Neutral; }
+void UOstraAIFactionsController::Initialize()
+{
+    const UOstraAISettings* Settings = UOstraAISettings::Get();
+    FactionMatrix = Settings && !Settings->FactionMatrix.IsNull() ? Cast<UOstraAIFactionMatrixAsset>(Settings->FactionMatrix.LoadSynchronous()) : nullptr;
+}
+
+void UOstraAIFactionsController::OnStubInitialized(UOstraAIStub* Stub)
+{
+    if (!PlayerStub.IsValid() && Stub && Stub->IsPlayer())
+    {
+        PlayerStub = Stub;
+    }
+}
+
+void UOstraAIFactionsController::OnStubDeinitialized(UOstraAIStub* Stub)
+{
+    if (!Stub)
+    {
+        return;
+    }
+    if (PlayerStub.Get() == Stub)
+    {
+        PlayerStub.Reset();
+    }
+    const uint32 Id = Stub->GetStubId();
+    if (const auto Own = LinkedStubs.find(Id); Own != LinkedStubs.end())
+    {
+        for (uint32 Other : Own->second)
+        {
+            if (const auto Theirs = LinkedStubs.find(Other); Theirs != LinkedStubs.end())
+            {
+                Theirs->second.erase(Id);
+            }
+        }
+        LinkedStubs.erase(Own);
+    }
+}
+
+EOstraAIAttitude UOstraAIFactionsController::GetAttitudeBetweenFactions(const FGameplayTag& FactionA, const FGameplayTag& FactionB) const
+{
+    for (const FFactionPair& Pair : {FFactionPair{FactionA, FactionB}, FFactionPair{FactionB, FactionA}})
+    {
+        if (const auto Found = FactionPairAttitudes.find(Pair); Found != FactionPairAttitudes.end())
+        {
+            return Found->second;
+        }
+    }
+    if (FactionMatrix)
+    {
+        const auto Found = FactionMatrix->AttitudeMatrix.find(FFactionPair{FactionA, FactionB});
+        if (Found != FactionMatrix->AttitudeMatrix.end() && Found->second != EOstraAIAttitude::NotSet)
+        {
+            return Found->second;
+        }
+    }
+    return EOstraAIAttitude::Neutral;
+}
+
+void UOstraAIFactionsController::SetAttitudeBetweenFactions(const FGameplayTag& FactionA, const FGameplayTag& FactionB, EOstraAIAttitude AttitudeToSet)
+{
+    FactionPairAttitudes[FFactionPair::Canonical(FactionA, FactionB)] = AttitudeToSet;
+    if (UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter()))
+    {
+        AI->OnFactionAttitudeChanged(FactionA, FactionB);
+    }
+}
+
+void UOstraAIFactionsController::ClearFactionAttitudeOverrides(const FGameplayTag& Faction)
+{
+    std::vector<FFactionPair> Removed;
+    for (auto It = FactionPairAttitudes.begin(); It != FactionPairAttitudes.end();)
+    {
+        if (It->first.FactionA == Faction || It->first.FactionB == Faction)
+        {
+            Removed.push_back(It->first);
+            It = FactionPairAttitudes.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
+    UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter());
+    for (const FFactionPair& Pair : Removed)
+    {
+        if (AI)
+        {
+            AI->OnFactionAttitudeChanged(Pair.FactionA, Pair.FactionB);
+        }
+    }
+}
+
+FGameplayTag UOstraAIFactionsController::GetStubFaction(uint32 StubId, const UOstraAIStub* Stub) const
+{
+    if (const auto Stored = StubFactions.find(StubId); Stored != StubFactions.end())
+    {
+        return Stored->second;
+    }
+    Stub = Stub ? Stub : FindStub(StubId);
+    if (!Stub)
+    {
+        return {};
+    }
+    if (Stub->IsReady() && Stub->GetAIBoard())
+    {
+        return Stub->GetAIBoard()->Faction;
+    }
+    return Stub->HasPawn() ? Stub->GetFactionTag() : FGameplayTag();
+}
+
+void UOstraAIFactionsController::OnAttitudeChanged(UOstraAIStub* A, UOstraAIStub* B, EOstraAIAttitude Old, EOstraAIAttitude New)
+{
+    UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter());
+    if (A && B)
+    {
+        UOstraAIBoard* BoardA = A->GetAIBoard();
+        UOstraAIBoard* BoardB = B->GetAIBoard();
+        if (New == EOstraAIAttitude::Hostile)
+        {
+            if (BoardA && BoardA->HasSensedObject(B))
+            {
+                BoardA->BP_AddHostile(B);
+            }
+            if (BoardB && BoardB->HasSensedObject(A))
+            {
+                BoardB->BP_AddHostile(A);
+            }
+        }
+        else
+        {
+            if (BoardA)
+            {
+                BoardA->RemoveHostile(B);
+            }
+            if (BoardB)
+            {
+                BoardB->RemoveHostile(A);
+            }
+        }
+        if (AI)
+        {
+            for (auto [Receiver, Other] : {std::pair{A, B}, std::pair{B, A}})
+            {
+                FInstancedStruct Payload;
+                FOstraAI_AttitudeChanged_Payload& Changed = Payload.InitializeAs<FOstraAI_AttitudeChanged_Payload>();
+                Changed.Stub = Receiver;
+                Changed.OtherStub = Other;
+                Changed.PreviousAttitude = Old;
+                Changed.NewAttitude = New;
+                AI->SendEvent(Receiver, TAG_OstraAI_Event_AttitudeChanged, Payload);
+            }
+        }
+    }
+    if (AI)
+    {
+        AI->MarkAggressionDirty();
+    }
+}
+
+void UOstraAIFactionsController::BP_SetAttitude(UOstraAIStub* StubA, UOstraAIStub* StubB, EOstraAIAttitude InAttitude, bool bKeep)
+{
+    if (StubA && StubB)
+    {
+        SetAttitudeCore(StubA->GetStubId(), StubB->GetStubId(), InAttitude, StubA, StubB, bKeep);
+    }
+}
 
 EOstraAIAttitude UOstraAIFactionsController::GetAttitude(uint32 A, uint32 B, const UOstraAIStub* StubA, const UOstraAIStub* StubB) const
 {
@@ -66,7 +240,7 @@ EOstraAIAttitude UOstraAIFactionsController::GetAttitude(uint32 A, uint32 B, con
     }
     StubA = StubA ? StubA : FindStub(A);
     StubB = StubB ? StubB : FindStub(B);
-    return GetFactionAttitude(StubA ? StubA->GetFaction() : GetFaction(A), StubB ? StubB->GetFaction() : GetFaction(B));
+    return GetAttitudeBetweenFactions(GetStubFaction(A, StubA), GetStubFaction(B, StubB));
 }
 
 EOstraAIAttitude UOstraAIFactionsController::GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const
@@ -96,7 +270,7 @@ void UOstraAIFactionsController::SetAttitudeCore(uint32 A, uint32 B, EOstraAIAtt
         const bool bNew = !AggressionResetData.contains(A);
         FOstraAIFactionController_AggressionResetData& Record = AggressionResetData[A];
         Record.StartTime = *Now;
-        Record.Duration = std::max(1, CVarOstraAIForgetAggroAfter.GetValueOnGameThread());
+        Record.ForgetAfter = std::max(1, CVarOstraAIForgetAggroAfter.GetValueOnGameThread());
         if (const auto Previous = StubPairAttitudes.find(PairKey(A, B)); bNew && Previous != StubPairAttitudes.end())
         {
             Record.PreviousAttitude = Previous->second;
@@ -257,31 +431,37 @@ void UOstraAIFactionsController::ReevaluateHostility(UOstraAIStub* Stub)
         for (UOstraAIStub* Agent : Evaluating)
         {
             UOstraAIBoard* Board = Agent->GetAIBoard();
-            if (!Board)
+            if (Board && !Board->Sensed.empty())
             {
-                continue;
-            }
-            const std::vector<TWeakObjectPtr<UOstraAIStub>> Sensed = Board->Sensed;
-            for (const TWeakObjectPtr<UOstraAIStub>& Entry : Sensed)
-            {
-                if (UOstraAIStub* Other = Entry.Get(); Other && GetAttitude(Agent, Other) == EOstraAIAttitude::Hostile)
-                {
-                    Board->BP_AddHostile(Other);
-                }
-                else if (Other)
-                {
-                    Board->RemoveHostile(Other);
-                }
-            }
-            if (!Sensed.empty())
-            {
+                SortSensedIntoHostiles(Agent);
                 Board->ForcedTarget.Reset();
             }
         }
     }
-    if (UOstraAIAggressionController* Aggression = AI ? AI->GetAggressionController() : nullptr)
+    if (AI)
     {
-        Aggression->bTargetsDirty = true;
+        AI->MarkAggressionDirty();
+    }
+}
+
+void UOstraAIFactionsController::SortSensedIntoHostiles(UOstraAIStub* Agent) const
+{
+    UOstraAIBoard* Board = Agent ? Agent->GetAIBoard() : nullptr;
+    if (!Board)
+    {
+        return;
+    }
+    const std::vector<TWeakObjectPtr<UOstraAIStub>> Sensed = Board->Sensed;
+    for (const TWeakObjectPtr<UOstraAIStub>& Entry : Sensed)
+    {
+        if (UOstraAIStub* Other = Entry.Get(); Other && GetAttitude(Agent, Other) == EOstraAIAttitude::Hostile)
+        {
+            Board->BP_AddHostile(Other);
+        }
+        else if (Other)
+        {
+            Board->RemoveHostile(Other);
+        }
     }
 }
 
@@ -296,4 +476,224 @@ bool UOstraAITicketsController::CanGetTicketWithoutPath(const UOstraAIStub* Stub
     const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
     const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
     return Config && Config->bCanGetTicketWithoutPath;
+}
+
+bool UOstraAIFactionsController::IsPersistentStubId(uint32 StubId) const
+{
+    if ((StubId & 1u) == 0)
+    {
+        return false;
+    }
+    const UWorld* World = GetWorld();
+    UPersistencySystemInterface* Persistency = World ? World->GetSubsystem<UPersistencySystemInterface>() : nullptr;
+    const FActorStubPS* Record = Persistency ? Persistency->GetPersistentData<FActorStubPS>(int32(StubId), false) : nullptr;
+    return !Record || (Record->Flags & EActorStubRecordFlags::Transient) == 0;
+}
+
+namespace
+{
+// The smallest record of each section in the archive (a name takes at least two bytes): a count that cannot fit in
+// what is left of the save is refused before anything is sized from it.
+constexpr int64 FactionPairRecordBytes = 2 + 2 + 1;
+constexpr int64 StubFactionRecordBytes = 4 + 2;
+constexpr int64 StubPairRecordBytes = 4 + 4 + 1;
+constexpr int64 ResetRecordBytes = 4 + 4 + 4 + 1;
+
+void WriteTag(SaveArchiveBase& Archive, const FGameplayTag& Tag)
+{
+    FName Name = Tag.GetTagName();
+    Archive << Name;
+}
+
+FGameplayTag ReadTag(SaveArchiveBase& Archive)
+{
+    FName Name;
+    Archive << Name;
+    return Name.IsNone() ? FGameplayTag() : FGameplayTag::RequestGameplayTag(Name, false);
+}
+
+void WriteAttitude(SaveArchiveBase& Archive, EOstraAIAttitude Attitude)
+{
+    uint8 Byte = uint8(Attitude);
+    Archive << Byte;
+}
+
+// False (and the archive in error) for a byte that names no attitude.
+bool ReadAttitude(SaveArchiveBase& Archive, EOstraAIAttitude& OutAttitude)
+{
+    uint8 Byte = 0;
+    Archive << Byte;
+    if (Byte > uint8(EOstraAIAttitude::Hostile))
+    {
+        Archive.SetError(QS::Printf("AI factions block: attitude %u is out of range", uint32(Byte)));
+        return false;
+    }
+    OutAttitude = EOstraAIAttitude(Byte);
+    return !Archive.IsError();
+}
+
+bool ReadCount(SaveArchiveBase& Archive, int64 RecordBytes, uint16& OutCount)
+{
+    Archive << OutCount;
+    if (Archive.IsError())
+    {
+        return false;
+    }
+    if (!Archive.IsCountPlausible(OutCount, RecordBytes))
+    {
+        Archive.SetError(QS::Printf("AI factions block: %u records do not fit in the save", uint32(OutCount)));
+        return false;
+    }
+    return true;
+}
+
+// The count, then the records: a section holds at most 65535 of them (its count is 16 bits); more would make the
+// count disagree with the records and the whole block unreadable, so the rest are left out.
+template <typename TEntry, typename TWrite>
+void WriteSection(SaveArchiveBase& Archive, const std::vector<TEntry>& Entries, TWrite&& WriteOne)
+{
+    uint16 Count = uint16(std::min<size_t>(Entries.size(), std::numeric_limits<uint16>::max()));
+    Archive << Count;
+    for (uint16 I = 0; I < Count; ++I)
+    {
+        WriteOne(Entries[I]);
+    }
+}
+} // namespace
+
+void UOstraAIFactionsController::WritePersistentState(SaveArchiveBase& Archive)
+{
+    WriteSection(Archive, std::vector(FactionPairAttitudes.begin(), FactionPairAttitudes.end()), [&](const auto& Entry) {
+        WriteTag(Archive, Entry.first.FactionA);
+        WriteTag(Archive, Entry.first.FactionB);
+        WriteAttitude(Archive, Entry.second);
+    });
+
+    std::vector<std::pair<uint32, FGameplayTag>> Factions;
+    std::copy_if(StubFactions.begin(), StubFactions.end(), std::back_inserter(Factions), [this](const auto& Entry) { return IsPersistentStubId(Entry.first); });
+    WriteSection(Archive, Factions, [&](const auto& Entry) {
+        int32 Id = int32(Entry.first);
+        Archive << Id;
+        WriteTag(Archive, Entry.second);
+    });
+
+    // Sorted, so that one state always writes the same bytes.
+    std::vector<std::pair<uint64, EOstraAIAttitude>> Pairs;
+    std::copy_if(StubPairAttitudes.begin(), StubPairAttitudes.end(), std::back_inserter(Pairs), [this](const auto& Entry) {
+        return IsPersistentStubId(uint32(Entry.first >> 32)) && IsPersistentStubId(uint32(Entry.first & 0xFFFFFFFFu));
+    });
+    std::sort(Pairs.begin(), Pairs.end());
+    WriteSection(Archive, Pairs, [&](const auto& Entry) {
+        int32 A = int32(Entry.first >> 32);
+        int32 B = int32(Entry.first & 0xFFFFFFFFu);
+        Archive << A << B;
+        WriteAttitude(Archive, Entry.second);
+    });
+
+    std::vector<std::pair<uint32, FOstraAIFactionController_AggressionResetData>> Resets;
+    std::copy_if(AggressionResetData.begin(), AggressionResetData.end(), std::back_inserter(Resets),
+                 [this](const auto& Entry) { return IsPersistentStubId(Entry.first); });
+    WriteSection(Archive, Resets, [&](const auto& Entry) {
+        int32 Id = int32(Entry.first);
+        int32 StartTime = Entry.second.StartTime;
+        int32 ForgetAfter = Entry.second.ForgetAfter;
+        Archive << Id << StartTime << ForgetAfter;
+        WriteAttitude(Archive, Entry.second.PreviousAttitude);
+    });
+}
+
+bool UOstraAIFactionsController::ReadPersistentState(SaveArchiveBase& Archive)
+{
+    // What the game held before the load is not part of the loaded game.
+    StubPairAttitudes.clear();
+    StubFactions.clear();
+    FactionPairAttitudes.clear();
+    AggressionResetData.clear();
+    const uint16 Version = uint16(Archive.GetSaveVersion());
+    if (Version < uint16(ESaveVersion::SavingAIFactionsAttitudes))
+    {
+        return !Archive.IsError();
+    }
+
+    std::map<FFactionPair, EOstraAIAttitude> FactionPairs;
+    std::map<uint32, FGameplayTag> Factions;
+    std::unordered_map<uint64, EOstraAIAttitude> Pairs;
+    std::map<uint32, FOstraAIFactionController_AggressionResetData> Resets;
+    const auto Read = [&]() -> bool {
+        uint16 Count = 0;
+        if (!ReadCount(Archive, FactionPairRecordBytes, Count))
+        {
+            return false;
+        }
+        for (uint16 I = 0; I < Count; ++I)
+        {
+            const FGameplayTag A = ReadTag(Archive);
+            const FGameplayTag B = ReadTag(Archive);
+            EOstraAIAttitude Attitude{};
+            if (!ReadAttitude(Archive, Attitude))
+            {
+                return false;
+            }
+            FactionPairs[FFactionPair::Canonical(A, B)] = Attitude;
+        }
+        if (!ReadCount(Archive, StubFactionRecordBytes, Count))
+        {
+            return false;
+        }
+        for (uint16 I = 0; I < Count; ++I)
+        {
+            int32 Id = 0;
+            Archive << Id;
+            Factions[uint32(Id)] = ReadTag(Archive);
+        }
+        if (!ReadCount(Archive, StubPairRecordBytes, Count))
+        {
+            return false;
+        }
+        for (uint16 I = 0; I < Count; ++I)
+        {
+            int32 A = 0;
+            int32 B = 0;
+            Archive << A << B;
+            EOstraAIAttitude Attitude{};
+            if (!ReadAttitude(Archive, Attitude))
+            {
+                return false;
+            }
+            Pairs[PairKey(uint32(A), uint32(B))] = Attitude;
+        }
+        if (Version < uint16(ESaveVersion::SavingResetAggro))
+        {
+            return !Archive.IsError();
+        }
+        if (!ReadCount(Archive, ResetRecordBytes, Count))
+        {
+            return false;
+        }
+        for (uint16 I = 0; I < Count; ++I)
+        {
+            int32 Id = 0;
+            FOstraAIFactionController_AggressionResetData Record;
+            Archive << Id << Record.StartTime << Record.ForgetAfter;
+            if (!ReadAttitude(Archive, Record.PreviousAttitude))
+            {
+                return false;
+            }
+            Resets[uint32(Id)] = Record;
+        }
+        return !Archive.IsError();
+    };
+    if (!Read())
+    {
+        if (!Archive.IsError())
+        {
+            Archive.SetError("AI factions block is damaged");
+        }
+        return false;
+    }
+    FactionPairAttitudes = std::move(FactionPairs);
+    StubFactions = std::move(Factions);
+    StubPairAttitudes = std::move(Pairs);
+    AggressionResetData = std::move(Resets);
+    return true;
 }

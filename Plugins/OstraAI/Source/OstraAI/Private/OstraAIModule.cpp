@@ -26,6 +26,21 @@ TAutoConsoleVariable<int32> CVarOstraAILTSetTestMode("ov.ai.LT.SetTestMode", 0, 
 TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled(
     "ov.ai.eqs.AsyncPathfinding.Enabled", 1,
     "Enables UOstraAIEnvQueryTest_AsyncPathfinding. PathCost/PathLength use async; PathExist always uses the engine test. Zero disables async.");
+// Read by the reactions, the spline following, the logic-tree debugging and the asynchronous path queries as they come.
+TAutoConsoleVariable<int32> CVarOstraAIReactions("ov.ai.Reactions", 1, "Show AI Reactions Info.\n<=0: off\n  1: on", Cheat);
+TAutoConsoleVariable<int32> CVarOstraAIReactionsShowLineTrace("ov.ai.Reactions.Condition.ShowLineTrace", 0, "Show AI Reactions Info.\n<=0: off\n  1: on", Cheat);
+TAutoConsoleVariable<int32> CVarOstraAISplineMovement("ov.ai.SplineMovement", 0, "Show spline movement debug spheres.\n<=0: off\n  1: on", Cheat);
+TAutoConsoleVariable<int32> CVarOstraAILTDebugLogCallstackHistory("ov.ai.LT.DebugLogCallstackHistory", 0,
+                                                                  "Enable Ostra AI Logic Tree Debug Mode.\n<=0: off\n  1: on");
+TAutoConsoleVariable<int32> CVarOstraAILTDebugLogMode(
+    "ov.ai.LT.DebugLogMode", 0,
+    "Enable Ostra AI Logic Tree Debug Mode.\n<=0: off\n  1: all without tick  2: all with tick  3: simple without tick  4: simple with tick");
+TAutoConsoleVariable<int32> CVarOstraAILTDebugMessages("ov.ai.LT.DebugMessages", 0, "Enable Ostra AI Logic Tree Debug Messages.\n<=0: off\n  1: on");
+TAutoConsoleVariable<int32> CVarAsyncPathfindingMaxGlobalRequests("ov.ai.eqs.AsyncPathfinding.MaxGlobalRequests", 24,
+                                                                  "Maximum number of active async EQS path requests per world.");
+TAutoConsoleVariable<float> CVarAsyncPathfindingOrphanTimeout("ov.ai.eqs.AsyncPathfinding.OrphanTimeout", 10.0f, "Timeout before cached requests are aborted [s].");
+TAutoConsoleVariable<float> CVarOstraAIReactToDeadBodiesDistance("ov.ai.OstraAI.ReactToDeadBodiesDistance", 15000.0f,
+                                                                 "Distance (to the Player) bellow which AI reacts to found dead bodies");
 
 void FOstraAIModule::ReportMessage(const FText& Message)
 {

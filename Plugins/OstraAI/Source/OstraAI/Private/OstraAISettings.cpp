@@ -7,7 +7,6 @@
 #include "OstraAINPCSoundConfig.h"
 
 QS_IMPLEMENT_CLASS(UOstraAIProjectReactionsConfig, "OstraAI")
-QS_IMPLEMENT_CLASS(UOstraAIFactionMatrixAsset, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIReactionsController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIGameEventProcessor, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIAggressionSettings, "OstraAI", [](auto& S) {

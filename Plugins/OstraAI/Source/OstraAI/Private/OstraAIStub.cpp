@@ -439,7 +439,7 @@ void UOstraAIStub::CheckHostilityExpiry(bool bIgnoreCombat)
         return;
     }
     const FOstraAIFactionController_AggressionResetData* Reset = Factions->FindAggressionReset(GetStubId());
-    if (Reset && WorldTime() >= Reset->StartTime + Reset->Duration && (bIgnoreCombat || !IsInCombat()))
+    if (Reset && WorldTime() >= Reset->StartTime + Reset->ForgetAfter && (bIgnoreCombat || !IsInCombat()))
     {
         Factions->ExpireAggression(this);
     }
@@ -690,7 +690,7 @@ void UOstraAIStub::AddTag(const FGameplayTag& Tag)
 
 void UOstraAIStub::RemoveTag(const FGameplayTag& Tag)
 {
-    if (AIBoard)
+    if (IsReady() && AIBoard)
     {
         AIBoard->RemoveTag(Tag);
     }

@@ -4,6 +4,7 @@
 #include "OstraAIActionFragments.h"
 #include "OstraAIBlueprintFunctionLibrary.h"
 #include "OstraAIBoard.h"
+#include "Navigation/NavigationQueryFilter_CombatPathCheck.h"
 #include "OstraAICombatStateInterface.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
@@ -265,11 +266,7 @@ bool UOstraAISubsystem::Load(SaveArchiveBase& Archive)
     {
         ReactionsController->ReadPersistentState(Archive);
     }
-    if (FactionsController)
-    {
-        FactionsController->ReadPersistentState(Archive);
-    }
-    return true;
+    return !FactionsController || FactionsController->ReadPersistentState(Archive);
 }
 
 // --- the update ---
@@ -699,6 +696,33 @@ void UOstraAISubsystem::GetFactionStubsInRange(const FVector& Location, float Ra
             OutStubs.push_back(Stub);
         }
     });
+}
+
+void UOstraAISubsystem::OnFactionAttitudeChanged(const FGameplayTag& FactionA, const FGameplayTag& FactionB)
+{
+    for (UOstraAIStub* Stub : GetRegisteredStubs())
+    {
+        UOstraAIBoard* Board = Stub && Stub->IsReady() ? Stub->GetAIBoard() : nullptr;
+        if (Board && (Board->Faction == FactionA || Board->Faction == FactionB))
+        {
+            FactionsController->SortSensedIntoHostiles(Stub);
+            Board->ForcedTarget.Reset();
+        }
+    }
+    MarkAggressionDirty();
+}
+
+bool UOstraAISubsystem::TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext)
+{
+    return OstraAICombatPath::TestCombatPathBetweenActors(From, To, MaxLength, bAllowNavLinks);
+}
+
+void UOstraAISubsystem::MarkAggressionDirty()
+{
+    if (AggressionController)
+    {
+        AggressionController->bTargetsDirty = true;
+    }
 }
 
 EOstraAIAttitude UOstraAISubsystem::GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const

@@ -473,6 +473,9 @@ public:
     // Whether the tag was there.
     bool RemoveTag(const FGameplayTag& Tag);
     void RemoveTags(const FGameplayTagContainer& InTags);
+    // Stores the value into the board class's float property of that name (a content writer's tuning); nothing, and a
+    // warning naming the property, for an unknown name or a property of another type.
+    void SetFloatPropertyByName(FName PropertyName, float Value);
     bool HasTag(const FGameplayTag& Tag, bool bExact = false) const { return bExact ? Tags.HasTagExact(Tag) : Tags.HasTag(Tag); }
     // True for an empty container.
     bool HasAllTags(const FGameplayTagContainer& InTags, bool bExact = false) const { return bExact ? Tags.HasAllExact(InTags) : Tags.HasAll(InTags); }

@@ -3,6 +3,7 @@
 // cooldowns, counters, combat, reactions). The AI world service creates them in a fixed order, tells each about every
 // agent that initialises or deinitialises and about every event it dispatches, and ticks them before the agents.
 // Their rules come with the game AI; here they keep what their callers need and answer neutrally until then.
+#include "Controllers/OstraAIFactionMatrixAsset.h"
 #include "Core/Delegate.h"
 #include "Object/InstancedStruct.h"
 #include "OstraAICooldownTypes.h"
@@ -102,39 +103,58 @@ public:
 };
 
 // A temporary attitude waiting to be reverted: it expires once the clock (world seconds) reaches StartTime +
-// Duration; PreviousAttitude is the override it replaced (NotSet: none, the pair goes back to the faction rule).
+// ForgetAfter; PreviousAttitude is the override it replaced (NotSet: none, the pair goes back to the faction rule).
 struct FOstraAIFactionController_AggressionResetData
 {
     int32 StartTime = 0;
-    int32 Duration = 0;
+    int32 ForgetAfter = 0;
     EOstraAIAttitude PreviousAttitude{};
 };
 
 // The AI's faction rules and the attitudes set over them. Overrides are kept per ordered pair of stub ids (1 is the
-// player) and written for both orders; the effective attitude combines the two, else falls back to the faction rule.
+// player) and written for both orders; the effective attitude combines the two, else falls back to the faction rule:
+// a run-time override between the two factions, else the project's faction matrix, else Neutral.
 class UOstraAIFactionsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAIFactionsController, UOstraAIControllerBase)
 public:
+    // Loads the project's faction matrix.
+    void Initialize() override;
+    void OnStubInitialized(UOstraAIStub* Stub) override;
+    // Unlinks the agent everywhere; its pair overrides and reset record stay.
+    void OnStubDeinitialized(UOstraAIStub* Stub) override;
+
     // The effective attitude of A towards B: both overrides Friendly give Friendly, either Hostile gives Hostile,
     // else Neutral; one alone answers; none: the faction rule. Null stubs are looked up by id.
     EOstraAIAttitude GetAttitude(uint32 A, uint32 B, const UOstraAIStub* StubA = nullptr, const UOstraAIStub* StubB = nullptr) const;
     // The same for two agents; Neutral when either is missing.
     virtual EOstraAIAttitude GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const;
     EOstraAIAttitude GetStubAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const;
-    // The faction rule between two factions; Neutral until the faction matrix exists.
-    virtual EOstraAIAttitude GetFactionAttitude(const FGameplayTag& A, const FGameplayTag& B) const;
+    EOstraAIAttitude GetAttitudeBetweenStubs(const UOstraAIStub* StubA, const UOstraAIStub* StubB) const { return GetAttitude(StubA, StubB); }
+    // The run-time override of the two factions in either order, else the matrix entry of exactly (A, B); Neutral
+    // for neither (and for a NotSet entry).
+    virtual EOstraAIAttitude GetAttitudeBetweenFactions(const FGameplayTag& FactionA, const FGameplayTag& FactionB) const;
+    // Stores the run-time override of the two factions (either order is the same override), then every initialised
+    // agent of either faction sorts its sensed agents into hostiles again and drops its forced target.
+    void SetAttitudeBetweenFactions(const FGameplayTag& FactionA, const FGameplayTag& FactionB, EOstraAIAttitude AttitudeToSet);
+    // Removes every run-time override that names the faction, re-sorting the agents of each pair removed.
+    void ClearFactionAttitudeOverrides(const FGameplayTag& Faction);
+    // The agent's faction for the rule: its run-time faction, else its board's once initialised, else the one its
+    // class reports while it has a pawn; the empty tag for an unknown id.
+    FGameplayTag GetStubFaction(uint32 StubId, const UOstraAIStub* Stub = nullptr) const;
     // Sets the override of the pair (nothing for a pair of one id). Not permanent, a reset record is made for A (only
     // against the player; an override between two agents is kept permanently), remembering the override it
     // replaced; permanent, A's record goes. The record is written before the "already effective" test; an attitude
     // already effective stores nothing and notifies nothing.
     void SetAttitudeCore(uint32 A, uint32 B, EOstraAIAttitude Attitude, UOstraAIStub* StubA, UOstraAIStub* StubB, bool bPermanent);
+    void BP_SetAttitude(UOstraAIStub* StubA, UOstraAIStub* StubB, EOstraAIAttitude InAttitude, bool bKeep);
     // Removes the pair's overrides; notifies when the effective attitude changed.
     void ResetAttitude(uint32 A, uint32 B, UOstraAIStub* StubA, UOstraAIStub* StubB);
     // The agent stands so towards the player from now on, whatever its faction says; a null agent is ignored.
     virtual void SetAttitudeTowardsPlayer(UOstraAIStub* Stub, EOstraAIAttitude Attitude);
-    // The effective attitude of a pair changed; nothing until the attitude-changed effects exist.
-    virtual void OnAttitudeChanged(UOstraAIStub* A, UOstraAIStub* B, EOstraAIAttitude Old, EOstraAIAttitude New) {}
+    // The effective attitude of a pair changed: a hostile pair that senses each other become each other's hostiles,
+    // any other attitude ends that; both hear "OstraAI.Event.AttitudeChanged"; the aggression chooses targets again.
+    virtual void OnAttitudeChanged(UOstraAIStub* A, UOstraAIStub* B, EOstraAIAttitude Old, EOstraAIAttitude New);
     // Stores the agent's faction; a change re-evaluates the sensed sets, clears forced targets and marks the
     // aggression dirty. The same faction again does nothing.
     void SetFaction(uint32 StubId, const FGameplayTag& Faction, UOstraAIStub* Stub = nullptr);
@@ -155,15 +175,24 @@ public:
     virtual void FinishForceCombatEntry(uint32 StubId) {}
     // Forgets the id's overrides and records.
     virtual void ForgetStub(uint32 StubId);
-    // The controller's block of the AI's save section; nothing is written or read until the faction save exists.
-    virtual void WritePersistentState(SaveArchiveBase& Archive) {}
-    virtual void ReadPersistentState(SaveArchiveBase& Archive) {}
+    // The controller's block of the AI's save section: the faction overrides in full, then the run-time factions,
+    // pair overrides and reset records of persistent ids. Reading replaces what the maps held; a damaged block fails
+    // the archive and leaves the maps empty, as in a new game.
+    virtual void WritePersistentState(SaveArchiveBase& Archive);
+    virtual bool ReadPersistentState(SaveArchiveBase& Archive);
+    // Every sensed agent the agent is hostile towards becomes one of its hostiles; the others stop being hostiles.
+    void SortSensedIntoHostiles(UOstraAIStub* Agent) const;
+    // Odd, and the population's record of the id is not marked transient.
+    bool IsPersistentStubId(uint32 StubId) const;
 
     static uint64 PairKey(uint32 A, uint32 B) { return (uint64(A) << 32) | B; }
+    TWeakObjectPtr<UOstraAIStub> PlayerStub;
+    const UOstraAIFactionMatrixAsset* FactionMatrix = nullptr;
     std::unordered_map<uint64, EOstraAIAttitude> StubPairAttitudes;
     std::map<uint32, std::set<uint32>> LinkedStubs;
     std::map<uint32, FGameplayTag> StubFactions;
     std::map<uint32, FOstraAIFactionController_AggressionResetData> AggressionResetData;
+    std::map<FFactionPair, EOstraAIAttitude> FactionPairAttitudes;
 
 private:
     UOstraAIStub* FindStub(uint32 Id) const;

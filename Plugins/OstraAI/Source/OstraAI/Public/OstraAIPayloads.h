@@ -177,3 +177,7 @@ struct FOstraAI_HitFromWorldDirection_Payload : FOstraAI_Payload
     FVector HitOrigin;
     FGameplayTagContainer ExtraTags;
 };
+
+// The event's payload as that payload kind (its struct or one derived from it); null for any other or none.
+inline const FOstraAI_AttackHit_Payload* GetAttackHitPayload(const FInstancedStruct& Payload) { return Payload.GetPtr<FOstraAI_AttackHit_Payload>(); }
+inline const FOstraAI_ExitedVats_Payload* GetExitedVatsPayload(const FInstancedStruct& Payload) { return Payload.GetPtr<FOstraAI_ExitedVats_Payload>(); }

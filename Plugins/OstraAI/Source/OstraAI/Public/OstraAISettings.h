@@ -2,6 +2,7 @@
 // The AI's project-wide defaults, read from the "Game" configuration file ([/Script/OstraAI.OstraAISettings]); one
 // default object.
 #include "Content/DataAsset.h"
+#include "Controllers/OstraAIFactionMatrixAsset.h"
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
@@ -16,12 +17,6 @@ class UOstraAIGameEventProcessor;
 class UOstraAIProjectReactionsConfig : public UDataAsset
 {
     QS_CLASS(UOstraAIProjectReactionsConfig, UDataAsset)
-};
-
-// The attitudes between factions; their content comes with the game AI.
-class UOstraAIFactionMatrixAsset : public UDataAsset
-{
-    QS_CLASS(UOstraAIFactionMatrixAsset, UDataAsset)
 };
 
 struct FOstraAIAggressionSettings

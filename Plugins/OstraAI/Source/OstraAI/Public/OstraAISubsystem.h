@@ -61,7 +61,7 @@ public:
     // --- save: the controllers' blocks; the service writes no byte of its own ---
     UObject* _getUObject() const override { return const_cast<UOstraAISubsystem*>(this); }
     ESaveVersion GetFirstSaveVersion() const override;
-    // The reactions controller's block, then the factions controller's; true.
+    // The reactions controller's block, then the factions controller's; Load answers whether the factions block read.
     bool Save(SaveArchiveBase& Archive) override;
     bool Load(SaveArchiveBase& Archive) override;
 
@@ -116,6 +116,11 @@ public:
     // Whose faction is one of Factions; the layer's order with and without bSort.
     void GetFactionStubsInRange(const FVector& Location, float Radius, const FGameplayTagContainer& Factions, std::vector<UOstraAIStub*>& OutStubs,
                                 bool bSort) const;
+    // Every initialised agent of either faction sorts its sensed agents into hostiles again and drops its forced
+    // target; the aggression chooses targets again.
+    void OnFactionAttitudeChanged(const FGameplayTag& FactionA, const FGameplayTag& FactionB);
+    // The aggression controller chooses targets again at its next update.
+    void MarkAggressionDirty();
     // A of B by the factions controller; Neutral with a side missing.
     EOstraAIAttitude GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const;
 
@@ -188,9 +193,9 @@ public:
     // value before any.
     double LastTimePlayerKilledCivilian = -3.4028234663852886e38;
 
-    // A synchronous path query with the combat-path filter: true for a complete path (within MaxLength when that is
-    // above 0.0001). DebugContext names the caller. False until the game AI's combat paths exist.
-    virtual bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext) { return false; }
+    // A synchronous path search with the combat-path filter: true for a complete path of two points or more, through
+    // no custom link unless bAllowNavLinks, within MaxLength when that is above 0.0001. DebugContext names the caller.
+    virtual bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext);
     // Re-runs the player agent's aggression update; nothing until the game AI's aggression exists.
     virtual void RequestPlayerAggressionUpdate() {}
     // The controllers whose events combat relays; made with the service, never null while it runs.

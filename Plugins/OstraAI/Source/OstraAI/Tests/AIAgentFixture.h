@@ -49,7 +49,9 @@ class AIAgentTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestPopulation::StaticClass()}, {UPopulationSystemInterface::StaticClass()});
+        ExtraDoubles.push_back(UTestPopulation::StaticClass());
+        ExtraReplaced.push_back(UPopulationSystemInterface::StaticClass());
+        FServiceDoubles::Install(ExtraDoubles, ExtraReplaced);
         SetSwitches(1, 1);
         FEngineTest::SetUp();
         LogSink = FLog::AddSink([this](const FLogLine& Line) {
@@ -108,6 +110,9 @@ protected:
     }
     void Frame(float DeltaSeconds = 0.1f) { AI()->Tick(DeltaSeconds); }
 
+    // A fixture adds its own service doubles, and the services they replace, before SetUp.
+    std::vector<const UClass*> ExtraDoubles;
+    std::vector<const UClass*> ExtraReplaced;
     UOstraAIDef* Definition = nullptr;
     std::vector<FString> Lines;
     std::vector<FString> Sent;

@@ -93,7 +93,7 @@ TEST_F(AIAttitudeTest, ATemporaryHostilityAgainstThePlayerExpiresBackToTheOverri
     EXPECT_EQ(Factions->GetAttitude(A, Player), EAttitude::Hostile);
     const FOstraAIFactionController_AggressionResetData* Record = Factions->FindAggressionReset(3);
     ASSERT_NE(Record, nullptr);
-    EXPECT_EQ(Record->Duration, 1) << "0 is stored as 1";
+    EXPECT_EQ(Record->ForgetAfter, 1) << "0 is stored as 1";
     EXPECT_EQ(Record->StartTime, 2);
     EXPECT_EQ(Record->PreviousAttitude, EAttitude::Friendly);
 

@@ -185,13 +185,13 @@ TEST_F(AIAgentTest, TheControllersStandInOrderAndWithoutAReactionsClassThereAreE
     EXPECT_EQ(AI()->GetReactionsController(), nullptr);
 }
 
-TEST_F(AIAgentTest, TheSaveSectionHoldsNoByteOfTheService)
+TEST_F(AIAgentTest, TheSaveSectionHoldsOnlyTheControllersBlocks)
 {
+    // The reactions controller writes nothing yet; a new game's factions block is its four empty counts.
     FCountingArchive Writer(false);
     EXPECT_TRUE(AI()->Save(Writer));
-    FCountingArchive Reader(true);
-    EXPECT_TRUE(AI()->Load(Reader));
-    EXPECT_EQ(Writer.Bytes + Writer.Sections + Reader.Bytes + Reader.Sections, 0);
+    EXPECT_EQ(Writer.Bytes, 4 * int64(sizeof(uint16)));
+    EXPECT_EQ(Writer.Sections, 0);
 }
 
 TEST_F(AIAgentTest, TheNearestTaggedAgentOnATieIsTheFirstInTheRegistry)

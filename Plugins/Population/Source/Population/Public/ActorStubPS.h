@@ -13,6 +13,8 @@ namespace EActorStubRecordFlags
 {
 // The AI agent knows attack windows (its definition or spawn entry carries the tag).
 constexpr uint16 AttackWindowPresent = 0x2;
+// The stub's state is not kept across a save: services leave its id out of their save blocks.
+constexpr uint16 Transient = 0x8;
 constexpr uint16 TorchLit = 0x10;
 constexpr uint16 TorchOnlyAtNight = 0x20;
 // The NPC has begun using its assigned action point (the point's stub query answers false while it is clear).

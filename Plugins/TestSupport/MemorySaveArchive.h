@@ -1,5 +1,5 @@
 #pragma once
-// The world objects' record tests: a save archive over bytes in memory, of one save version, without sections.
+// Save-record tests: a save archive over bytes in memory, of one save version, without sections.
 #include "SaveArchiveBase.h"
 
 #include <cstring>
