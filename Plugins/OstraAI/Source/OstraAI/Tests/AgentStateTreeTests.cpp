@@ -1,4 +1,5 @@
 #include "AIAgentFixture.h"
+#include "AgentStateTreeBuilder.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "OstraAIModule.h"
 #include "OstraAIService_LogicTree.h"
@@ -75,66 +76,7 @@ QS_DEFINE_NATIVE_TAG(TAG_TestCombatClose, "OstraAI.CharacterState.Combat.Close",
 namespace
 {
 using testing::ElementsAre;
-
-template <typename TNode>
-FStateTreeEditorNode EditorNode(TNode Node, const char* Name, FInstancedStruct Data = {})
-{
-    Node.Name = FName(Name);
-    FStateTreeEditorNode Editor;
-    Editor.Node = FInstancedStruct::Make(Node);
-    Editor.InstanceData = std::move(Data);
-    return Editor;
-}
-
-// Builds trees in code for the agent schemas.
-struct FTreeBuilder
-{
-    explicit FTreeBuilder(UClass* SchemaClass = UOstraAIStateTreeSchema_AIStub::StaticClass())
-    {
-        Tree = NewObject<UStateTree>();
-        Tree->Schema = Cast<UStateTreeSchema>(NewObject<UObject>(Tree, SchemaClass));
-    }
-    FStateTreeState& State(const char* Name)
-    {
-        FStateTreeState& State = Tree->States.emplace_back();
-        State.Name = FName(Name);
-        return State;
-    }
-    void Bind(FStateTreeBindingSource Source, const char* Node, const char* Path)
-    {
-        FStateTreePropertyBinding& Binding = Tree->Bindings.emplace_back();
-        Binding.Source = std::move(Source);
-        Binding.TargetNode = FName(Node);
-        Binding.TargetPath = Path;
-    }
-    void BindContext(const char* Context, const char* Node, const char* Path = "AIStub")
-    {
-        FStateTreeBindingSource Source;
-        Source.Context = FName(Context);
-        Bind(Source, Node, Path);
-    }
-    // The function's Result into the probe's field.
-    template <typename TFunction>
-    void BindFunction(TFunction Function, FInstancedStruct Data, const char* Path, bool bWithAgent = false)
-    {
-        const FString Name = QS::Printf("Function%d", ++Functions);
-        FStateTreeBindingSource Source;
-        Source.Function = EditorNode(Function, Name.c_str(), std::move(Data));
-        Source.Path = "Result";
-        Bind(Source, "Probe", Path);
-        if (bWithAgent)
-        {
-            BindContext("AIStub", Name.c_str());
-        }
-    }
-    UStateTree* Link()
-    {
-        EXPECT_TRUE(Tree->Link()) << (Tree->GetLinkErrors().empty() ? "" : Tree->GetLinkErrors().front());
-        return Tree;
-    }
-    UStateTree* Tree = nullptr;
-    int32 Functions = 0;
-};
+using namespace AgentStateTreeBuild;
 
 class AgentStateTreeTest : public AIAgentTest
 {

@@ -9,6 +9,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Task_Wait.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTreeServiceFixture.h"
+#include "Actors/PopulationSimpleSpawner.h"
 #include "OstraAITags.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
@@ -122,6 +123,36 @@ TEST_F(LogicTreeTaskTest, ASimpleActionRunsUntilItsActionFinishesAndItsEndLeaves
     // A behaviour change pops the task; the action goes on.
     Main(Service).Stop();
     EXPECT_FALSE(Action->IsEnded());
+}
+
+// The spawner that summoned the agent despawns it on the next tick for a delay of 0, else after the delay; an agent
+// that no spawner summoned fails the task, and a spawner destroyed meanwhile is let go.
+TEST_F(LogicTreeTaskTest, ADespawnAsksTheSummoningSpawnerOnTheNextTickOrAfterItsDelay)
+{
+    FOstraAIService_LogicTree& Service = StartStep(Task("Idle", EStatus::Running));
+    FOstraAILogicNode_Task_DespawnIfSummoned Despawn;
+    EXPECT_EQ(Despawn.GetLabel(), "Despawn If Summoned");
+    EXPECT_EQ(Despawn.OnBeginExecute(Main(Service)), EStatus::Failed);
+    auto* Spawner = World()->SpawnActor<APopulationSimpleSpawner>();
+    Spawner->SpawnedStubIds = {Stub->GetStubId()};
+    Despawn.DespawnTime = 0.0f;
+    EXPECT_EQ(Despawn.OnBeginExecute(Main(Service)), EStatus::Succeeded);
+    EXPECT_FALSE(Spawner->SpawnedStubIds.empty()) << "not before the next tick";
+    Tick(0.01f);
+    EXPECT_TRUE(Spawner->SpawnedStubIds.empty());
+
+    Spawner->SpawnedStubIds = {Stub->GetStubId()};
+    Despawn.DespawnTime = 0.5f;
+    EXPECT_EQ(Despawn.OnBeginExecute(Main(Service)), EStatus::Succeeded);
+    Tick(0.3f);
+    EXPECT_FALSE(Spawner->SpawnedStubIds.empty());
+    Tick(0.3f);
+    EXPECT_TRUE(Spawner->SpawnedStubIds.empty());
+
+    Spawner->SpawnedStubIds = {Stub->GetStubId()};
+    EXPECT_EQ(Despawn.OnBeginExecute(Main(Service)), EStatus::Succeeded);
+    Spawner->Destroy();
+    Tick(0.6f);
 }
 
 TEST(LogicTreePreferredRangeRules, TheWeightedPickTakesOnlyPositiveWeightsAndTheFirstWhenAllAreZero)

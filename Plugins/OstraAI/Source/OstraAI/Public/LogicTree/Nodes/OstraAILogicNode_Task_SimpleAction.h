@@ -51,3 +51,17 @@ struct FOstraAILogicNode_Task_DebugLogWithFrame : FOstraAILogicNode_Task
 
     FString Text;
 };
+
+// Has the simple spawner that summoned the agent despawn what it summoned, DespawnTime seconds from now (on the next
+// tick for 0 or less); fails when no spawner of the world bound the agent. The timer lets a destroyed spawner go.
+struct FOstraAILogicNode_Task_DespawnIfSummoned : FOstraAILogicNode_Task
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Task_DespawnIfSummoned, FOstraAILogicNode_Task)
+
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetLabel() const override { return "Despawn If Summoned"; }
+    const UScriptStruct* GetInstanceDataType() const override { return nullptr; }
+    EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override;
+
+    float DespawnTime = 10.0f;
+};
