@@ -5,7 +5,11 @@
 #include "OstraAIService.h"
 #include "OstraAITags.h"
 #include "Params/OstraAIParams_Reaction.h"
+#include "Params/OstraAIParams.h"
+#include "StateTree/OstraAIStateTreeLogicTreeNodes.h"
 #include "StateTree/OstraAIStateTreeNodes.h"
+#include "StateTree/OstraAIStateTreeSchema.h"
+#include "AI/StateTree/StateTreeInstanceData.h"
 #include "AI/StateTree/StateTreeExecutionContext.h"
 #include "Object/ClassRegistration.h"
 
@@ -48,6 +52,22 @@ struct FLTSTProbeTask : FOstraAIStateTreeTask
     }
     EStateTreeRunStatus EnterAnswer = EStateTreeRunStatus::Running;
 };
+// A move whose params are of a struct of their own.
+struct FLTSTParamsMoveToFar : FOstraAIParams_MoveTo
+{
+    QS_DERIVED_STRUCT(FLTSTParamsMoveToFar, FOstraAIParams_MoveTo)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+};
+// A step that answers the params it holds.
+struct FLTSTParamsStep : FLTTestNode
+{
+    QS_DERIVED_STRUCT(FLTSTParamsStep, FLTTestNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FInstancedStruct GetParams(const FOstraAILogicTree_ExecutionContext*) const override { return Params; }
+    FInstancedStruct Params;
+};
+QS_IMPLEMENT_STRUCT(FLTSTParamsMoveToFar, "OstraAITests")
+QS_IMPLEMENT_STRUCT(FLTSTParamsStep, "OstraAITests")
 QS_IMPLEMENT_STRUCT(FLTSTProbeData, "OstraAITests", [](auto& S) { QS_PROPERTY(S, TaskTag); })
 QS_IMPLEMENT_STRUCT(FLTSTProbeTask, "OstraAITests")
 
@@ -195,4 +215,59 @@ TEST_F(LogicTreeStateTreeTaskTest, ATaskFailsWhenTheServiceHasNoExecutorToLend)
     EXPECT_EQ(Service.Executor->GetMainContext()->LastTaskStatus, EStatus::Failed);
 }
 
+
+// A state tree reads a logic node's params when they are of exactly the struct its output holds (with or without a
+// coroutine); another struct, even a derived one, is reported and leaves the output as it was.
+TEST_F(LogicTreeStateTreeTaskTest, AStateTreeReadsALogicNodesParamsOfExactlyItsStruct)
+{
+    FOstraAIParams_MoveTo Move;
+    Move.AcceptanceRadius = 77.0f;
+    FLTSTParamsStep Step;
+    Step.Label = "Step";
+    Step.BeginAnswer = EStatus::Running;
+    Step.RunningTicks = 1000;
+    Step.Params = FInstancedStruct::Make(Move);
+    FLTSTParamsStep Derived = Step;
+    Derived.Label = "Derived";
+    Derived.Params = FInstancedStruct::Make(FLTSTParamsMoveToFar());
+    FOstraAIService_LogicTree& Service =
+        Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Walk", true, {FInstancedStruct::Make(Step), FInstancedStruct::Make(Derived)})})})});
+    struct FCase
+    {
+        uint32 NodeId;
+        bool bWithCoroutine;
+        float Radius;
+        const char* Report;
+    };
+    for (const FCase& Case : {FCase{3, false, 77.0f, nullptr}, FCase{3, true, 77.0f, nullptr},
+                              FCase{4, false, 50.0f,
+                                    "FOstraAIStateTreeTask_LogicTree_GetNodeParams::EnterState: Incompatible node params: OstraAIParams_MoveTo != LTSTParamsMoveToFar"},
+                              FCase{99, false, 50.0f, nullptr}})
+    {
+        Module()->ClearReports();
+        FTreeBuilder Builder(UOstraAIStateTreeSchema_LogicTree::StaticClass());
+        FOstraAIStateTreeCondition_LogicTree_GetNodeParams_InstanceData Data;
+        Data.NodeHandle.Id = Case.NodeId;
+        if (Case.bWithCoroutine)
+        {
+            Data.ExecutionContextHandle.ProcessingInstanceId = uint32(Service.Executor->Id);
+            Data.ExecutionContextHandle.ExecutionContextName = FOstraAILogicTree_ProcessingInstance::MainCoroutineName();
+        }
+        Data.NodeParams = FInstancedStruct::Make(FOstraAIParams_MoveTo());
+        Builder.State("Read").Tasks.push_back(EditorNode(FOstraAIStateTreeTask_LogicTree_GetNodeParams(), "Get", FInstancedStruct::Make(Data)));
+        Builder.BindContext("LTService", "Get", "LTService");
+        UStateTree* Tree = Builder.Link();
+        FStateTreeInstanceData Instance;
+        FStateTreeExecutionContext Context(*Stub, *Tree, Instance);
+        ASSERT_TRUE(Cast<UOstraAIStateTreeSchema_LogicTree>(Tree->Schema)->SetContextRequirements(*Stub, Context, false));
+        EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running) << Case.NodeId;
+        const auto& Read = *static_cast<const FOstraAIStateTreeCondition_LogicTree_GetNodeParams_InstanceData*>(
+            Context.GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+        ASSERT_NE(Read.NodeParams.GetPtr<FOstraAIParams_MoveTo>(), nullptr);
+        EXPECT_EQ(Read.NodeParams.GetScriptStruct(), FOstraAIParams_MoveTo::StaticStruct());
+        EXPECT_FLOAT_EQ(Read.NodeParams.Get<FOstraAIParams_MoveTo>().AcceptanceRadius, Case.Radius) << Case.NodeId;
+        EXPECT_EQ(Reports(), Case.Report ? std::vector<FString>{Case.Report} : std::vector<FString>{});
+        Context.Stop();
+    }
+}
 } // namespace

@@ -170,6 +170,13 @@ FGameplayTag FOstraAILogicNode_Task_SimpleAction::GetTypeTag() const
     return FromParams.IsValid() ? FromParams : FirstActionTag(Tags);
 }
 
+FInstancedStruct FOstraAILogicNode_Task_SimpleAction::GetParams(const FOstraAILogicTree_ExecutionContext* Context) const
+{
+    auto* Mutable = const_cast<FOstraAILogicTree_ExecutionContext*>(Context);
+    const auto* Data = Mutable ? Mutable->GetNodeInstanceData<FOstraAILogicNode_Task_SimpleAction_InstanceData>(*this) : nullptr;
+    return Data ? Data->Params : FInstancedStruct();
+}
+
 FString FOstraAILogicNode_Task_SimpleAction::GetDebugLabel(const FOstraAILogicTree_ExecutionContext* Context, bool bColorMarkup,
                                                            bool bRunTimeDetail) const
 {

@@ -84,7 +84,7 @@ struct FOstraAILogicNode_Task_BlueprintBased : FOstraAILogicNode_Task
     // The object hears the event unless it is finishing; the frame then takes the object's status.
     void OnEvent(const FOstraAIEvent& Event, FOstraAILogicTree_ExecutionContext& Context) const override;
     // The object's params when its class answers them, else the reference's "Params" parameter, else none.
-    FInstancedStruct GetParams(const FOstraAILogicTree_ExecutionContext* Context) const;
+    FInstancedStruct GetParams(const FOstraAILogicTree_ExecutionContext* Context) const override;
 
     FOstraAIBlueprintReference BlueprintReference;
 };

@@ -28,6 +28,8 @@ struct FOstraAILogicNode_Task_SimpleAction : FOstraAILogicNode_Task
     // The first "OstraAI.Action" tag of the authored params' tags, else of the authored tags (a search reads nodes
     // that do not run, so it sees what the tree holds).
     FGameplayTag GetTypeTag() const override;
+    // The instance's params.
+    FInstancedStruct GetParams(const FOstraAILogicTree_ExecutionContext* Context) const override;
     const UScriptStruct* GetInstanceDataType() const override { return FOstraAILogicNode_Task_SimpleAction_InstanceData::StaticStruct(); }
     EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override;
     EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override;
