@@ -2,6 +2,8 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Task_StateTree.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTreeServiceFixture.h"
+#include "Actions/OstraAIActionExecutionContext.h"
+#include "OstraAIBoard.h"
 #include "OstraAIService.h"
 #include "OstraAITags.h"
 #include "Params/OstraAIParams_Reaction.h"
@@ -269,5 +271,31 @@ TEST_F(LogicTreeStateTreeTaskTest, AStateTreeReadsALogicNodesParamsOfExactlyItsS
         EXPECT_EQ(Reports(), Case.Report ? std::vector<FString>{Case.Report} : std::vector<FString>{});
         Context.Stop();
     }
+}
+
+// An instant run that waits for its action keeps the task running while the agent performs an action of the task's
+// tag, and succeeds once it is gone.
+TEST_F(LogicTreeStateTreeTaskTest, AnInstantRunWaitsForTheActionOfItsTag)
+{
+    UseTree(EStateTreeRunStatus::Running);
+    FOstraAILogicNode_Task_StateTree Task;
+    Task.bInstantTreeExecution = true;
+    Task.bWaitUntilActionComplete = true;
+    Task.TaskTag = TAG_OstraAI_Action_Generic_Wait;
+    FOstraAIService_LogicTree& Service =
+        Start({LTNode("Root", std::nullopt,
+                      {Phase("Idle", true, {Behavior("Walk", true, {LTNode("Pre", EStatus::Running), FInstancedStruct::Make(Task), LTServiceFixture::Task("Held", EStatus::Running)})})})});
+    auto* Action = NewObject<UOstraAIActionExecutionContext>(Stub);
+    Action->AddTag(TAG_OstraAI_Action_Generic_Wait);
+    Board()->ActiveActions.push_back(Action);
+    Tick();
+    ASSERT_EQ(Service.TaskExecutors.size(), 1u) << "the task has begun";
+    EXPECT_EQ(FLTSTProbeTask::Counts().Ticks, 10);
+    Tick();
+    EXPECT_EQ(Service.Executor->GetMainContext()->GetTopFrame()->Status, EStatus::Running);
+    Board()->ActiveActions.clear();
+    Tick();
+    EXPECT_EQ(Service.Executor->GetMainContext()->LastTaskStatus, EStatus::Succeeded);
+    EXPECT_EQ(Service.Executor->GetMainContext()->GetTopFrame()->GetNode()->GetLabel(), "Held");
 }
 } // namespace
