@@ -1,16 +1,44 @@
+#include "AI/LogicTree/QuillstoneAILogicNode_Filter_BlockChance.h"
 #include "AI/LogicTree/QuillstoneAILogicNode_Filter_MyRegionIs.h"
 #include "AI/Reactions/QuillstoneAIReactionCondition_CreatureType.h"
 #include "AI/Services/QuillstoneAIService_Combat.h"
 #include "AI/Services/QuillstoneAIService_Indicator.h"
 #include "AI/Services/QuillstoneAIService_RootMotionScaling.h"
+#include "ActorStubDoubles.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Content/Curves.h"
+#include "Framework/Actor.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "Object/Class.h"
+#include "Object/ClassRegistration.h"
 #include "Object/InstancedStruct.h"
+#include "OstraAIBoard.h"
+#include "StatsConfig.h"
+#include "VantrelStatsSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <new>
+
+// An agent whose board and ability system the test hands it.
+class UBlockChanceTestStub : public UTestAIStub
+{
+    QS_CLASS(UBlockChanceTestStub, UTestAIStub)
+public:
+    void Equip(int32 Level)
+    {
+        Board = NewObject<UOstraAIBoard>(this);
+        auto* Abilities = NewObject<UAbilitySystemComponent>(NewObject<AActor>());
+        Abilities->AddAttributeSetSubobject(NewObject<UCharacterBaseAttributeSet>(Abilities));
+        Abilities->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetLevelAttribute(), float(Level) + 0.7f);
+        AbilitySystemRef = Abilities;
+    }
+};
+QS_IMPLEMENT_CLASS(UBlockChanceTestStub, "QuillstoneTests")
 
 namespace
 {
@@ -108,5 +136,37 @@ TEST(QuillstoneAIStructures, ACombatServiceStartsEmptyAndReleasesItsRegistration
     // One that never started has nothing to release.
     FReflectedInstance<FQuillstoneAIService_Combat> Unstarted;
     EXPECT_TRUE(Unstarted->CombatRegistration.IsEmpty());
+}
+
+// A failed block's step is scaled by the statistics' curve at the integer level gap to the recent attacker; without
+// an attacker or a curve it is 1.
+TEST(QuillstoneAIStructures, TheBlockChanceScalesItsFailureStepByTheLevelGapToTheRecentAttacker)
+{
+    auto* Stub = NewObject<UBlockChanceTestStub>();
+    Stub->Equip(5);
+    auto* Attacker = NewObject<UBlockChanceTestStub>();
+    Attacker->Equip(3);
+    FOstraAILogicTree_ProcessingInstance Instance;
+    Instance.Stub = Stub;
+    const FOstraAILogicNode Owner;
+    const auto Main = Instance.CreateCoroutine(FOstraAILogicTree_ProcessingInstance::MainCoroutineName(), EOstraAILogicTree_CoroutineScope::Service, &Owner);
+    const FQuillstoneAILogicNode_Filter_BlockChance Filter;
+    EXPECT_EQ(Filter.GetLabel(), "Block Chance");
+    auto* Stats = NewObject<UStatsConfig>();
+    auto* Curve = NewObject<UCurveFloat>(Stats);
+    Curve->FloatCurve.AddKey(0.0f, 1.0f);
+    Curve->FloatCurve.AddKey(4.0f, 3.0f);
+    Stats->NPCBlockingChanceIncreaseMultiplier = Curve;
+    const auto Saved = GetDefault<UVantrelStatsSettings>()->StatsConfig;
+    GetMutableDefault<UVantrelStatsSettings>()->StatsConfig = TSoftObjectPtr<UStatsConfig>(Stats);
+    EXPECT_FLOAT_EQ(Filter.GetFailureMultiplier(*Main), 1.0f) << "no recent attacker";
+    Stub->GetAIBoard()->Combat.RecentAttacker = Attacker;
+    EXPECT_FLOAT_EQ(Filter.GetFailureMultiplier(*Main), 2.0f) << "5 - 3 on a curve from 1 at 0 to 3 at 4";
+    Stats->NPCBlockingChanceIncreaseMultiplier = nullptr;
+    EXPECT_FLOAT_EQ(Filter.GetFailureMultiplier(*Main), 1.0f);
+    GetMutableDefault<UVantrelStatsSettings>()->StatsConfig = Saved;
+    // The settings keep the loaded configuration until it goes.
+    Stats->MarkAsGarbage();
+    Instance.Teardown();
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "AI/LogicTree/QuillstoneAILogicNode_Filter_BlockChance.h"
 #include "AI/LogicTree/QuillstoneAILogicNode_Filter_MyRegionIs.h"
 #include "AI/Reactions/QuillstoneAIReactionCondition_CreatureType.h"
 #include "AI/Services/QuillstoneAIService_Combat.h"
@@ -14,12 +15,17 @@
 #include "OstraAIBoard.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Content/Curves.h"
+#include "StatsConfig.h"
 #include "VantrelCharacterTags.h"
+#include "VantrelStatsSettings.h"
 
 QS_IMPLEMENT_STRUCT(FQuillstoneAIService_Combat, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneAIService_RootMotionScaling, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneAIService_Indicator, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneAILogicNode_Filter_MyRegionIs, "Quillstone", [](auto& S) { QS_PROPERTY(S, RegionTags); })
+QS_IMPLEMENT_STRUCT(FQuillstoneAILogicNode_Filter_BlockChance, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_CreatureType, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, bInvert);
     QS_PROPERTY(S, CreatureType);
@@ -186,4 +192,26 @@ bool FQuillstoneAILogicNode_Filter_MyRegionIs::MeetsCriteria(FOstraAILogicTree_E
     const FGameplayTag Region = Regions->GetRegionForActor(Stub->GetPawn()).RegionTag;
     const bool bFound = std::find(RegionTags.begin(), RegionTags.end(), Region) != RegionTags.end();
     return bFound != bNot;
+}
+
+float FQuillstoneAILogicNode_Filter_BlockChance::GetFailureMultiplier(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const UOstraAIStub* Stub = Context.GetAIStub();
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    const UOstraAIStub* Attacker = Board ? Board->Combat.RecentAttacker.Get() : nullptr;
+    const UAbilitySystemComponent* Own = Stub ? Stub->GetAbilitySystemComponent() : nullptr;
+    const UAbilitySystemComponent* Theirs = Attacker ? Attacker->GetAbilitySystemComponent() : nullptr;
+    const FGameplayAttribute Level = UCharacterBaseAttributeSet::GetLevelAttribute();
+    if (!Own || !Theirs || !Own->HasAttributeSetForAttribute(Level) || !Theirs->HasAttributeSetForAttribute(Level))
+    {
+        return 1.0f;
+    }
+    const UStatsConfig* Stats = GetDefault<UVantrelStatsSettings>()->GetStatsConfig();
+    const UCurveFloat* Curve = Stats ? Stats->NPCBlockingChanceIncreaseMultiplier : nullptr;
+    if (!Curve)
+    {
+        return 1.0f;
+    }
+    const int32 Gap = int32(Own->GetNumericAttribute(Level)) - int32(Theirs->GetNumericAttribute(Level));
+    return Curve->GetFloatValue(float(Gap));
 }

@@ -24,6 +24,7 @@
 #include "OstraGenericTree.h"
 #include "OstraGenericTreePreparation.h"
 #include "Object/Class.h"
+#include "Object/ClassRegistration.h"
 
 #include <algorithm>
 
@@ -184,6 +185,8 @@ void FOstraAIService_LogicTree::OnDeinitialize()
     }
     CurrentPhaseNode = nullptr;
     CurrentBehaviorNode = nullptr;
+    // The executors are children: the service tree tears them down with this service.
+    TaskExecutors.clear();
 }
 
 bool FOstraAIService_LogicTree::OnStart()
@@ -793,9 +796,37 @@ void FOstraAIService_LogicTree::QueryNodes(std::map<const FOstraAILogicNode*, fl
     }
 }
 
+FOstraAIService_StateTreeTaskExecutor* FOstraAIService_LogicTree::AcquireTaskExecutor()
+{
+    for (FOstraAIService_StateTreeTaskExecutor* Pooled : TaskExecutors)
+    {
+        if (!Pooled->bRunning)
+        {
+            return Pooled;
+        }
+    }
+    const UScriptStruct* Kind = TaskExecutorServiceDef.GetScriptStruct();
+    if (!Kind || !Kind->IsChildOf(FOstraAIService_StateTreeTaskExecutor::StaticStruct()))
+    {
+        return nullptr;
+    }
+    auto* Made = static_cast<FOstraAIService_StateTreeTaskExecutor*>(OstraAIService::AddChildService(*this, TaskExecutorServiceDef));
+    if (!Made)
+    {
+        return nullptr;
+    }
+    OstraAIService::Start(*Made);
+    TaskExecutors.push_back(Made);
+    return Made;
+}
+
 // --- the proxy ------------------------------------------------------------------------------------------------------
 
 QS_IMPLEMENT_CLASS(UOstraAILogicTree_ServiceProxy, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicTree_ExecutionContextHandle, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, ProcessingInstanceId);
+    QS_PROPERTY(S, ExecutionContextName);
+})
 
 bool UOstraAILogicTree_ServiceProxy::BP_ChangePhase(FName PhaseName) { return Service && Service->RequestPhaseChange(PhaseName); }
 

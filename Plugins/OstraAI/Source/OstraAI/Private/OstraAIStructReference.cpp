@@ -1,4 +1,5 @@
 #include "OstraAIStructReference.h"
+#include "OstraAIBlueprintReference.h"
 #include "StateTree/OstraAIActorOrder.h"
 #include "Core/StringUtils.h"
 #include "Framework/Actor.h"
@@ -6,20 +7,24 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_STRUCT(FOstraAIStructReference, "OstraAI", [](auto& S) { QS_PROPERTY(S, LinkedContainer); })
+QS_IMPLEMENT_STRUCT(FOstraAIBlueprintReference, "OstraAI", [](auto& S) { QS_PROPERTY(S, LinkedContainer); })
 
-FString FOstraAIStructReference::GetLabel() const
+namespace
 {
-    if (!LinkedContainer)
-    {
-        return "None";
-    }
-    const FName Name = LinkedContainer->GetFName();
+// A name as the engine prints it: a stored number N shows as "_N-1".
+FString PrintedName(FName Name)
+{
     if (Name.GetNumber() > 0)
     {
         return QS::Printf("%s_%d", Name.GetPlainNameString().c_str(), Name.GetNumber() - 1);
     }
     return Name.GetPlainNameString();
 }
+} // namespace
+
+FString FOstraAIStructReference::GetLabel() const { return LinkedContainer ? PrintedName(LinkedContainer->GetFName()) : FString("None"); }
+
+FString FOstraAIBlueprintReference::GetLabel() const { return IsValid() ? PrintedName(LinkedContainer.Get()->GetFName()) : FString("None"); }
 
 FVector IsActorCloserToPoint::ActorLocation(const AActor* Actor)
 {

@@ -30,10 +30,16 @@ struct FOstraAIPhaseBehaviorPair
     }
 };
 
-// What an override of random choices holds for one action tag; filled by the game's level scaling.
+// What an override of random choices holds for one action tag; filled by the game's level scaling. It replaces the
+// smart-random filter's four parameters for one roll.
 struct FSmartRandomOverride
 {
     QS_STRUCT(FSmartRandomOverride)
+    float BaseThreshold = 50.0f;
+    float IncreaseOnFailure = 10.0f;
+    float DecreaseOnSuccess = 10.0f;
+    // Per second.
+    float GradualReturn = 5.0f;
 };
 
 class UOstraAIConfig : public UObject

@@ -190,6 +190,17 @@ struct FOstraAIService_StateTreeTaskExecutor : public FOstraAIService_StateTree
     void OnEvent(const FOstraAIEvent& Event) override;
     void OnTick(float DeltaSeconds) override {}
 
+    // An instant run updates its tree up to this many times more at delta 0 after the start.
+    static constexpr int32 MaxInstantUpdates = 10;
+    // Starts the tree with RunParameters and answers its last status (Failed when it cannot start). An instant run
+    // then updates it while it runs, stops it when it still runs after the last update, and leaves the executor free;
+    // otherwise a running tree keeps the executor until it ends or StopTree.
+    EStateTreeRunStatus StartTree(bool bInstant);
+    // Moves the queued events' delays on and updates the running tree; its end frees the executor.
+    EStateTreeRunStatus TickTree(float DeltaSeconds);
+    // Stops a running tree with Stopped; the executor is free afterwards in any case.
+    void StopTree();
+
     FInstancedPropertyBag RunParameters;
     bool bInstantTreeExecution = false;
 };

@@ -31,6 +31,7 @@ struct FOstraAILogicTree_ExecutionContext;
 struct FOstraAILogicTree_ProcessingInstance;
 struct FOstraAINodeHandle;
 struct FOstraAIService_LogicTree;
+struct FOstraAIService_StateTreeTaskExecutor;
 
 // A logic tree's execution state, shared between the service and the runs that use it.
 struct FOstraLogicTreeExecution
@@ -41,6 +42,7 @@ struct FOstraLogicTreeExecution
 // Names a coroutine: the processing instance's id and the coroutine's name.
 struct FOstraAILogicTree_ExecutionContextHandle
 {
+    QS_STRUCT(FOstraAILogicTree_ExecutionContextHandle)
     uint32 ProcessingInstanceId = 0xFFFFFFFFu;
     FName ExecutionContextName;
     bool IsValid() const { return ProcessingInstanceId != 0xFFFFFFFFu && !ExecutionContextName.IsNone(); }
@@ -114,6 +116,9 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     void QueryNodes(std::map<const FOstraAILogicNode*, float>& OutNodes, const FOstraAILogicNode* Start, const FGameplayTagContainer& TypeTags);
     // The alias registered under the name, or null.
     const FOstraAILogicNode* FindAlias(FName AliasName) const;
+    // Lends a state-tree executor to a task: the first pooled one whose tree does not run, else a new child made from
+    // TaskExecutorServiceDef (started while this service is); null when the definition is not an executor.
+    FOstraAIService_StateTreeTaskExecutor* AcquireTaskExecutor();
 
     // Route of an event into the triggers: every trigger subscribed under the event's exact tag that Matches and
     // CanTrigger fires, in subscription order over a copy of the list; while a phase or behaviour change is pending
@@ -141,6 +146,8 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     UOstraGenericTree* LogicTree = nullptr;
     // The definition of the state-tree service that runs the tree's tasks.
     FInstancedStruct TaskExecutorServiceDef;
+    // The executors made from it, children of this service, in the order they were made.
+    std::vector<FOstraAIService_StateTreeTaskExecutor*> TaskExecutors;
     UOstraAILogicTree_ServiceProxy* Proxy = nullptr;
 
     // --- run-time state ---

@@ -1,5 +1,7 @@
 #include "AIAgentFixture.h"
+#include "AgentStateTreeBuilder.h"
 #include "Actions/OstraAIActionExecutionContext.h"
+#include "OstraAIControllers.h"
 #include "OstraAIModule.h"
 #include "OstraAIService_LogicTree.h"
 #include "CommunityController.h"
@@ -75,66 +77,7 @@ QS_DEFINE_NATIVE_TAG(TAG_TestCombatClose, "OstraAI.CharacterState.Combat.Close",
 namespace
 {
 using testing::ElementsAre;
-
-template <typename TNode>
-FStateTreeEditorNode EditorNode(TNode Node, const char* Name, FInstancedStruct Data = {})
-{
-    Node.Name = FName(Name);
-    FStateTreeEditorNode Editor;
-    Editor.Node = FInstancedStruct::Make(Node);
-    Editor.InstanceData = std::move(Data);
-    return Editor;
-}
-
-// Builds trees in code for the agent schemas.
-struct FTreeBuilder
-{
-    explicit FTreeBuilder(UClass* SchemaClass = UOstraAIStateTreeSchema_AIStub::StaticClass())
-    {
-        Tree = NewObject<UStateTree>();
-        Tree->Schema = Cast<UStateTreeSchema>(NewObject<UObject>(Tree, SchemaClass));
-    }
-    FStateTreeState& State(const char* Name)
-    {
-        FStateTreeState& State = Tree->States.emplace_back();
-        State.Name = FName(Name);
-        return State;
-    }
-    void Bind(FStateTreeBindingSource Source, const char* Node, const char* Path)
-    {
-        FStateTreePropertyBinding& Binding = Tree->Bindings.emplace_back();
-        Binding.Source = std::move(Source);
-        Binding.TargetNode = FName(Node);
-        Binding.TargetPath = Path;
-    }
-    void BindContext(const char* Context, const char* Node, const char* Path = "AIStub")
-    {
-        FStateTreeBindingSource Source;
-        Source.Context = FName(Context);
-        Bind(Source, Node, Path);
-    }
-    // The function's Result into the probe's field.
-    template <typename TFunction>
-    void BindFunction(TFunction Function, FInstancedStruct Data, const char* Path, bool bWithAgent = false)
-    {
-        const FString Name = QS::Printf("Function%d", ++Functions);
-        FStateTreeBindingSource Source;
-        Source.Function = EditorNode(Function, Name.c_str(), std::move(Data));
-        Source.Path = "Result";
-        Bind(Source, "Probe", Path);
-        if (bWithAgent)
-        {
-            BindContext("AIStub", Name.c_str());
-        }
-    }
-    UStateTree* Link()
-    {
-        EXPECT_TRUE(Tree->Link()) << (Tree->GetLinkErrors().empty() ? "" : Tree->GetLinkErrors().front());
-        return Tree;
-    }
-    UStateTree* Tree = nullptr;
-    int32 Functions = 0;
-};
+using namespace AgentStateTreeBuild;
 
 class AgentStateTreeTest : public AIAgentTest
 {
@@ -914,5 +857,92 @@ TEST_F(AgentStateTreeTest, AReportedEventReachesTheAIAndItsStateGoesOn)
     EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
     EXPECT_EQ(Run.Context.Tick(0.1f), EStateTreeRunStatus::Running);
     EXPECT_THAT(Sent, ElementsAre("OstraAI.Event.Alarm"));
+}
+} // namespace
+
+namespace
+{
+using ECooldownTime = EOstraAIStateTreeTask_AIStub_SetTagCooldown_ApplicationTime;
+
+// The cooldown task starts its cooldown of 5 s when its state is entered or, with OnExit, left; without an
+// identifier it reports in the step's name and starts none.
+TEST_F(AgentStateTreeTest, ACooldownTaskStartsItsCooldownOnEnteringOrOnLeavingItsState)
+{
+    struct FCase
+    {
+        ECooldownTime Time;
+        EOstraAIIdentificationMode Mode;
+        bool bOnEnter;
+        bool bOnExit;
+        const char* Report;
+    };
+    for (const FCase& Case : {FCase{ECooldownTime::OnEnter, EOstraAIIdentificationMode::Name, true, true, nullptr},
+                              FCase{ECooldownTime::OnExit, EOstraAIIdentificationMode::Name, false, true, nullptr},
+                              FCase{ECooldownTime::OnEnter, EOstraAIIdentificationMode::Auto, false, false,
+                                    "FOstraAIStateTreeTask_AIStub_SetCooldown::EnterState: Invalid cooldown identifier: None"}})
+    {
+        static_cast<FOstraAIModule*>(FModuleManager::Get().LoadModule("OstraAI"))->ClearReports();
+        FTreeBuilder Builder;
+        FStateTreeState& Cool = Builder.State("Cool");
+        FOstraAIStateTreeTask_AIStub_SetCooldown Task;
+        Task.ApplicationTime = Case.Time;
+        Task.CooldownIdentificationMode = Case.Mode;
+        Task.CooldownName = "Dodge";
+        FOstraAIStateTreeTask_AIStub_SetTagCooldown_InstanceData Data;
+        Data.CooldownDuration = 5.0f;
+        Cool.Tasks.push_back(EditorNode(Task, "Cool", FInstancedStruct::Make(Data)));
+        FStateTreeTransition& OnAlarm = Cool.Transitions.emplace_back();
+        OnAlarm.Trigger = EStateTreeTransitionTrigger::OnEvent;
+        OnAlarm.EventTag = TAG_OstraAI_Event_Alarm;
+        OnAlarm.State = FName("After");
+        Builder.State("After").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Builder.BindContext("AIStub", "Cool");
+        FOstraAIService_StateTree& Service = StartAgent(Builder.Link());
+        const auto Running = [this] { return Stub->GetAIBoard()->Cooldowns.Cooldowns.contains(FName("Dodge")); };
+        EXPECT_EQ(Running(), Case.bOnEnter) << int32(Case.Time);
+        FOstraAIEvent Alarm;
+        Alarm.EventTag = TAG_OstraAI_Event_Alarm;
+        Service.OnEvent(Alarm);
+        Frame();
+        EXPECT_EQ(Service.GetActiveStateName(), FName("After"));
+        EXPECT_EQ(Running(), Case.bOnExit) << int32(Case.Time);
+        EXPECT_EQ(Reports(), Case.Report ? std::vector<FString>{Case.Report} : std::vector<FString>{});
+        AI()->UnregisterStub(Stub, false);
+    }
+}
+
+// The condition gates a state by the agent's cooldown; an inverted one without an identifier passes (and reports).
+TEST_F(AgentStateTreeTest, TheCooldownConditionGatesAStateByTheAgentsCooldown)
+{
+    struct FCase
+    {
+        EOstraAIIdentificationMode Mode;
+        bool bInvert;
+        bool bCooldown;
+        const char* Entered;
+    };
+    for (const FCase& Case : {FCase{EOstraAIIdentificationMode::Name, false, true, "Gate"}, FCase{EOstraAIIdentificationMode::Name, false, false, "Else"},
+                              FCase{EOstraAIIdentificationMode::Name, true, true, "Else"}, FCase{EOstraAIIdentificationMode::Auto, true, false, "Gate"}})
+    {
+        FTreeBuilder Builder;
+        FStateTreeState& Gate = Builder.State("Gate");
+        FOstraAIStateTreeCondition_AIStub_HasCooldown Has;
+        Has.CooldownIdentificationMode = Case.Mode;
+        Has.CooldownName = "Dodge";
+        Has.bInvert = Case.bInvert;
+        Gate.EnterConditions.push_back(EditorNode(Has, "Has"));
+        Gate.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Builder.State("Else").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe2"));
+        Builder.BindContext("AIStub", "Has");
+        UStateTree* Tree = Builder.Link();
+        FOstraAIService_StateTree& Service = StartAgent(Tree, false);
+        if (Case.bCooldown)
+        {
+            AI()->GetCooldownController()->SetCooldown(Stub, FName("Dodge"), 5.0f, false, false);
+        }
+        OstraAIService::Start(Service);
+        EXPECT_EQ(Service.GetActiveStateName(), FName(Case.Entered)) << int32(Case.Mode) << Case.bInvert << Case.bCooldown;
+        AI()->UnregisterStub(Stub, false);
+    }
 }
 } // namespace

@@ -1,13 +1,26 @@
 #include "LogicTree/Decorators/OstraAILogicNodeDecorator_Cooldowns.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Filter_Cooldowns.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Task_Counters.h"
 #include "LogicTreeDecoratorFixture.h"
 #include "OstraAIControllers.h"
 #include "OstraAITags.h"
+#include "Abilities/GameplayEffect.h"
+#include "Abilities/GameplayEffectSpec.h"
 #include "Core/Random.h"
+#include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
 
 #include <set>
+
+// Stays until removed.
+class UCounterTestLastingEffect : public UGameplayEffect
+{
+    QS_CLASS(UCounterTestLastingEffect, UGameplayEffect)
+public:
+    UCounterTestLastingEffect() { DurationPolicy = EGameplayEffectDurationType::Infinite; }
+};
+QS_IMPLEMENT_CLASS(UCounterTestLastingEffect, "OstraAITests")
 
 namespace
 {
@@ -189,8 +202,108 @@ TEST_F(LogicTreeCooldownTest, ACooldownWithoutAnApplyModeReportsAtEveryBeginAndN
     EXPECT_EQ(Decorator.GetValidationErrors(), "[Decorator: OstraAILogicNodeDecorator_SetCooldown] Detected cooldown 'Roar' with invalid mode: None. It will be not activated.\n");
 }
 
+struct FInitCounterCase
+{
+    const char* Name;
+    EOstraAIIdentificationMode Mode;
+    bool bRandom;
+    int32 Lower;
+    int32 Upper;
+    bool bGlobal;
+    EStatus Status;
+    int32 Value;
+};
+
+// A counter starts at its value or at a draw over both bounds (the lower one when the upper is below it), on the
+// agent or world-wide; without an identifier the task reports and fails.
+TEST_F(LogicTreeCooldownTest, AnInitialisedCounterTakesItsValueOrItsDrawAndFailsWithoutAnIdentifier)
+{
+    for (const FInitCounterCase& Case : {FInitCounterCase{"Value", EOstraAIIdentificationMode::Name, false, 0, 0, false, EStatus::Succeeded, 4},
+                                         FInitCounterCase{"Single", EOstraAIIdentificationMode::Name, true, 5, 5, false, EStatus::Succeeded, 5},
+                                         FInitCounterCase{"Reversed", EOstraAIIdentificationMode::Name, true, 7, 3, false, EStatus::Succeeded, 7},
+                                         FInitCounterCase{"Global", EOstraAIIdentificationMode::GameplayTag, false, 0, 0, true, EStatus::Succeeded, 4},
+                                         FInitCounterCase{"Auto", EOstraAIIdentificationMode::Auto, false, 0, 0, false, EStatus::Failed, 0}})
+    {
+        Module()->ClearReports();
+        Board()->Counters.Counters.clear();
+        FOstraAILogicNode_Task_InitCounter Task;
+        Task.CounterIdentificationMode = Case.Mode;
+        Task.CounterName = "Hits";
+        Task.CounterTag = TAG_OstraAI_Ticket_Standard;
+        Task.InitValue = 4;
+        Task.bUseRandomRangeForInitValue = Case.bRandom;
+        Task.InclusiveRandomRange.LowerBound.Value = Case.Lower;
+        Task.InclusiveRandomRange.UpperBound.Value = Case.Upper;
+        Task.bGlobal = Case.bGlobal;
+        EXPECT_EQ(Task.OnBeginExecute(*Main), Case.Status) << Case.Name;
+        const FName Id = Task.GetIdentifier();
+        EXPECT_EQ(AI()->GetCounterController()->GetCounterValue(Stub, Id), Case.Value) << Case.Name;
+        EXPECT_EQ(Board()->Counters.Counters.contains(Id), !Case.bGlobal && Case.Status == EStatus::Succeeded) << Case.Name;
+        const std::vector<FString> Reports(Module()->GetReports().begin(), Module()->GetReports().end());
+        const std::vector<FString> Expected = Case.Status == EStatus::Failed
+                                                  ? std::vector<FString>{"FOstraAILogicNode_Task_InitCounter::OnBeginExecute: Invalid cooldown identifier: None"}
+                                                  : std::vector<FString>{};
+        EXPECT_EQ(Reports, Expected) << Case.Name;
+    }
+    FMath::SRand(3);
+    FOstraAILogicNode_Task_InitCounter Drawn;
+    Drawn.CounterName = "Drawn";
+    Drawn.bUseRandomRangeForInitValue = true;
+    Drawn.InclusiveRandomRange.LowerBound.Value = 2;
+    Drawn.InclusiveRandomRange.UpperBound.Value = 4;
+    std::set<int32> Seen;
+    for (int32 Draw = 0; Draw < 60; ++Draw)
+        Seen.insert(Drawn.DrawInitValue());
+    EXPECT_EQ(Seen, (std::set<int32>{2, 3, 4}));
+}
+
+// The counter takes the level of the latest matching effect, truncated; effects started at time 0 count too.
+TEST_F(LogicTreeCooldownTest, ACounterTakesTheLevelOfTheLatestMatchingEffect)
+{
+    FOstraAILogicNode_Task_SetCounterToCurrentEffectLevel Task;
+    Task.CounterName = "Rage";
+    Task.EffectTags.AddTag(TAG_OstraAI_CharacterState_Untargetable);
+    EXPECT_EQ(Task.OnBeginExecute(*Main), EStatus::Failed) << "no matching effect";
+    auto* Effect = NewObject<UCounterTestLastingEffect>();
+    Effect->FindOrAddComponent<UAssetTagsGameplayEffectComponent>().AssetTags.AddTag(TAG_OstraAI_CharacterState_Untargetable);
+    auto* Later = NewObject<UCounterTestLastingEffect>();
+    Later->FindOrAddComponent<UAssetTagsGameplayEffectComponent>().AssetTags.AddTag(TAG_OstraAI_CharacterState_Untargetable);
+    auto* Other = NewObject<UCounterTestLastingEffect>();
+    Abilities->ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Effect, 2.7f));
+    const FActiveGameplayEffectHandle LaterHandle = Abilities->ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Later, 4.0f));
+    Abilities->ApplyGameplayEffectSpecToSelf(FGameplayEffectSpec(Other, 9.0f));
+    // Started together: the first found is kept.
+    EXPECT_EQ(Task.OnBeginExecute(*Main), EStatus::Succeeded);
+    EXPECT_EQ(AI()->GetCounterController()->GetCounterValue(Stub, FName("Rage")), 2);
+    Abilities->ModifyActiveEffectStartTime(LaterHandle, 1.0f);
+    Task.bGlobal = true;
+    EXPECT_EQ(Task.OnBeginExecute(*Main), EStatus::Succeeded);
+    EXPECT_EQ(AI()->GetCounterController()->Counters.at(FName("Rage")).CurrentCounter, 4);
+    EXPECT_TRUE(Module()->GetReports().empty());
+    Task.CounterName = FName();
+    EXPECT_EQ(Task.OnBeginExecute(*Main), EStatus::Failed);
+    EXPECT_EQ(Module()->GetReports().size(), 1u);
+}
+
 TEST(LogicTreeCooldownTexts, DescriptionsLabelsAndDataUpgrades)
 {
+    FOstraAILogicNode_Task_InitCounter Init;
+    Init.CounterName = "Hits";
+    Init.InitValue = -2;
+    EXPECT_EQ(Init.GetLabel(), "Initialize Counter [Hits] with value -2");
+    Init.bUseRandomRangeForInitValue = true;
+    Init.InclusiveRandomRange.LowerBound.Value = 1;
+    Init.InclusiveRandomRange.UpperBound.Value = 3;
+    EXPECT_EQ(Init.GetLabel(), "Initialize Counter [Hits] with random 1-3");
+    EXPECT_EQ(Init.ValidateNode(nullptr, false, ""), "");
+    Init.CounterName = FName();
+    EXPECT_THAT(Init.ValidateNode(nullptr, false, ""), testing::HasSubstr("Errors:\nCounter is using name mode and has no name set\n"));
+    Init.CounterIdentificationMode = EOstraAIIdentificationMode::GameplayTag;
+    EXPECT_THAT(Init.ValidateNode(nullptr, false, ""), testing::HasSubstr("Errors:\nCounter is using gameplay tag mode and has no tag set\n"));
+    FOstraAILogicNode_Task_SetCounterToCurrentEffectLevel Level;
+    Level.CounterName = "Rage";
+    Level.EffectTags.AddTag(TAG_OstraAI_CharacterState_Untargetable);
+    EXPECT_EQ(Level.GetLabel(), "Set Counter [Rage] to current OstraAI.CharacterState.Untargetable Level");
     FOstraAILogicNodeDecorator_Counter Counter;
     Counter.CounterName = "Attacks";
     Counter.AddedValue = -1;

@@ -1,5 +1,6 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Filters.h"
 #include "LogicTreeTestNodes.h"
+#include "OstraAIConfig.h"
 #include "OstraAITags.h"
 
 #include <gmock/gmock.h>
@@ -102,6 +103,15 @@ TEST(LogicTreeSmartRandom, ARollMovesTheThresholdAgainstItsResultAndDriftsBackTo
     EXPECT_TRUE(FOstraAILogicNode_Filter_SmartRandom::Roll(Data, 10.0f, 32766, 1.0f, 20.0f));
     EXPECT_FLOAT_EQ(Data.CurrentThreshold, 0.0f);
     EXPECT_FALSE(FOstraAILogicNode_Filter_SmartRandom::Roll(Data, 10.0f, 0, 1.0f, 1.0f)) << "0 is not below a threshold of 0";
+
+    // A level override replaces the four parameters for its roll: the threshold drifts to its base of 90 within the
+    // second at 100 a second, a roll of 70 passes and takes off its own step of 5.
+    FOstraAILogicNode_Filter_SmartRandom_InstanceData Plain, Overridden;
+    FSmartRandomOverride Override{90.0f, 0.0f, 5.0f, 100.0f};
+    const int32 Seventy = int32(0.7f * 32767.0f);
+    EXPECT_FALSE(FOstraAILogicNode_Filter_SmartRandom::Roll(Plain, 1.0f, Seventy, 1.0f, 1.0f));
+    EXPECT_TRUE(FOstraAILogicNode_Filter_SmartRandom::Roll(Overridden, 1.0f, Seventy, 1.0f, 1.0f, &Override));
+    EXPECT_FLOAT_EQ(Overridden.CurrentThreshold, 85.0f);
 }
 
 TEST_F(LogicTreeFilterTest, TheLastTaskStatusFilterReadsTheContextsLastTask)

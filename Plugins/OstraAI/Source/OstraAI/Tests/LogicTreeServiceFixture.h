@@ -76,6 +76,7 @@ protected:
         Definition_.bAutoStart = true;
         Definition_.TickInterval = TickInterval;
         Definition_.LogicTree = Tree;
+        Definition_.TaskExecutorServiceDef = TaskExecutorDef;
         Definition->ServiceTree = Services;
         Stub = MakeStub(7);
         GivePawn(Stub);
@@ -90,6 +91,8 @@ protected:
     FInstancedStruct& Keep(FInstancedStruct Node) { return Kept.emplace_back(std::move(Node)); }
 
     UOstraGenericTree* Tree = nullptr;
+    // The service's definition of the executors its state-tree tasks borrow.
+    FInstancedStruct TaskExecutorDef;
     UAgentTestStub* Stub = nullptr;
     std::deque<FInstancedStruct> Kept;
 };

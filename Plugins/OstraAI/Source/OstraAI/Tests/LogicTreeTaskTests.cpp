@@ -9,6 +9,11 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Task_Wait.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTreeServiceFixture.h"
+#include "Actors/PopulationSimpleSpawner.h"
+#include "AgentStateTreeBuilder.h"
+#include "StateTree/OstraAIStateTreeLogicTreeNodes.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
+#include "AI/StateTree/StateTreeInstanceData.h"
 #include "OstraAITags.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
@@ -28,6 +33,25 @@ struct FLTHeldFragment : FOstraAIActionFragment
     bool bHold = true;
 };
 QS_IMPLEMENT_STRUCT(FLTHeldFragment, "OstraAITests")
+
+// Receives the range a state tree chose.
+struct FLTRangeProbeData
+{
+    QS_STRUCT(FLTRangeProbeData)
+    FFloatRange Range;
+    double Mid = -1.0;
+};
+struct FLTRangeProbeTask : FOstraAIStateTreeTask
+{
+    QS_DERIVED_STRUCT(FLTRangeProbeTask, FOstraAIStateTreeTask)
+    using FInstanceDataType = FLTRangeProbeData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+};
+QS_IMPLEMENT_STRUCT(FLTRangeProbeData, "OstraAITests", [](auto& S) {
+    QS_PROPERTY(S, Range);
+    QS_PROPERTY(S, Mid);
+})
+QS_IMPLEMENT_STRUCT(FLTRangeProbeTask, "OstraAITests")
 
 namespace
 {
@@ -124,6 +148,36 @@ TEST_F(LogicTreeTaskTest, ASimpleActionRunsUntilItsActionFinishesAndItsEndLeaves
     EXPECT_FALSE(Action->IsEnded());
 }
 
+// The spawner that summoned the agent despawns it on the next tick for a delay of 0, else after the delay; an agent
+// that no spawner summoned fails the task, and a spawner destroyed meanwhile is let go.
+TEST_F(LogicTreeTaskTest, ADespawnAsksTheSummoningSpawnerOnTheNextTickOrAfterItsDelay)
+{
+    FOstraAIService_LogicTree& Service = StartStep(Task("Idle", EStatus::Running));
+    FOstraAILogicNode_Task_DespawnIfSummoned Despawn;
+    EXPECT_EQ(Despawn.GetLabel(), "Despawn If Summoned");
+    EXPECT_EQ(Despawn.OnBeginExecute(Main(Service)), EStatus::Failed);
+    auto* Spawner = World()->SpawnActor<APopulationSimpleSpawner>();
+    Spawner->SpawnedStubIds = {Stub->GetStubId()};
+    Despawn.DespawnTime = 0.0f;
+    EXPECT_EQ(Despawn.OnBeginExecute(Main(Service)), EStatus::Succeeded);
+    EXPECT_FALSE(Spawner->SpawnedStubIds.empty()) << "not before the next tick";
+    Tick(0.01f);
+    EXPECT_TRUE(Spawner->SpawnedStubIds.empty());
+
+    Spawner->SpawnedStubIds = {Stub->GetStubId()};
+    Despawn.DespawnTime = 0.5f;
+    EXPECT_EQ(Despawn.OnBeginExecute(Main(Service)), EStatus::Succeeded);
+    Tick(0.3f);
+    EXPECT_FALSE(Spawner->SpawnedStubIds.empty());
+    Tick(0.3f);
+    EXPECT_TRUE(Spawner->SpawnedStubIds.empty());
+
+    Spawner->SpawnedStubIds = {Stub->GetStubId()};
+    EXPECT_EQ(Despawn.OnBeginExecute(Main(Service)), EStatus::Succeeded);
+    Spawner->Destroy();
+    Tick(0.6f);
+}
+
 TEST(LogicTreePreferredRangeRules, TheWeightedPickTakesOnlyPositiveWeightsAndTheFirstWhenAllAreZero)
 {
     using OstraAILogicTree::PickPreferredRangeOption;
@@ -192,6 +246,91 @@ protected:
     }
     UAgentTestStub* Target = nullptr;
 };
+
+struct FSelectRangeCase
+{
+    float Distance;
+    const char* Alias;
+    float Lower;
+    float Upper;
+};
+
+// The state trees' range choice: the nearest counted range (a margin of 0 is inside, a tie keeps the earlier), the
+// alias's range when none holds the distance, else the nearest one.
+TEST_F(LogicTreePreferredRangeTest, TheSelectedRangeIsTheNearestCountedOneOrTheAliasesOutsideThemAll)
+{
+    const FGameplayTagContainer Attacks(TAG_OstraAI_Action_Attack);
+    for (const FSelectRangeCase& Case : {FSelectRangeCase{250.0f, nullptr, 0.0f, 300.0f}, FSelectRangeCase{300.0f, nullptr, 200.0f, 800.0f},
+                                         FSelectRangeCase{900.0f, nullptr, 200.0f, 800.0f}, FSelectRangeCase{900.0f, "Near", 0.0f, 300.0f},
+                                         FSelectRangeCase{900.0f, "Far", 200.0f, 800.0f}, FSelectRangeCase{250.0f, "Far", 0.0f, 300.0f}})
+    {
+        FOstraAIService_LogicTree& Service = StartAt(Case.Distance);
+        const FFloatRange Range = OstraAILogicTree::SelectPreferredRange(*Board(), Service, Target, Attacks, Case.Alias ? FName(Case.Alias) : FName());
+        EXPECT_EQ(Range.LowerBound.Value, Case.Lower) << Case.Distance << " " << (Case.Alias ? Case.Alias : "");
+        EXPECT_EQ(Range.UpperBound.Value, Case.Upper) << Case.Distance << " " << (Case.Alias ? Case.Alias : "");
+        // No counted entry: the empty range.
+        const FFloatRange None = OstraAILogicTree::SelectPreferredRange(*Board(), Service, Target, FGameplayTagContainer(TAG_OstraAI_Action_Generic_Wait), FName());
+        EXPECT_EQ(None.UpperBound.Value, 0.0f);
+        EXPECT_EQ(None.UpperBound.Type, ERangeBoundTypes::Exclusive);
+        AI()->UnregisterStub(Stub, false);
+    }
+    // At 300 the range [0, 300] holds the distance (a margin of 0), so the alias outside it is not taken.
+    FOstraAIService_LogicTree& Service = StartAt(300.0f, {RangeAlias("Near", 0.0f, 300.0f, "Jab"), RangeAlias("Beyond", 400.0f, 800.0f, "Lunge")});
+    EXPECT_EQ(OstraAILogicTree::SelectPreferredRange(*Board(), Service, Target, Attacks, FName("Beyond")).UpperBound.Value, 300.0f);
+}
+
+// A state tree's range task writes the chosen range and its middle, and fails without a target or a counted range.
+TEST_F(LogicTreePreferredRangeTest, AStateTreeTakesTheChosenRangeAndItsMiddle)
+{
+    struct FCase
+    {
+        bool bTarget;
+        FGameplayTag NodeType;
+        EStateTreeRunStatus Status;
+        double Mid;
+    };
+    for (const FCase& Case : {FCase{true, TAG_OstraAI_Action_Attack, EStateTreeRunStatus::Running, 500.0},
+                              FCase{false, TAG_OstraAI_Action_Attack, EStateTreeRunStatus::Failed, -1.0},
+                              FCase{true, TAG_OstraAI_Action_Generic_Wait, EStateTreeRunStatus::Failed, -1.0}})
+    {
+        StartAt(900.0f);
+        AgentStateTreeBuild::FTreeBuilder Builder(UOstraAIStateTreeSchema_LogicTree::StaticClass());
+        FStateTreeState& State = Builder.State("Range");
+        State.Tasks.push_back(AgentStateTreeBuild::EditorNode(FLTRangeProbeTask(), "Probe", FInstancedStruct::Make(FLTRangeProbeData())));
+        FOstraAIStateTreeTask_AIStub_GetRangeFromPreferredNodes_InstanceData Data;
+        Data.Target = Case.bTarget ? Target : nullptr;
+        Data.NodeTypes.AddTag(Case.NodeType);
+        State.Tasks.push_back(AgentStateTreeBuild::EditorNode(FOstraAIStateTreeTask_LogicTree_GetRangeFromPreferredNodes(), "Get", FInstancedStruct::Make(Data)));
+        FStateTreeTransition& OnFailure = State.Transitions.emplace_back();
+        OnFailure.Trigger = EStateTreeTransitionTrigger::OnStateFailed;
+        OnFailure.Type = EStateTreeTransitionType::Failed;
+        Builder.BindContext("AIStub", "Get");
+        Builder.BindContext("LTService", "Get", "LTService");
+        for (auto [Field, Ref] : {std::pair{"Range", "ResultRange"}, std::pair{"Mid", "ResultMidRange"}})
+        {
+            FStateTreeBindingSource Source;
+            Source.Node = FName("Probe");
+            Source.Path = Field;
+            Builder.Bind(Source, "Get", Ref);
+        }
+        UStateTree* Tree = Builder.Link();
+        FStateTreeInstanceData Instance;
+        FStateTreeExecutionContext Context(*Stub, *Tree, Instance);
+        ASSERT_TRUE(Cast<UOstraAIStateTreeSchema_LogicTree>(Tree->Schema)->SetContextRequirements(*Stub, Context, false));
+        EStateTreeRunStatus Status = Context.Start();
+        // A failed state ends the run at its first update.
+        Status = Status == EStateTreeRunStatus::Running ? Context.Tick(0.0f) : Status;
+        EXPECT_EQ(Status, Case.Status) << Case.bTarget;
+        if (Status == EStateTreeRunStatus::Running)
+        {
+            const auto& Probe = *static_cast<const FLTRangeProbeData*>(Context.GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()));
+            EXPECT_EQ(Probe.Range.LowerBound.Value, 200.0f);
+            EXPECT_EQ(Probe.Mid, Case.Mid);
+            Context.Stop();
+        }
+        AI()->UnregisterStub(Stub, false);
+    }
+}
 
 TEST_F(LogicTreePreferredRangeTest, TheBoardListsTheAliasesThatCarryARange)
 {

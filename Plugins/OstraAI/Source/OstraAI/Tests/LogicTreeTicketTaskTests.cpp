@@ -1,7 +1,28 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Task_GiveTicketToAttacker.h"
 #include "LogicTreeDecoratorFixture.h"
+#include "LogicTree/Decorators/OstraAILogicNodeDecorator_Cooldowns.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Filters.h"
+#include "OstraAIConfig.h"
+#include "OstraAIDef.h"
+#include "OstraAIPayloads.h"
 #include "OstraAITags.h"
+#include "Animation/AnimMontage.h"
 #include "Core/Random.h"
+#include "Object/ClassRegistration.h"
+
+// A configuration whose agents keep the standard ticket always, and whose difficulty adds 3 s to cooldowns.
+class UTicketKeeperTestAIConfig : public UOstraAIConfig
+{
+    QS_CLASS(UTicketKeeperTestAIConfig, UOstraAIConfig)
+public:
+    UTicketKeeperTestAIConfig()
+    {
+        bAlwaysKeepStandardTicket = true;
+        BlockTicketWhenAttackedWithoutTicketTime = 4.0f;
+    }
+    float GetCooldownBasedOnCurrentDifficulty(UObject* WorldContext) const override { return 3.0f; }
+};
+QS_IMPLEMENT_CLASS(UTicketKeeperTestAIConfig, "OstraAITests")
 
 namespace
 {
@@ -104,5 +125,85 @@ TEST_F(LogicTreeTicketTaskTest, WithoutARecordOfTheTicketTypeNothingIsHandedOver
     EXPECT_EQ(Task.GetLabel(), "Give Ticket To Random Attacker: OstraAI.Ticket.Standard");
     Task.SelectionMethod = EMethod::AlwaysKeepStandardTicketFlag;
     EXPECT_EQ(Task.GetLabel(), "Give Ticket To Attacker with \"Always Keep Standard Ticket\"");
+}
+
+// The ticket filters read the board: a ticket to give with an attacker that may take it, and an attacker configured
+// to keep the standard ticket; the VATS-exit filter wants a montage to carry on with.
+TEST_F(LogicTreeTicketTaskTest, TheTicketFiltersReadTheAttackersAndTheTicketsOfTheBoard)
+{
+    FOstraAILogicNode_Filter_CanGiveTicket CanGive;
+    EXPECT_EQ(CanGive.GetLabel(), "Can Give Ticket: OstraAI.Ticket.Standard");
+    EXPECT_TRUE(CanGive.MeetsCriteria(*Main));
+    CanGive.bNot = true;
+    EXPECT_FALSE(CanGive.MeetsCriteria(*Main));
+    CanGive.bNot = false;
+    Board()->TicketBoard[0].second.Holders = {Near};
+    EXPECT_FALSE(CanGive.MeetsCriteria(*Main)) << "every ticket is held";
+    Board()->TicketBoard[0].second.Holders.clear();
+    for (UDecoratedStub* Each : {Near, Far, Counter})
+        Each->GetAIBoard()->TicketUser.bTicketsDisabled = true;
+    EXPECT_FALSE(CanGive.MeetsCriteria(*Main)) << "no attacker may take one";
+
+    FOstraAILogicNode_Filter_ThereIsAnAttackerWithAlwaysKeepStandardTicketFlag Keeper;
+    EXPECT_FALSE(Keeper.MeetsCriteria(*Main));
+    auto* KeeperDefinition = NewObject<UOstraAIDef>(World());
+    KeeperDefinition->Config = UTicketKeeperTestAIConfig::StaticClass();
+    Far->UseDefinition(KeeperDefinition);
+    EXPECT_TRUE(Keeper.MeetsCriteria(*Main));
+    Keeper.bNot = true;
+    EXPECT_FALSE(Keeper.MeetsCriteria(*Main));
+
+    FOstraAILogicNode_Filter_ExitVatsMontageExist Exit;
+    Exit.bNot = true;
+    EXPECT_FALSE(Exit.MeetsCriteria(*Main));
+    FOstraAI_ExitedVats_Payload Payload;
+    Board()->RecentEvents.ExitedVats.Payload = FInstancedStruct::Make(Payload);
+    EXPECT_FALSE(Exit.MeetsCriteria(*Main)) << "no montage";
+    auto* Montage = NewObject<UAnimMontage>();
+    Payload.ExitMontage = Montage;
+    Board()->RecentEvents.ExitedVats.Payload = FInstancedStruct::Make(Payload);
+    EXPECT_TRUE(Exit.MeetsCriteria(*Main)) << "bNot is not applied";
+}
+
+TEST(LogicTreeTestFilters, AReentrantQueryFilterAnswersAsSetAndNamesItsSettings)
+{
+    FOstraAILogicNode_Test_Filter_ReentrantQuery Filter;
+    EXPECT_EQ(Filter.GetLabel(), "[Test] Reentrant Query [NestedQuery | Pass | <None>]");
+    Filter.bRunNestedQuery = false;
+    Filter.bAlwaysPassAfterNestedQuery = false;
+    Filter.NestedQueryTypeTag = TAG_OstraAI_Action_Generic_Wait;
+    EXPECT_EQ(Filter.GetLabel(), "[Test] Reentrant Query [NoNestedQuery | Fail | OstraAI.Action.Generic.Wait]");
+    FOstraAILogicTree_ExecutionContext Context;
+    EXPECT_FALSE(Filter.MeetsCriteria(Context));
+    Filter.bRunNestedQuery = true;
+    Filter.bAlwaysPassAfterNestedQuery = true;
+    EXPECT_TRUE(Filter.MeetsCriteria(Context)) << "without a service no query runs";
+}
+
+// The ticket cooldown takes its length from the configuration of the standard ticket's holder, and a cooldown with
+// the difficulty bonus adds the configuration's seconds.
+TEST_F(LogicTreeTicketTaskTest, ATicketCooldownLastsWhatTheHoldersConfigurationSays)
+{
+    auto* KeeperDefinition = NewObject<UOstraAIDef>(World());
+    KeeperDefinition->Config = UTicketKeeperTestAIConfig::StaticClass();
+    Far->UseDefinition(KeeperDefinition);
+    FTemp_OstraAILogicNodeDecorator_SetTicketCooldown Ticket;
+    Ticket.CooldownName = "Blocked";
+    Ticket.CooldownDuration = 50.0f;
+    EXPECT_EQ(Ticket.GetDescription(), "[TEMP] Set Ticket Cooldown: Blocked [BlockTicketWhenAttackedWithoutTicketTime] s [Pre]");
+    Ticket.ActivateCooldown(*Main);
+    EXPECT_FALSE(Board()->Cooldowns.Cooldowns.contains(FName("Blocked"))) << "nobody holds the ticket";
+    Board()->TicketBoard[0].second.Holders = {Far};
+    Ticket.ActivateCooldown(*Main);
+    const double Now = double(float(World()->GetTimeSeconds()));
+    EXPECT_NEAR(Board()->Cooldowns.Cooldowns.at(FName("Blocked")).EndTime - Now, 4.0, 1e-3);
+
+    Stub->UseDefinition(KeeperDefinition);
+    FOstraAILogicNodeDecorator_SetCooldown Plain;
+    Plain.CooldownName = "Taunt";
+    Plain.CooldownDuration = 5.0f;
+    Plain.bAddAdditionalCooldownPerDifficulty = true;
+    Plain.ActivateCooldown(*Main);
+    EXPECT_NEAR(Board()->Cooldowns.Cooldowns.at(FName("Taunt")).EndTime - Now, 8.0, 1e-3);
 }
 } // namespace

@@ -415,10 +415,6 @@ QS_IMPLEMENT_CLASS(UOstraAIActionFragment_BlueprintBase, "OstraAI", [](auto& C) 
     QS_PROPERTY(C, bStopCollectingOtherAssets);
 })
 QS_IMPLEMENT_STRUCT(FOstraAIActionFragmentInstanceData_Blueprint, "OstraAI")
-QS_IMPLEMENT_STRUCT(FOstraAIBlueprintReference, "OstraAI", [](auto& S) {
-    QS_PROPERTY(S, Class);
-    QS_PROPERTY(S, Parameters);
-})
 QS_IMPLEMENT_STRUCT(FOstraAIActionFragment_BlueprintBased, "OstraAI", [](auto& S) { QS_PROPERTY(S, BlueprintReference); })
 
 void UOstraAIActionFragment_BlueprintBase::Finish()
@@ -450,11 +446,12 @@ namespace
 // An object of the reference's class with the reference's parameter values written into its properties.
 UOstraAIActionFragment_BlueprintBase* MakeBlueprintInstance(const FOstraAIBlueprintReference& Reference, UObject* Outer)
 {
-    if (!Reference.Class)
+    UClass* Class = Reference.GetClassOf<UOstraAIActionFragment_BlueprintBase>();
+    if (!Class)
     {
         return nullptr;
     }
-    auto* Instance = Cast<UOstraAIActionFragment_BlueprintBase>(NewObject<UObject>(Outer, Reference.Class.Get()));
+    auto* Instance = Cast<UOstraAIActionFragment_BlueprintBase>(NewObject<UObject>(Outer, Class));
     if (!Instance)
     {
         return nullptr;
@@ -519,14 +516,14 @@ void FOstraAIActionFragment_BlueprintBased::End(UOstraAIActionExecutionContext& 
 
 float FOstraAIActionFragment_BlueprintBased::GetSelectionWeight() const
 {
-    const UClass* Class = BlueprintReference.Class.Get();
+    const UClass* Class = BlueprintReference.GetClassOf<UOstraAIActionFragment_BlueprintBase>();
     const auto* Default = Class ? Cast<UOstraAIActionFragment_BlueprintBase>(Class->GetDefaultObject()) : nullptr;
     return Default ? Default->SelectionWeight : 0.0f;
 }
 
 FString FOstraAIActionFragment_BlueprintBased::GetNodeLabel() const
 {
-    const UClass* Class = BlueprintReference.Class.Get();
+    const UClass* Class = BlueprintReference.GetClassOf<UOstraAIActionFragment_BlueprintBase>();
     const auto* Default = Class ? Cast<UOstraAIActionFragment_BlueprintBase>(Class->GetDefaultObject()) : nullptr;
     return Default ? Default->GetLabel() : FString("BP: None");
 }

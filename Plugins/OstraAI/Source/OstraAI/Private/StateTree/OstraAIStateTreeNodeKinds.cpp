@@ -10,6 +10,7 @@
 #include "GuardAreaInterface.h"
 #include "Navigation/NavigationSystem.h"
 #include "OstraAIBoard.h"
+#include "OstraAIControllers.h"
 #include "OstraAIConfig.h"
 #include "OstraAIDef.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -961,6 +962,22 @@ void FOstraAIStateTreeTask_AIStub_RunEnvQuery::ExitState(FStateTreeExecutionCont
 
 // --- guard areas ---
 
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_SetTagCooldown_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, CooldownDuration); })
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_SetCooldown, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, ApplicationTime);
+    QS_PROPERTY(S, CooldownIdentificationMode);
+    QS_PROPERTY(S, CooldownName);
+    QS_PROPERTY(S, CooldownTag);
+    QS_PROPERTY(S, bGlobal);
+    QS_PROPERTY(S, bAddToExisting);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_HasCooldown_InstanceData, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_AIStub_HasCooldown, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, CooldownIdentificationMode);
+    QS_PROPERTY(S, CooldownName);
+    QS_PROPERTY(S, CooldownTag);
+    QS_PROPERTY(S, bInvert);
+})
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_AIStub_IsInGuardArea_InstanceData, "OstraAI", [](auto& S) { QS_PROPERTY(S, Target); })
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreeCondition_AIStub_IsInGuardArea, "OstraAI", [](auto& S) { QS_PROPERTY(S, bInvert); })
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea_InstanceData, "OstraAI", [](auto& S) {
@@ -975,6 +992,55 @@ IGuardAreaInterface* OstraAIStateTree::FindGuardArea(const UOstraAIStub* Stub)
     const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
     UObject* Area = Board ? Board->Combat.GuardArea.Get() : nullptr;
     return Area ? Cast<IGuardAreaInterface>(Area) : nullptr;
+}
+
+void FOstraAIStateTreeTask_AIStub_SetCooldown::Apply(const FInstanceDataType& Data, const char* Function) const
+{
+    const FName Id = OstraAILogicTree::GetIdentifier(CooldownIdentificationMode, CooldownName, CooldownTag);
+    if (Id.IsNone())
+    {
+        OstraAIStateTree::Report(Function, "Invalid cooldown identifier: " + Id.ToString());
+    }
+    if (UOstraAICooldownController* Cooldowns = OstraAILogicTree::GetCooldownController())
+    {
+        Cooldowns->SetCooldown(Data.AIStub, Id, Data.CooldownDuration, bGlobal, bAddToExisting);
+    }
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_SetCooldown::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!Data.AIStub)
+    {
+        return EStateTreeRunStatus::Failed;
+    }
+    if (ApplicationTime == EApplicationTime::OnEnter)
+    {
+        Apply(Data, "FOstraAIStateTreeTask_AIStub_SetCooldown::EnterState");
+    }
+    return EStateTreeRunStatus::Running;
+}
+
+void FOstraAIStateTreeTask_AIStub_SetCooldown::ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (Data.AIStub && ApplicationTime == EApplicationTime::OnExit)
+    {
+        Apply(Data, "FOstraAIStateTreeTask_AIStub_SetCooldown::ExitState");
+    }
+}
+
+bool FOstraAIStateTreeCondition_AIStub_HasCooldown::TestCondition(FStateTreeExecutionContext& Context) const
+{
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const FName Id = OstraAILogicTree::GetIdentifier(CooldownIdentificationMode, CooldownName, CooldownTag);
+    if (Id.IsNone())
+    {
+        OstraAIStateTree::Report("FOstraAIStateTreeCondition_AIStub_HasCooldown::TestCondition", "Invalid cooldown identifier: " + Id.ToString());
+    }
+    const UOstraAICooldownController* Cooldowns = OstraAILogicTree::GetCooldownController();
+    const bool bActive = Cooldowns && Cooldowns->IsCooldownActive(Data.AIStub, Id);
+    return bInvert ? !bActive : bActive;
 }
 
 bool FOstraAIStateTreeCondition_AIStub_IsInGuardArea::TestCondition(FStateTreeExecutionContext& Context) const

@@ -235,3 +235,64 @@ void FOstraAIService_StateTreeTaskExecutor::OnEvent(const FOstraAIEvent& Event)
         FOstraAIService_StateTree::OnEvent(Event);
     }
 }
+
+EStateTreeRunStatus FOstraAIService_StateTreeTaskExecutor::StartTree(bool bInstant)
+{
+    bInstantTreeExecution = bInstant;
+    bRunning = false;
+    const UStateTree* Tree = RunnableTree(StateTreeRef);
+    UOstraAIStub* Stub = GetOwner();
+    LastRunStatus = EStateTreeRunStatus::Failed;
+    if (!Tree || !Stub)
+    {
+        return LastRunStatus;
+    }
+    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
+    if (!SetContextRequirements(Context, false))
+    {
+        return LastRunStatus;
+    }
+    LastRunStatus = Context.Start(&RunParameters);
+    if (!bInstant)
+    {
+        bRunning = LastRunStatus == EStateTreeRunStatus::Running;
+        return LastRunStatus;
+    }
+    for (int32 Update = 0; Update < MaxInstantUpdates && LastRunStatus == EStateTreeRunStatus::Running; ++Update)
+    {
+        LastRunStatus = Context.Tick(0.0f);
+    }
+    if (LastRunStatus == EStateTreeRunStatus::Running)
+    {
+        LastRunStatus = Context.Stop(EStateTreeRunStatus::Stopped);
+    }
+    return LastRunStatus;
+}
+
+EStateTreeRunStatus FOstraAIService_StateTreeTaskExecutor::TickTree(float DeltaSeconds)
+{
+    const UStateTree* Tree = RunnableTree(StateTreeRef);
+    UOstraAIStub* Stub = GetOwner();
+    if (!bRunning || !Tree || !Stub)
+    {
+        return LastRunStatus;
+    }
+    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
+    if (!SetContextRequirements(Context, false))
+    {
+        return LastRunStatus;
+    }
+    StateTreeInstanceData.Get().AdvanceEventDelays(DeltaSeconds);
+    LastRunStatus = Context.Tick(DeltaSeconds);
+    bRunning = LastRunStatus == EStateTreeRunStatus::Running;
+    return LastRunStatus;
+}
+
+void FOstraAIService_StateTreeTaskExecutor::StopTree()
+{
+    if (bRunning && StateTreeInstanceData.Get().GetRunStatus() == EStateTreeRunStatus::Running)
+    {
+        OnStop();
+    }
+    bRunning = false;
+}

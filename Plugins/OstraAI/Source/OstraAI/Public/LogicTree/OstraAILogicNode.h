@@ -70,6 +70,8 @@ struct FOstraAILogicNode
     virtual FGameplayTag GetTypeTag() const { return FGameplayTag(); }
     virtual const std::vector<FInstancedStruct>& GetChildrenArray() const { return Children; }
     virtual std::vector<FInstancedStruct>& GetChildrenArray() { return Children; }
+    // A copy of the parameter struct the node acts with in the context (which may be null); empty by default.
+    virtual FInstancedStruct GetParams(const FOstraAILogicTree_ExecutionContext* Context) const { return {}; }
     // The node's parameters (alias nodes); null by default.
     virtual const FInstancedPropertyBag* GetParameterBag() const { return nullptr; }
     // Badges shown before the label ("ALWAYS", "NOT"); none by default.

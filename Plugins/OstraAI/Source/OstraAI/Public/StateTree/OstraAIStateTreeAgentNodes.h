@@ -1,5 +1,6 @@
 #pragma once
 // The AI's state-tree nodes that read or drive the agent the tree runs for.
+#include "LogicTree/Decorators/OstraAILogicNodeDecorator_Cooldowns.h"
 #include "OstraAIEvent.h"
 #include "StateTree/OstraAIStateTreeGenericNodes.h"
 #include "StateTree/OstraAIStateTreeNodes.h"
@@ -329,6 +330,55 @@ struct FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier
     float Accumulate(const FStep& Step, float Modifier, const FVector2D& GuardModifier, const FVector2D& PositionModifier, float MaxTime, bool& bMoved) const;
     float CalculateDistance = 10.0f;
     float TimePerDistanceModifier = 100.0f;
+};
+
+// --- cooldowns ---
+
+QS_ENUM(EOstraAIStateTreeTask_AIStub_SetTagCooldown_ApplicationTime, uint8, OnEnter = 0, OnExit = 1)
+
+struct FOstraAIStateTreeTask_AIStub_SetTagCooldown_InstanceData : FOstraAIStateTreeTask_AIStub_InstanceData
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_SetTagCooldown_InstanceData, FOstraAIStateTreeTask_AIStub_InstanceData)
+    // Seconds.
+    float CooldownDuration = 0.0f;
+};
+// Starts a named cooldown of the agent (world-wide with bGlobal) when the state is entered or, with OnExit, left;
+// runs until the state ends. Failed without an agent.
+struct FOstraAIStateTreeTask_AIStub_SetCooldown : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_SetCooldown, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_SetTagCooldown_InstanceData;
+    using EApplicationTime = EOstraAIStateTreeTask_AIStub_SetTagCooldown_ApplicationTime;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    // Reports a missing identifier in the function's name, then starts the cooldown.
+    void Apply(const FInstanceDataType& Data, const char* Function) const;
+
+    EApplicationTime ApplicationTime = EApplicationTime::OnEnter;
+    EOstraAIIdentificationMode CooldownIdentificationMode = EOstraAIIdentificationMode::Name;
+    FName CooldownName;
+    FGameplayTag CooldownTag;
+    bool bGlobal = false;
+    bool bAddToExisting = false;
+};
+
+struct FOstraAIStateTreeCondition_HasCooldown_InstanceData : FOstraAIStateTreeCondition_AIStub_InstanceData
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_HasCooldown_InstanceData, FOstraAIStateTreeCondition_AIStub_InstanceData)
+};
+// The agent's named cooldown runs (its own, else the world-wide one), inverted by bInvert.
+struct FOstraAIStateTreeCondition_AIStub_HasCooldown : FOstraAIStateTreeCondition_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_AIStub_HasCooldown, FOstraAIStateTreeCondition_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeCondition_HasCooldown_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    bool TestCondition(FStateTreeExecutionContext& Context) const override;
+
+    EOstraAIIdentificationMode CooldownIdentificationMode = EOstraAIIdentificationMode::Name;
+    FName CooldownName;
+    FGameplayTag CooldownTag;
+    bool bInvert = false;
 };
 
 // --- guard areas ---

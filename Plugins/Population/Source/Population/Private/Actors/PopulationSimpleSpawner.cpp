@@ -14,6 +14,8 @@
 #include "PopulationSystemInterface.h"
 #include "PopulationTags.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_CLASS(APopulationSimpleSpawner, "Population", [](auto& C) {
     QS_PROPERTY(C, GeneratedDataTable);
     QS_PROPERTY(C, SpawnActivator);
@@ -247,6 +249,19 @@ void APopulationSimpleSpawner::BindStub(UActorStub& Stub)
         Population->BindStubToSpawner(Stub, *this);
     }
     SpawnedStubIds.push_back(Stub.GetStubId());
+}
+
+APopulationSimpleSpawner* APopulationSimpleSpawner::FindSpawnerOfStub(const UWorld& World, uint32 StubId)
+{
+    APopulationSimpleSpawner* Found = nullptr;
+    World.ForEachActor(StaticClass(), [&Found, StubId](AActor* Actor) {
+        auto* Spawner = static_cast<APopulationSimpleSpawner*>(Actor);
+        if (!Found && std::find(Spawner->SpawnedStubIds.begin(), Spawner->SpawnedStubIds.end(), StubId) != Spawner->SpawnedStubIds.end())
+        {
+            Found = Spawner;
+        }
+    });
+    return Found;
 }
 
 void APopulationSimpleSpawner::DespawnStubs()

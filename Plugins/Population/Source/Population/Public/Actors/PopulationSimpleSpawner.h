@@ -26,6 +26,7 @@ class UActorStub;
 class UCommunityNPCDefinitionBase;
 class UCommunity_PopulationArea;
 class UDataTable;
+class UWorld;
 
 // The spawner's one entry: who is spawned and how it is set up.
 struct FPopulationSimpleSpawnerEntry
@@ -91,6 +92,8 @@ public:
     void BindStub(UActorStub& Stub);
     // Releases every bound stub and its pawn through the population.
     void DespawnStubs();
+    // The spawner of the world that bound the stub; null for none.
+    static APopulationSimpleSpawner* FindSpawnerOfStub(const UWorld& World, uint32 StubId);
 
     // The population's answers for a bound stub (game thread); the formation spawner hands them on.
     virtual void OnStubPawnSpawned(UActorStub& Stub, APawn& Pawn) {}

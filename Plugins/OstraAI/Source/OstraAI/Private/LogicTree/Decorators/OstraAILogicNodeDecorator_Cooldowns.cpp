@@ -1,14 +1,20 @@
 #include "LogicTree/Decorators/OstraAILogicNodeDecorator_Cooldowns.h"
 
 #include "LogicTree/Nodes/OstraAILogicNode_Filter_Cooldowns.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Task_Counters.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeRandom.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
 #include "OstraAIBoard.h"
+#include "OstraAIConfig.h"
+#include "OstraAIDef.h"
+#include "OstraAITags.h"
 #include "OstraAIControllers.h"
 #include "OstraAIService_LogicTree.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/ActiveGameplayEffect.h"
 #include "Core/Random.h"
 #include "Core/StringUtils.h"
 #include "Object/Class.h"
@@ -28,6 +34,10 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNodeDecorator_SetCooldown, "OstraAI", [](auto& 
     QS_PROPERTY(S, bAddToExisting);
     QS_PROPERTY(S, bAddAdditionalCooldownPerDifficulty);
     QS_PROPERTY(S, AdditionalAIvsAIDuration);
+})
+QS_IMPLEMENT_STRUCT(FTemp_OstraAILogicNodeDecorator_SetTicketCooldown, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, CooldownType);
+    QS_PROPERTY(S, bUseConfigOfTargetsAttacker);
 })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNodeDecorator_Counter, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, CounterIdentificationMode);
@@ -52,6 +62,22 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_Counter, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bRandomCompareValue);
     QS_PROPERTY(S, ValueToCompareMin);
     QS_PROPERTY(S, ValueToCompareMax);
+})
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_InitCounter, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, CounterIdentificationMode);
+    QS_PROPERTY(S, CounterName);
+    QS_PROPERTY(S, CounterTag);
+    QS_PROPERTY(S, InitValue);
+    QS_PROPERTY(S, bUseRandomRangeForInitValue);
+    QS_PROPERTY(S, InclusiveRandomRange);
+    QS_PROPERTY(S, bGlobal);
+})
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_SetCounterToCurrentEffectLevel, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, CounterIdentificationMode);
+    QS_PROPERTY(S, CounterName);
+    QS_PROPERTY(S, CounterTag);
+    QS_PROPERTY(S, bGlobal);
+    QS_PROPERTY(S, EffectTags);
 })
 
 namespace
@@ -82,6 +108,25 @@ bool ActsAtEnd(TMode Mode, const FOstraAILogicTree_ExecutionContext& Context)
 }
 
 FString IdentifierText(FName Identifier) { return Identifier.ToString(); }
+
+UOstraAIStub* FirstStandardTicketHolder(const UOstraAIBoard& Board)
+{
+    for (const auto& [Type, Entry] : Board.TicketBoard)
+    {
+        if (Type != TAG_OstraAI_Ticket_Standard)
+        {
+            continue;
+        }
+        for (const TWeakObjectPtr<UOstraAIStub>& Held : Entry.Holders)
+        {
+            if (UOstraAIStub* Holder = Held.Get())
+            {
+                return Holder;
+            }
+        }
+    }
+    return nullptr;
+}
 
 FString IdentifierErrors(const char* Kind, EOstraAIIdentificationMode Mode, FName Name, const FGameplayTag& Tag)
 {
@@ -230,12 +275,65 @@ void FOstraAILogicNodeDecorator_SetCooldown::ActivateCooldown(FOstraAILogicTree_
     }
     const int32 Raw = FMath::Rand() & 0x7FFF;
     float Duration = std::max(CooldownDuration + (float(Raw) * 2.0f * CooldownDeflection / 32767.0f - CooldownDeflection), 0.0f);
-    // The difficulty bonus is 0 until the game's agent supplies one.
+    const UOstraAIDef* Definition = Stub->GetAIDefinition();
+    const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
+    if (bAddAdditionalCooldownPerDifficulty && Config)
+    {
+        Duration = std::max(Duration + Config->GetCooldownBasedOnCurrentDifficulty(const_cast<UOstraAIStub*>(Stub)), 0.0f);
+    }
     const UOstraAIBoard* Board = Stub->GetAIBoard();
     const UOstraAIStub* Target = Board ? Board->GetTarget() : nullptr;
     if (Board && Board->Combat.bInCombat && Target && !Target->IsPlayer())
     {
         Duration += AdditionalAIvsAIDuration;
+    }
+    Cooldowns->SetCooldown(Stub, Id, Duration, bGlobal, bAddToExisting);
+}
+
+// --- ticket cooldown ----------------------------------------------------------------------------------------------
+
+FString FTemp_OstraAILogicNodeDecorator_SetTicketCooldown::GetDescription() const
+{
+    return QS::Printf("[TEMP] Set Ticket Cooldown: %s [%s] s [%s]", IdentifierText(GetIdentifier()).c_str(),
+                      StaticEnum<FTemp_ETicketCooldown>()->GetNameStringByValue(int64(CooldownType)).c_str(),
+                      OstraAILogicTree::ApplyModeWord(uint8(CooldownApplyMode)));
+}
+
+void FTemp_OstraAILogicNodeDecorator_SetTicketCooldown::ActivateCooldown(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const FName Id = GetIdentifier();
+    if (Id.IsNone())
+    {
+        OstraAILogicTree::ReportMessagef("%s: Invalid cooldown identifier: %s", "FTemp_OstraAILogicNodeDecorator_SetTicketCooldown::ActivateCooldown",
+                                         IdentifierText(Id).c_str());
+    }
+    UOstraAIStub* Stub = Context.GetAIStub();
+    const UOstraAIBoard* StubBoard = Stub ? Stub->GetAIBoard() : nullptr;
+    UOstraAIStub* Base = bUseConfigOfTargetsAttacker ? (StubBoard ? StubBoard->GetTarget() : nullptr) : Stub;
+    const UOstraAIBoard* BaseBoard = Base ? Base->GetAIBoard() : nullptr;
+    UOstraAIStub* Holder = BaseBoard ? FirstStandardTicketHolder(*BaseBoard) : nullptr;
+    const UOstraAIDef* Definition = Holder ? Holder->GetAIDefinition() : nullptr;
+    const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
+    UOstraAICooldownController* Cooldowns = OstraAILogicTree::GetCooldownController();
+    if (!Config || !Cooldowns)
+    {
+        return;
+    }
+    float Duration = 0.0f;
+    switch (CooldownType)
+    {
+    case FTemp_ETicketCooldown::BlockTicketWhenAttackedWithoutTicketTime:
+        Duration = Config->BlockTicketWhenAttackedWithoutTicketTime;
+        break;
+    case FTemp_ETicketCooldown::HelperTicketCooldown:
+        Duration = Config->GetHelperTicketCooldownBasedOnCurrentDifficulty(Holder);
+        break;
+    case FTemp_ETicketCooldown::HelperTicketCooldownWhenHealthIsLow:
+        Duration = Config->GetLowHealthHelperTicketCooldownBasedOnCurrentDifficulty(Holder);
+        break;
+    case FTemp_ETicketCooldown::HelperRangedAttackCooldown:
+        Duration = Config->GetHelperRangedAttackCooldownBasedOnCurrentDifficulty(Holder);
+        break;
     }
     Cooldowns->SetCooldown(Stub, Id, Duration, bGlobal, bAddToExisting);
 }
@@ -361,4 +459,95 @@ bool FOstraAILogicNode_Filter_Counter::MeetsCriteria(FOstraAILogicTree_Execution
         Counters->SetRandomCompareValue(Stub, Id, OstraAILogicTree::DrawRange(ValueToCompareMin, ValueToCompareMax));
     }
     return bResult;
+}
+
+// --- counter tasks --------------------------------------------------------------------------------------------------
+
+FOstraAILogicNode_Task_InitCounter::FOstraAILogicNode_Task_InitCounter()
+{
+    InclusiveRandomRange.LowerBound = FInt32RangeBound::Inclusive(0);
+    InclusiveRandomRange.UpperBound = FInt32RangeBound::Inclusive(0);
+}
+
+FString FOstraAILogicNode_Task_InitCounter::GetLabel() const
+{
+    const FString Id = IdentifierText(GetIdentifier());
+    if (bUseRandomRangeForInitValue)
+    {
+        return QS::Printf("Initialize Counter [%s] with random %d-%d", Id.c_str(), InclusiveRandomRange.LowerBound.Value, InclusiveRandomRange.UpperBound.Value);
+    }
+    return QS::Printf("Initialize Counter [%s] with value %d", Id.c_str(), InitValue);
+}
+
+FString FOstraAILogicNode_Task_InitCounter::ValidateNode(const UOstraGenericTree* Tree, bool bLog, FString Errors) const
+{
+    Errors += IdentifierErrors("Counter", CounterIdentificationMode, CounterName, CounterTag);
+    return FOstraAILogicNode::ValidateNode(Tree, bLog, std::move(Errors));
+}
+
+int32 FOstraAILogicNode_Task_InitCounter::DrawInitValue() const
+{
+    if (!bUseRandomRangeForInitValue)
+    {
+        return InitValue;
+    }
+    const int32 Lower = InclusiveRandomRange.LowerBound.Value;
+    const int32 Upper = InclusiveRandomRange.UpperBound.Value;
+    return Upper < Lower ? Lower : OstraAILogicTree::DrawRange(Lower, Upper);
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_InitCounter::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const FName Id = GetIdentifier();
+    if (Id.IsNone())
+    {
+        OstraAILogicTree::ReportMessagef("%s: Invalid cooldown identifier: %s", "FOstraAILogicNode_Task_InitCounter::OnBeginExecute", IdentifierText(Id).c_str());
+        return EStatus::Failed;
+    }
+    const int32 Value = DrawInitValue();
+    if (UOstraAICounterController* Counters = OstraAILogicTree::GetCounterController())
+    {
+        Counters->SetCounter(Context.GetAIStub(), Id, bGlobal, Value);
+    }
+    return EStatus::Succeeded;
+}
+
+FString FOstraAILogicNode_Task_SetCounterToCurrentEffectLevel::GetLabel() const
+{
+    return "Set Counter [" + IdentifierText(GetIdentifier()) + "] to current " + EffectTags.ToStringSimple() + " Level";
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_SetCounterToCurrentEffectLevel::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const FName Id = GetIdentifier();
+    if (Id.IsNone())
+    {
+        OstraAILogicTree::ReportMessagef("%s: Invalid cooldown identifier: %s", "FOstraAILogicNode_Task_SetCounterToCurrentEffectLevel::OnBeginExecute",
+                                         IdentifierText(Id).c_str());
+        return EStatus::Failed;
+    }
+    const UOstraAIStub* Stub = Context.GetAIStub();
+    const UAbilitySystemComponent* Abilities = Stub ? Stub->GetAbilitySystemComponent() : nullptr;
+    if (!Abilities)
+    {
+        return EStatus::Failed;
+    }
+    const FActiveGameplayEffect* Latest = nullptr;
+    for (const FActiveGameplayEffectHandle& Handle : Abilities->GetActiveEffects(FGameplayEffectQuery::MakeQuery_MatchAnyOwningTags(EffectTags)))
+    {
+        const FActiveGameplayEffect* Effect = Abilities->GetActiveGameplayEffect(Handle);
+        if (Effect && (!Latest || Effect->StartWorldTime > Latest->StartWorldTime))
+        {
+            Latest = Effect;
+        }
+    }
+    if (!Latest)
+    {
+        return EStatus::Failed;
+    }
+    if (UOstraAICounterController* Counters = OstraAILogicTree::GetCounterController())
+    {
+        Counters->SetCounter(Stub, Id, bGlobal, int32(Latest->Spec.GetLevel()));
+    }
+    return EStatus::Succeeded;
 }

@@ -3,6 +3,10 @@
 #include "LogicTree/Nodes/OstraAILogicNode_PreferredRange.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "OstraAIBoard.h"
+#include "OstraAIConfig.h"
+#include "OstraAIDef.h"
+#include "OstraAIPayloads.h"
+#include "OstraAIService_LogicTree.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
 #include "Core/Math.h"
@@ -12,6 +16,9 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
 
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_Tag, "OstraAI", [](auto& S) { QS_PROPERTY(S, Tag); })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_ComplexTag, "OstraAI", [](auto& S) {
@@ -30,6 +37,14 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_SmartRandom_InstanceData, "OstraAI"
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_SmartRandom, "OstraAI", [](auto& S) { QS_PROPERTY(S, InstanceDataScope); })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_LastTaskStatus, "OstraAI", [](auto& S) { QS_PROPERTY(S, bSucceeded); })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_SomeoneIsHoldingTheTicket, "OstraAI", [](auto& S) { QS_PROPERTY(S, TicketTypeTag); })
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_CanGiveTicket, "OstraAI", [](auto& S) { QS_PROPERTY(S, TicketTypeTag); })
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_ThereIsAnAttackerWithAlwaysKeepStandardTicketFlag, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_ExitVatsMontageExist, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Test_Filter_ReentrantQuery, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bRunNestedQuery);
+    QS_PROPERTY(S, bAlwaysPassAfterNestedQuery);
+    QS_PROPERTY(S, NestedQueryTypeTag);
+})
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_IsLeader, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_IsFollower, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter_HasCustomIdleBehaviorLogicTask, "OstraAI")
@@ -206,36 +221,46 @@ void FOstraAILogicNode_Filter_SmartRandom::OnInitializeInstanceData(FInstancedSt
 }
 
 bool FOstraAILogicNode_Filter_SmartRandom::Roll(FOstraAILogicNode_Filter_SmartRandom_InstanceData& Data, float Now, int32 RawDraw, float FailureMultiplier,
-                                                float SuccessMultiplier)
+                                                float SuccessMultiplier, const FSmartRandomOverride* Override)
 {
-    const float Base = Data.BaseThreshold;
+    const float Base = Override ? Override->BaseThreshold : Data.BaseThreshold;
+    const float Increase = Override ? Override->IncreaseOnFailure : Data.IncreaseOnFailure;
+    const float Decrease = Override ? Override->DecreaseOnSuccess : Data.DecreaseOnSuccess;
+    const float Return = Override ? Override->GradualReturn : Data.GradualReturn;
     const float Elapsed = Now - Data.LastUpdateTime;
     Data.LastUpdateTime = Now;
     if (Data.CurrentThreshold < Base)
     {
-        Data.CurrentThreshold = std::min(Data.CurrentThreshold + Data.GradualReturn * Elapsed, Base);
+        Data.CurrentThreshold = std::min(Data.CurrentThreshold + Return * Elapsed, Base);
     }
     else if (Data.CurrentThreshold > Base)
     {
-        Data.CurrentThreshold = std::max(Data.CurrentThreshold - Data.GradualReturn * Elapsed, Base);
+        Data.CurrentThreshold = std::max(Data.CurrentThreshold - Return * Elapsed, Base);
     }
     Data.CurrentThreshold = FMath::Clamp(Data.CurrentThreshold, 0.0f, 100.0f);
     Data.LastRoll = float(RawDraw & 0x7FFF) * 100.0f / 32767.0f;
     const bool bPass = Data.LastRoll < Data.CurrentThreshold;
-    Data.CurrentThreshold += bPass ? -SuccessMultiplier * Data.DecreaseOnSuccess : FailureMultiplier * Data.IncreaseOnFailure;
+    Data.CurrentThreshold += bPass ? -SuccessMultiplier * Decrease : FailureMultiplier * Increase;
     Data.CurrentThreshold = FMath::Clamp(Data.CurrentThreshold, 0.0f, 100.0f);
     return bPass;
 }
 
 bool FOstraAILogicNode_Filter_SmartRandom::MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const
 {
-    // The level-based override of the parameters waits until the AI configuration offers one.
     auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Filter_SmartRandom_InstanceData>(*this);
     if (!Data)
     {
         return false;
     }
-    return Roll(*Data, WorldSeconds(Context), FMath::Rand(), GetFailureMultiplier(Context), GetSuccessMultiplier(Context));
+    std::optional<FSmartRandomOverride> Override;
+    if (Data->bOverrideBasedOnLevel)
+    {
+        UOstraAIStub* Stub = Context.GetAIStub();
+        const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
+        const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
+        Override = Config ? Config->GetSmartRandomOverride(Stub, Data->LevelOverrideTag) : std::nullopt;
+    }
+    return Roll(*Data, WorldSeconds(Context), FMath::Rand(), GetFailureMultiplier(Context), GetSuccessMultiplier(Context), Override ? &*Override : nullptr);
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Filter_SmartRandom::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
@@ -278,6 +303,65 @@ bool FOstraAILogicNode_Filter_SomeoneIsHoldingTheTicket::MeetsCriteria(FOstraAIL
 {
     const UOstraAIBoard* Board = FilterBoard(Context);
     return (Board && Board->IsSomeoneHoldingTicket(TicketTypeTag)) != bNot;
+}
+
+FOstraAILogicNode_Filter_CanGiveTicket::FOstraAILogicNode_Filter_CanGiveTicket() : TicketTypeTag(TAG_OstraAI_Ticket_Standard) {}
+
+bool FOstraAILogicNode_Filter_CanGiveTicket::MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const UOstraAIBoard* Board = FilterBoard(Context);
+    bool bCan = false;
+    if (Board)
+    {
+        // An attacker whose tickets are not disabled may take one.
+        const std::vector<UOstraAIStub*> Attackers = Board->GetAttackers();
+        const bool bCandidate = std::any_of(Attackers.begin(), Attackers.end(), [](const UOstraAIStub* Attacker) {
+            const UOstraAIBoard* AttackerBoard = Attacker ? Attacker->GetAIBoard() : nullptr;
+            return AttackerBoard && !AttackerBoard->TicketUser.bTicketsDisabled;
+        });
+        bCan = bCandidate && Board->HasTicketToGive(TicketTypeTag);
+    }
+    return bCan != bNot;
+}
+
+bool FOstraAILogicNode_Filter_ThereIsAnAttackerWithAlwaysKeepStandardTicketFlag::MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const UOstraAIBoard* Board = FilterBoard(Context);
+    const std::vector<UOstraAIStub*> Attackers = Board ? Board->GetAttackers() : std::vector<UOstraAIStub*>();
+    const bool bFound = std::any_of(Attackers.begin(), Attackers.end(), [](const UOstraAIStub* Attacker) {
+        const UOstraAIDef* Definition = Attacker ? Attacker->GetAIDefinition() : nullptr;
+        const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
+        return Config && Config->bAlwaysKeepStandardTicket;
+    });
+    return bFound != bNot;
+}
+
+bool FOstraAILogicNode_Filter_ExitVatsMontageExist::MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const UOstraAIBoard* Board = FilterBoard(Context);
+    const auto* Exit = Board ? Board->GetRecentEvents().ExitedVats.Payload.GetPtr<FOstraAI_ExitedVats_Payload>() : nullptr;
+    return Exit && Exit->ExitMontage.Get() != nullptr;
+}
+
+FString FOstraAILogicNode_Test_Filter_ReentrantQuery::GetLabel() const
+{
+    return QS::Printf("[Test] Reentrant Query [%s | %s | %s]", bRunNestedQuery ? "NestedQuery" : "NoNestedQuery", bAlwaysPassAfterNestedQuery ? "Pass" : "Fail",
+                      NestedQueryTypeTag.IsValid() ? NestedQueryTypeTag.GetTagName().ToString().c_str() : "<None>");
+}
+
+bool FOstraAILogicNode_Test_Filter_ReentrantQuery::MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    thread_local int32 NestedDepth = 0;
+    FOstraAIService_LogicTree* Service = Context.GetService();
+    if (bRunNestedQuery && NestedDepth == 0 && Service)
+    {
+        ++NestedDepth;
+        const FOstraAILogicNode* Start = GetChild(0, &Context);
+        std::map<const FOstraAILogicNode*, float> Found;
+        Service->QueryNodes(Found, Start ? Start : this, FGameplayTagContainer(NestedQueryTypeTag.IsValid() ? NestedQueryTypeTag : TAG_OstraAI_Action_Sequence.GetTag()));
+        --NestedDepth;
+    }
+    return bAlwaysPassAfterNestedQuery;
 }
 
 bool FOstraAILogicNode_Filter_IsLeader::MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_SetPreferredRangeNodes, "OstraAI", [](auto& S) { QS_PROPERTY(S, Nodes); })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_PerformBestNodeFromPreferredRangeNodes, "OstraAI")
@@ -150,6 +151,52 @@ int32 PickPreferredRangeOption(const std::vector<float>& Weights, float Unit)
         }
     }
     return LastPositive;
+}
+
+FFloatRange SelectPreferredRange(const UOstraAIBoard& Board, FOstraAIService_LogicTree& Service, const UOstraAIStub* Target,
+                                 const FGameplayTagContainer& NodeTypes, FName Alias)
+{
+    const UOstraAIStub* Self = Board.GetAIStub();
+    const FVector From = Self ? Self->GetStubLocation() : FVector::ZeroVector();
+    const FVector To = Target ? Target->GetStubLocation() : FVector::ZeroVector();
+    const float Distance = float((From - To).Size());
+    FFloatRange Best{FFloatRangeBound::Inclusive(0.0f), FFloatRangeBound::Exclusive(0.0f)};
+    float BestMargin = std::numeric_limits<float>::max();
+    for (const UOstraAIBoard::FPreferredRangeNode& Entry : Board.PreferredRangeNodes)
+    {
+        const FOstraAILogicNode* Node = Service.FindNodeByHandle(Entry.Node);
+        std::map<const FOstraAILogicNode*, float> Found;
+        if (Node)
+        {
+            Service.QueryNodes(Found, Node, NodeTypes);
+        }
+        if (Found.empty())
+        {
+            continue;
+        }
+        const float Margin = std::max(Distance - Entry.Range.UpperBound.Value, Entry.Range.LowerBound.Value - Distance);
+        if (Margin < BestMargin)
+        {
+            Best = Entry.Range;
+            BestMargin = Margin;
+        }
+    }
+    if (!Board.PreferredRangeNodes.empty() && BestMargin <= 0.0f)
+    {
+        return Best;
+    }
+    if (!Alias.IsNone())
+    {
+        for (const UOstraAIBoard::FPreferredRangeNode& Entry : Board.PreferredRangeNodes)
+        {
+            const FOstraAILogicNode* Node = Service.FindNodeByHandle(Entry.Node);
+            if (Node && Node->GetNodeName() == Alias)
+            {
+                return Entry.Range;
+            }
+        }
+    }
+    return Best;
 }
 
 const FOstraAILogicNode* ChooseBestPreferredRangeNode(UOstraAIBoard& Board, FOstraAIService_LogicTree& Service, const UOstraAIStub* Target,

@@ -1,11 +1,20 @@
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task_SimpleAction.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Task_StateTree.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task_Wait.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTree/OstraAILogicTreeRandom.h"
+#include "OstraAIBoard.h"
+#include "OstraAIService.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
+#include "Actors/PopulationSimpleSpawner.h"
+#include "Framework/TimerManager.h"
+#include "Framework/World.h"
 #include "Params/OstraAIParams.h"
+#include "Params/OstraAIParams_Reaction.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
 
@@ -26,6 +35,21 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_SimpleAction, "OstraAI", [](auto& S) 
     QS_PROPERTY(S, Tags);
     QS_PROPERTY(S, Params);
 })
+QS_IMPLEMENT_STRUCT(FOstraAIParamsWrapper, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, TaskTag);
+    QS_PROPERTY(S, Params);
+    QS_PROPERTY(S, Event);
+    QS_PROPERTY(S, ExecutionContextHandle);
+    QS_PROPERTY(S, ActionTags);
+})
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_StateTree_InstanceData, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_StateTree, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInstantTreeExecution);
+    QS_PROPERTY(S, bWaitUntilActionComplete);
+    QS_PROPERTY(S, Params);
+    QS_PROPERTY(S, TaskTag);
+})
+QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_DespawnIfSummoned, "OstraAI", [](auto& S) { QS_PROPERTY(S, DespawnTime); })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_DebugLogWithFrame, "OstraAI", [](auto& S) { QS_PROPERTY(S, Text); })
 
 namespace
@@ -53,6 +77,36 @@ FGameplayTag FirstActionTag(const FGameplayTagContainer& Tags)
         }
     }
     return FGameplayTag();
+}
+
+// Text with every occurrence of Word, in any case, replaced by With.
+FString WithWordReplaced(FString Text, std::string_view Word, std::string_view With)
+{
+    for (size_t At = QS::FindIgnoreCase(Text, Word); At != FString::npos; At = QS::FindIgnoreCase(Text, Word, At + With.size()))
+    {
+        Text.replace(At, Word.size(), With);
+    }
+    return Text;
+}
+
+bool StartsWithIgnoreCase(std::string_view Text, std::string_view Prefix) { return QS::FindIgnoreCase(Text, Prefix) == 0; }
+
+EOstraAILogicTree_TaskRunStatus FromTreeStatus(EStateTreeRunStatus Status)
+{
+    switch (Status)
+    {
+    case EStateTreeRunStatus::Running: return EStatus::Running;
+    case EStateTreeRunStatus::Failed: return EStatus::Failed;
+    case EStateTreeRunStatus::Succeeded: return EStatus::Succeeded;
+    case EStateTreeRunStatus::Stopped: return EStatus::Stopped;
+    default: return EStatus::Unset;
+    }
+}
+
+bool PerformsActionTagged(const UOstraAIStub& Stub, const FGameplayTag& Tag)
+{
+    const UOstraAIBoard* Board = Stub.GetAIBoard();
+    return Board && Board->HasActiveActionWithTag(Tag);
 }
 
 FGameplayTagContainer ParamsTags(const FInstancedStruct& Params)
@@ -116,6 +170,13 @@ FGameplayTag FOstraAILogicNode_Task_SimpleAction::GetTypeTag() const
     return FromParams.IsValid() ? FromParams : FirstActionTag(Tags);
 }
 
+FInstancedStruct FOstraAILogicNode_Task_SimpleAction::GetParams(const FOstraAILogicTree_ExecutionContext* Context) const
+{
+    auto* Mutable = const_cast<FOstraAILogicTree_ExecutionContext*>(Context);
+    const auto* Data = Mutable ? Mutable->GetNodeInstanceData<FOstraAILogicNode_Task_SimpleAction_InstanceData>(*this) : nullptr;
+    return Data ? Data->Params : FInstancedStruct();
+}
+
 FString FOstraAILogicNode_Task_SimpleAction::GetDebugLabel(const FOstraAILogicTree_ExecutionContext* Context, bool bColorMarkup,
                                                            bool bRunTimeDetail) const
 {
@@ -166,4 +227,151 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_SimpleAction::OnTick(floa
     const auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Task_SimpleAction_InstanceData>(*this);
     const UOstraAIActionExecutionContext* Action = Data ? Data->Action.Get() : nullptr;
     return Action && !Action->IsFinished() ? EStatus::Running : EStatus::Succeeded;
+}
+
+// --- despawn ------------------------------------------------------------------------------------------------------
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_DespawnIfSummoned::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    const UOstraAIStub* Stub = Context.GetAIStub();
+    UWorld* World = Stub ? Stub->GetWorld() : nullptr;
+    APopulationSimpleSpawner* Spawner = World ? APopulationSimpleSpawner::FindSpawnerOfStub(*World, Stub->GetStubId()) : nullptr;
+    if (!Spawner || Spawner->GetWorld() != World)
+    {
+        return EStatus::Failed;
+    }
+    FTimerDelegate Despawn = FTimerDelegate::CreateUObject(Spawner, &APopulationSimpleSpawner::DespawnStubs);
+    if (DespawnTime <= 0.0f)
+    {
+        World->GetTimerManager().SetTimerForNextTick(std::move(Despawn));
+    }
+    else
+    {
+        FTimerHandle Handle;
+        World->GetTimerManager().SetTimer(Handle, std::move(Despawn), DespawnTime, false);
+    }
+    return EStatus::Succeeded;
+}
+
+// --- state tree ---------------------------------------------------------------------------------------------------
+
+FString FOstraAILogicNode_Task_StateTree::GetLabel() const
+{
+    FString Label;
+    if (TaskTag.IsValid())
+    {
+        FString TagText = WithWordReplaced(TaskTag.ToString(), "OstraAI.LogicTask.ReactionToSituation", "Reaction");
+        TagText = WithoutWord(TagText, "OstraAI.Action.", false);
+        Label = "ST Task: " + WithoutWord(TagText, "OstraAI.LogicTask.", false);
+    }
+    if (const UScriptStruct* Struct = Params.GetScriptStruct())
+    {
+        if (!Label.empty())
+        {
+            Label += " * ";
+        }
+        const FString Name = Struct->GetName();
+        if (const FOstraAIParams* Described = Params.GetPtr<FOstraAIParams>())
+        {
+            Label += Described->GetDescription();
+        }
+        else if (StartsWithIgnoreCase(Name, "OstraAIParams_"))
+        {
+            Label += Name.substr(std::string_view("OstraAIParams_").size());
+        }
+        else if (Name.find("LTT_Params_") != FString::npos)
+        {
+            Label += WithoutWord(Name, "LTT_Params_", false);
+        }
+    }
+    return Label.empty() ? FString("None") : Label;
+}
+
+FOstraAIParamsWrapper FOstraAILogicNode_Task_StateTree::MakeParamsWrapper(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    FOstraAIParamsWrapper Wrapper;
+    Wrapper.TaskTag = TaskTag;
+    Wrapper.ActionTags.AddTag(TaskTag);
+    Wrapper.ActionTags.AppendTags(ParamsTags(Params));
+    Wrapper.Params = Params;
+    UOstraAIStub* Stub = Context.GetAIStub();
+    UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    if (TaskTag.MatchesTag(TAG_OstraAI_LogicTask_ReactionToSituation) && Board)
+    {
+        const FOstraAIRunningReactionContext* Reaction = Board->GetRunningReaction();
+        if (Reaction && Reaction->Params.GetPtr<FOstraAIParams_Reaction>())
+        {
+            Wrapper.Params = Reaction->Params;
+        }
+    }
+    if (Context.ProcessingInstance)
+    {
+        Wrapper.ExecutionContextHandle.ProcessingInstanceId = uint32(Context.ProcessingInstance->Id);
+    }
+    Wrapper.ExecutionContextHandle.ExecutionContextName = Context.Name;
+    const std::shared_ptr<FInstancedStruct> Scope = Context.GetScopeData();
+    if (const FOstraAIEvent* Event = Scope ? Scope->GetPtr<FOstraAIEvent>() : nullptr)
+    {
+        Wrapper.Event = *Event;
+    }
+    return Wrapper;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_StateTree::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    UOstraAIStub* Stub = Context.GetAIStub();
+    FOstraAIService_LogicTree* Service = Context.GetService();
+    auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Task_StateTree_InstanceData>(*this);
+    if (!Stub || !Service || !Data)
+    {
+        return EStatus::Failed;
+    }
+    Data->Executor = Service->AcquireTaskExecutor();
+    if (!Data->Executor)
+    {
+        return EStatus::Failed;
+    }
+    Data->Executor->RunParameters.SetValueStruct(FName("Params"), MakeParamsWrapper(Context));
+    const EStateTreeRunStatus TreeStatus = Data->Executor->StartTree(bInstantTreeExecution);
+    if (!bInstantTreeExecution)
+    {
+        return FromTreeStatus(TreeStatus);
+    }
+    if (bWaitUntilActionComplete && PerformsActionTagged(*Stub, TaskTag))
+    {
+        return EStatus::Running;
+    }
+    // A tree that failed within the instant run fails the task; an ended or cut-off one succeeds.
+    return TreeStatus == EStateTreeRunStatus::Failed ? EStatus::Failed : EStatus::Succeeded;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_StateTree::OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const
+{
+    UOstraAIStub* Stub = Context.GetAIStub();
+    if (!Stub)
+    {
+        return EStatus::Failed;
+    }
+    if (bInstantTreeExecution && bWaitUntilActionComplete)
+    {
+        return PerformsActionTagged(*Stub, TaskTag) ? EStatus::Running : EStatus::Succeeded;
+    }
+    auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Task_StateTree_InstanceData>(*this);
+    if (!Data || !Data->Executor)
+    {
+        return EStatus::Failed;
+    }
+    const EStateTreeRunStatus TreeStatus = Data->Executor->TickTree(DeltaSeconds);
+    return Data->Executor->bRunning ? EStatus::Running : FromTreeStatus(TreeStatus);
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_StateTree::OnEndExecute(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Task_StateTree_InstanceData>(*this);
+    if (Data && Data->Executor)
+    {
+        Data->Executor->StopTree();
+        Data->Executor = nullptr;
+    }
+    return FOstraAILogicNode_Task::OnEndExecute(Context);
 }

@@ -2,6 +2,7 @@
 // The fragments that shape an action's run: delays and waits that hold their children back, moves, includes of
 // other trees and mock-ups of fragments to come.
 #include "Actions/OstraAIActionFragment.h"
+#include "OstraAIBlueprintReference.h"
 #include "Object/PropertyBag.h"
 #include "Object/SubclassOf.h"
 
@@ -137,14 +138,6 @@ struct FOstraAIActionFragmentInstanceData_Blueprint : FOstraAIActionFragmentInst
 {
     QS_DERIVED_STRUCT(FOstraAIActionFragmentInstanceData_Blueprint, FOstraAIActionFragmentInstanceData)
     UOstraAIActionFragment_BlueprintBase* BlueprintInstance = nullptr;
-};
-
-// The linked class of blueprint fragment logic and the parameter values written into each instance.
-struct FOstraAIBlueprintReference
-{
-    QS_STRUCT(FOstraAIBlueprintReference)
-    TSubclassOf<UOstraAIActionFragment_BlueprintBase> Class;
-    FInstancedPropertyBag Parameters;
 };
 
 struct FOstraAIActionFragment_BlueprintBased : FOstraAIActionFragment

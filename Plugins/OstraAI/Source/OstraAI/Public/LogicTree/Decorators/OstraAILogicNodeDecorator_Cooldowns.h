@@ -60,6 +60,23 @@ struct FOstraAILogicNodeDecorator_SetCooldown : FOstraAILogicNodeDecorator
     float AdditionalAIvsAIDuration = 0.0f;
 };
 
+QS_ENUM(FTemp_ETicketCooldown, uint8, BlockTicketWhenAttackedWithoutTicketTime = 0, HelperTicketCooldown = 1, HelperTicketCooldownWhenHealthIsLow = 2,
+        HelperRangedAttackCooldown = 3)
+
+// A cooldown whose length comes from the AI configuration of the standard ticket's first holder on the agent's board
+// (or on its target's, with bUseConfigOfTargetsAttacker); the duration fields are not read.
+struct FTemp_OstraAILogicNodeDecorator_SetTicketCooldown : FOstraAILogicNodeDecorator_SetCooldown
+{
+    QS_DERIVED_STRUCT(FTemp_OstraAILogicNodeDecorator_SetTicketCooldown, FOstraAILogicNodeDecorator_SetCooldown)
+
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetDescription() const override;
+    void ActivateCooldown(FOstraAILogicTree_ExecutionContext& Context) const override;
+
+    FTemp_ETicketCooldown CooldownType = FTemp_ETicketCooldown::BlockTicketWhenAttackedWithoutTicketTime;
+    bool bUseConfigOfTargetsAttacker = false;
+};
+
 struct FOstraAILogicNodeDecorator_Counter : FOstraAILogicNodeDecorator
 {
     QS_DERIVED_STRUCT(FOstraAILogicNodeDecorator_Counter, FOstraAILogicNodeDecorator)

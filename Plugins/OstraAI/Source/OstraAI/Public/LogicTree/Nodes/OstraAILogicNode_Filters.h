@@ -38,6 +38,8 @@ struct FOstraAILogicNode_Filter_ComplexTag : FOstraAILogicNode_Filter
 
 // Passes by chance, with memory: a failure makes the next pass likelier, a pass less likely, and between tests the
 // threshold (0 to 100) drifts back to its base. The memory lives in the scope given (the service's by default).
+struct FSmartRandomOverride;
+
 struct FOstraAILogicNode_Filter_SmartRandom_InstanceData : FOstraAILogicNode_InstanceData
 {
     QS_DERIVED_STRUCT(FOstraAILogicNode_Filter_SmartRandom_InstanceData, FOstraAILogicNode_InstanceData)
@@ -71,8 +73,10 @@ struct FOstraAILogicNode_Filter_SmartRandom : FOstraAILogicNode_FilterBase
     virtual float GetFailureMultiplier(FOstraAILogicTree_ExecutionContext& Context) const { return 1.0f; }
     virtual float GetSuccessMultiplier(FOstraAILogicTree_ExecutionContext& Context) const { return 1.0f; }
 
-    // One step of the roll on the data at world time Now with the raw draw; true for a pass.
-    static bool Roll(FOstraAILogicNode_Filter_SmartRandom_InstanceData& Data, float Now, int32 RawDraw, float FailureMultiplier, float SuccessMultiplier);
+    // One step of the roll on the data at world time Now with the raw draw; true for a pass. An override replaces the
+    // data's four parameters for this roll.
+    static bool Roll(FOstraAILogicNode_Filter_SmartRandom_InstanceData& Data, float Now, int32 RawDraw, float FailureMultiplier, float SuccessMultiplier,
+                     const FSmartRandomOverride* Override = nullptr);
 };
 
 struct FOstraAILogicNode_Filter_LastTaskStatus : FOstraAILogicNode_FilterBase
@@ -96,6 +100,38 @@ struct FOstraAILogicNode_Filter_SomeoneIsHoldingTheTicket : FOstraAILogicNode_Fi
     bool MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const override;
 
     FGameplayTag TicketTypeTag;
+};
+
+// The agent has a ticket of the type to give and an attacker that may take one.
+struct FOstraAILogicNode_Filter_CanGiveTicket : FOstraAILogicNode_Filter
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Filter_CanGiveTicket, FOstraAILogicNode_Filter)
+    FOstraAILogicNode_Filter_CanGiveTicket();
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetLabel() const override { return "Can Give Ticket: " + TicketTypeTag.ToString(); }
+    FName GetIconName() const override { return FName("OstraGenericTree.Icon.QuestionMark"); }
+    bool MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const override;
+
+    FGameplayTag TicketTypeTag;
+};
+
+// One of the agent's attackers is configured to keep the standard ticket always.
+struct FOstraAILogicNode_Filter_ThereIsAnAttackerWithAlwaysKeepStandardTicketFlag : FOstraAILogicNode_Filter
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Filter_ThereIsAnAttackerWithAlwaysKeepStandardTicketFlag, FOstraAILogicNode_Filter)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetLabel() const override { return "There is an Attacker with 'Always Keep Standard Ticket'"; }
+    FName GetIconName() const override { return FName("OstraGenericTree.Icon.QuestionMark"); }
+    bool MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const override;
+};
+
+// The agent's last exit from the ability left a montage to carry on with (loaded or not); bNot is not applied.
+struct FOstraAILogicNode_Filter_ExitVatsMontageExist : FOstraAILogicNode_Filter
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Filter_ExitVatsMontageExist, FOstraAILogicNode_Filter)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetLabel() const override { return "Exit VATS Montage Exist"; }
+    bool MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const override;
 };
 
 struct FOstraAILogicNode_Filter_IsLeader : FOstraAILogicNode_Filter
@@ -144,4 +180,19 @@ struct FOstraAILogicNode_Test_Filter_ConstBool : FOstraAILogicNode_Filter
     bool MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const override { return bValue; }
 
     bool bValue = false;
+};
+
+// Runs a tree query of its own from inside a filter check (once per thread at a time), then answers as set.
+struct FOstraAILogicNode_Test_Filter_ReentrantQuery : FOstraAILogicNode_Filter
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Test_Filter_ReentrantQuery, FOstraAILogicNode_Filter)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetLabel() const override;
+    FColor GetBackgroundColor() const override { return FColor{0xFF, 0x70, 0x43, 255}; }
+    bool MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const override;
+
+    bool bRunNestedQuery = true;
+    bool bAlwaysPassAfterNestedQuery = true;
+    // None: "OstraAI.Action.Sequence".
+    FGameplayTag NestedQueryTypeTag;
 };

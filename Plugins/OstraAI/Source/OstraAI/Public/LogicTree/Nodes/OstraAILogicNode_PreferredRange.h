@@ -59,4 +59,9 @@ const FOstraAILogicNode* ChooseBestPreferredRangeNode(UOstraAIBoard& Board, FOst
 // The weighted pick of the choice for x = u * total: the first option of positive weight at which x reaches 0 or
 // below; the first option when no weight is positive; -1 without options.
 int32 PickPreferredRangeOption(const std::vector<float>& Weights, float Unit);
+// The range of the board's list nearest the distance to Target among the entries with nodes of the types (a margin
+// of 0 counts as inside); when none holds the distance, the entry whose node is named Alias (when given), else the
+// nearest; the empty range [0, 0) without a counted entry.
+FFloatRange SelectPreferredRange(const UOstraAIBoard& Board, FOstraAIService_LogicTree& Service, const UOstraAIStub* Target,
+                                 const FGameplayTagContainer& NodeTypes, FName Alias);
 } // namespace OstraAILogicTree

@@ -28,6 +28,8 @@ struct FOstraAILogicNode_Task_SimpleAction : FOstraAILogicNode_Task
     // The first "OstraAI.Action" tag of the authored params' tags, else of the authored tags (a search reads nodes
     // that do not run, so it sees what the tree holds).
     FGameplayTag GetTypeTag() const override;
+    // The instance's params.
+    FInstancedStruct GetParams(const FOstraAILogicTree_ExecutionContext* Context) const override;
     const UScriptStruct* GetInstanceDataType() const override { return FOstraAILogicNode_Task_SimpleAction_InstanceData::StaticStruct(); }
     EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override;
     EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override;
@@ -50,4 +52,18 @@ struct FOstraAILogicNode_Task_DebugLogWithFrame : FOstraAILogicNode_Task
     }
 
     FString Text;
+};
+
+// Has the simple spawner that summoned the agent despawn what it summoned, DespawnTime seconds from now (on the next
+// tick for 0 or less); fails when no spawner of the world bound the agent. The timer lets a destroyed spawner go.
+struct FOstraAILogicNode_Task_DespawnIfSummoned : FOstraAILogicNode_Task
+{
+    QS_DERIVED_STRUCT(FOstraAILogicNode_Task_DespawnIfSummoned, FOstraAILogicNode_Task)
+
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FString GetLabel() const override { return "Despawn If Summoned"; }
+    const UScriptStruct* GetInstanceDataType() const override { return nullptr; }
+    EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override;
+
+    float DespawnTime = 10.0f;
 };
