@@ -4,6 +4,7 @@
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/Conditions/QuestConditionStreamedActorType.h"
 #include "Quest/QuestTriggerComponent.h"
 #include "Quest/QuestTriggerInterface.h"
 #include "QuestActorObserver.h"
@@ -17,6 +18,11 @@ QS_IMPLEMENT_CLASS(UQuestConditionTriggerType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Condition);
     QS_PROPERTY(C, TimeProgressionType);
 })
+QS_IMPLEMENT_CLASS(UQuestConditionStreamedActorType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, Condition);
+})
+QS_IMPLEMENT_CLASS(UQuestConditionStreamedActorType_Controller, "Quillstone")
 
 namespace
 {
@@ -228,5 +234,106 @@ void UQuestConditionTriggerType::OnTriggerEvent(UObject* Other)
     {
         bLatched = true;
         WakeConditionOwner(*this);
+    }
+}
+
+void UQuestConditionStreamedActorType::PostInitProperties()
+{
+    Super::PostInitProperties();
+    if (Condition.IsNone())
+    {
+        Condition = DefaultConditionName<EStreamedActorConditionType>(*this);
+    }
+}
+
+EStreamedActorConditionType UQuestConditionStreamedActorType::GetConditionType() const { return ConditionKindOf<EStreamedActorConditionType>(Condition); }
+
+std::vector<FName> UQuestConditionStreamedActorType::GetConditionNames() const { return ConditionNamesFor<EStreamedActorConditionType>(*this); }
+
+bool UQuestConditionStreamedActorType::IsFinal() const { return !IsStateKind(uint8(GetConditionType())); }
+
+UClass* UQuestConditionStreamedActorType::GetControllerClass() const { return UQuestConditionStreamedActorType_Controller::StaticClass(); }
+
+bool UQuestConditionStreamedActorType::EvaluateCondition() const
+{
+    const EStreamedActorConditionType Kind = GetConditionType();
+    if (Kind == EStreamedActorConditionType::Unknown)
+    {
+        return false;
+    }
+    if (!IsStateKind(uint8(Kind)))
+    {
+        const auto* Controller = Cast<UQuestConditionStreamedActorType_Controller>(FindWaitController());
+        return Controller && Controller->IsLatched();
+    }
+    const bool bExists = AnyReferencedActor(QuestConditionWorld(*this), ActorRef, [](AActor* Actor) { return Actor != nullptr; });
+    return Kind == EStreamedActorConditionType::Exists ? bExists : !bExists;
+}
+
+void UQuestConditionStreamedActorType::ForceEvaluatingConditionToTrue()
+{
+    if (!IsStateKind(uint8(GetConditionType())))
+    {
+        SetControllerLatch<UQuestConditionStreamedActorType_Controller>(*this, true);
+    }
+}
+
+void UQuestConditionStreamedActorType::ForceEvaluatingConditionToFalse()
+{
+    if (!IsStateKind(uint8(GetConditionType())))
+    {
+        SetControllerLatch<UQuestConditionStreamedActorType_Controller>(*this, false);
+    }
+}
+
+UQuestConditionStreamedActorType_Controller::~UQuestConditionStreamedActorType_Controller() { StopObserving(); }
+
+void UQuestConditionStreamedActorType_Controller::Start(FQuestRunContext&)
+{
+    const auto* Condition = Cast<UQuestConditionStreamedActorType>(GetOwner());
+    const UQuestSystemInterface* Quests = Condition ? Condition->GetQuestSystem() : nullptr;
+    UQuestActorObserver* Observer = Quests ? Quests->GetActorObserver() : nullptr;
+    if (!Observer || ActorObserver.IsValid())
+    {
+        return;
+    }
+    ActorObserver = Observer;
+    switch (Condition->GetConditionType())
+    {
+    case EStreamedActorConditionType::Exists:
+    case EStreamedActorConditionType::GetsStreamedIn:
+        RegisteredHandle = Observer->OnQuestComponentRegistered.AddUObject(this, &UQuestConditionStreamedActorType_Controller::OnQuestComponentChanged);
+        break;
+    case EStreamedActorConditionType::DoesNotExist:
+    case EStreamedActorConditionType::GetsStreamedOut:
+        UnregisteredHandle = Observer->OnQuestComponentUnregistered.AddUObject(this, &UQuestConditionStreamedActorType_Controller::OnQuestComponentChanged);
+        break;
+    case EStreamedActorConditionType::Unknown: break;
+    }
+}
+
+void UQuestConditionStreamedActorType_Controller::StopObserving()
+{
+    if (UQuestActorObserver* Observer = ActorObserver.Get())
+    {
+        Observer->OnQuestComponentRegistered.Remove(RegisteredHandle);
+        Observer->OnQuestComponentUnregistered.Remove(UnregisteredHandle);
+    }
+    ActorObserver.Reset();
+    RegisteredHandle.Reset();
+    UnregisteredHandle.Reset();
+}
+
+void UQuestConditionStreamedActorType_Controller::Stop(FQuestRunContext&) { StopObserving(); }
+
+void UQuestConditionStreamedActorType_Controller::OnQuestComponentChanged(UQuestComponent* Component)
+{
+    const auto* Condition = Cast<UQuestConditionStreamedActorType>(GetOwner());
+    AActor* Actor = Component ? Component->GetOwner() : nullptr;
+    // A leaving component is still listed while it is reported, so the reference still resolves to its actor.
+    if (Condition && Actor && AnyReferencedActor(QuestConditionWorld(*Condition), Condition->ActorRef, [Actor](AActor* Candidate) { return Candidate == Actor; }))
+    {
+        bLatched = true;
+        WakeUpQuestNode(FindOuterWaitingNode(this), -1);
     }
 }
