@@ -2,6 +2,8 @@
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "PopulationAreaManagerInterface.h"
+#include "Actors/PopulationArea.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/Conditions/QuestConditionStreamedActorType.h"
@@ -27,6 +29,24 @@ QS_IMPLEMENT_CLASS(UQuestConditionStreamedActorType_Controller, "Quillstone")
 namespace
 {
 bool IsStateKind(uint8 Kind) { return Kind == 1 || Kind == 2; }
+
+// The latch of an event kind's controller; false without one.
+template <typename TController>
+bool EventKindLatch(const UQuestConditionType& Condition)
+{
+    const auto* Controller = Cast<TController>(Condition.FindWaitController());
+    return Controller && Controller->IsLatched();
+}
+
+// Forcing reaches the controller's latch for the event kinds only.
+template <typename TController>
+void ForceEventKindLatch(const UQuestConditionType& Condition, uint8 Kind, bool bValue)
+{
+    if (!IsStateKind(Kind))
+    {
+        SetControllerLatch<TController>(Condition, bValue);
+    }
+}
 
 // The names of a kind enumeration's members the editor offers under the condition's owning node.
 template <typename TEnum>
@@ -263,28 +283,15 @@ bool UQuestConditionStreamedActorType::EvaluateCondition() const
     }
     if (!IsStateKind(uint8(Kind)))
     {
-        const auto* Controller = Cast<UQuestConditionStreamedActorType_Controller>(FindWaitController());
-        return Controller && Controller->IsLatched();
+        return EventKindLatch<UQuestConditionStreamedActorType_Controller>(*this);
     }
     const bool bExists = AnyReferencedActor(QuestConditionWorld(*this), ActorRef, [](AActor* Actor) { return Actor != nullptr; });
     return Kind == EStreamedActorConditionType::Exists ? bExists : !bExists;
 }
 
-void UQuestConditionStreamedActorType::ForceEvaluatingConditionToTrue()
-{
-    if (!IsStateKind(uint8(GetConditionType())))
-    {
-        SetControllerLatch<UQuestConditionStreamedActorType_Controller>(*this, true);
-    }
-}
+void UQuestConditionStreamedActorType::ForceEvaluatingConditionToTrue() { ForceEventKindLatch<UQuestConditionStreamedActorType_Controller>(*this, uint8(GetConditionType()), true); }
 
-void UQuestConditionStreamedActorType::ForceEvaluatingConditionToFalse()
-{
-    if (!IsStateKind(uint8(GetConditionType())))
-    {
-        SetControllerLatch<UQuestConditionStreamedActorType_Controller>(*this, false);
-    }
-}
+void UQuestConditionStreamedActorType::ForceEvaluatingConditionToFalse() { ForceEventKindLatch<UQuestConditionStreamedActorType_Controller>(*this, uint8(GetConditionType()), false); }
 
 UQuestConditionStreamedActorType_Controller::~UQuestConditionStreamedActorType_Controller() { StopObserving(); }
 
@@ -336,4 +343,95 @@ void UQuestConditionStreamedActorType_Controller::OnQuestComponentChanged(UQuest
         bLatched = true;
         WakeUpQuestNode(FindOuterWaitingNode(this), -1);
     }
+}
+
+void UQuestConditionPopulationAreaType::PostInitProperties()
+{
+    Super::PostInitProperties();
+    if (Condition.IsNone())
+    {
+        Condition = DefaultConditionName<EPopulationAreaConditionType>(*this);
+    }
+}
+
+EPopulationAreaConditionType UQuestConditionPopulationAreaType::GetConditionType() const { return ConditionKindOf<EPopulationAreaConditionType>(Condition); }
+
+std::vector<FName> UQuestConditionPopulationAreaType::GetConditionNames() const { return ConditionNamesFor<EPopulationAreaConditionType>(*this); }
+
+bool UQuestConditionPopulationAreaType::IsFinal() const { return !IsStateKind(uint8(GetConditionType())); }
+
+UClass* UQuestConditionPopulationAreaType::GetControllerClass() const { return UQuestConditionPopulationAreaType_Controller::StaticClass(); }
+
+bool UQuestConditionPopulationAreaType::EvaluateCondition() const
+{
+    const EPopulationAreaConditionType Kind = GetConditionType();
+    if (Kind == EPopulationAreaConditionType::Unknown)
+    {
+        return false;
+    }
+    if (!IsStateKind(uint8(Kind)))
+    {
+        return EventKindLatch<UQuestConditionPopulationAreaType_Controller>(*this);
+    }
+    const bool bWantInside = Kind == EPopulationAreaConditionType::PlayerInside;
+    return AnyReferencedActor(QuestConditionWorld(*this), PopulationAreaRef, [bWantInside](AActor* Actor) {
+        const auto* Area = Cast<APopulationArea>(Actor);
+        return Area && Area->bPlayerInside == bWantInside;
+    });
+}
+
+void UQuestConditionPopulationAreaType::ForceEvaluatingConditionToTrue() { ForceEventKindLatch<UQuestConditionPopulationAreaType_Controller>(*this, uint8(GetConditionType()), true); }
+
+void UQuestConditionPopulationAreaType::ForceEvaluatingConditionToFalse() { ForceEventKindLatch<UQuestConditionPopulationAreaType_Controller>(*this, uint8(GetConditionType()), false); }
+
+UQuestConditionPopulationAreaType_Controller::~UQuestConditionPopulationAreaType_Controller() { Unsubscribe(); }
+
+void UQuestConditionPopulationAreaType_Controller::Start(FQuestRunContext& Context)
+{
+    if (!Condition.IsValid())
+    {
+        Condition = Cast<UQuestConditionPopulationAreaType>(GetOwner());
+    }
+    const UQuestConditionPopulationAreaType* Data = Condition.Get();
+    if (!Data || !NamesSomething(Data->PopulationAreaRef) || Subscription.IsValid())
+    {
+        return;
+    }
+    const EPopulationAreaConditionType Kind = Data->GetConditionType();
+    const bool bInside = Kind == EPopulationAreaConditionType::PlayerInside || Kind == EPopulationAreaConditionType::PlayerEnters;
+    const bool bOutside = Kind == EPopulationAreaConditionType::PlayerOutside || Kind == EPopulationAreaConditionType::PlayerExits;
+    UPopulationAreaManagerInterface* Areas = GetPopulationAreaManager(Context.GameInstance ? Context.GameInstance : QuestConditionGameInstance(*Data));
+    if (!Areas || !(bInside || bOutside))
+    {
+        return;
+    }
+    Manager = Areas;
+    SubscribedKind = bInside ? ECombinedPopulationAreaConditionType::PlayerInsideOrEnters : ECombinedPopulationAreaConditionType::PlayerOutsideOrExits;
+    Subscription = Areas->RegisterPlayerAreaCallback(SubscribedKind, FPopulationAreaDelegate::CreateWeakLambda(this, [this](APopulationArea* Area) {
+                                                         HandleActorReported(Area);
+                                                     }));
+}
+
+void UQuestConditionPopulationAreaType_Controller::Unsubscribe()
+{
+    if (UPopulationAreaManagerInterface* Areas = Manager.Get(); Areas && Subscription.IsValid())
+    {
+        Areas->UnregisterPlayerAreaCallback(SubscribedKind, Subscription);
+    }
+    Manager.Reset();
+    Subscription.Reset();
+}
+
+void UQuestConditionPopulationAreaType_Controller::Stop(FQuestRunContext&) { Unsubscribe(); }
+
+void UQuestConditionPopulationAreaType_Controller::HandleActorReported(AActor* Actor)
+{
+    const UQuestConditionPopulationAreaType* Data = Condition.Get();
+    UWorld* World = Data ? GetWorld() : nullptr;
+    if (!Data || !Data->IsReportedActorReferenced(World ? World : QuestConditionWorld(*Data), Actor))
+    {
+        return;
+    }
+    bLatched = true;
+    WakeUpQuestNode(FindOuterWaitingNode(this), -1);
 }
