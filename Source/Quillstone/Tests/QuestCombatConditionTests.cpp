@@ -15,6 +15,7 @@
 #include "Quest/Conditions/QuestConditionCharacterCombatActionType.h"
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "Quest/Conditions/QuestConditionEnemyLevelDiffType.h"
+#include "Quest/Conditions/QuestConditionEscapeFromCombatType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodePause.h"
 #include "QuestSystemDouble.h"
@@ -440,4 +441,36 @@ TEST_F(QuestCombatActionConditionTest, AttackReadinessIsPolledUntilItHoldsAndThe
     Ready->bReady = true;
     Timers.Tick(0.5f);
     EXPECT_THAT(Wakes(), IsEmpty()) << "no poll outlives its wait";
+}
+
+TEST_F(QuestCombatConditionTest, AnEscapeLatchesFromAnNpcSpawnedAtTheStartOnlyAndStopUnbindsThem)
+{
+    APawn* First = AddGuard(3);
+    APawn* Second = AddGuard(5);
+    auto* FirstCombat = Cast<UNPCCombatComponent>(First->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    auto* SecondCombat = Cast<UNPCCombatComponent>(Second->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    auto* Condition = NewObject<UQuestConditionEscapeFromCombatType>(Node);
+    Condition->ActorRef = GateRef();
+    auto* Escape = NewObject<UQuestConditionEscapeFromCombatType_Controller>(World());
+    Escape->Owner = Condition;
+    Escape->Node = Node;
+    Escape->Start(Context);
+    EXPECT_EQ(Escape->BoundCombatComponents.size(), 2u);
+
+    // An NPC of the set that spawns later is not watched.
+    APawn* Late = AddGuard(7);
+    auto* LateCombat = Cast<UNPCCombatComponent>(Late->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    LateCombat->OnTargetEscapedFromCombat.Broadcast();
+    EXPECT_FALSE(Escape->bLatched);
+    EXPECT_THAT(Wakes(), IsEmpty());
+
+    SecondCombat->OnTargetEscapedFromCombat.Broadcast();
+    EXPECT_TRUE(Escape->bLatched);
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+
+    Escape->SetLatched(false);
+    Escape->Stop(Context);
+    EXPECT_THAT(Escape->BoundCombatComponents, IsEmpty());
+    FirstCombat->OnTargetEscapedFromCombat.Broadcast();
+    EXPECT_FALSE(Escape->bLatched) << "unbound at Stop";
 }
