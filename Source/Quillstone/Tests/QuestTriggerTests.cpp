@@ -355,3 +355,32 @@ TEST_F(QuestTriggerTest, AStreamedActorConditionComputesItsStatesAndLatchesItsAc
     }
     Quests->OnEndPlay();
 }
+
+TEST_F(QuestTriggerTest, ThePlayerWalkingThroughTheNoticeZoneTurnsTheNoticeOnAndOffAndAnotherCharacterDoesNot)
+{
+    auto* Box = World()->SpawnActor<AQuestTriggerBox>();
+    Box->QuestTriggerComponent->Enable();
+    auto* Reference = NewObject<UStaticActorReference>(World());
+    Reference->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath(Box));
+    Middleman()->RegisterTriggerActorFunc(Reference, {1, 1}, IsInsideOrEnter, EQuestTimeProgressionType::Small, FQuestTriggerFunc());
+    std::vector<bool> Notices;
+    Middleman()->OnTriggerNoticeStateUpdated.AddLambda([&](bool bActive, EQuestTimeProgressionType, bool) { Notices.push_back(bActive); });
+    // Between the trigger box and the edge of the notice box.
+    const double NoticeEdge = Cast<UBoxComponent>(Box->NoticeCollisionComponent)->GetScaledBoxExtent().X;
+    const double TriggerEdge = Cast<UBoxComponent>(Box->CollisionComponent)->GetScaledBoxExtent().X;
+    ASSERT_GT(NoticeEdge, TriggerEdge + 50.0);
+    const FVector InNotice((NoticeEdge + TriggerEdge) / 2.0, 0.0, 0.0);
+    const FVector Away(NoticeEdge + 1000.0, 0.0, 0.0);
+
+    auto* Stranger = World()->SpawnActor<ACharacter>(nullptr, FTransform(Away));
+    Stranger->SetActorLocation(InNotice);
+    Stranger->SetActorLocation(Away);
+    EXPECT_THAT(Notices, IsEmpty()) << "a character that is not the player's";
+
+    auto* Player = World()->SpawnActor<ACharacter>(nullptr, FTransform(Away));
+    World()->GetFirstPlayerController()->Possess(Player);
+    Player->SetActorLocation(InNotice);
+    EXPECT_THAT(Notices, ElementsAre(true));
+    Player->SetActorLocation(Away);
+    EXPECT_THAT(Notices, ElementsAre(true, false));
+}
