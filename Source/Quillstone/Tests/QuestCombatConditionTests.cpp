@@ -1,6 +1,9 @@
 // The combat and hostility conditions over the real combat and drink-blood services and recording doubles of the
 // quest runtime, the community, the population and the AI's tag listeners.
 #include "ActorStubDoubles.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Characters/QuillstoneCharacterBase.h"
 #include "CombatDoubles.h"
 #include "DrinkBloodSubsystem.h"
 #include "EngineTestFixture.h"
@@ -473,4 +476,39 @@ TEST_F(QuestCombatConditionTest, AnEscapeLatchesFromAnNpcSpawnedAtTheStartOnlyAn
     EXPECT_THAT(Escape->BoundCombatComponents, IsEmpty());
     FirstCombat->OnTargetEscapedFromCombat.Broadcast();
     EXPECT_FALSE(Escape->bLatched) << "unbound at Stop";
+}
+
+TEST_F(QuestCombatConditionTest, TheEnemyLevelGapComparesEachRegisteredOpponentsLevelWithThePlayersTruncated)
+{
+    const auto SpawnAt = [this](float Level) {
+        auto* Character = World()->SpawnActor<AQuillstoneCharacterBase>();
+        Character->AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetLevelAttribute(), Level);
+        return Character;
+    };
+    AQuillstoneCharacterBase* Player = SpawnAt(10.0f);
+    World()->GetFirstPlayerController()->Possess(Player);
+    AQuillstoneCharacterBase* Opponent = SpawnAt(11.9f);
+    auto* OpponentCombat = Cast<UNPCCombatComponent>(Opponent->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    auto* Condition = NewObject<UQuestConditionEnemyLevelDiffType>(Node);
+    Condition->bOverrideLevel = true;
+    Condition->LevelDifferenceThreshold = 1;
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "no opponents";
+
+    // A registered attacker that is no game character is skipped.
+    auto* Bare = World()->SpawnActor<APawn>();
+    Combat()->RegisteredAttackers.emplace_back(Cast<UNPCCombatComponent>(Bare->AddComponentByClass(UTestNPCCombat::StaticClass())));
+    Combat()->RegisteredAttackers.emplace_back(OpponentCombat);
+    const struct
+    {
+        EConditionCheckType Check;
+        int32 Threshold;
+        bool bHolds;
+    } Cases[] = {{EConditionCheckType::EVCT_GreaterEqual, 1, true}, {EConditionCheckType::EVCT_Greater, 1, false}, {EConditionCheckType::EVCT_Equal, 1, true},
+                 {EConditionCheckType::EVCT_Equal, 2, false}, {EConditionCheckType::EVCT_Less, 2, true}, {EConditionCheckType::EVCT_LessEqual, 0, false}};
+    for (const auto& Case : Cases)
+    {
+        Condition->Condition = Case.Check;
+        Condition->LevelDifferenceThreshold = Case.Threshold;
+        EXPECT_EQ(Condition->EvaluateCondition(), Case.bHolds) << "a gap of 1 (11.9 over 10) against " << Case.Threshold << " by " << int(Case.Check);
+    }
 }
