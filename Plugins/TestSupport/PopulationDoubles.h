@@ -404,6 +404,34 @@ public:
     void OnPopulationAreaEndPlay(APopulationArea* Area) override { std::erase(Areas, TWeakObjectPtr<APopulationArea>(Area)); }
     void OnPopulationAreaStart(APopulationArea*) override {}
     void OnPopulationAreaStop(APopulationArea*) override {}
+    FDelegateHandle RegisterPlayerAreaCallback(ECombinedPopulationAreaConditionType Kind, FPopulationAreaDelegate Callback) override
+    {
+        const FDelegateHandle Handle = FDelegateHandle::Generate();
+        PlayerListeners.push_back({Kind, Handle, std::move(Callback)});
+        return Handle;
+    }
+    bool UnregisterPlayerAreaCallback(ECombinedPopulationAreaConditionType Kind, FDelegateHandle Handle) override
+    {
+        return std::erase_if(PlayerListeners, [&](const FPlayerListener& Listener) { return Listener.Kind == Kind && Listener.Handle == Handle; }) > 0;
+    }
+    void OnPlayerAreaChanged(APopulationArea* Area, ECombinedPopulationAreaConditionType Kind) override
+    {
+        const std::vector<FPlayerListener> Listeners = PlayerListeners;
+        for (const FPlayerListener& Listener : Listeners)
+        {
+            if (Listener.Kind == Kind)
+            {
+                Listener.Callback.ExecuteIfBound(Area);
+            }
+        }
+    }
+    struct FPlayerListener
+    {
+        ECombinedPopulationAreaConditionType Kind;
+        FDelegateHandle Handle;
+        FPopulationAreaDelegate Callback;
+    };
+    std::vector<FPlayerListener> PlayerListeners;
     void ForEachStreamedInPopulationArea(const FPopulationAreaVisitor& Visitor) const override
     {
         for (const TWeakObjectPtr<APopulationArea>& Area : Areas)

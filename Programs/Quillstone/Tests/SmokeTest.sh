@@ -323,6 +323,18 @@ for want in "Day phase: Night" "[Auto][DemoNight][0-42 [QS_Demo]]" "Game SAVED a
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 
+# The demo errand waits at the quest trigger through a save and a load: the restored trigger condition registers with
+# the middleman again, and the walk into the trigger is dispatched to it and completes the errand.
+out=$("$GAME" -frames=120 -savedir="$SAVED" -saveslot=QuestErrand 2>&1) || fail "errand save run exited $?: $out"
+grep -qF "Journal: objective Walk through the gate Active" <<<"$out" || fail "the errand did not start: $out"
+! grep -qF "Quest trigger: DemoQuestTrigger" <<<"$out" || fail "the quest trigger was entered without a walk: $out"
+out=$("$GAME" -savedir="$SAVED" -loadslot=QuestErrand -input="$DEMO" 2>&1) || fail "errand load run exited $?: $out"
+# The load makes a new player character, so its name's number differs.
+grep -qE "Quest trigger: DemoQuestTrigger IsInsideOrEnter by QuillstonePlayerCharacter_[0-9]+, 1 callback" <<<"$out" || fail "the walk in was not dispatched: $out"
+for want in "Journal: objective Walk through the gate Success" "Journal: quest ended Q_DemoErrand Success" "Fact Demo.Quest.GatePassed = 1"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+
 # The player stands where the save's world information puts it: an uncompressed save, its location rewritten.
 out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=Moved -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"
 grep -qF "Game SAVED as Moved!" <<<"$out" || fail "no save: $out"

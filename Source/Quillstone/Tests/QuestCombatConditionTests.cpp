@@ -1,16 +1,25 @@
 // The combat and hostility conditions over the real combat and drink-blood services and recording doubles of the
 // quest runtime, the community, the population and the AI's tag listeners.
 #include "ActorStubDoubles.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "CombatDoubles.h"
 #include "DrinkBloodSubsystem.h"
 #include "EngineTestFixture.h"
 #include "Dialogue/QuillstoneDialogueSubsystem.h"
 #include "Framework/Pawn.h"
+#include "Framework/PlayerController.h"
+#include "Framework/TimerManager.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIEvent.h"
+#include "OstraAIPayloads.h"
 #include "OstraAISubsystem.h"
 #include "PopulationDoubles.h"
+#include "Quest/Conditions/QuestConditionCharacterCombatActionType.h"
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "Quest/Conditions/QuestConditionEnemyLevelDiffType.h"
+#include "Quest/Conditions/QuestConditionEscapeFromCombatType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodePause.h"
 #include "QuestSystemDouble.h"
@@ -19,6 +28,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -213,4 +224,297 @@ TEST_F(QuestCombatConditionTest, AHostileActionWithoutTheHitWatchBindsNoNpc)
     Hostile->Start(Context);
     EXPECT_THAT(AI()->Listeners, IsEmpty());
     Hostile->Stop(Context);
+}
+
+namespace
+{
+// An NPC combat component whose attack readiness the test sets.
+class UReadyTestCombat : public UTestNPCCombat
+{
+    QS_CLASS(UReadyTestCombat, UTestNPCCombat)
+public:
+    bool CanPerformAttack(bool) const override { return bReady; }
+    bool bReady = false;
+};
+
+// The character combat action condition on the player's or a guard's combat component.
+class QuestCombatActionConditionTest : public QuestCombatConditionTest
+{
+protected:
+    void SetUp() override
+    {
+        QuestCombatConditionTest::SetUp();
+        Player = World()->SpawnActor<APawn>();
+        World()->GetFirstPlayerController()->Possess(Player);
+        PlayerCombat = Cast<UPlayerCombatComponent>(Player->AddComponentByClass(UTestPlayerCombat::StaticClass()));
+        PlayerCombat->AIStub = NewObject<UTestAIStub>(World());
+    }
+    UQuestConditionCharacterCombatActionType* Watch(ECharacterCombatActionConditionType Kind, FActorReference Reference = {})
+    {
+        auto* Condition = NewObject<UQuestConditionCharacterCombatActionType>(Node);
+        Condition->PauseUntil = Kind;
+        Condition->Reference = Reference.ReferenceType ? Reference : FActorReference{NewObject<UPlayerReference>(World())};
+        return Condition;
+    }
+    static FOstraAIEvent Attack(bool bUnblockable)
+    {
+        FOstraAI_Attack_Payload Payload;
+        Payload.bIsUnblockable = bUnblockable;
+        FOstraAIEvent Event;
+        Event.Payload = FInstancedStruct::Make(Payload);
+        return Event;
+    }
+
+    APawn* Player = nullptr;
+    UPlayerCombatComponent* PlayerCombat = nullptr;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UReadyTestCombat, "QuillstoneTests")
+
+TEST_F(QuestCombatActionConditionTest, EachEventKindLatchesOnlyOnTheNotificationItWaitsFor)
+{
+    using enum ECharacterCombatActionConditionType;
+    const struct
+    {
+        const char* Name;
+        ECharacterCombatActionConditionType Kind;
+        std::function<void(UQuestConditionCharacterCombatActionType&)> Configure;
+        std::function<void(UPlayerCombatComponent&)> Ignored; // must not latch; null for none
+        std::function<void(UPlayerCombatComponent&)> Awaited;
+    } Cases[] = {
+        {"a block is not the parry awaited, a parry is", Defense,
+         [](auto& C) {
+             C.bAnyDefense = false;
+             C.ExpectedDefenseTypes = {EDefenseType::Parry};
+         },
+         [](auto& P) {
+             P.OnDefended.Broadcast(EDefenseType::Block);
+             P.OnDefended.Broadcast(EDefenseType::None);
+         },
+         [](auto& P) { P.OnDefended.Broadcast(EDefenseType::Parry); }},
+        {"any defence but none", Defense, [](auto&) {}, [](auto& P) { P.OnDefended.Broadcast(EDefenseType::None); },
+         [](auto& P) { P.OnDefended.Broadcast(EDefenseType::Block); }},
+        {"a queued attack in the wrong direction", QueueAttack,
+         [](auto& C) {
+             C.bAnySwingDirection = false;
+             C.SwingDirection = EWeaponSwingDirection::Left;
+         },
+         [](auto& P) { P.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Right, {}}); },
+         [](auto& P) { P.OnAttackQueued.Broadcast(FQueuedAttack{1.0, EWeaponSwingDirection::Left, {}}); }},
+        {"the guard's direction", DirectionalGuardEntered, [](auto& C) { C.ExpectedBlockingDirection = EBlockingDirection::Top; },
+         [](auto& P) {
+             P.BlockingDirection = EBlockingDirection::Left;
+             P.OnBlockingDirectionChanged.Broadcast();
+         },
+         [](auto& P) {
+             P.BlockingDirection = EBlockingDirection::Top;
+             P.OnBlockingDirectionChanged.Broadcast();
+         }},
+        {"the hard lock released is not the lock awaited", TargetHardLockChanged, [](auto&) {}, [](auto& P) { P.OnHardLockTarget.Broadcast(false); },
+         [](auto& P) { P.OnHardLockTarget.Broadcast(true); }},
+        {"a fist fight ending", ForcedFistFight, [](auto&) {}, [](auto& P) { P.OnForcedFistFightChanged.Broadcast(false); },
+         [](auto& P) { P.OnForcedFistFightChanged.Broadcast(true); }},
+        {"the guard raised", GuardEntered, [](auto&) {}, [](auto& P) { P.OnBlockEnded.Broadcast(); }, [](auto& P) { P.OnBlockStarted.Broadcast(); }},
+        {"damage", Damaged, [](auto&) {}, [](auto& P) { P.OnDashDuringEnemyAttack.Broadcast(); }, [](auto& P) { P.OnDamageTakenNative.Broadcast(); }},
+        {"the parry window", ParryWindowOpened, [](auto&) {}, nullptr, [](auto& P) { P.OnParryWindowOpened.Broadcast(nullptr); }},
+        {"the tutorial input", CombatTutorialInput, [](auto&) {}, nullptr, [](auto& P) { P.OnTutorialInput.Broadcast(); }},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Wakes().clear();
+        auto* Condition = Watch(Case.Kind);
+        Case.Configure(*Condition);
+        Condition->BeginEvaluation(Context, nullptr);
+        ASSERT_TRUE(Condition->IsBound());
+        if (Case.Ignored)
+        {
+            Case.Ignored(*PlayerCombat);
+        }
+        EXPECT_FALSE(Condition->EvaluateCondition());
+        EXPECT_THAT(Wakes(), IsEmpty());
+        Case.Awaited(*PlayerCombat);
+        EXPECT_TRUE(Condition->EvaluateCondition());
+        EXPECT_THAT(Wakes(), ElementsAre(-1));
+
+        Condition->EndEvaluation(Context);
+        EXPECT_FALSE(Condition->EvaluateCondition()) << "no latch outlives its wait";
+        Case.Awaited(*PlayerCombat);
+        EXPECT_THAT(Wakes(), ElementsAre(-1)) << "unbound at the end of the wait";
+        PlayerCombat->BlockingDirection = EBlockingDirection::None;
+    }
+}
+
+TEST_F(QuestCombatActionConditionTest, TheStateKindsAnswerFromTheComponentAndThePlayerOnlyKindsBindNothingOnAnNpc)
+{
+    using enum ECharacterCombatActionConditionType;
+    auto* Guarding = Watch(GuardExited);
+    EXPECT_TRUE(Guarding->EvaluateCondition()) << "not guarding now";
+    PlayerCombat->SetCurrentState(ECombatState::Blocking);
+    EXPECT_FALSE(Guarding->EvaluateCondition());
+
+    auto* States = Watch(CombatState);
+    States->AllowedCombatStates = {ECombatState::Blocking, ECombatState::Hitstun};
+    EXPECT_TRUE(States->EvaluateCondition());
+
+    APawn* Guard = AddGuard(3);
+    Guard->AddComponentByClass(UTestNPCCombat::StaticClass());
+    for (const auto Kind : {QueueAttack, ChangeTarget, TargetHardLockChanged})
+    {
+        auto* OnNpc = Watch(Kind, GateRef());
+        OnNpc->BeginEvaluation(Context, nullptr);
+        EXPECT_FALSE(OnNpc->EvaluateCondition()) << int(Kind);
+        OnNpc->EndEvaluation(Context);
+    }
+
+    // No combat component: false, and nothing bound for the wait.
+    auto* Nobody = Watch(GuardEntered, GateRef());
+    Guard->FindComponentByClass<UCombatComponentBase>()->DestroyComponent();
+    Nobody->BeginEvaluation(Context, nullptr);
+    EXPECT_FALSE(Nobody->IsBound());
+    EXPECT_FALSE(Nobody->EvaluateCondition());
+}
+
+TEST_F(QuestCombatActionConditionTest, AChangedTargetLatchesAfterTheTargetSavedAtTheStartOfTheWait)
+{
+    auto* Condition = Watch(ECharacterCombatActionConditionType::ChangeTarget);
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "no target saved before the wait";
+    Condition->BeginEvaluation(Context, nullptr);
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    APawn* Enemy = AddGuard(4);
+    PlayerCombat->CurrentLockTarget = Cast<UCombatComponentBase>(Enemy->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    EXPECT_TRUE(Condition->EvaluateCondition()) << "the comparison holds before the notification";
+    PlayerCombat->OnLockChangedNative.Broadcast();
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    Condition->EndEvaluation(Context);
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "the saved target goes with the wait";
+}
+
+TEST_F(QuestCombatActionConditionTest, AnAttackStartedCountsOnlyWhenUnblockableWhenThatIsAskedAndTheListenerGoesWithTheWait)
+{
+    auto* Condition = Watch(ECharacterCombatActionConditionType::CombatState);
+    Condition->AllowedCombatStates = {ECombatState::Startup};
+    Condition->bMustBeUnblockableAttack = true;
+    // The components' own listeners come first.
+    const size_t First = AI()->Listeners.size();
+    const int32 Unregistered = AI()->Unregistered;
+    Condition->BeginEvaluation(Context, nullptr);
+    ASSERT_EQ(AI()->Listeners.size(), First + 1);
+    EXPECT_EQ(AI()->Listeners[First].first, PlayerCombat->AIStub.Get()) << "on the character's own agent";
+    AI()->Listeners[First].second(Attack(false));
+    AI()->Listeners[First].second(FOstraAIEvent());
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    AI()->Listeners[First].second(Attack(true));
+    EXPECT_TRUE(Condition->EvaluateCondition());
+    Condition->EndEvaluation(Context);
+    EXPECT_EQ(AI()->Unregistered, Unregistered + 1);
+
+    // Any other kind takes every event of its tags; a kind without tags registers nothing.
+    auto* Defended = Watch(ECharacterCombatActionConditionType::Defense);
+    Defended->bMustBeUnblockableAttack = true;
+    Defended->BeginEvaluation(Context, nullptr);
+    ASSERT_EQ(AI()->Listeners.size(), First + 2);
+    AI()->Listeners[First + 1].second(Attack(false));
+    EXPECT_TRUE(Defended->EvaluateCondition());
+    Defended->EndEvaluation(Context);
+    Watch(ECharacterCombatActionConditionType::Damaged)->BeginEvaluation(Context, nullptr);
+    EXPECT_EQ(AI()->Listeners.size(), First + 2);
+}
+
+TEST_F(QuestCombatActionConditionTest, AttackReadinessIsPolledUntilItHoldsAndThePollEndsWithTheWait)
+{
+    APawn* Guard = AddGuard(3);
+    auto* Ready = Cast<UReadyTestCombat>(Guard->AddComponentByClass(UReadyTestCombat::StaticClass()));
+    auto* Condition = Watch(ECharacterCombatActionConditionType::CanAttack, GateRef());
+    Condition->BeginEvaluation(Context, nullptr);
+    FTimerManager& Timers = World()->GetTimerManager();
+    for (int32 Poll = 0; Poll < 3; ++Poll)
+    {
+        Timers.Tick(0.1f);
+    }
+    EXPECT_THAT(Wakes(), IsEmpty()) << "re-armed while it does not hold";
+    Ready->bReady = true;
+    Timers.Tick(0.05f);
+    EXPECT_THAT(Wakes(), IsEmpty()) << "polled every 0.1 s";
+    Timers.Tick(0.05f);
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    Timers.Tick(0.5f);
+    EXPECT_THAT(Wakes(), ElementsAre(-1)) << "the poll stops once it held";
+
+    Wakes().clear();
+    Ready->bReady = false;
+    Condition->EndEvaluation(Context);
+    Condition->BeginEvaluation(Context, nullptr);
+    Condition->EndEvaluation(Context);
+    Ready->bReady = true;
+    Timers.Tick(0.5f);
+    EXPECT_THAT(Wakes(), IsEmpty()) << "no poll outlives its wait";
+}
+
+TEST_F(QuestCombatConditionTest, AnEscapeLatchesFromAnNpcSpawnedAtTheStartOnlyAndStopUnbindsThem)
+{
+    APawn* First = AddGuard(3);
+    APawn* Second = AddGuard(5);
+    auto* FirstCombat = Cast<UNPCCombatComponent>(First->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    auto* SecondCombat = Cast<UNPCCombatComponent>(Second->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    auto* Condition = NewObject<UQuestConditionEscapeFromCombatType>(Node);
+    Condition->ActorRef = GateRef();
+    auto* Escape = NewObject<UQuestConditionEscapeFromCombatType_Controller>(World());
+    Escape->Owner = Condition;
+    Escape->Node = Node;
+    Escape->Start(Context);
+    EXPECT_EQ(Escape->BoundCombatComponents.size(), 2u);
+
+    // An NPC of the set that spawns later is not watched.
+    APawn* Late = AddGuard(7);
+    auto* LateCombat = Cast<UNPCCombatComponent>(Late->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    LateCombat->OnTargetEscapedFromCombat.Broadcast();
+    EXPECT_FALSE(Escape->bLatched);
+    EXPECT_THAT(Wakes(), IsEmpty());
+
+    SecondCombat->OnTargetEscapedFromCombat.Broadcast();
+    EXPECT_TRUE(Escape->bLatched);
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+
+    Escape->SetLatched(false);
+    Escape->Stop(Context);
+    EXPECT_THAT(Escape->BoundCombatComponents, IsEmpty());
+    FirstCombat->OnTargetEscapedFromCombat.Broadcast();
+    EXPECT_FALSE(Escape->bLatched) << "unbound at Stop";
+}
+
+TEST_F(QuestCombatConditionTest, TheEnemyLevelGapComparesEachRegisteredOpponentsLevelWithThePlayersTruncated)
+{
+    const auto SpawnAt = [this](float Level) {
+        auto* Character = World()->SpawnActor<AQuillstoneCharacterBase>();
+        Character->AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetLevelAttribute(), Level);
+        return Character;
+    };
+    AQuillstoneCharacterBase* Player = SpawnAt(10.0f);
+    World()->GetFirstPlayerController()->Possess(Player);
+    AQuillstoneCharacterBase* Opponent = SpawnAt(11.9f);
+    auto* OpponentCombat = Cast<UNPCCombatComponent>(Opponent->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    auto* Condition = NewObject<UQuestConditionEnemyLevelDiffType>(Node);
+    Condition->bOverrideLevel = true;
+    Condition->LevelDifferenceThreshold = 1;
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "no opponents";
+
+    // A registered attacker that is no game character is skipped.
+    auto* Bare = World()->SpawnActor<APawn>();
+    Combat()->RegisteredAttackers.emplace_back(Cast<UNPCCombatComponent>(Bare->AddComponentByClass(UTestNPCCombat::StaticClass())));
+    Combat()->RegisteredAttackers.emplace_back(OpponentCombat);
+    const struct
+    {
+        EConditionCheckType Check;
+        int32 Threshold;
+        bool bHolds;
+    } Cases[] = {{EConditionCheckType::EVCT_GreaterEqual, 1, true}, {EConditionCheckType::EVCT_Greater, 1, false}, {EConditionCheckType::EVCT_Equal, 1, true},
+                 {EConditionCheckType::EVCT_Equal, 2, false}, {EConditionCheckType::EVCT_Less, 2, true}, {EConditionCheckType::EVCT_LessEqual, 0, false}};
+    for (const auto& Case : Cases)
+    {
+        Condition->Condition = Case.Check;
+        Condition->LevelDifferenceThreshold = Case.Threshold;
+        EXPECT_EQ(Condition->EvaluateCondition(), Case.bHolds) << "a gap of 1 (11.9 over 10) against " << Case.Threshold << " by " << int(Case.Check);
+    }
 }

@@ -359,10 +359,9 @@ TEST_F(QuestNodeStepsTest, APopulationAreaMatchesOnlyReferencedActorsAndFinishes
     auto* Area = NewObject<UQuestConditionPopulationAreaType_Controller>(World());
     Area->Condition = Condition;
     Area->HandleActorReported(Placed);
-    EXPECT_FALSE(Area->IsFinished());
+    EXPECT_FALSE(Area->IsLatched());
     Area->HandleActorReported(Guard);
-    EXPECT_TRUE(Area->IsFinished());
-    EXPECT_EQ(Area->GetResult(), -1);
+    EXPECT_TRUE(Area->IsLatched());
 }
 
 TEST_F(QuestNodeStepsTest, ATransportEventReportsReferencesThatCannotWorkAndStaysUnmet)
@@ -410,10 +409,9 @@ TEST_F(QuestNodeStepsTest, AnAreaOrTransportConditionLatchesItsEvent)
     auto* Area = NewObject<UQuestConditionPopulationAreaType_Controller>(World());
     Area->Condition = AreaCondition;
     Area->HandleActorReported(World()->SpawnActor<ASplineTestActor>());
-    EXPECT_FALSE(Area->IsFinished());
+    EXPECT_FALSE(Area->IsLatched());
     Area->HandleActorReported(Placed);
-    EXPECT_TRUE(Area->IsFinished());
-    EXPECT_EQ(Area->GetResult(), -1);
+    EXPECT_TRUE(Area->IsLatched());
 
     // A latched transport condition is met before the reference is looked at.
     auto* Transport = NewObject<UQuestConditionTransportEvent>(World());

@@ -7,6 +7,7 @@
 #include "Framework/SphereComponent.h"
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/Conditions/QuestConditionStreamedActorType.h"
 #include "Quest/QuestNodeBranch.h"
 #include "Quest/QuestNodeGate.h"
 #include "Quest/QuestNodePause.h"
@@ -15,8 +16,10 @@
 #include "Quest/QuestTriggerSphere.h"
 #include "Quest/QuestVolume.h"
 #include "Actors/ActorReference.h"
+#include "QuestActorObserver.h"
 #include "QuestComponent.h"
 #include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
+#include "QuestSystemInterface.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -278,4 +281,106 @@ TEST_F(QuestTriggerTest, ATriggerConditionOffersItsNamesByHostAndAnEnterLatchesU
     Condition->ForceEvaluatingConditionToFalse();
     Enter(Box, Walker);
     EXPECT_FALSE(Condition->EvaluateCondition());
+}
+
+TEST_F(QuestTriggerTest, AStreamedActorConditionComputesItsStatesAndLatchesItsActorStreamingInOrOut)
+{
+    auto* Branch = NewObject<UQuestNodeBranch>(World());
+    auto* Pause = NewObject<UQuestNodePause>(World());
+    // The quest system's play makes its actor observer.
+    auto* Quests = GameInstance()->GetSubsystem<UQuestSystemInterface>();
+    Quests->OnBeginPlay(nullptr);
+    UQuestActorObserver* Observer = Quests->GetActorObserver();
+    ASSERT_NE(Observer, nullptr);
+    auto* Tag = NewObject<UTaggedActorReference>(World());
+    Tag->ActorRequest.Tag = FGameplayTag::RequestGameplayTag(FName("Time.IsDay"));
+    auto* Box = World()->SpawnActor<AQuestTriggerBox>();
+    auto* Other = World()->SpawnActor<AQuestTriggerBox>();
+    Box->QuestComponent->IDTags.AddTag(Tag->ActorRequest.Tag);
+
+    auto* State = NewObject<UQuestConditionStreamedActorType>(Branch);
+    EXPECT_EQ(State->Condition, FName("Exists"));
+    EXPECT_THAT(State->GetConditionNames(), ElementsAre(FName("Exists"), FName("DoesNotExist")));
+    EXPECT_FALSE(State->IsFinal());
+    State->ActorRef = FActorReference{Tag};
+    EXPECT_FALSE(State->EvaluateCondition());
+    Observer->RegisterQuestComponent(Box->QuestComponent);
+    EXPECT_TRUE(State->EvaluateCondition());
+    State->Condition = FName("DoesNotExist");
+    EXPECT_FALSE(State->EvaluateCondition());
+    State->Condition = FName("Sideways");
+    EXPECT_FALSE(State->EvaluateCondition()) << "an unknown name matches no kind";
+    Observer->UnregisterQuestComponent(Box->QuestComponent);
+
+    FQuestRunContext Context{World(), GameInstance(), EQuestActivationMode::Normal};
+    const struct
+    {
+        const char* Name;
+        bool bRegisters; // the event that makes it true
+    } Cases[] = {{"GetsStreamedIn", true}, {"GetsStreamedOut", false}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        auto* Event = NewObject<UQuestConditionStreamedActorType>(Pause);
+        Event->Condition = FName(Case.Name);
+        Event->ActorRef = FActorReference{Tag};
+        EXPECT_TRUE(Event->IsFinal());
+        const auto Come = [&](AQuestTrigger* Actor) { Observer->RegisterQuestComponent(Actor->QuestComponent); };
+        const auto Go = [&](AQuestTrigger* Actor) { Observer->UnregisterQuestComponent(Actor->QuestComponent); };
+        const auto Awaited = [&](AQuestTrigger* Actor) { Case.bRegisters ? Come(Actor) : Go(Actor); };
+        const auto Opposite = [&](AQuestTrigger* Actor) { Case.bRegisters ? Go(Actor) : Come(Actor); };
+        if (!Case.bRegisters)
+        {
+            Come(Box);
+            Come(Other);
+        }
+        auto* Controller = NewObject<UQuestConditionStreamedActorType_Controller>(World());
+        Controller->Owner = Event;
+        Controller->Node = Pause;
+        Controller->Start(Context);
+        Awaited(Other);
+        EXPECT_FALSE(Controller->IsLatched()) << "an actor the reference does not name";
+        Opposite(Box);
+        EXPECT_FALSE(Controller->IsLatched()) << "the other direction";
+        Awaited(Box);
+        EXPECT_TRUE(Controller->IsLatched());
+
+        Controller->SetLatched(false);
+        Controller->Stop(Context);
+        Opposite(Box);
+        Awaited(Box);
+        EXPECT_FALSE(Controller->IsLatched()) << "not heard after Stop";
+        Observer->UnregisterQuestComponent(Box->QuestComponent);
+        Observer->UnregisterQuestComponent(Other->QuestComponent);
+    }
+    Quests->OnEndPlay();
+}
+
+TEST_F(QuestTriggerTest, ThePlayerWalkingThroughTheNoticeZoneTurnsTheNoticeOnAndOffAndAnotherCharacterDoesNot)
+{
+    auto* Box = World()->SpawnActor<AQuestTriggerBox>();
+    Box->QuestTriggerComponent->Enable();
+    auto* Reference = NewObject<UStaticActorReference>(World());
+    Reference->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath(Box));
+    Middleman()->RegisterTriggerActorFunc(Reference, {1, 1}, IsInsideOrEnter, EQuestTimeProgressionType::Small, FQuestTriggerFunc());
+    std::vector<bool> Notices;
+    Middleman()->OnTriggerNoticeStateUpdated.AddLambda([&](bool bActive, EQuestTimeProgressionType, bool) { Notices.push_back(bActive); });
+    // Between the trigger box and the edge of the notice box.
+    const double NoticeEdge = Cast<UBoxComponent>(Box->NoticeCollisionComponent)->GetScaledBoxExtent().X;
+    const double TriggerEdge = Cast<UBoxComponent>(Box->CollisionComponent)->GetScaledBoxExtent().X;
+    ASSERT_GT(NoticeEdge, TriggerEdge + 50.0);
+    const FVector InNotice((NoticeEdge + TriggerEdge) / 2.0, 0.0, 0.0);
+    const FVector Away(NoticeEdge + 1000.0, 0.0, 0.0);
+
+    auto* Stranger = World()->SpawnActor<ACharacter>(nullptr, FTransform(Away));
+    Stranger->SetActorLocation(InNotice);
+    Stranger->SetActorLocation(Away);
+    EXPECT_THAT(Notices, IsEmpty()) << "a character that is not the player's";
+
+    auto* Player = World()->SpawnActor<ACharacter>(nullptr, FTransform(Away));
+    World()->GetFirstPlayerController()->Possess(Player);
+    Player->SetActorLocation(InNotice);
+    EXPECT_THAT(Notices, ElementsAre(true));
+    Player->SetActorLocation(Away);
+    EXPECT_THAT(Notices, ElementsAre(true, false));
 }

@@ -30,8 +30,12 @@
 #include "Population/VantrelPopulationArea.h"
 #include "Population/VantrelPopulationSimpleSpawner.h"
 #include "PopulationSettings.h"
+#include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/QuestNodeBranch.h"
+#include "Quest/QuestNodePause.h"
 #include "TimeSystem/TimeSystemImpl.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -447,6 +451,94 @@ TEST_F(FVantrelPopulationAreaTest, TheAreaManagerListsAnAreaFromItsBeginPlayToIt
     EXPECT_EQ(FindStreamedInAreaByPath(*Manager, Area->GetPathName()), Area);
     Area->Destroy();
     EXPECT_FALSE(Listed(Area));
+}
+
+TEST_F(FVantrelPopulationAreaTest, TheAreaTellsTheManagerWhenThePlayerComesInAndWhenItIsCountedOut)
+{
+    auto* Player = World()->SpawnActor<ACharacter>(ACharacter::StaticClass(), FTransform(FVector(5000, 5000, 100)));
+    World()->GetFirstPlayerController()->Possess(Player);
+    UPopulationAreaManagerInterface* Manager = GetPopulationAreaManager(Area);
+    ASSERT_NE(Manager, nullptr);
+    std::vector<FString> Heard;
+    const auto Listen = [&](ECombinedPopulationAreaConditionType Kind, const char* Label) {
+        return Manager->RegisterPlayerAreaCallback(Kind, FPopulationAreaDelegate::CreateLambda([&Heard, Label](APopulationArea* Reported) {
+            Heard.push_back(FString(Label) + " " + (Reported ? Reported->GetName() : FString("none")));
+        }));
+    };
+    const FDelegateHandle In = Listen(ECombinedPopulationAreaConditionType::PlayerInsideOrEnters, "in");
+    const FDelegateHandle Out = Listen(ECombinedPopulationAreaConditionType::PlayerOutsideOrExits, "out");
+    EXPECT_FALSE(Listen(ECombinedPopulationAreaConditionType::Unknown, "unknown").IsValid());
+    UBoxComponent* Outer = Area->OuterCollisionComponent;
+    const auto Enter = [&] { Outer->OnComponentBeginOverlap.Broadcast(Outer, Player, Player->GetCapsuleComponent(), 0, false, FHitResult()); };
+    const FString Name = Area->GetName();
+
+    Enter();
+    Enter();
+    EXPECT_EQ(Heard, std::vector<FString>{"in " + Name}) << "once while the player is counted inside";
+    Outer->OnComponentEndOverlap.Broadcast(Outer, Player, Player->GetCapsuleComponent(), 0);
+    Loop.TickSeconds(APopulationArea::LeaveDelay - 1.0);
+    EXPECT_EQ(Heard.size(), 1u) << "still counted inside until the leave delay passed";
+    Loop.TickSeconds(2.0);
+    EXPECT_EQ(Heard, (std::vector<FString>{"in " + Name, "out " + Name}));
+
+    EXPECT_TRUE(Manager->UnregisterPlayerAreaCallback(ECombinedPopulationAreaConditionType::PlayerInsideOrEnters, In));
+    EXPECT_FALSE(Manager->UnregisterPlayerAreaCallback(ECombinedPopulationAreaConditionType::PlayerInsideOrEnters, Out)) << "a handle of the other kind";
+    EXPECT_TRUE(Manager->UnregisterPlayerAreaCallback(ECombinedPopulationAreaConditionType::PlayerOutsideOrExits, Out));
+    Enter();
+    EXPECT_EQ(Heard.size(), 2u);
+}
+
+TEST_F(FVantrelPopulationAreaTest, APopulationAreaConditionAsksItsAreasOrLatchesThePlayerEnteringOrLeavingOne)
+{
+    auto* Branch = NewObject<UQuestNodeBranch>(World());
+    auto* Pause = NewObject<UQuestNodePause>(World());
+    auto* Elsewhere = World()->SpawnActor<AVantrelPopulationArea>(AVantrelPopulationArea::StaticClass(), FTransform(FVector(-1000, 0, 0)));
+    auto* Reference = NewObject<UStaticActorReference>(World());
+    Reference->Actor = Area;
+
+    auto* State = NewObject<UQuestConditionPopulationAreaType>(Branch);
+    EXPECT_EQ(State->Condition, FName("PlayerInside"));
+    EXPECT_THAT(State->GetConditionNames(), ::testing::ElementsAre(FName("PlayerInside"), FName("PlayerOutside")));
+    EXPECT_FALSE(State->IsFinal());
+    State->PopulationAreaRef = FActorReference{Reference};
+    Area->bPlayerInside = false;
+    EXPECT_FALSE(State->EvaluateCondition());
+    Area->bPlayerInside = true;
+    EXPECT_TRUE(State->EvaluateCondition());
+    State->Condition = FName("PlayerOutside");
+    EXPECT_FALSE(State->EvaluateCondition());
+
+    UPopulationAreaManagerInterface* Areas = GetPopulationAreaManager(GameInstance());
+    ASSERT_NE(Areas, nullptr);
+    FQuestRunContext Context{World(), GameInstance(), EQuestActivationMode::Normal};
+    const struct
+    {
+        const char* Name;
+        ECombinedPopulationAreaConditionType Awaited, Other;
+    } Cases[] = {{"PlayerEnters", ECombinedPopulationAreaConditionType::PlayerInsideOrEnters, ECombinedPopulationAreaConditionType::PlayerOutsideOrExits},
+                 {"PlayerExits", ECombinedPopulationAreaConditionType::PlayerOutsideOrExits, ECombinedPopulationAreaConditionType::PlayerInsideOrEnters}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        auto* Event = NewObject<UQuestConditionPopulationAreaType>(Pause);
+        EXPECT_EQ(Event->Condition, FName("PlayerEnters"));
+        Event->Condition = FName(Case.Name);
+        Event->PopulationAreaRef = FActorReference{Reference};
+        EXPECT_TRUE(Event->IsFinal());
+        auto* Controller = NewObject<UQuestConditionPopulationAreaType_Controller>(World());
+        Controller->Owner = Event;
+        Controller->Node = Pause;
+        Controller->Start(Context);
+        Areas->OnPlayerAreaChanged(Elsewhere, Case.Awaited);
+        Areas->OnPlayerAreaChanged(Area, Case.Other);
+        EXPECT_FALSE(Controller->IsLatched()) << "another area, or the other way";
+        Areas->OnPlayerAreaChanged(Area, Case.Awaited);
+        EXPECT_TRUE(Controller->IsLatched());
+        Controller->SetLatched(false);
+        Controller->Stop(Context);
+        Areas->OnPlayerAreaChanged(Area, Case.Awaited);
+        EXPECT_FALSE(Controller->IsLatched()) << "not heard after Stop";
+    }
 }
 
 namespace

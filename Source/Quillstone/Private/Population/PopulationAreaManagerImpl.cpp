@@ -55,3 +55,34 @@ void UPopulationAreaManagerImpl::ForEachStreamedInPopulationArea(const FPopulati
         }
     }
 }
+
+TMulticastDelegate<void(APopulationArea*)>* UPopulationAreaManagerImpl::PlayerCallbacksOf(ECombinedPopulationAreaConditionType Kind)
+{
+    switch (Kind)
+    {
+    case ECombinedPopulationAreaConditionType::PlayerInsideOrEnters: return &PlayerEnteredCallbacks;
+    case ECombinedPopulationAreaConditionType::PlayerOutsideOrExits: return &PlayerExitedCallbacks;
+    case ECombinedPopulationAreaConditionType::Unknown: break;
+    }
+    return nullptr;
+}
+
+FDelegateHandle UPopulationAreaManagerImpl::RegisterPlayerAreaCallback(ECombinedPopulationAreaConditionType Kind, FPopulationAreaDelegate Callback)
+{
+    auto* Callbacks = PlayerCallbacksOf(Kind);
+    return Callbacks && Callback.IsBound() ? Callbacks->Add(std::move(Callback)) : FDelegateHandle();
+}
+
+bool UPopulationAreaManagerImpl::UnregisterPlayerAreaCallback(ECombinedPopulationAreaConditionType Kind, FDelegateHandle Handle)
+{
+    auto* Callbacks = PlayerCallbacksOf(Kind);
+    return Callbacks && Handle.IsValid() && Callbacks->Remove(Handle);
+}
+
+void UPopulationAreaManagerImpl::OnPlayerAreaChanged(APopulationArea* Area, ECombinedPopulationAreaConditionType Kind)
+{
+    if (auto* Callbacks = Area ? PlayerCallbacksOf(Kind) : nullptr)
+    {
+        Callbacks->Broadcast(Area);
+    }
+}

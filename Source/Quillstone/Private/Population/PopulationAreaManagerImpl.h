@@ -25,9 +25,18 @@ public:
     void OnPopulationAreaStart(APopulationArea* Area) override { AreaStartCallbacks.Broadcast(Area); }
     void OnPopulationAreaStop(APopulationArea* Area) override { AreaStopCallbacks.Broadcast(Area); }
     void ForEachStreamedInPopulationArea(const FPopulationAreaVisitor& Visitor) const override;
+    FDelegateHandle RegisterPlayerAreaCallback(ECombinedPopulationAreaConditionType Kind, FPopulationAreaDelegate Callback) override;
+    bool UnregisterPlayerAreaCallback(ECombinedPopulationAreaConditionType Kind, FDelegateHandle Handle) override;
+    void OnPlayerAreaChanged(APopulationArea* Area, ECombinedPopulationAreaConditionType Kind) override;
 
     // The listed areas, stale ones included (transient).
     std::vector<TWeakObjectPtr<APopulationArea>> PopulationAreas;
     TMulticastDelegate<void(APopulationArea*)> AreaStartCallbacks;
     TMulticastDelegate<void(APopulationArea*)> AreaStopCallbacks;
+    TMulticastDelegate<void(APopulationArea*)> PlayerEnteredCallbacks;
+    TMulticastDelegate<void(APopulationArea*)> PlayerExitedCallbacks;
+
+private:
+    // The listeners of a kind; null for Unknown.
+    TMulticastDelegate<void(APopulationArea*)>* PlayerCallbacksOf(ECombinedPopulationAreaConditionType Kind);
 };

@@ -34,7 +34,10 @@ QS_IMPLEMENT_CLASS(UQuestConditionDistanceType_Controller, "Quillstone", [](auto
     QS_PROPERTY(C, ObservedActorRef1);
     QS_PROPERTY(C, ObservedActorRef2);
 })
-QS_IMPLEMENT_CLASS(UQuestConditionPopulationAreaType, "Quillstone", [](auto& C) { QS_PROPERTY(C, PopulationAreaRef); })
+QS_IMPLEMENT_CLASS(UQuestConditionPopulationAreaType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, PopulationAreaRef);
+    QS_PROPERTY(C, Condition);
+})
 QS_IMPLEMENT_CLASS(UQuestConditionPopulationAreaType_Controller, "Quillstone", [](auto& C) { QS_PROPERTY(C, Condition); })
 QS_IMPLEMENT_CLASS(UQuestConditionTransportEvent, "Quillstone", [](auto& C) { QS_PROPERTY(C, TransportReference); })
 QS_IMPLEMENT_CLASS(UQuestConditionTransportEvent_Controller, "Quillstone", [](auto& C) { QS_PROPERTY(C, Condition); })
@@ -95,17 +98,6 @@ bool UQuestConditionPopulationAreaType::IsReportedActorReferenced(UWorld* World,
         return Static->Actor.Get() == Actor;
     }
     return AnyReferencedActor(World, PopulationAreaRef, [Actor](AActor* Candidate) { return Candidate == Actor; });
-}
-
-void UQuestConditionPopulationAreaType_Controller::HandleActorReported(AActor* Actor)
-{
-    const UQuestConditionPopulationAreaType* Data = Condition.Get();
-    if (bFinished || !Data || !Data->IsReportedActorReferenced(GetWorld(), Actor))
-    {
-        return;
-    }
-    bFinished = true;
-    Result = -1;
 }
 
 bool UQuestConditionTransportEvent_Controller::Evaluate(UWorld* World)

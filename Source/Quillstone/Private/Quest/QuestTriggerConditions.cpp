@@ -2,8 +2,11 @@
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "PopulationAreaManagerInterface.h"
+#include "Actors/PopulationArea.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/Conditions/QuestConditionStreamedActorType.h"
 #include "Quest/QuestTriggerComponent.h"
 #include "Quest/QuestTriggerInterface.h"
 #include "QuestActorObserver.h"
@@ -17,10 +20,33 @@ QS_IMPLEMENT_CLASS(UQuestConditionTriggerType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Condition);
     QS_PROPERTY(C, TimeProgressionType);
 })
+QS_IMPLEMENT_CLASS(UQuestConditionStreamedActorType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, Condition);
+})
+QS_IMPLEMENT_CLASS(UQuestConditionStreamedActorType_Controller, "Quillstone")
 
 namespace
 {
 bool IsStateKind(uint8 Kind) { return Kind == 1 || Kind == 2; }
+
+// The latch of an event kind's controller; false without one.
+template <typename TController>
+bool EventKindLatch(const UQuestConditionType& Condition)
+{
+    const auto* Controller = Cast<TController>(Condition.FindWaitController());
+    return Controller && Controller->IsLatched();
+}
+
+// Forcing reaches the controller's latch for the event kinds only.
+template <typename TController>
+void ForceEventKindLatch(const UQuestConditionType& Condition, uint8 Kind, bool bValue)
+{
+    if (!IsStateKind(Kind))
+    {
+        SetControllerLatch<TController>(Condition, bValue);
+    }
+}
 
 // The names of a kind enumeration's members the editor offers under the condition's owning node.
 template <typename TEnum>
@@ -229,4 +255,183 @@ void UQuestConditionTriggerType::OnTriggerEvent(UObject* Other)
         bLatched = true;
         WakeConditionOwner(*this);
     }
+}
+
+void UQuestConditionStreamedActorType::PostInitProperties()
+{
+    Super::PostInitProperties();
+    if (Condition.IsNone())
+    {
+        Condition = DefaultConditionName<EStreamedActorConditionType>(*this);
+    }
+}
+
+EStreamedActorConditionType UQuestConditionStreamedActorType::GetConditionType() const { return ConditionKindOf<EStreamedActorConditionType>(Condition); }
+
+std::vector<FName> UQuestConditionStreamedActorType::GetConditionNames() const { return ConditionNamesFor<EStreamedActorConditionType>(*this); }
+
+bool UQuestConditionStreamedActorType::IsFinal() const { return !IsStateKind(uint8(GetConditionType())); }
+
+UClass* UQuestConditionStreamedActorType::GetControllerClass() const { return UQuestConditionStreamedActorType_Controller::StaticClass(); }
+
+bool UQuestConditionStreamedActorType::EvaluateCondition() const
+{
+    const EStreamedActorConditionType Kind = GetConditionType();
+    if (Kind == EStreamedActorConditionType::Unknown)
+    {
+        return false;
+    }
+    if (!IsStateKind(uint8(Kind)))
+    {
+        return EventKindLatch<UQuestConditionStreamedActorType_Controller>(*this);
+    }
+    const bool bExists = AnyReferencedActor(QuestConditionWorld(*this), ActorRef, [](AActor* Actor) { return Actor != nullptr; });
+    return Kind == EStreamedActorConditionType::Exists ? bExists : !bExists;
+}
+
+void UQuestConditionStreamedActorType::ForceEvaluatingConditionToTrue() { ForceEventKindLatch<UQuestConditionStreamedActorType_Controller>(*this, uint8(GetConditionType()), true); }
+
+void UQuestConditionStreamedActorType::ForceEvaluatingConditionToFalse() { ForceEventKindLatch<UQuestConditionStreamedActorType_Controller>(*this, uint8(GetConditionType()), false); }
+
+UQuestConditionStreamedActorType_Controller::~UQuestConditionStreamedActorType_Controller() { StopObserving(); }
+
+void UQuestConditionStreamedActorType_Controller::Start(FQuestRunContext&)
+{
+    const auto* Condition = Cast<UQuestConditionStreamedActorType>(GetOwner());
+    const UQuestSystemInterface* Quests = Condition ? Condition->GetQuestSystem() : nullptr;
+    UQuestActorObserver* Observer = Quests ? Quests->GetActorObserver() : nullptr;
+    if (!Observer || ActorObserver.IsValid())
+    {
+        return;
+    }
+    ActorObserver = Observer;
+    switch (Condition->GetConditionType())
+    {
+    case EStreamedActorConditionType::Exists:
+    case EStreamedActorConditionType::GetsStreamedIn:
+        RegisteredHandle = Observer->OnQuestComponentRegistered.AddUObject(this, &UQuestConditionStreamedActorType_Controller::OnQuestComponentChanged);
+        break;
+    case EStreamedActorConditionType::DoesNotExist:
+    case EStreamedActorConditionType::GetsStreamedOut:
+        UnregisteredHandle = Observer->OnQuestComponentUnregistered.AddUObject(this, &UQuestConditionStreamedActorType_Controller::OnQuestComponentChanged);
+        break;
+    case EStreamedActorConditionType::Unknown: break;
+    }
+}
+
+void UQuestConditionStreamedActorType_Controller::StopObserving()
+{
+    if (UQuestActorObserver* Observer = ActorObserver.Get())
+    {
+        Observer->OnQuestComponentRegistered.Remove(RegisteredHandle);
+        Observer->OnQuestComponentUnregistered.Remove(UnregisteredHandle);
+    }
+    ActorObserver.Reset();
+    RegisteredHandle.Reset();
+    UnregisteredHandle.Reset();
+}
+
+void UQuestConditionStreamedActorType_Controller::Stop(FQuestRunContext&) { StopObserving(); }
+
+void UQuestConditionStreamedActorType_Controller::OnQuestComponentChanged(UQuestComponent* Component)
+{
+    const auto* Condition = Cast<UQuestConditionStreamedActorType>(GetOwner());
+    AActor* Actor = Component ? Component->GetOwner() : nullptr;
+    // A leaving component is still listed while it is reported, so the reference still resolves to its actor.
+    if (Condition && Actor && AnyReferencedActor(QuestConditionWorld(*Condition), Condition->ActorRef, [Actor](AActor* Candidate) { return Candidate == Actor; }))
+    {
+        bLatched = true;
+        WakeUpQuestNode(FindOuterWaitingNode(this), -1);
+    }
+}
+
+void UQuestConditionPopulationAreaType::PostInitProperties()
+{
+    Super::PostInitProperties();
+    if (Condition.IsNone())
+    {
+        Condition = DefaultConditionName<EPopulationAreaConditionType>(*this);
+    }
+}
+
+EPopulationAreaConditionType UQuestConditionPopulationAreaType::GetConditionType() const { return ConditionKindOf<EPopulationAreaConditionType>(Condition); }
+
+std::vector<FName> UQuestConditionPopulationAreaType::GetConditionNames() const { return ConditionNamesFor<EPopulationAreaConditionType>(*this); }
+
+bool UQuestConditionPopulationAreaType::IsFinal() const { return !IsStateKind(uint8(GetConditionType())); }
+
+UClass* UQuestConditionPopulationAreaType::GetControllerClass() const { return UQuestConditionPopulationAreaType_Controller::StaticClass(); }
+
+bool UQuestConditionPopulationAreaType::EvaluateCondition() const
+{
+    const EPopulationAreaConditionType Kind = GetConditionType();
+    if (Kind == EPopulationAreaConditionType::Unknown)
+    {
+        return false;
+    }
+    if (!IsStateKind(uint8(Kind)))
+    {
+        return EventKindLatch<UQuestConditionPopulationAreaType_Controller>(*this);
+    }
+    const bool bWantInside = Kind == EPopulationAreaConditionType::PlayerInside;
+    return AnyReferencedActor(QuestConditionWorld(*this), PopulationAreaRef, [bWantInside](AActor* Actor) {
+        const auto* Area = Cast<APopulationArea>(Actor);
+        return Area && Area->bPlayerInside == bWantInside;
+    });
+}
+
+void UQuestConditionPopulationAreaType::ForceEvaluatingConditionToTrue() { ForceEventKindLatch<UQuestConditionPopulationAreaType_Controller>(*this, uint8(GetConditionType()), true); }
+
+void UQuestConditionPopulationAreaType::ForceEvaluatingConditionToFalse() { ForceEventKindLatch<UQuestConditionPopulationAreaType_Controller>(*this, uint8(GetConditionType()), false); }
+
+UQuestConditionPopulationAreaType_Controller::~UQuestConditionPopulationAreaType_Controller() { Unsubscribe(); }
+
+void UQuestConditionPopulationAreaType_Controller::Start(FQuestRunContext& Context)
+{
+    if (!Condition.IsValid())
+    {
+        Condition = Cast<UQuestConditionPopulationAreaType>(GetOwner());
+    }
+    const UQuestConditionPopulationAreaType* Data = Condition.Get();
+    if (!Data || !NamesSomething(Data->PopulationAreaRef) || Subscription.IsValid())
+    {
+        return;
+    }
+    const EPopulationAreaConditionType Kind = Data->GetConditionType();
+    const bool bInside = Kind == EPopulationAreaConditionType::PlayerInside || Kind == EPopulationAreaConditionType::PlayerEnters;
+    const bool bOutside = Kind == EPopulationAreaConditionType::PlayerOutside || Kind == EPopulationAreaConditionType::PlayerExits;
+    UPopulationAreaManagerInterface* Areas = GetPopulationAreaManager(Context.GameInstance ? Context.GameInstance : QuestConditionGameInstance(*Data));
+    if (!Areas || !(bInside || bOutside))
+    {
+        return;
+    }
+    Manager = Areas;
+    SubscribedKind = bInside ? ECombinedPopulationAreaConditionType::PlayerInsideOrEnters : ECombinedPopulationAreaConditionType::PlayerOutsideOrExits;
+    Subscription = Areas->RegisterPlayerAreaCallback(SubscribedKind, FPopulationAreaDelegate::CreateWeakLambda(this, [this](APopulationArea* Area) {
+                                                         HandleActorReported(Area);
+                                                     }));
+}
+
+void UQuestConditionPopulationAreaType_Controller::Unsubscribe()
+{
+    if (UPopulationAreaManagerInterface* Areas = Manager.Get(); Areas && Subscription.IsValid())
+    {
+        Areas->UnregisterPlayerAreaCallback(SubscribedKind, Subscription);
+    }
+    Manager.Reset();
+    Subscription.Reset();
+}
+
+void UQuestConditionPopulationAreaType_Controller::Stop(FQuestRunContext&) { Unsubscribe(); }
+
+void UQuestConditionPopulationAreaType_Controller::HandleActorReported(AActor* Actor)
+{
+    const UQuestConditionPopulationAreaType* Data = Condition.Get();
+    UWorld* World = Data ? GetWorld() : nullptr;
+    if (!Data || !Data->IsReportedActorReferenced(World ? World : QuestConditionWorld(*Data), Actor))
+    {
+        return;
+    }
+    bLatched = true;
+    WakeUpQuestNode(FindOuterWaitingNode(this), -1);
 }

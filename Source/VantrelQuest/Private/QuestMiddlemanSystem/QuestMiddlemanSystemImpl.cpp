@@ -4,6 +4,7 @@
 #include "Actors/ActorReference.h"
 #include "CommunityEntry.h"
 #include "Content/DataTable.h"
+#include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "FactsDB.h"
 #include "Framework/Engine.h"
@@ -17,6 +18,9 @@
 #include "VantrelWorldTags.h"
 
 #include <cmath>
+
+QS_DECLARE_LOG_CATEGORY(LogQuestMiddleman);
+QS_DEFINE_LOG_CATEGORY(LogQuestMiddleman, Log);
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestMiddlemanSystemInterface, "VantrelQuest")
 QS_IMPLEMENT_CLASS(UQuestMiddlemanSystemImpl, "VantrelQuest")
@@ -170,15 +174,18 @@ void ForEachEntryOfActor(const AActor& Actor, const std::map<uint32, std::vector
 
 // Calls each gathered callback whose entry is still registered when its turn comes.
 template <typename TFunc, typename TLive, typename... TArgs>
-void CallGathered(const std::vector<std::pair<uint64, TFunc>>& Gathered, const TLive& IsLive, const TArgs&... Args)
+int32 CallGathered(const std::vector<std::pair<uint64, TFunc>>& Gathered, const TLive& IsLive, const TArgs&... Args)
 {
+    int32 Called = 0;
     for (const auto& [Serial, Func] : Gathered)
     {
         if (IsLive(Serial) && Func.IsBound())
         {
             Func.Execute(Args()...);
+            ++Called;
         }
     }
+    return Called;
 }
 
 bool IsPlayerPawn(const UObject* Object)
@@ -282,10 +289,14 @@ void UQuestMiddlemanSystemImpl::ExecuteTriggerAction(AActor* TriggerActor, UObje
         }
     });
     const TWeakObjectPtr<UObject> WeakOther(Other);
-    CallGathered(Gathered, [this](uint64 Serial) { return IsLive(Serial); }, [&WeakOther] {
+    const FString TriggerName = TriggerActor->GetName();
+    const FString OtherName = ::IsValid(Other) ? Other->GetName() : FString("none");
+    const int32 Called = CallGathered(Gathered, [this](uint64 Serial) { return IsLive(Serial); }, [&WeakOther] {
         UObject* Live = WeakOther.Get();
         return ::IsValid(Live) ? Live : nullptr;
     });
+    QS_LOG(LogQuestMiddleman, Display, "Quest trigger: %s %s by %s, %d callback%s", TriggerName.c_str(), CodeName(Action).c_str(), OtherName.c_str(), Called,
+           Called == 1 ? "" : "s");
 }
 
 void UQuestMiddlemanSystemImpl::TriggerNotifyFunc(AActor* TriggerActor, UObject* Other, ECombinedTriggerConditionType Action)

@@ -67,7 +67,8 @@ public:
     // Removes every entry under the reference's key with this (Id, Action); recomputes the notice only when one went.
     virtual void UnregisterTriggerActorFunc(const UActorReferenceType* ActorReference, const FQuestNodeKey& Id, ECombinedTriggerConditionType Action) = 0;
     // Other entered (IsInsideOrEnter) or left (IsOutsideOrExit) TriggerActor: calls the entries of that code under
-    // the trigger's path, then under each of its quest tags. Other may be null.
+    // the trigger's path, then under each of its quest tags, and logs the dispatch ("Quest trigger: <trigger> <code>
+    // by <other>, <n> callbacks"). Other may be null.
     virtual void ExecuteTriggerAction(AActor* TriggerActor, UObject* Other, ECombinedTriggerConditionType Action) = 0;
     // Other entered or left TriggerActor's notice zone; only the player's pawn counts.
     virtual void TriggerNotifyFunc(AActor* TriggerActor, UObject* Other, ECombinedTriggerConditionType Action) = 0;

@@ -11,6 +11,7 @@
 class AActor;
 class APopulationArea;
 class UGameInstance;
+enum class ECombinedPopulationAreaConditionType : uint8;
 
 // Told of one area starting or stopping.
 using FPopulationAreaDelegate = TDelegate<void(APopulationArea*)>;
@@ -36,6 +37,12 @@ public:
     // Tells the listeners, the most recently registered first.
     virtual void OnPopulationAreaStart(APopulationArea* Area) = 0;
     virtual void OnPopulationAreaStop(APopulationArea* Area) = 0;
+    // The player came to be inside an area's outer box, or is counted out of it once its leave delay passed: kept
+    // until unregistered, by kind (PlayerInsideOrEnters, PlayerOutsideOrExits; Unknown or an unbound delegate gives
+    // an unset handle). Told the most recently registered first.
+    virtual FDelegateHandle RegisterPlayerAreaCallback(ECombinedPopulationAreaConditionType Kind, FPopulationAreaDelegate Callback) = 0;
+    virtual bool UnregisterPlayerAreaCallback(ECombinedPopulationAreaConditionType Kind, FDelegateHandle Handle) = 0;
+    virtual void OnPlayerAreaChanged(APopulationArea* Area, ECombinedPopulationAreaConditionType Kind) = 0;
     // Calls the visitor with every listed area that still exists, in the order they were listed, until it answers
     // false. Areas destroyed without end play are skipped.
     virtual void ForEachStreamedInPopulationArea(const FPopulationAreaVisitor& Visitor) const = 0;

@@ -22,6 +22,8 @@
 class APawn;
 class UQuestActorObserver;
 class UQuestComponent;
+class UPopulationAreaManagerInterface;
+enum class ECombinedPopulationAreaConditionType : uint8;
 class UAbilitySystemComponent;
 class UCombatComponentBase;
 class UDrinkBloodSubsystem;
@@ -103,33 +105,63 @@ private:
     FDelegateHandle UnregisteredHandle;
 };
 
+// Kinds of a population-area condition, stored by name: 1 and 2 are states (computed), 3 and 4 events (latched).
+QS_ENUM(EPopulationAreaConditionType, uint8, Unknown = 0, PlayerInside = 1, PlayerOutside = 2, PlayerEnters = 3, PlayerExits = 4)
+
+// Watches the player and the population areas of PopulationAreaRef: the states ask the areas resolved now whether
+// the player is inside or outside; the events latch the area manager's report of the player entering or leaving one.
 class UQuestConditionPopulationAreaType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionPopulationAreaType, UQuestConditionType)
 public:
-    bool IsFinal() const override { return true; }
+    // A new condition takes "PlayerInside" under a branch node and "PlayerEnters" under a pause node.
+    void PostInitProperties() override;
+    // Every kind but the two states.
+    bool IsFinal() const override;
+    // States: an area of the reference reports the player inside (PlayerInside) or outside (PlayerOutside); events:
+    // the controller's latch; an unknown name: false.
+    bool EvaluateCondition() const override;
+    // Event kinds only: set or clear the controller's latch.
+    void ForceEvaluatingConditionToTrue() override;
+    void ForceEvaluatingConditionToFalse() override;
+    UClass* GetControllerClass() const override;
+    // The names the editor offers under the owning node: the states under a branch, states and events under a
+    // pause, none elsewhere.
+    std::vector<FName> GetConditionNames() const;
+    // The kind Condition names; Unknown for a name that is none of them.
+    EPopulationAreaConditionType GetConditionType() const;
     // Whether an actor the area reports is one the reference stands for. A static actor reference compares
     // its loaded actor only, so an actor of an unloaded level never matches.
     bool IsReportedActorReferenced(UWorld* World, const AActor* Actor) const;
 
     FActorReference PopulationAreaRef;
+    FName Condition;
 };
 
 class UQuestConditionPopulationAreaType_Controller : public UQuestNodeController
 {
     QS_CLASS(UQuestConditionPopulationAreaType_Controller, UQuestNodeController)
 public:
-    // The area reported Actor: a referenced actor latches the condition (finished, result -1), once.
+    ~UQuestConditionPopulationAreaType_Controller() override;
+    // When the reference names something: listens to the area manager's player-entered reports (the inside kinds)
+    // or player-exited reports (the outside kinds) until Stop.
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
+    // The manager reported an area: a referenced one latches the condition and wakes the node.
     void HandleActorReported(AActor* Actor);
 
-    bool IsFinished() const { return bFinished; }
-    int32 GetResult() const { return Result; }
+    bool IsLatched() const { return bLatched; }
+    void SetLatched(bool bValue) { bLatched = bValue; }
 
     TWeakObjectPtr<UQuestConditionPopulationAreaType> Condition;
 
 private:
-    bool bFinished = false;
-    int32 Result = 0;
+    void Unsubscribe();
+
+    bool bLatched = false;
+    TWeakObjectPtr<UPopulationAreaManagerInterface> Manager;
+    ECombinedPopulationAreaConditionType SubscribedKind{};
+    FDelegateHandle Subscription;
 };
 
 class UQuestConditionTransportEvent : public UQuestConditionType

@@ -27,6 +27,7 @@
 #include "Extensions/PopulationExtensionComponent_SpawnLocationProvider.h"
 #include "Extensions/PopulationExtensionExecutionContext.h"
 #include "FactsDB.h"
+#include "PopulationAreaManagerInterface.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
@@ -357,6 +358,14 @@ bool APopulationArea::IsPlayerCapsule(const AActor* OtherActor, const UPrimitive
     return GetWorld() && PopulationOverlaps::IsPlayerCapsule(OtherActor, OtherComponent);
 }
 
+void APopulationArea::ReportPlayerArea(ECombinedPopulationAreaConditionType Kind)
+{
+    if (UPopulationAreaManagerInterface* Manager = GetPopulationAreaManager(this))
+    {
+        Manager->OnPlayerAreaChanged(this, Kind);
+    }
+}
+
 void APopulationArea::OnBeginOverlapOuterBox(UPrimitiveComponent*, AActor* OtherActor, UPrimitiveComponent* OtherComponent, int32, bool, const FHitResult&)
 {
     if (!IsPlayerCapsule(OtherActor, OtherComponent))
@@ -367,8 +376,13 @@ void APopulationArea::OnBeginOverlapOuterBox(UPrimitiveComponent*, AActor* Other
     GetWorld()->GetTimerManager().ClearTimer(LeaveTimer);
     if (!bStarted)
     {
+        const bool bWasInside = bPlayerInside;
         bPlayerInside = true;
         UpdateActivation();
+        if (!bWasInside)
+        {
+            ReportPlayerArea(ECombinedPopulationAreaConditionType::PlayerInsideOrEnters);
+        }
     }
 }
 
@@ -430,8 +444,13 @@ void APopulationArea::UnbindGameLoaded()
 
 void APopulationArea::OnLeaveTimer()
 {
+    const bool bWasInside = bPlayerInside;
     bPlayerInside = false;
     UpdateActivation();
+    if (bWasInside)
+    {
+        ReportPlayerArea(ECombinedPopulationAreaConditionType::PlayerOutsideOrExits);
+    }
 }
 
 bool APopulationArea::IsLeaveTimerPending() const

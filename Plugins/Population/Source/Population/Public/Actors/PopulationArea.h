@@ -58,7 +58,7 @@ QS_ENUM(EPopulationAreaEntryBehavior, uint8, RandomPoints = 0, ActionPointsByTag
         AttachedSpawnAndActionPointsInOrder = 3, WayPointsByTag = 4, Crowd = 5, Extension = 6)
 // Which of the area's dynamic points a random location keeps its distance from.
 QS_ENUM(EKeepDistanceToPoints, uint8, NoDistance = 0, DistanceToSpawnpoints = 1, DistanceToActionpoints = 2)
-// Conditions on the player's position relative to an area (none of the base conditions uses it).
+// The player coming to be inside an area or counted out of it, as the area manager reports it to quest conditions.
 QS_ENUM(ECombinedPopulationAreaConditionType, uint8, Unknown = 0, PlayerInsideOrEnters = 1, PlayerOutsideOrExits = 2)
 
 // One authored entry of an area: who lives there, how many, and how they spend the day.
@@ -265,6 +265,9 @@ private:
     void WaitForGameLoaded(USaveSystemInterface& Saves);
     void UnbindGameLoaded();
     bool IsPlayerCapsule(const AActor* OtherActor, const UPrimitiveComponent* OtherComponent) const;
+    // Tells the area manager that the player came to be inside (the outer box entered while the area is out of the
+    // player's reach) or is counted out (the leave delay passed).
+    void ReportPlayerArea(ECombinedPopulationAreaConditionType Kind);
     void ResolveAttachedPoints();
     std::vector<AActor*> GetChildActors() const;
     void FillSpawnLocationPools();
