@@ -291,6 +291,26 @@ void UEngine::DrawViewports()
     }
 }
 
+void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Color, const FString& Text)
+{
+    if (!bEnableOnScreenDebugMessages)
+    {
+        return;
+    }
+    if (Key != -1)
+    {
+        for (FOnScreenDebugMessage& Message : OnScreenDebugMessages)
+        {
+            if (Message.Key == Key)
+            {
+                Message = {Key, TimeToDisplay, Color, Text};
+                return;
+            }
+        }
+    }
+    OnScreenDebugMessages.push_back({Key, TimeToDisplay, Color, Text});
+}
+
 void UEngine::Shutdown()
 {
     UnloadMap();

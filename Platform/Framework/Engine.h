@@ -5,12 +5,14 @@
 // Engine configuration ("Engine" file):
 //   [/Script/Engine.Engine] GameViewportClientClassName, LocalPlayerClassName, GameUserSettingsClassName
 //   [/Script/EngineSettings.GameMapsSettings] GameInstanceClass, GameDefaultMap, GlobalDefaultGameMode
+#include "Core/Color.h"
 #include "Framework/EngineTypes.h"
 #include "Framework/SceneView.h"
 #include "Framework/Subsystems.h"
 #include "Object/SubclassOf.h"
 
 #include <memory>
+#include <vector>
 
 class UGameInstance;
 class UGameUserSettings;
@@ -76,6 +78,18 @@ public:
     TSubclassOf<UGameUserSettings> GameUserSettingsClass;
     // Whether on-screen debug messages are shown (there is no screen here; the flag is kept).
     bool bEnableOnScreenDebugMessages = true;
+    // A debug line for the screen: there is none, so the lines are kept for tests and tools to read. A key of -1
+    // adds a line; any other key replaces the line of that key.
+    struct FOnScreenDebugMessage
+    {
+        int32 Key = -1;
+        float TimeToDisplay = 0.0f;
+        FColor Color;
+        FString Text;
+    };
+    void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor Color, const FString& Text);
+    const std::vector<FOnScreenDebugMessage>& GetOnScreenDebugMessages() const { return OnScreenDebugMessages; }
+    void ClearOnScreenDebugMessages() { OnScreenDebugMessages.clear(); }
     // The gamma the display is corrected with (kept: nothing is drawn).
     float DisplayGamma = 2.2f;
     float GetDisplayGamma() const { return DisplayGamma; }
@@ -102,6 +116,7 @@ private:
     std::unique_ptr<FSubsystemCollectionBase> Subsystems;
     // Each player's view of the frame; kept, so that its views are reused from frame to frame.
     FSceneViewFamily ViewFamily;
+    std::vector<FOnScreenDebugMessage> OnScreenDebugMessages;
 };
 
 extern UEngine* GEngine;

@@ -13,6 +13,16 @@ public:
     // A static light that is registered keeps what it was built with.
     bool AreDynamicDataChangesAllowed() const { return !(Mobility == EComponentMobility::Static && IsRegistered()); }
     void MarkRenderStateDirty() { ++RenderStateDirtyCount; }
+    // Scales the resolution of the light's shadow maps (0: no shadow map); refreshes the render state on a change.
+    void SetShadowResolutionScale(float NewScale)
+    {
+        if (NewScale != ShadowResolutionScale && AreDynamicDataChangesAllowed())
+        {
+            ShadowResolutionScale = NewScale;
+            MarkRenderStateDirty();
+        }
+    }
+    float ShadowResolutionScale = 1.0f;
 
     bool CastShadows = true;
     // Beyond this distance (cm) from the view the light is not drawn; 0 draws it at any distance.

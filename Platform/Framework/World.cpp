@@ -581,9 +581,51 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
         }
     }
     AsyncTraces.EndFrame();
+    DeliverAsyncOverlaps();
     if (bBegunPlay)
     {
         bStreamingCompleted = true;
+    }
+}
+
+FTraceHandle UWorld::AsyncOverlapByChannel(const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel, const FCollisionShape& Shape,
+                                           const FCollisionQueryParams& Params, FOverlapDelegate OnDone)
+{
+    // Ids of their own, far from the traces' so that a handle never names both.
+    const FTraceHandle Handle{(uint64(1) << 63) | ++LastOverlapId};
+    PendingOverlaps.push_back({Handle, Position, Rotation, Channel, Shape, Params, std::move(OnDone), FrameCounter});
+    return Handle;
+}
+
+void UWorld::AbortAsyncOverlap(const FTraceHandle& Handle)
+{
+    std::erase_if(PendingOverlaps, [&Handle](const FPendingOverlap& Pending) { return Pending.Handle == Handle; });
+}
+
+void UWorld::DeliverAsyncOverlaps()
+{
+    // Asked during this frame: delivered at the end of the next one. Handlers may ask again.
+    std::vector<FPendingOverlap> Due;
+    for (auto It = PendingOverlaps.begin(); It != PendingOverlaps.end();)
+    {
+        if (It->Frame < FrameCounter)
+        {
+            Due.push_back(std::move(*It));
+            It = PendingOverlaps.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
+    for (FPendingOverlap& Pending : Due)
+    {
+        std::vector<FOverlapResult> Overlaps;
+        OverlapMultiByChannel(Overlaps, Pending.Position, Pending.Rotation, Pending.Channel, Pending.Shape, Pending.Params);
+        if (Pending.OnDone)
+        {
+            Pending.OnDone(Pending.Handle, Overlaps);
+        }
     }
 }
 

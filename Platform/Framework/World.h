@@ -263,6 +263,12 @@ public:
                                          const FCollisionQueryParams& Params = FCollisionQueryParams(),
                                          const FCollisionResponseParams& Responses = FCollisionResponseParams());
     bool QueryTraceData(const FTraceHandle& Handle, FTraceDatum& OutData) const { return AsyncTraces.Query(Handle, OutData); }
+    // An overlap of the shape on the channel whose overlaps reach the delegate on the game thread at the end of a
+    // later frame (never inside this call). Answers its handle; AbortAsyncOverlap drops it undelivered.
+    using FOverlapDelegate = std::function<void(const FTraceHandle& Handle, const std::vector<FOverlapResult>& Overlaps)>;
+    FTraceHandle AsyncOverlapByChannel(const FVector& Position, const FQuat& Rotation, ECollisionChannel Channel, const FCollisionShape& Shape,
+                                       const FCollisionQueryParams& Params, FOverlapDelegate OnDone);
+    void AbortAsyncOverlap(const FTraceHandle& Handle);
     bool IsTraceHandleValid(const FTraceHandle& Handle) const { return AsyncTraces.IsValid(Handle); }
     // Traces, sweeps and overlaps by the engine's names (WorldCollision.cpp; the rules are ICollisionScene's). Single
     // forms answer the first blocking hit, Multi forms the touches before it and then it, Test forms whether
@@ -405,6 +411,20 @@ private:
     double UnpausedTimeSeconds = 0.0;
     float DeltaTimeSeconds = 0.0f;
     uint64 FrameCounter = 0;
+    struct FPendingOverlap
+    {
+        FTraceHandle Handle;
+        FVector Position;
+        FQuat Rotation;
+        ECollisionChannel Channel = ECollisionChannel::ECC_WorldStatic;
+        FCollisionShape Shape;
+        FCollisionQueryParams Params;
+        FOverlapDelegate OnDone;
+        uint64 Frame = 0;
+    };
+    std::vector<FPendingOverlap> PendingOverlaps;
+    uint64 LastOverlapId = 0;
+    void DeliverAsyncOverlaps();
     bool bBegunPlay = false;
     bool bActorsInitialized = false;
     bool bStreamingCompleted = false;

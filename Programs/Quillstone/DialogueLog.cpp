@@ -4,6 +4,12 @@
 #include "Cinematic/CinematicAnimInstanceBase.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/DialogueMovieSet.h"
+#include "Cinematic/MovieSetRestrictedArea.h"
+#include "AI/EnvironmentQuery/EnvQuery.h"
+#include "Core/StringUtils.h"
+#include "Framework/SphereComponent.h"
+#include "Settings/CinematicSettings.h"
 #include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Cinematic/StartupTasks/DialogueStartupTaskBase.h"
 #include "Content/ContentLoader.h"
@@ -32,6 +38,32 @@ constexpr const char* GreetingPath = "/Game/Dialogues/DLG_DemoGreeting";
 constexpr float GreetingDelay = 2.0f;
 FTimerHandle GreetingTimer;
 TWeakObjectPtr<UWorld> GreetingWorld;
+
+FString Vector(const FVector& V) { return QS::Printf("(%.1f, %.1f, %.1f)", V.X, V.Y, V.Z); }
+
+// The stage the greeting got: its class and place, and the slot each participant stands in.
+void LogStage(const FString& Name, const UCinematicDialogue& Dialogue)
+{
+    const ADialogueMovieSet* Stage = Dialogue.GetStagedMovieSet();
+    if (!Stage)
+    {
+        QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: no movie set", Name.c_str());
+        return;
+    }
+    const FRotator Rotation = Stage->GetActorRotation();
+    QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: movie set %s at %s rotation (%.1f, %.1f, %.1f)", Name.c_str(), Stage->GetClass()->GetName().c_str(),
+           Vector(Stage->GetActorLocation()).c_str(), Rotation.Pitch, Rotation.Yaw, Rotation.Roll);
+    for (const FDialogueSequenceActor& Participant : Dialogue.Spawners)
+    {
+        FTransform Slot;
+        const FString SlotName = Stage->GetSlotDisplayName(Participant.Slot.Guid);
+        if (!SlotName.empty() && Stage->GetSlotWorldTransform(Participant.Slot.Guid, Slot))
+        {
+            QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: %s stands in slot %s at %s facing %.1f", Name.c_str(), Participant.IdentityTag.ToString().c_str(),
+                   SlotName.c_str(), Vector(Slot.GetLocation()).c_str(), Slot.Rotator().Yaw);
+        }
+    }
+}
 
 FString PhaseName(ECinematicDialoguePhase Phase) { return StaticEnum<ECinematicDialoguePhase>()->GetNameStringByValue(int64(Phase)); }
 FString MovementModeName(EMovementMode Mode) { return StaticEnum<EMovementMode>()->GetNameStringByValue(int64(Mode)); }
@@ -89,6 +121,7 @@ public:
     std::vector<TWeakObjectPtr<ACinematicCharacter>> Participants;
     // The choice node that presents, and its lines' texts by GUID (the node is gone once the run ends).
     FGuid ChoiceNodeGuid;
+    bool bAreaLogged = false;
     std::vector<std::pair<FGuid, FString>> ChoiceTexts;
 
     FString ChoiceText(const FGuid& Guid) const
@@ -110,7 +143,15 @@ public:
             QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: line \"%s\" by %s (%s) %s", Name.c_str(), Text.ToString().c_str(),
                    Speaker ? Speaker->GetName().c_str() : "nobody", Line.SpeakerTag.ToString().c_str(), What);
         };
-        Dialogue.OnVoicePlaybackStarted.AddWeakLambda(this, [LogLine](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text) {
+        Dialogue.OnVoicePlaybackStarted.AddWeakLambda(this, [this, LogLine](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text) {
+            // The area fitted itself around the speakers as the line's node began.
+            const AMovieSetRestrictedArea* Area = Running ? Running->RestrictedArea.Get() : nullptr;
+            if (Area && !bAreaLogged)
+            {
+                bAreaLogged = true;
+                QS_LOG(LogQuillstoneDialogue, Display, "Dialogue %s: restricted area at %s radius %.1f", Name.c_str(), Vector(Area->GetActorLocation()).c_str(),
+                       Area->HardHideSphere->GetUnscaledSphereRadius());
+            }
             LogLine(Running, Line, Text, "starts");
         });
         Dialogue.OnVoicePlaybackFinished.AddWeakLambda(this, [LogLine](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text) {
@@ -136,6 +177,7 @@ public:
         {
             return;
         }
+        LogStage(Name, *Dialogue);
         for (const UDialogueStartupTaskBase* Task : Dialogue->StartupTasks)
         {
             if (Task)
@@ -189,6 +231,8 @@ void Start(UWorld* World)
         return;
     }
     LoadHeadIdles(*Villager);
+    // The placement query is used only when in memory.
+    UCinematicSettings::Get()->DefaultMovieSetPositioningQuery.LoadSynchronous();
     auto* Watch = NewObject<UDemoGreetingWatch>(World);
     Watch->Name = Asset->GetName();
     const TWeakObjectPtr<UWorld> WeakWorld(World);

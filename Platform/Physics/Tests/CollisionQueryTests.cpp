@@ -392,6 +392,32 @@ TEST_F(FPhysicsSceneTest, AsynchronousTracesAreReadThroughTheFrameAfterTheirOwn)
     EXPECT_FALSE(World()->QueryTraceData(FTraceHandle{12345}, Datum));
 }
 
+TEST_F(FPhysicsSceneTest, AnAsynchronousOverlapReachesItsDelegateOnceAtTheEndOfALaterFrameUnlessAborted)
+{
+    std::vector<std::vector<const UPrimitiveComponent*>> Delivered;
+    const auto Record = [&Delivered](const FTraceHandle&, const std::vector<FOverlapResult>& Overlaps) {
+        std::vector<const UPrimitiveComponent*> Components;
+        for (const FOverlapResult& Overlap : Overlaps)
+        {
+            Components.push_back(Overlap.Component.Get());
+        }
+        Delivered.push_back(Components);
+    };
+    const FTraceHandle Kept = World()->AsyncOverlapByChannel(FVector(0, 0, 0), FQuat::Identity(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(20.0f),
+                                                             FCollisionQueryParams(), Record);
+    const FTraceHandle Dropped = World()->AsyncOverlapByChannel(FVector(0, 0, 0), FQuat::Identity(), ECC::ECC_Visibility, FCollisionShape::MakeSphere(20.0f),
+                                                                FCollisionQueryParams(), Record);
+    EXPECT_TRUE(Kept.IsValid());
+    EXPECT_NE(Kept, Dropped);
+    EXPECT_TRUE(Delivered.empty()) << "never inside the call";
+    World()->AbortAsyncOverlap(Dropped);
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    ASSERT_EQ(Delivered.size(), 1u);
+    EXPECT_NE(std::ranges::find(Delivered.front(), Component("Floor")), Delivered.front().end());
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    EXPECT_EQ(Delivered.size(), 1u) << "once";
+}
+
 TEST_F(FPhysicsSceneTest, ConvexHullsAnswerLinesSweepsAndOverlaps)
 {
     FPhysShape Hull;

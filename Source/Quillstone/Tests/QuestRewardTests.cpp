@@ -8,6 +8,16 @@
 #include "Items/ItemBaseDataAsset.h"
 #include "Quest.h"
 #include "Quest/QuestItemTransactionRewards.h"
+#include "Actors/ActorReference.h"
+#include "Flow/FlowNode_AddItemsToInventory.h"
+#include "Flow/FlowNode_DayPhaseBranch.h"
+#include "Flow/FlowNode_InteractiveScene.h"
+#include "Flow/FlowNode_RemoveItemsFromInventory.h"
+#include "Flow/FlowNode_Reward.h"
+#include "FlowAsset.h"
+#include "FlowSubsystem.h"
+#include "InteractiveScene/InteractiveSceneObject.h"
+#include "TimeSystem/TimeSystemInterface.h"
 #include "GameSystem/VantrelSystemWorldSettings.h"
 #include "Regions/QuillstoneRegionConfigDataAsset.h"
 #include "Tags/GameplayTagsManager.h"
@@ -490,4 +500,198 @@ TEST_F(QuestRewards, TheEndQuestControllerEndsAnOpenQuestAndOnlyAnnouncesOneThat
     FQuestNodeActivation Activation(Node, 0);
     Node->Activate(Context, nullptr, Activation);
     EXPECT_EQ(std::vector<int32>(Activation.Result.begin(), Activation.Result.end()), std::vector<int32>{0});
+}
+
+namespace
+{
+// Records the pin a flow node's signal arrived at.
+class UFlowPinRecorder : public UFlowNode
+{
+    QS_CLASS(UFlowPinRecorder, UFlowNode)
+public:
+    void ExecuteInput(const FName& PinName) override { DoubleCalls().push_back("Out " + GetName()); }
+};
+
+// The node in a graph of its own, each output leading to a recorder named after the pin.
+template <typename T>
+T* MakeGameFlowNode(UWorld* World)
+{
+    // In the flow subsystem, as running graphs are: their nodes find their world through it.
+    auto* Asset = NewObject<UFlowAsset>(World->GetGameInstance()->GetSubsystem<UFlowSubsystem>());
+    T* Node = NewObject<T>(Asset);
+    Node->NodeGuid = FGuid(0, 0, 9, 1);
+    Asset->Nodes[Node->NodeGuid] = Node;
+    uint32 Id = 2;
+    for (const FFlowPin& Pin : Node->OutputPins)
+    {
+        auto* Recorder = NewObject<UFlowPinRecorder>(Asset, nullptr, FName(Pin.PinName.ToString()));
+        Recorder->NodeGuid = FGuid(0, 0, 9, Id++);
+        Asset->Nodes[Recorder->NodeGuid] = Recorder;
+        Node->Connections[Pin.PinName] = FConnectedPin{Recorder->NodeGuid, FlowPins::DefaultInput};
+    }
+    return Node;
+}
+
+// The node's diagnostics (all of them first), then its calls and the output it left through.
+std::vector<FString> RunGameFlowNode(UFlowNode& Node, FName Pin = FName("In"))
+{
+    const FLogCapture Log;
+    DoubleCalls().clear();
+    Node.ExecuteInput(Pin);
+    std::vector<FString> Seen;
+    for (const FLogLine& Line : Log.GetLines())
+    {
+        if (const size_t At = Line.Message.find(": "); At != FString::npos && Line.Category == "LogFlow")
+        {
+            Seen.push_back("Error " + Line.Message.substr(At + 2));
+        }
+    }
+    Seen.insert(Seen.end(), DoubleCalls().begin(), DoubleCalls().end());
+    return Seen;
+}
+} // namespace
+
+QS_IMPLEMENT_CLASS(UFlowPinRecorder, "QuillstoneTests")
+
+using GameFlowNodes = QuestRewards;
+
+TEST_F(GameFlowNodes, TheDeprecatedInventoryNodesGiveAndTakeAllOrNothingAndSayWhy)
+{
+    const FString AddDeprecated = "Error Node 'Add Items to Inventory' is deprecated! Use Reward / Penalty node.";
+    const FString RemoveDeprecated = "Error Node 'Remove Items from Inventory' is deprecated! Use Reward / Penalty node.";
+    auto* Add = MakeGameFlowNode<UFlowNode_AddItemsToInventory>(World());
+    EXPECT_EQ(RunGameFlowNode(*Add), (std::vector<FString>{AddDeprecated, "Error Add Items to Inventory: No Items or Currency Provided!"}));
+    Add->Items = {{Items[1], 2}};
+    Add->Currencies = {{ECurrencyType::Coin, 5}};
+    EXPECT_EQ(RunGameFlowNode(*Add), (std::vector<FString>{AddDeprecated, "Inventory.AddItems 100x2 new", "Inventory.AddCoins 5", "Out Success"}))
+        << "items at level 0";
+    Inventory->AddResult = EInventoryResult::NotEnoughSpace;
+    EXPECT_EQ(RunGameFlowNode(*Add), (std::vector<FString>{AddDeprecated, "Inventory.AddItems 100x2 new", "Out Weight Exceeded"})) << "and no coins";
+    Inventory->AddResult = EInventoryResult::Failure;
+    EXPECT_EQ(RunGameFlowNode(*Add), (std::vector<FString>{AddDeprecated, "Error Add Items to Inventory: Critical Error - Missing Item Data!", "Inventory.AddItems 100x2 new"}));
+
+    auto* Remove = MakeGameFlowNode<UFlowNode_RemoveItemsFromInventory>(World());
+    EXPECT_EQ(RunGameFlowNode(*Remove), (std::vector<FString>{RemoveDeprecated, "Error Remove Items from Inventory: No Items or Currencies provided!"}));
+    Remove->Items = {{Items[2], 2}};
+    Remove->Currencies = {{ECurrencyType::Coin, 7}};
+    struct FCase
+    {
+        EInventoryResult Items;
+        EInventoryResult Coins;
+        std::vector<FString> Expected;
+    };
+    for (const FCase& Case : std::vector<FCase>{
+             {EInventoryResult::NotEnoughItems, EInventoryResult::Success, {RemoveDeprecated, "Inventory.RemoveItems 200x2", "Out Not Enough Items"}},
+             {EInventoryResult::ItemsNotFound, EInventoryResult::Success, {RemoveDeprecated, "Inventory.RemoveItems 200x2", "Out Missing Items"}},
+             {EInventoryResult::Success, EInventoryResult::NotEnoughCurrency,
+              {RemoveDeprecated, "Inventory.RemoveItems 200x2", "Inventory.RemoveCoins 7", "Out Not Enough Currency"}},
+             {EInventoryResult::Success, EInventoryResult::Success, {RemoveDeprecated, "Inventory.RemoveItems 200x2", "Inventory.RemoveCoins 7", "Out Success"}},
+         })
+    {
+        Inventory->RemoveResult = Case.Items;
+        Inventory->CurrencyResult = Case.Coins;
+        EXPECT_EQ(RunGameFlowNode(*Remove), Case.Expected);
+    }
+    EXPECT_EQ(Remove->InventorySubsystem, Inventories());
+
+    World()->GetFirstPlayerController()->UnPossess();
+    EXPECT_EQ(RunGameFlowNode(*Add), (std::vector<FString>{AddDeprecated, "Error Add Items to Inventory: No Player Character Found!"}));
+}
+
+TEST_F(GameFlowNodes, TheRewardNodeTakesARemovingRowAsAPenaltyCoinsIncludedAndAlwaysLeavesThroughSuccess)
+{
+    auto* Table = NewObject<UDataTable>(GameInstance());
+    Table->SetRowStruct(FQuestItemTransactionRow::StaticStruct());
+    FQuestItemTransactionRow Coins;
+    Coins.CurrencyTransaction = EQuestCurrencyTransactionType::Custom;
+    Coins.CustomCurrencyAmount = 25;
+    Coins.TransactionItems = {{Items[1], 1}};
+    Coins.XPRewardAmount = EQuestExperienceRewardAmount::Small;
+    Table->AddRow(FName("Coins"), Coins);
+    FQuestItemTransactionRow Penalty = Coins;
+    Penalty.bRemoveItemsFromInventory = true;
+    Table->AddRow(FName("Penalty"), Penalty);
+
+    auto* Reward = MakeGameFlowNode<UFlowNode_Reward>(World());
+    EXPECT_EQ(RunGameFlowNode(*Reward), (std::vector<FString>{"Error Reward node: No Quest Reward Row Set!"}));
+    Reward->RewardRowHandle.DataTable = Table;
+    Reward->RewardRowHandle.RowName = FName("Unknown");
+    EXPECT_EQ(RunGameFlowNode(*Reward), (std::vector<FString>{"Error Reward node: Quest Reward Row does not exist!"}));
+
+    Reward->RewardRowHandle.RowName = FName("Coins");
+    EXPECT_EQ(RunGameFlowNode(*Reward), (std::vector<FString>{"Inventory.AddItems 102x1 new", "Inventory.AddCoins 25", "CharDev.AddQuestXP 2", "Out Success"}))
+        << "items at their rolled level";
+    EXPECT_EQ(Reward->Currencies.at(ECurrencyType::Coin), 25);
+    Reward->RewardRowHandle.RowName = FName("Penalty");
+    Inventory->RemoveResult = EInventoryResult::ItemsNotFound;
+    EXPECT_EQ(RunGameFlowNode(*Reward),
+              (std::vector<FString>{"Error Remove Items from Inventory: Critical Error - Missing Items!", "Inventory.RemoveItems 100x1", "Inventory.RemoveCoins 25",
+                                    "CharDev.AddQuestXP 2", "Out Success"}))
+        << "the coins are taken though the row does not ask to remove currency, and the failure changes nothing after it";
+    Inventory->RemoveResult = EInventoryResult::Success;
+    Inventory->CurrencyResult = EInventoryResult::NotEnoughCurrency;
+    EXPECT_EQ(RunGameFlowNode(*Reward),
+              (std::vector<FString>{"Error Remove currency from Inventory: Critical Error - not enough currency!", "Inventory.RemoveItems 100x1", "Inventory.RemoveCoins 25",
+                                    "CharDev.AddQuestXP 2", "Out Success"}));
+}
+
+TEST_F(GameFlowNodes, TheDayPhaseBranchFollowsTheTimeSystemAndNoneIsAlwaysFalse)
+{
+    const auto* Time = GameInstance()->GetSubsystem<UTimeSystemInterface>();
+    ASSERT_NE(Time, nullptr);
+    auto* Branch = MakeGameFlowNode<UFlowNode_DayPhaseBranch>(World());
+    for (const auto& [Phase, bExpected] : std::vector<std::pair<EDayPhase, bool>>{{EDayPhase::None, false}, {EDayPhase::Day, Time->IsDay()}, {EDayPhase::Night, Time->IsNight()}})
+    {
+        Branch->DayPhase = Phase;
+        EXPECT_EQ(RunGameFlowNode(*Branch), (std::vector<FString>{bExpected ? "Out True" : "Out False"})) << int32(Phase);
+    }
+}
+
+namespace
+{
+class ARecordedInteractiveScene : public AInteractiveSceneObject
+{
+    QS_CLASS(ARecordedInteractiveScene, AInteractiveSceneObject)
+public:
+    void OnInteractiveSceneStartedEvent() override { DoubleCalls().push_back("Scene started"); }
+    void OnInteractiveSceneCancelledEvent() override { DoubleCalls().push_back("Scene cancelled"); }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(ARecordedInteractiveScene, "QuillstoneTests")
+
+TEST_F(GameFlowNodes, AnInteractiveSceneLeavesThroughFinishedWhenItCompletesOrIsCancelledAndIsCancelledByAnEndingDialogue)
+{
+    auto* Scene = World()->SpawnActor<ARecordedInteractiveScene>();
+    for (const bool bCancelledByScene : {false, true})
+    {
+        auto* Node = MakeGameFlowNode<UFlowNode_InteractiveScene>(World());
+        auto* Reference = NewObject<UStaticActorReference>(Node);
+        Reference->Actor = Scene;
+        Node->ObjectToInspectRef.ReferenceType = Reference;
+        EXPECT_EQ(RunGameFlowNode(*Node, FName("Start")), (std::vector<FString>{"Scene started"}));
+        DoubleCalls().clear();
+        if (bCancelledByScene)
+        {
+            Scene->OnCancelledInteractiveScene.Broadcast();
+        }
+        else
+        {
+            Scene->OnCompletedInteractiveScene.Broadcast();
+        }
+        EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Out Finished"})) << bCancelledByScene;
+        DoubleCalls().clear();
+        Scene->OnCompletedInteractiveScene.Broadcast();
+        EXPECT_TRUE(DoubleCalls().empty()) << "once only, and unbound";
+    }
+    // The dialogue ends while the scene runs: the node's cleanup cancels the scene.
+    auto* Node = MakeGameFlowNode<UFlowNode_InteractiveScene>(World());
+    auto* Reference = NewObject<UStaticActorReference>(Node);
+    Reference->Actor = Scene;
+    Node->ObjectToInspectRef.ReferenceType = Reference;
+    RunGameFlowNode(*Node, FName("Start"));
+    DoubleCalls().clear();
+    Node->Cleanup();
+    EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Scene cancelled"}));
+    EXPECT_EQ(Node->GetSequencePlayer(), nullptr) << "the scene has no dialogue player";
 }

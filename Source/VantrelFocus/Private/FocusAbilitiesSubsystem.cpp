@@ -1497,6 +1497,7 @@ void UFocusAbilitiesSubsystem::FinishAbilityMode()
 
 void UFocusAbilitiesSubsystem::ClearAbilityModeState()
 {
+    // The teardown of a run, step by step; a second one finds nothing left.
     AbilityModeComponents.clear();
     if (EffectPauser)
     {
@@ -1504,13 +1505,33 @@ void UFocusAbilitiesSubsystem::ClearAbilityModeState()
         EffectPauser->Resume(PauseEffectsToIgnore);
         EffectPauser.reset();
     }
-    InputComponent = nullptr;
     if (UCinematicSubsystem* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr)
     {
-        Cinematics->OnPlaybackStarted.Remove(this, FName("OnDialogueStarted"));
+        Cinematics->OnPlaybackStarted.RemoveAll(this);
     }
+    InputComponent = nullptr;
+    if (ULevelSequencePlayer* Player = SequencePlayer.Get())
+    {
+        Player->OnFinished.RemoveAll(this);
+    }
+    if (TransformOriginActor)
+    {
+        TransformOriginActor->Destroy();
+        TransformOriginActor = nullptr;
+    }
+    if (SequenceActor)
+    {
+        // Destroying the actor would end its player too; stopped first, its stop reaches nobody of this run.
+        if (ULevelSequencePlayer* Player = SequenceActor->GetSequencePlayer())
+        {
+            Player->OnFinished.RemoveAll(this);
+            Player->Stop();
+        }
+        SequenceActor->Destroy();
+        SequenceActor = nullptr;
+    }
+    SequencePlayer = nullptr;
     DestroySubsequenceActors();
-    DestroySequenceActors();
 }
 
 void UFocusAbilitiesSubsystem::OnDialogueStarted(UCinematicDialogue* Dialogue, bool bWasStateKept)

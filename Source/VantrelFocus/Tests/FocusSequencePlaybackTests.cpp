@@ -268,3 +268,29 @@ TEST_F(FocusSequencePlaybackTest, FaceMontagesPlayOnTheFacesWithTheFocusLayersOn
         EXPECT_EQ(Player->Calls.back(), "layers off");
     }
 }
+
+TEST_F(FocusSequencePlaybackTest, TheTeardownReleasesTheRunUnbindsItAndDestroysTheOriginBeforeTheSequenceOnce)
+{
+    Focus()->EnqueueSequence(Request(5.0f));
+    ASSERT_NE(Focus()->SequenceActor, nullptr);
+    ASSERT_NE(Focus()->TransformOriginActor, nullptr);
+    ULevelSequencePlayer* Player = Focus()->SequencePlayer.Get();
+    ASSERT_NE(Player, nullptr);
+    ASSERT_TRUE(Cinematics()->OnPlaybackStarted.Contains(Focus(), FName("OnDialogueStarted")));
+    std::vector<FString> Destroyed;
+    Focus()->TransformOriginActor->OnDestroyed.AddLambda([&](AActor*) { Destroyed.push_back("origin"); });
+    Focus()->SequenceActor->OnDestroyed.AddLambda([&](AActor*) { Destroyed.push_back("sequence"); });
+
+    Focus()->FinishAbilityMode();
+    EXPECT_TRUE(Focus()->GetAbilityModeComponents().empty());
+    EXPECT_FALSE(Cinematics()->OnPlaybackStarted.Contains(Focus(), FName("OnDialogueStarted"))) << "no binding of the service is left";
+    EXPECT_EQ(Destroyed, (std::vector<FString>{"origin", "sequence"}));
+    EXPECT_EQ(Focus()->SequenceActor, nullptr);
+    EXPECT_EQ(Focus()->TransformOriginActor, nullptr);
+
+    // A second teardown (the service going) finds nothing to do.
+    Loop.TickFrames(1);
+    Focus()->FinishAbilityMode();
+    EXPECT_EQ(Destroyed.size(), 2u);
+    EXPECT_FALSE(Cinematics()->OnPlaybackStarted.Contains(Focus(), FName("OnDialogueStarted")));
+}

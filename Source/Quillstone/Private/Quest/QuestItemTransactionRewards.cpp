@@ -147,13 +147,18 @@ uint8 ComputeRewardItemLevel(const AQuillstonePlayerCharacter& Player, const FQu
     return std::max(Row.MinItemLevel, Item.GetItemLevelForRegionLevel(RegionLevel, Stream));
 }
 
-void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
-                    UQuestNode& Reporter)
+FRewardReporter FRewardReporter::Of(UQuestNode& Node)
 {
-    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
+    return {Node, [&Node](const char* Text) { Node.ReportError(FText::FromString(Text)); }};
+}
+
+void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
+                    const FRewardReporter& Reporter)
+{
+    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter.Context);
     if (!Player)
     {
-        Report(Reporter, "Add Items to Inventory: No Player Character Found!");
+        Reporter.Report("Add Items to Inventory: No Player Character Found!");
         return;
     }
     if (Row.TransactionItems.empty())
@@ -163,12 +168,12 @@ void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
     UInventoryComponent* Inventory = Player->InventoryComponent;
     if (!Inventory)
     {
-        Report(Reporter, "Add Items to Inventory: No Player Inventory Found!");
+        Reporter.Report("Add Items to Inventory: No Player Inventory Found!");
         return;
     }
     // One stream for every item of the row.
     FRandomStream Stream(int32(Inventory->GetLootSeed(0)));
-    const bool bNewGamePlus = IsNewGamePlus(Reporter);
+    const bool bNewGamePlus = IsNewGamePlus(Reporter.Context);
     std::map<FItemHandle, int32> Items;
     std::vector<std::pair<FItemHandle, int32>> InOrder;
     for (const auto& [Item, Quantity] : Row.TransactionItems)
@@ -192,7 +197,7 @@ void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
     const EInventoryResult Result = Inventory->AddItems(Items, !bMarkAsNew);
     if (Result == EInventoryResult::Failure)
     {
-        Report(Reporter, "Add Items to Inventory: Critical Error - Missing Item Data!");
+        Reporter.Report("Add Items to Inventory: Critical Error - Missing Item Data!");
         return;
     }
     if (Result != EInventoryResult::Success)
@@ -200,11 +205,17 @@ void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
         // Refused (a full weight limit): nothing was added, so nothing is counted.
         return;
     }
-    PushItemNotifications(Reporter, InOrder, false);
+    PushItemNotifications(Reporter.Context, InOrder, false);
     for (const auto& [Handle, Quantity] : InOrder)
     {
         Total.Items.push_back({Handle, Quantity});
     }
+}
+
+void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
+                    UQuestNode& Reporter)
+{
+    AddRewardItems(Total, Row, bMarkAsNew, Inventories, FRewardReporter::Of(Reporter));
 }
 
 bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, UQuestNode& Reporter)

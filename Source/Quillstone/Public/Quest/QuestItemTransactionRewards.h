@@ -15,6 +15,7 @@
 #include "QuestNodeController_WaitForATick.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -131,6 +132,19 @@ public:
 
 namespace QuestItemTransactionRewards
 {
+// Who a grant step reports its failures to (a quest node's failure report, a flow node's error log), and the object
+// whose world it grants in.
+struct FRewardReporter
+{
+    const UObject& Context;
+    std::function<void(const char* Text)> Report;
+    // A quest node's failure report.
+    static FRewardReporter Of(UQuestNode& Node);
+};
+// The row's items added to the first player's inventory (levels rolled, New Game+ replacements), with their
+// notification; what was added goes to Total.
+void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
+                    const FRewardReporter& Reporter);
 // Grants (or takes) the row and adds what it gave to Total: items, coins, experience unless blocked by the fact
 // "Gamestate.Player.ExperienceBlocked", trait points, mutation charges, skills and the alert change, in this order.
 void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,

@@ -270,7 +270,10 @@ TEST_F(CinematicDialogueTest, TheMovieSetsLearnTheAuthoredPositionsThePlayerAsFi
     EXPECT_EQ(Where.GetTranslation(), FVector(4, 5, 6));
     EXPECT_FALSE(Dialogue->GetSpeakerTransform(Player.IdentityTag, Where)) << "a template runs in no world: no player pawn";
     EXPECT_FALSE(Dialogue->GetSpeakerTransform(Tag("Dialogue.AutoLookAt.Top"), Where));
-    FQuat Placement;
+    FQuat Placement(1, 0, 0, 0);
+    ASSERT_TRUE(Dialogue->GetDefaultPlacement(Placement)) << "a Cinematic dialogue without movie set has a default placement";
+    EXPECT_TRUE(Placement.IsIdentity()) << "unturned until it is positioned";
+    Dialogue->PlaybackMode = EDialoguePlaybackMode::Gameplay;
     EXPECT_FALSE(Dialogue->GetDefaultPlacement(Placement));
     Settings->PlayerIdentityTag = SavedPlayerTag;
 }

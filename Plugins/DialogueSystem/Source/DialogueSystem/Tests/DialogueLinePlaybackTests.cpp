@@ -8,7 +8,11 @@
 #include "Animation/Skeleton.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Object/ClassRegistration.h"
+#include "Cinematic/CinematicSyncSubsystem.h"
 #include "Cinematic/DialogueFreezeFrame.h"
+#include "Core/StringUtils.h"
+#include "MovieScene/MovieSceneAkVoiceSection.h"
+#include "OstraAudioConsoleVariables.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Core/TextLocalizationManager.h"
@@ -763,4 +767,52 @@ TEST_F(DialogueLinePlaybackTest, LineTextsComeFromTheLocalizationTablesAndACultu
     EXPECT_EQ(Events, (std::vector<FString>{"start 1: Ligne 1", "start 1: Zeile 1"}));
     Localization.ClearDisplayStrings();
     Dialogue->StopDialogue(true);
+}
+
+TEST_F(DialogueLinePlaybackTest, TheSyncSubsystemMeasuresTheVoiceDriftOnlyOnceASectionIsSuppliedAndComposesItsDebugBlock)
+{
+    UCinematicDialogue* Dialogue = StartResponses(EDialoguePlaybackMode::Cinematic, 2);
+    ASSERT_NE(Dialogue, nullptr);
+    auto* Sync = World()->GetSubsystem<UCinematicSyncSubsystem>();
+    ASSERT_NE(Sync, nullptr);
+    EXPECT_EQ(Sync->Dialogue.Get(), Dialogue) << "the playback start reached it";
+    Loop.TickSeconds(0.2);
+    EXPECT_EQ(Sync->SequencerElapsed, 0.0) << "no voice section, no measurement";
+    EXPECT_EQ(Sync->Drift, 0.0);
+
+    UCinematicNodeLevelSequencePlayer* Player = NodeOf<UCinematicNode_Response>(Dialogue)->GetNodePlayer();
+    ASSERT_NE(Player, nullptr);
+    auto* Section = NewObject<UMovieSceneAkVoiceSection>(GetTransientPackage(), nullptr, FName("VO_Greeting"));
+    Section->SetRange(FFrameNumber(0), FFrameNumber(TicksPerSecond));
+    Sync->OnVoiceSectionStarted(Section, Player->GetCurrentTimeSeconds());
+    // The audio started a quarter second late.
+    Sync->AudioSectionStartTime += 0.25;
+    Loop.TickSeconds(0.5);
+    EXPECT_GT(Sync->SequencerElapsed, 0.4);
+    EXPECT_NEAR(Sync->Drift, 0.25, 0.05);
+    EXPECT_GE(Sync->MaxDrift, Sync->Drift);
+    EXPECT_EQ(Sync->DebugText, "") << "composed only while the switch is on";
+
+    CVarOstraAudioCinematicSyncDebug.AsVariable()->Set("1");
+    Loop.TickFrames(1);
+    CVarOstraAudioCinematicSyncDebug.AsVariable()->ResetToDefault();
+    const std::vector<FString> Lines = QS::Split(Sync->DebugText, "\n");
+    ASSERT_GE(Lines.size(), 10u) << Sync->DebugText;
+    EXPECT_EQ(Lines[0], "UCinematicSyncSubsystem Engaged");
+    EXPECT_EQ(Lines[1], "Dialogue: " + Dialogue->GetName());
+    EXPECT_EQ(Lines[2].rfind("Sequence: ", 0), 0u) << Lines[2];
+    EXPECT_NE(Lines[2], "Sequence: NONE");
+    EXPECT_EQ(Lines[3].rfind("Time: ", 0), 0u) << Lines[3];
+    EXPECT_NE(Lines[3].find("s Frame: "), FString::npos) << Lines[3];
+    EXPECT_EQ(Lines[4], "VOSection: VO_Greeting");
+    EXPECT_EQ(Lines[5], " - Section Times: [0.00s;1.00s]");
+    EXPECT_EQ(Lines.back().rfind("Remaining Time - ", 0), 0u) << Lines.back();
+
+    Sync->ActiveVOSection = nullptr;
+    CVarOstraAudioCinematicSyncDebug.AsVariable()->Set("1");
+    Loop.TickFrames(1);
+    CVarOstraAudioCinematicSyncDebug.AsVariable()->ResetToDefault();
+    EXPECT_NE(Sync->DebugText.find("\n[No Active VOSection]\nJali related info"), FString::npos) << Sync->DebugText;
+    Dialogue->StopDialogue(true);
+    EXPECT_FALSE(Sync->Dialogue.IsValid()) << "the playback's end";
 }

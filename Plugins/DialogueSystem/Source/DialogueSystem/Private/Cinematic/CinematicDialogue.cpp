@@ -240,7 +240,53 @@ bool UCinematicDialogue::FindFinishInputNameForStart(FName InStartInputName, FNa
 
 ADialogueMovieSet* UCinematicDialogue::GetMovieSet() const
 {
-    return PlaybackMode == EDialoguePlaybackMode::Cinematic ? DialogueMovieSet.Get() : nullptr;
+    if (PlaybackMode != EDialoguePlaybackMode::Cinematic)
+    {
+        return nullptr;
+    }
+    if (const FDefaultMovieSet* Placement = FindDefaultMovieSetPlacement())
+    {
+        return Placement->ChooseDefaultMovieSetClass();
+    }
+    return DialogueMovieSet.Get();
+}
+
+ADialogueMovieSet* UCinematicDialogue::GetStagedMovieSet() const
+{
+    if (const FDefaultMovieSet* Placement = FindDefaultMovieSetPlacement())
+    {
+        return Placement->MovieSetInstance.Get();
+    }
+    return GetMovieSet();
+}
+
+void UCinematicDialogue::PostInitProperties()
+{
+    UFlowAsset::PostInitProperties();
+    UpdateDefaultMovieSetPlacement();
+}
+
+void UCinematicDialogue::PostLoad()
+{
+    UFlowAsset::PostLoad();
+    UpdateDefaultMovieSetPlacement();
+}
+
+void UCinematicDialogue::UpdateDefaultMovieSetPlacement()
+{
+    // Content sets the mode and the movie set after construction: the load decides again.
+    if (PlaybackMode == EDialoguePlaybackMode::Cinematic && DialogueMovieSet.IsNull())
+    {
+        if (!DefaultMovieSetPlacement)
+        {
+            DefaultMovieSetPlacement = std::make_unique<FDefaultMovieSet>();
+            DefaultMovieSetPlacement->Dialogue = this;
+        }
+    }
+    else if (!DefaultMovieSetPlacement || !DefaultMovieSetPlacement->MovieSetInstance.IsValid())
+    {
+        DefaultMovieSetPlacement.reset();
+    }
 }
 
 FDialogueSequenceActor UCinematicDialogue::FindParticipantBySpeakerTag(const FGameplayTag& Tag) const
@@ -410,11 +456,49 @@ bool UCinematicDialogue::GetPositioningData(FMovieSetPositioningData& OutData) c
 bool UCinematicDialogue::GetPositioningSpeakers(FGameplayTag& OutFirst, FGameplayTag& OutSecond) const
 {
     const auto Player = std::ranges::find_if(Spawners, [](const FDialogueSequenceActor& Participant) { return Participant.IsPlayer(); });
-    if (Player != Spawners.end())
+    bool bFound = Player != Spawners.end();
+    if (bFound)
     {
         OutFirst = GetSpeakerTagOf(*Player);
     }
-    return Player != Spawners.end();
+    const ADialogueMovieSet* MovieSet = GetMovieSet();
+    if (!MovieSet)
+    {
+        return bFound;
+    }
+    const auto FirstIn = [this](const std::vector<FSpeakerSlot>& Slots) -> const FDialogueSequenceActor* {
+        for (const FDialogueSequenceActor& Participant : Spawners)
+        {
+            if (std::ranges::any_of(Slots, [&Participant](const FSpeakerSlot& Slot) { return Slot.Guid == Participant.Slot.Guid; }))
+            {
+                return &Participant;
+            }
+        }
+        return nullptr;
+    };
+    if (!bFound)
+    {
+        if (const FDialogueSequenceActor* A = FirstIn(MovieSet->GetRawSlotsA()))
+        {
+            OutFirst = GetSpeakerTagOf(*A);
+            bFound = true;
+        }
+    }
+    if (const FDialogueSequenceActor* B = FirstIn(MovieSet->GetRawSlotsB()))
+    {
+        OutSecond = GetSpeakerTagOf(*B);
+    }
+    return bFound;
+}
+
+bool UCinematicDialogue::GetDefaultPlacement(FQuat& OutRotation) const
+{
+    const FDefaultMovieSet* Placement = FindDefaultMovieSetPlacement();
+    if (Placement)
+    {
+        OutRotation = Placement->Rotation;
+    }
+    return Placement != nullptr;
 }
 
 bool UCinematicDialogue::GetSpeakerTransform(const FGameplayTag& Tag, FTransform& OutTransform) const

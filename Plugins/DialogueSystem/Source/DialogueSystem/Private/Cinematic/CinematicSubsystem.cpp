@@ -38,8 +38,6 @@
 #include <algorithm>
 
 QS_IMPLEMENT_ABSTRACT_CLASS(UBaseActorSelector, "DialogueSystem", [](auto& C) { C.template Interface<ICinematicSpawnInterface>(); })
-QS_IMPLEMENT_STRUCT(FSpeakerSlotPicker, "DialogueSystem", [](auto& S) { QS_PROPERTY(S, Guid); })
-QS_IMPLEMENT_CLASS(ADialogueMovieSet, "DialogueSystem")
 QS_IMPLEMENT_CLASS(AStreamingMarker, "DialogueSystem", [](auto& C) { QS_PROPERTY(C, StreamingRadius); })
 QS_IMPLEMENT_CLASS(UCinematicSubsystem, "DialogueSystem", [](auto& C) {
     C.template Interface<ISaveGameInterface>();
@@ -548,7 +546,8 @@ void UCinematicSubsystem::RestoreParticipantsAfterPlayback()
         }
         // A character a marker put back stays there; the others go to their slots of the stage (a staging root
         // moved the whole scene, so its slots mean nothing).
-        const ADialogueMovieSet* MovieSet = Dialogue->GetMovieSet();
+        // The stage in the world: a default set's class default object stands nowhere.
+        const ADialogueMovieSet* MovieSet = Dialogue->GetStagedMovieSet();
         if (Dialogue->PlaybackMode == EDialoguePlaybackMode::Cinematic && Dialogue->bTeleportCharactersToSlotsWhenFinished && MovieSet &&
             !Dialogue->PlaybackRootOverride.IsValid())
         {

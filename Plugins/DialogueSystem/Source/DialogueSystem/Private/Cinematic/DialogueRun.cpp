@@ -7,6 +7,7 @@
 #include "Cinematic/CinematicDialogueEvents.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/DialogueFreezeFrame.h"
+#include "Cinematic/MovieSetRestrictedArea.h"
 #include "Cinematic/StartupTasks/OptionalDialogueStartupTaskBase.h"
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
@@ -42,6 +43,12 @@ UWorld* UCinematicDialogue::GetRunWorld() const
 {
     const UCinematicSubsystem* Subsystem = CinematicSubsystem.Get();
     return Subsystem ? Subsystem->GetWorld() : nullptr;
+}
+
+UWorld* UCinematicDialogue::GetWorld() const
+{
+    UWorld* World = GetRunWorld();
+    return World ? World : UFlowAsset::GetWorld();
 }
 
 float UCinematicDialogue::MinFade(float Seconds) const { return std::max(Seconds, CVarDialogueMinFadeDuration.GetValueOnGameThread()); }
@@ -431,7 +438,10 @@ void UCinematicDialogue::BeginCinematicGraph()
     BuildPostDialogueActions();
     // A forced fade of the game goes as the graph begins.
     OnForceFadeOut.Broadcast();
-    // No default movie set is positioned and no restricted area spawned until the staging system exists.
+    if (FDefaultMovieSet* Placement = FindDefaultMovieSetPlacement(); Placement && !PlaybackRootOverride.IsValid())
+    {
+        Placement->PositionDefaultMovieSet();
+    }
     Phase = ECinematicDialoguePhase::ExecutingGraph;
     BindSpawnedParticipants();
     for (const FDialogueSequenceActor& Participant : Spawners)
@@ -440,6 +450,10 @@ void UCinematicDialogue::BeginCinematicGraph()
         {
             Character->SetVisibleInCinematic(Participant.bIsInitiallyVisible);
         }
+    }
+    if (CVarDialogueCreateRestrictedArea.GetValueOnGameThread() && PlaybackMode == EDialoguePlaybackMode::Cinematic && bSpawnRestrictedArea)
+    {
+        AMovieSetRestrictedArea::SpawnRestrictedArea(this);
     }
     const bool bFrozen = DialogueFreezeFrame::IsIndefiniteFreezeActive();
     Subsystem->OnCinematicPlaybackStarted(bFrozen);
@@ -483,7 +497,13 @@ void UCinematicDialogue::BindSpeaker(AActor* Actor, const FGameplayTag& Tag)
     BindSpeakerActor(Actor, Tag);
     if (auto* Character = Cast<ACinematicCharacter>(Actor); Character && IsCinematicMode())
     {
-        Character->EnterCinematicMode(FCinematicModeStateOverrides());
+        // On a default stage the character is moved onto its slot: where it stood comes back afterwards.
+        FCinematicModeStateOverrides Overrides;
+        if (FindDefaultMovieSetPlacement())
+        {
+            Overrides.AdditionalStatesToStore.push_back(FCharacterTransformConditionalState::StaticStruct());
+        }
+        Character->EnterCinematicMode(Overrides);
     }
 }
 
@@ -756,7 +776,11 @@ void UCinematicDialogue::FinishCinematicDialogue()
     }
     FTextLocalizationManager::Get().OnTextRevisionChangedEvent.RemoveAll(this);
     UFlowAsset::FinishAllNodes(EFlowFinishPolicy::Keep, true);
-    // The default movie set and the restricted area are destroyed here: none is made until the staging system exists.
+    if (DefaultMovieSetPlacement)
+    {
+        DefaultMovieSetPlacement->DestroyDefaultMovieSet();
+    }
+    AMovieSetRestrictedArea::DestroyRestrictedArea(this);
     EndStartupTasks();
 
     UWorld* World = GetRunWorld();

@@ -18,6 +18,7 @@
 #include "Object/ClassRegistration.h"
 #include "Settings/CinematicSettings.h"
 #include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
+#include "Cinematic/CinematicSyncSubsystem.h"
 
 #include <algorithm>
 
@@ -145,6 +146,12 @@ void PostVoiceLine(FAkVoicePlaybackRecord& Record, const UMovieSceneAkVoiceSecti
     if (!Media || !Record.Event)
     {
         return;
+    }
+    UWorld* SyncWorld = WorldOf(Player);
+    auto* Sync = SyncWorld ? SyncWorld->GetSubsystem<UCinematicSyncSubsystem>() : nullptr;
+    if (const auto* Sequencer = dynamic_cast<ULevelSequencePlayer*>(&Player); Sync && Sequencer)
+    {
+        Sync->OnVoiceSectionStarted(const_cast<UMovieSceneAkVoiceSection*>(&Section), Sequencer->GetCurrentTimeSeconds());
     }
     AkExternalSourceInfo Source;
     Source.iExternalSrcCookie = VoiceoverExternalSourceCookie;

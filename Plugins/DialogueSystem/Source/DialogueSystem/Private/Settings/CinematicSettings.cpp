@@ -2,6 +2,8 @@
 #include "Animation/AnimInstance.h"
 #include "Audio/AkAudioType.h"
 #include "AI/EnvironmentQuery/EnvQuery.h"
+#include "Cinematic/DialogueMovieSet.h"
+#include "Cinematic/MovieSetRestrictedArea.h"
 #include "Cinematic/VoiceSet.h"
 #include "Content/Curves.h"
 #include "Extensions/DialogueAudioPreset.h"
@@ -89,7 +91,10 @@ QS_IMPLEMENT_CLASS(UCinematicSettings, "DialogueSystem", [](auto& C) {
     QS_CONFIG_PROPERTY(C, VolumeTraversalStep);
     QS_CONFIG_PROPERTY(C, MaxPlayerTeleportDistance);
     QS_CONFIG_PROPERTY(C, RestrictedAreaHideChannels);
+    QS_CONFIG_PROPERTY(C, DefaultMovieSets);
+    QS_CONFIG_PROPERTY(C, MovieSetRestrictedAreaClass);
     QS_CONFIG_PROPERTY(C, DefaultMovieSetPositioningQuery);
+    QS_CONFIG_PROPERTY(C, DefaultLightSettings);
     QS_CONFIG_PROPERTY(C, LoosePriorityDistance);
     QS_CONFIG_PROPERTY(C, DebugDialogueStartAudioBeep);
     QS_CONFIG_PROPERTY(C, DebugDialogueEndAudioBeep);

@@ -222,6 +222,8 @@ public:
         bVisibleInCinematic = bVisible;
         SetActorHiddenInGame(!bVisible);
     }
+    // Busy with something that ambient chats must not interrupt; never here.
+    virtual bool IsBusy() const { return false; }
     // Idle lines the character says on its own now and then (the chat system reads it).
     void SetRandomizedChatterEnabled(bool bEnabled) { bRandomizedChatter = bEnabled; }
     bool IsRandomizedChatterEnabled() const { return bRandomizedChatter; }

@@ -9,6 +9,7 @@
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 #include "Cinematic/CinematicBindingResolver.h"
+#include "Cinematic/DefaultMovieSet.h"
 #include "Cinematic/DialogueMovieSet.h"
 #include "Cinematic/MovieSetPositioningDataSource.h"
 #include "Cinematic/DialoguePlaybackParams.h"
@@ -27,6 +28,7 @@ class APlayerController;
 class ULevelSequencePlayer;
 class UOptionalDialogueStartupTaskBase;
 class AStreamingMarker;
+class AMovieSetRestrictedArea;
 class UAkAudioEvent;
 class UBaseActorSelector;
 class UDialogueAudioPreset;
@@ -186,9 +188,22 @@ public:
     }
     // The stage of a Cinematic dialogue, and the places a cutscene streams in around.
     TSoftObjectPtr<ADialogueMovieSet> DialogueMovieSet;
-    // The stage slot queries answer from: none unless the dialogue is Cinematic; its movie set when that is in
-    // memory (never loaded here). A dialogue without one has no default stage until the staging system exists.
+    // The stage slot queries answer from: none unless the dialogue is Cinematic; with a default placement the
+    // default object of its chosen class; else its movie set when that is in memory (never loaded here).
     ADialogueMovieSet* GetMovieSet() const;
+    // The stage in the world: the spawned default movie set with a default placement, else GetMovieSet.
+    ADialogueMovieSet* GetStagedMovieSet() const;
+    // The default stage of a Cinematic dialogue that names no movie set (made as the object is created or loaded).
+    std::unique_ptr<FDefaultMovieSet> DefaultMovieSetPlacement;
+    // The default placement while the dialogue names no movie set; null otherwise.
+    FDefaultMovieSet* FindDefaultMovieSetPlacement() const
+    {
+        return DialogueMovieSet.IsNull() && PlaybackMode == EDialoguePlaybackMode::Cinematic ? DefaultMovieSetPlacement.get() : nullptr;
+    }
+    void PostInitProperties() override;
+    void PostLoad() override;
+    // The restricted area spawned for this run; none outside a Cinematic run.
+    TWeakObjectPtr<AMovieSetRestrictedArea> RestrictedArea;
     std::vector<TSoftObjectPtr<AStreamingMarker>> StreamingMarkers;
 
     // How the dialogue's screen fades in and out at its start and end (seconds); the start input's entry node and the
@@ -261,14 +276,14 @@ public:
     // --- what the movie sets ask ---
     // The authored positioning data; false when the cache holds none.
     bool GetPositioningData(FMovieSetPositioningData& OutData) const override;
-    // The player participant's speaker tag first; the slot sides of the movie set decide the rest once the staging
-    // system exists.
+    // The player participant's speaker tag first; without one, the first participant standing in an A slot of the
+    // movie set. The second is the first participant standing in a B slot.
     bool GetPositioningSpeakers(FGameplayTag& OutFirst, FGameplayTag& OutSecond) const override;
     // The root transform of the first participant of the tag whose actor resolves (the player's pawn for the player
     // without a selector).
     bool GetSpeakerTransform(const FGameplayTag& Tag, FTransform& OutTransform) const override;
-    // No default stage is placed until the staging system exists.
-    bool GetDefaultPlacement(FQuat& OutRotation) const override { return false; }
+    // The rotation of the default placement; false without one.
+    bool GetDefaultPlacement(FQuat& OutRotation) const override;
     // The dialogue widget's skips, each only while the graph runs: the playing node skips; the playing line node's
     // current line or whole node is asked to skip.
     void TrySkip();
@@ -300,6 +315,10 @@ public:
     virtual void BindSpawnedParticipants();
     // An asset (a template), not a running instance.
     bool IsAsset() const { return TemplateAsset == nullptr; }
+    // The world of the subsystem running this instance; null for an asset.
+    UWorld* GetRunWorld() const;
+    // A running instance belongs to its run's world (the queries placing its stage run there).
+    UWorld* GetWorld() const override;
     UCinematicSubsystem* GetCinematicSubsystem() const { return CinematicSubsystem.Get(); }
 
     bool ShouldFadeOutOnStart() const;
@@ -395,7 +414,7 @@ private:
     void EndStartupTasks();
     void PostDialogueAudio(bool bStart) const;
     float MinFade(float Seconds) const;
-    UWorld* GetRunWorld() const;
+    void UpdateDefaultMovieSetPlacement();
 
     TWeakObjectPtr<UCinematicSubsystem> CinematicSubsystem;
     // Tasks of this run that reported.

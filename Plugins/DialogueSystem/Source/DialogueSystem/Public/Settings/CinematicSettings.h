@@ -12,6 +12,7 @@
 #include "Object/SoftObjectPtr.h"
 #include "Content/DataTable.h"
 #include "Cinematic/CinematicIdleTypes.h"
+#include "Extensions/CinematicLights.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
@@ -26,6 +27,8 @@ class UAnimInstance;
 class UCurveFloat;
 class UDialogueAudioPreset;
 class UDialogueSpeakerAudioPreset;
+class ADialogueMovieSet;
+class AMovieSetRestrictedArea;
 class UEnvQuery;
 class UVoiceSet;
 
@@ -146,7 +149,13 @@ public:
     float MaxPlayerTeleportDistance = 500.0f;
     // The channels the restricted area around a movie set overlaps.
     std::vector<ECollisionChannel> RestrictedAreaHideChannels;
+    // The stages a Cinematic dialogue without a movie set may get (the first that fits its cast), the query that
+    // places them, and the restricted area spawned around a stage (used only when already in memory).
+    std::vector<TSoftClassPtr<ADialogueMovieSet>> DefaultMovieSets;
+    TSoftClassPtr<AMovieSetRestrictedArea> MovieSetRestrictedAreaClass;
     TSoftObjectPtr<UEnvQuery> DefaultMovieSetPositioningQuery;
+    // The light settings of a dialogue that sets none.
+    FDialogueLightSettings DefaultLightSettings;
     TSoftObjectPtr<UAkAudioEvent> DebugDialogueStartAudioBeep;
     TSoftObjectPtr<UAkAudioEvent> DebugDialogueEndAudioBeep;
     FString LipSyncDirectoryPath;

@@ -224,7 +224,7 @@ UCinematicNodeLevelSequencePlayer* UCinematicNode::CreateNodeSequencePlayer(UCin
     Player->CinematicSubsystem = World->GetSubsystem<UCinematicSubsystem>();
     Player->Dialogue = Dialogue;
     Player->Actor = Actor;
-    Player->PlaybackRoot = Dialogue->GetMovieSet();
+    Player->PlaybackRoot = Dialogue->GetStagedMovieSet();
     Player->Node = Node;
     if (const std::optional<FFrameTime> End = Player->GetEndTime())
     {
@@ -237,7 +237,7 @@ UCinematicNodeLevelSequencePlayer* UCinematicNode::CreateNodeSequencePlayer(UCin
         AActor* Origin = Dialogue->PlaybackRootOverride.Get();
         if (!Origin)
         {
-            Origin = Dialogue->GetMovieSet();
+            Origin = Dialogue->GetStagedMovieSet();
         }
         auto* InstanceData = Cast<UDefaultLevelSequenceInstanceData>(Actor->GetInstanceData());
         if (Origin && InstanceData)
