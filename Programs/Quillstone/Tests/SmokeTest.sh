@@ -311,7 +311,7 @@ grep -qxF "LogRegions: Region entered: Region.Fallowmere (Fallowmere), level 3" 
 
 # The demo quest's flow-control nodes: joined, merged, done once, gated, branched, then paused until the night; a save
 # while the pause node waits, and a load whose night wakes it and asks for the autosave.
-out=$("$GAME" -frames=120 -savedir="$SAVED" -saveslot=QuestNight 2>&1) || fail "quest save run exited $?: $out"
+out=$("$GAME" -frames=110 -savedir="$SAVED" -saveslot=QuestNight 2>&1) || fail "quest save run exited $?: $out"
 for want in "Quest helper: AND 0, OR 2, closed gates 0, inspection 0, logical 1, dialogue 0" "Fact Demo.Quest.Merged = 1" \
             "Fact Demo.Quest.Once = 1" "Fact Demo.Quest.GateOpened = 1" "Fact Demo.Quest.BranchTrue = 1" "[QuestNodePause: id = 41]"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
@@ -323,9 +323,10 @@ for want in "Day phase: Night" "[Auto][DemoNight][0-42 [QS_Demo]]" "Game SAVED a
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 
-# The demo errand waits at the quest trigger through a save and a load: the restored trigger condition registers with
-# the middleman again, and the walk into the trigger is dispatched to it and completes the errand.
-out=$("$GAME" -frames=120 -savedir="$SAVED" -saveslot=QuestErrand 2>&1) || fail "errand save run exited $?: $out"
+# The demo errand waits at the quest trigger through a save (before the greeting stands the player in its slot) and a
+# load: the restored trigger condition registers with the middleman again, and the walk into the trigger is dispatched
+# to it and completes the errand.
+out=$("$GAME" -frames=110 -savedir="$SAVED" -saveslot=QuestErrand 2>&1) || fail "errand save run exited $?: $out"
 grep -qF "Journal: objective Walk through the gate Active" <<<"$out" || fail "the errand did not start: $out"
 ! grep -qF "Quest trigger: DemoQuestTrigger" <<<"$out" || fail "the quest trigger was entered without a walk: $out"
 out=$("$GAME" -savedir="$SAVED" -loadslot=QuestErrand -input="$DEMO" 2>&1) || fail "errand load run exited $?: $out"

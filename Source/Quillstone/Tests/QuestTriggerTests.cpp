@@ -3,6 +3,7 @@
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/Character.h"
+#include "Framework/PlayerController.h"
 #include "Framework/CollisionProfile.h"
 #include "Framework/SphereComponent.h"
 #include "Object/ClassRegistration.h"
