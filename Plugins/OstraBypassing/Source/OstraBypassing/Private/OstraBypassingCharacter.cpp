@@ -251,7 +251,7 @@ bool UOstraBypassingCharacter::TestMove(const FVector& Start, const FVector& End
         if (bDebug)
         {
             DebugData.bWedgeTouchedByFullCapsule = true;
-            DebugData.Color = FColor(255, 0, 0, 255);
+            DebugData.Color = FColor{255, 0, 0, 255};
         }
     }
     if (bDebug)

@@ -37,7 +37,7 @@ struct FBypassingDirectionalDebugData
     float EffectiveRadius = 0.0f;
     float MinimalRadius = 0.0f;
     // Cyan; red when the full capsule touched the wedge.
-    FColor Color = FColor(0, 255, 255, 255);
+    FColor Color = FColor{0, 255, 255, 255};
     bool bWedgeTouchedByFullCapsule = false;
     bool bCapsuleSweepHit = false;
     bool bWedgeHitReported = false;

@@ -144,7 +144,7 @@ void FDefaultMovieSet::PositionDefaultMovieSet()
     {
         if (GEngine)
         {
-            GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor(255, 0, 0, 255), "Could not position default movie set!");
+            GEngine->AddOnScreenDebugMessage(-1, 5.0f, FColor{255, 0, 0, 255}, "Could not position default movie set!");
         }
         if (!TryPlayerPlacement(Placement))
         {
