@@ -564,6 +564,7 @@ bool UPathFollowingComponent::UpdateBlockDetection()
     LastBlockSampleTime = Now;
     if (int32(BlockDetectionSamples.size()) < BlockDetectionSampleCount)
     {
+        BlockDetectionSamples.reserve(size_t(BlockDetectionSampleCount));
         BlockDetectionSamples.push_back(Movement->GetActorFeetLocation());
     }
     else

@@ -7,12 +7,57 @@
 // bindings removed during the broadcast are not called, bindings added during it wait for the next one.
 #include "Core/CoreTypes.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 [[noreturn]] void QSFatalUnboundDelegate();
+
+namespace QSDelegateDetail
+{
+// A member pointer with its object outgrows the function's inline storage, so every object-and-method binding (each
+// timer a component sets, each listener it adds) would allocate. The methods bound are few and live for the
+// program: each distinct one is kept once here and a binding holds its object and a pointer to it, which fit.
+template <typename M>
+const M* InternMethod(M Method)
+{
+    // Never freed: bindings may be called while static objects are being destroyed.
+    static std::mutex* const Lock = new std::mutex();
+    static std::deque<M>* const Kept = new std::deque<M>();
+    const std::lock_guard Guard(*Lock);
+    for (const M& Each : *Kept)
+    {
+        if (Each == Method)
+        {
+            return &Each;
+        }
+    }
+    return &Kept->emplace_back(Method);
+}
+
+// The call of Method on Object, held in as little room as the method allows.
+template <typename R, typename... Args>
+struct TMethodBinding
+{
+    template <typename T, typename M, typename... P>
+    static auto Make(T* Object, M Method, P... Payload)
+    {
+        if constexpr (std::is_member_function_pointer_v<M> && sizeof...(P) == 0)
+        {
+            const M* Kept = InternMethod(Method);
+            return [Object, Kept](Args... A) -> R { return std::invoke(*Kept, Object, std::forward<Args>(A)...); };
+        }
+        else
+        {
+            return [Object, Method, Payload...](Args... A) -> R { return std::invoke(Method, Object, std::forward<Args>(A)..., Payload...); };
+        }
+    }
+};
+} // namespace QSDelegateDetail
 
 class FDelegateHandle
 {
@@ -81,7 +126,7 @@ public:
     static TDelegate CreateRaw(T* Object, M Method, P... Payload)
     {
         TDelegate D;
-        D.Function = [Object, Method, Payload...](Args... A) -> R { return std::invoke(Method, Object, std::forward<Args>(A)..., Payload...); };
+        D.Function = QSDelegateDetail::TMethodBinding<R, Args...>::Make(Object, Method, Payload...);
         D.Owner.Object = Object;
         return D;
     }
@@ -106,7 +151,7 @@ public:
     {
         TDelegate D;
         T* Raw = Object.get();
-        D.Function = [Raw, Method, Payload...](Args... A) -> R { return std::invoke(Method, Raw, std::forward<Args>(A)..., Payload...); };
+        D.Function = QSDelegateDetail::TMethodBinding<R, Args...>::Make(Raw, Method, Payload...);
         D.Owner.Object = Raw;
         D.Owner.Shared = std::static_pointer_cast<const void>(Object);
         D.Owner.bShared = true;

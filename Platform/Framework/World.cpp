@@ -604,8 +604,10 @@ void UWorld::AbortAsyncOverlap(const FTraceHandle& Handle)
 
 void UWorld::DeliverAsyncOverlaps()
 {
-    // Asked during this frame: delivered at the end of the next one. Handlers may ask again.
-    std::vector<FPendingOverlap> Due;
+    // Asked during this frame: delivered at the end of the next one. Handlers may ask again. The due list and the
+    // results are kept across frames, so that a periodic search allocates nothing once they have grown.
+    std::vector<FPendingOverlap>& Due = DueOverlaps;
+    Due.clear();
     for (auto It = PendingOverlaps.begin(); It != PendingOverlaps.end();)
     {
         if (It->Frame < FrameCounter)
@@ -620,13 +622,14 @@ void UWorld::DeliverAsyncOverlaps()
     }
     for (FPendingOverlap& Pending : Due)
     {
-        std::vector<FOverlapResult> Overlaps;
-        OverlapMultiByChannel(Overlaps, Pending.Position, Pending.Rotation, Pending.Channel, Pending.Shape, Pending.Params);
+        OverlapResults.clear();
+        OverlapMultiByChannel(OverlapResults, Pending.Position, Pending.Rotation, Pending.Channel, Pending.Shape, Pending.Params);
         if (Pending.OnDone)
         {
-            Pending.OnDone(Pending.Handle, Overlaps);
+            Pending.OnDone(Pending.Handle, OverlapResults);
         }
     }
+    Due.clear();
 }
 
 void UWorld::BlockTillLevelStreamingCompleted()

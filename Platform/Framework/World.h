@@ -423,6 +423,8 @@ private:
         uint64 Frame = 0;
     };
     std::vector<FPendingOverlap> PendingOverlaps;
+    std::vector<FPendingOverlap> DueOverlaps;
+    std::vector<FOverlapResult> OverlapResults;
     uint64 LastOverlapId = 0;
     void DeliverAsyncOverlaps();
     bool bBegunPlay = false;

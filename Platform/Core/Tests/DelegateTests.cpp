@@ -1,5 +1,7 @@
 #include "Core/Delegate.h"
 
+#include "AllocationCounter.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -100,4 +102,45 @@ TEST(DelegateDeathTest, ExecutingAnUnboundDelegateIsFatal)
 {
     TDelegate<int()> Delegate;
     EXPECT_DEATH(Delegate.Execute(), "not bound");
+}
+
+namespace
+{
+struct FCounterBase
+{
+    virtual ~FCounterBase() = default;
+    virtual void Step(int Value) { Total += Value; }
+    void Twice(int Value) { Total += 2 * Value; }
+    void WithPayload(int Value, int Extra) { Total += Value * Extra; }
+    int Total = 0;
+    FDelegateOwner GetDelegateOwner() const { return FDelegateOwner{this}; }
+};
+struct FCounterDerived : FCounterBase
+{
+    void Step(int Value) override { Total += 100 * Value; }
+};
+} // namespace
+
+TEST(Delegate, MethodBindingsCallTheirOwnMethodAndAllocateNothingOnceTheMethodIsKnown)
+{
+    using FStep = TDelegate<void(int)>;
+    FCounterBase Base;
+    FCounterDerived Derived;
+    // Distinct methods of one type, a virtual one through both classes, and a payload.
+    FStep::CreateUObject(&Base, &FCounterBase::Step).Execute(1);
+    FStep::CreateUObject(&Base, &FCounterBase::Twice).Execute(1);
+    FStep::CreateRaw(static_cast<FCounterBase*>(&Derived), &FCounterBase::Step).Execute(1);
+    FStep::CreateRaw(&Base, &FCounterBase::WithPayload, 10).Execute(1);
+    EXPECT_EQ(Base.Total, 1 + 2 + 10);
+    EXPECT_EQ(Derived.Total, 100);
+
+    const QSAllocationCounter::FScope Scope;
+    for (int Index = 0; Index < 8; ++Index)
+    {
+        FStep Step = FStep::CreateUObject(&Base, Index % 2 ? &FCounterBase::Step : &FCounterBase::Twice);
+        const FStep Copy = Step;
+        Copy.Execute(1);
+    }
+    EXPECT_EQ(Scope.ThisThread(), 0u);
+    EXPECT_EQ(Base.Total, 13 + 4 * 1 + 4 * 2);
 }

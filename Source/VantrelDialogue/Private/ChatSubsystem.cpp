@@ -207,7 +207,9 @@ void UChatSubsystem::SearchForChats()
                                                 [Weak](const FTraceHandle&, const std::vector<FOverlapResult>& Overlaps) {
                                                     if (UChatSubsystem* Self = Weak.Get())
                                                     {
-                                                        std::vector<AActor*> Actors;
+                                                        // The search repeats all game long: its list keeps its storage.
+                                                        static std::vector<AActor*> Actors;
+                                                        Actors.clear();
                                                         for (const FOverlapResult& Overlap : Overlaps)
                                                         {
                                                             Actors.push_back(Overlap.Actor.Get());

@@ -445,6 +445,16 @@ void AddFailure(FOstraUnifiedPathSections& Sections, const FVector& Location, fl
     Sections.FailedSamples.push_back(FOstraUnifiedFailedSample{Location, Distance, SegmentIndex, Code});
 }
 
+// Room for what a section line usually meets, so that the sections taken in turn from the spares (each having seen
+// different lines) rarely outgrow their storage.
+void ReserveTypicalSection(FOstraUnifiedPathSection& Section)
+{
+    Section.Hits.reserve(32);
+    Section.Clusters.reserve(16);
+    Section.Gaps.reserve(8);
+    Section.RejectedSpans.reserve(16);
+}
+
 struct FAgentInterval
 {
     double From = 0.0;
@@ -456,6 +466,7 @@ struct FAgentInterval
 void ResetSections(FOstraUnifiedPathSections& Sections)
 {
     std::vector<FOstraUnifiedPathSection> Spare = std::move(Sections.Spare);
+    Spare.reserve(Spare.size() + Sections.Sections.size());
     for (FOstraUnifiedPathSection& Section : Sections.Sections)
         Spare.push_back(std::move(Section));
     ResetKeepingStorage(Sections, &FOstraUnifiedPathSections::Sections, &FOstraUnifiedPathSections::FailedSamples);
@@ -496,6 +507,8 @@ bool BuildSections(const FOstraUnifiedPathLocation& Location, const FOstraUnifie
             Section = std::move(OutSections.Spare.back());
             OutSections.Spare.pop_back();
         }
+        else
+            ReserveTypicalSection(Section);
         FOstraUnifiedFailedSample Failure;
         if (!BuildSection(Point, Sample.Kind, Region, Walls, Tuning, Index, Section, Failure))
         {
