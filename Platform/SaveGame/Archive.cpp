@@ -27,14 +27,14 @@ int64 FArchive::RemainingBytes() const
     return Size > Pos ? Size - Pos : 0;
 }
 
-bool FArchive::CanHold(int64 Count, int64 MinElementBytes) const
+bool FArchive::CountFits(int64 Count, int64 MinElementBytes, int64 Bytes)
 {
     if (Count < 0)
     {
         return false;
     }
     // Byte counts (strings, most containers) need no division.
-    return MinElementBytes <= 1 ? MinElementBytes <= 0 || Count <= RemainingBytes() : Count <= RemainingBytes() / MinElementBytes;
+    return MinElementBytes <= 1 ? MinElementBytes <= 0 || Count <= Bytes : Count <= Bytes / MinElementBytes;
 }
 
 bool FArchive::IsCountPlausible(int64 Count, int64 MinElementBytes)

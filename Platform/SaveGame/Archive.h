@@ -60,7 +60,9 @@ public:
     int64 RemainingBytes() const;
     // Whether Count elements of at least MinElementBytes each can be in the bytes left (never for a
     // negative Count).
-    bool CanHold(int64 Count, int64 MinElementBytes) const;
+    bool CanHold(int64 Count, int64 MinElementBytes) const { return CountFits(Count, MinElementBytes, RemainingBytes()); }
+    // Whether Count elements of at least MinElementBytes each can be in Bytes (never for a negative Count).
+    static bool CountFits(int64 Count, int64 MinElementBytes, int64 Bytes);
     // For loading counts: CanHold, and the error state when it cannot.
     bool IsCountPlausible(int64 Count, int64 MinElementBytes);
 

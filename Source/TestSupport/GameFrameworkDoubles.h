@@ -25,6 +25,10 @@ public:
     // Notes the amounts in PassedGameTime.
     void PassGameTime(float Amount) override { PassedGameTime.push_back(Amount); }
     int32 GetObjectiveSegmentTimeProgression(const FObjective& Objective) const override { return SegmentsToTargetHour; }
+    int32 GetProgressionSegmentCount(EQuestTimeProgressionType, bool, uint8) const override { return SegmentsToTargetHour; }
+    float GetTimeCostHours(EQuestTimeProgressionType, bool, uint8) const override { return TimeCostHours; }
+    // Moves the clock at once, without telling anyone.
+    void AddTime(int64 Change) override { CurrentTime += Change; }
     int64 GetCurrentTime() const override { return CurrentTime; }
     // Today's time of day, as the debug tools set it.
     void SetTime(uint8 Hour, uint8 Minute, uint8 Second, bool) override
@@ -32,6 +36,7 @@ public:
         CurrentTime = CurrentTime - GameTime::TimeOfDay(CurrentTime) + GameTime::ToMilliseconds(Hour, Minute, Second);
     }
     int32 GetCurrentDay() const override { return CurrentDay; }
+    int32 GetMainGoalDay() const override { return MainGoalDay; }
     bool IsTimeBefore(int64 A, int64 B) const override { return A < B; }
     // Segments of the half day from the settings' daytime start: daytime is [start, start + 12 h).
     FSegmentedDayTime ConvertDayTimeToSegmentedTime(FDayTime InTime) const override;
@@ -68,7 +73,9 @@ public:
     TMulticastDelegate<void(ETimeInterpolationAction)> Interpolation;
     int64 CurrentTime = 0;
     int32 CurrentDay = 0;
+    int32 MainGoalDay = 30;
     int32 SegmentsToTargetHour = 0;
+    float TimeCostHours = 0.0f;
     std::vector<float> PassedGameTime;
 };
 

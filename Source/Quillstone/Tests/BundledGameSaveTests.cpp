@@ -5,7 +5,9 @@
 #include "Content/AssetRegistry.h"
 #include "FactsDB.h"
 #include "Journal.h"
+#include "QuestHelperInterface.h"
 #include "QuestSystemInterface.h"
+#include "_New/QuestSystemSaveRecord.h"
 #include "Core/ConsoleManager.h"
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
@@ -33,6 +35,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 namespace
@@ -161,11 +164,23 @@ protected:
         return Journal && Journal->GetClass()->GetFName() == ClassName ? Journal : nullptr;
     }
     static FName SectionOf(const ISaveGameInterface* Savable) { return Savable->_getUObject()->GetClass()->GetFName(); }
+    // The registered savables with the first version that carries each one's section.
+    std::vector<std::pair<FName, ESaveVersion>> SavablesWithFirstVersions()
+    {
+        std::vector<std::pair<FName, ESaveVersion>> Savables;
+        for (const ISaveGameInterface* Savable : RegisteredSavables())
+        {
+            Savables.emplace_back(SectionOf(Savable), Savable->GetFirstSaveVersion());
+        }
+        return Savables;
+    }
     // A save of an older build, by hand: the sections of the savables that the version has (those whose first
     // version it reaches), but for Omitted, each an empty record as every version writes one (its counts and
     // values zero, but for the levels and starting levels of the character development and of New Game+'s carried
     // progress, which are 1 at the least).
-    std::vector<uint8> WriteOldSave(const std::vector<std::pair<FName, ESaveVersion>>& Savables, ESaveVersion Version, FName Omitted)
+    // Sections named in Filled hold what their writer writes instead.
+    std::vector<uint8> WriteOldSave(const std::vector<std::pair<FName, ESaveVersion>>& Savables, ESaveVersion Version, FName Omitted,
+                                    const std::map<FName, std::function<void(FSaveWriterImpl&)>>& Filled = {})
     {
         std::vector<uint8> Bytes;
         std::vector<uint8> Scratch(SaveFileLayout::ScratchSize);
@@ -187,6 +202,11 @@ protected:
             for (FName Name : Info.SavableClassNames)
             {
                 SaveSection Section(Writer, Name);
+                if (const auto Fill = Filled.find(Name); Fill != Filled.end())
+                {
+                    Fill->second(Writer);
+                    continue;
+                }
                 std::vector<uint8> Empty(1024, 0);
                 if (Name == FName("CharacterDevelopmentSubsystem"))
                     Empty[0] = Empty[4] = 1;
@@ -481,4 +501,43 @@ TEST_F(FBundledGameTest, ASaveHoldingACounterTheGameCannotReachIsRefusedAsItIsRe
         EXPECT_TRUE(Capture.Contains("Game LOADED!")) << Patches[0].Offset;
     }
     EXPECT_EQ(Development->GetPersistentData().StartingLevel, Cap);
+}
+
+TEST_F(FBundledGameTest, AnOldSavesHelperRecordsAreKeyedByTheWaitingNodesThatTheQuestSystemsSectionJustLoaded)
+{
+    // Version 12 keyed the helper's records by node id alone; the quest system's section, read first, gives the
+    // paths its nodes wait under.
+    FQuestFullPath Path;
+    Path.Add(0);
+    Path.Add(4242);
+    const uint64 PathHash = HashQuestPath(Path.Elements, Path.Count);
+    FQuestSystemSaveRecord Quests;
+    Quests.SketchNames = {""};
+    Quests.FullPaths = {Path};
+    Quests.WaitingNodes = {{{PathHash, 777}, 0}};
+    const auto Le = [](std::vector<uint8>& Bytes, uint64 Value, int32 Size) {
+        for (int32 I = 0; I < Size; ++I)
+            Bytes.push_back(uint8(Value >> (8 * I)));
+    };
+    std::vector<uint8> Helper;
+    // AND: node 777 (waiting) and 778 (waiting nowhere), each id, mask, fired byte, three padding bytes.
+    Le(Helper, 2, 2);
+    Le(Helper, 777, 8), Le(Helper, 0x5, 4), Le(Helper, 1, 1), Le(Helper, 0, 3);
+    Le(Helper, 778, 8), Le(Helper, 0x3, 4), Le(Helper, 0, 1), Le(Helper, 0, 3);
+    // OR: none. Closed gates: node 777.
+    Le(Helper, 0, 2);
+    Le(Helper, 1, 2);
+    Le(Helper, 777, 8);
+    const std::map<FName, std::function<void(FSaveWriterImpl&)>> Filled = {
+        {FName("QuestSystemImpl"), [&](FSaveWriterImpl& Writer) { EXPECT_TRUE(Quests.Write(Writer)); }},
+        {FName("QuestHelperImpl"), [&](FSaveWriterImpl& Writer) { Writer.SerializeBytes(Helper.data(), int64(Helper.size())); }},
+    };
+    ASSERT_TRUE(LoadBytes(WriteOldSave(SavablesWithFirstVersions(), ESaveVersion(12), NAME_None, Filled)));
+
+    auto* Records = Loop.GetEngine()->GameInstance->GetSubsystem<UQuestHelperInterface>();
+    ASSERT_NE(Records, nullptr);
+    EXPECT_TRUE(Records->DoesClosedGateNodeIdExist({PathHash, 777}));
+    const FAndNodeSaveData And = Records->GetAndNodeSaveData({PathHash, 777});
+    EXPECT_EQ(And.InputMask, 0x5u);
+    EXPECT_TRUE(And.bFired);
 }

@@ -6,6 +6,7 @@
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
+#include "VantrelInventorySettings.h"
 #include "Quest.h"
 #include "Quest/QuestItemTransactionRewards.h"
 #include "Actors/ActorReference.h"
@@ -125,9 +126,9 @@ public:
     uint32 GetLootSeed() const override { return 7; }
 };
 
-class URewardReporter : public UQuestRewardNodeBase
+class URewardReporter : public UQuestNode
 {
-    QS_CLASS(URewardReporter, UQuestRewardNodeBase)
+    QS_CLASS(URewardReporter, UQuestNode)
 public:
     void ReportError(const FText& Text) override { DoubleCalls().push_back("Report " + Text.ToString()); }
 };
@@ -184,6 +185,7 @@ public:
     URewardInventory* Inventory = nullptr;
     std::map<int32, URewardItem*> Items;
     URewardReporter* Reporter = nullptr;
+    QuestItemTransactionRewards::FRewardReporter Reports() const { return QuestItemTransactionRewards::FRewardReporter::Of(*Reporter); }
 };
 } // namespace
 
@@ -310,7 +312,7 @@ TEST_F(QuestRewards, ARowRunsItsStepsInOrderWithEveryFailureReportedAndNoneStopp
         Case.Setup(Row, *this);
         DoubleCalls().clear();
         FQuestRewardInfo Total;
-        QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), *Reporter);
+        QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), Reports());
         std::vector<FString> Calls = DoubleCalls();
         std::erase_if(Calls, [](const FString& Call) { return Call.rfind("Notifications", 0) == 0; });
         EXPECT_EQ(Calls, Case.Calls) << Case.Name;
@@ -335,7 +337,7 @@ TEST_F(QuestRewards, OneStreamSeededFromTheInventorysLootSeedServesAllItemsOfARo
     Row.TransactionItems = {{Items[1], 1}, {Items[2], 1}};
     URewardItem::SeenStreams().clear();
     FQuestRewardInfo Total;
-    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), *Reporter);
+    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), Reports());
     // Loot seed 7, storage id 3, salt 0.
     const uint32 Seed = HashCombineFast(HashCombineFast(7, 3), 0);
     ASSERT_EQ(URewardItem::SeenStreams().size(), 2u);
@@ -351,10 +353,10 @@ TEST_F(QuestRewards, GrantsAndLossesAreNotifiedAndAFailedTakeAnswersFalse)
     Row.CurrencyTransaction = EQuestCurrencyTransactionType::Custom;
     Row.CustomCurrencyAmount = 12;
     FQuestRewardInfo Total;
-    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, true, *Inventories(), *Reporter);
+    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, true, *Inventories(), Reports());
     Row.bRemoveItemsFromInventory = true;
     Row.bRemoveCurrencyFromInventory = true;
-    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), *Reporter);
+    QuestItemTransactionRewards::ApplyRewardRow(Total, Row, false, *Inventories(), Reports());
     std::vector<FString> Notified;
     for (UObject* Info : Notifications()->Pushed)
     {
@@ -364,9 +366,9 @@ TEST_F(QuestRewards, GrantsAndLossesAreNotifiedAndAFailedTakeAnswersFalse)
     }
     EXPECT_THAT(Notified, testing::ElementsAre("102 +2", "999 +12", "150 -2", "999 -12"));
     EXPECT_THAT(DoubleCalls(), testing::Contains("Inventory.AddItems 102x2 new"));
-    EXPECT_TRUE(QuestItemTransactionRewards::RemoveRewardItems(FQuestItemTransactionRow(), *Inventories(), *Reporter));
+    EXPECT_TRUE(QuestItemTransactionRewards::RemoveRewardItems(FQuestItemTransactionRow(), *Inventories(), Reports()));
     Inventory->RemoveResult = EInventoryResult::NotEnoughItems;
-    EXPECT_FALSE(QuestItemTransactionRewards::RemoveRewardItems(Row, *Inventories(), *Reporter));
+    EXPECT_FALSE(QuestItemTransactionRewards::RemoveRewardItems(Row, *Inventories(), Reports()));
 }
 
 TEST_F(QuestRewards, TheEndQuestNodeSumsItsRowsIntoOneNotificationOnlyOnSuccess)
@@ -405,34 +407,63 @@ TEST_F(QuestRewards, TheEndQuestNodeSumsItsRowsIntoOneNotificationOnlyOnSuccess)
                              [](UObject* Info) { return Cast<UQuestEndNotificationInfo>(Info) != nullptr; }));
 }
 
-TEST_F(QuestRewards, TheInventoryRewardNodeReportsRowsItCannotGrant)
+TEST_F(QuestRewards, TheInventoryRewardNodeLeavesThroughSuccessFirstThenGrantsOrReportsWhyNot)
 {
     auto* Table = NewObject<UDataTable>(GameInstance());
     Table->SetRowStruct(FQuestItemTransactionRow::StaticStruct());
     FQuestItemTransactionRow Row;
+    Row.TransactionItems = {{Items[1], 1}};
     Row.TraitPointsRewardAmount = 2;
     Table->AddRow(FName("Traits"), Row);
     auto* Node = NewObject<UQuestNodeInventoryReward>(World());
+    ASSERT_EQ(Node->Outputs.size(), 1u);
+    EXPECT_EQ(Node->Outputs[0].Name, FName("Success"));
     struct FCase
     {
         FDataTableRowHandle Handle;
-        FString Expected;
+        bool bSettingsTable;
+        // The failure report, or the grant's calls.
+        const char* Report;
+        std::vector<FString> Calls;
     };
     const FCase Cases[] = {
-        {{Table, NAME_None}, "Reward node: No Quest Reward Row Set!"},
-        {{Table, FName("Missing")}, "Reward node: Quest Reward Row does not exist!"},
-        {{nullptr, FName("Traits")}, "Reward node: Quest Reward Row does not exist!"},
-        {{Table, FName("Traits")}, "CharDev.ReceiveTraitPoints 2"},
+        {{Table, NAME_None}, false, "Reward node: No Quest Reward Row Set!", {}},
+        {{Table, FName("Missing")}, false, "Reward node: Quest Reward Row does not exist!", {}},
+        {{nullptr, FName("Traits")}, false, "Reward node: Quest Reward Row does not exist!", {}},
+        // Items are marked new unless the designer says otherwise.
+        {{Table, FName("Traits")}, false, nullptr, {"Inventory.AddItems 102x1 new", "CharDev.ReceiveTraitPoints 2"}},
+        {{nullptr, FName("Traits")}, true, nullptr, {"Inventory.AddItems 102x1 new", "CharDev.ReceiveTraitPoints 2"}},
     };
+    auto* Settings = GetMutableDefault<UVantrelInventorySettings>();
+    const TSoftObjectPtr<UDataTable> Configured = Settings->QuestItemRewardsTable;
     for (const FCase& Case : Cases)
     {
+        Settings->QuestItemRewardsTable = Case.bSettingsTable ? TSoftObjectPtr<UDataTable>(Table) : TSoftObjectPtr<UDataTable>();
         Node->RewardRowHandle = Case.Handle;
         FLogCapture Capture;
         DoubleCalls().clear();
-        Node->Act();
-        EXPECT_TRUE(Capture.Contains(Case.Expected) || std::find(DoubleCalls().begin(), DoubleCalls().end(), Case.Expected) != DoubleCalls().end())
-            << Case.Expected;
+        FQuestRunContext Context{World(), GameInstance(), EQuestActivationMode::Normal};
+        FQuestNodeActivation Activation(Node, 0);
+        Node->Activate(Context, nullptr, Activation);
+        EXPECT_EQ(std::vector<int32>(Activation.Result.begin(), Activation.Result.end()), std::vector<int32>{0}) << "finished through Success";
+        std::vector<FString> Calls = DoubleCalls();
+        std::erase_if(Calls, [](const FString& Call) { return Call.rfind("Notifications", 0) == 0; });
+        EXPECT_EQ(Calls, Case.Calls) << Case.Handle.RowName.ToString();
+        if (Case.Report)
+        {
+            EXPECT_TRUE(Capture.Contains(Case.Report)) << Case.Report;
+        }
     }
+    Settings->QuestItemRewardsTable = Configured;
+
+    // Outside any world and game instance there is no inventory service: the node still leaves, and says why.
+    FLogCapture Capture;
+    FQuestRunContext Bare;
+    auto* Loose = NewObject<UQuestNodeInventoryReward>(GetTransientPackage());
+    FQuestNodeActivation Activation(Loose, 0);
+    Loose->Activate(Bare, nullptr, Activation);
+    EXPECT_EQ(std::vector<int32>(Activation.Result.begin(), Activation.Result.end()), std::vector<int32>{0});
+    EXPECT_TRUE(Capture.Contains("Reward node: No Inventory Subsystem Found!"));
 }
 
 TEST_F(QuestRewards, AnOverrideRegionSetsTheItemLevelAndTheRowMinimumBoundsIt)
@@ -612,6 +643,11 @@ TEST_F(GameFlowNodes, TheRewardNodeTakesARemovingRowAsAPenaltyCoinsIncludedAndAl
     Penalty.bRemoveItemsFromInventory = true;
     Table->AddRow(FName("Penalty"), Penalty);
 
+    // A node outside any world finds no inventory service.
+    auto* Loose = NewObject<UFlowNode_Reward>(GetTransientPackage());
+    Loose->RewardRowHandle.DataTable = Table;
+    Loose->RewardRowHandle.RowName = FName("Coins");
+    EXPECT_EQ(RunGameFlowNode(*Loose), (std::vector<FString>{"Error Reward node: No Inventory Subsystem Found!"}));
     auto* Reward = MakeGameFlowNode<UFlowNode_Reward>(World());
     EXPECT_EQ(RunGameFlowNode(*Reward), (std::vector<FString>{"Error Reward node: No Quest Reward Row Set!"}));
     Reward->RewardRowHandle.DataTable = Table;

@@ -193,7 +193,7 @@ bool ReadArray(SaveArchiveBase& Archive, const char* Name, std::vector<TRecord>&
     {
         return false;
     }
-    if (!Archive.CanHold(Count, TLayout::Size))
+    if (!Archive.CanHoldInSection(Count, TLayout::Size))
     {
         Archive.SetError(QS::Printf("QuestHelperImpl: %s: count %d is more than the section holds", Name, Count));
         return false;

@@ -1,10 +1,13 @@
-// The condition frame: the logical condition's table and its kept final children, and the day-phase transition
-// condition with its controller and the clock's list.
+// The condition frame: the logical condition's table and its kept final children, the day-phase transition
+// condition with its controller and the clock's list, and the observer kind's leaving of the actor observer.
 #include "Conditions/QuestConditionLogicalType.h"
+#include "Conditions/QuestConditionObserverType.h"
 #include "Conditions/QuestConditionPhaseTransition.h"
 #include "EngineTestFixture.h"
 #include "QuestBlockSystemInterface.h"
+#include "QuestActorObserver.h"
 #include "QuestHelperInterface.h"
+#include "QuestSystemDouble.h"
 #include "QuestSystemInterface.h"
 #include "TimeSystem/TimeSystemInterface.h"
 #include "Object/ClassRegistration.h"
@@ -151,4 +154,61 @@ TEST_F(QuestConditionTest, AnEndOfNightTransitionIgnoresTheDaysEndAndIsSeenAgain
     Condition->StartWatching(Context, nullptr);
     EXPECT_TRUE(Condition->EvaluateCondition());
     Condition->StopWatching(Context);
+}
+
+namespace
+{
+// Binds both of the actor observer's lists while it watches, as kinds that follow streamed actors do.
+class UActorListObserver : public UQuestConditionObserverType
+{
+    QS_CLASS(UActorListObserver, UQuestConditionObserverType)
+public:
+    bool IsFinal() const override { return false; }
+    void BeginEvaluation(FQuestRunContext&, UQuestGraphInstance*) override
+    {
+        UQuestActorObserver* Observer = GetQuestSystem()->GetActorObserver();
+        Observer->OnQuestComponentRegistered.AddUObject(this, &UActorListObserver::OnChanged);
+        Observer->OnQuestComponentUnregistered.AddUObject(this, &UActorListObserver::OnChanged);
+        bRegistered = true;
+    }
+    void OnChanged(UQuestComponent*) { ++Heard; }
+    bool IsRegistered() const { return bRegistered; }
+    int32 Heard = 0;
+};
+
+class QuestObserverConditionTest : public QuestConditionTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestQuestSystem::StaticClass()}, {UQuestSystemInterface::StaticClass()});
+        QuestConditionTest::SetUp();
+    }
+    void TearDown() override
+    {
+        QuestConditionTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UActorListObserver, "VantrelQuestTests")
+
+TEST_F(QuestObserverConditionTest, EndingTheWatchLeavesBothActorObserverListsAndClearsTheRegistration)
+{
+    UQuestActorObserver* Observer = Quests()->GetActorObserver();
+    ASSERT_NE(Observer, nullptr);
+    auto* Watching = NewObject<UActorListObserver>(Node);
+    auto* Other = NewObject<UActorListObserver>(Node);
+    Watching->BeginEvaluation(Context, nullptr);
+    Other->BeginEvaluation(Context, nullptr);
+    Observer->OnQuestComponentRegistered.Broadcast(nullptr);
+    EXPECT_EQ(Watching->Heard, 1);
+
+    Watching->EndEvaluation(Context);
+    Observer->OnQuestComponentRegistered.Broadcast(nullptr);
+    Observer->OnQuestComponentUnregistered.Broadcast(nullptr);
+    EXPECT_EQ(Watching->Heard, 1) << "neither list calls it any more";
+    EXPECT_FALSE(Watching->IsRegistered());
+    EXPECT_EQ(Other->Heard, 3) << "another condition keeps its bindings";
 }

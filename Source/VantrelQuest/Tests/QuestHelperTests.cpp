@@ -255,6 +255,25 @@ TEST(QuestHelperSaveTest, ADamagedSectionFailsAndLeavesTheHelpersRecords)
     }
 }
 
+TEST(QuestHelperSaveTest, ACountIsMeasuredAgainstTheSectionNotTheBytesOfTheSectionsAfterIt)
+{
+    // Two AND records announced, one there; a later section's bytes would hold the second.
+    const std::vector<uint8> Short = FBytes().Le(2, 2).Key(1, 2).Le(0, 8).Data;
+    const std::vector<uint8> Save = SaveTestUtil::WriteRootSave([&](FSaveWriterImpl& W) {
+        {
+            SaveSection Section(W, FName("QuestHelperImpl"));
+            W.SerializeBytes(const_cast<uint8*>(Short.data()), int64(Short.size()));
+        }
+        SaveSection After(W, FName("After"));
+        std::vector<uint8> Filler(256, 0);
+        W.SerializeBytes(Filler.data(), int64(Filler.size()));
+    });
+    FQuestHelperSaveRecord Record;
+    FString Error;
+    EXPECT_FALSE(ReadHelperSection(Save, Record, &Error));
+    EXPECT_THAT(Error, testing::HasSubstr("AND records: count 2 is more than the section holds"));
+}
+
 TEST(QuestHelperSaveTest, AnArrayOfMoreThan65535RecordsRefusesTheSaveNamingIt)
 {
     FQuestHelperSaveRecord Record;

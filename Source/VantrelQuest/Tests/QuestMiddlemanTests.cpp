@@ -5,6 +5,7 @@
 #include "CommunityEntry.h"
 #include "Content/DataTable.h"
 #include "EngineTestFixture.h"
+#include "Core/Log.h"
 #include "FactsDB.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
@@ -140,6 +141,7 @@ TEST_F(QuestMiddlemanTest, ATriggerCallsTheEntriesOfItsCodeUnderItsPathThenItsTa
     RegisterTrigger(NewObject<UPlayerReference>(World()), 5, IsInsideOrEnter);
     RegisterTrigger(nullptr, 5, IsInsideOrEnter);
 
+    const FLogCapture Log;
     Middleman()->ExecuteTriggerAction(Gate, Other, IsInsideOrEnter);
     EXPECT_THAT(Calls, ElementsAre("path Walker", "path again Walker", "day Walker", "night Walker"));
     Calls.clear();
@@ -148,6 +150,10 @@ TEST_F(QuestMiddlemanTest, ATriggerCallsTheEntriesOfItsCodeUnderItsPathThenItsTa
     Calls.clear();
     Middleman()->ExecuteTriggerAction(Other, Gate, IsInsideOrEnter);
     EXPECT_THAT(Calls, IsEmpty());
+    // Each dispatch says what it reached, also when it reached nothing.
+    EXPECT_TRUE(Log.Contains("Quest trigger: Gate IsInsideOrEnter by Walker, 4 callbacks"));
+    EXPECT_TRUE(Log.Contains("Quest trigger: Gate IsOutsideOrExit by none, 1 callback"));
+    EXPECT_TRUE(Log.Contains("Quest trigger: Walker IsInsideOrEnter by Gate, 0 callbacks"));
 
     // Both entries of (node 2, enter) go; the exit entry of another code under the same key stays.
     Middleman()->UnregisterTriggerActorFunc(StaticRef(Gate), {7, 2}, IsInsideOrEnter);

@@ -355,6 +355,11 @@ TEST_F(TimeSystemTest, SegmentQueriesCountFromTheCurrentTime)
     EXPECT_EQ(Clock->GetProgressionSegmentCount(EQuestTimeProgressionType::None, true, 14), 4);  // 08:00 -> 14:00
     EXPECT_EQ(Clock->GetProgressionSegmentCount(EQuestTimeProgressionType::None, true, 20), 8);  // into the night
     EXPECT_EQ(Clock->GetProgressionSegmentCount(EQuestTimeProgressionType::None, true, 5), 14);  // 05:00 of the next day
+    // An interaction's cost in hours is whole segments of an hour and a half.
+    EXPECT_FLOAT_EQ(Clock->GetTimeCostHours(EQuestTimeProgressionType::Small, false, 0), 3.0f);
+    EXPECT_FLOAT_EQ(Clock->GetTimeCostHours(EQuestTimeProgressionType::None, true, 14), 6.0f);
+    EXPECT_FLOAT_EQ(Clock->GetTimeCostHours(EQuestTimeProgressionType::None, true, 5), 21.0f);
+    EXPECT_FLOAT_EQ(Clock->GetTimeCostHours(EQuestTimeProgressionType::Huge, false, 0), 0.0f);
     FObjective Objective;
     Objective.bPushTimeToSpecificHour = true;
     Objective.TimeProgressionTargetHour = 14;

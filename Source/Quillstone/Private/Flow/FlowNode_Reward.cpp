@@ -6,7 +6,6 @@
 #include "Object/ClassRegistration.h"
 #include "Quest/QuestItemTransactionRewards.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
-#include "VantrelInventorySettings.h"
 
 QS_IMPLEMENT_STRUCT(FHashableDataTableRowHandle, "Quillstone")
 QS_IMPLEMENT_CLASS(UFlowNode_Reward, "Quillstone", [](auto& C) {
@@ -44,8 +43,7 @@ void UFlowNode_Reward::ExecuteInput(const FName& PinName)
         LogError("Reward node: No Quest Reward Row Set!");
         return;
     }
-    const UDataTable* Table = RewardRowHandle.DataTable ? RewardRowHandle.DataTable : UVantrelInventorySettings::Get()->QuestItemRewardsTable.LoadSynchronous();
-    const auto* Row = Table ? Table->FindRow<FQuestItemTransactionRow>(RewardRowHandle.RowName, "Reward node", false) : nullptr;
+    const FQuestItemTransactionRow* Row = QuestItemTransactionRewards::FindRewardRow(RewardRowHandle, "Reward node");
     if (!Row)
     {
         LogError("Reward node: Quest Reward Row does not exist!");
@@ -68,7 +66,7 @@ void UFlowNode_Reward::ExecuteInput(const FName& PinName)
     else
     {
         FQuestRewardInfo Unused;
-        QuestItemTransactionRewards::AddRewardItems(Unused, *Row, true, *InventorySubsystem, {*this, [this](const char* Text) { LogError(Text); }});
+        QuestItemTransactionRewards::AddRewardItems(Unused, *Row, true, *InventorySubsystem, QuestItemTransactionRewards::FRewardReporter::Of(*this));
         AQuillstonePlayerCharacter* Player = GameFlowNodeInventory::FindPlayer(*this);
         if (UInventoryComponent* Inventory = Player ? Player->InventoryComponent : nullptr; Inventory && !Currencies.empty())
         {

@@ -13,10 +13,9 @@
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "Quest/Conditions/QuestConditionEnemyLevelDiffType.h"
 #include "Quest/Conditions/QuestConditionEscapeFromCombatType.h"
-#include "Quest/QuestNodeBranch.h"
-#include "Quest/QuestNodePause.h"
 #include "QuestSystemInterface.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "TimeSystem/TimeSystemInterface.h"
 
 #include <cmath>
 
@@ -48,10 +47,13 @@ UWorld* QuestConditionWorld(const UQuestConditionType& Condition)
     return GameInstance ? GameInstance->GetWorld() : nullptr;
 }
 
-void WakeConditionOwner(const UQuestConditionType& Condition) { WakeUpQuestNode(Condition.GetQuestNode(), -1); }
+UTimeSystemInterface* QuestConditionClock(const UQuestConditionType& Condition)
+{
+    UGameInstance* GameInstance = QuestConditionGameInstance(Condition);
+    return GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+}
 
-bool IsOwnedByBranchNode(const UQuestConditionType& Condition) { return Cast<UQuestNodeBranch>(Condition.GetQuestNode()) != nullptr; }
-bool IsOwnedByPauseNode(const UQuestConditionType& Condition) { return Cast<UQuestNodePause>(Condition.GetQuestNode()) != nullptr; }
+void WakeConditionOwner(const UQuestConditionType& Condition) { WakeUpQuestNode(Condition.GetQuestNode(), -1); }
 
 namespace
 {

@@ -36,7 +36,7 @@ UFactsDB* FactsOf(const UQuestConditionType& Condition)
 }
 
 // Fact conditions answer only where a node tests them: under a branch or a pause node.
-bool IsFactConditionHost(const UQuestConditionType& Condition) { return IsOwnedByBranchNode(Condition) || IsOwnedByPauseNode(Condition); }
+bool IsFactConditionHost(const UQuestConditionType& Condition) { return Condition.IsOwnedByBranchNode() || Condition.IsOwnedByPauseNode(); }
 } // namespace
 
 int32 QuestConditionFactValue(const UQuestConditionType& Condition, const FFactRequest& Fact)

@@ -7,11 +7,13 @@
 #include "Items/ItemBaseDataAsset.h"
 #include "Journal.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
+#include "Nodes/FlowNode.h"
 #include "Quest.h"
 #include "QuestSystemInterface.h"
 #include "Regions/RegionsSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "UISystem/Notifications/NotificationSubsystem.h"
+#include "VantrelInventorySettings.h"
 #include "VantrelWorldTags.h"
 #include "_New/QuestGraphInstance.h"
 #include "Framework/GameInstance.h"
@@ -52,7 +54,6 @@ QS_IMPLEMENT_CLASS(UQuestEndNotificationInfo, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Reward);
     QS_PROPERTY(C, TargetQuest);
 })
-QS_IMPLEMENT_CLASS(UQuestRewardNodeBase, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestNodeInventoryReward, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RewardRowHandle);
     QS_PROPERTY(C, bMarkAddedItemsAsNew);
@@ -92,8 +93,6 @@ bool IsNewGamePlus(const UObject& Context)
     const auto* NewGamePlus = GameServiceOfContext<UNewGamePlusSystemInterface>(Context);
     return NewGamePlus && NewGamePlus->IsNewGamePlus();
 }
-
-void Report(UQuestNode& Reporter, const char* Text) { Reporter.ReportError(FText::FromString(Text)); }
 
 // One notification per entry, the delta negated for a loss.
 void PushItemNotifications(const UObject& Context, const std::vector<std::pair<FItemHandle, int32>>& Entries, bool bLost)
@@ -150,6 +149,17 @@ uint8 ComputeRewardItemLevel(const AQuillstonePlayerCharacter& Player, const FQu
 FRewardReporter FRewardReporter::Of(UQuestNode& Node)
 {
     return {Node, [&Node](const char* Text) { Node.ReportError(FText::FromString(Text)); }};
+}
+
+FRewardReporter FRewardReporter::Of(const UFlowNode& Node)
+{
+    return {Node, [&Node](const char* Text) { Node.LogError(Text); }};
+}
+
+const FQuestItemTransactionRow* FindRewardRow(const FDataTableRowHandle& Handle, const char* ContextName)
+{
+    const UDataTable* Table = Handle.DataTable ? Handle.DataTable : UVantrelInventorySettings::Get()->QuestItemRewardsTable.LoadSynchronous();
+    return Table ? Table->FindRow<FQuestItemTransactionRow>(Handle.RowName, ContextName, false) : nullptr;
 }
 
 void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
@@ -212,18 +222,12 @@ void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
     }
 }
 
-void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
-                    UQuestNode& Reporter)
+bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, const FRewardReporter& Reporter)
 {
-    AddRewardItems(Total, Row, bMarkAsNew, Inventories, FRewardReporter::Of(Reporter));
-}
-
-bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, UQuestNode& Reporter)
-{
-    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
+    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter.Context);
     if (!Player)
     {
-        Report(Reporter, "Remove Items from Inventory: No Player Character Found!");
+        Reporter.Report("Remove Items from Inventory: No Player Character Found!");
         return false;
     }
     if (Row.TransactionItems.empty())
@@ -233,10 +237,10 @@ bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem&
     UInventoryComponent* Inventory = Player->InventoryComponent;
     if (!Inventory)
     {
-        Report(Reporter, "Remove Items from Inventory: No Player Inventory Found!");
+        Reporter.Report("Remove Items from Inventory: No Player Inventory Found!");
         return false;
     }
-    const bool bNewGamePlus = IsNewGamePlus(Reporter);
+    const bool bNewGamePlus = IsNewGamePlus(Reporter.Context);
     std::map<FItemHandle, int32> Items;
     std::vector<std::pair<FItemHandle, int32>> InOrder;
     for (const auto& [Asset, Quantity] : Row.TransactionItems)
@@ -256,64 +260,64 @@ bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem&
     switch (Inventory->RemoveItems(Items))
     {
     case EInventoryResult::Success:
-        PushItemNotifications(Reporter, InOrder, true);
+        PushItemNotifications(Reporter.Context, InOrder, true);
         return true;
     case EInventoryResult::ItemsNotFound:
-        Report(Reporter, "Missing Items!");
+        Reporter.Report("Missing Items!");
         return false;
     case EInventoryResult::NotEnoughItems:
-        Report(Reporter, "Not enough Items!");
+        Reporter.Report("Not enough Items!");
         return false;
     default:
         return true;
     }
 }
 
-void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestNode& Reporter)
+void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, const FRewardReporter& Reporter)
 {
     if (Coins.empty())
     {
         return;
     }
-    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
+    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter.Context);
     if (!Player)
     {
-        Report(Reporter, "AddCurrencies: No Player Character Found!");
+        Reporter.Report("AddCurrencies: No Player Character Found!");
         return;
     }
     if (!Player->InventoryComponent)
     {
-        Report(Reporter, "AddCurrencies: No Player Inventory Found!");
+        Reporter.Report("AddCurrencies: No Player Inventory Found!");
         return;
     }
     Player->InventoryComponent->AddCurrencies(Coins);
-    PushItemNotifications(Reporter, CurrencyEntries(Reporter, Coins), false);
+    PushItemNotifications(Reporter.Context, CurrencyEntries(Reporter.Context, Coins), false);
 }
 
-void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestNode& Reporter)
+void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, const FRewardReporter& Reporter)
 {
     if (Coins.empty())
     {
         return;
     }
-    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter);
+    AQuillstonePlayerCharacter* Player = PlayerOf(Reporter.Context);
     if (!Player)
     {
-        Report(Reporter, "RemoveCurrencies: No Player Character Found!");
+        Reporter.Report("RemoveCurrencies: No Player Character Found!");
         return;
     }
     if (!Player->InventoryComponent)
     {
-        Report(Reporter, "RemoveCurrencies: No Player Inventory Found!");
+        Reporter.Report("RemoveCurrencies: No Player Inventory Found!");
         return;
     }
     switch (Player->InventoryComponent->RemoveCurrencies(Coins))
     {
     case EInventoryResult::Success:
-        PushItemNotifications(Reporter, CurrencyEntries(Reporter, Coins), true);
+        PushItemNotifications(Reporter.Context, CurrencyEntries(Reporter.Context, Coins), true);
         break;
     case EInventoryResult::NotEnoughCurrency:
-        Report(Reporter, "Not enough currency!");
+        Reporter.Report("Not enough currency!");
         break;
     default:
         break;
@@ -321,7 +325,7 @@ void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestNode& R
 }
 
 void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
-                    UQuestNode& Reporter)
+                    const FRewardReporter& Reporter)
 {
     // 1. The coins of the row (also 0 for a custom amount of 0).
     std::map<ECurrencyType, int32> Coins;
@@ -355,9 +359,9 @@ void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
             Total.Coins += Found->second;
         }
     }
-    UCharacterDevelopmentSubsystem* Development = GameServiceOfContext<UCharacterDevelopmentSubsystem>(Reporter);
+    UCharacterDevelopmentSubsystem* Development = GameServiceOfContext<UCharacterDevelopmentSubsystem>(Reporter.Context);
     // 4. Experience, unless blocked.
-    if (!IsExperienceBlocked(Reporter) && Row.XPRewardAmount != EQuestExperienceRewardAmount::None && Development)
+    if (!IsExperienceBlocked(Reporter.Context) && Row.XPRewardAmount != EQuestExperienceRewardAmount::None && Development)
     {
         Total.Experience += Development->AddQuestXP(Row.XPRewardAmount);
     }
@@ -389,7 +393,7 @@ void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
     // 8. The court's alert level.
     if (Row.bChangeAlertLevel)
     {
-        if (UCourtSubsystem* Court = GameServiceOfContext<UCourtSubsystem>(Reporter))
+        if (UCourtSubsystem* Court = GameServiceOfContext<UCourtSubsystem>(Reporter.Context))
         {
             Court->ChangeAlertLevel(Row.AlertChange);
         }
@@ -397,30 +401,36 @@ void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
 }
 } // namespace QuestItemTransactionRewards
 
-void UQuestNodeInventoryReward::Act()
+UQuestNodeInventoryReward::UQuestNodeInventoryReward()
 {
-    TriggerOutput(FName("Success"));
-    UInventorySubsystem* Inventories = GameServiceOfContext<UInventorySubsystem>(*this);
+    AddInputPin(FName("In"));
+    AddOutputPin(FName("Success"));
+}
+
+void UQuestNodeInventoryReward::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutput("Success");
+    UInventorySubsystem* Inventories = Context.GameInstance ? Context.GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr;
+    Inventories = Inventories ? Inventories : GameServiceOfContext<UInventorySubsystem>(*this);
+    const auto Reporter = QuestItemTransactionRewards::FRewardReporter::Of(*this);
     if (!Inventories)
     {
-        Report(*this, "Reward node: No Inventory Subsystem Found!");
+        Reporter.Report("Reward node: No Inventory Subsystem Found!");
         return;
     }
     if (RewardRowHandle.RowName.IsNone())
     {
-        Report(*this, "Reward node: No Quest Reward Row Set!");
+        Reporter.Report("Reward node: No Quest Reward Row Set!");
         return;
     }
-    const FQuestItemTransactionRow* Row =
-        RewardRowHandle.DataTable ? RewardRowHandle.DataTable->FindRow<FQuestItemTransactionRow>(RewardRowHandle.RowName, "UQuestNodeInventoryReward", false)
-                                  : nullptr;
+    const FQuestItemTransactionRow* Row = QuestItemTransactionRewards::FindRewardRow(RewardRowHandle, "UQuestNodeInventoryReward");
     if (!Row)
     {
-        Report(*this, "Reward node: Quest Reward Row does not exist!");
+        Reporter.Report("Reward node: Quest Reward Row does not exist!");
         return;
     }
     FQuestRewardInfo Total;
-    QuestItemTransactionRewards::ApplyRewardRow(Total, *Row, bMarkAddedItemsAsNew, *Inventories, *this);
+    QuestItemTransactionRewards::ApplyRewardRow(Total, *Row, bMarkAddedItemsAsNew, *Inventories, Reporter);
 }
 
 UQuestNodeEndQuest::UQuestNodeEndQuest()
@@ -490,9 +500,10 @@ void UQuestNodeEndQuest_Controller::Start(FQuestRunContext&)
 void UQuestNodeEndQuest::GrantQuestRewards(UQuest* EndedQuest)
 {
     UInventorySubsystem* Inventories = GameServiceOfContext<UInventorySubsystem>(*this);
+    const auto Reporter = QuestItemTransactionRewards::FRewardReporter::Of(*this);
     if (!Inventories)
     {
-        Report(*this, "Reward node: No Inventory Subsystem Found!");
+        Reporter.Report("Reward node: No Inventory Subsystem Found!");
         return;
     }
     FQuestRewardInfo Total;
@@ -501,7 +512,7 @@ void UQuestNodeEndQuest::GrantQuestRewards(UQuest* EndedQuest)
             Handle.DataTable ? Handle.DataTable->FindRow<FQuestItemTransactionRow>(Handle.RowName, "UQuestNodeEndQuest", false) : nullptr;
         if (Row)
         {
-            QuestItemTransactionRewards::ApplyRewardRow(Total, *Row, false, *Inventories, *this);
+            QuestItemTransactionRewards::ApplyRewardRow(Total, *Row, false, *Inventories, Reporter);
         }
     };
     if (!RewardRows.empty())

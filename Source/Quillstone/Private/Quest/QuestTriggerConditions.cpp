@@ -4,15 +4,26 @@
 #include "Object/ClassRegistration.h"
 #include "PopulationAreaManagerInterface.h"
 #include "Actors/PopulationArea.h"
+#include "Characters/QuillstoneCharacterBase.h"
+#include "Focusable/InteractableComponent.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
+#include "Quest/Conditions/QuestConditionInteractionType.h"
+#include "Quest/Conditions/QuestConditionLootableType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/Conditions/QuestConditionStreamedActorType.h"
 #include "Quest/QuestTriggerComponent.h"
+#include "Quest/QuestNodePause.h"
 #include "Quest/QuestTriggerInterface.h"
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
 #include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
 #include "QuestSystemInterface.h"
+#include "TimeSystem/TimeSystemInterface.h"
+#include "UISystem/Notifications/NotificationSubsystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 QS_IMPLEMENT_CLASS(UQuestConditionTriggerType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, TriggerRef);
@@ -25,6 +36,25 @@ QS_IMPLEMENT_CLASS(UQuestConditionStreamedActorType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Condition);
 })
 QS_IMPLEMENT_CLASS(UQuestConditionStreamedActorType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionInteractionType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, bHasTimeCost);
+    QS_PROPERTY(C, bHasTimeCostOriginalValue);
+    QS_PROPERTY(C, TimeCost);
+    QS_PROPERTY(C, bDisplayDelayLaterIcon);
+    QS_PROPERTY(C, bPushTimeToSpecificHour);
+    QS_PROPERTY(C, InteractionTimeProgressionType);
+    QS_PROPERTY(C, TimeProgressionTargetHour);
+    QS_PROPERTY(C, bRequireFocusBeforeFirstInteraction);
+    QS_PROPERTY(C, bHighlightAsImportant);
+    QS_PROPERTY(C, bStopWhenActorDies);
+    QS_PROPERTY(C, bResetQuestInteractionCounter);
+    C.template Function<&UQuestConditionInteractionType::OnInteractionStarted>("OnInteractionStarted");
+})
+QS_IMPLEMENT_CLASS(UQuestConditionInteractionType_Controller, "Quillstone", [](auto& C) {
+    C.template Function<&UQuestConditionInteractionType_Controller::OnDied>("OnDied");
+})
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuestConditionLootableType, "Quillstone")
 
 namespace
 {
@@ -52,7 +82,7 @@ void ForceEventKindLatch(const UQuestConditionType& Condition, uint8 Kind, bool 
 template <typename TEnum>
 std::vector<FName> ConditionNamesFor(const UQuestConditionType& Condition)
 {
-    const int64 Last = IsOwnedByBranchNode(Condition) ? 2 : IsOwnedByPauseNode(Condition) ? 4 : 0;
+    const int64 Last = Condition.IsOwnedByBranchNode() ? 2 : Condition.IsOwnedByPauseNode() ? 4 : 0;
     std::vector<FName> Names;
     for (int64 Value = 1; Value <= Last; ++Value)
     {
@@ -77,7 +107,7 @@ TEnum ConditionKindOf(FName Name)
 template <typename TEnum>
 FName DefaultConditionName(const UQuestConditionType& Condition)
 {
-    const int64 Value = IsOwnedByBranchNode(Condition) ? 1 : IsOwnedByPauseNode(Condition) ? 3 : 0;
+    const int64 Value = Condition.IsOwnedByBranchNode() ? 1 : Condition.IsOwnedByPauseNode() ? 3 : 0;
     return Value ? FName(StaticEnum<TEnum>()->GetNameStringByValue(Value)) : FName();
 }
 
@@ -435,3 +465,185 @@ void UQuestConditionPopulationAreaType_Controller::HandleActorReported(AActor* A
     bLatched = true;
     WakeUpQuestNode(FindOuterWaitingNode(this), -1);
 }
+
+// --- interaction ---
+
+namespace
+{
+UInteractableComponent* InteractableOf(AActor* Actor) { return Actor ? Actor->FindComponentByClass<UInteractableComponent>() : nullptr; }
+
+void ForEachReferencedActor(const UQuestConditionInteractionType& Condition, const std::function<void(AActor&)>& Visit)
+{
+    AnyReferencedActor(QuestConditionWorld(Condition), Condition.ActorRef, [&](AActor* Actor) {
+        if (Actor)
+        {
+            Visit(*Actor);
+        }
+        return false;
+    });
+}
+} // namespace
+
+void UQuestConditionInteractionType::PostLoad()
+{
+    Super::PostLoad();
+    if (bHasTimeCost && TimeCost == ETimeCostType::None)
+    {
+        TimeCost = ETimeCostType::ShowAndAdd;
+        bHasTimeCostOriginalValue = true;
+        bHasTimeCost = false;
+    }
+}
+
+UClass* UQuestConditionInteractionType::GetControllerClass() const { return UQuestConditionInteractionType_Controller::StaticClass(); }
+
+bool UQuestConditionInteractionType::EvaluateCondition() const
+{
+    const auto* Controller = Cast<UQuestConditionInteractionType_Controller>(FindWaitController());
+    return Controller && Controller->IsLatched();
+}
+
+void UQuestConditionInteractionType::ForceEvaluatingConditionToTrue() { SetControllerLatch<UQuestConditionInteractionType_Controller>(*this, true); }
+
+void UQuestConditionInteractionType::ForceEvaluatingConditionToFalse()
+{
+    SetControllerLatch<UQuestConditionInteractionType_Controller>(*this, false);
+    AnyReferencedActor(QuestConditionWorld(*this), ActorRef, [this](AActor* Actor) {
+        ApplySettings(Actor);
+        return true;
+    });
+}
+
+float UQuestConditionInteractionType::GetTimeCostHours() const
+{
+    const UTimeSystemInterface* Clock = TimeCost != ETimeCostType::None ? QuestConditionClock(*this) : nullptr;
+    return Clock ? Clock->GetTimeCostHours(InteractionTimeProgressionType, bPushTimeToSpecificHour, TimeProgressionTargetHour) : 0.0f;
+}
+
+void UQuestConditionInteractionType::ApplySettings(AActor* Actor) const
+{
+    UInteractableComponent* Interactable = InteractableOf(Actor);
+    if (!Interactable)
+    {
+        return;
+    }
+    if (TimeCost == ETimeCostType::None)
+    {
+        Interactable->SetDisplayedTimeSegmentCost(0, false);
+    }
+    else
+    {
+        // The prompt counts the cost in segments, the unit the clock passes time in.
+        const UTimeSystemInterface* Clock = QuestConditionClock(*this);
+        const int32 Segments = Clock ? Clock->GetProgressionSegmentCount(InteractionTimeProgressionType, bPushTimeToSpecificHour, TimeProgressionTargetHour) : 0;
+        Interactable->SetDisplayedTimeSegmentCost(uint8(std::clamp(Segments, 0, 255)), TimeCost == ETimeCostType::ShowOnly && bDisplayDelayLaterIcon);
+    }
+    Interactable->EnableFromQuest(bRequireFocusBeforeFirstInteraction, bResetQuestInteractionCounter, bHighlightAsImportant);
+}
+
+void UQuestConditionInteractionType::OnInteractionStarted()
+{
+    ForEachReferencedActor(*this, [](AActor& Actor) {
+        if (UInteractableComponent* Interactable = InteractableOf(&Actor))
+        {
+            Interactable->ConsumeQuestInteraction();
+        }
+    });
+    const float Hours = TimeCost == ETimeCostType::ShowAndAdd ? GetTimeCostHours() : 0.0f;
+    UTimeSystemInterface* Clock = Hours > 0.0f ? QuestConditionClock(*this) : nullptr;
+    if (Clock)
+    {
+        Clock->AddTime(int64(std::llround(double(Hours) * double(GameTime::MsPerHour))));
+        UNotificationSystemLibrary::PushTimePassedNotification(QuestConditionWorld(*this));
+    }
+    WakeConditionOwner(*this);
+}
+
+UQuestConditionInteractionType_Controller::~UQuestConditionInteractionType_Controller() { StopWatchingDeath(); }
+
+UQuestConditionInteractionType* UQuestConditionInteractionType_Controller::GetCondition() const { return Cast<UQuestConditionInteractionType>(GetOwner()); }
+
+void UQuestConditionInteractionType_Controller::Start(FQuestRunContext& Context)
+{
+    UQuestConditionInteractionType* Condition = GetCondition();
+    if (!Condition || bStarted || !NamesSomething(Condition->ActorRef))
+    {
+        return;
+    }
+    bStarted = true;
+    ForEachReferencedActor(*Condition, [&](AActor& Actor) {
+        Condition->ApplySettings(&Actor);
+        WatchDeathOf(&Actor);
+    });
+    if (UQuestMiddlemanSystemInterface* Found = MiddlemanOf(Context, *Condition))
+    {
+        Middleman = Found;
+        RegisteredKey = OwnerKeyOf(*Condition);
+        Found->RegisterInteractionActorFunc(Condition->ActorRef.ReferenceType, RegisteredKey, EInteractionConditionType::Triggered,
+                                            FQuestInteractionActionFunc::CreateUObject(this, &UQuestConditionInteractionType_Controller::HandleTriggered),
+                                            FQuestInteractionRegisteredFunc::CreateUObject(this, &UQuestConditionInteractionType_Controller::HandleRegistered));
+    }
+}
+
+void UQuestConditionInteractionType_Controller::Stop(FQuestRunContext&)
+{
+    UQuestConditionInteractionType* Condition = GetCondition();
+    if (UQuestMiddlemanSystemInterface* Found = Middleman.Get(); Found && Condition)
+    {
+        Found->UnregisterInteractionActorFunc(Condition->ActorRef.ReferenceType, RegisteredKey, EInteractionConditionType::Triggered);
+    }
+    Middleman.Reset();
+    if (Condition && bStarted)
+    {
+        ForEachReferencedActor(*Condition, [](AActor& Actor) {
+            if (UInteractableComponent* Interactable = InteractableOf(&Actor))
+            {
+                Interactable->ReleaseFromQuest();
+            }
+        });
+    }
+    bStarted = false;
+    StopWatchingDeath();
+}
+
+void UQuestConditionInteractionType_Controller::WatchDeathOf(AActor* Actor)
+{
+    const UQuestConditionInteractionType* Condition = GetCondition();
+    auto* Character = Cast<AQuillstoneCharacterBase>(Actor);
+    if (!Condition || !Condition->bStopWhenActorDies || !Character || DiedHandle.IsValid())
+    {
+        return;
+    }
+    ObservedCharacter = Character;
+    DiedHandle = Character->OnDied.AddUObject(this, &UQuestConditionInteractionType_Controller::OnDied);
+}
+
+void UQuestConditionInteractionType_Controller::StopWatchingDeath()
+{
+    if (AQuillstoneCharacterBase* Character = ObservedCharacter.Get())
+    {
+        Character->OnDied.Remove(DiedHandle);
+    }
+    ObservedCharacter.Reset();
+    DiedHandle.Reset();
+}
+
+void UQuestConditionInteractionType_Controller::HandleTriggered()
+{
+    bLatched = true;
+    if (UQuestConditionInteractionType* Condition = GetCondition())
+    {
+        Condition->OnInteractionStarted();
+    }
+}
+
+void UQuestConditionInteractionType_Controller::HandleRegistered(AActor* Actor)
+{
+    if (UQuestConditionInteractionType* Condition = GetCondition())
+    {
+        WatchDeathOf(Actor);
+        Condition->ApplySettings(Actor);
+    }
+}
+
+void UQuestConditionInteractionType_Controller::OnDied() { WakeUpQuestNode(FindOuterWaitingNode(this), UQuestNodePause::WakeObservedCharacterDied); }

@@ -1,8 +1,9 @@
 #pragma once
 // Quest rewards: rows of a table of FQuestItemTransactionRow that give or take items and coins and give
-// experience, trait points, mutation charges, skills and a change of the court's alert level. The two reward
-// nodes grant rows through ApplyRewardRow; every failure is reported as a text through the node that asked, and a
-// failed step never stops the later ones. Game thread only.
+// experience, trait points, mutation charges, skills and a change of the court's alert level. The two quest reward
+// nodes grant rows through ApplyRewardRow, the dialogue flows' reward node through its own steps; every failure is
+// reported as a text through the reporter of the node that asked, and a failed step never stops the later ones.
+// Game thread only.
 #include "InventoryTypes.h"
 #include "Object/ObjectPathLess.h"
 #include "QuestRewardTypes.h"
@@ -21,6 +22,7 @@
 
 class AQuillstonePlayerCharacter;
 class UInventorySubsystem;
+class UFlowNode;
 class UItemBaseDataAsset;
 class UQuest;
 
@@ -75,23 +77,19 @@ public:
     UQuest* TargetQuest = nullptr;
 };
 
-// The part of a quest node that reward grants use: its world (through its outer) and the node's error report.
-class UQuestRewardNodeBase : public UQuestNode
+// Grants one row: input "In", output "Success", which fires first (the node finishes) so that a failure never
+// stalls the quest; then the row is applied to a total that is dropped. A handle without a table names a row of the
+// inventory settings' QuestItemRewardsTable.
+class UQuestNodeInventoryReward : public UQuestNode
 {
-    QS_CLASS(UQuestRewardNodeBase, UQuestNode)
+    QS_CLASS(UQuestNodeInventoryReward, UQuestNode)
 public:
-    // Fires an output pin of the node.
-    virtual void TriggerOutput(FName Pin) {}
-};
+    UQuestNodeInventoryReward();
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
 
-// Grants one row when it acts: fires "Success" first, then applies the row to a total that is dropped.
-class UQuestNodeInventoryReward : public UQuestRewardNodeBase
-{
-    QS_CLASS(UQuestNodeInventoryReward, UQuestRewardNodeBase)
-public:
-    void Act();
     FDataTableRowHandle RewardRowHandle;
-    bool bMarkAddedItemsAsNew = false;
+    // Items added are shown as new in the inventory screen.
+    bool bMarkAddedItemsAsNew = true;
 };
 
 // Ends a quest in the journal, grants its rows and, for a success with bShowNotification, shows what they gave;
@@ -140,7 +138,12 @@ struct FRewardReporter
     std::function<void(const char* Text)> Report;
     // A quest node's failure report.
     static FRewardReporter Of(UQuestNode& Node);
+    // A flow node's error log.
+    static FRewardReporter Of(const UFlowNode& Node);
 };
+// The row of a reward handle: the handle's table, or the inventory settings' QuestItemRewardsTable when it names
+// none; null for no such row (also for a row of another structure).
+const FQuestItemTransactionRow* FindRewardRow(const FDataTableRowHandle& Handle, const char* ContextName);
 // The row's items added to the first player's inventory (levels rolled, New Game+ replacements), with their
 // notification; what was added goes to Total.
 void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
@@ -148,13 +151,11 @@ void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row
 // Grants (or takes) the row and adds what it gave to Total: items, coins, experience unless blocked by the fact
 // "Gamestate.Player.ExperienceBlocked", trait points, mutation charges, skills and the alert change, in this order.
 void ApplyRewardRow(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
-                    UQuestNode& Reporter);
-void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
-                    UQuestNode& Reporter);
+                    const FRewardReporter& Reporter);
 // False when the items could not be taken (no player, missing or too few items).
-bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, UQuestNode& Reporter);
-void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestNode& Reporter);
-void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, UQuestNode& Reporter);
+bool RemoveRewardItems(const FQuestItemTransactionRow& Row, UInventorySubsystem& Inventories, const FRewardReporter& Reporter);
+void AddCurrencies(const std::map<ECurrencyType, int32>& Coins, const FRewardReporter& Reporter);
+void RemoveCurrencies(const std::map<ECurrencyType, int32>& Coins, const FRewardReporter& Reporter);
 // The level of one granted item: the region's level (the override region's, or the level of reward items at the
 // player's position), rolled by the item with the stream, never below the row's minimum; the minimum without regions.
 uint8 ComputeRewardItemLevel(const AQuillstonePlayerCharacter& Player, const FQuestItemTransactionRow& Row, const UItemBaseDataAsset& Item,

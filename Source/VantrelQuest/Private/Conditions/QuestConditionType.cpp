@@ -44,6 +44,19 @@ void WakeUpQuestNode(const UQuestNode* Node, int32 InputIndex)
     }
 }
 
+namespace
+{
+bool IsNodeOfClass(const UQuestNode* Node, std::string_view ClassName)
+{
+    const UClass* Class = Node ? UClass::FindClass(ClassName) : nullptr;
+    return Class && Node->IsA(Class);
+}
+} // namespace
+
+bool UQuestConditionType::IsOwnedByPauseNode() const { return IsNodeOfClass(GetQuestNode(), "UQuestNodePause"); }
+
+bool UQuestConditionType::IsOwnedByBranchNode() const { return IsNodeOfClass(GetQuestNode(), "UQuestNodeBranch"); }
+
 UQuestNode* UQuestConditionType::GetQuestNode() const
 {
     UObject* Outer = GetOuter();

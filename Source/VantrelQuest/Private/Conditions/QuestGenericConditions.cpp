@@ -3,6 +3,7 @@
 #include "Conditions/QuestConditionObserverType.h"
 #include "Conditions/QuestConditionPhaseTransition.h"
 #include "NewGamePlus/NewGamePlusSystemInterface.h"
+#include "QuestActorObserver.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestHelperInterface.h"
 #include "QuestSystemInterface.h"
@@ -151,8 +152,17 @@ void UQuestConditionLogicalType_Controller::Stop(FQuestRunContext& Context)
 
 // --- observer ---
 
-void UQuestConditionObserverType::EndEvaluation(FQuestRunContext&)
+void UQuestConditionObserverType::EndEvaluation(FQuestRunContext& Context)
 {
+    // Whatever a kind bound on the actor observer's two lists goes with the watching (the quest system keeps no
+    // observer list of its own yet).
+    UQuestSystemInterface* Quests = Context.GameInstance ? Context.GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    Quests = Quests ? Quests : GetQuestSystem();
+    if (UQuestActorObserver* Observer = Quests ? Quests->GetActorObserver() : nullptr)
+    {
+        Observer->OnQuestComponentRegistered.RemoveAll(this);
+        Observer->OnQuestComponentUnregistered.RemoveAll(this);
+    }
     bRegistered = false;
     ObservedObject.Reset();
 }

@@ -40,6 +40,10 @@ public:
     void StopWatching(FQuestRunContext& Context);
     // The quest node above this condition and any conditions that nest it; null when there is none.
     UQuestNode* GetQuestNode() const;
+    // Whether that node is a pause node or a branch node (kinds adapt to their host). The two node classes live in
+    // the game module, which builds on this one, so they are found by their registered names.
+    bool IsOwnedByPauseNode() const;
+    bool IsOwnedByBranchNode() const;
     // The quest system of the node above, or null.
     UQuestSystemInterface* GetQuestSystem() const;
     // The condition's controller, looked up by its runtime id; null when there is none.

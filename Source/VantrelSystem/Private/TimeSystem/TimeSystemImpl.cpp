@@ -626,6 +626,11 @@ FSegmentedDayTime UTimeSystemImpl::GetOffsetTime(float Offset) const
     return SegmentedTimeOf(Snap(CurrentTime + int64(double(SegmentLength) * double(Offset))));
 }
 
+float UTimeSystemImpl::GetTimeCostHours(EQuestTimeProgressionType Type, bool bPushToHour, uint8 TargetHour) const
+{
+    return float(double(GetProgressionSegmentCount(Type, bPushToHour, TargetHour)) * double(SegmentLength) / double(MsPerHour));
+}
+
 int32 UTimeSystemImpl::GetProgressionSegmentCount(EQuestTimeProgressionType Type, bool bPushToHour, uint8 TargetHour) const
 {
     if (!bPushToHour)

@@ -68,6 +68,7 @@ public:
     int64 GetProgressionDuration(EQuestTimeProgressionType Type) const override;
     int32 GetObjectiveSegmentTimeProgression(const FObjective& Objective) const override;
     int32 GetProgressionSegmentCount(EQuestTimeProgressionType Type, bool bPushToHour, uint8 TargetHour) const override;
+    float GetTimeCostHours(EQuestTimeProgressionType Type, bool bPushToHour, uint8 TargetHour) const override;
     void SetMainGoalOffset(int32 Offset) override;
     int32 GetMainGoalOffset() const override;
     int32 GetMainGoalDay() const override;

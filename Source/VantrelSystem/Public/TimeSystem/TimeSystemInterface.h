@@ -67,6 +67,9 @@ public:
     virtual int64 GetProgressionDuration(EQuestTimeProgressionType Type) const { return 0; }
     virtual int32 GetObjectiveSegmentTimeProgression(const FObjective& Objective) const { return 0; }
     virtual int32 GetProgressionSegmentCount(EQuestTimeProgressionType Type, bool bPushToHour, uint8 TargetHour) const { return 0; }
+    // The game time, in hours, that a quest interaction of that progression costs (up to TargetHour when
+    // bPushToHour): whole time segments, so that the cost a prompt shows in segments is the time that passes.
+    virtual float GetTimeCostHours(EQuestTimeProgressionType Type, bool bPushToHour, uint8 TargetHour) const { return 0.0f; }
     virtual void SetMainGoalOffset(int32 Offset) {}
     virtual int32 GetMainGoalOffset() const { return 0; }
     virtual int32 GetMainGoalDay() const { return 0; }

@@ -520,6 +520,18 @@ void FSaveReaderImpl::CloseSection()
     }
 }
 
+int64 FSaveReaderImpl::RemainingSectionBytes() const
+{
+    // The innermost open section is the cursor of the level that holds it.
+    if (!bOpened || Levels.size() < 2 || Levels[Levels.size() - 2].Cursor < 0)
+    {
+        return RemainingBytes();
+    }
+    const FSectionEntry& Entry = Sections[size_t(Levels[Levels.size() - 2].Cursor)];
+    const int64 End = int64(Entry.Start) + Entry.Size;
+    return End > Position ? End - Position : 0;
+}
+
 bool FSaveReaderImpl::IsBeforeCursorSectionEnd() const
 {
     if (!bOpened || Levels.empty() || Levels.back().Cursor < 0)

@@ -22,6 +22,12 @@ public:
     virtual bool OpenSection(FName Name) = 0;
     // Closes the innermost section; closing when none is open is an error.
     virtual void CloseSection() = 0;
+    // Bytes between the position and the end of the innermost open section; the bytes left in the whole archive
+    // when the archive does not know where that section ends (a writer, an archive without sections).
+    virtual int64 RemainingSectionBytes() const { return RemainingBytes(); }
+    // For loading counts of a section's records: whether Count records of at least MinElementBytes each fit in
+    // what is left of the section.
+    bool CanHoldInSection(int64 Count, int64 MinElementBytes) const { return CountFits(Count, MinElementBytes, RemainingSectionBytes()); }
 
     // A short string: a uint8 count of characters, then one byte per character (the low 8 bits of its
     // code, so characters above 255 lose their high byte). The writer refuses more than 255 characters.

@@ -36,6 +36,9 @@ public:
     EGameVersion GetGameVersion() const override { return GameVersion; }
     bool OpenSection(FName Name) override;
     void CloseSection() override;
+    // Up to the end that the section table gives the innermost open section; outside every section, the bytes
+    // left in the stream.
+    int64 RemainingSectionBytes() const override;
     void Serialize(void* Data, int64 Num) override;
     FArchive& operator<<(FName& Value) override;
     using FArchive::operator<<;

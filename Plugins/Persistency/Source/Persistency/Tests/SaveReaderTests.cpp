@@ -297,6 +297,28 @@ TEST(SaveReader, ClosingTheOutermostLevelIsAnError)
     EXPECT_TRUE(Capture.Contains("closed while none is open"));
 }
 
+TEST(SaveReader, MeasuresTheBytesLeftInTheInnermostOpenSection)
+{
+    FOpenedSave Save(SampleSave(FName()));
+    ASSERT_TRUE(Save.bOpened);
+    EXPECT_EQ(Save->RemainingSectionBytes(), Save->RemainingBytes()) << "outside every section: the stream's";
+    {
+        SaveSection Root(*Save, "Root");
+        EXPECT_LT(Save->RemainingSectionBytes(), Save->RemainingBytes()) << "the tables after the body are not Root's";
+        {
+            SaveSection Savable(*Save, "PersistencySystemImpl");
+            EXPECT_EQ(Save->RemainingSectionBytes(), 4) << "its one int32";
+            EXPECT_TRUE(Save->CanHoldInSection(1, 4));
+            EXPECT_FALSE(Save->CanHoldInSection(2, 4));
+            int32 Value = 0;
+            *Save << Value;
+            EXPECT_EQ(Save->RemainingSectionBytes(), 0);
+            EXPECT_TRUE(Save->CanHold(2, 4)) << "the whole stream would hold more";
+        }
+    }
+    EXPECT_EQ(Save->RemainingSectionBytes(), Save->RemainingBytes());
+}
+
 TEST(SaveReader, TellsWhetherThePositionIsInsideTheCursorSection)
 {
     FOpenedSave Save(SampleSave(FName()));

@@ -5,6 +5,7 @@
 #include "MovieScene/MovieSceneFactCondition.h"
 
 class UGameInstance;
+class UTimeSystemInterface;
 
 // The current value against the threshold: EVCT_Greater is current > threshold, and so on; any other value is false.
 template <typename T>
@@ -24,6 +25,11 @@ bool CompareConditionValue(EConditionCheckType Check, T Current, T Threshold)
 // The game instance and world of the quest system above the condition; null without one.
 UGameInstance* QuestConditionGameInstance(const UQuestConditionType& Condition);
 UWorld* QuestConditionWorld(const UQuestConditionType& Condition);
+// The game clock of that game instance; null without one.
+UTimeSystemInterface* QuestConditionClock(const UQuestConditionType& Condition);
+// The key of the condition's own timers: the hash of its owning node's path, the node's id and the condition's id,
+// so that two timer conditions of one node keep two timers.
+uint64 QuestConditionTimerKey(const UQuestConditionType& Condition);
 // Wakes the node that owns the condition at input -1.
 void WakeConditionOwner(const UQuestConditionType& Condition);
 // Sets or clears the latch of the condition's controller, when it has one of that kind.
@@ -35,6 +41,3 @@ void SetControllerLatch(const UQuestConditionType& Condition, bool bValue)
         Controller->SetLatched(bValue);
     }
 }
-// Whether the node that owns the condition is a branch node or a pause node.
-bool IsOwnedByBranchNode(const UQuestConditionType& Condition);
-bool IsOwnedByPauseNode(const UQuestConditionType& Condition);

@@ -32,7 +32,7 @@ bool ReadCount(SaveArchiveBase& Archive, const char* Field, bool bInt32, int64 M
     {
         return false;
     }
-    if (OutCount < 0 || !Archive.CanHold(OutCount, MinBytes))
+    if (OutCount < 0 || !Archive.CanHoldInSection(OutCount, MinBytes))
     {
         Archive.SetError(QS::Printf("QuestSystemImpl: %s: count %d is not one the section can hold", Field, OutCount));
         return false;

@@ -1,0 +1,38 @@
+#pragma once
+// Holds once TotalTime seconds of real playing time have passed since the node began waiting. The countdown is a
+// named timer of the real-time service under the condition's timer key, so it goes on across a save: a restored
+// node rebinds to it (and latches at once when it ran out before the save). Final; the latch is the controller's.
+#include "Conditions/QuestConditionType.h"
+#include "QuestNode.h"
+
+class UQuestConditionTimerType : public UQuestConditionType
+{
+    QS_CLASS(UQuestConditionTimerType, UQuestConditionType)
+public:
+    bool IsFinal() const override { return true; }
+    bool EvaluateCondition() const override;
+    void ForceEvaluatingConditionToTrue() override;
+    void ForceEvaluatingConditionToFalse() override;
+    UClass* GetControllerClass() const override;
+
+    // Seconds of real time to wait.
+    float TotalTime = 0.0f;
+    // Authored for the countdown's display; the condition does not read it.
+    bool bCountdown = false;
+};
+
+class UQuestConditionTimerType_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestConditionTimerType_Controller, UQuestNodeController)
+public:
+    // Normal: starts the timer unless it runs already; Restore: rebinds the running one.
+    void Start(FQuestRunContext& Context) override;
+    // Removes the timer when it runs.
+    void Stop(FQuestRunContext& Context) override;
+    // The timer ran out: latches and wakes the node.
+    void OnElapsed();
+
+    bool bTriggered = false;
+    // The real-time service's key of the timer; 0 before Start.
+    uint64 TimerId = 0;
+};
