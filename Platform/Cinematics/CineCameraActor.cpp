@@ -8,6 +8,20 @@ QS_IMPLEMENT_STRUCT(FCameraTrackingFocusSettings, "CinematicCamera", [](auto& S)
     QS_PROPERTY(S, ActorToTrack);
     QS_PROPERTY(S, RelativeOffset);
 })
+QS_IMPLEMENT_STRUCT(FCameraFilmbackSettings, "CinematicCamera", [](auto& S) {
+    QS_PROPERTY(S, SensorWidth);
+    QS_PROPERTY(S, SensorHeight);
+    QS_PROPERTY(S, SensorAspectRatio);
+})
+QS_IMPLEMENT_STRUCT(FCameraLensSettings, "CinematicCamera", [](auto& S) {
+    QS_PROPERTY(S, MinFocalLength);
+    QS_PROPERTY(S, MaxFocalLength);
+    QS_PROPERTY(S, MinFStop);
+    QS_PROPERTY(S, MaxFStop);
+    QS_PROPERTY(S, MinimumFocusDistance);
+    QS_PROPERTY(S, SqueezeFactor);
+    QS_PROPERTY(S, DiaphragmBladeCount);
+})
 QS_IMPLEMENT_STRUCT(FCameraFocusSettings, "CinematicCamera", [](auto& S) {
     QS_PROPERTY(S, FocusMethod);
     QS_PROPERTY(S, ManualFocusDistance);

@@ -30,6 +30,29 @@ struct FCameraFocusSettings
     float FocusSmoothingInterpSpeed = 8.0f;
 };
 
+// The camera's sensor, mm.
+struct FCameraFilmbackSettings
+{
+    QS_STRUCT(FCameraFilmbackSettings)
+    float SensorWidth = 24.89f;
+    float SensorHeight = 18.67f;
+    float SensorAspectRatio = 1.33f;
+};
+
+// What the lens can do: its focal lengths (mm), apertures (f-stops), nearest focus (cm), anamorphic squeeze and
+// the blades that shape its bokeh. By default a 50 mm prime at f/2.
+struct FCameraLensSettings
+{
+    QS_STRUCT(FCameraLensSettings)
+    float MinFocalLength = 50.0f;
+    float MaxFocalLength = 50.0f;
+    float MinFStop = 2.0f;
+    float MaxFStop = 2.0f;
+    float MinimumFocusDistance = 15.0f;
+    float SqueezeFactor = 1.0f;
+    int32 DiaphragmBladeCount = 5;
+};
+
 class UCineCameraComponent : public UCameraComponent
 {
     QS_CLASS(UCineCameraComponent, UCameraComponent)

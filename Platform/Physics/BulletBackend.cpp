@@ -710,6 +710,20 @@ bool FBulletBackend::Penetration(int32 Slot, const FBulletQueryShape& QueryShape
             }
             return;
         }
+        if (Shape.Shape == FCollisionShape::EShape::Sphere)
+        {
+            // By the centre's distance to the shape: the solver's penetration of two shapes of very different size
+            // (a search sphere of many metres around a character's capsule) misses shapes lying wholly inside.
+            const double Radius = std::max(double(Shape.Radius), 0.0);
+            const btScalar Distance = btGjkEpaSolver2::SignedDistance(Pose.getOrigin(), 0.0, Other, OtherPose, Result);
+            if (Distance < Radius && Distance < BT_LARGE_FLOAT)
+            {
+                // Out of the shape: away from its nearest point, or towards it from a centre inside.
+                const btVector3 Out = Distance > 0.0 ? Pose.getOrigin() - Result.witnesses[0] : Result.witnesses[0] - Pose.getOrigin();
+                Consider(Out.length2() > 0.0 ? Out.normalized() : btVector3(0, 0, 1), Radius - Distance, Result.witnesses[0]);
+            }
+            return;
+        }
         if (btGjkEpaSolver2::Penetration(&Query, Pose, Other, OtherPose, btVector3(0, 0, 1), Result))
         {
             const btVector3 Out = Result.witnesses[1] - Result.witnesses[0];

@@ -193,6 +193,13 @@ TEST_F(FPhysicsSceneTest, OverlapsListWhatTheShapePenetratesInTheOrderBodiesWere
     // The seam's old entry point answers the same.
     EXPECT_TRUE(Scene().OverlapMultiByChannel(Overlaps, FVector(180, 0, 10), FQuat(), ECC::ECC_Visibility, Sphere, FCollisionQueryParams()));
     EXPECT_EQ(Overlaps.size(), 2u);
+
+    // A search sphere of two hundred metres finds the capsule lying wholly inside it, a few metres off its centre.
+    for (const FVector& Centre : {FVector(-300, 0, 90), FVector(-3000, 500, 90)})
+    {
+        EXPECT_TRUE(Scene().OverlapQuery(Overlaps, Centre, FQuat(), FCollisionShape::MakeSphere(20000), Visibility, FCollisionQueryParams(), EQueryMode::Multi));
+        EXPECT_TRUE(std::ranges::any_of(Overlaps, [this](const FOverlapResult& Overlap) { return Overlap.GetComponent() == Component("Capsule"); })) << Centre;
+    }
 }
 
 TEST_F(FPhysicsSceneTest, ComponentQueriesMeasureAgainstOneComponent)

@@ -10,6 +10,7 @@
 #include "Quest.h"
 #include "Quest/QuestItemTransactionRewards.h"
 #include "Actors/ActorReference.h"
+#include "Cinematic/CinematicDialogue.h"
 #include "Flow/FlowNode_AddItemsToInventory.h"
 #include "Flow/FlowNode_DayPhaseBranch.h"
 #include "Flow/FlowNode_InteractiveScene.h"
@@ -545,10 +546,10 @@ public:
 
 // The node in a graph of its own, each output leading to a recorder named after the pin.
 template <typename T>
-T* MakeGameFlowNode(UWorld* World)
+T* MakeGameFlowNode(UWorld* World, UClass* AssetClass = UFlowAsset::StaticClass())
 {
     // In the flow subsystem, as running graphs are: their nodes find their world through it.
-    auto* Asset = NewObject<UFlowAsset>(World->GetGameInstance()->GetSubsystem<UFlowSubsystem>());
+    auto* Asset = Cast<UFlowAsset>(NewObject<UObject>(World->GetGameInstance()->GetSubsystem<UFlowSubsystem>(), AssetClass));
     T* Node = NewObject<T>(Asset);
     Node->NodeGuid = FGuid(0, 0, 9, 1);
     Asset->Nodes[Node->NodeGuid] = Node;
@@ -720,12 +721,16 @@ TEST_F(GameFlowNodes, AnInteractiveSceneLeavesThroughFinishedWhenItCompletesOrIs
         Scene->OnCompletedInteractiveScene.Broadcast();
         EXPECT_TRUE(DoubleCalls().empty()) << "once only, and unbound";
     }
-    // The dialogue ends while the scene runs: the node's cleanup cancels the scene.
-    auto* Node = MakeGameFlowNode<UFlowNode_InteractiveScene>(World());
+    // In a dialogue the start tells of the node change first; the dialogue ends while the scene runs: the node's
+    // cleanup cancels the scene.
+    auto* Node = MakeGameFlowNode<UFlowNode_InteractiveScene>(World(), UCinematicDialogue::StaticClass());
     auto* Reference = NewObject<UStaticActorReference>(Node);
     Reference->Actor = Scene;
     Node->ObjectToInspectRef.ReferenceType = Reference;
-    RunGameFlowNode(*Node, FName("Start"));
+    UCinematicDialogue* Dialogue = Node->GetDialogue();
+    ASSERT_NE(Dialogue, nullptr);
+    Dialogue->OnNodePlaybackStarted.AddLambda([](UCinematicNode* Changed) { DoubleCalls().push_back(Changed ? "Node change to a line node" : "Node change"); });
+    EXPECT_EQ(RunGameFlowNode(*Node, FName("Start")), (std::vector<FString>{"Node change", "Scene started"}));
     DoubleCalls().clear();
     Node->Cleanup();
     EXPECT_EQ(DoubleCalls(), (std::vector<FString>{"Scene cancelled"}));

@@ -11,6 +11,7 @@
 #include "Actors/QuillstoneTransportActorSelector.h"
 #include "Actors/QuillstoneTransportReference.h"
 #include "Actors/WayPoint.h"
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "CommunityRow.h"
@@ -28,9 +29,14 @@
 #include "PersistencyComponent.h"
 #include "PersistencySystemInterface.h"
 #include "PersistentStateRegistry.h"
+#include "PopulationDoubles.h"
+#include "QuestActorObserver.h"
+#include "QuestComponent.h"
+#include "QuestSystemDouble.h"
 #include "Quest/QuillstoneTransportMappings.h"
 #include "RoadsDoubles.h"
 #include "SaveSystemDouble.h"
+#include "VantrelCharacterTags.h"
 
 #include <gmock/gmock.h>
 
@@ -71,8 +77,11 @@ class FTransportTest : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestRoads::StaticClass(), UTestMoveTargets::StaticClass()},
-                                 {UOstraRoadsSubsystemInterface::StaticClass(), UOstraRoadsMoveTargetSubsystemInterface::StaticClass()});
+        std::vector<const UClass*> Doubles{UTestRoads::StaticClass(), UTestMoveTargets::StaticClass()};
+        std::vector<const UClass*> Replaced{UOstraRoadsSubsystemInterface::StaticClass(), UOstraRoadsMoveTargetSubsystemInterface::StaticClass()};
+        Doubles.insert(Doubles.end(), ExtraDoubles.begin(), ExtraDoubles.end());
+        Replaced.insert(Replaced.end(), ExtraReplaced.begin(), ExtraReplaced.end());
+        FServiceDoubles::Install(Doubles, Replaced);
         FEngineTest::SetUp();
         Roads = Cast<UTestRoads>(World()->GetSubsystem<UOstraRoadsSubsystemInterface>());
         Targets = Cast<UTestMoveTargets>(World()->GetSubsystem<UOstraRoadsMoveTargetSubsystemInterface>());
@@ -88,6 +97,10 @@ protected:
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
     }
+
+    // Further doubles a group of tests needs, and the services they stand in for.
+    std::vector<const UClass*> ExtraDoubles;
+    std::vector<const UClass*> ExtraReplaced;
 
     static FVector PointAt(int32 Index) { return FVector(1000.0 * (Index + 1), 100.0 * Index, 0.0); }
     static FVector RoadPointAt(int32 Index) { return PointAt(Index) + FVector(0, 0, 5); }
@@ -837,6 +850,75 @@ TEST_F(FTransportTest, ASelectorPicksTheMembersTableAndItsRowNameWhileThereIsOne
     Selector->TransportGuid = FGuid(1, 1, 1, 1);
     EXPECT_TRUE(Selector->GetRowHandle().IsNull()) << "an unknown transport selects nothing";
     EXPECT_FALSE(Selector->IsSelectorValid());
+}
+
+namespace
+{
+// A cast member: a cinematic character with identity tags.
+class ACastTestCharacter : public ACinematicCharacter
+{
+    QS_CLASS(ACastTestCharacter, ACinematicCharacter)
+public:
+    ACastTestCharacter() { Quest = CreateDefaultSubobject<UQuestComponent>("Quest"); }
+    UQuestComponent* Quest = nullptr;
+};
+
+// Transports whose selectors cast characters through the community's stubs and the quest actor observer.
+class FTransportCastingTest : public FTransportTest
+{
+protected:
+    FTransportCastingTest()
+    {
+        ExtraDoubles = {UTestCommunity::StaticClass(), UTestQuestSystem::StaticClass()};
+        ExtraReplaced = {UCommunitySystemInterface::StaticClass(), UQuestSystemInterface::StaticClass()};
+    }
+    ACastTestCharacter* Member(const std::vector<FGameplayTag>& Tags)
+    {
+        auto* Character = World()->SpawnActor<ACastTestCharacter>();
+        for (const FGameplayTag& Tag : Tags)
+        {
+            Character->Quest->IDTags.AddTag(Tag);
+        }
+        return Character;
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(ACastTestCharacter, "QuillstoneTests")
+
+TEST_F(FTransportCastingTest, ASelectorCastsTheFirstTaggedStubMemberElseTheLastTaggedCharacterAndKeepsWhatItFound)
+{
+    AQuillstoneTransportActor* Transport = Spawn(FTransportSetup());
+    auto* Community = Cast<UTestCommunity>(World()->GetSubsystem<UCommunitySystemInterface>());
+    UQuestActorObserver* Observer = GameInstance()->GetSubsystem<UQuestSystemInterface>()->GetActorObserver();
+    ASSERT_TRUE(Community && Observer);
+    auto* Selector = NewObject<UQuillstoneTransportActorSelector>(World());
+    Selector->TransportGuid = Transport->TransportGuid;
+    Selector->SelectedActor.SelectedIndex = 1;
+    const FGameplayTag Bram = TAG_Character_Main_Bram;
+    Community->StubsByDefinitionRow[Selector->GetRowHandle().RowName] = 7;
+    ACastTestCharacter* Stranger = Member({TAG_Character_State_Dead});
+    ACastTestCharacter* First = Member({TAG_Character_State_Dead, Bram});
+    ACastTestCharacter* Second = Member({Bram});
+    AActor* Plain = World()->SpawnActor<AActor>();
+    Community->StubMembers[7] = {{Plain}, {nullptr, FVector(1, 2, 3), 1}, {Stranger}, {First}, {Second}};
+    ACastTestCharacter* Listed = Member({Bram});
+    ACastTestCharacter* LastListed = Member({Bram});
+    auto* PlainQuest = NewObject<UQuestComponent>(Plain);
+    Observer->TaggedQuestComponents[FQuestActorKey{Bram}].Components = {Listed->Quest, LastListed->Quest, PlainQuest};
+
+    EXPECT_EQ(NewObject<UQuillstoneTransportActorSelector>(World())->FindExistingActor(Bram, World()), nullptr) << "no transport named";
+    EXPECT_EQ(Selector->FindExistingActor(FGameplayTag(), World()), nullptr) << "no tag";
+    EXPECT_EQ(Selector->FindExistingActor(Bram, World()), First) << "the stub's first member carrying the tag";
+    Community->StubMembers.clear();
+    EXPECT_EQ(Selector->FindExistingActor(Bram, World()), First) << "kept";
+
+    // Once it is gone the stub has nobody: the last character listed under the tag, past an owner that is none.
+    First->Destroy();
+    EXPECT_EQ(Selector->FindExistingActor(Bram, World()), LastListed);
+    LastListed->Destroy();
+    Listed->Destroy();
+    EXPECT_EQ(Selector->FindExistingActor(Bram, World()), nullptr);
 }
 
 TEST_F(FTransportTest, TheMapSourcesShowTheGroupItsFirstWayPointOrTheStoredPlace)

@@ -78,7 +78,7 @@ std::optional<std::pair<int32, int32>> FindBestPair(const std::vector<FVector>& 
     std::set<std::pair<int32, int32>> Considered;
     for (const auto& [Key, Members] : Grid)
     {
-        for (const std::pair<int64, int64> Offset : {std::pair<int64, int64>{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+        for (const std::pair<int64, int64>& Offset : {std::pair<int64, int64>{0, 0}, {1, 0}, {0, 1}, {1, 1}})
         {
             const auto Neighbour = Grid.find({Key.first + Offset.first, Key.second + Offset.second});
             if (Neighbour == Grid.end())

@@ -1,11 +1,18 @@
 #include "Actors/QuillstoneTransportActorSelector.h"
 #include "AI/Transport/QuillstoneTransportActor.h"
 #include "AI/Transport/QuillstoneTransportDefinition.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "CommunitySystemInterface.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
+#include "Framework/GameInstance.h"
 #include "Framework/Pawn.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OstraFormationGroupDefinition.h"
 #include "OstraFormationGroup_PawnData.h"
+#include "QuestActorObserver.h"
+#include "QuestComponent.h"
+#include "QuestSystemInterface.h"
 
 QS_IMPLEMENT_CLASS(UQuillstoneTransportActorSelector, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Transport);
@@ -70,4 +77,77 @@ UClass* UQuillstoneTransportActorSelector::GetSelectedClass() const
         Index -= Count;
     }
     return nullptr;
+}
+
+namespace
+{
+bool CarriesIdentityTag(const AActor& Actor, const FGameplayTag& Tag)
+{
+    const UQuestComponent* Quest = Actor.FindComponentByClass<UQuestComponent>();
+    return Quest && Quest->IDTags.HasTagExact(Tag);
+}
+
+// The owner of the last quest component listed under the tag whose owner is a cinematic character.
+ACinematicCharacter* FindLastTaggedCharacter(UWorld& World, const FGameplayTag& Tag)
+{
+    UGameInstance* GameInstance = World.GetGameInstance();
+    const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    const UQuestActorObserver* Observer = Quests ? Quests->GetActorObserver() : nullptr;
+    const FQuestComponentEntry* Entry = Observer ? Observer->FindEntry(Tag) : nullptr;
+    if (!Entry)
+    {
+        return nullptr;
+    }
+    for (auto It = Entry->Components.rbegin(); It != Entry->Components.rend(); ++It)
+    {
+        const UQuestComponent* Component = It->Get();
+        if (auto* Character = Component ? Cast<ACinematicCharacter>(Component->GetOwner()) : nullptr)
+        {
+            return Character;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+ACinematicCharacter* UQuillstoneTransportActorSelector::FindStubMember(const FGameplayTag& Tag, UWorld& InWorld) const
+{
+    UCommunitySystemInterface* Communities = InWorld.GetSubsystem<UCommunitySystemInterface>();
+    const FDataTableRowHandle Definition = GetRowHandle();
+    const uint32 StubId = Communities && !Definition.IsNull() ? Communities->ResolveStubDefinition(Definition) : 0;
+    if (StubId == 0)
+    {
+        return nullptr;
+    }
+    ACinematicCharacter* Found = nullptr;
+    // The community reports every member; the first that qualifies is kept.
+    Communities->ForEachStubMember(StubId, Definition, [&Found, &Tag](const FCommunityStubMember& Member) {
+        auto* Character = Cast<ACinematicCharacter>(Member.Actor);
+        if (!Found && Character && IsValid(Character) && CarriesIdentityTag(*Character, Tag))
+        {
+            Found = Character;
+        }
+    });
+    return Found;
+}
+
+AActor* UQuillstoneTransportActorSelector::FindExistingActor(const FGameplayTag& Tag, UWorld* InWorld)
+{
+    if (ACinematicCharacter* Before = FoundCharacter.Get())
+    {
+        return Before;
+    }
+    UWorld* Where = InWorld ? InWorld : GetWorld();
+    const bool bNamesTransport = TransportGuid.IsValid() || !Transport.IsNull();
+    if (!Where || !bNamesTransport || !Tag.IsValid())
+    {
+        return nullptr;
+    }
+    ACinematicCharacter* Found = FindStubMember(Tag, *Where);
+    if (!Found)
+    {
+        Found = FindLastTaggedCharacter(*Where, Tag);
+    }
+    FoundCharacter = Found;
+    return Found;
 }

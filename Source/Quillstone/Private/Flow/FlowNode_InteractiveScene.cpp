@@ -44,6 +44,12 @@ void UFlowNode_InteractiveScene::ExecuteInput(const FName& PinName)
     const auto Delegate = TScriptDelegate<void()>::Create(this, FName("OnFinishedInteractiveScene"), &UFlowNode_InteractiveScene::OnFinishedInteractiveScene);
     Scene->OnCompletedInteractiveScene.AddUnique(Delegate);
     Scene->OnCancelledInteractiveScene.AddUnique(Delegate);
+    // The dialogue's node-change notice. Its listeners read line and choice nodes only, and this node is neither,
+    // so they hear of the change without a node.
+    if (UCinematicDialogue* Dialogue = GetDialogue())
+    {
+        Dialogue->OnNodePlaybackStarted.Broadcast(nullptr);
+    }
     Scene->OnInteractiveSceneStartedEvent();
 }
 

@@ -3,8 +3,10 @@
 // row (the member's table and the transport's row name of the member).
 #include "AI/Transport/QuillstoneTransportTypes.h"
 #include "Cinematic/BaseActorSelector.h"
+#include "Object/WeakObjectPtr.h"
 
 class AQuillstoneTransportActor;
+class ACinematicCharacter;
 
 class UQuillstoneTransportActorSelector : public UBaseActorSelector
 {
@@ -21,6 +23,12 @@ public:
     // crew, of the loaded definition); null when neither is known.
     UClass* GetSelectedClass() const;
 
+    // The character cast for Tag: the one found before while it lives; else, when the selector names a transport
+    // and Tag is valid, the first member of the community stub that the selection's row defines that is a loaded
+    // cinematic character with Tag among its quest identity tags, and failing that the owner of the last quest
+    // component registered under Tag that is a cinematic character. What it finds is kept for the next ask.
+    AActor* FindExistingActor(const FGameplayTag& Tag, UWorld* InWorld) override;
+
     TSoftObjectPtr<AQuillstoneTransportActor> Transport;
     FName TransportRowName;
     FQuillstoneSelectedTransportActor SelectedActor;
@@ -29,4 +37,7 @@ public:
 
 private:
     AQuillstoneTransportActor* FindTransport() const;
+    ACinematicCharacter* FindStubMember(const FGameplayTag& Tag, UWorld& InWorld) const;
+    // Not saved: a selector finds its character again in every run.
+    TWeakObjectPtr<ACinematicCharacter> FoundCharacter;
 };

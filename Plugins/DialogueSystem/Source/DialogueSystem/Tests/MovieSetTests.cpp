@@ -11,7 +11,11 @@
 #include "Cinematic/DialogueMovieSetPreset.h"
 #include "Cinematic/EnvQueryTest_MovieSetObstruction.h"
 #include "Cinematic/MovieSetRestrictedArea.h"
+#include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/Nodes/CinematicNode.h"
+#include "Cinematic/Nodes/CinematicNode_Response.h"
+#include "Cinematics/LevelSequence.h"
+#include "Content/ContentLoader.h"
 #include "Framework/CapsuleComponent.h"
 #include "Framework/NavigationSystem.h"
 #include "Navigation/NavModifierComponent.h"
@@ -24,8 +28,10 @@
 #include "Object/ClassRegistration.h"
 #include "Settings/CinematicSettings.h"
 #include "TestSupport/EngineTestFixture.h"
+#include "TestSupport/TestLevelSequence.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -316,6 +322,39 @@ TEST_F(MovieSetTest, ASlotStandsInTheWorldTurnedByTheRootsYawAlone)
     EXPECT_FALSE(Set->GetSlotWorldTransform(SlotId(3), Where));
 }
 
+TEST(MovieSetPresetContent, APresetReadsItsLookAtDefaultsAndItsCamerasLensesFromItsDocument)
+{
+    const FCameraDialogueSetSettings Camera;
+    EXPECT_EQ(std::vector<float>({Camera.Filmback.SensorWidth, Camera.Filmback.SensorHeight, Camera.Filmback.SensorAspectRatio}),
+              std::vector<float>({24.89f, 18.67f, 1.33f}));
+    const FCameraLensSettings& Lens = Camera.LensSettings;
+    EXPECT_EQ(std::vector<float>({Lens.MinFocalLength, Lens.MaxFocalLength, Lens.MinFStop, Lens.MaxFStop, Lens.MinimumFocusDistance, Lens.SqueezeFactor}),
+              std::vector<float>({50.0f, 50.0f, 2.0f, 2.0f, 15.0f, 1.0f}));
+    EXPECT_EQ(Lens.DiaphragmBladeCount, 5);
+
+    auto* Preset = NewObject<UDialogueMovieSetPreset>();
+    FPropertyImportContext Context;
+    ASSERT_TRUE(FContentLoader::ImportDocumentProperties(Preset, FJson::parse(R"({
+        "CustomLookAtTargetDefaultSettings": {"Dialogue.LookAtTarget": {"PositionByType": {"Eyes": [1, 2, 3]}}},
+        "AutoLookAtTargetDefaultSettings": [
+            [{"Target": {"TargetTag": "Dialogue.AutoLookAt.Left"}, "OwnerTag": "Dialogue.Idle"}, {"PositionByType": {"Head": [0, 50, 160]}}],
+            [{"Target": {"TargetTag": "Dialogue.AutoLookAt.Left"}, "OwnerTag": "Dialogue.LookAtTarget"}, {"PositionByType": {"Head": [0, -50, 160]}}]],
+        "CameraSets": [{"CameraName": "Wide", "Filmback": {"SensorWidth": 36}, "LensSettings": {"MinFocalLength": 35, "DiaphragmBladeCount": 9}}]
+    })"), Context)) << Context.Error;
+    ASSERT_EQ(Preset->CustomLookAtTargetDefaultSettings.size(), 1u);
+    EXPECT_EQ(Preset->CustomLookAtTargetDefaultSettings.at(Tag("Dialogue.LookAtTarget")).PositionByType.at(ELookAtActorType::Eyes), FVector(1, 2, 3));
+    ASSERT_EQ(Preset->AutoLookAtTargetDefaultSettings.size(), 2u) << "one target of two speakers";
+    const FAutoLookAtTargetKey Villagers{{Tag("Dialogue.AutoLookAt.Left")}, Tag("Dialogue.LookAtTarget")};
+    EXPECT_EQ(Preset->AutoLookAtTargetDefaultSettings.at(Villagers).PositionByType.at(ELookAtActorType::Head), FVector(0, -50, 160));
+    ASSERT_EQ(Preset->CameraSets.size(), 1u);
+    const FCameraDialogueSetSettings& Wide = Preset->CameraSets[0];
+    EXPECT_EQ(Wide.Filmback.SensorWidth, 36.0f);
+    EXPECT_EQ(Wide.Filmback.SensorHeight, 18.67f) << "what the document leaves keeps its default";
+    EXPECT_EQ(Wide.LensSettings.MinFocalLength, 35.0f);
+    EXPECT_EQ(Wide.LensSettings.MaxFocalLength, 50.0f);
+    EXPECT_EQ(Wide.LensSettings.DiaphragmBladeCount, 9);
+}
+
 TEST(MovieSetPlacement, TheBestItemWinsAndTiesGoToTheItemNearerThePawn)
 {
     const FVector Pawn(0, 0, 0);
@@ -435,6 +474,40 @@ TEST_F(DefaultMovieSetTest, ThePlacementQueryPutsTheStageOnItsBestPlaceTurnedToT
     FQuat Placement;
     ASSERT_TRUE(Instance->GetDefaultPlacement(Placement));
     EXPECT_NEAR(YawOf(Placement), -90.0, 1e-6) << "kept for the query's tests";
+    Instance->StopDialogue(true);
+}
+
+TEST_F(DefaultMovieSetTest, NodeSequencesPlayOnTheSpawnedStageUnlessTheRunNamesItsOwnRoot)
+{
+    UCinematicDialogue* Instance = Start(MakeAsset());
+    ASSERT_NE(Instance, nullptr);
+    ADialogueMovieSet* Stage = Instance->GetStagedMovieSet();
+    ASSERT_NE(Stage, nullptr);
+    ASSERT_NE(Stage, GetDefault<ADuetMovieSet>());
+    auto* Node = NewObject<UCinematicNode_Response>(Instance);
+    Node->LevelSequences[FName("en")] = TSoftObjectPtr<ULevelSequence>(MakeTestLevelSequence("LS_OnStage", FFrameRate(24000, 1), FFrameRate(30, 1), 24000));
+    const auto OriginOf = [&](UCinematicNodeLevelSequencePlayer* Player) -> AActor* {
+        const auto* Data = Player && Player->Actor.IsValid() ? Cast<UDefaultLevelSequenceInstanceData>(Player->Actor->GetInstanceData()) : nullptr;
+        return Data && Player->Actor->bOverrideInstanceData ? Data->TransformOriginActor.Get() : nullptr;
+    };
+
+    UCinematicNodeLevelSequencePlayer* OnStage = UCinematicNode::CreateNodeSequencePlayer(Instance, Node, false);
+    ASSERT_NE(OnStage, nullptr);
+    EXPECT_EQ(OriginOf(OnStage), Stage);
+    // Events run on the stage in the world: the chosen class's default object stands in no world.
+    EXPECT_EQ(OnStage->GetEventContexts(), std::vector<UObject*>{Stage});
+
+    auto* Root = World()->SpawnActor<AActor>(nullptr, FTransform(FVector(0, 0, 500)));
+    Instance->PlaybackRootOverride = Root;
+    UCinematicNodeLevelSequencePlayer* OnRoot = UCinematicNode::CreateNodeSequencePlayer(Instance, Node, false);
+    ASSERT_NE(OnRoot, nullptr);
+    EXPECT_EQ(OriginOf(OnRoot), Root);
+
+    // A gameplay run plays where its sequences were authored.
+    Instance->PlaybackRootOverride = nullptr;
+    Instance->PlaybackMode = EDialoguePlaybackMode::Gameplay;
+    EXPECT_EQ(OriginOf(UCinematicNode::CreateNodeSequencePlayer(Instance, Node, false)), nullptr);
+    Instance->PlaybackMode = EDialoguePlaybackMode::Cinematic;
     Instance->StopDialogue(true);
 }
 

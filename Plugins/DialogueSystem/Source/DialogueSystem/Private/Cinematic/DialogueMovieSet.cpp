@@ -16,6 +16,8 @@ QS_IMPLEMENT_STRUCT(FCameraDialogueSetSettings, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, CameraShot);
     QS_PROPERTY(S, AdjustmentMode);
     QS_PROPERTY(S, CameraOffset);
+    QS_PROPERTY(S, Filmback);
+    QS_PROPERTY(S, LensSettings);
     QS_PROPERTY(S, FocusSettings);
     QS_PROPERTY(S, ShakeClass);
     QS_PROPERTY(S, CurrentFocalLength);
@@ -49,6 +51,8 @@ QS_IMPLEMENT_CLASS(UDialogueMovieSetPreset, "DialogueSystem", [](auto& C) {
     QS_PROPERTY(C, SlotsA);
     QS_PROPERTY(C, SlotsB);
     QS_PROPERTY(C, CameraSets);
+    QS_PROPERTY(C, CustomLookAtTargetDefaultSettings);
+    QS_PROPERTY(C, AutoLookAtTargetDefaultSettings);
 })
 QS_IMPLEMENT_CLASS(ADialogueMovieSet, "DialogueSystem", [](auto& C) {
     C.template Interface<IMovieSceneTransformOrigin>();

@@ -42,6 +42,8 @@ struct FCameraDialogueSetSettings
     ECameraShot CameraShot = ECameraShot::None;
     ECameraAdjustmentMode AdjustmentMode = ECameraAdjustmentMode::Auto;
     FTransform CameraOffset;
+    FCameraFilmbackSettings Filmback{24.89f, 18.67f, 1.33f};
+    FCameraLensSettings LensSettings{50.0f, 50.0f, 2.0f, 2.0f, 15.0f, 1.0f, 5};
     FCameraFocusSettings FocusSettings;
     TSubclassOf<UCameraShakeBase> ShakeClass;
     float CurrentFocalLength = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 // Slots and cameras shared by movie sets; each set that names the preset may adjust them.
 #include "Cinematic/DialogueMovieSet.h"
+#include "Cinematic/LookAtTargetSettings.h"
 #include "Content/DataAsset.h"
 
 // The axis names of the frame as content spells them.
@@ -20,4 +21,8 @@ public:
     std::vector<FSpeakerSlot> SlotsA;
     std::vector<FSpeakerSlot> SlotsB;
     std::vector<FCameraDialogueSetSettings> CameraSets;
+    // Where the look-at targets of the preset's stage stand unless a sequence moves them: custom targets by tag,
+    // automatic ones per target and speaker.
+    std::map<FGameplayTag, FLookAtTargetSettings> CustomLookAtTargetDefaultSettings;
+    std::map<FAutoLookAtTargetKey, FLookAtTargetSettings> AutoLookAtTargetDefaultSettings;
 };

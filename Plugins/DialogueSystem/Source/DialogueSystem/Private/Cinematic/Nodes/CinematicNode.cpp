@@ -224,6 +224,8 @@ UCinematicNodeLevelSequencePlayer* UCinematicNode::CreateNodeSequencePlayer(UCin
     Player->CinematicSubsystem = World->GetSubsystem<UCinematicSubsystem>();
     Player->Dialogue = Dialogue;
     Player->Actor = Actor;
+    // The stage in the world, which the sequence's events run on: with a default placement its spawned set, never
+    // the chosen class's default object, which stands in no world.
     Player->PlaybackRoot = Dialogue->GetStagedMovieSet();
     Player->Node = Node;
     if (const std::optional<FFrameTime> End = Player->GetEndTime())
