@@ -117,7 +117,7 @@ UOstraAIStub* FirstStandardTicketHolder(const UOstraAIBoard& Board)
         {
             continue;
         }
-        for (const TWeakObjectPtr<UOstraAIStub>& Held : Entry.Holders)
+        for (const UOstraAIBoard::FTicketHolder& Held : Entry.Holders)
         {
             if (UOstraAIStub* Holder = Held.Get())
             {

@@ -39,7 +39,7 @@ UOstraAIStub* FirstHolder(const UOstraAIBoard::FTicketEntry* Entry)
     {
         return nullptr;
     }
-    for (const TWeakObjectPtr<UOstraAIStub>& Holder : Entry->Holders)
+    for (const UOstraAIBoard::FTicketHolder& Holder : Entry->Holders)
     {
         if (UOstraAIStub* Stub = Holder.Get())
         {
@@ -51,7 +51,7 @@ UOstraAIStub* FirstHolder(const UOstraAIBoard::FTicketEntry* Entry)
 
 void TakeBack(UOstraAIBoard::FTicketEntry& Entry, UOstraAIStub* Holder, const FGameplayTag& Type)
 {
-    std::erase_if(Entry.Holders, [Holder](const TWeakObjectPtr<UOstraAIStub>& Held) { return Held.Get() == Holder; });
+    std::erase_if(Entry.Holders, [Holder](const UOstraAIBoard::FTicketHolder& Held) { return Held.Get() == Holder; });
     if (UOstraAIBoard* HolderBoard = Holder ? Holder->GetAIBoard() : nullptr)
     {
         std::erase_if(HolderBoard->HeldTickets, [&Type](const UOstraAIBoard::FHeldTicket& Ticket) { return Ticket.Type == Type; });
