@@ -256,6 +256,9 @@ public:
     // attackers are placed on their orbits.
     void UpdateTicketsForTarget(UOstraAIStub* Target);
     static constexpr double StandardTicketMaxAge = 8.0;
+    // Attackers in the order tickets are offered to them: by the start of each one's latest attack, earliest first (0
+    // without one), equal ones keeping their order.
+    static void SortTicketCandidates(std::vector<UOstraAIStub*>& Candidates);
 
     // A ticket was given to the stub, and taken back from it.
     TMulticastDelegate<void(UOstraAIStub*)> OnTicketReceived;

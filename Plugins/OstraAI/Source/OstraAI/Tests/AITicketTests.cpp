@@ -1,5 +1,6 @@
 // Attack tickets handed out by a target's board and the orbits its waiting attackers are placed on.
 #include "LogicTreeDecoratorFixture.h"
+#include "OstraAIBlueprintFunctionLibrary.h"
 #include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
 #include "OstraAIPayloads.h"
@@ -258,5 +259,48 @@ TEST_F(AITicketTest, AGivenTicketPlacesTheOwnersWaitingAttackersAgain)
     ASSERT_TRUE(Tickets->GiveTicket(TAG_OstraAI_Ticket_Standard, First, Stub));
     EXPECT_EQ(Second->GetAIBoard()->Positioning.AssignedOrbit, 400.0f);
     EXPECT_EQ(First->GetAIBoard()->Positioning.AssignedOrbit, 0.0f) << "the holder waits on no orbit";
+}
+TEST_F(AITicketTest, TheLibraryListsTicketCandidatesInOfferOrderOrInFrontAndTheEnemyLastHitWhileItAttacks)
+{
+    const auto Ready = [this](uint32 Id, const FVector& At, double LatestAttackStart) {
+        UAgentTestStub* Made = MakeStub(Id);
+        GivePawn(Made)->SetActorLocation(At);
+        AI()->RegisterStub(Made);
+        FOstraAI_Attack_Payload Attack;
+        Attack.StartTime = LatestAttackStart;
+        Made->GetAIBoard()->Combat.RecentAttacks.push_back(Attack);
+        return Made;
+    };
+    // The target faces +X; the attackers stand ahead, 53 degrees off (cosine 0.6), 63 degrees off (0.45) and behind.
+    UAgentTestStub* Target = Ready(30, FVector(0.0, 0.0, 0.0), 0.0);
+    UAgentTestStub* Ahead = Ready(31, FVector(300.0, 0.0, 0.0), 5.0);
+    UAgentTestStub* Aside = Ready(32, FVector(300.0, 400.0, 0.0), 2.0);
+    UAgentTestStub* Wide = Ready(33, FVector(100.0, 200.0, 0.0), 3.0);
+    UAgentTestStub* Behind = Ready(34, FVector(-300.0, 0.0, 0.0), 1.0);
+    UOstraAIBoard* TargetBoard = Target->GetAIBoard();
+    TargetBoard->Aggression.SetAttackers({Ahead, Aside, Wide, Behind});
+
+    using FStubs = std::vector<UOstraAIStub*>;
+    FStubs Candidates;
+    UOstraAIBlueprintFunctionLibrary::GetTicketCandidates(Candidates, Target);
+    EXPECT_EQ(Candidates, (FStubs{Behind, Aside, Wide, Ahead})) << "earliest latest attack first";
+    UOstraAIBlueprintFunctionLibrary::GetTicketCandidatesInFront(Candidates, Target);
+    EXPECT_EQ(Candidates, (FStubs{Aside, Ahead}));
+    UOstraAIBlueprintFunctionLibrary::GetTicketCandidates(Candidates, Stub);
+    EXPECT_TRUE(Candidates.empty()) << "an agent that is not initialised";
+
+    TargetBoard->TicketBoard = {{TAG_OstraAI_Ticket_Standard, {2, {nullptr, Ahead}}}};
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetFirstTicketHolder(Target, TAG_OstraAI_Ticket_Standard), Ahead) << "a gone holder is passed over";
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetFirstTicketHolder(Target, TAG_OstraAI_Ticket_Helper), nullptr);
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetFirstTicketHolder(Target, TAG_OstraAI_Ticket), nullptr) << "exactly the type";
+
+    const auto HitLast = [TargetBoard](UOstraAIStub* Enemy) {
+        FOstraAI_AttackHit_Payload Hit;
+        Hit.Target = Enemy;
+        TargetBoard->RecentEvents.MyAttackHitEnemy.Payload = FInstancedStruct::Make(Hit);
+        return UOstraAIBlueprintFunctionLibrary::GetRecentHitEnemy(TargetBoard->GetAIStub());
+    };
+    EXPECT_EQ(HitLast(Aside), Aside);
+    EXPECT_EQ(HitLast(Stub), nullptr) << "not one of the target's attackers";
 }
 } // namespace

@@ -175,6 +175,11 @@ bool UOstraAITicketsController::HoldsTicketFrom(const UOstraAIStub* User, const 
            });
 }
 
+void UOstraAITicketsController::SortTicketCandidates(std::vector<UOstraAIStub*>& Candidates)
+{
+    std::stable_sort(Candidates.begin(), Candidates.end(), [](const UOstraAIStub* A, const UOstraAIStub* B) { return LatestAttackStart(A) < LatestAttackStart(B); });
+}
+
 void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
 {
     UOstraAIBoard* Board = BoardOf(Target);
@@ -202,7 +207,7 @@ void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
     if (CountFreeTickets(*Board) > 0)
     {
         std::vector<UOstraAIStub*> Candidates = Attackers;
-        std::stable_sort(Candidates.begin(), Candidates.end(), [](const UOstraAIStub* A, const UOstraAIStub* B) { return LatestAttackStart(A) < LatestAttackStart(B); });
+        SortTicketCandidates(Candidates);
         const bool bTargetFightsPlayer = UOstraAISubsystem::IsPlayer(Board->GetTarget());
         for (UOstraAIStub* Candidate : Candidates)
         {
