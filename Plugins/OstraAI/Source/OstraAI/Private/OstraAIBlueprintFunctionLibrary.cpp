@@ -23,25 +23,7 @@ const UOstraAIBoard* ReadyBoard(const UOstraAIStub* Stub) { return Stub && Stub-
 UOstraAIStub* UOstraAIBlueprintFunctionLibrary::GetFirstTicketHolder(const UOstraAIStub* TicketBoardOwner, const FGameplayTag& TicketType)
 {
     const UOstraAIBoard* Board = ReadyBoard(TicketBoardOwner);
-    if (!Board)
-    {
-        return nullptr;
-    }
-    for (const auto& [Type, Entry] : Board->TicketBoard)
-    {
-        if (Type != TicketType)
-        {
-            continue;
-        }
-        for (const UOstraAIBoard::FTicketHolder& Holder : Entry.Holders)
-        {
-            if (UOstraAIStub* Held = Holder.Get())
-            {
-                return Held;
-            }
-        }
-    }
-    return nullptr;
+    return Board ? UOstraAITicketsController::FirstHolderOf(*Board, TicketType) : nullptr;
 }
 
 void UOstraAIBlueprintFunctionLibrary::GetTicketCandidates(std::vector<UOstraAIStub*>& OutArray, const UOstraAIStub* Stub)

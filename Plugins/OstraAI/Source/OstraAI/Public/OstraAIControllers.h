@@ -246,6 +246,8 @@ public:
     // The tickets still free on the board: the sum over its entries of the places left, an entry holding more than
     // its maximum counting none.
     static int32 CountFreeTickets(const UOstraAIBoard& Board);
+    // The first live holder of a ticket of exactly the type on the board; null when the type is absent or none is out.
+    static UOstraAIStub* FirstHolderOf(const UOstraAIBoard& Board, const FGameplayTag& TicketType);
     // The user holds a ticket of exactly the type from the owner's board.
     static bool HoldsTicketFrom(const UOstraAIStub* User, const FGameplayTag& TicketType, const UOstraAIStub* Owner);
     // The periodic distribution for one target (not the player): with its tickets disabled all are taken back;

@@ -167,6 +167,25 @@ int32 UOstraAITicketsController::CountFreeTickets(const UOstraAIBoard& Board)
     return Free;
 }
 
+UOstraAIStub* UOstraAITicketsController::FirstHolderOf(const UOstraAIBoard& Board, const FGameplayTag& TicketType)
+{
+    for (const auto& [Type, Entry] : Board.TicketBoard)
+    {
+        if (Type != TicketType)
+        {
+            continue;
+        }
+        for (const UOstraAIBoard::FTicketHolder& Holder : Entry.Holders)
+        {
+            if (UOstraAIStub* Held = Holder.Get())
+            {
+                return Held;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool UOstraAITicketsController::HoldsTicketFrom(const UOstraAIStub* User, const FGameplayTag& TicketType, const UOstraAIStub* Owner)
 {
     const UOstraAIBoard* Board = BoardOf(User);
