@@ -12,6 +12,7 @@
 #include "Framework/PlayerController.h"
 #include "Framework/TimerManager.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIControllers.h"
 #include "OstraAIEvent.h"
 #include "OstraAIPayloads.h"
 #include "OstraAISubsystem.h"
@@ -20,6 +21,7 @@
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "Quest/Conditions/QuestConditionEnemyLevelDiffType.h"
 #include "Quest/Conditions/QuestConditionEscapeFromCombatType.h"
+#include "Quest/Conditions/QuestConditionNPCAttitudeType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodePause.h"
 #include "QuestSystemDouble.h"
@@ -517,4 +519,44 @@ TEST_F(QuestCombatConditionTest, TheEnemyLevelGapComparesEachRegisteredOpponents
         Condition->LevelDifferenceThreshold = Case.Threshold;
         EXPECT_EQ(Condition->EvaluateCondition(), Case.bHolds) << "a gap of 1 (11.9 over 10) against " << Case.Threshold << " by " << int(Case.Check);
     }
+}
+
+TEST_F(QuestCombatConditionTest, TheNpcAttitudeConditionReadsTheAIsAttitudeTowardsThePlayerInCombatTerms)
+{
+    auto* Condition = NewObject<UQuestConditionNPCAttitudeType>(Node);
+    Condition->ActorRef = GateRef();
+    auto* Controller = NewObject<UQuestConditionNPCAttitudeType_Controller>(World());
+    Controller->Owner = Condition;
+    Controller->Node = Node;
+    const auto Matches = [&](ECharacterAttitude Attitude) {
+        Condition->Attitude = Attitude;
+        return Controller->Evaluate();
+    };
+    EXPECT_FALSE(Matches(ECharacterAttitude::Passive)) << "nothing resolves";
+
+    AddGuard(3);
+    EXPECT_FALSE(Matches(ECharacterAttitude::Passive)) << "without the player's agent";
+    auto* PlayerStub = NewObject<UTestAIStub>(World());
+    PlayerStub->Id = 1;
+    APawn* PlayerPawn = World()->SpawnActor<APawn>();
+    UTestStubComponent::AddTo(*PlayerPawn, PlayerStub);
+    World()->GetFirstPlayerController()->Possess(PlayerPawn);
+
+    // A neutral NPC is passive, never none; aggressive is no attitude the AI has.
+    EXPECT_TRUE(Matches(ECharacterAttitude::Passive));
+    EXPECT_TRUE(Controller->bFound);
+    Controller->bFound = false;
+    for (const ECharacterAttitude Other : {ECharacterAttitude::None, ECharacterAttitude::Friendly, ECharacterAttitude::Hostile, ECharacterAttitude::Aggressive})
+    {
+        EXPECT_FALSE(Matches(Other)) << int32(Other);
+    }
+    EXPECT_FALSE(Controller->bFound);
+
+    auto* Guard = Cast<UOstraAIStub>(World()->GetSubsystem<UTestPopulation>()->RegisteredStubs[3]);
+    AI()->GetFactionsController()->SetAttitudeTowardsPlayer(Guard, EOstraAIAttitude::Hostile);
+    EXPECT_TRUE(Matches(ECharacterAttitude::Hostile));
+    EXPECT_FALSE(Matches(ECharacterAttitude::Aggressive));
+    Condition->Attitude = ECharacterAttitude::Hostile;
+    EXPECT_TRUE(Condition->EvaluateCondition()) << "without a controller the condition resolves on its own";
+    EXPECT_FALSE(Controller->MatchesNPCAttitude(PlayerPawn)) << "only an AI agent is a candidate";
 }

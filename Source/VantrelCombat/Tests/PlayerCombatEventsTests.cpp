@@ -1,5 +1,6 @@
 // What the player gets from the fight's events: action slots, stamina, stuns spared, enemy attacks followed, and the
 // texts the events write.
+#include "Core/ConsoleManager.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "AI/Perception/AISense_Hearing.h"
 #include "AIDoubles.h"
@@ -420,6 +421,48 @@ TEST_F(PlayerCombatEventsTest, TheCombatModesImpactShakeStartsOnThePlayersCamera
     ASSERT_EQ(Camera->GetStartedShakes().size(), 1u);
     EXPECT_EQ(Camera->GetStartedShakes()[0].Scale, 1.0f);
     EXPECT_EQ(Camera->GetStartedShakes()[0].PlaySpace, ECameraShakePlaySpace::CameraLocal);
+}
+
+TEST_F(PlayerCombatEventsTest, ALandedHitReachesTheDefendersActiveAgentAndThePlayersAsAnAttackHit)
+{
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+    Enemy->AIStub = EnemyStub;
+    FCombatNotifyData Window;
+    Window.WeaponSlot = EWeaponSlot::RightHand;
+    const FVector Impact(10.0, 20.0, 30.0);
+    const auto Hits = [this, &Window, &Impact]() {
+        AI()->Reported.clear();
+        Combat_->HitActorsThisWindow.clear();
+        Combat_->CurrentAttack = AttackFrom(Combat_);
+        Combat_->CurrentAttack.Action = Swing;
+        Combat_->ResolveIncomingAttack(Window, TWeakObjectPtr<UCombatComponentBase>(Enemy), Impact);
+        std::vector<std::pair<UOstraAIStub*, FOstraAIEvent>> Result;
+        for (const auto& Reported : AI()->Reported)
+        {
+            if (Reported.Event.EventTag == Tag("OstraAI.Event.AttackHit"))
+                Result.emplace_back(Reported.Stub.Get(), Reported.Event);
+        }
+        return Result;
+    };
+
+    const auto Landed = Hits();
+    ASSERT_EQ(Landed.size(), 2u);
+    EXPECT_EQ(Landed[0].first, EnemyStub) << "the victim first";
+    EXPECT_EQ(Landed[1].first, PlayerStub);
+    const auto* Payload = Landed[0].second.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
+    ASSERT_NE(Payload, nullptr);
+    EXPECT_EQ(Payload->Attacker.Get(), PlayerStub);
+    EXPECT_EQ(Payload->Target.Get(), EnemyStub);
+    EXPECT_EQ(Payload->HitLocation, Impact);
+    EXPECT_EQ(Payload->AttackType, Tag("OstraAI.AttackHitPayload.AttackType.Melee.Swing"));
+    EXPECT_EQ(Payload->OverlappingWeaponActor.Get(), Weapon);
+
+    EnemyStub->bHasDefinition = false;
+    EXPECT_TRUE(Hits().empty()) << "an agent the AI does not run";
+    EnemyStub->bHasDefinition = true;
+    Enemy->CurrentAttitude = ECharacterAttitude::Friendly;
+    EXPECT_TRUE(Hits().empty()) << "a friend is not hit";
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
 }
 
 TEST_F(PlayerCombatEventsTest, AnOpenWorldKillingHitReachesAnAgentOutOfCombatAsAStrongClawAttackFromAbove)

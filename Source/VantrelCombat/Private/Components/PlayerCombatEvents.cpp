@@ -475,7 +475,12 @@ void UPlayerCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& Noti
     }
     // Only an answer to this hit counts: a defender that does not answer (one run by the AI) leaves it empty.
     OpponentResponse = FAttackData();
+    const bool bDefenderInFight = Defender && !Defender->IsUntargetable();
     Super::ResolveIncomingAttack(NotifyData, Target, ImpactPoint);
+    if (bDefenderInFight && CurrentAttack.Weapon)
+    {
+        ReportHitToAI(Defender, ImpactPoint);
+    }
     const UCombatAction* Answer = OpponentResponse.Action;
     if (!FocusConfig || !Answer || Answer->Type == ECombatActionType::Defensive)
     {
@@ -484,6 +489,35 @@ void UPlayerCombatComponent::ResolveIncomingAttack(const FCombatNotifyData& Noti
     const float ActionMultiplier = CurrentAttack.Action ? CurrentAttack.Action->ActionSlotGainMultiplier : 1.0f;
     ApplyActionSlotGain(GetActionSlotGainMultiplier() * FocusConfig->ActionSlotsGainOnHit *
                         GainOnHitMultiplierOf(Defender ? Defender->GetAbilitySystemComponent() : nullptr) * ActionMultiplier);
+}
+
+void UPlayerCombatComponent::ReportHitToAI(UCombatComponentBase* Defender, const FVector& ImpactPoint)
+{
+    // The agent itself is asked: the component's cached answer may come from before its pawn was bound to it.
+    UOstraAIStub* DefenderStub = Defender->GetAIStub();
+    UOstraAIStub* PlayerStub = GetAIStub();
+    UWorld* World = GetWorld();
+    UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (!AI || !PlayerStub || !DefenderStub || !IsValid(DefenderStub) || !UOstraAISubsystem::IsAIStubActive(DefenderStub))
+    {
+        return;
+    }
+    FOstraAI_AttackHit_Payload Payload;
+    Payload.Attacker = PlayerStub;
+    Payload.Target = DefenderStub;
+    Payload.AttackType = AIAttackTypeMeleeSwing;
+    Payload.HitLocation = ImpactPoint;
+    Payload.ActionTags = CurrentAttack.AttackTags;
+    Payload.EffectTags = CurrentAttack.AttackTags;
+    Payload.OverlappingWeaponActor = CurrentAttack.Weapon;
+    Payload.AttackData = FInstancedStruct::Make(CurrentAttack);
+    FOstraAIEvent Event;
+    Event.EventTag = AIEventAttackHit;
+    Event.Payload = FInstancedStruct::Make(Payload);
+    Event.TimeStamp = float(World->GetTimeSeconds());
+    // The victim's triggers and records hear it, and the player's agent keeps it as its own hit.
+    AI->ReportEventToStub(DefenderStub, Event);
+    AI->ReportEventToStub(PlayerStub, Event);
 }
 
 void UPlayerCombatComponent::HitCreature(AActor* OtherActor, const FVector& ImpactPoint)

@@ -570,6 +570,9 @@ public:
     EDefenseType ReactToCustomHit(FGameplayTagContainer Tags, AActor* Caster, EWeaponSwingDirection InHitDirection, bool bIsBlockable, float ParryWindow) override;
     void ReactToCustomStun(UAnimMontage* StunLoopMontage, UAnimMontage* StunEndMontage) override;
     void ResolveIncomingAttack(const FCombatNotifyData& NotifyData, TWeakObjectPtr<UCombatComponentBase> Target, const FVector& ImpactPoint) override;
+    // A hit the combat resolved on a defender run by the stub-based AI reaches that AI as "OstraAI.Event.AttackHit",
+    // addressed to the defender's agent and to the player's; nothing for any other defender or without the AI.
+    void ReportHitToAI(UCombatComponentBase* Defender, const FVector& ImpactPoint);
     void HitCreature(AActor* OtherActor, const FVector& ImpactPoint) override;
     void NotifyIncomingAttack(UCombatComponentBase* Attacker, const FAttackData& Attack) override;
     // The attack of Attack's instigator on the player is over.

@@ -509,12 +509,39 @@ bool UOstraAIBoard::IsSomeoneHoldingTicket(const FGameplayTag& Type) const
 std::vector<UOstraAIStub*> UOstraAIBoard::GetAttackers() const
 {
     std::vector<UOstraAIStub*> Result;
-    for (const TWeakObjectPtr<UOstraAIStub>& Attacker : Aggression.Attackers)
+    for (const uint32 Id : Aggression.AttackerOrder)
     {
-        if (UOstraAIStub* Stub = Attacker.Get())
+        const auto Found = Aggression.Attackers.find(Id);
+        if (UOstraAIStub* Stub = Found != Aggression.Attackers.end() ? Found->second.Attacker.Get() : nullptr)
         {
             Result.push_back(Stub);
         }
     }
     return Result;
+}
+
+void FOstraAIBoardFragment_Aggression::AddAttacker(UOstraAIStub* Attacker)
+{
+    if (!Attacker || Attackers.contains(Attacker->GetStubId()))
+    {
+        return;
+    }
+    Attackers.emplace(Attacker->GetStubId(), FOstraAIAggressionAttacker{Attacker});
+    AttackerOrder.push_back(Attacker->GetStubId());
+}
+
+void FOstraAIBoardFragment_Aggression::RemoveAttacker(uint32 AttackerId)
+{
+    Attackers.erase(AttackerId);
+    std::erase(AttackerOrder, AttackerId);
+}
+
+void FOstraAIBoardFragment_Aggression::SetAttackers(const std::vector<UOstraAIStub*>& InAttackers)
+{
+    Attackers.clear();
+    AttackerOrder.clear();
+    for (UOstraAIStub* Attacker : InAttackers)
+    {
+        AddAttacker(Attacker);
+    }
 }

@@ -408,7 +408,7 @@ void FOstraAIService_LogicTree::SetCurrentBehavior(uint16 Index)
     {
         const FQueuedTriggerEvent& Entry = Queued[I];
         const auto Listed = TriggersByEvent.find(Entry.Event.EventTag);
-        if (Entry.Trigger && Listed != TriggersByEvent.end() && std::find(Listed->second.begin(), Listed->second.end(), Entry.Trigger) != Listed->second.end())
+        if (Entry.Trigger && Listed != TriggersByEvent.end() && std::find(Listed->second->begin(), Listed->second->end(), Entry.Trigger) != Listed->second->end())
         {
             FireOrQueueTrigger(*Entry.Trigger, Entry.Event);
         }
@@ -628,9 +628,10 @@ void FOstraAIService_LogicTree::DispatchEventToTriggers(const FOstraAIEvent& Eve
     {
         return;
     }
-    // Over a copy: a fired branch may register or unregister triggers of the same tag, which concerns the next event.
-    const std::vector<const FOstraAILogicNode_Trigger_EventBased*> Triggers = Found->second;
-    for (const FOstraAILogicNode_Trigger_EventBased* Trigger : Triggers)
+    // Held for the walk: a fired branch may register or unregister triggers of the same tag, which concerns the next
+    // event, and such a change copies the list instead of changing this one.
+    const std::shared_ptr<std::vector<const FOstraAILogicNode_Trigger_EventBased*>> Triggers = Found->second;
+    for (const FOstraAILogicNode_Trigger_EventBased* Trigger : *Triggers)
     {
         if (Trigger && Trigger->Matches(*Executor, Event) && Trigger->CanTrigger(*this))
         {
@@ -660,6 +661,21 @@ void FOstraAIService_LogicTree::StartTriggerCoroutine(const FOstraAILogicNode_Tr
     Executor->StartCoroutineFromNode(&Trigger, NAME_None, EOstraAILogicTree_CoroutineScope::Behavior, CurrentBehaviorNode, std::move(ScopeData));
 }
 
+std::vector<const FOstraAILogicNode_Trigger_EventBased*>& FOstraAIService_LogicTree::WritableTriggerList(const FGameplayTag& EventTag)
+{
+    std::shared_ptr<std::vector<const FOstraAILogicNode_Trigger_EventBased*>>& Listed = TriggersByEvent[EventTag];
+    if (!Listed)
+    {
+        Listed = std::make_shared<std::vector<const FOstraAILogicNode_Trigger_EventBased*>>();
+    }
+    else if (Listed.use_count() > 1)
+    {
+        // A dispatch walks this list: it keeps the old one.
+        Listed = std::make_shared<std::vector<const FOstraAILogicNode_Trigger_EventBased*>>(*Listed);
+    }
+    return *Listed;
+}
+
 void FOstraAIService_LogicTree::AddEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger)
 {
     if (!Trigger)
@@ -669,7 +685,7 @@ void FOstraAIService_LogicTree::AddEventTrigger(const FGameplayTag& EventTag, co
     int32& Count = EventTriggerCounts[EventTag][Trigger];
     if (Count == 0)
     {
-        std::vector<const FOstraAILogicNode_Trigger_EventBased*>& Listed = TriggersByEvent[EventTag];
+        std::vector<const FOstraAILogicNode_Trigger_EventBased*>& Listed = WritableTriggerList(EventTag);
         if (std::find(Listed.begin(), Listed.end(), Trigger) == Listed.end())
         {
             Listed.push_back(Trigger);
@@ -691,12 +707,13 @@ void FOstraAIService_LogicTree::RemoveEventTrigger(const FGameplayTag& EventTag,
         return;
     }
     Counts->second.erase(Count);
-    if (const auto Listed = TriggersByEvent.find(EventTag); Listed != TriggersByEvent.end())
+    if (TriggersByEvent.contains(EventTag))
     {
-        std::erase(Listed->second, Trigger);
-        if (Listed->second.empty())
+        std::vector<const FOstraAILogicNode_Trigger_EventBased*>& Listed = WritableTriggerList(EventTag);
+        std::erase(Listed, Trigger);
+        if (Listed.empty())
         {
-            TriggersByEvent.erase(Listed);
+            TriggersByEvent.erase(EventTag);
         }
     }
     if (Counts->second.empty())

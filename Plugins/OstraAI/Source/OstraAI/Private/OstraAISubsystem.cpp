@@ -730,6 +730,12 @@ EOstraAIAttitude UOstraAISubsystem::GetAttitude(const UOstraAIStub* A, const UOs
     return A && B && FactionsController ? FactionsController->GetAttitude(A, B) : EOstraAIAttitude::Neutral;
 }
 
+EOstraAIAttitude UOstraAISubsystem::GetAttitudeOfStubs(const UOstraAIStub* A, const UOstraAIStub* B)
+{
+    const UOstraAISubsystem* AI = Get();
+    return AI ? AI->GetAttitude(A, B) : EOstraAIAttitude::Neutral;
+}
+
 // --- perception ---
 
 void UOstraAISubsystem::ProcessPerception_SensingObject(AActor* SensingActor, AActor* SensedActor, bool bSensed)
@@ -1370,7 +1376,7 @@ void UOstraAITicketsController::ReleaseAllTickets(UOstraAIStub* Stub)
         {
             if (Type == Ticket.Type)
             {
-                std::erase_if(Entry.Holders, [Stub](const TWeakObjectPtr<UOstraAIStub>& Holder) { return Holder.Get() == Stub; });
+                std::erase_if(Entry.Holders, [Stub](const UOstraAIBoard::FTicketHolder& Holder) { return Holder.Get() == Stub; });
             }
         }
     }

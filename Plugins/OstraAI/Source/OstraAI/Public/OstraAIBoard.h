@@ -142,11 +142,36 @@ struct FOstraAIBoardFragment_DebugAP
     int32 AbortMode = 0;
 };
 
+// One agent attacking the board's agent. Priority orders the waiting orbits: 1 for an ordinary attacker, 0 for one
+// that occupies the furthest orbit, -1 once the attacker is gone; the second value has no use yet.
+struct FOstraAIAggressionAttacker
+{
+    TWeakObjectPtr<UOstraAIStub> Attacker;
+    float Priority = 0.0f;
+    int32 Reserved = 0;
+};
+
+// The answer of a combat-path test towards another agent, kept until ExpiryTime (world seconds).
+struct FOstraAIAggressionPathRecord
+{
+    TWeakObjectPtr<UOstraAIStub> Stub;
+    bool bPathExists = false;
+    float ExpiryTime = 0.0f;
+};
+
 struct FOstraAIBoardFragment_Aggression
 {
     bool bIsAggressive = false;
-    // The agents attacking this one; gone ones may stay until a reader drops them.
-    std::vector<TWeakObjectPtr<UOstraAIStub>> Attackers;
+    // The ids of the agents attacking this one, in the order they started.
+    std::vector<uint32> AttackerOrder;
+    // The same agents by id; gone ones may stay until a reader drops them.
+    std::unordered_map<uint32, FOstraAIAggressionAttacker> Attackers;
+    std::unordered_map<uint32, FOstraAIAggressionPathRecord> PathCache;
+    // Enters the agent last in the order; nothing for a null one or one already entered.
+    void AddAttacker(UOstraAIStub* Attacker);
+    void RemoveAttacker(uint32 AttackerId);
+    // Every attacker leaves, then these enter in their order.
+    void SetAttackers(const std::vector<UOstraAIStub*>& InAttackers);
 };
 
 struct FOstraAIBoardFragment_Cooldowns
@@ -354,11 +379,21 @@ public:
     bool HasRememberFear(const UOstraAIStub* Stub) const;
 
     // --- tickets ---
+    // An agent holding one of the board's tickets since TimeGiven (world seconds).
+    struct FTicketHolder
+    {
+        FTicketHolder(UOstraAIStub* InStub = nullptr, double InTimeGiven = 0.0) : Stub(InStub), TimeGiven(InTimeGiven) {}
+        UOstraAIStub* Get() const { return Stub.Get(); }
+        TWeakObjectPtr<UOstraAIStub> Stub;
+        double TimeGiven = 0.0;
+        // Kept with the record; no rule reads it yet.
+        float Reserved = -1.0f;
+    };
     struct FTicketEntry
     {
         // The most tickets of the type the agent hands out.
         uint8 MaxTickets = 0;
-        std::vector<TWeakObjectPtr<UOstraAIStub>> Holders;
+        std::vector<FTicketHolder> Holders;
     };
     // By ticket type ("OstraAI.Ticket..."), as the ticket trait configures them.
     std::vector<std::pair<FGameplayTag, FTicketEntry>> TicketBoard;

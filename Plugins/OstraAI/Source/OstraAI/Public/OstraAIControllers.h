@@ -17,6 +17,7 @@
 #include <vector>
 
 class SaveArchiveBase;
+class UOstraAIBoard;
 class UOstraAISituationProcessor;
 class UOstraAIStub;
 struct FOstraAIEvent;
@@ -44,11 +45,29 @@ class UOstraAIAggressionController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAIAggressionController, UOstraAIControllerBase)
 public:
+    // Places the attackers of a ticket board's owner again each time the tickets controller hands out a ticket.
+    void Initialize() override;
+    void Deinitialize() override;
     // (attacker, defender) when an attacker is registered against a defender, and when it is unregistered.
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerAdded;
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerRemoved;
     // Targets are chosen again at the next update (set after faction changes and forced targets).
     bool bTargetsDirty = false;
+
+    // The attackers of the target that wait without a standard ticket are spread over orbits around it (nothing with
+    // fewer than two attackers). The attackers are refreshed first: a copy of AttackerOrder sorted nearest first (gone
+    // ones last), every record's Priority set, then that copy sorted by priority, highest first, keeping the distance
+    // order among equals. The k-th waiting attacker in that copy takes orbit i = (k + AttackerSlotCounter) mod (n - 1)
+    // of its own configuration: AssignedOrbit = MinOrbitWhenWithoutTicket + i * DistanceBetweenOrbitsWhenWithoutTicket,
+    // AssignedAngle = (1 - i / (n - 1)) * MaxAngleToPlayerWhenWithoutTicket, negated for an odd i; with bMoveAround an
+    // angle already set stays. Attackers whose tickets are disabled, or without configuration, are passed over.
+    void AssignWaitingOrbits(UOstraAIStub* Target);
+    // Rotates the orbits over the waiting attackers; changed by the game AI.
+    int32 AttackerSlotCounter = 0;
+
+private:
+    void OnTicketGiven(UOstraAIStub* User, UOstraAIStub* Owner);
+    FDelegateHandle TicketGivenHandle;
 };
 
 // A situation signal held for the controller's next tick.
@@ -201,6 +220,9 @@ private:
     void ReevaluateHostility(UOstraAIStub* Stub);
 };
 
+// Attack tickets: a target's board hands out a few tickets per type ("OstraAI.Ticket.Standard", ".Helper"); an
+// attacker strikes while it holds one, the others wait on orbits (the aggression controller places them). The owner
+// of a ticket board is an agent; its board holds the board. Game thread only.
 class UOstraAITicketsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAITicketsController, UOstraAIControllerBase)
@@ -208,6 +230,44 @@ public:
     // Gives back every ticket the agent holds: each provider's board forgets it as a holder and the agent's held
     // list empties. Nothing for a null agent or one without a board.
     virtual void ReleaseAllTickets(UOstraAIStub* Stub);
+
+    // Hands one ticket of the type (or of a type below it) from the first entry of the owner's board that has a free
+    // place: the user's board records it and sets bHasTicket, the entry records the user, the user hears
+    // "OstraAI.Event.TicketReceived" (also reported as a game event), then OnTicketReceived and OnTicketGiven.
+    // False for a missing or invalid user, a missing owner or board, or no free place.
+    bool GiveTicket(const FGameplayTag& TicketType, UOstraAIStub* User, UOstraAIStub* Owner);
+    // Gives the requester's ticket of exactly that type back to the owner's board: every holder entry of the requester
+    // goes, OnTicketRestored, "OstraAI.Event.TicketLost" to the requester and "OstraAI.Event.TicketRestored" to the
+    // owner, OnTicketLost; the requester's own entries of that type and owner go (bHasTicket cleared once it holds
+    // none). True when the owner's board knows the type, holder or not; false for a missing side or type.
+    bool BP_RestoreTicket(const FGameplayTag& TicketType, UOstraAIStub* Requester, UOstraAIStub* Owner);
+    // Takes every ticket of the owner's board back, first holder first; a holder that is gone is simply dropped.
+    void RestoreAllTicketsOfBoard(UOstraAIStub* Owner);
+    // The tickets still free on the board: the sum over its entries of the places left, an entry holding more than
+    // its maximum counting none.
+    static int32 CountFreeTickets(const UOstraAIBoard& Board);
+    // The first live holder of a ticket of exactly the type on the board; null when the type is absent or none is out.
+    static UOstraAIStub* FirstHolderOf(const UOstraAIBoard& Board, const FGameplayTag& TicketType);
+    // The user holds a ticket of exactly the type from the owner's board.
+    static bool HoldsTicketFrom(const UOstraAIStub* User, const FGameplayTag& TicketType, const UOstraAIStub* Owner);
+    // The periodic distribution for one target (not the player): with its tickets disabled all are taken back;
+    // all are taken back too when a standard holder is stunned, or has held its ticket more than StandardTicketMaxAge
+    // seconds while the target has more than one attacker; then, while tickets are free, the attackers (by the start
+    // time of their latest attack, earliest first) that are not the player, hold none and are not stunned are offered
+    // a standard ticket, else a helper one (only a helper one while the target fights the player); last the waiting
+    // attackers are placed on their orbits.
+    void UpdateTicketsForTarget(UOstraAIStub* Target);
+    static constexpr double StandardTicketMaxAge = 8.0;
+    // Attackers in the order tickets are offered to them: by the start of each one's latest attack, earliest first (0
+    // without one), equal ones keeping their order.
+    static void SortTicketCandidates(std::vector<UOstraAIStub*>& Candidates);
+
+    // A ticket was given to the stub, and taken back from it.
+    TMulticastDelegate<void(UOstraAIStub*)> OnTicketReceived;
+    TMulticastDelegate<void(UOstraAIStub*)> OnTicketLost;
+    // (holder, owner of the board) after a ticket was handed out, and after one was given back.
+    TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnTicketGiven;
+    TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnTicketRestored;
     // The agent's AI configuration lets it get a ticket without a path; false without definition or configuration.
     static bool CanGetTicketWithoutPath(const UOstraAIStub* Stub);
 };

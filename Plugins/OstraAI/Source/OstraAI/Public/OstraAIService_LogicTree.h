@@ -121,9 +121,12 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     FOstraAIService_StateTreeTaskExecutor* AcquireTaskExecutor();
 
     // Route of an event into the triggers: every trigger subscribed under the event's exact tag that Matches and
-    // CanTrigger fires, in subscription order over a copy of the list; while a phase or behaviour change is pending
-    // the (trigger, event) pair is queued instead and replayed after the change, last queued first.
+    // CanTrigger fires, in subscription order over the list as it stood when the dispatch began; while a phase or
+    // behaviour change is pending the (trigger, event) pair is queued instead and replayed after the change, last
+    // queued first.
     void DispatchEventToTriggers(const FOstraAIEvent& Event);
+    // The tag's list, made when missing and copied first while a dispatch holds it.
+    std::vector<const FOstraAILogicNode_Trigger_EventBased*>& WritableTriggerList(const FGameplayTag& EventTag);
     // Starts an unnamed coroutine (scope Behavior, owned by the current behaviour) on the trigger's branch, the event
     // record as its scope data when there is one. Without a current behaviour the start is refused and reported.
     void StartTriggerCoroutine(const FOstraAILogicNode_Trigger& Trigger, const FOstraAIEvent* Event);
@@ -183,7 +186,9 @@ struct FOstraAIService_LogicTree : public FOstraAIService
         FOstraAIEvent Event;
     };
     std::vector<FQueuedTriggerEvent> QueuedEvents;
-    std::map<FGameplayTag, std::vector<const FOstraAILogicNode_Trigger_EventBased*>> TriggersByEvent;
+    // Per event tag, the list a dispatch walks as it was when the dispatch began: a change while one holds the list
+    // goes to a fresh copy, so that delivering an event copies nothing.
+    std::map<FGameplayTag, std::shared_ptr<std::vector<const FOstraAILogicNode_Trigger_EventBased*>>> TriggersByEvent;
     std::map<FGameplayTag, std::map<const FOstraAILogicNode_Trigger_EventBased*, int32>> EventTriggerCounts;
     // The triggers registered on behalf of each user node.
     std::map<const FOstraAILogicNode*, std::vector<const FOstraAILogicNode*>> RegisteredTriggers;

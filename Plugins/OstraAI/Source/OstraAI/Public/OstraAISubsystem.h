@@ -123,6 +123,8 @@ public:
     void MarkAggressionDirty();
     // A of B by the factions controller; Neutral with a side missing.
     EOstraAIAttitude GetAttitude(const UOstraAIStub* A, const UOstraAIStub* B) const;
+    // The same through the running AI world service; Neutral without one.
+    static EOstraAIAttitude GetAttitudeOfStubs(const UOstraAIStub* A, const UOstraAIStub* B);
 
     // --- perception ---
     // The agent of SensingActor's controller now senses (or lost) the agent of SensedActor.

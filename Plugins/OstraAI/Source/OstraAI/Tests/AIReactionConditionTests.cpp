@@ -5,6 +5,7 @@
 #include "Params/OstraAIParams_Reaction.h"
 #include "Reactions/OstraAIReactionConditions.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
+#include "Framework/MovementComponent.h"
 
 #include <cmath>
 #include <functional>
@@ -128,6 +129,9 @@ TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
         {"in sight: not sensed", Condition<FOstraAIReactionCondition_InstigatorInSight>(), Ahead, Other, nullptr, false},
         {"player near the instigator: 40 away", Condition<FOstraAIReactionCondition_IsPlayerNearInstigator>(), Ahead, Owner, nullptr, true},
         {"drawn weapon: none drawn", Condition<FOstraAIReactionCondition_InstigatorHasDrawnWeapon>(), Ahead, Other, nullptr, false},
+        {"not following a spline: none to follow", Condition<FOstraAIReactionCondition_IsNotFollowingSpline>(), Ahead, nullptr, nullptr, true},
+        {"not following a spline: inverted", Condition<FOstraAIReactionCondition_IsNotFollowingSpline>([](auto& C) { C.bInvert = true; }), Ahead, nullptr, nullptr,
+         false},
     };
     for (const FCase& Case : Cases)
     {
@@ -136,6 +140,39 @@ TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
         EXPECT_EQ(Kind.Check(Owner, nullptr, Case.Instigator, Case.Target, FGameplayTag()), Case.bPasses) << Case.What;
     }
     EXPECT_EQ(FFront().AcceptedAngle, 160.0f);
+}
+
+TEST_F(AIReactionConditionTest, AnInstigatorMovesIntoTheOwnersDirectionWithinTheAngleAndAboveTheSpeed)
+{
+    UAgentTestStub* Owner = Agent(3, FVector(0.0, 0.0, 0.0));
+    UAgentTestStub* Other = Agent(5, FVector(500.0, 0.0, 0.0));
+    UMovementComponent* Movement = Other->GetPawn()->FindComponentByClass<UMovementComponent>();
+    ASSERT_NE(Movement, nullptr);
+    struct FCase
+    {
+        const char* What;
+        FVector Velocity;
+        float MinimalAngle;
+        bool bMoving;
+    };
+    const FCase Cases[] = {
+        {"straight at the owner", FVector(-100.0, 0.0, 0.0), 90.0f, true},
+        {"at 5 cm/s, below the default speed", FVector(-5.0, 0.0, 0.0), 90.0f, false},
+        {"away from the owner", FVector(100.0, 0.0, 0.0), 90.0f, false},
+        {"44 degrees off within 45", AtAngle(100.0, 136.0), 45.0f, true},
+        {"46 degrees off beyond 45", AtAngle(100.0, 134.0), 45.0f, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Movement->Velocity = Case.Velocity;
+        FOstraAIReactionCondition_InstigatorMovingIntoMyDirection Moving;
+        Moving.MinimalAngle = Case.MinimalAngle;
+        FOstraAIReactionCondition_InstigatorNotMovingIntoMyDirection NotMoving;
+        NotMoving.MinimalAngle = Case.MinimalAngle;
+        EXPECT_EQ(Moving.Check(Owner, nullptr, Other, nullptr, FGameplayTag()), Case.bMoving) << Case.What;
+        EXPECT_EQ(NotMoving.Check(Owner, nullptr, Other, nullptr, FGameplayTag()), !Case.bMoving) << Case.What;
+    }
+    EXPECT_FALSE(FOstraAIReactionCondition_InstigatorMovingIntoMyDirection().Check(Owner, nullptr, nullptr, nullptr, FGameplayTag()));
 }
 
 TEST(AIReactionParamDefaults, TheSixReactionKindsStartWithTheirAuthoredDefaults)

@@ -36,8 +36,8 @@ class UDeadBodyTestProcessor : public UOstraAISituationProcessor_DeadStubIsNear
 {
     QS_CLASS(UDeadBodyTestProcessor, UOstraAISituationProcessor_DeadStubIsNear)
 public:
-    bool ExecuteForStubWithSituations(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>& Situations,
-                                      const FOstraAISituationContext& Situation) override
+    bool TryReact(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>& Situations,
+                  const FExecuteReactionParams& Situation) override
     {
         const UOstraAIStub* Stub = Registered.Stub.Get();
         Signalled.push_back(QS::Printf("%s about %s", Stub ? Stub->GetName().c_str() : "none", Situation.Instigator.IsValid() ? Situation.Instigator->GetName().c_str() : "none"));
@@ -62,6 +62,28 @@ protected:
     }
 };
 QS_IMPLEMENT_CLASS(UDeadBodyTestProcessor, "OstraAITests")
+
+// A processor of the base's signal operations whose reaction attempts and registration hooks are recorded.
+class UAttemptTestProcessor : public UOstraAISituationProcessor
+{
+    QS_CLASS(UAttemptTestProcessor, UOstraAISituationProcessor)
+public:
+    bool TryReact(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>& Situations,
+                  const FExecuteReactionParams& Params) override
+    {
+        const UOstraAIStub* Stub = Registered.Stub.Get();
+        const UOstraAIStub* By = Params.Instigator.Get();
+        Attempts.push_back(QS::Printf("%s by %s entries %d resumed %d signal %s override %d ignore %d", Stub ? Stub->GetName().c_str() : "none",
+                                      By ? By->GetName().c_str() : "none", int32(Situations.size()), int32(Params.bResumed),
+                                      Params.SignalSituation.ToString().c_str(), int32(Params.OverrideReaction.IsValid()), int32(Params.bIgnoreParams)));
+        return true;
+    }
+    void OnStubRegistered(UOstraAIStub* Stub) override { Hooks.push_back("+" + Stub->GetName()); }
+    void OnStubUnregistered(UOstraAIStub* Stub) override { Hooks.push_back("-" + (Stub ? Stub->GetName() : FString("none"))); }
+    std::vector<std::string> Attempts;
+    std::vector<std::string> Hooks;
+};
+QS_IMPLEMENT_CLASS(UAttemptTestProcessor, "OstraAITests")
 
 // A controller whose walk-away hook is logged.
 class UReactionTestController : public UOstraAIReactionsController
@@ -224,6 +246,37 @@ TEST_F(AIReactionTest, RegistrationsKeepOneEntryPerPriorityHighestFirstAndPrecon
     Processor->PreConditions.push_back(FInstancedStruct::Make(Fails));
     EXPECT_FALSE(Processor->ArePreConditionsMet());
     EXPECT_EQ(Asked, 3);
+}
+
+TEST_F(AIReactionTest, TheSignalOperationsTryARegisteredAgentsEntriesWithTheSignalledParams)
+{
+    auto* Attempting = NewObject<UAttemptTestProcessor>(Controller);
+    FOstraAIHandledSituations Low, High;
+    Low.Priority = 1;
+    High.Priority = 5;
+    FOstraAIService_LogicTree Service, InstigatorService;
+    Service.Owner = Stub;
+    InstigatorService.Owner = Instigator;
+    const FInstancedStruct Override = FInstancedStruct::Make(AlertGuardParams());
+
+    Attempting->ExecuteForStub(Stub, Instigator, true, TAG_OstraAI_Event_Pain, Override, false);
+    EXPECT_TRUE(Attempting->Attempts.empty()) << "an agent without entries";
+    Attempting->RegisterReaction(Service, Low);
+    Attempting->RegisterReaction(Service, High);
+    Attempting->RegisterReaction(InstigatorService, Low);
+    Attempting->ExecuteForStub(Stub, Instigator, true, TAG_OstraAI_Event_Pain, Override, false);
+    Attempting->ForceExecuteForStub(Stub, nullptr, false, FGameplayTag(), FInstancedStruct());
+    EXPECT_THAT(Attempting->Attempts, ElementsAre("Agent7 by Agent9 entries 2 resumed 1 signal OstraAI.Event.Pain override 1 ignore 0",
+                                                  "Agent7 by none entries 2 resumed 0 signal None override 0 ignore 1"));
+    Attempting->Attempts.clear();
+    Attempting->Execute(nullptr);
+    EXPECT_TRUE(Attempting->Attempts.empty());
+    Attempting->Execute(Instigator);
+    EXPECT_THAT(Attempting->Attempts, testing::UnorderedElementsAre("Agent7 by Agent9 entries 2 resumed 0 signal None override 0 ignore 0",
+                                                                    "Agent9 by Agent9 entries 1 resumed 0 signal None override 0 ignore 0"));
+    Attempting->UnregisterReaction(Stub, Low);
+    Attempting->UnregisterReaction(Stub, High);
+    EXPECT_THAT(Attempting->Hooks, ElementsAre("+Agent7", "+Agent7", "+Agent9", "-Agent7"));
 }
 
 TEST_F(AIReactionTest, SendingThePoliceAwayGivesEachPoliceAgentTheWalkAwayTaskWithoutAnEvent)

@@ -143,13 +143,13 @@ TEST_F(LogicTreeDecoratorTest, ReleaseTicketsKeepsTheTicketOfATargetsOnlyAttacke
     Target->GetAIBoard()->TicketBoard.push_back({TAG_OstraAI_Ticket_Standard, {2, {Stub}}});
     Board()->Target = Target;
     Board()->HeldTickets.push_back({Target, TAG_OstraAI_Ticket_Standard, 0.0});
-    Target->GetAIBoard()->Aggression.Attackers = {Stub};
+    Target->GetAIBoard()->Aggression.SetAttackers({Stub});
     Start({FInstancedStruct::Make(FOstraAILogicNodeDecorator_ReleaseTickets())});
     EXPECT_EQ(Board()->HeldTickets.size(), 1u) << "a single attacker";
     Main->Stop();
 
     UDecoratedStub* Second = MakeDecoratedStub(12);
-    Target->GetAIBoard()->Aggression.Attackers = {Stub, Second};
+    Target->GetAIBoard()->Aggression.SetAttackers({Stub, Second});
     FOstraAILogicNodeDecorator_ReleaseTickets AtEnd;
     AtEnd.Mode = EOstraAILogicNodeDecorator_ReleaseTicket_Mode::OnPostEndExecuteNode;
     Start({FInstancedStruct::Make(AtEnd)});

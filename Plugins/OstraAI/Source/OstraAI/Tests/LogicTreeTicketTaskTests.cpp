@@ -41,7 +41,7 @@ public:
         Far = Attacker(21, 300.0);
         Counter = Attacker(22, 50.0);
         Counter->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_OstraAI_BehaviorModifier_PerformOnlyCounterAttacks);
-        Board()->Aggression.Attackers = {Near, Far, Counter};
+        Board()->Aggression.SetAttackers({Near, Far, Counter});
         Board()->TicketBoard.push_back({TAG_OstraAI_Ticket_Standard, {1, {}}});
     }
     UDecoratedStub* Attacker(uint32 Id, double Distance)

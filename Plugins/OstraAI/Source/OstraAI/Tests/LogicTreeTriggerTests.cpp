@@ -378,7 +378,7 @@ TEST_F(LogicTreeTriggerTest, SubscriptionsAreCountedAndChangesMadeWhileFiringCon
     First.Children = {FInstancedStruct::Make(Subscribe)};
     FOstraAIService_LogicTree& Service = Start({FInstancedStruct::Make(First)});
     const auto& Listed = Service.TriggersByEvent[TAG_OstraAI_Event_NoRoomToDodge];
-    ASSERT_EQ(Listed.size(), 1u);
+    ASSERT_EQ(Listed->size(), 1u);
 
     // The first event runs the subscribing branch only; the second hears the trigger it added (and adds it again).
     Deliver(Service, AddressedEvent(TAG_OstraAI_Event_NoRoomToDodge, nullptr));
@@ -386,18 +386,18 @@ TEST_F(LogicTreeTriggerTest, SubscriptionsAreCountedAndChangesMadeWhileFiringCon
     EXPECT_THAT(Deliver(Service, AddressedEvent(TAG_OstraAI_Event_NoRoomToDodge, nullptr)), ElementsAre("Late"));
 
     // Added twice: listed once, gone at the second removal, and a further removal changes nothing.
-    EXPECT_EQ(std::count(Listed.begin(), Listed.end(), &Late), 1);
+    EXPECT_EQ(std::count(Listed->begin(), Listed->end(), &Late), 1);
     Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, &Late);
-    EXPECT_EQ(std::count(Listed.begin(), Listed.end(), &Late), 1);
+    EXPECT_EQ(std::count(Listed->begin(), Listed->end(), &Late), 1);
     EXPECT_EQ(Service.EventTriggerCounts.at(TAG_OstraAI_Event_NoRoomToDodge).at(&Late), 1);
     Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, &Late);
-    EXPECT_EQ(std::count(Listed.begin(), Listed.end(), &Late), 0);
+    EXPECT_EQ(std::count(Listed->begin(), Listed->end(), &Late), 0);
     Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, &Late);
     Service.RemoveEventTrigger(TAG_OstraAI_Event_HealthChanged, &Late);
-    EXPECT_EQ(Listed.size(), 1u);
+    EXPECT_EQ(Listed->size(), 1u);
 
     // The last removal takes the tag out of both maps.
-    Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, Listed.front());
+    Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, Listed->front());
     EXPECT_FALSE(Service.TriggersByEvent.contains(TAG_OstraAI_Event_NoRoomToDodge));
     EXPECT_FALSE(Service.EventTriggerCounts.contains(TAG_OstraAI_Event_NoRoomToDodge));
 }

@@ -7,10 +7,13 @@
 #include "OstraAITags.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Framework/CollisionQueries.h"
+#include "Framework/MovementComponent.h"
 #include "Framework/Pawn.h"
+#include "Framework/SceneComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
 #include <cmath>
 
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_AbilityTargetInVisibilityLineTrace, "OstraAI")
@@ -41,16 +44,22 @@ QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsPlayerNearInstigator, "OstraAI",
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsPlayerInSight, "OstraAI", [](auto& S) { QS_PROPERTY(S, bInvert); })
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsFromTransport, "OstraAI", [](auto& S) { QS_PROPERTY(S, CheckTarget); })
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsNotFromTransport, "OstraAI", [](auto& S) { QS_PROPERTY(S, CheckTarget); })
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsAbleToAlert, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Distance);
+    QS_PROPERTY(S, Situation);
+    QS_PROPERTY(S, Faction);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorMovingIntoMyDirection, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, MinimalAngle);
+    QS_PROPERTY(S, MinimalSpeed);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorNotMovingIntoMyDirection, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsNotFollowingSpline, "OstraAI", [](auto& S) { QS_PROPERTY(S, bInvert); })
 
 namespace
 {
 const UOstraAIBoard* ConditionBoard(const UOstraAIStub* Stub) { return Stub ? Stub->GetAIBoard() : nullptr; }
-
-EOstraAIAttitude ConditionAttitude(const UOstraAIStub* From, const UOstraAIStub* Towards)
-{
-    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    return AI ? AI->GetAttitude(From, Towards) : EOstraAIAttitude::Neutral;
-}
 
 // Where the agent is in the world: its pawn's location, else its record's.
 FVector ConditionLocation(const UOstraAIStub& Stub)
@@ -187,11 +196,11 @@ OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsDead)
     return !Instigator || !Instigator->IsReady() || !Instigator->GetAIBoard() || Instigator->IsPawnDead();
 }
 
-OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsHostile) { return ConditionAttitude(Owner, Instigator) == EOstraAIAttitude::Hostile; }
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsHostile) { return UOstraAISubsystem::GetAttitudeOfStubs(Owner, Instigator) == EOstraAIAttitude::Hostile; }
 
-OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsNotHostile) { return ConditionAttitude(Owner, Instigator) != EOstraAIAttitude::Hostile; }
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsNotHostile) { return UOstraAISubsystem::GetAttitudeOfStubs(Owner, Instigator) != EOstraAIAttitude::Hostile; }
 
-OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsNotFriendly) { return ConditionAttitude(Owner, Instigator) != EOstraAIAttitude::Friendly; }
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorIsNotFriendly) { return UOstraAISubsystem::GetAttitudeOfStubs(Owner, Instigator) != EOstraAIAttitude::Friendly; }
 
 OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorReactsToSituation)
 {
@@ -229,6 +238,66 @@ OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsNotFromTransport)
 {
     const UOstraAIStub* Checked = CheckedStub(CheckTarget, Owner, Instigator, AbilityTarget);
     return Checked && !(Checked->IsReady() && Checked->HasTag(TAG_OstraAI_Transport));
+}
+
+// "OstraAI.Situation.GotAlerted" is declared by the project's tag list, not natively.
+FOstraAIReactionCondition_IsAbleToAlert::FOstraAIReactionCondition_IsAbleToAlert() : Situation(FGameplayTag::RequestGameplayTag(FName("OstraAI.Situation.GotAlerted"), false)) {}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsAbleToAlert)
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (!AI || !Owner)
+    {
+        return bInvert;
+    }
+    std::vector<UOstraAIStub*> Nearby;
+    AI->GetFactionStubsInRange(ConditionLocation(*Owner), Distance, FGameplayTagContainer(Faction), Nearby, true);
+    for (const UOstraAIStub* Candidate : Nearby)
+    {
+        const UOstraAIBoard* Board = ConditionBoard(Candidate);
+        if (Board && !Candidate->IsInCombat() && !Board->HasActiveReaction() && Candidate->HasReactionForSituation(Situation))
+        {
+            return !bInvert;
+        }
+    }
+    return bInvert;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorMovingIntoMyDirection)
+{
+    const APawn* OwnerPawn = Owner ? Owner->GetPawn() : nullptr;
+    const APawn* InstigatorPawn = Instigator ? Instigator->GetPawn() : nullptr;
+    if (!OwnerPawn || !InstigatorPawn)
+    {
+        return false;
+    }
+    const auto RootLocation = [](const APawn& Pawn) {
+        const USceneComponent* Root = Pawn.GetRootComponent();
+        return Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+    };
+    const auto Normalised = [](FVector Vector) { return Vector.SizeSquared() > 1e-8 ? Vector / Vector.Size() : Vector; };
+    const UMovementComponent* Movement = InstigatorPawn->FindComponentByClass<UMovementComponent>();
+    const FVector Velocity = Movement ? Movement->Velocity : FVector::ZeroVector();
+    if (Velocity.Size() < MinimalSpeed)
+    {
+        return false;
+    }
+    const FVector Towards = Normalised(RootLocation(*OwnerPawn) - RootLocation(*InstigatorPawn));
+    const float Cosine = std::clamp(float(Towards.Dot(Normalised(Velocity))), -1.0f, 1.0f);
+    return std::acos(Cosine) * 57.2957763671875f <= MinimalAngle;
+}
+
+bool FOstraAIReactionCondition_InstigatorNotMovingIntoMyDirection::Check(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry,
+                                                                         const UOstraAIStub* Instigator, const UOstraAIStub* AbilityTarget,
+                                                                         const FGameplayTag& SignalSituation) const
+{
+    return !FOstraAIReactionCondition_InstigatorMovingIntoMyDirection::Check(Owner, Entry, Instigator, AbilityTarget, SignalSituation);
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsNotFollowingSpline)
+{
+    const UOstraAIBoard* Board = ConditionBoard(Owner);
+    return Board && !Board->Leader.TargetSpline.IsValid() != bInvert;
 }
 
 #undef OSTRA_AI_CONDITION_CHECK

@@ -109,6 +109,7 @@ void UOstraAISituationProcessor::RegisterReaction(FOstraAIService_LogicTree& Ser
     std::erase_if(Entries, [&Entry](const FOstraAIHandledSituations* Other) { return Other == &Entry || Other->Priority == Entry.Priority; });
     const auto Place = std::find_if(Entries.begin(), Entries.end(), [&Entry](const FOstraAIHandledSituations* Other) { return Other->Priority < Entry.Priority; });
     Entries.insert(Place, &Entry);
+    OnStubRegistered(Stub);
 }
 
 void UOstraAISituationProcessor::UnregisterReaction(const UOstraAIStub* Stub, const FOstraAIHandledSituations& Entry)
@@ -121,8 +122,55 @@ void UOstraAISituationProcessor::UnregisterReaction(const UOstraAIStub* Stub, co
     std::erase(Found->second.HandledSituations, &Entry);
     if (Found->second.HandledSituations.empty())
     {
+        UOstraAIStub* Left = Found->second.Stub.Get();
         RegisteredReactions.erase(Found);
+        OnStubUnregistered(Left);
     }
+}
+
+void UOstraAISituationProcessor::Execute(UOstraAIStub* Instigator)
+{
+    if (!Instigator)
+    {
+        return;
+    }
+    FExecuteReactionParams Params;
+    Params.Instigator = Instigator;
+    // Copies: an attempt may change the registrations.
+    std::vector<FOstraAIRegisteredReaction> Registrations;
+    Registrations.reserve(RegisteredReactions.size());
+    for (const auto& [Stub, Registered] : RegisteredReactions)
+    {
+        Registrations.push_back(Registered);
+    }
+    for (const FOstraAIRegisteredReaction& Registered : Registrations)
+    {
+        TryReact(Registered, Registered.HandledSituations, Params);
+    }
+}
+
+void UOstraAISituationProcessor::ExecuteForStub(UOstraAIStub* Stub, UOstraAIStub* Instigator, bool bResumed, const FGameplayTag& SignalSituation,
+                                                const FInstancedStruct& OverrideReaction, bool bIgnoreConditions)
+{
+    const auto Found = RegisteredReactions.find(Stub);
+    if (!Stub || Found == RegisteredReactions.end())
+    {
+        return;
+    }
+    FExecuteReactionParams Params;
+    Params.Instigator = Instigator;
+    Params.SignalSituation = SignalSituation;
+    Params.OverrideReaction = OverrideReaction;
+    Params.bResumed = bResumed;
+    Params.bIgnoreParams = bIgnoreConditions;
+    const FOstraAIRegisteredReaction Registered = Found->second;
+    TryReact(Registered, Registered.HandledSituations, Params);
+}
+
+void UOstraAISituationProcessor::ForceExecuteForStub(UOstraAIStub* Stub, UOstraAIStub* Instigator, bool bResumed, const FGameplayTag& SignalSituation,
+                                                     const FInstancedStruct& OverrideReaction)
+{
+    ExecuteForStub(Stub, Instigator, bResumed, SignalSituation, OverrideReaction, true);
 }
 
 void UOstraAISituationProcessor::OnReactionFinished(UOstraAISituationProcessor* Processor, const FOstraAILogicTree_ExecutionContext* Execution,
@@ -402,11 +450,11 @@ void UOstraAISituationProcessor_DeadStubIsNear::OnTimer()
             {
                 continue;
             }
-            FOstraAISituationContext Situation;
+            FExecuteReactionParams Situation;
             Situation.Instigator = Body;
             // A copy: the signal may change the agent's registrations.
             const FOstraAIRegisteredReaction Record = Registered->second;
-            if (ExecuteForStubWithSituations(Record, Record.HandledSituations, Situation))
+            if (TryReact(Record, Record.HandledSituations, Situation))
             {
                 Watched.Notified.push_back(Stub);
             }

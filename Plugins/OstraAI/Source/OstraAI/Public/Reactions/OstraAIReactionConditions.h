@@ -142,3 +142,40 @@ struct FOstraAIReactionCondition_IsNotFromTransport : FOstraAIReactionCondition
     OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsNotFromTransport)
     EOstraAIReactionCondition_CheckTarget CheckTarget = EOstraAIReactionCondition_CheckTarget::Owner;
 };
+
+// Some agent of Faction within Distance of the owner (the owner too) could be alerted: it has a board, is not in
+// combat, runs no reaction and has a reaction for Situation. Without the AI world service: bInvert.
+struct FOstraAIReactionCondition_IsAbleToAlert : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsAbleToAlert)
+    FOstraAIReactionCondition_IsAbleToAlert();
+    bool bInvert = false;
+    float Distance = 5000.0f;
+    FGameplayTag Situation;
+    FGameplayTag Faction;
+};
+
+// The instigator's pawn moves at MinimalSpeed (cm/s) or more, within MinimalAngle degrees of the direction towards
+// the owner's pawn. False without either pawn.
+struct FOstraAIReactionCondition_InstigatorMovingIntoMyDirection : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorMovingIntoMyDirection)
+    float MinimalAngle = 90.0f;
+    float MinimalSpeed = 10.0f;
+};
+
+// The negation of the base's test (true without either pawn).
+struct FOstraAIReactionCondition_InstigatorNotMovingIntoMyDirection : FOstraAIReactionCondition_InstigatorMovingIntoMyDirection
+{
+    QS_DERIVED_STRUCT(FOstraAIReactionCondition_InstigatorNotMovingIntoMyDirection, FOstraAIReactionCondition_InstigatorMovingIntoMyDirection)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    bool Check(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry, const UOstraAIStub* Instigator, const UOstraAIStub* AbilityTarget,
+               const FGameplayTag& SignalSituation) const override;
+};
+
+// The owner's board leads along no spline; false without its board (not inverted).
+struct FOstraAIReactionCondition_IsNotFollowingSpline : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsNotFollowingSpline)
+    bool bInvert = false;
+};

@@ -15,7 +15,9 @@ class UOstraAIBoard;
 class UOstraAIReactionsController;
 class UOstraAIStub;
 struct FOstraAIHandledSituations;
+struct FOstraAIRunningReactionContext;
 struct FOstraAILogicTree_ExecutionContext;
+struct FOstraAIEvent;
 struct FOstraAIService_LogicTree;
 struct FOstraAISimpleFloatRange;
 
@@ -27,10 +29,22 @@ struct FOstraAIRegisteredReaction
     std::vector<const FOstraAIHandledSituations*> HandledSituations;
 };
 
-// The raised situation as the signal-for-stub operation receives it.
-struct FOstraAISituationContext
+// A raised situation on its way to a reaction attempt.
+struct FExecuteReactionParams
 {
+    // The agent that caused it (may be none); its location is the fallback origin.
     TWeakObjectPtr<UOstraAIStub> Instigator;
+    // A second agent involved, the target of an ability (may be none).
+    TWeakObjectPtr<UOstraAIStub> Target;
+    // The event being processed, when the situation came with one; not kept beyond the attempt.
+    const FOstraAIEvent* Event = nullptr;
+    // The situation as the caller signalled it (may differ from the processor's).
+    FGameplayTag SignalSituation;
+    // A reaction parameter record that replaces the configured reaction; empty for none.
+    FInstancedStruct OverrideReaction;
+    bool bResumed = false;
+    // Every condition is skipped, and so are their start notifications.
+    bool bIgnoreParams = false;
 };
 
 class UOstraAISituationProcessor : public UObject
@@ -41,19 +55,30 @@ public:
     virtual void Initialize() {}
     virtual void Deinitialize() {}
     virtual void Tick(float DeltaSeconds) {}
-    // Signals the situation to the agent, which may start or override its reaction; nothing until the situation
-    // processors exist.
+    // Every AI event the reactions controller dispatches; nothing here.
+    virtual void OnEvent(const FOstraAIEvent& Event) {}
+    // The situation happened, caused by Instigator: every registered agent tries to react (nothing for none).
+    virtual void Execute(UOstraAIStub* Instigator);
+    // The situation happened to the agent: a registered agent tries to react with a copy of its entries; nothing for
+    // an agent that registered none.
     virtual void ExecuteForStub(UOstraAIStub* Stub, UOstraAIStub* Instigator, bool bResumed, const FGameplayTag& SignalSituation,
-                                const FInstancedStruct& OverrideReaction, bool bIgnoreConditions)
-    {
-    }
-    // Tries the agent's entries for the situation; true when a reaction was signalled. False until the situation
-    // processors exist.
-    virtual bool ExecuteForStubWithSituations(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>& Situations,
-                                              const FOstraAISituationContext& Situation)
+                                const FInstancedStruct& OverrideReaction, bool bIgnoreConditions);
+    // The same with every condition skipped.
+    void ForceExecuteForStub(UOstraAIStub* Stub, UOstraAIStub* Instigator, bool bResumed, const FGameplayTag& SignalSituation,
+                             const FInstancedStruct& OverrideReaction);
+    // The reaction attempt over the agent's entries, highest priority first; true when a reaction was chosen. False
+    // here, until the reaction attempt exists.
+    virtual bool TryReact(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>& Situations,
+                          const FExecuteReactionParams& Params)
     {
         return false;
     }
+    // The running reaction this processor started is being replaced by another's; nothing here.
+    virtual void OnReactionInterrupted(const FOstraAIRunningReactionContext& Running) {}
+    virtual void OnPlayerStubInitialized(UOstraAIStub* Stub) {}
+    // An agent registered its first entry with this processor, and left it; nothing here.
+    virtual void OnStubRegistered(UOstraAIStub* Stub) {}
+    virtual void OnStubUnregistered(UOstraAIStub* Stub) {}
     // Every precondition passes with no owner, entry, instigator or target (an empty list passes).
     bool ArePreConditionsMet() const;
     // Enters the entry for the service's agent, keeping the entries by priority, highest first (one per priority:

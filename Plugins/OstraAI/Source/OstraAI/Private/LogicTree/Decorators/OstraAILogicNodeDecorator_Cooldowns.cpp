@@ -109,25 +109,6 @@ bool ActsAtEnd(TMode Mode, const FOstraAILogicTree_ExecutionContext& Context)
 
 FString IdentifierText(FName Identifier) { return Identifier.ToString(); }
 
-UOstraAIStub* FirstStandardTicketHolder(const UOstraAIBoard& Board)
-{
-    for (const auto& [Type, Entry] : Board.TicketBoard)
-    {
-        if (Type != TAG_OstraAI_Ticket_Standard)
-        {
-            continue;
-        }
-        for (const TWeakObjectPtr<UOstraAIStub>& Held : Entry.Holders)
-        {
-            if (UOstraAIStub* Holder = Held.Get())
-            {
-                return Holder;
-            }
-        }
-    }
-    return nullptr;
-}
-
 FString IdentifierErrors(const char* Kind, EOstraAIIdentificationMode Mode, FName Name, const FGameplayTag& Tag)
 {
     if (Mode == EOstraAIIdentificationMode::Name && Name.IsNone())
@@ -311,7 +292,7 @@ void FTemp_OstraAILogicNodeDecorator_SetTicketCooldown::ActivateCooldown(FOstraA
     const UOstraAIBoard* StubBoard = Stub ? Stub->GetAIBoard() : nullptr;
     UOstraAIStub* Base = bUseConfigOfTargetsAttacker ? (StubBoard ? StubBoard->GetTarget() : nullptr) : Stub;
     const UOstraAIBoard* BaseBoard = Base ? Base->GetAIBoard() : nullptr;
-    UOstraAIStub* Holder = BaseBoard ? FirstStandardTicketHolder(*BaseBoard) : nullptr;
+    UOstraAIStub* Holder = BaseBoard ? UOstraAITicketsController::FirstHolderOf(*BaseBoard, TAG_OstraAI_Ticket_Standard) : nullptr;
     const UOstraAIDef* Definition = Holder ? Holder->GetAIDefinition() : nullptr;
     const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
     UOstraAICooldownController* Cooldowns = OstraAILogicTree::GetCooldownController();

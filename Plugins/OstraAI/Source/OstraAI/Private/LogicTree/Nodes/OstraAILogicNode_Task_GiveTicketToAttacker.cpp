@@ -5,6 +5,7 @@
 #include "LogicTree/OstraAILogicTreeRandom.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConfig.h"
+#include "OstraAIControllers.h"
 #include "OstraAIDef.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
@@ -33,25 +34,9 @@ UOstraAIBoard::FTicketEntry* FindTicketEntry(UOstraAIBoard& Board, const FGamepl
     return nullptr;
 }
 
-UOstraAIStub* FirstHolder(const UOstraAIBoard::FTicketEntry* Entry)
-{
-    if (!Entry)
-    {
-        return nullptr;
-    }
-    for (const TWeakObjectPtr<UOstraAIStub>& Holder : Entry->Holders)
-    {
-        if (UOstraAIStub* Stub = Holder.Get())
-        {
-            return Stub;
-        }
-    }
-    return nullptr;
-}
-
 void TakeBack(UOstraAIBoard::FTicketEntry& Entry, UOstraAIStub* Holder, const FGameplayTag& Type)
 {
-    std::erase_if(Entry.Holders, [Holder](const TWeakObjectPtr<UOstraAIStub>& Held) { return Held.Get() == Holder; });
+    std::erase_if(Entry.Holders, [Holder](const UOstraAIBoard::FTicketHolder& Held) { return Held.Get() == Holder; });
     if (UOstraAIBoard* HolderBoard = Holder ? Holder->GetAIBoard() : nullptr)
     {
         std::erase_if(HolderBoard->HeldTickets, [&Type](const UOstraAIBoard::FHeldTicket& Ticket) { return Ticket.Type == Type; });
@@ -110,7 +95,7 @@ UOstraAIStub* FOstraAILogicNode_Task_GiveTicketToAttacker::ChooseAttacker(const 
         return Best;
     }
     case EMethod::Helper:
-        return Board ? FirstHolder(FindTicketEntry(*Board, TAG_OstraAI_Ticket_Helper)) : nullptr;
+        return Board ? UOstraAITicketsController::FirstHolderOf(*Board, TAG_OstraAI_Ticket_Helper) : nullptr;
     case EMethod::RecentlyHit:
     {
         UOstraAIStub* Recent = Board ? Board->Combat.RecentAttacker.Get() : nullptr;
@@ -182,7 +167,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_GiveTicketToAttacker::OnB
         });
     }
     UOstraAIStub* Chosen = ChooseAttacker(*Stub, Candidates);
-    UOstraAIStub* Holder = FirstHolder(Entry);
+    UOstraAIStub* Holder = UOstraAITicketsController::FirstHolderOf(*Board, TicketType);
     if (!Chosen || Chosen == Holder)
     {
         return EStatus::Failed;

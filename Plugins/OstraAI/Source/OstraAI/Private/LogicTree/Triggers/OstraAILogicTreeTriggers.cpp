@@ -85,12 +85,6 @@ UOstraAIStub* TargetOf(const UOstraAIStub* Stub)
     return Board ? Board->GetTarget() : nullptr;
 }
 
-EOstraAIAttitude TriggerAttitude(const UOstraAIStub* From, const UOstraAIStub* Towards)
-{
-    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    return AI ? AI->GetAttitude(From, Towards) : EOstraAIAttitude::Neutral;
-}
-
 // The agent's own defence of exactly the tag finished, and no damage or death reaction runs.
 bool FinishedOwnDefence(const FOstraAILogicTree_ProcessingInstance& Instance, const FOstraAIEvent& Event, const FGameplayTag& DefenceTag)
 {
@@ -211,7 +205,7 @@ bool FOstraAILogicNode_Trigger_EnemyHitMe::Matches(const FOstraAILogicTree_Proce
 {
     const auto* Payload = IsListenedEvent(Event) ? PayloadAs<FOstraAI_AttackHit_Payload>(Event) : nullptr;
     return Payload && Payload->Target.Get() == AgentOfInstance(Instance) &&
-           TriggerAttitude(Payload->Attacker.Get(), Payload->Target.Get()) != EOstraAIAttitude::Friendly;
+           UOstraAISubsystem::GetAttitudeOfStubs(Payload->Attacker.Get(), Payload->Target.Get()) != EOstraAIAttitude::Friendly;
 }
 
 FGameplayTag FOstraAILogicNode_Trigger_IHitAnEnemy::GetEventTag() const { return TAG_OstraAI_Event_AttackHit; }
@@ -219,7 +213,7 @@ bool FOstraAILogicNode_Trigger_IHitAnEnemy::Matches(const FOstraAILogicTree_Proc
 {
     const auto* Payload = IsListenedEvent(Event) ? PayloadAs<FOstraAI_AttackHit_Payload>(Event) : nullptr;
     const UOstraAIStub* Agent = AgentOfInstance(Instance);
-    return Payload && Payload->Attacker.Get() == Agent && TriggerAttitude(Agent, Payload->Target.Get()) != EOstraAIAttitude::Friendly;
+    return Payload && Payload->Attacker.Get() == Agent && UOstraAISubsystem::GetAttitudeOfStubs(Agent, Payload->Target.Get()) != EOstraAIAttitude::Friendly;
 }
 
 FGameplayTag FOstraAILogicNode_Trigger_MyAttackWasDefended::GetEventTag() const { return TAG_OstraAI_Event_AttackDefended; }
