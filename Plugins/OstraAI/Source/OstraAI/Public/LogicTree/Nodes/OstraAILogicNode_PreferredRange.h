@@ -4,6 +4,7 @@
 // whose range holds the distance most deeply (strictly inside; ties compete together), one of their action nodes by
 // weight. PerformBestNodeFromPreferredRangeNodes injects that node into MAIN.
 #include "LogicTree/Nodes/OstraAILogicNode_Task.h"
+#include "Object/Range.h"
 
 #include <functional>
 
