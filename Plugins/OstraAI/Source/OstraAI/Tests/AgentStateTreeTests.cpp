@@ -1398,3 +1398,39 @@ TEST_F(AgentStateTreeTest, AnAreaPointLiesInsideTheAreaAtGroundHeight)
     }
 }
 } // namespace
+
+namespace
+{
+// The tagged agents at 300 and 100 (the nearest, registered second) and an untagged one at 50.
+TEST_F(AgentStateTreeTest, TheNearestTaggedAgentIsWrittenToTheTaskAndThroughItsReference)
+{
+    std::vector<UAgentTestStub*> Stubs;
+    for (const auto& [Id, X, bTagged] : {std::tuple{9u, 300.0, true}, std::tuple{11u, 100.0, true}, std::tuple{13u, 50.0, false}})
+    {
+        UAgentTestStub* Other = MakeStub(Id);
+        GivePawn(Other);
+        AI()->RegisterStub(Other);
+        Other->Location = FVector(X, 0, 0);
+        if (bTagged)
+            Other->AddTag(TAG_OstraAI_Def_IsCivilian);
+        Stubs.push_back(Other);
+    }
+    struct FCase
+    {
+        FGameplayTag Tag;
+        UOstraAIStub* Expected;
+    };
+    for (const FCase& Case : {FCase{TAG_OstraAI_Def_IsCivilian, Stubs[1]}, FCase{TAG_OstraAI_Def_IsBoss, nullptr}})
+    {
+        FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData Data;
+        Data.Tag = Case.Tag;
+        Data.FoundStub = Stubs[2];
+        FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_FindNearestStubWithTag(), FInstancedStruct::Make(Data), "FoundStubRef", "AIStub"));
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+        const auto* Written = static_cast<const FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData*>(
+            Run.Context.GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()));
+        EXPECT_EQ(Written->FoundStub, Case.Expected) << Case.Tag.ToString();
+        EXPECT_EQ(Run.Probe()->AIStub, Case.Expected) << "through the reference";
+    }
+}
+} // namespace
