@@ -1,5 +1,8 @@
 // Small rules of the character and traversal classes: the player's state rules and the sweep test's shape.
 #include "AI/StateTree/QuillstoneAIStateTreeCondition_isRaining.h"
+#include "AI/StateTree/QuillstoneAIStateTreePropertyFunc_AIStub_GetRestrictedAreaReactionTime.h"
+#include "GuardAreaInterface.h"
+#include "OstraAIBoard.h"
 #include "AI/StateTree/StateTree.h"
 #include "AI/StateTree/StateTreeExecutionContext.h"
 #include "AI/StateTree/StateTreeSchema.h"
@@ -311,3 +314,89 @@ TEST_F(SmallOverridesTest, ACharactersOwnedTagsAreItsAbilitySystemsAndNoneWithou
     Tags->GetOwnedGameplayTags(Owned);
     EXPECT_TRUE(Owned.IsEmpty());
 }
+
+namespace
+{
+// A guard area whose reaction time the test sets (-1: none of its own).
+class UReactionTimeGuardArea : public UObject, public IGuardAreaInterface
+{
+    QS_CLASS(UReactionTimeGuardArea, UObject)
+public:
+    AActor* GetGuardAreaActor() override { return nullptr; }
+    bool IsInside(const FVector&) const override { return false; }
+    bool IsInsideCombatBuffer(const FVector&) const override { return false; }
+    FVector GetClosestEdgePoint(const FVector& Location) const override { return Location; }
+    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return Location; }
+    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
+    bool IsRestricted() const override { return true; }
+    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
+    float GetReactionTimeOverride() const override { return ReactionTime; }
+    float ReactionTime = -1.0f;
+};
+
+struct FReactionTimeProbeData
+{
+    QS_STRUCT(FReactionTimeProbeData)
+    float Time = -1.0f;
+};
+struct FReactionTimeProbeTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FReactionTimeProbeTask, FStateTreeTaskBase)
+    const UScriptStruct* GetInstanceDataType() const override { return FReactionTimeProbeData::StaticStruct(); }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UReactionTimeGuardArea, "QuillstoneTests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
+QS_IMPLEMENT_STRUCT(FReactionTimeProbeData, "QuillstoneTests", [](auto& S) { QS_PROPERTY(S, Time); })
+QS_IMPLEMENT_STRUCT(FReactionTimeProbeTask, "QuillstoneTests")
+
+namespace
+{
+// The function's time reaches a probe task of the agent's tree: the area's own time, else the default of 7 s;
+// without a guard area the result keeps its 0.
+TEST_F(SmallOverridesTest, TheRestrictedAreaReactionTimeIsTheGuardAreasOwnElseTheDefault)
+{
+    auto* Stub = NewObject<UTestAIStub>(World());
+    auto* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<URainTestSchema>(Tree);
+    FStateTreeState& State = Tree->States.emplace_back();
+    State.Name = FName("Read");
+    FReactionTimeProbeTask Probe;
+    Probe.Name = FName("Probe");
+    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Probe);
+    FQuillstoneAIStateTreePropertyFunc_AIStub_GetRestrictedAreaReactionTime Function;
+    Function.Name = FName("Time");
+    FQuillstoneAIStateTreePropertyFunc_AIStub_GetRestrictedAreaReactionTime_InstanceData Defaults;
+    Defaults.DefaultTime = 7.0f;
+    FStateTreePropertyBinding& ToProbe = Tree->Bindings.emplace_back();
+    ToProbe.Source.Function.Node = FInstancedStruct::Make(Function);
+    ToProbe.Source.Function.InstanceData = FInstancedStruct::Make(Defaults);
+    ToProbe.Source.Path = "Result";
+    ToProbe.TargetNode = FName("Probe");
+    ToProbe.TargetPath = "Time";
+    FStateTreePropertyBinding& ToAgent = Tree->Bindings.emplace_back();
+    ToAgent.Source.Context = FName("AIStub");
+    ToAgent.TargetNode = FName("Time");
+    ToAgent.TargetPath = "AIStub";
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    auto Read = [&] {
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Stub, *Tree, Data);
+        Context.SetContextDataByName(FName("AIStub"), Stub);
+        EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        const float Time = static_cast<const FReactionTimeProbeData*>(Context.GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()))->Time;
+        Context.Stop();
+        return Time;
+    };
+    EXPECT_EQ(Read(), 0.0f) << "no board, no guard area";
+    Stub->Board = NewObject<UOstraAIBoard>(Stub);
+    auto* Area = NewObject<UReactionTimeGuardArea>(World());
+    Stub->Board->Combat.GuardArea = Area;
+    EXPECT_EQ(Read(), 7.0f);
+    Area->ReactionTime = 2.5f;
+    EXPECT_EQ(Read(), 2.5f);
+    Area->ReactionTime = 0.0f;
+    EXPECT_EQ(Read(), 7.0f) << "a time of 0 is none of its own";
+    Tree->MarkAsGarbage();
+}
+} // namespace

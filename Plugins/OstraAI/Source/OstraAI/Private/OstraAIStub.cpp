@@ -1,4 +1,5 @@
 #include "OstraAIStub.h"
+#include "OstraDebugServiceSubsystem.h"
 #include "CommunityRow.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Definitions/DefinedNPCInterface.h"
@@ -411,7 +412,16 @@ void UOstraAIStub::Initialize()
             OstraAIService::InitializeServices(*Root);
         }
     }
-    // 11. The four debug text categories: the debug service never draws, so nothing registers with it.
+    // 11. The overlays' draw handlers (the debug service keeps them and never draws).
+    if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(GetWorld()))
+    {
+        const auto Handler = [this](void (UOstraAIStub::*Draw)(FOstraDebugCanvas&) const) {
+            return FOstraDebugServiceDrawHandler::CreateWeakLambda(this, [this, Draw](FOstraDebugCanvas& Canvas, const FOstraDebugServiceCategory&) { (this->*Draw)(Canvas); });
+        };
+        DebugNamesHandle = Debug->AddDrawCallback("ai.Names", Handler(&UOstraAIStub::DrawDebugName));
+        DebugAnimationsHandle = Debug->AddDrawCallback("ai.Animations", Handler(&UOstraAIStub::DrawDebugAnimations));
+        DebugActionsHandle = Debug->AddDrawCallback("ai.Actions", Handler(&UOstraAIStub::DrawDebugActions));
+    }
     // 12.
     StubState = uint8((StubState | StubStateInitialized) & ~StubStateDeinitialized);
     InitializedListeners.Broadcast(this);
@@ -675,6 +685,16 @@ void UOstraAIStub::Deinitialize()
     PerceptionRef.Reset();
     AbilitySystemRef.Reset();
     MovementRef.Reset();
+    // The draw handlers of the initialisation's step 11.
+    if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(GetWorld()))
+    {
+        Debug->RemoveFromCategory("ai.Names", DebugNamesHandle);
+        Debug->RemoveFromCategory("ai.Animations", DebugAnimationsHandle);
+        Debug->RemoveFromCategory("ai.Actions", DebugActionsHandle);
+    }
+    DebugNamesHandle.Reset();
+    DebugAnimationsHandle.Reset();
+    DebugActionsHandle.Reset();
     StubState = uint8((StubState & ~StubStateInitialized) | StubStateDeinitialized);
 }
 

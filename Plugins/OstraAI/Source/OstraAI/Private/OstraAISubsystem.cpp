@@ -111,7 +111,7 @@ void UOstraAISubsystem::Initialize(FSubsystemCollectionBase& Collection)
     }
     if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(GetWorld()))
     {
-        DebugInfoHandle = Debug->AddDrawCallback("ai.DebugInfo", FOstraDebugServiceDrawDelegate::CreateWeakLambda(this, [](UWorld*) {}));
+        DebugInfoHandle = Debug->AddDrawCallback("ai.DebugInfo", FOstraDebugServiceDrawHandler::CreateWeakLambda(this, [this](FOstraDebugCanvas& Canvas, const FOstraDebugServiceCategory&) { DrawDebugInfo(Canvas); }));
     }
     BuiltInActions.clear();
     BuiltInActions.emplace_back(TAG_OstraAI_Action_Generic_Wait.GetTag(), FInstancedStruct(FOstraAIActionFragment_Delay::StaticStruct()));

@@ -51,6 +51,9 @@ public:
 
 struct FOstraAILogicTree_ExecutionContext;
 
+class FOstraDebugCanvas;
+struct FAnimMontageInstance;
+
 class UOstraAIStub : public UActorStub
 {
     QS_CLASS(UOstraAIStub, UActorStub)
@@ -116,6 +119,13 @@ public:
     bool HasPawn() const { return Pawn.IsValid(); }
     // The pawn is there and not being destroyed, and the agent is initialised.
     bool IsInitializedAndHasPawn() const;
+    // The debug overlays above the NPC ("ai.Names", "ai.Animations", "ai.Actions"), each drawn only while the agent is
+    // initialised with its pawn and its anchor (the pawn's half-height above the agent, less 5, 50 and 35) is visible.
+    void DrawDebugName(FOstraDebugCanvas& Canvas) const;
+    void DrawDebugAnimations(FOstraDebugCanvas& Canvas) const;
+    void DrawDebugActions(FOstraDebugCanvas& Canvas) const;
+    // The name of the animation whose segment lies under the montage's position; empty when none does.
+    static FString GetMontageSegmentName(const FAnimMontageInstance& Instance);
     bool IsPlayer() const { return GetStubId() == 1; }
     AActor* GetActor() const;
     AAIController* GetAIController() const;

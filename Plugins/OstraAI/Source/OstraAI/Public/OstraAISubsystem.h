@@ -27,6 +27,7 @@ class APawn;
 class UActorStub;
 class UOstraAIAggressionController;
 class UOstraAIArea;
+class FOstraDebugCanvas;
 class UOstraAICombatController;
 class UOstraAIControllerBase;
 class UOstraAICooldownController;
@@ -155,6 +156,8 @@ public:
     void StopReactionsWithParams(const UScriptStruct* ParamsStruct);
     // The three lines the "ai.DebugInfo" overlay draws, from the counters.
     std::vector<FString> GetDebugInfoLines() const;
+    // Those lines in the screen's lower right corner, while "ov.ai.Subsystem" is above 0.
+    void DrawDebugInfo(FOstraDebugCanvas& Canvas) const;
 
     // Whether the pawn runs the stub-based AI: the AI switch is on and the pawn's actor-stub component holds an AI
     // agent that has its AI definition. False for a null pawn.

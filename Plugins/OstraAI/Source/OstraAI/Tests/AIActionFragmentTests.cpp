@@ -10,6 +10,7 @@
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "AI/PathFollowingComponent.h"
 #include "AIAgentFixture.h"
+#include "AIAbilityDoubles.h"
 #include "AnimNotify_OstraAI_Event.h"
 #include "Framework/CapsuleComponent.h"
 #include "SyncedAnimationSpot.h"
@@ -60,19 +61,6 @@ public:
 };
 QS_IMPLEMENT_CLASS(AActionTestController, "OstraAITests")
 
-// Records the reach it was given before it activated.
-class UActionTestReachAbility : public UOstraAIGameplayAbility
-{
-    QS_CLASS(UActionTestReachAbility, UOstraAIGameplayAbility)
-public:
-    void ActivateAbility(FGameplayAbilitySpecHandle Handle, const FGameplayAbilityActorInfo* ActorInfo, const FGameplayEventData* TriggerEventData) override
-    {
-        UOstraAIGameplayAbility::ActivateAbility(Handle, ActorInfo, TriggerEventData);
-        ReachAtActivation = Reach;
-    }
-    float Reach = 1.0f;
-    float ReachAtActivation = 0.0f;
-};
 QS_IMPLEMENT_CLASS(UActionTestReachAbility, "OstraAITests", [](auto& C) { QS_PROPERTY(C, Reach); })
 
 class UActionTestHeldAbility : public UOstraAIActionAbility

@@ -1,10 +1,20 @@
 #include "AIAgentFixture.h"
+#include "AIAbilityDoubles.h"
 #include "AgentStateTreeBuilder.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "OstraAIControllers.h"
 #include "OstraAIModule.h"
 #include "OstraAIService_LogicTree.h"
 #include "CommunityController.h"
+#include "OstraAIArea.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
+#include "ActionPointConditions.h"
+#include "ActorStubComponent.h"
+#include "Actors/ActionPoint.h"
+#include "Actors/ActionSlotComponent.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Framework/PrimitiveComponent.h"
+#include "Physics/PhysScene.h"
 #include "GuardAreaInterface.h"
 #include "Params/OstraAIParams.h"
 #include "Core/ModuleManager.h"
@@ -28,12 +38,15 @@ struct FSTProbeData
     float Float = -1.0f;
     float Float2 = -1.0f;
     FVector Vector{-1, -1, -1};
+    FVector Vector2{-1, -1, -1};
     FGameplayTag Tag;
     bool bBool = false;
     UOstraAIStub* AIStub = nullptr;
     int32 Int = 0;
     double Double = -1.0;
     FGameplayTagContainer Tags;
+    AActionPoint* Point = nullptr;
+    ACommunityObject* Object = nullptr;
 };
 struct FSTProbeTask : FOstraAIStateTreeTask
 {
@@ -47,12 +60,15 @@ QS_IMPLEMENT_STRUCT(FSTProbeData, "OstraAITests", [](auto& S) {
     QS_PROPERTY(S, Float);
     QS_PROPERTY(S, Float2);
     QS_PROPERTY(S, Vector);
+    QS_PROPERTY(S, Vector2);
     QS_PROPERTY(S, Tag);
     QS_PROPERTY(S, bBool);
     QS_PROPERTY(S, AIStub);
     QS_PROPERTY(S, Int);
     QS_PROPERTY(S, Double);
     QS_PROPERTY(S, Tags);
+    QS_PROPERTY(S, Point);
+    QS_PROPERTY(S, Object);
 })
 QS_IMPLEMENT_STRUCT(FSTProbeTask, "OstraAITests")
 // A guard area of everything with X below 100, whose edge is at X 100.
@@ -943,6 +959,478 @@ TEST_F(AgentStateTreeTest, TheCooldownConditionGatesAStateByTheAgentsCooldown)
         OstraAIService::Start(Service);
         EXPECT_EQ(Service.GetActiveStateName(), FName(Case.Entered)) << int32(Case.Mode) << Case.bInvert << Case.bCooldown;
         AI()->UnregisterStub(Stub, false);
+    }
+}
+} // namespace
+
+class UStateTreeRefusedAbility : public UGameplayAbility
+{
+    QS_CLASS(UStateTreeRefusedAbility, UGameplayAbility)
+public:
+    bool CanActivateAbility(FGameplayAbilitySpecHandle, const FGameplayAbilityActorInfo*, const FGameplayTagContainer*, const FGameplayTagContainer*,
+                            FGameplayTagContainer*) const override
+    {
+        return false;
+    }
+};
+QS_IMPLEMENT_CLASS(UStateTreeRefusedAbility, "OstraAITests")
+
+namespace
+{
+class AgentAbilityTaskTest : public AgentStateTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        AgentStateTreeTest::SetUp();
+        Stub = MakeStub(7);
+        APawn* Pawn = GivePawn(Stub);
+        Abilities = NewObject<UAbilitySystemComponent>(Pawn);
+        Pawn->AddOwnedComponent(Abilities);
+        Abilities->RegisterComponent();
+        Abilities->InitAbilityActorInfo(Pawn, Pawn);
+        AI()->RegisterStub(Stub);
+        ASSERT_EQ(Stub->GetAbilitySystemComponent(), Abilities);
+    }
+    static FInstancedStruct Reference(UClass* Class, float Reach = 1.0f)
+    {
+        FOstraAIStateTreeTask_AIStub_ExecuteAbility_InstanceData Data;
+        Data.AbilityReference.LinkedContainer = Class;
+        Data.AbilityReference.Parameters.AddProperty(FName("Reach"), EPropertyBagPropertyType::Float);
+        Data.AbilityReference.Parameters.SetValueFloat(FName("Reach"), Reach);
+        return FInstancedStruct::Make(Data);
+    }
+    static FOstraAIStateTreeTask_AIStub_ExecuteAbility Task(bool bAsync)
+    {
+        FOstraAIStateTreeTask_AIStub_ExecuteAbility Task;
+        Task.bAsync = bAsync;
+        return Task;
+    }
+    UGameplayAbility* Instance(const FAgentTaskRun& Run) const
+    {
+        FGameplayAbilitySpecHandle Handle;
+        Handle.Handle = Run.Data<FOstraAIStateTreeTask_AIStub_ExecuteAbility_InstanceData>().SpecHandle;
+        const FGameplayAbilitySpec* Spec = Abilities->FindAbilitySpecFromHandle(Handle);
+        return Spec ? Spec->GetPrimaryInstance() : nullptr;
+    }
+    UGameplayAbility* LastGranted() const
+    {
+        return Abilities->GetActivatableAbilities().empty() ? nullptr : Abilities->GetActivatableAbilities().back().GetPrimaryInstance();
+    }
+    UAbilitySystemComponent* Abilities = nullptr;
+};
+
+TEST_F(AgentAbilityTaskTest, AnAbilityTaskRunsUntilItsOwnAbilityEndsAndHandsItTheReferencesValues)
+{
+    FAgentTaskRun Run(*Stub, Task(false), Reference(UActionTestReachAbility::StaticClass(), 4.5f));
+    EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    auto* Ability = Cast<UActionTestReachAbility>(Instance(Run));
+    ASSERT_NE(Ability, nullptr);
+    EXPECT_TRUE(Ability->IsActive());
+    EXPECT_EQ(Ability->ReachAtActivation, 4.5f) << "the reference's values are written before the activation";
+    EXPECT_EQ(Abilities->FindAbilitySpecFromHandle(Ability->GetCurrentAbilitySpecHandle())->SourceObject.Get(), Stub->GetPawn());
+
+    // Another ability, with another spec handle, ends first: the task waits for its own.
+    FAgentTaskRun Other(*Stub, Task(true), Reference(UActionTestReachAbility::StaticClass()));
+    EXPECT_EQ(Other.Context->Tick(0.1f), EStateTreeRunStatus::Succeeded) << "an asynchronous task succeeds at once";
+    UGameplayAbility* OtherAbility = LastGranted();
+    ASSERT_NE(OtherAbility, Ability);
+    ASSERT_TRUE(OtherAbility->IsActive());
+    OtherAbility->K2_EndAbility();
+    EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Running);
+    Ability->CancelAbility();
+    EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Succeeded) << "a cancelled ability has ended too";
+
+    // Leaving the state takes its callbacks off the ability system; an asynchronous task bound none.
+    FAgentTaskRun Bound(*Stub, Task(false), Reference(UActionTestReachAbility::StaticClass()));
+    EXPECT_TRUE(Abilities->OnAbilityEnded.IsBound());
+    EXPECT_TRUE(Abilities->AbilityFailedCallbacks.IsBound());
+    Bound.Context->Stop();
+    Run.Context->Stop();
+    EXPECT_FALSE(Abilities->OnAbilityEnded.IsBound());
+    EXPECT_FALSE(Abilities->AbilityFailedCallbacks.IsBound());
+    FAgentTaskRun Async(*Stub, Task(true), Reference(UActionTestReachAbility::StaticClass()));
+    EXPECT_FALSE(Abilities->OnAbilityEnded.IsBound());
+    Async.Context->Stop();
+    EXPECT_TRUE(LastGranted()->IsActive()) << "an asynchronous ability outlives its state";
+}
+
+TEST_F(AgentAbilityTaskTest, AnAbilityTaskWithoutAnAbilityOrARefusedActivationIsStopped)
+{
+    struct FCase
+    {
+        const char* Name;
+        UClass* Class;
+        bool bAsync;
+    };
+    for (const FCase& Case : {FCase{"no class", nullptr, false}, FCase{"not an ability", APawn::StaticClass(), false},
+                              FCase{"refused", UStateTreeRefusedAbility::StaticClass(), false}, FCase{"refused, asynchronous", UStateTreeRefusedAbility::StaticClass(), true}})
+    {
+        FAgentTaskRun Run(*Stub, Task(Case.bAsync), Reference(Case.Class));
+        EXPECT_EQ(Run.Data<FOstraAIStateTreeTask_AIStub_ExecuteAbility_InstanceData>().Status, EStateTreeRunStatus::Stopped) << Case.Name;
+        const UGameplayAbility* Granted = Instance(Run);
+        EXPECT_FALSE(Granted && Granted->IsActive()) << Case.Name;
+        EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Running) << Case.Name << ": a stopped task lets its state go on";
+        Run.Context->Stop();
+    }
+    EXPECT_FALSE(Abilities->OnAbilityEnded.IsBound());
+}
+} // namespace
+
+// Tells whether the point is open, and how the last point was asked.
+struct FSTTestOpenCondition : FActionPointCondition_Base
+{
+    QS_DERIVED_STRUCT(FSTTestOpenCondition, FActionPointCondition_Base)
+    bool Test(const FActionPointCondition_Context& Context) const override
+    {
+        bAskedReacting = Context.bIsReacting;
+        return bOpen;
+    }
+    bool bOpen = true;
+    static inline bool bAskedReacting = false;
+};
+QS_IMPLEMENT_STRUCT(FSTTestOpenCondition, "OstraAITests", [](auto& S) { QS_PROPERTY(S, bOpen); })
+QS_DEFINE_NATIVE_TAG(TAG_TestMarket, "Community.Test.Market", "");
+QS_DEFINE_NATIVE_TAG(TAG_TestForge, "Community.Test.Forge", "");
+
+namespace
+{
+// An agent of community 4 whose pawn carries the stub component bound to it, among action points of one slot each.
+class AgentCommunityNodeTest : public AgentStateTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        AgentStateTreeTest::SetUp();
+        Stub = MakeStub(7);
+        Stub->CommunityNumber = 4;
+        APawn* Pawn = GivePawn(Stub);
+        auto* Component = Cast<UActorStubComponent>(Pawn->AddComponentByClass(UActorStubComponent::StaticClass()));
+        Component->SetStub(Stub);
+        AI()->RegisterStub(Stub);
+        ASSERT_TRUE(Stub->IsInitializedAndHasPawn());
+    }
+    AActionPoint* Point(const FVector& Location, FGameplayTag Tag = TAG_TestMarket, bool bUnderRoof = true, bool bOpen = true)
+    {
+        AActionPoint* Point = World()->SpawnActorDeferred<AActionPoint>(AActionPoint::StaticClass(), FTransform(Location));
+        auto* Slot = Cast<UActionSlotComponent>(Point->AddComponentByClass(UActionSlotComponent::StaticClass(), false, FTransform()));
+        Slot->WorkCategory = FName("Trade");
+        Point->CommunityTags.AddTag(Tag);
+        Point->ActionPointLocation = bUnderRoof ? EActionPointLocation::UnderRoof : EActionPointLocation::Outside;
+        FSTTestOpenCondition Open;
+        Open.bOpen = bOpen;
+        Point->Conditions.push_back(FInstancedStruct::Make(Open));
+        Point->FinishSpawning(FTransform(Location));
+        return Point;
+    }
+    void Occupy(AActionPoint* Point, uint32 StubId = 99)
+    {
+        FCommunityObjectReservation Out;
+        ASSERT_TRUE(Point->Reserve(StubId, FName(), FName(), Out, false));
+    }
+    AActionPoint* Search(FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint_InstanceData Data, bool bReserve = false)
+    {
+        FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint Function;
+        Function.bReservePoint = bReserve;
+        FTreeBuilder Builder;
+        Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Builder.BindFunction(Function, FInstancedStruct::Make(Data), "Point", true);
+        FAgentTaskRun Run(*Stub, Builder.Link());
+        return Run.Data<FSTProbeData>().Point;
+    }
+    static FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint_InstanceData Market(float Distance = 100.0f)
+    {
+        FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint_InstanceData Data;
+        Data.Distance = Distance;
+        Data.Tag = TAG_TestMarket;
+        return Data;
+    }
+    // Whether the agent condition lets the agent's tree enter its first state.
+    bool Passes(FStateTreeEditorNode Condition)
+    {
+        FTreeBuilder Builder;
+        FStateTreeState& Pass = Builder.State("Pass");
+        Pass.EnterConditions.push_back(std::move(Condition));
+        Pass.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Builder.State("Else").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe2"));
+        Builder.BindContext("AIStub", "Cond");
+        FAgentTaskRun Run(*Stub, Builder.Link());
+        return Run.Context->GetActiveStateName() == FName("Pass");
+    }
+};
+
+TEST_F(AgentCommunityNodeTest, TheActionPointSearchMeasuresOverTheGroundAndTakesTheNearestUsablePoint)
+{
+    const FVector At = Stub->GetStubLocation();
+    AActionPoint* Far = Point(At + FVector(80, 0, 0));
+    AActionPoint* Near = Point(At + FVector(0, 50, 0));
+    EXPECT_EQ(Search(Market()), Near) << "50 over 80";
+    AActionPoint* Below = Point(At + FVector(10, 0, -500));
+    EXPECT_EQ(Search(Market(20.0f)), Below) << "10 away over the ground and 500 below counts as 10";
+    EXPECT_EQ(Search(Market()), Near) << "candidates are ranked by their distance in space";
+    Below->Destroy();
+
+    // What a point must offer: its tag (unless any will do), a roof (unless not asked), the user's acceptance, a
+    // free place; none left: no point.
+    Near->CommunityTags = FGameplayTagContainer(TAG_TestForge);
+    EXPECT_EQ(Search(Market()), Far);
+    auto Any = Market();
+    Any.bAnyTag = true;
+    EXPECT_EQ(Search(Any), Near);
+    Near->CommunityTags = FGameplayTagContainer(TAG_TestMarket);
+    Near->ActionPointLocation = EActionPointLocation::Outside;
+    EXPECT_EQ(Search(Market()), Far);
+    auto Open = Market();
+    Open.bUnderRoofCheck = false;
+    EXPECT_EQ(Search(Open), Near);
+    Near->ActionPointLocation = EActionPointLocation::UnderRoof;
+    Near->UserRestrictions.push_back({3, {5, 7}});
+    EXPECT_EQ(Search(Market()), Near) << "listed among the entry's ids";
+    Near->UserRestrictions.push_back({8, {}});
+    EXPECT_EQ(Search(Market()), Far) << "every entry must accept";
+    Near->UserRestrictions.clear();
+    Occupy(Near);
+    EXPECT_EQ(Search(Market()), Far);
+    Occupy(Far);
+    EXPECT_EQ(Search(Market()), nullptr);
+    EXPECT_TRUE(FSTTestOpenCondition::bAskedReacting) << "asked as for a reacting user by default";
+}
+
+TEST_F(AgentCommunityNodeTest, APointOfTheAgentsCommunityWithItsConditionsHeldWinsAndIsReservedWhenAsked)
+{
+    const FVector At = Stub->GetStubLocation();
+    AActionPoint* Near = Point(At + FVector(20, 0, 0));
+    AActionPoint* Own = Point(At + FVector(90, 0, 0));
+    Own->Communities = {4};
+    Occupy(Own);
+    EXPECT_EQ(Search(Market()), Own) << "its conditions decide, not its free places";
+    EXPECT_EQ(Search(Market(50.0f)), Near) << "beyond the distance it is passed over";
+    Own->Conditions.front().GetMutable<FSTTestOpenCondition>().bOpen = false;
+    EXPECT_EQ(Search(Market()), Near) << "closed and taken: not usable";
+
+    EXPECT_EQ(Stub->GetAssignedCommunityObject(), nullptr);
+    EXPECT_EQ(Search(Market(), true), Near);
+    EXPECT_EQ(Stub->GetAssignedCommunityObject(), Near);
+    FTreeBuilder Builder;
+    Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetCurrentAssignment(), {}, "Object", true);
+    FAgentTaskRun Run(*Stub, Builder.Link());
+    EXPECT_EQ(Run.Data<FSTProbeData>().Object, Near);
+}
+
+TEST_F(AgentCommunityNodeTest, UsingAndTestingACommunityObjectGoThroughThePawnsStub)
+{
+    const FVector At = Stub->GetStubLocation();
+    AActionPoint* Free = Point(At + FVector(300, 0, 0));
+    AActionPoint* Taken = Point(At + FVector(400, 0, 0));
+    Occupy(Taken);
+    AActionPoint* OwnTaken = Point(At + FVector(500, 0, 0));
+    OwnTaken->Communities = {4};
+    Occupy(OwnTaken);
+    AActionPoint* OwnClosed = Point(At + FVector(600, 0, 0), TAG_TestMarket, true, false);
+    OwnClosed->Communities = {4};
+    struct FCase
+    {
+        const char* Name;
+        ACommunityObject* Object;
+        bool bInvert, bPass;
+    };
+    for (const FCase& Case : {FCase{"free", Free, false, true}, FCase{"taken", Taken, false, false}, FCase{"taken, inverted", Taken, true, true},
+                              FCase{"taken, of the community", OwnTaken, false, true}, FCase{"closed, of the community", OwnClosed, false, false},
+                              FCase{"no object", nullptr, false, true}})
+    {
+        FOstraAIStateTreeCondition_AIStub_CanUseCommunityObject Condition;
+        Condition.bInvert = Case.bInvert;
+        FOstraAIStateTreeCondition_AIStub_CanUseCommunityObjectInstanceData Data;
+        Data.CommunityObject = Case.Object;
+        EXPECT_EQ(Passes(EditorNode(Condition, "Cond", FInstancedStruct::Make(Data))), Case.bPass) << Case.Name;
+    }
+
+    FOstraAIStateTreeTask_AIStub_UseCommunityObject_InstanceData Use;
+    Use.CommunityObject = Free;
+    FAgentTaskRun Run(*Stub, FOstraAIStateTreeTask_AIStub_UseCommunityObject(), FInstancedStruct::Make(Use));
+    EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+    EXPECT_EQ(Stub->GetAssignedCommunityObject(), Free);
+    EXPECT_EQ(Free->GetSlotOccupant(0), Stub->GetStubId());
+    // A pawn without the stub component reaches no NPC: nothing is used.
+    Stub->GetPawn()->FindComponentByClass<UActorStubComponent>()->SetStub(nullptr);
+    Use.CommunityObject = Taken;
+    FAgentTaskRun Unbound(*Stub, FOstraAIStateTreeTask_AIStub_UseCommunityObject(), FInstancedStruct::Make(Use));
+    EXPECT_EQ(Unbound.Status, EStateTreeRunStatus::Running);
+    EXPECT_EQ(Stub->GetAssignedCommunityObject(), Free);
+}
+
+TEST_F(AgentCommunityNodeTest, TheSphereSweepLooksAlongTheAgentsFacing)
+{
+    // A wall 300 units to the agent's left (+Y), in the world's collision scene.
+    const FVector At = Stub->GetPawn()->GetActorLocation();
+    auto* Scene = dynamic_cast<FPhysScene*>(World()->GetCollisionScene());
+    ASSERT_NE(Scene, nullptr);
+    AActor* WallActor = World()->SpawnActor<AActor>();
+    auto* Wall = NewObject<UPrimitiveComponent>(WallActor, UPrimitiveComponent::StaticClass(), FName("Wall"));
+    WallActor->AddOwnedComponent(Wall);
+    WallActor->SetRootComponent(Wall);
+    Wall->SetWorldLocation(At + FVector(0, 300, 0));
+    FPhysShape Box;
+    Box.Type = FPhysShape::EType::Box;
+    Box.HalfExtent = FVector(50, 50, 200);
+    FBodyCollisionSettings Blocking;
+    Blocking.ObjectType = ECollisionChannel::ECC_WorldStatic;
+    Blocking.Responses.SetAllChannels(ECollisionResponse::ECR_Block);
+    FString Error;
+    ASSERT_NE(Scene->AddBody(Wall, WallActor, {Box}, FTransform(At + FVector(0, 300, 0)), Blocking, "Wall", Error), 0u) << Error;
+    struct FCase
+    {
+        float Yaw;
+        bool bRequireNoHit, bPass;
+    };
+    for (const FCase& Case : {FCase{0.0f, true, true}, FCase{0.0f, false, false}, FCase{90.0f, true, false}, FCase{90.0f, false, true}})
+    {
+        Stub->GetPawn()->SetActorRotation(FRotator(0.0f, Case.Yaw, 0.0f));
+        FOstraAIStateTreeCondition_AIStub_SphereCast_InstanceData Data;
+        Data.RelativeSweepVector = FVector(400, 0, 0);
+        Data.bRequireNoHit = Case.bRequireNoHit;
+        EXPECT_EQ(Passes(EditorNode(FOstraAIStateTreeCondition_AIStub_SphereSweepTest(), "Cond", FInstancedStruct::Make(Data))), Case.bPass)
+            << Case.Yaw << Case.bRequireNoHit;
+    }
+}
+} // namespace
+
+namespace
+{
+// The reaction functions read the running reaction of the agent; the modifier measures its instigator's moves.
+TEST_F(AgentStateTreeTest, ReactionFunctionsReadTheRunningReactionAndLeaveTheirValuesWithoutOne)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    UAgentTestStub* Intruder = MakeStub(9);
+    GivePawn(Intruder)->SetActorLocation(FVector(400, 0, 90));
+    Intruder->Location = FVector(400, 0, 90); // the double answers its own location
+    AI()->RegisterStub(Intruder);
+    auto ReadTree = [] {
+        FTreeBuilder Builder;
+        Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetReactionInstigator(), {}, "AIStub", true);
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetBodyLocation(), {}, "Vector", true);
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetReactionSituationOrigin(), {}, "Vector2", true);
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetSituationTagThatTriggeredReaction(), {}, "Tag", true);
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetIsReactionResumed(), {}, "bBool", true);
+        FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier_InstanceData Modifier;
+        Modifier.StartLocation = FVector(100, 0, 90);
+        Modifier.GuardModifier = FVector2D(1.0, 1.0);
+        Modifier.MaxTime = 10.0f;
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier(), FInstancedStruct::Make(Modifier), "Float", true);
+        return Builder.Link();
+    };
+    UStateTree* Tree = ReadTree();
+    {
+        FAgentTaskRun Run(*Stub, Tree);
+        const FSTProbeData& Probe = Run.Data<FSTProbeData>();
+        EXPECT_EQ(Probe.AIStub, nullptr);
+        EXPECT_EQ(Probe.Vector, FVector()) << "no instigator's pawn: the zero vector";
+        EXPECT_EQ(Probe.Vector2, FVector(0, 0, 0)) << "the origin keeps the function's own default";
+        EXPECT_FALSE(Probe.Tag.IsValid());
+        EXPECT_EQ(Probe.Float, 0.0f) << "no intruder: the modifier stays";
+    }
+    FOstraAIRunningReactionContext Reaction;
+    Reaction.Instigator = Intruder;
+    Reaction.Situation = TAG_OstraAI_Event_Alarm;
+    Reaction.Origin = FVector(5, 6, 7);
+    Reaction.bResumed = true;
+    Stub->GetAIBoard()->CurrentReaction = FInstancedStruct::Make(Reaction);
+    FAgentTaskRun Run(*Stub, Tree);
+    const FSTProbeData& Probe = Run.Data<FSTProbeData>();
+    EXPECT_EQ(Probe.AIStub, Intruder);
+    EXPECT_EQ(Probe.Vector, Intruder->GetPawn()->GetActorLocation());
+    EXPECT_EQ(Probe.Vector2, FVector(5, 6, 7));
+    EXPECT_EQ(Probe.Tag, TAG_OstraAI_Event_Alarm.GetTag());
+    EXPECT_TRUE(Probe.bBool);
+    EXPECT_FLOAT_EQ(Probe.Float, float(FVector::Dist2D(Intruder->GetStubLocation(), Stub->GetStubLocation()) - FVector::Dist2D(FVector(100, 0, 90), Stub->GetStubLocation())) / 100.0f)
+        << "the intruder's move away from the agent since the start location";
+}
+
+TEST_F(AgentStateTreeTest, TheNearestEnemyIsTheNearestLiveHostile)
+{
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    AI()->RegisterStub(Stub);
+    std::vector<UAgentTestStub*> Others;
+    for (uint32 Id : {9u, 11u, 13u})
+    {
+        UAgentTestStub* Other = MakeStub(Id);
+        GivePawn(Other);
+        Other->Location = FVector(100.0 * Id, 0, 90); // the double answers its own location
+        AI()->RegisterStub(Other);
+        Others.push_back(Other);
+    }
+    FTreeBuilder Builder;
+    Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+    Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetNearestEnemy(), {}, "AIStub", true);
+    UStateTree* Tree = Builder.Link();
+    EXPECT_EQ(FAgentTaskRun(*Stub, Tree).Data<FSTProbeData>().AIStub, nullptr) << "no hostiles: unchanged";
+    Stub->GetAIBoard()->BP_AddHostile(Others[2]);
+    Stub->GetAIBoard()->BP_AddHostile(Others[1]);
+    EXPECT_EQ(FAgentTaskRun(*Stub, Tree).Data<FSTProbeData>().AIStub, Others[1]);
+}
+
+TEST_F(AgentStateTreeTest, AnAreaPointLiesInsideTheAreaAtGroundHeight)
+{
+    UOstraAIArea* Area = NewObject<UOstraAIArea>(World());
+    Area->Id = FName("Yard");
+    Area->WorldPoints = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+    Area->WorldBBox = FBox2D(FVector2D(0, 0), FVector2D(100, 50));
+    AI()->RegisteredAreas[Area->Id] = Area;
+    for (const char* Name : {"Yard", "Nowhere"})
+    {
+        FOstraAIStateTreeTask_GenerateRandomPointInsideArea_InstanceData Data;
+        Data.AreaId = FName(Name);
+        Data.Result = FVector(-1, -1, -1);
+        FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_GenerateRandomPointInsideArea(), FInstancedStruct::Make(Data)));
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+        const auto& Point = static_cast<const FOstraAIStateTreeTask_GenerateRandomPointInsideArea_InstanceData*>(
+                                Run.Context.GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()))
+                                ->Result;
+        if (FName(Name) == Area->Id)
+            EXPECT_TRUE(Area->Contains(FVector2D(Point.X, Point.Y)) && Point.Z == 0.0) << Point.X << "," << Point.Y << "," << Point.Z;
+        else
+            EXPECT_EQ(Point, FVector(-1, -1, -1)) << "no such area: unchanged";
+    }
+}
+} // namespace
+
+namespace
+{
+// The tagged agents at 300 and 100 (the nearest, registered second) and an untagged one at 50.
+TEST_F(AgentStateTreeTest, TheNearestTaggedAgentIsWrittenToTheTaskAndThroughItsReference)
+{
+    std::vector<UAgentTestStub*> Stubs;
+    for (const auto& [Id, X, bTagged] : {std::tuple{9u, 300.0, true}, std::tuple{11u, 100.0, true}, std::tuple{13u, 50.0, false}})
+    {
+        UAgentTestStub* Other = MakeStub(Id);
+        GivePawn(Other);
+        AI()->RegisterStub(Other);
+        Other->Location = FVector(X, 0, 0);
+        if (bTagged)
+            Other->AddTag(TAG_OstraAI_Def_IsCivilian);
+        Stubs.push_back(Other);
+    }
+    struct FCase
+    {
+        FGameplayTag Tag;
+        UOstraAIStub* Expected;
+    };
+    for (const FCase& Case : {FCase{TAG_OstraAI_Def_IsCivilian, Stubs[1]}, FCase{TAG_OstraAI_Def_IsBoss, nullptr}})
+    {
+        FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData Data;
+        Data.Tag = Case.Tag;
+        Data.FoundStub = Stubs[2];
+        FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_FindNearestStubWithTag(), FInstancedStruct::Make(Data), "FoundStubRef", "AIStub"));
+        EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
+        const auto* Written = static_cast<const FOstraAIStateTreeTask_FindNearestStubWithTag_InstanceData*>(
+            Run.Context.GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()));
+        EXPECT_EQ(Written->FoundStub, Case.Expected) << Case.Tag.ToString();
+        EXPECT_EQ(Run.Probe()->AIStub, Case.Expected) << "through the reference";
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "OstraAIService_LogicTree.h"
+#include "OstraDebugCanvas.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "StateTree/OstraAIStateTreeTask_AIStub_DebugText.h"
 #include "AI/StateTree/StateTree.h"
@@ -75,6 +76,10 @@ protected:
     {
         return FOstraDebugServiceDrawDelegate::CreateLambda([&Calls](UWorld*) { ++Calls; });
     }
+    static FOstraDebugServiceDrawHandler Handler(int32& Calls)
+    {
+        return FOstraDebugServiceDrawHandler::CreateLambda([&Calls](FOstraDebugCanvas&, const FOstraDebugServiceCategory&) { ++Calls; });
+    }
 };
 } // namespace
 
@@ -97,11 +102,11 @@ TEST_F(DebugServiceTest, CategoriesNeverExistSoCategoryAddsAnswerEmptyHandles)
 {
     ASSERT_NE(Service(), nullptr);
     int32 Calls = 0;
-    EXPECT_FALSE(Service()->AddDrawCallback("ai.ST", Callback(Calls)).IsValid());
+    EXPECT_FALSE(Service()->AddDrawCallback("ai.ST", Handler(Calls)).IsValid());
     EXPECT_FALSE(Service()->AddToCategory("ai.LT", Callback(Calls)).IsValid());
     Service()->RemoveFromCategory("ai.ST", FDelegateHandle());
 
-    const FDelegateHandle Always = Service()->AddAlwaysDrawn(Callback(Calls));
+    const FDelegateHandle Always = Service()->AddAlwaysDrawn(Handler(Calls));
     EXPECT_TRUE(Always.IsValid());
     Loop.Tick();
     EXPECT_EQ(Calls, 0); // kept, never drawn
@@ -162,3 +167,43 @@ TEST_F(DebugServiceTest, TheLogicTreeTeardownLetsItsExecutionsGo)
     EXPECT_EQ(Shared.use_count(), 1); // still held elsewhere, not destroyed
     Service.Teardown(nullptr); // no world, no service: nothing further
 }
+
+namespace
+{
+// The task's text over an agent at the origin, seen from 500 units behind it.
+TEST_F(DebugServiceTest, ADebugTextFillsItsAtTokensAndEndsWithErrorAtAnUnknownOne)
+{
+    auto* Stub = NewObject<UTestAIStub>(World());
+    Stub->Id = 42;
+    FInstancedPropertyBag Params;
+    Params.AddProperty(FName("State"), EPropertyBagPropertyType::String);
+    Params.SetValueString(FName("State"), "Idle");
+    Params.AddProperty(FName("Count"), EPropertyBagPropertyType::Int32);
+    Params.SetValueInt32(FName("Count"), 3);
+    FOstraDebugCanvas Canvas(640, 360, 1.0f, FOstraDebugCanvasView{FVector(-500, 0, 0), FRotator(), 90.0f});
+
+    FOstraAIStateTreeTask_AIStub_DebugText Known;
+    Known.Text = "State {@State} x{@Count}\n{red}hot";
+    Known.ScreenOffset = FVector2D(0, 10);
+    FDebugTextRun KnownRun(Known, Stub, &Params);
+    ASSERT_EQ(KnownRun.Context.Start(), EStateTreeRunStatus::Running);
+    const auto& Task = KnownRun.Tree->States[0].Tasks[0].Node.Get<FOstraAIStateTreeTask_AIStub_DebugText>();
+    Task.DrawDebugText(Canvas, KnownRun.Data());
+    EXPECT_EQ(Canvas.GetDrawnLines(), (std::vector<FString>{"State Idle x3", "hot"}));
+    ASSERT_FALSE(Canvas.GetDrawn().empty());
+    EXPECT_EQ(Canvas.GetDrawn().back().Color, (FColor{255, 0, 0, 255})) << "another token reaches the canvas as markup";
+    EXPECT_EQ(Canvas.GetDrawn().front().Position.Y, 190.0) << "the projected point plus the screen offset";
+
+    // A second text of the agent goes on in its section, below the first; an unknown token ends it.
+    FOstraAIStateTreeTask_AIStub_DebugText Unknown;
+    Unknown.Text = "A {@Missing} B {@State}";
+    FDebugTextRun UnknownRun(Unknown, Stub, &Params);
+    ASSERT_EQ(UnknownRun.Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(UnknownRun.Data().Name, KnownRun.Data().Name);
+    UnknownRun.Tree->States[0].Tasks[0].Node.Get<FOstraAIStateTreeTask_AIStub_DebugText>().DrawDebugText(Canvas, UnknownRun.Data());
+    EXPECT_EQ(Canvas.GetDrawnLines().back(), "A ERROR");
+    EXPECT_EQ(Canvas.GetDrawn().back().Position.Y, 190.0 + 2 * 16.0);
+    KnownRun.Context.Stop();
+    UnknownRun.Context.Stop();
+}
+} // namespace

@@ -14,7 +14,7 @@ UOstraDebugServiceSubsystem* UOstraDebugServiceSubsystem::GetDebugServiceSubsyst
     return World ? World->GetSubsystem<UOstraDebugServiceSubsystem>() : nullptr;
 }
 
-FDelegateHandle UOstraDebugServiceSubsystem::AddDrawCallback(FName Category, FOstraDebugServiceDrawDelegate Callback)
+FDelegateHandle UOstraDebugServiceSubsystem::AddDrawCallback(FName Category, FOstraDebugServiceDrawHandler Callback)
 {
     auto It = Categories.find(Category);
     return It != Categories.end() ? It->second.DrawCallbacks.Add(std::move(Callback)) : FDelegateHandle();
@@ -34,7 +34,7 @@ void UOstraDebugServiceSubsystem::RemoveFromCategory(FName Category, FDelegateHa
     }
 }
 
-FDelegateHandle UOstraDebugServiceSubsystem::AddAlwaysDrawn(FOstraDebugServiceDrawDelegate Callback) { return AlwaysDrawn.Add(std::move(Callback)); }
+FDelegateHandle UOstraDebugServiceSubsystem::AddAlwaysDrawn(FOstraDebugServiceDrawHandler Callback) { return AlwaysDrawn.Add(std::move(Callback)); }
 
 void UOstraDebugServiceSubsystem::RemoveAlwaysDrawn(FDelegateHandle Handle) { AlwaysDrawn.Remove(Handle); }
 

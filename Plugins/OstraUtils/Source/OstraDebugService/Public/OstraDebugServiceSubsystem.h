@@ -1,7 +1,8 @@
 #pragma once
-// The on-screen debugging service: systems register draw callbacks under named categories or in an always-drawn
-// list. It keeps its registry and never draws: no category is ever created, so an add to a category answers an
-// empty handle, and nothing ever invokes the always-drawn list. The AI calls these on every agent.
+// The on-screen debugging service: systems register draw handlers (called with the draw pass's FOstraDebugCanvas)
+// under named categories or in an always-drawn list. It keeps its registry and never draws: no category is ever
+// created, so an add to a category answers an empty handle, and nothing ever invokes the always-drawn list. The AI
+// calls these on every agent; tests hand the handlers a canvas themselves.
 #include "OstraDebugServiceTypes.h"
 #include "Core/Name.h"
 #include "Framework/Subsystems.h"
@@ -31,12 +32,12 @@ public:
     void Initialize(FSubsystemCollectionBase& Collection) override { bIsInitialized = true; }
 
     // Onto the category's draw callbacks; an empty handle when there is no such category.
-    FDelegateHandle AddDrawCallback(FName Category, FOstraDebugServiceDrawDelegate Callback);
+    FDelegateHandle AddDrawCallback(FName Category, FOstraDebugServiceDrawHandler Callback);
     // Onto the category's object registrations; an empty handle when there is no such category.
     FDelegateHandle AddToCategory(FName Category, FOstraDebugServiceDrawDelegate Callback);
     // From the category's draw callbacks; nothing when the category or the handle is missing.
     void RemoveFromCategory(FName Category, FDelegateHandle Handle);
-    FDelegateHandle AddAlwaysDrawn(FOstraDebugServiceDrawDelegate Callback);
+    FDelegateHandle AddAlwaysDrawn(FOstraDebugServiceDrawHandler Callback);
     void RemoveAlwaysDrawn(FDelegateHandle Handle);
 
     bool IsAlwaysDrawnBound() const { return AlwaysDrawn.IsBound(); }
@@ -49,7 +50,7 @@ public:
 
 private:
     std::map<FName, FOstraDebugServiceCategory> Categories;
-    FOstraDebugServiceDraw AlwaysDrawn;
+    FOstraDebugServiceDrawHandlers AlwaysDrawn;
     // Only destroyed with the service.
     FOstraDebugServiceDraw Retained;
     bool bIsInitialized = false;

@@ -6,15 +6,23 @@
 #include "Object/Object.h"
 
 #include <optional>
+#include <vector>
 
 class UFont;
 
 QS_ENUM(EOstraHorizontalTextAlign, uint8, Left = 0, Center = 1, Right = 2)
 QS_ENUM(EOstraVerticalTextAlign, uint8, Top = 0, Center = 1, Bottom = 2)
 
-// A registered callback: it would draw into the world's debug view.
+class FOstraDebugCanvas;
+struct FOstraDebugServiceCategory;
+
+// A category's state callback (told of the world whose category was switched).
 using FOstraDebugServiceDraw = TMulticastDelegate<void(UWorld*)>;
 using FOstraDebugServiceDrawDelegate = FOstraDebugServiceDraw::FDelegate;
+// A draw handler: called once per draw pass with the pass's canvas and the category drawn (an always-drawn handler
+// gets the shared empty category).
+using FOstraDebugServiceDrawHandlers = TMulticastDelegate<void(FOstraDebugCanvas&, const FOstraDebugServiceCategory&)>;
+using FOstraDebugServiceDrawHandler = FOstraDebugServiceDrawHandlers::FDelegate;
 
 // Every member unset means the service's default.
 struct FOstraDebugServiceTextStyle
@@ -34,6 +42,9 @@ struct FOstraDebugServiceTextStyle
 struct FOstraDebugServiceCategory
 {
     QS_STRUCT(FOstraDebugServiceCategory)
-    FOstraDebugServiceDraw DrawCallbacks;
+    // The words the user gave the category when switching it, and whether it is on.
+    std::vector<FString> Words;
+    bool bEnabled = false;
+    FOstraDebugServiceDrawHandlers DrawCallbacks;
     FOstraDebugServiceDraw ObjectRegistrations;
 };

@@ -18,6 +18,8 @@ struct FActionPointCondition_Context : FCommunityObject_Context
 {
     QS_DERIVED_STRUCT(FActionPointCondition_Context, FCommunityObject_Context)
     const AActionPoint* ActionPoint = nullptr;
+    // The user asks while it reacts to a situation (a condition may keep a point for reactions only).
+    bool bIsReacting = false;
 };
 
 // The base of the conditions; it holds for every point.

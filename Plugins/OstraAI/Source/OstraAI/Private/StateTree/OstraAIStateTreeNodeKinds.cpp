@@ -15,6 +15,7 @@
 #include "OstraAIDef.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "OstraAIStub.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
 #include "OstraCharacterMovement.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
@@ -422,6 +423,93 @@ void FOstraAIStateTreeTask_AIStub_PerformAction::ExitState(FStateTreeExecutionCo
     }
 }
 
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_ExecuteAbility_InstanceData, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, AIStub);
+    QS_PROPERTY(S, AbilityReference);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_AIStub_ExecuteAbility, "OstraAI", [](auto& S) { QS_PROPERTY(S, bAsync); })
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_ExecuteAbility::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    Data.SpecHandle = -1;
+    Data.Status = EStateTreeRunStatus::Stopped;
+    UAbilitySystemComponent* Abilities = Data.AIStub ? Data.AIStub->GetAbilitySystemComponent() : nullptr;
+    Data.AbilityClass = Data.AbilityReference.GetClassOf<UGameplayAbility>();
+    if (!Abilities || !Data.AbilityClass)
+    {
+        return Data.Status;
+    }
+    if (!bAsync)
+    {
+        // The data stays where it is while the state runs, and leaving the state unbinds both before it goes.
+        FInstanceDataType* Running = &Data;
+        Data.BoundAbilities = Abilities;
+        Data.EndedHandle = Abilities->OnAbilityEnded.AddLambda([Running](const FAbilityEndedData& Ended) {
+            const UOstraAIStub* Stub = Running->AIStub;
+            if (Ended.AbilitySpecHandle.Handle != -1 && Ended.AbilitySpecHandle.Handle == Running->SpecHandle && Stub && Stub->GetAbilitySystemComponent())
+            {
+                Running->Status = EStateTreeRunStatus::Succeeded;
+            }
+        });
+        Data.FailedHandle = Abilities->AbilityFailedCallbacks.AddLambda([Running](const UGameplayAbility* Failed, const FGameplayTagContainer&) {
+            const int32 Handle = Failed ? Failed->GetCurrentAbilitySpecHandle().Handle : -1;
+            if (Handle != -1 && Handle == Running->SpecHandle)
+            {
+                Running->Status = EStateTreeRunStatus::Failed;
+            }
+        });
+    }
+    const FGameplayAbilitySpecHandle Granted = Abilities->GiveAbility(FGameplayAbilitySpec(Data.AbilityClass, 1, INDEX_NONE, Data.AIStub->GetPawn()));
+    Data.SpecHandle = Granted.Handle;
+    auto* Payload = NewObject<UOstraAIGameplayAbilityPayload>(Data.AIStub);
+    Payload->ParamContainerReference = &Data.AbilityReference;
+    Data.Payload = Payload;
+    FGameplayEventData EventData;
+    EventData.OptionalObject = Payload;
+    if (Granted.IsValid() && Abilities->TriggerAbilityFromGameplayEvent(Granted, &EventData))
+    {
+        // An ability that ended within its activation has set Succeeded already.
+        if (bAsync)
+        {
+            Data.Status = EStateTreeRunStatus::Succeeded;
+        }
+        else if (Data.Status == EStateTreeRunStatus::Stopped)
+        {
+            Data.Status = EStateTreeRunStatus::Running;
+        }
+    }
+    else
+    {
+        Data.Status = EStateTreeRunStatus::Stopped;
+    }
+    return Data.Status;
+}
+
+EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_ExecuteAbility::Tick(FStateTreeExecutionContext& Context, float) const
+{
+    return Context.GetInstanceData(*this).Status;
+}
+
+void FOstraAIStateTreeTask_AIStub_ExecuteAbility::ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (UOstraAIGameplayAbilityPayload* Payload = Data.Payload.Get())
+    {
+        Payload->ParamContainerReference = nullptr;
+        Payload->MarkAsGarbage();
+    }
+    Data.Payload.Reset();
+    if (UAbilitySystemComponent* Abilities = Data.BoundAbilities.Get())
+    {
+        Abilities->OnAbilityEnded.Remove(Data.EndedHandle);
+        Abilities->AbilityFailedCallbacks.Remove(Data.FailedHandle);
+    }
+    Data.BoundAbilities.Reset();
+    Data.EndedHandle = {};
+    Data.FailedHandle = {};
+}
+
 EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_SetCharacterState::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
 {
     FInstanceDataType& Data = Context.GetInstanceData(*this);
@@ -712,6 +800,12 @@ EStateTreeRunStatus FOstraAIStateTreeTask_BT_Update::EnterState(FStateTreeExecut
     })                                                                                                                 \
     QS_IMPLEMENT_STRUCT(Name, "OstraAI")
 OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTarget)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetReactionInstigator)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetBodyLocation)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetReactionSituationOrigin)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetSituationTagThatTriggeredReaction)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetIsReactionResumed)
+OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetNearestEnemy)
 OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTargetLocation)
 OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_HasWeapon)
 OSTRA_AI_IMPLEMENT_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetMovementGoalTolerance)
@@ -764,6 +858,93 @@ void FOstraAIStateTreePropertyFunc_AIStub_GetTarget::Execute(FStateTreeExecution
     if (const UOstraAIBoard* Board = Data.AIStub ? Data.AIStub->GetAIBoard() : nullptr)
     {
         Data.Result = Board->GetTarget();
+    }
+}
+
+namespace
+{
+const FOstraAIRunningReactionContext* RunningReaction(const UOstraAIStub* Stub)
+{
+    UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    return Board ? Board->GetRunningReaction() : nullptr;
+}
+} // namespace
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetReactionInstigator::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (Data.AIStub)
+    {
+        const FOstraAIRunningReactionContext* Reaction = RunningReaction(Data.AIStub);
+        Data.Result = Reaction ? Reaction->Instigator.Get() : nullptr;
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetBodyLocation::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (!Data.AIStub)
+    {
+        return;
+    }
+    const FOstraAIRunningReactionContext* Reaction = RunningReaction(Data.AIStub);
+    const UOstraAIStub* Instigator = Reaction ? Reaction->Instigator.Get() : nullptr;
+    const APawn* Pawn = Instigator ? Instigator->GetPawn() : nullptr;
+    const USceneComponent* Root = Pawn ? Pawn->GetRootComponent() : nullptr;
+    Data.Result = Root ? Root->GetComponentLocation() : FVector();
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetReactionSituationOrigin::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (const FOstraAIRunningReactionContext* Reaction = RunningReaction(Data.AIStub))
+    {
+        Data.Result = Reaction->Origin;
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetSituationTagThatTriggeredReaction::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (const FOstraAIRunningReactionContext* Reaction = RunningReaction(Data.AIStub))
+    {
+        Data.Result = Reaction->Situation;
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetIsReactionResumed::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    if (const FOstraAIRunningReactionContext* Reaction = RunningReaction(Data.AIStub))
+    {
+        Data.Result = Reaction->bResumed;
+    }
+}
+
+void FOstraAIStateTreePropertyFunc_AIStub_GetNearestEnemy::Execute(FStateTreeExecutionContext& Context) const
+{
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const UOstraAIBoard* Board = Data.AIStub ? Data.AIStub->GetAIBoard() : nullptr;
+    if (!Board)
+    {
+        return;
+    }
+    const FVector Origin = Data.AIStub->GetStubLocation();
+    UOstraAIStub* Nearest = nullptr;
+    double NearestDistance = 0.0;
+    for (const TWeakObjectPtr<UOstraAIStub>& Weak : Board->GetHostileStubs())
+    {
+        UOstraAIStub* Hostile = Weak.Get();
+        const double Distance = Hostile ? FVector::Dist(Origin, Hostile->GetStubLocation()) : 0.0;
+        if (Hostile && (!Nearest || Distance < NearestDistance))
+        {
+            Nearest = Hostile;
+            NearestDistance = Distance;
+        }
+    }
+    if (Nearest)
+    {
+        Data.Result = Nearest;
     }
 }
 
@@ -897,9 +1078,39 @@ float FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier::Accumu
 
 void FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier::Execute(FStateTreeExecutionContext& Context) const
 {
-    // The intruder is the running reaction's instigator: there is none until the reactions exist, so nothing
-    // changes; Accumulate holds the rule.
-    (void)Context;
+    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const FOstraAIRunningReactionContext* Reaction = RunningReaction(Data.AIStub);
+    const UOstraAIStub* Intruder = Reaction ? Reaction->Instigator.Get() : nullptr;
+    if (!Intruder || !Intruder->GetActor())
+    {
+        return;
+    }
+    // Unbound references read the start location and a modifier of 0, and keep nothing between runs.
+    FVector* Location = Data.Location.GetMutablePtr(Context);
+    float* Modifier = Data.Modifier.GetMutablePtr(Context);
+    FStep Step;
+    Step.Intruder = Intruder->GetStubLocation();
+    Step.Last = Location ? *Location : Data.StartLocation;
+    Step.Agent = Data.AIStub->GetStubLocation();
+    FVector EdgeTowardsLast, EdgeTowardsIntruder;
+    if (const IGuardAreaInterface* Area = OstraAIStateTree::FindGuardArea(Data.AIStub))
+    {
+        EdgeTowardsLast = Area->GetClosestEdgePoint(Step.Last);
+        EdgeTowardsIntruder = Area->GetClosestEdgePoint(Step.Intruder);
+        Step.EdgeTowardsLast = &EdgeTowardsLast;
+        Step.EdgeTowardsIntruder = &EdgeTowardsIntruder;
+    }
+    bool bMoved = false;
+    const float NewModifier = Accumulate(Step, Modifier ? *Modifier : 0.0f, Data.GuardModifier, Data.GuardAreaPositionModifier, Data.MaxTime, bMoved);
+    if (Modifier)
+    {
+        *Modifier = NewModifier;
+    }
+    if (bMoved && Location)
+    {
+        *Location = Step.Intruder;
+    }
+    Data.Result = NewModifier;
 }
 
 // --- environment queries ---

@@ -1,6 +1,7 @@
 #include "StateTree/OstraAIStateTreeTask_AIStub_DebugText.h"
 #include "AI/StateTree/StateTreeExecutionContext.h"
 #include "OstraAIStub.h"
+#include "OstraDebugCanvas.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
@@ -73,8 +74,9 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_DebugText::EnterState(FStateTre
     {
         return EStateTreeRunStatus::Running;
     }
-    // Never drawn here; the callback carries what a drawing build would need.
-    auto Draw = FOstraDebugServiceDrawDelegate::CreateLambda([this, Data = &InstanceData](UWorld*) { (void)this, (void)Data; });
+    // The registration goes when the state is left, before the task and its data do.
+    auto Draw = FOstraDebugServiceDrawHandler::CreateLambda(
+        [this, Data = &InstanceData](FOstraDebugCanvas& Canvas, const FOstraDebugServiceCategory&) { DrawDebugText(Canvas, *Data); });
     InstanceData.Handle = bForceDraw ? Service->AddAlwaysDrawn(std::move(Draw)) : Service->AddDrawCallback(Category, std::move(Draw));
     const UOstraAIStub* Stub = InstanceData.AIStub.Get();
     InstanceData.Name = FName(QS::Printf("DebugText%u", Stub ? Stub->GetStubId() : 0u));
@@ -101,4 +103,72 @@ void FOstraAIStateTreeTask_AIStub_DebugText::ExitState(FStateTreeExecutionContex
         }
     }
     InstanceData.Handle.Reset();
+}
+
+bool FOstraAIStateTreeTask_AIStub_DebugText::ComposeText(const FOstraDebugTextTemplate& Template, const FInstancedPropertyBag& Params, FString& OutText)
+{
+    OutText.clear();
+    for (size_t LineIndex = 0; LineIndex < Template.Lines.size(); ++LineIndex)
+    {
+        const FOstraDebugTextLine& Line = Template.Lines[LineIndex];
+        for (size_t Index = 0; Index < Line.size(); ++Index)
+        {
+            const FOstraDebugTextSegment& Segment = Line[Index];
+            if (LineIndex > 0 && Index == 0)
+            {
+                OutText += '\n';
+            }
+            if (!Segment.bIsPlaceholder)
+            {
+                OutText += Segment.Text;
+            }
+            else if (Segment.Text.starts_with('@'))
+            {
+                // Strings as they stand, other values in their text form.
+                const FName Name(Segment.Text.substr(1));
+                TPropertyBagValue<FString> Value = Params.GetValueString(Name);
+                if (!Value.HasValue())
+                {
+                    Value = Params.GetValueAsText(Name);
+                }
+                if (!Value.HasValue())
+                {
+                    OutText += "ERROR";
+                    return false;
+                }
+                OutText += Value.GetValue();
+            }
+            else
+            {
+                OutText += "{" + Segment.Text + "}";
+            }
+        }
+    }
+    return true;
+}
+
+void FOstraAIStateTreeTask_AIStub_DebugText::DrawDebugText(FOstraDebugCanvas& Canvas, const FInstanceDataType& Data) const
+{
+    const UOstraAIStub* Stub = Data.AIStub.Get();
+    if (!Stub)
+    {
+        return;
+    }
+    const FVector Anchor = Stub->GetStubLocation() + WorldOffset;
+    if (!Canvas.IsLocationVisible(Anchor))
+    {
+        return;
+    }
+    Canvas.PushStyle(Style);
+    // The agent's texts share its section: a second one goes on below the first.
+    Canvas.PushSection(Data.Name);
+    if (!Canvas.HasSectionCursor(Data.Name))
+    {
+        Canvas.SetCursor(Canvas.ProjectLocation(Anchor) + ScreenOffset);
+    }
+    FString Composed;
+    ComposeText(Data.DebugTextTemplate, Data.Params, Composed);
+    Canvas.Print(Composed);
+    Canvas.PopSection();
+    Canvas.PopStyle();
 }

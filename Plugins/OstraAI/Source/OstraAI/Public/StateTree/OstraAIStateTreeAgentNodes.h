@@ -6,6 +6,10 @@
 #include "StateTree/OstraAIStateTreeNodes.h"
 #include "AI/EnvironmentQuery/EnvQueryTypes.h"
 #include "AI/StateTree/StateTreePropertyRef.h"
+#include "Framework/CollisionQueries.h"
+#include "OstraAIActionAbility.h"
+#include "Core/Delegate.h"
+#include "OstraAIBlueprintReference.h"
 
 #include <memory>
 
@@ -128,6 +132,39 @@ struct FOstraAIStateTreeTask_AIStub_SetDefenseCharacterState : FOstraAIStateTree
     void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 };
 
+struct FOstraAIStateTreeTask_AIStub_ExecuteAbility_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AIStub_ExecuteAbility_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // The ability class to run, with the parameter values written into the ability before it activates.
+    FOstraAIBlueprintReference AbilityReference;
+    // The class taken from the reference; none when it names no ability.
+    TSubclassOf<UGameplayAbility> AbilityClass;
+    // The granted ability's spec handle; -1 when none was granted.
+    int32 SpecHandle = -1;
+    // The ended and failed callbacks on the agent's ability system; bound only without bAsync.
+    FDelegateHandle EndedHandle;
+    FDelegateHandle FailedHandle;
+    // Where they are bound, so that they go with the state even when the agent has lost its ability system since.
+    TWeakObjectPtr<UAbilitySystemComponent> BoundAbilities;
+    // The holder of the parameters handed to the activation; released when the state is left.
+    TWeakObjectPtr<UOstraAIGameplayAbilityPayload> Payload;
+    EStateTreeRunStatus Status = EStateTreeRunStatus::Unset;
+};
+// Grants and activates the referenced ability on the agent's ability system: Stopped without an agent, ability system
+// or ability class, or when the activation is refused; Succeeded at once with bAsync, else Running until the ability
+// it granted ends (Succeeded, also when cancelled) or fails (Failed). Another ability's end does not count.
+struct FOstraAIStateTreeTask_AIStub_ExecuteAbility : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_ExecuteAbility, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_ExecuteAbility_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    bool bAsync = false;
+};
+
 struct FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData
 {
     QS_STRUCT(FOstraAIStateTreeTask_AIStub_SetupMovement_InstanceData)
@@ -239,6 +276,16 @@ struct FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag
 
 // The agent's combat target.
 OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTarget, UOstraAIStub*)
+// What the agent's running reaction reads: its instigator, the location of the instigator's pawn (zero without one),
+// its situation's origin and tag, and whether it was resumed. Without a reaction the instigator and the location are
+// cleared and the rest keep their values.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetReactionInstigator, UOstraAIStub*)
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetBodyLocation, FVector)
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetReactionSituationOrigin, FVector)
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetSituationTagThatTriggeredReaction, FGameplayTag)
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetIsReactionResumed, bool)
+// The nearest of the agent's live hostiles by 3D distance; unchanged when it has none.
+OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetNearestEnemy, UOstraAIStub*)
 // The combat target's location while it is valid, else the agent's own.
 OSTRA_AI_AGENT_FUNCTION(FOstraAIStateTreePropertyFunc_AIStub_GetTargetLocation, FVector)
 // The board holds a weapon tag.
@@ -330,6 +377,145 @@ struct FOstraAIStateTreePropertyFunc_AIStub_GuardArea_StartCombatModifier
     float Accumulate(const FStep& Step, float Modifier, const FVector2D& GuardModifier, const FVector2D& PositionModifier, float MaxTime, bool& bMoved) const;
     float CalculateDistance = 10.0f;
     float TimePerDistanceModifier = 100.0f;
+};
+
+// --- community objects ---
+
+class ACommunityObject;
+class AActionPoint;
+class UActorStub;
+
+struct FOstraAIStateTreeTask_AIStub_UseCommunityObject_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_AIStub_UseCommunityObject_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // The object to use; none: the community system chooses.
+    ACommunityObject* CommunityObject = nullptr;
+};
+// Sends the NPC of the agent's pawn to CommunityObject (any work category, neither at spawn nor by teleport), or asks
+// the community system for a new assignment that keeps the NPC's phase; nothing without pawn, stub component or stub.
+// Running in every case.
+struct FOstraAIStateTreeTask_AIStub_UseCommunityObject : FOstraAIStateTreeTask_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_AIStub_UseCommunityObject, FOstraAIStateTreeTask_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeTask_AIStub_UseCommunityObject_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+};
+
+struct FOstraAIStateTreeCondition_AIStub_CanUseCommunityObjectInstanceData : FOstraAIStateTreeCondition_AIStub_InstanceData
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_AIStub_CanUseCommunityObjectInstanceData, FOstraAIStateTreeCondition_AIStub_InstanceData)
+    ACommunityObject* CommunityObject = nullptr;
+};
+// An action point of the agent's community whose conditions hold can be used; any other action point when it has a
+// free place of any work category. True for other objects and for an agent whose pawn has no stub component; then
+// inverted by bInvert.
+struct FOstraAIStateTreeCondition_AIStub_CanUseCommunityObject : FOstraAIStateTreeCondition_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_AIStub_CanUseCommunityObject, FOstraAIStateTreeCondition_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeCondition_AIStub_CanUseCommunityObjectInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    bool TestCondition(FStateTreeExecutionContext& Context) const override;
+    bool bInvert = false;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    // How far over the ground a point may be, in units.
+    float Distance = 100.0f;
+    FGameplayTag Tag;
+    bool bAnyTag = false;
+    // The points' conditions are asked as for a reacting user.
+    bool bOnlyReactionActionPoints = true;
+    bool bUnderRoofCheck = true;
+    AActionPoint* Result = nullptr;
+};
+// The nearest usable action point carrying Tag (any with bAnyTag) within Distance over the ground, a point of the
+// agent's own community whose conditions hold taking precedence; with bReservePoint the agent's NPC is assigned to it.
+// Result is none when there is none; unchanged without a live agent.
+struct FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint, FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetActionPoint, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+    // The candidate test on one offered object: Taken ends the search with the object alone, Candidate adds it.
+    enum class ECandidate : uint8
+    {
+        Rejected,
+        Candidate,
+        Taken,
+    };
+    static ECandidate TestCandidate(const ACommunityObject& Object, const UActorStub& User, const FVector& UserLocation, const FInstanceDataType& Data);
+    bool bReservePoint = true;
+};
+
+struct FOstraAIStateTreePropertyFunc_AIStub_GetCurrentAssignment_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetCurrentAssignment_InstanceData)
+    UOstraAIStub* AIStub = nullptr;
+    ACommunityObject* Result = nullptr;
+};
+// The community object the agent's NPC is assigned to; none while unassigned.
+struct FOstraAIStateTreePropertyFunc_AIStub_GetCurrentAssignment
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_AIStub_GetCurrentAssignment,
+                                        FOstraAIStateTreePropertyFunc_AIStub_GetCurrentAssignment_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_AIStub_GetCurrentAssignment, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+    // Kept for the authored data: the assignment read is already the NPC's own.
+    bool bReservePoint = true;
+};
+
+// --- world ---
+
+struct FOstraAIStateTreeCondition_AIStub_SphereCast_InstanceData : FOstraAIStateTreeCondition_AIStub_InstanceData
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_AIStub_SphereCast_InstanceData, FOstraAIStateTreeCondition_AIStub_InstanceData)
+    // The sweep, in the agent's frame (X forward).
+    FVector RelativeSweepVector;
+    float SphereRadius = 40.0f;
+    bool bRequireNoHit = true;
+    ECollisionChannel Channel = ECollisionChannel::ECC_Visibility;
+};
+// A sphere swept from the agent along RelativeSweepVector turned by the agent's rotation, the agent's pawn ignored:
+// true when it hits something, or with bRequireNoHit when it hits nothing. False without a world or an agent.
+struct FOstraAIStateTreeCondition_AIStub_SphereSweepTest : FOstraAIStateTreeCondition_AIStub
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeCondition_AIStub_SphereSweepTest, FOstraAIStateTreeCondition_AIStub)
+    using FInstanceDataType = FOstraAIStateTreeCondition_AIStub_SphereCast_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    bool TestCondition(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreePropertyFunc_GetCameraLocation_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreePropertyFunc_GetCameraLocation_InstanceData)
+    FVector Result;
+};
+// Where the first local player's camera is; unchanged without a player camera.
+struct FOstraAIStateTreePropertyFunc_GetCameraLocation
+    : TOstraAIStateTreePropertyFunction<FOstraAIStateTreePropertyFunc_GetCameraLocation, FOstraAIStateTreePropertyFunc_GetCameraLocation_InstanceData>
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreePropertyFunc_GetCameraLocation, FStateTreePropertyFunctionCommonBase)
+    void Execute(FStateTreeExecutionContext& Context) const override;
+};
+
+struct FOstraAIStateTreeTask_GenerateRandomPointInsideArea_InstanceData
+{
+    QS_STRUCT(FOstraAIStateTreeTask_GenerateRandomPointInsideArea_InstanceData)
+    FName AreaId;
+    FVector Result;
+};
+// A random point inside the AI area named AreaId, at height 0, on enter; unchanged when there is no such area.
+struct FOstraAIStateTreeTask_GenerateRandomPointInsideArea : FOstraAIStateTreeTask
+{
+    QS_DERIVED_STRUCT(FOstraAIStateTreeTask_GenerateRandomPointInsideArea, FOstraAIStateTreeTask)
+    using FInstanceDataType = FOstraAIStateTreeTask_GenerateRandomPointInsideArea_InstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
 };
 
 // --- cooldowns ---

@@ -1,6 +1,6 @@
 #pragma once
-// Registers a debug text for an agent while its state runs. The debug service never draws, so the registration
-// is all that happens.
+// A debug text above an agent while its state runs, its "@Name" tokens showing the values of Params; its draw handler
+// is registered with the debug service (which never draws; tests hand the handler a canvas).
 #include "OstraDebugServiceTypes.h"
 #include "AI/StateTree/StateTreeTaskBase.h"
 #include "Core/Math.h"
@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class FOstraDebugCanvas;
 class UOstraAIStub;
 
 // A text template: lines of literal texts and placeholder names, filled from the task's parameters at draw time.
@@ -48,6 +49,12 @@ struct FOstraAIStateTreeTask_AIStub_DebugText : FStateTreeTaskBase
     const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
     EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
     void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
+    // Draws the text at the agent's location plus WorldOffset, in the agent's section, from ScreenOffset past the
+    // projected point: "@Name" prints the parameter's value ("ERROR", and nothing after it, for one Params lacks),
+    // another token reaches the canvas as markup. Nothing without an agent or for an invisible point.
+    void DrawDebugText(FOstraDebugCanvas& Canvas, const FInstanceDataType& Data) const;
+    // The text the draw prints; false when it ended at an unknown "@" token.
+    static bool ComposeText(const FOstraDebugTextTemplate& Template, const FInstancedPropertyBag& Params, FString& OutText);
 
     FString Text;
     FVector WorldOffset;

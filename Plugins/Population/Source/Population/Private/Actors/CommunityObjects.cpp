@@ -272,12 +272,27 @@ bool AActionPoint::EvaluateConditions(FInstancedStruct* Context) const
     return true;
 }
 
+bool FActionPointUserRestriction::Accepts(uint32 Identity) const { return Id == Identity || std::find(Ids.begin(), Ids.end(), Identity) != Ids.end(); }
+
+bool AActionPoint::AcceptsUser(uint32 Identity) const
+{
+    return std::all_of(UserRestrictions.begin(), UserRestrictions.end(), [Identity](const FActionPointUserRestriction& Entry) { return Entry.Accepts(Identity); });
+}
+
+bool AActionPoint::BelongsToCommunity(int32 Community) const { return std::find(Communities.begin(), Communities.end(), Community) != Communities.end(); }
+
 bool AActionPoint::IsAvailable(FName WorkCategory, bool bRequireFreeSlot, bool bCheckSlots) const
 {
-    if (!EvaluateConditions())
-    {
-        return false;
-    }
+    return EvaluateConditions() && HasMatchingPlace(WorkCategory, bRequireFreeSlot, bCheckSlots);
+}
+
+bool AActionPoint::IsAvailableInContext(FName WorkCategory, FInstancedStruct& Context) const
+{
+    return EvaluateConditions(&Context) && HasMatchingPlace(WorkCategory, true, true);
+}
+
+bool AActionPoint::HasMatchingPlace(FName WorkCategory, bool bRequireFreeSlot, bool bCheckSlots) const
+{
     if (!bRequireFreeSlot && !bCheckSlots)
     {
         return IsAnyCategory(WorkCategory) || OffersCategory(SlotWorkCategories, WorkCategory);

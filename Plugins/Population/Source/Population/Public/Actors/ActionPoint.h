@@ -11,6 +11,15 @@
 
 QS_ENUM(EActionPointLocation, uint8, NotChecked = 0, UnderRoof = 1, Outside = 2)
 
+// One restriction on who may use a point: it accepts a user whose identity (its stub id) is the entry's own id or one
+// of its listed ids.
+struct FActionPointUserRestriction
+{
+    uint32 Id = 0;
+    std::vector<uint32> Ids;
+    bool Accepts(uint32 Identity) const;
+};
+
 class AActionPoint : public ACommunityBasePoint, public ICommunityObjectUsableInterface
 {
     QS_CLASS(AActionPoint, ACommunityBasePoint)
@@ -35,6 +44,11 @@ public:
     bool bUseTorch = false;
     // FActionPointCondition_Base or children; all must hold for the point to be available.
     std::vector<FInstancedStruct> Conditions;
+    // Every entry must accept a user; none: anyone may use the point.
+    std::vector<FActionPointUserRestriction> UserRestrictions;
+    // The communities (by the number of the community entry that made their members) the point belongs to: for their
+    // members its conditions alone decide, free slots or not.
+    std::vector<int32> Communities;
 
     // Gathers the slots, then registers with the community system.
     void BeginPlay() override;
@@ -48,6 +62,10 @@ public:
     bool EvaluateConditions(FInstancedStruct* Context = nullptr) const;
 
     bool IsAvailable(FName WorkCategory, bool bRequireFreeSlot, bool bCheckSlots) const override;
+    // IsAvailable with a free slot of the category, its conditions tested with Context (as EvaluateConditions does).
+    bool IsAvailableInContext(FName WorkCategory, FInstancedStruct& Context) const;
+    bool AcceptsUser(uint32 Identity) const;
+    bool BelongsToCommunity(int32 Community) const;
     bool Reserve(uint32 StubId, FName WorkCategory, FName BodyType, FCommunityObjectReservation& Out, bool bCheckSlots) override;
     // Frees the stub's spot without a slot when it holds it, else the stub's slot.
     void Release(uint32 StubId) override;
@@ -62,6 +80,7 @@ public:
     FVector GetAnyLocationSpot() const { return GetActorLocation(); }
 
 private:
+    bool HasMatchingPlace(FName WorkCategory, bool bRequireFreeSlot, bool bCheckSlots) const;
     bool SlotMatches(size_t Index, FName WorkCategory, bool bRequireFree, bool bCheckSlots) const;
     void FillReservation(size_t Index, FCommunityObjectReservation& Out) const;
 
