@@ -18,7 +18,9 @@
 #include "Cinematics/LevelSequence.h"
 #include "Cinematics/MovieScene.h"
 #include "Nodes/DialogueNodeAudioPopMusicState.h"
+#include "Nodes/DialogueNodeDrinkBlood.h"
 #include "Nodes/DialogueNodePlayLevelSequence.h"
+#include "VantrelDialogueSettings.h"
 #include "Nodes/DialogueNodeAudioPostAkEvents.h"
 #include "Nodes/DialogueNodeAudioPushMusicState.h"
 #include "Nodes/DialogueNodeAudioSetAkStates.h"
@@ -26,6 +28,7 @@
 #include "Nodes/DialogueNodeAudioSetMusicMacroState.h"
 #include "Tags/NativeGameplayTags.h"
 #include "WwiseExtensionsSubsystem.h"
+#include "Content/DataTable.h"
 #include "Core/Log.h"
 #include "Dialogue/Nodes/DialogueNodeVampireHungerLevelBranch.h"
 #include "FlowAsset.h"
@@ -402,6 +405,44 @@ TEST_F(GameDialogueNodes, APlayLevelSequenceNodeHidesTheUnboundParticipantsForTh
     EXPECT_FALSE(Plain->IsHidden()) << "shown again at the end";
     EXPECT_TRUE(HiddenActor->IsHidden()) << "stays hidden";
     EXPECT_FALSE(Origin.IsValid()) << "the origin actor is destroyed";
+}
+
+TEST_F(GameDialogueNodes, ADrinkBloodNodeSetsItsRowsStartAndFinishAudioAroundThePlayback)
+{
+    auto* Music = GameInstance()->GetSubsystem<UTestMusic>();
+    ASSERT_NE(Music, nullptr);
+    auto* Sequence = NewObject<ULevelSequence>(World());
+    Sequence->MovieScene = NewObject<UMovieScene>(Sequence);
+    const FFrameRate Ticks = Sequence->MovieScene->GetTickResolution();
+    Sequence->MovieScene->SetPlaybackRange(FFrameNumber(0), Ticks.Numerator / Ticks.Denominator);
+    auto OnStart = Asset<UAkStateValue>("State_Feeding");
+    OnStart.Get()->GroupName = "Feeding";
+    OnStart.Get()->ValueName = "On";
+    auto OnFinish = Asset<UAkStateValue>("State_Fed");
+    OnFinish.Get()->GroupName = "Feeding";
+    OnFinish.Get()->ValueName = "Off";
+    auto* Table = NewObject<UDataTable>(World());
+    Table->SetRowStruct(FDrinkBloodSequenceRow::StaticStruct());
+    FDrinkBloodSequenceRow Row;
+    Row.AudioMacroState = TAG_TestGameNode_Voiced;
+    Row.AudioMacroStateAfter = TAG_TestGameNode_Plain;
+    Row.AudioStatesSetOnStart = {OnStart};
+    Row.AudioStatesSetOnFinish = {OnFinish};
+    Table->AddRow(FName("Neck"), Row);
+    UVantrelDialogueSettings* Settings = GetMutableDefault<UVantrelDialogueSettings>();
+    Settings->DrinkBloodSequenceTable = Table;
+
+    auto* Node = ExecuteInDialogueNode<UDialogueNodeDrinkBlood>(MakeDialogueWithSpeakers(), [&](UDialogueNodeDrinkBlood& Drink) {
+        Drink.Sequence = Sequence;
+        Drink.DrinkBloodSequence.RowName = "Neck";
+    });
+    EXPECT_EQ(FAkAudioDevice::Get()->GetState("Feeding"), FName("On"));
+    EXPECT_EQ(Music->MacroStates, std::vector<FName>{FName("Test.GameNode.Voiced")});
+    Loop.TickFrames(150);
+    EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetState("Feeding"), FName("Off"));
+    EXPECT_EQ(Music->MacroStates, (std::vector<FName>{FName("Test.GameNode.Voiced"), FName("Test.GameNode.Plain")}));
+    Settings->DrinkBloodSequenceTable = TSoftObjectPtr<UDataTable>();
 }
 
 TEST_F(GameDialogueNodes, APlayLevelSequenceNodeIsSkippedInAStoppingDialogueAndReportsAMissingPlayer)
