@@ -14,6 +14,21 @@ class UTexture;
 class UMaterialInterface : public UObject
 {
     QS_CLASS(UMaterialInterface, UObject)
+public:
+    // Asks the streamer to keep (or no longer keep) the highest mips of the material's textures in memory. Nothing
+    // streams here: the material keeps the last request, for tests.
+    void SetForceMipLevelsToBeResident(bool bOverrideForceMiplevelsToBeResident, bool bForceMiplevelsToBeResidentValue, float ForceDuration,
+                                       int32 CinematicTextureGroups = 0, bool bFastResponse = false)
+    {
+        if (bOverrideForceMiplevelsToBeResident)
+        {
+            bForceMipLevelsResident = bForceMiplevelsToBeResidentValue;
+        }
+    }
+    bool AreMipLevelsForcedResident() const { return bForceMipLevelsResident; }
+
+private:
+    bool bForceMipLevelsResident = false;
 };
 
 // Which part of a layered material a parameter belongs to.

@@ -3,6 +3,16 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UUserWidget, "UMG")
+QS_IMPLEMENT_CLASS(UWidgetAnimation, "UMG")
+QS_IMPLEMENT_CLASS(UVerticalBox, "UMG")
+
+void UUserWidget::PlayAnimation(UWidgetAnimation* Animation)
+{
+    if (Animation)
+    {
+        PlayedAnimations.push_back(Animation);
+    }
+}
 
 SWidget& UUserWidget::TakeWidget()
 {

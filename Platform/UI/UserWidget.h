@@ -3,9 +3,14 @@
 #include "Object/Object.h"
 
 #include <memory>
+#include <vector>
 
 class APlayerController;
 class SWidget;
+class UWidgetAnimation;
+
+// Whether a widget shows and takes clicks (values the engine's widgets use).
+QS_ENUM(ESlateVisibility, uint8, Visible = 0, Collapsed = 1, Hidden = 2, HitTestInvisible = 3, SelfHitTestInvisible = 4)
 
 class UUserWidget : public UObject
 {
@@ -23,6 +28,12 @@ public:
     SWidget& TakeWidget();
     SWidget* GetCachedWidget() const { return CachedWidget.get(); }
 
+    virtual void SetVisibility(ESlateVisibility InVisibility) { Visibility = InVisibility; }
+    ESlateVisibility GetVisibility() const { return Visibility; }
+    // Nothing is animated headless: the widget records what it was asked to play, oldest first, for tests.
+    void PlayAnimation(UWidgetAnimation* Animation);
+    const std::vector<UWidgetAnimation*>& GetPlayedAnimations() const { return PlayedAnimations; }
+
 protected:
     virtual void NativeConstruct() {}
     virtual void NativeDestruct() {}
@@ -32,7 +43,33 @@ private:
     bool bConstructed = false;
     bool bInViewport = false;
     int32 ZOrder = 0;
+    ESlateVisibility Visibility = ESlateVisibility::Visible;
+    std::vector<UWidgetAnimation*> PlayedAnimations;
     std::shared_ptr<SWidget> CachedWidget;
+};
+
+// A designer's animation of a widget; only its play range matters here (seconds).
+class UWidgetAnimation : public UObject
+{
+    QS_CLASS(UWidgetAnimation, UObject)
+public:
+    float StartTime = 0.0f;
+    float EndTime = 0.0f;
+    float GetStartTime() const { return StartTime; }
+    float GetEndTime() const { return EndTime; }
+};
+
+// A panel that stacks its children top to bottom, in the order they were added.
+class UVerticalBox : public UUserWidget
+{
+    QS_CLASS(UVerticalBox, UUserWidget)
+public:
+    void AddChild(UUserWidget* Child) { Children.push_back(Child); }
+    void ClearChildren() { Children.clear(); }
+    const std::vector<UUserWidget*>& GetChildren() const { return Children; }
+
+private:
+    std::vector<UUserWidget*> Children;
 };
 
 // A widget of the class owned by Owner (a game instance, a player controller, another widget); null (with an

@@ -2,6 +2,7 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UTestInputDisplay, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UTestMusic, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestToasts, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestHUDManager, "QSTestDoubles", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UTestAudioSystem, "QSTestDoubles", [](auto& C) { C.TestDouble(); })

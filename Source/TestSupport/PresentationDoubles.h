@@ -3,6 +3,7 @@
 // and of the cinematic service, whose events tests raise themselves; the achievements service keeps its reports; a
 // front end that records its layer pushes, whose stages tests report themselves.
 #include "Achievements/VantrelAchievementsSubsystem.h"
+#include "AudioMusicSubsystem.h"
 #include "AudioSystemInterface.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Framework/Character.h"
@@ -29,6 +30,39 @@ public:
         return It != Icons.end() ? It->second : FSlateBrush();
     }
     std::map<std::pair<FName, uint8>, FSlateBrush> Icons;
+};
+
+// The music service: the room states it answers; the macro states and refreshes it was asked for.
+class UTestMusic : public UAudioMusicSubsystem
+{
+    QS_CLASS(UTestMusic, UAudioMusicSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    FName FindRoomMusicState(FName RoomTag) const override
+    {
+        const auto It = RoomStates.find(RoomTag);
+        return It == RoomStates.end() ? NAME_None : It->second;
+    }
+    void SetMacroMusicState(FName State) override { MacroStates.push_back(State); }
+    // Counts the refreshes, keeping the explicit top each one saw.
+    void RefreshMusicState() override
+    {
+        ++Refreshes;
+        RefreshedTops.push_back(PeekExplicitMusicState());
+    }
+    std::map<FName, FName> RoomStates;
+    std::vector<FName> MacroStates;
+    int32 Refreshes = 0;
+    std::vector<FGameplayTag> RefreshedTops;
+    void OnSaveLoaded() override { ++SaveLoadedCalls; }
+    void OnDialogueStarted(UCinematicDialogue*, bool) override { ++DialogueStartedCalls; }
+    bool Save(SaveArchiveBase&) override { return true; }
+    bool Load(SaveArchiveBase&) override { return true; }
+    void PerformMusicJump(double) override {}
+    void PauseMusic() override {}
+    void ResumeMusic() override {}
+    int32 SaveLoadedCalls = 0;
+    int32 DialogueStartedCalls = 0;
 };
 
 class UTestAudioSystem : public UAudioSystemInterface
@@ -58,6 +92,21 @@ public:
         return true;
     }
     void RegisterClothTrackedComponents(ACharacter* Character) override { Refreshes.push_back({"cloth", Character}); }
+    // The gameplay dialogues it was asked to cancel: for whom, interruptible only, up to which priority, sparing which
+    // voice sets.
+    struct FCancel
+    {
+        const ACharacter* Character;
+        bool bOnlyInterruptable;
+        int32 PriorityThreshold;
+        FGameplayTagContainer ExcludeVoiceSets;
+    };
+    void CancelGameplayDialoguesForCharacter(ACharacter* Character, bool bOnlyInterruptable, int32 PriorityThreshold,
+                                             const FGameplayTagContainer& ExcludeVoiceSets) override
+    {
+        Cancels.push_back({Character, bOnlyInterruptable, PriorityThreshold, ExcludeVoiceSets});
+    }
+    std::vector<FCancel> Cancels;
     void RegisterRigidBodyAnimInstances(ACharacter* Character) override { Refreshes.push_back({"rigid bodies", Character}); }
     std::map<const ACharacter*, EDialogueActorPriority> Participants;
     std::vector<std::pair<FString, const ACharacter*>> Refreshes;

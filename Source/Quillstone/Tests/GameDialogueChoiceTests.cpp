@@ -13,6 +13,8 @@
 #include "SpecialChoices/AlertLevelSpecialChoice.h"
 #include "SpecialChoices/DrinkBloodSpecialChoice.h"
 #include "SpecialChoices/ExitSpecialChoice.h"
+#include "SpecialChoices/ItemPaymentSpecialChoice.h"
+#include "Items/ItemBaseDataAsset.h"
 #include "SpecialChoices/ProgressTimeAbsoluteSpecialChoice.h"
 #include "SpecialChoices/ShopSpecialChoice.h"
 #include "SpecialChoices/VampireUrgeSpecialDialogueChoice.h"
@@ -31,6 +33,16 @@ struct FCinematicSettingsAccess
 namespace
 {
 using EResult = EInventoryResult;
+
+// Two text styles of the designer's.
+class UTestOrdinaryQuantityStyle : public UCommonTextStyle
+{
+    QS_CLASS(UTestOrdinaryQuantityStyle, UCommonTextStyle)
+};
+class UTestProgressingQuantityStyle : public UCommonTextStyle
+{
+    QS_CLASS(UTestProgressingQuantityStyle, UCommonTextStyle)
+};
 
 TEST(ItemChoiceConditionRule, AnswersEachKindOverTheInventorysAnswers)
 {
@@ -139,6 +151,49 @@ TEST_F(GameDialogueChoices, TheLaterRowOfTheExactClassGivesTheTextAndParentRowsD
     EXPECT_EQ(NewObject<UExitSpecialChoice>(World())->GetText(FText()).ToString(), "");
 }
 
+TEST_F(GameDialogueChoices, TheQuantityTextStyleIsTheRowsForTheKindOfLine)
+{
+    auto* Choice = NewObject<UExitSpecialChoice>(World());
+    EXPECT_EQ(Choice->GetQuantityTextStyle(true).Get(), nullptr) << "no row";
+    UseTable({{UExitSpecialChoice::StaticClass(), "Leave"}});
+    FSpecialDialogueChoiceRow Row;
+    Row.Type = UExitSpecialChoice::StaticClass();
+    Row.QuantityInfo.NonProgressingTextStyle = UTestOrdinaryQuantityStyle::StaticClass();
+    Row.QuantityInfo.ProgressingTextStyle = UTestProgressingQuantityStyle::StaticClass();
+    Table->AddRow(FName("Styled"), Row);
+    EXPECT_EQ(Choice->GetQuantityTextStyle(false).Get(), UTestOrdinaryQuantityStyle::StaticClass());
+    EXPECT_EQ(Choice->GetQuantityTextStyle(true).Get(), UTestProgressingQuantityStyle::StaticClass());
+}
+
+TEST_F(GameDialogueChoices, TheItemListIsTheRowsTextArgumentAndFollowsALineTextInParentheses)
+{
+    UseTable({{UItemPaymentSpecialChoice::StaticClass(), "Give {0}"}});
+
+    const auto Named = [this](const char* Id, const char* Name) {
+        auto* Asset = NewObject<UItemBaseDataAsset>(World());
+        Asset->ItemID = FName(Id);
+        Asset->ItemName = FText::FromString(Name);
+        return Asset;
+    };
+    auto* Pay = NewObject<UItemPaymentSpecialChoice>(World());
+    // The list follows the map's order (the items' addresses); an entry of no quantity stays out.
+    UItemBaseDataAsset* Ring = Named("TestTextRing", "Ring");
+    UItemBaseDataAsset* Herb = Named("TestTextHerb", "Herb");
+    UItemBaseDataAsset* Nothing = Named("TestTextNothing", "Nothing");
+    Pay->Items = {{Ring, 1}, {Herb, 3}, {Nothing, 0}};
+    FString Expected;
+    for (const auto& [Asset, Quantity] : Pay->Items)
+    {
+        if (Quantity > 0)
+        {
+            Expected += (Expected.empty() ? "" : ", ") + Asset->GetItemName().ToString() + (Quantity > 1 ? " [" + std::to_string(Quantity) + "]" : "");
+        }
+    }
+    ASSERT_TRUE(Expected == "Ring, Herb [3]" || Expected == "Herb [3], Ring");
+    EXPECT_EQ(Pay->GetText(FText()).ToString(), "Give " + Expected);
+    EXPECT_EQ(Pay->GetText(FText::FromString("Here")).ToString(), "Here (Give " + Expected + ")");
+}
+
 TEST_F(GameDialogueChoices, TheCoinPaymentTextCarriesTheAmount)
 {
     UseTable({{UCurrencyPaymentSpecialChoice::StaticClass(), "Pay {0} coins"}});
@@ -219,3 +274,6 @@ TEST_F(GameDialogueChoices, ADelayedProgressTimeChoiceIsLeftForANodeAndDroppedWi
     EXPECT_EQ(Hub->DelayedProgressTimeSpecialChoice.Get(), nullptr);
 }
 } // namespace
+
+QS_IMPLEMENT_CLASS(UTestOrdinaryQuantityStyle, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestProgressingQuantityStyle, "QuillstoneTests")

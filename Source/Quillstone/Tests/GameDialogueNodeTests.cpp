@@ -1,5 +1,34 @@
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
+#include "PresentationDoubles.h"
+#include "Audio/AkAudioType.h"
+#include "Audio/AkSoundEngine.h"
+#include "Cinematic/CinematicCharacter.h"
+#include "Cinematic/CinematicDialogue.h"
+#include "Components/OVAudioComponent.h"
+#include "Actors/ActorStateAppearance.h"
+#include "ActorStubDoubles.h"
+#include "Dialogue/Nodes/DialogueNodeChangeAppearance.h"
+#include "Dialogue/Nodes/DialogueNodeLaunchShop.h"
+#include "Dialogue/QuillstoneDialogueSubsystem.h"
+#include "Framework/PlayerController.h"
+#include "InventoryComponent.h"
+#include "UI/QuillstoneHUDBase.h"
+#include "GlobalAudioComponent.h"
+#include "Cinematics/LevelSequence.h"
+#include "Cinematics/MovieScene.h"
+#include "Nodes/DialogueNodeAudioPopMusicState.h"
+#include "Nodes/DialogueNodeDrinkBlood.h"
+#include "Nodes/DialogueNodePlayLevelSequence.h"
+#include "VantrelDialogueSettings.h"
+#include "Nodes/DialogueNodeAudioPostAkEvents.h"
+#include "Nodes/DialogueNodeAudioPushMusicState.h"
+#include "Nodes/DialogueNodeAudioSetAkStates.h"
+#include "Nodes/DialogueNodeAudioSetAkSwitches.h"
+#include "Nodes/DialogueNodeAudioSetMusicMacroState.h"
+#include "Tags/NativeGameplayTags.h"
+#include "WwiseExtensionsSubsystem.h"
+#include "Content/DataTable.h"
 #include "Core/Log.h"
 #include "Dialogue/Nodes/DialogueNodeVampireHungerLevelBranch.h"
 #include "FlowAsset.h"
@@ -14,6 +43,10 @@
 #include "VantrelDialogueSubsystem.h"
 
 #include <gmock/gmock.h>
+
+QS_DEFINE_NATIVE_TAG(TAG_TestGameNode_Voiced, "Test.GameNode.Voiced");
+QS_DEFINE_NATIVE_TAG(TAG_TestGameNode_Plain, "Test.GameNode.Plain");
+QS_DEFINE_NATIVE_TAG(TAG_TestGameNode_Music, "Test.GameNode.Music");
 
 namespace
 {
@@ -33,12 +66,39 @@ public:
     void ExecuteInput(const FName& PinName) override { ReachedOutputs().push_back(Output); }
 };
 
+// An appearance state that notes where it was applied, in order.
+class UTestAppearanceState : public UActorStateAppearance
+{
+    QS_CLASS(UTestAppearanceState, UActorStateAppearance)
+public:
+    bool ApplyToPawn(APawn* Pawn) override
+    {
+        Applied.push_back(Pawn ? "pawn" : "no pawn");
+        return true;
+    }
+    bool ApplyToStub(UActorStub* Stub) override
+    {
+        Applied.push_back(Stub ? "stub" : "no stub");
+        return true;
+    }
+    std::vector<FString> Applied;
+};
+
+// The HUD's script: the shops it was asked to open.
+class ATestShopHUD : public AQuillstoneHUDBase
+{
+    QS_CLASS(ATestShopHUD, AQuillstoneHUDBase)
+public:
+    void LaunchShop(UInventoryComponent* MerchantInvntory) override { Launched.push_back(MerchantInvntory); }
+    std::vector<UInventoryComponent*> Launched;
+};
+
 class GameDialogueNodes : public FEngineTest
 {
 protected:
     void SetUp() override
     {
-        InstallGameFrameworkDoubles();
+        InstallGameFrameworkDoubles({}, {UTestMusic::StaticClass()}, {UAudioMusicSubsystem::StaticClass()});
         FEngineTest::SetUp();
         Hub = World()->GetSubsystem<UVantrelDialogueSubsystem>();
         Time = Cast<UTestTimeSystem>(GameInstance()->GetSubsystem<UTimeSystemInterface>());
@@ -50,12 +110,16 @@ protected:
     }
     // Runs a graph of the node, each of whose outputs leads to a recorder; answers the outputs taken.
     template <typename TNode>
-    std::vector<FName> Run()
+    std::vector<FName> Run(const std::function<void(TNode&)>& Configure = {})
     {
         const FString Name = "FA_GameNode" + std::to_string(++Graphs);
         auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Dialogues/" + Name));
         auto* Template = NewObject<UFlowAsset>(Package, nullptr, FName(Name));
         auto* Node = NewObject<TNode>(Template);
+        if (Configure)
+        {
+            Configure(*Node);
+        }
         Node->NodeGuid = FGuid(0, 0, 0, 1);
         Template->Nodes[Node->NodeGuid] = Node;
         uint32 Next = 2;
@@ -77,8 +141,47 @@ protected:
         return ReachedOutputs();
     }
 
+    // A running dialogue whose participant Voiced is a cinematic character and Plain a plain actor.
+    UCinematicDialogue* MakeDialogueWithSpeakers()
+    {
+        // Made by the flow service, as a running dialogue is: its nodes reach the world through it.
+        auto* Dialogue = NewObject<UCinematicDialogue>(GameInstance()->GetSubsystem<UFlowSubsystem>());
+        for (const FGameplayTag& Tag : {FGameplayTag(TAG_TestGameNode_Voiced), FGameplayTag(TAG_TestGameNode_Plain)})
+        {
+            FDialogueSequenceActor Participant;
+            Participant.IdentityTag = Tag;
+            Dialogue->Spawners.push_back(Participant);
+        }
+        Voiced = World()->SpawnActor<ACinematicCharacter>();
+        Dialogue->BindSpeakerActor(Voiced, TAG_TestGameNode_Voiced);
+        Dialogue->BindSpeakerActor(World()->SpawnActor<AActor>(), TAG_TestGameNode_Plain);
+        return Dialogue;
+    }
+    // The node as one of the dialogue's, executed at its input.
+    template <typename TNode>
+    void ExecuteInDialogue(UCinematicDialogue* Dialogue, const std::function<void(TNode&)>& Configure)
+    {
+        ExecuteInDialogueNode<TNode>(Dialogue, Configure);
+    }
+    template <typename TNode>
+    TNode* ExecuteInDialogueNode(UCinematicDialogue* Dialogue, const std::function<void(TNode&)>& Configure)
+    {
+        auto* Node = NewObject<TNode>(Dialogue);
+        Configure(*Node);
+        Node->InitializeInstance();
+        Node->ExecuteInput(FlowPins::DefaultInput);
+        return Node;
+    }
+    template <typename T>
+    TSoftObjectPtr<T> Asset(const char* Name)
+    {
+        T* Object = NewObject<T>(World(), T::StaticClass(), FName(Name));
+        return TSoftObjectPtr<T>(Object);
+    }
+
     UVantrelDialogueSubsystem* Hub = nullptr;
     UTestTimeSystem* Time = nullptr;
+    ACinematicCharacter* Voiced = nullptr;
     int32 Graphs = 0;
 };
 
@@ -121,6 +224,243 @@ TEST_F(GameDialogueNodes, AProgressTimeNodeTakesTheDelayedChoiceOnceAndReportsWi
     EXPECT_EQ(Time->CurrentTime, 6 * GameTime::MsPerHour);
     EXPECT_TRUE(Log.Contains(Report));
 }
+
+TEST_F(GameDialogueNodes, MusicNodesPushPopAndSetTheMacroStateAndGoOn)
+{
+    auto* Music = GameInstance()->GetSubsystem<UTestMusic>();
+    ASSERT_NE(Music, nullptr);
+    const auto Push = [this] {
+        return Run<UDialogueNodeAudioPushMusicState>([](UDialogueNodeAudioPushMusicState& Node) { Node.MusicTag = TAG_TestGameNode_Music; });
+    };
+    EXPECT_THAT(Push(), testing::ElementsAre(FName("Out")));
+    Push();
+    EXPECT_EQ(Music->ExplicitStack, std::vector<FGameplayTag>{TAG_TestGameNode_Music}) << "the service ignores a repeated top";
+    EXPECT_THAT(Run<UDialogueNodeAudioPopMusicState>(), testing::ElementsAre(FName("Out")));
+    EXPECT_TRUE(Music->ExplicitStack.empty());
+    EXPECT_THAT(Run<UDialogueNodeAudioSetMusicMacroState>([](UDialogueNodeAudioSetMusicMacroState& Node) { Node.MacroStateTag = TAG_TestGameNode_Music; }),
+                testing::ElementsAre(FName("Out")));
+    EXPECT_EQ(Music->MacroStates, std::vector<FName>{FName("Test.GameNode.Music")});
+}
+
+TEST_F(GameDialogueNodes, AStatesNodeSetsEveryStateThatLoads)
+{
+    auto State = Asset<UAkStateValue>("State_Tense");
+    State.Get()->GroupName = "Mood";
+    State.Get()->ValueName = "Tense";
+    ExecuteInDialogue<UDialogueNodeAudioSetAkStates>(MakeDialogueWithSpeakers(), [&](UDialogueNodeAudioSetAkStates& Node) {
+        Node.States = {TSoftObjectPtr<UAkStateValue>(), TSoftObjectPtr<UAkStateValue>(FSoftObjectPath("/Game/Audio/Missing.Missing")), State};
+    });
+    ASSERT_NE(FAkAudioDevice::Get(), nullptr);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetState("Mood"), FName("Tense"));
+}
+
+TEST_F(GameDialogueNodes, PostEventsAndSwitchesGoToTheSpeakersVoiceOrGloballyByTheFallbackRule)
+{
+    UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(World());
+    ASSERT_NE(Global, nullptr);
+    const auto ToVoiced = Asset<UAkAudioEvent>("Play_ToVoiced");
+    const auto ToPlain = Asset<UAkAudioEvent>("Play_ToPlain");
+    const auto Unvoiced = Asset<UAkAudioEvent>("Play_Unvoiced");
+    auto Switch = Asset<UAkSwitchValue>("Switch_Loud");
+    Switch.Get()->GroupName = "Volume";
+    Switch.Get()->ValueName = "Loud";
+    for (const bool bFallback : {false, true})
+    {
+        UCinematicDialogue* Dialogue = MakeDialogueWithSpeakers();
+        const size_t GlobalBefore = Global->GetPostedEvents().size();
+        const size_t GlobalSwitchesBefore = Global->GetSwitchCalls().size();
+        ExecuteInDialogue<UDialogueNodeAudioPostAkEvents>(Dialogue, [&](UDialogueNodeAudioPostAkEvents& Node) {
+            Node.FallbackToGlobalPost = bFallback;
+            Node.Events = {{TAG_TestGameNode_Voiced, ToVoiced}, {TAG_TestGameNode_Plain, ToPlain}, {FGameplayTag(), Unvoiced}, {TAG_TestGameNode_Voiced, {}}};
+        });
+        ExecuteInDialogue<UDialogueNodeAudioSetAkSwitches>(Dialogue, [&](UDialogueNodeAudioSetAkSwitches& Node) {
+            Node.FallbackToGlobalPost = bFallback;
+            Node.Switches = {{TAG_TestGameNode_Voiced, Switch}, {TAG_TestGameNode_Plain, Switch}};
+        });
+        EXPECT_EQ(Voiced->GetVoiceoverAudioComponent()->GetPostedEvents(), std::vector<const UAkAudioEvent*>{ToVoiced.Get()}) << bFallback;
+        EXPECT_EQ(Voiced->GetVoiceoverAudioComponent()->GetSwitch("Volume"), FName("Loud"));
+        const std::vector<const UAkAudioEvent*> Posted(Global->GetPostedEvents().begin() + std::ptrdiff_t(GlobalBefore), Global->GetPostedEvents().end());
+        EXPECT_EQ(Posted, bFallback ? (std::vector<const UAkAudioEvent*>{ToPlain.Get(), Unvoiced.Get()}) : std::vector<const UAkAudioEvent*>{Unvoiced.Get()})
+            << "a plain actor cannot take the event; without a speaker it always goes globally";
+        EXPECT_EQ(Global->GetSwitchCalls().size() - GlobalSwitchesBefore, bFallback ? 1u : 0u);
+    }
+}
+TEST_F(GameDialogueNodes, ALaunchShopNodeReportsEachMissingPieceAndFinishes)
+{
+    struct FCase
+    {
+        FGameplayTag Merchant;
+        bool bInventory;
+        UClass* HUDClass;
+        const char* Report;
+    };
+    for (const FCase& Case : {FCase{TAG_TestGameNode_Music, true, ATestShopHUD::StaticClass(), "Merchant NPC not found"},
+                              FCase{TAG_TestGameNode_Plain, false, ATestShopHUD::StaticClass(), "Target NPC has no inventory"},
+                              FCase{TAG_TestGameNode_Plain, true, AHUD::StaticClass(), "No proper HUD class found"}})
+    {
+        UCinematicDialogue* Dialogue = MakeDialogueWithSpeakers();
+        if (Case.bInventory)
+        {
+            Dialogue->FindBoundCharacter(TAG_TestGameNode_Plain)->AddComponentByClass(UInventoryComponent::StaticClass());
+        }
+        World()->GetFirstPlayerController()->ClientSetHUD(Case.HUDClass);
+        FLogCapture Log;
+        auto* Node = ExecuteInDialogueNode<UDialogueNodeLaunchShop>(Dialogue, [&](UDialogueNodeLaunchShop& Shop) { Shop.MerchantTag = Case.Merchant; });
+        EXPECT_TRUE(Log.Contains(Case.Report)) << Case.Report;
+        EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed) << Case.Report;
+    }
+}
+
+TEST_F(GameDialogueNodes, ALaunchShopNodeOpensTheSavedMerchantsShopAndWaitsForThatShopToClose)
+{
+    UCinematicDialogue* Dialogue = MakeDialogueWithSpeakers();
+    AActor* Merchant = Dialogue->FindBoundCharacter(TAG_TestGameNode_Plain);
+    auto* Inventory = Cast<UInventoryComponent>(Merchant->AddComponentByClass(UInventoryComponent::StaticClass()));
+    APlayerController* Controller = World()->GetFirstPlayerController();
+    Controller->ClientSetHUD(ATestShopHUD::StaticClass());
+    auto* HUD = Controller->GetHUD<ATestShopHUD>();
+    ASSERT_NE(HUD, nullptr);
+    Hub->PendingShopChoiceData = FOpenShopDialogueChoiceData{TAG_TestGameNode_Plain};
+    auto* Node = ExecuteInDialogueNode<UDialogueNodeLaunchShop>(Dialogue, [](UDialogueNodeLaunchShop& Shop) {
+        Shop.bUseSavedChoiceData = true;
+        Shop.MerchantTag = TAG_TestGameNode_Music;
+    });
+    EXPECT_EQ(HUD->Launched, std::vector<UInventoryComponent*>{Inventory});
+    EXPECT_FALSE(Hub->PendingShopChoiceData.has_value()) << "taken once";
+    EXPECT_NE(Node->ActivationState, EFlowNodeState::Completed);
+
+    auto* OtherShop = Cast<UInventoryComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UInventoryComponent::StaticClass()));
+    HUD->NotifyShopLeft(OtherShop);
+    EXPECT_NE(Node->ActivationState, EFlowNodeState::Completed) << "another merchant's shop";
+    HUD->NotifyShopLeft(Inventory);
+    EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
+    EXPECT_FALSE(HUD->OnShopLeftNative.IsBound()) << "unbound from the HUD";
+}
+TEST_F(GameDialogueNodes, AChangeAppearanceNodeAppliesToTheStubThenTheCharacterAndReportsWhatIsMissing)
+{
+    struct FCase
+    {
+        FGameplayTag Tag;
+        bool bState;
+        bool bStub;
+        std::vector<FString> Applied;
+        const char* Report;
+    };
+    for (const FCase& Case : {FCase{FGameplayTag(), true, true, {}, "No valid identity tag provided for Change Appearance node. Dialogue: "},
+                              FCase{TAG_TestGameNode_Voiced, false, true, {}, "No valid appearance state provided for Change Appearance node. Dialogue: "},
+                              FCase{TAG_TestGameNode_Music, true, true, {}, "No actor found for identity tag Test.GameNode.Music when trying to change appearance."},
+                              FCase{TAG_TestGameNode_Voiced, true, false, {}, nullptr},
+                              FCase{TAG_TestGameNode_Voiced, true, true, {"stub", "pawn"}, nullptr}})
+    {
+        UCinematicDialogue* Dialogue = MakeDialogueWithSpeakers();
+        if (Case.bStub)
+        {
+            UTestStubComponent::AddTo(*Voiced, NewObject<UTestActorStub>(World()));
+        }
+        auto* State = NewObject<UTestAppearanceState>(Dialogue);
+        FLogCapture Log;
+        auto* Node = ExecuteInDialogueNode<UDialogueNodeChangeAppearance>(Dialogue, [&](UDialogueNodeChangeAppearance& Change) {
+            Change.IdentityTag = Case.Tag;
+            Change.AppearanceState = Case.bState ? State : nullptr;
+        });
+        EXPECT_EQ(State->Applied, Case.Applied) << (Case.Report ? Case.Report : "applied");
+        if (Case.Report)
+        {
+            EXPECT_TRUE(Log.Contains(Case.Report)) << Case.Report;
+        }
+        EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
+    }
+}
+TEST_F(GameDialogueNodes, APlayLevelSequenceNodeHidesTheUnboundParticipantsForThePlaybackOnly)
+{
+    auto* Sequence = NewObject<ULevelSequence>(World());
+    Sequence->MovieScene = NewObject<UMovieScene>(Sequence);
+    const FFrameRate Ticks = Sequence->MovieScene->GetTickResolution();
+    Sequence->MovieScene->SetPlaybackRange(FFrameNumber(0), Ticks.Numerator / Ticks.Denominator);
+    UCinematicDialogue* Dialogue = MakeDialogueWithSpeakers();
+    // A third participant, hidden before the node.
+    FDialogueSequenceActor Hidden;
+    Hidden.IdentityTag = TAG_TestGameNode_Music;
+    Dialogue->Spawners.push_back(Hidden);
+    AActor* HiddenActor = World()->SpawnActor<AActor>();
+    HiddenActor->SetActorHiddenInGame(true);
+    Dialogue->BindSpeakerActor(HiddenActor, TAG_TestGameNode_Music);
+    AActor* Plain = Dialogue->FindBoundCharacter(TAG_TestGameNode_Plain);
+
+    auto* Node = ExecuteInDialogueNode<UDialogueNodePlayLevelSequence>(Dialogue, [&](UDialogueNodePlayLevelSequence& Play) {
+        Play.Sequence = Sequence;
+        Play.BindingTagMapping = {{TAG_TestGameNode_Voiced, FName("Speaker")}};
+    });
+    ASSERT_NE(Node->SequencePlayer, nullptr);
+    EXPECT_TRUE(Node->SequenceActor->bOverrideInstanceData);
+    ASSERT_NE(Node->TransformOriginActor, nullptr);
+    EXPECT_FALSE(Voiced->IsHidden()) << "bound into the sequence";
+    EXPECT_TRUE(Plain->IsHidden());
+    EXPECT_EQ(Node->TemporarilyHiddenActors, std::vector<AActor*>{Plain}) << "one hidden already is not taken over";
+    EXPECT_NE(Node->ActivationState, EFlowNodeState::Completed);
+
+    const TWeakObjectPtr<AActor> Origin = Node->TransformOriginActor;
+    Loop.TickFrames(150);
+    EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
+    EXPECT_FALSE(Plain->IsHidden()) << "shown again at the end";
+    EXPECT_TRUE(HiddenActor->IsHidden()) << "stays hidden";
+    EXPECT_FALSE(Origin.IsValid()) << "the origin actor is destroyed";
+}
+
+TEST_F(GameDialogueNodes, ADrinkBloodNodeSetsItsRowsStartAndFinishAudioAroundThePlayback)
+{
+    auto* Music = GameInstance()->GetSubsystem<UTestMusic>();
+    ASSERT_NE(Music, nullptr);
+    auto* Sequence = NewObject<ULevelSequence>(World());
+    Sequence->MovieScene = NewObject<UMovieScene>(Sequence);
+    const FFrameRate Ticks = Sequence->MovieScene->GetTickResolution();
+    Sequence->MovieScene->SetPlaybackRange(FFrameNumber(0), Ticks.Numerator / Ticks.Denominator);
+    auto OnStart = Asset<UAkStateValue>("State_Feeding");
+    OnStart.Get()->GroupName = "Feeding";
+    OnStart.Get()->ValueName = "On";
+    auto OnFinish = Asset<UAkStateValue>("State_Fed");
+    OnFinish.Get()->GroupName = "Feeding";
+    OnFinish.Get()->ValueName = "Off";
+    auto* Table = NewObject<UDataTable>(World());
+    Table->SetRowStruct(FDrinkBloodSequenceRow::StaticStruct());
+    FDrinkBloodSequenceRow Row;
+    Row.AudioMacroState = TAG_TestGameNode_Voiced;
+    Row.AudioMacroStateAfter = TAG_TestGameNode_Plain;
+    Row.AudioStatesSetOnStart = {OnStart};
+    Row.AudioStatesSetOnFinish = {OnFinish};
+    Table->AddRow(FName("Neck"), Row);
+    UVantrelDialogueSettings* Settings = GetMutableDefault<UVantrelDialogueSettings>();
+    Settings->DrinkBloodSequenceTable = Table;
+
+    auto* Node = ExecuteInDialogueNode<UDialogueNodeDrinkBlood>(MakeDialogueWithSpeakers(), [&](UDialogueNodeDrinkBlood& Drink) {
+        Drink.Sequence = Sequence;
+        Drink.DrinkBloodSequence.RowName = "Neck";
+    });
+    EXPECT_EQ(FAkAudioDevice::Get()->GetState("Feeding"), FName("On"));
+    EXPECT_EQ(Music->MacroStates, std::vector<FName>{FName("Test.GameNode.Voiced")});
+    Loop.TickFrames(150);
+    EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
+    EXPECT_EQ(FAkAudioDevice::Get()->GetState("Feeding"), FName("Off"));
+    EXPECT_EQ(Music->MacroStates, (std::vector<FName>{FName("Test.GameNode.Voiced"), FName("Test.GameNode.Plain")}));
+    Settings->DrinkBloodSequenceTable = TSoftObjectPtr<UDataTable>();
+}
+
+TEST_F(GameDialogueNodes, APlayLevelSequenceNodeIsSkippedInAStoppingDialogueAndReportsAMissingPlayer)
+{
+    for (const bool bStopping : {true, false})
+    {
+        UCinematicDialogue* Dialogue = MakeDialogueWithSpeakers();
+        Dialogue->bStopRequested = bStopping;
+        FLogCapture Log;
+        auto* Node = ExecuteInDialogueNode<UDialogueNodePlayLevelSequence>(Dialogue, [](UDialogueNodePlayLevelSequence&) {});
+        EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed) << bStopping;
+        EXPECT_TRUE(Log.Contains(bStopping ? "Dialogue cancelled, skipping dialogue level sequence node."
+                                           : "Failed to create sequence player for dialogue level sequence node. Please check if the node is configured correctly."));
+        EXPECT_FALSE(Dialogue->FindBoundCharacter(TAG_TestGameNode_Plain)->IsHidden());
+    }
+}
 } // namespace
 
+QS_IMPLEMENT_CLASS(UTestAppearanceState, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(ATestShopHUD, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UGameNodeTestRecorder, "QuillstoneTests", [](auto& C) { QS_PROPERTY(C, Output); })

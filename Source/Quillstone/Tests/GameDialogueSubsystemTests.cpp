@@ -1,5 +1,19 @@
 #include "EngineTestFixture.h"
+#include "ActorStubDoubles.h"
 #include "GameFrameworkDoubles.h"
+#include "PresentationDoubles.h"
+#include "OstraAIEvent.h"
+#include "VantrelVoiceSetTags.h"
+#include "Audio/AkAudioType.h"
+#include "Audio/AkComponent.h"
+#include "Audio/AkSoundEngine.h"
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
+#include "Framework/Character.h"
+#include "Framework/PlayerController.h"
+#include "GlobalAudioComponent.h"
+#include "VantrelDialogueSettings.h"
+#include "WwiseExtensionsSubsystem.h"
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/CinematicNode.h"
@@ -7,7 +21,12 @@
 #include "Dialogue/DialogObjectLibrary.h"
 #include "Dialogue/DialogueUtils.h"
 #include "Dialogue/QuillstoneDialogueSubsystem.h"
+#include "Dialogue/StartupTasks/DisableDoorGameplayLogicStartupTask.h"
+#include "Dialogue/StartupTasks/ForceHighestMaterialMipsStartupTask.h"
 #include "Dialogue/StartupTasks/SettingsStartupTask.h"
+#include "Doors/Door.h"
+#include "Framework/MaterialInterface.h"
+#include "PersistencySystemInterface.h"
 #include "Dialogue/StartupTasks/WaitForLayerBlendingStartupTask.h"
 #include "Framework/Engine.h"
 #include "Tags/GameplayTagsManager.h"
@@ -149,6 +168,81 @@ TEST_F(GameDialogueSubsystems, BelowHighHungerTheBuildupStartsButStaysInactive)
     EXPECT_TRUE(Hub->bHungerBuildupStarted);
     EXPECT_FALSE(Hub->bHungerFearActive);
     EXPECT_FLOAT_EQ(Hub->HungerBuildupDuration, 0.0f);
+}
+
+TEST_F(GameDialogueSubsystems, TheUrgeChoiceNodeRaisesTheFearAndItsSelectionStopsOrResetsTheBuildup)
+{
+    ASSERT_NE(Hunger, nullptr);
+    UGlobalAudioComponent* Global = UWwiseExtensionsBlueprintLibrary::GetGlobalAudioComponent(World());
+    ASSERT_NE(Global, nullptr);
+    UVantrelDialogueSettings* Settings = GetMutableDefault<UVantrelDialogueSettings>();
+    auto* Rtpc = NewObject<UAkRtpc>(World(), UAkRtpc::StaticClass(), FName("RTPC_TestHungerFear"));
+    auto* Stop = NewObject<UAkAudioEvent>(World(), UAkAudioEvent::StaticClass(), FName("Stop_TestHungerFear"));
+    auto* Drain = NewObject<UAkAudioEvent>(World(), UAkAudioEvent::StaticClass(), FName("Play_TestDrain"));
+    Settings->VampireHungerFearIntensityRtpc = Rtpc;
+    Settings->VampireHungerFearIntensityBuildupStopEvent = Stop;
+    Settings->VampireHungerDrainNPCEvent = Drain;
+    auto* Pawn = World()->SpawnActor<ACharacter>();
+    World()->GetFirstPlayerController()->Possess(Pawn);
+
+    struct FCase
+    {
+        EVampireHunger Level;
+        int32 PickedLine;
+        bool bStopPosted;
+        float Intensity;
+        const char* What;
+    };
+    for (const FCase& Case : {FCase{EVampireHunger::High, 1, true, 1.0f, "the urge taken at high hunger"},
+                              FCase{EVampireHunger::Medium, 1, false, 1.0f, "the urge taken below high hunger: no fear, no stop"},
+                              FCase{EVampireHunger::High, 0, false, 0.0f, "another line resets the build-up"}})
+    {
+        MakeVampire(Case.Level);
+        UCinematicDialogue* Dialogue = UrgeDialogue();
+        Hub->OnDialoguePlaybackStarted(Dialogue, false);
+        Dialogue->OnNodePlaybackStarted.Broadcast(ResponseNode(10.0f));
+
+        auto* Choice = NewObject<UCinematicNode_Choice>(Dialogue);
+        FVampireHungerCachedNodeData Data;
+        Data.bIsVampireUrgeChoice = true;
+        Choice->CachedData.CachedData.push_back(FInstancedStruct::Make(Data));
+        Choice->Choices.resize(2);
+        Choice->Choices[0].Guid = FGuid(0, 0, 0, 1);
+        Choice->Choices[1].Guid = FGuid(0, 0, 0, 2);
+        Choice->Choices[1].SpecialChoice = NewObject<UVampireUrgeSpecialDialogueChoice>(Choice);
+        const int32 RtpcSetsBefore = Global->GetParameterSetCount(Rtpc->GetParameterName());
+        Dialogue->OnNodePlaybackStarted.Broadcast(Choice);
+        EXPECT_FLOAT_EQ(Hub->HungerIntensity, 1.0f) << Case.What;
+        EXPECT_EQ(Global->GetParameterSetCount(Rtpc->GetParameterName()) - RtpcSetsBefore, Case.Level == EVampireHunger::High ? 1 : 0) << Case.What;
+        EXPECT_FLOAT_EQ(Hunger->HungerEffectsOverrideLerpValue, 1.0f) << Case.What;
+
+        Cinematics->ActiveDialogue = Dialogue;
+        Dialogue->ActiveNode = Choice;
+        // The drain posts through the sound engine on an emitter at the pawn's root.
+        const auto DrainsOnPawn = [&] {
+            return std::count_if(FAkAudioDevice::Get()->GetPosts().begin(), FAkAudioDevice::Get()->GetPosts().end(), [&](const FAkAudioDevice::FPost& Post) {
+                return Post.Event == Drain && Post.Component.IsValid() && Post.Component->GetOwner() == Pawn;
+            });
+        };
+        const auto DrainsBefore = DrainsOnPawn();
+        const size_t GlobalBefore = Global->GetPostedEvents().size();
+        Cinematics->OnChoiceSelected.Broadcast(Choice->Choices[size_t(Case.PickedLine)].Guid, Case.PickedLine, true);
+        const std::vector<const UAkAudioEvent*> Posted(Global->GetPostedEvents().begin() + std::ptrdiff_t(GlobalBefore), Global->GetPostedEvents().end());
+        EXPECT_EQ(Posted, Case.bStopPosted ? std::vector<const UAkAudioEvent*>{Stop} : std::vector<const UAkAudioEvent*>{}) << Case.What;
+        EXPECT_EQ(DrainsOnPawn() - DrainsBefore, Case.PickedLine == 1 ? 1 : 0) << "the drain on the player's pawn: " << Case.What;
+        EXPECT_FLOAT_EQ(Hub->HungerIntensity, Case.Intensity) << Case.What;
+        EXPECT_EQ(Hub->bHungerBuildupStarted, Case.PickedLine == 1) << Case.What;
+
+        // Bound once: a second selection changes nothing.
+        Hub->HungerIntensity = 0.5f;
+        Cinematics->OnChoiceSelected.Broadcast(Choice->Choices[0].Guid, 0, false);
+        EXPECT_FLOAT_EQ(Hub->HungerIntensity, 0.5f) << Case.What;
+        Cinematics->ActiveDialogue = nullptr;
+        Hub->OnDialogueFinished(Dialogue, false);
+    }
+    Settings->VampireHungerFearIntensityRtpc = TSoftObjectPtr<UAkRtpc>();
+    Settings->VampireHungerFearIntensityBuildupStopEvent = TSoftObjectPtr<UAkAudioEvent>();
+    Settings->VampireHungerDrainNPCEvent = TSoftObjectPtr<UAkAudioEvent>();
 }
 
 TEST_F(GameDialogueSubsystems, TheUrgeChoiceRecordsWhetherItWasForced)
@@ -342,5 +436,119 @@ TEST_F(GameDialogueSubsystems, ACinematicSetsTheConfiguredMaterialParametersAndG
     Game->CinematicModeFinished(nullptr, false);
     EXPECT_FLOAT_EQ(Value(Collection), 0.4f);
     Overrides = Saved;
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameDialogueSubsystems, ADoorLockedBeforeTheDialogueIsDisabledDuringItAndLockedAfterLoadedOrNot)
+{
+    auto* Persistency = World()->GetSubsystem<UPersistencySystemInterface>();
+    ASSERT_NE(Persistency, nullptr);
+    const auto SpawnDoor = [this] {
+        FActorSpawnParameters Params;
+        Params.Name = FName("DialogueTestDoor");
+        Params.bDeferConstruction = true;
+        auto* Door = Cast<ADoor>(World()->SpawnActor(ADoor::StaticClass(), FTransform(), Params));
+        Door->PersistentActorGuid = FGuid(0xD00, 1, 2, 3);
+        Door->DoorState = EDoorState::Locked;
+        Door->FinishSpawning(FTransform());
+        return Door;
+    };
+    for (const bool bUnloadedMeanwhile : {false, true})
+    {
+        ADoor* Door = SpawnDoor();
+        ASSERT_NE(Persistency->GetIdForActor(Door), 0);
+        auto* Task = NewObject<UDisableDoorGameplayLogicStartupTask>(NewObject<UCinematicDialogue>(World()));
+        Task->DoorsToDisable = {TSoftObjectPtr<ADoor>(Door), TSoftObjectPtr<ADoor>(FSoftObjectPath("/Game/Maps/Missing.Missing:PersistentLevel.Door"))};
+        int32 Finished = 0;
+        Task->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
+        EXPECT_EQ(Finished, 1) << "an unloaded entry is passed over";
+        EXPECT_EQ(Door->GetDoorState(), EDoorState::Disabled);
+        const int32 Id = Persistency->GetIdForActor(Door);
+        if (bUnloadedMeanwhile)
+        {
+            Door->Destroy();
+            Loop.TickFrames(1);
+        }
+        Task->OnDialogueEnded();
+        EXPECT_TRUE(Task->SavedDoorStates.empty());
+        if (bUnloadedMeanwhile)
+        {
+            const FDoorPS* Record = Persistency->GetPersistentData<FDoorPS>(Id, false);
+            ASSERT_NE(Record, nullptr);
+            EXPECT_EQ(Record->DoorState, EDoorState::Locked) << "written into the saved record";
+            EXPECT_EQ(SpawnDoor()->GetDoorState(), EDoorState::Locked) << "and the door comes back with it";
+        }
+        else
+        {
+            EXPECT_EQ(Door->GetDoorState(), EDoorState::Locked);
+            Door->Destroy();
+            Loop.TickFrames(1);
+        }
+    }
+}
+
+TEST_F(GameDialogueSubsystems, MaterialsThatLoadAfterTheStartHaveTheirMipsForcedUntilTheEnd)
+{
+    auto* Package = NewObject<UPackage>(nullptr, UPackage::StaticClass(), FName("/Game/Materials/M_DialogueTest"));
+    auto* Material = NewObject<UMaterialInterface>(Package, UMaterialInterface::StaticClass(), FName("M_DialogueTest"));
+    auto* Task = NewObject<UForceHighestMaterialMipsStartupTask>(NewObject<UCinematicDialogue>(World()));
+    Task->Materials = {TSoftObjectPtr<UMaterialInterface>(), TSoftObjectPtr<UMaterialInterface>(Material)};
+    int32 Finished = 0;
+    Task->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
+    EXPECT_EQ(Finished, 1) << "the dialogue does not wait for the load";
+    EXPECT_FALSE(Material->AreMipLevelsForcedResident()) << "the load completes on a later frame";
+    Loop.TickFrames(2);
+    EXPECT_TRUE(Material->AreMipLevelsForcedResident());
+    Task->OnDialogueEnded();
+    EXPECT_FALSE(Material->AreMipLevelsForcedResident());
+}
+} // namespace
+
+namespace
+{
+class GameDialogueCombatCancels : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameFrameworkDoubles({}, {UTestCinematics::StaticClass()}, {UCinematicSubsystem::StaticClass()});
+        FEngineTest::SetUp();
+        Cinematics = Cast<UTestCinematics>(World()->GetSubsystem<UCinematicSubsystem>());
+        Game = World()->GetSubsystem<UQuillstoneDialogueSubsystem>();
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestCinematics* Cinematics = nullptr;
+    UQuillstoneDialogueSubsystem* Game = nullptr;
+};
+
+TEST_F(GameDialogueCombatCancels, TheAICombatEventCancelsTheConcernedCinematicCharactersDialoguesSparingInCombatVoiceSets)
+{
+    ASSERT_NE(Cinematics, nullptr);
+    ASSERT_NE(Game, nullptr);
+    auto* Character = World()->SpawnActor<ACinematicCharacter>();
+    auto* Plain = World()->SpawnActor<ACharacter>();
+    for (APawn* Pawn : {static_cast<APawn*>(Character), static_cast<APawn*>(Plain), static_cast<APawn*>(nullptr)})
+    {
+        auto* Stub = NewObject<UTestAIStub>(World());
+        Stub->Pawn = Pawn;
+        FOstraAIEvent Event;
+        Event.Recipient = Stub;
+        Game->OnAICombatStarted(Event);
+    }
+    ASSERT_EQ(Cinematics->Cancels.size(), 1u) << "only a cinematic character's dialogues";
+    EXPECT_EQ(Cinematics->Cancels[0].Character, Character);
+    EXPECT_TRUE(Cinematics->Cancels[0].bOnlyInterruptable);
+    EXPECT_EQ(Cinematics->Cancels[0].PriorityThreshold, 3);
+    EXPECT_EQ(Cinematics->Cancels[0].ExcludeVoiceSets, FGameplayTagContainer(TAG_VoiceSet_InCombat));
+
+    // Combat starting while the player has no agent in combat cancels nothing.
+    Game->OnCombatStarted();
+    EXPECT_EQ(Cinematics->Cancels.size(), 1u);
 }
 } // namespace

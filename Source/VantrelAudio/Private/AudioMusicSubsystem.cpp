@@ -99,3 +99,24 @@ void UAudioMusicSubsystem::ApplyPendingMacroMusicState()
     }
     RefreshMusicState();
 }
+
+void UAudioMusicSubsystem::PushExplicitMusicState(const FGameplayTag& MusicState)
+{
+    if (ExplicitStack.empty() || ExplicitStack.back() != MusicState)
+    {
+        ExplicitStack.push_back(MusicState);
+    }
+    RefreshMusicState();
+}
+
+FGameplayTag UAudioMusicSubsystem::PopExplicitMusicState()
+{
+    if (ExplicitStack.empty())
+    {
+        return FGameplayTag();
+    }
+    const FGameplayTag Top = ExplicitStack.back();
+    ExplicitStack.pop_back();
+    RefreshMusicState();
+    return Top;
+}

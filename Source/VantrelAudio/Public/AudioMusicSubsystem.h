@@ -5,6 +5,7 @@
 #include "SaveGameInterface.h"
 #include "Subsystem/OstraAudioMusicSubsystem.h"
 #include "Core/Delegate.h"
+#include "Tags/GameplayTagContainer.h"
 
 #include <vector>
 
@@ -46,6 +47,15 @@ public:
     // Applies the state of the highest source: the top explicit state, else the last room state, else the base
     // state.
     virtual void RefreshMusicState() = 0;
+
+    // --- the explicit music states (quest and dialogue nodes): the last entry is the top ---
+    // Pushes the state, unless it already is the top; then refreshes the current music.
+    void PushExplicitMusicState(const FGameplayTag& MusicState);
+    // Removes and answers the top, then refreshes the current music; the empty tag (nothing else) when empty.
+    FGameplayTag PopExplicitMusicState();
+    // The top, or the empty tag.
+    FGameplayTag PeekExplicitMusicState() const { return ExplicitStack.empty() ? FGameplayTag() : ExplicitStack.back(); }
+    std::vector<FGameplayTag> ExplicitStack;
 
     // One entry per room entered and not yet left, in the order of entering.
     std::vector<FName> RoomMusicStates;

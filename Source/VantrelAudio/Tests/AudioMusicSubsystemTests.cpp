@@ -5,40 +5,18 @@
 #include "SaveSystemInterface.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Tags/NativeGameplayTags.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
+QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Fight, "Test.Music.Fight");
+QS_DEFINE_NATIVE_TAG(TAG_TestMusic_Calm, "Test.Music.Calm");
+
 namespace
 {
-class UTestMusic : public UAudioMusicSubsystem
-{
-    QS_CLASS(UTestMusic, UAudioMusicSubsystem)
-    QS_SERVICE_DOUBLE()
-public:
-    FName FindRoomMusicState(FName RoomTag) const override
-    {
-        const auto It = RoomStates.find(RoomTag);
-        return It == RoomStates.end() ? NAME_None : It->second;
-    }
-    void SetMacroMusicState(FName State) override { MacroStates.push_back(State); }
-    void RefreshMusicState() override { ++Refreshes; }
-    std::map<FName, FName> RoomStates;
-    std::vector<FName> MacroStates;
-    int32 Refreshes = 0;
-    void OnSaveLoaded() override { ++SaveLoadedCalls; }
-    void OnDialogueStarted(UCinematicDialogue*, bool) override { ++DialogueStartedCalls; }
-    bool Save(SaveArchiveBase&) override { return true; }
-    bool Load(SaveArchiveBase&) override { return true; }
-    void PerformMusicJump(double) override {}
-    void PauseMusic() override {}
-    void ResumeMusic() override {}
-    int32 SaveLoadedCalls = 0;
-    int32 DialogueStartedCalls = 0;
-};
-
 class MusicServiceTest : public FEngineTest
 {
 protected:
@@ -69,7 +47,6 @@ protected:
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UTestMusic, "VantrelAudioTests", [](auto& C) { C.TestDouble(); })
 
 TEST_F(MusicServiceTest, JoiningTheGameRegistersTheSavableAndHearsLoadsAndPlaybackStarts)
 {
@@ -156,4 +133,22 @@ TEST_F(MusicServiceAloneTest, APendingMacroStateIsAppliedOnceAndTheMusicAlwaysRe
     M->ApplyPendingMacroMusicState();
     EXPECT_EQ(M->MacroStates, (std::vector<FName>{FName("Macro_Night")}));
     EXPECT_EQ(M->Refreshes, 3);
+}
+
+TEST_F(MusicServiceAloneTest, TheExplicitStackIgnoresARepeatedTopAndPopsToTheEmptyTag)
+{
+    UTestMusic* M = Music();
+    ASSERT_NE(M, nullptr);
+    const FGameplayTag Fight = TAG_TestMusic_Fight;
+    const FGameplayTag Calm = TAG_TestMusic_Calm;
+    M->PushExplicitMusicState(Calm);
+    M->PushExplicitMusicState(Fight);
+    M->PushExplicitMusicState(Fight);
+    EXPECT_EQ(M->ExplicitStack, (std::vector<FGameplayTag>{Calm, Fight})) << "a push equal to the top is ignored";
+    EXPECT_EQ(M->PopExplicitMusicState(), Fight);
+    EXPECT_EQ(M->PeekExplicitMusicState(), Calm);
+    EXPECT_EQ(M->PopExplicitMusicState(), Calm);
+    EXPECT_EQ(M->RefreshedTops, (std::vector<FGameplayTag>{Calm, Fight, Fight, Calm, FGameplayTag()})) << "every push and pop refreshes";
+    EXPECT_EQ(M->PopExplicitMusicState(), FGameplayTag());
+    EXPECT_EQ(M->Refreshes, 5) << "popping an empty stack changes nothing";
 }

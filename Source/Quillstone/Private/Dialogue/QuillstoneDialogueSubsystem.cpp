@@ -1,4 +1,6 @@
 #include "Dialogue/QuillstoneDialogueSubsystem.h"
+#include "Actors/ActorStateAppearance.h"
+#include "ActorStubComponent.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
@@ -7,6 +9,7 @@
 #include "Framework/Engine.h"
 #include "Framework/LocalPlayer.h"
 #include "Framework/MaterialParameterCollection.h"
+#include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "GameFramework/QuillstoneGameModeBase.h"
@@ -137,9 +140,9 @@ void UQuillstoneDialogueSubsystem::Deinitialize()
     UWorldSubsystem::Deinitialize();
 }
 
-void UQuillstoneDialogueSubsystem::SetPopupsShown(bool bShow) const
+void UQuillstoneDialogueSubsystem::SetPopupsShown(const UObject& WorldContext, bool bShow)
 {
-    UWorld* World = GetWorld();
+    UWorld* World = WorldContext.GetWorld();
     APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
     ULocalPlayer* Player = Controller ? Controller->GetLocalPlayer() : nullptr;
     if (auto* Manager = Player ? Player->GetSubsystem<UUIManagerSubsystem>() : nullptr)
@@ -154,7 +157,7 @@ void UQuillstoneDialogueSubsystem::CinematicModeStarted(UCinematicDialogue* InDi
     {
         Settings->ApplyCinematicOverrides();
     }
-    SetPopupsShown(false);
+    SetPopupsShown(*this, false);
     UWorld* World = GetWorld();
     for (const auto& [CollectionRef, Override] : GetDefault<UQuillstoneSettings>()->CinematicModeMPCValueOverrides)
     {
@@ -173,7 +176,7 @@ void UQuillstoneDialogueSubsystem::CinematicModeStarted(UCinematicDialogue* InDi
 
 void UQuillstoneDialogueSubsystem::CinematicModeFinished(UCinematicDialogue* InDialogue, bool bKeepDialogueState)
 {
-    SetPopupsShown(true);
+    SetPopupsShown(*this, true);
     if (UOstraGameUserSettings* Settings = UserSettings())
     {
         Settings->RemoveCinematicOverrides();
@@ -279,4 +282,29 @@ void UQuillstoneDialogueSubsystem::StopFade()
     {
         Overlay->StopFade();
     }
+}
+
+bool UQuillstoneDialogueSubsystem::ApplyAppearanceState(AActor& Character, UActorStateAppearance& State)
+{
+    const auto* StubComponent = Character.FindComponentByClass<UActorStubComponent>();
+    UActorStub* Stub = StubComponent ? StubComponent->GetStub() : nullptr;
+    if (!Stub)
+    {
+        return false;
+    }
+    State.ApplyToStub(Stub);
+    State.ApplyToPawn(Cast<APawn>(&Character));
+    return true;
+}
+
+void UQuillstoneDialogueSubsystem::ChangeAppearanceForCinematicCharacter(AActor* Character, UAppearanceBase* Appearance, bool bCleanGarmentSlotsBeforeApplying)
+{
+    if (!Character || !Appearance)
+    {
+        return;
+    }
+    auto* State = NewObject<UActorStateAppearance>(this);
+    State->Appearance = Appearance;
+    State->bCleanGarmentSlotsBeforeApplying = bCleanGarmentSlotsBeforeApplying;
+    ApplyAppearanceState(*Character, *State);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AActor;
+class UActorStateAppearance;
 class UAppearanceBase;
 class UCinematicDialogue;
 class UCinematicSubsystem;
@@ -51,12 +52,19 @@ public:
     void OnCombatStarted();
     void OnAICombatStarted(const FOstraAIEvent& Event);
 
+    // Puts the appearance on the character through a new appearance state: on its actor stub first, then on the
+    // character. Nothing for a character without a stub (or without a character or an appearance).
+    void ChangeAppearanceForCinematicCharacter(AActor* Character, UAppearanceBase* Appearance, bool bCleanGarmentSlotsBeforeApplying);
+    // The state on the character's stub, then on the character; false (nothing applied) without a stub.
+    static bool ApplyAppearanceState(AActor& Character, UActorStateAppearance& State);
+    // Lets the player's UI manager show popup widgets, or hides them (nothing without the manager).
+    static void SetPopupsShown(const UObject& WorldContext, bool bShow);
+
 private:
     UFadeOverlay* GetFadeOverlay() const;
     void BindFadeOverlay();
     void OnFadeStateChanged(EFadeState Previous, EFadeState Next);
     void StartScreenFade(bool bFadeOut, float Duration);
-    void SetPopupsShown(bool bShow) const;
 
     std::map<TSoftObjectPtr<UMaterialParameterCollection>, float> SavedMaterialParameterValues;
     TWeakObjectPtr<UFadeOverlay> BoundOverlay;

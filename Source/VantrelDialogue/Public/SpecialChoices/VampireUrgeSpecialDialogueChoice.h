@@ -2,10 +2,9 @@
 // The vampire's urge as a choice line: shown to a vampire (or always, when asked), forced on the player at High hunger
 // after the node presented its lines.
 #include "Cinematic/Nodes/SpecialDialogueChoice.h"
+#include "UISystem/Dialogue/DialogueChoiceTypes.h"
 #include "VampireHungerTypes.h"
 
-// Whether the urge line stands beside the other lines or takes the place of one (the line before it, a random one).
-QS_ENUM(EReplacementMode, uint8, AlwaysVisible = 0, ReplacePrevious = 1, ReplaceRandom = 2)
 QS_ENUM(EVampireUrgeDisplayMode, uint8, FullFunctionality = 0, ChoiceOnly = 1, UIOnly = 2)
 
 class UVampireUrgeSpecialDialogueChoice : public USpecialDialogueChoice

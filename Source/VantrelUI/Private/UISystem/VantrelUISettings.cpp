@@ -7,4 +7,5 @@ QS_IMPLEMENT_CLASS(UVantrelUISettings, "VantrelUI", [](auto& C) {
     C.Config("Game");
     QS_CONFIG_PROPERTY(C, ChapelInteractionWidget);
     QS_CONFIG_PROPERTY(C, ChapelHudPreset);
+    QS_CONFIG_PROPERTY(C, VampireUrgeChoiceFadeInterval);
 })

@@ -14,4 +14,6 @@ public:
     TSoftClassPtr<UQSActivatableWidget> ChapelInteractionWidget;
     // The HUD preset pushed while a chapel scene runs.
     TSoftObjectPtr<UHUDVisibilityPreset> ChapelHudPreset;
+    // Seconds between the fade-outs of the other choice lines while a forced vampire urge is presented.
+    float VampireUrgeChoiceFadeInterval = 0.0f;
 };

@@ -1,9 +1,17 @@
 #include "Characters/Components/CharacterMaterialParamsLibrary.h"
+#include "Cinematic/StartupTasks/LoadLevelStartupTask.h"
+#include "Content/AssetManager.h"
+#include "Content/StreamableManager.h"
+#include "Doors/Door.h"
+#include "Framework/MaterialInterface.h"
+#include "PersistencySystemInterface.h"
 #include "Characters/Components/QSCharacterGapSqueezeComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Cinematic/BaseActorSelector.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Dialogue/StartupTasks/ApplyPlayerMaterialParamStartupTask.h"
+#include "Dialogue/StartupTasks/DisableDoorGameplayLogicStartupTask.h"
+#include "Dialogue/StartupTasks/ForceHighestMaterialMipsStartupTask.h"
 #include "Dialogue/StartupTasks/PlayReturnVoiceLineStartupTask.h"
 #include "Dialogue/StartupTasks/SettingsStartupTask.h"
 #include "Dialogue/StartupTasks/WaitForLayerBlendingStartupTask.h"
@@ -28,6 +36,8 @@ QS_IMPLEMENT_CLASS(UApplyPlayerMaterialParamStartupTask, "Quillstone", [](auto& 
     QS_PROPERTY(C, Value);
 })
 QS_IMPLEMENT_CLASS(UWaitForLayerBlendingStartupTask, "Quillstone")
+QS_IMPLEMENT_CLASS(UDisableDoorGameplayLogicStartupTask, "Quillstone", [](auto& C) { QS_PROPERTY(C, DoorsToDisable); })
+QS_IMPLEMENT_CLASS(UForceHighestMaterialMipsStartupTask, "Quillstone", [](auto& C) { QS_PROPERTY(C, Materials); })
 QS_IMPLEMENT_CLASS(UPlayReturnVoiceLineStartupTask, "Quillstone")
 
 namespace
@@ -149,4 +159,91 @@ void UPlayReturnVoiceLineStartupTask::OnDialogueEnded()
 {
     UDialogueStartupTaskBase::OnDialogueEnded();
     ReactionDialogueInstance = nullptr;
+}
+
+UDisableDoorGameplayLogicStartupTask::UDisableDoorGameplayLogicStartupTask() { PrerequisiteTaskClasses = {ULoadLevelStartupTask::StaticClass()}; }
+
+void UDisableDoorGameplayLogicStartupTask::StartTask(FOnStartupTaskFinished OnFinished)
+{
+    UOptionalDialogueStartupTaskBase::StartTask(std::move(OnFinished));
+    UWorld* World = GetWorld();
+    if (UPersistencySystemInterface* Persistency = World ? World->GetSubsystem<UPersistencySystemInterface>() : nullptr)
+    {
+        for (const TSoftObjectPtr<ADoor>& Entry : DoorsToDisable)
+        {
+            ADoor* Door = Entry.Get();
+            const int32 Id = Door ? Persistency->GetIdForActor(Door) : 0;
+            if (Id == 0)
+            {
+                continue;
+            }
+            SavedDoorStates[Id] = Door->GetDoorState();
+            Door->CloseInstantly();
+            Door->SetDoorState(EDoorState::Disabled);
+        }
+    }
+    FinishTask();
+}
+
+void UDisableDoorGameplayLogicStartupTask::OnDialogueEnded()
+{
+    UOptionalDialogueStartupTaskBase::OnDialogueEnded();
+    UWorld* World = GetWorld();
+    UPersistencySystemInterface* Persistency = World ? World->GetSubsystem<UPersistencySystemInterface>() : nullptr;
+    for (const auto& [Id, State] : SavedDoorStates)
+    {
+        if (ADoor* Door = Persistency ? Cast<ADoor>(Persistency->GetObjectForId(Id)) : nullptr)
+        {
+            Door->CloseInstantly();
+            Door->SetDoorState(State);
+        }
+        else if (FDoorPS* Record = Persistency ? Persistency->GetPersistentData<FDoorPS>(Id, true) : nullptr)
+        {
+            Record->DoorState = State;
+        }
+    }
+    SavedDoorStates.clear();
+}
+
+void UForceHighestMaterialMipsStartupTask::StartTask(FOnStartupTaskFinished OnFinished)
+{
+    UOptionalDialogueStartupTaskBase::StartTask(std::move(OnFinished));
+    std::vector<FSoftObjectPath> Paths;
+    for (const TSoftObjectPtr<UMaterialInterface>& Material : Materials)
+    {
+        if (!Material.IsNull())
+        {
+            Paths.push_back(Material.ToSoftObjectPath());
+        }
+    }
+    if (!Paths.empty())
+    {
+        constexpr int32 MaterialLoadPriority = 100;
+        LoadHandle = UAssetManager::GetStreamableManager().RequestAsyncLoad(
+            std::move(Paths), FStreamableDelegate::CreateUObject(this, &UForceHighestMaterialMipsStartupTask::OnMaterialsLoaded), MaterialLoadPriority);
+    }
+    FinishTask();
+}
+
+void UForceHighestMaterialMipsStartupTask::OnMaterialsLoaded()
+{
+    for (const TSoftObjectPtr<UMaterialInterface>& Entry : Materials)
+    {
+        if (UMaterialInterface* Material = Entry.Get(); IsValid(Material))
+        {
+            Material->SetForceMipLevelsToBeResident(true, true, 0.0f);
+        }
+    }
+}
+
+void UForceHighestMaterialMipsStartupTask::OnDialogueEnded()
+{
+    UOptionalDialogueStartupTaskBase::OnDialogueEnded();
+    for (const TSoftObjectPtr<UMaterialInterface>& Entry : Materials)
+    {
+        if (UMaterialInterface* Material = Entry.Get())
+        {
+            Material->SetForceMipLevelsToBeResident(true, false, 0.0f, 0, false);
+        }
+    }
 }

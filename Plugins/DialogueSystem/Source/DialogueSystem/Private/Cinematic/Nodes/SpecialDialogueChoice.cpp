@@ -2,9 +2,14 @@
 #include "Content/PaperSprite.h"
 #include "Content/Texture2D.h"
 #include "Object/ClassRegistration.h"
+#include "UI/CommonTextStyle.h"
 #include "Settings/CinematicSettings.h"
 
-QS_IMPLEMENT_STRUCT(FSpecialChoiceQuantityInfo, "DialogueSystem", [](auto& S) { QS_PROPERTY(S, FormatText); })
+QS_IMPLEMENT_STRUCT(FSpecialChoiceQuantityInfo, "DialogueSystem", [](auto& S) {
+    QS_PROPERTY(S, FormatText);
+    QS_PROPERTY(S, NonProgressingTextStyle);
+    QS_PROPERTY(S, ProgressingTextStyle);
+})
 QS_IMPLEMENT_STRUCT(FSpecialDialogueChoiceRow, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, DisplayName);
     QS_PROPERTY(S, Type);
@@ -68,4 +73,14 @@ FText USpecialDialogueChoice::GetQuantityText(UObject* WorldContextObject) const
 {
     const FSpecialDialogueChoiceRow* Row = FindRow();
     return Row ? FText::Format(Row->QuantityInfo.FormatText, FText::AsNumber(GetQuantity(WorldContextObject))) : FText();
+}
+
+TSubclassOf<UCommonTextStyle> USpecialDialogueChoice::GetQuantityTextStyle(bool bProgressing) const
+{
+    const FSpecialDialogueChoiceRow* Row = FindRow();
+    if (!Row)
+    {
+        return nullptr;
+    }
+    return bProgressing ? Row->QuantityInfo.ProgressingTextStyle : Row->QuantityInfo.NonProgressingTextStyle;
 }

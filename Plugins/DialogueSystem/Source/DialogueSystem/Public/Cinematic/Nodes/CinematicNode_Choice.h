@@ -85,9 +85,11 @@ public:
     // The lines' texts are worked out and dropped: nothing changes.
     void RefreshLineTexts(FGuid LineGuid);
     void OnChoiceTimerElapsed();
+    // Goes on through the line's pin (the player paused first); the choice screen calls it once a selection that
+    // kept the node presenting has been shown.
+    void ContinueWithChoice(int32 Index);
 
 private:
     // The first line whose special choice forces its selection, and whether it must be presented first.
     std::optional<std::pair<FGuid, bool>> ResolveForcedChoice();
-    void ContinueWithChoice(int32 Index);
 };

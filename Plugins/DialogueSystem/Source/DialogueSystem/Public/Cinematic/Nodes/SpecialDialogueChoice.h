@@ -6,6 +6,7 @@
 #include "Object/Object.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
+#include "UI/CommonTextStyle.h"
 
 class UPaperSprite;
 class UTexture2D;
@@ -14,11 +15,14 @@ class USpecialDialogueChoice;
 // How a choice line stands for the player (values content compares).
 QS_ENUM(EChoiceAvailability, uint8, Unlocked = 0, Locked = 1, Hidden = 2)
 
-// How a kind shows its quantity: the pattern ("{0}" the quantity).
+// How a kind shows its quantity: the pattern ("{0}" the quantity) and its text style on an ordinary line and on a
+// line that moves the conversation on.
 struct FSpecialChoiceQuantityInfo
 {
     QS_STRUCT(FSpecialChoiceQuantityInfo)
     FText FormatText;
+    TSubclassOf<UCommonTextStyle> NonProgressingTextStyle;
+    TSubclassOf<UCommonTextStyle> ProgressingTextStyle;
 };
 
 // The presentation of one kind of special choice (a row of the settings' special-choice table).
@@ -58,6 +62,8 @@ public:
     virtual bool HasQuantity() const;
     // The row's quantity pattern with GetQuantity.
     virtual FText GetQuantityText(UObject* WorldContextObject) const;
+    // The row's quantity text style for a progressing line or an ordinary one; null without a row.
+    virtual TSubclassOf<UCommonTextStyle> GetQuantityTextStyle(bool bProgressing) const;
     virtual int32 GetQuantity(UObject* WorldContextObject) const { return -1; }
 
     // The last row of the settings' special-choice table whose Type is exactly this choice's class; none while the

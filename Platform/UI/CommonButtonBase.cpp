@@ -1,0 +1,4 @@
+#include "UI/CommonButtonBase.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UCommonButtonBase, "CommonUI")

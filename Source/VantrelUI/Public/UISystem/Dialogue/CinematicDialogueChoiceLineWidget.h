@@ -1,0 +1,19 @@
+#pragma once
+// One line of the dialogue's choice screen: a button showing a choice line. Its looks are the designer's.
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
+#include "UI/CommonButtonBase.h"
+
+class UCinematicDialogueChoiceLineWidget : public UCommonButtonBase
+{
+    QS_CLASS(UCinematicDialogueChoiceLineWidget, UCommonButtonBase)
+public:
+    // Played on the other lines, one after another, before a forced urge is taken.
+    UWidgetAnimation* FadeOutBeforeUrgeAnim = nullptr;
+    // Played on the forced urge's own line; the dialogue goes on when it has run.
+    UWidgetAnimation* ForceSelectUrgeAnim = nullptr;
+    // The line the button shows now.
+    FCinematicChoiceLine Line;
+
+    // Binds the button to a line of the node: stores the line.
+    virtual void SetupChoice(UCinematicNode_Choice* ChoiceNode, const FCinematicChoiceLine& InLine) { Line = InLine; }
+};

@@ -1,0 +1,74 @@
+#pragma once
+// The dialogue's choice screen: the lines of the active choice node, one button each, and what the screen does when
+// the node announces a selection. A picked line closes the screen. A forced vampire urge is presented first: its
+// line is shown (inserted when it was held back), the other lines fade out one per fade interval, the urge line plays
+// its selection animation, and only then is the node told to go on (it waits for that).
+//
+// Showing -> (selection) -> closed, or -> presenting the urge: fading the regular lines (one per interval) -> playing
+// the urge's animation -> continuing the node -> closed. While the game is paused the presentation stands still.
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
+#include "Framework/Ticker.h"
+#include "UI/UserWidget.h"
+#include "UISystem/Dialogue/DialogueChoiceTypes.h"
+
+#include <map>
+#include <optional>
+
+class UCinematicDialogueChoiceLineWidget;
+class UInputAction;
+
+class UCinematicDialogueChoiceWidget : public UUserWidget
+{
+    QS_CLASS(UCinematicDialogueChoiceWidget, UUserWidget)
+public:
+    ~UCinematicDialogueChoiceWidget() override;
+
+    // The box showing the line widgets in display order (made with the first lines shown).
+    UVerticalBox* ChoiceContainer = nullptr;
+    UCinematicNode_Choice* DisplayedChoice = nullptr;
+    // The line widgets' class (the plain line widget when unset).
+    UClass* ChoiceButtonWidgetClass = nullptr;
+    std::vector<UCinematicDialogueChoiceLineWidget*> DisplayedChoiceWidgets;
+    // The widgets of the ordinary lines (not an urge), in display order: the ones that fade before a forced urge.
+    std::vector<UCinematicDialogueChoiceLineWidget*> RegularChoiceWidgets;
+    std::vector<UCinematicDialogueChoiceLineWidget*> ChoiceWidgetPool;
+    std::map<FGuid, UCinematicDialogueChoiceLineWidget*> ChoiceWidgetMap;
+    std::map<FGuid, FCinematicChoiceLine> ChoiceLines;
+    // The input action of the displayed line at each index; lines beyond it are pressed by pointer and focus only.
+    std::vector<UInputAction*> ChoiceInputActions;
+
+    // One widget per line of the node in order, leaving out hidden lines and hidden timer defaults. An urge line that
+    // replaces another is held back (the timed swapping of lines waits until the dialogue screens exist); one that is
+    // always visible gets its widget beside the others.
+    virtual void ShowChoices(UCinematicNode_Choice* InChoiceNode);
+    // The node announced a selection (the dialogue widget hands it on).
+    virtual void OnChoiceSelected(const FGuid& ChoiceGuid, int32 ChoiceIndex, bool bWasForced);
+    // Forgets the node and hides the screen.
+    void CloseScreen();
+
+    // The replacement mode of an urge choice, none for any other special choice or none.
+    static std::optional<EReplacementMode> GetUrgeReplacementMode(const USpecialDialogueChoice* Choice);
+    bool IsPresentingForcedChoice() const { return PendingTicker.IsValid(); }
+
+private:
+    struct FHeldBackChoice
+    {
+        FGuid LineGuid;
+        int32 LineIndex = -1;
+        EReplacementMode ReplacementMode = EReplacementMode::AlwaysVisible;
+    };
+
+    UCinematicDialogueChoiceLineWidget* TakeWidgetFromPool();
+    void PresentForcedChoice(const FGuid& ChoiceGuid, int32 ChoiceIndex);
+    void RevealHeldBackChoice(const FHeldBackChoice& HeldBack);
+    bool FadeNextRegularChoice(float DeltaTime);
+    bool FinishForcedChoice(float DeltaTime);
+    void SetPendingTicker(FTickerDelegate Delegate, float Delay);
+    void ClearPendingTicker();
+
+    std::vector<FHeldBackChoice> HeldBackChoices;
+    FTSTicker::FDelegateHandle PendingTicker;
+    FGuid ForcedChoiceGuid;
+    int32 ForcedChoiceIndex = -1;
+    size_t NextRegularWidgetToFade = 0;
+};
