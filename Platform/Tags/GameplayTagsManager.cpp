@@ -1,4 +1,5 @@
 #include "Tags/GameplayTagsManager.h"
+#include "Tags/NativeGameplayTagModules.h"
 #include "Tags/NativeGameplayTags.h"
 #include "Tags/TagsLog.h"
 
@@ -194,6 +195,7 @@ UGameplayTagsManager::UGameplayTagsManager() : Impl(std::make_unique<FImpl>())
     {
         AddNativeTag(*Tag);
     }
+    WarnOfNativeGameplayTagsDeclaredTwice();
 }
 
 UGameplayTagsManager::~UGameplayTagsManager() = default;

@@ -1,4 +1,5 @@
 #include "TagTestTags.h"
+#include "Tags/NativeGameplayTagModules.h"
 #include "Tags/GameplayTagQuery.h"
 
 #include "Core/ConfigCache.h"
@@ -282,6 +283,44 @@ TEST(NativeGameplayTag, MadeAfterTheManagerIsAddedAtOnceAndLeavesTheListWhenDest
     EXPECT_EQ(FNativeGameplayTag::GetRegisteredNativeTags().size(), Before);
     // The platform does not unload tags: the node stays.
     EXPECT_TRUE(FGameplayTag::RequestGameplayTag(FName("Late.Arrival"), false).IsValid());
+}
+
+TEST(NativeGameplayTag, EachDeclaringModuleIsKeptAndASecondDeclarationWarnsNamingBoth)
+{
+    UGameplayTagsManager& Manager = UGameplayTagsManager::Get();
+    EXPECT_THAT(GetNativeGameplayTagModules(FName("Player.IsVampire")), testing::ElementsAre(FName("PlatformTagsTests")));
+    // An implicit parent, a tag from configuration and an unknown name have no native declaration.
+    EXPECT_TRUE(GetNativeGameplayTagModules(FName("Character.State")).empty());
+    Manager.AddTag("Listed.InConfig", "", EGameplayTagSourceType::DefaultTagList, FName("DefaultGameplayTags.ini"));
+    EXPECT_TRUE(GetNativeGameplayTagModules(FName("Listed.InConfig")).empty());
+    EXPECT_TRUE(GetNativeGameplayTagModules(FName("Nowhere.Declared")).empty());
+
+    FLogCapture Log;
+    {
+        const FNativeGameplayTag First("Plugin", "FirstModule", "Declared.Twice", "first");
+        const FNativeGameplayTagRegistrant FirstRegistrant(First);
+        EXPECT_EQ(Log.GetLines().size(), 0u);
+        // Declaring a name that configuration listed first is not a duplicate either.
+        const FNativeGameplayTag Listed("", "FirstModule", "Listed.InConfig", "");
+        const FNativeGameplayTagRegistrant ListedRegistrant(Listed);
+        EXPECT_EQ(Log.GetLines().size(), 0u);
+
+        const FNativeGameplayTag Second("", "SecondModule", "Declared.Twice", "second");
+        const FNativeGameplayTagRegistrant SecondRegistrant(Second);
+        ASSERT_EQ(Log.GetLines().size(), 1u);
+        EXPECT_EQ(Log.GetLines()[0].Verbosity, ELogVerbosity::Warning);
+        EXPECT_TRUE(Log.Contains("\"Declared.Twice\" is declared twice: by module \"FirstModule\" and by module \"SecondModule\""));
+        EXPECT_THAT(GetNativeGameplayTagModules(FName("Declared.Twice")), testing::ElementsAre(FName("FirstModule"), FName("SecondModule")));
+        // The first declaration keeps the tag.
+        EXPECT_EQ(Manager.FindTagNode(FName("Declared.Twice"))->GetDevComment(), "first");
+    }
+    // Destroyed tag objects declare nothing any more, so declaring the name again is no duplicate; any spelling finds it.
+    EXPECT_TRUE(GetNativeGameplayTagModules(FName("Declared.Twice")).empty());
+    Log.Clear();
+    const FNativeGameplayTag Again("", "ThirdModule", "Declared.Twice", "");
+    const FNativeGameplayTagRegistrant AgainRegistrant(Again);
+    EXPECT_EQ(Log.GetLines().size(), 0u);
+    EXPECT_THAT(GetNativeGameplayTagModules(FName("declared.twice")), testing::ElementsAre(FName("ThirdModule")));
 }
 
 TEST(GameplayTagContainer, HasTagCountsParentsAndHasTagExactDoesNot)

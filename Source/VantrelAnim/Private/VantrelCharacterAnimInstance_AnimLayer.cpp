@@ -14,6 +14,7 @@
 #include "OstraAISubsystem.h"
 #include "Settings/CombatConfig.h"
 #include "VantrelAIConfig.h"
+#include "VantrelAICoreTags.h"
 #include "VantrelCombatTags.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@
 
 namespace VantrelAnimLayerTags
 {
-QS_DEFINE_NATIVE_TAG(CombatPoseService, "OstraAI.Service.Combat.Pose");
+constexpr const FNativeGameplayTag& CombatPoseService = TAG_OstraAI_Service_Combat_Pose;
 constexpr const FNativeGameplayTag& CharacterPoseLeft = TAG_OstraAI_CharacterPose_Left;
 constexpr const FNativeGameplayTag& DirectionLeft = TAG_OstraAI_Direction_Left;
 constexpr const FNativeGameplayTag& DirectionRight = TAG_OstraAI_Direction_Right;

@@ -17,6 +17,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "VantrelAICoreTags.h"
 #include "Subsystems/CombatSubsystem.h"
 
 QS_IMPLEMENT_STRUCT(FCombatNotifyData, "VantrelCombat", [](auto& C) {

@@ -8,6 +8,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAITags.h"
+#include "VantrelAICoreTags.h"
 
 #include <algorithm>
 

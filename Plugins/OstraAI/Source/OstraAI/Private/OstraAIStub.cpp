@@ -350,13 +350,18 @@ void UOstraAIStub::Initialize()
     {
         return;
     }
-    // 1. The trees, prepared once per definition.
+    // 1. The trees, prepared once per definition; the logic tree is kept until the teardown releases it.
     for (UOstraGenericTree* Tree : {Definition->LogicTreeGeneric, Definition->AssetTreeGeneric})
     {
         if (Tree)
         {
             OstraGenericTree::PrepareTree(*Tree);
         }
+    }
+    if (Definition->LogicTreeGeneric)
+    {
+        LogicTreeReference = FSoftObjectPath(Definition->LogicTreeGeneric);
+        KeptLogicTree = Definition->LogicTreeGeneric;
     }
     // 2. The world's cutscene start reaches InterruptReaction once cinematics announce one.
     // 3.
@@ -695,7 +700,26 @@ void UOstraAIStub::Deinitialize()
     DebugNamesHandle.Reset();
     DebugAnimationsHandle.Reset();
     DebugActionsHandle.Reset();
+    ReleaseLogicTreeAsset();
     StubState = uint8((StubState & ~StubStateInitialized) | StubStateDeinitialized);
+}
+
+void UOstraAIStub::ReleaseLogicTreeAsset()
+{
+    if (UOstraGenericTree* Tree = Cast<UOstraGenericTree>(KeptLogicTree.Get()))
+    {
+        Tree->CleanUp();
+    }
+    // A load still under way would complete for an agent that is gone.
+    for (const std::shared_ptr<FStreamableHandle>& Handle : std::exchange(LogicTreeLoadHandles, {}))
+    {
+        if (Handle)
+        {
+            Handle->CancelHandle();
+        }
+    }
+    KeptLogicTree.Reset();
+    LogicTreeReference.Reset();
 }
 
 // --- tags ---

@@ -464,11 +464,3 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword, "OstraAI.Weapon.Sword");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword_Vampire, "OstraAI.Weapon.Sword.Vampire");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Weapon_Tail, "OstraAI.Weapon.Tail");
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Weapon_Teeth, "OstraAI.Weapon.Teeth");
-
-// Animation notifies of combat montages.
-QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_Begin, "OstraAI.AnimNotify.Combat.Begin");
-QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_End, "OstraAI.AnimNotify.Combat.End");
-QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_SingleHit, "OstraAI.AnimNotify.SingleHit");
-QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Begin, "OstraAI.AnimNotify.Combat.RootMotionScaling.Begin");
-QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Tick, "OstraAI.AnimNotify.Combat.RootMotionScaling.Tick");
-QS_DEFINE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_End, "OstraAI.AnimNotify.Combat.RootMotionScaling.End");

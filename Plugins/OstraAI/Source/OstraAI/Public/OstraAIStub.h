@@ -13,6 +13,7 @@
 #include "ActorStub.h"
 #include "Core/Delegate.h"
 #include "Object/InstancedStruct.h"
+#include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -33,6 +34,7 @@ class UOstraAIStubEquipmentProxy;
 class UOstraAISubsystem;
 class UOstraCharacterMovement;
 class UOstraGenericTree;
+class FStreamableHandle;
 struct FAIStimulus;
 struct FOstraAIActionDesc;
 struct FOstraAIEvent;
@@ -299,6 +301,16 @@ public:
     // Wins over the row's reactions configuration.
     UOstraAIStubReactionsConfig* OverridenCachedAIReactions = nullptr;
     UOstraGenericTree* Test_LogicTree = nullptr;
+
+    // The logic tree the agent runs (its definition's), kept from its initialisation to its teardown: the tree's path,
+    // a weak reference that resolves while the asset is loaded, and the loads requested under that path.
+    FSoftObjectPath LogicTreeReference;
+    TWeakObjectPtr<UObject> KeptLogicTree;
+    std::vector<std::shared_ptr<FStreamableHandle>> LogicTreeLoadHandles;
+    // Run at the agent's teardown: the tree's clean-up when the kept reference still resolves to a generic tree, then
+    // every load handle registered under the reference is cancelled, whether or not it resolved; the reference is
+    // then empty.
+    void ReleaseLogicTreeAsset();
 
 protected:
     // The temporary hostility the factions controller keeps expires (bIgnoreCombat: whether or not in combat).

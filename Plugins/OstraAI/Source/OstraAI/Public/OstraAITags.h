@@ -467,12 +467,3 @@ QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Sword_Vampire);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Tail);
 QS_DECLARE_NATIVE_TAG(TAG_OstraAI_Weapon_Teeth);
-
-// The animation notifies of combat montages, sent to the agents of stub-driven NPCs. The game module declares
-// these once it exists; until then they live here.
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_Begin);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_End);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_SingleHit);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Begin);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_Tick);
-QS_DECLARE_NATIVE_TAG(TAG_OstraAI_AnimNotify_Combat_RootMotionScaling_End);

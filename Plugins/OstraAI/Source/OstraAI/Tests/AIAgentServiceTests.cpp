@@ -1,5 +1,8 @@
-// The board's tuning of a float property by name and the stub's tag removal before it is initialised.
+// The board's tuning of a float property by name, the stub's tag removal before it is initialised, and the release of
+// its logic tree at its teardown.
 #include "AIAgentFixture.h"
+#include "Content/AssetManager.h"
+#include "OstraGenericTree.h"
 #include "OstraAITags.h"
 #include "Object/ClassRegistration.h"
 
@@ -48,4 +51,55 @@ TEST_F(AIAgentTest, RemovingATagFromAStubThatIsNotInitialisedLeavesItsBoard)
     ASSERT_FALSE(Stub->IsReady());
     Stub->RemoveTag(TAG_OstraAI_Flag_ForceCombat);
     EXPECT_TRUE(Board->HasTag(TAG_OstraAI_Flag_ForceCombat, true));
+}
+
+// A logic tree that counts the clean-ups run on it.
+class UCleanUpCountingTree : public UOstraGenericTree
+{
+    QS_CLASS(UCleanUpCountingTree, UOstraGenericTree)
+public:
+    void CleanUp() override { ++CleanUps; }
+    int32 CleanUps = 0;
+};
+QS_IMPLEMENT_CLASS(UCleanUpCountingTree, "OstraAITests")
+
+TEST_F(AIAgentTest, TheTeardownCleansTheLogicTreeOnlyWhileItsReferenceResolvesAndCancelsItsLoadsInEveryCase)
+{
+    enum class EKept
+    {
+        TheTree,
+        NothingAnyMore,
+        AnotherObject,
+    };
+    uint32 Id = 3;
+    for (const EKept Kept : {EKept::TheTree, EKept::NothingAnyMore, EKept::AnotherObject})
+    {
+        SCOPED_TRACE(int(Kept));
+        auto* Tree = NewObject<UCleanUpCountingTree>(World());
+        Definition->LogicTreeGeneric = Tree;
+        UAgentTestStub* Stub = MakeStub(Id += 2);
+        GivePawn(Stub);
+        AI()->RegisterStub(Stub);
+        ASSERT_TRUE(Stub->IsReady());
+        EXPECT_EQ(Stub->KeptLogicTree.Get(), Tree);
+        EXPECT_EQ(Stub->LogicTreeReference, FSoftObjectPath(Tree));
+        const auto Load = UAssetManager::GetStreamableManager().RequestAsyncLoad(Stub->LogicTreeReference);
+        Stub->LogicTreeLoadHandles.push_back(Load);
+        if (Kept == EKept::NothingAnyMore)
+        {
+            // The asset went away: the weak reference no longer resolves (the memory stays until the frame ends).
+            Tree->MarkAsGarbage();
+        }
+        else if (Kept == EKept::AnotherObject)
+        {
+            Stub->KeptLogicTree = Definition;
+        }
+
+        AI()->UnregisterStub(Stub, false);
+        EXPECT_EQ(Tree->CleanUps, Kept == EKept::TheTree ? 1 : 0);
+        EXPECT_TRUE(Load->WasCanceled());
+        EXPECT_FALSE(Stub->KeptLogicTree.IsValid());
+        EXPECT_TRUE(Stub->LogicTreeReference.IsNull());
+        EXPECT_TRUE(Stub->LogicTreeLoadHandles.empty());
+    }
 }

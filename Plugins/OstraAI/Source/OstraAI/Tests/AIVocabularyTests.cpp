@@ -423,6 +423,16 @@ TEST(AITagVocabularyTest, UndeclaredParentsMatchTheirChildrenOnlyInexactly)
     EXPECT_FALSE(TAG_OstraAI_Action_Finisher_1.GetTag().MatchesTagExact(TAG_OstraAI_Action_Finisher_2));
 }
 
+TEST(AITagVocabularyTest, TheGameModulesTagsAreAbsentFromAProgramOfThePlugInAlone)
+{
+    // The plug-in links no game module: the names those add under its root do not exist here, though their roots do.
+    for (const char* Name : {"OstraAI.CombatMode.Sword", "OstraAI.AnimNotify.Combat.Begin", "OstraAI.Service.Combat.Pose", "AI.NPCBehavior.Event.Done"})
+    {
+        EXPECT_FALSE(FGameplayTag::RequestGameplayTag(FName(Name), false).IsValid()) << Name;
+    }
+    EXPECT_TRUE(FGameplayTag::RequestGameplayTag(FName("OstraAI.CombatMode"), false).IsValid());
+}
+
 TEST(AIConsoleVariableTest, TheSwitchesHaveTheirDefaultsFlagsAndHelp)
 {
     struct FRow

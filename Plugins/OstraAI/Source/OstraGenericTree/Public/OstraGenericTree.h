@@ -38,6 +38,10 @@ public:
     bool AreIncludesResolved() const { return bIncludesResolved; }
     void MarkIncludesResolved() { bIncludesResolved = true; }
 
+    // The clean-up step an AI agent runs when it releases the tree at its teardown, while the tree is still loaded.
+    // The base keeps no run-time state on the asset for an agent and does nothing; a tree class that does overrides it.
+    virtual void CleanUp() {}
+
 private:
     bool bIncludesResolved = false;
 };
