@@ -12,6 +12,7 @@
 #include "EngineTestFixture.h"
 #include "Actors/SpawnPoint.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/CapsuleComponent.h"
 #include "Framework/Character.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
