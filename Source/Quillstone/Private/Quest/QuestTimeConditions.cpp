@@ -258,24 +258,10 @@ void UQuestConditionTimeProgressionZoneType_Controller::HandleNoticeState(bool b
 
 // --- days passed ---
 
-bool CompareDays(EComparisonOperator Operator, int32 Left, int32 Right)
-{
-    switch (Operator)
-    {
-    case EComparisonOperator::Equal: return Left == Right;
-    case EComparisonOperator::NotEqual: return Left != Right;
-    case EComparisonOperator::Greater: return Left > Right;
-    case EComparisonOperator::GreaterOrEqual: return Left >= Right;
-    case EComparisonOperator::Lesser: return Left < Right;
-    case EComparisonOperator::LesserOrEqual: return Left <= Right;
-    }
-    return false;
-}
-
 bool UQuestConditionDaysPassedBaseType::EvaluateCondition() const
 {
     const UTimeSystemInterface* Clock = QuestConditionClock(*this);
-    return Clock && CompareDays(GetOperator(), Clock->GetCurrentDay(), GetDay());
+    return Clock && CompareFactValue(GetOperator(), Clock->GetCurrentDay(), GetDay()).value_or(false);
 }
 
 UClass* UQuestConditionDaysPassedBaseType::GetControllerClass() const { return UQuestConditionDaysPassedBaseType_Controller::StaticClass(); }

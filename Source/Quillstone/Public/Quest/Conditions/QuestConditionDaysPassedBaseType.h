@@ -41,5 +41,3 @@ private:
     FDelegateHandle Handle;
 };
 
-// Left against right by the operator (Greater: left > right, and so on); an unknown operator is false.
-bool CompareDays(EComparisonOperator Operator, int32 Left, int32 Right);
