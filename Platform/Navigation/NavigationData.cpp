@@ -117,12 +117,23 @@ void ANavigationData::RegisterActivePath(const std::shared_ptr<FNavigationPath>&
     }
     std::lock_guard Lock(ActivePathsMutex);
     // By owner, not by locking each: no reference count is touched.
-    for (const std::weak_ptr<FNavigationPath>& Active : ActivePaths)
+    std::weak_ptr<FNavigationPath>* Expired = nullptr;
+    for (std::weak_ptr<FNavigationPath>& Active : ActivePaths)
     {
         if (!Active.owner_before(Path) && !Path.owner_before(Active))
         {
             return;
         }
+        if (!Expired && Active.expired())
+        {
+            Expired = &Active;
+        }
+    }
+    if (Expired)
+    {
+        // Taking a released path's place also lets its bookkeeping go back for the next path made.
+        *Expired = Path;
+        return;
     }
     if (ActivePaths.size() >= ActivePathsSweepAt)
     {

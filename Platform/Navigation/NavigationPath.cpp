@@ -75,6 +75,14 @@ void FNavigationPath::ResetForSearch()
     bUpToDate = true;
 }
 
+void FNavigationPath::ResetForReuse()
+{
+    ResetForSearch();
+    OnPathEvent.Clear();
+    SetQueryData(nullptr, nullptr, 0);
+    UserFlags = 0;
+}
+
 void FNavigationPath::SetSearchResult(double InCost, bool bInPartial, bool bInReachedSearchLimit)
 {
     Cost = InCost;
@@ -121,5 +129,42 @@ const std::vector<FNavigationPortalEdge>& FNavMeshPath::GetPathCorridorEdges() c
     }
     return CorridorEdges;
 }
+
+namespace QSNavPathDetail
+{
+namespace
+{
+constexpr std::size_t MaxFreeBlocks = 256;
+}
+
+void* FBlockList::Take(std::size_t Size)
+{
+    {
+        std::lock_guard Lock(Mutex);
+        if (!Free.empty())
+        {
+            void* Block = Free.back();
+            Free.pop_back();
+            return Block;
+        }
+    }
+    return ::operator new(Size);
+}
+
+void FBlockList::Give(void* Block, std::size_t Size)
+{
+    {
+        std::lock_guard Lock(Mutex);
+        if (Free.capacity() == 0)
+            Free.reserve(MaxFreeBlocks);
+        if (Free.size() < MaxFreeBlocks)
+        {
+            Free.push_back(Block);
+            return;
+        }
+    }
+    ::operator delete(Block, Size);
+}
+} // namespace QSNavPathDetail
 
 bool FPathFindingResult::IsPartial() const { return Path && Path->IsPartial(); }

@@ -15,6 +15,8 @@
 #include "Object/WeakObjectPtr.h"
 
 #include <memory>
+#include <mutex>
+#include <type_traits>
 #include <vector>
 
 class ANavigationData;
@@ -128,6 +130,8 @@ struct FNavigationPath : public std::enable_shared_from_this<FNavigationPath>
     // --- filled by the search ---
     // Empties the path for a search to fill (tells no one; any thread).
     virtual void ResetForSearch();
+    // As a new path: empty, no observers, no query data, no user flags (tells no one; any thread).
+    void ResetForReuse();
     void SetSearchResult(double InCost, bool bInPartial, bool bInReachedSearchLimit);
     void SetQueryData(const ANavigationData* InNavData, const UObject* InQuerier, int32 InNavDataFlags);
     void MarkReady() { bIsReady = true; }
@@ -169,3 +173,105 @@ private:
     mutable std::vector<FNavigationPortalEdge> CorridorEdges;
     mutable bool bCorridorEdgesMade = false;
 };
+
+namespace QSNavPathDetail
+{
+// Free blocks of one size, kept for the program's life: the control blocks of recycled paths.
+class FBlockList
+{
+public:
+    void* Take(std::size_t Size);
+    void Give(void* Block, std::size_t Size);
+
+private:
+    std::mutex Mutex;
+    std::vector<void*> Free;
+};
+
+// The control block's storage of a recycled path, one list per block type.
+template <typename T>
+struct TBlockAllocator
+{
+    using value_type = T;
+    TBlockAllocator() = default;
+    template <typename U>
+    TBlockAllocator(const TBlockAllocator<U>&) noexcept
+    {
+    }
+    static FBlockList& Blocks()
+    {
+        // Never destroyed: a path may be released while the program's statics go.
+        static FBlockList* List = new FBlockList();
+        return *List;
+    }
+    T* allocate(std::size_t Count) { return Count == 1 ? static_cast<T*>(Blocks().Take(sizeof(T))) : std::allocator<T>().allocate(Count); }
+    void deallocate(T* Block, std::size_t Count)
+    {
+        if (Count == 1)
+            Blocks().Give(Block, sizeof(T));
+        else
+            std::allocator<T>().deallocate(Block, Count);
+    }
+    template <typename U>
+    bool operator==(const TBlockAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+// Released paths of one class, kept with their arrays' room.
+template <typename TPath>
+class TPathStore
+{
+public:
+    static TPathStore& Get()
+    {
+        static TPathStore* Store = new TPathStore();
+        return *Store;
+    }
+    TPath* Take()
+    {
+        {
+            std::lock_guard Lock(Mutex);
+            if (!Free.empty())
+            {
+                TPath* Path = Free.back();
+                Free.pop_back();
+                return Path;
+            }
+        }
+        return new TPath();
+    }
+    void Give(TPath* Path)
+    {
+        Path->ResetForReuse();
+        {
+            std::lock_guard Lock(Mutex);
+            if (Free.size() < MaxKept)
+            {
+                Free.push_back(Path);
+                return;
+            }
+        }
+        delete Path;
+    }
+
+private:
+    static constexpr std::size_t MaxKept = 256;
+    TPathStore() { Free.reserve(MaxKept); }
+    std::mutex Mutex;
+    std::vector<TPath*> Free;
+};
+} // namespace QSNavPathDetail
+
+// A new, empty path of class TPath (default-constructible). Paths are made at every move and repath and grow to
+// their route's size, so one released by its last owner goes back to its class's store with its arrays' room and
+// comes out again here: a steady game finds its paths without allocating. Any thread.
+template <typename TPath>
+std::shared_ptr<TPath> MakeNavPath()
+{
+    static_assert(std::is_base_of_v<FNavigationPath, TPath>);
+    return std::shared_ptr<TPath>(QSNavPathDetail::TPathStore<TPath>::Get().Take(),
+                                  [](TPath* Path) { QSNavPathDetail::TPathStore<TPath>::Get().Give(Path); },
+                                  QSNavPathDetail::TBlockAllocator<TPath>());
+}

@@ -1137,7 +1137,7 @@ FPathFindingResult ARecastNavMesh::FindPath(const FNavAgentProperties& AgentProp
     std::shared_ptr<FNavigationPath> Path = Query.PathInstanceToFill;
     if (!Path || !Path->IsA(FNavMeshPath::Type))
     {
-        Path = std::make_shared<FNavMeshPath>();
+        Path = MakeNavPath<FNavMeshPath>();
     }
     FNavMeshPath& MeshPath = *Path->CastPath<FNavMeshPath>();
     MeshPath.ResetForSearch();

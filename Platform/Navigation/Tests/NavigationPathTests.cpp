@@ -2,6 +2,7 @@
 // their order of rules, costs with entering costs, partial paths, points with their areas and links, paths that are
 // told when the mesh under them changes, path types, the search a navigation data replaces, and the path service
 // that answers from the real search.
+#include "AllocationCounter.h"
 #include "Core/Random.h"
 #include "Framework/Controller.h"
 #include "Navigation/NavLinkComponent.h"
@@ -367,6 +368,41 @@ TEST_F(NavRoomsTest, ALinkIsCrossedAtAPointWithTheOffMeshBitItsAreaAndItsId)
     EXPECT_EQ(LinkPoint->CustomLinkId, 42u);
     EXPECT_NEAR(LinkPoint->Location.X, -100.0, 1.0);
     EXPECT_NEAR((LinkPoint + 1)->Location.X, 100.0, 1.0);
+}
+
+TEST_F(NavRoomsTest, AReleasedPathComesBackEmptiedForTheNextSearchAndASteadySearchAllocatesNothing)
+{
+    ASSERT_NE(Build(), nullptr);
+    FPathFindingQuery Long = Query(FVector(-500, 300, 0), FVector(500, 300, 0));
+    Long.NavDataFlags = 0x40;
+    FPathFindingResult Found = Find(Long);
+    ASSERT_TRUE(Found.IsSuccessful());
+    const FNavigationPath* Released = Found.Path.get();
+    int32 Told = 0;
+    Found.Path->OnPathEvent.AddLambda([&Told](FNavigationPath*, ENavPathEvent) { ++Told; });
+    Found.Path->UserFlags = 7;
+    const size_t LongPoints = Found.Path->PathPoints.size();
+    Found = FPathFindingResult();
+
+    const FPathFindingResult Short = Find(Query(FVector(-500, 300, 0), FVector(-400, 300, 0)));
+    ASSERT_TRUE(Short.IsSuccessful());
+    ASSERT_EQ(Short.Path.get(), Released) << "the released path is the one used again";
+    EXPECT_LT(Short.Path->PathPoints.size(), LongPoints);
+    EXPECT_EQ(Short.Path->UserFlags, 0u);
+    EXPECT_EQ(Short.Path->GetNavDataFlags(), 0);
+    EXPECT_TRUE(Short.Path->IsUpToDate());
+    EXPECT_FALSE(Short.Path->OnPathEvent.IsBound()) << "the last owner's observers are gone";
+    Short.Path->Invalidate();
+    EXPECT_EQ(Told, 0);
+
+    // A new path is made before its data lets the last released one's bookkeeping go: two rounds warm.
+    const auto SearchAndRelease = [&] { return Find(Long).Path->PathPoints.size(); };
+    SearchAndRelease();
+    SearchAndRelease();
+    const QSAllocationCounter::FScope Scope;
+    for (int32 Round = 0; Round < 3; ++Round)
+        EXPECT_EQ(SearchAndRelease(), LongPoints);
+    EXPECT_EQ(Scope.ThisThread(), 0u);
 }
 
 TEST(NavPathTypesTest, APathTypeDerivedFromAnotherPassesItsTestAndNotTheOtherWayRound)

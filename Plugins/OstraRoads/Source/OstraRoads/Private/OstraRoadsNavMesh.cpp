@@ -121,7 +121,7 @@ struct FRoadSearch
             }
             else
             {
-                Path = std::make_shared<FNavMeshPath>();
+                Path = MakeNavPath<FNavMeshPath>();
                 Mesh.RegisterActivePath(Path);
             }
             Path->SetQueryData(&Mesh, Query.Querier.Get(), Query.NavDataFlags);

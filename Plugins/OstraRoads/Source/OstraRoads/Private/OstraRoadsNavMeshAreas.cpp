@@ -127,7 +127,7 @@ std::shared_ptr<FOstraRoadsNavigationPath> CreateOrReuseRoadPath(const ANavigati
         Reused->ResetForSearch();
         return Reused;
     }
-    auto Path = std::make_shared<FOstraRoadsNavigationPath>();
+    auto Path = MakeNavPath<FOstraRoadsNavigationPath>();
     Path->SetQueryData(&NavData, Query.Querier.Get(), Query.NavDataFlags);
     NavData.RegisterActivePath(Path);
     return Path;
@@ -167,7 +167,7 @@ FPathFindingResult RunPathQueryWithRetry(const FNavAgentProperties& AgentPropert
     }
     else
     {
-        Path = std::make_shared<FNavMeshPath>();
+        Path = MakeNavPath<FNavMeshPath>();
     }
     FPathFindingResult Result = SearchInto(AgentProperties, Query, Path);
     FPathFindingQuery Fallback;

@@ -77,7 +77,7 @@ std::shared_ptr<FOstraRoadsNavigationPath> OstraRoads::ConvertToRoadPath(const s
         Road->RoadPointInfos.assign(Road->PathPoints.size(), FOstraRoadsPointInfo{-1, EOstraRoadsPointFlags::NavMesh});
         return Road;
     }
-    auto Road = std::make_shared<FOstraRoadsNavigationPath>();
+    auto Road = MakeNavPath<FOstraRoadsNavigationPath>();
     for (const FNavPathPoint& Point : Path->PathPoints)
         AppendNavMeshPoint(*Road, Point);
     return Road;

@@ -54,7 +54,7 @@ std::shared_ptr<FOstraRoadsNavigationPath> AsRoadPath(const std::shared_ptr<FNav
     {
         return std::static_pointer_cast<FOstraRoadsNavigationPath>(Path);
     }
-    auto Road = std::make_shared<FOstraRoadsNavigationPath>();
+    auto Road = MakeNavPath<FOstraRoadsNavigationPath>();
     Road->PathPoints = Path->PathPoints;
     Road->RoadPointInfos.resize(Road->PathPoints.size());
     Road->MarkReady();
