@@ -16,6 +16,7 @@ QS_IMPLEMENT_CLASS(UAnimSingleNodeInstance, "Engine")
 
 void UAnimSingleNodeInstance::SetAnimationAsset(UAnimSequenceBase* NewAsset)
 {
+    EndAllStates();
     CurrentAsset = NewAsset;
     CurrentTime = 0.0f;
 }
@@ -29,29 +30,185 @@ void UAnimSingleNodeInstance::SetPosition(float InPosition, bool bFireNotifies)
     }
     const float Old = CurrentTime;
     CurrentTime = FMath::Clamp(InPosition, 0.0f, Asset->GetPlayLength());
-    if (!bFireNotifies || CurrentTime == Old)
+    if (bFireNotifies && CurrentTime != Old)
+    {
+        PlayStretch(*Asset, Old, CurrentTime, false);
+    }
+    SettleStates(*Asset, bFireNotifies, std::abs(CurrentTime - Old));
+}
+
+void UAnimSingleNodeInstance::SetPositionWithSweep(float InPosition, float SweptSeconds)
+{
+    UAnimSequenceBase* Asset = CurrentAsset.Get();
+    if (!Asset || !std::isfinite(InPosition) || !std::isfinite(SweptSeconds))
     {
         return;
     }
-    const bool bForwards = CurrentTime > Old;
-    std::vector<const FAnimNotifyEvent*> Passed;
-    Asset->GetAnimNotifiesInRange(std::min(Old, CurrentTime), std::max(Old, CurrentTime), Passed);
-    for (const FAnimNotifyEvent* Event : Passed)
+    const float Length = Asset->GetPlayLength();
+    float From = CurrentTime;
+    float Remaining = std::abs(SweptSeconds);
+    const bool bForwards = SweptSeconds > 0.0f;
+    bool bFromIncluded = false;
+    // The notifies follow the sweep, the pose the position given (the two differ only by rounding). Past a few
+    // loops the same notifies would only repeat: at most two whole loops are played.
+    for (int32 Stretch = 0; Length > 0.0f && Stretch < 4; ++Stretch)
     {
-        const float At = Event->GetTriggerTime();
-        // The old position was reached (and fired) before.
-        const bool bCrossed = bForwards ? At > Old && At <= CurrentTime : At >= CurrentTime && At < Old;
-        if (!bCrossed || !Event->Notify || !PassesTriggerChance(*Event))
+        const float Room = bForwards ? Length - From : From;
+        if (Remaining < Room || Remaining <= 0.0f)
         {
+            break;
+        }
+        const float End = bForwards ? Length : 0.0f;
+        PlayStretch(*Asset, From, End, bFromIncluded);
+        Remaining -= Room;
+        // Looped over the end: the states running into it end there.
+        CurrentTime = End;
+        SettleStates(*Asset, false, 0.0f);
+        From = bForwards ? 0.0f : Length;
+        bFromIncluded = true;
+    }
+    const float Arrival = FMath::Clamp(bForwards ? From + Remaining : From - Remaining, 0.0f, Length);
+    if (Arrival != From || bFromIncluded)
+    {
+        PlayStretch(*Asset, From, Arrival, bFromIncluded);
+    }
+    CurrentTime = FMath::Clamp(InPosition, 0.0f, Length);
+    SettleStates(*Asset, true, std::abs(SweptSeconds));
+}
+
+void UAnimSingleNodeInstance::PlayStretch(UAnimSequenceBase& Asset, float From, float To, bool bFromIncluded)
+{
+    struct FCrossing
+    {
+        float Time;
+        bool bEnd;
+        int32 NotifyIndex;
+    };
+    const bool bForwards = To >= From;
+    TInlineArray<FCrossing, 16> Crossings;
+    // Forwards (From, To], backwards [To, From); From itself too when included.
+    const auto Crossed = [&](float At) {
+        return bForwards ? (At > From || (bFromIncluded && At == From)) && At <= To : At >= To && (At < From || (bFromIncluded && At == From));
+    };
+    for (int32 Index = 0; Index < int32(Asset.Notifies.size()); ++Index)
+    {
+        const FAnimNotifyEvent& Event = Asset.Notifies[size_t(Index)];
+        if (Event.IsState())
+        {
+            // Backwards a state is entered at its end and left at its start.
+            const float Enter = bForwards ? Event.GetTriggerTime() : Event.GetEndTriggerTime();
+            const float Leave = bForwards ? Event.GetEndTriggerTime() : Event.GetTriggerTime();
+            if (Crossed(Enter))
+                Crossings.Add({Enter, false, Index});
+            if (Crossed(Leave))
+                Crossings.Add({Leave, true, Index});
+        }
+        else if (Event.Notify && Crossed(Event.GetTriggerTime()))
+        {
+            Crossings.Add({Event.GetTriggerTime(), false, Index});
+        }
+    }
+    std::stable_sort(Crossings.begin(), Crossings.end(), [bForwards](const FCrossing& A, const FCrossing& B) {
+        if (A.Time != B.Time)
+            return bForwards ? A.Time < B.Time : A.Time > B.Time;
+        return A.bEnd && !B.bEnd;
+    });
+    for (const FCrossing& Crossing : Crossings)
+    {
+        const FAnimNotifyEvent& Event = Asset.Notifies[size_t(Crossing.NotifyIndex)];
+        if (Event.IsState())
+        {
+            if (Crossing.bEnd)
+                EndState(Asset, Crossing.NotifyIndex);
+            else
+                BeginState(Asset, Crossing.NotifyIndex);
             continue;
         }
-        QueueNotify([this, Weak = TWeakObjectPtr<UAnimSequenceBase>(Asset), Event]() {
-            if (UAnimSequenceBase* Live = Weak.Get())
+        if (!PassesTriggerChance(Event))
+            continue;
+        QueueNotify([this, Weak = TWeakObjectPtr<UAnimSequenceBase>(&Asset), Index = Crossing.NotifyIndex]() {
+            UAnimSequenceBase* Live = Weak.Get();
+            if (Live && Index < int32(Live->Notifies.size()) && Live->Notifies[size_t(Index)].Notify)
             {
-                Event->Notify->Notify(GetOwningComponent(), Live, FAnimNotifyEventReference{Event, INDEX_NONE});
+                const FAnimNotifyEvent& Fired = Live->Notifies[size_t(Index)];
+                Fired.Notify->Notify(GetOwningComponent(), Live, FAnimNotifyEventReference{&Fired, INDEX_NONE});
             }
         });
     }
+}
+
+void UAnimSingleNodeInstance::SettleStates(UAnimSequenceBase& Asset, bool bPlaying, float DeltaSeconds)
+{
+    const auto Inside = [this](const FAnimNotifyEvent& Event) { return Event.GetTriggerTime() <= CurrentTime && CurrentTime < Event.GetEndTriggerTime(); };
+    for (int32 NotifyIndex : ActiveStates.InBeginOrder())
+    {
+        if (NotifyIndex >= int32(Asset.Notifies.size()) || !Inside(Asset.Notifies[size_t(NotifyIndex)]))
+            EndState(Asset, NotifyIndex);
+    }
+    if (!bPlaying)
+        return;
+    for (int32 NotifyIndex = 0; NotifyIndex < int32(Asset.Notifies.size()); ++NotifyIndex)
+    {
+        const FAnimNotifyEvent& Event = Asset.Notifies[size_t(NotifyIndex)];
+        if (Event.IsState() && !ActiveStates.Contains(NotifyIndex) && Inside(Event))
+            BeginState(Asset, NotifyIndex);
+    }
+    for (int32 NotifyIndex : ActiveStates.InBeginOrder())
+    {
+        QueueNotify([this, Weak = TWeakObjectPtr<UAnimSequenceBase>(&Asset), NotifyIndex, DeltaSeconds]() {
+            UAnimSequenceBase* Live = Weak.Get();
+            if (Live && Live == CurrentAsset.Get() && ActiveStates.Contains(NotifyIndex) && NotifyIndex < int32(Live->Notifies.size()))
+            {
+                const FAnimNotifyEvent& Ticked = Live->Notifies[size_t(NotifyIndex)];
+                Ticked.NotifyStateClass->NotifyTick(GetOwningComponent(), Live, DeltaSeconds, FAnimNotifyEventReference{&Ticked, INDEX_NONE});
+            }
+        });
+    }
+}
+
+void UAnimSingleNodeInstance::BeginState(UAnimSequenceBase& Asset, int32 NotifyIndex)
+{
+    const FAnimNotifyEvent& Event = Asset.Notifies[size_t(NotifyIndex)];
+    if (ActiveStates.Contains(NotifyIndex) || !PassesTriggerChance(Event))
+        return;
+    ActiveStates.Add(NotifyIndex);
+    QueueNotify([this, Weak = TWeakObjectPtr<UAnimSequenceBase>(&Asset), State = Event.NotifyStateClass, NotifyIndex,
+                 Duration = Event.GetEndTriggerTime() - Event.GetTriggerTime()]() {
+        UAnimSequenceBase* Live = Weak.Get();
+        if (!Live)
+            return;
+        const FAnimNotifyEvent* Begun = NotifyIndex < int32(Live->Notifies.size()) ? &Live->Notifies[size_t(NotifyIndex)] : nullptr;
+        State->NotifyBegin(GetOwningComponent(), Live, Duration, FAnimNotifyEventReference{Begun, INDEX_NONE});
+    });
+}
+
+void UAnimSingleNodeInstance::EndState(UAnimSequenceBase& Asset, int32 NotifyIndex)
+{
+    if (!ActiveStates.Remove(NotifyIndex) || NotifyIndex >= int32(Asset.Notifies.size()))
+        return;
+    QueueNotify([this, Weak = TWeakObjectPtr<UAnimSequenceBase>(&Asset), State = Asset.Notifies[size_t(NotifyIndex)].NotifyStateClass, NotifyIndex]() {
+        UAnimSequenceBase* Live = Weak.Get();
+        if (!Live)
+            return;
+        const FAnimNotifyEvent* Ended = NotifyIndex < int32(Live->Notifies.size()) ? &Live->Notifies[size_t(NotifyIndex)] : nullptr;
+        State->NotifyEnd(GetOwningComponent(), Live, FAnimNotifyEventReference{Ended, INDEX_NONE});
+    });
+}
+
+void UAnimSingleNodeInstance::EndAllStates()
+{
+    if (UAnimSequenceBase* Asset = CurrentAsset.Get())
+    {
+        for (int32 NotifyIndex : ActiveStates.InBeginOrder())
+            EndState(*Asset, NotifyIndex);
+    }
+    ActiveStates = FActiveNotifyStates();
+}
+
+void UAnimSingleNodeInstance::NativeUninitializeAnimation()
+{
+    EndAllStates();
+    UAnimInstance::NativeUninitializeAnimation();
 }
 
 void UAnimSingleNodeInstance::EvaluateOwnPose(const USkeleton* Skeleton, std::vector<FTransform>& InOutLocalPose, std::map<FName, float>& InOutCurves)

@@ -22,21 +22,38 @@ class UAnimSingleNodeInstance : public UAnimInstance
 {
     QS_CLASS(UAnimSingleNodeInstance, UAnimInstance)
 public:
-    // The animation that poses the mesh (none: the reference pose); the position goes back to 0 and no notify fires.
+    // The animation that poses the mesh (none: the reference pose); the position goes back to 0, no notify fires
+    // and the old animation's notify states end.
     void SetAnimationAsset(UAnimSequenceBase* NewAsset);
     UAnimSequenceBase* GetAnimationAsset() const { return CurrentAsset.Get(); }
-    // Moves to the seconds, held within the asset's length. With bFireNotifies the asset's notifies passed on the way
-    // fire (forwards those after the old position up to the new one, backwards those from the new one up to the
-    // old one, exclusive); notify states are not run by this instance.
+    // Moves to the seconds, held within the asset's length. With bFireNotifies the move plays: the asset's notifies
+    // passed on the way fire (forwards those after the old position up to the new one, backwards those from the new
+    // one up to the old one, exclusive), the notify states it enters begin and those it leaves end, ends before
+    // begins at one time, and every state the new position lies inside is active afterwards, ticked by the time
+    // moved. Without, it jumps: nothing fires and the states the position leaves end.
     void SetPosition(float InPosition, bool bFireNotifies = true);
+    // Plays SweptSeconds (negative: backwards) to arrive at InPosition, looping over the asset's ends as often as the
+    // sweep says: what SetPosition with notifies does, over every stretch of the asset passed on the way.
+    void SetPositionWithSweep(float InPosition, float SweptSeconds);
     float GetCurrentTime() const { return CurrentTime; }
 
 protected:
     void EvaluateOwnPose(const USkeleton* Skeleton, std::vector<FTransform>& InOutLocalPose, std::map<FName, float>& InOutCurves) override;
+    void NativeUninitializeAnimation() override;
 
 private:
+    // Plays From to To within the asset (no wrap). bFromIncluded: a notify at From itself fires (a stretch that
+    // begins at an end the sweep looped over).
+    void PlayStretch(UAnimSequenceBase& Asset, float From, float To, bool bFromIncluded);
+    // After a move: states the position left end; while playing, those it lies inside begin and every active one ticks.
+    void SettleStates(UAnimSequenceBase& Asset, bool bPlaying, float DeltaSeconds);
+    void BeginState(UAnimSequenceBase& Asset, int32 NotifyIndex);
+    void EndState(UAnimSequenceBase& Asset, int32 NotifyIndex);
+    void EndAllStates();
+
     TWeakObjectPtr<UAnimSequenceBase> CurrentAsset;
     float CurrentTime = 0.0f;
+    FActiveNotifyStates ActiveStates;
 };
 
 class USkeletalMeshComponent : public USkinnedMeshComponent

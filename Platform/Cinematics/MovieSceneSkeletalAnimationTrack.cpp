@@ -7,6 +7,7 @@
 #include "Object/WeakObjectPtr.h"
 
 #include <algorithm>
+#include <cmath>
 
 QS_IMPLEMENT_STRUCT(FMovieSceneSkeletalAnimationParams, "MovieSceneTracks", [](auto& S) {
     QS_PROPERTY(S, Animation);
@@ -17,18 +18,27 @@ QS_IMPLEMENT_STRUCT(FMovieSceneSkeletalAnimationParams, "MovieSceneTracks", [](a
 QS_IMPLEMENT_CLASS(UMovieSceneSkeletalAnimationSection, "MovieSceneTracks", [](auto& C) { QS_PROPERTY(C, Params); })
 QS_IMPLEMENT_CLASS(UMovieSceneSkeletalAnimationTrack, "MovieSceneTracks")
 
-float UMovieSceneSkeletalAnimationSection::MapTimeToAnimation(const FFrameTime& Time, const FFrameRate& TickResolution) const
+double UMovieSceneSkeletalAnimationSection::MapTimeToAnimationUnlooped(const FFrameTime& Time, const FFrameRate& TickResolution) const
 {
-    const UAnimSequenceBase* Animation = Params.Animation;
-    if (!Animation || !TickResolution.IsValid())
+    if (!TickResolution.IsValid())
     {
-        return 0.0f;
+        return 0.0;
     }
     const double Start = HasStartFrame() ? double(GetInclusiveStartFrame().Value) : 0.0;
     // The offset is animation time: the play rate does not stretch it.
-    const double Seconds = (Time.AsDecimal() - Start) / TickResolution.AsDecimal() * double(std::max(Params.PlayRate, 0.0f)) +
-                           double(Params.StartFrameOffset) / TickResolution.AsDecimal();
-    return float(std::clamp(Seconds, 0.0, double(Animation->GetPlayLength())));
+    return std::max(Time.AsDecimal() - Start, 0.0) / TickResolution.AsDecimal() * double(std::max(Params.PlayRate, 0.0f)) +
+           std::max(double(Params.StartFrameOffset), 0.0) / TickResolution.AsDecimal();
+}
+
+float UMovieSceneSkeletalAnimationSection::MapTimeToAnimation(const FFrameTime& Time, const FFrameRate& TickResolution) const
+{
+    const UAnimSequenceBase* Animation = Params.Animation;
+    const double Length = Animation ? double(Animation->GetPlayLength()) : 0.0;
+    if (Length <= 0.0)
+    {
+        return 0.0f;
+    }
+    return float(std::clamp(std::fmod(MapTimeToAnimationUnlooped(Time, TickResolution), Length), 0.0, Length));
 }
 
 namespace
@@ -55,8 +65,8 @@ struct FAnimationModeProducer : IMovieScenePreAnimatedTokenProducer
 class FPlayAnimationToken : public IMovieSceneExecutionToken
 {
 public:
-    FPlayAnimationToken(UAnimSequenceBase& InAnimation, float InPosition, bool bInFireNotifies)
-        : Animation(&InAnimation), Position(InPosition), bFireNotifies(bInFireNotifies)
+    FPlayAnimationToken(UAnimSequenceBase& InAnimation, float InPosition, float InSwept, bool bInFireNotifies)
+        : Animation(&InAnimation), Position(InPosition), Swept(InSwept), bFireNotifies(bInFireNotifies)
     {
     }
     void Execute(const FMovieSceneContext&, const FMovieSceneEvaluationOperand& Operand, FPersistentEvaluationData&, IMovieScenePlayer& Player) override
@@ -93,7 +103,14 @@ public:
                 Single->SetAnimationAsset(Asset);
                 Single->SetPosition(Position, false);
             }
-            Single->SetPosition(Position, bFireNotifies);
+            else if (bFireNotifies)
+            {
+                Single->SetPositionWithSweep(Position, Swept);
+            }
+            else
+            {
+                Single->SetPosition(Position, false);
+            }
             // The pose follows the playhead at once, also while paused or scrubbing.
             Mesh->RefreshBoneTransforms();
         }
@@ -102,13 +119,21 @@ public:
 private:
     TWeakObjectPtr<UAnimSequenceBase> Animation;
     float Position = 0.0f;
+    // Animation seconds played since the last evaluation (negative backwards).
+    float Swept = 0.0f;
     bool bFireNotifies = true;
+};
+
+struct FAnimationPlayed : IPersistentEvaluationData
+{
+    double Seconds = 0.0;
+    bool bEvaluated = false;
 };
 
 struct FMovieSceneSkeletalAnimationTemplate : FMovieSceneEvalTemplate
 {
     explicit FMovieSceneSkeletalAnimationTemplate(const UMovieSceneSkeletalAnimationSection& InSection) : Section(&InSection) {}
-    void Evaluate(const FMovieSceneEvaluationOperand&, const FMovieSceneContext& Context, const FPersistentEvaluationData&,
+    void Evaluate(const FMovieSceneEvaluationOperand&, const FMovieSceneContext& Context, const FPersistentEvaluationData& PersistentData,
                   FMovieSceneExecutionTokens& Tokens) const override
     {
         const UMovieSceneSkeletalAnimationSection* Animated = Section.Get();
@@ -117,7 +142,14 @@ struct FMovieSceneSkeletalAnimationTemplate : FMovieSceneEvalTemplate
             return;
         }
         const bool bFireNotifies = !Animated->Params.bSkipAnimNotifiers && !Context.IsSilent() && !Context.HasJumped();
-        Tokens.Add(std::make_unique<FPlayAnimationToken>(*Animated->Params.Animation, Animated->MapTimeToAnimation(Context.GetTime(), Context.GetFrameRate()),
+        const FFrameRate Rate = Context.GetFrameRate();
+        // The track is evaluated at points, not over sweeps: what was played since is measured from the last point.
+        FAnimationPlayed& Played = PersistentData.GetOrAddSectionData<FAnimationPlayed>();
+        const double Seconds = Animated->MapTimeToAnimationUnlooped(Context.GetTime(), Rate);
+        const float Swept = Played.bEvaluated ? float(Seconds - Played.Seconds) : 0.0f;
+        Played.Seconds = Seconds;
+        Played.bEvaluated = true;
+        Tokens.Add(std::make_unique<FPlayAnimationToken>(*Animated->Params.Animation, Animated->MapTimeToAnimation(Context.GetTime(), Rate), Swept,
                                                          bFireNotifies));
     }
     TWeakObjectPtr<const UMovieSceneSkeletalAnimationSection> Section;

@@ -23,8 +23,11 @@ class UMovieSceneSkeletalAnimationSection : public UMovieSceneSection
 {
     QS_CLASS(UMovieSceneSkeletalAnimationSection, UMovieSceneSection)
 public:
-    // Seconds into the animation at the time (ticks of the rate), held at the animation's ends.
+    // Seconds into the animation at the time (ticks of the rate): the section's own time at the play rate after the
+    // start offset, looped over the animation's length (a section longer than its animation plays it again).
     float MapTimeToAnimation(const FFrameTime& Time, const FFrameRate& TickResolution) const;
+    // The same seconds, not looped.
+    double MapTimeToAnimationUnlooped(const FFrameTime& Time, const FFrameRate& TickResolution) const;
     FMovieSceneSkeletalAnimationParams Params;
 };
 

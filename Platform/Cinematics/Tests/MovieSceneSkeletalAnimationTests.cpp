@@ -1,3 +1,4 @@
+#include "Animation/AnimNotifyState.h"
 #include "Animation/AnimSequence.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,39 @@ public:
 };
 QS_IMPLEMENT_CLASS(USequencerTestNotify, "PlatformCinematicsTests")
 
+class USequencerTestState : public UAnimNotifyState
+{
+    QS_CLASS(USequencerTestState, UAnimNotifyState)
+public:
+    void NotifyBegin(USkeletalMeshComponent*, UAnimSequenceBase*, float, const FAnimNotifyEventReference& EventReference) override { Log(EventReference, "begins"); }
+    void NotifyTick(USkeletalMeshComponent*, UAnimSequenceBase*, float, const FAnimNotifyEventReference& EventReference) override { Log(EventReference, "ticks"); }
+    void NotifyEnd(USkeletalMeshComponent*, UAnimSequenceBase*, const FAnimNotifyEventReference& EventReference) override { Log(EventReference, "ends"); }
+
+private:
+    static void Log(const FAnimNotifyEventReference& EventReference, const char* What)
+    {
+        GAnimNotifies.push_back(EventReference.GetNotify()->NotifyName.ToString() + " " + What);
+    }
+};
+QS_IMPLEMENT_CLASS(USequencerTestState, "PlatformCinematicsTests")
+
+namespace
+{
+// A notify of the test's class at the time, or a notify state of its class when it lasts.
+void AddTestNotify(UAnimSequence& Asset, const char* Name, float Time, float Duration = 0.0f)
+{
+    FAnimNotifyEvent Event;
+    Event.TriggerTime = Time;
+    Event.Duration = Duration;
+    Event.NotifyName = FName(Name);
+    if (Duration > 0.0f)
+        Event.NotifyStateClass = NewObject<USequencerTestState>(&Asset);
+    else
+        Event.Notify = NewObject<USequencerTestNotify>(&Asset);
+    Asset.Notifies.push_back(Event);
+}
+} // namespace
+
 class MovieSceneSkeletalAnimationTest : public FEngineTest
 {
 protected:
@@ -39,7 +74,8 @@ protected:
     UMovieSceneSkeletalAnimationSection* Section = nullptr;
 
     // "Hero" with a two-bone mesh whose own animation is a plain instance; "Wave" (1 s) moves the arm 100 units along
-    // X over its length and carries the notify "Peak" at 0.5 s. The section plays it over frames [10, 50) at 30 fps.
+    // X over its length and carries the notify "Peak" at 0.5 s and the state "Swing" from 0.2 to 0.4 s (frames 16 to
+    // 22). The section plays it over frames [10, 50) at 30 fps: a loop and a third.
     void SetUp() override
     {
         FEngineTest::SetUp();
@@ -58,11 +94,8 @@ protected:
             Arm.PosKeys.push_back(FVector(10.0 * Key, 0, 10));
         }
         Wave->BoneTracks.push_back(Arm);
-        FAnimNotifyEvent Peak;
-        Peak.TriggerTime = 0.5f;
-        Peak.NotifyName = FName("Peak");
-        Peak.Notify = NewObject<USequencerTestNotify>(Wave);
-        Wave->Notifies.push_back(Peak);
+        AddTestNotify(*Wave, "Peak", 0.5f);
+        AddTestNotify(*Wave, "Swing", 0.2f, 0.2f);
 
         FActorSpawnParameters Params;
         Params.Name = FName("Hero");
@@ -110,9 +143,9 @@ TEST_F(MovieSceneSkeletalAnimationTest, TheMeshShowsTheAnimationAtTheSectionTime
     Section->Params.PlayRate = 2.0f;
     Advance(3.0f);
     EXPECT_NEAR(ArmX(), 80.0, 1e-3);
-    // Past the animation's end the last pose holds.
+    // Past the animation's end it plays again from its start: frame 29 is 1.4667 s in, 0.4667 s into the second loop.
     Advance(10.0f);
-    EXPECT_NEAR(ArmX(), 100.0, 1e-3);
+    EXPECT_NEAR(ArmX(), 46.667, 1e-3);
     // Leaving the section (which restores by default) gives the mesh its own animation back.
     Advance(30.0f);
     EXPECT_EQ(Mesh->GetAnimationMode(), EAnimationMode::AnimationBlueprint);
@@ -157,4 +190,53 @@ TEST_F(MovieSceneSkeletalAnimationTest, NotifiesFireWhenThePlayPassesThemAndNotW
         }
         EXPECT_EQ(GAnimNotifies, Case.Expected);
     }
+}
+
+TEST_F(MovieSceneSkeletalAnimationTest, NotifyStatesRunWhileThePlayIsInsideThemAndTheAnimationLoopsWithItsNotifies)
+{
+    const std::string Peak = "Peak on Hero from Wave";
+    const auto Step = [this](const char* What, const std::function<void()>& Do, const std::vector<std::string>& Expected) {
+        SCOPED_TRACE(What);
+        GAnimNotifies.clear();
+        Do();
+        EXPECT_EQ(GAnimNotifies, Expected);
+    };
+    MoveTo(12, EUpdatePositionMethod::Jump);
+    Player->Play();
+    Step("playing into it", [&] { Advance(6.0f); }, {"Swing begins", "Swing ticks"});
+    Step("playing on inside it", [&] { Advance(2.0f); }, {"Swing ticks"});
+    Step("playing out of it", [&] { Advance(4.0f); }, {"Swing ends"});
+    Step("jumping into it", [&] { MoveTo(19, EUpdatePositionMethod::Jump); }, {});
+    Step("playing on from inside it", [&] { Advance(1.0f); }, {"Swing begins", "Swing ticks"});
+    Step("jumping out of it", [&] { MoveTo(23, EUpdatePositionMethod::Jump); }, {"Swing ends"});
+    // 0.433 s to 1.2 s: the peak, the loop, and the state from the start of the second loop.
+    Step("playing over the loop", [&] { Advance(23.0f); }, {Peak, "Swing begins", "Swing ticks"});
+    Step("stopping", [&] { Player->Stop(); }, {"Swing ends"});
+}
+
+TEST(AnimSingleNodeInstanceTest, ASweepOverTheEndLoopsAndAJumpEndsTheStatesItLeaves)
+{
+    // Without a sequence: the instance alone, positions in seconds.
+    auto* Wave = NewObject<UAnimSequence>(GetTransientPackage(), nullptr, FName("Wave"));
+    Wave->SequenceLength = 1.0f;
+    AddTestNotify(*Wave, "Start", 0.0f);
+    AddTestNotify(*Wave, "Tail", 0.8f, 0.2f);
+    auto* Single = NewObject<UAnimSingleNodeInstance>(GetTransientPackage());
+    Single->SetAnimationAsset(Wave);
+    GAnimNotifies.clear();
+    Single->SetPositionWithSweep(0.9f, 0.9f);
+    EXPECT_EQ(GAnimNotifies, (std::vector<std::string>{"Tail begins", "Tail ticks"}));
+    GAnimNotifies.clear();
+    // Over the end twice: the state ends at each end, the start's notify fires at each start.
+    Single->SetPositionWithSweep(0.1f, 1.2f);
+    EXPECT_EQ(GAnimNotifies, (std::vector<std::string>{"Tail ends", "Start on none from Wave", "Tail begins", "Tail ends", "Start on none from Wave"}));
+    EXPECT_FLOAT_EQ(Single->GetCurrentTime(), 0.1f);
+    Single->SetPositionWithSweep(0.85f, 0.75f);
+    GAnimNotifies.clear();
+    Single->SetPosition(0.5f, false);
+    EXPECT_EQ(GAnimNotifies, (std::vector<std::string>{"Tail ends"}));
+    Single->SetPositionWithSweep(0.9f, 0.4f);
+    GAnimNotifies.clear();
+    Single->SetAnimationAsset(nullptr);
+    EXPECT_EQ(GAnimNotifies, (std::vector<std::string>{"Tail ends"})) << "a new animation ends the old one's states";
 }
