@@ -5,7 +5,9 @@
 #include "GameFrameworkDoubles.h"
 #include "Focusable/InteractableComponent.h"
 #include "Object/ClassRegistration.h"
+#include "Pickups/LootableComponent.h"
 #include "Quest/Conditions/QuestConditionInteractionType.h"
+#include "Quest/Conditions/QuestConditionLootableType.h"
 #include "Quest/QuestNodePause.h"
 #include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
 #include "QuestSystemDouble.h"
@@ -14,6 +16,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+// A made kind of the lootable condition, whose own kinds come with content.
+class UTestLootableCondition : public UQuestConditionLootableType
+{
+    QS_CLASS(UTestLootableCondition, UQuestConditionLootableType)
+};
+QS_IMPLEMENT_CLASS(UTestLootableCondition, "QuillstoneTests")
 
 namespace
 {
@@ -146,4 +155,38 @@ TEST_F(QuestInteractionConditionTest, OldDataWithATimeCostFlagLoadsAsShowAndAdd)
         EXPECT_EQ(Loaded->bHasTimeCostOriginalValue, Case.bOriginal) << int(Case.TimeCost);
         EXPECT_EQ(Loaded->bHasTimeCost, Case.bHasTimeCost && !Case.bOriginal) << int(Case.TimeCost);
     }
+}
+
+TEST_F(QuestInteractionConditionTest, TheLootableKindWaitsOnlyOnLootableComponents)
+{
+    AActor* Chest = World()->SpawnActor<AActor>(nullptr, FTransform(FVector(-300, 0, 0)));
+    auto* Plain = Cast<UInteractableComponent>(Chest->AddComponentByClass(UInteractableComponent::StaticClass()));
+    auto* Loot = Cast<ULootableComponent>(Chest->AddComponentByClass(ULootableComponent::StaticClass()));
+    ASSERT_TRUE(Plain && Loot && Interactable());
+    auto* Lootable = NewObject<UTestLootableCondition>(Node);
+    const struct
+    {
+        const char* Name;
+        const UQuestConditionInteractionType* Kind;
+        const AActor* Actor;
+        const UInteractableComponent* Expected;
+    } Cases[] = {
+        {"the interaction kind takes the first interactable", Condition, Chest, Plain},
+        {"the lootable kind passes over a plain one", Lootable, Chest, Loot},
+        {"the lootable kind refuses an NPC's own", Lootable, NPC, nullptr},
+        {"the interaction kind takes an NPC's own", Condition, NPC, Interactable()},
+        {"no actor", Lootable, nullptr, nullptr},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(Case.Kind->FindInteractable(Case.Actor), Case.Expected) << Case.Name;
+    }
+    EXPECT_FALSE(Lootable->AcceptsInteractable(nullptr));
+    EXPECT_FALSE(Condition->AcceptsInteractable(nullptr));
+    // What the kind refuses it leaves alone.
+    Lootable->ApplySettings(NPC);
+    EXPECT_FALSE(Interactable()->IsEnabledFromQuest());
+    Lootable->ApplySettings(Chest);
+    EXPECT_TRUE(Loot->IsEnabledFromQuest());
+    EXPECT_FALSE(Plain->IsEnabledFromQuest());
 }

@@ -6,6 +6,7 @@
 #include "Actors/PopulationArea.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Focusable/InteractableComponent.h"
+#include "Pickups/LootableComponent.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
 #include "Quest/Conditions/QuestConditionInteractionType.h"
 #include "Quest/Conditions/QuestConditionLootableType.h"
@@ -470,8 +471,6 @@ void UQuestConditionPopulationAreaType_Controller::HandleActorReported(AActor* A
 
 namespace
 {
-UInteractableComponent* InteractableOf(AActor* Actor) { return Actor ? Actor->FindComponentByClass<UInteractableComponent>() : nullptr; }
-
 void ForEachReferencedActor(const UQuestConditionInteractionType& Condition, const std::function<void(AActor&)>& Visit)
 {
     AnyReferencedActor(QuestConditionWorld(Condition), Condition.ActorRef, [&](AActor* Actor) {
@@ -483,6 +482,24 @@ void ForEachReferencedActor(const UQuestConditionInteractionType& Condition, con
     });
 }
 } // namespace
+
+UInteractableComponent* UQuestConditionInteractionType::FindInteractable(const AActor* Actor) const
+{
+    UInteractableComponent* Found = nullptr;
+    if (Actor)
+    {
+        Actor->ForEachComponent<UInteractableComponent>([&](UInteractableComponent* Component) {
+            Found = AcceptsInteractable(Component) ? Component : nullptr;
+            return Found == nullptr;
+        });
+    }
+    return Found;
+}
+
+bool UQuestConditionLootableType::AcceptsInteractable(const UInteractableComponent* Component) const
+{
+    return Component && Component->IsA(ULootableComponent::StaticClass());
+}
 
 void UQuestConditionInteractionType::PostLoad()
 {
@@ -522,7 +539,7 @@ float UQuestConditionInteractionType::GetTimeCostHours() const
 
 void UQuestConditionInteractionType::ApplySettings(AActor* Actor) const
 {
-    UInteractableComponent* Interactable = InteractableOf(Actor);
+    UInteractableComponent* Interactable = FindInteractable(Actor);
     if (!Interactable)
     {
         return;
@@ -543,8 +560,8 @@ void UQuestConditionInteractionType::ApplySettings(AActor* Actor) const
 
 void UQuestConditionInteractionType::OnInteractionStarted()
 {
-    ForEachReferencedActor(*this, [](AActor& Actor) {
-        if (UInteractableComponent* Interactable = InteractableOf(&Actor))
+    ForEachReferencedActor(*this, [this](AActor& Actor) {
+        if (UInteractableComponent* Interactable = FindInteractable(&Actor))
         {
             Interactable->ConsumeQuestInteraction();
         }
@@ -595,8 +612,8 @@ void UQuestConditionInteractionType_Controller::Stop(FQuestRunContext&)
     Middleman.Reset();
     if (Condition && bStarted)
     {
-        ForEachReferencedActor(*Condition, [](AActor& Actor) {
-            if (UInteractableComponent* Interactable = InteractableOf(&Actor))
+        ForEachReferencedActor(*Condition, [Condition](AActor& Actor) {
+            if (UInteractableComponent* Interactable = Condition->FindInteractable(&Actor))
             {
                 Interactable->ReleaseFromQuest();
             }

@@ -19,6 +19,7 @@
 
 class AActor;
 class AQuillstoneCharacterBase;
+class UInteractableComponent;
 class UQuestMiddlemanSystemInterface;
 
 // How an interaction's game-time cost is used: not at all, shown on the prompt and passed when the interaction
@@ -41,6 +42,10 @@ public:
 
     // Gives the actor's interactable component (nothing without one) the time cost and the quest flags.
     void ApplySettings(AActor* Actor) const;
+    // The actor's first interactable component that this kind accepts; null without one.
+    UInteractableComponent* FindInteractable(const AActor* Actor) const;
+    // Whether the kind waits on this component: any interactable here (a null one never).
+    virtual bool AcceptsInteractable(const UInteractableComponent* Component) const { return Component != nullptr; }
     // The game hours the interaction costs; 0 with TimeCost None or without a time service.
     float GetTimeCostHours() const;
     // The interaction happened: every resolved actor's quest interaction is consumed, and with ShowAndAdd the game
