@@ -3,6 +3,8 @@
 #include "InventorySubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "MemorySaveArchive.h"
+#include "Content/StringTable.h"
+#include "Necrospeak/NecrospeakCatalystSpecialDialogueChoice.h"
 #include "Necrospeak/NecrospeakConfig.h"
 #include "Necrospeak/DEPRECATED_NecrospeakBodyActor.h"
 #include "Focusable/InteractableComponent.h"
@@ -24,6 +26,7 @@
 #include "VantrelPlayerTags.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -406,4 +409,28 @@ TEST_F(NecrospeakTest, AnOldLevelsBodyOffersTheSpeakingOnlyWhileActiveAndCarries
     Body->Destroy();
     EXPECT_TRUE(Effect->IsBeingDestroyed()) << "taken away at its end of play";
     EXPECT_FALSE(Interaction.PromptOverride.IsBound());
+}
+
+TEST_F(NecrospeakTest, TheCatalystChoiceShowsWhileThePlayerCarriesTheCatalystAndNamesIt)
+{
+    auto* Texts = NewObject<UStringTable>(GameInstance());
+    FPropertyImportContext Context;
+    ASSERT_TRUE(Texts->ImportFromJson(
+        FJson::parse(R"({"TableId": "NecrospeakChoicesTest", "Entries": {"Necrospeak_UseCatalyst": "{0} [{1}]", "Necrospeak_MissingItem": "{0} [none]"}})"), Context));
+    Service()->SpecialChoicesStringTable = Texts;
+    auto* Choice = NewObject<UNecrospeakCatalystSpecialDialogueChoice>(World());
+    auto* Missing = NewObject<UNecrospeakCatalystSpecialDialogueChoice>(World());
+    Choice->Item = Key();
+    Key()->ItemImage = TSoftObjectPtr<UObject>(FSoftObjectPath("/Game/UI/T_Key.T_Key"));
+    Choice->PrepareForPresentation(Player);
+    Missing->PrepareForPresentation(Player);
+    const FString Name = Key()->GetItemName().ToString();
+
+    EXPECT_EQ(Choice->GetAvailability(Player), EChoiceAvailability::Unlocked) << "the player carries the key";
+    EXPECT_EQ(Missing->GetAvailability(Player), EChoiceAvailability::Hidden);
+    EXPECT_EQ(Choice->GetText(FText::FromString("Ask")).ToString(), "Ask [" + Name + "]");
+    EXPECT_EQ(Missing->GetText(FText::FromString("Ask")).ToString(), "Ask [none]");
+    EXPECT_EQ(Choice->GetIcon().ToSoftObjectPath(), FSoftObjectPath("/Game/UI/T_Key.T_Key"));
+    Player->Inventory->RemoveItem(KeyHandle(), 1);
+    EXPECT_EQ(Choice->GetAvailability(Player), EChoiceAvailability::Hidden) << "without the key the line is not shown";
 }
