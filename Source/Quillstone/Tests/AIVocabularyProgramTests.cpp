@@ -47,6 +47,20 @@ TEST(AIProgramVocabularyTest, ThreeModulesDeclareTheTagsOnceEachUnderTheirPlugIn
     EXPECT_THAT(GetNativeGameplayTagModules(FName("OstraAI.Service.Combat.Pose")), testing::ElementsAre(FName("VantrelAICore")));
 }
 
+TEST(NativeTagProgramTest, NoTagNameOfTheWholeProgramIsDeclaredTwice)
+{
+    // A module that uses another's tag refers to the owner's constant; a second declaration warns at every start.
+    std::set<FString> Twice;
+    for (const FNativeGameplayTag* Native : FNativeGameplayTag::GetRegisteredNativeTags())
+    {
+        if (GetNativeGameplayTagModules(FName(Native->GetTagNameText(), 0)).size() != 1u)
+        {
+            Twice.insert(FString(Native->GetTagNameText()));
+        }
+    }
+    EXPECT_THAT(Twice, testing::IsEmpty());
+}
+
 TEST(AIProgramVocabularyTest, TheParentsAboveTheTagsAreNeverDeclaredAndMatchTheirChildren)
 {
     std::set<FString> Declared;

@@ -29,6 +29,7 @@
 #include "Tags/NativeGameplayTags.h"
 #include "WwiseExtensionsSubsystem.h"
 #include "Content/DataTable.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Dialogue/Nodes/DialogueNodeVampireHungerLevelBranch.h"
 #include "FlowAsset.h"
@@ -38,6 +39,9 @@
 #include "Nodes/DialogueNodeLastVampireUrgeForcedBranch.h"
 #include "Nodes/DialogueNodeProgressTime.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIEvent.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "SpecialChoices/ProgressTimeAbsoluteSpecialChoice.h"
 #include "VampireHungerSubsystem.h"
 #include "VantrelDialogueSubsystem.h"
@@ -431,6 +435,12 @@ TEST_F(GameDialogueNodes, ADrinkBloodNodeSetsItsRowsStartAndFinishAudioAroundThe
     Table->AddRow(FName("Neck"), Row);
     UVantrelDialogueSettings* Settings = GetMutableDefault<UVantrelDialogueSettings>();
     Settings->DrinkBloodSequenceTable = Table;
+    auto* AI = World()->GetSubsystem<UOstraAISubsystem>();
+    ASSERT_NE(AI, nullptr);
+    // The AI hears events only while it runs.
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+    std::vector<FGameplayTag> Reported;
+    const FDelegateHandle Heard = AI->OnEventReported.AddLambda([&](const FOstraAIEvent& Event) { Reported.push_back(Event.EventTag); });
 
     auto* Node = ExecuteInDialogueNode<UDialogueNodeDrinkBlood>(MakeDialogueWithSpeakers(), [&](UDialogueNodeDrinkBlood& Drink) {
         Drink.Sequence = Sequence;
@@ -438,6 +448,9 @@ TEST_F(GameDialogueNodes, ADrinkBloodNodeSetsItsRowsStartAndFinishAudioAroundThe
     });
     EXPECT_EQ(FAkAudioDevice::Get()->GetState("Feeding"), FName("On"));
     EXPECT_EQ(Music->MacroStates, std::vector<FName>{FName("Test.GameNode.Voiced")});
+    EXPECT_EQ(Reported, std::vector<FGameplayTag>{TAG_OstraAI_Event_Cutscene_DrinkBlood.GetTag()}) << "the AI hears of the feeding once, as it starts";
+    AI->OnEventReported.Remove(Heard);
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
     Loop.TickFrames(150);
     EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
     EXPECT_EQ(FAkAudioDevice::Get()->GetState("Feeding"), FName("Off"));

@@ -8,13 +8,14 @@
 #include "Object/Property.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelEffectTags.h"
+#include "VantrelFocusTags.h"
 #include "VantrelPlayerTags.h"
 
 #include <gmock/gmock.h>
 
 namespace
 {
-QS_DEFINE_NATIVE_TAG(TAG_Test_InstantApply, "Abilities.InstantApply");
+constexpr const FNativeGameplayTag& TAG_Test_InstantApply = TAG_Abilities_InstantApply;
 
 // A designer's graph: on the plan's target event it takes the targets, commits and strikes, and ends half a
 // second later.

@@ -39,6 +39,7 @@
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Tags/NativeGameplayTags.h"
+#include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
 #include "VantrelEffectTags.h"
@@ -47,19 +48,19 @@
 #include <algorithm>
 #include <cmath>
 
-// CombatComponentTags defines some of the same tags and the component's other sources name them unqualified, so a
-// tag here takes a name of its own.
+// The attack's short names for tags the utility and AI modules own. CombatComponentTags names some of the same tags
+// and the component's other sources use those unqualified, so a name here is one of its own.
 namespace PlayerAttackTags
 {
-QS_DEFINE_NATIVE_TAG(DisableQueueAttacking, "Combat.DisablePlayerQueueAttacking");
-QS_DEFINE_NATIVE_TAG(ComboAttackTag, "Combat.ComboAttack");
-QS_DEFINE_NATIVE_TAG(ComboEnder, "Combat.ComboAttack.Ender");
-QS_DEFINE_NATIVE_TAG(ComboSufficientResources, "Combat.ComboAttack.WithSufficientResources");
-QS_DEFINE_NATIVE_TAG(ComboCooldown, "Effect.TimedEffect.ComboCooldown");
-QS_DEFINE_NATIVE_TAG(OmniAttack, "Combat.OmniAttack");
-QS_DEFINE_NATIVE_TAG(AttackUnreactable, "Combat.AttackUnreactable");
-QS_DEFINE_NATIVE_TAG(NoAdditives, "Combat.NoAdditivesAttack");
-QS_DEFINE_NATIVE_TAG(SprintAbility, "Abilities.Sprint");
+constexpr const FNativeGameplayTag& DisableQueueAttacking = TAG_Combat_DisablePlayerQueueAttacking;
+constexpr const FNativeGameplayTag& ComboAttackTag = TAG_Combat_ComboAttack;
+constexpr const FNativeGameplayTag& ComboEnder = TAG_Combat_ComboAttack_Ender;
+constexpr const FNativeGameplayTag& ComboSufficientResources = TAG_Combat_ComboAttack_WithSufficientResources;
+constexpr const FNativeGameplayTag& ComboCooldown = TAG_Effect_TimedEffect_ComboCooldown;
+constexpr const FNativeGameplayTag& OmniAttack = TAG_Combat_OmniAttack;
+constexpr const FNativeGameplayTag& AttackUnreactable = TAG_Combat_AttackUnreactable;
+constexpr const FNativeGameplayTag& NoAdditives = TAG_Combat_NoAdditivesAttack;
+constexpr const FNativeGameplayTag& SprintAbility = TAG_Abilities_Sprint;
 constexpr const FNativeGameplayTag& Unblockable = TAG_OstraAI_Action_Attribute_Unblockable;
 constexpr const FNativeGameplayTag& Unreactable = TAG_OstraAI_Action_Attribute_Unreactable;
 constexpr const FNativeGameplayTag& ConsumeWeakSpot = TAG_OstraAI_Action_Attribute_ConsumeWeakSpot;
@@ -77,9 +78,9 @@ constexpr const FNativeGameplayTag& MeleeSwing = TAG_OstraAI_AttackHitPayload_At
 constexpr const FNativeGameplayTag& EventFinisher = TAG_OstraAI_Event_Finisher;
 constexpr const FNativeGameplayTag& KilledBrutally = TAG_OstraAI_Flag_KilledBrutally;
 constexpr const FNativeGameplayTag& StateFinisher = TAG_OstraAI_CharacterState_Finisher;
-QS_DEFINE_NATIVE_TAG(BlockFinisher, "Character.State.BlockFinisher");
-QS_DEFINE_NATIVE_TAG(AllowFinishersWhenImmortal, "Character.State.AllowFinishersWhenImmortal");
-QS_DEFINE_NATIVE_TAG(Immortality, "Effect.Immortality");
+constexpr const FNativeGameplayTag& BlockFinisher = TAG_Character_State_BlockFinisher;
+constexpr const FNativeGameplayTag& AllowFinishersWhenImmortal = TAG_Character_State_AllowFinishersWhenImmortal;
+constexpr const FNativeGameplayTag& Immortality = TAG_Effect_Immortality;
 constexpr const FNativeGameplayTag& WantUnconscious = TAG_OstraAI_Flag_WantUnconscious;
 } // namespace PlayerAttackTags
 

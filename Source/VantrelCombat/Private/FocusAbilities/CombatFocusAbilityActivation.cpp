@@ -25,7 +25,9 @@
 #include "OstraAITags.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
 #include "VantrelEffectTags.h"
+#include "VantrelFocusTags.h"
 #include "VantrelPlayerTags.h"
 
 #include <algorithm>
@@ -48,8 +50,8 @@ using namespace CombatHelpers;
 
 namespace
 {
-QS_DEFINE_NATIVE_TAG(TAG_Abilities_InstantApply_Activation, "Abilities.InstantApply");
-QS_DEFINE_NATIVE_TAG(TAG_Combat_Damage_Health_Activation, "Combat.Damage.Health");
+constexpr const FNativeGameplayTag& TAG_Abilities_InstantApply_Activation = TAG_Abilities_InstantApply;
+constexpr const FNativeGameplayTag& TAG_Combat_Damage_Health_Activation = TAG_Combat_Damage_Health;
 constexpr const FNativeGameplayTag& TAG_Reaction_HitFromWorldDirection_Activation = TAG_OstraAI_Action_Reaction_HitFromWorldDirection;
 constexpr const FNativeGameplayTag& TAG_Direction_Bottom_Activation = TAG_OstraAI_Direction_Bottom;
 
