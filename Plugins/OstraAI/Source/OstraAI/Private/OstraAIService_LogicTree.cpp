@@ -149,8 +149,14 @@ void FOstraAIService_LogicTree::OnInitialize()
 
     if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(Stub ? Stub->GetWorld() : nullptr))
     {
-        DebugHandle = Debug->AddToCategory(DebugCategory, FOstraDebugServiceDrawDelegate::CreateLambda([](UWorld*) {}));
-        DebugTestHandle = Debug->AddToCategory(DebugTestCategory, FOstraDebugServiceDrawDelegate::CreateLambda([](UWorld*) {}));
+        // The service lives inside its agent's service tree until Teardown removes both handlers.
+        DebugHandle = Debug->AddDrawCallback(DebugCategory, FOstraDebugServiceDrawHandler::CreateLambda(
+                                                                [this](FOstraDebugCanvas& Canvas, const FOstraDebugServiceCategory& Category) {
+                                                                    DrawDebugCallstack(Canvas, Category);
+                                                                }));
+        // Only its switch matters: it drives tracing.
+        DebugTestHandle = Debug->AddDrawCallback(DebugTestCategory, FOstraDebugServiceDrawHandler::CreateLambda(
+                                                                        [](FOstraDebugCanvas&, const FOstraDebugServiceCategory&) {}));
     }
     // The debug service keeps no categories, so "ai.LT.Test" is never on: tracing follows the test's override tree.
     bTracing = Stub && Stub->Test_LogicTree == LogicTree;

@@ -19,8 +19,10 @@
 #include <memory>
 #include <vector>
 
+class FOstraDebugCanvas;
 class UOstraGenericTree;
 class UWorld;
+struct FOstraDebugServiceCategory;
 struct FOstraAILogicComplexNode;
 struct FOstraAILogicNode;
 struct FOstraAILogicNode_Behavior;
@@ -105,6 +107,14 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     void OnOldBehaviorStarted(bool bValue);
     // Re-applies the agent's reactions after other systems changed them.
     void RefreshReactions();
+
+    // The agent resolves, is initialised and has its pawn: only then is there anything to show of the tree.
+    bool IsDebugRelevant() const;
+    // The "ai.LT" overlay above the NPC: phase and behaviour, a column per coroutine with its frames, the registered
+    // triggers, the frame number, tickets and the indicator, as the category's words choose ("all", "on",
+    // "callstack", "callstack_mem", "callstack_status", "callstack_id", "triggers", "frame", "ticket", "indicator",
+    // each cancelled by its "!" word). Reads the run-time state only.
+    void DrawDebugCallstack(FOstraDebugCanvas& Canvas, const FOstraDebugServiceCategory& Category) const;
 
     const FOstraAILogicNode* FindNodeByHandle(const FOstraAINodeHandle& Handle) const;
     FOstraAINodeHandle GetNodeHandle(const FOstraAILogicNode* Node) const;

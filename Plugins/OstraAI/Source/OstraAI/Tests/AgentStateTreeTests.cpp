@@ -28,6 +28,10 @@
 #include "AI/StateTree/StateTreeExecutionContext.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
+#include "OstraSpatialElementProxyInterface.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "SpatialTestLayers.h"
 
 #include <gmock/gmock.h>
 
@@ -1431,6 +1435,83 @@ TEST_F(AgentStateTreeTest, TheNearestTaggedAgentIsWrittenToTheTaskAndThroughItsR
             Run.Context.GetInstanceDataPtr(Run.Tree->States[0].Tasks[1].Node.Get<FStateTreeNodeBase>()));
         EXPECT_EQ(Written->FoundStub, Case.Expected) << Case.Tag.ToString();
         EXPECT_EQ(Run.Probe()->AIStub, Case.Expected) << "through the reference";
+    }
+}
+} // namespace
+
+namespace
+{
+// A stub's element in the world's actor-stub layer, as the population gives every spawned stub one.
+class FStubSpatialProxy : public IOstraSpatialElementProxyInterface
+{
+public:
+    explicit FStubSpatialProxy(UOstraAIStub& InStub) : Stub(InStub) {}
+    FVector GetProxyLocation() const override { return Stub.GetStubLocation(); }
+    FVector GetProxyExtent() const override { return FVector(); }
+    UObject* GetProxyObject() const override { return &Stub; }
+
+private:
+    UOstraAIStub& Stub;
+};
+
+// Agents that the AI finds by range: the spatial layers exist before the world starts.
+class AgentNearestStubTest : public AgentStateTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        Layers = std::make_unique<FSpatialTestLayers>();
+        AgentStateTreeTest::SetUp();
+    }
+    void TearDown() override
+    {
+        for (const auto& [Proxy, Element] : Elements)
+            UOstraSpatialSubsystem::Instance->RemoveElement(Element);
+        Elements.clear();
+        AgentStateTreeTest::TearDown();
+        Layers.reset();
+    }
+    UAgentTestStub* Place(uint32 Id, const FVector& Location)
+    {
+        UAgentTestStub* Placed = MakeStub(Id);
+        GivePawn(Placed);
+        AI()->RegisterStub(Placed);
+        Placed->Location = Location;
+        auto Proxy = std::make_unique<FStubSpatialProxy>(*Placed);
+        FOstraSpatialElement* Element =
+            UOstraSpatialSubsystem::Instance->AddProxyElement(Proxy.get(), FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs.GetTag()));
+        EXPECT_NE(Element, nullptr);
+        Elements.emplace_back(std::move(Proxy), Element);
+        return Placed;
+    }
+    std::unique_ptr<FSpatialTestLayers> Layers;
+    std::vector<std::pair<std::unique_ptr<FStubSpatialProxy>, FOstraSpatialElement*>> Elements;
+};
+
+TEST_F(AgentNearestStubTest, TheNearestOtherAgentWithinTheDistanceIsFoundAndFriendsArePassedOverOnRequest)
+{
+    UAgentTestStub* Self = Place(7, FVector(0, 0, 0));
+    UAgentTestStub* Friend = Place(9, FVector(100, 0, 0));
+    UAgentTestStub* Stranger = Place(11, FVector(0, -300, 0));
+    Place(13, FVector(0, 0, 1500)); // straight above, beyond 1000 in 3D
+    AI()->GetFactionsController()->SetAttitudeCore(7, 9, EOstraAIAttitude::Friendly, Self, Friend, true);
+    ASSERT_TRUE(Self->IsFriendlyTowards(Friend));
+    struct FCase
+    {
+        bool bIgnoreFriendlies;
+        float MaxDistance;
+        UOstraAIStub* Expected;
+    };
+    for (const FCase& Case : {FCase{false, 1000.0f, Friend}, FCase{true, 1000.0f, Stranger}, FCase{true, 200.0f, nullptr}, FCase{false, 50.0f, nullptr}})
+    {
+        FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub_InstanceData Data;
+        Data.bIgnoreFriendlies = Case.bIgnoreFriendlies;
+        Data.MaxDistance = Case.MaxDistance;
+        FTreeBuilder Builder;
+        Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetNearestStub(), FInstancedStruct::Make(Data), "AIStub", true);
+        UStateTree* Tree = Builder.Link();
+        EXPECT_EQ(FAgentTaskRun(*Self, Tree).Data<FSTProbeData>().AIStub, Case.Expected) << Case.bIgnoreFriendlies << " " << Case.MaxDistance;
     }
 }
 } // namespace

@@ -201,6 +201,11 @@ struct FOstraAILogicComplexNode
     static std::shared_ptr<FOstraAILogicComplexNode> MakeEnd() { return MakeStep(None, nullptr); }
     // A node started directly (a coroutine start, a behaviour or phase change).
     static std::shared_ptr<FOstraAILogicComplexNode> MakeStarted(const FOstraAILogicNode* Node) { return MakeStep(Started, Node); }
+
+    // The step as the call-stack overlay shows it: the main node's badges and decorators, its label (the run-time
+    // label while a frame of the context runs it), then each sub-node's decorators and label. The context may be
+    // null; bColorMarkup writes badges and decorators as colour tags, else in brackets.
+    FString GetDebugDescription(const FOstraAILogicTree_ExecutionContext* Context, bool bColorMarkup, bool bRunTimeDetail) const;
 };
 
 namespace OstraAILogicTree
@@ -213,6 +218,10 @@ FColor GetDebugColorForTag(const FGameplayTag& Tag);
 // The once-per-frame wrap of a repeating node: true unless the node's last step was its last child and it already
 // wrapped on this engine frame; a wrap allowed now is recorded in LastWrapFrame.
 bool AllowWrapThisFrame(int32& LastWrapFrame, uint16 LastSubNodeIndex, int32 NumChildren, int32 EngineFrame);
+// "{R=%d G=%d B=%d}[%s]{}": a bracketed word in the colour, the line's colour after it.
+FString FormatDebugTag(uint8 R, uint8 G, uint8 B, const FString& Text);
+// "[%d] %s" with the node's id and label; "[-1] None" without a node.
+FString GetNodeCaption(const FOstraAILogicNode* Node);
 // The engine-wide node validation switch: on once start-up is complete; tests may set it.
 bool IsNodeValidationActive();
 void SetNodeValidationActive(bool bActive);
