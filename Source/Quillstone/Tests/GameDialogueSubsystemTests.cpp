@@ -283,7 +283,8 @@ TEST_F(GameDialogueSubsystems, TheQuestDialogueNodeLeavesThroughTheOutputOfTheFi
         std::vector<int32> Result;
         bool bReported;
     };
-    for (const FCase& Case : {FCase{FName("Refused"), {1}, false}, FCase{FName("Agreed"), {0}, false}, FCase{FName("Left"), {-1}, true}})
+    // Output 0 is the node's own "Cancelled".
+    for (const FCase& Case : {FCase{FName("Refused"), {2}, false}, FCase{FName("Agreed"), {1}, false}, FCase{FName("Left"), {-1}, true}})
     {
         Dialogue->FinishInputName = Case.Finish;
         FLogCapture Log;
@@ -308,15 +309,17 @@ TEST_F(GameDialogueSubsystems, APendingOutputOfTheQuestDialogueNodeIsTakenFirstA
     Node->DialogueInstance = Dialogue;
     Node->bHasPendingOutput = true;
     Node->PendingOutputName = FName("Refused");
+    // A paused dialogue's output keeps the node waiting for the rest of the dialogue.
+    Node->bFinishOnPendingOutput = false;
 
     FQuestRunContext Context;
     FQuestNodeActivation First(Node, 0);
     Node->OnWakeUp(Context, nullptr, First);
-    EXPECT_THAT(std::vector<int32>(First.Result.begin(), First.Result.end()), testing::ElementsAre(1, -1));
-    EXPECT_TRUE(Node->bPendingOutputTaken);
+    EXPECT_THAT(std::vector<int32>(First.Result.begin(), First.Result.end()), testing::ElementsAre(2, -1));
+    EXPECT_TRUE(Node->bFinishOnPendingOutput);
     FQuestNodeActivation Second(Node, 0);
     Node->OnWakeUp(Context, nullptr, Second);
-    EXPECT_THAT(std::vector<int32>(Second.Result.begin(), Second.Result.end()), testing::ElementsAre(0));
+    EXPECT_THAT(std::vector<int32>(Second.Result.begin(), Second.Result.end()), testing::ElementsAre(1));
 }
 } // namespace
 

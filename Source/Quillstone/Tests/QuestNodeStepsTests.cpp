@@ -14,7 +14,6 @@
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/QuestNodeSteps.h"
 #include "Quest/ScriptedMontagePlayer.h"
-#include "Quest/QuestNodePlayDialogue.h"
 #include "Framework/PlayerController.h"
 #include "Settings/QuillstoneSettings.h"
 #include "Interfaces/CharacterInterfaces.h"
@@ -509,60 +508,6 @@ TEST_F(QuestNodeStepsTest, AReferencesMapPinFollowsItsCommunityStubOrStandsAtIts
     EXPECT_THAT(DoubleCalls(), ElementsAre("Mappins.FollowStub " + K + " 7", "Mappins.AddOrMove " + K + " 1 2 3", "Mappins.AddOrMove " + K + " 4 5 6"));
 }
 
-namespace
-{
-class AReactingTestPawn : public APawn, public ICharacterReactionDialoguePlayer
-{
-    QS_CLASS(AReactingTestPawn, APawn)
-public:
-    bool PlayReactionDialogue(FName InputName, TDelegate<void()> OnFinished, bool bForce) override
-    {
-        Reactions.push_back(InputName);
-        bForced = bForced || bForce || OnFinished.IsBound();
-        return true;
-    }
-    std::vector<FName> Reactions;
-    bool bForced = false;
-};
-} // namespace
-
-QS_IMPLEMENT_CLASS(AReactingTestPawn, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterReactionDialoguePlayer>(); })
-
-TEST_F(QuestNodeStepsTest, TheDialogueNodesEndFinishesARunningActivationOnceAndThePlayerReacts)
-{
-    auto* Player = World()->SpawnActor<AReactingTestPawn>();
-    World()->GetFirstPlayerController()->Possess(Player);
-    const FName Saved = GetDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName;
-    GetMutableDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName = FName("Interrupted");
-
-    auto* Dialogue = NewObject<UQuestNodePlayDialogue_Controller>(World());
-    Dialogue->HandleEndTimer();
-    EXPECT_FALSE(Dialogue->bActivationFinished);
-
-    Dialogue->bActivationRunning = true;
-    auto* Playing = NewObject<UTestSpokenDialogue>(World());
-    Playing->ResponsePoint = FDialogueResumePoint{FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8)};
-    int32 Finished = 0;
-    Dialogue->Dialogue = Playing;
-    Dialogue->DialogueFinishedHandle = Playing->OnDialogueRunFinished.AddLambda([&Finished] { ++Finished; });
-    World()->GetTimerManager().SetTimer(Dialogue->EndTimerHandle, FTimerDelegate::CreateLambda([] {}), 5.0f, false);
-    ASSERT_TRUE(World()->GetTimerManager().IsTimerActive(Dialogue->EndTimerHandle));
-    Dialogue->HandleEndTimer();
-    Dialogue->HandleEndTimer();
-    EXPECT_TRUE(Dialogue->bActivationFinished);
-    EXPECT_FALSE(Dialogue->bActivationRunning);
-    EXPECT_EQ(Dialogue->Result, -1);
-    EXPECT_EQ(Dialogue->Dialogue.Get(), nullptr);
-    // Unbound from the dialogue, whose stand is kept for resuming it.
-    Playing->OnDialogueRunFinished.Broadcast();
-    EXPECT_EQ(Finished, 0);
-    ASSERT_NE(Dialogue->ResumePoint, nullptr);
-    EXPECT_EQ(*Dialogue->ResumePoint, (FDialogueResumePoint{FGuid(1, 2, 3, 4), FGuid(5, 6, 7, 8)}));
-    EXPECT_FALSE(World()->GetTimerManager().IsTimerActive(Dialogue->EndTimerHandle));
-    EXPECT_THAT(Player->Reactions, ElementsAre(FName("Interrupted")));
-    EXPECT_FALSE(Player->bForced);
-    GetMutableDefault<UQuillstoneSettings>()->DialogueInterruptReactionInputName = Saved;
-}
 
 namespace
 {

@@ -30,6 +30,68 @@ void UScriptedMontagePlayer::BlockJump()
     }
 }
 
+bool UScriptedMontagePlayer::Start(ACharacter& Character, UAnimMontage& InMontage, const FScriptedMontageRequest& Request)
+{
+    USkeletalMeshComponent* Mesh = Character.GetMesh<USkeletalMeshComponent>();
+    UAnimInstance* Animation = Mesh ? Mesh->GetAnimInstance() : nullptr;
+    if (!Animation)
+    {
+        return false;
+    }
+    Player = &Character;
+    BlendOutTime = Request.BlendOutTime;
+    if (UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(&Character, true); Abilities && !Request.Tags.IsEmpty())
+    {
+        Abilities->AddLooseGameplayTags(Request.Tags);
+        AddedLooseTags = Request.Tags;
+    }
+    auto* Controller = Character.GetController<APlayerController>();
+    if (Request.bToggleCinematicMode && Controller)
+    {
+        Controller->SetCinematicMode(true, false, true, true, Request.bLockCamera);
+        bCinematicModeSet = true;
+        bCinematicAffectsTurning = Request.bLockCamera;
+        if (Request.EnableInputAgainAfterSeconds > 0.0f)
+        {
+            TWeakObjectPtr<APlayerController> WeakController(Controller);
+            Character.GetWorld()->GetTimerManager().SetTimer(Timer, FTimerDelegate::CreateWeakLambda(this, [this, WeakController] {
+                if (APlayerController* Held = WeakController.Get(); Held && bCinematicModeSet)
+                {
+                    Held->SetCinematicMode(false, false, true, true, bCinematicAffectsTurning);
+                }
+                bCinematicModeSet = false;
+            }),
+                                                             Request.EnableInputAgainAfterSeconds, false);
+        }
+    }
+    if (UCharacterMovementComponent* Movement = Character.GetCharacterMovement(); Request.bFly && Movement)
+    {
+        SavedMovementMode = Movement->MovementMode;
+        Movement->SetMovementMode(EMovementMode::MOVE_Flying);
+    }
+    if (Request.bDisableCollisions)
+    {
+        SavedCollisionEnabled = Character.GetActorEnableCollision();
+        Character.SetActorEnableCollision(false);
+    }
+    if (const AActor* Target = Request.TurnToTarget.Get(); Request.bTurnToTarget && Target)
+    {
+        const FVector Towards = Target->GetActorLocation() - Character.GetActorLocation();
+        FRotator Facing = Character.GetActorRotation();
+        Facing.Yaw = Towards.Rotation().Yaw;
+        Character.SetActorRotation(Facing);
+    }
+    if (Animation->Montage_Play(&InMontage) <= 0.0f)
+    {
+        End();
+        return false;
+    }
+    Montage = &InMontage;
+    FOnMontageEnded Ended = FOnMontageEnded::CreateWeakLambda(this, [this](UAnimMontage*, bool) { OnMontageFinished.ExecuteIfBound(); });
+    Animation->Montage_SetEndDelegate(Ended, &InMontage);
+    return true;
+}
+
 void UScriptedMontagePlayer::End()
 {
     AActor* PlayerActor = Player.Get();

@@ -16,10 +16,37 @@
 class AActor;
 class UAnimMontage;
 
+class ACharacter;
+
+// How a scripted montage is played: what the character is put through while it runs.
+struct FScriptedMontageRequest
+{
+    // The player controller goes into cinematic mode (turning blocked with bLockCamera) until the montage ends, or
+    // until EnableInputAgainAfterSeconds when that is above 0.
+    bool bToggleCinematicMode = false;
+    float EnableInputAgainAfterSeconds = 0.0f;
+    bool bLockCamera = false;
+    // The character flies (no gravity) and drops its collision while the montage plays.
+    bool bFly = false;
+    bool bDisableCollisions = false;
+    // The character faces the target as the montage starts.
+    bool bTurnToTarget = false;
+    TWeakObjectPtr<AActor> TurnToTarget;
+    float TurnSpeed = 1.0f;
+    bool bUseMotionWarping = false;
+    float BlendOutTime = 0.2f;
+    // Loose tags the character carries while the montage plays.
+    FGameplayTagContainer Tags;
+};
+
 class UScriptedMontagePlayer : public UObject
 {
     QS_CLASS(UScriptedMontagePlayer, UObject)
 public:
+    // Puts the character through the request, recording each change for End, and starts the montage on its
+    // animation instance; OnMontageFinished is told when the montage ends. False (everything given back at once)
+    // when the character has no animation instance or the montage does not start.
+    bool Start(ACharacter& Character, UAnimMontage& InMontage, const FScriptedMontageRequest& Request);
     // Blocks the player's jumping the first time it is needed; nothing when already blocked or when the
     // player cannot block jumping.
     void BlockJump();

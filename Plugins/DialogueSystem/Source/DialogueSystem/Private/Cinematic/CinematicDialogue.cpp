@@ -5,6 +5,7 @@
 #include "Cinematic/StreamingMarker.h"
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
+#include "Cinematic/Nodes/CinematicNode_Response.h"
 #include "Cinematics/LevelSequence.h"
 #include "Cinematic/DialogueLevelSequencePlayer.h"
 #include "Framework/PlayerController.h"
@@ -340,6 +341,16 @@ UCinematicNode* UCinematicDialogue::FindResponseNode(const FGuid& NodeGuid) cons
 }
 
 UCinematicNode* UCinematicDialogue::GetActiveCinematicNode() const { return Cast<UCinematicNode>(ActiveNode.Get()); }
+
+std::optional<FDialogueResumePoint> UCinematicDialogue::GetActiveResponsePoint() const
+{
+    const auto* Response = Cast<UCinematicNode_Response>(GetActiveCinematicNode());
+    if (!Response)
+    {
+        return std::nullopt;
+    }
+    return FDialogueResumePoint{Response->NodeGuid, Response->CurrentLineGuid};
+}
 
 void UCinematicDialogue::StartFlow()
 {

@@ -387,9 +387,9 @@ public:
 
     // The line's speaker resolves to exactly this character.
     bool IsSpeakerOfLine(const AActor* Character, const FGuid& LineGuid) const { return Character && FindLineSpeaker(LineGuid) == Character; }
-    // Where a later start resumes: the active response node and its current line; none until the response node
-    // exists.
-    virtual std::optional<FDialogueResumePoint> GetActiveResponsePoint() const { return std::nullopt; }
+    // Where a later start resumes: the active response node and the line on screen; none while no response node
+    // plays.
+    virtual std::optional<FDialogueResumePoint> GetActiveResponsePoint() const;
 
 private:
     // The fade fields of a transition whose override flags are set.

@@ -21,6 +21,9 @@ public:
     virtual bool RecordsInputs() const { return false; }
     virtual void LogError(FString Message) const {}
     virtual void AppendDebugInfo(FString& Message) const {}
+    // The runtime's second yes/no question to a node; only the quest dialogue node answers yes (nothing in the
+    // runtime reads it yet).
+    virtual bool AnswersRuntimeSecondQuery() const { return false; }
     virtual bool LocksSaving() const { return false; }
     // Called on every node right after its graph is instanced.
     virtual void OnInstanced(const FRuntimeNodeMap& InstanceNodes) {}
