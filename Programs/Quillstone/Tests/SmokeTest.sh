@@ -332,7 +332,8 @@ grep -qF "Journal: objective Walk through the gate Active" <<<"$out" || fail "th
 out=$("$GAME" -savedir="$SAVED" -loadslot=QuestErrand -input="$DEMO" 2>&1) || fail "errand load run exited $?: $out"
 # The load makes a new player character, so its name's number differs.
 grep -qE "Quest trigger: DemoQuestTrigger IsInsideOrEnter by QuillstonePlayerCharacter_[0-9]+, 1 callback" <<<"$out" || fail "the walk in was not dispatched: $out"
-for want in "Journal: objective Walk through the gate Success" "Journal: quest ended Q_DemoErrand Success" "Fact Demo.Quest.GatePassed = 1"; do
+for want in "Journal: objective Walk through the gate Success" "Journal: quest ended Q_DemoErrand Success" "Fact Demo.Quest.GatePassed = 1" \
+            "Court edict 0 enacted: Court.Demo.Edict.Curfew = 1" "Court alert level: 0 -> 2, bar 0 -> 1, stage Low"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 
