@@ -1,5 +1,4 @@
 // Ending many quests at once, changing a quest's ending and returning to the main menu.
-#include "EngineTestFixture.h"
 #include "Object/ClassRegistration.h"
 #include "Framework/Engine.h"
 #include "Journal.h"
@@ -7,8 +6,7 @@
 #include "Quest/QuestNodeChangeQuestEnding.h"
 #include "Quest/QuestNodeEndMultipleQuests.h"
 #include "Quest/QuestNodeReturnToMainMenu.h"
-#include "QuestSystemDouble.h"
-#include "ServiceDoubles.h"
+#include "QuestNodeTestFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,27 +31,11 @@ public:
     UQuest* Second = nullptr;
 };
 
-class QuestEndingNodeTest : public FEngineTest
+class QuestEndingNodeTest : public FQuestNodeTest
 {
 protected:
-    void SetUp() override
-    {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass()}, {UQuestSystemInterface::StaticClass()});
-        FEngineTest::SetUp();
-        Context = {World(), GameInstance(), EQuestActivationMode::Normal};
-    }
-    void TearDown() override
-    {
-        FEngineTest::TearDown();
-        FServiceDoubles::Uninstall();
-    }
-    std::vector<int32> Run(UQuestNode& Node)
-    {
-        FQuestNodeActivation Activation(&Node, 0);
-        Node.Activate(Context, nullptr, Activation);
-        return {Activation.Result.begin(), Activation.Result.end()};
-    }
-    UJournal* Journal() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->GetJournal(); }
+    std::vector<int32> Run(UQuestNode& Node) { return RunNode(Node); }
+    UJournal* Journal() const { return Quests()->GetJournal(); }
     UQuest* Open(const char* Name)
     {
         auto* Asset = NewObject<UQuest>(GameInstance(), nullptr, FName(Name));
@@ -61,8 +43,6 @@ protected:
         Journal()->AddQuest(Asset, true);
         return Asset;
     }
-
-    FQuestRunContext Context;
 };
 } // namespace
 

@@ -3,30 +3,18 @@
 // item-received latch takes.
 #include "Actors/ActorReference.h"
 #include "Core/Log.h"
-#include "EngineTestFixture.h"
 #include "Items/ItemBaseDataAsset.h"
 #include "Quest/Conditions/QuestConditionInventoryTypes.h"
 #include "Quest/QuestNodeChangeAlertLevel.h"
-#include "QuestSystemDouble.h"
-#include "ServiceDoubles.h"
+#include "QuestNodeTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class QuestInventoryConditionTest : public FEngineTest
+class QuestInventoryConditionTest : public FQuestNodeTest
 {
 protected:
-    void SetUp() override
-    {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass()}, {UQuestSystemInterface::StaticClass()});
-        FEngineTest::SetUp();
-    }
-    void TearDown() override
-    {
-        FEngineTest::TearDown();
-        FServiceDoubles::Uninstall();
-    }
     // A condition inside a node of the world, so that it reaches the quest system and can report.
     template <typename T>
     T* MakeCondition()

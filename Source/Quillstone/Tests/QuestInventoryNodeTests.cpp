@@ -1,11 +1,9 @@
 // The inventory screen's locks and the looting switch that quests set.
-#include "EngineTestFixture.h"
 #include "FactsDB.h"
 #include "InventorySubsystem.h"
 #include "Quest/QuestNodeInventoryPanelManager.h"
 #include "Quest/QuestNodeSetLootingEnabled.h"
-#include "QuestSystemDouble.h"
-#include "ServiceDoubles.h"
+#include "QuestNodeTestFixture.h"
 #include "VantrelWorldTags.h"
 
 #include <gtest/gtest.h>
@@ -14,34 +12,16 @@ namespace
 {
 using enum EInventoryFunctionalityType;
 
-class QuestInventoryNodeTest : public FEngineTest
+class QuestInventoryNodeTest : public FQuestNodeTest
 {
 protected:
-    void SetUp() override
-    {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass()}, {UQuestSystemInterface::StaticClass()});
-        FEngineTest::SetUp();
-        Context = {World(), GameInstance(), EQuestActivationMode::Normal};
-    }
-    void TearDown() override
-    {
-        FEngineTest::TearDown();
-        FServiceDoubles::Uninstall();
-    }
-    int32 Run(UQuestNode& Node)
-    {
-        FQuestNodeActivation Activation(&Node, 0);
-        Node.Activate(Context, nullptr, Activation);
-        return Activation.Result[0];
-    }
+    int32 Run(UQuestNode& Node) { return RunNode(Node).front(); }
     UInventorySubsystem* Inventories() const { return GameInstance()->GetSubsystem<UInventorySubsystem>(); }
     // The enabled functions, in the order Drop, Use, EquipUnequip.
     std::vector<bool> Enabled() const
     {
         return {Inventories()->IsFunctionalityEnabled(Drop), Inventories()->IsFunctionalityEnabled(Use), Inventories()->IsFunctionalityEnabled(EquipUnequip)};
     }
-
-    FQuestRunContext Context;
 };
 } // namespace
 
@@ -74,7 +54,7 @@ TEST_F(QuestInventoryNodeTest, ThePanelManagerLocksAndUnlocksTheListedFunctions)
 TEST_F(QuestInventoryNodeTest, LootingIsSwitchedThroughItsFact)
 {
     auto* Node = NewObject<UQuestNodeSetLootingEnabled>(World());
-    UFactsDB* Facts = GameInstance()->GetSubsystem<UTestQuestSystem>()->GetFactsDB();
+    UFactsDB* Facts = Quests()->GetFactsDB();
     Node->bIsLootingEnabled = false;
     EXPECT_EQ(Run(*Node), 0);
     EXPECT_EQ(Facts->FactGetInt(TAG_Gamestate_Inventory_LootingDisabled), 1);
