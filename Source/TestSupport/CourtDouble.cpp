@@ -7,7 +7,7 @@ void UTestCourt::ChangeAlertLevel(EAlertChange Change) { DoubleCalls().push_back
 void UTestCourt::SetAlertStage(EAlertStage NewStage)
 {
     Stage = NewStage;
-    OnAlertStageChanged.Broadcast(NewStage);
+    OnAlertLevelChanged.Broadcast(FAlertLevelChangeInfo{});
 }
 
 QS_IMPLEMENT_CLASS(UTestCourt, "QSTestDoubles", [](auto& C) { C.TestDouble(); })

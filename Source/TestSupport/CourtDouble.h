@@ -1,6 +1,6 @@
 #pragma once
 // The court's double: records the alert changes quest rewards ask for (in DoubleCalls) and answers the alert stage that
-// tests set; SetAlertStage raises the alert-change event.
+// tests set; SetAlertStage raises the alert-level event.
 #include "Court/CourtSubsystem.h"
 #include "ServiceDoubles.h"
 

@@ -24,8 +24,12 @@ public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void OnBeginPlay(TSubclassOf<UQuestSketch>) override {}
     void OnEndPlay() override {}
-    // Runs no quests: every operation of the runtime answers neutrally.
-    void StartSketch(TSubclassOf<UQuestSketch>, UObject*) override {}
+    // Runs no quests: every operation of the runtime answers neutrally; the sketches asked for are recorded.
+    void StartSketch(TSubclassOf<UQuestSketch> Sketch, UObject* Owner) override
+    {
+        StartedSketches.push_back(Sketch);
+        SketchOwners.push_back(Owner);
+    }
     bool IsRunning() const override { return bRunning; }
     void QueueTask(UQuestTaskBase*) override {}
     bool AddWaitingNode(const FQuestNodeKey&, int32) override { return false; }
@@ -77,6 +81,8 @@ public:
     UFactsDB* Facts = nullptr;
     bool bRunning = true;
     std::vector<int32> WakeUps;
+    std::vector<UClass*> StartedSketches;
+    std::vector<UObject*> SketchOwners;
 };
 
 class UTestQuestMiddleman : public UQuestMiddlemanSystemInterface

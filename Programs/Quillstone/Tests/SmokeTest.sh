@@ -213,7 +213,7 @@ awk -v t="$times" 'BEGIN { split(t, v, " "); d = v[2] - v[1]; exit !(d > 0.9 && 
 
 # The game services start in their order when the map begins play; the clock starts at 08:00 of day 0.
 order=$(grep -oE "Game service (started|told that the others started): [A-Za-z]+" <<<"$out" | sed 's/.*: //' | tr '\n' ' ')
-want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem QuestSystemImpl WorldStateSystemImpl QuestHelperImpl QuestMiddlemanSystemImpl QuillstoneNewGamePlusSubsystem"
+want_order="TimeSystemImpl RealTimeSystemImpl GameTimeSystemImpl VantrelAbilitySubsystem QuestSystemImpl WorldStateSystemImpl QuestHelperImpl QuestMiddlemanSystemImpl CourtSubsystem QuillstoneNewGamePlusSubsystem"
 want_order+=" CharacterDevelopmentSubsystem QuillstoneXpGrantingSubsystem PopulationAreaManagerImpl QuillstoneGlossaryUnlockingSubsystem QuestBlockSystemImpl TimeSystemImpl "
 want_order+="LootBagSubsystem TraversalSubsystem "
 [ "$order" = "$want_order" ] \
@@ -332,7 +332,8 @@ grep -qF "Journal: objective Walk through the gate Active" <<<"$out" || fail "th
 out=$("$GAME" -savedir="$SAVED" -loadslot=QuestErrand -input="$DEMO" 2>&1) || fail "errand load run exited $?: $out"
 # The load makes a new player character, so its name's number differs.
 grep -qE "Quest trigger: DemoQuestTrigger IsInsideOrEnter by QuillstonePlayerCharacter_[0-9]+, 1 callback" <<<"$out" || fail "the walk in was not dispatched: $out"
-for want in "Journal: objective Walk through the gate Success" "Journal: quest ended Q_DemoErrand Success" "Fact Demo.Quest.GatePassed = 1"; do
+for want in "Journal: objective Walk through the gate Success" "Journal: quest ended Q_DemoErrand Success" "Fact Demo.Quest.GatePassed = 1" \
+            "Court edict 0 enacted: Court.Demo.Edict.Curfew = 1" "Court alert level: 0 -> 2, bar 0 -> 1, stage Low"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 

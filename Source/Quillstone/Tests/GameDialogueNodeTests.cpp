@@ -200,8 +200,8 @@ TEST_F(GameDialogueNodes, BranchesTakeTheOutputNamedAfterTheGameState)
     Hunger->VampireHungerLevel = EVampireHunger::Medium;
     EXPECT_THAT(Run<UDialogueNodeVampireHungerLevelBranch>(), testing::ElementsAre(FName("Medium")));
 
-    // The court stands at Low until it exists.
-    EXPECT_THAT(Run<UDialogueNodeAlertLevelBranch>(), testing::ElementsAre(FName("Low")));
+    // The test project configures no alert thresholds: the court's stage is then High.
+    EXPECT_THAT(Run<UDialogueNodeAlertLevelBranch>(), testing::ElementsAre(FName("High")));
 }
 
 TEST_F(GameDialogueNodes, AProgressTimeNodeTakesTheDelayedChoiceOnceAndReportsWithoutOne)

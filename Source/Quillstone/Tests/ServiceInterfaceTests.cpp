@@ -70,7 +70,8 @@ TEST(CourtEntries, NewEntriesAreHiddenWithoutAllegianceAndOnlyEncountersCountOne
         EXPECT_TRUE(Entry->TileIcon.IsNull() && Entry->DetailsPortrait.IsNull()) << Entry->GetClass()->GetName();
         EXPECT_TRUE(Entry->DisplayName.IsEmpty()) << Entry->GetClass()->GetName();
         EXPECT_EQ(Entry->GetPowerLevel(nullptr), 1.0);
-        EXPECT_EQ(Entry->GetAngerLevel(nullptr), 0.0);
+        // A compound without activities has a threshold of 0, which it has reached.
+        EXPECT_EQ(Entry->GetAngerLevel(nullptr), Entry->IsA<UCompoundCourtEntry>() ? 1.0 : 0.0) << Entry->GetClass()->GetName();
         EXPECT_EQ(Entry->GetChildCount() + Entry->GetChildActivityCount() + Entry->GetResolvedChildActivityCount(nullptr), 0);
         EXPECT_FALSE(Entry->IsAllied(nullptr));
     }

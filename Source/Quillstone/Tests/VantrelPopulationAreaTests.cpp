@@ -259,9 +259,9 @@ TEST_F(FVantrelPopulationAreaTest, TheAlertConditionComparesTheCourtsStageAndFol
     auto* Condition = NewObject<UCorvantAlertLevelPopulationAreaConditionType>(Area);
     EXPECT_FALSE(Condition->EvaluateCondition()) << "no area, no court";
     Condition->InitializeCondition(Area);
-    EXPECT_EQ(Court->OnAlertStageChanged.Num(), 1);
+    EXPECT_EQ(Court->OnAlertLevelChanged.Num(), 1);
     Condition->InitializeCondition(Area);
-    EXPECT_EQ(Court->OnAlertStageChanged.Num(), 1) << "bound once";
+    EXPECT_EQ(Court->OnAlertLevelChanged.Num(), 1) << "bound once";
 
     Condition->AlertStage = EAlertStage::High;
     Condition->Condition = EConditionCheckType::EVCT_Equal;
@@ -282,7 +282,7 @@ TEST_F(FVantrelPopulationAreaTest, TheAlertConditionComparesTheCourtsStageAndFol
         EXPECT_EQ(Condition->EvaluateCondition(), bHolds) << int32(Check);
     }
     Condition->DeinitializeCondition();
-    EXPECT_EQ(Court->OnAlertStageChanged.Num(), 0);
+    EXPECT_EQ(Court->OnAlertLevelChanged.Num(), 0);
 }
 
 TEST_F(FVantrelPopulationAreaTest, AnAreaReferenceShowsTheActorNameWithoutItsLastUniqueIdSuffix)

@@ -74,7 +74,7 @@ void UCorvantAlertLevelPopulationAreaConditionType::InitializeCondition(APopulat
     DeinitializeCondition();
     if (UCourtSubsystem* Court = GetCourt())
     {
-        Court->OnAlertStageChanged.AddUObject(this, &UCorvantAlertLevelPopulationAreaConditionType::OnAlertLevelChanged);
+        Court->OnAlertLevelChanged.AddUObject(this, &UCorvantAlertLevelPopulationAreaConditionType::OnAlertLevelChanged);
         BoundCourt = Court;
     }
 }
@@ -83,12 +83,12 @@ void UCorvantAlertLevelPopulationAreaConditionType::DeinitializeCondition()
 {
     if (UCourtSubsystem* Court = BoundCourt.Get())
     {
-        Court->OnAlertStageChanged.RemoveAll(this);
+        Court->OnAlertLevelChanged.RemoveAll(this);
     }
     BoundCourt.Reset();
 }
 
-void UCorvantAlertLevelPopulationAreaConditionType::OnAlertLevelChanged(EAlertStage)
+void UCorvantAlertLevelPopulationAreaConditionType::OnAlertLevelChanged(const FAlertLevelChangeInfo&)
 {
     if (APopulationArea* Area = PopulationArea.Get())
     {

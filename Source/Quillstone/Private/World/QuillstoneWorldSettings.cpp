@@ -1,5 +1,6 @@
 #include "World/QuillstoneWorldSettings.h"
 #include "World/QuillstoneWorldBorderProvider.h"
+#include "Court/CourtSubsystem.h"
 #include "NewGamePlus/QuillstoneNewGamePlusSubsystem.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "Progression/QuillstoneGlossaryUnlockingSubsystem.h"
@@ -84,6 +85,8 @@ void StartQuests(const AQuillstoneWorldSettings& Settings, USubsystem& Quests)
     static_cast<UQuestSystemInterface&>(Quests).OnBeginPlay(Settings.GetQuestSketch());
 }
 
+void StartCourt(const AQuillstoneWorldSettings& Settings, USubsystem& Court) { static_cast<UCourtSubsystem&>(Court).StartCourt(Settings.CourtSketchClass); }
+
 void BindHunger(const AQuillstoneWorldSettings& Settings, USubsystem& Hunger) { static_cast<UVampireHungerSubsystem&>(Hunger).BindToPlayerBlood(Settings.GetWorld()); }
 
 using FServiceOperation = void (*)(const AQuillstoneWorldSettings&, USubsystem&);
@@ -117,6 +120,7 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UQuestHelperInterface>, 11, "started", Call<&UQuestHelperInterface::OnBeginPlay>, 15, Call<&UQuestHelperInterface::OnEndPlay>},
     {GameService<UQuestMiddlemanSystemInterface>, 12, "started", Call<&UQuestMiddlemanSystemInterface::OnBeginPlay>, 14,
      Call<&UQuestMiddlemanSystemInterface::OnEndPlay>},
+    {GameService<UCourtSubsystem>, 13, "started", StartCourt, 0, nullptr},
     {GameService<UQuillstoneNewGamePlusSubsystem>, 16, "started", Call<&UQuillstoneNewGamePlusSubsystem::OnBeginPlay>, 9,
      Call<&UQuillstoneNewGamePlusSubsystem::OnEndPlay>},
     {GameService<UCharacterDevelopmentSubsystem>, 17, "started", Call<&UCharacterDevelopmentSubsystem::StartGame>, 10,

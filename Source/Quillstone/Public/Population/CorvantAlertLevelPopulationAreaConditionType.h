@@ -18,7 +18,7 @@ public:
     // Also listens to the court's alert changes.
     void InitializeCondition(APopulationArea* InPopulationArea) override;
     void DeinitializeCondition() override;
-    void OnAlertLevelChanged(EAlertStage NewStage);
+    void OnAlertLevelChanged(const FAlertLevelChangeInfo& Change);
 
 private:
     UCourtSubsystem* GetCourt() const;

@@ -1,7 +1,7 @@
 #pragma once
 // The court's entries as designers author them: one data asset per entry (name, description, allegiance, tile
-// icon, portrait). The court service keeps each entry's changing state keyed by EntryTag and overrides the
-// answers below in the entry classes it specifies; the base answers are given here.
+// icon, portrait). Entries are read-only: every answer is computed on demand from the facts named by their tags and
+// from the court and encounter services reached through the world context.
 #include "Core/Text.h"
 #include "Content/DataAsset.h"
 #include "Content/PaperSprite.h"
@@ -13,8 +13,8 @@
 
 class UQuest;
 
-// The court factions an entry belongs to (the later ones come with the court).
-QS_ENUM(ECourtAllegiance, uint8, None = 0, Corvant = 1)
+// The court factions an entry belongs to.
+QS_ENUM(ECourtAllegiance, uint8, None = 0, Corvant = 1, Allegiance2 = 2, Allegiance3 = 3, Allegiance4 = 4)
 QS_ENUM(ECourtEntryStatus, uint8, Hidden = 0, Revealed = 1, Resolved = 2)
 QS_ENUM(ECourtEntryPowerState, uint8, Full = 0, Mid = 1, Low = 2, Depleted = 3)
 
@@ -46,11 +46,22 @@ public:
     double RevealThreshold = 0.0;
 };
 
-// An entry made of other entries.
+// An officer or group: an entry made of other entries.
 class UCompoundCourtEntry : public UCourtEntry
 {
     QS_CLASS(UCompoundCourtEntry, UCourtEntry)
 public:
+    // 0 once resolved; else each unresolved child adds (1 - F) × its power + F (F: the settings'
+    // PowerFromUnresolvedChild), divided by the number of children; 1 without children.
+    double GetPowerLevel(const UObject* WorldContextObj) const override;
+    // Resolved activities over the threshold (ChildEntryFactThreshold, or all activities when below 1), 0 to 1.
+    double GetAngerLevel(const UObject* WorldContextObj) const override;
+    int32 GetChildCount() const override { return int32(Children.size()); }
+    int32 GetResolvedChildActivityCount(const UObject* WorldContextObj) const override;
+    int32 GetChildActivityCount() const override;
+    // The allied fact is above 0.
+    bool IsAllied(const UObject* WorldContextObj) const override;
+
     UQuest* TargetQuest = nullptr;
     std::vector<UCourtEntry*> Children;
     int32 ChildEntryFactThreshold = 0;
@@ -62,6 +73,10 @@ class UEncounterCourtEntry : public UCourtEntry
 {
     QS_CLASS(UEncounterCourtEntry, UCourtEntry)
 public:
+    // 1 - completions / MaxCompletionCount, clamped (0 when MaxCompletionCount is 0). The completions are the world's
+    // encounter record, else the fact named by EncounterTag that the encounter service writes at each completion.
+    double GetPowerLevel(const UObject* WorldContextObj) const override;
+
     FGameplayTag EncounterTag;
     // How often the encounter can be completed; 1 unless authored otherwise.
     uint8 MaxCompletionCount = 1;
@@ -72,5 +87,14 @@ class UMultipleActivityCourtEntry : public UCourtEntry
 {
     QS_CLASS(UMultipleActivityCourtEntry, UCourtEntry)
 public:
+    int32 GetChildActivityCount() const override { return int32(EntrySubTagsToQuests.size()); }
+    // Sub-activities whose fact says Resolved; 0 without the court service.
+    int32 GetResolvedChildActivityCount(const UObject* WorldContextObj) const override;
+    // The share of sub-activities not resolved; 1 without sub-activities or facts.
+    double GetPowerLevel(const UObject* WorldContextObj) const override;
+    // Resolved without power or when every sub-activity is; Revealed once its own fact or any sub-activity's is not
+    // Hidden; Resolved when the court service cannot be reached.
+    ECourtEntryStatus GetCourtEntryStatus(const UObject* WorldContextObj) const override;
+
     std::map<FGameplayTag, UQuest*> EntrySubTagsToQuests;
 };

@@ -148,7 +148,7 @@ void UQuestSystemImpl::OnEndPlay()
     }
 }
 
-void UQuestSystemImpl::StartSketch(TSubclassOf<UQuestSketch> QuestClass, UObject*)
+void UQuestSystemImpl::StartSketch(TSubclassOf<UQuestSketch> QuestClass, UObject* OwnerInfo)
 {
     UClass* Class = QuestClass.Get();
     if (!Class || !Class->IsChildOf(UQuestSketch::StaticClass()))
@@ -157,8 +157,9 @@ void UQuestSystemImpl::StartSketch(TSubclassOf<UQuestSketch> QuestClass, UObject
     }
     auto* Task = NewObject<UQuestTask_CallFunc>(this);
     const TSoftClassPtr<UQuestSketch> SoftClass(Class);
-    Task->Function = [this, SoftClass] {
-        StartTopLevelSketch(SoftClass);
+    const TWeakObjectPtr<UObject> Owner(OwnerInfo);
+    Task->Function = [this, SoftClass, Owner] {
+        StartTopLevelSketch(SoftClass, Owner.Get());
         if (const UClass* Loaded = SoftClass.Get())
         {
             const auto* Default = Cast<UQuestSketch>(Loaded->GetDefaultObject());
@@ -171,7 +172,7 @@ void UQuestSystemImpl::StartSketch(TSubclassOf<UQuestSketch> QuestClass, UObject
     QueueTask(Task);
 }
 
-void UQuestSystemImpl::StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass)
+void UQuestSystemImpl::StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass, UObject* OwnerInfo)
 {
     if (SoftClass.IsNull() || !RootGraphInstance)
     {
@@ -192,6 +193,10 @@ void UQuestSystemImpl::StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& So
     }
     RootGraphInstance->CreateChildInstance(Id, FString(), SoftClass, Class, UQuestSketch::GetFirstGraphGuid(Class), false, true);
     UQuestGraphInstance* Child = RootGraphInstance->FindChild(Id);
+    if (Child)
+    {
+        Child->OwnerInfo = OwnerInfo;
+    }
     UQuestNode* Start = Child ? Child->GetStartNode() : nullptr;
     if (!Start)
     {

@@ -113,7 +113,7 @@ public:
 
 private:
     int32 FindWaitingSlot(const FQuestNodeKey& Key) const;
-    void StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass);
+    void StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass, UObject* OwnerInfo = nullptr);
     void RunAutoStartNodes(UQuestGraphInstance* Instance);
     void RestoreWaitingNodes();
 

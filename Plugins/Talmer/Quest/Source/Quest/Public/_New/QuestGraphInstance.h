@@ -6,6 +6,7 @@
 #include "_New/QuestRuntimeTypes.h"
 #include "Object/Object.h"
 #include "Object/SoftObjectPtr.h"
+#include "Object/WeakObjectPtr.h"
 
 class UParameterBlueprintGeneratedClass;
 class UQuestNode;
@@ -62,6 +63,9 @@ public:
     UClass* QuestSketchClassObject = nullptr;
     UQuestSketch* Test_QuestSketch = nullptr;
     FString InstanceName;
+    // What started a top-level sketch handed along with it (an encounter, say); not saved, so a sketch that runs on
+    // from a save has none.
+    TWeakObjectPtr<UObject> OwnerInfo;
 
 private:
     // Hands a path that did not resolve to the quest system's save manager (once, or every time).

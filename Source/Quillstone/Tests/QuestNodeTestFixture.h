@@ -1,0 +1,34 @@
+#pragma once
+// A world with the quest system's double, in which tests activate single quest nodes and read what they fire.
+#include "EngineTestFixture.h"
+#include "QuestNode.h"
+#include "QuestSystemDouble.h"
+#include "ServiceDoubles.h"
+
+#include <vector>
+
+class FQuestNodeTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestQuestSystem::StaticClass()}, {UQuestSystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+        Context = {World(), GameInstance(), EQuestActivationMode::Normal};
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    // The outputs the node fires when activated at its first input (-1: it stays active).
+    std::vector<int32> RunNode(UQuestNode& Node)
+    {
+        FQuestNodeActivation Activation(&Node, 0);
+        Node.Activate(Context, nullptr, Activation);
+        return {Activation.Result.begin(), Activation.Result.end()};
+    }
+    UTestQuestSystem* Quests() const { return GameInstance()->GetSubsystem<UTestQuestSystem>(); }
+
+    FQuestRunContext Context;
+};
