@@ -8,6 +8,7 @@
 #include "BenchmarkRatio.h"
 #include "Actors/ActorReference.h"
 #include "Framework/Actor.h"
+#include "Framework/SceneComponent.h"
 #include "Framework/Engine.h"
 #include "Framework/GameInstance.h"
 #include "Framework/Ticker.h"
@@ -37,6 +38,15 @@ struct FWaitingDistances
     bool bListening = false;
     bool bReady = false;
 };
+
+// An actor with a root component at the location, as placed actors have.
+AActor* Place(UWorld* World, const FVector& Location)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    Actor->AddComponentByClass(USceneComponent::StaticClass());
+    Actor->SetActorLocation(Location);
+    return Actor;
+}
 
 FActorReference ReferenceTo(UWorld* World, AActor* Actor)
 {
@@ -75,10 +85,10 @@ FWaitingDistances Build(int32 Count)
         std::fprintf(stderr, "no world or no quest tick service\n");
         return Made;
     }
-    Made.Player = World->SpawnActor<AActor>(nullptr, FTransform(FVector(0, 0, 0)));
+    Made.Player = Place(World, FVector(0, 0, 0));
     for (int32 I = 0; I < Count; ++I)
     {
-        AActor* Actor = World->SpawnActor<AActor>(nullptr, FTransform(FVector(1000.0f + float(I % 100), float(I / 100), 0.0f)));
+        AActor* Actor = Place(World, FVector(1000.0f + float(I % 100), float(I / 100), 0.0f));
         Made.Placed.push_back(Actor);
         auto* Node = NewObject<UQuestNodePause>(World);
         Node->GUID = I + 1;
@@ -108,7 +118,7 @@ FWaitingDistances Build(int32 Count)
     }
     for (const UQuestConditionDistanceType_Controller* Controller : Made.Controllers)
     {
-        if (!Controller->ObservedActorRef1.IsValid() || !Controller->ObservedActorRef2.IsValid())
+        if (!Controller->ObservedActorRef1.IsValid() || !Controller->ObservedActorRef2.IsValid() || !Controller->ObservedActorRef2->GetRootComponent())
         {
             std::fprintf(stderr, "a distance condition did not cache its actors\n");
             return Made;

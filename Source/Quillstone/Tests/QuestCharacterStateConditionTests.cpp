@@ -9,7 +9,6 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Conditions/QuestConditionLogicalType.h"
 #include "Core/Log.h"
-#include "EngineTestFixture.h"
 #include "FocusAbilitiesSubsystem.h"
 #include "Framework/CharacterMovementComponent.h"
 #include "Object/ClassRegistration.h"
@@ -20,10 +19,8 @@
 #include "Quest/Conditions/QuestConditionHealthType.h"
 #include "Quest/Conditions/QuestConditionStaminaType.h"
 #include "Quest/Conditions/QuestConditionTagAddedType.h"
-#include "Quest/QuestNodePause.h"
-#include "QuestSystemDouble.h"
+#include "QuestConditionTestFixture.h"
 #include "QuestTickSystemInterface.h"
-#include "ServiceDoubles.h"
 #include "Subsystems/CharacterDevelopmentSubsystem.h"
 #include "TraitAsset.h"
 #include "VampireAttributeSet.h"
@@ -59,23 +56,14 @@ public:
     bool bAnswer = false;
 };
 
-class QuestCharacterStateConditionTest : public FEngineTest
+class QuestCharacterStateConditionTest : public FQuestConditionTest
 {
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UCharacterStateTestTicks::StaticClass(), UTestCommunity::StaticClass(), UTestPopulation::StaticClass()},
-                                 {UQuestTickSystemInterface::StaticClass()});
-        FEngineTest::SetUp();
-        Node = NewObject<UQuestNodePause>(World());
-        Context = {World(), GameInstance(), EQuestActivationMode::Normal};
+        SetUpWithDoubles({UCharacterStateTestTicks::StaticClass(), UTestCommunity::StaticClass(), UTestPopulation::StaticClass()},
+                         {UQuestTickSystemInterface::StaticClass()});
     }
-    void TearDown() override
-    {
-        FEngineTest::TearDown();
-        FServiceDoubles::Uninstall();
-    }
-    std::vector<int32>& Wakes() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->WakeUps; }
     UCharacterStateTestTicks* Ticks() const { return GameInstance()->GetSubsystem<UCharacterStateTestTicks>(); }
     FActorReference RefTo(AActor* Actor) const
     {
@@ -94,15 +82,6 @@ protected:
         Character.AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), MaxHealth);
         Character.AbilitySystemComponent->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), Health);
     }
-    template <typename TController>
-    TController* Watch(UQuestConditionType* Condition)
-    {
-        auto* Controller = NewObject<TController>(World());
-        Controller->Owner = Condition;
-        Controller->Node = Node;
-        Controller->Start(Context);
-        return Controller;
-    }
     static std::vector<FString> Messages(const FLogCapture& Capture, std::string_view Containing)
     {
         std::vector<FString> Found;
@@ -115,9 +94,6 @@ protected:
         }
         return Found;
     }
-
-    UQuestNodePause* Node = nullptr;
-    FQuestRunContext Context;
 };
 } // namespace
 

@@ -2,15 +2,12 @@
 // share, with the quest runtime's double recording the wake-ups.
 #include "Actors/ActorReference.h"
 #include "Conditions/QuestConditionLogicalType.h"
-#include "EngineTestFixture.h"
 #include "Framework/Character.h"
 #include "Framework/MinimalViewInfo.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionCameraFocusType.h"
-#include "Quest/QuestNodePause.h"
-#include "QuestSystemDouble.h"
-#include "ServiceDoubles.h"
+#include "QuestConditionTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +26,12 @@ public:
     }
 };
 
-class CameraFocusConditionTest : public FEngineTest
+class CameraFocusConditionTest : public FQuestConditionTest
 {
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass()});
-        FEngineTest::SetUp();
-        Node = NewObject<UQuestNodePause>(World());
-        Context = {World(), GameInstance(), EQuestActivationMode::Normal};
+        FQuestConditionTest::SetUp();
         APlayerController* Controller = World()->GetFirstPlayerController();
         Controller->Possess(World()->SpawnActor<ACharacter>());
         Controller->SetViewTarget(World()->SpawnActor<ACameraFocusTestEye>());
@@ -52,12 +46,7 @@ protected:
         Reference->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath(Watched));
         Condition->ActorRef.ReferenceType = Reference;
     }
-    void TearDown() override
-    {
-        FEngineTest::TearDown();
-        FServiceDoubles::Uninstall();
-    }
-    size_t Wakes() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->WakeUps.size(); }
+
     void Checks(int32 Count)
     {
         for (int32 I = 0; I < Count; ++I)
@@ -67,8 +56,6 @@ protected:
     }
     AActor* Watched = nullptr;
     UStaticActorReference* Reference = nullptr;
-    UQuestNodePause* Node = nullptr;
-    FQuestRunContext Context;
     UQuestConditionCameraFocusType* Condition = nullptr;
 };
 } // namespace
@@ -87,10 +74,10 @@ TEST_F(CameraFocusConditionTest, TenSecondsNeedAHundredPassingChecksInARowAndAFa
     // The count adds 0.1 s as a float: the hundredth passing check reaches 10 s, not the ninety-ninth.
     Checks(99);
     EXPECT_FALSE(Condition->EvaluateCondition());
-    EXPECT_EQ(Wakes(), 0u);
+    EXPECT_EQ(Wakes().size(), 0u);
     Checks(1);
     EXPECT_TRUE(Condition->EvaluateCondition());
-    EXPECT_EQ(Wakes(), 1u);
+    EXPECT_EQ(Wakes().size(), 1u);
     Condition->EndEvaluation(Context);
     EXPECT_FALSE(Condition->EvaluateCondition());
     EXPECT_EQ(Condition->GetAccumulatedTime(), 0.0f);
@@ -135,7 +122,7 @@ TEST_F(CameraFocusConditionTest, ATimedLookInsideALogicalConditionWakesOnlyWhenT
         Nested->Check();
     }
     EXPECT_TRUE(Nested->EvaluateCondition());
-    EXPECT_EQ(Wakes(), 0u) << "NOR of a met look is false";
+    EXPECT_EQ(Wakes().size(), 0u) << "NOR of a met look is false";
     Nested->EndEvaluation(Context);
 }
 TEST_F(CameraFocusConditionTest, TheScreenShareAcceptsTheMiddleOfTheScreenAndZeroTimeIsAnInstantTest)

@@ -4,12 +4,9 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Cinematic/Nodes/SpecialDialogueChoice.h"
-#include "EngineTestFixture.h"
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionSpecialChoiceShownType.h"
-#include "Quest/QuestNodePause.h"
-#include "QuestSystemDouble.h"
-#include "ServiceDoubles.h"
+#include "QuestConditionTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,35 +25,22 @@ QS_IMPLEMENT_CLASS(UShownTestSpecialChoice, "QuillstoneTests")
 
 namespace
 {
-class SpecialChoiceShownConditionTest : public FEngineTest
+class SpecialChoiceShownConditionTest : public FQuestConditionTest
 {
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass()});
-        FEngineTest::SetUp();
+        FQuestConditionTest::SetUp();
         Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
         ASSERT_NE(Cinematics, nullptr);
-        Node = NewObject<UQuestNodePause>(World());
-        Context = {World(), GameInstance(), EQuestActivationMode::Normal};
-    }
-    void TearDown() override
-    {
-        FEngineTest::TearDown();
-        FServiceDoubles::Uninstall();
     }
     // A waiting condition's controller, started.
     UQuestConditionSpecialChoiceShownType_Controller* Watch()
     {
         auto* Condition = NewObject<UQuestConditionSpecialChoiceShownType>(Node);
         Condition->ChoiceType = UShownTestSpecialChoice::StaticClass();
-        auto* Controller = NewObject<UQuestConditionSpecialChoiceShownType_Controller>(World());
-        Controller->Owner = Condition;
-        Controller->Node = Node;
-        Controller->Start(Context);
-        return Controller;
+        return FQuestConditionTest::Watch<UQuestConditionSpecialChoiceShownType_Controller>(Condition);
     }
-    size_t Wakes() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->WakeUps.size(); }
     // A choice node of one line carrying the special choice with the availability.
     UCinematicNode_Choice* Reveal(EChoiceAvailability Availability)
     {
@@ -71,8 +55,6 @@ protected:
     }
     UCinematicDialogue* Dialogue() { return NewObject<UCinematicDialogue>(World()); }
     UCinematicSubsystem* Cinematics = nullptr;
-    UQuestNodePause* Node = nullptr;
-    FQuestRunContext Context;
 };
 } // namespace
 
@@ -89,7 +71,7 @@ TEST_F(SpecialChoiceShownConditionTest, ThePlayingDialoguesChoiceNodesMeetItOnce
     Playing->OnChoiceNodeStarted.Broadcast(Reveal(EChoiceAvailability::Unlocked));
     EXPECT_TRUE(Controller->IsLatched());
     Playing->OnChoiceNodeStarted.Broadcast(Reveal(EChoiceAvailability::Unlocked));
-    EXPECT_EQ(Wakes(), 1u) << "met once, reported once";
+    EXPECT_EQ(Wakes().size(), 1u) << "met once, reported once";
     Controller->Stop(Context);
 }
 

@@ -4,14 +4,11 @@
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Core/Log.h"
-#include "EngineTestFixture.h"
 #include "Quest/Conditions/QuestConditionCharacterFinishedDialoguesType.h"
 #include "Quest/Conditions/QuestConditionCinematicType.h"
 #include "Quest/Conditions/QuestConditionDialogueChoiceSelectedType.h"
 #include "Quest/Conditions/QuestConditionDialoguePlaybackStartedType.h"
-#include "Quest/QuestNodePause.h"
-#include "QuestSystemDouble.h"
-#include "ServiceDoubles.h"
+#include "QuestConditionTestFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,32 +18,14 @@ namespace
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class QuestDialogueConditionTest : public FEngineTest
+class QuestDialogueConditionTest : public FQuestConditionTest
 {
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass()});
-        FEngineTest::SetUp();
+        FQuestConditionTest::SetUp();
         Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
         ASSERT_NE(Cinematics, nullptr);
-        Node = NewObject<UQuestNodePause>(World());
-        Context = {World(), GameInstance(), EQuestActivationMode::Normal};
-    }
-    void TearDown() override
-    {
-        FEngineTest::TearDown();
-        FServiceDoubles::Uninstall();
-    }
-    std::vector<int32>& Wakes() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->WakeUps; }
-    template <typename TController>
-    TController* Watch(UQuestConditionType* Condition)
-    {
-        auto* Controller = NewObject<TController>(World());
-        Controller->Owner = Condition;
-        Controller->Node = Node;
-        Controller->Start(Context);
-        return Controller;
     }
     UCinematicDialogue* DialogueIn(EDialoguePlaybackMode Mode)
     {
@@ -56,8 +35,6 @@ protected:
     }
 
     UCinematicSubsystem* Cinematics = nullptr;
-    UQuestNodePause* Node = nullptr;
-    FQuestRunContext Context;
 };
 } // namespace
 
