@@ -318,7 +318,7 @@ for want in "Quest helper: AND 0, OR 2, closed gates 0, inspection 0, logical 1,
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 ! grep -qF "Fact Demo.Quest.NightSaved" <<<"$out" || fail "the pause node went on by day: $out"
-! grep -qF "Fact Demo.Quest.TimerDone" <<<"$out" || fail "the 2 s timer ended before the save: $out"
+! grep -qF "Fact Demo.Quest.TimerDone" <<<"$out" || fail "the timer ended before the save: $out"
 out=$("$GAME" -frames=600 -skiptime=12 -skipat=4 -savedir="$SAVED" -loadslot=QuestNight 2>&1) || fail "quest night run exited $?: $out"
 for want in "Day phase: Night" "Game SAVED as Autosave0!" "Fact Demo.Quest.NightSaved = 1" "Fact Demo.Quest.TimerDone = 1" \
             "Fact Demo.Quest.Daytime = 1" "Quest helper: AND 0, OR 2, closed gates 0, inspection 0, logical 1, dialogue 0"; do
