@@ -313,13 +313,15 @@ grep -qxF "LogRegions: Region entered: Region.Fallowmere (Fallowmere), level 3" 
 # while the pause node waits, and a load whose night wakes it and asks for the autosave.
 out=$("$GAME" -frames=110 -savedir="$SAVED" -saveslot=QuestNight 2>&1) || fail "quest save run exited $?: $out"
 for want in "Quest helper: AND 0, OR 2, closed gates 0, inspection 0, logical 1, dialogue 0" "Fact Demo.Quest.Merged = 1" \
-            "Fact Demo.Quest.Once = 1" "Fact Demo.Quest.GateOpened = 1" "Fact Demo.Quest.BranchTrue = 1" "[QuestNodePause: id = 41]"; do
+            "Fact Demo.Quest.Once = 1" "Fact Demo.Quest.GateOpened = 1" "Fact Demo.Quest.BranchTrue = 1" "[QuestNodePause: id = 41]" \
+            "[QuestNodePause: id = 50]" "[QuestNodePause: id = 52]"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 ! grep -qF "Fact Demo.Quest.NightSaved" <<<"$out" || fail "the pause node went on by day: $out"
+! grep -qF "Fact Demo.Quest.TimerDone" <<<"$out" || fail "the timer ended before the save: $out"
 out=$("$GAME" -frames=600 -skiptime=12 -skipat=4 -savedir="$SAVED" -loadslot=QuestNight 2>&1) || fail "quest night run exited $?: $out"
-for want in "Day phase: Night" "[Auto][DemoNight][0-42 [QS_Demo]]" "Game SAVED as Autosave0!" "Fact Demo.Quest.NightSaved = 1" \
-            "Quest helper: AND 0, OR 2, closed gates 0, inspection 0, logical 1, dialogue 0"; do
+for want in "Day phase: Night" "Game SAVED as Autosave0!" "Fact Demo.Quest.NightSaved = 1" "Fact Demo.Quest.TimerDone = 1" \
+            "Fact Demo.Quest.Daytime = 1" "Quest helper: AND 0, OR 2, closed gates 0, inspection 0, logical 1, dialogue 0"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 
@@ -332,8 +334,9 @@ grep -qF "Journal: objective Walk through the gate Active" <<<"$out" || fail "th
 out=$("$GAME" -savedir="$SAVED" -loadslot=QuestErrand -input="$DEMO" 2>&1) || fail "errand load run exited $?: $out"
 # The load makes a new player character, so its name's number differs.
 grep -qE "Quest trigger: DemoQuestTrigger IsInsideOrEnter by QuillstonePlayerCharacter_[0-9]+, 1 callback" <<<"$out" || fail "the walk in was not dispatched: $out"
+# The walk also takes the player farther than 1500 units from DemoQuestPawn, which the distance pause waits for.
 for want in "Journal: objective Walk through the gate Success" "Journal: quest ended Q_DemoErrand Success" "Fact Demo.Quest.GatePassed = 1" \
-            "Court edict 0 enacted: Court.Demo.Edict.Curfew = 1" "Court alert level: 0 -> 2, bar 0 -> 1, stage Low"; do
+            "Court edict 0 enacted: Court.Demo.Edict.Curfew = 1" "Court alert level: 0 -> 2, bar 0 -> 1, stage Low" "Fact Demo.Quest.FarFromPawn = 1"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 

@@ -1,10 +1,13 @@
+// The camera-focus condition: its count of seconds in view over the 0.1 s checks, and the view test of the screen
+// share, with the quest runtime's double recording the wake-ups.
 #include "Actors/ActorReference.h"
-#include "EngineTestFixture.h"
+#include "Conditions/QuestConditionLogicalType.h"
+#include "Framework/Character.h"
 #include "Framework/MinimalViewInfo.h"
-#include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionCameraFocusType.h"
+#include "QuestConditionTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +26,14 @@ public:
     }
 };
 
-class CameraFocusConditionTest : public FEngineTest
+class CameraFocusConditionTest : public FQuestConditionTest
 {
 protected:
     void SetUp() override
     {
-        FEngineTest::SetUp();
+        FQuestConditionTest::SetUp();
         APlayerController* Controller = World()->GetFirstPlayerController();
-        Controller->Possess(World()->SpawnActor<APawn>());
+        Controller->Possess(World()->SpawnActor<ACharacter>());
         Controller->SetViewTarget(World()->SpawnActor<ACameraFocusTestEye>());
         Loop.Tick();
         FActorSpawnParameters Params;
@@ -38,12 +41,12 @@ protected:
         Watched = World()->SpawnActor(AActor::StaticClass(), FTransform(FVector(500, 0, 0)), Params);
         Watched->AddComponentByClass(USceneComponent::StaticClass());
         Watched->SetActorLocation(FVector(500, 0, 0));
-        Condition = NewObject<UQuestConditionCameraFocusType>(World());
-        auto* Reference = NewObject<UStaticActorReference>(World());
+        Condition = NewObject<UQuestConditionCameraFocusType>(Node);
+        Reference = NewObject<UStaticActorReference>(World());
         Reference->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath(Watched));
         Condition->ActorRef.ReferenceType = Reference;
-        Condition->OnEvaluationRequested = TDelegate<void()>::CreateLambda([this] { ++Evaluations; });
     }
+
     void Checks(int32 Count)
     {
         for (int32 I = 0; I < Count; ++I)
@@ -52,8 +55,8 @@ protected:
         }
     }
     AActor* Watched = nullptr;
+    UStaticActorReference* Reference = nullptr;
     UQuestConditionCameraFocusType* Condition = nullptr;
-    int32 Evaluations = 0;
 };
 } // namespace
 
@@ -61,27 +64,72 @@ QS_IMPLEMENT_CLASS(ACameraFocusTestEye, "QuillstoneTests")
 
 TEST_F(CameraFocusConditionTest, TenSecondsNeedAHundredPassingChecksInARowAndAFailureStartsAgain)
 {
-    Condition->Start(World());
+    Condition->BeginEvaluation(Context, nullptr);
     Checks(99);
-    EXPECT_FALSE(Condition->IsFulfilled());
+    EXPECT_FALSE(Condition->EvaluateCondition());
     Watched->SetActorLocation(FVector(-500, 0, 0));
     Checks(1);
     EXPECT_EQ(Condition->GetAccumulatedTime(), 0.0f) << "behind the eye";
     Watched->SetActorLocation(FVector(500, 0, 0));
+    // The count adds 0.1 s as a float: the hundredth passing check reaches 10 s, not the ninety-ninth.
     Checks(99);
-    EXPECT_FALSE(Condition->IsFulfilled());
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    EXPECT_EQ(Wakes().size(), 0u);
     Checks(1);
-    EXPECT_TRUE(Condition->IsFulfilled());
-    EXPECT_EQ(Evaluations, 1) << "the completion is reported once it is met";
-    Condition->Stop();
-    EXPECT_FALSE(Condition->IsFulfilled());
+    EXPECT_TRUE(Condition->EvaluateCondition());
+    EXPECT_EQ(Wakes().size(), 1u);
+    Condition->EndEvaluation(Context);
+    EXPECT_FALSE(Condition->EvaluateCondition());
     EXPECT_EQ(Condition->GetAccumulatedTime(), 0.0f);
 }
 
+TEST_F(CameraFocusConditionTest, AnActorThatIsNotLoadedKeepsTheCountAndAnInvalidReferenceResetsIt)
+{
+    Condition->BeginEvaluation(Context, nullptr);
+    Checks(60);
+    // Streamed out after 6 of 10 s: the walk finds no actor and the count stays.
+    const TSoftObjectPtr<AActor> Placed = Reference->Actor;
+    Reference->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Elsewhere.Elsewhere.PersistentLevel.Gone"));
+    Checks(20);
+    EXPECT_NEAR(Condition->GetAccumulatedTime(), 6.0f, 1e-4f) << "sixty checks of 0.1 s";
+    Reference->Actor = Placed;
+    Checks(39);
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    Checks(1);
+    EXPECT_TRUE(Condition->EvaluateCondition()) << "4 more seconds in view";
+    Condition->EndEvaluation(Context);
+
+    Condition->BeginEvaluation(Context, nullptr);
+    Checks(30);
+    Condition->ActorRef.ReferenceType = nullptr;
+    Checks(1);
+    EXPECT_EQ(Condition->GetAccumulatedTime(), 0.0f) << "no reference object";
+    Condition->EndEvaluation(Context);
+}
+
+TEST_F(CameraFocusConditionTest, ATimedLookInsideALogicalConditionWakesOnlyWhenTheOutermostHolds)
+{
+    auto* Logical = NewObject<UQuestConditionLogicalType>(Node);
+    Logical->Operation = ELogicalOperationType::NOR;
+    auto* Nested = NewObject<UQuestConditionCameraFocusType>(Logical);
+    Nested->ActorRef.ReferenceType = Reference;
+    Nested->RequiredTime = 0.5f;
+    Logical->Conditions = {Nested};
+    EXPECT_TRUE(Nested->IsFinal());
+    Nested->BeginEvaluation(Context, nullptr);
+    for (int32 I = 0; I < 10; ++I)
+    {
+        Nested->Check();
+    }
+    EXPECT_TRUE(Nested->EvaluateCondition());
+    EXPECT_EQ(Wakes().size(), 0u) << "NOR of a met look is false";
+    Nested->EndEvaluation(Context);
+}
 TEST_F(CameraFocusConditionTest, TheScreenShareAcceptsTheMiddleOfTheScreenAndZeroTimeIsAnInstantTest)
 {
     Condition->RequiredTime = 0.0f;
-    Condition->Start(World());
+    EXPECT_FALSE(Condition->IsFinal());
+    Condition->BeginEvaluation(Context, nullptr);
     // At 45 degrees off the axis an actor sits on the screen's edge: 30% of the way there lies 15% of the width from
     // the middle, inside the middle 30 percent and more.
     Watched->SetActorLocation(FVector(500, 500 * 0.3, 0));
@@ -93,9 +141,10 @@ TEST_F(CameraFocusConditionTest, TheScreenShareAcceptsTheMiddleOfTheScreenAndZer
     for (const FCase& Case : Cases)
     {
         Condition->ScreenWidthPercent = Case.WidthPercent;
-        EXPECT_EQ(Condition->IsFulfilled(), Case.bPasses) << Case.WidthPercent;
+        EXPECT_EQ(Condition->EvaluateCondition(), Case.bPasses) << Case.WidthPercent;
     }
     Condition->ScreenWidthPercent = 100;
     Condition->MaxDistance = 100;
-    EXPECT_FALSE(Condition->IsFulfilled()) << "farther than MaxDistance from the pawn";
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "farther than MaxDistance from the player character";
+    Condition->EndEvaluation(Context);
 }

@@ -1,12 +1,12 @@
-// The quest condition on a shown special choice following the dialogues' choice nodes: the one shown when it starts
-// watching, those the playing dialogue reveals later, and those of dialogues that start playing afterwards.
+// The quest condition on a shown special choice, whose controller follows the dialogues' choice nodes: the one shown
+// when the wait starts, those the playing dialogue reveals later, and those of dialogues that start playing afterwards.
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Cinematic/Nodes/SpecialDialogueChoice.h"
-#include "EngineTestFixture.h"
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionSpecialChoiceShownType.h"
+#include "QuestConditionTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +25,21 @@ QS_IMPLEMENT_CLASS(UShownTestSpecialChoice, "QuillstoneTests")
 
 namespace
 {
-class SpecialChoiceShownConditionTest : public FEngineTest
+class SpecialChoiceShownConditionTest : public FQuestConditionTest
 {
 protected:
     void SetUp() override
     {
-        FEngineTest::SetUp();
+        FQuestConditionTest::SetUp();
         Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
         ASSERT_NE(Cinematics, nullptr);
-        Condition = NewObject<UQuestConditionSpecialChoiceShownType>(World());
+    }
+    // A waiting condition's controller, started.
+    UQuestConditionSpecialChoiceShownType_Controller* Watch()
+    {
+        auto* Condition = NewObject<UQuestConditionSpecialChoiceShownType>(Node);
         Condition->ChoiceType = UShownTestSpecialChoice::StaticClass();
-        Condition->OnEvaluationRequested = TDelegate<void()>::CreateLambda([this] { ++Evaluations; });
+        return FQuestConditionTest::Watch<UQuestConditionSpecialChoiceShownType_Controller>(Condition);
     }
     // A choice node of one line carrying the special choice with the availability.
     UCinematicNode_Choice* Reveal(EChoiceAvailability Availability)
@@ -51,8 +55,6 @@ protected:
     }
     UCinematicDialogue* Dialogue() { return NewObject<UCinematicDialogue>(World()); }
     UCinematicSubsystem* Cinematics = nullptr;
-    UQuestConditionSpecialChoiceShownType* Condition = nullptr;
-    int32 Evaluations = 0;
 };
 } // namespace
 
@@ -61,16 +63,16 @@ TEST_F(SpecialChoiceShownConditionTest, ThePlayingDialoguesChoiceNodesMeetItOnce
     UCinematicDialogue* Playing = Dialogue();
     Cinematics->ActiveDialogue = Playing;
     Playing->ActiveNode = Reveal(EChoiceAvailability::Locked);
-    Condition->Start(World());
-    EXPECT_FALSE(Condition->IsFulfilled()) << "the shown node's line is locked";
+    auto* Controller = Watch();
+    EXPECT_FALSE(Controller->IsLatched()) << "the shown node's line is locked";
 
     Playing->OnChoiceNodeStarted.Broadcast(Reveal(EChoiceAvailability::Hidden));
-    EXPECT_FALSE(Condition->IsFulfilled());
+    EXPECT_FALSE(Controller->IsLatched());
     Playing->OnChoiceNodeStarted.Broadcast(Reveal(EChoiceAvailability::Unlocked));
-    EXPECT_TRUE(Condition->IsFulfilled());
+    EXPECT_TRUE(Controller->IsLatched());
     Playing->OnChoiceNodeStarted.Broadcast(Reveal(EChoiceAvailability::Unlocked));
-    EXPECT_EQ(Evaluations, 1) << "met once, reported once";
-    Condition->Stop();
+    EXPECT_EQ(Wakes().size(), 1u) << "met once, reported once";
+    Controller->Stop(Context);
 }
 
 TEST_F(SpecialChoiceShownConditionTest, ANodeShownAtTheStartAndDialoguesThatStartLaterAreFollowedUntilItStops)
@@ -78,22 +80,20 @@ TEST_F(SpecialChoiceShownConditionTest, ANodeShownAtTheStartAndDialoguesThatStar
     UCinematicDialogue* Playing = Dialogue();
     Cinematics->ActiveDialogue = Playing;
     Playing->ActiveNode = Reveal(EChoiceAvailability::Unlocked);
-    Condition->Start(World());
-    EXPECT_TRUE(Condition->IsFulfilled()) << "the node shown when it starts watching";
-    Condition->Stop();
+    auto* First = Watch();
+    EXPECT_TRUE(First->IsLatched()) << "the node shown when the wait starts";
+    First->Stop(Context);
 
-    auto* Later = NewObject<UQuestConditionSpecialChoiceShownType>(World());
-    Later->ChoiceType = UShownTestSpecialChoice::StaticClass();
     Cinematics->ActiveDialogue = nullptr;
-    Later->Start(World());
+    auto* Later = Watch();
     UCinematicDialogue* Next = Dialogue();
     Cinematics->OnPlaybackStarted.Broadcast(Next, false);
-    Later->Stop();
+    Later->Stop(Context);
     Next->OnChoiceNodeStarted.Broadcast(Reveal(EChoiceAvailability::Unlocked));
-    EXPECT_FALSE(Later->IsFulfilled()) << "stopped: no longer followed";
-    Later->Start(World());
+    EXPECT_FALSE(Later->IsLatched()) << "stopped: no longer followed";
+    Later->Start(Context);
     Cinematics->OnPlaybackStarted.Broadcast(Next, false);
     Next->OnChoiceNodeStarted.Broadcast(Reveal(EChoiceAvailability::Unlocked));
-    EXPECT_TRUE(Later->IsFulfilled()) << "a dialogue that started playing later";
-    Later->Stop();
+    EXPECT_TRUE(Later->IsLatched()) << "a dialogue that started playing later";
+    Later->Stop(Context);
 }

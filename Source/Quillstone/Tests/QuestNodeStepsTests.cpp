@@ -12,6 +12,7 @@
 #include "Quest/Conditions/QuestConditionCinematicType.h"
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/Conditions/QuestConditionDistanceType.h"
 #include "Quest/QuestNodeSteps.h"
 #include "Quest/ScriptedMontagePlayer.h"
 #include "Framework/PlayerController.h"

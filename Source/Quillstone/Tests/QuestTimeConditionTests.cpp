@@ -1,7 +1,7 @@
 // The time conditions: the real-time and game-time timers over recording timer services, and the kinds that read the
 // clock (days passed and the deadline day, the day phase and a period of the day) over a clock double that the tests
 // move, with a quest runtime double that records the wake-ups.
-#include "EngineTestFixture.h"
+#include "QuestConditionTestFixture.h"
 #include "GameFrameworkDoubles.h"
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionDayPhaseType.h"
@@ -109,39 +109,17 @@ public:
     FRecordedTimers Timers;
 };
 
-class QuestTimeConditionTest : public FEngineTest
+class QuestTimeConditionTest : public FQuestConditionTest
 {
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass(), UTestTimeSystem::StaticClass(), UTimerTestGameTime::StaticClass(), UTimerTestRealTime::StaticClass()},
-                                 {UTimeSystemInterface::StaticClass(), UGameTimeSystemInterface::StaticClass(), URealTimeSystemInterface::StaticClass()});
-        FEngineTest::SetUp();
-        Node = NewObject<UQuestNodePause>(World());
-        Context = {World(), GameInstance(), EQuestActivationMode::Normal};
+        SetUpWithDoubles({UTestTimeSystem::StaticClass(), UTimerTestGameTime::StaticClass(), UTimerTestRealTime::StaticClass()},
+                         {UTimeSystemInterface::StaticClass(), UGameTimeSystemInterface::StaticClass(), URealTimeSystemInterface::StaticClass()});
     }
-    void TearDown() override
-    {
-        FEngineTest::TearDown();
-        FServiceDoubles::Uninstall();
-    }
-    std::vector<int32>& Wakes() const { return GameInstance()->GetSubsystem<UTestQuestSystem>()->WakeUps; }
     UTestTimeSystem* Clock() const { return GameInstance()->GetSubsystem<UTestTimeSystem>(); }
     FRecordedTimers& GameTimers() const { return GameInstance()->GetSubsystem<UTimerTestGameTime>()->Timers; }
     FRecordedTimers& RealTimers() const { return GameInstance()->GetSubsystem<UTimerTestRealTime>()->Timers; }
-    // The controller the runtime would make for the condition, started.
-    template <typename TController>
-    TController* Watch(UQuestConditionType* Condition)
-    {
-        auto* Controller = NewObject<TController>(World());
-        Controller->Owner = Condition;
-        Controller->Node = Node;
-        Controller->Start(Context);
-        return Controller;
-    }
-
-    UQuestNodePause* Node = nullptr;
-    FQuestRunContext Context;
 };
 } // namespace
 

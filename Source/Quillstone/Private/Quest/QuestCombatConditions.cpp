@@ -55,6 +55,25 @@ UTimeSystemInterface* QuestConditionClock(const UQuestConditionType& Condition)
 
 void WakeConditionOwner(const UQuestConditionType& Condition) { WakeUpQuestNode(Condition.GetQuestNode(), -1); }
 
+const UQuestConditionType& OutermostCondition(const UQuestConditionType& Condition)
+{
+    const UQuestConditionType* Outermost = &Condition;
+    while (const auto* Outer = Cast<UQuestConditionType>(Outermost->GetOuter()))
+    {
+        Outermost = Outer;
+    }
+    return *Outermost;
+}
+
+void WakeConditionOwnerWhenOutermostHolds(const UQuestConditionType& Condition)
+{
+    const UQuestConditionType& Outermost = OutermostCondition(Condition);
+    if (&Outermost == &Condition || Outermost.EvaluateCondition())
+    {
+        WakeConditionOwner(Condition);
+    }
+}
+
 namespace
 {
 UCombatSubsystem* CombatOf(const UQuestConditionType& Condition)

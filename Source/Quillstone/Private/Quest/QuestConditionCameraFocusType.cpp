@@ -2,11 +2,12 @@
 #include "Framework/LocalPlayer.h"
 #include "Framework/GameInstance.h"
 #include "Framework/GameViewportClient.h"
-#include "Framework/Pawn.h"
+#include "Framework/Character.h"
 #include "Framework/PlayerCameraManager.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Quest/Conditions/QuestConditionCheck.h"
 
 #include <cmath>
 
@@ -21,31 +22,56 @@ QS_IMPLEMENT_CLASS(UQuestConditionCameraFocusType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, TracedActorLocationOffset);
 })
 
-void UQuestConditionCameraFocusType::Start(UWorld* InWorld)
+void UQuestConditionCameraFocusType::BeginEvaluation(FQuestRunContext& Context, UQuestGraphInstance*)
 {
-    World = InWorld;
-    if (RequiredTime != 0.0f && InWorld)
+    UWorld* InWorld = Context.World ? Context.World : QuestConditionWorld(*this);
+    if (!InWorld || CheckTimer.IsValid())
     {
-        InWorld->GetTimerManager().SetTimer(CheckTimer, this, &ThisClass::Check, CheckInterval, true);
+        return;
     }
+    World = InWorld;
+    InWorld->GetTimerManager().SetTimer(CheckTimer, this, &ThisClass::Check, CheckInterval, true);
 }
 
-void UQuestConditionCameraFocusType::Stop()
+void UQuestConditionCameraFocusType::EndEvaluation(FQuestRunContext&)
 {
     if (UWorld* Current = World.Get())
     {
         Current->GetTimerManager().ClearTimer(CheckTimer);
     }
+    CheckTimer.Invalidate();
     AccumulatedTime = 0.0f;
     bMet = false;
 }
 
-bool UQuestConditionCameraFocusType::IsFulfilled() const { return RequiredTime == 0.0f ? AnyActorPasses() : bMet; }
+bool UQuestConditionCameraFocusType::EvaluateCondition() const { return RequiredTime == 0.0f ? AnyActorPasses() : bMet; }
+
+void UQuestConditionCameraFocusType::ForceEvaluatingConditionToTrue()
+{
+    if (RequiredTime != 0.0f)
+    {
+        bMet = true;
+    }
+}
+
+void UQuestConditionCameraFocusType::ForceEvaluatingConditionToFalse()
+{
+    if (RequiredTime != 0.0f)
+    {
+        bMet = false;
+    }
+}
+
+UWorld* UQuestConditionCameraFocusType::FindWorld() const
+{
+    UWorld* Current = World.Get();
+    return Current ? Current : QuestConditionWorld(*this);
+}
 
 bool UQuestConditionCameraFocusType::AnyActorPasses() const
 {
     bool bPassed = false;
-    FActorReferenceResolveContext(World.Get(), ActorRef).ResolveActors([&](AActor* Actor) -> uint8 {
+    FActorReferenceResolveContext(FindWorld(), ActorRef).ResolveActors([&](AActor* Actor) -> uint8 {
         bPassed = Actor && PassesViewTest(*Actor);
         return bPassed ? 1 : 0;
     });
@@ -54,31 +80,43 @@ bool UQuestConditionCameraFocusType::AnyActorPasses() const
 
 void UQuestConditionCameraFocusType::Check()
 {
-    bool bAny = false;
-    FActorReferenceResolveContext(World.Get(), ActorRef).ResolveActors([&](AActor* Actor) -> uint8 {
-        bAny = true;
+    UWorld* Current = FindWorld();
+    if (!Current || !ActorRef.ReferenceType)
+    {
+        AccumulatedTime = 0.0f;
+        return;
+    }
+    const EActorReferenceResolveResult Result = FActorReferenceResolveContext(Current, ActorRef).ResolveActors([&](AActor* Actor) -> uint8 {
         AccumulatedTime = Actor && PassesViewTest(*Actor) ? AccumulatedTime + CheckInterval : 0.0f;
         return 0;
     });
-    if (!bAny)
+    // An actor that is not loaded at the moment keeps the count; a reference that cannot resolve at all resets it.
+    if (Result == EActorReferenceResolveResult::Failed)
     {
         AccumulatedTime = 0.0f;
+        return;
     }
-    // Without a required time the condition is the immediate test, which IsFulfilled runs itself.
-    const bool bComplete = RequiredTime != 0.0f ? AccumulatedTime >= RequiredTime : AnyActorPasses();
-    if (bComplete)
+    if (RequiredTime != 0.0f)
     {
-        bMet = bMet || RequiredTime != 0.0f;
-        RequestEvaluation();
+        if (AccumulatedTime < RequiredTime)
+        {
+            return;
+        }
+        bMet = true;
     }
+    else if (!AnyActorPasses())
+    {
+        return;
+    }
+    WakeConditionOwnerWhenOutermostHolds(*this);
 }
 
 bool UQuestConditionCameraFocusType::PassesViewTest(const AActor& Actor) const
 {
-    UWorld* Current = World.Get();
-    UGameInstance* GameInstance = Current ? Current->GetGameInstance() : nullptr;
-    const APlayerController* Controller = GameInstance ? GameInstance->GetFirstLocalPlayerController() : nullptr;
-    const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+    UWorld* Current = FindWorld();
+    const APlayerController* Controller = Current ? Current->GetFirstPlayerController() : nullptr;
+    // The looking player is a character.
+    const auto* Pawn = Controller ? Cast<ACharacter>(Controller->GetPawn()) : nullptr;
     if (!Pawn)
     {
         return false;

@@ -24,16 +24,6 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UQuestConditionDistanceType, "Quillstone", [](auto& C) {
-    QS_PROPERTY(C, ActorRef1);
-    QS_PROPERTY(C, ActorRef2);
-    QS_PROPERTY(C, Condition);
-    QS_PROPERTY(C, TestValue);
-})
-QS_IMPLEMENT_CLASS(UQuestConditionDistanceType_Controller, "Quillstone", [](auto& C) {
-    QS_PROPERTY(C, ObservedActorRef1);
-    QS_PROPERTY(C, ObservedActorRef2);
-})
 QS_IMPLEMENT_CLASS(UQuestConditionPopulationAreaType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, PopulationAreaRef);
     QS_PROPERTY(C, Condition);
@@ -53,29 +43,6 @@ QS_IMPLEMENT_CLASS(UQuestConditionNpcDeathType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, CheckDeathType);
 })
 QS_IMPLEMENT_CLASS(UQuestConditionNpcDeathType_Controller, "Quillstone", [](auto& C) { QS_PROPERTY(C, Condition); })
-
-bool UQuestConditionDistanceType_Controller::GetActorReferenceLocation(UWorld* World, const FActorReference& Reference, TWeakObjectPtr<AActor>& CachedActor,
-                                                                      FVector& OutLocation)
-{
-    if (Cast<UCommunityStubReferenceType>(Reference.ReferenceType))
-    {
-        const UActorStub* Stub = FActorReferenceResolveContext(World, Reference).GetFirstStub();
-        if (!Stub)
-        {
-            return false;
-        }
-        OutLocation = Stub->GetStubLocation();
-        return true;
-    }
-    if (!CachedActor.IsValid())
-    {
-        CachedActor = FActorReferenceResolveContext(World, Reference).GetFirstActor();
-        return false;
-    }
-    const USceneComponent* Root = CachedActor->GetRootComponent();
-    OutLocation = Root ? Root->GetComponentLocation() : FVector();
-    return true;
-}
 
 bool AnyReferencedActor(UWorld* World, const FActorReference& Reference, const std::function<bool(AActor*)>& Check)
 {

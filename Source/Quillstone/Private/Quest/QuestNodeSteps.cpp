@@ -32,10 +32,6 @@ QS_IMPLEMENT_CLASS(UQuestNodeControlActorOnSpline_Controller, "Quillstone")
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeReactionProfileForNPCsBase, "Quillstone", [](auto& C) { QS_PROPERTY(C, NPCReferences); })
 QS_IMPLEMENT_CLASS(UQuestNodeResetReactionProfileForNPCs, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestNodeSetReactionProfileForNPCs, "Quillstone")
-QS_IMPLEMENT_CLASS(UQuestConditionCinematicType, "Quillstone", [](auto& C) {
-    QS_PROPERTY(C, PauseUntil);
-    QS_PROPERTY(C, CinematicType);
-})
 
 namespace
 {

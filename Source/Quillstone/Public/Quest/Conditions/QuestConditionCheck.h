@@ -32,6 +32,11 @@ UTimeSystemInterface* QuestConditionClock(const UQuestConditionType& Condition);
 uint64 QuestConditionTimerKey(const UQuestConditionType& Condition);
 // Wakes the node that owns the condition at input -1.
 void WakeConditionOwner(const UQuestConditionType& Condition);
+// The outermost condition around Condition: itself when it is not nested in another condition.
+const UQuestConditionType& OutermostCondition(const UQuestConditionType& Condition);
+// For polling kinds whose own test holds now: wakes the owning node when the condition is outermost, or when the
+// outermost condition containing it holds as well.
+void WakeConditionOwnerWhenOutermostHolds(const UQuestConditionType& Condition);
 // Sets or clears the latch of the condition's controller, when it has one of that kind.
 template <typename TController>
 void SetControllerLatch(const UQuestConditionType& Condition, bool bValue)

@@ -1,8 +1,7 @@
 #pragma once
-// Quest conditions that work on actor references: the distance between two referenced actors, the trigger
-// zone whose time progression counts only for the player, the population area that reports the referenced
-// actors, the transport event on a referenced transport actor, hostile actions against and deaths among the
-// NPCs of community entries.
+// Quest conditions that work on actor references: the trigger zone whose time progression counts only for the
+// player, the population area that reports the referenced actors, the transport event on a referenced transport
+// actor, hostile actions against and deaths among the NPCs of community entries.
 #include "Actors/ActorReference.h"
 #include "Conditions/QuestConditionObserverType.h"
 #include "Conditions/QuestConditionType.h"
@@ -27,33 +26,6 @@ enum class ECombinedPopulationAreaConditionType : uint8;
 class UAbilitySystemComponent;
 class UCombatComponentBase;
 class UDrinkBloodSubsystem;
-
-QS_ENUM(EBasicConditionCheckType, uint8, EVCT_Less = 0, EVCT_LessOrEqual = 1, EVCT_Equal = 2, EVCT_GreaterOrEqual = 3, EVCT_Greater = 4)
-
-class UQuestConditionDistanceType : public UQuestConditionType
-{
-    QS_CLASS(UQuestConditionDistanceType, UQuestConditionType)
-public:
-    bool IsFinal() const override { return false; }
-    FActorReference ActorRef1;
-    FActorReference ActorRef2;
-    EBasicConditionCheckType Condition = EBasicConditionCheckType::EVCT_Less;
-    // World units.
-    float TestValue = 0.0f;
-};
-
-class UQuestConditionDistanceType_Controller : public UQuestNodeController
-{
-    QS_CLASS(UQuestConditionDistanceType_Controller, UQuestNodeController)
-public:
-    // Where the reference is. A community NPC: its stub's stored location. Any other kind: the root location of
-    // CachedActor; a first call only finds and caches the actor and answers false (the location follows from
-    // the next call on). False when nothing is found.
-    static bool GetActorReferenceLocation(UWorld* World, const FActorReference& Reference, TWeakObjectPtr<AActor>& CachedActor, FVector& OutLocation);
-
-    TWeakObjectPtr<AActor> ObservedActorRef1;
-    TWeakObjectPtr<AActor> ObservedActorRef2;
-};
 
 // Kinds of a trigger condition, stored by name: 1 and 2 are states (computed), 3 and 4 events (latched, final).
 QS_ENUM(ETriggerConditionType, uint8, Unknown = 0, IsInside = 1, IsOutside = 2, Enter = 3, Exit = 4)

@@ -1,15 +1,17 @@
 #pragma once
 // Met once a dialogue reveals a choice line that carries a special choice of ChoiceType (or a kind derived from it)
-// and that the player can pick; it stays met. While watched it follows the choice nodes of the cinematic dialogue
-// that plays and of every one that starts playing later.
+// and that the player can pick; it stays met (final: the controller's latch). While the node waits the controller
+// follows the choice nodes of the cinematic dialogue that plays and of every one that starts playing later.
 #include "Conditions/QuestConditionType.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "QuestNode.h"
 
 #include <vector>
 
 class UCinematicDialogue;
 class UCinematicNode_Choice;
+class UCinematicSubsystem;
 class USpecialDialogueChoice;
 
 class UQuestConditionSpecialChoiceShownType : public UQuestConditionType
@@ -17,26 +19,36 @@ class UQuestConditionSpecialChoiceShownType : public UQuestConditionType
     QS_CLASS(UQuestConditionSpecialChoiceShownType, UQuestConditionType)
 public:
     bool IsFinal() const override { return true; }
-    TSubclassOf<USpecialDialogueChoice> ChoiceType;
+    bool EvaluateCondition() const override;
+    void ForceEvaluatingConditionToTrue() override;
+    void ForceEvaluatingConditionToFalse() override;
+    UClass* GetControllerClass() const override;
 
+    // Empty: matches no choice.
+    TSubclassOf<USpecialDialogueChoice> ChoiceType;
+};
+
+class UQuestConditionSpecialChoiceShownType_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestConditionSpecialChoiceShownType_Controller, UQuestNodeController)
+public:
+    ~UQuestConditionSpecialChoiceShownType_Controller() override;
     // Tests the playing dialogue's choice node, if it shows one, and follows the choices its choice nodes reveal;
-    // every dialogue that starts playing while not met is followed as well.
-    void Start(UWorld* InWorld) override;
-    // Stops following the dialogues.
-    void Stop() override;
-    // A choice node revealed its lines: nothing once met, else the lines are tested and a match is reported.
-    void OnChoicesRevealed(const UCinematicNode_Choice& ChoiceNode);
-    bool IsFulfilled() const override { return bMet; }
-    bool EvaluateCondition() const override { return bMet; }
-    void ForceEvaluatingConditionToTrue() override { bMet = true; }
-    void ForceEvaluatingConditionToFalse() override { bMet = false; }
+    // every dialogue that starts playing while not latched is followed as well.
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
+    // The choice test: nothing once latched, else the lines are tested and a match latches and wakes the node.
+    void OnChoicesRevealed(UCinematicNode_Choice* ChoiceNode);
+    void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
+
+    bool IsLatched() const { return bLatched; }
+    void SetLatched(bool bValue) { bLatched = bValue; }
 
 private:
     void FollowChoices(UCinematicDialogue* Dialogue);
-    void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
-    void OnChoiceNodeStarted(UCinematicNode_Choice* ChoiceNode);
+    void Unbind();
 
-    bool bMet = false;
-    TWeakObjectPtr<UWorld> World;
+    bool bLatched = false;
+    TWeakObjectPtr<UCinematicSubsystem> Cinematics;
     std::vector<TWeakObjectPtr<UCinematicDialogue>> FollowedDialogues;
 };

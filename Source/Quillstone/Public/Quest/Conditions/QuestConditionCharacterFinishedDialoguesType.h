@@ -1,0 +1,49 @@
+#pragma once
+// Holds when the referenced cinematic character is in no dialogue: latched by the controller when a dialogue finishes
+// and the character is free; otherwise tested at each evaluation. A reference that finds no cinematic character is
+// reported ("Cinematic Character not found!") and fails. Final.
+#include "Actors/ActorReference.h"
+#include "Conditions/QuestConditionType.h"
+#include "Object/WeakObjectPtr.h"
+#include "QuestNode.h"
+
+class UCinematicDialogue;
+class UCinematicSubsystem;
+
+class UQuestConditionCharacterFinishedDialoguesType : public UQuestConditionType
+{
+    QS_CLASS(UQuestConditionCharacterFinishedDialoguesType, UQuestConditionType)
+public:
+    bool IsFinal() const override { return true; }
+    // The latch, or else the character test.
+    bool EvaluateCondition() const override;
+    void ForceEvaluatingConditionToTrue() override;
+    void ForceEvaluatingConditionToFalse() override;
+    UClass* GetControllerClass() const override;
+    // The first resolved actor is a cinematic character that no dialogue binds now.
+    bool TestCharacter() const;
+
+    FActorReference ActorRef;
+};
+
+class UQuestConditionCharacterFinishedDialoguesType_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestConditionCharacterFinishedDialoguesType_Controller, UQuestNodeController)
+public:
+    ~UQuestConditionCharacterFinishedDialoguesType_Controller() override;
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
+    void OnDialogueFinished(UCinematicDialogue* Dialogue, bool bKeepDialogueState);
+    void OnGameplayDialogueFinished(UCinematicDialogue* Dialogue);
+
+    bool IsLatched() const { return bLatched; }
+    void SetLatched(bool bValue) { bLatched = bValue; }
+
+private:
+    void Retest();
+    void Unbind();
+    bool bLatched = false;
+    TWeakObjectPtr<UCinematicSubsystem> Cinematics;
+    FDelegateHandle FinishedHandle;
+    FDelegateHandle GameplayFinishedHandle;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Met once any dialogue choice is selected while the node waits. Final: the controller's latch.
+#include "Conditions/QuestConditionType.h"
+#include "Core/Guid.h"
+#include "Object/WeakObjectPtr.h"
+#include "QuestNode.h"
+
+class UCinematicSubsystem;
+
+class UQuestConditionDialogueChoiceSelectedType : public UQuestConditionType
+{
+    QS_CLASS(UQuestConditionDialogueChoiceSelectedType, UQuestConditionType)
+public:
+    bool IsFinal() const override { return true; }
+    bool EvaluateCondition() const override;
+    void ForceEvaluatingConditionToTrue() override;
+    void ForceEvaluatingConditionToFalse() override;
+    UClass* GetControllerClass() const override;
+};
+
+class UQuestConditionDialogueChoiceSelectedType_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestConditionDialogueChoiceSelectedType_Controller, UQuestNodeController)
+public:
+    ~UQuestConditionDialogueChoiceSelectedType_Controller() override;
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
+    void OnChoiceSelected(const FGuid& ChoiceGuid, int32 ChoiceIndex, bool bWasForced);
+
+    bool IsLatched() const { return bLatched; }
+    void SetLatched(bool bValue) { bLatched = bValue; }
+
+private:
+    void Unbind();
+    bool bLatched = false;
+    TWeakObjectPtr<UCinematicSubsystem> Cinematics;
+    FDelegateHandle ChoiceHandle;
+};
