@@ -85,6 +85,21 @@ public:
 };
 QS_IMPLEMENT_CLASS(UAttemptTestProcessor, "OstraAITests")
 
+// Defers a signal of another situation from inside each delivery it hears.
+class UDeferringTestProcessor : public UOstraAISituationProcessor
+{
+    QS_CLASS(UDeferringTestProcessor, UOstraAISituationProcessor)
+public:
+    void ExecuteForStub(UOstraAIStub* Stub, UOstraAIStub* Instigator, bool, const FGameplayTag&, const FInstancedStruct&, bool) override
+    {
+        ++Heard;
+        Controller->SignalSituationToStub(Stub, Then, Instigator, true, false, FGameplayTag(), FInstancedStruct(), false);
+    }
+    FGameplayTag Then;
+    int32 Heard = 0;
+};
+QS_IMPLEMENT_CLASS(UDeferringTestProcessor, "OstraAITests")
+
 // A controller whose walk-away hook is logged.
 class UReactionTestController : public UOstraAIReactionsController
 {
@@ -163,6 +178,22 @@ TEST_F(AIReactionTest, SignalsReachTheSituationsProcessorAtOnceOrAtTheNextTickAs
     EXPECT_EQ(Controller->FindProcessor(TAG_OstraAI_Event), nullptr) << "exact tags only";
 }
 
+TEST_F(AIReactionTest, ASignalDeferredWhileThePendingOnesAreDeliveredArrivesOnTheFollowingTick)
+{
+    auto* Deferring = NewObject<UDeferringTestProcessor>(Controller);
+    Deferring->Situation = TAG_OstraAI_Event_Death;
+    Deferring->Then = TAG_OstraAI_Event_Pain;
+    Controller->AddProcessor(Deferring);
+    Controller->SignalSituationToStub(Stub, TAG_OstraAI_Event_Death, Instigator, true, false, FGameplayTag(), FInstancedStruct(), false);
+    Controller->Tick(0.1f);
+    EXPECT_EQ(Deferring->Heard, 1);
+    EXPECT_TRUE(Processor->Heard.empty()) << "not in the tick that delivered the first";
+    Controller->Tick(0.1f);
+    EXPECT_THAT(Processor->Heard, ElementsAre("Agent7 by Agent9 resumed 0 signal None override 0 ignore 0"));
+    Controller->Tick(0.1f);
+    EXPECT_EQ(Processor->Heard.size(), 1u);
+}
+
 TEST_F(AIReactionTest, AFinishedReactionRestsItsEntryStopsItsActionsAndLeavesTheRunningSet)
 {
     UOstraAIBoard* Board = Stub->GetAIBoard();
@@ -229,10 +260,10 @@ TEST_F(AIReactionTest, RegistrationsKeepOneEntryPerPriorityHighestFirstAndPrecon
         Processor->RegisterReaction(Service, *Entry);
     }
     const FOstraAIRegisteredReaction& Registered = Processor->RegisteredReactions.at(Stub);
-    EXPECT_THAT(Registered.HandledSituations, ElementsAre(&High, &SameAsLow));
+    EXPECT_THAT(Registered.HandledSituations, ElementsAre(&High, &Low)) << "the first of one priority stays";
     EXPECT_EQ(Registered.Owner, &Service);
     Processor->UnregisterReaction(Stub, High);
-    Processor->UnregisterReaction(Stub, SameAsLow);
+    Processor->UnregisterReaction(Stub, Low);
     EXPECT_FALSE(Processor->RegisteredReactions.contains(Stub));
 
     int32 Asked = 0;
