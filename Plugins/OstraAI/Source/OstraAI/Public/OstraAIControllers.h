@@ -115,8 +115,16 @@ public:
     virtual bool IsSituationBlockedByFormation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const { return false; }
 
     void Tick(float DeltaSeconds) override;
+    // Every processor hears the event, then its blueprint event with a copy.
+    void OnEvent(const FOstraAIEvent& Event) override;
+    // The player's stub (id 1) loads the configuration, once.
+    void OnStubInitialized(UOstraAIStub* Stub) override;
+    void OnPlayerStubInitialized(UOstraAIStub* Stub) override;
     void OnStubDeinitialized(UOstraAIStub* Stub) override;
     void Deinitialize() override;
+    // Once per controller: with the project setting's configuration enabled, each enabled defined situation's
+    // processor is copied under this controller, given its situation and controller, initialised and entered.
+    void LoadReactionsConfig();
     // The controller holds an active entry for the agent and situation; none are held until reactions exist.
     virtual bool HasReactionForSituation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const { return false; }
     // The controller's block of the AI's save section: the persistent agents' situation filters as a name table and
@@ -145,6 +153,9 @@ public:
     // What the game does before the police walk away; nothing here.
     virtual void OnSendPoliceAway() {}
 
+    // Set by the first LoadReactionsConfig, found or not; never cleared.
+    bool bReactionsConfigLoaded = false;
+    class UOstraAIProjectReactionsConfig* LoadedReactionsConfig = nullptr;
     std::vector<FOstraAIPendingSituationSignal> PendingSignals;
     // By actor-stub id; saved for the persistent ids.
     std::map<int32, FOstraAISituationFilter> StubSituationFilters;

@@ -352,3 +352,26 @@ TEST_F(AIReactionAttemptTest, TwoEntriesOfOnePriorityKeepTheFirstAndRegisterTheS
     EXPECT_THAT(First->RegisteredReactions.at(Stub).HandledSituations, testing::ElementsAre(&High, &Low));
     EXPECT_EQ(First->Registrations, 2);
 }
+
+TEST_F(AIReactionAttemptTest, AnAgentRegistersTheEnabledEntriesOfItsReactionTypeWithTheirSituationsProcessors)
+{
+    UOstraAIReactionsController* WorldReactions = AI()->GetReactionsController();
+    auto* Watching = NewObject<UInterruptTestProcessor>(WorldReactions);
+    Watching->Situation = Situation;
+    WorldReactions->AddProcessor(Watching);
+    auto* Config = NewObject<UOstraAIStubReactionsConfig>(World());
+    Config->Reactions = {Entry(1, AlertGuard()), Entry(2, Alerted()), Entry(3, Alerted())};
+    Config->Reactions[0].Situations.AddTag(Situation);
+    Config->Reactions[1].Situations.AddTag(SituationTwo);
+    Config->Reactions[2].Situations.AddTag(Situation);
+    Config->Reactions[2].bEnabled = false;
+    Stub->ApplyReactionsConfig(Config);
+    FOstraAILogicTree_ExecutionContext* Main = Service->Executor->GetMainContext();
+    Stub->RegisterReactions(TAG_OstraAI_ReactionType_Community, Main);
+    ASSERT_TRUE(Watching->RegisteredReactions.contains(Stub));
+    EXPECT_THAT(Watching->RegisteredReactions.at(Stub).HandledSituations, testing::ElementsAre(&Config->Reactions[0]));
+    EXPECT_TRUE(Board()->HasTag(TAG_OstraAI_ReactionType_Community));
+    Stub->UnregisterReactions(TAG_OstraAI_ReactionType_Community, Main);
+    EXPECT_FALSE(Watching->RegisteredReactions.contains(Stub));
+    EXPECT_FALSE(Board()->HasTag(TAG_OstraAI_ReactionType_Community));
+}

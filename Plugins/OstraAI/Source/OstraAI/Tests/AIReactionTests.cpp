@@ -12,6 +12,8 @@
 #include "OstraAITags.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAISettings.h"
+#include "OstraAISubsystem.h"
 
 #include <gmock/gmock.h>
 
@@ -99,6 +101,25 @@ public:
     int32 Heard = 0;
 };
 QS_IMPLEMENT_CLASS(UDeferringTestProcessor, "OstraAITests")
+
+// Records its life: initialisation, the blueprint events and what it heard, by its situation's name.
+class ULifeTestProcessor : public UOstraAISituationProcessor
+{
+    QS_CLASS(ULifeTestProcessor, UOstraAISituationProcessor)
+public:
+    void Initialize() override { Log().push_back("init " + Situation.ToString() + (Controller ? " with controller" : "")); }
+    void BP_OnInitialize() override { Log().push_back("bp init " + Situation.ToString()); }
+    void Tick(float) override { Log().push_back("tick " + Situation.ToString()); }
+    void OnEvent(const FOstraAIEvent& Event) override { Log().push_back("event " + Situation.ToString()); }
+    void BP_OnEvent(const FOstraAIEvent& Event) override { Log().push_back("bp event " + Situation.ToString()); }
+    void OnPlayerStubInitialized(UOstraAIStub* Stub) override { Log().push_back("player " + Situation.ToString()); }
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> Lines;
+        return Lines;
+    }
+};
+QS_IMPLEMENT_CLASS(ULifeTestProcessor, "OstraAITests")
 
 // A controller whose walk-away hook is logged.
 class UReactionTestController : public UOstraAIReactionsController
@@ -416,4 +437,46 @@ TEST(AIReactionTimes, TheRandomDrawCoversBothEndsOfItsInterval)
     const int32 Drawn = FMath::Rand() & 0x7FFF;
     FMath::SRand(11);
     EXPECT_FLOAT_EQ(UOstraAISituationProcessor::GetRandomInInterval({2.0f, 6.0f}), 2.0f + float(Drawn) * (1.0f / 32767.0f) * 4.0f);
+}
+
+TEST_F(AIReactionTest, ThePlayersFirstInitialisationLoadsTheEnabledSituationsProcessorsOnce)
+{
+    auto* Config = NewObject<UOstraAIProjectReactionsConfig>(World());
+    auto* Template = NewObject<ULifeTestProcessor>(Config);
+    auto Define = [&](bool bEnabled, const FGameplayTag& Tag) {
+        FOstraAIProcessedSituation Defined;
+        Defined.bEnabled = bEnabled;
+        Defined.Situation = Tag;
+        Defined.Processor = Template;
+        Config->DefinedSituations.push_back(Defined);
+    };
+    Define(true, TAG_OstraAI_Event_Pain);
+    Define(false, TAG_OstraAI_Event);
+    Define(true, TAG_OstraAI_Event_Pain);
+    auto* Settings = const_cast<UOstraAISettings*>(UOstraAISettings::Get());
+    const TSoftObjectPtr<UOstraAIProjectReactionsConfig> Before = Settings->ReactionsConfig;
+    Settings->ReactionsConfig = Config;
+
+    auto* Loading = NewObject<UOstraAIReactionsController>(AI());
+    ULifeTestProcessor::Log().clear();
+    Loading->SignalSituationToStub(Stub, TAG_OstraAI_Event_Pain, Instigator, true, false, FGameplayTag(), FInstancedStruct(), false);
+    EXPECT_TRUE(Loading->PendingSignals.empty()) << "before the load nothing is queued";
+    Loading->OnStubInitialized(Stub);
+    EXPECT_FALSE(Loading->bReactionsConfigLoaded) << "only the player's stub loads";
+    UAgentTestStub* Player = MakeStub(1);
+    Loading->OnStubInitialized(Player);
+    Loading->OnStubInitialized(Player);
+    Config->bSystemEnabled = false;
+    Loading->LoadReactionsConfig();
+    ASSERT_EQ(Loading->Processors.size(), 2u) << "the disabled entry is not copied, and nothing loads twice";
+    EXPECT_NE(Loading->Processors[0], Template);
+    EXPECT_EQ(Loading->Processors[0]->GetOuter(), Loading);
+    EXPECT_EQ(Loading->FindProcessor(TAG_OstraAI_Event_Pain), Loading->Processors[1]) << "the later of one tag";
+    Loading->OnEvent(FOstraAIEvent());
+    Loading->Tick(0.1f);
+    const std::string Pain = FGameplayTag(TAG_OstraAI_Event_Pain).ToString();
+    EXPECT_THAT(ULifeTestProcessor::Log(), ElementsAre("init " + Pain + " with controller", "bp init " + Pain, "init " + Pain + " with controller", "bp init " + Pain,
+                                                       "player " + Pain, "player " + Pain, "event " + Pain, "bp event " + Pain, "event " + Pain,
+                                                       "bp event " + Pain, "tick " + Pain, "tick " + Pain));
+    Settings->ReactionsConfig = Before;
 }

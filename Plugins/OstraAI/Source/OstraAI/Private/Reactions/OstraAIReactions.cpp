@@ -9,6 +9,7 @@
 #include "OstraAIService_LogicTree.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "OstraAISettings.h"
 #include "OstraAITags.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIPayloads.h"
@@ -54,7 +55,11 @@ QS_IMPLEMENT_STRUCT(FOstraAIRunningReactionContext, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bResumed);
     QS_PROPERTY(S, RandomReactionIndex);
 })
-QS_IMPLEMENT_CLASS(UOstraAISituationProcessor, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAISituationProcessor, "OstraAI", [](auto& C) {
+    QS_PROPERTY(C, PreConditions);
+    QS_PROPERTY(C, Conditions);
+    QS_PROPERTY(C, Situation);
+})
 
 // --- entries and conditions -----------------------------------------------------------------------------------------
 
@@ -617,6 +622,73 @@ void UOstraAIReactionsController::Tick(float DeltaSeconds)
         {
             Processor->Tick(DeltaSeconds);
         }
+    }
+}
+
+void UOstraAIReactionsController::OnEvent(const FOstraAIEvent& Event)
+{
+    const std::vector<UOstraAISituationProcessor*> Snapshot = Processors;
+    for (UOstraAISituationProcessor* Processor : Snapshot)
+    {
+        if (Processor)
+        {
+            Processor->OnEvent(Event);
+            const FOstraAIEvent Copy = Event;
+            Processor->BP_OnEvent(Copy);
+        }
+    }
+}
+
+void UOstraAIReactionsController::OnStubInitialized(UOstraAIStub* Stub)
+{
+    if (Stub && Stub->GetStubId() == 1 && !bReactionsConfigLoaded)
+    {
+        OnPlayerStubInitialized(Stub);
+    }
+}
+
+void UOstraAIReactionsController::OnPlayerStubInitialized(UOstraAIStub* Stub)
+{
+    LoadReactionsConfig();
+    const std::vector<UOstraAISituationProcessor*> Snapshot = Processors;
+    for (UOstraAISituationProcessor* Processor : Snapshot)
+    {
+        if (Processor)
+        {
+            Processor->OnPlayerStubInitialized(Stub);
+        }
+    }
+}
+
+void UOstraAIReactionsController::LoadReactionsConfig()
+{
+    if (bReactionsConfigLoaded)
+    {
+        return;
+    }
+    bReactionsConfigLoaded = true;
+    const UOstraAISettings* Settings = UOstraAISettings::Get();
+    LoadedReactionsConfig = Settings ? Cast<UOstraAIProjectReactionsConfig>(Settings->ReactionsConfig.LoadSynchronous()) : nullptr;
+    if (!LoadedReactionsConfig || !LoadedReactionsConfig->bSystemEnabled)
+    {
+        return;
+    }
+    for (const FOstraAIProcessedSituation& Defined : LoadedReactionsConfig->DefinedSituations)
+    {
+        if (!Defined.bEnabled || !Defined.Processor)
+        {
+            continue;
+        }
+        UOstraAISituationProcessor* Copy = DuplicateObject(Defined.Processor, this);
+        if (!Copy)
+        {
+            continue;
+        }
+        Copy->Situation = Defined.Situation;
+        Copy->Controller = this;
+        Copy->Initialize();
+        Copy->BP_OnInitialize();
+        AddProcessor(Copy);
     }
 }
 

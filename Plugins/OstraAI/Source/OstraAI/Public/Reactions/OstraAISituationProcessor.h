@@ -77,6 +77,9 @@ public:
     // The running reaction this processor started is being replaced by another's; nothing here.
     virtual void OnReactionInterrupted(const FOstraAIRunningReactionContext& Running) {}
     virtual void OnPlayerStubInitialized(UOstraAIStub* Stub) {}
+    // The designer's events after Initialize and after each OnEvent; empty here.
+    virtual void BP_OnInitialize() {}
+    virtual void BP_OnEvent(const FOstraAIEvent& Event) {}
     // An agent registered its first entry with this processor, and left it; nothing here.
     virtual void OnStubRegistered(UOstraAIStub* Stub) {}
     virtual void OnStubUnregistered(UOstraAIStub* Stub) {}
