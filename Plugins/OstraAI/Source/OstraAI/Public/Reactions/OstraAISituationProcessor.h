@@ -1,6 +1,7 @@
 #pragma once
 // The watcher of one situation: it keeps the agents that registered reactions for it and signals the situation to
 // them. How a processor detects its situation is its kind's; the reaction attempt is shared. Game thread only.
+#include "Framework/TimerManager.h"
 #include "Object/InstancedStruct.h"
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
@@ -101,6 +102,23 @@ public:
     // Min + (Rand() & 0x7FFF) / 32767 * (Max - Min): both ends can come out.
     static float GetRandomInInterval(const FOstraAISimpleFloatRange& Range);
 
+    // --- shared by the kinds that look periodically ---
+    // Starts the looping check (first one period from now) on the controller's world; nothing without one.
+    void StartPeriodicCheck(float Period);
+    void StopPeriodicCheck();
+    // What the timer calls; nothing here.
+    virtual void OnPeriodicCheck() {}
+    // 0.25 s plus up to 0.1 s, drawn once per processor, so that checks of one kind spread over frames.
+    static float DrawSpreadPeriod(float Base);
+    // The entry passes for the two agents: no reaction, no activation distance (at most 0.0001), or within it.
+    static bool PassesActivationDistance(const FOstraAIHandledSituations& Entry, const UOstraAIStub& Stub, const UOstraAIStub& Instigator);
+    // The registered agent tries its entries with only the instigator set; false when it is not registered.
+    bool TryReactTo(const UOstraAIStub* Stub, UOstraAIStub* Instigator);
+    // Every candidate tries once, from a random start index onwards and round.
+    void ReactInRotation(const std::vector<FOstraAIRegisteredReaction>& Candidates, UOstraAIStub* Instigator);
+    // The AI world service that made the controller; null outside one.
+    class UOstraAISubsystem* GetAI() const;
+
     // FOstraAIReactionCondition kinds.
     std::vector<FInstancedStruct> PreConditions;
     std::vector<FInstancedStruct> Conditions;
@@ -109,4 +127,6 @@ public:
     FGameplayTag Situation;
     // By agent; the controller drops an agent's record when the agent deinitialises.
     std::map<const UOstraAIStub*, FOstraAIRegisteredReaction> RegisteredReactions;
+    FTimerHandle CheckTimer;
+    float CheckPeriod = 0.0f;
 };
