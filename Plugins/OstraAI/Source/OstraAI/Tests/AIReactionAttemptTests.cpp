@@ -7,6 +7,7 @@
 #include "OstraAIControllers.h"
 #include "OstraAIPayloads.h"
 #include "OstraAIReactionCondition.h"
+#include "Reactions/OstraAIReactionConditions.h"
 #include "OstraAISubsystem.h"
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
@@ -374,4 +375,18 @@ TEST_F(AIReactionAttemptTest, AnAgentRegistersTheEnabledEntriesOfItsReactionType
     Stub->UnregisterReactions(TAG_OstraAI_ReactionType_Community, Main);
     EXPECT_FALSE(Watching->RegisteredReactions.contains(Stub));
     EXPECT_FALSE(Board()->HasTag(TAG_OstraAI_ReactionType_Community));
+}
+
+TEST_F(AIReactionAttemptTest, ACooldownConditionOnAnEntryRefusesASecondStartWithinItsDuration)
+{
+    FOstraAIReactionCondition_Cooldown Rest;
+    Rest.Duration = 2.0f;
+    FOstraAIHandledSituations Guard = Entry(5, AlertGuard());
+    Guard.Conditions = {FInstancedStruct::Make(Rest)};
+    ASSERT_TRUE(Signal(First, Guard));
+    Board()->StopReaction();
+    Tick(1.0f);
+    EXPECT_FALSE(Signal(First, Guard)) << "1 s after the start";
+    Tick(1.1f);
+    EXPECT_TRUE(Signal(First, Guard)) << "2.1 s after it";
 }
