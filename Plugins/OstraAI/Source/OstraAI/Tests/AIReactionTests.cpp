@@ -3,6 +3,8 @@
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "OstraAIControllers.h"
 #include "OstraAIReactionCondition.h"
+#include "Reactions/OstraAIReactionConditions.h"
+#include "Tags/GameplayTagsManager.h"
 #include "OstraAIService_LogicTree.h"
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
@@ -479,4 +481,40 @@ TEST_F(AIReactionTest, ThePlayersFirstInitialisationLoadsTheEnabledSituationsPro
                                                        "player " + Pain, "player " + Pain, "event " + Pain, "bp event " + Pain, "event " + Pain,
                                                        "bp event " + Pain, "tick " + Pain, "tick " + Pain));
     Settings->ReactionsConfig = Before;
+}
+
+TEST(AIReactionTexts, TheEntryLinesNameTheEntrysPiecesWordForWord)
+{
+    const FGameplayTag Situation = UGameplayTagsManager::Get().AddTag("OstraAI.Situation.TextTest", "", EGameplayTagSourceType::DataTable, FName("OstraAITests"));
+    FOstraAIHandledSituations Entry;
+    Entry.Priority = 3;
+    Entry.Reaction = FInstancedStruct::Make(FOstraAIParams_Reaction_AlertGuard());
+    Entry.Situations.AddTag(Situation);
+    Entry.Situations.AddTag(TAG_OstraAI_Event_Pain);
+    Entry.Conditions = {FInstancedStruct::Make(FOstraAIReactionCondition_HasAnyHostile()), FInstancedStruct(),
+                        FInstancedStruct::Make(FOstraAIReactionCondition_IsInCombatCheck())};
+    const FInstancedStruct Override = FInstancedStruct::Make(FOstraAIParams_Reaction_Alerted());
+    FOstraAIHandledSituations Random = Entry;
+    Random.bEnabled = false;
+    Random.bRandomReaction = true;
+    Random.Conditions.clear();
+    Random.RandomReaction = {{1.0f, false, 0, FInstancedStruct::Make(FOstraAIParams_Reaction_Alerted())}, {0.5f, true, 2, FInstancedStruct()}};
+    FOstraAIHandledSituations Empty;
+
+    const std::string Star = " \xE2\xAD\x90 ", Bolt = " \xE2\x9A\xA1 ", Arrow = " \xE2\x9E\xA1 ", Ask = " \xE2\x9D\x94 ";
+    const std::pair<FString, std::string> Lines[] = {
+        {Entry.GetAttemptLine(Situation, -1, {}), Star + "3" + Bolt + "TextTest" + Arrow + "AlertGuard" + Ask + "HasAnyHostile AND No condition AND IsInCombatCheck"},
+        {Entry.GetAttemptLine(Situation, -1, Override), Star + "3" + Bolt + "TextTest" + Arrow + "[Override] Alerted" + Ask +
+                                                             "HasAnyHostile AND No condition AND IsInCombatCheck"},
+        {Random.GetAttemptLine(Situation, 0, {}), "DISABLED " + Star + "3" + Bolt + "TextTest" + Arrow + "[Random] Alerted" + Ask + "No conditions"},
+        {Random.GetAttemptLine(Situation, 1, {}), "DISABLED " + Star + "3" + Bolt + "TextTest" + Arrow + "AlertGuard" + Ask + "No conditions"},
+        {Empty.GetAttemptLine(Situation, -1, {}), Star + "0" + Bolt + "TextTest" + Arrow + "No Reaction" + Ask + "No conditions"},
+        {Entry.GetDescription(), "TextTest  OR  OstraAI.Event.Pain" + Arrow + "AlertGuard"},
+        {Random.GetDescription(), "TextTest  OR  OstraAI.Event.Pain" + Arrow + "[RANDOM] [Chance: 1.00] Alerted & [Limit: 2][Chance: 0.50] No Reaction"},
+        {Empty.GetDescription(), "NONE" + Arrow + "No Reaction"},
+    };
+    for (const auto& [Line, Expected] : Lines)
+    {
+        EXPECT_EQ(Line, Expected);
+    }
 }

@@ -63,31 +63,6 @@ QS_IMPLEMENT_CLASS(UOstraAISituationProcessor, "OstraAI", [](auto& C) {
 
 // --- entries and conditions -----------------------------------------------------------------------------------------
 
-FString FOstraAIHandledSituations::GetDescription() const
-{
-    std::vector<FString> Names;
-    for (const FGameplayTag& Tag : Situations)
-    {
-        FString Name = Tag.ToString();
-        static constexpr std::string_view Prefix = "OstraAI.Situation.";
-        if (Name.starts_with(Prefix))
-        {
-            Name.erase(0, Prefix.size());
-        }
-        Names.push_back(Name);
-    }
-    FString ReactionName = "No Reaction";
-    if (const auto* Params = Reaction.GetPtr<FOstraAIParams_Reaction>())
-    {
-        ReactionName = Params->GetReactionName().ToString();
-        for (size_t Found = ReactionName.find("Reaction_"); Found != FString::npos; Found = ReactionName.find("Reaction_"))
-        {
-            ReactionName.erase(Found, 9);
-        }
-    }
-    return (Names.empty() ? FString("NONE") : QS::Join(Names, "  OR  ")) + " \xE2\x9E\xA1 " + ReactionName;
-}
-
 namespace
 {
 void EraseAll(FString& Text, std::string_view Part)
@@ -111,6 +86,43 @@ FString ReactionNameOf(const FInstancedStruct& Slot)
     return Name;
 }
 } // namespace
+
+FString FOstraAIHandledSituations::GetDescription() const
+{
+    std::vector<FString> Names;
+    for (const FGameplayTag& Tag : Situations)
+    {
+        FString Name = Tag.ToString();
+        static constexpr std::string_view Prefix = "OstraAI.Situation.";
+        if (Name.starts_with(Prefix))
+        {
+            Name.erase(0, Prefix.size());
+        }
+        Names.push_back(Name);
+    }
+    FString ReactionName;
+    if (bRandomReaction && !RandomReaction.empty())
+    {
+        std::vector<FString> Items;
+        for (const FOstraAIHandledSituations_RandomReaction& Element : RandomReaction)
+        {
+            const FString Name = ReactionNameOf(Element.Reaction);
+            Items.push_back((Element.bLimited ? QS::Printf("[Limit: %d]", Element.Limit) : FString()) + QS::Printf("[Chance: %.2f] ", Element.Chance) +
+                            (Name.empty() ? FString("No Reaction") : Name));
+        }
+        ReactionName = "[RANDOM] " + QS::Join(Items, " & ");
+    }
+    else
+    {
+        ReactionName = ReactionNameOf(Reaction);
+        if (ReactionName.empty())
+        {
+            ReactionName = "No Reaction";
+        }
+    }
+    return (Names.empty() ? FString("NONE") : QS::Join(Names, "  OR  ")) + " \xE2\x9E\xA1 " + ReactionName;
+}
+
 
 FString FOstraAIHandledSituations::GetConditionsText() const
 {

@@ -42,7 +42,8 @@ struct FOstraAIHandledSituations
     const FOstraAILogicNode* OwnerNode = nullptr;
 
     // The situations without "OstraAI.Situation." joined by "  OR  " ("NONE" without any), " ➡ ", and the reaction's
-    // name without "Reaction_" ("No Reaction" when empty).
+    // name without "Reaction_" ("No Reaction" when empty); a random entry lists "[RANDOM] " and its alternatives
+    // joined by " & ", each "[Limit: n]" when limited, "[Chance: c] " and its name.
     FString GetDescription() const;
     // The line of one reaction attempt: "<DISABLED >" ⭐ priority ⚡ the situation without "OstraAI.Situation." ➡ the
     // override ("[Override] "), the random alternative at RandomIndex ("[Random] ") or the reaction ("No Reaction"
