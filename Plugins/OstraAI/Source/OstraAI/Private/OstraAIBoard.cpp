@@ -7,6 +7,7 @@
 #include "OstraAIControllers.h"
 #include "OstraAIDef.h"
 #include "OstraAISettings.h"
+#include "OstraAIService_LogicTree.h"
 #include "OstraAIStub.h"
 #include "Core/Random.h"
 #include "OstraAISubsystem.h"
@@ -233,6 +234,8 @@ void UOstraAIBoard::StopReaction()
     {
         return;
     }
+    // Its coroutine's end callback then finds the slot empty and does nothing.
+    FOstraAIService_LogicTree::StopReactionExecution(Running->Execution.lock());
     if (Running->Processor && Running->Processor->Controller)
     {
         Running->Processor->Controller->RemoveRunningReaction(Running->Params.GetScriptStruct(), Cast<UOstraAIStub>(GetOuter()));

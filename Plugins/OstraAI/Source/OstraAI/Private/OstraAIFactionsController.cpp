@@ -478,13 +478,14 @@ bool UOstraAITicketsController::CanGetTicketWithoutPath(const UOstraAIStub* Stub
     return Config && Config->bCanGetTicketWithoutPath;
 }
 
-bool UOstraAIFactionsController::IsPersistentStubId(uint32 StubId) const
+bool UOstraAIFactionsController::IsPersistentStubId(uint32 StubId) const { return IsPersistentStubIdIn(GetWorld(), StubId); }
+
+bool UOstraAIFactionsController::IsPersistentStubIdIn(const UWorld* World, uint32 StubId)
 {
     if ((StubId & 1u) == 0)
     {
         return false;
     }
-    const UWorld* World = GetWorld();
     UPersistencySystemInterface* Persistency = World ? World->GetSubsystem<UPersistencySystemInterface>() : nullptr;
     const FActorStubPS* Record = Persistency ? Persistency->GetPersistentData<FActorStubPS>(int32(StubId), false) : nullptr;
     return !Record || (Record->Flags & EActorStubRecordFlags::Transient) == 0;

@@ -20,6 +20,8 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "Params/OstraAIParams_Reaction.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Task.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "OstraGenericTree.h"
 #include "OstraGenericTreePreparation.h"
@@ -121,6 +123,7 @@ void FOstraAIService_LogicTree::OnInitialize()
         OstraAILogicTreeQuery::ForEachNode(Root.GetPtr<FOstraAILogicNode>(), [this](const FOstraAILogicNode& Node) {
             NodesById[Node.Id.Id] = &Node;
             IdsByNode[&Node] = Node.Id.Id;
+            IndexReactionTask(Node);
         });
     }
     FOstraAILogicTree_ExecutionContext& Query = *GetQueryContext();
@@ -731,6 +734,60 @@ void FOstraAIService_LogicTree::RemoveEventTrigger(const FGameplayTag& EventTag,
 bool FOstraAIService_LogicTree::IsServiceSuspended() const
 {
     return CVarOstraAILTSetSuspension.GetValueOnGameThread() > 0 || bOldBehaviorActive || bTargetingModeActive;
+}
+
+// --- reaction tasks -------------------------------------------------------------------------------------------------
+
+void FOstraAIService_LogicTree::IndexReactionTask(const FOstraAILogicNode& Node)
+{
+    if (!Node.GetScriptStruct() || !Node.GetScriptStruct()->IsChildOf(FOstraAILogicNode_Task::StaticStruct()))
+    {
+        return;
+    }
+    const FInstancedStruct Params = Node.GetParams(nullptr);
+    const auto* Reaction = Params.GetPtr<FOstraAIParams_Reaction>();
+    if (!Reaction)
+    {
+        return;
+    }
+    const FName Name = Reaction->GetReactionName();
+    const auto [Found, bAdded] = ReactionTasks.emplace(Name, &Node);
+    if (!bAdded && Found->second != &Node)
+    {
+        QS_LOG(LogOstraAI, Warning, "%s: a second task for the reaction %s is ignored (%s kept, %s ignored)", GetOwner() ? GetOwner()->GetName().c_str() : "None",
+               Name.ToString().c_str(), Found->second->GetLabel().c_str(), Node.GetLabel().c_str());
+    }
+}
+
+const FOstraAILogicNode* FOstraAIService_LogicTree::FindReactionTask(FName ReactionName) const
+{
+    const auto Found = ReactionTasks.find(ReactionName);
+    return Found == ReactionTasks.end() ? nullptr : Found->second;
+}
+
+std::shared_ptr<FOstraAILogicTree_ExecutionContext> FOstraAIService_LogicTree::StartReactionExecution(const FOstraAILogicNode& Task, std::function<void()> OnEnd)
+{
+    if (!Executor)
+    {
+        return nullptr;
+    }
+    // Owned by the service's root: only the reaction's end or its stop ends the coroutine.
+    const FOstraAILogicNode* Owner = RootComplexNode ? RootComplexNode->Node : &Task;
+    std::shared_ptr<FOstraAILogicTree_ExecutionContext> Started =
+        Executor->StartCoroutineFromNode(&Task, NAME_None, EOstraAILogicTree_CoroutineScope::Service, Owner);
+    if (Started && OnEnd)
+    {
+        Executor->PendingWork.emplace(Started->Name, std::move(OnEnd));
+    }
+    return Started;
+}
+
+void FOstraAIService_LogicTree::StopReactionExecution(const std::shared_ptr<FOstraAILogicTree_ExecutionContext>& Execution)
+{
+    if (Execution && Execution->ProcessingInstance)
+    {
+        Execution->ProcessingInstance->StopCoroutine(Execution->Name);
+    }
 }
 
 // --- lookups --------------------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "OstraAISettings.h"
+#include "Reactions/OstraAISituationProcessor.h"
 
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
@@ -6,7 +7,17 @@
 #include "OstraAIControllers.h"
 #include "OstraAINPCSoundConfig.h"
 
-QS_IMPLEMENT_CLASS(UOstraAIProjectReactionsConfig, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIProcessedSituation, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bEnabled);
+    QS_PROPERTY(S, Situation);
+    QS_PROPERTY(S, Processor);
+})
+QS_IMPLEMENT_CLASS(UOstraAIProjectReactionsConfig, "OstraAI", [](auto& C) {
+    QS_PROPERTY(C, bSystemEnabled);
+    QS_PROPERTY(C, DefaultMinTimeBetweenStartingSameVoiceSet);
+    QS_PROPERTY(C, DefaultSimultaneousVoiceSetLimits);
+    QS_PROPERTY(C, DefinedSituations);
+})
 QS_IMPLEMENT_CLASS(UOstraAIReactionsController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIGameEventProcessor, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIAggressionSettings, "OstraAI", [](auto& S) {

@@ -1,4 +1,6 @@
 #include "OstraAIStub.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "Reactions/OstraAISituationProcessor.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "CommunityRow.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
@@ -42,7 +44,27 @@
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UOstraAIStub, "OstraAI", [](auto& C) { QS_PROPERTY(C, Test_LogicTree); })
-QS_IMPLEMENT_CLASS(UOstraAIStubReactionsConfig, "OstraAI", [](auto& C) { QS_PROPERTY(C, ReactionTypes); })
+QS_IMPLEMENT_STRUCT(FCustomReactions, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, Type);
+    QS_PROPERTY(S, Reactions);
+})
+QS_IMPLEMENT_CLASS(UOstraAIStubReactionsConfig, "OstraAI", [](auto& C) {
+    QS_PROPERTY(C, ReactionTypes);
+    QS_PROPERTY(C, Reactions);
+    QS_PROPERTY(C, CustomReactions);
+})
+
+const std::vector<FOstraAIHandledSituations>* UOstraAIStubReactionsConfig::FindReactions(const FGameplayTag& Type) const
+{
+    for (const FCustomReactions& Custom : CustomReactions)
+    {
+        if (Custom.Type == Type)
+        {
+            return &Custom.Reactions;
+        }
+    }
+    return Type == TAG_OstraAI_ReactionType_Community ? &Reactions : nullptr;
+}
 
 namespace
 {
@@ -193,9 +215,43 @@ FGameplayTag UOstraAIStub::ResolveReactionType(const FGameplayTag& RequestedType
     return RequestedType == TAG_OstraAI_ReactionType_Community || Config->ReactionTypes.HasTagExact(RequestedType) ? RequestedType : Default;
 }
 
+void UOstraAIStub::ForEachReactionOfType(const FGameplayTag& ReactionsType,
+                                         const std::function<void(UOstraAISituationProcessor&, const FOstraAIHandledSituations&)>& Visit) const
+{
+    const UOstraAIStubReactionsConfig* Config = GetReactionsConfig();
+    const std::vector<FOstraAIHandledSituations>* Entries = Config ? Config->FindReactions(ReactionsType) : nullptr;
+    const UWorld* World = Entries ? GetWorld() : nullptr;
+    const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    const UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr;
+    if (!Reactions)
+    {
+        return;
+    }
+    for (const FOstraAIHandledSituations& Entry : *Entries)
+    {
+        for (const FGameplayTag& Situation : Entry.bEnabled ? Entry.Situations : FGameplayTagContainer())
+        {
+            if (UOstraAISituationProcessor* Processor = Reactions->FindProcessor(Situation))
+            {
+                Visit(*Processor, Entry);
+            }
+        }
+    }
+}
+
 void UOstraAIStub::RegisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context)
 {
     RegisteredReactionTypes.push_back(ReactionsType);
+    FOstraAIService_LogicTree* Service = Context ? Context->GetService() : nullptr;
+    if (!Service)
+    {
+        return;
+    }
+    ForEachReactionOfType(ReactionsType, [Service](UOstraAISituationProcessor& Processor, const FOstraAIHandledSituations& Entry) { Processor.RegisterReaction(*Service, Entry); });
+    if (AIBoard && ReactionsType.IsValid())
+    {
+        AIBoard->AddTag(ReactionsType);
+    }
 }
 
 void UOstraAIStub::UnregisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context)
@@ -203,6 +259,11 @@ void UOstraAIStub::UnregisterReactions(const FGameplayTag& ReactionsType, const 
     if (auto Found = std::find(RegisteredReactionTypes.begin(), RegisteredReactionTypes.end(), ReactionsType); Found != RegisteredReactionTypes.end())
     {
         RegisteredReactionTypes.erase(Found);
+    }
+    ForEachReactionOfType(ReactionsType, [this](UOstraAISituationProcessor& Processor, const FOstraAIHandledSituations& Entry) { Processor.UnregisterReaction(this, Entry); });
+    if (AIBoard && ReactionsType.IsValid())
+    {
+        AIBoard->RemoveTag(ReactionsType);
     }
 }
 

@@ -262,11 +262,10 @@ bool UOstraAISubsystem::Save(SaveArchiveBase& Archive)
 
 bool UOstraAISubsystem::Load(SaveArchiveBase& Archive)
 {
-    if (ReactionsController)
-    {
-        ReactionsController->ReadPersistentState(Archive);
-    }
-    return !FactionsController || FactionsController->ReadPersistentState(Archive);
+    // The reactions block comes first; a damaged one leaves the archive in error, so the factions after it fail too.
+    const bool bReactions = !ReactionsController || ReactionsController->ReadPersistentState(Archive);
+    const bool bFactions = !FactionsController || FactionsController->ReadPersistentState(Archive);
+    return bReactions && bFactions;
 }
 
 // --- the update ---

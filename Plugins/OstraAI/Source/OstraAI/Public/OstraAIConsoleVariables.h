@@ -23,6 +23,7 @@ extern TAutoConsoleVariable<int32> CVarOstraAIDebugInfo;
 extern TAutoConsoleVariable<int32> CVarOstraAIDebugST;
 // Above 0 every logic tree counts as suspended; 1 (exactly) makes the logic-tree services trace their steps.
 extern TAutoConsoleVariable<int32> CVarOstraAILTSetSuspension;
+extern TAutoConsoleVariable<int32> CVarOstraAIReactions;
 extern TAutoConsoleVariable<int32> CVarOstraAILTSetTestMode;
 // 0 makes the path-cost and path-length query tests fall back to the engine's synchronous test.
 extern TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled;

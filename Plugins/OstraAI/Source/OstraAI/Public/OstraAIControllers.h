@@ -20,6 +20,7 @@ class SaveArchiveBase;
 class UOstraAIBoard;
 class UOstraAISituationProcessor;
 class UOstraAIStub;
+class UWorld;
 struct FOstraAIEvent;
 enum class EOstraAIAttitude : uint8;
 
@@ -83,18 +84,55 @@ struct FOstraAIPendingSituationSignal
 
 // The reactions of every agent, per situation; the settings name its class. It holds one processor per situation,
 // delivers situation signals to them at once or at its next tick, and counts the agents running each reaction kind.
+// How a filter treats situations: none filtered, only the listed pass, the listed are blocked, all are blocked.
+QS_ENUM(EOstraAISituationsFilterMode, uint8, Default = 0, Allow = 1, Block = 2, BlockAll = 3)
+
+// A situation filter that quests and abilities set on an agent. A situation is listed when it or one of its parents
+// is in Situations.
+struct FOstraAISituationFilter
+{
+    EOstraAISituationsFilterMode FilterMode = EOstraAISituationsFilterMode::Default;
+    FGameplayTagContainer Situations;
+
+    bool Blocks(const FGameplayTag& Situation) const;
+    bool operator==(const FOstraAISituationFilter&) const = default;
+};
+
 class UOstraAIReactionsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAIReactionsController, UOstraAIControllerBase)
 public:
+    // Every reaction start is refused while true; the game's controller decides, never here.
+    virtual bool AreReactionsSuppressed() const { return false; }
+    // Sets the agent's filter by its stub id; Default removes it.
+    virtual void SetStubSituationFilter(int32 StubId, EOstraAISituationsFilterMode FilterMode, const FGameplayTagContainer& Situations);
+    // The agent's own filter, then its community object, then its formation's filter, stopping at the first yes.
+    virtual bool IsSituationBlocked(const UOstraAIStub* Stub, const FGameplayTag& Situation) const;
+    virtual bool IsSituationBlockedByStubFilter(const UOstraAIStub* Stub, const FGameplayTag& Situation) const;
+    // The community object the initialised agent is assigned to answers for the agent's id; false without one.
+    virtual bool IsSituationBlockedByCommunityObject(const UOstraAIStub* Stub, const FGameplayTag& Situation) const;
+    // False until the formation groups keep their members' situation filters.
+    virtual bool IsSituationBlockedByFormation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const { return false; }
+
     void Tick(float DeltaSeconds) override;
+    // Every processor hears the event, then its blueprint event with a copy.
+    void OnEvent(const FOstraAIEvent& Event) override;
+    // The player's stub (id 1) loads the configuration, once.
+    void OnStubInitialized(UOstraAIStub* Stub) override;
+    void OnPlayerStubInitialized(UOstraAIStub* Stub) override;
     void OnStubDeinitialized(UOstraAIStub* Stub) override;
     void Deinitialize() override;
+    // Once per controller: with the project setting's configuration enabled, each enabled defined situation's
+    // processor is copied under this controller, given its situation and controller, initialised and entered.
+    void LoadReactionsConfig();
     // The controller holds an active entry for the agent and situation; none are held until reactions exist.
     virtual bool HasReactionForSituation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const { return false; }
-    // The controller's block of the AI's save section; nothing is written or read until reactions exist.
-    virtual void WritePersistentState(SaveArchiveBase& Archive) {}
-    virtual void ReadPersistentState(SaveArchiveBase& Archive) {}
+    // The controller's block of the AI's save section: the persistent agents' situation filters as a name table and
+    // 16-byte records (id, mode, three reserved bytes, a mask of table indices). The writer keeps the first 64 tags
+    // and 65535 records and warns of what it drops. The reader (from the save version of the reaction filters)
+    // replaces every filter held before; a damaged block is refused with the archive's error and applies nothing.
+    void WritePersistentState(SaveArchiveBase& Archive);
+    bool ReadPersistentState(SaveArchiveBase& Archive);
 
     // The processor of exactly that situation, or null.
     UOstraAISituationProcessor* FindProcessor(const FGameplayTag& Situation) const;
@@ -115,7 +153,12 @@ public:
     // What the game does before the police walk away; nothing here.
     virtual void OnSendPoliceAway() {}
 
+    // Set by the first LoadReactionsConfig, found or not; never cleared.
+    bool bReactionsConfigLoaded = false;
+    class UOstraAIProjectReactionsConfig* LoadedReactionsConfig = nullptr;
     std::vector<FOstraAIPendingSituationSignal> PendingSignals;
+    // By actor-stub id; saved for the persistent ids.
+    std::map<int32, FOstraAISituationFilter> StubSituationFilters;
     std::vector<UOstraAISituationProcessor*> Processors;
     std::map<FGameplayTag, UOstraAISituationProcessor*> ProcessorsBySituation;
     std::map<const UScriptStruct*, std::vector<TWeakObjectPtr<UOstraAIStub>>> RunningReactionsByType;
@@ -203,6 +246,8 @@ public:
     void SortSensedIntoHostiles(UOstraAIStub* Agent) const;
     // Odd, and the population's record of the id is not marked transient.
     bool IsPersistentStubId(uint32 StubId) const;
+    // The same for any world's persistency service (every odd id without one); the reactions' save shares it.
+    static bool IsPersistentStubIdIn(const UWorld* World, uint32 StubId);
 
     static uint64 PairKey(uint32 A, uint32 B) { return (uint64(A) << 32) | B; }
     TWeakObjectPtr<UOstraAIStub> PlayerStub;

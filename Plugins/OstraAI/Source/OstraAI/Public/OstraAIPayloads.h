@@ -20,6 +20,8 @@ struct FOstraAI_Payload
     QS_STRUCT(FOstraAI_Payload)
     virtual ~FOstraAI_Payload() = default;
     virtual bool IsValid() const { return true; }
+    // Where the event happened, for a reaction's origin; zero for a kind that carries no place.
+    virtual FVector GetLocation() const { return FVector(0.0, 0.0, 0.0); }
 };
 
 struct FOstraAI_WithStub_Payload : FOstraAI_Payload
@@ -79,6 +81,7 @@ struct FOstraAI_AttackHit_Payload : FOstraAI_Attack_Payload
     TWeakObjectPtr<UOstraAIStub> Target;
     FVector HitLocation;
     FGameplayTagContainer EffectTags;
+    FVector GetLocation() const override { return HitLocation; }
     TWeakObjectPtr<AActor> OverlappingWeaponActor;
     FInstancedStruct AttackData;
 };
@@ -176,6 +179,7 @@ struct FOstraAI_HitFromWorldDirection_Payload : FOstraAI_Payload
     QS_DERIVED_STRUCT(FOstraAI_HitFromWorldDirection_Payload, FOstraAI_Payload)
     FVector HitOrigin;
     FGameplayTagContainer ExtraTags;
+    FVector GetLocation() const override { return HitOrigin; }
 };
 
 // The event's payload as that payload kind (its struct or one derived from it); null for any other or none.

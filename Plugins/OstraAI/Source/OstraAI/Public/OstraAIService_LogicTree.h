@@ -148,6 +148,15 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // targeting mode holds it. Pending changes do not count.
     bool IsServiceSuspended() const;
 
+    // --- reaction tasks ---
+    // The tree's task node that runs the reaction of that name (a reaction kind's GetReactionName), or null.
+    const FOstraAILogicNode* FindReactionTask(FName ReactionName) const;
+    // Starts the node as an unnamed coroutine of the executor, scope Service, so behaviour changes leave it running;
+    // OnEnd runs once, on the executor tick that removes the finished or stopped coroutine. Null without an executor.
+    std::shared_ptr<FOstraAILogicTree_ExecutionContext> StartReactionExecution(const FOstraAILogicNode& Task, std::function<void()> OnEnd);
+    // Stops a running execution started here; nothing for one already ended.
+    static void StopReactionExecution(const std::shared_ptr<FOstraAILogicTree_ExecutionContext>& Execution);
+
     // Removes the two debug registrations from the world's debug service (when it has one) and lets the two
     // executions go; an execution that nothing else holds is destroyed.
     void Teardown(UWorld* World);
@@ -200,6 +209,9 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // goes to a fresh copy, so that delivering an event copies nothing.
     std::map<FGameplayTag, std::shared_ptr<std::vector<const FOstraAILogicNode_Trigger_EventBased*>>> TriggersByEvent;
     std::map<FGameplayTag, std::map<const FOstraAILogicNode_Trigger_EventBased*, int32>> EventTriggerCounts;
+    // Filled when the tree is indexed: each task node whose parameters are a reaction kind, under that kind's
+    // reaction name; a second node under one name is ignored with a warning naming both.
+    std::map<FName, const FOstraAILogicNode*> ReactionTasks;
     // The triggers registered on behalf of each user node.
     std::map<const FOstraAILogicNode*, std::vector<const FOstraAILogicNode*>> RegisteredTriggers;
     bool bStarted = false;
@@ -219,6 +231,8 @@ struct FOstraAIService_LogicTree : public FOstraAIService
 private:
     // Rebuilds the behaviours of the current phase.
     void CollectBehaviors();
+    // Enters the node in ReactionTasks when it is a task whose parameters are a reaction kind.
+    void IndexReactionTask(const FOstraAILogicNode& Node);
     FOstraAILogicTree_ExecutionContext* GetQueryContext() const;
     class UOstraAIBoard* GetBoard() const;
     // Fires the trigger for the event, or queues the pair while a change is pending.

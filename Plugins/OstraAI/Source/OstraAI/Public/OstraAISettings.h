@@ -8,15 +8,35 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <map>
+#include <vector>
 
 class UOstraAINPCSoundConfig;
 class UOstraAIReactionsController;
 class UOstraAIGameEventProcessor;
 
-// The project's reactions; their content comes with the game AI.
+class UOstraAISituationProcessor;
+
+// A situation the game defines and the processor that watches it (an inline template the reactions controller
+// copies for its world).
+struct FOstraAIProcessedSituation
+{
+    QS_STRUCT(FOstraAIProcessedSituation)
+    bool bEnabled = true;
+    FGameplayTag Situation;
+    UOstraAISituationProcessor* Processor = nullptr;
+};
+
+// The project's reactions: which situations exist and which processor watches each.
 class UOstraAIProjectReactionsConfig : public UDataAsset
 {
     QS_CLASS(UOstraAIProjectReactionsConfig, UDataAsset)
+public:
+    // Off: no processor is made, so every situation signal is ignored.
+    bool bSystemEnabled = true;
+    // The voice-set window (seconds) and start limit per window when no override applies.
+    float DefaultMinTimeBetweenStartingSameVoiceSet = 2.0f;
+    int32 DefaultSimultaneousVoiceSetLimits = 1;
+    std::vector<FOstraAIProcessedSituation> DefinedSituations;
 };
 
 struct FOstraAIAggressionSettings

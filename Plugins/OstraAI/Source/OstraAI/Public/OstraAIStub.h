@@ -11,6 +11,8 @@
 // Between two initialisations the agent keeps only its stub data, its cached definition and reactions
 // configuration. Game thread only.
 #include "ActorStub.h"
+#include <functional>
+#include "Reactions/OstraAIHandledSituations.h"
 #include "Core/Delegate.h"
 #include "Object/InstancedStruct.h"
 #include "Object/SoftObjectPtr.h"
@@ -38,17 +40,32 @@ class FStreamableHandle;
 struct FAIStimulus;
 struct FOstraAIActionDesc;
 struct FOstraAIEvent;
+class UOstraAISituationProcessor;
 struct FOstraAIService;
 
 QS_ENUM(EOstraAIAttitude, uint8, NotSet = 0, Friendly = 1, Neutral = 2, Hostile = 3)
 
-// The reactions an NPC kind has, per situation; the row names its class. Its entries come with the game AI.
+// The handled situations of one reaction type under "OstraAI.ReactionType".
+struct FCustomReactions
+{
+    QS_STRUCT(FCustomReactions)
+    FGameplayTag Type;
+    std::vector<FOstraAIHandledSituations> Reactions;
+};
+
+// The reactions an NPC kind has, per reaction type; the row names its class.
 class UOstraAIStubReactionsConfig : public UObject
 {
     QS_CLASS(UOstraAIStubReactionsConfig, UObject)
 public:
     // The reaction types the configuration lists.
     FGameplayTagContainer ReactionTypes;
+    // The handled situations of "OstraAI.ReactionType.Community".
+    std::vector<FOstraAIHandledSituations> Reactions;
+    std::vector<FCustomReactions> CustomReactions;
+
+    // The first custom list of exactly that type, else Reactions for the community type, else none.
+    const std::vector<FOstraAIHandledSituations>* FindReactions(const FGameplayTag& Type) const;
 };
 
 struct FOstraAILogicTree_ExecutionContext;
@@ -141,10 +158,14 @@ public:
     UOstraAIStubReactionsConfig* GetReactionsConfig() const;
     // Keeps RequestedType when it is "OstraAI.ReactionType.Community" or listed in the configuration, else Default.
     FGameplayTag ResolveReactionType(const FGameplayTag& RequestedType, const FGameplayTag& Default) const;
-    // The agent's reactions of the type register (and unregister) on behalf of a logic-tree coroutine; which reactions
-    // exist and fire is the reactions' to say, until they exist the agent only keeps the registered types.
+    // The agent's reactions of the type register (and unregister) on behalf of a logic-tree coroutine: each enabled
+    // entry of the configuration's list with the processor of each of its situations (through the coroutine's
+    // runner), and the type becomes a board tag.
     virtual void RegisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context);
     virtual void UnregisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context);
+    // Each enabled entry of the configuration's list of the type, with the processor of each of its situations.
+    void ForEachReactionOfType(const FGameplayTag& ReactionsType,
+                               const std::function<void(UOstraAISituationProcessor&, const FOstraAIHandledSituations&)>& Visit) const;
     // The reaction types registered now, one entry per registration.
     std::vector<FGameplayTag> RegisteredReactionTypes;
     // Swaps the agent's reactions configuration while its logic tree runs: every registered type is unregistered,

@@ -177,6 +177,8 @@ public:
     void SendEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, const FInstancedStruct& Payload);
     // Called with every queued event as it is queued.
     TMulticastDelegate<void(const FOstraAIEvent&)> OnEventReported;
+    // Every reaction start: the processor's situation and the reacting agent.
+    TMulticastDelegate<void(const FGameplayTag&, UOstraAIStub*)> OnReactionStarted;
 
     // Calls the delegate with the events of exactly that tag that are broadcast or addressed to Stub (any event of
     // the tag when Stub is none); answers the subscription's id, from 1 upward. Removal takes effect at once; an

@@ -56,6 +56,9 @@ TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
     Other->GetAIBoard()->CurrentReaction = FInstancedStruct::Make(Running);
     AI()->GetFactionsController()->SetAttitudeTowardsPlayer(Owner, EOstraAIAttitude::Hostile);
 
+    Owner->GetAIBoard()->AddTag(TAG_OstraAI_Flag_IgnoreStealing);
+    const FGameplayTag FlagParent = FGameplayTag::RequestGameplayTag(FName("OstraAI.Flag"), false);
+    ASSERT_TRUE(FlagParent.IsValid());
     using FFront = FOstraAIReactionCondition_InstigatorInFront;
     using FCloser = FOstraAIReactionCondition_InstigatorIsCloserThan;
     using FTargetCloser = FOstraAIReactionCondition_AbilityTargetIsCloserThan;
@@ -132,6 +135,34 @@ TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
         {"not following a spline: none to follow", Condition<FOstraAIReactionCondition_IsNotFollowingSpline>(), Ahead, nullptr, nullptr, true},
         {"not following a spline: inverted", Condition<FOstraAIReactionCondition_IsNotFollowingSpline>([](auto& C) { C.bInvert = true; }), Ahead, nullptr, nullptr,
          false},
+        {"owner has tag: a parent of its flag", Condition<FOstraAIReactionCondition_OwnerHasTag>([&](auto& C) { C.Tag = FlagParent; }), Ahead, nullptr, nullptr, true},
+        {"owner has tag: inverted", Condition<FOstraAIReactionCondition_OwnerHasTag>([&](auto& C) {
+             C.Tag = FlagParent;
+             C.bInvert = true;
+         }),
+         Ahead, nullptr, nullptr, false},
+        {"not ignoring stealing: the owner ignores it", Condition<FOstraAIReactionCondition_NotIgnoringStealing>(), Ahead, nullptr, nullptr, false},
+        {"not in sight: not sensed", Condition<FOstraAIReactionCondition_InstigatorNotInSight>(), Ahead, Other, nullptr, true},
+        {"player closer than: 40 below 5000", Condition<FOstraAIReactionCondition_PlayerCloserThan>(), Ahead, nullptr, nullptr, true},
+        {"player closer than: 40 against 40", Condition<FOstraAIReactionCondition_PlayerCloserThan>([](auto& C) { C.Distance = 40.0f; }), Ahead, nullptr, nullptr, false},
+        {"player closer than: 40 against 40, inverted", Condition<FOstraAIReactionCondition_PlayerCloserThan>([](auto& C) {
+             C.Distance = 40.0f;
+             C.bInvert = true;
+         }),
+         Ahead, nullptr, nullptr, false},
+        {"signalled by: another situation", Condition<FOstraAIReactionCondition_SignaledBySituation>([](auto& C) { C.Situation = TAG_OstraAI_Action_Attack; }), Ahead,
+         nullptr, nullptr, false},
+        {"signalled by: inverted", Condition<FOstraAIReactionCondition_SignaledBySituation>([](auto& C) {
+             C.Situation = TAG_OstraAI_Action_Attack;
+             C.bInvert = true;
+         }),
+         Ahead, nullptr, nullptr, true},
+        {"situation not blocked: none named", Condition<FOstraAIReactionCondition_SituationNotBlocked>(), Ahead, nullptr, nullptr, false},
+        {"situation not blocked: no filter", Condition<FOstraAIReactionCondition_SituationNotBlocked>([](auto& C) { C.Situation = TAG_OstraAI_Action_Attack; }), Ahead,
+         nullptr, nullptr, true},
+        {"in combat: a calm instigator", Condition<FOstraAIReactionCondition_IsInCombatCheck>(), Ahead, Other, nullptr, false},
+        {"in combat: no instigator gives the inversion", Condition<FOstraAIReactionCondition_IsInCombatCheck>([](auto& C) { C.bInvert = true; }), Ahead, nullptr,
+         nullptr, true},
     };
     for (const FCase& Case : Cases)
     {

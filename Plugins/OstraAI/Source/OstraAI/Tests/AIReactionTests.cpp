@@ -3,6 +3,8 @@
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "OstraAIControllers.h"
 #include "OstraAIReactionCondition.h"
+#include "Reactions/OstraAIReactionConditions.h"
+#include "Tags/GameplayTagsManager.h"
 #include "OstraAIService_LogicTree.h"
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
@@ -12,6 +14,8 @@
 #include "OstraAITags.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAISettings.h"
+#include "OstraAISubsystem.h"
 
 #include <gmock/gmock.h>
 
@@ -84,6 +88,40 @@ public:
     std::vector<std::string> Hooks;
 };
 QS_IMPLEMENT_CLASS(UAttemptTestProcessor, "OstraAITests")
+
+// Defers a signal of another situation from inside each delivery it hears.
+class UDeferringTestProcessor : public UOstraAISituationProcessor
+{
+    QS_CLASS(UDeferringTestProcessor, UOstraAISituationProcessor)
+public:
+    void ExecuteForStub(UOstraAIStub* Stub, UOstraAIStub* Instigator, bool, const FGameplayTag&, const FInstancedStruct&, bool) override
+    {
+        ++Heard;
+        Controller->SignalSituationToStub(Stub, Then, Instigator, true, false, FGameplayTag(), FInstancedStruct(), false);
+    }
+    FGameplayTag Then;
+    int32 Heard = 0;
+};
+QS_IMPLEMENT_CLASS(UDeferringTestProcessor, "OstraAITests")
+
+// Records its life: initialisation, the blueprint events and what it heard, by its situation's name.
+class ULifeTestProcessor : public UOstraAISituationProcessor
+{
+    QS_CLASS(ULifeTestProcessor, UOstraAISituationProcessor)
+public:
+    void Initialize() override { Log().push_back("init " + Situation.ToString() + (Controller ? " with controller" : "")); }
+    void BP_OnInitialize() override { Log().push_back("bp init " + Situation.ToString()); }
+    void Tick(float) override { Log().push_back("tick " + Situation.ToString()); }
+    void OnEvent(const FOstraAIEvent& Event) override { Log().push_back("event " + Situation.ToString()); }
+    void BP_OnEvent(const FOstraAIEvent& Event) override { Log().push_back("bp event " + Situation.ToString()); }
+    void OnPlayerStubInitialized(UOstraAIStub* Stub) override { Log().push_back("player " + Situation.ToString()); }
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> Lines;
+        return Lines;
+    }
+};
+QS_IMPLEMENT_CLASS(ULifeTestProcessor, "OstraAITests")
 
 // A controller whose walk-away hook is logged.
 class UReactionTestController : public UOstraAIReactionsController
@@ -163,6 +201,22 @@ TEST_F(AIReactionTest, SignalsReachTheSituationsProcessorAtOnceOrAtTheNextTickAs
     EXPECT_EQ(Controller->FindProcessor(TAG_OstraAI_Event), nullptr) << "exact tags only";
 }
 
+TEST_F(AIReactionTest, ASignalDeferredWhileThePendingOnesAreDeliveredArrivesOnTheFollowingTick)
+{
+    auto* Deferring = NewObject<UDeferringTestProcessor>(Controller);
+    Deferring->Situation = TAG_OstraAI_Event_Death;
+    Deferring->Then = TAG_OstraAI_Event_Pain;
+    Controller->AddProcessor(Deferring);
+    Controller->SignalSituationToStub(Stub, TAG_OstraAI_Event_Death, Instigator, true, false, FGameplayTag(), FInstancedStruct(), false);
+    Controller->Tick(0.1f);
+    EXPECT_EQ(Deferring->Heard, 1);
+    EXPECT_TRUE(Processor->Heard.empty()) << "not in the tick that delivered the first";
+    Controller->Tick(0.1f);
+    EXPECT_THAT(Processor->Heard, ElementsAre("Agent7 by Agent9 resumed 0 signal None override 0 ignore 0"));
+    Controller->Tick(0.1f);
+    EXPECT_EQ(Processor->Heard.size(), 1u);
+}
+
 TEST_F(AIReactionTest, AFinishedReactionRestsItsEntryStopsItsActionsAndLeavesTheRunningSet)
 {
     UOstraAIBoard* Board = Stub->GetAIBoard();
@@ -229,10 +283,10 @@ TEST_F(AIReactionTest, RegistrationsKeepOneEntryPerPriorityHighestFirstAndPrecon
         Processor->RegisterReaction(Service, *Entry);
     }
     const FOstraAIRegisteredReaction& Registered = Processor->RegisteredReactions.at(Stub);
-    EXPECT_THAT(Registered.HandledSituations, ElementsAre(&High, &SameAsLow));
+    EXPECT_THAT(Registered.HandledSituations, ElementsAre(&High, &Low)) << "the first of one priority stays";
     EXPECT_EQ(Registered.Owner, &Service);
     Processor->UnregisterReaction(Stub, High);
-    Processor->UnregisterReaction(Stub, SameAsLow);
+    Processor->UnregisterReaction(Stub, Low);
     EXPECT_FALSE(Processor->RegisteredReactions.contains(Stub));
 
     int32 Asked = 0;
@@ -385,4 +439,82 @@ TEST(AIReactionTimes, TheRandomDrawCoversBothEndsOfItsInterval)
     const int32 Drawn = FMath::Rand() & 0x7FFF;
     FMath::SRand(11);
     EXPECT_FLOAT_EQ(UOstraAISituationProcessor::GetRandomInInterval({2.0f, 6.0f}), 2.0f + float(Drawn) * (1.0f / 32767.0f) * 4.0f);
+}
+
+TEST_F(AIReactionTest, ThePlayersFirstInitialisationLoadsTheEnabledSituationsProcessorsOnce)
+{
+    auto* Config = NewObject<UOstraAIProjectReactionsConfig>(World());
+    auto* Template = NewObject<ULifeTestProcessor>(Config);
+    auto Define = [&](bool bEnabled, const FGameplayTag& Tag) {
+        FOstraAIProcessedSituation Defined;
+        Defined.bEnabled = bEnabled;
+        Defined.Situation = Tag;
+        Defined.Processor = Template;
+        Config->DefinedSituations.push_back(Defined);
+    };
+    Define(true, TAG_OstraAI_Event_Pain);
+    Define(false, TAG_OstraAI_Event);
+    Define(true, TAG_OstraAI_Event_Pain);
+    auto* Settings = const_cast<UOstraAISettings*>(UOstraAISettings::Get());
+    const TSoftObjectPtr<UOstraAIProjectReactionsConfig> Before = Settings->ReactionsConfig;
+    Settings->ReactionsConfig = Config;
+
+    auto* Loading = NewObject<UOstraAIReactionsController>(AI());
+    ULifeTestProcessor::Log().clear();
+    Loading->SignalSituationToStub(Stub, TAG_OstraAI_Event_Pain, Instigator, true, false, FGameplayTag(), FInstancedStruct(), false);
+    EXPECT_TRUE(Loading->PendingSignals.empty()) << "before the load nothing is queued";
+    Loading->OnStubInitialized(Stub);
+    EXPECT_FALSE(Loading->bReactionsConfigLoaded) << "only the player's stub loads";
+    UAgentTestStub* Player = MakeStub(1);
+    Loading->OnStubInitialized(Player);
+    Loading->OnStubInitialized(Player);
+    Config->bSystemEnabled = false;
+    Loading->LoadReactionsConfig();
+    ASSERT_EQ(Loading->Processors.size(), 2u) << "the disabled entry is not copied, and nothing loads twice";
+    EXPECT_NE(Loading->Processors[0], Template);
+    EXPECT_EQ(Loading->Processors[0]->GetOuter(), Loading);
+    EXPECT_EQ(Loading->FindProcessor(TAG_OstraAI_Event_Pain), Loading->Processors[1]) << "the later of one tag";
+    Loading->OnEvent(FOstraAIEvent());
+    Loading->Tick(0.1f);
+    const std::string Pain = FGameplayTag(TAG_OstraAI_Event_Pain).ToString();
+    EXPECT_THAT(ULifeTestProcessor::Log(), ElementsAre("init " + Pain + " with controller", "bp init " + Pain, "init " + Pain + " with controller", "bp init " + Pain,
+                                                       "player " + Pain, "player " + Pain, "event " + Pain, "bp event " + Pain, "event " + Pain,
+                                                       "bp event " + Pain, "tick " + Pain, "tick " + Pain));
+    Settings->ReactionsConfig = Before;
+}
+
+TEST(AIReactionTexts, TheEntryLinesNameTheEntrysPiecesWordForWord)
+{
+    const FGameplayTag Situation = UGameplayTagsManager::Get().AddTag("OstraAI.Situation.TextTest", "", EGameplayTagSourceType::DataTable, FName("OstraAITests"));
+    FOstraAIHandledSituations Entry;
+    Entry.Priority = 3;
+    Entry.Reaction = FInstancedStruct::Make(FOstraAIParams_Reaction_AlertGuard());
+    Entry.Situations.AddTag(Situation);
+    Entry.Situations.AddTag(TAG_OstraAI_Event_Pain);
+    Entry.Conditions = {FInstancedStruct::Make(FOstraAIReactionCondition_HasAnyHostile()), FInstancedStruct(),
+                        FInstancedStruct::Make(FOstraAIReactionCondition_IsInCombatCheck())};
+    const FInstancedStruct Override = FInstancedStruct::Make(FOstraAIParams_Reaction_Alerted());
+    FOstraAIHandledSituations Random = Entry;
+    Random.bEnabled = false;
+    Random.bRandomReaction = true;
+    Random.Conditions.clear();
+    Random.RandomReaction = {{1.0f, false, 0, FInstancedStruct::Make(FOstraAIParams_Reaction_Alerted())}, {0.5f, true, 2, FInstancedStruct()}};
+    FOstraAIHandledSituations Empty;
+
+    const std::string Star = " \xE2\xAD\x90 ", Bolt = " \xE2\x9A\xA1 ", Arrow = " \xE2\x9E\xA1 ", Ask = " \xE2\x9D\x94 ";
+    const std::pair<FString, std::string> Lines[] = {
+        {Entry.GetAttemptLine(Situation, -1, {}), Star + "3" + Bolt + "TextTest" + Arrow + "AlertGuard" + Ask + "HasAnyHostile AND No condition AND IsInCombatCheck"},
+        {Entry.GetAttemptLine(Situation, -1, Override), Star + "3" + Bolt + "TextTest" + Arrow + "[Override] Alerted" + Ask +
+                                                             "HasAnyHostile AND No condition AND IsInCombatCheck"},
+        {Random.GetAttemptLine(Situation, 0, {}), "DISABLED " + Star + "3" + Bolt + "TextTest" + Arrow + "[Random] Alerted" + Ask + "No conditions"},
+        {Random.GetAttemptLine(Situation, 1, {}), "DISABLED " + Star + "3" + Bolt + "TextTest" + Arrow + "AlertGuard" + Ask + "No conditions"},
+        {Empty.GetAttemptLine(Situation, -1, {}), Star + "0" + Bolt + "TextTest" + Arrow + "No Reaction" + Ask + "No conditions"},
+        {Entry.GetDescription(), "TextTest  OR  OstraAI.Event.Pain" + Arrow + "AlertGuard"},
+        {Random.GetDescription(), "TextTest  OR  OstraAI.Event.Pain" + Arrow + "[RANDOM] [Chance: 1.00] Alerted & [Limit: 2][Chance: 0.50] No Reaction"},
+        {Empty.GetDescription(), "NONE" + Arrow + "No Reaction"},
+    };
+    for (const auto& [Line, Expected] : Lines)
+    {
+        EXPECT_EQ(Line, Expected);
+    }
 }

@@ -187,10 +187,10 @@ TEST_F(AIAgentTest, TheControllersStandInOrderAndWithoutAReactionsClassThereAreE
 
 TEST_F(AIAgentTest, TheSaveSectionHoldsOnlyTheControllersBlocks)
 {
-    // The reactions controller writes nothing yet; a new game's factions block is its four empty counts.
+    // A new game's reactions block is its empty name table and filter count, the factions block its four counts.
     FCountingArchive Writer(false);
     EXPECT_TRUE(AI()->Save(Writer));
-    EXPECT_EQ(Writer.Bytes, 4 * int64(sizeof(uint16)));
+    EXPECT_EQ(Writer.Bytes, int64(sizeof(int32)) + 5 * int64(sizeof(uint16)));
     EXPECT_EQ(Writer.Sections, 0);
 }
 

@@ -57,6 +57,30 @@ QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorMovingIntoMyDirection, "
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorNotMovingIntoMyDirection, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsNotFollowingSpline, "OstraAI", [](auto& S) { QS_PROPERTY(S, bInvert); })
 
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_OwnerHasTag, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Tag);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_InstigatorNotInSight, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_PlayerCloserThan, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Distance);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_NotIgnoringStealing, "OstraAI")
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_Cooldown, "OstraAI", [](auto& S) { QS_PROPERTY(S, Duration); })
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_SituationNotBlocked, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Situation);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_SignaledBySituation, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Situation);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsInCombatCheck, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, CheckTarget);
+})
+
 namespace
 {
 const UOstraAIBoard* ConditionBoard(const UOstraAIStub* Stub) { return Stub ? Stub->GetAIBoard() : nullptr; }
@@ -298,6 +322,79 @@ OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsNotFollowingSpline)
 {
     const UOstraAIBoard* Board = ConditionBoard(Owner);
     return Board && !Board->Leader.TargetSpline.IsValid() != bInvert;
+}
+
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_OwnerHasTag)
+{
+    const bool bHas = Owner && (Owner->StubState & UOstraAIStub::StubStateInitialized) != 0 && Owner->HasTag(Tag);
+    return bHas != bInvert;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_InstigatorNotInSight)
+{
+    const UOstraAIBoard* Board = ConditionBoard(Owner);
+    return !(Board && Instigator && Board->HasSensedObject(Instigator));
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_PlayerCloserThan)
+{
+    const UOstraAIStub* Player = PlayerStubForConditions();
+    if (!Owner || !Player || !Player->GetPawn())
+    {
+        return false;
+    }
+    const double Between = StubDistance(*Owner, *Player);
+    return bInvert ? Between > Distance : Between < Distance;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_NotIgnoringStealing) { return !(Owner && Owner->HasTag(TAG_OstraAI_Flag_IgnoreStealing)); }
+
+namespace
+{
+double ConditionNow(const UOstraAIStub* Owner)
+{
+    const UWorld* World = Owner ? Owner->GetWorld() : nullptr;
+    return World ? World->GetTimeSeconds() : 0.0;
+}
+} // namespace
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_Cooldown)
+{
+    const UOstraAIBoard* Board = ConditionBoard(Owner);
+    const auto Found = Board && Entry ? Board->ReactionCooldowns.find(Entry) : decltype(Board->ReactionCooldowns.end()){};
+    return !Board || !Entry || Found == Board->ReactionCooldowns.end() || Found->second <= ConditionNow(Owner);
+}
+
+void FOstraAIReactionCondition_Cooldown::OnReactionStarted(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry) const
+{
+    if (UOstraAIBoard* Board = Owner ? Owner->GetAIBoard() : nullptr; Board && Entry)
+    {
+        Board->ReactionCooldowns[Entry] = ConditionNow(Owner) + Duration;
+    }
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_SituationNotBlocked)
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    const UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr;
+    if (!Situation.IsValid() || !Reactions)
+    {
+        return false;
+    }
+    return Reactions->IsSituationBlocked(Owner, Situation) == bInvert;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_SignaledBySituation) { return (SignalSituation == Situation) != bInvert; }
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsInCombatCheck)
+{
+    const UOstraAIStub* Checked = CheckedStub(CheckTarget, Owner, Instigator, AbilityTarget);
+    if (!Checked || !UOstraAISubsystem::Get())
+    {
+        return bInvert;
+    }
+    return Checked->IsInCombat() != bInvert;
 }
 
 #undef OSTRA_AI_CONDITION_CHECK

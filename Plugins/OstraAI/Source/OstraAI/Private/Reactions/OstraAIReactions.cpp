@@ -9,7 +9,11 @@
 #include "OstraAIService_LogicTree.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "OstraAISettings.h"
 #include "OstraAITags.h"
+#include "OstraAIConsoleVariables.h"
+#include "OstraAIPayloads.h"
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "Core/Random.h"
 #include "Core/StringUtils.h"
 #include "OstraSpatialSubsystem.h"
@@ -20,6 +24,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 QS_IMPLEMENT_STRUCT(FOstraAIHandledSituations_RandomReaction, "OstraAI", [](auto& S) {
@@ -50,9 +55,37 @@ QS_IMPLEMENT_STRUCT(FOstraAIRunningReactionContext, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bResumed);
     QS_PROPERTY(S, RandomReactionIndex);
 })
-QS_IMPLEMENT_CLASS(UOstraAISituationProcessor, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAISituationProcessor, "OstraAI", [](auto& C) {
+    QS_PROPERTY(C, PreConditions);
+    QS_PROPERTY(C, Conditions);
+    QS_PROPERTY(C, Situation);
+})
 
 // --- entries and conditions -----------------------------------------------------------------------------------------
+
+namespace
+{
+void EraseAll(FString& Text, std::string_view Part)
+{
+    for (size_t Found = Text.find(Part); Found != FString::npos; Found = Text.find(Part))
+    {
+        Text.erase(Found, Part.size());
+    }
+}
+
+// The record's reaction name without "Reaction_"; empty for a slot that holds no reaction.
+FString ReactionNameOf(const FInstancedStruct& Slot)
+{
+    const auto* Params = Slot.GetPtr<FOstraAIParams_Reaction>();
+    if (!Params)
+    {
+        return {};
+    }
+    FString Name = Params->GetReactionName().ToString();
+    EraseAll(Name, "Reaction_");
+    return Name;
+}
+} // namespace
 
 FString FOstraAIHandledSituations::GetDescription() const
 {
@@ -67,16 +100,79 @@ FString FOstraAIHandledSituations::GetDescription() const
         }
         Names.push_back(Name);
     }
-    FString ReactionName = "No Reaction";
-    if (const auto* Params = Reaction.GetPtr<FOstraAIParams_Reaction>())
+    FString ReactionName;
+    if (bRandomReaction && !RandomReaction.empty())
     {
-        ReactionName = Params->GetReactionName().ToString();
-        for (size_t Found = ReactionName.find("Reaction_"); Found != FString::npos; Found = ReactionName.find("Reaction_"))
+        std::vector<FString> Items;
+        for (const FOstraAIHandledSituations_RandomReaction& Element : RandomReaction)
         {
-            ReactionName.erase(Found, 9);
+            const FString Name = ReactionNameOf(Element.Reaction);
+            Items.push_back((Element.bLimited ? QS::Printf("[Limit: %d]", Element.Limit) : FString()) + QS::Printf("[Chance: %.2f] ", Element.Chance) +
+                            (Name.empty() ? FString("No Reaction") : Name));
+        }
+        ReactionName = "[RANDOM] " + QS::Join(Items, " & ");
+    }
+    else
+    {
+        ReactionName = ReactionNameOf(Reaction);
+        if (ReactionName.empty())
+        {
+            ReactionName = "No Reaction";
         }
     }
     return (Names.empty() ? FString("NONE") : QS::Join(Names, "  OR  ")) + " \xE2\x9E\xA1 " + ReactionName;
+}
+
+
+FString FOstraAIHandledSituations::GetConditionsText() const
+{
+    if (Conditions.empty())
+    {
+        return "No conditions";
+    }
+    std::vector<FString> Names;
+    for (const FInstancedStruct& Slot : Conditions)
+    {
+        if (!Slot.IsValid())
+        {
+            Names.push_back("No condition");
+            continue;
+        }
+        FString Name = Slot.GetScriptStruct()->GetName();
+        EraseAll(Name, "OstraAIReactionCondition_");
+        EraseAll(Name, "QuillstoneAIReactionCondition_");
+        Names.push_back(Name);
+    }
+    return QS::Join(Names, " AND ");
+}
+
+FString FOstraAIHandledSituations::GetAttemptLine(const FGameplayTag& Situation, int32 RandomIndex, const FInstancedStruct& OverrideReaction) const
+{
+    FString SituationName = Situation.ToString();
+    static constexpr std::string_view Prefix = "OstraAI.Situation.";
+    if (SituationName.starts_with(Prefix))
+    {
+        SituationName.erase(0, Prefix.size());
+    }
+    FString ReactionPiece;
+    if (const FString Name = ReactionNameOf(OverrideReaction); !Name.empty())
+    {
+        ReactionPiece = "[Override] " + Name;
+    }
+    else if (bRandomReaction && RandomIndex >= 0 && size_t(RandomIndex) < RandomReaction.size() && !ReactionNameOf(RandomReaction[RandomIndex].Reaction).empty())
+    {
+        ReactionPiece = "[Random] " + ReactionNameOf(RandomReaction[RandomIndex].Reaction);
+    }
+    else if (const FString Fixed = ReactionNameOf(Reaction); !Fixed.empty())
+    {
+        ReactionPiece = Fixed;
+    }
+    else
+    {
+        ReactionPiece = "No Reaction";
+    }
+    return QS::Printf("%s \xE2\xAD\x90 %d \xE2\x9A\xA1 %s \xE2\x9E\xA1 %s \xE2\x9D\x94 %s", bEnabled ? "" : "DISABLED ", Priority, SituationName.c_str(),
+                      ReactionPiece.c_str(), GetConditionsText().c_str());
 }
 
 bool OstraAIReactionConditions::AllPass(const std::vector<FInstancedStruct>& Conditions, const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry,
@@ -102,11 +198,19 @@ void UOstraAISituationProcessor::RegisterReaction(FOstraAIService_LogicTree& Ser
     {
         return;
     }
-    FOstraAIRegisteredReaction& Registered = RegisteredReactions[Stub];
-    Registered.Stub = Stub;
-    Registered.Owner = &Service;
-    std::vector<const FOstraAIHandledSituations*>& Entries = Registered.HandledSituations;
-    std::erase_if(Entries, [&Entry](const FOstraAIHandledSituations* Other) { return Other == &Entry || Other->Priority == Entry.Priority; });
+    const auto Found = RegisteredReactions.find(Stub);
+    if (Found == RegisteredReactions.end())
+    {
+        RegisteredReactions[Stub] = {Stub, &Service, {&Entry}};
+        OnStubRegistered(Stub);
+        return;
+    }
+    // One entry per priority: the first keeps its place, and the registering runner stays the first one's.
+    std::vector<const FOstraAIHandledSituations*>& Entries = Found->second.HandledSituations;
+    if (std::any_of(Entries.begin(), Entries.end(), [&Entry](const FOstraAIHandledSituations* Other) { return Other->Priority == Entry.Priority; }))
+    {
+        return;
+    }
     const auto Place = std::find_if(Entries.begin(), Entries.end(), [&Entry](const FOstraAIHandledSituations* Other) { return Other->Priority < Entry.Priority; });
     Entries.insert(Place, &Entry);
     OnStubRegistered(Stub);
@@ -126,6 +230,273 @@ void UOstraAISituationProcessor::UnregisterReaction(const UOstraAIStub* Stub, co
         RegisteredReactions.erase(Found);
         OnStubUnregistered(Left);
     }
+}
+
+void UOstraAISituationProcessor::UnregisterStub(const UOstraAIStub* Stub)
+{
+    const auto Found = RegisteredReactions.find(Stub);
+    if (Found == RegisteredReactions.end())
+    {
+        return;
+    }
+    UOstraAIStub* Left = Found->second.Stub.Get();
+    RegisteredReactions.erase(Found);
+    OnStubUnregistered(Left);
+}
+
+// --- the reaction attempt -------------------------------------------------------------------------------------------
+
+namespace
+{
+bool IsCoolingDown(const UOstraAIBoard& Board, const FOstraAIHandledSituations& Entry, double Now)
+{
+    const auto Found = Board.ReactionCooldowns.find(&Entry);
+    return Found != Board.ReactionCooldowns.end() && Now < Found->second;
+}
+
+void StartCooldown(UOstraAIBoard& Board, const FOstraAIHandledSituations* Entry, double Now)
+{
+    if (Entry && Entry->Cooldown)
+    {
+        Board.ReactionCooldowns[Entry] = Now + UOstraAISituationProcessor::GetRandomInInterval(*Entry->Cooldown);
+    }
+}
+
+void NotifyStarted(const std::vector<FInstancedStruct>& Conditions, const UOstraAIStub* Stub, const FOstraAIHandledSituations* Entry)
+{
+    for (const FInstancedStruct& Slot : Conditions)
+    {
+        if (const auto* Condition = Slot.GetPtr<FOstraAIReactionCondition>())
+        {
+            Condition->OnReactionStarted(Stub, Entry);
+        }
+    }
+}
+
+// The event payload's place, else the instigator's, else zero.
+FVector SituationOrigin(const FExecuteReactionParams& Params)
+{
+    FVector Origin(0.0, 0.0, 0.0);
+    if (Params.Event)
+    {
+        if (const auto* Payload = Params.Event->Payload.GetPtr<FOstraAI_Payload>())
+        {
+            Origin = Payload->GetLocation();
+        }
+    }
+    const bool bZero = std::abs(Origin.X) <= 0.0001 && std::abs(Origin.Y) <= 0.0001 && std::abs(Origin.Z) <= 0.0001;
+    if (bZero && Params.Instigator.IsValid())
+    {
+        Origin = Params.Instigator->GetStubLocation();
+    }
+    return Origin;
+}
+
+// The random alternative drawn by chance among those available; -1 for none. One candidate is taken without a roll.
+int32 DrawRandomReaction(const UOstraAISituationProcessor& Processor, const FOstraAIHandledSituations& Entry, const UOstraAIStub* Stub, const UOstraAIStub* Instigator)
+{
+    struct FCandidate
+    {
+        int32 Index;
+        float RunningChance;
+    };
+    std::vector<FCandidate> Candidates;
+    float Total = 0.0f;
+    for (size_t Index = 0; Index < Entry.RandomReaction.size(); ++Index)
+    {
+        const FOstraAIHandledSituations_RandomReaction& Element = Entry.RandomReaction[Index];
+        const auto* Params = Element.Reaction.GetPtr<FOstraAIParams_Reaction>();
+        if (!Params || !Params->CanReact(Stub, Instigator))
+        {
+            continue;
+        }
+        if (Element.bLimited && (!Processor.Controller || Processor.Controller->CountRunningReactions(Element.Reaction.GetScriptStruct()) >= Element.Limit))
+        {
+            continue;
+        }
+        Total += Element.Chance;
+        Candidates.push_back({int32(Index), Total});
+    }
+    if (Candidates.empty())
+    {
+        return -1;
+    }
+    if (Candidates.size() == 1)
+    {
+        return Candidates.front().Index;
+    }
+    const float Roll = float(FMath::Rand() & 0x7FFF) / 32767.0f * Total;
+    for (const FCandidate& Candidate : Candidates)
+    {
+        if (Candidate.RunningChance >= Roll)
+        {
+            return Candidate.Index;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+bool UOstraAISituationProcessor::TryReact(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>& Situations,
+                                          const FExecuteReactionParams& Params)
+{
+    UOstraAIStub* Stub = Registered.Stub.Get();
+    FOstraAIService_LogicTree* Owner = Registered.Owner;
+    UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    if (!Stub || !Owner || !Board || (Controller && Controller->AreReactionsSuppressed()) || Owner->IsServiceSuspended() || !Stub->IsInitializedAndHasPawn() ||
+        (Controller && Controller->IsSituationBlocked(Stub, Situation)))
+    {
+        return false;
+    }
+    const UWorld* World = Stub->GetWorld();
+    const double Now = World ? World->GetTimeSeconds() : 0.0;
+    const UOstraAIStub* Instigator = Params.Instigator.Get();
+    const UOstraAIStub* Target = Params.Target.Get();
+    bool bChosen = false;
+    for (const FOstraAIHandledSituations* Entry : Situations)
+    {
+        if (!Entry)
+        {
+            continue;
+        }
+        FOstraAIRunningReactionContext* Running = Board->GetRunningReaction();
+        if (Running && Running->HandledSituations != Entry && (!Running->HandledSituations || Running->HandledSituations->Priority >= Entry->Priority))
+        {
+            continue;
+        }
+        if (Entry->Cooldown && IsCoolingDown(*Board, *Entry, Now))
+        {
+            continue;
+        }
+        if (!Params.bIgnoreParams && (!OstraAIReactionConditions::AllPass(Conditions, Stub, Entry, Instigator, Target, FGameplayTag()) ||
+                                      !OstraAIReactionConditions::AllPass(Entry->Conditions, Stub, Entry, Instigator, Target, Params.SignalSituation)))
+        {
+            continue;
+        }
+        if (!Params.OverrideReaction.IsValid() && Running && Running->HandledSituations == Entry)
+        {
+            // The same entry again: the running reaction is renewed, nothing starts.
+            Running->LastSignalTime = Now;
+            Running->SignalSituation = Params.SignalSituation;
+            Running->Origin = SituationOrigin(Params);
+            if (!Params.bIgnoreParams)
+            {
+                NotifyStarted(Conditions, Stub, Entry);
+                NotifyStarted(Entry->Conditions, Stub, Entry);
+            }
+            continue;
+        }
+
+        const FInstancedStruct* Chosen = nullptr;
+        int32 RandomIndex = -1;
+        if (Params.OverrideReaction.IsValid())
+        {
+            if (Running && Running->OverridenReaction.IsValid() && Running->OverridenReaction == Params.OverrideReaction)
+            {
+                continue;
+            }
+            Chosen = Params.OverrideReaction.GetPtr<FOstraAIParams_Reaction>() ? &Params.OverrideReaction : nullptr;
+        }
+        else if (Entry->bRandomReaction)
+        {
+            RandomIndex = DrawRandomReaction(*this, *Entry, Stub, Instigator);
+            if (RandomIndex < 0 || size_t(RandomIndex) >= Entry->RandomReaction.size())
+            {
+                continue;
+            }
+            Chosen = &Entry->RandomReaction[RandomIndex].Reaction;
+        }
+        else if (const auto* Fixed = Entry->Reaction.GetPtr<FOstraAIParams_Reaction>())
+        {
+            if (!Fixed->CanReact(Stub, Instigator))
+            {
+                continue;
+            }
+            Chosen = &Entry->Reaction;
+        }
+
+        FOstraAIRunningReactionContext Started;
+        Started.LastSignalTime = Now;
+        Started.Instigator = Params.Instigator;
+        Started.Situation = Situation;
+        Started.bResumed = Params.bResumed;
+        Started.HandledSituations = Entry;
+        Started.OverridenReaction = Params.OverrideReaction;
+        Started.RandomReactionIndex = Entry->bRandomReaction ? RandomIndex : -1;
+        Started.SignalSituation = Params.SignalSituation;
+        Started.Processor = this;
+        Started.Origin = SituationOrigin(Params);
+        if (UOstraAISubsystem* AI = Controller ? Cast<UOstraAISubsystem>(Controller->GetOuter()) : nullptr)
+        {
+            AI->OnReactionStarted.Broadcast(Situation, Stub);
+        }
+
+        const FOstraAILogicNode* Task = nullptr;
+        if (Chosen)
+        {
+            Started.Params = *Chosen;
+            Task = Owner->FindReactionTask(Chosen->Get<FOstraAIParams_Reaction>().GetReactionName());
+        }
+        else
+        {
+            Task = Entry->OwnerNode;
+        }
+        bChosen = true;
+        if (!Task)
+        {
+            continue;
+        }
+
+        if (Running && !Running->Execution.expired())
+        {
+            StartCooldown(*Board, Running->HandledSituations, Now);
+            if (Running->Processor)
+            {
+                Running->Processor->OnReactionInterrupted(*Running);
+            }
+            Board->StopReaction();
+        }
+        Board->CurrentReaction = FInstancedStruct::Make(std::move(Started));
+        if (CVarOstraAIReactions.GetValueOnGameThread() > 0)
+        {
+            FString Line = Entry->GetAttemptLine(Situation, RandomIndex, Params.OverrideReaction);
+            if (!Chosen)
+            {
+                if (const size_t At = Line.find("No Reaction"); At != FString::npos)
+                {
+                    Line.replace(At, 11, "Internal LT Node");
+                }
+            }
+            QS_LOG(LogOstraAI, Log, "<REACT> %s for: %s", Line.c_str(), Stub->GetName().c_str());
+        }
+        // The callback holds the stub and board weakly: either may be gone when the coroutine ends.
+        TWeakObjectPtr<UOstraAIStub> WeakStub = Stub;
+        TWeakObjectPtr<UOstraAIBoard> WeakBoard = Board;
+        TWeakObjectPtr<UOstraAISituationProcessor> WeakProcessor = this;
+        auto Handle = std::make_shared<std::weak_ptr<FOstraAILogicTree_ExecutionContext>>();
+        const std::shared_ptr<FOstraAILogicTree_ExecutionContext> Execution = Owner->StartReactionExecution(*Task, [=]() {
+            const std::shared_ptr<FOstraAILogicTree_ExecutionContext> Ended = Handle->lock();
+            if (WeakBoard.IsValid() && Ended)
+            {
+                OnReactionFinished(WeakProcessor.Get(), Ended.get(), WeakBoard.Get(), WeakStub.Get());
+            }
+        });
+        *Handle = Execution;
+        if (!Params.bIgnoreParams)
+        {
+            NotifyStarted(Conditions, Stub, Entry);
+            NotifyStarted(Entry->Conditions, Stub, Entry);
+        }
+        if (FOstraAIRunningReactionContext* Now_ = Board->GetRunningReaction())
+        {
+            Now_->Execution = Execution;
+        }
+        if (Controller && Chosen)
+        {
+            Controller->AddRunningReaction(Chosen->GetScriptStruct(), Stub);
+        }
+    }
+    return bChosen;
 }
 
 void UOstraAISituationProcessor::Execute(UOstraAIStub* Instigator)
@@ -193,9 +564,9 @@ void UOstraAISituationProcessor::OnReactionFinished(UOstraAISituationProcessor* 
     {
         Stub->StopAllActions();
     }
-    if (Processor && Processor->Controller && Entry)
+    if (Processor && Processor->Controller && Running->Params.IsValid())
     {
-        Processor->Controller->RemoveRunningReaction(Entry->Reaction.GetScriptStruct(), Stub);
+        Processor->Controller->RemoveRunningReaction(Running->Params.GetScriptStruct(), Stub);
     }
     Board->CurrentReaction.Reset();
 }
@@ -244,18 +615,18 @@ void UOstraAIReactionsController::SignalSituationToStub(UOstraAIStub* Stub, cons
 
 void UOstraAIReactionsController::Tick(float DeltaSeconds)
 {
-    // The records held when the tick begins; one deferred while they are delivered is dropped with them.
-    const size_t Count = PendingSignals.size();
-    for (size_t Index = 0; Index < Count && Index < PendingSignals.size(); ++Index)
+    // The records held when the tick begins are taken out first: a signal deferred while they are delivered waits
+    // for the next tick instead of being lost with them.
+    std::vector<FOstraAIPendingSituationSignal> Delivering;
+    Delivering.swap(PendingSignals);
+    for (const FOstraAIPendingSituationSignal& Signal : Delivering)
     {
-        const FOstraAIPendingSituationSignal Signal = PendingSignals[Index];
         if (Signal.Processor)
         {
             Signal.Processor->ExecuteForStub(Signal.Stub.Get(), Signal.Instigator.Get(), false, Signal.SignalSituation, Signal.OverrideReaction,
                                              Signal.bIgnoreConditions);
         }
     }
-    PendingSignals.clear();
     const std::vector<UOstraAISituationProcessor*> Snapshot = Processors;
     for (UOstraAISituationProcessor* Processor : Snapshot)
     {
@@ -263,6 +634,73 @@ void UOstraAIReactionsController::Tick(float DeltaSeconds)
         {
             Processor->Tick(DeltaSeconds);
         }
+    }
+}
+
+void UOstraAIReactionsController::OnEvent(const FOstraAIEvent& Event)
+{
+    const std::vector<UOstraAISituationProcessor*> Snapshot = Processors;
+    for (UOstraAISituationProcessor* Processor : Snapshot)
+    {
+        if (Processor)
+        {
+            Processor->OnEvent(Event);
+            const FOstraAIEvent Copy = Event;
+            Processor->BP_OnEvent(Copy);
+        }
+    }
+}
+
+void UOstraAIReactionsController::OnStubInitialized(UOstraAIStub* Stub)
+{
+    if (Stub && Stub->GetStubId() == 1 && !bReactionsConfigLoaded)
+    {
+        OnPlayerStubInitialized(Stub);
+    }
+}
+
+void UOstraAIReactionsController::OnPlayerStubInitialized(UOstraAIStub* Stub)
+{
+    LoadReactionsConfig();
+    const std::vector<UOstraAISituationProcessor*> Snapshot = Processors;
+    for (UOstraAISituationProcessor* Processor : Snapshot)
+    {
+        if (Processor)
+        {
+            Processor->OnPlayerStubInitialized(Stub);
+        }
+    }
+}
+
+void UOstraAIReactionsController::LoadReactionsConfig()
+{
+    if (bReactionsConfigLoaded)
+    {
+        return;
+    }
+    bReactionsConfigLoaded = true;
+    const UOstraAISettings* Settings = UOstraAISettings::Get();
+    LoadedReactionsConfig = Settings ? Cast<UOstraAIProjectReactionsConfig>(Settings->ReactionsConfig.LoadSynchronous()) : nullptr;
+    if (!LoadedReactionsConfig || !LoadedReactionsConfig->bSystemEnabled)
+    {
+        return;
+    }
+    for (const FOstraAIProcessedSituation& Defined : LoadedReactionsConfig->DefinedSituations)
+    {
+        if (!Defined.bEnabled || !Defined.Processor)
+        {
+            continue;
+        }
+        UOstraAISituationProcessor* Copy = DuplicateObject(Defined.Processor, this);
+        if (!Copy)
+        {
+            continue;
+        }
+        Copy->Situation = Defined.Situation;
+        Copy->Controller = this;
+        Copy->Initialize();
+        Copy->BP_OnInitialize();
+        AddProcessor(Copy);
     }
 }
 
@@ -277,7 +715,7 @@ void UOstraAIReactionsController::OnStubDeinitialized(UOstraAIStub* Stub)
     {
         if (Processor)
         {
-            Processor->RegisteredReactions.erase(Stub);
+            Processor->UnregisterStub(Stub);
         }
     }
 }

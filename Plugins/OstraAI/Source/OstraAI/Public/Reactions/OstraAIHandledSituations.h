@@ -42,6 +42,13 @@ struct FOstraAIHandledSituations
     const FOstraAILogicNode* OwnerNode = nullptr;
 
     // The situations without "OstraAI.Situation." joined by "  OR  " ("NONE" without any), " ➡ ", and the reaction's
-    // name without "Reaction_" ("No Reaction" when empty).
+    // name without "Reaction_" ("No Reaction" when empty); a random entry lists "[RANDOM] " and its alternatives
+    // joined by " & ", each "[Limit: n]" when limited, "[Chance: c] " and its name.
     FString GetDescription() const;
+    // The line of one reaction attempt: "<DISABLED >" ⭐ priority ⚡ the situation without "OstraAI.Situation." ➡ the
+    // override ("[Override] "), the random alternative at RandomIndex ("[Random] ") or the reaction ("No Reaction"
+    // for none) ❔ the conditions joined by " AND " ("No condition" for an empty slot, "No conditions" for none).
+    FString GetAttemptLine(const FGameplayTag& Situation, int32 RandomIndex, const FInstancedStruct& OverrideReaction) const;
+    // The conditions piece of the debug lines.
+    FString GetConditionsText() const;
 };

@@ -179,3 +179,65 @@ struct FOstraAIReactionCondition_IsNotFollowingSpline : FOstraAIReactionConditio
     OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsNotFollowingSpline)
     bool bInvert = false;
 };
+
+// The owner has Tag (its board's own tags or their parents); false for an agent not initialised (not inverted).
+struct FOstraAIReactionCondition_OwnerHasTag : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_OwnerHasTag)
+    bool bInvert = false;
+    FGameplayTag Tag;
+};
+
+// The owner's board does not sense the instigator (true without board or instigator).
+struct FOstraAIReactionCondition_InstigatorNotInSight : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_InstigatorNotInSight)
+};
+
+// The player's pawn is nearer to the owner than Distance (inverted: farther; equal fails both ways); false without
+// the player's pawn.
+struct FOstraAIReactionCondition_PlayerCloserThan : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_PlayerCloserThan)
+    bool bInvert = false;
+    float Distance = 5000.0f;
+};
+
+// The owner lacks "OstraAI.Flag.IgnoreStealing".
+struct FOstraAIReactionCondition_NotIgnoringStealing : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_NotIgnoringStealing)
+};
+
+// The entry is not resting on the owner's board; each start of the entry rests it for Duration seconds.
+struct FOstraAIReactionCondition_Cooldown : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_Cooldown)
+    void OnReactionStarted(const UOstraAIStub* Owner, const FOstraAIHandledSituations* Entry) const override;
+    float Duration = 2.0f;
+};
+
+// Situation is not blocked for the owner by the reactions controller; false (not inverted) for no situation or
+// no controller.
+struct FOstraAIReactionCondition_SituationNotBlocked : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_SituationNotBlocked)
+    bool bInvert = false;
+    FGameplayTag Situation;
+};
+
+// The signal situation is exactly Situation (a processor's own conditions see none).
+struct FOstraAIReactionCondition_SignaledBySituation : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_SignaledBySituation)
+    bool bInvert = false;
+    FGameplayTag Situation;
+};
+
+// The chosen agent is in combat; a missing one, or no AI world service, gives bInvert.
+struct FOstraAIReactionCondition_IsInCombatCheck : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsInCombatCheck)
+    bool bInvert = false;
+    EOstraAIReactionCondition_CheckTarget CheckTarget = EOstraAIReactionCondition_CheckTarget::Instigator;
+};

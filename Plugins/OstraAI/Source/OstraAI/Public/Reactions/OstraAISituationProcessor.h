@@ -1,7 +1,7 @@
 #pragma once
 // The watcher of one situation: it keeps the agents that registered reactions for it and signals the situation to
-// them. How a processor detects its situation and picks a reaction is its kind's; this base gives the neutral
-// answers until the situation processors exist. Game thread only.
+// them. How a processor detects its situation is its kind's; the reaction attempt is shared. Game thread only.
+#include "Framework/TimerManager.h"
 #include "Object/InstancedStruct.h"
 #include "Object/Object.h"
 #include "Object/WeakObjectPtr.h"
@@ -66,26 +66,34 @@ public:
     // The same with every condition skipped.
     void ForceExecuteForStub(UOstraAIStub* Stub, UOstraAIStub* Instigator, bool bResumed, const FGameplayTag& SignalSituation,
                              const FInstancedStruct& OverrideReaction);
-    // The reaction attempt over the agent's entries, highest priority first; true when a reaction was chosen. False
-    // here, until the reaction attempt exists.
+    // The reaction attempt over the agent's entries, highest priority first; true when a reaction was chosen.
+    // Nothing starts while reactions are suppressed, the agent's logic tree is suspended, the agent has no pawn or
+    // the situation is blocked for it. Per entry: a running reaction is replaced only from a higher priority;
+    // resting entries and failing conditions (the processor's, then the entry's) are skipped; the running entry
+    // signalled again is renewed in place; else the override, a random alternative by chance, or the entry's own
+    // reaction is chosen and started as the runner's task of its name (or the entry's logic-tree node). A chosen
+    // reaction without a task counts as chosen and starts nothing.
     virtual bool TryReact(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>& Situations,
-                          const FExecuteReactionParams& Params)
-    {
-        return false;
-    }
+                          const FExecuteReactionParams& Params);
     // The running reaction this processor started is being replaced by another's; nothing here.
     virtual void OnReactionInterrupted(const FOstraAIRunningReactionContext& Running) {}
     virtual void OnPlayerStubInitialized(UOstraAIStub* Stub) {}
+    // The designer's events after Initialize and after each OnEvent; empty here.
+    virtual void BP_OnInitialize() {}
+    virtual void BP_OnEvent(const FOstraAIEvent& Event) {}
     // An agent registered its first entry with this processor, and left it; nothing here.
     virtual void OnStubRegistered(UOstraAIStub* Stub) {}
     virtual void OnStubUnregistered(UOstraAIStub* Stub) {}
     // Every precondition passes with no owner, entry, instigator or target (an empty list passes).
     bool ArePreConditionsMet() const;
-    // Enters the entry for the service's agent, keeping the entries by priority, highest first (one per priority:
-    // a later entry of the same priority replaces the earlier). Without an agent nothing is entered.
+    // Enters the entry for the service's agent, keeping the entries by priority, highest first. One per priority:
+    // a later entry of a priority already held is ignored, without OnStubRegistered. Without an agent nothing is
+    // entered.
     void RegisterReaction(FOstraAIService_LogicTree& Service, const FOstraAIHandledSituations& Entry);
     // Forgets the agent's entry for that record, and the agent once it has none.
     void UnregisterReaction(const UOstraAIStub* Stub, const FOstraAIHandledSituations& Entry);
+    // Forgets the agent's whole registration, then OnStubUnregistered; nothing for an agent not registered.
+    void UnregisterStub(const UOstraAIStub* Stub);
 
     // The end of a reaction's coroutine: nothing unless the board still runs the reaction of that coroutine; then the
     // entry's cooldown, the actions stopped, the running set left and the reaction slot emptied.
@@ -93,6 +101,23 @@ public:
                                    UOstraAIStub* Stub);
     // Min + (Rand() & 0x7FFF) / 32767 * (Max - Min): both ends can come out.
     static float GetRandomInInterval(const FOstraAISimpleFloatRange& Range);
+
+    // --- shared by the kinds that look periodically ---
+    // Starts the looping check (first one period from now) on the controller's world; nothing without one.
+    void StartPeriodicCheck(float Period);
+    void StopPeriodicCheck();
+    // What the timer calls; nothing here.
+    virtual void OnPeriodicCheck() {}
+    // 0.25 s plus up to 0.1 s, drawn once per processor, so that checks of one kind spread over frames.
+    static float DrawSpreadPeriod(float Base);
+    // The entry passes for the two agents: no reaction, no activation distance (at most 0.0001), or within it.
+    static bool PassesActivationDistance(const FOstraAIHandledSituations& Entry, const UOstraAIStub& Stub, const UOstraAIStub& Instigator);
+    // The registered agent tries its entries with only the instigator set; false when it is not registered.
+    bool TryReactTo(const UOstraAIStub* Stub, UOstraAIStub* Instigator);
+    // Every candidate tries once, from a random start index onwards and round.
+    void ReactInRotation(const std::vector<FOstraAIRegisteredReaction>& Candidates, UOstraAIStub* Instigator);
+    // The AI world service that made the controller; null outside one.
+    class UOstraAISubsystem* GetAI() const;
 
     // FOstraAIReactionCondition kinds.
     std::vector<FInstancedStruct> PreConditions;
@@ -102,4 +127,6 @@ public:
     FGameplayTag Situation;
     // By agent; the controller drops an agent's record when the agent deinitialises.
     std::map<const UOstraAIStub*, FOstraAIRegisteredReaction> RegisteredReactions;
+    FTimerHandle CheckTimer;
+    float CheckPeriod = 0.0f;
 };
