@@ -82,8 +82,6 @@ struct FOstraAIPendingSituationSignal
     bool bIgnoreConditions = false;
 };
 
-// The reactions of every agent, per situation; the settings name its class. It holds one processor per situation,
-// delivers situation signals to them at once or at its next tick, and counts the agents running each reaction kind.
 // How a filter treats situations: none filtered, only the listed pass, the listed are blocked, all are blocked.
 QS_ENUM(EOstraAISituationsFilterMode, uint8, Default = 0, Allow = 1, Block = 2, BlockAll = 3)
 
@@ -98,6 +96,8 @@ struct FOstraAISituationFilter
     bool operator==(const FOstraAISituationFilter&) const = default;
 };
 
+// The reactions of every agent, per situation; the settings name its class. It holds one processor per situation,
+// delivers situation signals to them at once or at its next tick, and counts the agents running each reaction kind.
 class UOstraAIReactionsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAIReactionsController, UOstraAIControllerBase)

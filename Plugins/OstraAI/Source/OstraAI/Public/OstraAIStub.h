@@ -11,7 +11,6 @@
 // Between two initialisations the agent keeps only its stub data, its cached definition and reactions
 // configuration. Game thread only.
 #include "ActorStub.h"
-#include <functional>
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Core/Delegate.h"
 #include "Object/InstancedStruct.h"
@@ -19,6 +18,7 @@
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <functional>
 #include <vector>
 
 class AAIController;
