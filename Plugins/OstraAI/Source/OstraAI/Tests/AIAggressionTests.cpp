@@ -1,6 +1,7 @@
 // Who fights whom: hits and sides, the attacker lists, the board's choice of target and its path cache, the player
 // fallback, and the tickets the attackers take under the controllers' timers.
 #include "LogicTreeDecoratorFixture.h"
+#include "OstraAIBoardBlueprintFunctionLibrary.h"
 #include "OstraAICombatBlueprintFunctionLibrary.h"
 #include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
@@ -628,5 +629,34 @@ TEST_F(AIAggressionTest, ASavedReactionRunsOnceMoreWithItsOwnEntryAndInstigatorO
     Saved.Execution.reset();
     RestartSavedReaction(Saved);
     EXPECT_EQ(Processor->Attempts.size(), 1u) << "nothing without the owner of the execution";
+}
+
+TEST_F(AIAggressionTest, TheBoardLibraryReadsTheModesAndMarksTheRunningReaction)
+{
+    using UBoardLibrary = UOstraAIBoardBlueprintFunctionLibrary;
+    Board()->Follower.bFollowerModeEnabled = true;
+    Board()->Follower.bReturnToAP = true;
+    EXPECT_FALSE(UBoardLibrary::GetIsInFollowerMode(Stub)) << "a follower on its way back to its action point";
+    EXPECT_TRUE(UBoardLibrary::IsLeaderOrFollower(Stub));
+    EXPECT_FALSE(UBoardLibrary::GetIsInLeaderMode(Stub));
+    EXPECT_FALSE(UBoardLibrary::IsLeaderOrFollower(nullptr));
+
+    EXPECT_FALSE(UBoardLibrary::GetIsInReaction(Stub));
+    UBoardLibrary::SetReactionToShouldAbortCommunityBehavior(Stub);
+    UBoardLibrary::RequestRestoreCurrentReactionAfterBehaviorChange(Stub);
+    Board()->CurrentReaction = FInstancedStruct::Make(FOstraAIRunningReactionContext());
+    EXPECT_TRUE(UBoardLibrary::GetIsInReaction(Stub));
+    EXPECT_FALSE(UBoardLibrary::GetIsInReactionAndShouldAbortCommunityBehavior(Stub)) << "the marks before the reaction changed nothing";
+    UBoardLibrary::SetReactionToShouldAbortCommunityBehavior(Stub);
+    UBoardLibrary::RequestRestoreCurrentReactionAfterBehaviorChange(Stub);
+    EXPECT_TRUE(UBoardLibrary::GetIsInReactionAndShouldAbortCommunityBehavior(Stub));
+    EXPECT_TRUE(Board()->GetRunningReaction()->bRestoreAfterBehaviorChange);
+
+    UBoardLibrary::SetIgnoreGuardAreas(Stub, true);
+    EXPECT_TRUE(Board()->IsStubInsideMyCombatGuardArea(Agent(20, 1.0e6))) << "an agent that ignores guard areas counts everyone inside";
+    UBoardLibrary::SetIgnoreGuardAreas(Stub, false);
+    EXPECT_FALSE(Board()->IsStubInsideMyCombatGuardArea(Agent(21, 1.0e6)));
+    Board()->Combat.bBoundToFormation = true;
+    EXPECT_TRUE(Board()->IsStubInsideMyCombatGuardArea(Agent(22, 1.0e6))) << "bound to a formation it does not have";
 }
 } // namespace
