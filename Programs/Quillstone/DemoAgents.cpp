@@ -7,6 +7,7 @@
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
 #include "OstraAIEvent.h"
+#include "OstraAIPayloads.h"
 #include "OstraAITags.h"
 #include "OstraAIStub.h"
 #include "OstraAIService_LogicTree.h"
@@ -145,6 +146,29 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
     if (!AI)
     {
         return;
+    }
+    if (!TicketEventsHandle.IsValid())
+    {
+        TicketEventsHandle = AI->OnEventReported.AddWeakLambda(this, [this](const FOstraAIEvent& Event) {
+            const auto* Ticket = Event.Payload.GetPtr<FOstraAI_TicketChanged_Payload>();
+            if (!Ticket || !Ticket->Holder.IsValid())
+            {
+                return;
+            }
+            if (Event.EventTag == TAG_OstraAI_Event_TicketReceived)
+            {
+                TicketLines.push_back(QS::Printf("AI ticket: %s receives %s from %s", NameOf(Ticket->Holder.Get()).c_str(), Ticket->TicketTypeTag.ToString().c_str(),
+                                                 Ticket->Provider.IsValid() ? NameOf(Ticket->Provider.Get()).c_str() : "nobody"));
+            }
+            else if (Event.EventTag == TAG_OstraAI_Event_TicketLost)
+            {
+                TicketLines.push_back(QS::Printf("AI ticket: %s loses %s", NameOf(Ticket->Holder.Get()).c_str(), Ticket->TicketTypeTag.ToString().c_str()));
+            }
+        });
+    }
+    for (const FString& Line : std::exchange(TicketLines, {}))
+    {
+        QS_LOG(LogQuillstoneAI, Display, "%s", Line.c_str());
     }
     // An NPC's agent fights while its NPC is aggressive, as the AI would have it engage; the player is effectively
     // in combat while one does.
@@ -297,6 +321,15 @@ void UDemoAgentsSubsystem::PrintSetChanges()
             QS_LOG(LogQuillstoneAI, Display, "AI attitude: %s -> %s %s", NameOf(Agent).c_str(), NameOf(Player).c_str(),
                    StaticEnum<EOstraAIAttitude>()->GetNameStringByValue(int64(Attitude)).c_str());
             Found->Attitude = Attitude;
+        }
+        // Each target an NPC chooses.
+        if (UOstraAIStub* Target = Board->GetTarget(); !Agent->IsPlayer() && Target != Found->Target.Get())
+        {
+            Found->Target = Target;
+            if (Target)
+            {
+                QS_LOG(LogQuillstoneAI, Display, "AI target: %s -> %s", NameOf(Agent).c_str(), NameOf(Target).c_str());
+            }
         }
         if (!Agent->IsPlayer() && (Board->CurrentPhaseName != Found->Phase || Board->CurrentBehaviorName != Found->Behavior))
         {

@@ -57,6 +57,7 @@ private:
         FName Phase;
         FName Behavior;
         std::optional<EOstraAIAttitude> Attitude;
+        TWeakObjectPtr<UOstraAIStub> Target;
     };
     std::vector<FSeen> Seen;
     // The agents in combat at the last update, and the actions seen running then with their agent and tag.
@@ -69,6 +70,9 @@ private:
     };
     std::vector<FSeenAction> SeenActions;
     std::vector<std::weak_ptr<FOstraAILogicTree_ExecutionContext>> SeenTriggerCoroutines;
+    // The tickets received and given back since the last update, as the AI reported them.
+    std::vector<FString> TicketLines;
+    FDelegateHandle TicketEventsHandle;
     bool bPlayerTagAdded = false;
     bool bAgentsDue = false;
 };

@@ -152,6 +152,30 @@ float UCombatBlueprintFunctionLibrary::GetBlendTimeForTags(const FGameplayTag& O
     return 0.0f;
 }
 
+void ResolveBlendTimeMatrices(const UWorld* World, const TSoftObjectPtr<UDataTable>& CustomBlendTimesMatrix, const UDataTable*& OutGlobal, const UDataTable*& OutCustom)
+{
+    OutGlobal = nullptr;
+    OutCustom = nullptr;
+    const UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
+    if (!Combat)
+    {
+        return;
+    }
+    OutGlobal = Combat->GlobalBlendTimes;
+    const UCombatConfig* Config = Combat->GetCombatConfig();
+    if (Config && !CustomBlendTimesMatrix.IsNull())
+    {
+        for (size_t Index = 0; Index < Config->CustomBlendTimes.size() && Index < Combat->CustomBlendTimes.size(); ++Index)
+        {
+            if (Config->CustomBlendTimes[Index].ToSoftObjectPath() == CustomBlendTimesMatrix.ToSoftObjectPath())
+            {
+                OutCustom = Combat->CustomBlendTimes[Index];
+                return;
+            }
+        }
+    }
+}
+
 namespace
 {
 struct FMatrices
@@ -160,30 +184,11 @@ struct FMatrices
     const UDataTable* Custom = nullptr;
 };
 
-// The world's global matrix and the custom one the reference names among the configuration's, by asset path.
 FMatrices ResolveMatrices(const UAnimInstance* AnimInstance, const TSoftObjectPtr<UDataTable>& CustomBlendTimesMatrix)
 {
     FMatrices Matrices;
     const AActor* Owner = AnimInstance ? AnimInstance->GetOwningActor() : nullptr;
-    const UWorld* World = Owner ? Owner->GetWorld() : nullptr;
-    const UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
-    if (!Combat)
-    {
-        return Matrices;
-    }
-    Matrices.Global = Combat->GlobalBlendTimes;
-    const UCombatConfig* Config = Combat->GetCombatConfig();
-    if (Config && !CustomBlendTimesMatrix.IsNull())
-    {
-        for (size_t Index = 0; Index < Config->CustomBlendTimes.size() && Index < Combat->CustomBlendTimes.size(); ++Index)
-        {
-            if (Config->CustomBlendTimes[Index].ToSoftObjectPath() == CustomBlendTimesMatrix.ToSoftObjectPath())
-            {
-                Matrices.Custom = Combat->CustomBlendTimes[Index];
-                break;
-            }
-        }
-    }
+    ResolveBlendTimeMatrices(Owner ? Owner->GetWorld() : nullptr, CustomBlendTimesMatrix, Matrices.Global, Matrices.Custom);
     return Matrices;
 }
 

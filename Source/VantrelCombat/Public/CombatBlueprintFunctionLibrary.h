@@ -27,6 +27,7 @@ class UAnimMontage;
 class UAnimNotify_CombatNotifyState;
 class UCombatAnimMetaData;
 class UDataTable;
+class UWorld;
 
 // Angles are degrees unless named radians; an actor's location is its root's (the origin without one); horizontal
 // means X and Y only.
@@ -145,3 +146,6 @@ public:
 
 // "Animation.Attack" -> "Attack"; empty for the empty tag.
 FString GetTagLastNamePart(const FGameplayTag& Tag);
+// The world's global blend-time matrix and the custom one the reference names among the combat configuration's (by
+// asset path, the combat service's loaded table at the same position); null when missing.
+void ResolveBlendTimeMatrices(const UWorld* World, const TSoftObjectPtr<UDataTable>& CustomBlendTimesMatrix, const UDataTable*& OutGlobal, const UDataTable*& OutCustom);

@@ -13,6 +13,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "OstraAIConsoleVariables.h"
+#include "GuardAreaInterface.h"
 #include "Core/Log.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -57,8 +58,7 @@ bool UOstraAIBoard::CheckCombatPathToStub(UOstraAIStub* Target)
     }
     if (!Target->IsPlayer())
     {
-        // The aggression fragment's path cache comes with aggression.
-        return false;
+        return Aggression.PathExistToStub(Own, Target);
     }
     const double Time = Now();
     if (Time <= Combat.NextPathCheckTime)
@@ -157,9 +157,31 @@ void UOstraAIBoard::SetCombatTarget(UOstraAIStub* NewTarget)
         return;
     }
     Target = NewTarget;
+    UOstraAIStub* Own = GetAIStub();
+    if (Own)
+    {
+        Own->SetFocus(NewTarget);
+    }
+    if (NewTarget)
+    {
+        Combat.TargetLastSeenTime = float(Now());
+    }
+    if (Combat.bUseLookAtTarget)
+    {
+        AddLookAtTarget(NewTarget);
+    }
     if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
     {
-        AI->OnStubTargetChanged(GetAIStub(), OldTarget);
+        AI->OnStubTargetChanged(Own, OldTarget);
+    }
+}
+
+void UOstraAIBoard::ClearTarget()
+{
+    Target.Reset();
+    if (UOstraAIStub* Own = GetAIStub())
+    {
+        Own->SetFocus(nullptr);
     }
 }
 
@@ -255,7 +277,6 @@ void UOstraAIBoard::StopPlayingMontagesByActions()
     }
 }
 
-UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget() { return GetForcedTarget(); }
 
 bool UOstraAIBoard::HasAnyActiveAction(const FGameplayTagContainer& Tags) const
 {
@@ -445,11 +466,27 @@ bool UOstraAIBoard::IsInsideCombatGuardArea() const
 
 bool UOstraAIBoard::IsStubInsideMyCombatGuardArea(const UOstraAIStub* OtherStub) const
 {
-    if (Combat.bIgnoreGuardAreas || !OtherStub || !IsValid(OtherStub))
+    if (Combat.bIgnoreGuardAreas || !OtherStub || !IsValid(OtherStub) || (Combat.bBoundToFormation && !Formation.IsValid()))
     {
         return true;
     }
-    const double Radius = FallbackGuardRadius(GetAIStub());
+    const UOstraAIStub* Own = GetAIStub();
+    if (Formation.IsValid())
+    {
+        // A formation fights where it is: only this agent's own distance from it counts.
+        FVector Centre;
+        double AreaRadius = 0.0;
+        if (!GetFormationCombatArea(Centre, AreaRadius) || AreaRadius <= 0.0 || !Own)
+        {
+            return true;
+        }
+        return FVector::DistSquared(Own->GetStubLocation(), Centre) <= AreaRadius * AreaRadius;
+    }
+    const double Radius = FallbackGuardRadius(Own);
+    if (const IGuardAreaInterface* Area = Cast<IGuardAreaInterface>(Combat.GuardArea.Get()))
+    {
+        return Area->IsWithinRadiusOfArea(OtherStub->GetStubLocation(), float(Radius));
+    }
     return HorizontalDistSquared(OtherStub->GetStubLocation(), Combat.Origin) <= Radius * Radius;
 }
 
@@ -525,12 +562,16 @@ std::vector<UOstraAIStub*> UOstraAIBoard::GetAttackers() const
 
 void FOstraAIBoardFragment_Aggression::AddAttacker(UOstraAIStub* Attacker)
 {
-    if (!Attacker || Attackers.contains(Attacker->GetStubId()))
+    if (!Attacker)
     {
         return;
     }
-    Attackers.emplace(Attacker->GetStubId(), FOstraAIAggressionAttacker{Attacker});
-    AttackerOrder.push_back(Attacker->GetStubId());
+    const uint32 Id = Attacker->GetStubId();
+    Attackers.insert_or_assign(Id, FOstraAIAggressionAttacker{Attacker});
+    if (std::find(AttackerOrder.begin(), AttackerOrder.end(), Id) == AttackerOrder.end())
+    {
+        AttackerOrder.push_back(Id);
+    }
 }
 
 void FOstraAIBoardFragment_Aggression::RemoveAttacker(uint32 AttackerId)

@@ -11,6 +11,8 @@
 #include "LogicTree/Triggers/OstraAILogicNode_Trigger_EventBased.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
+#include "OstraAICombatBlueprintFunctionLibrary.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
 #include "OstraAIConfig.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
@@ -403,12 +405,19 @@ void FOstraAIService_LogicTree::SetCurrentBehavior(uint16 Index)
     {
         Board->CurrentBehaviorName = CurrentBehaviorNode->Name;
     }
-    // The reaction bound to the ending behaviour is handed back, and the current one restored after the change,
-    // once the reactions exist.
+    // A running reaction that asked to survive the change is kept and run again once the change is made.
+    if (UOstraAIBoard* Board = GetBoard())
+    {
+        if (const FOstraAIRunningReactionContext* Running = Board->GetRunningReaction(); Running && Running->bRestoreAfterBehaviorChange)
+        {
+            SavedReaction = FInstancedStruct::Make(*Running);
+        }
+    }
     if (FOstraAILogicTree_ExecutionContext* Main = Executor ? Executor->GetMainContext() : nullptr)
     {
         Main->ChangeBehavior(CurrentBehaviorNode);
     }
+    RestoreReactionAfterBehaviorChange();
     // Last queued first; a trigger unregistered by the change is not fired, and a pair accepted again while another
     // change is pending waits for that one.
     std::vector<FQueuedTriggerEvent> Queued;
@@ -421,6 +430,17 @@ void FOstraAIService_LogicTree::SetCurrentBehavior(uint16 Index)
         {
             FireOrQueueTrigger(*Entry.Trigger, Entry.Event);
         }
+    }
+}
+
+void FOstraAIService_LogicTree::RestoreReactionAfterBehaviorChange()
+{
+    if (const FOstraAIRunningReactionContext* Saved = SavedReaction.GetPtr<FOstraAIRunningReactionContext>())
+    {
+        // Moved out first: the restart may change behaviour again.
+        const FOstraAIRunningReactionContext Copy = *Saved;
+        SavedReaction.Reset();
+        RestartSavedReaction(Copy);
     }
 }
 

@@ -1256,6 +1256,68 @@ EOstraAIAttitude UOstraAIStub::GetAttitudeTowardsPlayer() const
     return GetAttitudeTowards(AI ? AI->FindPlayerStub() : nullptr);
 }
 
+void UOstraAIStub::SetAttitudeTowards(UOstraAIStub* OtherStub, EOstraAIAttitude Attitude, bool bKeep)
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (UOstraAIFactionsController* Factions = AI ? AI->GetFactionsController() : nullptr)
+    {
+        Factions->BP_SetAttitude(this, OtherStub, Attitude, bKeep);
+    }
+}
+
+// --- targeting ---
+
+bool UOstraAIStub::IsAlive() const
+{
+    if (!IsValid(this) || !IsReady())
+    {
+        return false;
+    }
+    const UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+    if (Abilities && Abilities->HasMatchingGameplayTag(FGameplayTag::RequestGameplayTag(FName("Character.State.Dead"), false)))
+    {
+        return false;
+    }
+    return !AIBoard || !AIBoard->bIsDead;
+}
+
+bool UOstraAIStub::IsTargetable() const
+{
+    if (!IsValid(this))
+    {
+        return false;
+    }
+    if (IsPlayer())
+    {
+        const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+        if (AI && AI->IsCombatAgainstPlayerBlocked())
+        {
+            return false;
+        }
+    }
+    if (!IsAlive() || IsInCinematicMode())
+    {
+        // A body still counts while nothing can tell it is one, and while it is drunk from.
+        const UAbilitySystemComponent* Abilities = GetAbilitySystemComponent();
+        if (Abilities)
+        {
+            const FGameplayTag DrinkBlood = FGameplayTag::RequestGameplayTag(FName("Abilities.DrinkBlood"), false);
+            const auto& Specs = Abilities->GetActivatableAbilities();
+            const bool bDrinking = DrinkBlood.IsValid() && std::any_of(Specs.begin(), Specs.end(), [&DrinkBlood](const FGameplayAbilitySpec& Spec) {
+                                       const UGameplayAbility* Ability = Spec.GetPrimaryInstance();
+                                       return Spec.IsActive() && Ability && Ability->AbilityTags.HasTag(DrinkBlood);
+                                   });
+            if (!bDrinking)
+            {
+                return false;
+            }
+        }
+    }
+    return !AIBoard || (!AIBoard->HasTag(TAG_OstraAI_Flag_FakeDeath) && !AIBoard->HasTag(TAG_OstraAI_CharacterState_Untargetable));
+}
+
+bool UOstraAIStub::CheckSavedPathToStub(UOstraAIStub* Other) { return AIBoard && AIBoard->Aggression.PathExistToStub(this, Other); }
+
 // --- perception and focus ---
 
 void UOstraAIStub::ResetPerception(bool bRequestUpdate)

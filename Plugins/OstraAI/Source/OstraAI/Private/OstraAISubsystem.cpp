@@ -45,6 +45,7 @@ QS_IMPLEMENT_CLASS(UOstraAICooldownController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAICounterController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAITestController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIDebugController, "OstraAI")
+QS_IMPLEMENT_CLASS(UOstraAIDebugServiceExtension, "OstraAI")
 
 namespace
 {
@@ -504,8 +505,12 @@ std::vector<UOstraAIStub*> UOstraAISubsystem::GetTickedStubs() const
 void UOstraAISubsystem::SetStubIsCombatant(UOstraAIStub* Stub, bool bCombatant)
 {
     const TWeakObjectPtr<UOstraAIStub> Weak(Stub);
-    std::erase(CombatantStubs, Weak);
-    if (Stub && bCombatant)
+    if (!bCombatant)
+    {
+        std::erase(CombatantStubs, Weak);
+    }
+    // A combatant keeps its place: the evaluation's order of equals is the set's.
+    else if (Stub && !IsStubCombatant(Stub))
     {
         CombatantStubs.push_back(Weak);
     }
@@ -720,7 +725,7 @@ void UOstraAISubsystem::MarkAggressionDirty()
 {
     if (AggressionController)
     {
-        AggressionController->bTargetsDirty = true;
+        AggressionController->bEvaluationRequested = true;
     }
 }
 
@@ -910,6 +915,55 @@ void UOstraAISubsystem::SetSimulatedViolenceWithPlayer(UOstraAIStub* PlayerStub,
         SimulatedViolence.emplace_back(PlayerStub, NpcStub);
     }
     ReevaluateRelation(PlayerStub, NpcStub ? NpcStub : Previous);
+}
+
+void UOstraAISubsystem::SetProvokedStub(UOstraAIStub* Instigator, UOstraAIStub* Stub, bool bStart)
+{
+    if (!Instigator)
+    {
+        return;
+    }
+    std::erase_if(ProvokedStubs, [Instigator](const auto& Entry) { return !Entry.first.IsValid() || Entry.first.Get() == Instigator; });
+    if (bStart && Stub)
+    {
+        ProvokedStubs.emplace_back(Instigator, Stub);
+    }
+    if (Stub)
+    {
+        Stub->SetAttitudeTowards(Instigator, EOstraAIAttitude::Hostile, true);
+    }
+}
+
+UOstraAIStub* UOstraAISubsystem::GetProvokedStub(const UOstraAIStub* Instigator) const
+{
+    for (const auto& [Provoker, Provoked] : ProvokedStubs)
+    {
+        if (Instigator && Provoker.Get() == Instigator)
+        {
+            return Provoked.Get();
+        }
+    }
+    return nullptr;
+}
+
+void UOstraAISubsystem::OnStubTargetChanged(UOstraAIStub* Stub, UOstraAIStub* OldTarget)
+{
+    if (!Stub || (!Stub->HasPawn() && !IsStubCombatant(Stub)))
+    {
+        return;
+    }
+    if (AggressionController)
+    {
+        AggressionController->OnTargetChanged(Stub, OldTarget);
+    }
+}
+
+void UOstraAISubsystem::RequestPlayerAggressionUpdate()
+{
+    if (AggressionController)
+    {
+        AggressionController->EngagePlayerIfUnreachable();
+    }
 }
 
 UOstraAIStub* UOstraAISubsystem::GetSimulatedViolenceWithPlayer(const UOstraAIStub* PlayerStub) const
@@ -1354,31 +1408,4 @@ void UOstraAISubsystem::KeepCombatRecords(FOstraAIEvent& Event)
             LastTimePlayerKilledCivilian = Event.TimeStamp;
         }
     }
-}
-
-void UOstraAITicketsController::ReleaseAllTickets(UOstraAIStub* Stub)
-{
-    UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
-    if (!Board)
-    {
-        return;
-    }
-    for (const UOstraAIBoard::FHeldTicket& Ticket : Board->HeldTickets)
-    {
-        const UOstraAIStub* Provider = Ticket.Provider.Get();
-        UOstraAIBoard* ProviderBoard = Provider ? Provider->GetAIBoard() : nullptr;
-        if (!ProviderBoard)
-        {
-            continue;
-        }
-        for (auto& [Type, Entry] : ProviderBoard->TicketBoard)
-        {
-            if (Type == Ticket.Type)
-            {
-                std::erase_if(Entry.Holders, [Stub](const UOstraAIBoard::FTicketHolder& Holder) { return Holder.Get() == Stub; });
-            }
-        }
-    }
-    Board->HeldTickets.clear();
-    Board->TicketUser.bHasTicket = false;
 }

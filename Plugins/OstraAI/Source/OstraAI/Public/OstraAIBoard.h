@@ -29,6 +29,16 @@ struct FOstraAIHandledSituations;
 struct FOstraAIRunningReactionContext;
 class UOstraFormationGroup;
 class UScriptStruct;
+enum class EOstraAIAttitude : uint8;
+
+// The combat state record of an agent's board: the combat mode and the actors the current attack hit. The game's
+// NPCs hold a record of a kind derived from it.
+struct FOstraAICombatState
+{
+    QS_STRUCT(FOstraAICombatState)
+    FGameplayTag CombatMode;
+    std::vector<TWeakObjectPtr<AActor>> ActorsHitByCurrentAttack;
+};
 
 // The agent's combat state. The path cache (bHasCombatPathForBram and its two check times, world seconds) is shared
 // by the board's CheckCombatPathToStub and the combat service; -2 in both times makes the next check due at once.
@@ -55,6 +65,13 @@ struct FOstraAIBoardFragment_Combat
     float LastActiveTime = 0.0f;
     // The agent's configuration ignores guard areas.
     bool bIgnoreGuardAreas = false;
+    // The agent belongs to a formation: its combat guard area is the formation's (none while it has no formation).
+    bool bBoundToFormation = false;
+    // The agent that pulled this one into combat, and this one's attitude towards it before (NotSet: none).
+    TWeakObjectPtr<UOstraAIStub> PreCombatInstigator;
+    EOstraAIAttitude PreCombatAttitude{};
+    // An FOstraAICombatState or one derived from it; empty until the combat service makes it.
+    FInstancedStruct CombatState;
     // The player's board: the player should look at the helper that attacks now (its attack aims at that helper's
     // attacker rather than at the lock target).
     bool bFocusOnHelper = false;
@@ -167,11 +184,15 @@ struct FOstraAIBoardFragment_Aggression
     // The same agents by id; gone ones may stay until a reader drops them.
     std::unordered_map<uint32, FOstraAIAggressionAttacker> Attackers;
     std::unordered_map<uint32, FOstraAIAggressionPathRecord> PathCache;
-    // Enters the agent last in the order; nothing for a null one or one already entered.
+    // Enters the agent (its record replaced) and puts it last in the order unless it is there; nothing for null.
     void AddAttacker(UOstraAIStub* Attacker);
     void RemoveAttacker(uint32 AttackerId);
     // Every attacker leaves, then these enter in their order.
     void SetAttackers(const std::vector<UOstraAIStub*>& InAttackers);
+    // Whether a combat path leads from the owner to the other agent: true when either carries
+    // "OstraAI.Flag.AllowCombatWithoutPath"; else the cached answer while it lasts, else a search (custom links
+    // count as no path) kept 10 to 12 s with a path and 2 to 3 s without, written to both agents' caches.
+    bool PathExistToStub(UOstraAIStub* Owner, UOstraAIStub* Other);
 };
 
 struct FOstraAIBoardFragment_Cooldowns
@@ -334,13 +355,31 @@ public:
     TWeakObjectPtr<UOstraFormationGroup> Formation;
     // The game's combat flag of the agent, mirrored into the combat fragment.
     virtual void SetInCombat(bool bInCombat) { Combat.bInCombat = bInCombat; }
-    // Makes the stub (or none) the agent's target; nothing when it already is. The AI service hears of every change,
-    // with the board's agent (its outer) and the target it had.
+    // Makes the stub (or none) the agent's target; nothing when it already is. The agent focuses on it, a new target
+    // stamps TargetLastSeenTime, the look-at target follows while bUseLookAtTarget, and the AI service hears of the
+    // change with the board's agent and the target it had.
     void SetCombatTarget(UOstraAIStub* Target);
+    // Forgets the target and the agent's focus; the AI service is not told.
+    void ClearTarget();
+    // The agent may fight and is not dead.
+    bool IsActiveAndNotDead() const { return bCanFight && !bIsDead; }
+    // A live hostile with a board that is targetable and reaches the agent by its path cache, or the player among the
+    // live hostiles.
+    bool HasReachableHostile();
+    // Over the aggression fragment's attackers: those alive; those targetable; those targetable and without
+    // "OstraAI.CharacterState.PassiveCombat".
+    int32 GetAliveAttackersCount() const;
+    int32 GetTargetableAttackersCount() const;
+    int32 GetActiveAttackersCount() const;
+    // The score the latest target choice of any board gave this agent as a candidate.
+    double TargetScore = 0.0;
+    // The centre and radius of the active combat area of the agent's formation; a board that knows its formation's
+    // area answers, this one has none (an area of no size, so everything counts as inside).
+    virtual bool GetFormationCombatArea(FVector& OutCentre, double& OutRadius) const { return false; }
 
     // True when either side carries "OstraAI.Flag.AllowCombatWithoutPath". Towards the player: the cached answer
     // until NextPathCheckTime, else a path query (at most once per 1 to 2 s) whose answer the cache keeps; towards
-    // another agent the aggression fragment's answer (false until aggression exists). False without a target.
+    // another agent the aggression fragment's cached answer. False without a target.
     virtual bool CheckCombatPathToStub(UOstraAIStub* Target);
     // One of the agent's running actions carries the tag (or one below it).
     virtual bool HasActiveActionWithTag(const FGameplayTag& Tag) const;
@@ -357,9 +396,13 @@ public:
     // configuration's fallback radius (4000 without one) around the combat origin; +X from the centre when Location is
     // within 0.01 of it horizontally.
     FVector GetClosestEdgePointOnCombatGuardArea(const FVector& Location) const;
-    // The agent (or OtherStub) stands within the fallback radius of the combat origin, horizontally. An invalid other
-    // stub, and any with the ignore-guard-areas flag, count as inside.
+    // The agent stands within the fallback radius of the combat origin, horizontally.
     bool IsInsideCombatGuardArea() const;
+    // The other agent is inside this agent's combat guard area: an invalid one, and any while the agent ignores guard
+    // areas or is bound to a formation it does not have, counts as inside. With a formation only the agent's own
+    // distance from the formation counts (inside for a combat area of no size); else the guard area object's test
+    // with the configuration's fallback radius (4000 without one), else the horizontal distance from the combat
+    // origin.
     bool IsStubInsideMyCombatGuardArea(const UOstraAIStub* OtherStub) const;
     // The guard directions the agent blocks: the custom mapping of its blocking direction, else that direction alone.
     FGameplayTagContainer GetBlockingDirections() const;
@@ -438,8 +481,11 @@ public:
     void RemoveHostile(const UOstraAIStub* Stub);
     bool HasHostile(const UOstraAIStub* Stub) const;
     int32 NumHostiles() const;
-    // The combat target the agent would choose now: the forced target while it lives, else none until the game AI's
-    // target selection exists.
+    // The combat target the agent would choose now. A forced target that qualifies (valid, targetable, reaching the
+    // agent or the player) wins until it expires, and after that while the board has "OstraAI.Flag.InCombatScene";
+    // expired without it, it is cleared. Else the qualifying hostiles and the hostile current target are scored (the
+    // score left on each one's board), and the best goes first, equals in the candidates' order; a leader or follower
+    // of the player is passed over while it has attackers unless it is the current target. None when all are.
     virtual UOstraAIStub* SelectBestCombatTarget();
     int32 NumObservers() const;
     // Sensing a stub makes this agent one of its observers.

@@ -4,7 +4,9 @@
 // agent that initialises or deinitialises and about every event it dispatches, and ticks them before the agents.
 // Their rules come with the game AI; here they keep what their callers need and answer neutrally until then.
 #include "Controllers/OstraAIFactionMatrixAsset.h"
+#include "OstraDebugServiceSubsystem.h"
 #include "Core/Delegate.h"
+#include "Framework/TimerManager.h"
 #include "Object/InstancedStruct.h"
 #include "OstraAICooldownTypes.h"
 #include "Object/Object.h"
@@ -42,18 +44,57 @@ public:
     virtual void OnPlayerStubInitialized(UOstraAIStub* Stub) {}
 };
 
+// Who fights whom: hits turn into hostility and bystanders take sides, every combatant chooses its target four times
+// a second, somebody engages the player when no attacker reaches him, and every agent's board lists the agents that
+// target it (its attackers, which the tickets are handed out among).
 class UOstraAIAggressionController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAIAggressionController, UOstraAIControllerBase)
 public:
-    // Places the attackers of a ticket board's owner again each time the tickets controller hands out a ticket.
+    // Starts the 0.25 s evaluation timer, registers the "ai.Aggression" debug channels and places the attackers of a
+    // ticket board's owner again each time the tickets controller hands out a ticket.
     void Initialize() override;
     void Deinitialize() override;
+    // Evaluates at once when asked to.
+    void Tick(float DeltaSeconds) override;
+    // "OstraAI.Event.AttackHit" to its victim: the victim turns on the attacker (never a friendly or civilian victim,
+    // and a hit between two agents only while they are enemies), and so does each of its observers that is its friend
+    // and not the attacker's, unless it is a civilian or has a reaction to "OstraAI.Situation.HostileDetected".
+    void OnEvent(const FOstraAIEvent& Event) override;
+    // The agent leaves every attacker relation: its own target is cleared, and every agent targeting it drops it.
+    void OnStubDeinitialized(UOstraAIStub* Stub) override;
+
+    // The player fallback; then, over the combatants latest hit first, the provoked agent's friends turn on the player,
+    // friends of either side of a fight take sides, and every live NPC with a pawn takes its best target (else the
+    // enemies within 3000 in its combat guard area that reach it become hostiles, and without a target still its
+    // combat behaviours stop).
+    void EvaluateTargets();
+    // The agent's board target changed from OldTarget: the attacker lists follow (the player and an agent targeting
+    // it are each other's attackers), and losing the target asks for an evaluation.
+    void OnTargetChanged(UOstraAIStub* Stub, UOstraAIStub* OldTarget);
+    // On the target's board; the target joins the combatants, its attackers are placed again, it hears
+    // "OstraAI.Event.AttackerListUpdated" and OnAttackerAdded is broadcast.
+    void AddAttacker(UOstraAIStub* Attacker, UOstraAIStub* Target);
+    // The attacker leaves the target's lists (a gone attacker its hostiles too), a target without pawn or attackers
+    // leaves the combatants, the attacker gives back all its tickets, then the event and OnAttackerRemoved.
+    void RemoveAttacker(UOstraAIStub* Attacker, UOstraAIStub* Target);
+    // When the live, targetable player with a pawn has no attacker that reaches him, the first combatant he is hostile
+    // to, that is targetable, has him inside its combat guard area and reaches him (not mesmerised first, then bosses,
+    // then the nearest) is forced onto him for ForcedPlayerTargetDuration seconds.
+    void EngagePlayerIfUnreachable();
+    static constexpr float EvaluationInterval = 0.25f;
+    static constexpr float EnemySearchRadius = 3000.0f;
+    static constexpr float ForcedPlayerTargetDuration = 5.0f;
+
     // (attacker, defender) when an attacker is registered against a defender, and when it is unregistered.
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerAdded;
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnAttackerRemoved;
-    // Targets are chosen again at the next update (set after faction changes and forced targets).
-    bool bTargetsDirty = false;
+    // Cleared on deinitialisation; nothing starts it yet.
+    FTimerHandle SecondTimer;
+    // Targets are chosen again at the next update (set after attitude changes and when an agent lost its target).
+    bool bEvaluationRequested = false;
+    FTimerHandle EvaluationTimer;
+    FDelegateHandle DebugChannelHandles[2];
 
     // The attackers of the target that wait without a standard ticket are spread over orbits around it (nothing with
     // fewer than two attackers). The attackers are refreshed first: a copy of AttackerOrder sorted nearest first (gone
@@ -69,6 +110,9 @@ public:
 private:
     void OnTicketGiven(UOstraAIStub* User, UOstraAIStub* Owner);
     FDelegateHandle TicketGivenHandle;
+    // The combatants of one evaluation, kept to reuse their room.
+    std::vector<UOstraAIStub*> EvaluationOrder;
+    std::vector<UOstraAIStub*> Scratch;
 };
 
 // A situation signal held for the controller's next tick.
@@ -272,9 +316,19 @@ class UOstraAITicketsController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAITicketsController, UOstraAIControllerBase)
 public:
-    // Gives back every ticket the agent holds: each provider's board forgets it as a holder and the agent's held
-    // list empties. Nothing for a null agent or one without a board.
-    virtual void ReleaseAllTickets(UOstraAIStub* Stub);
+    // Starts the 0.25 s distribution timer over the combatants; removed on deinitialisation.
+    void Initialize() override;
+    void Deinitialize() override;
+    // Every combatant that is not the player distributes its tickets (UpdateTicketsForTarget).
+    void DistributeAllTickets();
+    FTimerHandle DistributionTimer;
+    bool bPendingFlag = false;
+
+    // Asks the owner's board for a ticket of the type (GiveTicket).
+    bool BP_RequestTicket(const FGameplayTag& TicketType, UOstraAIStub* Requester, UOstraAIStub* TicketBoardOwner);
+    // Gives back every ticket the agent holds, first entry first; an entry whose owner is gone or has no board is
+    // dropped from the agent's list, so the list always empties. Nothing for a null agent or one without a board.
+    void RestoreAllTickets(UOstraAIStub* Requester);
 
     // Hands one ticket of the type (or of a type below it) from the first entry of the owner's board that has a free
     // place: the user's board records it and sets bHasTicket, the entry records the user, the user hears
@@ -315,6 +369,10 @@ public:
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnTicketRestored;
     // The agent's AI configuration lets it get a ticket without a path; false without definition or configuration.
     static bool CanGetTicketWithoutPath(const UOstraAIStub* Stub);
+
+private:
+    // The combatants of one distribution, kept to reuse their room.
+    std::vector<UOstraAIStub*> Combatants;
 };
 
 class UOstraAICombatController : public UOstraAIControllerBase
@@ -328,6 +386,9 @@ public:
     virtual void StopCombatBehaviors(UOstraAIStub* Stub) {}
     // The agent left combat; nothing until the game AI's combat exists.
     virtual void OnStubLeftCombat(UOstraAIStub* Stub) {}
+    // Keeps the AI service's aggression controller.
+    void Initialize() override;
+    TWeakObjectPtr<UOstraAIAggressionController> AggressionController;
 };
 
 // The world-wide cooldowns; each agent's own live in its board's Cooldowns fragment. A None identifier is never
@@ -404,9 +465,17 @@ public:
     float TestStopTime = -1.0f;
 };
 
+// Carries no behaviour. It does not listen to the debug service's always-drawn list: a listener that draws nothing
+// would only mark that list as in use.
 class UOstraAIDebugController : public UOstraAIControllerBase
 {
     QS_CLASS(UOstraAIDebugController, UOstraAIControllerBase)
+};
+
+// The AI's extension of the debug service; it adds no operations.
+class UOstraAIDebugServiceExtension : public UOstraDebugServiceExtension
+{
+    QS_CLASS(UOstraAIDebugServiceExtension, UOstraDebugServiceExtension)
 };
 
 // Turns game events into AI events; the settings name its class. Its behaviour comes with the game AI.

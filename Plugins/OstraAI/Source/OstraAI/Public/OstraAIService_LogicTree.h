@@ -94,6 +94,11 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // Applied at once; an index out of range changes nothing (a behaviour's is reported).
     void SetCurrentPhase(uint16 Index);
     void SetCurrentBehavior(uint16 Index);
+    // After a behaviour change: a saved running reaction (one that asked to survive the change) runs once more and
+    // its copy goes.
+    void RestoreReactionAfterBehaviorChange();
+    // The running reaction kept across a behaviour change; empty while none is.
+    FInstancedStruct SavedReaction;
     // Recorded for the next tick; false when the name is the current one (or the default asked again while current).
     bool RequestPhaseChange(FName PhaseName);
     bool RequestBehaviorChange(FName BehaviorName);

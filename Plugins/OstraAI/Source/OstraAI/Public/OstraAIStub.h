@@ -239,6 +239,8 @@ public:
     // How this agent stands towards the other, by the factions controller; Neutral when the other is missing.
     virtual EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const;
     EOstraAIAttitude GetAttitudeTowardsPlayer() const;
+    // The factions controller's BP_SetAttitude from this agent towards the other.
+    void SetAttitudeTowards(UOstraAIStub* OtherStub, EOstraAIAttitude Attitude, bool bKeep);
     bool IsFriendlyTowards(const UOstraAIStub* Other) const { return GetAttitudeTowards(Other) == EOstraAIAttitude::Friendly; }
     bool IsFriendlyTowardsPlayer() const { return GetAttitudeTowardsPlayer() == EOstraAIAttitude::Friendly; }
     bool IsHostileTowards(const UOstraAIStub* Other) const { return GetAttitudeTowards(Other) == EOstraAIAttitude::Hostile; }
@@ -279,8 +281,15 @@ public:
     virtual void HandleAbilityCommitted(UGameplayAbility* Ability) {}
     // Called with the AI when a forced return to the guard area is cleared.
     virtual void OnGuardAreaReturnCleared(UOstraAISubsystem* AI) {}
-    // Other agents and abilities may pick it as their target now; true until the game AI says otherwise.
-    virtual bool IsTargetable() const { return true; }
+    // Other agents and abilities may pick it as their target now: a valid agent; not the player while a
+    // combat-against-player blocker is registered; a dead agent or one in cinematic mode only without an ability
+    // system or while it drinks blood ("Abilities.DrinkBlood" on an active ability); never with "OstraAI.Flag.FakeDeath"
+    // or "OstraAI.CharacterState.Untargetable" on its board.
+    virtual bool IsTargetable() const;
+    // Initialised and not let go, its character without "Character.State.Dead", its board not marked dead.
+    bool IsAlive() const;
+    // The combat path from this agent to the other, through the board's path cache; false without a board.
+    bool CheckSavedPathToStub(UOstraAIStub* Other);
     virtual bool HasReactionForSituation(const FGameplayTag& Situation) const;
     void InterruptReaction();
     void OnAbilityCommited(UGameplayAbility* Ability);

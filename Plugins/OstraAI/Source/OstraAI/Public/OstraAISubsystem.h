@@ -93,6 +93,8 @@ public:
     // The agents that take part in combat (subsystem 17's combatant set); an agent leaves it when unregistered.
     void SetStubIsCombatant(UOstraAIStub* Stub, bool bCombatant);
     bool IsStubCombatant(const UOstraAIStub* Stub) const;
+    // Gone ones may stay until a reader drops them.
+    const std::vector<TWeakObjectPtr<UOstraAIStub>>& GetCombatantStubs() const { return CombatantStubs; }
 
     // --- lookups ---
     UOstraAIStub* FindStubByActor(const AActor* Actor) const;
@@ -203,8 +205,8 @@ public:
     // A synchronous path search with the combat-path filter: true for a complete path of two points or more, through
     // no custom link unless bAllowNavLinks, within MaxLength when that is above 0.0001. DebugContext names the caller.
     virtual bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext);
-    // Re-runs the player agent's aggression update; nothing until the game AI's aggression exists.
-    virtual void RequestPlayerAggressionUpdate() {}
+    // Runs the aggression controller's player fallback now.
+    virtual void RequestPlayerAggressionUpdate();
     // The controllers whose events combat relays; made with the service, never null while it runs.
     UOstraAICombatController* GetCombatController() const { return CombatController; }
     UOstraAIAggressionController* GetAggressionController() const { return AggressionController; }
@@ -222,8 +224,13 @@ public:
     UOstraAIStub* GetSimulatedViolenceWithPlayer(const UOstraAIStub* PlayerStub) const;
     // Re-runs the AI's attitude and combat decisions between the two agents; nothing until the AI decides them.
     virtual void ReevaluateRelation(UOstraAIStub* A, UOstraAIStub* B) {}
-    // The agent's board took another combat target; OldTarget is the one it had (may be none).
-    virtual void OnStubTargetChanged(UOstraAIStub* Stub, UOstraAIStub* OldTarget) {}
+    // The agent's board took another combat target; OldTarget is the one it had (may be none). The aggression
+    // controller's attacker lists follow, unless the agent has no pawn and is no combatant.
+    virtual void OnStubTargetChanged(UOstraAIStub* Stub, UOstraAIStub* OldTarget);
+    // The stub provoked by the instigator (one per instigator), and forgetting it; either way the stub turns hostile
+    // towards the instigator for good.
+    void SetProvokedStub(UOstraAIStub* Instigator, UOstraAIStub* Stub, bool bStart);
+    UOstraAIStub* GetProvokedStub(const UOstraAIStub* Instigator) const;
 
     // Calls back the handler (while its owner lives) with every processed event of one of the tags, exactly; an owner
     // that is an agent hears only broadcasts and the events addressed to it. Unregistering takes effect at once; a
@@ -353,4 +360,6 @@ private:
     std::vector<std::pair<uint32, std::function<void(UOstraAIStub*)>>> PendingInitializedCallbacks;
     std::vector<TWeakObjectPtr<UObject>> CombatAgainstPlayerBlockers;
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, TWeakObjectPtr<UOstraAIStub>>> SimulatedViolence;
+    // (instigator, the stub it provoked).
+    std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, TWeakObjectPtr<UOstraAIStub>>> ProvokedStubs;
 };

@@ -116,10 +116,10 @@ TEST_F(AIAttitudeTest, ATemporaryHostilityAgainstThePlayerExpiresBackToTheOverri
 TEST_F(AIAttitudeTest, AFactionChangeSortsTheSensedAgainAndMarksTheAggressionDirty)
 {
     Factions->SetFaction(3, FGameplayTag(), A);
-    AI()->GetAggressionController()->bTargetsDirty = false;
+    AI()->GetAggressionController()->bEvaluationRequested = false;
     const FGameplayTag Faction = FGameplayTag::RequestGameplayTag("OstraAI.Faction", false);
     Factions->SetFaction(3, FGameplayTag(), A);
-    EXPECT_FALSE(AI()->GetAggressionController()->bTargetsDirty) << "the same faction again";
+    EXPECT_FALSE(AI()->GetAggressionController()->bEvaluationRequested) << "the same faction again";
 
     B->GetAIBoard()->AddSensedObject(A);
     B->GetAIBoard()->ForcedTarget = A;
@@ -127,7 +127,7 @@ TEST_F(AIAttitudeTest, AFactionChangeSortsTheSensedAgainAndMarksTheAggressionDir
     Factions->SetFaction(3, Faction.IsValid() ? Faction : FGameplayTag::RequestGameplayTag("OstraAI.Event"), A);
     EXPECT_TRUE(B->GetAIBoard()->HasHostile(A));
     EXPECT_EQ(B->GetAIBoard()->GetForcedTarget(), nullptr);
-    EXPECT_TRUE(AI()->GetAggressionController()->bTargetsDirty);
+    EXPECT_TRUE(AI()->GetAggressionController()->bEvaluationRequested);
 
     // The mutual links never give the player a set; forgetting an id drops its links and overrides.
     Factions->RegisterMutualPair(3, 1);

@@ -124,7 +124,8 @@ TEST(AISettingsTest, DefaultsAndTheGameFileSection)
     const UOstraAISettings* Settings = UOstraAISettings::Get();
     ASSERT_NE(Settings, nullptr);
     EXPECT_EQ(UOstraAISettings::StaticClass()->GetConfigName(), "Game");
-    EXPECT_FALSE(Settings->Aggression.bUseAggressionController);
+    // Off by default; the game file turns it on, so the loaded value depends on whether the file was read.
+    EXPECT_FALSE(FOstraAIAggressionSettings().bUseAggressionController);
     EXPECT_DOUBLE_EQ(Settings->Aggression.MaxPathLengthToOpponent, 3000.0);
     EXPECT_EQ(Settings->ReactionControllerClass.Get(), UOstraAIReactionsController::StaticClass());
     EXPECT_TRUE(Settings->GameEventProcessorClass.IsNull());

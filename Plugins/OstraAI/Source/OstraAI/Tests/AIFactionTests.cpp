@@ -75,7 +75,7 @@ protected:
         return Stub;
     }
     UFactionTestPersistency* Persistency() const { return Cast<UFactionTestPersistency>(World()->GetSubsystem<UPersistencySystemInterface>()); }
-    bool AggressionDirty() const { return AI()->GetAggressionController()->bTargetsDirty; }
+    bool AggressionDirty() const { return AI()->GetAggressionController()->bEvaluationRequested; }
 
     UOstraAIFactionsController* Factions = nullptr;
     UAgentTestStub* Player = nullptr;
@@ -156,7 +156,7 @@ TEST_F(AIFactionTest, AChangedAttitudeMovesSensedAgentsInAndOutOfHostilesAndTell
 {
     A->GetAIBoard()->AddSensedObject(B);
     B->GetAIBoard()->AddSensedObject(A);
-    AI()->GetAggressionController()->bTargetsDirty = false;
+    AI()->GetAggressionController()->bEvaluationRequested = false;
     Factions->SetAttitudeCore(3, 5, EAttitude::Hostile, A, B, true);
     EXPECT_TRUE(A->GetAIBoard()->HasHostile(B));
     EXPECT_TRUE(B->GetAIBoard()->HasHostile(A));
@@ -174,7 +174,7 @@ TEST_F(AIFactionTest, AChangedAttitudeMovesSensedAgentsInAndOutOfHostilesAndTell
     Factions->SetAttitudeCore(3, 5, EAttitude::Hostile, A, B, true);
     EXPECT_TRUE(A->GetAIBoard()->HasHostile(B));
     EXPECT_FALSE(B->GetAIBoard()->HasHostile(A));
-    AI()->GetAggressionController()->bTargetsDirty = false;
+    AI()->GetAggressionController()->bEvaluationRequested = false;
     Changes.clear();
     Factions->OnAttitudeChanged(nullptr, B, EAttitude::Neutral, EAttitude::Hostile);
     EXPECT_TRUE(AggressionDirty());

@@ -27,4 +27,7 @@ public:
     virtual bool LetPawnsPassNow() = 0;
     // Appends the pawn's lines to the population's debug text.
     virtual void AppendDebugText(FString& InOutText) const = 0;
+    // The AI started and stopped the pawn's combat behaviours; a pawn that shows nothing of it ignores them.
+    virtual void OnCombatBehaviorsStarted() {}
+    virtual void OnCombatBehaviorsStopped() {}
 };

@@ -20,6 +20,18 @@ public:
     virtual AActor* GetGuardAreaActor() = 0;
     virtual bool IsInside(const FVector& Location) const = 0;
     virtual bool IsInsideCombatBuffer(const FVector& Location) const = 0;
+    // Inside the area, or within Radius of its edge.
+    virtual bool IsWithinRadiusOfArea(const FVector& Location, float Radius) const
+    {
+        if (IsInside(Location))
+        {
+            return true;
+        }
+        const FVector Edge = GetClosestEdgePoint(Location);
+        const double DX = Edge.X - Location.X;
+        const double DY = Edge.Y - Location.Y;
+        return DX * DX + DY * DY <= double(Radius) * double(Radius);
+    }
     // World locations at the queried location's height.
     virtual FVector GetClosestEdgePoint(const FVector& Location) const = 0;
     virtual FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const = 0;

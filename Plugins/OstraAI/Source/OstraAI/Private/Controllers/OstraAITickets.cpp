@@ -76,6 +76,74 @@ double LatestAttackStart(const UOstraAIStub* Stub)
 // ---------------------------------------------------------------------------------------------------------------------
 // Tickets
 
+void UOstraAITicketsController::Initialize()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().SetTimer(DistributionTimer, this, &UOstraAITicketsController::DistributeAllTickets, 0.25f, true);
+    }
+    bPendingFlag = false;
+}
+
+void UOstraAITicketsController::Deinitialize()
+{
+    UWorld* World = GetWorld();
+    if (World && DistributionTimer.IsValid() && World->GetTimerManager().TimerExists(DistributionTimer))
+    {
+        World->GetTimerManager().ClearTimer(DistributionTimer);
+    }
+    DistributionTimer = FTimerHandle();
+}
+
+void UOstraAITicketsController::DistributeAllTickets()
+{
+    const UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter());
+    if (!AI)
+    {
+        return;
+    }
+    // A copy: taking tickets back can end a target's last attack and so change the set.
+    Combatants.clear();
+    for (const TWeakObjectPtr<UOstraAIStub>& Entry : AI->GetCombatantStubs())
+    {
+        if (UOstraAIStub* Stub = Entry.Get())
+        {
+            Combatants.push_back(Stub);
+        }
+    }
+    for (UOstraAIStub* Stub : Combatants)
+    {
+        UpdateTicketsForTarget(Stub);
+    }
+}
+
+bool UOstraAITicketsController::BP_RequestTicket(const FGameplayTag& TicketType, UOstraAIStub* Requester, UOstraAIStub* TicketBoardOwner)
+{
+    return GiveTicket(TicketType, Requester, TicketBoardOwner);
+}
+
+void UOstraAITicketsController::RestoreAllTickets(UOstraAIStub* Requester)
+{
+    UOstraAIBoard* Board = BoardOf(Requester);
+    if (!Board)
+    {
+        return;
+    }
+    while (!Board->HeldTickets.empty())
+    {
+        const UOstraAIBoard::FHeldTicket First = Board->HeldTickets.front();
+        if (!BP_RestoreTicket(First.Type, Requester, First.Provider.Get()))
+        {
+            // The owner is gone or keeps no such ticket: nothing can take it back, so the entry is dropped.
+            Board->HeldTickets.erase(Board->HeldTickets.begin());
+            if (Board->HeldTickets.empty())
+            {
+                Board->TicketUser.bHasTicket = false;
+            }
+        }
+    }
+}
+
 bool UOstraAITicketsController::GiveTicket(const FGameplayTag& TicketType, UOstraAIStub* User, UOstraAIStub* Owner)
 {
     UOstraAIBoard* OwnerBoard = BoardOf(Owner);
@@ -256,27 +324,6 @@ void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Waiting orbits
-
-void UOstraAIAggressionController::Initialize()
-{
-    const UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter());
-    if (UOstraAITicketsController* Tickets = AI ? AI->GetTicketsController() : nullptr)
-    {
-        TicketGivenHandle = Tickets->OnTicketGiven.AddUObject(this, &UOstraAIAggressionController::OnTicketGiven);
-    }
-}
-
-void UOstraAIAggressionController::Deinitialize()
-{
-    const UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter());
-    if (UOstraAITicketsController* Tickets = AI ? AI->GetTicketsController() : nullptr)
-    {
-        Tickets->OnTicketGiven.Remove(TicketGivenHandle);
-    }
-    TicketGivenHandle.Reset();
-}
-
-void UOstraAIAggressionController::OnTicketGiven(UOstraAIStub* User, UOstraAIStub* Owner) { AssignWaitingOrbits(Owner); }
 
 void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
 {

@@ -54,7 +54,7 @@ void ReleaseAgentTickets(UOstraAIStub* Stub)
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     if (UOstraAITicketsController* Tickets = AI ? AI->GetTicketsController() : nullptr)
     {
-        Tickets->ReleaseAllTickets(Stub);
+        Tickets->RestoreAllTickets(Stub);
     }
 }
 

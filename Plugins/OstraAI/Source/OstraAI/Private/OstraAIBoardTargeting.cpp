@@ -1,0 +1,236 @@
+// The board's side of combat targeting: the scored choice of its best target, the attacker counts and the cache of
+// combat-path answers between pairs of agents.
+#include "OstraAIBoard.h"
+#include "OstraAIControllers.h"
+#include "OstraAISettings.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Core/Random.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_STRUCT(FOstraAICombatState, "OstraAI", [](auto& S) { QS_PROPERTY(S, CombatMode); })
+
+namespace OstraAIBoardTargeting
+{
+UOstraAIBoard* BoardOf(const UOstraAIStub* Stub) { return Stub ? Stub->GetAIBoard() : nullptr; }
+
+// Valid, targetable, and reaching the owner by its saved path (the player always qualifies).
+bool Qualifies(UOstraAIStub* Candidate, UOstraAIStub* Owner)
+{
+    return Candidate && IsValid(Candidate) && Candidate->IsTargetable() && (Candidate->IsPlayer() || Candidate->CheckSavedPathToStub(Owner));
+}
+
+int32 AliveAttackers(const UOstraAIStub* Stub)
+{
+    const UOstraAIBoard* Board = BoardOf(Stub);
+    return Board ? Board->GetAliveAttackersCount() : 0;
+}
+
+bool IsMesmerized(const UOstraAIStub* Stub)
+{
+    const UAbilitySystemComponent* Abilities = Stub->GetAbilitySystemComponent();
+    return Abilities && Abilities->HasMatchingGameplayTag(FGameplayTag::RequestGameplayTag(FName("Effect.Mesmerized"), false));
+}
+
+struct FScoredCandidate
+{
+    UOstraAIStub* Stub = nullptr;
+    double Score = 0.0;
+};
+
+template <typename FCount>
+int32 CountAttackers(const FOstraAIBoardFragment_Aggression& Aggression, FCount&& Counts)
+{
+    int32 Count = 0;
+    for (const auto& [Id, Record] : Aggression.Attackers)
+    {
+        const UOstraAIStub* Attacker = Record.Attacker.Get();
+        Count += Attacker && Counts(*Attacker) ? 1 : 0;
+    }
+    return Count;
+}
+} // namespace OstraAIBoardTargeting
+
+UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget()
+{
+    UOstraAIStub* Owner = GetAIStub();
+    if (!Owner)
+    {
+        return nullptr;
+    }
+    const double Time = Now();
+    if (UOstraAIStub* Forced = ForcedTarget.Get(); Forced && OstraAIBoardTargeting::Qualifies(Forced, Owner))
+    {
+        if (Time < ForcedTargetEndTime || HasTag(TAG_OstraAI_Flag_InCombatScene))
+        {
+            return Forced;
+        }
+        SetForcedTarget(nullptr, 0.0f);
+    }
+
+    // Reused between calls: the choice runs for every combatant four times a second.
+    static thread_local std::vector<OstraAIBoardTargeting::FScoredCandidate> Candidates;
+    Candidates.clear();
+    const auto IsCandidate = [](UOstraAIStub* Stub) {
+        return std::any_of(Candidates.begin(), Candidates.end(), [Stub](const OstraAIBoardTargeting::FScoredCandidate& Entry) { return Entry.Stub == Stub; });
+    };
+    for (const TWeakObjectPtr<UOstraAIStub>& Hostile : Hostiles)
+    {
+        UOstraAIStub* Stub = Hostile.Get();
+        if (OstraAIBoardTargeting::Qualifies(Stub, Owner) && !IsCandidate(Stub))
+        {
+            Candidates.push_back({Stub});
+        }
+    }
+    UOstraAIStub* Current = Target.Get();
+    if (OstraAIBoardTargeting::Qualifies(Current, Owner) && Owner->IsHostileTowards(Current) && !IsCandidate(Current))
+    {
+        Candidates.push_back({Current});
+    }
+    if (Candidates.empty())
+    {
+        return nullptr;
+    }
+
+    const int32 TargetsAttackers = OstraAIBoardTargeting::AliveAttackers(Current);
+    const UOstraAIStub* Damager = Combat.RecentDamager.Get();
+    const FVector From = Owner->GetStubLocation();
+    for (OstraAIBoardTargeting::FScoredCandidate& Candidate : Candidates)
+    {
+        UOstraAIStub* X = Candidate.Stub;
+        const UOstraAIBoard* XBoard = OstraAIBoardTargeting::BoardOf(X);
+        const bool bPlayer = X->IsPlayer();
+        const int32 XAttackers = OstraAIBoardTargeting::AliveAttackers(X);
+        double Score = 1.0 / (FVector::DistSquared(X->GetStubLocation(), From) + 0.0001);
+        if (X == Damager)
+        {
+            Score += 3.0;
+        }
+        else if (!XBoard || !XBoard->RecentEvents.AttackHitMe.EventTag.IsValid())
+        {
+            Score += 1.0;
+        }
+        if (XBoard && XBoard->GetTarget() == Owner)
+        {
+            Score += 10.0;
+        }
+        if (UOstraAITicketsController::HoldsTicketFrom(X, TAG_OstraAI_Ticket_Standard, Owner))
+        {
+            Score += 50.0;
+        }
+        if (XAttackers + (bPlayer ? 0 : 1) < TargetsAttackers)
+        {
+            Score += 20.0;
+        }
+        if (bPlayer)
+        {
+            Score += OstraAIBoardTargeting::IsMesmerized(X) ? -9000.0 : 0.0;
+            Score += XAttackers == 0 ? 300.0 : 0.0;
+            Score += Owner->HasTag(TAG_OstraAI_Def_IsBoss) ? 200.0 : 0.0;
+            Score += X == Damager ? 80.0 : 0.0;
+        }
+        if (X == Current)
+        {
+            Score += 1.0;
+            if (bPlayer)
+            {
+                Score += XAttackers == 1 ? 100.0 : 0.0;
+                Score += UOstraAITicketsController::HoldsTicketFrom(Owner, TAG_OstraAI_Ticket_Standard, X) ? 300.0 : 0.0;
+                Score += HasActiveActionWithTag(TAG_OstraAI_Action_Attack) ? 300.0 : 0.0;
+            }
+        }
+        Candidate.Score = Score;
+        if (UOstraAIBoard* ScoredBoard = OstraAIBoardTargeting::BoardOf(X))
+        {
+            ScoredBoard->TargetScore = Score;
+        }
+    }
+    // Stable, so that equal scores keep the candidates' order and runs repeat.
+    std::stable_sort(Candidates.begin(), Candidates.end(), [](const OstraAIBoardTargeting::FScoredCandidate& A, const OstraAIBoardTargeting::FScoredCandidate& B) { return A.Score > B.Score; });
+    for (const OstraAIBoardTargeting::FScoredCandidate& Candidate : Candidates)
+    {
+        const UOstraAIBoard* CandidateBoard = OstraAIBoardTargeting::BoardOf(Candidate.Stub);
+        const bool bHasAttackers = CandidateBoard && !CandidateBoard->Aggression.Attackers.empty();
+        if (Candidate.Stub == Current || !Candidate.Stub->IsLeaderOrFollowerOfPlayer() || !bHasAttackers)
+        {
+            return Candidate.Stub;
+        }
+    }
+    return nullptr;
+}
+
+bool UOstraAIBoard::HasReachableHostile()
+{
+    UOstraAIStub* Owner = GetAIStub();
+    for (const TWeakObjectPtr<UOstraAIStub>& Hostile : Hostiles)
+    {
+        UOstraAIStub* Stub = Hostile.Get();
+        if (!Stub)
+        {
+            continue;
+        }
+        if (Stub->IsPlayer())
+        {
+            return true;
+        }
+        if (UOstraAIBoard* Board = Stub->GetAIBoard(); Board && Stub->IsTargetable() && Board->Aggression.PathExistToStub(Stub, Owner))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32 UOstraAIBoard::GetAliveAttackersCount() const
+{
+    return OstraAIBoardTargeting::CountAttackers(Aggression, [](const UOstraAIStub& Attacker) { return Attacker.IsAlive(); });
+}
+
+int32 UOstraAIBoard::GetTargetableAttackersCount() const
+{
+    return OstraAIBoardTargeting::CountAttackers(Aggression, [](const UOstraAIStub& Attacker) { return Attacker.IsTargetable(); });
+}
+
+int32 UOstraAIBoard::GetActiveAttackersCount() const
+{
+    return OstraAIBoardTargeting::CountAttackers(Aggression, [](const UOstraAIStub& Attacker) {
+        return IsValid(&Attacker) && Attacker.IsTargetable() && !Attacker.HasTag(TAG_OstraAI_CharacterState_PassiveCombat);
+    });
+}
+
+bool FOstraAIBoardFragment_Aggression::PathExistToStub(UOstraAIStub* Owner, UOstraAIStub* Other)
+{
+    if (!Other)
+    {
+        return false;
+    }
+    if (Other->HasTag(TAG_OstraAI_Flag_AllowCombatWithoutPath) || (Owner && Owner->HasTag(TAG_OstraAI_Flag_AllowCombatWithoutPath)))
+    {
+        return true;
+    }
+    const UWorld* World = Owner ? Owner->GetWorld() : Other->GetWorld();
+    const double Time = World ? World->GetTimeSeconds() : 0.0;
+    const uint32 OtherId = Other->GetStubId();
+    if (const auto Found = PathCache.find(OtherId); Found != PathCache.end() && Found->second.Stub.Get() == Other && Time < double(Found->second.ExpiryTime))
+    {
+        return Found->second.bPathExists;
+    }
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    const double MaxLength = GetDefault<UOstraAISettings>()->Aggression.MaxPathLengthToOpponent;
+    // Custom links count as no path here: a fight is not carried over a jump or a ladder.
+    const bool bPath = AI && Owner && AI->TestCombatPathBetweenActors(Owner, Other, float(MaxLength), false, FName("FOstraAIBoardFragment_Aggression::PathExistToStub"));
+    // Spread over a range so that the pairs of one fight do not all search again in the same frame.
+    const double Draw = double(FMath::Rand()) / 32767.0;
+    const float Expiry = float(Time + (bPath ? 10.0 + 2.0 * Draw : 2.0 + Draw));
+    PathCache.insert_or_assign(OtherId, FOstraAIAggressionPathRecord{Other, bPath, Expiry});
+    if (UOstraAIBoard* OtherBoard = Other->GetAIBoard(); OtherBoard && Owner)
+    {
+        OtherBoard->Aggression.PathCache.insert_or_assign(Owner->GetStubId(), FOstraAIAggressionPathRecord{Owner, bPath, Expiry});
+    }
+    return bPath;
+}
