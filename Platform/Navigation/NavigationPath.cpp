@@ -151,7 +151,7 @@ void* FBlockList::Take(std::size_t Size)
     return ::operator new(Size);
 }
 
-void FBlockList::Give(void* Block, std::size_t Size)
+void FBlockList::Give(void* Block)
 {
     {
         std::lock_guard Lock(Mutex);
@@ -163,7 +163,7 @@ void FBlockList::Give(void* Block, std::size_t Size)
             return;
         }
     }
-    ::operator delete(Block, Size);
+    ::operator delete(Block);
 }
 } // namespace QSNavPathDetail
 

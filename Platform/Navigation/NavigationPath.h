@@ -181,7 +181,7 @@ class FBlockList
 {
 public:
     void* Take(std::size_t Size);
-    void Give(void* Block, std::size_t Size);
+    void Give(void* Block);
 
 private:
     std::mutex Mutex;
@@ -208,7 +208,7 @@ struct TBlockAllocator
     void deallocate(T* Block, std::size_t Count)
     {
         if (Count == 1)
-            Blocks().Give(Block, sizeof(T));
+            Blocks().Give(Block);
         else
             std::allocator<T>().deallocate(Block, Count);
     }
