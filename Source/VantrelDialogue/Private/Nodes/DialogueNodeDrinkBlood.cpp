@@ -2,6 +2,7 @@
 #include "AudioMusicSubsystem.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkGameplayStatics.h"
+#include "Cinematics/LevelSequence.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
