@@ -215,8 +215,8 @@ FGameplayTag UOstraAIStub::ResolveReactionType(const FGameplayTag& RequestedType
     return RequestedType == TAG_OstraAI_ReactionType_Community || Config->ReactionTypes.HasTagExact(RequestedType) ? RequestedType : Default;
 }
 
-void UOstraAIStub::ForEachReactionOfType(const FGameplayTag& ReactionsType,
-                                         const std::function<void(UOstraAISituationProcessor&, const FOstraAIHandledSituations&)>& Visit) const
+int32 UOstraAIStub::ForEachReactionOfType(const FGameplayTag& ReactionsType,
+                                          const std::function<void(UOstraAISituationProcessor&, const FOstraAIHandledSituations&)>& Visit) const
 {
     const UOstraAIStubReactionsConfig* Config = GetReactionsConfig();
     const std::vector<FOstraAIHandledSituations>* Entries = Config ? Config->FindReactions(ReactionsType) : nullptr;
@@ -225,7 +225,7 @@ void UOstraAIStub::ForEachReactionOfType(const FGameplayTag& ReactionsType,
     const UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr;
     if (!Reactions)
     {
-        return;
+        return 0;
     }
     for (const FOstraAIHandledSituations& Entry : *Entries)
     {
@@ -237,6 +237,7 @@ void UOstraAIStub::ForEachReactionOfType(const FGameplayTag& ReactionsType,
             }
         }
     }
+    return int32(Entries->size());
 }
 
 void UOstraAIStub::RegisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context)
@@ -247,7 +248,12 @@ void UOstraAIStub::RegisterReactions(const FGameplayTag& ReactionsType, const FO
     {
         return;
     }
-    ForEachReactionOfType(ReactionsType, [Service](UOstraAISituationProcessor& Processor, const FOstraAIHandledSituations& Entry) { Processor.RegisterReaction(*Service, Entry); });
+    const int32 Count =
+        ForEachReactionOfType(ReactionsType, [Service](UOstraAISituationProcessor& Processor, const FOstraAIHandledSituations& Entry) { Processor.RegisterReaction(*Service, Entry); });
+    if (CVarOstraAIRegistration.GetValueOnGameThread() > 0)
+    {
+        QS_LOG(LogOstraAI, Display, "%s registered %d reactions", GetName().c_str(), Count);
+    }
     if (AIBoard && ReactionsType.IsValid())
     {
         AIBoard->AddTag(ReactionsType);
@@ -260,7 +266,12 @@ void UOstraAIStub::UnregisterReactions(const FGameplayTag& ReactionsType, const 
     {
         RegisteredReactionTypes.erase(Found);
     }
-    ForEachReactionOfType(ReactionsType, [this](UOstraAISituationProcessor& Processor, const FOstraAIHandledSituations& Entry) { Processor.UnregisterReaction(this, Entry); });
+    const int32 Count =
+        ForEachReactionOfType(ReactionsType, [this](UOstraAISituationProcessor& Processor, const FOstraAIHandledSituations& Entry) { Processor.UnregisterReaction(this, Entry); });
+    if (CVarOstraAIRegistration.GetValueOnGameThread() > 0)
+    {
+        QS_LOG(LogOstraAI, Display, "%s unregistered %d reactions", GetName().c_str(), Count);
+    }
     if (AIBoard && ReactionsType.IsValid())
     {
         AIBoard->RemoveTag(ReactionsType);

@@ -163,8 +163,9 @@ public:
     // runner), and the type becomes a board tag.
     virtual void RegisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context);
     virtual void UnregisterReactions(const FGameplayTag& ReactionsType, const FOstraAILogicTree_ExecutionContext* Context);
-    // Each enabled entry of the configuration's list of the type, with the processor of each of its situations.
-    void ForEachReactionOfType(const FGameplayTag& ReactionsType,
+    // Each enabled entry of the configuration's list of the type, with the processor of each of its situations; the
+    // number of entries the list holds (0 without a configuration or a reactions controller).
+    int32 ForEachReactionOfType(const FGameplayTag& ReactionsType,
                                const std::function<void(UOstraAISituationProcessor&, const FOstraAIHandledSituations&)>& Visit) const;
     // The reaction types registered now, one entry per registration.
     std::vector<FGameplayTag> RegisteredReactionTypes;

@@ -375,6 +375,8 @@ TEST_F(AIReactionAttemptTest, AnAgentRegistersTheEnabledEntriesOfItsReactionType
     Stub->UnregisterReactions(TAG_OstraAI_ReactionType_Community, Main);
     EXPECT_FALSE(Watching->RegisteredReactions.contains(Stub));
     EXPECT_FALSE(Board()->HasTag(TAG_OstraAI_ReactionType_Community));
+    // Counted per listed entry, the disabled one among them, while registration logging is on.
+    EXPECT_THAT(Lines, testing::IsSupersetOf({Stub->GetName() + " registered 3 reactions", Stub->GetName() + " unregistered 3 reactions"}));
 }
 
 TEST_F(AIReactionAttemptTest, ACooldownConditionOnAnEntryRefusesASecondStartWithinItsDuration)
