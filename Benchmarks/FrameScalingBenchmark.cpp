@@ -199,7 +199,9 @@ void BM_Frame(benchmark::State& State)
     const double Allocations = double(Scope.AllThreads());
     const double GameThreadAllocations = double(Scope.ThisThread());
     CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_DUMP_STATS_AT(("FrameScaling/" + std::to_string(Size)).c_str());
+    // Named: the request macro stores the pointer in one statement and reads the text in a later one.
+    const std::string DumpLabel = "FrameScaling/" + std::to_string(Size);
+    CALLGRIND_DUMP_STATS_AT(DumpLabel.c_str());
     State.counters["allocations_per_frame"] = benchmark::Counter(Allocations / double(State.iterations()));
     State.counters["game_thread_allocations_per_frame"] = benchmark::Counter(GameThreadAllocations / double(State.iterations()));
     State.counters["npcs"] = benchmark::Counter(double(Size));

@@ -7,6 +7,7 @@
 #include "BenchEngine.h"
 #include "BenchProject.h"
 #include "BenchmarkRatio.h"
+#include "NavBenchVillage.h"
 #include "Core/Paths.h"
 #include "Core/Random.h"
 #include "Core/Tasks.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -50,13 +52,8 @@ constexpr int32 NumPolys = 10000;
 constexpr float RandomRadius = 1500.0f;
 const FVector QueryExtent(50.0, 50.0, 250.0);
 
-void ToDetour(const FVector& V, float* Out)
-{
-    Out[0] = float(V.X);
-    Out[1] = float(V.Z);
-    Out[2] = float(V.Y);
-}
-FVector FromDetour(const float* V) { return FVector(V[0], V[2], V[1]); }
+using QS::FromRecast;
+using QS::ToRecast;
 bool Near(const FVector& A, const FVector& B, double Tolerance = 1.0) { return FVector::Dist(A, B) <= Tolerance; }
 
 struct FVillage
@@ -69,16 +66,12 @@ struct FVillage
         }
         FPaths::SetProjectSavedDir(SavedDir.Dir.string());
         World = QSBenchmark::Engine().Loop.GetEngine()->GetGameWorld();
-        System = UNavigationSystemV1::GetCurrent(World);
-        AddBox(FVector(0, 0, -50), FVector(10000, 10000, 50));
-        for (int32 Row = 0; Row < 10; ++Row)
-        {
-            for (int32 Column = 0; Column < 10; ++Column)
-            {
-                AddHouse(FVector(-9000 + 2000 * Column, -9000 + 2000 * Row, 0));
-            }
-        }
-        AddArea(FVector(0, 0, 50), FVector(10000, 200, 50), UBenchRoadArea::StaticClass());
+        Scene.emplace(World);
+        System = Scene->System;
+        Scene->AddVillage();
+        // The village's road strip.
+        Scene->AddArea(FVector(0, 0, 50), FVector(10000, 200, 50), UBenchRoadArea::StaticClass());
+        Doors = Scene->Doors;
         System->Build();
         NavMesh = System->GetReadyNavData();
         if (!NavMesh)
@@ -91,55 +84,13 @@ struct FVillage
         MakeInputs();
         bReady = true;
     }
-    UBoxComponent* AddBox(const FVector& Centre, const FVector& Extent, AActor* Owner = nullptr)
-    {
-        AActor* Actor = Owner ? Owner : World->SpawnActor<AActor>();
-        auto* Box = Cast<UBoxComponent>(Actor->AddComponentByClass(UBoxComponent::StaticClass()));
-        Box->SetBoxExtent(Extent);
-        Box->SetWorldTransform(FTransform(FQuat(), Centre));
-        return Box;
-    }
-    UNavModifierComponent* AddArea(const FVector& Centre, const FVector& Extent, UClass* Area)
-    {
-        AActor* Owner = World->SpawnActor<AActor>();
-        AddBox(Centre, Extent, Owner)->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap);
-        auto* Modifier = Cast<UNavModifierComponent>(Owner->AddComponentByClass(UNavModifierComponent::StaticClass()));
-        Modifier->SetAreaClass(Area);
-        return Modifier;
-    }
-    // A room of 6 by 6 m with a door in its front wall (-Y) and a link through the wall beside it.
-    void AddHouse(const FVector& Centre)
-    {
-        AddBox(Centre + FVector(0, 310, 125), FVector(320, 10, 125));
-        AddBox(Centre + FVector(-310, 0, 125), FVector(10, 320, 125));
-        AddBox(Centre + FVector(310, 0, 125), FVector(10, 320, 125));
-        AddBox(Centre + FVector(-190, -310, 125), FVector(130, 10, 125));
-        AddBox(Centre + FVector(190, -310, 125), FVector(130, 10, 125));
-        Doors.push_back(AddArea(Centre + FVector(0, -310, 100), FVector(60, 10, 100), UNavArea_Obstacle::StaticClass()));
-        auto* Link = Cast<UNavLinkComponent>(World->SpawnActor<AActor>()->AddComponentByClass(UNavLinkComponent::StaticClass()));
-        FNavigationLink Made;
-        Made.Left = Centre + FVector(180, -480, 0);
-        Made.Right = Centre + FVector(180, -140, 0);
-        Link->Links = {Made};
-    }
     size_t Links() const
     {
         std::vector<FNavMeshLinkInfo> Found;
         NavMesh->GetOffMeshLinks(Found);
         return Found.size();
     }
-    FVector RandomPlace(std::mt19937& Random) const
-    {
-        std::uniform_real_distribution<double> Coordinate(-9800.0, 9800.0);
-        for (;;)
-        {
-            FNavLocation Projected;
-            if (NavMesh->ProjectPoint(FVector(Coordinate(Random), Coordinate(Random), 0.0), Projected, QueryExtent))
-            {
-                return Projected.Location;
-            }
-        }
-    }
+    FVector RandomPlace(std::mt19937& Random) const { return Scene->RandomPlace(*NavMesh, Random, QueryExtent); }
     void MakeInputs()
     {
         std::mt19937 Random(20261228);
@@ -188,6 +139,7 @@ struct FVillage
         }
     }
 
+    std::optional<QSBenchmark::FNavVillageScene> Scene;
     std::vector<UNavModifierComponent*> Doors;
     UWorld* World = nullptr;
     UNavigationSystemV1* System = nullptr;
@@ -216,9 +168,9 @@ struct FRawPath
 bool RawFindPath(dtNavMeshQuery& Query, const dtQueryFilter& Filter, const FVector& Start, const FVector& End, FRawPath& Out)
 {
     float StartPos[3], EndPos[3], Extent[3], StartOn[3], EndOn[3];
-    ToDetour(Start, StartPos);
-    ToDetour(End, EndPos);
-    ToDetour(Village().NavMesh->GetDefaultQueryExtent(), Extent);
+    ToRecast(Start, StartPos);
+    ToRecast(End, EndPos);
+    ToRecast(Village().NavMesh->GetDefaultQueryExtent(), Extent);
     dtPolyRef StartRef = 0, EndRef = 0;
     Query.findNearestPoly(StartPos, Extent, &Filter, &StartRef, StartOn);
     Query.findNearestPoly(EndPos, Extent, &Filter, &EndRef, EndOn);
@@ -248,7 +200,7 @@ bool RawFindPath(dtNavMeshQuery& Query, const dtQueryFilter& Filter, const FVect
     Query.findStraightPath(StartOn, Goal, Corridor, Count, Straight, Flags, Refs, &Points, 2048, DT_STRAIGHTPATH_AREA_CROSSINGS);
     for (int Index = 0; Index < Points; ++Index)
     {
-        Out.Points.push_back(FromDetour(&Straight[Index * 3]));
+        Out.Points.push_back(FromRecast(&Straight[Index * 3]));
     }
     Out.bFound = true;
     return true;
@@ -321,17 +273,17 @@ bool CheckSameAnswers()
         }
     }
     float Extent[3];
-    ToDetour(QueryExtent, Extent);
+    ToRecast(QueryExtent, Extent);
     for (int32 Index = 0; Index < NumPoints; ++Index)
     {
         FNavLocation Projected;
         const bool bProjected = V.System->ProjectPointToNavigation(V.Points[size_t(Index)], Projected, QueryExtent);
         float Centre[3], Nearest[3];
-        ToDetour(V.Points[size_t(Index)], Centre);
+        ToRecast(V.Points[size_t(Index)], Centre);
         dtPolyRef Ref = 0;
         V.Queries[0]->findNearestPoly(Centre, Extent, &V.DetourFilter, &Ref, Nearest);
         // Detour's nearest may lie beyond the box when the box meets only the polygon's bounds: not a projection.
-        const FVector RawNearest = FromDetour(Nearest);
+        const FVector RawNearest = FromRecast(Nearest);
         const FVector Delta = RawNearest - V.Points[size_t(Index)];
         const bool bRawProjected = Ref && std::abs(Delta.X) <= QueryExtent.X && std::abs(Delta.Y) <= QueryExtent.Y && std::abs(Delta.Z) <= QueryExtent.Z;
         if (bProjected != bRawProjected || (bProjected && (Projected.NodeRef != Ref || !Near(Projected.Location, RawNearest, 0.01))))
@@ -344,13 +296,13 @@ bool CheckSameAnswers()
         const bool bRandom = V.NavMesh->GetRandomReachablePointInRadius(V.Starts[size_t(Index)], RandomRadius, Random);
         FMath::SRand(uint32(Index));
         float Start[3], Point[3], DefaultExtent[3], Origin[3];
-        ToDetour(V.Starts[size_t(Index)], Start);
-        ToDetour(V.NavMesh->GetDefaultQueryExtent(), DefaultExtent);
+        ToRecast(V.Starts[size_t(Index)], Start);
+        ToRecast(V.NavMesh->GetDefaultQueryExtent(), DefaultExtent);
         dtPolyRef OriginRef = 0, RandomRef = 0;
         V.Queries[0]->findNearestPoly(Start, DefaultExtent, &V.DetourFilter, &OriginRef, Origin);
         V.Queries[0]->findRandomPointAroundCircle(OriginRef, Origin, RandomRadius, &V.DetourFilter,
                                                   [] { return float(FMath::Rand()) / float(FMath::RandMax + 1); }, &RandomRef, Point);
-        if (!bRandom || Random.NodeRef != RandomRef || !Near(Random.Location, FromDetour(Point), 0.01))
+        if (!bRandom || Random.NodeRef != RandomRef || !Near(Random.Location, FromRecast(Point), 0.01))
         {
             Report("random point", Index);
         }
@@ -358,7 +310,7 @@ bool CheckSameAnswers()
         FNavMeshRaycastResult Hit;
         V.NavMesh->NavMeshRaycast(V.Starts[size_t(Index)], V.Ends[size_t(Index)], Hit, nullptr, V.StartPolys[size_t(Index)]);
         float End[3];
-        ToDetour(V.Ends[size_t(Index)], End);
+        ToRecast(V.Ends[size_t(Index)], End);
         dtRaycastHit RawHit{};
         V.Queries[0]->raycast(dtPolyRef(V.StartPolys[size_t(Index)]), Start, End, &V.DetourFilter, 0, &RawHit);
         if (Hit.bHit != (RawHit.t != FLT_MAX) || (Hit.bHit && std::abs(Hit.HitTime - RawHit.t) > 1e-6f))
@@ -380,16 +332,16 @@ bool CheckSameAnswers()
         bool bSame = int32(Edges.size()) == NumPortals;
         for (int32 Portal = 0; bSame && Portal < NumPortals; ++Portal)
         {
-            bSame = Edges[size_t(Portal)].ToRef == Refs[Portal] && Near(Edges[size_t(Portal)].Left, FromDetour(&Lefts[Portal * 3]), 0.001) &&
-                    Near(Edges[size_t(Portal)].Right, FromDetour(&Rights[Portal * 3]), 0.001);
+            bSame = Edges[size_t(Portal)].ToRef == Refs[Portal] && Near(Edges[size_t(Portal)].Left, FromRecast(&Lefts[Portal * 3]), 0.001) &&
+                    Near(Edges[size_t(Portal)].Right, FromRecast(&Rights[Portal * 3]), 0.001);
         }
         size_t Wall = 0;
         for (int Segment = 0; bSame && Segment < SegmentCount; ++Segment)
         {
             if (SegmentRefs[Segment] == 0)
             {
-                bSame = Wall < Walls.size() && Near(Walls[Wall].Left, FromDetour(&Segments[Segment * 6]), 0.001) &&
-                        Near(Walls[Wall].Right, FromDetour(&Segments[Segment * 6 + 3]), 0.001);
+                bSame = Wall < Walls.size() && Near(Walls[Wall].Left, FromRecast(&Segments[Segment * 6]), 0.001) &&
+                        Near(Walls[Wall].Right, FromRecast(&Segments[Segment * 6 + 3]), 0.001);
                 ++Wall;
             }
         }
@@ -557,14 +509,14 @@ void BM_DetourFindNearestPoly(benchmark::State& State)
     FVillage& V = Village();
     int32 Found = 0;
     float Extent[3];
-    ToDetour(QueryExtent, Extent);
+    ToRecast(QueryExtent, Extent);
     for (auto _ : State)
     {
         ARecastNavMesh::FReadScope Scope(*V.NavMesh);
         for (const FVector& Point : V.Points)
         {
             float Centre[3], Nearest[3];
-            ToDetour(Point, Centre);
+            ToRecast(Point, Centre);
             dtPolyRef Ref = 0;
             V.Queries[0]->findNearestPoly(Centre, Extent, &V.DetourFilter, &Ref, Nearest);
             Found += Ref != 0;
@@ -607,7 +559,7 @@ void BM_DetourFindRandomPointAroundCircle(benchmark::State& State)
     FMath::SRand(7);
     double Sum = 0.0;
     float Extent[3];
-    ToDetour(V.NavMesh->GetDefaultQueryExtent(), Extent);
+    ToRecast(V.NavMesh->GetDefaultQueryExtent(), Extent);
     for (auto _ : State)
     {
         ARecastNavMesh::FReadScope Scope(*V.NavMesh);
@@ -615,7 +567,7 @@ void BM_DetourFindRandomPointAroundCircle(benchmark::State& State)
         {
             // The origin's polygon first, as the wrapper finds it.
             float Centre[3], Nearest[3], Point[3];
-            ToDetour(V.Starts[size_t(Index)], Centre);
+            ToRecast(V.Starts[size_t(Index)], Centre);
             dtPolyRef Origin = 0, Ref = 0;
             V.Queries[0]->findNearestPoly(Centre, Extent, &V.DetourFilter, &Origin, Nearest);
             V.Queries[0]->findRandomPointAroundCircle(Origin, Nearest, RandomRadius, &V.DetourFilter,
@@ -664,8 +616,8 @@ void BM_DetourRaycast(benchmark::State& State)
         for (int32 Index = 0; Index < NumPoints; ++Index)
         {
             float Start[3], End[3];
-            ToDetour(V.Starts[size_t(Index)], Start);
-            ToDetour(V.Ends[size_t(Index)], End);
+            ToRecast(V.Starts[size_t(Index)], Start);
+            ToRecast(V.Ends[size_t(Index)], End);
             dtPolyRef Corridor[FNavMeshRaycastResult::MaxCorridorPolys];
             dtRaycastHit Hit{};
             Hit.path = Corridor;
