@@ -6,6 +6,8 @@
 #include "Characters/Components/SynchronisedAnimationComponent.h"
 #include "CombatDoubles.h"
 #include "Abilities/Creature/UDashManyToAbility.h"
+#include "ActorStubComponent.h"
+#include "ActorStubDoubles.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/MotionWarpingComponent.h"
@@ -20,6 +22,8 @@
 #include "Framework/CharacterMovementComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "VantrelAIConfig.h"
+#include "VantrelAIDashOverrideConfig.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelPlayerTags.h"
@@ -83,8 +87,16 @@ public:
         OutStamina = 0.0f;
     }
 };
+// An AI configuration whose own dash ends 70 cm before and 5 cm beside the target.
+class UAIDashTestConfig : public UVantrelAIConfig
+{
+    QS_CLASS(UAIDashTestConfig, UVantrelAIConfig)
+public:
+    UAIDashTestConfig() { DashConfig.DesiredVectorFromTargetFrontAfterDash = FVector2D(70.0, 5.0); }
+};
 } // namespace
 
+QS_IMPLEMENT_CLASS(UAIDashTestConfig, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UGrabberCombat, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ACreatureTestCharacter, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(URecordedDash, "QuillstoneTests")
@@ -205,6 +217,24 @@ TEST_F(CreatureAbilityTest, WithoutAnOverrideTheDashOfACharacterWithoutAIIsItsEn
         EXPECT_EQ(UDashAbility::ChooseDashConfig(*Character, Optional).DesiredVectorFromTargetFrontAfterDash, FVector2D(90.0, 10.0));
         Dash->CancelAbility();
     }
+}
+
+TEST_F(CreatureAbilityTest, AnAIDrivenCharactersDashIsTheOverridesWhenItCustomisesElseItsAIConfigurations)
+{
+    World()->SpawnActor<AAIController>()->Possess(Character);
+    EXPECT_TRUE(UDashAbility::ChooseDashConfig(*Character, nullptr).RandomMontages.empty()) << "no agent";
+    auto* Stub = NewObject<UTestAIStub>(World());
+    Stub->AIConfigClass = UAIDashTestConfig::StaticClass();
+    // The character's own stub component.
+    auto* StubComponent = Character->FindComponentByClass<UActorStubComponent>();
+    ASSERT_NE(StubComponent, nullptr);
+    StubComponent->SetStub(Stub);
+    EXPECT_EQ(UDashAbility::ChooseDashConfig(*Character, nullptr).DesiredVectorFromTargetFrontAfterDash, FVector2D(70.0, 5.0));
+    auto* Override = NewObject<UVantrelAIDashOverrideConfig>(Character);
+    Override->DashCustomConfig.DesiredVectorFromTargetFrontAfterDash = FVector2D(20.0, 0.0);
+    EXPECT_EQ(UDashAbility::ChooseDashConfig(*Character, Override).DesiredVectorFromTargetFrontAfterDash, FVector2D(70.0, 5.0)) << "not customised";
+    Override->bCustomizeDash = true;
+    EXPECT_EQ(UDashAbility::ChooseDashConfig(*Character, Override).DesiredVectorFromTargetFrontAfterDash, FVector2D(20.0, 0.0));
 }
 
 TEST_F(CreatureAbilityTest, TheDashWindowIsInsertedByFrameAndRemovedAtEveryEnd)

@@ -186,7 +186,7 @@ void UVantrelCharacterAnimInstance_AnimLayer::UpdateFromAgent(const UOstraAIStub
     }
     const UClass* ConfigClass = Agent.GetAIConfigClass();
     const auto* Config = ConfigClass && ConfigClass->IsChildOf(UVantrelAIConfig::StaticClass()) ? Cast<UVantrelAIConfig>(ConfigClass->GetDefaultObject()) : nullptr;
-    const bool bMayGuardNow = (Config && Config->bEnableGuardAnimationDuringMovement) || GetPawnVelocity(Pawn).IsNearlyZero(0.01);
+    const bool bMayGuardNow = (Config && Config->bEnableGuardAnimationDuringMovement_TOLBRECK) || GetPawnVelocity(Pawn).IsNearlyZero(0.01);
     if (!bMayGuardNow || !Board.Combat.BlockingDirection.IsValid() || !Board.Combat.bShouldShowGuardOnAnimation)
     {
         return;

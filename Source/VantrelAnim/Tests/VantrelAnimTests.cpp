@@ -101,7 +101,7 @@ class UGuardWhileMovingAIConfig : public UVantrelAIConfig
 {
     QS_CLASS(UGuardWhileMovingAIConfig, UVantrelAIConfig)
 public:
-    UGuardWhileMovingAIConfig() { bEnableGuardAnimationDuringMovement = true; }
+    UGuardWhileMovingAIConfig() { bEnableGuardAnimationDuringMovement_TOLBRECK = true; }
 };
 } // namespace
 

@@ -1,5 +1,4 @@
 #include "Data/EnemyConfig.h"
-#include "Data/VantrelAIDashOverrideConfig.h"
 #include "Abilities/GameplayAbility.h"
 #include "Animation/AnimMontage.h"
 #include "Character/OstraCharacterMovementProfile.h"
@@ -104,9 +103,4 @@ QS_IMPLEMENT_CLASS(UEnemyConfig, "VantrelCombat", [](auto& C) {
     QS_PROPERTY(C, MaxFavoredDistanceWithoutTicket);
     QS_PROPERTY(C, MaxConeAngleForBackwardEnemies);
     QS_PROPERTY(C, MinConeAngleForBackwardEnemies);
-})
-
-QS_IMPLEMENT_CLASS(UVantrelAIDashOverrideConfig, "VantrelCombat", [](auto& C) {
-    QS_PROPERTY(C, bCustomizeDash);
-    QS_PROPERTY(C, DashCustomConfig);
 })

@@ -80,17 +80,17 @@ const FGameplayTagContainer& UOstraAIConfig::GetInterruptibleActions(FName Phase
 
 float OstraAIRandomInRange(float Min, float Max) { return Min + (Max - Min) * FMath::FRand(); }
 
-float UOstraAIConfig::GetHelperTicketCooldownBasedOnCurrentDifficulty(UOstraAIStub*) const
+float UOstraAIConfig::GetHelperTicketCooldown(UOstraAIStub*) const
 {
     return OstraAIRandomInRange(MinHelperTicketCooldown, MaxHelperTicketCooldown);
 }
 
-float UOstraAIConfig::GetLowHealthHelperTicketCooldownBasedOnCurrentDifficulty(UOstraAIStub*) const
+float UOstraAIConfig::GetHelperTicketCooldownWhenHealthIsLow(UOstraAIStub*) const
 {
     return OstraAIRandomInRange(MinHelperTicketCooldownWhenHealthIsLow, MaxHelperTicketCooldownWhenHealthIsLow);
 }
 
-float UOstraAIConfig::GetHelperRangedAttackCooldownBasedOnCurrentDifficulty(UOstraAIStub*) const
+float UOstraAIConfig::GetHelperRangedAttackCooldown(UOstraAIStub*) const
 {
     return OstraAIRandomInRange(MinHelperRangedAttackCooldown, MaxHelperRangedAttackCooldown);
 }

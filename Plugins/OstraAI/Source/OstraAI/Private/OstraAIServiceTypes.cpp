@@ -3,7 +3,6 @@
 #include "OstraAIReactionParams.h"
 #include "OstraAIService.h"
 #include "OstraAIService_CombatPose.h"
-#include "VantrelAIConfig.h"
 #include "VantrelAIService_Combat.h"
 #include "VantrelAIService_RootMotionScaling.h"
 #include "Framework/CapsuleComponent.h"
@@ -20,7 +19,6 @@ QS_IMPLEMENT_STRUCT(FOstraAIService, "OstraAI", [](auto& S) {
 QS_IMPLEMENT_STRUCT(FOstraAIService_Combat, "OstraAI")
 QS_IMPLEMENT_STRUCT(FVantrelAIService_Combat, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIService_CombatPose, "OstraAI")
-QS_IMPLEMENT_CLASS(UVantrelAIConfig, "OstraAI", [](auto& C) { QS_PROPERTY(C, bEnableGuardAnimationDuringMovement); })
 QS_IMPLEMENT_STRUCT(FVantrelAIService_RootMotionScaling, "OstraAI", [](auto& S) { QS_PROPERTY(S, CapsuleComp); })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bNot);

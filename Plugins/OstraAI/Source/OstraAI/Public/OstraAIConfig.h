@@ -121,19 +121,19 @@ public:
 
     // --- tuning the game's configuration overrides; the base ignores the difficulty ---
     // Blend-in time (seconds) from the montage now playing to the new one; 0 by default.
-    virtual float GetBlendTimesBasedOnTags(const UAnimMontage* NewMontage, const UAnimMontage* CurrentMontage, UObject* WorldContextObject) const
+    virtual float GetBlendTime(const UAnimMontage* NewMontage, const UAnimMontage* CurrentMontage, UOstraAIStub* Stub) const
     {
         return 0.0f;
     }
     // Play-rate factor of the montage; 1 by default. The third argument is the stub.
-    virtual float GetPlayrateForMontage(UAnimInstance* WorldContext, const UAnimMontage* Montage, UOstraAIStub* Stub) const { return 1.0f; }
+    virtual float GetMontagePlayRate(UAnimInstance* WorldContext, const UAnimMontage* Montage, UOstraAIStub* Stub) const { return 1.0f; }
     // A factor no caller reads; 1, kept for configurations that override it.
     virtual float GetUnusedFloatValue() const { return 1.0f; }
     virtual float GetCooldownBasedOnCurrentDifficulty(UObject* WorldContext) const { return 0.0f; }
     // Uniform draws between the Min and Max fields (seconds).
-    virtual float GetHelperTicketCooldownBasedOnCurrentDifficulty(UOstraAIStub* Stub) const;
-    virtual float GetLowHealthHelperTicketCooldownBasedOnCurrentDifficulty(UOstraAIStub* Stub) const;
-    virtual float GetHelperRangedAttackCooldownBasedOnCurrentDifficulty(UOstraAIStub* Stub) const;
+    virtual float GetHelperTicketCooldown(UOstraAIStub* Stub) const;
+    virtual float GetHelperTicketCooldownWhenHealthIsLow(UOstraAIStub* Stub) const;
+    virtual float GetHelperRangedAttackCooldown(UOstraAIStub* Stub) const;
     // The parry window's factor for the NPC; 1 by default.
     virtual float GetParryWindowMultiplier(UOstraAIStub* Stub) const { return 1.0f; }
     // An override of the random choices for the action tag; none by default.

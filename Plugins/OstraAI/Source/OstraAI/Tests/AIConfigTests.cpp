@@ -95,9 +95,9 @@ TEST(AIConfigTest, HelperCooldownsAreDrawnWithinTheirRanges)
     bool bNearLow = false, bNearHigh = false;
     for (int32 Draw = 0; Draw < 500; ++Draw)
     {
-        const float Ticket = Config->GetHelperTicketCooldownBasedOnCurrentDifficulty(nullptr);
-        const float LowHealth = Config->GetLowHealthHelperTicketCooldownBasedOnCurrentDifficulty(nullptr);
-        const float Ranged = Config->GetHelperRangedAttackCooldownBasedOnCurrentDifficulty(nullptr);
+        const float Ticket = Config->GetHelperTicketCooldown(nullptr);
+        const float LowHealth = Config->GetHelperTicketCooldownWhenHealthIsLow(nullptr);
+        const float Ranged = Config->GetHelperRangedAttackCooldown(nullptr);
         ASSERT_GE(Ticket, 8.0f);
         ASSERT_LE(Ticket, 12.0f);
         ASSERT_GE(LowHealth, 4.0f);
@@ -109,8 +109,8 @@ TEST(AIConfigTest, HelperCooldownsAreDrawnWithinTheirRanges)
     }
     // The draws spread over the range rather than sitting at one end.
     EXPECT_TRUE(bNearLow && bNearHigh);
-    EXPECT_FLOAT_EQ(Config->GetPlayrateForMontage(nullptr, nullptr, nullptr), 1.0f);
-    EXPECT_FLOAT_EQ(Config->GetBlendTimesBasedOnTags(nullptr, nullptr, nullptr), 0.0f);
+    EXPECT_FLOAT_EQ(Config->GetMontagePlayRate(nullptr, nullptr, nullptr), 1.0f);
+    EXPECT_FLOAT_EQ(Config->GetBlendTime(nullptr, nullptr, nullptr), 0.0f);
     EXPECT_FLOAT_EQ(Config->GetCooldownBasedOnCurrentDifficulty(nullptr), 0.0f);
     EXPECT_FLOAT_EQ(Config->GetParryWindowMultiplier(nullptr), 1.0f);
     EXPECT_FALSE(Config->GetSmartRandomOverride(nullptr, FGameplayTag()).has_value());

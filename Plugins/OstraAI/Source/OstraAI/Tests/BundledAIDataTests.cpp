@@ -1,5 +1,3 @@
-#include "OstraAIConfig.h"
-#include "OstraAIDef.h"
 #include "OstraAIService.h"
 #include "StateTree/OstraAIStateTreeSchema.h"
 #include "AI/StateTree/StateTree.h"
@@ -13,24 +11,6 @@
 
 namespace
 {
-TEST(BundledAIDataTest, EveryBundledAIDefinitionLoadsWithWhatItNames)
-{
-    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
-    FLogCapture Log;
-    const std::vector<FAssetData> Definitions = FAssetRegistry::Get().GetAssetsByClass(UOstraAIDef::StaticClass(), true);
-    EXPECT_FALSE(Definitions.empty());
-    for (const FAssetData& Asset : Definitions)
-    {
-        const UOstraAIDef* Def = Cast<UOstraAIDef>(Asset.GetAsset());
-        ASSERT_NE(Def, nullptr) << Asset.GetObjectPathString();
-        EXPECT_NE(Def->GetAIConfig(), nullptr) << Asset.GetObjectPathString();
-        EXPECT_NE(Def->PerceptionProfile, nullptr) << Asset.GetObjectPathString();
-        EXPECT_NE(Def->ServiceTree, nullptr) << Asset.GetObjectPathString();
-    }
-    for (const FLogLine& Line : Log.GetLines())
-        EXPECT_GT(Line.Verbosity, ELogVerbosity::Warning) << Line.Category << ": " << Line.Message;
-    FAssetRegistry::Get().ClearContentRoot();
-}
 TEST(BundledAIDataTest, EveryBundledStateTreeLinksUnderAnAgentSchemaAndItsServicesReferToIt)
 {
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");

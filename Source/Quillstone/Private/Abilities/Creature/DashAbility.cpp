@@ -8,14 +8,17 @@
 #include "Core/Random.h"
 #include "Components/CombatComponentBase.h"
 #include "Data/CombatAttackPattern.h"
-#include "Data/VantrelAIDashOverrideConfig.h"
 #include "NPCCombatComponent.h"
 #include "Framework/World.h"
 #include "GAS/QSAbilityTask_Tick.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
 #include "OstraAISendEvent.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "VantrelAIConfig.h"
+#include "VantrelAIDashOverrideConfig.h"
 #include "VantrelAbilityTags.h"
 
 #include <algorithm>
@@ -63,8 +66,10 @@ FDashConfig UDashAbility::ChooseDashConfig(const AQuillstoneCharacterBase& Insti
         {
             return Override->DashCustomConfig;
         }
-        // An AI-driven character's own dash is its AI configuration's, which carries none until the game AI exists.
-        return FDashConfig();
+        const UOstraAIStub* Stub = UOstraAISubsystem::GetAIStubFromActor(&Instigator);
+        const UClass* ConfigClass = Stub ? Stub->GetAIConfigClass() : nullptr;
+        const auto* Config = ConfigClass ? Cast<UVantrelAIConfig>(ConfigClass->GetDefaultObject()) : nullptr;
+        return Config ? Config->DashConfig : FDashConfig();
     }
     if (const auto* Pattern = Cast<UCombatAttackPattern>(OptionalObject); Pattern && Pattern->bCustomizeDash)
     {

@@ -284,8 +284,8 @@ bool FOstraAIActionFragment_Montage::Start(UOstraAIActionExecutionContext& Conte
     float Rate = 1.0f;
     if (Config)
     {
-        BlendIn = Config->GetBlendTimesBasedOnTags(Data.Montage, Anim->GetCurrentActiveMontage(), Stub);
-        Rate = Config->GetPlayrateForMontage(Anim, Data.Montage, Stub);
+        BlendIn = Config->GetBlendTime(Data.Montage, Anim->GetCurrentActiveMontage(), Stub);
+        Rate = Config->GetMontagePlayRate(Anim, Data.Montage, Stub);
         const auto Range = Config->RandomPlayrateModifiersPerActionType.find(Context.GetActionTag());
         const bool bHelper = Board && Board->HasTicketOfType(TAG_OstraAI_Ticket_Helper);
         if (!bHelper && !bIgnoreRandomizedPlayrateModifiersFromAIConfig && Range != Config->RandomPlayrateModifiersPerActionType.end())
@@ -406,7 +406,7 @@ bool FOstraAIActionFragment_AdditionalMontage::Start(UOstraAIActionExecutionCont
     const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
     const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
     const bool bHelper = Board && Board->HasTicketOfType(TAG_OstraAI_Ticket_Helper);
-    const float Rate = Config && !bHelper ? Config->GetPlayrateForMontage(Anim, Data.Montage, Stub) : 1.0f;
+    const float Rate = Config && !bHelper ? Config->GetMontagePlayRate(Anim, Data.Montage, Stub) : 1.0f;
     Anim->Montage_Play(Data.Montage, Rate * PlayRateMultiplier, EMontagePlayReturnType::MontageLength, 0.0f, false);
     return false;
 }

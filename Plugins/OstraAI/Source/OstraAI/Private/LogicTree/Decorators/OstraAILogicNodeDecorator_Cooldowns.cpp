@@ -307,13 +307,13 @@ void FTemp_OstraAILogicNodeDecorator_SetTicketCooldown::ActivateCooldown(FOstraA
         Duration = Config->BlockTicketWhenAttackedWithoutTicketTime;
         break;
     case FTemp_ETicketCooldown::HelperTicketCooldown:
-        Duration = Config->GetHelperTicketCooldownBasedOnCurrentDifficulty(Holder);
+        Duration = Config->GetHelperTicketCooldown(Holder);
         break;
     case FTemp_ETicketCooldown::HelperTicketCooldownWhenHealthIsLow:
-        Duration = Config->GetLowHealthHelperTicketCooldownBasedOnCurrentDifficulty(Holder);
+        Duration = Config->GetHelperTicketCooldownWhenHealthIsLow(Holder);
         break;
     case FTemp_ETicketCooldown::HelperRangedAttackCooldown:
-        Duration = Config->GetHelperRangedAttackCooldownBasedOnCurrentDifficulty(Holder);
+        Duration = Config->GetHelperRangedAttackCooldown(Holder);
         break;
     }
     Cooldowns->SetCooldown(Stub, Id, Duration, bGlobal, bAddToExisting);
