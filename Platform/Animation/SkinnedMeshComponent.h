@@ -92,6 +92,9 @@ public:
     // Follows the leader's pose by bone name (null stops following); a leader that leads back to this mesh is refused.
     void SetLeaderPoseComponent(USkinnedMeshComponent* NewLeader);
     USkinnedMeshComponent* GetLeaderPoseComponent() const { return LeaderPoseComponent.Get(); }
+    // A follower takes its leader's current pose now (and hands it on to its own followers); nothing without a
+    // leader.
+    void UpdateFollowerPose() { CopyPoseFromLeader(); }
     std::vector<USkinnedMeshComponent*> GetFollowerPoseComponents() const;
     // Followers also take the leader's curves (into their anim instance).
     bool bPropagateCurvesToFollowers = false;

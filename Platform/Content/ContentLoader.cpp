@@ -342,8 +342,11 @@ UPackage* FContentLoader::LoadPackage(std::string_view PackageNameText)
     bool bImported = false;
     if (Asset)
     {
+        // A member may name an object the document makes later (a node naming a later node).
+        FDeferredObjectReferenceScope LaterObjects(CanonicalText);
         const FDocumentImporter Importer = FindImporter(Class);
         bImported = Importer ? Importer(Asset, Document, Context) : ImportDocumentProperties(Asset, Document, Context);
+        bImported = bImported && LaterObjects.Resolve(Context.Error);
     }
     else
     {

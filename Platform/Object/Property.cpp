@@ -621,7 +621,7 @@ public:
     bool ImportText(std::string_view Text, void* Value, FPropertyImportContext& Context) const override
     {
         bool bOk = false;
-        UObject* Object = QSPrivate::ImportObjectReference(Text, ClassFn(), Context, bOk);
+        UObject* Object = QSPrivate::ImportObjectReference(Text, ClassFn(), Context, bOk, [Value](UObject* Later) { *static_cast<UObject**>(Value) = Later; });
         if (bOk)
             *static_cast<UObject**>(Value) = Object;
         return bOk;
@@ -649,11 +649,22 @@ public:
         const QSPrivate::FImportNesting Nesting;
         if (Nesting.TooDeep())
             return Fail(Context, QS::Printf("inline objects nest deeper than %d levels", MaxImportNesting), ObjectClass->GetName());
-        UObject* Object = NewObject<UObject>(Context.Outer, ObjectClass);
+        // "ObjectName" names the object in its outer, so that other members of the document can refer to it by path.
+        FName ObjectName;
+        if (const auto NameIt = Json.find("ObjectName"); NameIt != Json.end())
+        {
+            if (!NameIt->is_string() || NameIt->get<std::string>().empty() || NameIt->get<std::string>().size() > size_t(FName::MaxLength))
+                return Fail(Context, "inline object: ObjectName must be a name", NameIt->dump());
+            ObjectName = FName(NameIt->get<std::string>());
+            if (StaticFindObject(nullptr, Context.Outer, ObjectName))
+                return Fail(Context, "inline object: the name is taken", ObjectName.ToString());
+        }
+        UObject* Object = NewObject<UObject>(Context.Outer, ObjectClass, ObjectName);
         if (!Object)
             return Fail(Context, "cannot create", ObjectClass->GetName());
         FJson Members = Json;
         Members.erase("Class");
+        Members.erase("ObjectName");
         FPropertyImportContext Inner;
         Inner.Outer = Object;
         if (!ImportPropertiesFromJson(ObjectClass, Object, Members, Inner))
@@ -821,7 +832,11 @@ public:
     bool AddEntry(std::string_view KeyText, std::string_view ValueText, void* Value, FPropertyImportContext& Context) const
     {
         void* KeyStorage = Ops.NewKey();
-        const bool bKeyOk = Key.ImportText(KeyText, KeyStorage, Context);
+        bool bKeyOk = false;
+        {
+            const FDeferredObjectReferenceScope::FSuppress KeyIsTemporary;
+            bKeyOk = Key.ImportText(KeyText, KeyStorage, Context);
+        }
         bool bOk = bKeyOk;
         if (bKeyOk)
         {
@@ -881,7 +896,11 @@ public:
     bool ImportJsonEntry(const FJson& KeyJson, const FJson* ValueJson, void* Value, FPropertyImportContext& Context) const
     {
         void* KeyStorage = Ops.NewKey();
-        bool bOk = Key.ImportJson(KeyJson, KeyStorage, Context);
+        bool bOk = false;
+        {
+            const FDeferredObjectReferenceScope::FSuppress KeyIsTemporary;
+            bOk = Key.ImportJson(KeyJson, KeyStorage, Context);
+        }
         if (bOk)
         {
             void* Slot = Ops.FindOrAdd(Value, KeyStorage);
@@ -1130,7 +1149,7 @@ UClass* ImportClass(std::string_view Text, UClass* Base, FPropertyImportContext&
     return Class;
 }
 
-UObject* ImportObjectReference(std::string_view Text, UClass* Class, FPropertyImportContext& Context, bool& bOk)
+UObject* ImportObjectReference(std::string_view Text, UClass* Class, FPropertyImportContext& Context, bool& bOk, const std::function<void(UObject*)>& Assign)
 {
     const FString Path = Unquote(Text);
     bOk = false;
@@ -1139,7 +1158,13 @@ UObject* ImportObjectReference(std::string_view Text, UClass* Class, FPropertyIm
         bOk = true;
         return nullptr;
     }
-    UObject* Object = FSoftObjectPath(Path).TryLoad();
+    const FSoftObjectPath Reference(Path);
+    if (!Reference.ResolveObject() && Assign && FDeferredObjectReferenceScope::Defer(Reference, Class, Assign))
+    {
+        bOk = true;
+        return nullptr;
+    }
+    UObject* Object = Reference.TryLoad();
     if (!Object)
     {
         Fail(Context, "object not found", Path);
@@ -1212,7 +1237,52 @@ void CopyPropertyValues(const UStruct* Struct, void* Dest, const void* Src)
 namespace
 {
 thread_local int32 GImportNesting = 0;
+thread_local FDeferredObjectReferenceScope* GDeferredScope = nullptr;
+thread_local int32 GDeferralSuppressed = 0;
+} // namespace
+
+FDeferredObjectReferenceScope::FDeferredObjectReferenceScope(FString InPackageName) : PackageName(std::move(InPackageName)), Outer(GDeferredScope)
+{
+    GDeferredScope = this;
 }
+
+FDeferredObjectReferenceScope::~FDeferredObjectReferenceScope() { GDeferredScope = Outer; }
+
+bool FDeferredObjectReferenceScope::Defer(const FSoftObjectPath& Path, const UClass* Class, const std::function<void(UObject*)>& Assign)
+{
+    FDeferredObjectReferenceScope* Scope = GDeferredScope;
+    if (!Scope || GDeferralSuppressed > 0 || !QS::EqualsIgnoreCase(Path.GetLongPackageName(), Scope->PackageName))
+    {
+        return false;
+    }
+    Scope->Pending.push_back({Path, Class, Assign});
+    return true;
+}
+
+bool FDeferredObjectReferenceScope::Resolve(FString& OutError)
+{
+    std::vector<FPending> Kept = std::move(Pending);
+    Pending.clear();
+    for (const FPending& Reference : Kept)
+    {
+        UObject* Object = Reference.Path.ResolveObject();
+        if (!Object)
+        {
+            OutError = "object not found: " + Reference.Path.ToString();
+            return false;
+        }
+        if (Reference.Class && !Object->IsA(Reference.Class))
+        {
+            OutError = "object is not a " + Reference.Class->GetName() + ": " + Reference.Path.ToString();
+            return false;
+        }
+        Reference.Assign(Object);
+    }
+    return true;
+}
+
+FDeferredObjectReferenceScope::FSuppress::FSuppress() { ++GDeferralSuppressed; }
+FDeferredObjectReferenceScope::FSuppress::~FSuppress() { --GDeferralSuppressed; }
 
 QSPrivate::FImportNesting::FImportNesting() : bTooDeep(++GImportNesting > MaxImportNesting) {}
 

@@ -19,6 +19,7 @@
 #include "Object/SubclassOf.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <nlohmann/json_fwd.hpp>
@@ -287,7 +288,10 @@ bool ImportConfigValues(const FProperty& Property, const std::vector<FString>& L
 // Helpers of the reference traits below.
 bool ImportSoftPath(std::string_view Text, FSoftObjectPath& Out, FPropertyImportContext& Context);
 UClass* ImportClass(std::string_view Text, UClass* Base, FPropertyImportContext& Context, bool& bOk);
-UObject* ImportObjectReference(std::string_view Text, UClass* Class, FPropertyImportContext& Context, bool& bOk);
+// Assign, when given, takes a reference that a deferred-reference scope keeps for later (see below): the import
+// then succeeds with null now and Assign writes the object once it exists.
+UObject* ImportObjectReference(std::string_view Text, UClass* Class, FPropertyImportContext& Context, bool& bOk,
+                               const std::function<void(UObject*)>& Assign = {});
 void ExportClass(FString& Out, const UClass* Class);
 void ExportObjectReference(FString& Out, const UObject* Object);
 
@@ -544,7 +548,7 @@ struct TPropertyTypeTraits<TWeakObjectPtr<T>>
     static bool ImportText(std::string_view Text, TWeakObjectPtr<T>& Value, FPropertyImportContext& Context)
     {
         bool bOk = false;
-        UObject* Object = QSPrivate::ImportObjectReference(Text, T::StaticClass(), Context, bOk);
+        UObject* Object = QSPrivate::ImportObjectReference(Text, T::StaticClass(), Context, bOk, [&Value](UObject* Later) { Value = static_cast<T*>(Later); });
         if (bOk)
             Value = static_cast<T*>(Object);
         return bOk;
@@ -673,6 +677,42 @@ private:
     bool bTooDeep = false;
 };
 } // namespace QSPrivate
+
+// References between the objects of one document: while a scope is open for a package, an object reference to an
+// object of that package that does not exist yet (a node naming a node made after it) is kept, and written when
+// the scope resolves, once the document has made all its objects. Map and set keys are never kept (they are read
+// into a temporary). Scopes nest, the innermost answering; game thread only.
+class FDeferredObjectReferenceScope
+{
+public:
+    explicit FDeferredObjectReferenceScope(FString InPackageName);
+    ~FDeferredObjectReferenceScope();
+    QS_NONCOPYABLE(FDeferredObjectReferenceScope)
+    // Writes every kept reference; false, with the reason in OutError, at the first that still names no object or
+    // one of another class (the references before it are written).
+    bool Resolve(FString& OutError);
+
+    // Keeps the reference when a scope of its package is open and the reference may wait; false otherwise.
+    static bool Defer(const FSoftObjectPath& Path, const UClass* Class, const std::function<void(UObject*)>& Assign);
+    // While one lives, nothing is kept (a key being read).
+    struct FSuppress
+    {
+        FSuppress();
+        ~FSuppress();
+        QS_NONCOPYABLE(FSuppress)
+    };
+
+private:
+    struct FPending
+    {
+        FSoftObjectPath Path;
+        const UClass* Class = nullptr;
+        std::function<void(UObject*)> Assign;
+    };
+    FString PackageName;
+    std::vector<FPending> Pending;
+    FDeferredObjectReferenceScope* Outer = nullptr;
+};
 
 // The same from and to JSON text, for callers that hold text rather than a document: the JSON library's parser
 // and printer are heavy to compile and stay in the files that need them.

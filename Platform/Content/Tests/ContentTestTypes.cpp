@@ -15,6 +15,8 @@ QS_IMPLEMENT_CLASS(UTestDataAsset, "ContentTests", [](auto& C) {
     QS_PROPERTY(C, Title);
     QS_PROPERTY(C, Next);
     QS_PROPERTY(C, HardRef);
+    QS_PROPERTY(C, Parts);
+    QS_PROPERTY(C, Peer);
     QS_PROPERTY(C, Reward);
     QS_PROPERTY(C, Nodes);
     QS_PROPERTY(C, SoftClass);

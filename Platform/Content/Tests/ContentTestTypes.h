@@ -42,6 +42,9 @@ public:
     FText Title;
     TSoftObjectPtr<UTestDataAsset> Next;
     UTestDataAsset* HardRef = nullptr;
+    // Inline parts, and a weak reference to another object (a sibling part, say).
+    std::vector<UTestDataAsset*> Parts;
+    TWeakObjectPtr<UTestDataAsset> Peer;
     FDataTableRowHandle Reward;
     std::vector<FInstancedStruct> Nodes;
     TSoftClassPtr<UObject> SoftClass;

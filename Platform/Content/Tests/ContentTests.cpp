@@ -226,6 +226,34 @@ TEST_F(GeneratedContentTest, SubObjectsValuesAndDocumentsNestedBeyondTheLimitsAr
     EXPECT_EQ(Links, 50);
 }
 
+TEST_F(GeneratedContentTest, AReferenceToAnObjectTheDocumentMakesLaterIsWrittenOnceItExists)
+{
+    // Part A names part B, made after it (weakly and hard); part B names part A.
+    Write("DA_Forward", R"({"Class": "TestDataAsset", "Parts": [
+        {"Class": "TestDataAsset", "ObjectName": "PartA", "Power": 1, "Peer": "/Game/Deep/DA_Forward.DA_Forward.PartB",
+         "HardRef": "/Game/Deep/DA_Forward.DA_Forward.PartB"},
+        {"Class": "TestDataAsset", "ObjectName": "PartB", "Power": 2, "Peer": "/Game/Deep/DA_Forward.DA_Forward.PartA"}]})");
+    EXPECT_EQ(LoadFails("DA_Forward"), "");
+    auto* Asset = Load<UTestDataAsset>("/Game/Deep/DA_Forward");
+    ASSERT_NE(Asset, nullptr);
+    ASSERT_EQ(Asset->Parts.size(), 2u);
+    EXPECT_EQ(Asset->Parts[0]->Peer.Get(), Asset->Parts[1]);
+    EXPECT_EQ(Asset->Parts[0]->HardRef, Asset->Parts[1]);
+    EXPECT_EQ(Asset->Parts[1]->Peer.Get(), Asset->Parts[0]);
+    EXPECT_EQ(Asset->Parts[1]->GetName(), "PartB");
+
+    // Still nothing there once the document is made: refused as any missing object is.
+    Write("DA_ForwardMissing", R"({"Class": "TestDataAsset", "Parts": [
+        {"Class": "TestDataAsset", "Peer": "/Game/Deep/DA_ForwardMissing.DA_ForwardMissing.PartC"}]})");
+    EXPECT_THAT(LoadFails("DA_ForwardMissing"),
+                testing::HasSubstr("DA_ForwardMissing.json: object not found: /Game/Deep/DA_ForwardMissing.DA_ForwardMissing.PartC"));
+    EXPECT_EQ(FindObjectByPath("/Game/Deep/DA_ForwardMissing.DA_ForwardMissing"), nullptr);
+    // Two inline objects of one name in one outer: the second is refused.
+    Write("DA_TwoNames", R"({"Class": "TestDataAsset", "Parts": [{"Class": "TestDataAsset", "ObjectName": "Part"},
+        {"Class": "TestDataAsset", "ObjectName": "Part"}]})");
+    EXPECT_THAT(LoadFails("DA_TwoNames"), testing::HasSubstr("inline object: the name is taken: Part"));
+}
+
 TEST_F(GeneratedContentTest, NonFiniteNumbersAndNumbersBeyondAFloatAreRefusedNamingTheDocumentAndTheProperty)
 {
     struct FCase

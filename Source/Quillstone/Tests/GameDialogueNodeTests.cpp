@@ -9,6 +9,10 @@
 #include "Actors/ActorStateAppearance.h"
 #include "ActorStubDoubles.h"
 #include "Dialogue/Nodes/DialogueNodeChangeAppearance.h"
+#include "Dialogue/Nodes/DialogueNodeChangeSwordVisibility.h"
+#include "Characters/HumanoidNPCBase.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Settings/CinematicSettings.h"
 #include "Dialogue/Nodes/DialogueNodeLaunchShop.h"
 #include "Dialogue/QuillstoneDialogueSubsystem.h"
 #include "Framework/PlayerController.h"
@@ -375,6 +379,42 @@ TEST_F(GameDialogueNodes, AChangeAppearanceNodeAppliesToTheStubThenTheCharacterA
         EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
     }
 }
+TEST_F(GameDialogueNodes, ASwordNodeSetsTheSwordAndCountsItsHideRequestOnAnNPCOrThePlayer)
+{
+    ChangeDefaults<UCinematicSettings>()->PlayerIdentityTag = TAG_TestGameNode_Music;
+    auto* NPC = World()->SpawnActorDeferred<AHumanoidNPCBase>(AHumanoidNPCBase::StaticClass(), FTransform());
+    NPC->bShouldHaveWeaponAtBelt = true;
+    NPC->FinishSpawning(FTransform());
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    UCinematicDialogue* Dialogue = MakeDialogueWithSpeakers();
+    Dialogue->BindSpeakerActor(NPC, TAG_TestGameNode_Voiced);
+    Dialogue->BindSpeakerActor(Player, TAG_TestGameNode_Music);
+    const auto Change = [&](const FGameplayTag& Tag, bool bShow) {
+        auto* Node = ExecuteInDialogueNode<UDialogueNodeChangeSwordVisibility>(Dialogue, [&](UDialogueNodeChangeSwordVisibility& Sword) {
+            Sword.CharacterTag = Tag;
+            Sword.bShow = bShow;
+        });
+        EXPECT_EQ(Node->ActivationState, EFlowNodeState::Completed);
+    };
+    Change(TAG_TestGameNode_Voiced, false);
+    Change(TAG_TestGameNode_Voiced, false);
+    EXPECT_FALSE(NPC->SheathedWeaponMesh->IsVisible());
+    Change(TAG_TestGameNode_Voiced, true);
+    EXPECT_FALSE(NPC->SheathedWeaponMesh->IsVisible()) << "a hide request remains";
+    Change(TAG_TestGameNode_Voiced, true);
+    EXPECT_TRUE(NPC->SheathedWeaponMesh->IsVisible());
+
+    Change(FGameplayTag(), false);
+    EXPECT_EQ(Player->SwordHideRequests, 1) << "the empty tag is the player";
+    EXPECT_FALSE(Player->SheathedWeaponMesh->IsVisible());
+    Change(TAG_TestGameNode_Music, true);
+    EXPECT_EQ(Player->SwordHideRequests, 0);
+    EXPECT_TRUE(Player->SheathedWeaponMesh->IsVisible());
+    Change(TAG_TestGameNode_Plain, false);
+    EXPECT_TRUE(NPC->SheathedWeaponMesh->IsVisible()) << "a plain actor: nothing changes";
+    EXPECT_EQ(Player->SwordHideRequests, 0);
+}
+
 TEST_F(GameDialogueNodes, APlayLevelSequenceNodeHidesTheUnboundParticipantsForThePlaybackOnly)
 {
     auto* Sequence = NewObject<ULevelSequence>(World());

@@ -38,6 +38,16 @@
 #include "Quest/QuestNodeCinematicDialogue.h"
 #include "SpecialChoices/VampireUrgeSpecialDialogueChoice.h"
 #include "StartupTasks/WaitForLoadingScreenStartupTask.h"
+#include "StartupTasks/SpawnCommunityActorsStartupTask.h"
+#include "SpawnAndWaitUtility.h"
+#include "Characters/Components/QSCharacterGapSqueezeComponent.h"
+#include "Dialogue/StartupTasks/PlayReturnVoiceLineStartupTask.h"
+#include "Interfaces/CharacterInterfaces.h"
+#include "Cinematic/BaseActorSelector.h"
+#include "PopulationDoubles.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Framework/CharacterMovementComponent.h"
 #include "VampireHungerCachedData.h"
 #include "VampireHungerSubsystem.h"
 #include "VantrelDialogueSubsystem.h"
@@ -555,3 +565,184 @@ TEST_F(GameDialogueCombatCancels, TheAICombatEventCancelsTheConcernedCinematicCh
     EXPECT_EQ(Cinematics->Cancels.size(), 1u);
 }
 } // namespace
+
+namespace
+{
+// A participant's selector: the actor it finds (none: not in the world) and the stub it would spawn.
+class UHeldParticipantSelector : public UBaseActorSelector
+{
+    QS_CLASS(UHeldParticipantSelector, UBaseActorSelector)
+public:
+    UObject* GetSelectedObject() const override { return Actor; }
+    uint32 GetStubIdToSpawn() const override { return StubToSpawn; }
+    AActor* Actor = nullptr;
+    uint32 StubToSpawn = 0;
+};
+
+// The layer a character links while it squeezes through a gap, of a layer group of its own.
+class UTestSqueezeLayers : public UAnimLayerInterface
+{
+    QS_CLASS(UTestSqueezeLayers, UAnimLayerInterface)
+};
+class ITestSqueezeLayers
+{
+    QS_INTERFACE(UTestSqueezeLayers)
+};
+class UTestSqueezeLayer : public UAnimInstance, public ITestSqueezeLayers
+{
+    QS_CLASS(UTestSqueezeLayer, UAnimInstance)
+};
+
+// A player pawn that plays its reaction line when asked to (or refuses), keeping the completion for the test.
+class AReactingPawn : public ACharacter, public ICharacterReactionDialoguePlayer
+{
+    QS_CLASS(AReactingPawn, ACharacter)
+public:
+    bool PlayReactionDialogue(FName InputName, TDelegate<void()> OnFinished, bool bForce) override
+    {
+        Asked.push_back(InputName);
+        Completion = std::move(OnFinished);
+        return bPlays;
+    }
+    bool bPlays = true;
+    std::vector<FName> Asked;
+    TDelegate<void()> Completion;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UHeldParticipantSelector, "QuillstoneTests")
+QS_IMPLEMENT_ABSTRACT_CLASS(UTestSqueezeLayers, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestSqueezeLayer, "QuillstoneTests", [](auto& C) { C.template Interface<ITestSqueezeLayers>(); })
+QS_IMPLEMENT_CLASS(AReactingPawn, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterReactionDialoguePlayer>(); })
+
+TEST_F(GameDialogueSubsystems, TheLayerBlendingWaitHoldsACinematicWhileAParticipantsSqueezeLayerIsLinked)
+{
+    auto* Character = World()->SpawnActor<ACinematicCharacter>();
+    Character->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Character->GetMesh()));
+    auto* Squeeze = Cast<UQSCharacterGapSqueezeComponent>(Character->AddComponentByClass(UQSCharacterGapSqueezeComponent::StaticClass()));
+    ASSERT_NE(Squeeze, nullptr);
+    Squeeze->SqueezeAnimLayer = UTestSqueezeLayer::StaticClass();
+    Character->GetMesh()->LinkAnimClassLayers(UTestSqueezeLayer::StaticClass());
+    ASSERT_NE(Character->GetMesh()->GetLinkedAnimLayerInstanceByClass(UTestSqueezeLayer::StaticClass()), nullptr);
+    for (const EDialoguePlaybackMode Mode : {EDialoguePlaybackMode::Cinematic, EDialoguePlaybackMode::Gameplay})
+    {
+        auto* Dialogue = NewObject<UCinematicDialogue>(World());
+        Dialogue->PlaybackMode = Mode;
+        auto* Selector = NewObject<UHeldParticipantSelector>(Dialogue);
+        Selector->Actor = Character;
+        FDialogueSequenceActor Participant;
+        Participant.SelectActor = Selector;
+        Participant.bBindToSpawnedActor = true;
+        Dialogue->Spawners.push_back(Participant);
+        auto* Task = NewObject<UWaitForLayerBlendingStartupTask>(Dialogue);
+        EXPECT_THAT(Task->PrerequisiteTaskClasses, testing::ElementsAre(USpawnCommunityActorsStartupTask::StaticClass()));
+        EXPECT_THAT(NewObject<UForceHighestMaterialMipsStartupTask>(Dialogue)->PrerequisiteTaskClasses,
+                    testing::ElementsAre(USpawnCommunityActorsStartupTask::StaticClass()))
+            << "the mips wait for the participants too";
+        int32 Finished = 0;
+        Task->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
+        if (Mode == EDialoguePlaybackMode::Gameplay)
+        {
+            EXPECT_EQ(Finished, 1) << "a gameplay dialogue does not wait";
+            continue;
+        }
+        Loop.TickSeconds(0.25);
+        EXPECT_EQ(Finished, 0) << "the layer is still linked";
+        Character->GetMesh()->UnlinkAnimClassLayers(UTestSqueezeLayer::StaticClass());
+        Loop.TickSeconds(0.15);
+        EXPECT_EQ(Finished, 1);
+        Character->GetMesh()->LinkAnimClassLayers(UTestSqueezeLayer::StaticClass());
+    }
+}
+
+TEST_F(GameDialogueSubsystems, TheReturnLineTaskWaitsForThePlayersReactionLineAndFinishesAtOnceWhenNoneStarts)
+{
+    auto* Player = World()->SpawnActor<AReactingPawn>();
+    ASSERT_NE(World()->GetFirstPlayerController(), nullptr);
+    World()->GetFirstPlayerController()->Possess(Player);
+    auto* Dialogue = NewObject<UCinematicDialogue>(World());
+    int32 Finished = 0;
+    const auto Start = [&] {
+        auto* Task = NewObject<UPlayReturnVoiceLineStartupTask>(Dialogue);
+        Task->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
+        return Task;
+    };
+    UPlayReturnVoiceLineStartupTask* Task = Start();
+    EXPECT_FLOAT_EQ(Task->Timeout, 5.0f);
+    EXPECT_THAT(Player->Asked, testing::ElementsAre(GetDefault<UQuillstoneSettings>()->DialogueReturnReactionInputName));
+    EXPECT_EQ(Finished, 0) << "the line plays";
+    Player->Completion.ExecuteIfBound();
+    EXPECT_EQ(Finished, 1);
+
+    Player->bPlays = false;
+    Start();
+    EXPECT_EQ(Finished, 2) << "no line started";
+
+    Player->bPlays = true;
+    Task = Start();
+    Loop.TickSeconds(5.1);
+    EXPECT_EQ(Finished, 3) << "a line that never reports ends with the timeout";
+}
+
+
+TEST_F(GameDialogueSubsystems, TheCommunityTaskHoldsThePresentParticipantsWaitsForTheSpawnedOnesAnimationAndLetsAllGoAtTheEnd)
+{
+    auto* Population = Cast<UTestPopulation>(World()->GetSubsystem<UPopulationSystemInterface>());
+    ASSERT_NE(Population, nullptr);
+    const auto Animate = [](ACharacter& Character) { Character.GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Character.GetMesh())); };
+    auto* Present = World()->SpawnActor<ACinematicCharacter>();
+    Animate(*Present);
+    auto* Stub = NewObject<UTestActorStub>(World());
+    Stub->Id = 11;
+    UTestStubComponent::AddTo(*Present, Stub);
+    Population->SpawnedActors[11] = Present;
+
+    auto* Dialogue = NewObject<UCinematicDialogue>(World());
+    auto* Found = NewObject<UHeldParticipantSelector>(Dialogue);
+    Found->Actor = Present;
+    auto* ToSpawn = NewObject<UHeldParticipantSelector>(Dialogue);
+    ToSpawn->StubToSpawn = 12;
+    auto* Ignored = NewObject<UHeldParticipantSelector>(Dialogue);
+    Ignored->StubToSpawn = 13;
+    for (const auto& [Selector, bBind] : std::vector<std::pair<UHeldParticipantSelector*, bool>>{{Found, true}, {ToSpawn, true}, {Ignored, false}})
+    {
+        FDialogueSequenceActor Participant;
+        Participant.SelectActor = Selector;
+        Participant.bBindToSpawnedActor = bBind;
+        Dialogue->Spawners.push_back(Participant);
+    }
+    auto* Task = NewObject<USpawnCommunityActorsStartupTask>(Dialogue);
+    EXPECT_FLOAT_EQ(Task->Timeout, 30.0f);
+    int32 Finished = 0;
+    Task->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
+    EXPECT_EQ(Stub->KeepSpawnedFlags & USpawnCommunityActorsStartupTask::StubStateFlag_HeldByDialogue, 4);
+    EXPECT_FALSE(Present->GetCharacterMovement()->IsActive()) << "held where it stands";
+    ASSERT_NE(Task->GetSpawnRequest(), nullptr);
+    EXPECT_THAT(std::vector<uint32>(Task->GetSpawnRequest()->GetWaitingIds().begin(), Task->GetSpawnRequest()->GetWaitingIds().end()),
+                testing::ElementsAre(12u))
+        << "only a participant the dialogue binds is spawned";
+    EXPECT_EQ(Finished, 0);
+
+    // The community brings the second one in, still without its animation: polled until it has one.
+    auto* Spawned = World()->SpawnActor<ACinematicCharacter>();
+    ToSpawn->Actor = Spawned;
+    Population->SpawnedActors[12] = Spawned;
+    Population->OnSpawnEvent.Broadcast(ESpawnEventType::Spawn, 12u);
+    EXPECT_FALSE(Spawned->GetCharacterMovement()->IsActive());
+    EXPECT_EQ(Finished, 0);
+    Loop.TickSeconds(0.35);
+    EXPECT_EQ(Finished, 0);
+    Animate(*Spawned);
+    Loop.TickSeconds(0.3);
+    EXPECT_EQ(Finished, 1);
+    Loop.TickSeconds(1.0);
+    EXPECT_EQ(Finished, 1) << "the poll stopped";
+
+    Dialogue->BindSpeakerActor(Present, FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle")));
+    Dialogue->BindSpeakerActor(Spawned, FGameplayTag::RequestGameplayTag(FName("Dialogue.LookAtTarget")));
+    Task->OnDialogueEnded();
+    EXPECT_TRUE(Present->GetCharacterMovement()->IsActive());
+    EXPECT_TRUE(Spawned->GetCharacterMovement()->IsActive());
+    EXPECT_EQ(Stub->KeepSpawnedFlags & USpawnCommunityActorsStartupTask::StubStateFlag_HeldByDialogue, 0);
+    EXPECT_EQ(Task->GetSpawnRequest(), nullptr);
+}

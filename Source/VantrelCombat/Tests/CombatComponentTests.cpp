@@ -115,6 +115,8 @@ public:
     void SetScabbard(UStaticMesh* Mesh) override { Sheath.push_back(Mesh ? "scabbard" : "no scabbard"); }
     void SetSheathedWeaponVisible(bool bVisible) override { Sheath.push_back(bVisible ? "shown" : "hidden"); }
     void SetScabbardVisible(bool) override {}
+    void SetSwordVisibility(bool) override {}
+    void AddOrRemoveSwordHideRequest(bool) override {}
     UAnimInstance* GetFaceAnimInstance() const override { return Face; }
     UAbilitySystemComponent* AbilitySystem = nullptr;
     UAnimInstance* Face = nullptr;

@@ -994,6 +994,14 @@ void AHumanoidNPCBase::SetSheathedWeaponVisible(bool bVisible)
     SheathedWeaponMesh->SetVisibility(SheathedWeaponHideCount == 0);
 }
 
+void AHumanoidNPCBase::SetSwordVisibility(bool bVisible)
+{
+    if (bShouldHaveWeaponAtBelt && SheathedWeaponMesh)
+    {
+        SheathedWeaponMesh->SetVisibility(bVisible);
+    }
+}
+
 void AHumanoidNPCBase::SetScabbardVisible(bool bVisible)
 {
     if (bShouldHaveWeaponAtBelt && ScabbardMesh)

@@ -310,6 +310,12 @@ void AQuillstonePlayerCharacter::SetSheathedWeaponVisible(bool bVisible)
     }
 }
 
+void AQuillstonePlayerCharacter::AddOrRemoveSwordHideRequest(bool bShow)
+{
+    SwordHideRequests = bShow ? std::max(0, SwordHideRequests - 1) : SwordHideRequests + 1;
+    SetSheathedWeaponVisible(SwordHideRequests == 0);
+}
+
 void AQuillstonePlayerCharacter::SetScabbardVisible(bool bVisible)
 {
     if (!SavedMesh)

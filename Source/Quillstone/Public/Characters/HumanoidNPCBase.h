@@ -150,6 +150,9 @@ public:
     void SetScabbard(UStaticMesh* Mesh) override;
     void SetSheathedWeaponVisible(bool bVisible) override;
     void SetScabbardVisible(bool bVisible) override;
+    // A dialogue's sword hooks: the weapon component's visibility directly, and the counted requests above.
+    void SetSwordVisibility(bool bVisible) override;
+    void AddOrRemoveSwordHideRequest(bool bShow) override { SetSheathedWeaponVisible(bShow); }
 
     // --- actor stub hooks ---
     void RelaxCollisionsForSpawning() override;

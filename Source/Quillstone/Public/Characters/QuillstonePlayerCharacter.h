@@ -100,6 +100,10 @@ public:
     void SetScabbard(UStaticMesh* Mesh) override;
     void SetSheathedWeaponVisible(bool bVisible) override;
     void SetScabbardVisible(bool bVisible) override;
+    // A dialogue's sword hooks: the visibility set directly, and hide requests counted (shown while none remains).
+    void SetSwordVisibility(bool bVisible) override { SetSheathedWeaponVisible(bVisible); }
+    void AddOrRemoveSwordHideRequest(bool bShow) override;
+    int32 SwordHideRequests = 0;
 
     // --- providers ---
     UPlayerCombatComponent* GetPlayerCombatComponent() const override { return CombatComponent; }

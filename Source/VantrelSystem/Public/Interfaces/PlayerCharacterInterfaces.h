@@ -27,6 +27,11 @@ public:
     virtual void SetScabbard(UStaticMesh* Mesh) = 0;
     virtual void SetSheathedWeaponVisible(bool bVisible) = 0;
     virtual void SetScabbardVisible(bool bVisible) = 0;
+    // The two hooks a dialogue uses to show or hide the sword, called together: the sword's visibility set as asked,
+    // and one hide request removed (show) or added (hide) on the counted visibility, which shows the sword while no
+    // request remains (extra removals are not banked).
+    virtual void SetSwordVisibility(bool bVisible) = 0;
+    virtual void AddOrRemoveSwordHideRequest(bool bShow) = 0;
 };
 
 class UPlayerCombatComponentProvider : public UInterface

@@ -189,12 +189,16 @@ TEST_F(ChoiceNodeTest, SelectingALineRecordsItTellsTheSubsystemLetsItsSpecialCho
     EXPECT_EQ(ChoiceLog(), std::vector<FString>{"prepare"});
     ASSERT_NE(Node->GetNodePlayer(), nullptr);
     EXPECT_TRUE(Node->GetNodePlayer()->IsPlaying());
+    EXPECT_EQ(Dialogue->GetActiveChoiceNode(), Node);
+    EXPECT_EQ(Dialogue->GetActiveResponseNode(), nullptr);
     ChoiceLog().clear();
     Node->SelectChoice(LineGuid(2), false);
     EXPECT_EQ(ChoiceLog(), (std::vector<FString>{"selected 2 at 1", "special line 2", "special", "saved"}));
     EXPECT_EQ(Node->UsedChoices, std::vector<FGuid>{LineGuid(2)});
     EXPECT_TRUE(Node->IsChoiceUsed(LineGuid(2)));
     EXPECT_TRUE(Cinematics()->IsChoiceUsed(Node->NodeGuid, LineGuid(2)));
+    EXPECT_TRUE(Cinematics()->IsChoiceUsed(Node, LineGuid(2))) << "asked with the node";
+    EXPECT_FALSE(Cinematics()->IsChoiceUsed(static_cast<const UCinematicNode_Choice*>(nullptr), LineGuid(2)));
     EXPECT_EQ(Dialogue->FinishInputName, FName("End1")) << "through the line's pin";
     EXPECT_TRUE(Node->GetNodePlayer() == nullptr || Node->GetNodePlayer()->IsPaused() || !Node->GetNodePlayer()->IsPlaying());
 }

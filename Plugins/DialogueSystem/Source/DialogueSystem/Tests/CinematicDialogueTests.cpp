@@ -3,6 +3,7 @@
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/VoiceSet.h"
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "FlowSubsystem.h"
 #include "Framework/Actor.h"
 #include "Nodes/FlowNode_Finish.h"
@@ -221,7 +222,7 @@ TEST_F(CinematicDialogueTest, TheInputCacheNamesAnInputsStartNodeAndTheSpeakersA
     EXPECT_EQ(Dialogue->GetSpeakerTagsForInput("Farewell"), Everyone) << "an input the cache does not have";
 }
 
-TEST_F(CinematicDialogueTest, ADialogueDeniesTheFlowNodesWithoutPlaceInItAndAVoiceSetAlsoTheStartNode)
+TEST_F(CinematicDialogueTest, ADialogueDeniesTheFlowNodesWithoutPlaceInItAndAVoiceSetAlsoTheStartAndChoiceNodes)
 {
     const std::vector<const UClass*>& Denied = NewObject<UCinematicDialogue>()->DeniedNodeClasses;
     ASSERT_EQ(Denied.size(), 20u);
@@ -229,8 +230,9 @@ TEST_F(CinematicDialogueTest, ADialogueDeniesTheFlowNodesWithoutPlaceInItAndAVoi
     EXPECT_EQ(Denied[14]->GetName(), "FlowNode_DoesFactExist");
     EXPECT_EQ(Denied.back()->GetName(), "FlowNode_ObserverOnFactChange");
     const std::vector<const UClass*>& VoiceSetDenied = NewObject<UVoiceSet>()->DeniedNodeClasses;
-    ASSERT_EQ(VoiceSetDenied.size(), 21u);
-    EXPECT_EQ(VoiceSetDenied.back(), UFlowNode_Start::StaticClass());
+    ASSERT_EQ(VoiceSetDenied.size(), 22u);
+    EXPECT_EQ(VoiceSetDenied[20], UFlowNode_Start::StaticClass());
+    EXPECT_EQ(VoiceSetDenied[21], UCinematicNode_Choice::StaticClass());
 }
 
 TEST_F(CinematicDialogueTest, TheMovieSetsLearnTheAuthoredPositionsThePlayerAsFirstSpeakerAndWhereSpeakersStand)

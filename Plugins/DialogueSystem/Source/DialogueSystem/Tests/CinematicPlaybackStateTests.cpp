@@ -171,9 +171,18 @@ TEST_F(CinematicPlaybackRegistrationTest, TheBoundSpeakersClothAndSimulatingAnim
     Subsystem->RegisterClothTrackedComponents(Bystander);
     EXPECT_EQ(Subsystem->ClothTrackedComponents.size(), 2u);
 
+    // What the cameras, the look-at and the idle notifies kept for this playback goes with it.
+    Subsystem->StabilizedFocusTargets[FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle"))];
+    Subsystem->StabilizedLookAtTargets[FLookAtTargetID{}];
+    Subsystem->IdleTypeOverrides.push_back({});
+    Subsystem->IdleTypeOverrides.push_back({});
     Subsystem->OnCinematicPlaybackFinished();
     EXPECT_TRUE(Subsystem->ClothTrackedComponents.empty());
     EXPECT_TRUE(Subsystem->RigidBodyAnimInstances.empty());
+    EXPECT_TRUE(Subsystem->StabilizedFocusTargets.empty());
+    EXPECT_TRUE(Subsystem->StabilizedLookAtTargets.empty());
+    EXPECT_TRUE(Subsystem->IdleTypeOverrides.empty());
+    EXPECT_GE(Subsystem->IdleTypeOverrides.capacity(), 2u) << "a container that held several keeps its memory";
 }
 
 TEST_F(CinematicPlaybackStateTest, AtThePlaybacksEndAMarkedCharacterGoesBackToItsMarkAndTheOthersToTheirSlots)

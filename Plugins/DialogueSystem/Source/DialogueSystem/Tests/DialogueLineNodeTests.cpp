@@ -6,7 +6,8 @@
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/CinematicSubsystem.h"
-#include "Cinematic/Nodes/CinematicNode.h"
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
+#include "Cinematic/Nodes/CinematicNode_Response.h"
 #include "Cinematics/LevelSequence.h"
 #include "FlowSubsystem.h"
 #include "Framework/World.h"
@@ -25,22 +26,34 @@ std::vector<FString>& NodeLog()
     return Log;
 }
 
-// A line node that holds the signal, plays on a player of its own and logs what the dialogue asks of it.
-class UTestLineNode : public UCinematicNode
+// What the test line nodes do when entered: hold the signal, play on a player of their own and become active.
+void EnterTestLineNode(UCinematicNode& Node)
 {
-    QS_CLASS(UTestLineNode, UCinematicNode)
+    NodeLog().push_back("node " + std::to_string(Node.NodeGuid.D) + " entered");
+    auto* Sequence = NewObject<ULevelSequence>(&Node);
+    Sequence->MovieScene = NewObject<UMovieScene>(Sequence);
+    auto* Player = NewObject<UCinematicNodeLevelSequencePlayer>(&Node);
+    Player->Initialize(Sequence, Node.GetDialogue());
+    Node.SequencePlayer = Player;
+    Node.GetDialogue()->ActiveNode = &Node;
+}
+
+// A response node that holds the signal and logs what the dialogue asks of it.
+class UTestLineNode : public UCinematicNode_Response
+{
+    QS_CLASS(UTestLineNode, UCinematicNode_Response)
 public:
-    void ExecuteInput(const FName& PinName) override
-    {
-        NodeLog().push_back("node " + std::to_string(NodeGuid.D) + " entered");
-        auto* Sequence = NewObject<ULevelSequence>(this);
-        Sequence->MovieScene = NewObject<UMovieScene>(Sequence);
-        auto* Player = NewObject<UCinematicNodeLevelSequencePlayer>(this);
-        Player->Initialize(Sequence, GetDialogue());
-        SequencePlayer = Player;
-        GetDialogue()->ActiveNode = this;
-    }
+    void ExecuteInput(const FName& PinName) override { EnterTestLineNode(*this); }
     void TrySkipNode() override { NodeLog().push_back("node skips"); }
+    void SkipNode() override { NodeLog().push_back("node stopped"); }
+};
+
+// The same as a choice node.
+class UTestChoiceLineNode : public UCinematicNode_Choice
+{
+    QS_CLASS(UTestChoiceLineNode, UCinematicNode_Choice)
+public:
+    void ExecuteInput(const FName& PinName) override { EnterTestLineNode(*this); }
     void SkipNode() override { NodeLog().push_back("node stopped"); }
 };
 
@@ -85,7 +98,16 @@ protected:
         Line->bIsLastLevelSequenceNode = true;
         return Asset;
     }
-    static UTestLineNode* LineOf(UCinematicDialogue* Dialogue, uint32 Id = 2) { return Cast<UTestLineNode>(Dialogue->GetNode(FGuid(0, 0, 0, Id))); }
+    static UCinematicNode* LineOf(UCinematicDialogue* Dialogue, uint32 Id = 2) { return Cast<UCinematicNode>(Dialogue->GetNode(FGuid(0, 0, 0, Id))); }
+    // The line node of the asset becomes a choice node of the same place in the graph.
+    static void MakeChoice(UCinematicDialogue* Asset, uint32 Id)
+    {
+        const UCinematicNode* Response = LineOf(Asset, Id);
+        auto* Choice = Add<UTestChoiceLineNode>(Asset, Id);
+        Choice->Connections = Response->Connections;
+        Choice->ConnectedFinishNode = Response->ConnectedFinishNode;
+        Choice->bIsLastLevelSequenceNode = Response->bIsLastLevelSequenceNode;
+    }
     UCinematicDialogue* Start(UCinematicDialogue* Asset, FDialoguePlaybackParams Params = {})
     {
         UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
@@ -99,6 +121,7 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UTestLineNode, "DialogueSystemTests")
+QS_IMPLEMENT_CLASS(UTestChoiceLineNode, "DialogueSystemTests")
 QS_IMPLEMENT_CLASS(UTestSequenceNode, "DialogueSystemTests", [](auto& C) { QS_PROPERTY(C, bLookAt); })
 
 TEST_F(DialogueLineNodeTest, ANodeWithoutCinematicLookAtFreesTheSpeakersLookAtInACinematicDialogueOnly)
@@ -139,15 +162,15 @@ TEST_F(DialogueLineNodeTest, ALineNodeThatLeadsToTheEndTakesItsFinishTransitionA
     struct FCase
     {
         const char* Name;
-        ECinematicNodeType Type;
+        bool bChoice;
         bool bLast;
         bool bFadeHandler;
         bool bScheduled;
     };
-    for (const FCase& Case : std::vector<FCase>{{"the last response node", ECinematicNodeType::Response, true, true, true},
-                                                {"a choice node waits for the pick", ECinematicNodeType::Choice, true, true, false},
-                                                {"not the last line node", ECinematicNodeType::Response, false, true, false},
-                                                {"no fade to start", ECinematicNodeType::Response, true, false, false}})
+    for (const FCase& Case : std::vector<FCase>{{"the last response node", false, true, true, true},
+                                                {"a choice node waits for the pick", true, true, true, false},
+                                                {"not the last line node", false, false, true, false},
+                                                {"no fade to start", false, true, false, false}})
     {
         Cinematics()->FadeOutHandler.Unbind();
         if (Case.bFadeHandler)
@@ -155,8 +178,11 @@ TEST_F(DialogueLineNodeTest, ALineNodeThatLeadsToTheEndTakesItsFinishTransitionA
             Cinematics()->FadeOutHandler.BindLambda([](float) {});
         }
         UCinematicDialogue* Asset = MakeAsset(EDialoguePlaybackMode::Cinematic);
-        LineOf(Asset)->Type = Case.Type;
         LineOf(Asset)->bIsLastLevelSequenceNode = Case.bLast;
+        if (Case.bChoice)
+        {
+            MakeChoice(Asset, 2);
+        }
         UCinematicDialogue* Instance = Start(Asset);
         ASSERT_NE(Instance, nullptr) << Case.Name;
         ASSERT_EQ(Instance->GetActiveCinematicNode(), LineOf(Instance)) << Case.Name;
@@ -207,17 +233,20 @@ TEST_F(DialogueLineNodeTest, AStartPointAtAResponseNodeEntersItAndAnyOtherStarts
     {
         const char* Name;
         uint32 NodeId;
-        ECinematicNodeType Type;
+        bool bChoice;
         FString Entered;
     };
-    for (const FCase& Case : std::vector<FCase>{{"a response node", 4, ECinematicNodeType::Response, "node 4 entered"},
-                                                {"a choice node", 4, ECinematicNodeType::Choice, "node 2 entered"},
-                                                {"a node that is no line node", 3, ECinematicNodeType::Response, "node 2 entered"},
-                                                {"no such node", 9, ECinematicNodeType::Response, "node 2 entered"}})
+    for (const FCase& Case : std::vector<FCase>{{"a response node", 4, false, "node 4 entered"},
+                                                {"a choice node", 4, true, "node 2 entered"},
+                                                {"a node that is no line node", 3, false, "node 2 entered"},
+                                                {"no such node", 9, false, "node 2 entered"}})
     {
         NodeLog().clear();
         UCinematicDialogue* Asset = MakeAsset(EDialoguePlaybackMode::Gameplay);
-        LineOf(Asset, 4)->Type = Case.Type;
+        if (Case.bChoice)
+        {
+            MakeChoice(Asset, 4);
+        }
         FDialoguePlaybackParams Params;
         Params.StartPoint = std::make_shared<FDialogueResumePoint>(FDialogueResumePoint{FGuid(0, 0, 0, Case.NodeId), FGuid(0, 0, 0, 7)});
         UCinematicDialogue* Instance = Start(Asset, Params);

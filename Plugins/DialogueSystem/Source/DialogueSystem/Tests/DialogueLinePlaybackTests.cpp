@@ -13,6 +13,10 @@
 #include "Core/StringUtils.h"
 #include "MovieScene/MovieSceneAkVoiceSection.h"
 #include "OstraAudioConsoleVariables.h"
+#include "Extensions/DialogueAudioPreset.h"
+#include "Framework/Engine.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
+#include "Audio/AkAudioType.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Core/TextLocalizationManager.h"
@@ -284,6 +288,131 @@ TEST_F(DialogueLinePlaybackTest, AJumpOverSeveralLinesReportsEachSkippedLineStar
     EXPECT_EQ(Player->CurrentLineIndex, 3) << "no such line";
     Player->SkipToNextLine();
     EXPECT_EQ(Player->JumpTargetFrame, Player->EndFrame) << "the last line skips to the end";
+}
+
+TEST_F(DialogueLinePlaybackTest, AStartPointAtAResponseLineEntersTheNodeAtThatLine)
+{
+    StartPoint = std::make_shared<FDialogueResumePoint>(FDialogueResumePoint{FGuid(0, 0, 0, 2), LineGuid(3)});
+    UCinematicDialogue* Dialogue = StartResponses(EDialoguePlaybackMode::Cinematic, 3);
+    ASSERT_NE(Dialogue, nullptr);
+    UCinematicNodeLevelSequencePlayer* Player = NodeOf<UCinematicNode_Response>(Dialogue)->GetNodePlayer();
+    ASSERT_NE(Player, nullptr);
+    EXPECT_EQ(Player->CurrentLineIndex, 2);
+    EXPECT_TRUE(Player->bJumpPending);
+    EXPECT_EQ(Player->JumpTargetFrame, 60);
+    Dialogue->StopDialogue(true);
+
+    StartPoint = std::make_shared<FDialogueResumePoint>(FDialogueResumePoint{FGuid(0, 0, 0, 2), LineGuid(9)});
+    Dialogue = StartResponses(EDialoguePlaybackMode::Cinematic, 3);
+    ASSERT_NE(Dialogue, nullptr);
+    Player = NodeOf<UCinematicNode_Response>(Dialogue)->GetNodePlayer();
+    ASSERT_NE(Player, nullptr);
+    EXPECT_FALSE(Player->bJumpPending) << "a line the node does not hold: from its first line";
+    Dialogue->StopDialogue(true);
+}
+
+TEST_F(DialogueLinePlaybackTest, TheSpeakersAndLinesOfTheRunAreAnsweredThroughTheActiveResponseNode)
+{
+    const FGameplayTag Spoken = FGameplayTag::RequestGameplayTag(FName("Dialogue.Idle"));
+    const FGameplayTag Unbound = FGameplayTag::RequestGameplayTag(FName("Dialogue.LookAtTarget"));
+    auto* Speaker = World()->SpawnActor<ACinematicCharacter>();
+    Speaker->CharacterName = FText::FromString("Mara");
+    UCinematicDialogue* Dialogue = StartResponses(
+        EDialoguePlaybackMode::Cinematic, 2,
+        [&](UCinematicNode_Response& Node) {
+            Node.Responses[0].SpeakerTag = Spoken;
+            Node.Responses[1].SpeakerTag = Unbound;
+        },
+        [&](UCinematicDialogue& Instance) { Instance.BindSpeakerActor(Speaker, Spoken); });
+    ASSERT_NE(Dialogue, nullptr);
+    auto* Node = NodeOf<UCinematicNode_Response>(Dialogue);
+    EXPECT_EQ(Dialogue->GetActiveResponseNode(), Node);
+    EXPECT_EQ(Dialogue->GetActiveChoiceNode(), nullptr);
+    EXPECT_EQ(Dialogue->GetSpeakingCharacter(), nullptr) << "no line on screen yet";
+    Node->CurrentLineSpeakerTag = Spoken;
+    EXPECT_EQ(Dialogue->GetCurrentSpeakerTag(), Spoken);
+    EXPECT_EQ(Dialogue->GetSpeakingCharacter(), Speaker);
+    EXPECT_EQ(Dialogue->FindLineSpeaker(LineGuid(1)), Speaker);
+    EXPECT_TRUE(Dialogue->IsSpeakerOfLine(Speaker, LineGuid(1)));
+    EXPECT_EQ(Dialogue->FindLineSpeaker(LineGuid(2)), nullptr) << "its speaker is bound to no one";
+    EXPECT_EQ(Dialogue->FindLineSpeaker(LineGuid(9)), nullptr) << "no such line";
+
+    const FCinematicResponseLine* Line = Dialogue->FindResponseLine(Node->NodeGuid, LineGuid(2));
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Line->SpokenText.ToString(), "Line 2");
+    EXPECT_EQ(Dialogue->FindResponseLine(Node->NodeGuid, LineGuid(9)), nullptr);
+    EXPECT_EQ(Dialogue->FindResponseLine(FGuid(0, 0, 0, 1), LineGuid(2)), nullptr) << "the start node is no response node";
+
+    Dialogue->SpeakerNamesByTag[Spoken] = FText::FromString("prepared name");
+    Dialogue->SpeakerNamesByTag[Unbound] = FText::FromString("Guard");
+    EXPECT_EQ(Dialogue->GetCharacterNameByTag(Spoken).ToString(), "Mara") << "the bound character's name first";
+    EXPECT_EQ(Dialogue->GetCharacterNameByTag(Unbound).ToString(), "Guard");
+    EXPECT_TRUE(Dialogue->GetCharacterNameByTag(FGameplayTag()).IsEmpty());
+
+    Speaker->Destroy();
+    EXPECT_EQ(Dialogue->GetSpeakingCharacter(), nullptr) << "the speaker is gone";
+    EXPECT_EQ(Dialogue->GetCurrentSpeakerTag(), Spoken);
+    Dialogue->StopDialogue(true);
+}
+
+TEST_F(DialogueLinePlaybackTest, ALinesVoiceEventIsItsOwnElseEachStepThatAppliesReplacesTheOneBefore)
+{
+    auto* External = GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>();
+    ASSERT_NE(External, nullptr);
+    const auto Event = [](const char* Name) { return NewObject<UAkAudioEvent>(GetTransientPackage(), nullptr, FName(Name)); };
+    UAkAudioEvent* ModeEvent = Event("Play_CinematicVo");
+    UAkAudioEvent* OwnEvent = Event("Play_OwnVo");
+    UAkAudioEvent* PresetEvent = Event("Play_PresetVo");
+    UAkAudioEvent* OverheadEvent = Event("Play_OverheadVo");
+    UAkAudioEvent* Stray = Event("Play_NotListed");
+    External->AkEventsByDialoguePlaybackMode[uint8(EDialoguePlaybackMode::Cinematic)] = ModeEvent;
+    External->CustomVoEvents = {OwnEvent, PresetEvent};
+    External->OverheadSubtitlesAlwaysVisibleCustomVo = OverheadEvent;
+    const auto Tag = [](const char* Name) { return FGameplayTag::RequestGameplayTag(FName(Name)); };
+    const auto Preset = [](UAkAudioEvent* Voice) {
+        auto* Made = NewObject<UDialogueSpeakerAudioPreset>(GetTransientPackage());
+        Made->VOEvent = TSoftObjectPtr<UAkAudioEvent>(Voice);
+        return Made;
+    };
+    auto* Bound = World()->SpawnActor<ACinematicCharacter>();
+    UCinematicDialogue* Dialogue = StartResponses(
+        EDialoguePlaybackMode::Cinematic, 2,
+        [&](UCinematicNode_Response& Node) {
+            Node.Responses[0].VoiceoverEventOverride = TSoftObjectPtr<UAkAudioEvent>(OwnEvent);
+            Node.Responses[1].VoiceoverEventOverride = TSoftObjectPtr<UAkAudioEvent>(Stray);
+        },
+        [&](UCinematicDialogue& Instance) {
+            FDialogueSequenceActor Speaker, WithPreset, Overhead;
+            Speaker.IdentityTag = Tag("Dialogue.Idle");
+            WithPreset.IdentityTag = Tag("Dialogue.LookAtTarget");
+            WithPreset.AudioPreset = Preset(PresetEvent);
+            Overhead.IdentityTag = Tag("Dialogue.AutoLookAt.Top");
+            Overhead.AudioPreset = Preset(Stray);
+            Overhead.bOverheadSubtitlesAlwaysVisible = true;
+            Instance.Spawners = {Speaker, WithPreset, Overhead};
+            Instance.BindSpeakerActor(Bound, Tag("Dialogue.Idle"));
+        });
+    ASSERT_NE(Dialogue, nullptr);
+    ASSERT_EQ(Dialogue->Phase, ECinematicDialoguePhase::ExecutingGraph);
+    struct FCase
+    {
+        const char* Name;
+        const char* Speaker;
+        uint32 Line;
+        UAkAudioEvent* Expected;
+    };
+    for (const FCase& Case : {FCase{"the line's own event", "Dialogue.Idle", 1, OwnEvent},
+                              FCase{"an own event not listed: the mode's, replaced by the bound character's none", "Dialogue.Idle", 2, nullptr},
+                              FCase{"the speaker's preset", "Dialogue.LookAtTarget", 9, PresetEvent},
+                              FCase{"overhead subtitles after a preset event not listed", "Dialogue.AutoLookAt.Top", 9, OverheadEvent},
+                              FCase{"nothing but the mode", "Dialogue.AutoLookAt.Left", 9, ModeEvent}})
+    {
+        EXPECT_EQ(Dialogue->ResolveVoiceEvent(Tag(Case.Speaker), LineGuid(Case.Line)), Case.Expected) << Case.Name;
+    }
+    Dialogue->StopDialogue(true);
+    External->AkEventsByDialoguePlaybackMode.clear();
+    External->CustomVoEvents.clear();
+    External->OverheadSubtitlesAlwaysVisibleCustomVo = nullptr;
 }
 
 TEST_F(DialogueLinePlaybackTest, SkippingToTheNextLineJumpsToTheFirstLaterLineAndDoesNothingForAChoice)

@@ -3,6 +3,7 @@
 #include "FlowTestGraphs.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkSoundEngine.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "Cinematic/BaseActorSelector.h"
 #include "Cinematic/CinematicBindingSubsystem.h"
 #include "Cinematic/CinematicCharacter.h"
@@ -488,6 +489,36 @@ TEST_F(DialogueRunTest, APostDialogueActionsDelayHoldsTheEndFadeInAndAStopFadesI
         Loop.TickSeconds(2.0);
         EXPECT_EQ(RunFinished, 1) << "the timer went with the stop";
     }
+}
+
+TEST_F(DialogueRunTest, AsTheGraphBeginsEachSpeakersMeshRefreshesItsPoseAndAFollowerTakesItsLeaders)
+{
+    UCinematicDialogue* Asset = MakeAsset(EDialoguePlaybackMode::Cinematic);
+    Asset->bPerformFadeOutOnStart = false;
+    auto* Plain = World()->SpawnActor<ARecordedCharacter>();
+    auto* Follower = World()->SpawnActor<ARecordedCharacter>();
+    auto* Leader = World()->SpawnActor<ARecordedCharacter>();
+    Follower->GetMesh()->SetLeaderPoseComponent(Leader->GetMesh());
+    for (const auto& [Actor, TagName] : std::vector<std::pair<AActor*, const char*>>{{Plain, "Dialogue.Idle"}, {Follower, "Dialogue.LookAtTarget"}})
+    {
+        auto* Selector = NewObject<UGivenActorSelector>(Asset);
+        Selector->Actor = Actor;
+        FDialogueSequenceActor Participant;
+        Participant.SelectActor = Selector;
+        Participant.IdentityTag = FGameplayTag::RequestGameplayTag(FName(TagName));
+        Participant.bBindToSpawnedActor = true;
+        Asset->Spawners.push_back(Participant);
+    }
+    const int32 PlainBefore = Plain->GetMesh()->GetBoneRefreshCount();
+    const int32 FollowerBefore = Follower->GetMesh()->GetBoneRefreshCount();
+    const int32 LeaderBefore = Leader->GetMesh()->GetBoneRefreshCount();
+    UCinematicDialogue* Instance = Start(Asset);
+    ASSERT_NE(Instance, nullptr);
+    ASSERT_TRUE(GraphBegan(Instance));
+    EXPECT_EQ(Plain->GetMesh()->GetBoneRefreshCount(), PlainBefore + 1);
+    EXPECT_EQ(Follower->GetMesh()->GetBoneRefreshCount(), FollowerBefore + 1) << "from its leader's pose";
+    EXPECT_EQ(Leader->GetMesh()->GetBoneRefreshCount(), LeaderBefore) << "no speaker";
+    Instance->StopDialogue(true);
 }
 
 TEST_F(DialogueRunTest, TheCinematicFinishWorkRunsItsStepsInOrder)

@@ -82,10 +82,12 @@ protected:
         Asset->Nodes[Node->NodeGuid] = Node;
         return Node;
     }
-    // BeforeStart sees the running instance before its graph begins (to bind its speakers).
+    // BeforeStart sees the running instance before its graph begins (to bind its speakers); the run starts at
+    // StartPoint when one is set.
     UCinematicDialogue* Start(UCinematicDialogue* Asset, const std::function<void(UCinematicDialogue&)>& BeforeStart = {})
     {
         FDialoguePlaybackParams Params;
+        Params.StartPoint = StartPoint;
         UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
         if (Instance)
         {
@@ -98,6 +100,7 @@ protected:
         }
         return Instance;
     }
+    std::shared_ptr<const FDialogueResumePoint> StartPoint;
     // The finish pin of every dialogue that ended, in order (a finished instance is gone at the end of its frame).
     std::vector<FName> Finishes;
     template <typename TNode>

@@ -6,4 +6,5 @@ QS_IMPLEMENT_CLASS(UOstraAudioSettings, "OstraAudio", [](auto& C) {
     QS_CONFIG_PROPERTY(C, MainCharacterCombatGameplayVo);
     QS_CONFIG_PROPERTY(C, MainCharacterCombatCinematicGameplayVo);
     QS_CONFIG_PROPERTY(C, MainCharacterInternalDialogueVo);
+    QS_CONFIG_PROPERTY(C, AkEventsByDialoguePlaybackMode);
 })

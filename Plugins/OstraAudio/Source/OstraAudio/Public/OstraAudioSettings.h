@@ -1,8 +1,10 @@
 #pragma once
-// The audio project settings (configuration file "Game"): the main character's voice events that the external
-// source service loads on first use.
+// The audio project settings (configuration file "Game"): the main character's voice events and the dialogues'
+// voice event per playback mode, which the external source service loads on first use.
 #include "Object/DeveloperSettings.h"
 #include "Object/SoftObjectPtr.h"
+
+#include <map>
 
 class UOstraAudioSettings : public UDeveloperSettings
 {
@@ -12,4 +14,6 @@ public:
     TSoftObjectPtr<UObject> MainCharacterCombatGameplayVo;
     TSoftObjectPtr<UObject> MainCharacterCombatCinematicGameplayVo;
     TSoftObjectPtr<UObject> MainCharacterInternalDialogueVo;
+    // By a dialogue's playback mode (its one-byte value), the voice event of its lines.
+    std::map<uint8, TSoftObjectPtr<UObject>> AkEventsByDialoguePlaybackMode;
 };

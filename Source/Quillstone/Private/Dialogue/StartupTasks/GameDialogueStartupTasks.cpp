@@ -15,6 +15,7 @@
 #include "Dialogue/StartupTasks/PlayReturnVoiceLineStartupTask.h"
 #include "Dialogue/StartupTasks/SettingsStartupTask.h"
 #include "Dialogue/StartupTasks/WaitForLayerBlendingStartupTask.h"
+#include "StartupTasks/SpawnCommunityActorsStartupTask.h"
 #include "Framework/Character.h"
 #include "Framework/Engine.h"
 #include "Framework/PlayerController.h"
@@ -92,7 +93,11 @@ void UApplyPlayerMaterialParamStartupTask::StartTask(FOnStartupTaskFinished OnFi
     FinishTask();
 }
 
-UWaitForLayerBlendingStartupTask::UWaitForLayerBlendingStartupTask() { Timeout = 5.0f; }
+UWaitForLayerBlendingStartupTask::UWaitForLayerBlendingStartupTask()
+{
+    Timeout = 5.0f;
+    PrerequisiteTaskClasses = {USpawnCommunityActorsStartupTask::StaticClass()};
+}
 
 bool UWaitForLayerBlendingStartupTask::IsConditionMet() const
 {
@@ -204,6 +209,8 @@ void UDisableDoorGameplayLogicStartupTask::OnDialogueEnded()
     }
     SavedDoorStates.clear();
 }
+
+UForceHighestMaterialMipsStartupTask::UForceHighestMaterialMipsStartupTask() { PrerequisiteTaskClasses = {USpawnCommunityActorsStartupTask::StaticClass()}; }
 
 void UForceHighestMaterialMipsStartupTask::StartTask(FOnStartupTaskFinished OnFinished)
 {

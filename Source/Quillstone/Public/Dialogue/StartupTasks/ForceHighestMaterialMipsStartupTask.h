@@ -14,6 +14,8 @@ class UForceHighestMaterialMipsStartupTask : public UOptionalDialogueStartupTask
 {
     QS_CLASS(UForceHighestMaterialMipsStartupTask, UOptionalDialogueStartupTaskBase)
 public:
+    // Waits for the participants to be held.
+    UForceHighestMaterialMipsStartupTask();
     std::vector<TSoftObjectPtr<UMaterialInterface>> Materials;
 
     void StartTask(FOnStartupTaskFinished OnFinished) override;

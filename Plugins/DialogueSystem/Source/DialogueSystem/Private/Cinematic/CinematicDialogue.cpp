@@ -5,12 +5,16 @@
 #include "Cinematic/StreamingMarker.h"
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Cinematic/Nodes/CinematicNode_Response.h"
+#include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematics/LevelSequence.h"
 #include "Cinematic/DialogueLevelSequencePlayer.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Extensions/DialogueAudioPreset.h"
+#include "Framework/Engine.h"
+#include "Subsystem/OstraAudioExternalSourceEngineSubsystem.h"
 #include "Nodes/FlowNode_Finish.h"
 #include "Nodes/FlowNode_Checkpoint.h"
 #include "Nodes/FlowNode_ComponentObserver.h"
@@ -47,6 +51,7 @@ QS_IMPLEMENT_STRUCT(FDialogueSequenceActor, "DialogueSystem", [](auto& S) {
     QS_PROPERTY(S, bIsInitiallyVisible);
     QS_PROPERTY(S, bBindToSpawnedActor);
     QS_PROPERTY(S, bBlockMovementDuringResponse);
+    QS_PROPERTY(S, bOverheadSubtitlesAlwaysVisible);
     QS_PROPERTY(S, AudioPreset);
 })
 QS_IMPLEMENT_STRUCT(FDialogueInputCachedData, "DialogueSystem", [](auto& S) {
@@ -146,15 +151,37 @@ void UCinematicDialogue::ForEachBoundSpeaker(const std::function<void(const FGam
 
 UAkAudioEvent* UCinematicDialogue::ResolveVoiceEvent(const FGameplayTag& SpeakerTag, const FGuid& LineGuid) const
 {
-    (void)LineGuid;
-    const auto* Character = Phase == ECinematicDialoguePhase::ExecutingGraph ? Cast<ACinematicCharacter>(FindBoundCharacter(SpeakerTag)) : nullptr;
-    if (!Character)
+    if (Phase != ECinematicDialoguePhase::ExecutingGraph)
     {
         return nullptr;
     }
-    int32 Bound = 0;
-    ForEachBoundSpeaker([&Bound](const FGameplayTag&, AActor*) { ++Bound; });
-    return Character->GetVoiceEvent(uint8(PlaybackMode), Bound);
+    auto* External = GEngine ? GEngine->GetEngineSubsystem<UOstraAudioExternalSourceEngineSubsystem>() : nullptr;
+    const UCinematicNode_Response* Response = GetActiveResponseNode();
+    const FCinematicLine* Line = Response ? Response->FindLineByGuid(LineGuid) : nullptr;
+    if (External && Line && !Line->VoiceoverEventOverride.IsNull())
+    {
+        if (UAkAudioEvent* Own = External->FindCustomVoEvent(Line->VoiceoverEventOverride.ToSoftObjectPath()))
+        {
+            return Own;
+        }
+    }
+    UAkAudioEvent* Event = External ? External->GetDialoguePlaybackModeEvent(uint8(PlaybackMode)) : nullptr;
+    if (const auto* Character = Cast<ACinematicCharacter>(FindBoundCharacter(SpeakerTag)))
+    {
+        int32 Bound = 0;
+        ForEachBoundSpeaker([&Bound](const FGameplayTag&, AActor*) { ++Bound; });
+        Event = Character->GetVoiceEvent(uint8(PlaybackMode), Bound);
+    }
+    const FDialogueSequenceActor Participant = FindParticipantBySpeakerTag(SpeakerTag);
+    if (External && Participant.AudioPreset && !Participant.AudioPreset->VOEvent.IsNull())
+    {
+        Event = External->FindCustomVoEvent(Participant.AudioPreset->VOEvent.ToSoftObjectPath());
+    }
+    if (External && Participant.bOverheadSubtitlesAlwaysVisible)
+    {
+        Event = External->OverheadSubtitlesAlwaysVisibleCustomVo;
+    }
+    return Event;
 }
 
 bool UCinematicDialogue::IsBindByVoiceTag() const
@@ -334,17 +361,55 @@ std::set<FGameplayTag> UCinematicDialogue::GetSpeakerTagsForInput(FName InStartI
     return Tags;
 }
 
-UCinematicNode* UCinematicDialogue::FindResponseNode(const FGuid& NodeGuid) const
+UCinematicNode_Response* UCinematicDialogue::FindResponseNode(const FGuid& NodeGuid) const { return Cast<UCinematicNode_Response>(GetNode(NodeGuid)); }
+
+const FCinematicResponseLine* UCinematicDialogue::FindResponseLine(const FGuid& NodeGuid, const FGuid& LineGuid) const
 {
-    auto* Node = Cast<UCinematicNode>(GetNode(NodeGuid));
-    return Node && Node->Type == ECinematicNodeType::Response ? Node : nullptr;
+    const UCinematicNode_Response* Node = FindResponseNode(NodeGuid);
+    if (!Node)
+    {
+        return nullptr;
+    }
+    const auto Found = std::ranges::find_if(Node->Responses, [&LineGuid](const FCinematicResponseLine& Line) { return Line.Guid == LineGuid; });
+    return Found != Node->Responses.end() ? &*Found : nullptr;
 }
 
 UCinematicNode* UCinematicDialogue::GetActiveCinematicNode() const { return Cast<UCinematicNode>(ActiveNode.Get()); }
+UCinematicNode_Choice* UCinematicDialogue::GetActiveChoiceNode() const { return Cast<UCinematicNode_Choice>(ActiveNode.Get()); }
+UCinematicNode_Response* UCinematicDialogue::GetActiveResponseNode() const { return Cast<UCinematicNode_Response>(ActiveNode.Get()); }
+
+FGameplayTag UCinematicDialogue::GetCurrentSpeakerTag() const
+{
+    const UCinematicNode_Response* Response = GetActiveResponseNode();
+    return Response ? Response->CurrentLineSpeakerTag : FGameplayTag();
+}
+
+AActor* UCinematicDialogue::GetSpeakingCharacter() const
+{
+    const FGameplayTag Tag = GetCurrentSpeakerTag();
+    return Tag.IsValid() ? FindBoundCharacter(Tag) : nullptr;
+}
+
+AActor* UCinematicDialogue::FindLineSpeaker(const FGuid& LineGuid) const
+{
+    const UCinematicNode_Response* Response = GetActiveResponseNode();
+    const FCinematicLine* Line = Response ? Response->FindLineByGuid(LineGuid) : nullptr;
+    return Line && Line->SpeakerTag.IsValid() ? FindBoundCharacter(Line->SpeakerTag) : nullptr;
+}
+
+FText UCinematicDialogue::GetCharacterNameByTag(const FGameplayTag& Tag) const
+{
+    if (const auto* Character = Cast<ACinematicCharacter>(FindBoundCharacter(Tag)))
+    {
+        return Character->GetCharacterDisplayName();
+    }
+    const auto Found = SpeakerNamesByTag.find(Tag);
+    return Found != SpeakerNamesByTag.end() ? Found->second : FText();
+}
 
 std::optional<FDialogueResumePoint> UCinematicDialogue::GetActiveResponsePoint() const
 {
-    const auto* Response = Cast<UCinematicNode_Response>(GetActiveCinematicNode());
+    const UCinematicNode_Response* Response = GetActiveResponseNode();
     if (!Response)
     {
         return std::nullopt;
@@ -354,15 +419,23 @@ std::optional<FDialogueResumePoint> UCinematicDialogue::GetActiveResponsePoint()
 
 void UCinematicDialogue::StartFlow()
 {
-    UCinematicNode* Node = StartPoint && StartPoint->NodeGuid.IsValid() ? FindResponseNode(StartPoint->NodeGuid) : nullptr;
+    UCinematicNode_Response* Node = StartPoint && StartPoint->NodeGuid.IsValid() ? FindResponseNode(StartPoint->NodeGuid) : nullptr;
     if (!Node)
     {
         UFlowAsset::StartFlow();
         return;
     }
-    // Entered at its first line: no jump to the start point's line until the dialogue sequence players exist.
+    // Kept: the node's entry may finish the run and drop the start point.
+    const FGuid LineGuid = StartPoint->LineId;
     PreStartFlow();
     TriggerInput(Node->NodeGuid, FlowPins::DefaultInput);
+    // A gameplay run loads the node's sequence first: its player is not there yet, and the node starts at its first
+    // line.
+    UCinematicNodeLevelSequencePlayer* Player = LineGuid.IsValid() ? Node->GetNodePlayer() : nullptr;
+    if (const int32 Index = Player ? Node->FindLineIndexByGuid(LineGuid) : -1; Index != -1)
+    {
+        Player->JumpToLine(Index);
+    }
 }
 
 void UCinematicDialogue::TriggerInput(const FGuid& NodeGuid, const FName& PinName)
@@ -394,9 +467,8 @@ void UCinematicDialogue::TriggerInput(const FGuid& NodeGuid, const FName& PinNam
 
 bool UCinematicDialogue::ShouldStartEndFadeEarly(const UDialogueLevelSequenceNodeBase& Node) const
 {
-    const auto* Line = Cast<UCinematicNode>(&Node);
     const UCinematicSubsystem* Subsystem = GetCinematicSubsystem();
-    return !(Line && Line->Type == ECinematicNodeType::Choice) && !bFreezeFrameOnEnd && bPerformFadeOutOnEnd && !bStopRequested &&
+    return !Cast<UCinematicNode_Choice>(&Node) && !bFreezeFrameOnEnd && bPerformFadeOutOnEnd && !bStopRequested &&
            Node.bIsLastLevelSequenceNode && !Node.bAmbiguousConnectedFinishNode && Node.ConnectedFinishNode.IsValid() && Subsystem &&
            Subsystem->FadeOutHandler.IsBound() && IsCinematicMode();
 }

@@ -1,4 +1,5 @@
 #include "Cinematic/CinematicSubsystem.h"
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/StartupTasks/CinematicDialogueSettingsStartupTask.h"
 #include "Cinematic/StartupTasks/LoadDialoguePrerequisitesStartupTask.h"
@@ -431,6 +432,9 @@ void UCinematicSubsystem::EmptyPlaybackCharacterStates()
     Reset(ClothTrackedComponents);
     Reset(RigidBodyAnimInstances);
     Reset(LastBoneSamples);
+    Reset(StabilizedFocusTargets);
+    Reset(StabilizedLookAtTargets);
+    Reset(IdleTypeOverrides);
 }
 
 namespace
@@ -932,4 +936,9 @@ void UCinematicSubsystem::OnWorldBeginPlay(UWorld& InWorld)
             AudioSwitchesByVoiceTag[Row.VoiceTag] = Row.AudioSwitch;
         }
     });
+}
+
+bool UCinematicSubsystem::IsChoiceUsed(const UCinematicNode_Choice* ChoiceNode, const FGuid& LineGuid) const
+{
+    return ChoiceNode && IsChoiceUsed(ChoiceNode->NodeGuid, LineGuid);
 }

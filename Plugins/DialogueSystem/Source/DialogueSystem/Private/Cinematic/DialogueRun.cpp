@@ -11,6 +11,7 @@
 #include "Cinematic/StartupTasks/OptionalDialogueStartupTaskBase.h"
 #include "Cinematic/VoiceSet.h"
 #include "Cinematic/Nodes/CinematicNode.h"
+#include "Cinematic/Nodes/CinematicNode_Choice.h"
 #include "Cinematics/LevelSequence.h"
 #include "Core/TextLocalizationManager.h"
 #include "Extensions/DialogueAudioPreset.h"
@@ -383,9 +384,13 @@ void UCinematicDialogue::PrepareMeshesForPlayback()
         {
             return;
         }
-        // The first frame shows the pose of the new animation state.
+        // The first frame shows the pose of the new animation state; a follower takes its leader's.
         Mesh->TickPose(1.0f, false);
-        if (!Mesh->GetLeaderPoseComponent())
+        if (Mesh->GetLeaderPoseComponent())
+        {
+            Mesh->UpdateFollowerPose();
+        }
+        else
         {
             Mesh->RefreshBoneTransforms();
         }
@@ -554,6 +559,7 @@ UVoiceSet::UVoiceSet()
 {
     PlaybackMode = EDialoguePlaybackMode::Gameplay;
     DeniedNodeClasses.push_back(UFlowNode_Start::StaticClass());
+    DeniedNodeClasses.push_back(UCinematicNode_Choice::StaticClass());
 }
 
 void UVoiceSet::PostLoad()

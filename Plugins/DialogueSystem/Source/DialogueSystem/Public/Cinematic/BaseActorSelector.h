@@ -12,4 +12,7 @@ public:
     virtual UObject* GetSelectedObject() const { return nullptr; }
     virtual bool IsSelectorValid() const { return true; }
     virtual FDataTableRowHandle GetRowHandle() const { return FDataTableRowHandle(); }
+    // The identifier of the actor stub the selector would spawn when its actor is not in the world; 0: none (the
+    // base, until the staging issue's selectors name theirs).
+    virtual uint32 GetStubIdToSpawn() const { return 0; }
 };

@@ -39,8 +39,10 @@ class UDialogueStartupTaskBase;
 class UFlowNode;
 class UCinematicSubsystem;
 class UCinematicNode_Choice;
+class UCinematicNode_Response;
 class UMovieSceneAkVoiceSection;
 struct FCinematicLine;
+struct FCinematicResponseLine;
 
 // The identity of a spoken line raised with the voice-line events: its GUID and its speaker's tag.
 struct FVoiceSectionData
@@ -111,6 +113,9 @@ struct FDialogueSequenceActor
     bool bBindToSpawnedActor = false;
     // The game holds the participant's movement while it speaks a line of a Gameplay dialogue.
     bool bBlockMovementDuringResponse = false;
+    // The participant's subtitles show overhead whatever the settings; its lines then take the audio layer's voice
+    // for such speakers.
+    bool bOverheadSubtitlesAlwaysVisible = false;
     // The participant's line start and end audio; none: the dialogue's defaults.
     UDialogueSpeakerAudioPreset* AudioPreset = nullptr;
     // Actions run for this participant after the dialogue, and default actions it refuses (by structure type).
@@ -157,11 +162,13 @@ public:
     // The speakers a start at the input needs: in a gameplay mode those of the input cache when it has the input;
     // otherwise every participant's valid speaker tag.
     std::set<FGameplayTag> GetSpeakerTagsForInput(FName InStartInputName) const;
-    // A start point at a response node enters that node (at its line, once the players can jump); any other start
-    // enters the default entry.
+    // A start point at a response node enters that node and, when the node's player is already there (a cinematic
+    // run loads its sequence at once), jumps to the start point's line; any other start enters the default entry.
     void StartFlow() override;
     // The response node of this instance with the GUID; null for any other node.
-    UCinematicNode* FindResponseNode(const FGuid& NodeGuid) const;
+    UCinematicNode_Response* FindResponseNode(const FGuid& NodeGuid) const;
+    // The line of that response node with the GUID; null when either is missing.
+    const FCinematicResponseLine* FindResponseLine(const FGuid& NodeGuid, const FGuid& LineGuid) const;
     // A signal to a node. A world being torn down stops the dialogue first; a level-sequence node that leads to the
     // end unambiguously gives the dialogue its finish node's end transition, and may start the end fade while it
     // plays.
@@ -270,6 +277,13 @@ public:
     // among them.
     TWeakObjectPtr<UDialogueLevelSequenceNodeBase> ActiveNode;
     UCinematicNode* GetActiveCinematicNode() const;
+    // The playing node when it is a choice node, or a response node; null otherwise.
+    UCinematicNode_Choice* GetActiveChoiceNode() const;
+    UCinematicNode_Response* GetActiveResponseNode() const;
+    // The speaker of the line on screen in the active response node; the empty tag without one.
+    FGameplayTag GetCurrentSpeakerTag() const;
+    // The bound character's display name for the tag; else the name the prerequisites task stored; else empty.
+    FText GetCharacterNameByTag(const FGameplayTag& Tag) const;
     // The line node that played when the last choice or response node was cleaned up (its look-at is reused).
     TWeakObjectPtr<UCinematicNode> PreviousNode;
 
@@ -290,7 +304,7 @@ public:
     void TrySkipResponseLine();
     void TrySkipResponseNode();
     // A line node is about to make its sequence player, its player started playing, it released the player; raised by
-    // the line nodes (none until the choice and response nodes exist).
+    // the choice and response nodes.
     TMulticastDelegate<void(UCinematicNode* Node)> OnNodeSequencePlayerRequested;
     TMulticastDelegate<void(UCinematicNode* Node)> OnNodePlaybackStarted;
     TMulticastDelegate<void(UCinematicNode* Node)> OnNodeSequenceReleased;
@@ -367,15 +381,18 @@ public:
     // A line of the active response node started or finished.
     TMulticastDelegate<void(const FGuid& LineGuid)> OnLineStarted;
     TMulticastDelegate<void(const FGuid& LineGuid)> OnLineFinished;
-    // The character bound to the speaker of the line, and to the current speaker of the active response node;
-    // none until the response node exists.
-    virtual AActor* FindLineSpeaker(const FGuid& LineGuid) const { return nullptr; }
-    virtual AActor* GetSpeakingCharacter() const { return nullptr; }
+    // The character bound to the speaker of the active response node's line of the GUID, and the one bound to the
+    // node's current speaker; none without an active response node, a bound speaker, or once it is gone.
+    // (Virtual for the tests that answer by hand.)
+    virtual AActor* FindLineSpeaker(const FGuid& LineGuid) const;
+    virtual AActor* GetSpeakingCharacter() const;
 
-    // Sequence bindings while the graph runs: the sequence the playing line node plays is answered for (its
-    // dialogue sub-sequences once the dialogue sequence players exist); a speaker tag's actor is its bound
-    // character, whose voice event is the line's (the audio external-source subsystem's events take part once it
-    // exists).
+    // Sequence bindings while the graph runs: the sequence the playing line node plays is answered for, and every
+    // sub-sequence its player runs (the dialogue sub-sections' among them); a speaker tag's actor is its bound
+    // character. A line's voice event: the audio layer's event named by the line's own override when it has it;
+    // else, each step that applies replacing the answer (also with none), the audio layer's event of the playback
+    // mode, the bound character's voice, the speaker's preset voice event, the voice of always-overhead subtitles.
+    // The audio layer's steps are passed over without its external-source subsystem.
     bool CanResolveSequence(const UMovieSceneSequence* Sequence) const override;
     AActor* ResolveActor(const FGameplayTag& Tag) const override { return FindBoundCharacter(Tag); }
     UAkAudioEvent* ResolveVoiceEvent(const FGameplayTag& SpeakerTag, const FGuid& LineGuid) const override;

@@ -181,6 +181,8 @@ public:
     // The choice node calls it when the player picks a line.
     void MarkChoiceUsed(const FGuid& ChoiceNodeGuid, const FGuid& LineGuid) { UsedChoices::MarkUsed(UsedChoices, ChoiceNodeGuid, LineGuid); }
     bool IsChoiceUsed(const FGuid& ChoiceNodeGuid, const FGuid& LineGuid) const { return UsedChoices::IsUsed(UsedChoices, ChoiceNodeGuid, LineGuid); }
+    // The same for the choice node's GUID; false without a node.
+    bool IsChoiceUsed(const UCinematicNode_Choice* ChoiceNode, const FGuid& LineGuid) const;
 
     // Saving waits while a cinematic dialogue plays.
     UObject* _getUObject() const override { return const_cast<UCinematicSubsystem*>(this); }
@@ -200,7 +202,8 @@ public:
     // The garment's shift for the kind of idle (tag) from the two tables; {0, 0} when they give none.
     FGarmentAdditiveOffsets GetGarmentOffsets(const USkinnedAsset* Garment, const FGameplayTag& AnimationType) const;
     // The idle kinds animations force on characters' garments while their notify states run: pushed at the
-    // state's begin, removed at its end; a character's most recent entry is its override.
+    // state's begin, removed at its end; a character's most recent entry is its override. Per playback (emptied
+    // when the active dialogue's playback ends).
     struct FIdleTypeOverride
     {
         TWeakObjectPtr<ACinematicCharacter> Character;
@@ -213,8 +216,8 @@ public:
     void RemoveIdleTypeOverride(const ACinematicCharacter* Character, const UObject* Animation, const FGameplayTag& IdleType);
     // The character's current override, false when none.
     bool FindIdleTypeOverride(const ACinematicCharacter* Character, FGameplayTag& OutIdleType) const;
-    // The stabilised points the dialogue cameras focus on, one per focus tag, and those the characters look at,
-    // one per looking character and target key; kept for the world's lifetime.
+    // The store of stabilised targets: the points the dialogue cameras focus on, one per focus tag, and those the
+    // characters look at, one per looking character and target key. Per playback, as above.
     std::unordered_map<FGameplayTag, FStabilizedTargetLocation> StabilizedFocusTargets;
     std::map<FLookAtTargetID, FStabilizedTargetLocation> StabilizedLookAtTargets;
     // The voice sets and audio switches of the speaker definitions, by voice tag; built when the world begins play.

@@ -7,7 +7,7 @@ class UVoiceSet : public UCinematicDialogue
 {
     QS_CLASS(UVoiceSet, UCinematicDialogue)
 public:
-    // Entered only at its entries, and without choices (until the choice node exists, only the start node is denied).
+    // Entered only at its entries, and without choices: the start and choice nodes are denied.
     UVoiceSet();
     // The voice whose barks the set holds.
     FGameplayTag VoiceTag;

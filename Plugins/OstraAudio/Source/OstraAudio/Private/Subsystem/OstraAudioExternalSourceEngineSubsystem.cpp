@@ -25,6 +25,34 @@ UAkAudioEvent* UOstraAudioExternalSourceEngineSubsystem::GetMainCharacterVoice(E
     return Event;
 }
 
+UAkAudioEvent* UOstraAudioExternalSourceEngineSubsystem::GetDialoguePlaybackModeEvent(uint8 PlaybackMode)
+{
+    if (const auto Found = AkEventsByDialoguePlaybackMode.find(PlaybackMode); Found != AkEventsByDialoguePlaybackMode.end())
+    {
+        return Found->second;
+    }
+    const auto& Configured = GetDefault<UOstraAudioSettings>()->AkEventsByDialoguePlaybackMode;
+    const auto Entry = Configured.find(PlaybackMode);
+    auto* Event = Entry == Configured.end() || Entry->second.IsNull() ? nullptr : Cast<UAkAudioEvent>(Entry->second.LoadSynchronous());
+    if (Event)
+    {
+        AkEventsByDialoguePlaybackMode[PlaybackMode] = Event;
+    }
+    return Event;
+}
+
+UAkAudioEvent* UOstraAudioExternalSourceEngineSubsystem::FindCustomVoEvent(const FSoftObjectPath& Path) const
+{
+    for (UAkAudioEvent* Event : CustomVoEvents)
+    {
+        if (Event && !Path.IsNull() && FSoftObjectPath(Event) == Path)
+        {
+            return Event;
+        }
+    }
+    return nullptr;
+}
+
 UAkAudioEvent* UOstraAudioExternalSourceEngineSubsystem::FindVoiceoverEvent(uint8 Kind) const
 {
     const auto Found = VoiceoverEventsCache.find(Kind);

@@ -4,6 +4,7 @@
 // enter and exit events. Game thread only.
 #include "Core/Guid.h"
 #include "Framework/Subsystems.h"
+#include "Object/SoftObjectPtr.h"
 
 #include <vector>
 
@@ -41,6 +42,17 @@ public:
 
     // Voice-over events by kind, filled by whoever plays those lines.
     std::map<uint8, UAkAudioEvent*> VoiceoverEventsCache;
+
+    // --- the dialogues' voice events ---
+    // The event of a dialogue playback mode (its one-byte value): the audio settings' entry, loaded on first request
+    // and kept; none when the settings name none or something that is no event (asked again on the next call).
+    UAkAudioEvent* GetDialoguePlaybackModeEvent(uint8 PlaybackMode);
+    std::map<uint8, UAkAudioEvent*> AkEventsByDialoguePlaybackMode;
+    // The events that lines and speakers name as their own voice; the one at the path, or none.
+    std::vector<UAkAudioEvent*> CustomVoEvents;
+    UAkAudioEvent* FindCustomVoEvent(const FSoftObjectPath& Path) const;
+    // The voice of a participant whose overhead subtitles always show; none when unset.
+    UAkAudioEvent* OverheadSubtitlesAlwaysVisibleCustomVo = nullptr;
 
 private:
     std::map<EOstraMainCharacterVoice, UAkAudioEvent*> MainCharacterVoices;
