@@ -421,7 +421,7 @@ TEST_F(QuestNodeStepsTest, AnAreaOrTransportConditionLatchesItsEvent)
     Evaluator->Node = Node;
     EXPECT_FALSE(Evaluator->Evaluate(World()));
     EXPECT_EQ(Node->Reports.size(), 1u);
-    Evaluator->bLatched = true;
+    Evaluator->SetLatched(true);
     EXPECT_TRUE(Evaluator->Evaluate(World()));
     EXPECT_EQ(Node->Reports.size(), 1u);
 }

@@ -74,7 +74,7 @@ bool UQuestConditionTransportEvent_Controller::Evaluate(UWorld* World)
     {
         return false;
     }
-    if (bLatched)
+    if (IsLatched())
     {
         return true;
     }
@@ -167,7 +167,7 @@ void UnbindCommunityEvent(TWeakObjectPtr<UCommunitySystemInterface>& Bound, FDel
 }
 } // namespace
 
-UClass* UQuestConditionHostileActionType::GetControllerClass() const { return UQuestConditionHostileActionType_Controller::StaticClass(); }
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionHostileActionType)
 
 bool UQuestConditionHostileActionType::EvaluateCondition() const
 {
@@ -187,9 +187,6 @@ bool UQuestConditionHostileActionType::EvaluateCondition() const
     return (bDrinkBloodAction || bDeathFromAboveAction) && Controller->IsLatched();
 }
 
-void UQuestConditionHostileActionType::ForceEvaluatingConditionToTrue() { SetControllerLatch<UQuestConditionHostileActionType_Controller>(*this, true); }
-
-void UQuestConditionHostileActionType::ForceEvaluatingConditionToFalse() { SetControllerLatch<UQuestConditionHostileActionType_Controller>(*this, false); }
 
 namespace
 {
@@ -304,7 +301,7 @@ bool UQuestConditionHostileActionType_Controller::IsAnyNpcInHitstun() const
 
 void UQuestConditionHostileActionType_Controller::Trigger()
 {
-    bLatched = true;
+    SetLatched(true);
     WakeUpQuestNode(GetNode(), -1);
 }
 

@@ -5,6 +5,7 @@
 #include "Actors/ActorReference.h"
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UCinematicDialogue;
@@ -26,9 +27,9 @@ public:
     FActorReference ActorRef;
 };
 
-class UQuestConditionCharacterFinishedDialoguesType_Controller : public UQuestNodeController
+class UQuestConditionCharacterFinishedDialoguesType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionCharacterFinishedDialoguesType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionCharacterFinishedDialoguesType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionCharacterFinishedDialoguesType_Controller() override;
     void Start(FQuestRunContext& Context) override;
@@ -36,13 +37,9 @@ public:
     void OnDialogueFinished(UCinematicDialogue* Dialogue, bool bKeepDialogueState);
     void OnGameplayDialogueFinished(UCinematicDialogue* Dialogue);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     void Retest();
     void Unbind();
-    bool bLatched = false;
     TWeakObjectPtr<UCinematicSubsystem> Cinematics;
     FDelegateHandle FinishedHandle;
     FDelegateHandle GameplayFinishedHandle;

@@ -5,6 +5,7 @@
 // latch of a CinematicGameplay filter.
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UCinematicDialogue;
@@ -32,9 +33,9 @@ public:
     ECinematicConditionFilter CinematicType = ECinematicConditionFilter::Cinematic;
 };
 
-class UQuestConditionCinematicType_Controller : public UQuestNodeController
+class UQuestConditionCinematicType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionCinematicType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionCinematicType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionCinematicType_Controller() override;
     // Binds the start notification (CinematicBegins, InCinematic) or the end one (CinematicEnds, OutOfCinematic) of
@@ -47,13 +48,9 @@ public:
     void OnGameplayDialogueStarted(UCinematicDialogue* Dialogue);
     void OnGameplayDialogueFinished(UCinematicDialogue* Dialogue);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     void LatchGameplay(const UCinematicDialogue* Dialogue);
     void Unbind();
 
-    bool bLatched = false;
     TWeakObjectPtr<UCinematicSubsystem> Cinematics;
 };

@@ -4,6 +4,7 @@
 #include "Conditions/QuestConditionType.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UCinematicDialogue;
@@ -23,9 +24,9 @@ public:
     TSoftObjectPtr<UCinematicDialogue> WaitForDialogue;
 };
 
-class UQuestConditionDialoguePlaybackStartedType_Controller : public UQuestNodeController
+class UQuestConditionDialoguePlaybackStartedType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionDialoguePlaybackStartedType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionDialoguePlaybackStartedType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionDialoguePlaybackStartedType_Controller() override;
     void Start(FQuestRunContext& Context) override;
@@ -34,11 +35,7 @@ public:
     void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
     void OnGameplayDialoguePlaybackStarted(UCinematicDialogue* Dialogue);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     void Unbind();
-    bool bLatched = false;
     TWeakObjectPtr<UCinematicSubsystem> Cinematics;
 };

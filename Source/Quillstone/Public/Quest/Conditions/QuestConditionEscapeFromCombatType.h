@@ -4,6 +4,7 @@
 #include "Actors/ActorReference.h"
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 #include <vector>
@@ -23,17 +24,15 @@ public:
     FActorReference ActorRef;
 };
 
-class UQuestConditionEscapeFromCombatType_Controller : public UQuestNodeController
+class UQuestConditionEscapeFromCombatType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionEscapeFromCombatType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionEscapeFromCombatType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionEscapeFromCombatType_Controller() override;
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     void OnEscapedFromNPC();
-    void SetLatched(bool bValue) { bLatched = bValue; }
 
-    bool bLatched = false;
     std::vector<TWeakObjectPtr<UNPCCombatComponent>> BoundCombatComponents;
 
 private:

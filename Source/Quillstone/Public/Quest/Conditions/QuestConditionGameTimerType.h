@@ -3,6 +3,7 @@
 // service under the condition's timer key, which goes on across a save as the real-time timer does. Final; the latch
 // is the controller's.
 #include "Conditions/QuestConditionType.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 #include "TimeSystem/TimeSystemTypes.h"
 
@@ -20,15 +21,14 @@ public:
     FDayTimeEx GameTimeToPass;
 };
 
-class UQuestConditionGameTimerType_Controller : public UQuestNodeController
+class UQuestConditionGameTimerType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionGameTimerType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionGameTimerType_Controller, UQuestLatchingController)
 public:
     // Normal: starts the timer of GameTimeToPass unless it runs already; Restore: rebinds the running one.
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     void OnElapsed();
 
-    bool bTriggered = false;
     uint64 TimerId = 0;
 };

@@ -5,6 +5,7 @@
 #include "Content/DataTable.h"
 #include "Core/Delegate.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UJournal;
@@ -78,18 +79,15 @@ public:
     FName PingName;
 };
 
-class UQuestConditionPingType_Controller : public UQuestNodeController
+class UQuestConditionPingType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionPingType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionPingType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionPingType_Controller() override;
     // Listens to the quest helper's pings under the owning node's key until Stop.
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     void OnPing(FName Ping);
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
-    bool bLatched = false;
 
 private:
     void Unregister();

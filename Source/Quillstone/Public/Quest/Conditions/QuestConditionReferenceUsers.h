@@ -6,6 +6,7 @@
 #include "Conditions/QuestConditionObserverType.h"
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 #include "Tags/GameplayTagContainer.h"
 #include "TimeSystem/TimeSystemTypes.h"
@@ -110,9 +111,9 @@ public:
     FName Condition;
 };
 
-class UQuestConditionPopulationAreaType_Controller : public UQuestNodeController
+class UQuestConditionPopulationAreaType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionPopulationAreaType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionPopulationAreaType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionPopulationAreaType_Controller() override;
     // When the reference names something: listens to the area manager's player-entered reports (the inside kinds)
@@ -122,15 +123,11 @@ public:
     // The manager reported an area: a referenced one latches the condition and wakes the node.
     void HandleActorReported(AActor* Actor);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
     TWeakObjectPtr<UQuestConditionPopulationAreaType> Condition;
 
 private:
     void Unsubscribe();
 
-    bool bLatched = false;
     TWeakObjectPtr<UPopulationAreaManagerInterface> Manager;
     ECombinedPopulationAreaConditionType SubscribedKind{};
     FDelegateHandle Subscription;
@@ -144,15 +141,13 @@ public:
     FActorReference TransportReference;
 };
 
-class UQuestConditionTransportEvent_Controller : public UQuestNodeController
+class UQuestConditionTransportEvent_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionTransportEvent_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionTransportEvent_Controller, UQuestLatchingController)
 public:
     // Met once latched; until then it reports a transport reference that finds no actor, and any reference that
     // is not to a placed actor.
     bool Evaluate(UWorld* World);
-    // The awaited transport event happened; nothing latches it until the transport events exist.
-    bool bLatched = false;
 
     TWeakObjectPtr<UQuestConditionTransportEvent> Condition;
 };
@@ -179,9 +174,9 @@ public:
     bool bDeathFromAboveAction = true;
 };
 
-class UQuestConditionHostileActionType_Controller : public UQuestNodeController
+class UQuestConditionHostileActionType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionHostileActionType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionHostileActionType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionHostileActionType_Controller() override;
     // Follows the reference's NPCs (those spawned now and those that spawn later) and listens to the community's
@@ -199,8 +194,6 @@ public:
     // Whether a spawned NPC of the set is in hit-stun now.
     bool IsAnyNpcInHitstun() const;
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
     // The NPCs bound, each with its own AI-event listener.
     size_t GetBoundNpcCount() const { return BoundNpcs.size(); }
 
@@ -225,7 +218,6 @@ private:
     FDelegateHandle DrinkBloodHandle;
     TWeakObjectPtr<UAbilitySystemComponent> BoundPlayerAbilities;
     FDelegateHandle AbilityHandle;
-    bool bLatched = false;
 };
 
 QS_ENUM(EDeathType, uint8, AtLeastOneDead = 0, AllDead = 1)

@@ -5,6 +5,7 @@
 #include "Conditions/QuestConditionType.h"
 #include "Core/Delegate.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 #include "QuestObjective.h"
 
@@ -29,9 +30,9 @@ public:
     bool bAcceptManual = false;
 };
 
-class UQuestConditionTimeProgressionZoneType_Controller : public UQuestNodeController
+class UQuestConditionTimeProgressionZoneType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionTimeProgressionZoneType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionTimeProgressionZoneType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionTimeProgressionZoneType_Controller() override;
     // Listens to the middleman's trigger notice until Stop.
@@ -39,8 +40,6 @@ public:
     void Stop(FQuestRunContext& Context) override;
     // A notice that the condition accepts latches and wakes the node.
     void HandleNoticeState(bool bActive, EQuestTimeProgressionType Progression, bool bManual);
-
-    bool bTriggered = false;
 
 private:
     void Unbind();
