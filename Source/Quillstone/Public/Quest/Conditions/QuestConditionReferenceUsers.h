@@ -1,7 +1,7 @@
 #pragma once
 // Quest conditions that work on actor references: the trigger zone whose time progression counts only for the
-// player, the population area that reports the referenced actors, the transport event on a referenced transport
-// actor, hostile actions against and deaths among the NPCs of community entries.
+// player, the population area that reports the referenced actors, hostile actions against and deaths among the NPCs
+// of community entries.
 #include "Actors/ActorReference.h"
 #include "Conditions/QuestConditionObserverType.h"
 #include "Conditions/QuestConditionType.h"
@@ -133,25 +133,6 @@ private:
     FDelegateHandle Subscription;
 };
 
-class UQuestConditionTransportEvent : public UQuestConditionType
-{
-    QS_CLASS(UQuestConditionTransportEvent, UQuestConditionType)
-public:
-    bool IsFinal() const override { return true; }
-    FActorReference TransportReference;
-};
-
-class UQuestConditionTransportEvent_Controller : public UQuestLatchingController
-{
-    QS_CLASS(UQuestConditionTransportEvent_Controller, UQuestLatchingController)
-public:
-    // Met once latched; until then it reports a transport reference that finds no actor, and any reference that
-    // is not to a placed actor.
-    bool Evaluate(UWorld* World);
-
-    TWeakObjectPtr<UQuestConditionTransportEvent> Condition;
-};
-
 // A hostile action against the NPCs of community entries: a hit (the NPC goes into hit-stun, or the AI reports an
 // attack on it that succeeded), the player drinking its blood, a death-from-above attack on it, or the community's
 // hostile-action event for one of the entries. Final: the controller's latch.
@@ -221,15 +202,24 @@ private:
 };
 
 QS_ENUM(EDeathType, uint8, AtLeastOneDead = 0, AllDead = 1)
+QS_ENUM(ECommunityPhaseCheckType, uint8, CurrentPhase = 0, AnyPhase = 1)
 
+// Holds while an NPC of the entries of CommunityStubRef is dead (AtLeastOneDead) or none of them lives (AllDead),
+// judged on the stubs whether their NPCs are spawned or not: those of the current phase, or with AnyPhase the deaths
+// counted over every phase too. Computed at each evaluation; the controller only decides when the node is woken.
 class UQuestConditionNpcDeathType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionNpcDeathType, UQuestConditionType)
 public:
     bool IsFinal() const override { return false; }
+    // False (with a report) for a reference that is not to community stubs and for an entry not activated yet.
+    bool EvaluateCondition() const override;
+    UClass* GetControllerClass() const override;
+
     // The NPCs of community entries whose deaths count.
     FActorReference CommunityStubRef;
     EDeathType CheckDeathType = EDeathType::AtLeastOneDead;
+    ECommunityPhaseCheckType CheckPhaseType = ECommunityPhaseCheckType::CurrentPhase;
 };
 
 // One community entry watched for the NPC-death condition: it listens to the entry's quantity event from when it is
@@ -261,6 +251,9 @@ class UQuestConditionNpcDeathType_Controller : public UQuestNodeController
     QS_CLASS(UQuestConditionNpcDeathType_Controller, UQuestNodeController)
 public:
     ~UQuestConditionNpcDeathType_Controller() override;
+    // The quest system's start and stop: the owning condition's Start and End.
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
     // Watches every entry of CommunityStubRef: at once when its community exists, else from the activation
     // event of one of its entries. A death wakes the node: any death for AtLeastOneDead, the last
     // one of an entry for AllDead.
