@@ -18,9 +18,7 @@ public:
     bool IsFinal() const override { return true; }
     // The latch, or else the character test.
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
     // The first resolved actor is a cinematic character that no dialogue binds now.
     bool TestCharacter() const;
 

@@ -25,9 +25,7 @@ public:
     // States: a cinematic dialogue is active (Cinematic) or a gameplay dialogue runs (CinematicGameplay), or not;
     // events: the controller's latch (false without one).
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     ECinematicConditionType PauseUntil = ECinematicConditionType::CinematicBegins;
     ECinematicConditionFilter CinematicType = ECinematicConditionFilter::Cinematic;

@@ -14,9 +14,7 @@ class UQuestConditionDialogueChoiceSelectedType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 };
 
 class UQuestConditionDialogueChoiceSelectedType_Controller : public UQuestLatchingController

@@ -16,9 +16,7 @@ class UQuestConditionDialoguePlaybackStartedType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     // Empty: never met.
     TSoftObjectPtr<UCinematicDialogue> WaitForDialogue;

@@ -23,9 +23,7 @@ class UQuestConditionDrinkBloodType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
     // Older data named the victim by Reference: it moves into TargetFilter as an actor-reference filter.
     void PostLoad() override;
     // Whether the victim counts, by bAnyTarget and the two filters.

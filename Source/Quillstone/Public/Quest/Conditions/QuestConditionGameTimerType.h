@@ -13,9 +13,7 @@ class UQuestConditionGameTimerType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     // Days (up to 255), hours, minutes and seconds of game time; in milliseconds it needs 64 bits.
     FDayTimeEx GameTimeToPass;

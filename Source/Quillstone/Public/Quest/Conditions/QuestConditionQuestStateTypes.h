@@ -72,9 +72,7 @@ public:
     bool IsFinal() const override { return true; }
     // The controller's latch.
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     FName PingName;
 };

@@ -144,9 +144,7 @@ public:
     // With bHitAction: the latch, or a spawned NPC of the set in hit-stun (which latches too); with only the other
     // two: the latch; with none of the three: false.
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     // The NPCs of community entries whom a hostile action must hit.
     FActorReference ActorRef;

@@ -21,9 +21,7 @@ class UQuestConditionSpecialChoiceShownType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     // Empty: matches no choice.
     TSubclassOf<USpecialDialogueChoice> ChoiceType;

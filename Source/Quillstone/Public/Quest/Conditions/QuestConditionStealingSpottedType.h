@@ -18,9 +18,7 @@ class UQuestConditionStealingSpottedType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
     // The kind watches through its controller only: a host that calls this is wrong, and is told so.
     void BeginEvaluation(FQuestRunContext& Context, UQuestGraphInstance* GraphInstance) override;
     // A theft: latches the controller (and wakes the node) when it counts.

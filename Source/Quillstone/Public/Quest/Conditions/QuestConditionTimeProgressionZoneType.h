@@ -19,9 +19,7 @@ class UQuestConditionTimeProgressionZoneType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
     // Whether a notice state latches: a notice that is on, with a time progression, not turned on by hand unless
     // bAcceptManual.
     bool OnTriggerNoticeStateUpdated(bool bActive, EQuestTimeProgressionType Progression, bool bManual) const;

@@ -24,9 +24,7 @@ public:
     bool IsFinal() const override { return true; }
     // The controller's evaluation; false without one.
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     FActorReference TransportReference;
     ETransportEvent EventType = ETransportEvent::Activated;

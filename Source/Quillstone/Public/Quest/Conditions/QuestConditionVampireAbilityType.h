@@ -23,9 +23,7 @@ class UQuestConditionVampireAbilityType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
     // The ability tags that count for the choice, beginning with "Abilities.AntiGravWallStep".
     static FGameplayTagContainer AbilityTagsFor(EVampireAbilityToCheck Ability);
     // Whether the choice also waits for the anti-gravity walking.

@@ -42,7 +42,12 @@ void SetControllerLatch(const UQuestConditionType& Condition, bool bValue)
 }
 
 // The operations of a condition whose forcing reaches its controller's latch: both forcings and the controller
-// class, the controller being Class##_Controller.
+// class, the controller being Class##_Controller. The first declares them in the condition's class, the second
+// defines them in its source.
+#define QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()                                                               \
+    void ForceEvaluatingConditionToTrue() override;                                                                    \
+    void ForceEvaluatingConditionToFalse() override;                                                                   \
+    UClass* GetControllerClass() const override;
 #define QS_QUEST_CONDITION_CONTROLLER_LATCH(Class)                                                                     \
     void Class::ForceEvaluatingConditionToTrue() { SetControllerLatch<Class##_Controller>(*this, true); }                \
     void Class::ForceEvaluatingConditionToFalse() { SetControllerLatch<Class##_Controller>(*this, false); }              \
