@@ -9,9 +9,11 @@
 #include "QuestMiddlemanSystem/QuestMiddlemanSystemInterface.h"
 #include "QuestSystemInterface.h"
 #include "Object/Class.h"
+#include "Object/WeakObjectPtr.h"
 #include "ServiceDoubles.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class UQuestComponent;
@@ -60,8 +62,20 @@ public:
     void ScheduleAutosave(const FString& Source, const FString& Location, bool, EQuestAutosaveType) override;
     UQuestNodeController* CreateWaitController(FQuestRunContext&, UQuestGraphInstance*, IQuestWaitableInterface*) override { return nullptr; }
     bool DestroyWaitController(FQuestRunContext&, const FQuestNodeRuntimeId&) override { return false; }
-    UQuestNodeController* GetWaitController(const FQuestNodeRuntimeId&) const override { return nullptr; }
-    bool HasWaitController(const FQuestNodeRuntimeId&) const override { return false; }
+    // The controllers a test hands in, by the runtime id of their waitable.
+    UQuestNodeController* GetWaitController(const FQuestNodeRuntimeId& Id) const override
+    {
+        for (const auto& [Key, Controller] : WaitControllers)
+        {
+            if (Key == Id)
+            {
+                return Controller.Get();
+            }
+        }
+        return nullptr;
+    }
+    bool HasWaitController(const FQuestNodeRuntimeId& Id) const override { return GetWaitController(Id) != nullptr; }
+    std::vector<std::pair<FQuestNodeRuntimeId, TWeakObjectPtr<UQuestNodeController>>> WaitControllers;
     bool WasGameLoadedFromDebugSave() const override { return false; }
     void EnableInfiniteLoopDetection(bool) override {}
     bool IsEnabledInfiniteLoopDetection() const override { return true; }

@@ -472,18 +472,18 @@ TEST_F(QuestCombatConditionTest, AnEscapeLatchesFromAnNpcSpawnedAtTheStartOnlyAn
     APawn* Late = AddGuard(7);
     auto* LateCombat = Cast<UNPCCombatComponent>(Late->AddComponentByClass(UTestNPCCombat::StaticClass()));
     LateCombat->OnTargetEscapedFromCombat.Broadcast();
-    EXPECT_FALSE(Escape->bLatched);
+    EXPECT_FALSE(Escape->IsLatched());
     EXPECT_THAT(Wakes(), IsEmpty());
 
     SecondCombat->OnTargetEscapedFromCombat.Broadcast();
-    EXPECT_TRUE(Escape->bLatched);
+    EXPECT_TRUE(Escape->IsLatched());
     EXPECT_THAT(Wakes(), ElementsAre(-1));
 
     Escape->SetLatched(false);
     Escape->Stop(Context);
     EXPECT_THAT(Escape->BoundCombatComponents, IsEmpty());
     FirstCombat->OnTargetEscapedFromCombat.Broadcast();
-    EXPECT_FALSE(Escape->bLatched) << "unbound at Stop";
+    EXPECT_FALSE(Escape->IsLatched()) << "unbound at Stop";
 }
 
 TEST_F(QuestCombatConditionTest, TheEnemyLevelGapComparesEachRegisteredOpponentsLevelWithThePlayersTruncated)

@@ -16,7 +16,7 @@ QS_IMPLEMENT_CLASS(UFocusConditionTestAbility, "QuillstoneTests")
 
 TEST(QuestConditionFocusActionTest, OnlyTheExactClassOfAListedAbilityTriggers)
 {
-    const auto* Ability = GetDefault<UFocusConditionTestAbility>();
+    auto* Ability = NewObject<UFocusConditionTestAbility>();
     struct FCase
     {
         const char* Name;
@@ -33,7 +33,7 @@ TEST(QuestConditionFocusActionTest, OnlyTheExactClassOfAListedAbilityTriggers)
         auto* Condition = NewObject<UQuestConditionFocusActionType>();
         Condition->AllowedAbilities = Case.Allowed;
         Condition->OnFocusAction(Ability);
-        EXPECT_EQ(Condition->bTriggered, Case.bTriggers) << Case.Name;
+        EXPECT_EQ(Condition->IsLatched(), Case.bTriggers) << Case.Name;
         Condition->MarkAsGarbage();
     }
 }

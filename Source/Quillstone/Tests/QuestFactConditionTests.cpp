@@ -195,12 +195,12 @@ TEST_F(QuestFactConditionTest, APingLatchesUnderTheOwningNodesKeyThroughTheHelpe
     auto* Controller = ControllerFor<UQuestConditionPingType_Controller>(Condition, Pause);
     Controller->Start(Context);
     Helper->OnBlueprintPingFired(FName("Other"));
-    EXPECT_FALSE(Controller->bLatched);
+    EXPECT_FALSE(Controller->IsLatched());
     Helper->OnBlueprintPingFired(FName("Ready"));
-    EXPECT_TRUE(Controller->bLatched);
+    EXPECT_TRUE(Controller->IsLatched());
     EXPECT_THAT(Wakes(), ElementsAre(-1));
     Controller->Stop(Context);
-    Controller->bLatched = false;
+    Controller->SetLatched(false);
     Helper->OnBlueprintPingFired(FName("Ready"));
-    EXPECT_FALSE(Controller->bLatched) << "unregistered at Stop";
+    EXPECT_FALSE(Controller->IsLatched()) << "unregistered at Stop";
 }

@@ -12,6 +12,9 @@
 #include "Quest/Conditions/QuestConditionCinematicType.h"
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/Conditions/QuestConditionTransportEvent.h"
+#include "AI/Transport/QuillstoneTransportActor.h"
+#include "AI/Transport/QuillstoneTransportSubsystem.h"
 #include "Quest/Conditions/QuestConditionDistanceType.h"
 #include "Quest/QuestNodeSteps.h"
 #include "Quest/ScriptedMontagePlayer.h"
@@ -421,7 +424,7 @@ TEST_F(QuestNodeStepsTest, AnAreaOrTransportConditionLatchesItsEvent)
     Evaluator->Node = Node;
     EXPECT_FALSE(Evaluator->Evaluate(World()));
     EXPECT_EQ(Node->Reports.size(), 1u);
-    Evaluator->bLatched = true;
+    Evaluator->SetLatched(true);
     EXPECT_TRUE(Evaluator->Evaluate(World()));
     EXPECT_EQ(Node->Reports.size(), 1u);
 }
@@ -633,4 +636,118 @@ TEST_F(QuestNodeStepsTest, AnNpcDeathOfAnInactiveCommunityWaitsForTheEventOfItsE
     ASSERT_TRUE(Death->IsWaitingForCommunity());
     Death->End();
     EXPECT_FALSE(Death->IsWaitingForCommunity());
+}
+
+TEST_F(QuestNodeStepsTest, AnNpcDeathIsJudgedOnTheEntrysStubsWhetherSpawnedOrNot)
+{
+    AddVillageRows(*Village);
+    UTestActorStub* First = AddStub(1, nullptr, FVector());
+    UTestActorStub* Second = AddStub(2, nullptr, FVector());
+    auto* Condition = NewObject<UQuestConditionNpcDeathType>(Node);
+    Condition->CommunityStubRef = GuardsReference();
+    EXPECT_FALSE(Condition->IsFinal());
+    EXPECT_EQ(Condition->GetControllerClass(), UQuestConditionNpcDeathType_Controller::StaticClass());
+
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    EXPECT_THAT(Node->Reports, ElementsAre("NPC Death condition: community not activated"));
+    Communities->ActiveEntries.insert({3, FName("Guards")});
+    Node->Reports.clear();
+    const struct
+    {
+        bool bFirstDead;
+        bool bSecondDead;
+        EDeathType Mode;
+        bool bHolds;
+    } Cases[] = {
+        {false, false, EDeathType::AtLeastOneDead, false}, {true, false, EDeathType::AtLeastOneDead, true}, {true, false, EDeathType::AllDead, false},
+        {true, true, EDeathType::AllDead, true},
+    };
+    for (const auto& Case : Cases)
+    {
+        First->SetPawnDead(Case.bFirstDead);
+        Second->SetPawnDead(Case.bSecondDead);
+        Condition->CheckDeathType = Case.Mode;
+        EXPECT_EQ(Condition->EvaluateCondition(), Case.bHolds) << Case.bFirstDead << Case.bSecondDead << int(Case.Mode);
+    }
+    EXPECT_TRUE(Node->Reports.empty()) << "none of the stubs is spawned";
+
+    // A placed actor is no community entry.
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = World()->SpawnActor<ASplineTestActor>();
+    Condition->CommunityStubRef = FActorReference{Static};
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    EXPECT_THAT(Node->Reports, ElementsAre("NPC Death condition: Actor as a reference not supported, condition expects Community Stub as Community Stub Ref!"));
+}
+
+TEST_F(QuestNodeStepsTest, ATransportEventLatchesOnTheObservedTransportsNotificationOfItsKind)
+{
+    auto* Transport = World()->SpawnActor<AQuillstoneTransportActor>();
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = Transport;
+    auto* Condition = NewObject<UQuestConditionTransportEvent>(Node);
+    Condition->TransportReference = FActorReference{Static};
+    Condition->EventType = ETransportEvent::Defeated;
+    auto* Watcher = NewObject<UQuestConditionTransportEvent_Controller>(World());
+    Watcher->Owner = Condition;
+    Watcher->Node = Node;
+    FQuestRunContext Context{World(), GameInstance(), EQuestActivationMode::Normal};
+    Watcher->Start(Context);
+    EXPECT_EQ(Watcher->GetObservedTransport(), Transport);
+    Transport->OnTransportActivated.Broadcast();
+    EXPECT_FALSE(Watcher->IsLatched()) << "another kind";
+    Transport->OnTransportDefeated.Broadcast();
+    EXPECT_TRUE(Watcher->IsLatched());
+    EXPECT_TRUE(Watcher->Evaluate(World()));
+    Watcher->Stop(Context);
+    EXPECT_EQ(Watcher->GetObservedTransport(), nullptr);
+    EXPECT_FALSE(Transport->OnTransportDefeated.IsBound());
+}
+
+TEST_F(QuestNodeStepsTest, ATransportGuidObservesATransportThatRegistersLaterAndAZeroGuidNeverRegisters)
+{
+    auto* Transports = World()->GetSubsystem<UQuillstoneTransportSubsystem>();
+    ASSERT_NE(Transports, nullptr);
+    auto* Static = NewObject<UStaticActorReference>(World());
+    Static->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath("/Game/Maps/Empty.Empty:PersistentLevel.NoSuchCart"));
+    const FGuid Guid{1, 2, 3, 4};
+    auto* Transport = World()->SpawnActor<AQuillstoneTransportActor>();
+    FQuestRunContext Context{World(), GameInstance(), EQuestActivationMode::Normal};
+    const auto WatchFor = [&](ETransportEvent Event, FGuid ConditionGuid) {
+        auto* Condition = NewObject<UQuestConditionTransportEvent>(Node);
+        Condition->TransportReference = FActorReference{Static};
+        Condition->EventType = Event;
+        Condition->TransportGuid = ConditionGuid;
+        auto* Watcher = NewObject<UQuestConditionTransportEvent_Controller>(World());
+        Watcher->Owner = Condition;
+        Watcher->Node = Node;
+        Watcher->Start(Context);
+        return Watcher;
+    };
+
+    auto* Never = WatchFor(ETransportEvent::Registered, FGuid());
+    Transports->GetOnTransportRegistered().Broadcast(FGuid(), Transport);
+    Transports->GetOnTransportRegistered().Broadcast(Guid, Transport);
+    EXPECT_FALSE(Never->IsLatched()) << "a zero guid watches no registration";
+
+    auto* Registered = WatchFor(ETransportEvent::Registered, Guid);
+    Transports->GetOnTransportRegistered().Broadcast(FGuid{9, 9, 9, 9}, Transport);
+    EXPECT_FALSE(Registered->IsLatched());
+    Transports->GetOnTransportRegistered().Broadcast(Guid, Transport);
+    EXPECT_TRUE(Registered->IsLatched());
+
+    auto* Stopped = WatchFor(ETransportEvent::Stopped, Guid);
+    EXPECT_EQ(Stopped->GetObservedTransport(), nullptr) << "not loaded yet";
+    Transports->GetOnTransportRegistered().Broadcast(Guid, Transport);
+    EXPECT_EQ(Stopped->GetObservedTransport(), Transport);
+    Transports->GetOnTransportUnregistered().Broadcast(Guid);
+    EXPECT_EQ(Stopped->GetObservedTransport(), nullptr) << "let go when it unregisters";
+    Transport->OnTransportStopped.Broadcast();
+    EXPECT_FALSE(Stopped->IsLatched());
+    Transports->GetOnTransportRegistered().Broadcast(Guid, Transport);
+    Transport->OnTransportStopped.Broadcast();
+    EXPECT_TRUE(Stopped->IsLatched());
+    for (UQuestConditionTransportEvent_Controller* Watcher : {Never, Registered, Stopped})
+    {
+        Watcher->Stop(Context);
+    }
 }

@@ -154,9 +154,9 @@ TEST_F(QuestTimeConditionTest, AGameTimeTimerAsksForItsDurationInSixtyFourBitMil
     auto* Again = Watch<UQuestConditionGameTimerType_Controller>(Condition);
     EXPECT_EQ(GameTimers().Calls.size(), 1u) << "a second activation starts no second timer";
     EXPECT_EQ(Again->TimerId, Controller->TimerId);
-    EXPECT_FALSE(Controller->bTriggered);
+    EXPECT_FALSE(Controller->IsLatched());
     GameTimers().Elapse(Controller->TimerId);
-    EXPECT_TRUE(Controller->bTriggered);
+    EXPECT_TRUE(Controller->IsLatched());
     EXPECT_EQ(Wakes(), std::vector<int32>{-1});
     GameTimers().Calls.clear();
     Controller->Stop(Context);
@@ -176,16 +176,16 @@ TEST_F(QuestTimeConditionTest, ARestoredTimerRebindsToTheRunningCountdownOrLatch
     Running->Node = Node;
     Running->Start(Restore);
     EXPECT_EQ(RealTimers().Calls, std::vector<FString>{QS::Printf("OnLoad %llu", (unsigned long long)Key)}) << "no new countdown";
-    EXPECT_FALSE(Running->bTriggered);
+    EXPECT_FALSE(Running->IsLatched());
     RealTimers().Elapse(Key);
-    EXPECT_TRUE(Running->bTriggered);
+    EXPECT_TRUE(Running->IsLatched());
 
     RealTimers().Loaded[Key] = true;
     auto* Elapsed = NewObject<UQuestConditionTimerType_Controller>(World());
     Elapsed->Owner = Condition;
     Elapsed->Node = Node;
     Elapsed->Start(Restore);
-    EXPECT_TRUE(Elapsed->bTriggered) << "ran out during the load";
+    EXPECT_TRUE(Elapsed->IsLatched()) << "ran out during the load";
     EXPECT_EQ(Wakes(), (std::vector<int32>{-1, -1}));
 
     RealTimers().Calls.clear();
@@ -210,8 +210,8 @@ TEST_F(QuestTimeConditionTest, TwoTimersOfOneNodeKeepTheirOwnCountdowns)
     auto* SecondWatch = Watch<UQuestConditionGameTimerType_Controller>(Second);
     EXPECT_EQ(GameTimers().Calls, (std::vector<FString>{"Start 3600000", "Start 10800000"}));
     GameTimers().Elapse(FirstWatch->TimerId);
-    EXPECT_TRUE(FirstWatch->bTriggered);
-    EXPECT_FALSE(SecondWatch->bTriggered);
+    EXPECT_TRUE(FirstWatch->IsLatched());
+    EXPECT_FALSE(SecondWatch->IsLatched());
     EXPECT_TRUE(GameTimers().Running.contains(SecondWatch->TimerId));
 }
 
@@ -383,11 +383,11 @@ TEST_F(QuestTimeConditionTest, ATimeProgressionNoticeLatchesWhenOnWithACostAndBy
         Wakes().clear();
         auto* Controller = Watch<UQuestConditionTimeProgressionZoneType_Controller>(Condition);
         Middleman->OnTriggerNoticeStateUpdated.Broadcast(Case.bActive, Case.Progression, Case.bManual);
-        EXPECT_EQ(Controller->bTriggered, Case.bLatches) << int(Case.Progression) << Case.bActive << Case.bManual << Case.bAcceptManual;
+        EXPECT_EQ(Controller->IsLatched(), Case.bLatches) << int(Case.Progression) << Case.bActive << Case.bManual << Case.bAcceptManual;
         EXPECT_EQ(Wakes().size(), Case.bLatches ? 1u : 0u);
         Controller->Stop(Context);
-        Controller->bTriggered = false;
+        Controller->SetLatched(false);
         Middleman->OnTriggerNoticeStateUpdated.Broadcast(true, EQuestTimeProgressionType::Small, false);
-        EXPECT_FALSE(Controller->bTriggered) << "stopped";
+        EXPECT_FALSE(Controller->IsLatched()) << "stopped";
     }
 }

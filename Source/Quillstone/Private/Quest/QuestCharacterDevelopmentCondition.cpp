@@ -55,8 +55,7 @@ bool UQuestConditionCharacterDevelopmentType::EvaluateCondition() const
 {
     if (!IsStateKind())
     {
-        const auto* Controller = Cast<UQuestConditionCharacterDevelopmentType_Controller>(FindWaitController());
-        return Controller && Controller->IsLatched();
+        return ControllerLatch<UQuestConditionCharacterDevelopmentType_Controller>(*this);
     }
     const UCharacterDevelopmentSubsystem* Development = DevelopmentOf(*this);
     if (!Development)
@@ -182,17 +181,11 @@ void UQuestConditionCharacterDevelopmentType_Controller::Unbind()
 
 void UQuestConditionCharacterDevelopmentType_Controller::Wake() { WakeUpQuestNode(FindOuterWaitingNode(this), -1); }
 
-void UQuestConditionCharacterDevelopmentType_Controller::Latch()
-{
-    bLatched = true;
-    Wake();
-}
-
 void UQuestConditionCharacterDevelopmentType_Controller::OnTraitBought(UTraitAsset* BoughtTrait)
 {
     if (const auto* Condition = GetCondition(); Condition && Condition->AcceptsTrait(BoughtTrait))
     {
-        Latch();
+        LatchAndWake();
     }
 }
 
@@ -200,7 +193,7 @@ void UQuestConditionCharacterDevelopmentType_Controller::OnTraitLevelAvailable(U
 {
     if (const auto* Condition = GetCondition(); Condition && Condition->AcceptsTrait(AvailableTrait))
     {
-        Latch();
+        LatchAndWake();
     }
 }
 
@@ -211,7 +204,7 @@ void UQuestConditionCharacterDevelopmentType_Controller::OnTraitEquippedChanged(
     {
         return;
     }
-    Latch();
+    LatchAndWake();
 }
 
 void UQuestConditionCharacterDevelopmentType_Controller::OnSkillTreeActiveChanged(ECharacterDevelopmentMode Mode, bool bActive)
@@ -227,7 +220,7 @@ void UQuestConditionCharacterDevelopmentType_Controller::OnSlotEquipmentActiveCh
 {
     if (bActive)
     {
-        Latch();
+        LatchAndWake();
     }
 }
 
@@ -235,10 +228,10 @@ void UQuestConditionCharacterDevelopmentType_Controller::OnTraitPointsChanged(in
 {
     if (Points >= 1)
     {
-        Latch();
+        LatchAndWake();
     }
 }
 
-void UQuestConditionCharacterDevelopmentType_Controller::OnMutationGained() { Latch(); }
+void UQuestConditionCharacterDevelopmentType_Controller::OnMutationGained() { LatchAndWake(); }
 
-void UQuestConditionCharacterDevelopmentType_Controller::OnQuickslotBound() { Latch(); }
+void UQuestConditionCharacterDevelopmentType_Controller::OnQuickslotBound() { LatchAndWake(); }

@@ -425,14 +425,14 @@ void UQuestConditionCharacterMovementModeWalkingType_Controller::OnMovementModeC
 
 // --- distance ---
 
-bool UQuestConditionDistanceType::TestDistance(const FVector& A, const FVector& B) const
+bool UQuestConditionDistanceType::TestDistance(EBasicConditionCheckType Check, float TestValue, const FVector& A, const FVector& B)
 {
     const double DX = double(A.X) - double(B.X);
     const double DY = double(A.Y) - double(B.Y);
     const double DZ = double(A.Z) - double(B.Z);
     const float Squared = float(DX * DX + DY * DY + DZ * DZ);
     const float Limit = TestValue * TestValue;
-    switch (Condition)
+    switch (Check)
     {
     case EBasicConditionCheckType::EVCT_Greater: return Squared > Limit;
     case EBasicConditionCheckType::EVCT_Less: return Squared < Limit;
@@ -476,6 +476,9 @@ void UQuestConditionDistanceType_Controller::Start(FQuestRunContext& Context)
         return;
     }
     TickSystem = Ticks;
+    Check = Condition->Condition;
+    TestValue = Condition->TestValue;
+    bAnyStubReference = Cast<UCommunityStubReferenceType>(Condition->ActorRef1.ReferenceType) || Cast<UCommunityStubReferenceType>(Condition->ActorRef2.ReferenceType);
     TickHandle = Ticks->AddTickListener(TDelegate<void()>::CreateUObject(this, &UQuestConditionDistanceType_Controller::OnQuestTick));
 }
 
@@ -508,11 +511,26 @@ bool UQuestConditionDistanceType_Controller::Evaluate()
 
 void UQuestConditionDistanceType_Controller::OnQuestTick()
 {
-    if (!Evaluate())
+    const AActor* First = bAnyStubReference ? nullptr : ObservedActorRef1.Get();
+    const AActor* Second = First ? ObservedActorRef2.Get() : nullptr;
+    if (Second)
+    {
+        const USceneComponent* FirstRoot = First->GetRootComponent();
+        const USceneComponent* SecondRoot = Second->GetRootComponent();
+        if (!UQuestConditionDistanceType::TestDistance(Check, TestValue, FirstRoot ? FirstRoot->GetComponentLocation() : FVector(),
+                                                       SecondRoot ? SecondRoot->GetComponentLocation() : FVector()))
+        {
+            return;
+        }
+    }
+    else if (!Evaluate())
     {
         return;
     }
-    WakeConditionOwnerWhenOutermostHolds(*static_cast<const UQuestConditionType*>(GetOwner()));
+    if (const auto* Condition = Cast<UQuestConditionType>(GetOwner()))
+    {
+        WakeConditionOwnerWhenOutermostHolds(*Condition);
+    }
 }
 
 bool UQuestConditionDistanceType_Controller::GetActorReferenceLocation(UWorld* World, const FActorReference& Reference, TWeakObjectPtr<AActor>& CachedActor,

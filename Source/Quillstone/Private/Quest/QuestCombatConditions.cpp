@@ -90,12 +90,6 @@ float CharacterLevel(const AQuillstoneCharacterBase& Character)
 }
 
 int32 LevelGap(const AQuillstoneCharacterBase& Other, const AQuillstoneCharacterBase& Base) { return QuestLevelGap(CharacterLevel(Other), CharacterLevel(Base)); }
-
-template <typename TController>
-TController* ControllerOf(const UQuestConditionType& Condition)
-{
-    return Cast<TController>(Condition.FindWaitController());
-}
 } // namespace
 
 int32 QuestLevelGap(float Level, float BaseLevel) { return int32(std::trunc(double(Level) - double(BaseLevel))); }
@@ -151,17 +145,9 @@ void UQuestConditionCombatType::OnConditionTriggered()
 
 // --- escape from combat ---
 
-UClass* UQuestConditionEscapeFromCombatType::GetControllerClass() const { return UQuestConditionEscapeFromCombatType_Controller::StaticClass(); }
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionEscapeFromCombatType)
 
-bool UQuestConditionEscapeFromCombatType::EvaluateCondition() const
-{
-    const auto* Controller = ControllerOf<UQuestConditionEscapeFromCombatType_Controller>(*this);
-    return Controller && Controller->bLatched;
-}
-
-void UQuestConditionEscapeFromCombatType::ForceEvaluatingConditionToTrue() { SetControllerLatch<UQuestConditionEscapeFromCombatType_Controller>(*this, true); }
-
-void UQuestConditionEscapeFromCombatType::ForceEvaluatingConditionToFalse() { SetControllerLatch<UQuestConditionEscapeFromCombatType_Controller>(*this, false); }
+bool UQuestConditionEscapeFromCombatType::EvaluateCondition() const { return ControllerLatch<UQuestConditionEscapeFromCombatType_Controller>(*this); }
 
 UQuestConditionEscapeFromCombatType_Controller::~UQuestConditionEscapeFromCombatType_Controller() { Unbind(); }
 
@@ -198,7 +184,7 @@ void UQuestConditionEscapeFromCombatType_Controller::Unbind()
 
 void UQuestConditionEscapeFromCombatType_Controller::OnEscapedFromNPC()
 {
-    bLatched = true;
+    SetLatched(true);
     WakeUpQuestNode(GetNode(), -1);
 }
 

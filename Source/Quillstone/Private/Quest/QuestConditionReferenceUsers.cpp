@@ -29,8 +29,6 @@ QS_IMPLEMENT_CLASS(UQuestConditionPopulationAreaType, "Quillstone", [](auto& C) 
     QS_PROPERTY(C, Condition);
 })
 QS_IMPLEMENT_CLASS(UQuestConditionPopulationAreaType_Controller, "Quillstone", [](auto& C) { QS_PROPERTY(C, Condition); })
-QS_IMPLEMENT_CLASS(UQuestConditionTransportEvent, "Quillstone", [](auto& C) { QS_PROPERTY(C, TransportReference); })
-QS_IMPLEMENT_CLASS(UQuestConditionTransportEvent_Controller, "Quillstone", [](auto& C) { QS_PROPERTY(C, Condition); })
 QS_IMPLEMENT_CLASS(UQuestConditionHostileActionType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, ActorRef);
     QS_PROPERTY(C, bHitAction);
@@ -41,6 +39,7 @@ QS_IMPLEMENT_CLASS(UQuestConditionHostileActionType_Controller, "Quillstone", []
 QS_IMPLEMENT_CLASS(UQuestConditionNpcDeathType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, CommunityStubRef);
     QS_PROPERTY(C, CheckDeathType);
+    QS_PROPERTY(C, CheckPhaseType);
 })
 QS_IMPLEMENT_CLASS(UQuestConditionNpcDeathType_Controller, "Quillstone", [](auto& C) { QS_PROPERTY(C, Condition); })
 
@@ -65,29 +64,6 @@ bool UQuestConditionPopulationAreaType::IsReportedActorReferenced(UWorld* World,
         return Static->Actor.Get() == Actor;
     }
     return AnyReferencedActor(World, PopulationAreaRef, [Actor](AActor* Candidate) { return Candidate == Actor; });
-}
-
-bool UQuestConditionTransportEvent_Controller::Evaluate(UWorld* World)
-{
-    const UQuestConditionTransportEvent* Data = Condition.Get();
-    if (!Data)
-    {
-        return false;
-    }
-    if (bLatched)
-    {
-        return true;
-    }
-    if (Cast<UStaticBaseReference>(Data->TransportReference.ReferenceType))
-    {
-        if (!FActorReferenceResolveContext(World, Data->TransportReference).GetFirstActor())
-        {
-            ReportError(FText::FromString("Transport Event condition: reference to transport actor has not been found!"));
-        }
-        return false;
-    }
-    ReportError(FText::FromString("Transport Event condition: Community Stub as a reference not supported, condition expects Actor or Transport Ref!"));
-    return false;
 }
 
 std::optional<FVector> GetStaticReferenceMappinLocation(const UStaticBaseReference& Reference)
@@ -167,7 +143,7 @@ void UnbindCommunityEvent(TWeakObjectPtr<UCommunitySystemInterface>& Bound, FDel
 }
 } // namespace
 
-UClass* UQuestConditionHostileActionType::GetControllerClass() const { return UQuestConditionHostileActionType_Controller::StaticClass(); }
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionHostileActionType)
 
 bool UQuestConditionHostileActionType::EvaluateCondition() const
 {
@@ -187,9 +163,6 @@ bool UQuestConditionHostileActionType::EvaluateCondition() const
     return (bDrinkBloodAction || bDeathFromAboveAction) && Controller->IsLatched();
 }
 
-void UQuestConditionHostileActionType::ForceEvaluatingConditionToTrue() { SetControllerLatch<UQuestConditionHostileActionType_Controller>(*this, true); }
-
-void UQuestConditionHostileActionType::ForceEvaluatingConditionToFalse() { SetControllerLatch<UQuestConditionHostileActionType_Controller>(*this, false); }
 
 namespace
 {
@@ -304,7 +277,7 @@ bool UQuestConditionHostileActionType_Controller::IsAnyNpcInHitstun() const
 
 void UQuestConditionHostileActionType_Controller::Trigger()
 {
-    bLatched = true;
+    SetLatched(true);
     WakeUpQuestNode(GetNode(), -1);
 }
 
@@ -388,6 +361,70 @@ void FQuestNpcDeathObserver::Unregister(uint32 CommunityIdNow)
     }
     Handle = FDelegateHandle();
 }
+
+UClass* UQuestConditionNpcDeathType::GetControllerClass() const { return UQuestConditionNpcDeathType_Controller::StaticClass(); }
+
+bool UQuestConditionNpcDeathType::EvaluateCondition() const
+{
+    const auto* Reference = Cast<UBaseStubReference>(CommunityStubRef.ReferenceType);
+    UQuestNode* Node = GetQuestNode();
+    if (!Reference)
+    {
+        if (Node)
+        {
+            Node->ReportError(FText::FromString("NPC Death condition: Actor as a reference not supported, condition expects Community Stub as Community Stub Ref!"));
+        }
+        return false;
+    }
+    const FActorReferenceResolveContext Context(QuestConditionWorld(*this), CommunityStubRef);
+    UCommunitySystemInterface* Communities = Context.GetCommunitySystem();
+    const uint32 CommunityId = Communities ? Communities->GetDataSourceId(Context) : 0;
+    if (CommunityId == 0)
+    {
+        return false;
+    }
+    bool bActive = true;
+    Reference->ForEachCommunityEntry([&](const UDataTable*, FName Row) -> uint8 {
+        bActive = Communities->IsEntryActive(CommunityId, Row);
+        return bActive ? 0 : 1;
+    });
+    if (!bActive)
+    {
+        if (Node)
+        {
+            Node->ReportError(FText::FromString("NPC Death condition: community not activated"));
+        }
+        return false;
+    }
+    // A dead stub is found among the stubs of the current phase, or in the deaths the service counted (over every
+    // phase with AnyPhase); a living one only among the stubs.
+    bool bDeadFound = false;
+    bool bLivingFound = false;
+    const bool bAllPhases = CheckPhaseType == ECommunityPhaseCheckType::AnyPhase;
+    Reference->ForEachCommunityEntry([&](const UDataTable*, FName Row) -> uint8 {
+        Communities->ForEachStubOfEntry(CommunityId, Row, [&](UActorStub* Stub) -> uint8 {
+            if (Stub)
+            {
+                (Stub->IsPawnDead() ? bDeadFound : bLivingFound) = true;
+            }
+            return 0;
+        });
+        Communities->GetDeathCount(CommunityId, Row, bAllPhases, [&](int32 Dead, int32) { bDeadFound = bDeadFound || Dead > 0; });
+        return 0;
+    });
+    return CheckDeathType == EDeathType::AtLeastOneDead ? bDeadFound : !bLivingFound;
+}
+
+void UQuestConditionNpcDeathType_Controller::Start(FQuestRunContext&)
+{
+    if (!Condition.IsValid())
+    {
+        Condition = Cast<UQuestConditionNpcDeathType>(GetOwner());
+    }
+    Start();
+}
+
+void UQuestConditionNpcDeathType_Controller::Stop(FQuestRunContext&) { End(); }
 
 UQuestConditionNpcDeathType_Controller::~UQuestConditionNpcDeathType_Controller() { UnbindCommunityEvent(BoundCommunities, CommunityEventHandle); }
 

@@ -44,15 +44,6 @@ UCinematicSubsystem* CinematicsOf(const UQuestConditionType& Condition)
     return World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
 }
 
-template <typename TController>
-bool LatchOf(const UQuestConditionType& Condition)
-{
-    const auto* Controller = Cast<TController>(Condition.FindWaitController());
-    return Controller && Controller->IsLatched();
-}
-
-void WakeOwner(const UQuestNodeController& Controller) { WakeUpQuestNode(FindOuterWaitingNode(&Controller), -1); }
-
 bool IsGameplayDialogueRunning(const UCinematicSubsystem& Cinematics)
 {
     return std::ranges::any_of(Cinematics.ActiveGameplayDialogues, [](const TWeakObjectPtr<UCinematicDialogue>& Dialogue) { return Dialogue.IsValid(); });
@@ -61,18 +52,12 @@ bool IsGameplayDialogueRunning(const UCinematicSubsystem& Cinematics)
 const FName PlaybackStartedName("OnDialoguePlaybackStarted");
 } // namespace
 
-// The latch operations every kind here shares: the latch is the controller's, false without one.
-#define QS_DIALOGUE_CONDITION_LATCH(Class)                                                                                                       \
-    void Class::ForceEvaluatingConditionToTrue() { SetControllerLatch<Class##_Controller>(*this, true); }                                          \
-    void Class::ForceEvaluatingConditionToFalse() { SetControllerLatch<Class##_Controller>(*this, false); }                                        \
-    UClass* Class::GetControllerClass() const { return Class##_Controller::StaticClass(); }
-
-QS_DIALOGUE_CONDITION_LATCH(UQuestConditionCinematicType)
-QS_DIALOGUE_CONDITION_LATCH(UQuestConditionDialoguePlaybackStartedType)
-QS_DIALOGUE_CONDITION_LATCH(UQuestConditionDialogueChoiceSelectedType)
-QS_DIALOGUE_CONDITION_LATCH(UQuestConditionSpecialChoiceShownType)
-QS_DIALOGUE_CONDITION_LATCH(UQuestConditionCharacterFinishedDialoguesType)
-#undef QS_DIALOGUE_CONDITION_LATCH
+// Every kind here latches on its controller, false without one.
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionCinematicType)
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionDialoguePlaybackStartedType)
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionDialogueChoiceSelectedType)
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionSpecialChoiceShownType)
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionCharacterFinishedDialoguesType)
 
 // --- cinematic ---
 
@@ -81,7 +66,7 @@ bool UQuestConditionCinematicType::EvaluateCondition() const
     using enum ECinematicConditionType;
     if (PauseUntil != InCinematic && PauseUntil != OutOfCinematic)
     {
-        return LatchOf<UQuestConditionCinematicType_Controller>(*this);
+        return ControllerLatch<UQuestConditionCinematicType_Controller>(*this);
     }
     const UCinematicSubsystem* Cinematics = CinematicsOf(*this);
     const bool bRunning = Cinematics && (CinematicType == ECinematicConditionFilter::CinematicGameplay ? IsGameplayDialogueRunning(*Cinematics)
@@ -134,18 +119,17 @@ void UQuestConditionCinematicType_Controller::Unbind()
 
 void UQuestConditionCinematicType_Controller::OnDialogueStarted()
 {
-    bLatched = true;
-    WakeOwner(*this);
+    LatchAndWake();
 }
 
 void UQuestConditionCinematicType_Controller::OnDialogueFinished(UCinematicDialogue*, bool) { OnDialogueStarted(); }
 
 void UQuestConditionCinematicType_Controller::LatchGameplay(const UCinematicDialogue* Dialogue)
 {
-    bLatched = Dialogue && Dialogue->PlaybackMode == EDialoguePlaybackMode::CinematicGameplay;
-    if (bLatched)
+    SetLatched(Dialogue && Dialogue->PlaybackMode == EDialoguePlaybackMode::CinematicGameplay);
+    if (IsLatched())
     {
-        WakeOwner(*this);
+        WakeUpQuestNode(FindOuterWaitingNode(this), -1);
     }
 }
 
@@ -155,7 +139,7 @@ void UQuestConditionCinematicType_Controller::OnGameplayDialogueFinished(UCinema
 
 // --- dialogue playback started ---
 
-bool UQuestConditionDialoguePlaybackStartedType::EvaluateCondition() const { return LatchOf<UQuestConditionDialoguePlaybackStartedType_Controller>(*this); }
+bool UQuestConditionDialoguePlaybackStartedType::EvaluateCondition() const { return ControllerLatch<UQuestConditionDialoguePlaybackStartedType_Controller>(*this); }
 
 UQuestConditionDialoguePlaybackStartedType_Controller::~UQuestConditionDialoguePlaybackStartedType_Controller() { Unbind(); }
 
@@ -174,7 +158,7 @@ void UQuestConditionDialoguePlaybackStartedType_Controller::Start(FQuestRunConte
 
 void UQuestConditionDialoguePlaybackStartedType_Controller::Stop(FQuestRunContext&)
 {
-    bLatched = false;
+    SetLatched(false);
     Unbind();
 }
 
@@ -193,7 +177,7 @@ void UQuestConditionDialoguePlaybackStartedType_Controller::OnDialoguePlaybackSt
 void UQuestConditionDialoguePlaybackStartedType_Controller::OnGameplayDialoguePlaybackStarted(UCinematicDialogue* Dialogue)
 {
     const auto* Condition = Cast<UQuestConditionDialoguePlaybackStartedType>(GetOwner());
-    if (bLatched || !Condition || !Dialogue || Condition->WaitForDialogue.IsNull())
+    if (IsLatched() || !Condition || !Dialogue || Condition->WaitForDialogue.IsNull())
     {
         return;
     }
@@ -201,14 +185,13 @@ void UQuestConditionDialoguePlaybackStartedType_Controller::OnGameplayDialoguePl
     const UObject* Asset = Dialogue->TemplateAsset ? static_cast<const UObject*>(Dialogue->TemplateAsset) : Dialogue;
     if (FSoftObjectPath(Asset) == Condition->WaitForDialogue.ToSoftObjectPath())
     {
-        bLatched = true;
-        WakeOwner(*this);
+        LatchAndWake();
     }
 }
 
 // --- dialogue choice selected ---
 
-bool UQuestConditionDialogueChoiceSelectedType::EvaluateCondition() const { return LatchOf<UQuestConditionDialogueChoiceSelectedType_Controller>(*this); }
+bool UQuestConditionDialogueChoiceSelectedType::EvaluateCondition() const { return ControllerLatch<UQuestConditionDialogueChoiceSelectedType_Controller>(*this); }
 
 UQuestConditionDialogueChoiceSelectedType_Controller::~UQuestConditionDialogueChoiceSelectedType_Controller() { Unbind(); }
 
@@ -238,17 +221,16 @@ void UQuestConditionDialogueChoiceSelectedType_Controller::Unbind()
 
 void UQuestConditionDialogueChoiceSelectedType_Controller::OnChoiceSelected(const FGuid&, int32, bool)
 {
-    if (bLatched)
+    if (IsLatched())
     {
         return;
     }
-    bLatched = true;
-    WakeOwner(*this);
+    LatchAndWake();
 }
 
 // --- special choice shown ---
 
-bool UQuestConditionSpecialChoiceShownType::EvaluateCondition() const { return LatchOf<UQuestConditionSpecialChoiceShownType_Controller>(*this); }
+bool UQuestConditionSpecialChoiceShownType::EvaluateCondition() const { return ControllerLatch<UQuestConditionSpecialChoiceShownType_Controller>(*this); }
 
 UQuestConditionSpecialChoiceShownType_Controller::~UQuestConditionSpecialChoiceShownType_Controller() { Unbind(); }
 
@@ -301,7 +283,7 @@ void UQuestConditionSpecialChoiceShownType_Controller::FollowChoices(UCinematicD
 
 void UQuestConditionSpecialChoiceShownType_Controller::OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool)
 {
-    if (!bLatched)
+    if (!IsLatched())
     {
         FollowChoices(Dialogue);
     }
@@ -310,12 +292,11 @@ void UQuestConditionSpecialChoiceShownType_Controller::OnDialoguePlaybackStarted
 void UQuestConditionSpecialChoiceShownType_Controller::OnChoicesRevealed(UCinematicNode_Choice* ChoiceNode)
 {
     const auto* Condition = Cast<UQuestConditionSpecialChoiceShownType>(GetOwner());
-    if (bLatched || !Condition || !ChoiceNode || !RevealsPickableSpecialChoice(*ChoiceNode, Condition->ChoiceType.Get()))
+    if (IsLatched() || !Condition || !ChoiceNode || !RevealsPickableSpecialChoice(*ChoiceNode, Condition->ChoiceType.Get()))
     {
         return;
     }
-    bLatched = true;
-    WakeOwner(*this);
+    LatchAndWake();
 }
 
 // --- character finished dialogues ---
@@ -337,7 +318,7 @@ bool UQuestConditionCharacterFinishedDialoguesType::TestCharacter() const
 
 bool UQuestConditionCharacterFinishedDialoguesType::EvaluateCondition() const
 {
-    return LatchOf<UQuestConditionCharacterFinishedDialoguesType_Controller>(*this) || TestCharacter();
+    return ControllerLatch<UQuestConditionCharacterFinishedDialoguesType_Controller>(*this) || TestCharacter();
 }
 
 UQuestConditionCharacterFinishedDialoguesType_Controller::~UQuestConditionCharacterFinishedDialoguesType_Controller() { Unbind(); }
@@ -372,10 +353,10 @@ void UQuestConditionCharacterFinishedDialoguesType_Controller::Unbind()
 void UQuestConditionCharacterFinishedDialoguesType_Controller::Retest()
 {
     const auto* Condition = Cast<UQuestConditionCharacterFinishedDialoguesType>(GetOwner());
-    bLatched = Condition && Condition->TestCharacter();
-    if (bLatched)
+    SetLatched(Condition && Condition->TestCharacter());
+    if (IsLatched())
     {
-        WakeOwner(*this);
+        WakeUpQuestNode(FindOuterWaitingNode(this), -1);
     }
 }
 

@@ -300,15 +300,9 @@ void UQuestConditionQuestLevelDiffType_Controller::Stop(FQuestRunContext&)
     BoundCondition.Reset();
 }
 
-bool UQuestConditionPingType::EvaluateCondition() const
-{
-    const auto* Controller = Cast<UQuestConditionPingType_Controller>(FindWaitController());
-    return Controller && Controller->bLatched;
-}
+bool UQuestConditionPingType::EvaluateCondition() const { return ControllerLatch<UQuestConditionPingType_Controller>(*this); }
 
-void UQuestConditionPingType::ForceEvaluatingConditionToTrue() { SetControllerLatch<UQuestConditionPingType_Controller>(*this, true); }
-void UQuestConditionPingType::ForceEvaluatingConditionToFalse() { SetControllerLatch<UQuestConditionPingType_Controller>(*this, false); }
-UClass* UQuestConditionPingType::GetControllerClass() const { return UQuestConditionPingType_Controller::StaticClass(); }
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionPingType)
 
 namespace
 {
@@ -356,7 +350,7 @@ void UQuestConditionPingType_Controller::OnPing(FName Ping)
     const auto* Condition = Cast<UQuestConditionPingType>(GetOwner());
     if (Condition && !Condition->PingName.IsNone() && Ping == Condition->PingName)
     {
-        bLatched = true;
+        SetLatched(true);
         WakeUpQuestNode(GetNode(), -1);
     }
 }

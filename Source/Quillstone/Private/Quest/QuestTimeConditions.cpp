@@ -126,29 +126,6 @@ void StopConditionTimer(TController& Controller)
     }
 }
 
-// Latches the controller and wakes the node.
-template <typename TController>
-void LatchAndWake(TController& Controller)
-{
-    Controller.bTriggered = true;
-    WakeUpQuestNode(FindOuterWaitingNode(&Controller), -1);
-}
-
-template <typename TController>
-bool TriggeredLatch(const UQuestConditionType& Condition)
-{
-    const auto* Controller = Cast<TController>(Condition.FindWaitController());
-    return Controller && Controller->bTriggered;
-}
-
-template <typename TController>
-void SetTriggeredLatch(const UQuestConditionType& Condition, bool bValue)
-{
-    if (auto* Controller = Cast<TController>(Condition.FindWaitController()))
-    {
-        Controller->bTriggered = bValue;
-    }
-}
 } // namespace
 
 uint64 QuestConditionTimerKey(const UQuestConditionType& Condition)
@@ -169,13 +146,9 @@ uint64 QuestConditionTimerKey(const UQuestConditionType& Condition)
 
 // --- timers ---
 
-bool UQuestConditionTimerType::EvaluateCondition() const { return TriggeredLatch<UQuestConditionTimerType_Controller>(*this); }
+bool UQuestConditionTimerType::EvaluateCondition() const { return ControllerLatch<UQuestConditionTimerType_Controller>(*this); }
 
-void UQuestConditionTimerType::ForceEvaluatingConditionToTrue() { SetTriggeredLatch<UQuestConditionTimerType_Controller>(*this, true); }
-
-void UQuestConditionTimerType::ForceEvaluatingConditionToFalse() { SetTriggeredLatch<UQuestConditionTimerType_Controller>(*this, false); }
-
-UClass* UQuestConditionTimerType::GetControllerClass() const { return UQuestConditionTimerType_Controller::StaticClass(); }
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionTimerType)
 
 void UQuestConditionTimerType_Controller::Start(FQuestRunContext& Context)
 {
@@ -185,15 +158,11 @@ void UQuestConditionTimerType_Controller::Start(FQuestRunContext& Context)
 
 void UQuestConditionTimerType_Controller::Stop(FQuestRunContext&) { StopConditionTimer<URealTimeSystemInterface>(*this); }
 
-void UQuestConditionTimerType_Controller::OnElapsed() { LatchAndWake(*this); }
+void UQuestConditionTimerType_Controller::OnElapsed() { LatchAndWake(); }
 
-bool UQuestConditionGameTimerType::EvaluateCondition() const { return TriggeredLatch<UQuestConditionGameTimerType_Controller>(*this); }
+bool UQuestConditionGameTimerType::EvaluateCondition() const { return ControllerLatch<UQuestConditionGameTimerType_Controller>(*this); }
 
-void UQuestConditionGameTimerType::ForceEvaluatingConditionToTrue() { SetTriggeredLatch<UQuestConditionGameTimerType_Controller>(*this, true); }
-
-void UQuestConditionGameTimerType::ForceEvaluatingConditionToFalse() { SetTriggeredLatch<UQuestConditionGameTimerType_Controller>(*this, false); }
-
-UClass* UQuestConditionGameTimerType::GetControllerClass() const { return UQuestConditionGameTimerType_Controller::StaticClass(); }
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionGameTimerType)
 
 void UQuestConditionGameTimerType_Controller::Start(FQuestRunContext& Context)
 {
@@ -203,17 +172,13 @@ void UQuestConditionGameTimerType_Controller::Start(FQuestRunContext& Context)
 
 void UQuestConditionGameTimerType_Controller::Stop(FQuestRunContext&) { StopConditionTimer<UGameTimeSystemInterface>(*this); }
 
-void UQuestConditionGameTimerType_Controller::OnElapsed() { LatchAndWake(*this); }
+void UQuestConditionGameTimerType_Controller::OnElapsed() { LatchAndWake(); }
 
 // --- time-progression zone ---
 
-bool UQuestConditionTimeProgressionZoneType::EvaluateCondition() const { return TriggeredLatch<UQuestConditionTimeProgressionZoneType_Controller>(*this); }
+bool UQuestConditionTimeProgressionZoneType::EvaluateCondition() const { return ControllerLatch<UQuestConditionTimeProgressionZoneType_Controller>(*this); }
 
-void UQuestConditionTimeProgressionZoneType::ForceEvaluatingConditionToTrue() { SetTriggeredLatch<UQuestConditionTimeProgressionZoneType_Controller>(*this, true); }
-
-void UQuestConditionTimeProgressionZoneType::ForceEvaluatingConditionToFalse() { SetTriggeredLatch<UQuestConditionTimeProgressionZoneType_Controller>(*this, false); }
-
-UClass* UQuestConditionTimeProgressionZoneType::GetControllerClass() const { return UQuestConditionTimeProgressionZoneType_Controller::StaticClass(); }
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionTimeProgressionZoneType)
 
 bool UQuestConditionTimeProgressionZoneType::OnTriggerNoticeStateUpdated(bool bActive, EQuestTimeProgressionType Progression, bool bManual) const
 {
@@ -252,7 +217,7 @@ void UQuestConditionTimeProgressionZoneType_Controller::HandleNoticeState(bool b
     const auto* Condition = Cast<UQuestConditionTimeProgressionZoneType>(GetOwner());
     if (Condition && Condition->OnTriggerNoticeStateUpdated(bActive, Progression, bManual))
     {
-        LatchAndWake(*this);
+        LatchAndWake();
     }
 }
 

@@ -61,14 +61,6 @@ namespace
 {
 bool IsStateKind(uint8 Kind) { return Kind == 1 || Kind == 2; }
 
-// The latch of an event kind's controller; false without one.
-template <typename TController>
-bool EventKindLatch(const UQuestConditionType& Condition)
-{
-    const auto* Controller = Cast<TController>(Condition.FindWaitController());
-    return Controller && Controller->IsLatched();
-}
-
 // Forcing reaches the controller's latch for the event kinds only.
 template <typename TController>
 void ForceEventKindLatch(const UQuestConditionType& Condition, uint8 Kind, bool bValue)
@@ -314,7 +306,7 @@ bool UQuestConditionStreamedActorType::EvaluateCondition() const
     }
     if (!IsStateKind(uint8(Kind)))
     {
-        return EventKindLatch<UQuestConditionStreamedActorType_Controller>(*this);
+        return ControllerLatch<UQuestConditionStreamedActorType_Controller>(*this);
     }
     const bool bExists = AnyReferencedActor(QuestConditionWorld(*this), ActorRef, [](AActor* Actor) { return Actor != nullptr; });
     return Kind == EStreamedActorConditionType::Exists ? bExists : !bExists;
@@ -371,8 +363,7 @@ void UQuestConditionStreamedActorType_Controller::OnQuestComponentChanged(UQuest
     // A leaving component is still listed while it is reported, so the reference still resolves to its actor.
     if (Condition && Actor && AnyReferencedActor(QuestConditionWorld(*Condition), Condition->ActorRef, [Actor](AActor* Candidate) { return Candidate == Actor; }))
     {
-        bLatched = true;
-        WakeUpQuestNode(FindOuterWaitingNode(this), -1);
+        LatchAndWake();
     }
 }
 
@@ -402,7 +393,7 @@ bool UQuestConditionPopulationAreaType::EvaluateCondition() const
     }
     if (!IsStateKind(uint8(Kind)))
     {
-        return EventKindLatch<UQuestConditionPopulationAreaType_Controller>(*this);
+        return ControllerLatch<UQuestConditionPopulationAreaType_Controller>(*this);
     }
     const bool bWantInside = Kind == EPopulationAreaConditionType::PlayerInside;
     return AnyReferencedActor(QuestConditionWorld(*this), PopulationAreaRef, [bWantInside](AActor* Actor) {
@@ -463,8 +454,7 @@ void UQuestConditionPopulationAreaType_Controller::HandleActorReported(AActor* A
     {
         return;
     }
-    bLatched = true;
-    WakeUpQuestNode(FindOuterWaitingNode(this), -1);
+    LatchAndWake();
 }
 
 // --- interaction ---
@@ -516,8 +506,7 @@ UClass* UQuestConditionInteractionType::GetControllerClass() const { return UQue
 
 bool UQuestConditionInteractionType::EvaluateCondition() const
 {
-    const auto* Controller = Cast<UQuestConditionInteractionType_Controller>(FindWaitController());
-    return Controller && Controller->IsLatched();
+    return ControllerLatch<UQuestConditionInteractionType_Controller>(*this);
 }
 
 void UQuestConditionInteractionType::ForceEvaluatingConditionToTrue() { SetControllerLatch<UQuestConditionInteractionType_Controller>(*this, true); }
@@ -647,7 +636,7 @@ void UQuestConditionInteractionType_Controller::StopWatchingDeath()
 
 void UQuestConditionInteractionType_Controller::HandleTriggered()
 {
-    bLatched = true;
+    SetLatched(true);
     if (UQuestConditionInteractionType* Condition = GetCondition())
     {
         Condition->OnInteractionStarted();

@@ -275,6 +275,8 @@ public:
     // Raised while the pet interaction tries to start a blood drink; the drink remembers it to release its victim
     // back to the interaction.
     bool bIsInPetInteraction = false;
+    // True while focus mode runs (between CallOnFocusModeStarted and CallOnFocusModeEnded); not saved.
+    bool bIsInFocusMode = false;
     virtual void ActivateAntiGravWallStepAbility();
     // Cancels the active abilities that carry one of AbilitiesDisabledInCombatTags.
     void CancelAbilitiesDisabledInCombat(UActorComponent* Component, bool bReset);
@@ -282,8 +284,18 @@ public:
     void EndFocusMode();
     void CallOnCinematicModeStarted() { OnCinematicModeStarted.Broadcast(); }
     void CallOnCinematicModeEnded() { OnCinematicModeEnded.Broadcast(); }
-    void CallOnFocusModeStarted() { OnFocusModeStarted.Broadcast(); }
-    void CallOnFocusModeEnded() { OnFocusModeEnded.Broadcast(); }
+    // Focus mode runs from the one call to the other; each tells the listeners of its delegate.
+    void CallOnFocusModeStarted()
+    {
+        bIsInFocusMode = true;
+        OnFocusModeStarted.Broadcast();
+    }
+    void CallOnFocusModeEnded()
+    {
+        bIsInFocusMode = false;
+        OnFocusModeEnded.Broadcast();
+    }
+    bool IsInFocusMode() const { return bIsInFocusMode; }
     void TriggerNpcFinisherDelegate() { OnNpcFinisherExecuted.Broadcast(); }
     void TriggerFinisherWhooshDelegate() { OnFinisherWhooshExecuted.Broadcast(); }
     // Crouching makes the head hitbox a query-only collider; standing up turns its collision off.

@@ -14,15 +14,17 @@ QS_ENUM(EQuestConditionFilterResult, uint8, Accepted = 0, Rejected = 1, NotAppli
 // actor, or a reference that resolves to nothing).
 EQuestConditionFilterResult MatchActorReference(const FActorReference& Reference, const AActor* Actor);
 
+// Held in instanced structures (a condition's TargetFilter), so the base is reflected too, never made itself.
 struct FQuestConditionActorFilter
 {
+    QS_STRUCT(FQuestConditionActorFilter)
     virtual ~FQuestConditionActorFilter() = default;
     virtual EQuestConditionFilterResult Match(const AActor* Actor) const = 0;
 };
 
 struct FQuestConditionActorFilter_ActorReference : public FQuestConditionActorFilter
 {
-    QS_STRUCT(FQuestConditionActorFilter_ActorReference)
+    QS_DERIVED_STRUCT(FQuestConditionActorFilter_ActorReference, FQuestConditionActorFilter)
     EQuestConditionFilterResult Match(const AActor* Actor) const override { return MatchActorReference(ActorReference, Actor); }
     FActorReference ActorReference;
 };

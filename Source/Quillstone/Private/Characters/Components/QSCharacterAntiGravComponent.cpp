@@ -307,6 +307,7 @@ void UQSCharacterAntiGravComponent::EnterAntiGravMode(const FOstraGeomRecordView
     const std::vector<TSubclassOf<UGameplayEffect>> Effects = GameplayEffects;
     ApplyAntiGravEffects(Effects);
     BlendInAntiGravVisuals();
+    OnAntiGravWalkingActivated.Broadcast();
 }
 
 void UQSCharacterAntiGravComponent::StopAntiGravMode()

@@ -229,6 +229,8 @@ public:
 
     // Broadcast when a transition carried out by another power has ended well.
     TMulticastDelegate<void()> OnAntiGravTransitionEnded;
+    // Broadcast when anti-gravity walking begins (EnterAntiGravMode took the surface).
+    TMulticastDelegate<void()> OnAntiGravWalkingActivated;
 
     // --- settings ---
     // Depth of the surface-normal probes and of the floor steps (cm).

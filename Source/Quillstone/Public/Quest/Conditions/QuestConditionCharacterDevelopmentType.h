@@ -6,6 +6,7 @@
 #include "CharDevPersistentData.h"
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UCharacterDevelopmentSubsystem;
@@ -41,9 +42,9 @@ public:
     UTraitAsset* Trait = nullptr;
 };
 
-class UQuestConditionCharacterDevelopmentType_Controller : public UQuestNodeController
+class UQuestConditionCharacterDevelopmentType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionCharacterDevelopmentType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionCharacterDevelopmentType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionCharacterDevelopmentType_Controller() override;
     // Binds the one notification PauseUntil names, until Stop.
@@ -59,16 +60,11 @@ public:
     void OnMutationGained();
     void OnQuickslotBound();
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     const UQuestConditionCharacterDevelopmentType* GetCondition() const;
-    void Latch();
     void Wake();
     void Unbind();
 
-    bool bLatched = false;
     TWeakObjectPtr<UCharacterDevelopmentSubsystem> Development;
     TWeakObjectPtr<UCharacterDevelopmentQuickslotSubsystem> Quickslots;
 };

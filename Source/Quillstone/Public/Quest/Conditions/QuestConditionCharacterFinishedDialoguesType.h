@@ -5,6 +5,7 @@
 #include "Actors/ActorReference.h"
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UCinematicDialogue;
@@ -17,18 +18,16 @@ public:
     bool IsFinal() const override { return true; }
     // The latch, or else the character test.
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
     // The first resolved actor is a cinematic character that no dialogue binds now.
     bool TestCharacter() const;
 
     FActorReference ActorRef;
 };
 
-class UQuestConditionCharacterFinishedDialoguesType_Controller : public UQuestNodeController
+class UQuestConditionCharacterFinishedDialoguesType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionCharacterFinishedDialoguesType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionCharacterFinishedDialoguesType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionCharacterFinishedDialoguesType_Controller() override;
     void Start(FQuestRunContext& Context) override;
@@ -36,13 +35,9 @@ public:
     void OnDialogueFinished(UCinematicDialogue* Dialogue, bool bKeepDialogueState);
     void OnGameplayDialogueFinished(UCinematicDialogue* Dialogue);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     void Retest();
     void Unbind();
-    bool bLatched = false;
     TWeakObjectPtr<UCinematicSubsystem> Cinematics;
     FDelegateHandle FinishedHandle;
     FDelegateHandle GameplayFinishedHandle;

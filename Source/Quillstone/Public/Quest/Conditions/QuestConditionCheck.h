@@ -3,6 +3,7 @@
 // and services a condition reaches through its node's quest system, and the owners a condition may adapt to.
 #include "Conditions/QuestConditionType.h"
 #include "MovieScene/MovieSceneFactCondition.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 
 class UGameInstance;
 class UTimeSystemInterface;
@@ -37,12 +38,3 @@ const UQuestConditionType& OutermostCondition(const UQuestConditionType& Conditi
 // For polling kinds whose own test holds now: wakes the owning node when the condition is outermost, or when the
 // outermost condition containing it holds as well.
 void WakeConditionOwnerWhenOutermostHolds(const UQuestConditionType& Condition);
-// Sets or clears the latch of the condition's controller, when it has one of that kind.
-template <typename TController>
-void SetControllerLatch(const UQuestConditionType& Condition, bool bValue)
-{
-    if (auto* Controller = Cast<TController>(Condition.FindWaitController()))
-    {
-        Controller->SetLatched(bValue);
-    }
-}

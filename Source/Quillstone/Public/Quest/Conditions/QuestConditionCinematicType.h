@@ -5,6 +5,7 @@
 // latch of a CinematicGameplay filter.
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UCinematicDialogue;
@@ -24,17 +25,15 @@ public:
     // States: a cinematic dialogue is active (Cinematic) or a gameplay dialogue runs (CinematicGameplay), or not;
     // events: the controller's latch (false without one).
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     ECinematicConditionType PauseUntil = ECinematicConditionType::CinematicBegins;
     ECinematicConditionFilter CinematicType = ECinematicConditionFilter::Cinematic;
 };
 
-class UQuestConditionCinematicType_Controller : public UQuestNodeController
+class UQuestConditionCinematicType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionCinematicType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionCinematicType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionCinematicType_Controller() override;
     // Binds the start notification (CinematicBegins, InCinematic) or the end one (CinematicEnds, OutOfCinematic) of
@@ -47,13 +46,9 @@ public:
     void OnGameplayDialogueStarted(UCinematicDialogue* Dialogue);
     void OnGameplayDialogueFinished(UCinematicDialogue* Dialogue);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     void LatchGameplay(const UCinematicDialogue* Dialogue);
     void Unbind();
 
-    bool bLatched = false;
     TWeakObjectPtr<UCinematicSubsystem> Cinematics;
 };

@@ -3,6 +3,7 @@
 #include "Conditions/QuestConditionType.h"
 #include "Core/Guid.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UCinematicSubsystem;
@@ -13,26 +14,20 @@ class UQuestConditionDialogueChoiceSelectedType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 };
 
-class UQuestConditionDialogueChoiceSelectedType_Controller : public UQuestNodeController
+class UQuestConditionDialogueChoiceSelectedType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionDialogueChoiceSelectedType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionDialogueChoiceSelectedType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionDialogueChoiceSelectedType_Controller() override;
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     void OnChoiceSelected(const FGuid& ChoiceGuid, int32 ChoiceIndex, bool bWasForced);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     void Unbind();
-    bool bLatched = false;
     TWeakObjectPtr<UCinematicSubsystem> Cinematics;
     FDelegateHandle ChoiceHandle;
 };

@@ -4,6 +4,7 @@
 #include "Conditions/QuestConditionType.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UCinematicDialogue;
@@ -15,17 +16,15 @@ class UQuestConditionDialoguePlaybackStartedType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     // Empty: never met.
     TSoftObjectPtr<UCinematicDialogue> WaitForDialogue;
 };
 
-class UQuestConditionDialoguePlaybackStartedType_Controller : public UQuestNodeController
+class UQuestConditionDialoguePlaybackStartedType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionDialoguePlaybackStartedType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionDialoguePlaybackStartedType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionDialoguePlaybackStartedType_Controller() override;
     void Start(FQuestRunContext& Context) override;
@@ -34,11 +33,7 @@ public:
     void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
     void OnGameplayDialoguePlaybackStarted(UCinematicDialogue* Dialogue);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     void Unbind();
-    bool bLatched = false;
     TWeakObjectPtr<UCinematicSubsystem> Cinematics;
 };

@@ -23,7 +23,8 @@ public:
     UClass* GetControllerClass() const override;
     // The test on two locations: the squared distance (in double) against TestValue squared, compared as float;
     // false for a value of Condition outside the enumeration.
-    bool TestDistance(const FVector& A, const FVector& B) const;
+    bool TestDistance(const FVector& A, const FVector& B) const { return TestDistance(Condition, TestValue, A, B); }
+    static bool TestDistance(EBasicConditionCheckType Check, float TestValue, const FVector& A, const FVector& B);
 
     FActorReference ActorRef1;
     FActorReference ActorRef2;
@@ -55,6 +56,12 @@ public:
 
 private:
     void StopListening();
+
+    // What a tick needs of the condition, taken at Start: with two cached placed or tagged actors a tick reads only
+    // the controller and the actors, so that thousands of waiting conditions stay within the caches.
+    EBasicConditionCheckType Check = EBasicConditionCheckType::EVCT_Less;
+    float TestValue = 0.0f;
+    bool bAnyStubReference = true;
 
     TWeakObjectPtr<UWorld> World;
     TWeakObjectPtr<UQuestTickSystemInterface> TickSystem;

@@ -4,6 +4,7 @@
 #include "Actors/ActorReference.h"
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 #include <vector>
@@ -16,24 +17,20 @@ class UQuestConditionEscapeFromCombatType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     FActorReference ActorRef;
 };
 
-class UQuestConditionEscapeFromCombatType_Controller : public UQuestNodeController
+class UQuestConditionEscapeFromCombatType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionEscapeFromCombatType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionEscapeFromCombatType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionEscapeFromCombatType_Controller() override;
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     void OnEscapedFromNPC();
-    void SetLatched(bool bValue) { bLatched = bValue; }
 
-    bool bLatched = false;
     std::vector<TWeakObjectPtr<UNPCCombatComponent>> BoundCombatComponents;
 
 private:

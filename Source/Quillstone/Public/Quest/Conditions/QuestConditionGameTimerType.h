@@ -3,6 +3,7 @@
 // service under the condition's timer key, which goes on across a save as the real-time timer does. Final; the latch
 // is the controller's.
 #include "Conditions/QuestConditionType.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 #include "TimeSystem/TimeSystemTypes.h"
 
@@ -12,23 +13,20 @@ class UQuestConditionGameTimerType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     // Days (up to 255), hours, minutes and seconds of game time; in milliseconds it needs 64 bits.
     FDayTimeEx GameTimeToPass;
 };
 
-class UQuestConditionGameTimerType_Controller : public UQuestNodeController
+class UQuestConditionGameTimerType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionGameTimerType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionGameTimerType_Controller, UQuestLatchingController)
 public:
     // Normal: starts the timer of GameTimeToPass unless it runs already; Restore: rebinds the running one.
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     void OnElapsed();
 
-    bool bTriggered = false;
     uint64 TimerId = 0;
 };

@@ -15,6 +15,7 @@
 #include "Conditions/QuestConditionType.h"
 #include "Core/Delegate.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestObjective.h"
 
 class AActor;
@@ -71,9 +72,9 @@ public:
     bool bResetQuestInteractionCounter = true;
 };
 
-class UQuestConditionInteractionType_Controller : public UQuestNodeController
+class UQuestConditionInteractionType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionInteractionType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionInteractionType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionInteractionType_Controller() override;
     // Nothing when ActorRef names nothing or the controller is started already.
@@ -82,8 +83,6 @@ public:
     // The observed character died: wakes the node at -268435456.
     void OnDied();
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
     AQuillstoneCharacterBase* GetObservedCharacter() const { return ObservedCharacter.Get(); }
 
 private:
@@ -94,7 +93,6 @@ private:
     void HandleTriggered();
     void HandleRegistered(AActor* Actor);
 
-    bool bLatched = false;
     bool bStarted = false;
     TWeakObjectPtr<AQuillstoneCharacterBase> ObservedCharacter;
     FDelegateHandle DiedHandle;

@@ -5,6 +5,7 @@
 #include "Content/DataTable.h"
 #include "Core/Delegate.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UJournal;
@@ -71,25 +72,20 @@ public:
     bool IsFinal() const override { return true; }
     // The controller's latch.
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     FName PingName;
 };
 
-class UQuestConditionPingType_Controller : public UQuestNodeController
+class UQuestConditionPingType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionPingType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionPingType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionPingType_Controller() override;
     // Listens to the quest helper's pings under the owning node's key until Stop.
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     void OnPing(FName Ping);
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
-    bool bLatched = false;
 
 private:
     void Unregister();

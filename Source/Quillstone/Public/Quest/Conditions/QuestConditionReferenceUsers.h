@@ -1,11 +1,12 @@
 #pragma once
 // Quest conditions that work on actor references: the trigger zone whose time progression counts only for the
-// player, the population area that reports the referenced actors, the transport event on a referenced transport
-// actor, hostile actions against and deaths among the NPCs of community entries.
+// player, the population area that reports the referenced actors, hostile actions against and deaths among the NPCs
+// of community entries.
 #include "Actors/ActorReference.h"
 #include "Conditions/QuestConditionObserverType.h"
 #include "Conditions/QuestConditionType.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 #include "Tags/GameplayTagContainer.h"
 #include "TimeSystem/TimeSystemTypes.h"
@@ -110,9 +111,9 @@ public:
     FName Condition;
 };
 
-class UQuestConditionPopulationAreaType_Controller : public UQuestNodeController
+class UQuestConditionPopulationAreaType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionPopulationAreaType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionPopulationAreaType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionPopulationAreaType_Controller() override;
     // When the reference names something: listens to the area manager's player-entered reports (the inside kinds)
@@ -122,39 +123,14 @@ public:
     // The manager reported an area: a referenced one latches the condition and wakes the node.
     void HandleActorReported(AActor* Actor);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
     TWeakObjectPtr<UQuestConditionPopulationAreaType> Condition;
 
 private:
     void Unsubscribe();
 
-    bool bLatched = false;
     TWeakObjectPtr<UPopulationAreaManagerInterface> Manager;
     ECombinedPopulationAreaConditionType SubscribedKind{};
     FDelegateHandle Subscription;
-};
-
-class UQuestConditionTransportEvent : public UQuestConditionType
-{
-    QS_CLASS(UQuestConditionTransportEvent, UQuestConditionType)
-public:
-    bool IsFinal() const override { return true; }
-    FActorReference TransportReference;
-};
-
-class UQuestConditionTransportEvent_Controller : public UQuestNodeController
-{
-    QS_CLASS(UQuestConditionTransportEvent_Controller, UQuestNodeController)
-public:
-    // Met once latched; until then it reports a transport reference that finds no actor, and any reference that
-    // is not to a placed actor.
-    bool Evaluate(UWorld* World);
-    // The awaited transport event happened; nothing latches it until the transport events exist.
-    bool bLatched = false;
-
-    TWeakObjectPtr<UQuestConditionTransportEvent> Condition;
 };
 
 // A hostile action against the NPCs of community entries: a hit (the NPC goes into hit-stun, or the AI reports an
@@ -168,9 +144,7 @@ public:
     // With bHitAction: the latch, or a spawned NPC of the set in hit-stun (which latches too); with only the other
     // two: the latch; with none of the three: false.
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     // The NPCs of community entries whom a hostile action must hit.
     FActorReference ActorRef;
@@ -179,9 +153,9 @@ public:
     bool bDeathFromAboveAction = true;
 };
 
-class UQuestConditionHostileActionType_Controller : public UQuestNodeController
+class UQuestConditionHostileActionType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionHostileActionType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionHostileActionType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionHostileActionType_Controller() override;
     // Follows the reference's NPCs (those spawned now and those that spawn later) and listens to the community's
@@ -199,8 +173,6 @@ public:
     // Whether a spawned NPC of the set is in hit-stun now.
     bool IsAnyNpcInHitstun() const;
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
     // The NPCs bound, each with its own AI-event listener.
     size_t GetBoundNpcCount() const { return BoundNpcs.size(); }
 
@@ -225,19 +197,27 @@ private:
     FDelegateHandle DrinkBloodHandle;
     TWeakObjectPtr<UAbilitySystemComponent> BoundPlayerAbilities;
     FDelegateHandle AbilityHandle;
-    bool bLatched = false;
 };
 
 QS_ENUM(EDeathType, uint8, AtLeastOneDead = 0, AllDead = 1)
+QS_ENUM(ECommunityPhaseCheckType, uint8, CurrentPhase = 0, AnyPhase = 1)
 
+// Holds while an NPC of the entries of CommunityStubRef is dead (AtLeastOneDead) or none of them lives (AllDead),
+// judged on the stubs whether their NPCs are spawned or not: those of the current phase, or with AnyPhase the deaths
+// counted over every phase too. Computed at each evaluation; the controller only decides when the node is woken.
 class UQuestConditionNpcDeathType : public UQuestConditionType
 {
     QS_CLASS(UQuestConditionNpcDeathType, UQuestConditionType)
 public:
     bool IsFinal() const override { return false; }
+    // False (with a report) for a reference that is not to community stubs and for an entry not activated yet.
+    bool EvaluateCondition() const override;
+    UClass* GetControllerClass() const override;
+
     // The NPCs of community entries whose deaths count.
     FActorReference CommunityStubRef;
     EDeathType CheckDeathType = EDeathType::AtLeastOneDead;
+    ECommunityPhaseCheckType CheckPhaseType = ECommunityPhaseCheckType::CurrentPhase;
 };
 
 // One community entry watched for the NPC-death condition: it listens to the entry's quantity event from when it is
@@ -269,6 +249,9 @@ class UQuestConditionNpcDeathType_Controller : public UQuestNodeController
     QS_CLASS(UQuestConditionNpcDeathType_Controller, UQuestNodeController)
 public:
     ~UQuestConditionNpcDeathType_Controller() override;
+    // The quest system's start and stop: the owning condition's Start and End.
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
     // Watches every entry of CommunityStubRef: at once when its community exists, else from the activation
     // event of one of its entries. A death wakes the node: any death for AtLeastOneDead, the last
     // one of an entry for AllDead.

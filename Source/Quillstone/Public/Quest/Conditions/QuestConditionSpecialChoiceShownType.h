@@ -5,6 +5,7 @@
 #include "Conditions/QuestConditionType.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 #include <vector>
@@ -20,17 +21,15 @@ class UQuestConditionSpecialChoiceShownType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     // Empty: matches no choice.
     TSubclassOf<USpecialDialogueChoice> ChoiceType;
 };
 
-class UQuestConditionSpecialChoiceShownType_Controller : public UQuestNodeController
+class UQuestConditionSpecialChoiceShownType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionSpecialChoiceShownType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionSpecialChoiceShownType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionSpecialChoiceShownType_Controller() override;
     // Tests the playing dialogue's choice node, if it shows one, and follows the choices its choice nodes reveal;
@@ -41,14 +40,10 @@ public:
     void OnChoicesRevealed(UCinematicNode_Choice* ChoiceNode);
     void OnDialoguePlaybackStarted(UCinematicDialogue* Dialogue, bool bWasStateKept);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     void FollowChoices(UCinematicDialogue* Dialogue);
     void Unbind();
 
-    bool bLatched = false;
     TWeakObjectPtr<UCinematicSubsystem> Cinematics;
     std::vector<TWeakObjectPtr<UCinematicDialogue>> FollowedDialogues;
 };

@@ -6,6 +6,7 @@
 #include "Conditions/QuestConditionType.h"
 #include "Core/Delegate.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 #include <vector>
@@ -40,9 +41,9 @@ public:
     FName Condition;
 };
 
-class UQuestConditionStreamedActorType_Controller : public UQuestNodeController
+class UQuestConditionStreamedActorType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionStreamedActorType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionStreamedActorType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionStreamedActorType_Controller() override;
     // Exists and GetsStreamedIn listen to quest components registering, DoesNotExist and GetsStreamedOut to them
@@ -52,13 +53,9 @@ public:
     // A quest component came or went: its actor, when ActorRef names it, latches and wakes the node.
     void OnQuestComponentChanged(UQuestComponent* Component);
 
-    bool IsLatched() const { return bLatched; }
-    void SetLatched(bool bValue) { bLatched = bValue; }
-
 private:
     void StopObserving();
 
-    bool bLatched = false;
     TWeakObjectPtr<UQuestActorObserver> ActorObserver;
     FDelegateHandle RegisteredHandle;
     FDelegateHandle UnregisteredHandle;

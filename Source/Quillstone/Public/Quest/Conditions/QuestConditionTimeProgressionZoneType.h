@@ -5,6 +5,7 @@
 #include "Conditions/QuestConditionType.h"
 #include "Core/Delegate.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 #include "QuestObjective.h"
 
@@ -18,9 +19,7 @@ class UQuestConditionTimeProgressionZoneType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
     // Whether a notice state latches: a notice that is on, with a time progression, not turned on by hand unless
     // bAcceptManual.
     bool OnTriggerNoticeStateUpdated(bool bActive, EQuestTimeProgressionType Progression, bool bManual) const;
@@ -29,9 +28,9 @@ public:
     bool bAcceptManual = false;
 };
 
-class UQuestConditionTimeProgressionZoneType_Controller : public UQuestNodeController
+class UQuestConditionTimeProgressionZoneType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionTimeProgressionZoneType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionTimeProgressionZoneType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionTimeProgressionZoneType_Controller() override;
     // Listens to the middleman's trigger notice until Stop.
@@ -39,8 +38,6 @@ public:
     void Stop(FQuestRunContext& Context) override;
     // A notice that the condition accepts latches and wakes the node.
     void HandleNoticeState(bool bActive, EQuestTimeProgressionType Progression, bool bManual);
-
-    bool bTriggered = false;
 
 private:
     void Unbind();

@@ -3,6 +3,7 @@
 // named timer of the real-time service under the condition's timer key, so it goes on across a save: a restored
 // node rebinds to it (and latches at once when it ran out before the save). Final; the latch is the controller's.
 #include "Conditions/QuestConditionType.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UQuestConditionTimerType : public UQuestConditionType
@@ -11,9 +12,7 @@ class UQuestConditionTimerType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     // Seconds of real time to wait.
     float TotalTime = 0.0f;
@@ -21,9 +20,9 @@ public:
     bool bCountdown = false;
 };
 
-class UQuestConditionTimerType_Controller : public UQuestNodeController
+class UQuestConditionTimerType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionTimerType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionTimerType_Controller, UQuestLatchingController)
 public:
     // Normal: starts the timer unless it runs already; Restore: rebinds the running one.
     void Start(FQuestRunContext& Context) override;
@@ -32,7 +31,6 @@ public:
     // The timer ran out: latches and wakes the node.
     void OnElapsed();
 
-    bool bTriggered = false;
     // The real-time service's key of the timer; 0 before Start.
     uint64 TimerId = 0;
 };

@@ -12,14 +12,14 @@ EQuestConditionFilterResult MatchCreatureCategory(const std::set<ECreatureCatego
 
 struct FQuestConditionActorFilter_CreatureType : public FQuestConditionActorFilter
 {
-    QS_STRUCT(FQuestConditionActorFilter_CreatureType)
+    QS_DERIVED_STRUCT(FQuestConditionActorFilter_CreatureType, FQuestConditionActorFilter)
     EQuestConditionFilterResult Match(const AActor* Actor) const override { return MatchCreatureType(AcceptedCreatureTypes, Actor); }
     FCreatureTypeContainer AcceptedCreatureTypes;
 };
 
 struct FQuestConditionActorFilter_CreatureCategory : public FQuestConditionActorFilter
 {
-    QS_STRUCT(FQuestConditionActorFilter_CreatureCategory)
+    QS_DERIVED_STRUCT(FQuestConditionActorFilter_CreatureCategory, FQuestConditionActorFilter)
     EQuestConditionFilterResult Match(const AActor* Actor) const override { return MatchCreatureCategory(AcceptedCreatureCategories, Actor); }
     std::set<ECreatureCategoryType> AcceptedCreatureCategories;
 };

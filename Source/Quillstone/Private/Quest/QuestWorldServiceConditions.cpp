@@ -1,0 +1,300 @@
+// The conditions on world services: community entries spawned or despawned, door states, fast travel and the end of
+// loading.
+#include "ActorStub.h"
+#include "CommunitySystemInterface.h"
+#include "Content/DataTable.h"
+#include "Doors/Door.h"
+#include "FastTravelSystem.h"
+#include "Framework/GameInstance.h"
+#include "Framework/TimerManager.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "OstraLoadingSystem.h"
+#include "PopulationSystemInterface.h"
+#include "Quest/Conditions/QuestConditionCheck.h"
+#include "Quest/Conditions/QuestConditionDoorStateType.h"
+#include "Quest/Conditions/QuestConditionFastTravelledType.h"
+#include "Quest/Conditions/QuestConditionLoadingType.h"
+#include "Quest/Conditions/QuestConditionSpawnType.h"
+
+QS_IMPLEMENT_CLASS(UQuestConditionSpawnType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Definition);
+    QS_PROPERTY(C, EntryName);
+    QS_PROPERTY(C, Condition);
+})
+QS_IMPLEMENT_CLASS(UQuestConditionDoorStateType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, TargetDoorState);
+})
+QS_IMPLEMENT_CLASS(UQuestConditionDoorStateType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionFastTravelledType, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionFastTravelledType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionLoadingType, "Quillstone", [](auto& C) { QS_PROPERTY(C, PauseUntil); })
+QS_IMPLEMENT_CLASS(UQuestConditionLoadingType_Controller, "Quillstone")
+
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionFastTravelledType)
+
+namespace
+{
+UWorld* WorldOf(const FQuestRunContext& Context, const UQuestNodeController& Controller)
+{
+    const auto* Condition = Cast<UQuestConditionType>(Controller.GetOwner());
+    return Context.World ? Context.World : (Condition ? QuestConditionWorld(*Condition) : nullptr);
+}
+
+void WakeOwnerWhenConditionHolds(const UQuestNodeController& Controller)
+{
+    const auto* Condition = Cast<UQuestConditionType>(Controller.GetOwner());
+    if (Condition && Condition->EvaluateCondition())
+    {
+        WakeUpQuestNode(FindOuterWaitingNode(&Controller), -1);
+    }
+}
+} // namespace
+
+// --- spawn ---
+
+bool UQuestConditionSpawnType::EvaluateCondition() const
+{
+    if (!Definition || EntryName.IsNone())
+    {
+        return false;
+    }
+    UWorld* World = QuestConditionWorld(*this);
+    UCommunitySystemInterface* Communities = World ? World->GetSubsystem<UCommunitySystemInterface>() : nullptr;
+    const uint32 CommunityId = Communities ? Communities->GetDataSourceId(Definition) : 0;
+    if (CommunityId == 0)
+    {
+        return Condition == ESpawnCondition::Despawned;
+    }
+    const bool bWantSpawned = Condition == ESpawnCondition::Spawned;
+    bool bStopped = false;
+    bool bAny = false;
+    Communities->ForEachStubOfEntry(CommunityId, EntryName, [&](UActorStub* Stub) -> uint8 {
+        bAny = true;
+        // Spawned stops at the first stub without its actor, Despawned at the first with one.
+        bStopped = (Stub && Stub->GetPawn()) != bWantSpawned;
+        return bStopped ? 1 : 0;
+    });
+    return bWantSpawned ? bAny && !bStopped : !bStopped;
+}
+
+std::vector<FName> UQuestConditionSpawnType::GetEntryNameOptions() const { return Definition ? Definition->GetRowNames() : std::vector<FName>(); }
+
+void UQuestConditionSpawnType::BeginEvaluation(FQuestRunContext& Context, UQuestGraphInstance*)
+{
+    UWorld* World = Context.World ? Context.World : QuestConditionWorld(*this);
+    UPopulationSystemInterface* Population = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
+    if (!Population || SpawnHandle.IsValid())
+    {
+        return;
+    }
+    BoundPopulation = Population;
+    SpawnHandle = Population->AddSpawnEventHandler(
+        [this](UPopulationSystemInterface::FOnSpawnEvent& Event) { return Event.AddUObject(this, &UQuestConditionSpawnType::OnSpawnEvent); });
+}
+
+void UQuestConditionSpawnType::EndEvaluation(FQuestRunContext&)
+{
+    if (UPopulationSystemInterface* Population = BoundPopulation.Get(); Population && SpawnHandle.IsValid())
+    {
+        Population->RemoveSpawnEventHandler(SpawnHandle);
+    }
+    BoundPopulation.Reset();
+    SpawnHandle.Reset();
+}
+
+void UQuestConditionSpawnType::OnSpawnEvent(ESpawnEventType Type, uint32)
+{
+    const bool bAwaited = (Type == ESpawnEventType::Spawn) == (Condition == ESpawnCondition::Spawned);
+    if (bAwaited && EvaluateCondition())
+    {
+        WakeConditionOwner(*this);
+    }
+}
+
+// --- door state ---
+
+namespace
+{
+// Calls Door with each resolved door; reports the actors that are not doors and a reference that finds none.
+template <typename FDoorCallback>
+void ForEachReferencedDoor(const UQuestConditionDoorStateType& Condition, UWorld* World, const std::function<void(const FText&)>& Report, FDoorCallback&& Door)
+{
+    bool bFound = false;
+    FActorReferenceResolveContext(World, Condition.ActorRef).ResolveActors([&](AActor* Actor) -> uint8 {
+        bFound = true;
+        if (auto* Found = Cast<ADoor>(Actor))
+        {
+            return Door(*Found) ? 1 : 0;
+        }
+        Report(FText::FromString(QS::Printf("Actor %s found but is not a door!", Actor ? Actor->GetName().c_str() : "None")));
+        return 0;
+    });
+    if (!bFound)
+    {
+        Report(FText::FromString("No Actor found!"));
+    }
+}
+} // namespace
+
+bool UQuestConditionDoorStateType::EvaluateCondition() const
+{
+    bool bHolds = false;
+    UQuestNode* Node = GetQuestNode();
+    const auto Report = [Node](const FText& Text) {
+        if (Node)
+        {
+            Node->ReportError(Text);
+        }
+    };
+    ForEachReferencedDoor(*this, QuestConditionWorld(*this), Report, [&](const ADoor& Door) {
+        bHolds = Door.GetDoorState() == TargetDoorState;
+        return bHolds;
+    });
+    return bHolds;
+}
+
+UClass* UQuestConditionDoorStateType::GetControllerClass() const { return UQuestConditionDoorStateType_Controller::StaticClass(); }
+
+UQuestConditionDoorStateType_Controller::~UQuestConditionDoorStateType_Controller() { Unbind(); }
+
+void UQuestConditionDoorStateType_Controller::Start(FQuestRunContext& Context)
+{
+    const auto* Condition = Cast<UQuestConditionDoorStateType>(GetOwner());
+    if (!Condition || !Doors.empty())
+    {
+        return;
+    }
+    ForEachReferencedDoor(*Condition, WorldOf(Context, *this), [this](const FText& Text) { ReportError(Text); }, [this](ADoor& Door) {
+        Doors.emplace_back(&Door, Door.OnStateChanged.AddUObject(this, &ThisClass::OnDoorStateChanged));
+        return false;
+    });
+}
+
+void UQuestConditionDoorStateType_Controller::Stop(FQuestRunContext&) { Unbind(); }
+
+void UQuestConditionDoorStateType_Controller::Unbind()
+{
+    for (auto& [Door, Handle] : Doors)
+    {
+        if (ADoor* Found = Door.Get())
+        {
+            Found->OnStateChanged.Remove(Handle);
+        }
+    }
+    Doors.clear();
+}
+
+void UQuestConditionDoorStateType_Controller::OnDoorStateChanged(EDoorState, EDoorState) { WakeOwnerWhenConditionHolds(*this); }
+
+// --- fast travelled ---
+
+bool UQuestConditionFastTravelledType::EvaluateCondition() const { return ControllerLatch<UQuestConditionFastTravelledType_Controller>(*this); }
+
+UQuestConditionFastTravelledType_Controller::~UQuestConditionFastTravelledType_Controller() { Unbind(); }
+
+void UQuestConditionFastTravelledType_Controller::Start(FQuestRunContext& Context)
+{
+    UWorld* World = WorldOf(Context, *this);
+    UFastTravelSystem* FastTravel = World ? World->GetSubsystem<UFastTravelSystem>() : nullptr;
+    if (!FastTravel || Handle.IsValid())
+    {
+        return;
+    }
+    BoundFastTravel = FastTravel;
+    Handle = FastTravel->OnFastTravelled.AddUObject(this, &ThisClass::OnFastTravelled);
+}
+
+void UQuestConditionFastTravelledType_Controller::Stop(FQuestRunContext&) { Unbind(); }
+
+void UQuestConditionFastTravelledType_Controller::Unbind()
+{
+    if (UFastTravelSystem* FastTravel = BoundFastTravel.Get())
+    {
+        FastTravel->OnFastTravelled.Remove(Handle);
+    }
+    BoundFastTravel.Reset();
+    Handle.Reset();
+}
+
+void UQuestConditionFastTravelledType_Controller::OnFastTravelled() { LatchAndWake(); }
+
+// --- loading ---
+
+bool UQuestConditionLoadingType::EvaluateCondition() const
+{
+    if (PauseUntil != ELoadingConditionType::Finished)
+    {
+        return false;
+    }
+    UWorld* World = QuestConditionWorld(*this);
+    UGameInstance* GameInstance = QuestConditionGameInstance(*this);
+    if (const UOstraLoadingSystem* Loading = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr)
+    {
+        const ELoadingScreenState State = Loading->GetLoadingScreenState();
+        if (State == ELoadingScreenState::Requested || State == ELoadingScreenState::Loading || State == ELoadingScreenState::Hold)
+        {
+            return false;
+        }
+    }
+    return !World || World->IsStreamingCompleted();
+}
+
+UClass* UQuestConditionLoadingType::GetControllerClass() const { return UQuestConditionLoadingType_Controller::StaticClass(); }
+
+UQuestConditionLoadingType_Controller::~UQuestConditionLoadingType_Controller() { Unbind(); }
+
+void UQuestConditionLoadingType_Controller::Start(FQuestRunContext& Context)
+{
+    const auto* Condition = Cast<UQuestConditionType>(GetOwner());
+    UGameInstance* GameInstance = Context.GameInstance ? Context.GameInstance : (Condition ? QuestConditionGameInstance(*Condition) : nullptr);
+    if (BoundLoading.IsValid() || BoundWorld.IsValid())
+    {
+        return;
+    }
+    if (UOstraLoadingSystem* Loading = GameInstance ? GameInstance->GetSubsystem<UOstraLoadingSystem>() : nullptr)
+    {
+        BoundLoading = Loading;
+        LoadingHandle = Loading->LoadingScreenStateChanged.AddUObject(this, &ThisClass::OnLoadingScreenStateChanged);
+    }
+    // Until the stand-in streams levels, streaming completes in the frame after begin play: a wait that starts
+    // before then looks again on the next frame.
+    UWorld* World = WorldOf(Context, *this);
+    if (World && !World->IsStreamingCompleted())
+    {
+        BoundWorld = World;
+        StreamingCheck = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &ThisClass::OnStreamingCheck));
+    }
+}
+
+void UQuestConditionLoadingType_Controller::Stop(FQuestRunContext&) { Unbind(); }
+
+void UQuestConditionLoadingType_Controller::Unbind()
+{
+    if (UOstraLoadingSystem* Loading = BoundLoading.Get())
+    {
+        Loading->LoadingScreenStateChanged.Remove(LoadingHandle);
+    }
+    if (UWorld* World = BoundWorld.Get())
+    {
+        World->GetTimerManager().ClearTimer(StreamingCheck);
+    }
+    StreamingCheck.Invalidate();
+    BoundLoading.Reset();
+    BoundWorld.Reset();
+    LoadingHandle.Reset();
+}
+
+void UQuestConditionLoadingType_Controller::OnLoadingScreenStateChanged(ELoadingScreenState) { WakeOwnerWhenConditionHolds(*this); }
+
+void UQuestConditionLoadingType_Controller::OnStreamingCheck()
+{
+    UWorld* World = BoundWorld.Get();
+    if (World && !World->IsStreamingCompleted())
+    {
+        StreamingCheck = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &ThisClass::OnStreamingCheck));
+        return;
+    }
+    WakeOwnerWhenConditionHolds(*this);
+}
