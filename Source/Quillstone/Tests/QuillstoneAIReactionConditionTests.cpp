@@ -1,5 +1,15 @@
 // The game's reaction conditions at the edges of their rules and with the services they read missing.
 #include "AI/Reactions/QuillstoneAIReactionConditions.h"
+#include "AI/Reactions/QuillstoneAIReactionsController.h"
+#include "ActorStubDoubles.h"
+#include "OstraAIBoard.h"
+#include "OstraAIControllers.h"
+#include "OstraAIDef.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAISettings.h"
+#include "OstraFormationGroup.h"
+#include "Params/OstraAIParams_Reaction.h"
+#include "Reactions/OstraAIHandledSituations.h"
 #include "Core/ConsoleManager.h"
 #include "EngineTestFixture.h"
 #include "FactsDB.h"
@@ -31,6 +41,11 @@ TEST(QuillstoneAIReactionConditions, TheTimeOfDayLiesStrictlyBetweenItsBoundsAls
         {At(8), At(17), At(8, 0, 1), true},     // a second counts
         {At(8), At(17), At(16, 59, 59), true},
         {At(8), At(17), At(17), false},
+        {At(22), At(4), At(23, 30), true},      // the night watch
+        {At(22), At(4), At(1), true},
+        {At(22), At(4), At(12), false},
+        {At(5), At(5), At(5), false},           // equal bounds hold at no time
+        {At(5), At(5), At(17), false},
     };
     for (const auto& Case : Cases)
     {
@@ -105,4 +120,126 @@ TEST_F(QuillstoneAIFactConditionTest, TheValueStandsOnTheLeftOfTheFact)
         Check.CheckType = Case.CheckType;
         EXPECT_EQ(Check.Check(nullptr, nullptr, nullptr, nullptr, FGameplayTag()), Case.bPasses) << int32(Case.CheckType) << " against " << Case.Fact;
     }
+}
+
+// A test agent with an AI definition, so that the AI registers it.
+class UReactionKindTestStub : public UTestAIStub
+{
+    QS_CLASS(UReactionKindTestStub, UTestAIStub)
+public:
+    void UseDefinition(const UOstraAIDef* Definition) { CachedAIDefinition = Definition; }
+};
+QS_IMPLEMENT_CLASS(UReactionKindTestStub, "QuillstoneTests")
+
+namespace
+{
+// The AI world service with the game's reactions controller, the player's agent (id 1) and an NPC agent, both with
+// boards.
+class QuillstoneAIReactionKindTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+        FConsoleManager::Get().ProcessLine("ov.ai.Registration 1");
+        FEngineTest::SetUp();
+        ChangeDefaults<UOstraAISettings>()->ReactionControllerClass = TSoftClassPtr<UOstraAIReactionsController>(UQuillstoneAIReactionsController::StaticClass());
+        ReloadMap();
+        Reactions = UQuillstoneAIReactionsController::Get();
+        Player = MakeStub(1);
+        Npc = MakeStub(3);
+        Foe = MakeStub(5);
+        UOstraAISubsystem::Get()->RegisterStub(Player);
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FConsoleManager::Get().ProcessLine("ov.ai.Registration 0");
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+    }
+    UTestAIStub* MakeStub(uint32 Id)
+    {
+        auto* Stub = NewObject<UReactionKindTestStub>(World());
+        Stub->UseDefinition(NewObject<UOstraAIDef>(Stub));
+        Stub->Id = Id;
+        Stub->Board = NewObject<UOstraAIBoard>(Stub);
+        Stub->Board->AIStub = Stub;
+        return Stub;
+    }
+    bool Passes(const FOstraAIReactionCondition& Kind, const FOstraAIHandledSituations* Entry = nullptr) const
+    {
+        return Kind.Check(Npc, Entry, Foe, nullptr, FGameplayTag());
+    }
+
+    UQuillstoneAIReactionsController* Reactions = nullptr;
+    UTestAIStub* Player = nullptr;
+    UTestAIStub* Npc = nullptr;
+    UTestAIStub* Foe = nullptr;
+};
+} // namespace
+
+TEST_F(QuillstoneAIReactionKindTest, TheFramesCachedValuesAndTheRunningCountsDecideTheControllerKinds)
+{
+    ASSERT_NE(Reactions, nullptr);
+    ASSERT_EQ(UOstraAISubsystem::Get()->FindPlayerStub(), Player);
+    FOstraAIHandledSituations Entry;
+    Entry.Reaction = FInstancedStruct::Make(FOstraAIParams_Reaction_ChaseAndCatch());
+    FQuillstoneAIReactionCondition_Limited Limited;
+    EXPECT_FALSE(Passes(Limited, &Entry)) << "a limit of 0 never passes";
+    Limited.Limit = 1;
+    EXPECT_TRUE(Passes(Limited, &Entry));
+    Reactions->AddRunningReaction(FOstraAIParams_Reaction_ChaseAndCatch::StaticStruct(), Foe);
+    EXPECT_FALSE(Passes(Limited, &Entry));
+    Limited.Limit = 2;
+    EXPECT_TRUE(Passes(Limited, &Entry));
+
+    const FQuillstoneAIReactionCondition_CorvantAlertIsHigh AlertHigh;
+    EXPECT_FALSE(Passes(AlertHigh));
+    Reactions->CachedAlertStage = EAlertStage::High;
+    EXPECT_TRUE(Passes(AlertHigh));
+
+    const FQuillstoneAIReactionCondition_IsCombatModeActive CombatMode;
+    EXPECT_FALSE(Passes(CombatMode));
+    Reactions->bCachedPlayerInCombat = true;
+    EXPECT_TRUE(Passes(CombatMode)) << "the cached flag while the player's agent is not in combat";
+    Player->bInCombat = true;
+    EXPECT_FALSE(Passes(CombatMode)) << "in combat without a targetable attacker";
+    Player->Board->Aggression.AddAttacker(Foe);
+    EXPECT_TRUE(Passes(CombatMode));
+    Foe->bTargetable = false;
+    EXPECT_FALSE(Passes(CombatMode));
+    Foe->bTargetable = true;
+    Player->Board->AddTag(TAG_OstraAI_CharacterState_PassiveCombat);
+    EXPECT_FALSE(Passes(CombatMode)) << "the player fights passively";
+}
+
+TEST_F(QuillstoneAIReactionKindTest, TheTransportKindsReadTheOwnersFormation)
+{
+    const FQuillstoneTransport_ReactionCondition_CanTransportStartCombat Start;
+    const FQuillstoneTransport_ReactionCondition_CanTransportStopCombat Stop;
+    FQuillstoneAIReactionCondition_Transport_IsInState Paused;
+    Paused.State = EOstraFormationState::Paused;
+    FQuillstoneAIReactionCondition_Transport_IsInState NotPaused = Paused;
+    NotPaused.bInvert = true;
+    FQuillstoneAIReactionCondition_Transport_IsDefeated Defeated;
+    Defeated.bInvert = true;
+    EXPECT_FALSE(Passes(Paused));
+    EXPECT_FALSE(Passes(NotPaused)) << "no formation: false, even inverted";
+    EXPECT_FALSE(Passes(Defeated)) << "no transport: false, even inverted";
+    EXPECT_TRUE(Passes(Start)) << "out of combat";
+    EXPECT_FALSE(Passes(Stop)) << "out of combat, no formation";
+    Npc->bInCombat = true;
+    EXPECT_FALSE(Passes(Start)) << "in combat, no formation";
+    EXPECT_TRUE(Passes(Stop));
+
+    auto* Formation = NewObject<UOstraFormationGroup>(World());
+    Npc->Board->Formation = Formation;
+    Formation->FormationState = EOstraFormationState::Paused;
+    EXPECT_TRUE(Passes(Paused));
+    EXPECT_FALSE(Passes(NotPaused));
+    EXPECT_FALSE(Passes(Start)) << "the plain formation starts no combat";
+    Npc->bInCombat = false;
+    EXPECT_FALSE(Passes(Stop));
+    Formation->FormationState = EOstraFormationState::InCombat;
+    EXPECT_TRUE(Passes(Stop)) << "out of combat while the formation fights";
 }

@@ -243,6 +243,8 @@ int32 UOstraAIBoard::NumHostiles() const { return NumLive(Hostiles); }
 
 FOstraAIRunningReactionContext* UOstraAIBoard::GetRunningReaction() { return CurrentReaction.GetMutablePtr<FOstraAIRunningReactionContext>(); }
 
+const FOstraAIRunningReactionContext* UOstraAIBoard::GetRunningReaction() const { return CurrentReaction.GetPtr<FOstraAIRunningReactionContext>(); }
+
 const UScriptStruct* UOstraAIBoard::GetRunningReactionParamsType() const
 {
     const auto* Running = CurrentReaction.GetPtr<FOstraAIRunningReactionContext>();
@@ -429,6 +431,26 @@ float FallbackGuardRadius(const UOstraAIStub* Stub)
 
 double HorizontalDistSquared(const FVector& A, const FVector& B) { return (A.X - B.X) * (A.X - B.X) + (A.Y - B.Y) * (A.Y - B.Y); }
 } // namespace
+
+void UOstraAIBoard::SetInGuardArea(UObject* GuardArea, bool bInside)
+{
+    const size_t Before = EnteredGuardAreas.size();
+    std::erase_if(EnteredGuardAreas, [](const TWeakObjectPtr<UObject>& Area) { return !Area.IsValid(); });
+    const auto Found = std::find(EnteredGuardAreas.begin(), EnteredGuardAreas.end(), TWeakObjectPtr<UObject>(GuardArea));
+    if (bInside && GuardArea && Found == EnteredGuardAreas.end())
+    {
+        EnteredGuardAreas.emplace_back(GuardArea);
+    }
+    else if (!bInside && Found != EnteredGuardAreas.end())
+    {
+        EnteredGuardAreas.erase(Found);
+    }
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (EnteredGuardAreas.size() != Before && AI)
+    {
+        AI->SendEvent(GetAIStub(), TAG_OstraAI_Event_RestrictedArea_NumEnteredChanged, FInstancedStruct());
+    }
+}
 
 void UOstraAIBoard::UpdateCombatOrigin()
 {

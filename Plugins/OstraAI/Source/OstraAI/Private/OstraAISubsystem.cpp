@@ -25,6 +25,7 @@
 #include "Framework/Controller.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
+#include "Framework/PrimitiveComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Object/GarbageCollection.h"
@@ -804,6 +805,7 @@ void UOstraAISubsystem::OnPostGarbageCollect()
     {
         GuardAreaMembers.shrink_to_fit();
     }
+    std::erase_if(GuardAreaComponents, [](const auto& Entry) { return !Entry.first.IsValid() || !Entry.second.IsValid(); });
     const size_t WeakPairsBefore = WeakPairs.size();
     std::erase_if(WeakPairs, [](const auto& Entry) { return !Entry.first.IsValid() || !Entry.second.IsValid(); });
     if (WeakPairs.size() != WeakPairsBefore)
@@ -856,6 +858,34 @@ void UOstraAISubsystem::RemoveGuardAreaMember(const UObject* GuardArea, const UO
     {
         GuardAreaMembers.erase(Found);
     }
+}
+
+bool UOstraAISubsystem::IsStubQueuedForCombat(const UOstraAIStub* Stub) const
+{
+    return Stub && std::any_of(StubsToForceCombat.begin(), StubsToForceCombat.end(), [Stub](const auto& Queued) { return Queued.Get() == Stub; });
+}
+
+UObject* UOstraAISubsystem::FindGuardAreaOfComponent(const UPrimitiveComponent* Component) const
+{
+    const auto Found = std::find_if(GuardAreaComponents.begin(), GuardAreaComponents.end(),
+                                    [Component](const auto& Entry) { return Component && Entry.first.Get() == Component; });
+    return Found != GuardAreaComponents.end() ? Found->second.Get() : nullptr;
+}
+
+void UOstraAISubsystem::EnterGuardAreaComponent(UPrimitiveComponent* Component, UObject* GuardArea)
+{
+    if (!Component)
+    {
+        return;
+    }
+    const auto Found = std::find_if(GuardAreaComponents.begin(), GuardAreaComponents.end(),
+                                    [Component](const auto& Entry) { return Entry.first.Get() == Component; });
+    if (Found != GuardAreaComponents.end())
+    {
+        Found->second = GuardArea;
+        return;
+    }
+    GuardAreaComponents.emplace_back(Component, GuardArea);
 }
 
 void UOstraAISubsystem::StopReactionsWithParams(const UScriptStruct* ParamsStruct)

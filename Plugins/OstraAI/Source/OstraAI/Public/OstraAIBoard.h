@@ -460,6 +460,11 @@ public:
     virtual void SetGuardArea(UObject* Area) { Combat.GuardArea = Area; }
     // The agent's guard area is in force (set by its community; never cleared through here).
     bool bGuardAreaActive = false;
+    // The guard areas the agent stands in, as the guard-area processor finds them; not saved.
+    std::vector<TWeakObjectPtr<UObject>> EnteredGuardAreas;
+    // Drops the areas that are gone, then enters the area (bInside) or lets it go; when that leaves a number of areas
+    // other than before the call, the agent gets "OstraAI.Event.RestrictedArea.NumEnteredChanged" through the AI.
+    void SetInGuardArea(UObject* GuardArea, bool bInside);
     // The agents of the board's hostile set, gone ones included.
     virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetHostileStubs() const { return Hostiles; }
 
@@ -531,6 +536,7 @@ public:
     std::map<const FOstraAIHandledSituations*, double> ReactionCooldowns;
     // The running reaction, or null.
     FOstraAIRunningReactionContext* GetRunningReaction();
+    const FOstraAIRunningReactionContext* GetRunningReaction() const;
     // Stops the montages the running actions play, at once.
     void StopPlayingMontagesByActions();
     // The type of the running reaction's parameters; none while no reaction runs.

@@ -22,6 +22,7 @@ class SaveArchiveBase;
 class UOstraAIBoard;
 class UOstraAISituationProcessor;
 class UOstraAIStub;
+class UOstraFormationGroup_PawnData;
 class UWorld;
 struct FOstraAIEvent;
 enum class EOstraAIAttitude : uint8;
@@ -155,8 +156,12 @@ public:
     virtual bool IsSituationBlockedByStubFilter(const UOstraAIStub* Stub, const FGameplayTag& Situation) const;
     // The community object the initialised agent is assigned to answers for the agent's id; false without one.
     virtual bool IsSituationBlockedByCommunityObject(const UOstraAIStub* Stub, const FGameplayTag& Situation) const;
-    // False until the formation groups keep their members' situation filters.
-    virtual bool IsSituationBlockedByFormation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const { return false; }
+    // The filter of the member record that the agent's formation keeps for its pawn; false without pawn, board,
+    // formation or record.
+    virtual bool IsSituationBlockedByFormation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const;
+    // Writes the filter into the formation member's record (Default keeps no situations); nothing for no record.
+    void SetFormationMemberSituationFilter(UOstraFormationGroup_PawnData* PawnData, EOstraAISituationsFilterMode FilterMode,
+                                           const FGameplayTagContainer& Situations);
 
     void Tick(float DeltaSeconds) override;
     // Every processor hears the event, then its blueprint event with a copy.

@@ -308,7 +308,7 @@ public:
     virtual int32 GetAgentStateValue() const { return 0; }
     virtual bool IsAttitudeTowardsPlayerCounted() const { return false; }
     virtual bool IsBusy() const { return false; }
-    virtual bool IsBusyForDialogue() const { return false; }
+    bool IsBusyForDialogue() const override { return false; }
     // A blocked agent no longer counts as resolvable: its pawn is not spawned again.
     virtual void SetResolveBlocked(bool bBlocked) { RequestDespawn(bBlocked); }
     void RequestDespawn(bool bDespawn) { RefreshRegistration(bDespawn); }

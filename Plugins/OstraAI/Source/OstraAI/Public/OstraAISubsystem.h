@@ -42,6 +42,7 @@ class UOstraAITestController;
 class UOstraAITicketsController;
 class UObject;
 class UPopulationSystemInterface;
+class UPrimitiveComponent;
 class UScriptStruct;
 enum class EOstraAIAttitude : uint8;
 enum class ESpawnEventType : uint8;
@@ -154,6 +155,10 @@ public:
     const std::vector<TWeakObjectPtr<UOstraAIStub>>* GetGuardAreaMembers(const UObject* GuardArea) const;
     void AddGuardAreaMember(UObject* GuardArea, UOstraAIStub* Stub);
     void RemoveGuardAreaMember(const UObject* GuardArea, const UOstraAIStub* Stub);
+    // The guard area whose overlap volume the component is; none for a null component, one not entered, or an area
+    // that is gone. Entering a component replaces the area it had.
+    UObject* FindGuardAreaOfComponent(const UPrimitiveComponent* Component) const;
+    void EnterGuardAreaComponent(UPrimitiveComponent* Component, UObject* GuardArea);
     // Stops the reaction of every ticked agent whose running reaction's parameters are exactly of that type.
     void StopReactionsWithParams(const UScriptStruct* ParamsStruct);
     // The three lines the "ai.DebugInfo" overlay draws, from the counters.
@@ -205,6 +210,8 @@ public:
     // A synchronous path search with the combat-path filter: true for a complete path of two points or more, through
     // no custom link unless bAllowNavLinks, within MaxLength when that is above 0.0001. DebugContext names the caller.
     virtual bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext);
+    // The agent waits among the forced-combat requests that the next update applies.
+    bool IsStubQueuedForCombat(const UOstraAIStub* Stub) const;
     // Runs the aggression controller's player fallback now.
     virtual void RequestPlayerAggressionUpdate();
     // The controllers whose events combat relays; made with the service, never null while it runs.
@@ -342,6 +349,7 @@ private:
     // Stub pairs kept by the controllers, keyed by the first.
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, TWeakObjectPtr<UOstraAIStub>>> StubPairs;
     std::vector<std::pair<TWeakObjectPtr<UObject>, std::vector<TWeakObjectPtr<UOstraAIStub>>>> GuardAreaMembers;
+    std::vector<std::pair<TWeakObjectPtr<UPrimitiveComponent>, TWeakObjectPtr<UObject>>> GuardAreaComponents;
     std::vector<std::pair<TWeakObjectPtr<UObject>, TWeakObjectPtr<UObject>>> WeakPairs;
     std::vector<std::pair<FGameplayTag, FInstancedStruct>> BuiltInActions;
     std::vector<TWeakObjectPtr<UOstraAIStub>> StubsToForceCombat;

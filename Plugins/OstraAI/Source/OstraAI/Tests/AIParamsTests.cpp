@@ -7,6 +7,7 @@
 #include "OstraAITags.h"
 #include "Params/OstraAIParams.h"
 #include "Params/OstraAIParams_Reaction.h"
+#include "GuardAreaInterface.h"
 
 #include <gmock/gmock.h>
 
@@ -195,4 +196,90 @@ TEST_F(AIAgentTest, SettingThePlayerHostileNeedsAPlayerAgentNotHostileYet)
     EXPECT_TRUE(Hostile.CanReact(Npc, nullptr));
     AI()->GetFactionsController()->SetAttitudeTowardsPlayer(Npc, EOstraAIAttitude::Hostile);
     EXPECT_FALSE(Hostile.CanReact(Npc, nullptr));
+}
+
+namespace
+{
+// An area around the origin, 1000 cm wide each way (the containment test is the interface's own).
+class UParamsTestGuardArea : public UObject, public IGuardAreaInterface
+{
+    QS_CLASS(UParamsTestGuardArea, UObject)
+public:
+    AActor* GetGuardAreaActor() override { return nullptr; }
+    bool IsInside(const FVector& Location) const override { return std::abs(Location.X) < 1000.0 && std::abs(Location.Y) < 1000.0; }
+    bool IsInsideCombatBuffer(const FVector& Location) const override { return IsInside(Location); }
+    FVector GetClosestEdgePoint(const FVector& Location) const override { return FVector(std::clamp(Location.X, -1000.0, 1000.0), std::clamp(Location.Y, -1000.0, 1000.0), Location.Z); }
+    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return GetClosestEdgePoint(Location); }
+    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
+    bool IsRestricted() const override { return false; }
+    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
+    float GetReactionTimeOverride() const override { return -1.0f; }
+};
+} // namespace
+QS_IMPLEMENT_CLASS(UParamsTestGuardArea, "OstraAITests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
+
+class AIReactionAvailabilityTest : public AIAgentTest
+{
+protected:
+    void SetUp() override
+    {
+        AIAgentTest::SetUp();
+        GiveServices();
+        for (uint32 Id : {1u, 3u, 5u})
+        {
+            Agents[Id] = MakeStub(Id);
+            GivePawn(Agents[Id]);
+            AI()->RegisterStub(Agents[Id]);
+        }
+        Owner = Agents[3];
+        Other = Agents[5];
+    }
+    std::map<uint32, UAgentTestStub*> Agents;
+    UAgentTestStub* Owner = nullptr;
+    UAgentTestStub* Other = nullptr;
+};
+
+TEST_F(AIReactionAvailabilityTest, AForcedEngagementMakesANeutralInstigatorHostileAndNeedsAReachableHostile)
+{
+    FOstraAIParams_Reaction_EngageInCombat Engage;
+    EXPECT_FALSE(Engage.CanReact(Owner, Other)) << "no hostile";
+    EXPECT_FALSE(Engage.CanReact(nullptr, Other));
+    Engage.bForce = true;
+    Owner->SetAttitudeTowards(Other, EOstraAIAttitude::Friendly, true);
+    EXPECT_FALSE(Engage.CanReact(Owner, Other)) << "a friend is not made hostile";
+    EXPECT_FALSE(Owner->GetAIBoard()->HasHostile(Other));
+
+    Owner->SetAttitudeTowards(Other, EOstraAIAttitude::Neutral, true);
+    Engage.CanReact(Owner, Other);
+    EXPECT_TRUE(Owner->GetAIBoard()->HasHostile(Other));
+    EXPECT_TRUE(Owner->GetAIBoard()->HasSensedObject(Other));
+    EXPECT_EQ(Owner->GetAttitudeTowards(Other), EOstraAIAttitude::Hostile);
+
+    // The player among the live hostiles is always reachable.
+    FOstraAIParams_Reaction_EngageInCombat Plain;
+    Owner->GetAIBoard()->BP_AddHostile(Agents[1]);
+    EXPECT_TRUE(Plain.CanReact(Owner, nullptr));
+}
+
+TEST_F(AIReactionAvailabilityTest, TheAttitudeAndAreaRulesOfTheReactionKinds)
+{
+    const FOstraAIParams_Reaction_ReactToBloodDrinking Blood;
+    const FOstraAIParams_Reaction_SetInstigatorAsHostile Instigator;
+    const FOstraAIParams_Reaction_GoToSituationOrigin Origin;
+    EXPECT_FALSE(Blood.CanReact(Owner, nullptr));
+    EXPECT_TRUE(Blood.CanReact(Owner, Other));
+    EXPECT_TRUE(Instigator.CanReact(Owner, Other));
+    Owner->SetAttitudeTowards(Other, EOstraAIAttitude::Hostile, true);
+    EXPECT_TRUE(Blood.CanReact(Owner, Other)) << "hostile but not sensed";
+    Owner->GetAIBoard()->AddSensedObject(Other);
+    EXPECT_FALSE(Blood.CanReact(Owner, Other));
+    EXPECT_FALSE(Instigator.CanReact(Owner, Other));
+
+    EXPECT_TRUE(Origin.CanReact(Owner, Other)) << "no guard area";
+    auto* Area = NewObject<UParamsTestGuardArea>(World());
+    Owner->GetAIBoard()->Combat.GuardArea = Area;
+    Agents[1]->Location = FVector(5900.0, 0.0, 0.0);
+    EXPECT_TRUE(Origin.CanReact(Owner, Other)) << "within 5000 of the area's edge";
+    Agents[1]->Location = FVector(6100.0, 0.0, 0.0);
+    EXPECT_FALSE(Origin.CanReact(Owner, Other));
 }

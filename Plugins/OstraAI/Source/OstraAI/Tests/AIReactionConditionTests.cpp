@@ -5,6 +5,8 @@
 #include "Params/OstraAIParams_Reaction.h"
 #include "Reactions/OstraAIReactionConditions.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
+#include "Framework/BlockingVolume.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/MovementComponent.h"
 
 #include <cmath>
@@ -64,6 +66,7 @@ TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
     using FTargetCloser = FOstraAIReactionCondition_AbilityTargetIsCloserThan;
     using FHasTag = FOstraAIReactionCondition_InstigatorHasTag;
     using FReacts = FOstraAIReactionCondition_InstigatorReactsToSituation;
+    using FRelation = FOstraAIReactionCondition_RelationCheck;
     struct FCase
     {
         const char* What;
@@ -160,6 +163,20 @@ TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
         {"situation not blocked: none named", Condition<FOstraAIReactionCondition_SituationNotBlocked>(), Ahead, nullptr, nullptr, false},
         {"situation not blocked: no filter", Condition<FOstraAIReactionCondition_SituationNotBlocked>([](auto& C) { C.Situation = TAG_OstraAI_Action_Attack; }), Ahead,
          nullptr, nullptr, true},
+        {"relation: the owner is hostile to the player, not friendly", Condition<FRelation>(), Ahead, Player, nullptr, false},
+        {"relation: hostile as asked", Condition<FRelation>([](auto& C) { C.Attitude = EOstraAIAttitude::Hostile; }), Ahead, Player, nullptr, true},
+        {"relation: inverted", Condition<FRelation>([](auto& C) { C.bInvert = true; }), Ahead, Player, nullptr, true},
+        {"relation: the stub against itself, even inverted", Condition<FRelation>([](auto& C) {
+             C.CheckTarget = EOstraAIReactionCondition_CheckTarget::Owner;
+             C.bInvert = true;
+         }),
+         Ahead, Player, nullptr, false},
+        {"relation: no instigator, even inverted", Condition<FRelation>([](auto& C) { C.bInvert = true; }), Ahead, nullptr, nullptr, false},
+        {"relation: the player's view of the instigator", Condition<FRelation>([](auto& C) {
+             C.Checker = EOstraAIReactionCondition_CheckTarget::Player;
+             C.Attitude = EOstraAIAttitude::Neutral;
+         }),
+         Ahead, Other, nullptr, true},
         {"in combat: a calm instigator", Condition<FOstraAIReactionCondition_IsInCombatCheck>(), Ahead, Other, nullptr, false},
         {"in combat: no instigator gives the inversion", Condition<FOstraAIReactionCondition_IsInCombatCheck>([](auto& C) { C.bInvert = true; }), Ahead, nullptr,
          nullptr, true},
@@ -171,6 +188,34 @@ TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
         EXPECT_EQ(Kind.Check(Owner, nullptr, Case.Instigator, Case.Target, FGameplayTag()), Case.bPasses) << Case.What;
     }
     EXPECT_EQ(FFront().AcceptedAngle, 160.0f);
+}
+
+TEST_F(AIReactionConditionTest, AnOwnerIsUnderARoofOnlyWhenAllFiveLinesUpwardsHitWithin2000)
+{
+    UAgentTestStub* Owner = Agent(3, FVector(0.0, 0.0, 0.0));
+    const auto Roof = [this](double Height, double HalfWidth) {
+        auto* Volume = World()->SpawnActorDeferred<ABlockingVolume>(nullptr, FTransform(FVector(0.0, 0.0, Height)));
+        Volume->BrushComponent->SetBoxExtent(FVector(HalfWidth, HalfWidth, 20.0));
+        Volume->FinishSpawning(FTransform(FVector(0.0, 0.0, Height)));
+        return Volume;
+    };
+    FOstraAIReactionCondition_IsUnderRoof UnderRoof;
+    FOstraAIReactionCondition_IsUnderRoof Inverted;
+    Inverted.bInvert = true;
+    const auto Covered = [&] { return UnderRoof.Check(Owner, nullptr, nullptr, nullptr, FGameplayTag()); };
+    EXPECT_FALSE(Covered()) << "the open sky";
+    EXPECT_TRUE(Inverted.Check(Owner, nullptr, nullptr, nullptr, FGameplayTag()));
+
+    AActor* Narrow = Roof(500.0, 50.0);
+    EXPECT_FALSE(Covered()) << "a beam above the head, but not 100 cm around it";
+    Narrow->Destroy();
+    AActor* High = Roof(2100.0, 500.0);
+    EXPECT_FALSE(Covered()) << "a roof beyond 2000";
+    High->Destroy();
+    Roof(500.0, 500.0);
+    EXPECT_TRUE(Covered());
+    EXPECT_FALSE(Inverted.Check(Owner, nullptr, nullptr, nullptr, FGameplayTag()));
+    EXPECT_FALSE(Inverted.Check(nullptr, nullptr, nullptr, nullptr, FGameplayTag())) << "no owner: false, even inverted";
 }
 
 TEST_F(AIReactionConditionTest, AnInstigatorMovesIntoTheOwnersDirectionWithinTheAngleAndAboveTheSpeed)

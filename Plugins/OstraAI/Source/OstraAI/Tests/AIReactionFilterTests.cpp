@@ -2,6 +2,8 @@
 #include "AIAgentFixture.h"
 #include "MemorySaveArchive.h"
 #include "OstraAIControllers.h"
+#include "OstraFormationGroup.h"
+#include "OstraFormationGroup_PawnData.h"
 #include "SaveVersion.h"
 #include "Core/Log.h"
 #include "Tags/GameplayTagsManager.h"
@@ -81,6 +83,32 @@ TEST_F(AIReactionFilterTest, EachFilterModeBlocksItsSituationsWithTheirChildTags
     EXPECT_FALSE(Reactions->IsSituationBlocked(Stub, Parent));
     EXPECT_FALSE(Reactions->IsSituationBlocked(nullptr, Parent));
     EXPECT_FALSE(Reactions->IsSituationBlockedByFormation(Stub, Parent)) << "an agent without a formation";
+}
+
+TEST_F(AIReactionFilterTest, AFormationMembersFilterBlocksAfterTheAgentsOwnFilterAndOnlyForItsPawnsRecord)
+{
+    auto* Group = NewObject<UOstraFormationGroup>(World());
+    auto* Member = NewObject<UOstraFormationGroup_PawnData>(Group);
+    auto* Stranger = NewObject<UOstraFormationGroup_PawnData>(Group);
+    Group->FormationPawnsData = {Stranger, Member};
+    Member->PawnPtr = Stub->GetPawn();
+    Reactions->SetFormationMemberSituationFilter(Member, EMode::Block, Tags({Parent}));
+    Reactions->SetFormationMemberSituationFilter(Stranger, EMode::BlockAll, {});
+    EXPECT_FALSE(Reactions->IsSituationBlocked(Stub, Child)) << "the board names no formation yet";
+    Stub->GetAIBoard()->Formation = Group;
+    EXPECT_TRUE(Reactions->IsSituationBlockedByFormation(Stub, Child));
+    EXPECT_FALSE(Reactions->IsSituationBlockedByFormation(Stub, Other)) << "the pawn's record, not the other member's";
+    Reactions->SetStubSituationFilter(3, EMode::Block, Tags({Other}));
+    EXPECT_TRUE(Reactions->IsSituationBlocked(Stub, Other));
+    EXPECT_TRUE(Reactions->IsSituationBlocked(Stub, Child));
+
+    Reactions->SetFormationMemberSituationFilter(Member, EMode::Default, Tags({Parent}));
+    EXPECT_TRUE(Member->Situations.IsEmpty()) << "Default keeps no situations";
+    EXPECT_FALSE(Reactions->IsSituationBlockedByFormation(Stub, Child));
+    Reactions->SetFormationMemberSituationFilter(nullptr, EMode::BlockAll, {});
+    Member->PawnPtr = nullptr;
+    Reactions->SetFormationMemberSituationFilter(Member, EMode::BlockAll, {});
+    EXPECT_FALSE(Reactions->IsSituationBlockedByFormation(Stub, Child)) << "no record for the pawn";
 }
 
 TEST_F(AIReactionFilterTest, TheFiltersRoundTripThroughTheAIsSectionUnderEverySaveVersionItTellsApart)

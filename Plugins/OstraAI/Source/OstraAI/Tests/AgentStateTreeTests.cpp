@@ -1515,3 +1515,30 @@ TEST_F(AgentNearestStubTest, TheNearestOtherAgentWithinTheDistanceIsFoundAndFrie
     }
 }
 } // namespace
+
+TEST_F(AgentStateTreeTest, TheDirectionFunctionReadsTheAgentsFacing)
+{
+    const auto DirectionTree = [](const FVector& Query) {
+        FTreeBuilder Builder;
+        Builder.State("Read").Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
+        FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag_InstanceData Data;
+        Data.QueryLocation = Query;
+        Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetRelativeDirectionTag(), FInstancedStruct::Make(Data), "Tag", true);
+        return Builder.Link();
+    };
+    Stub = MakeStub(7);
+    GivePawn(Stub);
+    Stub->Location = FVector(0, 0, 0);
+    AI()->RegisterStub(Stub);
+    struct FCase
+    {
+        FVector Query;
+        FGameplayTag Expected;
+    };
+    for (const FCase& Case : {FCase{{-500, 0, 0}, TAG_OstraAI_Direction_Backward}, FCase{{500, 500, 0}, TAG_OstraAI_Direction_Right},
+                              FCase{{500, 0, 300}, TAG_OstraAI_Direction_Forward}})
+    {
+        FAgentTaskRun Run(*Stub, DirectionTree(Case.Query));
+        EXPECT_EQ(Run.Data<FSTProbeData>().Tag, Case.Expected) << Case.Query.X << "," << Case.Query.Y;
+    }
+}

@@ -6,6 +6,7 @@
 #include "Object/SubclassOf.h"
 #include "OstraFormationGroupDefinition.h"
 #include "OstraFormationTypes.h"
+#include "Tags/GameplayTagContainer.h"
 
 class AActor;
 class APawn;
@@ -57,6 +58,10 @@ public:
     int32 PushedProfileHandle = -1;
     // The label that the last member update built for the pawn.
     FString DebugLabel;
+    // The member's situation filter, which the AI's reactions write and read: the filter mode (the reactions' mode
+    // enumeration, 0 for none) and the situations it lists. Not saved.
+    uint8 FilterMode = 0;
+    FGameplayTagContainer Situations;
 
     UOstraFormationGroup* GetGroup() const;
 

@@ -262,6 +262,8 @@ public:
     virtual const FCommunityRow* GetCommunityRow() const { return nullptr; }
     // The stub's pawn is in cinematic mode; nothing here.
     virtual void SetInCinematic(bool bInCinematic) {}
+    // What the stub is doing keeps it from joining a dialogue now; a plain stub never is.
+    virtual bool IsBusyForDialogue() const { return false; }
 
     // --- community assignment ---
     // The community object (an action point, a spot) the stub is assigned to; none while it is unassigned.

@@ -18,6 +18,9 @@ class IGuardAreaInterface
 public:
     virtual ~IGuardAreaInterface() = default;
     virtual AActor* GetGuardAreaActor() = 0;
+    // The area is in force: its intruders and fights concern its guards. Every area is until the communities switch
+    // areas off.
+    virtual bool IsEnabled() const { return true; }
     virtual bool IsInside(const FVector& Location) const = 0;
     virtual bool IsInsideCombatBuffer(const FVector& Location) const = 0;
     // Inside the area, or within Radius of its edge.

@@ -1,5 +1,13 @@
 #include "AI/Reactions/QuillstoneAIReactionConditions.h"
 
+#include "AI/Reactions/QuillstoneAIReactionsController.h"
+#include "AI/Transport/QuillstoneTransportActor.h"
+#include "GuardAreaInterface.h"
+#include "OstraAITags.h"
+#include "OstraFormationGroup.h"
+#include "Reactions/OstraAIHandledSituations.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
+
 #include "FactsDB.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
@@ -32,6 +40,33 @@ QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_TimeIsBetween, "Quillstone", 
     QS_PROPERTY(S, To);
     QS_PROPERTY(S, bInvert);
 })
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_BodyType, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, BodyType);
+})
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_Limited, "Quillstone", [](auto& S) { QS_PROPERTY(S, Limit); })
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_CorvantAlertIsHigh, "Quillstone")
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_IsCombatModeActive, "Quillstone")
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_IsIntFactGreaterThan, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, FactTag);
+    QS_PROPERTY(S, Value);
+})
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_IsDay, "Quillstone")
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_Transport_IsDefeated, "Quillstone", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_Transport_IsInState, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, State);
+    QS_PROPERTY(S, bInvert);
+})
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_GuardArea_ReactionNotPlayedByOtherGuard, "Quillstone", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_GuardArea_IsTheClosestGuard, "Quillstone", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, bIgnoreIfAlreadyExecuted);
+    QS_PROPERTY(S, bCheckOnlyIfGuardSeesInstigator);
+})
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_GuardArea_InvestigatorInsideArea, "Quillstone", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_GuardArea_IsRestricted, "Quillstone", [](auto& S) { QS_PROPERTY(S, bInvert); })
+QS_IMPLEMENT_STRUCT(FQuillstoneTransport_ReactionCondition_CanTransportStartCombat, "Quillstone")
+QS_IMPLEMENT_STRUCT(FQuillstoneTransport_ReactionCondition_CanTransportStopCombat, "Quillstone")
 
 namespace
 {
@@ -45,6 +80,50 @@ const UTimeSystemInterface* ClockOf(const UOstraAIStub* Owner)
 {
     const UGameInstance* GameInstance = GameInstanceOf(Owner);
     return GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+}
+
+const UFactsDB* FactsOf()
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    const UGameInstance* GameInstance = GameInstanceOf(AI);
+    const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    return Quests ? Quests->GetFactsDB() : nullptr;
+}
+
+UOstraFormationGroup* FormationOf(const UOstraAIStub* Stub)
+{
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    return Board ? Board->Formation.Get() : nullptr;
+}
+
+// The owner's guard area with its object; none without board or area.
+const IGuardAreaInterface* GuardAreaOf(const UOstraAIStub* Stub, const UObject** OutObject = nullptr)
+{
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    const UObject* Object = Board ? Board->Combat.GuardArea.Get() : nullptr;
+    if (OutObject)
+    {
+        *OutObject = Object;
+    }
+    return Cast<IGuardAreaInterface>(Object);
+}
+
+// The other live members of the owner's guard area.
+std::vector<const UOstraAIStub*> OtherGuards(const UOstraAIStub& Owner, const UObject& Area)
+{
+    std::vector<const UOstraAIStub*> Guards;
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (const auto* Members = AI ? AI->GetGuardAreaMembers(&Area) : nullptr)
+    {
+        for (const TWeakObjectPtr<UOstraAIStub>& Member : *Members)
+        {
+            if (Member.IsValid() && Member.Get() != &Owner)
+            {
+                Guards.push_back(Member.Get());
+            }
+        }
+    }
+    return Guards;
 }
 
 float HoursOf(const FDayTime& Time) { return float(Time.Hour) + float(Time.Minute) * 0.016666668f + float(Time.Second) * 0.00027777778f; }
@@ -77,10 +156,7 @@ QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsInstigatorInsideA
 
 QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsIntFactCheck)
 {
-    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    const UGameInstance* GameInstance = GameInstanceOf(AI);
-    const UQuestSystemInterface* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
-    const UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
+    const UFactsDB* Facts = FactsOf();
     if (!Facts || !FactTag.IsValid())
     {
         return false;
@@ -120,6 +196,142 @@ QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_TimeIsBetween)
 {
     const UTimeSystemInterface* Clock = ClockOf(Owner);
     return Clock && QuillstoneIsTimeBetween(From, To, GameTime::ToDayTime(Clock->GetCurrentTime())) != bInvert;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_BodyType)
+{
+    return Owner && (Owner->GetBodyTypeName() == BodyType) != bInvert;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_Limited)
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    const UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr;
+    const UScriptStruct* Kind = Entry ? Entry->Reaction.GetScriptStruct() : nullptr;
+    return !Reactions || Reactions->CountRunningReactions(Kind) < Limit;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_CorvantAlertIsHigh)
+{
+    const UQuillstoneAIReactionsController* Reactions = UQuillstoneAIReactionsController::Get();
+    return Reactions && Reactions->CachedAlertStage == EAlertStage::High;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsCombatModeActive)
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    const UOstraAIStub* Player = AI ? AI->FindPlayerStub() : nullptr;
+    if (Player && AI->IsStubQueuedForCombat(Player))
+    {
+        return true;
+    }
+    const UQuillstoneAIReactionsController* Reactions = UQuillstoneAIReactionsController::Get();
+    const bool bCached = Reactions && Reactions->bCachedPlayerInCombat;
+    const UOstraAIBoard* Board = Player ? Player->GetAIBoard() : nullptr;
+    if (bCached && Board && Player->IsInCombat())
+    {
+        const std::vector<UOstraAIStub*> Attackers = Board->GetAttackers();
+        return std::any_of(Attackers.begin(), Attackers.end(), [](const UOstraAIStub* Attacker) { return Attacker->IsTargetable(); }) &&
+               !Board->HasTag(TAG_OstraAI_CharacterState_PassiveCombat);
+    }
+    return bCached;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsIntFactGreaterThan)
+{
+    const UFactsDB* Facts = FactsOf();
+    return Facts && FactTag.IsValid() && Facts->FactGetInt(FactTag) > Value;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsDay)
+{
+    const UTimeSystemInterface* Clock = ClockOf(Owner);
+    return Clock && Clock->IsDay();
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_Transport_IsDefeated)
+{
+    const UOstraFormationGroup* Formation = FormationOf(Owner);
+    const auto* Transport = Formation ? Cast<AQuillstoneTransportActor>(Formation->GetOuter()) : nullptr;
+    return Transport && Transport->IsDefeated() != bInvert;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_Transport_IsInState)
+{
+    const UOstraFormationGroup* Formation = FormationOf(Owner);
+    return Formation && (Formation->GetFormationState() == State) != bInvert;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_GuardArea_ReactionNotPlayedByOtherGuard)
+{
+    const UObject* AreaObject = nullptr;
+    if (!GuardAreaOf(Owner, &AreaObject))
+    {
+        return true;
+    }
+    const std::vector<const UOstraAIStub*> Guards = OtherGuards(*Owner, *AreaObject);
+    const bool bPlayed = std::any_of(Guards.begin(), Guards.end(), [Instigator](const UOstraAIStub* Guard) {
+        const UOstraAIBoard* Board = Guard->GetAIBoard();
+        const FOstraAIRunningReactionContext* Running = Board ? Board->GetRunningReaction() : nullptr;
+        return Running && Running->Instigator.Get() == Instigator;
+    });
+    return !bPlayed != bInvert;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_GuardArea_IsTheClosestGuard)
+{
+    const UObject* AreaObject = nullptr;
+    const UOstraAIBoard* Board = Owner ? Owner->GetAIBoard() : nullptr;
+    if (!GuardAreaOf(Owner, &AreaObject) || !Instigator || (bIgnoreIfAlreadyExecuted && Board->GetRunningReaction()))
+    {
+        return true;
+    }
+    const UOstraAIBoard* InstigatorBoard = Instigator->GetAIBoard();
+    const double Own = FVector::DistSquared(Owner->GetStubLocation(), Instigator->GetStubLocation());
+    const std::vector<const UOstraAIStub*> Guards = OtherGuards(*Owner, *AreaObject);
+    const bool bNearerGuard = std::any_of(Guards.begin(), Guards.end(), [&](const UOstraAIStub* Guard) {
+        const bool bCompared = !bCheckOnlyIfGuardSeesInstigator || !InstigatorBoard ||
+                               std::any_of(InstigatorBoard->Observers.begin(), InstigatorBoard->Observers.end(),
+                                           [Guard](const TWeakObjectPtr<UOstraAIStub>& Observer) { return Observer.Get() == Guard; });
+        return bCompared && FVector::DistSquared(Guard->GetStubLocation(), Instigator->GetStubLocation()) < Own;
+    });
+    return !bNearerGuard != bInvert;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_GuardArea_InvestigatorInsideArea)
+{
+    const IGuardAreaInterface* Area = GuardAreaOf(Owner);
+    if (!Area || !Instigator)
+    {
+        return bInvert;
+    }
+    return Area->IsInside(Instigator->GetStubLocation()) != bInvert;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_GuardArea_IsRestricted)
+{
+    const IGuardAreaInterface* Area = GuardAreaOf(Owner);
+    return Area ? Area->IsRestricted() != bInvert : bInvert;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneTransport_ReactionCondition_CanTransportStartCombat)
+{
+    if (!Owner || !Owner->IsInCombat())
+    {
+        return true;
+    }
+    UOstraFormationGroup* Formation = FormationOf(Owner);
+    return Formation && Formation->CanStartCombatBehaviour();
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneTransport_ReactionCondition_CanTransportStopCombat)
+{
+    if (Owner && Owner->IsInCombat())
+    {
+        return true;
+    }
+    const UOstraFormationGroup* Formation = FormationOf(Owner);
+    return Formation && Formation->GetFormationState() == EOstraFormationState::InCombat;
 }
 
 #undef QUILLSTONE_AI_CONDITION_CHECK

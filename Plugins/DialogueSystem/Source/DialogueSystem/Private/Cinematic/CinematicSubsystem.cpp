@@ -26,8 +26,8 @@
 #include "Framework/Character.h"
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
+#include "ActorStub.h"
 #include "ActorStubSystemInterface.h"
-#include "OstraAIStub.h"
 #include "Nodes/FlowNode_Finish.h"
 #include "Nodes/FlowNode_Start.h"
 #include "Settings/CinematicSettings.h"
@@ -224,7 +224,7 @@ bool UCinematicSubsystem::CanStartDialogue(const UCinematicDialogue* Dialogue) c
             continue;
         }
         const auto* Pawn = Cast<APawn>(Participant.SelectActor->GetSelectedObject());
-        const auto* Stub = Pawn ? Cast<UOstraAIStub>(Stubs->FindStubByPawn(Pawn)) : nullptr;
+        const UActorStub* Stub = Pawn ? Stubs->FindStubByPawn(Pawn) : nullptr;
         if (Stub && Stub->IsBusyForDialogue())
         {
             return false;

@@ -4,6 +4,8 @@
 #include "Core/Text.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
+#include "GuardAreaInterface.h"
+#include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
@@ -368,14 +370,62 @@ FName FOstraAIParams_Reaction::GetReactionName() const
     return Name;
 }
 
-bool FOstraAIParams_Reaction_ChaseAndCatch::CanReact(const UOstraAIStub* Owner, const UOstraAIStub* Instigator) const
+bool FOstraAIParams_Reaction_EngageInCombat::CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const
+{
+    UOstraAIBoard* Board = Owner ? Owner->GetAIBoard() : nullptr;
+    if (!Board)
+    {
+        return false;
+    }
+    if (bForce && Instigator && Owner->GetAttitudeTowards(Instigator) != EOstraAIAttitude::Friendly && !Board->HasHostile(Instigator))
+    {
+        if (!Board->HasSensedObject(Instigator))
+        {
+            Board->AddSensedObject(Instigator);
+        }
+        if (Owner->GetAttitudeTowards(Instigator) != EOstraAIAttitude::Hostile)
+        {
+            Owner->SetAttitudeTowards(Instigator, EOstraAIAttitude::Hostile, true);
+        }
+        Board->BP_AddHostile(Instigator);
+    }
+    return !Board->Hostiles.empty() && Board->HasReachableHostile();
+}
+
+bool FOstraAIParams_Reaction_ReactToBloodDrinking::CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const
+{
+    const UOstraAIBoard* Board = Owner ? Owner->GetAIBoard() : nullptr;
+    if (!Board || !Instigator)
+    {
+        return false;
+    }
+    return !(Owner->GetAttitudeTowards(Instigator) == EOstraAIAttitude::Hostile && Board->HasSensedObject(Instigator));
+}
+
+bool FOstraAIParams_Reaction_GoToSituationOrigin::CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    const UOstraAIStub* Player = AI ? AI->FindPlayerStub() : nullptr;
+    const UOstraAIBoard* Board = Owner ? Owner->GetAIBoard() : nullptr;
+    const auto* Area = Board ? Cast<IGuardAreaInterface>(Board->Combat.GuardArea.Get()) : nullptr;
+    // The extent the guards' own approach allows around their area.
+    constexpr float GuardAreaExtent = 5000.0f;
+    return !Player || !Area || Area->IsWithinRadiusOfArea(Player->GetStubLocation(), GuardAreaExtent);
+}
+
+bool FOstraAIParams_Reaction_SetInstigatorAsHostile::CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const
+{
+    return !Owner || !Owner->IsHostileTowards(Instigator);
+}
+
+bool FOstraAIParams_Reaction_ChaseAndCatch::CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const
 {
     const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     const UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr;
     return Reactions && Reactions->CountRunningReactions(GetScriptStruct()) < MaxRunning;
 }
 
-bool FOstraAIParams_Reaction_SetPlayerAsHostile::CanReact(const UOstraAIStub* Owner, const UOstraAIStub* Instigator) const
+bool FOstraAIParams_Reaction_SetPlayerAsHostile::CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const
 {
     const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     const UOstraAIStub* Player = AI ? AI->FindPlayerStub() : nullptr;

@@ -80,6 +80,16 @@ QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsInCombatCheck, "OstraAI", [](aut
     QS_PROPERTY(S, bInvert);
     QS_PROPERTY(S, CheckTarget);
 })
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_IsUnderRoof, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, CheckSize);
+})
+QS_IMPLEMENT_STRUCT(FOstraAIReactionCondition_RelationCheck, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, bInvert);
+    QS_PROPERTY(S, Checker);
+    QS_PROPERTY(S, CheckTarget);
+    QS_PROPERTY(S, Attitude);
+})
 
 namespace
 {
@@ -395,6 +405,40 @@ OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsInCombatCheck)
         return bInvert;
     }
     return Checked->IsInCombat() != bInvert;
+}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_IsUnderRoof)
+{
+    const APawn* Pawn = Owner ? Owner->GetPawn() : nullptr;
+    const UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
+    if (!World)
+    {
+        return false;
+    }
+    // How high a roof may be above the owner.
+    constexpr double RoofHeight = 2000.0;
+    const FCollisionQueryParams Params(FName("FOstraAIReactionCondition_IsUnderRoof"), false, Pawn);
+    const FVector Location = Pawn->GetActorLocation();
+    const FVector Offsets[] = {FVector(0.0, 0.0, 0.0), FVector(CheckSize, 0.0, 0.0), FVector(-CheckSize, 0.0, 0.0), FVector(0.0, CheckSize, 0.0),
+                               FVector(0.0, -CheckSize, 0.0)};
+    const bool bCovered = std::all_of(std::begin(Offsets), std::end(Offsets), [&](const FVector& Offset) {
+        const FVector Start = Location + Offset;
+        return World->LineTraceTestByChannel(Start, Start + FVector(0.0, 0.0, RoofHeight), ECollisionChannel::ECC_WorldStatic, Params);
+    });
+    return bCovered != bInvert;
+}
+
+FOstraAIReactionCondition_RelationCheck::FOstraAIReactionCondition_RelationCheck() : Attitude(EOstraAIAttitude::Friendly) {}
+
+OSTRA_AI_CONDITION_CHECK(FOstraAIReactionCondition_RelationCheck)
+{
+    const UOstraAIStub* From = CheckedStub(Checker, Owner, Instigator, AbilityTarget);
+    const UOstraAIStub* To = CheckedStub(CheckTarget, Owner, Instigator, AbilityTarget);
+    if (Checker == CheckTarget || !From || !To)
+    {
+        return false;
+    }
+    return (From->GetAttitudeTowards(To) == Attitude) != bInvert;
 }
 
 #undef OSTRA_AI_CONDITION_CHECK

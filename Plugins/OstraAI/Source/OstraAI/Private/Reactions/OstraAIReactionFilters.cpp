@@ -2,11 +2,15 @@
 #include "OstraAIControllers.h"
 
 #include "Actors/CommunityObject.h"
+#include "OstraAIBoard.h"
 #include "OstraAIStub.h"
+#include "OstraFormationGroup.h"
+#include "OstraFormationGroup_PawnData.h"
 #include "SaveArchiveBase.h"
 #include "SaveVersion.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
+#include "Framework/Pawn.h"
 #include "OstraAIConsoleVariables.h"
 #include "Tags/GameplayTagsManager.h"
 
@@ -54,6 +58,31 @@ bool UOstraAIReactionsController::IsSituationBlockedByStubFilter(const UOstraAIS
     }
     const auto Found = StubSituationFilters.find(int32(Stub->GetStubId()));
     return Found != StubSituationFilters.end() && Found->second.Blocks(Situation);
+}
+
+bool UOstraAIReactionsController::IsSituationBlockedByFormation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const
+{
+    const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
+    const UOstraAIBoard* Board = Pawn ? Stub->GetAIBoard() : nullptr;
+    const UOstraFormationGroup* Formation = Board ? Board->Formation.Get() : nullptr;
+    const UOstraFormationGroup_PawnData* Member = Formation ? Formation->FindPawnData(Pawn) : nullptr;
+    if (!Member)
+    {
+        return false;
+    }
+    const FOstraAISituationFilter Filter{EOstraAISituationsFilterMode(Member->FilterMode), Member->Situations};
+    return Filter.Blocks(Situation);
+}
+
+void UOstraAIReactionsController::SetFormationMemberSituationFilter(UOstraFormationGroup_PawnData* PawnData, EOstraAISituationsFilterMode FilterMode,
+                                                                    const FGameplayTagContainer& Situations)
+{
+    if (!PawnData)
+    {
+        return;
+    }
+    PawnData->FilterMode = uint8(FilterMode);
+    PawnData->Situations = FilterMode == EOstraAISituationsFilterMode::Default ? FGameplayTagContainer() : Situations;
 }
 
 bool UOstraAIReactionsController::IsSituationBlockedByCommunityObject(const UOstraAIStub* Stub, const FGameplayTag& Situation) const

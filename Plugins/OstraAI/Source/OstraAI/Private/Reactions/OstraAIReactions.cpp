@@ -293,7 +293,7 @@ FVector SituationOrigin(const FExecuteReactionParams& Params)
 }
 
 // The random alternative drawn by chance among those available; -1 for none. One candidate is taken without a roll.
-int32 DrawRandomReaction(const UOstraAISituationProcessor& Processor, const FOstraAIHandledSituations& Entry, const UOstraAIStub* Stub, const UOstraAIStub* Instigator)
+int32 DrawRandomReaction(const UOstraAISituationProcessor& Processor, const FOstraAIHandledSituations& Entry, UOstraAIStub* Stub, UOstraAIStub* Instigator)
 {
     struct FCandidate
     {
@@ -350,7 +350,7 @@ bool UOstraAISituationProcessor::TryReact(const FOstraAIRegisteredReaction& Regi
     }
     const UWorld* World = Stub->GetWorld();
     const double Now = World ? World->GetTimeSeconds() : 0.0;
-    const UOstraAIStub* Instigator = Params.Instigator.Get();
+    UOstraAIStub* Instigator = Params.Instigator.Get();
     const UOstraAIStub* Target = Params.Target.Get();
     bool bChosen = false;
     for (const FOstraAIHandledSituations* Entry : Situations)

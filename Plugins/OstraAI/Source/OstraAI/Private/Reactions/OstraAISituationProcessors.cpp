@@ -1,5 +1,6 @@
 // The periodic checks shared by the processor kinds, and the kinds that look at positions and perception.
 #include "Reactions/OstraAISituationProcessor.h"
+#include "Reactions/Processors/OstraAISituationProcessor_FriendInSameGuardAreaIsInCombat.h"
 #include "Reactions/Processors/OstraAISituationProcessor_HostileDetected.h"
 #include "Reactions/Processors/OstraAISituationProcessor_ObservedTargetInCombat.h"
 #include "Reactions/Processors/OstraAISituationProcessor_StubIsInSight.h"
@@ -7,6 +8,7 @@
 #include "Reactions/Processors/OstraAISituationProcessor_StubWithTagIsInSight.h"
 
 #include "Reactions/OstraAIHandledSituations.h"
+#include "GuardAreaInterface.h"
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
 #include "OstraAIStub.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <limits>
 
+QS_IMPLEMENT_CLASS(UOstraAISituationProcessor_FriendInSameGuardAreaIsInCombat, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAISituationProcessor_HostileDetected, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAISituationProcessor_ObservedTargetInCombat, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAISituationProcessor_StubWithTagIsInSight, "OstraAI", [](auto& C) { QS_PROPERTY(C, Tag); })
@@ -177,6 +180,44 @@ void UOstraAISituationProcessor_ObservedTargetInCombat::OnPeriodicCheck()
             TryReactTo(&Stub, Target);
         }
     });
+}
+
+// --- FriendInSameGuardAreaIsInCombat -------------------------------------------------------------------------------
+
+void UOstraAISituationProcessor_FriendInSameGuardAreaIsInCombat::OnPeriodicCheck()
+{
+    const UOstraAISubsystem* AI = GetAI();
+    if (!AI || !ArePreConditionsMet())
+    {
+        return;
+    }
+    for (UOstraAIStub* Friend : AI->GetRegisteredStubs())
+    {
+        const UOstraAIBoard* Board = Friend->GetAIBoard();
+        UObject* AreaObject = Board ? Board->Combat.GuardArea.Get() : nullptr;
+        const auto* Area = Cast<IGuardAreaInterface>(AreaObject);
+        const std::vector<TWeakObjectPtr<UOstraAIStub>>* Members = Area && Area->IsEnabled() ? AI->GetGuardAreaMembers(AreaObject) : nullptr;
+        if (!Members || !Friend->IsTargetable() || Friend->HasTag(TAG_OstraAI_CharacterState_PassiveCombat))
+        {
+            continue;
+        }
+        UOstraAIStub* Enemy = Board->GetTarget();
+        if (!Enemy)
+        {
+            const std::vector<UOstraAIStub*> Attackers = Board->GetAttackers();
+            Enemy = Attackers.empty() ? Friend : Attackers.front();
+        }
+        // A copy: reactions may change the area's members.
+        const std::vector<TWeakObjectPtr<UOstraAIStub>> Guards = *Members;
+        for (const TWeakObjectPtr<UOstraAIStub>& Weak : Guards)
+        {
+            UOstraAIStub* Member = Weak.Get();
+            if (Member && !Member->IsInCombat() && Member->IsFriendlyTowards(Friend))
+            {
+                TryReactTo(Member, Enemy);
+            }
+        }
+    }
 }
 
 // --- StubWithTagIsInSight -------------------------------------------------------------------------------------------

@@ -14,7 +14,9 @@ struct FOstraAIParams_Reaction : FOstraAIParams
     const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
     virtual FName GetReactionName() const;
     virtual float GetActivationDistance() const { return 0.0f; }
-    virtual bool CanReact(const UOstraAIStub* Owner, const UOstraAIStub* Instigator) const { return true; }
+    // Whether the reaction may start now for the owner and instigator (either may be none). An engagement that is
+    // forced makes a neutral instigator the owner's hostile first.
+    virtual bool CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const { return true; }
     virtual bool BlocksCharacterAvailability() const { return false; }
     virtual bool ReportsToActorStub() const { return false; }
     virtual bool IsInteruptableByCutscene() const { return false; }
@@ -89,9 +91,10 @@ struct FOstraAIParams_Reaction_ChaseAndCatch : FOstraAIParams_Reaction
     static constexpr int32 MaxRunning = 3;
     FName DialogueInput = FName("Start");
     FGameplayTag VoiceSet;
-    bool CanReact(const UOstraAIStub* Owner, const UOstraAIStub* Instigator) const override;
+    bool CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const override;
 };
 
+// With bForce a neutral instigator becomes hostile first; then only while a hostile can be reached.
 struct FOstraAIParams_Reaction_EngageInCombat : FOstraAIParams_Reaction
 {
     OSTRA_AI_REACTION_KIND(EngageInCombat, "Engage In Combat", false, false, false)
@@ -100,6 +103,7 @@ struct FOstraAIParams_Reaction_EngageInCombat : FOstraAIParams_Reaction
     FFloatRange InitialDelay;
     FGameplayTag VoiceSet;
     bool bForce = false;
+    bool CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const override;
 };
 
 struct FOstraAIParams_Reaction_EngageInDialogue : FOstraAIParams_Reaction
@@ -112,6 +116,7 @@ struct FOstraAIParams_Reaction_FormationStartCombat : FOstraAIParams_Reaction
     OSTRA_AI_REACTION_KIND(FormationStartCombat, "Formation Start Combat", false, false, false)
 };
 
+// Only while the player stands in the owner's guard area (or there is no player or area).
 struct FOstraAIParams_Reaction_GoToSituationOrigin : FOstraAIParams_Reaction
 {
     OSTRA_AI_REACTION_KIND(GoToSituationOrigin, "Go To Situation Origin", false, true, false)
@@ -125,6 +130,7 @@ struct FOstraAIParams_Reaction_GoToSituationOrigin : FOstraAIParams_Reaction
     FGameplayTag ContinuousVoiceSet;
     FGameplayTag Action;
     FVector2D VoiceOverTime{5.0, 10.0};
+    bool CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const override;
 };
 
 struct FOstraAIParams_Reaction_HideFromFight : FOstraAIParams_Reaction
@@ -256,9 +262,11 @@ struct FOstraAIParams_Reaction_PersuadeToStopForbiddenAction : FOstraAIParams_Re
     float FollowDistance = 250.0f;
 };
 
+// Not towards a sensed hostile instigator, nor without owner, instigator or board.
 struct FOstraAIParams_Reaction_ReactToBloodDrinking : FOstraAIParams_Reaction
 {
     OSTRA_AI_REACTION_KIND(ReactToBloodDrinking, "React to Blood Drinking", false, false, false)
+    bool CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const override;
 };
 
 struct FOstraAIParams_Reaction_ResumeFormation : FOstraAIParams_Reaction
@@ -284,10 +292,12 @@ struct FOstraAIParams_Reaction_RunAway : FOstraAIParams_Reaction
     bool bPanicking = false;
 };
 
+// Only while the owner is not hostile to the instigator yet.
 struct FOstraAIParams_Reaction_SetInstigatorAsHostile : FOstraAIParams_Reaction
 {
     OSTRA_AI_REACTION_KIND(SetInstigatorAsHostile, "Set Instigator As Hostile", false, false, false)
     FGameplayTag VoiceOver;
+    bool CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const override;
 };
 
 // Only while the owner is not hostile to the player yet.
@@ -295,7 +305,7 @@ struct FOstraAIParams_Reaction_SetPlayerAsHostile : FOstraAIParams_Reaction
 {
     OSTRA_AI_REACTION_KIND(SetPlayerAsHostile, "Set Player As Hostile", false, false, false)
     FGameplayTag VoiceOver;
-    bool CanReact(const UOstraAIStub* Owner, const UOstraAIStub* Instigator) const override;
+    bool CanReact(UOstraAIStub* Owner, UOstraAIStub* Instigator) const override;
 };
 
 struct FOstraAIParams_Reaction_StartedRaining : FOstraAIParams_Reaction

@@ -5,6 +5,7 @@
 #include "OstraAIReactionCondition.h"
 
 QS_ENUM(EOstraAIReactionCondition_CheckTarget, uint8, Owner = 0, Instigator = 1, AbilityTarget = 2, Player = 3)
+enum class EOstraAIAttitude : uint8;
 
 #define OSTRA_AI_REACTION_CONDITION(Kind)                                                                              \
     QS_DERIVED_STRUCT(Kind, FOstraAIReactionCondition)                                                                 \
@@ -240,4 +241,26 @@ struct FOstraAIReactionCondition_IsInCombatCheck : FOstraAIReactionCondition
     OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsInCombatCheck)
     bool bInvert = false;
     EOstraAIReactionCondition_CheckTarget CheckTarget = EOstraAIReactionCondition_CheckTarget::Instigator;
+};
+
+// The owner stands under a roof: five lines on the world-static channel, each to 2000 cm above its start, from the
+// owner's pawn and from CheckSize cm off it along +X, -X, +Y and -Y, all hit something. False without pawn or world
+// (not inverted).
+struct FOstraAIReactionCondition_IsUnderRoof : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_IsUnderRoof)
+    bool bInvert = false;
+    float CheckSize = 100.0f;
+};
+
+// The Checker's attitude towards the CheckTarget is Attitude (Friendly unless set). False (not inverted) when both
+// name the same stub or one of them is missing.
+struct FOstraAIReactionCondition_RelationCheck : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FOstraAIReactionCondition_RelationCheck)
+    FOstraAIReactionCondition_RelationCheck();
+    bool bInvert = false;
+    EOstraAIReactionCondition_CheckTarget Checker = EOstraAIReactionCondition_CheckTarget::Owner;
+    EOstraAIReactionCondition_CheckTarget CheckTarget = EOstraAIReactionCondition_CheckTarget::Instigator;
+    EOstraAIAttitude Attitude;
 };
