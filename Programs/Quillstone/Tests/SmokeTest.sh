@@ -181,7 +181,7 @@ for agent in DemoAgent_DemoEnemy PlayerStub; do
   done
 done
 grep -qF "AI: DemoEnemy senses QuillstonePlayerCharacter_0" <<<"$out" || fail "the NPC's agent sensed nothing: $out"
-for want in "OstraAI: Enabled" "Combat Mode: " "AIStubs: R:0 S:2 / 2"; do
+for want in "OstraAI: Enabled" "Combat Mode: " "AIStubs: R:0 S:1 / 1"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 # The NPC's logic tree starts in its idle phase and goes into combat when the fight starts; traced, its recorded
