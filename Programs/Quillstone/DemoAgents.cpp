@@ -4,6 +4,7 @@
 #include "NPCCombatComponent.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
+#include "OstraAICombatBlueprintFunctionLibrary.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
 #include "OstraAIEvent.h"
@@ -24,6 +25,7 @@
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Definitions/DefinedNPCInterface.h"
 #include "Definitions/PawnDefinitionBase.h"
 #include "Framework/Pawn.h"
@@ -114,17 +116,22 @@ void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
         Agent->Row = Row.get();
         Agent->Pawn = Pawn;
         StubComponent->SetStub(Agent);
-        // What the population does when it spawns a defined NPC for its stub.
+        // What the population does when it spawns a defined NPC for its stub: the row takes the definition's
+        // reactions, and the definition is applied to stub and pawn.
         const auto* Defined = Cast<IDefinedNPCInterface>(Pawn);
         const UClass* DefinitionClass = Defined ? Defined->GetDefinitionClass() : nullptr;
         if (const auto* PawnDefinition = DefinitionClass ? Cast<UPawnDefinitionBase>(DefinitionClass->GetDefaultObject()) : nullptr)
         {
+            if (const auto* Community = Cast<UCommunityNPCDefinitionBase>(PawnDefinition))
+            {
+                Row->AIReactions = Community->AIReactions.LoadSynchronous();
+            }
             PawnDefinition->ApplyToStub(*Agent);
             PawnDefinition->ApplyToPawn(*Pawn, Agent);
         }
         Agent->OnRegistered({});
         // The NPC stands hostile towards the player from the start: its faction, the bandits, has no attitude
-        // towards the player in the project's faction matrix.
+        // towards the player in the project's faction matrix. Its reactions start its fight once it knows him.
         if (UOstraAISubsystem* AI = UOstraAISubsystem::Get(); AI && AI->GetFactionsController())
         {
             AI->GetFactionsController()->SetAttitudeTowardsPlayer(Agent, EOstraAIAttitude::Hostile);
@@ -170,8 +177,7 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
     {
         QS_LOG(LogQuillstoneAI, Display, "%s", Line.c_str());
     }
-    // An NPC's agent fights while its NPC is aggressive, as the AI would have it engage; the player is effectively
-    // in combat while one does.
+    // An NPC's agent starts its fight through its reactions; the player is effectively in combat while one fights.
     bool bAnyAttacker = false;
     for (UOstraAIStub* Agent : AI->GetRegisteredStubs())
     {
@@ -180,20 +186,14 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
         if (UOstraAIBoard* Board = Agent->GetAIBoard(); Combat && Board && !Agent->IsPlayer())
         {
             // The game AI plays an agent's death once its health runs out (the attribute set leaves it to the AI);
-            // until the game AI exists the demo does, as a kill by drinking does.
+            // until the game AI exists the demo does, as a kill by drinking does: the body dies, and its agent
+            // dies and leaves its fight without turning back to its idle phase.
             UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Pawn);
             if (Combat->IsAlive() && Abilities && Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) < 1.0f)
             {
                 Abilities->AddLooseGameplayTag(TAG_Character_State_Dead);
-            }
-            const bool bWasInCombat = Board->Combat.bInCombat;
-            Board->Combat.bInCombat = Combat->IsAlive() && Combat->CurrentAttitude == ECharacterAttitude::Aggressive;
-            // The agent hears that its combat started, as the game AI's combat start will tell it.
-            if (Board->Combat.bInCombat && !bWasInCombat)
-            {
-                FOstraAIEvent Started;
-                Started.EventTag = TAG_OstraAI_Event_Combat_Started;
-                Agent->ReceiveEvent(Started);
+                Agent->OnDeath();
+                UOstraAICombatBlueprintFunctionLibrary::StopCombatBehaviors(Agent, false, false, true);
             }
             bAnyAttacker = bAnyAttacker || Board->Combat.bInCombat;
             const auto Was = std::find_if(InCombat.begin(), InCombat.end(), [Agent](const auto& Entry) { return Entry.Get() == Agent; });

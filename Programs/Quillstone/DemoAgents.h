@@ -1,11 +1,12 @@
 #pragma once
-// Demo content of the executable until the game AI's combat start exists: on the maps that the game configuration
+// Demo content of the executable until the population places the demo's NPCs: on the maps that the game configuration
 // names ("+Maps=" under [/Script/QuillstoneGame.DemoAgentsSubsystem]) every placed NPC with a combat component gets an
-// AI agent of the demo AI definition, as the population gives its spawned NPCs, hostile towards the player (nobody is
-// friendly there); an aggressive NPC's agent is in combat
-// and the player is effectively in combat while one is. Every change of an agent's sensed and hostile sets is printed
+// AI agent of the demo AI definition with its definition's reactions, as the population gives its spawned NPCs. The
+// agent starts its fight through its reactions once it is hostile; the player is effectively in combat while an NPC's
+// agent fights, and the demo plays an agent's death until the game AI does. Every change of an agent's sensed and
+// hostile sets is printed
 // ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"). The player's stub takes the player's pawn there. An NPC that
-// turns aggressive draws its weapon through its agent's draw action, and every action's start and end is printed
+// enters combat draws its weapon through its agent's draw action, and every action's start and end is printed
 // ("AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started", "... finished").
 #include "CommunityRow.h"
 #include "Framework/Subsystems.h"

@@ -152,6 +152,12 @@ for left in 2.5 2.0 1.5 1.0 0.5; do
 done
 want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
+# The hostile NPC starts its fight through its HostileDetected reaction once it knows the player, takes him as its
+# target and the player's standard ticket, and gives the ticket back as it dies.
+ai=$(grep -oE "(<REACT>.*|AI target: .*|AI ticket: .*)" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/g' | tr '\n' ';')
+want_ai="<REACT>  ⭐ 10 ⚡ HostileDetected ➡ EngageInCombat ❔ No conditions for: DemoAgent_DemoEnemy;AI target: DemoEnemy -> Player;"
+want_ai+="AI ticket: DemoEnemy receives OstraAI.Ticket.Standard from Player;AI ticket: DemoEnemy loses OstraAI.Ticket.Standard;"
+[ "$ai" = "$want_ai" ] || fail "the combat demo's reaction, target and ticket lines were '$ai': $out"
 ! grep -qE "Error:" <<<"$out" || fail "the combat demo reported an error: $out"
 grep -qF "$CONTROLLERS" <<<"$out" || fail "missing '$CONTROLLERS' in the combat demo: $out"
 # The NPC's hit reaction stamps a wound decal on its head.
@@ -175,7 +181,7 @@ for agent in DemoAgent_DemoEnemy PlayerStub; do
   done
 done
 grep -qF "AI: DemoEnemy senses QuillstonePlayerCharacter_0" <<<"$out" || fail "the NPC's agent sensed nothing: $out"
-for want in "OstraAI: Enabled" "Combat Mode: " "AIStubs: R:0 S:2 / 2"; do
+for want in "OstraAI: Enabled" "Combat Mode: " "AIStubs: R:0 S:1 / 1"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 # The NPC's logic tree starts in its idle phase and goes into combat when the fight starts; traced, its recorded

@@ -10,6 +10,8 @@
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
 
+#include <gmock/gmock.h>
+
 // A configuration whose agents keep the standard ticket always, and whose difficulty adds 3 s to cooldowns.
 class UTicketKeeperTestAIConfig : public UOstraAIConfig
 {
@@ -108,12 +110,20 @@ TEST_F(LogicTreeTicketTaskTest, AChoiceThatHoldsTheTicketFailsAndAFullTicketMove
     EXPECT_EQ(Give(EMethod::Closest), EStatus::Failed);
     EXPECT_EQ(Holders(), std::vector<UOstraAIStub*>{Near});
 
+    // The hand-over is the tickets controller's: the holder hears its loss, the choice its ticket, timed now.
     Board()->TicketBoard[0].second.Holders = {Far};
     Far->GetAIBoard()->HeldTickets.push_back({Stub, TAG_OstraAI_Ticket_Standard, 0.0});
+    Far->GetAIBoard()->TicketUser.bHasTicket = true;
+    Sent.clear();
     EXPECT_EQ(Give(EMethod::Closest), EStatus::Succeeded);
     EXPECT_EQ(Holders(), std::vector<UOstraAIStub*>{Near});
     EXPECT_TRUE(Far->GetAIBoard()->HeldTickets.empty());
+    EXPECT_FALSE(Far->GetAIBoard()->TicketUser.bHasTicket);
     EXPECT_TRUE(Near->GetAIBoard()->TicketUser.bHasTicket);
+    ASSERT_EQ(Near->GetAIBoard()->HeldTickets.size(), 1u);
+    EXPECT_EQ(Near->GetAIBoard()->HeldTickets[0].Provider.Get(), Stub);
+    EXPECT_DOUBLE_EQ(Near->GetAIBoard()->HeldTickets[0].TimeReceived, World()->GetTimeSeconds());
+    EXPECT_THAT(Sent, testing::IsSupersetOf({"OstraAI.Event.TicketLost", "OstraAI.Event.TicketReceived"}));
 }
 
 TEST_F(LogicTreeTicketTaskTest, WithoutARecordOfTheTicketTypeNothingIsHandedOver)

@@ -8,6 +8,7 @@
 #include "OstraAIControllers.h"
 #include "OstraAIDef.h"
 #include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "Object/ClassRegistration.h"
 
@@ -32,16 +33,6 @@ UOstraAIBoard::FTicketEntry* FindTicketEntry(UOstraAIBoard& Board, const FGamepl
         }
     }
     return nullptr;
-}
-
-void TakeBack(UOstraAIBoard::FTicketEntry& Entry, UOstraAIStub* Holder, const FGameplayTag& Type)
-{
-    std::erase_if(Entry.Holders, [Holder](const UOstraAIBoard::FTicketHolder& Held) { return Held.Get() == Holder; });
-    if (UOstraAIBoard* HolderBoard = Holder ? Holder->GetAIBoard() : nullptr)
-    {
-        std::erase_if(HolderBoard->HeldTickets, [&Type](const UOstraAIBoard::FHeldTicket& Ticket) { return Ticket.Type == Type; });
-        HolderBoard->TicketUser.bHasTicket = !HolderBoard->HeldTickets.empty();
-    }
 }
 } // namespace
 
@@ -172,19 +163,17 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_GiveTicketToAttacker::OnB
     {
         return EStatus::Failed;
     }
-    if (Holder && Entry->Holders.size() >= Entry->MaxTickets)
-    {
-        TakeBack(*Entry, Holder, TicketType);
-    }
-    if (Entry->Holders.size() >= Entry->MaxTickets)
+    // The hand-over is the tickets controller's, so that every ticket given and taken back is heard and timed.
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    UOstraAITicketsController* Tickets = AI ? AI->GetTicketsController() : nullptr;
+    if (!Tickets)
     {
         return EStatus::Failed;
     }
-    Entry->Holders.emplace_back(Chosen);
-    if (UOstraAIBoard* ChosenBoard = Chosen->GetAIBoard())
+    if (Holder && Entry->Holders.size() >= Entry->MaxTickets)
     {
-        ChosenBoard->HeldTickets.push_back({Stub, TicketType, 0.0});
-        ChosenBoard->TicketUser.bHasTicket = true;
+        Tickets->BP_RestoreTicket(TicketType, Holder, Stub);
     }
-    return EStatus::Succeeded;
+    Tickets->RestoreAllTickets(Chosen);
+    return Tickets->GiveTicket(TicketType, Chosen, Stub) ? EStatus::Succeeded : EStatus::Failed;
 }

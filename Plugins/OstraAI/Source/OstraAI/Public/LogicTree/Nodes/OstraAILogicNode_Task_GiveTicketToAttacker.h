@@ -2,6 +2,8 @@
 // Hands an attack ticket of the agent's to one of its attackers (its hostiles when none attacks), chosen by the
 // method; candidates that may only counter-attack are passed over except for the recently-hit choice. A choice that
 // already holds the ticket, no choice, or a board without a record of the ticket type fails and changes nothing.
+// Otherwise the tickets controller hands it over: the holder gives it back when every ticket of the type is out, the
+// choice gives back all it holds, then receives it (failed when the controller grants none or is missing).
 #include "Abilities/AttributeSet.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task.h"
 
