@@ -116,8 +116,104 @@ void APlayerCameraManager::ProcessViewRotation(float DeltaTime, FRotator& OutVie
     OutDeltaRot = FRotator();
 }
 
+void APlayerCameraManager::StartCameraFade(float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio,
+                                           bool bHoldWhenFinished)
+{
+    bEnableFading = true;
+    FadeColor = Color;
+    FadeFrom = FromAlpha;
+    FadeTo = ToAlpha;
+    FadeDuration = std::max(Duration, 0.0f);
+    FadeTimeRemaining = FadeDuration;
+    FadeAmount = FadeDuration > 0.0f ? FromAlpha : ToAlpha;
+    bFadeAudio = bShouldFadeAudio;
+    bHoldFadeWhenFinished = bHoldWhenFinished;
+    if (FadeDuration <= 0.0f && FadeTo <= 0.0f)
+    {
+        bEnableFading = false;
+    }
+    NotifyFadeState();
+}
+
+void APlayerCameraManager::StopCameraFade()
+{
+    bEnableFading = false;
+    FadeAmount = 0.0f;
+    FadeTimeRemaining = 0.0f;
+    bFadeAudio = false;
+    NotifyFadeState();
+}
+
+void APlayerCameraManager::SetManualCameraFade(float InFadeAmount, FLinearColor Color, bool bInFadeAudio)
+{
+    FadeAmount = std::clamp(InFadeAmount, 0.0f, 1.0f);
+    FadeColor = Color;
+    bFadeAudio = bInFadeAudio;
+    FadeTimeRemaining = 0.0f;
+    bEnableFading = FadeAmount > 0.0f;
+    NotifyFadeState();
+}
+
+void APlayerCameraManager::SetCameraFullyFaded(bool bFullyFaded)
+{
+    if (bFullyFaded)
+    {
+        SetManualCameraFade(1.0f, FLinearColor(0.0f, 0.0f, 0.0f), bFadeAudio);
+    }
+    else
+    {
+        StopCameraFade();
+    }
+}
+
+ECameraFadeState APlayerCameraManager::GetCameraFadeState() const
+{
+    if (!bEnableFading)
+    {
+        return ECameraFadeState::Clear;
+    }
+    if (FadeTimeRemaining > 0.0f)
+    {
+        return ECameraFadeState::Fading;
+    }
+    return FadeAmount >= 1.0f ? ECameraFadeState::Faded : (FadeAmount > 0.0f ? ECameraFadeState::Fading : ECameraFadeState::Clear);
+}
+
+void APlayerCameraManager::AdvanceFade(float DeltaTime)
+{
+    if (!bEnableFading || FadeTimeRemaining <= 0.0f)
+    {
+        return;
+    }
+    FadeTimeRemaining = std::max(FadeTimeRemaining - std::max(DeltaTime, 0.0f), 0.0f);
+    const float Fraction = FadeDuration > 0.0f ? 1.0f - FadeTimeRemaining / FadeDuration : 1.0f;
+    FadeAmount = FadeFrom + (FadeTo - FadeFrom) * Fraction;
+    if (FadeTimeRemaining <= 0.0f)
+    {
+        FadeAmount = FadeTo;
+        if (FadeTo <= 0.0f)
+        {
+            bEnableFading = false;
+        }
+    }
+    NotifyFadeState();
+}
+
+void APlayerCameraManager::NotifyFadeState()
+{
+    const ECameraFadeState State = GetCameraFadeState();
+    if (State == LastFadeState)
+    {
+        return;
+    }
+    const ECameraFadeState Old = LastFadeState;
+    LastFadeState = State;
+    OnCameraFadeStateChanged.Broadcast(Old, State);
+}
+
 void APlayerCameraManager::UpdateCamera(float DeltaTime)
 {
+    AdvanceFade(DeltaTime);
     bool bApply = false;
     FRotator Pending;
     {

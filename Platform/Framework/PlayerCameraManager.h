@@ -1,5 +1,7 @@
 #pragma once
 // The player's point of view: the view target's eye point, updated every frame.
+#include "Core/Color.h"
+#include "Core/Delegate.h"
 #include "Core/SpinLock.h"
 #include "Framework/Actor.h"
 #include "Framework/CameraShake.h"
@@ -13,6 +15,14 @@
 class APlayerController;
 class UCanvas;
 struct FDebugDisplayInfo;
+
+// Where the camera's fade stands: the picture clear, covered, or a timed fade running.
+enum class ECameraFadeState : uint8
+{
+    Clear = 0,
+    Faded = 1,
+    Fading = 2,
+};
 
 class APlayerCameraManager : public AActor
 {
@@ -70,6 +80,26 @@ public:
                                                          FRotator UserPlaySpaceRot = FRotator());
     const std::vector<UCameraShakeBase*>& GetActiveShakes() const { return ActiveShakes; }
 
+    // --- fades: a colour over the picture, recorded (nothing is drawn) ---
+    // A timed fade from FromAlpha to ToAlpha (1 covers the picture) over Duration seconds, advanced by UpdateCamera;
+    // a duration of 0 or less reaches ToAlpha at once. The colour is held when the fade ends at a cover above 0.
+    // bHoldWhenFinished is recorded; a fade that ends at 0 lets the picture go clear either way.
+    void StartCameraFade(float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio = false,
+                         bool bHoldWhenFinished = false);
+    // Ends a fade where it stands and clears the picture.
+    void StopCameraFade();
+    // Sets the cover at once (no timed fade runs afterwards).
+    void SetManualCameraFade(float InFadeAmount, FLinearColor Color, bool bInFadeAudio);
+    // The fully-faded switch: on, the picture is covered in black at once; off, it is clear.
+    void SetCameraFullyFaded(bool bFullyFaded);
+    // A timed fade under way, or a partial cover, is Fading.
+    ECameraFadeState GetCameraFadeState() const;
+    float GetFadeAmount() const { return bEnableFading ? FadeAmount : 0.0f; }
+    const FLinearColor& GetFadeColor() const { return FadeColor; }
+    bool IsFadingAudio() const { return bFadeAudio; }
+    // Raised when the fade state changes: (old state, new state).
+    TMulticastDelegate<void(ECameraFadeState, ECameraFadeState)> OnCameraFadeStateChanged;
+
     // The "showdebug" lines of the manager: its view target and point of view.
     virtual void DisplayDebug(UCanvas* Canvas, const FDebugDisplayInfo& DebugDisplay, float& YL, float& YPos);
 
@@ -86,6 +116,20 @@ private:
     FRotator PendingControlRotation;
     bool bHasPendingControlRotation = false;
     std::vector<UCameraShakeBase*> ActiveShakes;
+
+    void AdvanceFade(float DeltaTime);
+    // Raises the fade-state event when the state is no longer the one last told.
+    void NotifyFadeState();
+    bool bEnableFading = false;
+    float FadeAmount = 0.0f;
+    FLinearColor FadeColor;
+    float FadeFrom = 0.0f;
+    float FadeTo = 0.0f;
+    float FadeDuration = 0.0f;
+    float FadeTimeRemaining = 0.0f;
+    bool bFadeAudio = false;
+    bool bHoldFadeWhenFinished = false;
+    ECameraFadeState LastFadeState = ECameraFadeState::Clear;
 };
 
 // The game-wide view-target-changed event: (controller, old target, new target).

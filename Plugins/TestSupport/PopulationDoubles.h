@@ -29,18 +29,36 @@ public:
         ECommunityEntryStatus Status = ECommunityEntryStatus::Resolved;
         std::vector<UActorStub*> Stubs;
     };
-    uint32 RegisterDataSource(ICommunityDataSource& Source) override { return Communities[Cast<UDataTable>(Source.GetDataSourceObject())]; }
-    void UnregisterDataSource(const UObject*) override {}
+    // A table Communities does not list takes NextCommunityId when that is not 0 (and the next source the id after).
+    uint32 RegisterDataSource(ICommunityDataSource& Source) override
+    {
+        const auto* Table = Cast<UDataTable>(Source.GetDataSourceObject());
+        if (!Communities.count(Table) && NextCommunityId)
+        {
+            Communities[Table] = NextCommunityId++;
+        }
+        return Communities[Table];
+    }
+    uint32 NextCommunityId = 0;
+    // The sources unregistered, in order.
+    void UnregisterDataSource(const UObject* Source) override { UnregisteredSources.push_back(Source); }
+    std::vector<const UObject*> UnregisteredSources;
     bool RemoveCommunity(uint32) override { return false; }
     uint32 GetDataSourceId(const UObject* Source) const override;
     uint32 GetDataSourceId(const ICommunityResolveContext& Context) override { return GetDataSourceId(Context.GetCommunityDefinition()); }
     // Calls StubCallback with the stubs of the row of a table of that community until it answers 1; Invalid for a
     // row that is not there.
     ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) override;
-    bool RegisterSpawnPoint(ASpawnPoint*) override { return false; }
+    // The spawn points registered and not unregistered since.
+    bool RegisterSpawnPoint(ASpawnPoint* Point) override
+    {
+        SpawnPoints.push_back(Point);
+        return true;
+    }
+    std::vector<ASpawnPoint*> SpawnPoints;
     bool RegisterActionPoint(AActionPoint*) override { return false; }
     bool RegisterWayPoint(AWayPoint*) override { return false; }
-    bool UnregisterSpawnPoint(ASpawnPoint*) override { return false; }
+    bool UnregisterSpawnPoint(ASpawnPoint* Point) override { return std::erase(SpawnPoints, Point) > 0; }
     bool UnregisterActionPoint(AActionPoint*) override { return false; }
     bool UnregisterWayPoint(AWayPoint*) override { return false; }
     void EvictStubFromObject(ACommunityObject&, uint32) override {}

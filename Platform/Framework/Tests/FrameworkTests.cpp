@@ -892,6 +892,39 @@ TEST_F(FrameworkTest, AViewTargetBlendMovesTheViewOverItsTimeByItsFunction)
     EXPECT_FALSE(Camera->GetViewTargetBlend().has_value());
 }
 
+TEST_F(FrameworkTest, ACameraFadeRunsOverItsTimeAndTellsEachChangeOfItsState)
+{
+    LoadTestMap();
+    APlayerCameraManager* Camera = World()->GetFirstPlayerController()->PlayerCameraManager;
+    std::vector<std::pair<ECameraFadeState, ECameraFadeState>> Changes;
+    Camera->OnCameraFadeStateChanged.AddLambda([&Changes](ECameraFadeState Old, ECameraFadeState New) { Changes.emplace_back(Old, New); });
+    using S = ECameraFadeState;
+
+    Camera->StartCameraFade(0.0f, 1.0f, 1.0f, FLinearColor(0.0f, 0.0f, 0.0f), false, true);
+    EXPECT_EQ(Camera->GetCameraFadeState(), S::Fading);
+    Camera->UpdateCamera(0.25f);
+    EXPECT_NEAR(Camera->GetFadeAmount(), 0.25f, 1e-5f);
+    Camera->UpdateCamera(1.0f);
+    EXPECT_EQ(Camera->GetFadeAmount(), 1.0f) << "an overshoot ends at the target";
+    EXPECT_EQ(Camera->GetCameraFadeState(), S::Faded);
+    Camera->StartCameraFade(1.0f, 0.0f, 0.5f, FLinearColor(0.0f, 0.0f, 0.0f));
+    Camera->UpdateCamera(0.5f);
+    EXPECT_EQ(Camera->GetCameraFadeState(), S::Clear);
+    EXPECT_EQ((Changes), (std::vector<std::pair<S, S>>{{S::Clear, S::Fading}, {S::Fading, S::Faded}, {S::Faded, S::Fading}, {S::Fading, S::Clear}}));
+
+    // The fully-faded switch and a fade of no time change the state at once; a stop clears a running fade.
+    Changes.clear();
+    Camera->SetCameraFullyFaded(true);
+    EXPECT_EQ(Camera->GetFadeAmount(), 1.0f);
+    Camera->SetCameraFullyFaded(false);
+    Camera->StartCameraFade(0.0f, 1.0f, 0.0f, FLinearColor(1.0f, 0.0f, 0.0f));
+    Camera->StartCameraFade(1.0f, 0.0f, 2.0f, FLinearColor(1.0f, 0.0f, 0.0f));
+    Camera->StopCameraFade();
+    Camera->UpdateCamera(3.0f);
+    EXPECT_EQ((Changes), (std::vector<std::pair<S, S>>{{S::Clear, S::Faded}, {S::Faded, S::Clear}, {S::Clear, S::Faded}, {S::Faded, S::Fading}, {S::Fading, S::Clear}}));
+    EXPECT_EQ(Camera->GetFadeAmount(), 0.0f);
+}
+
 TEST_F(FrameworkTest, ATickWithPrerequisitesRunsAfterThemInItsGroupAndACycleStillTicks)
 {
     LoadTestMap();

@@ -4,6 +4,8 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimSequence.h"
+#include "Animation/MotionWarpingComponent.h"
+#include "Core/VectorText.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "EngineTestFixture.h"
@@ -148,6 +150,55 @@ TEST_F(QuestMontage, AScriptedMontageGivesEverythingItChangedBackWhenItEnds)
     EXPECT_EQ(Abilities->GetTagCount(Shared), 1);
     EXPECT_EQ(Player->GetCharacterMovement()->MovementMode, EMovementMode::MOVE_Flying);
 }
+
+TEST_F(QuestMontage, AScriptedMontageTurnsToItsTargetAtItsTurnSpeedAndWarpsTowardsIt)
+{
+    // Not possessed: a player's pawn faces where its controller looks.
+    auto* NPC = World()->SpawnActor<AQuillstoneCharacterBase>(nullptr, FTransform(FVector(1000, 0, 3000)));
+    GiveAnimInstance(*NPC);
+    auto* Sequence = NewObject<UAnimSequence>(World());
+    Sequence->SequenceLength = 5.0f;
+    auto* Montage = NewObject<UAnimMontage>(World());
+    Montage->SequenceLength = 5.0f;
+    Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 5.0f}}});
+    auto* Target = World()->SpawnActor<AActor>(nullptr, FTransform(FVector(1000, 500, 3000)));
+    auto* Warping = NPC->FindComponentByClass<UMotionWarpingComponent>();
+    ASSERT_NE(Warping, nullptr);
+    FScriptedMontageRequest Request;
+    Request.bTurnToTarget = true;
+    Request.TurnToTarget = Target;
+    Request.TurnSpeed = 4.0f;
+    Request.bUseMotionWarping = true;
+    NPC->SetActorRotation(FRotator());
+
+    auto* Scripted = NewObject<UScriptedMontagePlayer>(World());
+    ASSERT_TRUE(Scripted->Start(*NPC, *Montage, Request));
+    const FMotionWarpingTarget* Warp = Warping->FindWarpTarget(UScriptedMontagePlayer::WarpTargetName);
+    ASSERT_NE(Warp, nullptr);
+    EXPECT_TRUE(Warp->Location.Equals(Target->GetActorLocation()));
+    // The yaw that faces the target from where the character stands now (it may slide while it lands).
+    auto Facing = [&] { return (Target->GetActorLocation() - NPC->GetActorLocation()).Rotation().Yaw; };
+    Loop.TickFrames(6);
+    const double Early = FRotator::NormalizeAxis(Facing() - NPC->GetActorRotation().Yaw);
+    EXPECT_GT(std::abs(Early), 5.0) << "a tenth of a second turns part of the way";
+    EXPECT_TRUE(Scripted->IsTurning());
+    Loop.TickSeconds(2.0);
+    EXPECT_NEAR(FRotator::NormalizeAxis(Facing() - NPC->GetActorRotation().Yaw), 0.0, 1.0);
+    EXPECT_FALSE(Scripted->IsTurning()) << "done once facing the target";
+
+    // The end stops a turn under way and takes the warp target away.
+    Target->SetActorLocation(FVector(1000, -500, 3000));
+    NPC->SetActorRotation(FRotator());
+    auto* Again = NewObject<UScriptedMontagePlayer>(World());
+    ASSERT_TRUE(Again->Start(*NPC, *Montage, Request));
+    Again->End();
+    const double AtEnd = NPC->GetActorRotation().Yaw;
+    Loop.TickFrames(10);
+    EXPECT_EQ(NPC->GetActorRotation().Yaw, AtEnd);
+    EXPECT_EQ(Warping->FindWarpTarget(UScriptedMontagePlayer::WarpTargetName), nullptr);
+    Scripted->End();
+}
+
 } // namespace
 
 QS_IMPLEMENT_CLASS(UTestMontageController, "QuillstoneTests")

@@ -113,7 +113,7 @@ FQSActorsBindingData UVantrelBlueprintFunctionLibrary::BindSequenceActorsByTag(A
             {
                 continue;
             }
-            Data.SpawnableTemplates.Add({Template->GetClass(), Source->GetPawnDefinition(*Template)});
+            Data.SpawnableTemplates.Add({Template->GetClass(), Source->GetPawnDefinition(*Template), TagName});
             Data.SpawnTransform = Spawnable->SpawnTransform;
         }
     }

@@ -28,11 +28,13 @@ struct FCinematicModeStateOverrides;
 struct FCurveTableRowHandle;
 
 // For a tag no registered actor carries: the class of a spawnable template of the sequence that carries it, and
-// the NPC definition the template names (null when it names none).
+// the NPC definition the template names (null when it names none), and the tag, under which the characters that
+// stand in for the template are bound.
 struct FQSSpawnableTemplate
 {
     UClass* TemplateClass = nullptr;
     UClass* PawnDefinition = nullptr;
+    FName BindingTag;
 };
 
 // What BindSequenceActorsByTag bound, for UnbindSequenceActors to undo.

@@ -409,6 +409,7 @@ TEST_F(BindSequenceTest, ForTagsNobodyCarriesItRecordsTheMatchingSpawnableTempla
     EXPECT_EQ(Data.SpawnableTemplates[0].TemplateClass, AUtilTestTemplateActor::StaticClass());
     EXPECT_EQ(Data.SpawnableTemplates[0].PawnDefinition, nullptr);
     EXPECT_EQ(Data.SpawnableTemplates[1].PawnDefinition, Definition);
+    EXPECT_EQ(Data.SpawnableTemplates[1].BindingTag, FName("Character.State.Dead"));
     EXPECT_EQ(Data.SpawnTransform.GetLocation(), FVector(2, 0, 0));
     EXPECT_TRUE(Data.BoundActors.IsEmpty());
     EXPECT_TRUE(SequenceActor->GetBindingOverrides().empty());

@@ -1,6 +1,7 @@
 #include "Quest/QuestNodePlayMontage.h"
 #include "Animation/AnimMontage.h"
 #include "Object/ClassRegistration.h"
+#include "Quest/QuestNodeServices.h"
 #include "Quest/QuestNodePlayMontage_Controller.h"
 #include "_New/QuestGraphInstance.h"
 
@@ -39,6 +40,10 @@ UQuestNodePlayMontage::UQuestNodePlayMontage()
 }
 
 UClass* UQuestNodePlayMontage::GetControllerClass() const { return UQuestNodePlayMontage_Controller::StaticClass(); }
+
+void UQuestNodePlayMontage::PreloadAssets() { QuestNodePreloadAsset(Montage.ToSoftObjectPath(), "UQuestNodePlayMontage::PreloadAssets"); }
+
+void UQuestNodePlayMontage::ReleasePreloadedAssets() { QuestNodeReleasePreloadedAsset(Montage.ToSoftObjectPath()); }
 
 void UQuestNodePlayMontage::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
 {

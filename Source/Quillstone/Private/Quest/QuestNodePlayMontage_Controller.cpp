@@ -11,6 +11,7 @@
 #include "Object/ClassRegistration.h"
 #include "PopulationSystemInterface.h"
 #include "Quest/QuestNodePlayMontage.h"
+#include "Quest/QuestNodeServices.h"
 #include "Quest/ScriptedMontagePlayer.h"
 #include "QuestSystemInterface.h"
 #include "QuillstoneNames.h"
@@ -28,16 +29,6 @@ namespace
 constexpr uint32 PlayerCharacterId = 1;
 // How often a character that is not there yet is looked for again (seconds).
 constexpr float FindRetrySeconds = 0.5f;
-
-UWorld* ControllerWorld(const UQuestNodeController& Controller)
-{
-    if (UWorld* World = Controller.GetWorld())
-    {
-        return World;
-    }
-    const UQuestNode* Node = Controller.GetNode();
-    return Node ? Node->GetWorld() : nullptr;
-}
 } // namespace
 
 void UQuestNodePlayMontage_Controller::Start(FQuestRunContext&)
@@ -59,7 +50,7 @@ void UQuestNodePlayMontage_Controller::Start(FQuestRunContext&)
 void UQuestNodePlayMontage_Controller::FindCharacter()
 {
     const auto* Node = Cast<UQuestNodePlayMontage>(GetNode());
-    UWorld* World = ControllerWorld(*this);
+    UWorld* World = QuestControllerWorld(*this);
     if (!Node || !World)
     {
         return;
@@ -89,7 +80,7 @@ void UQuestNodePlayMontage_Controller::FindCharacter()
 
 void UQuestNodePlayMontage_Controller::OnCharacterFound(const std::vector<uint32>& Identifiers)
 {
-    UWorld* World = ControllerWorld(*this);
+    UWorld* World = QuestControllerWorld(*this);
     const auto* Population = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
     if (!Population)
     {
@@ -193,7 +184,7 @@ void UQuestNodePlayMontage_Controller::OnMontageEnded()
 
 void UQuestNodePlayMontage_Controller::Stop(FQuestRunContext&)
 {
-    if (UWorld* World = ControllerWorld(*this))
+    if (UWorld* World = QuestControllerWorld(*this))
     {
         World->GetTimerManager().ClearTimer(RetryTimer);
     }

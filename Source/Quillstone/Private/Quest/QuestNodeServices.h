@@ -1,6 +1,7 @@
 #pragma once
 // The game instance, world and game services a quest node reaches through the quest system it runs under; null
 // without one.
+#include "Content/AssetManager.h"
 #include "Framework/GameInstance.h"
 #include "QuestNode.h"
 #include "QuestSystemInterface.h"
@@ -24,8 +25,37 @@ T* QuestNodeGameService(const UQuestNode& Node)
     return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
 }
 
+// A controller's world: its own, else its node's.
+inline UWorld* QuestControllerWorld(const UQuestNodeController& Controller)
+{
+    if (UWorld* World = Controller.GetWorld())
+    {
+        return World;
+    }
+    const UQuestNode* Node = Controller.GetNode();
+    return Node ? Node->GetWorld() : nullptr;
+}
+
 inline UJournal* QuestNodeJournal(const UQuestNode& Node)
 {
     const UQuestSystemInterface* Quests = Node.GetQuestSystem();
     return Quests ? Quests->GetJournal() : nullptr;
+}
+
+// A node's load ahead of its activation: an asynchronous load that the streamable manager keeps, with no completion,
+// until the node releases the path. Nothing for a null path.
+inline void QuestNodePreloadAsset(const FSoftObjectPath& Path, const char* Requester)
+{
+    if (!Path.IsNull())
+    {
+        UAssetManager::GetStreamableManager().RequestAsyncLoad(Path, FStreamableDelegate(), FStreamableManager::DefaultAsyncLoadPriority, true, Requester);
+    }
+}
+
+inline void QuestNodeReleasePreloadedAsset(const FSoftObjectPath& Path)
+{
+    if (!Path.IsNull())
+    {
+        UAssetManager::GetStreamableManager().Unload(Path);
+    }
 }

@@ -3,12 +3,16 @@
 #include "Abilities/AbilitySystemInterface.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
+#include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Framework/Character.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
+#include <cmath>
 
 QS_IMPLEMENT_CLASS(UScriptedMontagePlayer, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Player);
@@ -74,12 +78,19 @@ bool UScriptedMontagePlayer::Start(ACharacter& Character, UAnimMontage& InMontag
         SavedCollisionEnabled = Character.GetActorEnableCollision();
         Character.SetActorEnableCollision(false);
     }
-    if (const AActor* Target = Request.TurnToTarget.Get(); Request.bTurnToTarget && Target)
+    if (const AActor* Target = Request.TurnToTarget.Get(); Request.bUseMotionWarping && Target)
     {
-        const FVector Towards = Target->GetActorLocation() - Character.GetActorLocation();
-        FRotator Facing = Character.GetActorRotation();
-        Facing.Yaw = Towards.Rotation().Yaw;
-        Character.SetActorRotation(Facing);
+        if (auto* Warping = Character.FindComponentByClass<UMotionWarpingComponent>())
+        {
+            Warping->AddOrUpdateWarpTargetFromTransform(WarpTargetName, Target->GetActorTransform());
+            WarpingComponent = Warping;
+        }
+    }
+    if (AActor* Target = Request.TurnToTarget.Get(); Request.bTurnToTarget && Target)
+    {
+        TurnTarget = Target;
+        TurnSpeed = Request.TurnSpeed;
+        TurnStep();
     }
     if (Animation->Montage_Play(&InMontage) <= 0.0f)
     {
@@ -90,6 +101,33 @@ bool UScriptedMontagePlayer::Start(ACharacter& Character, UAnimMontage& InMontag
     FOnMontageEnded Ended = FOnMontageEnded::CreateWeakLambda(this, [this](UAnimMontage*, bool) { OnMontageFinished.ExecuteIfBound(); });
     Animation->Montage_SetEndDelegate(Ended, &InMontage);
     return true;
+}
+
+void UScriptedMontagePlayer::TurnStep()
+{
+    TurnTimer = FTimerHandle();
+    AActor* Character = Player.Get();
+    const AActor* Target = TurnTarget.Get();
+    UWorld* World = Character ? Character->GetWorld() : nullptr;
+    if (!Target || !World)
+    {
+        return;
+    }
+    const FVector Towards = Target->GetActorLocation() - Character->GetActorLocation();
+    FRotator Facing = Character->GetActorRotation();
+    const double Remaining = FRotator::NormalizeAxis(Towards.Rotation().Yaw - Facing.Yaw);
+    // Within half a degree the turn is done.
+    constexpr double DoneDegrees = 0.5;
+    if (TurnSpeed <= 0.0f || std::abs(Remaining) <= DoneDegrees)
+    {
+        Facing.Yaw = Towards.Rotation().Yaw;
+        Character->SetActorRotation(Facing);
+        return;
+    }
+    const double Part = std::clamp(double(World->GetDeltaSeconds()) * TurnSpeed, 0.0, 1.0);
+    Facing.Yaw += Remaining * Part;
+    Character->SetActorRotation(Facing);
+    TurnTimer = World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this] { TurnStep(); }));
 }
 
 void UScriptedMontagePlayer::End()
@@ -115,13 +153,21 @@ void UScriptedMontagePlayer::End()
             Character->SetActorEnableCollision(*SavedCollisionEnabled);
         }
     }
-    // 2. The timer.
+    // 2. The timers, the turn and the warp target.
     UWorld* World = PlayerActor ? PlayerActor->GetWorld() : GetWorld();
     if (World)
     {
         World->GetTimerManager().ClearTimer(Timer);
+        World->GetTimerManager().ClearTimer(TurnTimer);
     }
     Timer = FTimerHandle();
+    TurnTimer = FTimerHandle();
+    TurnTarget.Reset();
+    if (UMotionWarpingComponent* Warping = WarpingComponent.Get())
+    {
+        Warping->RemoveWarpTarget(WarpTargetName);
+    }
+    WarpingComponent.Reset();
     // 3. The ability tags: one count each; the component tells its listeners when a tag disappears.
     UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(PlayerActor, true);
     for (FGameplayTag& Tag : AddedAbilityTags)

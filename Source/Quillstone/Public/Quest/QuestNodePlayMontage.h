@@ -19,6 +19,9 @@ public:
     // fires "Completed".
     void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
     UClass* GetControllerClass() const override;
+    // Starts loading the montage ahead of the play; nothing without one.
+    void PreloadAssets() override;
+    void ReleasePreloadedAssets() override;
 
     FActorReference ActorRef;
     TSoftObjectPtr<UAnimMontage> Montage;

@@ -15,6 +15,7 @@
 
 class AActor;
 class UAnimMontage;
+class UMotionWarpingComponent;
 
 class ACharacter;
 
@@ -29,10 +30,13 @@ struct FScriptedMontageRequest
     // The character flies (no gravity) and drops its collision while the montage plays.
     bool bFly = false;
     bool bDisableCollisions = false;
-    // The character faces the target as the montage starts.
+    // The character turns to face the target while the montage plays, each frame by the part TurnSpeed times the
+    // frame's seconds of the yaw still to turn (0 or less: at once).
     bool bTurnToTarget = false;
     TWeakObjectPtr<AActor> TurnToTarget;
     float TurnSpeed = 1.0f;
+    // The target's transform becomes the character's warp target UScriptedMontagePlayer::WarpTargetName, which the
+    // montage's warping windows name.
     bool bUseMotionWarping = false;
     float BlendOutTime = 0.2f;
     // Loose tags the character carries while the montage plays.
@@ -55,6 +59,9 @@ public:
     void End();
 
     bool IsJumpBlocked() const { return bJumpBlocked; }
+    bool IsTurning() const { return TurnTimer.IsValid(); }
+
+    static inline const FName WarpTargetName{"ScriptedMontageTarget"};
 
     TWeakObjectPtr<AActor> Player;
     // The montage it started on the player's animation instance, and the blend-out time to stop it with.
@@ -76,7 +83,14 @@ public:
     FGameplayTagContainer AddedLooseTags;
     // Told when the montage ends; released at the end.
     TDelegate<void()> OnMontageFinished;
+    // The component it set the warp target on.
+    TWeakObjectPtr<UMotionWarpingComponent> WarpingComponent;
 
 private:
+    void TurnStep();
+
     bool bJumpBlocked = false;
+    TWeakObjectPtr<AActor> TurnTarget;
+    float TurnSpeed = 0.0f;
+    FTimerHandle TurnTimer;
 };

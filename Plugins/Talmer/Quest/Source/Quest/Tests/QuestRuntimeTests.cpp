@@ -179,6 +179,7 @@ TEST_F(QuestSystemTest, ATerminatingEndDropsTheQueueAndFreesItsIdForNoOne)
         System->Tick(0.2f);
     }
     EXPECT_THAT(RunLog(), testing::ElementsAre("w@0", "after~2", "w@0")) << "the node after the end never ran; the teardown deactivated it";
+    EXPECT_THAT(PreloadLog(), testing::ElementsAre("w+", "after+", "after-", "w+")) << "each instance preloads its nodes; the teardown releases them";
     EXPECT_NE(TopLevel(0), nullptr);
     EXPECT_EQ(TopLevel(1), nullptr) << "the terminated sketch is removed";
     ASSERT_NE(TopLevel(2), nullptr) << "the next sketch takes a fresh id";

@@ -20,6 +20,13 @@ inline std::vector<FString>& RunLog()
     return Log;
 }
 
+// "Name+" when a step is preloaded and "Name-" when it lets its preload go, in order.
+inline std::vector<FString>& PreloadLog()
+{
+    static std::vector<FString> Log;
+    return Log;
+}
+
 // Plays a designer's node: logs "Name@input" and leaves through the outputs it is told; with no outputs set it
 // stays active and waits, and a wake-up logs "Name!" and leaves through WakeOutputs.
 class UTestQuestStep : public UQuestNodeWaitingBase
@@ -54,6 +61,8 @@ public:
         Super::Deactivate(Context, Reason);
     }
     UClass* GetControllerClass() const override { return ControllerClass; }
+    void PreloadAssets() override { PreloadLog().push_back(Label + "+"); }
+    void ReleasePreloadedAssets() override { PreloadLog().push_back(Label + "-"); }
 
     FString Label;
     std::vector<int32> Leaves;
@@ -131,6 +140,7 @@ protected:
         FServiceDoubles::Install({UTestSaveSystem::StaticClass()}, {USaveSystemInterface::StaticClass()});
         FEngineTest::SetUp();
         RunLog().clear();
+        PreloadLog().clear();
         System = Cast<UQuestSystemImpl>(GameInstance()->GetSubsystem<UQuestSystemInterface>());
         ASSERT_NE(System, nullptr);
         Saves = Cast<UTestSaveSystem>(GetSaveSystem());

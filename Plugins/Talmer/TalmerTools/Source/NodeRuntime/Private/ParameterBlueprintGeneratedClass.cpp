@@ -59,5 +59,9 @@ bool UParameterBlueprintGeneratedClass::InitInstance(UObject* SketchInstance, co
     {
         Node->OnInstanced(OutNodes);
     }
+    for (const auto& [Id, Node] : OutNodes)
+    {
+        Node->PreloadAssets();
+    }
     return true;
 }

@@ -17,7 +17,8 @@ public:
 
     // Instances the graph of that GUID under SketchInstance: a new node per template node (its properties, GUID and
     // pins copied from the template) in OutNodes under its GUID, the connections copied, then OnInstanced on every
-    // new node. A missing graph is a content error: logged, and OutNodes and OutConnections are left empty.
+    // new node, then PreloadAssets on every new node. A missing graph is a content error: logged, and OutNodes and
+    // OutConnections are left empty.
     bool InitInstance(UObject* SketchInstance, const FGuid& Guid, FRuntimeNodeMap& OutNodes, FRuntimeConnectionMap& OutConnections) const;
 
     std::vector<FRuntimeGraphDescriptor> GraphDescriptors;

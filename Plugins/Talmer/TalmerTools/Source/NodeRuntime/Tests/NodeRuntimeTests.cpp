@@ -22,8 +22,10 @@ class UTestInstancedNode : public UNodeBase
     QS_CLASS(UTestInstancedNode, UNodeBase)
 public:
     void OnInstanced(const FRuntimeNodeMap& InstanceNodes) override { SeenNodes = int32(InstanceNodes.size()); }
+    void PreloadAssets() override { SeenNodesAtPreload.push_back(SeenNodes); }
     int32 Weight = 0;
     int32 SeenNodes = -1;
+    std::vector<int32> SeenNodesAtPreload;
 };
 QS_IMPLEMENT_CLASS(UTestInstancedNode, "NodeRuntimeTests", [](auto& C) { QS_PROPERTY(C, Weight); })
 
@@ -162,6 +164,7 @@ TEST_F(GraphInstancingTest, EachInstanceCopiesTheTemplatesAndConnections)
     auto* Counted = Cast<UTestInstancedNode>(First.at(20));
     EXPECT_EQ(Counted->Weight, 3);
     EXPECT_EQ(Counted->SeenNodes, 2) << "OnInstanced sees the whole map";
+    EXPECT_EQ(Counted->SeenNodesAtPreload, std::vector<int32>{2}) << "preloaded once, after every node was instanced";
     EXPECT_EQ(FirstLinks, Class.GraphDescriptors[0].Connections);
     EXPECT_EQ(FirstLinks.at(10).OutLinks[0].Inputs[1].NodeGUID, 99);
 

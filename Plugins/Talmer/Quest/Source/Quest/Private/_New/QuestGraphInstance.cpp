@@ -525,6 +525,7 @@ void UQuestGraphInstance::Teardown()
             if (Node)
             {
                 Node->Deactivate(Context, 2);
+                Node->ReleasePreloadedAssets();
             }
         }
         Test_QuestSketch->RuntimeNodes.clear();

@@ -28,6 +28,10 @@ public:
     // Called on every node right after its graph is instanced.
     virtual void OnInstanced(const FRuntimeNodeMap& InstanceNodes) {}
     virtual void OnReleased() {}
+    // Once on every node of a new graph instance, after all its nodes exist: a node may start loading what it will
+    // need before it is activated. ReleasePreloadedAssets lets that go when the instance is torn down.
+    virtual void PreloadAssets() {}
+    virtual void ReleasePreloadedAssets() {}
     virtual FString GetDisplayText(FString Fallback) const { return Fallback; }
     virtual bool HasGraphInstance() const { return false; }
     virtual void ResumeAtInput(FName InputName) {}
