@@ -7,11 +7,13 @@
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
+#include "Object/AbstractStruct.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationSystemInterface.h"
 
 #include <algorithm>
 
+QS_IMPLEMENT_ABSTRACT_STRUCT(FQuestConditionItemFilter, "VantrelQuest")
 QS_IMPLEMENT_STRUCT(FQuestConditionActorFilter_ActorReference, "VantrelQuest", [](auto& S) { QS_PROPERTY(S, ActorReference); })
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestConditionActorFilterType, "VantrelQuest")
 QS_IMPLEMENT_CLASS(UQuestConditionActorFilterType_ActorReference, "VantrelQuest", [](auto& C) { QS_PROPERTY(C, ActorReference); })
