@@ -43,3 +43,14 @@ void UUserWidget::RemoveFromParent()
         NativeDestruct();
     }
 }
+
+void UVerticalBox::ForEachChild(const std::function<void(UUserWidget&)>& Visitor) const
+{
+    for (UUserWidget* Child : Children)
+    {
+        if (Child)
+        {
+            Visitor(*Child);
+        }
+    }
+}

@@ -2,12 +2,15 @@
 // A user interface widget; nothing is drawn in this headless build, widgets keep their state for tests.
 #include "Object/Object.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class APlayerController;
 class SWidget;
+class UPanelSlot;
 class UWidgetAnimation;
+class UWidgetTree;
 
 // Whether a widget shows and takes clicks (values the engine's widgets use).
 QS_ENUM(ESlateVisibility, uint8, Visible = 0, Collapsed = 1, Hidden = 2, HitTestInvisible = 3, SelfHitTestInvisible = 4)
@@ -33,6 +36,13 @@ public:
     // Nothing is animated headless: the widget records what it was asked to play, oldest first, for tests.
     void PlayAnimation(UWidgetAnimation* Animation);
     const std::vector<UWidgetAnimation*>& GetPlayedAnimations() const { return PlayedAnimations; }
+    // The widgets a panel holds, in order; none for a widget that is no panel.
+    virtual void ForEachChild(const std::function<void(UUserWidget&)>& Visitor) const {}
+
+    // The layout's widgets of a user widget, as its designer built them; null for none.
+    UWidgetTree* WidgetTree = nullptr;
+    // The slot of the panel that holds the widget (its placement there); null outside a panel.
+    UPanelSlot* Slot = nullptr;
 
 protected:
     virtual void NativeConstruct() {}
@@ -67,6 +77,7 @@ public:
     void AddChild(UUserWidget* Child) { Children.push_back(Child); }
     void ClearChildren() { Children.clear(); }
     const std::vector<UUserWidget*>& GetChildren() const { return Children; }
+    void ForEachChild(const std::function<void(UUserWidget&)>& Visitor) const override;
 
 private:
     std::vector<UUserWidget*> Children;

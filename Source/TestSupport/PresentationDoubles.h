@@ -1,7 +1,8 @@
 #pragma once
 // Doubles of the input display system and the world's audio system (the icons they are given, the requests they get)
 // and of the cinematic service, whose events tests raise themselves; the achievements service keeps its reports; a
-// front end that records its layer pushes, whose stages tests report themselves.
+// front end that records its layer pushes, whose stages tests report themselves; credits that start when told to and
+// end when a test ends them.
 #include "Achievements/VantrelAchievementsSubsystem.h"
 #include "AudioMusicSubsystem.h"
 #include "AudioSystemInterface.h"
@@ -10,6 +11,7 @@
 #include "OstraInputDisplaySystem.h"
 #include "ServiceDoubles.h"
 #include "UISystem/Audio/VantrelUIAudio.h"
+#include "UISystem/Credits/CreditsSubsystem.h"
 #include "UISystem/HUD/HUDManagerSubsystem.h"
 #include "UISystem/Notifications/ToastSubsystem.h"
 #include "UISystem/Widgets/UIFrontend.h"
@@ -136,6 +138,11 @@ public:
     {
         Reports.push_back(AchievementId.ToString() + " " + std::to_string(int32(Progress)));
     }
+    void UnlockAchievementByString(const FString& AchievementName, float Progress) override
+    {
+        Reports.push_back(AchievementName + " " + std::to_string(int32(Progress)));
+    }
+    FName GetEasierThanEverName() const override { return RestrictedName; }
     int32 GetAchievementThreshold(FGameplayTag AchievementTag) const override
     {
         const auto Found = Thresholds.find(AchievementTag);
@@ -154,6 +161,23 @@ public:
     std::vector<FString> Reports;
     std::map<FGameplayTag, int32> Thresholds;
     std::vector<uint8> CountedSlots;
+    FName RestrictedName = FName("ACH_INVALID");
+};
+
+// Counts the requests; starts the credits while bCanStart. EndCredits plays their end.
+class UTestCredits : public UCreditsSubsystem
+{
+    QS_CLASS(UTestCredits, UCreditsSubsystem)
+    QS_SERVICE_DOUBLE()
+public:
+    bool ShowCredits() override
+    {
+        ++Requests;
+        return bCanStart;
+    }
+    void EndCredits() { OnCreditsEnded.Broadcast(); }
+    bool bCanStart = true;
+    int32 Requests = 0;
 };
 
 // Keeps every UI sound asked for, as "<category> <widget type> <action> <item handle> <context's name>".

@@ -5,14 +5,24 @@
 #include "QuestSystemDouble.h"
 #include "ServiceDoubles.h"
 
+#include <utility>
 #include <vector>
 
 class FQuestNodeTest : public FEngineTest
 {
 protected:
+    // Doubles a suite adds to the quest system's (implementation, looked-up class).
+    virtual std::vector<std::pair<const UClass*, const UClass*>> ExtraDoubles() const { return {}; }
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestQuestSystem::StaticClass()}, {UQuestSystemInterface::StaticClass()});
+        std::vector<const UClass*> Doubles{UTestQuestSystem::StaticClass()};
+        std::vector<const UClass*> Services{UQuestSystemInterface::StaticClass()};
+        for (const auto& [Double, Service] : ExtraDoubles())
+        {
+            Doubles.push_back(Double);
+            Services.push_back(Service);
+        }
+        FServiceDoubles::Install(Doubles, Services);
         FEngineTest::SetUp();
         Context = {World(), GameInstance(), EQuestActivationMode::Normal};
     }

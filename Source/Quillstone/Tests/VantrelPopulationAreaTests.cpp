@@ -263,23 +263,26 @@ TEST_F(FVantrelPopulationAreaTest, TheAlertConditionComparesTheCourtsStageAndFol
     Condition->InitializeCondition(Area);
     EXPECT_EQ(Court->OnAlertLevelChanged.Num(), 1) << "bound once";
 
-    Condition->AlertStage = EAlertStage::High;
-    Condition->Condition = EConditionCheckType::EVCT_Equal;
-    for (const auto& [Stage, bHolds] : std::vector<std::pair<EAlertStage, bool>>{{EAlertStage::Low, false}, {EAlertStage::Medium, false}, {EAlertStage::High, true}})
+    EXPECT_EQ(Condition->AlertStage, EAlertStage::Medium);
+    EXPECT_EQ(Condition->Condition, EAlertLevelCondition::Equal);
+    struct FCase
     {
-        Court->SetAlertStage(Stage);
-        EXPECT_EQ(Condition->EvaluateCondition(), bHolds) << int32(Stage);
-    }
-    Condition->AlertStage = EAlertStage::Medium;
-    Court->SetAlertStage(EAlertStage::Medium);
-    for (const auto& [Check, bHolds] : std::vector<std::pair<EConditionCheckType, bool>>{{EConditionCheckType::EVCT_Greater, false},
-                                                                                         {EConditionCheckType::EVCT_GreaterEqual, true},
-                                                                                         {EConditionCheckType::EVCT_LessEqual, true},
-                                                                                         {EConditionCheckType::EVCT_Less, false},
-                                                                                         {EConditionCheckType(9), false}})
+        EAlertLevelCondition Check;
+        EAlertStage Stage;
+        bool bHolds;
+    };
+    // Against Medium: Below is the stage under it, not Medium itself.
+    const FCase Cases[] = {
+        {EAlertLevelCondition::Equal, EAlertStage::Medium, true}, {EAlertLevelCondition::Equal, EAlertStage::High, false},
+        {EAlertLevelCondition::Above, EAlertStage::High, true},   {EAlertLevelCondition::Above, EAlertStage::Medium, false},
+        {EAlertLevelCondition::Below, EAlertStage::Low, true},    {EAlertLevelCondition::Below, EAlertStage::Medium, false},
+        {EAlertLevelCondition(9), EAlertStage::Medium, false},
+    };
+    for (const FCase& Case : Cases)
     {
-        Condition->Condition = Check;
-        EXPECT_EQ(Condition->EvaluateCondition(), bHolds) << int32(Check);
+        Condition->Condition = Case.Check;
+        Court->SetAlertStage(Case.Stage);
+        EXPECT_EQ(Condition->EvaluateCondition(), Case.bHolds) << int32(Case.Check) << " at " << int32(Case.Stage);
     }
     Condition->DeinitializeCondition();
     EXPECT_EQ(Court->OnAlertLevelChanged.Num(), 0);

@@ -510,6 +510,41 @@ bool UInventorySubsystem::RestoreStorageFromRecord(const FInventoryPersistentDat
     return true;
 }
 
+bool UInventorySubsystem::ChangeStoredItemQuantity(int32 StorageId, FItemHandle Handle, int32 Delta)
+{
+    if (StorageId == 0 || Handle < 0 || Delta == 0)
+    {
+        return false;
+    }
+    if (Delta > 0)
+    {
+        AddToStack(PersistentData.FindOrAddStorage(StorageId), Handle, Delta);
+        return true;
+    }
+    FInventoryStorageState* State = PersistentData.FindStorage(StorageId);
+    const auto Held = State ? std::find(State->ItemHandles.begin(), State->ItemHandles.end(), Handle) : std::vector<FItemHandle>::iterator();
+    if (!State || Held == State->ItemHandles.end())
+    {
+        return false;
+    }
+    const size_t Stack = size_t(Held - State->ItemHandles.begin());
+    State->ItemQuantities[Stack] += Delta;
+    if (State->ItemQuantities[Stack] > 0)
+    {
+        return true;
+    }
+    State->ItemHandles[Stack] = InvalidItemHandle;
+    State->ItemQuantities[Stack] = 0;
+    State->StackChangeCounters.resize(State->ItemHandles.size(), 0);
+    ++State->StackChangeCounters[Stack];
+    State->FreeStackIndices.push_back(int32(Stack));
+    for (FInventoryLoadout& Loadout : State->Loadouts)
+    {
+        std::replace(Loadout.SlotHandles.begin(), Loadout.SlotHandles.end(), Handle, SlotEmpty);
+    }
+    return true;
+}
+
 void UInventorySubsystem::CreateStoredInventory(uint32 StubId)
 {
     FInventoryStorageState& State = PersistentData.FindOrAddStorage(int32(StubId));

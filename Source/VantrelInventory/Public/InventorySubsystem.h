@@ -140,6 +140,13 @@ public:
     // OnStoragesSwappedNative with both ids. Ids of 0 are refused.
     bool SwapStorages(int32 StorageIdA, int32 StorageIdB);
     TMulticastDelegate<void(int32, int32)> OnStoragesSwappedNative;
+    // Items moved between two storages by a quest (source id, destination id), raised by the mover.
+    TMulticastDelegate<void(int32, int32)> OnStorageItemsTransferredNative;
+    // Changes the stack of the handle in the stored record of a storage whose inventory is not loaded: a positive
+    // delta adds to it (the record is made when the id has none), a negative one takes from it and frees the stack
+    // (and the loadout slots showing it) at 0; a stack never goes below 0. False for id 0, an invalid handle, a delta
+    // of 0 or nothing to take.
+    bool ChangeStoredItemQuantity(int32 StorageId, FItemHandle Handle, int32 Delta);
 
     // --- stored inventories by stub (a stub's id is its storage id) ---
     virtual bool HasStoredInventory(uint32 StubId) const;

@@ -55,17 +55,7 @@ bool UCorvantAlertLevelPopulationAreaConditionType::EvaluateCondition() const
     {
         return false;
     }
-    const uint8 Current = uint8(Court->GetAlertStage());
-    const uint8 Wanted = uint8(AlertStage);
-    switch (Condition)
-    {
-    case EConditionCheckType::EVCT_Greater: return Current > Wanted;
-    case EConditionCheckType::EVCT_GreaterEqual: return Current >= Wanted;
-    case EConditionCheckType::EVCT_Equal: return Current == Wanted;
-    case EConditionCheckType::EVCT_LessEqual: return Current <= Wanted;
-    case EConditionCheckType::EVCT_Less: return Current < Wanted;
-    }
-    return false;
+    return CompareAlertValue(Condition, int32(Court->GetAlertStage()), int32(AlertStage));
 }
 
 void UCorvantAlertLevelPopulationAreaConditionType::InitializeCondition(APopulationArea* InPopulationArea)

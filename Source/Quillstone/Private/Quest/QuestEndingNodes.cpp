@@ -4,12 +4,20 @@
 #include "Journal.h"
 #include "Object/ClassRegistration.h"
 #include "Quest.h"
+#include "Achievements/VantrelAchievementsSubsystem.h"
+#include "Conditions/QuestConditionType.h"
+#include "PlaythroughSettings/VantrelPlaythoughSettingsSubsystem.h"
 #include "Quest/QuestNodeChangeQuestEnding.h"
+#include "Quest/QuestNodeEndCredits.h"
 #include "Quest/QuestNodeEndMultipleQuests.h"
 #include "Quest/QuestNodeReturnToMainMenu.h"
 #include "Quest/QuestNodeServices.h"
+#include "Quest/QuestNodeUnlockAchievement.h"
+#include "Quest/QuestNodeUnlockGlossaryEntry.h"
 #include "Quest/QuestNodeUnlockInGameReward.h"
 #include "QuestSystemInterface.h"
+#include "UISystem/Credits/CreditsSubsystem.h"
+#include "UISystem/Glossary/GlossarySubsystem.h"
 
 #include <algorithm>
 
@@ -26,6 +34,16 @@ QS_IMPLEMENT_CLASS(UQuestNodeUnlockInGameReward, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, RewardType);
     QS_CONFIG_PROPERTY(C, HonorModeCompletedTutorialSchema);
     C.Config("Game");
+})
+QS_IMPLEMENT_CLASS(UQuestNodeEndCredits, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeUnlockAchievement, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, AchievementName);
+    QS_PROPERTY(C, Progress);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeUnlockGlossaryEntry, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, GlossaryEntryTag);
+    QS_PROPERTY(C, GlossaryEntryRow);
+    QS_PROPERTY(C, bDoNotDisplayPrompt);
 })
 
 
@@ -84,4 +102,85 @@ void UQuestNodeReturnToMainMenu::Activate(FQuestRunContext& Context, FGraphInsta
         UGameplayStatics::OpenLevel(World, "MainMenu", true);
     }
     Activation.SetResults({}, false);
+}
+
+UQuestNodeEndCredits::UQuestNodeEndCredits()
+{
+    AddInputPin(FName("In"));
+    AddOutputPin(FName("Out"));
+}
+
+void UQuestNodeEndCredits::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    UWorld* World = QuestNodeWorld(*this);
+    UCreditsSubsystem* Credits = World ? World->GetSubsystem<UCreditsSubsystem>() : nullptr;
+    // Credits that will never end must not hold the quest.
+    if (!Credits || !Credits->ShowCredits())
+    {
+        Activation.TriggerOutput("Out");
+        return;
+    }
+    Unbind();
+    BoundCredits = Credits;
+    CreditsEndedHandle = Credits->OnCreditsEnded.AddUObject(this, &UQuestNodeEndCredits::OnCreditsEnded);
+}
+
+void UQuestNodeEndCredits::OnCreditsEnded() { WakeUpQuestNode(this, -1); }
+
+void UQuestNodeEndCredits::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation) { Activation.TriggerOutput("Out"); }
+
+void UQuestNodeEndCredits::OnFinished(FQuestRunContext& Context, FGraphInstance* GraphInstance)
+{
+    Unbind();
+    Super::OnFinished(Context, GraphInstance);
+}
+
+void UQuestNodeEndCredits::Deactivate(FQuestRunContext& Context, int32 Reason)
+{
+    Unbind();
+    Super::Deactivate(Context, Reason);
+}
+
+void UQuestNodeEndCredits::Unbind()
+{
+    if (UCreditsSubsystem* Credits = BoundCredits.Get())
+    {
+        Credits->OnCreditsEnded.Remove(CreditsEndedHandle);
+    }
+    BoundCredits.Reset();
+    CreditsEndedHandle.Reset();
+}
+
+void UQuestNodeUnlockAchievement::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutput("Out");
+    auto* Achievements = QuestNodeGameService<UVantrelAchievementsSubsystem>(*this);
+    if (!Achievements)
+    {
+        return;
+    }
+    if (FName(AchievementName) == Achievements->GetEasierThanEverName())
+    {
+        UWorld* World = QuestNodeWorld(*this);
+        const auto* Playthrough = World ? World->GetSubsystem<UVantrelPlaythoughSettingsSubsystem>() : nullptr;
+        if (!Playthrough || Playthrough->LowestDifficultyUsed != RestrictedPlaythroughKind)
+        {
+            return;
+        }
+    }
+    Achievements->UnlockAchievementByString(AchievementName, Progress);
+}
+
+void UQuestNodeUnlockGlossaryEntry::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutput("Out");
+    UGlossarySubsystem* Glossary = QuestNodeGameService<UGlossarySubsystem>(*this);
+    if (!Glossary)
+    {
+        ReportError(FText::FromString("Glossary subsystem not found"));
+        return;
+    }
+    const FGlossaryEntry* Row = GlossaryEntryRow.DataTable ? GlossaryEntryRow.DataTable->FindRow<FGlossaryEntry>(GlossaryEntryRow.RowName, "UQuestNodeUnlockGlossaryEntry", false)
+                                                           : nullptr;
+    Glossary->UnlockEntry(Row ? Row->EntryTag : GlossaryEntryTag, bDoNotDisplayPrompt);
 }

@@ -5,11 +5,19 @@
 #include "Framework/World.h"
 #include "InventoryComponent.h"
 #include "InventorySubsystem.h"
+#include "Crafting/CraftingSubsystem.h"
 #include "Items/ItemBaseDataAsset.h"
-#include "NewGamePlus/NewGamePlusSystemInterface.h"
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
 #include "Quest/Conditions/QuestConditionInventoryTypes.h"
+#include "Quest/Conditions/QuestConditionItemUsedType.h"
+#include "Quest/Conditions/QuestConditionQuickSlotType.h"
+#include "Conditions/QuestConditionFilters.h"
+#include "Quickslots/InventoryQuickslotSubsystem.h"
+#include "Subsystems/CharacterDevelopmentQuickslotSubsystem.h"
+#include "Quest/QuestItemTransactionRewards.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_CLASS(UQuestConditionInventoryType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, PauseType);
@@ -23,6 +31,17 @@ QS_IMPLEMENT_CLASS(UQuestConditionInventoryType, "Quillstone", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UQuestConditionInventoryType_Controller, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestConditionInventoryEmptyType, "Quillstone", [](auto& C) { QS_PROPERTY(C, ActorRef); })
+QS_IMPLEMENT_CLASS(UQuestConditionInventoryEmptyType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionCraftingType, "Quillstone", [](auto& C) { QS_PROPERTY(C, PauseType); })
+QS_IMPLEMENT_CLASS(UQuestConditionCraftingType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionQuickSlotType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, QuickSlotType);
+    QS_PROPERTY(C, PauseUntil);
+    QS_PROPERTY(C, bRequireUserInput);
+})
+QS_IMPLEMENT_CLASS(UQuestConditionQuickSlotType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionItemUsedType, "Quillstone", [](auto& C) { QS_PROPERTY(C, ItemFilter); })
+QS_IMPLEMENT_CLASS(UQuestConditionItemUsedType_Controller, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestConditionPlayerEquipmentType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Type);
     QS_PROPERTY(C, Slots);
@@ -51,10 +70,7 @@ UInventorySubsystem* InventoriesOf(const UQuestConditionType& Condition)
 // The item a condition names as the player holds it: its New Game+ version when item versions apply.
 const UItemBaseDataAsset* ResolveItem(const UQuestConditionType& Condition, UItemBaseDataAsset* Item)
 {
-    UGameInstance* GameInstance = QuestConditionGameInstance(Condition);
-    const auto* NewGamePlus = GameInstance ? Cast<UNewGamePlusSystemInterface>(GameInstance->GetSubsystemBase(UNewGamePlusSystemInterface::StaticClass())) : nullptr;
-    UInventorySubsystem* Inventories = InventoriesOf(Condition);
-    return Item && Inventories && NewGamePlus && NewGamePlus->IsNewGamePlus() ? Inventories->GetReplacementItem(Item) : Item;
+    return QuestItemTransactionRewards::ResolveQuestItem(QuestConditionGameInstance(Condition), Item);
 }
 
 void ReportTo(const UQuestConditionType& Condition, const FString& Text)
@@ -216,6 +232,155 @@ bool UQuestConditionInventoryEmptyType::EvaluateCondition() const
     return bEmpty;
 }
 
+UClass* UQuestConditionInventoryEmptyType::GetControllerClass() const { return UQuestConditionInventoryEmptyType_Controller::StaticClass(); }
+
+UQuestConditionInventoryEmptyType_Controller::~UQuestConditionInventoryEmptyType_Controller()
+{
+    for (auto& [StorageId, Entry] : Tracked)
+    {
+        Unbind(Entry);
+    }
+}
+
+void UQuestConditionInventoryEmptyType_Controller::Start(FQuestRunContext&)
+{
+    const auto* Condition = Cast<UQuestConditionInventoryEmptyType>(GetOwner());
+    if (!Condition)
+    {
+        return;
+    }
+    FActorReferenceResolveContext(QuestConditionWorld(*Condition), Condition->ActorRef).ResolveActors([this](AActor* Actor) -> uint8 {
+        UInventoryComponent* Inventory = Actor ? Actor->FindComponentByClass<UInventoryComponent>() : nullptr;
+        const int32 StorageId = Inventory ? int32(Inventory->GetStorageId()) : 0;
+        if (!Inventory || Tracked.contains(StorageId))
+        {
+            return 0;
+        }
+        FTracked& Entry = Tracked[StorageId];
+        Entry.Inventory = Inventory;
+        Entry.Actor = Actor;
+        Entry.RemovedHandle = Inventory->OnItemRemovedNative.AddWeakLambda(this, [this](FItemHandle, int32) { OnInventoryChanged(); });
+        Entry.EndPlayHandle = Actor->OnEndPlay.AddWeakLambda(this, [this](AActor* Ended, EEndPlayReason) { OnActorEndPlay(Ended); });
+        return 0;
+    });
+}
+
+void UQuestConditionInventoryEmptyType_Controller::Stop(FQuestRunContext&)
+{
+    for (auto& [StorageId, Entry] : Tracked)
+    {
+        Unbind(Entry);
+    }
+    Tracked.clear();
+}
+
+void UQuestConditionInventoryEmptyType_Controller::OnActorEndPlay(AActor* Actor)
+{
+    for (auto It = Tracked.begin(); It != Tracked.end();)
+    {
+        if (It->second.Actor.Get() == Actor)
+        {
+            Unbind(It->second);
+            It = Tracked.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
+}
+
+std::vector<int32> UQuestConditionInventoryEmptyType_Controller::GetTrackedStorageIds() const
+{
+    std::vector<int32> Ids;
+    for (const auto& [StorageId, Entry] : Tracked)
+    {
+        Ids.push_back(StorageId);
+    }
+    return Ids;
+}
+
+void UQuestConditionInventoryEmptyType_Controller::Unbind(FTracked& Entry)
+{
+    if (UInventoryComponent* Inventory = Entry.Inventory.Get())
+    {
+        Inventory->OnItemRemovedNative.Remove(Entry.RemovedHandle);
+    }
+    if (AActor* Actor = Entry.Actor.Get())
+    {
+        Actor->OnEndPlay.Remove(Entry.EndPlayHandle);
+    }
+    Entry = FTracked();
+}
+
+void UQuestConditionInventoryEmptyType_Controller::OnInventoryChanged()
+{
+    if (const auto* Condition = Cast<UQuestConditionInventoryEmptyType>(GetOwner()); Condition && Condition->EvaluateCondition())
+    {
+        WakeConditionOwner(*Condition);
+    }
+}
+
+// --- crafting ---
+
+UClass* UQuestConditionCraftingType::GetControllerClass() const { return UQuestConditionCraftingType_Controller::StaticClass(); }
+
+bool UQuestConditionCraftingType::EvaluateCondition() const
+{
+    UWorld* World = QuestConditionWorld(*this);
+    const UCraftingSubsystem* Crafting = World ? World->GetSubsystem<UCraftingSubsystem>() : nullptr;
+    if (!Crafting || PauseType != ECraftingConditionType::CanCraftItem)
+    {
+        return false;
+    }
+    const std::vector<FItemHandle> Recipes = Crafting->GetAvailableItemRecipes();
+    return std::ranges::any_of(Recipes, [Crafting](FItemHandle Recipe) { return Crafting->CanItemBeCrafted(Recipe, false, 1) == ECraftingResult::Success; });
+}
+
+UQuestConditionCraftingType_Controller::~UQuestConditionCraftingType_Controller()
+{
+    FQuestRunContext Unused;
+    Stop(Unused);
+}
+
+void UQuestConditionCraftingType_Controller::Start(FQuestRunContext&)
+{
+    const auto* Condition = Cast<UQuestConditionCraftingType>(GetOwner());
+    UWorld* World = Condition ? QuestConditionWorld(*Condition) : nullptr;
+    if (UInventoryComponent* Inventory = Condition ? PlayerInventoryOf(*Condition) : nullptr)
+    {
+        BoundInventory = Inventory;
+        Inventory->OnItemAddedNative.AddWeakLambda(this, [this](FItemHandle, int32) { OnChanged(); });
+    }
+    if (UCraftingSubsystem* Crafting = World ? World->GetSubsystem<UCraftingSubsystem>() : nullptr)
+    {
+        BoundCrafting = Crafting;
+        Crafting->OnCraftingRecipeUnlocked.AddWeakLambda(this, [this](FItemHandle) { OnChanged(); });
+    }
+}
+
+void UQuestConditionCraftingType_Controller::Stop(FQuestRunContext&)
+{
+    if (UInventoryComponent* Inventory = BoundInventory.Get())
+    {
+        Inventory->OnItemAddedNative.RemoveAll(this);
+    }
+    if (UCraftingSubsystem* Crafting = BoundCrafting.Get())
+    {
+        Crafting->OnCraftingRecipeUnlocked.RemoveAll(this);
+    }
+    BoundInventory.Reset();
+    BoundCrafting.Reset();
+}
+
+void UQuestConditionCraftingType_Controller::OnChanged()
+{
+    if (const auto* Condition = Cast<UQuestConditionCraftingType>(GetOwner()); Condition && Condition->EvaluateCondition())
+    {
+        WakeConditionOwner(*Condition);
+    }
+}
+
 // --- player equipment ---
 
 bool UQuestConditionPlayerEquipmentType::EvaluateCondition() const
@@ -325,4 +490,214 @@ void UQuestConditionItemReceivedType_Controller::OnItemAdded(FItemHandle Handle,
     }
     bTriggered = true;
     WakeConditionOwner(*Condition);
+}
+
+// --- quick slots ---
+
+namespace
+{
+// The service of the quick slots the condition watches: the inventory's (of the world) or the abilities' (of the
+// game).
+std::pair<UObject*, IQuickslotSubsystemInterface*> QuickslotsOf(const UQuestConditionQuickSlotType& Condition)
+{
+    if (Condition.QuickSlotType == EQuickSlotType::Inventory)
+    {
+        UWorld* World = QuestConditionWorld(Condition);
+        auto* Service = World ? World->GetSubsystem<UInventoryQuickslotSubsystem>() : nullptr;
+        return {Service, Service};
+    }
+    UGameInstance* GameInstance = QuestConditionGameInstance(Condition);
+    auto* Service = GameInstance ? GameInstance->GetSubsystem<UCharacterDevelopmentQuickslotSubsystem>() : nullptr;
+    return {Service, Service};
+}
+} // namespace
+
+UClass* UQuestConditionQuickSlotType::GetControllerClass() const { return UQuestConditionQuickSlotType_Controller::StaticClass(); }
+
+bool UQuestConditionQuickSlotType::EvaluateCondition() const
+{
+    const auto* Controller = Cast<UQuestConditionQuickSlotType_Controller>(FindWaitController());
+    return Controller && Controller->bTriggered;
+}
+
+void UQuestConditionQuickSlotType::ForceEvaluatingConditionToTrue()
+{
+    if (auto* Controller = Cast<UQuestConditionQuickSlotType_Controller>(FindWaitController()))
+    {
+        Controller->bTriggered = true;
+    }
+}
+
+void UQuestConditionQuickSlotType::ForceEvaluatingConditionToFalse()
+{
+    if (auto* Controller = Cast<UQuestConditionQuickSlotType_Controller>(FindWaitController()))
+    {
+        Controller->bTriggered = false;
+    }
+}
+
+UQuestConditionQuickSlotType_Controller::~UQuestConditionQuickSlotType_Controller()
+{
+    FQuestRunContext Unused;
+    Stop(Unused);
+}
+
+void UQuestConditionQuickSlotType_Controller::Start(FQuestRunContext& Context)
+{
+    Stop(Context);
+    const auto* Condition = Cast<UQuestConditionQuickSlotType>(GetOwner());
+    const auto [Service, Quickslots] = Condition ? QuickslotsOf(*Condition) : std::pair<UObject*, IQuickslotSubsystemInterface*>();
+    if (!Quickslots)
+    {
+        return;
+    }
+    BoundService = Service;
+    BoundInterface = Quickslots;
+    switch (Condition->PauseUntil)
+    {
+    case EQuickSlotConditionType::SlotBound:
+        Handle = Quickslots->GetOnQuickslotBoundNative().AddUObject(this, &UQuestConditionQuickSlotType_Controller::OnQuickslotBound);
+        break;
+    case EQuickSlotConditionType::SlotBindingStarted:
+    case EQuickSlotConditionType::SlotBindingFinished:
+        Handle = Quickslots->GetOnQuickslotBindingActiveChangedNative().AddUObject(this, &UQuestConditionQuickSlotType_Controller::OnQuickslotBindingActiveChanged);
+        break;
+    case EQuickSlotConditionType::HudQuickSlotsActivated:
+    case EQuickSlotConditionType::HudQuickSlotsDeactivated:
+        Handle = Quickslots->GetOnHudQuickslotsActiveChangedNative().AddUObject(this, &UQuestConditionQuickSlotType_Controller::OnHudQuickslotsActiveChanged);
+        break;
+    }
+}
+
+void UQuestConditionQuickSlotType_Controller::Stop(FQuestRunContext&)
+{
+    if (IQuickslotSubsystemInterface* Quickslots = BoundQuickslots())
+    {
+        Quickslots->GetOnQuickslotBoundNative().Remove(Handle);
+        Quickslots->GetOnQuickslotBindingActiveChangedNative().Remove(Handle);
+        Quickslots->GetOnHudQuickslotsActiveChangedNative().Remove(Handle);
+    }
+    BoundService.Reset();
+    BoundInterface = nullptr;
+    Handle.Reset();
+}
+
+IQuickslotSubsystemInterface* UQuestConditionQuickSlotType_Controller::BoundQuickslots() const { return BoundService.Get() ? BoundInterface : nullptr; }
+
+void UQuestConditionQuickSlotType_Controller::OnQuickslotBound()
+{
+    if (!bTriggered)
+    {
+        Latch();
+    }
+}
+
+void UQuestConditionQuickSlotType_Controller::OnQuickslotBindingActiveChanged(bool bActive)
+{
+    const auto* Condition = Cast<UQuestConditionQuickSlotType>(GetOwner());
+    if (bTriggered || !Condition)
+    {
+        return;
+    }
+    if ((bActive && Condition->PauseUntil == EQuickSlotConditionType::SlotBindingStarted) ||
+        (!bActive && Condition->PauseUntil == EQuickSlotConditionType::SlotBindingFinished))
+    {
+        Latch();
+    }
+}
+
+void UQuestConditionQuickSlotType_Controller::OnHudQuickslotsActiveChanged(bool bActive, bool bFromUserInput)
+{
+    const auto* Condition = Cast<UQuestConditionQuickSlotType>(GetOwner());
+    if (bTriggered || !Condition)
+    {
+        return;
+    }
+    if (bActive == (Condition->PauseUntil == EQuickSlotConditionType::HudQuickSlotsActivated) && (bFromUserInput || !Condition->bRequireUserInput))
+    {
+        Latch();
+    }
+}
+
+void UQuestConditionQuickSlotType_Controller::Latch()
+{
+    bTriggered = true;
+    if (const auto* Condition = Cast<UQuestConditionType>(GetOwner()))
+    {
+        WakeConditionOwner(*Condition);
+    }
+}
+
+// --- item used ---
+
+UClass* UQuestConditionItemUsedType::GetControllerClass() const { return UQuestConditionItemUsedType_Controller::StaticClass(); }
+
+bool UQuestConditionItemUsedType::EvaluateCondition() const
+{
+    const auto* Controller = Cast<UQuestConditionItemUsedType_Controller>(FindWaitController());
+    return Controller && Controller->bTriggered;
+}
+
+void UQuestConditionItemUsedType::ForceEvaluatingConditionToTrue()
+{
+    if (auto* Controller = Cast<UQuestConditionItemUsedType_Controller>(FindWaitController()))
+    {
+        Controller->bTriggered = true;
+    }
+}
+
+void UQuestConditionItemUsedType::ForceEvaluatingConditionToFalse()
+{
+    if (auto* Controller = Cast<UQuestConditionItemUsedType_Controller>(FindWaitController()))
+    {
+        Controller->bTriggered = false;
+    }
+}
+
+bool UQuestConditionItemUsedType::Accepts(const UInventoryComponent& Inventory, FItemHandle UsedItem) const
+{
+    const auto* Filter = ItemFilter.GetPtr<FQuestConditionItemFilter>();
+    return Filter && Filter->Match(Inventory.GetOwner(), UsedItem) == EQuestConditionFilterResult::Accepted;
+}
+
+UQuestConditionItemUsedType_Controller::~UQuestConditionItemUsedType_Controller()
+{
+    FQuestRunContext Unused;
+    Stop(Unused);
+}
+
+void UQuestConditionItemUsedType_Controller::Start(FQuestRunContext& Context)
+{
+    Stop(Context);
+    const auto* Condition = Cast<UQuestConditionItemUsedType>(GetOwner());
+    if (UInventoryComponent* Inventory = Condition ? PlayerInventoryOf(*Condition) : nullptr)
+    {
+        PlayerInventory = Inventory;
+        Handle = Inventory->OnItemUsedNative.AddUObject(this, &UQuestConditionItemUsedType_Controller::OnItemUsed);
+    }
+}
+
+void UQuestConditionItemUsedType_Controller::Stop(FQuestRunContext&)
+{
+    if (UInventoryComponent* Inventory = PlayerInventory.Get())
+    {
+        Inventory->OnItemUsedNative.Remove(Handle);
+    }
+    PlayerInventory.Reset();
+    Handle.Reset();
+}
+
+void UQuestConditionItemUsedType_Controller::OnItemUsed(FItemHandle UsedItem)
+{
+    const auto* Condition = Cast<UQuestConditionItemUsedType>(GetOwner());
+    const UInventoryComponent* Inventory = PlayerInventory.Get();
+    if (!Condition || !Inventory)
+    {
+        return;
+    }
+    bTriggered = Condition->Accepts(*Inventory, UsedItem);
+    if (bTriggered)
+    {
+        WakeConditionOwner(*Condition);
+    }
 }

@@ -162,6 +162,13 @@ const FQuestItemTransactionRow* FindRewardRow(const FDataTableRowHandle& Handle,
     return Table ? Table->FindRow<FQuestItemTransactionRow>(Handle.RowName, ContextName, false) : nullptr;
 }
 
+UItemBaseDataAsset* ResolveQuestItem(UGameInstance* GameInstance, UItemBaseDataAsset* Item)
+{
+    const auto* NewGamePlus = GameInstance ? Cast<UNewGamePlusSystemInterface>(GameInstance->GetSubsystemBase(UNewGamePlusSystemInterface::StaticClass())) : nullptr;
+    UInventorySubsystem* Inventories = GameInstance ? GameInstance->GetSubsystem<UInventorySubsystem>() : nullptr;
+    return Item && Inventories && NewGamePlus && NewGamePlus->IsNewGamePlus() ? Inventories->GetReplacementItem(Item) : Item;
+}
+
 void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,
                     const FRewardReporter& Reporter)
 {

@@ -3,15 +3,15 @@
 // whenever the stage changes.
 #include "Actors/PopulationAreaConditionType.h"
 #include "Court/CourtSubsystem.h"
-#include "MovieScene/MovieSceneFactCondition.h"
+#include "Quest/Conditions/QuestConditionAlertLevelType.h"
 
 class UCorvantAlertLevelPopulationAreaConditionType : public UPopulationAreaConditionType
 {
     QS_CLASS(UCorvantAlertLevelPopulationAreaConditionType, UPopulationAreaConditionType)
 public:
-    EAlertStage AlertStage = EAlertStage::Low;
-    // The current stage on the left: EVCT_Greater holds when the current stage is above AlertStage.
-    EConditionCheckType Condition = EConditionCheckType::EVCT_Greater;
+    EAlertStage AlertStage = EAlertStage::Medium;
+    // The current stage on the left: Above holds when the current stage is above AlertStage.
+    EAlertLevelCondition Condition = EAlertLevelCondition::Equal;
 
     // False without a court.
     bool EvaluateCondition() const override;

@@ -21,6 +21,7 @@
 #include <vector>
 
 class AQuillstonePlayerCharacter;
+class UGameInstance;
 class UInventorySubsystem;
 class UFlowNode;
 class UItemBaseDataAsset;
@@ -144,6 +145,9 @@ struct FRewardReporter
 // The row of a reward handle: the handle's table, or the inventory settings' QuestItemRewardsTable when it names
 // none; null for no such row (also for a row of another structure).
 const FQuestItemTransactionRow* FindRewardRow(const FDataTableRowHandle& Handle, const char* ContextName);
+// The item as the player holds it: its New Game+ version while item versions apply, else the item itself; none
+// for none.
+UItemBaseDataAsset* ResolveQuestItem(UGameInstance* GameInstance, UItemBaseDataAsset* Item);
 // The row's items added to the first player's inventory (levels rolled, New Game+ replacements), with their
 // notification; what was added goes to Total.
 void AddRewardItems(FQuestRewardInfo& Total, const FQuestItemTransactionRow& Row, bool bMarkAsNew, UInventorySubsystem& Inventories,

@@ -143,6 +143,7 @@ void UCharacterDevelopmentQuickslotSubsystem::SetAbilityInSlot(EQuickslot Slot, 
     }
     SlotOf(Preset, Slot) = Value;
     OnQuickslotBound.Broadcast();
+    OnQuickslotBoundNative.Broadcast();
     OnQuickslotsUpdated.Broadcast();
 }
 

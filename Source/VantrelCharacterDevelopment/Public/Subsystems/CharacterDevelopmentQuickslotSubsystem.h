@@ -64,6 +64,9 @@ public:
     FQuickslotEvent& GetOnQuickslotBound() override { return OnQuickslotBound; }
     FQuickslotEvent& GetOnQuickslotBindingActiveChanged() override { return OnQuickslotBindingActiveChangedDelegate; }
     FQuickslotEvent& GetOnHudQuickslotsActiveChanged() override { return OnHudQuickslotsActiveChangedDelegate; }
+    TMulticastDelegate<void()>& GetOnQuickslotBoundNative() override { return OnQuickslotBoundNative; }
+    TMulticastDelegate<void(bool)>& GetOnQuickslotBindingActiveChangedNative() override { return OnQuickslotBindingActiveChangedNative; }
+    TMulticastDelegate<void(bool, bool)>& GetOnHudQuickslotsActiveChangedNative() override { return OnHudQuickslotsActiveChangedNative; }
 
     // By preset number (0 day, 1 night); grows on demand with empty presets.
     std::vector<FQuickslotPreset> Presets;
@@ -71,6 +74,9 @@ public:
     FQuickslotEvent OnQuickslotBound;
     FQuickslotEvent OnQuickslotBindingActiveChangedDelegate;
     FQuickslotEvent OnHudQuickslotsActiveChangedDelegate;
+    TMulticastDelegate<void()> OnQuickslotBoundNative;
+    TMulticastDelegate<void(bool)> OnQuickslotBindingActiveChangedNative;
+    TMulticastDelegate<void(bool, bool)> OnHudQuickslotsActiveChangedNative;
 
 private:
     FQuickslotPreset& GetPreset(EDayPhase DayPhase);

@@ -91,6 +91,9 @@ public:
     FQuickslotEvent& GetOnQuickslotBound() override { return QuickslotBoundEvent; }
     FQuickslotEvent& GetOnQuickslotBindingActiveChanged() override { return BindingActiveChangedEvent; }
     FQuickslotEvent& GetOnHudQuickslotsActiveChanged() override { return HudActiveChangedEvent; }
+    TMulticastDelegate<void()>& GetOnQuickslotBoundNative() override { return OnQuickslotBound; }
+    TMulticastDelegate<void(bool)>& GetOnQuickslotBindingActiveChangedNative() override { return OnQuickslotBindingActiveChangedDelegate; }
+    TMulticastDelegate<void(bool, bool)>& GetOnHudQuickslotsActiveChangedNative() override { return OnHudQuickslotsActiveChangedDelegate; }
 
     // --- ISaveGameInterface ---
     UObject* _getUObject() const override { return const_cast<UInventoryQuickslotSubsystem*>(this); }

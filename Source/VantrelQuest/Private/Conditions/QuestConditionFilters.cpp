@@ -14,6 +14,7 @@
 #include <algorithm>
 
 QS_IMPLEMENT_ABSTRACT_STRUCT(FQuestConditionActorFilter, "VantrelQuest")
+QS_IMPLEMENT_ABSTRACT_STRUCT(FQuestConditionItemFilter, "VantrelQuest")
 QS_IMPLEMENT_STRUCT(FQuestConditionActorFilter_ActorReference, "VantrelQuest", [](auto& S) { QS_PROPERTY(S, ActorReference); })
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestConditionActorFilterType, "VantrelQuest")
 QS_IMPLEMENT_CLASS(UQuestConditionActorFilterType_ActorReference, "VantrelQuest", [](auto& C) { QS_PROPERTY(C, ActorReference); })

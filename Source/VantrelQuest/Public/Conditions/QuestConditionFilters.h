@@ -32,6 +32,7 @@ struct FQuestConditionActorFilter_ActorReference : public FQuestConditionActorFi
 // Items by the inventory's handle, in the context of the actor that uses them.
 struct FQuestConditionItemFilter
 {
+    QS_STRUCT(FQuestConditionItemFilter)
     virtual ~FQuestConditionItemFilter() = default;
     virtual EQuestConditionFilterResult Match(const AActor* Owner, int32 ItemHandle) const = 0;
 };

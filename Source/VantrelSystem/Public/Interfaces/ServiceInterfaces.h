@@ -60,4 +60,9 @@ public:
     virtual FQuickslotEvent& GetOnQuickslotBound() = 0;
     virtual FQuickslotEvent& GetOnQuickslotBindingActiveChanged() = 0;
     virtual FQuickslotEvent& GetOnHudQuickslotsActiveChanged() = 0;
+    // The same events with what they carry, for native listeners: a slot was bound; binding became active or not;
+    // the HUD's quick slots were shown or hidden, and whether the player's input did it.
+    virtual TMulticastDelegate<void()>& GetOnQuickslotBoundNative() = 0;
+    virtual TMulticastDelegate<void(bool bActive)>& GetOnQuickslotBindingActiveChangedNative() = 0;
+    virtual TMulticastDelegate<void(bool bActive, bool bFromUserInput)>& GetOnHudQuickslotsActiveChangedNative() = 0;
 };

@@ -19,6 +19,11 @@ public:
 
     // Progress 0..100; an unknown id is ignored. Unlocking an unlocked achievement changes nothing.
     virtual void UnlockAchievementById(FName AchievementId, float Progress) = 0;
+    // The same by the achievement's platform identifier as a string (quests name achievements so).
+    virtual void UnlockAchievementByString(const FString& AchievementName, float Progress) = 0;
+    // The platform identifier of the first achievement row of the restricted kind (4), which quests unlock only in a
+    // playthrough of that kind; the invalid identifier when no row has it.
+    virtual FName GetEasierThanEverName() const = 0;
     // The count at which the achievement of the tag ("System.Achievement.Miser") unlocks; NoThreshold for a tag it
     // keeps none for.
     virtual int32 GetAchievementThreshold(FGameplayTag AchievementTag) const = 0;

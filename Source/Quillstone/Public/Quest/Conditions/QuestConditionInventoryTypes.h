@@ -15,6 +15,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 class UInventoryComponent;
 class UItemBaseDataAsset;
@@ -86,8 +87,67 @@ class UQuestConditionInventoryEmptyType : public UQuestConditionType
 public:
     bool IsFinal() const override { return false; }
     bool EvaluateCondition() const override;
+    UClass* GetControllerClass() const override;
 
     FActorReference ActorRef;
+};
+
+// Wakes the node when an item leaves one of the inventories the reference resolves to and they are then all empty.
+// Each inventory is watched once (by storage id) until its actor ends play.
+class UQuestConditionInventoryEmptyType_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestConditionInventoryEmptyType_Controller, UQuestNodeController)
+public:
+    ~UQuestConditionInventoryEmptyType_Controller() override;
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
+    // Forgets the inventories of the actor.
+    void OnActorEndPlay(AActor* Actor);
+    // The storage ids watched.
+    std::vector<int32> GetTrackedStorageIds() const;
+
+private:
+    struct FTracked
+    {
+        TWeakObjectPtr<UInventoryComponent> Inventory;
+        TWeakObjectPtr<AActor> Actor;
+        FDelegateHandle RemovedHandle;
+        FDelegateHandle EndPlayHandle;
+    };
+    void OnInventoryChanged();
+    static void Unbind(FTracked& Tracked);
+
+    std::map<int32, FTracked> Tracked;
+};
+
+QS_ENUM(ECraftingConditionType, uint8, CanCraftItem = 0)
+
+// Holds while the player can craft at least one of the available recipes now.
+class UQuestConditionCraftingType : public UQuestConditionType
+{
+    QS_CLASS(UQuestConditionCraftingType, UQuestConditionType)
+public:
+    bool IsFinal() const override { return false; }
+    bool EvaluateCondition() const override;
+    UClass* GetControllerClass() const override;
+
+    ECraftingConditionType PauseType = ECraftingConditionType::CanCraftItem;
+};
+
+// Wakes the node when items reach the player or a recipe is unlocked and the player can then craft something.
+class UQuestConditionCraftingType_Controller : public UQuestNodeController
+{
+    QS_CLASS(UQuestConditionCraftingType_Controller, UQuestNodeController)
+public:
+    ~UQuestConditionCraftingType_Controller() override;
+    void Start(FQuestRunContext& Context) override;
+    void Stop(FQuestRunContext& Context) override;
+
+private:
+    void OnChanged();
+
+    TWeakObjectPtr<UInventoryComponent> BoundInventory;
+    TWeakObjectPtr<class UCraftingSubsystem> BoundCrafting;
 };
 
 // The player's equipment in the listed slots against the listed items (any loadout).

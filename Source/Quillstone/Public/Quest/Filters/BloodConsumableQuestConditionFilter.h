@@ -5,7 +5,7 @@
 
 struct FQuestConditionItemFilter_BloodConsumable : public FQuestConditionItemFilter
 {
-    QS_STRUCT(FQuestConditionItemFilter_BloodConsumable)
+    QS_DERIVED_STRUCT(FQuestConditionItemFilter_BloodConsumable, FQuestConditionItemFilter)
     // Accepted for a blood consumable used by an owner with an ability system; rejected for other consumables (and
     // owners without one).
     EQuestConditionFilterResult Match(const AActor* Owner, int32 ItemHandle) const override;

@@ -7,6 +7,12 @@
 #include "Tags/GameplayTagsManager.h"
 
 QS_IMPLEMENT_CLASS(UReadableDataAsset, "VantrelUI", [](auto& C) { QS_PROPERTY(C, XpReward); })
+QS_IMPLEMENT_STRUCT(FGlossaryEntry, "VantrelUI", [](auto& S) {
+    QS_PROPERTY(S, CategoryTag);
+    QS_PROPERTY(S, EntryTag);
+    QS_PROPERTY(S, bRequiresUnlocking);
+    QS_PROPERTY(S, EntryName);
+})
 QS_IMPLEMENT_ABSTRACT_CLASS(UGlossarySubsystem, "VantrelUI", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 
 void UGlossarySubsystem::WriteEntryFact(FName EntryTag)

@@ -4,6 +4,8 @@
 #include "SaveGameInterface.h"
 #include "Core/ScriptDelegate.h"
 #include "Content/DataAsset.h"
+#include "Content/DataTable.h"
+#include "Core/Text.h"
 #include "Framework/Subsystems.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -15,6 +17,19 @@ class UReadableDataAsset : public UPrimaryDataAsset
     QS_CLASS(UReadableDataAsset, UPrimaryDataAsset)
 public:
     int32 XpReward = 0;
+};
+
+// A glossary entry, a row of the glossary tables; content addresses entries by the row's tag.
+struct FGlossaryEntry : public FTableRowBase
+{
+    QS_DERIVED_STRUCT(FGlossaryEntry, FTableRowBase)
+    // The category the entry is listed under.
+    FGameplayTag CategoryTag;
+    // The entry's identity, and the tag that unlocks it.
+    FGameplayTag EntryTag;
+    // False: open from the start.
+    bool bRequiresUnlocking = true;
+    FText EntryName;
 };
 
 // Saved with the game, and keeps a fact of 1 for every unlocked entry so that quests and dialogues can test it.

@@ -1,0 +1,164 @@
+#include "Court/CourtSubsystem.h"
+#include "Framework/GameInstance.h"
+#include "Framework/PlayerController.h"
+#include "Object/ClassRegistration.h"
+#include "UI/CanvasPanel.h"
+#include "UI/WidgetTree.h"
+#include "UISystem/Court/CourtLayoutDrawBase.h"
+#include "UISystem/Court/CourtTileWidget.h"
+#include "UISystem/Court/InfamyNotificationWidget.h"
+#include "UISystem/Court/VantrelCourtUISettings.h"
+#include "UISystem/Notifications/AlertLevelNotificationInfo.h"
+#include "UISystem/Notifications/NotificationWidget.h"
+#include "UISystem/Widgets/QSButtonBase.h"
+
+#include <deque>
+#include <set>
+
+QS_IMPLEMENT_CLASS(UQSButtonBase, "VantrelUI")
+QS_IMPLEMENT_CLASS(UNotificationWidget, "VantrelUI")
+QS_IMPLEMENT_CLASS(UAlertLevelNotificationInfo, "VantrelUI", [](auto& C) {
+    QS_PROPERTY(C, ChangeInfo);
+    QS_PROPERTY(C, bOfficerAngeredNotification);
+})
+QS_IMPLEMENT_STRUCT(FCourtTileUISetup, "VantrelUI", [](auto& S) {
+    QS_PROPERTY(S, Background);
+    QS_PROPERTY(S, OutlineFrame);
+    QS_PROPERTY(S, HoverFrame);
+})
+QS_IMPLEMENT_CLASS(UCourtTileWidget, "VantrelUI", [](auto& C) {
+    QS_PROPERTY(C, TargetEntry);
+    QS_PROPERTY(C, TileSetup);
+    QS_PROPERTY(C, bHasOverrideState);
+    QS_PROPERTY(C, OverrideState);
+})
+QS_IMPLEMENT_CLASS(UCourtLayoutDrawBase, "VantrelUI", [](auto& C) {
+    QS_PROPERTY(C, DrawWidth);
+    QS_PROPERTY(C, RootEntryTag);
+})
+QS_IMPLEMENT_STRUCT(FCourtTileColorPalette, "VantrelUI", [](auto& S) {
+    QS_PROPERTY(S, MainColor);
+    QS_PROPERTY(S, SecondaryColor);
+})
+QS_IMPLEMENT_CLASS(UVantrelCourtUISettings, "VantrelUI", [](auto& C) {
+    C.Config("Game");
+    QS_CONFIG_PROPERTY(C, TileColorPalette);
+    QS_CONFIG_PROPERTY(C, ActivityColorPalette);
+})
+QS_IMPLEMENT_CLASS(UInfamyNotificationWidget, "VantrelUI", [](auto& C) { QS_PROPERTY(C, AlertNotification); })
+
+namespace
+{
+UCourtSubsystem* CourtOfPlayer(const UUserWidget& Widget)
+{
+    const APlayerController* Player = Widget.GetOwningPlayer();
+    UGameInstance* GameInstance = Player ? Player->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetSubsystem<UCourtSubsystem>() : nullptr;
+}
+} // namespace
+
+// --- tile ---
+
+UCourtSubsystem* UCourtTileWidget::GetCourt() const { return CourtOfPlayer(*this); }
+
+void UCourtTileWidget::SetTargetEntry(const FGameplayTag& EntryTag)
+{
+    const UCourtSubsystem* Court = GetCourt();
+    TargetEntry = Court ? Court->FindEntryData(EntryTag).LoadedEntry : nullptr;
+}
+
+void UCourtTileWidget::SetOverrideState(bool bInOverride, ECourtEntryPowerState InOverrideState)
+{
+    bHasOverrideState = bInOverride;
+    OverrideState = InOverrideState;
+}
+
+ECourtEntryPowerState UCourtTileWidget::GetTileState() const
+{
+    if (bHasOverrideState)
+    {
+        return OverrideState;
+    }
+    return TargetEntry ? TargetEntry->GetCourtEntryPowerState(this) : ECourtEntryPowerState::Full;
+}
+
+// --- layout ---
+
+void UCourtLayoutDrawBase::BuildConnections()
+{
+    WidgetEntryMap.clear();
+    Connections.clear();
+    if (WidgetTree)
+    {
+        WidgetTree->ForEachWidget([this](UUserWidget& Widget) {
+            if (auto* Tile = Cast<UCourtTileWidget>(&Widget); Tile && Tile->TargetEntry)
+            {
+                WidgetEntryMap[Tile->TargetEntry->GetEntryTag()] = Tile;
+            }
+        });
+    }
+    if (const UCourtSubsystem* Court = CourtOfPlayer(*this); Court && Court->GetRootEntry())
+    {
+        RootEntryTag = Court->GetRootEntry()->GetEntryTag();
+    }
+    const auto AnchorsOf = [](const UCourtTileWidget& Tile) {
+        const auto* CanvasSlot = Cast<UCanvasPanelSlot>(Tile.Slot);
+        return CanvasSlot ? CanvasSlot->GetAnchors() : FAnchors();
+    };
+    const auto Root = WidgetEntryMap.find(RootEntryTag);
+    if (Root == WidgetEntryMap.end())
+    {
+        return;
+    }
+    // An entry listed under two officers (or inside its own subtree) is walked once.
+    std::set<const UCourtTileWidget*> Visited{Root->second};
+    std::deque<UCourtTileWidget*> Queue{Root->second};
+    while (!Queue.empty())
+    {
+        UCourtTileWidget* Parent = Queue.front();
+        Queue.pop_front();
+        const auto* Compound = Cast<UCompoundCourtEntry>(Parent->TargetEntry);
+        if (!Compound)
+        {
+            continue;
+        }
+        for (const UCourtEntry* Child : Compound->Children)
+        {
+            const auto Found = Child ? WidgetEntryMap.find(Child->GetEntryTag()) : WidgetEntryMap.end();
+            if (Found == WidgetEntryMap.end())
+            {
+                continue;
+            }
+            UCourtTileWidget* ChildTile = Found->second;
+            Connections.push_back({Parent, ChildTile, AnchorsOf(*Parent).Minimum, AnchorsOf(*ChildTile).Maximum, Parent->GetTileState()});
+            if (Visited.insert(ChildTile).second)
+            {
+                Queue.push_back(ChildTile);
+            }
+        }
+    }
+}
+
+// --- infamy notification ---
+
+UCourtSubsystem* UInfamyNotificationWidget::GetCourt() const { return CourtOfPlayer(*this); }
+
+bool UInfamyNotificationWidget::HasOfficer() const
+{
+    const UCourtSubsystem* Court = GetCourt();
+    if (!Court || !AlertNotification || !AlertNotification->ChangeInfo.ActivityTag.IsValid())
+    {
+        return false;
+    }
+    return Court->FindEntryData(AlertNotification->ChangeInfo.ActivityTag).EntryType == ECourtEntryType::Compound;
+}
+
+bool UInfamyNotificationWidget::HasEntryReachedAngerLevel() const
+{
+    if (!HasOfficer())
+    {
+        return false;
+    }
+    const auto* Compound = Cast<UCompoundCourtEntry>(GetCourt()->FindEntryData(AlertNotification->ChangeInfo.ActivityTag).LoadedEntry);
+    return Compound && Compound->GetAngerLevel(this) >= 1.0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A tile of the court board: a button showing one court entry, in the state its entry's power gives unless the board
+// overrides it. It reaches the court through its owning player's game instance.
+#include "Court/CourtEntry.h"
+#include "UISystem/Widgets/QSButtonBase.h"
+
+class UCourtSubsystem;
+class UPaperSprite;
+
+QS_ENUM(ECourtTileType, uint8, None = 0, Boss = 1, MiniBoss = 2, Activity = 3)
+
+struct FCourtTileUISetup
+{
+    QS_STRUCT(FCourtTileUISetup)
+    UPaperSprite* Background = nullptr;
+    UPaperSprite* OutlineFrame = nullptr;
+    UPaperSprite* HoverFrame = nullptr;
+};
+
+class UCourtTileWidget : public UQSButtonBase
+{
+    QS_CLASS(UCourtTileWidget, UQSButtonBase)
+public:
+    // The court's entry of the tag (none for a tag the court does not know, or without a court).
+    void SetTargetEntry(const FGameplayTag& EntryTag);
+    void SetOverrideState(bool bInOverride, ECourtEntryPowerState InOverrideState);
+    // The override when set (also for a resolved entry), else the entry's power state, else Full.
+    ECourtEntryPowerState GetTileState() const;
+    // The court of the owning player's game; null without one.
+    UCourtSubsystem* GetCourt() const;
+
+    UCourtEntry* TargetEntry = nullptr;
+    FCourtTileUISetup TileSetup;
+    bool bHasOverrideState = false;
+    ECourtEntryPowerState OverrideState = ECourtEntryPowerState::Full;
+};
