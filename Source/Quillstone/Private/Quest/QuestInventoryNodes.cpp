@@ -89,6 +89,23 @@ UPersistencySystemInterface* PersistencyOf(const UQuestNode& Node)
     return World ? World->GetSubsystem<UPersistencySystemInterface>() : nullptr;
 }
 
+// The two services the storage nodes work through; both null, with the node's error reported, when either is missing.
+struct FInventoryServices
+{
+    UPersistencySystemInterface* Persistency = nullptr;
+    UInventorySubsystem* Inventories = nullptr;
+};
+FInventoryServices InventoryServicesOf(UQuestNode& Node)
+{
+    FInventoryServices Services{PersistencyOf(Node), QuestNodeGameService<UInventorySubsystem>(Node)};
+    if (!Services.Persistency || !Services.Inventories)
+    {
+        Report(Node, "Persistency System or Inventory System is missing");
+        return {};
+    }
+    return Services;
+}
+
 // The handle of a node's item (level 0, its New Game+ version while item versions apply); InvalidItemHandle for none.
 FItemHandle ResolveItemHandle(const UQuestNode& Node, UInventorySubsystem& Inventories, UItemBaseDataAsset* Item)
 {
@@ -155,11 +172,9 @@ struct FStorageExchange
 
 std::optional<FStorageExchange> StorageExchange(UQuestNode& Node, const FActorReference& Reference)
 {
-    UPersistencySystemInterface* Persistency = PersistencyOf(Node);
-    UInventorySubsystem* Inventories = QuestNodeGameService<UInventorySubsystem>(Node);
-    if (!Persistency || !Inventories)
+    const auto [Persistency, Inventories] = InventoryServicesOf(Node);
+    if (!Persistency)
     {
-        Report(Node, "Persistency System or Inventory System is missing");
         return std::nullopt;
     }
     const auto* Static = Cast<UStaticBaseReference>(Reference.ReferenceType);
@@ -244,11 +259,9 @@ void UQuestNodeSetLootingEnabled::Activate(FQuestRunContext&, FGraphInstance*, F
 void UQuestNodeModifyInventory::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
 {
     Activation.TriggerOutput("Out");
-    UPersistencySystemInterface* Persistency = PersistencyOf(*this);
-    UInventorySubsystem* Inventories = QuestNodeGameService<UInventorySubsystem>(*this);
-    if (!Persistency || !Inventories)
+    const auto [Persistency, Inventories] = InventoryServicesOf(*this);
+    if (!Persistency)
     {
-        Report(*this, "Persistency System or Inventory System is missing");
         return;
     }
     FInventoryTarget Target;
@@ -293,11 +306,9 @@ void UQuestNodeModifyInventory::Activate(FQuestRunContext&, FGraphInstance*, FQu
 void UQuestNodeClearInventory::Activate(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
 {
     Activation.TriggerOutput("Out");
-    UPersistencySystemInterface* Persistency = PersistencyOf(*this);
-    UInventorySubsystem* Inventories = QuestNodeGameService<UInventorySubsystem>(*this);
-    if (!Persistency || !Inventories)
+    const auto [Persistency, Inventories] = InventoryServicesOf(*this);
+    if (!Persistency)
     {
-        Report(*this, "Persistency System or Inventory System is missing");
         return;
     }
     FInventoryTarget Target;
