@@ -49,12 +49,12 @@ qs_build_reported() {
 }
 
 qs_jobs() {
-  # One job per core, but no more than one per 2 GB of available memory: the largest sanitizer test sources take
-  # about 1.5 GB each to compile, and a killed compiler fails the whole build.
+  # One job per core, but no more than one per 2.5 GB of available memory: the sanitizer test executables' unity
+  # batches take up to about 2.5 GB each to compile, and with no swap a full memory kills a compiler and the build.
   if [ -n "${QS_JOBS:-}" ]; then echo "$QS_JOBS"; return; fi
   local cores mem_jobs
   cores="$(nproc 2>/dev/null || echo 8)"
-  mem_jobs="$(awk '/^MemAvailable:/ { print int($2 / 2097152) }' /proc/meminfo 2>/dev/null)"
+  mem_jobs="$(awk '/^MemAvailable:/ { print int($2 / 2621440) }' /proc/meminfo 2>/dev/null)"
   if [ -n "$mem_jobs" ] && [ "$mem_jobs" -lt "$cores" ]; then cores="$mem_jobs"; fi
   [ "$cores" -lt 1 ] && cores=1
   echo "$cores"
