@@ -3,6 +3,7 @@
 // plain values (handles, pointers, weak references) that are usually short.
 #include "Core/CoreTypes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -61,6 +62,13 @@ public:
     }
     // Removes the elements and keeps the room.
     void Reset() { Count = 0; }
+    // Removes the first Num elements (at most all), keeping the others' order.
+    void RemoveFirst(int32 Num)
+    {
+        Num = std::min(Num, Count);
+        std::memmove(static_cast<void*>(GetData()), GetData() + Num, sizeof(T) * size_t(Count - Num));
+        Count -= Num;
+    }
     // Removes the elements and gives back any allocation.
     void Empty()
     {

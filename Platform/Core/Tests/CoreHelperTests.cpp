@@ -146,6 +146,18 @@ TEST(InlineArray, KeepsItsFirstElementsInsideAndAllocatesBeyondThem)
         Sum += Value;
     }
     EXPECT_EQ(Sum, 5);
+
+    // Dropping the front keeps the rest in order, inside or outside; more than it holds empties it.
+    for (int32 Value = 6; Value <= 9; ++Value)
+    {
+        Moved.Add(Value);
+    }
+    Moved.RemoveFirst(3);
+    ASSERT_EQ(Moved.Num(), 2);
+    EXPECT_EQ(Moved[0], 8);
+    EXPECT_EQ(Moved[1], 9);
+    Moved.RemoveFirst(5);
+    EXPECT_TRUE(Moved.IsEmpty());
 }
 
 TEST(Guid, IsUniqueAndReadsBackFromItsText)

@@ -1,6 +1,8 @@
 #include "QuestSketch.h"
 #include "ParameterBlueprintGeneratedClass.h"
 #include "QuestNode.h"
+#include "Nodes/QuestNodeEnd.h"
+#include "Nodes/QuestNodeSubSketch.h"
 #include "Core/ModuleManager.h"
 #include "Object/ClassRegistration.h"
 
@@ -57,35 +59,66 @@ UQuestSketch* UQuestSketch::CreateSketchInstance(UObject* Outer, UClass* SketchC
 
 void UQuestSketch::IndexRuntimeGraph()
 {
-    // The maps iterate in id order, so both lists come out sorted.
-    QuestNodesById.clear();
-    for (const auto& [Id, Node] : RuntimeNodes)
-    {
-        if (auto* QuestNode = Cast<UQuestNode>(Node))
-        {
-            QuestNodesById.emplace_back(Id, QuestNode);
-        }
-    }
+    // The maps iterate in id order, so the lists come out sorted.
+    IndexedNodes.clear();
+    IndexedOutputs.clear();
+    IndexedTargets.clear();
     OutLinksById.clear();
     for (const auto& [Id, Links] : RuntimeConnections)
     {
         OutLinksById.emplace_back(Id, &Links);
     }
+    for (const auto& [Id, Node] : RuntimeNodes)
+    {
+        if (auto* QuestNode = Cast<UQuestNode>(Node))
+        {
+            IndexedNodes.push_back({Id, QuestNode, 0, 0, QuestNode->IsA<UQuestNodeEnd>() || QuestNode->IsA<UQuestNodeSubSketchOutput>()});
+        }
+    }
+    for (FIndexedNode& Indexed : IndexedNodes)
+    {
+        const FNodeOutLinks* Links = FindOutLinks(Indexed.Id);
+        Indexed.FirstOutput = int32(IndexedOutputs.size());
+        Indexed.NumOutputs = Links ? int32(Links->OutLinks.size()) : 0;
+        if (!Links)
+        {
+            continue;
+        }
+        for (const FNodePinOut& Out : Links->OutLinks)
+        {
+            FIndexedOutput& Output = IndexedOutputs.emplace_back(FIndexedOutput{Out.OutputPinIdx, int32(IndexedTargets.size()), 0});
+            for (const FNodePinIn& Target : Out.Inputs)
+            {
+                // A target that is not a quest node of this graph is passed over.
+                const int32 TargetIndex = FindNodeIndex(Target.NodeGUID);
+                if (TargetIndex >= 0)
+                {
+                    IndexedTargets.push_back({TargetIndex, Target.InputPinIdx});
+                    ++Output.NumTargets;
+                }
+            }
+        }
+    }
 }
 
-namespace
+int32 UQuestSketch::FindNodeIndex(int64 NodeId) const
 {
-template <typename T>
-T FindSketchEntryById(const std::vector<std::pair<int64, T>>& Sorted, int64 Id)
-{
-    const auto Found = std::lower_bound(Sorted.begin(), Sorted.end(), Id, [](const auto& Entry, int64 Wanted) { return Entry.first < Wanted; });
-    return Found != Sorted.end() && Found->first == Id ? Found->second : nullptr;
+    const auto Found = std::lower_bound(IndexedNodes.begin(), IndexedNodes.end(), NodeId, [](const FIndexedNode& Entry, int64 Wanted) { return Entry.Id < Wanted; });
+    return Found != IndexedNodes.end() && Found->Id == NodeId ? int32(Found - IndexedNodes.begin()) : -1;
 }
-} // namespace
 
-UQuestNode* UQuestSketch::FindQuestNode(int64 NodeId) const { return FindSketchEntryById(QuestNodesById, NodeId); }
+UQuestNode* UQuestSketch::FindQuestNode(int64 NodeId) const
+{
+    const int32 Index = FindNodeIndex(NodeId);
+    return Index >= 0 ? IndexedNodes[size_t(Index)].Node : nullptr;
+}
 
-const FNodeOutLinks* UQuestSketch::FindOutLinks(int64 NodeId) const { return FindSketchEntryById(OutLinksById, NodeId); }
+const FNodeOutLinks* UQuestSketch::FindOutLinks(int64 NodeId) const
+{
+    const auto Found =
+        std::lower_bound(OutLinksById.begin(), OutLinksById.end(), NodeId, [](const auto& Entry, int64 Wanted) { return Entry.first < Wanted; });
+    return Found != OutLinksById.end() && Found->first == NodeId ? Found->second : nullptr;
+}
 
 FGuid UQuestSketch::GetFirstGraphGuid(const UClass* SketchClass)
 {

@@ -5,6 +5,7 @@
 #include "Object/Object.h"
 #include "Object/SoftObjectPtr.h"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -38,14 +39,48 @@ public:
     FRuntimeNodeMap RuntimeNodes;
     FRuntimeConnectionMap RuntimeConnections;
 
-    // The activation loop's look-ups by node id over RuntimeNodes and RuntimeConnections, which change only when the
-    // instance is made and torn down: each of those calls IndexRuntimeGraph. Null for an id the graph lacks.
+    // The graph as the activation loop walks it: every quest node with its connected outputs, whose targets are
+    // resolved to the indices of their nodes. Built from RuntimeNodes and RuntimeConnections, which change only when
+    // the instance is made and torn down: each of those calls IndexRuntimeGraph.
+    struct FIndexedTarget
+    {
+        int32 Node = -1;
+        int32 InputPinIdx = 0;
+    };
+    struct FIndexedOutput
+    {
+        int32 OutputPinIdx = 0;
+        int32 FirstTarget = 0;
+        int32 NumTargets = 0;
+    };
+    struct FIndexedNode
+    {
+        int64 Id = 0;
+        UQuestNode* Node = nullptr;
+        int32 FirstOutput = 0;
+        int32 NumOutputs = 0;
+        // An end or sub-sketch output node, whose run reaches an exit of the sketch.
+        bool bIsExit = false;
+    };
     void IndexRuntimeGraph();
+    // Null or -1 for an id the graph lacks.
     UQuestNode* FindQuestNode(int64 NodeId) const;
+    int32 FindNodeIndex(int64 NodeId) const;
     const FNodeOutLinks* FindOutLinks(int64 NodeId) const;
+    const FIndexedNode& GetIndexedNode(int32 Index) const { return IndexedNodes[size_t(Index)]; }
+    std::span<const FIndexedOutput> GetIndexedOutputs(const FIndexedNode& Node) const
+    {
+        return {IndexedOutputs.data() + Node.FirstOutput, size_t(Node.NumOutputs)};
+    }
+    std::span<const FIndexedTarget> GetIndexedTargets(const FIndexedOutput& Output) const
+    {
+        return {IndexedTargets.data() + Output.FirstTarget, size_t(Output.NumTargets)};
+    }
 
 private:
     // Sorted by id.
-    std::vector<std::pair<int64, UQuestNode*>> QuestNodesById;
+    std::vector<FIndexedNode> IndexedNodes;
+    std::vector<FIndexedOutput> IndexedOutputs;
+    std::vector<FIndexedTarget> IndexedTargets;
     std::vector<std::pair<int64, const FNodeOutLinks*>> OutLinksById;
 };

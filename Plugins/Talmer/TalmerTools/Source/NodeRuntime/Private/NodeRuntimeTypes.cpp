@@ -32,7 +32,7 @@ void FQuestNodeActivation::SetResult(int32 OutputIndex, bool bStayActive)
     }
 }
 
-void FQuestNodeActivation::SetResults(const std::vector<int32>& OutputIndices, bool bStayActive)
+void FQuestNodeActivation::SetResultsFrom(std::span<const int32> OutputIndices, bool bStayActive)
 {
     Result.Reset();
     for (int32 Index : OutputIndices)
@@ -43,6 +43,16 @@ void FQuestNodeActivation::SetResults(const std::vector<int32>& OutputIndices, b
     {
         Result.Add(-1);
     }
+}
+
+void FQuestNodeActivation::SetResults(const std::vector<int32>& OutputIndices, bool bStayActive)
+{
+    SetResultsFrom(std::span<const int32>(OutputIndices), bStayActive);
+}
+
+void FQuestNodeActivation::SetResults(std::initializer_list<int32> OutputIndices, bool bStayActive)
+{
+    SetResultsFrom(std::span<const int32>(OutputIndices.begin(), OutputIndices.size()), bStayActive);
 }
 
 void FQuestNodeActivation::TriggerOutputByName(FName OutputName, bool bStayActive)

@@ -6,7 +6,9 @@
 #include "Core/Name.h"
 #include "Object/ObjectMacros.h"
 
+#include <initializer_list>
 #include <map>
+#include <span>
 #include <vector>
 
 class UGameInstance;
@@ -92,6 +94,7 @@ struct FQuestNodeActivation
     void SetResult(int32 OutputIndex, bool bStayActive = false);
     // Result becomes the indices, followed by -1 when the node stays active.
     void SetResults(const std::vector<int32>& OutputIndices, bool bStayActive = false);
+    void SetResults(std::initializer_list<int32> OutputIndices, bool bStayActive = false);
     // SetResult with the index of the named output; a name the node lacks leaves Result as it is.
     void TriggerOutputByName(FName OutputName, bool bStayActive = false);
     void TriggerOutput(std::string_view OutputName, bool bStayActive = false) { TriggerOutputByName(FName(OutputName), bStayActive); }
@@ -104,4 +107,7 @@ struct FQuestNodeActivation
     UNodeBase* Node = nullptr;
     int32 InputIndex = -1;
     FResultList Result;
+
+private:
+    void SetResultsFrom(std::span<const int32> OutputIndices, bool bStayActive);
 };

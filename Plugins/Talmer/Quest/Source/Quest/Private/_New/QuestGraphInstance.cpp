@@ -9,6 +9,7 @@
 #include "QuestSketchType.h"
 #include "_New/QuestSystemImpl.h"
 #include "_New/Tools/Profiler/QuestMemoryProfiler.h"
+#include "Core/InlineArray.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
@@ -26,7 +27,8 @@ QS_DEFINE_LOG_CATEGORY(LogQuestGraph, Log);
 
 struct FPendingQuestActivation
 {
-    UQuestNode* Node = nullptr;
+    // The node's index in the sketch instance's graph index.
+    int32 Node = -1;
     bool bAtOutput = false;
     int32 PinIndex = 0;
     uint8 Flag = 0;
@@ -217,14 +219,14 @@ bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, const FQ
         }
         return false;
     }
-    UQuestNode* Node = FindNode(Path.Elements[Depth]);
-    if (!Node)
+    const int32 NodeIndex = Test_QuestSketch ? Test_QuestSketch->FindNodeIndex(Path.Elements[Depth]) : -1;
+    if (NodeIndex < 0)
     {
         ReportUnresolved(QuestIdText(Path.Elements[Depth]), false);
         return false;
     }
     std::vector<FQuestSketchResult> Results;
-    RunActivations(Context, Node, bAtOutput, PinIndex, Flag, Results);
+    RunActivations(Context, NodeIndex, bAtOutput, PinIndex, Flag, Results);
     bool bTerminates = false;
     for (const FQuestSketchResult& Result : Results)
     {
@@ -310,6 +312,13 @@ void UQuestGraphInstance::ReportUnresolved(const FString& Rest, bool bOnce) cons
 FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQuestRunContext& Context, UQuestNode* Node, bool bAtOutput, int32 PinIndex,
                                                                               uint8 Flag)
 {
+    const int32 Index = Test_QuestSketch ? Test_QuestSketch->FindNodeIndex(Node->GUID) : -1;
+    return ProcessIndexedActivation(Context, Node, Index >= 0 && Test_QuestSketch->GetIndexedNode(Index).Node == Node ? Index : -1, bAtOutput, PinIndex, Flag);
+}
+
+FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessIndexedActivation(FQuestRunContext& Context, UQuestNode* Node, int32 NodeIndex, bool bAtOutput,
+                                                                                 int32 PinIndex, uint8 Flag)
+{
     FQuestNodeActivation Activation(Node, bAtOutput ? -1 : PinIndex);
     if (bAtOutput)
     {
@@ -366,45 +375,37 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQu
         Node->Deactivate(Context, 1);
     }
     FQuestNodeActivation::FResultList Outputs;
-    const FNodeOutLinks* Links = Test_QuestSketch ? Test_QuestSketch->FindOutLinks(Node->GUID) : nullptr;
-    if (!Links)
+    if (!Test_QuestSketch || NodeIndex < 0)
     {
+        // No links, or the node's activation tore this instance down.
         return Outputs;
     }
+    const auto Connected = Test_QuestSketch->GetIndexedOutputs(Test_QuestSketch->GetIndexedNode(NodeIndex));
     for (int32 Entry : Activation.Result)
     {
-        if (Entry < 0)
+        if (Entry >= 0 && std::any_of(Connected.begin(), Connected.end(), [Entry](const auto& Out) { return Out.OutputPinIdx == Entry; }))
         {
-            continue;
-        }
-        for (const FNodePinOut& Out : Links->OutLinks)
-        {
-            if (Out.OutputPinIdx == Entry)
-            {
-                Outputs.Add(Entry);
-                break;
-            }
+            Outputs.Add(Entry);
         }
     }
     return Outputs;
 }
 
-void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, UQuestNode* First, bool bAtOutput, int32 PinIndex, uint8 Flag,
+void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First, bool bAtOutput, int32 PinIndex, uint8 Flag,
                                          std::vector<FQuestSketchResult>& OutResults)
 {
     UQuestSystemImpl* System = GetQuestSystem();
     const bool bBounded = System && System->IsEnabledInfiniteLoopDetection();
-    // First in, first out: a vector read from Head, its front dropped now and then, costs less than a deque.
-    std::vector<FPendingQuestActivation> Queue;
-    Queue.reserve(16);
-    Queue.push_back({First, bAtOutput, PinIndex, Flag});
-    size_t Head = 0;
+    // First in, first out, read from Head; a wake-up's run usually fits inside, and the front is dropped now and then.
+    TInlineArray<FPendingQuestActivation, 32> Queue;
+    Queue.Add({First, bAtOutput, PinIndex, Flag});
+    int32 Head = 0;
     int32 Processed = 0;
-    while (Head < Queue.size() && Test_QuestSketch)
+    while (Head < Queue.Num() && Test_QuestSketch)
     {
-        if (Head >= 1024 && Head * 2 >= Queue.size())
+        if (Head >= 1024 && Head * 2 >= Queue.Num())
         {
-            Queue.erase(Queue.begin(), Queue.begin() + std::ptrdiff_t(Head));
+            Queue.RemoveFirst(Head);
             Head = 0;
         }
         const FPendingQuestActivation Pending = Queue[Head++];
@@ -412,33 +413,29 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, UQuestNode* 
         {
             QS_LOG(LogQuestGraph, Error, "Quest sketch %s: %d activations in one call, stopped at %s (a cycle of nodes that pass on at once?)",
                    InstanceName.c_str(), UQuestSystemImpl::MaxActivationsPerCall,
-                   System->GetHumanFriendlyPath({GetKey().PathHash, Pending.Node->GUID}).c_str());
+                   System->GetHumanFriendlyPath({GetKey().PathHash, Test_QuestSketch->GetIndexedNode(Pending.Node).Id}).c_str());
             return;
         }
-        const FQuestNodeActivation::FResultList Outputs = ProcessNodeActivation(Context, Pending.Node, Pending.bAtOutput, Pending.PinIndex, Pending.Flag);
+        const FQuestNodeActivation::FResultList Outputs = ProcessIndexedActivation(Context, Test_QuestSketch->GetIndexedNode(Pending.Node).Node, Pending.Node, Pending.bAtOutput, Pending.PinIndex, Pending.Flag);
         if (!Test_QuestSketch)
         {
             // The node's activation tore this instance down.
             return;
         }
-        // Outputs are only answered for a node that has links.
-        const FNodeOutLinks* Links = Outputs.IsEmpty() ? nullptr : Test_QuestSketch->FindOutLinks(Pending.Node->GUID);
-        if (Links)
+        const UQuestSketch::FIndexedNode& Node = Test_QuestSketch->GetIndexedNode(Pending.Node);
+        if (!Outputs.IsEmpty())
         {
             if (Context.Mode == EQuestActivationMode::Normal)
             {
-                for (const FNodePinOut& Out : Links->OutLinks)
+                for (const UQuestSketch::FIndexedOutput& Out : Test_QuestSketch->GetIndexedOutputs(Node))
                 {
                     if (std::find(Outputs.begin(), Outputs.end(), Out.OutputPinIdx) == Outputs.end())
                     {
                         continue;
                     }
-                    for (const FNodePinIn& Target : Out.Inputs)
+                    for (const UQuestSketch::FIndexedTarget& Target : Test_QuestSketch->GetIndexedTargets(Out))
                     {
-                        if (UQuestNode* TargetNode = FindNode(Target.NodeGUID))
-                        {
-                            Queue.push_back({TargetNode, false, Target.InputPinIdx, 0});
-                        }
+                        Queue.Add({Target.Node, false, Target.InputPinIdx, 0});
                     }
                 }
             }
@@ -446,22 +443,22 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, UQuestNode* 
             {
                 for (int32 Output : Outputs)
                 {
-                    System->ResumeNodeAtOutput({GetKey().PathHash, Pending.Node->GUID}, Output);
+                    System->ResumeNodeAtOutput({GetKey().PathHash, Node.Id}, Output);
                 }
             }
         }
+        if (!Node.bIsExit)
+        {
+            continue;
+        }
         FQuestSketchResult Exit;
-        if (const auto* End = Cast<UQuestNodeEnd>(Pending.Node))
+        if (const auto* End = Cast<UQuestNodeEnd>(Node.Node))
         {
             Exit = {FName("Done"), End->bTerminatesSketch};
         }
-        else if (const auto* Output = Cast<UQuestNodeSubSketchOutput>(Pending.Node))
+        else if (const auto* Output = Cast<UQuestNodeSubSketchOutput>(Node.Node))
         {
             Exit = {Output->PinName, Output->bTerminatesSketch};
-        }
-        else
-        {
-            continue;
         }
         OutResults.push_back(Exit);
         if (Exit.bTerminatesSketch)

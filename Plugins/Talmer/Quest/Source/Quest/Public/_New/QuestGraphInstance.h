@@ -70,8 +70,11 @@ public:
 private:
     // Hands a path that did not resolve to the quest system's save manager (once, or every time).
     void ReportUnresolved(const FString& Rest, bool bOnce) const;
-    void RunActivations(FQuestRunContext& Context, UQuestNode* First, bool bAtOutput, int32 PinIndex, uint8 Flag,
-                        std::vector<FQuestSketchResult>& OutResults);
+    // NodeIndex: the node's index in the sketch instance's graph index, -1 for a node outside it (no links).
+    FQuestNodeActivation::FResultList ProcessIndexedActivation(FQuestRunContext& Context, UQuestNode* Node, int32 NodeIndex, bool bAtOutput, int32 PinIndex,
+                                                               uint8 Flag);
+    // Runs the node of that index in the sketch instance's graph index and spreads its activations.
+    void RunActivations(FQuestRunContext& Context, int32 First, bool bAtOutput, int32 PinIndex, uint8 Flag, std::vector<FQuestSketchResult>& OutResults);
 
     mutable FQuestNodeKey CachedKey;
     mutable bool bKeyCached = false;
