@@ -125,6 +125,19 @@ public:
     std::map<FGuid, FVector> StoredStartLocations;
     std::map<FName, uint8> ReferenceKinds;
     bool bRefuseQuestPins = false;
+
+    // The compass shows the pins of CompassPins (the world map none); kinds come from PinTypes.
+    std::vector<FMappinInstanceId> GetMappinInstancesForTarget(EMappinTarget Target) const override
+    {
+        return Target == EMappinTarget::Compass ? CompassPins : std::vector<FMappinInstanceId>();
+    }
+    EMappinType GetMappinInstanceType(FMappinInstanceId Id) const override
+    {
+        const auto Found = PinTypes.find(Id.Value);
+        return Found != PinTypes.end() ? Found->second : EMappinType::None;
+    }
+    std::vector<FMappinInstanceId> CompassPins;
+    std::map<uint64, EMappinType> PinTypes;
 };
 
 // The fast travel's events, raised by the test; travels to the pins the test lists answer its result.

@@ -521,20 +521,18 @@ TEST_F(QuestCombatConditionTest, TheEnemyLevelGapComparesEachRegisteredOpponents
     }
 }
 
-TEST_F(QuestCombatConditionTest, TheNpcAttitudeConditionReadsTheAIsAttitudeTowardsThePlayerInCombatTerms)
+TEST_F(QuestCombatConditionTest, TheNpcAttitudeConditionReadsAnAgentsAttitudeTowardsThePlayerInCombatTerms)
 {
     auto* Condition = NewObject<UQuestConditionNPCAttitudeType>(Node);
-    Condition->ActorRef = GateRef();
     auto* Controller = NewObject<UQuestConditionNPCAttitudeType_Controller>(World());
     Controller->Owner = Condition;
     Controller->Node = Node;
+    AddGuard(3);
+    auto* Guard = Cast<UOstraAIStub>(World()->GetSubsystem<UTestPopulation>()->RegisteredStubs[3]);
     const auto Matches = [&](ECharacterAttitude Attitude) {
         Condition->Attitude = Attitude;
-        return Controller->Evaluate();
+        return Controller->MatchesNPCAttitude(Guard);
     };
-    EXPECT_FALSE(Matches(ECharacterAttitude::Passive)) << "nothing resolves";
-
-    AddGuard(3);
     EXPECT_FALSE(Matches(ECharacterAttitude::Passive)) << "without the player's agent";
     auto* PlayerStub = NewObject<UTestAIStub>(World());
     PlayerStub->Id = 1;
@@ -552,11 +550,8 @@ TEST_F(QuestCombatConditionTest, TheNpcAttitudeConditionReadsTheAIsAttitudeTowar
     }
     EXPECT_FALSE(Controller->bFound);
 
-    auto* Guard = Cast<UOstraAIStub>(World()->GetSubsystem<UTestPopulation>()->RegisteredStubs[3]);
     AI()->GetFactionsController()->SetAttitudeTowardsPlayer(Guard, EOstraAIAttitude::Hostile);
     EXPECT_TRUE(Matches(ECharacterAttitude::Hostile));
     EXPECT_FALSE(Matches(ECharacterAttitude::Aggressive));
-    Condition->Attitude = ECharacterAttitude::Hostile;
-    EXPECT_TRUE(Condition->EvaluateCondition()) << "without a controller the condition resolves on its own";
     EXPECT_FALSE(Controller->MatchesNPCAttitude(PlayerPawn)) << "only an AI agent is a candidate";
 }

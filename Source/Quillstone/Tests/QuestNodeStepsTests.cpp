@@ -11,6 +11,7 @@
 #include "PresentationDoubles.h"
 #include "Quest/Conditions/QuestConditionCinematicType.h"
 #include "Quest/Conditions/QuestConditionCombatType.h"
+#include "Quest/Conditions/QuestConditionNpcDeathType.h"
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
 #include "Quest/Conditions/QuestConditionTransportEvent.h"
 #include "AI/Transport/QuillstoneTransportActor.h"

@@ -356,19 +356,19 @@ TEST_F(QuestStorageNodeTest, TheQuickSlotLatchTakesOnlyTheAwaitedChange)
     auto* Controller = StartController<UQuestConditionQuickSlotType_Controller>(Condition);
     Quickslots->SetHudQuickslotsActive(true, false);
     Quickslots->SetHudQuickslotsActive(false, true);
-    EXPECT_FALSE(Controller->bTriggered) << "not by user input, or hidden";
+    EXPECT_FALSE(Controller->IsLatched()) << "not by user input, or hidden";
     Quickslots->SetHudQuickslotsActive(true, true);
     Quickslots->SetHudQuickslotsActive(true, true);
-    EXPECT_TRUE(Controller->bTriggered);
+    EXPECT_TRUE(Controller->IsLatched());
     EXPECT_EQ(Quests()->WakeUps, std::vector<int32>{-1}) << "latched once";
     Controller->Stop(Context);
 
     Condition->PauseUntil = EQuickSlotConditionType::SlotBindingFinished;
     auto* Binding = StartController<UQuestConditionQuickSlotType_Controller>(Condition);
     Quickslots->SetQuickslotBindingActive(true);
-    EXPECT_FALSE(Binding->bTriggered);
+    EXPECT_FALSE(Binding->IsLatched());
     Quickslots->SetQuickslotBindingActive(false);
-    EXPECT_TRUE(Binding->bTriggered);
+    EXPECT_TRUE(Binding->IsLatched());
     Binding->Stop(Context);
 }
 
@@ -380,12 +380,12 @@ TEST_F(QuestStorageNodeTest, TheItemUsedLatchFollowsTheLastUseItsFilterJudged)
     Filter.Wanted = Handle("TestTrinket");
     auto* Controller = StartController<UQuestConditionItemUsedType_Controller>(Condition);
     Player->Inventory->OnItemUsedNative.Broadcast(Handle("TestTrinket"));
-    EXPECT_FALSE(Controller->bTriggered) << "an empty filter accepts nothing";
+    EXPECT_FALSE(Controller->IsLatched()) << "an empty filter accepts nothing";
     Condition->ItemFilter = FInstancedStruct::Make(Filter);
     Player->Inventory->OnItemUsedNative.Broadcast(Handle("TestTrinket"));
-    EXPECT_TRUE(Controller->bTriggered);
+    EXPECT_TRUE(Controller->IsLatched());
     EXPECT_EQ(Quests()->WakeUps, std::vector<int32>{-1});
     Player->Inventory->OnItemUsedNative.Broadcast(Handle("TestSilverBar"));
-    EXPECT_FALSE(Controller->bTriggered) << "a use the filter rejects clears the latch";
+    EXPECT_FALSE(Controller->IsLatched()) << "a use the filter rejects clears the latch";
     Controller->Stop(Context);
 }

@@ -1,17 +1,33 @@
-// The conditions on world services and witnessed thefts, over the community, population, fast-travel and AI
-// doubles and real doors: spawn state of an entry, door states, fast travel, loading and stealing spotted.
+// The conditions on world services and on NPCs, over the community, population, fast-travel, map-pin and AI doubles
+// and real doors, community controllers and perception: community members at their action points, spawn state of an
+// entry, door states, pins on the compass, fast travel, loading, stealing spotted, NPCs sensing the player and their
+// attitude.
+#include "AI/Perception/AIPerceptionComponent.h"
+#include "AI/Perception/AISenseConfig.h"
+#include "AI/Perception/AISense_Hearing.h"
+#include "AI/Perception/AISense_Sight.h"
 #include "ActorStubDoubles.h"
 #include "AIDoubles.h"
+#include "Actors/ActionPoint.h"
+#include "Actors/WayPoint.h"
+#include "CombatDoubles.h"
+#include "CommunityController.h"
 #include "Doors/Door.h"
 #include "FastTravelSystem.h"
+#include "Framework/PlayerController.h"
 #include "GameFrameworkDoubles.h"
 #include "OstraAIEvent.h"
+#include "OstraAIPayloads.h"
 #include "OstraAITags.h"
 #include "OstraLoadingSystem.h"
 #include "PopulationDoubles.h"
+#include "Quest/Conditions/QuestConditionActionPointReachedType.h"
 #include "Quest/Conditions/QuestConditionDoorStateType.h"
 #include "Quest/Conditions/QuestConditionFastTravelledType.h"
 #include "Quest/Conditions/QuestConditionLoadingType.h"
+#include "Quest/Conditions/QuestConditionMappinVisibilityType.h"
+#include "Quest/Conditions/QuestConditionNPCAttitudeType.h"
+#include "Quest/Conditions/QuestConditionNPCSensedType.h"
 #include "Quest/Conditions/QuestConditionSpawnType.h"
 #include "Quest/Conditions/QuestConditionStealingSpottedType.h"
 #include "QuestConditionTestFixture.h"
@@ -23,6 +39,7 @@ namespace
 {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::SizeIs;
 
 // A pause node that keeps the failures its conditions report.
 class UWorldServiceReportingPause : public UQuestNodePause
@@ -33,12 +50,32 @@ public:
     std::vector<FString> Reports;
 };
 
+// Hands over the agents the test names, as the player's reference hands over the player's.
+class UTestAgentsReference : public UPlayerReference
+{
+    QS_CLASS(UTestAgentsReference, UPlayerReference)
+public:
+    EActorReferenceResolveResult ForEachStub(const FActorReferenceResolveContext&, const FResolvedStubCallback& Callback) override
+    {
+        for (UActorStub* Agent : Agents)
+        {
+            if (Callback(Agent) == 1)
+            {
+                break;
+            }
+        }
+        return EActorReferenceResolveResult::Resolved;
+    }
+    std::vector<UActorStub*> Agents;
+};
+
 class QuestWorldServiceConditionTest : public FQuestConditionTest
 {
 protected:
     void SetUp() override
     {
-        SetUpWithDoubles({UTestCommunity::StaticClass(), UTestPopulation::StaticClass(), UTestFastTravelSystem::StaticClass(), UTestAISubsystem::StaticClass()},
+        SetUpWithDoubles({UTestCommunity::StaticClass(), UTestPopulation::StaticClass(), UTestFastTravelSystem::StaticClass(), UTestAISubsystem::StaticClass(),
+                          UTestMappins::StaticClass()},
                          {UOstraAISubsystem::StaticClass()});
         Reporting = NewObject<UWorldServiceReportingPause>(World());
         Node = Reporting;
@@ -54,6 +91,20 @@ protected:
         Communities->Rows[{Village, FName("Guards")}].Stubs.push_back(Stub);
         return Stub;
     }
+    // A pawn under a community controller of its own.
+    APawn* SpawnMember()
+    {
+        APawn* Pawn = World()->SpawnActor<APawn>();
+        World()->SpawnActor<ACommunityController>()->Possess(Pawn);
+        return Pawn;
+    }
+    FActorReference GuardsRef() const
+    {
+        auto* Reference = NewObject<UCommunityStubReferenceType>(World());
+        Reference->CommunityStubDefinition.DataTable = Village;
+        Reference->CommunityStubDefinition.RowName = FName("Guards");
+        return FActorReference{Reference};
+    }
     FActorReference RefTo(AActor* Actor) const
     {
         auto* Static = NewObject<UStaticActorReference>(World());
@@ -68,6 +119,69 @@ protected:
 } // namespace
 
 QS_IMPLEMENT_CLASS(UWorldServiceReportingPause, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestAgentsReference, "QuillstoneTests")
+
+TEST_F(QuestWorldServiceConditionTest, AnActionPointWaitHoldsOnceEveryMemberArrivedAndWakesOnAFailureOrItsTimeout)
+{
+    APawn* First = SpawnMember();
+    APawn* Second = SpawnMember();
+    AddStub(1, First);
+    AddStub(2, Second);
+    auto* Condition = NewObject<UQuestConditionActionPointReachedType>(Node);
+    Condition->CommunityDefinition.DataTable = Village;
+    Condition->CommunityDefinition.RowName = FName("Guards");
+    Condition->Timeout = 5.0f;
+    auto* Point = World()->SpawnActor<AActionPoint>();
+    const auto Arrive = [](APawn* Pawn, ACommunityObject* Target) {
+        auto* Controller = ACommunityController::GetCommunityController(Pawn);
+        Controller->OnCommunityTargetReachedEvent.Broadcast(Controller, Target);
+    };
+
+    Condition->BeginEvaluation(Context, nullptr);
+    ASSERT_EQ(Condition->GetWatchedMemberCount(), 2u);
+    Arrive(First, World()->SpawnActor<AWayPoint>());
+    Arrive(First, Point);
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "a way point is no action point, and the second member is on its way";
+    EXPECT_THAT(Wakes(), IsEmpty());
+    Arrive(Second, Point);
+    EXPECT_TRUE(Condition->EvaluateCondition());
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    Condition->EndEvaluation(Context);
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "the end of the wait clears the flags";
+    Arrive(Second, Point);
+    EXPECT_THAT(Wakes(), ElementsAre(-1)) << "unbound at the end";
+
+    // A member let go before it arrives fails the wait; the condition stays false for the node to decide.
+    Wakes().clear();
+    Condition->BeginEvaluation(Context, nullptr);
+    Arrive(First, nullptr);
+    EXPECT_TRUE(Condition->HasFailed());
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    Condition->EndEvaluation(Context);
+
+    // A member that never arrives: the timeout wakes the node after 5 s, the condition false.
+    Wakes().clear();
+    Condition->BeginEvaluation(Context, nullptr);
+    Loop.TickSeconds(4.9);
+    EXPECT_THAT(Wakes(), IsEmpty());
+    Loop.TickSeconds(0.2);
+    EXPECT_TRUE(Condition->HasTimedOut());
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    Condition->EndEvaluation(Context);
+
+    // A member not spawned when the wait begins: nothing is awaited, no timeout runs.
+    Wakes().clear();
+    AddStub(3, nullptr);
+    Condition->BeginEvaluation(Context, nullptr);
+    EXPECT_EQ(Condition->GetWatchedMemberCount(), 0u);
+    Arrive(First, Point);
+    Arrive(Second, Point);
+    Loop.TickSeconds(6.0);
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    EXPECT_THAT(Wakes(), IsEmpty());
+}
 
 TEST_F(QuestWorldServiceConditionTest, SpawnStateIsComputedOverTheEntrysStubsAndAnEntryWithoutStubsIsDespawned)
 {
@@ -130,6 +244,31 @@ TEST_F(QuestWorldServiceConditionTest, ADoorStateReportsActorsThatAreNotDoorsAnd
     EXPECT_THAT(Reporting->Reports, ElementsAre(QS::Printf("Actor %s found but is not a door!", Wall->GetName().c_str())));
 }
 
+TEST_F(QuestWorldServiceConditionTest, APinOfTheKindOnTheCompassHoldsAndOnlyAnEnabledOneComingOnWakesTheNode)
+{
+    auto* Mappins = GameInstance()->GetSubsystem<UTestMappins>();
+    ASSERT_NE(Mappins, nullptr);
+    auto* Condition = NewObject<UQuestConditionMappinVisibilityType>(Node);
+    Condition->MappinType = EMappinType::Village;
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    Mappins->PinTypes = {{7, EMappinType::House}, {8, EMappinType::Village}};
+    Mappins->CompassPins = {FMappinInstanceId{7}};
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "the village's pin is not on the compass";
+    Mappins->CompassPins.push_back(FMappinInstanceId{8});
+    EXPECT_TRUE(Condition->EvaluateCondition());
+
+    auto* Controller = Watch<UQuestConditionMappinVisibilityType_Controller>(Condition);
+    ASSERT_TRUE(Controller->IsListening());
+    auto& Added = Mappins->OnMappinAddedToCompassMulticastDelegate;
+    Added.Broadcast(FMappinInstanceId{7}, EMappinType::House, EMappinState::Regular, true, FVector());
+    Added.Broadcast(FMappinInstanceId{8}, EMappinType::Village, EMappinState::Regular, false, FVector());
+    EXPECT_THAT(Wakes(), IsEmpty()) << "another kind, or a pin not enabled";
+    Added.Broadcast(FMappinInstanceId{8}, EMappinType::Village, EMappinState::Regular, true, FVector());
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    Controller->Stop(Context);
+    EXPECT_FALSE(Added.IsBound());
+}
+
 TEST_F(QuestWorldServiceConditionTest, FastTravelLatchesOnTheArrivalUntilTheWaitEnds)
 {
     auto* FastTravel = World()->GetSubsystem<UTestFastTravelSystem>();
@@ -188,4 +327,129 @@ TEST_F(QuestWorldServiceConditionTest, StealingSpottedWithNoListedNpcLatchesOnTh
     EXPECT_TRUE(Condition->EvaluateCondition()) << "stays true";
     Controller->Stop(Context);
     EXPECT_FALSE(Controller->IsListening());
+}
+
+TEST_F(QuestWorldServiceConditionTest, ACommunityNpcsAttitudeIsItsCombatComponentsAndAStubWithoutOneIsReportedAndSkipped)
+{
+    auto* Condition = NewObject<UQuestConditionNPCAttitudeType>(Node);
+    EXPECT_EQ(Condition->Attitude, ECharacterAttitude::Aggressive);
+    Condition->ActorRef = GuardsRef();
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    EXPECT_THAT(Reporting->Reports, ElementsAre("No Actor found!")) << "an entry without stubs";
+
+    Reporting->Reports.clear();
+    UTestActorStub* Unspawned = AddStub(1, nullptr);
+    APawn* Pawn = World()->SpawnActor<APawn>();
+    auto* Combat = Cast<UNPCCombatComponent>(Pawn->AddComponentByClass(UTestNPCCombat::StaticClass()));
+    AddStub(2, Pawn);
+    Combat->CurrentAttitude = ECharacterAttitude::Hostile;
+    EXPECT_FALSE(Condition->EvaluateCondition());
+    Condition->Attitude = ECharacterAttitude::Hostile;
+    EXPECT_TRUE(Condition->EvaluateCondition());
+    const FString Missing = QS::Printf("Actor %s found but has no NPC combat component!", Unspawned->GetName().c_str());
+    EXPECT_THAT(Reporting->Reports, ElementsAre(Missing, Missing)) << "reported at every test, and the walk goes on";
+
+    // While the node waits, a change of the combat component to the awaited attitude wakes it.
+    Reporting->Reports.clear();
+    auto* Controller = Watch<UQuestConditionNPCAttitudeType_Controller>(Condition);
+    EXPECT_THAT(Controller->BoundCombatComponents, SizeIs(1));
+    EXPECT_THAT(Reporting->Reports, ElementsAre(Missing));
+    Combat->OnAttitudeChanged.Broadcast(ECharacterAttitude::Passive);
+    EXPECT_THAT(Wakes(), IsEmpty());
+    Combat->OnAttitudeChanged.Broadcast(ECharacterAttitude::Hostile);
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    Controller->Stop(Context);
+    EXPECT_FALSE(Combat->OnAttitudeChanged.IsBound());
+}
+
+TEST_F(QuestWorldServiceConditionTest, AnAgentsAttitudeEventWakesTheNodeOnlyForTheAwaitedAttitudeTowardsThePlayer)
+{
+    auto* AI = Cast<UTestAISubsystem>(World()->GetSubsystem<UOstraAISubsystem>());
+    ASSERT_NE(AI, nullptr);
+    auto* Guard = NewObject<UTestAIStub>(World());
+    Guard->Id = 4;
+    auto* PlayerStub = NewObject<UTestAIStub>(World());
+    PlayerStub->Id = 1;
+    APawn* PlayerPawn = World()->SpawnActor<APawn>();
+    UTestStubComponent::AddTo(*PlayerPawn, PlayerStub);
+    World()->GetFirstPlayerController()->Possess(PlayerPawn);
+    auto* Agents = NewObject<UTestAgentsReference>(World());
+    Agents->Agents = {Guard};
+    auto* Condition = NewObject<UQuestConditionNPCAttitudeType>(Node);
+    Condition->ActorRef = FActorReference{Agents};
+    Condition->Attitude = ECharacterAttitude::Hostile;
+
+    const size_t OthersListening = AI->Listeners.size();
+    auto* Controller = Watch<UQuestConditionNPCAttitudeType_Controller>(Condition);
+    ASSERT_EQ(Controller->GetListenerCount(), 1u);
+    ASSERT_EQ(AI->Listeners.size(), OthersListening + 1);
+    const auto Changed = [&](EOstraAIAttitude NewAttitude, UOstraAIStub* Towards) {
+        FOstraAIEvent Event;
+        Event.EventTag = TAG_OstraAI_Event_AttitudeChanged;
+        auto& Payload = Event.Payload.InitializeAs<FOstraAI_AttitudeChanged_Payload>();
+        Payload.Stub = Guard;
+        Payload.OtherStub = Towards;
+        Payload.NewAttitude = NewAttitude;
+        AI->Deliver(Event);
+    };
+    Changed(EOstraAIAttitude::Hostile, Guard);
+    Changed(EOstraAIAttitude::Neutral, PlayerStub);
+    EXPECT_THAT(Wakes(), IsEmpty()) << "towards another agent, or another attitude";
+    Changed(EOstraAIAttitude::Hostile, PlayerStub);
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    Controller->Stop(Context);
+    EXPECT_EQ(AI->Listeners.size(), OthersListening);
+}
+
+TEST_F(QuestWorldServiceConditionTest, AnNpcSensingThePlayerIsReadFromItsPerceptionAndOnlyAPlayerControlledActorWakesTheNode)
+{
+    APawn* Npc = World()->SpawnActor<APawn>();
+    auto* Perception = Cast<UAIPerceptionComponent>(Npc->AddComponentByClass(UAIPerceptionComponent::StaticClass()));
+    Perception->ConfigureSense(*NewObject<UAISenseConfig_Sight>(Perception));
+    auto* Hearing = NewObject<UAISenseConfig_Hearing>(Perception);
+    Hearing->HearingRange = 1000.0f;
+    Perception->ConfigureSense(*Hearing);
+    APawn* Player = World()->SpawnActor<APawn>();
+    World()->GetFirstPlayerController()->Possess(Player);
+    APawn* Other = World()->SpawnActor<APawn>();
+    const auto Perceive = [&](AActor* Actor, const UClass* Sense, const FVector& Where) {
+        FAIStimulus Stimulus;
+        Stimulus.Type = Sense;
+        Stimulus.StimulusLocation = Where;
+        Stimulus.bSuccessfullySensed = true;
+        Perception->RegisterStimulus(Actor, Stimulus);
+        Perception->ProcessStimuli();
+    };
+    auto* Condition = NewObject<UQuestConditionNPCSensedType>(Node);
+    Condition->ActorReference = RefTo(Npc);
+    Condition->SenseCondition = ESenseConditionType::Sensed;
+    const auto Holds = [&](ESenseConditionType Kind) {
+        Condition->SenseCondition = Kind;
+        return Condition->EvaluateCondition();
+    };
+
+    auto* Controller = Watch<UQuestConditionNPCSensedType_Controller>(Condition);
+    ASSERT_EQ(Controller->GetObservedPawn(), Npc);
+    Perceive(Other, UAISense_Sight::StaticClass(), FVector());
+    Perceive(Player, UAISense_Hearing::StaticClass(), FVector(500.0, 0.0, 0.0));
+    EXPECT_THAT(Wakes(), IsEmpty()) << "another NPC seen, the player only heard";
+    EXPECT_FALSE(Holds(ESenseConditionType::Sensed));
+    EXPECT_TRUE(Holds(ESenseConditionType::Heard)) << "heard within the range of where the player stands";
+    EXPECT_TRUE(Holds(ESenseConditionType::HeardOrSensed));
+    Condition->SenseCondition = ESenseConditionType::Sensed;
+    Perceive(Player, UAISense_Sight::StaticClass(), FVector());
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    EXPECT_TRUE(Holds(ESenseConditionType::Sensed));
+    Perceive(Player, UAISense_Hearing::StaticClass(), FVector(1500.0, 0.0, 0.0));
+    EXPECT_FALSE(Holds(ESenseConditionType::Heard)) << "heard too far from where the player stands";
+    Controller->Stop(Context);
+    EXPECT_FALSE(Perception->OnTargetPerceptionUpdated.IsBound());
+
+    // A community reference whose entry has no stub yet is reported; without an NPC the condition is false.
+    Condition->ActorReference = GuardsRef();
+    Watch<UQuestConditionNPCSensedType_Controller>(Condition);
+    EXPECT_THAT(Reporting->Reports,
+                ElementsAre(QS::Printf("QuestNodePath: %s | No stub found in community entry: Guards. It may not be activated / did not spawn stubs yet.",
+                                       Reporting->GetDebugName(nullptr).c_str())));
+    EXPECT_FALSE(Holds(ESenseConditionType::HeardOrSensed));
 }

@@ -3,13 +3,7 @@
 // creates it (its doubles do), so listeners find none and bind nothing. Game thread only.
 #include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
-
-// A map pin placed in the world map.
-struct FMappinInstanceId
-{
-    uint64 Value = 0;
-    bool operator==(const FMappinInstanceId&) const = default;
-};
+#include "MappinTypes.h"
 
 QS_ENUM(EFastTravelResult, uint8, Failure = 0, MissingMapPin = 1, FastTravel = 2)
 

@@ -5,8 +5,10 @@
 #include "Core/Guid.h"
 #include "Core/Math.h"
 #include "Framework/Subsystems.h"
+#include "MappinTypes.h"
 
 #include <optional>
+#include <vector>
 
 class UQuest;
 struct FMappinAreaPin;
@@ -46,6 +48,14 @@ public:
     virtual uint8 GetMapContentRegistryEntry(FName Reference) const = 0;
     // Tells the open-world journal that the quest starts there.
     virtual void RegisterStartSpotInOpenWorldJournal(const FGuid& QuestId, uint8 Kind, const FVector& Location) = 0;
+
+    // --- what the compass and the quest conditions read ---
+    // The pins shown on the target now; none for any other value than the compass or the world map.
+    virtual std::vector<FMappinInstanceId> GetMappinInstancesForTarget(EMappinTarget Target) const = 0;
+    // The kind of a pin; None for an id that names no pin.
+    virtual EMappinType GetMappinInstanceType(FMappinInstanceId Id) const = 0;
+    // A pin came onto the compass: its id, kind, state, whether it is enabled, and where the compass shows it.
+    TMulticastDelegate<void(FMappinInstanceId, EMappinType, EMappinState, bool, const FVector&)> OnMappinAddedToCompassMulticastDelegate;
 
     // The player entered or left the area of a pin.
     TMulticastDelegate<void(const FMappinAreaPin&)> OnEnteredMappinAreaMulticastDelegate;

@@ -1,4 +1,5 @@
 #include "Quest/Conditions/QuestConditionReferenceUsers.h"
+#include "Quest/Conditions/QuestConditionNpcDeathType.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
 #include "ActorStub.h"
 #include "Framework/Actor.h"

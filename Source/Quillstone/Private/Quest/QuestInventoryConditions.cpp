@@ -53,6 +53,10 @@ QS_IMPLEMENT_CLASS(UQuestConditionItemReceivedType, "Quillstone", [](auto& C) {
 })
 QS_IMPLEMENT_CLASS(UQuestConditionItemReceivedType_Controller, "Quillstone")
 
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionItemReceivedType)
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionQuickSlotType)
+QS_QUEST_CONDITION_CONTROLLER_LATCH(UQuestConditionItemUsedType)
+
 namespace
 {
 UInventoryComponent* PlayerInventoryOf(const UQuestConditionType& Condition)
@@ -424,29 +428,7 @@ bool UQuestConditionPlayerEquipmentType::EvaluateCondition() const
 
 // --- item received ---
 
-UClass* UQuestConditionItemReceivedType::GetControllerClass() const { return UQuestConditionItemReceivedType_Controller::StaticClass(); }
-
-bool UQuestConditionItemReceivedType::EvaluateCondition() const
-{
-    const auto* Controller = Cast<UQuestConditionItemReceivedType_Controller>(FindWaitController());
-    return Controller && Controller->bTriggered;
-}
-
-void UQuestConditionItemReceivedType::ForceEvaluatingConditionToTrue()
-{
-    if (auto* Controller = Cast<UQuestConditionItemReceivedType_Controller>(FindWaitController()))
-    {
-        Controller->bTriggered = true;
-    }
-}
-
-void UQuestConditionItemReceivedType::ForceEvaluatingConditionToFalse()
-{
-    if (auto* Controller = Cast<UQuestConditionItemReceivedType_Controller>(FindWaitController()))
-    {
-        Controller->bTriggered = false;
-    }
-}
+bool UQuestConditionItemReceivedType::EvaluateCondition() const { return ControllerLatch<UQuestConditionItemReceivedType_Controller>(*this); }
 
 bool UQuestConditionItemReceivedType::Accepts(const UItemBaseDataAsset* Added, int32 Count) const
 {
@@ -488,7 +470,7 @@ void UQuestConditionItemReceivedType_Controller::OnItemAdded(FItemHandle Handle,
     {
         return;
     }
-    bTriggered = true;
+    SetLatched(true);
     WakeConditionOwner(*Condition);
 }
 
@@ -512,29 +494,7 @@ std::pair<UObject*, IQuickslotSubsystemInterface*> QuickslotsOf(const UQuestCond
 }
 } // namespace
 
-UClass* UQuestConditionQuickSlotType::GetControllerClass() const { return UQuestConditionQuickSlotType_Controller::StaticClass(); }
-
-bool UQuestConditionQuickSlotType::EvaluateCondition() const
-{
-    const auto* Controller = Cast<UQuestConditionQuickSlotType_Controller>(FindWaitController());
-    return Controller && Controller->bTriggered;
-}
-
-void UQuestConditionQuickSlotType::ForceEvaluatingConditionToTrue()
-{
-    if (auto* Controller = Cast<UQuestConditionQuickSlotType_Controller>(FindWaitController()))
-    {
-        Controller->bTriggered = true;
-    }
-}
-
-void UQuestConditionQuickSlotType::ForceEvaluatingConditionToFalse()
-{
-    if (auto* Controller = Cast<UQuestConditionQuickSlotType_Controller>(FindWaitController()))
-    {
-        Controller->bTriggered = false;
-    }
-}
+bool UQuestConditionQuickSlotType::EvaluateCondition() const { return ControllerLatch<UQuestConditionQuickSlotType_Controller>(*this); }
 
 UQuestConditionQuickSlotType_Controller::~UQuestConditionQuickSlotType_Controller()
 {
@@ -586,7 +546,7 @@ IQuickslotSubsystemInterface* UQuestConditionQuickSlotType_Controller::BoundQuic
 
 void UQuestConditionQuickSlotType_Controller::OnQuickslotBound()
 {
-    if (!bTriggered)
+    if (!IsLatched())
     {
         Latch();
     }
@@ -595,7 +555,7 @@ void UQuestConditionQuickSlotType_Controller::OnQuickslotBound()
 void UQuestConditionQuickSlotType_Controller::OnQuickslotBindingActiveChanged(bool bActive)
 {
     const auto* Condition = Cast<UQuestConditionQuickSlotType>(GetOwner());
-    if (bTriggered || !Condition)
+    if (IsLatched() || !Condition)
     {
         return;
     }
@@ -609,7 +569,7 @@ void UQuestConditionQuickSlotType_Controller::OnQuickslotBindingActiveChanged(bo
 void UQuestConditionQuickSlotType_Controller::OnHudQuickslotsActiveChanged(bool bActive, bool bFromUserInput)
 {
     const auto* Condition = Cast<UQuestConditionQuickSlotType>(GetOwner());
-    if (bTriggered || !Condition)
+    if (IsLatched() || !Condition)
     {
         return;
     }
@@ -621,7 +581,7 @@ void UQuestConditionQuickSlotType_Controller::OnHudQuickslotsActiveChanged(bool 
 
 void UQuestConditionQuickSlotType_Controller::Latch()
 {
-    bTriggered = true;
+    SetLatched(true);
     if (const auto* Condition = Cast<UQuestConditionType>(GetOwner()))
     {
         WakeConditionOwner(*Condition);
@@ -630,29 +590,7 @@ void UQuestConditionQuickSlotType_Controller::Latch()
 
 // --- item used ---
 
-UClass* UQuestConditionItemUsedType::GetControllerClass() const { return UQuestConditionItemUsedType_Controller::StaticClass(); }
-
-bool UQuestConditionItemUsedType::EvaluateCondition() const
-{
-    const auto* Controller = Cast<UQuestConditionItemUsedType_Controller>(FindWaitController());
-    return Controller && Controller->bTriggered;
-}
-
-void UQuestConditionItemUsedType::ForceEvaluatingConditionToTrue()
-{
-    if (auto* Controller = Cast<UQuestConditionItemUsedType_Controller>(FindWaitController()))
-    {
-        Controller->bTriggered = true;
-    }
-}
-
-void UQuestConditionItemUsedType::ForceEvaluatingConditionToFalse()
-{
-    if (auto* Controller = Cast<UQuestConditionItemUsedType_Controller>(FindWaitController()))
-    {
-        Controller->bTriggered = false;
-    }
-}
+bool UQuestConditionItemUsedType::EvaluateCondition() const { return ControllerLatch<UQuestConditionItemUsedType_Controller>(*this); }
 
 bool UQuestConditionItemUsedType::Accepts(const UInventoryComponent& Inventory, FItemHandle UsedItem) const
 {
@@ -695,8 +633,8 @@ void UQuestConditionItemUsedType_Controller::OnItemUsed(FItemHandle UsedItem)
     {
         return;
     }
-    bTriggered = Condition->Accepts(*Inventory, UsedItem);
-    if (bTriggered)
+    SetLatched(Condition->Accepts(*Inventory, UsedItem));
+    if (IsLatched())
     {
         WakeConditionOwner(*Condition);
     }

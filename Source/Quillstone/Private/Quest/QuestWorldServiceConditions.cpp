@@ -1,22 +1,34 @@
-// The conditions on world services: community entries spawned or despawned, door states, fast travel and the end of
-// loading.
+// The conditions on world services: community members reaching their action points, community entries spawned or
+// despawned, door states, pins on the compass, fast travel and the end of loading.
 #include "ActorStub.h"
+#include "Actors/ActionPoint.h"
+#include "CommunityController.h"
 #include "CommunitySystemInterface.h"
 #include "Content/DataTable.h"
 #include "Doors/Door.h"
 #include "FastTravelSystem.h"
 #include "Framework/GameInstance.h"
+#include "Framework/Pawn.h"
 #include "Framework/TimerManager.h"
 #include "Framework/World.h"
+#include "MappinSystemInterface.h"
 #include "Object/ClassRegistration.h"
 #include "OstraLoadingSystem.h"
 #include "PopulationSystemInterface.h"
+#include "Quest/Conditions/QuestConditionActionPointReachedType.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
 #include "Quest/Conditions/QuestConditionDoorStateType.h"
 #include "Quest/Conditions/QuestConditionFastTravelledType.h"
 #include "Quest/Conditions/QuestConditionLoadingType.h"
+#include "Quest/Conditions/QuestConditionMappinVisibilityType.h"
 #include "Quest/Conditions/QuestConditionSpawnType.h"
 
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UQuestConditionActionPointReachedType, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, CommunityDefinition);
+    QS_PROPERTY(C, Timeout);
+})
 QS_IMPLEMENT_CLASS(UQuestConditionSpawnType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Definition);
     QS_PROPERTY(C, EntryName);
@@ -27,6 +39,8 @@ QS_IMPLEMENT_CLASS(UQuestConditionDoorStateType, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, TargetDoorState);
 })
 QS_IMPLEMENT_CLASS(UQuestConditionDoorStateType_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestConditionMappinVisibilityType, "Quillstone", [](auto& C) { QS_PROPERTY(C, MappinType); })
+QS_IMPLEMENT_CLASS(UQuestConditionMappinVisibilityType_Controller, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestConditionFastTravelledType, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestConditionFastTravelledType_Controller, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestConditionLoadingType, "Quillstone", [](auto& C) { QS_PROPERTY(C, PauseUntil); })
@@ -51,6 +65,113 @@ void WakeOwnerWhenConditionHolds(const UQuestNodeController& Controller)
     }
 }
 } // namespace
+
+// --- action point reached ---
+
+void UQuestConditionActionPointReachedType::BeginEvaluation(FQuestRunContext& Context, UQuestGraphInstance*)
+{
+    if (!Members.empty())
+    {
+        return;
+    }
+    UWorld* World = Context.World ? Context.World : QuestConditionWorld(*this);
+    UCommunitySystemInterface* Communities = World ? World->GetSubsystem<UCommunitySystemInterface>() : nullptr;
+    const uint32 CommunityId = Communities ? Communities->GetDataSourceId(CommunityDefinition.DataTable) : 0;
+    if (CommunityId == 0)
+    {
+        return;
+    }
+    // Every member must be spawned under its community controller now; the first that is not ends the walk.
+    bool bEveryMemberBound = true;
+    Communities->ForEachStubOfEntry(CommunityId, CommunityDefinition.RowName, [&](UActorStub* Stub) -> uint8 {
+        APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
+        ACommunityController* Controller = ACommunityController::GetCommunityController(Pawn);
+        if (!Controller)
+        {
+            bEveryMemberBound = false;
+            return 1;
+        }
+        Members.push_back({Pawn, false, Controller, Controller->OnCommunityTargetReachedEvent.AddUObject(this, &ThisClass::OnCommunityTargetReached)});
+        return 0;
+    });
+    if (!bEveryMemberBound || Members.empty())
+    {
+        Unbind();
+        return;
+    }
+    if (Timeout > 0.0f)
+    {
+        TimerWorld = World;
+        World->GetTimerManager().SetTimer(TimeoutTimer, this, &ThisClass::OnTimeout, Timeout);
+    }
+}
+
+void UQuestConditionActionPointReachedType::EndEvaluation(FQuestRunContext&)
+{
+    Unbind();
+    bFailed = false;
+    bReached = false;
+    bTimedOut = false;
+}
+
+void UQuestConditionActionPointReachedType::Unbind()
+{
+    for (FMember& Member : Members)
+    {
+        if (ACommunityController* Controller = Member.Controller.Get())
+        {
+            Controller->OnCommunityTargetReachedEvent.Remove(Member.Handle);
+        }
+    }
+    Members.clear();
+    if (UWorld* World = TimerWorld.Get())
+    {
+        World->GetTimerManager().ClearTimer(TimeoutTimer);
+    }
+    TimerWorld.Reset();
+    TimeoutTimer.Invalidate();
+}
+
+void UQuestConditionActionPointReachedType::OnCommunityTargetReached(ACommunityController* Controller, ACommunityObject* Target)
+{
+    // Arriving at a way point is no arrival; a controller that lets its pawn go (no target) fails the member.
+    if (Target && !Cast<AActionPoint>(Target))
+    {
+        return;
+    }
+    const auto Member = std::find_if(Members.begin(), Members.end(), [Controller](const FMember& Candidate) { return Candidate.Controller.Get() == Controller; });
+    if (Member != Members.end())
+    {
+        OnActionPointReached(Member->Actor.Get(), Target != nullptr);
+    }
+}
+
+void UQuestConditionActionPointReachedType::OnActionPointReached(AActor* Actor, bool bSuccess)
+{
+    if (bSuccess)
+    {
+        for (FMember& Member : Members)
+        {
+            Member.bReached = Member.bReached || Member.Actor.Get() == Actor;
+        }
+        bReached = std::all_of(Members.begin(), Members.end(), [](const FMember& Member) { return Member.bReached; });
+    }
+    else
+    {
+        bFailed = true;
+    }
+    if (bFailed || bReached)
+    {
+        WakeConditionOwner(*this);
+    }
+}
+
+void UQuestConditionActionPointReachedType::OnTimeout()
+{
+    TimeoutTimer.Invalidate();
+    bTimedOut = true;
+    WakeConditionOwner(*this);
+}
 
 // --- spawn ---
 
@@ -187,6 +308,71 @@ void UQuestConditionDoorStateType_Controller::Unbind()
 }
 
 void UQuestConditionDoorStateType_Controller::OnDoorStateChanged(EDoorState, EDoorState) { WakeOwnerWhenConditionHolds(*this); }
+
+// --- mappin visibility ---
+
+namespace
+{
+UMappinSystemInterface* MappinsOf(const UQuestConditionType& Condition)
+{
+    UGameInstance* GameInstance = QuestConditionGameInstance(Condition);
+    return GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+}
+} // namespace
+
+bool UQuestConditionMappinVisibilityType::EvaluateCondition() const
+{
+    const UMappinSystemInterface* Mappins = MappinsOf(*this);
+    if (!Mappins)
+    {
+        return false;
+    }
+    const std::vector<FMappinInstanceId> OnCompass = Mappins->GetMappinInstancesForTarget(EMappinTarget::Compass);
+    return std::any_of(OnCompass.begin(), OnCompass.end(), [&](FMappinInstanceId Id) { return Mappins->GetMappinInstanceType(Id) == MappinType; });
+}
+
+UClass* UQuestConditionMappinVisibilityType::GetControllerClass() const { return UQuestConditionMappinVisibilityType_Controller::StaticClass(); }
+
+void UQuestConditionMappinVisibilityType::OnMappinAddedToCompass(EMappinType Type, bool bAdded)
+{
+    if (Type == MappinType && bAdded)
+    {
+        WakeConditionOwner(*this);
+    }
+}
+
+UQuestConditionMappinVisibilityType_Controller::~UQuestConditionMappinVisibilityType_Controller() { Unbind(); }
+
+void UQuestConditionMappinVisibilityType_Controller::Start(FQuestRunContext& Context)
+{
+    const auto* Condition = Cast<UQuestConditionType>(GetOwner());
+    UGameInstance* GameInstance = Context.GameInstance ? Context.GameInstance : (Condition ? QuestConditionGameInstance(*Condition) : nullptr);
+    UMappinSystemInterface* Mappins = GameInstance ? GameInstance->GetSubsystem<UMappinSystemInterface>() : nullptr;
+    if (!Mappins || Handle.IsValid())
+    {
+        return;
+    }
+    BoundMappins = Mappins;
+    Handle = Mappins->OnMappinAddedToCompassMulticastDelegate.AddWeakLambda(
+        this, [this](FMappinInstanceId, EMappinType Type, EMappinState, bool bEnabled, const FVector&) {
+            if (auto* Current = Cast<UQuestConditionMappinVisibilityType>(GetOwner()))
+            {
+                Current->OnMappinAddedToCompass(Type, bEnabled);
+            }
+        });
+}
+
+void UQuestConditionMappinVisibilityType_Controller::Stop(FQuestRunContext&) { Unbind(); }
+
+void UQuestConditionMappinVisibilityType_Controller::Unbind()
+{
+    if (UMappinSystemInterface* Mappins = BoundMappins.Get())
+    {
+        Mappins->OnMappinAddedToCompassMulticastDelegate.Remove(Handle);
+    }
+    BoundMappins.Reset();
+    Handle.Reset();
+}
 
 // --- fast travelled ---
 

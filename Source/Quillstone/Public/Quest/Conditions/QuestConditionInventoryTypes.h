@@ -11,6 +11,7 @@
 #include "MovieScene/MovieSceneFactCondition.h"
 #include "Object/ObjectPathLess.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestRewardTypes.h"
 
 #include <map>
@@ -170,9 +171,7 @@ class UQuestConditionItemReceivedType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
     // Whether an addition of the item with that count latches.
     bool Accepts(const UItemBaseDataAsset* Added, int32 Count) const;
 
@@ -181,16 +180,14 @@ public:
     EConditionCheckType Condition = EConditionCheckType::EVCT_Greater;
 };
 
-class UQuestConditionItemReceivedType_Controller : public UQuestNodeController
+class UQuestConditionItemReceivedType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionItemReceivedType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionItemReceivedType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionItemReceivedType_Controller() override;
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     void OnItemAdded(FItemHandle Handle, int32 Count);
-
-    bool bTriggered = false;
 
 private:
     TWeakObjectPtr<UInventoryComponent> BoundInventory;

@@ -5,6 +5,7 @@
 #include "InventoryTypes.h"
 #include "Object/InstancedStruct.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class UInventoryComponent;
@@ -15,9 +16,7 @@ class UQuestConditionItemUsedType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
     // Whether the filter accepts the item the inventory's owner used; false unless ItemFilter holds an item filter.
     bool Accepts(const UInventoryComponent& Inventory, FItemHandle UsedItem) const;
 
@@ -25,17 +24,15 @@ public:
     FInstancedStruct ItemFilter;
 };
 
-class UQuestConditionItemUsedType_Controller : public UQuestNodeController
+class UQuestConditionItemUsedType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionItemUsedType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionItemUsedType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionItemUsedType_Controller() override;
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     // A use by the remembered inventory; ignored once that inventory is gone.
     void OnItemUsed(FItemHandle UsedItem);
-
-    bool bTriggered = false;
 
 private:
     TWeakObjectPtr<UInventoryComponent> PlayerInventory;

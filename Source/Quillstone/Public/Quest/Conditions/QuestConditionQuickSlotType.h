@@ -5,6 +5,7 @@
 #include "Conditions/QuestConditionType.h"
 #include "Core/Delegate.h"
 #include "Object/WeakObjectPtr.h"
+#include "Quest/Conditions/QuestLatchingController.h"
 #include "QuestNode.h"
 
 class IQuickslotSubsystemInterface;
@@ -19,9 +20,7 @@ class UQuestConditionQuickSlotType : public UQuestConditionType
 public:
     bool IsFinal() const override { return true; }
     bool EvaluateCondition() const override;
-    void ForceEvaluatingConditionToTrue() override;
-    void ForceEvaluatingConditionToFalse() override;
-    UClass* GetControllerClass() const override;
+    QS_QUEST_CONDITION_CONTROLLER_LATCH_OPERATIONS()
 
     EQuickSlotType QuickSlotType = EQuickSlotType::Inventory;
     EQuickSlotConditionType PauseUntil = EQuickSlotConditionType::SlotBindingStarted;
@@ -29,9 +28,9 @@ public:
     bool bRequireUserInput = false;
 };
 
-class UQuestConditionQuickSlotType_Controller : public UQuestNodeController
+class UQuestConditionQuickSlotType_Controller : public UQuestLatchingController
 {
-    QS_CLASS(UQuestConditionQuickSlotType_Controller, UQuestNodeController)
+    QS_CLASS(UQuestConditionQuickSlotType_Controller, UQuestLatchingController)
 public:
     ~UQuestConditionQuickSlotType_Controller() override;
     void Start(FQuestRunContext& Context) override;
@@ -40,8 +39,6 @@ public:
     void OnQuickslotBound();
     void OnQuickslotBindingActiveChanged(bool bActive);
     void OnHudQuickslotsActiveChanged(bool bActive, bool bFromUserInput);
-
-    bool bTriggered = false;
 
 private:
     void Latch();
