@@ -61,7 +61,7 @@ void ReportCourt(UGameInstance* GameInstance)
         FString Encounter;
         if (const auto* EncounterEntry = Cast<UEncounterCourtEntry>(Data.LoadedEntry); EncounterEntry && Encounters)
         {
-            Encounter = QS::Printf(", encounter %s completed %d times", EncounterEntry->EncounterTag.ToString().c_str(),
+            Encounter = QS::Printf(", encounter %s completion count %d", EncounterEntry->EncounterTag.ToString().c_str(),
                                    int32(Encounters->GetCompletedEncounterData(EncounterEntry->EncounterTag).CompletionCount));
         }
         QS_LOG(LogQuillstoneQuest, Display, "Court entry %s: %s, power %.2f (%s)%s", Tag.ToString().c_str(), Status.c_str(),

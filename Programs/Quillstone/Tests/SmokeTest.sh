@@ -349,9 +349,9 @@ done
 # errand's reward row; the court, its entries and the completions survive a save and a load.
 court=(
   "Court: alert level 2, bar 1, stage Low" "Court entry Court.Demo.Errands.Patrol: Resolved"
-  "Court entry Court.Demo.Ambush: Revealed, power 0.67 (Mid), encounter Encounter.Demo.Ambush completed 1 times")
-for want in "Encounter Encounter.Demo.Ambush started at DemoAmbushEncounter: 1 actors spawned, sketch QS_DemoAmbush_C" \
-            "Encounter Encounter.Demo.Ambush completed: 1 times" "Player inventory: item Herb level 0 x2" "Player inventory: coins 30" \
+  "Court entry Court.Demo.Ambush: Revealed, power 0.67 (Mid), encounter Encounter.Demo.Ambush completion count 1")
+for want in "Encounter Encounter.Demo.Ambush started at DemoAmbushEncounter with sketch QS_DemoAmbush_C, spawned actors 1" \
+            "Encounter Encounter.Demo.Ambush completed, completion count 1" "Player inventory: item Herb level 0 x2" "Player inventory: coins 30" \
             "Game SAVED as QuestCourt!" "${court[@]}"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
@@ -359,7 +359,7 @@ out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=QuestCourt 2>&1) || fail "c
 for want in "Game LOADED!" "${court[@]}"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' after the load in: $out"
 done
-! grep -qE "Encounter Encounter.Demo.Ambush (started|completed)" <<<"$out" || fail "the loaded game ran the encounter again: $out"
+! grep -qE "Encounter Encounter.Demo.Ambush (started|completed,)" <<<"$out" || fail "the loaded game ran the encounter again: $out"
 
 # The player stands where the save's world information puts it: an uncompressed save, its location rewritten.
 out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=Moved -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"

@@ -154,8 +154,8 @@ void UEncounterSubsystem::OnEncounterLoaded(FGameplayTag Tag, TWeakObjectPtr<AEn
     Active.ActiveEncounterSketchClass = Data->EncounterSketch.IsNull() ? nullptr : Data->EncounterSketch.LoadSynchronous();
     const auto Spawned = std::count_if(Actor->RegisteredChildComponents.begin(), Actor->RegisteredChildComponents.end(),
                                        [](const UEncounterChildComponent* Child) { return Child && Child->GetSpawnedActor(); });
-    QS_LOG(LogEncounters, Display, "Encounter %s started at %s: %d actors spawned, sketch %s", Data->Tag.ToString().c_str(), Actor->GetName().c_str(),
-           int32(Spawned), Active.ActiveEncounterSketchClass ? Active.ActiveEncounterSketchClass->GetName().c_str() : "none");
+    QS_LOG(LogEncounters, Display, "Encounter %s started at %s with sketch %s, spawned actors %d", Data->Tag.ToString().c_str(), Actor->GetName().c_str(),
+           Active.ActiveEncounterSketchClass ? Active.ActiveEncounterSketchClass->GetName().c_str() : "none", int32(Spawned));
     UWorld* World = GetWorld();
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     if (auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr)
@@ -211,7 +211,7 @@ void UEncounterSubsystem::MarkEncounterComplete(const FGameplayTag& EncounterTag
         It->second.EncounterTag = EncounterTag;
     }
     It->second.CompletionCount = uint8(std::min(It->second.CompletionCount + 1, 255));
-    QS_LOG(LogEncounters, Display, "Encounter %s completed: %d times", EncounterTag.ToString().c_str(), int32(It->second.CompletionCount));
+    QS_LOG(LogEncounters, Display, "Encounter %s completed, completion count %d", EncounterTag.ToString().c_str(), int32(It->second.CompletionCount));
     if (UFactsDB* Facts = GetFacts())
     {
         Facts->FactSetInt(EncounterTag, It->second.CompletionCount);
