@@ -1,4 +1,7 @@
 #include "QuestLog.h"
+#include "Court/CourtEntry.h"
+#include "Court/CourtSubsystem.h"
+#include "Encounters/EncounterSubsystem.h"
 #include "FactsDB.h"
 #include "Journal.h"
 #include "Quest.h"
@@ -7,6 +10,7 @@
 #include "QuestSystemInterface.h"
 #include "_New/QuestGraphInstance.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -31,6 +35,38 @@ FString StateName(E State)
     const FString Name = StaticEnum<E>()->GetNameStringByValue(int64(State));
     const size_t Prefix = Name.find('_');
     return Prefix == FString::npos ? Name : Name.substr(Prefix + 1);
+}
+
+// The court's alert level and every entry's status, power and (for an encounter's entry) completions, as the court
+// board reads them.
+void ReportCourt(UGameInstance* GameInstance)
+{
+    const UCourtSubsystem* Court = GameInstance->GetSubsystem<UCourtSubsystem>();
+    const UWorld* World = GameInstance->GetWorld();
+    if (!Court || Court->GetEntriesDataMap().empty())
+    {
+        return;
+    }
+    QS_LOG(LogQuillstoneQuest, Display, "Court: alert level %d, bar %d, stage %s", Court->GetAlertLevel(), Court->GetCurrentAlertThresholdLevel(),
+           StateName(Court->GetAlertStage()).c_str());
+    const UEncounterSubsystem* Encounters = World ? World->GetSubsystem<UEncounterSubsystem>() : nullptr;
+    for (const auto& [Tag, Data] : Court->GetEntriesDataMap())
+    {
+        const FString Status = StateName(Court->GetEntryStatus(Tag));
+        if (Data.EntryType == ECourtEntryType::SubEntry || !Data.LoadedEntry)
+        {
+            QS_LOG(LogQuillstoneQuest, Display, "Court entry %s: %s", Tag.ToString().c_str(), Status.c_str());
+            continue;
+        }
+        FString Encounter;
+        if (const auto* EncounterEntry = Cast<UEncounterCourtEntry>(Data.LoadedEntry); EncounterEntry && Encounters)
+        {
+            Encounter = QS::Printf(", encounter %s completion count %d", EncounterEntry->EncounterTag.ToString().c_str(),
+                                   int32(Encounters->GetCompletedEncounterData(EncounterEntry->EncounterTag).CompletionCount));
+        }
+        QS_LOG(LogQuillstoneQuest, Display, "Court entry %s: %s, power %.2f (%s)%s", Tag.ToString().c_str(), Status.c_str(),
+               Data.LoadedEntry->GetPowerLevel(World), StateName(Data.LoadedEntry->GetCourtEntryPowerState(World)).c_str(), Encounter.c_str());
+    }
 }
 } // namespace
 
@@ -128,6 +164,7 @@ void QuillstoneQuestLog::Report(UGameInstance* GameInstance)
     {
         QS_LOG(LogQuillstoneQuest, Display, "%s", Helper->DescribeRecords().c_str());
     }
+    ReportCourt(GameInstance);
     const UFactsDB* Facts = Quests->GetFactsDB();
     const FGameplayTag DemoFacts = UGameplayTagsManager::Get().RequestGameplayTag(FName("Demo.Quest"), false);
     if (!Facts || !DemoFacts.IsValid())

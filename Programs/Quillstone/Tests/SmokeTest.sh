@@ -337,7 +337,7 @@ done
 out=$("$GAME" -frames=110 -savedir="$SAVED" -saveslot=QuestErrand 2>&1) || fail "errand save run exited $?: $out"
 grep -qF "Journal: objective Walk through the gate Active" <<<"$out" || fail "the errand did not start: $out"
 ! grep -qF "Quest trigger: DemoQuestTrigger" <<<"$out" || fail "the quest trigger was entered without a walk: $out"
-out=$("$GAME" -savedir="$SAVED" -loadslot=QuestErrand -input="$DEMO" 2>&1) || fail "errand load run exited $?: $out"
+out=$("$GAME" -savedir="$SAVED" -loadslot=QuestErrand -input="$DEMO" -saveslot=QuestCourt 2>&1) || fail "errand load run exited $?: $out"
 # The load makes a new player character, so its name's number differs.
 grep -qE "Quest trigger: DemoQuestTrigger IsInsideOrEnter by QuillstonePlayerCharacter_[0-9]+, 1 callback" <<<"$out" || fail "the walk in was not dispatched: $out"
 # The walk also takes the player farther than 1500 units from DemoQuestPawn, which the distance pause waits for.
@@ -345,6 +345,21 @@ for want in "Journal: objective Walk through the gate Success" "Journal: quest e
             "Court edict 0 enacted: Court.Demo.Edict.Curfew = 1" "Court alert level: 0 -> 2, bar 0 -> 1, stage Low" "Fact Demo.Quest.FarFromPawn = 1"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
+# The quest starts the ambush encounter, whose sketch counts its completion, gives the player two herbs and pays the
+# errand's reward row; the court, its entries and the completions survive a save and a load.
+court=(
+  "Court: alert level 2, bar 1, stage Low" "Court entry Court.Demo.Errands.Patrol: Resolved"
+  "Court entry Court.Demo.Ambush: Revealed, power 0.67 (Mid), encounter Encounter.Demo.Ambush completion count 1")
+for want in "Encounter Encounter.Demo.Ambush started at DemoAmbushEncounter with sketch QS_DemoAmbush_C, spawned actors 1" \
+            "Encounter Encounter.Demo.Ambush completed, completion count 1" "Player inventory: item Herb level 0 x2" "Player inventory: coins 30" \
+            "Game SAVED as QuestCourt!" "${court[@]}"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
+done
+out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=QuestCourt 2>&1) || fail "court load run exited $?: $out"
+for want in "Game LOADED!" "${court[@]}"; do
+  grep -qF "$want" <<<"$out" || fail "missing '$want' after the load in: $out"
+done
+! grep -qE "Encounter Encounter.Demo.Ambush (started|completed,)" <<<"$out" || fail "the loaded game ran the encounter again: $out"
 
 # The player stands where the save's world information puts it: an uncompressed save, its location rewritten.
 out=$("$GAME" -frames=1 -savedir="$SAVED" -saveslot=Moved -ExecCmds="ov.save.compression 0" 2>&1) || fail "save run exited $?: $out"

@@ -269,6 +269,8 @@ TEST_F(FBundledGameTest, ASaveOlderThanASavablesSectionLoadsWithoutItAndANewerOn
         {"Journal", ESaveVersion::SavingJournal},
         {"QuestSystemImpl", ESaveVersion::SavingQuestSystem},
         {"QuestHelperImpl", ESaveVersion::SavingQuestHelper},
+        // Its section is empty: a save of any version without it loads.
+        {"QuestJournalImpl", SectionNotRequired, false},
         {"TimeSystemImpl", ESaveVersion::Initial},
         {"GameTimeSystemImpl", ESaveVersion::Initial},
         {"WorldStateSystemImpl", ESaveVersion::SavingWorldStateSystem},

@@ -2,6 +2,7 @@
 #include "EngineTestFixture.h"
 #include "AudioMusicSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
+#include "Interfaces/ServiceInterfaces.h"
 #include "PopulationDoubles.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestSystemDouble.h"
@@ -95,6 +96,16 @@ public:
     void OnEndPlay() override { OrderLog().push_back("quests end"); }
 };
 
+class UOrderJournal : public UQuestJournalInterface
+{
+    QS_CLASS(UOrderJournal, UQuestJournalInterface)
+    QS_ORDER_DOUBLE()
+public:
+    void OnBeginPlay() override { OrderLog().push_back("journal begin"); }
+    void OnEndPlay() override { OrderLog().push_back("journal end"); }
+    UQuest* GetQuestByGuid(const FGuid&) const override { return nullptr; }
+};
+
 class UOrderWorldState : public UWorldStateSystemInterface
 {
     QS_CLASS(UOrderWorldState, UWorldStateSystemInterface)
@@ -186,11 +197,12 @@ protected:
     {
         InstalledDoubles() = {UOrderTime::StaticClass(),     UOrderRealTime::StaticClass(),   UOrderGameTime::StaticClass(),
                               UOrderQuests::StaticClass(),   UOrderWorldState::StaticClass(), UOrderQuestBlocks::StaticClass(),
-                              UOrderMusic::StaticClass(),    UOrderAreaManager::StaticClass()};
+                              UOrderMusic::StaticClass(),    UOrderAreaManager::StaticClass(), UOrderJournal::StaticClass()};
         const std::vector<const UClass*> Replaced = {UTimeSystemInterface::StaticClass(),       URealTimeSystemInterface::StaticClass(),
                                                      UGameTimeSystemInterface::StaticClass(),   UQuestSystemInterface::StaticClass(),
                                                      UWorldStateSystemInterface::StaticClass(), UQuestBlockSystemInterface::StaticClass(),
-                                                     UAudioMusicSubsystem::StaticClass(),       UPopulationAreaManagerInterface::StaticClass()};
+                                                     UAudioMusicSubsystem::StaticClass(),       UPopulationAreaManagerInterface::StaticClass(),
+                                                     UQuestJournalInterface::StaticClass()};
         FSubsystemCollectionBase::SetCreationFilter([Replaced](const UClass* Class) {
             const auto& Installed = InstalledDoubles();
             return std::find(Installed.begin(), Installed.end(), Class) != Installed.end() ||
@@ -215,6 +227,7 @@ QS_IMPLEMENT_CLASS(UOrderTime, "QuillstoneTests", [](auto& C) { C.TestDouble(); 
 QS_IMPLEMENT_CLASS(UOrderRealTime, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderGameTime, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderQuests, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
+QS_IMPLEMENT_CLASS(UOrderJournal, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderWorldState, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderQuestBlocks, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
 QS_IMPLEMENT_CLASS(UOrderMusic, "QuillstoneTests", [](auto& C) { C.TestDouble(); })
@@ -226,8 +239,9 @@ QS_IMPLEMENT_CLASS(USketchB, "QuillstoneTests")
 TEST_F(WorldSettingsTest, BeginPlayStartsTheServicesInOrderBeforeAnyActor)
 {
     ASSERT_NE(Settings(), nullptr);
-    EXPECT_EQ(OrderLog(), (std::vector<FString>{"time begin", "real time begin", "game time begin", "quests begin none", "world state begin",
-                                                "area manager begin", "quest blocks begin", "time post begin", "music begin", "actor begin"}));
+    EXPECT_EQ(OrderLog(), (std::vector<FString>{"time begin", "real time begin", "game time begin", "journal begin", "quests begin none",
+                                                "world state begin", "area manager begin", "quest blocks begin", "time post begin", "music begin",
+                                                "actor begin"}));
     EXPECT_TRUE(World()->bIsCameraMoveableWhenPaused);
 }
 
@@ -238,7 +252,8 @@ TEST_F(WorldSettingsTest, EndPlayStopsTheServicesInOrderAndForgetsTheOverride)
     AQuillstoneWorldSettings* Ended = Settings();
     Settings()->EndPlay(EEndPlayReason::LevelTransition);
     EXPECT_EQ(OrderLog(),
-              (std::vector<FString>{"quest blocks end", "area manager end", "world state end", "quests end", "game time end", "real time end", "time end", "music end"}));
+              (std::vector<FString>{"quest blocks end", "area manager end", "world state end", "quests end", "journal end", "game time end",
+                                    "real time end", "time end", "music end"}));
     EXPECT_EQ(Ended->OverrideQuestClass.Get(), nullptr);
 }
 

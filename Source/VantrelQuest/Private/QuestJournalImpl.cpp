@@ -7,9 +7,10 @@
 #include "Quest.h"
 #include "QuestJournalBlueprintLibrary.h"
 #include "QuestSystemInterface.h"
+#include "SaveSystemInterface.h"
 #include "VantrelQuestSettings.h"
 
-QS_IMPLEMENT_CLASS(UQuestJournalImpl, "VantrelQuest")
+QS_IMPLEMENT_CLASS(UQuestJournalImpl, "VantrelQuest", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
 QS_IMPLEMENT_CLASS(UQuestJournalBlueprintLibrary, "VantrelQuest")
 
 namespace
@@ -45,6 +46,22 @@ void UQuestJournalImpl::Deinitialize()
 {
     LoadedAssets.clear();
     Super::Deinitialize();
+}
+
+void UQuestJournalImpl::OnBeginPlay()
+{
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->RegisterSavable(this);
+    }
+}
+
+void UQuestJournalImpl::OnEndPlay()
+{
+    if (USaveSystemInterface* SaveSystem = GetSaveSystem())
+    {
+        SaveSystem->UnregisterSavable(this);
+    }
 }
 
 UQuest* UQuestJournalImpl::GetQuestByGuid(const FGuid& QuestGuid) const

@@ -6,6 +6,7 @@
 #include "Progression/QuillstoneGlossaryUnlockingSubsystem.h"
 #include "Progression/QuillstoneXpGrantingSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
+#include "Interfaces/ServiceInterfaces.h"
 #include "PopulationAreaManagerInterface.h"
 #include "QuestBlockSystemInterface.h"
 #include "QuestHelperInterface.h"
@@ -114,6 +115,8 @@ constexpr FServiceSteps GameServiceSteps[] = {
     {GameService<UInventorySubsystem>, 5, "reset for the playthrough", Call<&UInventorySubsystem::ResetPersistentData>, 21,
      Call<&UInventorySubsystem::OnEndPlay>},
     {GameService<ULootableSubsystem>, 6, "reset for the playthrough", Call<&ULootableSubsystem::ResetLootables>, 20, Call<&ULootableSubsystem::OnEndPlay>},
+    {GameService<UQuestJournalInterface>, 7, "registered with the save system", Call<&UQuestJournalInterface::OnBeginPlay>, 19,
+     Call<&UQuestJournalInterface::OnEndPlay>},
     {GameService<UQuestSystemInterface>, 9, "started", StartQuests, 18, Call<&UQuestSystemInterface::OnEndPlay>},
     {GameService<UWorldStateSystemInterface>, 10, "started", Call<&UWorldStateSystemInterface::OnBeginPlay>, 17,
      Call<&UWorldStateSystemInterface::OnEndPlay>},

@@ -1,4 +1,5 @@
 #include "Content/AssetManager.h"
+#include "Core/Log.h"
 #include "Encounters/EncounterSubsystem.h"
 #include "Encounters/EncounterTypes.h"
 #include "FactsDB.h"
@@ -9,6 +10,9 @@
 #include "QuestSystemInterface.h"
 
 #include <algorithm>
+
+QS_DECLARE_LOG_CATEGORY(LogEncounters);
+QS_DEFINE_LOG_CATEGORY(LogEncounters, Log);
 
 QS_IMPLEMENT_CLASS(UEncounterData, "VantrelQuest", [](auto& C) {
     QS_PROPERTY(C, Tag);
@@ -148,6 +152,10 @@ void UEncounterSubsystem::OnEncounterLoaded(FGameplayTag Tag, TWeakObjectPtr<AEn
     auto* OwnerInfo = NewObject<UEncounterQuestOwnerInfo>(Actor);
     OwnerInfo->EncounterTag = Data->Tag;
     Active.ActiveEncounterSketchClass = Data->EncounterSketch.IsNull() ? nullptr : Data->EncounterSketch.LoadSynchronous();
+    const auto Spawned = std::count_if(Actor->RegisteredChildComponents.begin(), Actor->RegisteredChildComponents.end(),
+                                       [](const UEncounterChildComponent* Child) { return Child && Child->GetSpawnedActor(); });
+    QS_LOG(LogEncounters, Display, "Encounter %s started at %s with sketch %s, spawned actors %d", Data->Tag.ToString().c_str(), Actor->GetName().c_str(),
+           Active.ActiveEncounterSketchClass ? Active.ActiveEncounterSketchClass->GetName().c_str() : "none", int32(Spawned));
     UWorld* World = GetWorld();
     UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
     if (auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr)
@@ -203,6 +211,7 @@ void UEncounterSubsystem::MarkEncounterComplete(const FGameplayTag& EncounterTag
         It->second.EncounterTag = EncounterTag;
     }
     It->second.CompletionCount = uint8(std::min(It->second.CompletionCount + 1, 255));
+    QS_LOG(LogEncounters, Display, "Encounter %s completed, completion count %d", EncounterTag.ToString().c_str(), int32(It->second.CompletionCount));
     if (UFactsDB* Facts = GetFacts())
     {
         Facts->FactSetInt(EncounterTag, It->second.CompletionCount);

@@ -8,6 +8,10 @@
 class FSaveMetadataMap;
 class SaveArchiveBase;
 
+// The first save version of a savable whose section holds nothing that a load needs: beyond every version a save can
+// have, so that no save fails to load for lacking its section.
+inline constexpr ESaveVersion SectionNotRequired = ESaveVersion(uint16(ESaveVersion::Current) + 1);
+
 class USaveGameInterface : public UInterface
 {
     QS_CLASS(USaveGameInterface, UInterface)
