@@ -211,7 +211,13 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
 
 void UBehaviorTreeComponent::ReleaseTreeMemory()
 {
-    // Nodes of the tree are forgotten with it: a later use one by one starts them afresh.
+    // Nodes of the tree are forgotten with it: a later use one by one starts them afresh. Lookups while they go
+    // (a node's cleanup) see only the map, which loses each as it goes.
+    TreeInstances.clear();
+    for (FSubtreeMemory& Subtree : SubtreeMemory)
+    {
+        Subtree.Instances.clear();
+    }
     std::erase_if(Instances, [this](const std::unique_ptr<FNodeInstance>& Instance) {
         if (!Instance->bInTree)
         {
@@ -224,7 +230,6 @@ void UBehaviorTreeComponent::ReleaseTreeMemory()
         InstanceByNode.erase(Instance->Node);
         return true;
     });
-    TreeInstances.clear();
     RetireTreeMemory();
 }
 
@@ -262,29 +267,8 @@ UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
     return RootTree.Get();
 }
 
-void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
-{
-    UBrainComponent::TickComponent(DeltaTime, TickType);
-    if (bSearchFromRootPending)
-    {
-        bSearchFromRootPending = false;
-        // Searching from the root leaves the running branch: its tasks are aborted (the tree's own by the restart),
-        // so the node of the changed slot starts again with the new subtree when the search reaches it.
-        AbortRunningTasks(bTreeActive);
-        ++RootSearchCount;
-        if (bTreeActive)
-        {
-            bRestartPending = true;
-            bExecutionPending = true;
-        }
-    }
-    if (bTreeActive && !IsPaused())
-    {
-        UpdateTree(DeltaTime);
-    }
-}
-
-void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
+// Every frame: kept inline in the component's tick.
+inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
 {
     bRootFinishedThisUpdate = false;
     bUpdating = true;
@@ -314,6 +298,28 @@ void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
     if (!RetiredTreeMemory.empty())
     {
         RetiredTreeMemory.clear();
+    }
+}
+
+void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
+{
+    UBrainComponent::TickComponent(DeltaTime, TickType);
+    if (bSearchFromRootPending)
+    {
+        bSearchFromRootPending = false;
+        // Searching from the root leaves the running branch: its tasks are aborted (the tree's own by the restart),
+        // so the node of the changed slot starts again with the new subtree when the search reaches it.
+        AbortRunningTasks(bTreeActive);
+        ++RootSearchCount;
+        if (bTreeActive)
+        {
+            bRestartPending = true;
+            bExecutionPending = true;
+        }
+    }
+    if (bTreeActive && !IsPaused())
+    {
+        UpdateTree(DeltaTime);
     }
 }
 
@@ -536,7 +542,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
 
 void UBehaviorTreeComponent::NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
 {
-    if (ChildIndex < 0 || ChildIndex >= int32(Parent.Children.size()))
+    if (ChildIndex < 0 || ChildIndex >= int32(Parent.Children.size()) || Parent.Children[size_t(ChildIndex)]->Decorators.empty())
     {
         return;
     }

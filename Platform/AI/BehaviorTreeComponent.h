@@ -210,32 +210,35 @@ private:
     // The root tree or a subtree the run has entered.
     bool IsTreeInRun(const UBehaviorTree* Tree) const;
 
+    // What every update reads comes first, side by side.
+    bool bTreeActive = false;
+    bool bSearchFromRootPending = false;
+    // A continuation, an abort request or a restart may wait: set with each, worked out again after processing.
+    bool bExecutionPending = false;
+    bool bUpdating = false;
+    // The root's branch finished in this update: the next search from the root waits for the next update.
+    bool bRootFinishedThisUpdate = false;
+    bool bSearching = false;
+    bool bRestartPending = false;
+    bool bAbortPending = false;
+    const UBTTaskNode* ActiveTask = nullptr;
+    // The active task's instance, set with it; read only while ActiveTask is set (stopping clears ActiveTask
+    // before the instances go).
+    FNodeInstance* ActiveTaskInstance = nullptr;
+    std::vector<FActiveAuxiliary> ActiveAuxiliary;
+    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
+
     std::vector<std::unique_ptr<FNodeInstance>> Instances;
     std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
     // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
     std::vector<FNodeInstance*> TreeInstances;
     std::unique_ptr<uint8[]> TreeMemory;
-    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
-    bool bUpdating = false;
     // Changes with every start and stop: a search that outlived its run ends.
     uint32 RunGeneration = 0;
     std::vector<FFrame> Frames;
-    std::vector<FActiveAuxiliary> ActiveAuxiliary;
     std::vector<const UBTDecorator*> PendingAbortRequests;
     std::optional<FContinuation> PendingContinuation;
-    // A continuation, an abort request or a restart may wait: set with each, worked out again after processing.
-    bool bExecutionPending = false;
-    const UBTTaskNode* ActiveTask = nullptr;
-    // The active task's instance, set with it; read only while ActiveTask is set (stopping clears ActiveTask
-    // before the instances go).
-    FNodeInstance* ActiveTaskInstance = nullptr;
     TWeakObjectPtr<UBehaviorTree> RunningTree;
-    bool bTreeActive = false;
-    bool bRestartPending = false;
-    // The root's branch finished in this update: the next search from the root waits for the next update.
-    bool bRootFinishedThisUpdate = false;
-    bool bAbortPending = false;
-    bool bSearching = false;
     // The result of the active task when it finished inside its own execution.
     std::optional<EBTNodeResult> FinishedDuringExecute;
     std::vector<const UBTDecorator*> ExecutionRequests;
@@ -262,5 +265,4 @@ private:
     std::vector<FSubtreeMemory> SubtreeMemory;
     std::vector<float> ScheduledTicks;
     int32 RootSearchCount = 0;
-    bool bSearchFromRootPending = false;
 };
