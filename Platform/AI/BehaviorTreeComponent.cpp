@@ -18,6 +18,45 @@ QS_DEFINE_LOG_CATEGORY(LogBehaviorTreeComponent, Log);
 
 QS_IMPLEMENT_CLASS(UBehaviorTreeComponent, "AIModule")
 
+// The lookups the run makes at every step, kept inline: a node of the running root tree sits at its execution index
+// (INDEX_NONE wraps past every size).
+inline const UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node) const
+{
+    const size_t Index = size_t(Node.GetExecutionIndex());
+    if (Index < TreeInstances.size() && TreeInstances[Index]->Node == &Node)
+    {
+        return TreeInstances[Index];
+    }
+    return FindOutsideRootTree(Node);
+}
+
+inline UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node)
+{
+    return const_cast<FNodeInstance*>(std::as_const(*this).Find(Node));
+}
+
+inline UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(const UBTNode& Node)
+{
+    FNodeInstance* Existing = Find(Node);
+    return Existing ? *Existing : AddInstance(Node);
+}
+
+inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
+{
+    while (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
+    {
+        DeactivateLast();
+    }
+}
+
+inline void UBehaviorTreeComponent::FinishSubtreesBelow(int32 Depth, EBTNodeResult Result)
+{
+    if (!ActiveSubtrees.empty())
+    {
+        FinishEnteredSubtreesBelow(Depth, Result);
+    }
+}
+
 UBehaviorTreeComponent::UBehaviorTreeComponent() { PrimaryComponentTick.bCanEverTick = true; }
 
 UBehaviorTreeComponent::~UBehaviorTreeComponent()
@@ -53,7 +92,7 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
         Board->InitializeBlackboard(*Asset.BlackboardAsset);
     }
     RetireTreeMemory();
-    TreeMemory = LayOutTreeMemory(Asset);
+    TreeMemory = LayOutTreeMemory(Asset, TreeInstances);
     RunningTree = &Asset;
     bTreeActive = true;
     Frames.push_back({Asset.RootNode, INDEX_NONE});
@@ -65,6 +104,7 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
         }
     }
     bRestartPending = true;
+    bExecutionPending = true;
 }
 
 void UBehaviorTreeComponent::RestartLogic()
@@ -76,6 +116,7 @@ void UBehaviorTreeComponent::RestartLogic()
     }
     // At the next update: the active task is aborted and the search starts from the root, the memory kept.
     bRestartPending = true;
+    bExecutionPending = true;
     bRootFinishedThisUpdate = false;
 }
 
@@ -113,13 +154,14 @@ void UBehaviorTreeComponent::StopTree()
     PendingAbortRequests.clear();
     PendingContinuation.reset();
     bRestartPending = false;
+    bExecutionPending = false;
     bAbortPending = false;
     FinishedDuringExecute.reset();
     ReleaseTreeMemory();
     RunningTree.Reset();
 }
 
-std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset)
+std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances)
 {
     // One block for the whole tree, each node's part aligned for any of its members.
     constexpr size_t Alignment = alignof(std::max_align_t);
@@ -133,6 +175,7 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
     // new[] of bytes is aligned for any fundamental type.
     std::unique_ptr<uint8[]> Block(Total ? new uint8[Total]() : nullptr);
     const auto& Nodes = Asset.GetAllNodes();
+    std::vector<FNodeInstance*> Placed(Nodes.size());
     for (size_t Index = 0; Index < Nodes.size(); ++Index)
     {
         const UBTNode& Node = *Nodes[Index];
@@ -153,6 +196,7 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
             InstanceByNode[&Node] = Instance;
             Instances.push_back(std::move(Added));
         }
+        Placed[Index] = Instance;
         Instance->OwnedMemory.reset();
         Instance->bInTree = true;
         Instance->Memory = Node.GetInstanceMemorySize() ? Block.get() + Offsets[Index] : nullptr;
@@ -161,12 +205,19 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
             Node.InitializeMemory(*this, Instance->Memory);
         }
     }
+    OutInstances = std::move(Placed);
     return Block;
 }
 
 void UBehaviorTreeComponent::ReleaseTreeMemory()
 {
-    // Nodes of the tree are forgotten with it: a later use one by one starts them afresh.
+    // Nodes of the tree are forgotten with it: a later use one by one starts them afresh. Lookups while they go
+    // (a node's cleanup) see only the map, which loses each as it goes.
+    TreeInstances.clear();
+    for (FSubtreeMemory& Subtree : SubtreeMemory)
+    {
+        Subtree.Instances.clear();
+    }
     std::erase_if(Instances, [this](const std::unique_ptr<FNodeInstance>& Instance) {
         if (!Instance->bInTree)
         {
@@ -216,6 +267,40 @@ UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
     return RootTree.Get();
 }
 
+// Every frame: kept inline in the component's tick.
+inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
+{
+    bRootFinishedThisUpdate = false;
+    bUpdating = true;
+    // Most updates have nothing to search: only the ticks below.
+    if (bExecutionPending)
+    {
+        ProcessPendingExecution();
+    }
+    // Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop
+    // the tree): the count is read again after each.
+    for (size_t Index = 0, Count = ActiveAuxiliary.size(); Index < Count; ++Index)
+    {
+        if (FNodeInstance& Instance = *ActiveAuxiliary[Index].Instance; Instance.Auxiliary->bNotifyTick && TickAuxiliary(Instance, DeltaSeconds))
+        {
+            Count = ActiveAuxiliary.size();
+        }
+    }
+    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick && ActiveTaskInstance->bRunning)
+    {
+        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskInstance->Memory, DeltaSeconds);
+    }
+    if (bExecutionPending)
+    {
+        ProcessPendingExecution();
+    }
+    bUpdating = false;
+    if (!RetiredTreeMemory.empty())
+    {
+        RetiredTreeMemory.clear();
+    }
+}
+
 void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     UBrainComponent::TickComponent(DeltaTime, TickType);
@@ -229,6 +314,7 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         if (bTreeActive)
         {
             bRestartPending = true;
+            bExecutionPending = true;
         }
     }
     if (bTreeActive && !IsPaused())
@@ -237,42 +323,18 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
     }
 }
 
-void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
-{
-    bRootFinishedThisUpdate = false;
-    bUpdating = true;
-    // Most updates have nothing to search: only the ticks below.
-    const auto HasPendingExecution = [this] { return PendingContinuation || !PendingAbortRequests.empty() || bRestartPending; };
-    if (HasPendingExecution())
-    {
-        ProcessPendingExecution();
-    }
-    // Services and decorators first, then the task they serve.
-    for (size_t Index = 0; Index < ActiveAuxiliary.size(); ++Index)
-    {
-        if (FNodeInstance& Instance = *ActiveAuxiliary[Index].Instance; Instance.Auxiliary->bNotifyTick)
-        {
-            TickAuxiliary(Instance, DeltaSeconds);
-        }
-    }
-    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick && ActiveTaskInstance->bRunning)
-    {
-        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskInstance->Memory, DeltaSeconds);
-    }
-    if (HasPendingExecution())
-    {
-        ProcessPendingExecution();
-    }
-    bUpdating = false;
-    RetiredTreeMemory.clear();
-}
-
 void UBehaviorTreeComponent::ProcessPendingExecution()
 {
     if (bSearching || !bTreeActive)
     {
         return;
     }
+    ProcessPendingRounds();
+    bExecutionPending = PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
+}
+
+void UBehaviorTreeComponent::ProcessPendingRounds()
+{
     // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
     for (int32 Round = 0; Round < 16; ++Round)
     {
@@ -480,7 +542,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
 
 void UBehaviorTreeComponent::NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
 {
-    if (ChildIndex < 0 || ChildIndex >= int32(Parent.Children.size()))
+    if (ChildIndex < 0 || ChildIndex >= int32(Parent.Children.size()) || Parent.Children[size_t(ChildIndex)]->Decorators.empty())
     {
         return;
     }
@@ -537,21 +599,18 @@ void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Dep
     BecomeRelevant(Node);
 }
 
-void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
+void UBehaviorTreeComponent::DeactivateLast()
 {
-    while (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
+    const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
+    ActiveAuxiliary.pop_back();
+    if (Leaving.Observer.IsValid())
     {
-        const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
-        ActiveAuxiliary.pop_back();
-        if (Leaving.Observer.IsValid())
+        if (UBlackboardComponent* Board = GetBlackboardComponent())
         {
-            if (UBlackboardComponent* Board = GetBlackboardComponent())
-            {
-                Board->UnregisterObserver(Leaving.ObservedKey, Leaving.Observer);
-            }
+            Board->UnregisterObserver(Leaving.ObservedKey, Leaving.Observer);
         }
-        CeaseRelevant(*Leaving.Node);
     }
+    CeaseRelevant(*Leaving.Node);
 }
 
 void UBehaviorTreeComponent::HandleAbortRequest(const UBTDecorator& Decorator)
@@ -628,7 +687,9 @@ bool UBehaviorTreeComponent::EnterSubtreeInRun(const UBTTaskNode& Task, int32 Pa
     }
     if (std::none_of(SubtreeMemory.begin(), SubtreeMemory.end(), [Tree](const FSubtreeMemory& Kept) { return Kept.Tree == Tree; }))
     {
-        SubtreeMemory.push_back({Tree, LayOutTreeMemory(*Tree)});
+        std::vector<FNodeInstance*> Placed;
+        std::unique_ptr<uint8[]> Block = LayOutTreeMemory(*Tree, Placed);
+        SubtreeMemory.push_back({Tree, std::move(Block), std::move(Placed)});
     }
     if (!PassesDecorators(*Tree->RootNode))
     {
@@ -646,7 +707,7 @@ bool UBehaviorTreeComponent::EnterSubtreeInRun(const UBTTaskNode& Task, int32 Pa
     return true;
 }
 
-void UBehaviorTreeComponent::FinishSubtreesBelow(int32 Depth, EBTNodeResult Result)
+void UBehaviorTreeComponent::FinishEnteredSubtreesBelow(int32 Depth, EBTNodeResult Result)
 {
     for (size_t Index = ActiveSubtrees.size(); Index-- > 0;)
     {
@@ -693,23 +754,23 @@ void UBehaviorTreeComponent::AbortRunningTasks(bool bKeepTreeTasks)
     }
 }
 
-const UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node) const
+const UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::FindOutsideRootTree(const UBTNode& Node) const
 {
+    // The map holds every instance, also of a node placed in two assets, whose index is its last asset's.
+    const size_t Index = size_t(Node.GetExecutionIndex());
+    for (const FSubtreeMemory& Subtree : SubtreeMemory)
+    {
+        if (Index < Subtree.Instances.size() && Subtree.Instances[Index]->Node == &Node)
+        {
+            return Subtree.Instances[Index];
+        }
+    }
     const auto It = InstanceByNode.find(&Node);
     return It == InstanceByNode.end() ? nullptr : It->second;
 }
 
-UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::Find(const UBTNode& Node)
+UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::AddInstance(const UBTNode& Node)
 {
-    return const_cast<FNodeInstance*>(std::as_const(*this).Find(Node));
-}
-
-UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(const UBTNode& Node)
-{
-    if (FNodeInstance* Existing = Find(Node))
-    {
-        return *Existing;
-    }
     auto Instance = std::make_unique<FNodeInstance>();
     Instance->Node = &Node;
     Instance->Auxiliary = Cast<UBTAuxiliaryNode>(&Node);
@@ -778,25 +839,26 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
     }
 }
 
-void UBehaviorTreeComponent::TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds)
+bool UBehaviorTreeComponent::TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds)
 {
     auto& Node = const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary);
     if (!Node.bTickIntervals)
     {
         Node.TickNode(*this, Instance.Memory, DeltaSeconds);
-        return;
+        return true;
     }
     // A node with intervals gets the whole time since its last tick.
     Instance.AccumulatedDelta += DeltaSeconds;
     Instance.NextTickRemaining -= DeltaSeconds;
     if (Instance.NextTickRemaining > 0.0f)
     {
-        return;
+        return false;
     }
     const float Delta = Instance.AccumulatedDelta;
     Instance.AccumulatedDelta = 0.0f;
     Instance.NextTickRemaining = 0.0f;
     Node.TickNode(*this, Instance.Memory, Delta);
+    return true;
 }
 
 void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8*, float Seconds)
@@ -814,6 +876,7 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
         && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
     {
         PendingAbortRequests.push_back(&RequestedBy);
+        bExecutionPending = true;
     }
 }
 
@@ -828,9 +891,12 @@ EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task)
     Instance.bHasResult = false;
     const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory);
     // A task may have finished latently inside its own execute, or stopped the tree that ran it.
-    if (const FNodeInstance* After = Find(Task); Result != EBTNodeResult::InProgress && After && After->bRunning)
+    if (Result != EBTNodeResult::InProgress)
     {
-        OnTaskFinished(Task, Result);
+        if (const FNodeInstance* After = Find(Task); After && After->bRunning)
+        {
+            OnTaskFinished(Task, Result);
+        }
     }
     return Result;
 }
@@ -887,7 +953,10 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
         return;
     }
     Instance->bRunning = false;
-    std::erase_if(ActiveSubtrees, [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
+    if (!ActiveSubtrees.empty())
+    {
+        std::erase_if(ActiveSubtrees, [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
+    }
     Instance->bHasResult = true;
     Instance->LastResult = Result;
     if (Task.bNotifyTaskFinished)
@@ -915,6 +984,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     if (!PendingContinuation)
     {
         PendingContinuation = FContinuation{int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE};
+        bExecutionPending = true;
     }
 }
 

@@ -146,11 +146,15 @@ private:
         float AccumulatedDelta = 0.0f;
     };
     FNodeInstance& FindOrAdd(const UBTNode& Node);
+    FNodeInstance& AddInstance(const UBTNode& Node);
     // Every running task, or (bKeepTreeTasks) those the tree does not run.
     void AbortRunningTasks(bool bKeepTreeTasks);
     FNodeInstance* Find(const UBTNode& Node);
     const FNodeInstance* Find(const UBTNode& Node) const;
-    void TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds);
+    // A node that is not at its index in the root tree's instances: in a subtree's, or driven one by one.
+    const FNodeInstance* FindOutsideRootTree(const UBTNode& Node) const;
+    // Whether the node was ticked (a node with intervals waits for its time).
+    bool TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds);
 
     // --- the run ---
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
@@ -178,12 +182,14 @@ private:
         EBTNodeResult LastResult{};
         int32 ForcedChild = INDEX_NONE;
     };
-    // A fresh block for the asset's nodes, each node's part initialised.
-    std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset);
+    // A fresh block for the asset's nodes, each node's part initialised; OutInstances gets their instances by
+    // execution index.
+    std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances);
     void ReleaseTreeMemory();
     void RetireTreeMemory();
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
+    void ProcessPendingRounds();
     void Search(FContinuation From);
     bool PassesDecorators(const UBTNode& Node);
     // The child branch ended: its decorators may change the result (bNotifyProcessed), then hear of it
@@ -192,6 +198,7 @@ private:
     void ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Depth);
     // Makes the nodes of depth Depth and deeper cease, the last made relevant first.
     void DeactivateFrom(int32 Depth);
+    void DeactivateLast();
     void HandleAbortRequest(const UBTDecorator& Decorator);
     // Aborts the branch below the frame at Depth and goes on with From once the active task has let go.
     void AbortBranchAndContinue(const FContinuation& From);
@@ -199,31 +206,39 @@ private:
     bool EnterSubtreeInRun(const UBTTaskNode& Task, int32 ParentDepth);
     // The tasks of the subtrees whose root frame lies deeper than Depth finish with Result, innermost first.
     void FinishSubtreesBelow(int32 Depth, EBTNodeResult Result);
+    void FinishEnteredSubtreesBelow(int32 Depth, EBTNodeResult Result);
     // The root tree or a subtree the run has entered.
     bool IsTreeInRun(const UBehaviorTree* Tree) const;
 
-    std::vector<std::unique_ptr<FNodeInstance>> Instances;
-    std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
-    std::unique_ptr<uint8[]> TreeMemory;
-    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
+    // What every update reads comes first, side by side.
+    bool bTreeActive = false;
+    bool bSearchFromRootPending = false;
+    // A continuation, an abort request or a restart may wait: set with each, worked out again after processing.
+    bool bExecutionPending = false;
     bool bUpdating = false;
-    // Changes with every start and stop: a search that outlived its run ends.
-    uint32 RunGeneration = 0;
-    std::vector<FFrame> Frames;
-    std::vector<FActiveAuxiliary> ActiveAuxiliary;
-    std::vector<const UBTDecorator*> PendingAbortRequests;
-    std::optional<FContinuation> PendingContinuation;
+    // The root's branch finished in this update: the next search from the root waits for the next update.
+    bool bRootFinishedThisUpdate = false;
+    bool bSearching = false;
+    bool bRestartPending = false;
+    bool bAbortPending = false;
     const UBTTaskNode* ActiveTask = nullptr;
     // The active task's instance, set with it; read only while ActiveTask is set (stopping clears ActiveTask
     // before the instances go).
     FNodeInstance* ActiveTaskInstance = nullptr;
+    std::vector<FActiveAuxiliary> ActiveAuxiliary;
+    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
+
+    std::vector<std::unique_ptr<FNodeInstance>> Instances;
+    std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
+    // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
+    std::vector<FNodeInstance*> TreeInstances;
+    std::unique_ptr<uint8[]> TreeMemory;
+    // Changes with every start and stop: a search that outlived its run ends.
+    uint32 RunGeneration = 0;
+    std::vector<FFrame> Frames;
+    std::vector<const UBTDecorator*> PendingAbortRequests;
+    std::optional<FContinuation> PendingContinuation;
     TWeakObjectPtr<UBehaviorTree> RunningTree;
-    bool bTreeActive = false;
-    bool bRestartPending = false;
-    // The root's branch finished in this update: the next search from the root waits for the next update.
-    bool bRootFinishedThisUpdate = false;
-    bool bAbortPending = false;
-    bool bSearching = false;
     // The result of the active task when it finished inside its own execution.
     std::optional<EBTNodeResult> FinishedDuringExecute;
     std::vector<const UBTDecorator*> ExecutionRequests;
@@ -244,10 +259,10 @@ private:
     {
         const UBehaviorTree* Tree = nullptr;
         std::unique_ptr<uint8[]> Block;
+        std::vector<FNodeInstance*> Instances;
     };
     // The blocks of the subtrees the run has entered, kept until the tree stops.
     std::vector<FSubtreeMemory> SubtreeMemory;
     std::vector<float> ScheduledTicks;
     int32 RootSearchCount = 0;
-    bool bSearchFromRootPending = false;
 };
