@@ -1,8 +1,9 @@
 #pragma once
-// Something NPCs pass one party at a time (a door): the AI asks it whether an actor is inside and lets an actor go.
+// Something NPCs pass one party at a time (a door), as the NPCs' AI controllers see it: whether it still accepts a
+// pawn, and letting a pawn go. The passage calls the controller's side (VantrelPassageUser.h) as pawns approach it.
 #include "Object/Object.h"
 
-class AActor;
+class APawn;
 
 class UVantrelPassage : public UInterface
 {
@@ -14,8 +15,8 @@ class IVantrelPassage
     QS_INTERFACE(UVantrelPassage)
 public:
     virtual ~IVantrelPassage() = default;
-    // The actor stands in the passage's approach or traversal area.
-    virtual bool IsActorInPassage(const AActor* Actor) const = 0;
-    // Drops the actor from the queue and the occupants (telling it it left) and serves the queue when it emptied.
-    virtual void ReleaseActorFromPassage(AActor* Actor) = 0;
+    // True while the passage still accepts the pawn: it may keep using it or keep waiting for it.
+    virtual bool IsUsableBy(const APawn* Pawn) const = 0;
+    // The pawn leaves the passage, which forgets it (and serves those waiting when it emptied).
+    virtual void ReleaseUser(APawn* Pawn) = 0;
 };
