@@ -14,8 +14,10 @@
 #include "Framework/PawnMovementComponent.h"
 #include "Framework/SplineComponent.h"
 #include "Navigation/NavigationPath.h"
+#include "Character/OstraCharacterMovementProfile.h"
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
+#include "OstraCharacterMovement.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,17 @@ public:
     using UVantrelBTTask_MoveTo::PrepareMoveTask;
 };
 QS_IMPLEMENT_CLASS(UTestAsyncMoveNode, "VantrelAITests")
+
+// A character on the locomotion movement, whose movement profiles set its travel speed.
+class AProfiledWalker : public ACharacter
+{
+    QS_CLASS(AProfiledWalker, ACharacter)
+};
+QS_IMPLEMENT_CLASS(AProfiledWalker, "VantrelAITests")
+namespace
+{
+const bool bProfiledWalkerMovement = ACharacter::SetDefaultSubobjectClass<AProfiledWalker, UOstraCharacterMovement>(ACharacter::CharacterMovementComponentName);
+} // namespace
 
 namespace
 {
@@ -267,5 +280,24 @@ TEST_F(VantrelAsyncMoveToTest, TheTreeNodePreparesAnAsynchronousMoveNamedAfterIt
     UAITask_MoveTo* Engine = Node->PrepareMoveTask(*Brain, nullptr, To(FVector(600, 0, 0)));
     ASSERT_NE(Engine, nullptr);
     EXPECT_EQ(Cast<UVantrelAITask_AsyncMoveTo>(Engine), nullptr);
+}
+TEST_F(VantrelAsyncMoveToTest, ASplineGoalLooksAheadOneSecondOfTheMovementProfilesTopSpeed)
+{
+    auto* Spline = Cast<USplineComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(USplineComponent::StaticClass()));
+    Spline->Points = {FVector(-600, 0, 0), FVector(600, 0, 0)};
+    auto* Walker = World()->SpawnActor<AProfiledWalker>(nullptr, FTransform(FVector(-600, 0, 92)));
+    auto* Movement = Walker ? Cast<UOstraCharacterMovement>(Walker->GetCharacterMovement()) : nullptr;
+    ASSERT_NE(Movement, nullptr);
+    auto* Profile = NewObject<UOstraCharacterMovementProfile>(World());
+    Profile->MovementConfig.MaxSpeed = 300.0f;
+    Movement->PushMovementProfile(Profile);
+    Settle();
+    ASSERT_EQ(Movement->GetCurrentMovementProfile(), Profile) << "the stack's top is current from the next movement tick";
+    Controller->Possess(Walker);
+    FVector Goal;
+    EXPECT_EQ(VantrelAI::ComputeFollowSplineGoal(Controller, Spline, false, Goal, 0.0f), EFollowSplineGoalResult::Intermediate);
+    EXPECT_NEAR(Goal.X, -300.0, 1.0);
+    EXPECT_EQ(VantrelAI::ComputeFollowSplineGoal(Controller, Spline, false, Goal, 100.0f), EFollowSplineGoalResult::Intermediate);
+    EXPECT_NEAR(Goal.X, -200.0, 1.0);
 }
 } // namespace
