@@ -18,6 +18,8 @@
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "OstraCharacterMovement.h"
+#include "OstraPathfindingProvider.h"
+#include "Navigation/RecastNavMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,28 @@ public:
     using UVantrelBTTask_MoveTo::PrepareMoveTask;
 };
 QS_IMPLEMENT_CLASS(UTestAsyncMoveNode, "VantrelAITests")
+
+// A navigation mesh that takes its queries over: it answers the ids it is told (0 refuses), records the requests and
+// aborts, and delivers only when the test does.
+class AAnsweringProviderNavMesh : public ARecastNavMesh, public IOstraPathfindingProvider
+{
+    QS_CLASS(AAnsweringProviderNavMesh, ARecastNavMesh)
+public:
+    uint32 FindPathAsync(UNavigationSystemV1*, const FNavAgentProperties&, FPathFindingQuery, const FNavPathQueryDelegate& ResultDelegate, const FName* ContextName,
+                         int32) override
+    {
+        Names.push_back(ContextName ? *ContextName : FName());
+        Delegates.push_back(ResultDelegate);
+        return NextId;
+    }
+    void AbortAsyncFindPathRequest(UNavigationSystemV1*, uint32 QueryId) override { Aborts.push_back(QueryId); }
+
+    uint32 NextId = 41;
+    std::vector<FName> Names;
+    std::vector<FNavPathQueryDelegate> Delegates;
+    std::vector<uint32> Aborts;
+};
+QS_IMPLEMENT_CLASS(AAnsweringProviderNavMesh, "VantrelAITests", [](auto& C) { C.template Interface<IOstraPathfindingProvider>(); })
 
 // A character on the locomotion movement, whose movement profiles set its travel speed.
 class AProfiledWalker : public ACharacter
@@ -299,5 +323,83 @@ TEST_F(VantrelAsyncMoveToTest, ASplineGoalLooksAheadOneSecondOfTheMovementProfil
     EXPECT_NEAR(Goal.X, -300.0, 1.0);
     EXPECT_EQ(VantrelAI::ComputeFollowSplineGoal(Controller, Spline, false, Goal, 100.0f), EFollowSplineGoalResult::Intermediate);
     EXPECT_NEAR(Goal.X, -200.0, 1.0);
+}
+class VantrelAsyncMoveToProviderTest : public VantrelAsyncMoveToTest
+{
+protected:
+    std::map<FString, FString> GetConfig() const override
+    {
+        return {{"Engine", "[/Script/NavigationSystem.NavigationSystemV1]\nNavigationDataClass=/Script/VantrelAITests.AnsweringProviderNavMesh\n"}};
+    }
+    AAnsweringProviderNavMesh* Provider() const { return Cast<AAnsweringProviderNavMesh>(System->GetDefaultNavDataInstance()); }
+    static std::shared_ptr<FNavigationPath> ReadyPath(const std::vector<FVector>& Points) { return std::make_shared<FNavigationPath>(Points); }
+};
+
+TEST_F(VantrelAsyncMoveToProviderTest, TheProviderHearsTheRequesterAndOnlyTheCurrentQuerysUsableAnswerMoves)
+{
+    AAnsweringProviderNavMesh* Mesh = Provider();
+    ASSERT_NE(Mesh, nullptr);
+    auto* Task = UAITask::NewAITask<UVantrelAITask_AsyncMoveTo>(*Controller);
+    Task->SetUp(*Controller, To(FVector(600, 0, 0)));
+    Task->RequesterName = FName("Tester");
+    Task->ReadyForActivation();
+    ASSERT_EQ(Mesh->Names, std::vector<FName>{FName("Tester")});
+    EXPECT_EQ(Task->GetAsyncQueryId(), 41u);
+
+    Mesh->Delegates[0].ExecuteIfBound(40, ENavigationQueryResult::Success, ReadyPath({FVector(-600, 0, 0), FVector(600, 0, 0)}));
+    EXPECT_TRUE(Task->IsActive()) << "another query's answer";
+    EXPECT_EQ(Task->GetAsyncQueryId(), 41u);
+    EXPECT_EQ(Following->GetStatus(), EPathFollowingStatus::Idle);
+
+    const auto Finished = Watch(*Task);
+    Mesh->Delegates[0].ExecuteIfBound(41, ENavigationQueryResult::Success, ReadyPath({FVector(600, 0, 0)}));
+    EXPECT_EQ(*Finished, EPathFollowingResult::Invalid) << "a path of one point";
+    EXPECT_TRUE(Mesh->Aborts.empty()) << "an answered query is not aborted";
+
+    struct FCase
+    {
+        const char* What;
+        ENavigationQueryResult Result;
+        std::shared_ptr<FNavigationPath> Path;
+        std::optional<EPathFollowingResult> Expected;
+    };
+    const FCase Cases[] = {
+        {"a failed search", ENavigationQueryResult::Fail, ReadyPath({FVector(-600, 0, 0), FVector(600, 0, 0)}), EPathFollowingResult::Invalid},
+        {"no path", ENavigationQueryResult::Success, nullptr, EPathFollowingResult::Invalid},
+        {"a usable path", ENavigationQueryResult::Success, ReadyPath({FVector(-600, 0, 0), FVector(600, 0, 0)}), std::nullopt},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Mesh->NextId += 1;
+        auto* Next = StartMove(To(FVector(600, 0, 0)));
+        const auto Outcome = Watch(*Next);
+        Mesh->Delegates.back().ExecuteIfBound(Mesh->NextId, Case.Result, Case.Path);
+        EXPECT_EQ(*Outcome, Case.Expected) << Case.What;
+    }
+    EXPECT_EQ(Following->GetStatus(), EPathFollowingStatus::Moving);
+}
+
+TEST_F(VantrelAsyncMoveToProviderTest, ARefusedQueryFailsAtOnceAndANewAttemptAbortsTheRunningQuery)
+{
+    AAnsweringProviderNavMesh* Mesh = Provider();
+    ASSERT_NE(Mesh, nullptr);
+    Mesh->NextId = 0;
+    auto* First = UAITask::NewAITask<UVantrelAITask_AsyncMoveTo>(*Controller);
+    First->SetUp(*Controller, To(FVector(600, 0, 0)));
+    const auto Refused = Watch(*First);
+    First->ReadyForActivation();
+    EXPECT_EQ(*Refused, EPathFollowingResult::Invalid);
+    EXPECT_EQ(First->GetAsyncQueryId(), 0u);
+    EXPECT_TRUE(Mesh->Aborts.empty());
+
+    Mesh->NextId = 50;
+    auto* Task = StartMove(To(FVector(600, 0, 0)));
+    Mesh->NextId = 51;
+    Task->ConditionalPerformMove();
+    EXPECT_EQ(Mesh->Aborts, std::vector<uint32>{50});
+    Mesh->Delegates[Mesh->Delegates.size() - 2].ExecuteIfBound(50, ENavigationQueryResult::Success, ReadyPath({FVector(-600, 0, 0), FVector(600, 0, 0)}));
+    EXPECT_EQ(Task->GetAsyncQueryId(), 51u) << "the first query's late answer is dropped";
+    Task->EndTask();
+    EXPECT_EQ(Mesh->Aborts, (std::vector<uint32>{50, 51})) << "ending the task aborts its query";
 }
 } // namespace
