@@ -1,7 +1,8 @@
 // 200 NPCs on the generated village each start one move of a fixed list: through the asynchronous move task (the
 // searches run on the task system's workers, the answers are delivered as the game thread drains its queue) against
-// the engine's synchronous move task doing the same moves. Measured is the game thread's time from the first
-// PerformMove to the last accepted request: the task starts plus the drains that deliver, not the workers' waits.
+// the engine's synchronous move task doing the same moves. Measured is the game thread's CPU time from the first
+// PerformMove to the last accepted request: the task starts plus the drains that deliver, not the workers' waits
+// (thread CPU time, so that other work on a shared machine counts little).
 // Every move gets the same path both ways (checked once). The asynchronous moves may cost the game thread at most 0.25
 // times the synchronous ones. Release build (the README's build/bench): build/bench/Benchmarks/AsyncMoveTo prints the
 // ratio last.
@@ -21,12 +22,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
 namespace
 {
 constexpr int32 NumMovers = 200;
+
+// The calling thread's CPU seconds so far.
+double ThreadSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+}
 
 struct FMover
 {
@@ -82,12 +92,12 @@ struct FVillageMovers
         }
     }
     // The asynchronous moves: started, then delivered drain after drain until every one is accepted; answers the game
-    // thread's seconds.
-    double RunAsync(std::vector<UVantrelAITask_AsyncMoveTo*>& Tasks)
+    // thread's CPU seconds, and the wall-clock seconds from the first start to the last acceptance in OutWall.
+    double RunAsync(std::vector<UVantrelAITask_AsyncMoveTo*>& Tasks, double* OutWall = nullptr)
     {
-        using FClock = std::chrono::steady_clock;
-        FClock::duration Spent{};
-        auto Begin = FClock::now();
+        const auto First = std::chrono::steady_clock::now();
+        double Spent = 0.0;
+        double Begin = ThreadSeconds();
         for (const FMover& Mover : Movers)
         {
             auto* Task = UAITask::NewAITask<UVantrelAITask_AsyncMoveTo>(*Mover.Controller);
@@ -95,7 +105,7 @@ struct FVillageMovers
             Task->ReadyForActivation();
             Tasks.push_back(Task);
         }
-        Spent += FClock::now() - Begin;
+        Spent += ThreadSeconds() - Begin;
         for (;;)
         {
             bool bWaiting = false;
@@ -108,15 +118,19 @@ struct FVillageMovers
                 break;
             }
             FTasks::WaitUntilIdle();
-            Begin = FClock::now();
+            Begin = ThreadSeconds();
             FGameThreadQueue::Drain();
-            Spent += FClock::now() - Begin;
+            Spent += ThreadSeconds() - Begin;
         }
-        return std::chrono::duration<double>(Spent).count();
+        if (OutWall)
+        {
+            *OutWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - First).count();
+        }
+        return Spent;
     }
     double RunSync(std::vector<UAITask_MoveTo*>& Tasks)
     {
-        const auto Begin = std::chrono::steady_clock::now();
+        const double Begin = ThreadSeconds();
         for (const FMover& Mover : Movers)
         {
             auto* Task = UAITask::NewAITask<UAITask_MoveTo>(*Mover.Controller);
@@ -124,7 +138,7 @@ struct FVillageMovers
             Task->ReadyForActivation();
             Tasks.push_back(Task);
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+        return ThreadSeconds() - Begin;
     }
     template <typename TTask>
     void EndAll(std::vector<TTask*>& Tasks)
@@ -195,13 +209,18 @@ void BM_AsyncMoveTo(benchmark::State& State)
         return;
     }
     std::vector<UVantrelAITask_AsyncMoveTo*> Tasks;
+    double WallSeconds = 0.0;
     for (auto _ : State)
     {
-        State.SetIterationTime(Movers.RunAsync(Tasks));
+        double Wall = 0.0;
+        State.SetIterationTime(Movers.RunAsync(Tasks, &Wall));
+        WallSeconds += Wall;
         State.PauseTiming();
         Movers.EndAll(Tasks);
         State.ResumeTiming();
     }
+    // The wall clock includes the workers' searches the game thread does not wait for.
+    State.counters["wall_ms"] = benchmark::Counter(WallSeconds * 1000.0 / double(State.iterations()));
 }
 
 void BM_SyncMoveTo(benchmark::State& State)
