@@ -34,8 +34,10 @@ public:
                 continue;
             FTimes& Times = ByName[R.run_name.str()];
             Times.Count = std::max<int64_t>(Times.Count, R.repetitions);
-            // A benchmark that asks for wall-clock time (its work runs on other threads too) is compared by it.
-            const double Time = R.run_name.time_type == "real_time" ? R.GetAdjustedRealTime() : R.GetAdjustedCPUTime();
+            // A benchmark that asks for wall-clock time (its work runs on other threads too) or times itself is
+            // compared by that time.
+            const bool bOwnTime = R.run_name.time_type == "real_time" || R.run_name.time_type == "manual_time";
+            const double Time = bOwnTime ? R.GetAdjustedRealTime() : R.GetAdjustedCPUTime();
             if (R.run_type == Run::RT_Iteration)
                 Times.Repetitions.push_back(Time * Scale(R.time_unit));
             else if (R.aggregate_name == "median")

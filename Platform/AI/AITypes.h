@@ -153,6 +153,12 @@ struct FAIMoveRequest
         bRequireNavigableEndLocation = bRequire;
         return *this;
     }
+    // The move goes on along the path of the move before it (a search of its own is not wanted).
+    FAIMoveRequest& SetStartFromPreviousPath(bool bStart)
+    {
+        bStartFromPreviousPath = bStart;
+        return *this;
+    }
 
     // A goal is set (an actor that still exists, or a location).
     bool IsValid() const;
@@ -170,6 +176,7 @@ struct FAIMoveRequest
     TSubclassOf<UNavigationQueryFilter> GetNavigationFilter() const { return FilterClass; }
     bool IsUsingPartialPaths() const { return bAllowPartialPath; }
     bool IsNavigableEndLocationRequired() const { return bRequireNavigableEndLocation; }
+    bool ShouldStartFromPreviousPath() const { return bStartFromPreviousPath; }
 
 private:
     TWeakObjectPtr<AActor> GoalActor;
@@ -184,4 +191,5 @@ private:
     bool bCanStrafe = false;
     bool bAllowPartialPath = true;
     bool bRequireNavigableEndLocation = true;
+    bool bStartFromPreviousPath = false;
 };

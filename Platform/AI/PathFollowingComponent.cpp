@@ -5,7 +5,9 @@
 #include "Framework/Pawn.h"
 #include "Framework/PawnMovementComponent.h"
 #include "Framework/World.h"
+#include "Navigation/NavLinkProxy.h"
 #include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -187,6 +189,8 @@ void UPathFollowingComponent::Reset()
     bReachTestIncludesGoalRadius = true;
     bStopMovementOnFinish = true;
     bIsDecelerating = false;
+    bWalkingNavLinkStart = false;
+    CurrentCustomLinkOb.Reset();
     BlockDetectionSamples.clear();
     NextBlockSampleIndex = 0;
     LastBlockSampleTime = -1.0;
@@ -426,14 +430,28 @@ void UPathFollowingComponent::SetMoveSegment(int32 SegmentStartIndex)
     const int32 LastIndex = int32(Path->PathPoints.size()) - 1;
     MoveSegmentStartIndex = std::clamp(SegmentStartIndex, 0, LastIndex);
     MoveSegmentEndIndex = std::min(MoveSegmentStartIndex + 1, LastIndex);
-    const FVector SegmentStart = Path->PathPoints[size_t(MoveSegmentStartIndex)].Location;
+    const FNavPathPoint& StartPoint = Path->PathPoints[size_t(MoveSegmentStartIndex)];
+    const FVector SegmentStart = StartPoint.Location;
     CurrentDestination = Path->PathPoints[size_t(MoveSegmentEndIndex)].Location;
+    UpdateNavLinkState(StartPoint);
     MoveSegmentDirection = (CurrentDestination - SegmentStart).GetSafeNormal();
     if (MoveSegmentDirection.IsZero() && MovementComp.IsValid())
     {
         MoveSegmentDirection = (CurrentDestination - MovementComp->GetActorFeetLocation()).GetSafeNormal();
     }
     UpdateMoveFocus();
+}
+
+void UPathFollowingComponent::UpdateNavLinkState(const FNavPathPoint& SegmentStart)
+{
+    bWalkingNavLinkStart = SegmentStart.IsOffMeshLinkStart() || SegmentStart.CustomLinkId != 0;
+    CurrentCustomLinkOb.Reset();
+    const UNavigationSystemV1* Navigation = SegmentStart.CustomLinkId != 0 ? UNavigationSystemV1::GetCurrent(GetWorld()) : nullptr;
+    if (UNavLinkCustomComponent* Link = Navigation ? Navigation->GetCustomLink(SegmentStart.CustomLinkId) : nullptr)
+    {
+        CurrentCustomLinkOb = Link;
+        Link->OnLinkMoveStarted(this, CurrentDestination);
+    }
 }
 
 bool UPathFollowingComponent::RepathToGoal()

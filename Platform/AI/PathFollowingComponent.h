@@ -28,6 +28,7 @@ class AAIController;
 class APawn;
 class UPawnMovementComponent;
 struct FNavigationPath;
+struct FNavPathPoint;
 
 class UPathFollowingComponent : public UActorComponent, public IPathFollowingAgentInterface
 {
@@ -80,6 +81,11 @@ public:
     FVector GetPathDestination() const;
     // Where the move looks: towards a goal actor when it may strafe, else ahead along the current segment.
     virtual FVector GetMoveFocus(bool bAllowStrafe) const;
+    // The current segment starts where a link begins (a point with the off-mesh link bit or a custom link id);
+    // cleared when the segment ends.
+    bool IsWalkingNavLinkStart() const { return bWalkingNavLinkStart; }
+    // The custom (smart) link the current segment starts to cross, told so as the segment begins; null otherwise.
+    UObject* GetCurrentCustomLinkOb() const { return CurrentCustomLinkOb.Get(); }
     int32 GetCurrentPathIndex() const { return MoveSegmentStartIndex; }
     int32 GetNextPathIndex() const { return MoveSegmentEndIndex; }
     UPawnMovementComponent* GetMovementComponent() const { return MovementComp.Get(); }
@@ -118,7 +124,8 @@ public:
 protected:
     void EndPlay(EEndPlayReason Reason) override;
 
-    // Makes the segment from the point at SegmentStartIndex to the next one current.
+    // Makes the segment from the point at SegmentStartIndex to the next one current; a segment that starts a custom
+    // link tells the link the pawn starts crossing it.
     virtual void SetMoveSegment(int32 SegmentStartIndex);
     // Steers the pawn along the current segment for this tick.
     virtual void FollowPathSegment(float DeltaTime);
@@ -140,6 +147,8 @@ protected:
     bool GetDestinationReach(FVector& OutGoal, double& OutReach, double& OutHeightLimit) const;
     // Sets the Move focus of the owner controller from GetMoveFocus (cleared while Idle).
     void UpdateMoveFocus();
+    // The link flag and custom link of a segment starting at the point.
+    void UpdateNavLinkState(const FNavPathPoint& SegmentStart);
     AAIController* GetAIOwner() const;
     // The pawn's reach cylinder (0 without a movement component).
     void GetAgentCylinder(float& OutRadius, float& OutHalfHeight) const;
@@ -174,6 +183,8 @@ protected:
     bool bStopMovementOnFinish = true;
     bool bIsDecelerating = false;
     bool bResourceLocked = false;
+    bool bWalkingNavLinkStart = false;
+    TWeakObjectPtr<UObject> CurrentCustomLinkOb;
     // The request of the move, kept to search again.
     FAIMoveRequest CurrentRequest;
     // A move that finishes on the next tick.

@@ -1,5 +1,6 @@
 #include "Navigation/NavLinkProxy.h"
 #include "Framework/SceneComponent.h"
+#include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 
 #include <atomic>
@@ -65,6 +66,26 @@ void UNavLinkCustomComponent::GetNavigationData(FNavigationRelevantData& Data) c
 }
 
 FBox UNavLinkCustomComponent::GetNavigationBounds() const { return GetNavigationDataBounds(*this); }
+
+void UNavLinkCustomComponent::OnLinkMoveStarted(UObject* PathFollowing, const FVector& DestPoint) { OnSmartLinkReached.Broadcast(this, PathFollowing, DestPoint); }
+
+void UNavLinkCustomComponent::OnRegister()
+{
+    Super::OnRegister();
+    if (UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld()))
+    {
+        Navigation->RegisterCustomLink(*this);
+    }
+}
+
+void UNavLinkCustomComponent::OnUnregister()
+{
+    if (UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld()))
+    {
+        Navigation->UnregisterCustomLink(*this);
+    }
+    Super::OnUnregister();
+}
 
 ANavLinkProxy::ANavLinkProxy()
 {

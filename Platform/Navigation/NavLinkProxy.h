@@ -28,8 +28,16 @@ public:
     // Unique among the process's smart links, never 0: the custom link id of the path points at this link.
     uint32 GetLinkId() const { return LinkId; }
 
+    // An agent's path following starts crossing the link towards DestPoint: tells OnSmartLinkReached.
+    virtual void OnLinkMoveStarted(UObject* PathFollowing, const FVector& DestPoint);
+    // (the link, the agent's path following, where it crosses to).
+    TMulticastDelegate<void(UNavLinkCustomComponent*, UObject*, const FVector&)> OnSmartLinkReached;
+
     void GetNavigationData(FNavigationRelevantData& Data) const override;
     FBox GetNavigationBounds() const override;
+    // The world's navigation system finds the link by its id while it is registered.
+    void OnRegister() override;
+    void OnUnregister() override;
 
 private:
     bool bLinkEnabled = true;

@@ -23,6 +23,26 @@ void UNavRelevantComponent::SetNavigationRelevancy(bool bRelevant)
     }
 }
 
+void UNavRelevantComponent::Activate(bool bReset)
+{
+    const bool bWasActive = IsActive();
+    Super::Activate(bReset);
+    if (IsActive() != bWasActive)
+    {
+        RefreshNavigationModifiers();
+    }
+}
+
+void UNavRelevantComponent::Deactivate()
+{
+    const bool bWasActive = IsActive();
+    Super::Deactivate();
+    if (IsActive() != bWasActive)
+    {
+        RefreshNavigationModifiers();
+    }
+}
+
 void UNavRelevantComponent::RefreshNavigationModifiers()
 {
     if (IsRegistered() && bCanEverAffectNavigation)

@@ -1,7 +1,8 @@
 #pragma once
 // A component without geometry of its own that gives the navigation data of its owner's (modifiers, links):
-// navigation-relevant while its switch is on. Switching it marks its bounds dirty, so the tiles under it are rebuilt
-// at the next navigation tick. Derived classes say what they give and where.
+// navigation-relevant while it is active and its switch is on. Activating, deactivating or switching it marks its
+// bounds dirty, so the tiles under it are rebuilt at the next navigation tick. Derived classes say what they give
+// and where.
 #include "Framework/ActorComponent.h"
 #include "Navigation/NavRelevantInterface.h"
 
@@ -11,9 +12,11 @@ class UNavRelevantComponent : public UActorComponent, public INavRelevantInterfa
 public:
     UNavRelevantComponent();
 
-    bool IsNavigationRelevant() const override { return bNavigationRelevant; }
+    bool IsNavigationRelevant() const override { return bNavigationRelevant && IsActive(); }
     // The relevance switch (on by default).
     void SetNavigationRelevancy(bool bRelevant);
+    void Activate(bool bReset = false) override;
+    void Deactivate() override;
     // Tells the navigation that what the component gives has changed.
     void RefreshNavigationModifiers();
 

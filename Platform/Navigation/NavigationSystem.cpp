@@ -7,6 +7,7 @@
 #include "Framework/StaticMeshComponent.h"
 #include "Framework/World.h"
 #include "Navigation/NavArea.h"
+#include "Navigation/NavLinkProxy.h"
 #include "Navigation/NavRelevantInterface.h"
 #include "Navigation/NavigationGeometry.h"
 #include "Navigation/NavigationPath.h"
@@ -279,14 +280,38 @@ void UNavigationSystemV1::DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest
 
 void UNavigationSystemV1::AbortAsyncFindPathRequest(uint32 AsyncPathQueryID)
 {
+    if (!RemovePendingAsyncQuery(AsyncPathQueryID))
+    {
+        QS_LOG(LogNavigation, Warning, "%s: %s: no pending request %u", __func__, GetPathName().c_str(), AsyncPathQueryID);
+    }
+}
+
+void UNavigationSystemV1::RegisterCustomLink(UNavLinkCustomComponent& Link) { CustomLinks[Link.GetLinkId()] = &Link; }
+
+void UNavigationSystemV1::UnregisterCustomLink(const UNavLinkCustomComponent& Link)
+{
+    if (const auto Found = CustomLinks.find(Link.GetLinkId()); Found != CustomLinks.end() && Found->second.Get() == &Link)
+    {
+        CustomLinks.erase(Found);
+    }
+}
+
+UNavLinkCustomComponent* UNavigationSystemV1::GetCustomLink(uint32 LinkId) const
+{
+    const auto Found = CustomLinks.find(LinkId);
+    return Found != CustomLinks.end() ? Found->second.Get() : nullptr;
+}
+
+bool UNavigationSystemV1::RemovePendingAsyncQuery(uint32 AsyncPathQueryID)
+{
     const auto Found = PendingAsync.find(AsyncPathQueryID);
     if (Found == PendingAsync.end())
     {
-        QS_LOG(LogNavigation, Warning, "%s: %s: no pending request %u", __func__, GetPathName().c_str(), AsyncPathQueryID);
-        return;
+        return false;
     }
     Found->second->bAborted = true;
     PendingAsync.erase(Found);
+    return true;
 }
 
 void UNavigationSystemV1::GetPendingAsyncQueries(std::vector<FAsyncPathFindingQuery>& OutQueries) const

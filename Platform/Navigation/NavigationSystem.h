@@ -29,6 +29,7 @@
 #include <vector>
 
 class UNavArea;
+class UNavLinkCustomComponent;
 class UNavigationQueryFilter;
 class UWorld;
 
@@ -108,6 +109,9 @@ public:
     // Nothing is delivered for the request from now on, even when its search has run; an id that is not pending
     // changes nothing (a log line).
     void AbortAsyncFindPathRequest(uint32 AsyncPathQueryID);
+    // The same without the log line, for callers that may abort a request already delivered: false when the id was
+    // not pending.
+    bool RemovePendingAsyncQuery(uint32 AsyncPathQueryID);
     // The requests not delivered yet, in the order they were made (for tests and the debug view).
     void GetPendingAsyncQueries(std::vector<FAsyncPathFindingQuery>& OutQueries) const;
 
@@ -131,6 +135,12 @@ public:
     void AddDirtyArea(const FBox& Bounds, uint8 Flags = ENavigationDirtyFlag::All);
     const std::vector<FNavigationDirtyArea>& GetDirtyAreas() const { return DirtyAreas; }
     const FNavigationOctree& GetNavOctree() const { return Octree; }
+
+    // --- custom (smart) links, by their id, while registered ---
+    void RegisterCustomLink(UNavLinkCustomComponent& Link);
+    void UnregisterCustomLink(const UNavLinkCustomComponent& Link);
+    // The registered link of that id; null for 0, an unknown id or a link that is gone.
+    UNavLinkCustomComponent* GetCustomLink(uint32 LinkId) const;
 
     // --- tick ---
     // Gathers the changed elements and rebuilds the tiles under the dirty areas.
@@ -171,5 +181,6 @@ private:
     std::shared_ptr<FAsyncSearchQueue> AsyncQueue;
     std::vector<FTaskHandle> AsyncWorkers;
     uint32 NextAsyncQueryID = 1;
+    std::unordered_map<uint32, TWeakObjectPtr<UNavLinkCustomComponent>> CustomLinks;
     FDelegateHandle TearDownHandle;
 };

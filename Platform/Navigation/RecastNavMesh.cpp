@@ -793,6 +793,52 @@ bool ARecastNavMesh::GetPolyVerts(NavNodeRef Poly, FNavPolyVertices& OutVertices
     return true;
 }
 
+namespace
+{
+// The off-mesh connection of a link polygon; null for a ground polygon.
+const dtOffMeshConnection* OffMeshConnectionOf(const dtMeshTile& Tile, const dtPoly& Poly)
+{
+    if (Poly.getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
+    {
+        return nullptr;
+    }
+    const int Index = int(&Poly - Tile.polys) - Tile.header->offMeshBase;
+    return Index >= 0 && Index < Tile.header->offMeshConCount ? &Tile.offMeshCons[Index] : nullptr;
+}
+} // namespace
+
+bool ARecastNavMesh::GetLinkEndPoints(NavNodeRef LinkPoly, FVector& OutPointA, FVector& OutPointB) const
+{
+    FReadScope Scope(*this);
+    const dtMeshTile* Tile = nullptr;
+    const dtPoly* Polygon = nullptr;
+    if (!FindPolyForQuery(LinkPoly, __func__, Tile, Polygon))
+    {
+        return false;
+    }
+    const dtOffMeshConnection* Connection = OffMeshConnectionOf(*Tile, *Polygon);
+    if (!Connection)
+    {
+        return false;
+    }
+    OutPointA = FromRecast(&Connection->pos[0]);
+    OutPointB = FromRecast(&Connection->pos[3]);
+    return true;
+}
+
+uint32 ARecastNavMesh::GetLinkUserId(NavNodeRef LinkPoly) const
+{
+    FReadScope Scope(*this);
+    const dtMeshTile* Tile = nullptr;
+    const dtPoly* Polygon = nullptr;
+    if (!FindPolyForQuery(LinkPoly, __func__, Tile, Polygon))
+    {
+        return 0;
+    }
+    const dtOffMeshConnection* Connection = OffMeshConnectionOf(*Tile, *Polygon);
+    return Connection ? Connection->userId : 0;
+}
+
 bool ARecastNavMesh::GetPolyCenter(NavNodeRef Poly, FVector& OutCenter) const
 {
     FNavPolyVertices Vertices;

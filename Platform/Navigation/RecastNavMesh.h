@@ -178,6 +178,12 @@ public:
     bool GetPolyAreaID(NavNodeRef Poly, uint8& OutAreaID) const;
     bool GetPolyFlags(NavNodeRef Poly, uint16& OutFlags) const;
     bool GetPolyAreaAndFlags(NavNodeRef Poly, uint8& OutAreaID, uint16& OutFlags) const;
+    // The two ends of an off-mesh link polygon, in the link's order; false (Out untouched) for a ground polygon or one
+    // not in the mesh.
+    bool GetLinkEndPoints(NavNodeRef LinkPoly, FVector& OutPointA, FVector& OutPointB) const;
+    // The custom link id an off-mesh link polygon carries (a smart link's); 0 for a plain link, a ground polygon or
+    // one not in the mesh.
+    uint32 GetLinkUserId(NavNodeRef LinkPoly) const;
     // --- polygon queries (any thread); each fills the caller's buffer, emptied first, and allocates nothing once the
     // buffer has grown. A polygon that is not in the mesh (0, of a removed tile, of another mesh) answers false and an
     // empty buffer, with a log line. ---

@@ -135,8 +135,13 @@ void UAITask_MoveTo::PerformMove()
         return;
     }
     // Accepted, or already at the goal: either end comes from the path following, the latter on its next tick.
-    ObservedPathFollowing = Following;
-    PathFinishHandle = Following->OnRequestFinished.AddUObject(this, &UAITask_MoveTo::OnRequestFinished);
+    ObserveMove(*Following);
+}
+
+void UAITask_MoveTo::ObserveMove(UPathFollowingComponent& Following)
+{
+    ObservedPathFollowing = &Following;
+    PathFinishHandle = Following.OnRequestFinished.AddUObject(this, &UAITask_MoveTo::OnRequestFinished);
 }
 
 void UAITask_MoveTo::OnRequestFinished(FAIRequestID RequestID, const FPathFollowingResult& Result)

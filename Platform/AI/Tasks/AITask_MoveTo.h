@@ -65,6 +65,8 @@ protected:
     virtual void OnRequestFinished(FAIRequestID RequestID, const FPathFollowingResult& Result);
     // Tells OnMoveFinished the result, then ends the task.
     void FinishMoveTask(const FPathFollowingResult& Result);
+    // Hears the path following's end of the task's move (MoveRequestID), as after an accepted request.
+    void ObserveMove(UPathFollowingComponent& Following);
 
     FAIMoveRequest MoveRequest;
     FAIRequestID MoveRequestID;

@@ -22,15 +22,14 @@ class APassageTestController : public AAIController, public IVantrelPassageUser
 {
     QS_CLASS(APassageTestController, AAIController)
 public:
-    bool CanUsePassage() const override { return true; }
-    bool CanEnterPassage() const override { return bCanEnter; }
-    bool MustWaitForOccupants(const std::vector<APawn*>&) const override { return bMustWait; }
-    bool IsPathThroughPassage(const UBoxComponent*, const FBox&) const override { return true; }
-    bool StartWaitingAtPassage(UObject*) override { return Tell("wait"), true; }
-    void CancelWaitingAtPassage(UObject*) override { Tell("wait cancelled"); }
-    void EndWaitingAtPassage(UObject*) override { Tell("wait ended"); }
-    void OnEnteredPassage(UObject*) override { Tell("entered"); }
-    void OnLeftPassage(UObject*) override { Tell("left"); }
+    bool WantsToUsePassages() const override { return true; }
+    bool CanUsePassage() const override { return bCanEnter; }
+    bool CanEnterPassage(const std::vector<APawn*>&) const override { return bMustWait; }
+    bool WillCrossPassage(UObject*, const UBoxComponent*, const FBox&) const override { return true; }
+    bool WaitForPassage(UObject*) override { return Tell("wait"), true; }
+    void OnPassageReleasedWithoutResume(UObject*) override { Tell("wait cancelled"); }
+    void OnPassageReleasedWithResume(UObject*) override { Tell("wait ended"); }
+    void AddUsedPassage(UObject*) override { Tell("entered"); }
 
     bool bCanEnter = true;
     bool bMustWait = true;
@@ -94,13 +93,27 @@ TEST_F(DoorPassageTest, TheSecondOfTwoNPCsWaitsAndPassesOnceTheFirstLeavesTheTra
     EXPECT_THAT(Log, ElementsAre("first entered", "second wait"));
     EXPECT_EQ(Door->CurrentOccupants.size(), 1u);
     ASSERT_EQ(Door->WaitingPawns.size(), 1u);
-    EXPECT_TRUE(Door->IsActorInPassage(Second));
+    EXPECT_TRUE(Door->IsUsableBy(Second));
 
     Log.clear();
     Second->SetActorLocation(FVector(30, 0, 0));
     First->SetActorLocation(FVector(0, 0, 5000));
-    EXPECT_THAT(Log, ElementsAre("first left", "second entered", "second wait ended"));
+    EXPECT_THAT(Log, ElementsAre("second entered", "second wait ended"));
+    EXPECT_FALSE(Door->IsUsableBy(First)) << "the first learns it left from the door";
     EXPECT_TRUE(Door->WaitingPawns.empty());
+}
+
+TEST_F(DoorPassageTest, ReleasingTheOccupantServesTheQueue)
+{
+    ACharacter* First = SpawnNPC("first");
+    ACharacter* Second = SpawnNPC("second", FVector(0, 0, 6000));
+    First->SetActorLocation(FVector(0, 0, 0));
+    Second->SetActorLocation(FVector(150, 0, 0));
+    Log.clear();
+    Door->ReleaseUser(First);
+    EXPECT_THAT(Log, ElementsAre("second entered", "second wait ended"));
+    Door->ReleaseUser(nullptr);
+    EXPECT_EQ(Log.size(), 2u);
 }
 
 TEST_F(DoorPassageTest, AnNPCThatNeedNotWaitPassesAlongsideTheFirst)
@@ -133,7 +146,7 @@ TEST_F(DoorPassageTest, AWaitingNPCThatStepsOutAndBackWithinTheReleaseDelayKeeps
     EXPECT_TRUE(Door->WaitingPawns.empty());
 }
 
-TEST_F(DoorPassageTest, LockingTellsTheOccupantItLeftAndTheWaitingNPCItsWaitIsCancelled)
+TEST_F(DoorPassageTest, LockingLetsTheOccupantGoAndTellsTheWaitingNPCItsWaitIsCancelled)
 {
     ACharacter* First = SpawnNPC("first");
     ACharacter* Second = SpawnNPC("second", FVector(0, 0, 6000));
@@ -141,7 +154,7 @@ TEST_F(DoorPassageTest, LockingTellsTheOccupantItLeftAndTheWaitingNPCItsWaitIsCa
     Second->SetActorLocation(FVector(150, 0, 0));
     Log.clear();
     Door->SetDoorState(EDoorState::Locked);
-    EXPECT_THAT(Log, ElementsAre("second wait cancelled", "first left"));
+    EXPECT_THAT(Log, ElementsAre("second wait cancelled"));
     EXPECT_TRUE(Door->CurrentOccupants.empty());
     EXPECT_TRUE(Door->WaitingPawns.empty());
 
@@ -160,9 +173,9 @@ TEST_F(DoorPassageTest, EndOfPlayCancelsTheWaitsAndLetsTheOccupantsGo)
     Second->SetActorLocation(FVector(260, 0, 0));
     Log.clear();
     Door->Destroy();
-    EXPECT_THAT(Log, ElementsAre("second wait cancelled", "first left"));
+    EXPECT_THAT(Log, ElementsAre("second wait cancelled"));
     Step(0.5f);
-    EXPECT_TRUE(Log.size() == 2u) << "no release timer outlives the door";
+    EXPECT_TRUE(Log.size() == 1u) << "no release timer outlives the door";
 }
 
 TEST_F(DoorPassageTest, AnNPCUsingTheDoorIsFlaggedAndAChaserWithoutACombatPathLeavesTheNavigationMeshWhileCrossing)

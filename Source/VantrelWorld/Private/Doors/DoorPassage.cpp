@@ -1,5 +1,5 @@
 // The door as a passage: NPCs are admitted one party at a time, the others queue, and the AI controllers (the passage
-// users) are told when to wait, go and when they left. The door also tags the NPCs that use it and suspends their
+// users) are told when to wait, when to go on and that they were let in; they learn that they left from IsUsableBy. The door also tags the NPCs that use it and suspends their
 // navigation-mesh lock while they cross its traversal area.
 #include "AI/AIController.h"
 #include "AI/PathFollowingComponent.h"
@@ -17,9 +17,6 @@
 #include "Passage/VantrelPassageUser.h"
 
 #include <algorithm>
-
-QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelPassage, "VantrelWorld")
-QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelPassageUser, "VantrelWorld")
 
 namespace
 {
@@ -85,6 +82,8 @@ bool ADoor::IsActorInsideBox(const AActor& Actor, const UBoxComponent& Box)
     return BoxOverlapsActor(&Box, &Actor) && (Actor.GetActorLocation() - Pose.GetLocation()).Size() <= Box.GetScaledBoxExtent().Size() + PassageCollisionRadius(Actor);
 }
 
+bool ADoor::IsUsableBy(const APawn* Pawn) const { return IsActorInPassage(Pawn); }
+
 bool ADoor::IsActorInPassage(const AActor* Actor) const
 {
     return Actor && ((ApproachTrigger && IsActorInsideBox(*Actor, *ApproachTrigger)) || (TraversalAreaTrigger && IsActorInsideBox(*Actor, *TraversalAreaTrigger)));
@@ -149,43 +148,29 @@ void ADoor::OnReleaseTimer(TWeakObjectPtr<APawn> Weak)
     }
     if (IVantrelPassageUser* User = PassageUserOf(Pawn))
     {
-        User->CancelWaitingAtPassage(this);
+        User->OnPassageReleasedWithoutResume(this);
     }
 }
 
 void ADoor::RemoveFromQueue(APawn* Pawn) { ListErase(WaitingPawns, Pawn); }
 
-void ADoor::RemoveOccupant(APawn* Pawn, bool bTell)
+void ADoor::RemoveOccupant(APawn* Pawn)
 {
     CancelReleaseTimer(Pawn);
     RemoveFromQueue(Pawn);
-    if (ListErase(CurrentOccupants, Pawn) && bTell)
-    {
-        if (IVantrelPassageUser* User = PassageUserOf(Pawn))
-        {
-            User->OnLeftPassage(this);
-        }
-    }
+    ListErase(CurrentOccupants, Pawn);
 }
 
-void ADoor::ReleaseActorFromPassage(AActor* Actor)
+void ADoor::ReleaseUser(APawn* Pawn)
 {
-    auto* Pawn = Cast<APawn>(Actor);
     if (!Pawn)
     {
         return;
     }
     CancelReleaseTimer(Pawn);
-    bool bRemoved = ListErase(WaitingPawns, Pawn);
-    if (ListErase(CurrentOccupants, Pawn))
-    {
-        bRemoved = true;
-        if (IVantrelPassageUser* User = PassageUserOf(Pawn))
-        {
-            User->OnLeftPassage(this);
-        }
-    }
-    if (bRemoved && LiveOccupants().empty())
+    const bool bWasWaiting = ListErase(WaitingPawns, Pawn);
+    const bool bWasOccupant = ListErase(CurrentOccupants, Pawn);
+    if ((bWasWaiting || bWasOccupant) && LiveOccupants().empty())
     {
         ServeQueue();
     }
@@ -199,9 +184,9 @@ bool ADoor::TryAdmit(APawn& Pawn)
         const IVantrelPassageUser* User = PassageUserOf(Occupant);
         const bool bInside = BoxOverlapsActor(TraversalAreaTrigger, Occupant) ||
                              BoxOverlapsActor(ApproachTrigger, Occupant);
-        if (!User || !User->CanEnterPassage() || !IsDoorUnlocked() || !bInside)
+        if (!User || !User->CanUsePassage() || !IsDoorUnlocked() || !bInside)
         {
-            RemoveOccupant(Occupant, true);
+            RemoveOccupant(Occupant);
         }
     }
     std::erase_if(CurrentOccupants, [](const TWeakObjectPtr<APawn>& Entry) { return !Entry.IsValid(); });
@@ -210,7 +195,7 @@ bool ADoor::TryAdmit(APawn& Pawn)
     {
         return false;
     }
-    if (!User->CanEnterPassage())
+    if (!User->CanUsePassage())
     {
         RemoveFromQueue(&Pawn);
         if (CurrentOccupants.empty() && !WaitingPawns.empty())
@@ -223,13 +208,13 @@ bool ADoor::TryAdmit(APawn& Pawn)
     {
         return true;
     }
-    if (!CurrentOccupants.empty() && User->MustWaitForOccupants(LiveOccupants()))
+    if (!CurrentOccupants.empty() && User->CanEnterPassage(LiveOccupants()))
     {
         return false;
     }
     CurrentOccupants.emplace_back(&Pawn);
     RemoveFromQueue(&Pawn);
-    User->OnEnteredPassage(this);
+    User->AddUsedPassage(this);
     return true;
 }
 
@@ -246,7 +231,7 @@ void ADoor::ServeQueue()
         const auto Ready = std::find_if(WaitingPawns.begin(), WaitingPawns.end(), [this](const TWeakObjectPtr<APawn>& Entry) {
             APawn* Pawn = Entry.Get();
             const IVantrelPassageUser* User = PassageUserOf(Pawn);
-            return IsValid(Pawn) && User && User->MustWaitForOccupants({}) && BoxOverlapsActor(TraversalAreaTrigger, Pawn);
+            return IsValid(Pawn) && User && User->CanEnterPassage({}) && BoxOverlapsActor(TraversalAreaTrigger, Pawn);
         });
         if (Ready != WaitingPawns.end() && Ready != WaitingPawns.begin())
         {
@@ -270,23 +255,23 @@ void ADoor::ServeQueue()
         }
         if (IsOccupant(Pawn))
         {
-            User->EndWaitingAtPassage(this);
+            User->OnPassageReleasedWithResume(this);
             continue;
         }
         const bool bInside = BoxOverlapsActor(TraversalAreaTrigger, Pawn) ||
                              (!ApproachTrigger || BoxOverlapsActor(ApproachTrigger, Pawn));
-        if (!User->MustWaitForOccupants({}) || !bInside)
+        if (!User->CanEnterPassage({}) || !bInside)
         {
-            User->CancelWaitingAtPassage(this);
+            User->OnPassageReleasedWithoutResume(this);
             continue;
         }
-        if (User->CanEnterPassage())
+        if (User->CanUsePassage())
         {
             CurrentOccupants.emplace_back(Pawn);
-            User->OnEnteredPassage(this);
+            User->AddUsedPassage(this);
         }
         CancelReleaseTimer(Pawn);
-        User->EndWaitingAtPassage(this);
+        User->OnPassageReleasedWithResume(this);
     }
 }
 
@@ -297,7 +282,7 @@ void ADoor::HandlePawnApproach(APawn& Pawn)
         Board->AddTag(TAG_OstraAI_Flag_UsingDoor);
     }
     IVantrelPassageUser* User = PassageUserOf(&Pawn);
-    if (!IsDoorUnlocked() || !User || !User->CanUsePassage() || !User->IsPathThroughPassage(TraversalAreaTrigger, ClosedMeshBounds))
+    if (!IsDoorUnlocked() || !User || !User->WantsToUsePassages() || !User->WillCrossPassage(this, TraversalAreaTrigger, ClosedMeshBounds))
     {
         return;
     }
@@ -306,7 +291,7 @@ void ADoor::HandlePawnApproach(APawn& Pawn)
     {
         return;
     }
-    if (!CurrentOccupants.empty() && User->MustWaitForOccupants(LiveOccupants()) && User->StartWaitingAtPassage(this))
+    if (!CurrentOccupants.empty() && User->CanEnterPassage(LiveOccupants()) && User->WaitForPassage(this))
     {
         WaitingPawns.emplace_back(&Pawn);
     }
@@ -337,7 +322,7 @@ void ADoor::OnApproachTriggerEndOverlap(UPrimitiveComponent*, AActor* Other, UPr
     }
     if (IsOccupant(Pawn) && !BoxOverlapsActor(TraversalAreaTrigger, Pawn))
     {
-        RemoveOccupant(Pawn, true);
+        RemoveOccupant(Pawn);
         ServeQueue();
     }
 }
@@ -396,7 +381,7 @@ void ADoor::OnTraversalAreaEndOverlap(UPrimitiveComponent*, AActor* Other, UPrim
     ReleaseNavmeshLock(*Pawn);
     if (IsOccupant(Pawn))
     {
-        RemoveOccupant(Pawn, true);
+        RemoveOccupant(Pawn);
         ServeQueue();
     }
     else if (IsWaiting(Pawn) && !BoxOverlapsActor(ApproachTrigger, Pawn))
@@ -444,21 +429,13 @@ void ADoor::DropPassageUsers()
     }
     PassageReleaseTimers.clear();
     const std::vector<TWeakObjectPtr<APawn>> Waiting = std::move(WaitingPawns);
-    const std::vector<TWeakObjectPtr<APawn>> Occupants = std::move(CurrentOccupants);
     WaitingPawns.clear();
     CurrentOccupants.clear();
     for (const TWeakObjectPtr<APawn>& Entry : Waiting)
     {
         if (IVantrelPassageUser* User = PassageUserOf(Entry.Get()))
         {
-            User->CancelWaitingAtPassage(this);
-        }
-    }
-    for (const TWeakObjectPtr<APawn>& Entry : Occupants)
-    {
-        if (IVantrelPassageUser* User = PassageUserOf(Entry.Get()))
-        {
-            User->OnLeftPassage(this);
+            User->OnPassageReleasedWithoutResume(this);
         }
     }
 }

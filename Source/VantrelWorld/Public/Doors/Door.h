@@ -136,8 +136,11 @@ public:
     // The path mark of a pawn crossing the traversal area (a bit of its current path's user flags).
     static constexpr uint32 PassagePathFlag = 1u << 0;
 
-    bool IsActorInPassage(const AActor* Actor) const override;
-    void ReleaseActorFromPassage(AActor* Actor) override;
+    // The pawn stands in the approach or traversal area (the inside test of each box).
+    bool IsUsableBy(const APawn* Pawn) const override;
+    // Drops the pawn from the queue and the occupants, and serves the queue when that emptied the door.
+    void ReleaseUser(APawn* Pawn) override;
+    bool IsActorInPassage(const AActor* Actor) const;
     void OnApproachTriggerBeginOverlap(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComp, int32 BodyIndex, bool bFromSweep,
                                        const FHitResult& Sweep);
     void OnApproachTriggerEndOverlap(UPrimitiveComponent* Overlapped, AActor* Other, UPrimitiveComponent* OtherComp, int32 BodyIndex);
@@ -301,7 +304,7 @@ private:
     void HandlePawnApproach(APawn& Pawn);
     bool TryAdmit(APawn& Pawn);
     void ServeQueue();
-    void RemoveOccupant(APawn* Pawn, bool bTell);
+    void RemoveOccupant(APawn* Pawn);
     void RemoveFromQueue(APawn* Pawn);
     bool IsOccupant(const APawn* Pawn) const;
     bool IsWaiting(const APawn* Pawn) const;

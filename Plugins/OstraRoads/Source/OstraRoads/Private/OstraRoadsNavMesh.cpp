@@ -603,10 +603,11 @@ void AOstraRoadsNavMesh::AbortAsyncFindPathRequest(UNavigationSystemV1*, uint32 
     {
         Context->bCancelled.store(1);
     }
-    // The request went to the navigation system of the mesh's world, whichever the caller names.
+    // The request went to the navigation system of the mesh's world, whichever the caller names; one delivered or
+    // aborted already is no longer pending.
     if (UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(GetWorld()))
     {
-        Navigation->AbortAsyncFindPathRequest(QueryId);
+        Navigation->RemovePendingAsyncQuery(QueryId);
     }
     OstraRoads::UnregisterRoadQueryContext(QueryId);
 }
