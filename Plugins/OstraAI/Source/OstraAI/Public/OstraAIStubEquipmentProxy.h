@@ -31,6 +31,9 @@ public:
     // Every weapon actor the proxy holds on the pawn.
     virtual std::vector<AActor*> GetWeaponActors() const { return {}; }
     virtual void BP_UnequipAllWeapons() {}
+    // The weapon the agent fights with when it has none to draw, by default and per tag; kept by the game's proxy.
+    virtual void SetDefaultUnarmedWeapon(UClass* WeaponClass) {}
+    virtual void SetUnarmedWeaponOverride(const FGameplayTag& Tag, UClass* WeaponClass) {}
     // The weapon class that the inventory slot alias holds; none here.
     virtual UClass* BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const { return nullptr; }
     // The inventory slots the proxy takes its items from; empty here.
