@@ -2,7 +2,6 @@
 // source, who may attack by the difficulty's flags, the combat flag, the combat origin, the bypassing answers, the
 // shared debug drawing and the player's agent.
 #include "AIDoubles.h"
-#include "ActorStubDoubles.h"
 #include "Character/OstraCharacterInterface.h"
 #include "CharDevAttributeSet.h"
 #include "CombatDoubles.h"
@@ -18,6 +17,7 @@
 #include "VantrelAICoreTags.h"
 #include "VantrelAIGameplayEffect_Invulnerability.h"
 #include "VantrelAITags.h"
+#include "VantrelAITestAgents.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCombatTags.h"
 #include "VantrelPlayerAIStub.h"
@@ -65,26 +65,6 @@ class APlainAgentTestPawn : public ACharacter
 class AAgentTestFists : public AWeaponBase
 {
     QS_CLASS(AAgentTestFists, AWeaponBase)
-};
-
-// The game's agent with the record of a test: its level is the definition's, and it is ready with the test's board
-// and proxy.
-template <typename TStub>
-class TTestVantrelStub : public TTestActorStub<TStub>
-{
-public:
-    uint8 GetLevel() const override { return TStub::GetLevel(); }
-    uint8 GetDefinitionLevel() const override { return this->Level; }
-    void MakeReady(UOstraAIBoard* Board, const UOstraAIDef* Definition, UOstraAIStubEquipmentProxy* Proxy = nullptr)
-    {
-        this->AIBoard = Board;
-        Board->AIStub = this;
-        this->CachedAIDefinition = Definition;
-        this->EquipmentProxy = Proxy;
-        this->StubState = UOstraAIStub::StubStateInitialized;
-    }
-    void PerformDynamicAction(const FGameplayTagContainer& ActionTags) override { DynamicActions.push_back(ActionTags); }
-    std::vector<FGameplayTagContainer> DynamicActions;
 };
 
 class UAgentTestStub : public TTestVantrelStub<UVantrelAIStub>

@@ -2,7 +2,6 @@
 // is equipped again, announced with their own kind, the fist-fight weapons by slot, the hitboxes of the attacking
 // slot, and overlaps turned into attack hits.
 #include "AIDoubles.h"
-#include "ActorStubDoubles.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "Data/EnemyConfig.h"
 #include "EngineTestFixture.h"
@@ -19,6 +18,7 @@
 #include "VantrelAIStub.h"
 #include "VantrelAIStubEquipmentProxy.h"
 #include "VantrelAITags.h"
+#include "VantrelAITestAgents.h"
 #include "Weapons/WeaponBase.h"
 #include "Animation/SkeletalMesh.h"
 #include "Core/ConsoleManager.h"
@@ -52,18 +52,10 @@ public:
     UEnemyConfig* EnemyConfig = nullptr;
 };
 
-class UProxyTestStub : public TTestActorStub<UVantrelAIStub>
+class UProxyTestStub : public TTestVantrelStub<UVantrelAIStub>
 {
     QS_CLASS(UProxyTestStub, UVantrelAIStub)
 public:
-    void MakeReady(UOstraAIBoard* Board, const UOstraAIDef* Definition, UOstraAIStubEquipmentProxy* Proxy)
-    {
-        AIBoard = Board;
-        Board->AIStub = this;
-        CachedAIDefinition = Definition;
-        EquipmentProxy = Proxy;
-        StubState = StubStateInitialized;
-    }
     bool IsTargetable() const override { return true; }
 };
 
