@@ -103,7 +103,7 @@ class UTestEquipmentProxy : public UOstraAIStubEquipmentProxy
 {
     QS_CLASS(UTestEquipmentProxy, UOstraAIStubEquipmentProxy)
 public:
-    UClass* BP_GetWeaponClass(const FGameplayTag& Slot) const override
+    UClass* GetEquippedWeaponClass(const FGameplayTag& Slot) const override
     {
         const auto Found = Slots.find(Slot);
         return Found != Slots.end() ? Found->second : nullptr;
@@ -120,7 +120,7 @@ public:
         Slots.clear();
         ++UnequipAllCalls;
     }
-    void SetAttackHitWindow(bool bOpen, bool) override { HitWindowChanges.push_back(bOpen); }
+    void SetAttackHitboxesEnabled(bool bEnable, bool) override { HitWindowChanges.push_back(bEnable); }
     std::map<FGameplayTag, UClass*> Slots;
     std::map<FGameplayTag, UClass*> Inventory;
     std::vector<AActor*> WeaponActors;

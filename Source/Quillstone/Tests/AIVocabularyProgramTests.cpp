@@ -28,11 +28,11 @@ TEST(AIProgramVocabularyTest, ThreeModulesDeclareTheTagsOnceEachUnderTheirPlugIn
             Names.insert(FString(Native->GetTagNameText()));
         }
     }
-    EXPECT_THAT(CountPerModule, testing::ElementsAre(testing::Pair("OstraAI", 371), testing::Pair("VantrelAI", 5), testing::Pair("VantrelAICore", 19)));
+    EXPECT_THAT(CountPerModule, testing::ElementsAre(testing::Pair("OstraAI", 371), testing::Pair("VantrelAI", 6), testing::Pair("VantrelAICore", 19)));
     EXPECT_THAT(PluginsPerModule["OstraAI"], testing::ElementsAre("OstraAI"));
     EXPECT_THAT(PluginsPerModule["VantrelAICore"], testing::ElementsAre(""));
     EXPECT_THAT(PluginsPerModule["VantrelAI"], testing::ElementsAre(""));
-    EXPECT_EQ(Names.size(), 395u);
+    EXPECT_EQ(Names.size(), 396u);
 
     // No module of the program declares one of these names a second time, the owners' names included.
     for (const FNativeGameplayTag* Native : FNativeGameplayTag::GetRegisteredNativeTags())

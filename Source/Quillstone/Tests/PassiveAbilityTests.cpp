@@ -3,6 +3,7 @@
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "FocusAbilityBase.h"
 #include "EngineTestFixture.h"
+#include "VantrelAIGameplayEffect_Invulnerability.h"
 #include "VantrelEffectTags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Framework/Actor.h"

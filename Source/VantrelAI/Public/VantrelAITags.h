@@ -9,3 +9,5 @@ QS_DECLARE_NATIVE_TAG(TAG_AI_NPCBehavior);
 QS_DECLARE_NATIVE_TAG(TAG_AI_NPCBehavior_Event);
 // Sent when an NPC behaviour is done.
 QS_DECLARE_NATIVE_TAG(TAG_AI_NPCBehavior_Event_Done);
+// The character state of an agent that fights with its fists, having no weapon to draw.
+QS_DECLARE_NATIVE_TAG(TAG_OstraAI_CharacterState_Combat_Hand2Hand);

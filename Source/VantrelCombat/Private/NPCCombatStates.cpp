@@ -120,6 +120,8 @@ bool UNPCCombatComponent::IsInCombat() const
     return Stub && Stub->IsInCombat();
 }
 
+void UNPCCombatComponent::SetInCombat(bool bInCombat, APawn*) { bInCombatByAI = bInCombat; }
+
 float UNPCCombatComponent::GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const
 {
     // The movement has no special mode yet that would keep the profile's rate.

@@ -157,6 +157,9 @@ public:
     bool HasSufficientStamina() const override;
     // The AI agent's own answer; false without an agent.
     bool IsInCombat() const override;
+    // The agent's board entered (or left) combat for the pawn; kept until the NPC's combat takes its own steps on it.
+    virtual void SetInCombat(bool bInCombat, APawn* Pawn);
+    bool bInCombatByAI = false;
     // The enemy configuration's TurnInPlacePlayrate while the animation fully drives the turn (its
     // TurnInPlaceWeightCurve is exactly 1); the movement profile's rate otherwise.
     float GetTurnInPlacePlayRate(const UOstraCharacterMovement* Movement) const override;

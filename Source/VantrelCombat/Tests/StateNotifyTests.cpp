@@ -82,7 +82,7 @@ protected:
         const UCombatComponentBase& C = *F.Combat;
         const auto* SlowMotion = World()->GetSubsystem<USlowMotionSubsystem>();
         const FVector Scale = F.Mesh->GetRelativeTransform().GetScale3D();
-        const UClass* Held = F.Equipment->BP_GetWeaponClass(TAG_OstraAI_Weapon_Fists);
+        const UClass* Held = F.Equipment->GetEquippedWeaponClass(TAG_OstraAI_Weapon_Fists);
         return QS::Printf("invincible %d, mesh %s, weapons %s/%s, capsule %d/%d, mode %d, suspended %d, paused %d, held %s, violence %s, "
                           "slowdowns %d, scale %.3f, attraction %d, teleport %d %.0f %.0f",
                           F.Character->AbilitySystem->GetTagCount(TAG_Effect_Invincibility), F.Mesh->IsVisible() ? "shown" : "hidden",
@@ -187,12 +187,12 @@ TEST_F(StateNotifyTest, TwoNPCsReplacingTheirWeaponsAtOnceEachGetTheirOwnBack)
     Replace->WeaponClass = nullptr;
     Replace->NotifyBegin(First.Mesh, nullptr, 1.0f, FAnimNotifyEventReference());
     Replace->NotifyBegin(Second.Mesh, nullptr, 1.0f, FAnimNotifyEventReference());
-    EXPECT_EQ(First.Equipment->BP_GetWeaponClass(TAG_OstraAI_Weapon_Fists), nullptr);
+    EXPECT_EQ(First.Equipment->GetEquippedWeaponClass(TAG_OstraAI_Weapon_Fists), nullptr);
     EXPECT_EQ(Replace->GetSavedWeaponClass(First.Character), AStateNotifyTestWeapon::StaticClass());
     Replace->NotifyEnd(First.Mesh, nullptr, FAnimNotifyEventReference());
     Replace->NotifyEnd(Second.Mesh, nullptr, FAnimNotifyEventReference());
-    EXPECT_EQ(First.Equipment->BP_GetWeaponClass(TAG_OstraAI_Weapon_Fists), AStateNotifyTestWeapon::StaticClass());
-    EXPECT_EQ(Second.Equipment->BP_GetWeaponClass(TAG_OstraAI_Weapon_Fists), AStateNotifyTestAxe::StaticClass());
+    EXPECT_EQ(First.Equipment->GetEquippedWeaponClass(TAG_OstraAI_Weapon_Fists), AStateNotifyTestWeapon::StaticClass());
+    EXPECT_EQ(Second.Equipment->GetEquippedWeaponClass(TAG_OstraAI_Weapon_Fists), AStateNotifyTestAxe::StaticClass());
     EXPECT_EQ(Replace->GetSavedWeaponClass(First.Character), nullptr);
 }
 

@@ -1,10 +1,8 @@
 #include "Abilities/PassiveGameplayAbility.h"
-#include "VantrelEffectTags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UPassiveGameplayAbility, "Quillstone")
-QS_IMPLEMENT_CLASS(UVantrelAIGameplayEffect_Invulnerability, "Quillstone")
 
 void UPassiveGameplayAbility::OnAvatarSet(const FGameplayAbilityActorInfo* ActorInfo, const FGameplayAbilitySpec& Spec)
 {
@@ -12,12 +10,4 @@ void UPassiveGameplayAbility::OnAvatarSet(const FGameplayAbilityActorInfo* Actor
     {
         Abilities->TryActivateAbility(Spec.Handle, false);
     }
-}
-
-UVantrelAIGameplayEffect_Invulnerability::UVantrelAIGameplayEffect_Invulnerability()
-{
-    DurationPolicy = EGameplayEffectDurationType::Infinite;
-    auto* TargetTags = NewObject<UTargetTagsGameplayEffectComponent>(this, UTargetTagsGameplayEffectComponent::StaticClass(), FName("TargetTagsComponent"));
-    TargetTags->GrantedTags.AddTag(TAG_Effect_Invulnerability);
-    GEComponents.push_back(TargetTags);
 }

@@ -11,11 +11,3 @@ class UPassiveGameplayAbility : public UGameplayAbility
 public:
     void OnAvatarSet(const FGameplayAbilityActorInfo* ActorInfo, const FGameplayAbilitySpec& Spec) override;
 };
-
-// Makes its target invulnerable while active (the target carries "Effect.Invulnerability"); the AI applies it.
-class UVantrelAIGameplayEffect_Invulnerability : public UGameplayEffect
-{
-    QS_CLASS(UVantrelAIGameplayEffect_Invulnerability, UGameplayEffect)
-public:
-    UVantrelAIGameplayEffect_Invulnerability();
-};

@@ -290,7 +290,7 @@ void UAnimNotifyState_ReplaceWeapons::NotifyBegin(USkeletalMeshComponent* MeshCo
     // A begin of this state again without its end keeps what the first begin saved.
     if (const auto Open = FindReplaced(Entries, this, Owner); Open == Entries.end())
     {
-        Entries.push_back({Owner, this, CharacterSlot, Equipment->BP_GetWeaponClass(CharacterSlot)});
+        Entries.push_back({Owner, this, CharacterSlot, Equipment->GetEquippedWeaponClass(CharacterSlot)});
     }
     Equipment->BP_EquipWeaponClass(CharacterSlot, WeaponClass.Get());
 }

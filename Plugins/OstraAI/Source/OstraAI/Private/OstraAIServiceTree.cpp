@@ -297,7 +297,7 @@ void FOstraAIService_Combat::BeginAttackHitWindow()
     Board->AddTag(TAG_OstraAI_Flag_AttackWindow_Present);
     if (UOstraAIStubEquipmentProxy* Proxy = Stub->BP_GetEquipmentProxy())
     {
-        Proxy->SetAttackHitWindow(true, false);
+        Proxy->SetAttackHitboxesEnabled(true, false);
     }
     if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
     {
@@ -317,7 +317,7 @@ void FOstraAIService_Combat::EndAttackHitWindow(bool bForced)
     Board->Combat.bAfterAttackWindow = true;
     if (UOstraAIStubEquipmentProxy* Proxy = Stub->BP_GetEquipmentProxy())
     {
-        Proxy->SetAttackHitWindow(false, bForced);
+        Proxy->SetAttackHitboxesEnabled(false, bForced);
     }
 }
 

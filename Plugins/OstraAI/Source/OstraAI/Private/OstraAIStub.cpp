@@ -1126,6 +1126,8 @@ bool UOstraAIStub::EquipWeapon(bool bPlayAction)
     return true;
 }
 
+bool UOstraAIStub::StowOrDrawWeapon(bool bDraw) { return bDraw ? EquipWeapon(true) : StowWeapon(true); }
+
 bool UOstraAIStub::StowWeapon(bool bPlayMontage)
 {
     if (!AIBoard || !AIBoard->Weapon.IsValid())

@@ -343,6 +343,10 @@ public:
     virtual void AddLookAtTarget(UOstraAIStub* InTarget) { LookAtTarget = InTarget; }
     // The live agents of the aggression fragment's attacker set.
     std::vector<UOstraAIStub*> GetAttackers() const;
+    // Whether another agent may attack this one now, leaving the listed attackers out of the count; always here.
+    virtual bool CanBeAttacked(const std::vector<UOstraAIStub*>& StubsToIgnore) const { return true; }
+    // Called by the aggression controller after an attacker entered or left the aggression fragment.
+    virtual void OnAttackersChanged() {}
     // The main behaviour of the logic tree is suspended.
     bool bMainBehaviorSuspended = false;
     // The logic tree's phase and behaviour (none until the logic-tree runtime writes them).
@@ -391,7 +395,7 @@ public:
     virtual int32 GetNumLiveHostileStubs() const;
     // --- combat geometry (world units, the agent's own location by default) ---
     // Origin of the combat fragment becomes the agent's location unless the agent left combat within the last 30 s.
-    void UpdateCombatOrigin();
+    virtual void UpdateCombatOrigin();
     // The point on the combat guard area's edge towards Location, at the agent's height: on the circle of the
     // configuration's fallback radius (4000 without one) around the combat origin; +X from the centre when Location is
     // within 0.01 of it horizontally.

@@ -271,13 +271,15 @@ public:
     virtual uint8 GetDefinitionLevel() const { return 1; }
     virtual float GetCombatDistanceRadius() const { return 150.0f; }
     virtual float GetAdditionalTimeBetweenAttacks() const { return 0.0f; }
-    virtual void StowOrDrawWeapon(bool bDraw) {}
+    // Draws (EquipWeapon) or stows (StowWeapon) with their animation; the answer is theirs.
+    virtual bool StowOrDrawWeapon(bool bDraw);
     virtual void RequestQuickActionPointExit() {}
     virtual bool IsInCinematicMode() const { return false; }
     virtual void AddInvulnerability(UObject* Source) {}
     virtual void RemoveInvulnerability(UObject* Source) {}
     virtual bool IsExtraPoliceSpawningAllowed() const { return false; }
-    virtual void OnFocusAbilityUsed() {}
+    // A focus ability was used; nobody hears of it until the game's agent tells them.
+    virtual void OnFocusAbilityUsed(UGameplayAbility* Ability) {}
     virtual void DrawGuardAreasDebug() {}
     virtual void HandleAbilityCommitted(UGameplayAbility* Ability) {}
     // Called with the AI when a forced return to the guard area is cleared.

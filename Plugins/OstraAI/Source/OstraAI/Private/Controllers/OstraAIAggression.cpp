@@ -364,6 +364,7 @@ void UOstraAIAggressionController::AddAttacker(UOstraAIStub* Attacker, UOstraAIS
         return;
     }
     Board->Aggression.AddAttacker(Attacker);
+    Board->OnAttackersChanged();
     AI->SetStubIsCombatant(Target, true);
     AssignWaitingOrbits(Target);
     AI->SendEvent(Target, TAG_OstraAI_Event_AttackerListUpdated, FInstancedStruct());
@@ -380,6 +381,7 @@ void UOstraAIAggressionController::RemoveAttacker(UOstraAIStub* Attacker, UOstra
     if (UOstraAIBoard* Board = Target->GetAIBoard())
     {
         Board->Aggression.RemoveAttacker(Attacker->GetStubId());
+        Board->OnAttackersChanged();
         if (!IsValid(Attacker))
         {
             Board->RemoveHostile(Attacker);
@@ -432,6 +434,7 @@ void UOstraAIAggressionController::OnStubDeinitialized(UOstraAIStub* Stub)
         }
         Board->Aggression.RemoveAttacker(Id);
     }
+    Board->OnAttackersChanged();
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
