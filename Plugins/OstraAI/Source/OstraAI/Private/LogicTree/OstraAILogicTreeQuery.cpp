@@ -159,9 +159,15 @@ struct FPending
         for (size_t I = Children.size(); I-- > 0;)
         {
             Nodes.push_back(Children[I].GetPtr<FOstraAILogicNode>());
+            Chains.push_back(Chain);
+            Pushers.push_back(Pusher);
         }
-        Chains.resize(Nodes.size(), Chain);
-        Pushers.resize(Nodes.size(), Pusher);
+    }
+    void Pop()
+    {
+        Nodes.pop_back();
+        Chains.pop_back();
+        Pushers.pop_back();
     }
     // After a chain of filters took entries from Nodes.
     void Trim()
@@ -198,8 +204,7 @@ void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContex
         const FOstraAILogicNode* Node = Pending.Nodes.back();
         const int32 Chain = Pending.Chains.back();
         const FPusherChain Pusher = Pending.Pushers.back();
-        Pending.Nodes.pop_back();
-        Pending.Trim();
+        Pending.Pop();
         if (!Node)
         {
             continue;
@@ -212,9 +217,13 @@ void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContex
         {
             continue;
         }
+        const size_t PendingBefore = Pending.Nodes.size();
         const bool bPasses = CanProcessNode(Node, Pending.Nodes, Context);
         // The chain members taken share the head's alias chain and parent.
-        Pending.Trim();
+        if (Pending.Nodes.size() != PendingBefore)
+        {
+            Pending.Trim();
+        }
         if (!bPasses && !bIgnoreFilters)
         {
             continue;
