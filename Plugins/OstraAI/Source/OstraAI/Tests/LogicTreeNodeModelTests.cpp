@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace
 {
 using EStatus = EOstraAILogicTree_TaskRunStatus;
@@ -275,5 +278,72 @@ TEST(LogicTreeFrame, KeepsFourNodeAndEightDecoratorEntriesWithoutTheHeap)
     Frame.InstanceData.Remove(&Nodes[1]);
     EXPECT_EQ(Frame.InstanceData.At(1).first, &Nodes[2]);
     EXPECT_EQ(Frame.InstanceData.Num(), 4u);
+}
+
+TEST(LogicTreeFrame, TheInlineArrayHoldsEachElementExactlyAsLongAsItIsIn)
+{
+    // Shared values count their holders: a value the array still holds after it left, or lost while in, shows here.
+    const auto A = std::make_shared<int>(1), B = std::make_shared<int>(2), C = std::make_shared<int>(3);
+    TOstraAIInlineArray<std::shared_ptr<int>, 2> Array;
+    Array.Add(A);
+    Array.Add(B);
+    Array.Add(C);
+    EXPECT_TRUE(Array.UsesHeap());
+    Array.RemoveAt(0);
+    ASSERT_EQ(Array.Num(), 2u);
+    EXPECT_EQ(Array[0], B);
+    EXPECT_EQ(Array[1], C);
+    EXPECT_EQ(A.use_count(), 1);
+    {
+        TOstraAIInlineArray<std::shared_ptr<int>, 2> Copy = Array;
+        EXPECT_EQ(B.use_count(), 3);
+        TOstraAIInlineArray<std::shared_ptr<int>, 2> Moved = std::move(Copy);
+        EXPECT_TRUE(Copy.IsEmpty());
+        EXPECT_EQ(B.use_count(), 3);
+        Moved.Pop();
+        EXPECT_EQ(C.use_count(), 2);
+    }
+    EXPECT_EQ(B.use_count(), 2);
+    Array.Empty();
+    EXPECT_EQ(B.use_count(), 1);
+    EXPECT_EQ(C.use_count(), 1);
+    EXPECT_FALSE(Array.UsesHeap());
+}
+
+TEST(LogicTreeFrame, ALargeInstanceDataMapFindsEveryEntryThroughRemovalsAndAdditions)
+{
+    // Past a handful of entries (the query storage) the map finds through an index; a removal moves the entries after it.
+    FOstraAILogicTree_ExecutionFrame Frame;
+    FLTTestNode Nodes[40];
+    std::vector<const FOstraAILogicNode*> Held;
+    auto Check = [&](const char* Step) {
+        for (const FLTTestNode& Node : Nodes)
+        {
+            const bool bHeld = std::find(Held.begin(), Held.end(), &Node) != Held.end();
+            const FOstraAILogicTree_InstanceDataEntry* Entry = Frame.InstanceData.Find(&Node);
+            ASSERT_EQ(Entry != nullptr, bHeld) << Step << " node " << (&Node - Nodes);
+            if (Entry)
+                EXPECT_EQ(Entry->Node, &Node) << Step;
+        }
+        ASSERT_EQ(Frame.InstanceData.Num(), Held.size()) << Step;
+        for (size_t I = 0; I < Held.size(); ++I)
+            EXPECT_EQ(Frame.InstanceData.At(I).first, Held[I]) << Step << " order";
+    };
+    auto Add = [&](int32 I) {
+        Frame.InstanceData.Add(&Nodes[I]).Node = &Nodes[I];
+        Held.push_back(&Nodes[I]);
+    };
+    for (int32 I = 0; I < 30; ++I)
+        Add(I);
+    Check("added");
+    for (int32 I : {0, 17, 29, 5})
+    {
+        Frame.InstanceData.Remove(&Nodes[I]);
+        std::erase(Held, &Nodes[I]);
+    }
+    Check("removed");
+    for (int32 I : {30, 31, 17})
+        Add(I);
+    Check("added again");
 }
 } // namespace

@@ -253,6 +253,39 @@ TEST_F(LogicTreeQueryTest, AliasLinksAreFollowedAndALoopIsEnteredOnce)
     EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(LogicTreeQueryTest, AChainRuleLooksUpTheParentsANodeHasNotThePathThatReachedIt)
+{
+    // Root > [Link -> alias Shared > Inner, Own > Deep]: Inner's parent is the alias, not the link the walk came through.
+    FOstraAILogicNode_Alias Alias;
+    Alias.Name = "Shared";
+    Alias.Children = {LTNode("Inner")};
+    FInstancedStruct& AliasEntry = Keep(FInstancedStruct::Make(Alias));
+    LTLinkParents(AliasEntry.GetMutable<FOstraAILogicNode>());
+    Service.Aliases = {AliasEntry.GetPtr<FOstraAILogicNode>()};
+    Service.AliasIndex = {{FName("Shared"), 0}};
+    FOstraAILogicNode_Subtree Link;
+    Link.NodeReference.LinkedAlias = "Shared";
+    FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {FInstancedStruct::Make(Link), Tagged("Own", FGameplayTag(), {LTNode("Deep")})}));
+    struct FCase
+    {
+        const UScriptStruct* Type;
+        std::vector<std::string> Found;
+    };
+    const FCase Cases[] = {
+        {FOstraAILogicNode_Alias::StaticStruct(), {"Inner"}},
+        {FOstraAILogicNode_Subtree::StaticStruct(), {}},
+        {FLTQueryTagged::StaticStruct(), {"Deep"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FOstraAITreeQueryCriteria Criteria;
+        Criteria.bFollowAliasLinks = true;
+        Criteria.NodeTypes = std::vector<const UScriptStruct*>{Case.Type};
+        Criteria.AcceptRule = FOstraAITreeQueryRule{EOstraAITreeQueryMatchMode::TypeExactInChain};
+        EXPECT_EQ(Run(Root, Criteria), Case.Found) << Case.Type->GetName();
+    }
+}
+
 TEST_F(LogicTreeQueryTest, VisitorsWeightsAndPathSearch)
 {
     FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {LTNode("A", std::nullopt, {LTNode("A1"), LTNode("A2")}), LTNode("B")}));

@@ -4,6 +4,7 @@
 #include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
+#include "LogicTree/OstraAILogicTreePool.h"
 #include "OstraAIService_LogicTree.h"
 #include "Core/StringUtils.h"
 #include "Object/ClassRegistration.h"
@@ -112,7 +113,7 @@ void SetNodeValidationActive(bool bActive) { GNodeValidationActive = bActive; }
 
 std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicComplexNode::MakeStep(uint16 Index, const FOstraAILogicNode* Node)
 {
-    auto Step = std::make_shared<FOstraAILogicComplexNode>();
+    auto Step = OstraAILogicTreePool::MakeShared<FOstraAILogicComplexNode>();
     Step->Index = Index;
     Step->LastSubNodeIndex = Index;
     Step->Node = Node;
@@ -255,7 +256,7 @@ std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode::GetNextChild(FOstra
                                          Head->GetDisplayText().c_str(), Id.Guid.ToString().c_str());
         return FOstraAILogicComplexNode::MakeEnd();
     }
-    auto Step = std::make_shared<FOstraAILogicComplexNode>();
+    auto Step = OstraAILogicTreePool::MakeShared<FOstraAILogicComplexNode>();
     Step->Index = First;
     Step->LastSubNodeIndex = Last;
     Step->Node = Head;
@@ -390,7 +391,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Running;
         }
-        const auto Child = GetNextChild(Context);
+        auto Child = GetNextChild(Context);
         if (auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this))
         {
             Data->CurrentChildIndex = Child->Index;
@@ -400,7 +401,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Succeeded;
         }
-        const EStatus ChildStatus = Context.PushExecutionStackFrame(Child);
+        const EStatus ChildStatus = Context.PushExecutionStackFrame(std::move(Child));
         if (!Context.IsFrameAt(OwnFrame.get(), OwnIndex))
         {
             return EStatus::Stopped;

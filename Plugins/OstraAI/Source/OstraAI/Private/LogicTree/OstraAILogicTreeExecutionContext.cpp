@@ -9,6 +9,7 @@
 #include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
+#include "LogicTree/OstraAILogicTreePool.h"
 #include "OstraAIBoard.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIService_LogicTree.h"
@@ -24,26 +25,6 @@ using EStatus = EOstraAILogicTree_TaskRunStatus;
 using ERunStatus = EOstraAILogicTree_ExecutionContextRunStatus;
 
 } // namespace
-
-bool FOstraAILogicTree_ExecutionFrame::Executes(const FOstraAILogicNode* Node) const
-{
-    if (!ComplexNode || !Node)
-    {
-        return false;
-    }
-    if (ComplexNode->Node == Node)
-    {
-        return true;
-    }
-    for (const FOstraAILogicNode* SubNode : ComplexNode->SubNodes)
-    {
-        if (SubNode == Node)
-        {
-            return true;
-        }
-    }
-    return false;
-}
 
 FOstraAILogicTree_ExecutionContext::FOstraAILogicTree_ExecutionContext(FOstraAILogicTree_ProcessingInstance* InProcessingInstance)
     : ProcessingInstance(InProcessingInstance)
@@ -216,13 +197,19 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     {
         return EStatus::Skipped;
     }
-    auto Frame = std::make_shared<FOstraAILogicTree_ExecutionFrame>();
-    Frame->ComplexNode = ComplexNode;
-    Frame->ParentFrame = InParentFrame;
-    if (const FFramePtr Below = GetTopFrame())
+    auto Frame = OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>();
+    // The local hold keeps the frame, and with it the step, whatever the hooks below do to the stack.
+    Frame->ComplexNode = std::move(ComplexNode);
+    const FOstraAILogicComplexNode& Step = *Frame->ComplexNode;
+    if (InParentFrame)
     {
-        Frame->ScopeData = Below->ScopeData;
-        Frame->bIgnoreSuspension = Below->bIgnoreSuspension;
+        Frame->ParentFrame = InParentFrame;
+    }
+    if (!Frames.IsEmpty())
+    {
+        const FOstraAILogicTree_ExecutionFrame& Below = *Frames.Last();
+        Frame->ScopeData = Below.ScopeData;
+        Frame->bIgnoreSuspension = Below.bIgnoreSuspension;
     }
     else
     {
@@ -238,7 +225,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     const size_t Index = Frames.Num() - 1;
     InitializeStackFrameData(*Frame);
 
-    if (!PreProcessDecorators(*ComplexNode))
+    if (!PreProcessDecorators(Step))
     {
         return EStatus::Failed;
     }
@@ -249,7 +236,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     EStatus Result = EStatus::Unset;
     if (!Frame->bHandedOff)
     {
-        if (!CheckFilters(*ComplexNode))
+        if (!CheckFilters(Step))
         {
             Result = EStatus::Failed;
         }
@@ -259,7 +246,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
             {
                 PushRegistrar(*Frame);
             }
-            Result = BeginExecute(*ComplexNode);
+            Result = BeginExecute(Step);
         }
     }
     if (!IsFrameAt(Frame.get(), Index))
@@ -349,9 +336,9 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
         OstraAILogicTree::ReportMessagef("[%s] Couldn't pop stack frame from empty callstack!", "FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame");
         return;
     }
-    // Held until the pop is done, whatever the hooks below do to the stack.
+    // Held until the pop is done, whatever the hooks below do to the stack; the frame holds its step.
     const FFramePtr Frame = Frames.Last();
-    const std::shared_ptr<FOstraAILogicComplexNode> Step = Frame->ComplexNode;
+    const FOstraAILogicComplexNode* Step = Frame->ComplexNode.get();
     const FOstraAILogicNode* Node = Frame->GetNode();
     Trace("ExecutionContext.PopExecutionStackFrame", Node);
     if (!bChangingBehavior && !bStopping && Node && (Node->IsA<FOstraAILogicNode_Behavior>() || Node->IsA<FOstraAILogicNode_Phase>()))
@@ -511,7 +498,7 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
         case EStatus::Sleep:
         {
             const size_t Index = Frames.Num() - 1;
-            const EStatus Result = TickTopFrame(DeltaSeconds);
+            const EStatus Result = TickFrame(*Top, Index, DeltaSeconds);
             if (IsFrameAt(Top.get(), Index))
             {
                 Top->Status = Result;
@@ -557,9 +544,14 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickTopFrame
     {
         return EStatus::Stopped;
     }
+    // Held: the node's tick may pop its own frame.
     const FFramePtr Top = Frames.Last();
-    const size_t Index = Frames.Num() - 1;
-    const std::shared_ptr<FOstraAILogicComplexNode> Step = Top->ComplexNode;
+    return TickFrame(*Top, Frames.Num() - 1, DeltaSeconds);
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds)
+{
+    const FOstraAILogicComplexNode* Step = Top.ComplexNode.get();
     if (!Step || !Step->Node)
     {
         return EStatus::Stopped;
@@ -569,7 +561,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickTopFrame
     {
         Result = SubNode->OnTick(DeltaSeconds, *this);
     }
-    return IsFrameAt(Top.get(), Index) ? Result : EStatus::Stopped;
+    return IsFrameAt(&Top, Index) ? Result : EStatus::Stopped;
 }
 
 void FOstraAILogicTree_ExecutionContext::Stop()

@@ -7,6 +7,7 @@
 #include "LogicTree/OstraAILogicTreeNodeInstanceData.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
+#include "LogicTree/OstraAILogicTreePool.h"
 #include "Object/Class.h"
 
 namespace
@@ -142,44 +143,30 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataSto
     {
         if (!QueryStorage)
         {
-            QueryStorage = std::make_shared<FOstraAILogicTree_ExecutionFrame>();
+            QueryStorage = OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>();
         }
         return QueryStorage.get();
     }
     const EScope Scope = Node.GetInstanceDataScope();
+    // The frame that runs this node (StackFrame), its parent or the coroutine's root; the hint is tried first.
+    const FOstraAILogicNode* Wanted = Scope == EScope::StackFrame         ? &Node
+                                      : Scope == EScope::ParentScope      ? Node.Parent
+                                      : Scope == EScope::ExecutionContext ? RootNode
+                                                                          : nullptr;
+    if (Wanted && Hint && Hint->Executes(Wanted))
+    {
+        return const_cast<FOstraAILogicTree_ExecutionFrame*>(Hint);
+    }
+    return SearchDataStorageFrame(Node, Scope, Wanted, Hint, bReport);
+}
+
+FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchDataStorageFrame(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,
+                                                                                            const FOstraAILogicNode* Wanted,
+                                                                                            const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport)
+{
     FFramePtr Found;
-    const FOstraAILogicNode* Wanted = nullptr;
-    switch (Scope)
-    {
-    case EScope::StackFrame:
-        Wanted = &Node;
-        break;
-    case EScope::ParentScope:
-        Wanted = Node.Parent;
-        break;
-    case EScope::ExecutionContext:
-        Wanted = RootNode;
-        break;
-    case EScope::Behavior:
-    case EScope::Phase:
-    case EScope::Service:
-    {
-        const UScriptStruct* Type = Scope == EScope::Behavior ? FOstraAILogicNode_Behavior::StaticStruct()
-                                    : Scope == EScope::Phase  ? FOstraAILogicNode_Phase::StaticStruct()
-                                                              : FOstraAILogicNode_Virtual_LTService::StaticStruct();
-        FOstraAILogicTree_FrameQuery Query;
-        Query.NodeTypes = std::vector<const UScriptStruct*>{Type};
-        const FOstraAILogicTree_ExecutionContext* Main = GetMainContext();
-        Found = (Main ? Main : this)->FindExecutionFrame(Query);
-        break;
-    }
-    }
     if (Wanted)
     {
-        if (Hint && Hint->Executes(Wanted))
-        {
-            return const_cast<FOstraAILogicTree_ExecutionFrame*>(Hint);
-        }
         FOstraAILogicTree_FrameQuery Query;
         for (size_t I = 0; I < Frames.Num(); ++I)
         {
@@ -190,6 +177,16 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataSto
         }
         Query.Node = Wanted;
         Found = FindExecutionFrame(Query);
+    }
+    else if (Scope == EScope::Behavior || Scope == EScope::Phase || Scope == EScope::Service)
+    {
+        const UScriptStruct* Type = Scope == EScope::Behavior ? FOstraAILogicNode_Behavior::StaticStruct()
+                                    : Scope == EScope::Phase  ? FOstraAILogicNode_Phase::StaticStruct()
+                                                              : FOstraAILogicNode_Virtual_LTService::StaticStruct();
+        FOstraAILogicTree_FrameQuery Query;
+        Query.NodeTypes = std::vector<const UScriptStruct*>{Type};
+        const FOstraAILogicTree_ExecutionContext* Main = GetMainContext();
+        Found = (Main ? Main : this)->FindExecutionFrame(Query);
     }
     if (!Found)
     {
@@ -294,8 +291,8 @@ void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicT
     {
         return;
     }
-    // Held: a node's initialisation may not pull the step away from under the loop.
-    const std::shared_ptr<FOstraAILogicComplexNode> Step = Frame.ComplexNode;
+    // The push holds the frame, and a frame keeps its step.
+    const FOstraAILogicComplexNode* Step = Frame.ComplexNode.get();
     InitializeNodeEntry(*Step->Node, Frame);
     InitializeDecoratorEntries(*Step->Node, Frame);
     for (const FOstraAILogicNode* SubNode : Step->SubNodes)
@@ -374,7 +371,7 @@ void FOstraAILogicTree_ExecutionContext::ReleaseScopedInstanceData(const FOstraA
 
 void FOstraAILogicTree_ExecutionContext::ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame)
 {
-    const std::shared_ptr<FOstraAILogicComplexNode> Step = Frame.ComplexNode;
+    const FOstraAILogicComplexNode* Step = Frame.ComplexNode.get();
     if (Step && Step->Node)
     {
         ReleaseScopedInstanceData(*Step->Node, EScope::StackFrame, &Frame);

@@ -115,15 +115,67 @@ bool ChainHolds(const std::vector<FAliasChain>& Chains, int32 Index, const FOstr
     return false;
 }
 
-// Pushes the entries from the last to the first, so the first is taken next.
-void PushChildren(const std::vector<FInstancedStruct>& Children, int32 Chain, std::vector<const FOstraAILogicNode*>& Pending, std::vector<int32>& Chains)
+bool IsChainMode(EMode Mode) { return Mode == EMode::TypeExactInChain || Mode == EMode::TypeDerivedInChain; }
+
+// What the walk knows of the node that pushed a pending node: whether it or one of its ancestors is of the chain
+// rule's types. It answers for the pending node's parent when the pusher is that parent.
+struct FPusherChain
 {
-    for (size_t I = Children.size(); I-- > 0;)
+    const FOstraAILogicNode* Pusher = nullptr;
+    bool bInChain = false;
+};
+
+// The chain modes' answer (Node or an ancestor is of the types), from what the pusher knows when it is the parent.
+bool IsInChain(const FOstraAILogicNode& Node, const FPusherChain& Known, const std::vector<const UScriptStruct*>& Types, bool bDerived)
+{
+    if (IsOfType(Node, Types, bDerived))
     {
-        Pending.push_back(Children[I].GetPtr<FOstraAILogicNode>());
-        Chains.push_back(Chain);
+        return true;
     }
+    if (Known.Pusher && Known.Pusher == Node.Parent)
+    {
+        return Known.bInChain;
+    }
+    for (const FOstraAILogicNode* Walk = Node.Parent; Walk; Walk = Walk->Parent)
+    {
+        if (IsOfType(*Walk, Types, bDerived))
+        {
+            return true;
+        }
+    }
+    return false;
 }
+
+// The pending nodes of a walk, with the alias chain and the pusher's chain answer of each; the last is taken next.
+struct FPending
+{
+    std::vector<const FOstraAILogicNode*> Nodes;
+    std::vector<int32> Chains;
+    std::vector<FPusherChain> Pushers;
+
+    // Pushes the entries from the last to the first, so the first is taken next.
+    void PushChildren(const std::vector<FInstancedStruct>& Children, int32 Chain, const FPusherChain& Pusher)
+    {
+        for (size_t I = Children.size(); I-- > 0;)
+        {
+            Nodes.push_back(Children[I].GetPtr<FOstraAILogicNode>());
+            Chains.push_back(Chain);
+            Pushers.push_back(Pusher);
+        }
+    }
+    void Pop()
+    {
+        Nodes.pop_back();
+        Chains.pop_back();
+        Pushers.pop_back();
+    }
+    // After a chain of filters took entries from Nodes.
+    void Trim()
+    {
+        Chains.resize(Nodes.size());
+        Pushers.resize(Nodes.size());
+    }
+};
 } // namespace
 
 namespace OstraAILogicTreeQuery
@@ -138,16 +190,21 @@ void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContex
     Context.QueryCriteriaStack.Add(Criteria);
     const bool bIgnoreFilters = Criteria.bIgnoreFilters.value_or(false);
     const bool bFollowLinks = Criteria.bFollowAliasLinks.value_or(false);
+    // An accept rule that looks up the parent chain learns each parent's answer once, as the walk goes down.
+    const bool bChainAccept = Criteria.AcceptRule && IsChainMode(Criteria.AcceptRule->Mode) && Criteria.NodeTypes;
+    const bool bChainDerived = bChainAccept && Criteria.AcceptRule->Mode == EMode::TypeDerivedInChain;
     const FOstraAIService_LogicTree* Service = Context.GetService();
-    std::vector<const FOstraAILogicNode*> Pending{Start};
-    std::vector<int32> PendingChains{-1};
+    FPending Pending;
+    Pending.Nodes.push_back(Start);
+    Pending.Chains.push_back(-1);
+    Pending.Pushers.emplace_back();
     std::vector<FAliasChain> Chains;
-    while (!Pending.empty())
+    while (!Pending.Nodes.empty())
     {
-        const FOstraAILogicNode* Node = Pending.back();
-        const int32 Chain = PendingChains.back();
-        Pending.pop_back();
-        PendingChains.pop_back();
+        const FOstraAILogicNode* Node = Pending.Nodes.back();
+        const int32 Chain = Pending.Chains.back();
+        const FPusherChain Pusher = Pending.Pushers.back();
+        Pending.Pop();
         if (!Node)
         {
             continue;
@@ -160,30 +217,43 @@ void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContex
         {
             continue;
         }
-        const bool bPasses = CanProcessNode(Node, Pending, Context);
-        // The chain members taken share the head's alias chain.
-        PendingChains.resize(Pending.size());
+        const size_t PendingBefore = Pending.Nodes.size();
+        const bool bPasses = CanProcessNode(Node, Pending.Nodes, Context);
+        // The chain members taken share the head's alias chain and parent.
+        if (Pending.Nodes.size() != PendingBefore)
+        {
+            Pending.Trim();
+        }
         if (!bPasses && !bIgnoreFilters)
         {
             continue;
         }
+        const std::vector<FInstancedStruct>& Children = Node->GetChildrenArray();
         const bool bLinked = bFollowLinks && Node->CanEnterAliasedBranch(&Context) && !Node->GetAliasName().IsNone();
-        const bool bHasChildren = !Node->GetChildrenArray().empty() || Node->IsInclude();
-        const bool bCandidate = (!bLinked && !bHasChildren) || RuleMatches(Criteria.StopRule, false, *Node, Start, Criteria, false) ||
+        const bool bInclude = Node->IsInclude();
+        const bool bCandidate = (!bLinked && Children.empty() && !bInclude) || RuleMatches(Criteria.StopRule, false, *Node, Start, Criteria, false) ||
                                 (Criteria.StopPredicate && Criteria.StopPredicate(*Node));
         if (bCandidate)
         {
-            if (RuleMatches(Criteria.AcceptRule, true, *Node, Start, Criteria, true) && (!Criteria.AcceptPredicate || Criteria.AcceptPredicate(*Node)))
+            const bool bAccepted = bChainAccept ? !(Criteria.AcceptRule->bNotAtStart && Node == Start) &&
+                                                      IsInChain(*Node, Pusher, *Criteria.NodeTypes, bChainDerived)
+                                                : RuleMatches(Criteria.AcceptRule, true, *Node, Start, Criteria, true);
+            if (bAccepted && (!Criteria.AcceptPredicate || Criteria.AcceptPredicate(*Node)))
             {
                 Record(*Node, Criteria, OutResults);
             }
             continue;
         }
-        const FGameplayTag Tag = Node->GetTypeTag();
-        if (Criteria.PruneTags && Tag.IsValid() && Criteria.PruneTags->HasTagExact(Tag))
+        if (Criteria.PruneTags)
         {
-            continue;
+            const FGameplayTag Tag = Node->GetTypeTag();
+            if (Tag.IsValid() && Criteria.PruneTags->HasTagExact(Tag))
+            {
+                continue;
+            }
         }
+        const FPusherChain Below =
+            bChainAccept && !bLinked ? FPusherChain{Node, IsInChain(*Node, Pusher, *Criteria.NodeTypes, bChainDerived)} : FPusherChain{};
         if (bLinked)
         {
             const FOstraAILogicNode* Alias = Service ? Service->FindAlias(Node->GetAliasName()) : nullptr;
@@ -199,18 +269,20 @@ void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContex
                 continue;
             }
             Chains.push_back({Alias, Chain});
-            PushChildren(Alias->GetChildrenArray(), int32(Chains.size()) - 1, Pending, PendingChains);
+            // The alias's children have the alias as their parent.
+            const FPusherChain AliasChain = bChainAccept ? FPusherChain{Alias, IsInChain(*Alias, {}, *Criteria.NodeTypes, bChainDerived)} : FPusherChain{};
+            Pending.PushChildren(Alias->GetChildrenArray(), int32(Chains.size()) - 1, AliasChain);
         }
-        else if (Node->IsInclude())
+        else if (bInclude)
         {
             if (std::vector<FInstancedStruct>* Roots = const_cast<FOstraAILogicNode*>(Node)->GetIncludedRootNodes())
             {
-                PushChildren(*Roots, Chain, Pending, PendingChains);
+                Pending.PushChildren(*Roots, Chain, Below);
             }
         }
         else
         {
-            PushChildren(Node->GetChildrenArray(), Chain, Pending, PendingChains);
+            Pending.PushChildren(Children, Chain, Below);
         }
     }
     if (!Context.QueryCriteriaStack.IsEmpty())

@@ -47,6 +47,7 @@ struct FOstraAILogicTree_ExecutionFrame
     TOstraAIInlineMap<const FOstraAILogicNodeDecorator*, FOstraAILogicTree_InstanceDataEntry, InlineDecoratorEntries> DecoratorInstanceData;
     // For the root frame of a coroutine started from MAIN: MAIN's frame of the virtual service node.
     std::weak_ptr<FOstraAILogicTree_ExecutionFrame> ParentFrame;
+    // Set by the push and never changed, so whoever holds the frame may use its step.
     std::shared_ptr<FOstraAILogicComplexNode> ComplexNode;
     std::shared_ptr<FInstancedStruct> ScopeData;
     EOstraAILogicTree_TaskRunStatus Status = EOstraAILogicTree_TaskRunStatus::Unset;
@@ -62,7 +63,25 @@ struct FOstraAILogicTree_ExecutionFrame
 
     const FOstraAILogicNode* GetNode() const { return ComplexNode ? ComplexNode->Node : nullptr; }
     // The frame's node or one of its sub-nodes is Node.
-    bool Executes(const FOstraAILogicNode* Node) const;
+    bool Executes(const FOstraAILogicNode* Node) const
+    {
+        if (!ComplexNode || !Node)
+        {
+            return false;
+        }
+        if (ComplexNode->Node == Node)
+        {
+            return true;
+        }
+        for (const FOstraAILogicNode* SubNode : ComplexNode->SubNodes)
+        {
+            if (SubNode == Node)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 // What FindExecutionFrame looks for; a frame is tested against the first criterion set, in the order of the fields
@@ -251,6 +270,11 @@ private:
     void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
     void InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
     bool IsTopFrameAllowedWhileSuspended() const;
+    // The frame search behind GetDataStorageExecutionFramePtr when the hint does not run the wanted node.
+    FOstraAILogicTree_ExecutionFrame* SearchDataStorageFrame(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,
+                                                             const FOstraAILogicNode* Wanted, const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport);
+    // Ticks the frame at Index (the top), which the caller holds; Stopped when the tick took it off the stack.
+    EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds);
 
     TOstraAIInlineArray<FFramePtr, 2> Frames;
     // A top frame whose status is Stopped or Skipped, met by one tick and popped by the next.

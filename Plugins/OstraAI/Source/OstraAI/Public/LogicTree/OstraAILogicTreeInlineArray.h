@@ -1,11 +1,15 @@
 #pragma once
 // An array that keeps its first N elements inside itself and only goes to the heap beyond them, and a map from
-// pointers built on it (insertion order, linear search: the maps of a frame hold a handful of entries). The frame
-// stack and the frames' instance-data maps use them so that the common push needs no allocation of its own.
+// pointers built on it (insertion order; a linear search while it holds a handful of entries, as a frame's maps do,
+// an index once it grows). The frame stack and the frames' instance-data maps use them so that the common push needs
+// no allocation of its own.
 #include "Core/CoreTypes.h"
 
-#include <array>
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,13 +17,56 @@ template <typename T, size_t N>
 class TOstraAIInlineArray
 {
 public:
+    TOstraAIInlineArray() = default;
+    TOstraAIInlineArray(const TOstraAIInlineArray& Other)
+    {
+        for (const T& Value : Other)
+        {
+            Add(Value);
+        }
+    }
+    TOstraAIInlineArray(TOstraAIInlineArray&& Other) noexcept(std::is_nothrow_move_constructible_v<T>)
+    {
+        for (T& Value : Other)
+        {
+            Add(std::move(Value));
+        }
+        Other.Empty();
+    }
+    TOstraAIInlineArray& operator=(const TOstraAIInlineArray& Other)
+    {
+        if (this != &Other)
+        {
+            Empty();
+            for (const T& Value : Other)
+            {
+                Add(Value);
+            }
+        }
+        return *this;
+    }
+    TOstraAIInlineArray& operator=(TOstraAIInlineArray&& Other) noexcept(std::is_nothrow_move_constructible_v<T>)
+    {
+        if (this != &Other)
+        {
+            Empty();
+            for (T& Value : Other)
+            {
+                Add(std::move(Value));
+            }
+            Other.Empty();
+        }
+        return *this;
+    }
+    ~TOstraAIInlineArray() { Empty(); }
+
     size_t Num() const { return Count; }
     bool IsEmpty() const { return Count == 0; }
     // Whether an element lives on the heap (more than N were held at once).
     bool UsesHeap() const { return !Overflow.empty(); }
 
-    T& operator[](size_t Index) { return Index < N ? Inline[Index] : Overflow[Index - N]; }
-    const T& operator[](size_t Index) const { return Index < N ? Inline[Index] : Overflow[Index - N]; }
+    T& operator[](size_t Index) { return Index < N ? InlineAt(Index) : Overflow[Index - N]; }
+    const T& operator[](size_t Index) const { return Index < N ? InlineAt(Index) : Overflow[Index - N]; }
     T& Last() { return (*this)[Count - 1]; }
     const T& Last() const { return (*this)[Count - 1]; }
 
@@ -27,8 +74,9 @@ public:
     {
         if (Count < N)
         {
-            Inline[Count] = std::move(Value);
-            return Inline[Count++];
+            T* Slot = ::new (static_cast<void*>(&InlineAt(Count))) T(std::move(Value));
+            ++Count;
+            return *Slot;
         }
         Overflow.push_back(std::move(Value));
         ++Count;
@@ -43,16 +91,18 @@ public:
         }
         Pop();
     }
+    // The element leaves the array before it is destroyed, so whatever its destruction runs sees the array without it.
     void Pop()
     {
         if (Count > N)
         {
+            T Removed = std::move(Overflow.back());
             Overflow.pop_back();
+            --Count;
+            return;
         }
-        else
-        {
-            Inline[Count - 1] = T();
-        }
+        T Removed = std::move(InlineAt(Count - 1));
+        InlineAt(Count - 1).~T();
         --Count;
     }
     void Empty()
@@ -83,7 +133,12 @@ public:
     TIterator<const TOstraAIInlineArray, const T> end() const { return {this, Count}; }
 
 private:
-    std::array<T, N> Inline{};
+    // The inline room is raw storage: only the elements held are constructed, so an array that holds few is cheap to
+    // make and to destroy.
+    T& InlineAt(size_t Index) { return *std::launder(reinterpret_cast<T*>(Inline + Index * sizeof(T))); }
+    const T& InlineAt(size_t Index) const { return *std::launder(reinterpret_cast<const T*>(Inline + Index * sizeof(T))); }
+
+    alignas(T) std::byte Inline[N * sizeof(T)];
     std::vector<T> Overflow;
     size_t Count = 0;
 };
@@ -93,6 +148,26 @@ class TOstraAIInlineMap
 {
 public:
     using FPair = std::pair<K, V>;
+    // From this many entries on (the query storage keeps one for every node a search visits) Find goes through an
+    // index of the keys instead of walking the pairs.
+    static constexpr size_t IndexedFrom = 16;
+
+    TOstraAIInlineMap() = default;
+    TOstraAIInlineMap(const TOstraAIInlineMap& Other) : Pairs(Other.Pairs) {}
+    TOstraAIInlineMap(TOstraAIInlineMap&& Other) noexcept : Pairs(std::move(Other.Pairs)) { Other.KeyIndex.reset(); }
+    TOstraAIInlineMap& operator=(const TOstraAIInlineMap& Other)
+    {
+        Pairs = Other.Pairs;
+        KeyIndex.reset();
+        return *this;
+    }
+    TOstraAIInlineMap& operator=(TOstraAIInlineMap&& Other) noexcept
+    {
+        Pairs = std::move(Other.Pairs);
+        KeyIndex.reset();
+        Other.KeyIndex.reset();
+        return *this;
+    }
 
     size_t Num() const { return Pairs.Num(); }
     bool IsEmpty() const { return Pairs.IsEmpty(); }
@@ -100,6 +175,12 @@ public:
 
     V* Find(const K& Key)
     {
+        if (Pairs.Num() >= IndexedFrom)
+        {
+            const auto& Keys = GetIndex();
+            const auto Found = Keys.find(Key);
+            return Found == Keys.end() ? nullptr : &Pairs[Found->second].second;
+        }
         for (FPair& Pair : Pairs)
         {
             if (Pair.first == Key)
@@ -117,7 +198,12 @@ public:
             *Existing = std::move(Value);
             return *Existing;
         }
-        return Pairs.Add(FPair(Key, std::move(Value))).second;
+        V& Added = Pairs.Add(FPair(Key, std::move(Value))).second;
+        if (KeyIndex)
+        {
+            KeyIndex->emplace(Key, Pairs.Num() - 1);
+        }
+        return Added;
     }
     bool Remove(const K& Key)
     {
@@ -125,13 +211,19 @@ public:
         {
             if (Pairs[I].first == Key)
             {
+                // The entries after it move down: the index is made again when next needed.
+                KeyIndex.reset();
                 Pairs.RemoveAt(I);
                 return true;
             }
         }
         return false;
     }
-    void Empty() { Pairs.Empty(); }
+    void Empty()
+    {
+        KeyIndex.reset();
+        Pairs.Empty();
+    }
     FPair& At(size_t Index) { return Pairs[Index]; }
 
     auto begin() { return Pairs.begin(); }
@@ -140,5 +232,20 @@ public:
     auto end() const { return Pairs.end(); }
 
 private:
+    const std::unordered_map<K, size_t>& GetIndex()
+    {
+        if (!KeyIndex)
+        {
+            KeyIndex = std::make_unique<std::unordered_map<K, size_t>>();
+            for (size_t I = 0; I < Pairs.Num(); ++I)
+            {
+                KeyIndex->emplace(Pairs[I].first, I);
+            }
+        }
+        return *KeyIndex;
+    }
+
     TOstraAIInlineArray<FPair, N> Pairs;
+    // Position of each key, made once the map is large; null while it is small or after a removal.
+    std::unique_ptr<std::unordered_map<K, size_t>> KeyIndex;
 };

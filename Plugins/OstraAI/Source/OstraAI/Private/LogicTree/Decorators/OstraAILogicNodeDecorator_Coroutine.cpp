@@ -5,6 +5,7 @@
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
+#include "LogicTree/OstraAILogicTreePool.h"
 #include "OstraAIService_LogicTree.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ void FOstraAILogicNodeDecorator_BehaviorInject::OnPreProcessNode(const FOstraAIL
     {
         return;
     }
-    auto Step = std::make_shared<FOstraAILogicComplexNode>();
+    auto Step = OstraAILogicTreePool::MakeShared<FOstraAILogicComplexNode>();
     Step->Index = FOstraAILogicComplexNode::Started;
     Step->LastSubNodeIndex = FOstraAILogicComplexNode::Started;
     Step->Node = &Node;

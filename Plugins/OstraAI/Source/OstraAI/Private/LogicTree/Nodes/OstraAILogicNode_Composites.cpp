@@ -6,6 +6,7 @@
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeQuery.h"
 #include "LogicTree/OstraAILogicTreeRandom.h"
+#include "LogicTree/OstraAILogicTreePool.h"
 #include "OstraAITags.h"
 #include "Object/ClassRegistration.h"
 
@@ -260,7 +261,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Random::OnBeginExecute(FOstraA
         break;
     }
     }
-    auto Step = std::make_shared<FOstraAILogicComplexNode>();
+    auto Step = OstraAILogicTreePool::MakeShared<FOstraAILogicComplexNode>();
     Step->Index = FOstraAILogicComplexNode::Started;
     Step->LastSubNodeIndex = FOstraAILogicComplexNode::Started;
     Step->Node = Chosen;
