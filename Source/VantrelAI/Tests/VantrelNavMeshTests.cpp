@@ -1,5 +1,5 @@
 // The game's navigation mesh over a floor that Recast builds: crowd path labelling, aborting an asynchronous query
-// that a worker already holds, the placed dynamic obstacle, and the temporary obstacle of a character.
+// whose result a worker already holds, the placed dynamic obstacle, and the temporary obstacle of a character.
 #include "VantrelDynamicObstacle.h"
 #include "VantrelNavMesh.h"
 #include "VantrelTemporaryObstacle.h"
@@ -22,8 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace
 {
@@ -113,28 +111,23 @@ TEST_F(VantrelNavMeshTest, AbortingAQueryAWorkerHoldsDropsItsResultAndASecondAbo
     ASSERT_NE(Roads, nullptr);
     int32 Deliveries = 0;
     const auto Count = FNavPathQueryDelegate::CreateLambda([&Deliveries](uint32, ENavigationQueryResult, std::shared_ptr<FNavigationPath>) { ++Deliveries; });
-    uint32 Id = 0;
-    std::shared_ptr<FOstraRoadsAsyncQueryContext> Context;
-    {
-        // A crowd path reads the roads under their lock: the worker takes the query and waits for the lock.
-        FWriteScopeLock Held(Roads->GetGraphLock()->Lock);
-        Id = Mesh->FindPathAsync(System, FNavAgentProperties(), Query(CrowdOwner()), Count, nullptr, 0);
-        ASSERT_NE(Id, 0u);
-        Context = OstraRoads::FindRoadQueryContext(Id);
-        ASSERT_NE(Context, nullptr);
-        EXPECT_EQ(Context->Options.ContextName, FName("CrowdPath"));
-        ASSERT_EQ(PendingIds(), std::vector<uint32>{Id});
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint32 Id = Mesh->FindPathAsync(System, FNavAgentProperties(), Query(CrowdOwner()), Count, nullptr, 0);
+    ASSERT_NE(Id, 0u);
+    const std::shared_ptr<FOstraRoadsAsyncQueryContext> Context = OstraRoads::FindRoadQueryContext(Id);
+    ASSERT_NE(Context, nullptr);
+    EXPECT_EQ(Context->Options.ContextName, FName("CrowdPath"));
+    // The worker's search is done and its result waits for the game thread's delivery.
+    FTasks::WaitUntilIdle();
+    ASSERT_EQ(PendingIds(), std::vector<uint32>{Id});
 
-        Mesh->AbortAsyncFindPathRequest(System, Id);
-        EXPECT_EQ(Context->bCancelled.load(), 1);
-        EXPECT_TRUE(PendingIds().empty());
-        EXPECT_EQ(OstraRoads::FindRoadQueryContext(Id), nullptr) << "the registry entry goes last";
+    Mesh->AbortAsyncFindPathRequest(System, Id);
+    EXPECT_EQ(Context->bCancelled.load(), 1);
+    EXPECT_TRUE(PendingIds().empty());
+    EXPECT_EQ(OstraRoads::FindRoadQueryContext(Id), nullptr) << "the registry entry goes last";
 
-        Mesh->AbortAsyncFindPathRequest(System, Id);
-        EXPECT_TRUE(PendingIds().empty());
-        EXPECT_EQ(OstraRoads::FindRoadQueryContext(Id), nullptr);
-    }
+    Mesh->AbortAsyncFindPathRequest(System, Id);
+    EXPECT_TRUE(PendingIds().empty());
+    EXPECT_EQ(OstraRoads::FindRoadQueryContext(Id), nullptr);
     Settle();
     Settle();
     EXPECT_EQ(Deliveries, 0) << "the worker's result is dropped";
