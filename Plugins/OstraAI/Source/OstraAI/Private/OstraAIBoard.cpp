@@ -1,4 +1,5 @@
 #include "OstraAIBoard.h"
+#include "OstraFormationGroup.h"
 
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
@@ -512,6 +513,18 @@ bool UOstraAIBoard::IsStubInsideMyCombatGuardArea(const UOstraAIStub* OtherStub)
     return HorizontalDistSquared(OtherStub->GetStubLocation(), Combat.Origin) <= Radius * Radius;
 }
 
+bool UOstraAIBoard::GetFormationCombatArea(FVector& OutCentre, double& OutRadius) const
+{
+    const UOstraFormationGroup* Group = Formation.Get();
+    if (!Group)
+    {
+        return false;
+    }
+    OutCentre = Group->Position;
+    OutRadius = Group->GetActiveCombatAreaSize();
+    return true;
+}
+
 FGameplayTagContainer UOstraAIBoard::GetBlockingDirections() const
 {
     if (const auto Found = Combat.CustomGuardDirectionMappings.find(Combat.BlockingDirection); Found != Combat.CustomGuardDirectionMappings.end())
@@ -573,8 +586,8 @@ std::vector<UOstraAIStub*> UOstraAIBoard::GetAttackers() const
     std::vector<UOstraAIStub*> Result;
     for (const uint32 Id : Aggression.AttackerOrder)
     {
-        const auto Found = Aggression.Attackers.find(Id);
-        if (UOstraAIStub* Stub = Found != Aggression.Attackers.end() ? Found->second.Attacker.Get() : nullptr)
+        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
+        if (UOstraAIStub* Stub = Found ? Found->Attacker.Get() : nullptr)
         {
             Result.push_back(Stub);
         }
@@ -589,23 +602,34 @@ void FOstraAIBoardFragment_Aggression::AddAttacker(UOstraAIStub* Attacker)
         return;
     }
     const uint32 Id = Attacker->GetStubId();
-    Attackers.insert_or_assign(Id, FOstraAIAggressionAttacker{Attacker});
-    if (std::find(AttackerOrder.begin(), AttackerOrder.end(), Id) == AttackerOrder.end())
+    Attackers.Add(Id, FOstraAIAggressionAttacker{Attacker});
+    for (const uint32 Listed : AttackerOrder)
     {
-        AttackerOrder.push_back(Id);
+        if (Listed == Id)
+        {
+            return;
+        }
     }
+    AttackerOrder.Add(Id);
 }
 
 void FOstraAIBoardFragment_Aggression::RemoveAttacker(uint32 AttackerId)
 {
-    Attackers.erase(AttackerId);
-    std::erase(AttackerOrder, AttackerId);
+    Attackers.Remove(AttackerId);
+    for (size_t Index = 0; Index < AttackerOrder.Num(); ++Index)
+    {
+        if (AttackerOrder[Index] == AttackerId)
+        {
+            AttackerOrder.RemoveAt(Index);
+            return;
+        }
+    }
 }
 
 void FOstraAIBoardFragment_Aggression::SetAttackers(const std::vector<UOstraAIStub*>& InAttackers)
 {
-    Attackers.clear();
-    AttackerOrder.clear();
+    Attackers.Empty();
+    AttackerOrder.Empty();
     for (UOstraAIStub* Attacker : InAttackers)
     {
         AddAttacker(Attacker);

@@ -155,7 +155,7 @@ UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget()
     for (const OstraAIBoardTargeting::FScoredCandidate& Candidate : Candidates)
     {
         const UOstraAIBoard* CandidateBoard = OstraAIBoardTargeting::BoardOf(Candidate.Stub);
-        const bool bHasAttackers = CandidateBoard && !CandidateBoard->Aggression.Attackers.empty();
+        const bool bHasAttackers = CandidateBoard && !CandidateBoard->Aggression.Attackers.IsEmpty();
         if (Candidate.Stub == Current || !Candidate.Stub->IsLeaderOrFollowerOfPlayer() || !bHasAttackers)
         {
             return Candidate.Stub;
@@ -216,9 +216,9 @@ bool FOstraAIBoardFragment_Aggression::PathExistToStub(UOstraAIStub* Owner, UOst
     const UWorld* World = Owner ? Owner->GetWorld() : Other->GetWorld();
     const double Time = World ? World->GetTimeSeconds() : 0.0;
     const uint32 OtherId = Other->GetStubId();
-    if (const auto Found = PathCache.find(OtherId); Found != PathCache.end() && Found->second.Stub.Get() == Other && Time < double(Found->second.ExpiryTime))
+    if (const FOstraAIAggressionPathRecord* Found = PathCache.Find(OtherId); Found && Found->Stub.Get() == Other && Time < double(Found->ExpiryTime))
     {
-        return Found->second.bPathExists;
+        return Found->bPathExists;
     }
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     const double MaxLength = GetDefault<UOstraAISettings>()->Aggression.MaxPathLengthToOpponent;
@@ -227,10 +227,10 @@ bool FOstraAIBoardFragment_Aggression::PathExistToStub(UOstraAIStub* Owner, UOst
     // Spread over a range so that the pairs of one fight do not all search again in the same frame.
     const double Draw = double(FMath::Rand()) / 32767.0;
     const float Expiry = float(Time + (bPath ? 10.0 + 2.0 * Draw : 2.0 + Draw));
-    PathCache.insert_or_assign(OtherId, FOstraAIAggressionPathRecord{Other, bPath, Expiry});
+    PathCache.Add(OtherId, FOstraAIAggressionPathRecord{Other, bPath, Expiry});
     if (UOstraAIBoard* OtherBoard = Other->GetAIBoard(); OtherBoard && Owner)
     {
-        OtherBoard->Aggression.PathCache.insert_or_assign(Owner->GetStubId(), FOstraAIAggressionPathRecord{Owner, bPath, Expiry});
+        OtherBoard->Aggression.PathCache.Add(Owner->GetStubId(), FOstraAIAggressionPathRecord{Owner, bPath, Expiry});
     }
     return bPath;
 }

@@ -30,6 +30,22 @@ bool IsStunned(const UOstraAIStub* Stub)
     return Board && Board->HasActiveActionWithTag(TAG_OstraAI_Action_Reaction_Stunned);
 }
 
+// Keeps equal elements in their order without the buffer std::stable_sort takes: the lists are a fight's attackers.
+template <typename TArray, typename FLess>
+void InsertionSort(TArray& Array, FLess&& Less)
+{
+    for (size_t Next = 1; Next < Array.Num(); ++Next)
+    {
+        auto Value = std::move(Array[Next]);
+        size_t Hole = Next;
+        for (; Hole > 0 && Less(Value, Array[Hole - 1]); --Hole)
+        {
+            Array[Hole] = std::move(Array[Hole - 1]);
+        }
+        Array[Hole] = std::move(Value);
+    }
+}
+
 UOstraAIBoard::FTicketEntry* FindEntryOfExactType(UOstraAIBoard& Board, const FGameplayTag& Type)
 {
     const auto Found = std::find_if(Board.TicketBoard.begin(), Board.TicketBoard.end(), [&Type](const auto& Entry) { return Entry.first == Type; });
@@ -334,12 +350,12 @@ void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
     }
     FOstraAIBoardFragment_Aggression& Aggression = Board->Aggression;
     const auto Live = [&Aggression](uint32 Id) -> UOstraAIStub* {
-        const auto Found = Aggression.Attackers.find(Id);
-        return Found != Aggression.Attackers.end() ? Found->second.Attacker.Get() : nullptr;
+        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
+        return Found ? Found->Attacker.Get() : nullptr;
     };
-    std::vector<uint32> Order = Aggression.AttackerOrder;
+    TOstraAIInlineArray<uint32, FOstraAIBoardFragment_Aggression::InlineAttackers> Order = Aggression.AttackerOrder;
     const FVector From = Target->GetStubLocation();
-    std::stable_sort(Order.begin(), Order.end(), [&](uint32 A, uint32 B) {
+    InsertionSort(Order, [&](uint32 A, uint32 B) {
         const UOstraAIStub* StubA = Live(A);
         const UOstraAIStub* StubB = Live(B);
         if (!StubA || !StubB)
@@ -354,12 +370,12 @@ void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
         Record.Priority = !Attacker ? -1.0f : OccupiesFurthestOrbit(*Attacker) ? 0.0f : 1.0f;
     }
     const auto PriorityOf = [&Aggression](uint32 Id) {
-        const auto Found = Aggression.Attackers.find(Id);
-        return Found != Aggression.Attackers.end() ? Found->second.Priority : -1.0f;
+        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
+        return Found ? Found->Priority : -1.0f;
     };
-    std::stable_sort(Order.begin(), Order.end(), [&](uint32 A, uint32 B) { return PriorityOf(A) > PriorityOf(B); });
+    InsertionSort(Order, [&](uint32 A, uint32 B) { return PriorityOf(A) > PriorityOf(B); });
 
-    const int32 NumAttackers = int32(Aggression.Attackers.size());
+    const int32 NumAttackers = int32(Aggression.Attackers.Num());
     if (NumAttackers < 2)
     {
         return;
