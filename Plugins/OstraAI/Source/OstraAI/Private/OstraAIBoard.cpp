@@ -581,18 +581,33 @@ bool UOstraAIBoard::IsSomeoneHoldingTicket(const FGameplayTag& Type) const
     return Found != TicketBoard.end() && !Found->second.Holders.empty();
 }
 
-std::vector<UOstraAIStub*> UOstraAIBoard::GetAttackers() const
+namespace
 {
-    std::vector<UOstraAIStub*> Result;
+template <typename FAdd>
+void ForEachLiveAttacker(const FOstraAIBoardFragment_Aggression& Aggression, FAdd&& Add)
+{
     for (const uint32 Id : Aggression.AttackerOrder)
     {
         const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
         if (UOstraAIStub* Stub = Found ? Found->Attacker.Get() : nullptr)
         {
-            Result.push_back(Stub);
+            Add(Stub);
         }
     }
+}
+} // namespace
+
+std::vector<UOstraAIStub*> UOstraAIBoard::GetAttackers() const
+{
+    std::vector<UOstraAIStub*> Result;
+    ForEachLiveAttacker(Aggression, [&Result](UOstraAIStub* Stub) { Result.push_back(Stub); });
     return Result;
+}
+
+void UOstraAIBoard::GetAttackers(TOstraAIInlineArray<UOstraAIStub*, FOstraAIBoardFragment_Aggression::InlineAttackers>& Out) const
+{
+    Out.Empty();
+    ForEachLiveAttacker(Aggression, [&Out](UOstraAIStub* Stub) { Out.Add(Stub); });
 }
 
 void FOstraAIBoardFragment_Aggression::AddAttacker(UOstraAIStub* Attacker)

@@ -1,6 +1,7 @@
 // The board's side of combat targeting: the scored choice of its best target, the attacker counts and the cache of
 // combat-path answers between pairs of agents.
 #include "OstraAIBoard.h"
+#include "Controllers/OstraAIInsertionSort.h"
 #include "OstraAIControllers.h"
 #include "OstraAISettings.h"
 #include "OstraAIStub.h"
@@ -151,7 +152,8 @@ UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget()
         }
     }
     // Stable, so that equal scores keep the candidates' order and runs repeat.
-    std::stable_sort(Candidates.begin(), Candidates.end(), [](const OstraAIBoardTargeting::FScoredCandidate& A, const OstraAIBoardTargeting::FScoredCandidate& B) { return A.Score > B.Score; });
+    OstraAI::InsertionSort(Candidates, Candidates.size(),
+                           [](const OstraAIBoardTargeting::FScoredCandidate& A, const OstraAIBoardTargeting::FScoredCandidate& B) { return A.Score > B.Score; });
     for (const OstraAIBoardTargeting::FScoredCandidate& Candidate : Candidates)
     {
         const UOstraAIBoard* CandidateBoard = OstraAIBoardTargeting::BoardOf(Candidate.Stub);

@@ -359,6 +359,8 @@ public:
     virtual void AddLookAtTarget(UOstraAIStub* InTarget) { LookAtTarget = InTarget; }
     // The live agents of the aggression fragment's attacker set.
     std::vector<UOstraAIStub*> GetAttackers() const;
+    // The same into the caller's list (emptied first), which holds a fight's attackers without allocating.
+    void GetAttackers(TOstraAIInlineArray<UOstraAIStub*, FOstraAIBoardFragment_Aggression::InlineAttackers>& Out) const;
     // Whether another agent may attack this one now, leaving the listed attackers out of the count; always here.
     virtual bool CanBeAttacked(const std::vector<UOstraAIStub*>& StubsToIgnore) const { return true; }
     // Called by the aggression controller after an attacker entered or left the aggression fragment.

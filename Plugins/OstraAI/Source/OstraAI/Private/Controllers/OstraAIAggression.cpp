@@ -2,6 +2,7 @@
 // reaches him, and every agent's list of attackers.
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
+#include "OstraAIInsertionSort.h"
 #include "OstraAIPayloads.h"
 #include "OstraAISettings.h"
 #include "OstraAIStub.h"
@@ -176,7 +177,8 @@ void UOstraAIAggressionController::EvaluateTargets()
             EvaluationOrder.push_back(Stub);
         }
     }
-    std::stable_sort(EvaluationOrder.begin(), EvaluationOrder.end(), [](const UOstraAIStub* A, const UOstraAIStub* B) { return OstraAIAggression::LastHitTime(A) > OstraAIAggression::LastHitTime(B); });
+    OstraAI::InsertionSort(EvaluationOrder, EvaluationOrder.size(),
+                           [](const UOstraAIStub* A, const UOstraAIStub* B) { return OstraAIAggression::LastHitTime(A) > OstraAIAggression::LastHitTime(B); });
 
     // The friends of the agent the player provoked turn on him.
     UOstraAIStub* Player = AI->FindPlayerStub();

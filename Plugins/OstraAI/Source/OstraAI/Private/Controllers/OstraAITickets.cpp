@@ -1,5 +1,6 @@
 // The attack tickets of the tickets controller and the waiting orbits of the aggression controller.
 #include "OstraAIBoard.h"
+#include "OstraAIInsertionSort.h"
 #include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
 #include "OstraAIDef.h"
@@ -28,22 +29,6 @@ bool IsStunned(const UOstraAIStub* Stub)
 {
     const UOstraAIBoard* Board = BoardOf(Stub);
     return Board && Board->HasActiveActionWithTag(TAG_OstraAI_Action_Reaction_Stunned);
-}
-
-// Keeps equal elements in their order without the buffer std::stable_sort takes: the lists are a fight's attackers.
-template <typename TArray, typename FLess>
-void InsertionSort(TArray& Array, FLess&& Less)
-{
-    for (size_t Next = 1; Next < Array.Num(); ++Next)
-    {
-        auto Value = std::move(Array[Next]);
-        size_t Hole = Next;
-        for (; Hole > 0 && Less(Value, Array[Hole - 1]); --Hole)
-        {
-            Array[Hole] = std::move(Array[Hole - 1]);
-        }
-        Array[Hole] = std::move(Value);
-    }
 }
 
 UOstraAIBoard::FTicketEntry* FindEntryOfExactType(UOstraAIBoard& Board, const FGameplayTag& Type)
@@ -87,6 +72,8 @@ double LatestAttackStart(const UOstraAIStub* Stub)
     const UOstraAIBoard* Board = BoardOf(Stub);
     return Board && !Board->Combat.RecentAttacks.empty() ? Board->Combat.RecentAttacks.front().StartTime : 0.0;
 }
+
+bool ByLatestAttackStart(const UOstraAIStub* A, const UOstraAIStub* B) { return LatestAttackStart(A) < LatestAttackStart(B); }
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -280,7 +267,7 @@ bool UOstraAITicketsController::HoldsTicketFrom(const UOstraAIStub* User, const 
 
 void UOstraAITicketsController::SortTicketCandidates(std::vector<UOstraAIStub*>& Candidates)
 {
-    std::stable_sort(Candidates.begin(), Candidates.end(), [](const UOstraAIStub* A, const UOstraAIStub* B) { return LatestAttackStart(A) < LatestAttackStart(B); });
+    OstraAI::InsertionSort(Candidates, Candidates.size(), ByLatestAttackStart);
 }
 
 void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
@@ -295,12 +282,14 @@ void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
         RestoreAllTicketsOfBoard(Target);
         return;
     }
-    const std::vector<UOstraAIStub*> Attackers = Board->GetAttackers();
+    // Inside the frame: the distribution runs for every combatant four times a second.
+    TOstraAIInlineArray<UOstraAIStub*, FOstraAIBoardFragment_Aggression::InlineAttackers> Attackers;
+    Board->GetAttackers(Attackers);
     if (const UOstraAIBoard::FTicketEntry* Standard = FindEntryOfExactType(*Board, TAG_OstraAI_Ticket_Standard))
     {
         const double Now = NowOf(*this);
         const bool bWithdraw = std::any_of(Standard->Holders.begin(), Standard->Holders.end(), [&](const UOstraAIBoard::FTicketHolder& Holder) {
-            return (Attackers.size() > 1 && Now - Holder.TimeGiven > StandardTicketMaxAge) || IsStunned(Holder.Get());
+            return (Attackers.Num() > 1 && Now - Holder.TimeGiven > StandardTicketMaxAge) || IsStunned(Holder.Get());
         });
         if (bWithdraw)
         {
@@ -309,10 +298,9 @@ void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
     }
     if (CountFreeTickets(*Board) > 0)
     {
-        std::vector<UOstraAIStub*> Candidates = Attackers;
-        SortTicketCandidates(Candidates);
+        OstraAI::InsertionSort(Attackers, Attackers.Num(), ByLatestAttackStart);
         const bool bTargetFightsPlayer = UOstraAISubsystem::IsPlayer(Board->GetTarget());
-        for (UOstraAIStub* Candidate : Candidates)
+        for (UOstraAIStub* Candidate : Attackers)
         {
             const UOstraAIBoard* CandidateBoard = BoardOf(Candidate);
             if (UOstraAISubsystem::IsPlayer(Candidate) || !CandidateBoard || CandidateBoard->TicketUser.bHasTicket || IsStunned(Candidate))
@@ -355,7 +343,7 @@ void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
     };
     TOstraAIInlineArray<uint32, FOstraAIBoardFragment_Aggression::InlineAttackers> Order = Aggression.AttackerOrder;
     const FVector From = Target->GetStubLocation();
-    InsertionSort(Order, [&](uint32 A, uint32 B) {
+    OstraAI::InsertionSort(Order, Order.Num(), [&](uint32 A, uint32 B) {
         const UOstraAIStub* StubA = Live(A);
         const UOstraAIStub* StubB = Live(B);
         if (!StubA || !StubB)
@@ -373,7 +361,7 @@ void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
         const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
         return Found ? Found->Priority : -1.0f;
     };
-    InsertionSort(Order, [&](uint32 A, uint32 B) { return PriorityOf(A) > PriorityOf(B); });
+    OstraAI::InsertionSort(Order, Order.Num(), [&](uint32 A, uint32 B) { return PriorityOf(A) > PriorityOf(B); });
 
     const int32 NumAttackers = int32(Aggression.Attackers.Num());
     if (NumAttackers < 2)
