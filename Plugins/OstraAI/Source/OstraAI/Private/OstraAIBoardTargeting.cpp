@@ -106,7 +106,7 @@ UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget()
         UOstraAIStub* X = Candidate.Stub;
         const UOstraAIBoard* XBoard = OstraAIBoardTargeting::BoardOf(X);
         const bool bPlayer = X->IsPlayer();
-        const int32 XAttackers = OstraAIBoardTargeting::AliveAttackers(X);
+        const int32 XAttackers = X == Current ? TargetsAttackers : OstraAIBoardTargeting::AliveAttackers(X);
         double Score = 1.0 / (FVector::DistSquared(X->GetStubLocation(), From) + 0.0001);
         if (X == Damager)
         {

@@ -337,42 +337,48 @@ void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
         return;
     }
     FOstraAIBoardFragment_Aggression& Aggression = Board->Aggression;
-    const auto Live = [&Aggression](uint32 Id) -> UOstraAIStub* {
-        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
-        return Found ? Found->Attacker.Get() : nullptr;
-    };
-    TOstraAIInlineArray<uint32, FOstraAIBoardFragment_Aggression::InlineAttackers> Order = Aggression.AttackerOrder;
-    const FVector From = Target->GetStubLocation();
-    OstraAI::InsertionSort(Order, Order.Num(), [&](uint32 A, uint32 B) {
-        const UOstraAIStub* StubA = Live(A);
-        const UOstraAIStub* StubB = Live(B);
-        if (!StubA || !StubB)
-        {
-            return StubA && !StubB;
-        }
-        return FVector::DistSquared(From, StubA->GetStubLocation()) < FVector::DistSquared(From, StubB->GetStubLocation());
-    });
     for (auto& [Id, Record] : Aggression.Attackers)
     {
         const UOstraAIStub* Attacker = Record.Attacker.Get();
         Record.Priority = !Attacker ? -1.0f : OccupiesFurthestOrbit(*Attacker) ? 0.0f : 1.0f;
     }
-    const auto PriorityOf = [&Aggression](uint32 Id) {
-        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
-        return Found ? Found->Priority : -1.0f;
-    };
-    OstraAI::InsertionSort(Order, Order.Num(), [&](uint32 A, uint32 B) { return PriorityOf(A) > PriorityOf(B); });
-
     const int32 NumAttackers = int32(Aggression.Attackers.Num());
     if (NumAttackers < 2)
     {
         return;
     }
+    // The attackers by priority, then the live ones nearest first, the start order breaking ties; each looked up once.
+    struct FPlaced
+    {
+        UOstraAIStub* Stub = nullptr;
+        float Priority = -1.0f;
+        double DistSquared = 0.0;
+    };
+    TOstraAIInlineArray<FPlaced, FOstraAIBoardFragment_Aggression::InlineAttackers> Order;
+    const FVector From = Target->GetStubLocation();
+    for (const uint32 Id : Aggression.AttackerOrder)
+    {
+        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
+        UOstraAIStub* Stub = Found ? Found->Attacker.Get() : nullptr;
+        Order.Add({Stub, Found ? Found->Priority : -1.0f, Stub ? FVector::DistSquared(From, Stub->GetStubLocation()) : 0.0});
+    }
+    OstraAI::InsertionSort(Order, Order.Num(), [](const FPlaced& A, const FPlaced& B) {
+        if (A.Priority != B.Priority)
+        {
+            return A.Priority > B.Priority;
+        }
+        if (!A.Stub || !B.Stub)
+        {
+            return A.Stub && !B.Stub;
+        }
+        return A.DistSquared < B.DistSquared;
+    });
+
     const int32 NumOrbits = NumAttackers - 1;
     int32 Waiting = 0;
-    for (const uint32 Id : Order)
+    for (const FPlaced& Placed : Order)
     {
-        UOstraAIStub* Attacker = Live(Id);
+        UOstraAIStub* Attacker = Placed.Stub;
         UOstraAIBoard* AttackerBoard = BoardOf(Attacker);
         if (!AttackerBoard || AttackerBoard->TicketUser.bTicketsDisabled || UOstraAITicketsController::HoldsTicketFrom(Attacker, TAG_OstraAI_Ticket_Standard, Target))
         {
