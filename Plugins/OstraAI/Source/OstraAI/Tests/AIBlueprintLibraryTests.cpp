@@ -13,7 +13,9 @@
 #include "Audio/AkAudioType.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/SplineComponent.h"
+#include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "Object/Range.h"
 
@@ -110,6 +112,30 @@ TEST_F(AIBlueprintLibraryTest, TheMovementTargetAlongASplineTakesTheEndNearItAnd
     EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(PawnAt(FVector::ZeroVector()), nullptr, Untouched, false, 0.0f, 50.0f, 0.0f, true),
               FVector::ZeroVector());
     EXPECT_EQ(Untouched, -1.0f);
+}
+
+// On a floor under the spline the look-ahead points project: forwards the second of them is taken, backwards the
+// first.
+TEST_F(AIBlueprintLibraryTest, OnTheNavigationTheLookAheadTargetIsTheSecondPointForwardsAndTheFirstBackwards)
+{
+    auto* Floor = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+    Floor->SetBoxExtent(FVector(700.0, 300.0, 50.0));
+    Floor->SetWorldTransform(FTransform(FQuat(), FVector(500.0, 0.0, -50.0)));
+    UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World());
+    ASSERT_NE(Navigation, nullptr);
+    Navigation->Build();
+    ASSERT_NE(Navigation->GetReadyNavData(), nullptr);
+
+    USplineComponent* Spline = MakeSpline();
+    float GoalDistance = -1.0f;
+    FVector Target = UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(PawnAt(FVector(100.0, 0.0, 0.0)), Spline, GoalDistance, false, 0.0f, 50.0f, 0.0f, false);
+    EXPECT_FLOAT_EQ(GoalDistance, 300.0f);
+    EXPECT_NEAR(Target.X, 300.0, 1.0);
+    EXPECT_NEAR(Target.Y, 0.0, 1.0);
+
+    Target = UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(PawnAt(FVector(700.0, 0.0, 0.0)), Spline, GoalDistance, true, 0.0f, 50.0f, 1000.0f, false);
+    EXPECT_FLOAT_EQ(GoalDistance, 600.0f);
+    EXPECT_NEAR(Target.X, 600.0, 1.0);
 }
 
 TEST_F(AIBlueprintLibraryTest, AnNPCSoundPlaysOnThePawnsEmitterAndWithoutOneOnlyWarns)
