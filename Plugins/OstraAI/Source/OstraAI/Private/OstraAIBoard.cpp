@@ -1,4 +1,5 @@
 #include "OstraAIBoard.h"
+#include "OstraFormationGroup.h"
 
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
@@ -512,6 +513,18 @@ bool UOstraAIBoard::IsStubInsideMyCombatGuardArea(const UOstraAIStub* OtherStub)
     return HorizontalDistSquared(OtherStub->GetStubLocation(), Combat.Origin) <= Radius * Radius;
 }
 
+bool UOstraAIBoard::GetFormationCombatArea(FVector& OutCentre, double& OutRadius) const
+{
+    const UOstraFormationGroup* Group = Formation.Get();
+    if (!Group)
+    {
+        return false;
+    }
+    OutCentre = Group->Position;
+    OutRadius = Group->GetActiveCombatAreaSize();
+    return true;
+}
+
 FGameplayTagContainer UOstraAIBoard::GetBlockingDirections() const
 {
     if (const auto Found = Combat.CustomGuardDirectionMappings.find(Combat.BlockingDirection); Found != Combat.CustomGuardDirectionMappings.end())
@@ -568,18 +581,33 @@ bool UOstraAIBoard::IsSomeoneHoldingTicket(const FGameplayTag& Type) const
     return Found != TicketBoard.end() && !Found->second.Holders.empty();
 }
 
+namespace
+{
+template <typename FAdd>
+void ForEachLiveAttacker(const FOstraAIBoardFragment_Aggression& Aggression, FAdd&& Add)
+{
+    for (const uint32 Id : Aggression.AttackerOrder)
+    {
+        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
+        if (UOstraAIStub* Stub = Found ? Found->Attacker.Get() : nullptr)
+        {
+            Add(Stub);
+        }
+    }
+}
+} // namespace
+
 std::vector<UOstraAIStub*> UOstraAIBoard::GetAttackers() const
 {
     std::vector<UOstraAIStub*> Result;
-    for (const uint32 Id : Aggression.AttackerOrder)
-    {
-        const auto Found = Aggression.Attackers.find(Id);
-        if (UOstraAIStub* Stub = Found != Aggression.Attackers.end() ? Found->second.Attacker.Get() : nullptr)
-        {
-            Result.push_back(Stub);
-        }
-    }
+    ForEachLiveAttacker(Aggression, [&Result](UOstraAIStub* Stub) { Result.push_back(Stub); });
     return Result;
+}
+
+void UOstraAIBoard::GetAttackers(TOstraAIInlineArray<UOstraAIStub*, FOstraAIBoardFragment_Aggression::InlineAttackers>& Out) const
+{
+    Out.Empty();
+    ForEachLiveAttacker(Aggression, [&Out](UOstraAIStub* Stub) { Out.Add(Stub); });
 }
 
 void FOstraAIBoardFragment_Aggression::AddAttacker(UOstraAIStub* Attacker)
@@ -589,23 +617,34 @@ void FOstraAIBoardFragment_Aggression::AddAttacker(UOstraAIStub* Attacker)
         return;
     }
     const uint32 Id = Attacker->GetStubId();
-    Attackers.insert_or_assign(Id, FOstraAIAggressionAttacker{Attacker});
-    if (std::find(AttackerOrder.begin(), AttackerOrder.end(), Id) == AttackerOrder.end())
+    Attackers.Add(Id, FOstraAIAggressionAttacker{Attacker});
+    for (const uint32 Listed : AttackerOrder)
     {
-        AttackerOrder.push_back(Id);
+        if (Listed == Id)
+        {
+            return;
+        }
     }
+    AttackerOrder.Add(Id);
 }
 
 void FOstraAIBoardFragment_Aggression::RemoveAttacker(uint32 AttackerId)
 {
-    Attackers.erase(AttackerId);
-    std::erase(AttackerOrder, AttackerId);
+    Attackers.Remove(AttackerId);
+    for (size_t Index = 0; Index < AttackerOrder.Num(); ++Index)
+    {
+        if (AttackerOrder[Index] == AttackerId)
+        {
+            AttackerOrder.RemoveAt(Index);
+            return;
+        }
+    }
 }
 
 void FOstraAIBoardFragment_Aggression::SetAttackers(const std::vector<UOstraAIStub*>& InAttackers)
 {
-    Attackers.clear();
-    AttackerOrder.clear();
+    Attackers.Empty();
+    AttackerOrder.Empty();
     for (UOstraAIStub* Attacker : InAttackers)
     {
         AddAttacker(Attacker);

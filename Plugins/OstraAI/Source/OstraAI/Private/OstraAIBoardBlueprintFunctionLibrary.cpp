@@ -37,6 +37,12 @@ bool UOstraAIBoardBlueprintFunctionLibrary::GetIsInLeaderMode(const UOstraAIStub
     return Board && Board->Leader.bLeaderModeEnabled;
 }
 
+bool UOstraAIBoardBlueprintFunctionLibrary::GetIsReadyForFinisher(const UOstraAIStub* AIStub)
+{
+    const UOstraAIBoard* Board = OstraAIBoardLibrary::BoardOf(AIStub);
+    return Board && Board->Combat.bIsReadyForFinisher;
+}
+
 bool UOstraAIBoardBlueprintFunctionLibrary::GetIsInReaction(const UOstraAIStub* AIStub) { return OstraAIBoardLibrary::RunningReactionOf(AIStub) != nullptr; }
 
 bool UOstraAIBoardBlueprintFunctionLibrary::GetIsInReactionAndShouldAbortCommunityBehavior(const UOstraAIStub* AIStub)

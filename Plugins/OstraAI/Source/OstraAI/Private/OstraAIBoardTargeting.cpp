@@ -1,6 +1,7 @@
 // The board's side of combat targeting: the scored choice of its best target, the attacker counts and the cache of
 // combat-path answers between pairs of agents.
 #include "OstraAIBoard.h"
+#include "Controllers/OstraAIInsertionSort.h"
 #include "OstraAIControllers.h"
 #include "OstraAISettings.h"
 #include "OstraAIStub.h"
@@ -105,7 +106,7 @@ UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget()
         UOstraAIStub* X = Candidate.Stub;
         const UOstraAIBoard* XBoard = OstraAIBoardTargeting::BoardOf(X);
         const bool bPlayer = X->IsPlayer();
-        const int32 XAttackers = OstraAIBoardTargeting::AliveAttackers(X);
+        const int32 XAttackers = X == Current ? TargetsAttackers : OstraAIBoardTargeting::AliveAttackers(X);
         double Score = 1.0 / (FVector::DistSquared(X->GetStubLocation(), From) + 0.0001);
         if (X == Damager)
         {
@@ -151,11 +152,12 @@ UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget()
         }
     }
     // Stable, so that equal scores keep the candidates' order and runs repeat.
-    std::stable_sort(Candidates.begin(), Candidates.end(), [](const OstraAIBoardTargeting::FScoredCandidate& A, const OstraAIBoardTargeting::FScoredCandidate& B) { return A.Score > B.Score; });
+    OstraAI::InsertionSort(Candidates, Candidates.size(),
+                           [](const OstraAIBoardTargeting::FScoredCandidate& A, const OstraAIBoardTargeting::FScoredCandidate& B) { return A.Score > B.Score; });
     for (const OstraAIBoardTargeting::FScoredCandidate& Candidate : Candidates)
     {
         const UOstraAIBoard* CandidateBoard = OstraAIBoardTargeting::BoardOf(Candidate.Stub);
-        const bool bHasAttackers = CandidateBoard && !CandidateBoard->Aggression.Attackers.empty();
+        const bool bHasAttackers = CandidateBoard && !CandidateBoard->Aggression.Attackers.IsEmpty();
         if (Candidate.Stub == Current || !Candidate.Stub->IsLeaderOrFollowerOfPlayer() || !bHasAttackers)
         {
             return Candidate.Stub;
@@ -216,9 +218,9 @@ bool FOstraAIBoardFragment_Aggression::PathExistToStub(UOstraAIStub* Owner, UOst
     const UWorld* World = Owner ? Owner->GetWorld() : Other->GetWorld();
     const double Time = World ? World->GetTimeSeconds() : 0.0;
     const uint32 OtherId = Other->GetStubId();
-    if (const auto Found = PathCache.find(OtherId); Found != PathCache.end() && Found->second.Stub.Get() == Other && Time < double(Found->second.ExpiryTime))
+    if (const FOstraAIAggressionPathRecord* Found = PathCache.Find(OtherId); Found && Found->Stub.Get() == Other && Time < double(Found->ExpiryTime))
     {
-        return Found->second.bPathExists;
+        return Found->bPathExists;
     }
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
     const double MaxLength = GetDefault<UOstraAISettings>()->Aggression.MaxPathLengthToOpponent;
@@ -227,10 +229,10 @@ bool FOstraAIBoardFragment_Aggression::PathExistToStub(UOstraAIStub* Owner, UOst
     // Spread over a range so that the pairs of one fight do not all search again in the same frame.
     const double Draw = double(FMath::Rand()) / 32767.0;
     const float Expiry = float(Time + (bPath ? 10.0 + 2.0 * Draw : 2.0 + Draw));
-    PathCache.insert_or_assign(OtherId, FOstraAIAggressionPathRecord{Other, bPath, Expiry});
+    PathCache.Add(OtherId, FOstraAIAggressionPathRecord{Other, bPath, Expiry});
     if (UOstraAIBoard* OtherBoard = Other->GetAIBoard(); OtherBoard && Owner)
     {
-        OtherBoard->Aggression.PathCache.insert_or_assign(Owner->GetStubId(), FOstraAIAggressionPathRecord{Owner, bPath, Expiry});
+        OtherBoard->Aggression.PathCache.Add(Owner->GetStubId(), FOstraAIAggressionPathRecord{Owner, bPath, Expiry});
     }
     return bPath;
 }

@@ -12,6 +12,7 @@
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Object/Range.h"
 
 QS_IMPLEMENT_CLASS(UOstraAICombatBlueprintFunctionLibrary, "OstraAI")
 
@@ -151,10 +152,26 @@ void UOstraAICombatBlueprintFunctionLibrary::BP_EnableGuardAnimation(UOstraAIStu
     }
 }
 
+bool UOstraAICombatBlueprintFunctionLibrary::BP_IsAttackSelected(UOstraAIStub* AIStub)
+{
+    const UOstraAIBoard* Board = OstraAICombatLibrary::BoardOf(AIStub);
+    return Board && Board->Combat.SelectedAttack.ActionTag.IsValid();
+}
+
+bool UOstraAICombatBlueprintFunctionLibrary::BP_IsValueInFloatRange(float Value, const FFloatRange& Range) { return Range.Contains(Value); }
+
 bool UOstraAICombatBlueprintFunctionLibrary::BP_IsWeaponEquipped(UOstraAIStub* AIStub)
 {
     const UOstraAIBoard* Board = OstraAICombatLibrary::BoardOf(AIStub);
     return Board && Board->Weapon.IsValid();
+}
+
+void UOstraAICombatBlueprintFunctionLibrary::BP_ReadyForFinisher(UOstraAIStub* AIStub, bool bEnable)
+{
+    if (UOstraAIBoard* Board = OstraAICombatLibrary::BoardOf(AIStub))
+    {
+        Board->Combat.bIsReadyForFinisher = bEnable;
+    }
 }
 
 void UOstraAICombatBlueprintFunctionLibrary::BP_SetBlockingDirection(UOstraAIStub* AIStub, const FGameplayTag& Direction)

@@ -4,7 +4,9 @@
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
+#include "OstraAIDef.h"
 #include "OstraAINPCSoundConfig.h"
 
 QS_IMPLEMENT_STRUCT(FOstraAIProcessedSituation, "OstraAI", [](auto& S) {
@@ -23,6 +25,7 @@ QS_IMPLEMENT_CLASS(UOstraAIGameEventProcessor, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIAggressionSettings, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bUseAggressionController);
     QS_PROPERTY(S, MaxPathLengthToOpponent);
+    QS_PROPERTY(S, bShowAggressionDebug);
 })
 QS_IMPLEMENT_STRUCT(FOstraAIPositioningSettings, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAISettings, "OstraAI", [](auto& C) {
@@ -52,6 +55,12 @@ QS_IMPLEMENT_CLASS(UOstraAINPCSoundConfig, "OstraAI", [](auto& C) { QS_PROPERTY(
 UOstraAISettings::UOstraAISettings() : ReactionControllerClass(UOstraAIReactionsController::StaticClass()) {}
 
 const UOstraAISettings* UOstraAISettings::Get() { return GetDefault<UOstraAISettings>(); }
+
+const UOstraAINPCSoundConfig* UOstraAINPCSoundConfig::Of(const UOstraAIDef* Definition)
+{
+    const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
+    return Config && Config->SoundConfig ? Config->SoundConfig : UOstraAISettings::Get()->DefaultSoundConfig.LoadSynchronous();
+}
 
 const FOstraAINPCSoundEventsArray* UOstraAINPCSoundConfig::FindEvents(const FGameplayTag& Tag) const
 {

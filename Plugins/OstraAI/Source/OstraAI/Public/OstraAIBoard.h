@@ -1,6 +1,7 @@
 #pragma once
 // The state board of an AI agent: what the agent knows and holds between its updates: its tags, the agents it senses,
 // is hostile to and is observed by, its recent events and attacks, its action times and its attack indicator.
+#include "LogicTree/OstraAILogicTreeInlineArray.h"
 #include "LogicTree/OstraAILogicTreeTypes.h"
 #include "OstraAICooldownTypes.h"
 #include "OstraAIEvent.h"
@@ -38,6 +39,12 @@ struct FOstraAICombatState
     QS_STRUCT(FOstraAICombatState)
     FGameplayTag CombatMode;
     std::vector<TWeakObjectPtr<AActor>> ActorsHitByCurrentAttack;
+};
+
+// An attack chosen for the agent, by the tag of its action.
+struct FOstraAIAttackSelection
+{
+    FGameplayTag ActionTag;
 };
 
 // The agent's combat state. The path cache (bHasCombatPathForBram and its two check times, world seconds) is shared
@@ -98,6 +105,11 @@ struct FOstraAIBoardFragment_Combat
     static constexpr size_t MaxRecentAttacks = 10;
     // The agent's stance when it started its last attack.
     FGameplayTag LastAttackCombatPose;
+
+    // The attack the agent's logic chose to perform next (its ActionTag empty while none is chosen), and whether the
+    // AI lets a finisher end the agent's fight now.
+    FOstraAIAttackSelection SelectedAttack;
+    bool bIsReadyForFinisher = false;
 };
 
 QS_ENUM(EOstraAIFollowerSpeed, uint8, Walk = 0, Run = 1, Sprint = 2)
@@ -178,12 +190,16 @@ struct FOstraAIAggressionPathRecord
 
 struct FOstraAIBoardFragment_Aggression
 {
+    // A fight holds up to this many attackers per target, and an agent tests paths to about as many others: the
+    // lists keep that many inside the board, so the evaluations that rewrite them four times a second allocate nothing.
+    static constexpr int32 InlineAttackers = 16;
+
     bool bIsAggressive = false;
     // The ids of the agents attacking this one, in the order they started.
-    std::vector<uint32> AttackerOrder;
-    // The same agents by id; gone ones may stay until a reader drops them.
-    std::unordered_map<uint32, FOstraAIAggressionAttacker> Attackers;
-    std::unordered_map<uint32, FOstraAIAggressionPathRecord> PathCache;
+    TOstraAIInlineArray<uint32, InlineAttackers> AttackerOrder;
+    // The same agents by id, in the order they entered; gone ones may stay until a reader drops them.
+    TOstraAIInlineMap<uint32, FOstraAIAggressionAttacker, InlineAttackers> Attackers;
+    TOstraAIInlineMap<uint32, FOstraAIAggressionPathRecord, InlineAttackers> PathCache;
     // Enters the agent (its record replaced) and puts it last in the order unless it is there; nothing for null.
     void AddAttacker(UOstraAIStub* Attacker);
     void RemoveAttacker(uint32 AttackerId);
@@ -343,6 +359,8 @@ public:
     virtual void AddLookAtTarget(UOstraAIStub* InTarget) { LookAtTarget = InTarget; }
     // The live agents of the aggression fragment's attacker set.
     std::vector<UOstraAIStub*> GetAttackers() const;
+    // The same into the caller's list (emptied first), which holds a fight's attackers without allocating.
+    void GetAttackers(TOstraAIInlineArray<UOstraAIStub*, FOstraAIBoardFragment_Aggression::InlineAttackers>& Out) const;
     // Whether another agent may attack this one now, leaving the listed attackers out of the count; always here.
     virtual bool CanBeAttacked(const std::vector<UOstraAIStub*>& StubsToIgnore) const { return true; }
     // Called by the aggression controller after an attacker entered or left the aggression fragment.
@@ -377,9 +395,9 @@ public:
     int32 GetActiveAttackersCount() const;
     // The score the latest target choice of any board gave this agent as a candidate.
     double TargetScore = 0.0;
-    // The centre and radius of the active combat area of the agent's formation; a board that knows its formation's
-    // area answers, this one has none (an area of no size, so everything counts as inside).
-    virtual bool GetFormationCombatArea(FVector& OutCentre, double& OutRadius) const { return false; }
+    // The centre (the group's position) and radius of the active combat area of the agent's formation group; false
+    // without a group.
+    bool GetFormationCombatArea(FVector& OutCentre, double& OutRadius) const;
 
     // True when either side carries "OstraAI.Flag.AllowCombatWithoutPath". Towards the player: the cached answer
     // until NextPathCheckTime, else a path query (at most once per 1 to 2 s) whose answer the cache keeps; towards

@@ -20,6 +20,7 @@ public:
     // The board holds a running reaction; one that must interrupt the community behaviours.
     static bool GetIsInReaction(const UOstraAIStub* AIStub);
     static bool GetIsInReactionAndShouldAbortCommunityBehavior(const UOstraAIStub* AIStub);
+    static bool GetIsReadyForFinisher(const UOstraAIStub* AIStub);
     // Leading or following, on its way back or not.
     static bool IsLeaderOrFollower(const UOstraAIStub* AIStub);
     // The running reaction survives the next behaviour change and runs again after it.

@@ -5,6 +5,7 @@
 #include "Tags/GameplayTagContainer.h"
 
 class UOstraAIStub;
+struct FFloatRange;
 struct FOstraAIRunningReactionContext;
 
 class UOstraAICombatBlueprintFunctionLibrary : public UBlueprintFunctionLibrary
@@ -28,7 +29,12 @@ public:
     static void SetCombatInstigator(UOstraAIStub* AIStub, UOstraAIStub* Instigator);
 
     static void BP_EnableGuardAnimation(UOstraAIStub* AIStub, bool bEnable);
+    // An attack is chosen: the selection names its action.
+    static bool BP_IsAttackSelected(UOstraAIStub* AIStub);
+    // The range's own bound types decide (inclusive, exclusive, open).
+    static bool BP_IsValueInFloatRange(float Value, const FFloatRange& Range);
     static bool BP_IsWeaponEquipped(UOstraAIStub* AIStub);
+    static void BP_ReadyForFinisher(UOstraAIStub* AIStub, bool bEnable);
     static void BP_SetBlockingDirection(UOstraAIStub* AIStub, const FGameplayTag& Direction);
     static void BP_SetDestinationLocationOnOrbit(UOstraAIStub* AIStub, const FVector& Location);
     static void BP_SetPreferredLocation(UOstraAIStub* AIStub, const FVector& Location);

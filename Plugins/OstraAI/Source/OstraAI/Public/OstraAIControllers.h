@@ -21,6 +21,7 @@
 class SaveArchiveBase;
 class UOstraAIBoard;
 class UOstraAISituationProcessor;
+class FOstraDebugCanvas;
 class UOstraAIStub;
 class UOstraFormationGroup_PawnData;
 class UWorld;
@@ -96,6 +97,11 @@ public:
     bool bEvaluationRequested = false;
     FTimerHandle EvaluationTimer;
     FDelegateHandle DebugChannelHandles[2];
+    // What the "ai.Aggression" display shows above the agent: its target with the score that chose it, the forced
+    // target with the seconds it has left, then its attackers and hostiles by name.
+    static FString GetAggressionDebugText(const UOstraAIStub& Stub);
+    // Every agent's text at its location (nothing unless the settings' bShowAggressionDebug is set).
+    void DrawAggressionDebug(FOstraDebugCanvas& Canvas) const;
 
     // The attackers of the target that wait without a standard ticket are spread over orbits around it (nothing with
     // fewer than two attackers). The attackers are refreshed first: a copy of AttackerOrder sorted nearest first (gone

@@ -11,6 +11,7 @@
 class UAkAudioEvent;
 class UAkComponent;
 class UAkSwitchValue;
+class UOstraAIDef;
 
 // A switch set before an event is posted: the switch value object, else the group and value by text.
 struct FSwitchParams
@@ -43,6 +44,10 @@ public:
     // Each event of the tag's entry on the component: its switches first, then the event, loaded now. Nothing for a
     // null component.
     void Play(const FGameplayTag& Tag, UAkComponent* AudioComponent) const;
+
+    // The configuration of the definition's AI configuration, else the settings' default (loaded on demand); null
+    // when neither names one.
+    static const UOstraAINPCSoundConfig* Of(const UOstraAIDef* Definition);
 
     // The entry of the tag here, else in the settings' default configuration (loaded on demand); none otherwise.
     const FOstraAINPCSoundEventsArray* FindEvents(const FGameplayTag& Tag) const;

@@ -45,6 +45,8 @@ struct FOstraAIAggressionSettings
     // The aggression controller runs; with it the longest path (units) to an opponent it considers.
     bool bUseAggressionController = false;
     double MaxPathLengthToOpponent = 3000.0;
+    // Each agent's target, forced target, attackers and hostiles are drawn above it while "ai.Aggression" is shown.
+    bool bShowAggressionDebug = false;
 };
 
 struct FOstraAIPositioningSettings

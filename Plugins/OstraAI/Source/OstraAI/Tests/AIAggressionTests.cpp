@@ -8,11 +8,13 @@
 #include "OstraAIPayloads.h"
 #include "OstraAIService_LogicTree.h"
 #include "OstraAITags.h"
+#include "OstraFormationGroup.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
 #include "Object/ClassRegistration.h"
+#include "TestSupport/AllocationCounter.h"
 #include "TestSupport/ServiceDoubles.h"
 
 #include <set>
@@ -48,6 +50,16 @@ public:
     bool bInPlayerFormation = false;
 };
 QS_IMPLEMENT_CLASS(UAggressionTestStub, "OstraAITests")
+
+// A formation group whose combat area the test sets.
+class UAreaTestFormationGroup : public UOstraFormationGroup
+{
+    QS_CLASS(UAreaTestFormationGroup, UOstraFormationGroup)
+public:
+    float GetActiveCombatAreaSize() const override { return AreaSize; }
+    float AreaSize = -1.0f;
+};
+QS_IMPLEMENT_CLASS(UAreaTestFormationGroup, "OstraAITests")
 
 // Records every reaction attempt it is asked for.
 class URecordingTestProcessor : public UOstraAISituationProcessor
@@ -122,7 +134,11 @@ public:
         Event.Payload = FInstancedStruct::Make(Payload);
         return Event;
     }
-    static std::vector<uint32> Order(const UOstraAIStub* Of) { return Of->GetAIBoard()->Aggression.AttackerOrder; }
+    static std::vector<uint32> Order(const UOstraAIStub* Of)
+    {
+        const auto& Ids = Of->GetAIBoard()->Aggression.AttackerOrder;
+        return std::vector<uint32>(Ids.begin(), Ids.end());
+    }
     void SetHostiles(std::initializer_list<UOstraAIStub*> Stubs)
     {
         Board()->Hostiles.clear();
@@ -221,7 +237,7 @@ TEST_F(AIAggressionTest, TargetingThePlayerMakesBothAttackersOfEachOtherAndDropp
     Board()->SetCombatTarget(nullptr);
     EXPECT_TRUE(Order(Player).empty());
     EXPECT_TRUE(Order(Stub).empty());
-    EXPECT_TRUE(Player->GetAIBoard()->Aggression.Attackers.empty());
+    EXPECT_TRUE(Player->GetAIBoard()->Aggression.Attackers.IsEmpty());
     EXPECT_FALSE(Board()->TicketUser.bHasTicket) << "a removed attacker gives its tickets back";
     EXPECT_FALSE(AI()->IsStubCombatant(Player)) << "a target without pawn leaves with its last attacker";
     EXPECT_TRUE(Aggression->bEvaluationRequested);
@@ -241,9 +257,9 @@ TEST_F(AIAggressionTest, ADeinitialisingAgentLeavesNoRelationBehind)
     Aggression->OnStubDeinitialized(Stub);
     EXPECT_EQ(Board()->GetTarget(), nullptr);
     EXPECT_EQ(Other->GetAIBoard()->GetTarget(), nullptr);
-    EXPECT_TRUE(Board()->Aggression.Attackers.empty());
+    EXPECT_TRUE(Board()->Aggression.Attackers.IsEmpty());
     EXPECT_TRUE(Order(Stub).empty());
-    EXPECT_TRUE(Player->GetAIBoard()->Aggression.Attackers.empty());
+    EXPECT_TRUE(Player->GetAIBoard()->Aggression.Attackers.IsEmpty());
 }
 
 TEST_F(AIAggressionTest, TheTargetScoresAddUpTermByTerm)
@@ -355,13 +371,13 @@ TEST_F(AIAggressionTest, TheChoiceBreaksTiesByOrderPassesOverBusyFollowersAndTak
     Attitude(Stub, A, EOstraAIAttitude::Hostile);
     EXPECT_EQ(Board()->SelectBestCombatTarget(), A) << "unless it is the current target";
     Board()->Target.Reset();
-    A->GetAIBoard()->Aggression.Attackers.clear();
+    A->GetAIBoard()->Aggression.Attackers.Empty();
     EXPECT_EQ(Board()->SelectBestCombatTarget(), A) << "one without attackers is taken";
 
     Paths()->Unreachable.insert(B);
     SetHostiles({B});
-    B->GetAIBoard()->Aggression.PathCache.clear();
-    Board()->Aggression.PathCache.clear();
+    B->GetAIBoard()->Aggression.PathCache.Empty();
+    Board()->Aggression.PathCache.Empty();
     EXPECT_EQ(Board()->SelectBestCombatTarget(), nullptr) << "a hostile that cannot reach me is no candidate";
 }
 
@@ -393,22 +409,67 @@ TEST_F(AIAggressionTest, ThePathCacheSearchesOnceForBothSidesAndKeepsAnAnswerFor
     EXPECT_TRUE(Other->CheckSavedPathToStub(Stub)) << "the other side reads the same record";
     EXPECT_TRUE(Board()->CheckCombatPathToStub(Other));
     EXPECT_EQ(Paths()->PathSearches, Before + 1);
-    const float WithPath = Board()->Aggression.PathCache.at(20).ExpiryTime;
+    const float WithPath = Board()->Aggression.PathCache.Find(20)->ExpiryTime;
     EXPECT_GE(WithPath, 10.0f);
     EXPECT_LE(WithPath, 12.0f);
-    EXPECT_EQ(Other->GetAIBoard()->Aggression.PathCache.at(10).ExpiryTime, WithPath);
+    EXPECT_EQ(Other->GetAIBoard()->Aggression.PathCache.Find(10)->ExpiryTime, WithPath);
 
     EXPECT_FALSE(Board()->Aggression.PathExistToStub(Stub, Unreachable));
-    const float WithoutPath = Board()->Aggression.PathCache.at(21).ExpiryTime;
+    const float WithoutPath = Board()->Aggression.PathCache.Find(21)->ExpiryTime;
     EXPECT_GE(WithoutPath, 2.0f);
     EXPECT_LE(WithoutPath, 3.0f);
     Unreachable->GetAIBoard()->AddTag(TAG_OstraAI_Flag_AllowCombatWithoutPath);
     EXPECT_TRUE(Board()->Aggression.PathExistToStub(Stub, Unreachable));
     EXPECT_FALSE(Board()->Aggression.PathExistToStub(Stub, nullptr));
 
-    Board()->Aggression.PathCache.at(20).ExpiryTime = -1.0f;
+    Board()->Aggression.PathCache.Find(20)->ExpiryTime = -1.0f;
     EXPECT_TRUE(Board()->Aggression.PathExistToStub(Stub, Other));
     EXPECT_EQ(Paths()->PathSearches, Before + 3) << "an expired answer is searched again";
+}
+
+TEST_F(AIAggressionTest, AFightOfSixteenAttackersKeepsItsListsAndPathsWithoutAllocating)
+{
+    std::vector<UAggressionTestStub*> Fighters;
+    for (uint32 Index = 0; Index < uint32(FOstraAIBoardFragment_Aggression::InlineAttackers); ++Index)
+    {
+        Fighters.push_back(Agent(20 + Index, 100.0 * double(Index + 1)));
+    }
+    // The search's context name is made once per process, not per fight.
+    Fighters[0]->GetAIBoard()->Aggression.PathExistToStub(Fighters[0], Fighters[1]);
+    Fighters[0]->GetAIBoard()->Aggression.PathCache.Empty();
+    Fighters[1]->GetAIBoard()->Aggression.PathCache.Empty();
+
+    FOstraAIBoardFragment_Aggression& Lists = Board()->Aggression;
+    QSAllocationCounter::FScope Scope;
+    for (int32 Round = 0; Round < 2; ++Round)
+    {
+        for (UAggressionTestStub* Fighter : Fighters)
+        {
+            Lists.AddAttacker(Fighter);
+            Lists.PathExistToStub(Stub, Fighter);
+        }
+        Aggression->AssignWaitingOrbits(Stub);
+        for (UAggressionTestStub* Fighter : Fighters)
+        {
+            Lists.PathExistToStub(Stub, Fighter);
+            Lists.RemoveAttacker(Fighter->GetStubId());
+        }
+    }
+    EXPECT_EQ(Scope.ThisThread(), 0u);
+    EXPECT_EQ(Lists.PathCache.Num(), Fighters.size());
+    EXPECT_FALSE(Lists.Attackers.UsesHeap());
+    EXPECT_FALSE(Lists.PathCache.UsesHeap());
+
+    // Past the inline room the lists still answer, from the heap.
+    UAggressionTestStub* Seventeenth = Agent(40, 2000.0);
+    for (UAggressionTestStub* Fighter : Fighters)
+    {
+        Lists.AddAttacker(Fighter);
+    }
+    Lists.AddAttacker(Seventeenth);
+    EXPECT_EQ(Lists.Attackers.Num(), Fighters.size() + 1);
+    EXPECT_EQ(Lists.Attackers.Find(40)->Attacker.Get(), Seventeenth);
+    EXPECT_EQ(Order(Stub).back(), 40u);
 }
 
 TEST_F(AIAggressionTest, TargetabilityFollowsItsRules)
@@ -658,5 +719,27 @@ TEST_F(AIAggressionTest, TheBoardLibraryReadsTheModesAndMarksTheRunningReaction)
     EXPECT_FALSE(Board()->IsStubInsideMyCombatGuardArea(Agent(21, 1.0e6)));
     Board()->Combat.bBoundToFormation = true;
     EXPECT_TRUE(Board()->IsStubInsideMyCombatGuardArea(Agent(22, 1.0e6))) << "bound to a formation it does not have";
+}
+
+TEST_F(AIAggressionTest, InAFormationOnlyTheAgentsOwnDistanceFromTheGroupDecidesTheCombatArea)
+{
+    auto* Group = NewObject<UAreaTestFormationGroup>(World());
+    Group->Position = FVector(1000.0, 0.0, 0.0);
+    Board()->Formation = Group;
+    UAggressionTestStub* FarAway = Agent(20, 1.0e6);
+    FVector Centre;
+    double Radius = 0.0;
+    ASSERT_TRUE(Board()->GetFormationCombatArea(Centre, Radius));
+    EXPECT_EQ(Centre, Group->Position);
+    EXPECT_EQ(Radius, -1.0) << "a group of no kind sets no area";
+    EXPECT_TRUE(Board()->IsStubInsideMyCombatGuardArea(FarAway)) << "no area: everyone is inside";
+
+    Group->AreaSize = 500.0f;
+    Stub->Location = FVector(1400.0, 300.0, 0.0);
+    EXPECT_TRUE(Board()->IsStubInsideMyCombatGuardArea(FarAway)) << "the other's place is not asked";
+    Stub->Location = FVector(1400.0, 301.0, 0.0);
+    EXPECT_FALSE(Board()->IsStubInsideMyCombatGuardArea(Agent(21, 1000.0)));
+    Board()->Formation = nullptr;
+    EXPECT_FALSE(Board()->GetFormationCombatArea(Centre, Radius));
 }
 } // namespace

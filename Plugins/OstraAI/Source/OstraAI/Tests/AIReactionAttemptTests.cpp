@@ -9,6 +9,7 @@
 #include "OstraAIReactionCondition.h"
 #include "Reactions/OstraAIReactionConditions.h"
 #include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"

@@ -215,14 +215,14 @@ TEST_F(AITicketTest, WaitingAttackersTakeTheOrbitsAndAnglesOfTheirRankAndTheFurt
     Aggression->AssignWaitingOrbits(Stub);
     // Three waiting of three: two orbits, the third attacker back on the first.
     EXPECT_EQ(Orbits({Near, Middle, Far}), (FOrbits{{400, 60}, {525, -30}, {400, 60}}));
-    EXPECT_EQ(Board()->Aggression.Attackers.at(Near->GetStubId()).Priority, 1.0f);
+    EXPECT_EQ(Board()->Aggression.Attackers.Find(Near->GetStubId())->Priority, 1.0f);
 
     Near->Equip(Near->GetAIBoard(), NewObject<UAbilitySystemComponent>(NewObject<AActor>()), nullptr);
     Near->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_OstraAI_BehaviorModifier_OccupyFurthestOrbit);
     Aggression->AssignWaitingOrbits(Stub);
     EXPECT_EQ(Orbits({Middle, Far, Near}), (FOrbits{{400, 60}, {525, -30}, {400, 60}}));
-    EXPECT_EQ(Board()->Aggression.Attackers.at(Near->GetStubId()).Priority, 0.0f);
-    EXPECT_EQ(Board()->Aggression.AttackerOrder, (std::vector<uint32>{23, 22, 21})) << "the start order stays";
+    EXPECT_EQ(Board()->Aggression.Attackers.Find(Near->GetStubId())->Priority, 0.0f);
+    EXPECT_EQ(std::vector<uint32>(Board()->Aggression.AttackerOrder.begin(), Board()->Aggression.AttackerOrder.end()), (std::vector<uint32>{23, 22, 21})) << "the start order stays";
 
     Aggression->AttackerSlotCounter = 1;
     Middle->GetAIBoard()->TicketUser.bTicketsDisabled = true;

@@ -102,6 +102,27 @@ TEST_F(LogicTreeCooldownTest, AGlobalCooldownIsSeenByEveryAgentAndAnExpiredOwnEn
     EXPECT_FALSE(Cooldowns()->IsCooldownActive(Stub, FName()));
 }
 
+TEST_F(LogicTreeCooldownTest, UnknownNamesReadZeroAndManyGlobalEntriesAreEachKept)
+{
+    UOstraAICounterController* Counters = AI()->GetCounterController();
+    EXPECT_EQ(Counters->GetCounterValue(Stub, FName("NeverCounted")), 0);
+    EXPECT_EQ(Counters->FindCounter(Stub, FName("NeverCounted")), nullptr);
+    for (int32 Index = 0; Index < 9; ++Index)
+    {
+        const FName Name(QS::Printf("Global%d", Index));
+        Cooldowns()->SetCooldown(Stub, Name, 10.0f + float(Index), true, false);
+        Counters->SetCounter(Stub, Name, true, Index + 1);
+    }
+    for (int32 Index = 0; Index < 9; ++Index)
+    {
+        const FName Name(QS::Printf("Global%d", Index));
+        EXPECT_TRUE(Cooldowns()->IsCooldownActive(Stub, Name)) << Index;
+        EXPECT_EQ(Counters->GetCounterValue(Stub, Name), Index + 1);
+        EXPECT_NEAR(Cooldowns()->Cooldowns.at(Name).EndTime - Now(), 10.0 + Index, 1e-3);
+    }
+    EXPECT_TRUE(Board()->Cooldowns.Cooldowns.empty()) << "global entries stay off the agent's board";
+}
+
 TEST_F(LogicTreeCooldownTest, ACounterCountsByItsApplyModeAndTheIfSucceededModeSkipsAFailedNode)
 {
     struct FCase

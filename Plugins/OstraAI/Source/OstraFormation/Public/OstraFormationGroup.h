@@ -91,7 +91,8 @@ public:
     virtual bool IsPointInArea(EOstraFormationAreaType Area, const FVector& Point) const { return false; }
     // The game keeps a pawn out of formation moves while it is busy.
     virtual bool IsPawnBusy(const APawn* Pawn) const { return false; }
-    virtual float GetFloatValue() const { return -1.0f; }
+    // The radius (cm) around Position within which the group's members fight; -1 for a group whose kind sets none.
+    virtual float GetActiveCombatAreaSize() const { return -1.0f; }
     // Where member Index is: its pawn, else its last known position, else the group's marching point.
     virtual FVector GetMemberLocation(int32 Index) const;
     virtual void GroupSlot31() {}

@@ -300,10 +300,7 @@ bool FOstraAIActionFragment_Sound::Start(UOstraAIActionExecutionContext& Context
         return false;
     }
     const UOstraAIStub* Stub = Context.GetAIStub();
-    const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
-    const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
-    const UOstraAINPCSoundConfig* Sounds = Config && Config->SoundConfig ? Config->SoundConfig : GetDefault<UOstraAISettings>()->DefaultSoundConfig.LoadSynchronous();
-    if (Sounds)
+    if (const UOstraAINPCSoundConfig* Sounds = UOstraAINPCSoundConfig::Of(Stub ? Stub->GetAIDefinition() : nullptr))
     {
         Sounds->Play(SoundTag, Audio);
     }

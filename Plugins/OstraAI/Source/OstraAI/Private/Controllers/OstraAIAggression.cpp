@@ -2,11 +2,13 @@
 // reaches him, and every agent's list of attackers.
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
+#include "OstraAIInsertionSort.h"
 #include "OstraAIPayloads.h"
 #include "OstraAISettings.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "OstraDebugCanvas.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Framework/World.h"
@@ -56,6 +58,9 @@ void CopyObservers(const UOstraAIStub& Stub, std::vector<UOstraAIStub*>& Out)
     }
 }
 
+const UOstraAIStub* Resolve(const UOstraAIStub* Stub) { return Stub; }
+const UOstraAIStub* Resolve(const TWeakObjectPtr<UOstraAIStub>& Stub) { return Stub.Get(); }
+
 double LastHitTime(const UOstraAIStub* Stub)
 {
     const UOstraAIBoard* Board = BoardOf(Stub);
@@ -71,11 +76,10 @@ void UOstraAIAggressionController::Initialize()
         World->GetTimerManager().SetTimer(EvaluationTimer, this, &UOstraAIAggressionController::EvaluateTargets, EvaluationInterval, true);
         if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(World))
         {
-            // Nothing is drawn until the pawns' debug text display exists.
-            for (FDelegateHandle& Handle : DebugChannelHandles)
-            {
-                Handle = Debug->AddDrawCallback("ai.Aggression", FOstraDebugServiceDrawHandler::CreateWeakLambda(this, [](FOstraDebugCanvas&, const FOstraDebugServiceCategory&) {}));
-            }
+            // The second registration draws nothing of its own: the hostiles are part of each agent's text.
+            DebugChannelHandles[0] = Debug->AddDrawCallback(
+                "ai.Aggression", FOstraDebugServiceDrawHandler::CreateWeakLambda(this, [this](FOstraDebugCanvas& Canvas, const FOstraDebugServiceCategory&) { DrawAggressionDebug(Canvas); }));
+            DebugChannelHandles[1] = Debug->AddDrawCallback("ai.Aggression", FOstraDebugServiceDrawHandler::CreateWeakLambda(this, [](FOstraDebugCanvas&, const FOstraDebugServiceCategory&) {}));
         }
     }
     if (UOstraAITicketsController* Tickets = AI ? AI->GetTicketsController() : nullptr)
@@ -173,7 +177,8 @@ void UOstraAIAggressionController::EvaluateTargets()
             EvaluationOrder.push_back(Stub);
         }
     }
-    std::stable_sort(EvaluationOrder.begin(), EvaluationOrder.end(), [](const UOstraAIStub* A, const UOstraAIStub* B) { return OstraAIAggression::LastHitTime(A) > OstraAIAggression::LastHitTime(B); });
+    OstraAI::InsertionSort(EvaluationOrder, EvaluationOrder.size(),
+                           [](const UOstraAIStub* A, const UOstraAIStub* B) { return OstraAIAggression::LastHitTime(A) > OstraAIAggression::LastHitTime(B); });
 
     // The friends of the agent the player provoked turn on him.
     UOstraAIStub* Player = AI->FindPlayerStub();
@@ -206,10 +211,10 @@ void UOstraAIAggressionController::EvaluateTargets()
             continue;
         }
         UOstraAIStub* Opponent = Board->GetTarget();
-        if (Combatant->IsPlayer() && !Board->Aggression.AttackerOrder.empty())
+        if (Combatant->IsPlayer() && !Board->Aggression.AttackerOrder.IsEmpty())
         {
-            const auto First = Board->Aggression.Attackers.find(Board->Aggression.AttackerOrder.front());
-            Opponent = First != Board->Aggression.Attackers.end() ? First->second.Attacker.Get() : nullptr;
+            const FOstraAIAggressionAttacker* First = Board->Aggression.Attackers.Find(Board->Aggression.AttackerOrder[0]);
+            Opponent = First ? First->Attacker.Get() : nullptr;
         }
         if (!Combatant->HasPawn() || !Opponent || !Combatant->IsHostileTowards(Opponent))
         {
@@ -386,7 +391,7 @@ void UOstraAIAggressionController::RemoveAttacker(UOstraAIStub* Attacker, UOstra
         {
             Board->RemoveHostile(Attacker);
         }
-        if (!Target->HasPawn() && Board->Aggression.Attackers.empty())
+        if (!Target->HasPawn() && Board->Aggression.Attackers.IsEmpty())
         {
             AI->SetStubIsCombatant(Target, false);
         }
@@ -417,11 +422,10 @@ void UOstraAIAggressionController::OnStubDeinitialized(UOstraAIStub* Stub)
         }
     };
     DropTarget(*Stub);
-    while (!Board->Aggression.Attackers.empty())
+    while (!Board->Aggression.Attackers.IsEmpty())
     {
-        const auto First = Board->Aggression.Attackers.begin();
-        const uint32 Id = First->first;
-        if (UOstraAIStub* Attacker = First->second.Attacker.Get())
+        const uint32 Id = Board->Aggression.Attackers.At(0).first;
+        if (UOstraAIStub* Attacker = Board->Aggression.Attackers.At(0).second.Attacker.Get())
         {
             if (Attacker->IsPlayer())
             {
@@ -444,4 +448,55 @@ void UOstraAICombatController::Initialize()
 {
     const UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter());
     AggressionController = AI ? AI->GetAggressionController() : nullptr;
+}
+
+FString UOstraAIAggressionController::GetAggressionDebugText(const UOstraAIStub& Stub)
+{
+    const UOstraAIBoard* Board = Stub.GetAIBoard();
+    if (!Board)
+    {
+        return FString();
+    }
+    const auto NameOf = [](const UOstraAIStub* Other) { return Other ? Other->GetName() : FString("None"); };
+    FString Text = QS::Printf("Target: %s (%.2f)\n", NameOf(Board->GetTarget()).c_str(), Board->TargetScore);
+    if (const UOstraAIStub* Forced = Board->GetForcedTarget())
+    {
+        const UWorld* World = Stub.GetWorld();
+        const double Left = Board->ForcedTargetEndTime - (World ? World->GetTimeSeconds() : 0.0);
+        Text += QS::Printf("Forced: %s (%.1f s)\n", NameOf(Forced).c_str(), Left);
+    }
+    const auto List = [&Text](const char* Label, const auto& Stubs) {
+        Text += QS::Printf("%s: %d", Label, int32(Stubs.size()));
+        const char* Separator = " ";
+        for (const auto& Listed : Stubs)
+        {
+            if (const UOstraAIStub* Other = OstraAIAggression::Resolve(Listed))
+            {
+                Text += Separator + Other->GetName();
+                Separator = ", ";
+            }
+        }
+        Text += "\n";
+    };
+    List("Attackers", Board->GetAttackers());
+    List("Hostiles", Board->Hostiles);
+    return Text;
+}
+
+void UOstraAIAggressionController::DrawAggressionDebug(FOstraDebugCanvas& Canvas) const
+{
+    const UOstraAISubsystem* AI = Cast<UOstraAISubsystem>(GetOuter());
+    if (!AI || !UOstraAISettings::Get()->Aggression.bShowAggressionDebug)
+    {
+        return;
+    }
+    for (const UOstraAIStub* Stub : AI->GetRegisteredStubs())
+    {
+        const FVector Anchor = Stub ? Stub->GetStubLocation() : FVector::ZeroVector();
+        if (!Stub || !IsValid(Stub) || !Canvas.IsLocationVisible(Anchor))
+        {
+            continue;
+        }
+        Canvas.PrintAt(GetAggressionDebugText(*Stub), Canvas.ProjectLocation(Anchor));
+    }
 }

@@ -1,5 +1,6 @@
 // The attack tickets of the tickets controller and the waiting orbits of the aggression controller.
 #include "OstraAIBoard.h"
+#include "OstraAIInsertionSort.h"
 #include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
 #include "OstraAIDef.h"
@@ -71,6 +72,8 @@ double LatestAttackStart(const UOstraAIStub* Stub)
     const UOstraAIBoard* Board = BoardOf(Stub);
     return Board && !Board->Combat.RecentAttacks.empty() ? Board->Combat.RecentAttacks.front().StartTime : 0.0;
 }
+
+bool ByLatestAttackStart(const UOstraAIStub* A, const UOstraAIStub* B) { return LatestAttackStart(A) < LatestAttackStart(B); }
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -264,7 +267,7 @@ bool UOstraAITicketsController::HoldsTicketFrom(const UOstraAIStub* User, const 
 
 void UOstraAITicketsController::SortTicketCandidates(std::vector<UOstraAIStub*>& Candidates)
 {
-    std::stable_sort(Candidates.begin(), Candidates.end(), [](const UOstraAIStub* A, const UOstraAIStub* B) { return LatestAttackStart(A) < LatestAttackStart(B); });
+    OstraAI::InsertionSort(Candidates, Candidates.size(), ByLatestAttackStart);
 }
 
 void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
@@ -279,12 +282,14 @@ void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
         RestoreAllTicketsOfBoard(Target);
         return;
     }
-    const std::vector<UOstraAIStub*> Attackers = Board->GetAttackers();
+    // Inside the frame: the distribution runs for every combatant four times a second.
+    TOstraAIInlineArray<UOstraAIStub*, FOstraAIBoardFragment_Aggression::InlineAttackers> Attackers;
+    Board->GetAttackers(Attackers);
     if (const UOstraAIBoard::FTicketEntry* Standard = FindEntryOfExactType(*Board, TAG_OstraAI_Ticket_Standard))
     {
         const double Now = NowOf(*this);
         const bool bWithdraw = std::any_of(Standard->Holders.begin(), Standard->Holders.end(), [&](const UOstraAIBoard::FTicketHolder& Holder) {
-            return (Attackers.size() > 1 && Now - Holder.TimeGiven > StandardTicketMaxAge) || IsStunned(Holder.Get());
+            return (Attackers.Num() > 1 && Now - Holder.TimeGiven > StandardTicketMaxAge) || IsStunned(Holder.Get());
         });
         if (bWithdraw)
         {
@@ -293,10 +298,9 @@ void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
     }
     if (CountFreeTickets(*Board) > 0)
     {
-        std::vector<UOstraAIStub*> Candidates = Attackers;
-        SortTicketCandidates(Candidates);
+        OstraAI::InsertionSort(Attackers, Attackers.Num(), ByLatestAttackStart);
         const bool bTargetFightsPlayer = UOstraAISubsystem::IsPlayer(Board->GetTarget());
-        for (UOstraAIStub* Candidate : Candidates)
+        for (UOstraAIStub* Candidate : Attackers)
         {
             const UOstraAIBoard* CandidateBoard = BoardOf(Candidate);
             if (UOstraAISubsystem::IsPlayer(Candidate) || !CandidateBoard || CandidateBoard->TicketUser.bHasTicket || IsStunned(Candidate))
@@ -333,42 +337,48 @@ void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
         return;
     }
     FOstraAIBoardFragment_Aggression& Aggression = Board->Aggression;
-    const auto Live = [&Aggression](uint32 Id) -> UOstraAIStub* {
-        const auto Found = Aggression.Attackers.find(Id);
-        return Found != Aggression.Attackers.end() ? Found->second.Attacker.Get() : nullptr;
-    };
-    std::vector<uint32> Order = Aggression.AttackerOrder;
-    const FVector From = Target->GetStubLocation();
-    std::stable_sort(Order.begin(), Order.end(), [&](uint32 A, uint32 B) {
-        const UOstraAIStub* StubA = Live(A);
-        const UOstraAIStub* StubB = Live(B);
-        if (!StubA || !StubB)
-        {
-            return StubA && !StubB;
-        }
-        return FVector::DistSquared(From, StubA->GetStubLocation()) < FVector::DistSquared(From, StubB->GetStubLocation());
-    });
     for (auto& [Id, Record] : Aggression.Attackers)
     {
         const UOstraAIStub* Attacker = Record.Attacker.Get();
         Record.Priority = !Attacker ? -1.0f : OccupiesFurthestOrbit(*Attacker) ? 0.0f : 1.0f;
     }
-    const auto PriorityOf = [&Aggression](uint32 Id) {
-        const auto Found = Aggression.Attackers.find(Id);
-        return Found != Aggression.Attackers.end() ? Found->second.Priority : -1.0f;
-    };
-    std::stable_sort(Order.begin(), Order.end(), [&](uint32 A, uint32 B) { return PriorityOf(A) > PriorityOf(B); });
-
-    const int32 NumAttackers = int32(Aggression.Attackers.size());
+    const int32 NumAttackers = int32(Aggression.Attackers.Num());
     if (NumAttackers < 2)
     {
         return;
     }
+    // The attackers by priority, then the live ones nearest first, the start order breaking ties; each looked up once.
+    struct FPlaced
+    {
+        UOstraAIStub* Stub = nullptr;
+        float Priority = -1.0f;
+        double DistSquared = 0.0;
+    };
+    TOstraAIInlineArray<FPlaced, FOstraAIBoardFragment_Aggression::InlineAttackers> Order;
+    const FVector From = Target->GetStubLocation();
+    for (const uint32 Id : Aggression.AttackerOrder)
+    {
+        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
+        UOstraAIStub* Stub = Found ? Found->Attacker.Get() : nullptr;
+        Order.Add({Stub, Found ? Found->Priority : -1.0f, Stub ? FVector::DistSquared(From, Stub->GetStubLocation()) : 0.0});
+    }
+    OstraAI::InsertionSort(Order, Order.Num(), [](const FPlaced& A, const FPlaced& B) {
+        if (A.Priority != B.Priority)
+        {
+            return A.Priority > B.Priority;
+        }
+        if (!A.Stub || !B.Stub)
+        {
+            return A.Stub && !B.Stub;
+        }
+        return A.DistSquared < B.DistSquared;
+    });
+
     const int32 NumOrbits = NumAttackers - 1;
     int32 Waiting = 0;
-    for (const uint32 Id : Order)
+    for (const FPlaced& Placed : Order)
     {
-        UOstraAIStub* Attacker = Live(Id);
+        UOstraAIStub* Attacker = Placed.Stub;
         UOstraAIBoard* AttackerBoard = BoardOf(Attacker);
         if (!AttackerBoard || AttackerBoard->TicketUser.bTicketsDisabled || UOstraAITicketsController::HoldsTicketFrom(Attacker, TAG_OstraAI_Ticket_Standard, Target))
         {

@@ -4,6 +4,7 @@
 #include "OstraAIControllers.h"
 #include "OstraAIService_LogicTree.h"
 #include "OstraAIStub.h"
+#include "OstraAITags.h"
 #include "OstraAISubsystem.h"
 #include "OstraGenericTree.h"
 #include "OstraGenericTreePreparation.h"
@@ -198,5 +199,13 @@ void UOstraAITestBlueprintFunctionLibrary::Test_StopLogicTreeTest(UOstraAIStub* 
     {
         Test->StopTest();
         Test->ResetTest();
+    }
+}
+
+void UOstraAITestBlueprintFunctionLibrary::Test_KillStub(UOstraAIStub* AIStub)
+{
+    if (AIStub && AIStub->IsReady())
+    {
+        AIStub->PerformDynamicAction(FGameplayTagContainer(TAG_OstraAI_Action_Reaction_Died));
     }
 }

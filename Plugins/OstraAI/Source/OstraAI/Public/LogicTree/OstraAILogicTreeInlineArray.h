@@ -6,6 +6,7 @@
 #include "Core/CoreTypes.h"
 
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -96,12 +97,12 @@ public:
     {
         if (Count > N)
         {
-            T Removed = std::move(Overflow.back());
+            [[maybe_unused]] T Removed = std::move(Overflow.back());
             Overflow.pop_back();
             --Count;
             return;
         }
-        T Removed = std::move(InlineAt(Count - 1));
+        [[maybe_unused]] T Removed = std::move(InlineAt(Count - 1));
         InlineAt(Count - 1).~T();
         --Count;
     }
@@ -116,6 +117,12 @@ public:
     template <typename TArray, typename TValue>
     struct TIterator
     {
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::remove_const_t<TValue>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TValue*;
+        using reference = TValue&;
+
         TArray* Array;
         size_t Index;
         TValue& operator*() const { return (*Array)[Index]; }
@@ -125,6 +132,13 @@ public:
             ++Index;
             return *this;
         }
+        TIterator operator++(int)
+        {
+            TIterator Before = *this;
+            ++Index;
+            return Before;
+        }
+        bool operator==(const TIterator& Other) const { return Index == Other.Index; }
         bool operator!=(const TIterator& Other) const { return Index != Other.Index; }
     };
     TIterator<TOstraAIInlineArray, T> begin() { return {this, 0}; }
@@ -150,7 +164,8 @@ public:
     using FPair = std::pair<K, V>;
     // From this many entries on (the query storage keeps one for every node a search visits) Find goes through an
     // index of the keys instead of walking the pairs.
-    static constexpr size_t IndexedFrom = 16;
+    // A map whose inline room is larger is searched linearly while it fits there, so that it never allocates the index.
+    static constexpr size_t IndexedFrom = N < 16 ? 16 : N + 1;
 
     TOstraAIInlineMap() = default;
     TOstraAIInlineMap(const TOstraAIInlineMap& Other) : Pairs(Other.Pairs) {}

@@ -15,4 +15,6 @@ public:
     static void Test_SetupLogicTreeTest(UOstraAIStub* AIStub, UOstraGenericTree* InLogicTree);
     // Stops and discards the recording (compare before).
     static void Test_StopLogicTreeTest(UOstraAIStub* AIStub);
+    // The agent dies as its "OstraAI.Action.Reaction.Died" action plays it; nothing for an agent not initialised.
+    static void Test_KillStub(UOstraAIStub* AIStub);
 };
