@@ -34,6 +34,8 @@ public:
     bool AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex) override;
     void RemoveWaitingNode(const FQuestNodeKey& Key) override;
     bool HasWaitingNode(const FQuestNodeKey& Key) const override { return FindWaitingSlot(Key) >= 0; }
+    // False only for a key that is surely not waiting: a cheap test before RemoveWaitingNode on a hot path.
+    bool MayHaveWaitingNode(const FQuestNodeKey& Key) const { return WaitingSlotByKey.MayHold(Key); }
     void WakeUpNodeAtInput(const FQuestNodeKey& Key, int32 InputIndex) override;
     void WakeUpNodeAtOutput(const FQuestNodeKey& Key, int32 OutputIndex, uint8 Flag) override;
     void ResumeNodeAtInput(const FQuestNodeKey& Key, int32 InputIndex) override { PendingResumesAtInput.push_back({Key, InputIndex}); }
@@ -112,7 +114,7 @@ public:
     static constexpr int32 MaxActivationsPerCall = 100'000;
 
 private:
-    int32 FindWaitingSlot(const FQuestNodeKey& Key) const;
+    int32 FindWaitingSlot(const FQuestNodeKey& Key) const { return WaitingSlotByKey.Find(Key); }
     void StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass, UObject* OwnerInfo = nullptr);
     void RunAutoStartNodes(UQuestGraphInstance* Instance);
     void RestoreWaitingNodes();
@@ -130,6 +132,8 @@ private:
     class FWaitingSlotIndex
     {
     public:
+        // False only for a key that is surely not held.
+        bool MayHold(const FQuestNodeKey& Key) const { return Counts[Bucket(Key)] != 0; }
         int32 Find(const FQuestNodeKey& Key) const
         {
             if (Counts[Bucket(Key)] == 0)
