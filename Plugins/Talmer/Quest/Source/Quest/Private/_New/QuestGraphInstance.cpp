@@ -365,8 +365,8 @@ void UQuestGraphInstance::RunNode(FQuestRunContext& Context, UQuestSystemImpl* S
     }
     else
     {
-        // Most nodes pass on at once and were never listed: the index tells without a look-up.
-        if (System && System->MayHaveWaitingNode(Key))
+        // Most nodes pass on at once and were never listed: asking the index first saves the call.
+        if (System && System->HasWaitingNode(Key))
         {
             System->RemoveWaitingNode(Key);
         }
