@@ -22,16 +22,6 @@ bool FQuestNodeActivation::IsInput(std::string_view InputName) const
     return Node->Inputs[size_t(InputIndex)].Name.IsEqual(InputName);
 }
 
-void FQuestNodeActivation::SetResult(int32 OutputIndex, bool bStayActive)
-{
-    Result.Reset();
-    Result.Add(OutputIndex);
-    if (bStayActive)
-    {
-        Result.Add(-1);
-    }
-}
-
 void FQuestNodeActivation::SetResultsFrom(std::span<const int32> OutputIndices, bool bStayActive)
 {
     Result.Reset();
@@ -85,8 +75,6 @@ void FQuestNodeActivation::TriggerOutputs(const std::vector<FName>& OutputNames,
         Result.Add(-1);
     }
 }
-
-bool FQuestNodeActivation::StaysActive() const { return std::any_of(Result.begin(), Result.end(), [](int32 Entry) { return Entry < 0; }); }
 
 QS_IMPLEMENT_STRUCT(FNodePin, "NodeRuntime", [](auto& S) { QS_PROPERTY(S, Name); })
 QS_IMPLEMENT_STRUCT(FNodePinIn, "NodeRuntime", [](auto& S) {

@@ -91,7 +91,15 @@ struct FQuestNodeActivation
     // The activation arrived at the input of that name; with no valid index, true only for the empty name.
     bool IsInput(std::string_view InputName) const;
     // Result becomes [OutputIndex], followed by -1 when the node stays active.
-    void SetResult(int32 OutputIndex, bool bStayActive = false);
+    void SetResult(int32 OutputIndex, bool bStayActive = false)
+    {
+        Result.Reset();
+        Result.Add(OutputIndex);
+        if (bStayActive)
+        {
+            Result.Add(-1);
+        }
+    }
     // Result becomes the indices, followed by -1 when the node stays active.
     void SetResults(const std::vector<int32>& OutputIndices, bool bStayActive = false);
     void SetResults(std::initializer_list<int32> OutputIndices, bool bStayActive = false);
@@ -102,7 +110,17 @@ struct FQuestNodeActivation
     // node stays active: with no known name and no -1 the node finishes without firing.
     void TriggerOutputs(const std::vector<FName>& OutputNames, bool bStayActive = false);
     // Whether an entry is negative: the node stays active.
-    bool StaysActive() const;
+    bool StaysActive() const
+    {
+        for (int32 Entry : Result)
+        {
+            if (Entry < 0)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
 
     UNodeBase* Node = nullptr;
     int32 InputIndex = -1;

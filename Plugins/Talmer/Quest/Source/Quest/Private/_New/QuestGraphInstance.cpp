@@ -316,10 +316,9 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQu
     return ProcessIndexedActivation(Context, Node, Index >= 0 && Test_QuestSketch->GetIndexedNode(Index).Node == Node ? Index : -1, bAtOutput, PinIndex, Flag);
 }
 
-FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessIndexedActivation(FQuestRunContext& Context, UQuestNode* Node, int32 NodeIndex, bool bAtOutput,
-                                                                                 int32 PinIndex, uint8 Flag)
+void UQuestGraphInstance::RunNode(FQuestRunContext& Context, UQuestSystemImpl* System, uint64 PathHash, UQuestNode* Node, FQuestNodeActivation& Activation,
+                                  bool bAtOutput, int32 PinIndex, uint8 Flag)
 {
-    FQuestNodeActivation Activation(Node, bAtOutput ? -1 : PinIndex);
     if (bAtOutput)
     {
         // A sub-sketch's report: 1 it ended (leave), 2 it goes on (leave and stay active), 0 nothing.
@@ -341,8 +340,7 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessIndexedActivation(
         Waiting->OnWakeUp(Context, this, Activation);
     }
     Node->bIsActive = Activation.StaysActive();
-    UQuestSystemImpl* System = GetQuestSystem();
-    const FQuestNodeKey Key{GetKey().PathHash, Node->GUID};
+    const FQuestNodeKey Key{PathHash, Node->GUID};
     if (System && Node->LocksSaving())
     {
         if (Node->bIsActive)
@@ -367,13 +365,21 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessIndexedActivation(
     }
     else
     {
-        if (System)
+        // Most nodes pass on at once and were never listed: asking the index first saves the call.
+        if (System && System->HasWaitingNode(Key))
         {
             System->RemoveWaitingNode(Key);
         }
         Node->OnFinished(Context, this);
         Node->Deactivate(Context, 1);
     }
+}
+
+FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessIndexedActivation(FQuestRunContext& Context, UQuestNode* Node, int32 NodeIndex, bool bAtOutput,
+                                                                                 int32 PinIndex, uint8 Flag)
+{
+    FQuestNodeActivation Activation(Node, bAtOutput ? -1 : PinIndex);
+    RunNode(Context, GetQuestSystem(), GetKey().PathHash, Node, Activation, bAtOutput, PinIndex, Flag);
     FQuestNodeActivation::FResultList Outputs;
     if (!Test_QuestSketch || NodeIndex < 0)
     {
@@ -395,6 +401,7 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
                                          std::vector<FQuestSketchResult>& OutResults)
 {
     UQuestSystemImpl* System = GetQuestSystem();
+    const uint64 PathHash = GetKey().PathHash;
     const bool bBounded = System && System->IsEnabledInfiniteLoopDetection();
     // First in, first out, read from Head; a wake-up's run usually fits inside, and the front is dropped now and then.
     TInlineArray<FPendingQuestActivation, 32> Queue;
@@ -416,34 +423,61 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
                    System->GetHumanFriendlyPath({GetKey().PathHash, Test_QuestSketch->GetIndexedNode(Pending.Node).Id}).c_str());
             return;
         }
-        const FQuestNodeActivation::FResultList Outputs = ProcessIndexedActivation(Context, Test_QuestSketch->GetIndexedNode(Pending.Node).Node, Pending.Node, Pending.bAtOutput, Pending.PinIndex, Pending.Flag);
+        UQuestNode* QuestNode = Test_QuestSketch->GetIndexedNode(Pending.Node).Node;
+        FQuestNodeActivation Activation(QuestNode, Pending.bAtOutput ? -1 : Pending.PinIndex);
+        RunNode(Context, System, PathHash, QuestNode, Activation, Pending.bAtOutput, Pending.PinIndex, Pending.Flag);
         if (!Test_QuestSketch)
         {
             // The node's activation tore this instance down.
             return;
         }
         const UQuestSketch::FIndexedNode& Node = Test_QuestSketch->GetIndexedNode(Pending.Node);
-        if (!Outputs.IsEmpty())
+        if (Node.NumOutputs > 0)
         {
             if (Context.Mode == EQuestActivationMode::Normal)
             {
-                for (const UQuestSketch::FIndexedOutput& Out : Test_QuestSketch->GetIndexedOutputs(Node))
+                // The outputs fired, as bits for the pins that fit (every node's, in practice).
+                uint64 Fired = 0;
+                bool bWide = false;
+                for (int32 Entry : Activation.Result)
                 {
-                    if (std::find(Outputs.begin(), Outputs.end(), Out.OutputPinIdx) == Outputs.end())
+                    if (Entry >= 0 && Entry < 64)
                     {
-                        continue;
+                        Fired |= uint64(1) << Entry;
                     }
-                    for (const UQuestSketch::FIndexedTarget& Target : Test_QuestSketch->GetIndexedTargets(Out))
+                    else
                     {
-                        Queue.Add({Target.Node, false, Target.InputPinIdx, 0});
+                        bWide |= Entry >= 64;
+                    }
+                }
+                if (Fired != 0 || bWide)
+                {
+                    const auto IsFired = [&](int32 Pin) {
+                        return Pin >= 0 && (Pin < 64 ? (Fired >> Pin & 1) != 0
+                                                     : std::find(Activation.Result.begin(), Activation.Result.end(), Pin) != Activation.Result.end());
+                    };
+                    for (const UQuestSketch::FIndexedOutput& Out : Test_QuestSketch->GetIndexedOutputs(Node))
+                    {
+                        if (!IsFired(Out.OutputPinIdx))
+                        {
+                            continue;
+                        }
+                        for (const UQuestSketch::FIndexedTarget& Target : Test_QuestSketch->GetIndexedTargets(Out))
+                        {
+                            Queue.Add({Target.Node, false, Target.InputPinIdx, 0});
+                        }
                     }
                 }
             }
             else if (System)
             {
-                for (int32 Output : Outputs)
+                const auto Connected = Test_QuestSketch->GetIndexedOutputs(Node);
+                for (int32 Output : Activation.Result)
                 {
-                    System->ResumeNodeAtOutput({GetKey().PathHash, Node.Id}, Output);
+                    if (Output >= 0 && std::any_of(Connected.begin(), Connected.end(), [Output](const auto& Out) { return Out.OutputPinIdx == Output; }))
+                    {
+                        System->ResumeNodeAtOutput({PathHash, Node.Id}, Output);
+                    }
                 }
             }
         }

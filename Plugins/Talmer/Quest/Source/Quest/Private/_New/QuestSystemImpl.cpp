@@ -289,11 +289,6 @@ void UQuestSystemImpl::QueueTask(UQuestTaskBase* Task)
     }
 }
 
-int32 UQuestSystemImpl::FindWaitingSlot(const FQuestNodeKey& Key) const
-{
-    return WaitingSlotByKey.Find(Key);
-}
-
 bool UQuestSystemImpl::AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex)
 {
     if (FindWaitingSlot(Key) >= 0)

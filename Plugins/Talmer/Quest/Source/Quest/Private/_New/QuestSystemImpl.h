@@ -3,10 +3,10 @@
 // the waiting nodes with their wake-ups and resumes, the wait controllers, the task queue, the save-locking nodes
 // and the quest logic's autosave request. Ticks every frame, also while the game is paused.
 #include "QuestSystemInterface.h"
+#include "_New/QuestWaitingSlotIndex.h"
 #include "SaveGameInterface.h"
 #include "Framework/Tickable.h"
 
-#include <array>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -15,7 +15,7 @@
 class UQuestImGuiHelper;
 struct FQuestSystemSaveRecord;
 
-class UQuestSystemImpl : public UQuestSystemInterface, public FTickableGameObject, public ISaveGameInterface
+class UQuestSystemImpl final : public UQuestSystemInterface, public FTickableGameObject, public ISaveGameInterface
 {
     QS_CLASS(UQuestSystemImpl, UQuestSystemInterface)
 public:
@@ -112,7 +112,7 @@ public:
     static constexpr int32 MaxActivationsPerCall = 100'000;
 
 private:
-    int32 FindWaitingSlot(const FQuestNodeKey& Key) const;
+    int32 FindWaitingSlot(const FQuestNodeKey& Key) const { return WaitingSlotByKey.Find(Key); }
     void StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass, UObject* OwnerInfo = nullptr);
     void RunAutoStartNodes(UQuestGraphInstance* Instance);
     void RestoreWaitingNodes();
@@ -125,58 +125,7 @@ private:
     std::vector<FQuestFullPath> ActiveFullPaths;
     std::unordered_map<uint64, FQuestFullPath> FullPathsByHash;
     std::vector<FQuestWaitingNode> WaitingNodes;
-    // The slot of each waiting key, with a small table of counts per key hash in front of it, so that asking for
-    // a key that is not waiting (every node that passes on at once asks) rarely reaches the map.
-    class FWaitingSlotIndex
-    {
-    public:
-        int32 Find(const FQuestNodeKey& Key) const
-        {
-            if (Counts[Bucket(Key)] == 0)
-            {
-                return -1;
-            }
-            const auto Found = Slots.find(Key);
-            return Found == Slots.end() ? -1 : Found->second;
-        }
-        // Adds the key, or moves it to the slot.
-        void Set(const FQuestNodeKey& Key, int32 Slot)
-        {
-            if (Slots.insert_or_assign(Key, Slot).second)
-            {
-                ++Counts[Bucket(Key)];
-            }
-        }
-        // Keeps the slot a key has.
-        void Add(const FQuestNodeKey& Key, int32 Slot)
-        {
-            if (Slots.try_emplace(Key, Slot).second)
-            {
-                ++Counts[Bucket(Key)];
-            }
-        }
-        void Erase(const FQuestNodeKey& Key)
-        {
-            if (Slots.erase(Key) != 0)
-            {
-                --Counts[Bucket(Key)];
-            }
-        }
-        void Clear()
-        {
-            Slots.clear();
-            Counts.fill(0);
-        }
-
-    private:
-        // The top bits of a multiplied hash: no division on the hot path.
-        static size_t Bucket(const FQuestNodeKey& Key) { return size_t((uint64(std::hash<FQuestNodeKey>()(Key)) * 0x9E3779B97F4A7C15ull) >> (64 - BucketBits)); }
-        static constexpr int BucketBits = 12;
-        static constexpr size_t NumBuckets = size_t(1) << BucketBits;
-        std::unordered_map<FQuestNodeKey, int32> Slots;
-        std::array<uint32, NumBuckets> Counts{};
-    };
-    FWaitingSlotIndex WaitingSlotByKey;
+    FQuestWaitingSlotIndex WaitingSlotByKey;
     std::vector<std::pair<FQuestNodeKey, int32>> WaitingNodeInputs;
     // Guards the pending wake-ups at input, and every change of the waiting slots (an off-thread wake-up looks its
     // slot up under it).

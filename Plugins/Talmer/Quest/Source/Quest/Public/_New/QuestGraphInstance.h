@@ -70,6 +70,9 @@ public:
 private:
     // Hands a path that did not resolve to the quest system's save manager (once, or every time).
     void ReportUnresolved(const FString& Rest, bool bOnce) const;
+    // Runs the node (System and PathHash are this instance's) and applies what the activation left.
+    void RunNode(FQuestRunContext& Context, UQuestSystemImpl* System, uint64 PathHash, UQuestNode* Node, FQuestNodeActivation& Activation, bool bAtOutput,
+                 int32 PinIndex, uint8 Flag);
     // NodeIndex: the node's index in the sketch instance's graph index, -1 for a node outside it (no links).
     FQuestNodeActivation::FResultList ProcessIndexedActivation(FQuestRunContext& Context, UQuestNode* Node, int32 NodeIndex, bool bAtOutput, int32 PinIndex,
                                                                uint8 Flag);

@@ -41,9 +41,10 @@ public:
     int32 FindInputIndex(FName Name) const;
     int32 FindOutputIndex(FName Name) const;
 
+    // What every activation reads and writes sits together, beside the object's header.
     int64 GUID = 0;
-    std::vector<FNodePin> Inputs;
-    std::vector<FNodePin> Outputs;
     // The node stays active after its last activation.
     bool bIsActive = false;
+    std::vector<FNodePin> Inputs;
+    std::vector<FNodePin> Outputs;
 };
