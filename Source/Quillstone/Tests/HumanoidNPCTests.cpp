@@ -232,6 +232,13 @@ TEST_F(HumanoidNPC, IsBuiltAsAQuestInteractableThatTurnsWithItsControllerAndHasT
     EXPECT_EQ(NPC->SheathedWeaponMesh->GetAttachSocketName(), FName("prop_hand_hips_01_l"));
     EXPECT_FALSE(NPC->SheathedWeaponMesh->bCanEverAffectNavigation);
     EXPECT_EQ(Response(*NPC, Channel19), ECollisionResponse::ECR_Overlap) << "begin play lets pawns through on channel 19";
+
+    auto* AnimTick = Cast<IVantrelVisAnimTickTarget>(NPC);
+    ASSERT_NE(AnimTick, nullptr) << "the AI modules reach its animation tick";
+    AnimTick->RequestVisAnimTick("Spline", EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered);
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered);
+    AnimTick->ResetVisAnimTick("Spline");
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered);
 }
 
 TEST_F(HumanoidNPC, BlocksChannel19AgainOnlyInTheFirstTickAfterTheLastPawnLeft)

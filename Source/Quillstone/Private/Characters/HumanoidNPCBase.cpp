@@ -55,6 +55,7 @@ QS_IMPLEMENT_CLASS(AHumanoidNPCBase, "Quillstone", [](auto& C) {
     C.template Interface<ICombatComponentGetterInterface>();
     C.template Interface<ISheathedWeaponHolder>();
     C.template Interface<IPopulationPoolInterface>();
+    C.template Interface<IVantrelVisAnimTickTarget>();
     QS_PROPERTY(C, InteractableComponent);
     QS_PROPERTY(C, SheathedWeaponMesh);
     QS_PROPERTY(C, ScabbardMesh);

@@ -10,6 +10,7 @@
 #include "Interfaces/PlayerCharacterInterfaces.h"
 #include "OstraRoadsAgentInterface.h"
 #include "PopulationPoolInterface.h"
+#include "VantrelVisAnimTickTarget.h"
 
 #include <map>
 
@@ -30,7 +31,8 @@ class AHumanoidNPCBase : public AHumanoidCharacter,
                          public IOstraRoadsAgentInterface,
                          public ICombatComponentGetterInterface,
                          public ISheathedWeaponHolder,
-                         public IPopulationPoolInterface
+                         public IPopulationPoolInterface,
+                         public IVantrelVisAnimTickTarget
 {
     QS_CLASS(AHumanoidNPCBase, AHumanoidCharacter)
 public:
@@ -40,6 +42,10 @@ public:
     // The crowd's tags on the NPC with their level (0 near the player, 3 far), and whether the crowd tagged it.
     std::map<FName, uint8> CrowdTagLevels;
     bool bCrowdTagged = false;
+
+    // --- animation ticking, for the AI modules ---
+    void RequestVisAnimTick(FName Requester, EVisibilityBasedAnimTickOption Option) override { AHumanoidCharacter::RequestVisAnimTick(Requester, Option); }
+    void ResetVisAnimTick(FName Requester) override { AHumanoidCharacter::ResetVisAnimTick(Requester); }
 
     // --- components ---
     UInteractableComponent* InteractableComponent = nullptr;
