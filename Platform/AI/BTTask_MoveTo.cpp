@@ -60,15 +60,7 @@ EBTNodeResult UBTTask_MoveTo::PerformMoveTask(UBehaviorTreeComponent& OwnerComp,
     {
         return EBTNodeResult::Failed;
     }
-    FAIMoveRequest Request;
-    Request.SetNavigationFilter(FilterClass ? FilterClass : Controller->GetDefaultNavigationFilterClass())
-        .SetAllowPartialPath(bAllowPartialPath)
-        .SetAcceptanceRadius(AcceptableRadius)
-        .SetCanStrafe(bAllowStrafe)
-        .SetReachTestIncludesAgentRadius(bReachTestIncludesAgentRadius)
-        .SetReachTestIncludesGoalRadius(bReachTestIncludesGoalRadius)
-        .SetProjectGoalLocation(bProjectGoalLocation)
-        .SetUsePathfinding(bUsePathfinding);
+    FAIMoveRequest Request = MakeMoveRequest(*Controller);
     const FName Key = GetSelectedBlackboardKey();
     if (BlackboardKey.SelectedKeyType == EBlackboardKeyType::Object)
     {
@@ -88,6 +80,20 @@ EBTNodeResult UBTTask_MoveTo::PerformMoveTask(UBehaviorTreeComponent& OwnerComp,
         Memory.PreviousGoalLocation = Request.GetGoalLocation();
     }
     return RunMoveTask(OwnerComp, NodeMemory, Request);
+}
+
+FAIMoveRequest UBTTask_MoveTo::MakeMoveRequest(const AAIController& Controller) const
+{
+    FAIMoveRequest Request;
+    Request.SetNavigationFilter(FilterClass ? FilterClass : Controller.GetDefaultNavigationFilterClass())
+        .SetAllowPartialPath(bAllowPartialPath)
+        .SetAcceptanceRadius(AcceptableRadius)
+        .SetCanStrafe(bAllowStrafe)
+        .SetReachTestIncludesAgentRadius(bReachTestIncludesAgentRadius)
+        .SetReachTestIncludesGoalRadius(bReachTestIncludesGoalRadius)
+        .SetProjectGoalLocation(bProjectGoalLocation)
+        .SetUsePathfinding(bUsePathfinding);
+    return Request;
 }
 
 EBTNodeResult UBTTask_MoveTo::RunMoveTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, const FAIMoveRequest& Request)

@@ -124,6 +124,11 @@ TEST_F(FGameCrowdTest, AgentStateFiveIsReadyAndThreePendingAndTheMoveFallsBackTo
         EXPECT_EQ(Controller->IsPawnInitPending(*Stub), State == 3) << State;
     }
     EXPECT_TRUE(Controller->QueryPawnAi(*Stub));
+    EXPECT_FALSE(UQuillstoneCrowdController::HasFinishedRoadPath(Stub)) << "its road follower has no path";
+    AI->UnPossess();
+    EXPECT_FALSE(UQuillstoneCrowdController::HasFinishedRoadPath(Stub)) << "no controller";
+    EXPECT_FALSE(UQuillstoneCrowdController::HasFinishedRoadPath(nullptr));
+    AI->Possess(Pawn);
 
     FOstraCrowdStubRecord Record;
     EXPECT_FALSE(Controller->GetMoveDirection(*Stub, Record).has_value());
@@ -148,6 +153,11 @@ TEST_F(FGameCrowdTest, TheRoadsComeFromTheRoadNetwork)
     EXPECT_EQ(Start, FVector(100, 0, 0));
     EXPECT_EQ(End, FVector(400, 0, 0));
     EXPECT_EQ(Width, 250.0f);
+    float Length = -1.0f;
+    Controller->GetRoadSegment(7, 3, Start, End, Length);
+    EXPECT_EQ(Length, 300.0f);
+    Controller->GetRoadSegment(9, 9, Start, End, Length);
+    EXPECT_EQ(Length, 300.0f) << "an unknown segment leaves the outputs";
     Roads->bAnswers = false;
     EXPECT_FALSE(Controller->QueryRoadSegments(FOstraCrowdRoadQuery{World(), Controller, FVector(), 1000.0f}, Segments));
 }

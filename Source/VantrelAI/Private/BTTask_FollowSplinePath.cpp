@@ -34,15 +34,8 @@ EBTNodeResult UBTTask_FollowSplinePath::PerformMoveTask(UBehaviorTreeComponent& 
     {
         return EBTNodeResult::Failed;
     }
-    FAIMoveRequest Request;
-    Request.SetNavigationFilter(FilterClass ? FilterClass : Controller->GetDefaultNavigationFilterClass())
-        .SetAcceptanceRadius(AcceptableRadius)
-        .SetAllowPartialPath(bAllowPartialPath)
-        .SetProjectGoalLocation(bProjectGoalLocation)
-        .SetReachTestIncludesAgentRadius(bReachTestIncludesAgentRadius)
-        .SetReachTestIncludesGoalRadius(bReachTestIncludesGoalRadius)
-        .SetCanStrafe(bAllowStrafe)
-        .SetUsePathfinding(true);
+    FAIMoveRequest Request = MakeMoveRequest(*Controller);
+    Request.SetUsePathfinding(true);
     if (BlackboardKey.SelectedKeyType == EBlackboardKeyType::Object)
     {
         const auto* Spline = Cast<USplineComponent>(Blackboard->GetValueAsObject(GetSelectedBlackboardKey()));

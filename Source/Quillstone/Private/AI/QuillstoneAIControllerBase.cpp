@@ -224,23 +224,15 @@ void AQuillstoneAIControllerBase::AIStartEscapeFromActor(AActor* TargetActor, FN
     EndScriptedMove();
 }
 
-void AQuillstoneAIControllerBase::AIStopEscapeFromActor()
+void AQuillstoneAIControllerBase::StopScriptedMove(FName TargetKey)
 {
-    GetOrMakeBlackboard().SetValueAsObject(EscapeTargetActorBBKey, nullptr);
+    GetOrMakeBlackboard().SetValueAsObject(TargetKey, nullptr);
     EndScriptedMove();
 }
 
-void AQuillstoneAIControllerBase::AIStopFollowing()
-{
-    GetOrMakeBlackboard().SetValueAsObject(MovementTargetActorBBKey, nullptr);
-    EndScriptedMove();
-}
-
-void AQuillstoneAIControllerBase::AIStopMovingAlongSpline()
-{
-    GetOrMakeBlackboard().SetValueAsObject(SplinePathBBKey, nullptr);
-    EndScriptedMove();
-}
+void AQuillstoneAIControllerBase::AIStopEscapeFromActor() { StopScriptedMove(EscapeTargetActorBBKey); }
+void AQuillstoneAIControllerBase::AIStopFollowing() { StopScriptedMove(MovementTargetActorBBKey); }
+void AQuillstoneAIControllerBase::AIStopMovingAlongSpline() { StopScriptedMove(SplinePathBBKey); }
 
 void AQuillstoneAIControllerBase::BP_SetCanEverUseRoads(bool bEnable)
 {

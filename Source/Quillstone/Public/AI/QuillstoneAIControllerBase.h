@@ -191,6 +191,8 @@ private:
     // Writes the abort mode, then after the keys asks the tree to update.
     void BeginScriptedMove(bool bUseFastOut);
     void EndScriptedMove();
+    // Clears the move's target entry and asks the tree to update.
+    void StopScriptedMove(FName TargetKey);
     // Drops passages that are gone or no longer have the pawn (releasing those), and the wait when its passage let
     // the pawn go.
     void RefreshUsedPassages(APawn* Pawn);

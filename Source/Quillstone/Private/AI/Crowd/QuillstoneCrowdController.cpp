@@ -6,6 +6,7 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "GraphFollowing/OstraRoadsFollowingComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraLoadingSystem.h"
 #include "OstraRoadsSubsystemInterface.h"
@@ -132,5 +133,24 @@ void UQuillstoneCrowdController::GetRoadSegmentInfo(uint32 GraphId, uint32 Segme
         OutStart = Info.Start;
         OutEnd = Info.End;
         OutWidth = Info.Width;
+    }
+}
+
+bool UQuillstoneCrowdController::HasFinishedRoadPath(const UActorStub* Agent)
+{
+    const APawn* Pawn = Agent ? Agent->GetPawn() : nullptr;
+    const auto* Controller = Pawn ? Cast<AQuillstoneAIControllerBase>(Pawn->GetController()) : nullptr;
+    const UOstraRoadsFollowingComponent* Roads = Controller ? Controller->OstraRoadsFollowingComponent : nullptr;
+    return Roads && Roads->GetFollowerStatus() == EOstraRoadsFollowerStatus::PathFinished;
+}
+
+void UQuillstoneCrowdController::GetRoadSegment(uint32 GraphId, uint32 SegmentIndex, FVector& OutStart, FVector& OutEnd, float& OutLength)
+{
+    FOstraRoadsSegmentInfo Info;
+    if (RoadsSubsystem && RoadsSubsystem->GetRoadSegmentInfo(GraphId, SegmentIndex, Info))
+    {
+        OutStart = Info.Start;
+        OutEnd = Info.End;
+        OutLength = float(FVector::Dist(Info.Start, Info.End));
     }
 }
