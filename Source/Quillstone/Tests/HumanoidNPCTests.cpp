@@ -795,6 +795,39 @@ QS_IMPLEMENT_CLASS(AVoiceTestNPC, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestObstaclePool, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestNPCAI, "QuillstoneTests")
 
+TEST_F(HumanoidNPC, UsesRoadsByItsModeUnlessItsAgentFights)
+{
+    using EMode = EOstraRoadsUseMode;
+    struct FCase
+    {
+        const char* Name;
+        bool bAgent;
+        bool bFighting;
+        EMode Mode;
+        bool bRoads;
+        bool bFollower;
+    } const Cases[] = {
+        {"no agent, enabled", false, false, EMode::Enable, true, true},
+        {"no agent, the follower only", false, false, EMode::EnableRoadFollowerOnly, false, true},
+        {"no agent, disabled", false, false, EMode::Disable, false, false},
+        {"a calm agent, enabled", true, false, EMode::Enable, true, true},
+        {"a fighting agent, enabled", true, true, EMode::Enable, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AHumanoidNPCBase* NPC = SpawnNPC();
+        if (Case.bAgent)
+        {
+            auto* Stub = NewObject<UTestAIStub>(World());
+            Stub->bInCombat = Case.bFighting;
+            UTestStubComponent::AddTo(*NPC, Stub);
+        }
+        NPC->SetUseRoadsMode(Case.Mode, EOstraRoadsUseRoadsChannel::Volume);
+        EXPECT_EQ(NPC->CanUseRoads(), Case.bRoads) << Case.Name;
+        EXPECT_EQ(NPC->CanUseRoadFollower(), Case.bFollower) << Case.Name;
+    }
+}
+
 TEST_F(HumanoidNPC, TellsTheRoadsItLeadsOrFollowsThePlayerOnlyThroughAnAIStubThatDoes)
 {
     struct FCase

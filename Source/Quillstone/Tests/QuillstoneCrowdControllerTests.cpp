@@ -100,11 +100,12 @@ TEST_F(FGameCrowdTest, OnlyHumanoidNPCsCarryTheCrowdsTags)
     ASSERT_NE(NPC, nullptr);
     Stub->Pawn = NPC;
     Controller->SetCrowdTag(*Stub, 3, FName("Crowd"));
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered) << "the tag's level is its option";
     Controller->SetCrowdTag(*Stub, 0, FName("CrowdDialogue"));
-    EXPECT_EQ(NPC->CrowdTagLevels, (std::map<FName, uint8>{{FName("Crowd"), 3}, {FName("CrowdDialogue"), 0}}));
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones) << "the dialogue tick near the player";
     EXPECT_TRUE(NPC->bCrowdTagged);
     Controller->RemoveCrowdTag(*Stub, FName("CrowdDialogue"));
-    EXPECT_EQ(NPC->CrowdTagLevels, (std::map<FName, uint8>{{FName("Crowd"), 3}}));
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered);
     EXPECT_FALSE(NPC->bCrowdTagged);
     Stub->Pawn = nullptr;
     Controller->SetCrowdTag(*Stub, 0, FName("Crowd"));

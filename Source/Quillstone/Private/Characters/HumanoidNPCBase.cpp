@@ -542,6 +542,19 @@ void AHumanoidNPCBase::ReleaseObstacle()
 
 UOstraAIStub* AHumanoidNPCBase::GetAIStub() const { return Cast<UOstraAIStub>(GetStub()); }
 
+namespace
+{
+bool IsBusyAgent(const UOstraAIStub* Agent) { return Agent && (Agent->IsInCombat() || UOstraAIBoardBlueprintFunctionLibrary::GetIsInReaction(Agent)); }
+} // namespace
+
+bool AHumanoidNPCBase::CanUseRoads() const { return !IsBusyAgent(GetAIStub()) && GetUseRoadsMode() == EOstraRoadsUseMode::Enable; }
+
+bool AHumanoidNPCBase::CanUseRoadFollower() const
+{
+    const EOstraRoadsUseMode Mode = GetUseRoadsMode();
+    return !IsBusyAgent(GetAIStub()) && (Mode == EOstraRoadsUseMode::Enable || Mode == EOstraRoadsUseMode::EnableRoadFollowerOnly);
+}
+
 bool AHumanoidNPCBase::IsLeaderOrFollowerOfPlayer() const { return UOstraAIBoardBlueprintFunctionLibrary::IsLeaderOrFollowerOfPlayer(GetAIStub()); }
 
 FVector AHumanoidNPCBase::GetInteractionLocation() const

@@ -102,7 +102,7 @@ void UQuillstoneCrowdController::SetCrowdTag(UActorStub& Stub, uint8 Level, FNam
 {
     if (auto* NPC = Cast<AHumanoidNPCBase>(Stub.GetPawn()))
     {
-        NPC->CrowdTagLevels[Tag] = Level;
+        NPC->RequestVisAnimTick(Tag, EVisibilityBasedAnimTickOption(Level));
         NPC->bCrowdTagged = true;
     }
 }
@@ -111,7 +111,7 @@ void UQuillstoneCrowdController::RemoveCrowdTag(UActorStub& Stub, FName Tag)
 {
     if (auto* NPC = Cast<AHumanoidNPCBase>(Stub.GetPawn()))
     {
-        NPC->CrowdTagLevels.erase(Tag);
+        NPC->ResetVisAnimTick(Tag);
         NPC->bCrowdTagged = false;
     }
 }
