@@ -213,6 +213,7 @@ TEST_F(FGameCrowdTest, APawnFollowingAPathFacesItsCurrentTargetPoint)
     Path->MarkReady();
     ASSERT_TRUE(AI->RequestMove(FAIMoveRequest(FVector(900, 400, 0)), Path).IsValid());
     UPathFollowingComponent* Following = AI->GetPathFollowingComponent();
+    ASSERT_EQ(Following, AI->OstraRoadsFollowingComponent);
     ASSERT_EQ(Following->GetStatus(), EPathFollowingStatus::Moving);
     ASSERT_EQ(Following->GetCurrentTargetLocation(), FVector(100, 400, 50));
     const std::optional<FVector> Direction = Controller->GetMoveDirection(*Stub, Record);

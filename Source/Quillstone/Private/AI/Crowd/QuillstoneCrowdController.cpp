@@ -64,7 +64,8 @@ std::optional<FVector> UQuillstoneCrowdController::GetMoveDirection(UActorStub& 
 {
     if (const AQuillstoneAIControllerBase* Controller = CrowdPawnAIController(Stub))
     {
-        const UPathFollowingComponent* Following = Controller->GetPathFollowingComponent();
+        // The road follower's target: a crowd member walks the roads out of combat.
+        const UPathFollowingComponent* Following = Controller->OstraRoadsFollowingComponent;
         if (Following && Following->GetStatus() == EPathFollowingStatus::Moving)
         {
             const FVector Target = Following->GetCurrentTargetLocation();
