@@ -15,7 +15,10 @@
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 QS_DECLARE_LOG_CATEGORY(LogAINavigation);
 QS_DEFINE_LOG_CATEGORY(LogAINavigation, Log);
@@ -83,9 +86,48 @@ FPathFollowingResult::FPathFollowingResult(EPathFollowingResult InCode, uint16 E
     Flags = uint16(CodeFlag | ExtraFlags);
 }
 
+namespace
+{
+struct FOmittedPathFollowing
+{
+    std::mutex Mutex;
+    std::vector<const UClass*> Classes;
+};
+FOmittedPathFollowing& OmittedPathFollowing()
+{
+    static FOmittedPathFollowing Omitted;
+    return Omitted;
+}
+bool IsPathFollowingOmitted(const UClass* Class)
+{
+    FOmittedPathFollowing& Omitted = OmittedPathFollowing();
+    std::lock_guard Lock(Omitted.Mutex);
+    return std::any_of(Omitted.Classes.begin(), Omitted.Classes.end(), [Class](const UClass* Base) { return Class->IsChildOf(Base); });
+}
+} // namespace
+
+bool AAIController::SetPathFollowingComponentOmitted(UClass* ControllerClass)
+{
+    if (!ControllerClass || !ControllerClass->IsChildOf(StaticClass()))
+    {
+        QS_LOG(LogAINavigation, Error, "AAIController::SetPathFollowingComponentOmitted: %s is no AI controller class",
+               ControllerClass ? ControllerClass->GetName().c_str() : "null");
+        return false;
+    }
+    FOmittedPathFollowing& Omitted = OmittedPathFollowing();
+    std::lock_guard Lock(Omitted.Mutex);
+    Omitted.Classes.push_back(ControllerClass);
+    return true;
+}
+
 AAIController::AAIController()
 {
     PrimaryActorTick.bCanEverTick = true;
+    // The object's class is the most derived one already while this constructor runs.
+    if (IsPathFollowingOmitted(GetClass()))
+    {
+        return;
+    }
     PathFollowingComponent = CreateDefaultSubobject<UPathFollowingComponent>(
         PathFollowingComponentName, GetDefaultSubobjectClass(PathFollowingComponentName, UPathFollowingComponent::StaticClass()));
     PathFollowingComponent->OnRequestFinished.AddUObject(this, &AAIController::OnMoveCompleted);
@@ -475,7 +517,7 @@ FVector AAIController::GetFocalPoint() const
     {
         if (const AActor* Actor = It->Actor.Get())
         {
-            return Actor->GetActorLocation();
+            return GetFocalPointOnActor(Actor);
         }
         if (IsValidAILocation(It->Position))
         {
@@ -484,6 +526,8 @@ FVector AAIController::GetFocalPoint() const
     }
     return AIInvalidLocation;
 }
+
+FVector AAIController::GetFocalPointOnActor(const AActor* Actor) const { return Actor ? Actor->GetActorLocation() : AIInvalidLocation; }
 
 AActor* AAIController::GetFocusActor() const
 {

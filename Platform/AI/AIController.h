@@ -33,6 +33,10 @@ public:
     AAIController();
 
     static const FName PathFollowingComponentName;
+    // Controllers of the class and its subclasses make no "PathFollowingComponent" sub-object: they choose and set
+    // their path following themselves (null until they do). Registered at static initialisation, before the first
+    // object of the class is made.
+    static bool SetPathFollowingComponentOmitted(UClass* ControllerClass);
 
     // The controller's blackboard component; null when it has none.
     UBlackboardComponent* GetBlackboardComponent() const;
@@ -101,6 +105,8 @@ public:
     void ClearFocus(EAIFocusPriority Priority);
     // The point of the highest priority that holds an actor (its location) or a point; AIInvalidLocation for none.
     FVector GetFocalPoint() const;
+    // Where the controller looks at a focus actor: its location here.
+    virtual FVector GetFocalPointOnActor(const AActor* Actor) const;
     // The actor of the highest priority that holds any focus; null when that one holds a point.
     AActor* GetFocusActor() const;
     // Aims the control rotation at the focal point and turns the pawn; without a focus the control rotation is left

@@ -19,11 +19,6 @@ QS_IMPLEMENT_CLASS(UBTTask_MoveTo, "AIModule", [](auto& C) {
     QS_PROPERTY(C, bReachTestIncludesGoalRadius);
 })
 
-namespace
-{
-UBTTask_MoveTo::FMemory& MemoryOf(uint8* NodeMemory) { return *reinterpret_cast<UBTTask_MoveTo::FMemory*>(NodeMemory); }
-} // namespace
-
 UBTTask_MoveTo::UBTTask_MoveTo()
 {
     NodeName = "Move To";
@@ -35,13 +30,13 @@ uint16 UBTTask_MoveTo::GetInstanceMemorySize() const { return sizeof(FMemory); }
 void UBTTask_MoveTo::InitializeMemory(UBehaviorTreeComponent&, uint8* NodeMemory) const { new (NodeMemory) FMemory(); }
 void UBTTask_MoveTo::CleanupMemory(UBehaviorTreeComponent&, uint8* NodeMemory) const
 {
-    StopObserving(MemoryOf(NodeMemory));
-    MemoryOf(NodeMemory).~FMemory();
+    StopObserving(GetMoveMemory(NodeMemory));
+    GetMoveMemory(NodeMemory).~FMemory();
 }
 
 EBTNodeResult UBTTask_MoveTo::ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory)
 {
-    FMemory& Memory = MemoryOf(NodeMemory);
+    FMemory& Memory = GetMoveMemory(NodeMemory);
     Memory.Task.Reset();
     const EBTNodeResult Result = PerformMoveTask(OwnerComp, NodeMemory);
     UBlackboardComponent* Blackboard = OwnerComp.GetBlackboardComponent();
@@ -58,22 +53,14 @@ EBTNodeResult UBTTask_MoveTo::ExecuteTask(UBehaviorTreeComponent& OwnerComp, uin
 
 EBTNodeResult UBTTask_MoveTo::PerformMoveTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory)
 {
-    FMemory& Memory = MemoryOf(NodeMemory);
+    FMemory& Memory = GetMoveMemory(NodeMemory);
     AAIController* Controller = OwnerComp.GetAIOwner();
     const UBlackboardComponent* Blackboard = OwnerComp.GetBlackboardComponent();
     if (!Controller || !Blackboard)
     {
         return EBTNodeResult::Failed;
     }
-    FAIMoveRequest Request;
-    Request.SetNavigationFilter(FilterClass ? FilterClass : Controller->GetDefaultNavigationFilterClass())
-        .SetAllowPartialPath(bAllowPartialPath)
-        .SetAcceptanceRadius(AcceptableRadius)
-        .SetCanStrafe(bAllowStrafe)
-        .SetReachTestIncludesAgentRadius(bReachTestIncludesAgentRadius)
-        .SetReachTestIncludesGoalRadius(bReachTestIncludesGoalRadius)
-        .SetProjectGoalLocation(bProjectGoalLocation)
-        .SetUsePathfinding(bUsePathfinding);
+    FAIMoveRequest Request = MakeMoveRequest(*Controller);
     const FName Key = GetSelectedBlackboardKey();
     if (BlackboardKey.SelectedKeyType == EBlackboardKeyType::Object)
     {
@@ -92,6 +79,26 @@ EBTNodeResult UBTTask_MoveTo::PerformMoveTask(UBehaviorTreeComponent& OwnerComp,
         Memory.PreviousGoalActor.Reset();
         Memory.PreviousGoalLocation = Request.GetGoalLocation();
     }
+    return RunMoveTask(OwnerComp, NodeMemory, Request);
+}
+
+FAIMoveRequest UBTTask_MoveTo::MakeMoveRequest(const AAIController& Controller) const
+{
+    FAIMoveRequest Request;
+    Request.SetNavigationFilter(FilterClass ? FilterClass : Controller.GetDefaultNavigationFilterClass())
+        .SetAllowPartialPath(bAllowPartialPath)
+        .SetAcceptanceRadius(AcceptableRadius)
+        .SetCanStrafe(bAllowStrafe)
+        .SetReachTestIncludesAgentRadius(bReachTestIncludesAgentRadius)
+        .SetReachTestIncludesGoalRadius(bReachTestIncludesGoalRadius)
+        .SetProjectGoalLocation(bProjectGoalLocation)
+        .SetUsePathfinding(bUsePathfinding);
+    return Request;
+}
+
+EBTNodeResult UBTTask_MoveTo::RunMoveTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, const FAIMoveRequest& Request)
+{
+    FMemory& Memory = GetMoveMemory(NodeMemory);
     if (!Request.IsValid())
     {
         return EBTNodeResult::Failed;
@@ -135,7 +142,7 @@ UAITask_MoveTo* UBTTask_MoveTo::PrepareMoveTask(UBehaviorTreeComponent& OwnerCom
 
 void UBTTask_MoveTo::OnMoveTaskFinished(UBehaviorTreeComponent& OwnerComp, UAITask_MoveTo& Task) const
 {
-    FMemory& Memory = MemoryOf(OwnerComp.GetNodeMemory(*this));
+    FMemory& Memory = GetMoveMemory(OwnerComp.GetNodeMemory(*this));
     if (!Memory.bObserverCanFinishTask || Memory.Task.Get() != &Task)
     {
         return;
@@ -148,7 +155,7 @@ void UBTTask_MoveTo::OnMoveTaskFinished(UBehaviorTreeComponent& OwnerComp, UAITa
 void UBTTask_MoveTo::OnBlackboardValueChange(UBehaviorTreeComponent& OwnerComp, const UBlackboardComponent& Blackboard)
 {
     uint8* NodeMemory = OwnerComp.GetNodeMemory(*this);
-    FMemory& Memory = MemoryOf(NodeMemory);
+    FMemory& Memory = GetMoveMemory(NodeMemory);
     if (!OwnerComp.IsTaskRunning(*this) || !Memory.Task.IsValid())
     {
         StopObserving(Memory);
@@ -184,7 +191,7 @@ void UBTTask_MoveTo::OnBlackboardValueChange(UBehaviorTreeComponent& OwnerComp, 
 
 EBTNodeResult UBTTask_MoveTo::AbortTask(UBehaviorTreeComponent&, uint8* NodeMemory)
 {
-    FMemory& Memory = MemoryOf(NodeMemory);
+    FMemory& Memory = GetMoveMemory(NodeMemory);
     StopObserving(Memory);
     if (UAITask_MoveTo* Task = Memory.Task.Get())
     {

@@ -14,6 +14,7 @@
 #include "Object/WeakObjectPtr.h"
 
 class AActor;
+class AAIController;
 class UAITask_MoveTo;
 class UBlackboardComponent;
 struct FAIMoveRequest;
@@ -54,6 +55,8 @@ public:
         // Off while the node starts or re-aims its task: a move that ends at once is answered by the node itself.
         bool bObserverCanFinishTask = true;
     };
+    // The node's memory record in a component's node memory.
+    static FMemory& GetMoveMemory(uint8* NodeMemory) { return *reinterpret_cast<FMemory*>(NodeMemory); }
 
 protected:
     // Builds the request from the key and the node's settings and runs it through the move task: InProgress while
@@ -62,6 +65,11 @@ protected:
     // The move task for the request: ExistingTask again when there is one, else a new one for the owner's
     // controller (instance name "Behavior"), set up with the request; null when none can be made.
     virtual UAITask_MoveTo* PrepareMoveTask(UBehaviorTreeComponent& OwnerComp, UAITask_MoveTo* ExistingTask, const FAIMoveRequest& MoveRequest);
+    // A request without a goal from the node's settings (its filter, else the controller's default one).
+    FAIMoveRequest MakeMoveRequest(const AAIController& Controller) const;
+    // Runs the request through the move task PrepareMoveTask gives, as PerformMoveTask does once it built it: the
+    // node's answer (Failed for an invalid request or without a task).
+    EBTNodeResult RunMoveTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, const FAIMoveRequest& Request);
 
 private:
     void OnMoveTaskFinished(UBehaviorTreeComponent& OwnerComp, UAITask_MoveTo& Task) const;

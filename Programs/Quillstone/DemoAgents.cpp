@@ -16,6 +16,9 @@
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "OstraAISubsystem.h"
+#include "OstraRoadsAgentInterface.h"
+#include "VantrelAIController.h"
+#include "AI/PathFollowingComponent.h"
 #include "OstraAITags.h"
 #include "CharacterBaseAttributeSet.h"
 #include "VantrelCharacterTags.h"
@@ -197,6 +200,7 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
             }
             bAnyAttacker = bAnyAttacker || Board->Combat.bInCombat;
             const auto Was = std::find_if(InCombat.begin(), InCombat.end(), [Agent](const auto& Entry) { return Entry.Get() == Agent; });
+            const bool bCombatChanged = Board->Combat.bInCombat == (Was == InCombat.end());
             if (Board->Combat.bInCombat && Was == InCombat.end())
             {
                 InCombat.emplace_back(Agent);
@@ -205,6 +209,11 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
             else if (!Board->Combat.bInCombat && Was != InCombat.end())
             {
                 InCombat.erase(Was);
+            }
+            // The controller takes the follower of its pawn's combat state when asked to look again.
+            if (auto* RoadsAgent = bCombatChanged ? Cast<IOstraRoadsAgentInterface>(Pawn->GetController()) : nullptr)
+            {
+                RoadsAgent->RefreshRoadsFollowing();
             }
         }
     }
@@ -225,6 +234,31 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
     PrintSetChanges();
     PrintActionChanges();
     PrintTriggerStarts();
+    PrintFollowerChanges();
+}
+
+void UDemoAgentsSubsystem::PrintFollowerChanges()
+{
+    for (AActor* Actor : GetWorld()->GetActors())
+    {
+        auto* Controller = Cast<AVantrelAIController>(Actor);
+        const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+        UPathFollowingComponent* Active = Controller ? Controller->ActivePathFollowingComponent.Get() : nullptr;
+        if (!Pawn || !Active)
+        {
+            continue;
+        }
+        auto Known = std::find_if(Followers.begin(), Followers.end(), [Controller](const auto& Entry) { return Entry.first.Get() == Controller; });
+        if (Known == Followers.end())
+        {
+            Known = Followers.insert(Followers.end(), {Controller, nullptr});
+        }
+        if (Known->second.Get() != Active)
+        {
+            Known->second = Active;
+            QS_LOG(LogQuillstoneAI, Display, "AI follower: %s %s", Pawn->GetName().c_str(), Active->GetName().c_str());
+        }
+    }
 }
 
 UClass* UDemoEquipmentProxy::BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const

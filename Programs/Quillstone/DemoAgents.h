@@ -18,7 +18,9 @@
 #include <optional>
 #include <vector>
 
+class AVantrelAIController;
 class UOstraAIActionExecutionContext;
+class UPathFollowingComponent;
 class UOstraAIStub;
 class UWorld;
 enum class EOstraAIAttitude : uint8;
@@ -47,6 +49,9 @@ private:
     void PrintActionChanges();
     // The coroutines the agents' triggers start, and each agent's attitude towards the player when it changes.
     void PrintTriggerStarts();
+    // Each NPC controller's follower when it takes another ("AI follower: DemoEnemy Vantrel Crowd Following
+    // Component").
+    void PrintFollowerChanges();
 
     // The rows of the agents made here; each agent's record points into one.
     std::vector<std::unique_ptr<FCommunityRow>> Rows;
@@ -71,6 +76,8 @@ private:
     };
     std::vector<FSeenAction> SeenActions;
     std::vector<std::weak_ptr<FOstraAILogicTree_ExecutionContext>> SeenTriggerCoroutines;
+    // The follower each game AI controller moved its pawn with at the last update.
+    std::vector<std::pair<TWeakObjectPtr<AVantrelAIController>, TWeakObjectPtr<UPathFollowingComponent>>> Followers;
     // The tickets received and given back since the last update, as the AI reported them.
     std::vector<FString> TicketLines;
     FDelegateHandle TicketEventsHandle;

@@ -158,6 +158,10 @@ ai=$(grep -oE "(<REACT>.*|AI target: .*|AI ticket: .*)" <<<"$out" | sed -E 's/Qu
 want_ai="<REACT>  ⭐ 10 ⚡ HostileDetected ➡ EngageInCombat ❔ No conditions for: DemoAgent_DemoEnemy;AI target: DemoEnemy -> Player;"
 want_ai+="AI ticket: DemoEnemy receives OstraAI.Ticket.Standard from Player;AI ticket: DemoEnemy loses OstraAI.Ticket.Standard;"
 [ "$ai" = "$want_ai" ] || fail "the combat demo's reaction, target and ticket lines were '$ai': $out"
+# The NPC's controller moves it with the road follower until its fight starts, then with the crowd follower.
+followers=$(grep -oE "AI follower: .*" <<<"$out" | tr '\n' ';')
+want_followers="AI follower: DemoEnemy Roads Following Component;AI follower: DemoEnemy Vantrel Crowd Following Component;"
+[ "$followers" = "$want_followers" ] || fail "the combat demo's follower lines were '$followers': $out"
 ! grep -qE "Error:" <<<"$out" || fail "the combat demo reported an error: $out"
 grep -qF "$CONTROLLERS" <<<"$out" || fail "missing '$CONTROLLERS' in the combat demo: $out"
 # The NPC's hit reaction stamps a wound decal on its head.

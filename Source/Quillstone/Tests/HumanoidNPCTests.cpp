@@ -232,6 +232,13 @@ TEST_F(HumanoidNPC, IsBuiltAsAQuestInteractableThatTurnsWithItsControllerAndHasT
     EXPECT_EQ(NPC->SheathedWeaponMesh->GetAttachSocketName(), FName("prop_hand_hips_01_l"));
     EXPECT_FALSE(NPC->SheathedWeaponMesh->bCanEverAffectNavigation);
     EXPECT_EQ(Response(*NPC, Channel19), ECollisionResponse::ECR_Overlap) << "begin play lets pawns through on channel 19";
+
+    auto* AnimTick = Cast<IVantrelVisAnimTickTarget>(NPC);
+    ASSERT_NE(AnimTick, nullptr) << "the AI modules reach its animation tick";
+    AnimTick->RequestVisAnimTick("Spline", EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered);
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered);
+    AnimTick->ResetVisAnimTick("Spline");
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered);
 }
 
 TEST_F(HumanoidNPC, BlocksChannel19AgainOnlyInTheFirstTickAfterTheLastPawnLeft)
@@ -787,6 +794,39 @@ QS_IMPLEMENT_CLASS(UFaceTestDefinition, "QuillstoneTests", [](auto& C) { C.TestD
 QS_IMPLEMENT_CLASS(AVoiceTestNPC, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestObstaclePool, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestNPCAI, "QuillstoneTests")
+
+TEST_F(HumanoidNPC, UsesRoadsByItsModeUnlessItsAgentFights)
+{
+    using EMode = EOstraRoadsUseMode;
+    struct FCase
+    {
+        const char* Name;
+        bool bAgent;
+        bool bFighting;
+        EMode Mode;
+        bool bRoads;
+        bool bFollower;
+    } const Cases[] = {
+        {"no agent, enabled", false, false, EMode::Enable, true, true},
+        {"no agent, the follower only", false, false, EMode::EnableRoadFollowerOnly, false, true},
+        {"no agent, disabled", false, false, EMode::Disable, false, false},
+        {"a calm agent, enabled", true, false, EMode::Enable, true, true},
+        {"a fighting agent, enabled", true, true, EMode::Enable, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AHumanoidNPCBase* NPC = SpawnNPC();
+        if (Case.bAgent)
+        {
+            auto* Stub = NewObject<UTestAIStub>(World());
+            Stub->bInCombat = Case.bFighting;
+            UTestStubComponent::AddTo(*NPC, Stub);
+        }
+        NPC->SetUseRoadsMode(Case.Mode, EOstraRoadsUseRoadsChannel::Volume);
+        EXPECT_EQ(NPC->CanUseRoads(), Case.bRoads) << Case.Name;
+        EXPECT_EQ(NPC->CanUseRoadFollower(), Case.bFollower) << Case.Name;
+    }
+}
 
 TEST_F(HumanoidNPC, TellsTheRoadsItLeadsOrFollowsThePlayerOnlyThroughAnAIStubThatDoes)
 {

@@ -100,11 +100,12 @@ TEST_F(FGameCrowdTest, OnlyHumanoidNPCsCarryTheCrowdsTags)
     ASSERT_NE(NPC, nullptr);
     Stub->Pawn = NPC;
     Controller->SetCrowdTag(*Stub, 3, FName("Crowd"));
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered) << "the tag's level is its option";
     Controller->SetCrowdTag(*Stub, 0, FName("CrowdDialogue"));
-    EXPECT_EQ(NPC->CrowdTagLevels, (std::map<FName, uint8>{{FName("Crowd"), 3}, {FName("CrowdDialogue"), 0}}));
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones) << "the dialogue tick near the player";
     EXPECT_TRUE(NPC->bCrowdTagged);
     Controller->RemoveCrowdTag(*Stub, FName("CrowdDialogue"));
-    EXPECT_EQ(NPC->CrowdTagLevels, (std::map<FName, uint8>{{FName("Crowd"), 3}}));
+    EXPECT_EQ(NPC->GetCurrentVisAnimTickOption(), EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered);
     EXPECT_FALSE(NPC->bCrowdTagged);
     Stub->Pawn = nullptr;
     Controller->SetCrowdTag(*Stub, 0, FName("Crowd"));
@@ -124,6 +125,11 @@ TEST_F(FGameCrowdTest, AgentStateFiveIsReadyAndThreePendingAndTheMoveFallsBackTo
         EXPECT_EQ(Controller->IsPawnInitPending(*Stub), State == 3) << State;
     }
     EXPECT_TRUE(Controller->QueryPawnAi(*Stub));
+    EXPECT_FALSE(UQuillstoneCrowdController::HasFinishedRoadPath(Stub)) << "its road follower has no path";
+    AI->UnPossess();
+    EXPECT_FALSE(UQuillstoneCrowdController::HasFinishedRoadPath(Stub)) << "no controller";
+    EXPECT_FALSE(UQuillstoneCrowdController::HasFinishedRoadPath(nullptr));
+    AI->Possess(Pawn);
 
     FOstraCrowdStubRecord Record;
     EXPECT_FALSE(Controller->GetMoveDirection(*Stub, Record).has_value());
@@ -148,6 +154,11 @@ TEST_F(FGameCrowdTest, TheRoadsComeFromTheRoadNetwork)
     EXPECT_EQ(Start, FVector(100, 0, 0));
     EXPECT_EQ(End, FVector(400, 0, 0));
     EXPECT_EQ(Width, 250.0f);
+    float Length = -1.0f;
+    Controller->GetRoadSegment(7, 3, Start, End, Length);
+    EXPECT_EQ(Length, 300.0f);
+    Controller->GetRoadSegment(9, 9, Start, End, Length);
+    EXPECT_EQ(Length, 300.0f) << "an unknown segment leaves the outputs";
     Roads->bAnswers = false;
     EXPECT_FALSE(Controller->QueryRoadSegments(FOstraCrowdRoadQuery{World(), Controller, FVector(), 1000.0f}, Segments));
 }
@@ -202,6 +213,7 @@ TEST_F(FGameCrowdTest, APawnFollowingAPathFacesItsCurrentTargetPoint)
     Path->MarkReady();
     ASSERT_TRUE(AI->RequestMove(FAIMoveRequest(FVector(900, 400, 0)), Path).IsValid());
     UPathFollowingComponent* Following = AI->GetPathFollowingComponent();
+    ASSERT_EQ(Following, AI->OstraRoadsFollowingComponent);
     ASSERT_EQ(Following->GetStatus(), EPathFollowingStatus::Moving);
     ASSERT_EQ(Following->GetCurrentTargetLocation(), FVector(100, 400, 50));
     const std::optional<FVector> Direction = Controller->GetMoveDirection(*Stub, Record);

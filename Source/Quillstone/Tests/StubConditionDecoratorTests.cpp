@@ -1,8 +1,12 @@
 // The stub-condition decorator base: its per-tree cache of pawn, stub component and AI stub, the AI-activity
-// test, and one re-search per change of its result while its branch is relevant.
+// test, and one re-search per change of its result while its branch is relevant; the new-combat check on it.
 #include "AI/AIController.h"
 #include "AI/BehaviorTreeComponent.h"
+#include "AI/Legacy/Decorators/BTDecorator_CheckNewCombat.h"
 #include "AI/Legacy/Decorators/BTDecorator_StubConditionBase.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "OstraAISubsystem.h"
+#include "VantrelCharacterTags.h"
 #include "ActorStubDoubles.h"
 #include "Core/ConsoleManager.h"
 #include "EngineTestFixture.h"
@@ -185,3 +189,26 @@ TEST_F(StubConditionDecoratorTest, DescribesItselfWithItsConditionAndInterval)
     Decorator->Condition.clear();
     EXPECT_EQ(Decorator->GetStaticDescription(), "Observe interval: 0.250s");
 }
+
+TEST_F(StubConditionDecoratorTest, ANewCombatIsTheAgentsCombatOrAListedTagOnThePawnsAbilitySystem)
+{
+    auto* Check = NewObject<UBTDecorator_CheckNewCombat>(Controller);
+    auto* Stub = Cast<UTestAIStub>(UOstraAISubsystem::GetAIStubFromActor(Npc));
+    ASSERT_NE(Stub, nullptr);
+    const auto Value = [&] { return Check->CalculateRawConditionValue(*Tree, Tree->GetNodeMemory(*Check)); };
+    EXPECT_EQ(Check->GetConditionDescription(), "Stub.IsInCombat()");
+    EXPECT_FALSE(Value()) << "no combat and no ability system";
+    Stub->bInCombat = true;
+    EXPECT_TRUE(Value());
+    Stub->bInCombat = false;
+
+    auto* Abilities = Cast<UAbilitySystemComponent>(Npc->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
+    Abilities->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_FALSE(Value()) << "no tags listed: only combat counts";
+    Check->GameplayTags.AddTag(TAG_Character_State_Dead);
+    EXPECT_EQ(Check->GetConditionDescription(), "Stub.IsInCombat() or has ANY tags");
+    EXPECT_TRUE(Value());
+    Abilities->RemoveLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_FALSE(Value());
+}
+

@@ -1,11 +1,16 @@
 // The asynchronous move-to task on a floor that Recast builds: the move starts when the worker's answer arrives, an
-// answer for a query that is over changes nothing, and goals, requests and pawns that cannot move fail at once.
+// answer for a query that is over changes nothing, and goals, requests and pawns that cannot move fail at once; the
+// spline walk goes stretch by stretch to the spline's end.
+#include "AITask_FollowSpline.h"
+#include "BTTask_FollowSplinePath.h"
 #include "VantrelAITask_AsyncMoveTo.h"
 #include "VantrelBTTask_MoveTo.h"
 #include "VantrelFollowSplineTypes.h"
 #include "AI/AIController.h"
 #include "AI/BehaviorTree.h"
 #include "AI/BehaviorTreeComponent.h"
+#include "AI/BlackboardComponent.h"
+#include "AI/BlackboardData.h"
 #include "AI/PathFollowingComponent.h"
 #include "Core/Tasks.h"
 #include "EngineTestFixture.h"
@@ -20,11 +25,13 @@
 #include "OstraCharacterMovement.h"
 #include "OstraPathfindingProvider.h"
 #include "Navigation/RecastNavMesh.h"
+#include "VantrelVisAnimTickTarget.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -69,6 +76,17 @@ namespace
 {
 const bool bProfiledWalkerMovement = ACharacter::SetDefaultSubobjectClass<AProfiledWalker, UOstraCharacterMovement>(ACharacter::CharacterMovementComponentName);
 } // namespace
+
+// A character whose animation tick requests are kept for the test to read.
+class AAnimTickWalker : public ACharacter, public IVantrelVisAnimTickTarget
+{
+    QS_CLASS(AAnimTickWalker, ACharacter)
+public:
+    void RequestVisAnimTick(FName Requester, EVisibilityBasedAnimTickOption Option) override { Requests[Requester] = Option; }
+    void ResetVisAnimTick(FName Requester) override { Requests.erase(Requester); }
+    std::map<FName, EVisibilityBasedAnimTickOption> Requests;
+};
+QS_IMPLEMENT_CLASS(AAnimTickWalker, "VantrelAITests", [](auto& C) { C.template Interface<IVantrelVisAnimTickTarget>(); })
 
 namespace
 {
@@ -403,3 +421,134 @@ TEST_F(VantrelAsyncMoveToProviderTest, ARefusedQueryFailsAtOnceAndANewAttemptAbo
     EXPECT_EQ(Mesh->Aborts, (std::vector<uint32>{50, 51})) << "ending the task aborts its query";
 }
 } // namespace
+
+class VantrelFollowSplineTest : public VantrelAsyncMoveToTest
+{
+protected:
+    void SetUp() override
+    {
+        VantrelAsyncMoveToTest::SetUp();
+        auto* Owner = World()->SpawnActor<AActor>();
+        Spline = Cast<USplineComponent>(Owner->AddComponentByClass(USplineComponent::StaticClass()));
+        Spline->Points = {FVector(-600, 0, 0), FVector(600, 0, 0)};
+        OffMesh = Cast<USplineComponent>(Owner->AddComponentByClass(USplineComponent::StaticClass()));
+        OffMesh->Points = {FVector(-600, 1500, 0), FVector(-600, 4000, 0)};
+        // The fixture's other character stands aside, on the far floor.
+        NPC->SetActorLocation(FVector(3000, 0, 92));
+        Walker = World()->SpawnActor<AAnimTickWalker>(nullptr, FTransform(FVector(-600, 0, 92)));
+        Controller->Possess(Walker);
+    }
+    UAITask_FollowSpline* StartWalk(USplineComponent* Path, bool bBackwards)
+    {
+        auto* Task = UAITask::NewAITask<UAITask_FollowSpline>(*Controller);
+        Task->SetUp(*Controller, FAIMoveRequest().SetAcceptanceRadius(20.0f));
+        Task->FollowedSpline = Path;
+        Task->bMoveBackwards = bBackwards;
+        Task->ReadyForActivation();
+        return Task;
+    }
+    // Frames until the result is heard (at most Frames).
+    void RunUntil(const std::optional<EPathFollowingResult>& Heard, int32 Frames)
+    {
+        for (int32 Frame = 0; Frame < Frames && !Heard; ++Frame)
+            Loop.Tick();
+    }
+    FVector Feet() const { return Walker->GetMovementComponent()->GetActorFeetLocation(); }
+    // How near a stretch's goal the walker stops (cm): the acceptance radius and its own radius.
+    static constexpr double Reach = 60.0;
+
+    USplineComponent* Spline = nullptr;
+    USplineComponent* OffMesh = nullptr;
+    AAnimTickWalker* Walker = nullptr;
+};
+
+TEST_F(VantrelFollowSplineTest, TheWalkGoesStretchByStretchToTheSplinesEndWhileTheAnimationKeepsTicking)
+{
+    struct FCase
+    {
+        const char* What;
+        FVector Start;
+        bool bBackwards;
+        double EndX;
+    } const Cases[] = {{"forwards", FVector(-600, 0, 92), false, 600.0}, {"backwards from the middle", FVector(0, 0, 92), true, -600.0}};
+    for (const FCase& Case : Cases)
+    {
+        Walker->SetActorLocation(Case.Start);
+        UAITask_FollowSpline* Task = StartWalk(Spline, Case.bBackwards);
+        const TWeakObjectPtr<UAITask_FollowSpline> Weak(Task);
+        auto Heard = std::make_shared<std::optional<EPathFollowingResult>>();
+        Task->OnMoveFinished.AddLambda([Heard](EPathFollowingResult Result, AAIController*) { *Heard = Result; });
+        EXPECT_EQ(Walker->Requests[UAITask_FollowSpline::AnimTickRequester], EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered) << Case.What;
+        EXPECT_EQ(Task->LastGoalResult, EFollowSplineGoalResult::Intermediate) << Case.What << ": the first stretch is one step";
+        EXPECT_NEAR(std::abs(Task->GetMoveRequest().GetGoalLocation().X - Case.Start.X), 100.0, 1.0) << Case.What;
+
+        RunUntil(*Heard, 600);
+        ASSERT_TRUE(Heard->has_value()) << Case.What;
+        EXPECT_EQ(**Heard, EPathFollowingResult::Success) << Case.What;
+        EXPECT_NEAR(Feet().X, Case.EndX, Reach) << Case.What << ": the walk ends at the end, not a step short of it";
+        Loop.Tick();
+        EXPECT_FALSE(Weak.IsValid()) << Case.What;
+        EXPECT_TRUE(Walker->Requests.empty()) << Case.What << ": the tick request goes with the task";
+    }
+}
+
+TEST_F(VantrelFollowSplineTest, AWalkWithoutAGoalWaitsAndOneThatLosesItsGoalKeepsTheLastOne)
+{
+    UAITask_FollowSpline* Task = StartWalk(OffMesh, false);
+    for (int32 Frame = 0; Frame < 10; ++Frame)
+        Loop.Tick();
+    EXPECT_TRUE(Task->IsActive()) << "no goal yet: it waits";
+    EXPECT_EQ(Following->GetStatus(), EPathFollowingStatus::Idle) << "and does not walk to the world's origin";
+    EXPECT_NEAR(Feet().X, -600.0, 1.0);
+
+    Task->FollowedSpline = Spline;
+    for (int32 Frame = 0; Frame < 3 && Following->GetStatus() == EPathFollowingStatus::Idle; ++Frame)
+        Loop.Tick();
+    EXPECT_EQ(Following->GetStatus(), EPathFollowingStatus::Moving) << "a goal, asked again each tick, starts the walk";
+    const FVector Goal = Task->GetMoveRequest().GetGoalLocation();
+
+    Task->FollowedSpline = OffMesh;
+    for (int32 Frame = 0; Frame < 60; ++Frame)
+        Loop.Tick();
+    EXPECT_TRUE(Task->IsActive());
+    EXPECT_EQ(Task->LastGoalResult, EFollowSplineGoalResult::NoGoal);
+    EXPECT_EQ(Task->GetMoveRequest().GetGoalLocation(), Goal) << "the stretch keeps its goal";
+    EXPECT_NEAR(FVector::Dist2D(Feet(), Goal), 0.0, Reach);
+}
+
+TEST_F(VantrelFollowSplineTest, TheTreeNodeWalksTheSplineOnItsKeyAndFailsWithoutAFirstGoal)
+{
+    auto* Blackboard = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
+    auto* Brain = Cast<UBehaviorTreeComponent>(Controller->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+    auto* Asset = NewObject<UBehaviorTree>(World());
+    Asset->BlackboardAsset = NewObject<UBlackboardData>(World());
+    Asset->BlackboardAsset->Keys = {{"Path", EBlackboardKeyType::Object, USplineComponent::StaticClass()}, {"Back", EBlackboardKeyType::Bool, nullptr}};
+    auto* Node = NewObject<UBTTask_FollowSplinePath>(World());
+    EXPECT_EQ(Node->NodeName, "Follow Spline");
+    EXPECT_TRUE(Node->bObserveBlackboardValue);
+    Node->BlackboardKey.SelectedKeyName = "Path";
+    Node->MoveBackwardsBlackboardKey.SelectedKeyName = "Back";
+    Node->InitializeNode(*Asset, nullptr);
+    ASSERT_EQ(Node->BlackboardKey.SelectedKeyType, EBlackboardKeyType::Object);
+    ASSERT_EQ(Node->MoveBackwardsBlackboardKey.SelectedKeyType, EBlackboardKeyType::Bool);
+
+    Blackboard->SetValueAsObject("Path", OffMesh);
+    EXPECT_EQ(Brain->ExecuteTask(*Node), EBTNodeResult::Failed) << "no first goal";
+    EXPECT_EQ(Following->GetStatus(), EPathFollowingStatus::Idle);
+
+    Blackboard->SetValueAsObject("Path", Spline);
+    Blackboard->SetValueAsBool("Back", true);
+    EXPECT_EQ(Brain->ExecuteTask(*Node), EBTNodeResult::Succeeded) << "backwards from the start: at the end already";
+
+    Blackboard->SetValueAsBool("Back", false);
+    ASSERT_EQ(Brain->ExecuteTask(*Node), EBTNodeResult::InProgress);
+    auto* Task = Cast<UAITask_FollowSpline>(UBTTask_MoveTo::GetMoveMemory(Brain->GetNodeMemory(*Node)).Task.Get());
+    ASSERT_NE(Task, nullptr);
+    EXPECT_EQ(Task->FollowedSpline.Get(), Spline);
+    EXPECT_FALSE(Task->bMoveBackwards);
+    EXPECT_EQ(Task->GetInstanceName(), FName("Behavior"));
+    for (int32 Frame = 0; Frame < 600 && Brain->IsTaskRunning(*Node); ++Frame)
+        Loop.Tick();
+    EXPECT_EQ(Brain->GetTaskResult(*Node), EBTNodeResult::Succeeded);
+    EXPECT_NEAR(Feet().X, 600.0, Reach);
+}

@@ -55,6 +55,7 @@ QS_IMPLEMENT_CLASS(AHumanoidNPCBase, "Quillstone", [](auto& C) {
     C.template Interface<ICombatComponentGetterInterface>();
     C.template Interface<ISheathedWeaponHolder>();
     C.template Interface<IPopulationPoolInterface>();
+    C.template Interface<IVantrelVisAnimTickTarget>();
     QS_PROPERTY(C, InteractableComponent);
     QS_PROPERTY(C, SheathedWeaponMesh);
     QS_PROPERTY(C, ScabbardMesh);
@@ -540,6 +541,19 @@ void AHumanoidNPCBase::ReleaseObstacle()
 // --- interaction ---
 
 UOstraAIStub* AHumanoidNPCBase::GetAIStub() const { return Cast<UOstraAIStub>(GetStub()); }
+
+namespace
+{
+bool IsBusyAgent(const UOstraAIStub* Agent) { return Agent && (Agent->IsInCombat() || UOstraAIBoardBlueprintFunctionLibrary::GetIsInReaction(Agent)); }
+} // namespace
+
+bool AHumanoidNPCBase::CanUseRoads() const { return !IsBusyAgent(GetAIStub()) && GetUseRoadsMode() == EOstraRoadsUseMode::Enable; }
+
+bool AHumanoidNPCBase::CanUseRoadFollower() const
+{
+    const EOstraRoadsUseMode Mode = GetUseRoadsMode();
+    return !IsBusyAgent(GetAIStub()) && (Mode == EOstraRoadsUseMode::Enable || Mode == EOstraRoadsUseMode::EnableRoadFollowerOnly);
+}
 
 bool AHumanoidNPCBase::IsLeaderOrFollowerOfPlayer() const { return UOstraAIBoardBlueprintFunctionLibrary::IsLeaderOrFollowerOfPlayer(GetAIStub()); }
 

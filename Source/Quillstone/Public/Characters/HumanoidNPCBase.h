@@ -10,6 +10,7 @@
 #include "Interfaces/PlayerCharacterInterfaces.h"
 #include "OstraRoadsAgentInterface.h"
 #include "PopulationPoolInterface.h"
+#include "VantrelVisAnimTickTarget.h"
 
 #include <map>
 
@@ -30,16 +31,21 @@ class AHumanoidNPCBase : public AHumanoidCharacter,
                          public IOstraRoadsAgentInterface,
                          public ICombatComponentGetterInterface,
                          public ISheathedWeaponHolder,
-                         public IPopulationPoolInterface
+                         public IPopulationPoolInterface,
+                         public IVantrelVisAnimTickTarget
 {
     QS_CLASS(AHumanoidNPCBase, AHumanoidCharacter)
 public:
     AHumanoidNPCBase();
 
     // --- crowd ---
-    // The crowd's tags on the NPC with their level (0 near the player, 3 far), and whether the crowd tagged it.
-    std::map<FName, uint8> CrowdTagLevels;
+    // The crowd tagged the NPC: its tags are animation-tick requests (RequestVisAnimTick) whose option is the tag's
+    // level (0 near the player, 3 far).
     bool bCrowdTagged = false;
+
+    // --- animation ticking, for the AI modules ---
+    void RequestVisAnimTick(FName Requester, EVisibilityBasedAnimTickOption Option) override { AHumanoidCharacter::RequestVisAnimTick(Requester, Option); }
+    void ResetVisAnimTick(FName Requester) override { AHumanoidCharacter::ResetVisAnimTick(Requester); }
 
     // --- components ---
     UInteractableComponent* InteractableComponent = nullptr;
@@ -132,6 +138,10 @@ public:
     bool bIsBypassing = false;
     void SetUseRoadsMode(EOstraRoadsUseMode Mode, EOstraRoadsUseRoadsChannel Channel) override { UseRoadsModes.Set(Mode, Channel); }
     EOstraRoadsUseMode GetUseRoadsMode() const override { return UseRoadsModes.Get(); }
+    // Never while its AI agent fights or reacts; else roads when its mode is Enable, the road follower also when it is
+    // EnableRoadFollowerOnly.
+    bool CanUseRoads() const override;
+    bool CanUseRoadFollower() const override;
     // Its road path queries may become hybrid, with smoothed joins, and fall back to the navigation mesh.
     bool IsHybridAllowed() const override { return true; }
     bool WantsNavMeshIfNoRoadPath() const override { return true; }

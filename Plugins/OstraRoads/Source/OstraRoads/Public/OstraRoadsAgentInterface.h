@@ -119,4 +119,7 @@ public:
     virtual const FOstraRoadFollowingSettings* GetRoadFollowingSettings() const { return nullptr; }
     // The agent leads or follows the player.
     virtual bool IsLeaderOrFollowerOfPlayer() const { return false; }
+    // How much of the navigation the agent walks without the roads: above 1 it takes the crowd follower (a creature
+    // of a simple or quadruped kind); 2 for an agent that tells none.
+    virtual int32 GetNavigationLevel() const { return 2; }
 };

@@ -6,6 +6,7 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
+#include "GraphFollowing/OstraRoadsFollowingComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraLoadingSystem.h"
 #include "OstraRoadsSubsystemInterface.h"
@@ -63,7 +64,8 @@ std::optional<FVector> UQuillstoneCrowdController::GetMoveDirection(UActorStub& 
 {
     if (const AQuillstoneAIControllerBase* Controller = CrowdPawnAIController(Stub))
     {
-        const UPathFollowingComponent* Following = Controller->GetPathFollowingComponent();
+        // The road follower's target: a crowd member walks the roads out of combat.
+        const UPathFollowingComponent* Following = Controller->OstraRoadsFollowingComponent;
         if (Following && Following->GetStatus() == EPathFollowingStatus::Moving)
         {
             const FVector Target = Following->GetCurrentTargetLocation();
@@ -101,7 +103,7 @@ void UQuillstoneCrowdController::SetCrowdTag(UActorStub& Stub, uint8 Level, FNam
 {
     if (auto* NPC = Cast<AHumanoidNPCBase>(Stub.GetPawn()))
     {
-        NPC->CrowdTagLevels[Tag] = Level;
+        NPC->RequestVisAnimTick(Tag, EVisibilityBasedAnimTickOption(Level));
         NPC->bCrowdTagged = true;
     }
 }
@@ -110,7 +112,7 @@ void UQuillstoneCrowdController::RemoveCrowdTag(UActorStub& Stub, FName Tag)
 {
     if (auto* NPC = Cast<AHumanoidNPCBase>(Stub.GetPawn()))
     {
-        NPC->CrowdTagLevels.erase(Tag);
+        NPC->ResetVisAnimTick(Tag);
         NPC->bCrowdTagged = false;
     }
 }
@@ -132,5 +134,24 @@ void UQuillstoneCrowdController::GetRoadSegmentInfo(uint32 GraphId, uint32 Segme
         OutStart = Info.Start;
         OutEnd = Info.End;
         OutWidth = Info.Width;
+    }
+}
+
+bool UQuillstoneCrowdController::HasFinishedRoadPath(const UActorStub* Agent)
+{
+    const APawn* Pawn = Agent ? Agent->GetPawn() : nullptr;
+    const auto* Controller = Pawn ? Cast<AQuillstoneAIControllerBase>(Pawn->GetController()) : nullptr;
+    const UOstraRoadsFollowingComponent* Roads = Controller ? Controller->OstraRoadsFollowingComponent : nullptr;
+    return Roads && Roads->GetFollowerStatus() == EOstraRoadsFollowerStatus::PathFinished;
+}
+
+void UQuillstoneCrowdController::GetRoadSegment(uint32 GraphId, uint32 SegmentIndex, FVector& OutStart, FVector& OutEnd, float& OutLength)
+{
+    FOstraRoadsSegmentInfo Info;
+    if (RoadsSubsystem && RoadsSubsystem->GetRoadSegmentInfo(GraphId, SegmentIndex, Info))
+    {
+        OutStart = Info.Start;
+        OutEnd = Info.End;
+        OutLength = float(FVector::Dist(Info.Start, Info.End));
     }
 }

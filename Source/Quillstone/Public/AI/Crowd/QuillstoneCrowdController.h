@@ -24,6 +24,13 @@ public:
     bool QueryRoadSegments(const FOstraCrowdRoadQuery& Query, std::vector<int64>& OutSegments) override;
     void GetRoadSegmentInfo(uint32 GraphId, uint32 SegmentIndex, FVector& OutStart, FVector& OutEnd, float& OutWidth) override;
 
+    // The agent's pawn walked its road path to the end (its controller's road follower finished it); false without a
+    // pawn, a controller or a road follower.
+    static bool HasFinishedRoadPath(const UActorStub* Agent);
+    // The segment's ends and length (cm) in the road graph, as the roads give them; the outputs are left as they are
+    // for a segment the roads do not know.
+    void GetRoadSegment(uint32 GraphId, uint32 SegmentIndex, FVector& OutStart, FVector& OutEnd, float& OutLength);
+
     // Found when the world begins play; null without them.
     UCombatSubsystem* CombatSubsystem = nullptr;
     UOstraRoadsSubsystemInterface* RoadsSubsystem = nullptr;

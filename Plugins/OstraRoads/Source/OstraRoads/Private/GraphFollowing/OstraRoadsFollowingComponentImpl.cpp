@@ -242,6 +242,7 @@ void UOstraRoadsFollowingComponentImpl::OnPathUpdated()
 
 FAIRequestID UOstraRoadsFollowingComponentImpl::RequestMove(const FAIMoveRequest& RequestData, std::shared_ptr<FNavigationPath> InPath)
 {
+    OnMoveRequested.Broadcast();
     CancelSteering();
     bNavPathSegmentsEnabled = NavPathSegmentsEnabled();
     bPathMixesNavMeshAndRoad = false;

@@ -15,6 +15,7 @@
 // snapshot (FOstraRoadsFollowState) and taken on a later tick; a result of an older request or segment is dropped
 // and never waited for. End of play releases the task handles without waiting.
 #include "AI/PathFollowingComponent.h"
+#include "Core/Delegate.h"
 #include "GraphFollowing/OstraRoadsSteeringState.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -105,6 +106,9 @@ public:
     bool HasReachedCurrentTarget(const FVector& CurrentLocation) const override;
     // The move target's location and direction; false, the outputs untouched, without a move target.
     virtual bool GetMoveTargetLocationAndDirection(FVector& OutLocation, FVector& OutDirection) const;
+
+    // A move request begins (told before the request is worked on): the previous move is over.
+    TMulticastDelegate<void()> OnMoveRequested;
 
     const FOstraRoadsFollowerData& GetFollowerData() const { return Data; }
     EOstraRoadsFollowerStatus GetFollowerStatus() const { return Data.FollowerStatus; }

@@ -1,4 +1,5 @@
 #include "VantrelAIControllerProxyComponent.h"
+
 #include "Object/ClassRegistration.h"
 
-QS_IMPLEMENT_CLASS(UVantrelAIControllerProxyComponent, "OstraAI")
+QS_IMPLEMENT_CLASS(UVantrelAIControllerProxyComponent, "VantrelAI")

@@ -1,0 +1,5 @@
+#include "VantrelVisAnimTickTarget.h"
+
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_ABSTRACT_CLASS(UVantrelVisAnimTickTarget, "VantrelAI")
