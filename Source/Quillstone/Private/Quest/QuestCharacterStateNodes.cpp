@@ -180,6 +180,20 @@ void SetEffect(UAbilitySystemComponent& Abilities, TSubclassOf<UGameplayEffect> 
     }
 }
 
+// A pooled value of a character (health, stamina, blood): set to a share of its maximum, then locked or released.
+template <typename T>
+void ControlValue(T& Holder, bool bModify, float Percent, bool bModifyLock, bool bLocked, void (T::*SetPercent)(float), void (T::*Lock)(), void (T::*Unlock)())
+{
+    if (bModify)
+    {
+        (Holder.*SetPercent)(Percent);
+    }
+    if (bModifyLock)
+    {
+        (Holder.*(bLocked ? Lock : Unlock))();
+    }
+}
+
 AQuillstonePlayerCharacter* FindPlayer(const FQuestRunContext& Context, const UQuestNode& Node)
 {
     return Cast<AQuillstonePlayerCharacter>(UGameplayStatics::GetPlayerPawn(NodeWorld(Context, Node), 0));
@@ -394,34 +408,18 @@ void UQuestNodeControlCharacterHealth::Activate(FQuestRunContext& Context, FGrap
 {
     Activation.TriggerOutputByName(CharacterStateOutPin);
     ForEachReferencedActor(*this, Context, Reference, [this](AActor& Actor) {
-        auto* Combat = Actor.FindComponentByClass<UCombatComponentBase>();
-        if (!Combat)
-        {
-            return;
-        }
         // A held lock is taken again at the new value by the combat component.
-        if (bModifyHealth)
+        if (auto* Combat = Actor.FindComponentByClass<UCombatComponentBase>())
         {
-            Combat->SetHealthPercent(HealthPercent);
-        }
-        if (bModifyHealthLock)
-        {
-            bSetHealthLocked ? Combat->LockHealth() : Combat->UnlockHealth();
+            ControlValue(*Combat, bModifyHealth, HealthPercent, bModifyHealthLock, bSetHealthLocked, &UCombatComponentBase::SetHealthPercent,
+                         &UCombatComponentBase::LockHealth, &UCombatComponentBase::UnlockHealth);
         }
     });
     AQuillstonePlayerCharacter* Player = FindPlayer(Context, *this);
-    auto* Bar = Player ? Player->FindComponentByClass<UBloodBarComponent>() : nullptr;
-    if (!Bar)
+    if (auto* Bar = Player ? Player->FindComponentByClass<UBloodBarComponent>() : nullptr)
     {
-        return;
-    }
-    if (bModifyBlood)
-    {
-        Bar->SetBloodPercent(BloodPercent);
-    }
-    if (bModifyBloodLock)
-    {
-        bSetBloodLocked ? Bar->LockBlood() : Bar->UnlockBlood();
+        ControlValue(*Bar, bModifyBlood, BloodPercent, bModifyBloodLock, bSetBloodLocked, &UBloodBarComponent::SetBloodPercent, &UBloodBarComponent::LockBlood,
+                     &UBloodBarComponent::UnlockBlood);
     }
 }
 
@@ -429,18 +427,10 @@ void UQuestNodeControlCharacterStamina::Activate(FQuestRunContext& Context, FGra
 {
     Activation.TriggerOutputByName(CharacterStateOutPin);
     ForEachReferencedActor(*this, Context, Reference, [this](AActor& Actor) {
-        auto* Combat = Actor.FindComponentByClass<UCombatComponentBase>();
-        if (!Combat)
+        if (auto* Combat = Actor.FindComponentByClass<UCombatComponentBase>())
         {
-            return;
-        }
-        if (bModifyStamina)
-        {
-            Combat->SetStaminaPercent(StaminaPercent);
-        }
-        if (bModifyStaminaLock)
-        {
-            bSetStaminaLocked ? Combat->LockStamina() : Combat->UnlockStamina();
+            ControlValue(*Combat, bModifyStamina, StaminaPercent, bModifyStaminaLock, bSetStaminaLocked, &UCombatComponentBase::SetStaminaPercent,
+                         &UCombatComponentBase::LockStamina, &UCombatComponentBase::UnlockStamina);
         }
     });
 }
