@@ -1,4 +1,7 @@
 #include "QuestLog.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "CharacterBaseAttributeSet.h"
 #include "Court/CourtEntry.h"
 #include "Court/CourtSubsystem.h"
 #include "Encounters/EncounterSubsystem.h"
@@ -11,6 +14,7 @@
 #include "_New/QuestGraphInstance.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
+#include "Framework/Actor.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -67,6 +71,27 @@ void ReportCourt(UGameInstance* GameInstance)
         QS_LOG(LogQuillstoneQuest, Display, "Court entry %s: %s, power %.2f (%s)%s", Tag.ToString().c_str(), Status.c_str(),
                Data.LoadedEntry->GetPowerLevel(World), StateName(Data.LoadedEntry->GetCourtEntryPowerState(World)).c_str(), Encounter.c_str());
     }
+}
+// Where the demo quest put its pawn, and what it left of the guard's health.
+void ReportMovedActors(const UWorld* World)
+{
+    if (!World)
+    {
+        return;
+    }
+    World->ForEachActor(AActor::StaticClass(), [](AActor* Actor) {
+        const FString Name = Actor->GetName();
+        if (Name == "DemoQuestPawn")
+        {
+            const FVector At = Actor->GetActorLocation();
+            QS_LOG(LogQuillstoneQuest, Display, "Quest demo: DemoQuestPawn at (%.0f, %.0f, %.0f), yaw %.0f", At.X, At.Y, At.Z, Actor->GetActorRotation().Yaw);
+        }
+        else if (const UAbilitySystemComponent* Abilities = Name == "DemoGuard" ? UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor) : nullptr)
+        {
+            QS_LOG(LogQuillstoneQuest, Display, "Quest demo: DemoGuard health %.1f of %.1f", Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()),
+                   Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetMaxHealthAttribute()));
+        }
+    });
 }
 } // namespace
 
@@ -177,5 +202,10 @@ void QuillstoneQuestLog::Report(UGameInstance* GameInstance)
         {
             QS_LOG(LogQuillstoneQuest, Display, "Fact %s = %d", Tag.ToString().c_str(), Facts->FactGetInt(Tag));
         }
+    }
+    const FGameplayTag ActorsMoved = UGameplayTagsManager::Get().RequestGameplayTag(FName("Demo.Quest.ActorsMoved"), false);
+    if (ActorsMoved.IsValid() && Facts->FactDoesExist(ActorsMoved))
+    {
+        ReportMovedActors(GameInstance->GetWorld());
     }
 }

@@ -344,9 +344,11 @@ grep -qF "Journal: objective Walk through the gate Active" <<<"$out" || fail "th
 out=$("$GAME" -savedir="$SAVED" -loadslot=QuestErrand -input="$DEMO" -saveslot=QuestCourt 2>&1) || fail "errand load run exited $?: $out"
 # The load makes a new player character, so its name's number differs.
 grep -qE "Quest trigger: DemoQuestTrigger IsInsideOrEnter by QuillstonePlayerCharacter_[0-9]+, 1 callback" <<<"$out" || fail "the walk in was not dispatched: $out"
-# The walk also takes the player farther than 1500 units from DemoQuestPawn, which the distance pause waits for.
+# The walk also takes the player farther than 1500 units from DemoQuestPawn, which the distance pause waits for; past
+# the gate the quest teleports that pawn to DemoQuestSpot and takes half of DemoGuard's health.
 for want in "Journal: objective Walk through the gate Success" "Journal: quest ended Q_DemoErrand Success" "Fact Demo.Quest.GatePassed = 1" \
-            "Court edict 0 enacted: Court.Demo.Edict.Curfew = 1" "Court alert level: 0 -> 2, bar 0 -> 1, stage Low" "Fact Demo.Quest.FarFromPawn = 1"; do
+            "Court edict 0 enacted: Court.Demo.Edict.Curfew = 1" "Court alert level: 0 -> 2, bar 0 -> 1, stage Low" "Fact Demo.Quest.FarFromPawn = 1" \
+            "Quest demo: DemoQuestPawn at (-900, 600, 100), yaw 180" "Quest demo: DemoGuard health 100.0 of 200.0"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 # The quest starts the ambush encounter, whose sketch counts its completion, gives the player two herbs and pays the

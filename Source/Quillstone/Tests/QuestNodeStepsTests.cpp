@@ -1,5 +1,6 @@
-// Steps of quest nodes on actor references: the teleport pass over NPC stubs and pawns, the spline actor's
-// restore after a load, the processed-NPC count and the finality of combat and cinematic conditions.
+// Steps of quest nodes on actor references: the teleport pass over NPC stubs and pawns, the teleport node (a pawn at
+// once, the player behind the loading screen), the spline actor's restore after a load, the processed-NPC count and
+// the finality of combat and cinematic conditions.
 #include "ActorStubDoubles.h"
 #include "AI/AIController.h"
 #include "EngineTestFixture.h"
@@ -20,9 +21,12 @@
 #include "Quest/QuestNodeSteps.h"
 #include "Quest/ScriptedMontagePlayer.h"
 #include "Framework/PlayerController.h"
+#include "Framework/Character.h"
+#include "OstraLoadingSystem.h"
 #include "Settings/QuillstoneSettings.h"
 #include "Interfaces/CharacterInterfaces.h"
 #include "QuestComponent.h"
+#include "QuestSpot.h"
 #include "QuestNodeController_WaitForATick.h"
 #include "QuestSystemDouble.h"
 
@@ -232,6 +236,105 @@ TEST_F(QuestNodeStepsTest, AFailedTeleportIsReportedKeepsMovementOffAndALaterSuc
     Communities->Rows.clear();
     Controller->TeleportPawnsOfReference(GuardsReference());
     EXPECT_THAT(Node->Reports, ElementsAre("No pawn found"));
+}
+
+namespace
+{
+FActorReference StaticReference(UWorld* World, AActor* Actor)
+{
+    auto* Static = NewObject<UStaticActorReference>(World);
+    Static->Actor = Actor;
+    return FActorReference{Static};
+}
+
+std::vector<int32> Results(const FQuestNodeActivation& Activation) { return {Activation.Result.begin(), Activation.Result.end()}; }
+} // namespace
+
+TEST_F(QuestNodeStepsTest, APawnIsTeleportedWithinTheActivationToTheFeetOfADestinationPawn)
+{
+    ATeleportTestPawn* Destination = SpawnPawn(FVector(500, 0, 100));
+    ATeleportTestPawn* Pawn = SpawnPawn(FVector(0, 0, 0));
+    Node->PawnRef = StaticReference(World(), Pawn);
+    Node->DestinationRef = StaticReference(World(), Destination);
+    FQuestRunContext Run{World(), GameInstance(), EQuestActivationMode::Normal};
+    Controller->Start(Run);
+    EXPECT_TRUE(Controller->bDone);
+    ExpectNear(Pawn->GetActorLocation(), FVector(500, 0, 100));
+
+    // The node leaves through "Out" in the activation that found its controller done.
+    GameInstance()->GetSubsystem<UTestQuestSystem>()->WaitControllers.push_back({Node->GetRuntimeId(), Controller});
+    FQuestNodeActivation Activation(Node, 0);
+    Node->Activate(Run, nullptr, Activation);
+    EXPECT_THAT(Results(Activation), ElementsAre(0));
+    EXPECT_TRUE(Node->Reports.empty());
+}
+
+TEST_F(QuestNodeStepsTest, WithoutADestinationOrAPawnTheTeleportReportsAndIsDone)
+{
+    ATeleportTestPawn* Pawn = SpawnPawn(FVector(3, 0, 0));
+    Node->PawnRef = StaticReference(World(), Pawn);
+    FQuestRunContext Run{World(), GameInstance(), EQuestActivationMode::Normal};
+    Controller->Start(Run);
+    EXPECT_TRUE(Controller->bDone);
+    ExpectNear(Pawn->GetActorLocation(), FVector(3, 0, 0));
+    ASSERT_EQ(Node->Reports.size(), 1u);
+    EXPECT_THAT(Node->Reports[0], testing::StartsWith("QuestNodePath: "));
+    EXPECT_THAT(Node->Reports[0], testing::EndsWith(" | No destination actor found"));
+
+    Node->Reports.clear();
+    auto* Fresh = NewObject<UQuestNodeTeleportPawnToActor_Controller>(World());
+    Fresh->Node = Node;
+    Node->DestinationRef = StaticReference(World(), Pawn);
+    Node->PawnRef = GuardsReference();
+    Fresh->Start(Run);
+    EXPECT_TRUE(Fresh->bDone);
+    EXPECT_THAT(Node->Reports, ElementsAre("No pawn found"));
+}
+
+TEST_F(QuestNodeStepsTest, ThePlayerIsMovedBehindTheLoadingScreenAndTheNodeWakesOnceTheScreenIsGone)
+{
+    auto* Destination = World()->SpawnActor<AQuestSpot>(nullptr, FTransform(FRotator(0, 90, 0), FVector(2000, 0, 0)));
+    auto* Player = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(0, 0, 0)));
+    World()->GetFirstPlayerController()->Possess(Player);
+    Node->PawnRef = StaticReference(World(), Player);
+    Node->DestinationRef = StaticReference(World(), Destination);
+    auto* Loading = GameInstance()->GetSubsystem<UOstraLoadingSystem>();
+    ASSERT_TRUE(Loading);
+    auto* Quests = GameInstance()->GetSubsystem<UTestQuestSystem>();
+    FQuestRunContext Run{World(), GameInstance(), EQuestActivationMode::Normal};
+    const int32 OtherProviders = Loading->GetNumLoadingProviders();
+
+    Controller->Start(Run);
+    TWeakObjectPtr<AActor> Platform(Controller->TeleportSafetyPlatform);
+    EXPECT_FALSE(Controller->bDone);
+    EXPECT_TRUE(Controller->IsLoading());
+    EXPECT_FALSE(Controller->OnlyHoldsLoadingScreen());
+    EXPECT_EQ(Loading->GetNumLoadingProviders(), OtherProviders + 1);
+    EXPECT_TRUE(Platform.IsValid());
+    ExpectNear(Player->GetActorLocation(), FVector(0, 0, 0));
+    Quests->WaitControllers.push_back({Node->GetRuntimeId(), Controller});
+    FQuestNodeActivation Waiting(Node, 0);
+    Node->Activate(Run, nullptr, Waiting);
+    EXPECT_THAT(Results(Waiting), ElementsAre(-1));
+
+    // The first poll finds the destination streamed in; the next one the player ready.
+    Loop.TickSeconds(0.25);
+    EXPECT_NEAR(Player->GetActorLocation().X, 2000.0, 1e-6);
+    EXPECT_NEAR(Player->GetActorRotation().Yaw, 90.0, 1e-4);
+    EXPECT_FALSE(Platform.IsValid());
+    EXPECT_FALSE(Controller->IsLoading());
+    EXPECT_EQ(Loading->GetNumLoadingProviders(), OtherProviders);
+    EXPECT_TRUE(Loading->IsInLoadingState());
+    EXPECT_TRUE(Quests->WakeUps.empty());
+
+    Loop.TickSeconds(4.0);
+    EXPECT_FALSE(Loading->IsInLoadingState());
+    EXPECT_THAT(Quests->WakeUps, ElementsAre(UQuestNodeTeleportPawnToActor::WakeTeleported));
+    EXPECT_TRUE(Controller->bDone);
+    FQuestNodeActivation Woken(Node, UQuestNodeTeleportPawnToActor::WakeTeleported);
+    Node->OnWakeUp(Run, nullptr, Woken);
+    EXPECT_THAT(Results(Woken), ElementsAre(0));
+    EXPECT_TRUE(Node->Reports.empty());
 }
 
 TEST_F(QuestNodeStepsTest, ASplineActorRestoredFromASaveGetsQuestLoadPositionOnce)

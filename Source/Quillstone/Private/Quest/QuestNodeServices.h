@@ -3,6 +3,7 @@
 // without one.
 #include "Content/AssetManager.h"
 #include "Framework/GameInstance.h"
+#include "Framework/World.h"
 #include "QuestNode.h"
 #include "QuestSystemInterface.h"
 
@@ -34,6 +35,15 @@ inline UWorld* QuestControllerWorld(const UQuestNodeController& Controller)
     }
     const UQuestNode* Node = Controller.GetNode();
     return Node ? Node->GetWorld() : nullptr;
+}
+
+// A game-instance service reached through a controller's world.
+template <typename T>
+T* QuestControllerGameService(const UQuestNodeController& Controller)
+{
+    UWorld* World = QuestControllerWorld(Controller);
+    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    return GameInstance ? GameInstance->GetSubsystem<T>() : nullptr;
 }
 
 inline UJournal* QuestNodeJournal(const UQuestNode& Node)

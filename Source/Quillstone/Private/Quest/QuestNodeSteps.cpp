@@ -12,7 +12,10 @@
 #include "Quest/Conditions/QuestConditionCombatType.h"
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
+#include "QuestNodeServices.h"
 #include "QuestSystemInterface.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "_New/QuestGraphInstance.h"
 
 #include <cmath>
 
@@ -24,6 +27,7 @@ QS_IMPLEMENT_CLASS(UQuestNodeTeleportPawnToActor, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, OffsetRotation);
 })
 QS_IMPLEMENT_CLASS(UQuestNodeTeleportPawnToActor_Controller, "Quillstone", [](auto& C) {
+    C.template Interface<ILoadingProviderInterface>();
     QS_PROPERTY(C, TeleportSafetyPlatform);
     QS_PROPERTY(C, TargetCharacter);
 })
@@ -35,6 +39,8 @@ QS_IMPLEMENT_CLASS(UQuestNodeSetReactionProfileForNPCs, "Quillstone")
 
 namespace
 {
+const FName TeleportOutPin("Out");
+
 void ReportNodeError(const UQuestNodeController& Controller, const FString& Text)
 {
     if (UQuestNode* Node = Controller.GetNode())
@@ -61,6 +67,39 @@ void UQuestNodeTeleportPawnToActor_Controller::ApplyOffsets(FVector& Location, F
     Rotation = FRotator(0.0, Rotation.Yaw + Turn, 0.0);
 }
 
+void UQuestNodeTeleportPawnToActor_Controller::TeleportPawn(APawn& Pawn)
+{
+    if (auto* Handler = Cast<IOstraPreTeleportHandlerInterface>(&Pawn))
+    {
+        Handler->PrepareForTeleport();
+    }
+    // No movement during the teleport; the mode comes back only when the pawn arrived.
+    auto* Movement = Pawn.FindComponentByClass<UCharacterMovementComponent>();
+    const EMovementMode PreviousMode = Movement ? Movement->MovementMode : EMovementMode::MOVE_None;
+    const uint8 PreviousCustomMode = Movement ? Movement->CustomMovementMode : 0;
+    if (Movement)
+    {
+        Movement->SetMovementMode(EMovementMode::MOVE_None);
+    }
+    FVector Location = bDestinationKnown ? DestinationLocation : Pawn.GetActorLocation();
+    FRotator Rotation = bDestinationKnown ? DestinationRotation : Pawn.GetActorRotation();
+    ApplyOffsets(Location, Rotation, Pawn.GetTeleportHeightOffset());
+    if (!Pawn.TeleportTo(Location, Rotation))
+    {
+        TeleportState = EQuestTeleportState::TeleportFailed;
+        return;
+    }
+    if (AController* Controller = Pawn.GetController())
+    {
+        Controller->SetControlRotation(Rotation);
+    }
+    TeleportState = EQuestTeleportState::Teleported;
+    if (Movement)
+    {
+        Movement->SetMovementMode(PreviousMode, PreviousCustomMode);
+    }
+}
+
 void UQuestNodeTeleportPawnToActor_Controller::TeleportPawnsOfReference(const FActorReference& PawnRef)
 {
     const FActorReferenceResolveContext Context(GetWorld(), PawnRef);
@@ -80,41 +119,9 @@ void UQuestNodeTeleportPawnToActor_Controller::TeleportPawnsOfReference(const FA
     });
 
     Context.ResolveActors([this](AActor* Actor) -> uint8 {
-        auto* Pawn = Cast<APawn>(Actor);
-        if (!Pawn)
+        if (auto* Pawn = Cast<APawn>(Actor))
         {
-            return 0;
-        }
-        if (auto* Handler = Cast<IOstraPreTeleportHandlerInterface>(Pawn))
-        {
-            Handler->PrepareForTeleport();
-        }
-        // No movement during the teleport; the mode comes back only when the pawn arrived.
-        auto* Movement = Pawn->FindComponentByClass<UCharacterMovementComponent>();
-        const EMovementMode PreviousMode = Movement ? Movement->MovementMode : EMovementMode::MOVE_None;
-        const uint8 PreviousCustomMode = Movement ? Movement->CustomMovementMode : 0;
-        if (Movement)
-        {
-            Movement->SetMovementMode(EMovementMode::MOVE_None);
-        }
-        FVector Location = bDestinationKnown ? DestinationLocation : Pawn->GetActorLocation();
-        FRotator Rotation = bDestinationKnown ? DestinationRotation : Pawn->GetActorRotation();
-        ApplyOffsets(Location, Rotation, Pawn->GetTeleportHeightOffset());
-        if (Pawn->TeleportTo(Location, Rotation))
-        {
-            if (AController* Controller = Pawn->GetController())
-            {
-                Controller->SetControlRotation(Rotation);
-            }
-            TeleportState = EQuestTeleportState::Teleported;
-            if (Movement)
-            {
-                Movement->SetMovementMode(PreviousMode, PreviousCustomMode);
-            }
-        }
-        else
-        {
-            TeleportState = EQuestTeleportState::TeleportFailed;
+            TeleportPawn(*Pawn);
         }
         return 0;
     });
@@ -126,6 +133,203 @@ void UQuestNodeTeleportPawnToActor_Controller::TeleportPawnsOfReference(const FA
     else if (TeleportState == EQuestTeleportState::TeleportFailed)
     {
         ReportNodeError(*this, "Teleport failed");
+    }
+}
+
+// --- teleport node and the player's teleport ---
+
+UQuestNodeTeleportPawnToActor::UQuestNodeTeleportPawnToActor()
+{
+    AddInputPin(FName("In"));
+    AddOutputPin(TeleportOutPin);
+}
+
+UClass* UQuestNodeTeleportPawnToActor::GetControllerClass() const { return UQuestNodeTeleportPawnToActor_Controller::StaticClass(); }
+
+void UQuestNodeTeleportPawnToActor::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
+{
+    auto* Controller = Cast<UQuestNodeTeleportPawnToActor_Controller>(FindWaitController(this));
+    if (!Controller)
+    {
+        Controller = Cast<UQuestNodeTeleportPawnToActor_Controller>(CreateWaitController(Context, Cast<UQuestGraphInstance>(GraphInstance)));
+        if (Controller)
+        {
+            Controller->Start(Context);
+        }
+    }
+    if (!Controller || Controller->bDone)
+    {
+        Activation.TriggerOutputByName(TeleportOutPin);
+    }
+}
+
+void UQuestNodeTeleportPawnToActor::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.InputIndex == WakeTeleported)
+    {
+        Activation.TriggerOutputByName(TeleportOutPin);
+    }
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::Start(FQuestRunContext&)
+{
+    auto* Node = Cast<UQuestNodeTeleportPawnToActor>(GetNode());
+    UWorld* World = QuestControllerWorld(*this);
+    if (!Node || !World)
+    {
+        bDone = true;
+        return;
+    }
+    AActor* Destination = FActorReferenceResolveContext(World, Node->DestinationRef).GetFirstActor();
+    if (!Destination)
+    {
+        ReportNodeError(*this, QS::Printf("QuestNodePath: %s | No destination actor found", Node->GetDebugName(GraphInstance.Get()).c_str()));
+        bDone = true;
+        return;
+    }
+    bDestinationKnown = true;
+    DestinationLocation = Destination->GetActorLocation();
+    DestinationRotation = Destination->GetActorRotation();
+    // A pawn's location is its middle; the teleported pawn gets its own half height back in the pass.
+    if (const auto* DestinationPawn = Cast<APawn>(Destination))
+    {
+        DestinationLocation.Z -= DestinationPawn->GetTeleportHeightOffset();
+    }
+
+    // Only the player waits for streaming; a reference naming anything else goes through the pass at once.
+    std::vector<AActor*> Actors;
+    FActorReferenceResolveContext(World, Node->PawnRef).ResolveActors([&Actors](AActor* Actor) -> uint8 {
+        Actors.push_back(Actor);
+        return 0;
+    });
+    TargetCharacter = Actors.size() == 1 ? Cast<ACharacter>(Actors.front()) : nullptr;
+    if (TargetCharacter && TargetCharacter->IsPlayerControlled())
+    {
+        StartPlayerTeleport(*TargetCharacter);
+        return;
+    }
+    TeleportState = EQuestTeleportState::NoPawnFound;
+    TeleportPawnsOfReference(Node->PawnRef);
+    bDone = true;
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::Stop(FQuestRunContext&)
+{
+    if (UWorld* World = QuestControllerWorld(*this))
+    {
+        World->GetTimerManager().ClearTimer(PollTimer);
+    }
+    ReleaseStreaming();
+    SetHoldingLoadingScreen(false);
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::StartPlayerTeleport(ACharacter& Player)
+{
+    UWorld* World = QuestControllerWorld(*this);
+    if (auto* WorldState = QuestControllerGameService<UWorldStateSystemInterface>(*this))
+    {
+        StreamingSource = WorldState->CreateStreamingSource(DestinationLocation);
+    }
+    // Holds the player up should it arrive before the ground under the destination.
+    TeleportSafetyPlatform = World->SpawnActor<AActor>(nullptr, FTransform(DestinationLocation));
+    SetHoldingLoadingScreen(true);
+    Poll(&UQuestNodeTeleportPawnToActor_Controller::CheckIfStreamInCompleted);
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::CheckIfStreamInCompleted()
+{
+    const auto* WorldState = QuestControllerGameService<UWorldStateSystemInterface>(*this);
+    if (WorldState && StreamingSource.IsValid() && !WorldState->IsStreamingSourceReady(StreamingSource))
+    {
+        return;
+    }
+    if (IsValid(TargetCharacter))
+    {
+        TeleportPawn(*TargetCharacter);
+        if (TeleportState == EQuestTeleportState::TeleportFailed)
+        {
+            ReportNodeError(*this, "Teleport failed");
+        }
+    }
+    ReleaseStreaming();
+    Poll(&UQuestNodeTeleportPawnToActor_Controller::CheckIfPlayerReady);
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::CheckIfPlayerReady()
+{
+    // Ready: it moves again. A failed teleport leaves the player's movement off, and ends the wait all the same.
+    const auto* Movement = IsValid(TargetCharacter) ? TargetCharacter->FindComponentByClass<UCharacterMovementComponent>() : nullptr;
+    if (Movement && TeleportState == EQuestTeleportState::Teleported && Movement->MovementMode == EMovementMode::MOVE_None)
+    {
+        return;
+    }
+    SetHoldingLoadingScreen(false);
+    Poll(&UQuestNodeTeleportPawnToActor_Controller::CheckIfLoadingScreenGone);
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::CheckIfLoadingScreenGone()
+{
+    const auto* Loading = QuestControllerGameService<UOstraLoadingSystem>(*this);
+    if (Loading && Loading->IsInLoadingState())
+    {
+        return;
+    }
+    if (UWorld* World = QuestControllerWorld(*this))
+    {
+        World->GetTimerManager().ClearTimer(PollTimer);
+    }
+    bDone = true;
+    UQuestNode* Node = GetNode();
+    if (UQuestSystemInterface* Quests = Node ? Node->GetQuestSystem() : nullptr)
+    {
+        Quests->WakeUpNodeAtInput(Node->GetNodeKey(), UQuestNodeTeleportPawnToActor::WakeTeleported);
+    }
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::Poll(void (UQuestNodeTeleportPawnToActor_Controller::*Step)())
+{
+    if (UWorld* World = QuestControllerWorld(*this))
+    {
+        World->GetTimerManager().SetTimer(PollTimer, this, Step, PollSeconds, true);
+    }
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::ReleaseStreaming()
+{
+    if (StreamingSource.IsValid())
+    {
+        if (auto* WorldState = QuestControllerGameService<UWorldStateSystemInterface>(*this))
+        {
+            WorldState->DestroyStreamingSource(StreamingSource);
+        }
+        StreamingSource.Invalidate();
+    }
+    if (IsValid(TeleportSafetyPlatform))
+    {
+        TeleportSafetyPlatform->Destroy();
+    }
+    TeleportSafetyPlatform = nullptr;
+}
+
+void UQuestNodeTeleportPawnToActor_Controller::SetHoldingLoadingScreen(bool bHold)
+{
+    if (bHold == bHoldingLoadingScreen)
+    {
+        return;
+    }
+    auto* Loading = QuestControllerGameService<UOstraLoadingSystem>(*this);
+    bHoldingLoadingScreen = bHold;
+    if (!Loading)
+    {
+        return;
+    }
+    if (bHold)
+    {
+        Loading->AddLoadingProvider(this, this);
+    }
+    else
+    {
+        Loading->RemoveLoadingProvider(this);
     }
 }
 

@@ -4,7 +4,10 @@
 // counting the NPCs a reaction-profile node has processed.
 #include "Actors/ActorReference.h"
 #include "Core/Delegate.h"
+#include "Core/Guid.h"
 #include "Core/Math.h"
+#include "Framework/TimerManager.h"
+#include "OstraLoadingSystem.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
 #include "QuestNode.h"
@@ -14,14 +17,25 @@
 #include <vector>
 
 class ACharacter;
+class APawn;
 class UAIReactionsConfig;
 class UQuestComponent;
 
-// Teleports the pawns of PawnRef to the actor of DestinationRef, optionally further along its facing and turned.
-class UQuestNodeTeleportPawnToActor : public UQuestNode
+// Teleports the pawns of PawnRef to the actor of DestinationRef, optionally further along its facing and turned. Other
+// pawns arrive at once and the node leaves through "Out" in its activation; the player is moved behind the loading
+// screen once the destination has streamed in, and "Out" fires when no loading screen shows any more.
+class UQuestNodeTeleportPawnToActor : public UQuestNodeWaitingBase
 {
-    QS_CLASS(UQuestNodeTeleportPawnToActor, UQuestNode)
+    QS_CLASS(UQuestNodeTeleportPawnToActor, UQuestNodeWaitingBase)
 public:
+    static constexpr int32 WakeTeleported = -1;
+
+    UQuestNodeTeleportPawnToActor();
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
+    // -1: the player arrived, "Out".
+    void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
+    UClass* GetControllerClass() const override;
+
     FActorReference PawnRef;
     FActorReference DestinationRef;
     bool bDefineOffsetDistanceOrRotation = false;
@@ -40,13 +54,30 @@ constexpr uint8 NoPawnFound = 2;
 constexpr uint8 TeleportFailed = 3;
 } // namespace EQuestTeleportState
 
-class UQuestNodeTeleportPawnToActor_Controller : public UQuestNodeController
+// The player's teleport, polled every 0.1 seconds:
+//
+//   Start -> streaming in (loading provider) -> teleported, waiting for the player -> screen going -> done (wakes -1)
+//
+// From the start until the player stands ready at the destination the controller keeps the loading screen up; the
+// streaming source and the safety platform at the destination live from the start until the player is moved. Any
+// other pawn is moved within Start, which leaves the controller done.
+class UQuestNodeTeleportPawnToActor_Controller : public UQuestNodeController, public ILoadingProviderInterface
 {
     QS_CLASS(UQuestNodeTeleportPawnToActor_Controller, UQuestNodeController)
 public:
+    static constexpr float PollSeconds = 0.1f;
+
+    void Start(FQuestRunContext& Context) override;
+    // Lets go of the polls, the streaming source, the safety platform and the loading screen; the node is not woken.
+    void Stop(FQuestRunContext& Context) override;
+    bool IsLoading() const override { return bHoldingLoadingScreen; }
+
     // Moves the unspawned NPCs of PawnRef first, then teleports its live pawns; reports "No pawn found" or
     // "Teleport failed" through the node afterwards. One failure does not stop the pass.
     void TeleportPawnsOfReference(const FActorReference& PawnRef);
+    // The player's poll: once the destination has streamed in, moves the player there and lets go of the streaming
+    // source and the safety platform, then waits for the player to stand ready.
+    void CheckIfStreamInCompleted();
 
     AActor* TeleportSafetyPlatform = nullptr;
     ACharacter* TargetCharacter = nullptr;
@@ -55,10 +86,24 @@ public:
     bool bDestinationKnown = false;
     FVector DestinationLocation;
     FRotator DestinationRotation;
+    // The teleport has ended (or could not begin): the node leaves through "Out".
+    bool bDone = false;
 
 private:
     // Location and rotation moved by the node's offsets (pitch and roll always become 0).
     void ApplyOffsets(FVector& Location, FRotator& Rotation, double HeightOffset) const;
+    // One pawn to the destination (its own place without one), the movement off meanwhile; sets TeleportState.
+    void TeleportPawn(APawn& Pawn);
+    void StartPlayerTeleport(ACharacter& Player);
+    void CheckIfPlayerReady();
+    void CheckIfLoadingScreenGone();
+    void ReleaseStreaming();
+    void SetHoldingLoadingScreen(bool bHold);
+    void Poll(void (UQuestNodeTeleportPawnToActor_Controller::*Step)());
+
+    FGuid StreamingSource;
+    FTimerHandle PollTimer;
+    bool bHoldingLoadingScreen = false;
 };
 
 // Calls ResolvedCallback for each actor of a reference now, then RegisteredCallback for each actor of the

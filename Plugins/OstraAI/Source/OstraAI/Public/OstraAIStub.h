@@ -334,6 +334,11 @@ public:
     // Wins over the row's reactions configuration.
     UOstraAIStubReactionsConfig* OverridenCachedAIReactions = nullptr;
     UOstraGenericTree* Test_LogicTree = nullptr;
+    // A quest's mortality for the NPC and its pawns to come: it keeps 1 health, takes no damage, or goes down
+    // unconscious instead of dying. Plain values until the game's stub keeps them in its record.
+    bool bImmortal = false;
+    bool bInvulnerable = false;
+    bool bWillBeUnconscious = false;
 
     // The logic tree the agent runs (its definition's), kept from its initialisation to its teardown: the tree's path,
     // a weak reference that resolves while the asset is loaded, and the loads requested under that path.

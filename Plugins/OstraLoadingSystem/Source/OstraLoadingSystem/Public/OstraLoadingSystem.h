@@ -38,6 +38,9 @@ public:
     virtual ~ILoadingProviderInterface() = default;
     // Game thread; may be asked every frame.
     virtual bool IsLoading() const = 0;
+    // A provider that only holds a screen already up and never brings one up. Asked by no one until the
+    // loading-screen widget exists.
+    virtual bool OnlyHoldsLoadingScreen() const { return false; }
 };
 
 // Implemented by services whose work must not be covered: while any blocker answers that it blocks, no loading

@@ -66,6 +66,9 @@ public:
     void HealAllWounds();
     // Mitigated wounds are mitigated again (their mitigated effects replaced, the event raised again).
     void MitigateAllWounds();
+    // While off, no wound is inflicted; the wounds already there stay until healed.
+    void SetWoundsEnabled(bool bEnabled) { bWoundsEnabled = bEnabled; }
+    bool AreWoundsEnabled() const { return bWoundsEnabled; }
 
 protected:
     void BeginPlay() override;

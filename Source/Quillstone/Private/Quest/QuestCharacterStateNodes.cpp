@@ -1,0 +1,521 @@
+// The quest nodes that change a character's state (kill, damage, heal, fatigue,
+// health and stamina with their locks, mortality, wounds) and the player's
+// combat (blocked combat, combat style, lock-on). Each leaves through "Out"
+// before it acts, also when it finds nothing to act on.
+#include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/AbilitySystemInterface.h"
+#include "Abilities/DrinkBlood/BloodDrinkableComponent.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "BloodBarComponent.h"
+#include "CharacterBaseAttributeSet.h"
+#include "Characters/Components/WoundContainerComponent.h"
+#include "Characters/QuillstoneCommonCharacterBase.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatComponent.h"
+#include "Core/StringUtils.h"
+#include "Framework/Character.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/TimerManager.h"
+#include "Framework/World.h"
+#include "NPCCombatComponent.h"
+#include "Object/ClassRegistration.h"
+#include "OstraAIManager.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "OstraAITags.h"
+#include "Quest/QuestNodeCombatStyleManager.h"
+#include "Quest/QuestNodeControlCharacterHealth.h"
+#include "Quest/QuestNodeControlCharacterStamina.h"
+#include "Quest/QuestNodeDamageCharacter.h"
+#include "Quest/QuestNodeFatigueCharacter.h"
+#include "Quest/QuestNodeHealCharacter.h"
+#include "Quest/QuestNodeKillCharacter.h"
+#include "Quest/QuestNodeLockPlayerOnSelectedTarget.h"
+#include "Quest/QuestNodeSetCharacterMortality.h"
+#include "Quest/QuestNodeSetCombatBlockedForPlayer.h"
+#include "Quest/QuestNodeToggleWounds.h"
+#include "Settings/CombatConfig.h"
+#include "Settings/VantrelCombatSettings.h"
+#include "VampireAttributeSet.h"
+#include "VantrelCharacterTags.h"
+#include "VantrelEffectTags.h"
+#include "VantrelPlayerTags.h"
+#include "VantrelQuestSettings.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UQuestNodeKillCharacter, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Reference);
+    QS_PROPERTY(C, DeathAnimation);
+    QS_PROPERTY(C, bPlayDefaultDeathAnimation);
+    QS_PROPERTY(C, bMuteDeathSound);
+    QS_PROPERTY(C, bKillByDrinking);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeDamageCharacter, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Reference);
+    QS_PROPERTY(C, Mode);
+    QS_PROPERTY(C, bDoNotKill);
+    QS_PROPERTY(C, DamageAmount);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeHealCharacter, "Quillstone", [](auto& C) { QS_PROPERTY(C, Reference); })
+QS_IMPLEMENT_CLASS(UQuestNodeFatigueCharacter, "Quillstone", [](auto& C) { QS_PROPERTY(C, Reference); })
+QS_IMPLEMENT_CLASS(UQuestNodeSetCharacterMortality, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Reference);
+    QS_PROPERTY(C, MortalitySetting);
+})
+
+QS_IMPLEMENT_CLASS(UQuestNodeControlCharacterHealth, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bModifyHealth);
+    QS_PROPERTY(C, HealthPercent);
+    QS_PROPERTY(C, bModifyHealthLock);
+    QS_PROPERTY(C, bSetHealthLocked);
+    QS_PROPERTY(C, bModifyBlood);
+    QS_PROPERTY(C, BloodPercent);
+    QS_PROPERTY(C, bModifyBloodLock);
+    QS_PROPERTY(C, bSetBloodLocked);
+    QS_PROPERTY(C, Reference);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeControlCharacterStamina, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bModifyStamina);
+    QS_PROPERTY(C, StaminaPercent);
+    QS_PROPERTY(C, bModifyStaminaLock);
+    QS_PROPERTY(C, bSetStaminaLocked);
+    QS_PROPERTY(C, Reference);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeToggleWounds, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, Reference);
+    QS_PROPERTY(C, bEnableWounds);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSetCombatBlockedForPlayer, "Quillstone", [](auto& C) { QS_PROPERTY(C, bBlockCombat); })
+QS_IMPLEMENT_CLASS(UQuestNodeCombatStyleManager, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bAffectHumanForm);
+    QS_PROPERTY(C, bPreferUnarmedCombatInHumanForm);
+    QS_PROPERTY(C, bAffectVampireForm);
+    QS_PROPERTY(C, bPreferUnarmedCombatInVampireForm);
+    QS_PROPERTY(C, bUseFistsInVampireForm);
+    QS_PROPERTY(C, bDisableChangingCombatStyle);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeLockPlayerOnSelectedTarget, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, bHardLock);
+    QS_PROPERTY(C, LockOnThisNPC);
+})
+
+namespace
+{
+const FName CharacterStateOutPin("Out");
+const FName RagdollProfile("Ragdoll");
+
+UWorld* NodeWorld(const FQuestRunContext& Context, const UQuestNode& Node) { return Context.World ? Context.World : Node.GetWorld(); }
+
+// Calls Visit for every actor the reference resolves to; reports "No actor
+// found!" when there is none.
+template <typename FVisit> void ForEachReferencedActor(UQuestNode& Node, const FQuestRunContext& Context, const FActorReference& Reference, FVisit&& Visit)
+{
+    bool bFound = false;
+    FActorReferenceResolveContext(NodeWorld(Context, Node), Reference).ResolveActors([&](AActor* Actor) -> uint8 {
+        if (Actor)
+        {
+            bFound = true;
+            Visit(*Actor);
+        }
+        return 0;
+    });
+    if (!bFound)
+    {
+        Node.ReportError(FText::FromString("No actor found!"));
+    }
+}
+
+void ApplyEffect(UAbilitySystemComponent& Abilities, TSubclassOf<UGameplayEffect> EffectClass, float Level, const FGameplayEffectContextHandle& Context)
+{
+    if (!EffectClass)
+    {
+        return;
+    }
+    const FGameplayEffectSpecHandle Spec = Abilities.MakeOutgoingSpec(EffectClass, Level, Context);
+    if (Spec.IsValid())
+    {
+        Abilities.ApplyGameplayEffectSpecToSelf(*Spec.Data);
+    }
+}
+
+void ApplyEffectToEveryCharacter(UQuestNode& Node, const FQuestRunContext& Context, const FActorReference& Reference, TSubclassOf<UGameplayEffect> EffectClass)
+{
+    ForEachReferencedActor(Node, Context, Reference, [EffectClass](AActor& Actor) {
+        if (UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(&Actor))
+        {
+            ApplyEffect(*Abilities, EffectClass, 1.0f, Abilities->MakeEffectContext());
+        }
+    });
+}
+
+// Immortality and invulnerability: on replaces the effects the tag marks by a
+// fresh one of the class, off removes them.
+void SwitchTaggedEffect(UAbilitySystemComponent& Abilities, const FGameplayTag& Tag, TSubclassOf<UGameplayEffect> EffectClass, bool bOn)
+{
+    Abilities.RemoveActiveEffectsWithTags(FGameplayTagContainer(Tag));
+    if (bOn)
+    {
+        ApplyEffect(Abilities, EffectClass, 0.0f, FGameplayEffectContextHandle());
+    }
+}
+
+// Applies the class (at level 1) or removes every active effect of it.
+void SetEffect(UAbilitySystemComponent& Abilities, TSubclassOf<UGameplayEffect> EffectClass, bool bApply)
+{
+    if (!EffectClass)
+    {
+        return;
+    }
+    if (bApply)
+    {
+        ApplyEffect(Abilities, EffectClass, 1.0f, Abilities.MakeEffectContext());
+    }
+    else
+    {
+        Abilities.RemoveActiveGameplayEffectBySourceEffect(EffectClass, nullptr);
+    }
+}
+
+// A pooled value of a character (health, stamina, blood): set to a share of its maximum, then locked or released.
+template <typename T>
+void ControlValue(T& Holder, bool bModify, float Percent, bool bModifyLock, bool bLocked, void (T::*SetPercent)(float), void (T::*Lock)(), void (T::*Unlock)())
+{
+    if (bModify)
+    {
+        (Holder.*SetPercent)(Percent);
+    }
+    if (bModifyLock)
+    {
+        (Holder.*(bLocked ? Lock : Unlock))();
+    }
+}
+
+AQuillstonePlayerCharacter* FindPlayer(const FQuestRunContext& Context, const UQuestNode& Node)
+{
+    return Cast<AQuillstonePlayerCharacter>(UGameplayStatics::GetPlayerPawn(NodeWorld(Context, Node), 0));
+}
+
+const UCombatConfig* FindCombatConfig()
+{
+    const UVantrelCombatSettings* Settings = UVantrelCombatSettings::GetVantrelCombatSettings();
+    return Settings ? Settings->Config.LoadSynchronous() : nullptr;
+}
+
+void SwitchUnconsciousness(UAbilitySystemComponent& Abilities, bool bOn)
+{
+    if (bOn)
+    {
+        Abilities.AddLooseGameplayTag(TAG_OstraAI_Flag_WantUnconscious);
+    }
+    else
+    {
+        Abilities.RemoveLooseGameplayTag(TAG_OstraAI_Flag_WantUnconscious);
+    }
+}
+} // namespace
+
+// --- damage ---
+
+float UQuestNodeDamageCharacter::HealthAfterDamage(EDamageCharacterMode Mode, float Amount, float Current, float Maximum, bool bDoNotKill)
+{
+    float Damage = Amount;
+    switch (Mode)
+    {
+    case EDamageCharacterMode::FlatValue: break;
+    case EDamageCharacterMode::PercentOfMaxHealth: Damage = Maximum * Amount * 0.01f; break;
+    case EDamageCharacterMode::PercentOfCurrentHealth: Damage = Current * Amount * 0.01f; break;
+    }
+    return bDoNotKill && Damage > Current - 1.0f ? 1.0f : Current - Damage;
+}
+
+void UQuestNodeDamageCharacter::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    ForEachReferencedActor(*this, Context, Reference, [this](AActor& Actor) {
+        UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(&Actor);
+        if (!Abilities || Abilities->HasMatchingGameplayTag(TAG_Character_State_Dead))
+        {
+            return;
+        }
+        // The vampire player's health is its blood.
+        FGameplayAttribute Attribute = UCharacterBaseAttributeSet::GetHealthAttribute();
+        float Maximum = Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetMaxHealthAttribute());
+        if (Cast<AQuillstonePlayerCharacter>(&Actor) && Abilities->HasMatchingGameplayTag(TAG_Player_IsVampire))
+        {
+            const UVampireAttributeSet* Vampire = Abilities->GetSet<UVampireAttributeSet>();
+            if (!Vampire)
+            {
+                return;
+            }
+            const UBloodBarComponent* Bar = Vampire->BloodBarComponent.Get();
+            Attribute = UVampireAttributeSet::GetBloodAttribute();
+            Maximum = Bar ? Bar->GetBloodBarLength() : 0.0f;
+        }
+        const float Current = Abilities->GetNumericAttribute(Attribute);
+        Abilities->SetNumericAttributeBase(Attribute, HealthAfterDamage(Mode, DamageAmount, Current, Maximum, bDoNotKill));
+    });
+}
+
+// --- heal and fatigue ---
+
+void UQuestNodeHealCharacter::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    ApplyEffectToEveryCharacter(*this, Context, Reference, GetDefault<UVantrelQuestSettings>()->FullHealEffectClass);
+}
+
+void UQuestNodeFatigueCharacter::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    ApplyEffectToEveryCharacter(*this, Context, Reference, GetDefault<UVantrelQuestSettings>()->FullFatigueEffectClass);
+}
+
+// --- mortality ---
+
+void UQuestNodeSetCharacterMortality::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    const FActorReferenceResolveContext Resolve(NodeWorld(Context, *this), Reference);
+    const EMortalitySetting Setting = MortalitySetting;
+    bool bFound = false;
+    Resolve.ResolveStubs([Setting, &bFound](UActorStub* Stub) -> uint8 {
+        auto* Agent = Cast<UOstraAIStub>(Stub);
+        if (!Agent)
+        {
+            return 0;
+        }
+        bFound = true;
+        switch (Setting)
+        {
+        case EMortalitySetting::Mortal: Agent->bImmortal = Agent->bInvulnerable = Agent->bWillBeUnconscious = false; break;
+        case EMortalitySetting::Immortal:
+            Agent->bImmortal = true;
+            Agent->bInvulnerable = false;
+            break;
+        case EMortalitySetting::Invulnerable:
+            Agent->bInvulnerable = true;
+            Agent->bImmortal = false;
+            break;
+        case EMortalitySetting::WillBeUnconscious: Agent->bWillBeUnconscious = true; break;
+        }
+        return 0;
+    });
+    const UVantrelQuestSettings* Settings = GetDefault<UVantrelQuestSettings>();
+    Resolve.ResolveActors([Setting, Settings, &bFound](AActor* Actor) -> uint8 {
+        bFound = bFound || Actor;
+        UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor);
+        if (!Abilities)
+        {
+            return 0;
+        }
+        if (Setting == EMortalitySetting::WillBeUnconscious)
+        {
+            SwitchUnconsciousness(*Abilities, true);
+            return 0;
+        }
+        SwitchTaggedEffect(*Abilities, TAG_Effect_Immortality, Settings->ImmortalityEffectClass, Setting == EMortalitySetting::Immortal);
+        SwitchTaggedEffect(*Abilities, TAG_Effect_Invulnerability, Settings->InvulnerabilityEffectClass, Setting == EMortalitySetting::Invulnerable);
+        if (Setting == EMortalitySetting::Mortal)
+        {
+            SwitchUnconsciousness(*Abilities, false);
+        }
+        return 0;
+    });
+    if (!bFound)
+    {
+        ReportError(FText::FromString("No actor nor Stub found!"));
+    }
+}
+
+// --- kill ---
+
+void UQuestNodeKillCharacter::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    const bool bDefaultAnimation = !DeathAnimation && bPlayDefaultDeathAnimation;
+    ForEachReferencedActor(*this, Context, Reference, [this, bDefaultAnimation](AActor& Actor) {
+        auto* Character = Cast<ACharacter>(&Actor);
+        if (!Character)
+        {
+            return;
+        }
+        UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Character);
+        if (bMuteDeathSound && Abilities && !Abilities->HasMatchingGameplayTag(TAG_Character_State_IsMuted))
+        {
+            Abilities->AddLooseGameplayTag(TAG_Character_State_IsMuted);
+        }
+        if (bKillByDrinking)
+        {
+            if (auto* Drinkable = Character->FindComponentByClass<UBloodDrinkableComponent>())
+            {
+                Drinkable->KillVictim(!bDefaultAnimation);
+            }
+        }
+        else if (auto* Combat = Character->FindComponentByClass<UNPCCombatComponent>())
+        {
+            // The AI carries the death out, with its own death animation or
+            // without one.
+            UOstraAIStub* Stub = Combat->GetAIStub();
+            UOstraAIManager* Manager = UOstraAIManager::Get(Character);
+            if (Combat->UsesStubAI() && Stub && Manager && UOstraAISubsystem::IsAIStubActive(Stub))
+            {
+                Manager->SendReaction(Stub, bDefaultAnimation ? TAG_OstraAI_Action_Reaction_Died : TAG_OstraAI_Action_Reaction_DiedWithoutMontage);
+            }
+        }
+
+        if (DeathAnimation)
+        {
+            auto* Mesh = Character->GetMesh();
+            if (UAnimInstance* Anim = Mesh ? Mesh->GetAnimInstance() : nullptr)
+            {
+                Anim->Montage_Play(DeathAnimation, 1.0f);
+            }
+            return;
+        }
+        if (bPlayDefaultDeathAnimation || !Cast<AQuillstoneCommonCharacterBase>(Character))
+        {
+            return;
+        }
+        // The body falls a moment after the kill; a character gone by then is
+        // left alone.
+        UWorld* World = Character->GetWorld();
+        if (!World)
+        {
+            return;
+        }
+        const TWeakObjectPtr<ACharacter> Weak(Character);
+        FTimerHandle Handle;
+        World->GetTimerManager().SetTimer(Handle, FTimerDelegate::CreateLambda([Weak] {
+                                              ACharacter* Body = Weak.Get();
+                                              UPrimitiveComponent* Mesh = Body ? Cast<UPrimitiveComponent>(Body->GetMeshComponent()) : nullptr;
+                                              if (Mesh)
+                                              {
+                                                  Mesh->SetCollisionProfileName(RagdollProfile);
+                                                  Mesh->SetSimulatePhysics(true);
+                                              }
+                                          }),
+                                          RagdollDelay, false);
+    });
+}
+
+// --- health and stamina ---
+
+void UQuestNodeControlCharacterHealth::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    ForEachReferencedActor(*this, Context, Reference, [this](AActor& Actor) {
+        // A held lock is taken again at the new value by the combat component.
+        if (auto* Combat = Actor.FindComponentByClass<UCombatComponentBase>())
+        {
+            ControlValue(*Combat, bModifyHealth, HealthPercent, bModifyHealthLock, bSetHealthLocked, &UCombatComponentBase::SetHealthPercent,
+                         &UCombatComponentBase::LockHealth, &UCombatComponentBase::UnlockHealth);
+        }
+    });
+    AQuillstonePlayerCharacter* Player = FindPlayer(Context, *this);
+    if (auto* Bar = Player ? Player->FindComponentByClass<UBloodBarComponent>() : nullptr)
+    {
+        ControlValue(*Bar, bModifyBlood, BloodPercent, bModifyBloodLock, bSetBloodLocked, &UBloodBarComponent::SetBloodPercent, &UBloodBarComponent::LockBlood,
+                     &UBloodBarComponent::UnlockBlood);
+    }
+}
+
+void UQuestNodeControlCharacterStamina::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    ForEachReferencedActor(*this, Context, Reference, [this](AActor& Actor) {
+        if (auto* Combat = Actor.FindComponentByClass<UCombatComponentBase>())
+        {
+            ControlValue(*Combat, bModifyStamina, StaminaPercent, bModifyStaminaLock, bSetStaminaLocked, &UCombatComponentBase::SetStaminaPercent,
+                         &UCombatComponentBase::LockStamina, &UCombatComponentBase::UnlockStamina);
+        }
+    });
+}
+
+// --- wounds ---
+
+void UQuestNodeToggleWounds::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    ForEachReferencedActor(*this, Context, Reference, [this](AActor& Actor) {
+        if (auto* Wounds = Actor.FindComponentByClass<UWoundContainerComponent>())
+        {
+            Wounds->SetWoundsEnabled(bEnableWounds);
+            if (!bEnableWounds)
+            {
+                Wounds->HealAllWounds();
+            }
+        }
+    });
+}
+
+// --- the player's combat ---
+
+void UQuestNodeSetCombatBlockedForPlayer::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    AQuillstonePlayerCharacter* Player = FindPlayer(Context, *this);
+    UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Player);
+    if (!Abilities)
+    {
+        ReportError(FText::FromString("Player ASC not found!"));
+        return;
+    }
+    const UCombatConfig* Config = FindCombatConfig();
+    if (!Config || !Config->BlockPlayerCombatEffectClass)
+    {
+        ReportError(
+            FText::FromString(QS::Printf("Effect to set not found (check %s : BlockPlayerCombatEffectClass)!", Config ? Config->GetName().c_str() : "None")));
+        return;
+    }
+    SetEffect(*Abilities, Config->BlockPlayerCombatEffectClass, bBlockCombat);
+}
+
+void UQuestNodeCombatStyleManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(FindPlayer(Context, *this));
+    const UCombatConfig* Config = FindCombatConfig();
+    if (!Abilities || !Config)
+    {
+        return;
+    }
+    SetEffect(*Abilities, Config->DisableChangingCombatStyleEffectClass, bDisableChangingCombatStyle);
+    if (bAffectHumanForm)
+    {
+        SetEffect(*Abilities, Config->HumanPreferUnarmedEffectClass, bPreferUnarmedCombatInHumanForm);
+    }
+    if (bAffectVampireForm)
+    {
+        SetEffect(*Abilities, Config->VampirePreferUnarmedEffectClass, bPreferUnarmedCombatInVampireForm);
+        SetEffect(*Abilities, Config->VampireUseFistsEffectClass, bUseFistsInVampireForm);
+    }
+}
+
+void UQuestNodeLockPlayerOnSelectedTarget::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    AQuillstonePlayerCharacter* Player = FindPlayer(Context, *this);
+    UPlayerCombatComponent* PlayerCombat = Player ? Player->GetPlayerCombatComponent() : nullptr;
+    if (!PlayerCombat || !LockOnThisNPC)
+    {
+        return;
+    }
+    FActorReference Wrapped;
+    Wrapped.ReferenceType = LockOnThisNPC;
+    FActorReferenceResolveContext(NodeWorld(Context, *this), Wrapped).ResolveActors([this, PlayerCombat](AActor* Actor) -> uint8 {
+        auto* Target = Actor ? Actor->FindComponentByClass<UCombatComponentBase>() : nullptr;
+        const UOstraAIStub* Stub = Target ? Target->GetAIStub() : nullptr;
+        if (!Stub || !Stub->IsReady())
+        {
+            return 0;
+        }
+        PlayerCombat->SetLockTarget(nullptr);
+        PlayerCombat->SetLockTarget(Target);
+        PlayerCombat->SetHardLock(bHardLock);
+        return 1;
+    });
+}
