@@ -9,7 +9,7 @@
 #include "ActorStubDoubles.h"
 #include "Doors/Door.h"
 #include "EngineTestFixture.h"
-#include "GuardAreaInterface.h"
+#include "GuardAreaDoubles.h"
 #include "OstraAIBoard.h"
 #include "OstraAIDef.h"
 #include "OstraAISubsystem.h"
@@ -50,27 +50,10 @@ class UQueryTestStub : public UTestAIStub
 public:
     void UseDefinition(const UOstraAIDef* Definition) { CachedAIDefinition = Definition; }
 };
-
-// A guard area that holds nothing.
-class UEmptyGuardArea : public UObject, public IGuardAreaInterface
-{
-    QS_CLASS(UEmptyGuardArea, UObject)
-public:
-    AActor* GetGuardAreaActor() override { return nullptr; }
-    bool IsInside(const FVector&) const override { return false; }
-    bool IsInsideCombatBuffer(const FVector&) const override { return false; }
-    FVector GetClosestEdgePoint(const FVector& Location) const override { return Location; }
-    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return Location; }
-    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
-    bool IsRestricted() const override { return false; }
-    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
-    float GetReactionTimeOverride() const override { return -1.0f; }
-};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UEnvQueryGenerator_GameFixedPoints, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UQueryTestStub, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UEmptyGuardArea, "QuillstoneTests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
 
 // The AI service on, the player's agent (id 1), and a querier pawn at the origin with an agent of its own.
 class GameEnvQueryTest : public FEngineTest
@@ -254,7 +237,7 @@ TEST_F(GameEnvQueryTest, TheFormationsActiveCombatAreaOverridesTheGuardArea)
     const std::vector<FVector> Items = {FVector(100, 0, 0), FVector(0, 0, 1999), FVector(0, 0, 2001), FVector(1500, 1500, 0)};
     MakeQuery<UQuillstoneAI_EnvQueryTest_StayInGuardArea>(Items);
     EXPECT_EQ(Passing().size(), 4u) << "neither formation nor guard area: every item";
-    Querier->Board->Combat.GuardArea = NewObject<UEmptyGuardArea>(World());
+    Querier->Board->Combat.GuardArea = NewObject<UQuillstoneTestGuardArea>(World());
     EXPECT_TRUE(Passing().empty()) << "the guard area holds nothing";
 
     auto* Definition = NewObject<UQuillstoneTransportDefinition>(World());
