@@ -86,6 +86,14 @@ public:
     // Through FindPathImplementation; Error without one.
     FPathFindingResult FindPath(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query) const;
 
+    // --- batches of searches (game thread) ---
+    // A caller about to run many searches in a row opens a batch and closes it after; batches nest (the outermost
+    // pair counts). The searches of a batch share the calling thread's one query object, which every search on the
+    // thread keeps between calls; a search outside a batch behaves the same.
+    void BeginBatchQuery() const { ++BatchQueryDepth; }
+    void FinishBatchQuery() const { BatchQueryDepth = BatchQueryDepth > 0 ? BatchQueryDepth - 1 : 0; }
+    bool IsInBatchQuery() const { return BatchQueryDepth > 0; }
+
     // --- the paths the data found (any thread registers; the game thread invalidates) ---
     // Kept weakly: a path lives as long as its users hold it.
     void RegisterActivePath(const std::shared_ptr<FNavigationPath>& Path) const;
@@ -98,6 +106,8 @@ protected:
 private:
     void BuildAreaTable();
 
+    mutable int32 BatchQueryDepth = 0;
+
     std::vector<FSupportedAreaData> SupportedAreas;
     std::array<const UClass*, MaxAreas> AreaClassByID{};
     std::array<uint16, MaxAreas> AreaFlagsByID{};
@@ -109,4 +119,17 @@ private:
     mutable std::vector<std::weak_ptr<FNavigationPath>> ActivePaths;
     // ActivePaths is swept of gone paths when it reaches this size.
     mutable size_t ActivePathsSweepAt = 64;
+};
+
+// Begins a batch of searches on the data and finishes it when it leaves scope.
+class FNavigationBatchQueryScope
+{
+public:
+    explicit FNavigationBatchQueryScope(const ANavigationData& InNavData) : NavData(InNavData) { NavData.BeginBatchQuery(); }
+    ~FNavigationBatchQueryScope() { NavData.FinishBatchQuery(); }
+    FNavigationBatchQueryScope(const FNavigationBatchQueryScope&) = delete;
+    FNavigationBatchQueryScope& operator=(const FNavigationBatchQueryScope&) = delete;
+
+private:
+    const ANavigationData& NavData;
 };

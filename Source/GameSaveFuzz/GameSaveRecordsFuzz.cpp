@@ -6,6 +6,7 @@
 // the services themselves.
 #include "ActorIdCounters.h"
 #include "AI/Transport/QuillstoneTransportActorPS.h"
+#include "AI/Transport/QuillstoneTransportGroupPS.h"
 #include "ActorStubPS.h"
 #include "CommunitySaveRecords.h"
 #include "Appearance/BarberSubsystem.h"
@@ -130,6 +131,7 @@ extern "C" void QSFuzzGameSaveRecords(SaveArchiveBase& Reader)
     // The transports will keep their formations' records under their own section; the record's reader is the same.
     ReadSection<FOstraFormationGroup_PawnDataPS>(Reader, "OstraFormationGroup_PawnDataPS", [&](auto& Record) { Record.Serialize(Reader); });
     ReadSection<FQuillstoneTransportActorPS>(Reader, "QuillstoneTransportActorPS", [&](auto& Record) { SerializeTransportActorPS(Record, Reader); });
+    ReadSection<FQuillstoneTransportGroupPS>(Reader, "QuillstoneTransportGroupPS", [&](auto& Record) { SerializeTransportGroupPS(Record, Reader); });
     if (Version >= uint16(ESaveVersion::SavingTransportEnabledInfo))
     {
         ReadSection<FPendingEnabledTransports>(Reader, "QuillstoneTransportSubsystem",

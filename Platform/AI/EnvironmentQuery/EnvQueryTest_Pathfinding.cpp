@@ -28,7 +28,7 @@ void UEnvQueryTest_Pathfinding::CollectDataProviders(std::vector<const FAIDataPr
     Out.insert(Out.end(), {&PathFromContext, &SkipUnreachable});
 }
 
-const ANavigationData* UEnvQueryTest_Pathfinding::FindNavigationDataFor(const FEnvQueryInstance& QueryInstance)
+ANavigationData* UEnvQueryTest_Pathfinding::FindNavigationDataFor(const FEnvQueryInstance& QueryInstance)
 {
     const UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(QueryInstance.GetWorld());
     const UObject* Owner = QueryInstance.GetOwner();

@@ -30,9 +30,10 @@ public:
     // None: the navigation data's default filter.
     TSubclassOf<UNavigationQueryFilter> FilterClass;
 
+    // The navigation data the test searches for the query's owner; null without one.
+    static ANavigationData* FindNavigationDataFor(const FEnvQueryInstance& QueryInstance);
+
 protected:
     // The title with a mode name of the derived test's own.
     FText FormatTitle(const FString& ModeName) const;
-    // The navigation data the test searches for the query's owner; null without one.
-    static const ANavigationData* FindNavigationDataFor(const FEnvQueryInstance& QueryInstance);
 };

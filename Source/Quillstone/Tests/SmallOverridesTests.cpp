@@ -1,4 +1,5 @@
 // Small rules of the character and traversal classes: the player's state rules and the sweep test's shape.
+#include "GuardAreaDoubles.h"
 #include "AI/StateTree/QuillstoneAIStateTreeCondition_isRaining.h"
 #include "AI/StateTree/QuillstoneAIStateTreePropertyFunc_AIStub_GetRestrictedAreaReactionTime.h"
 #include "GuardAreaInterface.h"
@@ -317,23 +318,6 @@ TEST_F(SmallOverridesTest, ACharactersOwnedTagsAreItsAbilitySystemsAndNoneWithou
 
 namespace
 {
-// A guard area whose reaction time the test sets (-1: none of its own).
-class UReactionTimeGuardArea : public UObject, public IGuardAreaInterface
-{
-    QS_CLASS(UReactionTimeGuardArea, UObject)
-public:
-    AActor* GetGuardAreaActor() override { return nullptr; }
-    bool IsInside(const FVector&) const override { return false; }
-    bool IsInsideCombatBuffer(const FVector&) const override { return false; }
-    FVector GetClosestEdgePoint(const FVector& Location) const override { return Location; }
-    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return Location; }
-    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
-    bool IsRestricted() const override { return true; }
-    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
-    float GetReactionTimeOverride() const override { return ReactionTime; }
-    float ReactionTime = -1.0f;
-};
-
 struct FReactionTimeProbeData
 {
     QS_STRUCT(FReactionTimeProbeData)
@@ -346,7 +330,7 @@ struct FReactionTimeProbeTask : FStateTreeTaskBase
 };
 } // namespace
 
-QS_IMPLEMENT_CLASS(UReactionTimeGuardArea, "QuillstoneTests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
+QS_IMPLEMENT_CLASS(UQuillstoneTestGuardArea, "QuillstoneTests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
 QS_IMPLEMENT_STRUCT(FReactionTimeProbeData, "QuillstoneTests", [](auto& S) { QS_PROPERTY(S, Time); })
 QS_IMPLEMENT_STRUCT(FReactionTimeProbeTask, "QuillstoneTests")
 
@@ -390,7 +374,7 @@ TEST_F(SmallOverridesTest, TheRestrictedAreaReactionTimeIsTheGuardAreasOwnElseTh
     };
     EXPECT_EQ(Read(), 0.0f) << "no board, no guard area";
     Stub->Board = NewObject<UOstraAIBoard>(Stub);
-    auto* Area = NewObject<UReactionTimeGuardArea>(World());
+    auto* Area = NewObject<UQuillstoneTestGuardArea>(World());
     Stub->Board->Combat.GuardArea = Area;
     EXPECT_EQ(Read(), 7.0f);
     Area->ReactionTime = 2.5f;

@@ -27,3 +27,7 @@ extern TAutoConsoleVariable<int32> CVarOstraAIReactions;
 extern TAutoConsoleVariable<int32> CVarOstraAILTSetTestMode;
 // 0 makes the path-cost and path-length query tests fall back to the engine's synchronous test.
 extern TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled;
+// The most asynchronous query path requests in flight or reserved per world (at least 1).
+extern TAutoConsoleVariable<int32> CVarAsyncPathfindingMaxGlobalRequests;
+// World seconds (at least 1) a query's asynchronous path state outlives its last run.
+extern TAutoConsoleVariable<float> CVarAsyncPathfindingOrphanTimeout;

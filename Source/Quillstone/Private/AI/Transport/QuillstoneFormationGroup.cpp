@@ -1,6 +1,7 @@
 #include "AI/Transport/QuillstoneFormationGroup.h"
 #include "AI/Transport/QuillstoneTransportActor.h"
 #include "AI/Transport/QuillstoneTransportDefinition.h"
+#include "AI/Transport/QuillstoneTransportGroupPS.h"
 #include "AI/Transport/QuillstoneTransportSubsystem.h"
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
@@ -10,6 +11,9 @@
 #include <algorithm>
 
 TAutoConsoleVariable<float> CVarFormationChangePositionDistance("ov.ai.OstraFormation.ChangePositionDistance", 500.0f, "");
+
+QS_IMPLEMENT_STRUCT(FQuillstoneTransportMemberPS, "Quillstone")
+QS_IMPLEMENT_STRUCT(FQuillstoneTransportGroupPS, "Quillstone")
 
 QS_IMPLEMENT_CLASS(UQuillstoneFormationGroup, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, TransportDefinition);
@@ -41,6 +45,12 @@ AQuillstoneTransportActor* UQuillstoneFormationGroup::GetTransport() const { ret
 const UQuillstoneTransportDefinition* UQuillstoneFormationGroup::GetTransportDefinition() const
 {
     return Cast<UQuillstoneTransportDefinition>(FormationDefinition);
+}
+
+float UQuillstoneFormationGroup::GetActiveCombatAreaSize() const
+{
+    const UQuillstoneTransportDefinition* Definition = GetTransportDefinition();
+    return Definition ? Definition->TransportActiveCombatAreaSize : -1.0f;
 }
 
 void UQuillstoneFormationGroup::SetFormationDefinition(UOstraFormationDataDefinition* Definition)

@@ -1,6 +1,7 @@
 #include "AI/Transport/QuillstoneTransportActor.h"
 #include "AI/Transport/QuillstoneFormationGroup.h"
 #include "AI/Transport/QuillstoneTransportActorPS.h"
+#include "AI/Transport/QuillstoneTransportGroupPS.h"
 #include "AI/Transport/QuillstoneTransportDefinition.h"
 #include "AI/Transport/QuillstoneTransportRoute.h"
 #include "AI/Transport/QuillstoneTransportSubsystem.h"
@@ -67,6 +68,17 @@ bool LoadTransportActorPSInstance(void* Instance, SaveArchiveBase& Archive)
     return true;
 }
 
+bool SaveTransportGroupPSInstance(void* Instance, SaveArchiveBase& Archive)
+{
+    return SerializeTransportGroupPS(*static_cast<FQuillstoneTransportGroupPS*>(Instance), Archive);
+}
+
+bool LoadTransportGroupPSInstance(void* Instance, SaveArchiveBase& Archive)
+{
+    SerializeTransportGroupPS(*static_cast<FQuillstoneTransportGroupPS*>(Instance), Archive);
+    return true;
+}
+
 FGameplayTag TransportNumberedTag(const char* Prefix, size_t Number)
 {
     // The numbered tags are made as the transports need them.
@@ -80,6 +92,10 @@ void RegisterTransportPersistentState()
     if (!PersistentStateRegistry::Get().Find(FQuillstoneTransportActorPS::StaticStruct()->GetFName()))
     {
         RegisterPersistentStateType(FQuillstoneTransportActorPS::StaticStruct(), &SaveTransportActorPSInstance, &LoadTransportActorPSInstance);
+    }
+    if (!PersistentStateRegistry::Get().Find(FQuillstoneTransportGroupPS::StaticStruct()->GetFName()))
+    {
+        RegisterPersistentStateType(FQuillstoneTransportGroupPS::StaticStruct(), &SaveTransportGroupPSInstance, &LoadTransportGroupPSInstance);
     }
 }
 

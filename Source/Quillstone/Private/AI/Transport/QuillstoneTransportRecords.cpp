@@ -1,4 +1,5 @@
 #include "AI/Transport/QuillstoneTransportActorPS.h"
+#include "AI/Transport/QuillstoneTransportGroupPS.h"
 #include "SaveArchiveBase.h"
 #include "SaveVersion.h"
 
@@ -95,6 +96,163 @@ bool SerializePendingEnabledTransports(FPendingEnabledTransports& Pending, SaveA
     {
         Pending.clear();
         return false;
+    }
+    return true;
+}
+
+namespace
+{
+// Bytes a saved vector and a saved rotator take (three doubles each).
+constexpr int64 VectorBytes = 24;
+
+// A load count the rest of the section can hold at MinBytes each; else the archive error.
+bool ReadGroupCount(SaveArchiveBase& Archive, int32& OutCount, int64 MinBytes, const char* What)
+{
+    Archive << OutCount;
+    if (Archive.IsError())
+    {
+        return false;
+    }
+    if (!Archive.CanHoldInSection(OutCount, MinBytes))
+    {
+        Archive.SetError(FString("QuillstoneTransportGroupPS: the count of ") + What + " cannot be true");
+        return false;
+    }
+    return true;
+}
+
+void SerializeMember(FQuillstoneTransportMemberPS& Member, SaveArchiveBase& Archive, ESaveVersion Version)
+{
+    int32 State = int32(Member.PawnState);
+    Archive << Member.PositionIndex << Member.Type << State;
+    Member.PawnState = EOstraFormationPawnState(uint8(State));
+    if (Version >= ESaveVersion::SavingOstraFormationPawnPosition)
+    {
+        Archive << Member.Location << Member.Rotation << Member.Health;
+    }
+    if (Version < ESaveVersion::TransportReactionFilters)
+    {
+        return;
+    }
+    Archive << Member.FilterMode;
+    if (Archive.IsSaving())
+    {
+        int32 Count = int32(Member.FilterTags.Num());
+        Archive << Count;
+        for (const FGameplayTag& Tag : Member.FilterTags)
+        {
+            FName Name = Tag.GetTagName();
+            Archive << Name;
+        }
+        return;
+    }
+    int32 Count = 0;
+    // A tag name is at least its int32 length.
+    if (!ReadGroupCount(Archive, Count, 4, "filter tags"))
+    {
+        return;
+    }
+    for (int32 Index = 0; Index < Count && !Archive.IsError(); ++Index)
+    {
+        FName Name;
+        Archive << Name;
+        if (const FGameplayTag Tag = FGameplayTag::RequestGameplayTag(Name, false); Tag.IsValid())
+        {
+            Member.FilterTags.AddTag(Tag);
+        }
+    }
+}
+} // namespace
+
+bool SerializeTransportGroupPS(FQuillstoneTransportGroupPS& Record, SaveArchiveBase& Archive)
+{
+    const ESaveVersion Version = Archive.GetSaveVersion();
+    if (Version < ESaveVersion::SavingTransportGroupState)
+    {
+        return !Archive.IsError();
+    }
+    // A load fills a copy, so that a save that fails part-way applies nothing.
+    FQuillstoneTransportGroupPS Loaded;
+    FQuillstoneTransportGroupPS& Target = Archive.IsLoading() ? Loaded : Record;
+    if (Archive.IsLoading())
+    {
+        Loaded = Record;
+    }
+    Archive << Target.LastDirection << Target.LastPosition << Target.SpawnPosition << Target.GroupPosition;
+
+    int32 NumColumns = int32(Target.Columns.size());
+    if (Archive.IsSaving())
+    {
+        Archive << NumColumns;
+    }
+    else if (!ReadGroupCount(Archive, NumColumns, 2 * VectorBytes + 4, "columns"))
+    {
+        return false;
+    }
+    Target.Columns.resize(size_t(NumColumns));
+    for (FOstraFormationGroup_ColumnData& Column : Target.Columns)
+    {
+        Archive << Column.Position << Column.Direction;
+        int32 NumTurns = int32(Column.Turns.size());
+        if (Archive.IsSaving())
+        {
+            Archive << NumTurns;
+            for (FVector& Turn : Column.Turns)
+            {
+                Archive << Turn;
+            }
+            continue;
+        }
+        if (!ReadGroupCount(Archive, NumTurns, VectorBytes, "column turns"))
+        {
+            return false;
+        }
+        // Read turns join the column's own.
+        for (int32 Index = 0; Index < NumTurns; ++Index)
+        {
+            Archive << Column.Turns.emplace_back();
+        }
+    }
+
+    const int64 MemberBytes = Version >= ESaveVersion::TransportReactionFilters           ? 12 + 2 * VectorBytes + 4 + 1 + 4
+                              : Version >= ESaveVersion::SavingOstraFormationPawnPosition ? 12 + 2 * VectorBytes + 4
+                                                                                          : 12;
+    int32 NumMembers = int32(Target.Members.size());
+    if (Archive.IsSaving())
+    {
+        Archive << NumMembers;
+    }
+    else if (!ReadGroupCount(Archive, NumMembers, MemberBytes, "members"))
+    {
+        return false;
+    }
+    Target.Members.resize(size_t(NumMembers));
+    for (FQuillstoneTransportMemberPS& Member : Target.Members)
+    {
+        SerializeMember(Member, Archive, Version);
+        if (Archive.IsError())
+        {
+            return false;
+        }
+    }
+
+    if (Version >= ESaveVersion::TransportRememberingSpawnState)
+    {
+        uint32 Spawned = Target.bSpawned ? 1u : 0u;
+        Archive << Spawned;
+        if (Archive.IsLoading() && !Archive.IsError() && Spawned > 1)
+        {
+            Archive.SetError("QuillstoneTransportGroupPS: bSpawned is neither 0 nor 1");
+        }
+        Target.bSpawned = Spawned != 0;
+    }
+    if (Archive.IsError())
+    {
+        return false;
+    }
+    if (Archive.IsLoading())
+    {
+        Record = std::move(Loaded);
     }
     return true;
 }

@@ -51,6 +51,10 @@ public:
     bool ResetsAfterDefeat() const;
     bool ResetsAfterDelay() const;
 
+    // Centimetres around the group in which its members fight (the definition's TransportActiveCombatAreaSize); -1
+    // without a transport definition.
+    float GetActiveCombatAreaSize() const;
+
     AQuillstoneTransportActor* GetTransport() const;
     const UQuillstoneTransportDefinition* GetTransportDefinition() const;
 };
