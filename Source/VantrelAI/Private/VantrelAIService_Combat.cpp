@@ -11,6 +11,7 @@
 #include "OstraCharacterMovement.h"
 #include "VantrelAICombatTypes.h"
 #include "VantrelAIConfig.h"
+#include "VantrelAIStubEquipmentProxy.h"
 #include "VantrelAICoreTags.h"
 #include "VantrelCombatTags.h"
 #include "VantrelEffectTags.h"
@@ -19,7 +20,11 @@
 #include "Animation/AnimMontage.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Framework/Character.h"
+#include "Framework/CollisionQueries.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_STRUCT(FVantrelAIService_Combat, "VantrelAI")
 QS_IMPLEMENT_STRUCT(FVantrelAIService_CombatPose, "VantrelAI", [](auto& S) {
@@ -424,6 +429,57 @@ void FVantrelAIService_Combat::ResetCombat()
     bCheckAttackRange = false;
     RemoveMovementInputSubscription();
     SetClaws(EClawsSlot::Both, false);
+}
+
+void FVantrelAIService_Combat::OnSingleHit(float Distance, float Radius, bool bForce, bool bDrawDebug) { SweepForward(Distance, Radius, bForce, bDrawDebug); }
+
+void FVantrelAIService_Combat::SweepForward(float Distance, float Radius, bool bForce, bool)
+{
+    UOstraAIStub* Stub = CombatStub.Get();
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    if (!bForce && Board)
+    {
+        const auto Damaged = std::find_if(Board->ActiveActions.begin(), Board->ActiveActions.end(), [](const UOstraAIActionExecutionContext* Action) {
+            return Action && Action->MatchesActionTag(TAG_OstraAI_Action_Reaction_Damaged);
+        });
+        if (Damaged != Board->ActiveActions.end() && (*Damaged)->GetTags().HasTag(TAG_OstraAI_Action_Attribute_Additive))
+        {
+            return;
+        }
+    }
+    APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
+    const UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
+    if (!World)
+    {
+        return;
+    }
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(Pawn);
+    const FCollisionShape Sphere = FCollisionShape::MakeSphere(Radius);
+    std::vector<FHitResult> Hits;
+    for (;;)
+    {
+        // The root may move or go while a hit is handled elsewhere; every sweep reads it anew.
+        const USceneComponent* Root = Pawn->GetRootComponent();
+        const FVector Start = Root ? Root->GetComponentLocation() : FVector::ZeroVector();
+        const FVector Forward = Root ? Root->GetForwardVector() : FVector(1.0, 0.0, 0.0);
+        FHitResult Hit;
+        if (!World->SweepSingleByChannel(Hit, Start, Start + Forward * double(Distance), FQuat::Identity(), ECollisionChannel::ECC_WorldDynamic, Sphere, Params) ||
+            !Hit.bBlockingHit || !Hit.GetActor())
+        {
+            break;
+        }
+        Params.AddIgnoredActor(Hit.GetActor());
+        Hits.push_back(Hit);
+    }
+    auto* Proxy = Cast<UVantrelAIStubEquipmentProxy>(Stub->BP_GetEquipmentProxy());
+    for (const FHitResult& Hit : Hits)
+    {
+        if (Proxy)
+        {
+            Proxy->ProcessAttackOverlap(Hit.GetActor(), Hit.GetComponent(), 0, Hit);
+        }
+    }
 }
 
 // --- combat-pose service ---

@@ -39,6 +39,12 @@ struct FVantrelAIService_Combat : public FOstraAIService_Combat
     // The board's state becomes an FVantrelAICombatState; the NPC's mesh is kept and Health and Stamina are heard.
     void CreateCombatState() override;
     void DestroyCombatState() override;
+    // The single-hit test sweeps forward.
+    void OnSingleHit(float Distance, float Radius, bool bForce, bool bDrawDebug) override;
+    // Everything a sphere of Radius (cm) moving Distance (cm) straight ahead of the pawn's root (from the origin along
+    // +X without one) would hit, handed nearest first to the equipment proxy's hit handler. Nothing during an
+    // additive damaged reaction unless bForce; bDrawDebug draws nothing.
+    virtual void SweepForward(float Distance, float Radius, bool bForce, bool bDrawDebug);
 
     // Closes what the last attack opened: the combo window, the hit window (forced), the range check, the movement
     // input subscription and both claws.

@@ -18,6 +18,7 @@
 #include "VantrelAICoreTags.h"
 #include "VantrelAIService_Combat.h"
 #include "VantrelAIStub.h"
+#include "VantrelAIStubEquipmentProxy.h"
 #include "VantrelAITestAgents.h"
 #include "VantrelCombatTags.h"
 #include "VantrelEffectTags.h"
@@ -29,6 +30,7 @@
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "Animation/Skeleton.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/Character.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -66,6 +68,20 @@ class UCombatServiceTestConfig : public UVantrelAIConfig
     QS_CLASS(UCombatServiceTestConfig, UVantrelAIConfig)
 };
 
+// The hits a forward sweep hands over, in order.
+class UCombatServiceTestProxy : public UVantrelAIStubEquipmentProxy
+{
+    QS_CLASS(UCombatServiceTestProxy, UVantrelAIStubEquipmentProxy)
+public:
+    void ProcessAttackOverlap(AActor* OtherActor, UPrimitiveComponent* OtherComp, int32, const FHitResult& SweepResult) override
+    {
+        Handled.push_back(OtherActor);
+        EXPECT_EQ(OtherComp, SweepResult.GetComponent());
+    }
+    std::vector<AActor*> Handled;
+};
+
+QS_IMPLEMENT_CLASS(UCombatServiceTestProxy, "VantrelAITests")
 QS_IMPLEMENT_CLASS(ACombatServiceTestPawn, "VantrelAITests", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<IAppearanceReceiver>();
@@ -444,5 +460,76 @@ TEST_F(VantrelAICombatServiceTest, TheCombatPoseFollowsTheFeetThePelvisAndTheWis
     EXPECT_FALSE(Board->CharacterPose.IsValid()) << "no change, no new pose";
     EXPECT_EQ(Abilities->GetTagCount(TAG_Combat_PelvisLeftPose), 1);
     EXPECT_EQ(Abilities->GetTagCount(TAG_Combat_WantsRightPose), 1);
+}
+
+TEST_F(VantrelAICombatServiceTest, TheSingleHitSweepHandsEveryActorAheadToTheProxyNearestFirst)
+{
+    std::vector<AActor*> Row;
+    for (const double X : {300.0, 100.0, 200.0})
+    {
+        AActor* Crate = World()->SpawnActor<AActor>();
+        auto* Box = Cast<UBoxComponent>(Crate->AddComponentByClass(UBoxComponent::StaticClass()));
+        Box->SetBoxExtent(FVector(10, 50, 50));
+        Box->SetWorldTransform(FTransform(FQuat(), FVector(X, 0, 0)));
+        Row.push_back(Crate);
+    }
+    const std::vector<AActor*> NearestFirst{Row[1], Row[2], Row[0]};
+    struct FCase
+    {
+        const char* Name;
+        double Yaw;
+        bool bRootless;
+        FGameplayTag Reaction;
+        bool bAdditive;
+        bool bForce;
+        bool bExpectHits;
+    };
+    const FGameplayTag Damaged = TAG_OstraAI_Action_Reaction_Damaged;
+    const FCase Cases[] = {
+        {"ahead of the pawn", 0.0, false, {}, false, false, true},
+        {"the row beside a pawn facing +Y", 90.0, false, {}, false, false, false},
+        {"an additive damaged reaction", 0.0, false, Damaged, true, false, false},
+        {"an additive damaged reaction, forced", 0.0, false, Damaged, true, true, true},
+        {"a damaged reaction without the attribute", 0.0, false, Damaged, false, false, true},
+        {"another additive action", 0.0, false, TAG_OstraAI_Action_Attack, true, false, true},
+        {"a pawn without a root sweeps from the origin along +X", 90.0, true, {}, false, false, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UCombatServiceTestStub* Stub = Agent(At(0, 0, 0, Case.Yaw));
+        auto* Proxy = NewObject<UCombatServiceTestProxy>(Stub);
+        Stub->MakeReady(Stub->GetAIBoard(), Definition, Proxy);
+        if (Case.bRootless)
+        {
+            Stub->GetPawn()->Destroy();
+            Stub->Pawn = World()->SpawnActor<APawn>(nullptr, At(500, 500, 0, 90));
+            Stub->GetPawn()->SetRootComponent(nullptr);
+            ASSERT_EQ(Stub->GetPawn()->GetRootComponent(), nullptr);
+        }
+        if (Case.Reaction.IsValid())
+        {
+            auto* Action = NewObject<UOstraAIActionExecutionContext>(Stub->GetAIBoard());
+            Action->ActionDesc.ActionTag = Case.Reaction;
+            if (Case.bAdditive)
+            {
+                Action->AddTag(TAG_OstraAI_Action_Attribute_Additive);
+            }
+            Stub->GetAIBoard()->ActiveActions.push_back(Action);
+        }
+        FVantrelAIService_Combat& Service = StartCombat(Stub);
+        FSingleHitNotifyData Hit;
+        Hit.NPCTestDistance = 500.0f;
+        Hit.NPCRadiusSphereTest = 5.0f;
+        Hit.bShouldTraceDuringAdditiveHit = Case.bForce;
+        FOstraAIEvent Event;
+        Event.EventTag = TAG_OstraAI_AnimNotify_SingleHit;
+        Event.Payload = FInstancedStruct::Make(Hit);
+        Service.OnEvent(Event);
+        EXPECT_EQ(Proxy->Handled, Case.bExpectHits ? NearestFirst : std::vector<AActor*>{}) << Case.Name;
+        OstraAIService::DeinitializeService(Service);
+        Stub->ServiceRoot().Reset();
+        // Each case's pawn stands where the next one sweeps from.
+        Stub->GetPawn()->Destroy();
+    }
 }
 } // namespace
