@@ -8,15 +8,59 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "VantrelAICombatTypes.h"
+#include "VantrelAIStubEquipmentProxy.h"
 #include "VantrelAITypeMapping.h"
+#include "VantrelCombatTags.h"
+#include "VantrelEffectTags.h"
+#include "NPCCombatComponent.h"
+#include "Weapons/WeaponBase.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_CLASS(UVantrelAIGameEventProcessor, "VantrelAI")
 
 namespace
 {
 bool IsPlayer(const UOstraAIStub* Stub) { return Stub && UOstraAISubsystem::IsPlayer(Stub); }
+
+void ReportTo(UOstraAIStub* Stub, const FGameplayTag& Tag, const FInstancedStruct& Payload)
+{
+    if (UOstraAISubsystem* AI = Stub ? UOstraAISubsystem::Get() : nullptr)
+    {
+        FOstraAIEvent Event;
+        Event.EventTag = Tag;
+        Event.Payload = Payload;
+        AI->ReportEventToStub(Stub, Event);
+    }
+}
+
+bool IsInvincible(const UOstraAIStub* Stub)
+{
+    const UAbilitySystemComponent* Abilities = Stub ? Stub->GetAbilitySystemComponent() : nullptr;
+    return Abilities && Abilities->HasMatchingGameplayTag(TAG_Effect_Invincibility);
+}
+
+// Adds the pawn to the attack's hit list; false when the current attack already hit it.
+bool FirstHitOfAttack(UOstraAIStub& Attacker, APawn* Pawn)
+{
+    UOstraAIBoard* Board = Attacker.GetAIBoard();
+    auto* State = Board ? Board->Combat.CombatState.GetMutablePtr<FOstraAICombatState>() : nullptr;
+    if (!State)
+    {
+        return true;
+    }
+    auto& Hit = State->ActorsHitByCurrentAttack;
+    if (std::any_of(Hit.begin(), Hit.end(), [Pawn](const TWeakObjectPtr<AActor>& Actor) { return Actor.Get() == Pawn; }))
+    {
+        return false;
+    }
+    Hit.push_back(Pawn);
+    return true;
+}
 
 void Report(const FGameplayTag& Tag, const FInstancedStruct& Payload)
 {
@@ -54,6 +98,10 @@ UCombatComponentBase* UVantrelAIGameEventProcessor::CombatComponentOf(const UOst
 bool UVantrelAIGameEventProcessor::ProcessGameEvent(const FOstraAIEvent& Event, int32 ExtraArgument)
 {
     const FGameplayTag& Tag = Event.EventTag;
+    if (Tag == TAG_OstraAI_Event_AttackHit)
+    {
+        return HandleAttackHit(Event);
+    }
     if (Tag == TAG_OstraAI_Event_AttackStarted)
     {
         return HandleAttackStarted(Event);
@@ -75,6 +123,76 @@ bool UVantrelAIGameEventProcessor::ProcessGameEvent(const FOstraAIEvent& Event, 
         return HandleBlockDirectionChanged(Event);
     }
     return false;
+}
+
+bool UVantrelAIGameEventProcessor::HandleAttackHit(const FOstraAIEvent& Event)
+{
+    const auto* Hit = Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
+    UOstraAIStub* Attacker = Hit ? Hit->Attacker.Get() : nullptr;
+    UOstraAIStub* Target = Hit ? Hit->Target.Get() : nullptr;
+    if (!Attacker || !Target)
+    {
+        return false;
+    }
+    if (!IsPlayer(Attacker) && IsPlayer(Target))
+    {
+        if (!FirstHitOfAttack(*Attacker, Target->GetPawn()))
+        {
+            return false;
+        }
+        const auto* State = Attacker->GetAIBoard()->Combat.CombatState.GetPtr<FVantrelAICombatState>();
+        const FCombatNotifyData Notify = State ? State->LastStartedCombatNotifyData : FCombatNotifyData();
+        AWeaponBase* Weapon = nullptr;
+        if (const auto* Proxy = Cast<UVantrelAIStubEquipmentProxy>(Attacker->BP_GetEquipmentProxy()))
+        {
+            std::vector<AWeaponBase*> Weapons;
+            Proxy->GetWeaponsInSlot(Proxy->GetAttackingSlot(), Weapons);
+            Weapon = Weapons.empty() ? nullptr : Weapons.front();
+        }
+        auto* Npc = Cast<UNPCCombatComponent>(CombatComponentOf(Attacker));
+        UCombatComponentBase* PlayerCombat = CombatComponentOf(Target);
+        if (!Npc || !PlayerCombat || IsInvincible(Target))
+        {
+            return false;
+        }
+        const FGameplayTag Outcome = Npc->BP_HitPlayerOpponentFromNewAI(Notify, IsValid(Weapon) ? Weapon : nullptr, PlayerCombat, *Hit);
+        ReportTo(Attacker, TAG_OstraAI_Event_AttackHit, Event.Payload);
+        ReportTo(Target, TAG_OstraAI_Event_AttackHit, Event.Payload);
+        if (Outcome.IsValid() && Attacker->GetAIBoard()->HasActiveActionWithTag(TAG_OstraAI_Action_Attack))
+        {
+            FOstraAI_AttackDefended_Payload Defended;
+            Defended.Attacker = Attacker;
+            Defended.Defender = Target;
+            Defended.AttackDirection = Hit->AttackDirection;
+            Defended.AttackStrength = Hit->AttackStrength;
+            Defended.Weapon = Hit->Weapon;
+            Defended.DefenseType = Outcome;
+            Defended.CustomParryWindowMultiplierPerAttack = 1.0f;
+            // Immediate until the AI holds events back for boards that are not active.
+            ReportTo(Attacker, TAG_OstraAI_Event_AttackDefended, FInstancedStruct::Make(Defended));
+        }
+        else if (!Outcome.IsValid())
+        {
+            ReportTo(Attacker, TAG_OstraAI_Event_AttackSucceeded, Event.Payload);
+        }
+        return true;
+    }
+    if (!Target->IsAlive() || !FirstHitOfAttack(*Attacker, Target->GetPawn()) || IsInvincible(Target))
+    {
+        return false;
+    }
+    FOstraAI_AttackHit_Payload Damaging = *Hit;
+    Damaging.EffectTags.AddTag(TAG_Stats_HealthType_Health);
+    Damaging.EffectTags.AddTag(TAG_Combat_ActionDirection_Top);
+    if (Damaging.Weapon.IsValid())
+    {
+        Damaging.EffectTags.AddTag(Damaging.Weapon);
+    }
+    Damaging.Damage = 1.0f;
+    const FInstancedStruct Payload = FInstancedStruct::Make(Damaging);
+    ReportTo(Attacker, TAG_OstraAI_Event_AttackHit, Payload);
+    ReportTo(Target, TAG_OstraAI_Event_AttackHit, Payload);
+    return true;
 }
 
 bool UVantrelAIGameEventProcessor::HandleAttackStarted(const FOstraAIEvent& Event)

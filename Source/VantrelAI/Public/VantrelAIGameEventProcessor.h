@@ -28,6 +28,10 @@ public:
     bool HandleStubPreInitialize(const FOstraAIEvent& Event);
     // The stub's character state follows the combat mode, and the AI hears the mode as its own tag.
     bool HandleCombatModeChanged(const FOstraAIEvent& Event, ECombatModeType Mode);
+    // A hit the AI decided: on the player it is resolved by the attacker's NPC combat component against the player's
+    // defence; on an NPC it deals the AI's fixed damage. Each attack hits a pawn once; an invincible target takes
+    // nothing. Attacker and target then hear "OstraAI.Event.AttackHit", the attacker the defence or the success.
+    bool HandleAttackHit(const FOstraAIEvent& Event);
     // The NPC's new guard goes to the combat module as its guard payload.
     bool HandleBlockDirectionChanged(const FOstraAIEvent& Event);
 

@@ -9,11 +9,15 @@
 #include "OstraAIPayloads.h"
 #include "OstraAITags.h"
 #include "VantrelAIBoard.h"
+#include "VantrelAICombatTypes.h"
 #include "VantrelAIGameEventProcessor.h"
 #include "VantrelAISettings.h"
 #include "VantrelAITags.h"
 #include "VantrelAIStub.h"
 #include "VantrelAITestAgents.h"
+#include "VantrelCombatTags.h"
+#include "VantrelEffectTags.h"
+#include "Abilities/AbilitySystemComponent.h"
 #include "Core/ConsoleManager.h"
 #include "Framework/Character.h"
 #include "Framework/World.h"
@@ -25,13 +29,20 @@ class AProcessorTestPawn : public ACharacter
 {
     QS_CLASS(AProcessorTestPawn, ACharacter)
 public:
-    AProcessorTestPawn() { Combat = CreateDefaultSubobject<UTestNPCCombat>("Combat"); }
+    AProcessorTestPawn()
+    {
+        Combat = CreateDefaultSubobject<UTestNPCCombat>("Combat");
+        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
+    }
     UTestNPCCombat* Combat = nullptr;
+    UAbilitySystemComponent* AbilitySystem = nullptr;
 };
 
 class UProcessorTestStub : public TTestVantrelStub<UVantrelAIStub>
 {
     QS_CLASS(UProcessorTestStub, UVantrelAIStub)
+public:
+    void BindAbilities(UAbilitySystemComponent* Abilities) { AbilitySystemRef = Abilities; }
 };
 
 QS_IMPLEMENT_CLASS(AProcessorTestPawn, "VantrelAITests")
@@ -80,6 +91,8 @@ protected:
         Stub->Id = Id;
         Stub->Pawn = World()->SpawnActor<AProcessorTestPawn>();
         Stub->MakeReady(NewObject<UVantrelAIBoard>(Stub), Definition);
+        Stub->BindAbilities(Cast<AProcessorTestPawn>(Stub->GetPawn())->AbilitySystem);
+        Stub->GetAIBoard()->Combat.CombatState.InitializeAs<FVantrelAICombatState>();
         return Stub;
     }
     static UCombatComponentBase* CombatOf(UOstraAIStub* Stub) { return Cast<AProcessorTestPawn>(Stub->GetPawn())->Combat; }
@@ -215,5 +228,56 @@ TEST_F(VantrelAIGameEventProcessorTest, AnNPCsGuardChangeBecomesTheCombatModules
     EXPECT_EQ(Changed->Instigator.Get(), Npc);
     EXPECT_EQ(Changed->InstigatorCC.Get(), CombatOf(Npc));
     EXPECT_TRUE(Changed->BlockDirections.HasTagExact(TAG_OstraAI_Direction_Left));
+}
+
+TEST_F(VantrelAIGameEventProcessorTest, AnAIHitOnAnNPCDealsTheFixedDamageOncePerAttackAndNoneToTheInvincible)
+{
+    UProcessorTestStub* Victim = Agent(6);
+    FOstraAI_AttackHit_Payload Hit;
+    Hit.Attacker = Npc;
+    Hit.Target = Victim;
+    Hit.Weapon = TAG_OstraAI_Weapon_Fists;
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_AttackHit, Hit));
+    ASSERT_EQ(AI()->Reported.size(), 2u);
+    EXPECT_EQ(AI()->Reported[0].Stub.Get(), Npc);
+    EXPECT_EQ(AI()->Reported[1].Stub.Get(), Victim);
+    const auto* Dealt = AI()->Reported[1].Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
+    ASSERT_NE(Dealt, nullptr);
+    EXPECT_EQ(AI()->Reported[1].Event.EventTag, TAG_OstraAI_Event_AttackHit.GetTag());
+    EXPECT_EQ(Dealt->Damage, 1.0f);
+    EXPECT_TRUE(Dealt->EffectTags.HasTagExact(TAG_Stats_HealthType_Health));
+    EXPECT_TRUE(Dealt->EffectTags.HasTagExact(TAG_Combat_ActionDirection_Top));
+    EXPECT_TRUE(Dealt->EffectTags.HasTagExact(TAG_OstraAI_Weapon_Fists));
+
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit)) << "the same attack on the same pawn";
+    UProcessorTestStub* Guarded = Agent(7);
+    Cast<AProcessorTestPawn>(Guarded->GetPawn())->AbilitySystem->AddLooseGameplayTag(TAG_Effect_Invincibility);
+    Hit.Target = Guarded;
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit));
+    EXPECT_EQ(AI()->Reported.size(), 2u);
+}
+
+TEST_F(VantrelAIGameEventProcessorTest, AnAIHitOnThePlayerIsResolvedOnceAndAnInvinciblePlayerGetsNoEvents)
+{
+    FOstraAI_AttackHit_Payload Hit;
+    Hit.Attacker = Npc;
+    Hit.Target = Player;
+    UAbilitySystemComponent* PlayerAbilities = Cast<AProcessorTestPawn>(Player->GetPawn())->AbilitySystem;
+    PlayerAbilities->AddLooseGameplayTag(TAG_Effect_Invincibility);
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit));
+    EXPECT_TRUE(AI()->Reported.empty());
+
+    PlayerAbilities->RemoveLooseGameplayTag(TAG_Effect_Invincibility);
+    Npc->GetAIBoard()->Combat.CombatState.GetMutable<FVantrelAICombatState>().ActorsHitByCurrentAttack.clear();
+    // Without a weapon the player does not defend: the attack succeeds.
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_AttackHit, Hit));
+    ASSERT_EQ(AI()->Reported.size(), 3u);
+    EXPECT_EQ(AI()->Reported[0].Event.EventTag, TAG_OstraAI_Event_AttackHit.GetTag());
+    EXPECT_EQ(AI()->Reported[0].Stub.Get(), Npc);
+    EXPECT_EQ(AI()->Reported[1].Stub.Get(), Player);
+    EXPECT_EQ(AI()->Reported[2].Event.EventTag, TAG_OstraAI_Event_AttackSucceeded.GetTag());
+    EXPECT_EQ(AI()->Reported[2].Stub.Get(), Npc);
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit)) << "a second hit of one attack";
+    EXPECT_EQ(AI()->Reported.size(), 3u);
 }
 } // namespace
