@@ -57,10 +57,6 @@ public:
 class UCombatServiceTestStub : public TTestVantrelStub<UVantrelAIStub>
 {
     QS_CLASS(UCombatServiceTestStub, UVantrelAIStub)
-public:
-    // What the agent's initialisation takes from its pawn.
-    void BindAbilities(UAbilitySystemComponent* Abilities) { AbilitySystemRef = Abilities; }
-    FInstancedStruct& ServiceRoot() { return Services; }
 };
 
 class UCombatServiceTestConfig : public UVantrelAIConfig

@@ -41,8 +41,6 @@ public:
 class UProcessorTestStub : public TTestVantrelStub<UVantrelAIStub>
 {
     QS_CLASS(UProcessorTestStub, UVantrelAIStub)
-public:
-    void BindAbilities(UAbilitySystemComponent* Abilities) { AbilitySystemRef = Abilities; }
 };
 
 QS_IMPLEMENT_CLASS(AProcessorTestPawn, "VantrelAITests")
