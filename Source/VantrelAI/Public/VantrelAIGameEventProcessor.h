@@ -14,10 +14,9 @@ class UVantrelAIGameEventProcessor : public UOstraAIGameEventProcessor
 {
     QS_CLASS(UVantrelAIGameEventProcessor, UOstraAIGameEventProcessor)
 public:
-    void ProcessGameEvent(const FOstraAIEvent& Event) override { ProcessGameEvent(Event, 0); }
     // Dispatches by the event's tag; ExtraArgument is the ECombatModeType of a combat-mode change. False when the
     // handler refused the event (an unknown tag is refused too).
-    bool ProcessGameEvent(const FOstraAIEvent& Event, int32 ExtraArgument);
+    bool ProcessGameEvent(const FOstraAIEvent& Event, int32 ExtraArgument) override;
 
     // An attack decided by the AI against the player goes to the combat module as "OstraAI.Event.NPCAttackStarted";
     // one of the combat module by the player goes to the AI as "OstraAI.Event.AttackStarted".
