@@ -491,8 +491,6 @@ void FVantrelAIService_CombatPose::OnInitialize()
     UOstraAIStub* Owner = GetOwner();
     Stub = Owner;
     Character = Owner ? Cast<ACharacter>(Owner->GetPawn()) : nullptr;
-    UOstraAIBoard* Board = Owner ? Owner->GetAIBoard() : nullptr;
-    CombatState = Board ? Board->Combat.CombatState.GetMutablePtr<FVantrelAICombatState>() : nullptr;
     Config = UVantrelAIConfig::FindForStub(Owner);
 }
 
@@ -505,13 +503,14 @@ void FVantrelAIService_CombatPose::OnTick(float)
     {
         return;
     }
+    UOstraAIBoard* Board = Stub.IsValid() ? Stub->GetAIBoard() : nullptr;
     bool bChanged = false;
     const FVector FeetApart = Skin->GetBoneLocation(LeftFootBoneName) - Skin->GetBoneLocation(RightFootBoneName);
     if (const bool bLeft = FeetApart.Dot(Root->GetForwardVector()) < 0.0; bLeft != bLeftPose)
     {
         bLeftPose = bLeft;
         bChanged = true;
-        if (CombatState)
+        if (auto* CombatState = Board ? Board->Combat.CombatState.GetMutablePtr<FVantrelAICombatState>() : nullptr)
         {
             CombatState->CombatPose = bLeft ? TAG_Combat_LeftPose.GetTag() : FGameplayTag();
         }
@@ -551,7 +550,6 @@ void FVantrelAIService_CombatPose::OnTick(float)
         bChanged = true;
         SetCount(TAG_Combat_WantsRightPose, bWantsRight);
     }
-    UOstraAIBoard* Board = Stub.IsValid() ? Stub->GetAIBoard() : nullptr;
     if (bChanged && Board)
     {
         Board->CharacterPose = bLeftPose ? TAG_OstraAI_CharacterPose_Left.GetTag() : TAG_OstraAI_CharacterPose_Right.GetTag();

@@ -109,7 +109,8 @@ struct FVantrelAIService_CombatPose : public FOstraAIService
 
     TWeakObjectPtr<UOstraAIStub> Stub;
     TWeakObjectPtr<ACharacter> Character;
-    FVantrelAICombatState* CombatState = nullptr;
+    // A class default object: it outlives the service. The combat state is looked up on the board every tick, since
+    // the combat service makes and destroys it.
     const UVantrelAIConfig* Config = nullptr;
     bool bLeftPose = false;
     bool bPelvisLeftPose = false;
