@@ -832,6 +832,16 @@ void UAnimInstance::Montage_Stop(float InBlendOutTime, const UAnimMontage* Monta
     }
 }
 
+void UAnimInstance::Montage_StopInstance(FAnimMontageInstance& Instance, float InBlendOutTime)
+{
+    CompleteParallelUpdate();
+    const FCallScope Scope(*this);
+    if (Instance.IsActive())
+    {
+        StopInstance(Instance, FMath::Max(InBlendOutTime, 0.0f), true);
+    }
+}
+
 void UAnimInstance::Montage_Pause(const UAnimMontage* Montage)
 {
     CompleteParallelUpdate();

@@ -225,6 +225,8 @@ public:
     // Blends out the montage's instances (every montage's when null); a blend-out of 0 ends them at once.
     void Montage_Stop(float InBlendOutTime, const UAnimMontage* Montage = nullptr);
     void StopAllMontages(float BlendOut) { Montage_Stop(BlendOut, nullptr); }
+    // Blends out that one instance as interrupted (a blend-out of 0 ends it at once); an ended instance is left alone.
+    void Montage_StopInstance(FAnimMontageInstance& Instance, float InBlendOutTime);
     // Holds the montage's instances where they are (every montage's when null) until resumed; a paused montage is
     // not playing. Ended instances are left alone.
     void Montage_Pause(const UAnimMontage* Montage = nullptr);

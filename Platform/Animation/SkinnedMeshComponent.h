@@ -135,6 +135,21 @@ public:
     bool IsBoneHiddenByName(FName BoneName) const;
     const std::vector<FHiddenBone>& GetHiddenBones() const { return HiddenBones; }
 
+    // --- morph targets (recorded: no vertex moves) ---
+    // The weight of the named morph target until set again; 0 for one never set.
+    void SetMorphTarget(FName MorphTargetName, float Value)
+    {
+        MorphTargets[MorphTargetName] = Value;
+        ++MorphTargetSets;
+    }
+    float GetMorphTarget(FName MorphTargetName) const
+    {
+        const auto Found = MorphTargets.find(MorphTargetName);
+        return Found != MorphTargets.end() ? Found->second : 0.0f;
+    }
+    // How many weights were set, each set counted (tests tell a set 0 from none).
+    int32 GetMorphTargetSetCount() const { return MorphTargetSets; }
+
     // --- the movement seam ---
     void TickPoseForMovement(float DeltaTime) override;
 
@@ -189,4 +204,6 @@ private:
     // (material, section, level) of each hidden section.
     std::vector<std::array<int32, 3>> HiddenSections;
     std::vector<FHiddenBone> HiddenBones;
+    std::map<FName, float> MorphTargets;
+    int32 MorphTargetSets = 0;
 };

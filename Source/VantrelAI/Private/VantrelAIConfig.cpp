@@ -4,6 +4,7 @@
 #include "VantrelAICombatBlueprintFunctionLibrary.h"
 #include "CombatBlueprintFunctionLibrary.h"
 #include "DifficultyConfig.h"
+#include "OstraAIDef.h"
 #include "OstraAIStub.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "VantrelCombatTags.h"
@@ -56,6 +57,12 @@ FVantrelActionDifficulty UVantrelAIConfig::GetActionDifficulty(const UOstraAIStu
 {
     const UCombatSubsystem* Combat = CombatOf(Stub);
     return Combat ? Combat->GetActionDifficultySettings() : FVantrelActionDifficulty();
+}
+
+const UVantrelAIConfig* UVantrelAIConfig::FindForStub(const UOstraAIStub* Stub)
+{
+    const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
+    return Definition ? Cast<UVantrelAIConfig>(Definition->GetAIConfig()) : nullptr;
 }
 
 const FAILevelScalingModifiers* UVantrelAIConfig::FindLevelScalingRow(const UOstraAIStub* Stub)

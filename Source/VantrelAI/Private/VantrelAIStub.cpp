@@ -140,7 +140,7 @@ bool UVantrelAIStub::StowOrDrawWeapon(bool bDraw)
     {
         return false;
     }
-    const auto* Config = Cast<UVantrelAIConfig>(GetAIDefinition() ? GetAIDefinition()->GetAIConfig() : nullptr);
+    const UVantrelAIConfig* Config = UVantrelAIConfig::FindForStub(this);
     if (!EquipmentProxy || !Config)
     {
         return UOstraAIStub::StowOrDrawWeapon(bDraw);

@@ -1,4 +1,5 @@
 #include "VantrelAIStubEquipmentProxy.h"
+#include "VantrelAITagQueries.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "Components/CombatComponentBase.h"
 #include "Data/EnemyConfig.h"
@@ -60,18 +61,6 @@ const UOstraAIActionExecutionContext* FindAttackAction(const UOstraAIBoard& Boar
     return nullptr;
 }
 
-// The action's first tag below Parent; the empty tag without one.
-FGameplayTag FirstTagUnder(const FGameplayTagContainer& Tags, const FGameplayTag& Parent)
-{
-    for (const FGameplayTag& Tag : Tags)
-    {
-        if (Tag != Parent && Tag.MatchesTag(Parent))
-        {
-            return Tag;
-        }
-    }
-    return FGameplayTag();
-}
 } // namespace
 
 FGameplayTag UVantrelAIStubEquipmentProxy::ResolveSlot(const FGameplayTag& Slot) const
@@ -451,9 +440,9 @@ void UVantrelAIStubEquipmentProxy::EvaluateHit(UPrimitiveComponent* CollidingCom
     Payload.AttackActionId = Attack->GetActionDesc().Id;
     Payload.HitLocation = SweepResult.ImpactPoint;
     Payload.OverlappingWeaponActor = CollidingComponent ? CollidingComponent->GetOwner() : nullptr;
-    Payload.Weapon = FirstTagUnder(Tags, TAG_OstraAI_Weapon);
-    Payload.AttackStrength = FirstTagUnder(Tags, TAG_OstraAI_Strength);
-    Payload.AttackDirection = FirstTagUnder(Tags, TAG_OstraAI_Direction);
+    Payload.Weapon = VantrelAI::FirstTagUnder(Tags, TAG_OstraAI_Weapon);
+    Payload.AttackStrength = VantrelAI::FirstTagUnder(Tags, TAG_OstraAI_Strength);
+    Payload.AttackDirection = VantrelAI::FirstTagUnder(Tags, TAG_OstraAI_Direction);
     for (const FGameplayTag& Tag : Tags)
     {
         if (Tag != TAG_OstraAI_Action_Attribute.GetTag() && Tag.MatchesTag(TAG_OstraAI_Action_Attribute))

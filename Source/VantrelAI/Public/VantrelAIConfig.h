@@ -58,6 +58,9 @@ public:
     // configuration's override for the current action difficulty; among the rows whose MinLevel is at most the
     // level, the greatest (the first of equals). Null without a world, combat subsystem, table or row.
     static const FAILevelScalingModifiers* FindLevelScalingRow(const UOstraAIStub* Stub);
+    // The configuration the stub's AI definition names, when it is of this kind; null without a stub, definition or
+    // such a configuration.
+    static const UVantrelAIConfig* FindForStub(const UOstraAIStub* Stub);
     // The action difficulty in force for the stub's world, or a record of defaults.
     static FVantrelActionDifficulty GetActionDifficulty(const UOstraAIStub* Stub);
 };

@@ -51,8 +51,9 @@ public:
     void GetSpawnedWeapons(std::map<FName, AWeaponBase*>& OutWeapons) const;
     void GetAttackingWeapons(std::vector<AWeaponBase*>& OutWeapons) const;
     void SetWeaponsHidden(bool bHidden);
-    // An overlap of the attacking slot's last weapon's hit collider, evaluated as a hit.
-    void ProcessAttackOverlap(AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, const FHitResult& SweepResult);
+    // An overlap of the attacking slot's last weapon's hit collider, evaluated as a hit; also the hit handler of the
+    // combat service's forward sweep.
+    virtual void ProcessAttackOverlap(AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, const FHitResult& SweepResult);
     // Bound to every spawned weapon's hit collider.
     void Temp_OnHitboxOverlap(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
                               bool bFromSweep, const FHitResult& SweepResult);

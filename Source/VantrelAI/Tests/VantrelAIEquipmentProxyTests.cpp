@@ -64,7 +64,11 @@ class UProxyTestProcessor : public UOstraAIGameEventProcessor
 {
     QS_CLASS(UProxyTestProcessor, UOstraAIGameEventProcessor)
 public:
-    void ProcessGameEvent(const FOstraAIEvent& Event) override { Events().push_back(Event); }
+    bool ProcessGameEvent(const FOstraAIEvent& Event, int32) override
+    {
+        Events().push_back(Event);
+        return true;
+    }
     static std::vector<FOstraAIEvent>& Events()
     {
         static std::vector<FOstraAIEvent> Kept;

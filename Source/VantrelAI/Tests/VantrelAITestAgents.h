@@ -4,6 +4,7 @@
 #include "ActorStubDoubles.h"
 #include "OstraAIBoard.h"
 
+class UAbilitySystemComponent;
 class UOstraAIDef;
 class UOstraAIStubEquipmentProxy;
 
@@ -21,6 +22,10 @@ public:
         this->EquipmentProxy = Proxy;
         this->StubState = UOstraAIStub::StubStateInitialized;
     }
+    // What the agent's initialisation takes from its pawn.
+    void BindAbilities(UAbilitySystemComponent* Abilities) { this->AbilitySystemRef = Abilities; }
+    // The root of the agent's service tree.
+    FInstancedStruct& ServiceRoot() { return this->Services; }
     void PerformDynamicAction(const FGameplayTagContainer& ActionTags) override { DynamicActions.push_back(ActionTags); }
     std::vector<FGameplayTagContainer> DynamicActions;
 };

@@ -6,6 +6,7 @@
 #include "VantrelCombatTypes.h"
 
 class AWeaponBase;
+class UCombatComponentBase;
 class UOstraAIStub;
 
 // An NPC's attack on the player, as the AI announces it ("OstraAI.Event.NPCAttackStarted") and reports it performed
@@ -21,4 +22,13 @@ struct FCCAIActorAttackPayload
     // The player should be warned of the attack; the attack is aimed at the player.
     bool bWarning = false;
     bool bAttackOnPlayer = false;
+};
+
+// An NPC's guard changed ("OstraAI.Event.NPCBlockDirectionChanged"): the directions it now blocks.
+struct FCCAIActorGuardChangedPayload
+{
+    QS_STRUCT(FCCAIActorGuardChangedPayload)
+    TWeakObjectPtr<UOstraAIStub> Instigator;
+    TWeakObjectPtr<UCombatComponentBase> InstigatorCC;
+    FGameplayTagContainer BlockDirections;
 };

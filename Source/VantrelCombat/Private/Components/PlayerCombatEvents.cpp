@@ -53,6 +53,7 @@ using namespace CombatComponentTags;
 using namespace CombatHelpers;
 
 QS_IMPLEMENT_STRUCT(FCCAIActorAttackPayload, "VantrelCombat")
+QS_IMPLEMENT_STRUCT(FCCAIActorGuardChangedPayload, "VantrelCombat")
 QS_IMPLEMENT_STRUCT(FAttackActivationChargeRestorationValue, "VantrelCombat", [](auto&) {})
 QS_IMPLEMENT_STRUCT(FBlockActivationChargeRestorationValue, "VantrelCombat", [](auto&) {})
 QS_IMPLEMENT_STRUCT(FParryActivationChargeRestorationValue, "VantrelCombat", [](auto&) {})

@@ -272,13 +272,45 @@ void DescribeDebug(FInstancedStruct& Root, FString& Out)
 
 // --- combat ---
 
-void FOstraAIService_Combat::OnInitialize() { CombatStub = GetOwner(); }
+void FOstraAIService_Combat::OnInitialize()
+{
+    CombatStub = GetOwner();
+    UOstraAIBoard* Board = CombatStub.IsValid() ? CombatStub->GetAIBoard() : nullptr;
+    CombatFragment = Board ? &Board->Combat : nullptr;
+    CreateCombatState();
+}
+
+void FOstraAIService_Combat::OnDeinitialize()
+{
+    if (CombatState)
+    {
+        CombatState->ActorsHitByCurrentAttack.clear();
+    }
+    DestroyCombatState();
+}
+
+void FOstraAIService_Combat::CreateCombatState()
+{
+    if (CombatFragment)
+    {
+        CombatState = &CombatFragment->CombatState.InitializeAs<FOstraAICombatState>();
+    }
+}
+
+void FOstraAIService_Combat::DestroyCombatState()
+{
+    if (CombatFragment && CombatState)
+    {
+        CombatFragment->CombatState.Reset();
+    }
+    CombatState = nullptr;
+}
 
 void FOstraAIService_Combat::OnTick(float)
 {
     UOstraAIStub* Stub = CombatStub.Get();
     UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
-    if (Board && Board->Target.IsValid())
+    if (Board && Board->Target.IsValid() && Board->HasSensedObject(Board->Target.Get()))
     {
         const UWorld* World = Stub->GetWorld();
         Board->Combat.TargetLastSeenTime = World ? static_cast<float>(World->GetTimeSeconds()) : 0.0f;

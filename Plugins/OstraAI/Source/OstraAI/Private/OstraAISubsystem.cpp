@@ -1045,11 +1045,11 @@ void UOstraAISubsystem::ReportEventToAllStubsInRangeWithSkip(const FVector& Loca
     }
 }
 
-void UOstraAISubsystem::ReportGameEvent(const FOstraAIEvent& Event)
+void UOstraAISubsystem::ReportGameEvent(const FOstraAIEvent& Event, int32 ExtraArgument)
 {
     if (IsEnabled() && GameEventProcessor)
     {
-        GameEventProcessor->ProcessGameEvent(Event);
+        GameEventProcessor->ProcessGameEvent(Event, ExtraArgument);
     }
 }
 

@@ -327,6 +327,9 @@ public:
     virtual void Update(float DeltaSeconds) {}
     // The agent's stance; "OstraAI.CharacterPose.Left" at first.
     FGameplayTag CharacterPose;
+    // The montage instance whose combat window the combat service recorded last; INDEX_NONE before any. Not saved.
+    int32 CombatNotifyMontageInstanceId = INDEX_NONE;
+    void RegisterCombatNotifyMontageInstance(int32 MontageInstanceId) { CombatNotifyMontageInstanceId = MontageInstanceId; }
     // The agent this agent fights or means to; none while it has no target.
     TWeakObjectPtr<UOstraAIStub> Target;
     UOstraAIStub* GetTarget() const { return Target.Get(); }

@@ -494,5 +494,7 @@ class UOstraAIGameEventProcessor : public UObject
 {
     QS_CLASS(UOstraAIGameEventProcessor, UObject)
 public:
-    virtual void ProcessGameEvent(const FOstraAIEvent& Event) {}
+    // ExtraArgument carries what one kind of event needs beside its payload (a combat mode's type); false when the
+    // event was refused. Refuses everything here.
+    virtual bool ProcessGameEvent(const FOstraAIEvent& Event, int32 ExtraArgument) { return false; }
 };

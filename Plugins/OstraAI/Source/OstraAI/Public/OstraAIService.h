@@ -24,6 +24,8 @@ class UOstraAIActionExecutionContext;
 class UOstraAIStub;
 class UScriptStruct;
 struct FOstraAIEvent;
+struct FOstraAIBoardFragment_Combat;
+struct FOstraAICombatState;
 class FStateTreeExecutionContext;
 class UClass;
 
@@ -121,19 +123,24 @@ void NotifyActionFinished(FInstancedStruct& Root, UOstraAIActionExecutionContext
 void DescribeDebug(FInstancedStruct& Root, FString& Out);
 } // namespace OstraAIService
 
-// The base of the combat services of an agent: keeps the agent's combat upkeep. The hooks are called when an attack's
-// hit window and combo window open and close.
+// The base of the combat services of an agent: keeps the agent's combat upkeep and its board's combat state record,
+// which lives from the service's initialisation to its deinitialisation. The hooks are called when an attack's hit
+// window and combo window open and close.
 struct FOstraAIService_Combat : public FOstraAIService
 {
     QS_DERIVED_STRUCT(FOstraAIService_Combat, FOstraAIService)
 
-    // Keeps the agent.
+    // Keeps the agent and its board's combat fragment, then makes the combat state.
     void OnInitialize() override;
-    // While the agent's target is valid, it was last seen now.
+    // Forgets the actors the current attack hit, then destroys the combat state.
+    void OnDeinitialize() override;
+    // While the agent senses its combat target, the target was last seen now.
     void OnTick(float DeltaSeconds) override;
 
-    virtual void CreateCombatState() {}
-    virtual void DestroyCombatState() {}
+    // The board's combat state becomes a plain FOstraAICombatState; CombatState points at it.
+    virtual void CreateCombatState();
+    // Empties the board's combat state; CombatState is null afterwards.
+    virtual void DestroyCombatState();
     // The agent's attack can hit now: the board's attack window opens, the agent carries
     // "OstraAI.Flag.AttackWindow.Present", the equipment's weapons hit, and the agent hears
     // "OstraAI.Event.Combat.BeginAttackHitWindow".
@@ -143,10 +150,16 @@ struct FOstraAIService_Combat : public FOstraAIService
     // The agent hears "OstraAI.Event.Combat.BeginComboWindow".
     virtual void BeginComboWindow();
     virtual void EndComboWindow() {}
-    virtual void OnSingleHit(float Damage, float Impulse, bool bBlocked, bool bCritical) {}
+    // A single-hit test of the attack animation: a sphere of Radius (cm) swept Distance (cm) ahead; bForce sweeps
+    // even during an additive damaged reaction; bDrawDebug asks for a debug drawing. Nothing here.
+    virtual void OnSingleHit(float Distance, float Radius, bool bForce, bool bDrawDebug) {}
 
 protected:
     TWeakObjectPtr<UOstraAIStub> CombatStub;
+    // The owner's board's combat fragment while initialised; null without a board.
+    FOstraAIBoardFragment_Combat* CombatFragment = nullptr;
+    // The record inside CombatFragment's CombatState while it exists.
+    FOstraAICombatState* CombatState = nullptr;
 };
 
 // Runs a state tree for the agent while started. The tree's schema must be an agent schema, which hands it the

@@ -20,4 +20,7 @@ struct FOstraAIService_CombatPose : public FOstraAIService_Combat
 {
     QS_DERIVED_STRUCT(FOstraAIService_CombatPose, FOstraAIService_Combat)
     FOstraAIGuardState GuardState;
+    // The guard record is all it keeps: the board's combat state belongs to the agent's combat service.
+    void CreateCombatState() override {}
+    void DestroyCombatState() override {}
 };

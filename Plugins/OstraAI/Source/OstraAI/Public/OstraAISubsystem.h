@@ -198,7 +198,7 @@ public:
     void ReportEventToAllStubsInRangeWithSkip(const FVector& Location, float Radius, const FOstraAIEvent& Event,
                                               const std::vector<UOstraAIStub*>& StubsToSkip);
     // To the game-event processor at once, unqueued; dropped while the AI is off.
-    void ReportGameEvent(const FOstraAIEvent& Event);
+    void ReportGameEvent(const FOstraAIEvent& Event, int32 ExtraArgument = 0);
     // Processes the queued events: up to ten passes, each closing the events queued so far (reports made while a pass
     // runs wait for the next one), stamping them with WorldTime; what is left after the tenth waits for the next call.
     void ProcessEvents(float WorldTime);

@@ -1,0 +1,281 @@
+// The game event processor, driven by game events: attacks started by the AI and by the player, a finished attack,
+// a stub's pre-initialisation, a combat-mode change and a guard change, each translated through the settings' tables.
+#include "AIDoubles.h"
+#include "CombatAIPayloads.h"
+#include "CombatDoubles.h"
+#include "Data/CombatAction.h"
+#include "EngineTestFixture.h"
+#include "OstraAIDef.h"
+#include "OstraAIPayloads.h"
+#include "OstraAITags.h"
+#include "VantrelAIBoard.h"
+#include "VantrelAICombatTypes.h"
+#include "VantrelAIGameEventProcessor.h"
+#include "VantrelAISettings.h"
+#include "VantrelAITags.h"
+#include "VantrelAIStub.h"
+#include "VantrelAITestAgents.h"
+#include "VantrelCombatTags.h"
+#include "VantrelEffectTags.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Core/ConsoleManager.h"
+#include "Framework/Character.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+
+#include <gtest/gtest.h>
+
+class AProcessorTestPawn : public ACharacter
+{
+    QS_CLASS(AProcessorTestPawn, ACharacter)
+public:
+    AProcessorTestPawn()
+    {
+        Combat = CreateDefaultSubobject<UTestNPCCombat>("Combat");
+        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
+    }
+    UTestNPCCombat* Combat = nullptr;
+    UAbilitySystemComponent* AbilitySystem = nullptr;
+};
+
+class UProcessorTestStub : public TTestVantrelStub<UVantrelAIStub>
+{
+    QS_CLASS(UProcessorTestStub, UVantrelAIStub)
+};
+
+QS_IMPLEMENT_CLASS(AProcessorTestPawn, "VantrelAITests")
+QS_IMPLEMENT_CLASS(UProcessorTestStub, "VantrelAITests")
+
+namespace
+{
+class VantrelAIGameEventProcessorTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestAISubsystem::StaticClass()}, {UOstraAISubsystem::StaticClass()});
+        FEngineTest::SetUp();
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+        Definition = NewObject<UOstraAIDef>(World());
+        FOstraAICharacterState Fists;
+        Fists.Tag = TAG_OstraAI_CharacterState_Combat_Hand2Hand;
+        Definition->CharacterStates = {Fists};
+        Settings = const_cast<UVantrelAISettings*>(UVantrelAISettings::Get());
+        Settings->WeaponSwingDirectionToGenericDirectionTag = {{EWeaponSwingDirection::Left, TAG_OstraAI_Direction_Left}};
+        Settings->GenericDirectionTagToWeaponSwingDirection = {{TAG_OstraAI_Direction_Left, EWeaponSwingDirection::Left}};
+        Settings->AttackStrengthToGenericAttackStrengthTag = {{EAttackStrength::Light, TAG_OstraAI_Strength_Light}};
+        Settings->CombatModeTypeToVantrelAICombatModeTag = {{ECombatModeType::HandToHand, TAG_OstraAI_CombatMode_Hand2Hand}};
+        Settings->CombatModeTypeToCharacterStateTag = {{ECombatModeType::HandToHand, TAG_OstraAI_CharacterState_Combat_Hand2Hand}};
+        AI()->OnEventReported.AddLambda([this](const FOstraAIEvent& Event) { Reported.push_back(Event); });
+        Processor = NewObject<UVantrelAIGameEventProcessor>(World());
+        Player = Agent(1);
+        Npc = Agent(5);
+    }
+    void TearDown() override
+    {
+        Settings->WeaponSwingDirectionToGenericDirectionTag.clear();
+        Settings->GenericDirectionTagToWeaponSwingDirection.clear();
+        Settings->AttackStrengthToGenericAttackStrengthTag.clear();
+        Settings->CombatModeTypeToVantrelAICombatModeTag.clear();
+        Settings->CombatModeTypeToCharacterStateTag.clear();
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestAISubsystem* AI() const { return Cast<UTestAISubsystem>(UOstraAISubsystem::Get()); }
+    UProcessorTestStub* Agent(uint32 Id)
+    {
+        auto* Stub = NewObject<UProcessorTestStub>(World());
+        Stub->Id = Id;
+        Stub->Pawn = World()->SpawnActor<AProcessorTestPawn>();
+        Stub->MakeReady(NewObject<UVantrelAIBoard>(Stub), Definition);
+        Stub->BindAbilities(Cast<AProcessorTestPawn>(Stub->GetPawn())->AbilitySystem);
+        Stub->GetAIBoard()->Combat.CombatState.InitializeAs<FVantrelAICombatState>();
+        return Stub;
+    }
+    static UCombatComponentBase* CombatOf(UOstraAIStub* Stub) { return Cast<AProcessorTestPawn>(Stub->GetPawn())->Combat; }
+    template <typename T>
+    bool Process(const FGameplayTag& Tag, const T& Payload, int32 Extra = 0)
+    {
+        FOstraAIEvent Event;
+        Event.EventTag = Tag;
+        Event.Payload = FInstancedStruct::Make(Payload);
+        return Processor->ProcessGameEvent(Event, Extra);
+    }
+    // The only reported event, which must carry a T; null otherwise.
+    template <typename T>
+    const T* Only(const FGameplayTag& Tag) const
+    {
+        return Reported.size() == 1 && Reported[0].EventTag == Tag ? Reported[0].Payload.GetPtr<T>() : nullptr;
+    }
+
+    UOstraAIDef* Definition = nullptr;
+    UVantrelAISettings* Settings = nullptr;
+    UVantrelAIGameEventProcessor* Processor = nullptr;
+    UProcessorTestStub* Player = nullptr;
+    UProcessorTestStub* Npc = nullptr;
+    std::vector<FOstraAIEvent> Reported;
+};
+
+TEST_F(VantrelAIGameEventProcessorTest, AnAIAttackOnThePlayerGoesToTheCombatModuleAndOneOnAnNPCDoesNot)
+{
+    FOstraAI_Attack_Payload Attack;
+    Attack.Attacker = Npc;
+    Attack.AttackDirection = TAG_OstraAI_Direction_Left;
+    Attack.bIsUnblockable = true;
+    Npc->GetAIBoard()->Target = Agent(6);
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackStarted, Attack));
+    EXPECT_TRUE(Reported.empty()) << "aimed at an NPC";
+
+    Npc->GetAIBoard()->Target = Player;
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_AttackStarted, Attack));
+    const auto* Combat = Only<FCCAIActorAttackPayload>(TAG_OstraAI_Event_NPCAttackStarted);
+    ASSERT_NE(Combat, nullptr);
+    EXPECT_EQ(Combat->Attacker.Get(), Npc);
+    EXPECT_EQ(Combat->AttackData.Direction, EWeaponSwingDirection::Left);
+    EXPECT_EQ(Combat->AttackData.Instigator, CombatOf(Npc));
+    EXPECT_TRUE(Combat->AttackData.bIsUnblockable);
+    EXPECT_EQ(Combat->AttackData.PlayedAttackMontageInstanceID, -1);
+}
+
+TEST_F(VantrelAIGameEventProcessorTest, APlayerAttackReachesTheAIOnlyWhenItsDirectionAndStrengthTranslate)
+{
+    auto* Action = NewObject<UCombatAction>(World());
+    Action->AttackStrength = EAttackStrength::Light;
+    Player->GetAIBoard()->Weapon = TAG_OstraAI_Weapon_Fists;
+    FCCAIActorAttackPayload Attack;
+    Attack.Attacker = Player;
+    Attack.AttackData.Action = Action;
+    Attack.AttackData.AttackTags.AddTag(TAG_OstraAI_Action_Attribute_Unblockable);
+    Attack.AttackData.Direction = EWeaponSwingDirection::Right;
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackStarted, Attack)) << "no entry for the direction";
+    Action->AttackStrength = EAttackStrength::Strong;
+    Attack.AttackData.Direction = EWeaponSwingDirection::Left;
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackStarted, Attack)) << "no entry for the strength";
+    Attack.Attacker = Npc;
+    Action->AttackStrength = EAttackStrength::Light;
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackStarted, Attack)) << "an NPC's combat-side attack";
+    EXPECT_TRUE(Reported.empty());
+
+    Attack.Attacker = Player;
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_AttackStarted, Attack));
+    const auto* AIAttack = Only<FOstraAI_Attack_Payload>(TAG_OstraAI_Event_AttackStarted);
+    ASSERT_NE(AIAttack, nullptr);
+    EXPECT_EQ(AIAttack->Attacker.Get(), Player);
+    EXPECT_EQ(AIAttack->AttackDirection, TAG_OstraAI_Direction_Left.GetTag());
+    EXPECT_EQ(AIAttack->AttackStrength, TAG_OstraAI_Strength_Light.GetTag());
+    EXPECT_EQ(AIAttack->Weapon, TAG_OstraAI_Weapon_Fists.GetTag());
+    EXPECT_EQ(AIAttack->ActionTags, Attack.AttackData.AttackTags);
+    EXPECT_EQ(AIAttack->Damage, 0.0f);
+}
+
+TEST_F(VantrelAIGameEventProcessorTest, AnNPCsFinishedAttackIsReportedAsPerformed)
+{
+    FOstraAI_Action_Payload Finished;
+    Finished.Stub = Npc;
+    Finished.ActionTag = TAG_OstraAI_Action_Attack;
+    Finished.Tags.AddTag(TAG_OstraAI_Action_Attack);
+    Finished.Tags.AddTag(TAG_OstraAI_Direction_Left);
+    Finished.Tags.AddTag(TAG_OstraAI_Action_Attribute_Unblockable);
+    FOstraAI_Action_Payload Other = Finished;
+    Other.ActionTag = TAG_OstraAI_Action_Reaction_Damaged;
+    FOstraAI_Action_Payload Players = Finished;
+    Players.Stub = Player;
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_ActionFinished, Other));
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_ActionFinished, Players));
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_ActionFinished, Finished));
+    const auto* Performed = Only<FCCAIActorAttackPayload>(TAG_OstraAI_Event_NPCAttackPerformed);
+    ASSERT_NE(Performed, nullptr);
+    EXPECT_EQ(Performed->AttackData.Direction, EWeaponSwingDirection::Left);
+    EXPECT_TRUE(Performed->AttackData.bIsUnblockable);
+    EXPECT_EQ(Performed->AttackData.Instigator, CombatOf(Npc));
+}
+
+TEST_F(VantrelAIGameEventProcessorTest, APreInitialisedStubBecomesItsCombatComponentsStub)
+{
+    FOstraAI_WithStub_Payload WithStub;
+    WithStub.Stub = Npc;
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_AIStubPreInitialize, WithStub));
+    EXPECT_EQ(CombatOf(Npc)->GetAIStub(), Npc);
+}
+
+TEST_F(VantrelAIGameEventProcessorTest, ACombatModeChangeSetsTheCharacterStateAndReportsTheAIsCombatMode)
+{
+    FOstraAI_Action_Payload Change;
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_CombatModeChanged, Change, int32(ECombatModeType::HandToHand))) << "no stub";
+    Change.Stub = Npc;
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_CombatModeChanged, Change, int32(ECombatModeType::Sword)));
+    EXPECT_TRUE(Reported.empty()) << "a mode without entries";
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_CombatModeChanged, Change, int32(ECombatModeType::HandToHand)));
+    EXPECT_EQ(Npc->GetAIBoard()->CurrentCharacterState, TAG_OstraAI_CharacterState_Combat_Hand2Hand.GetTag());
+    const auto* Mode = Only<FOstraAI_Action_Payload>(TAG_OstraAI_Event_CombatModeChanged);
+    ASSERT_NE(Mode, nullptr);
+    EXPECT_EQ(Mode->ActionTag, TAG_OstraAI_CombatMode_Hand2Hand.GetTag());
+}
+
+TEST_F(VantrelAIGameEventProcessorTest, AnNPCsGuardChangeBecomesTheCombatModulesGuardPayload)
+{
+    Npc->GetAIBoard()->Combat.BlockingDirection = TAG_OstraAI_Direction_Left;
+    FOstraAI_Action_Payload Guard;
+    Guard.Stub = Player;
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_NPCBlockDirectionChanged, Guard));
+    Guard.Stub = Npc;
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_NPCBlockDirectionChanged, Guard));
+    const auto* Changed = Only<FCCAIActorGuardChangedPayload>(TAG_OstraAI_Event_NPCBlockDirectionChanged);
+    ASSERT_NE(Changed, nullptr);
+    EXPECT_EQ(Changed->Instigator.Get(), Npc);
+    EXPECT_EQ(Changed->InstigatorCC.Get(), CombatOf(Npc));
+    EXPECT_TRUE(Changed->BlockDirections.HasTagExact(TAG_OstraAI_Direction_Left));
+}
+
+TEST_F(VantrelAIGameEventProcessorTest, AnAIHitOnAnNPCDealsTheFixedDamageOncePerAttackAndNoneToTheInvincible)
+{
+    UProcessorTestStub* Victim = Agent(6);
+    FOstraAI_AttackHit_Payload Hit;
+    Hit.Attacker = Npc;
+    Hit.Target = Victim;
+    Hit.Weapon = TAG_OstraAI_Weapon_Fists;
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_AttackHit, Hit));
+    ASSERT_EQ(AI()->Reported.size(), 2u);
+    EXPECT_EQ(AI()->Reported[0].Stub.Get(), Npc);
+    EXPECT_EQ(AI()->Reported[1].Stub.Get(), Victim);
+    const auto* Dealt = AI()->Reported[1].Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
+    ASSERT_NE(Dealt, nullptr);
+    EXPECT_EQ(AI()->Reported[1].Event.EventTag, TAG_OstraAI_Event_AttackHit.GetTag());
+    EXPECT_EQ(Dealt->Damage, 1.0f);
+    EXPECT_TRUE(Dealt->EffectTags.HasTagExact(TAG_Stats_HealthType_Health));
+    EXPECT_TRUE(Dealt->EffectTags.HasTagExact(TAG_Combat_ActionDirection_Top));
+    EXPECT_TRUE(Dealt->EffectTags.HasTagExact(TAG_OstraAI_Weapon_Fists));
+
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit)) << "the same attack on the same pawn";
+    UProcessorTestStub* Guarded = Agent(7);
+    Cast<AProcessorTestPawn>(Guarded->GetPawn())->AbilitySystem->AddLooseGameplayTag(TAG_Effect_Invincibility);
+    Hit.Target = Guarded;
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit));
+    EXPECT_EQ(AI()->Reported.size(), 2u);
+}
+
+TEST_F(VantrelAIGameEventProcessorTest, AnAIHitOnThePlayerIsResolvedOnceAndAnInvinciblePlayerGetsNoEvents)
+{
+    FOstraAI_AttackHit_Payload Hit;
+    Hit.Attacker = Npc;
+    Hit.Target = Player;
+    UAbilitySystemComponent* PlayerAbilities = Cast<AProcessorTestPawn>(Player->GetPawn())->AbilitySystem;
+    PlayerAbilities->AddLooseGameplayTag(TAG_Effect_Invincibility);
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit));
+    EXPECT_TRUE(AI()->Reported.empty());
+
+    PlayerAbilities->RemoveLooseGameplayTag(TAG_Effect_Invincibility);
+    Npc->GetAIBoard()->Combat.CombatState.GetMutable<FVantrelAICombatState>().ActorsHitByCurrentAttack.clear();
+    // Without a weapon the player does not defend: the attack succeeds.
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_AttackHit, Hit));
+    ASSERT_EQ(AI()->Reported.size(), 3u);
+    EXPECT_EQ(AI()->Reported[0].Event.EventTag, TAG_OstraAI_Event_AttackHit.GetTag());
+    EXPECT_EQ(AI()->Reported[0].Stub.Get(), Npc);
+    EXPECT_EQ(AI()->Reported[1].Stub.Get(), Player);
+    EXPECT_EQ(AI()->Reported[2].Event.EventTag, TAG_OstraAI_Event_AttackSucceeded.GetTag());
+    EXPECT_EQ(AI()->Reported[2].Stub.Get(), Npc);
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit)) << "a second hit of one attack";
+    EXPECT_EQ(AI()->Reported.size(), 3u);
+}
+} // namespace
