@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 class UTestInputDisplay : public UOstraInputDisplaySystem
 {
@@ -112,6 +113,31 @@ public:
     void RegisterRigidBodyAnimInstances(ACharacter* Character) override { Refreshes.push_back({"rigid bodies", Character}); }
     std::map<const ACharacter*, EDialogueActorPriority> Participants;
     std::vector<std::pair<FString, const ACharacter*>> Refreshes;
+    // Whether a cinematic runs, and the characters in some dialogue, as the test sets them.
+    bool IsCinematicRunning() const override { return bCinematicRunning; }
+    bool IsCharacterInAnyDialogue(const ACharacter* Character) const override { return InAnyDialogue.count(Character) > 0; }
+    bool bCinematicRunning = false;
+    std::set<const ACharacter*> InAnyDialogue;
+    // Every voice-set request (character, voice set, mode), started while bStartVoiceSets; the completion callbacks
+    // of the started ones wait in VoiceSetCallbacks.
+    struct FVoiceSetRequest
+    {
+        const ACinematicCharacter* Character;
+        FGameplayTag VoiceSet;
+        int32 RequestMode;
+    };
+    bool PlayVoiceSet(ACinematicCharacter* Character, const FGameplayTag& VoiceSetTag, TDelegate<void()> OnFinished, int32 RequestMode) override
+    {
+        VoiceSetRequests.push_back({Character, VoiceSetTag, RequestMode});
+        if (bStartVoiceSets)
+        {
+            VoiceSetCallbacks.push_back(std::move(OnFinished));
+        }
+        return bStartVoiceSets;
+    }
+    bool bStartVoiceSets = true;
+    std::vector<FVoiceSetRequest> VoiceSetRequests;
+    std::vector<TDelegate<void()>> VoiceSetCallbacks;
 };
 
 // A running dialogue that says by hand who speaks its lines and where its response node stands (the response

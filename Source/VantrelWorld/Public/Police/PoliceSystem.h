@@ -27,6 +27,10 @@ public:
     void UnregisterStealableVolume(AStealableVolume* Volume);
     const std::vector<TWeakObjectPtr<AStealableVolume>>& GetStealableVolumes() const { return StealableVolumes; }
 
+    // Sends extra police to the player's location when nobody near answered a crime; nothing comes until the police
+    // squads exist.
+    virtual void SpawnPoliceSquad() {}
+
     // Recounts the active volumes holding the location when a second of world time has passed since the last count.
     void UpdateStealableVolumeAffection(FStealableVolumeAffection& Affection, const FVector& Location) const;
 

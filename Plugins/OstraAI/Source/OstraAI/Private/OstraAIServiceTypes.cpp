@@ -3,7 +3,6 @@
 #include "OstraAIReactionParams.h"
 #include "OstraAIService.h"
 #include "OstraAIService_CombatPose.h"
-#include "VantrelAIService_RootMotionScaling.h"
 #include "Framework/CapsuleComponent.h"
 #include "Object/ClassRegistration.h"
 
@@ -17,7 +16,6 @@ QS_IMPLEMENT_STRUCT(FOstraAIService, "OstraAI", [](auto& S) {
 })
 QS_IMPLEMENT_STRUCT(FOstraAIService_Combat, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAIService_CombatPose, "OstraAI")
-QS_IMPLEMENT_STRUCT(FVantrelAIService_RootMotionScaling, "OstraAI", [](auto& S) { QS_PROPERTY(S, CapsuleComp); })
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Filter, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, bNot);
     QS_PROPERTY(S, bAlwaysPass);

@@ -14,10 +14,15 @@ QS_IMPLEMENT_STRUCT(FOstraAIProcessedSituation, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Situation);
     QS_PROPERTY(S, Processor);
 })
+QS_IMPLEMENT_STRUCT(FOstraAIVoiceSetOverride, "OstraAI", [](auto& S) {
+    QS_PROPERTY(S, SimultaneousLimit);
+    QS_PROPERTY(S, MinTimeBetweenStartingSame);
+})
 QS_IMPLEMENT_CLASS(UOstraAIProjectReactionsConfig, "OstraAI", [](auto& C) {
     QS_PROPERTY(C, bSystemEnabled);
     QS_PROPERTY(C, DefaultMinTimeBetweenStartingSameVoiceSet);
     QS_PROPERTY(C, DefaultSimultaneousVoiceSetLimits);
+    QS_PROPERTY(C, VoiceSetOverrides);
     QS_PROPERTY(C, DefinedSituations);
 })
 QS_IMPLEMENT_CLASS(UOstraAIReactionsController, "OstraAI")

@@ -1448,6 +1448,21 @@ bool UOstraAIStub::HasReactionForSituation(const FGameplayTag& Situation) const
     return Reactions && Reactions->HasReactionForSituation(this, Situation);
 }
 
+void UOstraAIStub::PlayVoiceSet(const FGameplayTag& VoiceSetTag, bool bLimitByConfig)
+{
+    PlayVoiceSetWithCallback(VoiceSetTag, TDelegate<void()>(), bLimitByConfig);
+}
+
+void UOstraAIStub::PlayVoiceSetWithCallback(const FGameplayTag& VoiceSetTag, TDelegate<void()> OnFinished, bool bLimitByConfig)
+{
+    UWorld* World = GetWorld();
+    UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr)
+    {
+        Reactions->RequestVoiceSet(this, VoiceSetTag, bLimitByConfig, std::move(OnFinished));
+    }
+}
+
 void UOstraAIStub::InterruptReaction()
 {
     if (IsReady() && AIBoard && AIBoard->HasActiveReaction())

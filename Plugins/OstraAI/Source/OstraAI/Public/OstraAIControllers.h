@@ -155,6 +155,13 @@ class UOstraAIReactionsController : public UOstraAIControllerBase
 public:
     // Every reaction start is refused while true; the game's controller decides, never here.
     virtual bool AreReactionsSuppressed() const { return false; }
+    // The agent speaks in a dialogue; never here.
+    virtual bool IsStubInDialogue(const UOstraAIStub* Stub) const { return false; }
+    // Plays the voice set on the agent, within the configuration's limits when LimitByConfig; OnFinished runs when
+    // it ends. No voice set plays here.
+    virtual void RequestVoiceSet(UOstraAIStub* Stub, const FGameplayTag& VoiceSetTag, bool bLimitByConfig, TDelegate<void()> OnFinished) {}
+    // A quest interaction began; nothing here.
+    virtual void OnQuestInteractionStarted() {}
     // Sets the agent's filter by its stub id; Default removes it.
     virtual void SetStubSituationFilter(int32 StubId, EOstraAISituationsFilterMode FilterMode, const FGameplayTagContainer& Situations);
     // The agent's own filter, then its community object, then its formation's filter, stopping at the first yes.

@@ -16,6 +16,14 @@ class UOstraAIGameEventProcessor;
 
 class UOstraAISituationProcessor;
 
+// How often one voice set may start: at most SimultaneousLimit starts within MinTimeBetweenStartingSame seconds.
+struct FOstraAIVoiceSetOverride
+{
+    QS_STRUCT(FOstraAIVoiceSetOverride)
+    int32 SimultaneousLimit = 1;
+    float MinTimeBetweenStartingSame = 2.0f;
+};
+
 // A situation the game defines and the processor that watches it (an inline template the reactions controller
 // copies for its world).
 struct FOstraAIProcessedSituation
@@ -36,6 +44,8 @@ public:
     // The voice-set window (seconds) and start limit per window when no override applies.
     float DefaultMinTimeBetweenStartingSameVoiceSet = 2.0f;
     int32 DefaultSimultaneousVoiceSetLimits = 1;
+    // The limits of the voice sets that differ from the defaults.
+    std::map<FGameplayTag, FOstraAIVoiceSetOverride> VoiceSetOverrides;
     std::vector<FOstraAIProcessedSituation> DefinedSituations;
 };
 

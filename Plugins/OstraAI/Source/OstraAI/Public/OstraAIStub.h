@@ -294,6 +294,10 @@ public:
     // The combat path from this agent to the other, through the board's path cache; false without a board.
     bool CheckSavedPathToStub(UOstraAIStub* Other);
     virtual bool HasReactionForSituation(const FGameplayTag& Situation) const;
+    // Asks the reactions controller of the agent's world to play the voice set (limited by the reactions
+    // configuration when LimitByConfig); nothing without one. OnFinished may run at once when nothing plays.
+    void PlayVoiceSet(const FGameplayTag& VoiceSetTag, bool bLimitByConfig);
+    void PlayVoiceSetWithCallback(const FGameplayTag& VoiceSetTag, TDelegate<void()> OnFinished, bool bLimitByConfig);
     void InterruptReaction();
     void OnAbilityCommited(UGameplayAbility* Ability);
 

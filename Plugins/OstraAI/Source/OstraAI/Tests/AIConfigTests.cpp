@@ -127,7 +127,8 @@ TEST(AISettingsTest, DefaultsAndTheGameFileSection)
     // Off by default; the game file turns it on, so the loaded value depends on whether the file was read.
     EXPECT_FALSE(FOstraAIAggressionSettings().bUseAggressionController);
     EXPECT_DOUBLE_EQ(Settings->Aggression.MaxPathLengthToOpponent, 3000.0);
-    EXPECT_EQ(Settings->ReactionControllerClass.Get(), UOstraAIReactionsController::StaticClass());
+    // The game's controller, whose module this binary does not link.
+    EXPECT_EQ(Settings->ReactionControllerClass.ToString(), "/Script/Quillstone.QuillstoneAIReactionsController");
     EXPECT_TRUE(Settings->GameEventProcessorClass.IsNull());
     EXPECT_EQ(UOstraAISettings::Get_BP(), Settings);
 }

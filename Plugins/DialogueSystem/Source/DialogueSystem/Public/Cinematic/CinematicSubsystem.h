@@ -63,6 +63,8 @@ public:
     // Where the running dialogues answer their sequences' speaker bindings.
     UCinematicBindingSubsystem* GetBindingSubsystem() const;
     bool IsDialogueActive() const { return ActiveDialogue.IsValid(); }
+    // A cinematic runs: the active dialogue is set.
+    virtual bool IsCinematicRunning() const { return IsDialogueActive(); }
     // The running gameplay dialogues in start order, and the cinematic ones waiting for the active one to end.
     std::vector<TWeakObjectPtr<UCinematicDialogue>> ActiveGameplayDialogues;
     std::vector<TWeakObjectPtr<UCinematicDialogue>> QueuedDialogues;
@@ -84,6 +86,12 @@ public:
     // Starts the bark type from the character's own voice set; a set not in memory is loaded first and the start
     // follows (true). A later request of the character replaces a pending one, whose OnFinished runs at once;
     // OnFinished also runs when the loaded set plays nothing. False without a character or a voice set.
+    // Plays the voice set on the character in the request mode; OnFinished runs when it ends. Starts nothing and
+    // answers false until the dialogue subsystem's voice-set requests exist.
+    virtual bool PlayVoiceSet(ACinematicCharacter* Character, const FGameplayTag& VoiceSetTag, TDelegate<void()> OnFinished, int32 RequestMode)
+    {
+        return false;
+    }
     bool StartVoiceTagDialogue(ACinematicCharacter* Character, const FGameplayTag& VoiceSetType, TDelegate<void()> OnFinished, int32 InPriority);
     struct FPendingVoiceSetLoad
     {
