@@ -434,10 +434,14 @@ TEST_F(AIAggressionTest, AFightOfSixteenAttackersKeepsItsListsAndPathsWithoutAll
     {
         Fighters.push_back(Agent(20 + Index, 100.0 * double(Index + 1)));
     }
-    // The search's context name is made once per process, not per fight.
+    // The search's context name and the agents' configuration defaults are made once per process, not per fight.
     Fighters[0]->GetAIBoard()->Aggression.PathExistToStub(Fighters[0], Fighters[1]);
     Fighters[0]->GetAIBoard()->Aggression.PathCache.Empty();
     Fighters[1]->GetAIBoard()->Aggression.PathCache.Empty();
+    if (const UOstraAIDef* Definition = Fighters[0]->GetAIDefinition())
+    {
+        Definition->GetAIConfig();
+    }
 
     FOstraAIBoardFragment_Aggression& Lists = Board()->Aggression;
     QSAllocationCounter::FScope Scope;
