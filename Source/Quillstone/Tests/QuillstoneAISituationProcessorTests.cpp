@@ -6,6 +6,7 @@
 #include "AI/Reactions/Processors/QuillstoneAISituationProcessor_StubHitFarmAnimal.h"
 #include "Abilities/DrinkBlood/DrinkBloodFocusAbility.h"
 #include "ActorStubComponent.h"
+#include "RecordingSituationProcessor.h"
 #include "Characters/Components/CharacterMaterialParamsComponent.h"
 #include "Characters/Components/CharacterMaterialParamsLibrary.h"
 #include "Core/StringUtils.h"
@@ -27,20 +28,7 @@ FString Attempt(const FOstraAIRegisteredReaction& Registered, const FExecuteReac
 }
 } // namespace
 
-#define QS_RECORDING_GAME_PROCESSOR(Name, Base)                                                                        \
-    class Name : public Base                                                                                           \
-    {                                                                                                                  \
-        QS_CLASS(Name, Base)                                                                                           \
-    public:                                                                                                            \
-        bool TryReact(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>&, \
-                      const FExecuteReactionParams& Params) override                                                   \
-        {                                                                                                              \
-            Tried.push_back(Attempt(Registered, Params));                                                              \
-            return true;                                                                                               \
-        }                                                                                                              \
-        std::vector<FString> Tried;                                                                                    \
-    };                                                                                                                 \
-    QS_IMPLEMENT_CLASS(Name, "QuillstoneTests")
+#define QS_RECORDING_GAME_PROCESSOR(Name, Base) QS_RECORDING_SITUATION_PROCESSOR(Name, Base, Attempt, "QuillstoneTests")
 
 QS_RECORDING_GAME_PROCESSOR(URecordingAbilityCommited, UQuillstoneAISituationProcessor_StubAbilityCommited)
 QS_RECORDING_GAME_PROCESSOR(URecordingHitFarmAnimal, UQuillstoneAISituationProcessor_StubHitFarmAnimal)

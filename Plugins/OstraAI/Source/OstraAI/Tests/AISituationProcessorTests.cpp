@@ -5,6 +5,7 @@
 #include "OstraAITags.h"
 #include "Reactions/OstraAIHandledSituations.h"
 #include "ActorStubComponent.h"
+#include "RecordingSituationProcessor.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "GuardAreaInterface.h"
 #include "OstraAIPayloads.h"
@@ -38,21 +39,7 @@ FString Attempt(const FOstraAIRegisteredReaction& Registered, const FExecuteReac
 }
 } // namespace
 
-// Each kind with its attempts recorded in place of reactions.
-#define QS_RECORDING_PROCESSOR(Name, Base)                                                                             \
-    class Name : public Base                                                                                           \
-    {                                                                                                                  \
-        QS_CLASS(Name, Base)                                                                                           \
-    public:                                                                                                            \
-        bool TryReact(const FOstraAIRegisteredReaction& Registered, const std::vector<const FOstraAIHandledSituations*>&, \
-                      const FExecuteReactionParams& Params) override                                                   \
-        {                                                                                                              \
-            Tried.push_back(Attempt(Registered, Params));                                                              \
-            return true;                                                                                               \
-        }                                                                                                              \
-        std::vector<FString> Tried;                                                                                    \
-    };                                                                                                                 \
-    QS_IMPLEMENT_CLASS(Name, "OstraAITests")
+#define QS_RECORDING_PROCESSOR(Name, Base) QS_RECORDING_SITUATION_PROCESSOR(Name, Base, Attempt, "OstraAITests")
 
 QS_RECORDING_PROCESSOR(URecordingHostileDetected, UOstraAISituationProcessor_HostileDetected)
 QS_RECORDING_PROCESSOR(URecordingObservedTargetInCombat, UOstraAISituationProcessor_ObservedTargetInCombat)
