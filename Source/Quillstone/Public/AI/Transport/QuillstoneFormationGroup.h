@@ -53,7 +53,7 @@ public:
 
     // Centimetres around the group in which its members fight (the definition's TransportActiveCombatAreaSize); -1
     // without a transport definition.
-    float GetActiveCombatAreaSize() const;
+    float GetActiveCombatAreaSize() const override;
 
     AQuillstoneTransportActor* GetTransport() const;
     const UQuillstoneTransportDefinition* GetTransportDefinition() const;
