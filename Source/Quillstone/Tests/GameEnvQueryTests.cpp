@@ -23,25 +23,14 @@
 #include "Framework/Pawn.h"
 #include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
+#include "AI/Tests/EnvQueryFixedPoints.h"
 
 #include <gmock/gmock.h>
 
 namespace
 {
 // Items at fixed places.
-class UEnvQueryGenerator_GameFixedPoints : public UEnvQueryGenerator
-{
-    QS_CLASS(UEnvQueryGenerator_GameFixedPoints, UEnvQueryGenerator)
-public:
-    void GenerateItems(FEnvQueryInstance& QueryInstance) const override
-    {
-        for (const FVector& Location : Locations)
-        {
-            QueryInstance.AddItemLocation(Location);
-        }
-    }
-    std::vector<FVector> Locations;
-};
+QS_FIXED_POINTS_GENERATOR(UEnvQueryGenerator_GameFixedPoints)
 
 // An agent the AI registers.
 class UQueryTestStub : public UTestAIStub

@@ -9,23 +9,12 @@
 #include "Framework/SceneComponent.h"
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
+#include "AI/Tests/EnvQueryFixedPoints.h"
 
 #include <gmock/gmock.h>
 
 // Items at fixed places.
-class UEnvQueryGenerator_Fixed : public UEnvQueryGenerator
-{
-    QS_CLASS(UEnvQueryGenerator_Fixed, UEnvQueryGenerator)
-public:
-    void GenerateItems(FEnvQueryInstance& QueryInstance) const override
-    {
-        for (const FVector& Location : Locations)
-        {
-            QueryInstance.AddItemLocation(Location);
-        }
-    }
-    std::vector<FVector> Locations;
-};
+QS_FIXED_POINTS_GENERATOR(UEnvQueryGenerator_Fixed)
 QS_IMPLEMENT_CLASS(UEnvQueryGenerator_Fixed, "PlatformAITests")
 
 namespace

@@ -7,23 +7,12 @@
 #include "AI/EnvironmentQuery/EnvQueryManager.h"
 #include "AI/Tests/AIWallSceneTest.h"
 #include "Framework/SceneComponent.h"
+#include "AI/Tests/EnvQueryFixedPoints.h"
 
 #include <map>
 
 // Items at fixed places.
-class UEnvQueryGenerator_OstraFixedPoints : public UEnvQueryGenerator
-{
-    QS_CLASS(UEnvQueryGenerator_OstraFixedPoints, UEnvQueryGenerator)
-public:
-    void GenerateItems(FEnvQueryInstance& QueryInstance) const override
-    {
-        for (const FVector& Location : Locations)
-        {
-            QueryInstance.AddItemLocation(Location);
-        }
-    }
-    std::vector<FVector> Locations;
-};
+QS_FIXED_POINTS_GENERATOR(UEnvQueryGenerator_OstraFixedPoints)
 
 // Beside the querier, and behind the wall (round its end at Y 400).
 inline const FVector Near(-500, 500, 0);
