@@ -618,6 +618,7 @@ void FOstraAIBoardFragment_Aggression::AddAttacker(UOstraAIStub* Attacker)
     }
     const uint32 Id = Attacker->GetStubId();
     Attackers.Add(Id, FOstraAIAggressionAttacker{Attacker});
+    ++AttackersVersion;
     for (const uint32 Listed : AttackerOrder)
     {
         if (Listed == Id)
@@ -631,6 +632,7 @@ void FOstraAIBoardFragment_Aggression::AddAttacker(UOstraAIStub* Attacker)
 void FOstraAIBoardFragment_Aggression::RemoveAttacker(uint32 AttackerId)
 {
     Attackers.Remove(AttackerId);
+    ++AttackersVersion;
     for (size_t Index = 0; Index < AttackerOrder.Num(); ++Index)
     {
         if (AttackerOrder[Index] == AttackerId)
@@ -645,6 +647,7 @@ void FOstraAIBoardFragment_Aggression::SetAttackers(const std::vector<UOstraAISt
 {
     Attackers.Empty();
     AttackerOrder.Empty();
+    ++AttackersVersion;
     for (UOstraAIStub* Attacker : InAttackers)
     {
         AddAttacker(Attacker);

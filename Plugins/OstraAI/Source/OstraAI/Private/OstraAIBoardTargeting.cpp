@@ -21,16 +21,24 @@ namespace OstraAIBoardTargeting
 UOstraAIBoard* BoardOf(const UOstraAIStub* Stub) { return Stub ? Stub->GetAIBoard() : nullptr; }
 
 // Valid, targetable, and reaching the owner by its saved path (the player always qualifies).
-bool Qualifies(UOstraAIStub* Candidate, UOstraAIStub* Owner)
+bool Qualifies(UOstraAIStub* Candidate, UOstraAIStub* Owner, double Time)
 {
-    return Candidate && IsValid(Candidate) && Candidate->IsTargetable() && (Candidate->IsPlayer() || Candidate->CheckSavedPathToStub(Owner));
+    if (!Candidate || !IsValid(Candidate) || !Candidate->IsTargetable())
+    {
+        return false;
+    }
+    UOstraAIBoard* Board = Candidate->IsPlayer() ? nullptr : Candidate->GetAIBoard();
+    return Candidate->IsPlayer() || (Board && Board->Aggression.PathExistToStub(Candidate, Owner, Time));
 }
 
 int32 AliveAttackers(const UOstraAIStub* Stub)
 {
     const UOstraAIBoard* Board = BoardOf(Stub);
-    return Board ? Board->GetAliveAttackersCount() : 0;
+    return Board ? Board->GetAliveAttackersCountInPass() : 0;
 }
+
+uint32 RunningPass = 0;
+uint32 LastPass = 0;
 
 bool IsMesmerized(const UOstraAIStub* Stub)
 {
@@ -65,7 +73,7 @@ UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget()
         return nullptr;
     }
     const double Time = Now();
-    if (UOstraAIStub* Forced = ForcedTarget.Get(); Forced && OstraAIBoardTargeting::Qualifies(Forced, Owner))
+    if (UOstraAIStub* Forced = ForcedTarget.Get(); Forced && OstraAIBoardTargeting::Qualifies(Forced, Owner, Time))
     {
         if (Time < ForcedTargetEndTime || HasTag(TAG_OstraAI_Flag_InCombatScene))
         {
@@ -83,13 +91,13 @@ UOstraAIStub* UOstraAIBoard::SelectBestCombatTarget()
     for (const TWeakObjectPtr<UOstraAIStub>& Hostile : Hostiles)
     {
         UOstraAIStub* Stub = Hostile.Get();
-        if (OstraAIBoardTargeting::Qualifies(Stub, Owner) && !IsCandidate(Stub))
+        if (OstraAIBoardTargeting::Qualifies(Stub, Owner, Time) && !IsCandidate(Stub))
         {
             Candidates.push_back({Stub});
         }
     }
     UOstraAIStub* Current = Target.Get();
-    if (OstraAIBoardTargeting::Qualifies(Current, Owner) && Owner->IsHostileTowards(Current) && !IsCandidate(Current))
+    if (!IsCandidate(Current) && OstraAIBoardTargeting::Qualifies(Current, Owner, Time) && Owner->IsHostileTowards(Current))
     {
         Candidates.push_back({Current});
     }
@@ -193,6 +201,29 @@ int32 UOstraAIBoard::GetAliveAttackersCount() const
     return OstraAIBoardTargeting::CountAttackers(Aggression, [](const UOstraAIStub& Attacker) { return Attacker.IsAlive(); });
 }
 
+int32 UOstraAIBoard::GetAliveAttackersCountInPass() const
+{
+    const uint32 Pass = OstraAIBoardTargeting::RunningPass;
+    if (Pass == 0)
+    {
+        return GetAliveAttackersCount();
+    }
+    if (AliveAttackersMemo.Pass != Pass || AliveAttackersMemo.Version != Aggression.AttackersVersion)
+    {
+        AliveAttackersMemo = {Pass, Aggression.AttackersVersion, GetAliveAttackersCount()};
+    }
+    return AliveAttackersMemo.Count;
+}
+
+FOstraAIAttackerCountPass::FOstraAIAttackerCountPass()
+{
+    // Never 0, the mark of no pass, when the counter wraps.
+    OstraAIBoardTargeting::LastPass = OstraAIBoardTargeting::LastPass + 1 == 0 ? 1 : OstraAIBoardTargeting::LastPass + 1;
+    OstraAIBoardTargeting::RunningPass = OstraAIBoardTargeting::LastPass;
+}
+
+FOstraAIAttackerCountPass::~FOstraAIAttackerCountPass() { OstraAIBoardTargeting::RunningPass = 0; }
+
 int32 UOstraAIBoard::GetTargetableAttackersCount() const
 {
     return OstraAIBoardTargeting::CountAttackers(Aggression, [](const UOstraAIStub& Attacker) { return Attacker.IsTargetable(); });
@@ -211,12 +242,20 @@ bool FOstraAIBoardFragment_Aggression::PathExistToStub(UOstraAIStub* Owner, UOst
     {
         return false;
     }
+    const UWorld* World = Owner ? Owner->GetWorld() : Other->GetWorld();
+    return PathExistToStub(Owner, Other, World ? World->GetTimeSeconds() : 0.0);
+}
+
+bool FOstraAIBoardFragment_Aggression::PathExistToStub(UOstraAIStub* Owner, UOstraAIStub* Other, double Time)
+{
+    if (!Other)
+    {
+        return false;
+    }
     if (Other->HasTag(TAG_OstraAI_Flag_AllowCombatWithoutPath) || (Owner && Owner->HasTag(TAG_OstraAI_Flag_AllowCombatWithoutPath)))
     {
         return true;
     }
-    const UWorld* World = Owner ? Owner->GetWorld() : Other->GetWorld();
-    const double Time = World ? World->GetTimeSeconds() : 0.0;
     const uint32 OtherId = Other->GetStubId();
     if (const FOstraAIAggressionPathRecord* Found = PathCache.Find(OtherId); Found && Found->Stub.Get() == Other && Time < double(Found->ExpiryTime))
     {

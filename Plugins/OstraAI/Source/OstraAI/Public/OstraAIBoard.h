@@ -209,6 +209,21 @@ struct FOstraAIBoardFragment_Aggression
     // "OstraAI.Flag.AllowCombatWithoutPath"; else the cached answer while it lasts, else a search (custom links
     // count as no path) kept 10 to 12 s with a path and 2 to 3 s without, written to both agents' caches.
     bool PathExistToStub(UOstraAIStub* Owner, UOstraAIStub* Other);
+    // The same at the world time the caller already holds.
+    bool PathExistToStub(UOstraAIStub* Owner, UOstraAIStub* Other, double Time);
+    // Moves on whenever an attacker enters or leaves, so that a count taken of them can tell it is stale.
+    uint32 AttackersVersion = 0;
+};
+
+// While one lives, the boards' alive-attacker counts asked through GetAliveAttackersCountInPass are kept for the
+// pass. Passes do not nest.
+class FOstraAIAttackerCountPass
+{
+public:
+    FOstraAIAttackerCountPass();
+    ~FOstraAIAttackerCountPass();
+    FOstraAIAttackerCountPass(const FOstraAIAttackerCountPass&) = delete;
+    FOstraAIAttackerCountPass& operator=(const FOstraAIAttackerCountPass&) = delete;
 };
 
 struct FOstraAIBoardFragment_Cooldowns
@@ -394,10 +409,24 @@ public:
     // Over the aggression fragment's attackers: those alive; those targetable; those targetable and without
     // "OstraAI.CharacterState.PassiveCombat".
     int32 GetAliveAttackersCount() const;
+    // The same, counted once per target during an evaluation pass (below) and again only when its attackers change:
+    // every attacker of a fight asks for its target's count, and nobody dies within one pass.
+    int32 GetAliveAttackersCountInPass() const;
     int32 GetTargetableAttackersCount() const;
     int32 GetActiveAttackersCount() const;
     // The score the latest target choice of any board gave this agent as a candidate.
     double TargetScore = 0.0;
+
+private:
+    struct FAliveAttackersMemo
+    {
+        uint32 Pass = 0;
+        uint32 Version = 0;
+        int32 Count = 0;
+    };
+    mutable FAliveAttackersMemo AliveAttackersMemo;
+
+public:
     // The centre (the group's position) and radius of the active combat area of the agent's formation group; false
     // without a group.
     bool GetFormationCombatArea(FVector& OutCentre, double& OutRadius) const;

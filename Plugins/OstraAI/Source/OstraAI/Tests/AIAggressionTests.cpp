@@ -476,6 +476,32 @@ TEST_F(AIAggressionTest, AFightOfSixteenAttackersKeepsItsListsAndPathsWithoutAll
     EXPECT_EQ(Order(Stub).back(), 40u);
 }
 
+TEST_F(AIAggressionTest, AnEvaluationPassCountsATargetsLiveAttackersOnceUntilTheyChange)
+{
+    UAggressionTestStub* A = Agent(20);
+    UAggressionTestStub* B = Agent(22);
+    UAggressionTestStub* C = Agent(24);
+    FOstraAIBoardFragment_Aggression& Lists = Board()->Aggression;
+    Lists.SetAttackers({A, B});
+    {
+        const FOstraAIAttackerCountPass Pass;
+        EXPECT_EQ(Board()->GetAliveAttackersCountInPass(), 2);
+        A->GetAIBoard()->bIsDead = true;
+        EXPECT_EQ(Board()->GetAliveAttackersCountInPass(), 2) << "kept for the pass";
+        Lists.AddAttacker(C);
+        EXPECT_EQ(Board()->GetAliveAttackersCountInPass(), 2) << "counted again once an attacker entered: B and C";
+        Lists.RemoveAttacker(B->GetStubId());
+        EXPECT_EQ(Board()->GetAliveAttackersCountInPass(), 1);
+    }
+    C->GetAIBoard()->bIsDead = true;
+    EXPECT_EQ(Board()->GetAliveAttackersCountInPass(), 0) << "outside a pass every ask counts";
+    {
+        const FOstraAIAttackerCountPass Next;
+        A->GetAIBoard()->bIsDead = false;
+        EXPECT_EQ(Board()->GetAliveAttackersCountInPass(), 1) << "a new pass does not reuse the last one's count";
+    }
+}
+
 TEST_F(AIAggressionTest, TargetabilityFollowsItsRules)
 {
     UAggressionTestStub* Player = MakePlayer(false);

@@ -167,6 +167,7 @@ void UOstraAIAggressionController::EvaluateTargets()
     {
         return;
     }
+    const FOstraAIAttackerCountPass CountPass;
     EngagePlayerIfUnreachable();
 
     EvaluationOrder.clear();
@@ -206,7 +207,7 @@ void UOstraAIAggressionController::EvaluateTargets()
     for (UOstraAIStub* Combatant : EvaluationOrder)
     {
         const UOstraAIBoard* Board = OstraAIAggression::BoardOf(Combatant);
-        if (!Board)
+        if (!Board || Board->Observers.empty())
         {
             continue;
         }

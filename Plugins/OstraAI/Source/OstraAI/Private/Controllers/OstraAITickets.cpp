@@ -337,9 +337,12 @@ void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
         return;
     }
     FOstraAIBoardFragment_Aggression& Aggression = Board->Aggression;
+    // Each record's attacker, looked up once.
+    TOstraAIInlineArray<UOstraAIStub*, FOstraAIBoardFragment_Aggression::InlineAttackers> Live;
     for (auto& [Id, Record] : Aggression.Attackers)
     {
-        const UOstraAIStub* Attacker = Record.Attacker.Get();
+        UOstraAIStub* Attacker = Record.Attacker.Get();
+        Live.Add(Attacker);
         Record.Priority = !Attacker ? -1.0f : OccupiesFurthestOrbit(*Attacker) ? 0.0f : 1.0f;
     }
     const int32 NumAttackers = int32(Aggression.Attackers.Num());
@@ -347,7 +350,7 @@ void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
     {
         return;
     }
-    // The attackers by priority, then the live ones nearest first, the start order breaking ties; each looked up once.
+    // The attackers by priority, then the live ones nearest first, the start order breaking ties.
     struct FPlaced
     {
         UOstraAIStub* Stub = nullptr;
@@ -356,10 +359,13 @@ void UOstraAIAggressionController::AssignWaitingOrbits(UOstraAIStub* Target)
     };
     TOstraAIInlineArray<FPlaced, FOstraAIBoardFragment_Aggression::InlineAttackers> Order;
     const FVector From = Target->GetStubLocation();
-    for (const uint32 Id : Aggression.AttackerOrder)
+    for (size_t Index = 0; Index < Aggression.AttackerOrder.Num(); ++Index)
     {
-        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
-        UOstraAIStub* Stub = Found ? Found->Attacker.Get() : nullptr;
+        // Both lists keep the start order, so the record is nearly always at the same place.
+        const uint32 Id = Aggression.AttackerOrder[Index];
+        const bool bInPlace = Index < Aggression.Attackers.Num() && Aggression.Attackers.At(Index).first == Id;
+        const FOstraAIAggressionAttacker* Found = bInPlace ? &Aggression.Attackers.At(Index).second : Aggression.Attackers.Find(Id);
+        UOstraAIStub* Stub = bInPlace ? Live[Index] : Found ? Found->Attacker.Get() : nullptr;
         Order.Add({Stub, Found ? Found->Priority : -1.0f, Stub ? FVector::DistSquared(From, Stub->GetStubLocation()) : 0.0});
     }
     OstraAI::InsertionSort(Order, Order.Num(), [](const FPlaced& A, const FPlaced& B) {
