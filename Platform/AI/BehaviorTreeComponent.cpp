@@ -281,7 +281,8 @@ inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
     // the tree): the count is read again after each.
     for (size_t Index = 0, Count = ActiveAuxiliary.size(); Index < Count; ++Index)
     {
-        if (FNodeInstance& Instance = *ActiveAuxiliary[Index].Instance; Instance.Auxiliary->bNotifyTick && TickAuxiliary(Instance, DeltaSeconds))
+        // The node is the asset's, shared and warm; its instance is read only when it ticks.
+        if (const FActiveAuxiliary& Active = ActiveAuxiliary[Index]; Active.Node->bNotifyTick && TickAuxiliary(*Active.Instance, DeltaSeconds))
         {
             Count = ActiveAuxiliary.size();
         }
