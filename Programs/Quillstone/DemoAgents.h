@@ -2,8 +2,8 @@
 // Demo content of the executable until the population places the demo's NPCs: on the maps that the game configuration
 // names ("+Maps=" under [/Script/QuillstoneGame.DemoAgentsSubsystem]) every placed NPC with a combat component gets an
 // AI agent of the demo AI definition with its definition's reactions, as the population gives its spawned NPCs. The
-// agent starts its fight through its reactions once it is hostile; the player is effectively in combat while an NPC's
-// agent fights, and the demo plays an agent's death until the game AI does. Every change of an agent's sensed and
+// agent starts its fight through its reactions once it is hostile, and the demo plays an agent's death until the game
+// AI does. Every change of an agent's sensed and
 // hostile sets is printed
 // ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"). The player's stub takes the player's pawn there. An NPC that
 // enters combat draws its weapon through its agent's draw action, and every action's start and end is printed
@@ -81,7 +81,6 @@ private:
     // The tickets received and given back since the last update, as the AI reported them.
     std::vector<FString> TicketLines;
     FDelegateHandle TicketEventsHandle;
-    bool bPlayerTagAdded = false;
     bool bAgentsDue = false;
 };
 
