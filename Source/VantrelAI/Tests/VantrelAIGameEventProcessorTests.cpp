@@ -28,44 +28,13 @@
 
 #include <gtest/gtest.h>
 
+// A pawn with an ability system; the agent's kind adds its combat component.
 class AProcessorTestPawn : public ACharacter
 {
     QS_CLASS(AProcessorTestPawn, ACharacter)
 public:
-    AProcessorTestPawn()
-    {
-        Combat = CreateDefaultSubobject<UTestNPCCombat>("Combat");
-        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
-    }
-    UTestNPCCombat* Combat = nullptr;
+    AProcessorTestPawn() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem"); }
     UAbilitySystemComponent* AbilitySystem = nullptr;
-};
-
-class AProcessorTestPlayerPawn : public ACharacter
-{
-    QS_CLASS(AProcessorTestPlayerPawn, ACharacter)
-public:
-    AProcessorTestPlayerPawn()
-    {
-        Combat = CreateDefaultSubobject<UTestPlayerCombat>("Combat");
-        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
-    }
-    UTestPlayerCombat* Combat = nullptr;
-    UAbilitySystemComponent* AbilitySystem = nullptr;
-};
-
-// A box blocking every query; its extent is set after spawning.
-class AProcessorTestWall : public AActor
-{
-    QS_CLASS(AProcessorTestWall, AActor)
-public:
-    AProcessorTestWall()
-    {
-        auto* Box = CreateDefaultSubobject<UBoxComponent>("Box");
-        Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-        Box->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Block);
-        SetRootComponent(Box);
-    }
 };
 
 class UProcessorTestStub : public TTestVantrelStub<UVantrelAIStub>
@@ -74,8 +43,6 @@ class UProcessorTestStub : public TTestVantrelStub<UVantrelAIStub>
 };
 
 QS_IMPLEMENT_CLASS(AProcessorTestPawn, "VantrelAITests")
-QS_IMPLEMENT_CLASS(AProcessorTestPlayerPawn, "VantrelAITests")
-QS_IMPLEMENT_CLASS(AProcessorTestWall, "VantrelAITests")
 QS_IMPLEMENT_CLASS(UProcessorTestStub, "VantrelAITests")
 
 namespace
@@ -120,14 +87,8 @@ protected:
     {
         auto* Stub = NewObject<UProcessorTestStub>(World());
         Stub->Id = Id;
-        if (Id == 1)
-        {
-            Stub->Pawn = World()->SpawnActor<AProcessorTestPlayerPawn>(nullptr, FTransform(FRotator(), Location));
-        }
-        else
-        {
-            Stub->Pawn = World()->SpawnActor<AProcessorTestPawn>(nullptr, FTransform(FRotator(), Location));
-        }
+        Stub->Pawn = World()->SpawnActor<AProcessorTestPawn>(nullptr, FTransform(FRotator(), Location));
+        Stub->Pawn->AddComponentByClass(Id == 1 ? UTestPlayerCombat::StaticClass() : UTestNPCCombat::StaticClass());
         Stub->MakeReady(NewObject<UVantrelAIBoard>(Stub), Definition);
         UAbilitySystemComponent* Abilities = Stub->GetPawn()->FindComponentByClass<UAbilitySystemComponent>();
         Stub->BindAbilities(Abilities);
@@ -305,7 +266,7 @@ TEST_F(VantrelAIGameEventProcessorTest, AnAIHitOnThePlayerIsResolvedOnceAndAnInv
     FOstraAI_AttackHit_Payload Hit;
     Hit.Attacker = Npc;
     Hit.Target = Player;
-    UAbilitySystemComponent* PlayerAbilities = Cast<AProcessorTestPlayerPawn>(Player->GetPawn())->AbilitySystem;
+    UAbilitySystemComponent* PlayerAbilities = Cast<AProcessorTestPawn>(Player->GetPawn())->AbilitySystem;
     PlayerAbilities->AddLooseGameplayTag(TAG_Effect_Invincibility);
     EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit));
     EXPECT_TRUE(AI()->Reported.empty());
@@ -417,8 +378,13 @@ TEST_F(VantrelAITicketLockOnTest, AStandardTicketSwitchesTheLockToItsHolderInSig
 {
     EXPECT_FALSE(Ticket(Holder, TAG_OstraAI_Ticket_Helper));
     EXPECT_EQ(LockTarget(), nullptr) << "a helper ticket";
-    auto* Wall = World()->SpawnActor<AProcessorTestWall>(nullptr, FTransform(FRotator(), FVector(250, 0, 0)));
-    Cast<UBoxComponent>(Wall->GetRootComponent())->SetBoxExtent(FVector(10, 200, 200));
+    // A wall halfway, blocking every query.
+    AActor* Wall = World()->SpawnActor<AActor>(nullptr, FTransform(FRotator(), FVector(250, 0, 0)));
+    auto* Box = Cast<UBoxComponent>(Wall->AddComponentByClass(UBoxComponent::StaticClass()));
+    Box->SetBoxExtent(FVector(10, 200, 200));
+    Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    Box->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Block);
+    Wall->SetRootComponent(Box);
     EXPECT_FALSE(Ticket(Holder));
     EXPECT_EQ(LockTarget(), nullptr) << "behind a wall";
     Wall->Destroy();
