@@ -2,6 +2,8 @@
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "NPCCombatComponent.h"
+#include "Data/EnemyConfig.h"
+#include "Weapons/WeaponBase.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
 #include "OstraAICombatBlueprintFunctionLibrary.h"
@@ -101,6 +103,10 @@ void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
     if (auto* Player = Stubs ? Cast<UOstraAIStub>(Stubs->GetPlayerStub()) : nullptr; Player && PlayerPawn && !Player->GetPawn())
     {
         Player->Pawn = PlayerPawn;
+        if (auto* PlayerStubComponent = PlayerPawn->FindComponentByClass<UActorStubComponent>(); PlayerStubComponent && !PlayerStubComponent->GetStub())
+        {
+            PlayerStubComponent->SetStub(Player);
+        }
         Player->OnRegistered({});
     }
     const FString Definition = FConfigCache::Get().GetString(Section, "AIDefinition", "Game").value_or(FString());
@@ -245,9 +251,22 @@ void UDemoAgentsSubsystem::PrintFollowerChanges()
     }
 }
 
+UEnemyConfig* UDemoEquipmentProxy::GetEnemyConfig() const
+{
+    const APawn* Pawn = GetAIStub() ? GetAIStub()->GetPawn() : nullptr;
+    const UNPCCombatComponent* Combat = Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
+    return Combat ? Combat->EnemyConfig : nullptr;
+}
+
 UClass* UDemoEquipmentProxy::BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const
 {
-    return InventorySlotAlias == TAG_OstraAI_InventorySlotAlias_Primary ? AActor::StaticClass() : nullptr;
+    const UEnemyConfig* Config = InventorySlotAlias == TAG_OstraAI_InventorySlotAlias_Primary ? GetEnemyConfig() : nullptr;
+    if (!Config)
+    {
+        return nullptr;
+    }
+    const auto Fist = Config->FistfightWeapons.find(EWeaponSlot::RightHand);
+    return Fist != Config->FistfightWeapons.end() ? Fist->second.LoadSynchronous() : nullptr;
 }
 
 void UDemoAgentsSubsystem::PrintActionChanges()

@@ -10,7 +10,7 @@
 // ("AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started", "... finished").
 #include "CommunityRow.h"
 #include "Framework/Subsystems.h"
-#include "OstraAIStubEquipmentProxy.h"
+#include "VantrelAIStubEquipmentProxy.h"
 #include "Tags/GameplayTagContainer.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -26,12 +26,14 @@ class UWorld;
 enum class EOstraAIAttitude : uint8;
 struct FOstraAILogicTree_ExecutionContext;
 
-// The demo NPC's equipment until the game's equipment proxy exists: its primary slot holds a plain weapon actor.
-class UDemoEquipmentProxy : public UOstraAIStubEquipmentProxy
+// The demo NPC's equipment, as a designer's proxy would answer it: the enemy configuration of the pawn's NPC combat
+// component, whose right-hand fist weapon the primary slot draws (the demo NPC has no inventory).
+class UDemoEquipmentProxy : public UVantrelAIStubEquipmentProxy
 {
-    QS_CLASS(UDemoEquipmentProxy, UOstraAIStubEquipmentProxy)
+    QS_CLASS(UDemoEquipmentProxy, UVantrelAIStubEquipmentProxy)
 public:
     UClass* BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const override;
+    UEnemyConfig* GetEnemyConfig() const override;
 };
 
 class UDemoAgentsSubsystem : public UTickableWorldSubsystem

@@ -149,6 +149,8 @@ fight=$(grep -oE "Combat (hit|death|attitude): .*" <<<"$out" | sed -E 's/Quillst
 want_fight="Combat attitude: DemoEnemy None -> Aggressive;"
 for left in 2.5 2.0 1.5 1.0 0.5; do
   want_fight+="Combat hit: Player -> DemoEnemy, answer None, health damage 0.5, health left $left;"
+  # The NPC's own swing, which its standard ticket starts, lands between the player's third and fourth punch.
+  [ "$left" = 1.5 ] && want_fight+="Combat hit: DemoEnemy -> Player, answer None, health damage 0.5, health left 199.5;"
 done
 want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
