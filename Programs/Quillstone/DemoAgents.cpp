@@ -2,6 +2,8 @@
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "NPCCombatComponent.h"
+#include "Data/EnemyConfig.h"
+#include "Weapons/WeaponBase.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
 #include "OstraAICombatBlueprintFunctionLibrary.h"
@@ -18,11 +20,11 @@
 #include "OstraAISubsystem.h"
 #include "OstraRoadsAgentInterface.h"
 #include "VantrelAIController.h"
+#include "VantrelAIStub.h"
 #include "AI/PathFollowingComponent.h"
 #include "OstraAITags.h"
 #include "CharacterBaseAttributeSet.h"
 #include "VantrelCharacterTags.h"
-#include "VantrelPlayerTags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "Core/ConfigCache.h"
@@ -101,6 +103,10 @@ void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
     if (auto* Player = Stubs ? Cast<UOstraAIStub>(Stubs->GetPlayerStub()) : nullptr; Player && PlayerPawn && !Player->GetPawn())
     {
         Player->Pawn = PlayerPawn;
+        if (auto* PlayerStubComponent = PlayerPawn->FindComponentByClass<UActorStubComponent>(); PlayerStubComponent && !PlayerStubComponent->GetStub())
+        {
+            PlayerStubComponent->SetStub(Player);
+        }
         Player->OnRegistered({});
     }
     const FString Definition = FConfigCache::Get().GetString(Section, "AIDefinition", "Game").value_or(FString());
@@ -114,7 +120,7 @@ void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
         }
         auto& Row = Rows.emplace_back(std::make_unique<FCommunityRow>());
         Row->AIDefinition = TSoftClassPtr<UObject>(FSoftObjectPath(Definition));
-        auto* Agent = NewObject<UOstraAIStub>(this, UOstraAIStub::StaticClass(), FName(QS::Printf("DemoAgent_%s", Pawn->GetName().c_str())));
+        auto* Agent = NewObject<UVantrelAIStub>(this, UVantrelAIStub::StaticClass(), FName(QS::Printf("DemoAgent_%s", Pawn->GetName().c_str())));
         Agent->Id = NextId++;
         Agent->Row = Row.get();
         Agent->Pawn = Pawn;
@@ -180,8 +186,7 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
     {
         QS_LOG(LogQuillstoneAI, Display, "%s", Line.c_str());
     }
-    // An NPC's agent starts its fight through its reactions; the player is effectively in combat while one fights.
-    bool bAnyAttacker = false;
+    // An NPC's agent starts its fight through its reactions; the player's agent marks him in combat while one fights.
     for (UOstraAIStub* Agent : AI->GetRegisteredStubs())
     {
         const APawn* Pawn = Agent->GetPawn();
@@ -198,7 +203,6 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
                 Agent->OnDeath();
                 UOstraAICombatBlueprintFunctionLibrary::StopCombatBehaviors(Agent, false, false, true);
             }
-            bAnyAttacker = bAnyAttacker || Board->Combat.bInCombat;
             const auto Was = std::find_if(InCombat.begin(), InCombat.end(), [Agent](const auto& Entry) { return Entry.Get() == Agent; });
             const bool bCombatChanged = Board->Combat.bInCombat == (Was == InCombat.end());
             if (Board->Combat.bInCombat && Was == InCombat.end())
@@ -215,20 +219,6 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
             {
                 RoadsAgent->RefreshRoadsFollowing();
             }
-        }
-    }
-    const UOstraAIStub* Player = AI->FindPlayerStub();
-    UAbilitySystemComponent* PlayerAbilities = Player ? UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Player->GetPawn()) : nullptr;
-    if (PlayerAbilities && bAnyAttacker != bPlayerTagAdded)
-    {
-        bPlayerTagAdded = bAnyAttacker;
-        if (bAnyAttacker)
-        {
-            PlayerAbilities->AddLooseGameplayTag(TAG_Player_IsEffectivelyInCombat);
-        }
-        else
-        {
-            PlayerAbilities->RemoveLooseGameplayTag(TAG_Player_IsEffectivelyInCombat);
         }
     }
     PrintSetChanges();
@@ -261,9 +251,22 @@ void UDemoAgentsSubsystem::PrintFollowerChanges()
     }
 }
 
+UEnemyConfig* UDemoEquipmentProxy::GetEnemyConfig() const
+{
+    const APawn* Pawn = GetAIStub() ? GetAIStub()->GetPawn() : nullptr;
+    const UNPCCombatComponent* Combat = Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
+    return Combat ? Combat->EnemyConfig : nullptr;
+}
+
 UClass* UDemoEquipmentProxy::BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const
 {
-    return InventorySlotAlias == TAG_OstraAI_InventorySlotAlias_Primary ? AActor::StaticClass() : nullptr;
+    const UEnemyConfig* Config = InventorySlotAlias == TAG_OstraAI_InventorySlotAlias_Primary ? GetEnemyConfig() : nullptr;
+    if (!Config)
+    {
+        return nullptr;
+    }
+    const auto Fist = Config->FistfightWeapons.find(EWeaponSlot::RightHand);
+    return Fist != Config->FistfightWeapons.end() ? Fist->second.LoadSynchronous() : nullptr;
 }
 
 void UDemoAgentsSubsystem::PrintActionChanges()

@@ -2,15 +2,15 @@
 // Demo content of the executable until the population places the demo's NPCs: on the maps that the game configuration
 // names ("+Maps=" under [/Script/QuillstoneGame.DemoAgentsSubsystem]) every placed NPC with a combat component gets an
 // AI agent of the demo AI definition with its definition's reactions, as the population gives its spawned NPCs. The
-// agent starts its fight through its reactions once it is hostile; the player is effectively in combat while an NPC's
-// agent fights, and the demo plays an agent's death until the game AI does. Every change of an agent's sensed and
+// agent starts its fight through its reactions once it is hostile, and the demo plays an agent's death until the game
+// AI does. Every change of an agent's sensed and
 // hostile sets is printed
 // ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"). The player's stub takes the player's pawn there. An NPC that
 // enters combat draws its weapon through its agent's draw action, and every action's start and end is printed
 // ("AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started", "... finished").
 #include "CommunityRow.h"
 #include "Framework/Subsystems.h"
-#include "OstraAIStubEquipmentProxy.h"
+#include "VantrelAIStubEquipmentProxy.h"
 #include "Tags/GameplayTagContainer.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -26,12 +26,14 @@ class UWorld;
 enum class EOstraAIAttitude : uint8;
 struct FOstraAILogicTree_ExecutionContext;
 
-// The demo NPC's equipment until the game's equipment proxy exists: its primary slot holds a plain weapon actor.
-class UDemoEquipmentProxy : public UOstraAIStubEquipmentProxy
+// The demo NPC's equipment, as a designer's proxy would answer it: the enemy configuration of the pawn's NPC combat
+// component, whose right-hand fist weapon the primary slot draws (the demo NPC has no inventory).
+class UDemoEquipmentProxy : public UVantrelAIStubEquipmentProxy
 {
-    QS_CLASS(UDemoEquipmentProxy, UOstraAIStubEquipmentProxy)
+    QS_CLASS(UDemoEquipmentProxy, UVantrelAIStubEquipmentProxy)
 public:
     UClass* BP_GetInventoryWeaponClass(const FGameplayTag& InventorySlotAlias) const override;
+    UEnemyConfig* GetEnemyConfig() const override;
 };
 
 class UDemoAgentsSubsystem : public UTickableWorldSubsystem
@@ -81,7 +83,6 @@ private:
     // The tickets received and given back since the last update, as the AI reported them.
     std::vector<FString> TicketLines;
     FDelegateHandle TicketEventsHandle;
-    bool bPlayerTagAdded = false;
     bool bAgentsDue = false;
 };
 

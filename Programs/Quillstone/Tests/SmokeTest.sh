@@ -149,6 +149,8 @@ fight=$(grep -oE "Combat (hit|death|attitude): .*" <<<"$out" | sed -E 's/Quillst
 want_fight="Combat attitude: DemoEnemy None -> Aggressive;"
 for left in 2.5 2.0 1.5 1.0 0.5; do
   want_fight+="Combat hit: Player -> DemoEnemy, answer None, health damage 0.5, health left $left;"
+  # The NPC's own swing, which its standard ticket starts, lands between the player's third and fourth punch.
+  [ "$left" = 1.5 ] && want_fight+="Combat hit: DemoEnemy -> Player, answer None, health damage 0.5, health left 199.5;"
 done
 want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
@@ -158,6 +160,12 @@ ai=$(grep -oE "(<REACT>.*|AI target: .*|AI ticket: .*)" <<<"$out" | sed -E 's/Qu
 want_ai="<REACT>  ⭐ 10 ⚡ HostileDetected ➡ EngageInCombat ❔ No conditions for: DemoAgent_DemoEnemy;AI target: DemoEnemy -> Player;"
 want_ai+="AI ticket: DemoEnemy receives OstraAI.Ticket.Standard from Player;AI ticket: DemoEnemy loses OstraAI.Ticket.Standard;"
 [ "$ai" = "$want_ai" ] || fail "the combat demo's reaction, target and ticket lines were '$ai': $out"
+# The NPC answers the standard ticket with its own attack: its logic tree's ticket-received trigger performs the
+# attack action after the ticket line.
+attack=$(grep -oE "(AI ticket: DemoEnemy receives .*|AI action: DemoEnemy OstraAI.Action.Attack (started|finished))" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/g' | tr '\n' ';')
+want_attack="AI ticket: DemoEnemy receives OstraAI.Ticket.Standard from Player;AI action: DemoEnemy OstraAI.Action.Attack started;"
+want_attack+="AI action: DemoEnemy OstraAI.Action.Attack finished;"
+[ "$attack" = "$want_attack" ] || fail "the combat demo's ticket and attack lines were '$attack': $out"
 # The NPC's controller moves it with the road follower until its fight starts, then with the crowd follower.
 followers=$(grep -oE "AI follower: .*" <<<"$out" | tr '\n' ';')
 want_followers="AI follower: DemoEnemy Roads Following Component;AI follower: DemoEnemy Vantrel Crowd Following Component;"

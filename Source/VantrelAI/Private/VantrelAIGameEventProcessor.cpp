@@ -2,6 +2,7 @@
 #include "VantrelAITagQueries.h"
 #include "CombatAIPayloads.h"
 #include "Components/CombatComponentBase.h"
+#include "Components/PlayerCombatComponent.h"
 #include "Data/CombatAction.h"
 #include "OstraAIBoard.h"
 #include "OstraAIPayloads.h"
@@ -11,12 +12,16 @@
 #include "VantrelAICombatTypes.h"
 #include "VantrelAIStubEquipmentProxy.h"
 #include "VantrelAITypeMapping.h"
+#include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
 #include "VantrelEffectTags.h"
 #include "NPCCombatComponent.h"
 #include "Weapons/WeaponBase.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Framework/CollisionQueries.h"
 #include "Framework/Pawn.h"
+#include "Framework/SpectatorPawn.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -27,15 +32,37 @@ namespace
 {
 bool IsPlayer(const UOstraAIStub* Stub) { return Stub && UOstraAISubsystem::IsPlayer(Stub); }
 
-void ReportTo(UOstraAIStub* Stub, const FGameplayTag& Tag, const FInstancedStruct& Payload)
+enum class EDelivery : uint8
+{
+    Immediate,
+    // Held back while the stub's board is not ready.
+    Deferred,
+};
+
+void ReportTo(UOstraAIStub* Stub, const FGameplayTag& Tag, const FInstancedStruct& Payload, EDelivery Delivery = EDelivery::Immediate)
 {
     if (UOstraAISubsystem* AI = Stub ? UOstraAISubsystem::Get() : nullptr)
     {
         FOstraAIEvent Event;
         Event.EventTag = Tag;
         Event.Payload = Payload;
-        AI->ReportEventToStub(Stub, Event);
+        if (Delivery == EDelivery::Deferred)
+        {
+            AI->ReportEventToStubDeferred(Stub, Event);
+        }
+        else
+        {
+            AI->ReportEventToStub(Stub, Event);
+        }
     }
+}
+
+bool IsOwnAttackStarting(const UCombatComponentBase& Combat) { return Combat.CurrentState == ECombatState::Startup || Combat.CurrentState == ECombatState::Active; }
+
+double WorldSeconds(const UObject* Context)
+{
+    const UWorld* World = Context ? Context->GetWorld() : nullptr;
+    return World ? World->GetTimeSeconds() : 0.0;
 }
 
 bool IsInvincible(const UOstraAIStub* Stub)
@@ -122,14 +149,22 @@ bool UVantrelAIGameEventProcessor::ProcessGameEvent(const FOstraAIEvent& Event, 
     {
         return HandleBlockDirectionChanged(Event);
     }
+    if (Tag == TAG_OstraAI_Event_TicketReceived)
+    {
+        return HandleTicketReceived(Event);
+    }
     return false;
 }
 
 bool UVantrelAIGameEventProcessor::HandleAttackHit(const FOstraAIEvent& Event)
 {
     const auto* Hit = Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
-    UOstraAIStub* Attacker = Hit ? Hit->Attacker.Get() : nullptr;
-    UOstraAIStub* Target = Hit ? Hit->Target.Get() : nullptr;
+    if (!Hit)
+    {
+        return HandleCombatHit(Event);
+    }
+    UOstraAIStub* Attacker = Hit->Attacker.Get();
+    UOstraAIStub* Target = Hit->Target.Get();
     if (!Attacker || !Target)
     {
         return false;
@@ -168,8 +203,7 @@ bool UVantrelAIGameEventProcessor::HandleAttackHit(const FOstraAIEvent& Event)
             Defended.Weapon = Hit->Weapon;
             Defended.DefenseType = Outcome;
             Defended.CustomParryWindowMultiplierPerAttack = 1.0f;
-            // Immediate until the AI holds events back for boards that are not active.
-            ReportTo(Attacker, TAG_OstraAI_Event_AttackDefended, FInstancedStruct::Make(Defended));
+            ReportTo(Attacker, TAG_OstraAI_Event_AttackDefended, FInstancedStruct::Make(Defended), EDelivery::Deferred);
         }
         else if (!Outcome.IsValid())
         {
@@ -298,4 +332,146 @@ bool UVantrelAIGameEventProcessor::HandleBlockDirectionChanged(const FOstraAIEve
     }
     Report(Event.EventTag, FInstancedStruct::Make(Guard));
     return true;
+}
+
+bool UVantrelAIGameEventProcessor::HandleCombatHit(const FOstraAIEvent& Event)
+{
+    const auto* Hit = Event.Payload.GetPtr<FCCAIActorHitPayload>();
+    UOstraAIStub* Attacker = Hit ? Hit->Attacker.Get() : nullptr;
+    UOstraAIStub* Target = Hit ? Hit->Target.Get() : nullptr;
+    if (!Attacker || !Target || !IsPlayer(Attacker) || IsPlayer(Target))
+    {
+        return false;
+    }
+    const UCombatAction* Action = Hit->AttackData.Action;
+    FGameplayTag Direction;
+    FGameplayTag Strength;
+    if (!Action || !UVantrelAITypeMapping::WeaponSwingDirectionToGenericDirection(Hit->AttackData.Direction, Direction) ||
+        !UVantrelAITypeMapping::AttackStrengthToGenericAttackStrength(Action->AttackStrength, Strength))
+    {
+        return false;
+    }
+    AWeaponBase* Weapon = Hit->Weapon.Get();
+    FOstraAI_AttackHit_Payload Payload;
+    Payload.Attacker = Attacker;
+    Payload.Target = Target;
+    Payload.AttackType = Hit->AttackType;
+    Payload.AttackDirection = Direction;
+    Payload.AttackStrength = Strength;
+    Payload.Damage = Action->GetDamage(Attacker->GetPawn());
+    Payload.HitLocation = Hit->ImpactPoint;
+    Payload.Weapon = Weapon ? Weapon->GetWeaponKindTag() : FGameplayTag();
+    Payload.EffectTags = Hit->AttackData.AttackTags;
+    Payload.OverlappingWeaponActor = Weapon;
+    const FInstancedStruct AIHit = FInstancedStruct::Make(Payload);
+    ReportTo(Target, TAG_OstraAI_Event_AttackHit, AIHit, EDelivery::Deferred);
+    ReportTo(Attacker, TAG_OstraAI_Event_AttackHit, AIHit);
+    if (auto* Player = Cast<UPlayerCombatComponent>(CombatComponentOf(Attacker)))
+    {
+        Player->LastHitTime = float(WorldSeconds(Player));
+        if (const UCombatComponentBase* LockTarget = Player->CurrentLockTarget.Get(); LockTarget && LockTarget->GetOwner())
+        {
+            Player->ReportCombatNoiseAt(LockTarget->GetOwner()->GetActorLocation());
+        }
+        Player->ShakeCamera();
+    }
+    if (Hit->AttackData.AttackTags.HasTag(TAG_OstraAI_Action_Attribute_ConsumeWeakSpot))
+    {
+        if (UAbilitySystemComponent* Abilities = Target->GetAbilitySystemComponent())
+        {
+            FGameplayTagContainer WeakSpot;
+            WeakSpot.AddTag(TAG_OstraAI_WeakSpot);
+            Abilities->RemoveActiveEffectsWithTags(WeakSpot);
+        }
+    }
+    return true;
+}
+
+bool UVantrelAIGameEventProcessor::HandleTicketReceived(const FOstraAIEvent& Event)
+{
+    const auto* Ticket = Event.Payload.GetPtr<FOstraAI_TicketChanged_Payload>();
+    UOstraAIStub* Provider = Ticket ? Ticket->Provider.Get() : nullptr;
+    UOstraAIStub* Holder = Ticket ? Ticket->Holder.Get() : nullptr;
+    if (!Holder || !IsPlayer(Provider) || !Ticket->TicketTypeTag.MatchesTag(TAG_OstraAI_Ticket_Standard))
+    {
+        return false;
+    }
+    APawn* PlayerPawn = Provider->GetPawn();
+    APawn* HolderPawn = Holder->GetPawn();
+    auto* Player = Cast<UPlayerCombatComponent>(CombatComponentOf(Provider));
+    UCombatComponentBase* HolderCombat = CombatComponentOf(Holder);
+    UOstraAIBoard* HolderBoard = Holder->GetAIBoard();
+    if (!PlayerPawn || PlayerPawn->IsA<ASpectatorPawn>() || !Player || !Player->IsActive() || !HolderPawn || !HolderCombat || !HolderBoard)
+    {
+        return false;
+    }
+    const double Now = WorldSeconds(Player);
+    const UAbilitySystemComponent* HolderAbilities = Holder->GetAbilitySystemComponent();
+    if (Now - Player->LastAutomaticLockOnTime <= 2.0 || !Holder->IsAlive() || Holder->HasTag(TAG_OstraAI_CharacterState_Untargetable) ||
+        !HolderBoard->CheckCombatPathToStub(Provider) ||
+        (HolderAbilities && (HolderAbilities->HasMatchingGameplayTag(TAG_Character_State_Dead) || HolderAbilities->HasMatchingGameplayTag(TAG_OstraAI_Flag_FakeDeath))))
+    {
+        return false;
+    }
+    const UWorld* World = PlayerPawn->GetWorld();
+    FCollisionQueryParams Params;
+    Params.AddIgnoredActor(HolderPawn);
+    Params.AddIgnoredActor(PlayerPawn);
+    if (!World || World->LineTraceTestByChannel(HolderPawn->GetActorLocation(), PlayerPawn->GetActorLocation(), ECollisionChannel::ECC_Visibility, Params))
+    {
+        return false;
+    }
+    const UCombatComponentBase* LockTarget = Player->CurrentLockTarget.Get();
+    if (LockTarget && LockTarget->IsAlive())
+    {
+        RemovePendingLockOn();
+        if (IsOwnAttackStarting(*Player) || Player->bHardLockOnTarget || Player->IsInBusyState() || Player->bCameraDetachedFromTarget ||
+            Player->IsDuringActiveAbility())
+        {
+            PendingLockOnPlayer = Player;
+            PendingLockOnHandle = Player->OnCombatStateChangedNative.AddWeakLambda(
+                this, [this, WeakPlayer = TWeakObjectPtr<UPlayerCombatComponent>(Player), WeakHolder = TWeakObjectPtr<UCombatComponentBase>(HolderCombat),
+                       Candidate = TWeakObjectPtr<AActor>(HolderPawn)](ECombatState) { CheckPendingLockOn(WeakPlayer, WeakHolder, Candidate); });
+            return true;
+        }
+    }
+    // Without a live lock target this is the plain switch request; both are the one setter.
+    Player->SetLockTarget(HolderCombat);
+    Player->LastAutomaticLockOnTime = Now;
+    return true;
+}
+
+void UVantrelAIGameEventProcessor::CheckPendingLockOn(const TWeakObjectPtr<UPlayerCombatComponent>& WeakPlayer,
+                                                      const TWeakObjectPtr<UCombatComponentBase>& WeakHolder, const TWeakObjectPtr<AActor>& Candidate)
+{
+    UPlayerCombatComponent* Player = WeakPlayer.Get();
+    UCombatComponentBase* Holder = WeakHolder.Get();
+    if (!Player || !Holder || !Candidate.IsValid())
+    {
+        return;
+    }
+    UOstraAIStub* HolderStub = Holder->GetAIStub();
+    const UOstraAIBoard* Board = HolderStub ? HolderStub->GetAIBoard() : nullptr;
+    UOstraAIStub* PlayerStub = Player->GetAIStub();
+    if (!Board || !PlayerStub || IsOwnAttackStarting(*Player))
+    {
+        return;
+    }
+    if (Holder->IsAlive() && !Player->bHardLockOnTarget && !Player->IsInBusyState() && !Player->IsDuringActiveAbility() && Board->GetTarget() == PlayerStub &&
+        Board->HasTicketOfType(TAG_OstraAI_Ticket_Standard) && Player->IsValidCombatTargetForStub(Candidate.Get()) && !Player->bCameraDetachedFromTarget)
+    {
+        Player->SetLockTarget(Holder);
+        Player->LastAutomaticLockOnTime = WorldSeconds(Player);
+    }
+    RemovePendingLockOn();
+}
+
+void UVantrelAIGameEventProcessor::RemovePendingLockOn()
+{
+    if (UPlayerCombatComponent* Player = PendingLockOnPlayer.Get())
+    {
+        Player->OnCombatStateChangedNative.Remove(PendingLockOnHandle);
+    }
+    PendingLockOnHandle.Reset();
+    PendingLockOnPlayer.Reset();
 }

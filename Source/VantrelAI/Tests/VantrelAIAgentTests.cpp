@@ -2,6 +2,14 @@
 // source, who may attack by the difficulty's flags, the combat flag, the combat origin, the bypassing answers, the
 // shared debug drawing and the player's agent.
 #include "AIDoubles.h"
+#include "ActorStubComponent.h"
+#include "FocusAbilityBase.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "Police/PoliceSystem.h"
+#include "Police/StealableVolume.h"
+#include "SpatialTestLayers.h"
+#include "Framework/BoxComponent.h"
 #include "Character/OstraCharacterInterface.h"
 #include "CharDevAttributeSet.h"
 #include "CombatDoubles.h"
@@ -82,6 +90,25 @@ class UAgentTestConfig : public UVantrelAIConfig
     QS_CLASS(UAgentTestConfig, UVantrelAIConfig)
 };
 
+// A pawn whose agent an ability's avatar names through its stub component.
+class AStubbedAgentTestPawn : public AAgentTestPawn
+{
+    QS_CLASS(AStubbedAgentTestPawn, AAgentTestPawn)
+public:
+    AStubbedAgentTestPawn() { StubComponent = CreateDefaultSubobject<UActorStubComponent>("Stub"); }
+    UActorStubComponent* StubComponent = nullptr;
+};
+
+// A focus ability of a chosen type used by a chosen avatar.
+class UAgentTestFocusAbility : public UFocusAbilityBase
+{
+    QS_CLASS(UAgentTestFocusAbility, UFocusAbilityBase)
+public:
+    EFocusAbilityType GetFocusAbilityType() const override { return Type; }
+    void SetUser(AActor* Avatar) { CurrentActorInfo.AvatarActor = Avatar; }
+    EFocusAbilityType Type = EFocusAbilityType::None;
+};
+
 QS_IMPLEMENT_CLASS(AAgentTestPawn, "VantrelAITests", [](auto& C) {
     C.template Interface<IAbilitySystemInterface>();
     C.template Interface<ICombatComponentGetterInterface>();
@@ -92,6 +119,8 @@ QS_IMPLEMENT_CLASS(AAgentTestFists, "VantrelAITests")
 QS_IMPLEMENT_CLASS(UAgentTestStub, "VantrelAITests")
 QS_IMPLEMENT_CLASS(UPlayerAgentTestStub, "VantrelAITests")
 QS_IMPLEMENT_CLASS(UAgentTestConfig, "VantrelAITests")
+QS_IMPLEMENT_CLASS(AStubbedAgentTestPawn, "VantrelAITests")
+QS_IMPLEMENT_CLASS(UAgentTestFocusAbility, "VantrelAITests")
 
 namespace
 {
@@ -351,5 +380,127 @@ TEST_F(VantrelAIAgentTest, ThePlayersAgentFollowsTheCombatSubsystemAndMarksComba
     Player->GetAIBoard()->Aggression.RemoveAttacker(Enemy->GetStubId());
     Player->GetAIBoard()->OnAttackersChanged();
     EXPECT_FALSE(Body->AbilitySystem->HasMatchingGameplayTag(TAG_Player_IsEffectivelyInCombat));
+}
+TEST_F(VantrelAIAgentTest, ThePlayersExtraPoliceAnswerIsTheSmallestActiveStealableVolumeHoldingHim)
+{
+    const auto Volume = [this](double Extent, bool bAllowExtraPolice) {
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        auto* Spawned = Cast<AStealableVolume>(World()->SpawnActor(AStealableVolume::StaticClass(), FTransform(), Params));
+        auto* Box = Cast<UBoxComponent>(Spawned->AddComponentByClass(UBoxComponent::StaticClass()));
+        Box->SetBoxExtent(FVector(Extent, Extent, Extent));
+        Spawned->SetRootComponent(Box);
+        Spawned->bAllowExtraPoliceSpawning = bAllowExtraPolice;
+        Spawned->FinishSpawning(FTransform());
+    };
+    FConsoleManager::Get().FindVariable("stealable.VolumesActive")->Set("1", EConsoleSetBy::Code);
+    Volume(300.0, true);
+    Volume(100.0, false);
+    auto* Player = Agent<UPlayerAgentTestStub>(nullptr, 1);
+    const struct
+    {
+        FVector Location;
+        bool bVolumesActive;
+        bool bAllowed;
+    } Cases[] = {
+        {FVector(0, 0, 0), true, false},   // in both: the smaller decides
+        {FVector(200, 0, 0), true, true},  // in the larger only
+        {FVector(1000, 0, 0), true, false}, // in none
+        {FVector(200, 0, 0), false, false}, // the volumes are not active
+    };
+    for (const auto& Case : Cases)
+    {
+        FConsoleManager::Get().FindVariable("stealable.VolumesActive")->Set(Case.bVolumesActive ? "1" : "0", EConsoleSetBy::Code);
+        Player->Location = Case.Location;
+        EXPECT_EQ(Player->IsExtraPoliceSpawningAllowed(), Case.bAllowed) << Case.Location.X << " active " << Case.bVolumesActive;
+    }
+    FConsoleManager::Get().FindVariable("stealable.VolumesActive")->Set("1", EConsoleSetBy::Code);
+}
+
+// Agents in the actor-stub layer around the player at the origin: a friend and a stranger near, a friend far away.
+class VantrelAIFocusReportTest : public VantrelAIAgentTest
+{
+protected:
+    void SetUp() override
+    {
+        Layers = std::make_unique<FSpatialTestLayers>();
+        VantrelAIAgentTest::SetUp();
+        Player = Placed(1, FVector(0, 0, 0));
+        Friend = Placed(5, FVector(1500, 0, 0));
+        Stranger = Placed(6, FVector(0, 500, 0));
+        FarFriend = Placed(7, FVector(2500, 0, 0));
+        for (UAgentTestStub* Stub : {Friend, FarFriend})
+        {
+            AI()->Factions()->BP_SetAttitude(Stub, Player, EOstraAIAttitude::Friendly, true);
+        }
+    }
+    void TearDown() override
+    {
+        for (FOstraSpatialElement* Element : Elements)
+        {
+            UOstraSpatialSubsystem::Instance->RemoveElement(Element);
+        }
+        VantrelAIAgentTest::TearDown();
+        Layers.reset();
+    }
+    UAgentTestStub* Placed(uint32 Id, const FVector& Location)
+    {
+        auto* Body = World()->SpawnActor<AStubbedAgentTestPawn>(nullptr, FTransform(FRotator(), Location));
+        UAgentTestStub* Stub = Agent(Body, Id);
+        Stub->Location = Location;
+        Body->StubComponent->SetStub(Stub);
+        Elements.push_back(UOstraSpatialSubsystem::Instance->AddProxyElement(Stub, FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs.GetTag())));
+        return Stub;
+    }
+    // The agents that heard the tag, in report order.
+    std::vector<UOstraAIStub*> Heard(const FGameplayTag& Tag) const
+    {
+        std::vector<UOstraAIStub*> Stubs;
+        for (const auto& Entry : AI()->Reported)
+        {
+            if (Entry.Event.EventTag == Tag)
+            {
+                Stubs.push_back(Entry.Stub.Get());
+            }
+        }
+        std::sort(Stubs.begin(), Stubs.end(), [](const UOstraAIStub* A, const UOstraAIStub* B) { return A->GetStubId() < B->GetStubId(); });
+        return Stubs;
+    }
+    std::unique_ptr<FSpatialTestLayers> Layers;
+    std::vector<FOstraSpatialElement*> Elements;
+    UAgentTestStub* Player = nullptr;
+    UAgentTestStub* Friend = nullptr;
+    UAgentTestStub* Stranger = nullptr;
+    UAgentTestStub* FarFriend = nullptr;
+};
+
+TEST_F(VantrelAIFocusReportTest, AFocusAbilityIsReportedWithin2000ByItsTypeAndADrinkingBiteOnlyToTheUsersFriends)
+{
+    auto* Ability = NewObject<UAgentTestFocusAbility>(World());
+    Ability->SetUser(Player->GetPawn());
+    using FHeard = std::vector<UOstraAIStub*>;
+    const struct
+    {
+        EFocusAbilityType Type;
+        bool bBite;
+        // The agent whose use is reported.
+        UAgentTestStub* Reporter;
+        FGameplayTag Event;
+        FHeard Expected;
+    } Cases[] = {
+        {EFocusAbilityType::Magic, false, Player, TAG_OstraAI_Event_Combat_OpponentUsedSpell, FHeard{Friend, Stranger}},
+        {EFocusAbilityType::Vampire, false, Player, TAG_OstraAI_Event_Combat_OpponentUsedVampireSkill, FHeard{Friend, Stranger}},
+        {EFocusAbilityType::Vampire, true, Stranger, TAG_OstraAI_Event_Combat_AllyDrunk, FHeard{Friend}},
+        {EFocusAbilityType::Combat, false, Player, TAG_OstraAI_Event_Combat_OpponentUsedSpell, FHeard{}},
+    };
+    for (const auto& Case : Cases)
+    {
+        AI()->Reported.clear();
+        Ability->Type = Case.Type;
+        Ability->AbilityTags = Case.bBite ? FGameplayTagContainer(TAG_Abilities_ShadowstepBite.GetTag()) : FGameplayTagContainer();
+        Case.Reporter->OnFocusAbilityUsed(Ability);
+        EXPECT_EQ(Heard(Case.Event), Case.Expected) << int(Case.Type) << (Case.bBite ? " bite" : "");
+        EXPECT_EQ(AI()->Reported.size(), Case.Expected.size()) << "nothing else";
+    }
 }
 } // namespace

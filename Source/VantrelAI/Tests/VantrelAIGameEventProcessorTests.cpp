@@ -8,6 +8,7 @@
 #include "OstraAIDef.h"
 #include "OstraAIPayloads.h"
 #include "OstraAITags.h"
+#include "Subsystems/CombatSubsystem.h"
 #include "VantrelAIBoard.h"
 #include "VantrelAICombatTypes.h"
 #include "VantrelAIGameEventProcessor.h"
@@ -15,26 +16,24 @@
 #include "VantrelAITags.h"
 #include "VantrelAIStub.h"
 #include "VantrelAITestAgents.h"
+#include "VantrelCharacterTags.h"
 #include "VantrelCombatTags.h"
 #include "VantrelEffectTags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Core/ConsoleManager.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/Character.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 #include <gtest/gtest.h>
 
+// A pawn with an ability system; the agent's kind adds its combat component.
 class AProcessorTestPawn : public ACharacter
 {
     QS_CLASS(AProcessorTestPawn, ACharacter)
 public:
-    AProcessorTestPawn()
-    {
-        Combat = CreateDefaultSubobject<UTestNPCCombat>("Combat");
-        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
-    }
-    UTestNPCCombat* Combat = nullptr;
+    AProcessorTestPawn() { AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem"); }
     UAbilitySystemComponent* AbilitySystem = nullptr;
 };
 
@@ -83,17 +82,24 @@ protected:
         FServiceDoubles::Uninstall();
     }
     UTestAISubsystem* AI() const { return Cast<UTestAISubsystem>(UOstraAISubsystem::Get()); }
-    UProcessorTestStub* Agent(uint32 Id)
+    // The player (id 1) has the player's combat component; every other agent an NPC's.
+    UProcessorTestStub* Agent(uint32 Id, const FVector& Location = FVector::ZeroVector())
     {
         auto* Stub = NewObject<UProcessorTestStub>(World());
         Stub->Id = Id;
-        Stub->Pawn = World()->SpawnActor<AProcessorTestPawn>();
+        Stub->Pawn = World()->SpawnActor<AProcessorTestPawn>(nullptr, FTransform(FRotator(), Location));
+        Stub->Pawn->AddComponentByClass(Id == 1 ? UTestPlayerCombat::StaticClass() : UTestNPCCombat::StaticClass());
         Stub->MakeReady(NewObject<UVantrelAIBoard>(Stub), Definition);
-        Stub->BindAbilities(Cast<AProcessorTestPawn>(Stub->GetPawn())->AbilitySystem);
+        UAbilitySystemComponent* Abilities = Stub->GetPawn()->FindComponentByClass<UAbilitySystemComponent>();
+        Stub->BindAbilities(Abilities);
+        UCombatComponentBase* Combat = CombatOf(Stub);
+        Combat->ParentAbilitySystemComponent = Abilities;
+        Combat->AIStub = Stub;
         Stub->GetAIBoard()->Combat.CombatState.InitializeAs<FVantrelAICombatState>();
         return Stub;
     }
-    static UCombatComponentBase* CombatOf(UOstraAIStub* Stub) { return Cast<AProcessorTestPawn>(Stub->GetPawn())->Combat; }
+    static UCombatComponentBase* CombatOf(UOstraAIStub* Stub) { return Stub->GetPawn()->FindComponentByClass<UCombatComponentBase>(); }
+    UTestPlayerCombat* PlayerCombat() const { return Cast<UTestPlayerCombat>(CombatOf(Player)); }
     template <typename T>
     bool Process(const FGameplayTag& Tag, const T& Payload, int32 Extra = 0)
     {
@@ -277,5 +283,182 @@ TEST_F(VantrelAIGameEventProcessorTest, AnAIHitOnThePlayerIsResolvedOnceAndAnInv
     EXPECT_EQ(AI()->Reported[2].Stub.Get(), Npc);
     EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit)) << "a second hit of one attack";
     EXPECT_EQ(AI()->Reported.size(), 3u);
+}
+TEST_F(VantrelAIGameEventProcessorTest, ADeferredReportWaitsUntilAnUpdateFindsTheStubReady)
+{
+    FOstraAIEvent Event;
+    Event.EventTag = TAG_OstraAI_Event_AttackDefended;
+    Npc->SetReady(false);
+    AI()->ReportEventToStubDeferred(Npc, Event);
+    AI()->Tick(0.0f);
+    EXPECT_TRUE(AI()->Reported.empty()) << "not ready";
+    Npc->SetReady(true);
+    AI()->Tick(0.0f);
+    AI()->Tick(0.0f);
+    ASSERT_EQ(AI()->Reported.size(), 1u) << "addressed once";
+    EXPECT_EQ(AI()->Reported[0].Stub.Get(), Npc);
+    AI()->ReportEventToStubDeferred(Npc, Event);
+    EXPECT_EQ(AI()->Reported.size(), 2u) << "a ready stub at once";
+}
+TEST_F(VantrelAIGameEventProcessorTest, APlayersCombatHitReachesTheNPCInTheAIsFormWhenItsSwingTranslates)
+{
+    auto* Action = NewObject<UCombatAction>(World());
+    Action->AttackStrength = EAttackStrength::Light;
+    FCCAIActorHitPayload Hit;
+    Hit.Attacker = Player;
+    Hit.Target = Npc;
+    Hit.ImpactPoint = FVector(1, 2, 3);
+    Hit.AttackType = TAG_OstraAI_Direction_Left;
+    Hit.AttackData.Action = Action;
+    Hit.AttackData.Direction = EWeaponSwingDirection::Right;
+    Hit.AttackData.AttackTags.AddTag(TAG_OstraAI_Action_Attribute_Unblockable);
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, Hit)) << "no entry for the direction";
+    Hit.AttackData.Direction = EWeaponSwingDirection::Left;
+    FCCAIActorHitPayload ByNpc = Hit;
+    ByNpc.Attacker = Npc;
+    ByNpc.Target = Agent(6);
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, ByNpc)) << "an NPC's combat-side hit";
+    FCCAIActorHitPayload OnPlayer = Hit;
+    OnPlayer.Target = Player;
+    EXPECT_FALSE(Process(TAG_OstraAI_Event_AttackHit, OnPlayer)) << "a hit on the player himself";
+    EXPECT_TRUE(AI()->Reported.empty());
+
+    PlayerCombat()->LastHitTime = -1000.0f;
+    EXPECT_TRUE(Process(TAG_OstraAI_Event_AttackHit, Hit));
+    ASSERT_EQ(AI()->Reported.size(), 2u);
+    EXPECT_EQ(AI()->Reported[0].Stub.Get(), Npc) << "the target first";
+    EXPECT_EQ(AI()->Reported[1].Stub.Get(), Player);
+    const auto* AIHit = AI()->Reported[0].Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
+    ASSERT_NE(AIHit, nullptr);
+    EXPECT_EQ(AI()->Reported[0].Event.EventTag, TAG_OstraAI_Event_AttackHit.GetTag());
+    EXPECT_EQ(AIHit->Attacker.Get(), Player);
+    EXPECT_EQ(AIHit->Target.Get(), Npc);
+    EXPECT_EQ(AIHit->AttackType, Hit.AttackType);
+    EXPECT_EQ(AIHit->AttackDirection, TAG_OstraAI_Direction_Left.GetTag());
+    EXPECT_EQ(AIHit->AttackStrength, TAG_OstraAI_Strength_Light.GetTag());
+    EXPECT_EQ(AIHit->HitLocation, FVector(1, 2, 3));
+    EXPECT_EQ(AIHit->EffectTags, Hit.AttackData.AttackTags);
+    EXPECT_FALSE(AIHit->Weapon.IsValid()) << "no weapon actor";
+    EXPECT_EQ(PlayerCombat()->LastHitTime, float(World()->GetTimeSeconds()));
+}
+
+// The player's automatic lock-on: Npc holds the standard ticket the player gave, 500 cm in front of him.
+class VantrelAITicketLockOnTest : public VantrelAIGameEventProcessorTest
+{
+protected:
+    void SetUp() override
+    {
+        VantrelAIGameEventProcessorTest::SetUp();
+        Holder = Agent(5, FVector(500, 0, 0));
+        Holder->GetAIBoard()->Target = Player;
+        Holder->GetAIBoard()->HeldTickets.push_back({Player, TAG_OstraAI_Ticket_Standard});
+        Holder->GetAIBoard()->Tags.AddTag(TAG_OstraAI_Flag_AllowCombatWithoutPath);
+        PlayerCombat()->Activate();
+        // Activation detaches the camera from the target; the lock-on waits for it to be attached.
+        PlayerCombat()->bCameraDetachedFromTarget = false;
+    }
+    bool Ticket(UOstraAIStub* To, const FGameplayTag& Type = TAG_OstraAI_Ticket_Standard)
+    {
+        FOstraAI_TicketChanged_Payload Payload;
+        Payload.TicketTypeTag = Type;
+        Payload.Provider = Player;
+        Payload.Holder = To;
+        return Process(TAG_OstraAI_Event_TicketReceived, Payload);
+    }
+    UCombatComponentBase* LockTarget() const { return PlayerCombat()->CurrentLockTarget.Get(); }
+    void ChangePlayerState(ECombatState State)
+    {
+        PlayerCombat()->CurrentState = State;
+        PlayerCombat()->OnCombatStateChangedNative.Broadcast(State);
+    }
+    UProcessorTestStub* Holder = nullptr;
+};
+
+TEST_F(VantrelAITicketLockOnTest, AStandardTicketSwitchesTheLockToItsHolderInSightAtMostEveryTwoSeconds)
+{
+    EXPECT_FALSE(Ticket(Holder, TAG_OstraAI_Ticket_Helper));
+    EXPECT_EQ(LockTarget(), nullptr) << "a helper ticket";
+    // A wall halfway, blocking every query.
+    AActor* Wall = World()->SpawnActor<AActor>(nullptr, FTransform(FRotator(), FVector(250, 0, 0)));
+    auto* Box = Cast<UBoxComponent>(Wall->AddComponentByClass(UBoxComponent::StaticClass()));
+    Box->SetBoxExtent(FVector(10, 200, 200));
+    Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    Box->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Block);
+    Wall->SetRootComponent(Box);
+    EXPECT_FALSE(Ticket(Holder));
+    EXPECT_EQ(LockTarget(), nullptr) << "behind a wall";
+    Wall->Destroy();
+
+    const double Now = World()->GetTimeSeconds();
+    PlayerCombat()->LastAutomaticLockOnTime = Now - 2.0;
+    EXPECT_FALSE(Ticket(Holder));
+    EXPECT_EQ(LockTarget(), nullptr) << "2 s since the last switch";
+    PlayerCombat()->LastAutomaticLockOnTime = Now - 2.01;
+    EXPECT_TRUE(Ticket(Holder));
+    EXPECT_EQ(LockTarget(), CombatOf(Holder));
+    EXPECT_EQ(PlayerCombat()->LastAutomaticLockOnTime, Now);
+
+    UProcessorTestStub* Other = Agent(6, FVector(0, 500, 0));
+    EXPECT_FALSE(Ticket(Other));
+    EXPECT_EQ(LockTarget(), CombatOf(Holder)) << "at once after a switch";
+}
+
+TEST_F(VantrelAITicketLockOnTest, WhileThePlayerSwingsTheSwitchWaitsForTheDeferredCheckWhichRemovesItself)
+{
+    UProcessorTestStub* Current = Agent(6, FVector(0, 500, 0));
+    PlayerCombat()->SetLockTarget(CombatOf(Current));
+    ChangePlayerState(ECombatState::Startup);
+    EXPECT_TRUE(Ticket(Holder));
+    EXPECT_EQ(LockTarget(), CombatOf(Current));
+    EXPECT_TRUE(Processor->PendingLockOnHandle.IsValid());
+
+    ChangePlayerState(ECombatState::Active);
+    EXPECT_EQ(LockTarget(), CombatOf(Current)) << "still swinging";
+    ChangePlayerState(ECombatState::Recovery);
+    EXPECT_EQ(LockTarget(), CombatOf(Holder));
+    EXPECT_FALSE(Processor->PendingLockOnHandle.IsValid());
+    PlayerCombat()->SetLockTarget(CombatOf(Current));
+    ChangePlayerState(ECombatState::Idle);
+    EXPECT_EQ(LockTarget(), CombatOf(Current)) << "the check is gone";
+}
+
+TEST_F(VantrelAITicketLockOnTest, TheDeferredCheckDropsTheSwitchForAHolderNoLongerAttackingThePlayer)
+{
+    PlayerCombat()->SetLockTarget(CombatOf(Agent(6, FVector(0, 500, 0))));
+    PlayerCombat()->bHardLockOnTarget = true;
+    EXPECT_TRUE(Ticket(Holder));
+    PlayerCombat()->bHardLockOnTarget = false;
+    Holder->GetAIBoard()->HeldTickets.clear();
+    ChangePlayerState(ECombatState::Idle);
+    EXPECT_NE(LockTarget(), CombatOf(Holder));
+    EXPECT_FALSE(Processor->PendingLockOnHandle.IsValid());
+}
+TEST_F(VantrelAITicketLockOnTest, AValidCombatTargetIsAnUnfriendlyNonCivilianNPCWithAPathAndWithoutTheLostTags)
+{
+    auto* Subsystem = World()->GetSubsystem<UCombatSubsystem>();
+    ASSERT_NE(Subsystem, nullptr);
+    PlayerCombat()->CombatSubsystem = Subsystem;
+    UAbilitySystemComponent* Abilities = Holder->GetPawn()->FindComponentByClass<UAbilitySystemComponent>();
+    const auto Valid = [this] { return PlayerCombat()->IsValidCombatTargetForStub(Holder->GetPawn()); };
+    EXPECT_TRUE(Valid());
+    EXPECT_FALSE(PlayerCombat()->IsValidCombatTargetForStub(Player->GetPawn())) << "no NPC combat component";
+
+    Holder->GetAIBoard()->Tags.AddTag(TAG_OstraAI_Def_IsCivilian);
+    EXPECT_TRUE(Valid()) << "civilians count while the combat does not exclude them";
+    Subsystem->bCiviliansExcluded = true;
+    EXPECT_FALSE(Valid());
+    Subsystem->bCiviliansExcluded = false;
+
+    for (const FGameplayTag Lost : {FGameplayTag(TAG_Character_State_Dead), FGameplayTag(TAG_OstraAI_Flag_FakeDeath), FGameplayTag(TAG_OstraAI_CharacterState_Untargetable)})
+    {
+        Abilities->AddLooseGameplayTag(Lost);
+        EXPECT_FALSE(Valid()) << Lost.ToString();
+        Abilities->RemoveLooseGameplayTag(Lost);
+    }
+    AI()->Factions()->BP_SetAttitude(Holder, Player, EOstraAIAttitude::Friendly, true);
+    EXPECT_FALSE(Valid()) << "friendly";
+    AI()->Factions()->BP_SetAttitude(Holder, Player, EOstraAIAttitude::Hostile, true);
+    Holder->GetAIBoard()->Tags.RemoveTag(TAG_OstraAI_Flag_AllowCombatWithoutPath);
+    EXPECT_FALSE(Valid()) << "no combat path";
 }
 } // namespace

@@ -22,6 +22,7 @@ public:
         this->EquipmentProxy = Proxy;
         this->StubState = UOstraAIStub::StubStateInitialized;
     }
+    void SetReady(bool bReady) { this->StubState = bReady ? UOstraAIStub::StubStateInitialized : 0; }
     // What the agent's initialisation takes from its pawn.
     void BindAbilities(UAbilitySystemComponent* Abilities) { this->AbilitySystemRef = Abilities; }
     // The root of the agent's service tree.

@@ -592,6 +592,8 @@ FGameplayTag UNPCCombatComponent::BP_HitPlayerOpponentFromNewAI(const FCombatNot
     }
     PlayerOpponent = Cast<UPlayerCombatComponent>(TargetHit);
     CurrentAttack.Instigator = this;
+    // The damage is applied to the attack's target: without it a landed hit would deal nothing.
+    CurrentAttack.Target = TargetHit;
     if (Data.CombatAction)
     {
         CurrentAttack.Action = Data.CombatAction;

@@ -24,6 +24,14 @@ struct FCCAIActorAttackPayload
     bool bAttackOnPlayer = false;
 };
 
+// A hit the combat module landed ("OstraAI.Event.AttackHit" as a game event): the attack, the one it hit and where.
+struct FCCAIActorHitPayload : FCCAIActorAttackPayload
+{
+    QS_DERIVED_STRUCT(FCCAIActorHitPayload, FCCAIActorAttackPayload)
+    TWeakObjectPtr<UOstraAIStub> Target;
+    FVector ImpactPoint = FVector::ZeroVector();
+};
+
 // An NPC's guard changed ("OstraAI.Event.NPCBlockDirectionChanged"): the directions it now blocks.
 struct FCCAIActorGuardChangedPayload
 {

@@ -363,6 +363,7 @@ TEST_F(CombatHitTest, AnAIHitOnThePlayerAnswersTheAITagOfTheDefence)
             << int32(Case.Decision);
     }
     EXPECT_EQ(Attacker.Combat->PlayerOpponent.Get(), Player);
+    EXPECT_EQ(Attacker.Combat->CurrentAttack.Target, Player) << "the attack names its defender, whom its damage reaches";
 
     // The AI's unblockable swing is unblockable for this call only.
     Player->Defense = EDefenseType::Block;

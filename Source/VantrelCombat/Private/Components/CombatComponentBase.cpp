@@ -32,7 +32,11 @@
 #include "Framework/StaticMesh.h"
 #include "Framework/CollisionQueries.h"
 #include "Object/ClassRegistration.h"
+#include "NPCCombatComponent.h"
+#include "OstraAIBoard.h"
+#include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
+#include "OstraAITags.h"
 #include "OstraCharacterMovement.h"
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
@@ -1014,6 +1018,35 @@ bool UCombatComponentBase::CanPerformAnyAction() const { return !HasLostAllStami
 bool UCombatComponentBase::IsAlive() const { return ParentAbilitySystemComponent && !ParentAbilitySystemComponent->HasMatchingGameplayTag(Dead); }
 
 bool UCombatComponentBase::IsUntargetable() const { return bUntargetable || !IsAlive(); }
+
+bool UCombatComponentBase::IsValidCombatTargetForStub(const AActor* Candidate) const
+{
+    const UNPCCombatComponent* Npc = Candidate ? Candidate->FindComponentByClass<UNPCCombatComponent>() : nullptr;
+    UOstraAIStub* CandidateStub = Npc && Npc->GetOwner() ? Npc->AIStub.Get() : nullptr;
+    if (!Npc || !Npc->GetOwner() || UOstraAISubsystem::GetAttitudeOfStubs(CandidateStub, AIStub.Get()) == EOstraAIAttitude::Friendly)
+    {
+        return false;
+    }
+    const UCombatSubsystem* Subsystem = CombatSubsystem.Get();
+    if (Subsystem && Subsystem->bCiviliansExcluded && CandidateStub && CandidateStub->HasTag(TAG_OstraAI_Def_IsCivilian))
+    {
+        return false;
+    }
+    UOstraAIBoard* Board = CandidateStub ? CandidateStub->GetAIBoard() : nullptr;
+    if (!Board || !Board->CheckCombatPathToStub(AIStub.Get()))
+    {
+        return false;
+    }
+    static const FGameplayTagContainer LostTags = [] {
+        FGameplayTagContainer Tags;
+        Tags.AddTag(Dead);
+        Tags.AddTag(TAG_OstraAI_Flag_FakeDeath);
+        Tags.AddTag(TAG_OstraAI_CharacterState_Untargetable);
+        return Tags;
+    }();
+    const UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Candidate, true);
+    return Abilities && !Abilities->HasAnyMatchingGameplayTags(LostTags);
+}
 
 EDefenseType UCombatComponentBase::GetDefenseTypeForAttack(const FCombatNotifyData&, const FAttackData&) const
 {

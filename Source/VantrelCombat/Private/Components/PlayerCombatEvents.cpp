@@ -53,6 +53,7 @@ using namespace CombatComponentTags;
 using namespace CombatHelpers;
 
 QS_IMPLEMENT_STRUCT(FCCAIActorAttackPayload, "VantrelCombat")
+QS_IMPLEMENT_STRUCT(FCCAIActorHitPayload, "VantrelCombat")
 QS_IMPLEMENT_STRUCT(FCCAIActorGuardChangedPayload, "VantrelCombat")
 QS_IMPLEMENT_STRUCT(FAttackActivationChargeRestorationValue, "VantrelCombat", [](auto&) {})
 QS_IMPLEMENT_STRUCT(FBlockActivationChargeRestorationValue, "VantrelCombat", [](auto&) {})
@@ -198,8 +199,13 @@ void UPlayerCombatComponent::ReportCombatNoise()
 {
     if (const AActor* Owner = GetOwner())
     {
-        UAISense_Hearing::ReportNoiseEvent(this, Owner->GetActorLocation(), 1.0f, GetOwner(), 0.0f, FGameplayTag(TAG_Combat).GetTagName());
+        ReportCombatNoiseAt(Owner->GetActorLocation());
     }
+}
+
+void UPlayerCombatComponent::ReportCombatNoiseAt(const FVector& Location)
+{
+    UAISense_Hearing::ReportNoiseEvent(this, Location, 1.0f, GetOwner(), 0.0f, FGameplayTag(TAG_Combat).GetTagName());
 }
 
 void UPlayerCombatComponent::ShakeCamera()

@@ -232,6 +232,10 @@ public:
     virtual void OnAllowMovementBegin();
     virtual void OnActiveAbilityAllowMovementBegin() { OnAllowMovementBegin(); }
     virtual UOstraAIStub* GetAIStub() const { return AIStub.Get(); }
+    // Whether this component's agent may fight the candidate: it has an NPC combat component and is not friendly
+    // with this agent, is no civilian while the combat excludes them, has a combat path to this agent, and carries
+    // none of the dead, fake-death and untargetable tags.
+    bool IsValidCombatTargetForStub(const AActor* Candidate) const;
     // Whether the owner is a pawn run by the stub-based AI; asked once and kept for the component's life.
     virtual bool UsesStubAI() const;
     // Neutral openness of the guard (1) in the base.

@@ -416,11 +416,19 @@ public:
     bool IsViewedHittableEnemyBarVisible() const { return bViewedHittableEnemyBarVisible; }
     // Set when an enemy starts an attack on the player, cleared when its ticket is taken away.
     bool bAttackNoticed = false;
+    // World seconds of the last lock switch to a ticket holder made for the player; the next waits 2 s past it.
+    double LastAutomaticLockOnTime = -1.0e30;
+    // The player is holding a block (the guard up); an automatic lock switch waits for it.
+    bool IsInBusyState() const { return IsBlocking(); }
 
     TWeakObjectPtr<UCombatComponentBase> GetLockTarget() const { return CurrentLockTarget; }
     // The lock was cleared (rather than its target vanishing); the combat camera reads it.
     bool IsLockTargetCleared() const { return bLockTargetCleared; }
     TWeakObjectPtr<UCombatComponentBase> GetViewedHittableTarget() const { return CurrentViewedHittableTarget; }
+    // A hit heard at Location: loudness 1, tag "Combat", no range limit.
+    void ReportCombatNoiseAt(const FVector& Location);
+    // The combat mode's impact shake on the player's camera; nothing without camera or shake.
+    void ShakeCamera();
     // Sets the hard lock and announces it; setting it also brings the camera back to the target.
     void SetHardLock(bool bLock);
     // When the instigator is the lock target and the lock may be lost: clears it for Time seconds, after which the
@@ -560,7 +568,6 @@ public:
     int32 ShadowstepAimCounter = 0;
     // The player's fight is audible: loudness 1, tag "Combat", at the player, no range limit.
     void ReportCombatNoise();
-    void ShakeCamera();
     // A kind of dodge happened; the perfect dodge opens the riposte window.
     void OnDodge(FGameplayTag DodgeTag);
     // Plays the vibration row when named, else the asset; nothing without the vibration service.

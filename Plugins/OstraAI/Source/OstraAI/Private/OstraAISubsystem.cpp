@@ -218,6 +218,7 @@ void UOstraAISubsystem::Deinitialize()
         SaveSystem->UnregisterSavable(this);
     }
     UnbindPopulation();
+    HeldBackEvents.clear();
     GameEventProcessor = nullptr;
     GameEventProcessorClass = nullptr;
     for (UOstraAIStub* Stub : GetRegisteredStubs())
@@ -306,6 +307,7 @@ void UOstraAISubsystem::Tick(float DeltaTime)
     }
     bTickingStubs = false;
     std::erase_if(TickedStubs, [](const TWeakObjectPtr<UOstraAIStub>& Entry) { return !Entry.IsValid(); });
+    ReportHeldBackEvents();
     const UWorld* World = GetWorld();
     ProcessEvents(World ? static_cast<float>(World->GetTimeSeconds()) : 0.0f);
     ForceQueuedCombat();
@@ -457,6 +459,7 @@ void UOstraAISubsystem::UnregisterStub(UOstraAIStub* Stub, bool bSkipFactionClea
         DeinitializeStub(*Stub);
     }
     Registry.erase(Stub->GetStubId());
+    std::erase_if(HeldBackEvents, [Stub](const auto& Held) { return Held.first.Get() == Stub; });
     if (LogsRegistration())
     {
         QS_LOG(LogOstraAI, Display, "AIStub Unregistered: %s", Stub->GetName().c_str());
@@ -1016,6 +1019,52 @@ void UOstraAISubsystem::ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEven
     Addressed.Recipient = Stub;
     Addressed.TimeStamp = 0.0f;
     QueueEventCopy(Addressed);
+}
+
+namespace
+{
+bool HasReadyBoard(const UOstraAIStub* Stub) { return Stub->IsReady() && Stub->GetAIBoard(); }
+} // namespace
+
+void UOstraAISubsystem::ReportEventToStubDeferred(UOstraAIStub* Stub, const FOstraAIEvent& Event)
+{
+    if (!Stub || !IsEnabled())
+    {
+        return;
+    }
+    if (HasReadyBoard(Stub))
+    {
+        ReportEventToStub(Stub, Event);
+        return;
+    }
+    HeldBackEvents.emplace_back(Stub, Event);
+}
+
+void UOstraAISubsystem::ReportHeldBackEvents()
+{
+    if (HeldBackEvents.empty())
+    {
+        return;
+    }
+    // Reports made from here may hold back more: they wait for the next update.
+    std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, FOstraAIEvent>> Held;
+    Held.swap(HeldBackEvents);
+    for (auto& [Weak, Event] : Held)
+    {
+        UOstraAIStub* Stub = Weak.Get();
+        if (!Stub)
+        {
+            continue;
+        }
+        if (HasReadyBoard(Stub))
+        {
+            ReportEventToStub(Stub, Event);
+        }
+        else
+        {
+            HeldBackEvents.emplace_back(Weak, std::move(Event));
+        }
+    }
 }
 
 void UOstraAISubsystem::SendEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, const FInstancedStruct& Payload)

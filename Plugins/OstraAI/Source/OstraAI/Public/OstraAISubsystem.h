@@ -180,6 +180,9 @@ public:
     void ReportEvent(const FOstraAIEvent& Event);
     // A copy addressed to the stub, with time stamp 0.
     virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event);
+    // Addressed to the stub at once while it is ready with its board; otherwise held back and addressed at the first
+    // update that finds it ready (dropped with the stub, and while the AI switch is off).
+    void ReportEventToStubDeferred(UOstraAIStub* Stub, const FOstraAIEvent& Event);
     // An event of that tag and payload addressed to the stub.
     void SendEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, const FInstancedStruct& Payload);
     // Called with every queued event as it is queued.
@@ -279,6 +282,9 @@ private:
     bool IsLive(const UOstraAIStub* Stub) const;
 
     void QueueEventCopy(const FOstraAIEvent& Event);
+    // The held-back events whose stubs are ready now, addressed in the order they were held.
+    void ReportHeldBackEvents();
+    std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, FOstraAIEvent>> HeldBackEvents;
     void ProcessEvent(FOstraAIEvent& Event, float WorldTime);
     void DropRemovedSubscriptions();
     // The boards' records of the fight: recent attacks and events, and the sub-events an outcome reports.

@@ -127,9 +127,9 @@ TEST(AISettingsTest, DefaultsAndTheGameFileSection)
     // Off by default; the game file turns it on, so the loaded value depends on whether the file was read.
     EXPECT_FALSE(FOstraAIAggressionSettings().bUseAggressionController);
     EXPECT_DOUBLE_EQ(Settings->Aggression.MaxPathLengthToOpponent, 3000.0);
-    // The game's controller, whose module this binary does not link.
+    // The game's controller and processor, whose modules this binary does not link.
     EXPECT_EQ(Settings->ReactionControllerClass.ToString(), "/Script/Quillstone.QuillstoneAIReactionsController");
-    EXPECT_TRUE(Settings->GameEventProcessorClass.IsNull());
+    EXPECT_EQ(Settings->GameEventProcessorClass.ToString(), "/Script/VantrelAI.VantrelAIGameEventProcessor");
     EXPECT_EQ(UOstraAISettings::Get_BP(), Settings);
 }
 
