@@ -1,5 +1,5 @@
-// 30 environment queries of 100 items each, scored by path cost from their querier on a navigation mesh that Recast
-// builds from a generated village: run through the asynchronous path test (searches on the navigation workers,
+// 30 environment queries of 100 items each, scored by path cost from their querier on the navigation benchmarks'
+// generated village (NavBenchVillage.h): run through the asynchronous path test (searches on the navigation workers,
 // results taken each frame) against the same queries with the engine's synchronous path test, both through the
 // query manager's frames. Every item gets the same score in both (checked once before timing). Measured is the game
 // thread's time (CPU time) from the first query step to the last finish; target: at most 0.3 of the synchronous
@@ -14,8 +14,8 @@
 #include "BenchmarkRatio.h"
 #include "Core/ConsoleManager.h"
 #include "EQS/OstraAIEnvQueryTest_AsyncPathfinding.h"
+#include "NavBenchVillage.h"
 #include "Framework/Actor.h"
-#include "Framework/BoxComponent.h"
 #include "Framework/Engine.h"
 #include "Framework/SceneComponent.h"
 #include "Framework/World.h"
@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <thread>
 #include <tuple>
@@ -32,13 +33,10 @@
 
 namespace
 {
-constexpr int32 VillageGrid = 16;
-constexpr double VillageSpacing = 500.0;
-constexpr double VillageSize = VillageGrid * VillageSpacing;
 constexpr int32 Queries = 30;
-// 10 points a side: floor(2 × 675 / 150) + 1.
-constexpr float GridHalfSize = 675.0f;
-constexpr float GridSpace = 150.0f;
+// 10 points a side, 10 m apart (floor(2 × 4500 / 1000) + 1): paths across streets and round houses.
+constexpr float GridHalfSize = 4500.0f;
+constexpr float GridSpace = 1000.0f;
 // Between two frames the game thread waits as a frame's other work would take it (not counted as its time).
 constexpr auto FrameGap = std::chrono::microseconds(500);
 constexpr int32 MaxFrames = 5000;
@@ -57,6 +55,7 @@ struct FVillage
     UEnvQuery* AsyncQuery = nullptr;
     UEnvQuery* SyncQuery = nullptr;
     std::vector<AActor*> Queriers;
+    std::optional<QSBenchmark::FNavVillageScene> Scene;
     bool bReady = false;
 
     FVillage()
@@ -73,27 +72,21 @@ struct FVillage
             std::fprintf(stderr, "the world has no navigation system or query manager\n");
             return;
         }
-        AddBox(FVector(0, 0, -50), FVector(VillageSize / 2 + 500, VillageSize / 2 + 500, 50));
-        for (int32 X = 0; X < VillageGrid; ++X)
-        {
-            for (int32 Y = 0; Y < VillageGrid; ++Y)
-            {
-                const double Height = 150.0 + 50.0 * ((X + Y) % 3);
-                AddBox(FVector((X - VillageGrid / 2) * VillageSpacing, (Y - VillageGrid / 2) * VillageSpacing, Height), FVector(120, 120, Height));
-            }
-        }
+        Scene.emplace(World);
+        Scene->AddVillage();
         Navigation->Build();
         if (!Navigation->GetReadyNavData())
         {
             std::fprintf(stderr, "the village has no navigation mesh\n");
             return;
         }
-        // The queriers stand in the streets, spread over the village.
+        // The queriers stand beside houses spread over the village, so that their grids cover street, walls and room.
         for (int32 Index = 0; Index < Queries; ++Index)
         {
+            const FVector House(-9000.0 + 2000.0 * (Index % 10), -9000.0 + 6000.0 * (Index / 10), 0.0);
             AActor* Querier = World->SpawnActor<AActor>();
             Querier->SetRootComponent(Cast<USceneComponent>(Querier->AddComponentByClass(USceneComponent::StaticClass())));
-            Querier->SetActorLocation(FVector((Index % 6 - 3) * 1000.0 + 250.0, (Index / 6 - 2) * 1000.0 + 250.0, 0.0));
+            Querier->SetActorLocation(House + FVector(800.0, 0.0, 0.0));
             Queriers.push_back(Querier);
         }
         AsyncQuery = MakeQuery(NewObject<UOstraAIEnvQueryTest_AsyncPathfinding>(World));
@@ -112,13 +105,6 @@ struct FVillage
         Query->Tests = {Test};
         return Query;
     }
-    void AddBox(const FVector& Centre, const FVector& Extent) const
-    {
-        auto* Box = Cast<UBoxComponent>(World->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
-        Box->SetBoxExtent(Extent);
-        Box->SetWorldTransform(FTransform(FQuat(), Centre));
-    }
-
     // Starts every query and runs frames until all have finished; answers the frames taken and fills each
     // query's items by location.
     int32 RunAll(UEnvQuery* Query, std::vector<std::vector<FScored>>* OutScores) const
