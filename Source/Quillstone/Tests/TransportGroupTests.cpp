@@ -72,6 +72,18 @@ protected:
         Group = Transport->GroupFormation;
         return Transport;
     }
+    // A pawn of 180 cm without collision (the navigation stays as built) with a combat component.
+    APawn* SpawnMemberPawn(const FVector& Location) const
+    {
+        auto* Pawn = World()->SpawnActor<APawn>();
+        auto* Body = Cast<UBoxComponent>(Pawn->AddComponentByClass(UBoxComponent::StaticClass()));
+        Body->SetBoxExtent(FVector(30, 30, 90));
+        Body->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+        Pawn->SetRootComponent(Body);
+        Pawn->SetActorLocation(Location);
+        Pawn->AddComponentByClass(UTestNPCCombat::StaticClass());
+        return Pawn;
+    }
     // A registered, ready agent with a board for the pawn.
     UTransportMemberStub* MakeAgent(APawn* Pawn, uint32 Id)
     {
@@ -98,12 +110,7 @@ protected:
         }
         else
         {
-            Pawn = World()->SpawnActor<APawn>();
-            auto* Body = Cast<UBoxComponent>(Pawn->AddComponentByClass(UBoxComponent::StaticClass()));
-            Body->SetBoxExtent(FVector(30, 30, 90));
-            Body->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-            Pawn->SetRootComponent(Body);
-            Pawn->AddComponentByClass(UTestNPCCombat::StaticClass());
+            Pawn = SpawnMemberPawn(Location);
         }
         MakeAgent(Pawn, NextId++);
         Data->PawnPtr = Pawn;
@@ -488,13 +495,7 @@ TEST_F(FTransportGroupTest, ARestoringGroupPutsASpawnedMemberOnTheNavigationNear
         Record->Members[0].Health = 0.75f;
         Group->bRestoringMembers = true;
         UOstraFormationGroup_PawnData* Data = Member(0);
-        auto* Pawn = World()->SpawnActor<APawn>(nullptr, FTransform(FVector(-1500, -1500, 0)));
-        auto* Body = Cast<UBoxComponent>(Pawn->AddComponentByClass(UBoxComponent::StaticClass()));
-        Body->SetBoxExtent(FVector(30, 30, 90));
-        Body->SetCollisionEnabled(ECollisionEnabled::NoCollision);
-        Pawn->SetRootComponent(Body);
-        Pawn->SetActorLocation(FVector(-1500, -1500, 0));
-        Pawn->AddComponentByClass(UTestNPCCombat::StaticClass());
+        APawn* Pawn = SpawnMemberPawn(FVector(-1500, -1500, 0));
         DoubleCalls().clear();
         Data->PawnPtr = Pawn;
         Data->bWantsPawn = true;
