@@ -195,13 +195,35 @@ void RunQueries(benchmark::State& State, UEnvQuery* Query)
 }
 
 void BM_AsyncPathQueries(benchmark::State& State) { RunQueries(State, Village().AsyncQuery); }
+// As many frames as the asynchronous run takes, without queries: what of its time the frames alone cost.
+void BM_AsyncRunFramesAlone(benchmark::State& State)
+{
+    if (!Village().bReady || !CheckSameScores())
+    {
+        State.SkipWithError("the village is not ready or the two runs score differently");
+        return;
+    }
+    const int32 Frames = Village().RunAll(Village().AsyncQuery, nullptr);
+    for (auto _ : State)
+    {
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            QSBenchmark::Engine().Loop.Tick();
+            std::this_thread::sleep_for(FrameGap);
+        }
+    }
+    State.counters["frames"] = double(Frames);
+}
 void BM_SyncPathQueriesBaseline(benchmark::State& State) { RunQueries(State, Village().SyncQuery); }
 } // namespace
 
 BENCHMARK(BM_AsyncPathQueries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncPathQueriesBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AsyncRunFramesAlone)->Unit(benchmark::kMillisecond);
 
 int main(int Argc, char** Argv)
 {
-    return QSBenchmark::RunWithRatios(Argc, Argv, {{"asynchronous path test vs synchronous, game thread", "BM_AsyncPathQueries", "BM_SyncPathQueriesBaseline", 0.3}});
+    return QSBenchmark::RunWithRatios(Argc, Argv,
+                                      {{"asynchronous path test vs synchronous, game thread", "BM_AsyncPathQueries", "BM_SyncPathQueriesBaseline", 0.3},
+                                       {"the asynchronous run's frames alone vs synchronous", "BM_AsyncRunFramesAlone", "BM_SyncPathQueriesBaseline"}});
 }
