@@ -198,7 +198,9 @@ uint32 UNavigationSystemV1::FindPathAsync(const FNavAgentProperties& AgentProper
     {
         std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
         AsyncQueue->Waiting.push_back(std::move(Request));
-        if (AsyncQueue->NumRunning < FTasks::NumWorkers())
+        // A worker more only while the waiting searches outnumber the running workers: each launch wakes a thread,
+        // which costs the game thread more than a short search.
+        if (AsyncQueue->NumRunning < FTasks::NumWorkers() && size_t(AsyncQueue->NumRunning) < AsyncQueue->Waiting.size())
         {
             ++AsyncQueue->NumRunning;
             bLaunchWorker = true;

@@ -65,6 +65,7 @@
 #include "PlayerStatPresentationSystem.h"
 #include "SaveSlots.h"
 #include "DoorLog.h"
+#include "TransportLog.h"
 #include "PerceptionLog.h"
 #include "FoliageLog.h"
 #include "PickupLog.h"
@@ -422,6 +423,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneInvestigationLog::Watch);
     QuillstoneDoorLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneDoorLog::Watch);
+    QuillstoneTransportLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstoneTransportLog::Watch);
     QuillstonePickupLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
     QuillstoneCommunityLog::Watch(World);

@@ -62,6 +62,21 @@ APawn* GetPlayerPawn(const UWorld* World)
 }
 } // namespace
 
+namespace
+{
+const FOstraFormationGroup_PositionData* FindSlot(const std::map<int32, std::map<int32, FOstraFormationGroup_PositionData>>& Slots,
+                                                  const UOstraFormationGroup_PawnData& PawnData)
+{
+    const auto OfType = Slots.find(PawnData.Type);
+    if (OfType == Slots.end())
+    {
+        return nullptr;
+    }
+    const auto Slot = OfType->second.find(PawnData.PositionIndex);
+    return Slot != OfType->second.end() ? &Slot->second : nullptr;
+}
+} // namespace
+
 void UOstraFormationGroup::BuildColumns(FVector Location, FVector Direction)
 {
     if (Location.IsZero())
@@ -78,22 +93,8 @@ void UOstraFormationGroup::BuildColumns(FVector Location, FVector Direction)
         return;
     }
     // Each column's X list, in slot order.
-    std::vector<std::vector<int8>> Columns;
-    std::map<int32, FOstraFormationGroup_PositionData>& GuardSlots = SlotPositions[0];
-    for (size_t SlotIndex = 0; SlotIndex < Formation->FormationSlots.size(); ++SlotIndex)
-    {
-        const FOstraFormationPositionDefinition& Slot = Formation->FormationSlots[SlotIndex].Position;
-        const int32 ColumnIndex = std::max<int32>(Slot.Y, 0);
-        if (Columns.size() <= size_t(ColumnIndex))
-        {
-            Columns.resize(size_t(ColumnIndex) + 1);
-        }
-        FOstraFormationGroup_PositionData& Data = GuardSlots[int32(SlotIndex)];
-        Data.Column = ColumnIndex;
-        Data.Row = int32(Columns[size_t(ColumnIndex)].size());
-        Data.RowPosition = Slot.X;
-        Columns[size_t(ColumnIndex)].push_back(Slot.X);
-    }
+    FColumnSlots Columns;
+    RegisterSlots(*Formation, Columns);
     for (size_t ColumnIndex = ColumnsData.size(); ColumnIndex < Columns.size(); ++ColumnIndex)
     {
         FOstraFormationGroup_ColumnData& Column = ColumnsData.emplace_back();
@@ -101,6 +102,30 @@ void UOstraFormationGroup::BuildColumns(FVector Location, FVector Direction)
         Column.Direction = Direction;
         Column.ColumnPosition = int8(ColumnIndex);
         Column.PositionModifiers = Columns[ColumnIndex];
+    }
+}
+
+void UOstraFormationGroup::RegisterSlots(const UOstraFormationDefinition& Formation, FColumnSlots& Columns)
+{
+    RegisterSlotsOfType(Formation.FormationSlots, 0, Columns);
+}
+
+void UOstraFormationGroup::RegisterSlotsOfType(const std::vector<FOstraFormationFormationSlotDefinition>& Slots, int32 Type, FColumnSlots& Columns)
+{
+    std::map<int32, FOstraFormationGroup_PositionData>& TypeSlots = SlotPositions[Type];
+    for (size_t SlotIndex = 0; SlotIndex < Slots.size(); ++SlotIndex)
+    {
+        const FOstraFormationPositionDefinition& Slot = Slots[SlotIndex].Position;
+        const int32 ColumnIndex = std::max<int32>(Slot.Y, 0);
+        if (Columns.size() <= size_t(ColumnIndex))
+        {
+            Columns.resize(size_t(ColumnIndex) + 1);
+        }
+        FOstraFormationGroup_PositionData& Data = TypeSlots[int32(SlotIndex)];
+        Data.Column = ColumnIndex;
+        Data.Row = int32(Columns[size_t(ColumnIndex)].size());
+        Data.RowPosition = Slot.X;
+        Columns[size_t(ColumnIndex)].push_back(Slot.X);
     }
 }
 
@@ -246,8 +271,9 @@ void UOstraFormationGroup::RequestDespawn()
 bool UOstraFormationGroup::NeedsRegroup() const
 {
     const double Limit = double(CVarFormationRegroupDistance.GetValueOnGameThread());
+    // A member without a slot has none to fall behind.
     return std::any_of(FormationPawnsData.begin(), FormationPawnsData.end(), [&](const UOstraFormationGroup_PawnData* Data) {
-        return Data && Data->bWantsPawn && Data->PawnState != EOstraFormationPawnState::Dead && Data->PawnPtr &&
+        return Data && Data->bWantsPawn && Data->PawnState != EOstraFormationPawnState::Dead && Data->PawnPtr && FindSlot(SlotPositions, *Data) &&
                FVector::DistSquared2D(GetSlotPosition(*Data), Data->PawnPtr->GetActorLocation()) > Limit * Limit;
     });
 }
@@ -282,6 +308,7 @@ void UOstraFormationGroup::Despawn()
             }
             if (Data->Spawner && Data->PawnPtr)
             {
+                OnPawnDespawned(Data);
                 Data->bWantsPawn = false;
                 Data->Spawner->DespawnStubs();
                 Data->PawnPtr = nullptr;
@@ -420,20 +447,6 @@ UOstraFormationGroup_PawnData* UOstraFormationGroup::FindPawnData(const APawn* P
     return Found != FormationPawnsData.end() ? *Found : nullptr;
 }
 
-namespace
-{
-const FOstraFormationGroup_PositionData* FindSlot(const std::map<int32, std::map<int32, FOstraFormationGroup_PositionData>>& Slots,
-                                                  const UOstraFormationGroup_PawnData& PawnData)
-{
-    const auto OfType = Slots.find(PawnData.Type);
-    if (OfType == Slots.end())
-    {
-        return nullptr;
-    }
-    const auto Slot = OfType->second.find(PawnData.PositionIndex);
-    return Slot != OfType->second.end() ? &Slot->second : nullptr;
-}
-} // namespace
 
 FVector UOstraFormationGroup::GetSlotPosition(const UOstraFormationGroup_PawnData& PawnData) const
 {

@@ -20,8 +20,10 @@
 class AActor;
 class APawn;
 class AOstraFormationMoveLocation;
+struct FGameplayTag;
 class UDataTable;
 class UOstraFormationDataDefinition;
+class UOstraFormationDefinition;
 class UOstraFormationGroupDefinition;
 class UOstraFormationGroup_PawnData;
 
@@ -67,7 +69,8 @@ public:
     FVector GetCarriedLocation() const override { return GetFormationPosition(); }
     virtual void UpdateMembers(float DeltaTime);
     virtual void OnPawnSpawned(UOstraFormationGroup_PawnData* PawnData);
-    virtual void GroupSlot7() {}
+    // The member's pawn is going (despawned or dead); the game drops what it registered for it.
+    virtual void OnPawnDespawned(UOstraFormationGroup_PawnData* PawnData) {}
     virtual void PauseTransport(bool bForce);
     virtual void ResumeTransport(bool bForce);
     virtual bool CanStartCombatBehaviour() { return false; }
@@ -80,33 +83,38 @@ public:
     virtual bool IsGuard(const APawn* Pawn) const;
     virtual void SetSpeedFactor(float Value) { SpeedFactor = Value; }
     virtual void AssignPositionIndices();
-    virtual void GroupSlot20() {}
+    // Takes the group's saved state, when the game keeps one.
+    virtual void LoadPersistentState() {}
     // The game's alert level of the group; −1: none (every pawn may spawn).
     virtual int32 GetAlertLevel() const { return -1; }
     virtual bool IsFormationSpawned() const;
-    virtual bool CheckIsInArea(EOstraFormationAreaType Area, const AActor* Actor) const { return false; }
-    virtual bool CheckEnteredArea(EOstraFormationAreaType Area, bool bPlayerOnly) { return false; }
-    virtual bool CheckLeftArea(EOstraFormationAreaType Area, bool bPlayerOnly) { return false; }
-    virtual FVector GetAreaSize(EOstraFormationAreaType Area) const { return FVector(); }
-    virtual bool IsPointInArea(EOstraFormationAreaType Area, const FVector& Point) const { return false; }
+    // The areas the game keeps around its groups; a plain group has none.
+    virtual bool CheckIsInArea(EOstraFormationAreaType Area, bool bPlayerOnlyCheck) const { return false; }
+    virtual bool CheckEnteredArea(EOstraFormationAreaType Area, bool bPlayerOnlyCheck) { return false; }
+    virtual bool CheckLeftArea(EOstraFormationAreaType Area, bool bPlayerOnlyCheck) { return false; }
+    virtual float GetAreaSize(EOstraFormationAreaType Area) const { return 0.0f; }
+    virtual bool IsPointInArea(const FVector& Point, EOstraFormationAreaType Area) const { return false; }
     // The game keeps a pawn out of formation moves while it is busy.
     virtual bool IsPawnBusy(const APawn* Pawn) const { return false; }
     // The radius (cm) around Position within which the group's members fight; -1 for a group whose kind sets none.
     virtual float GetActiveCombatAreaSize() const { return -1.0f; }
     // Where member Index is: its pawn, else its last known position, else the group's marching point.
     virtual FVector GetMemberLocation(int32 Index) const;
-    virtual void GroupSlot31() {}
+    // A member died (the game's combat reports it).
+    virtual void OnMemberDied(UOstraFormationGroup_PawnData* PawnData) {}
     // Despawns 0.05 s later; a second request meanwhile does nothing.
     virtual void RequestDespawn();
-    virtual void GroupSlot33() {}
-    virtual void GroupSlot34() {}
+    // The game's event bindings of the group, from its activation to its end.
+    virtual void BindEvents() {}
+    virtual void UnbindEvents() {}
     virtual bool NeedsRegroup() const;
-    virtual bool GroupSlot36() { return false; }
+    virtual bool ShouldResetAfterDefeat() const { return false; }
     virtual bool GroupSlot37() { return false; }
     virtual void SpawnPawns();
     virtual void Despawn();
     virtual void SpawnPawn(int32 Index);
-    virtual void GroupSlot41() {}
+    // Queues the AI event for the members' agents (only those that fight with bHostileOnly).
+    virtual void SendEventToMembers(const FGameplayTag& EventTag, bool bHostileOnly) {}
     // The first pawn data whose RowName equals Name ignoring case; −1.
     virtual int32 FindPawnDataIndexByRowName(const FString& Name) const;
     virtual void UpdateSpawning();
@@ -138,6 +146,13 @@ public:
     FString BuildDebugLabel(const UOstraFormationGroup_PawnData& PawnData) const;
 
 protected:
+    // The column X lists of the slots that BuildColumns lays out, by column index; the base registers the formation's
+    // own slots under type 0.
+    using FColumnSlots = std::vector<std::vector<int8>>;
+    virtual void RegisterSlots(const UOstraFormationDefinition& Formation, FColumnSlots& Columns);
+    // Registers one list of slots under the type: X joins the list of column Y (grown to the largest Y).
+    void RegisterSlotsOfType(const std::vector<struct FOstraFormationFormationSlotDefinition>& Slots, int32 Type, FColumnSlots& Columns);
+
     void BeginDestroy() override;
     // The column step of SetMoveLocation; answers the column's speed factor.
     float UpdateColumn(FOstraFormationGroup_ColumnData& Column, const FVector& TargetPoint, FVector TargetDirection, float DeltaTime,

@@ -44,8 +44,14 @@ public:
     bool bSpawnRequested = false;
     // The pawn's sway runs and its steering counts.
     bool bActive = false;
+    // The definition's sway is not zero.
+    bool bHasSteering = false;
+    // The definition overrides the payload pawn's hostility; bHostile then says which way.
+    bool bHostilityOverridden = false;
     // A payload pawn that fights like a guard.
     bool bHostile = false;
+    // The pawn's AI board knows its group (the game links it once the agent is initialised).
+    bool bBoardLinked = false;
     // The pawn data holds (or waits for) a pawn of its spawner.
     bool bWantsPawn = false;
     // Direct steering drives the pawn (its helper is within the auto-path distance).

@@ -1,6 +1,6 @@
 #include "AI/Transport/DemoTransportTrigger.h"
+#include "AI/Transport/QuillstoneFormationGroup.h"
 #include "AI/Transport/QuillstoneTransportActor.h"
-#include "AI/Transport/QuillstoneTransportSubsystem.h"
 #include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 
@@ -34,15 +34,13 @@ void ADemoTransportTrigger::OnEntered(AActor* Self, AActor* Other)
         Target->SetActive(true);
         return;
     }
-    if (UQuillstoneTransportSubsystem* Transports = Target->GetTransportSubsystem())
+    // Through the group, which keeps a forced pause through its own updates.
+    if (Target->GroupFormation && Target->GroupFormation->GetFormationState() == EOstraFormationState::ForcePaused)
     {
-        if (Transports->IsTransportPaused(Target))
-        {
-            Transports->ResumeTransport(Target);
-        }
-        else
-        {
-            Transports->PauseTransport(Target);
-        }
+        Target->ResumeGroup();
+    }
+    else
+    {
+        Target->ForcePauseGroup();
     }
 }

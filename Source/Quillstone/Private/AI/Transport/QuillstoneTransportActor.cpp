@@ -70,7 +70,13 @@ bool LoadTransportActorPSInstance(void* Instance, SaveArchiveBase& Archive)
 
 bool SaveTransportGroupPSInstance(void* Instance, SaveArchiveBase& Archive)
 {
-    return SerializeTransportGroupPS(*static_cast<FQuillstoneTransportGroupPS*>(Instance), Archive);
+    auto& Record = *static_cast<FQuillstoneTransportGroupPS*>(Instance);
+    // A group in the world fills its record first.
+    if (UQuillstoneFormationGroup* Group = Record.Owner.Get())
+    {
+        Group->SyncPersistentState(false, true);
+    }
+    return SerializeTransportGroupPS(Record, Archive);
 }
 
 bool LoadTransportGroupPSInstance(void* Instance, SaveArchiveBase& Archive)
@@ -373,9 +379,9 @@ void AQuillstoneTransportActor::DespawnTransport()
     {
         return;
     }
-    if (Definition && Definition->bResetTransportAfterDefeat)
+    if (Group->ShouldResetAfterDefeat())
     {
-        if (Definition->ResetAfterTime == 0)
+        if (!Group->ShouldResetAfterDelay())
         {
             SetDefeated(false);
         }
@@ -480,6 +486,7 @@ void AQuillstoneTransportActor::BeginPlay()
     UQuillstoneFormationGroup* Group = GetFormationGroup();
     GenerateCommunityDataTable();
     Group->BuildColumns(GetActorLocation(), GetActorForwardVector());
+    Group->LoadPersistentState();
     if (bEnabled && bActive)
     {
         const UOstraRoadsSubsystemInterface* Roads = Subsystem ? Subsystem->GetRoads() : nullptr;
@@ -552,7 +559,7 @@ void AQuillstoneTransportActor::Tick(float DeltaSeconds)
         }
         Group->RefreshMemberTransforms();
     }
-    if (bEnabled && bDefeated && Group->ResetsAfterDelay() && IsResetTimeReached())
+    if (bEnabled && bDefeated && Group->ShouldResetAfterDelay() && IsResetTimeReached())
     {
         SetDefeated(false);
     }

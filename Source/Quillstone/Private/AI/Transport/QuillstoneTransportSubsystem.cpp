@@ -456,6 +456,21 @@ bool UQuillstoneTransportSubsystem::IsTransportPaused(const AQuillstoneTransport
     return Target && Target->State == EOstraRoadsMoveTargetState::Paused;
 }
 
+void UQuillstoneTransportSubsystem::SetTransportSpeed(const AQuillstoneTransportActor* Transport, float Scale)
+{
+    if (!Transport || std::find(StartedTransports.begin(), StartedTransports.end(), Transport->TransportGuid) == StartedTransports.end())
+    {
+        return;
+    }
+    const auto Route = TransportRoutes.find(Transport->TransportGuid);
+    UOstraRoadsMoveTargetSubsystemInterface* Targets = GetMoveTargets();
+    FOstraRoadsMoveTarget* Target = Targets && Route != TransportRoutes.end() ? Targets->GetMoveTargetMutable(Route->second.MoveTargetHandle) : nullptr;
+    if (Target)
+    {
+        Target->DesiredSpeed = Target->CurrentSpeed = Scale * CVarFormationSpeed.GetValueOnGameThread();
+    }
+}
+
 // --- save -----------------------------------------------------------------------------------------------------------
 
 bool UQuillstoneTransportSubsystem::Save(SaveArchiveBase& Archive) { return SerializePendingEnabledTransports(PendingEnabledTransports, Archive); }

@@ -73,6 +73,9 @@ public:
     void PauseTransport(AQuillstoneTransportActor* Transport);
     void ResumeTransport(AQuillstoneTransportActor* Transport);
     bool IsTransportPaused(const AQuillstoneTransportActor* Transport) const;
+    // The road speed of a started transport's move target: Scale times "ov.ai.OstraFormation.Speed" in both of its
+    // speed fields. Nothing for a transport not started.
+    void SetTransportSpeed(const AQuillstoneTransportActor* Transport, float Scale);
     // Where inside its leg the transport of the GUID is: its move target's current start index while started,
     // otherwise Fallback.
     int32 GetCurrentLegStartIndex(const FGuid& Guid, int32 Fallback) const;
