@@ -10,6 +10,7 @@
 #include "OstraAITags.h"
 #include "VantrelAIBoard.h"
 #include "VantrelAICombatTypes.h"
+#include "VantrelAICoreTags.h"
 #include "VantrelAIGameEventProcessor.h"
 #include "VantrelAISettings.h"
 #include "VantrelAITags.h"
