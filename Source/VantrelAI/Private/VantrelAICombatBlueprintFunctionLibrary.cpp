@@ -71,11 +71,13 @@ FGameplayTag PredictGuard(const FVantrelAIService_Guard& Guard, const UOstraAISt
     return UVantrelAICombatBlueprintFunctionLibrary::GetRandomAttackDirection();
 }
 
-// The guard predicted against the agent's recent attacker; random without a live one.
+// The guard predicted against the agent's recent attacker; random without a live one, or when its attacks name no
+// direction (an attack without one predicts nothing).
 FGameplayTag ChooseGuard(const FVantrelAIService_Guard& Guard, const UOstraAIStub& Stub)
 {
     const UOstraAIStub* Attacker = Stub.GetAIBoard()->Combat.RecentAttacker.Get();
-    return Attacker && IsValid(Attacker) ? PredictGuard(Guard, *Attacker) : UVantrelAICombatBlueprintFunctionLibrary::GetRandomAttackDirection();
+    const FGameplayTag Predicted = Attacker && IsValid(Attacker) ? PredictGuard(Guard, *Attacker) : FGameplayTag();
+    return Predicted.IsValid() ? Predicted : UVantrelAICombatBlueprintFunctionLibrary::GetRandomAttackDirection();
 }
 
 // The game event that hands the agent's guard to the combat module.

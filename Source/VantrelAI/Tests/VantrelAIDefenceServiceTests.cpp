@@ -46,23 +46,6 @@ public:
     std::vector<UObject*> InvulnerabilitySources;
 };
 
-// Keeps every game event it is handed.
-class UDefenceTestProcessor : public UOstraAIGameEventProcessor
-{
-    QS_CLASS(UDefenceTestProcessor, UOstraAIGameEventProcessor)
-public:
-    bool ProcessGameEvent(const FOstraAIEvent& Event, int32) override
-    {
-        Events().push_back(Event);
-        return true;
-    }
-    static std::vector<FOstraAIEvent>& Events()
-    {
-        static std::vector<FOstraAIEvent> Kept;
-        return Kept;
-    }
-};
-
 // A round guard area of Radius around Centre.
 class UDefenceTestGuardArea : public UObject, public IGuardAreaInterface
 {
@@ -95,7 +78,6 @@ public:
 
 QS_IMPLEMENT_CLASS(ADefenceTestPawn, "VantrelAITests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(UDefenceTestStub, "VantrelAITests")
-QS_IMPLEMENT_CLASS(UDefenceTestProcessor, "VantrelAITests")
 QS_IMPLEMENT_CLASS(UDefenceTestGuardArea, "VantrelAITests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
 QS_IMPLEMENT_CLASS(UDefenceTestFormationGroup, "VantrelAITests")
 
@@ -107,8 +89,8 @@ protected:
     void SetUp() override
     {
         FServiceDoubles::Install({UTestAISubsystem::StaticClass()}, {UOstraAISubsystem::StaticClass()});
-        ChangeDefaults<UOstraAISettings>()->GameEventProcessorClass = UDefenceTestProcessor::StaticClass();
-        UDefenceTestProcessor::Events().clear();
+        ChangeDefaults<UOstraAISettings>()->GameEventProcessorClass = UTestGameEventProcessor::StaticClass();
+        UTestGameEventProcessor::Events().clear();
         FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
         FEngineTest::SetUp();
         Definition = NewObject<UOstraAIDef>(World());
@@ -178,7 +160,7 @@ protected:
     static std::vector<FGameplayTag> ReportedGuards()
     {
         std::vector<FGameplayTag> Out;
-        for (const FOstraAIEvent& Event : UDefenceTestProcessor::Events())
+        for (const FOstraAIEvent& Event : UTestGameEventProcessor::Events())
         {
             EXPECT_EQ(Event.EventTag, TAG_OstraAI_Event_NPCBlockDirectionChanged.GetTag());
             const auto* Payload = Event.Payload.GetPtr<FOstraAI_Action_Payload>();
@@ -223,7 +205,7 @@ TEST_F(VantrelAIDefenceServiceTest, TheGuardPredictsTheAttackersNextSwingFromIts
     for (const auto& Case : Cases)
     {
         Enemy->GetAIBoard()->Combat.RecentAttacks.clear();
-        UDefenceTestProcessor::Events().clear();
+        UTestGameEventProcessor::Events().clear();
         auto& Guard = Build<FVantrelAIService_Guard>(Npc);
         Guard.bSelectSimplerPredictionAlgorithm = Case.bSimpler;
         Attacks(Case.Attacks);
@@ -234,6 +216,13 @@ TEST_F(VantrelAIDefenceServiceTest, TheGuardPredictsTheAttackersNextSwingFromIts
         EXPECT_LE(Guard.Countdown, 3.5f) << Case.Name;
         TearDownServices(Npc);
     }
+
+    // Attacks that name no direction (as the player's may) predict nothing: the guard is random, never empty.
+    Enemy->GetAIBoard()->Combat.RecentAttacks.clear();
+    auto& Guard = Build<FVantrelAIService_Guard>(Npc);
+    Attacks({{FGameplayTag(), 1.0}, {FGameplayTag(), 2.0}});
+    Guard.OnTick(0.1f);
+    EXPECT_TRUE(Guarded().MatchesTag(TAG_OstraAI_Direction)) << Guarded().ToString();
 }
 
 TEST_F(VantrelAIDefenceServiceTest, WithoutARecentAttackTheGuardTakesARandomQuarterEveryThreeSecondsOrSo)
@@ -244,9 +233,9 @@ TEST_F(VantrelAIDefenceServiceTest, WithoutARecentAttackTheGuardTakesARandomQuar
     float Time = 0.0f;
     for (int32 Tick = 0; Tick < 600; ++Tick, Time += 0.05f)
     {
-        const size_t Before = UDefenceTestProcessor::Events().size();
+        const size_t Before = UTestGameEventProcessor::Events().size();
         Guard.OnTick(0.05f);
-        if (UDefenceTestProcessor::Events().size() != Before)
+        if (UTestGameEventProcessor::Events().size() != Before)
         {
             Changes.push_back(Time);
         }
@@ -271,7 +260,7 @@ TEST_F(VantrelAIDefenceServiceTest, TheShadowStormsSlowMotionLowersTheGuardOnceA
     auto& Guard = Build<FVantrelAIService_Guard>(Npc);
     Guard.OnTick(0.1f);
     ASSERT_TRUE(Guarded().IsValid());
-    UDefenceTestProcessor::Events().clear();
+    UTestGameEventProcessor::Events().clear();
     auto* Focus = World()->GetSubsystem<UFocusAbilitiesSubsystem>();
     ASSERT_EQ(Guard.FocusAbilitiesSubsystem, Focus);
     Focus->SetIsShadowStormSlowMoEnabled(true);
