@@ -980,17 +980,17 @@ void UAnimInstance::Montage_SetBlendedInDelegate(FOnMontageBlendedInEnded& InOnM
     SetInstanceDelegate(Montage, &FAnimMontageInstance::OnMontageBlendedInEnded, InOnMontageBlendedIn);
 }
 
+// Both run every frame for every fighting NPC: they search in place, newest first, without making a list.
 FAnimMontageInstance* UAnimInstance::GetActiveMontageInstance() const
 {
-    const std::vector<FAnimMontageInstance*> Active = FindInstances(nullptr);
-    return Active.empty() ? nullptr : Active.back();
+    const auto It = std::find_if(MontageInstances.rbegin(), MontageInstances.rend(), [](const auto& I) { return I->IsActive(); });
+    return It != MontageInstances.rend() ? It->get() : nullptr;
 }
 
 FAnimMontageInstance* UAnimInstance::GetRootMotionMontageInstance() const
 {
-    const std::vector<FAnimMontageInstance*> Active = FindInstances(nullptr);
-    const auto It = std::find_if(Active.rbegin(), Active.rend(), [](const FAnimMontageInstance* I) { return I->Montage->HasRootMotion(); });
-    return It != Active.rend() ? *It : nullptr;
+    const auto It = std::find_if(MontageInstances.rbegin(), MontageInstances.rend(), [](const auto& I) { return I->IsActive() && I->Montage->HasRootMotion(); });
+    return It != MontageInstances.rend() ? It->get() : nullptr;
 }
 
 FAnimMontageInstance* UAnimInstance::GetInstanceForMontage(const UAnimMontage* Montage) const
@@ -1272,6 +1272,22 @@ float FAnimMontageInstance::GetTimeUntilNotify(FName NotifyName) const
         }
     }
     return Best;
+}
+
+bool FAnimMontageInstance::IsPositionInNotifyStateOfClass(const UClass* StateClass) const
+{
+    if (!Montage || !StateClass)
+    {
+        return false;
+    }
+    for (const FAnimNotifyEvent& Event : Montage->Notifies)
+    {
+        if (Event.NotifyStateClass && Event.NotifyStateClass->IsA(StateClass) && Position >= Event.GetTriggerTime() && Position < Event.GetEndTriggerTime())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace AnimationNotifications

@@ -124,6 +124,9 @@ struct FAnimMontageInstance
     // begin ahead of the position, at the play rate times the montage's rate scale; below 0 when none lies ahead in
     // the direction of play.
     float GetTimeUntilNotify(FName NotifyName) const;
+    // The position lies within a notify state of the montage whose state is of the class (or derived from it),
+    // its begin included and its end not.
+    bool IsPositionInNotifyStateOfClass(const UClass* StateClass) const;
 
 private:
     friend class UAnimInstance;

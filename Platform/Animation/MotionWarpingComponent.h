@@ -74,6 +74,8 @@ public:
     bool RemoveModifier(URootMotionModifier* Modifier, int32 MontageInstanceID);
     // The active modifiers, in the order they were added.
     std::vector<URootMotionModifier*> GetModifiers() const;
+    // Whether any modifier is active, without listing them.
+    bool HasModifiers() const { return !Modifiers.empty(); }
     // Whether a modifier is active.
     bool bWarpingActive = false;
 

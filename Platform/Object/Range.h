@@ -24,6 +24,17 @@ struct FFloatRange
 
     // Open on both sides contains everything.
     bool Contains(float Element) const;
+    // Nothing lies between the bounds (a lower bound above the upper, or equal bounds not both inclusive).
+    bool IsEmpty() const
+    {
+        if (LowerBound.Type == ERangeBoundTypes::Open || UpperBound.Type == ERangeBoundTypes::Open)
+        {
+            return false;
+        }
+        const bool bBothInclusive = LowerBound.Type == ERangeBoundTypes::Inclusive && UpperBound.Type == ERangeBoundTypes::Inclusive;
+        return LowerBound.Value > UpperBound.Value || (LowerBound.Value == UpperBound.Value && !bBothInclusive);
+    }
+    bool HasUpperBound() const { return UpperBound.Type != ERangeBoundTypes::Open; }
 };
 
 // A range of 32-bit integers with the same bound kinds (a count to react to, say).

@@ -128,6 +128,23 @@ public:
     std::vector<bool> HitWindowChanges;
 };
 
+// Keeps every game event it is handed (the settings' GameEventProcessorClass names it); tests empty it.
+class UTestGameEventProcessor : public UOstraAIGameEventProcessor
+{
+    QS_CLASS(UTestGameEventProcessor, UOstraAIGameEventProcessor)
+public:
+    bool ProcessGameEvent(const FOstraAIEvent& Event, int32) override
+    {
+        Events().push_back(Event);
+        return true;
+    }
+    static std::vector<FOstraAIEvent>& Events()
+    {
+        static std::vector<FOstraAIEvent> Kept;
+        return Kept;
+    }
+};
+
 class UTestAISubsystem : public UOstraAISubsystem
 {
     QS_CLASS(UTestAISubsystem, UOstraAISubsystem)

@@ -225,6 +225,34 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
     PrintActionChanges();
     PrintTriggerStarts();
     PrintFollowerChanges();
+    PrintGuardChanges();
+}
+
+void UDemoAgentsSubsystem::PrintGuardChanges()
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    for (UOstraAIStub* Agent : AI ? AI->GetRegisteredStubs() : std::vector<UOstraAIStub*>())
+    {
+        const UOstraAIBoard* Board = Agent->GetAIBoard();
+        if (!Board || Agent->IsPlayer())
+        {
+            continue;
+        }
+        auto Known = std::find_if(Guards.begin(), Guards.end(), [Agent](const auto& Entry) { return Entry.first.Get() == Agent; });
+        if (Known == Guards.end())
+        {
+            Known = Guards.insert(Guards.end(), {Agent, FGameplayTag()});
+        }
+        const FGameplayTag& Direction = Board->Combat.BlockingDirection;
+        if (Known->second != Direction)
+        {
+            Known->second = Direction;
+            if (Direction.IsValid())
+            {
+                QS_LOG(LogQuillstoneAI, Display, "AI guard: %s %s", NameOf(Agent).c_str(), Direction.ToString().c_str());
+            }
+        }
+    }
 }
 
 void UDemoAgentsSubsystem::PrintFollowerChanges()

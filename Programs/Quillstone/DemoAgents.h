@@ -54,6 +54,8 @@ private:
     // Each NPC controller's follower when it takes another ("AI follower: DemoEnemy Vantrel Crowd Following
     // Component").
     void PrintFollowerChanges();
+    // Each NPC agent's block direction when its guard takes a new one ("AI guard: DemoEnemy OstraAI.Direction.Left").
+    void PrintGuardChanges();
 
     // The rows of the agents made here; each agent's record points into one.
     std::vector<std::unique_ptr<FCommunityRow>> Rows;
@@ -80,6 +82,8 @@ private:
     std::vector<std::weak_ptr<FOstraAILogicTree_ExecutionContext>> SeenTriggerCoroutines;
     // The follower each game AI controller moved its pawn with at the last update.
     std::vector<std::pair<TWeakObjectPtr<AVantrelAIController>, TWeakObjectPtr<UPathFollowingComponent>>> Followers;
+    // The block direction each NPC agent had at the last update.
+    std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, FGameplayTag>> Guards;
     // The tickets received and given back since the last update, as the AI reported them.
     std::vector<FString> TicketLines;
     FDelegateHandle TicketEventsHandle;

@@ -154,6 +154,10 @@ for left in 2.5 2.0 1.5 1.0 0.5; do
 done
 want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
+# The NPC's guard service picks its block direction as its fight starts and again at each change, until it dies.
+guard=$(grep -oE "(Combat started|AI guard: DemoEnemy OstraAI\.Direction\.(Left|Right|Top|Bottom)|Combat death: DemoEnemy)" <<<"$out" |
+  sed -E 's/AI guard: .*/AI guard/' | uniq | tr '\n' ';')
+[ "$guard" = "Combat started;AI guard;Combat death: DemoEnemy;" ] || fail "the combat demo's guard lines were out of order: '$guard': $out"
 # The hostile NPC starts its fight through its HostileDetected reaction once it knows the player, takes him as its
 # target and the player's standard ticket, and gives the ticket back as it dies.
 ai=$(grep -oE "(<REACT>.*|AI target: .*|AI ticket: .*)" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/g' | tr '\n' ';')

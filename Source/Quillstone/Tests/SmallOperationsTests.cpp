@@ -1,6 +1,7 @@
 // Small operations that the game's classes keep for other systems: the AI controller as a road agent, the chat area
 // as a spatial element, the soldier test of characters, the stub's release of its community object, the traversal
-// service's save lock, the NPC combat component's hand-over of the combat state to its agent's board.
+// service's save lock, the NPC combat component's hand-over of the combat state to its agent's board and its count of
+// the moves the NPC makes while it fights.
 #include "AI/QuillstoneAIControllerBase.h"
 #include "AIDoubles.h"
 #include "Abilities/AbilitySystemComponent.h"
@@ -14,6 +15,7 @@
 #include "Traversal/TraversalSubsystem.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
+#include "VantrelCombatTags.h"
 #include "VantrelWorldTags.h"
 #include "EngineTestFixture.h"
 #include "Framework/BoxComponent.h"
@@ -285,4 +287,47 @@ TEST_F(NPCCombatStateTest, TheNPCCombatComponentKeepsTheCombatStateAndHandsItToI
     Stub->bHasDefinition = false;
     State->SetAICombatState(true);
     EXPECT_FALSE(Board->Combat.bInCombat);
+}
+
+// The count of "AI.Behavior.Combat.Move" follows the controller's move requests and finished moves while the
+// component is active (the NPC fights), and only then.
+TEST_F(NPCCombatStateTest, WhileFightingEveryRequestedMoveCountsUntilItFinishes)
+{
+    auto* Npc = World()->SpawnActor<AHumanoidNPCBase>();
+    auto* Combat = Cast<UQuillstoneNPCCombatComponent>(Npc->AddComponentByClass(UQuillstoneNPCCombatComponent::StaticClass()));
+    auto* Controller = World()->SpawnActor<AQuillstoneAIControllerBase>();
+    Controller->Possess(Npc);
+    UAbilitySystemComponent* Abilities = Combat->GetAbilitySystemComponent();
+    ASSERT_NE(Abilities, nullptr);
+    int32 Events = 0;
+    Abilities->GenericGameplayEventCallbacks(TAG_AI_Behavior_Combat_Move).AddLambda([&Events](const FGameplayEventData* Payload) {
+        ++Events;
+        EXPECT_EQ(Payload->Instigator.Get(), Payload->Target.Get());
+    });
+    const auto Count = [&] { return Abilities->GetTagCount(TAG_AI_Behavior_Combat_Move); };
+    const auto Request = [&] { Controller->OnFollowerMoveRequested.Broadcast(); };
+    const auto Complete = [&] { Controller->ReceiveMoveCompleted.Broadcast(FAIRequestID(), EPathFollowingResult::Success); };
+
+    Combat->Deactivate();
+    Request();
+    EXPECT_EQ(Count(), 0) << "out of combat nothing counts";
+    EXPECT_EQ(Events, 0);
+
+    Combat->Activate();
+    Complete();
+    EXPECT_EQ(Count(), 0) << "a completion without a request removes nothing";
+    Request();
+    Request();
+    Complete();
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(Events, 2);
+    Complete();
+    Request();
+    Combat->Deactivate();
+    Complete();
+    EXPECT_EQ(Count(), 1) << "leaving combat before the move ends keeps its count";
+    Combat->Activate();
+    Combat->Activate(true);
+    Request();
+    EXPECT_EQ(Events, 4) << "one subscription however often it activates";
 }

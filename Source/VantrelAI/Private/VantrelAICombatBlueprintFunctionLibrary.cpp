@@ -71,24 +71,78 @@ FGameplayTag PredictGuard(const FVantrelAIService_Guard& Guard, const UOstraAISt
     return UVantrelAICombatBlueprintFunctionLibrary::GetRandomAttackDirection();
 }
 
-// Writes the guard, draws the next change and reports it.
-void ApplyGuard(FVantrelAIService_Guard& Guard, UOstraAIStub& Stub, const FGameplayTag& Direction)
+// The guard predicted against the agent's recent attacker; random without a live one, or when its attacks name no
+// direction (an attack without one predicts nothing).
+FGameplayTag ChooseGuard(const FVantrelAIService_Guard& Guard, const UOstraAIStub& Stub)
 {
-    UOstraAIBoard* Board = Stub.GetAIBoard();
-    Board->Combat.BlockingDirection = Direction;
-    Guard.Countdown = FMath::FRandRange(Guard.GuardChangeInterval - Guard.GuardChangeIntervalDeviation, Guard.GuardChangeInterval + Guard.GuardChangeIntervalDeviation);
+    const UOstraAIStub* Attacker = Stub.GetAIBoard()->Combat.RecentAttacker.Get();
+    const FGameplayTag Predicted = Attacker && IsValid(Attacker) ? PredictGuard(Guard, *Attacker) : FGameplayTag();
+    return Predicted.IsValid() ? Predicted : UVantrelAICombatBlueprintFunctionLibrary::GetRandomAttackDirection();
+}
+
+// The game event that hands the agent's guard to the combat module.
+void ReportGuard(const FVantrelAIService_Guard& Guard, UOstraAIStub& Stub)
+{
     if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
     {
         FOstraAI_Action_Payload Payload;
         Payload.Stub = Guard.Stub.IsValid() ? Guard.Stub.Get() : &Stub;
-        Payload.ActionTag = Board->Combat.BlockingDirection;
+        Payload.ActionTag = Stub.GetAIBoard()->Combat.BlockingDirection;
         FOstraAIEvent Event;
         Event.EventTag = TAG_OstraAI_Event_NPCBlockDirectionChanged;
         Event.Payload = FInstancedStruct::Make(Payload);
         AI->ReportGameEvent(Event);
     }
 }
+
+// Writes the guard, draws the next change and reports it.
+void ApplyGuard(FVantrelAIService_Guard& Guard, UOstraAIStub& Stub, const FGameplayTag& Direction)
+{
+    Stub.GetAIBoard()->Combat.BlockingDirection = Direction;
+    Guard.Countdown = FMath::FRandRange(Guard.GuardChangeInterval - Guard.GuardChangeIntervalDeviation, Guard.GuardChangeInterval + Guard.GuardChangeIntervalDeviation);
+    ReportGuard(Guard, Stub);
+}
 } // namespace VantrelAICombatLibrary
+
+void FVantrelAIService_Guard::OnInitialize()
+{
+    Stub = GetOwner();
+    UOstraAIStub* Own = Stub.Get();
+    UOstraAIBoard* Board = Own ? Own->GetAIBoard() : nullptr;
+    Combat = Board ? &Board->Combat : nullptr;
+    UWorld* World = Own ? Own->GetWorld() : nullptr;
+    FocusAbilitiesSubsystem = World ? World->GetSubsystem<UFocusAbilitiesSubsystem>() : nullptr;
+}
+
+void FVantrelAIService_Guard::OnTick(float DeltaSeconds)
+{
+    UOstraAIStub* Own = Stub.Get();
+    if (!Own || !Combat || !Own->GetAIBoard())
+    {
+        return;
+    }
+    if (FocusAbilitiesSubsystem && FocusAbilitiesSubsystem->GetIsShadowStormSlowMoEnabled())
+    {
+        if (!bPaused)
+        {
+            bPaused = true;
+            Combat->BlockingDirection = FGameplayTag();
+            Countdown = 0.0f;
+            VantrelAICombatLibrary::ReportGuard(*this, *Own);
+        }
+        return;
+    }
+    bPaused = false;
+    if (Countdown > 0.0f)
+    {
+        Countdown -= DeltaSeconds;
+        if (Countdown > 0.0f)
+        {
+            return;
+        }
+    }
+    VantrelAICombatLibrary::ApplyGuard(*this, *Own, VantrelAICombatLibrary::ChooseGuard(*this, *Own));
+}
 
 void UVantrelAICombatBlueprintFunctionLibrary::ChangeGuardDirection(UOstraAIStub* AIStub, const FGameplayTag& DirectionTag)
 {
@@ -97,11 +151,7 @@ void UVantrelAICombatBlueprintFunctionLibrary::ChangeGuardDirection(UOstraAIStub
     {
         return;
     }
-    const UOstraAIStub* Attacker = AIStub->GetAIBoard()->Combat.RecentAttacker.Get();
-    const FGameplayTag Direction = DirectionTag.IsValid()  ? DirectionTag
-                                   : Attacker && IsValid(Attacker) ? VantrelAICombatLibrary::PredictGuard(*Guard, *Attacker)
-                                                                   : GetRandomAttackDirection();
-    VantrelAICombatLibrary::ApplyGuard(*Guard, *AIStub, Direction);
+    VantrelAICombatLibrary::ApplyGuard(*Guard, *AIStub, DirectionTag.IsValid() ? DirectionTag : VantrelAICombatLibrary::ChooseGuard(*Guard, *AIStub));
 }
 
 void UVantrelAICombatBlueprintFunctionLibrary::ForceGuardSuccess(UOstraAIStub* AIStub)

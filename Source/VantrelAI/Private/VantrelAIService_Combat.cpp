@@ -56,17 +56,9 @@ FInstancedStruct AttributeChangedPayload(UOstraAIStub* Stub, const FOnAttributeC
 // The upper bound of a range that is not empty and has one; false otherwise.
 bool FiniteUpperBound(const FFloatRange& Range, float& OutUpper)
 {
-    if (Range.UpperBound.Type == ERangeBoundTypes::Open)
+    if (Range.IsEmpty() || !Range.HasUpperBound())
     {
         return false;
-    }
-    if (Range.LowerBound.Type != ERangeBoundTypes::Open)
-    {
-        const bool bBothInclusive = Range.LowerBound.Type == ERangeBoundTypes::Inclusive && Range.UpperBound.Type == ERangeBoundTypes::Inclusive;
-        if (Range.LowerBound.Value > Range.UpperBound.Value || (Range.LowerBound.Value == Range.UpperBound.Value && !bBothInclusive))
-        {
-            return false;
-        }
     }
     OutUpper = Range.UpperBound.Value;
     return true;

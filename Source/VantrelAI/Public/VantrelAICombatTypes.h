@@ -6,11 +6,20 @@
 
 class UFocusAbilitiesSubsystem;
 
-// Where the NPC guards and when it changes its guard; its tick comes with the game's reactions.
+// Where the NPC guards and when it changes its guard: every GuardChangeInterval (give or take the deviation) it
+// guards against the attack its recent attacker's own attacks predict, or a random quarter, and reports each change
+// as the game event "OstraAI.Event.NPCBlockDirectionChanged". The shadow storm's slow motion pauses it: its first
+// paused tick lowers the guard (empty direction) and reports that once.
+//
+//   choosing --countdown drawn--> waiting --countdown spent--> choosing
+//   any --slow motion on--> paused (guard lowered, reported once) --slow motion off--> choosing at once
 struct FVantrelAIService_Guard : FOstraAIService
 {
     QS_DERIVED_STRUCT(FVantrelAIService_Guard, FOstraAIService)
     FVantrelAIService_Guard();
+    // Keeps the agent, its board's combat fragment and the world's focus abilities service.
+    void OnInitialize() override;
+    void OnTick(float DeltaSeconds) override;
     // Seconds between two automatic changes, drawn in [interval - deviation, interval + deviation].
     float GuardChangeInterval = 3.0f;
     float GuardChangeIntervalDeviation = 0.5f;

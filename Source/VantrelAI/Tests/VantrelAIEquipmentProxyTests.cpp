@@ -59,28 +59,10 @@ public:
     bool IsTargetable() const override { return true; }
 };
 
-// Keeps every game event it is handed.
-class UProxyTestProcessor : public UOstraAIGameEventProcessor
-{
-    QS_CLASS(UProxyTestProcessor, UOstraAIGameEventProcessor)
-public:
-    bool ProcessGameEvent(const FOstraAIEvent& Event, int32) override
-    {
-        Events().push_back(Event);
-        return true;
-    }
-    static std::vector<FOstraAIEvent>& Events()
-    {
-        static std::vector<FOstraAIEvent> Kept;
-        return Kept;
-    }
-};
-
 QS_IMPLEMENT_CLASS(AProxyTestFists, "VantrelAITests")
 QS_IMPLEMENT_CLASS(AProxyTestSword, "VantrelAITests")
 QS_IMPLEMENT_CLASS(UProxyTestProxy, "VantrelAITests")
 QS_IMPLEMENT_CLASS(UProxyTestStub, "VantrelAITests")
-QS_IMPLEMENT_CLASS(UProxyTestProcessor, "VantrelAITests")
 
 namespace
 {
@@ -94,8 +76,8 @@ protected:
     void SetUp() override
     {
         FServiceDoubles::Install({UTestAISubsystem::StaticClass()}, {UOstraAISubsystem::StaticClass()});
-        ChangeDefaults<UOstraAISettings>()->GameEventProcessorClass = UProxyTestProcessor::StaticClass();
-        UProxyTestProcessor::Events().clear();
+        ChangeDefaults<UOstraAISettings>()->GameEventProcessorClass = UTestGameEventProcessor::StaticClass();
+        UTestGameEventProcessor::Events().clear();
         // Events and game events are dropped while the AI is switched off.
         FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
         FEngineTest::SetUp();
@@ -211,7 +193,7 @@ TEST_F(VantrelAIEquipmentProxyTest, AnOverlapIsAHitOnlyDuringAnAttackAgainstAnot
     FHitResult Hit;
     Hit.ImpactPoint = FVector(90, 0, 50);
     Proxy->ProcessAttackOverlap(Victim->GetPawn(), nullptr, 0, Hit);
-    EXPECT_TRUE(UProxyTestProcessor::Events().empty()) << "outside an attack";
+    EXPECT_TRUE(UTestGameEventProcessor::Events().empty()) << "outside an attack";
 
     auto* Attack = NewObject<UOstraAIActionExecutionContext>(Attacker->GetAIBoard());
     Attack->AddTag(TAG_OstraAI_Action_Attack);
@@ -220,10 +202,10 @@ TEST_F(VantrelAIEquipmentProxyTest, AnOverlapIsAHitOnlyDuringAnAttackAgainstAnot
     Attack->ActionDesc.Params = FInstancedStruct::Make(FOstraAIParams_Attack());
     Attacker->GetAIBoard()->ActiveActions.push_back(Attack);
     Proxy->ProcessAttackOverlap(Attacker->GetPawn(), nullptr, 0, Hit);
-    EXPECT_TRUE(UProxyTestProcessor::Events().empty()) << "never the own pawn";
+    EXPECT_TRUE(UTestGameEventProcessor::Events().empty()) << "never the own pawn";
     Proxy->ProcessAttackOverlap(Victim->GetPawn(), nullptr, 0, Hit);
-    ASSERT_EQ(UProxyTestProcessor::Events().size(), 1u);
-    const FOstraAIEvent& Event = UProxyTestProcessor::Events()[0];
+    ASSERT_EQ(UTestGameEventProcessor::Events().size(), 1u);
+    const FOstraAIEvent& Event = UTestGameEventProcessor::Events()[0];
     EXPECT_EQ(Event.EventTag, TAG_OstraAI_Event_AttackHit.GetTag());
     const auto* Payload = Event.Payload.GetPtr<FOstraAI_AttackHit_Payload>();
     ASSERT_NE(Payload, nullptr);

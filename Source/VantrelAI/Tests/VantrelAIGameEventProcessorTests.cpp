@@ -11,6 +11,7 @@
 #include "Subsystems/CombatSubsystem.h"
 #include "VantrelAIBoard.h"
 #include "VantrelAICombatTypes.h"
+#include "VantrelAICoreTags.h"
 #include "VantrelAIGameEventProcessor.h"
 #include "VantrelAISettings.h"
 #include "VantrelAITags.h"

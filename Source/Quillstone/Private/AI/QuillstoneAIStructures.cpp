@@ -18,11 +18,23 @@
 #include "CharacterBaseAttributeSet.h"
 #include "Content/Curves.h"
 #include "StatsConfig.h"
+#include "Subsystems/CombatSubsystem.h"
+#include "VantrelAIConfig.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelStatsSettings.h"
 
 QS_IMPLEMENT_STRUCT(FQuillstoneAIService_Combat, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneAIService_RootMotionScaling, "Quillstone")
+
+const UVantrelAIConfig* FQuillstoneAIService_RootMotionScaling::GetSlidingConfig() const { return UVantrelAIConfig::FindForStub(Stub.Get()); }
+
+const UCombatConfig* FQuillstoneAIService_RootMotionScaling::GetCombatConfig() const
+{
+    const UOstraAIStub* Own = Stub.Get();
+    const UWorld* World = Own ? Own->GetWorld() : nullptr;
+    const UCombatSubsystem* Combat = World ? World->GetSubsystem<UCombatSubsystem>() : nullptr;
+    return Combat ? Combat->GetCombatConfig() : nullptr;
+}
 QS_IMPLEMENT_STRUCT(FQuillstoneAIService_Indicator, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneAILogicNode_Filter_MyRegionIs, "Quillstone", [](auto& S) { QS_PROPERTY(S, RegionTags); })
 QS_IMPLEMENT_STRUCT(FQuillstoneAILogicNode_Filter_BlockChance, "Quillstone")

@@ -71,6 +71,9 @@ struct FAnimMontageSet
     QS_STRUCT(FAnimMontageSet)
     std::vector<UAnimMontage*> AnimMontages;
 };
+// The first montage of the set whose combat meta data's tag query matches the tags; null when none does.
+UAnimMontage* FindMontageInSet(const FAnimMontageSet& Set, const FGameplayTagContainer& Tags);
+
 struct FAnimMontageSetWithTags : FAnimMontageSet
 {
     QS_DERIVED_STRUCT(FAnimMontageSetWithTags, FAnimMontageSet)

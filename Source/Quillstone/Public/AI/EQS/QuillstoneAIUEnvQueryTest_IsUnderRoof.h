@@ -3,6 +3,7 @@
 // each horizontal world axis; fails it otherwise. A set bInvert swaps the two, so that only the items that are not
 // under a roof pass. The sizes are read unbound (query parameters do not drive them).
 #include "AI/EnvironmentQuery/EnvQueryTest.h"
+#include "Framework/CollisionQueries.h"
 #include "Framework/EngineTypes.h"
 
 class UQuillstoneAIUEnvQueryTest_IsUnderRoof : public UEnvQueryTest

@@ -1,5 +1,5 @@
-// The bundled AI definitions load with everything they name: the game's configuration class is this module's, so
-// they are checked where it is linked.
+// The bundled AI definitions load with everything they name: the game's configuration class and the main module's
+// services of their service trees, so they are checked where both are linked.
 #include "OstraAIConfig.h"
 #include "OstraAIDef.h"
 #include "Content/AssetRegistry.h"
@@ -13,6 +13,8 @@ namespace
 TEST(BundledAIDataTest, EveryBundledAIDefinitionLoadsWithWhatItNames)
 {
     FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    // The decal plug-in's content as the checkout has it, wherever a test before pointed its mount.
+    FAssetRegistry::Get().MountContent("/SkinnedDecalComponent/", FPaths::SourceRoot() + "/Plugins/SkinnedDecalComponent/Content");
     FLogCapture Log;
     const std::vector<FAssetData> Definitions = FAssetRegistry::Get().GetAssetsByClass(UOstraAIDef::StaticClass(), true);
     EXPECT_FALSE(Definitions.empty());
