@@ -402,11 +402,14 @@ void UQuestNodeControlActorOnSpline_Controller::OnSplineActorResolved(AActor* Ac
         return;
     }
     ControlledActor = Actor;
-    if (!bRestoringSave)
+    if (bRestoringSave)
     {
-        return;
+        CallActorEvent(FName("Quest_LoadPosition"));
     }
-    static const FName EventName("Quest_LoadPosition");
+}
+
+void UQuestNodeControlActorOnSpline_Controller::CallActorEvent(FName EventName)
+{
     AActor* Controlled = ControlledActor.Get();
     if (!Controlled)
     {
@@ -418,5 +421,59 @@ void UQuestNodeControlActorOnSpline_Controller::OnSplineActorResolved(AActor* Ac
     case EScriptEventCallResult::NoSuchFunction: ReportNodeError(*this, QS::Printf("Event [%s] not found", EventName.ToString().c_str())); break;
     case EScriptEventCallResult::NotAnEvent: ReportNodeError(*this, QS::Printf("Event [%s] is not a BP event", EventName.ToString().c_str())); break;
     case EScriptEventCallResult::Ran: break;
+    }
+}
+
+void UQuestNodeControlActorOnSpline_Controller::Stop(FQuestRunContext&) { CallActorEvent(FName("Quest_FinishBP")); }
+
+UQuestNodeControlActorOnSpline::UQuestNodeControlActorOnSpline()
+{
+    for (const char* Pin : {"In", "Move Actor To Next Point", "Show Actor", "Hide Actor", "Stop"})
+    {
+        AddInputPin(FName(Pin));
+    }
+    AddOutputPin(FName("Stopped"));
+}
+
+UClass* UQuestNodeControlActorOnSpline::GetControllerClass() const { return UQuestNodeControlActorOnSpline_Controller::StaticClass(); }
+
+void UQuestNodeControlActorOnSpline::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
+{
+    auto* Controller = Cast<UQuestNodeControlActorOnSpline_Controller>(FindWaitController(this));
+    const bool bRestoring = Context.Mode == EQuestActivationMode::Restore;
+    if (Activation.IsInput("In") || (bRestoring && !Controller))
+    {
+        if (!Controller)
+        {
+            Controller = Cast<UQuestNodeControlActorOnSpline_Controller>(CreateWaitController(Context, Cast<UQuestGraphInstance>(GraphInstance)));
+        }
+        if (Controller)
+        {
+            Controller->StartWatching(bRestoring);
+        }
+    }
+    if (!Controller)
+    {
+        return;
+    }
+    if (bRestoring)
+    {
+        Controller->CallActorEvent(FName("Quest_UnhideVFX"));
+    }
+    if (Activation.IsInput("Move Actor To Next Point"))
+    {
+        Controller->CallActorEvent(FName("Quest_MoveWisps"));
+    }
+    else if (Activation.IsInput("Show Actor"))
+    {
+        Controller->CallActorEvent(FName("Quest_UnhideVFX"));
+    }
+    else if (Activation.IsInput("Hide Actor"))
+    {
+        Controller->CallActorEvent(FName("Quest_HideVFX"));
+    }
+    else if (Activation.IsInput("Stop"))
+    {
+        Activation.TriggerOutputByName(FName("Stopped"));
     }
 }

@@ -128,10 +128,18 @@ private:
     FDelegateHandle Handle;
 };
 
-class UQuestNodeControlActorOnSpline : public UQuestNode
+// Drives a scripted actor along a spline (wisps) through its blueprint events: "In" starts watching the actor of
+// SplinePathRef, "Move Actor To Next Point", "Show Actor" and "Hide Actor" call "Quest_MoveWisps",
+// "Quest_UnhideVFX" and "Quest_HideVFX" on it, "Stop" fires "Stopped" and lets the controller call
+// "Quest_FinishBP". A restored activation also calls "Quest_UnhideVFX".
+class UQuestNodeControlActorOnSpline : public UQuestNodeWaitingBase
 {
-    QS_CLASS(UQuestNodeControlActorOnSpline, UQuestNode)
+    QS_CLASS(UQuestNodeControlActorOnSpline, UQuestNodeWaitingBase)
 public:
+    UQuestNodeControlActorOnSpline();
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
+    UClass* GetControllerClass() const override;
+
     FActorReference SplinePathRef;
 };
 
@@ -139,10 +147,15 @@ class UQuestNodeControlActorOnSpline_Controller : public UQuestNodeController
 {
     QS_CLASS(UQuestNodeControlActorOnSpline_Controller, UQuestNodeController)
 public:
+    // Calls "Quest_FinishBP" on the controlled actor.
+    void Stop(FQuestRunContext& Context) override;
     // The start's part here: keeps the restore flag and watches SplinePathRef (once).
     void StartWatching(bool bRestoringSave);
     // The first live actor becomes the controlled one; after a load it is told "Quest_LoadPosition".
     void OnSplineActorResolved(AActor* Actor);
+    // Runs the controlled actor's blueprint event of that name; reports "Actor not found", "Event [%s] not found"
+    // or "Event [%s] is not a BP event" when it cannot.
+    void CallActorEvent(FName EventName);
 
     TWeakObjectPtr<AActor> ControlledActor;
     bool bRestoringSave = false;
