@@ -69,6 +69,11 @@ public:
     std::vector<FString> Calls;
 };
 
+class UQuestTestReactions : public UOstraAIStubReactionsConfig
+{
+    QS_CLASS(UQuestTestReactions, UOstraAIStubReactionsConfig)
+};
+
 class QuestNPCMovementNodeTest : public FQuestNodeTest
 {
 protected:
@@ -180,6 +185,7 @@ protected:
 
 QS_IMPLEMENT_CLASS(UQuestNPCTestStub, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AFollowAreaTestActor, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UQuestTestReactions, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AWispsTestActor, "QuillstoneTests", [](auto& C) {
     C.template ScriptEvent<&AWispsTestActor::Quest_MoveWisps>("Quest_MoveWisps");
     C.template ScriptEvent<&AWispsTestActor::Quest_UnhideVFX>("Quest_UnhideVFX");
@@ -430,4 +436,40 @@ TEST_F(QuestNPCMovementNodeTest, TheSplineActorsInputsCallItsEventsAndStopFinish
     Context.Mode = EQuestActivationMode::Restore;
     Activate("Show Actor");
     EXPECT_THAT(Wisps->Calls, ElementsAre("Move", "Unhide", "Hide", "Finish", "Unhide", "Unhide")) << "a restored activation shows the wisps too";
+}
+
+TEST_F(QuestNPCMovementNodeTest, AReactionProfileNodeCountsOneNPCPerReferenceAndCompletesWhenThatManyWereReached)
+{
+    UQuestNPCTestStub* Present = AddNPC(1, true);
+    UQuestNPCTestStub* Late = AddNPC(2, false);
+    Communities()->Rows[{Village, FName("Guards")}];
+    const auto Reference = [this](const char* Row = "Smiths") {
+        auto* Smiths = NewObject<UCommunityStubReferenceType>(World());
+        Smiths->CommunityStubDefinition.DataTable = Village;
+        Smiths->CommunityStubDefinition.RowName = FName(Row);
+        return Smiths;
+    };
+    const UObject* Profile = UQuestTestReactions::StaticClass()->GetDefaultObject();
+
+    auto* AtOnce = NewObject<UQuestNodeSetReactionProfileForNPCs>(World());
+    AtOnce->ReactionProfile = UQuestTestReactions::StaticClass();
+    AtOnce->NPCReferences = {Reference(), nullptr};
+    EXPECT_THAT(RunNode(*AtOnce), ElementsAre(0, 2)) << "one valid reference, one NPC reached: \"Out\" and \"Completed\"";
+    EXPECT_EQ(Present->OverridenCachedAIReactions, Profile);
+
+    auto* Waiting = NewObject<UQuestNodeResetReactionProfileForNPCs>(World());
+    Waiting->NPCReferences = {Reference(), Reference("Guards")};
+    EXPECT_THAT(RunNode(*Waiting), ElementsAre(0, -1)) << "two references, one NPC so far";
+    EXPECT_EQ(Present->OverridenCachedAIReactions, nullptr) << "back to its own profile";
+    Spawn(2);
+    EXPECT_THAT(TakeWakeUps(), ElementsAre(UQuestNodeReactionProfileForNPCsBase::WakeCompleted));
+    EXPECT_THAT(Wake(*Waiting, UQuestNodeReactionProfileForNPCsBase::WakeCompleted), ElementsAre(2)) << "a second smith makes two NPCs";
+    EXPECT_EQ(Late->OverridenCachedAIReactions, nullptr);
+
+    auto* Stopped = NewObject<UQuestNodeSetReactionFilterForNPCs>(World());
+    Stopped->NPCReferences = {Reference("Guards")};
+    EXPECT_THAT(RunNode(*Stopped), ElementsAre(0, -1));
+    FQuestNodeActivation Stop(Stopped, Stopped->FindInputIndex(FName("Stop")));
+    Stopped->Activate(Context, nullptr, Stop);
+    EXPECT_THAT(std::vector<int32>(Stop.Result.begin(), Stop.Result.end()), ElementsAre(1)) << "\"Stopped\"";
 }
