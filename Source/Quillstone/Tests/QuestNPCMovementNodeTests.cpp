@@ -17,7 +17,13 @@
 #include "OstraAIBoard.h"
 #include "OstraAITags.h"
 #include "PopulationDoubles.h"
+#include "OstraAIControllers.h"
+#include "Quest/QuestNodeChooseChickenTest.h"
+#include "Quest/QuestNodeModifyAITags.h"
 #include "Quest/QuestNodeNPCFollowPlayer.h"
+#include "Quest/QuestNodeResetAttitudeTowards.h"
+#include "Quest/QuestNodeSetAttitudeTowards.h"
+#include "Quest/QuestNodeSetFaction.h"
 #include "Quest/QuestNodeNPCFollowSpline.h"
 #include "Quest/QuestNodeNPCMoveToActor.h"
 #include "Quest/QuestNodeNPCStartEscapeFromActor.h"
@@ -472,4 +478,83 @@ TEST_F(QuestNPCMovementNodeTest, AReactionProfileNodeCountsOneNPCPerReferenceAnd
     FQuestNodeActivation Stop(Stopped, Stopped->FindInputIndex(FName("Stop")));
     Stopped->Activate(Context, nullptr, Stop);
     EXPECT_THAT(std::vector<int32>(Stop.Result.begin(), Stop.Result.end()), ElementsAre(1)) << "\"Stopped\"";
+}
+
+TEST_F(QuestNPCMovementNodeTest, AttitudeFactionAndTagNodesFireOutFirstAndChangeNothingOnABadSetting)
+{
+    UQuestNPCTestStub* Smith = AddNPC(1, true);
+    auto* Guard = NewObject<UQuestNPCTestStub>(World());
+    Guard->Id = 5;
+    Guard->Board = NewObject<UTestAIBoard>(Guard);
+    Guard->Board->AIStub = Guard;
+    Communities()->Rows[{Village, FName("Guards")}].Stubs.push_back(Guard);
+    const auto Row = [this](const char* Name) {
+        auto* Reference = NewObject<UCommunityStubReferenceType>(World());
+        Reference->CommunityStubDefinition.DataTable = Village;
+        Reference->CommunityStubDefinition.RowName = FName(Name);
+        return Reference;
+    };
+    UOstraAIFactionsController* Factions = AI()->GetFactionsController();
+    const EOstraAIAttitude Before = Factions->GetAttitude(1, 5, Smith, Guard);
+
+    const struct
+    {
+        EOstraAIAttitude Attitude;
+        bool bForceCombat;
+        const char* Report;
+    } Refused[] = {
+        {EOstraAIAttitude::NotSet, false, "Incorrect attitude set!"},
+        {EOstraAIAttitude::Neutral, true, "Tried to force combat while not setting attitude to Hostile!"},
+    };
+    for (const auto& Case : Refused)
+    {
+        FLogCapture Reports;
+        auto* Node = NewObject<UQuestNodeSetAttitudeTowards>(World());
+        Node->SideAReferences = {Row("Smiths")};
+        Node->SideBReferences = {Row("Guards")};
+        Node->AttitudeToSet = Case.Attitude;
+        Node->bForceCombat = Case.bForceCombat;
+        EXPECT_THAT(RunNode(*Node), ElementsAre(0)) << Case.Report;
+        EXPECT_TRUE(Reports.Contains(Case.Report));
+        EXPECT_EQ(Factions->GetAttitude(1, 5, Smith, Guard), Before) << Case.Report;
+        EXPECT_FALSE(Smith->Board->Tags.HasTag(TAG_OstraAI_Flag_ForceCombat));
+    }
+
+    auto* Fight = NewObject<UQuestNodeSetAttitudeTowards>(World());
+    Fight->SideAReferences = {Row("Smiths")};
+    Fight->SideBReferences = {Row("Guards"), nullptr};
+    Fight->AttitudeToSet = EOstraAIAttitude::Hostile;
+    Fight->bForceCombat = true;
+    Fight->bPlayerCanEasilyEscape = true;
+    EXPECT_THAT(RunNode(*Fight), ElementsAre(0));
+    EXPECT_EQ(Factions->GetAttitude(1, 5, Smith, Guard), EOstraAIAttitude::Hostile);
+    EXPECT_TRUE(Smith->Board->Tags.HasTag(TAG_OstraAI_Flag_ForceCombat));
+    EXPECT_TRUE(Guard->Board->Tags.HasTag(TAG_OstraAI_Flag_ForceCombat));
+    EXPECT_TRUE(Guard->Board->Combat.bPlayerCanEasilyEscape);
+    auto* Reset = NewObject<UQuestNodeResetAttitudeTowards>(World());
+    Reset->SideAReferences = {Row("Smiths")};
+    Reset->SideBReferences = {Row("Guards")};
+    EXPECT_THAT(RunNode(*Reset), ElementsAre(0));
+    EXPECT_EQ(Factions->GetAttitude(1, 5, Smith, Guard), Before);
+
+    FLogCapture Reports;
+    auto* Faction = NewObject<UQuestNodeSetFaction>(World());
+    Faction->References = {Row("Guards")};
+    EXPECT_THAT(RunNode(*Faction), ElementsAre(0));
+    EXPECT_TRUE(Reports.Contains("Incorrect faction to set!"));
+    Faction->Faction = TAG_OstraAI_Flag_ForceCombat;
+    RunNode(*Faction);
+    EXPECT_EQ(Factions->GetFaction(5), FGameplayTag(TAG_OstraAI_Flag_ForceCombat));
+
+    auto* Tags = NewObject<UQuestNodeModifyAITags>(World());
+    Tags->References = {Row("Smiths")};
+    Tags->Tags.AddTag(TAG_OstraAI_Event_Follower_Return);
+    EXPECT_THAT(RunNode(*Tags), ElementsAre(0));
+    EXPECT_TRUE(Smith->Board->Tags.HasTag(TAG_OstraAI_Event_Follower_Return));
+    Tags->Operation = EModifyAITagsOperation::Remove;
+    RunNode(*Tags);
+    EXPECT_FALSE(Smith->Board->Tags.HasTag(TAG_OstraAI_Event_Follower_Return));
+
+    auto* Chicken = NewObject<UQuestNodeChooseChickenTest>(World());
+    EXPECT_THAT(RunNode(*Chicken), ElementsAre(UQuestNodeChooseChickenTest::FinishWithoutOutput));
 }
