@@ -17,7 +17,11 @@
 #include "OstraAIBoard.h"
 #include "OstraAITags.h"
 #include "PopulationDoubles.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Focusable/InteractableComponent.h"
 #include "OstraAIControllers.h"
+#include "Quest/QuestNodeEnableInteraction.h"
+#include "Quest/QuestNodePauseAllDialogues.h"
 #include "Quest/QuestNodeChooseChickenTest.h"
 #include "Quest/QuestNodeModifyAITags.h"
 #include "Quest/QuestNodeNPCFollowPlayer.h"
@@ -557,4 +561,29 @@ TEST_F(QuestNPCMovementNodeTest, AttitudeFactionAndTagNodesFireOutFirstAndChange
 
     auto* Chicken = NewObject<UQuestNodeChooseChickenTest>(World());
     EXPECT_THAT(RunNode(*Chicken), ElementsAre(UQuestNodeChooseChickenTest::FinishWithoutOutput));
+}
+
+TEST_F(QuestNPCMovementNodeTest, InteractionAndDialoguePauseSwitchesFireOutFirst)
+{
+    AActor* Door = World()->SpawnActor<AActor>();
+    auto* Interactable = Cast<UInteractableComponent>(Door->AddComponentByClass(UInteractableComponent::StaticClass()));
+    auto* Interaction = NewObject<UQuestNodeEnableInteraction>(World());
+    Interaction->ActorRef = RefTo(Door);
+    EXPECT_THAT(RunNode(*Interaction), ElementsAre(0));
+    EXPECT_EQ(Interactable->GetDefaultInteractionState(), EInteractableState::Disabled);
+    Interaction->bEnable = true;
+    RunNode(*Interaction);
+    EXPECT_EQ(Interactable->GetDefaultInteractionState(), EInteractableState::Interactable);
+    Interaction->ActorRef = FActorReference{};
+    EXPECT_THAT(RunNode(*Interaction), ElementsAre(0));
+    EXPECT_TRUE(Log.Contains("No Actor found!"));
+
+    auto* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    auto* Pause = NewObject<UQuestNodePauseAllDialogues>(World());
+    EXPECT_THAT(RunNode(*Pause), ElementsAre(0));
+    EXPECT_TRUE(Cinematics->bDialoguesPaused);
+    Pause->bPause = false;
+    RunNode(*Pause);
+    EXPECT_FALSE(Cinematics->bDialoguesPaused) << "a later node resumes what an earlier one paused";
 }

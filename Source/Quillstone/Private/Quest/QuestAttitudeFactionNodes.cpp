@@ -10,7 +10,11 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Focusable/InteractableComponent.h"
 #include "Quest/QuestNodeChooseChickenTest.h"
+#include "Quest/QuestNodeEnableInteraction.h"
+#include "Quest/QuestNodePauseAllDialogues.h"
 #include "Quest/QuestNodeModifyAITags.h"
 #include "Quest/QuestNodeResetAttitudeTowards.h"
 #include "Quest/QuestNodeResetFaction.h"
@@ -50,6 +54,11 @@ QS_IMPLEMENT_CLASS(UQuestNodeModifyAITags, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Tags);
     QS_PROPERTY(C, References, EPropertyFlags::Instanced);
 })
+QS_IMPLEMENT_CLASS(UQuestNodeEnableInteraction, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, bEnable);
+})
+QS_IMPLEMENT_CLASS(UQuestNodePauseAllDialogues, "Quillstone", [](auto& C) { QS_PROPERTY(C, bPause); })
 QS_IMPLEMENT_CLASS(UQuestNodeChooseChickenTest, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Description);
     QS_PROPERTY(C, Options);
@@ -254,6 +263,43 @@ void UQuestNodeModifyAITags::Activate(FQuestRunContext& Context, FGraphInstance*
         }
     }
     // The player's agent reads the tags of the others afresh at its next update, until the AI keeps a refresh mark.
+}
+
+void UQuestNodeEnableInteraction::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(AttitudeOutPin);
+    bool bFound = false;
+    FActorReferenceResolveContext(WorldOf(*this, Context), ActorRef).ResolveActors([this, &bFound](AActor* Actor) -> uint8 {
+        bFound = bFound || Actor;
+        if (auto* Interactable = Actor ? Actor->FindComponentByClass<UInteractableComponent>() : nullptr)
+        {
+            Interactable->SetState(bEnable ? EInteractableState::Interactable : EInteractableState::Disabled, false);
+        }
+        return 0;
+    });
+    if (!bFound)
+    {
+        ReportError(FText::FromString("No Actor found!"));
+    }
+}
+
+void UQuestNodePauseAllDialogues::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(AttitudeOutPin);
+    UWorld* World = WorldOf(*this, Context);
+    auto* Cinematics = World ? World->GetSubsystem<UCinematicSubsystem>() : nullptr;
+    if (!Cinematics)
+    {
+        return;
+    }
+    if (bPause)
+    {
+        Cinematics->PauseDialogues();
+    }
+    else
+    {
+        Cinematics->ResumeDialogues();
+    }
 }
 
 UQuestNodeChooseChickenTest::UQuestNodeChooseChickenTest() { AddInputPin(FName("In")); }
