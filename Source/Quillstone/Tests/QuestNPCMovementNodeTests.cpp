@@ -17,7 +17,11 @@
 #include "OstraAIBoard.h"
 #include "OstraAITags.h"
 #include "PopulationDoubles.h"
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "Quest/QuestNodeEnableOneLinerInteraction.h"
+#include "Quest/QuestNodeEnableRandomizedChatter.h"
 #include "Focusable/InteractableComponent.h"
 #include "OstraAIControllers.h"
 #include "Quest/QuestNodeEnableInteraction.h"
@@ -586,4 +590,28 @@ TEST_F(QuestNPCMovementNodeTest, InteractionAndDialoguePauseSwitchesFireOutFirst
     Pause->bPause = false;
     RunNode(*Pause);
     EXPECT_FALSE(Cinematics->bDialoguesPaused) << "a later node resumes what an earlier one paused";
+}
+
+TEST_F(QuestNPCMovementNodeTest, ChatterAndOneLinerSwitchesReachTheirCharactersAndStubs)
+{
+    auto* Speaker = World()->SpawnActor<ACinematicCharacter>();
+    auto* Chatter = NewObject<UQuestNodeEnableRandomizedChatter>(World());
+    Chatter->ActorRef = RefTo(Speaker);
+    EXPECT_THAT(RunNode(*Chatter), ElementsAre(0));
+    EXPECT_FALSE(Speaker->IsRandomizedChatterEnabled());
+    Chatter->ActorRef = FActorReference{};
+    RunNode(*Chatter);
+    EXPECT_TRUE(Log.Contains("No Actor nor Stub found!"));
+
+    AddNPC(7, false);
+    auto* Smiths = NewObject<UCommunityStubReferenceType>(World());
+    Smiths->CommunityStubDefinition.DataTable = Village;
+    Smiths->CommunityStubDefinition.RowName = Entry.RowName;
+    auto* OneLiner = NewObject<UQuestNodeEnableOneLinerInteraction>(World());
+    OneLiner->ActorReference = FActorReference{Smiths};
+    OneLiner->bEnableOneLinerInteraction = false;
+    EXPECT_THAT(RunNode(*OneLiner), ElementsAre(0));
+    bool bEnabled = true;
+    ASSERT_TRUE(GameInstance()->GetSubsystem<UWorldStateSystemInterface>()->GetOneLinerOverride(7, bEnabled));
+    EXPECT_FALSE(bEnabled) << "kept for the unspawned NPC's stub";
 }

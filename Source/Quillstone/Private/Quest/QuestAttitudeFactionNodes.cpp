@@ -10,10 +10,14 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "GameSystem/WorldStateSystemInterface.h"
 #include "Focusable/InteractableComponent.h"
 #include "Quest/QuestNodeChooseChickenTest.h"
 #include "Quest/QuestNodeEnableInteraction.h"
+#include "Quest/QuestNodeEnableOneLinerInteraction.h"
+#include "Quest/QuestNodeEnableRandomizedChatter.h"
 #include "Quest/QuestNodePauseAllDialogues.h"
 #include "Quest/QuestNodeModifyAITags.h"
 #include "Quest/QuestNodeResetAttitudeTowards.h"
@@ -55,6 +59,14 @@ QS_IMPLEMENT_CLASS(UQuestNodeModifyAITags, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, References, EPropertyFlags::Instanced);
 })
 QS_IMPLEMENT_CLASS(UQuestNodeEnableInteraction, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, bEnable);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeEnableOneLinerInteraction, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorReference);
+    QS_PROPERTY(C, bEnableOneLinerInteraction);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeEnableRandomizedChatter, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, ActorRef);
     QS_PROPERTY(C, bEnable);
 })
@@ -280,6 +292,47 @@ void UQuestNodeEnableInteraction::Activate(FQuestRunContext& Context, FGraphInst
     if (!bFound)
     {
         ReportError(FText::FromString("No Actor found!"));
+    }
+}
+
+void UQuestNodeEnableOneLinerInteraction::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(AttitudeOutPin);
+    UWorldStateSystemInterface* WorldState = QuestNodeGameService<UWorldStateSystemInterface>(*this);
+    if (!WorldState)
+    {
+        return;
+    }
+    FActorReferenceResolveContext(WorldOf(*this, Context), ActorReference).ResolveStubs([this, WorldState](UActorStub* Stub) -> uint8 {
+        if (Stub)
+        {
+            WorldState->SetOneLinerOverride(Stub->GetStubId(), bEnableOneLinerInteraction);
+        }
+        return 0;
+    });
+}
+
+void UQuestNodeEnableRandomizedChatter::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(AttitudeOutPin);
+    const FActorReferenceResolveContext Resolve(WorldOf(*this, Context), ActorRef);
+    // A stub keeps no chatter flag until the population record has one: stubs only count as found.
+    bool bFound = false;
+    Resolve.ResolveStubs([&bFound](UActorStub* Stub) -> uint8 {
+        bFound = bFound || Stub;
+        return 0;
+    });
+    Resolve.ResolveActors([this, &bFound](AActor* Actor) -> uint8 {
+        bFound = bFound || Actor;
+        if (auto* Character = Cast<ACinematicCharacter>(Actor))
+        {
+            Character->SetRandomizedChatterEnabled(bEnable);
+        }
+        return 0;
+    });
+    if (!bFound)
+    {
+        ReportError(FText::FromString("No Actor nor Stub found!"));
     }
 }
 
