@@ -17,6 +17,7 @@
 #include "OstraAIBoard.h"
 #include "OstraAITags.h"
 #include "PopulationDoubles.h"
+#include "Actors/PawnState.h"
 #include "Cinematic/CinematicCharacter.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "GameSystem/WorldStateSystemInterface.h"
@@ -30,6 +31,7 @@
 #include "Quest/QuestNodeModifyAITags.h"
 #include "Quest/QuestNodeNPCFollowPlayer.h"
 #include "Quest/QuestNodeResetAttitudeTowards.h"
+#include "Quest/QuestNodeSetActorState.h"
 #include "Quest/QuestNodeSetAttitudeTowards.h"
 #include "Quest/QuestNodeSetFaction.h"
 #include "Quest/QuestNodeNPCFollowSpline.h"
@@ -81,6 +83,24 @@ public:
     void Quest_HideVFX() { Calls.push_back("Hide"); }
     void Quest_FinishBP() { Calls.push_back("Finish"); }
     std::vector<FString> Calls;
+};
+
+// Records where it was applied.
+class UQuestTestPawnState : public UPawnState
+{
+    QS_CLASS(UQuestTestPawnState, UPawnState)
+public:
+    bool ApplyToPawn(APawn* Pawn) override
+    {
+        Applied.push_back("pawn");
+        return true;
+    }
+    bool ApplyToStub(UActorStub* Stub) override
+    {
+        Applied.push_back("stub " + std::to_string(Stub->GetStubId()));
+        return true;
+    }
+    std::vector<FString> Applied;
 };
 
 class UQuestTestReactions : public UOstraAIStubReactionsConfig
@@ -200,6 +220,7 @@ protected:
 QS_IMPLEMENT_CLASS(UQuestNPCTestStub, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AFollowAreaTestActor, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UQuestTestReactions, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UQuestTestPawnState, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AWispsTestActor, "QuillstoneTests", [](auto& C) {
     C.template ScriptEvent<&AWispsTestActor::Quest_MoveWisps>("Quest_MoveWisps");
     C.template ScriptEvent<&AWispsTestActor::Quest_UnhideVFX>("Quest_UnhideVFX");
@@ -614,4 +635,23 @@ TEST_F(QuestNPCMovementNodeTest, ChatterAndOneLinerSwitchesReachTheirCharactersA
     bool bEnabled = true;
     ASSERT_TRUE(GameInstance()->GetSubsystem<UWorldStateSystemInterface>()->GetOneLinerOverride(7, bEnabled));
     EXPECT_FALSE(bEnabled) << "kept for the unspawned NPC's stub";
+}
+
+TEST_F(QuestNPCMovementNodeTest, ActorStatesReachTheStubsAndThePawnsOfTheReference)
+{
+    AddNPC(1, true);
+    AddNPC(2, false);
+    auto* Smiths = NewObject<UCommunityStubReferenceType>(World());
+    Smiths->CommunityStubDefinition.DataTable = Village;
+    Smiths->CommunityStubDefinition.RowName = Entry.RowName;
+    auto* State = NewObject<UQuestTestPawnState>(World());
+    auto* Node = NewObject<UQuestNodeSetActorState>(World());
+    Node->ActorRef = FActorReference{Smiths};
+    Node->StateToApply = {nullptr, State};
+    EXPECT_THAT(RunNode(*Node), ElementsAre(0));
+    EXPECT_THAT(State->Applied, ElementsAre("stub 1", "stub 2", "pawn")) << "every stub, then the spawned pawn";
+
+    Node->ActorRef = FActorReference{};
+    RunNode(*Node);
+    EXPECT_TRUE(Log.Contains("Neither Actor nor Stub found!"));
 }

@@ -1,4 +1,6 @@
 #include "Abilities/AbilitySystemComponent.h"
+#include "Actors/PawnState.h"
+#include "Actors/StaticActorState.h"
 #include "Abilities/GameplayEffect.h"
 #include "Actors/ActorReference.h"
 #include "ActorStub.h"
@@ -23,6 +25,9 @@
 #include "Quest/QuestNodeResetAttitudeTowards.h"
 #include "Quest/QuestNodeResetFaction.h"
 #include "Quest/QuestNodeResetFactionRelationships.h"
+#include "PersistencyComponent.h"
+#include "PersistencySystemInterface.h"
+#include "Quest/QuestNodeSetActorState.h"
 #include "Quest/QuestNodeSetAttitudeTowards.h"
 #include "Quest/QuestNodeSetFaction.h"
 #include "Quest/QuestNodeSetFactionRelationship.h"
@@ -69,6 +74,10 @@ QS_IMPLEMENT_CLASS(UQuestNodeEnableOneLinerInteraction, "Quillstone", [](auto& C
 QS_IMPLEMENT_CLASS(UQuestNodeEnableRandomizedChatter, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, ActorRef);
     QS_PROPERTY(C, bEnable);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSetActorState, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, StateToApply, EPropertyFlags::Instanced);
 })
 QS_IMPLEMENT_CLASS(UQuestNodePauseAllDialogues, "Quillstone", [](auto& C) { QS_PROPERTY(C, bPause); })
 QS_IMPLEMENT_CLASS(UQuestNodeChooseChickenTest, "Quillstone", [](auto& C) {
@@ -333,6 +342,57 @@ void UQuestNodeEnableRandomizedChatter::Activate(FQuestRunContext& Context, FGra
     if (!bFound)
     {
         ReportError(FText::FromString("No Actor nor Stub found!"));
+    }
+}
+
+void UQuestNodeSetActorState::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(AttitudeOutPin);
+    UWorld* World = WorldOf(*this, Context);
+    const FActorReferenceResolveContext Resolve(World, ActorRef);
+    bool bFound = false;
+    Resolve.ResolveStubs([this, &bFound](UActorStub* Stub) -> uint8 {
+        bFound = bFound || Stub;
+        for (UActorState* State : StateToApply)
+        {
+            if (auto* PawnState = Cast<UPawnState>(State); PawnState && Stub)
+            {
+                PawnState->ApplyToStub(Stub);
+            }
+        }
+        return 0;
+    });
+    UPersistencySystemInterface* Persistency = World ? World->GetSubsystem<UPersistencySystemInterface>() : nullptr;
+    Resolve.ResolveActors([this, &bFound, Persistency](AActor* Actor) -> uint8 {
+        if (!Actor)
+        {
+            return 0;
+        }
+        bFound = true;
+        for (UActorState* State : StateToApply)
+        {
+            if (auto* PawnState = Cast<UPawnState>(State))
+            {
+                if (auto* Pawn = Cast<APawn>(Actor))
+                {
+                    PawnState->ApplyToPawn(Pawn);
+                }
+            }
+            else if (auto* StaticState = Cast<UStaticActorState>(State); StaticState && Persistency)
+            {
+                auto* Component = Actor->FindComponentByClass<UPersistencyComponent>();
+                if (const int32 Id = Component ? Component->GetPersistentId() : 0; Id != 0)
+                {
+                    StaticState->ApplyToRecord(Persistency, uint32(Id));
+                }
+                StaticState->ApplyToActor(Persistency, Actor);
+            }
+        }
+        return 0;
+    });
+    if (!bFound)
+    {
+        ReportError(FText::FromString("Neither Actor nor Stub found!"));
     }
 }
 
