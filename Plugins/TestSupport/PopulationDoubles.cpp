@@ -177,6 +177,10 @@ void UTestCommunity::ApplyActivation(const FCommunityActivationParams& Params)
     const FName EntryName = Single ? Single->EntryName : FName();
     const ECommunityEntryOperation Operation = Params.Activator ? Params.Activator->Mode : ECommunityEntryOperation::Activate;
     AppliedActivations.push_back({Params.CommunityId, Operation, EntryName, Params.bNoSave});
+    if (Params.Report)
+    {
+        Params.Report->Created = CreatedStubIds;
+    }
     if (Single && Operation == ECommunityEntryOperation::Deactivate)
     {
         ActiveEntries.erase({Params.CommunityId, EntryName});

@@ -75,6 +75,8 @@ public:
         bool bFirstFlag = false;
     };
     std::vector<FAppliedActivation> AppliedActivations;
+    // Handed to every activation's report as the stubs it made.
+    std::vector<uint32> CreatedStubIds;
     int32 PendingActivationRuns = 0;
     void ProcessPendingActivations() override { ++PendingActivationRuns; }
     // Every assignment succeeds unless the stub is in RefusedAssignments: (stub id, object, at spawn, teleport).

@@ -20,12 +20,15 @@
 #include "Quest/QuestNodeHealCharacter.h"
 #include "Quest/QuestNodeKillCharacter.h"
 #include "Quest/QuestNodeSetCharacterMortality.h"
+#include "Quest/QuestNodePutPlayerInCombatStance.h"
 #include "Quest/QuestNodeSetCombatBlockedForPlayer.h"
 #include "QuestNodeTestFixture.h"
 #include "Settings/CombatConfig.h"
 #include "Settings/VantrelCombatSettings.h"
 #include "VampireAttributeSet.h"
+#include "VantrelAbilityTags.h"
 #include "VantrelCharacterTags.h"
+#include "VantrelPlayerTags.h"
 #include "VantrelEffectTags.h"
 #include "VantrelQuestSettings.h"
 
@@ -282,4 +285,29 @@ TEST_F(QuestCharacterStateNodeTest, BlockingThePlayersCombatReportsAMissingPlaye
     FLogCapture Log;
     EXPECT_THAT(RunNode(*Node), ElementsAre(0));
     EXPECT_TRUE(Log.Contains("Effect to set not found (check None : BlockPlayerCombatEffectClass)!"));
+}
+
+TEST_F(QuestCharacterStateNodeTest, TheCombatStanceTakesTheCurrentFormsUnarmedPreferenceAndLeavesNoSkipTag)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    World()->GetFirstPlayerController()->Possess(Player);
+    auto* Config = NewObject<UCombatConfig>(GameInstance());
+    Config->HumanPreferUnarmedEffectClass = UImmortalTestEffect::StaticClass();
+    Config->VampirePreferUnarmedEffectClass = UInvulnerableTestEffect::StaticClass();
+    ChangeDefaults<UVantrelCombatSettings>()->Config = TSoftObjectPtr<UCombatConfig>(Config);
+    UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Player);
+    ASSERT_NE(Abilities, nullptr);
+    // The effect of the form the player is in, never the other's.
+    const bool bVampire = Abilities->HasMatchingGameplayTag(TAG_Player_IsVampire);
+    const FGameplayTag Ours = bVampire ? FGameplayTag(TAG_Effect_Invulnerability) : FGameplayTag(TAG_Effect_Immortality);
+    const FGameplayTag Theirs = bVampire ? FGameplayTag(TAG_Effect_Immortality) : FGameplayTag(TAG_Effect_Invulnerability);
+    auto* Node = NewObject<UQuestNodePutPlayerInCombatStance>(World());
+    Node->bUnarmedCombat = true;
+    EXPECT_THAT(RunNode(*Node), ElementsAre(0));
+    EXPECT_TRUE(Abilities->HasMatchingGameplayTag(Ours));
+    EXPECT_FALSE(Abilities->HasMatchingGameplayTag(Theirs));
+    EXPECT_FALSE(Abilities->HasMatchingGameplayTag(TAG_Abilities_WeaponDraw_SkipAnim));
+    Node->bUnarmedCombat = false;
+    RunNode(*Node);
+    EXPECT_FALSE(Abilities->HasMatchingGameplayTag(Ours));
 }

@@ -4,6 +4,9 @@
 #include "Content/DataTable.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "QuestTargetResolver.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_STRUCT(FSingleObjectiveMappinRow, "VantrelQuest", [](auto& S) {
     QS_PROPERTY(S, Quest);
@@ -31,6 +34,52 @@ UQuestNodeNPCBase::UQuestNodeNPCBase()
 }
 
 UQuestNodeNPCBase::~UQuestNodeNPCBase() = default;
+
+const FQuestNodeKey& UQuestNodeNPCBase::KeepNodeKey()
+{
+    if (!bNodeKeyKnown)
+    {
+        NodeKey = GetNodeKey();
+        bNodeKeyKnown = true;
+    }
+    return NodeKey;
+}
+
+void UQuestNodeNPCBase::ResolveTarget(UWorld* World, const FActorReference& TargetReference)
+{
+    if (TargetResolver)
+    {
+        return;
+    }
+    TargetResolver = std::make_unique<FQuestTargetResolver>(World, TargetReference);
+    TWeakObjectPtr<UQuestNodeNPCBase> Self(this);
+    TargetResolver->Resolve([Self](AActor* Target) {
+        if (UQuestNodeNPCBase* Node = Self.Get())
+        {
+            Node->OnTargetResolved(Target);
+        }
+    });
+}
+
+bool UQuestNodeNPCBase::AddDrivenStub(int32 StubId)
+{
+    if (IsDriving(StubId))
+    {
+        return false;
+    }
+    DrivenStubIds.push_back(StubId);
+    return true;
+}
+
+bool UQuestNodeNPCBase::RemoveDrivenStub(int32 StubId) { return std::erase(DrivenStubIds, StubId) > 0; }
+
+bool UQuestNodeNPCBase::IsDriving(int32 StubId) const { return std::find(DrivenStubIds.begin(), DrivenStubIds.end(), StubId) != DrivenStubIds.end(); }
+
+void UQuestNodeNPCBase::DropWatchers()
+{
+    NPCWatcher.reset();
+    TargetResolver.reset();
+}
 
 UCommunitySystemInterface* FQuestNodeCommunityEntryOwner::GetCommunitySystem() const
 {

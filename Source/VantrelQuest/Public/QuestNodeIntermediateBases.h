@@ -14,9 +14,11 @@
 class AActor;
 class AQuillstoneCharacterBase;
 class FQuestStubSetObserver;
+class FQuestTargetResolver;
 class UDataTable;
 class UOstraAIStub;
 class UQuest;
+class UWorld;
 
 // A quest's objective and the mappin that marks it.
 struct FSingleObjectiveMappinRow
@@ -48,12 +50,29 @@ public:
     // Gives the node's order to the NPC of that stub, whose AI stub is ready.
     virtual void ApplyToNPC(int32 StubId, UOstraAIStub* Stub) = 0;
 
+    // The node's key, taken from its graph instance at the first activation and kept for its wake-ups.
+    const FQuestNodeKey& KeepNodeKey();
+    // Resolves the target reference in the world (once per activation) and hands the actor, or none, to
+    // OnTargetResolved.
+    void ResolveTarget(UWorld* World, const FActorReference& TargetReference);
+    // Adds the stub id to the driven ones; false when it was there already.
+    bool AddDrivenStub(int32 StubId);
+    // Drops the stub id; whether it was driven.
+    bool RemoveDrivenStub(int32 StubId);
+    bool IsDriving(int32 StubId) const;
+    // Drops the watcher and the resolver; the driven list is the node kind's to release first.
+    void DropWatchers();
+
     // The NPCs the node drives: a community stub reference, which may match several NPCs.
     UCommunityStubReferenceType* NPCReference = nullptr;
     // Follows the NPCs of NPCReference while the node runs; null before the node starts watching.
     std::unique_ptr<FQuestStubSetObserver> NPCWatcher;
+    // Resolves the node's target while the node runs; null before.
+    std::unique_ptr<FQuestTargetResolver> TargetResolver;
     // The stub ids the node currently drives.
     std::vector<int32> DrivenStubIds;
+    FQuestNodeKey NodeKey;
+    bool bNodeKeyKnown = false;
 };
 
 // What AI and spawn nodes answer the community service with: the world's community system, their definition table

@@ -27,6 +27,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "Quest/QuestNodeCombatStyleManager.h"
+#include "Quest/QuestNodePutPlayerInCombatStance.h"
 #include "Quest/QuestNodeControlCharacterHealth.h"
 #include "Quest/QuestNodeControlCharacterStamina.h"
 #include "Quest/QuestNodeDamageCharacter.h"
@@ -42,6 +43,7 @@
 #include "VampireAttributeSet.h"
 #include "VantrelCharacterTags.h"
 #include "VantrelEffectTags.h"
+#include "VantrelAbilityTags.h"
 #include "VantrelPlayerTags.h"
 #include "VantrelQuestSettings.h"
 
@@ -90,6 +92,7 @@ QS_IMPLEMENT_CLASS(UQuestNodeToggleWounds, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bEnableWounds);
 })
 QS_IMPLEMENT_CLASS(UQuestNodeSetCombatBlockedForPlayer, "Quillstone", [](auto& C) { QS_PROPERTY(C, bBlockCombat); })
+QS_IMPLEMENT_CLASS(UQuestNodePutPlayerInCombatStance, "Quillstone", [](auto& C) { QS_PROPERTY(C, bUnarmedCombat); })
 QS_IMPLEMENT_CLASS(UQuestNodeCombatStyleManager, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bAffectHumanForm);
     QS_PROPERTY(C, bPreferUnarmedCombatInHumanForm);
@@ -472,6 +475,27 @@ void UQuestNodeSetCombatBlockedForPlayer::Activate(FQuestRunContext& Context, FG
         return;
     }
     SetEffect(*Abilities, Config->BlockPlayerCombatEffectClass, bBlockCombat);
+}
+
+void UQuestNodePutPlayerInCombatStance::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    AQuillstonePlayerCharacter* Player = FindPlayer(Context, *this);
+    UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Player);
+    UPlayerCombatComponent* PlayerCombat = Player ? Player->GetPlayerCombatComponent() : nullptr;
+    if (!Abilities || !PlayerCombat)
+    {
+        return;
+    }
+    if (const UCombatConfig* Config = FindCombatConfig())
+    {
+        const bool bVampire = Abilities->HasMatchingGameplayTag(TAG_Player_IsVampire);
+        SetEffect(*Abilities, bVampire ? Config->VampirePreferUnarmedEffectClass : Config->HumanPreferUnarmedEffectClass, bUnarmedCombat);
+    }
+    // The stance comes at once, without drawing the weapon on screen.
+    Abilities->AddLooseGameplayTag(TAG_Abilities_WeaponDraw_SkipAnim);
+    PlayerCombat->Activate();
+    Abilities->RemoveLooseGameplayTag(TAG_Abilities_WeaponDraw_SkipAnim);
 }
 
 void UQuestNodeCombatStyleManager::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)

@@ -443,18 +443,6 @@ bool UQuestNodeCinematicDialogue::IsAnySpeakerInCombat() const
     return false;
 }
 
-bool UQuestNodeCinematicDialogue::IsOutputConnected(FName OutputName) const
-{
-    const int32 Index = FindOutputIndex(OutputName);
-    const UQuestSketch* Sketch = Index < 0 ? nullptr : GetSketch();
-    const FNodeOutLinks* Links = Sketch ? Sketch->FindOutLinks(GUID) : nullptr;
-    if (!Links)
-    {
-        return false;
-    }
-    return std::ranges::any_of(Links->OutLinks, [Index](const FNodePinOut& Out) { return Out.OutputPinIdx == Index && !Out.Inputs.empty(); });
-}
-
 void UQuestNodeCinematicDialogue::ChooseFailureOutput()
 {
     bHasPendingOutput = true;

@@ -1,5 +1,9 @@
 #include "Quest/QuestNodeSteps.h"
 #include "ActorStub.h"
+#include "Conditions/QuestStubSetObserver.h"
+#include "OstraAIStub.h"
+#include "OstraAISubsystem.h"
+#include "PopulationSystemInterface.h"
 #include "Character/OstraPreTeleportHandlerInterface.h"
 #include "Framework/Character.h"
 #include "Framework/CharacterMovementComponent.h"
@@ -33,9 +37,13 @@ QS_IMPLEMENT_CLASS(UQuestNodeTeleportPawnToActor_Controller, "Quillstone", [](au
 })
 QS_IMPLEMENT_CLASS(UQuestNodeControlActorOnSpline, "Quillstone", [](auto& C) { QS_PROPERTY(C, SplinePathRef); })
 QS_IMPLEMENT_CLASS(UQuestNodeControlActorOnSpline_Controller, "Quillstone")
-QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeReactionProfileForNPCsBase, "Quillstone", [](auto& C) { QS_PROPERTY(C, NPCReferences); })
+QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeReactionProfileForNPCsBase, "Quillstone", [](auto& C) { QS_PROPERTY(C, NPCReferences, EPropertyFlags::Instanced); })
 QS_IMPLEMENT_CLASS(UQuestNodeResetReactionProfileForNPCs, "Quillstone")
-QS_IMPLEMENT_CLASS(UQuestNodeSetReactionProfileForNPCs, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeSetReactionProfileForNPCs, "Quillstone", [](auto& C) { QS_PROPERTY(C, ReactionProfile); })
+QS_IMPLEMENT_CLASS(UQuestNodeSetReactionFilterForNPCs, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, FilterMode);
+    QS_PROPERTY(C, Situations);
+})
 
 namespace
 {
@@ -402,11 +410,14 @@ void UQuestNodeControlActorOnSpline_Controller::OnSplineActorResolved(AActor* Ac
         return;
     }
     ControlledActor = Actor;
-    if (!bRestoringSave)
+    if (bRestoringSave)
     {
-        return;
+        CallActorEvent(FName("Quest_LoadPosition"));
     }
-    static const FName EventName("Quest_LoadPosition");
+}
+
+void UQuestNodeControlActorOnSpline_Controller::CallActorEvent(FName EventName)
+{
     AActor* Controlled = ControlledActor.Get();
     if (!Controlled)
     {
@@ -418,5 +429,201 @@ void UQuestNodeControlActorOnSpline_Controller::OnSplineActorResolved(AActor* Ac
     case EScriptEventCallResult::NoSuchFunction: ReportNodeError(*this, QS::Printf("Event [%s] not found", EventName.ToString().c_str())); break;
     case EScriptEventCallResult::NotAnEvent: ReportNodeError(*this, QS::Printf("Event [%s] is not a BP event", EventName.ToString().c_str())); break;
     case EScriptEventCallResult::Ran: break;
+    }
+}
+
+void UQuestNodeControlActorOnSpline_Controller::Stop(FQuestRunContext&) { CallActorEvent(FName("Quest_FinishBP")); }
+
+UQuestNodeControlActorOnSpline::UQuestNodeControlActorOnSpline()
+{
+    for (const char* Pin : {"In", "Move Actor To Next Point", "Show Actor", "Hide Actor", "Stop"})
+    {
+        AddInputPin(FName(Pin));
+    }
+    AddOutputPin(FName("Stopped"));
+}
+
+UClass* UQuestNodeControlActorOnSpline::GetControllerClass() const { return UQuestNodeControlActorOnSpline_Controller::StaticClass(); }
+
+void UQuestNodeControlActorOnSpline::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
+{
+    auto* Controller = Cast<UQuestNodeControlActorOnSpline_Controller>(FindWaitController(this));
+    const bool bRestoring = Context.Mode == EQuestActivationMode::Restore;
+    if (Activation.IsInput("In") || (bRestoring && !Controller))
+    {
+        if (!Controller)
+        {
+            Controller = Cast<UQuestNodeControlActorOnSpline_Controller>(CreateWaitController(Context, Cast<UQuestGraphInstance>(GraphInstance)));
+        }
+        if (Controller)
+        {
+            Controller->StartWatching(bRestoring);
+        }
+    }
+    if (!Controller)
+    {
+        return;
+    }
+    if (bRestoring)
+    {
+        Controller->CallActorEvent(FName("Quest_UnhideVFX"));
+    }
+    if (Activation.IsInput("Move Actor To Next Point"))
+    {
+        Controller->CallActorEvent(FName("Quest_MoveWisps"));
+    }
+    else if (Activation.IsInput("Show Actor"))
+    {
+        Controller->CallActorEvent(FName("Quest_UnhideVFX"));
+    }
+    else if (Activation.IsInput("Hide Actor"))
+    {
+        Controller->CallActorEvent(FName("Quest_HideVFX"));
+    }
+    else if (Activation.IsInput("Stop"))
+    {
+        Activation.TriggerOutputByName(FName("Stopped"));
+    }
+}
+
+// --- reaction settings for NPCs ---
+
+UQuestNodeReactionProfileForNPCsBase::UQuestNodeReactionProfileForNPCsBase()
+{
+    AddInputPin(FName("In"));
+    AddInputPin(FName("Stop"));
+    AddOutputPin(TeleportOutPin);
+    AddOutputPin(FName("Stopped"));
+    AddOutputPin(FName("Completed"));
+}
+
+UQuestNodeReactionProfileForNPCsBase::~UQuestNodeReactionProfileForNPCsBase() = default;
+
+void UQuestNodeReactionProfileForNPCsBase::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.IsInput("Stop"))
+    {
+        NPCWatcher.reset();
+        bWaiting = false;
+        Activation.TriggerOutputByName(FName("Stopped"));
+        return;
+    }
+    UWorld* World = Context.World ? Context.World : QuestNodeWorld(*this);
+    NPCWatcher = World ? std::make_unique<FQuestStubSetObserver>(World) : nullptr;
+    ExpectedCount = 0;
+    ProcessedCount = 0;
+    bInActivation = true;
+    std::vector<UOstraAIStub*> Direct;
+    for (UBaseStubReference* Reference : NPCReferences)
+    {
+        if (!Reference || !Reference->IsValid())
+        {
+            continue;
+        }
+        ++ExpectedCount;
+        if (Cast<UCommunityStubReferenceType>(Reference) || Cast<UCommunityStubAllRowsReferenceType>(Reference))
+        {
+            if (NPCWatcher)
+            {
+                NPCWatcher->AddEntries(FActorReference{Reference});
+            }
+            continue;
+        }
+        // A single quest NPC: its stub as the reference has it now.
+        FActorReferenceResolveContext(World, FActorReference{Reference}).ResolveStubs([&Direct](UActorStub* Stub) -> uint8 {
+            if (auto* Agent = Cast<UOstraAIStub>(Stub))
+            {
+                Direct.push_back(Agent);
+            }
+            return 0;
+        });
+    }
+    for (UOstraAIStub* Stub : Direct)
+    {
+        ApplyToStub(*Stub);
+    }
+    if (NPCWatcher)
+    {
+        auto* Population = World->GetSubsystem<UPopulationSystemInterface>();
+        const auto StubOf = [Population](uint32 StubId) { return Population ? Cast<UOstraAIStub>(Population->FindStub(StubId)) : nullptr; };
+        NPCWatcher->Bind(
+            [this, StubOf](uint32 StubId, APawn*) {
+                if (UOstraAIStub* Stub = StubOf(StubId))
+                {
+                    ApplyToStub(*Stub);
+                }
+            },
+            [this](uint32, APawn*) { OnStubLost(); });
+        for (uint32 StubId : std::vector<uint32>(NPCWatcher->GetSpawnedIds()))
+        {
+            if (UOstraAIStub* Stub = StubOf(StubId))
+            {
+                ApplyToStub(*Stub);
+            }
+        }
+    }
+    bInActivation = false;
+    const bool bCompleted = ProcessedCount >= ExpectedCount;
+    bWaiting = !bCompleted;
+    if (Context.Mode != EQuestActivationMode::Normal)
+    {
+        return;
+    }
+    if (bCompleted)
+    {
+        NPCWatcher.reset();
+        Activation.TriggerOutputs({TeleportOutPin, FName("Completed")});
+    }
+    else
+    {
+        Activation.TriggerOutputByName(TeleportOutPin, true);
+    }
+}
+
+void UQuestNodeReactionProfileForNPCsBase::ApplyToStub(UOstraAIStub& Stub)
+{
+    ++ProcessedCount;
+    ApplySetting(Stub);
+    if (bWaiting && !bInActivation && ProcessedCount == ExpectedCount)
+    {
+        bWaiting = false;
+        if (UQuestSystemInterface* Quests = GetQuestSystem())
+        {
+            Quests->WakeUpNodeAtInput(GetNodeKey(), WakeCompleted);
+        }
+    }
+}
+
+void UQuestNodeReactionProfileForNPCsBase::OnWakeUp(FQuestRunContext&, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    if (Activation.InputIndex == WakeCompleted)
+    {
+        NPCWatcher.reset();
+        Activation.TriggerOutputByName(FName("Completed"));
+    }
+}
+
+void UQuestNodeReactionProfileForNPCsBase::Deactivate(FQuestRunContext& Context, int32 Reason)
+{
+    UQuestNodeWaitingBase_TEMP::Deactivate(Context, Reason);
+    NPCWatcher.reset();
+    bWaiting = false;
+}
+
+void UQuestNodeResetReactionProfileForNPCs::ApplySetting(UOstraAIStub& Stub) { UOstraAIStub::SwitchReactionsConfig(Stub, nullptr); }
+
+void UQuestNodeSetReactionProfileForNPCs::ApplySetting(UOstraAIStub& Stub)
+{
+    UClass* Profile = ReactionProfile.Get();
+    UOstraAIStub::SwitchReactionsConfig(Stub, Profile ? Profile->GetDefaultObject() : nullptr);
+}
+
+void UQuestNodeSetReactionFilterForNPCs::ApplySetting(UOstraAIStub& Stub)
+{
+    UWorld* World = Stub.GetWorld();
+    auto* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr)
+    {
+        Reactions->SetStubSituationFilter(int32(Stub.GetStubId()), FilterMode, Situations);
     }
 }

@@ -47,6 +47,11 @@ public:
     void RequestVisAnimTick(FName Requester, EVisibilityBasedAnimTickOption Option) override { AHumanoidCharacter::RequestVisAnimTick(Requester, Option); }
     void ResetVisAnimTick(FName Requester) override { AHumanoidCharacter::ResetVisAnimTick(Requester); }
 
+    // --- blueprint events ---
+    // A vampire NPC shadowsteps to the place (quests put followers and leaders back near the player this way);
+    // the blueprint plays it, nothing here.
+    virtual void ShadowstepTo(const FVector& Location, const FRotator& Rotation) {}
+
     // --- components ---
     UInteractableComponent* InteractableComponent = nullptr;
     // The NPC's combat component: the one its class or content adds (found once the components are initialised);

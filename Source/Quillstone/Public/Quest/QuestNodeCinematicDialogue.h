@@ -116,7 +116,6 @@ private:
     void TryStart();
     void StartRetryTimer();
     void ChooseFailureOutput();
-    bool IsOutputConnected(FName OutputName) const;
     // The actor of a participant the entry binds; null when it cannot be found.
     AActor* FindParticipantActor(const UCinematicDialogue& Dialogue, const FGameplayTag& Tag) const;
     void OnDialogueFinished(UCinematicDialogue& Ended);

@@ -10,7 +10,10 @@
 #include "OstraLoadingSystem.h"
 #include "Object/SubclassOf.h"
 #include "Object/WeakObjectPtr.h"
+#include "OstraAIControllers.h"
+#include "OstraAIStub.h"
 #include "QuestNode.h"
+#include "Tags/GameplayTagContainer.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +21,8 @@
 
 class ACharacter;
 class APawn;
-class UAIReactionsConfig;
+class FQuestStubSetObserver;
+class UOstraAIStub;
 class UQuestComponent;
 
 // Teleports the pawns of PawnRef to the actor of DestinationRef, optionally further along its facing and turned. Other
@@ -128,10 +132,18 @@ private:
     FDelegateHandle Handle;
 };
 
-class UQuestNodeControlActorOnSpline : public UQuestNode
+// Drives a scripted actor along a spline (wisps) through its blueprint events: "In" starts watching the actor of
+// SplinePathRef, "Move Actor To Next Point", "Show Actor" and "Hide Actor" call "Quest_MoveWisps",
+// "Quest_UnhideVFX" and "Quest_HideVFX" on it, "Stop" fires "Stopped" and lets the controller call
+// "Quest_FinishBP". A restored activation also calls "Quest_UnhideVFX".
+class UQuestNodeControlActorOnSpline : public UQuestNodeWaitingBase
 {
-    QS_CLASS(UQuestNodeControlActorOnSpline, UQuestNode)
+    QS_CLASS(UQuestNodeControlActorOnSpline, UQuestNodeWaitingBase)
 public:
+    UQuestNodeControlActorOnSpline();
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
+    UClass* GetControllerClass() const override;
+
     FActorReference SplinePathRef;
 };
 
@@ -139,39 +151,86 @@ class UQuestNodeControlActorOnSpline_Controller : public UQuestNodeController
 {
     QS_CLASS(UQuestNodeControlActorOnSpline_Controller, UQuestNodeController)
 public:
+    // Calls "Quest_FinishBP" on the controlled actor.
+    void Stop(FQuestRunContext& Context) override;
     // The start's part here: keeps the restore flag and watches SplinePathRef (once).
     void StartWatching(bool bRestoringSave);
     // The first live actor becomes the controlled one; after a load it is told "Quest_LoadPosition".
     void OnSplineActorResolved(AActor* Actor);
+    // Runs the controlled actor's blueprint event of that name; reports "Actor not found", "Event [%s] not found"
+    // or "Event [%s] is not a BP event" when it cannot.
+    void CallActorEvent(FName EventName);
 
     TWeakObjectPtr<AActor> ControlledActor;
     bool bRestoringSave = false;
     std::unique_ptr<FQuestActorReferenceWatcher> Watcher;
 };
 
-// Base of the nodes that act on every NPC of their references; finishing when all are processed is theirs.
-class UQuestNodeReactionProfileForNPCsBase : public UQuestNode
+// Base of the nodes that give every NPC of their references a reaction setting: "In" fires "Out" and waits until
+// as many NPCs as there are valid references were reached, then "Completed" (together with "Out" when that happens
+// within the activation); "Stop" fires "Stopped". The waiting state is the node's own (no controller).
+class UQuestNodeReactionProfileForNPCsBase : public UQuestNodeWaitingBase_TEMP
 {
-    QS_CLASS(UQuestNodeReactionProfileForNPCsBase, UQuestNode)
+    QS_CLASS(UQuestNodeReactionProfileForNPCsBase, UQuestNodeWaitingBase_TEMP)
 public:
+    static constexpr int32 WakeCompleted = -1;
+
+    UQuestNodeReactionProfileForNPCsBase();
+    ~UQuestNodeReactionProfileForNPCsBase() override;
+    void Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
+    // -1: "Completed", finishing.
+    void OnWakeUp(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation) override;
+    // Drops the watcher.
+    void Deactivate(FQuestRunContext& Context, int32 Reason) override;
+
     // The stub waiter's lost callback: an NPC lost before the end must be processed again.
     void OnStubLost() { --ProcessedCount; }
+    // Counts the NPC as reached and gives it the node's setting; the last one wakes a waiting node.
+    void ApplyToStub(UOstraAIStub& Stub);
 
     std::vector<UBaseStubReference*> NPCReferences;
     // The valid references handled, and the NPCs processed so far.
     int32 ExpectedCount = 0;
     int32 ProcessedCount = 0;
+    // Follows the NPCs of the community references while the node waits.
+    std::unique_ptr<FQuestStubSetObserver> NPCWatcher;
+
+protected:
+    // The node's setting on one agent.
+    virtual void ApplySetting(UOstraAIStub& Stub) = 0;
+
+private:
+    bool bInActivation = false;
+    bool bWaiting = false;
 };
 
 class UQuestNodeResetReactionProfileForNPCs : public UQuestNodeReactionProfileForNPCsBase
 {
     QS_CLASS(UQuestNodeResetReactionProfileForNPCs, UQuestNodeReactionProfileForNPCsBase)
+protected:
+    // The agent's own configuration again.
+    void ApplySetting(UOstraAIStub& Stub) override;
 };
 
 class UQuestNodeSetReactionProfileForNPCs : public UQuestNodeReactionProfileForNPCsBase
 {
     QS_CLASS(UQuestNodeSetReactionProfileForNPCs, UQuestNodeReactionProfileForNPCsBase)
 public:
-    // The reactions configuration class to set (registered with the AI reactions code).
-    TSubclassOf<UAIReactionsConfig> ReactionProfile;
+    // The reactions configuration class to set: its class default object becomes the agent's configuration.
+    TSubclassOf<UOstraAIStubReactionsConfig> ReactionProfile;
+
+protected:
+    void ApplySetting(UOstraAIStub& Stub) override;
+};
+
+// The agents' situation filter through the AI's reactions.
+class UQuestNodeSetReactionFilterForNPCs : public UQuestNodeReactionProfileForNPCsBase
+{
+    QS_CLASS(UQuestNodeSetReactionFilterForNPCs, UQuestNodeReactionProfileForNPCsBase)
+public:
+    EOstraAISituationsFilterMode FilterMode = EOstraAISituationsFilterMode::Default;
+    FGameplayTagContainer Situations;
+
+protected:
+    void ApplySetting(UOstraAIStub& Stub) override;
 };

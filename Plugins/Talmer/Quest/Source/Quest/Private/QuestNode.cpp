@@ -11,6 +11,8 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNode, "Quest")
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeActionBase, "Quest")
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeWaitingBase_TEMP, "Quest")
@@ -29,6 +31,18 @@ UQuestGraphInstance* UQuestNode::GetGraphInstance() const
 }
 
 UQuestSketch* UQuestNode::GetSketch() const { return Cast<UQuestSketch>(GetOuter()); }
+
+bool UQuestNode::IsOutputConnected(FName OutputName) const
+{
+    const int32 Index = FindOutputIndex(OutputName);
+    const UQuestSketch* Sketch = Index < 0 ? nullptr : GetSketch();
+    const FNodeOutLinks* Links = Sketch ? Sketch->FindOutLinks(GUID) : nullptr;
+    if (!Links)
+    {
+        return false;
+    }
+    return std::ranges::any_of(Links->OutLinks, [Index](const FNodePinOut& Out) { return Out.OutputPinIdx == Index && !Out.Inputs.empty(); });
+}
 
 uint64 UQuestNode::GetPathHash() const
 {

@@ -45,6 +45,8 @@ public:
     // The path hash of the first outer that is a graph instance; 0 for none.
     uint64 GetPathHash() const;
     FQuestNodeKey GetNodeKey() const { return {GetPathHash(), GUID}; }
+    // Whether the output of that name leads to another node in the node's sketch; false outside a sketch.
+    bool IsOutputConnected(FName OutputName) const;
     // Where an autosave comes from, for the save's metadata: the ids of the graph instance's path each followed by
     // "-", the node's id, then " [" the sketch class's asset name without "_C" "]"; ids in full 64-bit decimal.
     FString GetReadableNodePath() const;
