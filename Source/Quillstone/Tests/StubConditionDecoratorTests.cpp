@@ -205,7 +205,7 @@ TEST_F(StubConditionDecoratorTest, ANewCombatIsTheAgentsCombatOrAListedTagOnTheP
     auto* Abilities = Cast<UAbilitySystemComponent>(Npc->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
     Abilities->AddLooseGameplayTag(TAG_Character_State_Dead);
     EXPECT_FALSE(Value()) << "no tags listed: only combat counts";
-    Check->GameplayTags.AddTag(TAG_Character_State_Dead);
+    Check->HasAnyTags.AddTag(TAG_Character_State_Dead);
     EXPECT_EQ(Check->GetConditionDescription(), "Stub.IsInCombat() or has ANY tags");
     EXPECT_TRUE(Value());
     Abilities->RemoveLooseGameplayTag(TAG_Character_State_Dead);
