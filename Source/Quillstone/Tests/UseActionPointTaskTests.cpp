@@ -1,4 +1,5 @@
-// The game's hooks of the action-point use: readiness, the action-point tag and the move onto the slot.
+// The game's hooks of the action-point use: readiness, the entry montage and its warp, the turn, the tags and
+// rotation requests while the point is used, the move onto the slot, the torch and the combat exit.
 #include "AI/Legacy/Tasks/BTTask_UseActionPoint.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
@@ -7,6 +8,22 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "PopulationTags.h"
+#include "AI/AIController.h"
+#include "Abilities/GameplayAbility.h"
+#include "CommunityController.h"
+#include "ActorStubDoubles.h"
+#include "ActorStubPS.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/MotionWarpingComponent.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Characters/HumanoidNPCBase.h"
+#include "Characters/QuillstoneCharacterMovement.h"
+#include "Definitions/VantrelNPCDefinition.h"
+#include "OstraAIBoard.h"
+#include "Traversal/QuillstoneTraversalMontageSet.h"
+#include "VantrelAbilityTags.h"
+#include "VantrelCombatTags.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +84,7 @@ TEST_F(UseActionPointTaskTest, TheAlignmentMovesThePawnOntoItsSlotOverItsDuratio
     Task->UpdateAlignment(*Npc, Alignment, 0.1f);
     EXPECT_NEAR(Alignment.Alpha, 0.5, 1e-6);
     EXPECT_NEAR(Npc->GetActorLocation().X, 20.0, 1e-6);
-    EXPECT_NEAR(Npc->GetActorLocation().Z, 90.0, 1e-6) << "the height only when included";
+    EXPECT_NEAR(Npc->GetActorLocation().Z, 95.0, 1e-6) << "the height moves, counted only in the distance test when included";
     EXPECT_NEAR(Npc->GetActorRotation().Yaw, 45.0, 1e-4);
     Task->UpdateAlignment(*Npc, Alignment, 0.5f);
     EXPECT_DOUBLE_EQ(Alignment.Alpha, 1.0);
@@ -84,4 +101,215 @@ TEST_F(UseActionPointTaskTest, TheAlignmentMovesThePawnOntoItsSlotOverItsDuratio
     EXPECT_DOUBLE_EQ(AtOnce.Alpha, 1.0);
     EXPECT_NEAR(Npc->GetActorLocation().X, 140.0, 1e-6);
     EXPECT_NEAR(Npc->GetActorLocation().Z, 100.0, 1e-6);
+}
+
+namespace
+{
+class UNoEntryNPCDefinition : public UVantrelNPCDefinition
+{
+    QS_CLASS(UNoEntryNPCDefinition, UVantrelNPCDefinition)
+public:
+    UNoEntryNPCDefinition() { bUseAnimationOfEnteringToActionPointIfPossible = false; }
+};
+
+// A torch ability: active while carried.
+class UUseTaskTorchAbility : public UGameplayAbility
+{
+    QS_CLASS(UUseTaskTorchAbility, UGameplayAbility)
+public:
+    UUseTaskTorchAbility() { AbilityTags.AddTag(TAG_Traversal_Torch); }
+};
+
+// A humanoid whose definition the test chooses.
+class AUseTaskHumanoid : public AHumanoidNPCBase
+{
+    QS_CLASS(AUseTaskHumanoid, AHumanoidNPCBase)
+public:
+    void UseDefinition(UClass* Definition) { PawnDefinition = Definition; }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UNoEntryNPCDefinition, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(AUseTaskHumanoid, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UUseTaskTorchAbility, "QuillstoneTests")
+
+class UseActionPointHumanoidTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngineTest::SetUp();
+        Npc = World()->SpawnActor<AUseTaskHumanoid>(nullptr, FTransform(FVector(0, 0, 100)));
+        Controller = World()->SpawnActor<AAIController>();
+        Controller->Possess(Npc);
+        Npc->GetCharacterMovement()->SetMovementMode(EMovementMode::MOVE_None);
+        Npc->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Npc->GetMesh()));
+        Task = NewObject<UBTTask_UseActionPoint>(World());
+        Movement = Cast<UQuillstoneCharacterMovement>(Npc->GetCharacterMovement());
+    }
+    UAnimMontage* MakeMontage(const char* Name)
+    {
+        auto* Sequence = NewObject<UAnimSequence>(World());
+        Sequence->SequenceLength = 2.0f;
+        auto* Montage = NewObject<UAnimMontage>(World(), nullptr, FName(Name));
+        Montage->SequenceLength = 2.0f;
+        Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 2.0f}}});
+        return Montage;
+    }
+    // Entries for [Low, High) of the angle to the point, in order.
+    void SetEntryMontages(std::vector<std::tuple<float, float, UAnimMontage*>> Entries)
+    {
+        auto* Set = NewObject<UQuillstoneTraversalMontageSet>(World());
+        for (const auto& [Low, High, Montage] : Entries)
+        {
+            FQuillstoneTraversalMontage Entry;
+            Entry.StateConditions.push_back({EQuillstoneTraversalStateVariable::EnterAngleToAP, FFloatRange{FFloatRangeBound::Inclusive(Low), FFloatRangeBound::Exclusive(High)}});
+            Entry.Montage = Montage;
+            Set->Montages.push_back(Entry);
+        }
+        Movement->StopAnimationsForAP = Set;
+    }
+    UAbilitySystemComponent* Abilities() const { return Npc->GetAbilitySystemComponent(); }
+    UAnimInstance* Animation() const { return Npc->GetMesh()->GetAnimInstance(); }
+
+    AUseTaskHumanoid* Npc = nullptr;
+    AAIController* Controller = nullptr;
+    UBTTask_UseActionPoint* Task = nullptr;
+    UQuillstoneCharacterMovement* Movement = nullptr;
+    FBTUseActionPointMemory Memory;
+};
+
+TEST_F(UseActionPointHumanoidTest, TheEntryMontageIsTheFirstWhoseAngleRangeHoldsForTheNormalisedYawDifference)
+{
+    ASSERT_NE(Movement, nullptr);
+    UAnimMontage* Front = MakeMontage("AM_Front");
+    UAnimMontage* Left = MakeMontage("AM_Left");
+    UAnimMontage* Any = MakeMontage("AM_Any");
+    SetEntryMontages({{0.0f, 45.0f, Front}, {180.0f, 360.0f, Left}, {0.0f, 360.0f, Any}});
+    struct FCase
+    {
+        float DeltaYaw;
+        UAnimMontage* Expected;
+    };
+    const FCase Cases[] = {{0.0f, Front}, {0.00005f, Front}, {-0.00005f, Left}, {44.9f, Front}, {45.0f, Any}, {-90.0f, Left}, {-180.0f, Left}, {179.0f, Any}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(UBTTask_UseActionPoint::SelectEnterMontage(*Movement, Case.DeltaYaw), Case.Expected) << Case.DeltaYaw;
+    }
+    SetEntryMontages({{0.0f, 10.0f, Front}});
+    EXPECT_EQ(UBTTask_UseActionPoint::SelectEnterMontage(*Movement, 90.0f), nullptr);
+}
+
+TEST_F(UseActionPointHumanoidTest, TheEntryPlaysWarpedToTheEndPointUnlessTheDefinitionForbidsIt)
+{
+    UAnimMontage* Entry = MakeMontage("AM_Enter");
+    SetEntryMontages({{0.0f, 360.0f, Entry}});
+    UMotionWarpingComponent* Warping = Npc->FindComponentByClass<UMotionWarpingComponent>();
+    ASSERT_NE(Warping, nullptr);
+
+    EXPECT_TRUE(Task->PlayEnterAnimation(*Npc, 90.0f, FVector(200, 0, 100), 90.0f, true, Memory));
+    EXPECT_EQ(Memory.EnterMontage.Get(), Entry);
+    EXPECT_TRUE(Animation()->Montage_IsActive(Entry));
+    const FMotionWarpingTarget* Target = Warping->FindWarpTarget("AP_EndPoint");
+    ASSERT_NE(Target, nullptr);
+    EXPECT_NEAR(Target->Location.X, 200.0, 1e-6);
+    EXPECT_NEAR(Target->Rotation.Yaw, 90.0, 1e-3);
+    EXPECT_EQ(Npc->GetVisAnimTickRequests().count("ActionPoint"), 1u) << "kept ticking while not rendered";
+    EXPECT_FALSE(Task->CanUseActionPoint(*Npc)) << "a montage plays";
+
+    Warping->RemoveWarpTarget("AP_EndPoint");
+    Npc->UseDefinition(UNoEntryNPCDefinition::StaticClass());
+    FBTUseActionPointMemory Forbidden;
+    EXPECT_FALSE(Task->PlayEnterAnimation(*Npc, 90.0f, FVector(200, 0, 100), 90.0f, false, Forbidden));
+    EXPECT_EQ(Warping->FindWarpTarget("AP_EndPoint"), nullptr);
+    EXPECT_FALSE(Forbidden.EnterMontage.IsValid());
+}
+
+TEST_F(UseActionPointHumanoidTest, EveryWayOutUndoesTheCountsAndBothRotationRequestsOfTheTurnAndTheStart)
+{
+    auto* Community = World()->SpawnActor<ACommunityController>();
+    Community->Possess(Npc);
+    Memory.Controller = Community;
+    Task->RotateTowardsActionPoint(Memory, 90.0f);
+    ASSERT_NE(Memory.RotationRequest, -1);
+    ASSERT_EQ(Movement->RotationModeStack.size(), 1u);
+    EXPECT_EQ(Movement->RotationModeStack[0].RotationMode, EOstraRotationMode::FaceDirection);
+    EXPECT_NEAR(Community->GetFocalPoint().Y, 100.0, 1e-6) << "100 ahead at the target yaw";
+
+    Memory.Alignment.Alpha = 0.0;
+    Memory.Alignment.Duration = 0.0;
+    Memory.Alignment.StartLocation = FVector(0, 0, 100);
+    Memory.Alignment.DeltaLocation = FVector(30, 40, 0);
+    Memory.Alignment.StartYaw = 170.0;
+    Memory.Alignment.DeltaYaw = 20.0;
+    Task->OnActionPointMontageStarted(*Npc, Memory.Alignment, false);
+    EXPECT_NEAR(Npc->GetActorLocation().X, 30.0, 1e-6) << "a zero-length placement teleports";
+    EXPECT_NEAR(Npc->GetActorRotation().Yaw, -170.0, 1e-3);
+    EXPECT_DOUBLE_EQ(Memory.Alignment.Alpha, 1.0);
+    EXPECT_NE(Memory.Alignment.TurnHandle, -1);
+    ASSERT_EQ(Movement->RotationModeStack.size(), 2u);
+    EXPECT_EQ(Abilities()->GetTagCount(TAG_Character_State_ActionPoint), 1);
+    EXPECT_EQ(Abilities()->GetTagCount(TAG_Animation_DisableAdditiveHands), 1);
+    EXPECT_EQ(Npc->TrackedPosition, Npc->GetActorLocation());
+
+    Task->OnLeaveActionPoint(*Npc, Memory);
+    EXPECT_EQ(Memory.Alignment.TurnHandle, -1);
+    EXPECT_EQ(Memory.RotationRequest, -1);
+    EXPECT_TRUE(Movement->RotationModeStack.empty());
+    EXPECT_EQ(Abilities()->GetTagCount(TAG_Character_State_ActionPoint), 0);
+    EXPECT_EQ(Abilities()->GetTagCount(TAG_Animation_DisableAdditiveHands), 0);
+    EXPECT_EQ(Npc->GetVisAnimTickRequests().count("ActionPoint"), 0u);
+}
+
+TEST_F(UseActionPointHumanoidTest, ThePlacementStopsForAPawnPushedFarFromItsEndAndAdvancesByDeltaAndPendingTime)
+{
+    FActionPointAlignment Alignment;
+    Alignment.Alpha = 0.0;
+    Alignment.Duration = 1.0;
+    Alignment.StartLocation = FVector(0, 0, 100);
+    Alignment.DeltaLocation = FVector(100, 0, 0);
+    Alignment.PendingTime = 0.15f;
+    Task->UpdateAlignment(*Npc, Alignment, 0.1f);
+    EXPECT_NEAR(Alignment.Alpha, 0.25, 1e-6);
+    EXPECT_FLOAT_EQ(Alignment.PendingTime, 0.0f);
+    EXPECT_NEAR(Npc->GetActorLocation().X, 25.0, 1e-6);
+
+    Npc->SetActorLocation(FVector(300, 0, 100));
+    Task->UpdateAlignment(*Npc, Alignment, 0.1f);
+    EXPECT_DOUBLE_EQ(Alignment.Alpha, 1.0);
+    EXPECT_NEAR(Npc->GetActorLocation().X, 300.0, 1e-6) << "plays on where it stands";
+}
+
+TEST_F(UseActionPointHumanoidTest, TheTorchFollowsThePointAndComesBackAsTheStubHadIt)
+{
+    Abilities()->GiveAbility(FGameplayAbilitySpec(UUseTaskTorchAbility::StaticClass()));
+    auto* Stub = NewObject<UTestAIStub>(Npc);
+    UTestStubComponent::AddTo(*Npc, Stub);
+    const auto TorchActive = [this] {
+        const FGameplayAbilitySpec* Spec = Abilities()->FindAbilitySpecFromClass(UUseTaskTorchAbility::StaticClass());
+        return Spec && Spec->IsActive();
+    };
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, true);
+    Task->SetUseTorch(*Npc, false);
+    EXPECT_FALSE(TorchActive()) << "put away for the point";
+    Task->RestoreTorch(*Npc);
+    EXPECT_TRUE(TorchActive()) << "a torch carrier carries it again";
+
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, false);
+    Task->SetUseTorch(*Npc, true);
+    EXPECT_TRUE(TorchActive());
+    Task->RestoreTorch(*Npc);
+    EXPECT_FALSE(TorchActive());
+}
+
+TEST_F(UseActionPointHumanoidTest, CombatOnTheAIBoardSendsTheNPCOutAtOnce)
+{
+    auto* Stub = NewObject<UTestAIStub>(Npc);
+    UTestStubComponent::AddTo(*Npc, Stub);
+    Memory.StubComponent = Npc->FindComponentByClass<UActorStubComponent>();
+    EXPECT_FALSE(Task->ShouldLeaveQuickly(Memory)) << "no board";
+    Stub->Board = NewObject<UOstraAIBoard>(Stub);
+    EXPECT_FALSE(Task->ShouldLeaveQuickly(Memory));
+    Stub->Board->Combat.bInCombat = true;
+    EXPECT_TRUE(Task->ShouldLeaveQuickly(Memory));
 }
