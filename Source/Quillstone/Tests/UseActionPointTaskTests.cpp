@@ -9,6 +9,7 @@
 #include "Object/ClassRegistration.h"
 #include "PopulationTags.h"
 #include "AI/AIController.h"
+#include "AI/AITypes.h"
 #include "Abilities/GameplayAbility.h"
 #include "CommunityController.h"
 #include "ActorStubDoubles.h"
@@ -253,6 +254,8 @@ TEST_F(UseActionPointHumanoidTest, EveryWayOutUndoesTheCountsAndBothRotationRequ
     EXPECT_EQ(Npc->TrackedPosition, Npc->GetActorLocation());
 
     Task->OnLeaveActionPoint(*Npc, Memory);
+    EXPECT_EQ(Community->GetFocusActor(), nullptr);
+    EXPECT_EQ(Community->GetFocalPoint(), AIInvalidLocation) << "the turn's focus goes with it";
     EXPECT_EQ(Memory.Alignment.TurnHandle, -1);
     EXPECT_EQ(Memory.RotationRequest, -1);
     EXPECT_TRUE(Movement->RotationModeStack.empty());

@@ -286,6 +286,14 @@ void UBTTask_UseActionPoint::OnLeaveActionPoint(ACharacter& Character, FBTUseAct
         // The next update checks the pawn against the navigation mesh again.
         Locomotion->bLockedToNavMesh = false;
     }
+    // The turn's focus goes with it: left set, the NPC would go on facing the point after it left.
+    if (Memory.RotationRequest != -1)
+    {
+        if (auto* Focus = Cast<AAIController>(Character.GetController()))
+        {
+            Focus->ClearFocus(EAIFocusPriority::Gameplay);
+        }
+    }
     for (int32* Handle : {&Memory.Alignment.TurnHandle, &Memory.RotationRequest})
     {
         if (*Handle != -1 && Game)
