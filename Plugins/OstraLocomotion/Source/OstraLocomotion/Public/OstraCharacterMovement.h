@@ -654,8 +654,9 @@ public:
     // The lock to the navigation mesh is wanted (the game's per-source requests set it), and is held.
     bool bLockToNavMesh = false;
     bool bLockedToNavMesh = false;
-    // Set by a caller that moved the character itself (a teleport onto an exact spot): the next update recomputes
-    // its location state and its floor instead of taking what it keeps for an unchanged location.
+    // Set by a caller that moved the character itself (a teleport onto an exact spot), so that the next update
+    // recomputes its location state and its floor. Nothing reads them until the locomotion keeps state for an
+    // unchanged location.
     bool bRecomputeLocationOnNextUpdate = false;
     bool bRecomputeFloorOnNextUpdate = false;
     float WallBlockAmount = 0.0f;
