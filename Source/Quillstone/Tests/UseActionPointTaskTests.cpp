@@ -9,6 +9,9 @@
 #include "Object/ClassRegistration.h"
 #include "PopulationTags.h"
 #include "AI/AIController.h"
+#include "AI/BehaviorTreeComponent.h"
+#include "AI/BlackboardComponent.h"
+#include "AI/BlackboardData.h"
 #include "AI/AITypes.h"
 #include "Abilities/GameplayAbility.h"
 #include "CommunityController.h"
@@ -315,4 +318,43 @@ TEST_F(UseActionPointHumanoidTest, CombatOnTheAIBoardSendsTheNPCOutAtOnce)
     EXPECT_FALSE(Task->ShouldLeaveQuickly(Memory));
     Stub->Board->Combat.bInCombat = true;
     EXPECT_TRUE(Task->ShouldLeaveQuickly(Memory));
+}
+
+TEST_F(UseActionPointHumanoidTest, EachTickCopiesTheUseOntoTheAIBoardWithTheAbortModeOnlyFromAnEnumerationKey)
+{
+    auto* Stub = NewObject<UTestAIStub>(Npc);
+    UTestStubComponent::AddTo(*Npc, Stub);
+    Stub->Board = NewObject<UOstraAIBoard>(Stub);
+    UAnimMontage* Slot = MakeMontage("AM_Slot");
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.5f);
+    struct FCase
+    {
+        EBlackboardKeyType KeyType;
+        int32 AbortMode;
+    };
+    for (const FCase Case : {FCase{EBlackboardKeyType::Enum, 2}, FCase{EBlackboardKeyType::Int, 0}})
+    {
+        // A tree of its own for each blackboard layout.
+        auto* Owner = World()->SpawnActor<AAIController>();
+        auto* Tree = Cast<UBehaviorTreeComponent>(Owner->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+        auto* Blackboard = Cast<UBlackboardComponent>(Owner->AddComponentByClass(UBlackboardComponent::StaticClass()));
+        auto* Keys = NewObject<UBlackboardData>(World());
+        Keys->Keys = {{"APDesiredAbortMode", Case.KeyType}};
+        ASSERT_TRUE(Blackboard->InitializeBlackboard(*Keys));
+        Blackboard->SetValueAsEnum("APDesiredAbortMode", 2);
+
+        auto& Use = *reinterpret_cast<FBTUseActionPointMemory*>(Tree->GetNodeMemory(*Task));
+        Use.StubComponent = Npc->FindComponentByClass<UActorStubComponent>();
+        Use.Montage = Slot;
+        Use.bAbortRequested = true;
+        Use.bWaitingForEnter = 1;
+        Task->TickTask(*Tree, Tree->GetNodeMemory(*Task), 0.1f);
+        const FOstraAIBoardFragment_DebugAP& Record = Stub->Board->ActionPoint;
+        EXPECT_EQ(Record.LastUsedAPMontage.Get(), Slot);
+        EXPECT_EQ(Record.AbortMode, Case.AbortMode) << int(Case.KeyType);
+        EXPECT_TRUE(Record.bIsAborted);
+        EXPECT_TRUE(Record.bIsEnteringAP);
+        EXPECT_FLOAT_EQ(Record.LastAPTickTime, float(World()->GetTimeSeconds()));
+        EXPECT_GT(Record.LastAPTickTime, 0.0f);
+    }
 }
