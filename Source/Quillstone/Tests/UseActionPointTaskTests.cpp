@@ -25,11 +25,18 @@
 #include "Characters/QuillstoneCharacterMovement.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "OstraAIBoard.h"
+#include "Actors/ActionPoint.h"
+#include "Actors/ActionSlotComponent.h"
+#include "Animation/AnimMontage.h"
+#include "PopulationNames.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCombatTags.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -151,6 +158,8 @@ protected:
         Task = NewObject<UBTTask_UseActionPoint>(World());
         Movement = Cast<UQuillstoneCharacterMovement>(Npc->GetCharacterMovement());
     }
+
+public:
     UAnimMontage* MakeMontage(const char* Name)
     {
         auto* Sequence = NewObject<UAnimSequence>(World());
@@ -356,5 +365,230 @@ TEST_F(UseActionPointHumanoidTest, EachTickCopiesTheUseOntoTheAIBoardWithTheAbor
         EXPECT_TRUE(Record.bIsEnteringAP);
         EXPECT_FLOAT_EQ(Record.LastAPTickTime, float(World()->GetTimeSeconds()));
         EXPECT_GT(Record.LastAPTickTime, 0.0f);
+    }
+}
+
+// The whole use, run by the behaviour tree frame by frame: a torch carrier turns to a point beside it, uses it and
+// leaves one way or another.
+class UseActionPointRunTest : public UseActionPointHumanoidTest
+{
+protected:
+    void SetUp() override
+    {
+        UseActionPointHumanoidTest::SetUp();
+        // The tree cleans up a task's memory only while the task lives: the task outlives the world.
+        Task = NewObject<UBTTask_UseActionPoint>(GetTransientPackage());
+        Loop.FixedDeltaSeconds = 0.1f;
+        Stub = NewObject<UTestAIStub>(Npc);
+        Stub->ChangeFrequency = EActionPointChangeFrequency::Never;
+        UTestStubComponent::AddTo(*Npc, Stub);
+        Stub->Board = NewObject<UOstraAIBoard>(Stub);
+        Abilities()->GiveAbility(FGameplayAbilitySpec(UUseTaskTorchAbility::StaticClass()));
+        Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, true);
+        Task->RestoreTorch(*Npc);
+        ASSERT_TRUE(TorchActive());
+
+        Community = World()->SpawnActor<ACommunityController>();
+        Community->Possess(Npc);
+        auto* Keys = NewObject<UBlackboardData>(World());
+        Keys->Keys = {{PopulationNames::TargetCommunityObject, EBlackboardKeyType::Object},
+                      {PopulationNames::CurrentCommunityObject, EBlackboardKeyType::Object},
+                      {PopulationNames::TargetCommunityObjectReached, EBlackboardKeyType::Bool},
+                      {PopulationNames::APSlotIndex, EBlackboardKeyType::Int},
+                      {PopulationNames::APDesiredAbortMode, EBlackboardKeyType::Enum},
+                      {PopulationNames::ResolvedMoveToLocation, EBlackboardKeyType::Vector},
+                      {PopulationNames::ExactMoveToLocation, EBlackboardKeyType::Vector},
+                      {PopulationNames::ExactMoveToRotation, EBlackboardKeyType::Float},
+                      {PopulationNames::UseTorch, EBlackboardKeyType::Bool}};
+        UBlackboardComponent* Made = nullptr;
+        ASSERT_TRUE(Community->UseBlackboard(Keys, Made));
+        Blackboard = Made;
+        Tree = Cast<UBehaviorTreeComponent>(Community->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+        Jumps = UBTTask_BaseUseActionPoint::AddSectionJumpObserver(UBTTask_BaseUseActionPoint::FSectionJumpObserver::CreateLambda(
+            [this](const FBTUseActionPointMemory&, FAnimMontageInstance& Instance, uint8 Section, float, bool) {
+                Sections.push_back(Instance.GetMontage()->GetSectionName(Section).ToString());
+                return true;
+            }));
+    }
+    void TearDown() override
+    {
+        UBTTask_BaseUseActionPoint::RemoveSectionJumpObserver(Jumps);
+        UseActionPointHumanoidTest::TearDown();
+    }
+
+public:
+    // A looping montage with its two exits; with root motion (a root that stays put) the NPC is not moved freely.
+    UAnimMontage* SlotMontage(bool bRootMotion = true)
+    {
+        UAnimMontage* Montage = MakeMontage("AM_Use");
+        if (bRootMotion)
+        {
+            auto* Sequence = Cast<UAnimSequence>(Montage->SlotAnimTracks[0].AnimSegments[0].AnimReference);
+            Sequence->bEnableRootMotion = true;
+            Sequence->BoneTracks.push_back(FBoneAnimTrack{FName("root"), {FVector(), FVector()}, {}});
+            Montage->bEnableRootMotionTranslation = true;
+        }
+        for (const auto& [Name, Start] : {std::pair{"Loop_A", 0.0f}, std::pair{"Out", 1.0f}, std::pair{"FastOut", 1.5f}})
+        {
+            FCompositeSection Section;
+            Section.SectionName = FName(Name);
+            Section.StartTime = Start;
+            Section.NextSectionName = Start == 0.0f ? Section.SectionName : FName();
+            Montage->CompositeSections.push_back(Section);
+        }
+        return Montage;
+    }
+    // The point's one slot is where the NPC stands, facing a quarter turn to its left; the NPC asks to put its
+    // torch away there.
+    EBTNodeResult Start(UAnimMontage* Montage)
+    {
+        auto* Point = World()->SpawnActorDeferred<AActionPoint>(AActionPoint::StaticClass(), FTransform());
+        auto* Slot = Cast<UActionSlotComponent>(Point->AddComponentByClass(UActionSlotComponent::StaticClass(), false, FTransform()));
+        Slot->AnimMontage = TSoftObjectPtr<UAnimMontage>(Montage);
+        Point->FinishSpawning(FTransform());
+        Blackboard->SetValueAsObject(PopulationNames::TargetCommunityObject, Point);
+        Blackboard->SetValueAsObject(PopulationNames::CurrentCommunityObject, Point);
+        Blackboard->SetValueAsInt(PopulationNames::APSlotIndex, 0);
+        Blackboard->SetValueAsVector(PopulationNames::ResolvedMoveToLocation, Npc->GetActorLocation());
+        Blackboard->SetValueAsVector(PopulationNames::ExactMoveToLocation, Npc->GetActorLocation());
+        Blackboard->SetValueAsFloat(PopulationNames::ExactMoveToRotation, 90.0f);
+        Blackboard->SetValueAsBool(PopulationNames::UseTorch, false);
+        return Tree->ExecuteTask(*Task);
+    }
+    void Run(float Seconds)
+    {
+        for (int32 Frame = 0; Frame < int32(std::lround(Seconds / 0.1f)); ++Frame)
+        {
+            Loop.Tick();
+            Tree->TickTasks(0.1f);
+        }
+    }
+    void LoopEnd()
+    {
+        FBranchingPointNotifyPayload Payload;
+        Payload.SkelMeshComponent = Npc->GetMesh();
+        Task->OnNotify(FName("LoopEnd"), Payload);
+    }
+    FBTUseActionPointMemory& Use() { return *reinterpret_cast<FBTUseActionPointMemory*>(Tree->GetNodeMemory(*Task)); }
+    bool TorchActive() const
+    {
+        const FGameplayAbilitySpec* Spec = Abilities()->FindAbilitySpecFromClass(UUseTaskTorchAbility::StaticClass());
+        return Spec && Spec->IsActive();
+    }
+    // What every way out leaves behind: no use state on the NPC, its own torch.
+    void ExpectLeft()
+    {
+        EXPECT_EQ(Abilities()->GetTagCount(TAG_Character_State_ActionPoint), 0);
+        EXPECT_EQ(Abilities()->GetTagCount(TAG_Animation_DisableAdditiveHands), 0);
+        EXPECT_TRUE(Movement->RotationModeStack.empty());
+        EXPECT_EQ(Use().RotationRequest, -1);
+        EXPECT_EQ(Use().Alignment.TurnHandle, -1);
+        EXPECT_EQ(Community->GetFocalPoint(), AIInvalidLocation);
+        EXPECT_TRUE(TorchActive()) << "carried again";
+        EXPECT_FALSE(Animation()->IsAnyMontagePlaying());
+    }
+
+    UTestAIStub* Stub = nullptr;
+    ACommunityController* Community = nullptr;
+    UBlackboardComponent* Blackboard = nullptr;
+    UBehaviorTreeComponent* Tree = nullptr;
+    FDelegateHandle Jumps;
+    std::vector<std::string> Sections;
+};
+
+TEST_F(UseActionPointRunTest, ABusyNPCCannotStartAndKeepsItsTorch)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(UseActionPointRunTest&)> Busy;
+    };
+    const FCase Cases[] = {
+        {"its spawn montage", [](UseActionPointRunTest& T) { T.Abilities()->AddLooseGameplayTag(TAG_Character_State_PlayingSpawnMontage); }},
+        {"any montage", [](UseActionPointRunTest& T) { T.Animation()->Montage_Play(T.MakeMontage("AM_Other")); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Case.Busy(*this);
+        UAnimMontage* Montage = SlotMontage();
+        EXPECT_EQ(Start(Montage), EBTNodeResult::Failed);
+        EXPECT_EQ(Tree->GetTaskResult(*Task), EBTNodeResult::Failed);
+        EXPECT_FALSE(Animation()->Montage_IsActive(Montage));
+        EXPECT_EQ(Abilities()->GetTagCount(TAG_Character_State_ActionPoint), 0);
+        EXPECT_TRUE(Movement->RotationModeStack.empty());
+        EXPECT_TRUE(TorchActive());
+        Abilities()->RemoveLooseGameplayTag(TAG_Character_State_PlayingSpawnMontage);
+        Animation()->StopAllMontages(0.0f);
+    }
+}
+
+TEST_F(UseActionPointRunTest, EveryWayOutUndoesTheUseAndCombatNeverRestartsAnExit)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(UseActionPointRunTest&)> Leave;
+        std::vector<std::string> Exits;
+        EBTNodeResult Result;
+        bool bRootMotion = true;
+    };
+    const auto Abort = [](ECommunityActionAbortMode Mode) {
+        return [Mode](UseActionPointRunTest& T) {
+            T.Community->SetDesiredAbortMode(Mode);
+            T.Tree->AbortTask(*T.Task);
+        };
+    };
+    const auto InCombat = [](UseActionPointRunTest& T) { T.Stub->Board->Combat.bInCombat = true; };
+    const FCase Cases[] = {
+        {"immediate abort", Abort(ECommunityActionAbortMode::Immediate), {}, EBTNodeResult::Aborted},
+        {"combat in the loop", InCombat, {"FastOut"}, EBTNodeResult::Succeeded},
+        {"combat while Out plays",
+         [&](UseActionPointRunTest& T) {
+             T.Blackboard->SetValueAsObject(PopulationNames::TargetCommunityObject, nullptr);
+             T.LoopEnd();
+             InCombat(T);
+         },
+         {"Out"}, EBTNodeResult::Succeeded},
+        {"combat while the abort's FastOut plays",
+         [&](UseActionPointRunTest& T) {
+             Abort(ECommunityActionAbortMode::JumpToFastOut)(T);
+             InCombat(T);
+         },
+         {"FastOut"}, EBTNodeResult::Aborted},
+        {"abort at the loop end",
+         [&](UseActionPointRunTest& T) {
+             Abort(ECommunityActionAbortMode::WaitForLoopEnd)(T);
+             T.LoopEnd();
+         },
+         {"Out"}, EBTNodeResult::Aborted},
+        {"immediate abort of a free move", Abort(ECommunityActionAbortMode::Immediate), {}, EBTNodeResult::Aborted, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Sections.clear();
+        Stub->Board->Combat.bInCombat = false;
+        // Set back where the use found it: the last free move leaves the NPC walking.
+        Npc->SetActorLocationAndRotation(FVector(0, 0, 100), FRotator());
+        Movement->SetMovementMode(EMovementMode::MOVE_None);
+        Community->SetDesiredAbortMode(ECommunityActionAbortMode::WaitForLoopEnd);
+        UAnimMontage* Montage = SlotMontage(Case.bRootMotion);
+        ASSERT_EQ(Start(Montage), EBTNodeResult::InProgress);
+        EXPECT_FALSE(TorchActive()) << "put away for the point";
+        EXPECT_EQ(Movement->RotationModeStack.size(), 1u) << "the turn";
+        // Past the turn and far enough into the loop for its end to count.
+        Run(2.8f);
+        ASSERT_TRUE(Animation()->Montage_IsPlaying(Montage));
+        EXPECT_EQ(Movement->RotationModeStack.size(), Case.bRootMotion ? 2u : 1u) << "the turn, and the use's unless it moves freely";
+        EXPECT_EQ(Movement->MovementMode == EMovementMode::MOVE_Custom, !Case.bRootMotion);
+        EXPECT_EQ(Abilities()->GetTagCount(TAG_Character_State_ActionPoint), 1);
+
+        Case.Leave(*this);
+        Run(1.5f);
+        EXPECT_EQ(Sections, Case.Exits);
+        EXPECT_EQ(Tree->GetTaskResult(*Task), Case.Result);
+        ExpectLeft();
+        EXPECT_NE(Movement->MovementMode, EMovementMode::MOVE_Custom);
     }
 }
