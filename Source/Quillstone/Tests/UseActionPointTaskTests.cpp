@@ -532,6 +532,8 @@ TEST_F(UseActionPointRunTest, EveryWayOutUndoesTheUseAndCombatNeverRestartsAnExi
         std::vector<std::string> Exits;
         EBTNodeResult Result;
         bool bRootMotion = true;
+        // Seconds from the start: the turn takes two, the loop's end counts half a second after the montage starts.
+        float LeaveAfter = 2.8f;
     };
     const auto Abort = [](ECommunityActionAbortMode Mode) {
         return [Mode](UseActionPointRunTest& T) {
@@ -562,6 +564,9 @@ TEST_F(UseActionPointRunTest, EveryWayOutUndoesTheUseAndCombatNeverRestartsAnExi
              T.LoopEnd();
          },
          {"Out"}, EBTNodeResult::Aborted},
+        {"another montage takes over", [](UseActionPointRunTest& T) { T.Animation()->Montage_Play(T.MakeMontage("AM_Hit")); }, {}, EBTNodeResult::Failed},
+        {"immediate abort during the turn", Abort(ECommunityActionAbortMode::Immediate), {}, EBTNodeResult::Aborted, true, 1.0f},
+        {"combat during the turn", InCombat, {"FastOut"}, EBTNodeResult::Succeeded, true, 1.0f},
         {"immediate abort of a free move", Abort(ECommunityActionAbortMode::Immediate), {}, EBTNodeResult::Aborted, false},
     };
     for (const FCase& Case : Cases)
@@ -577,15 +582,17 @@ TEST_F(UseActionPointRunTest, EveryWayOutUndoesTheUseAndCombatNeverRestartsAnExi
         ASSERT_EQ(Start(Montage), EBTNodeResult::InProgress);
         EXPECT_FALSE(TorchActive()) << "put away for the point";
         EXPECT_EQ(Movement->RotationModeStack.size(), 1u) << "the turn";
-        // Past the turn and far enough into the loop for its end to count.
-        Run(2.8f);
-        ASSERT_TRUE(Animation()->Montage_IsPlaying(Montage));
-        EXPECT_EQ(Movement->RotationModeStack.size(), Case.bRootMotion ? 2u : 1u) << "the turn, and the use's unless it moves freely";
-        EXPECT_EQ(Movement->MovementMode == EMovementMode::MOVE_Custom, !Case.bRootMotion);
-        EXPECT_EQ(Abilities()->GetTagCount(TAG_Character_State_ActionPoint), 1);
+        Run(Case.LeaveAfter);
+        if (Case.LeaveAfter > 2.0f)
+        {
+            ASSERT_TRUE(Animation()->Montage_IsPlaying(Montage));
+            EXPECT_EQ(Movement->RotationModeStack.size(), Case.bRootMotion ? 2u : 1u) << "the turn, and the use's unless it moves freely";
+            EXPECT_EQ(Movement->MovementMode == EMovementMode::MOVE_Custom, !Case.bRootMotion);
+            EXPECT_EQ(Abilities()->GetTagCount(TAG_Character_State_ActionPoint), 1);
+        }
 
         Case.Leave(*this);
-        Run(1.5f);
+        Run(2.5f);
         EXPECT_EQ(Sections, Case.Exits);
         EXPECT_EQ(Tree->GetTaskResult(*Task), Case.Result);
         ExpectLeft();
