@@ -15,6 +15,7 @@
 #include "AI/AITypes.h"
 #include "Abilities/GameplayAbility.h"
 #include "CommunityController.h"
+#include "ActionPointUseDriver.h"
 #include "ActorStubDoubles.h"
 #include "ActorStubPS.h"
 #include "Animation/AnimInstance.h"
@@ -35,7 +36,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 
 namespace
@@ -455,20 +455,8 @@ public:
         Blackboard->SetValueAsBool(PopulationNames::UseTorch, false);
         return Tree->ExecuteTask(*Task);
     }
-    void Run(float Seconds)
-    {
-        for (int32 Frame = 0; Frame < int32(std::lround(Seconds / 0.1f)); ++Frame)
-        {
-            Loop.Tick();
-            Tree->TickTasks(0.1f);
-        }
-    }
-    void LoopEnd()
-    {
-        FBranchingPointNotifyPayload Payload;
-        Payload.SkelMeshComponent = Npc->GetMesh();
-        Task->OnNotify(FName("LoopEnd"), Payload);
-    }
+    void Run(float Seconds) { ActionPointUseDriver::Run(Loop, *Tree, Seconds); }
+    void LoopEnd() { ActionPointUseDriver::LoopEnd(*Task, Npc->GetMesh()); }
     FBTUseActionPointMemory& Use() { return *reinterpret_cast<FBTUseActionPointMemory*>(Tree->GetNodeMemory(*Task)); }
     bool TorchActive() const
     {
