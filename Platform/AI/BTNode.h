@@ -23,8 +23,14 @@ QS_ENUM(EBTFlowAbortMode, uint8, None, LowerPriority, Self, Both)
 // What a node is handed while the tree searches and moves between branches.
 struct FBehaviorTreeSearchData
 {
-    explicit FBehaviorTreeSearchData(UBehaviorTreeComponent& InOwnerComp) : OwnerComp(InOwnerComp) {}
+    explicit FBehaviorTreeSearchData(UBehaviorTreeComponent& InOwnerComp, int32 InPreviousChild = INDEX_NONE)
+        : OwnerComp(InOwnerComp), PreviousChild(InPreviousChild)
+    {
+    }
     UBehaviorTreeComponent& OwnerComp;
+    // When a branch is entered: the child of its parent composite that ran before (the branch's own index when the
+    // composite runs it again), INDEX_NONE when the composite itself was just entered.
+    int32 PreviousChild = INDEX_NONE;
 };
 
 class UBTNode : public UObject
@@ -41,6 +47,8 @@ public:
     virtual void CleanupMemory(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const {}
     // What the node does, for the tree's debugger.
     virtual FString GetStaticDescription() const { return NodeName; }
+    // What the node holds in OwnerComp's tree, a line each, for the tree's debugger; the base adds none.
+    virtual void DescribeRuntimeValues(const UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, std::vector<FString>& Values) const {}
 
     // Places the node in Asset under Parent (null for the root or a node not placed yet), then lets it prepare what
     // depends on the asset, such as its key selectors.

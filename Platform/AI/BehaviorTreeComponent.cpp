@@ -476,7 +476,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
                 ActivateAuxiliary(*Service, Depth);
             }
         }
-        FBehaviorTreeSearchData SearchData(*this);
+        FBehaviorTreeSearchData SearchData(*this, LastChild);
         for (UBTDecorator* Decorator : Child.Decorators)
         {
             if (Decorator && Decorator->bNotifyActivation)

@@ -730,6 +730,32 @@ TEST_F(HumanoidNPC, DebugTextNamesTheChannel19ResponseThenTheCommonLine)
     EXPECT_EQ(Text, "Collisions on NPC channel: ECR_Overlap\nMovQ: 1.00, V: 0");
 }
 
+TEST_F(HumanoidNPC, TheMovementBudgetSetsTheTickIntervalAndTheOverlapCheckCountsEveryChannel18Object)
+{
+    AHumanoidNPCBase* NPC = SpawnNPC();
+    struct FCase
+    {
+        float Budget;
+        float Interval;
+    };
+    for (const FCase Case : {FCase{0.75f, 0.125f}, FCase{0.5f, 0.25f}, FCase{1.0f, 0.0f}, FCase{0.0f, 0.5f}})
+    {
+        NPC->SetMovementBudget(Case.Budget);
+        EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->GetBudgetedTickInterval(), Case.Interval) << Case.Budget;
+        EXPECT_FLOAT_EQ(NPC->GetOstraCharacterMovement()->PrimaryComponentTick.TickInterval, Case.Interval) << Case.Budget;
+        EXPECT_FLOAT_EQ(NPC->GetMovementBudget(), Case.Budget);
+    }
+    FString Text;
+    NPC->AppendDebugText(Text);
+    EXPECT_EQ(Text, "Collisions on NPC channel: ECR_Overlap\nMovQ: 0.00, V: 0");
+
+    SpawnBox(Channel18, FVector(0, 0, 0));
+    SpawnBox(Channel18, FVector(10, 0, 0));
+    SpawnBox(Channel19, FVector(0, 10, 0));
+    NPC->RelaxCollisionsForSpawning();
+    EXPECT_EQ(NPC->GetOverlappingChannel18Count(), 2);
+}
+
 TEST_F(HumanoidNPC, RoadFollowingAddsItsLookAtTargetsOnceAndEndsByReason)
 {
     FScopedIntVariable Segments("ov.Roads.PathFollowing.EnableNavPathSegments", 1);

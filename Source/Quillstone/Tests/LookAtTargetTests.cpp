@@ -353,6 +353,55 @@ TEST_F(LookAtTargetTest, APasserbyWithNobodyDrawsANewCooldownOnlyWhenTheLastRanO
     EXPECT_EQ(Passerby.Actor.Get(), Walker);
 }
 
+TEST_F(LookAtTargetTest, APasserbyIsPickedByTheDetectionFlagsAndAGoneTargetIsReplacedInTheSameEvaluation)
+{
+    AActor* Player = NewObject<AActor>();
+    AActor* Walker = NewObject<AActor>();
+    Observer.Player = Player;
+    Observer.LookPoints[Player] = FVector(100, 0, 0);
+    Observer.LookPoints[Walker] = FVector(120, 0, 0);
+    struct FCase
+    {
+        bool bDetectPlayer;
+        bool bDetectAI;
+        AActor* Expected;
+    };
+    const FCase Cases[] = {{true, false, Player}, {false, true, Walker}, {true, true, Walker}, {false, false, nullptr}};
+    for (const FCase& Case : Cases)
+    {
+        auto* Config = NewObject<UQuillstonePasserbyLookAtConfig>();
+        Config->PasserbyLookAtParams.bDetectPlayer = Case.bDetectPlayer;
+        Config->PasserbyLookAtParams.bDetectAI = Case.bDetectAI;
+        FQuillstonePasserbyLookAtTarget Passerby;
+        Passerby.PasserbyLookAtConfig = Config;
+        Passerby.CandidateActors = {Walker, Player};
+        for (int32 Evaluation = 0; Evaluation < 3; ++Evaluation)
+        {
+            Passerby.Update(Observer, 0.1f);
+            EXPECT_EQ(Passerby.Actor.Get(), Case.Expected) << Case.bDetectPlayer << Case.bDetectAI;
+            EXPECT_EQ(Passerby.Priority, Case.Expected ? Config->PasserbyLookAtParams.DefaultPriority : Config->PasserbyLookAtParams.NoTargetPriority);
+        }
+    }
+
+    // Both looked at, one after the other: the gone one gives way to the next at once, the last to nobody.
+    auto* Config = NewObject<UQuillstonePasserbyLookAtConfig>();
+    Config->PasserbyLookAtParams.bDetectAI = true;
+    FQuillstonePasserbyLookAtTarget Passerby;
+    Passerby.PasserbyLookAtConfig = Config;
+    Passerby.CandidateActors = {Walker, Player};
+    Passerby.Update(Observer, 0.1f);
+    ASSERT_EQ(Passerby.Actor.Get(), Walker);
+    Walker->MarkAsGarbage();
+    Passerby.Update(Observer, 0.1f);
+    EXPECT_EQ(Passerby.Actor.Get(), Player);
+    EXPECT_EQ(Passerby.LookTime, 0.0f);
+    Passerby.RecoverCooldown = 1.0f; // chosen while looking away
+    Player->MarkAsGarbage();
+    Passerby.Update(Observer, 0.1f);
+    EXPECT_EQ(Passerby.Actor.Get(), nullptr);
+    EXPECT_EQ(Passerby.Priority, Config->PasserbyLookAtParams.NoTargetPriority);
+}
+
 TEST_F(LookAtTargetTest, TargetsCopyAsInstancedStructuresWithTheirKindAndParts)
 {
     FInstancedStruct Value;

@@ -1,8 +1,12 @@
 // The stub-condition decorator base: its per-tree cache of pawn, stub component and AI stub, the AI-activity
-// test, and one re-search per change of its result while its branch is relevant; the new-combat check on it.
+// test, and one re-search per change of its result while its branch is relevant; the kinds on it.
 #include "AI/AIController.h"
 #include "AI/BehaviorTreeComponent.h"
+#include "AI/Legacy/Decorators/BTDecorator_CheckFollowerMode.h"
+#include "AI/Legacy/Decorators/BTDecorator_CheckLeaderMode.h"
 #include "AI/Legacy/Decorators/BTDecorator_CheckNewCombat.h"
+#include "ActorStubComponent.h"
+#include "OstraAIBoard.h"
 #include "AI/Legacy/Decorators/BTDecorator_StubConditionBase.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "OstraAISubsystem.h"
@@ -205,10 +209,40 @@ TEST_F(StubConditionDecoratorTest, ANewCombatIsTheAgentsCombatOrAListedTagOnTheP
     auto* Abilities = Cast<UAbilitySystemComponent>(Npc->AddComponentByClass(UAbilitySystemComponent::StaticClass()));
     Abilities->AddLooseGameplayTag(TAG_Character_State_Dead);
     EXPECT_FALSE(Value()) << "no tags listed: only combat counts";
-    Check->GameplayTags.AddTag(TAG_Character_State_Dead);
+    Check->HasAnyTags.AddTag(TAG_Character_State_Dead);
     EXPECT_EQ(Check->GetConditionDescription(), "Stub.IsInCombat() or has ANY tags");
     EXPECT_TRUE(Value());
     Abilities->RemoveLooseGameplayTag(TAG_Character_State_Dead);
     EXPECT_FALSE(Value());
 }
 
+
+TEST_F(StubConditionDecoratorTest, TheFollowerAndLeaderKindsReadTheAgentsBoard)
+{
+    auto* Stub = Cast<UTestAIStub>(Npc->FindComponentByClass<UActorStubComponent>()->GetStub());
+    ASSERT_NE(Stub, nullptr);
+    auto* Follower = NewObject<UBTDecorator_CheckFollowerMode>(Controller);
+    auto* Leader = NewObject<UBTDecorator_CheckLeaderMode>(Controller);
+    const auto Evaluate = [this](UBTDecorator_StubConditionBase& Decorator) {
+        return Decorator.CalculateRawConditionValue(*Tree, Tree->GetNodeMemory(Decorator));
+    };
+    EXPECT_FALSE(Evaluate(*Follower)) << "no board";
+    Stub->Board = NewObject<UOstraAIBoard>(Stub);
+    struct FCase
+    {
+        bool bFollowing;
+        bool bReturnToAP;
+        bool bLeading;
+        bool bFollower;
+        bool bLeader;
+    };
+    const FCase Cases[] = {{false, false, false, false, false}, {true, false, false, true, false}, {true, true, false, false, false}, {false, false, true, false, true}};
+    for (const FCase& Case : Cases)
+    {
+        Stub->Board->Follower.bFollowerModeEnabled = Case.bFollowing;
+        Stub->Board->Follower.bReturnToAP = Case.bReturnToAP;
+        Stub->Board->Leader.bLeaderModeEnabled = Case.bLeading;
+        EXPECT_EQ(Evaluate(*Follower), Case.bFollower) << Case.bFollowing << Case.bReturnToAP << Case.bLeading;
+        EXPECT_EQ(Evaluate(*Leader), Case.bLeader) << Case.bFollowing << Case.bReturnToAP << Case.bLeading;
+    }
+}

@@ -5,7 +5,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraAIStub.h"
 
-QS_IMPLEMENT_CLASS(UBTDecorator_CheckNewCombat, "Quillstone", [](auto& C) { QS_PROPERTY(C, GameplayTags); })
+QS_IMPLEMENT_CLASS(UBTDecorator_CheckNewCombat, "Quillstone", [](auto& C) { QS_PROPERTY(C, HasAnyTags); })
 
 UObject* UBTDecorator_CheckNewCombat::GetCachedObject(AAIController*, APawn* Pawn, UActorStubComponent*, UOstraAIStub*) const
 {
@@ -29,10 +29,10 @@ bool UBTDecorator_CheckNewCombat::EvaluateStubCondition(UBehaviorTreeComponent&,
         }
     }
     const auto* Abilities = Cast<UAbilitySystemComponent>(Memory.CachedObject.Get());
-    return Abilities && !GameplayTags.IsEmpty() && Abilities->HasAnyMatchingGameplayTags(GameplayTags);
+    return Abilities && !HasAnyTags.IsEmpty() && Abilities->HasAnyMatchingGameplayTags(HasAnyTags);
 }
 
 FString UBTDecorator_CheckNewCombat::GetConditionDescription() const
 {
-    return GameplayTags.IsEmpty() ? FString("Stub.IsInCombat()") : FString("Stub.IsInCombat() or has ANY tags");
+    return HasAnyTags.IsEmpty() ? FString("Stub.IsInCombat()") : FString("Stub.IsInCombat() or has ANY tags");
 }

@@ -414,9 +414,11 @@ bool AHumanoidNPCBase::LetPawnsPassNow()
 
 void AHumanoidNPCBase::AppendDebugText(FString& InOutText) const
 {
-    const UCapsuleComponent* Capsule = GetCapsuleComponent();
-    const ECollisionResponse Response = Capsule ? Capsule->GetCollisionResponseToChannel(Channel19) : ECollisionResponse::ECR_Ignore;
-    InOutText += QS::Printf("Collisions on NPC channel: %s\n", StaticEnum<ECollisionResponse>()->GetNameStringByValue(int64(Response)).c_str());
+    if (const UCapsuleComponent* Capsule = GetCapsuleComponent())
+    {
+        const ECollisionResponse Response = Capsule->GetCollisionResponseToChannel(Channel19);
+        InOutText += QS::Printf("Collisions on NPC channel: %s\n", StaticEnum<ECollisionResponse>()->GetNameStringByValue(int64(Response)).c_str());
+    }
     Super::AppendDebugText(InOutText);
 }
 
@@ -1036,4 +1038,26 @@ void AHumanoidNPCBase::CalcCamera(float DeltaTime, FMinimalViewInfo& OutResult)
     }
     CharacterViewTarget::CalcBehindView(CharacterViewTarget::PlayerHeadLocation(World, Head), Head, 180.0,
                                         CharacterViewTarget::GetFocusCameraRaise(World, false, false), OutResult);
+}
+
+// --- action points ---
+
+void AHumanoidNPCBase::SetAnimTickOverride(bool bAdd)
+{
+    static const FName ActionPointReason("ActionPoint");
+    if (bAdd)
+    {
+        RequestVisAnimTick(ActionPointReason, EVisibilityBasedAnimTickOption::AlwaysTickPoseAndRefreshBones);
+    }
+    else
+    {
+        ResetVisAnimTick(ActionPointReason);
+    }
+}
+
+void AHumanoidNPCBase::ResetPositionTracking()
+{
+    const USceneComponent* Root = GetRootComponent();
+    TrackedPosition = Root ? Root->GetComponentLocation() : FVector();
+    TrackedPositionCounter = PositionCounter;
 }

@@ -121,10 +121,15 @@ void AQuillstoneCommonCharacterBase::SetMovementBudget(float Budget)
     Movement->SetMovementBudget(Budget, CommonCharacterMaxTickInterval.GetFloat(DefaultMaxMovementTickInterval));
 }
 
-void AQuillstoneCommonCharacterBase::AppendDebugText(FString& InOutText) const
+float AQuillstoneCommonCharacterBase::GetMovementBudget() const
 {
     const auto* Movement = Cast<UQuillstoneCharacterMovement>(GetCharacterMovement());
-    InOutText += QS::Printf("MovQ: %.2f, V: %u", Movement ? Movement->GetMovementBudget() : 0.0f, unsigned(PopulationVisibilityLevel));
+    return Movement ? Movement->GetMovementBudget() : 1.0f;
+}
+
+void AQuillstoneCommonCharacterBase::AppendDebugText(FString& InOutText) const
+{
+    InOutText += QS::Printf("MovQ: %.2f, V: %u", GetMovementBudget(), unsigned(PopulationVisibilityLevel));
 }
 
 UActorStub* AQuillstoneCommonCharacterBase::GetStub() const { return StubComponent ? StubComponent->GetStub() : nullptr; }

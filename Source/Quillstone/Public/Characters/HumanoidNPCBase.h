@@ -46,6 +46,17 @@ public:
     // --- animation ticking, for the AI modules ---
     void RequestVisAnimTick(FName Requester, EVisibilityBasedAnimTickOption Option) override { AHumanoidCharacter::RequestVisAnimTick(Requester, Option); }
     void ResetVisAnimTick(FName Requester) override { AHumanoidCharacter::ResetVisAnimTick(Requester); }
+    // An action point wants the pose ticked and the bones refreshed while the NPC is not rendered (add), or no
+    // longer: the "ActionPoint" request among the others.
+    virtual void SetAnimTickOverride(bool bAdd);
+
+    // --- position tracking ---
+    // Starts tracking from where the NPC stands now (the zero vector without a root), as of its current position
+    // count. What the tracked position serves belongs to the characters' movement history, until that exists.
+    void ResetPositionTracking();
+    FVector TrackedPosition;
+    uint32 PositionCounter = 0;
+    uint32 TrackedPositionCounter = 0;
 
     // --- blueprint events ---
     // A vampire NPC shadowsteps to the place (quests put followers and leaders back near the player this way);

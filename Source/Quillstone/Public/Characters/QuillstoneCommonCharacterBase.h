@@ -93,6 +93,8 @@ public:
 
     // --- budgeted movement: the share of frames (0..1) the movement ticks on ---
     void SetMovementBudget(float Budget) override;
+    // 1 (every frame) without the game's movement component.
+    float GetMovementBudget() const;
 
     // --- actor stub hooks: the notifications do nothing, the queries answer what the character's AI controller
     // answers to them (false when it is no AI controller or does not answer them), the debug line is

@@ -654,6 +654,11 @@ public:
     // The lock to the navigation mesh is wanted (the game's per-source requests set it), and is held.
     bool bLockToNavMesh = false;
     bool bLockedToNavMesh = false;
+    // Set by a caller that moved the character itself (a teleport onto an exact spot), so that the next update
+    // recomputes its location state and its floor. Nothing reads them until the locomotion keeps state for an
+    // unchanged location.
+    bool bRecomputeLocationOnNextUpdate = false;
+    bool bRecomputeFloorOnNextUpdate = false;
     float WallBlockAmount = 0.0f;
     float InputWallFactor = 1.0f;
     float RootMotionWallFactor = 1.0f;

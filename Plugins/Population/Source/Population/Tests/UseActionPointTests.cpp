@@ -6,6 +6,7 @@
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "ActorStubComponent.h"
+#include "ActionPointUseDriver.h"
 #include "ActorStubDoubles.h"
 #include "ActorStubPS.h"
 #include "Actors/ActionPoint.h"
@@ -208,21 +209,8 @@ public:
         return Tree->AbortTask(*Task);
     }
     FBTUseActionPointMemory& Memory() { return *reinterpret_cast<FBTUseActionPointMemory*>(Tree->GetNodeMemory(*Task)); }
-    // Frames of 0.1 s, the task ticked after each.
-    void Run(float Seconds)
-    {
-        for (int32 Frame = 0; Frame < int32(std::lround(Seconds / 0.1f)); ++Frame)
-        {
-            Loop.Tick();
-            Tree->TickTasks(0.1f);
-        }
-    }
-    void LoopEnd()
-    {
-        FBranchingPointNotifyPayload Payload;
-        Payload.SkelMeshComponent = Pawn->GetMesh();
-        Task->OnNotify(FName("LoopEnd"), Payload);
-    }
+    void Run(float Seconds) { ActionPointUseDriver::Run(Loop, *Tree, Seconds); }
+    void LoopEnd() { ActionPointUseDriver::LoopEnd(*Task, Pawn->GetMesh()); }
     size_t NumProps() const
     {
         const auto* Props = World()->GetSubsystem<UPropSubsystem>()->FindProps(Pawn->GetMesh());

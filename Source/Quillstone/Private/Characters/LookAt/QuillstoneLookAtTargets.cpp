@@ -172,6 +172,13 @@ void FQuillstonePasserbyLookAtTarget::Update(const IQuillstoneLookAtCharacterInt
     {
         DropActor(Params.RecoverTargetMinTimeout, Params.RecoverTargetMaxTimeout, Params.NoTargetPriority);
     }
+    else if (Priority != Params.NoTargetPriority)
+    {
+        // The target went while a look-away ran: nobody is looked at, and the running look-away goes on.
+        Actor.Reset();
+        LookTime = 0.0f;
+        Priority = Params.NoTargetPriority;
+    }
 
     if (RecoverCooldown > 0.0f)
     {

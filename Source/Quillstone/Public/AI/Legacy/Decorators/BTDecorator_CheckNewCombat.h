@@ -8,8 +8,10 @@ class UBTDecorator_CheckNewCombat : public UBTDecorator_StubConditionBase
 {
     QS_CLASS(UBTDecorator_CheckNewCombat, UBTDecorator_StubConditionBase)
 public:
+    UBTDecorator_CheckNewCombat() { NodeName = "Check New Combat"; }
+
     // Any of these on the pawn's ability system counts as a new fight; none listed: only combat counts.
-    FGameplayTagContainer GameplayTags;
+    FGameplayTagContainer HasAnyTags;
 
     UObject* GetCachedObject(AAIController* Controller, APawn* Pawn, UActorStubComponent* StubComponent, UOstraAIStub* Stub) const override;
     bool EvaluateStubCondition(UBehaviorTreeComponent& OwnerComp, AAIController* Controller, APawn* Pawn, UActorStubComponent* StubComponent,

@@ -1,25 +1,35 @@
 #pragma once
-// The game's use of action points by community NPCs: the community task's sequence, with the game's readiness
-// check, the action-point tag while the montage plays and the pawn moved onto its slot as the montage blends in.
-// Entering animations, turns on the spot, torches and the quick exit give the base answers until the game AI
-// exists (no entering animation, no turn, no torch, never a quick exit).
+// The game's use of action points by community NPCs, on the community task's sequence: an NPC busy with a montage
+// waits; it enters with the montage of its movement's set for its angle to the point, warped onto the end point, or
+// turns on the spot; it carries "Character.State.ActionPoint" and "Animation.DisableAdditiveHands" and holds its
+// rotation while it settles onto the exact point; it takes up or puts away its torch for the point and leaves with
+// the torch it had; combat sends it out through "FastOut". Each tick copies the use's state onto its AI board.
 #include "BehaviorTree/BTTask_BaseUseActionPoint.h"
+
+class AQuillstoneCommonCharacterBase;
+class UQuillstoneCharacterMovement;
 
 class UBTTask_UseActionPoint : public UBTTask_BaseUseActionPoint
 {
     QS_CLASS(UBTTask_UseActionPoint, UBTTask_BaseUseActionPoint)
 public:
-    // Not while the pawn plays its spawn montage.
+    void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override;
+
+    // Not while the pawn plays its spawn montage or any montage.
     bool CanUseActionPoint(ACharacter& Character) override;
     bool PlayEnterAnimation(ACharacter& Character, float TargetYaw, const FVector& StandLocation, float DeltaYaw, bool bPlayEvenWhenNotVisible,
                             FBTUseActionPointMemory& Memory) override;
     void RotateTowardsActionPoint(FBTUseActionPointMemory& Memory, float TargetYaw) override;
-    // The pawn carries "Character.State.ActionPoint" until it leaves; without a blend it stands on its slot at once.
     void OnActionPointMontageStarted(ACharacter& Character, FActionPointAlignment& Alignment, bool bPlayEvenWhenNotVisible) override;
-    // Moves the pawn along the alignment over its duration (the height only when the alignment includes it).
+    // Moves the pawn along the alignment over its duration; a pawn more than 150 cm from the end stays where it is.
     void UpdateAlignment(ACharacter& Character, FActionPointAlignment& Alignment, float DeltaSeconds) override;
     void OnLeaveActionPoint(ACharacter& Character, FBTUseActionPointMemory& Memory) override;
     void SetUseTorch(ACharacter& Character, bool bUseTorch) override;
     void RestoreTorch(ACharacter& Character) override;
+    // While the NPC's AI board says it is in combat.
     bool ShouldLeaveQuickly(FBTUseActionPointMemory& Memory) override;
+
+    // The first entry montage of the movement's action-point set whose conditions hold at that yaw difference
+    // (degrees, any sign); null when none does or the movement's owner is no game character.
+    static UAnimMontage* SelectEnterMontage(const UQuillstoneCharacterMovement& Movement, float DeltaYaw);
 };

@@ -1,0 +1,28 @@
+#include "AI/Legacy/Tasks/BTTask_SetFact.h"
+#include "AI/BehaviorTreeComponent.h"
+#include "FactsDB.h"
+#include "Framework/GameInstance.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "QuestSystemInterface.h"
+
+QS_IMPLEMENT_CLASS(UBTTask_SetFact, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, FactTag);
+    QS_PROPERTY(C, bIsIntFact);
+    QS_PROPERTY(C, Value);
+    QS_PROPERTY(C, bValue);
+})
+
+EBTNodeResult UBTTask_SetFact::ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8*)
+{
+    const UWorld* World = OwnerComp.GetWorld();
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const auto* Quests = GameInstance ? GameInstance->GetSubsystem<UQuestSystemInterface>() : nullptr;
+    UFactsDB* Facts = Quests ? Quests->GetFactsDB() : nullptr;
+    if (!Facts)
+    {
+        return EBTNodeResult::Failed;
+    }
+    Facts->FactSetInt(FactTag, bIsIntFact ? Value : (bValue ? 1 : 0));
+    return EBTNodeResult::Succeeded;
+}
