@@ -16,6 +16,7 @@
 #include "Dialogue/Nodes/DialogueNodeLaunchShop.h"
 #include "Dialogue/QuillstoneDialogueSubsystem.h"
 #include "Framework/PlayerController.h"
+#include "Framework/StaticMeshComponent.h"
 #include "InventoryComponent.h"
 #include "UI/QuillstoneHUDBase.h"
 #include "GlobalAudioComponent.h"

@@ -5,6 +5,7 @@
 #include "AI/QuillstoneAIControllerBase.h"
 #include "ActorStubDoubles.h"
 #include "Characters/HumanoidNPCBase.h"
+#include "GraphFollowing/OstraRoadsFollowingComponent.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "EngineTestFixture.h"
 #include "GameFrameworkDoubles.h"
