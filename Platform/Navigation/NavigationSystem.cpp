@@ -267,6 +267,9 @@ void UNavigationSystemV1::RunAsyncSearches(const std::shared_ptr<FAsyncSearchQue
 
 void UNavigationSystemV1::DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest>>& Batch)
 {
+    // In the order they were asked, not the order the workers happened to finish them: what the delegates do next
+    // (a move begun, a random draw) then follows the same order on every run.
+    std::sort(Batch.begin(), Batch.end(), [](const auto& A, const auto& B) { return A->Info.QueryID < B->Info.QueryID; });
     for (std::shared_ptr<FAsyncRequest>& Request : Batch)
     {
         // A delegate may abort a request of the same batch, or the world may tear down under it.

@@ -18,11 +18,10 @@ void QuillstoneFoliageLog::Report(UWorld* World)
         return;
     }
     // The chunk reads and the query run on workers: their results reach the game thread as posts, taken here so
-    // that the listing never depends on how far the workers got.
-    for (const FTaskHandle& Task : Foliage->GetWorkerTasks())
-    {
-        Task.Wait();
-    }
+    // that the listing never depends on how far the workers got. Every task is waited for, not the foliage's alone:
+    // the drain hands over whatever is posted by then, and another worker's answer (a path search's) would otherwise
+    // land here on one run and at the first frame on the next.
+    FTasks::WaitUntilIdle();
     FGameThreadQueue::Drain();
     QS_LOG(LogQuillstoneFoliage, Display, "Foliage chunks loaded: %d of %d", int32(std::count_if(Foliage->GetChunks().begin(), Foliage->GetChunks().end(), [](const auto& Entry) {
                return Entry.second->Data.bLoaded;

@@ -338,6 +338,12 @@ int main(int Argc, char** Argv)
         QS_LOG(LogQuillstoneProgram, Error, "Start-up failed: %s", Error.c_str());
         return 1;
     }
+    // The animations' worker hooks run inline for the same reason: the random idle draws from the process's shared
+    // generator, and on a worker its draws would interleave with the game thread's as the machine's load decides.
+    if (IConsoleVariable* ParallelAnimUpdate = FConsoleManager::Get().FindVariable("a.ParallelAnimUpdate"))
+    {
+        ParallelAnimUpdate->Set("0", EConsoleSetBy::Code);
+    }
     UEngine* Engine = Loop.GetEngine();
     UGameInstance* GameInstance = Engine->GameInstance;
     QS_LOG(LogQuillstoneProgram, Display, "Game instance: %s", ClassName(GameInstance).c_str());

@@ -138,7 +138,7 @@ TEST_F(NavAsyncTest, AnAbortedRequestDeliversNothingWhetherItsWorkerRanOrNot)
     EXPECT_EQ(Start(Gone), 0u);
 }
 
-TEST_F(NavAsyncTest, ManyRequestsInFlightWithTheirFiltersChangedAfterTheCallGiveTheSamePathsAsOneByOne)
+TEST_F(NavAsyncTest, ManyRequestsInFlightWithTheirFiltersChangedAfterTheCallGiveTheSamePathsAsOneByOneInTheOrderAsked)
 {
     const auto Filter = NavMesh()->GetDefaultQueryFilter()->GetCopy();
     Filter->SetAreaCost(uint8(AreaID<UNavArea_Obstacle>()), 1.0f);
@@ -160,11 +160,11 @@ TEST_F(NavAsyncTest, ManyRequestsInFlightWithTheirFiltersChangedAfterTheCallGive
     Filter->SetExcludedArea(uint8(AreaID<UNavArea_Obstacle>()));
     Settle();
     ASSERT_EQ(Delivered.size(), Queries.size());
-    for (const FDelivery& Got : Delivered)
+    // Several workers finish them in any order; the deliveries keep the order of the requests.
+    for (size_t Index = 0; Index < Delivered.size(); ++Index)
     {
-        const size_t Index = size_t(std::find(Ids.begin(), Ids.end(), Got.Id) - Ids.begin());
-        ASSERT_LT(Index, Ids.size());
-        ExpectSamePath(Expected[Index], Got, "one of many");
+        ASSERT_EQ(Delivered[Index].Id, Ids[Index]) << Index;
+        ExpectSamePath(Expected[Index], Delivered[Index], "one of many");
     }
 }
 

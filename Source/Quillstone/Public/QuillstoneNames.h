@@ -44,7 +44,6 @@ inline const FName VineMesh{"VineMesh"};
 // Blackboard keys.
 inline const FName FollowerMode{"FollowerMode"};
 inline const FName LeaderMode{"LeaderMode"};
-inline const FName NPCBehaviorContext{"NPCBehaviorContext"};
 // Effect parameter and blueprint variables.
 inline const FName SpawnRate{"Spawn Rate"};
 inline const FName TimeOfDay{"Time Of Day"};

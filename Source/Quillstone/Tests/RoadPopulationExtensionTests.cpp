@@ -1,10 +1,9 @@
 // The road extensions of the population: their configurations and components, the spawn places they take from the
-// road network, the road-use trait on spawned pawns and the random road walk started on them.
-#include "AI/AIController.h"
+// road network, the road-use trait on spawned pawns and the random road walk asked of their controllers.
+#include "AI/Behavior/QuillstoneNPCBehaviorComponent.h"
 #include "AI/Behavior/QuillstoneNPCBehavior_RandomWalkingOnRoads.h"
-#include "AI/Behavior/VantrelNPCBehaviorComponent.h"
 #include "AI/BehaviorTree.h"
-#include "AI/BehaviorTreeComponent.h"
+#include "AI/QuillstoneAIControllerBase.h"
 #include "Content/StreamableManager.h"
 #include "EngineTestFixture.h"
 #include "Framework/World.h"
@@ -192,7 +191,7 @@ TEST_F(FRoadPopulationExtensionTest, TheTraitVotesTheEntrysRoadModeOnTheTraitCha
     EXPECT_FALSE(AllowUsingRoads->Trait_AllowUsingRoads->HandlesPawnEvent());
 }
 
-TEST_F(FRoadPopulationExtensionTest, AWalkingExtensionIsReadyOnceItsTreeLoadedAndStartsTheWalkOnPawnsWithABehaviourComponent)
+TEST_F(FRoadPopulationExtensionTest, AWalkingExtensionIsReadyOnceItsTreeLoadedAndAsksThePawnsControllerForTheWalk)
 {
     auto* Tree = NewObject<UBehaviorTree>(GetTransientPackage(), UBehaviorTree::StaticClass(), FName("BT_TestRoadWalk"));
     RandomWalking->BehaviorTree = TSoftObjectPtr<UBehaviorTree>(FSoftObjectPath(Tree));
@@ -207,54 +206,30 @@ TEST_F(FRoadPopulationExtensionTest, AWalkingExtensionIsReadyOnceItsTreeLoadedAn
     EXPECT_EQ(RandomWalking->LoadedBehaviorTree, Tree);
 
     auto* Pawn = World()->SpawnActor<ATestRoadsCharacter>();
-    auto* Controller = World()->SpawnActor<AAIController>();
+    auto* Controller = World()->SpawnActor<AQuillstoneAIControllerBase>();
     Controller->Possess(Pawn);
-    auto* Runner = Cast<UVantrelNPCBehaviorComponent>(Pawn->AddComponentByClass(UVantrelNPCBehaviorComponent::StaticClass()));
-    ASSERT_NE(Runner, nullptr);
-    auto* Bare = World()->SpawnActor<ATestRoadsCharacter>();
+    UVantrelNPCBehaviorComponent* Runner = Controller->NPCBehaviorComponent;
+    auto* Uncontrolled = World()->SpawnActor<ATestRoadsCharacter>();
     auto* Area = NewObject<UObject>(World());
     const FGameplayTag Zone = FGameplayTag::RequestGameplayTag("Time.IsDay");
     const FInstancedStruct Walks = Walking(EPopulationSpawnDistributionScope::EntryGroup, Zone);
 
-    RandomWalking->DispatchPawnEvent(EventOf(Bare, &Walks, Area));
+    RandomWalking->DispatchPawnEvent(EventOf(Uncontrolled, &Walks, Area));
     RandomWalking->DispatchPawnEvent(EventOf(Pawn, &Walks, Area));
-    EXPECT_EQ(Runner->GetCurrentBehavior(), RandomWalking->RuntimeBehavior);
-    EXPECT_EQ(Runner->GetBehaviorContext(), Area);
-    EXPECT_EQ(Runner->GetBehaviorIndex(), -1);
-    EXPECT_EQ(Runner->ZoneTag, Zone);
-    EXPECT_EQ(RandomWalking->RuntimeBehavior->BehaviorTree, Tree);
-    auto* Brain = Cast<UBehaviorTreeComponent>(Controller->GetBrainComponent());
-    ASSERT_NE(Brain, nullptr);
-    EXPECT_EQ(Brain->GetCurrentTree(), Tree);
+    auto* Walk = Cast<UQuillstoneNPCBehavior_RandomWalkingOnRoads>(Runner->GetCurrentBehavior());
+    ASSERT_NE(Walk, nullptr);
+    EXPECT_NE(Walk, RandomWalking->RuntimeBehavior) << "each NPC walks its own copy";
+    EXPECT_EQ(Runner->GetBehaviorContext().Source.Get(), Area);
+    EXPECT_EQ(Runner->GetBehaviorContext().AIController.Get(), Controller);
+    EXPECT_EQ(Runner->GetCurrentPriority(), -1);
+    EXPECT_EQ(Walk->BehaviorTree, Tree);
+    EXPECT_EQ(Walk->ZoneTag, Zone);
 
     // Another extension's record leaves the behaviour as it was configured last.
     const FInstancedStruct Other = Roads_(EOstraRoadsUseMode::Enable);
-    RandomWalking->RuntimeBehavior->SetBehaviorTree(nullptr);
     RandomWalking->DispatchPawnEvent(EventOf(Pawn, &Other, Area));
-    EXPECT_EQ(Runner->GetCurrentBehavior(), nullptr) << "a walk without a tree does not start";
-}
-
-TEST_F(FRoadPopulationExtensionTest, ABehaviourComponentRunsOneBehaviourAndTellsItsStarterOnceHowItEnded)
-{
-    auto* Pawn = World()->SpawnActor<ATestRoadsCharacter>();
-    auto* Runner = Cast<UVantrelNPCBehaviorComponent>(Pawn->AddComponentByClass(UVantrelNPCBehaviorComponent::StaticClass()));
-    ASSERT_NE(Runner, nullptr);
-    auto* First = NewObject<UVantrelNPCBehavior>(World());
-    auto* Second = NewObject<UVantrelNPCBehavior>(World());
-    std::vector<std::pair<FString, bool>> Ends;
-    const auto Told = [&](const char* Label) {
-        return FOnNPCBehaviorFinished::CreateLambda([&Ends, Label](UVantrelNPCBehaviorComponent*, bool bSucceeded) { Ends.emplace_back(Label, bSucceeded); });
-    };
-    EXPECT_FALSE(Runner->StartBehavior(nullptr, nullptr, Pawn, 0, Told("none")));
-    EXPECT_TRUE(Runner->StartBehavior(First, nullptr, nullptr, 2, Told("first")));
-    EXPECT_EQ(Runner->GetBehaviorPawn(), Pawn) << "the owner when no pawn is given";
-    EXPECT_TRUE(Runner->StartBehavior(Second, nullptr, Pawn, 3, Told("second")));
-    EXPECT_EQ(Runner->GetCurrentBehavior(), Second);
-    Runner->FinishBehavior(true);
-    Runner->FinishBehavior(true);
-    EXPECT_EQ(Runner->GetCurrentBehavior(), nullptr);
-    EXPECT_EQ(Runner->GetBehaviorIndex(), -1);
-    EXPECT_THAT(Ends, testing::ElementsAre(std::make_pair(FString("first"), false), std::make_pair(FString("second"), true)));
+    EXPECT_EQ(RandomWalking->RuntimeBehavior->BehaviorTree, Tree);
+    EXPECT_EQ(RandomWalking->RuntimeBehavior->ZoneTag, Zone);
 }
 
 TEST_F(FRoadPopulationExtensionTest, EveryWorldsPopulationMakesBothRoadExtensionsOnceTheEngineStarted)

@@ -8,6 +8,7 @@
 #include "Items/ItemWeaponDataAsset.h"
 #include "NPCCombatComponent.h"
 #include "OstraAIBoard.h"
+#include "OstraAIBoardBlueprintFunctionLibrary.h"
 #include "OstraAIDef.h"
 #include "OstraAIEvent.h"
 #include "OstraAIPayloads.h"
@@ -292,7 +293,22 @@ void UVantrelAIStub::DrawGuardAreasDebug()
     // combat arenas and combat groups exist, so nothing is drawn yet.
 }
 
-EOstraBypassMode UVantrelAIStub::GetBypassMode() const { return IsInCombat() ? EOstraBypassMode::Combat : EOstraBypassMode::Bypass; }
+EOstraBypassMode UVantrelAIStub::GetBypassMode() const
+{
+    // The first rule that applies wins. Only a ready agent in a reaction, with a board that allows it and away from
+    // its community object, takes part.
+    const UOstraAIBoard* Board = GetAIBoard();
+    if (!IsValid(GetPawn()) || !IsReady() || !UOstraAIBoardBlueprintFunctionLibrary::GetIsInReaction(this) || !Board || Board->bBypassOff ||
+        IsUsingCurrentCommunityObject())
+    {
+        return EOstraBypassMode::None;
+    }
+    if (IsInCombat() && !HasTag(TAG_OstraAI_Flag_ForceReturnToGuardArea))
+    {
+        return EOstraBypassMode::Combat;
+    }
+    return Board->HasTag(TAG_OstraAI_Bypassing_Mode_FullCapsule) ? EOstraBypassMode::FullCapsule : EOstraBypassMode::Bypass;
+}
 
 ACharacter* UVantrelAIStub::GetBypassCharacter() const { return IsValid(GetPawn()) ? Cast<ACharacter>(GetPawn()) : nullptr; }
 

@@ -10,7 +10,7 @@ QS_IMPLEMENT_CLASS(ADemoCommunityController, "Quillstone", [](auto& C) { QS_PROP
 
 void ADemoCommunityController::OnPossess(APawn* InPawn)
 {
-    ACommunityController::OnPossess(InPawn);
+    AQuillstoneAIControllerBase::OnPossess(InPawn);
     auto* Character = Cast<ACharacter>(InPawn);
     if (USkeletalMeshComponent* Mesh = Character ? Character->GetMesh() : nullptr; Mesh && !Mesh->GetAnimInstance())
     {
@@ -41,5 +41,5 @@ void ADemoCommunityController::OnUnPossess()
         Board->UnregisterObserver(CommunityBlackboardKeys::TargetCommunityObjectReached, ReachedObserver);
     }
     ReachedObserver.Reset();
-    ACommunityController::OnUnPossess();
+    AQuillstoneAIControllerBase::OnUnPossess();
 }

@@ -1,5 +1,6 @@
 #include "AI/QuillstoneAIControllerBase.h"
 
+#include "AI/Behavior/QuillstoneNPCBehaviorComponent.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/PathFollowingComponent.h"
@@ -31,6 +32,7 @@ QS_IMPLEMENT_CLASS(AQuillstoneAIControllerBase, "Quillstone", [](auto& C) {
     C.template Interface<IOstraRoadsAgentInterface>();
     C.template Interface<IVantrelPassageUser>();
     QS_PROPERTY(C, EventBusComp);
+    QS_PROPERTY(C, NPCBehaviorComponent);
     QS_PROPERTY(C, MovementTargetActorBBKey);
     QS_PROPERTY(C, ShouldFollowTargetBBKey);
     QS_PROPERTY(C, ShouldTrackTargetBBKey);
@@ -49,6 +51,7 @@ QS_IMPLEMENT_CLASS(AQuillstoneAIControllerBase, "Quillstone", [](auto& C) {
 
 const FName AQuillstoneAIControllerBase::RoadsFollowingComponentName("Roads Following Component");
 const FName AQuillstoneAIControllerBase::EventBusComponentName("EventBus");
+const FName AQuillstoneAIControllerBase::NPCBehaviorComponentName("Population Extension Behavior Execution Component");
 
 namespace
 {
@@ -93,6 +96,7 @@ bool RunsReaction(const UOstraAIBoard* Board, const UScriptStruct* Reaction)
 AQuillstoneAIControllerBase::AQuillstoneAIControllerBase()
 {
     EventBusComp = CreateDefaultSubobject<UEventBusComponent>(EventBusComponentName);
+    NPCBehaviorComponent = CreateDefaultSubobject<UQuillstoneNPCBehaviorComponent>(NPCBehaviorComponentName);
     OstraRoadsFollowingComponent = CreateDefaultSubobject<UOstraRoadsFollowingComponent>(RoadsFollowingComponentName);
 }
 

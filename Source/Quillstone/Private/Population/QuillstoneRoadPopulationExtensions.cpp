@@ -1,5 +1,5 @@
+#include "AI/AIController.h"
 #include "AI/Behavior/QuillstoneNPCBehavior_RandomWalkingOnRoads.h"
-#include "AI/Behavior/VantrelNPCBehaviorComponent.h"
 #include "AI/BehaviorTree.h"
 #include "Content/StreamableManager.h"
 #include "Framework/Pawn.h"
@@ -13,6 +13,9 @@
 #include "Population/QuillstonePopulationExtensionComponent_Trait_AllowUsingRoads.h"
 #include "Population/QuillstonePopulationExtension_AllowUsingRoads.h"
 #include "Population/QuillstonePopulationExtension_RandomWalkingOnRoads.h"
+#include "VantrelNPCBehaviorComponent.h"
+
+#include <utility>
 
 QS_IMPLEMENT_STRUCT(FPopulationExtensionConfig_AllowUsingRoads, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, Mode);
@@ -136,7 +139,8 @@ void UQuillstonePopulationExtensionComponent_Trait_AllowUsingRoads::OnStubEvent(
 void UQuillstonePopulationExtensionComponent_Behavior::OnPawnEvent(const FPopulationExtensionContext& Context)
 {
     auto* Pawn = Cast<APawn>(Context.Subject.Get());
-    auto* Runner = Pawn ? Pawn->FindComponentByClass<UVantrelNPCBehaviorComponent>() : nullptr;
+    auto* Controller = Pawn ? Cast<AAIController>(Pawn->GetController()) : nullptr;
+    auto* Runner = Controller ? Controller->FindComponentByClass<UVantrelNPCBehaviorComponent>() : nullptr;
     if (!Runner || !RuntimeBehavior)
     {
         return;
@@ -145,8 +149,12 @@ void UQuillstonePopulationExtensionComponent_Behavior::OnPawnEvent(const FPopula
     {
         ConfigureBehavior(*RuntimeBehavior, Context);
     }
-    Runner->StartBehavior(RuntimeBehavior, Context.Other.Get(), Pawn, -1,
-                          FOnNPCBehaviorFinished::CreateUObject(this, &UQuillstonePopulationExtensionComponent_Behavior::OnBehaviorFinished));
+    FVantrelNPCBehaviorRequest Request;
+    Request.Source = Context.Other.Get();
+    Request.AIController = Controller;
+    Request.Behavior = RuntimeBehavior;
+    Request.Priority = -1;
+    Runner->RequestBehavior(std::move(Request));
 }
 
 // --- extensions ------------------------------------------------------------------------------------------------
@@ -192,8 +200,8 @@ UQuillstonePopulationExtension_RandomWalkingOnRoads::UQuillstonePopulationExtens
         const auto* Config = ReadConfig<FPopulationExtensionConfig_RandomWalkingOnRoads>(Context.Config);
         if (Walking && Config)
         {
-            Walking->SetBehaviorTree(LoadedBehaviorTree);
-            Walking->SetZoneTag(Config->ZoneTag);
+            Walking->BehaviorTree = LoadedBehaviorTree;
+            Walking->ZoneTag = Config->ZoneTag;
         }
     };
 }

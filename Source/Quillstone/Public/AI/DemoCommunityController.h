@@ -3,16 +3,16 @@
 // tree over the tree's blackboard, and gives the pawn's mesh a plain anim instance when it has none (the demo's
 // villagers have no animation blueprint, and montages play on an anim instance). It also takes the step that a
 // designer's tree takes after the walk: a target it has reached becomes its current object, so that the tree goes
-// on to use it.
-#include "CommunityController.h"
+// on to use it. It is the game's NPC controller otherwise: its followers move the pawn.
+#include "AI/QuillstoneAIControllerBase.h"
 #include "Core/Delegate.h"
 #include "Object/SoftObjectPtr.h"
 
 class UBehaviorTree;
 
-class ADemoCommunityController : public ACommunityController
+class ADemoCommunityController : public AQuillstoneAIControllerBase
 {
-    QS_CLASS(ADemoCommunityController, ACommunityController)
+    QS_CLASS(ADemoCommunityController, AQuillstoneAIControllerBase)
 public:
     void OnPossess(APawn* InPawn) override;
     void OnUnPossess() override;

@@ -25,6 +25,7 @@ class AQuestSplinePath;
 class UEventBusComponent;
 class UOstraCharacterMovementProfile;
 class UOstraRoadsFollowingComponent;
+class UQuillstoneNPCBehaviorComponent;
 
 class AQuillstoneAIControllerBase : public AVantrelAIController, public IOstraRoadsAgentInterface, public IVantrelPassageUser
 {
@@ -34,6 +35,7 @@ public:
 
     static const FName RoadsFollowingComponentName;
     static const FName EventBusComponentName;
+    static const FName NPCBehaviorComponentName;
 
     // The active follower starts a move (the previous one is over).
     TMulticastDelegate<void()> OnFollowerMoveRequested;
@@ -41,6 +43,9 @@ public:
     TMulticastDelegate<void()> OnPlayerWanderedOff;
     // The controller's event bus ("EventBus").
     UEventBusComponent* EventBusComp = nullptr;
+    // Runs the NPC behaviours that population areas and others ask for ("Population Extension Behavior Execution
+    // Component").
+    UQuillstoneNPCBehaviorComponent* NPCBehaviorComponent = nullptr;
 
     // --- blackboard entries of the scripted moves (data may rename them) ---
     // The actor to walk to (object), whether to keep following it and to keep tracking its position (bools).

@@ -385,6 +385,8 @@ public:
     virtual void OnAttackersChanged() {}
     // The main behaviour of the logic tree is suspended.
     bool bMainBehaviorSuspended = false;
+    // Keeps the agent out of bypassing: others neither step around it nor it around them. Not saved.
+    bool bBypassOff = false;
     // The logic tree's phase and behaviour (none until the logic-tree runtime writes them).
     FName CurrentPhaseName;
     FName CurrentBehaviorName;

@@ -437,7 +437,14 @@ FPathFindingResult AOstraRoadsNavMesh::FindPathWithRoads(const FNavAgentProperti
     }
     if (CVarUnifiedNavigation.GetInt(0) >= 1 && !OptionsOwner && (Query.NavDataFlags & EOstraRoadsNavDataFlags::DefaultRoadOptions) == 0)
     {
-        return bAsync ? FPathFindingResult(ENavigationQueryResult::Error) : FindPathThroughHook(AgentProperties, Query);
+        if (!bAsync)
+        {
+            return FindPathThroughHook(AgentProperties, Query);
+        }
+        // The hook asks the querier for its request, a read of the game's objects: the completion's retry on the
+        // game thread takes the plain route to it, where an Error alone would fail every asynchronous request.
+        Context->FallbackFlags |= EOstraRoadsFallbackFlags::RetryOnGameThread;
+        return FPathFindingResult(ENavigationQueryResult::Error);
     }
 
     FRoadSearch Search{AgentProperties, *Mesh, Query, Context};

@@ -211,6 +211,26 @@ TEST_F(RoadPathFinding, WithUnifiedNavigationAQueryWithoutOwnerOrDefaultOptionsG
     EXPECT_EQ(GHookCalls, 1) << "an options owner or 0x08 keeps the road-aware flow";
 }
 
+TEST_F(RoadPathFinding, WithUnifiedNavigationAnAsynchronousRequestReachesTheHookOnTheGameThread)
+{
+    FScopedRoadsVariable Unified("ov.Roads.EnableUnifiedNavigation", 1);
+    OstraRoads::FScopedUnifiedPathFindingHook Hook(&RecordingHook);
+    const FPathFindingQuery Asked = Query(Plain, FVector(-800, 600, 0), FVector(900, -700, 0));
+    const std::vector<FVector> Expected = Points(ARecastNavMesh::FindPath(FNavAgentProperties(), Asked));
+    ASSERT_FALSE(Expected.empty());
+    const uint32 Id = Mesh->FindPathAsync(System, FNavAgentProperties(), Asked, Recorder(), nullptr, 0);
+    ASSERT_NE(Id, 0u);
+    Settle();
+    ASSERT_EQ(Delivered.size(), 1u);
+    EXPECT_EQ(Delivered[0].Id, Id);
+    EXPECT_EQ(Delivered[0].Result, ENavigationQueryResult::Success);
+    FPathFindingResult Got(Delivered[0].Result);
+    Got.Path = Delivered[0].Path;
+    EXPECT_EQ(Points(Got), Expected);
+    EXPECT_EQ(GHookCalls, 1) << "once, by the game thread's retry";
+    EXPECT_EQ(RegisteredContexts(), 0u);
+}
+
 TEST_F(RoadPathFinding, HybridQueriesNeverChangeTheMeshsDefaultFilterOrTheirOwn)
 {
     const FNavigationQueryFilter Untouched = *Mesh->GetDefaultQueryFilter();

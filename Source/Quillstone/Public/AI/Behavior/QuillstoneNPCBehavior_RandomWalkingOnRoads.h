@@ -1,22 +1,24 @@
 #pragma once
-// Walks the NPC about the roads: its AI controller runs the behaviour tree, keeping to the road zone of the tag.
-// Its owner sets the tree and the zone before each start.
-#include "AI/Behavior/VantrelNPCBehavior.h"
+// Walks the NPC about the roads of a zone: the behaviour tree it injects picks road points through the task context
+// that each start makes afresh and names under "NPCBehaviorContext" (kept to the inner box of the population area
+// that asked for the walk). Runs as a copy per start; the context stays on the blackboard after the walk ends.
 #include "Tags/GameplayTagContainer.h"
+#include "VantrelNPCBehavior_BehaviorTree.h"
 
-class UBehaviorTree;
+class UTaskContext_GenerateLocationOnRoads;
 
-class UQuillstoneNPCBehavior_RandomWalkingOnRoads : public UVantrelNPCBehavior
+class UQuillstoneNPCBehavior_RandomWalkingOnRoads : public UVantrelNPCBehavior_BehaviorTree
 {
-    QS_CLASS(UQuillstoneNPCBehavior_RandomWalkingOnRoads, UVantrelNPCBehavior)
+    QS_CLASS(UQuillstoneNPCBehavior_RandomWalkingOnRoads, UVantrelNPCBehavior_BehaviorTree)
 public:
-    // The zone goes to the component; the tree runs on the pawn's AI controller. False without a tree or an AI
-    // controller, or when the tree does not start.
-    bool OnBehaviorStarted(UVantrelNPCBehaviorComponent& Component) override;
+    UQuillstoneNPCBehavior_RandomWalkingOnRoads();
 
-    void SetBehaviorTree(UBehaviorTree* Tree) { BehaviorTree = Tree; }
-    void SetZoneTag(const FGameplayTag& Tag) { ZoneTag = Tag; }
+    static const FName BehaviorContextKey;
 
-    UBehaviorTree* BehaviorTree = nullptr;
+    void Start(const FVantrelNPCBehaviorContext& Context) override;
+
+    // The road zone to walk in (set in data; none for any road).
     FGameplayTag ZoneTag;
+    // The road-point search of the current walk; not saved.
+    UTaskContext_GenerateLocationOnRoads* TaskContext = nullptr;
 };

@@ -54,13 +54,11 @@ constexpr double ObstacleHeightRange = 200.0;
 constexpr float TransportRadius = 120.0f;
 constexpr double MoveFocusDistance = 500.0;
 
-int32 ConsoleInt(const char* Name)
-{
-    const IConsoleVariable* Variable = FConsoleManager::Get().FindVariable(Name);
-    return Variable ? Variable->GetInt() : 0;
-}
-bool NavPathSegmentsEnabled() { return ConsoleInt("ov.Roads.PathFollowing.EnableNavPathSegments") > 0; }
-bool UnifiedNavigationEnabled() { return ConsoleInt("ov.Roads.EnableUnifiedNavigation") > 0; }
+// Read at every move request and while following: held, never looked up by name.
+const FConsoleVariableHandle CVarNavPathSegments("ov.Roads.PathFollowing.EnableNavPathSegments");
+const FConsoleVariableHandle CVarUnifiedNavigation("ov.Roads.EnableUnifiedNavigation");
+bool NavPathSegmentsEnabled() { return CVarNavPathSegments.GetInt(0) > 0; }
+bool UnifiedNavigationEnabled() { return CVarUnifiedNavigation.GetInt(0) > 0; }
 
 FVector FlatUnit(const FVector& V)
 {
