@@ -8,7 +8,6 @@
 #include "Items/ItemWeaponDataAsset.h"
 #include "NPCCombatComponent.h"
 #include "OstraAIBoard.h"
-#include "OstraAIBoardBlueprintFunctionLibrary.h"
 #include "OstraAIDef.h"
 #include "OstraAIEvent.h"
 #include "OstraAIPayloads.h"
@@ -295,10 +294,10 @@ void UVantrelAIStub::DrawGuardAreasDebug()
 
 EOstraBypassMode UVantrelAIStub::GetBypassMode() const
 {
-    // The first rule that applies wins. Only a ready agent in a reaction, with a board that allows it and away from
-    // its community object, takes part.
+    // The first rule that applies wins. Only a ready agent (initialised and not let go), with a board that allows it
+    // and away from its community object, takes part.
     const UOstraAIBoard* Board = GetAIBoard();
-    if (!IsValid(GetPawn()) || !IsReady() || !UOstraAIBoardBlueprintFunctionLibrary::GetIsInReaction(this) || !Board || Board->bBypassOff ||
+    if (!IsValid(GetPawn()) || !IsReady() || !Board || Board->bBypassOff ||
         IsUsingCurrentCommunityObject())
     {
         return EOstraBypassMode::None;

@@ -29,7 +29,7 @@ class VantrelAIBypassModeTest : public FEngineTest
 
 TEST_F(VantrelAIBypassModeTest, TheFirstRuleThatAppliesGivesTheMode)
 {
-    // Each case starts from a ready agent with a pawn, a board and a running reaction, then changes one thing.
+    // Each case starts from a ready agent with a pawn and a board, then changes one thing.
     struct FCase
     {
         const char* What;
@@ -37,11 +37,13 @@ TEST_F(VantrelAIBypassModeTest, TheFirstRuleThatAppliesGivesTheMode)
         EOstraBypassMode Expected;
     };
     const FCase Cases[] = {
-        {"in a reaction", [](UBypassTestStub&, UOstraAIBoard&) {}, EOstraBypassMode::Bypass},
+        {"ready", [](UBypassTestStub&, UOstraAIBoard&) {}, EOstraBypassMode::Bypass},
+        {"in a reaction", [](UBypassTestStub&, UOstraAIBoard& Board) { Board.CurrentReaction = FInstancedStruct::Make(FOstraAIRunningReactionContext()); },
+         EOstraBypassMode::Bypass},
         {"the pawn is gone", [](UBypassTestStub& Stub, UOstraAIBoard&) { Stub.Pawn->Destroy(); }, EOstraBypassMode::None},
-        {"not in a reaction, whatever its tags",
-         [](UBypassTestStub&, UOstraAIBoard& Board) {
-             Board.CurrentReaction.Reset();
+        {"not initialised, whatever its tags",
+         [](UBypassTestStub& Stub, UOstraAIBoard& Board) {
+             Stub.StubState = 0;
              Board.Combat.bInCombat = true;
              Board.AddTag(TAG_OstraAI_Bypassing_Mode_FullCapsule);
          },
@@ -79,7 +81,6 @@ TEST_F(VantrelAIBypassModeTest, TheFirstRuleThatAppliesGivesTheMode)
         Stub->Pawn = World()->SpawnActor<ACharacter>();
         auto* Board = NewObject<UVantrelAIBoard>(Stub);
         Stub->MakeReady(Board, NewObject<UOstraAIDef>(Stub));
-        Board->CurrentReaction = FInstancedStruct::Make(FOstraAIRunningReactionContext());
         Case.Change(*Stub, *Board);
         EXPECT_EQ(Stub->GetBypassMode(), Case.Expected) << Case.What;
     }
