@@ -2,7 +2,17 @@
 #include "Core/ConfigCache.h"
 #include "Core/Paths.h"
 
-#include <algorithm>
+FEngineTest::FEngineTest()
+{
+    // Default objects made before this test read the process's own project files: they read the test project's, as
+    // in a process that runs this test alone, before a derived fixture sets its own values on them.
+    const FString ProcessProjectDir = FPaths::ProjectDir();
+    FPaths::SetProjectDir(FPaths::Combine(FPaths::SourceRoot(), "Platform/TestSupport/Project"));
+    FConfigCache::Get().Reset();
+    ReloadConfiguredDefaults();
+    FPaths::SetProjectDir(ProcessProjectDir);
+    FConfigCache::Get().Reset();
+}
 
 void FEngineTest::SetUp()
 {
@@ -33,20 +43,21 @@ void FEngineTest::SetUp()
 void FEngineTest::TearDown()
 {
     Loop.Exit();
-    // Default objects that this test changed, or that read this test's files, read the project's files again.
+    // Configured default objects, changed by this test or not, read the process's own project files again.
+    FPaths::SetProjectDir(SavedProjectDir);
     FConfigCache::Get().Reset();
-    const std::map<FString, FString> Config = GetConfig();
+    ReloadConfiguredDefaults();
+}
+
+void FEngineTest::ReloadConfiguredDefaults()
+{
     for (UClass* Class : UClass::GetAllClasses())
     {
-        const bool bReadOwnFiles = Class->HasAnyClassFlags(EClassFlags::Config) && Config.contains(Class->GetConfigName());
-        if (Class->HasDefaultObject() && (bReadOwnFiles || std::find(ChangedDefaults.begin(), ChangedDefaults.end(), Class) != ChangedDefaults.end()))
+        if (Class->HasAnyClassFlags(EClassFlags::Config) && Class->HasDefaultObject())
         {
             Class->GetDefaultObject()->ReloadConfig();
         }
     }
-    ChangedDefaults.clear();
-    FPaths::SetProjectDir(SavedProjectDir);
-    FConfigCache::Get().Reset();
 }
 
 void FEngineTest::ReloadMap()

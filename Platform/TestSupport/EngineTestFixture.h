@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <vector>
 
 // An "Engine" configuration whose "PawnTrigger" profile overlaps pawns and ignores world statics: the triggers of the
 // population and the roads.
@@ -21,6 +20,8 @@ inline constexpr const char* PawnTriggerProfileConfig =
 class FEngineTest : public testing::Test
 {
 protected:
+    FEngineTest();
+
     // Configuration files by base name ("Engine", "Game") that replace the test project's.
     virtual std::map<FString, FString> GetConfig() const { return {}; }
     virtual FString GetCommandLine() const { return FString(); }
@@ -35,19 +36,19 @@ protected:
     UWorld* World() const { return Loop.GetEngine()->GetGameWorld(); }
     // Reloads the map (the current one ends first).
     void ReloadMap();
-    // The class default of T, for the test to change: when the engine has stopped, its configured properties are
-    // read again (constructor values, then the project's configuration), so no later test sees the change. The
-    // defaults of the classes configured by GetConfig are read again the same way.
+    // The class default of T, for the test to change: every configured class default reads the test project's files
+    // when the fixture is made and, when the engine has stopped, the process's own again (constructor values, then the
+    // files), so no later test sees a change of a configured property.
     template <typename T>
     T* ChangeDefaults()
     {
-        ChangedDefaults.push_back(T::StaticClass());
         return GetMutableDefault<T>();
     }
 
     FEngineLoop Loop;
 
 private:
+    static void ReloadConfiguredDefaults();
+
     FString SavedProjectDir;
-    std::vector<UClass*> ChangedDefaults;
 };
