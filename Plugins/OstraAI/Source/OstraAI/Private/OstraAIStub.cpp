@@ -1145,8 +1145,7 @@ bool UOstraAIStub::StowWeapon(bool bPlayMontage)
     {
         return false;
     }
-    // The stow montage comes from the asset tree, which holds no montages until the AI's actions exist.
-    UAnimMontage* Montage = nullptr;
+    UAnimMontage* Montage = GetStowWeaponMontage();
     if (bPlayMontage && Montage && Anim && Anim->Montage_Play(Montage, 1.0f) > 0.0f)
     {
         StowMontageEndedHandle = Anim->OnMontageEnded.AddUObject(this, &UOstraAIStub::OnStowWeaponMontageEnded);
@@ -1156,8 +1155,19 @@ bool UOstraAIStub::StowWeapon(bool bPlayMontage)
     return true;
 }
 
+UAnimMontage* UOstraAIStub::GetStowWeaponMontage()
+{
+    FGameplayTagContainer Stow;
+    Stow.AddTag(TAG_OstraAI_Action_Generic_StowWeapon);
+    return GetFirstMontageFromAssetTreeWithTags(Stow);
+}
+
 void UOstraAIStub::OnStowWeaponMontageEnded(UAnimMontage* Montage, bool)
 {
+    if (Montage != GetStowWeaponMontage())
+    {
+        return;
+    }
     if (UAnimInstance* Anim = AnimInstanceOf(GetPawn()); Anim && StowMontageEndedHandle.IsValid())
     {
         Anim->OnMontageEnded.Remove(StowMontageEndedHandle);

@@ -219,8 +219,10 @@ public:
     // --- weapons ---
     // Draws the weapons the proxy finds behind the two inventory aliases; false without board, proxy or weapon.
     virtual bool EquipWeapon(bool bPlayAction);
-    // Stows the weapon (at once without a montage); false without board or weapon.
+    // Stows the weapon with the asset tree's stow montage (at once without one, or when asked not to play it); false
+    // without board or weapon.
     virtual bool StowWeapon(bool bPlayMontage);
+    // Ends the stow once its own montage ends: any other montage's end is not its end.
     void OnStowWeaponMontageEnded(UAnimMontage* Montage, bool bInterrupted);
 
     // --- death and combat ---
@@ -386,6 +388,7 @@ protected:
     FGameplayTag StoredFaction;
 
 private:
+    UAnimMontage* GetStowWeaponMontage();
     uint16 AppearanceIndex = 0;
     FName BodyTypeName;
     bool bPawnDead = false;

@@ -11,6 +11,7 @@
 #include "AI/PathFollowingComponent.h"
 #include "AIAgentFixture.h"
 #include "AIAbilityDoubles.h"
+#include "AIDoubles.h"
 #include "AnimNotify_OstraAI_Event.h"
 #include "Framework/CapsuleComponent.h"
 #include "SyncedAnimationSpot.h"
@@ -339,4 +340,40 @@ TEST_F(AIActionFragmentTest, TheSyncedSpotIsAStandingCapsuleThatNeverTicks)
     EXPECT_EQ(Spot->TargetSpot->GetUnscaledCapsuleHalfHeight(), 96.0f);
     EXPECT_EQ(Spot->TargetSpot->GetUnscaledCapsuleRadius(), 42.0f);
     EXPECT_FALSE(Spot->PrimaryActorTick.bCanEverTick);
+}
+
+TEST_F(AIActionFragmentTest, TheStowPlaysTheAssetTreesStowMontageAndEndsOnlyWithIt)
+{
+    // An agent made with an equipment proxy, holding its sword; the asset tree's stow branch names a montage.
+    Definition->AIStubEquipmentProxyClass = UTestEquipmentProxy::StaticClass();
+    Definition->CharacterStates.resize(1);
+    Definition->CharacterStates[0].Tag = TAG_OstraAI_CharacterState_Default;
+    UAgentTestStub* Armed = MakeStub(6);
+    Armed->Pawn = Character;
+    AI()->UnregisterStub(Stub, false);
+    AI()->RegisterStub(Armed);
+    auto* Proxy = Cast<UTestEquipmentProxy>(Armed->BP_GetEquipmentProxy());
+    ASSERT_NE(Proxy, nullptr);
+    FOstraAIActionFragment_Filter_Tag Filter;
+    Filter.Tag = TAG_OstraAI_Action_Generic_StowWeapon;
+    Filter.Children = {FInstancedStruct::Make(MontageOf("AM_Plain"))};
+    Tree->RootNodes = {FInstancedStruct::Make(Filter)};
+
+    Armed->GetAIBoard()->Weapon = TAG_OstraAI_Weapon_Sword;
+    ASSERT_TRUE(Armed->StowWeapon(true));
+    FAnimMontageInstance* Instance = Anim->GetActiveMontageInstance();
+    ASSERT_NE(Instance, nullptr);
+    EXPECT_EQ(Instance->GetMontage()->GetName(), "AM_Plain");
+    EXPECT_EQ(Proxy->UnequipAllCalls, 0) << "the weapons go when the montage ends";
+    Armed->OnStowWeaponMontageEnded(nullptr, false);
+    EXPECT_EQ(Proxy->UnequipAllCalls, 0) << "another montage's end is not the stow's";
+    Anim->Montage_Stop(0.0f, Instance->GetMontage());
+    EXPECT_EQ(Proxy->UnequipAllCalls, 1);
+    EXPECT_EQ(Armed->GetAIBoard()->CurrentCharacterState, TAG_OstraAI_CharacterState_Default);
+
+    // Asked not to play it, the stow ends at once.
+    Armed->GetAIBoard()->Weapon = TAG_OstraAI_Weapon_Sword;
+    ASSERT_TRUE(Armed->StowWeapon(false));
+    EXPECT_EQ(Anim->GetActiveMontageInstance(), nullptr);
+    EXPECT_EQ(Proxy->UnequipAllCalls, 2);
 }
