@@ -152,7 +152,6 @@ void QSPrivate::UnregisterContentClass(UClass* Class)
     Defaults.ByClass.erase(Class);
 }
 
-
 void QSPrivate::AddSubobjectDefaults(const UClass* Class, FSubobjectDefaults Defaults)
 {
     FSubobjectDefaultsRegistry& R = SubobjectDefaults();
