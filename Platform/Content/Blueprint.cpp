@@ -26,6 +26,39 @@ bool Fail(FPropertyImportContext& Context, FString Error)
     return false;
 }
 
+// Each named sub-object of the default object takes its values, and the class keeps which properties they set.
+bool ImportSubobjectDefaults(UClass& Class, UObject& Defaults, const FJson& Subobjects, FPropertyImportContext& Context)
+{
+    for (const auto& [SubobjectName, Values] : Subobjects.items())
+    {
+        UObject* Subobject = StaticFindObject(nullptr, &Defaults, FName(SubobjectName));
+        if (!Subobject)
+        {
+            return Fail(Context, "Subobjects: " + Class.GetName() + " has no sub-object " + SubobjectName);
+        }
+        if (!Values.is_object())
+        {
+            return Fail(Context, "Subobjects: " + SubobjectName + " is an object of property values");
+        }
+        FPropertyImportContext SubobjectContext;
+        SubobjectContext.Outer = Subobject;
+        if (!ImportPropertiesFromJson(Subobject->GetClass(), Subobject, Values, SubobjectContext))
+        {
+            return Fail(Context, "Subobjects: " + SubobjectName + ": " + SubobjectContext.Error);
+        }
+        QSPrivate::FSubobjectDefaults Set{FName(SubobjectName), {}};
+        for (const auto& [PropertyName, Value] : Values.items())
+        {
+            // An inline object stays the default object's own, as plain copying leaves it.
+            if (const FProperty* Property = Subobject->GetClass()->FindPropertyByName(FName(PropertyName)); Property && !Property->HasAnyFlags(EPropertyFlags::Instanced))
+            {
+                Set.Properties.push_back(Property);
+            }
+        }
+        QSPrivate::AddSubobjectDefaults(&Class, std::move(Set));
+    }
+    return true;
+}
 } // namespace
 
 bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyImportContext& Context, const FContentClassKind& Kind)
@@ -33,7 +66,7 @@ bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyI
     UObject* Asset = &Blueprint;
     for (const auto& [Member, Value] : Document.items())
     {
-        if (Member != "Class" && Member != "ParentClass" && Member != "Defaults" &&
+        if (Member != "Class" && Member != "ParentClass" && Member != "Defaults" && Member != "Subobjects" &&
             std::find(Kind.ExtraMembers.begin(), Kind.ExtraMembers.end(), Member) == Kind.ExtraMembers.end())
         {
             return Fail(Context, "a content class has no member " + Member + " (its properties go in \"Defaults\")");
@@ -73,6 +106,12 @@ bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyI
         return Fail(Context, "\"Defaults\" is an object of property values");
     }
 
+    const auto SubobjectsIt = Document.find("Subobjects");
+    if (SubobjectsIt != Document.end() && !SubobjectsIt->is_object())
+    {
+        return Fail(Context, "\"Subobjects\" is an object of sub-object names and their property values");
+    }
+
     const FString Name = Asset->GetName() + "_C";
     const FString Path = Asset->GetOuter()->GetName() + "." + Name;
     // The parent's defaults (configuration included) exist before the new class copies them.
@@ -100,6 +139,11 @@ bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyI
             QSPrivate::UnregisterContentClass(Class);
             return Fail(Context, "Defaults: " + DefaultsContext.Error);
         }
+    }
+    if (SubobjectsIt != Document.end() && !ImportSubobjectDefaults(*Class, *Defaults, *SubobjectsIt, Context))
+    {
+        QSPrivate::UnregisterContentClass(Class);
+        return false;
     }
     FContentLoader::PostLoadObjects(Defaults);
     Blueprint.GeneratedClass = Class;

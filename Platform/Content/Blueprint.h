@@ -4,7 +4,11 @@
 //
 //   {"Class": "Blueprint", "ParentClass": "/Script/Quillstone.QuillstoneGameModeBase", "Defaults": {"MaxPlayers": 2}}
 //
-// The document's asset is this object; its class resolves through TSoftClassPtr, UClass::FindClass and
+// "Subobjects" sets values of the default object's sub-objects by name (a component a native constructor makes):
+//
+//   {"Class": "Blueprint", "ParentClass": "/Script/Game.NPC", "Subobjects": {"CharMoveComp": {"MaxSpeed": 300}}}
+//
+// and each new instance's sub-object of that name takes them. The document's asset is this object; its class resolves through TSoftClassPtr, UClass::FindClass and
 // class properties, and new instances start from its defaults. The class is findable while this asset is
 // loaded.
 #include "Object/Property.h"
@@ -35,6 +39,6 @@ struct FContentClassKind
     std::function<std::unique_ptr<UClass>(FName Name, UClass* Parent)> MakeClass;
 };
 
-// Reads "ParentClass" and "Defaults", makes and registers the class and sets the asset's GeneratedClass and
+// Reads "ParentClass", "Defaults" and "Subobjects", makes and registers the class and sets the asset's GeneratedClass and
 // ParentClass. False with Context.Error set for a document that is wrong; no class stays registered then.
 bool ImportContentClass(UBlueprint& Blueprint, const FJson& Document, FPropertyImportContext& Context, const FContentClassKind& Kind);

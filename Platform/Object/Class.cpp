@@ -114,6 +114,22 @@ void QSPrivate::RegisterClassDescriptor(UClass* Class)
     R.Classes.push_back(Class);
 }
 
+namespace
+{
+struct FSubobjectDefaultsRegistry
+{
+    std::mutex Mutex;
+    std::unordered_map<const UClass*, std::vector<QSPrivate::FSubobjectDefaults>> ByClass;
+    // Nothing to look up until a content class sets sub-object values: construction stays lock-free then.
+    std::atomic<bool> bAny = false;
+};
+FSubobjectDefaultsRegistry& SubobjectDefaults()
+{
+    static FSubobjectDefaultsRegistry R;
+    return R;
+}
+} // namespace
+
 void QSPrivate::UnregisterContentClass(UClass* Class)
 {
     if (!Class || Class->HasAnyClassFlags(EClassFlags::Native))
@@ -130,6 +146,50 @@ void QSPrivate::UnregisterContentClass(UClass* Class)
     if (auto It = R.ContentClassesByPath.find(QS::ToLower(Class->GetPathName())); It != R.ContentClassesByPath.end() && It->second == Class)
     {
         R.ContentClassesByPath.erase(It);
+    }
+    FSubobjectDefaultsRegistry& Defaults = SubobjectDefaults();
+    std::lock_guard DefaultsLock(Defaults.Mutex);
+    Defaults.ByClass.erase(Class);
+}
+
+void QSPrivate::AddSubobjectDefaults(const UClass* Class, FSubobjectDefaults Defaults)
+{
+    FSubobjectDefaultsRegistry& R = SubobjectDefaults();
+    std::lock_guard Lock(R.Mutex);
+    R.ByClass[Class].push_back(std::move(Defaults));
+    R.bAny = true;
+}
+
+void QSPrivate::CopySubobjectDefaults(const UClass* Class, UObject* Object, const UObject* Template)
+{
+    FSubobjectDefaultsRegistry& R = SubobjectDefaults();
+    if (!R.bAny || !Object || !Template)
+    {
+        return;
+    }
+    for (const UClass* Current = Class; Current && !Current->HasAnyClassFlags(EClassFlags::Native); Current = Current->GetSuperClass())
+    {
+        std::vector<FSubobjectDefaults> Sets;
+        {
+            std::lock_guard Lock(R.Mutex);
+            if (const auto It = R.ByClass.find(Current); It != R.ByClass.end())
+            {
+                Sets = It->second;
+            }
+        }
+        for (const FSubobjectDefaults& Set : Sets)
+        {
+            const UObject* Source = StaticFindObject(nullptr, const_cast<UObject*>(Template), Set.Name);
+            UObject* Own = StaticFindObject(nullptr, Object, Set.Name);
+            if (!Source || !Own || Own == Source || Own->GetClass() != Source->GetClass())
+            {
+                continue;
+            }
+            for (const FProperty* Property : Set.Properties)
+            {
+                Property->GetType().Copy(Property->ContainerPtrToValuePtr(static_cast<void*>(Own)), Property->ContainerPtrToValuePtr(static_cast<const void*>(Source)));
+            }
+        }
     }
 }
 

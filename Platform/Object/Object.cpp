@@ -1,6 +1,7 @@
 #include "Object/Object.h"
 #include "Object/GarbageCollection.h"
 #include "Object/ClassRegistration.h"
+#include "Object/ContentClass.h"
 #include "Object/WeakObjectPtr.h"
 #include "Core/ConfigCache.h"
 
@@ -488,6 +489,7 @@ UObject* StaticConstructObject(const FObjectCreateParams& Params)
         const UClass* Copied = Template->GetClass()->IsChildOf(Class) ? Class : Template->GetClass();
         CopyPropertyValues(Copied, Object, Template);
         RemapTemplateSubobjects(Copied, Object, Template);
+        QSPrivate::CopySubobjectDefaults(Copied, Object, Template);
         if (Params.Template)
         {
             CopyTemplateInlineObjects(Copied, Object, Template);
@@ -497,6 +499,7 @@ UObject* StaticConstructObject(const FObjectCreateParams& Params)
     {
         CopyPropertyValues(Class->GetSuperClass(), Object, ParentDefault);
         RemapTemplateSubobjects(Class->GetSuperClass(), Object, ParentDefault);
+        QSPrivate::CopySubobjectDefaults(Class->GetSuperClass(), Object, ParentDefault);
     }
     Object->PostInitProperties();
     return Object;

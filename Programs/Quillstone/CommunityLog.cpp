@@ -6,6 +6,7 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "BehaviorTree/BTTask_BaseUseActionPoint.h"
 #include "CommunityController.h"
+#include "OstraAIBoard.h"
 #include "OstraAIService.h"
 #include "OstraAIStub.h"
 #include "Framework/Character.h"
@@ -71,6 +72,7 @@ public:
                 Report(*Stub);
                 ReportPawn(*Stub);
                 ReportStateTrees(*Stub);
+                ReportActionPoint(*Stub);
                 return false;
             });
         });
@@ -169,6 +171,30 @@ private:
             Last[Index++] = State;
         });
     }
+    // The action-point record the use task keeps on the member's AI board, whenever its state or montage changes
+    // (its tick time changes every frame and is left out; the record stays as it was once the use ends).
+    void ReportActionPoint(const UActorStub& Stub)
+    {
+        const auto* Agent = Cast<UOstraAIStub>(&Stub);
+        const UOstraAIBoard* Board = Agent ? Agent->GetAIBoard() : nullptr;
+        const APawn* Pawn = Stub.GetPawn();
+        if (!Board || !Pawn || Board->ActionPoint.LastAPTickTime <= 0.0f)
+        {
+            return;
+        }
+        const FOstraAIBoardFragment_DebugAP& Record = Board->ActionPoint;
+        const UObject* Montage = Record.LastUsedAPMontage.Get();
+        const FString Text = Record.bIsAborted      ? FString("aborted")
+                             : Record.bIsEnteringAP ? QS::Printf("entering, montage %s", Montage ? Montage->GetName().c_str() : "none")
+                                                    : QS::Printf("using, montage %s", Montage ? Montage->GetName().c_str() : "none");
+        FString& Last = ActionPoints[Stub.GetStubId()];
+        if (Last != Text)
+        {
+            Last = Text;
+            QS_LOG(LogQuillstoneCommunity, Display, "AI action point: %s %s", Pawn->GetName().c_str(), Text.c_str());
+        }
+    }
+
     template <typename FVisit>
     static void VisitStateTrees(const FOstraAIService* Service, const FVisit& Visit)
     {
@@ -194,6 +220,7 @@ private:
     };
     std::map<uint32, FString> Printed;
     std::map<uint32, FPawnState> Pawns;
+    std::map<uint32, FString> ActionPoints;
 };
 QS_IMPLEMENT_CLASS(UCommunityLogTicker, "QuillstoneGame")
 

@@ -100,6 +100,8 @@ TEST_F(ContentTest, BrokenDocumentsAreReportedAndLeaveNothingBehind)
         {"/Game/Broken/BP_BadDefaults", "Defaults: BP_BadDefaults_C.MaxPlayers"},
         {"/Game/Broken/BP_UnknownParent", "unknown parent class"},
         {"/Game/Broken/BP_SelfParent", "a cycle of content classes"},
+        {"/Game/Broken/BP_UnknownSubobject", "BP_UnknownSubobject_C has no sub-object Wheel"},
+        {"/Game/Broken/BP_BadSubobjectValue", "Subobjects: Part: TestDataAsset.Power: not a int32"},
         {"/Game/Broken/DT_DuplicateRow", "is listed twice"},
         {"/Game/Broken/DT_UnknownRowStruct", "unknown row structure NoSuchRow"},
         {"/Game/Broken/DT_UnnamedRow", "\"RowName\""},
@@ -337,6 +339,10 @@ TEST_F(ContentTest, ContentClassesDeriveFromTheirParentAndGiveNewInstancesTheirD
     // A default naming the default object's own sub-object names the instance's own.
     ASSERT_NE(Instance->Part, nullptr);
     EXPECT_EQ(Instance->Part->GetOuter(), Instance);
+    // The class's sub-object values reach the instance's own sub-object; the rest keep the constructor's.
+    EXPECT_EQ(Instance->Part->Power, 5);
+    EXPECT_EQ(Instance->Part->ItemID, FName());
+    EXPECT_EQ(NewObject<UTestModeBase>(nullptr, UTestModeBase::StaticClass())->Part->Power, 1);
 
     // A content class of a content class, named by its package path, starts from its parent's defaults.
     UClass* Child = FContentLoader::ResolveClass("/Game/Blueprints/BP_ModeChild");
@@ -347,6 +353,9 @@ TEST_F(ContentTest, ContentClassesDeriveFromTheirParentAndGiveNewInstancesTheirD
     EXPECT_EQ(ChildInstance->Title, "child");
     ASSERT_NE(ChildInstance->Part, nullptr);
     EXPECT_EQ(ChildInstance->Part->GetOuter(), ChildInstance);
+    // Its sub-object keeps the parent's values beside its own.
+    EXPECT_EQ(ChildInstance->Part->Power, 5);
+    EXPECT_EQ(ChildInstance->Part->ItemID, FName("ChildPart"));
 
     // A document's class may be a content class; class properties resolve content classes.
     auto* FromClass = Load<UTestDataAsset>("/Game/Data/DA_FromContentClass");

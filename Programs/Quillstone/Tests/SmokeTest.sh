@@ -482,6 +482,13 @@ grep -qF "Crowd controller QuillstoneCrowdController started by ActorStubSystemI
 grep -qF "Ran 120 frames" <<<"$out" || fail "the crowd run did not end: $out"
 ! grep -qE "Error:|\[ConsoleVariables\]" <<<"$out" || fail "the crowd run reported an error or a skipped variable: $out"
 
+# The community demo's smith is an AI agent with a board: its use of an action point keeps its state there, printed
+# at each change. It turns to the forge (entering), works there, is called away to bed at night (aborted) and sleeps.
+out=$("$GAME" /Game/Maps/CommunityDemo -frames=900 -skiptime=12 -skipat=8 -savedir="$SAVED" 2>&1) || fail "community run exited $?: $out"
+points=$(grep -oE "AI action point: Smith_[0-9]+ .*" <<<"$out" | sed -E 's/Smith_[0-9]+/Smith/' | tr '\n' ';')
+[ "$points" = "AI action point: Smith entering, montage AM_DemoSmithing;AI action point: Smith using, montage AM_DemoSmithing;AI action point: Smith aborted;AI action point: Smith using, montage AM_DemoSleeping;" ] \
+  || fail "the smith's action-point record went '$points': $out"
+
 out=$("$GAME" /Game/Maps/DoesNotExist -frames=1 -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "missing map exited $status"
 grep -qF "map not found: /Game/Maps/DoesNotExist" <<<"$out" || fail "missing map error: $out"

@@ -24,6 +24,9 @@
 #include "Animation/SkeletalMeshComponent.h"
 #include "Characters/HumanoidNPCBase.h"
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Content/AssetRegistry.h"
+#include "Core/Paths.h"
+#include "Object/SoftObjectPtr.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "OstraAIBoard.h"
 #include "Actors/ActionPoint.h"
@@ -211,6 +214,34 @@ TEST_F(UseActionPointHumanoidTest, TheEntryMontageIsTheFirstWhoseAngleRangeHolds
     }
     SetEntryMontages({{0.0f, 10.0f, Front}});
     EXPECT_EQ(UBTTask_UseActionPoint::SelectEnterMontage(*Movement, 90.0f), nullptr);
+}
+
+// The bundled villager's class gives its movement the bundled entry montages: each villager's own movement
+// holds them, and they answer every angle to the point.
+TEST_F(UseActionPointHumanoidTest, TheBundledVillagersMovementEntersActionPointsWithTheBundledMontages)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    UClass* Villager = TSoftClassPtr<AHumanoidNPCBase>(FSoftObjectPath("/Game/Characters/BP_DemoVillager.BP_DemoVillager_C")).LoadSynchronous();
+    ASSERT_NE(Villager, nullptr);
+    std::vector<UQuillstoneCharacterMovement*> Movements;
+    for (const double X : {0.0, 500.0})
+    {
+        auto* Pawn = World()->SpawnActor<AHumanoidNPCBase>(Villager, FTransform(FVector(X, 800.0, 100.0)));
+        ASSERT_NE(Pawn, nullptr);
+        Movements.push_back(Cast<UQuillstoneCharacterMovement>(Pawn->GetCharacterMovement()));
+        ASSERT_NE(Movements.back(), nullptr);
+        ASSERT_NE(Movements.back()->StopAnimationsForAP, nullptr);
+        EXPECT_EQ(Movements.back()->StopAnimationsForAP->GetPathName(), "/Game/Animation/DA_DemoActionPointEntries.DA_DemoActionPointEntries");
+        for (const float DeltaYaw : {0.0f, 90.0f, -135.0f})
+        {
+            const UAnimMontage* Entry = UBTTask_UseActionPoint::SelectEnterMontage(*Movements.back(), DeltaYaw);
+            EXPECT_EQ(Entry ? Entry->GetName() : FString("none"), "AM_DemoStepToAnvil") << DeltaYaw;
+        }
+    }
+    EXPECT_NE(Movements[0], Movements[1]);
+    // The native class's movement keeps none.
+    EXPECT_EQ(Movement->StopAnimationsForAP, nullptr);
+    FAssetRegistry::Get().ClearContentRoot();
 }
 
 TEST_F(UseActionPointHumanoidTest, TheEntryPlaysWarpedToTheEndPointUnlessTheDefinitionForbidsIt)

@@ -1,4 +1,5 @@
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Core/Math.h"
 #include "Core/Tasks.h"
@@ -7,7 +8,7 @@
 
 #include <algorithm>
 
-QS_IMPLEMENT_CLASS(UQuillstoneCharacterMovement, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuillstoneCharacterMovement, "Quillstone", [](auto& C) { QS_PROPERTY(C, StopAnimationsForAP); })
 
 void UQuillstoneCharacterMovement::SetMovementBudget(float Budget, float MaxTickInterval)
 {

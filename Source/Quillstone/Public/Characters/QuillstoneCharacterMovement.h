@@ -34,7 +34,7 @@ public:
     virtual void OnCinematicStopped() { ++CinematicStopCount; }
     int32 CinematicStopCount = 0;
 
-    // The montages that stop the character at a ledge or an obstacle.
+    // The montages that stop the character at a ledge or an obstacle, and those an NPC enters an action point with.
     UQuillstoneTraversalMontageSet* StopAnimationsForAP = nullptr;
 
     // Five blocker slots, each a request and an enable flag. Slot 4, enabled, decides alone (its request); else any
