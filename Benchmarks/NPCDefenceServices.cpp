@@ -8,8 +8,8 @@
 #include "AI/Services/QuillstoneAIService_RootMotionScaling.h"
 #include "AllocationCounter.h"
 #include "BenchEngine.h"
+#include "BenchFighters.h"
 #include "BenchmarkRatio.h"
-#include "CharacterBaseAttributeSet.h"
 #include "OstraAIDef.h"
 #include "OstraAIPayloads.h"
 #include "OstraAITags.h"
@@ -22,10 +22,7 @@
 #include "VantrelAIService_GuardAreaWatcher.h"
 #include "VantrelAIService_MotionWarpingTarget.h"
 #include "VantrelAIService_Pain.h"
-#include "VantrelAIStub.h"
 #include "Abilities/AbilitySystemComponent.h"
-#include "Abilities/AbilitySystemInterface.h"
-#include "Animation/AnimInstance.h"
 #include "Animation/MotionWarpingComponent.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -42,43 +39,16 @@
 #include <cmath>
 #include <vector>
 
-// The demo enemy's body as the defence services read it: a skinned mesh with the finisher camera's socket, a
-// motion-warping component, an animation instance and an ability system with the character's attributes.
-class ABenchDefencePawn : public ACharacter, public IAbilitySystemInterface
+// The demo enemy's body with the motion-warping component its attacks bend with.
+class ABenchDefencePawn : public ABenchFighterPawn
 {
-    QS_CLASS(ABenchDefencePawn, ACharacter)
+    QS_CLASS(ABenchDefencePawn, ABenchFighterPawn)
 public:
-    ABenchDefencePawn()
-    {
-        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
-        AbilitySystem->AddAttributeSetSubobject(CreateDefaultSubobject<UCharacterBaseAttributeSet>("Attributes"));
-        Warping = CreateDefaultSubobject<UMotionWarpingComponent>("Warping");
-    }
-    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
-    UAbilitySystemComponent* AbilitySystem = nullptr;
+    ABenchDefencePawn() { Warping = CreateDefaultSubobject<UMotionWarpingComponent>("Warping"); }
     UMotionWarpingComponent* Warping = nullptr;
 };
 
-// An agent made ready by hand, as its initialisation leaves it: board, definition, ability system and service tree.
-class UBenchDefenceStub : public UVantrelAIStub
-{
-    QS_CLASS(UBenchDefenceStub, UVantrelAIStub)
-public:
-    void MakeReady(uint32 InId, APawn* InPawn, const UOstraAIDef* Definition)
-    {
-        Id = InId;
-        Pawn = InPawn;
-        AIBoard = NewObject<UVantrelAIBoard>(this);
-        AIBoard->AIStub = this;
-        CachedAIDefinition = Definition;
-        StubState = StubStateInitialized;
-        AbilitySystemRef = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(InPawn);
-    }
-    FInstancedStruct& ServiceRoot() { return Services; }
-};
-
-QS_IMPLEMENT_CLASS(ABenchDefencePawn, "NPCDefenceServices", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
-QS_IMPLEMENT_CLASS(UBenchDefenceStub, "NPCDefenceServices")
+QS_IMPLEMENT_CLASS(ABenchDefencePawn, "NPCDefenceServices")
 
 namespace
 {
@@ -109,8 +79,8 @@ struct FFight
         for (int32 Index = 0; Index < NPCs; ++Index)
         {
             const FVector Centre(0.0, double(Index) * 1000.0, 0.0);
-            UBenchDefenceStub* Npc = Agent(World, uint32(100 + Index), Centre);
-            UBenchDefenceStub* Target = Agent(World, uint32(1000 + Index), Centre + FVector(CircleRadius, 0.0, 0.0));
+            UBenchFighterStub* Npc = Agent(World, uint32(100 + Index), Centre);
+            UBenchFighterStub* Target = Agent(World, uint32(1000 + Index), Centre + FVector(CircleRadius, 0.0, 0.0));
             UOstraAIBoard* Board = Npc->GetAIBoard();
             Board->Target = Target;
             Board->Combat.bInCombat = true;
@@ -141,9 +111,9 @@ struct FFight
             Combat->CombatConfig = SavedCombatConfig;
         }
     }
-    UBenchDefenceStub* Agent(UWorld* World, uint32 Id, const FVector& Location)
+    // Mesh and target alike carry the finisher camera's socket.
+    UBenchFighterStub* Agent(UWorld* World, uint32 Id, const FVector& Location)
     {
-        auto* Body = World->SpawnActor<ABenchDefencePawn>(nullptr, FTransform(FRotator(), Location));
         auto* Mesh = NewObject<USkeletalMesh>(World);
         Mesh->Skeleton = Skeleton;
         FMeshSocket Socket;
@@ -151,14 +121,8 @@ struct FFight
         Socket.BoneName = FName("root");
         Socket.RelativeLocation = FVector(10, 0, 150);
         Mesh->Sockets = {Socket};
-        Body->GetMesh()->SetSkinnedAsset(Mesh);
-        Body->GetMesh()->SetRelativeLocation(FVector(0, 0, -90));
-        Body->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Body->GetMesh()));
-        Body->AbilitySystem->InitAbilityActorInfo(Body, Body);
-        Body->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 100);
-        Body->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 100);
-        auto* Stub = NewObject<UBenchDefenceStub>(World);
-        Stub->MakeReady(Id, Body, Definition);
+        UBenchFighterStub* Stub = QSBenchmark::SpawnFighter<ABenchDefencePawn>(World, Id, FTransform(FRotator(), Location), Mesh, Definition);
+        Cast<ACharacter>(Stub->GetPawn())->GetMesh()->SetRelativeLocation(FVector(0, 0, -90));
         return Stub;
     }
     // Every target one step further round its circle, running along it.
@@ -176,7 +140,7 @@ struct FFight
     UOstraAIDef* Definition = nullptr;
     USkeleton* Skeleton = nullptr;
     UCombatConfig* SavedCombatConfig = nullptr;
-    std::vector<UBenchDefenceStub*> Npcs;
+    std::vector<UBenchFighterStub*> Npcs;
     std::vector<ACharacter*> Targets;
     std::vector<FVector> Centres;
 };
@@ -202,7 +166,7 @@ void BM_ServiceTrees(benchmark::State& State)
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
     FFight Fight;
     const FInstancedStruct Definition = ServiceTreeDefinition();
-    for (UBenchDefenceStub* Npc : Fight.Npcs)
+    for (UBenchFighterStub* Npc : Fight.Npcs)
     {
         FInstancedStruct& Root = Npc->ServiceRoot();
         Root = OstraAIService::BuildAIServiceTree(Definition);
@@ -220,7 +184,7 @@ void BM_ServiceTrees(benchmark::State& State)
         {
             const QSAllocationCounter::FScope Scope;
             Fight.MoveTargets(Frame);
-            for (UBenchDefenceStub* Npc : Fight.Npcs)
+            for (UBenchFighterStub* Npc : Fight.Npcs)
             {
                 OstraAIService::Tick(Npc->ServiceRoot().GetMutable<FOstraAIService>(), FrameSeconds);
             }
@@ -234,7 +198,7 @@ void BM_ServiceTrees(benchmark::State& State)
         bWarm = true;
     }
     State.counters["allocations_per_warm_frame"] = benchmark::Counter(WarmFrames > 0 ? double(Allocations) / double(WarmFrames) : 0.0);
-    for (UBenchDefenceStub* Npc : Fight.Npcs)
+    for (UBenchFighterStub* Npc : Fight.Npcs)
     {
         OstraAIService::DeinitializeService(Npc->ServiceRoot().GetMutable<FOstraAIService>());
         Npc->ServiceRoot().Reset();
