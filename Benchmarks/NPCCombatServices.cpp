@@ -5,7 +5,6 @@
 // interval accumulation, no event subscription. The measured one counts its allocations per frame after its first
 // run of 600 frames, which must be none. Release build (the README's build/bench): build/bench/Benchmarks/NPCCombatServices prints the ratio
 // last.
-#include "AllocationCounter.h"
 #include "BenchEngine.h"
 #include "BenchFighters.h"
 #include "BenchmarkRatio.h"
@@ -114,50 +113,21 @@ void BM_ServiceTrees(benchmark::State& State)
 {
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
     FFight Fight;
-    const FInstancedStruct Definition = ServiceTreeDefinition();
-    for (UBenchFighterStub* Npc : Fight.Npcs)
-    {
-        FInstancedStruct& Root = Npc->ServiceRoot();
-        Root = OstraAIService::BuildAIServiceTree(Definition);
-        auto& Service = Root.GetMutable<FOstraAIService>();
-        OstraAIService::SetOwner(Service, Npc);
-        OstraAIService::InitializeServices(Service);
-        OstraAIService::Start(Service);
-    }
+    QSBenchmark::StartServiceTrees(Fight.Npcs, ServiceTreeDefinition());
     const FOstraAIEvent Begin = RangeWindow(true);
     const FOstraAIEvent End = RangeWindow(false);
-    int64 Allocations = 0;
-    int64 WarmFrames = 0;
-    bool bWarm = false;
-    for (auto _ : State)
-    {
-        for (int32 Frame = 0; Frame < Frames; ++Frame)
+    QSBenchmark::RunCountingWarmAllocations(State, Frames, [&](int32 Frame) {
+        const FOstraAIEvent* Window = WindowOfFrame(Frame, Begin, End);
+        for (UBenchFighterStub* Npc : Fight.Npcs)
         {
-            const QSAllocationCounter::FScope Scope;
-            const FOstraAIEvent* Window = WindowOfFrame(Frame, Begin, End);
-            for (UBenchFighterStub* Npc : Fight.Npcs)
+            if (Window)
             {
-                if (Window)
-                {
-                    Npc->ReceiveEvent(*Window);
-                }
-                OstraAIService::Tick(Npc->ServiceRoot().GetMutable<FOstraAIService>(), FrameSeconds);
+                Npc->ReceiveEvent(*Window);
             }
-            // The first run of 600 frames warms every buffer the fight touches.
-            if (bWarm)
-            {
-                Allocations += int64(Scope.ThisThread());
-                ++WarmFrames;
-            }
+            OstraAIService::Tick(Npc->ServiceRoot().GetMutable<FOstraAIService>(), FrameSeconds);
         }
-        bWarm = true;
-    }
-    State.counters["allocations_per_warm_frame"] = benchmark::Counter(WarmFrames > 0 ? double(Allocations) / double(WarmFrames) : 0.0);
-    for (UBenchFighterStub* Npc : Fight.Npcs)
-    {
-        OstraAIService::DeinitializeService(Npc->ServiceRoot().GetMutable<FOstraAIService>());
-        Npc->ServiceRoot().Reset();
-    }
+    });
+    QSBenchmark::StopServiceTrees(Fight.Npcs);
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
 }
 

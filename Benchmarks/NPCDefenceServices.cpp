@@ -6,7 +6,6 @@
 // frame after its first run of 600 frames, which must be none. Release build (the README's build/bench):
 // build/bench/Benchmarks/NPCDefenceServices prints the ratio last.
 #include "AI/Services/QuillstoneAIService_RootMotionScaling.h"
-#include "AllocationCounter.h"
 #include "BenchEngine.h"
 #include "BenchFighters.h"
 #include "BenchmarkRatio.h"
@@ -165,44 +164,15 @@ void BM_ServiceTrees(benchmark::State& State)
 {
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
     FFight Fight;
-    const FInstancedStruct Definition = ServiceTreeDefinition();
-    for (UBenchFighterStub* Npc : Fight.Npcs)
-    {
-        FInstancedStruct& Root = Npc->ServiceRoot();
-        Root = OstraAIService::BuildAIServiceTree(Definition);
-        auto& Service = Root.GetMutable<FOstraAIService>();
-        OstraAIService::SetOwner(Service, Npc);
-        OstraAIService::InitializeServices(Service);
-        OstraAIService::Start(Service);
-    }
-    int64 Allocations = 0;
-    int64 WarmFrames = 0;
-    bool bWarm = false;
-    for (auto _ : State)
-    {
-        for (int32 Frame = 0; Frame < Frames; ++Frame)
+    QSBenchmark::StartServiceTrees(Fight.Npcs, ServiceTreeDefinition());
+    QSBenchmark::RunCountingWarmAllocations(State, Frames, [&Fight](int32 Frame) {
+        Fight.MoveTargets(Frame);
+        for (UBenchFighterStub* Npc : Fight.Npcs)
         {
-            const QSAllocationCounter::FScope Scope;
-            Fight.MoveTargets(Frame);
-            for (UBenchFighterStub* Npc : Fight.Npcs)
-            {
-                OstraAIService::Tick(Npc->ServiceRoot().GetMutable<FOstraAIService>(), FrameSeconds);
-            }
-            // The first run of 600 frames warms every buffer the fight touches.
-            if (bWarm)
-            {
-                Allocations += int64(Scope.ThisThread());
-                ++WarmFrames;
-            }
+            OstraAIService::Tick(Npc->ServiceRoot().GetMutable<FOstraAIService>(), FrameSeconds);
         }
-        bWarm = true;
-    }
-    State.counters["allocations_per_warm_frame"] = benchmark::Counter(WarmFrames > 0 ? double(Allocations) / double(WarmFrames) : 0.0);
-    for (UBenchFighterStub* Npc : Fight.Npcs)
-    {
-        OstraAIService::DeinitializeService(Npc->ServiceRoot().GetMutable<FOstraAIService>());
-        Npc->ServiceRoot().Reset();
-    }
+    });
+    QSBenchmark::StopServiceTrees(Fight.Npcs);
 }
 
 void BM_PlainServiceLoop(benchmark::State& State)
