@@ -5,22 +5,18 @@
 // interval accumulation, no event subscription. The measured one counts its allocations per frame after its first
 // run of 600 frames, which must be none. Release build (the README's build/bench): build/bench/Benchmarks/NPCCombatServices prints the ratio
 // last.
-#include "AllocationCounter.h"
 #include "BenchEngine.h"
+#include "BenchFighters.h"
 #include "BenchmarkRatio.h"
 #include "Animation/AnimNotify_CombatNotifyState.h"
-#include "CharacterBaseAttributeSet.h"
 #include "OstraAIDef.h"
 #include "OstraAIEvent.h"
 #include "OstraAITags.h"
 #include "VantrelAIBoard.h"
 #include "VantrelAIConfig.h"
 #include "VantrelAIService_Combat.h"
-#include "VantrelAIStub.h"
 #include "VantrelAICoreTags.h"
 #include "VantrelAITags.h"
-#include "Abilities/AbilitySystemComponent.h"
-#include "Abilities/AbilitySystemInterface.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -29,47 +25,10 @@
 #include "Framework/Character.h"
 #include "Framework/Engine.h"
 #include "Framework/World.h"
-#include "Object/ClassRegistration.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
-
-// The demo enemy's body as the combat services read it: a skinned mesh with feet and pelvis, an animation instance
-// and an ability system with the character's attributes.
-class ABenchCombatPawn : public ACharacter, public IAbilitySystemInterface
-{
-    QS_CLASS(ABenchCombatPawn, ACharacter)
-public:
-    ABenchCombatPawn()
-    {
-        AbilitySystem = CreateDefaultSubobject<UAbilitySystemComponent>("AbilitySystem");
-        AbilitySystem->AddAttributeSetSubobject(CreateDefaultSubobject<UCharacterBaseAttributeSet>("Attributes"));
-    }
-    UAbilitySystemComponent* GetAbilitySystemComponent() const override { return AbilitySystem; }
-    UAbilitySystemComponent* AbilitySystem = nullptr;
-};
-
-// An agent made ready by hand, as its initialisation leaves it: board, definition, ability system and service tree.
-class UBenchCombatStub : public UVantrelAIStub
-{
-    QS_CLASS(UBenchCombatStub, UVantrelAIStub)
-public:
-    void MakeReady(uint32 InId, APawn* InPawn, const UOstraAIDef* Definition)
-    {
-        Id = InId;
-        Pawn = InPawn;
-        AIBoard = NewObject<UVantrelAIBoard>(this);
-        AIBoard->AIStub = this;
-        CachedAIDefinition = Definition;
-        StubState = StubStateInitialized;
-        AbilitySystemRef = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(InPawn);
-    }
-    FInstancedStruct& ServiceRoot() { return Services; }
-};
-
-QS_IMPLEMENT_CLASS(ABenchCombatPawn, "NPCCombatServices", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
-QS_IMPLEMENT_CLASS(UBenchCombatStub, "NPCCombatServices")
 
 namespace
 {
@@ -111,8 +70,8 @@ struct FFight
         for (int32 Index = 0; Index < NPCs; ++Index)
         {
             const double Row = double(Index) * 300.0;
-            UBenchCombatStub* Target = Agent(World, uint32(1000 + Index), FVector(0.0, Row, 0.0));
-            UBenchCombatStub* Npc = Agent(World, uint32(100 + Index), FVector(150.0, Row, 0.0));
+            UBenchFighterStub* Target = Agent(World, uint32(1000 + Index), FVector(0.0, Row, 0.0));
+            UBenchFighterStub* Npc = Agent(World, uint32(100 + Index), FVector(150.0, Row, 0.0));
             UOstraAIBoard* Board = Npc->GetAIBoard();
             Board->Target = Target;
             Board->Combat.AttackRange.LowerBound = FFloatRangeBound::Inclusive(0.0f);
@@ -120,23 +79,15 @@ struct FFight
             Npcs.push_back(Npc);
         }
     }
-    UBenchCombatStub* Agent(UWorld* World, uint32 Id, const FVector& Location)
+    UBenchFighterStub* Agent(UWorld* World, uint32 Id, const FVector& Location)
     {
-        auto* Body = World->SpawnActor<ABenchCombatPawn>(nullptr, FTransform(FRotator(0.0, 180.0, 0.0), Location));
         auto* Mesh = NewObject<USkeletalMesh>(World);
         Mesh->Skeleton = Skeleton;
-        Body->GetMesh()->SetSkinnedAsset(Mesh);
-        Body->GetMesh()->SetAnimInstance(NewObject<UAnimInstance>(Body->GetMesh()));
-        Body->AbilitySystem->InitAbilityActorInfo(Body, Body);
-        Body->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetMaxHealthAttribute(), 100);
-        Body->AbilitySystem->SetNumericAttributeBase(UCharacterBaseAttributeSet::GetHealthAttribute(), 100);
-        auto* Stub = NewObject<UBenchCombatStub>(World);
-        Stub->MakeReady(Id, Body, Definition);
-        return Stub;
+        return QSBenchmark::SpawnFighter(World, Id, FTransform(FRotator(0.0, 180.0, 0.0), Location), Mesh, Definition);
     }
     UOstraAIDef* Definition = nullptr;
     USkeleton* Skeleton = nullptr;
-    std::vector<UBenchCombatStub*> Npcs;
+    std::vector<UBenchFighterStub*> Npcs;
 };
 
 // The two services as the demo enemy's service tree holds them: under a root, started with it, the combat service
@@ -162,50 +113,21 @@ void BM_ServiceTrees(benchmark::State& State)
 {
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
     FFight Fight;
-    const FInstancedStruct Definition = ServiceTreeDefinition();
-    for (UBenchCombatStub* Npc : Fight.Npcs)
-    {
-        FInstancedStruct& Root = Npc->ServiceRoot();
-        Root = OstraAIService::BuildAIServiceTree(Definition);
-        auto& Service = Root.GetMutable<FOstraAIService>();
-        OstraAIService::SetOwner(Service, Npc);
-        OstraAIService::InitializeServices(Service);
-        OstraAIService::Start(Service);
-    }
+    QSBenchmark::StartServiceTrees(Fight.Npcs, ServiceTreeDefinition());
     const FOstraAIEvent Begin = RangeWindow(true);
     const FOstraAIEvent End = RangeWindow(false);
-    int64 Allocations = 0;
-    int64 WarmFrames = 0;
-    bool bWarm = false;
-    for (auto _ : State)
-    {
-        for (int32 Frame = 0; Frame < Frames; ++Frame)
+    QSBenchmark::RunCountingWarmAllocations(State, Frames, [&](int32 Frame) {
+        const FOstraAIEvent* Window = WindowOfFrame(Frame, Begin, End);
+        for (UBenchFighterStub* Npc : Fight.Npcs)
         {
-            const QSAllocationCounter::FScope Scope;
-            const FOstraAIEvent* Window = WindowOfFrame(Frame, Begin, End);
-            for (UBenchCombatStub* Npc : Fight.Npcs)
+            if (Window)
             {
-                if (Window)
-                {
-                    Npc->ReceiveEvent(*Window);
-                }
-                OstraAIService::Tick(Npc->ServiceRoot().GetMutable<FOstraAIService>(), FrameSeconds);
+                Npc->ReceiveEvent(*Window);
             }
-            // The first run of 600 frames warms every buffer the fight touches.
-            if (bWarm)
-            {
-                Allocations += int64(Scope.ThisThread());
-                ++WarmFrames;
-            }
+            OstraAIService::Tick(Npc->ServiceRoot().GetMutable<FOstraAIService>(), FrameSeconds);
         }
-        bWarm = true;
-    }
-    State.counters["allocations_per_warm_frame"] = benchmark::Counter(WarmFrames > 0 ? double(Allocations) / double(WarmFrames) : 0.0);
-    for (UBenchCombatStub* Npc : Fight.Npcs)
-    {
-        OstraAIService::DeinitializeService(Npc->ServiceRoot().GetMutable<FOstraAIService>());
-        Npc->ServiceRoot().Reset();
-    }
+    });
+    QSBenchmark::StopServiceTrees(Fight.Npcs);
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
 }
 

@@ -174,9 +174,11 @@ bool UTestCommunity::RemoveQuantityListener(uint32 CommunityId, FName EntryName,
 void UTestCommunity::ApplyActivation(const FCommunityActivationParams& Params)
 {
     const auto* Single = Cast<UCommunity_SinleEntry_FirstPhase_PhaseActivator>(Params.Activator);
-    const FName EntryName = Single ? Single->EntryName : FName();
+    const auto* SinglePhase = Cast<UCommunity_SinleEntry_SinglePhase_PhaseActivator>(Params.Activator);
+    const FName EntryName = Single ? Single->EntryName : SinglePhase ? SinglePhase->EntryName : FName();
     const ECommunityEntryOperation Operation = Params.Activator ? Params.Activator->Mode : ECommunityEntryOperation::Activate;
-    AppliedActivations.push_back({Params.CommunityId, Operation, EntryName, Params.bNoSave});
+    AppliedActivations.push_back({Params.CommunityId, Operation, EntryName, Params.bNoSave, SinglePhase ? SinglePhase->PhaseName : FName(),
+                                  Params.Context ? Params.Context->PreferredObjectId : -1});
     if (Params.Report)
     {
         Params.Report->Created = CreatedStubIds;

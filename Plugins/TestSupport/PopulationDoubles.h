@@ -65,7 +65,8 @@ public:
     // The entries tests mark active; an activation of the entry's first phase marks it, a deactivation clears it.
     bool IsEntryActive(uint32 CommunityId, FName EntryName) const override { return ActiveEntries.count({CommunityId, EntryName}) > 0; }
     std::set<std::pair<uint32, FName>> ActiveEntries;
-    // Each applied activation in order, with the activator's entry name for single-entry activators.
+    // Each applied activation in order, with the activator's entry name for single-entry activators (and its phase
+    // name for a single-phase one) and the object the context names first.
     void ApplyActivation(const FCommunityActivationParams& Params) override;
     struct FAppliedActivation
     {
@@ -73,6 +74,9 @@ public:
         ECommunityEntryOperation Operation = ECommunityEntryOperation::Activate;
         FName EntryName;
         bool bFirstFlag = false;
+        FName PhaseName;
+        // Of the params' context; -1 without one.
+        int32 PreferredObjectId = -1;
     };
     std::vector<FAppliedActivation> AppliedActivations;
     // Handed to every activation's report as the stubs it made.

@@ -1,8 +1,16 @@
 // Small pieces that join the game's AI to its neighbours: the selector that names a community's NPC by its entry,
-// the attack montage an AI attack ability finds for a combat mode, and the root-motion scaling service's two
+// the post-dialogue action that sends that NPC back to its action point, the attack montage an AI attack ability finds for a combat mode, and the root-motion scaling service's two
 // configurations.
 #include "AI/CommunityActorSelector.h"
 #include "AI/QuillstoneAIAttackAbility.h"
+#include "AI/TeleportToActionPointPostDialogueAction.h"
+#include "ActorStubDoubles.h"
+#include "Actors/ActionPoint.h"
+#include "Cinematic/CinematicDialogue.h"
+#include "CommunityEntry.h"
+#include "CommunityRow.h"
+#include "PersistencySystemInterface.h"
+#include "PopulationDoubles.h"
 #include "AI/Services/QuillstoneAIService_RootMotionScaling.h"
 #include "AIDoubles.h"
 #include "Animation/CombatAnimMetaData.h"
@@ -173,5 +181,149 @@ TEST_F(AIGameHookTest, TheGamesScalingServiceScalesWithItsAgentsConfigurationAnd
     CombatService->CombatConfig = Saved;
     Service.Stub = nullptr;
     EXPECT_EQ(Service.GetCombatConfig(), nullptr);
+}
+} // namespace
+
+namespace
+{
+// A community of one entry, "Smith", in its phase "Work", whose members a dialogue's participant names by a selector.
+class TeleportToActionPointTest : public FEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        FServiceDoubles::Install({UTestCommunity::StaticClass()}, {UCommunitySystemInterface::StaticClass()});
+        FEngineTest::SetUp();
+        Village = NewObject<UDataTable>(World(), nullptr, FName("DT_Village"));
+        Village->SetRowStruct(FHookTestRow::StaticStruct());
+        Village->AddRow(Smith, FHookTestRow());
+        Communities()->Communities[Village] = 7;
+        Row.Phases.resize(2);
+        Row.Phases[1].PhaseName = FName("Work");
+        Entry.Row = &Row;
+        Entry.RowName = Smith;
+        Entry.CurrentPhaseIndex = 1;
+        Selector = NewObject<UCommunityActorSelector>(World());
+        Selector->Definition = Village;
+        Selector->EntryName = Smith;
+        Participant.SelectActor = Selector;
+        Dialogue = NewObject<UCinematicDialogue>(World());
+    }
+    void TearDown() override
+    {
+        FEngineTest::TearDown();
+        FServiceDoubles::Uninstall();
+    }
+    UTestCommunity* Communities() const { return World()->GetSubsystem<UTestCommunity>(); }
+    // A member of the entry, holding a registered action point when bAtPoint.
+    UTestActorStub* Member(uint32 Id, bool bAtPoint)
+    {
+        auto* Stub = NewObject<UTestActorStub>(World());
+        Stub->Id = Id;
+        Stub->EntryRecord = &Entry;
+        if (bAtPoint)
+        {
+            auto* Point = World()->SpawnActor<AActionPoint>();
+            Point->PersistentActorGuid = FGuid::NewGuid();
+            World()->GetSubsystem<UPersistencySystemInterface>()->RegisterActor(Point);
+            Stub->Assignment.Object = Point;
+        }
+        Communities()->Rows[{Village, Smith}].Stubs.push_back(Stub);
+        return Stub;
+    }
+    static uint32 PointIdOf(const UActorStub& Stub)
+    {
+        return uint32(Stub.GetWorld()->GetSubsystem<UPersistencySystemInterface>()->GetIdForActor(Cast<AActor>(Stub.GetAssignedCommunityObject())));
+    }
+    // Prepares a fresh action and performs a copy of it, as the dialogue run does.
+    FTeleportToActionPointPostDialogueAction Run()
+    {
+        const FPostDialogueActionContext Context{&Participant, Dialogue, World()};
+        FTeleportToActionPointPostDialogueAction Prepared;
+        Prepared.PrepareAction(Context);
+        FTeleportToActionPointPostDialogueAction Copy = Prepared;
+        Copy.PerformAction(Context);
+        return Prepared;
+    }
+
+    const FName Smith{"Smith"};
+    UDataTable* Village = nullptr;
+    FCommunityRow Row;
+    FCommunityEntry Entry;
+    UCommunityActorSelector* Selector = nullptr;
+    FDialogueSequenceActor Participant;
+    UCinematicDialogue* Dialogue = nullptr;
+};
+
+TEST_F(TeleportToActionPointTest, TheLastMemberAtAnActionPointIsTeleportedBackToItInItsEntrysCurrentPhase)
+{
+    EXPECT_FLOAT_EQ(FTeleportToActionPointPostDialogueAction().GetRequiredDelay(), 0.5f);
+    Member(11, true);
+    UTestActorStub* Last = Member(13, true);
+    Member(15, false);
+    const FTeleportToActionPointPostDialogueAction Prepared = Run();
+    EXPECT_TRUE(Prepared.bFound);
+    ASSERT_NE(PointIdOf(*Last), 0u);
+    EXPECT_EQ(Prepared.ActionPointId, PointIdOf(*Last));
+    EXPECT_EQ(Prepared.MemberId, 13u);
+    ASSERT_EQ(Communities()->AppliedActivations.size(), 1u);
+    const UTestCommunity::FAppliedActivation& Applied = Communities()->AppliedActivations[0];
+    EXPECT_EQ(Applied.CommunityId, 7u);
+    EXPECT_EQ(Applied.Operation, ECommunityEntryOperation::ActivateWithTeleport);
+    EXPECT_EQ(Applied.EntryName, Smith);
+    EXPECT_EQ(Applied.PhaseName, FName("Work")) << "the phase the entry is in";
+    EXPECT_EQ(Applied.PreferredObjectId, int32(PointIdOf(*Last))) << "the action point is taken first";
+}
+
+TEST_F(TeleportToActionPointTest, ARemovedMemberEndsTheVisitBeforeTheMembersAfterIt)
+{
+    UTestActorStub* First = Member(11, true);
+    Member(13, false)->MarkAsGarbage();
+    Member(15, true);
+    const FTeleportToActionPointPostDialogueAction Prepared = Run();
+    EXPECT_EQ(Prepared.MemberId, 11u);
+    EXPECT_EQ(Prepared.ActionPointId, PointIdOf(*First));
+    ASSERT_EQ(Communities()->AppliedActivations.size(), 1u);
+    EXPECT_EQ(Communities()->AppliedActivations[0].PreferredObjectId, int32(PointIdOf(*First)));
+}
+
+TEST_F(TeleportToActionPointTest, NothingIsActivatedWithoutACommunitySelectorACommunityAnActiveEntryOrAPointFound)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bAtPoint;
+        std::function<void()> Break;
+    };
+    const std::vector<FCase> Cases = {
+        {"no member at a point", false, [] {}},
+        {"another selector", true, [this] { Participant.SelectActor = NewObject<UBaseActorSelector>(World()); }},
+        {"a table no community has", true, [this] { Communities()->Communities.clear(); }},
+        {"an inactive entry", true, [this] { Entry.CurrentPhaseIndex = -1; }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Communities()->Rows.clear();
+        Communities()->AppliedActivations.clear();
+        Member(11, Case.bAtPoint);
+        Case.Break();
+        Run();
+        EXPECT_TRUE(Communities()->AppliedActivations.empty());
+        Participant.SelectActor = Selector;
+        Communities()->Communities[Village] = 7;
+        Entry.CurrentPhaseIndex = 1;
+    }
+}
+
+TEST_F(TeleportToActionPointTest, APointWithoutAPersistentIdStillTeleportsTheEntryWithoutATarget)
+{
+    UTestActorStub* Stub = Member(11, false);
+    Stub->Assignment.Object = World()->SpawnActor<AActionPoint>();
+    const FTeleportToActionPointPostDialogueAction Prepared = Run();
+    EXPECT_TRUE(Prepared.bFound);
+    EXPECT_EQ(Prepared.ActionPointId, 0u);
+    ASSERT_EQ(Communities()->AppliedActivations.size(), 1u);
+    EXPECT_EQ(Communities()->AppliedActivations[0].PreferredObjectId, -1) << "no target";
 }
 } // namespace

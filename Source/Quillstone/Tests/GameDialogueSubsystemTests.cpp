@@ -28,6 +28,7 @@
 #include "Framework/MaterialInterface.h"
 #include "PersistencySystemInterface.h"
 #include "Dialogue/StartupTasks/WaitForLayerBlendingStartupTask.h"
+#include "AI/TeleportToActionPointPostDialogueAction.h"
 #include "Framework/Engine.h"
 #include "Tags/GameplayTagsManager.h"
 #include "Framework/MaterialParameterCollection.h"
@@ -397,6 +398,24 @@ TEST_F(GameDialogueSubsystems, TheLayerBlendingWaitIsADefaultTaskOfCinematicAndC
         }
     }
     EXPECT_THAT(Modes, testing::ElementsAre(EDialoguePlaybackMode::Cinematic, EDialoguePlaybackMode::Cutscene));
+}
+
+TEST_F(GameDialogueSubsystems, TheTeleportBackToTheActionPointIsTheOneDefaultActionOfCinematicDialoguesOnly)
+{
+    for (const EDialoguePlaybackMode Mode :
+         {EDialoguePlaybackMode::Cinematic, EDialoguePlaybackMode::Gameplay, EDialoguePlaybackMode::CinematicGameplay, EDialoguePlaybackMode::Cutscene})
+    {
+        std::vector<const UScriptStruct*> Kinds;
+        Cinematics->ForEachDefaultPostDialogueAction(Mode, [&Kinds](const FInstancedStruct& Action) { Kinds.push_back(Action.GetScriptStruct()); });
+        if (Mode == EDialoguePlaybackMode::Cinematic)
+        {
+            EXPECT_THAT(Kinds, testing::ElementsAre(FTeleportToActionPointPostDialogueAction::StaticStruct()));
+        }
+        else
+        {
+            EXPECT_TRUE(Kinds.empty()) << int32(Mode);
+        }
+    }
 }
 } // namespace
 

@@ -83,7 +83,9 @@ FGameplayTag ChooseGuard(const FVantrelAIService_Guard& Guard, const UOstraAIStu
 // The game event that hands the agent's guard to the combat module.
 void ReportGuard(const FVantrelAIService_Guard& Guard, UOstraAIStub& Stub)
 {
-    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    // The game event is dropped while the AI is off: its payload is not built.
+    UOstraAISubsystem* AI = UOstraAISubsystem::IsEnabled() ? UOstraAISubsystem::Get() : nullptr;
+    if (AI)
     {
         FOstraAI_Action_Payload Payload;
         Payload.Stub = Guard.Stub.IsValid() ? Guard.Stub.Get() : &Stub;

@@ -63,7 +63,8 @@ void FVantrelAIService_Pain::OnTick(float DeltaSeconds)
     UOstraAIStub* Own = Stub.Get();
     const UOstraAIBoard* Board = Own ? Own->GetAIBoard() : nullptr;
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    if (!Board || !Board->ActiveActions.empty() || !AI)
+    // While the AI is off the event would be dropped: nothing is built, and it goes once the AI is on again.
+    if (!Board || !Board->ActiveActions.empty() || !AI || !UOstraAISubsystem::IsEnabled())
     {
         return;
     }

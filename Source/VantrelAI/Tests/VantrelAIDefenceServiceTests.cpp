@@ -404,4 +404,27 @@ TEST_F(VantrelAIDefenceServiceTest, APainServiceBuiltWhileThePainTagIsThereStart
     Abilities->AddLooseGameplayTag(TAG_OstraAI_CharacterState_Pain);
     EXPECT_TRUE(SentTo(Npc).empty());
 }
+
+// With the AI off nothing would hear the reports: none is made, the guard still changes and the pain goes as soon as
+// the AI is on again.
+TEST_F(VantrelAIDefenceServiceTest, WhileTheAIIsOffTheGuardStillChangesButNeitherItNorThePainIsReported)
+{
+    Body(Npc)->AbilitySystem->AddLooseGameplayTag(TAG_OstraAI_CharacterState_Pain);
+    auto& Pain = Build<FVantrelAIService_Pain>(Npc, false);
+    FVantrelAIService_Guard Guard;
+    Guard.Owner = Npc;
+    Guard.OnInitialize();
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+    for (int32 Tick = 0; Tick < 100; ++Tick)
+    {
+        OstraAIService::Tick(Pain, 0.1f);
+        Guard.OnTick(0.1f);
+    }
+    EXPECT_TRUE(Guarded().IsValid());
+    EXPECT_TRUE(UTestGameEventProcessor::Events().empty());
+    EXPECT_TRUE(SentTo(Npc).empty());
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+    OstraAIService::Tick(Pain, 0.1f);
+    EXPECT_EQ(SentTo(Npc), std::vector<FGameplayTag>{TAG_OstraAI_Event_Pain}) << "at once";
+}
 } // namespace

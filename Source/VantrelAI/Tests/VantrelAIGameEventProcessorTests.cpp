@@ -461,5 +461,9 @@ TEST_F(VantrelAITicketLockOnTest, AValidCombatTargetIsAnUnfriendlyNonCivilianNPC
     AI()->Factions()->BP_SetAttitude(Holder, Player, EOstraAIAttitude::Hostile, true);
     Holder->GetAIBoard()->Tags.RemoveTag(TAG_OstraAI_Flag_AllowCombatWithoutPath);
     EXPECT_FALSE(Valid()) << "no combat path";
+    Holder->GetAIBoard()->Tags.AddTag(TAG_OstraAI_Flag_AllowCombatWithoutPath);
+    ASSERT_TRUE(Valid());
+    Holder->GetPawn()->MarkAsGarbage();
+    EXPECT_FALSE(Valid()) << "an owner being destroyed";
 }
 } // namespace

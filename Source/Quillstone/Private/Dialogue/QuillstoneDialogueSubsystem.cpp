@@ -1,4 +1,5 @@
 #include "Dialogue/QuillstoneDialogueSubsystem.h"
+#include "AI/TeleportToActionPointPostDialogueAction.h"
 #include "Actors/ActorStateAppearance.h"
 #include "ActorStubComponent.h"
 #include "Cinematic/CinematicCharacter.h"
@@ -50,6 +51,7 @@ void UQuillstoneDialogueSubsystem::Initialize(FSubsystemCollectionBase& Collecti
     CinematicSubsystem->OnPlaybackStarted.AddUnique(TScriptDelegate<void(UCinematicDialogue*, bool)>::Create(
         this, FName("CinematicModeStarted"), &UQuillstoneDialogueSubsystem::CinematicModeStarted));
     FinishedHandle = CinematicSubsystem->OnDialogueFinished.AddUObject(this, &UQuillstoneDialogueSubsystem::CinematicModeFinished);
+    CinematicSubsystem->AddDefaultPostDialogueAction(EDialoguePlaybackMode::Cinematic, FInstancedStruct::Make(FTeleportToActionPointPostDialogueAction()));
     LayerBlendingTask = NewObject<UWaitForLayerBlendingStartupTask>(this);
     CinematicSubsystem->AddDefaultStartupTask(LayerBlendingTask, EDialoguePlaybackMode::Cinematic, true);
     CinematicSubsystem->AddDefaultStartupTask(LayerBlendingTask, EDialoguePlaybackMode::Cutscene, true);

@@ -1022,8 +1022,10 @@ bool UCombatComponentBase::IsUntargetable() const { return bUntargetable || !IsA
 bool UCombatComponentBase::IsValidCombatTargetForStub(const AActor* Candidate) const
 {
     const UNPCCombatComponent* Npc = Candidate ? Candidate->FindComponentByClass<UNPCCombatComponent>() : nullptr;
-    UOstraAIStub* CandidateStub = Npc && Npc->GetOwner() ? Npc->AIStub.Get() : nullptr;
-    if (!Npc || !Npc->GetOwner() || UOstraAISubsystem::GetAttitudeOfStubs(CandidateStub, AIStub.Get()) == EOstraAIAttitude::Friendly)
+    // An owner on its way out (destroyed this frame) is no target any more.
+    const bool bOwnerValid = Npc && IsValid(Npc->GetOwner());
+    UOstraAIStub* CandidateStub = bOwnerValid ? Npc->AIStub.Get() : nullptr;
+    if (!bOwnerValid || UOstraAISubsystem::GetAttitudeOfStubs(CandidateStub, AIStub.Get()) == EOstraAIAttitude::Friendly)
     {
         return false;
     }

@@ -91,12 +91,19 @@ class URecordedTaskB : public URecordedTask
     QS_CLASS(URecordedTaskB, URecordedTask)
 };
 
-// Needs a delay before the end fade-in and logs when it is performed.
+// Needs a delay before the end fade-in and logs when it is prepared and performed, and whether the performed copy
+// saw its preparation.
 struct FRecordedPostDialogueAction : FPostDialogueAction
 {
     QS_DERIVED_STRUCT(FRecordedPostDialogueAction, FPostDialogueAction)
     float Delay = 0.0f;
-    void PerformAction(const FPostDialogueActionContext& Context) override { RunLog().push_back("action performed"); }
+    bool bPrepared = false;
+    void PrepareAction(const FPostDialogueActionContext& Context) override
+    {
+        bPrepared = true;
+        RunLog().push_back("action prepared");
+    }
+    void PerformAction(const FPostDialogueActionContext& Context) override { RunLog().push_back(bPrepared ? "action performed" : "action performed unprepared"); }
     float GetRequiredDelay() const override { return Delay; }
 };
 
@@ -471,7 +478,7 @@ TEST_F(DialogueRunTest, APostDialogueActionsDelayHoldsTheEndFadeInAndAStopFadesI
         Instance->OnDialogueRunFinished.AddLambda([&RunFinished] { ++RunFinished; });
         RunLog().clear();
         Release(Instance);
-        EXPECT_EQ(RunLog(), (std::vector<FString>{"fade out 0.0", "action performed"}));
+        EXPECT_EQ(RunLog(), (std::vector<FString>{"fade out 0.0", "action prepared", "action performed"}));
         EXPECT_TRUE(Instance->bWaitingForEndFadeIn);
         if (bStopMeanwhile)
         {
@@ -554,7 +561,7 @@ TEST_F(DialogueRunTest, TheCinematicFinishWorkRunsItsStepsInOrder)
     Release(Instance);
     const std::vector<FString> Expected = {"fade out 0.0",    "held sequences released", "left cinematic mode", "playback finished", "run finished",
                                            "fade abort",      "fade in 1.0",             "dialogue finished",   "RecordedTask ended",
-                                           "action performed"};
+                                           "action prepared", "action performed"};
     EXPECT_EQ(RunLog(), Expected);
     ASSERT_EQ(FAkAudioDevice::Get()->GetPosts().size(), PostsBefore + 1);
     EXPECT_EQ(FAkAudioDevice::Get()->GetPosts().back().Event, Preset->DialogueEndEvent);

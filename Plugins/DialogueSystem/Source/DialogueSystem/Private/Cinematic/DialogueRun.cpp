@@ -790,8 +790,20 @@ void UCinematicDialogue::FinishCinematicDialogue()
     EndStartupTasks();
 
     UWorld* World = GetRunWorld();
-    const std::vector<std::pair<FGameplayTag, FPostDialogueActionInstanceSet>> Actions = std::move(PostDialogueActionInstances);
+    std::vector<std::pair<FGameplayTag, FPostDialogueActionInstanceSet>> Actions = std::move(PostDialogueActionInstances);
     PostDialogueActionInstances.clear();
+    // Every action is prepared before any is performed: what one performance changes is not what another prepares.
+    for (auto& [Tag, Set] : Actions)
+    {
+        const FPostDialogueActionContext Context{&Set.Participant, this, World};
+        for (FInstancedStruct& Action : Set.PostDialogueActions)
+        {
+            if (auto* Typed = Action.GetMutablePtr<FPostDialogueAction>())
+            {
+                Typed->PrepareAction(Context);
+            }
+        }
+    }
     for (const auto& [Tag, Set] : Actions)
     {
         const FPostDialogueActionContext Context{&Set.Participant, this, World};

@@ -7,7 +7,8 @@ class UCinematicDialogue;
 class UWorld;
 struct FDialogueSequenceActor;
 
-// Where an action is performed: the participant's entry, its dialogue and world.
+// Where an action is prepared and performed: the participant's entry (with its selector), its dialogue (the outer of
+// objects the action makes) and world.
 struct FPostDialogueActionContext
 {
     const FDialogueSequenceActor* Participant = nullptr;
@@ -19,6 +20,8 @@ struct FPostDialogueAction
 {
     QS_STRUCT(FPostDialogueAction)
     virtual ~FPostDialogueAction() = default;
+    // Runs on the run's own instance before a copy of it is performed: what it finds here reaches the performance.
+    virtual void PrepareAction(const FPostDialogueActionContext& Context) {}
     virtual void PerformAction(const FPostDialogueActionContext& Context) = 0;
     // Seconds the dialogue's end fade-in waits for this action; the largest of all participants' actions counts.
     virtual float GetRequiredDelay() const { return 0.0f; }
