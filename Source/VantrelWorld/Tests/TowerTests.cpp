@@ -117,9 +117,26 @@ TEST_F(TowerTest, TheVolumesFollowChannel18AndSwitchTheSourcesAtTheInvestigatedS
     EXPECT_TRUE(std::all_of(Points.begin(), Points.end(), [](const auto& Point) { return !Point.IsValid() || Point->IsActorBeingDestroyed(); }));
 }
 
-TEST_F(TowerTest, EnteringBlocksThePlayersShadowstepOnceAndLeavingNeedsTheTowerInUse)
+TEST_F(TowerTest, AClockThatIsNotReadyCountsAsNoneAndIsNotBound)
+{
+    Clock()->bReady = false;
+    Clock()->bDay = true;
+    ATowerTipActor* Tower = SpawnTower(FTransform(FVector(500, 0, 0)));
+    int32 Updates = 0;
+    Tower->InteractableComponent->OnInteractableUpdated.AddLambda([&Updates] { ++Updates; });
+    Clock()->PhaseChanged.Broadcast(EDayPhase::Night);
+    EXPECT_EQ(Updates, 0) << "not bound";
+    EXPECT_EQ(Tower->InteractableComponent->GetInteractionState(), EInteractableState::Interactable) << "as without a clock";
+    Tower->Destroy();
+}
+
+TEST_F(TowerTest, EnteringNeedsAPlayerBlocksItsShadowstepOnceAndLeavingNeedsTheTowerInUse)
 {
     ATowerTipActor* Tower = SpawnTower(FTransform(FVector(500, 0, 0)));
+    World()->GetFirstPlayerController()->UnPossess();
+    Tower->EnterTower();
+    EXPECT_EQ(Tower->State, ETowerState::Default) << "nobody to climb: the tower stays free";
+    World()->GetFirstPlayerController()->Possess(Player);
     Tower->LeaveTower();
     EXPECT_EQ(Tower->State, ETowerState::Default);
     Tower->EnterTower();

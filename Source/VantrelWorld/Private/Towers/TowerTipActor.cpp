@@ -46,10 +46,17 @@ UBoxComponent* MakeStreamingVolume(ATowerTipActor& Tower, const char* Name, cons
     return Box;
 }
 
-UTimeSystemInterface* ClockOf(const AActor& Actor)
+UTimeSystemInterface* AnyClockOf(const AActor& Actor)
 {
     UGameInstance* GameInstance = Actor.GetGameInstance();
     return GameInstance ? GameInstance->GetSubsystem<UTimeSystemInterface>() : nullptr;
+}
+
+// A clock that is not ready counts as none: it is neither read nor bound.
+UTimeSystemInterface* ClockOf(const AActor& Actor)
+{
+    UTimeSystemInterface* Clock = AnyClockOf(Actor);
+    return Clock && Clock->IsReady() ? Clock : nullptr;
 }
 
 APawn* FirstPlayerPawn(const UWorld* World)
@@ -113,7 +120,7 @@ void ATowerTipActor::EndPlay(EEndPlayReason Reason)
     InteractableComponent->OnInteractionStarted.Remove(this, FName("OnInteractionStarted"));
     InvestigationComponent->OnInvestigationLeftNative.Remove(LeftHandle);
     InvestigationComponent->OnCancellableChanged.Remove(CancellableHandle);
-    if (UTimeSystemInterface* Clock = ClockOf(*this))
+    if (UTimeSystemInterface* Clock = AnyClockOf(*this); Clock && DayPhaseHandle.IsValid())
     {
         Clock->RemoveOnDayPhaseChanged(DayPhaseHandle);
     }
@@ -207,15 +214,16 @@ void ATowerTipActor::EnterTower()
         return;
     }
     ACharacter* Character = Cast<ACharacter>(FirstPlayerPawn(GetWorld()));
-    State = ETowerState::InUse;
-    ControlledCharacter = Character;
-    RefreshAbilityBlocking();
     const auto* Owner = Cast<IAbilitySystemInterface>(Character);
     UAbilitySystemComponent* Abilities = Owner ? Owner->GetAbilitySystemComponent() : nullptr;
+    // Nobody could climb, and so nobody could ever land to free the tower again.
     if (!Abilities)
     {
         return;
     }
+    State = ETowerState::InUse;
+    ControlledCharacter = Character;
+    RefreshAbilityBlocking();
     if (ScoutAbilityClass && !Abilities->FindAbilitySpecFromClass(ScoutAbilityClass.Get()))
     {
         Abilities->GiveAbility(FGameplayAbilitySpec(ScoutAbilityClass, 1));

@@ -41,8 +41,9 @@ public:
     // While InUse the player's abilities with BlockAbilitiesWithTag are blocked; in Default the block is lifted.
     void RefreshAbilityBlocking();
 
-    // Only from Default: in use by player character 0, its abilities blocked, the scout ability granted when it
-    // lacks it, "Traversal.ScoutTower.Enter" sent with this tower, the abilities with CancelAbilitiesWithTag cancelled.
+    // Only from Default, and only for a player character 0 with an ability system (none could ever land and free the
+    // tower): in use by it, its abilities blocked, the scout ability granted when it lacks it,
+    // "Traversal.ScoutTower.Enter" sent with this tower, the abilities with CancelAbilitiesWithTag cancelled.
     void EnterTower();
     // Only while in use by a character: "Traversal.ScoutTower.Leave" sent with this tower.
     void LeaveTower();
@@ -54,7 +55,7 @@ public:
                                                         int32 BodyIndex);
 
     // The state the interactable shows: Disabled while the player carries an ActivationBlockedTags tag or the tower
-    // is in use; Interactable at night or without a clock; Disabled by day.
+    // is in use; Interactable at night or without a ready clock; Disabled by day.
     EInteractableState GetTowerInteractionState() const;
     // The designers' prompt.
     virtual FText GetTowerInteractionPrompt() const { return FText(); }
