@@ -8,6 +8,7 @@
 #include "OstraAISubsystem.h"
 #include "Quest/QuestNodeForceSituation.h"
 #include "Quest/QuestNodeOnSituation.h"
+#include "QuestNPCNodeSupport.h"
 #include "QuestNodeServices.h"
 #include "QuestSystemInterface.h"
 #include "_New/QuestGraphInstance.h"
@@ -56,18 +57,6 @@ UOstraAIStub* FirstAIStub(UWorld* World, const FActorReference& Reference)
     });
     return Found;
 }
-
-void AppendAIStubs(UWorld* World, const FActorReference& Reference, std::vector<UOstraAIStub*>& Stubs)
-{
-    FActorReferenceResolveContext(World, Reference).ResolveStubs([&Stubs](UActorStub* Stub) -> uint8 {
-        auto* Agent = Cast<UOstraAIStub>(Stub);
-        if (Agent && std::ranges::find(Stubs, Agent) == Stubs.end())
-        {
-            Stubs.push_back(Agent);
-        }
-        return 0;
-    });
-}
 } // namespace
 
 // --- force situation ---
@@ -102,7 +91,7 @@ void UQuestNodeForceSituation::Activate(FQuestRunContext& Context, FGraphInstanc
     {
         for (const FActorReference& Reference : NPCsList)
         {
-            AppendAIStubs(World, Reference, NPCs);
+            QuestNPCNodes::AppendAIStubs(World, Reference, NPCs);
         }
     }
     const FInstancedStruct Override = bOverrideReaction ? OverridenReactionData : FInstancedStruct();
@@ -177,7 +166,7 @@ void UQuestNodeOnSituation_Controller::Start(FQuestRunContext& Context)
     WaitForSituations = Node->WaitForSituations;
     WatchedStubIds.clear();
     std::vector<UOstraAIStub*> Stubs;
-    AppendAIStubs(World, Node->NPCReference, Stubs);
+    QuestNPCNodes::AppendAIStubs(World, Node->NPCReference, Stubs);
     for (const UOstraAIStub* Stub : Stubs)
     {
         WatchedStubIds.push_back(Stub->GetStubId());
