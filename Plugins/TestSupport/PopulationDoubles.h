@@ -40,6 +40,13 @@ public:
         return Communities[Table];
     }
     uint32 NextCommunityId = 0;
+    // The communities FindCommunityByTag answers, by tag.
+    UObject* FindCommunityByTag(const FGameplayTag& Tag) const override
+    {
+        const auto Found = TaggedCommunities.find(Tag);
+        return Found != TaggedCommunities.end() ? Found->second : nullptr;
+    }
+    std::map<FGameplayTag, UObject*> TaggedCommunities;
     // The sources unregistered, in order.
     void UnregisterDataSource(const UObject* Source) override { UnregisteredSources.push_back(Source); }
     std::vector<const UObject*> UnregisteredSources;

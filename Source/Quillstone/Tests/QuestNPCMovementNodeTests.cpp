@@ -1,17 +1,36 @@
-// The NPC movement quest nodes over community NPCs (game characters with the game's AI controller and a test AI
-// stub): the NPC watcher finding present, spawning, late-ready and despawning NPCs, the leader and follower orders
-// with their AI events, wake codes and outputs, the follower release, the move-to-actor timer, the escape pair and
-// the two stop nodes.
+// The NPC movement, reaction and attitude quest nodes over community NPCs (game characters with the game's AI
+// controller and a test AI stub): the NPC watcher finding present, spawning, late-ready and despawning NPCs, the
+// leader and follower orders with their AI events, wake codes, outputs and teleports, the follower release, the
+// move-to-actor timer, the escape pair, the two stop nodes, and the nodes that change reactions, attitudes,
+// situations, arenas, levels and actors' events.
 #include "AI/BlackboardComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "ActorStubDoubles.h"
 #include "AIDoubles.h"
+#include "Camera/OstraCameraComponent.h"
+#include "Characters/HumanoidNPCBase.h"
 #include "Characters/QuillstoneCharacterBase.h"
+#include "Characters/QuillstonePlayerCharacter.h"
+#include "Navigation/NavigationSystem.h"
+#include "NPCCombatComponent.h"
+#include "QSBlueprintFunctionLibrary.h"
+#include "Quest/QuestNodeCustomEventsForActor.h"
+#include "Quest/QuestNodeForceSituation.h"
+#include "Quest/QuestNodeOnSituation.h"
+#include "Quest/QuestNodeSetAttitudeTowardsPlayer.h"
+#include "Quest/QuestNodeSetCombatArena.h"
+#include "Quest/QuestNodeSetNpcLevel.h"
+#include "Params/OstraAIParams_Reaction.h"
+#include "Reactions/OstraAISituationProcessor.h"
+#include "Tags/GameplayTagsManager.h"
+#include "VantrelCharacterTags.h"
 #include "CommunityEntry.h"
 #include "CommunitySystemInterface.h"
 #include "Content/DataTable.h"
 #include "Core/Log.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/GameplayStatics.h"
+#include "Framework/PlayerController.h"
 #include "Framework/SplineComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
@@ -108,6 +127,47 @@ class UQuestTestReactions : public UOstraAIStubReactionsConfig
     QS_CLASS(UQuestTestReactions, UOstraAIStubReactionsConfig)
 };
 
+// A humanoid whose teleports succeed only at or above FreeAboveZ; it records every teleport and shadowstep asked.
+class AQuestTeleportTestNPC : public AHumanoidNPCBase
+{
+    QS_CLASS(AQuestTeleportTestNPC, AHumanoidNPCBase)
+public:
+    bool TeleportTo(const FVector& Location, const FRotator& Rotation) override
+    {
+        Teleports.push_back(Location);
+        return Location.Z >= FreeAboveZ && AHumanoidNPCBase::TeleportTo(Location, Rotation);
+    }
+    void ShadowstepTo(const FVector& Location, const FRotator&) override { Shadowsteps.push_back(Location); }
+    double FreeAboveZ = -1e9;
+    std::vector<FVector> Teleports;
+    std::vector<FVector> Shadowsteps;
+};
+
+// Keeps every situation signalled to an agent: "<stub id> by <instigator id>[ override][ ignoring]".
+class UQuestTestSituationProcessor : public UOstraAISituationProcessor
+{
+    QS_CLASS(UQuestTestSituationProcessor, UOstraAISituationProcessor)
+public:
+    void ExecuteForStub(UOstraAIStub* Stub, UOstraAIStub* Instigator, bool, const FGameplayTag&, const FInstancedStruct& OverrideReaction,
+                        bool bIgnoreConditions) override
+    {
+        Signals.push_back(std::to_string(Stub->GetStubId()) + " by " + std::to_string(Instigator->GetStubId()) +
+                          (OverrideReaction.GetScriptStruct() ? " override" : "") + (bIgnoreConditions ? " ignoring" : ""));
+    }
+    std::vector<FString> Signals;
+};
+
+// An actor with the two blueprint events a quest starts and ends.
+class AQuestEventsTestActor : public AActor
+{
+    QS_CLASS(AQuestEventsTestActor, AActor)
+public:
+    void Quest_Begin() { Calls.push_back("Begin"); }
+    void Quest_End() { Calls.push_back("End"); }
+    void NotAnEvent() {}
+    std::vector<FString> Calls;
+};
+
 class QuestNPCMovementNodeTest : public FQuestNodeTest
 {
 protected:
@@ -150,7 +210,7 @@ protected:
     AQuillstoneCharacterBase* Spawn(uint32 Id, bool bReady = true, bool bControlled = true, bool bTell = true)
     {
         auto* Stub = Cast<UQuestNPCTestStub>(Population()->RegisteredStubs[Id]);
-        auto* Character = World()->SpawnActor<AQuillstoneCharacterBase>();
+        auto* Character = World()->SpawnActor<AQuillstoneCharacterBase>(NPCClass);
         Character->FindComponentByClass<UActorStubComponent>()->SetStub(Stub);
         if (bControlled)
         {
@@ -211,8 +271,35 @@ protected:
     }
     std::vector<int32> TakeWakeUps() { return std::exchange(Quests()->WakeUps, {}); }
 
+    // A community reference to the smiths' row.
+    FActorReference SmithsRef() const
+    {
+        auto* Row = NewObject<UCommunityStubReferenceType>(World());
+        Row->CommunityStubDefinition.DataTable = Village;
+        Row->CommunityStubDefinition.RowName = Entry.RowName;
+        return FActorReference{Row};
+    }
+    // The outputs of an activation at the named input.
+    std::vector<int32> RunAt(UQuestNode& Node, const char* Input)
+    {
+        FQuestNodeActivation Activation(&Node, Node.FindInputIndex(FName(Input)));
+        Node.Activate(Context, nullptr, Activation);
+        return {Activation.Result.begin(), Activation.Result.end()};
+    }
+    // A controller of the class the node asks for, found by the node as the quest system's.
+    template <typename TController>
+    TController* InstallController(UQuestNodeWaitingBase& Node)
+    {
+        auto* Controller = NewObject<TController>(World());
+        Controller->Node = &Node;
+        Quests()->WaitControllers.emplace_back(Node.GetRuntimeId(), Controller);
+        return Controller;
+    }
+
     UDataTable* Village = nullptr;
     FCommunityEntry Entry;
+    // What Spawn makes (a game character or a class derived from it).
+    UClass* NPCClass = AQuillstoneCharacterBase::StaticClass();
     FLogCapture Log;
 };
 } // namespace
@@ -221,6 +308,13 @@ QS_IMPLEMENT_CLASS(UQuestNPCTestStub, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AFollowAreaTestActor, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UQuestTestReactions, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UQuestTestPawnState, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(AQuestTeleportTestNPC, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UQuestTestSituationProcessor, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(AQuestEventsTestActor, "QuillstoneTests", [](auto& C) {
+    C.template ScriptEvent<&AQuestEventsTestActor::Quest_Begin>("Quest_Begin");
+    C.template ScriptEvent<&AQuestEventsTestActor::Quest_End>("Quest_End");
+    C.template Function<&AQuestEventsTestActor::NotAnEvent>("NotAnEvent");
+})
 QS_IMPLEMENT_CLASS(AWispsTestActor, "QuillstoneTests", [](auto& C) {
     C.template ScriptEvent<&AWispsTestActor::Quest_MoveWisps>("Quest_MoveWisps");
     C.template ScriptEvent<&AWispsTestActor::Quest_UnhideVFX>("Quest_UnhideVFX");
@@ -654,4 +748,350 @@ TEST_F(QuestNPCMovementNodeTest, ActorStatesReachTheStubsAndThePawnsOfTheReferen
     Node->ActorRef = FActorReference{};
     RunNode(*Node);
     EXPECT_TRUE(Log.Contains("Neither Actor nor Stub found!"));
+}
+
+TEST_F(QuestNPCMovementNodeTest, AFollowerTeleportedBehindThePlayerShadowstepsOnlyWhenItIsAVampire)
+{
+    auto* Player = World()->SpawnActor<AQuillstonePlayerCharacter>();
+    ASSERT_NE(Player->FollowCamera, nullptr);
+    NPCClass = AQuestTeleportTestNPC::StaticClass();
+    UQuestNPCTestStub* Stub = AddNPC(1, true);
+    auto* NPC = Cast<AQuestTeleportTestNPC>(Stub->GetActor());
+    ASSERT_NE(NPC, nullptr);
+    auto* Node = MakeNode<UQuestNodeNPCFollowPlayer>();
+    Node->Player = Player;
+    Node->Follower = NPC;
+    const auto Teleport = [&] {
+        Stub->Board->Follower.bIsCrouchingToPlayer = true;
+        FOstraAIEvent Event;
+        Event.EventTag = TAG_OstraAI_Event_Follower_Teleport;
+        Event.Recipient = Stub;
+        Node->OnFollowPlayerEvent(Event);
+    };
+
+    Teleport();
+    EXPECT_THAT(NPC->Teleports, IsEmpty()) << "no point on the navigation: nobody moves";
+    EXPECT_THAT(NPC->Shadowsteps, IsEmpty());
+    EXPECT_FALSE(Stub->Board->Follower.bIsCrouchingToPlayer) << "the clean-up runs all the same";
+
+    FNavigationSystem::SetProjection([](const UWorld*, const FVector& Point, const FVector&) -> std::optional<FVector> { return Point; });
+    FVector Behind;
+    FVector Before;
+    ASSERT_TRUE(UQSBlueprintFunctionLibrary::FindPointBehindTPPCamera(Player->FollowCamera, Player, Behind, UQuestNodeNPCFollowPlayer::TeleportBehindCamera));
+    ASSERT_TRUE(UQSBlueprintFunctionLibrary::FindPointBehindTPPCamera(Player->FollowCamera, Player, Before, UQuestNodeNPCFollowPlayer::ShadowstepBehindCamera));
+    Teleport();
+    EXPECT_THAT(NPC->Teleports, ElementsAre(Behind));
+    EXPECT_THAT(NPC->Shadowsteps, IsEmpty()) << "a human never shadowsteps";
+    EXPECT_EQ(NPC->GetActorLocation(), Behind);
+    EXPECT_FALSE(Stub->Board->Follower.bIsCrouchingToPlayer);
+
+    NPC->Teleports.clear();
+    NPC->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_NPC_IsVampire);
+    Teleport();
+    EXPECT_THAT(NPC->Shadowsteps, ElementsAre(Before)) << "a vampire shadowsteps in front of the camera";
+    EXPECT_THAT(NPC->Teleports, IsEmpty()) << "and never uses the plain teleport";
+    FNavigationSystem::SetProjection(nullptr);
+}
+
+TEST_F(QuestNPCMovementNodeTest, ABlockedLeaderIsRaisedTenUnitsATimeForFiveRetriesAndAVampireShadowsteps)
+{
+    NPCClass = AQuestTeleportTestNPC::StaticClass();
+    UQuestNPCTestStub* Stub = AddNPC(1, true);
+    auto* NPC = Cast<AQuestTeleportTestNPC>(Stub->GetActor());
+    ASSERT_NE(NPC, nullptr);
+    auto* Node = MakeNode<UQuestNodeNPCFollowSpline>();
+    RunNode(*Node);
+    auto* Path = World()->SpawnActor<AQuestSplinePath>();
+    Path->SplineComponent->Points = {FVector(0, 0, 0), FVector(2000, 0, 0)};
+    Node->OnTargetResolved(Path);
+    ASSERT_TRUE(Stub->Board->Leader.bLeaderModeEnabled);
+    // Off the navigation mesh the target is the point 400 units on along the spline.
+    Stub->Board->Leader.bIgnoreNavmeshAndNavlinksWhenOnSpline = true;
+
+    const struct
+    {
+        const char* Name;
+        bool bVampire;
+        double FreeAboveZ;
+        std::vector<double> TriedZ;
+        FVector End;
+        std::vector<FVector> Shadowsteps;
+    } Cases[] = {
+        {"free at once", false, 0.0, {0.0}, {400, 0, 0}, {}},
+        {"free 20 units up", false, 15.0, {0.0, 10.0, 20.0}, {400, 0, 20}, {}},
+        {"blocked after six tries stays", false, 1e9, {0.0, 10.0, 20.0, 30.0, 40.0, 50.0}, {0, 0, 0}, {}},
+        {"a vampire shadowsteps", true, 0.0, {}, {0, 0, 0}, {{400, 0, 0}}},
+    };
+    for (const auto& Case : Cases)
+    {
+        NPC->SetActorLocation(FVector(0, 0, 0));
+        NPC->Teleports.clear();
+        NPC->Shadowsteps.clear();
+        NPC->FreeAboveZ = Case.FreeAboveZ;
+        if (Case.bVampire)
+        {
+            NPC->GetAbilitySystemComponent()->AddLooseGameplayTag(TAG_NPC_IsVampire);
+        }
+        Stub->Board->Follower.bIsCrouchingToPlayer = true;
+        Deliver(TAG_OstraAI_Event_Follower_Teleport, Stub);
+        // The spline's distances are floats: a hundredth of a unit is equal.
+        const auto Near = [](const FVector& A, const FVector& B) { return FVector::Dist(A, B) < 0.01; };
+        ASSERT_EQ(NPC->Teleports.size(), Case.TriedZ.size()) << Case.Name;
+        for (size_t Index = 0; Index < Case.TriedZ.size(); ++Index)
+        {
+            EXPECT_TRUE(Near(NPC->Teleports[Index], FVector(400, 0, Case.TriedZ[Index]))) << Case.Name << ": " << NPC->Teleports[Index];
+        }
+        EXPECT_TRUE(Near(NPC->GetActorLocation(), Case.End)) << Case.Name << ": " << NPC->GetActorLocation();
+        ASSERT_EQ(NPC->Shadowsteps.size(), Case.Shadowsteps.size()) << Case.Name;
+        for (size_t Index = 0; Index < Case.Shadowsteps.size(); ++Index)
+        {
+            EXPECT_TRUE(Near(NPC->Shadowsteps[Index], Case.Shadowsteps[Index])) << Case.Name;
+        }
+        EXPECT_FALSE(Stub->Board->Follower.bIsCrouchingToPlayer) << Case.Name;
+    }
+    Node->Deactivate(Context, 0);
+}
+
+TEST_F(QuestNPCMovementNodeTest, AttitudeTowardsThePlayerMapsToTheStubsAndRefusesNoneAndAggressive)
+{
+    UQuestNPCTestStub* Smith = AddNPC(7, false);
+    auto* Player = NewObject<UQuestNPCTestStub>(World());
+    Player->Id = 1;
+    AI()->PlayerStub = Player;
+    std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, EOstraAIAttitude>>& Calls = AI()->Factions()->Calls;
+
+    const struct
+    {
+        ECharacterAttitude Attitude;
+        std::optional<EOstraAIAttitude> StubAttitude;
+        bool bHostileFlag;
+        const char* Report;
+    } Cases[] = {
+        {ECharacterAttitude::None, std::nullopt, false, "Incorrect attitude set!"},
+        {ECharacterAttitude::Aggressive, std::nullopt, false, "Aggressive attitude cannot be set directly!"},
+        {ECharacterAttitude::Hostile, EOstraAIAttitude::Hostile, true, nullptr},
+        {ECharacterAttitude::Passive, EOstraAIAttitude::Neutral, false, nullptr},
+        {ECharacterAttitude::Friendly, EOstraAIAttitude::Friendly, false, nullptr},
+    };
+    for (const auto& Case : Cases)
+    {
+        FLogCapture Reports;
+        Calls.clear();
+        // The flag starts the other way, so that a change shows.
+        Smith->bHostileToPlayer = !Case.bHostileFlag;
+        const bool bFlagBefore = Smith->bHostileToPlayer;
+        auto* Node = NewObject<UQuestNodeSetAttitudeTowardsPlayer>(World());
+        Node->ActorRef = SmithsRef();
+        Node->AttitudeToSet = Case.Attitude;
+        EXPECT_THAT(RunNode(*Node), ElementsAre(0)) << int(Case.Attitude);
+        if (Case.Report)
+        {
+            EXPECT_TRUE(Reports.Contains(Case.Report));
+            EXPECT_THAT(Calls, IsEmpty());
+            EXPECT_EQ(Smith->bHostileToPlayer, bFlagBefore);
+            continue;
+        }
+        ASSERT_EQ(Calls.size(), 1u) << int(Case.Attitude);
+        EXPECT_EQ(Calls[0].first.Get(), Smith);
+        EXPECT_EQ(Calls[0].second, *Case.StubAttitude);
+        EXPECT_EQ(Smith->bHostileToPlayer, Case.bHostileFlag) << int(Case.Attitude);
+    }
+
+    auto* Fight = NewObject<UQuestNodeSetAttitudeTowardsPlayer>(World());
+    Fight->ActorRef = SmithsRef();
+    Fight->AttitudeToSet = ECharacterAttitude::Hostile;
+    Fight->bForceCombatWithPlayer = true;
+    Fight->bPlayerCanEasilyEscape = true;
+    RunNode(*Fight);
+    EXPECT_TRUE(Smith->Board->HasHostile(Player));
+    EXPECT_TRUE(Smith->Board->Combat.bPlayerCanEasilyEscape);
+
+    Fight->ActorRef = FActorReference{};
+    FLogCapture Nothing;
+    RunNode(*Fight);
+    EXPECT_TRUE(Nothing.Contains("No Actor nor Stub found!"));
+}
+
+TEST_F(QuestNPCMovementNodeTest, AttitudeTowardsThePlayerSetsTheCharactersCombatAndForcesOnlyAnUnfriendlyFight)
+{
+    AActor* Statue = World()->SpawnActor<AActor>();
+    auto* Guard = World()->SpawnActor<AQuillstoneCharacterBase>();
+    auto* Combat = Cast<UNPCCombatComponent>(Guard->AddComponentByClass(UNPCCombatComponent::StaticClass()));
+    auto* Node = NewObject<UQuestNodeSetAttitudeTowardsPlayer>(World());
+    Node->AttitudeToSet = ECharacterAttitude::Friendly;
+    Node->bForceCombatWithPlayer = true;
+
+    Node->ActorRef = RefTo(Statue);
+    RunNode(*Node);
+    EXPECT_TRUE(Log.Contains("Failed to set attitude of " + Statue->GetName())) << "an actor without combat";
+
+    Node->ActorRef = RefTo(Guard);
+    RunNode(*Node);
+    EXPECT_EQ(Combat->CurrentAttitude, ECharacterAttitude::Friendly);
+    EXPECT_TRUE(Log.Contains("Tried to force combat while setting attitude to Friendly! Combat won't be forced. "));
+
+    APawn* Player = UGameplayStatics::GetPlayerPawn(World(), 0);
+    ASSERT_NE(Player, nullptr);
+    Node->AttitudeToSet = ECharacterAttitude::Hostile;
+    RunNode(*Node);
+    EXPECT_EQ(Combat->CurrentAttitude, ECharacterAttitude::Aggressive) << "handed to the player's combat";
+    EXPECT_EQ(Combat->AggresiveTowards.Get(), Player);
+
+    UGameplayStatics::GetPlayerController(World(), 0)->UnPossess();
+    Combat->SetAttitude(ECharacterAttitude::Passive);
+    RunNode(*Node);
+    EXPECT_EQ(Combat->CurrentAttitude, ECharacterAttitude::Hostile);
+    EXPECT_TRUE(Log.Contains("Tried to force combat with player, but no player pawns were found. Combat won't be forced. "));
+}
+
+TEST_F(QuestNPCMovementNodeTest, AForcedSituationReachesTheListedNPCsWithItsInstigatorAndNothingWithoutOne)
+{
+    AddNPC(7, false);
+    AddNPC(8, true);
+    auto* Player = NewObject<UQuestNPCTestStub>(World());
+    Player->Id = 1;
+    UOstraAIReactionsController* Reactions = AI()->GetReactionsController();
+    ASSERT_NE(Reactions, nullptr);
+    auto* Processor = NewObject<UQuestTestSituationProcessor>(Reactions);
+    Processor->Situation = UGameplayTagsManager::Get().AddTag("OstraAI.Situation.QuestForced", "", EGameplayTagSourceType::DataTable, FName("QuillstoneTests"));
+    Reactions->AddProcessor(Processor);
+    auto* Node = NewObject<UQuestNodeForceSituation>(World());
+    Node->Type = EQuestNodeForceSituationType::SpecifiedNPCs;
+    Node->ExecuteSituation = Processor->Situation;
+
+    EXPECT_THAT(RunNode(*Node), ElementsAre(0));
+    EXPECT_THAT(Processor->Signals, IsEmpty()) << "an empty list";
+    Node->NPCsList = {SmithsRef(), FActorReference{}};
+    RunNode(*Node);
+    EXPECT_THAT(Processor->Signals, IsEmpty()) << "no player agent to instigate it";
+
+    AI()->PlayerStub = Player;
+    RunNode(*Node);
+    EXPECT_THAT(Processor->Signals, ElementsAre("7 by 1 ignoring", "8 by 1 ignoring"));
+
+    Processor->Signals.clear();
+    Node->bPlayerIsInstigator = false;
+    Node->InstigatorNPC = SmithsRef();
+    Node->bIgnoreReactionConditions = false;
+    Node->bOverrideReaction = true;
+    Node->OverridenReactionData = FInstancedStruct::Make(FOstraAIParams_Reaction());
+    Context.Mode = EQuestActivationMode::Restore;
+    EXPECT_THAT(RunNode(*Node), ElementsAre(-1)) << "\"Out\" only in Normal mode";
+    EXPECT_THAT(Processor->Signals, ElementsAre("7 by 7 override", "8 by 7 override")) << "the first NPC of the instigator's reference";
+}
+
+TEST_F(QuestNPCMovementNodeTest, OnSituationWakesForTheNPCsListedSituationsUntilStopped)
+{
+    UQuestNPCTestStub* Smith = AddNPC(7, true);
+    UQuestNPCTestStub* Other = NewObject<UQuestNPCTestStub>(World());
+    Other->Id = 9;
+    UGameplayTagsManager& Tags = UGameplayTagsManager::Get();
+    const FGameplayTag Alarm = Tags.AddTag("OstraAI.Situation.QuestAlarm", "", EGameplayTagSourceType::DataTable, FName("QuillstoneTests"));
+    const FGameplayTag LoudAlarm = Tags.AddTag("OstraAI.Situation.QuestAlarm.Loud", "", EGameplayTagSourceType::DataTable, FName("QuillstoneTests"));
+    const FGameplayTag Rain = Tags.AddTag("OstraAI.Situation.QuestRain", "", EGameplayTagSourceType::DataTable, FName("QuillstoneTests"));
+    auto* Node = NewObject<UQuestNodeOnSituation>(World());
+    Node->NPCReference = SmithsRef();
+    Node->WaitForSituations.AddTag(Alarm);
+    auto* Controller = InstallController<UQuestNodeOnSituation_Controller>(*Node);
+
+    EXPECT_THAT(RunAt(*Node, "In"), ElementsAre(0, -1)) << "\"Out\", staying";
+    EXPECT_THAT(Controller->WatchedStubIds, ElementsAre(7u));
+    AI()->OnReactionStarted.Broadcast(Rain, Smith);
+    AI()->OnReactionStarted.Broadcast(Alarm, Other);
+    EXPECT_THAT(TakeWakeUps(), IsEmpty()) << "another situation, another NPC";
+    AI()->OnReactionStarted.Broadcast(LoudAlarm, Smith);
+    EXPECT_THAT(TakeWakeUps(), ElementsAre(UQuestNodeOnSituation::WakeSituation)) << "a situation under a listed one";
+    EXPECT_THAT(Wake(*Node, UQuestNodeOnSituation::WakeSituation), ElementsAre(2, -1)) << "\"OnSituation\", staying";
+
+    EXPECT_THAT(RunAt(*Node, "Stop"), ElementsAre(1)) << "\"Stopped\"";
+    Controller->Stop(Context);
+    AI()->OnReactionStarted.Broadcast(Alarm, Smith);
+    EXPECT_THAT(TakeWakeUps(), IsEmpty()) << "the listener went with the stop";
+}
+
+TEST_F(QuestNPCMovementNodeTest, ACombatArenaGoesToTheReadyNPCsOnlyWhenACommunityCarriesItsTag)
+{
+    UQuestNPCTestStub* Ready = AddNPC(1, true);
+    UQuestNPCTestStub* Unready = AddNPC(2, true, false);
+    auto* Row = NewObject<UCommunityStubReferenceType>(World());
+    Row->CommunityStubDefinition.DataTable = Village;
+    Row->CommunityStubDefinition.RowName = Entry.RowName;
+    auto* Node = NewObject<UQuestNodeSetCombatArena>(World());
+    Node->CombatArenaCommunityTag = TAG_OstraAI_Flag_ForceCombat;
+    Node->References = {Row, nullptr};
+
+    EXPECT_THAT(RunNode(*Node), ElementsAre(0));
+    EXPECT_EQ(Ready->Board->Combat.CombatArena.Get(), nullptr) << "no community carries the tag";
+    UObject* Arena = NewObject<UDataTable>(World(), nullptr, FName("DT_Arena"));
+    Communities()->TaggedCommunities[TAG_OstraAI_Flag_ForceCombat] = Arena;
+    RunNode(*Node);
+    EXPECT_EQ(Ready->Board->Combat.CombatArena.Get(), Arena);
+    EXPECT_EQ(Unready->Board->Combat.CombatArena.Get(), nullptr) << "an agent not ready is skipped";
+}
+
+TEST_F(QuestNPCMovementNodeTest, TheNpcLevelGoesToTheStubsAndBothOverridesOfTheirAgents)
+{
+    UQuestNPCTestStub* Smith = AddNPC(1, false);
+    auto* Node = NewObject<UQuestNodeSetNpcLevel>(World());
+    Node->PawnRef = SmithsRef();
+    const struct
+    {
+        int32 Level;
+        uint8 Stored;
+    } Cases[] = {{12, 12}, {300, 255}, {-4, 0}};
+    for (const auto& Case : Cases)
+    {
+        Node->Level = Case.Level;
+        EXPECT_THAT(RunNode(*Node), ElementsAre(0)) << Case.Level;
+        EXPECT_EQ(Smith->StoredLevel, Case.Stored) << Case.Level;
+        EXPECT_EQ(Smith->LevelOverride, Case.Stored) << Case.Level;
+        EXPECT_EQ(Smith->StatsLevelOverride, Case.Stored) << Case.Level;
+    }
+
+    // The agent answers its override first, then the stored level, then its definition's.
+    auto* Agent = NewObject<UOstraAIStub>(World());
+    const struct
+    {
+        uint8 Override, Stored, Answer;
+    } Levels[] = {{0, 0, 1}, {0, 9, 9}, {12, 9, 12}};
+    for (const auto& Case : Levels)
+    {
+        Agent->LevelOverride = Case.Override;
+        Agent->SetLevel(Case.Stored);
+        EXPECT_EQ(Agent->GetLevel(), Case.Answer) << int(Case.Override) << " " << int(Case.Stored);
+    }
+}
+
+TEST_F(QuestNPCMovementNodeTest, CustomEventsRunOnTheActorFromStartToStopAndReportWhatIsMissing)
+{
+    auto* Actor = World()->SpawnActor<AQuestEventsTestActor>();
+    auto* Node = NewObject<UQuestNodeCustomEventsForActor>(World());
+    Node->ActorRef = RefTo(Actor);
+    auto* Controller = InstallController<UQuestNodeCustomEventsForActor_Controller>(*Node);
+
+    EXPECT_THAT(RunAt(*Node, "Start"), ElementsAre(-1));
+    EXPECT_TRUE(Log.Contains("Start Event not set"));
+    EXPECT_THAT(Controller->ResolvedActors, IsEmpty()) << "nothing starts without the event";
+
+    Node->StartEvent = FName("Quest_Begin");
+    EXPECT_THAT(RunAt(*Node, "Start"), ElementsAre(0, -1)) << "\"Started\", staying";
+    RunAt(*Node, "Start");
+    EXPECT_THAT(Actor->Calls, ElementsAre("Begin")) << "the reference is resolved once per controller";
+    EXPECT_THAT(RunAt(*Node, "Stop"), ElementsAre(1)) << "\"Stopped\"";
+    EXPECT_TRUE(Log.Contains("End Event not set"));
+    Node->EndEvent = FName("Quest_End");
+    RunAt(*Node, "Stop");
+    EXPECT_THAT(Actor->Calls, ElementsAre("Begin", "End"));
+
+    for (const char* Wrong : {"Quest_Missing", "NotAnEvent"})
+    {
+        Node->EndEvent = FName(Wrong);
+        RunAt(*Node, "Stop");
+    }
+    EXPECT_TRUE(Log.Contains("Event [Quest_Missing] not found"));
+    EXPECT_TRUE(Log.Contains("Event [NotAnEvent] is not a BP event"));
+    Actor->Destroy();
+    Node->EndEvent = FName("Quest_End");
+    RunAt(*Node, "Stop");
+    EXPECT_TRUE(Log.Contains("Actor not found"));
 }

@@ -431,8 +431,17 @@ void UNPCCombatComponent::ApplyStatProfile(UOstraAIStub& Stub)
     const bool bDay = !Time || Time->IsDay();
     const UCommunityNPCDefinitionBase* Definition = Stub.GetNPCDefinition();
     FNpcLevelStatsTable& Profile = bDay ? EnemyConfig->DayStatProfile : EnemyConfig->NightStatProfile;
-    Profile.ApplyToAbilitySystemComponent(bDay ? EnemyConfig->DayStats : EnemyConfig->NightStats, *Abilities, float(Stub.GetLevel()),
+    const uint8 Level = Stub.StatsLevelOverride > 0 ? Stub.StatsLevelOverride : Stub.GetLevel();
+    Profile.ApplyToAbilitySystemComponent(bDay ? EnemyConfig->DayStats : EnemyConfig->NightStats, *Abilities, float(Level),
                                           Definition && Definition->bIsBoss);
+}
+
+void UNPCCombatComponent::RefreshLevel()
+{
+    if (UOstraAIStub* Stub = GetAIStub())
+    {
+        ApplyStatProfile(*Stub);
+    }
 }
 
 UNPCCombatComponent::UNPCCombatComponent()

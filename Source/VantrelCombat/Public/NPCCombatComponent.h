@@ -80,6 +80,8 @@ public:
     void SyncTargetToStub();
     // The agent is ready: its stat profile, the pending attitude and target, the guard area.
     void OnStubInitialized(UOstraAIStub* Stub = nullptr);
+    // The statistics applied again at the agent's level (a quest changed it); nothing without an agent.
+    void RefreshLevel();
     void OnPawnSensed(APawn* Pawn);
     void OnNoiseHeard(APawn* Instigator, const FVector& Location, float Volume);
     void OnOstraAIEvent(const FOstraAIEvent& Event);
@@ -230,7 +232,8 @@ private:
     UBlackboardComponent* GetBlackboard() const;
     // The agent's board under the stub AI once the agent is ready; none otherwise.
     UOstraAIBoard* GetReadyStubBoard() const;
-    // The agent's level refreshed, the day or night statistics (by the time system; day without one) applied at it.
+    // The agent's level refreshed, the day or night statistics (by the time system; day without one) applied at it
+    // (or at the agent's statistics level override).
     void ApplyStatProfile(UOstraAIStub& Stub);
     void OnNPCAttackPerformed(const FAttackData& Attack);
 

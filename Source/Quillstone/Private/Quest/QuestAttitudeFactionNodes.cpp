@@ -25,10 +25,18 @@
 #include "Quest/QuestNodeResetAttitudeTowards.h"
 #include "Quest/QuestNodeResetFaction.h"
 #include "Quest/QuestNodeResetFactionRelationships.h"
+#include "CommunitySystemInterface.h"
+#include "Core/StringUtils.h"
+#include "Framework/GameplayStatics.h"
+#include "NPCCombatComponent.h"
 #include "PersistencyComponent.h"
+#include "Population/PopulationAreaCommunityStubReference.h"
+#include "Population/VantrelPopulationArea.h"
 #include "PersistencySystemInterface.h"
 #include "Quest/QuestNodeSetActorState.h"
 #include "Quest/QuestNodeSetAttitudeTowards.h"
+#include "Quest/QuestNodeSetAttitudeTowardsPlayer.h"
+#include "Quest/QuestNodeSetCombatArena.h"
 #include "Quest/QuestNodeSetFaction.h"
 #include "Quest/QuestNodeSetFactionRelationship.h"
 #include "QuestNodeServices.h"
@@ -42,6 +50,17 @@ QS_IMPLEMENT_CLASS(UQuestNodeSetAttitudeTowards, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, bPlayerCanEasilyEscape);
     QS_PROPERTY(C, bSkipWeaponDrawAnimationForSideANPCs);
     QS_PROPERTY(C, bSkipWeaponDrawAnimationForSideBNPCs);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSetAttitudeTowardsPlayer, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, AttitudeToSet);
+    QS_PROPERTY(C, bForceCombatWithPlayer);
+    QS_PROPERTY(C, bPlayerCanEasilyEscape);
+    QS_PROPERTY(C, bSkipWeaponDrawAnimation);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeSetCombatArena, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, CombatArenaCommunityTag);
+    QS_PROPERTY(C, References, EPropertyFlags::Instanced);
 })
 QS_IMPLEMENT_CLASS(UQuestNodeResetAttitudeTowards, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, SideAReferences, EPropertyFlags::Instanced);
@@ -186,6 +205,124 @@ void UQuestNodeSetAttitudeTowards::Activate(FQuestRunContext& Context, FGraphIns
                     Board->AddTag(TAG_OstraAI_Flag_ForceCombat);
                 }
             }
+        }
+    }
+}
+
+void UQuestNodeSetAttitudeTowardsPlayer::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(AttitudeOutPin);
+    if (AttitudeToSet == ECharacterAttitude::None)
+    {
+        ReportError(FText::FromString("Incorrect attitude set!"));
+        return;
+    }
+    if (AttitudeToSet == ECharacterAttitude::Aggressive)
+    {
+        ReportError(FText::FromString("Aggressive attitude cannot be set directly!"));
+        return;
+    }
+    UWorld* World = WorldOf(*this, Context);
+    if (const auto* AreaEntry = Cast<UPopulationAreaCommunityStubReference>(ActorRef.ReferenceType))
+    {
+        if (auto* Area = Cast<AVantrelPopulationArea>(AreaEntry->ResolveArea()))
+        {
+            Area->SetEntryAttitude(AttitudeToSet, AreaEntry->RowName);
+        }
+    }
+    const EOstraAIAttitude StubAttitude = AttitudeToSet == ECharacterAttitude::Friendly  ? EOstraAIAttitude::Friendly
+                                          : AttitudeToSet == ECharacterAttitude::Hostile ? EOstraAIAttitude::Hostile
+                                                                                         : EOstraAIAttitude::Neutral;
+    const bool bHostile = AttitudeToSet == ECharacterAttitude::Hostile;
+    UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    UOstraAIFactionsController* Factions = AI ? AI->GetFactionsController() : nullptr;
+    UOstraAIStub* PlayerStub = AI ? AI->FindPlayerStub() : nullptr;
+    const FActorReferenceResolveContext Resolve(World, ActorRef);
+    bool bFound = false;
+    Resolve.ResolveStubs([&](UActorStub* Stub) -> uint8 {
+        bFound = bFound || Stub;
+        auto* Agent = Cast<UOstraAIStub>(Stub);
+        if (!Agent)
+        {
+            return 0;
+        }
+        UOstraAIBoard* Board = Agent->GetAIBoard();
+        if (bPlayerCanEasilyEscape && Board)
+        {
+            Board->Combat.bPlayerCanEasilyEscape = true;
+        }
+        if (bSkipWeaponDrawAnimation)
+        {
+            SkipNextWeaponDraw(*Agent);
+        }
+        if (Factions)
+        {
+            Factions->SetAttitudeTowardsPlayer(Agent, StubAttitude);
+        }
+        Agent->bHostileToPlayer = bHostile;
+        // The player's own board records no enemies.
+        if (bHostile && bForceCombatWithPlayer && Board && PlayerStub)
+        {
+            Board->BP_AddHostile(PlayerStub);
+        }
+        return 0;
+    });
+    APawn* Player = UGameplayStatics::GetPlayerPawn(World, 0);
+    Resolve.ResolveActors([&](AActor* Actor) -> uint8 {
+        if (!Actor)
+        {
+            return 0;
+        }
+        bFound = true;
+        auto* Combat = Actor->FindComponentByClass<UNPCCombatComponent>();
+        if (!Combat)
+        {
+            ReportError(FText::FromString(QS::Printf("Failed to set attitude of %s", Actor->GetName().c_str())));
+            return 0;
+        }
+        Combat->SetAttitude(AttitudeToSet);
+        if (!bForceCombatWithPlayer)
+        {
+            return 0;
+        }
+        if (AttitudeToSet == ECharacterAttitude::Friendly)
+        {
+            ReportError(FText::FromString("Tried to force combat while setting attitude to Friendly! Combat won't be forced. "));
+        }
+        else if (!Player)
+        {
+            ReportError(FText::FromString("Tried to force combat with player, but no player pawns were found. Combat won't be forced. "));
+        }
+        else
+        {
+            // The player's combat takes the NPC as an aggressor.
+            Combat->AggresiveTowards = Player;
+            Combat->SetAttitude(ECharacterAttitude::Aggressive);
+        }
+        return 0;
+    });
+    if (!bFound)
+    {
+        ReportError(FText::FromString("No Actor nor Stub found!"));
+    }
+}
+
+void UQuestNodeSetCombatArena::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(AttitudeOutPin);
+    UWorld* World = WorldOf(*this, Context);
+    const auto* Communities = World ? World->GetSubsystem<UCommunitySystemInterface>() : nullptr;
+    UObject* Arena = Communities ? Communities->FindCommunityByTag(CombatArenaCommunityTag) : nullptr;
+    if (!Arena)
+    {
+        return;
+    }
+    for (UOstraAIStub* Stub : ResolveAIStubs(World, References))
+    {
+        UOstraAIBoard* Board = Stub->IsReady() ? Stub->GetAIBoard() : nullptr;
+        if (Board)
+        {
+            Board->Combat.CombatArena = Arena;
         }
     }
 }

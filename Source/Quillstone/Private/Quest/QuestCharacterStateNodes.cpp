@@ -1,5 +1,5 @@
 // The quest nodes that change a character's state (kill, damage, heal, fatigue,
-// health and stamina with their locks, mortality, wounds) and the player's
+// health and stamina with their locks, mortality, NPC level, wounds) and the player's
 // combat (blocked combat, combat style, lock-on). Each leaves through "Out"
 // before it acts, also when it finds nothing to act on.
 #include "Abilities/AbilitySystemComponent.h"
@@ -36,6 +36,7 @@
 #include "Quest/QuestNodeKillCharacter.h"
 #include "Quest/QuestNodeLockPlayerOnSelectedTarget.h"
 #include "Quest/QuestNodeSetCharacterMortality.h"
+#include "Quest/QuestNodeSetNpcLevel.h"
 #include "Quest/QuestNodeSetCombatBlockedForPlayer.h"
 #include "Quest/QuestNodeToggleWounds.h"
 #include "Settings/CombatConfig.h"
@@ -67,6 +68,11 @@ QS_IMPLEMENT_CLASS(UQuestNodeFatigueCharacter, "Quillstone", [](auto& C) { QS_PR
 QS_IMPLEMENT_CLASS(UQuestNodeSetCharacterMortality, "Quillstone", [](auto& C) {
     QS_PROPERTY(C, Reference);
     QS_PROPERTY(C, MortalitySetting);
+})
+
+QS_IMPLEMENT_CLASS(UQuestNodeSetNpcLevel, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, PawnRef);
+    QS_PROPERTY(C, Level);
 })
 
 QS_IMPLEMENT_CLASS(UQuestNodeControlCharacterHealth, "Quillstone", [](auto& C) {
@@ -541,5 +547,29 @@ void UQuestNodeLockPlayerOnSelectedTarget::Activate(FQuestRunContext& Context, F
         PlayerCombat->SetLockTarget(Target);
         PlayerCombat->SetHardLock(bHardLock);
         return 1;
+    });
+}
+
+void UQuestNodeSetNpcLevel::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
+{
+    Activation.TriggerOutputByName(CharacterStateOutPin);
+    // A stub keeps its level in a byte: a larger level is the largest one, not a wrapped one.
+    const auto NewLevel = uint8(std::clamp(Level, 0, 255));
+    const FActorReferenceResolveContext Resolve(NodeWorld(Context, *this), PawnRef);
+    Resolve.ResolveStubs([NewLevel](UActorStub* Stub) -> uint8 {
+        if (auto* Agent = Cast<UOstraAIStub>(Stub))
+        {
+            Agent->SetLevel(NewLevel);
+            Agent->LevelOverride = NewLevel;
+            Agent->StatsLevelOverride = NewLevel;
+        }
+        return 0;
+    });
+    Resolve.ResolveActors([](AActor* Actor) -> uint8 {
+        if (auto* Combat = Actor ? Actor->FindComponentByClass<UNPCCombatComponent>() : nullptr)
+        {
+            Combat->RefreshLevel();
+        }
+        return 0;
     });
 }

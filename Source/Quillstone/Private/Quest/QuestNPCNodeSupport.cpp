@@ -1,4 +1,5 @@
 #include "Quest/QuestNPCNodeSupport.h"
+#include "Actors/ActorReference.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/BrainComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
@@ -14,6 +15,8 @@
 #include "QuestSystemInterface.h"
 #include "Tags/GameplayTagContainer.h"
 #include "VantrelVisAnimTickTarget.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -197,3 +200,15 @@ void RestartLogic(AQuillstoneAIControllerBase& Controller)
     }
 }
 } // namespace QuestNPCNodes
+
+void QuestNPCNodes::AppendAIStubs(UWorld* World, const FActorReference& Reference, std::vector<UOstraAIStub*>& Stubs)
+{
+    FActorReferenceResolveContext(World, Reference).ResolveStubs([&Stubs](UActorStub* Stub) -> uint8 {
+        auto* Agent = Cast<UOstraAIStub>(Stub);
+        if (Agent && std::ranges::find(Stubs, Agent) == Stubs.end())
+        {
+            Stubs.push_back(Agent);
+        }
+        return 0;
+    });
+}

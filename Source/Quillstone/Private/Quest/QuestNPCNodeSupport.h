@@ -6,6 +6,7 @@
 #include "QuestNodeIntermediateBases.h"
 
 #include <functional>
+#include <vector>
 
 class AQuillstoneAIControllerBase;
 class AQuillstoneCharacterBase;
@@ -13,6 +14,7 @@ class UOstraAIStub;
 class UWorld;
 struct FGameplayTag;
 struct FGameplayTagContainer;
+struct FActorReference;
 struct FOstraAIEvent;
 
 namespace QuestNPCNodes
@@ -29,6 +31,10 @@ void FindPresentNPCs(UQuestNodeNPCBase& Node);
 // What the base does when an NPC is found: ApplyToNPC at once when the character's AI stub is ready, else once the
 // AI has initialised the stub of that id. Nothing without a world, with NPCReference unset or without an AI stub.
 void ApplyWhenReady(UQuestNodeNPCBase& Node, int32 StubId, AQuillstoneCharacterBase* Character);
+
+// Appends the AI stubs the reference stands for (also those not spawned) that Stubs does not hold yet, in the
+// reference's order.
+void AppendAIStubs(UWorld* World, const FActorReference& Reference, std::vector<UOstraAIStub*>& Stubs);
 
 // Wakes the node through its quest system at the (negative) input code.
 void Wake(UQuestNodeNPCBase& Node, int32 Code);

@@ -9,6 +9,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "QuestNPCNodeSupport.h"
 
 QS_IMPLEMENT_STRUCT(FQuestCombatSceneAssignment, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, SideA);
@@ -25,20 +26,10 @@ std::vector<UOstraAIStub*> ResolveSide(UWorld* World, const std::vector<UActorRe
     std::vector<UOstraAIStub*> Stubs;
     for (UActorReferenceType* Reference : Side)
     {
-        if (!Reference)
+        if (Reference)
         {
-            continue;
+            QuestNPCNodes::AppendAIStubs(World, FActorReference{Reference}, Stubs);
         }
-        FActorReference Wrapped;
-        Wrapped.ReferenceType = Reference;
-        FActorReferenceResolveContext(World, Wrapped).ResolveStubs([&Stubs](UActorStub* Stub) -> uint8 {
-            auto* Agent = Cast<UOstraAIStub>(Stub);
-            if (Agent && std::ranges::find(Stubs, Agent) == Stubs.end())
-            {
-                Stubs.push_back(Agent);
-            }
-            return 0;
-        });
     }
     return Stubs;
 }

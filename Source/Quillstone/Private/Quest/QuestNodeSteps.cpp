@@ -14,6 +14,7 @@
 #include "Object/ClassRegistration.h"
 #include "Quest/Conditions/QuestConditionCinematicType.h"
 #include "Quest/Conditions/QuestConditionCombatType.h"
+#include "Quest/QuestNodeCustomEventsForActor.h"
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
 #include "QuestNodeServices.h"
@@ -21,6 +22,7 @@
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "_New/QuestGraphInstance.h"
 
+#include <algorithm>
 #include <cmath>
 
 QS_IMPLEMENT_CLASS(UQuestNodeTeleportPawnToActor, "Quillstone", [](auto& C) {
@@ -37,6 +39,12 @@ QS_IMPLEMENT_CLASS(UQuestNodeTeleportPawnToActor_Controller, "Quillstone", [](au
 })
 QS_IMPLEMENT_CLASS(UQuestNodeControlActorOnSpline, "Quillstone", [](auto& C) { QS_PROPERTY(C, SplinePathRef); })
 QS_IMPLEMENT_CLASS(UQuestNodeControlActorOnSpline_Controller, "Quillstone")
+QS_IMPLEMENT_CLASS(UQuestNodeCustomEventsForActor, "Quillstone", [](auto& C) {
+    QS_PROPERTY(C, ActorRef);
+    QS_PROPERTY(C, StartEvent);
+    QS_PROPERTY(C, EndEvent);
+})
+QS_IMPLEMENT_CLASS(UQuestNodeCustomEventsForActor_Controller, "Quillstone")
 QS_IMPLEMENT_ABSTRACT_CLASS(UQuestNodeReactionProfileForNPCsBase, "Quillstone", [](auto& C) { QS_PROPERTY(C, NPCReferences, EPropertyFlags::Instanced); })
 QS_IMPLEMENT_CLASS(UQuestNodeResetReactionProfileForNPCs, "Quillstone")
 QS_IMPLEMENT_CLASS(UQuestNodeSetReactionProfileForNPCs, "Quillstone", [](auto& C) { QS_PROPERTY(C, ReactionProfile); })
@@ -416,21 +424,26 @@ void UQuestNodeControlActorOnSpline_Controller::OnSplineActorResolved(AActor* Ac
     }
 }
 
-void UQuestNodeControlActorOnSpline_Controller::CallActorEvent(FName EventName)
+namespace
 {
-    AActor* Controlled = ControlledActor.Get();
-    if (!Controlled)
+// Runs the actor's blueprint event of that name, or reports why it cannot.
+void CallQuestActorEvent(const UQuestNodeController& Controller, AActor* Actor, FName EventName)
+{
+    if (!Actor)
     {
-        ReportNodeError(*this, "Actor not found");
+        ReportNodeError(Controller, "Actor not found");
         return;
     }
-    switch (Controlled->CallScriptEventByName(EventName))
+    switch (Actor->CallScriptEventByName(EventName))
     {
-    case EScriptEventCallResult::NoSuchFunction: ReportNodeError(*this, QS::Printf("Event [%s] not found", EventName.ToString().c_str())); break;
-    case EScriptEventCallResult::NotAnEvent: ReportNodeError(*this, QS::Printf("Event [%s] is not a BP event", EventName.ToString().c_str())); break;
+    case EScriptEventCallResult::NoSuchFunction: ReportNodeError(Controller, QS::Printf("Event [%s] not found", EventName.ToString().c_str())); break;
+    case EScriptEventCallResult::NotAnEvent: ReportNodeError(Controller, QS::Printf("Event [%s] is not a BP event", EventName.ToString().c_str())); break;
     case EScriptEventCallResult::Ran: break;
     }
 }
+} // namespace
+
+void UQuestNodeControlActorOnSpline_Controller::CallActorEvent(FName EventName) { CallQuestActorEvent(*this, ControlledActor.Get(), EventName); }
 
 void UQuestNodeControlActorOnSpline_Controller::Stop(FQuestRunContext&) { CallActorEvent(FName("Quest_FinishBP")); }
 
@@ -483,6 +496,102 @@ void UQuestNodeControlActorOnSpline::Activate(FQuestRunContext& Context, FGraphI
     else if (Activation.IsInput("Stop"))
     {
         Activation.TriggerOutputByName(FName("Stopped"));
+    }
+}
+
+// --- custom events for an actor ---
+
+UQuestNodeCustomEventsForActor::UQuestNodeCustomEventsForActor()
+{
+    AddInputPin(FName("Start"));
+    AddInputPin(FName("Stop"));
+    AddOutputPin(FName("Started"));
+    AddOutputPin(FName("Stopped"));
+}
+
+UClass* UQuestNodeCustomEventsForActor::GetControllerClass() const { return UQuestNodeCustomEventsForActor_Controller::StaticClass(); }
+
+void UQuestNodeCustomEventsForActor::Activate(FQuestRunContext& Context, FGraphInstance* GraphInstance, FQuestNodeActivation& Activation)
+{
+    auto* Controller = Cast<UQuestNodeCustomEventsForActor_Controller>(FindWaitController(this));
+    if (Activation.IsInput("Stop"))
+    {
+        if (EndEvent.IsNone())
+        {
+            ReportError(FText::FromString("End Event not set"));
+        }
+        else if (Controller)
+        {
+            Controller->CallEndEvent();
+        }
+        Activation.TriggerOutputByName(FName("Stopped"));
+        return;
+    }
+    if (StartEvent.IsNone())
+    {
+        ReportError(FText::FromString("Start Event not set"));
+        return;
+    }
+    if (!Controller)
+    {
+        Controller = Cast<UQuestNodeCustomEventsForActor_Controller>(CreateWaitController(Context, Cast<UQuestGraphInstance>(GraphInstance)));
+    }
+    if (Controller)
+    {
+        Controller->Start(Context);
+    }
+    if (Context.Mode == EQuestActivationMode::Normal)
+    {
+        Activation.TriggerOutputByName(FName("Started"), true);
+    }
+}
+
+UQuestNodeCustomEventsForActor_Controller::UQuestNodeCustomEventsForActor_Controller() = default;
+UQuestNodeCustomEventsForActor_Controller::~UQuestNodeCustomEventsForActor_Controller() = default;
+
+void UQuestNodeCustomEventsForActor_Controller::Start(FQuestRunContext& Context)
+{
+    const auto* Node = Cast<UQuestNodeCustomEventsForActor>(GetNode());
+    UWorld* World = Context.World ? Context.World : GetWorld();
+    if (!Node || !World || Watcher)
+    {
+        return;
+    }
+    Watcher = std::make_unique<FQuestActorReferenceWatcher>(World, Node->ActorRef);
+    auto OnActor = [this](AActor* Actor) { OnActorResolved(Actor); };
+    Watcher->Start(OnActor, OnActor);
+}
+
+void UQuestNodeCustomEventsForActor_Controller::OnActorResolved(AActor* Actor)
+{
+    const auto* Node = Cast<UQuestNodeCustomEventsForActor>(GetNode());
+    if (!Actor || !Node || std::ranges::find(ResolvedActors, TWeakObjectPtr<AActor>(Actor)) != ResolvedActors.end())
+    {
+        return;
+    }
+    ResolvedActors.emplace_back(Actor);
+    CallQuestActorEvent(*this, Actor, Node->StartEvent);
+}
+
+void UQuestNodeCustomEventsForActor_Controller::CallEndEvent()
+{
+    const auto* Node = Cast<UQuestNodeCustomEventsForActor>(GetNode());
+    if (!Node)
+    {
+        return;
+    }
+    bool bCalled = false;
+    for (const TWeakObjectPtr<AActor>& Actor : ResolvedActors)
+    {
+        if (Actor.IsValid())
+        {
+            bCalled = true;
+            CallQuestActorEvent(*this, Actor.Get(), Node->EndEvent);
+        }
+    }
+    if (!bCalled)
+    {
+        CallQuestActorEvent(*this, nullptr, Node->EndEvent);
     }
 }
 

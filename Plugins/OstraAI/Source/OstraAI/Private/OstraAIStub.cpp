@@ -109,7 +109,14 @@ UOstraAIStub::UOstraAIStub() = default;
 
 // --- the stub's record ---
 
-uint8 UOstraAIStub::GetLevel() const { return GetDefinitionLevel(); }
+uint8 UOstraAIStub::GetLevel() const
+{
+    if (LevelOverride > 0)
+    {
+        return LevelOverride;
+    }
+    return StoredLevel > 0 ? StoredLevel : GetDefinitionLevel();
+}
 
 FVector UOstraAIStub::GetStubLocation() const
 {

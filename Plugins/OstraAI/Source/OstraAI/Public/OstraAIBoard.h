@@ -86,6 +86,8 @@ struct FOstraAIBoardFragment_Combat
     bool bCanBeFinished = false;
     // The guard area the agent defends (the object with its guard-area interface); none when it has none.
     TWeakObjectPtr<UObject> GuardArea;
+    // The combat-arena community a quest bounds the agent's fights with; none when it has none.
+    TWeakObjectPtr<UObject> CombatArena;
     // Where the agent's fight is centred when it has no formation.
     FVector Origin;
     // The asset tags (its definition's and its spec's) of the newest effect that stunned the agent; kept until the

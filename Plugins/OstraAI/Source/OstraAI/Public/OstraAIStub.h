@@ -91,8 +91,10 @@ public:
     void SetAppearanceIndex(uint16 Index) override { AppearanceIndex = Index; }
     void NotifyRecordFlagChanged(uint16 Flag) override {}
     FName GetBodyTypeName() const override { return BodyTypeName; }
-    // The definition's level.
+    // LevelOverride when set, else the level a quest stored (SetLevel), else the definition's.
     uint8 GetLevel() const override;
+    // The stub keeps Level as its own level; 0 gives the definition's back.
+    void SetLevel(uint8 Level) { StoredLevel = Level; }
     void RefreshLevelFromDefinition() override {}
     // The pawn's while there is one, else the last one set.
     FVector GetStubLocation() const override;
@@ -345,6 +347,13 @@ public:
     bool bImmortal = false;
     bool bInvulnerable = false;
     bool bWillBeUnconscious = false;
+    // A quest made the NPC hostile to the player. A plain value until the game's stub keeps it in its record.
+    bool bHostileToPlayer = false;
+    // The level a quest gave the stub (0: none), and the agent's two level overrides (0: none): the level the agent
+    // answers with, and the level its combat statistics are applied at. Not saved until the stub's record keeps a level.
+    uint8 StoredLevel = 0;
+    uint8 LevelOverride = 0;
+    uint8 StatsLevelOverride = 0;
 
     // The logic tree the agent runs (its definition's), kept from its initialisation to its teardown: the tree's path,
     // a weak reference that resolves while the asset is loaded, and the loads requested under that path.

@@ -214,6 +214,8 @@ public:
     virtual uint8 UpdateCommunityAssignment(UActorStub& Stub) { return 2; }
 
     // --- members and entries ---
+    // The community that carries the tag (its source object); none until communities carry tags.
+    virtual UObject* FindCommunityByTag(const FGameplayTag& Tag) const { return nullptr; }
     // Calls Callback on the members of each entry of the community in turn, an entry's until one answers true: 2 for a
     // community without entries, 1 when an entry had members, else 0.
     virtual uint8 ForEachMember(uint32 CommunityId, const std::function<bool(UActorStub*)>& Callback) { return 2; }
