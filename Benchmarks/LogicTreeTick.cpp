@@ -8,6 +8,8 @@
 // match. Release build (the README's build/bench): build/bench/Benchmarks/LogicTreeTick prints the ratio last.
 #include "ActorStubDoubles.h"
 #include "AllocationCounter.h"
+#include "BenchEngine.h"
+#include "BenchLogicTree.h"
 #include "BenchmarkRatio.h"
 #include "PopulationDoubles.h"
 #include "ServiceDoubles.h"
@@ -15,13 +17,10 @@
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "Actions/OstraAIActionFragment.h"
 #include "AI/AIController.h"
-#include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
-#include "Core/Paths.h"
 #include "Core/Random.h"
 #include "Framework/Character.h"
 #include "Framework/Engine.h"
-#include "Framework/EngineLoop.h"
 #include "Framework/World.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Filters.h"
@@ -80,34 +79,33 @@ QS_IMPLEMENT_STRUCT(FLogicTreeBenchFragment, "LogicTreeTick")
 
 namespace
 {
-void NumberNodes(FOstraAILogicNode& Node, uint32& Next)
+// The AI world service on, with the population double it asks for, from before the engine starts to after it ends.
+struct FAIWorldSwitches
 {
-    Node.Id.Id = Next++;
-    for (FInstancedStruct& Child : Node.Children)
+    FAIWorldSwitches()
     {
-        FOstraAILogicNode& ChildNode = Child.GetMutable<FOstraAILogicNode>();
-        ChildNode.Parent = &Node;
-        NumberNodes(ChildNode, Next);
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+        FConsoleManager::Get().ProcessLine("ov.ai.Registration 1");
+        FServiceDoubles::Install({UTestPopulation::StaticClass()}, {UPopulationSystemInterface::StaticClass()});
     }
-}
+    ~FAIWorldSwitches()
+    {
+        FServiceDoubles::Uninstall();
+        FConsoleManager::Get().ProcessLine("ov.ai.Registration 0");
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+    }
+};
 
 class FLogicTreeBenchWorld
 {
 public:
     FLogicTreeBenchWorld()
     {
-        FPaths::SetProjectDir(FPaths::Combine(FPaths::SourceRoot(), "Platform/TestSupport/Project"));
-        FConfigCache::Get().Reset();
-        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
-        FConsoleManager::Get().ProcessLine("ov.ai.Registration 1");
-        FServiceDoubles::Install({UTestPopulation::StaticClass()}, {UPopulationSystemInterface::StaticClass()});
-        FString Error;
-        if (!Loop.Init("", Error) || !Loop.LoadMap("/Game/Maps/Empty", Error))
+        if (!Engine.bStarted)
         {
-            std::fprintf(stderr, "the engine did not start: %s\n", Error.c_str());
             std::abort();
         }
-        UWorld* World = Loop.GetEngine()->GetGameWorld();
+        UWorld* World = Engine.Loop.GetEngine()->GetGameWorld();
         World->SetPaused(true);
         AI = World->GetSubsystem<UOstraAISubsystem>();
 
@@ -132,7 +130,7 @@ public:
         Tree->SchemaClass = UOstraAILogicTreeSchema::StaticClass();
         Tree->RootNodes = {FInstancedStruct::Make(Root)};
         uint32 Next = 0;
-        NumberNodes(Tree->RootNodes[0].GetMutable<FOstraAILogicNode>(), Next);
+        QSBenchmark::LinkLogicNodes(Tree->RootNodes[0].GetMutable<FOstraAILogicNode>(), Next);
         const FOstraAILogicNode& SequenceNode = Tree->RootNodes[0].Get<FOstraAILogicNode>().Children[0].Get<FOstraAILogicNode>().Children[0].Get<FOstraAILogicNode>().Children[0].Get<FOstraAILogicNode>();
         FilterNode = &SequenceNode.Children[0].Get<FOstraAILogicNode_Filter_Tag>();
         ActionNode = &SequenceNode.Children[2].Get<FOstraAILogicNode_Task_SimpleAction>();
@@ -165,10 +163,6 @@ public:
     {
         BaselineContext.reset();
         BaselineInstance->Teardown();
-        Loop.Exit();
-        FServiceDoubles::Uninstall();
-        FConsoleManager::Get().ProcessLine("ov.ai.Registration 0");
-        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
     }
     FLogicTreeBenchWorld(const FLogicTreeBenchWorld&) = delete;
     FLogicTreeBenchWorld& operator=(const FLogicTreeBenchWorld&) = delete;
@@ -253,7 +247,7 @@ public:
 private:
     // The world's frame goes by while nothing else of it moves: paused, it only counts its frames, which a behaviour
     // reads to start over at most once a frame.
-    void PassWorldFrame() { Loop.GetEngine()->GetGameWorld()->Tick(ELevelTick::LEVELTICK_All, FrameTime); }
+    void PassWorldFrame() { Engine.Loop.GetEngine()->GetGameWorld()->Tick(ELevelTick::LEVELTICK_All, FrameTime); }
 
     static UOstraAIDef* MakeDefinition(UWorld& World, UOstraGenericTree& Actions, UOstraAIServiceTree& Services)
     {
@@ -281,7 +275,8 @@ private:
         return Agent;
     }
 
-    FEngineLoop Loop;
+    FAIWorldSwitches Switches;
+    QSBenchmark::FBenchEngine Engine;
     UOstraAISubsystem* AI = nullptr;
     UOstraGenericTree* Tree = nullptr;
     const FOstraAILogicNode_Filter_Tag* FilterNode = nullptr;
