@@ -2,6 +2,7 @@
 // alias links and compound filter chains, in the service's query coroutine. The baseline is a plain recursive
 // depth-first walk of the same nodes applying the same rules (enabled nodes, filter chains, alias links, pruned
 // sequences, exact tag matches, chance products), in the same binary.
+#include "BenchLogicTree.h"
 #include "BenchmarkRatio.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Alias.h"
 #include "LogicTree/Nodes/OstraAILogicNode_FilterBase.h"
@@ -115,17 +116,6 @@ void Fill(FOstraAILogicNode& Parent, int32 Depth, int32& Budget, int32& Group)
     }
 }
 
-void Link(FOstraAILogicNode& Node, uint32& NextId)
-{
-    Node.Id.Id = NextId++;
-    for (FInstancedStruct& Child : Node.Children)
-    {
-        FOstraAILogicNode& ChildNode = Child.GetMutable<FOstraAILogicNode>();
-        ChildNode.Parent = &Node;
-        Link(ChildNode, NextId);
-    }
-}
-
 struct FBenchTree
 {
     UOstraGenericTree* Asset = NewObject<UOstraGenericTree>();
@@ -152,8 +142,8 @@ struct FBenchTree
         FBenchMarker Marker;
         Root.GetMutable<FOstraAILogicNode>().Children.push_back(FInstancedStruct::Make(Marker));
         uint32 NextId = 0;
-        Link(Root.GetMutable<FOstraAILogicNode>(), NextId);
-        Link(Alias.GetMutable<FOstraAILogicNode>(), NextId);
+        QSBenchmark::LinkLogicNodes(Root.GetMutable<FOstraAILogicNode>(), NextId);
+        QSBenchmark::LinkLogicNodes(Alias.GetMutable<FOstraAILogicNode>(), NextId);
         Service.Aliases = {Alias.GetPtr<FOstraAILogicNode>()};
         Service.AliasIndex = {{FName("Shared"), 0}};
         Service.LogicTree = Asset;

@@ -539,15 +539,12 @@ void UOstraAIStub::CheckHostilityExpiry(bool bIgnoreCombat)
     }
 }
 
-void UOstraAIStub::Tick(float DeltaSeconds)
+void UOstraAIStub::TickActions(float DeltaSeconds)
 {
     if (!AIBoard)
     {
         return;
     }
-    // The hit stop's timeline moves before the montages read it.
-    AIBoard->HitStopTimeline.TickTimeline(DeltaSeconds);
-    // 1. Finished actions leave; the others tick.
     for (size_t Index = 0; Index < AIBoard->ActiveActions.size();)
     {
         UOstraAIActionExecutionContext* Action = AIBoard->ActiveActions[Index];
@@ -569,6 +566,18 @@ void UOstraAIStub::Tick(float DeltaSeconds)
         }
         ++Index;
     }
+}
+
+void UOstraAIStub::Tick(float DeltaSeconds)
+{
+    if (!AIBoard)
+    {
+        return;
+    }
+    // The hit stop's timeline moves before the montages read it.
+    AIBoard->HitStopTimeline.TickTimeline(DeltaSeconds);
+    // 1. Finished actions leave; the others tick.
+    TickActions(DeltaSeconds);
     // 2.
     if (AIBoard->bIsDead)
     {

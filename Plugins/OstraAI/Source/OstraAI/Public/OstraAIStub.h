@@ -135,6 +135,8 @@ public:
     virtual void Deinitialize();
     // The per-frame update while the agent is initialised and has services.
     virtual void Tick(float DeltaSeconds);
+    // The update's first step: finished actions end and leave the board, the others tick.
+    void TickActions(float DeltaSeconds);
     // The AI has initialised the agent and not yet let it go.
     bool IsReady() const { return (StubState & StubStateInitialized) != 0 && (StubState & StubStateDeinitialized) == 0; }
     bool HasPawn() const { return Pawn.IsValid(); }

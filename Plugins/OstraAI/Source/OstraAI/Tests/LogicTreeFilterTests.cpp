@@ -197,6 +197,86 @@ TEST(LogicTreeNodeKinds, TriggersFiltersAndIncludesShowTheirKindsColour)
     EXPECT_EQ(FOstraAILogicNode_FinalizedInclude{}.GetBackgroundColor(), Include);
 }
 
+} // namespace
+
+// Answers a level override of steps 0 for one tag, and records who asked for which tag.
+class USmartRandomOverrideTestConfig : public UOstraAIConfig
+{
+    QS_CLASS(USmartRandomOverrideTestConfig, UOstraAIConfig)
+public:
+    std::optional<FSmartRandomOverride> GetSmartRandomOverride(UOstraAIStub* Stub, const FGameplayTag& Tag) const override
+    {
+        Asked().push_back({Stub, Tag});
+        return Tag == TAG_OstraAI_SmartRandomOverride_OpponentStartedAttack_GuardChange ? std::optional(FSmartRandomOverride{100.0f, 0.0f, 0.0f, 0.0f}) : std::nullopt;
+    }
+    static std::vector<std::pair<UOstraAIStub*, FGameplayTag>>& Asked()
+    {
+        static std::vector<std::pair<UOstraAIStub*, FGameplayTag>> List;
+        return List;
+    }
+};
+QS_IMPLEMENT_CLASS(USmartRandomOverrideTestConfig, "OstraAITests")
+
+namespace
+{
+struct FLevelOverrideCase
+{
+    const char* Name;
+    bool bOverride;
+    FGameplayTag Tag;
+    // After the rolls of the start (no time passes): the override's steps of 0 leave the threshold at its first 50,
+    // the data's own steps move it.
+    bool bUnmoved;
+};
+
+class LogicTreeSmartRandomLevelTest : public LogicTreeServiceTest, public testing::WithParamInterface<FLevelOverrideCase>
+{
+};
+
+// The filter asks the agent's configuration for the override of its tag only when its data says so, and rolls with
+// what it answers; a tag the configuration does not know leaves the data's own parameters.
+TEST_P(LogicTreeSmartRandomLevelTest, ALevelOverrideFromTheConfigurationReplacesTheRollsParameters)
+{
+    const FLevelOverrideCase& Case = GetParam();
+    USmartRandomOverrideTestConfig::Asked().clear();
+    Definition->Config = USmartRandomOverrideTestConfig::StaticClass();
+    FOstraAILogicNode_Filter_SmartRandom_InstanceData Data;
+    Data.bOverrideBasedOnLevel = Case.bOverride;
+    Data.LevelOverrideTag = Case.Tag;
+    // Steps that no handful of rolls can sum to 0.
+    Data.IncreaseOnFailure = 7.0f;
+    Data.DecreaseOnSuccess = 3.0f;
+    FOstraAILogicNode_Filter_SmartRandom Filter;
+    Filter.Children = {LTServiceFixture::Task("Held", EStatus::Running)};
+    // Root 0 > Idle 1 > Walk 2 > filter 3 > Held 4
+    FOstraAIService_LogicTree& Service = Start({LTNode("Root", std::nullopt, {LTServiceFixture::Phase("Idle", true, {LTServiceFixture::Behavior("Walk", true, {FInstancedStruct::Make(Filter)})})})},
+                                               0.0f, [&Data](UOstraGenericTree& Tree) {
+                                                   Tree.InstanceDataIndices[3] = uint16(Tree.InstanceDataTemplates.size());
+                                                   Tree.InstanceDataTemplates.push_back(FInstancedStruct::Make(Data));
+                                               });
+    FOstraAINodeHandle Handle;
+    Handle.Id = 3;
+    const FOstraAILogicNode* Node = Service.FindNodeByHandle(Handle);
+    ASSERT_NE(Node, nullptr);
+    const auto* Rolled = Service.Executor->GetMainContext()->GetNodeInstanceData<FOstraAILogicNode_Filter_SmartRandom_InstanceData>(*Node);
+    ASSERT_NE(Rolled, nullptr);
+    ASSERT_GE(Rolled->LastRoll, 0.0f) << "the push rolled";
+    // The tree's searches at the start test the filter too; each test asks.
+    EXPECT_EQ(USmartRandomOverrideTestConfig::Asked().empty(), !Case.bOverride);
+    for (const auto& [AskedBy, Tag] : USmartRandomOverrideTestConfig::Asked())
+    {
+        EXPECT_EQ(AskedBy, Stub);
+        EXPECT_EQ(Tag, Case.Tag);
+    }
+    EXPECT_EQ(Rolled->CurrentThreshold == 50.0f, Case.bUnmoved) << Rolled->CurrentThreshold;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogicTreeSmartRandomLevelTest,
+                         testing::Values(FLevelOverrideCase{"Overridden", true, TAG_OstraAI_SmartRandomOverride_OpponentStartedAttack_GuardChange, true},
+                                         FLevelOverrideCase{"UnknownTag", true, TAG_OstraAI_SmartRandomOverride, false},
+                                         FLevelOverrideCase{"NotAsked", false, TAG_OstraAI_SmartRandomOverride_OpponentStartedAttack_GuardChange, false}),
+                         [](const testing::TestParamInfo<FLevelOverrideCase>& Info) { return Info.param.Name; });
+
 TEST_F(LogicTreeServiceTest, ChangingToTheCurrentBehaviourAnswersFalseAndClearsThePendingRequest)
 {
     FOstraAIService_LogicTree& Service = Start(StandardRoots());

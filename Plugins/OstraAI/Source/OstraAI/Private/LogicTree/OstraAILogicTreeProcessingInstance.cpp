@@ -9,6 +9,7 @@
 #include "OstraAIService_LogicTree.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -301,7 +302,10 @@ void FOstraAILogicTree_ProcessingInstance::Tick(float DeltaSeconds)
     {
         return;
     }
-    const std::vector<FContextPtr> Present = GetCoroutines();
+    // Taken out while it is walked, so that a tick started from inside this one fills storage of its own.
+    std::vector<FContextPtr> Present = std::move(TickedCoroutines);
+    Present.clear();
+    std::copy_if(Coroutines.begin(), Coroutines.end(), std::back_inserter(Present), [](const FContextPtr& Context) { return Context != nullptr; });
     std::vector<FName> Finished;
     for (const FContextPtr& Context : Present)
     {
@@ -328,6 +332,8 @@ void FOstraAILogicTree_ProcessingInstance::Tick(float DeltaSeconds)
     {
         RemoveCoroutine(Name);
     }
+    Present.clear();
+    TickedCoroutines = std::move(Present);
 }
 
 void FOstraAILogicTree_ProcessingInstance::RemoveCoroutine(FName CoroutineName)

@@ -76,6 +76,8 @@ struct FOstraAILogicTree_ProcessingInstance
     std::shared_ptr<FOstraAITreeQueryCriteria> DefaultCriteria;
     // Storage order; a removed coroutine leaves a null slot that the next one created takes.
     std::vector<FContextPtr> Coroutines;
+    // The coroutines a tick walks, as they stood when it began; kept between ticks for its storage.
+    std::vector<FContextPtr> TickedCoroutines;
     std::map<const FOstraAILogicComplexNode*, std::vector<std::weak_ptr<FOstraAILogicTree_ExecutionContext>>> CoroutinesByStartNode;
     // Work a coroutine waits for, awaited and dropped when it is removed.
     std::multimap<FName, std::function<void()>> PendingWork;

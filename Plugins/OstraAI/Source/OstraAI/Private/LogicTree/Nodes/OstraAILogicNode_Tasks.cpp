@@ -139,27 +139,29 @@ FString FOstraAILogicNode_Task_Wait::GetDebugLabel(const FOstraAILogicTree_Execu
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_Wait::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
 {
     auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Task_Wait_InstanceData>(*this);
-    if (!Data)
-    {
-        return EStatus::Failed;
-    }
-    const float Offset = -Data->Deflection + 2.0f * Data->Deflection * OstraAILogicTree::DrawUnit();
-    Data->RemainingTime = std::max(0.0f, Data->Duration + Offset);
+    return Data ? BeginWait(*Data) : EStatus::Failed;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_Wait::BeginWait(FOstraAILogicNode_Task_Wait_InstanceData& Data)
+{
+    const float Offset = -Data.Deflection + 2.0f * Data.Deflection * OstraAILogicTree::DrawUnit();
+    Data.RemainingTime = std::max(0.0f, Data.Duration + Offset);
     return EStatus::Running;
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_Wait::OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const
 {
     auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Task_Wait_InstanceData>(*this);
-    if (!Data)
+    return Data ? TickWait(*Data, DeltaSeconds) : EStatus::Failed;
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_Wait::TickWait(FOstraAILogicNode_Task_Wait_InstanceData& Data, float DeltaSeconds)
+{
+    if (Data.RemainingTime > 0.0f)
     {
-        return EStatus::Failed;
+        Data.RemainingTime -= DeltaSeconds;
     }
-    if (Data->RemainingTime > 0.0f)
-    {
-        Data->RemainingTime -= DeltaSeconds;
-    }
-    return Data->RemainingTime > 0.0f ? EStatus::Running : EStatus::Succeeded;
+    return Data.RemainingTime > 0.0f ? EStatus::Running : EStatus::Succeeded;
 }
 
 // --- simple action ------------------------------------------------------------------------------------------------
@@ -213,19 +215,28 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_SimpleAction::OnBeginExec
     {
         return EStatus::Failed;
     }
-    FOstraAIActionDesc Desc;
-    Desc.ASCLooseTags = Data->ASCLooseTags;
-    const bool bOwnRequest = Data->Params.IsValid() || !Data->Tags.IsEmpty();
-    Desc.Tags = bOwnRequest ? Data->Tags : Tags;
-    Desc.Params = bOwnRequest ? Data->Params : Params;
-    Data->Action = Stub->BP_PerformAction(Desc);
+    Data->Action = Stub->BP_PerformAction(MakeRequest(*Data));
     return Data->Action.IsValid() ? EStatus::Running : EStatus::Failed;
+}
+
+FOstraAIActionDesc FOstraAILogicNode_Task_SimpleAction::MakeRequest(const FOstraAILogicNode_Task_SimpleAction_InstanceData& Data) const
+{
+    FOstraAIActionDesc Desc;
+    Desc.ASCLooseTags = Data.ASCLooseTags;
+    const bool bOwnRequest = Data.Params.IsValid() || !Data.Tags.IsEmpty();
+    Desc.Tags = bOwnRequest ? Data.Tags : Tags;
+    Desc.Params = bOwnRequest ? Data.Params : Params;
+    return Desc;
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_SimpleAction::OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const
 {
     const auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Task_SimpleAction_InstanceData>(*this);
-    const UOstraAIActionExecutionContext* Action = Data ? Data->Action.Get() : nullptr;
+    return ActionStatus(Data ? Data->Action.Get() : nullptr);
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Task_SimpleAction::ActionStatus(const UOstraAIActionExecutionContext* Action)
+{
     return Action && !Action->IsFinished() ? EStatus::Running : EStatus::Succeeded;
 }
 

@@ -5,6 +5,7 @@
 #include "Object/WeakObjectPtr.h"
 
 class UOstraAIActionExecutionContext;
+struct FOstraAIActionDesc;
 
 struct FOstraAILogicNode_Task_SimpleAction_InstanceData : FOstraAILogicNode_InstanceData
 {
@@ -33,6 +34,11 @@ struct FOstraAILogicNode_Task_SimpleAction : FOstraAILogicNode_Task
     const UScriptStruct* GetInstanceDataType() const override { return FOstraAILogicNode_Task_SimpleAction_InstanceData::StaticStruct(); }
     EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override;
     EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override;
+
+    // What the task asks of the agent: the data's tags and params when it has either, else the node's.
+    FOstraAIActionDesc MakeRequest(const FOstraAILogicNode_Task_SimpleAction_InstanceData& Data) const;
+    // Running while the action exists and has not finished.
+    static EOstraAILogicTree_TaskRunStatus ActionStatus(const UOstraAIActionExecutionContext* Action);
 
     FGameplayTagContainer Tags;
     FInstancedStruct Params;

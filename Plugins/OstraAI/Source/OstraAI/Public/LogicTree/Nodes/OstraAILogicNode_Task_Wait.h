@@ -28,4 +28,7 @@ struct FOstraAILogicNode_Task_Wait : FOstraAILogicNode_Task
 
     // The label of the settings, as the debug label words it.
     static FText DescribeWait(float Duration, float Deflection);
+    // The two steps on the data alone, for callers that keep a wait outside a tree.
+    static EOstraAILogicTree_TaskRunStatus BeginWait(FOstraAILogicNode_Task_Wait_InstanceData& Data);
+    static EOstraAILogicTree_TaskRunStatus TickWait(FOstraAILogicNode_Task_Wait_InstanceData& Data, float DeltaSeconds);
 };
