@@ -6,7 +6,6 @@
 #include "Weapons/WeaponBase.h"
 #include "OstraAIActionFragments.h"
 #include "OstraAIBoard.h"
-#include "OstraAICombatBlueprintFunctionLibrary.h"
 #include "OstraAIConsoleVariables.h"
 #include "OstraAIControllers.h"
 #include "OstraAIEvent.h"
@@ -22,11 +21,6 @@
 #include "VantrelAIController.h"
 #include "VantrelAIStub.h"
 #include "AI/PathFollowingComponent.h"
-#include "OstraAITags.h"
-#include "CharacterBaseAttributeSet.h"
-#include "VantrelCharacterTags.h"
-#include "Abilities/AbilitySystemComponent.h"
-#include "Abilities/AbilitySystemInterface.h"
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
@@ -186,29 +180,18 @@ void UDemoAgentsSubsystem::Tick(float DeltaTime)
     {
         QS_LOG(LogQuillstoneAI, Display, "%s", Line.c_str());
     }
-    // An NPC's agent starts its fight through its reactions; the player's agent marks him in combat while one fights.
+    // Each NPC's controller looks again for its follower when its agent enters or leaves a fight.
     for (UOstraAIStub* Agent : AI->GetRegisteredStubs())
     {
         const APawn* Pawn = Agent->GetPawn();
         const UNPCCombatComponent* Combat = Pawn ? Pawn->FindComponentByClass<UNPCCombatComponent>() : nullptr;
         if (UOstraAIBoard* Board = Agent->GetAIBoard(); Combat && Board && !Agent->IsPlayer())
         {
-            // The game AI plays an agent's death once its health runs out (the attribute set leaves it to the AI);
-            // until the game AI exists the demo does, as a kill by drinking does: the body dies, and its agent
-            // dies and leaves its fight without turning back to its idle phase.
-            UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Pawn);
-            if (Combat->IsAlive() && Abilities && Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) < 1.0f)
-            {
-                Abilities->AddLooseGameplayTag(TAG_Character_State_Dead);
-                Agent->OnDeath();
-                UOstraAICombatBlueprintFunctionLibrary::StopCombatBehaviors(Agent, false, false, true);
-            }
             const auto Was = std::find_if(InCombat.begin(), InCombat.end(), [Agent](const auto& Entry) { return Entry.Get() == Agent; });
             const bool bCombatChanged = Board->Combat.bInCombat == (Was == InCombat.end());
             if (Board->Combat.bInCombat && Was == InCombat.end())
             {
                 InCombat.emplace_back(Agent);
-                Agent->EquipWeapon(true);
             }
             else if (!Board->Combat.bInCombat && Was != InCombat.end())
             {

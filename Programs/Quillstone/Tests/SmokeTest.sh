@@ -158,6 +158,12 @@ want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> No
 guard=$(grep -oE "(Combat started|AI guard: DemoEnemy OstraAI\.Direction\.(Left|Right|Top|Bottom)|Combat death: DemoEnemy)" <<<"$out" |
   sed -E 's/AI guard: .*/AI guard/' | uniq | tr '\n' ';')
 [ "$guard" = "Combat started;AI guard;Combat death: DemoEnemy;" ] || fail "the combat demo's guard lines were out of order: '$guard': $out"
+# The combat phase's first step draws the NPC's weapon (one draw action); its health running out plays its death
+# reaction, whose death effect kills the body.
+life=$(grep -oE "(Logic tree: DemoEnemy phase Combat.*|AI action: DemoEnemy OstraAI\.Action\.(Generic\.DrawWeapon|Reaction\.Died) started|Combat death: DemoEnemy)" <<<"$out" | tr '\n' ';')
+want_life="Logic tree: DemoEnemy phase Combat, behaviour CombatIdle;AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started;"
+want_life+="AI action: DemoEnemy OstraAI.Action.Reaction.Died started;Combat death: DemoEnemy;"
+[ "$life" = "$want_life" ] || fail "the combat demo's draw and death lines were '$life': $out"
 # The hostile NPC starts its fight through its HostileDetected reaction once it knows the player, takes him as its
 # target and the player's standard ticket, and gives the ticket back as it dies.
 ai=$(grep -oE "(<REACT>.*|AI target: .*|AI ticket: .*)" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/g' | tr '\n' ';')

@@ -1,4 +1,5 @@
 #include "OstraAIStub.h"
+#include "OstraAICombatBlueprintFunctionLibrary.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
 #include "OstraDebugServiceSubsystem.h"
@@ -1072,7 +1073,15 @@ void UOstraAIStub::OnActionStarted(UOstraAIActionExecutionContext& Action)
     OstraAIService::NotifyActionStarted(Services, &Action);
     if (Action.MatchesActionTag(TAG_OstraAI_Action_Reaction_Died) || Action.MatchesActionTag(TAG_OstraAI_Action_Reaction_DiedWithoutMontage))
     {
-        BroadcastDied();
+        // The death reaction is the agent's death; played again on a dead agent it only tells of the death again.
+        if (AIBoard && !AIBoard->bIsDead)
+        {
+            OnDeath();
+        }
+        else
+        {
+            BroadcastDied();
+        }
     }
 }
 
@@ -1223,11 +1232,7 @@ void UOstraAIStub::OnDeath()
     AIBoard->bIsDead = true;
     SendEvent(TAG_OstraAI_Event_Death);
     BroadcastDied();
-    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
-    if (UOstraAICombatController* Combat = AI ? AI->GetCombatController() : nullptr)
-    {
-        Combat->StopCombatBehaviors(this);
-    }
+    UOstraAICombatBlueprintFunctionLibrary::StopCombatBehaviors(this, true, false, true);
 }
 
 bool UOstraAIStub::IsInCombat() const { return AIBoard && AIBoard->Combat.bInCombat; }

@@ -7,6 +7,7 @@
 #include "AIAgentFixture.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIControllers.h"
 #include "OstraAISettings.h"
 #include "OstraAITags.h"
 #include "OstraGenericTree.h"
@@ -356,4 +357,27 @@ TEST_F(AIActionTest, AnExclusiveActionInterruptsTheRunningOneAndAParallelOneLeav
     Stub->Tick(0.1f);
     EXPECT_THAT(Stub->GetAIBoard()->ActiveActions, testing::ElementsAre(Exclusive));
     EXPECT_EQ(std::count(Log.begin(), Log.end(), "end held"), 2);
+}
+
+TEST_F(AIActionTest, ADeathReactionIsTheAgentsDeathOnceAndLeavesItsFight)
+{
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action_Reaction_Died, {Recording("fall", true)})};
+    UOstraAIBoard* Board = Stub->GetAIBoard();
+    Board->SetInCombat(true);
+    int32 Broadcasts = 0;
+    AI()->GetCombatController()->OnCharacterDiedDelegate.AddLambda([&Broadcasts](UOstraAIStub*, UOstraAIStub*) { ++Broadcasts; });
+    FOstraAIActionDesc Died;
+    Died.ActionTag = TAG_OstraAI_Action_Reaction_Died;
+    UOstraAIActionExecutionContext* Dying = Stub->BP_PerformAction(Died);
+    ASSERT_NE(Dying, nullptr);
+    EXPECT_TRUE(Board->bIsDead);
+    EXPECT_FALSE(Board->Combat.bInCombat);
+    // Leaving the fight stops the agent's actions, but not the death that is starting.
+    EXPECT_FALSE(Dying->IsEnded());
+    EXPECT_THAT(Board->ActiveActions, testing::ElementsAre(Dying));
+    EXPECT_EQ(std::count(Sent.begin(), Sent.end(), "OstraAI.Event.Death"), 1);
+    EXPECT_EQ(Broadcasts, 1);
+    ASSERT_NE(Stub->BP_PerformAction(Died), nullptr);
+    EXPECT_EQ(std::count(Sent.begin(), Sent.end(), "OstraAI.Event.Death"), 1) << "one death per board";
+    EXPECT_EQ(Broadcasts, 2) << "a death reaction tells of the death each time";
 }

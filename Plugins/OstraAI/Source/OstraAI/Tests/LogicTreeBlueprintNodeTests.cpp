@@ -37,6 +37,15 @@ public:
 };
 QS_IMPLEMENT_CLASS(ULTBlueprintChanceFilter, "OstraAITests", [](auto& C) { QS_PROPERTY(C, Chance); })
 
+// Leads into its alias by its class's answer.
+class ULTBlueprintAliasTask : public UOstraAILogicNode_Task_BlueprintBase
+{
+    QS_CLASS(ULTBlueprintAliasTask, UOstraAILogicNode_Task_BlueprintBase)
+public:
+    bool CanEnterAliasedBranch() const override { return true; }
+};
+QS_IMPLEMENT_CLASS(ULTBlueprintAliasTask, "OstraAITests")
+
 namespace
 {
 using EStatus = EOstraAILogicTree_TaskRunStatus;
@@ -131,4 +140,18 @@ TEST_F(LogicTreeBlueprintNodeTest, ABlueprintFilterGatesItsChildrenByItsObjectsA
     }
 }
 
+// Tree walks ask tasks that have not started whether they lead into an alias: the class answers, and no missing frame
+// is reported.
+TEST_F(LogicTreeBlueprintNodeTest, ABlueprintTaskNotYetStartedAnswersTheAliasQuestionByItsClass)
+{
+    FOstraAIService_LogicTree& Service = StartStep(Task("First", EStatus::Running));
+    FOstraAILogicTree_ExecutionContext& Main = *Service.Executor->GetMainContext();
+    FOstraAILogicNode_Task_BlueprintBased Later;
+    Later.BlueprintReference.LinkedContainer = ULTBlueprintAliasTask::StaticClass();
+    EXPECT_TRUE(Later.CanEnterAliasedBranch(&Main));
+    Later.BlueprintReference.LinkedContainer = ULTBlueprintCountingTask::StaticClass();
+    EXPECT_FALSE(Later.CanEnterAliasedBranch(&Main));
+    EXPECT_FALSE(Later.CanEnterAliasedBranch(nullptr));
+    EXPECT_THAT(Reports(), testing::Not(testing::Contains(testing::HasSubstr("Couldn't find execution stack frame"))));
+}
 } // namespace

@@ -1,0 +1,57 @@
+// Demo content: the designers' blueprint nodes that the bundled demo NPCs' logic tree names (blueprint-based nodes
+// naming these classes), played by small native classes. Only content names them, so they have no header.
+//  - the "Reaction_EngageInCombat" task (its "Params" an engage-in-combat record): starts the agent's combat
+//    behaviours and ends at once, successful when the fight started;
+//  - the first step of the combat phase: draws the agent's weapon through its own draw (the game agent's unarmed
+//    fallback, then the draw sequence, which performs the draw action), successful when it holds one;
+//  - the filter of the health-changed trigger: passes once the living agent's health has run out, so that the tree
+//    plays its death.
+#include "CharacterBaseAttributeSet.h"
+#include "LogicTree/Nodes/OstraAILogicNode_BlueprintBased.h"
+#include "OstraAIBoard.h"
+#include "OstraAICombatBlueprintFunctionLibrary.h"
+#include "OstraAIStub.h"
+#include "Abilities/AbilitySystemComponent.h"
+#include "Object/ClassRegistration.h"
+
+class UDemoEngageInCombatTask : public UOstraAILogicNode_Task_BlueprintBase
+{
+    QS_CLASS(UDemoEngageInCombatTask, UOstraAILogicNode_Task_BlueprintBase)
+public:
+    void OnBeginExecute() override
+    {
+        const bool bStarted = UOstraAICombatBlueprintFunctionLibrary::StartCombatBehaviors(Links.Stub);
+        FinishExecute(bStarted ? EOstraAILogicTree_TaskRunStatus::Succeeded : EOstraAILogicTree_TaskRunStatus::Failed);
+    }
+    FString GetLabel() const override { return "Engage In Combat"; }
+};
+
+class UDemoDrawWeaponTask : public UOstraAILogicNode_Task_BlueprintBase
+{
+    QS_CLASS(UDemoDrawWeaponTask, UOstraAILogicNode_Task_BlueprintBase)
+public:
+    void OnBeginExecute() override
+    {
+        const bool bDrawn = Links.Stub && Links.Stub->StowOrDrawWeapon(true);
+        FinishExecute(bDrawn ? EOstraAILogicTree_TaskRunStatus::Succeeded : EOstraAILogicTree_TaskRunStatus::Failed);
+    }
+    FString GetLabel() const override { return "Draw Weapon"; }
+};
+
+class UDemoHealthRanOutFilter : public UOstraAILogicNode_Filter_BlueprintBase
+{
+    QS_CLASS(UDemoHealthRanOutFilter, UOstraAILogicNode_Filter_BlueprintBase)
+public:
+    bool MeetsCriteria() override
+    {
+        const UOstraAIStub* Stub = Links.Stub;
+        const UAbilitySystemComponent* Abilities = Stub && Stub->IsAlive() ? Stub->GetAbilitySystemComponent() : nullptr;
+        return Abilities && Abilities->HasAttributeSetForAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) &&
+               Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()) < 1.0f;
+    }
+    FString GetLabel() const override { return "Health Ran Out"; }
+};
+
+QS_IMPLEMENT_CLASS(UDemoEngageInCombatTask, "Quillstone")
+QS_IMPLEMENT_CLASS(UDemoDrawWeaponTask, "Quillstone")
+QS_IMPLEMENT_CLASS(UDemoHealthRanOutFilter, "Quillstone")
