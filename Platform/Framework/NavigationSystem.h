@@ -46,4 +46,6 @@ public:
     virtual void OnComponentRegistered(UActorComponent& Component) {}
     virtual void OnComponentUnregistered(UActorComponent& Component) {}
     virtual void UpdateComponentInNavOctree(UActorComponent& Component) {}
+    // The last step of the world's tick: what the frame asked to run on workers may start now.
+    virtual void OnWorldFrameEnd() {}
 };

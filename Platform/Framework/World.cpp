@@ -1,4 +1,5 @@
 #include "Framework/World.h"
+#include "Framework/NavigationSystem.h"
 #include "Framework/WorldPartitionHLOD.h"
 #include "Framework/Actor.h"
 #include "Framework/DebugDraw.h"
@@ -205,7 +206,6 @@ void UWorld::EndPlay(EEndPlayReason Reason)
 void UWorld::CleanupWorld()
 {
     BeginTearingDown();
-    AsyncTraces.WaitAll();
     if (SubsystemCollection)
     {
         SubsystemCollection->Deinitialize();
@@ -582,6 +582,10 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
     }
     AsyncTraces.EndFrame();
     DeliverAsyncOverlaps();
+    if (UNavigationSystemBase* Navigation = NavigationSystem.Get())
+    {
+        Navigation->OnWorldFrameEnd();
+    }
     if (bBegunPlay)
     {
         bStreamingCompleted = true;
