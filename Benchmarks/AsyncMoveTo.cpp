@@ -109,7 +109,7 @@ struct FVillageMovers
         }
         // The frame's end, where the frame's searches start as one batch.
         Begin = ThreadSeconds();
-        Navigation->OnWorldFrameEnd();
+        Navigation->OnFrameBoundary();
         Spent += ThreadSeconds() - Begin;
         for (;;)
         {

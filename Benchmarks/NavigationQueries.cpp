@@ -439,7 +439,7 @@ void BM_FindPathAsync(benchmark::State& State)
             V.System->FindPathAsync(FNavAgentProperties(), Query, OnDone);
         }
         // The frame ends: its searches start.
-        V.System->OnWorldFrameEnd();
+        V.System->OnFrameBoundary();
         while (Delivered < NumPairs)
         {
             if (FGameThreadQueue::Drain() == 0)

@@ -46,6 +46,7 @@ public:
     virtual void OnComponentRegistered(UActorComponent& Component) {}
     virtual void OnComponentUnregistered(UActorComponent& Component) {}
     virtual void UpdateComponentInNavOctree(UActorComponent& Component) {}
-    // The last step of the world's tick: what the frame asked to run on workers may start now.
-    virtual void OnWorldFrameEnd() {}
+    // The world stands between frames (its begin play or a tick has ended): what it asked to run on workers may start
+    // now, while nothing of the world changes.
+    virtual void OnFrameBoundary() {}
 };

@@ -178,6 +178,10 @@ void UWorld::BeginPlay()
     {
         Settings->NotifyBeginPlay();
     }
+    if (UNavigationSystemBase* Navigation = NavigationSystem.Get())
+    {
+        Navigation->OnFrameBoundary();
+    }
 }
 
 void UWorld::BeginTearingDown()
@@ -584,7 +588,7 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
     DeliverAsyncOverlaps();
     if (UNavigationSystemBase* Navigation = NavigationSystem.Get())
     {
-        Navigation->OnWorldFrameEnd();
+        Navigation->OnFrameBoundary();
     }
     if (bBegunPlay)
     {

@@ -204,7 +204,7 @@ uint32 UNavigationSystemV1::FindPathAsync(const FNavAgentProperties& AgentProper
     return QueryID;
 }
 
-void UNavigationSystemV1::OnWorldFrameEnd()
+void UNavigationSystemV1::OnFrameBoundary()
 {
     std::erase_if(AskedAsync, [](const std::shared_ptr<FAsyncRequest>& Request) { return Request->bAborted.load(); });
     if (AskedAsync.empty() || !AsyncQueue)

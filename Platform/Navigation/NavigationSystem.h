@@ -100,7 +100,7 @@ public:
     // Asks for a search on task-system workers: the query (the agent's data when it names none) with its own copy
     // of its filter, so that the caller may change its filter at once, searched by the data's search function while
     // the worker holds the mesh shared; the query knows its id there (AsyncQueryId) and keeps its context object until
-    // the request is dropped. The searches asked for until the world's frame ends start there together, as one batch
+    // the request is dropped. The searches asked for until the world's tick or begin play ends start there, as one batch
     // (one task, one delivery), so that they never read the world or the mesh while the frame's game-thread work
     // changes them. (id, result, path) reaches the delegate on the game thread on a later frame, never inside this
     // call, and never once the request is aborted or the world tears down; deliveries keep the order of the ids. Ids
@@ -129,8 +129,8 @@ public:
     void OnComponentRegistered(UActorComponent& Component) override;
     void OnComponentUnregistered(UActorComponent& Component) override;
     void UpdateComponentInNavOctree(UActorComponent& Component) override;
-    // Starts the batch of the searches asked for since the last frame end.
-    void OnWorldFrameEnd() override;
+    // Starts the batch of the searches asked for since the last boundary.
+    void OnFrameBoundary() override;
     // A component's navigation-relevant data (its links, its shape) changed: as UpdateComponentInNavOctree, and
     // the component is listed in ChangedComponents until the next navigation tick.
     void UpdateComponentData(UObject* Component);
