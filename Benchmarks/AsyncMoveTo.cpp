@@ -16,6 +16,7 @@
 #include "Framework/Engine.h"
 #include "NavBenchVillage.h"
 #include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationSystem.h"
 #include "VantrelAITask_AsyncMoveTo.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +59,7 @@ struct FVillageMovers
         QSBenchmark::FNavVillageScene Scene(World);
         Scene.AddVillage();
         Scene.System->Build();
+        Navigation = Scene.System;
         const ARecastNavMesh* Mesh = Scene.System->GetReadyNavData();
         if (!Mesh)
         {
@@ -105,6 +107,9 @@ struct FVillageMovers
             Task->ReadyForActivation();
             Tasks.push_back(Task);
         }
+        // The frame's end, where the frame's searches start as one batch.
+        Begin = ThreadSeconds();
+        Navigation->OnFrameBoundary();
         Spent += ThreadSeconds() - Begin;
         for (;;)
         {
@@ -190,6 +195,7 @@ struct FVillageMovers
     }
 
     UWorld* World = nullptr;
+    UNavigationSystemV1* Navigation = nullptr;
     std::vector<FMover> Movers;
     bool bReady = false;
 };

@@ -438,6 +438,8 @@ void BM_FindPathAsync(benchmark::State& State)
             Query.EndLocation = V.Ends[size_t(Index)];
             V.System->FindPathAsync(FNavAgentProperties(), Query, OnDone);
         }
+        // The frame ends: its searches start.
+        V.System->OnFrameBoundary();
         while (Delivered < NumPairs)
         {
             if (FGameThreadQueue::Drain() == 0)

@@ -50,11 +50,10 @@ FTraceHandle FAsyncTraceQueue::Start(const UWorld& World, FTraceDatum Request)
     Entry->Datum = std::move(Request);
     Entry->Datum.OutHits = std::move(Hits);
     Entry->Datum.OutHits.clear();
-    FEntry* Raw = Entry.get();
-    const UWorld* TracedWorld = &World;
-    Raw->Task = FTasks::Launch([TracedWorld, Raw] { RunAsyncTrace(*TracedWorld, Raw->Datum); });
-    Running.push_back(std::move(Entry));
-    return FTraceHandle{Raw->Id};
+    Entry->World = &World;
+    const FTraceHandle Handle{Entry->Id};
+    Asked.push_back(std::move(Entry));
+    return Handle;
 }
 
 bool FAsyncTraceQueue::Query(const FTraceHandle& Handle, FTraceDatum& OutData) const
@@ -71,24 +70,20 @@ bool FAsyncTraceQueue::Query(const FTraceHandle& Handle, FTraceDatum& OutData) c
 bool FAsyncTraceQueue::IsValid(const FTraceHandle& Handle) const
 {
     const auto Is = [&](const std::unique_ptr<FEntry>& Entry) { return Entry->Id == Handle.Data; };
-    return Handle.IsValid() && (std::any_of(Running.begin(), Running.end(), Is) || std::any_of(Readable.begin(), Readable.end(), Is));
+    return Handle.IsValid() && (std::any_of(Asked.begin(), Asked.end(), Is) || std::any_of(Readable.begin(), Readable.end(), Is));
 }
 
 void FAsyncTraceQueue::EndFrame()
 {
-    WaitAll();
+    // One task for the frame's traces, not one wake-up each; nothing changes the world while they run.
+    FTasks::ParallelFor(int32(Asked.size()), [this](int32 Index) {
+        FEntry& Entry = *Asked[size_t(Index)];
+        RunAsyncTrace(*Entry.World, Entry.Datum);
+    });
     for (std::unique_ptr<FEntry>& Entry : Readable)
     {
         Free.push_back(std::move(Entry));
     }
     Readable.clear();
-    std::swap(Readable, Running);
-}
-
-void FAsyncTraceQueue::WaitAll()
-{
-    for (const std::unique_ptr<FEntry>& Entry : Running)
-    {
-        Entry->Task.WaitRunningIfNotStarted();
-    }
+    std::swap(Readable, Asked);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Traces that run on a task-system worker and are read on a later frame. A trace asked for during a frame is done
-// by the end of that frame's world tick; its data can then be read through the next frame, after which its handle
-// no longer answers (as an unknown or empty one never does). Game thread only; the workers only trace.
+// Traces that run on task-system workers and are read on a later frame. A trace asked for during a frame is done
+// at the end of that frame's world tick, where the frame's traces run together (the game thread takes part and
+// waits): they see the world as the frame leaves it, never half-way through a change the game thread makes. Its data
+// can then be read through the next frame, after which its handle no longer answers (as an unknown or empty one
+// never does). Game thread only; the workers only trace.
 #include "Core/Tasks.h"
 #include "Framework/CollisionQueries.h"
 
@@ -42,26 +44,24 @@ public:
     FAsyncTraceQueue() = default;
     FAsyncTraceQueue(const FAsyncTraceQueue&) = delete;
     FAsyncTraceQueue& operator=(const FAsyncTraceQueue&) = delete;
-    ~FAsyncTraceQueue() { WaitAll(); }
 
+    // Asks for a trace of the world, run at the world's next EndFrame.
     FTraceHandle Start(const UWorld& World, FTraceDatum Request);
     // The done trace's data; false while it runs, after its frame of reading, or for a handle it never gave.
     bool Query(const FTraceHandle& Handle, FTraceDatum& OutData) const;
-    // Running or readable.
+    // Asked for or readable.
     bool IsValid(const FTraceHandle& Handle) const;
-    // The world's frame ends: this frame's traces become readable, the ones readable through it are forgotten.
+    // The world's frame ends: this frame's traces run and become readable, the ones readable through it are forgotten.
     void EndFrame();
-    // Waits for every running trace (the world goes away).
-    void WaitAll();
 
 private:
     struct FEntry
     {
         uint64 Id = 0;
         FTraceDatum Datum;
-        FTaskHandle Task;
+        const UWorld* World = nullptr;
     };
-    std::vector<std::unique_ptr<FEntry>> Running;
+    std::vector<std::unique_ptr<FEntry>> Asked;
     std::vector<std::unique_ptr<FEntry>> Readable;
     // Entries whose frame of reading is over, for the next traces: a steady number of traces allocates nothing.
     std::vector<std::unique_ptr<FEntry>> Free;

@@ -46,4 +46,7 @@ public:
     virtual void OnComponentRegistered(UActorComponent& Component) {}
     virtual void OnComponentUnregistered(UActorComponent& Component) {}
     virtual void UpdateComponentInNavOctree(UActorComponent& Component) {}
+    // The world stands between frames (its begin play or a tick has ended): what it asked to run on workers may start
+    // now, while nothing of the world changes.
+    virtual void OnFrameBoundary() {}
 };

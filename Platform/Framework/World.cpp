@@ -1,4 +1,5 @@
 #include "Framework/World.h"
+#include "Framework/NavigationSystem.h"
 #include "Framework/WorldPartitionHLOD.h"
 #include "Framework/Actor.h"
 #include "Framework/DebugDraw.h"
@@ -177,6 +178,10 @@ void UWorld::BeginPlay()
     {
         Settings->NotifyBeginPlay();
     }
+    if (UNavigationSystemBase* Navigation = NavigationSystem.Get())
+    {
+        Navigation->OnFrameBoundary();
+    }
 }
 
 void UWorld::BeginTearingDown()
@@ -205,7 +210,6 @@ void UWorld::EndPlay(EEndPlayReason Reason)
 void UWorld::CleanupWorld()
 {
     BeginTearingDown();
-    AsyncTraces.WaitAll();
     if (SubsystemCollection)
     {
         SubsystemCollection->Deinitialize();
@@ -582,6 +586,10 @@ void UWorld::Tick(ELevelTick TickType, float RealDeltaSeconds)
     }
     AsyncTraces.EndFrame();
     DeliverAsyncOverlaps();
+    if (UNavigationSystemBase* Navigation = NavigationSystem.Get())
+    {
+        Navigation->OnFrameBoundary();
+    }
     if (bBegunPlay)
     {
         bStreamingCompleted = true;

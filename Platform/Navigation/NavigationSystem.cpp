@@ -123,14 +123,20 @@ struct UNavigationSystemV1::FAsyncRequest
     FPathFindingResult Result;
 };
 
-// A few long-running workers drain the waiting requests and hand their results back in batches: one task per request
-// would pay a worker's wake-up and a game-thread hand-over for each.
+// A frame's searches: one task whose items the workers share, and one delivery once the last is done.
+struct UNavigationSystemV1::FAsyncBatch
+{
+    std::vector<std::shared_ptr<FAsyncRequest>> Requests;
+    std::atomic<size_t> Remaining{0};
+    // Under the queue's mutex.
+    bool bSearched = false;
+};
+
 struct UNavigationSystemV1::FAsyncSearchQueue
 {
     std::mutex Mutex;
-    std::deque<std::shared_ptr<FAsyncRequest>> Waiting;
-    std::vector<std::shared_ptr<FAsyncRequest>> Searched;
-    int32 NumRunning = 0;
+    // In the order submitted, until delivered: a batch done before an earlier one waits for it.
+    std::deque<std::shared_ptr<FAsyncBatch>> Submitted;
     // A game-thread delivery is queued and takes whatever is searched by the time it runs.
     bool bDeliveryQueued = false;
     TWeakObjectPtr<UNavigationSystemV1> System;
@@ -194,83 +200,82 @@ uint32 UNavigationSystemV1::FindPathAsync(const FNavAgentProperties& AgentProper
     Request->NavData = NavData;
     const uint32 QueryID = Request->Info.QueryID;
     PendingAsync.emplace(QueryID, Request);
-    bool bLaunchWorker = false;
-    {
-        std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
-        AsyncQueue->Waiting.push_back(std::move(Request));
-        // A worker more only while the waiting searches outnumber the running workers: each launch wakes a thread,
-        // which costs the game thread more than a short search.
-        if (AsyncQueue->NumRunning < FTasks::NumWorkers() && size_t(AsyncQueue->NumRunning) < AsyncQueue->Waiting.size())
-        {
-            ++AsyncQueue->NumRunning;
-            bLaunchWorker = true;
-        }
-    }
-    if (bLaunchWorker)
-    {
-        std::erase_if(AsyncWorkers, [](const FTaskHandle& Worker) { return Worker.IsCompleted(); });
-        AsyncWorkers.push_back(FTasks::Launch([Queue = AsyncQueue] { RunAsyncSearches(Queue); }));
-    }
+    AskedAsync.push_back(std::move(Request));
     return QueryID;
 }
 
-void UNavigationSystemV1::RunAsyncSearches(const std::shared_ptr<FAsyncSearchQueue>& Queue)
+void UNavigationSystemV1::OnFrameBoundary()
 {
-    for (;;)
+    std::erase_if(AskedAsync, [](const std::shared_ptr<FAsyncRequest>& Request) { return Request->bAborted.load(); });
+    if (AskedAsync.empty() || !AsyncQueue)
     {
-        std::shared_ptr<FAsyncRequest> Request;
-        {
-            std::lock_guard<std::mutex> Lock(Queue->Mutex);
-            if (Queue->Waiting.empty())
-            {
-                --Queue->NumRunning;
-                return;
-            }
-            Request = std::move(Queue->Waiting.front());
-            Queue->Waiting.pop_front();
-        }
-        if (Request->bAborted.load())
-        {
-            continue;
-        }
+        return;
+    }
+    auto Batch = std::make_shared<FAsyncBatch>();
+    Batch->Requests.swap(AskedAsync);
+    Batch->Remaining = Batch->Requests.size();
+    {
+        std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
+        AsyncQueue->Submitted.push_back(Batch);
+    }
+    std::erase_if(AsyncBatchTasks, [](const FTaskHandle& Task) { return Task.IsCompleted(); });
+    // One task for the whole batch: a wake-up and a hand-over for each search cost the game thread more than a short
+    // search does.
+    AsyncBatchTasks.push_back(FTasks::LaunchParallelFor(int32(Batch->Requests.size()), [Queue = AsyncQueue, Batch](int32 Index) {
+        FAsyncRequest& Request = *Batch->Requests[size_t(Index)];
+        if (!Request.bAborted.load())
         {
             std::optional<ARecastNavMesh::FReadScope> Scope;
-            if (const auto* Recast = Cast<ARecastNavMesh>(Request->NavData))
+            if (const auto* Recast = Cast<ARecastNavMesh>(Request.NavData))
             {
                 Scope.emplace(*Recast);
             }
-            Request->Result = Request->NavData->FindPath(Request->Info.AgentProperties, Request->Info.Query);
+            Request.Result = Request.NavData->FindPath(Request.Info.AgentProperties, Request.Info.Query);
         }
-        bool bQueueDelivery = false;
+        if (Batch->Remaining.fetch_sub(1) == 1)
         {
-            std::lock_guard<std::mutex> Lock(Queue->Mutex);
-            Queue->Searched.push_back(std::move(Request));
-            bQueueDelivery = !std::exchange(Queue->bDeliveryQueued, true);
+            {
+                std::lock_guard<std::mutex> Lock(Queue->Mutex);
+                Batch->bSearched = true;
+            }
+            OnAsyncBatchSearched(Queue);
         }
-        if (bQueueDelivery)
-        {
-            FGameThreadQueue::Enqueue([Queue] {
-                std::vector<std::shared_ptr<FAsyncRequest>> Batch;
-                {
-                    std::lock_guard<std::mutex> Lock(Queue->Mutex);
-                    Batch.swap(Queue->Searched);
-                    Queue->bDeliveryQueued = false;
-                }
-                if (UNavigationSystemV1* System = Queue->System.Get())
-                {
-                    System->DeliverAsync(Batch);
-                }
-            });
-        }
-    }
+    }));
 }
 
-void UNavigationSystemV1::DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest>>& Batch)
+void UNavigationSystemV1::OnAsyncBatchSearched(const std::shared_ptr<FAsyncSearchQueue>& Queue)
 {
-    // In the order they were asked, not the order the workers happened to finish them: what the delegates do next
-    // (a move begun, a random draw) then follows the same order on every run.
-    std::sort(Batch.begin(), Batch.end(), [](const auto& A, const auto& B) { return A->Info.QueryID < B->Info.QueryID; });
-    for (std::shared_ptr<FAsyncRequest>& Request : Batch)
+    {
+        std::lock_guard<std::mutex> Lock(Queue->Mutex);
+        if (std::exchange(Queue->bDeliveryQueued, true))
+        {
+            return;
+        }
+    }
+    FGameThreadQueue::Enqueue([Queue] {
+        std::vector<std::shared_ptr<FAsyncRequest>> Searched;
+        {
+            std::lock_guard<std::mutex> Lock(Queue->Mutex);
+            Queue->bDeliveryQueued = false;
+            while (!Queue->Submitted.empty() && Queue->Submitted.front()->bSearched)
+            {
+                std::vector<std::shared_ptr<FAsyncRequest>>& Requests = Queue->Submitted.front()->Requests;
+                Searched.insert(Searched.end(), std::make_move_iterator(Requests.begin()), std::make_move_iterator(Requests.end()));
+                Queue->Submitted.pop_front();
+            }
+        }
+        if (UNavigationSystemV1* System = Queue->System.Get(); System && !Searched.empty())
+        {
+            System->DeliverAsync(Searched);
+        }
+    });
+}
+
+void UNavigationSystemV1::DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest>>& Searched)
+{
+    // In the order they were asked (the batches', and each batch's), not the order the workers happened to finish
+    // them: what the delegates do next (a move begun, a random draw) then follows the same order on every run.
+    for (std::shared_ptr<FAsyncRequest>& Request : Searched)
     {
         // A delegate may abort a request of the same batch, or the world may tear down under it.
         const auto Found = PendingAsync.find(Request->Info.QueryID);
@@ -337,21 +342,21 @@ void UNavigationSystemV1::DropAsyncRequests()
         Request->bAborted = true;
     }
     PendingAsync.clear();
+    AskedAsync.clear();
     if (!AsyncQueue)
     {
         return;
     }
     {
         std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
-        AsyncQueue->Waiting.clear();
-        AsyncQueue->Searched.clear();
+        AsyncQueue->Submitted.clear();
     }
     // Their searches read the navigation data, which goes with the world.
-    for (const FTaskHandle& Worker : AsyncWorkers)
+    for (const FTaskHandle& Task : AsyncBatchTasks)
     {
-        Worker.WaitRunningIfNotStarted();
+        Task.WaitRunningIfNotStarted();
     }
-    AsyncWorkers.clear();
+    AsyncBatchTasks.clear();
 }
 
 UNavigationSystemV1* UNavigationSystemV1::GetCurrent(const UWorld* World)

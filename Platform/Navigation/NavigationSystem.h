@@ -97,13 +97,15 @@ public:
                                          TSubclassOf<UNavigationQueryFilter> FilterClass = nullptr) const;
 
     // --- asynchronous search (game thread) ---
-    // Starts a search on a task-system worker: the query (the agent's data when it names none) with its own copy of
-    // its filter, so that the caller may change its filter at once, searched by the data's search function while the
-    // worker holds the mesh shared; the query knows its id there (AsyncQueryId) and keeps its context object until the
-    // request is dropped. (id, result, path) reaches the delegate on the game thread on a later frame, never inside
-    // this call, and never once the request is aborted or the world tears down. Ids rise from 1; 0 answers a request
-    // that cannot start (no navigation data, the query's data or querier gone, a delegate bound to nothing), with a
-    // log line. Hierarchical searches are served by the regular one.
+    // Asks for a search on task-system workers: the query (the agent's data when it names none) with its own copy
+    // of its filter, so that the caller may change its filter at once, searched by the data's search function while
+    // the worker holds the mesh shared; the query knows its id there (AsyncQueryId) and keeps its context object until
+    // the request is dropped. The searches asked for until the world's tick or begin play ends start there, as one batch
+    // (one task, one delivery), so that they never read the world or the mesh while the frame's game-thread work
+    // changes them. (id, result, path) reaches the delegate on the game thread on a later frame, never inside this
+    // call, and never once the request is aborted or the world tears down; deliveries keep the order of the ids. Ids
+    // rise from 1; 0 answers a request that cannot start (no navigation data, the query's data or querier gone, a
+    // delegate bound to nothing), with a log line. Hierarchical searches are served by the regular one.
     uint32 FindPathAsync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query, const FNavPathQueryDelegate& ResultDelegate,
                          EPathFindingMode Mode = EPathFindingMode::Regular);
     // Nothing is delivered for the request from now on, even when its search has run; an id that is not pending
@@ -127,6 +129,8 @@ public:
     void OnComponentRegistered(UActorComponent& Component) override;
     void OnComponentUnregistered(UActorComponent& Component) override;
     void UpdateComponentInNavOctree(UActorComponent& Component) override;
+    // Starts the batch of the searches asked for since the last boundary.
+    void OnFrameBoundary() override;
     // A component's navigation-relevant data (its links, its shape) changed: as UpdateComponentInNavOctree, and
     // the component is listed in ChangedComponents until the next navigation tick.
     void UpdateComponentData(UObject* Component);
@@ -151,12 +155,13 @@ public:
 
 private:
     struct FAsyncRequest;
+    struct FAsyncBatch;
     struct FAsyncSearchQueue;
-    // A worker's loop (at most the task system's worker count run at once): searches waiting requests until none is
-    // left, queuing their deliveries to the game thread in batches.
-    static void RunAsyncSearches(const std::shared_ptr<FAsyncSearchQueue>& Queue);
-    // Runs on the game thread after the searches: hands each result to its delegate unless it was aborted.
-    void DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest>>& Batch);
+    // On a worker, once a batch's last search is done: queues the game thread's delivery unless one is queued.
+    static void OnAsyncBatchSearched(const std::shared_ptr<FAsyncSearchQueue>& Queue);
+    // Runs on the game thread after the searches: hands each result of the batches searched so far, in the order they
+    // were submitted, to its delegate unless it was aborted.
+    void DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest>>& Searched);
     // Drops every request and waits for the searches under way (the world tears down).
     void DropAsyncRequests();
     // The element of an object that may shape navigation, or null when the object gives it nothing to track.
@@ -177,9 +182,12 @@ private:
     bool bBuilt = false;
     // The requests not delivered yet, by id.
     std::unordered_map<uint32, std::shared_ptr<FAsyncRequest>> PendingAsync;
+    // The requests asked for since the last frame end, in the order asked.
+    std::vector<std::shared_ptr<FAsyncRequest>> AskedAsync;
     // Shared with the workers and the deliveries they queue, which may outlive the system.
     std::shared_ptr<FAsyncSearchQueue> AsyncQueue;
-    std::vector<FTaskHandle> AsyncWorkers;
+    // The batches' tasks, waited for when the world tears down.
+    std::vector<FTaskHandle> AsyncBatchTasks;
     uint32 NextAsyncQueryID = 1;
     std::unordered_map<uint32, TWeakObjectPtr<UNavLinkCustomComponent>> CustomLinks;
     FDelegateHandle TearDownHandle;

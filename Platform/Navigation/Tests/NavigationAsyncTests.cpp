@@ -1,5 +1,5 @@
-// The asynchronous search: its ids and its delivery on a later frame through the game thread, the same answers as
-// the synchronous entry, cancellation before and after the worker ran, filters of their own, the caller's context
+// The asynchronous search: its ids, its start at the frame's end and its delivery on a later frame through the game
+// thread, one batch per frame, the same answers as the synchronous entry, cancellation before and after the worker ran, filters of their own, the caller's context
 // object, a replaced search on a worker, the requests of a world that tears down, and searches while tiles are
 // rebuilt.
 #include "Core/Tasks.h"
@@ -8,6 +8,7 @@
 #include "NavigationTestScene.h"
 #include "NavigationTestTypes.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -43,9 +44,10 @@ protected:
             Delivered.push_back({Id, Result, std::move(Path)});
         }), Mode);
     }
-    // The workers' searches done, and the frame that delivers them.
+    // The frame whose end starts the searches asked for, the workers' searches done, and the frame that delivers them.
     void Settle()
     {
+        Frame();
         FTasks::WaitUntilIdle();
         Frame();
     }
@@ -94,6 +96,7 @@ TEST_F(NavAsyncTest, TheAsynchronousEntryAnswersWhatTheSynchronousOneDoesOnALate
         const uint32 Id = Start(Case.Made, Case.Mode);
         EXPECT_GT(Id, LastId) << Case.Name;
         LastId = Id;
+        Frame();
         FTasks::WaitUntilIdle();
         EXPECT_TRUE(Delivered.empty()) << Case.Name << ": never inside the call, nor before the game thread's queue is drained";
         std::vector<FAsyncPathFindingQuery> Pending;
@@ -117,6 +120,7 @@ TEST_F(NavAsyncTest, AnAbortedRequestDeliversNothingWhetherItsWorkerRanOrNot)
     const uint32 Early = Start(Query(FVector(-500, 300, 0), FVector(500, -300, 0)));
     System->AbortAsyncFindPathRequest(Early);
     const uint32 Late = Start(Query(FVector(-500, 300, 0), FVector(500, -300, 0)));
+    Frame();
     FTasks::WaitUntilIdle();
     System->AbortAsyncFindPathRequest(Late);
     const uint32 Kept = Start(Query(FVector(-500, 300, 0), FVector(500, 300, 0)));
@@ -158,7 +162,10 @@ TEST_F(NavAsyncTest, ManyRequestsInFlightWithTheirFiltersChangedAfterTheCallGive
     }
     // The caller's filter changes under the requests: theirs are their own.
     Filter->SetExcludedArea(uint8(AreaID<UNavArea_Obstacle>()));
-    Settle();
+    Frame();
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(FGameThreadQueue::NumPending(), 1) << "the frame's searches come back in one delivery";
+    Frame();
     ASSERT_EQ(Delivered.size(), Queries.size());
     // Several workers finish them in any order; the deliveries keep the order of the requests.
     for (size_t Index = 0; Index < Delivered.size(); ++Index)
@@ -196,6 +203,8 @@ TEST_F(NavAsyncTest, SearchesOnWorkersWhileTilesAreRebuiltAnswerOnTheMeshBeforeO
     }
     Settle();
     ASSERT_EQ(Delivered.size(), Ids.size());
+    EXPECT_TRUE(std::is_sorted(Delivered.begin(), Delivered.end(), [](const FDelivery& A, const FDelivery& B) { return A.Id < B.Id; }))
+        << "the frames' batches are delivered in the order asked";
     for (const FDelivery& Got : Delivered)
     {
         EXPECT_EQ(Got.Result, ENavigationQueryResult::Success) << Got.Id;
@@ -223,6 +232,9 @@ TEST_F(NavAsyncSearchReplacedTest, AnInstalledSearchServesAsynchronousQueriesOnA
     const uint32 Id = Start(Made);
     Made.AsyncContext.reset();
     Context.reset();
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(ATestSearchNavMesh::Calls().size(), Before.size()) << "not searched before the frame ends";
+    Frame();
     FTasks::WaitUntilIdle();
     EXPECT_FALSE(Watch.expired()) << "kept while the request waits";
     const std::vector<ATestSearchNavMesh::FCall> After = ATestSearchNavMesh::Calls();

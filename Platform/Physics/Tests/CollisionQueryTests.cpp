@@ -399,6 +399,17 @@ TEST_F(FPhysicsSceneTest, AsynchronousTracesAreReadThroughTheFrameAfterTheirOwn)
     EXPECT_FALSE(World()->QueryTraceData(FTraceHandle{12345}, Datum));
 }
 
+TEST_F(FPhysicsSceneTest, AnAsynchronousTraceSeesTheWorldAsItsFrameLeavesIt)
+{
+    const FTraceHandle Down = World()->AsyncLineTraceByChannel(EAsyncTraceType::Single, FVector(0, 0, 100), FVector(0, 0, -100), ECC::ECC_Visibility);
+    // Later in the same frame the game thread moves the floor away.
+    Scene().MoveBody(Scene().FindBody(Component("Floor")), FTransform(FVector(0, 0, -1000)));
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    FTraceDatum Datum;
+    ASSERT_TRUE(World()->QueryTraceData(Down, Datum));
+    EXPECT_TRUE(Datum.OutHits.empty());
+}
+
 TEST_F(FPhysicsSceneTest, AnAsynchronousOverlapReachesItsDelegateOnceAtTheEndOfALaterFrameUnlessAborted)
 {
     std::vector<std::vector<const UPrimitiveComponent*>> Delivered;

@@ -495,6 +495,13 @@ points=$(grep -oE "AI action point: Smith_[0-9]+ .*" <<<"$out" | sed -E 's/Smith
 [ "$points" = "AI action point: Smith entering, montage AM_DemoSmithing;AI action point: Smith using, montage AM_DemoSmithing;AI action point: Smith aborted;AI action point: Smith using, montage AM_DemoSleeping;" ] \
   || fail "the smith's action-point record went '$points': $out"
 
+# Two NPCs walk through one door: the second waits at it while the first crosses, then its move goes on.
+out=$("$GAME" /Game/Maps/PassageDemo -frames=600 -savedir="$SAVED" 2>&1) || fail "passage demo run exited $?: $out"
+passage=$(grep -oE "AI passage: .*" <<<"$out" | tr '\n' ';')
+[ "$passage" = "AI passage: DemoPasserB waits for PassageDoor;AI passage: DemoPasserB passes PassageDoor;" ] ||
+  fail "the passage demo's lines were '$passage': $out"
+! grep -qE "Error:" <<<"$out" || fail "the passage demo reported an error: $out"
+
 out=$("$GAME" /Game/Maps/DoesNotExist -frames=1 -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "missing map exited $status"
 grep -qF "map not found: /Game/Maps/DoesNotExist" <<<"$out" || fail "missing map error: $out"

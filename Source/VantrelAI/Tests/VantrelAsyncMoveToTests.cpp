@@ -136,6 +136,7 @@ protected:
     }
     void Settle()
     {
+        Loop.Tick();
         FTasks::WaitUntilIdle();
         Loop.Tick();
     }

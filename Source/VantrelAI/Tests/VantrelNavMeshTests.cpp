@@ -68,6 +68,7 @@ protected:
     }
     void Settle()
     {
+        Loop.Tick();
         FTasks::WaitUntilIdle();
         Loop.Tick();
     }
@@ -117,6 +118,7 @@ TEST_F(VantrelNavMeshTest, AbortingAQueryAWorkerHoldsDropsItsResultAndASecondAbo
     ASSERT_NE(Context, nullptr);
     EXPECT_EQ(Context->Options.ContextName, FName("CrowdPath"));
     // The worker's search is done and its result waits for the game thread's delivery.
+    Loop.Tick();
     FTasks::WaitUntilIdle();
     ASSERT_EQ(PendingIds(), std::vector<uint32>{Id});
 

@@ -94,9 +94,10 @@ protected:
         System->GetPendingAsyncQueries(Queries);
         return Queries;
     }
-    // The workers' searches done, and the frame that delivers them.
+    // The frame whose end starts the searches asked for, the workers' searches done, and the frame that delivers them.
     void Settle()
     {
+        Loop.Tick();
         FTasks::WaitUntilIdle();
         Loop.Tick();
     }
@@ -214,6 +215,7 @@ TEST_F(PathfindingProviderTest, WithoutAProviderTheNavigationSystemSearchesInReg
     ASSERT_EQ(Queries.size(), 1u);
     EXPECT_EQ(Queries[0].QueryID, Id);
     EXPECT_EQ(Queries[0].Mode, EPathFindingMode::Regular);
+    Loop.Tick();
     FTasks::WaitUntilIdle();
     EXPECT_TRUE(Delivered.empty()) << "never inside the call, nor before the game thread's next frame";
 

@@ -322,6 +322,7 @@ TEST_F(HybridPaths, AnAsynchronousHybridRequestDeliversTheSplicedPathTheGameThre
     });
     const uint32 Id = Mesh->FindPathAsync(System, FNavAgentProperties(), Asked, Recorder, nullptr, 0);
     ASSERT_NE(Id, 0u);
+    Loop.Tick();
     FTasks::WaitUntilIdle();
     Loop.Tick();
     ASSERT_EQ(Delivered.size(), 1u);

@@ -82,6 +82,7 @@ protected:
     }
     void Settle()
     {
+        Loop.Tick();
         FTasks::WaitUntilIdle();
         Loop.Tick();
     }

@@ -1440,9 +1440,10 @@ protected:
             Made.push_back(Request.Status);
         return Made;
     }
-    // The workers' searches done, and the frame that delivers them.
+    // The frame whose end starts the searches asked for, the workers' searches done, and the frame that delivers them.
     void Settle()
     {
+        Loop.Tick();
         FTasks::WaitUntilIdle();
         Loop.Tick();
     }

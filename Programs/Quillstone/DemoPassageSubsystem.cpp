@@ -1,0 +1,126 @@
+#include "DemoPassageSubsystem.h"
+#include "AI/QuillstoneAIControllerBase.h"
+#include "ActorStubComponent.h"
+#include "Core/ConfigCache.h"
+#include "Core/Log.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Object/ClassRegistration.h"
+#include "VantrelAIStub.h"
+
+#include <algorithm>
+
+QS_IMPLEMENT_CLASS(UDemoPassageSubsystem, "QuillstoneGame")
+
+QS_DECLARE_LOG_CATEGORY(LogQuillstonePassage);
+QS_DEFINE_LOG_CATEGORY(LogQuillstonePassage, Log);
+
+namespace
+{
+constexpr const char* PassageSection = "/Script/QuillstoneGame.DemoPassageSubsystem";
+// Outside the ids the population and the other demo agents hand out.
+constexpr uint32 FirstPassageAgentId = 100501;
+
+bool IsPassageAgentReady(const APawn& Pawn)
+{
+    const auto* StubComponent = Pawn.FindComponentByClass<UActorStubComponent>();
+    const auto* Agent = StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr;
+    return Agent && Agent->IsAlive();
+}
+} // namespace
+
+bool UDemoPassageSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+    const UWorld* World = Cast<UWorld>(Outer);
+    if (!World || !Super::ShouldCreateSubsystem(Outer))
+    {
+        return false;
+    }
+    const std::vector<FString> Maps = FConfigCache::Get().GetArray(PassageSection, "Maps", "Game");
+    return std::find(Maps.begin(), Maps.end(), World->GetMapName()) != Maps.end();
+}
+
+void UDemoPassageSubsystem::Tick(float DeltaTime)
+{
+    Super::Tick(DeltaTime);
+    // After the pawns began play and their controllers possessed them.
+    if (!bAgentsAssigned && GetWorld() && GetWorld()->HasBegunPlay())
+    {
+        bAgentsAssigned = true;
+        AssignAgents();
+    }
+    StartWalks();
+    PrintPassageChanges();
+}
+
+void UDemoPassageSubsystem::AssignAgents()
+{
+    const FString Definition = FConfigCache::Get().GetString(PassageSection, "AIDefinition", "Game").value_or(FString());
+    uint32 NextId = FirstPassageAgentId;
+    GetWorld()->ForEachActor(APawn::StaticClass(), [&](AActor* Actor) {
+        auto* Pawn = Cast<APawn>(Actor);
+        auto* Controller = Pawn ? Cast<AQuillstoneAIControllerBase>(Pawn->GetController()) : nullptr;
+        auto* StubComponent = Controller ? Pawn->FindComponentByClass<UActorStubComponent>() : nullptr;
+        if (!StubComponent || StubComponent->GetStub())
+        {
+            return;
+        }
+        auto& Row = Rows.emplace_back(std::make_unique<FCommunityRow>());
+        Row->AIDefinition = TSoftClassPtr<UObject>(FSoftObjectPath(Definition));
+        auto* Agent = NewObject<UVantrelAIStub>(this, UVantrelAIStub::StaticClass(), FName(QS::Printf("PassageAgent_%s", Pawn->GetName().c_str())));
+        Agent->Id = NextId++;
+        Agent->Row = Row.get();
+        Agent->Pawn = Pawn;
+        StubComponent->SetStub(Agent);
+        Agent->OnRegistered({});
+        Passers.push_back({Controller});
+    });
+}
+
+void UDemoPassageSubsystem::StartWalks()
+{
+    const double WalkDistance = FConfigCache::Get().GetFloat(PassageSection, "WalkDistance", "Game").value_or(0.0);
+    for (FPasser& Passer : Passers)
+    {
+        AQuillstoneAIControllerBase* Controller = Passer.Controller.Get();
+        const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+        if (Passer.bWalking || !Pawn || !IsPassageAgentReady(*Pawn))
+        {
+            continue;
+        }
+        Passer.bWalking = true;
+        const FPathFollowingRequestResult Result = Controller->MoveTo(FAIMoveRequest(Pawn->GetActorLocation() + FVector(WalkDistance, 0.0, 0.0)));
+        if (Result.Code != EPathFollowingRequestResult::RequestSuccessful)
+        {
+            QS_LOG(LogQuillstonePassage, Warning, "AI passage: %s cannot start its walk", Pawn->GetName().c_str());
+        }
+    }
+}
+
+void UDemoPassageSubsystem::PrintPassageChanges()
+{
+    for (FPasser& Passer : Passers)
+    {
+        const AQuillstoneAIControllerBase* Controller = Passer.Controller.Get();
+        const APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+        if (!Pawn)
+        {
+            continue;
+        }
+        const bool bWaiting = Controller->IsWaitingForPassage();
+        if (bWaiting && !Passer.bWaiting)
+        {
+            Passer.Passage = Controller->GetWaitedPassage();
+            QS_LOG(LogQuillstonePassage, Display, "AI passage: %s waits for %s", Pawn->GetName().c_str(),
+                   Passer.Passage.IsValid() ? Passer.Passage->GetName().c_str() : "none");
+        }
+        else if (!bWaiting && Passer.bWaiting && Controller->GetResumedMoveId().IsValid() && Controller->GetResumedMoveId() != Passer.ResumedMoveId)
+        {
+            // The wait is over and the move goes on: the passage let the pawn through.
+            QS_LOG(LogQuillstonePassage, Display, "AI passage: %s passes %s", Pawn->GetName().c_str(),
+                   Passer.Passage.IsValid() ? Passer.Passage->GetName().c_str() : "none");
+        }
+        Passer.bWaiting = bWaiting;
+        Passer.ResumedMoveId = Controller->GetResumedMoveId();
+    }
+}
