@@ -1,10 +1,22 @@
 // The game's reactions controller: its suppression, its voice-set limits and the player's crime alarms, over the AI
 // service's double with a recording cinematic service, police system and facts database.
 #include "QuillstoneAIReactionsFixture.h"
+#include "ActorStubDoubles.h"
+#include "Components/PlayerCombatComponent.h"
+#include "VantrelAIStub.h"
+
+// An agent of the game's kind, on a board the test fills.
+class UChaserTestStub : public TTestActorStub<UVantrelAIStub>
+{
+    QS_CLASS(UChaserTestStub, UVantrelAIStub)
+public:
+    void UseBoard(UOstraAIBoard* Board) { AIBoard = Board; }
+};
 
 QS_IMPLEMENT_CLASS(AReactionTestCharacter, "QuillstoneTests", [](auto& C) { C.template Interface<IAbilitySystemInterface>(); })
 QS_IMPLEMENT_CLASS(AReactionTestCreature, "QuillstoneTests", [](auto& C) { C.template Interface<ICreatureInterface>(); })
 QS_IMPLEMENT_CLASS(UAlarmTestStub, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UChaserTestStub, "QuillstoneTests")
 
 namespace
 {
@@ -239,4 +251,67 @@ TEST_F(QuillstoneAIReactionsControllerTest, TheTickWritesTheAlertStageHighWithou
     Player->bInCombat = false;
     Reactions->Tick(0.1f);
     EXPECT_FALSE(Reactions->bCachedPlayerInCombat);
+}
+
+TEST_F(QuillstoneAIReactionsControllerTest, AChaserOfTheGamesKindThatSensesThePlayerOverACombatPathRestartsTheLastAlarm)
+{
+    UAlarmTestStub* Civilian = Place(3, FVector(300, 0, 0));
+    Civilian->Tags.AddTag(TAG_OstraAI_Def_IsCivilian);
+    HitCivilian(Civilian);
+    Loop.TickSeconds(5.5f);
+    ASSERT_FALSE(Reactions->IsAlarmRunning());
+
+    auto* Chaser = NewObject<UChaserTestStub>(World());
+    auto* Board = NewObject<UTestAIBoard>(Chaser);
+    Board->AIStub = Chaser;
+    Chaser->UseBoard(Board);
+    Chaser->Id = 9;
+    AI->RegisterStub(Chaser);
+    Chaser->StubState |= UOstraAIStub::StubStateInitialized;
+    FOstraAIEvent Sensed;
+    Sensed.EventTag = TAG_OstraAI_Event_SensedListUpdated;
+    Sensed.Recipient = Chaser;
+    const auto Update = [&] {
+        Reactions->OnEvent(Sensed);
+        return Reactions->IsAlarmRunning();
+    };
+
+    Board->AddSensedObject(Player);
+    AI->PathAnswers[Player] = true;
+    EXPECT_FALSE(Update()) << "not chasing";
+    Board->Tags.AddTag(TAG_OstraAI_Flag_ChasingPlayer);
+    Board->RemoveSensedObject(Player);
+    EXPECT_FALSE(Update()) << "the player not sensed";
+    Board->AddSensedObject(Player);
+    AI->PathAnswers[Player] = false;
+    EXPECT_FALSE(Update()) << "no combat path within reach";
+    AI->PathAnswers[Player] = true;
+    EXPECT_TRUE(Update());
+    EXPECT_EQ(Reactions->LastAlarmTag, TAG_OstraAI_Event_Alarm_HitCivilian);
+    Loop.TickSeconds(5.5f);
+
+    UAlarmTestStub* Other = Place(11, FVector(600, 0, 0));
+    BoardOf(Other)->Tags.AddTag(TAG_OstraAI_Flag_ChasingPlayer);
+    BoardOf(Other)->AddSensedObject(Player);
+    Sensed.Recipient = Other;
+    EXPECT_FALSE(Update()) << "an agent not of the game's kinds is left alone";
+}
+
+TEST_F(QuillstoneAIReactionsControllerTest, DeinitializeLetsGoOfThePlayersHits)
+{
+    auto* Pawn = World()->SpawnActor<AReactionTestCharacter>();
+    auto* Combat = Cast<UCombatComponentBase>(Pawn->AddComponentByClass(UPlayerCombatComponent::StaticClass()));
+    ASSERT_NE(Combat, nullptr);
+    Player->Pawn = Pawn;
+    Player->bAtRiskOfPunishment = true;
+    Reactions->OnPlayerStubInitialized(Player);
+    auto* Hen = World()->SpawnActor<AReactionTestCreature>();
+    Hen->CreatureType = FName("Hen");
+
+    Combat->OnCreatureHit.Broadcast(Player, Hen);
+    ASSERT_TRUE(Reactions->IsAlarmRunning());
+    Reactions->Deinitialize();
+    EXPECT_FALSE(Combat->OnCreatureHit.IsBound());
+    Combat->OnCreatureHit.Broadcast(Player, Hen);
+    EXPECT_FALSE(Reactions->IsAlarmRunning());
 }

@@ -10,9 +10,11 @@
 #include "Characters/Components/CharacterMaterialParamsComponent.h"
 #include "Characters/Components/CharacterMaterialParamsLibrary.h"
 #include "Core/StringUtils.h"
+#include "Framework/BoxComponent.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "QuillstoneAIReactionsFixture.h"
 #include "SkyCreatorWeatherPreset.h"
+#include "Tags/GameplayTagsManager.h"
 #include "World/ChatArea.h"
 
 #include <gmock/gmock.h>
@@ -202,6 +204,33 @@ TEST_F(QuillstoneAISituationProcessorTest, AChatAreaThatStartsItsChatAfterThePro
     EXPECT_FALSE(Processor->AcceptsChatArea(*Area)) << "its chat is abandoned";
     Processor->OnChatStarted(*Area);
     EXPECT_THAT(Processor->Tried, IsEmpty());
+}
+
+TEST_F(QuillstoneAISituationProcessorTest, OnlyTheChatAreasWithinFiftyMetresOfThePlayerAreOffered)
+{
+    // The situation a chat area's offer feeds is content's tag; the chat area looks it up once.
+    UGameplayTagsManager::Get().AddTag("OstraAI.Situation.ChatAreaDialogueAvailable", "", EGameplayTagSourceType::DataTable, FName("ChatTests"));
+    auto* Processor = Make<URecordingChatAreas>();
+    Processor->Instigator = InstigatorTag();
+    Processor->Initialize();
+    ASSERT_EQ(Processor->InstigatorPtr.Get(), Player);
+    // An area with an NPC of its own and a chat that needs no particular voice; an area that is considered has its
+    // assignment taken again, so the one left standing was never asked.
+    const auto AreaAt = [&](double X, uint32 NpcId) {
+        auto* Area = World()->SpawnActor<AChatArea>(nullptr, FTransform(FVector(X, 0.0, 0.0)));
+        Area->AreaComponent->SetBoxExtent(FVector(0.1, 0.1, 0.0));
+        Area->ActivationDistance = 6000.0f;
+        Area->CachedChats = {FVantrelChatDesc()};
+        Place(NpcId, FVector(X, 0.0, 0.0));
+        Area->AssignedStubs = {Agents[3]};
+        return Area;
+    };
+    AChatArea* Near = AreaAt(4999.0, 21);
+    AChatArea* Far = AreaAt(-5001.0, 23);
+    Processor->OnPeriodicCheck();
+    EXPECT_TRUE(Near->AssignedStubs.empty()) << "offered";
+    EXPECT_EQ(Far->AssignedStubs.size(), 1u) << "5001 cm away, though the layer's cells reach it";
+    Processor->Deinitialize();
 }
 
 TEST_F(QuillstoneAISituationProcessorTest, WhileItRainsEveryInitialisedAgentReactsAsItsOwnInstigatorOnceASecond)

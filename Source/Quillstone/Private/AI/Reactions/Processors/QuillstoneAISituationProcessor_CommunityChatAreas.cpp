@@ -54,10 +54,12 @@ void UQuillstoneAISituationProcessor_CommunityChatAreas::OnPeriodicCheck()
     Request.Distance = ChatAreaSearchRadius;
     std::vector<FOstraSpatialElement*> Found;
     StubLayer->QueryElements(Request, Found);
+    // The layer answers with whatever its cells and bounds overlap; only areas within the radius itself count.
+    const double RadiusSquared = double(ChatAreaSearchRadius) * double(ChatAreaSearchRadius);
     for (FOstraSpatialElement* Element : Found)
     {
         auto* Area = Element ? Cast<AChatArea>(Element->GetProxyObject()) : nullptr;
-        if (!Area || !Area->IsChatDialogueAvailable(Location))
+        if (!Area || FVector::DistSquared(Location, Area->GetProxyLocation()) > RadiusSquared || !Area->IsChatDialogueAvailable(Location))
         {
             continue;
         }
