@@ -22,6 +22,7 @@
 #include "VantrelAIStub.h"
 #include "AI/PathFollowingComponent.h"
 #include "Core/ConfigCache.h"
+#include "DemoMapList.h"
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
@@ -74,12 +75,7 @@ void PrintChanges(const UOstraAIStub& Agent, const std::vector<TWeakObjectPtr<UO
 bool UDemoAgentsSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
     const UWorld* World = Cast<UWorld>(Outer);
-    if (!World || !Super::ShouldCreateSubsystem(Outer))
-    {
-        return false;
-    }
-    const std::vector<FString> Maps = FConfigCache::Get().GetArray(Section, "Maps", "Game");
-    return std::find(Maps.begin(), Maps.end(), World->GetMapName()) != Maps.end();
+    return World && Super::ShouldCreateSubsystem(Outer) && IsListedDemoMap(*World, Section);
 }
 
 void UDemoAgentsSubsystem::OnWorldBeginPlay(UWorld& World)

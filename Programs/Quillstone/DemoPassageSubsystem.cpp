@@ -2,13 +2,12 @@
 #include "AI/QuillstoneAIControllerBase.h"
 #include "ActorStubComponent.h"
 #include "Core/ConfigCache.h"
+#include "DemoMapList.h"
 #include "Core/Log.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "VantrelAIStub.h"
-
-#include <algorithm>
 
 QS_IMPLEMENT_CLASS(UDemoPassageSubsystem, "QuillstoneGame")
 
@@ -32,12 +31,7 @@ bool IsPassageAgentReady(const APawn& Pawn)
 bool UDemoPassageSubsystem::ShouldCreateSubsystem(UObject* Outer) const
 {
     const UWorld* World = Cast<UWorld>(Outer);
-    if (!World || !Super::ShouldCreateSubsystem(Outer))
-    {
-        return false;
-    }
-    const std::vector<FString> Maps = FConfigCache::Get().GetArray(PassageSection, "Maps", "Game");
-    return std::find(Maps.begin(), Maps.end(), World->GetMapName()) != Maps.end();
+    return World && Super::ShouldCreateSubsystem(Outer) && IsListedDemoMap(*World, PassageSection);
 }
 
 void UDemoPassageSubsystem::Tick(float DeltaTime)
