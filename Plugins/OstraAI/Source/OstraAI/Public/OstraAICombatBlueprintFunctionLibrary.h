@@ -1,6 +1,7 @@
 #pragma once
 // Starting and stopping an NPC's combat behaviours and writing the combat fields of its board, as logic graphs and
 // the game's AI code reach them. A null agent or one without a board makes every function do nothing.
+#include "Core/Math.h"
 #include "Object/BlueprintFunctionLibrary.h"
 #include "Tags/GameplayTagContainer.h"
 
