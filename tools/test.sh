@@ -2,7 +2,9 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails), the benchmarks
 # among it (built, not run, so that none rots unseen), and runs every test. Extra arguments go to ctest (for example
 # -R Name). The whole suite (no arguments) also runs each fuzz target briefly (tools/fuzz.sh; QS_FUZZ_SECONDS per
-# target, 0 to skip). Each tree's build report follows its build (tools/build-report.sh).
+# target, 0 to skip). Each tree's build report follows its build (tools/build-report.sh). The trees keep line tables
+# only (-g1): the sanitizers' reports still name file and line, and full debug info would cost a quarter of the
+# compiling and twice the disk.
 #
 # tools/test.sh --tsan instead builds the threaded tests with ThreadSanitizer (build/tsan), the main module's and
 # combat's in executables of their own, and runs them: the queries from task-system workers while the game thread
@@ -24,7 +26,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 if [ "${1:-}" = "--tsan" ]; then
   TSAN_DIR="${QS_TSAN_BUILD_DIR:-$QS_ROOT/build/tsan}"
   # Without the precompiled headers: a source that leans on them for an include it lacks fails here.
-  qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  qs_setup "$TSAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_TSAN=ON -DQS_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     "${QS_TREE_OPTIONS[@]}" -DQS_PCH=OFF >/dev/null
   qs_build_reported "$TSAN_DIR" --target PlatformCoreTests PlatformPhysicsTests PlatformFrameworkTests PlatformNavigationTests \
     OstraCameraTests OstraLocomotionTests PlatformAnimationTests VantrelAnimTests VantrelCombatThreadTests QuillstoneThreadTests PlatformAITests QuestTests OstraBypassingTests OstraRoadsTests OstraHLTreeTests OstraFoliageTests
@@ -48,7 +50,7 @@ if [ "${1:-}" = "--tsan" ]; then
 fi
 
 BUILD_DIR="${QS_BUILD_DIR:-$QS_ROOT/build/test}"
-qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DQS_BUILD_BENCHMARKS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+qs_setup "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DQS_BUILD_BENCHMARKS=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   "${QS_TREE_OPTIONS[@]}" >/dev/null
 qs_build_reported "$BUILD_DIR"
 

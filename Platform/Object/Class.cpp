@@ -119,7 +119,9 @@ namespace
 struct FSubobjectDefaultsRegistry
 {
     std::mutex Mutex;
-    std::unordered_map<const UClass*, std::vector<QSPrivate::FSubobjectDefaults>> ByClass;
+    // Each class's list is never changed once published (an addition publishes a new one), so a spawn holds it
+    // without copying.
+    std::unordered_map<const UClass*, std::shared_ptr<const std::vector<QSPrivate::FSubobjectDefaults>>> ByClass;
     // Nothing to look up until a content class sets sub-object values: construction stays lock-free then.
     std::atomic<bool> bAny = false;
 };
@@ -156,7 +158,10 @@ void QSPrivate::AddSubobjectDefaults(const UClass* Class, FSubobjectDefaults Def
 {
     FSubobjectDefaultsRegistry& R = SubobjectDefaults();
     std::lock_guard Lock(R.Mutex);
-    R.ByClass[Class].push_back(std::move(Defaults));
+    std::shared_ptr<const std::vector<FSubobjectDefaults>>& Sets = R.ByClass[Class];
+    auto Next = Sets ? std::make_shared<std::vector<FSubobjectDefaults>>(*Sets) : std::make_shared<std::vector<FSubobjectDefaults>>();
+    Next->push_back(std::move(Defaults));
+    Sets = std::move(Next);
     R.bAny = true;
 }
 
@@ -169,7 +174,7 @@ void QSPrivate::CopySubobjectDefaults(const UClass* Class, UObject* Object, cons
     }
     for (const UClass* Current = Class; Current && !Current->HasAnyClassFlags(EClassFlags::Native); Current = Current->GetSuperClass())
     {
-        std::vector<FSubobjectDefaults> Sets;
+        std::shared_ptr<const std::vector<FSubobjectDefaults>> Sets;
         {
             std::lock_guard Lock(R.Mutex);
             if (const auto It = R.ByClass.find(Current); It != R.ByClass.end())
@@ -177,7 +182,11 @@ void QSPrivate::CopySubobjectDefaults(const UClass* Class, UObject* Object, cons
                 Sets = It->second;
             }
         }
-        for (const FSubobjectDefaults& Set : Sets)
+        if (!Sets)
+        {
+            continue;
+        }
+        for (const FSubobjectDefaults& Set : *Sets)
         {
             const UObject* Source = StaticFindObject(nullptr, const_cast<UObject*>(Template), Set.Name);
             UObject* Own = StaticFindObject(nullptr, Object, Set.Name);

@@ -1176,7 +1176,7 @@ bool UOstraAIStub::StowWeapon(bool bPlayMontage)
         StowMontageEndedHandle = Anim->OnMontageEnded.AddUObject(this, &UOstraAIStub::OnStowWeaponMontageEnded);
         return true;
     }
-    OnStowWeaponMontageEnded(Montage, false);
+    FinishStowWeapon();
     return true;
 }
 
@@ -1193,6 +1193,11 @@ void UOstraAIStub::OnStowWeaponMontageEnded(UAnimMontage* Montage, bool)
     {
         return;
     }
+    FinishStowWeapon();
+}
+
+void UOstraAIStub::FinishStowWeapon()
+{
     if (UAnimInstance* Anim = AnimInstanceOf(GetPawn()); Anim && StowMontageEndedHandle.IsValid())
     {
         Anim->OnMontageEnded.Remove(StowMontageEndedHandle);

@@ -400,6 +400,8 @@ protected:
 
 private:
     UAnimMontage* GetStowWeaponMontage();
+    // Leaves the stow's montage hook and puts the weapons away.
+    void FinishStowWeapon();
     uint16 AppearanceIndex = 0;
     FName BodyTypeName;
     bool bPawnDead = false;
