@@ -142,6 +142,8 @@ class UTestAIStub : public TTestActorStub<UOstraAIStub>
     QS_CLASS(UTestAIStub, UOstraAIStub)
 public:
     bool HasAIDefinition() const override { return bHasDefinition; }
+    // Registration with the AI asks for a definition.
+    void UseDefinition(const UOstraAIDef* Definition) { CachedAIDefinition = Definition; }
     // Only the player's stub gets the set attitude.
     EOstraAIAttitude GetAttitudeTowards(const UOstraAIStub* Other) const override
     {

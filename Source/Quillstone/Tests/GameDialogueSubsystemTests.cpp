@@ -2,7 +2,9 @@
 #include "ActorStubDoubles.h"
 #include "GameFrameworkDoubles.h"
 #include "PresentationDoubles.h"
+#include "OstraAIDef.h"
 #include "OstraAIEvent.h"
+#include "OstraAISubsystem.h"
 #include "VantrelVoiceSetTags.h"
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
@@ -17,6 +19,7 @@
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/CinematicNode.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 #include "Dialogue/DialogObjectLibrary.h"
 #include "Dialogue/DialogueUtils.h"
@@ -30,6 +33,7 @@
 #include "Dialogue/StartupTasks/WaitForLayerBlendingStartupTask.h"
 #include "AI/TeleportToActionPointPostDialogueAction.h"
 #include "Framework/Engine.h"
+#include "Subsystems/CombatSubsystem.h"
 #include "Tags/GameplayTagsManager.h"
 #include "Framework/MaterialParameterCollection.h"
 #include "Framework/World.h"
@@ -582,6 +586,50 @@ TEST_F(GameDialogueCombatCancels, TheAICombatEventCancelsTheConcernedCinematicCh
     // Combat starting while the player has no agent in combat cancels nothing.
     Game->OnCombatStarted();
     EXPECT_EQ(Cinematics->Cancels.size(), 1u);
+}
+
+// With the AI world service on and the player's agent (id 1) registered.
+class GameDialoguePlayerCombat : public GameDialogueCombatCancels
+{
+protected:
+    void SetUp() override
+    {
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+        FConsoleManager::Get().ProcessLine("ov.ai.Registration 1");
+        GameDialogueCombatCancels::SetUp();
+    }
+    void TearDown() override
+    {
+        GameDialogueCombatCancels::TearDown();
+        FConsoleManager::Get().ProcessLine("ov.ai.Registration 0");
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+    }
+};
+
+TEST_F(GameDialoguePlayerCombat, CombatStartingCancelsThePlayersInterruptibleDialoguesOnlyWhileThePlayersAgentFights)
+{
+    ASSERT_NE(Cinematics, nullptr);
+    auto* Combat = World()->GetSubsystem<UCombatSubsystem>();
+    auto* AI = World()->GetSubsystem<UOstraAISubsystem>();
+    ASSERT_NE(Combat, nullptr);
+    ASSERT_NE(AI, nullptr);
+    auto* Player = NewObject<UTestAIStub>(World());
+    Player->UseDefinition(NewObject<UOstraAIDef>(Player));
+    Player->Id = 1;
+    Player->Pawn = World()->SpawnActor<ACharacter>();
+    AI->RegisterStub(Player);
+    ASSERT_EQ(AI->FindPlayerStub(), Player);
+
+    Combat->OnCombatStarted.Broadcast();
+    EXPECT_TRUE(Cinematics->Cancels.empty()) << "the player's agent is not fighting";
+
+    Player->bInCombat = true;
+    Combat->OnCombatStarted.Broadcast();
+    ASSERT_EQ(Cinematics->Cancels.size(), 1u);
+    EXPECT_EQ(Cinematics->Cancels[0].Character, Player->Pawn.Get());
+    EXPECT_TRUE(Cinematics->Cancels[0].bOnlyInterruptable);
+    EXPECT_EQ(Cinematics->Cancels[0].PriorityThreshold, 3);
+    EXPECT_TRUE(Cinematics->Cancels[0].ExcludeVoiceSets.IsEmpty()) << "no voice set is spared";
 }
 } // namespace
 

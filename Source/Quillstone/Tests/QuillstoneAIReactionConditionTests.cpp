@@ -122,15 +122,6 @@ TEST_F(QuillstoneAIFactConditionTest, TheValueStandsOnTheLeftOfTheFact)
     }
 }
 
-// A test agent with an AI definition, so that the AI registers it.
-class UReactionKindTestStub : public UTestAIStub
-{
-    QS_CLASS(UReactionKindTestStub, UTestAIStub)
-public:
-    void UseDefinition(const UOstraAIDef* Definition) { CachedAIDefinition = Definition; }
-};
-QS_IMPLEMENT_CLASS(UReactionKindTestStub, "QuillstoneTests")
-
 namespace
 {
 // The AI world service with the game's reactions controller, the player's agent (id 1) and an NPC agent, both with
@@ -159,7 +150,7 @@ protected:
     }
     UTestAIStub* MakeStub(uint32 Id)
     {
-        auto* Stub = NewObject<UReactionKindTestStub>(World());
+        auto* Stub = NewObject<UTestAIStub>(World());
         Stub->UseDefinition(NewObject<UOstraAIDef>(Stub));
         Stub->Id = Id;
         Stub->Board = NewObject<UOstraAIBoard>(Stub);
