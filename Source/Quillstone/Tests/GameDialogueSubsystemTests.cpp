@@ -21,6 +21,7 @@
 #include "Cinematic/Nodes/CinematicNode.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
+#include "Core/StringUtils.h"
 #include "Dialogue/DialogObjectLibrary.h"
 #include "Dialogue/DialogueUtils.h"
 #include "Dialogue/QuillstoneDialogueSubsystem.h"
@@ -34,6 +35,9 @@
 #include "AI/TeleportToActionPointPostDialogueAction.h"
 #include "Framework/Engine.h"
 #include "Subsystems/CombatSubsystem.h"
+#include "UISystem/UIManagerSubsystem.h"
+#include "UISystem/Widgets/FadeOverlay.h"
+#include "UISystem/Widgets/UIFrontend.h"
 #include "Tags/GameplayTagsManager.h"
 #include "Framework/MaterialParameterCollection.h"
 #include "Framework/World.h"
@@ -281,6 +285,59 @@ TEST_F(GameDialogueSubsystems, FadesReportAtOnceWithoutAnOverlay)
     EXPECT_EQ(OutFinished, 1);
     Cinematics->FadeInHandler.ExecuteIfBound(1.0f);
     EXPECT_EQ(InFinished, 1);
+}
+
+// Keeps what the game asked of it, as "timed <alpha> <duration> <hold>" or "at once <alpha>", always in black.
+class URecordingFadeOverlay : public UFadeOverlay
+{
+    QS_CLASS(URecordingFadeOverlay, UFadeOverlay)
+public:
+    using UFadeOverlay::StartFade;
+    bool StartFade(float ToAlpha, float Duration, const FLinearColor& Color, bool bHold) override
+    {
+        Asked.push_back(QS::Printf("timed %.0f %.2f %s%s", ToAlpha, Duration, bHold ? "hold" : "free", IsBlack(Color) ? "" : " coloured"));
+        return true;
+    }
+    void SetManualFade(float Amount, const FLinearColor& Color) override
+    {
+        Asked.push_back(QS::Printf("at once %.0f%s", Amount, IsBlack(Color) ? "" : " coloured"));
+    }
+    static bool IsBlack(const FLinearColor& Color) { return Color.R == 0.0f && Color.G == 0.0f && Color.B == 0.0f; }
+    std::vector<FString> Asked;
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(URecordingFadeOverlay, "QuillstoneTests")
+
+namespace
+{
+TEST_F(GameDialogueSubsystems, FadesGoThroughTheFrontEndsOverlayWhoseStatesReachTheCinematicCallbacks)
+{
+    auto* Frontend = NewObject<UUIFrontend>(GameInstance());
+    auto* Overlay = NewObject<URecordingFadeOverlay>(Frontend);
+    Frontend->FadeOverlay = Overlay;
+    GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>()->ActiveFrontendWidget = Frontend;
+    int32 OutFinished = 0;
+    int32 InFinished = 0;
+    int32 Fading = 0;
+    Cinematics->OnFadeOutFinished = TDelegate<void()>::CreateLambda([&] { ++OutFinished; });
+    Cinematics->OnFadeInFinished = TDelegate<void()>::CreateLambda([&] { ++InFinished; });
+    Cinematics->OnFadeInProgress = TDelegate<void()>::CreateLambda([&] { ++Fading; });
+
+    Cinematics->FadeOutHandler.ExecuteIfBound(1.5f);
+    EXPECT_EQ(OutFinished, 0) << "a timed fade reports when the overlay says so";
+    Overlay->OnFadeStateChangedNative.Broadcast(EFadeState::FadedIn, EFadeState::IsFading);
+    Overlay->OnFadeStateChangedNative.Broadcast(EFadeState::IsFading, EFadeState::FadedOut);
+    EXPECT_EQ(Fading, 1);
+    EXPECT_EQ(OutFinished, 1);
+
+    Cinematics->FadeInHandler.ExecuteIfBound(0.0f);
+    EXPECT_EQ(InFinished, 1) << "no duration: at once";
+    Cinematics->FadeOutHandler.ExecuteIfBound(-1.0f);
+    EXPECT_EQ(OutFinished, 2);
+    Overlay->OnFadeStateChangedNative.Broadcast(EFadeState::IsFading, EFadeState::FadedIn);
+    EXPECT_EQ(InFinished, 2);
+    EXPECT_THAT(Overlay->Asked, testing::ElementsAre("timed 1 1.50 hold", "at once 0", "at once 1"));
 }
 
 TEST_F(GameDialogueSubsystems, TheQuestDialogueNodeLeavesThroughTheOutputOfTheFinishPin)
