@@ -8,6 +8,7 @@
 
 QS_IMPLEMENT_CLASS(UBTTask_MoveTo, "AIModule", [](auto& C) {
     QS_PROPERTY(C, AcceptableRadius);
+    QS_PROPERTY(C, AcceptableRadiusKey);
     QS_PROPERTY(C, FilterClass);
     QS_PROPERTY(C, ObservedBlackboardValueTolerance);
     QS_PROPERTY(C, bObserveBlackboardValue);
@@ -24,6 +25,23 @@ UBTTask_MoveTo::UBTTask_MoveTo()
     NodeName = "Move To";
     BlackboardKey.AddObjectFilter(AActor::StaticClass());
     BlackboardKey.AddVectorFilter();
+    AcceptableRadiusKey.AddFloatFilter();
+}
+
+void UBTTask_MoveTo::InitializeFromAsset(UBehaviorTree& Asset)
+{
+    Super::InitializeFromAsset(Asset);
+    AcceptableRadiusKey.ResolveSelectedKey(GetBlackboardAsset());
+}
+
+float UBTTask_MoveTo::GetAcceptableRadius(const UBlackboardComponent& Blackboard) const
+{
+    if (!AcceptableRadiusKey.IsSet())
+    {
+        return AcceptableRadius;
+    }
+    const float FromKey = Blackboard.GetValueAsFloat(AcceptableRadiusKey.SelectedKeyName);
+    return FromKey >= 0.0f ? FromKey : AcceptableRadius;
 }
 
 uint16 UBTTask_MoveTo::GetInstanceMemorySize() const { return sizeof(FMemory); }
@@ -61,6 +79,7 @@ EBTNodeResult UBTTask_MoveTo::PerformMoveTask(UBehaviorTreeComponent& OwnerComp,
         return EBTNodeResult::Failed;
     }
     FAIMoveRequest Request = MakeMoveRequest(*Controller);
+    Request.SetAcceptanceRadius(GetAcceptableRadius(*Blackboard));
     const FName Key = GetSelectedBlackboardKey();
     if (BlackboardKey.SelectedKeyType == EBlackboardKeyType::Object)
     {
