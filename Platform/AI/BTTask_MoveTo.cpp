@@ -34,13 +34,13 @@ void UBTTask_MoveTo::InitializeFromAsset(UBehaviorTree& Asset)
     AcceptableRadiusKey.ResolveSelectedKey(GetBlackboardAsset());
 }
 
-float UBTTask_MoveTo::GetAcceptableRadius(const UBlackboardComponent& Blackboard) const
+float UBTTask_MoveTo::GetAcceptableRadius(const UBlackboardComponent* Blackboard) const
 {
-    if (!AcceptableRadiusKey.IsSet())
+    if (!Blackboard || !AcceptableRadiusKey.IsSet())
     {
         return AcceptableRadius;
     }
-    const float FromKey = Blackboard.GetValueAsFloat(AcceptableRadiusKey.SelectedKeyName);
+    const float FromKey = Blackboard->GetValueAsFloat(AcceptableRadiusKey.SelectedKeyName);
     return FromKey >= 0.0f ? FromKey : AcceptableRadius;
 }
 
@@ -79,7 +79,6 @@ EBTNodeResult UBTTask_MoveTo::PerformMoveTask(UBehaviorTreeComponent& OwnerComp,
         return EBTNodeResult::Failed;
     }
     FAIMoveRequest Request = MakeMoveRequest(*Controller);
-    Request.SetAcceptanceRadius(GetAcceptableRadius(*Blackboard));
     const FName Key = GetSelectedBlackboardKey();
     if (BlackboardKey.SelectedKeyType == EBlackboardKeyType::Object)
     {
@@ -106,7 +105,7 @@ FAIMoveRequest UBTTask_MoveTo::MakeMoveRequest(const AAIController& Controller) 
     FAIMoveRequest Request;
     Request.SetNavigationFilter(FilterClass ? FilterClass : Controller.GetDefaultNavigationFilterClass())
         .SetAllowPartialPath(bAllowPartialPath)
-        .SetAcceptanceRadius(AcceptableRadius)
+        .SetAcceptanceRadius(GetAcceptableRadius(Controller.GetBlackboardComponent()))
         .SetCanStrafe(bAllowStrafe)
         .SetReachTestIncludesAgentRadius(bReachTestIncludesAgentRadius)
         .SetReachTestIncludesGoalRadius(bReachTestIncludesGoalRadius)

@@ -69,10 +69,11 @@ protected:
     // The move task for the request: ExistingTask again when there is one, else a new one for the owner's
     // controller (instance name "Behavior"), set up with the request; null when none can be made.
     virtual UAITask_MoveTo* PrepareMoveTask(UBehaviorTreeComponent& OwnerComp, UAITask_MoveTo* ExistingTask, const FAIMoveRequest& MoveRequest);
-    // A request without a goal from the node's settings (its filter, else the controller's default one).
+    // A request without a goal from the node's settings (its filter, else the controller's default one; its
+    // radius from the controller's blackboard).
     FAIMoveRequest MakeMoveRequest(const AAIController& Controller) const;
     // AcceptableRadiusKey's value on Blackboard when it holds one of 0 or more, else AcceptableRadius.
-    float GetAcceptableRadius(const UBlackboardComponent& Blackboard) const;
+    float GetAcceptableRadius(const UBlackboardComponent* Blackboard) const;
     // Runs the request through the move task PrepareMoveTask gives, as PerformMoveTask does once it built it: the
     // node's answer (Failed for an invalid request or without a task).
     EBTNodeResult RunMoveTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, const FAIMoveRequest& Request);
