@@ -8,6 +8,7 @@
 
 QS_IMPLEMENT_CLASS(UBTTask_MoveTo, "AIModule", [](auto& C) {
     QS_PROPERTY(C, AcceptableRadius);
+    QS_PROPERTY(C, AcceptableRadiusKey);
     QS_PROPERTY(C, FilterClass);
     QS_PROPERTY(C, ObservedBlackboardValueTolerance);
     QS_PROPERTY(C, bObserveBlackboardValue);
@@ -24,6 +25,23 @@ UBTTask_MoveTo::UBTTask_MoveTo()
     NodeName = "Move To";
     BlackboardKey.AddObjectFilter(AActor::StaticClass());
     BlackboardKey.AddVectorFilter();
+    AcceptableRadiusKey.AddFloatFilter();
+}
+
+void UBTTask_MoveTo::InitializeFromAsset(UBehaviorTree& Asset)
+{
+    Super::InitializeFromAsset(Asset);
+    AcceptableRadiusKey.ResolveSelectedKey(GetBlackboardAsset());
+}
+
+float UBTTask_MoveTo::GetAcceptableRadius(const UBlackboardComponent* Blackboard) const
+{
+    if (!Blackboard || !AcceptableRadiusKey.IsSet())
+    {
+        return AcceptableRadius;
+    }
+    const float FromKey = Blackboard->GetValueAsFloat(AcceptableRadiusKey.SelectedKeyName);
+    return FromKey >= 0.0f ? FromKey : AcceptableRadius;
 }
 
 uint16 UBTTask_MoveTo::GetInstanceMemorySize() const { return sizeof(FMemory); }
@@ -87,7 +105,7 @@ FAIMoveRequest UBTTask_MoveTo::MakeMoveRequest(const AAIController& Controller) 
     FAIMoveRequest Request;
     Request.SetNavigationFilter(FilterClass ? FilterClass : Controller.GetDefaultNavigationFilterClass())
         .SetAllowPartialPath(bAllowPartialPath)
-        .SetAcceptanceRadius(AcceptableRadius)
+        .SetAcceptanceRadius(GetAcceptableRadius(Controller.GetBlackboardComponent()))
         .SetCanStrafe(bAllowStrafe)
         .SetReachTestIncludesAgentRadius(bReachTestIncludesAgentRadius)
         .SetReachTestIncludesGoalRadius(bReachTestIncludesGoalRadius)

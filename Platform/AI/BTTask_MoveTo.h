@@ -25,6 +25,7 @@ class UBTTask_MoveTo : public UBTTask_BlackboardBase
 public:
     UBTTask_MoveTo();
 
+    void InitializeFromAsset(UBehaviorTree& Asset) override;
     EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) override;
     EBTNodeResult AbortTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) override;
     uint16 GetInstanceMemorySize() const override;
@@ -33,6 +34,9 @@ public:
 
     // cm around the goal that count as there.
     float AcceptableRadius = 5.0f;
+    // A float key whose value, when 0 or more, gives the radius instead (a radius per agent that its controller
+    // writes); unnamed or negative: AcceptableRadius.
+    FBlackboardKeySelector AcceptableRadiusKey;
     // None takes the controller's default filter.
     TSubclassOf<UNavigationQueryFilter> FilterClass;
     // cm a goal location must move before an observed key moves the pawn on.
@@ -65,8 +69,11 @@ protected:
     // The move task for the request: ExistingTask again when there is one, else a new one for the owner's
     // controller (instance name "Behavior"), set up with the request; null when none can be made.
     virtual UAITask_MoveTo* PrepareMoveTask(UBehaviorTreeComponent& OwnerComp, UAITask_MoveTo* ExistingTask, const FAIMoveRequest& MoveRequest);
-    // A request without a goal from the node's settings (its filter, else the controller's default one).
+    // A request without a goal from the node's settings (its filter, else the controller's default one; its
+    // radius from the controller's blackboard).
     FAIMoveRequest MakeMoveRequest(const AAIController& Controller) const;
+    // AcceptableRadiusKey's value on Blackboard when it holds one of 0 or more, else AcceptableRadius.
+    float GetAcceptableRadius(const UBlackboardComponent* Blackboard) const;
     // Runs the request through the move task PrepareMoveTask gives, as PerformMoveTask does once it built it: the
     // node's answer (Failed for an invalid request or without a task).
     EBTNodeResult RunMoveTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, const FAIMoveRequest& Request);

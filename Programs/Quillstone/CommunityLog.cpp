@@ -172,7 +172,9 @@ private:
         });
     }
     // The action-point record the use task keeps on the member's AI board, whenever its state or montage changes
-    // (its tick time changes every frame and is left out; the record stays as it was once the use ends).
+    // (its tick time changes every frame and is left out; the record stays as it was once the use ends). The record
+    // names the slot's montage; while the member enters, the montage it plays then (its entry animation) is named
+    // instead, the slot's when it only turns, and the tick between an entry's end and the use's start prints nothing.
     void ReportActionPoint(const UActorStub& Stub)
     {
         const auto* Agent = Cast<UOstraAIStub>(&Stub);
@@ -184,10 +186,23 @@ private:
         }
         const FOstraAIBoardFragment_DebugAP& Record = Board->ActionPoint;
         const UObject* Montage = Record.LastUsedAPMontage.Get();
+        FString& Last = ActionPoints[Stub.GetStubId()];
+        if (Record.bIsEnteringAP && !Record.bIsAborted)
+        {
+            const auto* Character = Cast<ACharacter>(Pawn);
+            const UAnimInstance* Animation = Character && Character->GetMesh() ? Character->GetMesh()->GetAnimInstance() : nullptr;
+            if (const UAnimMontage* Entry = Animation ? Animation->GetCurrentActiveMontage() : nullptr)
+            {
+                Montage = Entry;
+            }
+            else if (QS::StartsWith(Last, "entering", false))
+            {
+                return;
+            }
+        }
         const FString Text = Record.bIsAborted      ? FString("aborted")
                              : Record.bIsEnteringAP ? QS::Printf("entering, montage %s", Montage ? Montage->GetName().c_str() : "none")
                                                     : QS::Printf("using, montage %s", Montage ? Montage->GetName().c_str() : "none");
-        FString& Last = ActionPoints[Stub.GetStubId()];
         if (Last != Text)
         {
             Last = Text;

@@ -525,7 +525,8 @@ protected:
         Tree = Cast<UBehaviorTreeComponent>(Controller->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
         Asset = NewObject<UBehaviorTree>();
         Asset->BlackboardAsset = NewObject<UBlackboardData>();
-        Asset->BlackboardAsset->Keys = {{"Destination", EBlackboardKeyType::Vector, nullptr}, {"Flag", EBlackboardKeyType::Bool, nullptr}};
+        Asset->BlackboardAsset->Keys = {{"Destination", EBlackboardKeyType::Vector, nullptr}, {"Flag", EBlackboardKeyType::Bool, nullptr},
+                                          {"Radius", EBlackboardKeyType::Float, nullptr}};
         Tree->StartTree(*Asset);
     }
     UBTTask_MoveTo* MakeNode(UClass* Class, FName Key)
@@ -580,6 +581,31 @@ TEST_F(BTMoveToTest, StoppingTheTreeEndsTheMoveAbortedAndNodesFailWithoutAGoalOr
     EXPECT_FALSE(Derived->BlackboardKey.IsSet()) << "its own filters replace the actor and vector ones";
     EXPECT_EQ(MakeNode(UBTTestBoolMoveTo::StaticClass(), "Flag")->BlackboardKey.SelectedKeyType, EBlackboardKeyType::Bool);
     EXPECT_EQ(Tree->ExecuteTask(*Derived), EBTNodeResult::Failed);
+}
+
+TEST_F(BTMoveToTest, ARadiusKeyHoldingZeroOrMoreGivesTheMovesAcceptanceRadiusInPlaceOfTheNodes)
+{
+    struct FCase
+    {
+        const char* Key;
+        float Value;
+        float Expected;
+    };
+    const FCase Cases[] = {{"Radius", 60.0f, 60.0f}, {"Radius", 0.0f, 0.0f}, {"Radius", -1.0f, 20.0f}, {"Flag", 60.0f, 20.0f}, {"", 60.0f, 20.0f}};
+    Blackboard->SetValueAsVector("Destination", FVector(500, 0, 0));
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "key '" << Case.Key << "' at " << Case.Value);
+        auto* Node = NewObject<UBTTask_MoveTo>();
+        Node->BlackboardKey.SelectedKeyName = "Destination";
+        Node->AcceptableRadius = 20.0f;
+        Node->AcceptableRadiusKey.SelectedKeyName = Case.Key;
+        Node->InitializeNode(*Asset, nullptr);
+        Blackboard->SetValueAsFloat("Radius", Case.Value);
+        ASSERT_EQ(Tree->ExecuteTask(*Node), EBTNodeResult::InProgress);
+        EXPECT_EQ(Following()->GetAcceptanceRadius(), Case.Expected);
+        Tree->AbortTask(*Node);
+    }
 }
 
 TEST_F(BTMoveToTest, ARunningTreeWalksThePawnToItsKeyAndGoesOnOnceItArrives)

@@ -489,10 +489,11 @@ grep -qF "Ran 120 frames" <<<"$out" || fail "the crowd run did not end: $out"
 ! grep -qE "Error:|\[ConsoleVariables\]" <<<"$out" || fail "the crowd run reported an error or a skipped variable: $out"
 
 # The community demo's smith is an AI agent with a board: its use of an action point keeps its state there, printed
-# at each change. It turns to the forge (entering), works there, is called away to bed at night (aborted) and sleeps.
+# at each change. It steps in to the forge with the bundled entry montage (entering), works there, is called away to
+# bed at night (aborted), steps in to its bed the same way and sleeps.
 out=$("$GAME" /Game/Maps/CommunityDemo -frames=900 -skiptime=12 -skipat=8 -savedir="$SAVED" 2>&1) || fail "community run exited $?: $out"
 points=$(grep -oE "AI action point: Smith_[0-9]+ .*" <<<"$out" | sed -E 's/Smith_[0-9]+/Smith/' | tr '\n' ';')
-[ "$points" = "AI action point: Smith entering, montage AM_DemoSmithing;AI action point: Smith using, montage AM_DemoSmithing;AI action point: Smith aborted;AI action point: Smith using, montage AM_DemoSleeping;" ] \
+[ "$points" = "AI action point: Smith entering, montage AM_DemoStepToAnvil;AI action point: Smith using, montage AM_DemoSmithing;AI action point: Smith aborted;AI action point: Smith entering, montage AM_DemoStepToAnvil;AI action point: Smith using, montage AM_DemoSleeping;" ] \
   || fail "the smith's action-point record went '$points': $out"
 
 # Two NPCs walk through one door: the second waits at it while the first crosses, then its move goes on.

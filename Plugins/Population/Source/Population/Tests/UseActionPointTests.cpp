@@ -33,6 +33,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -70,8 +72,17 @@ class UTestUseTask : public UBTTask_BaseUseActionPoint
 public:
     bool ShouldLeaveQuickly(FBTUseActionPointMemory&) override { return bLeaveQuickly; }
     void OnLeaveActionPoint(ACharacter&, FBTUseActionPointMemory&) override { ++Leaves; }
+    // Records the step-in it was asked for and plays none, so the use starts at once.
+    bool PlayEnterAnimation(ACharacter&, float, const FVector&, float DeltaYaw, bool, FBTUseActionPointMemory&) override
+    {
+        EnterDeltaYaws.push_back(DeltaYaw);
+        return false;
+    }
+    void RotateTowardsActionPoint(FBTUseActionPointMemory&, float) override { ++Turns; }
     bool bLeaveQuickly = false;
     int32 Leaves = 0;
+    int32 Turns = 0;
+    std::vector<float> EnterDeltaYaws;
 };
 
 struct FJump
@@ -532,4 +543,46 @@ TEST_F(FUseActionPointTest, ATurnDelaysTheMontageAndAnAbortDuringTheTurnEndsOnce
     Run(2.3f);
     EXPECT_EQ(Result(), EBTNodeResult::Aborted);
     EXPECT_FALSE(Anim->IsAnyMontagePlaying());
+}
+
+// A turn on the spot is for an NPC already at its stand location; one that stops farther away (its acceptable
+// radius reaches past the step-in distance) is handed to the entry animation whichever way it faces.
+TEST_F(FUseActionPointTest, OnlyAnNPCStandingAtItsPointTurnsFirstAndOneFartherAwayStepsInWhateverWayItFaces)
+{
+    ChangeDefaults<UPopulationSettings>()->APAcceptableRadius = 40.0f;
+    UAnimMontage* Montage = WorkMontage();
+    struct FCase
+    {
+        double Away;
+        double Yaw;
+        bool bTurns;
+        std::optional<float> EnterDeltaYaw;
+    };
+    const FCase Cases[] = {
+        {0.0, 0.0, false, std::nullopt}, {0.0, 90.0, true, std::nullopt}, {19.9, 90.0, true, std::nullopt},
+        {20.0, 0.0, false, 0.0f},        {30.0, 90.0, false, -90.0f},     {30.0, -150.0, false, 150.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << Case.Away << " away at yaw " << Case.Yaw);
+        Pawn->SetActorLocationAndRotation(FVector(0.0, 0.0, 90.0), FRotator());
+        Assign(Montage);
+        Pawn->SetActorLocationAndRotation(FVector(Case.Away, 0.0, 90.0), FRotator(0.0, Case.Yaw, 0.0));
+        Task->Turns = 0;
+        Task->EnterDeltaYaws.clear();
+        ASSERT_EQ(Tree->ExecuteTask(*Task), EBTNodeResult::InProgress);
+        EXPECT_EQ(Task->Turns, Case.bTurns ? 1 : 0);
+        EXPECT_EQ(Memory().bWaitingForEnter, Case.bTurns ? 1 : 0);
+        if (Case.EnterDeltaYaw)
+        {
+            ASSERT_EQ(Task->EnterDeltaYaws.size(), 1u);
+            EXPECT_NEAR(Task->EnterDeltaYaws[0], *Case.EnterDeltaYaw, 1e-3);
+        }
+        else
+        {
+            EXPECT_TRUE(Task->EnterDeltaYaws.empty());
+        }
+        EXPECT_EQ(Anim->Montage_IsPlaying(Montage), !Case.bTurns) << "no entry played: the use starts at once";
+        ASSERT_EQ(Abort(ECommunityActionAbortMode::Immediate), EBTNodeResult::Aborted);
+    }
 }

@@ -295,8 +295,9 @@ EBTNodeResult UBTTask_BaseUseActionPoint::ExecuteTask(UBehaviorTreeComponent& Ow
             const FVector PawnLocation = Character->GetActorLocation();
             const double Horizontal = std::hypot(PawnLocation.X - StandLocation.X, PawnLocation.Y - StandLocation.Y);
             bClose = Horizontal < double(Settings->DistanceWithoutStepInMontage) && std::abs(PawnLocation.Z - StandLocation.Z) < 100.0;
-            // Yaws compared the short way round: 350 and -10 face the same way.
-            if (std::abs(NormalizedYaw(CurrentYaw - double(TargetYaw))) > double(Settings->AngleWithoutLocomotionRotation))
+            // Only an NPC already standing there turns on the spot; one farther away steps in with the entry
+            // animation, which takes it round as well. Yaws compared the short way round: 350 and -10 face alike.
+            if (bClose && std::abs(NormalizedYaw(CurrentYaw - double(TargetYaw))) > double(Settings->AngleWithoutLocomotionRotation))
             {
                 Memory.WaitTimer = TurnWaitSeconds;
                 RotateTowardsActionPoint(Memory, TargetYaw);

@@ -129,13 +129,14 @@ public:
     virtual bool CanUseActionPoint(ACharacter& Character) { return true; }
     // Plays the slot's montage; false (the task then fails) when it could not.
     bool StartUsingActionPoint(ACharacter& Character, FBTUseActionPointMemory& Memory);
-    // Starts an entering animation, recording it in EnterMontage; true when one plays [false].
+    // Starts an entering animation for an NPC still short of its stand location, recording it in EnterMontage; true
+    // when one plays [false].
     virtual bool PlayEnterAnimation(ACharacter& Character, float TargetYaw, const FVector& StandLocation, float DeltaYaw, bool bPlayEvenWhenNotVisible,
                                     FBTUseActionPointMemory& Memory)
     {
         return false;
     }
-    // Starts a turn on the spot; may record RotationRequest [nothing].
+    // Starts a turn on the spot for an NPC at its stand location facing away; may record RotationRequest [nothing].
     virtual void RotateTowardsActionPoint(FBTUseActionPointMemory& Memory, float TargetYaw) {}
     virtual void OnActionPointMontageStarted(ACharacter& Character, FActionPointAlignment& Alignment, bool bPlayEvenWhenNotVisible) {}
     // Advances the alignment [nothing].
