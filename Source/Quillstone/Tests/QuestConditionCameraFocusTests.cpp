@@ -1,6 +1,10 @@
 // The camera-focus condition: its count of seconds in view over the 0.1 s checks, and the view test of the screen
 // share, with the quest runtime's double recording the wake-ups.
 #include "Actors/ActorReference.h"
+#include "Framework/BackBuffer.h"
+#include "Framework/BoxComponent.h"
+#include "Framework/GameViewportClient.h"
+#include "Framework/LocalPlayer.h"
 #include "Conditions/QuestConditionLogicalType.h"
 #include "Framework/Character.h"
 #include "Framework/MinimalViewInfo.h"
@@ -146,5 +150,51 @@ TEST_F(CameraFocusConditionTest, TheScreenShareAcceptsTheMiddleOfTheScreenAndZer
     Condition->ScreenWidthPercent = 100;
     Condition->MaxDistance = 100;
     EXPECT_FALSE(Condition->EvaluateCondition()) << "farther than MaxDistance from the player character";
+    Condition->EndEvaluation(Context);
+}
+
+TEST_F(CameraFocusConditionTest, TheCentredHalfOfAFullHdViewportBoundsTheScreenXAndABehindPointFailsEverywhere)
+{
+    World()->GetFirstPlayerController()->GetLocalPlayer()->ViewportClient->GetWindow()->Resize(1920, 1080);
+    Condition->RequiredTime = 0.0f;
+    Condition->ScreenWidthPercent = 50;
+    Condition->BeginEvaluation(Context, nullptr);
+    // With the 90-degree lens a point 500 ahead lies at screen X 960 * (1 + Y / 500): the centred half is 480 to 1440.
+    struct FCase
+    {
+        double ScreenX;
+        bool bPasses;
+    } Cases[] = {{500, true}, {1400, true}, {470, false}, {1450, false}};
+    for (const FCase& Case : Cases)
+    {
+        Watched->SetActorLocation(FVector(500, 500 * (Case.ScreenX / 960.0 - 1.0), 0));
+        EXPECT_EQ(Condition->EvaluateCondition(), Case.bPasses) << Case.ScreenX;
+    }
+    Condition->ScreenWidthPercent = 100;
+    Condition->ScreenHeightPercent = 100;
+    Watched->SetActorLocation(FVector(-500, 0, 0));
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "behind the camera";
+    Condition->EndEvaluation(Context);
+}
+
+TEST_F(CameraFocusConditionTest, WithObstaclesCountedTheLineFromTheCameraMustHitTheActorItself)
+{
+    // A watched actor the line can hit, in the middle of the screen.
+    AActor* Target = World()->SpawnActor<AActor>();
+    auto* Body = Cast<UBoxComponent>(Target->AddComponentByClass(UBoxComponent::StaticClass()));
+    Body->SetBoxExtent(FVector(20, 20, 20));
+    Target->SetActorLocation(FVector(800, 0, 0));
+    Reference->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath(Target));
+    Condition->RequiredTime = 0.0f;
+    Condition->bIgnoreObstacles = false;
+    Condition->BeginEvaluation(Context, nullptr);
+    EXPECT_TRUE(Condition->EvaluateCondition()) << "nothing in between";
+    AActor* Wall = World()->SpawnActor<AActor>();
+    auto* WallBox = Cast<UBoxComponent>(Wall->AddComponentByClass(UBoxComponent::StaticClass()));
+    WallBox->SetBoxExtent(FVector(10, 500, 500));
+    Wall->SetActorLocation(FVector(400, 0, 0));
+    EXPECT_FALSE(Condition->EvaluateCondition()) << "a wall between the camera and the actor";
+    Condition->bIgnoreObstacles = true;
+    EXPECT_TRUE(Condition->EvaluateCondition()) << "the wall ignored";
     Condition->EndEvaluation(Context);
 }

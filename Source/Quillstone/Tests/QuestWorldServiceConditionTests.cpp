@@ -35,6 +35,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace
 {
 using ::testing::ElementsAre;
@@ -69,14 +72,23 @@ public:
     std::vector<UActorStub*> Agents;
 };
 
+// The loading system whose states a test sets.
+class UTestLoadingStates : public UOstraLoadingSystem
+{
+    QS_CLASS(UTestLoadingStates, UOstraLoadingSystem)
+    QS_SERVICE_DOUBLE()
+public:
+    using UOstraLoadingSystem::SetState;
+};
+
 class QuestWorldServiceConditionTest : public FQuestConditionTest
 {
 protected:
     void SetUp() override
     {
         SetUpWithDoubles({UTestCommunity::StaticClass(), UTestPopulation::StaticClass(), UTestFastTravelSystem::StaticClass(), UTestAISubsystem::StaticClass(),
-                          UTestMappins::StaticClass()},
-                         {UOstraAISubsystem::StaticClass()});
+                          UTestMappins::StaticClass(), UTestLoadingStates::StaticClass()},
+                         {UOstraAISubsystem::StaticClass(), UOstraLoadingSystem::StaticClass()});
         Reporting = NewObject<UWorldServiceReportingPause>(World());
         Node = Reporting;
         Communities = World()->GetSubsystem<UTestCommunity>();
@@ -120,6 +132,7 @@ protected:
 
 QS_IMPLEMENT_CLASS(UWorldServiceReportingPause, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestAgentsReference, "QuillstoneTests")
+QS_IMPLEMENT_CLASS(UTestLoadingStates, "QuillstoneTests")
 
 TEST_F(QuestWorldServiceConditionTest, AnActionPointWaitHoldsOnceEveryMemberArrivedAndWakesOnAFailureOrItsTimeout)
 {
@@ -304,6 +317,21 @@ TEST_F(QuestWorldServiceConditionTest, LoadingIsFinishedOnlyOutsideTheLoadingScr
     Controller->Stop(Context);
     Loading->LoadingScreenStateChanged.Broadcast(ELoadingScreenState::Idle);
     EXPECT_THAT(Wakes(), ElementsAre(-1, -1)) << "unbound at Stop";
+
+    auto* States = Cast<UTestLoadingStates>(Loading);
+    ASSERT_NE(States, nullptr);
+    const struct
+    {
+        ELoadingScreenState State;
+        bool bFinished;
+    } Cases[] = {{ELoadingScreenState::Requested, false}, {ELoadingScreenState::Loading, false}, {ELoadingScreenState::Hold, false},
+                 {ELoadingScreenState::PostLoad, true},   {ELoadingScreenState::Idle, true}};
+    for (const auto& Case : Cases)
+    {
+        States->SetState(Case.State);
+        ASSERT_EQ(Loading->GetLoadingScreenState(), Case.State);
+        EXPECT_EQ(Condition->EvaluateCondition(), Case.bFinished) << int(Case.State);
+    }
 }
 
 TEST_F(QuestWorldServiceConditionTest, StealingSpottedWithNoListedNpcLatchesOnTheFirstTheftAndKeepsIt)
@@ -327,6 +355,43 @@ TEST_F(QuestWorldServiceConditionTest, StealingSpottedWithNoListedNpcLatchesOnTh
     EXPECT_TRUE(Condition->EvaluateCondition()) << "stays true";
     Controller->Stop(Context);
     EXPECT_FALSE(Controller->IsListening());
+}
+
+TEST_F(QuestWorldServiceConditionTest, StealingSpottedByListedNpcsLatchesOnlyWhenOneOfThemIsAmongTheTheftsWitnesses)
+{
+    auto* AI = Cast<UTestAISubsystem>(World()->GetSubsystem<UOstraAISubsystem>());
+    ASSERT_NE(AI, nullptr);
+    AActor* Guard = World()->SpawnActor<AActor>();
+    AActor* Passer = World()->SpawnActor<AActor>();
+    auto* Condition = NewObject<UQuestConditionStealingSpottedType>(Node);
+    auto* Listed = NewObject<UStaticActorReference>(Condition);
+    Listed->Actor = TSoftObjectPtr<AActor>(FSoftObjectPath(Guard));
+    Condition->SpottedByAnyOfNPCs = {nullptr, Listed};
+    auto* Controller = Watch<UQuestConditionStealingSpottedType_Controller>(Condition);
+    GameInstance()->GetSubsystem<UTestQuestSystem>()->WaitControllers.emplace_back(Condition->GetRuntimeId(), Controller);
+    FOstraAIEvent Theft;
+    Theft.EventTag = TAG_OstraAI_Event_Item_Stolen;
+    const auto Witnesses = [](std::vector<AActor*> Actors) {
+        return std::vector<TWeakObjectPtr<AActor>>(Actors.begin(), Actors.end());
+    };
+    struct FCase
+    {
+        const char* What;
+        std::optional<std::vector<TWeakObjectPtr<AActor>>> Data;
+    } Unseen[] = {{"no witness data", std::nullopt}, {"nobody saw it", Witnesses({})}, {"only another saw it", Witnesses({Passer})}};
+    for (const FCase& Case : Unseen)
+    {
+        AI->TheftWitnessData = Case.Data;
+        AI->Deliver(Theft);
+        EXPECT_FALSE(Condition->EvaluateCondition()) << Case.What;
+    }
+    EXPECT_THAT(Wakes(), IsEmpty());
+    AI->TheftWitnessData = Witnesses({Passer, Guard});
+    AI->Deliver(Theft);
+    EXPECT_TRUE(Condition->EvaluateCondition()) << "one listed witness suffices";
+    EXPECT_THAT(Wakes(), ElementsAre(-1));
+    AI->TheftWitnessData.reset();
+    Controller->Stop(Context);
 }
 
 TEST_F(QuestWorldServiceConditionTest, ACommunityNpcsAttitudeIsItsCombatComponentsAndAStubWithoutOneIsReportedAndSkipped)

@@ -4,6 +4,8 @@
 #include "QuestTickSystemInterface.h"
 #include "Framework/Ticker.h"
 
+#include <vector>
+
 class UQuestTickSystemImpl : public UQuestTickSystemInterface
 {
     QS_CLASS(UQuestTickSystemImpl, UQuestTickSystemInterface)
@@ -18,6 +20,18 @@ public:
 private:
     bool OnTick(float DeltaTime);
 
-    TMulticastDelegate<void()> TickListeners;
+    // A listener's binding with its handle; a removed one keeps an invalid handle until the heartbeat ends.
+    struct FListener
+    {
+        FDelegateHandle Handle;
+        TDelegate<void()> Delegate;
+    };
+    // Held in one block and called newest first: a heartbeat to thousands of polling controllers is one pass over
+    // it, with one owner test each. Listeners added during a heartbeat wait in Added (so the block never moves under
+    // a running call) and join after it.
+    std::vector<FListener> Listeners;
+    std::vector<FListener> Added;
+    bool bBroadcasting = false;
+    bool bRemovedDuringBroadcast = false;
     FTSTicker::FDelegateHandle TickerHandle;
 };

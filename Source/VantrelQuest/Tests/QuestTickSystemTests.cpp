@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 class QuestTickSystemTest : public FEngineTest
@@ -48,4 +51,34 @@ TEST_F(QuestTickSystemTest, ListenersHearEveryHalfSecondFromTheNextBeatAlsoWhile
     Ticks()->RemoveTickListener(FDelegateHandle());
     Loop.TickSeconds(1.0);
     EXPECT_EQ(Heard.size(), 3u);
+}
+
+TEST_F(QuestTickSystemTest, ListenersAddedDuringABeatWaitForTheNextAndOnesWhoseOwnerIsGoneAreDropped)
+{
+    ASSERT_NE(Ticks(), nullptr);
+    std::vector<FString> Heard;
+    UObject* Owner = NewObject<UObject>(World());
+    Ticks()->AddTickListener(TDelegate<void()>::CreateWeakLambda(Owner, [&] { Heard.push_back("owned"); }));
+    bool bAdded = false;
+    const FDelegateHandle Adder = Ticks()->AddTickListener(TDelegate<void()>::CreateLambda([&] {
+        Heard.push_back("adder");
+        if (!std::exchange(bAdded, true))
+        {
+            Ticks()->AddTickListener(TDelegate<void()>::CreateLambda([&] { Heard.push_back("late"); }));
+            const FDelegateHandle Withdrawn = Ticks()->AddTickListener(TDelegate<void()>::CreateLambda([&] { Heard.push_back("withdrawn"); }));
+            Ticks()->RemoveTickListener(Withdrawn);
+        }
+    }));
+    for (int32 Frame = 0; Frame < 40 && Heard.empty(); ++Frame)
+    {
+        Loop.Tick();
+    }
+    ASSERT_THAT(Heard, testing::ElementsAre("adder", "owned"));
+    Owner->MarkAsGarbage();
+    Loop.TickSeconds(0.5);
+    EXPECT_THAT(Heard, testing::ElementsAre("adder", "owned", "late", "adder")) << "the late one newest; the owned one gone";
+    Ticks()->RemoveTickListener(Adder);
+    Loop.TickSeconds(0.5);
+    EXPECT_THAT(Heard, testing::ElementsAre("adder", "owned", "late", "adder", "late"));
+    CollectGarbage();
 }

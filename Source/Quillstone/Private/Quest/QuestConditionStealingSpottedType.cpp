@@ -1,12 +1,15 @@
 #include "Quest/Conditions/QuestConditionStealingSpottedType.h"
 
 #include "Actors/ActorReference.h"
+#include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIEvent.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "Quest/Conditions/QuestConditionCheck.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_CLASS(UQuestConditionStealingSpottedType, "Quillstone", [](auto& C) { QS_PROPERTY(C, SpottedByAnyOfNPCs, EPropertyFlags::Instanced); })
 QS_IMPLEMENT_CLASS(UQuestConditionStealingSpottedType_Controller, "Quillstone")
@@ -30,12 +33,39 @@ void UQuestConditionStealingSpottedType::OnItemStolen(const FOstraAIEvent&)
     {
         return;
     }
-    // A listed NPC must be among the theft's witnesses, which the AI does not report yet: only the empty list counts
-    // until the theft witnesses exist.
-    if (SpottedByAnyOfNPCs.empty())
+    if (SpottedByAnyOfNPCs.empty() || WitnessedByAListedNpc(Controller->GetWatchedWorld()))
     {
         Controller->LatchAndWake();
     }
+}
+
+bool UQuestConditionStealingSpottedType::WitnessedByAListedNpc(UWorld* InWorld) const
+{
+    const auto* AI = InWorld ? InWorld->GetSubsystem<UOstraAISubsystem>() : nullptr;
+    if (!AI || !AI->TheftWitnessData)
+    {
+        return false;
+    }
+    const std::vector<TWeakObjectPtr<AActor>>& Witnesses = *AI->TheftWitnessData;
+    bool bSeen = false;
+    for (UActorReferenceType* Reference : SpottedByAnyOfNPCs)
+    {
+        if (!Reference || !Reference->IsValid())
+        {
+            continue;
+        }
+        FActorReference Listed;
+        Listed.ReferenceType = Reference;
+        FActorReferenceResolveContext(InWorld, Listed).ResolveActors([&](AActor* Actor) -> uint8 {
+            bSeen = Actor && std::find(Witnesses.begin(), Witnesses.end(), TWeakObjectPtr<AActor>(Actor)) != Witnesses.end();
+            return bSeen ? 1 : 0;
+        });
+        if (bSeen)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 UQuestConditionStealingSpottedType_Controller::~UQuestConditionStealingSpottedType_Controller() { Unregister(); }

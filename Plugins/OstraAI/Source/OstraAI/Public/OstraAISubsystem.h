@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -247,6 +248,10 @@ public:
     // null handle is ignored.
     virtual FOstraAITagListenerHandle RegisterTagListener(UObject* Owner, const FGameplayTagContainer& Tags, std::function<void(const FOstraAIEvent&)> Handler);
     virtual void UnregisterTagListener(const FOstraAITagListenerHandle& Handle);
+    // The witnesses of the current theft (who saw it), set by whoever reports the theft together with it; none while
+    // no reporter knows them. Nothing in the game fills it until a reporter of theft witnesses exists.
+    std::optional<std::vector<TWeakObjectPtr<AActor>>> TheftWitnessData;
+
     // Queues an event from the source agent (ReportEvent).
     virtual void QueueEvent(UOstraAIStub* Source, const FOstraAIEvent& Event) { ReportEvent(Event); }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Waits for a theft to be seen: with SpottedByAnyOfNPCs empty any theft of the player counts; otherwise one of the
-// listed NPCs must be among the theft's witnesses (which the AI reports with the theft; until the theft witnesses
-// exist, no listed NPC is ever among them). Final: the controller's latch, kept until the node stops waiting.
+// Waits for a theft to be seen: with SpottedByAnyOfNPCs empty any theft of the player counts; otherwise an actor of
+// one of the listed NPCs must be among the AI's witnesses of that theft (none without the AI's witness data). Final:
+// the controller's latch, kept until the node stops waiting.
 #include "Conditions/QuestConditionType.h"
 #include "Quest/Conditions/QuestLatchingController.h"
 #include "OstraAITagListenerHandle.h"
@@ -23,6 +23,8 @@ public:
     void BeginEvaluation(FQuestRunContext& Context, UQuestGraphInstance* GraphInstance) override;
     // A theft: latches the controller (and wakes the node) when it counts.
     void OnItemStolen(const FOstraAIEvent& Event);
+    // An actor of a valid listed reference is among the AI's witnesses of the current theft.
+    bool WitnessedByAListedNpc(UWorld* InWorld) const;
 
     std::vector<UActorReferenceType*> SpottedByAnyOfNPCs;
 };
@@ -36,6 +38,7 @@ public:
     void Start(FQuestRunContext& Context) override;
     void Stop(FQuestRunContext& Context) override;
     bool IsListening() const { return Listener.IsValid(); }
+    UWorld* GetWatchedWorld() const { return World.Get(); }
 
 private:
     void Unregister();
