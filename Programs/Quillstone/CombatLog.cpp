@@ -1,11 +1,13 @@
 #include "CombatLog.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Abilities/GameplayEffectSpec.h"
 #include "CharacterBaseAttributeSet.h"
 #include "Components/CombatComponentBase.h"
 #include "Core/Log.h"
 #include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "NPCCombatComponent.h"
+#include "OstraAITags.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -34,6 +36,56 @@ std::map<const UCombatComponentBase*, EDefenseType>& Answers()
     return Map;
 }
 
+// Prints the hit once the frame has applied its damage: the health lost since Before and the health left.
+void PrintHitNextTick(UWorld& World, const FString& AttackerName, const UCombatComponentBase& Defender, float Before, EDefenseType Answer)
+{
+    TWeakObjectPtr<const UCombatComponentBase> WeakDefender(&Defender);
+    World.GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateLambda([WeakDefender, AttackerName, Before, Answer] {
+        const UCombatComponentBase* Defender = WeakDefender.Get();
+        const float After = Health(Defender);
+        QS_LOG(LogQuillstoneCombat, Display, "Combat hit: %s -> %s, answer %s, health damage %.1f, health left %.1f", AttackerName.c_str(),
+               OwnerName(Defender).c_str(), EnumName(Answer).c_str(), Before - After, After);
+    }));
+}
+
+// A hit on a character whose agent answers it: the agent's damaged reaction applies the hit's damage as an effect
+// carrying "OstraAI.Parameter.Damage", from the attacker. The health it took is the health before the frame's first
+// change.
+void FollowAgentDamage(UCombatComponentBase& Combat)
+{
+    UAbilitySystemComponent* Abilities = Combat.GetAbilitySystemComponent();
+    if (!Abilities || !Abilities->HasAttributeSetForAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()))
+    {
+        return;
+    }
+    struct FChange
+    {
+        double Time = -1.0;
+        float Before = 0.0f;
+    };
+    auto Change = std::make_shared<FChange>();
+    TWeakObjectPtr<UCombatComponentBase> Weak(&Combat);
+    Abilities->GetGameplayAttributeValueChangeDelegate(UCharacterBaseAttributeSet::GetHealthAttribute()).AddLambda([Weak, Change](const FOnAttributeChangeData& Data) {
+        const UWorld* World = Weak.IsValid() ? Weak->GetWorld() : nullptr;
+        if (World && Change->Time != World->GetTimeSeconds())
+        {
+            Change->Time = World->GetTimeSeconds();
+            Change->Before = Data.OldValue;
+        }
+    });
+    Abilities->OnGameplayEffectAppliedDelegateToSelf.AddLambda([Weak, Change](UAbilitySystemComponent*, const FGameplayEffectSpec& Spec, FActiveGameplayEffectHandle) {
+        UCombatComponentBase* Defender = Weak.Get();
+        UWorld* World = Defender ? Defender->GetWorld() : nullptr;
+        if (!World || !Spec.HasSetByCallerMagnitude(TAG_OstraAI_Parameter_Damage))
+        {
+            return;
+        }
+        const float Before = Change->Time == World->GetTimeSeconds() ? Change->Before : Health(Defender);
+        const AActor* Attacker = Spec.GetContext().GetInstigator();
+        PrintHitNextTick(*World, Attacker ? Attacker->GetName() : FString("none"), *Defender, Before, EDefenseType::None);
+    });
+}
+
 void Follow(UCombatComponentBase& Combat)
 {
     const UCombatComponentBase* Key = &Combat;
@@ -53,15 +105,9 @@ void Follow(UCombatComponentBase& Combat)
         const auto Found = Answers().find(Defender);
         const EDefenseType Answer = Found != Answers().end() ? Found->second : EDefenseType::None;
         Answers().erase(Defender);
-        TWeakObjectPtr<UCombatComponentBase> WeakDefender(Defender);
-        const FString AttackerName = OwnerName(Attacker);
-        World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateLambda([WeakDefender, AttackerName, Before, Answer] {
-            const UCombatComponentBase* Defender = WeakDefender.Get();
-            const float After = Health(Defender);
-            QS_LOG(LogQuillstoneCombat, Display, "Combat hit: %s -> %s, answer %s, health damage %.1f, health left %.1f", AttackerName.c_str(),
-                   OwnerName(Defender).c_str(), EnumName(Answer).c_str(), Before - After, After);
-        }));
+        PrintHitNextTick(*World, OwnerName(Attacker), *Defender, Before, Answer);
     });
+    FollowAgentDamage(Combat);
     Combat.OnCombatStateChangedNative.AddLambda([Weak](ECombatState State) {
         UCombatComponentBase* Dying = Weak.Get();
         UWorld* World = Dying ? Dying->GetWorld() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// The fights of a run, as they happen: each hit with the defender's answer and the health it cost, an NPC's change
-// of attitude and each death.
+// The fights of a run, as they happen: each hit with the defender's answer and the health it cost (a hit the combat
+// module resolves, or the damage an agent's damaged reaction applies for a hit on it), an NPC's change of attitude
+// and each death.
 class UWorld;
 
 namespace QuillstoneCombatLog

@@ -141,8 +141,8 @@ void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
 void UDemoAgentsSubsystem::Tick(float DeltaTime)
 {
     Super::Tick(DeltaTime);
-    // After the pawns began play: the NPCs' combat keeps the mode it took then, and fights as it did before the AI
-    // existed until the game AI answers hits.
+    // After the pawns began play, as the population's agents come: the NPCs' combat components asked then and heard
+    // no, and ask again, so that their agents run their fights from then on.
     if (bAgentsDue && GetWorld())
     {
         bAgentsDue = false;

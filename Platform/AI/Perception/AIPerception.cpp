@@ -349,6 +349,29 @@ void UAIPerceptionComponent::OnRegister()
     }
 }
 
+void UAIPerceptionComponent::Activate(bool bReset)
+{
+    const bool bWasActive = IsActive();
+    UActorComponent::Activate(bReset);
+    const AActor* Owner = GetOwner();
+    UAIPerceptionSystem* System = Owner && Owner->HasActorBegunPlay() ? UAIPerceptionSystem::GetCurrent(this) : nullptr;
+    if (System && !bWasActive && IsActive())
+    {
+        System->RegisterListener(*this);
+    }
+}
+
+void UAIPerceptionComponent::Deactivate()
+{
+    const bool bWasActive = IsActive();
+    UActorComponent::Deactivate();
+    UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(this);
+    if (System && bWasActive && !IsActive())
+    {
+        System->UnregisterListener(*this);
+    }
+}
+
 void UAIPerceptionComponent::OnUnregister()
 {
     if (UAIPerceptionSystem* System = UAIPerceptionSystem::GetCurrent(this))

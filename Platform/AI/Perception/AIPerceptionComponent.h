@@ -31,6 +31,10 @@ public:
     void RequestStimuliListenerUpdate();
     // Forgets every stimulus at once (no forgotten events).
     void ForgetAll();
+    // Deactivating takes the component off the system, so that it senses nothing more (what it knows stays, and ages no
+    // more); activating it again while its owner plays puts it back.
+    void Activate(bool bReset = false) override;
+    void Deactivate() override;
 
     // Actors some stimulus of the sense (any sense for null) tells of, sensed now or kept.
     void GetKnownPerceivedActors(const UClass* SenseClass, std::vector<AActor*>& OutActors) const;

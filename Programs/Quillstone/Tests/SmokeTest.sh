@@ -140,24 +140,36 @@ for want in "Player combat stance: FistFightMode" "Player combat component: acti
 done
 ! grep -qE "Error:" <<<"$out" || fail "the fist combo reported an error: $out"
 
-# The bundled combat demo: the player punches the NPC in front of it until it dies; the NPC turns aggressive at the
-# first hit, each hit is logged with the NPC's answer and health, and the death follows the last one (the NPC is an
-# AI agent: the executable's demo subsystem plays its death until the game AI exists).
+# The bundled combat demo: the player punches the NPC in front of it until it dies; the NPC is hostile through its AI
+# (no combat attitude of its own), each hit is logged with the NPC's answer and health as its damaged reaction applies
+# it, and the death follows the last one.
 FIGHT="$(dirname "$0")/../DemoCombat.input"
 out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FIGHT" 2>&1) || fail "combat demo run exited $?: $out"
-fight=$(grep -oE "Combat (hit|death|attitude): .*" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/' | tr '\n' ';')
-want_fight="Combat attitude: DemoEnemy None -> Aggressive;"
+fight=$(grep -oE "(Combat (hit|death|attitude): .*|AI attitude: DemoEnemy .*)" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/' | tr '\n' ';')
+want_fight="AI attitude: DemoEnemy -> Player Hostile;"
 for left in 2.5 2.0 1.5 1.0 0.5; do
   want_fight+="Combat hit: Player -> DemoEnemy, answer None, health damage 0.5, health left $left;"
   # The NPC's own swing, which its standard ticket starts, lands between the player's third and fourth punch.
   [ "$left" = 1.5 ] && want_fight+="Combat hit: DemoEnemy -> Player, answer None, health damage 0.5, health left 199.5;"
 done
-want_fight+="Combat death: DemoEnemy;Combat attitude: DemoEnemy Aggressive -> None;"
+want_fight+="Combat death: DemoEnemy;"
 [ "$fight" = "$want_fight" ] || fail "the combat demo's lines were '$fight': $out"
+# Each punch's hit line follows the damaged reaction that applies it.
+damaged=$(grep -oE "(AI action: DemoEnemy OstraAI\.Action\.Reaction\.Damaged started|Combat hit: QuillstonePlayerCharacter_[0-9]+ -> DemoEnemy)" <<<"$out" |
+  sed -E 's/AI action: .*/damaged/; s/Combat hit: .*/hit/' | tr '\n' ';')
+[ "$damaged" = "damaged;hit;damaged;hit;damaged;hit;damaged;hit;damaged;hit;" ] || fail "the combat demo's damaged reactions and hits were '$damaged': $out"
 # The NPC's guard service picks its block direction as its fight starts and again at each change, until it dies.
-guard=$(grep -oE "(Combat started|AI guard: DemoEnemy OstraAI\.Direction\.(Left|Right|Top|Bottom)|Combat death: DemoEnemy)" <<<"$out" |
+guard=$(grep -oE "(AI target: DemoEnemy -> |AI guard: DemoEnemy OstraAI\.Direction\.(Left|Right|Top|Bottom)|Combat death: DemoEnemy)" <<<"$out" |
   sed -E 's/AI guard: .*/AI guard/' | uniq | tr '\n' ';')
-[ "$guard" = "Combat started;AI guard;Combat death: DemoEnemy;" ] || fail "the combat demo's guard lines were out of order: '$guard': $out"
+[ "$guard" = "AI target: DemoEnemy -> ;AI guard;Combat death: DemoEnemy;" ] || fail "the combat demo's guard lines were out of order: '$guard': $out"
+# The whole fight in order: the NPC senses the player and is hostile to him, its reaction starts its fight (its
+# target, the combat subsystem's start, its weapon drawn), it takes the player's ticket and strikes him, and dies.
+story=$(grep -oE "(AI attitude: DemoEnemy .*|Perception: DemoEnemy senses .*|<REACT>.*|AI target: DemoEnemy .*|Combat started|AI action: DemoEnemy OstraAI\.Action\.(Generic\.DrawWeapon|Attack) started|AI ticket: DemoEnemy receives .*|Combat hit: DemoEnemy -> .*|Combat death: DemoEnemy)" <<<"$out" |
+  sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/g; s/^(Combat hit: DemoEnemy -> Player).*/\1/; s/^<REACT>.*/<REACT>/' | tr '\n' ';')
+want_story="AI attitude: DemoEnemy -> Player Hostile;Perception: DemoEnemy senses Player (AISense_Sight);<REACT>;AI target: DemoEnemy -> Player;"
+want_story+="Combat started;AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started;AI ticket: DemoEnemy receives OstraAI.Ticket.Standard from Player;"
+want_story+="AI action: DemoEnemy OstraAI.Action.Attack started;Combat hit: DemoEnemy -> Player;Combat death: DemoEnemy;"
+[ "$story" = "$want_story" ] || fail "the combat demo's fight was out of order: '$story': $out"
 # The combat phase's first step draws the NPC's weapon (one draw action); its health running out plays its death
 # reaction, whose death effect kills the body.
 life=$(grep -oE "(Logic tree: DemoEnemy phase Combat.*|AI action: DemoEnemy OstraAI\.Action\.(Generic\.DrawWeapon|Reaction\.Died) started|Combat death: DemoEnemy)" <<<"$out" | tr '\n' ';')
@@ -216,15 +228,15 @@ printf '[ConsoleVariables]\nov.ai.LT.SetTestMode=1\n' >"$TRACE_SAVED/Config/Engi
 out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$TRACE_SAVED" -input="$FIGHT" 2>&1) || fail "traced combat demo run exited $?: $out"
 grep -qF "Logic tree trace: as expected" <<<"$out" || fail "the logic tree's trace differs: $(grep -F "Logic tree trace:" <<<"$out")"
 
-# The bundled focus demo: a punch opens the fight (the demos' AI stand-in gives the NPC an agent), then the focus
-# input enters focus mode on the NPC and starts targeting (time nearly stops), the first ability input plans the
+# The bundled focus demo: a punch hurts the NPC, then the focus input enters focus mode on the NPC in the open world
+# and starts targeting (time nearly stops; the NPC's AI starts its fight meanwhile), the first ability input plans the
 # loadout's first combat ability, and a second later the focus input leaves focus mode, which executes the plan: the
 # ability strikes the NPC and goes on cooldown. The game clock falls about that second behind real time.
 FOCUS="$(dirname "$0")/../../../Content/Input/FocusDemo.txt"
 out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FOCUS" 2>&1) || fail "focus demo run exited $?: $out"
 focus=$(grep -oE "(Focus (mode|targeting|action|ability|plan) |Ability mode |Combat started).*" <<<"$out" | tr '\n' ';')
-want_focus="Combat started;Focus mode entered: mode FocusCombatMode, target DemoEnemy, 2 charges;"
-want_focus+="Focus targeting started: requested time dilation 0.0001;Focus action submitted: Focus Strike on DemoEnemy;"
+want_focus="Focus mode entered: mode FocusOpenWorldMode, target DemoEnemy, 2 charges;"
+want_focus+="Focus targeting started: requested time dilation 0.0001;Combat started;Focus action submitted: Focus Strike on DemoEnemy;"
 want_focus+="Focus targeting ended;Focus ability started: Focus Strike on DemoEnemy, health 2.5;"
 want_focus+="Ability mode entered: DemoEnemy has Character.State.TargetedByFocusAbility;"
 want_focus+="Focus plan execution started: 1 actions, 1 charges spent, 1 left;Focus mode left;"

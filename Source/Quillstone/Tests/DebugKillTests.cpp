@@ -239,3 +239,21 @@ TEST_F(DebugKillTest, TheCombatComponentAsksTheAIOnceAndThePlayerNever)
     EXPECT_FALSE(Player->CombatComponent->UsesStubAI());
     EXPECT_EQ(UOstraAISubsystem::Get(), World()->GetSubsystem<UKillTestAI>());
 }
+
+TEST_F(DebugKillTest, ANoFromBeforeTheAITookThePawnIsAskedAgain)
+{
+    // Before the AI takes the pawn its agent has no definition: the NPC is judged by its combat attitude.
+    AKillTestCharacter* Npc = SpawnNpc("KillTestNpc", {.Attitude = ECharacterAttitude::None, .AIAttitude = EOstraAIAttitude::Hostile, .bAIDefinition = false});
+    auto* Combat = Npc->FindComponentByClass<UNPCCombatComponent>();
+    EXPECT_FALSE(Combat->UsesStubAI());
+    Player->DebugKillNearbyEnemies(2);
+    EXPECT_TRUE(DoubleCalls().empty());
+
+    Cast<UTestAIStub>(Combat->GetAIStub())->bHasDefinition = true;
+    EXPECT_TRUE(Combat->UsesStubAI());
+    Player->DebugKillNearbyEnemies(2);
+    EXPECT_EQ(DoubleCalls(), Calls("KillTestNpc", {Lowered, Died})) << "the agent that now runs it is told";
+
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+    EXPECT_TRUE(Combat->UsesStubAI()) << "a yes is kept";
+}

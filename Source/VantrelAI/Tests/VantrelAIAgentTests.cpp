@@ -381,6 +381,21 @@ TEST_F(VantrelAIAgentTest, ThePlayersAgentFollowsTheCombatSubsystemAndMarksComba
     Player->GetAIBoard()->OnAttackersChanged();
     EXPECT_FALSE(Body->AbilitySystem->HasMatchingGameplayTag(TAG_Player_IsEffectivelyInCombat));
 }
+TEST_F(VantrelAIAgentTest, ThePlayersAgentAttacksOnlyWhileHisCombatComponentIsInStartupOrActive)
+{
+    AAgentTestPawn* Body = Pawn();
+    auto* Player = Agent<UPlayerAgentTestStub>(Body, 1);
+    EXPECT_FALSE(Player->IsAttacking()) << "without a player combat component";
+    auto* Own = NewObject<UTestPlayerCombat>(Body);
+    Player->CombatComponent = Own;
+    const std::pair<ECombatState, bool> Cases[] = {
+        {ECombatState::Idle, false}, {ECombatState::Startup, true}, {ECombatState::Active, true}, {ECombatState::Recovery, false}, {ECombatState::Blocking, false}};
+    for (const auto& [State, bAttacking] : Cases)
+    {
+        Own->CurrentState = State;
+        EXPECT_EQ(Player->IsAttacking(), bAttacking) << int(State);
+    }
+}
 TEST_F(VantrelAIAgentTest, ThePlayersExtraPoliceAnswerIsTheSmallestActiveStealableVolumeHoldingHim)
 {
     const auto Volume = [this](double Extent, bool bAllowExtraPolice) {

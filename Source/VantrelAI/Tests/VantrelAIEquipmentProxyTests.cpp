@@ -20,6 +20,10 @@
 #include "VantrelAITags.h"
 #include "VantrelAITestAgents.h"
 #include "Weapons/WeaponBase.h"
+#include "Weapons/DroppedWeaponBase.h"
+#include "Items/ItemWeaponDataAsset.h"
+#include "VantrelInventorySettings.h"
+#include "Content/DataTable.h"
 #include "Animation/SkeletalMesh.h"
 #include "Core/ConsoleManager.h"
 #include "Animation/SkeletalMeshComponent.h"
@@ -150,6 +154,34 @@ TEST_F(VantrelAIEquipmentProxyTest, ASlotSpawnsAWeaponInEachSocketTheMeshHasAndT
     EXPECT_FALSE(IsValid(Weapons[0])) << "another class replaces them";
     Proxy->BP_UnequipAllWeapons();
     EXPECT_TRUE(Proxy->GetWeaponActors().empty());
+}
+
+TEST_F(VantrelAIEquipmentProxyTest, ADeathDropsEachWeaponWithALookOnce)
+{
+    auto* Looks = NewObject<UDataTable>(World());
+    Looks->SetRowStruct(FWeaponAppearance::StaticStruct());
+    FWeaponAppearance Look;
+    Look.WeaponMesh = FSoftObjectPath(FString("/Game/Weapons/SM_DropTestBlade"));
+    Looks->AddRow(FName("DA_DropTestBlade"), Look);
+    ChangeDefaults<UVantrelInventorySettings>()->LoadedWeaponAppearances = Looks;
+    UProxyTestProxy* Proxy = ProxyOf(Victim);
+    Proxy->BP_EquipWeaponClass(TAG_OstraAI_CharacterSlotAlias_Primary, AProxyTestSword::StaticClass());
+    std::vector<AWeaponBase*> Weapons;
+    Proxy->GetWeaponsInSlot(TAG_OstraAI_CharacterSlotAlias_Primary, Weapons);
+    ASSERT_EQ(Weapons.size(), 2u);
+    // One weapon shows a look; the other has no item, and is not dropped.
+    Weapons[0]->WeaponDataAsset = NewObject<UItemWeaponDataAsset>(World(), nullptr, FName("DA_DropTestBlade"));
+    const auto Dropped = [this] {
+        std::vector<ADroppedWeaponBase*> Found;
+        World()->ForEachActor(ADroppedWeaponBase::StaticClass(), [&Found](AActor* Actor) { Found.push_back(Cast<ADroppedWeaponBase>(Actor)); });
+        return Found;
+    };
+
+    Victim->OnDeath();
+    Victim->OnDeath();
+    const std::vector<ADroppedWeaponBase*> Drops = Dropped();
+    ASSERT_EQ(Drops.size(), 1u) << "once, and only the weapon with a look";
+    EXPECT_EQ(Drops[0]->GetClass(), ADroppedWeaponBase::StaticClass()) << "without the combat subsystem's class";
 }
 
 TEST_F(VantrelAIEquipmentProxyTest, TheFistFightWeaponOfASlotWithoutWeaponSlotEntryIsTheThirdSlots)

@@ -1,7 +1,7 @@
 #pragma once
 // The combat component of an NPC: its attitude towards the player and its aggression target, the link to its AI
 // agent (stub mode) or its own senses, controllers and blackboard (legacy mode), and the overrides that read its
-// enemy configuration. The mode is the base's UsesStubAI, fixed on first ask.
+// enemy configuration. The mode is the base's UsesStubAI, fixed once the AI runs the pawn.
 #include "OstraAITagListenerHandle.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "Components/CombatComponentBase.h"

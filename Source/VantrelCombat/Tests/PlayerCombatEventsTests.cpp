@@ -8,6 +8,7 @@
 #include "CharacterBaseAttributeSet.h"
 #include "CombatAIPayloads.h"
 #include "CombatTestHelpers.h"
+#include "Content/DataTable.h"
 #include "Core/Log.h"
 #include "Object/ClassRegistration.h"
 #include "Data/ActivationChargeRestorationValues.h"
@@ -427,6 +428,16 @@ TEST_F(PlayerCombatEventsTest, ALandedHitReachesTheDefendersActiveAgentAndThePla
 {
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
     Enemy->AIStub = EnemyStub;
+    // The swing's damage row, which the victim's damaged reaction takes from the payload.
+    Config->CombatActionDamages = NewObject<UDataTable>(Config);
+    Config->CombatActionDamages->SetRowStruct(FCombatActionDamage::StaticStruct());
+    FCombatActionDamage Row;
+    Row.DamageMultiplier = 0.75f;
+    Config->CombatActionDamages->AddRow(FName("Swing"), Row);
+    const auto SwingRow = [this](const char* Row) {
+        UCombatAction::StaticClass()->FindPropertyByName("DamageTableRowHandle")->ValuePtr<FDamagesTableRowHandle>(Swing)->RowName = FName(Row);
+    };
+    SwingRow("Swing");
     FCombatNotifyData Window;
     Window.WeaponSlot = EWeaponSlot::RightHand;
     const FVector Impact(10.0, 20.0, 30.0);
@@ -456,6 +467,11 @@ TEST_F(PlayerCombatEventsTest, ALandedHitReachesTheDefendersActiveAgentAndThePla
     EXPECT_EQ(Payload->HitLocation, Impact);
     EXPECT_EQ(Payload->AttackType, Tag("OstraAI.AttackHitPayload.AttackType.Melee.Swing"));
     EXPECT_EQ(Payload->OverlappingWeaponActor.Get(), Weapon);
+    EXPECT_EQ(Payload->Damage, 0.75f) << "the swing's damage for the player";
+    SwingRow("NoSuchRow");
+    const auto Unlisted = Hits();
+    ASSERT_FALSE(Unlisted.empty());
+    EXPECT_EQ(Unlisted[0].second.Payload.GetPtr<FOstraAI_AttackHit_Payload>()->Damage, 0.0f) << "an action without a damage row";
 
     EnemyStub->bHasDefinition = false;
     EXPECT_TRUE(Hits().empty()) << "an agent the AI does not run";

@@ -221,6 +221,20 @@ TEST_F(AIPerceptionTest, ALostPawnIsForgottenAfterItsMaxAgeOnce)
     EXPECT_FALSE(Sees(Target));
 }
 
+TEST_F(AIPerceptionTest, ADeactivatedPerceptionHearsNoNewsUntilActivatedAgain)
+{
+    Tick();
+    ASSERT_TRUE(Sees(Target));
+    Listener->Deactivate();
+    Target->SetActorLocation(FVector(5000, 0, 100));
+    Tick(3);
+    EXPECT_THAT(EventsOf(Target), testing::ElementsAre("sensed")) << "nothing while inactive";
+    EXPECT_TRUE(Sees(Target)) << "what it knew stays";
+    Listener->Activate();
+    Tick();
+    EXPECT_THAT(EventsOf(Target), testing::ElementsAre("sensed", "lost"));
+}
+
 TEST_F(AIPerceptionTest, ConfiguringEnablingAndForgetting)
 {
     auto* Second = NewObject<UAISenseConfig_Sight>(Listener);

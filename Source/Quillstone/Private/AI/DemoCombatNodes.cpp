@@ -5,12 +5,16 @@
 //  - the first step of the combat phase: draws the agent's weapon through its own draw (the game agent's unarmed
 //    fallback, then the draw sequence, which performs the draw action), successful when it holds one;
 //  - the filter of the health-changed trigger: passes once the living agent's health has run out, so that the tree
-//    plays its death.
+//    plays its death;
+//  - the branch of the hit-me trigger: performs an additive damaged reaction whose related event is the agent's most
+//    recent hit, so that the asset tree's damage effect takes that hit's damage, and ends at once, successful when
+//    the reaction started.
 #include "CharacterBaseAttributeSet.h"
 #include "LogicTree/Nodes/OstraAILogicNode_BlueprintBased.h"
 #include "OstraAIBoard.h"
 #include "OstraAICombatBlueprintFunctionLibrary.h"
 #include "OstraAIStub.h"
+#include "OstraAITags.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Object/ClassRegistration.h"
 
@@ -52,6 +56,25 @@ public:
     FString GetLabel() const override { return "Health Ran Out"; }
 };
 
+class UDemoDamagedReactionTask : public UOstraAILogicNode_Task_BlueprintBase
+{
+    QS_CLASS(UDemoDamagedReactionTask, UOstraAILogicNode_Task_BlueprintBase)
+public:
+    void OnBeginExecute() override
+    {
+        UOstraAIStub* Stub = Links.Stub;
+        const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+        const FOstraAIEvent* Hit = Board ? &Board->GetRecentEvents().AttackHitMe : nullptr;
+        // Additive, so that the reaction plays beside the agent's own attack instead of cutting it short.
+        FGameplayTagContainer Tags(TAG_OstraAI_Action_Reaction_Damaged);
+        Tags.AddTag(TAG_OstraAI_Action_Attribute_Additive);
+        const bool bStarted = Hit && Hit->EventTag.IsValid() && Stub->PerformDynamicActionWithEvent(Tags, *Hit, false);
+        FinishExecute(bStarted ? EOstraAILogicTree_TaskRunStatus::Succeeded : EOstraAILogicTree_TaskRunStatus::Failed);
+    }
+    FString GetLabel() const override { return "Damaged Reaction"; }
+};
+
 QS_IMPLEMENT_CLASS(UDemoEngageInCombatTask, "Quillstone")
+QS_IMPLEMENT_CLASS(UDemoDamagedReactionTask, "Quillstone")
 QS_IMPLEMENT_CLASS(UDemoDrawWeaponTask, "Quillstone")
 QS_IMPLEMENT_CLASS(UDemoHealthRanOutFilter, "Quillstone")

@@ -440,7 +440,7 @@ bool UCombatComponentBase::UsesStubAI() const
     if (!bUsesStubAIKnown)
     {
         bUsesStubAI = UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Cast<APawn>(GetOwner()));
-        bUsesStubAIKnown = true;
+        bUsesStubAIKnown = bUsesStubAI;
     }
     return bUsesStubAI;
 }

@@ -514,6 +514,8 @@ void UPlayerCombatComponent::ReportHitToAI(UCombatComponentBase* Defender, const
     Payload.Target = DefenderStub;
     Payload.AttackType = AIAttackTypeMeleeSwing;
     Payload.HitLocation = ImpactPoint;
+    // What the victim's damaged reaction takes: the agent's own defender applies no damage of the combat module.
+    Payload.Damage = CurrentAttack.Action ? CurrentAttack.Action->GetDamage(this) : 0.0f;
     Payload.ActionTags = CurrentAttack.AttackTags;
     Payload.EffectTags = CurrentAttack.AttackTags;
     Payload.OverlappingWeaponActor = CurrentAttack.Weapon;

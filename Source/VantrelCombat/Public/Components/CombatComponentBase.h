@@ -236,7 +236,8 @@ public:
     // with this agent, is no civilian while the combat excludes them, has a combat path to this agent, and carries
     // none of the dead, fake-death and untargetable tags.
     bool IsValidCombatTargetForStub(const AActor* Candidate) const;
-    // Whether the owner is a pawn run by the stub-based AI; asked once and kept for the component's life.
+    // Whether the owner is a pawn run by the stub-based AI. A yes is kept for the component's life; a no is asked
+    // again, since it may come from before the AI took the pawn.
     virtual bool UsesStubAI() const;
     // Neutral openness of the guard (1) in the base.
     virtual float GetGuardOpenness() const { return 1.0f; }

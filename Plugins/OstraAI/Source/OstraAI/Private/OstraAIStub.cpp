@@ -1236,8 +1236,23 @@ void UOstraAIStub::OnDeath()
     }
     AIBoard->bIsDead = true;
     SendEvent(TAG_OstraAI_Event_Death);
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    // The AI hears of the death before its listeners: the pre-death step names the board's last attacker as it is.
+    if (UOstraAICombatController* Combat = AI ? AI->GetCombatController() : nullptr)
+    {
+        Combat->OnCharacterPreDeathDelegate.Broadcast(this, AIBoard->Combat.RecentAttacker.Get());
+    }
     BroadcastDied();
     UOstraAICombatBlueprintFunctionLibrary::StopCombatBehaviors(this, true, false, true);
+    if (AI)
+    {
+        AI->UnregisterStubFromControllers(this);
+    }
+    // The dead sense nothing more.
+    if (UAIPerceptionComponent* Perception = PerceptionRef.Get())
+    {
+        Perception->Deactivate();
+    }
 }
 
 bool UOstraAIStub::IsInCombat() const { return AIBoard && AIBoard->Combat.bInCombat; }

@@ -419,10 +419,7 @@ void UOstraAISubsystem::DeinitializeStub(UOstraAIStub& Stub)
     {
         RemoveGuardAreaMember(Board->Combat.GuardArea.Get(), &Stub);
     }
-    for (UOstraAIControllerBase* Controller : Controllers)
-    {
-        Controller->OnStubDeinitialized(&Stub);
-    }
+    UnregisterStubFromControllers(&Stub);
     Stub.Deinitialize();
     const TWeakObjectPtr<UOstraAIStub> Weak(&Stub);
     if (bTickingStubs)
@@ -463,6 +460,18 @@ void UOstraAISubsystem::UnregisterStub(UOstraAIStub* Stub, bool bSkipFactionClea
     if (LogsRegistration())
     {
         QS_LOG(LogOstraAI, Display, "AIStub Unregistered: %s", Stub->GetName().c_str());
+    }
+}
+
+void UOstraAISubsystem::UnregisterStubFromControllers(UOstraAIStub* Stub)
+{
+    if (!Stub)
+    {
+        return;
+    }
+    for (UOstraAIControllerBase* Controller : Controllers)
+    {
+        Controller->OnStubDeinitialized(Stub);
     }
 }
 

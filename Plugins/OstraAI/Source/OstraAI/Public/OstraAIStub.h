@@ -230,7 +230,10 @@ public:
     void OnStowWeaponMontageEnded(UAnimMontage* Montage, bool bInterrupted);
 
     // --- death and combat ---
-    // Once per board: "OstraAI.Event.Death", the combat controller's died event with the recent attacker as killer.
+    // Once per board: "OstraAI.Event.Death"; the combat controller's pre-death event with the board's recent
+    // attacker, then its died event with that attacker as killer (none for the player killing a friend); the fight
+    // stopped; every controller drops the agent; its perception deactivated. The per-character flag that the death
+    // also clears is left until the game's characters carry it.
     virtual void OnDeath();
     virtual bool IsInCombat() const;
     // Acts on the combat service while in combat; nothing until the game's stub does.

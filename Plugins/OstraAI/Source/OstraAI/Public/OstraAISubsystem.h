@@ -83,6 +83,8 @@ public:
     // Deinitialises the agent when it is initialised and takes it out of the registry; nothing for an unregistered
     // one. bSkipFactionCleanup keeps what the factions controller recorded for its id.
     void UnregisterStub(UOstraAIStub* Stub, bool bSkipFactionCleanup);
+    // Every controller drops what it keeps of the agent (its deinitialisation and its death); nothing for none.
+    void UnregisterStubFromControllers(UOstraAIStub* Stub);
     // Runs the callback with the agent once the agent of that id finishes initialising (newest first).
     void CallWhenStubInitialized(uint32 StubId, std::function<void(UOstraAIStub*)> Callback);
     UOstraAIStub* FindStubById(uint32 StubId) const;

@@ -98,6 +98,40 @@ TEST_F(AIStubTest, DeathIsSentOnceAndTheKillerIsTheRecentAttacker)
     EXPECT_EQ(Died[0].second, Killer);
 }
 
+TEST_F(AIStubTest, ADeathTellsThePreDeathListenersFirstDropsTheAgentFromTheControllersAndStopsItsSenses)
+{
+    Definition->PerceptionProfile = NewObject<UOstraAIPerceptionProfile>(World());
+    UAgentTestStub* Victim = Agent(7);
+    UAgentTestStub* Killer = Agent(9);
+    UAgentTestStub* Other = Agent(11);
+    Victim->GetAIBoard()->Combat.RecentAttacker = Killer;
+    // The victim is fighting the killer, and the other agent is fighting the victim.
+    Victim->GetAIBoard()->SetCombatTarget(Killer);
+    Other->GetAIBoard()->SetCombatTarget(Victim);
+    AI()->GetAggressionController()->AddAttacker(Other, Victim);
+    ASSERT_EQ(Victim->GetAIBoard()->GetAttackers(), std::vector<UOstraAIStub*>{Other});
+    UAIPerceptionComponent* Perception = Victim->GetPerceptionComponent();
+    ASSERT_TRUE(Perception && Perception->IsActive());
+    Strings Order;
+    std::vector<UOstraAIStub*> PreDeathKillers;
+    UOstraAICombatController* Combat = AI()->GetCombatController();
+    Combat->OnCharacterPreDeathDelegate.AddLambda([&](UOstraAIStub* Dead, UOstraAIStub* By) {
+        Order.push_back("pre-death");
+        PreDeathKillers.push_back(By);
+        EXPECT_EQ(Dead, Victim);
+    });
+    Combat->OnCharacterDiedDelegate.AddLambda([&](UOstraAIStub*, UOstraAIStub*) { Order.push_back("died"); });
+
+    Victim->OnDeath();
+    Victim->OnDeath();
+    EXPECT_EQ(Order, (Strings{"pre-death", "died"})) << "once, and the AI first";
+    EXPECT_EQ(PreDeathKillers, std::vector<UOstraAIStub*>{Killer});
+    EXPECT_EQ(Victim->GetAIBoard()->GetTarget(), nullptr);
+    EXPECT_TRUE(Victim->GetAIBoard()->GetAttackers().empty());
+    EXPECT_EQ(Other->GetAIBoard()->GetTarget(), nullptr) << "its attacker no longer fights a dead agent";
+    EXPECT_FALSE(Perception->IsActive());
+}
+
 TEST_F(AIStubTest, RiskOfPunishmentEventsComeOnlyOnAChangeStartedOrFinishedFirst)
 {
     GiveServices();
