@@ -380,7 +380,8 @@ for want in "Encounter Encounter.Demo.Ambush started at DemoAmbushEncounter with
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=QuestCourt 2>&1) || fail "court load run exited $?: $out"
-for want in "Game LOADED!" "${court[@]}"; do
+# The teleported pawn's place and the guard's health survive the save too.
+for want in "Game LOADED!" "${court[@]}" "Quest demo: DemoQuestPawn at (-900, 600, 100), yaw 180" "Quest demo: DemoGuard health 100.0 of 200.0"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' after the load in: $out"
 done
 ! grep -qE "Encounter Encounter.Demo.Ambush (started|completed,)" <<<"$out" || fail "the loaded game ran the encounter again: $out"
