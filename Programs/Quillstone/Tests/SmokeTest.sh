@@ -302,7 +302,8 @@ want_inventory+=$'\nPlayer inventory after start-up: item Sword level 1 x1\nPlay
 want_inventory+=$'\nPlayer inventory after start-up: coins 25'
 [ "$saved_inventory" = "$want_inventory" ] || fail "the inventory after start-up was '$saved_inventory': $out"
 grep -qF "Character screen: Health 200 / 200" <<<"$out" || fail "the set-up gave no health: $out"
-for want in "Persistent effects written: 0 names, 0 records" "Saved attributes written: 0 records" \
+# One record of saved attributes: the demo guard's health, kept under its stub's id.
+for want in "Persistent effects written: 0 names, 0 records" "Saved attributes written: 1 records" \
             "Character development written: level 1, experience 50, trait points 0, 0 traits owned"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
@@ -333,7 +334,7 @@ out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=RoundTrip 2>&1) || fail "lo
 grep -qF "Barber record read: 2 hair-style names" <<<"$out" || fail "the barber section was not read: $out"
 for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 108.0)" \
             "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden" \
-            "Persistent effects read: 0 names, 0 records" "Saved attributes read: 0 records" \
+            "Persistent effects read: 0 names, 0 records" "Saved attributes read: 1 records" \
             "Character development read: level 1, experience 50, trait points 0, 0 traits owned"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
@@ -392,7 +393,8 @@ for want in "Encounter Encounter.Demo.Ambush started at DemoAmbushEncounter with
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=QuestCourt 2>&1) || fail "court load run exited $?: $out"
-for want in "Game LOADED!" "${court[@]}"; do
+# The teleported pawn's place and the guard's health survive the save too.
+for want in "Game LOADED!" "${court[@]}" "Quest demo: DemoQuestPawn at (-900, 600, 100), yaw 180" "Quest demo: DemoGuard health 100.0 of 200.0"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' after the load in: $out"
 done
 ! grep -qE "Encounter Encounter.Demo.Ambush (started|completed,)" <<<"$out" || fail "the loaded game ran the encounter again: $out"

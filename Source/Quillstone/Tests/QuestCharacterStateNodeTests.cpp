@@ -12,6 +12,7 @@
 #include "Core/Log.h"
 #include "Framework/PlayerController.h"
 #include "Object/ClassRegistration.h"
+#include "ActorStubPS.h"
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
 #include "PopulationDoubles.h"
@@ -224,28 +225,42 @@ TEST_F(QuestCharacterStateNodeTest, MortalitySwitchesTheEffectsAndCountsUnconsci
     EXPECT_TRUE(Log.Contains("No actor nor Stub found!"));
 }
 
-TEST_F(QuestCharacterStateNodeTest, MortalityOnAStubKeepsItsThreeFlags)
+TEST_F(QuestCharacterStateNodeTest, MortalityOnAStubKeepsItsThreeFlagsInItsRecordOrWithoutOneOnTheStub)
 {
     auto* Communities = World()->GetSubsystem<UTestCommunity>();
     auto* Village = NewObject<UDataTable>(World(), UDataTable::StaticClass(), FName("DT_Village"));
     Communities->Communities[Village] = 3;
-    auto* Stub = NewObject<UOstraAIStub>(World());
-    Communities->Rows[{Village, FName("Guards")}].Stubs.push_back(Stub);
+    auto* Unrecorded = NewObject<UOstraAIStub>(World());
+    auto* Recorded = NewObject<UOstraAIStub>(World());
+    // The record's other flags stay as they are.
+    FActorStubPS Record;
+    Record.Flags = EActorStubRecordFlags::TorchLit;
+    Recorded->PersistentRecord = &Record;
+    Communities->Rows[{Village, FName("Guards")}].Stubs = {Unrecorded, Recorded};
     auto* Type = NewObject<UCommunityStubReferenceType>(World());
     Type->CommunityStubDefinition.DataTable = Village;
     Type->CommunityStubDefinition.RowName = FName("Guards");
     auto* Node = NewObject<UQuestNodeSetCharacterMortality>(World());
     Node->Reference = FActorReference{Type};
-    auto Run = [&](EMortalitySetting Setting) {
-        Node->MortalitySetting = Setting;
-        RunNode(*Node);
-        return std::tuple(Stub->bImmortal, Stub->bInvulnerable, Stub->bWillBeUnconscious);
+    using namespace EActorStubRecordFlags;
+    const struct
+    {
+        EMortalitySetting Setting;
+        uint16 Flags;
+    } Cases[] = {
+        {EMortalitySetting::Immortal, Immortal},
+        {EMortalitySetting::WillBeUnconscious, Immortal | WantUnconscious},
+        {EMortalitySetting::Invulnerable, Invulnerable | WantUnconscious},
+        {EMortalitySetting::Mortal, 0},
     };
-    using enum EMortalitySetting;
-    EXPECT_EQ(Run(Immortal), std::tuple(true, false, false));
-    EXPECT_EQ(Run(WillBeUnconscious), std::tuple(true, false, true));
-    EXPECT_EQ(Run(Invulnerable), std::tuple(false, true, true));
-    EXPECT_EQ(Run(Mortal), std::tuple(false, false, false));
+    for (const auto& Case : Cases)
+    {
+        Node->MortalitySetting = Case.Setting;
+        RunNode(*Node);
+        EXPECT_EQ(Record.Flags, TorchLit | Case.Flags) << int(Case.Setting);
+        EXPECT_EQ(Unrecorded->UnrecordedPawnStates, Case.Flags) << int(Case.Setting);
+        EXPECT_EQ(Recorded->UnrecordedPawnStates, 0) << int(Case.Setting);
+    }
 }
 
 TEST_F(QuestCharacterStateNodeTest, AKillWithoutAnyAnimationRagdollsTheBodyATenthOfASecondLaterUnlessItIsGone)

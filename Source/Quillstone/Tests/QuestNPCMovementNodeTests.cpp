@@ -878,8 +878,8 @@ TEST_F(QuestNPCMovementNodeTest, AttitudeTowardsThePlayerMapsToTheStubsAndRefuse
         FLogCapture Reports;
         Calls.clear();
         // The flag starts the other way, so that a change shows.
-        Smith->bHostileToPlayer = !Case.bHostileFlag;
-        const bool bFlagBefore = Smith->bHostileToPlayer;
+        Smith->SetPawnState(EActorStubRecordFlags::HostileToPlayer, !Case.bHostileFlag);
+        const bool bFlagBefore = Smith->HasPawnState(EActorStubRecordFlags::HostileToPlayer);
         auto* Node = NewObject<UQuestNodeSetAttitudeTowardsPlayer>(World());
         Node->ActorRef = SmithsRef();
         Node->AttitudeToSet = Case.Attitude;
@@ -888,13 +888,13 @@ TEST_F(QuestNPCMovementNodeTest, AttitudeTowardsThePlayerMapsToTheStubsAndRefuse
         {
             EXPECT_TRUE(Reports.Contains(Case.Report));
             EXPECT_THAT(Calls, IsEmpty());
-            EXPECT_EQ(Smith->bHostileToPlayer, bFlagBefore);
+            EXPECT_EQ(Smith->HasPawnState(EActorStubRecordFlags::HostileToPlayer), bFlagBefore);
             continue;
         }
         ASSERT_EQ(Calls.size(), 1u) << int(Case.Attitude);
         EXPECT_EQ(Calls[0].first.Get(), Smith);
         EXPECT_EQ(Calls[0].second, *Case.StubAttitude);
-        EXPECT_EQ(Smith->bHostileToPlayer, Case.bHostileFlag) << int(Case.Attitude);
+        EXPECT_EQ(Smith->HasPawnState(EActorStubRecordFlags::HostileToPlayer), Case.bHostileFlag) << int(Case.Attitude);
     }
 
     auto* Fight = NewObject<UQuestNodeSetAttitudeTowardsPlayer>(World());

@@ -3,6 +3,7 @@
 #include "Abilities/GameplayEffectTypes.h"
 #include "Abilities/QuillstoneAbilitySystemComponent.h"
 #include "ActorStub.h"
+#include "ActorStubPS.h"
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
 #include "Animation/AnimMontage.h"
@@ -74,14 +75,14 @@ QS_IMPLEMENT_CLASS(AQuillstoneCharacterBase, "Quillstone", [](auto& C) {
 
 namespace
 {
-// Step 4 of the stub record's persisted states lights the torch; 0x20 limits it to the night.
-constexpr uint16 FlagHostile = 0x1;
-constexpr uint16 FlagImmortal = 0x2;
-constexpr uint16 FlagInvulnerable = 0x4;
+// The stub record's persisted pawn states (EActorStubRecordFlags); 0x8 switches randomized chatter on.
+constexpr uint16 FlagHostile = EActorStubRecordFlags::HostileToPlayer;
+constexpr uint16 FlagImmortal = EActorStubRecordFlags::Immortal;
+constexpr uint16 FlagInvulnerable = EActorStubRecordFlags::Invulnerable;
 constexpr uint16 FlagRandomizedChatter = 0x8;
-constexpr uint16 FlagTorch = 0x10;
-constexpr uint16 FlagTorchOnlyAtNight = 0x20;
-constexpr uint16 FlagWantUnconscious = 0x40;
+constexpr uint16 FlagTorch = EActorStubRecordFlags::TorchLit;
+constexpr uint16 FlagTorchOnlyAtNight = EActorStubRecordFlags::TorchOnlyAtNight;
+constexpr uint16 FlagWantUnconscious = EActorStubRecordFlags::WantUnconscious;
 // The order in which the flags apply: attitude before the protections, unconsciousness before chatter and light.
 constexpr uint16 PersistedFlagOrder[] = {FlagHostile, FlagImmortal, FlagInvulnerable, FlagWantUnconscious, FlagRandomizedChatter, FlagTorch};
 

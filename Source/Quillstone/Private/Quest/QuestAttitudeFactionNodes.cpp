@@ -9,6 +9,7 @@
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
+#include "ActorStubPS.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
@@ -259,7 +260,7 @@ void UQuestNodeSetAttitudeTowardsPlayer::Activate(FQuestRunContext& Context, FGr
         {
             Factions->SetAttitudeTowardsPlayer(Agent, StubAttitude);
         }
-        Agent->bHostileToPlayer = bHostile;
+        Agent->SetPawnState(EActorStubRecordFlags::HostileToPlayer, bHostile);
         // The player's own board records no enemies.
         if (bHostile && bForceCombatWithPlayer && Board && PlayerStub)
         {

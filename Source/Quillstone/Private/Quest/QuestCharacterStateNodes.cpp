@@ -23,6 +23,7 @@
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIManager.h"
+#include "ActorStubPS.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
@@ -298,18 +299,23 @@ void UQuestNodeSetCharacterMortality::Activate(FQuestRunContext& Context, FGraph
             return 0;
         }
         bFound = true;
+        using namespace EActorStubRecordFlags;
         switch (Setting)
         {
-        case EMortalitySetting::Mortal: Agent->bImmortal = Agent->bInvulnerable = Agent->bWillBeUnconscious = false; break;
+        case EMortalitySetting::Mortal:
+            Agent->SetPawnState(Immortal, false);
+            Agent->SetPawnState(Invulnerable, false);
+            Agent->SetPawnState(WantUnconscious, false);
+            break;
         case EMortalitySetting::Immortal:
-            Agent->bImmortal = true;
-            Agent->bInvulnerable = false;
+            Agent->SetPawnState(Immortal, true);
+            Agent->SetPawnState(Invulnerable, false);
             break;
         case EMortalitySetting::Invulnerable:
-            Agent->bInvulnerable = true;
-            Agent->bImmortal = false;
+            Agent->SetPawnState(Invulnerable, true);
+            Agent->SetPawnState(Immortal, false);
             break;
-        case EMortalitySetting::WillBeUnconscious: Agent->bWillBeUnconscious = true; break;
+        case EMortalitySetting::WillBeUnconscious: Agent->SetPawnState(WantUnconscious, true); break;
         }
         return 0;
     });

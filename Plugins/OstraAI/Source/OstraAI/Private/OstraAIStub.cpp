@@ -131,6 +131,12 @@ float UOstraAIStub::GetStubYaw() const
     return Spawned ? float(Spawned->GetActorRotation().Yaw) : UActorStub::GetStubYaw();
 }
 
+void UOstraAIStub::SetPawnState(uint16 Flag, bool bSet)
+{
+    uint16& Word = PersistentRecord ? PersistentRecord->Flags : UnrecordedPawnStates;
+    Word = bSet ? uint16(Word | Flag) : uint16(Word & ~Flag);
+}
+
 // --- the population's hooks ---
 
 bool UOstraAIStub::CanBeResolved() const { return (StateFlags & StateDespawnRequested) == 0 && UActorStub::CanBeResolved(); }

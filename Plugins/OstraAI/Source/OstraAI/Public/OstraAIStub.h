@@ -11,6 +11,7 @@
 // Between two initialisations the agent keeps only its stub data, its cached definition and reactions
 // configuration. Game thread only.
 #include "ActorStub.h"
+#include "ActorStubPS.h"
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Core/Delegate.h"
 #include "Object/InstancedStruct.h"
@@ -347,13 +348,12 @@ public:
     // Wins over the row's reactions configuration.
     UOstraAIStubReactionsConfig* OverridenCachedAIReactions = nullptr;
     UOstraGenericTree* Test_LogicTree = nullptr;
-    // A quest's mortality for the NPC and its pawns to come: it keeps 1 health, takes no damage, or goes down
-    // unconscious instead of dying. Plain values until the game's stub keeps them in its record.
-    bool bImmortal = false;
-    bool bInvulnerable = false;
-    bool bWillBeUnconscious = false;
-    // A quest made the NPC hostile to the player. A plain value until the game's stub keeps it in its record.
-    bool bHostileToPlayer = false;
+    // The pawn states a quest gave the NPC and its pawns to come (EActorStubRecordFlags: hostile to the player,
+    // immortal, invulnerable, unconscious instead of dead), kept in the stub's record so that a save keeps them; a
+    // stub without a record keeps them in UnrecordedPawnStates, for its life only.
+    bool HasPawnState(uint16 Flag) const { return (PersistentRecord ? PersistentRecord->Flags : UnrecordedPawnStates) & Flag; }
+    void SetPawnState(uint16 Flag, bool bSet);
+    uint16 UnrecordedPawnStates = 0;
     // The level a quest gave the stub (0: none), and the agent's two level overrides (0: none): the level the agent
     // answers with, and the level its combat statistics are applied at. Not saved until the stub's record keeps a level.
     uint8 StoredLevel = 0;

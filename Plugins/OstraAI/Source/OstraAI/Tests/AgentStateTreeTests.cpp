@@ -2,6 +2,8 @@
 #include "AIAbilityDoubles.h"
 #include "AgentStateTreeBuilder.h"
 #include "Actions/OstraAIActionExecutionContext.h"
+#include "Actors/CombatArena.h"
+#include "Actors/GuardArea.h"
 #include "OstraAIControllers.h"
 #include "OstraAIModule.h"
 #include "OstraAIService_LogicTree.h"
@@ -733,13 +735,25 @@ TEST_F(AgentStateTreeTest, AgentPropertyFunctionsReadTheBoardAndTheConfiguration
     Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetMovementGoalTolerance(), {}, "Float2", true);
     Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_GetTargetLocation(), {}, "Vector", true);
     Builder.BindFunction(FOstraAIStateTreePropertyFunc_AIStub_HasWeapon(), {}, "bBool", true);
-    FAgentTaskRun Run(*Stub, Builder.Link());
+    UStateTree* Tree = Builder.Link();
+    FAgentTaskRun Run(*Stub, Tree);
     ASSERT_EQ(Run.Status, EStateTreeRunStatus::Running);
     const FSTProbeData& Probe = Run.Data<FSTProbeData>();
     EXPECT_EQ(Probe.Float, 500.0f) << "no arena";
     EXPECT_EQ(Probe.Float2, 0.0f) << "no configuration: the result keeps its default";
     EXPECT_EQ(Probe.Vector, Stub->GetStubLocation()) << "no target: the agent's own location";
     EXPECT_TRUE(Probe.bBool);
+
+    // A combat arena on the board gives its radius; another community object, or none, the default.
+    auto* Arena = World()->SpawnActor<ACombatArena>(ACombatArena::StaticClass(), FTransform());
+    Arena->Radius = 1200.0f;
+    auto* Other = World()->SpawnActor<AGuardArea>(AGuardArea::StaticClass(), FTransform());
+    for (const auto& [Object, Radius] : {std::pair<UObject*, float>{Arena, 1200.0f}, {Other, 500.0f}})
+    {
+        Stub->GetAIBoard()->Combat.CombatArena = Object;
+        FAgentTaskRun WithArena(*Stub, Tree);
+        EXPECT_EQ(WithArena.Data<FSTProbeData>().Float, Radius) << Object->GetName();
+    }
 }
 
 TEST_F(AgentStateTreeTest, TheGuardAreaModifierAccumulatesMovesWithinItsLimits)

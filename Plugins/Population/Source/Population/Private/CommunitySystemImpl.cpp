@@ -1638,6 +1638,13 @@ ASpawnPoint* UCommunitySystemImpl::PickSpawnPoint(const FGameplayTag& Tag, uint3
     return From.Num() > 0 ? From[CommunityHelpers::RandomIndex(From.Num())] : nullptr;
 }
 
+UObject* UCommunitySystemImpl::FindCommunityByTag(const FGameplayTag& Tag) const
+{
+    const UWorld* World = GetWorld();
+    const auto* Population = World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
+    return Population ? Population->FindCommunityObject(Tag) : nullptr;
+}
+
 ACommunityObject* UCommunitySystemImpl::FindCommunityObjectById(uint32 Id) const
 {
     // Community objects have odd persistent ids of at least 1000000000 that fit a signed 32-bit id.

@@ -49,6 +49,8 @@ public:
     uint32 GetDataSourceId(const ICommunityResolveContext& Context) override;
     ECommunityEntryStatus ForEachStubOfEntry(uint32 CommunityId, FName RowName, const std::function<uint8(UActorStub*)>& StubCallback) override;
     uint8 ForEachMember(uint32 CommunityId, const std::function<bool(UActorStub*)>& Callback) override;
+    // The population system's community object of the tag (a combat arena); none without one.
+    UObject* FindCommunityByTag(const FGameplayTag& Tag) const override;
     uint8 ForEachMemberOfMatchingEntry(uint32 CommunityId, const std::function<bool(const FCommunityEntry&)>& Filter,
                                        const std::function<bool(UActorStub*)>& Callback) override;
     uint8 ForEachEntryId(uint32 CommunityId, FName EntryName, const std::function<bool(uint32)>& Callback) override;

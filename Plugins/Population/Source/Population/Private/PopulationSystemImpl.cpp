@@ -1939,6 +1939,46 @@ bool UPopulationSystemImpl::IsCrowdPawnSeen(const UActorStub& Stub) const
                       Record->Visibility == EVisibilityType::NotVisibleButSeenRecently);
 }
 
+bool UPopulationSystemImpl::RegisterCommunityObject(ACommunityObject* Object)
+{
+    if (!Object)
+    {
+        return false;
+    }
+    const FGameplayTagContainer& Tags = Object->GetCommunityTags();
+    for (const FGameplayTag& Tag : Tags)
+    {
+        CommunityObjects[Tag] = Object;
+    }
+    return !Tags.IsEmpty();
+}
+
+bool UPopulationSystemImpl::UnregisterCommunityObject(ACommunityObject* Object)
+{
+    if (!Object)
+    {
+        return false;
+    }
+    bool bRemoved = false;
+    for (const FGameplayTag& Tag : Object->GetCommunityTags())
+    {
+        // A later object of the tag keeps its entry.
+        if (const auto Found = CommunityObjects.find(Tag); Found != CommunityObjects.end() && Found->second.Get() == Object)
+        {
+            CommunityObjects.erase(Found);
+            bRemoved = true;
+        }
+    }
+    return bRemoved;
+}
+
+ACommunityObject* UPopulationSystemImpl::FindCommunityObject(const FGameplayTag& Tag) const
+{
+    const auto Found = CommunityObjects.find(Tag);
+    ACommunityObject* Object = Found != CommunityObjects.end() ? Found->second.Get() : nullptr;
+    return Object && !Object->HasAnyFlags(EObjectFlags::BeginDestroyed) && !Object->IsActorBeingDestroyed() ? Object : nullptr;
+}
+
 UObject* UPopulationSystemImpl::FindGuardArea(const FGameplayTag& Tag, int32 Index) const
 {
     const auto Found = GuardAreas.find({Tag, Index});

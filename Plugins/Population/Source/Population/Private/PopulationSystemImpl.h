@@ -13,6 +13,7 @@
 #include "Framework/AsyncTrace.h"
 #include "Framework/Tickable.h"
 #include "Object/SoftObjectPtr.h"
+#include "Object/WeakObjectPtr.h"
 #include "OstraLoadingSystem.h"
 #include "PopulationSystemInterface.h"
 #include "PopulationRegistry.h"
@@ -227,9 +228,10 @@ public:
     // Nothing registers until the community objects exist: their community tags key the table.
     UObject* FindGuardArea(const FGameplayTag& Tag, int32 Index) const override;
     bool RequestGuardArea(UActorStub* Stub, const FGameplayTag& Tag) override;
-    bool RegisterCommunityObject(ACommunityObject* Object) override { return false; }
-    bool UnregisterCommunityObject(ACommunityObject* Object) override { return false; }
-    ACommunityObject* FindCommunityObject(const FGameplayTag& Tag) const override { return nullptr; }
+    // One object per community tag, a later one replacing an earlier (the combat arenas register here).
+    bool RegisterCommunityObject(ACommunityObject* Object) override;
+    bool UnregisterCommunityObject(ACommunityObject* Object) override;
+    ACommunityObject* FindCommunityObject(const FGameplayTag& Tag) const override;
     bool IsPopulationPending() const override;
     void QueuePawnUnhide(uint32 StubId, int32 Frames) override { PawnUnhides.emplace_back(StubId, Frames); }
     int32 AddTrackedObject(UObject* Object) override;
@@ -482,6 +484,8 @@ public:
     // Guard areas by (community tag, index), and the stubs waiting for an area of a tag.
     std::map<std::pair<FGameplayTag, int32>, UObject*> GuardAreas;
     std::set<std::pair<std::pair<FGameplayTag, int32>, uint32>> DeferredGuardAreaRequests;
+    // Community objects by community tag, held weakly.
+    std::map<FGameplayTag, TWeakObjectPtr<ACommunityObject>> CommunityObjects;
 
     // The probes' scales; a change rescales every probe.
     FVector DefaultStubExtent;

@@ -19,6 +19,7 @@
 #include "CommunitySystemInterface.h"
 #include "Core/Random.h"
 #include "Framework/Pawn.h"
+#include "Framework/SceneComponent.h"
 #include "Framework/World.h"
 #include "GuardAreaReceiver.h"
 #include "PersistencySystemInterface.h"
@@ -759,10 +760,25 @@ void UActorStubComponent::BeginPlay()
     Super::BeginPlay();
     UWorld* World = GetWorld();
     CommunitySystem = World ? World->GetSubsystem<UCommunitySystemInterface>() : nullptr;
+    // The stub's record follows the actor, so that a save finds the NPC where its pawn stands.
+    if (USceneComponent* Root = GetOwner() ? GetOwner()->GetRootComponent() : nullptr)
+    {
+        TransformUpdatedHandle = Root->TransformUpdated.AddWeakLambda(this, [this](USceneComponent* Moved) {
+            if (UActorStub* Bound = Stub.Get(); Bound && Moved)
+            {
+                Bound->SetStubLocationAndYaw(Moved->GetComponentLocation(), float(Moved->GetComponentRotation().Yaw));
+            }
+        });
+    }
 }
 
 void UActorStubComponent::EndPlay(EEndPlayReason Reason)
 {
+    if (USceneComponent* Root = GetOwner() ? GetOwner()->GetRootComponent() : nullptr; Root && TransformUpdatedHandle.IsValid())
+    {
+        Root->TransformUpdated.Remove(TransformUpdatedHandle);
+    }
+    TransformUpdatedHandle.Reset();
     CommunitySystem = nullptr;
     Super::EndPlay(Reason);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Binds an actor to its actor stub. Declared with the binding the characters use and the routine's request for a new
-// community object; the binding's life cycle (resolution, release) waits until the population exists.
+// Binds an actor to its actor stub. Declared with the binding the characters use, the routine's request for a new
+// community object and the hand-over of the actor's place: from BeginPlay to EndPlay every move of the actor's root
+// writes its location and yaw into the bound stub's record. The binding's life cycle (resolution, release) waits until
+// the population exists.
 #include "CommunityTypes.h"
+#include "Core/Delegate.h"
 #include "Framework/ActorComponent.h"
 #include "Object/WeakObjectPtr.h"
 
@@ -30,4 +33,6 @@ public:
 
 private:
     TWeakObjectPtr<UActorStub> Stub;
+    // The binding to the root's transform updates between BeginPlay and EndPlay.
+    FDelegateHandle TransformUpdatedHandle;
 };

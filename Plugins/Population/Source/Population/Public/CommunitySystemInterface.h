@@ -214,7 +214,7 @@ public:
     virtual uint8 UpdateCommunityAssignment(UActorStub& Stub) { return 2; }
 
     // --- members and entries ---
-    // The community that carries the tag (its source object); none until communities carry tags.
+    // The community object that carries the tag (a combat arena); none for a tag nothing registered.
     virtual UObject* FindCommunityByTag(const FGameplayTag& Tag) const { return nullptr; }
     // Calls Callback on the members of each entry of the community in turn, an entry's until one answers true: 2 for a
     // community without entries, 1 when an entry had members, else 0.

@@ -10,6 +10,7 @@
 #include "ActorStubSystemImpl.h"
 #include "EngineTestFixture.h"
 #include "Framework/Pawn.h"
+#include "Framework/SceneComponent.h"
 #include "Framework/World.h"
 #include "PersistencySystemInterface.h"
 #include "PersistentStateRegistry.h"
@@ -319,6 +320,31 @@ TEST_F(FActorStubServiceTest, FindsAStubByItsBoundPawnOnly)
     Stub->Pawn = Pawn;
     EXPECT_EQ(Service->FindStubByPawn(Pawn), Stub);
     EXPECT_EQ(Service->FindStubByPawn(nullptr), nullptr);
+}
+
+TEST_F(FActorStubServiceTest, AStubComponentHandsEveryMoveOfItsActorToItsBoundStubUntilItsPlayEnds)
+{
+    UTestActorStub* Stub = Create("Row", 11, true);
+    ASSERT_NE(Stub, nullptr);
+    APawn* Pawn = World()->SpawnActor<APawn>(APawn::StaticClass(), FTransform());
+    Pawn->AddComponentByClass(USceneComponent::StaticClass());
+    auto* Component = Cast<UActorStubComponent>(Pawn->AddComponentByClass(UActorStubComponent::StaticClass()));
+    ASSERT_NE(Component, nullptr);
+    if (!Component->HasBegunPlay())
+    {
+        Component->BeginPlay();
+    }
+    // Unbound, a move reaches no stub.
+    Stub->SetStubLocationAndYaw(FVector(5.0, 5.0, 5.0), 45.0f);
+    Pawn->SetActorLocation(FVector(10.0, 20.0, 30.0));
+    EXPECT_TRUE(Stub->GetStubLocation().Equals(FVector(5.0, 5.0, 5.0)));
+    Component->SetStub(Stub);
+    Pawn->SetActorLocationAndRotation(FVector(-900.0, 600.0, 100.0), FRotator(0.0, 180.0, 0.0));
+    EXPECT_TRUE(Stub->GetStubLocation().Equals(FVector(-900.0, 600.0, 100.0)));
+    EXPECT_FLOAT_EQ(Stub->GetStubYaw(), 180.0f);
+    Component->EndPlay(EEndPlayReason::Destroyed);
+    Pawn->SetActorLocation(FVector(1.0, 2.0, 3.0));
+    EXPECT_TRUE(Stub->GetStubLocation().Equals(FVector(-900.0, 600.0, 100.0)));
 }
 
 TEST_F(FActorStubServiceTest, DebugTextsShowThePawnMarkTheNameAndDeathOrTheAssignment)

@@ -6,6 +6,7 @@
 #include "ActorStubDoubles.h"
 #include "Actors/ActionPoint.h"
 #include "Actors/ActionSlotComponent.h"
+#include "Actors/CombatArena.h"
 #include "Actors/DespawnPoint.h"
 #include "Actors/SpawnPoint.h"
 #include "Actors/WayPoint.h"
@@ -15,6 +16,7 @@
 #include "EngineTestFixture.h"
 #include "Framework/World.h"
 #include "PersistencySystemInterface.h"
+#include "PopulationSystemInterface.h"
 #include "PopulationTags.h"
 #include "Tags/GameplayTagsManager.h"
 
@@ -181,6 +183,54 @@ TEST_F(FCommunityObjectTest, APointRegistersUnderEachTagAndWakesTheStubsWaitingF
     Point->Destroy();
     EXPECT_FALSE(Waiting->Assignment.Object.IsValid());
     EXPECT_EQ(Communities->GetAssignmentQueue(), std::vector<uint32>{21});
+}
+
+TEST_F(FCommunityObjectTest, ACombatArenaIsTheCommunityOfItsTagsWhileItPlaysAndTheLatestOfATagWins)
+{
+    EXPECT_EQ(Communities->FindCommunityByTag(Forge), nullptr);
+    ACombatArena* First = Spawn<ACombatArena>(FVector());
+    EXPECT_EQ(Communities->FindCommunityByTag(Forge), First);
+    EXPECT_EQ(Communities->FindCommunityByTag(Road), nullptr);
+    ACombatArena* Second = Spawn<ACombatArena>(FVector(), {}, Forge, [Road = Road](ACombatArena& Arena) { Arena.CommunityTags.AddTag(Road); });
+    EXPECT_EQ(Communities->FindCommunityByTag(Forge), Second);
+    // The first one leaving keeps the second one's entries.
+    First->Destroy();
+    EXPECT_EQ(Communities->FindCommunityByTag(Forge), Second);
+    Second->Destroy();
+    EXPECT_EQ(Communities->FindCommunityByTag(Forge), nullptr);
+    EXPECT_EQ(Communities->FindCommunityByTag(Road), nullptr);
+    // Without tags nothing registers.
+    auto* Population = World()->GetSubsystem<UPopulationSystemInterface>();
+    ASSERT_NE(Population, nullptr);
+    auto* Untagged = World()->SpawnActor<ACombatArena>(ACombatArena::StaticClass(), FTransform());
+    EXPECT_FALSE(Population->RegisterCommunityObject(Untagged));
+    EXPECT_FALSE(Population->UnregisterCommunityObject(Untagged));
+}
+
+TEST_F(FCommunityObjectTest, ACombatArenaHoldsTheHorizontalCircleOfItsRadiusAndANegativeOneOnlyItsCentre)
+{
+    ACombatArena* Arena = Spawn<ACombatArena>(FVector(100.0, 0.0, 0.0));
+    const struct
+    {
+        float Radius;
+        FVector Location;
+        bool bInside;
+        FVector Closest;
+    } Cases[] = {
+        {1000.0f, FVector(1100.0, 0.0, 500.0), true, FVector(1100.0, 0.0, 500.0)},
+        {1000.0f, FVector(2100.0, 0.0, 50.0), false, FVector(1100.0, 0.0, 50.0)},
+        {1000.0f, FVector(100.0, -3000.0, 0.0), false, FVector(100.0, -1000.0, 0.0)},
+        {-5.0f, FVector(100.0, 0.0, 30.0), true, FVector(100.0, 0.0, 30.0)},
+        {-5.0f, FVector(101.0, 0.0, 0.0), false, FVector(100.0, 0.0, 0.0)},
+    };
+    for (const auto& Case : Cases)
+    {
+        Arena->Radius = Case.Radius;
+        EXPECT_EQ(Arena->IsLocationInside(Case.Location), Case.bInside) << Case.Radius << " " << Case.Location.X << " " << Case.Location.Y;
+        EXPECT_TRUE(Arena->GetClosestPointInside(Case.Location).Equals(Case.Closest, 1e-6)) << Case.Radius << " " << Case.Location.X;
+    }
+    EXPECT_FALSE(Arena->IsActorInside(nullptr));
+    EXPECT_TRUE(Arena->IsActorInside(Arena));
 }
 
 TEST_F(FCommunityObjectTest, SelectionFollowsThePolicyAndResetsTheUsedListWhenEveryCandidateWasUsed)

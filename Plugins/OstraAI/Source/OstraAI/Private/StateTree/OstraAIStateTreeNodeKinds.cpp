@@ -1,6 +1,7 @@
 #include "StateTree/OstraAIStateTreeAgentNodes.h"
 #include "StateTree/OstraAIStateTreeGenericNodes.h"
 #include "Actions/OstraAIActionExecutionContext.h"
+#include "Actors/CombatArena.h"
 #include "CommunityController.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/EnvironmentQuery/EnvQuery.h"
@@ -992,7 +993,9 @@ void FOstraAIStateTreePropertyFunc_AIStub_CombatArena_GetRadius::Execute(FStateT
     FInstanceDataType& Data = Context.GetInstanceData(*this);
     if (Data.AIStub)
     {
-        Data.Result = 500.0f; // no agent has a combat arena until the combat arenas exist
+        const UOstraAIBoard* Board = Data.AIStub->GetAIBoard();
+        const auto* Arena = Board ? Cast<ACombatArena>(Board->Combat.CombatArena.Get()) : nullptr;
+        Data.Result = Arena ? Arena->GetRadius() : 500.0f;
     }
 }
 

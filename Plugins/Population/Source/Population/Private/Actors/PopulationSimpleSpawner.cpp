@@ -25,7 +25,7 @@ QS_IMPLEMENT_CLASS(APopulationSimpleSpawner, "Population", [](auto& C) {
 
 namespace
 {
-UPopulationSystemInterface* FindPopulation(const AActor& Spawner)
+UPopulationSystemInterface* SpawnerPopulation(const AActor& Spawner)
 {
     UWorld* World = Spawner.GetWorld();
     return World ? World->GetSubsystem<UPopulationSystemInterface>() : nullptr;
@@ -123,7 +123,7 @@ bool APopulationSimpleSpawner::Start(const TSoftClassPtr<UObject>& PawnDefinitio
     Params.Report = &Report;
     Params.Reason = FName("APopulationSimpleSpawner::Start");
     UCommunity_PopulationArea::ApplyTo(SpawnActivator, *this, ECommunityEntryOperation::PopulationArea, *Communities, Params);
-    UPopulationSystemInterface* Population = FindPopulation(*this);
+    UPopulationSystemInterface* Population = SpawnerPopulation(*this);
     for (const uint32 StubId : Report.Created)
     {
         if (UActorStub* Stub = Population ? Population->FindStub(StubId) : nullptr)
@@ -155,7 +155,7 @@ void APopulationSimpleSpawner::Stop()
     }
     if (bStarted)
     {
-        if (UPopulationSystemInterface* Population = FindPopulation(*this))
+        if (UPopulationSystemInterface* Population = SpawnerPopulation(*this))
         {
             Population->RemoveSpawnEventHandler(SpawnEventHandle);
             Population->RemoveStubNotifiedHandler(StubNotifiedHandle);
@@ -238,13 +238,13 @@ void APopulationSimpleSpawner::OnStubNotified(uint32 StubId)
 uint32 APopulationSimpleSpawner::RequestSpawn(const FTransform& Transform, std::vector<UActorStub*>& OutStubs)
 {
     OutStubs.clear();
-    UPopulationSystemInterface* Population = FindPopulation(*this);
+    UPopulationSystemInterface* Population = SpawnerPopulation(*this);
     return Population ? Population->RequestSimpleSpawn(*this, Transform, OutStubs) : 0;
 }
 
 void APopulationSimpleSpawner::BindStub(UActorStub& Stub)
 {
-    if (UPopulationSystemInterface* Population = FindPopulation(*this))
+    if (UPopulationSystemInterface* Population = SpawnerPopulation(*this))
     {
         Population->BindStubToSpawner(Stub, *this);
     }
@@ -268,7 +268,7 @@ void APopulationSimpleSpawner::DespawnStubs()
 {
     const std::vector<uint32> StubIds = std::move(SpawnedStubIds);
     SpawnedStubIds.clear();
-    if (UPopulationSystemInterface* Population = FindPopulation(*this))
+    if (UPopulationSystemInterface* Population = SpawnerPopulation(*this))
     {
         for (const uint32 StubId : StubIds)
         {
