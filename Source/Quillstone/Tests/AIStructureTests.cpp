@@ -138,6 +138,24 @@ TEST(QuillstoneAIStructures, ACombatServiceStartsEmptyAndReleasesItsRegistration
     EXPECT_TRUE(Unstarted->CombatRegistration.IsEmpty());
 }
 
+// Outside a world with its regions service the agent stands in no region it could be asked about: false, inverted
+// or not.
+TEST(QuillstoneAIStructures, MyRegionIsFailsWithoutTheRegionsServiceEvenInverted)
+{
+    auto* Stub = NewObject<UBlockChanceTestStub>();
+    Stub->Equip(1);
+    FOstraAILogicTree_ProcessingInstance Instance;
+    Instance.Stub = Stub;
+    const FOstraAILogicNode Owner;
+    const auto Main = Instance.CreateCoroutine(FOstraAILogicTree_ProcessingInstance::MainCoroutineName(), EOstraAILogicTree_CoroutineScope::Service, &Owner);
+    FQuillstoneAILogicNode_Filter_MyRegionIs Filter;
+    EXPECT_EQ(Stub->GetWorld(), nullptr);
+    EXPECT_FALSE(Filter.MeetsCriteria(*Main));
+    Filter.bNot = true;
+    EXPECT_FALSE(Filter.MeetsCriteria(*Main));
+    Instance.Teardown();
+}
+
 // A failed block's step is scaled by the statistics' curve at the integer level gap to the recent attacker; without
 // an attacker or a curve it is 1.
 TEST(QuillstoneAIStructures, TheBlockChanceScalesItsFailureStepByTheLevelGapToTheRecentAttacker)
