@@ -1,6 +1,7 @@
 #include "Object/InstancedStruct.h"
 #include "Core/StringUtils.h"
 
+#include <cstdint>
 #include <new>
 #include <nlohmann/json.hpp>
 
@@ -50,6 +51,19 @@ void FInstancedStruct::InitializeAs(const UScriptStruct* InStruct, const void* S
     {
         // No value of an abstract structure (QS_IMPLEMENT_ABSTRACT_STRUCT) exists: the value stays empty.
         InStruct = nullptr;
+    }
+    const auto Bytes = reinterpret_cast<std::uintptr_t>(Memory);
+    const auto From = reinterpret_cast<std::uintptr_t>(Source);
+    if (InStruct && InStruct == Struct && !(From >= Bytes && From < Bytes + InStruct->GetStructureSize()))
+    {
+        // A value of the same structure keeps its storage: pools of reused slots make no allocation.
+        InStruct->DestroyStruct(Memory);
+        InStruct->InitializeStruct(Memory);
+        if (Source)
+        {
+            InStruct->CopyScriptStruct(Memory, Source);
+        }
+        return;
     }
     if (InStruct)
     {

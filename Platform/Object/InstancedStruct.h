@@ -46,7 +46,8 @@ public:
         return Result;
     }
 
-    // Replaces the value with a copy of Source (a default value when Source is null); null InStruct empties it.
+    // Replaces the value with a copy of Source (a default value when Source is null); null InStruct empties it. A
+    // value of the same structure is replaced in its own storage, so that pointers to it see the new value.
     void InitializeAs(const UScriptStruct* InStruct, const void* Source = nullptr);
     // Replaces the value with a T built from the arguments.
     template <typename T, typename... TArgs>

@@ -130,6 +130,34 @@ TEST(InstancedStruct, AValueWithVirtualOperationsIsCopiedAndDestroyedThroughItsO
     EXPECT_EQ(FTestCountedShape::Destroyed, FTestCountedShape::Constructed);
 }
 
+// Made again as the same structure, a value keeps its storage: the old value is destroyed, the new one built in its
+// place; a source inside the value itself is still copied whole.
+TEST(InstancedStruct, InitialisingAsTheHeldStructureReplacesTheValueInItsOwnStorage)
+{
+    FTestCountedShape::Constructed = FTestCountedShape::Copied = FTestCountedShape::Destroyed = 0;
+    {
+        FInstancedStruct Value;
+        Value.InitializeAs<FTestCountedShape>().Payload = {1, 2, 3};
+        const void* Storage = Value.GetMemory();
+        Value.InitializeAs(FTestCountedShape::StaticStruct());
+        EXPECT_EQ(Value.GetMemory(), Storage);
+        EXPECT_TRUE(Value.Get<FTestCountedShape>().Payload.empty());
+        EXPECT_EQ(FTestCountedShape::Destroyed, 1);
+
+        FTestCountedShape Source;
+        Source.Payload = {4};
+        Value.InitializeAs(FTestCountedShape::StaticStruct(), &Source);
+        EXPECT_EQ(Value.GetMemory(), Storage);
+        EXPECT_THAT(Value.Get<FTestCountedShape>().Payload, testing::ElementsAre(4));
+
+        Value.InitializeAs(FTestCountedShape::StaticStruct(), Value.GetMemory());
+        EXPECT_THAT(Value.Get<FTestCountedShape>().Payload, testing::ElementsAre(4)) << "a copy of itself";
+        Value.InitializeAs(FTestSquare::StaticStruct());
+        EXPECT_EQ(Value.GetScriptStruct(), FTestSquare::StaticStruct());
+    }
+    EXPECT_EQ(FTestCountedShape::Destroyed, FTestCountedShape::Constructed);
+}
+
 TEST(InstancedStructDeathTest, GetOfAnotherStructureIsAFault)
 {
     const FInstancedStruct Value = FInstancedStruct::Make(FTestPair());

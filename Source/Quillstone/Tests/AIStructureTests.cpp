@@ -138,6 +138,35 @@ TEST(QuillstoneAIStructures, ACombatServiceStartsEmptyAndReleasesItsRegistration
     EXPECT_TRUE(Unstarted->CombatRegistration.IsEmpty());
 }
 
+// MAIN of a processing instance run by the agent, torn down with it.
+struct FAgentMain
+{
+    explicit FAgentMain(UOstraAIStub& Stub)
+    {
+        Instance.Stub = &Stub;
+        Main = Instance.CreateCoroutine(FOstraAILogicTree_ProcessingInstance::MainCoroutineName(), EOstraAILogicTree_CoroutineScope::Service, &Owner);
+    }
+    ~FAgentMain() { Instance.Teardown(); }
+    FOstraAILogicTree_ProcessingInstance Instance;
+    const FOstraAILogicNode Owner;
+    std::shared_ptr<FOstraAILogicTree_ExecutionContext> Main;
+};
+
+// Outside a world with its regions service the agent stands in no region it could be asked about: false, inverted
+// or not.
+TEST(QuillstoneAIStructures, MyRegionIsFailsWithoutTheRegionsServiceEvenInverted)
+{
+    auto* Stub = NewObject<UBlockChanceTestStub>();
+    Stub->Equip(1);
+    FAgentMain Agent(*Stub);
+    FOstraAILogicTree_ExecutionContext& Main = *Agent.Main;
+    FQuillstoneAILogicNode_Filter_MyRegionIs Filter;
+    EXPECT_EQ(Stub->GetWorld(), nullptr);
+    EXPECT_FALSE(Filter.MeetsCriteria(Main));
+    Filter.bNot = true;
+    EXPECT_FALSE(Filter.MeetsCriteria(Main));
+}
+
 // A failed block's step is scaled by the statistics' curve at the integer level gap to the recent attacker; without
 // an attacker or a curve it is 1.
 TEST(QuillstoneAIStructures, TheBlockChanceScalesItsFailureStepByTheLevelGapToTheRecentAttacker)
@@ -146,10 +175,8 @@ TEST(QuillstoneAIStructures, TheBlockChanceScalesItsFailureStepByTheLevelGapToTh
     Stub->Equip(5);
     auto* Attacker = NewObject<UBlockChanceTestStub>();
     Attacker->Equip(3);
-    FOstraAILogicTree_ProcessingInstance Instance;
-    Instance.Stub = Stub;
-    const FOstraAILogicNode Owner;
-    const auto Main = Instance.CreateCoroutine(FOstraAILogicTree_ProcessingInstance::MainCoroutineName(), EOstraAILogicTree_CoroutineScope::Service, &Owner);
+    FAgentMain Agent(*Stub);
+    FOstraAILogicTree_ExecutionContext& Main = *Agent.Main;
     const FQuillstoneAILogicNode_Filter_BlockChance Filter;
     EXPECT_EQ(Filter.GetLabel(), "Block Chance");
     auto* Stats = NewObject<UStatsConfig>();
@@ -159,14 +186,13 @@ TEST(QuillstoneAIStructures, TheBlockChanceScalesItsFailureStepByTheLevelGapToTh
     Stats->NPCBlockingChanceIncreaseMultiplier = Curve;
     const auto Saved = GetDefault<UVantrelStatsSettings>()->StatsConfig;
     GetMutableDefault<UVantrelStatsSettings>()->StatsConfig = TSoftObjectPtr<UStatsConfig>(Stats);
-    EXPECT_FLOAT_EQ(Filter.GetFailureMultiplier(*Main), 1.0f) << "no recent attacker";
+    EXPECT_FLOAT_EQ(Filter.GetFailureMultiplier(Main), 1.0f) << "no recent attacker";
     Stub->GetAIBoard()->Combat.RecentAttacker = Attacker;
-    EXPECT_FLOAT_EQ(Filter.GetFailureMultiplier(*Main), 2.0f) << "5 - 3 on a curve from 1 at 0 to 3 at 4";
+    EXPECT_FLOAT_EQ(Filter.GetFailureMultiplier(Main), 2.0f) << "5 - 3 on a curve from 1 at 0 to 3 at 4";
     Stats->NPCBlockingChanceIncreaseMultiplier = nullptr;
-    EXPECT_FLOAT_EQ(Filter.GetFailureMultiplier(*Main), 1.0f);
+    EXPECT_FLOAT_EQ(Filter.GetFailureMultiplier(Main), 1.0f);
     GetMutableDefault<UVantrelStatsSettings>()->StatsConfig = Saved;
     // The settings keep the loaded configuration until it goes.
     Stats->MarkAsGarbage();
-    Instance.Teardown();
 }
 } // namespace

@@ -137,6 +137,21 @@ TEST_F(LogicTreeDecoratorTest, NestedTagsDecoratorsOfOneTagCountItUpAndDown)
     EXPECT_EQ(Abilities->GetTagCount(TAG_OstraAI_CharacterState_Untargetable), 0);
 }
 
+TEST_F(LogicTreeDecoratorTest, NestedRotationLocksGiveThePhysicsRotationBackOnlyWhenTheLastGoes)
+{
+    Movement->bAllowPhysicsRotationDuringAnimRootMotion = true;
+    const FInstancedStruct Lock = FInstancedStruct::Make(FOstraAILogicNodeDecorator_LockRotationDuringRootMotion());
+    Start({Lock}, {Lock});
+    EXPECT_EQ(Movement->GetRotationDuringRootMotionLocks(), 2);
+    EXPECT_FALSE(Movement->bAllowPhysicsRotationDuringAnimRootMotion);
+    Main->PopExecutionStackFrame(EStatus::Stopped);
+    EXPECT_EQ(Movement->GetRotationDuringRootMotionLocks(), 1);
+    EXPECT_FALSE(Movement->bAllowPhysicsRotationDuringAnimRootMotion) << "the outer lock still holds";
+    Main->Stop();
+    EXPECT_EQ(Movement->GetRotationDuringRootMotionLocks(), 0);
+    EXPECT_TRUE(Movement->bAllowPhysicsRotationDuringAnimRootMotion);
+}
+
 TEST_F(LogicTreeDecoratorTest, ReleaseTicketsKeepsTheTicketOfATargetsOnlyAttacker)
 {
     UDecoratedStub* Target = MakeDecoratedStub(11);

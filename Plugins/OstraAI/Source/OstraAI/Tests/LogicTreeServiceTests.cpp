@@ -465,6 +465,28 @@ TEST_F(LogicTreeServiceTest, StartingATracedTreeRecordsItsSteps)
         << (Errors.empty() ? "" : Errors[0]);
 }
 
+// A node may start a coroutine or be injected as a behaviour, not both: its push fails, reported and traced, and
+// the behaviour goes on with its next step.
+TEST_F(LogicTreeServiceTest, ANodeWithBothCoroutineAndBehaviorInjectDecoratorsIsRefusedAndTraced)
+{
+    FInstancedStruct Both = Task("Both", EStatus::Running);
+    FOstraAILogicNodeDecorator_Coroutine Coroutine;
+    Coroutine.Name = FName("Side");
+    FOstraAILogicNodeDecorator_BehaviorInject Inject;
+    Inject.Name = FName("Dodge");
+    Both.GetMutable<FOstraAILogicNode>().Decorators = {FInstancedStruct::Make(Coroutine), FInstancedStruct::Make(Inject)};
+    FConsoleManager::Get().ProcessLine("ov.ai.LT.SetTestMode 1");
+    UOstraAITestController* Test = AI()->GetTestController();
+    Test->ResetTest();
+    FOstraAIService_LogicTree& Service = Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Walk", true, {Both, Task("Next", EStatus::Running)})})})});
+    FConsoleManager::Get().ProcessLine("ov.ai.LT.SetTestMode 0");
+    EXPECT_THAT(Reports(), ElementsAre(HasSubstr("Node Both contains both decorators: Coroutine & Behavior Inject. This is not supported! Please put them on separate nodes.")));
+    EXPECT_THAT(Test->GetResultText(), HasSubstr("ExecutionContext.Error.CoroutineAndBehaviorInjectOnSingleNode"));
+    EXPECT_EQ(std::count(LTLog().begin(), LTLog().end(), "begin Both"), 0);
+    EXPECT_EQ(std::count(LTLog().begin(), LTLog().end(), "begin Next"), 1);
+    EXPECT_FALSE(Service.Executor->FindCoroutine(FName("Side")));
+}
+
 TEST_F(LogicTreeServiceTest, ATestTreeRunsOnTheAgentInPlaceOfItsDefinitionsAndIsTraced)
 {
     auto* TestTree = NewObject<UOstraGenericTree>(World());

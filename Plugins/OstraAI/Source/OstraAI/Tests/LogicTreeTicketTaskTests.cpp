@@ -26,6 +26,16 @@ public:
 };
 QS_IMPLEMENT_CLASS(UTicketKeeperTestAIConfig, "OstraAITests")
 
+// The attribute a ticket may be handed over by.
+class UTicketTestAttributeSet : public UAttributeSet
+{
+    QS_CLASS(UTicketTestAttributeSet, UAttributeSet)
+public:
+    GAMEPLAYATTRIBUTE_PROPERTY_GETTER(UTicketTestAttributeSet, Threat)
+    FGameplayAttributeData Threat = 0.0f;
+};
+QS_IMPLEMENT_CLASS(UTicketTestAttributeSet, "OstraAITests", [](auto& C) { QS_PROPERTY(C, Threat); })
+
 namespace
 {
 using EStatus = EOstraAILogicTree_TaskRunStatus;
@@ -102,6 +112,54 @@ TEST_F(LogicTreeTicketTaskTest, EachMethodPicksItsAttackerAndCounterOnlyAttacker
         ASSERT_EQ(Give(EMethod::Random), EStatus::Succeeded);
         EXPECT_NE(Holders().front(), Counter);
     }
+}
+
+// Ties keep the candidates' order; only attribute values above 0 count; the helper is whoever holds the helper
+// ticket; the flag method reads the hostiles, not the attackers.
+TEST_F(LogicTreeTicketTaskTest, TheOtherMethodsPickByDistanceAttributeHelperTicketAndFlag)
+{
+    auto Pick = [this](EMethod Method, const FGameplayAttribute& Attribute = {}) {
+        Board()->TicketBoard[0].second.Holders.clear();
+        FOstraAILogicNode_Task_GiveTicketToAttacker Task;
+        Task.SelectionMethod = Method;
+        Task.AttributeUsedToSelectNextAttacker = Attribute;
+        const EStatus Status = Task.OnBeginExecute(*Main);
+        const std::vector<UOstraAIStub*> Now = Holders();
+        EXPECT_EQ(Status, Now.empty() ? EStatus::Failed : EStatus::Succeeded);
+        return Now.empty() ? nullptr : Now.front();
+    };
+    Far->Location = Stub->GetStubLocation() - FVector(100.0, 0.0, 0.0);
+    EXPECT_EQ(Pick(EMethod::Closest), Near) << "a tie keeps the first";
+    Board()->Aggression.SetAttackers({Far, Near, Counter});
+    EXPECT_EQ(Pick(EMethod::Closest), Far);
+
+    auto Threat = [](UDecoratedStub* Each, float Value) {
+        auto* Abilities = Each->GetAbilitySystemComponent();
+        if (!Abilities->HasAttributeSetForAttribute(UTicketTestAttributeSet::GetThreatAttribute()))
+            Abilities->AddAttributeSetSubobject(NewObject<UTicketTestAttributeSet>(Abilities));
+        Abilities->SetNumericAttributeBase(UTicketTestAttributeSet::GetThreatAttribute(), Value);
+    };
+    const FGameplayAttribute ByThreat = UTicketTestAttributeSet::GetThreatAttribute();
+    Threat(Near, -1.0f);
+    Threat(Far, 0.0f);
+    Threat(Counter, 9.0f);
+    EXPECT_EQ(Pick(EMethod::HighestAttribute, ByThreat), nullptr) << "nothing above 0; the counter-attacker is left out";
+    Threat(Near, 2.0f);
+    EXPECT_EQ(Pick(EMethod::HighestAttribute, ByThreat), Near);
+    Threat(Far, 2.0f);
+    EXPECT_EQ(Pick(EMethod::HighestAttribute, ByThreat), Far) << "a tie keeps the first";
+    EXPECT_EQ(Pick(EMethod::HighestAttribute), nullptr) << "no attribute";
+
+    Board()->TicketBoard.push_back({TAG_OstraAI_Ticket_Helper, {1, {Near}}});
+    EXPECT_EQ(Pick(EMethod::Helper), Near);
+
+    auto* KeeperDefinition = NewObject<UOstraAIDef>(World());
+    KeeperDefinition->Config = UTicketKeeperTestAIConfig::StaticClass();
+    Far->UseDefinition(KeeperDefinition);
+    EXPECT_EQ(Pick(EMethod::AlwaysKeepStandardTicketFlag), nullptr) << "an attacker, but no hostile";
+    Board()->BP_AddHostile(Near);
+    Board()->BP_AddHostile(Far);
+    EXPECT_EQ(Pick(EMethod::AlwaysKeepStandardTicketFlag), Far);
 }
 
 TEST_F(LogicTreeTicketTaskTest, AChoiceThatHoldsTheTicketFailsAndAFullTicketMovesToTheChoice)

@@ -249,7 +249,31 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
     FOstraAILogicTree_InstanceDataEntry& Entry = Storage->InstanceData.Add(&Node);
     Entry.OwnerContext = ProcessingInstance ? ProcessingInstance->FindCoroutine(Name) : weak_from_this().lock();
     Entry.Node = &Node;
+    const UScriptStruct* Type = Node.GetInstanceDataType();
+    for (size_t I = 0; I < SpareNodeData.Num(); ++I)
+    {
+        if (SpareNodeData[I].GetScriptStruct() == Type)
+        {
+            Entry.Data = std::move(SpareNodeData[I]);
+            SpareNodeData.RemoveAt(I);
+            break;
+        }
+    }
     OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data);
+}
+
+void FOstraAILogicTree_ExecutionContext::RecycleNodeData(FOstraAILogicTree_InstanceDataEntry& Entry)
+{
+    const UScriptStruct* Type = Entry.Data.GetScriptStruct();
+    if (!Type || SpareNodeData.Num() >= MaxSpareNodeData)
+    {
+        DestroyEntryData(Entry);
+        return;
+    }
+    // What the value holds goes now, as it would with the value.
+    Entry.Data.InitializeAs(Type);
+    SpareNodeData.Add(std::move(Entry.Data));
+    Entry.Data.Reset();
 }
 
 void FOstraAILogicTree_ExecutionContext::EnsureNodeInstanceData(const FOstraAILogicNode& Node)
@@ -346,7 +370,7 @@ void FOstraAILogicTree_ExecutionContext::ReleaseScopedInstanceData(const FOstraA
         if (FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->InstanceData.Find(&Node) : nullptr)
         {
             Node.OnDeinitializeInstanceData(*this, Entry->Data);
-            DestroyEntryData(*Entry);
+            RecycleNodeData(*Entry);
             // Removed from the frame that held it: the hint's search, which the top frame's search also finds
             // while the frame being popped is still on the stack.
             Storage->InstanceData.Remove(&Node);
@@ -388,7 +412,7 @@ void FOstraAILogicTree_ExecutionContext::ReleaseFrameInstanceData(FOstraAILogicT
         {
             Node->OnDeinitializeInstanceData(*this, Entry.Data);
         }
-        DestroyEntryData(Entry);
+        RecycleNodeData(Entry);
     }
     for (auto& [Decorator, Entry] : Frame.DecoratorInstanceData)
     {

@@ -178,10 +178,6 @@ bool ApplyBindingValue(FInstancedStruct& Data, std::string_view Path, std::strin
 
 void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, FInstancedStruct& Slot)
 {
-    if (Slot.IsValid() && Slot.GetMemory())
-    {
-        return;
-    }
     const UScriptStruct* Type = Node.GetInstanceDataType();
     const FOstraAIService_LogicTree* Service = Context.GetService();
     const UOstraGenericTree* Asset = Service ? Service->LogicTree : nullptr;

@@ -260,6 +260,10 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     int32 RefreshCallbackDepth = 0;
     // In a processing instance of mode Query, the one frame that stores every node's data.
     FFramePtr QueryStorage;
+    // Node data of popped frames, each reset to its structure's default value, at most MaxSpareNodeData: a behaviour
+    // that starts over pushes its nodes without allocating their data again.
+    static constexpr size_t MaxSpareNodeData = 4;
+    TOstraAIInlineArray<FInstancedStruct, MaxSpareNodeData> SpareNodeData;
 
 private:
     void Trace(const char* EventTag, const FOstraAILogicNode* Node) const;
@@ -268,6 +272,8 @@ private:
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
     void ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame);
     void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
+    // Empties a released entry's node data; its storage is kept for the next push of a node of its type.
+    void RecycleNodeData(FOstraAILogicTree_InstanceDataEntry& Entry);
     void InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
     bool IsTopFrameAllowedWhileSuspended() const;
     // The frame search behind GetDataStorageExecutionFramePtr when the hint does not run the wanted node.

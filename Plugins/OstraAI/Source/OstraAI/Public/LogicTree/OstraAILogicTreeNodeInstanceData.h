@@ -13,7 +13,8 @@ struct FOstraAILogicTree_ExecutionContext;
 
 namespace OstraAILogicTree
 {
-// Fills an empty slot (a slot that holds a value is left alone), then calls the node's OnInitializeInstanceData.
+// Gives the slot the node's first value (a slot that holds a value of the node's type keeps its storage), then calls
+// the node's OnInitializeInstanceData.
 void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, FInstancedStruct& Slot);
 // The template the enclosing includes keep for the node id, outermost first; null when none has one.
 const FInstancedStruct* FindIncludedInstanceDataTemplate(const FOstraAILogicNode& Node);

@@ -17,6 +17,7 @@
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Task_GiveTicketToAttacker, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, TicketType);
     QS_PROPERTY(S, SelectionMethod);
+    QS_PROPERTY(S, AttributeUsedToSelectNextAttacker);
 })
 
 namespace
