@@ -198,6 +198,18 @@ FVector UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(const APa
     return Taken;
 }
 
+namespace
+{
+void PlayNPCSound(const APawn& Pawn, UOVAudioComponent& OVAudio, const FGameplayTag& SoundTag)
+{
+    const UOstraAIStub* Stub = UOstraAIBlueprintFunctionLibrary::GetAIStub(&Pawn);
+    if (const UOstraAINPCSoundConfig* Sounds = UOstraAINPCSoundConfig::Of(Stub ? Stub->GetAIDefinition() : nullptr))
+    {
+        Sounds->Play(SoundTag, &OVAudio);
+    }
+}
+} // namespace
+
 void UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForActor(AActor* Actor, const FGameplayTag& SoundTag)
 {
     const APawn* Pawn = Cast<APawn>(Actor);
@@ -205,20 +217,21 @@ void UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForActor(AActor* Actor, con
     {
         return;
     }
-    PlaySoundByTagForOVAudio(Actor, Pawn->FindComponentByClass<UOVAudioComponent>(), SoundTag);
-}
-
-void UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(AActor* Actor, UOVAudioComponent* OVAudio, const FGameplayTag& SoundTag)
-{
+    UOVAudioComponent* OVAudio = Pawn->FindComponentByClass<UOVAudioComponent>();
     if (!OVAudio)
     {
         QS_LOG(LogOstraAI, Warning, "No UOVAudioComponent found for the character - there will be no sound");
         return;
     }
-    const UOstraAIStub* Stub = GetAIStub(Cast<APawn>(Actor));
-    if (const UOstraAINPCSoundConfig* Sounds = UOstraAINPCSoundConfig::Of(Stub ? Stub->GetAIDefinition() : nullptr))
+    PlayNPCSound(*Pawn, *OVAudio, SoundTag);
+}
+
+void UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(AActor* Actor, UOVAudioComponent* OVAudio, const FGameplayTag& SoundTag)
+{
+    // The caller chose the emitter: a missing one is the caller's to notice, so this form stays silent.
+    if (const APawn* Pawn = Cast<APawn>(Actor); Pawn && OVAudio)
     {
-        Sounds->Play(SoundTag, OVAudio);
+        PlayNPCSound(*Pawn, *OVAudio, SoundTag);
     }
 }
 

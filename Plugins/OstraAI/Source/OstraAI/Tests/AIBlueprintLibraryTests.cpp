@@ -2,6 +2,8 @@
 // and the test library's kill, and the aggression debug text.
 #include "Components/OVAudioComponent.h"
 #include "LogicTree/OstraAITestBlueprintFunctionLibrary.h"
+#include "LogicTree/OstraAITestClass.h"
+#include "OstraAIPayloads.h"
 #include "LogicTreeDecoratorFixture.h"
 #include "OstraAIBlueprintFunctionLibrary.h"
 #include "OstraAIBoardBlueprintFunctionLibrary.h"
@@ -18,6 +20,9 @@
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "Object/Range.h"
+#include "Abilities/AttributeSet.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Subtree.h"
+#include "Tags/GameplayTagQuery.h"
 
 #include <limits>
 
@@ -156,8 +161,37 @@ TEST_F(AIBlueprintLibraryTest, AnNPCSoundPlaysOnThePawnsEmitterAndWithoutOneOnly
     UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForActor(World()->SpawnActor<AActor>(), TAG_OstraAI_Action_Move);
     EXPECT_EQ(Emitter->GetPostedEvents().size(), 1u) << "an actor that is no pawn plays nothing";
 
+    // The given emitter plays the pawn's sound; without an emitter or a pawn this form does nothing and says nothing.
+    auto* Given = NewObject<UOVAudioComponent>(Pawn);
+    UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(Pawn, Given, TAG_OstraAI_Action_Move);
+    ASSERT_EQ(Given->GetPostedEvents().size(), 1u);
+    EXPECT_EQ(Given->GetPostedEvents()[0]->GetName(), "AE_Bark");
+    UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(World()->SpawnActor<AActor>(), Given, TAG_OstraAI_Action_Move);
+    UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(Pawn, nullptr, TAG_OstraAI_Action_Move);
+    EXPECT_EQ(Given->GetPostedEvents().size(), 1u);
+    EXPECT_EQ(Lines.size(), 1u) << "only the pawn without an emitter warned";
+
     GetMutableDefault<UOstraAISettings>()->DefaultSoundConfig = TSoftObjectPtr<UOstraAINPCSoundConfig>();
     FAssetRegistry::Get().ClearContentRoot();
+}
+
+TEST_F(AIBlueprintLibraryTest, TheGeneralReadsGiveTheirNeutralAnswerWithoutInputAndAQueryItsUsersDescriptionFirst)
+{
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetGameTimeSecondsFromActor(nullptr), 0.0f);
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.25f);
+    EXPECT_FLOAT_EQ(UOstraAIBlueprintFunctionLibrary::GetGameTimeSecondsFromActor(World()->SpawnActor<AActor>()), float(World()->GetTimeSeconds()));
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetMontageRateScale(nullptr), 0.0f);
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetGameplayAttributeName(FGameplayAttribute()), "");
+
+    const auto Expression = FGameplayTagQueryExpression().AnyTagsMatch().AddTag(TAG_OstraAI_Action_Move);
+    const FGameplayTagQuery Automatic = FGameplayTagQuery::BuildQuery(Expression);
+    ASSERT_FALSE(Automatic.GetAutoDescription().empty());
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetTagQueryDescription(Automatic), Automatic.GetAutoDescription());
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetTagQueryDescription(FGameplayTagQuery::BuildQuery(Expression, "Moving")), "Moving");
+
+    FOstraAINodeReference Reference;
+    Reference.LinkedAlias = FName("Flee");
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetLinkedAliasName(Reference), FName("Flee"));
 }
 
 TEST_F(AIBlueprintLibraryTest, AReportedEventIsQueuedOnlyWhileTheAIIsOn)
@@ -201,6 +235,27 @@ TEST_F(AIBlueprintLibraryTest, KillingAnAgentPerformsItsDeathActionOnce)
     ASSERT_EQ(Victim->Performed.size(), 1u);
     EXPECT_EQ(Victim->Performed[0], FGameplayTagContainer(TAG_OstraAI_Action_Reaction_Died));
     UOstraAITestBlueprintFunctionLibrary::Test_KillStub(nullptr);
+}
+
+// Content names the payload struct by name and its parameters in the bag's form.
+TEST_F(AIBlueprintLibraryTest, TheTestActorsStructReferenceIsReadFromContentAndMakesItsStructWithTheParameters)
+{
+    auto* Actor = World()->SpawnActor<AOstraAITestClass>();
+    EXPECT_FALSE(Actor->StructReference.IsValid());
+    EXPECT_FALSE(Actor->BlueprintReference.IsValid());
+    FPropertyImportContext Context;
+    ASSERT_TRUE(ImportPropertiesFromJsonText(AOstraAITestClass::StaticClass(), Actor, R"({"StructReference": {"LinkedContainer": "FOstraAI_CombatStopped_Payload",
+        "Parameters": [{"Name": "bShouldSwitchToIdlePhase", "Type": "Bool", "Value": true}]}})",
+                                             Context))
+        << Context.Error;
+    EXPECT_EQ(Actor->StructReference.LinkedContainer, FOstraAI_CombatStopped_Payload::StaticStruct());
+    const FInstancedStruct Made = Actor->StructReference.MakeInstance();
+    ASSERT_NE(Made.GetPtr<FOstraAI_CombatStopped_Payload>(), nullptr);
+    EXPECT_TRUE(Made.Get<FOstraAI_CombatStopped_Payload>().bShouldSwitchToIdlePhase);
+
+    FPropertyImportContext Bad;
+    EXPECT_FALSE(ImportPropertiesFromJsonText(AOstraAITestClass::StaticClass(), Actor, R"({"StructReference": {"LinkedContainer": "FNoSuchPayload"}})", Bad));
+    EXPECT_EQ(Actor->StructReference.LinkedContainer, FOstraAI_CombatStopped_Payload::StaticStruct());
 }
 
 TEST_F(AIBlueprintLibraryTest, TheAggressionDebugTextNamesTargetForcedTargetAttackersAndHostilesAndIsDrawnOnlyWhenAsked)
