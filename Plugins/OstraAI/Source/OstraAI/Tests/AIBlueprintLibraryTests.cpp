@@ -16,6 +16,7 @@
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/SplineComponent.h"
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
@@ -117,6 +118,28 @@ TEST_F(AIBlueprintLibraryTest, TheMovementTargetAlongASplineTakesTheEndNearItAnd
     EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(PawnAt(FVector::ZeroVector()), nullptr, Untouched, false, 0.0f, 50.0f, 0.0f, true),
               FVector::ZeroVector());
     EXPECT_EQ(Untouched, -1.0f);
+}
+
+// The switch shows the offered point as a sphere only at exactly 1.
+TEST_F(AIBlueprintLibraryTest, TheSplineMovementSwitchShowsTheOfferedPointOnlyAtOne)
+{
+    USplineComponent* Spline = MakeSpline();
+    const APawn* Pawn = PawnAt(FVector(100.0, 0.0, 0.0));
+    for (const int32 Switch : {0, 2, 1})
+    {
+        FConsoleManager::Get().ProcessLine(QS::Printf("ov.ai.SplineMovement %d", Switch));
+        float GoalDistance = 0.0f;
+        UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(Pawn, Spline, GoalDistance, false, 0.0f, 50.0f, 0.0f, true);
+        const std::vector<FDebugSphere> Spheres = GetRecordedDebugShapes<FDebugSphere>(World());
+        if (Switch != 1)
+        {
+            EXPECT_TRUE(Spheres.empty()) << Switch;
+            continue;
+        }
+        ASSERT_EQ(Spheres.size(), 1u);
+        EXPECT_NEAR(FVector::Dist(Spheres[0].Center, FVector(200.0, 0.0, 0.0)), 0.0, 0.01);
+    }
+    FConsoleManager::Get().ProcessLine("ov.ai.SplineMovement 0");
 }
 
 // On a floor under the spline the look-ahead points project: forwards the second of them is taken, backwards the
