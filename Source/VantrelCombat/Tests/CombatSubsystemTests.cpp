@@ -210,6 +210,13 @@ TEST_F(CombatStateTest, ACombatantReachesThePlayerNearOrAttackingFromAfarAlongAP
         Npc.Pawn->Destroy();
         Combat()->PurgeInvalidAggressiveNPCs();
     }
+    // Without the player's agent there is nowhere to measure from: nobody reaches him.
+    const FCombatTestNpc Near = SpawnNpc(FVector(200.0, 0, 0));
+    GivePath(Near, true);
+    ASSERT_TRUE(Combat()->HasCombatPathWithinRange(300.0f, false));
+    AI()->PlayerStub.Reset();
+    EXPECT_FALSE(Combat()->HasCombatPathWithinRange(300.0f, false));
+    AI()->PlayerStub = PlayerStub;
 }
 
 TEST_F(CombatStateTest, AnEasyEscapeKeepsCombatButIsNotReachable)
