@@ -1,6 +1,7 @@
 #include "ObjectTestTypes.h"
 #include "Object/ClassRegistration.h"
 #include "Object/InstancedStruct.h"
+#include "Object/StructTypeProperty.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ class UTestShapeHolder : public UObject
 public:
     FInstancedStruct Shape;
     std::vector<FInstancedStruct> Shapes;
+    // A type, not a value.
+    const UScriptStruct* ShapeType = nullptr;
 };
 } // namespace
 
@@ -64,6 +67,7 @@ QS_IMPLEMENT_STRUCT(FTestCountedShape, "ObjectTests")
 QS_IMPLEMENT_CLASS(UTestShapeHolder, "ObjectTests", [](auto& C) {
     QS_PROPERTY(C, Shape);
     QS_PROPERTY(C, Shapes);
+    QS_PROPERTY(C, ShapeType);
 })
 
 TEST(InstancedStruct, CopiesMovesAndComparesItsValue)
@@ -205,5 +209,33 @@ TEST(InstancedStruct, ImportsAndExportsItsStructureAndMembersAsAProperty)
         EXPECT_THAT(Bad.Error, testing::HasSubstr("Shape")) << Json;
         EXPECT_EQ(Holder->Shape.Get<FTestSquare>().Side, 2.0f) << Json;
     }
+    DestroyAllObjects();
+}
+
+TEST(InstancedStruct, AStructureTypePropertyNamesItsTypeByPathOrNameAndRefusesAnUnknownOne)
+{
+    UTestShapeHolder* Holder = NewObject<UTestShapeHolder>();
+    const FProperty* Type = UTestShapeHolder::StaticClass()->FindPropertyByName("ShapeType");
+    ASSERT_NE(Type, nullptr);
+    FPropertyImportContext Context;
+    for (const char* Text : {"/Script/ObjectTests.TestSquare", "FTestSquare", "\"TestSquare\""})
+    {
+        Holder->ShapeType = nullptr;
+        ASSERT_TRUE(Type->ImportText(Text, Holder, Context)) << Text << ": " << Context.Error;
+        EXPECT_EQ(Holder->ShapeType, FTestSquare::StaticStruct()) << Text;
+    }
+    EXPECT_EQ(Type->ExportText(Holder), "/Script/ObjectTests.TestSquare");
+
+    FPropertyImportContext Bad;
+    EXPECT_FALSE(Type->ImportText("NoSuchStruct", Holder, Bad));
+    EXPECT_THAT(Bad.Error, testing::HasSubstr("NoSuchStruct"));
+    EXPECT_EQ(Holder->ShapeType, FTestSquare::StaticStruct()) << "a refused name leaves the type";
+
+    for (const char* None : {"None", ""})
+    {
+        ASSERT_TRUE(Type->ImportText(None, Holder, Context)) << None;
+        EXPECT_EQ(Holder->ShapeType, nullptr);
+    }
+    EXPECT_EQ(Type->ExportText(Holder), "None");
     DestroyAllObjects();
 }

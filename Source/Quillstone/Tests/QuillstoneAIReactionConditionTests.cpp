@@ -13,6 +13,8 @@
 #include "Core/ConsoleManager.h"
 #include "EngineTestFixture.h"
 #include "FactsDB.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "SkyCreatorWeatherPreset.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "QuestSystemDouble.h"
@@ -233,4 +235,28 @@ TEST_F(QuillstoneAIReactionKindTest, TheTransportKindsReadTheOwnersFormation)
     EXPECT_FALSE(Passes(Stop));
     Formation->FormationState = EOstraFormationState::InCombat;
     EXPECT_TRUE(Passes(Stop)) << "out of combat while the formation fights";
+}
+
+// Rain is the world state's current preset's rain amount above 0; without a preset the answer is false, inverted or
+// not.
+TEST_F(QuillstoneAIReactionKindTest, ItRainsWhileTheCurrentWeatherPresetHasSomeRain)
+{
+    UWorldStateSystemInterface* WorldState = GameInstance()->GetSubsystem<UWorldStateSystemInterface>();
+    ASSERT_NE(WorldState, nullptr);
+    FQuillstoneAIReactionCondition_IsRaining Raining;
+    FQuillstoneAIReactionCondition_IsRaining Dry;
+    Dry.bInvert = true;
+    EXPECT_FALSE(Passes(Raining));
+    EXPECT_FALSE(Passes(Dry)) << "no preset: false, even inverted";
+    EXPECT_FALSE(Raining.Check(nullptr, nullptr, nullptr, nullptr, FGameplayTag())) << "no owner";
+
+    auto* Preset = NewObject<USkyCreatorWeatherPreset>(World());
+    WorldState->ChangeWeather(Preset, 0.0f, 0.0f, 0.0f, FName("Test"), false);
+    ASSERT_EQ(WorldState->GetWeatherPreset(), Preset);
+    for (const float Rain : {0.0f, 0.01f, 1.0f})
+    {
+        Preset->WeatherFXSettings.RainAmount = Rain;
+        EXPECT_EQ(Passes(Raining), Rain > 0.0f) << Rain;
+        EXPECT_EQ(Passes(Dry), Rain <= 0.0f) << Rain;
+    }
 }

@@ -171,6 +171,54 @@ TEST_F(CombatStateTest, AnOpenWorldEncounterDrawsInAWalkingPlayerOnly)
     }
 }
 
+// A combatant reaches the player when it is nearer than the range, or attacks from farther, and its path check
+// answers yes; a dead one never does, and an open-world encounter only when such encounters are not skipped.
+TEST_F(CombatStateTest, ACombatantReachesThePlayerNearOrAttackingFromAfarAlongAPathAndNeverDead)
+{
+    struct FCase
+    {
+        const char* Name;
+        double Distance;
+        bool bAttacking;
+        bool bPath;
+        bool bDead;
+        bool bOpenWorld;
+        bool bSkipOpenWorld;
+        bool bReaches;
+    };
+    const FCase Cases[] = {
+        {"near, with a path", 200.0, false, true, false, false, false, true},
+        {"near, without a path", 200.0, false, false, false, false, false, false},
+        {"far, attacking, with a path", 1000.0, true, true, false, false, false, true},
+        {"far, not attacking", 1000.0, false, true, false, false, false, false},
+        {"far, attacking, without a path", 1000.0, true, false, false, false, false, false},
+        {"dead, near and attacking with a path", 200.0, true, true, true, false, false, false},
+        {"an open-world encounter, skipped", 200.0, false, true, false, true, true, false},
+        {"an open-world encounter, not skipped", 200.0, false, true, false, true, false, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FCombatTestNpc Npc = SpawnNpc(FVector(Case.Distance, 0, 0));
+        GivePath(Npc, Case.bPath);
+        if (Case.bAttacking)
+        {
+            Npc.Board->ActionTags.AddTag(TAG_OstraAI_Action_Attack);
+        }
+        Npc.Board->bIsDead = Case.bDead;
+        Npc.Board->Combat.bIsOpenWorldEncounter = Case.bOpenWorld;
+        EXPECT_EQ(Combat()->HasCombatPathWithinRange(300.0f, Case.bSkipOpenWorld), Case.bReaches) << Case.Name;
+        Npc.Pawn->Destroy();
+        Combat()->PurgeInvalidAggressiveNPCs();
+    }
+    // Without the player's agent there is nowhere to measure from: nobody reaches him.
+    const FCombatTestNpc Near = SpawnNpc(FVector(200.0, 0, 0));
+    GivePath(Near, true);
+    ASSERT_TRUE(Combat()->HasCombatPathWithinRange(300.0f, false));
+    AI()->PlayerStub.Reset();
+    EXPECT_FALSE(Combat()->HasCombatPathWithinRange(300.0f, false));
+    AI()->PlayerStub = PlayerStub;
+}
+
 TEST_F(CombatStateTest, AnEasyEscapeKeepsCombatButIsNotReachable)
 {
     const FCombatTestNpc Npc = SpawnNpc(FVector(1000, 0, 0));

@@ -13,6 +13,7 @@
 #include "Abilities/AttributeSet.h"
 #include "AI/AISystemSettings.h"
 #include "Animation/AnimMontage.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/Pawn.h"
 #include "Framework/SplineComponent.h"
 #include "Framework/World.h"
@@ -26,6 +27,9 @@
 #include <limits>
 
 QS_IMPLEMENT_CLASS(UOstraAIBlueprintFunctionLibrary, "OstraAI")
+
+// Declared beside the plug-in's other switches in its module.
+extern TAutoConsoleVariable<int32> CVarOstraAISplineMovement;
 
 UOstraAIStub* UOstraAIBlueprintFunctionLibrary::GetAIStub(const APawn* Pawn)
 {
@@ -144,7 +148,17 @@ FVector UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(const APa
     const float End = bMoveBackwards ? 0.0f : Length;
     const float Radius = std::max(GoalRadius, FAISystemSettings::GetAcceptanceRadius());
 
-    const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(InActor->GetWorld());
+    const UWorld* World = InActor->GetWorld();
+    // Each point the walk is offered is shown for the frame while "ov.ai.SplineMovement" is exactly 1.
+    const bool bShow = CVarOstraAISplineMovement.GetValueOnGameThread() == 1;
+    const auto Offer = [&](const FVector& Point) {
+        if (bShow)
+        {
+            DrawDebugSphere(World, Point, 25.0f, FColor{0, 255, 0, 255});
+        }
+        return Point;
+    };
+    const UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World);
     const auto Project = [Navigation](const FVector& Point, FVector& OutPoint) {
         FNavLocation Projected;
         if (Navigation && Navigation->ProjectPointToNavigation(Point, Projected))
@@ -159,18 +173,18 @@ FVector UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(const APa
         OutGoalDistance = End;
         FVector Target = PointAt(End);
         Project(Target, Target);
-        return Target;
+        return Offer(Target);
     }
     if (const FVector EndPoint = PointAt(End); FVector::Dist(EndPoint, Location) <= Radius)
     {
         OutGoalDistance = End;
-        return EndPoint;
+        return Offer(EndPoint);
     }
     if (bIgnoreNavmesh)
     {
         // The caller walks on from the distance it is given, so it is the goal's here as on every other answer.
         OutGoalDistance = Goal;
-        return PointAt(Goal);
+        return Offer(PointAt(Goal));
     }
     // The goal, then points further on. Forwards the second that projects is taken, so the walk looks past a point
     // that sits right at the pawn.
@@ -187,7 +201,7 @@ FVector UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(const APa
         FVector Projected;
         if (Project(PointAt(Distance), Projected))
         {
-            Taken = Projected;
+            Taken = Offer(Projected);
             OutGoalDistance = Distance;
             if (++Found == Wanted)
             {
@@ -198,6 +212,18 @@ FVector UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(const APa
     return Taken;
 }
 
+namespace
+{
+void PlayNPCSound(const APawn& Pawn, UOVAudioComponent& OVAudio, const FGameplayTag& SoundTag)
+{
+    const UOstraAIStub* Stub = UOstraAIBlueprintFunctionLibrary::GetAIStub(&Pawn);
+    if (const UOstraAINPCSoundConfig* Sounds = UOstraAINPCSoundConfig::Of(Stub ? Stub->GetAIDefinition() : nullptr))
+    {
+        Sounds->Play(SoundTag, &OVAudio);
+    }
+}
+} // namespace
+
 void UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForActor(AActor* Actor, const FGameplayTag& SoundTag)
 {
     const APawn* Pawn = Cast<APawn>(Actor);
@@ -205,20 +231,21 @@ void UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForActor(AActor* Actor, con
     {
         return;
     }
-    PlaySoundByTagForOVAudio(Actor, Pawn->FindComponentByClass<UOVAudioComponent>(), SoundTag);
-}
-
-void UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(AActor* Actor, UOVAudioComponent* OVAudio, const FGameplayTag& SoundTag)
-{
+    UOVAudioComponent* OVAudio = Pawn->FindComponentByClass<UOVAudioComponent>();
     if (!OVAudio)
     {
         QS_LOG(LogOstraAI, Warning, "No UOVAudioComponent found for the character - there will be no sound");
         return;
     }
-    const UOstraAIStub* Stub = GetAIStub(Cast<APawn>(Actor));
-    if (const UOstraAINPCSoundConfig* Sounds = UOstraAINPCSoundConfig::Of(Stub ? Stub->GetAIDefinition() : nullptr))
+    PlayNPCSound(*Pawn, *OVAudio, SoundTag);
+}
+
+void UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(AActor* Actor, UOVAudioComponent* OVAudio, const FGameplayTag& SoundTag)
+{
+    // The caller chose the emitter: a missing one is the caller's to notice, so this form stays silent.
+    if (const APawn* Pawn = Cast<APawn>(Actor); Pawn && OVAudio)
     {
-        Sounds->Play(SoundTag, OVAudio);
+        PlayNPCSound(*Pawn, *OVAudio, SoundTag);
     }
 }
 

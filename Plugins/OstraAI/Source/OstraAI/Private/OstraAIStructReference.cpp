@@ -5,6 +5,7 @@
 #include "Framework/Actor.h"
 #include "Framework/SceneComponent.h"
 #include "Object/ClassRegistration.h"
+#include "Object/StructTypeProperty.h"
 
 QS_IMPLEMENT_STRUCT(FOstraAIStructReference, "OstraAI", [](auto& S) { QS_PROPERTY(S, LinkedContainer); })
 QS_IMPLEMENT_STRUCT(FOstraAIBlueprintReference, "OstraAI", [](auto& S) { QS_PROPERTY(S, LinkedContainer); })
@@ -23,6 +24,21 @@ FString PrintedName(FName Name)
 } // namespace
 
 FString FOstraAIStructReference::GetLabel() const { return LinkedContainer ? PrintedName(LinkedContainer->GetFName()) : FString("None"); }
+
+void FOstraAIStructReference::ApplyParametersTo(void* Instance) const
+{
+    if (Instance && LinkedContainer)
+    {
+        Parameters.ApplyTo(LinkedContainer, Instance);
+    }
+}
+
+FInstancedStruct FOstraAIStructReference::MakeInstance() const
+{
+    FInstancedStruct Instance(LinkedContainer);
+    ApplyParametersTo(Instance.GetMutableMemory());
+    return Instance;
+}
 
 FString FOstraAIBlueprintReference::GetLabel() const { return IsValid() ? PrintedName(LinkedContainer.Get()->GetFName()) : FString("None"); }
 

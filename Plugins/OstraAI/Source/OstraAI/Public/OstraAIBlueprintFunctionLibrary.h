@@ -60,7 +60,8 @@ public:
                                                 float SplineSpacingOffset, float GoalRadius, float CurrentSplinePosition, bool bIgnoreNavmesh);
 
     // The NPC sound of the tag, from the pawn's AI definition's sound configuration or else the settings' default, on
-    // the pawn's emitter (PlaySoundByTagForActor) or the given one. Without an emitter a warning and no sound.
+    // the pawn's emitter (PlaySoundByTagForActor: without one a warning and no sound) or the given one (without it,
+    // silently nothing). Nothing for an actor that is no pawn.
     static void PlaySoundByTagForActor(AActor* Actor, const FGameplayTag& SoundTag);
     static void PlaySoundByTagForOVAudio(AActor* Actor, UOVAudioComponent* OVAudio, const FGameplayTag& SoundTag);
 

@@ -47,7 +47,9 @@ class UAggressionTestStub : public UDecoratedStub
     QS_CLASS(UAggressionTestStub, UDecoratedStub)
 public:
     bool IsLeaderOrFollowerOfPlayer() const override { return bInPlayerFormation; }
+    void RequestQuickActionPointExit() override { ++QuickExits; }
     bool bInPlayerFormation = false;
+    int32 QuickExits = 0;
 };
 QS_IMPLEMENT_CLASS(UAggressionTestStub, "OstraAITests")
 
@@ -742,6 +744,14 @@ TEST_F(AIAggressionTest, TheBoardLibraryReadsTheModesAndMarksTheRunningReaction)
     UBoardLibrary::RequestRestoreCurrentReactionAfterBehaviorChange(Stub);
     EXPECT_TRUE(UBoardLibrary::GetIsInReactionAndShouldAbortCommunityBehavior(Stub));
     EXPECT_TRUE(Board()->GetRunningReaction()->bRestoreAfterBehaviorChange);
+
+    // Interrupting the community behaviours also asks the agent to leave its action point quickly.
+    UAggressionTestStub* Leaving = Agent(30);
+    UBoardLibrary::SetReactionToShouldAbortCommunityBehavior(Leaving);
+    EXPECT_EQ(Leaving->QuickExits, 0) << "without a running reaction";
+    Leaving->GetAIBoard()->CurrentReaction = FInstancedStruct::Make(FOstraAIRunningReactionContext());
+    UBoardLibrary::SetReactionToShouldAbortCommunityBehavior(Leaving);
+    EXPECT_EQ(Leaving->QuickExits, 1);
 
     UBoardLibrary::SetIgnoreGuardAreas(Stub, true);
     EXPECT_TRUE(Board()->IsStubInsideMyCombatGuardArea(Agent(20, 1.0e6))) << "an agent that ignores guard areas counts everyone inside";

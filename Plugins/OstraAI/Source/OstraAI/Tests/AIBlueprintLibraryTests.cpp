@@ -2,6 +2,8 @@
 // and the test library's kill, and the aggression debug text.
 #include "Components/OVAudioComponent.h"
 #include "LogicTree/OstraAITestBlueprintFunctionLibrary.h"
+#include "LogicTree/OstraAITestClass.h"
+#include "OstraAIPayloads.h"
 #include "LogicTreeDecoratorFixture.h"
 #include "OstraAIBlueprintFunctionLibrary.h"
 #include "OstraAIBoardBlueprintFunctionLibrary.h"
@@ -14,10 +16,14 @@
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
 #include "Framework/BoxComponent.h"
+#include "Framework/DebugDraw.h"
 #include "Framework/SplineComponent.h"
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 #include "Object/Range.h"
+#include "Abilities/AttributeSet.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Subtree.h"
+#include "Tags/GameplayTagQuery.h"
 
 #include <limits>
 
@@ -114,6 +120,28 @@ TEST_F(AIBlueprintLibraryTest, TheMovementTargetAlongASplineTakesTheEndNearItAnd
     EXPECT_EQ(Untouched, -1.0f);
 }
 
+// The switch shows the offered point as a sphere only at exactly 1.
+TEST_F(AIBlueprintLibraryTest, TheSplineMovementSwitchShowsTheOfferedPointOnlyAtOne)
+{
+    USplineComponent* Spline = MakeSpline();
+    const APawn* Pawn = PawnAt(FVector(100.0, 0.0, 0.0));
+    for (const int32 Switch : {0, 2, 1})
+    {
+        FConsoleManager::Get().ProcessLine(QS::Printf("ov.ai.SplineMovement %d", Switch));
+        float GoalDistance = 0.0f;
+        UOstraAIBlueprintFunctionLibrary::GetMovementTargetAlongSpline(Pawn, Spline, GoalDistance, false, 0.0f, 50.0f, 0.0f, true);
+        const std::vector<FDebugSphere> Spheres = GetRecordedDebugShapes<FDebugSphere>(World());
+        if (Switch != 1)
+        {
+            EXPECT_TRUE(Spheres.empty()) << Switch;
+            continue;
+        }
+        ASSERT_EQ(Spheres.size(), 1u);
+        EXPECT_NEAR(FVector::Dist(Spheres[0].Center, FVector(200.0, 0.0, 0.0)), 0.0, 0.01);
+    }
+    FConsoleManager::Get().ProcessLine("ov.ai.SplineMovement 0");
+}
+
 // On a floor under the spline the look-ahead points project: forwards the second of them is taken, backwards the
 // first.
 TEST_F(AIBlueprintLibraryTest, OnTheNavigationTheLookAheadTargetIsTheSecondPointForwardsAndTheFirstBackwards)
@@ -156,8 +184,37 @@ TEST_F(AIBlueprintLibraryTest, AnNPCSoundPlaysOnThePawnsEmitterAndWithoutOneOnly
     UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForActor(World()->SpawnActor<AActor>(), TAG_OstraAI_Action_Move);
     EXPECT_EQ(Emitter->GetPostedEvents().size(), 1u) << "an actor that is no pawn plays nothing";
 
+    // The given emitter plays the pawn's sound; without an emitter or a pawn this form does nothing and says nothing.
+    auto* Given = NewObject<UOVAudioComponent>(Pawn);
+    UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(Pawn, Given, TAG_OstraAI_Action_Move);
+    ASSERT_EQ(Given->GetPostedEvents().size(), 1u);
+    EXPECT_EQ(Given->GetPostedEvents()[0]->GetName(), "AE_Bark");
+    UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(World()->SpawnActor<AActor>(), Given, TAG_OstraAI_Action_Move);
+    UOstraAIBlueprintFunctionLibrary::PlaySoundByTagForOVAudio(Pawn, nullptr, TAG_OstraAI_Action_Move);
+    EXPECT_EQ(Given->GetPostedEvents().size(), 1u);
+    EXPECT_EQ(Lines.size(), 1u) << "only the pawn without an emitter warned";
+
     GetMutableDefault<UOstraAISettings>()->DefaultSoundConfig = TSoftObjectPtr<UOstraAINPCSoundConfig>();
     FAssetRegistry::Get().ClearContentRoot();
+}
+
+TEST_F(AIBlueprintLibraryTest, TheGeneralReadsGiveTheirNeutralAnswerWithoutInputAndAQueryItsUsersDescriptionFirst)
+{
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetGameTimeSecondsFromActor(nullptr), 0.0f);
+    World()->Tick(ELevelTick::LEVELTICK_All, 0.25f);
+    EXPECT_FLOAT_EQ(UOstraAIBlueprintFunctionLibrary::GetGameTimeSecondsFromActor(World()->SpawnActor<AActor>()), float(World()->GetTimeSeconds()));
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetMontageRateScale(nullptr), 0.0f);
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetGameplayAttributeName(FGameplayAttribute()), "");
+
+    const auto Expression = FGameplayTagQueryExpression().AnyTagsMatch().AddTag(TAG_OstraAI_Action_Move);
+    const FGameplayTagQuery Automatic = FGameplayTagQuery::BuildQuery(Expression);
+    ASSERT_FALSE(Automatic.GetAutoDescription().empty());
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetTagQueryDescription(Automatic), Automatic.GetAutoDescription());
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetTagQueryDescription(FGameplayTagQuery::BuildQuery(Expression, "Moving")), "Moving");
+
+    FOstraAINodeReference Reference;
+    Reference.LinkedAlias = FName("Flee");
+    EXPECT_EQ(UOstraAIBlueprintFunctionLibrary::GetLinkedAliasName(Reference), FName("Flee"));
 }
 
 TEST_F(AIBlueprintLibraryTest, AReportedEventIsQueuedOnlyWhileTheAIIsOn)
@@ -201,6 +258,27 @@ TEST_F(AIBlueprintLibraryTest, KillingAnAgentPerformsItsDeathActionOnce)
     ASSERT_EQ(Victim->Performed.size(), 1u);
     EXPECT_EQ(Victim->Performed[0], FGameplayTagContainer(TAG_OstraAI_Action_Reaction_Died));
     UOstraAITestBlueprintFunctionLibrary::Test_KillStub(nullptr);
+}
+
+// Content names the payload struct by name and its parameters in the bag's form.
+TEST_F(AIBlueprintLibraryTest, TheTestActorsStructReferenceIsReadFromContentAndMakesItsStructWithTheParameters)
+{
+    auto* Actor = World()->SpawnActor<AOstraAITestClass>();
+    EXPECT_FALSE(Actor->StructReference.IsValid());
+    EXPECT_FALSE(Actor->BlueprintReference.IsValid());
+    FPropertyImportContext Context;
+    ASSERT_TRUE(ImportPropertiesFromJsonText(AOstraAITestClass::StaticClass(), Actor, R"({"StructReference": {"LinkedContainer": "FOstraAI_CombatStopped_Payload",
+        "Parameters": [{"Name": "bShouldSwitchToIdlePhase", "Type": "Bool", "Value": true}]}})",
+                                             Context))
+        << Context.Error;
+    EXPECT_EQ(Actor->StructReference.LinkedContainer, FOstraAI_CombatStopped_Payload::StaticStruct());
+    const FInstancedStruct Made = Actor->StructReference.MakeInstance();
+    ASSERT_NE(Made.GetPtr<FOstraAI_CombatStopped_Payload>(), nullptr);
+    EXPECT_TRUE(Made.Get<FOstraAI_CombatStopped_Payload>().bShouldSwitchToIdlePhase);
+
+    FPropertyImportContext Bad;
+    EXPECT_FALSE(ImportPropertiesFromJsonText(AOstraAITestClass::StaticClass(), Actor, R"({"StructReference": {"LinkedContainer": "FNoSuchPayload"}})", Bad));
+    EXPECT_EQ(Actor->StructReference.LinkedContainer, FOstraAI_CombatStopped_Payload::StaticStruct());
 }
 
 TEST_F(AIBlueprintLibraryTest, TheAggressionDebugTextNamesTargetForcedTargetAttackersAndHostilesAndIsDrawnOnlyWhenAsked)

@@ -1,5 +1,6 @@
 // The reaction condition kinds, one table: each kind at the edges of its test and with the stubs it reads missing.
 #include "AIAgentFixture.h"
+#include "AIStubsInRangeFixture.h"
 #include "OstraAIControllers.h"
 #include "OstraAITags.h"
 #include "Params/OstraAIParams_Reaction.h"
@@ -8,6 +9,7 @@
 #include "Framework/BlockingVolume.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/MovementComponent.h"
+#include "Object/ClassRegistration.h"
 
 #include <cmath>
 #include <functional>
@@ -189,6 +191,83 @@ TEST_F(AIReactionConditionTest, EachKindPassesExactlyAtItsEdges)
     }
     EXPECT_EQ(FFront().AcceptedAngle, 160.0f);
 }
+
+// An agent that reacts to exactly the situations the test lists.
+class UAlertTestStub : public UAgentTestStub
+{
+    QS_CLASS(UAlertTestStub, UAgentTestStub)
+public:
+    bool HasReactionForSituation(const FGameplayTag& Situation) const override { return Reacts.HasTagExact(Situation); }
+    FGameplayTagContainer Reacts;
+};
+QS_IMPLEMENT_CLASS(UAlertTestStub, "OstraAITests")
+
+namespace
+{
+using AIAlertConditionTest = TStubsInRangeTest<AIReactionConditionTest>;
+
+// The owner can alert when some agent of the faction within the distance is calm, runs no reaction and reacts to
+// the situation; the owner itself counts among them.
+TEST_F(AIAlertConditionTest, AnOwnerCanAlertACalmAgentOfTheFactionNearbyThatReactsToTheSituation)
+{
+    const FGameplayTag Faction = TAG_OstraAI_Faction_Player;
+    const FGameplayTag Situation = TAG_OstraAI_Action_Attack_Melee;
+    Definition->FactionTag = Faction;
+    auto* Stranger = NewObject<UOstraAIDef>(World());
+    Stranger->AIBoardClass = UOstraAIBoard::StaticClass();
+    Stranger->FactionTag = TAG_OstraAI_Transport;
+    const auto MakeAlertStub = [&](uint32 Id) {
+        auto* Made = NewObject<UAlertTestStub>(World(), UAlertTestStub::StaticClass(), FName(QS::Printf("Alert%u", Id)));
+        Made->Id = Id;
+        Made->UseDefinition(Definition);
+        return Made;
+    };
+    UAlertTestStub* Owner = Place(MakeAlertStub(3), FVector(0.0, 0.0, 0.0));
+    UAlertTestStub* Ally = Place(MakeAlertStub(5), FVector(1000.0, 0.0, 0.0));
+    ASSERT_NE(Ally->GetAIBoard(), nullptr);
+    FOstraAIRunningReactionContext Running;
+    Running.Params = FInstancedStruct::Make(FOstraAIParams_Reaction_Alerted());
+
+    struct FCase
+    {
+        const char* What;
+        std::function<void()> Change;
+        float Distance;
+        bool bAlerts;
+    };
+    const FCase Cases[] = {
+        {"a calm ally that reacts", [] {}, 5000.0f, true},
+        {"the ally beyond the distance", [] {}, 900.0f, false},
+        {"the ally in combat", [&] { Ally->GetAIBoard()->Combat.bInCombat = true; }, 5000.0f, false},
+        {"the ally already reacting", [&] { Ally->GetAIBoard()->CurrentReaction = FInstancedStruct::Make(Running); }, 5000.0f, false},
+        {"the ally reacting to other situations", [&] { Ally->Reacts = FGameplayTagContainer(TAG_OstraAI_Action_Attack); }, 5000.0f, false},
+        {"the ally of another faction", [&] { Ally->UseDefinition(Stranger); }, 5000.0f, false},
+        {"only the owner reacts",
+         [&] {
+             Ally->Reacts.Reset();
+             Owner->Reacts.AddTag(Situation);
+         },
+         5000.0f, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Owner->Reacts.Reset();
+        Ally->Reacts = FGameplayTagContainer(Situation);
+        Ally->UseDefinition(Definition);
+        Ally->GetAIBoard()->Combat.bInCombat = false;
+        Ally->GetAIBoard()->CurrentReaction.Reset();
+        Case.Change();
+        FOstraAIReactionCondition_IsAbleToAlert Alert;
+        Alert.Faction = Faction;
+        Alert.Situation = Situation;
+        Alert.Distance = Case.Distance;
+        EXPECT_EQ(Alert.Check(Owner, nullptr, nullptr, nullptr, FGameplayTag()), Case.bAlerts) << Case.What;
+        Alert.bInvert = true;
+        EXPECT_EQ(Alert.Check(Owner, nullptr, nullptr, nullptr, FGameplayTag()), !Case.bAlerts) << Case.What << ", inverted";
+    }
+    EXPECT_EQ(FOstraAIReactionCondition_IsAbleToAlert().Distance, 5000.0f);
+}
+} // namespace
 
 TEST_F(AIReactionConditionTest, AnOwnerIsUnderARoofOnlyWhenAllFiveLinesUpwardsHitWithin2000)
 {

@@ -9,7 +9,7 @@ namespace
 {
 using AgentGlueTest = AIAgentTest;
 
-TEST_F(AgentGlueTest, AStructReferenceIsLinkedByItsObjectAndLabelledWithTheNameAsWritten)
+TEST_F(AgentGlueTest, AStructReferenceIsLinkedByItsStructAndLabelledWithTheNameAsWritten)
 {
     FOstraAIStructReference Reference;
     EXPECT_FALSE(Reference.IsValid());
@@ -21,7 +21,8 @@ TEST_F(AgentGlueTest, AStructReferenceIsLinkedByItsObjectAndLabelledWithTheNameA
     };
     for (const FCase& Case : {FCase{FName("Payload"), "Payload"}, FCase{FName(std::string_view("Payload"), 1), "Payload_0"}, FCase{FName(std::string_view("Payload"), 3), "Payload_2"}})
     {
-        Reference.LinkedContainer = NewObject<UObject>(World(), UObject::StaticClass(), Case.Name);
+        const UScriptStruct Linked(Case.Name, FName("OstraAITests"), nullptr, UScriptStruct::FOps{});
+        Reference.LinkedContainer = &Linked;
         EXPECT_TRUE(Reference.IsValid());
         EXPECT_EQ(Reference.GetLabel(), Case.Label);
     }

@@ -1,4 +1,5 @@
 #include "AIAgentFixture.h"
+#include "AIStubsInRangeFixture.h"
 #include "AIAbilityDoubles.h"
 #include "AgentStateTreeBuilder.h"
 #include "Actions/OstraAIActionExecutionContext.h"
@@ -6,6 +7,7 @@
 #include "Actors/GuardArea.h"
 #include "OstraAIControllers.h"
 #include "OstraAIModule.h"
+#include "OstraAIPayloads.h"
 #include "OstraAIService_LogicTree.h"
 #include "CommunityController.h"
 #include "OstraAIArea.h"
@@ -30,10 +32,6 @@
 #include "AI/StateTree/StateTreeExecutionContext.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
-#include "OstraSpatialElementProxyInterface.h"
-#include "OstraSpatialSubsystem.h"
-#include "OstraSpatialSystemTags.h"
-#include "SpatialTestLayers.h"
 
 #include <gmock/gmock.h>
 
@@ -892,6 +890,33 @@ TEST_F(AgentStateTreeTest, AReportedEventReachesTheAIAndItsStateGoesOn)
     EXPECT_EQ(Run.Context.Tick(0.1f), EStateTreeRunStatus::Running);
     EXPECT_THAT(Sent, ElementsAre("OstraAI.Event.Alarm"));
 }
+
+// The payload is a new value of the referenced struct with the parameters of the same name and type written in;
+// a parameter the struct lacks or holds as another type is left out.
+TEST_F(AgentStateTreeTest, AReportedEventCarriesItsPayloadStructWithTheReferencesParameters)
+{
+    std::vector<FInstancedStruct> Payloads;
+    const FDelegateHandle Listening = AI()->OnEventReported.AddLambda([&](const FOstraAIEvent& Event) { Payloads.push_back(Event.Payload); });
+    FOstraAIStateTreeTask_ReportEvent_InstanceData Data;
+    Data.EventTag = TAG_OstraAI_Event_Alarm;
+    FDirectRun Unlinked(*World(), ValueTaskTree(FOstraAIStateTreeTask_ReportEvent(), FInstancedStruct::Make(Data)));
+
+    Data.Payload.LinkedContainer = FOstraAI_CombatStopped_Payload::StaticStruct();
+    FInstancedPropertyBag& Parameters = Data.Payload.Parameters;
+    ASSERT_TRUE(Parameters.AddProperty(FName("Unknown"), EPropertyBagPropertyType::Float));
+    ASSERT_TRUE(Parameters.AddProperty(FName("Stub"), EPropertyBagPropertyType::Int32));
+    ASSERT_TRUE(Parameters.AddProperty(FName("bShouldSwitchToIdlePhase"), EPropertyBagPropertyType::Bool));
+    ASSERT_EQ(Parameters.SetValueBool(FName("bShouldSwitchToIdlePhase"), true), EPropertyBagResult::Success);
+    FDirectRun Linked(*World(), ValueTaskTree(FOstraAIStateTreeTask_ReportEvent(), FInstancedStruct::Make(Data)));
+    AI()->OnEventReported.Remove(Listening);
+
+    ASSERT_EQ(Payloads.size(), 2u);
+    EXPECT_FALSE(Payloads[0].IsValid());
+    const auto* Payload = Payloads[1].GetPtr<FOstraAI_CombatStopped_Payload>();
+    ASSERT_NE(Payload, nullptr);
+    EXPECT_TRUE(Payload->bShouldSwitchToIdlePhase);
+    EXPECT_EQ(Payload->Stub.Get(), nullptr);
+}
 } // namespace
 
 namespace
@@ -1455,52 +1480,7 @@ TEST_F(AgentStateTreeTest, TheNearestTaggedAgentIsWrittenToTheTaskAndThroughItsR
 
 namespace
 {
-// A stub's element in the world's actor-stub layer, as the population gives every spawned stub one.
-class FStubSpatialProxy : public IOstraSpatialElementProxyInterface
-{
-public:
-    explicit FStubSpatialProxy(UOstraAIStub& InStub) : Stub(InStub) {}
-    FVector GetProxyLocation() const override { return Stub.GetStubLocation(); }
-    FVector GetProxyExtent() const override { return FVector(); }
-    UObject* GetProxyObject() const override { return &Stub; }
-
-private:
-    UOstraAIStub& Stub;
-};
-
-// Agents that the AI finds by range: the spatial layers exist before the world starts.
-class AgentNearestStubTest : public AgentStateTreeTest
-{
-protected:
-    void SetUp() override
-    {
-        Layers = std::make_unique<FSpatialTestLayers>();
-        AgentStateTreeTest::SetUp();
-    }
-    void TearDown() override
-    {
-        for (const auto& [Proxy, Element] : Elements)
-            UOstraSpatialSubsystem::Instance->RemoveElement(Element);
-        Elements.clear();
-        AgentStateTreeTest::TearDown();
-        Layers.reset();
-    }
-    UAgentTestStub* Place(uint32 Id, const FVector& Location)
-    {
-        UAgentTestStub* Placed = MakeStub(Id);
-        GivePawn(Placed);
-        AI()->RegisterStub(Placed);
-        Placed->Location = Location;
-        auto Proxy = std::make_unique<FStubSpatialProxy>(*Placed);
-        FOstraSpatialElement* Element =
-            UOstraSpatialSubsystem::Instance->AddProxyElement(Proxy.get(), FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs.GetTag()));
-        EXPECT_NE(Element, nullptr);
-        Elements.emplace_back(std::move(Proxy), Element);
-        return Placed;
-    }
-    std::unique_ptr<FSpatialTestLayers> Layers;
-    std::vector<std::pair<std::unique_ptr<FStubSpatialProxy>, FOstraSpatialElement*>> Elements;
-};
+using AgentNearestStubTest = TStubsInRangeTest<AgentStateTreeTest>;
 
 TEST_F(AgentNearestStubTest, TheNearestOtherAgentWithinTheDistanceIsFoundAndFriendsArePassedOverOnRequest)
 {

@@ -9,6 +9,8 @@
 #include "Reactions/OstraAIRunningReactionContext.h"
 
 #include "FactsDB.h"
+#include "GameSystem/WorldStateSystemInterface.h"
+#include "SkyCreatorWeatherPreset.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -31,6 +33,7 @@ QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_IsIntFactCheck, "Quillstone",
     QS_PROPERTY(S, Value);
 })
 QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_IsNight, "Quillstone")
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_IsRaining, "Quillstone", [](auto& S) { QS_PROPERTY(S, bInvert); })
 QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_NoEnemiesNearby, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, bInvert);
     QS_PROPERTY(S, Distance);
@@ -177,6 +180,19 @@ QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsNight)
 {
     const UTimeSystemInterface* Clock = ClockOf(Owner);
     return Clock && Clock->IsNight();
+}
+
+std::optional<float> QuillstoneRainAmount(const UGameInstance* GameInstance)
+{
+    const UWorldStateSystemInterface* WorldState = GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr;
+    const auto* Weather = WorldState ? Cast<USkyCreatorWeatherPreset>(WorldState->GetWeatherPreset()) : nullptr;
+    return Weather ? std::optional(Weather->WeatherFXSettings.RainAmount) : std::nullopt;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsRaining)
+{
+    const std::optional<float> Rain = QuillstoneRainAmount(GameInstanceOf(Owner));
+    return Rain && (*Rain > 0.0f) != bInvert;
 }
 
 QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_NoEnemiesNearby)

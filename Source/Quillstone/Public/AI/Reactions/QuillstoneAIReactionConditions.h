@@ -5,7 +5,10 @@
 #include "OstraFormationTypes.h"
 #include "TimeSystem/TimeSystemTypes.h"
 
+#include <optional>
+
 class AQuillstonePopulationAreaTrigger;
+class UGameInstance;
 
 QS_ENUM(FQuillstoneAIReactionCondition_ValueCheckType, uint8, Equal = 0, Greater = 1, GreaterEqual = 2, Less = 3, LessEqual = 4)
 
@@ -54,6 +57,18 @@ struct FQuillstoneAIReactionCondition_TimeIsBetween : FOstraAIReactionCondition
 
 // Whether Now lies strictly between From and To (hours of the day), over midnight when From > To.
 bool QuillstoneIsTimeBetween(const FDayTime& From, const FDayTime& To, const FDayTime& Now);
+
+// Rain falls in the owner's world: the world state's current weather preset has some rain. False without the owner,
+// the world state or a preset (not inverted).
+struct FQuillstoneAIReactionCondition_IsRaining : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FQuillstoneAIReactionCondition_IsRaining)
+    bool bInvert = false;
+};
+
+// The rain amount of the current weather preset of the game instance's world state (rain falls above 0); none for a
+// null game instance, no world state or no preset.
+std::optional<float> QuillstoneRainAmount(const UGameInstance* GameInstance);
 
 // The owner's body type is BodyType; false without the owner (not inverted).
 struct FQuillstoneAIReactionCondition_BodyType : FOstraAIReactionCondition

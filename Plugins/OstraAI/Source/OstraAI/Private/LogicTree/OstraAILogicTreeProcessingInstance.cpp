@@ -131,6 +131,11 @@ std::vector<FOstraAILogicTree_ProcessingInstance::FContextPtr> FOstraAILogicTree
 
 void FOstraAILogicTree_ProcessingInstance::DispatchEventToCoroutines(const FOstraAIEvent& Event)
 {
+    // Most events reach no subscribed step: only one that does pays for the snapshot of the coroutines.
+    if (std::none_of(Coroutines.begin(), Coroutines.end(), [](const FContextPtr& Context) { return Context && !Context->EventSubscriptions.empty(); }))
+    {
+        return;
+    }
     for (const FContextPtr& Context : GetCoroutines())
     {
         if (!Context->EventSubscriptions.empty())

@@ -336,9 +336,9 @@ EStateTreeRunStatus FOstraAIStateTreeTask_ReportEvent::EnterState(FStateTreeExec
     FInstanceDataType& Data = Context.GetInstanceData(*this);
     if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
     {
-        // The payload goes out empty until the payload's parameter application exists.
         FOstraAIEvent Event;
         Event.EventTag = Data.EventTag;
+        Event.Payload = Data.Payload.MakeInstance();
         Event.Recipient = Data.Recipient;
         AI->ReportEvent(Event);
     }

@@ -1,14 +1,14 @@
 #pragma once
 // What an automatic test of a logic tree calls: run a tree on an agent in place of its definition's, traced, and
 // end the recording.
-#include "Object/Object.h"
+#include "Object/BlueprintFunctionLibrary.h"
 
 class UOstraAIStub;
 class UOstraGenericTree;
 
-class UOstraAITestBlueprintFunctionLibrary : public UObject
+class UOstraAITestBlueprintFunctionLibrary : public UBlueprintFunctionLibrary
 {
-    QS_CLASS(UOstraAITestBlueprintFunctionLibrary, UObject)
+    QS_CLASS(UOstraAITestBlueprintFunctionLibrary, UBlueprintFunctionLibrary)
 public:
     // The agent's override tree becomes the tree, prepared for running; the recording is reset and started. A
     // logic-tree service initialised afterwards for the agent runs it and traces.

@@ -2,11 +2,10 @@
 
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
-#include "GameSystem/WorldStateSystemInterface.h"
+#include "AI/Reactions/QuillstoneAIReactionConditions.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
-#include "SkyCreatorWeatherPreset.h"
 
 QS_IMPLEMENT_CLASS(UQuillstoneAISituationProcessor_RainDetected, "Quillstone")
 
@@ -14,10 +13,7 @@ void UQuillstoneAISituationProcessor_RainDetected::OnPeriodicCheck()
 {
     const UOstraAISubsystem* AI = GetAI();
     const UWorld* World = AI ? AI->GetWorld() : nullptr;
-    UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
-    const UWorldStateSystemInterface* WorldState = GameInstance ? GameInstance->GetSubsystem<UWorldStateSystemInterface>() : nullptr;
-    const auto* Weather = WorldState ? Cast<USkyCreatorWeatherPreset>(WorldState->GetWeatherPreset()) : nullptr;
-    if (!ArePreConditionsMet() || !Weather || Weather->WeatherFXSettings.RainAmount <= 0.0f)
+    if (!ArePreConditionsMet() || QuillstoneRainAmount(World ? World->GetGameInstance() : nullptr).value_or(0.0f) <= 0.0f)
     {
         return;
     }
