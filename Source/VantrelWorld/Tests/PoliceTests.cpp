@@ -1,4 +1,8 @@
 #include "AIDoubles.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "AI/EnvironmentQuery/EnvQuery.h"
 #include "AI/EnvironmentQuery/EnvQueryRequest.h"
 #include "ActorStubDoubles.h"
@@ -61,7 +65,7 @@ protected:
         // Read as the AI service starts, so the map starts again with it.
         ChangeDefaults<UOstraAISettings>()->ReactionControllerClass = TSoftClassPtr<UOstraAIReactionsController>(UPoliceTestReactions::StaticClass());
         ReloadMap();
-        SpawnPlayer(FVector(0, 0, 0), false);
+        Player = SpawnPlayer(FVector(0, 0, 0), false);
     }
     void TearDown() override
     {
@@ -69,6 +73,7 @@ protected:
         FDoorTest::TearDown();
     }
 
+    ACharacter* Player = nullptr;
     UPoliceSystem* Police() const { return World()->GetSubsystem<UPoliceSystem>(); }
     UTestAISubsystem* AI() const { return World()->GetSubsystem<UTestAISubsystem>(); }
     UPoliceTestReactions* Reactions() const { return Cast<UPoliceTestReactions>(AI()->GetReactionsController()); }
@@ -231,4 +236,37 @@ TEST_F(PoliceTest, ASquadOfTheFirstRegionSpawnsAtTheOnePlaceFoundAndTheNextSpawn
     EXPECT_TRUE(Police()->GetRegisteredPoliceSquads().empty());
     Step(1.0f / 60.0f, 3);
     EXPECT_EQ(Community()->AppliedActivations.size(), 1u) << "a squad removed while its places are searched spawns nothing";
+}
+
+TEST_F(PoliceTest, AReleasedPlayerPlaysTheRegionsImprisonedDialogueThenTheReleaseMontage)
+{
+    auto* Anim = NewObject<UAnimInstance>(Player->GetMesh());
+    Player->GetMesh()->SetAnimInstance(Anim);
+    auto* Package = NewObject<UPackage>(nullptr, nullptr, FName("/Game/Police/Released"));
+    auto* Montage = NewObject<UAnimMontage>(Package, nullptr, FName("Released"));
+    auto* Sequence = NewObject<UAnimSequence>(Package);
+    Sequence->SequenceLength = 2.0f;
+    Montage->SlotAnimTracks.push_back(FSlotAnimationTrack{FName("DefaultSlot"), {FAnimSegment{Sequence, 0.0f, 0.0f, 2.0f}}});
+    Montage->SequenceLength = 2.0f;
+    ChangeDefaults<UPoliceSettings>()->PlayerPostReleaseMontage = TSoftObjectPtr<UAnimMontage>(FSoftObjectPath(Montage->GetPathName()));
+    AddPin(1, EMappinType::Pillory, FVector(0, 1000, 0));
+
+    // Without regions the montage plays at once on the tick after the travel.
+    ASSERT_EQ(Police()->TryTeleportToNearestPillory(), EPilloryTeleportResult::Teleported);
+    Step(1.0f / 60.0f, 3);
+    EXPECT_TRUE(Anim->Montage_IsPlaying(Montage));
+    Anim->StopAllMontages(0.0f);
+
+    auto* Imprisoned = NewObject<UCinematicDialogue>(GetTransientPackage(), UCinematicDialogue::StaticClass(), FName("PoliceImprisonedDialogue"));
+    ChangeDefaults<UPoliceSettings>()->Regions = {{TAG_Region_DravikCity, FRegionPoliceSettings{{}, TSoftObjectPtr<UCinematicDialogue>(Imprisoned)}}};
+    ASSERT_EQ(Police()->TryTeleportToNearestPillory(), EPilloryTeleportResult::Teleported);
+    Step(1.0f / 60.0f, 3);
+    UCinematicDialogue* Running = Police()->GetImprisonedDialogueInstance();
+    ASSERT_NE(Running, nullptr);
+    EXPECT_FALSE(Anim->Montage_IsPlaying(Montage)) << "the dialogue first";
+    Running->OnDialogueRunFinished.Broadcast();
+    EXPECT_EQ(Police()->GetImprisonedDialogueInstance(), nullptr);
+    Step(1.0f / 60.0f, 3);
+    EXPECT_TRUE(Anim->Montage_IsPlaying(Montage));
+    Running->StopDialogue(true);
 }

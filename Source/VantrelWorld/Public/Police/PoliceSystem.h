@@ -72,6 +72,8 @@ public:
     void TriggerCaughtDialogue(AActor* Catcher);
     bool IsCaughtDialogueLoadingOrActive() const { return CaughtDialogueLoad != nullptr || ActiveChaseDialogueInstance.IsValid(); }
     UCinematicDialogue* GetActiveChaseDialogueInstance() const { return ActiveChaseDialogueInstance.Get(); }
+    // The dialogue a player released from the pillory plays before the release montage; none when it has ended.
+    UCinematicDialogue* GetImprisonedDialogueInstance() const { return ImprisonedDialogueInstance.Get(); }
 
     // The region tag the police of the player's place come from: the regions' answer at the player agent's location
     // (Region.None without the regions or the agent).
