@@ -166,6 +166,20 @@ public:
         return Found != PathAnswers.end() && Found->second;
     }
     void RequestPlayerAggressionUpdate() override { ++AggressionUpdates; }
+    // Recorded, and then done as the service does.
+    void MakeNearbyStubsHostile(UOstraAIStub* Player, float Range) override
+    {
+        HostilityRequests.emplace_back(Player, Range);
+        UOstraAISubsystem::MakeNearbyStubsHostile(Player, Range);
+    }
+    std::vector<std::pair<UOstraAIStub*, float>> HostilityRequests;
+    // The stub ids asked for, in order; the callbacks then wait as the service's do.
+    void RunForStub(uint32 StubId, std::function<void(UOstraAIStub&)> Callback) override
+    {
+        RunForStubIds.push_back(StubId);
+        UOstraAISubsystem::RunForStub(StubId, std::move(Callback));
+    }
+    std::vector<uint32> RunForStubIds;
     void ReevaluateRelation(UOstraAIStub* A, UOstraAIStub* B) override { Reevaluated.emplace_back(A, B); }
     std::vector<std::pair<UOstraAIStub*, UOstraAIStub*>> Reevaluated;
     // (agent, its old target) of every change of a board's combat target.
@@ -200,6 +214,11 @@ public:
         std::function<void(const FOstraAIEvent&)> Callback;
     };
     std::vector<FListener> Listeners;
+    // The registrations that hear the tag.
+    size_t CountListeners(const FGameplayTag& Tag) const
+    {
+        return size_t(std::count_if(Listeners.begin(), Listeners.end(), [&Tag](const FListener& Listener) { return Listener.Tags.HasTagExact(Tag); }));
+    }
 
     struct FReported
     {

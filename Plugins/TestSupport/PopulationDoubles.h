@@ -50,7 +50,13 @@ public:
     // The sources unregistered, in order.
     void UnregisterDataSource(const UObject* Source) override { UnregisteredSources.push_back(Source); }
     std::vector<const UObject*> UnregisteredSources;
-    bool RemoveCommunity(uint32) override { return false; }
+    // The communities removed, in order.
+    bool RemoveCommunity(uint32 CommunityId) override
+    {
+        RemovedCommunities.push_back(CommunityId);
+        return false;
+    }
+    std::vector<uint32> RemovedCommunities;
     uint32 GetDataSourceId(const UObject* Source) const override;
     uint32 GetDataSourceId(const ICommunityResolveContext& Context) override { return GetDataSourceId(Context.GetCommunityDefinition()); }
     // Calls StubCallback with the stubs of the row of a table of that community until it answers 1; Invalid for a

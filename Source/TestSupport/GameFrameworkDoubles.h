@@ -138,6 +138,21 @@ public:
     }
     std::vector<FMappinInstanceId> CompassPins;
     std::map<uint64, EMappinType> PinTypes;
+    // Every pin of the map, in the order the for-each gives them.
+    struct FPlacedPin
+    {
+        FMappinInstanceId Id;
+        FVector Location;
+        FRotator Rotation;
+    };
+    void ForEachMappin(const std::function<void(FMappinInstanceId, const FVector&, const FRotator&)>& Callback) const override
+    {
+        for (const FPlacedPin& Pin : PlacedPins)
+        {
+            Callback(Pin.Id, Pin.Location, Pin.Rotation);
+        }
+    }
+    std::vector<FPlacedPin> PlacedPins;
 };
 
 // The fast travel's events, raised by the test; travels to the pins the test lists answer its result.
@@ -158,6 +173,14 @@ public:
     }
     std::map<uint64, EFastTravelResult> TravelResults;
     std::vector<uint64> Travels;
+    // Travels to a place answer LocationResult; each is kept.
+    EFastTravelResult FastTravelToLocation(const FVector& Location, const FRotator& Rotation) override
+    {
+        LocationTravels.emplace_back(Location, Rotation);
+        return LocationResult;
+    }
+    EFastTravelResult LocationResult = EFastTravelResult::FastTravel;
+    std::vector<std::pair<FVector, FRotator>> LocationTravels;
 };
 
 class UTestNotifications : public UNotificationSubsystem

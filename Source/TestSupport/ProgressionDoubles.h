@@ -9,6 +9,7 @@
 #include "UISystem/Glossary/GlossarySubsystem.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 class UTestNewGamePlus : public UNewGamePlusSystemInterface
@@ -64,6 +65,13 @@ class UTestOpenWorldJournal : public UOpenWorldJournalInterface
 public:
     FGuid GetIdForObjectPath(const FString& ObjectPath) const override;
     std::vector<std::pair<FString, FGuid>> Ids;
+    // Regular for a pin without an entry.
+    EMappinState GetMappinState(FMappinInstanceId Id) const override
+    {
+        const auto Found = PinStates.find(Id.Value);
+        return Found != PinStates.end() ? Found->second : EMappinState::Regular;
+    }
+    std::map<uint64, EMappinState> PinStates;
 };
 
 // Unlocks by raising OnGlossaryEntryUnlocked for the tag itself (not updated), once per tag.

@@ -782,10 +782,12 @@ TEST_F(HumanoidNPC, EndPlayDropsItsInteractableBindingsListenerAndNavigationBind
 {
     auto* Navigation = NewObject<UNavigationSystemV1>(World());
     World()->SetNavigationSystem(Navigation);
+    // The world's services listen too.
+    const size_t Others = AI()->Listeners.size();
     AHumanoidNPCBase* NPC = SpawnNPC();
     UInteractableComponent* Interactable = NPC->InteractableComponent;
     EXPECT_TRUE(Interactable->StateOverride.IsBound());
-    EXPECT_EQ(AI()->Listeners.size(), 1u);
+    EXPECT_EQ(AI()->Listeners.size(), Others + 1);
     NPC->GetOstraCharacterMovement()->bNeedsNavigationRefresh = true;
     Navigation->OnNavigationGenerationFinishedDelegate.Broadcast(nullptr);
     EXPECT_FALSE(NPC->GetOstraCharacterMovement()->bNeedsNavigationRefresh);

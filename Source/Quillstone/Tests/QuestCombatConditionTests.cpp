@@ -37,6 +37,7 @@ namespace
 {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::SizeIs;
 
 // Keeps every tag listener with its owner; UnregisterTagListener counts.
 class UHostileTestAI : public UOstraAISubsystem
@@ -180,17 +181,19 @@ TEST_F(QuestCombatConditionTest, AHostileActionListensOnEveryBoundNpcAndLatchesO
     auto* Hostile = NewObject<UQuestConditionHostileActionType_Controller>(World());
     Hostile->Condition = Condition;
     Hostile->Node = Node;
+    // The world's services listen too.
+    const size_t Others = AI()->Listeners.size();
     Hostile->Start(Context);
-    ASSERT_EQ(AI()->Listeners.size(), 2u) << "one listener for every bound NPC";
+    ASSERT_EQ(AI()->Listeners.size(), Others + 2) << "one listener for every bound NPC";
     EXPECT_EQ(Hostile->GetBoundNpcCount(), 2u);
 
     // An NPC of the set that spawns later is bound too, with its own listener.
     APawn* Late = AddGuard(7);
     World()->GetSubsystem<UTestPopulation>()->OnSpawnEvent.Broadcast(ESpawnEventType::Spawn, 7);
-    EXPECT_EQ(AI()->Listeners.size(), 3u);
+    EXPECT_EQ(AI()->Listeners.size(), Others + 3);
 
     // A successful attack on the second NPC latches.
-    AI()->Listeners[1].second(FOstraAIEvent());
+    AI()->Listeners[Others + 1].second(FOstraAIEvent());
     EXPECT_TRUE(Hostile->IsLatched());
     EXPECT_THAT(Wakes(), ElementsAre(-1));
 
@@ -223,8 +226,9 @@ TEST_F(QuestCombatConditionTest, AHostileActionWithoutTheHitWatchBindsNoNpc)
     auto* Hostile = NewObject<UQuestConditionHostileActionType_Controller>(World());
     Hostile->Condition = Condition;
     Hostile->Node = Node;
+    const size_t Others = AI()->Listeners.size();
     Hostile->Start(Context);
-    EXPECT_THAT(AI()->Listeners, IsEmpty());
+    EXPECT_THAT(AI()->Listeners, SizeIs(Others));
     Hostile->Stop(Context);
 }
 

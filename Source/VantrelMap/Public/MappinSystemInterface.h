@@ -7,6 +7,7 @@
 #include "Framework/Subsystems.h"
 #include "MappinTypes.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     virtual std::vector<FMappinInstanceId> GetMappinInstancesForTarget(EMappinTarget Target) const = 0;
     // The kind of a pin; None for an id that names no pin.
     virtual EMappinType GetMappinInstanceType(FMappinInstanceId Id) const = 0;
+    // Calls back with every pin of the map: its id, where it stands and how it is turned. The callback must not add
+    // or remove pins.
+    virtual void ForEachMappin(const std::function<void(FMappinInstanceId, const FVector&, const FRotator&)>& Callback) const = 0;
     // A pin came onto the compass: its id, kind, state, whether it is enabled, and where the compass shows it.
     TMulticastDelegate<void(FMappinInstanceId, EMappinType, EMappinState, bool, const FVector&)> OnMappinAddedToCompassMulticastDelegate;
 

@@ -5,6 +5,7 @@
 #include "Core/Guid.h"
 #include "Core/CoreTypes.h"
 #include "Framework/Subsystems.h"
+#include "MappinTypes.h"
 
 class UOpenWorldJournalInterface : public UGameInstanceSubsystem
 {
@@ -12,4 +13,6 @@ class UOpenWorldJournalInterface : public UGameInstanceSubsystem
 public:
     // The id registered for the object path (compared without case); the zero id when none is.
     virtual FGuid GetIdForObjectPath(const FString& ObjectPath) const = 0;
+    // What the player has discovered of the pin (Invisible: not shown anywhere).
+    virtual EMappinState GetMappinState(FMappinInstanceId Id) const = 0;
 };

@@ -191,11 +191,11 @@ TEST_F(LootContainerTest, ATargetedStealableContainerAsksForTheHoldAndFollowsThe
     AMeshLootContainer* Stolen = SpawnChest(1, [](AMeshLootContainer& C) { C.bIsStealable = true; }, 2);
     Chest->InteractableComponent->SetTargeted(true);
     EXPECT_EQ(Chest->InteractableComponent->HoldDuration, 0.0f);
-    EXPECT_TRUE(AI()->Listeners.empty());
+    EXPECT_TRUE(AI()->CountListeners(TAG_OstraAI_Event_RiskOfPunishment_Changed) == 0);
 
     Stolen->InteractableComponent->SetTargeted(true);
     EXPECT_EQ(Stolen->InteractableComponent->HoldDuration, GetDefault<UVantrelWorldSettings>()->InteractionHoldDuration);
-    ASSERT_EQ(AI()->Listeners.size(), 1u);
+    ASSERT_EQ(AI()->CountListeners(TAG_OstraAI_Event_RiskOfPunishment_Changed), 1u);
     int32 Updates = 0;
     Stolen->InteractableComponent->OnInteractableUpdated.AddLambda([&] { ++Updates; });
     FOstraAIEvent RiskChanged;
@@ -203,7 +203,7 @@ TEST_F(LootContainerTest, ATargetedStealableContainerAsksForTheHoldAndFollowsThe
     AI()->Deliver(RiskChanged);
     EXPECT_EQ(Updates, 1);
     Stolen->InteractableComponent->SetTargeted(false);
-    EXPECT_TRUE(AI()->Listeners.empty());
+    EXPECT_TRUE(AI()->CountListeners(TAG_OstraAI_Event_RiskOfPunishment_Changed) == 0);
 }
 
 TEST_F(LootContainerTest, ThePlayerStoragesPromptIsTheOneItsBlueprintNames)

@@ -424,7 +424,7 @@ TEST_F(LootableTest, RiskChangesRefreshATargetedStealableLootableUntilItIsUntarg
     Herb->SetTargeted(false);
     AI()->Deliver(Changed);
     EXPECT_EQ(Updates, 1);
-    EXPECT_TRUE(AI()->Listeners.empty());
+    EXPECT_EQ(AI()->CountListeners(TAG_OstraAI_Event_RiskOfPunishment_Changed), 0u);
 }
 
 namespace

@@ -50,6 +50,9 @@ QS_IMPLEMENT_CLASS(UOstraAIDebugServiceExtension, "OstraAI")
 
 namespace
 {
+// How long an agent turned hostile by MakeNearbyStubsHostile keeps the player as its forced target.
+constexpr float ForcedHostilityTargetSeconds = 5.0f;
+
 TWeakObjectPtr<UOstraAISubsystem>& RunningSubsystem()
 {
     static TWeakObjectPtr<UOstraAISubsystem> Subsystem;
@@ -210,6 +213,7 @@ void UOstraAISubsystem::OnPawnChanged(ESpawnEventType Mode, uint32 StubId)
 
 void UOstraAISubsystem::Deinitialize()
 {
+    StubCallbacks.clear();
     GetPostGarbageCollectDelegate().Remove(PostGarbageCollectHandle);
     PostGarbageCollectHandle.Reset();
     DropRemovedSubscriptions();
@@ -279,6 +283,7 @@ void UOstraAISubsystem::Tick(float DeltaTime)
     {
         return;
     }
+    RunStubCallbacks();
     for (UOstraAIControllerBase* Controller : Controllers)
     {
         Controller->Tick(DeltaTime);
@@ -658,6 +663,63 @@ void UOstraAISubsystem::ForEachStubInRange(const FVector& Location, float Radius
 void UOstraAISubsystem::GetStubsInRange(const FVector& Location, float Radius, std::vector<UOstraAIStub*>& OutStubs) const
 {
     ForEachStubInRange(Location, Radius, [&OutStubs](UOstraAIStub* Stub) { OutStubs.push_back(Stub); });
+}
+
+void UOstraAISubsystem::RunForStub(uint32 StubId, std::function<void(UOstraAIStub&)> Callback)
+{
+    if (Callback)
+    {
+        StubCallbacks.emplace_back(StubId, std::move(Callback));
+    }
+}
+
+void UOstraAISubsystem::RunStubCallbacks()
+{
+    if (StubCallbacks.empty())
+    {
+        return;
+    }
+    // Taken out first: a callback may ask for more, which wait for the next update.
+    std::vector<std::pair<uint32, std::function<void(UOstraAIStub&)>>> Waiting;
+    Waiting.swap(StubCallbacks);
+    for (auto& [StubId, Callback] : Waiting)
+    {
+        if (UOstraAIStub* Stub = FindStubById(StubId))
+        {
+            Callback(*Stub);
+        }
+        else
+        {
+            StubCallbacks.emplace_back(StubId, std::move(Callback));
+        }
+    }
+}
+
+void UOstraAISubsystem::MakeNearbyStubsHostile(UOstraAIStub* PlayerStub, float Range)
+{
+    if (!PlayerStub)
+    {
+        return;
+    }
+    // Collected first: turning hostile may move agents in the layer being walked.
+    std::vector<UOstraAIStub*> Nearby;
+    ForEachStubInRange(PlayerStub->GetStubLocation(), Range, [&](UOstraAIStub* Stub) {
+        if (Stub != PlayerStub && !Stub->HasTag(TAG_OstraAI_Def_IsCivilian))
+        {
+            Nearby.push_back(Stub);
+        }
+    });
+    for (UOstraAIStub* Stub : Nearby)
+    {
+        if (FactionsController)
+        {
+            FactionsController->BP_SetAttitude(Stub, PlayerStub, EOstraAIAttitude::Hostile, false);
+        }
+        if (UOstraAIBoard* Board = Stub->GetAIBoard())
+        {
+            Board->SetForcedTarget(PlayerStub, ForcedHostilityTargetSeconds);
+        }
+    }
 }
 
 void UOstraAISubsystem::GetEnemyStubsInRange(UOstraAIStub* Stub, float Radius, std::vector<UOstraAIStub*>& OutStubs) const

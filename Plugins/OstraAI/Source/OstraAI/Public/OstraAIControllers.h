@@ -214,6 +214,8 @@ public:
     void SendPoliceAway();
     // What the game does before the police walk away; nothing here.
     virtual void OnSendPoliceAway() {}
+    // Ends every running chase of the player; nothing here, the game's reactions chase.
+    virtual void StopChaseReactions() {}
 
     // Set by the first LoadReactionsConfig, found or not; never cleared.
     bool bReactionsConfigLoaded = false;

@@ -118,6 +118,12 @@ public:
     void GetStubsInRange(const FVector& Location, float Radius, std::vector<UOstraAIStub*>& OutStubs) const;
     // Never the asking agent; nearest first by horizontal distance.
     void GetEnemyStubsInRange(UOstraAIStub* Stub, float Radius, std::vector<UOstraAIStub*>& OutStubs) const;
+    // Calls the callback with the agent of the stub id at the first update at which that agent is registered (a
+    // freshly made stub's agent comes later); the waiting callbacks are dropped at Deinitialize.
+    virtual void RunForStub(uint32 StubId, std::function<void(UOstraAIStub&)> Callback);
+    // Every live agent within Range of the player's agent but the player and the civilians turns hostile to the
+    // player and takes it as forced target for 5 seconds. Nothing without the player's agent or the layer.
+    virtual void MakeNearbyStubsHostile(UOstraAIStub* PlayerStub, float Range);
     // Without the civilians.
     void GetCombatantsInRange(const FVector& Location, float Radius, std::vector<UOstraAIStub*>& OutStubs) const;
     // Whose faction is one of Factions; the layer's order with and without bSort.
@@ -369,6 +375,8 @@ private:
     std::vector<UOstraAIControllerBase*> Controllers;
     UOstraAIAggressionController* AggressionController = nullptr;
     UOstraAIReactionsController* ReactionsController = nullptr;
+    std::vector<std::pair<uint32, std::function<void(UOstraAIStub&)>>> StubCallbacks;
+    void RunStubCallbacks();
     UOstraAITicketsController* TicketsController = nullptr;
     UOstraAICombatController* CombatController = nullptr;
     UOstraAICooldownController* CooldownController = nullptr;

@@ -433,6 +433,11 @@ void UQuillstoneAIReactionsController::EndAlarm()
 void UQuillstoneAIReactionsController::OnQuestInteractionStarted()
 {
     EndAlarm();
+    StopChaseReactions();
+}
+
+void UQuillstoneAIReactionsController::StopChaseReactions()
+{
     const UOstraAISubsystem* AI = GetAI();
     if (!AI)
     {

@@ -59,6 +59,9 @@ public:
     void RequestVoiceSet(UOstraAIStub* Stub, const FGameplayTag& VoiceSetTag, bool bLimitByConfig, TDelegate<void()> OnFinished) override;
     // Ends the alarm at once and stops every running chase-and-catch reaction.
     void OnQuestInteractionStarted() override;
+    // Stops every running chase-and-catch reaction; sending the police away does so first.
+    void StopChaseReactions() override;
+    void OnSendPoliceAway() override { StopChaseReactions(); }
     // Every situation is blocked while the agent's pawn plays its spawn montage; else the plug-in's filters decide.
     bool IsSituationBlocked(const UOstraAIStub* Stub, const FGameplayTag& Situation) const override;
 

@@ -1,0 +1,4 @@
+#include "Police/PoliceSquadCommunityEntryProvider.h"
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UPoliceSquadCommunityEntryProvider, "VantrelWorld")
