@@ -421,7 +421,8 @@ void RemapTemplateSubobjects(const UClass* Class, UObject* Object, const UObject
     }
 }
 // An object made from a template (a copy, a node of a running graph) gets its own copy of every inline object the
-// template holds where its constructor made none: inline objects are never shared, and plain copying skips them.
+// template holds: inline objects are never shared, and plain copying skips them. Where its constructor made one of
+// the same class, that one takes the template's values; one of another class gives way to a copy.
 void CopyTemplateInlineObjects(const UClass* Class, UObject* Object, const UObject* Template)
 {
     for (const FProperty* Property : Class->GetAllProperties())
@@ -432,8 +433,15 @@ void CopyTemplateInlineObjects(const UClass* Class, UObject* Object, const UObje
         }
         const UObject* Source = *static_cast<UObject* const*>(Property->ContainerPtrToValuePtr(const_cast<UObject*>(Template)));
         UObject*& Own = *static_cast<UObject**>(Property->ContainerPtrToValuePtr(Object));
-        if (!Source || Own)
+        if (!Source || Own == Source || (Own && Own->GetOuter() != Object))
         {
+            continue;
+        }
+        if (Own && Own->GetClass() == Source->GetClass())
+        {
+            CopyPropertyValues(Source->GetClass(), Own, Source);
+            RemapTemplateSubobjects(Source->GetClass(), Own, Source);
+            CopyTemplateInlineObjects(Source->GetClass(), Own, Source);
             continue;
         }
         FObjectCreateParams Inline;

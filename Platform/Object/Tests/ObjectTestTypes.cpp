@@ -26,6 +26,7 @@ QS_IMPLEMENT_CLASS(UTestThing, "ObjectTests", [](auto& C) {
 })
 
 QS_IMPLEMENT_CLASS(UTestDerivedThing, "ObjectTests", [](auto& C) { QS_PROPERTY(C, Extra); })
+QS_IMPLEMENT_CLASS(UTestChildMakingThing, "ObjectTests")
 
 QS_IMPLEMENT_CLASS(UTestMixedThing, "ObjectTests", [](auto& C) {
     QS_PROPERTY(C, Weight);

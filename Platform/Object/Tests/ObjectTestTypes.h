@@ -59,6 +59,14 @@ public:
     int32 Extra = 0;
 };
 
+// Makes its own inline child in its constructor, as an object that always holds one does.
+class UTestChildMakingThing : public UTestThing
+{
+    QS_CLASS(UTestChildMakingThing, UTestThing)
+public:
+    UTestChildMakingThing() { Child = NewObject<UTestDerivedThing>(this, UTestDerivedThing::StaticClass(), FName("Child")); }
+};
+
 // A second base with data of its own: its members sit past the first base inside the class that mixes it in.
 struct FTestMixin
 {

@@ -377,6 +377,38 @@ TEST_F(ObjectTest, AnObjectMadeFromATemplateGetsItsOwnCopyOfTheTemplatesInlineOb
     EXPECT_EQ(Own->Extra, 4);
 }
 
+TEST_F(ObjectTest, AnInlineObjectItsConstructorMadeTakesTheTemplatesValuesOrBecomesACopyOfAnotherClass)
+{
+    auto* Template = NewObject<UTestChildMakingThing>();
+    auto* Inline = Cast<UTestDerivedThing>(Template->Child);
+    ASSERT_NE(Inline, nullptr);
+    Inline->Extra = 4;
+    Inline->Count = 9;
+    FObjectCreateParams Params;
+    Params.Class = UTestChildMakingThing::StaticClass();
+    Params.Template = Template;
+    auto* Copy = static_cast<UTestThing*>(StaticConstructObject(Params));
+    ASSERT_NE(Copy, nullptr);
+    auto* Own = Cast<UTestDerivedThing>(Copy->Child);
+    ASSERT_NE(Own, nullptr);
+    EXPECT_NE(Own, Inline);
+    EXPECT_EQ(Own->GetOuter(), Copy);
+    EXPECT_EQ(Own->Extra, 4);
+    EXPECT_EQ(Own->Count, 9);
+
+    // The template holds an inline object of another class than the constructor's.
+    auto* Other = NewObject<UTestThing>(Template);
+    Other->Count = 7;
+    Template->Child = Other;
+    auto* Second = static_cast<UTestThing*>(StaticConstructObject(Params));
+    ASSERT_NE(Second, nullptr);
+    ASSERT_NE(Second->Child, nullptr);
+    EXPECT_EQ(Second->Child->GetClass(), UTestThing::StaticClass());
+    EXPECT_NE(Second->Child, Other);
+    EXPECT_EQ(Second->Child->GetOuter(), Second);
+    EXPECT_EQ(Second->Child->Count, 7);
+}
+
 TEST_F(ObjectTest, ConfigClassesReadTheirSectionIntoTheDefaultObjectAndInstancesCopyIt)
 {
     FConfigCache::Get().SetFileText("TestGame", "[/Script/ObjectTests.TestSettings]\nSpeed=25.5\n"

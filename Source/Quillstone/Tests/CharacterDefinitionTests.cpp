@@ -302,6 +302,7 @@ TEST_F(CharacterDefinitions, TheAttackWindowTagOfTheDefinitionOrTheSpawnEntrySet
         }
         Definition->ApplyToStub(*Stub);
         EXPECT_EQ((Stub->Flags & EActorStubRecordFlags::AttackWindowPresent) != 0, Case.bFlag);
+        EXPECT_EQ(Stub->Flags & EActorStubRecordFlags::Immortal, 0) << "knowing attack windows does not make the NPC immortal";
     }
 }
 

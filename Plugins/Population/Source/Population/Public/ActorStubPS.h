@@ -12,14 +12,14 @@ class SaveArchiveBase;
 namespace EActorStubRecordFlags
 {
 // Pawn states a quest gave the NPC, applied again to every pawn the stub gets: hostile to the player, immortal (keeps
-// 1 health; the same bit as AttackWindowPresent, as saves already hold it), invulnerable, and goes down unconscious
-// instead of dying.
+// 1 health), invulnerable, and goes down unconscious instead of dying.
 constexpr uint16 HostileToPlayer = 0x1;
 constexpr uint16 Immortal = 0x2;
 constexpr uint16 Invulnerable = 0x4;
 constexpr uint16 WantUnconscious = 0x40;
-// The AI agent knows attack windows (its definition or spawn entry carries the tag).
-constexpr uint16 AttackWindowPresent = 0x2;
+// The AI agent knows attack windows (its definition or spawn entry carries the tag). A bit of its own: on the
+// immortal bit it made every such NPC unkillable.
+constexpr uint16 AttackWindowPresent = 0x400;
 // The stub's state is not kept across a save: services leave its id out of their save blocks.
 constexpr uint16 Transient = 0x8;
 constexpr uint16 TorchLit = 0x10;
