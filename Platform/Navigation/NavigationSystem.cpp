@@ -120,6 +120,8 @@ struct UNavigationSystemV1::FAsyncRequest
     // Read by the worker through Info's query; kept alive by the request.
     const ANavigationData* NavData = nullptr;
     std::atomic<bool> bAborted{false};
+    // Its navigation data went before the search ran: it answers Error.
+    std::atomic<bool> bNavDataGone{false};
     FPathFindingResult Result;
 };
 
@@ -223,7 +225,7 @@ void UNavigationSystemV1::OnFrameBoundary()
     // search does.
     AsyncBatchTasks.push_back(FTasks::LaunchParallelFor(int32(Batch->Requests.size()), [Queue = AsyncQueue, Batch](int32 Index) {
         FAsyncRequest& Request = *Batch->Requests[size_t(Index)];
-        if (!Request.bAborted.load())
+        if (!Request.bAborted.load() && !Request.bNavDataGone.load())
         {
             std::optional<ARecastNavMesh::FReadScope> Scope;
             if (const auto* Recast = Cast<ARecastNavMesh>(Request.NavData))
@@ -241,6 +243,27 @@ void UNavigationSystemV1::OnFrameBoundary()
             OnAsyncBatchSearched(Queue);
         }
     }));
+}
+
+void UNavigationSystemV1::OnNavDataDestroyed(const ANavigationData& NavData)
+{
+    bool bAny = false;
+    for (const auto& [QueryID, Request] : PendingAsync)
+    {
+        if (Request->NavData == &NavData)
+        {
+            Request->bNavDataGone = true;
+            bAny = true;
+        }
+    }
+    if (!bAny)
+    {
+        return;
+    }
+    for (const FTaskHandle& Task : AsyncBatchTasks)
+    {
+        Task.WaitRunningIfNotStarted();
+    }
 }
 
 void UNavigationSystemV1::OnAsyncBatchSearched(const std::shared_ptr<FAsyncSearchQueue>& Queue)
@@ -284,6 +307,10 @@ void UNavigationSystemV1::DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest
             continue;
         }
         PendingAsync.erase(Found);
+        if (Request->bNavDataGone.load())
+        {
+            Request->Result = FPathFindingResult(ENavigationQueryResult::Error);
+        }
         Request->Info.OnDoneDelegate.ExecuteIfBound(Request->Info.QueryID, Request->Result.Result, Request->Result.Path);
     }
 }
