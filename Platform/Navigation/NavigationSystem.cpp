@@ -221,8 +221,9 @@ void UNavigationSystemV1::OnFrameBoundary()
         AsyncQueue->Submitted.push_back(Batch);
     }
     std::erase_if(AsyncBatchTasks, [](const FTaskHandle& Task) { return Task.IsCompleted(); });
-    // One task for the whole batch: a wake-up and a hand-over for each search cost the game thread more than a short
-    // search does.
+    // One task for the whole batch, in chunks of a few searches: a wake-up and a hand-over for each search (or each
+    // worker) cost the game thread more than a short search does.
+    constexpr int32 SearchesPerChunk = 8;
     AsyncBatchTasks.push_back(FTasks::LaunchParallelFor(int32(Batch->Requests.size()), [Queue = AsyncQueue, Batch](int32 Index) {
         FAsyncRequest& Request = *Batch->Requests[size_t(Index)];
         if (!Request.bAborted.load() && !Request.bNavDataGone.load())
@@ -242,7 +243,7 @@ void UNavigationSystemV1::OnFrameBoundary()
             }
             OnAsyncBatchSearched(Queue);
         }
-    }));
+    }, SearchesPerChunk));
 }
 
 void UNavigationSystemV1::OnNavDataDestroyed(const ANavigationData& NavData)
