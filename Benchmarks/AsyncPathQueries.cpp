@@ -64,9 +64,6 @@ struct FVillage
         {
             return;
         }
-        // As the executable runs its frames: a frame ends when the searches it started have run (the game thread
-        // blocks, which is not its time), so a loaded machine cannot push a batch's answers a frame later.
-        QSBenchmark::Engine().Loop.bFramesWaitForTasks = true;
         World = QSBenchmark::Engine().Loop.GetEngine()->GetGameWorld();
         UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World);
         Manager = UEnvQueryManager::GetCurrent(World);
