@@ -97,6 +97,8 @@ public:
         Slot.Word.store((uint64(Reservation.Generation) << 32) | 1, std::memory_order_release);
         const int32 Chunks = (Num + Chunk - 1) / Chunk;
         const int32 Hands = std::min(Chunks, NumThreads());
+        int32 ToWake = 0;
+        bool bWakeAll = false;
         {
             std::lock_guard Lock(QueueMutex);
             if (QueueCount == Queue.size())
@@ -104,14 +106,16 @@ public:
             Queue[(QueueHead + QueueCount) % Queue.size()] = {Reservation.Slot, Reservation.Generation, Hands};
             ++QueueCount;
             Queued.store(QueueCount, std::memory_order_relaxed);
-            // A worker still looking for work takes it without a wake-up.
-            if (Sleepers == 0)
-                return Handle;
+            // A worker still looking for work takes it without a wake-up; a sleeper more than the task has hands for
+            // would wake only to sleep again, at the launching thread's cost.
+            ToWake = std::min(Hands, Sleepers);
+            bWakeAll = ToWake == Sleepers;
         }
-        if (Hands > 1)
+        if (bWakeAll && ToWake > 1)
             Wake.notify_all();
         else
-            Wake.notify_one();
+            for (int32 I = 0; I < ToWake; ++I)
+                Wake.notify_one();
         return Handle;
     }
 

@@ -3,6 +3,7 @@
 #include "Framework/NavigationSystem.h"
 #include "Navigation/NavArea.h"
 #include "Navigation/NavigationPath.h"
+#include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -14,6 +15,16 @@ QS_DEFINE_LOG_CATEGORY(LogNavigationData, Log);
 
 ANavigationData::ANavigationData() { BuildAreaTable(); }
 ANavigationData::~ANavigationData() = default;
+
+void ANavigationData::BeginDestroy()
+{
+    // A world that tears down has dropped and waited for its requests already.
+    if (UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(GetWorld()))
+    {
+        System->OnNavDataDestroyed(*this);
+    }
+    AActor::BeginDestroy();
+}
 
 void ANavigationData::BuildAreaTable()
 {

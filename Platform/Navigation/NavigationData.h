@@ -34,6 +34,8 @@ class ANavigationData : public AActor
 public:
     ANavigationData();
     ~ANavigationData() override;
+    // Waits for the asynchronous searches on this data that workers still run: they read it until they return.
+    void BeginDestroy() override;
 
     static constexpr int32 MaxAreas = FNavigationQueryFilter::MaxAreas;
     static constexpr int32 NullAreaID = 0;

@@ -120,6 +120,8 @@ struct UNavigationSystemV1::FAsyncRequest
     // Read by the worker through Info's query; kept alive by the request.
     const ANavigationData* NavData = nullptr;
     std::atomic<bool> bAborted{false};
+    // Its navigation data went before the search ran: it answers Error.
+    std::atomic<bool> bNavDataGone{false};
     FPathFindingResult Result;
 };
 
@@ -219,11 +221,12 @@ void UNavigationSystemV1::OnFrameBoundary()
         AsyncQueue->Submitted.push_back(Batch);
     }
     std::erase_if(AsyncBatchTasks, [](const FTaskHandle& Task) { return Task.IsCompleted(); });
-    // One task for the whole batch: a wake-up and a hand-over for each search cost the game thread more than a short
-    // search does.
+    // One task for the whole batch, in chunks of a few searches: a wake-up and a hand-over for each search (or each
+    // worker) cost the game thread more than a short search does.
+    constexpr int32 SearchesPerChunk = 8;
     AsyncBatchTasks.push_back(FTasks::LaunchParallelFor(int32(Batch->Requests.size()), [Queue = AsyncQueue, Batch](int32 Index) {
         FAsyncRequest& Request = *Batch->Requests[size_t(Index)];
-        if (!Request.bAborted.load())
+        if (!Request.bAborted.load() && !Request.bNavDataGone.load())
         {
             std::optional<ARecastNavMesh::FReadScope> Scope;
             if (const auto* Recast = Cast<ARecastNavMesh>(Request.NavData))
@@ -240,7 +243,28 @@ void UNavigationSystemV1::OnFrameBoundary()
             }
             OnAsyncBatchSearched(Queue);
         }
-    }));
+    }, SearchesPerChunk));
+}
+
+void UNavigationSystemV1::OnNavDataDestroyed(const ANavigationData& NavData)
+{
+    bool bAny = false;
+    for (const auto& [QueryID, Request] : PendingAsync)
+    {
+        if (Request->NavData == &NavData)
+        {
+            Request->bNavDataGone = true;
+            bAny = true;
+        }
+    }
+    if (!bAny)
+    {
+        return;
+    }
+    for (const FTaskHandle& Task : AsyncBatchTasks)
+    {
+        Task.WaitRunningIfNotStarted();
+    }
 }
 
 void UNavigationSystemV1::OnAsyncBatchSearched(const std::shared_ptr<FAsyncSearchQueue>& Queue)
@@ -284,6 +308,10 @@ void UNavigationSystemV1::DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest
             continue;
         }
         PendingAsync.erase(Found);
+        if (Request->bNavDataGone.load())
+        {
+            Request->Result = FPathFindingResult(ENavigationQueryResult::Error);
+        }
         Request->Info.OnDoneDelegate.ExecuteIfBound(Request->Info.QueryID, Request->Result.Result, Request->Result.Path);
     }
 }

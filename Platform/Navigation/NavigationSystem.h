@@ -100,12 +100,15 @@ public:
     // Asks for a search on task-system workers: the query (the agent's data when it names none) with its own copy
     // of its filter, so that the caller may change its filter at once, searched by the data's search function while
     // the worker holds the mesh shared; the query knows its id there (AsyncQueryId) and keeps its context object until
-    // the request is dropped. The searches asked for until the world's tick or begin play ends start there, as one batch
-    // (one task, one delivery), so that they never read the world or the mesh while the frame's game-thread work
-    // changes them. (id, result, path) reaches the delegate on the game thread on a later frame, never inside this
-    // call, and never once the request is aborted or the world tears down; deliveries keep the order of the ids. Ids
-    // rise from 1; 0 answers a request that cannot start (no navigation data, the query's data or querier gone, a
-    // delegate bound to nothing), with a log line. Hierarchical searches are served by the regular one.
+    // the request is dropped. The searches asked for until the world's tick or begin play ends start there, as one
+    // batch (one task, one delivery), and run beside the frames that follow, as the game thread never waits for them:
+    // a search reads the navigation data under its read scope (a tile swap waits for it), what its request copied,
+    // and what a replaced search guards itself (the roads' graph lock); navigation data that is destroyed waits for
+    // the searches on it, whose requests then answer Error. (id, result, path) reaches the delegate on the game
+    // thread on a later frame, never inside this call, and never once the request is aborted or the world tears
+    // down; deliveries keep the order of the ids. Ids rise from 1; 0 answers a request that cannot start (no
+    // navigation data, the query's data or querier gone, a delegate bound to nothing), with a log line. Hierarchical
+    // searches are served by the regular one.
     uint32 FindPathAsync(const FNavAgentProperties& AgentProperties, FPathFindingQuery Query, const FNavPathQueryDelegate& ResultDelegate,
                          EPathFindingMode Mode = EPathFindingMode::Regular);
     // Nothing is delivered for the request from now on, even when its search has run; an id that is not pending
@@ -131,6 +134,9 @@ public:
     void UpdateComponentInNavOctree(UActorComponent& Component) override;
     // Starts the batch of the searches asked for since the last boundary.
     void OnFrameBoundary() override;
+    // The data goes (its BeginDestroy): its requests answer Error without searching, and the searches under way end
+    // before this returns.
+    void OnNavDataDestroyed(const ANavigationData& NavData);
     // A component's navigation-relevant data (its links, its shape) changed: as UpdateComponentInNavOctree, and
     // the component is listed in ChangedComponents until the next navigation tick.
     void UpdateComponentData(UObject* Component);

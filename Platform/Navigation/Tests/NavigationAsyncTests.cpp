@@ -1,15 +1,36 @@
-// The asynchronous search: its ids, its start at the frame's end and its delivery on a later frame through the game
-// thread, one batch per frame, the same answers as the synchronous entry, cancellation before and after the worker ran, filters of their own, the caller's context
-// object, a replaced search on a worker, the requests of a world that tears down, and searches while tiles are
-// rebuilt.
+// The asynchronous search: its ids, its start at the frame's end (or begin play's) and its delivery on a later frame
+// through the game thread, one batch per frame, the same answers as the synchronous entry, cancellation before and
+// after the worker ran, filters of their own, the caller's context object, a replaced search on a worker, the requests
+// of a world that tears down or of navigation data destroyed mid-search, and searches while tiles are rebuilt.
 #include "Core/Tasks.h"
 #include "Navigation/NavModifierComponent.h"
 #include "Navigation/NavigationPath.h"
 #include "NavigationTestScene.h"
 #include "NavigationTestTypes.h"
+#include "Object/ClassRegistration.h"
 
 #include <algorithm>
 #include <thread>
+
+// Asks for one search as its world begins play, while enabled.
+class UNavBeginPlayRequester : public UWorldSubsystem
+{
+    QS_CLASS(UNavBeginPlayRequester, UWorldSubsystem)
+public:
+    static inline bool bEnabled = false;
+    static inline uint32 AskedId = 0;
+    static inline std::vector<uint32> DeliveredIds;
+    bool ShouldCreateSubsystem(UObject* Outer) const override { return bEnabled && UWorldSubsystem::ShouldCreateSubsystem(Outer); }
+    void OnWorldBeginPlay(UWorld& InWorld) override
+    {
+        FPathFindingQuery Query;
+        Query.EndLocation = FVector(100, 0, 0);
+        AskedId = UNavigationSystemV1::GetCurrent(&InWorld)->FindPathAsync(
+            FNavAgentProperties(), Query,
+            FNavPathQueryDelegate::CreateLambda([](uint32 Id, ENavigationQueryResult, std::shared_ptr<FNavigationPath>) { DeliveredIds.push_back(Id); }));
+    }
+};
+QS_IMPLEMENT_CLASS(UNavBeginPlayRequester, "NavigationTests")
 
 namespace
 {
@@ -214,6 +235,20 @@ TEST_F(NavAsyncTest, SearchesOnWorkersWhileTilesAreRebuiltAnswerOnTheMeshBeforeO
     }
 }
 
+TEST_F(NavAsyncTest, ASearchAskedForWhileTheWorldBeginsPlayStartsWhenBeginPlayEndsAndIsDeliveredByTheFirstFrame)
+{
+    UNavBeginPlayRequester::bEnabled = true;
+    UNavBeginPlayRequester::DeliveredIds.clear();
+    ReloadMap();
+    UNavBeginPlayRequester::bEnabled = false;
+    ASSERT_NE(UNavBeginPlayRequester::AskedId, 0u);
+    FTasks::WaitUntilIdle();
+    EXPECT_EQ(FGameThreadQueue::NumPending(), 1) << "searched before the first frame, not at its end";
+    EXPECT_TRUE(UNavBeginPlayRequester::DeliveredIds.empty());
+    Frame();
+    EXPECT_EQ(UNavBeginPlayRequester::DeliveredIds, std::vector<uint32>{UNavBeginPlayRequester::AskedId});
+}
+
 class NavAsyncSearchReplacedTest : public NavAsyncTest
 {
 protected:
@@ -246,5 +281,27 @@ TEST_F(NavAsyncSearchReplacedTest, AnInstalledSearchServesAsynchronousQueriesOnA
     ASSERT_EQ(Delivered.size(), 1u);
     EXPECT_EQ(Delivered[0].Path->UserFlags, 0x5u);
     EXPECT_TRUE(Watch.expired()) << "dropped with the request";
+}
+
+TEST_F(NavAsyncSearchReplacedTest, NavigationDataDestroyedWhileAWorkerSearchesItWaitsForTheSearchAndItsRequestsAnswerError)
+{
+    ATestSearchNavMesh::HoldUntilDestroyed() = true;
+    const uint32 Running = Start(Query(FVector(-500, 300, 0), FVector(500, -300, 0)));
+    // Its search starts with the frame's batch and waits on a worker while the game thread goes on.
+    Frame();
+    const uint32 Waiting = Start(Query(FVector(-500, 300, 0), FVector(500, 300, 0)));
+    NavMesh()->Destroy();
+    // The frame's end collects the data: without the wait, the worker would search freed memory.
+    Frame();
+    ATestSearchNavMesh::HoldUntilDestroyed() = false;
+    FTasks::WaitUntilIdle();
+    Frame();
+    ASSERT_EQ(Delivered.size(), 2u);
+    for (const auto& [Got, Id] : {std::pair{Delivered[0], Running}, std::pair{Delivered[1], Waiting}})
+    {
+        EXPECT_EQ(Got.Id, Id);
+        EXPECT_EQ(Got.Result, ENavigationQueryResult::Error) << Id;
+        EXPECT_EQ(Got.Path, nullptr) << Id;
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 // that answers from the real search.
 #include "AllocationCounter.h"
 #include "Core/Random.h"
+#include "Core/Tasks.h"
 #include "Framework/Controller.h"
 #include "Navigation/NavLinkComponent.h"
 #include "Navigation/NavModifierComponent.h"
@@ -16,6 +17,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <chrono>
 #include <thread>
 
 const FNavPathType FTestRoadPath::Type(&FNavMeshPath::Type);
@@ -32,6 +34,14 @@ FPathFindingResult ATestSearchNavMesh::FindPathMarked(const FNavAgentProperties&
     {
         std::lock_guard Lock(CallsMutex());
         CallList().push_back({std::this_thread::get_id(), Query.AsyncQueryId, Query.AsyncContext.get()});
+    }
+    if (const ANavigationData* Data = Query.NavData.Get(); Data && HoldUntilDestroyed().load() && !FGameThreadQueue::IsInGameThread())
+    {
+        while (!Data->IsGarbage())
+        {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     FPathFindingQuery Own = Query;
     Own.PathInstanceToFill = Query.PathInstanceToFill ? Query.PathInstanceToFill : std::make_shared<FTestRoadPath>();

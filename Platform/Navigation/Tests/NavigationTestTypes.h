@@ -3,6 +3,7 @@
 #include "Navigation/NavigationPath.h"
 #include "Navigation/RecastNavMesh.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     };
     // Every call so far, of any thread.
     static std::vector<FCall> Calls();
+    // While set, a search on a worker waits until its data is marked for destruction, then searches it a little
+    // later: the game thread is meanwhile free to go on and collect the data.
+    static std::atomic<bool>& HoldUntilDestroyed()
+    {
+        static std::atomic<bool> bHold{false};
+        return bHold;
+    }
     static FPathFindingResult FindPathMarked(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
 
 private:
