@@ -1,4 +1,5 @@
 #include "Core/Random.h"
+#include "Core/Tasks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,16 +8,27 @@
 namespace
 {
 std::atomic<uint32> GHoldRand{1};
-}
+// Draws in tasks (animation updates and searches, on workers or on a game thread that helps with them) and off the
+// game thread take a sequence of each thread's own: sharing the game's made every later draw of the game depend on
+// when the workers happened to run and which items the game thread took.
+thread_local uint32 TOffGameThreadHoldRand = 1;
+
+uint32 NextHoldRand(uint32 Hold) { return Hold * 214013u + 2531011u; }
+} // namespace
 
 int32 FMath::Rand()
 {
+    if (FTasks::IsRunningTask() || !FGameThreadQueue::IsInGameThread())
+    {
+        TOffGameThreadHoldRand = NextHoldRand(TOffGameThreadHoldRand);
+        return int32((TOffGameThreadHoldRand >> 16) & 0x7fffu);
+    }
     // The original platform's linear congruential generator.
     uint32 Old = GHoldRand.load(std::memory_order_relaxed);
     uint32 New;
     do
     {
-        New = Old * 214013u + 2531011u;
+        New = NextHoldRand(Old);
     } while (!GHoldRand.compare_exchange_weak(Old, New, std::memory_order_relaxed));
     return int32((New >> 16) & 0x7fffu);
 }

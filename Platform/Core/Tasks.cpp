@@ -9,6 +9,9 @@
 
 namespace
 {
+// How deep the calling thread is in running task items (a task body may wait for another and help with it).
+thread_local int32 GRunningTaskDepth = 0;
+
 // One task: its callable, its range of items and who takes part in it.
 //
 // Word packs the generation (high half) with the number of references (low half): one for the items while any is
@@ -172,7 +175,9 @@ private:
             if (Begin >= Slot.Num)
                 break;
             const int32 End = std::min(Slot.Num, Begin + Slot.Chunk);
+            ++GRunningTaskDepth;
             Slot.Run(Slot.Storage, Begin, End);
+            --GRunningTaskDepth;
             if (Slot.DoneItems.fetch_add(End - Begin, std::memory_order_acq_rel) + (End - Begin) == Slot.Num)
             {
                 // The last items: the callable goes, and with it the items' reference.
@@ -364,6 +369,8 @@ void FTasks::LaunchAll(std::vector<std::function<void()>>& Works, std::vector<FT
 int32 FTasks::NumWorkers() { return Pool().NumThreads(); }
 
 void FTasks::WaitUntilIdle() { Pool().WaitUntilIdle(); }
+
+bool FTasks::IsRunningTask() { return GRunningTaskDepth > 0; }
 
 int64 FTasks::NumHeapFallbacks() { return Pool().HeapFallbacks.load(); }
 

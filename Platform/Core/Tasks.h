@@ -225,6 +225,8 @@ struct FTasks
     static int32 NumWorkers();
     // Blocks until every launched task has run, including the tasks those launch. Never from a task.
     static void WaitUntilIdle();
+    // Whether the calling thread is running a task's items now: a worker, or a waiter that helps with them.
+    static bool IsRunningTask();
     // Launches whose callable was too large for its slot and went to the heap, since the program started.
     static int64 NumHeapFallbacks();
     // Slots in the pool, and how many hold a task that has not finished.

@@ -59,6 +59,11 @@ void FEngineLoop::Tick()
         return;
     }
     FPlatformTime::AdvanceOverride(FixedDeltaSeconds);
+    if (bFramesWaitForTasks)
+    {
+        // What the loading of a map launched (begin play's path searches) is done before the first frame takes it.
+        FTasks::WaitUntilIdle();
+    }
     FGameThreadQueue::Drain();
     FTSTicker::GetCoreTicker().Tick(FixedDeltaSeconds);
     Engine->Tick(FixedDeltaSeconds);

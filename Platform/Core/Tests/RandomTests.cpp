@@ -1,5 +1,8 @@
 #include "Core/Random.h"
 #include "Core/Hash.h"
+#include "Core/Tasks.h"
+
+#include <atomic>
 
 #include <limits>
 
@@ -15,6 +18,29 @@ TEST(SharedRandom, ReproducesTheOriginalPlatformSequence)
         Values.push_back(FMath::Rand());
     }
     EXPECT_THAT(Values, testing::ElementsAre(41, 18467, 6334, 26500, 19169));
+}
+
+TEST(SharedRandom, DrawsInTasksLeaveTheGameThreadsSequenceAlone)
+{
+    FGameThreadQueue::SetGameThread();
+    const auto GameDraws = [] {
+        std::vector<int32> Values;
+        for (int I = 0; I < 4; ++I)
+        {
+            Values.push_back(FMath::Rand());
+        }
+        return Values;
+    };
+    FMath::SRand(9);
+    const std::vector<int32> Alone = GameDraws();
+
+    FMath::SRand(9);
+    // The game thread takes part in the items while it waits for them, as it does for the animation updates.
+    std::atomic<int32> Drawn = 0;
+    FTasks::ParallelFor(256, [&Drawn](int32) { Drawn += FMath::Rand() >= 0 ? 1 : 0; }, 1);
+    FTasks::Launch([&Drawn] { Drawn += FMath::Rand() >= 0 ? 1 : 0; }).Wait();
+    EXPECT_EQ(Drawn.load(), 257);
+    EXPECT_EQ(GameDraws(), Alone);
 }
 
 TEST(SharedRandom, StaysInItsFifteenBitRange)
