@@ -29,6 +29,12 @@ public:
     float GetTimeCostHours(EQuestTimeProgressionType, bool, uint8) const override { return TimeCostHours; }
     // Moves the clock at once, without telling anyone.
     void AddTime(int64 Change) override { CurrentTime += Change; }
+    void AddTime(uint8 Hours, uint8 Minutes, uint8 Seconds) override { CurrentTime += GameTime::ToMilliseconds(Hours, Minutes, Seconds); }
+    bool IsCurrentHourAndMinute(uint8 Hour, uint8 Minute) const override
+    {
+        return GameTime::TimeOfDay(CurrentTime) / GameTime::MsPerMinute == int64(Hour) * 60 + Minute;
+    }
+    int64 GetProgressionDuration(EQuestTimeProgressionType) const override { return ProgressionDuration; }
     int64 GetCurrentTime() const override { return CurrentTime; }
     // Today's time of day, as the debug tools set it.
     void SetTime(uint8 Hour, uint8 Minute, uint8 Second, bool) override
@@ -76,6 +82,8 @@ public:
     int32 MainGoalDay = 30;
     int32 SegmentsToTargetHour = 0;
     float TimeCostHours = 0.0f;
+    // What every progression type lasts, in milliseconds.
+    int64 ProgressionDuration = 0;
     std::vector<float> PassedGameTime;
 };
 

@@ -5,12 +5,24 @@
 #include "Conditions/ItemChoiceCondition.h"
 #include "Content/DataTable.h"
 #include "Core/StringUtils.h"
+#include "Tags/NativeGameplayTags.h"
 #include "Dialogue/Conditions/VampireHungerChoiceCondition.h"
 #include "Dialogue/SpecialChoices/CurrencyPaymentSpecialChoice.h"
 #include "Framework/World.h"
+#include "InventoryComponent.h"
 #include "Object/ClassRegistration.h"
 #include "Settings/CinematicSettings.h"
+#include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
 #include "SpecialChoices/AlertLevelSpecialChoice.h"
+#include "SpecialChoices/FistfightSpecialChoice.h"
+#include "SpecialChoices/HealerSpecialChoice.h"
+#include "SpecialChoices/NPCPaymentSpecialChoice.h"
+#include "SpecialChoices/ProgressTimeRelativeSpecialChoice.h"
+#include "SpecialChoices/ReadSpecialChoice.h"
+#include "SpecialChoices/SwordfightSpecialChoice.h"
+#include "SpecialChoices/TeacherSpecialChoice.h"
+#include "SpecialChoices/UpgradeSpecialChoice.h"
 #include "SpecialChoices/DrinkBloodSpecialChoice.h"
 #include "SpecialChoices/ExitSpecialChoice.h"
 #include "SpecialChoices/ItemPaymentSpecialChoice.h"
@@ -24,6 +36,8 @@
 
 #include <gmock/gmock.h>
 
+QS_DEFINE_NATIVE_TAG(TAG_TestHub_Merchant, "Test.Hub.Merchant");
+
 // Reaches the settings' special-choice table, which only the settings' file sets.
 struct FCinematicSettingsAccess
 {
@@ -33,6 +47,51 @@ struct FCinematicSettingsAccess
 namespace
 {
 using EResult = EInventoryResult;
+
+// Writes every announcement of the dialogue hub into one list, as "<delegate> <arguments>".
+class UHubAnnouncementLog : public UObject
+{
+    QS_CLASS(UHubAnnouncementLog, UObject)
+public:
+    void Listen(UVantrelDialogueSubsystem& Hub)
+    {
+        using FNPC = TScriptDelegate<void(AActor*)>;
+        using FInventory = TScriptDelegate<void(UInventoryComponent*)>;
+        Hub.OnExitSpecialChoiceSelected.Add(TScriptDelegate<void()>::Create(this, FName("Exit"), &UHubAnnouncementLog::Exit));
+        Hub.OnHealerSpecialChoiceSelected.Add(FNPC::Create(this, FName("Healer"), &UHubAnnouncementLog::Healer));
+        Hub.OnTeacherSpecialChoiceSelected.Add(FNPC::Create(this, FName("Teacher"), &UHubAnnouncementLog::Teacher));
+        Hub.OnFistfightSpecialChoiceSelected.Add(FNPC::Create(this, FName("Fistfight"), &UHubAnnouncementLog::Fistfight));
+        Hub.OnSwordfightSpecialChoiceSelected.Add(FNPC::Create(this, FName("Swordfight"), &UHubAnnouncementLog::Swordfight));
+        Hub.OnDrinkBloodSpecialChoiceSelected.Add(FNPC::Create(this, FName("DrinkBlood"), &UHubAnnouncementLog::DrinkBlood));
+        Hub.OnShopSpecialChoiceSelected.Add(FInventory::Create(this, FName("Shop"), &UHubAnnouncementLog::Shop));
+        Hub.OnUpgradeSpecialChoiceSelected.Add(FInventory::Create(this, FName("Upgrade"), &UHubAnnouncementLog::Upgrade));
+        Hub.OnReadSpecialChoiceSelected.Add(TScriptDelegate<void(const FSoftObjectPath&)>::Create(this, FName("Read"), &UHubAnnouncementLog::Read));
+        Hub.OnVampireUrgeSpecialChoiceSelected.Add(TScriptDelegate<void()>::Create(this, FName("Urge"), &UHubAnnouncementLog::Urge));
+        Hub.OnLastVampireUrgeForced.Add(TScriptDelegate<void(bool)>::Create(this, FName("Forced"), &UHubAnnouncementLog::Forced));
+        Hub.OnProgressTimeAbsoluteSpecialChoiceSelected.Add(
+            TScriptDelegate<void(int32, int32)>::Create(this, FName("Absolute"), &UHubAnnouncementLog::Absolute));
+        Hub.OnProgressTimeRelativeSpecialChoiceSelected.Add(
+            TScriptDelegate<void(const FQuestTimeProgressionTypeDefinition&)>::Create(this, FName("Relative"), &UHubAnnouncementLog::Relative));
+    }
+    void Exit() { Heard.push_back("Exit"); }
+    void Healer(AActor* NPC) { Heard.push_back("Healer " + Name(NPC)); }
+    void Teacher(AActor* NPC) { Heard.push_back("Teacher " + Name(NPC)); }
+    void Fistfight(AActor* NPC) { Heard.push_back("Fistfight " + Name(NPC)); }
+    void Swordfight(AActor* NPC) { Heard.push_back("Swordfight " + Name(NPC)); }
+    void DrinkBlood(AActor* NPC) { Heard.push_back("DrinkBlood " + Name(NPC)); }
+    void Shop(UInventoryComponent* Inventory) { Heard.push_back("Shop " + Name(Inventory)); }
+    void Upgrade(UInventoryComponent* Inventory) { Heard.push_back("Upgrade " + Name(Inventory)); }
+    void Read(const FSoftObjectPath& Readable) { Heard.push_back("Read " + Readable.ToString()); }
+    void Urge() { Heard.push_back("Urge"); }
+    void Forced(bool bForced) { Heard.push_back(bForced ? "Forced yes" : "Forced no"); }
+    void Absolute(int32 Hours, int32 Minutes) { Heard.push_back(QS::Printf("Absolute %d:%02d", Hours, Minutes)); }
+    void Relative(const FQuestTimeProgressionTypeDefinition& Time)
+    {
+        Heard.push_back(QS::Printf("Relative type %d %d:%02d, %d segments", int32(Time.TimeProgressionType), Time.Hours, Time.Minutes, Time.TimeSegments));
+    }
+    static FString Name(const UObject* Object) { return Object ? Object->GetName() : FString("none"); }
+    std::vector<FString> Heard;
+};
 
 // Two text styles of the designer's.
 class UTestOrdinaryQuantityStyle : public UCommonTextStyle
@@ -273,7 +332,99 @@ TEST_F(GameDialogueChoices, ADelayedProgressTimeChoiceIsLeftForANodeAndDroppedWi
     Hub->OnDialogueFinished(nullptr, false);
     EXPECT_EQ(Hub->DelayedProgressTimeSpecialChoice.Get(), nullptr);
 }
+TEST_F(GameDialogueChoices, EachChoiceAnnouncesItsSelectionOnTheHubWithTheNPCItFinds)
+{
+    auto* Log = NewObject<UHubAnnouncementLog>(World());
+    Log->Listen(*Hub);
+    const FGameplayTag MerchantTag = TAG_TestHub_Merchant;
+    auto* Time = Cast<UTestTimeSystem>(GameInstance()->GetSubsystem<UTimeSystemInterface>());
+    ASSERT_NE(Time, nullptr);
+
+    const auto Pick = [&](USpecialDialogueChoice* Choice, bool bForced = false) {
+        if (auto* WithNPC = Cast<UNPCInteractionSpecialChoice>(Choice))
+        {
+            WithNPC->NPCTag = MerchantTag;
+        }
+        Log->Heard.clear();
+        Choice->OnSpecialChoiceSelected(World(), bForced);
+        return Log->Heard;
+    };
+    using testing::ElementsAre;
+    using testing::IsEmpty;
+    auto* Read = NewObject<UReadSpecialChoice>(World());
+    Read->Readable = TSoftObjectPtr<UReadableDataAsset>(FSoftObjectPath("/Game/Books/DA_TestLetter.DA_TestLetter"));
+    auto* Urge = NewObject<UVampireUrgeSpecialDialogueChoice>(World());
+    // Without an NPC in the dialogue: the NPC's announcements carry none, the shop and the upgrade stay silent.
+    EXPECT_THAT(Pick(NewObject<UHealerSpecialChoice>(World())), ElementsAre("Healer none"));
+    EXPECT_THAT(Pick(NewObject<UTeacherSpecialChoice>(World())), ElementsAre("Teacher none"));
+    EXPECT_THAT(Pick(NewObject<UFistfightSpecialChoice>(World())), ElementsAre("Fistfight none"));
+    EXPECT_THAT(Pick(NewObject<USwordfightSpecialChoice>(World())), ElementsAre("Swordfight none"));
+    EXPECT_THAT(Pick(NewObject<UDrinkBloodSpecialChoice>(World())), ElementsAre("DrinkBlood none"));
+    EXPECT_THAT(Pick(NewObject<UShopSpecialChoice>(World())), IsEmpty());
+    EXPECT_THAT(Pick(NewObject<UUpgradeSpecialChoice>(World())), IsEmpty());
+    EXPECT_THAT(Pick(NewObject<UExitSpecialChoice>(World())), ElementsAre("Exit"));
+    EXPECT_THAT(Pick(Read), ElementsAre("Read /Game/Books/DA_TestLetter.DA_TestLetter"));
+    EXPECT_THAT(Pick(Urge, true), ElementsAre("Urge", "Forced yes"));
+    EXPECT_THAT(Pick(Urge, false), ElementsAre("Urge", "Forced no"));
+    // Only continue the dialogue.
+    EXPECT_THAT(Pick(NewObject<UAlertLevelSpecialChoice>(World())), IsEmpty());
+    EXPECT_THAT(Pick(NewObject<UNPCPaymentSpecialChoice>(World())), IsEmpty());
+
+    // With the NPC bound to the dialogue (an actor without an inventory).
+    auto* NPC = World()->SpawnActor<AActor>();
+    auto* Dialogue = NewObject<UCinematicDialogue>(World());
+    FDialogueSequenceActor Participant;
+    Participant.IdentityTag = MerchantTag;
+    Dialogue->Spawners.push_back(Participant);
+    Dialogue->BindSpeakerActor(NPC, MerchantTag);
+    World()->GetSubsystem<UCinematicSubsystem>()->ActiveDialogue = Dialogue;
+    EXPECT_THAT(Pick(NewObject<UHealerSpecialChoice>(World())), ElementsAre("Healer " + NPC->GetName()));
+    EXPECT_THAT(Pick(NewObject<UDrinkBloodSpecialChoice>(World())), ElementsAre("DrinkBlood " + NPC->GetName()));
+    EXPECT_THAT(Pick(NewObject<UShopSpecialChoice>(World())), ElementsAre("Shop none"));
+    EXPECT_THAT(Pick(NewObject<UUpgradeSpecialChoice>(World())), ElementsAre("Upgrade none"));
+    World()->GetSubsystem<UCinematicSubsystem>()->ActiveDialogue = nullptr;
+
+    // Time: the absolute choice announces its hour, the relative one its type, hours, minutes and segments.
+    Time->CurrentTime = 3 * GameTime::MsPerDay + 5 * GameTime::MsPerHour;
+    auto* Dawn = NewObject<UProgressTimeAbsoluteSpecialChoice>(World());
+    Dawn->ProgressTimeHour = 6;
+    Dawn->ProgressTimeMinutes = 30;
+    Dawn->bUseTimeInterpolation = false;
+    EXPECT_THAT(Pick(Dawn), ElementsAre("Absolute 6:30"));
+    EXPECT_EQ(Time->CurrentTime, 3 * GameTime::MsPerDay + 6 * GameTime::MsPerHour + 30 * GameTime::MsPerMinute);
+    auto* Wait = NewObject<UProgressTimeRelativeSpecialChoice>(World());
+    Wait->TimeProgressionType = EQuestTimeProgressionType::Small;
+    Wait->bUseTimeInterpolation = false;
+    Time->ProgressionDuration = 3 * GameTime::MsPerHour + 15 * GameTime::MsPerMinute;
+    const int64 Before = Time->CurrentTime;
+    const int32 Segments = Wait->GetQuantity(World());
+    EXPECT_THAT(Pick(Wait), ElementsAre(QS::Printf("Relative type %d 3:15, %d segments", int32(EQuestTimeProgressionType::Small), Segments)));
+    EXPECT_EQ(Time->CurrentTime - Before, Time->ProgressionDuration);
+}
+
+TEST_F(GameDialogueChoices, AnAbsoluteChoiceAtItsOwnTimeIsANormalChoiceAndMovesADayOnlyWhenAskedTo)
+{
+    auto* Time = Cast<UTestTimeSystem>(GameInstance()->GetSubsystem<UTimeSystemInterface>());
+    ASSERT_NE(Time, nullptr);
+    const int64 Six = 3 * GameTime::MsPerDay + 6 * GameTime::MsPerHour;
+    for (const auto& [Hours, Moved] : {std::pair{EProgressTimeAbsoluteSpecialChoiceHours::ZeroHours, int64(0)},
+                                       std::pair{EProgressTimeAbsoluteSpecialChoiceHours::TwentyFourHours, GameTime::MsPerDay}})
+    {
+        Time->CurrentTime = Six;
+        auto* Choice = NewObject<UProgressTimeAbsoluteSpecialChoice>(World());
+        Choice->ProgressTimeHour = 6;
+        Choice->HoursToProgressWhenSpecifiedTimeIsAlreadyReached = Hours;
+        Choice->bUseTimeInterpolation = false;
+        EXPECT_EQ(Choice->GetQuantity(World()), 0);
+        EXPECT_TRUE(Choice->ShouldDisplayAsNormalChoice(World()));
+        Choice->OnSpecialChoiceSelected(World(), false);
+        EXPECT_EQ(Time->CurrentTime - Six, Moved) << int32(Hours);
+    }
+    Time->CurrentTime = Six - GameTime::MsPerHour;
+    EXPECT_FALSE(NewObject<UProgressTimeAbsoluteSpecialChoice>(World())->ShouldDisplayAsNormalChoice(World())) << "midnight is 19 hours away";
+}
 } // namespace
 
+QS_IMPLEMENT_CLASS(UHubAnnouncementLog, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestOrdinaryQuantityStyle, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UTestProgressingQuantityStyle, "QuillstoneTests")

@@ -202,8 +202,11 @@ TEST_F(GameDialogueNodes, BranchesTakeTheOutputNamedAfterTheGameState)
 
     auto* Hunger = GameInstance()->GetSubsystem<UVampireHungerSubsystem>();
     ASSERT_NE(Hunger, nullptr);
-    Hunger->VampireHungerLevel = EVampireHunger::Medium;
-    EXPECT_THAT(Run<UDialogueNodeVampireHungerLevelBranch>(), testing::ElementsAre(FName("Medium")));
+    for (const auto& [Level, Output] : {std::pair{EVampireHunger::Low, "Low"}, std::pair{EVampireHunger::Medium, "Medium"}, std::pair{EVampireHunger::High, "High"}})
+    {
+        Hunger->VampireHungerLevel = Level;
+        EXPECT_THAT(Run<UDialogueNodeVampireHungerLevelBranch>(), testing::ElementsAre(FName(Output)));
+    }
 
     // The test project configures no alert thresholds: the court's stage is then High.
     EXPECT_THAT(Run<UDialogueNodeAlertLevelBranch>(), testing::ElementsAre(FName("High")));

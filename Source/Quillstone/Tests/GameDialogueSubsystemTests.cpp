@@ -16,6 +16,7 @@
 #include "VantrelDialogueSettings.h"
 #include "WwiseExtensionsSubsystem.h"
 #include "Cinematic/CinematicCharacter.h"
+#include "Cinematic/CinematicNodeLevelSequencePlayer.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/CinematicNode.h"
@@ -141,6 +142,14 @@ TEST_F(GameDialogueSubsystems, DayPhaseChangesAreBlockedOnlyWhileADialogueIsActi
     EXPECT_TRUE(Hub->IsBlockingDayPhaseChange());
     Cinematics->ActiveDialogue = nullptr;
     EXPECT_FALSE(Hub->IsBlockingDayPhaseChange());
+
+    // The population hears of each start and end.
+    auto* Population = World()->GetSubsystem<UPopulationSystemInterface>();
+    ASSERT_NE(Population, nullptr);
+    Hub->OnDialogueStarted();
+    EXPECT_TRUE(Population->IsDialogueInProgress());
+    Hub->OnDialogueFinished(Dialogue, false);
+    EXPECT_FALSE(Population->IsDialogueInProgress());
 }
 
 TEST_F(GameDialogueSubsystems, AHumanPlayerGetsNoHungerOverrideAndNoBuildup)
@@ -176,6 +185,43 @@ TEST_F(GameDialogueSubsystems, TheBuildupKeepsItsDurationAndTakesTheShortestRema
     EXPECT_FALSE(Hunger->bOverrideHungerEffects);
     EXPECT_FALSE(Hub->bHungerBuildupStarted);
     EXPECT_FLOAT_EQ(Hub->HungerBuildupDuration, 0.0f);
+}
+
+TEST_F(GameDialogueSubsystems, TheBuildupGrowsWithTheSequenceTimeTowardsTheShortestRemainingTimeAndNeverFalls)
+{
+    ASSERT_NE(Hunger, nullptr);
+    MakeVampire(EVampireHunger::High);
+    UCinematicDialogue* Dialogue = UrgeDialogue();
+    Hub->OnDialoguePlaybackStarted(Dialogue, false);
+    // Each response node plays its sequence at 10 frames a second.
+    const auto Playing = [this](UCinematicNode& Node) {
+        auto* Player = NewObject<UCinematicNodeLevelSequencePlayer>(World());
+        Player->SetFrameRate(FFrameRate(10, 1));
+        Node.SequencePlayer = Player;
+        return Player;
+    };
+    const auto PlayTo = [](UCinematicNodeLevelSequencePlayer& Player, int32 Frame) {
+        const FFrameTime Previous = Player.GetCurrentTime();
+        Player.SetPlaybackPosition(FFrameTime(Frame));
+        Player.OnSequenceUpdated.Broadcast(Player, FFrameTime(Frame), Previous);
+    };
+    UCinematicNode* First = ResponseNode(12.0f);
+    UCinematicNodeLevelSequencePlayer* FirstPlayer = Playing(*First);
+    Dialogue->OnNodePlaybackStarted.Broadcast(First);
+    PlayTo(*FirstPlayer, 30);
+    EXPECT_NEAR(Hub->HungerIntensity, 0.25f, 1e-5f) << "1 - (12 - 3) / 12";
+
+    UCinematicNode* Second = ResponseNode(5.0f);
+    UCinematicNodeLevelSequencePlayer* SecondPlayer = Playing(*Second);
+    Dialogue->OnNodePlaybackStarted.Broadcast(Second);
+    PlayTo(*SecondPlayer, 30);
+    EXPECT_NEAR(Hub->HungerIntensity, 1.0f - 2.0f / 12.0f, 1e-5f) << "1 - (5 - 3) / 12";
+    EXPECT_NEAR(Hunger->HungerEffectsOverrideLerpValue, Hub->HungerIntensity, 1e-5f) << "without a curve the intensity itself";
+    PlayTo(*SecondPlayer, 10);
+    EXPECT_NEAR(Hub->HungerIntensity, 1.0f - 2.0f / 12.0f, 1e-5f) << "a later, lower value is not taken";
+    Hub->OnDialogueFinished(Dialogue, false);
+    PlayTo(*SecondPlayer, 50);
+    EXPECT_FLOAT_EQ(Hub->HungerIntensity, 0.0f) << "unbound with the dialogue";
 }
 
 TEST_F(GameDialogueSubsystems, BelowHighHungerTheBuildupStartsButStaysInactive)
@@ -421,10 +467,21 @@ TEST_F(GameDialogueSubsystems, ADialogueStartedDuringTheLoadingScreensHoldWaitsF
     FLoadingStates::Set(*Loading, ELoadingScreenState::Idle);
     EXPECT_EQ(Finished, 1);
 
+    // A hold that ends in Idle ends the wait too; a cancelled wait hears nothing.
+    FLoadingStates::Set(*Loading, ELoadingScreenState::Hold);
+    auto* ToIdle = NewObject<UWaitForLoadingScreenStartupTask>(Dialogue);
+    ToIdle->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
+    auto* Cancelled = NewObject<UWaitForLoadingScreenStartupTask>(Dialogue);
+    Cancelled->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { Finished += 100; }));
+    Cancelled->CancelTask();
+    EXPECT_EQ(Finished, 1);
+    FLoadingStates::Set(*Loading, ELoadingScreenState::Idle);
+    EXPECT_EQ(Finished, 2);
+
     // Idle already: at once.
     auto* Ready = NewObject<UWaitForLoadingScreenStartupTask>(Dialogue);
     Ready->StartTask(FOnStartupTaskFinished::CreateLambda([&](UDialogueStartupTaskBase*) { ++Finished; }));
-    EXPECT_EQ(Finished, 2);
+    EXPECT_EQ(Finished, 3);
 }
 
 TEST_F(GameDialogueSubsystems, TheSettingsTaskOverridesUntilTheDialogueEndsAndWithEmptyMapsChangesNothing)
@@ -504,6 +561,25 @@ TEST_F(GameDialogueSubsystems, ABoolFactBranchIsTrueOnlyAtOneAndPlayersBeyondThe
 
 namespace
 {
+TAutoConsoleVariable<float> CVarTestCinematicGrain("qs.test.CinematicGrain", 0.5f, "A console variable that cinematics override in the tests");
+
+TEST_F(GameDialogueSubsystems, ACinematicHidesPopupsAndOverridesItsConsoleVariablesUntilItEnds)
+{
+    auto* Settings = Cast<UOstraGameUserSettings>(GEngine->GetGameUserSettings());
+    ASSERT_NE(Settings, nullptr);
+    auto* Manager = GameInstance()->GetFirstGamePlayer()->GetSubsystem<UUIManagerSubsystem>();
+    ASSERT_NE(Manager, nullptr);
+    const auto Saved = Settings->CinematicCVarOverrides;
+    Settings->CinematicCVarOverrides = {{"qs.test.CinematicGrain", 2.0f}};
+    Game->CinematicModeStarted(nullptr, false);
+    EXPECT_FALSE(Manager->ShouldShowPopupWidgets());
+    EXPECT_FLOAT_EQ(CVarTestCinematicGrain.GetValueOnGameThread(), 2.0f);
+    Game->CinematicModeFinished(nullptr, false);
+    EXPECT_TRUE(Manager->ShouldShowPopupWidgets());
+    EXPECT_FLOAT_EQ(CVarTestCinematicGrain.GetValueOnGameThread(), 0.5f);
+    Settings->CinematicCVarOverrides = Saved;
+}
+
 TEST_F(GameDialogueSubsystems, ACinematicSetsTheConfiguredMaterialParametersAndGivesTheirValuesBack)
 {
     auto* Collection = NewObject<UMaterialParameterCollection>(World());
@@ -806,6 +882,21 @@ TEST_F(GameDialogueSubsystems, TheReturnLineTaskWaitsForThePlayersReactionLineAn
     Task = Start();
     Loop.TickSeconds(5.1);
     EXPECT_EQ(Finished, 3) << "a line that never reports ends with the timeout";
+
+    // A cancel stops the reaction dialogue only while it executes its graph, and the task reports nothing after it.
+    for (const auto& [Phase, bStopped] : {std::pair{ECinematicDialoguePhase::ExecutingGraph, true}, std::pair{ECinematicDialoguePhase::Finishing, false}})
+    {
+        auto* Reaction = NewObject<UCinematicDialogue>(World());
+        Reaction->Phase = Phase;
+        Task = Start();
+        Task->ReactionDialogueInstance = Reaction;
+        Task->CancelTask();
+        EXPECT_EQ(Reaction->bStopRequested, bStopped) << int32(Phase);
+        Player->Completion.ExecuteIfBound();
+        EXPECT_EQ(Finished, 3) << int32(Phase);
+        Task->OnDialogueEnded();
+        EXPECT_EQ(Task->ReactionDialogueInstance, nullptr);
+    }
 }
 
 

@@ -1,5 +1,6 @@
 #include "Core/Paths.h"
 #include "EngineTestFixture.h"
+#include "Cinematic/CinematicSubsystem.h"
 #include "Content/AssetRegistry.h"
 #include "QuestSketch.h"
 #include "World/QuillstoneWorldSettings.h"
@@ -326,6 +327,19 @@ TEST_F(GameModeTest, PauseChangesAreAnnouncedBeforeTheyHappen)
     EXPECT_TRUE(PC()->SetPause(true));
     EXPECT_TRUE(PC()->SetPause(false));
     EXPECT_EQ(Heard, (std::vector<FString>{"pause running", "unpause paused"}));
+}
+
+TEST_F(GameModeTest, PauseChangesReachTheDialogues)
+{
+    Load();
+    auto* Cinematics = Service<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    std::vector<bool> Heard;
+    const FDelegateHandle Handle = Cinematics->OnPauseStateChanged.AddLambda([&](bool bPaused) { Heard.push_back(bPaused); });
+    EXPECT_TRUE(PC()->SetPause(true));
+    EXPECT_TRUE(PC()->SetPause(false));
+    Cinematics->OnPauseStateChanged.Remove(Handle);
+    EXPECT_EQ(Heard, (std::vector<bool>{true, false}));
 }
 
 TEST_F(GameModeTest, TheInventoryQuestionsAnswerFromTheirServicesOrTheirDefaults)

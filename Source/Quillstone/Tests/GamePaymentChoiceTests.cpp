@@ -11,6 +11,8 @@
 #include "Content/AssetManager.h"
 #include "Content/AssetRegistry.h"
 #include "Core/Paths.h"
+#include "Conditions/CurrencyChoiceCondition.h"
+#include "Conditions/ItemChoiceCondition.h"
 #include "Dialogue/SpecialChoices/CurrencyPaymentSpecialChoice.h"
 #include "Framework/PlayerController.h"
 #include "Framework/World.h"
@@ -194,6 +196,29 @@ TEST_F(GamePaymentChoices, InANewGamePlusRunAnItemPaymentAsksForAndTakesTheRepla
     EXPECT_EQ(Held(Player->InventoryComponent, "TestSilverBar"), 0);
     EXPECT_EQ(Held(Player->InventoryComponent, "TestTrinket"), 1);
     EXPECT_EQ(Held(NPC->Inventory, "TestSilverBar"), 1);
+}
+
+TEST_F(GamePaymentChoices, ConditionsAskThePlayersInventoryForTheItemsOrTheirNewGamePlusReplacements)
+{
+    auto* Coins = NewObject<UCurrencyChoiceCondition>(World());
+    EXPECT_TRUE(Coins->EvaluateCondition(World())) << "no amount: holds with any inventory, also an empty purse";
+    Coins->Amount = 5;
+    Player->InventoryComponent->AddCurrency(ECurrencyType::Coin, 4);
+    EXPECT_FALSE(Coins->EvaluateCondition(World()));
+    Player->InventoryComponent->AddCurrency(ECurrencyType::Coin, 1);
+    EXPECT_TRUE(Coins->EvaluateCondition(World()));
+
+    auto* Holds = NewObject<UItemChoiceCondition>(World());
+    Holds->Items = {{Item("TestTrinket"), 3}};
+    EXPECT_FALSE(Holds->EvaluateCondition(World()));
+    Player->InventoryComponent->TryAddItem(Handle("TestTrinket"), 1, true);
+    EXPECT_TRUE(Holds->EvaluateCondition(World())) << "presence only";
+
+    // The replacement of the trinket is the silver bar.
+    GameInstance()->GetSubsystem<UTestNewGamePlus>()->bNewGamePlus = true;
+    EXPECT_FALSE(Holds->EvaluateCondition(World()));
+    Player->InventoryComponent->TryAddItem(Handle("TestSilverBar"), 1, true);
+    EXPECT_TRUE(Holds->EvaluateCondition(World()));
 }
 
 } // namespace
