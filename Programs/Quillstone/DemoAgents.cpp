@@ -12,6 +12,7 @@
 #include "OstraAIPayloads.h"
 #include "OstraAITags.h"
 #include "OstraAIStub.h"
+#include "OstraAIService.h"
 #include "OstraAIService_LogicTree.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
@@ -381,6 +382,20 @@ void UDemoAgentsSubsystem::PrintSetChanges()
             Found->Behavior = Board->CurrentBehaviorName;
             QS_LOG(LogQuillstoneAI, Display, "Logic tree: %s phase %s, behaviour %s", NameOf(Agent).c_str(), Found->Phase.ToString().c_str(),
                    Found->Behavior.ToString().c_str());
+        }
+        // Each state a state tree run by a logic-tree task enters (the community members' own trees print elsewhere).
+        if (const auto* Service = dynamic_cast<const FOstraAIService_LogicTree*>(Agent->GetCurrentAIService()))
+        {
+            Found->TaskTreeStates.resize(std::max(Found->TaskTreeStates.size(), Service->TaskExecutors.size()));
+            for (size_t Index = 0; Index < Service->TaskExecutors.size(); ++Index)
+            {
+                const FName State = Service->TaskExecutors[Index]->GetActiveStateName();
+                if (!State.IsNone() && State != Found->TaskTreeStates[Index])
+                {
+                    QS_LOG(LogQuillstoneAI, Display, "State tree: %s enters %s", NameOf(Agent).c_str(), State.ToString().c_str());
+                }
+                Found->TaskTreeStates[Index] = State;
+            }
         }
     }
 }

@@ -66,6 +66,8 @@ private:
         FName Behavior;
         std::optional<EOstraAIAttitude> Attitude;
         TWeakObjectPtr<UOstraAIStub> Target;
+        // The state each of the logic tree's state-tree executors ran at the last update, in the order they were made.
+        std::vector<FName> TaskTreeStates;
     };
     std::vector<FSeen> Seen;
     // The agents in combat at the last update, and the actions seen running then with their agent and tag.

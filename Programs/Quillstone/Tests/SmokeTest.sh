@@ -222,6 +222,10 @@ done
 # steps compare with the bundled expected trace (Content/AI/LT_DemoNPC.expected.trace).
 grep -qF "Logic tree: DemoEnemy phase Idle, behaviour Patrol" <<<"$out" || fail "the NPC's logic tree did not start idle: $out"
 grep -qF "Logic tree: DemoEnemy phase Combat, behaviour CombatIdle" <<<"$out" || fail "the NPC's logic tree never went into combat: $out"
+# Its combat behaviour runs a short state tree through a StateTree task.
+for state in Brace Ready; do
+  grep -qF "State tree: DemoEnemy enters $state" <<<"$out" || fail "the NPC's state tree never entered $state: $out"
+done
 TRACE_SAVED="$SAVED/trace"
 mkdir -p "$TRACE_SAVED/Config"
 printf '[ConsoleVariables]\nov.ai.LT.SetTestMode=1\n' >"$TRACE_SAVED/Config/Engine.ini"

@@ -10,6 +10,7 @@
 #include "OstraAIPayloads.h"
 #include "OstraAIService_LogicTree.h"
 #include "CommunityController.h"
+#include "AI/BehaviorTreeComponent.h"
 #include "OstraAIArea.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "ActionPointConditions.h"
@@ -570,6 +571,8 @@ TEST_F(AgentStateTreeTest, TheBehaviourTreeNudgeAsksACommunityNPCToLeaveItsActio
     auto* Controller = World()->SpawnActor<ACommunityController>();
     Controller->Possess(Pawn);
     Stub->Pawn = Pawn;
+    auto* Brain = Cast<UBehaviorTreeComponent>(Controller->AddComponentByClass(UBehaviorTreeComponent::StaticClass()));
+    ASSERT_NE(Brain, nullptr);
     struct FCase
     {
         bool bAbort, bFast;
@@ -586,7 +589,11 @@ TEST_F(AgentStateTreeTest, TheBehaviourTreeNudgeAsksACommunityNPCToLeaveItsActio
         FDirectRun Run(*World(), ValueTaskTree(FOstraAIStateTreeTask_BT_Update(), FInstancedStruct::Make(Data)));
         EXPECT_EQ(Run.Status, EStateTreeRunStatus::Running);
         EXPECT_EQ(Controller->GetDesiredAbortMode(), Case.Expected) << Case.bAbort << Case.bFast;
+        // The behaviour tree is asked for an update at once, whether or not the key changed.
+        ASSERT_FALSE(Brain->GetScheduledTicks().empty());
+        EXPECT_EQ(Brain->GetScheduledTicks().back(), 0.0f);
     }
+    EXPECT_EQ(Brain->GetScheduledTicks().size(), 3u);
 }
 
 // Runs a tree of one state with one task for a ready agent, its context set by the agent schema.

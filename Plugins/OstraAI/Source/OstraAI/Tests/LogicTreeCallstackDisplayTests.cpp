@@ -265,6 +265,16 @@ TEST_F(LogicTreeCallstackDisplayTest, TheTriggersPanelsOfTwoAgentsFormOneListAtT
     First.DrawDebugCallstack(*Fresh, Category({"triggers"}, true));
     First.Executor = Kept;
     EXPECT_THAT(Fresh->GetDrawnLines(), ElementsAre("Idle.Watch", "No execution contexts."));
+
+    // A coroutine that tracks no registrable says so under its title.
+    const auto Coroutines = First.Executor->GetCoroutines();
+    ASSERT_EQ(Coroutines.size(), 1u);
+    const auto Registrars = Coroutines.front()->Registrars;
+    Coroutines.front()->Registrars.clear();
+    const auto Empty = Canvas();
+    First.DrawDebugCallstack(*Empty, Category({"triggers"}, true));
+    Coroutines.front()->Registrars = Registrars;
+    EXPECT_THAT(Empty->GetDrawnLines(), ElementsAre("Idle.Watch", "[Executor] Main", "No tracked registrables."));
 }
 
 TEST_F(LogicTreeCallstackDisplayTest, TicketsTheHelperCooldownAndTheIndicatorStandAroundTheAnchor)
