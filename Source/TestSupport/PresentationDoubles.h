@@ -114,21 +114,21 @@ public:
     std::map<const ACharacter*, EDialogueActorPriority> Participants;
     std::vector<std::pair<FString, const ACharacter*>> Refreshes;
     // Whether a cinematic runs, and the characters in some dialogue, as the test sets them.
-    bool IsCinematicRunning() const override { return bCinematicRunning; }
+    bool IsDialogueActive() const override { return bCinematicRunning || UCinematicSubsystem::IsDialogueActive(); }
     bool IsCharacterInAnyDialogue(const ACharacter* Character) const override { return InAnyDialogue.count(Character) > 0; }
     bool bCinematicRunning = false;
     std::set<const ACharacter*> InAnyDialogue;
-    // Every voice-set request (character, voice set, mode), started while bStartVoiceSets; the completion callbacks
+    // Every voice-set request (character, voice-set type, priority), started while bStartVoiceSets; the completion callbacks
     // of the started ones wait in VoiceSetCallbacks.
     struct FVoiceSetRequest
     {
         const ACinematicCharacter* Character;
         FGameplayTag VoiceSet;
-        int32 RequestMode;
+        int32 Priority;
     };
-    bool PlayVoiceSet(ACinematicCharacter* Character, const FGameplayTag& VoiceSetTag, TDelegate<void()> OnFinished, int32 RequestMode) override
+    bool StartVoiceTagDialogue(ACinematicCharacter* Character, const FGameplayTag& VoiceSetTag, TDelegate<void()> OnFinished, int32 Priority) override
     {
-        VoiceSetRequests.push_back({Character, VoiceSetTag, RequestMode});
+        VoiceSetRequests.push_back({Character, VoiceSetTag, Priority});
         if (bStartVoiceSets)
         {
             VoiceSetCallbacks.push_back(std::move(OnFinished));

@@ -1,6 +1,9 @@
 // The bundled game (the repository's Config/ and Content/, its default map) with its real save system on a save
 // directory of its own: saves and loads through every savable the game registers.
 #include "Camera/OstraCameraComponent.h"
+#include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Content/ContentLoader.h"
 #include "DamagedSaveCounters.h"
 #include "Content/AssetRegistry.h"
 #include "FactsDB.h"
@@ -364,6 +367,31 @@ TEST_F(FBundledGameTest, APlayerStandingAtNaNIsNotSavedOverAGoodSlot)
     ASSERT_TRUE(TickUntil([this] { return !Saves()->IsLoadingGame(); }));
     Frame();
     EXPECT_TRUE(Capture.Contains("Game LOADED!"));
+}
+
+TEST_F(FBundledGameTest, SavingIsRefusedWhileACinematicDialogueIsActiveAndTheDialogueIsNamedAsTheBlocker)
+{
+    auto* Asset = FContentLoader::LoadObject<UCinematicDialogue>(FSoftObjectPath("/Game/Dialogues/DLG_DemoGreeting"));
+    ASSERT_NE(Asset, nullptr);
+    UCinematicSubsystem* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    FDialoguePlaybackParams Params;
+    Params.Participants = {Pawn()};
+    UCinematicDialogue* Instance = Asset->CreateDialogueInstance(Params);
+    ASSERT_NE(Instance, nullptr);
+    Instance->StartDialogue(Params);
+    ASSERT_EQ(Cinematics->GetActiveDialogue(), Instance);
+    EXPECT_EQ(Saves()->GetSaveLockReason(), ESaveLockReason::LockedSavable);
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Saves()->SaveToSlot("S1"));
+        EXPECT_FALSE(Saves()->TryAutosave("Quest", "Gate", false, EQuestAutosaveType::Default));
+        EXPECT_TRUE(Capture.Contains("because of: [LockedSavable]\nSaveable: [CinematicSubsystem]"));
+        EXPECT_FALSE(Capture.Contains("Game SAVED as S1!"));
+    }
+    Instance->StopDialogue(true);
+    EXPECT_EQ(Cinematics->GetActiveDialogue(), nullptr);
+    EXPECT_TRUE(TickUntil([this] { return !Saves()->IsSavingLocked(); }));
 }
 
 TEST_F(FBundledGameTest, DamagedSettingsOfASaveAreRefusedOrClampedAsTheyAreReadAndReachNoCast)

@@ -74,7 +74,7 @@ TEST_F(QuillstoneAIReactionsControllerTest, AVoiceSetStartsNoMoreOftenThanItsLim
     Request(Limited, true);
     Request(Limited, true);
     ASSERT_EQ(Cinematics()->VoiceSetRequests.size(), 2u) << "the third within 10 s is refused";
-    EXPECT_EQ(Cinematics()->VoiceSetRequests[0].RequestMode, 3);
+    EXPECT_EQ(Cinematics()->VoiceSetRequests[0].Priority, 3);
     EXPECT_EQ(Cinematics()->VoiceSetRequests[0].Character, Pawn);
     Loop.TickSeconds(6.5f);
     Request(Limited, true);

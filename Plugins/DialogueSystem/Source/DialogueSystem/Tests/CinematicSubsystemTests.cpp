@@ -297,6 +297,45 @@ TEST_F(CinematicSubsystemTest, PausingSparesScenesThatPlayThroughAPauseAndResumi
     EXPECT_EQ(Heard, (std::vector<FString>{"active resumed", "chat resumed", "scene resumed"}));
 }
 
+TEST_F(CinematicSubsystemTest, TargetingIsFlaggedAndAnnouncedToTheActiveAndEveryRunningGameplayDialogue)
+{
+    UCinematicSubsystem* Subsystem = Cinematics();
+    std::vector<FString> Heard;
+    auto Listen = [&Heard](UCinematicDialogue* Dialogue, const char* Name) {
+        Dialogue->OnTargetingStarted.AddLambda([&Heard, Name] { Heard.push_back(FString(Name) + " started"); });
+        Dialogue->OnTargetingEnded.AddLambda([&Heard, Name] { Heard.push_back(FString(Name) + " ended"); });
+    };
+    UCinematicDialogue* Active = MakeDialogue(EDialoguePlaybackMode::Cinematic);
+    UCinematicDialogue* Chat = MakeDialogue(EDialoguePlaybackMode::Gameplay);
+    UCinematicDialogue* Scene = MakeDialogue(EDialoguePlaybackMode::CinematicGameplay);
+    UCinematicDialogue* Queued = MakeDialogue(EDialoguePlaybackMode::Cinematic);
+    Listen(Active, "active");
+    Listen(Chat, "chat");
+    Listen(Scene, "scene");
+    Listen(Queued, "queued");
+    Subsystem->ActiveDialogue = Active;
+    Subsystem->ActiveGameplayDialogues = {Chat, Scene};
+    Subsystem->QueuedDialogues = {Queued};
+    // A listener that leaves the running list while it hears does not hide the others.
+    Chat->OnTargetingStarted.AddLambda([Subsystem] { Subsystem->ActiveGameplayDialogues.clear(); });
+
+    Subsystem->NotifyTargetingStarted();
+    EXPECT_TRUE(Subsystem->IsTargeting());
+    EXPECT_EQ(Heard, (std::vector<FString>{"active started", "chat started", "scene started"}));
+    Heard.clear();
+    Subsystem->ActiveGameplayDialogues = {Chat, Scene};
+    Subsystem->NotifyTargetingEnded();
+    EXPECT_FALSE(Subsystem->IsTargeting());
+    EXPECT_EQ(Heard, (std::vector<FString>{"active ended", "chat ended", "scene ended"}));
+    Heard.clear();
+    Subsystem->ActiveDialogue = nullptr;
+    Subsystem->ActiveGameplayDialogues.clear();
+    Subsystem->NotifyTargetingStarted();
+    EXPECT_TRUE(Heard.empty()) << "nothing runs";
+    Subsystem->NotifyTargetingEnded();
+    Subsystem->QueuedDialogues.clear();
+}
+
 TEST_F(CinematicSubsystemTest, ADebugLineShowsForTenSecondsAndAFreshLineRestartsTheWait)
 {
     UCinematicSubsystem* Subsystem = Cinematics();

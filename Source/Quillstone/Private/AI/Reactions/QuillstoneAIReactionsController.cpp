@@ -45,8 +45,8 @@ QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Situation_Player_HitAnimal, "OstraAI.Situation.
 QS_DEFINE_NATIVE_TAG(TAG_OstraAI_Situation_Player_StoleItem, "OstraAI.Situation.Player.StoleItem");
 QS_DEFINE_NATIVE_TAG(TAG_System_Achievement_StickyHands, "System.Achievement.StickyHands");
 
-// The voice-set request mode of the game's reactions.
-constexpr int32 ReactionVoiceSetRequestMode = 3;
+// The priority of the game's reaction voice sets.
+constexpr int32 ReactionVoiceSetPriority = 3;
 // A running reaction's rank when none runs: every entry outranks it.
 constexpr int32 NoRunningReactionPriority = -1000;
 } // namespace
@@ -138,7 +138,7 @@ UCinematicSubsystem* UQuillstoneAIReactionsController::GetCinematics() const
 
 bool UQuillstoneAIReactionsController::AreReactionsSuppressed() const
 {
-    if (const UCinematicSubsystem* Cinematics = GetCinematics(); Cinematics && Cinematics->IsCinematicRunning())
+    if (const UCinematicSubsystem* Cinematics = GetCinematics(); Cinematics && Cinematics->IsDialogueActive())
     {
         return true;
     }
@@ -204,7 +204,7 @@ void UQuillstoneAIReactionsController::RequestVoiceSet(UOstraAIStub* Stub, const
     {
         return;
     }
-    const bool bStarted = Cinematics && Cinematics->PlayVoiceSet(Character, VoiceSetTag, OnFinished, ReactionVoiceSetRequestMode);
+    const bool bStarted = Cinematics && Cinematics->StartVoiceTagDialogue(Character, VoiceSetTag, OnFinished, ReactionVoiceSetPriority);
     if (bStarted && bLimitByConfig)
     {
         VoiceSetStartTimes[VoiceSetTag].push_back(Time);

@@ -316,6 +316,41 @@ void UCinematicSubsystem::ResumeDialogues()
     }
 }
 
+namespace
+{
+// The active dialogue and the running gameplay dialogues, taken before any hears: a listener may stop one.
+std::vector<TWeakObjectPtr<UCinematicDialogue>> RunningDialogues(const UCinematicSubsystem& Subsystem)
+{
+    std::vector<TWeakObjectPtr<UCinematicDialogue>> Running{TWeakObjectPtr<UCinematicDialogue>(Subsystem.GetActiveDialogue())};
+    Running.insert(Running.end(), Subsystem.ActiveGameplayDialogues.begin(), Subsystem.ActiveGameplayDialogues.end());
+    return Running;
+}
+} // namespace
+
+void UCinematicSubsystem::NotifyTargetingStarted()
+{
+    bTargeting = true;
+    for (const TWeakObjectPtr<UCinematicDialogue>& Weak : RunningDialogues(*this))
+    {
+        if (UCinematicDialogue* Dialogue = Weak.Get())
+        {
+            Dialogue->OnTargetingStarted.Broadcast();
+        }
+    }
+}
+
+void UCinematicSubsystem::NotifyTargetingEnded()
+{
+    bTargeting = false;
+    for (const TWeakObjectPtr<UCinematicDialogue>& Weak : RunningDialogues(*this))
+    {
+        if (UCinematicDialogue* Dialogue = Weak.Get())
+        {
+            Dialogue->OnTargetingEnded.Broadcast();
+        }
+    }
+}
+
 void UCinematicSubsystem::LoadNodeState(UFlowNode* Node)
 {
     OnNodeStateRestored.Broadcast(ActiveDialogue.Get());

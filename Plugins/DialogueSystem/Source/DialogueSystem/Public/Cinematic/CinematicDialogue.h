@@ -262,6 +262,9 @@ public:
     // Pausing and resuming is announced: the nodes and players react.
     TMulticastDelegate<void()> OnDialoguePaused;
     TMulticastDelegate<void()> OnDialogueResumed;
+    // The player's focus targeting started or ended while the dialogue ran (told by the cinematic subsystem).
+    TMulticastDelegate<void()> OnTargetingStarted;
+    TMulticastDelegate<void()> OnTargetingEnded;
 
     // --- the run ---
     // On the asset: a running instance for these parameters, or null when the subsystem or the flow subsystem

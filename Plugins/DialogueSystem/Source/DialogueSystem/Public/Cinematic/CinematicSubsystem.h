@@ -62,9 +62,8 @@ public:
     UFlowSubsystem* GetFlowSubsystem() const;
     // Where the running dialogues answer their sequences' speaker bindings.
     UCinematicBindingSubsystem* GetBindingSubsystem() const;
-    bool IsDialogueActive() const { return ActiveDialogue.IsValid(); }
     // A cinematic runs: the active dialogue is set.
-    virtual bool IsCinematicRunning() const { return IsDialogueActive(); }
+    virtual bool IsDialogueActive() const { return ActiveDialogue.IsValid(); }
     // The running gameplay dialogues in start order, and the cinematic ones waiting for the active one to end.
     std::vector<TWeakObjectPtr<UCinematicDialogue>> ActiveGameplayDialogues;
     std::vector<TWeakObjectPtr<UCinematicDialogue>> QueuedDialogues;
@@ -86,13 +85,8 @@ public:
     // Starts the bark type from the character's own voice set; a set not in memory is loaded first and the start
     // follows (true). A later request of the character replaces a pending one, whose OnFinished runs at once;
     // OnFinished also runs when the loaded set plays nothing. False without a character or a voice set.
-    // Plays the voice set on the character in the request mode; OnFinished runs when it ends. Starts nothing and
-    // answers false until the dialogue subsystem's voice-set requests exist.
-    virtual bool PlayVoiceSet(ACinematicCharacter* Character, const FGameplayTag& VoiceSetTag, TDelegate<void()> OnFinished, int32 RequestMode)
-    {
-        return false;
-    }
-    bool StartVoiceTagDialogue(ACinematicCharacter* Character, const FGameplayTag& VoiceSetType, TDelegate<void()> OnFinished, int32 InPriority);
+    // A false answer has not run OnFinished: the caller reports the refusal.
+    virtual bool StartVoiceTagDialogue(ACinematicCharacter* Character, const FGameplayTag& VoiceSetType, TDelegate<void()> OnFinished, int32 InPriority);
     struct FPendingVoiceSetLoad
     {
         std::shared_ptr<FStreamableHandle> Handle;
@@ -245,10 +239,10 @@ public:
     // A dialogue finished; whether its state is kept for a later resumption.
     TMulticastDelegate<void(UCinematicDialogue* Dialogue, bool bKeepDialogueState)> OnDialogueFinished;
 
-    // The player's focus targeting started or ended: the flag follows, and the implementation has the active
-    // dialogue and the active gameplay dialogues announce it.
-    virtual void NotifyTargetingStarted() { bTargeting = true; }
-    virtual void NotifyTargetingEnded() { bTargeting = false; }
+    // The player's focus targeting started or ended: the flag follows, and the active dialogue and the running
+    // gameplay dialogues announce it.
+    virtual void NotifyTargetingStarted();
+    virtual void NotifyTargetingEnded();
     bool IsTargeting() const { return bTargeting; }
 
     // The active dialogue binds the character.
