@@ -392,7 +392,7 @@ TEST_P(FLocomotionAnimTest, RootSpeedsGoBackToTheMovementComponent)
                 ElementsAre(3, 4, 0, 30, 1, 2, 3, 4, 5, 6, 7, 8, 9));
 }
 
-TEST_P(FLocomotionAnimTest, IdleDelayDrawsFromTheSharedGenerator)
+TEST_P(FLocomotionAnimTest, IdleDelayDrawsAFifteenBitNumberFromTheDrawingThreadsGenerator)
 {
     FOstraLocomotionAnimData Data = Frame();
     Data.StateFlags = EOstraAnimStateFlag::OnGround; // nothing else
@@ -401,8 +401,20 @@ TEST_P(FLocomotionAnimTest, IdleDelayDrawsFromTheSharedGenerator)
     FMath::SRand(7);
     Update(Data, 0.5f);
     ASSERT_TRUE(Loco->bIsIdle);
-    const float R = float(Draw) * 2.0f / 32767.0f * 2.0f - 2.0f;
-    EXPECT_FLOAT_EQ(Loco->TimeToRandomIdle, std::max(8.0f + R, 4.0f));
+    if (GetParam())
+    {
+        // A task draws from its thread's own sequence and leaves the game thread's where it was.
+        EXPECT_EQ(FMath::Rand(), Draw);
+        const float Steps = (Loco->TimeToRandomIdle - 6.0f) * 32767.0f / 4.0f;
+        EXPECT_GE(Steps, -0.01f);
+        EXPECT_LE(Steps, 32767.01f);
+        EXPECT_NEAR(Steps, std::round(Steps), 0.05f) << "r = rand × 2 / 32767 × 2 - 2";
+    }
+    else
+    {
+        const float R = float(Draw) * 2.0f / 32767.0f * 2.0f - 2.0f;
+        EXPECT_FLOAT_EQ(Loco->TimeToRandomIdle, std::max(8.0f + R, 4.0f));
+    }
     const float Before = Loco->TimeToRandomIdle;
     Update(Data, 0.5f);
     EXPECT_FLOAT_EQ(Loco->TimeToRandomIdle, Before - 0.5f) << "counting down";
