@@ -16,6 +16,15 @@ QS_DEFINE_LOG_CATEGORY(LogNavigationData, Log);
 ANavigationData::ANavigationData() { BuildAreaTable(); }
 ANavigationData::~ANavigationData() = default;
 
+void ANavigationData::Destroyed()
+{
+    if (UNavigationSystemV1* System = UNavigationSystemV1::GetCurrent(GetWorld()))
+    {
+        System->OnNavDataDestroyed(*this);
+    }
+    AActor::Destroyed();
+}
+
 void ANavigationData::BeginDestroy()
 {
     // A world that tears down has dropped and waited for its requests already.

@@ -34,7 +34,9 @@ class ANavigationData : public AActor
 public:
     ANavigationData();
     ~ANavigationData() override;
-    // Waits for the asynchronous searches on this data that workers still run: they read it until they return.
+    // Wait for the asynchronous searches on this data that workers still run (they read it until they return): a
+    // destroyed actor before it is marked as garbage, anything else as it is collected.
+    void Destroyed() override;
     void BeginDestroy() override;
 
     static constexpr int32 MaxAreas = FNavigationQueryFilter::MaxAreas;

@@ -286,12 +286,13 @@ TEST_F(NavAsyncSearchReplacedTest, AnInstalledSearchServesAsynchronousQueriesOnA
 TEST_F(NavAsyncSearchReplacedTest, NavigationDataDestroyedWhileAWorkerSearchesItWaitsForTheSearchAndItsRequestsAnswerError)
 {
     ATestSearchNavMesh::HoldUntilDestroyed() = true;
+    ATestSearchNavMesh::DestructionBegun() = false;
     const uint32 Running = Start(Query(FVector(-500, 300, 0), FVector(500, -300, 0)));
     // Its search starts with the frame's batch and waits on a worker while the game thread goes on.
     Frame();
     const uint32 Waiting = Start(Query(FVector(-500, 300, 0), FVector(500, 300, 0)));
     NavMesh()->Destroy();
-    // The frame's end collects the data: without the wait, the worker would search freed memory.
+    // Without the wait the worker would read the data while it is marked and collected.
     Frame();
     ATestSearchNavMesh::HoldUntilDestroyed() = false;
     FTasks::WaitUntilIdle();

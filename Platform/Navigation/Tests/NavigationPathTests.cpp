@@ -35,9 +35,9 @@ FPathFindingResult ATestSearchNavMesh::FindPathMarked(const FNavAgentProperties&
         std::lock_guard Lock(CallsMutex());
         CallList().push_back({std::this_thread::get_id(), Query.AsyncQueryId, Query.AsyncContext.get()});
     }
-    if (const ANavigationData* Data = Query.NavData.Get(); Data && HoldUntilDestroyed().load() && !FGameThreadQueue::IsInGameThread())
+    if (HoldUntilDestroyed().load() && !FGameThreadQueue::IsInGameThread())
     {
-        while (!Data->IsGarbage())
+        while (!DestructionBegun().load())
         {
             std::this_thread::yield();
         }

@@ -30,12 +30,22 @@ public:
     };
     // Every call so far, of any thread.
     static std::vector<FCall> Calls();
-    // While set, a search on a worker waits until its data is marked for destruction, then searches it a little
-    // later: the game thread is meanwhile free to go on and collect the data.
+    // While set, a search on a worker waits until its data's destruction begins, then searches it a little later:
+    // the game thread meanwhile goes on to destroy the data.
     static std::atomic<bool>& HoldUntilDestroyed()
     {
         static std::atomic<bool> bHold{false};
         return bHold;
+    }
+    static std::atomic<bool>& DestructionBegun()
+    {
+        static std::atomic<bool> bBegun{false};
+        return bBegun;
+    }
+    void Destroyed() override
+    {
+        DestructionBegun() = true;
+        ARecastNavMesh::Destroyed();
     }
     static FPathFindingResult FindPathMarked(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
 
