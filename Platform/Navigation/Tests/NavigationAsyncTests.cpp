@@ -287,12 +287,13 @@ TEST_F(NavAsyncSearchReplacedTest, NavigationDataDestroyedWhileAWorkerSearchesIt
 {
     ATestSearchNavMesh::HoldUntilDestroyed() = true;
     ATestSearchNavMesh::DestructionBegun() = false;
+    ATestSearchNavMesh::HeldSearchesFinished() = 0;
     const uint32 Running = Start(Query(FVector(-500, 300, 0), FVector(500, -300, 0)));
     // Its search starts with the frame's batch and waits on a worker while the game thread goes on.
     Frame();
     const uint32 Waiting = Start(Query(FVector(-500, 300, 0), FVector(500, 300, 0)));
     NavMesh()->Destroy();
-    // Without the wait the worker would read the data while it is marked and collected.
+    EXPECT_EQ(ATestSearchNavMesh::HeldSearchesFinishedWhenDestroyed(), 1) << "the destruction waits for the search reading the data";
     Frame();
     ATestSearchNavMesh::HoldUntilDestroyed() = false;
     FTasks::WaitUntilIdle();

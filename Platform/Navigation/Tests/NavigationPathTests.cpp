@@ -17,7 +17,6 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include <chrono>
 #include <thread>
 
 const FNavPathType FTestRoadPath::Type(&FNavMeshPath::Type);
@@ -35,17 +34,18 @@ FPathFindingResult ATestSearchNavMesh::FindPathMarked(const FNavAgentProperties&
         std::lock_guard Lock(CallsMutex());
         CallList().push_back({std::this_thread::get_id(), Query.AsyncQueryId, Query.AsyncContext.get()});
     }
-    if (HoldUntilDestroyed().load() && !FGameThreadQueue::IsInGameThread())
+    const bool bHeld = HoldUntilDestroyed().load() && !FGameThreadQueue::IsInGameThread();
+    if (bHeld)
     {
-        while (!DestructionBegun().load())
-        {
-            std::this_thread::yield();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        DestructionBegun().wait(false);
     }
     FPathFindingQuery Own = Query;
     Own.PathInstanceToFill = Query.PathInstanceToFill ? Query.PathInstanceToFill : std::make_shared<FTestRoadPath>();
     FPathFindingResult Result = ARecastNavMesh::FindPath(AgentProperties, Own);
+    if (bHeld)
+    {
+        ++HeldSearchesFinished();
+    }
     if (Result.Path)
     {
         Result.Path->UserFlags = 0x5;

@@ -30,8 +30,8 @@ public:
     };
     // Every call so far, of any thread.
     static std::vector<FCall> Calls();
-    // While set, a search on a worker waits until its data's destruction begins, then searches it a little later:
-    // the game thread meanwhile goes on to destroy the data.
+    // While set, a search on a worker waits until its data's destruction begins and counts itself once done; the
+    // destruction notes how many had finished by the time it returned.
     static std::atomic<bool>& HoldUntilDestroyed()
     {
         static std::atomic<bool> bHold{false};
@@ -42,10 +42,22 @@ public:
         static std::atomic<bool> bBegun{false};
         return bBegun;
     }
+    static std::atomic<int32>& HeldSearchesFinished()
+    {
+        static std::atomic<int32> Finished{0};
+        return Finished;
+    }
+    static int32& HeldSearchesFinishedWhenDestroyed()
+    {
+        static int32 Finished = 0;
+        return Finished;
+    }
     void Destroyed() override
     {
         DestructionBegun() = true;
+        DestructionBegun().notify_all();
         ARecastNavMesh::Destroyed();
+        HeldSearchesFinishedWhenDestroyed() = HeldSearchesFinished().load();
     }
     static FPathFindingResult FindPathMarked(const FNavAgentProperties& AgentProperties, const FPathFindingQuery& Query);
 

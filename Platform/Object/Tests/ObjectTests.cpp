@@ -358,6 +358,18 @@ TEST_F(ObjectTest, JsonSetsPropertiesAndMakesInlineObjects)
     EXPECT_FALSE(ImportPropertiesFromJsonText(UTestThing::StaticClass(), Thing, R"({"Child": {"Class": "TestSettings"}})", Bad));
 }
 
+namespace
+{
+// An object of the template's class made from it, as a copy or a running graph's node is.
+UTestThing* MakeFromTemplate(UTestThing* Template)
+{
+    FObjectCreateParams Params;
+    Params.Class = Template->GetClass();
+    Params.Template = Template;
+    return static_cast<UTestThing*>(StaticConstructObject(Params));
+}
+} // namespace
+
 TEST_F(ObjectTest, AnObjectMadeFromATemplateGetsItsOwnCopyOfTheTemplatesInlineObject)
 {
     UTestThing* Template = NewObject<UTestThing>();
@@ -365,10 +377,7 @@ TEST_F(ObjectTest, AnObjectMadeFromATemplateGetsItsOwnCopyOfTheTemplatesInlineOb
     Inline->Extra = 4;
     Template->Child = Inline;
 
-    FObjectCreateParams Params;
-    Params.Class = UTestThing::StaticClass();
-    Params.Template = Template;
-    auto* Copy = static_cast<UTestThing*>(StaticConstructObject(Params));
+    auto* Copy = MakeFromTemplate(Template);
     ASSERT_NE(Copy, nullptr);
     auto* Own = Cast<UTestDerivedThing>(Copy->Child);
     ASSERT_NE(Own, nullptr);
@@ -384,10 +393,7 @@ TEST_F(ObjectTest, AnInlineObjectItsConstructorMadeTakesTheTemplatesValuesOrBeco
     ASSERT_NE(Inline, nullptr);
     Inline->Extra = 4;
     Inline->Count = 9;
-    FObjectCreateParams Params;
-    Params.Class = UTestChildMakingThing::StaticClass();
-    Params.Template = Template;
-    auto* Copy = static_cast<UTestThing*>(StaticConstructObject(Params));
+    auto* Copy = MakeFromTemplate(Template);
     ASSERT_NE(Copy, nullptr);
     auto* Own = Cast<UTestDerivedThing>(Copy->Child);
     ASSERT_NE(Own, nullptr);
@@ -400,7 +406,7 @@ TEST_F(ObjectTest, AnInlineObjectItsConstructorMadeTakesTheTemplatesValuesOrBeco
     auto* Other = NewObject<UTestThing>(Template);
     Other->Count = 7;
     Template->Child = Other;
-    auto* Second = static_cast<UTestThing*>(StaticConstructObject(Params));
+    auto* Second = MakeFromTemplate(Template);
     ASSERT_NE(Second, nullptr);
     ASSERT_NE(Second->Child, nullptr);
     EXPECT_EQ(Second->Child->GetClass(), UTestThing::StaticClass());
