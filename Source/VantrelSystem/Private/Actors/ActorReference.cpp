@@ -61,7 +61,7 @@ EActorReferenceResolveResult UActorReferenceType::ForEachResolvedActor(const FAc
 
 EActorReferenceResolveResult UStaticBaseReference::ForEachResolvedActor(const FActorReferenceResolveContext&, const FResolvedActorCallback& ActorCallback)
 {
-    AActor* Actor = GetActorPtr().Get();
+    AActor* Actor = ResolveActor();
     if (!::IsValid(Actor))
     {
         return EActorReferenceResolveResult::Pending;
@@ -69,6 +69,10 @@ EActorReferenceResolveResult UStaticBaseReference::ForEachResolvedActor(const FA
     ActorCallback(Actor);
     return EActorReferenceResolveResult::Resolved;
 }
+
+AActor* UStaticBaseReference::ResolveActor() const { return GetActorPtr().Get(); }
+AActor* UStaticActorReference::ResolveActor() const { return Actor.Get(); }
+AActor* UStaticMappinableReference::ResolveActor() const { return Actor.Get(); }
 
 bool UStaticBaseReference::IsValid() const { return !GetActorPtr().IsNull(); }
 

@@ -54,6 +54,11 @@ public:
     // Long: the actor's path. Short: its object name without the "_UAID..." suffix of placed actors.
     FString ToString(bool bShort) const override;
     virtual TSoftObjectPtr<AActor> GetActorPtr() const { return TSoftObjectPtr<AActor>(); }
+
+protected:
+    // Resolved on the held pointer itself: a copy would allocate its path and start with a cold cache (quest
+    // conditions resolve their references on every quest tick).
+    virtual AActor* ResolveActor() const;
 };
 
 class UStaticActorReference : public UStaticBaseReference
@@ -62,6 +67,9 @@ class UStaticActorReference : public UStaticBaseReference
 public:
     TSoftObjectPtr<AActor> GetActorPtr() const override { return Actor; }
     TSoftObjectPtr<AActor> Actor;
+
+protected:
+    AActor* ResolveActor() const override;
 };
 
 // The same as a static actor reference; the map-pin system may show these on the map.
@@ -71,6 +79,9 @@ class UStaticMappinableReference : public UStaticBaseReference
 public:
     TSoftObjectPtr<AActor> GetActorPtr() const override { return Actor; }
     TSoftObjectPtr<AActor> Actor;
+
+protected:
+    AActor* ResolveActor() const override;
 };
 
 struct FQuestActorRequest
