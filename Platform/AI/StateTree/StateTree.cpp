@@ -65,8 +65,6 @@ public:
         Tree.LinkedReferences.clear();
         Tree.TickTasks.clear();
         Tree.TickStates.clear();
-        Tree.TickSteps.clear();
-        Tree.MaxTickSteps = 0;
         Tree.ContextDataDescs.clear();
         Tree.LinkErrors.clear();
         if (!Tree.Schema)
@@ -124,8 +122,6 @@ private:
             Tree.LinkedReferences.clear();
             Tree.TickTasks.clear();
             Tree.TickStates.clear();
-            Tree.TickSteps.clear();
-            Tree.MaxTickSteps = 0;
         }
         return Tree.bReadyToRun;
     }
@@ -153,10 +149,6 @@ private:
     // state runs.
     void FlattenTicks()
     {
-        if (!Tree.LinkErrors.empty())
-        {
-            return; // a cycle of property functions would not end
-        }
         for (FStateTreeLinkedState& State : Tree.LinkedStates)
         {
             for (const int32 Index : State.Tasks)
@@ -170,9 +162,6 @@ private:
                     const EStateTreeTickCall Call =
                         Node.NodeStruct == FStateTreeDelayTask::StaticStruct() ? EStateTreeTickCall::Delay : EStateTreeTickCall::Virtual;
                     State.TickTasks.push_back({Task, Node.Offset, Index, Node.InstanceDataType != nullptr, !Node.Bindings.empty(), Call});
-                    AddBindingSteps(Index, State.Steps);
-                    State.Steps.push_back({Call == EStateTreeTickCall::Delay ? EStateTreeStepKind::TickDelay : EStateTreeStepKind::TickTask,
-                                           Node.InstanceDataType != nullptr, uint32(State.TickTasks.size() - 1), Node.Offset, 0, Index, Task});
                 }
             }
             for (const FStateTreeLinkedTransition& Transition : State.Transitions)
@@ -181,36 +170,12 @@ private:
                 State.bHasEventTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnEvent;
             }
             Tree.TickTasks.insert(Tree.TickTasks.end(), State.TickTasks.begin(), State.TickTasks.end());
-            Tree.TickSteps.insert(Tree.TickSteps.end(), State.Steps.begin(), State.Steps.end());
-            Tree.MaxTickSteps = std::max(Tree.MaxTickSteps, State.Steps.size());
         }
         size_t First = 0;
-        size_t FirstStep = 0;
         for (const FStateTreeLinkedState& State : Tree.LinkedStates)
         {
-            Tree.TickStates.push_back({Tree.TickTasks.data() + First, uint32(State.TickTasks.size()), State.bHasTickTransition,
-                                       Tree.TickSteps.data() + FirstStep, uint32(State.Steps.size())});
+            Tree.TickStates.push_back({Tree.TickTasks.data() + First, uint32(State.TickTasks.size()), State.bHasTickTransition});
             First += State.TickTasks.size();
-            FirstStep += State.Steps.size();
-        }
-    }
-
-    // A node's bindings as the context copies them, in order: a property function's own bindings and its run
-    // before the binding that reads it.
-    void AddBindingSteps(int32 NodeIndex, std::vector<FStateTreeStepTemplate>& Steps) const
-    {
-        for (const FStateTreeLinkedBinding& Binding : Tree.LinkedNodes[size_t(NodeIndex)].Bindings)
-        {
-            if (Binding.bFunction)
-            {
-                AddBindingSteps(Binding.SourceIndex, Steps);
-                Steps.push_back({EStateTreeStepKind::RunFunction, Binding.bFunctionHasData, 0, Binding.FunctionOffset, 0, Binding.SourceIndex, Binding.Function});
-            }
-            if (Binding.bBlockCopy)
-                Steps.push_back({EStateTreeStepKind::CopyPlain, false, uint32(Binding.PlainSize), Binding.TargetBlockOffset, Binding.SourceBlockOffset,
-                                 Binding.SourceIndex, nullptr});
-            else
-                Steps.push_back({EStateTreeStepKind::CopyBinding, false, 0, 0, 0, NodeIndex, &Binding});
         }
     }
 

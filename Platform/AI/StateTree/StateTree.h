@@ -185,48 +185,6 @@ struct FStateTreeTickTask
     EStateTreeTickCall Call = EStateTreeTickCall::Virtual;
 };
 
-// One step of a state's steady tick: a binding copied, a property function run, or a task ticked.
-enum class EStateTreeStepKind : uint8
-{
-    // A plain value between two fixed places of the instance block, while its source node's data lives.
-    CopyPlain,
-    // Any other binding, through the context.
-    CopyBinding,
-    RunFunction,
-    TickDelay,
-    TickTask,
-};
-
-// A step as the link lays it out, with places relative to the instance block; a run compiles it to addresses.
-struct FStateTreeStepTemplate
-{
-    EStateTreeStepKind Kind = EStateTreeStepKind::TickTask;
-    bool bHasData = false;
-    // CopyPlain: the value's size; a tick: the task's place among its state's ticking tasks.
-    uint32 Size = 0;
-    // CopyPlain: the target; a function's or a task's data.
-    size_t TargetOffset = 0;
-    size_t SourceOffset = 0;
-    // CopyPlain: the source node; CopyBinding: the target node.
-    int32 NodeIndex = INDEX_NONE;
-    // RunFunction, TickTask: the node; CopyBinding: the binding.
-    const void* Node = nullptr;
-};
-
-// A step compiled for one run: the places are addresses in its instance block.
-struct FStateTreeStep
-{
-    EStateTreeStepKind Kind = EStateTreeStepKind::TickTask;
-    uint32 Size = 0;
-    int32 NodeIndex = INDEX_NONE;
-    // CopyPlain: the target; a function's or a task's data (null without).
-    uint8* Target = nullptr;
-    const uint8* Source = nullptr;
-    // CopyPlain: the source node's liveness byte.
-    const uint8* Alive = nullptr;
-    const void* Node = nullptr;
-};
-
 // What the short path of a tick reads of a state, the states side by side.
 struct FStateTreeTickState
 {
@@ -234,10 +192,6 @@ struct FStateTreeTickState
     const FStateTreeTickTask* Tasks = nullptr;
     uint32 NumTasks = 0;
     bool bHasTickTransition = false;
-    // The state's steady tick as steps: each ticking task's bindings (property functions before what reads them),
-    // then its tick.
-    const FStateTreeStepTemplate* Steps = nullptr;
-    uint32 NumSteps = 0;
 };
 
 struct FStateTreeLinkedState
@@ -248,7 +202,6 @@ struct FStateTreeLinkedState
     std::vector<FStateTreeLinkedTransition> Transitions;
     // The tasks whose bShouldCallTick is set, in order.
     std::vector<FStateTreeTickTask> TickTasks;
-    std::vector<FStateTreeStepTemplate> Steps;
     bool bHasTickTransition = false;
     bool bHasEventTransition = false;
 };
@@ -288,8 +241,6 @@ public:
     const std::vector<QSPrivate::FStateTreeLinkedReference>& GetLinkedReferences() const { return LinkedReferences; }
     const QSPrivate::FStateTreeTickState* GetTickStates() const { return TickStates.data(); }
     size_t GetInstanceDataSize() const { return InstanceDataSize; }
-    // The most steps of any state's steady tick.
-    size_t GetMaxTickSteps() const { return MaxTickSteps; }
     size_t GetInstanceDataAlignment() const { return InstanceDataAlignment; }
     const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const { return ContextDataDescs; }
 
@@ -304,8 +255,6 @@ private:
     // Every state's ticking tasks in one list, and each state's part of it.
     std::vector<QSPrivate::FStateTreeTickTask> TickTasks;
     std::vector<QSPrivate::FStateTreeTickState> TickStates;
-    std::vector<QSPrivate::FStateTreeStepTemplate> TickSteps;
-    size_t MaxTickSteps = 0;
     std::vector<FStateTreeExternalDataDesc> ContextDataDescs;
     size_t InstanceDataSize = 0;
     size_t InstanceDataAlignment = 1;

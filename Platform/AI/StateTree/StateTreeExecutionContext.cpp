@@ -13,6 +13,21 @@
 
 using namespace QSPrivate;
 
+namespace
+{
+// The sizes numbers come in copy without a call.
+void CopyStateTreePlainValue(void* Target, const void* Source, size_t Size)
+{
+    switch (Size)
+    {
+    case 1: std::memcpy(Target, Source, 1); break;
+    case 4: std::memcpy(Target, Source, 4); break;
+    case 8: std::memcpy(Target, Source, 8); break;
+    default: std::memcpy(Target, Source, Size); break;
+    }
+}
+} // namespace
+
 // --- instance data ----------------------------------------------------------------------------------------------
 
 FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData&& Other) noexcept
@@ -26,11 +41,6 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         Alive = std::exchange(Other.Alive, nullptr);
         References = std::exchange(Other.References, nullptr);
         NumReferences = std::exchange(Other.NumReferences, 0);
-        Program = std::exchange(Other.Program, nullptr);
-        NumProgramSteps = std::exchange(Other.NumProgramSteps, 0);
-        ProgramState = std::exchange(Other.ProgramState, INDEX_NONE);
-        ProgramEpoch = Other.ProgramEpoch;
-        bProgramTickTransition = Other.bProgramTickTransition;
         Slots = std::move(Other.Slots);
         Other.Slots.clear();
         Parameters = std::move(Other.Parameters);
@@ -290,65 +300,34 @@ void FStateTreeExecutionContext::CopyBindings(int32 NodeIndex)
             if (InstanceData.Alive[size_t(Binding.SourceIndex)])
             {
                 uint8* const Block = InstanceData.Block.get();
-                CopyPlainValue(Block + Binding.TargetBlockOffset, Block + Binding.SourceBlockOffset, Binding.PlainSize);
+                CopyStateTreePlainValue(Block + Binding.TargetBlockOffset, Block + Binding.SourceBlockOffset, Binding.PlainSize);
             }
             continue;
         }
-        CopyBindingValue(NodeIndex, Binding);
-    }
-}
-
-void FStateTreeExecutionContext::CopyBindingValue(int32 NodeIndex, const FStateTreeLinkedBinding& Binding)
-{
-    const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
-    void* Source = SourceValue(Binding);
-    void* Target = AccessValue(Binding.Target, Node.InstanceDataType, InstanceData.Block.get() + Node.Offset);
-    if (!Target)
-    {
-        return;
-    }
-    if (Binding.Kind == EStateTreeBindingSourceKind::Context)
-    {
-        UObject* Object = static_cast<UObject*>(Source);
-        if (Binding.Target.Type->GetKind() == EPropertyKind::WeakObject)
-            // Every weak pointer is the same handle whatever its class.
-            *static_cast<TWeakObjectPtr<UObject>*>(Target) = Object;
-        else
-            *static_cast<UObject**>(Target) = Object;
-    }
-    else if (Source && Binding.PlainSize)
-    {
-        CopyPlainValue(Target, Source, Binding.PlainSize);
-    }
-    else if (Source)
-    {
-        Binding.Target.Type->Copy(Target, Source);
-    }
-}
-
-void FStateTreeExecutionContext::CompileProgram()
-{
-    const FStateTreeTickState& State = StateTree.GetTickStates()[size_t(InstanceData.ActiveState)];
-    uint8* const Block = InstanceData.Block.get();
-    FStateTreeStep* Step = InstanceData.Program;
-    for (const FStateTreeStepTemplate* From = State.Steps, *End = State.Steps + State.NumSteps; From != End; ++From, ++Step)
-    {
-        *Step = FStateTreeStep{From->Kind, From->Size, From->NodeIndex, nullptr, nullptr, nullptr, From->Node};
-        if (From->Kind == EStateTreeStepKind::CopyPlain)
+        void* Source = SourceValue(Binding);
+        void* Target = AccessValue(Binding.Target, Node.InstanceDataType, InstanceData.Block.get() + Node.Offset);
+        if (!Target)
         {
-            Step->Target = Block + From->TargetOffset;
-            Step->Source = Block + From->SourceOffset;
-            Step->Alive = InstanceData.Alive + From->NodeIndex;
+            continue;
         }
-        else if (From->bHasData)
+        if (Binding.Kind == EStateTreeBindingSourceKind::Context)
         {
-            Step->Target = Block + From->TargetOffset;
+            UObject* Object = static_cast<UObject*>(Source);
+            if (Binding.Target.Type->GetKind() == EPropertyKind::WeakObject)
+                // Every weak pointer is the same handle whatever its class.
+                *static_cast<TWeakObjectPtr<UObject>*>(Target) = Object;
+            else
+                *static_cast<UObject**>(Target) = Object;
+        }
+        else if (Source && Binding.PlainSize)
+        {
+            CopyStateTreePlainValue(Target, Source, Binding.PlainSize);
+        }
+        else if (Source)
+        {
+            Binding.Target.Type->Copy(Target, Source);
         }
     }
-    InstanceData.NumProgramSteps = State.NumSteps;
-    InstanceData.bProgramTickTransition = State.bHasTickTransition;
-    InstanceData.ProgramState = InstanceData.ActiveState;
-    ++InstanceData.ProgramEpoch;
 }
 
 bool FStateTreeExecutionContext::TestEachCondition(const std::vector<int32>& Conditions)
@@ -402,7 +381,6 @@ void OverlayStateTreeParameters(FInstancedPropertyBag& Parameters, const FInstan
 bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)
 {
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(StateIndex)];
-    InstanceData.ProgramState = INDEX_NONE;
     InstanceData.ActiveState = StateIndex;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
     for (const int32 Task : State.Tasks)
@@ -423,7 +401,6 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
             return false; // a task stopped the run
         }
     }
-    CompileProgram();
     if (Status != EStateTreeRunStatus::Running)
     {
         CompleteState(Status);
@@ -456,7 +433,6 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
     {
         ReleaseNode(Task);
     }
-    InstanceData.ProgramState = INDEX_NONE;
     InstanceData.ActiveState = INDEX_NONE;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
 }
@@ -467,7 +443,6 @@ EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function,
     QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::%s: %s linked again while it ran; the run ends %s without exiting its state",
            Function, StateTree.GetPathName().c_str(), StaticEnum<EStateTreeRunStatus>()->GetNameStringByValue(int64(Status)).c_str());
     ReleaseAllNodes();
-    InstanceData.ProgramState = INDEX_NONE;
     InstanceData.ActiveState = INDEX_NONE;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
     InstanceData.RunStatus = Status;
@@ -510,9 +485,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
         const size_t NumReferences = StateTree.GetLinkedReferences().size();
         const size_t ReferencesOffset = (DataSize + Nodes.size() + alignof(FStateTreeReferenceSlot) - 1) / alignof(FStateTreeReferenceSlot) *
                                         alignof(FStateTreeReferenceSlot);
-        const size_t ProgramOffset = (ReferencesOffset + NumReferences * sizeof(FStateTreeReferenceSlot) + alignof(FStateTreeStep) - 1) /
-                                     alignof(FStateTreeStep) * alignof(FStateTreeStep);
-        const size_t BlockSize = ProgramOffset + StateTree.GetMaxTickSteps() * sizeof(FStateTreeStep);
+        const size_t BlockSize = ReferencesOffset + NumReferences * sizeof(FStateTreeReferenceSlot);
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
             static_cast<uint8*>(::operator new[](std::max<size_t>(BlockSize, 1), std::align_val_t(Alignment))),
             FStateTreeInstanceData::FBlockDeleter{Alignment});
@@ -520,8 +493,6 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
         std::memset(InstanceData.Alive, 0, Nodes.size());
         InstanceData.References = new (InstanceData.Block.get() + ReferencesOffset) FStateTreeReferenceSlot[NumReferences];
         InstanceData.NumReferences = uint32(NumReferences);
-        InstanceData.Program = reinterpret_cast<FStateTreeStep*>(InstanceData.Block.get() + ProgramOffset);
-        InstanceData.NumProgramSteps = 0;
         InstanceData.Slots.resize(Nodes.size());
         for (size_t I = 0; I < Nodes.size(); ++I)
         {
@@ -542,7 +513,6 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
     InstanceData.EventQueue.clear();
     InstanceData.TickEvents.clear();
     InstanceData.RunStatus = EStateTreeRunStatus::Running;
-    InstanceData.ProgramState = INDEX_NONE;
     InstanceData.ActiveState = INDEX_NONE;
     for (size_t I = 0; I < Nodes.size(); ++I)
     {
@@ -606,55 +576,6 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     }
     Data.TickEvents.clear();
     return Data.RunStatus;
-}
-
-EStateTreeRunStatus FStateTreeExecutionContext::RunProgram(float DeltaTime)
-{
-    const uint32 Epoch = InstanceData.ProgramEpoch;
-    const int32 State = InstanceData.ProgramState;
-    EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
-    for (const FStateTreeStep* Step = InstanceData.Program, *End = Step + InstanceData.NumProgramSteps; Step != End; ++Step)
-    {
-        EStateTreeRunStatus Answer;
-        switch (Step->Kind)
-        {
-        case EStateTreeStepKind::CopyPlain:
-            if (*Step->Alive)
-            {
-                CopyPlainValue(Step->Target, Step->Source, Step->Size);
-            }
-            continue;
-        case EStateTreeStepKind::CopyBinding:
-            CopyBindingValue(Step->NodeIndex, *static_cast<const FStateTreeLinkedBinding*>(Step->Node));
-            continue;
-        case EStateTreeStepKind::RunFunction:
-            CurrentNode = static_cast<const FStateTreeNodeBase*>(Step->Node);
-            CurrentData = Step->Target;
-            static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Node)->Execute(*this);
-            CurrentNode = nullptr;
-            continue;
-        case EStateTreeStepKind::TickDelay:
-            Answer = FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Step->Target), DeltaTime);
-            break;
-        case EStateTreeStepKind::TickTask:
-            CurrentNode = static_cast<const FStateTreeNodeBase*>(Step->Node);
-            CurrentData = Step->Target;
-            Answer = static_cast<const FStateTreeTaskBase*>(Step->Node)->Tick(*this, DeltaTime);
-            CurrentNode = nullptr;
-            break;
-        }
-        if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
-        {
-            return EStateTreeRunStatus::Running; // a task stopped the run
-        }
-        Status = AddTaskAnswer(Status, Answer);
-        if (InstanceData.ProgramEpoch != Epoch)
-        {
-            // A task restarted the run: the old state's later tasks tick as the interpreter ticks them.
-            return TickTasksFrom(StateTree.GetTickStates()[size_t(State)], Step->Size + 1, Status, DeltaTime);
-        }
-    }
-    return Status;
 }
 
 void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)

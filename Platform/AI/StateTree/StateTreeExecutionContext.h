@@ -24,10 +24,7 @@
 #include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreeInstanceData.h"
 #include "AI/StateTree/StateTreeNodeBase.h"
-#include "AI/StateTree/StateTreePropertyFunctionBase.h"
 #include "AI/StateTree/StateTreePropertyRef.h"
-
-#include <cstring>
 
 class FStateTreeExecutionContext
 {
@@ -44,17 +41,16 @@ public:
     EStateTreeRunStatus Start(const FInstancedPropertyBag* InitialParameters = nullptr);
     EStateTreeRunStatus Tick(float DeltaTime)
     {
-        // The short path: a run of this link with its context set, its state running with its program compiled and
-        // no event queued.
+        // The short path: a run of this link with its context set, its state running and no event queued.
         FStateTreeInstanceData& Data = InstanceData;
-        if (Data.ProgramState != Data.ActiveState || Data.Tree != &StateTree || Data.LinkGeneration != StateTree.GetLinkGeneration() ||
-            !HasValidContextData() || Data.RunStatus != EStateTreeRunStatus::Running || Data.StateStatus != EStateTreeRunStatus::Running ||
-            !Data.EventQueue.empty())
+        if (Data.Tree != &StateTree || Data.LinkGeneration != StateTree.GetLinkGeneration() || ContextDataCheck != 1 ||
+            Data.RunStatus != EStateTreeRunStatus::Running || Data.StateStatus != EStateTreeRunStatus::Running || !Data.EventQueue.empty())
         {
             return TickWithChecks(DeltaTime);
         }
-        const EStateTreeRunStatus Status = RunProgram(DeltaTime);
-        if (Status != EStateTreeRunStatus::Running || Data.bProgramTickTransition)
+        const QSPrivate::FStateTreeTickState& State = StateTree.GetTickStates()[Data.ActiveState];
+        const EStateTreeRunStatus Status = TickTasks(State, DeltaTime);
+        if (Status != EStateTreeRunStatus::Running || State.bHasTickTransition)
         {
             FinishTick(Status);
         }
@@ -115,36 +111,28 @@ private:
     // stopped the run, which the caller reads from the run status).
     EStateTreeRunStatus TickTasks(const QSPrivate::FStateTreeTickState& State, float DeltaTime)
     {
+        uint8* const Block = InstanceData.Block.get();
         if (State.NumTasks == 1) // most states tick one task
         {
-            const EStateTreeRunStatus Answer = TickTask(*State.Tasks, InstanceData.Block.get(), DeltaTime);
+            const EStateTreeRunStatus Answer = TickTask(*State.Tasks, Block, DeltaTime);
             return Answer == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Succeeded ? Answer : EStateTreeRunStatus::Running;
         }
-        return TickTasksFrom(State, 0, EStateTreeRunStatus::Running, DeltaTime);
-    }
-    // The state's ticking tasks from the given one on, adding their answers to Status.
-    EStateTreeRunStatus TickTasksFrom(const QSPrivate::FStateTreeTickState& State, uint32 First, EStateTreeRunStatus Status, float DeltaTime)
-    {
-        uint8* const Block = InstanceData.Block.get();
-        for (const QSPrivate::FStateTreeTickTask* Ticking = State.Tasks + First, *End = State.Tasks + State.NumTasks; Ticking < End; ++Ticking)
+        EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
+        for (const QSPrivate::FStateTreeTickTask* Ticking = State.Tasks, *End = State.Tasks + State.NumTasks; Ticking != End; ++Ticking)
         {
             const EStateTreeRunStatus Answer = TickTask(*Ticking, Block, DeltaTime);
             if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
             {
                 return EStateTreeRunStatus::Running; // a task stopped the run
             }
-            Status = AddTaskAnswer(Status, Answer);
+            // Failure wins over success.
+            if (Answer == EStateTreeRunStatus::Failed || (Answer == EStateTreeRunStatus::Succeeded && Status == EStateTreeRunStatus::Running))
+            {
+                Status = Answer;
+            }
         }
         return Status;
     }
-    // Failure wins over success.
-    static EStateTreeRunStatus AddTaskAnswer(EStateTreeRunStatus Status, EStateTreeRunStatus Answer)
-    {
-        return Answer == EStateTreeRunStatus::Failed || (Answer == EStateTreeRunStatus::Succeeded && Status == EStateTreeRunStatus::Running) ? Answer
-                                                                                                                                         : Status;
-    }
-    // The active state's compiled tick: what TickTasks does, walked as one array of steps.
-    EStateTreeRunStatus RunProgram(float DeltaTime);
     // One task's tick, after its bindings are copied.
     EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeTickTask& Ticking, uint8* Block, float DeltaTime)
     {
@@ -195,21 +183,6 @@ private:
     void ReleaseNode(int32 NodeIndex);
     void ReleaseAllNodes();
     void CopyBindings(int32 NodeIndex);
-    // One binding's copy into the node's data, after the property function it reads (if any) ran.
-    void CopyBindingValue(int32 NodeIndex, const QSPrivate::FStateTreeLinkedBinding& Binding);
-    // The sizes numbers come in copy without a call.
-    static void CopyPlainValue(void* Target, const void* Source, size_t Size)
-    {
-        switch (Size)
-        {
-        case 1: std::memcpy(Target, Source, 1); break;
-        case 4: std::memcpy(Target, Source, 4); break;
-        case 8: std::memcpy(Target, Source, 8); break;
-        default: std::memcpy(Target, Source, Size); break;
-        }
-    }
-    // Compiles the active state's steady tick into the instance block.
-    void CompileProgram();
     void* SourceValue(const QSPrivate::FStateTreeLinkedBinding& Binding);
     void* AccessValue(const QSPrivate::FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const
     {

@@ -25,9 +25,6 @@ struct FStateTreeReferenceSlot
     const uint8* Alive = nullptr;
 };
 
-// One step of the active state's steady tick as this run compiled it (see FStateTreeExecutionContext).
-struct FStateTreeStep;
-
 struct FStateTreeResolvedReference
 {
     void* Value = nullptr;
@@ -76,18 +73,11 @@ private:
     // The active state's result once one of its tasks completed it (Running until then).
     EStateTreeRunStatus StateStatus = EStateTreeRunStatus::Running;
     // The nodes' instance data, then a byte per node that is 1 while the node's data lives, then the tree's
-    // property references as this run resolved them, then room for the longest state's compiled tick.
+    // property references as this run resolved them.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
     uint8* Alive = nullptr;
     QSPrivate::FStateTreeReferenceSlot* References = nullptr;
     uint32 NumReferences = 0;
-    // The active state's steady tick, compiled in the block when the state is entered: valid while ProgramState is
-    // the active state. The epoch counts compilations, so that a tick sees a run restarted under it.
-    QSPrivate::FStateTreeStep* Program = nullptr;
-    uint32 NumProgramSteps = 0;
-    int32 ProgramState = INDEX_NONE;
-    uint32 ProgramEpoch = 0;
-    bool bProgramTickTransition = false;
     std::vector<FStateTreeEvent> EventQueue;
     // Each node's instance-data type and place in the block, as laid out.
     std::vector<FNodeSlot> Slots;
