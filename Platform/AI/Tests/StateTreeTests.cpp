@@ -59,6 +59,23 @@ public:
     }
 };
 
+// More context data than a context keeps inside itself: the stub named last is the one bound.
+class UStateTreeTestWideSchema : public UStateTreeSchema
+{
+    QS_CLASS(UStateTreeTestWideSchema, UStateTreeSchema)
+public:
+    const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const override
+    {
+        static const std::vector<FStateTreeExternalDataDesc> Descs = [] {
+            std::vector<FStateTreeExternalDataDesc> Made;
+            for (const char* Name : {"A", "B", "C", "D", "E", "AIStub"})
+                Made.push_back({FName(Name), UStateTreeTestStub::StaticClass()});
+            return Made;
+        }();
+        return Descs;
+    }
+};
+
 struct FStateTreeTestTaskInstanceData
 {
     QS_STRUCT(FStateTreeTestTaskInstanceData)
@@ -225,6 +242,7 @@ struct FStateTreeTestRefTask : FStateTreeTaskBase
 QS_IMPLEMENT_CLASS(UStateTreeTestStub, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UStateTreeTestBoard, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UStateTreeTestSchema, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UStateTreeTestWideSchema, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestForbiddenTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestTaskInstanceData, "PlatformAITests", [](auto& S) {
     QS_PROPERTY(S, Ticks);
@@ -596,6 +614,35 @@ TEST_F(StateTreeTest, ContextDataMustAllBeSetWithObjectsOfTheirClasses)
     EXPECT_THAT(TakeLog(), ElementsAre("Watcher.Enter with stub", "Watcher.Tick:1:12:0", "Watcher.Tick:2:13:0"));
     Context.Stop();
     OtherStub->MarkAsGarbage();
+}
+
+TEST_F(StateTreeTest, ASchemaOfManyContextDataIsFilledAndBoundLikeAnyOther)
+{
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeTestWideSchema>(Tree);
+    FStateTreeState& State = Tree->States.emplace_back();
+    State.Name = FName("Only");
+    FStateTreeTestTask Watcher;
+    Watcher.Name = FName("Watcher");
+    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Watcher);
+    FStateTreePropertyBinding& ToStub = Tree->Bindings.emplace_back();
+    ToStub.Source.Context = FName("AIStub");
+    ToStub.TargetNode = FName("Watcher");
+    ToStub.TargetPath = "Stub";
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    UStateTreeTestStub* Others = NewObject<UStateTreeTestStub>();
+    for (const char* Name : {"A", "B", "C", "D", "E"})
+        EXPECT_TRUE(Context.SetContextDataByName(FName(Name), Others));
+    EXPECT_FALSE(Context.AreContextDataViewsValid()) << "the last is not set";
+    EXPECT_TRUE(Context.SetContextDataByName(FName("AIStub"), Owner));
+    EXPECT_TRUE(Context.AreContextDataViewsValid());
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(TaskData<FStateTreeTestTaskInstanceData>(Context, *Tree, 0).Stub, Owner);
+    Context.Stop();
+    Others->MarkAsGarbage();
+    Tree->MarkAsGarbage();
 }
 
 TEST_F(StateTreeTest, LinkRefusesWhatCannotRunAndNamesStateNodeAndPath)
