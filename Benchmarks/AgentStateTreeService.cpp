@@ -7,7 +7,6 @@
 // service and context glue stays thin. The allocations per frame are printed beside each, and the actions each
 // performed, which must match. Release build (the README's build/bench): build/bench/Benchmarks/AgentStateTreeService
 // prints the ratio last.
-#include "AllocationCounter.h"
 #include "BenchAIAgents.h"
 #include "BenchEngine.h"
 #include "BenchmarkRatio.h"
@@ -161,35 +160,18 @@ FStateTreeBenchWorld& BenchWorld()
     return World;
 }
 
-// 600 frames per iteration; the actions they let go are freed between iterations, as the engine frees them between
-// frames.
-template <void (FStateTreeBenchWorld::*FrameOf)()>
-void RunFrames(benchmark::State& State, bool bService)
+void BM_AgentStateTreeService(benchmark::State& State)
 {
     FStateTreeBenchWorld& World = BenchWorld();
-    const int64 ActionsBefore = World.ActionsPerformed(bService);
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const QSAllocationCounter::FScope Scope;
-        for (int32 Frame = 0; Frame < Frames; ++Frame)
-        {
-            (World.*FrameOf)();
-        }
-        Allocations += int64(Scope.ThisThread());
-        State.PauseTiming();
-        CollectGarbage();
-        State.ResumeTiming();
-    }
-    const double Runs = double(State.iterations());
-    State.counters["allocations_per_frame"] = benchmark::Counter(double(Allocations) / Runs / double(Frames));
-    State.counters["actions_per_agent_run"] = benchmark::Counter(double(World.ActionsPerformed(bService) - ActionsBefore) / Runs / double(Agents));
+    QSBenchmark::RunAgentFrames(State, Frames, Agents, [&] { World.ServiceFrame(); }, [&] { return World.ActionsPerformed(true); });
 }
-
-void BM_AgentStateTreeService(benchmark::State& State) { RunFrames<&FStateTreeBenchWorld::ServiceFrame>(State, true); }
 BENCHMARK(BM_AgentStateTreeService)->Unit(benchmark::kMillisecond);
 
-void BM_DirectExecutionContextBaseline(benchmark::State& State) { RunFrames<&FStateTreeBenchWorld::DirectFrame>(State, false); }
+void BM_DirectExecutionContextBaseline(benchmark::State& State)
+{
+    FStateTreeBenchWorld& World = BenchWorld();
+    QSBenchmark::RunAgentFrames(State, Frames, Agents, [&] { World.DirectFrame(); }, [&] { return World.ActionsPerformed(false); });
+}
 BENCHMARK(BM_DirectExecutionContextBaseline)->Unit(benchmark::kMillisecond);
 } // namespace
 

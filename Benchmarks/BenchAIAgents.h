@@ -3,6 +3,7 @@
 // service, and an action that finishes as soon as it is performed. It registers types: include it in one source of a
 // benchmark program.
 #include "ActorStubDoubles.h"
+#include "AllocationCounter.h"
 #include "PopulationDoubles.h"
 #include "ServiceDoubles.h"
 
@@ -19,6 +20,8 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraGenericTree.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -96,5 +99,30 @@ inline UBenchAIAgent* MakeAIAgent(UOstraAISubsystem& AI, UWorld& World, uint32 I
         std::abort();
     }
     return Agent;
+}
+
+// Frames frames of the agents per iteration; the actions they let go are freed between iterations, as the engine
+// frees them between frames. Prints the allocations per frame and the actions each agent performed per run
+// (ActionsPerformed answers the agents' total so far).
+template <typename TFrame, typename TActions>
+void RunAgentFrames(benchmark::State& State, int32 Frames, int32 Agents, TFrame&& Frame, TActions&& ActionsPerformed)
+{
+    const int64 ActionsBefore = ActionsPerformed();
+    int64 Allocations = 0;
+    for (auto _ : State)
+    {
+        const QSAllocationCounter::FScope Scope;
+        for (int32 Index = 0; Index < Frames; ++Index)
+        {
+            Frame();
+        }
+        Allocations += int64(Scope.ThisThread());
+        State.PauseTiming();
+        CollectGarbage();
+        State.ResumeTiming();
+    }
+    const double Runs = double(State.iterations());
+    State.counters["allocations_per_frame"] = benchmark::Counter(double(Allocations) / Runs / double(Frames));
+    State.counters["actions_per_agent_run"] = benchmark::Counter(double(ActionsPerformed() - ActionsBefore) / Runs / double(Agents));
 }
 } // namespace QSBenchmark

@@ -6,7 +6,6 @@
 // actions go. Target: at most 2.0x the
 // baseline's time. The allocations per frame are printed beside each, and the actions each performed, which must
 // match. Release build (the README's build/bench): build/bench/Benchmarks/LogicTreeTick prints the ratio last.
-#include "AllocationCounter.h"
 #include "BenchAIAgents.h"
 #include "BenchEngine.h"
 #include "BenchLogicTree.h"
@@ -225,36 +224,20 @@ FLogicTreeBenchWorld& BenchWorld()
     return World;
 }
 
-// 600 frames per iteration; the actions they let go are freed between iterations, as the engine frees them between
-// frames.
-template <void (FLogicTreeBenchWorld::*FrameOf)()>
-void RunFrames(benchmark::State& State, bool bTree)
+void BM_LogicTreeTick(benchmark::State& State)
 {
     FLogicTreeBenchWorld& World = BenchWorld();
     FMath::SRand(11);
-    const int64 ActionsBefore = World.ActionsPerformed(bTree);
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const QSAllocationCounter::FScope Scope;
-        for (int32 Frame = 0; Frame < Frames; ++Frame)
-        {
-            (World.*FrameOf)();
-        }
-        Allocations += int64(Scope.ThisThread());
-        State.PauseTiming();
-        CollectGarbage();
-        State.ResumeTiming();
-    }
-    const double Runs = double(State.iterations());
-    State.counters["allocations_per_frame"] = benchmark::Counter(double(Allocations) / Runs / double(Frames));
-    State.counters["actions_per_agent_run"] = benchmark::Counter(double(World.ActionsPerformed(bTree) - ActionsBefore) / Runs / double(Agents));
+    QSBenchmark::RunAgentFrames(State, Frames, Agents, [&] { World.TreeFrame(); }, [&] { return World.ActionsPerformed(true); });
 }
-
-void BM_LogicTreeTick(benchmark::State& State) { RunFrames<&FLogicTreeBenchWorld::TreeFrame>(State, true); }
 BENCHMARK(BM_LogicTreeTick)->Unit(benchmark::kMillisecond);
 
-void BM_HandWrittenSwitchBaseline(benchmark::State& State) { RunFrames<&FLogicTreeBenchWorld::PlainFrame>(State, false); }
+void BM_HandWrittenSwitchBaseline(benchmark::State& State)
+{
+    FLogicTreeBenchWorld& World = BenchWorld();
+    FMath::SRand(11);
+    QSBenchmark::RunAgentFrames(State, Frames, Agents, [&] { World.PlainFrame(); }, [&] { return World.ActionsPerformed(false); });
+}
 BENCHMARK(BM_HandWrittenSwitchBaseline)->Unit(benchmark::kMillisecond);
 } // namespace
 
