@@ -6,20 +6,13 @@
 // actions go. Target: at most 2.0x the
 // baseline's time. The allocations per frame are printed beside each, and the actions each performed, which must
 // match. Release build (the README's build/bench): build/bench/Benchmarks/LogicTreeTick prints the ratio last.
-#include "ActorStubDoubles.h"
-#include "AllocationCounter.h"
+#include "BenchAIAgents.h"
 #include "BenchEngine.h"
 #include "BenchLogicTree.h"
 #include "BenchmarkRatio.h"
-#include "PopulationDoubles.h"
-#include "ServiceDoubles.h"
 
 #include "Actions/OstraAIActionExecutionContext.h"
-#include "Actions/OstraAIActionFragment.h"
-#include "AI/AIController.h"
-#include "Core/ConsoleManager.h"
 #include "Core/Random.h"
-#include "Framework/Character.h"
 #include "Framework/Engine.h"
 #include "Framework/World.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
@@ -56,45 +49,9 @@ constexpr float FrameTime = 1.0f / 30.0f;
 constexpr float WaitSeconds = 0.2f;
 } // namespace
 
-class ULogicTreeBenchAgent : public TTestActorStub<UOstraAIStub>
-{
-    QS_CLASS(ULogicTreeBenchAgent, UOstraAIStub)
-public:
-    void UseDefinition(const UOstraAIDef* Definition) { CachedAIDefinition = Definition; }
-    FOstraAIService* RootService() { return Services.GetMutablePtr<FOstraAIService>(); }
-};
-QS_IMPLEMENT_CLASS(ULogicTreeBenchAgent, "LogicTreeTick")
-
-// Collected by every action; it starts nothing, so the action has finished as soon as it is performed.
-struct FLogicTreeBenchFragment : FOstraAIActionFragment
-{
-    OSTRA_AI_FRAGMENT_KIND(FLogicTreeBenchFragment, FOstraAIActionFragment)
-    bool Collect(UOstraAIActionExecutionContext& Context) const override
-    {
-        Context.CollectFragment(*this);
-        return true;
-    }
-};
-QS_IMPLEMENT_STRUCT(FLogicTreeBenchFragment, "LogicTreeTick")
-
 namespace
 {
-// The AI world service on, with the population double it asks for, from before the engine starts to after it ends.
-struct FAIWorldSwitches
-{
-    FAIWorldSwitches()
-    {
-        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
-        FConsoleManager::Get().ProcessLine("ov.ai.Registration 1");
-        FServiceDoubles::Install({UTestPopulation::StaticClass()}, {UPopulationSystemInterface::StaticClass()});
-    }
-    ~FAIWorldSwitches()
-    {
-        FServiceDoubles::Uninstall();
-        FConsoleManager::Get().ProcessLine("ov.ai.Registration 0");
-        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
-    }
-};
+using QSBenchmark::MakeAIAgent;
 
 class FLogicTreeBenchWorld
 {
@@ -138,22 +95,21 @@ public:
         Tree->InstanceDataIndices[SequenceNode.Children[1].Get<FOstraAILogicNode>().Id.Id] = uint16(Tree->InstanceDataTemplates.size());
         Tree->InstanceDataTemplates.push_back(FInstancedStruct::Make(WaitTemplate));
 
-        auto* Actions = NewObject<UOstraGenericTree>(World);
-        Actions->RootNodes = {FInstancedStruct::Make(FLogicTreeBenchFragment())};
+        UOstraGenericTree* Actions = QSBenchmark::MakeInstantActions(*World);
         auto* TreeServices = NewObject<UOstraAIServiceTree>(World);
         FOstraAIService_LogicTree& LogicTree = TreeServices->Services.InitializeAs<FOstraAIService_LogicTree>();
         LogicTree.bAutoStart = true;
         LogicTree.LogicTree = Tree;
         auto* PlainServices = NewObject<UOstraAIServiceTree>(World);
         PlainServices->Services.InitializeAs<FOstraAIService>().bAutoStart = true;
-        UOstraAIDef* WithTree = MakeDefinition(*World, *Actions, *TreeServices);
-        UOstraAIDef* Plain = MakeDefinition(*World, *Actions, *PlainServices);
+        UOstraAIDef* WithTree = QSBenchmark::MakeAIDefinition(*World, *Actions, *TreeServices);
+        UOstraAIDef* Plain = QSBenchmark::MakeAIDefinition(*World, *Actions, *PlainServices);
 
         uint32 NextId = 3;
         for (int32 Index = 0; Index < Agents; ++Index)
         {
-            TreeAgents.push_back(MakeAgent(*World, NextId++, *WithTree));
-            PlainAgents.push_back({MakeAgent(*World, NextId++, *Plain)});
+            TreeAgents.push_back(MakeAIAgent(*AI, *World, NextId++, *WithTree));
+            PlainAgents.push_back({MakeAIAgent(*AI, *World, NextId++, *Plain)});
         }
         // The filter reads no more of its context than the query it runs in: outside one, a bare coroutine will do.
         BaselineInstance = std::make_unique<FOstraAILogicTree_ProcessingInstance>();
@@ -170,7 +126,7 @@ public:
     void TreeFrame()
     {
         PassWorldFrame();
-        for (ULogicTreeBenchAgent* Agent : TreeAgents)
+        for (UBenchAIAgent* Agent : TreeAgents)
         {
             OstraAIService::Tick(*Agent->RootService(), FrameTime);
             Agent->TickActions(FrameTime);
@@ -188,7 +144,7 @@ public:
     };
     struct FPlainAgent
     {
-        ULogicTreeBenchAgent* Agent = nullptr;
+        UBenchAIAgent* Agent = nullptr;
         EStep Step = EStep::Start;
         FOstraAILogicNode_Task_Wait_InstanceData Wait;
         FOstraAILogicNode_Task_SimpleAction_InstanceData Action;
@@ -249,40 +205,14 @@ private:
     // reads to start over at most once a frame.
     void PassWorldFrame() { Engine.Loop.GetEngine()->GetGameWorld()->Tick(ELevelTick::LEVELTICK_All, FrameTime); }
 
-    static UOstraAIDef* MakeDefinition(UWorld& World, UOstraGenericTree& Actions, UOstraAIServiceTree& Services)
-    {
-        auto* Definition = NewObject<UOstraAIDef>(&World);
-        Definition->AIBoardClass = UOstraAIBoard::StaticClass();
-        Definition->AssetTreeGeneric = &Actions;
-        Definition->ServiceTree = &Services;
-        return Definition;
-    }
-    // The pawn is possessed before the agent registers, so that the AI initialises it at once.
-    ULogicTreeBenchAgent* MakeAgent(UWorld& World, uint32 Id, const UOstraAIDef& Definition)
-    {
-        auto* Agent = NewObject<ULogicTreeBenchAgent>(&World);
-        Agent->Id = Id;
-        Agent->UseDefinition(&Definition);
-        APawn* Pawn = World.SpawnActor<ACharacter>();
-        World.SpawnActor<AAIController>()->Possess(Pawn);
-        Agent->Pawn = Pawn;
-        AI->RegisterStub(Agent);
-        if (!Agent->IsInitializedAndHasPawn())
-        {
-            std::fprintf(stderr, "agent %u was not initialised\n", Id);
-            std::abort();
-        }
-        return Agent;
-    }
-
-    FAIWorldSwitches Switches;
+    QSBenchmark::FAIWorldSwitches Switches;
     QSBenchmark::FBenchEngine Engine;
     UOstraAISubsystem* AI = nullptr;
     UOstraGenericTree* Tree = nullptr;
     const FOstraAILogicNode_Filter_Tag* FilterNode = nullptr;
     const FOstraAILogicNode_Task_SimpleAction* ActionNode = nullptr;
     FOstraAILogicNode_Task_Wait_InstanceData WaitTemplate;
-    std::vector<ULogicTreeBenchAgent*> TreeAgents;
+    std::vector<UBenchAIAgent*> TreeAgents;
     std::vector<FPlainAgent> PlainAgents;
     std::unique_ptr<FOstraAILogicTree_ProcessingInstance> BaselineInstance;
     std::shared_ptr<FOstraAILogicTree_ExecutionContext> BaselineContext;
@@ -294,36 +224,20 @@ FLogicTreeBenchWorld& BenchWorld()
     return World;
 }
 
-// 600 frames per iteration; the actions they let go are freed between iterations, as the engine frees them between
-// frames.
-template <void (FLogicTreeBenchWorld::*FrameOf)()>
-void RunFrames(benchmark::State& State, bool bTree)
+void BM_LogicTreeTick(benchmark::State& State)
 {
     FLogicTreeBenchWorld& World = BenchWorld();
     FMath::SRand(11);
-    const int64 ActionsBefore = World.ActionsPerformed(bTree);
-    int64 Allocations = 0;
-    for (auto _ : State)
-    {
-        const QSAllocationCounter::FScope Scope;
-        for (int32 Frame = 0; Frame < Frames; ++Frame)
-        {
-            (World.*FrameOf)();
-        }
-        Allocations += int64(Scope.ThisThread());
-        State.PauseTiming();
-        CollectGarbage();
-        State.ResumeTiming();
-    }
-    const double Runs = double(State.iterations());
-    State.counters["allocations_per_frame"] = benchmark::Counter(double(Allocations) / Runs / double(Frames));
-    State.counters["actions_per_agent_run"] = benchmark::Counter(double(World.ActionsPerformed(bTree) - ActionsBefore) / Runs / double(Agents));
+    QSBenchmark::RunAgentFrames(State, Frames, Agents, [&] { World.TreeFrame(); }, [&] { return World.ActionsPerformed(true); });
 }
-
-void BM_LogicTreeTick(benchmark::State& State) { RunFrames<&FLogicTreeBenchWorld::TreeFrame>(State, true); }
 BENCHMARK(BM_LogicTreeTick)->Unit(benchmark::kMillisecond);
 
-void BM_HandWrittenSwitchBaseline(benchmark::State& State) { RunFrames<&FLogicTreeBenchWorld::PlainFrame>(State, false); }
+void BM_HandWrittenSwitchBaseline(benchmark::State& State)
+{
+    FLogicTreeBenchWorld& World = BenchWorld();
+    FMath::SRand(11);
+    QSBenchmark::RunAgentFrames(State, Frames, Agents, [&] { World.PlainFrame(); }, [&] { return World.ActionsPerformed(false); });
+}
 BENCHMARK(BM_HandWrittenSwitchBaseline)->Unit(benchmark::kMillisecond);
 } // namespace
 

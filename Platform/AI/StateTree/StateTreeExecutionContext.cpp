@@ -99,22 +99,18 @@ void FStateTreeInstanceData::AdvanceEventDelays(float DeltaTime)
 // --- context ----------------------------------------------------------------------------------------------------
 
 FStateTreeExecutionContext::FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData)
-    : Owner(InOwner), StateTree(InStateTree), InstanceData(InInstanceData), ContextData(InStateTree.GetContextDataDescs().size(), nullptr)
+    : Owner(InOwner), StateTree(InStateTree), InstanceData(InInstanceData)
 {
+    const size_t Count = InStateTree.GetContextDataDescs().size();
+    if (Count > std::size(InlineContextData))
+    {
+        MoreContextData.assign(Count, nullptr);
+        ContextData = MoreContextData.data();
+    }
 }
 
-bool FStateTreeExecutionContext::SetContextDataByName(FName Name, UObject* Object)
+bool FStateTreeExecutionContext::RefuseContextDatum(FName Name) const
 {
-    const std::vector<FStateTreeExternalDataDesc>& Descs = StateTree.GetContextDataDescs();
-    for (size_t I = 0; I < Descs.size(); ++I)
-    {
-        if (Descs[I].Name == Name)
-        {
-            ContextData[I] = Object;
-            ContextDataCheck = -1;
-            return true;
-        }
-    }
     QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::SetContextDataByName: %s: the schema describes no context datum %s",
            StateTree.GetPathName().c_str(), Name.ToString().c_str());
     return false;
@@ -123,13 +119,16 @@ bool FStateTreeExecutionContext::SetContextDataByName(FName Name, UObject* Objec
 bool FStateTreeExecutionContext::AreContextDataViewsValid() const
 {
     const std::vector<FStateTreeExternalDataDesc>& Descs = StateTree.GetContextDataDescs();
+    ContextDataCheck = 0;
     for (size_t I = 0; I < Descs.size(); ++I)
     {
-        if (!ContextData[I] || !Descs[I].Class || !ContextData[I]->IsA(Descs[I].Class))
+        const UObject* Datum = ContextData[I];
+        if (!Datum || !Descs[I].Class || !Datum->IsA(Descs[I].Class))
         {
             return false;
         }
     }
+    ContextDataCheck = 1;
     return true;
 }
 
@@ -263,7 +262,7 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
 {
     switch (Binding.Kind)
     {
-    case EStateTreeBindingSourceKind::Context: return ContextData[size_t(Binding.SourceIndex)];
+    case EStateTreeBindingSourceKind::Context: return ContextData[Binding.SourceIndex];
     case EStateTreeBindingSourceKind::Parameter: return AccessValue(Binding.Source, Binding.SourceStruct, ParameterValue(Binding.SourceIndex));
     case EStateTreeBindingSourceKind::Node:
     {

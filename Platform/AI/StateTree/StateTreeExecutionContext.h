@@ -34,8 +34,21 @@ public:
 
     // False (logged) for a name the schema does not describe. A null object, or one of another class, is kept and
     // makes the views invalid.
-    bool SetContextDataByName(FName Name, UObject* Object);
-    // Every described datum set with an object of its class.
+    bool SetContextDataByName(FName Name, UObject* Object)
+    {
+        const std::vector<FStateTreeExternalDataDesc>& Descs = StateTree.GetContextDataDescs();
+        for (size_t I = 0; I < Descs.size(); ++I)
+        {
+            if (Descs[I].Name == Name)
+            {
+                ContextData[I] = Object;
+                ContextDataCheck = -1;
+                return true;
+            }
+        }
+        return RefuseContextDatum(Name);
+    }
+    // Every described datum set with an object of its class (the answer is kept until a datum is set again).
     bool AreContextDataViewsValid() const;
 
     EStateTreeRunStatus Start(const FInstancedPropertyBag* InitialParameters = nullptr);
@@ -163,14 +176,12 @@ private:
     }
     // Logs why the tree does not run; false.
     bool RefuseRun(const char* Function) const;
+    // Logs a context datum the schema does not describe; false.
+    bool RefuseContextDatum(FName Name) const;
     // The check of AreContextDataViewsValid, made again only after a datum is set.
     bool HasValidContextData() const
     {
-        if (ContextDataCheck < 0)
-        {
-            ContextDataCheck = AreContextDataViewsValid() ? 1 : 0;
-        }
-        return ContextDataCheck != 0;
+        return ContextDataCheck < 0 ? AreContextDataViewsValid() : ContextDataCheck != 0;
     }
     // Moves the queued events that are due into this tick's.
     void TakeDueEvents();
@@ -224,7 +235,10 @@ private:
     UObject& Owner;
     const UStateTree& StateTree;
     FStateTreeInstanceData& InstanceData;
-    std::vector<UObject*> ContextData;
+    // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
+    UObject* InlineContextData[4] = {};
+    std::vector<UObject*> MoreContextData;
+    UObject** ContextData = InlineContextData;
     // While the context calls a node: the node and its instance data, which lives until the node is released.
     const FStateTreeNodeBase* CurrentNode = nullptr;
     void* CurrentData = nullptr;

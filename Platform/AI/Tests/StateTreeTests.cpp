@@ -59,6 +59,23 @@ public:
     }
 };
 
+// More context data than a context keeps inside itself: the stub named last is the one bound.
+class UStateTreeTestWideSchema : public UStateTreeSchema
+{
+    QS_CLASS(UStateTreeTestWideSchema, UStateTreeSchema)
+public:
+    const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const override
+    {
+        static const std::vector<FStateTreeExternalDataDesc> Descs = [] {
+            std::vector<FStateTreeExternalDataDesc> Made;
+            for (const char* Name : {"A", "B", "C", "D", "E", "AIStub"})
+                Made.push_back({FName(Name), UStateTreeTestStub::StaticClass()});
+            return Made;
+        }();
+        return Descs;
+    }
+};
+
 struct FStateTreeTestTaskInstanceData
 {
     QS_STRUCT(FStateTreeTestTaskInstanceData)
@@ -164,6 +181,24 @@ struct FStateTreeTestLoggedDelayTask : FStateTreeDelayTask
     }
 };
 
+// Stops and starts the run from its second tick.
+struct FStateTreeTestRestartTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestRestartTask, FStateTreeTaskBase)
+    using FInstanceDataType = FStateTreeTestTaskInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override
+    {
+        if (++Context.GetInstanceData(*this).Ticks == 2)
+        {
+            StateTreeTestLog().push_back(Name.ToString() + ".Restart");
+            Context.Stop();
+            Context.Start();
+        }
+        return EStateTreeRunStatus::Running;
+    }
+};
+
 struct FStateTreeTestBaseStruct
 {
     QS_STRUCT(FStateTreeTestBaseStruct)
@@ -207,6 +242,7 @@ struct FStateTreeTestRefTask : FStateTreeTaskBase
 QS_IMPLEMENT_CLASS(UStateTreeTestStub, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UStateTreeTestBoard, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UStateTreeTestSchema, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UStateTreeTestWideSchema, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestForbiddenTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestTaskInstanceData, "PlatformAITests", [](auto& S) {
     QS_PROPERTY(S, Ticks);
@@ -235,6 +271,7 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunctionInstanceData, "PlatformAITests", 
 })
 QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunction, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestLoggedDelayTask, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestRestartTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestBaseStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, A); })
 QS_IMPLEMENT_STRUCT(FStateTreeTestMiddleStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, B); })
 QS_IMPLEMENT_STRUCT(FStateTreeTestLeafStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, C); })
@@ -579,6 +616,35 @@ TEST_F(StateTreeTest, ContextDataMustAllBeSetWithObjectsOfTheirClasses)
     OtherStub->MarkAsGarbage();
 }
 
+TEST_F(StateTreeTest, ASchemaOfManyContextDataIsFilledAndBoundLikeAnyOther)
+{
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeTestWideSchema>(Tree);
+    FStateTreeState& State = Tree->States.emplace_back();
+    State.Name = FName("Only");
+    FStateTreeTestTask Watcher;
+    Watcher.Name = FName("Watcher");
+    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Watcher);
+    FStateTreePropertyBinding& ToStub = Tree->Bindings.emplace_back();
+    ToStub.Source.Context = FName("AIStub");
+    ToStub.TargetNode = FName("Watcher");
+    ToStub.TargetPath = "Stub";
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    UStateTreeTestStub* Others = NewObject<UStateTreeTestStub>();
+    for (const char* Name : {"A", "B", "C", "D", "E"})
+        EXPECT_TRUE(Context.SetContextDataByName(FName(Name), Others));
+    EXPECT_FALSE(Context.AreContextDataViewsValid()) << "the last is not set";
+    EXPECT_TRUE(Context.SetContextDataByName(FName("AIStub"), Owner));
+    EXPECT_TRUE(Context.AreContextDataViewsValid());
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(TaskData<FStateTreeTestTaskInstanceData>(Context, *Tree, 0).Stub, Owner);
+    Context.Stop();
+    Others->MarkAsGarbage();
+    Tree->MarkAsGarbage();
+}
+
 TEST_F(StateTreeTest, LinkRefusesWhatCannotRunAndNamesStateNodeAndPath)
 {
     UStateTree* Forbidden = Load("ST_Forbidden");
@@ -789,3 +855,116 @@ TEST_F(StateTreeTest, ATickTransitionFiresOverAnUntickedTaskAndTheContextIsCheck
     Tree->MarkAsGarbage();
 }
 } // namespace
+
+// The steady tick is compiled when a state is entered: each case checks that what ticks after a change is the new
+// state's tasks, on their fresh data, with bindings and references read at their current places.
+TEST_F(StateTreeTest, TheSteadyTickFollowsEveryTransitionAndEachRunsParameters)
+{
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    Tree->Parameters.AddProperty(FName("Total"), EPropertyBagPropertyType::Int32);
+    FStateTreeState& Count = Tree->States.emplace_back();
+    Count.Name = FName("Count");
+    FStateTreeTestTask Counter;
+    Counter.Name = FName("Counter");
+    Counter.SucceedOnTick = 2;
+    Count.Tasks.emplace_back().Node = FInstancedStruct::Make(Counter);
+    Count.Transitions.emplace_back().State = FName("Write");
+    FStateTreeState& Write = Tree->States.emplace_back();
+    Write.Name = FName("Write");
+    FStateTreeTestRefTask Writer;
+    Writer.Name = FName("Writer");
+    Write.Tasks.emplace_back().Node = FInstancedStruct::Make(Writer);
+    FStateTreeTestTask Watcher;
+    Watcher.Name = FName("Watcher");
+    Write.Tasks.emplace_back().Node = FInstancedStruct::Make(Watcher);
+    FStateTreeTransition& Back = Write.Transitions.emplace_back();
+    Back.Trigger = EStateTreeTransitionTrigger::OnEvent;
+    Back.EventTag = TAG_StateTreeTest_Alert;
+    Back.State = FName("Count");
+    auto Bind = [&](const char* Parameter, const char* Node, const char* Path) -> FStateTreePropertyBinding& {
+        FStateTreePropertyBinding& Binding = Tree->Bindings.emplace_back();
+        Binding.Source.Parameter = Parameter;
+        Binding.TargetNode = FName(Node);
+        Binding.TargetPath = Path;
+        return Binding;
+    };
+    FStateTreeTestCountFunction Calls;
+    Calls.Name = FName("Calls");
+    FStateTreePropertyBinding& FromFunction = Bind("", "Counter", "Input");
+    FromFunction.Source.Function.Node = FInstancedStruct::Make(Calls);
+    FromFunction.Source.Path = "Result";
+    Bind("Total", "Counter", "Output");
+    Bind("Total", "Writer", "OwnerRef");
+    Bind("Total", "Watcher", "Output");
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_THAT(TakeLog(), ElementsAre("Counter.Enter"));
+    struct FStep
+    {
+        const char* What;
+        bool bSendAlert;
+        std::vector<FString> Log;
+    };
+    // The function counts its runs through the whole run; each entered state's tasks start from their defaults.
+    const FStep Steps[] = {
+        {"the entered state ticks", false, {"Counter.Tick:1:2:0"}},
+        {"a task finishing takes the transition", false, {"Counter.Tick:2:3:0", "Counter.Completed", "Counter.Exit", "Watcher.Enter"}},
+        {"the new state's tasks tick, the reference writes first", false, {"Watcher.Tick:1:0:100"}},
+        {"an event-driven transition", true, {"Watcher.Tick:2:0:200", "Watcher.Exit", "Counter.Enter"}},
+        {"the state entered again ticks on fresh data", false, {"Counter.Tick:1:5:200"}},
+    };
+    for (const FStep& Step : Steps)
+    {
+        if (Step.bSendAlert)
+            Context.SendEvent(TAG_StateTreeTest_Alert);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running) << Step.What;
+        EXPECT_EQ(TakeLog(), Step.Log) << Step.What;
+    }
+
+    // A run started again has parameters of its own: the reference and the bindings follow them.
+    Context.Stop();
+    FInstancedPropertyBag Given;
+    Given.AddProperty(FName("Total"), EPropertyBagPropertyType::Int32);
+    Given.SetValueInt32(FName("Total"), 5);
+    ASSERT_EQ(Context.Start(&Given), EStateTreeRunStatus::Running);
+    Context.Tick(0.1f);
+    Context.Tick(0.1f);
+    TakeLog();
+    Context.Tick(0.1f);
+    EXPECT_THAT(TakeLog(), ElementsAre("Watcher.Tick:1:0:105"));
+    EXPECT_EQ(Data.GetParameters().GetValueInt32(FName("Total")).GetValue(), 105);
+    Context.Stop();
+    Tree->MarkAsGarbage();
+}
+
+// A task that stops and starts the run from its tick: the old state's later tasks tick on, now on the new run's data.
+TEST_F(StateTreeTest, ARunRestartedFromATasksTickTicksTheStatesLaterTasksOnTheNewRunsData)
+{
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    FStateTreeState& State = Tree->States.emplace_back();
+    State.Name = FName("Only");
+    FStateTreeTestRestartTask Restarter;
+    Restarter.Name = FName("Restarter");
+    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Restarter);
+    FStateTreeTestTask After;
+    After.Name = FName("After");
+    State.Tasks.emplace_back().Node = FInstancedStruct::Make(After);
+    ASSERT_TRUE(Tree->Link());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    Context.Start();
+    EXPECT_THAT(TakeLog(), ElementsAre("After.Enter"));
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_THAT(TakeLog(), ElementsAre("After.Tick:1:0:0"));
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_THAT(TakeLog(), ElementsAre("Restarter.Restart", "After.Exit", "After.Enter", "After.Tick:1:0:0"));
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_THAT(TakeLog(), ElementsAre("After.Tick:2:0:0"));
+    Context.Stop();
+    Tree->MarkAsGarbage();
+}

@@ -2,6 +2,8 @@
 #include "GuardAreaDoubles.h"
 #include "AI/StateTree/QuillstoneAIStateTreeCondition_isRaining.h"
 #include "AI/StateTree/QuillstoneAIStateTreePropertyFunc_AIStub_GetRestrictedAreaReactionTime.h"
+#include "AI/StateTree/QuillstoneAIStateTreeTask_AIStub_ModifyUsedLocations.h"
+#include "PopulationDoubles.h"
 #include "GuardAreaInterface.h"
 #include "OstraAIBoard.h"
 #include "AI/StateTree/StateTree.h"
@@ -382,5 +384,55 @@ TEST_F(SmallOverridesTest, TheRestrictedAreaReactionTimeIsTheGuardAreasOwnElseTh
     Area->ReactionTime = 0.0f;
     EXPECT_EQ(Read(), 7.0f) << "a time of 0 is none of its own";
     Tree->MarkAsGarbage();
+}
+
+// Entering the task's state marks its location at the population area the agent's NPC is assigned to.
+TEST_F(SmallOverridesTest, UsedLocationsAreAddedAndTheFirstEqualOneRemovedAtTheAssignedArea)
+{
+    using EOperation = EOstraAIStateTreeTask_AIStub_ModifyUsedLocations_OperationType;
+    auto* Stub = NewObject<UTestAIStub>(World());
+    auto* Pawn = World()->SpawnActor<APawn>();
+    Stub->Pawn = Pawn;
+    auto* Npc = NewObject<UTestActorStub>(World());
+    UTestStubComponent::AddTo(*Pawn, Npc);
+    auto* Area = World()->SpawnActor<ATestPopulationArea>();
+    auto Enter = [&](EOperation Operation, const FVector& Location) {
+        auto* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<URainTestSchema>(Tree);
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName("Mark");
+        FQuillstoneAIStateTreeTask_AIStub_ModifyUsedLocations Task;
+        Task.Name = FName("Mark");
+        Task.Operation = Operation;
+        FQuillstoneAIStateTreeTask_AIStub_ModifyUsedLocations_InstanceData Defaults;
+        Defaults.Location = Location;
+        State.Tasks.push_back({FInstancedStruct::Make(Task), FInstancedStruct::Make(Defaults)});
+        FStateTreePropertyBinding& ToAgent = Tree->Bindings.emplace_back();
+        ToAgent.Source.Context = FName("AIStub");
+        ToAgent.TargetNode = FName("Mark");
+        ToAgent.TargetPath = "AIStub";
+        ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Stub, *Tree, Data);
+        Context.SetContextDataByName(FName("AIStub"), Stub);
+        EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        Context.Stop();
+        Tree->MarkAsGarbage();
+    };
+    const FVector A(1.0, 2.0, 3.0);
+    const FVector B(4.0, 5.0, 6.0);
+    Enter(EOperation::Add, A);
+    EXPECT_TRUE(Area->UsedLocations.empty()) << "the NPC is assigned nowhere";
+    Npc->Assignment.Object = Area;
+    for (const FVector& Location : {A, B, A})
+        Enter(EOperation::Add, Location);
+    EXPECT_EQ(Area->UsedLocations, (std::vector<FVector>{A, B, A}));
+    Enter(EOperation::Remove, A);
+    EXPECT_EQ(Area->UsedLocations, (std::vector<FVector>{B, A})) << "the first equal entry goes";
+    Enter(EOperation::Remove, FVector(9.0, 9.0, 9.0));
+    EXPECT_EQ(Area->UsedLocations, (std::vector<FVector>{B, A}));
+    Stub->Pawn = nullptr;
+    Enter(EOperation::Remove, B);
+    EXPECT_EQ(Area->UsedLocations, (std::vector<FVector>{B, A})) << "no pawn, no NPC";
 }
 } // namespace

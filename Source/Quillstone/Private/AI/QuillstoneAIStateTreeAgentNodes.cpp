@@ -1,10 +1,14 @@
 #include "AI/StateTree/QuillstoneAIStateTreePropertyFunc_AIStub_GetRestrictedAreaReactionTime.h"
 #include "AI/StateTree/QuillstoneAIStateTreeTask_AIStub_ModifyUsedLocations.h"
 #include "AI/StateTree/StateTreeExecutionContext.h"
+#include "ActorStub.h"
+#include "Actors/PopulationArea.h"
 #include "GuardAreaInterface.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIStub.h"
 #include "StateTree/OstraAIStateTreeAgentNodes.h"
+
+#include <algorithm>
 
 QS_IMPLEMENT_STRUCT(FQuillstoneAIStateTreePropertyFunc_AIStub_GetRestrictedAreaReactionTime_InstanceData, "Quillstone", [](auto& S) {
     QS_PROPERTY(S, AIStub);
@@ -28,8 +32,25 @@ void FQuillstoneAIStateTreePropertyFunc_AIStub_GetRestrictedAreaReactionTime::Ex
     }
 }
 
-EStateTreeRunStatus FQuillstoneAIStateTreeTask_AIStub_ModifyUsedLocations::EnterState(FStateTreeExecutionContext&, const FStateTreeTransitionResult&) const
+EStateTreeRunStatus FQuillstoneAIStateTreeTask_AIStub_ModifyUsedLocations::EnterState(FStateTreeExecutionContext& Context,
+                                                                                    const FStateTreeTransitionResult&) const
 {
-    // Community objects keep no used locations until the community objects' location bookkeeping exists.
+    const FInstanceDataType& Data = Context.GetInstanceData(*this);
+    const UActorStub* User = IsValid(Data.AIStub) ? OstraAIStateTree::FindCommunityUser(Data.AIStub) : nullptr;
+    // Of the community objects, the population areas keep the used locations.
+    APopulationArea* Area = User ? Cast<APopulationArea>(User->GetAssignedCommunityObject()) : nullptr;
+    if (!Area)
+    {
+        return EStateTreeRunStatus::Running;
+    }
+    std::vector<FVector>& Used = Area->UsedLocations;
+    if (Operation == EOstraAIStateTreeTask_AIStub_ModifyUsedLocations_OperationType::Add)
+    {
+        Used.push_back(Data.Location);
+    }
+    else if (const auto It = std::find(Used.begin(), Used.end(), Data.Location); It != Used.end())
+    {
+        Used.erase(It);
+    }
     return EStateTreeRunStatus::Running;
 }

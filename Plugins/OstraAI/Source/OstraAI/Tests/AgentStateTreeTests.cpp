@@ -58,8 +58,13 @@ struct FSTProbeTask : FOstraAIStateTreeTask
     QS_DERIVED_STRUCT(FSTProbeTask, FOstraAIStateTreeTask)
     using FInstanceDataType = FSTProbeData;
     const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
-    EStateTreeRunStatus EnterState(FStateTreeExecutionContext&, const FStateTreeTransitionResult&) const override { return EnterAnswer; }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const override
+    {
+        return StopOnEnter != EStateTreeRunStatus::Unset ? Context.Stop(StopOnEnter) : EnterAnswer;
+    }
     EStateTreeRunStatus EnterAnswer = EStateTreeRunStatus::Running;
+    // Ends the run with this status as its state is entered.
+    EStateTreeRunStatus StopOnEnter = EStateTreeRunStatus::Unset;
 };
 QS_IMPLEMENT_STRUCT(FSTProbeData, "OstraAITests", [](auto& S) {
     QS_PROPERTY(S, Float);
@@ -203,20 +208,33 @@ TEST_F(AgentStateTreeTest, TheServiceRunsItsTreeWithTheAgentAndStopsInTheService
 
 TEST_F(AgentStateTreeTest, AStartThatDoesNotRunOrCannotFillTheContextLeavesTheServiceWithoutARun)
 {
-    // No state can be entered: the start fails.
-    FTreeBuilder Failing;
-    FStateTreeState& Never = Failing.State("Never");
-    FOstraAIStateTreeCondition_CompareTags Condition;
-    Condition.bInvert = true; // none tags match exactly, inverted: false
-    FOstraAIStateTreeCondition_CompareTagsInstanceData Exact;
-    Exact.Exact = true;
-    Never.EnterConditions.push_back(EditorNode(Condition, "Cond", FInstancedStruct::Make(Exact)));
-    Never.Tasks.push_back(EditorNode(FSTProbeTask(), "Probe"));
-    FOstraAIService_StateTree& Service = StartAgent(Failing.Link(), false);
-    EXPECT_FALSE(Service.OnStart());
-    EXPECT_FALSE(Service.bRunning);
-    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Failed);
-    AI()->UnregisterStub(Stub, false);
+    // A first status other than Running: no state can be entered (Failed), or the run ends as its state is entered.
+    for (const EStateTreeRunStatus First : {EStateTreeRunStatus::Failed, EStateTreeRunStatus::Succeeded})
+    {
+        FTreeBuilder Ending;
+        FStateTreeState& State = Ending.State("Never");
+        FSTProbeTask Probe;
+        if (First == EStateTreeRunStatus::Failed)
+        {
+            FOstraAIStateTreeCondition_CompareTags Condition;
+            Condition.bInvert = true; // none tags match exactly, inverted: false
+            FOstraAIStateTreeCondition_CompareTagsInstanceData Exact;
+            Exact.Exact = true;
+            State.EnterConditions.push_back(EditorNode(Condition, "Cond", FInstancedStruct::Make(Exact)));
+        }
+        else
+        {
+            Probe.StopOnEnter = First;
+        }
+        State.Tasks.push_back(EditorNode(Probe, "Probe"));
+        FOstraAIService_StateTree& Service = StartAgent(Ending.Link(), false);
+        EXPECT_FALSE(Service.OnStart()) << StaticEnum<EStateTreeRunStatus>()->GetNameStringByValue(int64(First));
+        EXPECT_FALSE(Service.bRunning);
+        EXPECT_EQ(Service.LastRunStatus, First);
+        Service.OnTick(0.1f);
+        EXPECT_EQ(Service.LastRunStatus, First) << "a service whose start did not run does not tick";
+        AI()->UnregisterStub(Stub, false);
+    }
 
     // The platform's own schema, and the logic-tree schema on an agent without a logic tree: nothing starts, yet the
     // start answers true; stops and ticks do nothing.

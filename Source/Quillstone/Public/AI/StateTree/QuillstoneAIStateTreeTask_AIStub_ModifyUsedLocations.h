@@ -13,7 +13,8 @@ struct FQuillstoneAIStateTreeTask_AIStub_ModifyUsedLocations_InstanceData
     FVector Location;
 };
 
-// Add appends Location to the assigned object's used locations, Remove takes its first equal entry out; Running in
+// Add appends Location to the used locations of the population area the NPC is assigned to, Remove takes its first
+// equal entry out (no area: nothing changes); Running in
 // every case.
 struct FQuillstoneAIStateTreeTask_AIStub_ModifyUsedLocations : FOstraAIStateTreeTask_AIStub
 {

@@ -59,15 +59,16 @@ QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_GenerateRandomPointInsideArea_Instance
 })
 QS_IMPLEMENT_STRUCT(FOstraAIStateTreeTask_GenerateRandomPointInsideArea, "OstraAI")
 
-namespace
-{
-// The NPC behind the agent's pawn, through the pawn's stub component; none when a link is missing.
-UActorStub* CommunityUser(const UOstraAIStub* Stub)
+UActorStub* OstraAIStateTree::FindCommunityUser(const UOstraAIStub* Stub)
 {
     const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
     const auto* Component = Pawn ? Pawn->FindComponentByClass<UActorStubComponent>() : nullptr;
     return Component ? Component->GetStub() : nullptr;
 }
+
+namespace
+{
+UActorStub* CommunityUser(const UOstraAIStub* Stub) { return OstraAIStateTree::FindCommunityUser(Stub); }
 
 UCommunitySystemInterface* CommunitySystem(const UObject& WorldContext)
 {

@@ -82,8 +82,11 @@ const std::vector<FStateTreeExternalDataDesc>& UOstraAIStateTreeSchema_AIStub::G
 
 bool UOstraAIStateTreeSchema_AIStub::SetContextRequirements(UOstraAIStub& Stub, FStateTreeExecutionContext& Context, bool bLogErrors) const
 {
-    Context.SetContextDataByName(FName("AIStub"), &Stub);
-    Context.SetContextDataByName(FName("AIBoard"), Stub.GetAIBoard());
+    // Made once: the services fill a context on every tick.
+    static const FName AIStubName("AIStub");
+    static const FName AIBoardName("AIBoard");
+    Context.SetContextDataByName(AIStubName, &Stub);
+    Context.SetContextDataByName(AIBoardName, Stub.GetAIBoard());
     const bool bValid = Context.AreContextDataViewsValid();
     if (!bValid && bLogErrors)
     {
@@ -110,7 +113,8 @@ bool UOstraAIStateTreeSchema_LogicTree::SetContextRequirements(UOstraAIStub& Stu
 {
     const FOstraAIService_LogicTree* LogicTree = OstraAIStateTree::FindLogicTreeService(Stub.GetCurrentAIService());
     UOstraAILogicTree_ServiceProxy* Proxy = LogicTree ? LogicTree->Proxy : nullptr;
-    Context.SetContextDataByName(FName("LTService"), Proxy);
+    static const FName LTServiceName("LTService");
+    Context.SetContextDataByName(LTServiceName, Proxy);
     return UOstraAIStateTreeSchema_AIStub::SetContextRequirements(Stub, Context, bLogErrors);
 }
 

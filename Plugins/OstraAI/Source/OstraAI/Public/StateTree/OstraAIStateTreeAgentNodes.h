@@ -604,8 +604,11 @@ struct FOstraAIStateTreePropertyFunc_AIStub_GetClosestEdgePointOnGuardArea
 };
 
 class IGuardAreaInterface;
+class UActorStub;
 namespace OstraAIStateTree
 {
 // The guard area the agent's board names; none without board or area.
 IGuardAreaInterface* FindGuardArea(const UOstraAIStub* Stub);
+// The NPC behind the agent's pawn, through the pawn's stub component; none when a link is missing.
+UActorStub* FindCommunityUser(const UOstraAIStub* Stub);
 } // namespace OstraAIStateTree
