@@ -20,9 +20,7 @@ EBTNodeResult UBTTask_Wait::ExecuteTask(UBehaviorTreeComponent&, uint8* NodeMemo
 
 void UBTTask_Wait::TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds)
 {
-    auto& Memory = *reinterpret_cast<FMemory*>(NodeMemory);
-    Memory.RemainingWaitTime -= DeltaSeconds;
-    if (Memory.RemainingWaitTime <= 0.0f)
+    if (CountDown(NodeMemory, DeltaSeconds))
     {
         FinishLatentTask(OwnerComp, EBTNodeResult::Succeeded);
     }
