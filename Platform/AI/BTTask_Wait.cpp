@@ -20,7 +20,9 @@ EBTNodeResult UBTTask_Wait::ExecuteTask(UBehaviorTreeComponent&, uint8* NodeMemo
 
 void UBTTask_Wait::TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds)
 {
-    if (CountDown(NodeMemory, DeltaSeconds))
+    auto& Memory = *reinterpret_cast<FMemory*>(NodeMemory);
+    Memory.RemainingWaitTime -= DeltaSeconds;
+    if (Memory.RemainingWaitTime <= 0.0f)
     {
         FinishLatentTask(OwnerComp, EBTNodeResult::Succeeded);
     }

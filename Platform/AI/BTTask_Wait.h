@@ -19,12 +19,4 @@ public:
     {
         float RemainingWaitTime = 0.0f;
     };
-    // Counts the wait in NodeMemory down by DeltaSeconds: true once it is over. The tree's steady state calls it
-    // without the virtual tick.
-    static bool CountDown(uint8* NodeMemory, float DeltaSeconds)
-    {
-        auto& Memory = *reinterpret_cast<FMemory*>(NodeMemory);
-        Memory.RemainingWaitTime -= DeltaSeconds;
-        return Memory.RemainingWaitTime <= 0.0f;
-    }
 };

@@ -2,7 +2,6 @@
 #include "AI/BehaviorTree.h"
 #include "AI/AIController.h"
 #include "AI/BTNode.h"
-#include "AI/BTTask_Wait.h"
 #include "AI/BTTask_RunBehaviorDynamic.h"
 #include "AI/BlackboardComponent.h"
 #include "Core/Log.h"
@@ -40,29 +39,6 @@ inline UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(
 {
     FNodeInstance* Existing = Find(Node);
     return Existing ? *Existing : AddInstance(Node);
-}
-
-inline void UBehaviorTreeComponent::SetActiveTask(const UBTTaskNode* Task, FNodeInstance* Instance)
-{
-    ActiveTask = Task;
-    ActiveTaskInstance = Instance;
-    DropTickProgram();
-}
-
-inline bool UBehaviorTreeComponent::TickAuxiliaryAtInterval(FNodeInstance& Instance, float DeltaSeconds)
-{
-    // A node with intervals gets the whole time since its last tick.
-    Instance.AccumulatedDelta += DeltaSeconds;
-    Instance.NextTickRemaining -= DeltaSeconds;
-    if (Instance.NextTickRemaining > 0.0f)
-    {
-        return false;
-    }
-    const float Delta = Instance.AccumulatedDelta;
-    Instance.AccumulatedDelta = 0.0f;
-    Instance.NextTickRemaining = 0.0f;
-    const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary).TickNode(*this, Instance.Memory, Delta);
-    return true;
 }
 
 inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
@@ -171,7 +147,7 @@ void UBehaviorTreeComponent::StopTree()
             OnTaskFinished(Running, EBTNodeResult::Aborted);
         }
     }
-    SetActiveTask(nullptr, nullptr);
+    ActiveTask = nullptr;
     FinishSubtreesBelow(0, EBTNodeResult::Aborted);
     DeactivateFrom(-1);
     Frames.clear();
@@ -198,7 +174,6 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
     }
     // new[] of bytes is aligned for any fundamental type.
     std::unique_ptr<uint8[]> Block(Total ? new uint8[Total]() : nullptr);
-    DropTickProgram();
     const auto& Nodes = Asset.GetAllNodes();
     std::vector<FNodeInstance*> Placed(Nodes.size());
     for (size_t Index = 0; Index < Nodes.size(); ++Index)
@@ -238,7 +213,6 @@ void UBehaviorTreeComponent::ReleaseTreeMemory()
 {
     // Nodes of the tree are forgotten with it: a later use one by one starts them afresh. Lookups while they go
     // (a node's cleanup) see only the map, which loses each as it goes.
-    DropTickProgram();
     TreeInstances.clear();
     for (FSubtreeMemory& Subtree : SubtreeMemory)
     {
@@ -293,87 +267,6 @@ UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
     return RootTree.Get();
 }
 
-void UBehaviorTreeComponent::BuildTickProgram()
-{
-    // Cleared, not freed: a run that goes back and forth between its branches makes its steps without allocating.
-    AuxiliarySteps.clear();
-    for (size_t Position = 0; Position < ActiveAuxiliary.size(); ++Position)
-    {
-        if (const FActiveAuxiliary& Active = ActiveAuxiliary[Position]; Active.Node->bNotifyTick)
-        {
-            const ETickStep Kind = Active.Node->bTickIntervals ? ETickStep::AuxiliaryAtInterval : ETickStep::Auxiliary;
-            AuxiliarySteps.push_back({Kind, uint32(Position), Active.Node, Active.Instance, Active.Instance->Memory});
-        }
-    }
-    TaskStep = {};
-    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick && ActiveTaskInstance->bRunning)
-    {
-        // Only the wait itself: a class derived from it may tick otherwise.
-        const ETickStep Kind = Task->GetClass() == UBTTask_Wait::StaticClass() ? ETickStep::Wait : ETickStep::Task;
-        TaskStep = {Kind, 0, const_cast<UBTTaskNode*>(Task), ActiveTaskInstance, ActiveTaskInstance->Memory};
-    }
-    TickProgramMadeAt = RunChanges;
-}
-
-// Services and decorators first, then the task they serve, as the interpreter ticks them. Kept inline in the
-// component's tick.
-inline void UBehaviorTreeComponent::RunTickProgram(float DeltaSeconds)
-{
-    const uint32 MadeAt = RunChanges;
-    // The steps stay as they are until a tick changes the run, after which they are not read again.
-    for (const FTickStep *Step = AuxiliarySteps.data(), *End = Step + AuxiliarySteps.size(); Step != End; ++Step)
-    {
-        const uint32 Position = Step->Position;
-        if (Step->Kind == ETickStep::AuxiliaryAtInterval)
-        {
-            if (!TickAuxiliaryAtInterval(*Step->Instance, DeltaSeconds))
-            {
-                continue;
-            }
-        }
-        else
-        {
-            static_cast<UBTAuxiliaryNode*>(Step->Node)->TickNode(*this, Step->Memory, DeltaSeconds);
-        }
-        if (RunChanges != MadeAt)
-        {
-            // The tick changed what is relevant, the task or the memory: the interpreter does the rest.
-            InterpretTicksFrom(size_t(Position) + 1, DeltaSeconds);
-            return;
-        }
-    }
-    switch (TaskStep.Kind)
-    {
-    case ETickStep::Wait:
-        if (UBTTask_Wait::CountDown(TaskStep.Memory, DeltaSeconds))
-        {
-            static_cast<UBTTaskNode*>(TaskStep.Node)->FinishLatentTask(*this, EBTNodeResult::Succeeded);
-        }
-        break;
-    case ETickStep::Task:
-        static_cast<UBTTaskNode*>(TaskStep.Node)->TickTask(*this, TaskStep.Memory, DeltaSeconds);
-        break;
-    default:
-        break;
-    }
-}
-
-void UBehaviorTreeComponent::InterpretTicksFrom(size_t First, float DeltaSeconds)
-{
-    // A node's tick may change what is relevant (or stop the tree): the count is read again after each.
-    for (size_t Index = First, Count = ActiveAuxiliary.size(); Index < Count; ++Index)
-    {
-        if (const FActiveAuxiliary& Active = ActiveAuxiliary[Index]; Active.Node->bNotifyTick && TickAuxiliary(*Active.Instance, DeltaSeconds))
-        {
-            Count = ActiveAuxiliary.size();
-        }
-    }
-    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick && ActiveTaskInstance->bRunning)
-    {
-        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskInstance->Memory, DeltaSeconds);
-    }
-}
-
 // Every frame: kept inline in the component's tick.
 inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
 {
@@ -384,11 +277,20 @@ inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
     {
         ProcessPendingExecution();
     }
-    if (TickProgramMadeAt != RunChanges)
+    // Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop
+    // the tree): the count is read again after each.
+    for (size_t Index = 0, Count = ActiveAuxiliary.size(); Index < Count; ++Index)
     {
-        BuildTickProgram();
+        // The node is the asset's, shared and warm; its instance is read only when it ticks.
+        if (const FActiveAuxiliary& Active = ActiveAuxiliary[Index]; Active.Node->bNotifyTick && TickAuxiliary(*Active.Instance, DeltaSeconds))
+        {
+            Count = ActiveAuxiliary.size();
+        }
     }
-    RunTickProgram(DeltaSeconds);
+    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick && ActiveTaskInstance->bRunning)
+    {
+        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskInstance->Memory, DeltaSeconds);
+    }
     if (bExecutionPending)
     {
         ProcessPendingExecution();
@@ -478,7 +380,7 @@ void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
 
 void UBehaviorTreeComponent::Search(FContinuation From)
 {
-    SetActiveTask(nullptr, nullptr);
+    ActiveTask = nullptr;
     bSearching = true;
     const uint32 Generation = RunGeneration;
     int32 Depth = From.Depth;
@@ -597,7 +499,8 @@ void UBehaviorTreeComponent::Search(FContinuation From)
             LastResult = EBTNodeResult::Failed;
             continue;
         }
-        SetActiveTask(Task, &FindOrAdd(*Task));
+        ActiveTask = Task;
+        ActiveTaskInstance = &FindOrAdd(*Task);
         FinishedDuringExecute.reset();
         EnteringSubtree = nullptr;
         const EBTNodeResult Result = ExecuteTask(*Task);
@@ -613,7 +516,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         {
             if (EnterSubtreeInRun(*Task, Depth))
             {
-                SetActiveTask(nullptr, nullptr);
+                ActiveTask = nullptr;
                 ++Depth;
                 LastChild = INDEX_NONE;
                 LastResult = EBTNodeResult::Failed;
@@ -631,10 +534,10 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         LastChild = Next;
         LastResult = FinishedDuringExecute ? *FinishedDuringExecute : Result;
         FinishedDuringExecute.reset();
-        SetActiveTask(nullptr, nullptr);
+        ActiveTask = nullptr;
         NotifyChildDone(Composite, Next, LastResult);
     }
-    SetActiveTask(nullptr, nullptr);
+    ActiveTask = nullptr;
     bSearching = false;
 }
 
@@ -683,7 +586,6 @@ void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Dep
         }
     }
     FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Node, &FindOrAdd(Node), Depth, {}, {}});
-    DropTickProgram();
     auto* Decorator = Cast<UBTDecorator_BlackboardBase>(&Node);
     UBlackboardComponent* Board = Decorator && Decorator->FlowAbortMode != EBTFlowAbortMode::None ? GetBlackboardComponent() : nullptr;
     if (Board && !Decorator->GetSelectedBlackboardKey().IsNone())
@@ -702,7 +604,6 @@ void UBehaviorTreeComponent::DeactivateLast()
 {
     const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
     ActiveAuxiliary.pop_back();
-    DropTickProgram();
     if (Leaving.Observer.IsValid())
     {
         if (UBlackboardComponent* Board = GetBlackboardComponent())
@@ -947,7 +848,18 @@ bool UBehaviorTreeComponent::TickAuxiliary(FNodeInstance& Instance, float DeltaS
         Node.TickNode(*this, Instance.Memory, DeltaSeconds);
         return true;
     }
-    return TickAuxiliaryAtInterval(Instance, DeltaSeconds);
+    // A node with intervals gets the whole time since its last tick.
+    Instance.AccumulatedDelta += DeltaSeconds;
+    Instance.NextTickRemaining -= DeltaSeconds;
+    if (Instance.NextTickRemaining > 0.0f)
+    {
+        return false;
+    }
+    const float Delta = Instance.AccumulatedDelta;
+    Instance.AccumulatedDelta = 0.0f;
+    Instance.NextTickRemaining = 0.0f;
+    Node.TickNode(*this, Instance.Memory, Delta);
+    return true;
 }
 
 void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8*, float Seconds)
@@ -978,7 +890,6 @@ EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task)
     }
     Instance.bRunning = true;
     Instance.bHasResult = false;
-    DropTickProgram();
     const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory);
     // A task may have finished latently inside its own execute, or stopped the tree that ran it.
     if (Result != EBTNodeResult::InProgress)
@@ -1043,7 +954,6 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
         return;
     }
     Instance->bRunning = false;
-    DropTickProgram();
     if (!ActiveSubtrees.empty())
     {
         std::erase_if(ActiveSubtrees, [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
@@ -1062,7 +972,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     {
         // The switch away from it goes on at the next update.
         bAbortPending = false;
-        SetActiveTask(nullptr, nullptr);
+        ActiveTask = nullptr;
         return;
     }
     if (bSearching)
@@ -1071,7 +981,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
         FinishedDuringExecute = Result;
         return;
     }
-    SetActiveTask(nullptr, nullptr);
+    ActiveTask = nullptr;
     if (!PendingContinuation)
     {
         PendingContinuation = FContinuation{int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE};

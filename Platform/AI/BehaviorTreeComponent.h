@@ -23,13 +23,6 @@
 // kept (and not initialised again) for later entries until the tree stops. A subtree that runs already in the same
 // tree is refused (the task fails) with a log line.
 //
-// The steady state: between searches every update does the same ticks, so the first update after the run changed
-// lays them out as a flat list of steps (the ticking relevant nodes in order, then the active task; the built-in
-// wait counted down inline, other nodes through their virtual tick) and later updates only walk it. The list is a
-// cache of the interpreter's own loop: whatever it was made of changing (a node made relevant or ceasing, the
-// active task changing, starting or finishing, memory laid out or released) drops it, and a tick that drops it
-// hands the rest of that update back to the interpreter. A node's tick flags are read when the list is made.
-//
 // Nodes can also be driven one by one without a tree (ExecuteTask, AbortTask, BecomeRelevant...): their memory is
 // then made on first use. Game thread only.
 #include "AI/BrainComponent.h"
@@ -162,37 +155,6 @@ private:
     const FNodeInstance* FindOutsideRootTree(const UBTNode& Node) const;
     // Whether the node was ticked (a node with intervals waits for its time).
     bool TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds);
-    bool TickAuxiliaryAtInterval(FNodeInstance& Instance, float DeltaSeconds);
-
-    // --- the steady state ---
-    enum class ETickStep : uint8
-    {
-        // No task ticks (only for the task's step).
-        None,
-        // A relevant node ticked every update, or once its interval has passed.
-        Auxiliary,
-        AuxiliaryAtInterval,
-        // The active task: the built-in wait, counted down inline, or any other through its virtual tick.
-        Wait,
-        Task,
-    };
-    struct FTickStep
-    {
-        ETickStep Kind = ETickStep::None;
-        // A relevant node's place in ActiveAuxiliary, where the interpreter goes on when its tick drops the steps.
-        uint32 Position = 0;
-        UBTNode* Node = nullptr;
-        FNodeInstance* Instance = nullptr;
-        // The instance's memory, which stays where it is while the steps hold.
-        uint8* Memory = nullptr;
-    };
-    // Whatever the steps were made of changed: the next update makes them again.
-    void DropTickProgram() { ++RunChanges; }
-    void BuildTickProgram();
-    void RunTickProgram(float DeltaSeconds);
-    // The interpreter's ticks, from the relevant node at First on, then the active task's.
-    void InterpretTicksFrom(size_t First, float DeltaSeconds);
-    void SetActiveTask(const UBTTaskNode* Task, FNodeInstance* Instance);
 
     // --- the run ---
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
@@ -249,13 +211,6 @@ private:
     bool IsTreeInRun(const UBehaviorTree* Tree) const;
 
     // What every update reads comes first, side by side.
-    // The relevant nodes' steps, then the task's.
-    std::vector<FTickStep> AuxiliarySteps;
-    FTickStep TaskStep;
-    // Counts the changes of what the steps are made of; the steps hold while it equals TickProgramMadeAt.
-    uint32 RunChanges = 1;
-    uint32 TickProgramMadeAt = 0;
-    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
     bool bTreeActive = false;
     bool bSearchFromRootPending = false;
     // A continuation, an abort request or a restart may wait: set with each, worked out again after processing.
@@ -271,6 +226,7 @@ private:
     // before the instances go).
     FNodeInstance* ActiveTaskInstance = nullptr;
     std::vector<FActiveAuxiliary> ActiveAuxiliary;
+    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
 
     std::vector<std::unique_ptr<FNodeInstance>> Instances;
     std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
