@@ -1,7 +1,8 @@
 // 500 behaviour trees of the community tree's shape, ticked for 600 frames of 1/60 s: a sequence under a service
 // ticking every 0.2 s, a wait of 0.25 s, and a latent task that counts for 20 ticks and then finishes. The
 // baseline is the same behaviour as a plain per-NPC switch calling the same service and task bodies, in the same
-// binary. Allocations are counted over the ticks once every tree has started.
+// binary. Allocations are counted over the ticks once every tree has started. The components ticked without a tree
+// show what the virtual tick alone costs.
 #include "AllocationCounter.h"
 #include "BenchmarkRatio.h"
 #include "AI/BTNode.h"
@@ -134,6 +135,27 @@ void BM_BehaviorTreeTick(benchmark::State& State)
     benchmark::DoNotOptimize(GServiceSamples);
 }
 
+// The floor of any tree's update: the same components without a tree, each ticked as the game ticks it (a virtual
+// call, the component's base tick and the check that no tree runs).
+void BM_ComponentTickWithoutTree(benchmark::State& State)
+{
+    std::vector<UBehaviorTreeComponent*> Components;
+    for (int32 Index = 0; Index < Instances; ++Index)
+    {
+        Components.push_back(NewObject<UBehaviorTreeComponent>());
+    }
+    for (auto _ : State)
+    {
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            for (UBehaviorTreeComponent* Component : Components)
+            {
+                Component->TickComponent(FrameTime, ELevelTick::LEVELTICK_All);
+            }
+        }
+    }
+}
+
 // The same behaviour without a tree: one switch per NPC.
 //
 //   Wait --0.25 s--> Counting --20 ticks--> Restart --next frame--> Wait ...   (the service every 0.2 s throughout;
@@ -205,8 +227,10 @@ void BM_PlainSwitchBaseline(benchmark::State& State)
 
 BENCHMARK(BM_BehaviorTreeTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSwitchBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComponentTickWithoutTree)->Unit(benchmark::kMillisecond);
 
 int main(int Argc, char** Argv)
 {
-    return QSBenchmark::RunWithRatios(Argc, Argv, {{"behaviour trees vs a plain switch", "BM_BehaviorTreeTick", "BM_PlainSwitchBaseline", 1.5}});
+    return QSBenchmark::RunWithRatios(Argc, Argv, {{"behaviour trees vs a plain switch", "BM_BehaviorTreeTick", "BM_PlainSwitchBaseline", 1.5},
+                                          {"components without a tree vs a plain switch", "BM_ComponentTickWithoutTree", "BM_PlainSwitchBaseline"}});
 }

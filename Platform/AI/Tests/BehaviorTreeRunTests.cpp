@@ -20,6 +20,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,14 @@ public:
         GCalls.push_back(NodeName + ".abort");
         return AbortResult;
     }
-    void TickTask(UBehaviorTreeComponent&, uint8* NodeMemory, float) override { ++reinterpret_cast<FMemory*>(NodeMemory)->Ticks; }
+    void TickTask(UBehaviorTreeComponent&, uint8* NodeMemory, float) override
+    {
+        ++reinterpret_cast<FMemory*>(NodeMemory)->Ticks;
+        if (bLogTicks)
+        {
+            GCalls.push_back(NodeName + ".tick");
+        }
+    }
     void OnTaskFinished(UBehaviorTreeComponent&, uint8*, EBTNodeResult Result) override
     {
         GCalls.push_back(NodeName + ".finished." + std::string(Result == EBTNodeResult::Succeeded ? "ok" : Result == EBTNodeResult::Aborted ? "aborted" : "failed"));
@@ -71,6 +79,7 @@ public:
     EBTNodeResult ExecuteResult = EBTNodeResult::InProgress;
     EBTNodeResult AbortResult = EBTNodeResult::Aborted;
     bool bFinishInsideExecute = false;
+    bool bLogTicks = false;
 };
 
 class UBTRunService : public UBTService
@@ -88,7 +97,13 @@ public:
     {
         UBTService::TickNode(OwnerComp, NodeMemory, DeltaSeconds);
         GCalls.push_back(NodeName + ".tick");
+        if (OnTick)
+        {
+            OnTick(OwnerComp);
+        }
     }
+    // What the tick does to the tree besides logging.
+    std::function<void(UBehaviorTreeComponent&)> OnTick;
 };
 
 // A decorator whose answer the test sets.
@@ -97,6 +112,8 @@ class UBTRunCondition : public UBTDecorator
     QS_CLASS(UBTRunCondition, UBTDecorator)
 public:
     bool CalculateRawConditionValue(UBehaviorTreeComponent&, uint8*) const override { return bPass; }
+    // Only with bNotifyTick.
+    void TickNode(UBehaviorTreeComponent&, uint8*, float) override { GCalls.push_back(NodeName + ".tick"); }
     void OnNodeActivation(FBehaviorTreeSearchData&) override { GCalls.push_back(NodeName + ".activated"); }
     void OnNodeDeactivation(FBehaviorTreeSearchData&, EBTNodeResult Result) override
     {
@@ -505,6 +522,181 @@ TEST_F(BehaviorTreeRunTest, APausedTreeNeitherSearchesNorTicksUntilItResumes)
     EXPECT_EQ(Tree->GetActiveTask(), After);
 }
 
+// The ticks of each update, which the tree lays out once per settled run, follow every change of the run.
+class BehaviorTreeSteadyStateTest : public BehaviorTreeRunTest
+{
+protected:
+    // A service ticked at every update.
+    UBTRunService* EveryUpdate(const char* Name)
+    {
+        auto* Service = Node<UBTRunService>(Name);
+        Service->Interval = 0.0f;
+        Service->RandomDeviation = 0.0f;
+        return Service;
+    }
+    UBTRunTask* LoggedTask(const char* Name)
+    {
+        auto* Task = Node<UBTRunTask>(Name);
+        Task->bLogTicks = true;
+        return Task;
+    }
+    std::vector<std::string> Update(UBehaviorTreeComponent& Tree)
+    {
+        GCalls.clear();
+        TickTree(Tree);
+        return GCalls;
+    }
+};
+
+TEST_F(BehaviorTreeSteadyStateTest, EachUpdateTicksTheRelevantNodesThenTheTaskAsTasksFinishAndDecoratorsAbort)
+{
+    auto* Root = Node<UBTComposite_Selector>("Root");
+    auto* Urgent = LoggedTask("Urgent");
+    Urgent->Decorators = {FlagGuard(EBTFlowAbortMode::LowerPriority)};
+    Urgent->Services = {EveryUpdate("UrgentService")};
+    auto* Steps = Node<UBTComposite_Sequence>("Steps");
+    auto* Watch = Node<UBTRunCondition>("Watch");
+    Watch->bNotifyTick = true;
+    Steps->Decorators = {Watch};
+    auto* StepsService = Node<UBTRunService>("StepsService");
+    StepsService->Interval = 0.2f;
+    StepsService->RandomDeviation = 0.0f;
+    Steps->Services = {StepsService};
+    auto* Wait = Node<UBTTask_Wait>("Wait");
+    Wait->WaitTime = 0.2f;
+    auto* Work = LoggedTask("Work");
+    Steps->Children = {Wait, Work};
+    Root->Children = {Urgent, Steps};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+
+    EXPECT_THAT(Update(*Tree), ElementsAre("StepsService.become", "Watch.tick", "StepsService.tick"));
+    // The wait ends in its tick: the sequence goes on in the same update, the next task ticking from the next.
+    EXPECT_THAT(Update(*Tree), ElementsAre("Watch.tick", "Work.execute"));
+    EXPECT_THAT(Update(*Tree), ElementsAre("Watch.tick", "StepsService.tick", "Work.tick"));
+    EXPECT_THAT(Update(*Tree), ElementsAre("Watch.tick", "Work.tick")) << "the service waits for its interval";
+
+    Board()->SetValueAsBool("Flag", true);
+    EXPECT_THAT(Update(*Tree), ElementsAre("Work.abort", "Work.finished.aborted", "StepsService.cease", "UrgentService.become", "Urgent.execute",
+                                           "UrgentService.tick", "Urgent.tick"));
+    EXPECT_THAT(Update(*Tree), ElementsAre("UrgentService.tick", "Urgent.tick"));
+
+    Urgent->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    EXPECT_THAT(Update(*Tree), ElementsAre("UrgentService.cease")) << "the root's branch is done: nothing ticks";
+    EXPECT_THAT(Update(*Tree), ElementsAre("UrgentService.become", "Urgent.execute", "UrgentService.tick", "Urgent.tick"));
+}
+
+TEST_F(BehaviorTreeSteadyStateTest, ATickThatChangesTheRunLeavesTheRestOfItsUpdateToWhatTheRunIsNow)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::vector<std::string> Changing;
+        std::vector<std::string> After;
+    };
+    const FCase Cases[] = {
+        {"finishes the task", {"First.tick", "Work.finished.ok", "Second.tick", "Next.execute"}, {"First.tick", "Second.tick", "Next.tick"}},
+        {"stops the tree", {"First.tick", "Work.abort", "Work.finished.aborted", "Second.cease", "First.cease", "Work.cleanup", "Next.cleanup"}, {}},
+        {"starts another tree",
+         {"First.tick", "Work.abort", "Work.finished.aborted", "Second.cease", "First.cease", "Work.cleanup", "Next.cleanup", "OtherWork.init",
+          "OtherService.become", "OtherWork.execute"},
+         {"OtherService.tick", "OtherWork.tick"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* First = EveryUpdate("First");
+        auto* Work = LoggedTask("Work");
+        Root->Services = {First, EveryUpdate("Second")};
+        Root->Children = {Work, LoggedTask("Next")};
+        Asset->RootNode = Root;
+        UBehaviorTree* Other = NewObject<UBehaviorTree>();
+        auto* OtherRoot = NewObject<UBTComposite_Sequence>(Other);
+        auto* OtherService = NewObject<UBTRunService>(Other);
+        OtherService->NodeName = "OtherService";
+        OtherService->Interval = OtherService->RandomDeviation = 0.0f;
+        OtherRoot->Services = {OtherService};
+        auto* OtherWork = NewObject<UBTRunTask>(Other);
+        OtherWork->NodeName = "OtherWork";
+        OtherWork->bLogTicks = true;
+        OtherRoot->Children = {OtherWork};
+        Other->RootNode = OtherRoot;
+
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree);
+        ASSERT_THAT(Update(*Tree), ElementsAre("First.tick", "Second.tick", "Work.tick"));
+        const std::string Name = Case.Name;
+        First->OnTick = [&Name, Work, Other](UBehaviorTreeComponent& OwnerComp) {
+            if (Name == "finishes the task")
+            {
+                Work->FinishLatentTask(OwnerComp, EBTNodeResult::Succeeded);
+            }
+            else if (Name == "stops the tree")
+            {
+                OwnerComp.StopTree();
+            }
+            else
+            {
+                OwnerComp.StartTree(*Other);
+            }
+        };
+        EXPECT_EQ(Update(*Tree), Case.Changing);
+        First->OnTick = nullptr;
+        EXPECT_EQ(Update(*Tree), Case.After);
+    }
+}
+
+// A wait that logs its ticks and counts down at half the pace.
+class UBTRunSlowWait : public UBTTask_Wait
+{
+    QS_CLASS(UBTRunSlowWait, UBTTask_Wait)
+public:
+    void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override
+    {
+        GCalls.push_back(NodeName + ".tick");
+        UBTTask_Wait::TickTask(OwnerComp, NodeMemory, DeltaSeconds * 0.5f);
+    }
+};
+QS_IMPLEMENT_CLASS(UBTRunSlowWait, "PlatformAITests")
+
+TEST_F(BehaviorTreeSteadyStateTest, TheWaitCountsItsTimeDownWhileAClassDerivedFromItTicksItsOwnWay)
+{
+    for (const bool bDerived : {false, true})
+    {
+        SCOPED_TRACE(bDerived ? "derived" : "the wait");
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        UBTTask_Wait* Wait = bDerived ? Node<UBTRunSlowWait>("Wait") : Node<UBTTask_Wait>("Wait");
+        Wait->WaitTime = 0.25f;
+        auto* After = Node<UBTRunTask>("After");
+        Root->Children = {Wait, After};
+        Asset->RootNode = Root;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree, 0.0f);
+        GCalls.clear();
+        int32 Updates = 0;
+        while (Tree->GetActiveTask() == Wait && Updates < 10)
+        {
+            TickTree(*Tree);
+            ++Updates;
+        }
+        EXPECT_EQ(Tree->GetActiveTask(), After);
+        if (bDerived)
+        {
+            EXPECT_GE(Updates, 5) << "at half the pace";
+            EXPECT_EQ(std::count(GCalls.begin(), GCalls.end(), "Wait.tick"), Updates);
+        }
+        else
+        {
+            EXPECT_EQ(Updates, 3);
+        }
+    }
+}
+
 TEST_F(BehaviorTreeRunTest, ObserversHearOfChangesInOrderAndOfChangesMadeWhileTellingAfterwards)
 {
     UBlackboardComponent* BoardComponent = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
@@ -759,4 +951,28 @@ TEST_F(BehaviorTreeSubtreeTest, ASubtreeThatCannotRunFailsItsTask)
         EXPECT_EQ(Tree->GetActiveTask(), Fallback);
         EXPECT_EQ(Tree->GetCurrentTree(), Asset);
     }
+}
+
+TEST_F(BehaviorTreeSubtreeTest, TheSubtreesServicesAndTaskTickWhileItRunsAndStopOnceItIsLeft)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* After = Node<UBTRunTask>("After");
+    After->bLogTicks = true;
+    Root->Children = {Enter, After};
+    Asset->RootNode = Root;
+    SubService->Interval = SubService->RandomDeviation = 0.0f;
+    SubWork->bLogTicks = true;
+    SubRoot->Children = {SubWork};
+    Sub->InitializeTree();
+    UBehaviorTreeComponent* Tree = Run();
+    const auto Update = [this, Tree] {
+        GCalls.clear();
+        TickTree(*Tree);
+        return GCalls;
+    };
+    EXPECT_THAT(Update(), testing::IsSupersetOf({"SubService.become", "SubWork.execute", "SubService.tick", "SubWork.tick"}));
+    EXPECT_THAT(Update(), ElementsAre("SubService.tick", "SubWork.tick"));
+    SubWork->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    EXPECT_THAT(Update(), ElementsAre("SubService.cease", "After.execute", "After.tick"));
+    EXPECT_THAT(Update(), ElementsAre("After.tick"));
 }
