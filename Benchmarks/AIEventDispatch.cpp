@@ -61,13 +61,13 @@ void BM_AISubsystemEvents(benchmark::State& State)
             AI->ReportEvent(Event);
         }
         AI->ProcessEvents(1.0f);
-        // The first run warms the buffers.
-        if (Runs++ > 0)
+        // The queue alternates between its two buffers from one run to the next: the first two runs warm them.
+        if (Runs++ > 1)
         {
             Allocations += int64(Scope.ThisThread());
         }
     }
-    State.counters["allocations_per_warm_run"] = benchmark::Counter(Runs > 1 ? double(Allocations) / double(Runs - 1) : 0.0);
+    State.counters["allocations_per_warm_run"] = benchmark::Counter(Runs > 2 ? double(Allocations) / double(Runs - 2) : 0.0);
     benchmark::DoNotOptimize(Heard);
     DestroyAllObjects();
     FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");

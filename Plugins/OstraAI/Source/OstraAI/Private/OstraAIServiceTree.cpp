@@ -37,12 +37,6 @@ void ForEachChild(FOstraAIService& Service, FVisit&& Visit)
     }
 }
 
-void VisitPreOrder(FOstraAIService& Service, const std::function<void(FOstraAIService&)>& Visit)
-{
-    Visit(Service);
-    ForEachChild(Service, [&Visit](FOstraAIService& Child) { VisitPreOrder(Child, Visit); });
-}
-
 FOstraAIService* FindIn(FOstraAIService& Service, const FGameplayTag& Tag)
 {
     if (Service.Tag == Tag)
@@ -99,12 +93,12 @@ FInstancedStruct BuildAIServiceTree(const FInstancedStruct& Definition)
 
 void SetOwner(FOstraAIService& Service, UOstraAIStub* Stub)
 {
-    VisitPreOrder(Service, [Stub](FOstraAIService& Node) { Node.Owner = Stub; });
+    ForEachServiceFrom(Service, [Stub](FOstraAIService& Node) { Node.Owner = Stub; });
 }
 
 void InitializeServices(FOstraAIService& Service)
 {
-    VisitPreOrder(Service, [](FOstraAIService& Node) { Node.OnInitialize(); });
+    ForEachServiceFrom(Service, [](FOstraAIService& Node) { Node.OnInitialize(); });
 }
 
 void Start(FOstraAIService& Service)
@@ -237,14 +231,6 @@ std::vector<FOstraAIService*> FindServicesOfType(FInstancedStruct& Root, const U
     return Found;
 }
 
-void ForEachService(FInstancedStruct& Root, const std::function<void(FOstraAIService&)>& Visit)
-{
-    if (FOstraAIService* Service = AsService(Root))
-    {
-        VisitPreOrder(*Service, Visit);
-    }
-}
-
 void NotifyActionStarted(FInstancedStruct& Root, UOstraAIActionExecutionContext* Action)
 {
     if (FOstraAIService* Service = AsService(Root))
@@ -265,7 +251,7 @@ void DescribeDebug(FInstancedStruct& Root, FString& Out)
 {
     if (FOstraAIService* Service = AsService(Root); Service && Service->bRunning)
     {
-        VisitPreOrder(*Service, [&Out](FOstraAIService& Node) { Node.DescribeDebug(Out); });
+        ForEachServiceFrom(*Service, [&Out](FOstraAIService& Node) { Node.DescribeDebug(Out); });
     }
 }
 } // namespace OstraAIService

@@ -425,8 +425,7 @@ void FOstraAIService_LogicTree::SetCurrentBehavior(uint16 Index)
     for (size_t I = Queued.size(); I-- > 0;)
     {
         const FQueuedTriggerEvent& Entry = Queued[I];
-        const auto Listed = TriggersByEvent.find(Entry.Event.EventTag);
-        if (Entry.Trigger && Listed != TriggersByEvent.end() && std::find(Listed->second->begin(), Listed->second->end(), Entry.Trigger) != Listed->second->end())
+        if (Entry.Trigger && TriggersByEvent.IsListed(Entry.Event.EventTag, Entry.Trigger))
         {
             FireOrQueueTrigger(*Entry.Trigger, Entry.Event);
         }
@@ -652,15 +651,14 @@ void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
 
 void FOstraAIService_LogicTree::DispatchEventToTriggers(const FOstraAIEvent& Event)
 {
-    const auto Found = TriggersByEvent.find(Event.EventTag);
-    if (Found == TriggersByEvent.end() || !Executor)
+    // Over a copy: a fired branch may register or unregister triggers of the same tag, which concerns the next event.
+    FOstraAITriggersByEvent::FSnapshot Triggers;
+    TriggersByEvent.Find(Event.EventTag, Triggers);
+    if (Triggers.IsEmpty() || !Executor)
     {
         return;
     }
-    // Held for the walk: a fired branch may register or unregister triggers of the same tag, which concerns the next
-    // event, and such a change copies the list instead of changing this one.
-    const std::shared_ptr<std::vector<const FOstraAILogicNode_Trigger_EventBased*>> Triggers = Found->second;
-    for (const FOstraAILogicNode_Trigger_EventBased* Trigger : *Triggers)
+    for (const FOstraAILogicNode_Trigger_EventBased* Trigger : Triggers)
     {
         if (Trigger && Trigger->Matches(*Executor, Event) && Trigger->CanTrigger(*this))
         {
@@ -690,21 +688,6 @@ void FOstraAIService_LogicTree::StartTriggerCoroutine(const FOstraAILogicNode_Tr
     Executor->StartCoroutineFromNode(&Trigger, NAME_None, EOstraAILogicTree_CoroutineScope::Behavior, CurrentBehaviorNode, std::move(ScopeData));
 }
 
-std::vector<const FOstraAILogicNode_Trigger_EventBased*>& FOstraAIService_LogicTree::WritableTriggerList(const FGameplayTag& EventTag)
-{
-    std::shared_ptr<std::vector<const FOstraAILogicNode_Trigger_EventBased*>>& Listed = TriggersByEvent[EventTag];
-    if (!Listed)
-    {
-        Listed = std::make_shared<std::vector<const FOstraAILogicNode_Trigger_EventBased*>>();
-    }
-    else if (Listed.use_count() > 1)
-    {
-        // A dispatch walks this list: it keeps the old one.
-        Listed = std::make_shared<std::vector<const FOstraAILogicNode_Trigger_EventBased*>>(*Listed);
-    }
-    return *Listed;
-}
-
 void FOstraAIService_LogicTree::AddEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger)
 {
     if (!Trigger)
@@ -714,11 +697,7 @@ void FOstraAIService_LogicTree::AddEventTrigger(const FGameplayTag& EventTag, co
     int32& Count = EventTriggerCounts[EventTag][Trigger];
     if (Count == 0)
     {
-        std::vector<const FOstraAILogicNode_Trigger_EventBased*>& Listed = WritableTriggerList(EventTag);
-        if (std::find(Listed.begin(), Listed.end(), Trigger) == Listed.end())
-        {
-            Listed.push_back(Trigger);
-        }
+        TriggersByEvent.Add(EventTag, Trigger);
     }
     ++Count;
 }
@@ -736,15 +715,7 @@ void FOstraAIService_LogicTree::RemoveEventTrigger(const FGameplayTag& EventTag,
         return;
     }
     Counts->second.erase(Count);
-    if (TriggersByEvent.contains(EventTag))
-    {
-        std::vector<const FOstraAILogicNode_Trigger_EventBased*>& Listed = WritableTriggerList(EventTag);
-        std::erase(Listed, Trigger);
-        if (Listed.empty())
-        {
-            TriggersByEvent.erase(EventTag);
-        }
-    }
+    TriggersByEvent.Remove(EventTag, Trigger);
     if (Counts->second.empty())
     {
         EventTriggerCounts.erase(Counts);

@@ -114,8 +114,29 @@ FOstraAIService* AddChildService(FOstraAIService& Parent, FInstancedStruct Child
 FOstraAIService* FindService(FInstancedStruct& Root, const FGameplayTag& Tag);
 // Every node of exactly that kind, pre-order.
 std::vector<FOstraAIService*> FindServicesOfType(FInstancedStruct& Root, const UScriptStruct* Type);
+// Calls Visit on the node and on every node below it, pre-order; a call may add children, which are visited too.
+// A template, not a function object: every event an agent receives walks its tree this way.
+template <typename FVisit>
+void ForEachServiceFrom(FOstraAIService& Service, FVisit&& Visit)
+{
+    Visit(Service);
+    for (size_t Index = 0; Index < Service.ChildServices.size(); ++Index)
+    {
+        if (FOstraAIService* Child = Service.ChildServices[Index].GetMutablePtr<FOstraAIService>())
+        {
+            ForEachServiceFrom(*Child, Visit);
+        }
+    }
+}
 // Calls Visit on every node, pre-order.
-void ForEachService(FInstancedStruct& Root, const std::function<void(FOstraAIService&)>& Visit);
+template <typename FVisit>
+void ForEachService(FInstancedStruct& Root, FVisit&& Visit)
+{
+    if (FOstraAIService* Service = Root.GetMutablePtr<FOstraAIService>())
+    {
+        ForEachServiceFrom(*Service, Visit);
+    }
+}
 // Tells the running enabled nodes, pre-order; a node that is not both is skipped with its subtree.
 void NotifyActionStarted(FInstancedStruct& Root, UOstraAIActionExecutionContext* Action);
 void NotifyActionFinished(FInstancedStruct& Root, UOstraAIActionExecutionContext* Action);

@@ -12,6 +12,7 @@
 #include "Core/Delegate.h"
 #include "Core/Name.h"
 #include "LogicTree/OstraAILogicTreeTypes.h"
+#include "LogicTree/Triggers/OstraAITriggersByEvent.h"
 #include "Object/Object.h"
 
 #include <functional>
@@ -140,8 +141,6 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // behaviour change is pending the (trigger, event) pair is queued instead and replayed after the change, last
     // queued first.
     void DispatchEventToTriggers(const FOstraAIEvent& Event);
-    // The tag's list, made when missing and copied first while a dispatch holds it.
-    std::vector<const FOstraAILogicNode_Trigger_EventBased*>& WritableTriggerList(const FGameplayTag& EventTag);
     // Starts an unnamed coroutine (scope Behavior, owned by the current behaviour) on the trigger's branch, the event
     // record as its scope data when there is one. Without a current behaviour the start is refused and reported.
     void StartTriggerCoroutine(const FOstraAILogicNode_Trigger& Trigger, const FOstraAIEvent* Event);
@@ -210,9 +209,8 @@ struct FOstraAIService_LogicTree : public FOstraAIService
         FOstraAIEvent Event;
     };
     std::vector<FQueuedTriggerEvent> QueuedEvents;
-    // Per event tag, the list a dispatch walks as it was when the dispatch began: a change while one holds the list
-    // goes to a fresh copy, so that delivering an event copies nothing.
-    std::map<FGameplayTag, std::shared_ptr<std::vector<const FOstraAILogicNode_Trigger_EventBased*>>> TriggersByEvent;
+    // Per event tag, the triggers to ask; a dispatch walks its list as it was when the dispatch began.
+    FOstraAITriggersByEvent TriggersByEvent;
     std::map<FGameplayTag, std::map<const FOstraAILogicNode_Trigger_EventBased*, int32>> EventTriggerCounts;
     // Filled when the tree is indexed: each task node whose parameters are a reaction kind, under that kind's
     // reaction name; a second node under one name is ignored with a warning naming both.

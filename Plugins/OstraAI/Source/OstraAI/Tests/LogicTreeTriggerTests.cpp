@@ -18,6 +18,7 @@
 #include "OstraGenericTree.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Object/ClassRegistration.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gmock/gmock.h>
 
@@ -215,7 +216,7 @@ TEST_F(LogicTreeTriggerTest, EachEventKindFiresOnlyForItsExactTagPayloadTypeAndA
                Fires("TicketStandard", TicketTrigger(TAG_OstraAI_Ticket_Standard))});
     ASSERT_NE(Stub->GetAIBoard(), nullptr);
     ASSERT_NE(Other->GetAIBoard(), nullptr);
-    EXPECT_FALSE(Service.TriggersByEvent.contains(FGameplayTag())) << "an empty tag never subscribes";
+    EXPECT_FALSE(Service.TriggersByEvent.Contains(FGameplayTag())) << "an empty tag never subscribes";
     Other->GetAIBoard()->Target = Stub;
 
     auto Attack = [](UOstraAIStub* Attacker) {
@@ -377,8 +378,8 @@ TEST_F(LogicTreeTriggerTest, SubscriptionsAreCountedAndChangesMadeWhileFiringCon
     FOstraAILogicNode_Trigger_Event First = EventTrigger(TAG_OstraAI_Event_NoRoomToDodge);
     First.Children = {FInstancedStruct::Make(Subscribe)};
     FOstraAIService_LogicTree& Service = Start({FInstancedStruct::Make(First)});
-    const auto& Listed = Service.TriggersByEvent[TAG_OstraAI_Event_NoRoomToDodge];
-    ASSERT_EQ(Listed->size(), 1u);
+    auto Listed = [&Service] { return Service.TriggersByEvent.GetTriggers(TAG_OstraAI_Event_NoRoomToDodge); };
+    ASSERT_EQ(Listed().size(), 1u);
 
     // The first event runs the subscribing branch only; the second hears the trigger it added (and adds it again).
     Deliver(Service, AddressedEvent(TAG_OstraAI_Event_NoRoomToDodge, nullptr));
@@ -386,19 +387,19 @@ TEST_F(LogicTreeTriggerTest, SubscriptionsAreCountedAndChangesMadeWhileFiringCon
     EXPECT_THAT(Deliver(Service, AddressedEvent(TAG_OstraAI_Event_NoRoomToDodge, nullptr)), ElementsAre("Late"));
 
     // Added twice: listed once, gone at the second removal, and a further removal changes nothing.
-    EXPECT_EQ(std::count(Listed->begin(), Listed->end(), &Late), 1);
+    EXPECT_EQ(std::ranges::count(Listed(), &Late), 1);
     Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, &Late);
-    EXPECT_EQ(std::count(Listed->begin(), Listed->end(), &Late), 1);
+    EXPECT_EQ(std::ranges::count(Listed(), &Late), 1);
     EXPECT_EQ(Service.EventTriggerCounts.at(TAG_OstraAI_Event_NoRoomToDodge).at(&Late), 1);
     Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, &Late);
-    EXPECT_EQ(std::count(Listed->begin(), Listed->end(), &Late), 0);
+    EXPECT_EQ(std::ranges::count(Listed(), &Late), 0);
     Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, &Late);
     Service.RemoveEventTrigger(TAG_OstraAI_Event_HealthChanged, &Late);
-    EXPECT_EQ(Listed->size(), 1u);
+    EXPECT_EQ(Listed().size(), 1u);
 
     // The last removal takes the tag out of both maps.
-    Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, Listed->front());
-    EXPECT_FALSE(Service.TriggersByEvent.contains(TAG_OstraAI_Event_NoRoomToDodge));
+    Service.RemoveEventTrigger(TAG_OstraAI_Event_NoRoomToDodge, Listed().front());
+    EXPECT_FALSE(Service.TriggersByEvent.Contains(TAG_OstraAI_Event_NoRoomToDodge));
     EXPECT_FALSE(Service.EventTriggerCounts.contains(TAG_OstraAI_Event_NoRoomToDodge));
 }
 
@@ -471,6 +472,11 @@ TEST_F(LogicTreeTest, ASubscribedStepHearsItsEventsOnlyWhileItsFrameIsOnTop)
         FOstraAIEvent Other;
         Other.EventTag = TAG_OstraAI_Event_Combat_Stopped;
         Instance.DispatchEventToCoroutines(Other);
+        {
+            const QSAllocationCounter::FScope Scope;
+            Instance.DispatchEventToCoroutines(Other);
+            EXPECT_EQ(Scope.ThisThread(), 0u) << "a warm dispatch over subscribed coroutines allocates nothing";
+        }
         Instance.DispatchEventToCoroutines(Started);
         if (bWithChild)
         {
@@ -483,6 +489,38 @@ TEST_F(LogicTreeTest, ASubscribedStepHearsItsEventsOnlyWhileItsFrameIsOnTop)
         Main->Stop();
         Main->EventSubscriptions.clear();
     }
+}
+
+TEST(LogicTreeTriggersByEvent, EachTagKeepsItsTriggersOnceInSubscriptionOrder)
+{
+    // More triggers than the table keeps inline: the spilled ones behave alike.
+    FOstraAILogicNode_Trigger_Event Nodes[20];
+    const FGameplayTag Dodge = TAG_OstraAI_Event_NoRoomToDodge;
+    const FGameplayTag Health = TAG_OstraAI_Event_HealthChanged;
+    FOstraAITriggersByEvent Table;
+    std::vector<FOstraAITriggersByEvent::FTrigger> Expected;
+    for (FOstraAILogicNode_Trigger_Event& Node : Nodes)
+    {
+        Table.Add(Health, &Nodes[0]);
+        Table.Add(Dodge, &Node);
+        Table.Add(Dodge, &Node);
+        Expected.push_back(&Node);
+    }
+    EXPECT_THAT(Table.GetTriggers(Dodge), ElementsAreArray(Expected)) << "once each, in order";
+    FOstraAITriggersByEvent::FSnapshot Walked;
+    Table.Find(Dodge, Walked);
+    EXPECT_THAT(std::vector<FOstraAITriggersByEvent::FTrigger>(Walked.begin(), Walked.end()), ElementsAreArray(Expected));
+
+    FOstraAITriggersByEvent Copy = Table;
+    Table.Remove(Dodge, &Nodes[3]);
+    Table.Remove(Dodge, &Nodes[3]);
+    Expected.erase(Expected.begin() + 3);
+    EXPECT_THAT(Table.GetTriggers(Dodge), ElementsAreArray(Expected)) << "the others keep their order";
+    EXPECT_EQ(Copy.GetTriggers(Dodge).size(), 20u) << "a copy has its own lists";
+    Table.Remove(Health, &Nodes[0]);
+    EXPECT_FALSE(Table.Contains(Health)) << "the tag leaves with its last trigger";
+    EXPECT_TRUE(Copy.IsListed(Health, &Nodes[0]));
+    EXPECT_EQ(Table.Num(), 19);
 }
 
 TEST(LogicTreeTriggerLabels, EveryKindNamesItselfAsTheRunningTreeShowsIt)

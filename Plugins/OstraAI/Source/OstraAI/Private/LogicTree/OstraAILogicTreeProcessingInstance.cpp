@@ -136,12 +136,23 @@ void FOstraAILogicTree_ProcessingInstance::DispatchEventToCoroutines(const FOstr
     {
         return;
     }
-    for (const FContextPtr& Context : GetCoroutines())
+    // The snapshot's storage is kept for the next event; a dispatch from inside a subscriber takes one of its own.
+    std::vector<FContextPtr> Nested;
+    const bool bOutermost = !bDispatchingEvent;
+    std::vector<FContextPtr>& Snapshot = bOutermost ? DispatchedCoroutines : Nested;
+    std::copy_if(Coroutines.begin(), Coroutines.end(), std::back_inserter(Snapshot), [](const FContextPtr& Context) { return Context != nullptr; });
+    bDispatchingEvent = true;
+    for (const FContextPtr& Context : Snapshot)
     {
         if (!Context->EventSubscriptions.empty())
         {
             Context->DispatchEventToSubscribers(Event);
         }
+    }
+    if (bOutermost)
+    {
+        bDispatchingEvent = false;
+        DispatchedCoroutines.clear();
     }
 }
 

@@ -78,6 +78,9 @@ struct FOstraAILogicTree_ProcessingInstance
     std::vector<FContextPtr> Coroutines;
     // The coroutines a tick walks, as they stood when it began; kept between ticks for its storage.
     std::vector<FContextPtr> TickedCoroutines;
+    // The same for the outermost event dispatch; emptied after each, so that it keeps no coroutine alive.
+    std::vector<FContextPtr> DispatchedCoroutines;
+    bool bDispatchingEvent = false;
     std::map<const FOstraAILogicComplexNode*, std::vector<std::weak_ptr<FOstraAILogicTree_ExecutionContext>>> CoroutinesByStartNode;
     // Work a coroutine waits for, awaited and dropped when it is removed.
     std::multimap<FName, std::function<void()>> PendingWork;
