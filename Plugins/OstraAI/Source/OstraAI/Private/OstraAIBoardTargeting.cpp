@@ -23,7 +23,7 @@ UOstraAIBoard* BoardOf(const UOstraAIStub* Stub) { return Stub ? Stub->GetAIBoar
 // Valid, targetable, and reaching the owner by its saved path (the player always qualifies).
 bool Qualifies(UOstraAIStub* Candidate, UOstraAIStub* Owner, double Time)
 {
-    // IsTargetable refuses an agent on its way out.
+    // Every candidate comes from a weak reference, which answers none for an agent on its way out.
     if (!Candidate || !Candidate->IsTargetable())
     {
         return false;
