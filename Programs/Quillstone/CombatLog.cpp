@@ -5,13 +5,19 @@
 #include "Components/CombatComponentBase.h"
 #include "Core/Log.h"
 #include "Framework/Actor.h"
+#include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "NPCCombatComponent.h"
+#include "OstraAIStub.h"
+#include "OstraAIControllers.h"
+#include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <memory>
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneCombat);
@@ -46,6 +52,21 @@ void PrintHitNextTick(UWorld& World, const FString& AttackerName, const UCombatC
         QS_LOG(LogQuillstoneCombat, Display, "Combat hit: %s -> %s, answer %s, health damage %.1f, health left %.1f", AttackerName.c_str(),
                OwnerName(Defender).c_str(), EnumName(Answer).c_str(), Before - After, After);
     }));
+}
+
+// After the line of the hit that killed, which waits for the frame's damage; once per character.
+void PrintDeathNextTick(const UCombatComponentBase& Dying)
+{
+    static std::vector<TWeakObjectPtr<const UCombatComponentBase>> Printed;
+    std::erase_if(Printed, [](const TWeakObjectPtr<const UCombatComponentBase>& Entry) { return !Entry.IsValid(); });
+    UWorld* World = Dying.GetWorld();
+    if (!World || std::find(Printed.begin(), Printed.end(), TWeakObjectPtr<const UCombatComponentBase>(&Dying)) != Printed.end())
+    {
+        return;
+    }
+    Printed.emplace_back(&Dying);
+    const FString Name = OwnerName(&Dying);
+    World->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateLambda([Name] { QS_LOG(LogQuillstoneCombat, Display, "Combat death: %s", Name.c_str()); }));
 }
 
 // A hit on a character whose agent answers it: the agent's damaged reaction applies the hit's damage as an effect
@@ -108,15 +129,11 @@ void Follow(UCombatComponentBase& Combat)
         PrintHitNextTick(*World, OwnerName(Attacker), *Defender, Before, Answer);
     });
     FollowAgentDamage(Combat);
+    // A character the AI runs never enters the Dead state: its death is the AI's (Watch).
     Combat.OnCombatStateChangedNative.AddLambda([Weak](ECombatState State) {
-        UCombatComponentBase* Dying = Weak.Get();
-        UWorld* World = Dying ? Dying->GetWorld() : nullptr;
-        if (State == ECombatState::Dead && World)
+        if (UCombatComponentBase* Dying = Weak.Get(); State == ECombatState::Dead && !Dying->UsesStubAI())
         {
-            // After the line of the hit that killed, which waits for the frame's damage.
-            const FString Name = OwnerName(Dying);
-            World->GetTimerManager().SetTimerForNextTick(
-                FTimerDelegate::CreateLambda([Name] { QS_LOG(LogQuillstoneCombat, Display, "Combat death: %s", Name.c_str()); }));
+            PrintDeathNextTick(*Dying);
         }
     });
     if (auto* Npc = Cast<UNPCCombatComponent>(&Combat))
@@ -142,6 +159,19 @@ void QuillstoneCombatLog::Watch(UWorld* World)
     {
         Subsystem->CombatStartedEvent.AddLambda([] { QS_LOG(LogQuillstoneCombat, Display, "Combat started"); });
         Subsystem->CombatEndedEvent.AddLambda([] { QS_LOG(LogQuillstoneCombat, Display, "Combat ended"); });
+    }
+    // Once per combat controller: a map load keeps it.
+    static TWeakObjectPtr<UOstraAICombatController> Followed;
+    if (UOstraAICombatController* AICombat = UOstraAISubsystem::Get() ? UOstraAISubsystem::Get()->GetCombatController() : nullptr; AICombat && Followed.Get() != AICombat)
+    {
+        Followed = AICombat;
+        AICombat->OnCharacterDiedDelegate.AddLambda([](UOstraAIStub* Victim, UOstraAIStub*) {
+            const AActor* Pawn = Victim ? Victim->GetPawn() : nullptr;
+            if (const auto* Combat = Pawn ? Pawn->FindComponentByClass<UCombatComponentBase>() : nullptr; Combat && Combat->UsesStubAI())
+            {
+                PrintDeathNextTick(*Combat);
+            }
+        });
     }
     World->ForEachActor(AActor::StaticClass(), [](AActor* Actor) {
         if (auto* Combat = Actor->FindComponentByClass<UCombatComponentBase>())

@@ -129,13 +129,11 @@ void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
             PawnDefinition->ApplyToStub(*Agent);
             PawnDefinition->ApplyToPawn(*Pawn, Agent);
         }
+        // Neutral to the player until his first punch: the aggression controller turns a hit agent on its attacker,
+        // and its reactions start its fight from that hostility.
         Agent->OnRegistered({});
-        // The NPC stands hostile towards the player from the start: its faction, the bandits, has no attitude
-        // towards the player in the project's faction matrix. Its reactions start its fight once it knows him.
-        if (UOstraAISubsystem* AI = UOstraAISubsystem::Get(); AI && AI->GetFactionsController())
-        {
-            AI->GetFactionsController()->SetAttitudeTowardsPlayer(Agent, EOstraAIAttitude::Hostile);
-        }
+        // Its combat component heard no at its begin play; asked now, it leaves its legacy set-up for the agent's.
+        Pawn->FindComponentByClass<UNPCCombatComponent>()->UsesStubAI();
     });
 }
 

@@ -140,9 +140,9 @@ for want in "Player combat stance: FistFightMode" "Player combat component: acti
 done
 ! grep -qE "Error:" <<<"$out" || fail "the fist combo reported an error: $out"
 
-# The bundled combat demo: the player punches the NPC in front of it until it dies; the NPC is hostile through its AI
-# (no combat attitude of its own), each hit is logged with the NPC's answer and health as its damaged reaction applies
-# it, and the death follows the last one.
+# The bundled combat demo: the player punches the NPC in front of it until it dies; the NPC, neutral until then,
+# turns hostile through its AI at the first punch (no combat attitude of its own), each hit is logged with the NPC's
+# answer and health as its damaged reaction applies it, and the death follows the last one.
 FIGHT="$(dirname "$0")/../DemoCombat.input"
 out=$("$GAME" /Game/Maps/CombatDemo -frames=420 -savedir="$SAVED" -input="$FIGHT" 2>&1) || fail "combat demo run exited $?: $out"
 fight=$(grep -oE "(Combat (hit|death|attitude): .*|AI attitude: DemoEnemy .*)" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/' | tr '\n' ';')
@@ -162,11 +162,12 @@ damaged=$(grep -oE "(AI action: DemoEnemy OstraAI\.Action\.Reaction\.Damaged sta
 guard=$(grep -oE "(AI target: DemoEnemy -> |AI guard: DemoEnemy OstraAI\.Direction\.(Left|Right|Top|Bottom)|Combat death: DemoEnemy)" <<<"$out" |
   sed -E 's/AI guard: .*/AI guard/' | uniq | tr '\n' ';')
 [ "$guard" = "AI target: DemoEnemy -> ;AI guard;Combat death: DemoEnemy;" ] || fail "the combat demo's guard lines were out of order: '$guard': $out"
-# The whole fight in order: the NPC senses the player and is hostile to him, its reaction starts its fight (its
-# target, the combat subsystem's start, its weapon drawn), it takes the player's ticket and strikes him, and dies.
+# The whole fight in order: the NPC senses the player, turns hostile to him at his punch, its reaction starts its
+# fight (its target, the combat subsystem's start, its weapon drawn), it takes the player's ticket and strikes him,
+# and dies.
 story=$(grep -oE "(AI attitude: DemoEnemy .*|Perception: DemoEnemy senses .*|<REACT>.*|AI target: DemoEnemy .*|Combat started|AI action: DemoEnemy OstraAI\.Action\.(Generic\.DrawWeapon|Attack) started|AI ticket: DemoEnemy receives .*|Combat hit: DemoEnemy -> .*|Combat death: DemoEnemy)" <<<"$out" |
   sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/g; s/^(Combat hit: DemoEnemy -> Player).*/\1/; s/^<REACT>.*/<REACT>/' | tr '\n' ';')
-want_story="AI attitude: DemoEnemy -> Player Hostile;Perception: DemoEnemy senses Player (AISense_Sight);<REACT>;AI target: DemoEnemy -> Player;"
+want_story="Perception: DemoEnemy senses Player (AISense_Sight);AI attitude: DemoEnemy -> Player Hostile;<REACT>;AI target: DemoEnemy -> Player;"
 want_story+="Combat started;AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started;AI ticket: DemoEnemy receives OstraAI.Ticket.Standard from Player;"
 want_story+="AI action: DemoEnemy OstraAI.Action.Attack started;Combat hit: DemoEnemy -> Player;Combat death: DemoEnemy;"
 [ "$story" = "$want_story" ] || fail "the combat demo's fight was out of order: '$story': $out"
@@ -176,7 +177,7 @@ life=$(grep -oE "(Logic tree: DemoEnemy phase Combat.*|AI action: DemoEnemy Ostr
 want_life="Logic tree: DemoEnemy phase Combat, behaviour CombatIdle;AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started;"
 want_life+="AI action: DemoEnemy OstraAI.Action.Reaction.Died started;Combat death: DemoEnemy;"
 [ "$life" = "$want_life" ] || fail "the combat demo's draw and death lines were '$life': $out"
-# The hostile NPC starts its fight through its HostileDetected reaction once it knows the player, takes him as its
+# The NPC hostile to the player starts its fight through its HostileDetected reaction, takes him as its
 # target and the player's standard ticket, and gives the ticket back as it dies.
 ai=$(grep -oE "(<REACT>.*|AI target: .*|AI ticket: .*)" <<<"$out" | sed -E 's/QuillstonePlayerCharacter_[0-9]+/Player/g' | tr '\n' ';')
 want_ai="<REACT>  ⭐ 10 ⚡ HostileDetected ➡ EngageInCombat ❔ No conditions for: DemoAgent_DemoEnemy;AI target: DemoEnemy -> Player;"

@@ -381,6 +381,24 @@ TEST_F(VantrelAIAgentTest, ThePlayersAgentFollowsTheCombatSubsystemAndMarksComba
     Player->GetAIBoard()->OnAttackersChanged();
     EXPECT_FALSE(Body->AbilitySystem->HasMatchingGameplayTag(TAG_Player_IsEffectivelyInCombat));
 }
+TEST_F(VantrelAIAgentTest, ThePlayersAgentStopsItsFightWhenCombatEndsFromInitialisationToDeinitialisation)
+{
+    auto* Player = Agent<UPlayerAgentTestStub>(Pawn(), 1);
+    UOstraAIBoard* Board = Player->GetAIBoard();
+    Board->Combat.bInCombat = true;
+    Combat->OnCombatEnded.Broadcast();
+    EXPECT_TRUE(Board->Combat.bInCombat) << "not listening before its initialisation";
+
+    Player->Initialize();
+    ASSERT_EQ(Player->CombatSubsystem.Get(), Combat);
+    Combat->OnCombatEnded.Broadcast();
+    EXPECT_FALSE(Board->Combat.bInCombat);
+
+    Player->Deinitialize();
+    Board->Combat.bInCombat = true;
+    Combat->OnCombatEnded.Broadcast();
+    EXPECT_TRUE(Board->Combat.bInCombat) << "no longer listening";
+}
 TEST_F(VantrelAIAgentTest, ThePlayersAgentAttacksOnlyWhileHisCombatComponentIsInStartupOrActive)
 {
     AAgentTestPawn* Body = Pawn();

@@ -21,6 +21,7 @@
 #include "VantrelAITestAgents.h"
 #include "Weapons/WeaponBase.h"
 #include "Weapons/DroppedWeaponBase.h"
+#include "Subsystems/CombatSubsystem.h"
 #include "Items/ItemWeaponDataAsset.h"
 #include "VantrelInventorySettings.h"
 #include "Content/DataTable.h"
@@ -47,6 +48,19 @@ class AProxyTestSword : public AWeaponBase
     QS_CLASS(AProxyTestSword, AWeaponBase)
 };
 
+// A weapon without a root component cannot be attached to a socket.
+class AProxyTestRootless : public AWeaponBase
+{
+    QS_CLASS(AProxyTestRootless, AWeaponBase)
+public:
+    AProxyTestRootless() { SetRootComponent(nullptr); }
+};
+
+class AProxyTestDropped : public ADroppedWeaponBase
+{
+    QS_CLASS(AProxyTestDropped, ADroppedWeaponBase)
+};
+
 // A designer's proxy: its enemy configuration is the test's.
 class UProxyTestProxy : public UVantrelAIStubEquipmentProxy
 {
@@ -65,6 +79,8 @@ public:
 
 QS_IMPLEMENT_CLASS(AProxyTestFists, "VantrelAITests")
 QS_IMPLEMENT_CLASS(AProxyTestSword, "VantrelAITests")
+QS_IMPLEMENT_CLASS(AProxyTestDropped, "VantrelAITests")
+QS_IMPLEMENT_CLASS(AProxyTestRootless, "VantrelAITests")
 QS_IMPLEMENT_CLASS(UProxyTestProxy, "VantrelAITests")
 QS_IMPLEMENT_CLASS(UProxyTestStub, "VantrelAITests")
 
@@ -154,9 +170,18 @@ TEST_F(VantrelAIEquipmentProxyTest, ASlotSpawnsAWeaponInEachSocketTheMeshHasAndT
     EXPECT_FALSE(IsValid(Weapons[0])) << "another class replaces them";
     Proxy->BP_UnequipAllWeapons();
     EXPECT_TRUE(Proxy->GetWeaponActors().empty());
+
+    // A weapon that cannot be attached is removed again, unannounced.
+    Reported.clear();
+    Proxy->BP_EquipWeaponClass(TAG_OstraAI_CharacterSlotAlias_Primary, AProxyTestRootless::StaticClass());
+    EXPECT_TRUE(Proxy->GetWeaponActors().empty());
+    int32 Left = 0;
+    World()->ForEachActor(AProxyTestRootless::StaticClass(), [&Left](AActor* Actor) { Left += IsValid(Actor) && !Actor->IsActorBeingDestroyed(); });
+    EXPECT_EQ(Left, 0);
+    EXPECT_TRUE(Reported.empty());
 }
 
-TEST_F(VantrelAIEquipmentProxyTest, ADeathDropsEachWeaponWithALookOnce)
+TEST_F(VantrelAIEquipmentProxyTest, ADeathDropsEachWeaponWithALookOnceAsTheCombatSubsystemsDroppedWeaponClass)
 {
     auto* Looks = NewObject<UDataTable>(World());
     Looks->SetRowStruct(FWeaponAppearance::StaticStruct());
@@ -164,24 +189,44 @@ TEST_F(VantrelAIEquipmentProxyTest, ADeathDropsEachWeaponWithALookOnce)
     Look.WeaponMesh = FSoftObjectPath(FString("/Game/Weapons/SM_DropTestBlade"));
     Looks->AddRow(FName("DA_DropTestBlade"), Look);
     ChangeDefaults<UVantrelInventorySettings>()->LoadedWeaponAppearances = Looks;
-    UProxyTestProxy* Proxy = ProxyOf(Victim);
-    Proxy->BP_EquipWeaponClass(TAG_OstraAI_CharacterSlotAlias_Primary, AProxyTestSword::StaticClass());
-    std::vector<AWeaponBase*> Weapons;
-    Proxy->GetWeaponsInSlot(TAG_OstraAI_CharacterSlotAlias_Primary, Weapons);
-    ASSERT_EQ(Weapons.size(), 2u);
-    // One weapon shows a look; the other has no item, and is not dropped.
-    Weapons[0]->WeaponDataAsset = NewObject<UItemWeaponDataAsset>(World(), nullptr, FName("DA_DropTestBlade"));
-    const auto Dropped = [this] {
-        std::vector<ADroppedWeaponBase*> Found;
-        World()->ForEachActor(ADroppedWeaponBase::StaticClass(), [&Found](AActor* Actor) { Found.push_back(Cast<ADroppedWeaponBase>(Actor)); });
-        return Found;
+    auto* Combat = World()->GetSubsystem<UCombatSubsystem>();
+    ASSERT_NE(Combat, nullptr);
+    struct FCase
+    {
+        const char* Name;
+        UClass* SubsystemClass;
+        UClass* Expected;
     };
+    uint32 Id = 10;
+    for (const FCase& Case : {FCase{"no class", nullptr, ADroppedWeaponBase::StaticClass()},
+                              FCase{"the subsystem's class", AProxyTestDropped::StaticClass(), AProxyTestDropped::StaticClass()}})
+    {
+        Combat->LoadedDroppedWeaponClass = Case.SubsystemClass;
+        UProxyTestStub* Dying = Agent(FVector(0, 200.0 * Id, 0), Id++);
+        Dying->CombatSubsystem = Combat;
+        UProxyTestProxy* Proxy = ProxyOf(Dying);
+        Proxy->BP_EquipWeaponClass(TAG_OstraAI_CharacterSlotAlias_Primary, AProxyTestSword::StaticClass());
+        std::vector<AWeaponBase*> Weapons;
+        Proxy->GetWeaponsInSlot(TAG_OstraAI_CharacterSlotAlias_Primary, Weapons);
+        ASSERT_EQ(Weapons.size(), 2u);
+        // One weapon shows a look; the other has no item, and is not dropped.
+        Weapons[0]->WeaponDataAsset = NewObject<UItemWeaponDataAsset>(World(), nullptr, FName("DA_DropTestBlade"));
+        std::vector<AActor*> Before;
+        World()->ForEachActor(ADroppedWeaponBase::StaticClass(), [&Before](AActor* Actor) { Before.push_back(Actor); });
 
-    Victim->OnDeath();
-    Victim->OnDeath();
-    const std::vector<ADroppedWeaponBase*> Drops = Dropped();
-    ASSERT_EQ(Drops.size(), 1u) << "once, and only the weapon with a look";
-    EXPECT_EQ(Drops[0]->GetClass(), ADroppedWeaponBase::StaticClass()) << "without the combat subsystem's class";
+        Dying->OnDeath();
+        Dying->OnDeath();
+        std::vector<AActor*> Drops;
+        World()->ForEachActor(ADroppedWeaponBase::StaticClass(), [&](AActor* Actor) {
+            if (std::find(Before.begin(), Before.end(), Actor) == Before.end())
+            {
+                Drops.push_back(Actor);
+            }
+        });
+        ASSERT_EQ(Drops.size(), 1u) << Case.Name << ": once, and only the weapon with a look";
+        EXPECT_EQ(Drops[0]->GetClass(), Case.Expected) << Case.Name;
+        EXPECT_EQ(Drops[0]->GetActorLocation(), Dying->GetPawn()->GetActorLocation()) << Case.Name;
+    }
 }
 
 TEST_F(VantrelAIEquipmentProxyTest, TheFistFightWeaponOfASlotWithoutWeaponSlotEntryIsTheThirdSlots)

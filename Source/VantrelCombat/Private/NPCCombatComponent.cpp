@@ -79,41 +79,13 @@ std::optional<EOstraAIAttitude> ToAIAttitude(ECharacterAttitude Attitude)
 void UNPCCombatComponent::BeginPlay()
 {
     Super::BeginPlay();
-    // Like the base, a component without a controller does not start (nor fix its AI mode this early).
-    if (bMissingController)
+    // Like the base, a component without a controller does not start (nor fix its AI mode this early). The base
+    // ran the stub-mode set-up (BeginStubAIPlay) already.
+    if (bMissingController || UsesStubAI())
     {
         return;
     }
     const ECharacterAttitude Stored = CurrentAttitude;
-    if (UsesStubAI())
-    {
-        CurrentAttitude = ECharacterAttitude::None;
-        SetAttitudeInternal(Stored);
-        if (UOstraAIStub* Stub = GetAIStub())
-        {
-            if (Stub->IsReady())
-            {
-                OnStubInitialized(Stub);
-            }
-            else
-            {
-                StubInitializedHandle = Stub->InitializedListeners.AddUObject(this, &UNPCCombatComponent::OnStubInitialized);
-            }
-            if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
-            {
-                TWeakObjectPtr<UNPCCombatComponent> WeakThis(this);
-                StubEventHandle = AI->RegisterTagListener(this, FGameplayTagContainer(TAG_OstraAI_Event_TargetEscaped),
-                                                          [WeakThis](const FOstraAIEvent& Event) {
-                                                              if (UNPCCombatComponent* Self = WeakThis.Get())
-                                                              {
-                                                                  Self->OnOstraAIEvent(Event);
-                                                              }
-                                                          });
-            }
-        }
-        return;
-    }
-
     OffenseController->Init(EnemyConfig, this);
     DefenseController->Init(EnemyConfig, this);
     if (UPawnSensingComponent* Sensing = GetOwner() ? GetOwner()->FindComponentByClass<UPawnSensingComponent>() : nullptr)
@@ -136,6 +108,71 @@ void UNPCCombatComponent::BeginPlay()
     }
 }
 
+void UNPCCombatComponent::BeginStubAIPlay()
+{
+    Super::BeginStubAIPlay();
+    const ECharacterAttitude Stored = CurrentAttitude;
+    CurrentAttitude = ECharacterAttitude::None;
+    SetAttitudeInternal(Stored);
+    UOstraAIStub* Stub = GetAIStub();
+    if (!Stub)
+    {
+        return;
+    }
+    if (Stub->IsReady())
+    {
+        OnStubInitialized(Stub);
+    }
+    else
+    {
+        StubInitializedHandle = Stub->InitializedListeners.AddUObject(this, &UNPCCombatComponent::OnStubInitialized);
+    }
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    {
+        TWeakObjectPtr<UNPCCombatComponent> WeakThis(this);
+        StubEventHandle = AI->RegisterTagListener(this, FGameplayTagContainer(TAG_OstraAI_Event_TargetEscaped), [WeakThis](const FOstraAIEvent& Event) {
+            if (UNPCCombatComponent* Self = WeakThis.Get())
+            {
+                Self->OnOstraAIEvent(Event);
+            }
+        });
+    }
+}
+
+void UNPCCombatComponent::LeaveLegacyAIPlay()
+{
+    // As the legacy EndPlay, keeping the attitude for the stub-mode set-up to apply again.
+    const ECharacterAttitude Stored = CurrentAttitude;
+    SetAttitudeInternal(ECharacterAttitude::None);
+    RemoveSlowdown();
+    Super::LeaveLegacyAIPlay();
+    ReleaseLegacyListeners();
+    CurrentAttitude = Stored;
+}
+
+void UNPCCombatComponent::ReleaseLegacyListeners()
+{
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearTimer(DodgeTimer);
+        World->GetTimerManager().ClearTimer(PreHitstopTimer);
+    }
+    DodgeTimer = FTimerHandle();
+    PreHitstopTimer = FTimerHandle();
+    PendingPreHitstopHits.clear();
+    if (UPawnSensingComponent* Sensing = GetOwner() ? GetOwner()->FindComponentByClass<UPawnSensingComponent>() : nullptr)
+    {
+        Sensing->OnSeePawn.Remove(SeePawnHandle);
+        Sensing->OnHearNoise.Remove(HearNoiseHandle);
+    }
+    SeePawnHandle.Reset();
+    HearNoiseHandle.Reset();
+    OnAttackPerformedNative.Remove(AttackPerformedHandle);
+    OnTicketGrantedNative.Remove(TicketGrantedHandle);
+    AttackPerformedHandle.Reset();
+    TicketGrantedHandle.Reset();
+}
+
 void UNPCCombatComponent::EndPlay(EEndPlayReason Reason)
 {
     if (UsesStubAI())
@@ -156,25 +193,7 @@ void UNPCCombatComponent::EndPlay(EEndPlayReason Reason)
     SetAttitudeInternal(ECharacterAttitude::None);
     RemoveSlowdown();
     Super::EndPlay(Reason);
-    if (UWorld* World = GetWorld())
-    {
-        World->GetTimerManager().ClearTimer(DodgeTimer);
-        World->GetTimerManager().ClearTimer(PreHitstopTimer);
-    }
-    DodgeTimer = FTimerHandle();
-    PreHitstopTimer = FTimerHandle();
-    PendingPreHitstopHits.clear();
-    if (UPawnSensingComponent* Sensing = GetOwner() ? GetOwner()->FindComponentByClass<UPawnSensingComponent>() : nullptr)
-    {
-        Sensing->OnSeePawn.Remove(SeePawnHandle);
-        Sensing->OnHearNoise.Remove(HearNoiseHandle);
-    }
-    SeePawnHandle.Reset();
-    HearNoiseHandle.Reset();
-    OnAttackPerformedNative.Remove(AttackPerformedHandle);
-    OnTicketGrantedNative.Remove(TicketGrantedHandle);
-    AttackPerformedHandle.Reset();
-    TicketGrantedHandle.Reset();
+    ReleaseLegacyListeners();
 }
 
 void UNPCCombatComponent::PostLoad()

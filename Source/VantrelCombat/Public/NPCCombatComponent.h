@@ -36,6 +36,13 @@ public:
     // --- engine overrides ---
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
+    // The stub-mode set-up after the base's: the attitude applied again, the stub's initialisation awaited and its
+    // target-escaped events followed.
+    void BeginStubAIPlay() override;
+    void LeaveLegacyAIPlay() override;
+    // The legacy EndPlay's tail: the dodge and pre-hitstop timers, the pawn-sensing events, the attack-performed and
+    // ticket-granted handlers.
+    void ReleaseLegacyListeners();
     // The attitude is never taken from stored data.
     void PostLoad() override;
     void Activate(bool bReset = false) override;

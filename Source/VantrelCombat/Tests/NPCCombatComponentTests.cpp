@@ -398,6 +398,48 @@ TEST_F(NPCCombatComponentTest, UnderTheStubAITheUpdateDoesNothing)
     EXPECT_EQ(Legacy.Combat->BlockingDirection, EBlockingDirection::Left);
 }
 
+TEST_F(NPCCombatComponentTest, ALegacyNPCTheAITakesLaterLeavesItsLegacySetUpForTheStubModeOne)
+{
+    // The agent comes without its definition, as before the AI takes the pawn: the component begins play in legacy
+    // mode with a stored Friendly attitude and pawn senses.
+    FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
+    UTestStubComponent::AddTo(*Player, PlayerStub);
+    FCombatTestNpc Npc;
+    Npc.Pawn = World()->SpawnActor<ACombatTestPawn>(nullptr, FTransform(FRotator(), FVector(300, 0, 0)));
+    auto* Sensing = Cast<UPawnSensingComponent>(Npc.Pawn->AddComponentByClass(UPawnSensingComponent::StaticClass()));
+    Npc.Stub = NewObject<UTestAIStub>(World());
+    Npc.Stub->Pawn = Npc.Pawn;
+    Npc.Stub->bHasDefinition = false;
+    Npc.Board = NewObject<UTestAIBoard>(World());
+    Npc.Stub->Board = Npc.Board;
+    UTestStubComponent::AddTo(*Npc.Pawn, Npc.Stub);
+    World()->SpawnActor<AAIController>()->Possess(Npc.Pawn);
+    Npc.Combat = AddCombat(*Npc.Pawn, ECharacterAttitude::Friendly);
+    ASSERT_FALSE(Npc.Combat->UsesStubAI());
+    EXPECT_EQ(InvulnerabilityCount(Npc), 1);
+
+    Npc.Stub->bHasDefinition = true;
+    AI()->Factions()->Calls.clear();
+    ASSERT_TRUE(Npc.Combat->UsesStubAI());
+    EXPECT_EQ(InvulnerabilityCount(Npc), 0) << "the legacy attitude's effects are left";
+    EXPECT_EQ(Npc.Combat->CurrentAttitude, ECharacterAttitude::Friendly) << "and the attitude kept";
+    EXPECT_TRUE(AI()->Factions()->Calls.empty()) << "the agent is not ready yet";
+    EXPECT_TRUE(Npc.Combat->bAttitudeSyncPending);
+    EXPECT_TRUE(Npc.Stub->InitializedListeners.IsBound()) << "the stub-mode set-up awaits the agent";
+
+    Npc.Stub->StubState = UOstraAIStub::StubStateInitialized;
+    Npc.Stub->InitializedListeners.Broadcast(Npc.Stub);
+    ASSERT_EQ(AI()->Factions()->Calls.size(), 1u);
+    EXPECT_EQ(AI()->Factions()->Calls[0].second, EOstraAIAttitude::Friendly);
+
+    // The legacy listeners are gone: the senses and the death tag no longer reach the component.
+    Npc.Combat->SetAttitude(ECharacterAttitude::Hostile);
+    Sensing->OnSeePawn.Broadcast(Player);
+    EXPECT_EQ(Npc.Combat->CurrentAttitude, ECharacterAttitude::Hostile);
+    Npc.Pawn->AbilitySystem->AddLooseGameplayTag(TAG_Character_State_Dead);
+    EXPECT_NE(Npc.Combat->GetCurrentState(), ECombatState::Dead);
+}
+
 // --- activation -----------------------------------------------------------------------------------------------------
 
 TEST_F(NPCCombatComponentTest, AFightSetsAvoidanceProfileAndNavMeshLockAndItsEndRestoresThem)

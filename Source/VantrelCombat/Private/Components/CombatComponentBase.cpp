@@ -180,6 +180,7 @@ void UCombatComponentBase::BeginPlay()
         BeginStubAIPlay();
         return;
     }
+    bLegacyPlayBegun = true;
     PrepareHitImpactTimeline();
     if (World && TicketsTickInterval > 0.0f)
     {
@@ -331,18 +332,9 @@ void UCombatComponentBase::EndPlay(EEndPlayReason Reason)
     }
     if (!UsesStubAI())
     {
-        EventBusSubscriptionHandle.Reset();
-        if (UWorld* World = GetWorld())
-        {
-            World->GetTimerManager().ClearAllTimersForObject(this);
-        }
-        if (CachedAnimInstance && bMontageDelegatesBound)
-        {
-            CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
-            CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
-            bMontageDelegatesBound = false;
-        }
+        ReleaseLegacyPlayBindings();
     }
+    bLegacyPlayBegun = false;
     WeaponLoadHandle = 0;
     OnCombatEndPlayEvent.Broadcast();
 }
@@ -435,13 +427,69 @@ void UCombatComponentBase::BlockCombat()
     }
 }
 
+void UCombatComponentBase::ReleaseLegacyPlayBindings()
+{
+    EventBusSubscriptionHandle.Reset();
+    if (UWorld* World = GetWorld())
+    {
+        World->GetTimerManager().ClearAllTimersForObject(this);
+    }
+    if (CachedAnimInstance && bMontageDelegatesBound)
+    {
+        CachedAnimInstance->OnMontageBlendingOut.Remove(MontageBlendingOutHandle);
+        CachedAnimInstance->OnMontageStarted.Remove(MontageStartedHandle);
+        bMontageDelegatesBound = false;
+    }
+}
+
+void UCombatComponentBase::LeaveLegacyAIPlay()
+{
+    ReleaseLegacyPlayBindings();
+    // Stub mode keeps only the fatigue, under-spell and weapon-in-hand tag events.
+    if (ParentAbilitySystemComponent)
+    {
+        std::erase_if(TagBindings, [this](const FTagBinding& Binding) {
+            const bool bLegacyOnly = Binding.Tag == FGameplayTag(Stun) || Binding.Tag == FGameplayTag(AbilityCasting) ||
+                                     Binding.Tag == FGameplayTag(Dead) || Binding.Tag == FGameplayTag(PreDeath);
+            if (bLegacyOnly)
+            {
+                ParentAbilitySystemComponent->UnregisterGameplayTagEvent(Binding.Handle, Binding.Tag);
+            }
+            return bLegacyOnly;
+        });
+    }
+    if (UInventoryComponent* Inventory = OwnerInventory.Get())
+    {
+        Inventory->OnItemEquippedNative.Remove(InventoryEquippedHandle);
+        Inventory->OnItemUnequippedNative.Remove(InventoryUnequippedHandle);
+        Inventory->OnInventoryContentsChanged.Remove(InventoryContentsHandle);
+    }
+    InventoryEquippedHandle.Reset();
+    InventoryUnequippedHandle.Reset();
+    InventoryContentsHandle.Reset();
+}
+
 bool UCombatComponentBase::UsesStubAI() const
 {
-    if (!bUsesStubAIKnown)
+    if (bUsesStubAIKnown || bSwitchingToStubAI)
     {
-        bUsesStubAI = UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Cast<APawn>(GetOwner()));
-        bUsesStubAIKnown = bUsesStubAI;
+        return bUsesStubAI;
     }
+    const bool bNow = UOstraAISubsystem::BP_IsNewAIEnabledForPawn(Cast<APawn>(GetOwner()));
+    if (bNow && bLegacyPlayBegun)
+    {
+        // The component is not const in itself; only this query is. The legacy release still answers legacy mode,
+        // the stub-mode set-up already answers stub mode.
+        auto* Self = const_cast<UCombatComponentBase*>(this);
+        Self->bSwitchingToStubAI = true;
+        Self->LeaveLegacyAIPlay();
+        Self->bLegacyPlayBegun = false;
+        bUsesStubAI = bUsesStubAIKnown = true;
+        Self->BeginStubAIPlay();
+        Self->bSwitchingToStubAI = false;
+    }
+    bUsesStubAI = bNow;
+    bUsesStubAIKnown = bNow;
     return bUsesStubAI;
 }
 

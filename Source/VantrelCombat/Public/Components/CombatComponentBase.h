@@ -237,7 +237,8 @@ public:
     // none of the dead, fake-death and untargetable tags.
     bool IsValidCombatTargetForStub(const AActor* Candidate) const;
     // Whether the owner is a pawn run by the stub-based AI. A yes is kept for the component's life; a no is asked
-    // again, since it may come from before the AI took the pawn.
+    // again, since it may come from before the AI took the pawn. A component that began play in legacy mode leaves
+    // it at the first yes (LeaveLegacyAIPlay) and takes the stub-mode set-up (BeginStubAIPlay).
     virtual bool UsesStubAI() const;
     // Neutral openness of the guard (1) in the base.
     virtual float GetGuardOpenness() const { return 1.0f; }
@@ -795,7 +796,13 @@ protected:
     // The fatigue and under-spell tag events; a spell already on the owner is counted.
     void BindFatigueAndSpellTagEvents();
     // The reduced set-up of an NPC on the stub-based AI: its main-hand weapon and the weapon-in-hand tag event.
-    void BeginStubAIPlay();
+    virtual void BeginStubAIPlay();
+    // What EndPlay releases of legacy play, for a component the AI takes after it began play in legacy mode: the
+    // event-bus subscription, the component's timers, the montage events, the stun, casting and death tag events
+    // and the inventory events. Runs while UsesStubAI still answers no.
+    virtual void LeaveLegacyAIPlay();
+    // EndPlay's legacy step: the event-bus subscription, the component's timers and the montage events.
+    void ReleaseLegacyPlayBindings();
     // The hit-impact curve's timeline (logged when the configuration has no curve).
     void PrepareHitImpactTimeline();
     // The inventory's equip, unequip and contents events, then the items already in the weapon slots.
@@ -828,6 +835,9 @@ private:
     FCombatThreadSafeState ThreadSafeState;
     mutable bool bUsesStubAIKnown = false;
     mutable bool bUsesStubAI = false;
+    // Set by a BeginPlay that took the legacy set-up; cleared when the component switches to stub mode.
+    bool bLegacyPlayBegun = false;
+    bool bSwitchingToStubAI = false;
 
     // --- attack tickets ---
     // Several fighters may want to attack this character; only the holder of its ticket (CurrentAttacker) attacks,

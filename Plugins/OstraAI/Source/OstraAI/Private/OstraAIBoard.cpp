@@ -586,9 +586,17 @@ namespace
 template <typename FAdd>
 void ForEachLiveAttacker(const FOstraAIBoardFragment_Aggression& Aggression, FAdd&& Add)
 {
+    // Both lists keep the start order, so the record is nearly always at the same place.
+    auto InPlace = Aggression.Attackers.begin();
+    const auto Records = Aggression.Attackers.end();
     for (const uint32 Id : Aggression.AttackerOrder)
     {
-        const FOstraAIAggressionAttacker* Found = Aggression.Attackers.Find(Id);
+        const bool bInPlace = InPlace != Records && InPlace->first == Id;
+        const FOstraAIAggressionAttacker* Found = bInPlace ? &InPlace->second : Aggression.Attackers.Find(Id);
+        if (InPlace != Records)
+        {
+            ++InPlace;
+        }
         if (UOstraAIStub* Stub = Found ? Found->Attacker.Get() : nullptr)
         {
             Add(Stub);

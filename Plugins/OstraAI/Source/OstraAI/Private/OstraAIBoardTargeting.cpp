@@ -23,12 +23,17 @@ UOstraAIBoard* BoardOf(const UOstraAIStub* Stub) { return Stub ? Stub->GetAIBoar
 // Valid, targetable, and reaching the owner by its saved path (the player always qualifies).
 bool Qualifies(UOstraAIStub* Candidate, UOstraAIStub* Owner, double Time)
 {
-    if (!Candidate || !IsValid(Candidate) || !Candidate->IsTargetable())
+    // Every candidate comes from a weak reference, which answers none for an agent on its way out.
+    if (!Candidate || !Candidate->IsTargetable())
     {
         return false;
     }
-    UOstraAIBoard* Board = Candidate->IsPlayer() ? nullptr : Candidate->GetAIBoard();
-    return Candidate->IsPlayer() || (Board && Board->Aggression.PathExistToStub(Candidate, Owner, Time));
+    if (Candidate->IsPlayer())
+    {
+        return true;
+    }
+    UOstraAIBoard* Board = Candidate->GetAIBoard();
+    return Board && Board->Aggression.PathExistToStub(Candidate, Owner, Time);
 }
 
 int32 AliveAttackers(const UOstraAIStub* Stub)

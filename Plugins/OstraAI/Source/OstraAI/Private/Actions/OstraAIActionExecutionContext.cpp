@@ -76,7 +76,9 @@ bool UOstraAIActionExecutionContext::BeginAction()
 
 void UOstraAIActionExecutionContext::Visit(const FInstancedStruct& Entry, const FOstraAIActionFragment* ParentNode)
 {
-    const FOstraAIActionFragment* Node = Entry.GetPtr<FOstraAIActionFragment>();
+    static const UScriptStruct* const FragmentType = FOstraAIActionFragment::StaticStruct();
+    const UScriptStruct* Type = Entry.GetScriptStruct();
+    const auto* Node = Type && Type->IsChildOf(FragmentType) ? static_cast<const FOstraAIActionFragment*>(Entry.GetMemory()) : nullptr;
     if (!Node || !Node->bEnabled)
     {
         return;
@@ -127,17 +129,21 @@ void UOstraAIActionExecutionContext::Visit(const FInstancedStruct& Entry, const 
 
 bool UOstraAIActionExecutionContext::IsBranchForAction() const
 {
+    // Asked for every ancestor of every completed branch: the two filter types are looked up once.
+    static const UScriptStruct* const TagFilterType = FOstraAIActionFragment_Filter_Tag::StaticStruct();
+    static const UScriptStruct* const ComplexFilterType = FOstraAIActionFragment_Filter_Complex::StaticStruct();
     const FGameplayTag& ActionTag = ActionDesc.ActionTag;
     for (const FOstraAIActionFragment* Above = Collected.back().first->Parent; Above; Above = Above->Parent)
     {
-        if (const auto* TagFilter = Above->IsA(FOstraAIActionFragment_Filter_Tag::StaticStruct()) ? static_cast<const FOstraAIActionFragment_Filter_Tag*>(Above) : nullptr)
+        const UScriptStruct* Type = Above->GetScriptStruct();
+        if (Type->IsChildOf(TagFilterType))
         {
-            if (TagFilter->Tag.MatchesTag(ActionTag))
+            if (static_cast<const FOstraAIActionFragment_Filter_Tag*>(Above)->Tag.MatchesTag(ActionTag))
             {
                 return true;
             }
         }
-        else if (Above->IsA(FOstraAIActionFragment_Filter_Complex::StaticStruct()))
+        else if (Type->IsChildOf(ComplexFilterType))
         {
             for (const FGameplayTag& Tag : static_cast<const FOstraAIActionFragment_Filter_Complex*>(Above)->Tags)
             {

@@ -161,7 +161,12 @@ bool FOstraAIActionFragment_Filter_Tag::Collect(UOstraAIActionExecutionContext& 
     return FOstraAIActionFragment_Filter::Collect(Context);
 }
 
-bool FOstraAIActionFragment_Filter_Tag::PassesFilter(UOstraAIActionExecutionContext& Context) const { return GetTagsToTest(Context).HasTag(Tag); }
+bool FOstraAIActionFragment_Filter_Tag::PassesFilter(UOstraAIActionExecutionContext& Context) const
+{
+    // This kind tests the action's own tags, read in place; a kind that tests other tags makes them.
+    static const UScriptStruct* const PlainKind = StaticStruct();
+    return GetScriptStruct() == PlainKind ? Context.GetTags().HasTag(Tag) : GetTagsToTest(Context).HasTag(Tag);
+}
 
 FGameplayTagContainer FOstraAIActionFragment_Filter_Tag::GetTagsToTest(UOstraAIActionExecutionContext& Context) const { return Context.GetTags(); }
 

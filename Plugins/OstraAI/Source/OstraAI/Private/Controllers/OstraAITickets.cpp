@@ -282,6 +282,13 @@ void UOstraAITicketsController::UpdateTicketsForTarget(UOstraAIStub* Target)
         RestoreAllTicketsOfBoard(Target);
         return;
     }
+    // Most combatants are nobody's target: with no attacker record and no ticket held there is nothing to take back,
+    // give or place.
+    if (Board->Aggression.Attackers.IsEmpty() &&
+        std::all_of(Board->TicketBoard.begin(), Board->TicketBoard.end(), [](const auto& Entry) { return Entry.second.Holders.empty(); }))
+    {
+        return;
+    }
     // Inside the frame: the distribution runs for every combatant four times a second.
     TOstraAIInlineArray<UOstraAIStub*, FOstraAIBoardFragment_Aggression::InlineAttackers> Attackers;
     Board->GetAttackers(Attackers);
