@@ -7,6 +7,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <bit>
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, Quest)
 QS_IMPLEMENT_STRUCT(FQuestSketchOptions, "Quest", [](auto& S) { QS_PROPERTY(S, bPausable); })
@@ -61,6 +62,7 @@ void UQuestSketch::IndexRuntimeGraph()
 {
     // The maps iterate in id order, so the lists come out sorted.
     IndexedNodes.clear();
+    NodeIndexById.clear();
     IndexedOutputs.clear();
     IndexedTargets.clear();
     OutLinksById.clear();
@@ -72,7 +74,26 @@ void UQuestSketch::IndexRuntimeGraph()
     {
         if (auto* QuestNode = Cast<UQuestNode>(Node))
         {
-            IndexedNodes.push_back({Id, QuestNode, 0, 0, QuestNode->IsA<UQuestNodeEnd>() || QuestNode->IsA<UQuestNodeSubSketchOutput>()});
+            FIndexedNode& Indexed = IndexedNodes.emplace_back();
+            Indexed.Id = Id;
+            Indexed.Node = QuestNode;
+            Indexed.bIsExit = QuestNode->IsA<UQuestNodeEnd>() || QuestNode->IsA<UQuestNodeSubSketchOutput>();
+        }
+    }
+    if (!IndexedNodes.empty())
+    {
+        const size_t Capacity = std::bit_ceil(IndexedNodes.size() * 2);
+        NodeIndexById.assign(Capacity, -1);
+        NodeIndexMask = Capacity - 1;
+        NodeIndexShift = 64 - std::countr_zero(Capacity);
+        for (size_t Index = 0; Index < IndexedNodes.size(); ++Index)
+        {
+            size_t Entry = NodeIdHome(IndexedNodes[Index].Id);
+            while (NodeIndexById[Entry] >= 0)
+            {
+                Entry = (Entry + 1) & NodeIndexMask;
+            }
+            NodeIndexById[Entry] = int32(Index);
         }
     }
     for (FIndexedNode& Indexed : IndexedNodes)
@@ -98,13 +119,12 @@ void UQuestSketch::IndexRuntimeGraph()
                 }
             }
         }
+        if (Indexed.NumOutputs == 1 && IndexedOutputs.back().NumTargets == 1)
+        {
+            Indexed.SolePin = IndexedOutputs.back().OutputPinIdx;
+            Indexed.SoleTarget = IndexedTargets.back();
+        }
     }
-}
-
-int32 UQuestSketch::FindNodeIndex(int64 NodeId) const
-{
-    const auto Found = std::lower_bound(IndexedNodes.begin(), IndexedNodes.end(), NodeId, [](const FIndexedNode& Entry, int64 Wanted) { return Entry.Id < Wanted; });
-    return Found != IndexedNodes.end() && Found->Id == NodeId ? int32(Found - IndexedNodes.begin()) : -1;
 }
 
 UQuestNode* UQuestSketch::FindQuestNode(int64 NodeId) const

@@ -59,13 +59,31 @@ public:
         UQuestNode* Node = nullptr;
         int32 FirstOutput = 0;
         int32 NumOutputs = 0;
+        // The node's connected output when it is its only one and has one target (-1 otherwise), with that target:
+        // the usual link, which the loop follows without reading the lists.
+        int32 SolePin = -1;
+        FIndexedTarget SoleTarget;
         // An end or sub-sketch output node, whose run reaches an exit of the sketch.
         bool bIsExit = false;
     };
     void IndexRuntimeGraph();
     // Null or -1 for an id the graph lacks.
     UQuestNode* FindQuestNode(int64 NodeId) const;
-    int32 FindNodeIndex(int64 NodeId) const;
+    int32 FindNodeIndex(int64 NodeId) const
+    {
+        if (NodeIndexById.empty())
+        {
+            return -1;
+        }
+        for (size_t Entry = NodeIdHome(NodeId);; Entry = (Entry + 1) & NodeIndexMask)
+        {
+            const int32 Index = NodeIndexById[Entry];
+            if (Index < 0 || IndexedNodes[size_t(Index)].Id == NodeId)
+            {
+                return Index;
+            }
+        }
+    }
     const FNodeOutLinks* FindOutLinks(int64 NodeId) const;
     const FIndexedNode& GetIndexedNode(int32 Index) const { return IndexedNodes[size_t(Index)]; }
     std::span<const FIndexedOutput> GetIndexedOutputs(const FIndexedNode& Node) const
@@ -78,8 +96,15 @@ public:
     }
 
 private:
+    size_t NodeIdHome(int64 NodeId) const { return size_t((uint64(NodeId) * 0x9E3779B97F4A7C15ull) >> NodeIndexShift); }
+
     // Sorted by id.
     std::vector<FIndexedNode> IndexedNodes;
+    // The index of each node by id: open addressing with linear probing, at most half full, -1 for an empty entry;
+    // a wake-up finds its node with one or two neighbouring reads.
+    std::vector<int32> NodeIndexById;
+    size_t NodeIndexMask = 0;
+    int NodeIndexShift = 64;
     std::vector<FIndexedOutput> IndexedOutputs;
     std::vector<FIndexedTarget> IndexedTargets;
     std::vector<std::pair<int64, const FNodeOutLinks*>> OutLinksById;

@@ -211,6 +211,65 @@ TEST_F(QuestSystemTest, WakeUpsAtAnInputCountOnceAndAtAnOutputEveryTime)
     EXPECT_THAT(RunLog(), testing::ElementsAre("w~1", "next@0"));
 }
 
+TEST_F(QuestSystemTest, NodesWithScatteredIdsRunAndWakeByTheirIds)
+{
+    // Ids far apart, negative and sharing low bits, so that the sketch's index by id has runs to probe through.
+    std::vector<int64> Ids;
+    for (int64 I = 0; I < 48; ++I)
+    {
+        Ids.push_back(I % 3 == 0 ? -(I << 40) - 7 : I % 3 == 1 ? (I << 52) + 5 : I * 1024 + 2);
+    }
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    std::vector<FString> Expected;
+    int64 Previous = 1;
+    for (size_t I = 0; I < Ids.size(); ++I)
+    {
+        const bool bLast = I + 1 == Ids.size();
+        const FString Label = "n" + std::to_string(I);
+        Sketch.Step(Ids[I], Label.c_str(), bLast ? std::vector<int32>{} : std::vector<int32>{0})->WakeLeaves = {-1};
+        Sketch.Link(Previous, 0, Ids[I]);
+        Previous = Ids[I];
+        Expected.push_back(Label + "@0");
+        if (!bLast)
+        {
+            Expected.push_back(Label + "~1");
+        }
+    }
+    BeginAndStart(Sketch.Build());
+    EXPECT_THAT(RunLog(), testing::ElementsAreArray(Expected));
+    EXPECT_TRUE(System->HasWaitingNode(KeyOf(0, Ids.back())));
+    RunLog().clear();
+    System->ResumeNodeAtInput(KeyOf(0, Ids.back()), 0);
+    System->ResumeNodeAtInput(KeyOf(0, Ids.back() + 1), 0);
+    System->Tick(0.1f);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("n47@0")) << "an id the sketch lacks finds no node";
+}
+
+TEST_F(QuestSystemTest, AWakeUpAtAnInputStaysPendingOnceUntilATickTakesIt)
+{
+    FSketchBuilder Sketch;
+    Sketch.Add<UQuestNodeStart>(1);
+    Sketch.Step(2, "p", {})->WakeLeaves = {-1};
+    Sketch.Link(1, 0, 2);
+    BeginAndStart(Sketch.Build());
+    RunLog().clear();
+    World()->SetPaused(true);
+    System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+    System->Tick(0.1f);
+    System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+    System->WakeUpNodeAtInput(KeyOf(0, 2), 1);
+    EXPECT_EQ(System->MakeSaveRecord().WakeUpsAtInput.size(), 2u) << "the request the paused tick left is still the one pending";
+    World()->SetPaused(false);
+    System->Tick(0.1f);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("p!", "p@1"));
+    RunLog().clear();
+    System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+    System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+    System->Tick(0.1f);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("p!")) << "once taken, the same request is new again, and counts once";
+}
+
 TEST_F(QuestSystemTest, WhilePausedOnlyUnpausableSketchesWake)
 {
     FSketchBuilder Pausable;

@@ -17,6 +17,7 @@
 #include <cinttypes>
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 QS_IMPLEMENT_CLASS(UQuestGraphInstance, "Quest")
@@ -189,25 +190,32 @@ UQuestNode* UQuestGraphInstance::GetStartNode() const
 bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, const FQuestFullPath& Path, int32 Depth, bool bAtOutput, int32 PinIndex,
                                              uint8 Flag)
 {
-    UQuestSystemImpl* System = GetQuestSystem();
     if (Depth < 0 || Depth >= Path.Count)
     {
         return false;
     }
-    if (Depth + 1 < Path.Count)
+    return ActivateNodeAtPath(Context, std::span<const int64>(Path.Elements + Depth, size_t(Path.Count - Depth - 1)), Path.Elements[Path.Count - 1], bAtOutput,
+                              PinIndex, Flag);
+}
+
+bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, std::span<const int64> InstancePath, int64 NodeId, bool bAtOutput, int32 PinIndex,
+                                             uint8 Flag)
+{
+    UQuestSystemImpl* System = GetQuestSystem();
+    if (!InstancePath.empty())
     {
-        UQuestGraphInstance* Child = FindChild(Path.Elements[Depth]);
+        UQuestGraphInstance* Child = FindChild(InstancePath.front());
         if (!Child)
         {
             FString Rest;
-            for (int32 I = Depth; I < Path.Count; ++I)
+            for (int64 Id : InstancePath)
             {
-                Rest += (I > Depth ? " " : "") + QuestIdText(Path.Elements[I]);
+                Rest += (Rest.empty() ? "" : " ") + QuestIdText(Id);
             }
-            ReportUnresolved(Rest, false);
+            ReportUnresolved(Rest + " " + QuestIdText(NodeId), false);
             return false;
         }
-        if (Child->ActivateNodeAtPath(Context, Path, Depth + 1, bAtOutput, PinIndex, Flag))
+        if (Child->ActivateNodeAtPath(Context, InstancePath.subspan(1), NodeId, bAtOutput, PinIndex, Flag))
         {
             const bool bTopLevel = IsRoot();
             const int64 ChildId = Child->InstanceId;
@@ -219,14 +227,18 @@ bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, const FQ
         }
         return false;
     }
-    const int32 NodeIndex = Test_QuestSketch ? Test_QuestSketch->FindNodeIndex(Path.Elements[Depth]) : -1;
+    const int32 NodeIndex = Test_QuestSketch ? Test_QuestSketch->FindNodeIndex(NodeId) : -1;
     if (NodeIndex < 0)
     {
-        ReportUnresolved(QuestIdText(Path.Elements[Depth]), false);
+        ReportUnresolved(QuestIdText(NodeId), false);
         return false;
     }
     std::vector<FQuestSketchResult> Results;
     RunActivations(Context, NodeIndex, bAtOutput, PinIndex, Flag, Results);
+    if (Results.empty())
+    {
+        return false;
+    }
     bool bTerminates = false;
     for (const FQuestSketchResult& Result : Results)
     {
@@ -234,7 +246,7 @@ bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, const FQ
     }
     // A sub-sketch's exits wake its node in the parent at the outputs of their names (1: it ended, 2: it goes on).
     const UQuestGraphInstance* Parent = GetParentInstance();
-    const auto* SubSketch = !Results.empty() && Parent && !IsTopLevel() ? Cast<UQuestNodeSubSketch>(Parent->FindNode(InstanceId)) : nullptr;
+    const auto* SubSketch = Parent && !IsTopLevel() ? Cast<UQuestNodeSubSketch>(Parent->FindNode(InstanceId)) : nullptr;
     if (SubSketch && System)
     {
         const FQuestNodeKey Key{Parent->GetKey().PathHash, SubSketch->GUID};
@@ -309,19 +321,17 @@ void UQuestGraphInstance::ReportUnresolved(const FString& Rest, bool bOnce) cons
     }
 }
 
-FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQuestRunContext& Context, UQuestNode* Node, bool bAtOutput, int32 PinIndex,
-                                                                              uint8 Flag)
+namespace
 {
-    const int32 Index = Test_QuestSketch ? Test_QuestSketch->FindNodeIndex(Node->GUID) : -1;
-    return ProcessIndexedActivation(Context, Node, Index >= 0 && Test_QuestSketch->GetIndexedNode(Index).Node == Node ? Index : -1, bAtOutput, PinIndex, Flag);
-}
+// The activation loop's rare steps stay out of it, so that its common path keeps its values in registers.
 
-void UQuestGraphInstance::RunNode(FQuestRunContext& Context, UQuestSystemImpl* System, uint64 PathHash, UQuestNode* Node, FQuestNodeActivation& Activation,
-                                  bool bAtOutput, int32 PinIndex, uint8 Flag)
+// A sub-sketch's report at an output (1: it ended, leave; 2: it goes on, leave and stay active; 0: nothing), or a
+// waiting node's wake-up at input -1.
+[[gnu::noinline]] void RunNodeAtOutputOrWakeUp(FQuestRunContext& Context, UQuestGraphInstance* Instance, UQuestNode* Node, FQuestNodeActivation& Activation,
+                                               bool bAtOutput, int32 PinIndex, uint8 Flag)
 {
     if (bAtOutput)
     {
-        // A sub-sketch's report: 1 it ended (leave), 2 it goes on (leave and stay active), 0 nothing.
         if (!Cast<UQuestNodeSubSketch>(Node) || Flag == 1)
         {
             Activation.SetResult(PinIndex);
@@ -331,65 +341,162 @@ void UQuestGraphInstance::RunNode(FQuestRunContext& Context, UQuestSystemImpl* S
             Activation.SetResult(PinIndex, true);
         }
     }
-    else if (Activation.InputIndex >= 0)
-    {
-        Node->Activate(Context, this, Activation);
-    }
     else if (auto* Waiting = Cast<UQuestNodeWaitingBase_TEMP>(Node))
     {
-        Waiting->OnWakeUp(Context, this, Activation);
-    }
-    Node->bIsActive = Activation.StaysActive();
-    const FQuestNodeKey Key{PathHash, Node->GUID};
-    if (System && Node->LocksSaving())
-    {
-        if (Node->bIsActive)
-        {
-            System->RegisterSaveLockingNode(Key);
-        }
-        else
-        {
-            System->UnregisterSaveLockingNode(Key);
-        }
-    }
-    if (Node->bIsActive)
-    {
-        if (System)
-        {
-            System->AddWaitingNode(Key, Activation.InputIndex);
-            if (Context.Mode == EQuestActivationMode::Normal && Node->RecordsInputs() && Activation.InputIndex >= 0)
-            {
-                System->AddInputForWaitingNode(Key, Activation.InputIndex);
-            }
-        }
-    }
-    else
-    {
-        // Most nodes pass on at once and were never listed: asking the index first saves the call.
-        if (System && System->HasWaitingNode(Key))
-        {
-            System->RemoveWaitingNode(Key);
-        }
-        Node->OnFinished(Context, this);
-        Node->Deactivate(Context, 1);
+        Waiting->OnWakeUp(Context, Instance, Activation);
     }
 }
 
-FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessIndexedActivation(FQuestRunContext& Context, UQuestNode* Node, int32 NodeIndex, bool bAtOutput,
-                                                                                 int32 PinIndex, uint8 Flag)
+[[gnu::noinline]] void UpdateSaveLockingNode(UQuestSystemImpl* System, const FQuestNodeKey& Key, bool bActive)
 {
-    FQuestNodeActivation Activation(Node, bAtOutput ? -1 : PinIndex);
-    RunNode(Context, GetQuestSystem(), GetKey().PathHash, Node, Activation, bAtOutput, PinIndex, Flag);
-    FQuestNodeActivation::FResultList Outputs;
-    if (!Test_QuestSketch || NodeIndex < 0)
+    if (bActive)
     {
-        // No links, or the node's activation tore this instance down.
-        return Outputs;
+        System->RegisterSaveLockingNode(Key);
     }
-    const auto Connected = Test_QuestSketch->GetIndexedOutputs(Test_QuestSketch->GetIndexedNode(NodeIndex));
+    else
+    {
+        System->UnregisterSaveLockingNode(Key);
+    }
+}
+
+[[gnu::noinline]] void ListWaitingNode(FQuestRunContext& Context, UQuestSystemImpl* System, UQuestNode* Node, const FQuestNodeKey& Key, int32 InputIndex)
+{
+    // A node that goes on waiting is listed already, and adding it again would change nothing.
+    if (!System->HasWaitingNode(Key))
+    {
+        System->AddWaitingNode(Key, InputIndex);
+    }
+    if (Context.Mode == EQuestActivationMode::Normal && Node->RecordsInputs() && InputIndex >= 0)
+    {
+        System->AddInputForWaitingNode(Key, InputIndex);
+    }
+}
+
+// One activation of a node (System and PathHash are the instance's): runs it, then applies what the activation
+// left: the active flag, the save-locking set, the waiting list, and the finish of a node that left.
+[[gnu::always_inline]] inline void RunQuestNode(FQuestRunContext& Context, UQuestGraphInstance* Instance, UQuestSystemImpl* System, uint64 PathHash,
+                                                UQuestNode* Node, FQuestNodeActivation& Activation, bool bAtOutput, int32 PinIndex, uint8 Flag)
+{
+    if (!bAtOutput && Activation.InputIndex >= 0) [[likely]]
+    {
+        Node->Activate(Context, Instance, Activation);
+    }
+    else
+    {
+        RunNodeAtOutputOrWakeUp(Context, Instance, Node, Activation, bAtOutput, PinIndex, Flag);
+    }
+    const bool bActive = Activation.StaysActive();
+    Node->bIsActive = bActive;
+    const FQuestNodeKey Key{PathHash, Node->GUID};
+    if (System && Node->LocksSaving()) [[unlikely]]
+    {
+        UpdateSaveLockingNode(System, Key, bActive);
+    }
+    if (bActive)
+    {
+        if (System)
+        {
+            ListWaitingNode(Context, System, Node, Key, Activation.InputIndex);
+        }
+        return;
+    }
+    // Most nodes pass on at once and were never listed: asking the index first saves the call.
+    if (System && System->HasWaitingNode(Key))
+    {
+        System->RemoveWaitingNode(Key);
+    }
+    Node->OnFinished(Context, Instance);
+    Node->Deactivate(Context, 1);
+}
+
+// Every connected output the result names, in the stored order, passes on to its targets.
+[[gnu::noinline]] void QueueFiredTargets(const UQuestSketch& Sketch, const UQuestSketch::FIndexedNode& Node, const FQuestNodeActivation& Activation,
+                                         TInlineArray<FPendingQuestActivation, 32>& Queue)
+{
+    // The outputs fired, as bits for the pins that fit (every node's, in practice).
+    uint64 Fired = 0;
+    bool bWide = false;
     for (int32 Entry : Activation.Result)
     {
-        if (Entry >= 0 && std::any_of(Connected.begin(), Connected.end(), [Entry](const auto& Out) { return Out.OutputPinIdx == Entry; }))
+        if (uint32(Entry) < 64)
+        {
+            Fired |= uint64(1) << Entry;
+        }
+        else
+        {
+            bWide |= Entry >= 64;
+        }
+    }
+    if (Fired == 0 && !bWide)
+    {
+        return;
+    }
+    for (const UQuestSketch::FIndexedOutput& Out : Sketch.GetIndexedOutputs(Node))
+    {
+        const int32 Pin = Out.OutputPinIdx;
+        const bool bFired = uint32(Pin) < 64 ? (Fired >> Pin & 1) != 0
+                                             : Pin >= 0 && std::find(Activation.Result.begin(), Activation.Result.end(), Pin) != Activation.Result.end();
+        if (!bFired)
+        {
+            continue;
+        }
+        for (const UQuestSketch::FIndexedTarget& Target : Sketch.GetIndexedTargets(Out))
+        {
+            Queue.Add({Target.Node, false, Target.InputPinIdx, 0});
+        }
+    }
+}
+
+bool IsConnectedOutput(std::span<const UQuestSketch::FIndexedOutput> Connected, int32 Output)
+{
+    return Output >= 0 && std::any_of(Connected.begin(), Connected.end(), [Output](const auto& Out) { return Out.OutputPinIdx == Output; });
+}
+
+// While restoring: the connected outputs of the result, in result order, resume on the next tick.
+[[gnu::noinline]] void ResumeConnectedOutputs(UQuestSystemImpl* System, const UQuestSketch& Sketch, const UQuestSketch::FIndexedNode& Node, uint64 PathHash,
+                                              const FQuestNodeActivation& Activation)
+{
+    const auto Connected = Sketch.GetIndexedOutputs(Node);
+    for (int32 Output : Activation.Result)
+    {
+        if (IsConnectedOutput(Connected, Output))
+        {
+            System->ResumeNodeAtOutput({PathHash, Node.Id}, Output);
+        }
+    }
+}
+
+// What the run reached at an exit node.
+[[gnu::noinline]] FQuestSketchResult ExitResult(const UQuestNode* Node)
+{
+    if (const auto* End = Cast<UQuestNodeEnd>(Node))
+    {
+        return {FName("Done"), End->bTerminatesSketch};
+    }
+    if (const auto* Output = Cast<UQuestNodeSubSketchOutput>(Node))
+    {
+        return {Output->PinName, Output->bTerminatesSketch};
+    }
+    return {};
+}
+} // namespace
+
+FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQuestRunContext& Context, UQuestNode* Node, bool bAtOutput, int32 PinIndex,
+                                                                              uint8 Flag)
+{
+    FQuestNodeActivation Activation(Node, bAtOutput ? -1 : PinIndex);
+    RunQuestNode(Context, this, GetQuestSystem(), GetKey().PathHash, Node, Activation, bAtOutput, PinIndex, Flag);
+    FQuestNodeActivation::FResultList Outputs;
+    // Only a node of this instance's graph index has links (the activation may also have torn the instance down).
+    const int32 Index = Test_QuestSketch ? Test_QuestSketch->FindNodeIndex(Node->GUID) : -1;
+    if (Index < 0 || Test_QuestSketch->GetIndexedNode(Index).Node != Node)
+    {
+        return Outputs;
+    }
+    const auto Connected = Test_QuestSketch->GetIndexedOutputs(Test_QuestSketch->GetIndexedNode(Index));
+    for (int32 Entry : Activation.Result)
+    {
+        if (IsConnectedOutput(Connected, Entry))
         {
             Outputs.Add(Entry);
         }
@@ -397,107 +504,72 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessIndexedActivation(
     return Outputs;
 }
 
+void UQuestGraphInstance::ReportRunaway(int32 NodeIndex) const
+{
+    const UQuestSystemImpl* System = GetQuestSystem();
+    QS_LOG(LogQuestGraph, Error, "Quest sketch %s: %d activations in one call, stopped at %s (a cycle of nodes that pass on at once?)", InstanceName.c_str(),
+           UQuestSystemImpl::MaxActivationsPerCall, System->GetHumanFriendlyPath({GetKey().PathHash, Test_QuestSketch->GetIndexedNode(NodeIndex).Id}).c_str());
+}
+
 void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First, bool bAtOutput, int32 PinIndex, uint8 Flag,
                                          std::vector<FQuestSketchResult>& OutResults)
 {
     UQuestSystemImpl* System = GetQuestSystem();
     const uint64 PathHash = GetKey().PathHash;
-    const bool bBounded = System && System->IsEnabledInfiniteLoopDetection();
+    const int64 Limit = System && System->IsEnabledInfiniteLoopDetection() ? UQuestSystemImpl::MaxActivationsPerCall : std::numeric_limits<int64>::max();
     // First in, first out, read from Head; a wake-up's run usually fits inside, and the front is dropped now and then.
     TInlineArray<FPendingQuestActivation, 32> Queue;
     Queue.Add({First, bAtOutput, PinIndex, Flag});
     int32 Head = 0;
-    int32 Processed = 0;
+    int64 Processed = 0;
     while (Head < Queue.Num() && Test_QuestSketch)
     {
-        if (Head >= 1024 && Head * 2 >= Queue.Num())
+        if (Head >= 1024 && Head * 2 >= Queue.Num()) [[unlikely]]
         {
             Queue.RemoveFirst(Head);
             Head = 0;
         }
         const FPendingQuestActivation Pending = Queue[Head++];
-        if (bBounded && ++Processed > UQuestSystemImpl::MaxActivationsPerCall)
+        if (++Processed > Limit) [[unlikely]]
         {
-            QS_LOG(LogQuestGraph, Error, "Quest sketch %s: %d activations in one call, stopped at %s (a cycle of nodes that pass on at once?)",
-                   InstanceName.c_str(), UQuestSystemImpl::MaxActivationsPerCall,
-                   System->GetHumanFriendlyPath({GetKey().PathHash, Test_QuestSketch->GetIndexedNode(Pending.Node).Id}).c_str());
+            ReportRunaway(Pending.Node);
             return;
         }
         UQuestNode* QuestNode = Test_QuestSketch->GetIndexedNode(Pending.Node).Node;
         FQuestNodeActivation Activation(QuestNode, Pending.bAtOutput ? -1 : Pending.PinIndex);
-        RunNode(Context, System, PathHash, QuestNode, Activation, Pending.bAtOutput, Pending.PinIndex, Pending.Flag);
-        if (!Test_QuestSketch)
+        RunQuestNode(Context, this, System, PathHash, QuestNode, Activation, Pending.bAtOutput, Pending.PinIndex, Pending.Flag);
+        const UQuestSketch* Sketch = Test_QuestSketch;
+        if (!Sketch) [[unlikely]]
         {
             // The node's activation tore this instance down.
             return;
         }
-        const UQuestSketch::FIndexedNode& Node = Test_QuestSketch->GetIndexedNode(Pending.Node);
-        if (Node.NumOutputs > 0)
+        const UQuestSketch::FIndexedNode& Node = Sketch->GetIndexedNode(Pending.Node);
+        if (Context.Mode == EQuestActivationMode::Normal) [[likely]]
         {
-            if (Context.Mode == EQuestActivationMode::Normal)
+            if (Node.SolePin >= 0 && Activation.Result.Num() == 1) [[likely]]
             {
-                // The outputs fired, as bits for the pins that fit (every node's, in practice).
-                uint64 Fired = 0;
-                bool bWide = false;
-                for (int32 Entry : Activation.Result)
+                if (Activation.Result[0] == Node.SolePin)
                 {
-                    if (Entry >= 0 && Entry < 64)
-                    {
-                        Fired |= uint64(1) << Entry;
-                    }
-                    else
-                    {
-                        bWide |= Entry >= 64;
-                    }
-                }
-                if (Fired != 0 || bWide)
-                {
-                    const auto IsFired = [&](int32 Pin) {
-                        return Pin >= 0 && (Pin < 64 ? (Fired >> Pin & 1) != 0
-                                                     : std::find(Activation.Result.begin(), Activation.Result.end(), Pin) != Activation.Result.end());
-                    };
-                    for (const UQuestSketch::FIndexedOutput& Out : Test_QuestSketch->GetIndexedOutputs(Node))
-                    {
-                        if (!IsFired(Out.OutputPinIdx))
-                        {
-                            continue;
-                        }
-                        for (const UQuestSketch::FIndexedTarget& Target : Test_QuestSketch->GetIndexedTargets(Out))
-                        {
-                            Queue.Add({Target.Node, false, Target.InputPinIdx, 0});
-                        }
-                    }
+                    Queue.Add({Node.SoleTarget.Node, false, Node.SoleTarget.InputPinIdx, 0});
                 }
             }
-            else if (System)
+            else if (Node.NumOutputs > 0)
             {
-                const auto Connected = Test_QuestSketch->GetIndexedOutputs(Node);
-                for (int32 Output : Activation.Result)
-                {
-                    if (Output >= 0 && std::any_of(Connected.begin(), Connected.end(), [Output](const auto& Out) { return Out.OutputPinIdx == Output; }))
-                    {
-                        System->ResumeNodeAtOutput({PathHash, Node.Id}, Output);
-                    }
-                }
+                QueueFiredTargets(*Sketch, Node, Activation, Queue);
             }
         }
-        if (!Node.bIsExit)
+        else if (System && Node.NumOutputs > 0)
         {
-            continue;
+            ResumeConnectedOutputs(System, *Sketch, Node, PathHash, Activation);
         }
-        FQuestSketchResult Exit;
-        if (const auto* End = Cast<UQuestNodeEnd>(Node.Node))
+        if (Node.bIsExit) [[unlikely]]
         {
-            Exit = {FName("Done"), End->bTerminatesSketch};
-        }
-        else if (const auto* Output = Cast<UQuestNodeSubSketchOutput>(Node.Node))
-        {
-            Exit = {Output->PinName, Output->bTerminatesSketch};
-        }
-        OutResults.push_back(Exit);
-        if (Exit.bTerminatesSketch)
-        {
-            return;
+            const FQuestSketchResult& Exit = OutResults.emplace_back(ExitResult(Node.Node));
+            if (Exit.bTerminatesSketch)
+            {
+                return;
+            }
         }
     }
 }

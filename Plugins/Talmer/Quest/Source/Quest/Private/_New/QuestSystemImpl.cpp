@@ -107,12 +107,14 @@ void UQuestSystemImpl::OnEndPlay()
     }
     ActiveQuestSketchNames.clear();
     ActiveFullPaths.clear();
-    FullPathsByHash.clear();
+    FullPaths.clear();
+    FullPathsByHash.Clear();
     {
         std::lock_guard Lock(WakeUpLock);
         WaitingNodes.clear();
         WaitingSlotByKey.Clear();
         PendingWakeUpsAtInput.clear();
+        PendingWakeUpsAtInputOfSlot.clear();
     }
     WaitingNodeInputs.clear();
     PendingWakeUpsAtOutput.clear();
@@ -309,6 +311,7 @@ bool UQuestSystemImpl::AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex
     }
     WaitingNodes.push_back({Key, InputIndex});
     WaitingSlotByKey.Set(Key, int32(WaitingNodes.size() - 1));
+    PendingWakeUpsAtInputOfSlot.resize(WaitingNodes.size());
     return true;
 }
 
@@ -323,7 +326,11 @@ void UQuestSystemImpl::RemoveWaitingNode(const FQuestNodeKey& Key)
         std::lock_guard Lock(WakeUpLock);
         WaitingNodes[size_t(Slot)] = FQuestWaitingNode{};
         WaitingSlotByKey.Erase(Key);
-        std::erase_if(PendingWakeUpsAtInput, [Slot](const auto& Pending) { return Pending.first == Slot; });
+        if (size_t(Slot) >= PendingWakeUpsAtInputOfSlot.size() || PendingWakeUpsAtInputOfSlot[size_t(Slot)] > 0)
+        {
+            std::erase_if(PendingWakeUpsAtInput, [Slot](const auto& Pending) { return Pending.first == Slot; });
+            CountPendingWakeUpsAtInput();
+        }
     }
     std::erase_if(PendingWakeUpsAtOutput, [Slot](const FWakeUpAtOutput& Pending) { return Pending.Slot == Slot; });
     FreedWaitingSlots.push_back(Slot);
@@ -348,9 +355,27 @@ void UQuestSystemImpl::WakeUpNodeAtInput(const FQuestNodeKey& Key, int32 InputIn
         Lock.lock();
     }
     const std::pair<int32, int32> Request{Slot, InputIndex};
-    if (std::find(PendingWakeUpsAtInput.begin(), PendingWakeUpsAtInput.end(), Request) == PendingWakeUpsAtInput.end())
+    if (size_t(Slot) >= PendingWakeUpsAtInputOfSlot.size())
+    {
+        PendingWakeUpsAtInputOfSlot.resize(size_t(Slot) + 1);
+    }
+    uint32& PendingOfSlot = PendingWakeUpsAtInputOfSlot[size_t(Slot)];
+    if (PendingOfSlot == 0 || std::find(PendingWakeUpsAtInput.begin(), PendingWakeUpsAtInput.end(), Request) == PendingWakeUpsAtInput.end())
     {
         PendingWakeUpsAtInput.push_back(Request);
+        ++PendingOfSlot;
+    }
+}
+
+void UQuestSystemImpl::CountPendingWakeUpsAtInput()
+{
+    PendingWakeUpsAtInputOfSlot.assign(WaitingNodes.size(), 0);
+    for (const auto& [Slot, Input] : PendingWakeUpsAtInput)
+    {
+        if (Slot >= 0 && size_t(Slot) < WaitingNodes.size())
+        {
+            ++PendingWakeUpsAtInputOfSlot[size_t(Slot)];
+        }
     }
 }
 
@@ -365,13 +390,20 @@ void UQuestSystemImpl::WakeUpNodeAtOutput(const FQuestNodeKey& Key, int32 Output
 
 bool UQuestSystemImpl::CollectPathHashAndFullPath(const FQuestFullPath& Path)
 {
-    return FullPathsByHash.try_emplace(HashQuestPath(Path.Elements, Path.Count), Path).second;
+    const FQuestNodeKey Key{HashQuestPath(Path.Elements, Path.Count), -1};
+    if (FullPathsByHash.Find(Key) >= 0)
+    {
+        return false;
+    }
+    FullPathsByHash.Add(Key, int32(FullPaths.size()));
+    FullPaths.push_back(Path);
+    return true;
 }
 
 const FQuestFullPath* UQuestSystemImpl::GetFullPath(uint64 PathHash) const
 {
-    const auto Found = FullPathsByHash.find(PathHash);
-    return Found == FullPathsByHash.end() ? nullptr : &Found->second;
+    const int32 Index = FullPathsByHash.Find({PathHash, -1});
+    return Index < 0 ? nullptr : &FullPaths[size_t(Index)];
 }
 
 FString UQuestSystemImpl::GetHumanFriendlyPath(const FQuestNodeKey& Key) const
@@ -549,24 +581,20 @@ FQuestRunContext UQuestSystemImpl::MakeRunContext(EQuestActivationMode Mode) con
     return Context;
 }
 
-void UQuestSystemImpl::ActivateNodeByKey(const FQuestNodeKey& Key, bool bAtOutput, int32 PinIndex, uint8 Flag)
+void UQuestSystemImpl::ActivateNodeByKey(const FQuestRunContext& TickContext, const FQuestNodeKey& Key, bool bAtOutput, int32 PinIndex, uint8 Flag)
 {
     if (Key.PathHash == 0 || !RootGraphInstance)
     {
         return;
     }
     const FQuestFullPath* Registered = GetFullPath(Key.PathHash);
-    if (!Registered)
+    // The node's id must fit in the path after its instance's.
+    if (!Registered || Registered->Count >= FQuestFullPath::MaxElements)
     {
         return;
     }
-    FQuestFullPath Path = *Registered;
-    if (!Path.Add(Key.NodeId))
-    {
-        return;
-    }
-    FQuestRunContext Context = MakeRunContext(EQuestActivationMode::Normal);
-    RootGraphInstance->ActivateNodeAtPath(Context, Path, 0, bAtOutput, PinIndex, Flag);
+    FQuestRunContext Context = TickContext;
+    RootGraphInstance->ActivateNodeAtPath(Context, std::span<const int64>(Registered->Elements, size_t(Registered->Count)), Key.NodeId, bAtOutput, PinIndex, Flag);
 }
 
 bool UQuestSystemImpl::IsPausable(uint64 PathHash) const
@@ -609,13 +637,25 @@ void UQuestSystemImpl::Tick(float DeltaTime)
     }
     const UWorld* World = GetWorld();
     const bool bPaused = World && World->IsPaused();
+    // Every wake-up and resume of the tick runs with a copy of one context of mode 0.
+    const FQuestRunContext TickContext = MakeRunContext(EQuestActivationMode::Normal);
 
-    std::vector<std::pair<int32, int32>> WakeUpsAtInput;
+    // The taken lists trade places with the pending ones, so that neither is allocated again in the next tick (a
+    // tick run from inside an activation takes fresh lists).
+    std::vector<std::pair<int32, int32>> WakeUpsAtInput = std::move(TakenWakeUpsAtInput);
+    WakeUpsAtInput.clear();
     {
         std::lock_guard Lock(WakeUpLock);
         if (!bPaused)
         {
             WakeUpsAtInput.swap(PendingWakeUpsAtInput);
+            for (const auto& [Slot, Input] : WakeUpsAtInput)
+            {
+                if (Slot >= 0 && size_t(Slot) < PendingWakeUpsAtInputOfSlot.size())
+                {
+                    PendingWakeUpsAtInputOfSlot[size_t(Slot)] = 0;
+                }
+            }
         }
         else
         {
@@ -627,6 +667,7 @@ void UQuestSystemImpl::Tick(float DeltaTime)
                 WakeUpsAtInput.push_back(Pending);
                 return true;
             });
+            CountPendingWakeUpsAtInput();
         }
     }
     for (const auto& [Slot, Input] : WakeUpsAtInput)
@@ -634,11 +675,14 @@ void UQuestSystemImpl::Tick(float DeltaTime)
         // A slot freed meanwhile holds path hash 0 and does nothing.
         if (Slot < int32(WaitingNodes.size()))
         {
-            ActivateNodeByKey(WaitingNodes[size_t(Slot)].Key, false, Input, 0);
+            ActivateNodeByKey(TickContext, WaitingNodes[size_t(Slot)].Key, false, Input, 0);
         }
     }
+    WakeUpsAtInput.clear();
+    TakenWakeUpsAtInput = std::move(WakeUpsAtInput);
 
-    std::vector<FWakeUpAtOutput> WakeUpsAtOutput;
+    std::vector<FWakeUpAtOutput> WakeUpsAtOutput = std::move(TakenWakeUpsAtOutput);
+    WakeUpsAtOutput.clear();
     if (!bPaused)
     {
         WakeUpsAtOutput.swap(PendingWakeUpsAtOutput);
@@ -658,9 +702,11 @@ void UQuestSystemImpl::Tick(float DeltaTime)
     {
         if (WakeUp.Slot < int32(WaitingNodes.size()))
         {
-            ActivateNodeByKey(WaitingNodes[size_t(WakeUp.Slot)].Key, true, WakeUp.OutputIndex, WakeUp.Flag);
+            ActivateNodeByKey(TickContext, WaitingNodes[size_t(WakeUp.Slot)].Key, true, WakeUp.OutputIndex, WakeUp.Flag);
         }
     }
+    WakeUpsAtOutput.clear();
+    TakenWakeUpsAtOutput = std::move(WakeUpsAtOutput);
 
     const auto RunResumes = [&](std::vector<std::pair<FQuestNodeKey, int32>>& Resumes, bool bAtOutput) {
         std::vector<std::pair<FQuestNodeKey, int32>> Taken;
@@ -681,7 +727,7 @@ void UQuestSystemImpl::Tick(float DeltaTime)
         }
         for (const auto& [Key, Pin] : Taken)
         {
-            ActivateNodeByKey(Key, bAtOutput, Pin, 0);
+            ActivateNodeByKey(TickContext, Key, bAtOutput, Pin, 0);
         }
     };
     RunResumes(PendingResumesAtInput, false);
@@ -827,7 +873,8 @@ void UQuestSystemImpl::ApplySaveRecord(const FQuestSystemSaveRecord& Record)
     }
     ActiveQuestSketchNames = Record.SketchNames;
     ActiveFullPaths.clear();
-    FullPathsByHash.clear();
+    FullPaths.clear();
+    FullPathsByHash.Clear();
     for (const FQuestFullPath& Path : Record.FullPaths)
     {
         ActiveFullPaths.push_back(Path);
@@ -850,6 +897,7 @@ void UQuestSystemImpl::ApplySaveRecord(const FQuestSystemSaveRecord& Record)
         {
             PendingWakeUpsAtInput.emplace_back(WakeUp.Slot, WakeUp.InputIndex);
         }
+        CountPendingWakeUpsAtInput();
     }
     WaitingNodeInputs.clear();
     for (const FQuestWaitingNode& Input : Record.WaitingNodeInputs)

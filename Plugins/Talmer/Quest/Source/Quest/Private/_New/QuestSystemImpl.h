@@ -7,6 +7,7 @@
 #include "SaveGameInterface.h"
 #include "Framework/Tickable.h"
 
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -93,9 +94,9 @@ public:
     bool IsTickable() const override { return !IsTemplate(); }
     bool IsTickableWhenPaused() const override { return true; }
 
-    // Activates the node of a key at an input (or output) with a run context of mode 0; nothing for path hash 0 or
-    // an unregistered path.
-    void ActivateNodeByKey(const FQuestNodeKey& Key, bool bAtOutput, int32 PinIndex, uint8 Flag);
+    // Activates the node of a key at an input (or output) with a copy of the tick's run context (mode 0); nothing
+    // for path hash 0 or an unregistered path.
+    void ActivateNodeByKey(const FQuestRunContext& TickContext, const FQuestNodeKey& Key, bool bAtOutput, int32 PinIndex, uint8 Flag);
     // Whether the sketch of the path's top-level instance pauses with the game (unknown ones do).
     bool IsPausable(uint64 PathHash) const;
     FQuestRunContext MakeRunContext(EQuestActivationMode Mode) const;
@@ -113,6 +114,8 @@ public:
 
 private:
     int32 FindWaitingSlot(const FQuestNodeKey& Key) const { return WaitingSlotByKey.Find(Key); }
+    // With WakeUpLock held: the pending wake-ups at input changed (the per-slot counts follow them).
+    void CountPendingWakeUpsAtInput();
     void StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass, UObject* OwnerInfo = nullptr);
     void RunAutoStartNodes(UQuestGraphInstance* Instance);
     void RestoreWaitingNodes();
@@ -123,7 +126,10 @@ private:
     UQuestGraphInstance* RootGraphInstance = nullptr;
     std::vector<FString> ActiveQuestSketchNames;
     std::vector<FQuestFullPath> ActiveFullPaths;
-    std::unordered_map<uint64, FQuestFullPath> FullPathsByHash;
+    // The path registry: each path once, at a place that never moves (callers keep the pointer GetFullPath gives),
+    // found by its instance's key (the path hash, node id -1).
+    std::deque<FQuestFullPath> FullPaths;
+    FQuestWaitingSlotIndex FullPathsByHash;
     std::vector<FQuestWaitingNode> WaitingNodes;
     FQuestWaitingSlotIndex WaitingSlotByKey;
     std::vector<std::pair<FQuestNodeKey, int32>> WaitingNodeInputs;
@@ -131,6 +137,11 @@ private:
     // slot up under it).
     mutable std::mutex WakeUpLock;
     std::vector<std::pair<int32, int32>> PendingWakeUpsAtInput;
+    // Per waiting slot, how many of PendingWakeUpsAtInput name it: a wake-up of a slot with none pending needs no
+    // search for its duplicate. Changed with the list, under the same lock.
+    std::vector<uint32> PendingWakeUpsAtInputOfSlot;
+    // The wake-ups a tick takes out of the pending lists; kept so that their room is reused from tick to tick.
+    std::vector<std::pair<int32, int32>> TakenWakeUpsAtInput;
     struct FWakeUpAtOutput
     {
         int32 Slot = -1;
@@ -138,6 +149,7 @@ private:
         uint8 Flag = 0;
     };
     std::vector<FWakeUpAtOutput> PendingWakeUpsAtOutput;
+    std::vector<FWakeUpAtOutput> TakenWakeUpsAtOutput;
     std::vector<int32> FreedWaitingSlots;
     std::unordered_map<FQuestNodeRuntimeId, UQuestNodeController*> WaitControllers;
     std::vector<std::pair<FQuestNodeKey, int32>> PendingResumesAtInput;

@@ -4,7 +4,7 @@
 
 void FQuestWaitingSlotIndex::Insert(const FQuestNodeKey& Key, int32 Slot, bool bAssign)
 {
-    if (size_t(Count + 1) * 2 > Entries.size())
+    if (size_t(Count + 1) * 4 > Entries.size())
     {
         Rehash(Entries.empty() ? 64 : Entries.size() * 2);
     }

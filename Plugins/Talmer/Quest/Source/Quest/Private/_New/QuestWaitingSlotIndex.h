@@ -4,9 +4,10 @@
 
 #include <vector>
 
-// The waiting slot of each waiting node's key: an open-addressed table (linear probing, at most half full, removal
-// by shifting back) so that a look-up reads one or two neighbouring entries. Every node that passes on at once asks
-// it for a key it does not hold, so a miss must be as cheap as a hit.
+// The waiting slot of each waiting node's key: an open-addressed table (linear probing, at most a quarter full,
+// removal by shifting back) so that a look-up reads one or two neighbouring entries. Every node that passes on at
+// once asks it for a key it does not hold, so a miss must be as cheap as a hit. The quest system's path registry
+// uses one too, keyed by each instance's own key (node id -1).
 class FQuestWaitingSlotIndex
 {
 public:

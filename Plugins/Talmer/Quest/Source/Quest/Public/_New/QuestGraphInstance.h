@@ -8,6 +8,8 @@
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <span>
+
 class UParameterBlueprintGeneratedClass;
 class UQuestNode;
 class UQuestSketch;
@@ -29,6 +31,8 @@ public:
                                              const FGuid& GraphGuid, bool bRestoring, bool bNotifyProfiler);
     // Descends the path from Depth and runs the node at its end; true when the sketch it ran in terminated.
     bool ActivateNodeAtPath(FQuestRunContext& Context, const FQuestFullPath& Path, int32 Depth, bool bAtOutput, int32 PinIndex, uint8 Flag);
+    // The same for a node path given as the path of its instance below this one and the node's id.
+    bool ActivateNodeAtPath(FQuestRunContext& Context, std::span<const int64> InstancePath, int64 NodeId, bool bAtOutput, int32 PinIndex, uint8 Flag);
     // After a load: makes the sub-sketch children along a node's full path again from the sub-sketch nodes that own
     // them, from Depth on (the last element is the node itself). A level whose node is gone is listed once with
     // the save manager.
@@ -70,12 +74,8 @@ public:
 private:
     // Hands a path that did not resolve to the quest system's save manager (once, or every time).
     void ReportUnresolved(const FString& Rest, bool bOnce) const;
-    // Runs the node (System and PathHash are this instance's) and applies what the activation left.
-    void RunNode(FQuestRunContext& Context, UQuestSystemImpl* System, uint64 PathHash, UQuestNode* Node, FQuestNodeActivation& Activation, bool bAtOutput,
-                 int32 PinIndex, uint8 Flag);
-    // NodeIndex: the node's index in the sketch instance's graph index, -1 for a node outside it (no links).
-    FQuestNodeActivation::FResultList ProcessIndexedActivation(FQuestRunContext& Context, UQuestNode* Node, int32 NodeIndex, bool bAtOutput, int32 PinIndex,
-                                                               uint8 Flag);
+    // Logs that one activation call ran into its limit at the node of that index.
+    void ReportRunaway(int32 NodeIndex) const;
     // Runs the node of that index in the sketch instance's graph index and spreads its activations.
     void RunActivations(FQuestRunContext& Context, int32 First, bool bAtOutput, int32 PinIndex, uint8 Flag, std::vector<FQuestSketchResult>& OutResults);
 
