@@ -1040,6 +1040,8 @@ TEST_F(QuestNPCNodeSpatialTest, AForcedSituationAroundATargetReachesTheAgentsWit
     Node->Type = EQuestNodeForceSituationType::DistanceFromTarget;
     Node->ExecuteSituation = Processor->Situation;
     Node->Distance = 500.0f;
+    // A listed NPC, for the other kind only.
+    AddNPC(9, false);
     Node->NPCsList = {SmithsRef()};
 
     EXPECT_THAT(RunNode(*Node), ElementsAre(0));
