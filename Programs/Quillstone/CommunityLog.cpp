@@ -1,5 +1,6 @@
 #include "CommunityLog.h"
 #include "AI/BlackboardComponent.h"
+#include "AI/QuillstoneAIControllerBase.h"
 #include "ActorStub.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -120,6 +121,26 @@ private:
         const ACommunityObject* Target = Controller->GetTargetCommunityObject();
         Changed(State.Target, Target ? QS::Printf("%s, slot %d", Target->GetName().c_str(), Board->GetValueAsInt(CommunityBlackboardKeys::APSlotIndex)) : FString("none"),
                 "target %s");
+        // The actor a quest sent the member to, and how each walk there ended (the controller's move callback).
+        const UObject* Scripted = Board->GetValueAsObject(FName("MovementTargetActor"));
+        Changed(State.ScriptedTarget, Scripted ? Scripted->GetName() : FString("none"), "scripted target %s");
+        if (auto* Game = Cast<AQuillstoneAIControllerBase>(Character->GetController()); Game && State.MoveCallbackOf.Get() != Game)
+        {
+            State.MoveCallbackOf = Game;
+            Game->OnMoveWithCallbackEnded.AddWeakLambda(this, [Game](EPathFollowingResult Result) {
+                const APawn* Pawn = Game->GetPawn();
+                const UBlackboardComponent* Live = Game->GetBlackboardComponent();
+                const auto* Goal = Live ? Cast<AActor>(Live->GetValueAsObject(Game->MovementTargetActorBBKey)) : nullptr;
+                if (!Pawn)
+                {
+                    return;
+                }
+                const FVector At = Pawn->GetActorLocation();
+                QS_LOG(LogQuillstoneCommunity, Display, "Community controller of %s: scripted move ended %s at X=%.0f Y=%.0f, %.0f from %s", Pawn->GetName().c_str(),
+                       StaticEnum<EPathFollowingResult>()->GetNameStringByValue(int64(Result)).c_str(), At.X, At.Y,
+                       Goal ? FVector::Dist2D(At, Goal->GetActorLocation()) : 0.0, Goal ? Goal->GetName().c_str() : "nothing");
+            });
+        }
         // Where the pawn stood as it arrived; the use may still move it onto its slot.
         const bool bReached = Controller->IsTargetCommunityObjectReached() && Target;
         if (bReached != State.bReached)
@@ -231,7 +252,9 @@ private:
     struct FPawnState
     {
         FString Target, Current, Montage, Props;
+        FString ScriptedTarget = "none";
         bool bReached = false;
+        TWeakObjectPtr<AQuillstoneAIControllerBase> MoveCallbackOf;
     };
     std::map<uint32, FString> Printed;
     std::map<uint32, FPawnState> Pawns;

@@ -387,6 +387,12 @@ for want in "Journal: objective Walk through the gate Success" "Journal: quest e
             "Quest demo: DemoQuestPawn at (-900, 600, 100), yaw 180" "Quest demo: DemoGuard health 100.0 of 200.0"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
+# Past the gate the quest also sends the demo community's smith to the player; his controller's move callback ends
+# the move-to-actor node, whose "Finished" sets a fact.
+grep -qE "Community controller of Smith_[0-9]+: scripted target QuillstonePlayerCharacter_[0-9]+" <<<"$out" || fail "the smith was not sent to the player: $out"
+grep -qE "Community controller of Smith_[0-9]+: scripted move ended Success at X=-?[0-9]+ Y=-?[0-9]+, [0-9]+ from QuillstonePlayerCharacter_[0-9]+" <<<"$out" ||
+  fail "the smith did not reach the player: $out"
+grep -qF "Fact Demo.Quest.SmithArrived = 1" <<<"$out" || fail "the move-to-actor node did not finish: $out"
 # The quest starts the ambush encounter, whose sketch counts its completion, gives the player two herbs and pays the
 # errand's reward row; the court, its entries and the completions survive a save and a load.
 court=(

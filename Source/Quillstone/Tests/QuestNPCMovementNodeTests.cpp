@@ -35,6 +35,11 @@
 #include "Object/ClassRegistration.h"
 #include "OstraAIBoard.h"
 #include "OstraAITags.h"
+#include "OstraSpatialSubsystem.h"
+#include "OstraSpatialSystemTags.h"
+#include "SpatialTestLayers.h"
+#include "AI/Behavior/Event_MoveWithCallbackEnded.h"
+#include "EventBus/EventBusComponent.h"
 #include "PopulationDoubles.h"
 #include "Actors/PawnState.h"
 #include "Cinematic/CinematicCharacter.h"
@@ -270,6 +275,20 @@ protected:
         return {Activation.Result.begin(), Activation.Result.end()};
     }
     std::vector<int32> TakeWakeUps() { return std::exchange(Quests()->WakeUps, {}); }
+    // A processor of the situation "OstraAI.Situation.QuestForced" that records what it is signalled; null without
+    // the AI's reactions.
+    UQuestTestSituationProcessor* AddForcedSituationProcessor()
+    {
+        UOstraAIReactionsController* Reactions = AI()->GetReactionsController();
+        if (!Reactions)
+        {
+            return nullptr;
+        }
+        auto* Processor = NewObject<UQuestTestSituationProcessor>(Reactions);
+        Processor->Situation = UGameplayTagsManager::Get().AddTag("OstraAI.Situation.QuestForced", "", EGameplayTagSourceType::DataTable, FName("QuillstoneTests"));
+        Reactions->AddProcessor(Processor);
+        return Processor;
+    }
 
     // A community reference to the smiths' row.
     FActorReference SmithsRef() const
@@ -465,6 +484,9 @@ TEST_F(QuestNPCMovementNodeTest, MoveToActorTracksWithOneTimerUntilItsLastNPCIsL
 
     Spawn(2);
     ControllerOf(Second)->OnMoveWithCallbackEnded.Broadcast(EPathFollowingResult::Success);
+    EXPECT_THAT(TakeWakeUps(), IsEmpty()) << "the controller's own event is not the bus's";
+    auto* Ended = NewObject<UEvent_MoveWithCallbackEnded>(World());
+    ControllerOf(Second)->GetEventBus()->SendEvent(Ended);
     EXPECT_THAT(TakeWakeUps(), ElementsAre(UQuestNodeNPCMoveToActor::WakeMoveFinished));
     EXPECT_THAT(Wake(*Node, UQuestNodeNPCMoveToActor::WakeMoveFinished), ElementsAre(1)) << "\"Finished\"";
     EXPECT_FALSE(Node->IsTracking());
@@ -950,11 +972,8 @@ TEST_F(QuestNPCMovementNodeTest, AForcedSituationReachesTheListedNPCsWithItsInst
     AddNPC(8, true);
     auto* Player = NewObject<UQuestNPCTestStub>(World());
     Player->Id = 1;
-    UOstraAIReactionsController* Reactions = AI()->GetReactionsController();
-    ASSERT_NE(Reactions, nullptr);
-    auto* Processor = NewObject<UQuestTestSituationProcessor>(Reactions);
-    Processor->Situation = UGameplayTagsManager::Get().AddTag("OstraAI.Situation.QuestForced", "", EGameplayTagSourceType::DataTable, FName("QuillstoneTests"));
-    Reactions->AddProcessor(Processor);
+    UQuestTestSituationProcessor* Processor = AddForcedSituationProcessor();
+    ASSERT_NE(Processor, nullptr);
     auto* Node = NewObject<UQuestNodeForceSituation>(World());
     Node->Type = EQuestNodeForceSituationType::SpecifiedNPCs;
     Node->ExecuteSituation = Processor->Situation;
@@ -978,6 +997,62 @@ TEST_F(QuestNPCMovementNodeTest, AForcedSituationReachesTheListedNPCsWithItsInst
     Context.Mode = EQuestActivationMode::Restore;
     EXPECT_THAT(RunNode(*Node), ElementsAre(-1)) << "\"Out\" only in Normal mode";
     EXPECT_THAT(Processor->Signals, ElementsAre("7 by 7 override", "8 by 7 override")) << "the first NPC of the instigator's reference";
+}
+
+// With the game's spatial layers, which the AI's range queries read.
+class QuestNPCNodeSpatialTest : public QuestNPCMovementNodeTest
+{
+protected:
+    void SetUp() override
+    {
+        Layers = std::make_unique<FSpatialTestLayers>();
+        QuestNPCMovementNodeTest::SetUp();
+    }
+    void TearDown() override
+    {
+        QuestNPCMovementNodeTest::TearDown();
+        Layers.reset();
+    }
+    std::unique_ptr<FSpatialTestLayers> Layers;
+};
+
+TEST_F(QuestNPCNodeSpatialTest, AForcedSituationAroundATargetReachesTheAgentsWithinItsDistanceOfIt)
+{
+    UQuestTestSituationProcessor* Processor = AddForcedSituationProcessor();
+    ASSERT_NE(Processor, nullptr);
+    auto* Player = NewObject<UQuestNPCTestStub>(World());
+    Player->Id = 1;
+    AI()->PlayerStub = Player;
+    auto* Spatial = World()->GetSubsystem<UOstraSpatialSubsystem>();
+    ASSERT_NE(Spatial, nullptr);
+    ASSERT_NE(Spatial->FindLayer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs), nullptr);
+    // The target stands at (1000, 0, 0): agent 7 is 300 from it, agent 8 700.
+    AActor* Target = World()->SpawnActor<AFollowAreaTestActor>(nullptr, FTransform(FRotator(), FVector(1000, 0, 0)));
+    std::vector<FOstraSpatialElement*> Placed;
+    for (const auto& [Id, X] : {std::pair{7u, 1300.0}, std::pair{8u, 300.0}})
+    {
+        auto* Agent = NewObject<UQuestNPCTestStub>(World());
+        Agent->Id = Id;
+        Agent->Location = FVector(X, 0, 0);
+        Placed.push_back(Spatial->AddProxyElement(Agent, FGameplayTagContainer(TAG_OstraSpatialSystem_Layers_Population_ActorStubs.GetTag())));
+    }
+    auto* Node = NewObject<UQuestNodeForceSituation>(World());
+    Node->Type = EQuestNodeForceSituationType::DistanceFromTarget;
+    Node->ExecuteSituation = Processor->Situation;
+    Node->Distance = 500.0f;
+    // A listed NPC, for the other kind only.
+    AddNPC(9, false);
+    Node->NPCsList = {SmithsRef()};
+
+    EXPECT_THAT(RunNode(*Node), ElementsAre(0));
+    EXPECT_THAT(Processor->Signals, IsEmpty()) << "no target: nobody, the list is not read";
+    Node->NPCReference = RefTo(Target);
+    RunNode(*Node);
+    EXPECT_THAT(Processor->Signals, ElementsAre("7 by 1 ignoring")) << "only the agent within 500 of the target";
+    for (FOstraSpatialElement* Element : Placed)
+    {
+        Spatial->RemoveElement(Element);
+    }
 }
 
 TEST_F(QuestNPCMovementNodeTest, OnSituationWakesForTheNPCsListedSituationsUntilStopped)

@@ -1,8 +1,10 @@
 // The game AI controller with test pawns: which follower moves the pawn and who hears its move requests, the proxy
 // component's possession events, the scripted moves' blackboard writes, the moves held back at a passage, and the
 // road-agent answers.
+#include "AI/Behavior/Event_MoveWithCallbackEnded.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
+#include "AI/DemoCommunityController.h"
 #include "AI/PathFollowingComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "ActorStubComponent.h"
@@ -10,6 +12,7 @@
 #include "Characters/SimpleCharacter.h"
 #include "CommunityController.h"
 #include "EngineTestFixture.h"
+#include "EventBus/EventBusComponent.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/Character.h"
 #include "Framework/CharacterMovementComponent.h"
@@ -327,6 +330,36 @@ TEST_F(QuillstoneAIControllerNavTest, MovesWaitAtAPassageAndGoOnWhenItLetsThePaw
     Controller->AddUsedPassage(Door);
     EXPECT_FALSE(Controller->WaitForPassage(Other)) << "a passage in use";
     EXPECT_FALSE(Controller->IsWaitingForPassage());
+}
+
+TEST_F(QuillstoneAIControllerNavTest, TheDemoControllerTellsItsEventBusHowAMoveToItsMovementTargetEndedAndOfNoOtherMove)
+{
+    Controller->UnPossess();
+    auto* Demo = World()->SpawnActor<ADemoCommunityController>();
+    Demo->Possess(Pawn);
+    AActor* Target = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(-200, 0, 92)));
+    std::vector<EPathFollowingResult> OnBus, Raised;
+    Demo->GetEventBus()->RegisterListener<UEvent_MoveWithCallbackEnded>(FEventBusListener::CreateLambda([&OnBus](UBaseEvent* Event) {
+        OnBus.push_back(Cast<UEvent_MoveWithCallbackEnded>(Event)->MoveResult);
+    }));
+    Demo->OnMoveWithCallbackEnded.AddLambda([&Raised](EPathFollowingResult Result) { Raised.push_back(Result); });
+    const auto Walk = [&](const FAIMoveRequest& Request) {
+        ASSERT_EQ(Demo->MoveTo(Request).Code, EPathFollowingRequestResult::RequestSuccessful) << (Request.GetGoalActor() ? "to the target" : "to a place");
+        for (int32 Frame = 0; Frame < 600 && Demo->GetPathFollowingComponent()->GetStatus() != EPathFollowingStatus::Idle; ++Frame)
+        {
+            Loop.Tick();
+        }
+        Loop.TickFrames(2);
+    };
+
+    Walk(FAIMoveRequest(Target).SetAcceptanceRadius(20.0f));
+    EXPECT_THAT(OnBus, IsEmpty()) << "the target is not on the board";
+    Demo->AIMoveToActor(Target, false, false, false);
+    Walk(FAIMoveRequest(FVector(-400, 0, 0)).SetAcceptanceRadius(20.0f));
+    EXPECT_THAT(OnBus, IsEmpty()) << "a move to a place is no scripted move";
+    Walk(FAIMoveRequest(Target).SetAcceptanceRadius(20.0f));
+    EXPECT_THAT(OnBus, ElementsAre(EPathFollowingResult::Success));
+    EXPECT_THAT(Raised, ElementsAre(EPathFollowingResult::Success)) << "the controller's own event first";
 }
 
 TEST_F(QuillstoneAIControllerTest, ThePawnFacesItsFocusAndTheRoadAnswersComeFromItsAgent)

@@ -1236,6 +1236,30 @@ TEST_F(NPCCombatStubSetUpTest, AReadyAgentGetsTheStatisticsOfTheTimeOfDayAtItsRe
     }
 }
 
+TEST_F(NPCCombatStubSetUpTest, ARefreshedLevelAppliesTheStatisticsAgainAtTheStatsOverrideElseAtTheAgentsLevel)
+{
+    Time()->bDay = true;
+    FCombatTestNpc Npc = StubNpc(false);
+    Npc.Stub->Definition = NewObject<UCommunityNPCDefinitionBase>(World());
+    Npc.Stub->RefreshedLevel = 1;
+    Npc.Stub->StubState = UOstraAIStub::StubStateInitialized;
+    Npc.Stub->InitializedListeners.Broadcast(Npc.Stub);
+    ASSERT_EQ(ProfileHealth(Npc), 100.0f);
+    struct FCase
+    {
+        uint8 StatsOverride, AgentLevel;
+        float Health;
+    };
+    for (const FCase& Case : {FCase{2, 1, 200.0f}, FCase{0, 1, 100.0f}, FCase{0, 2, 200.0f}, FCase{1, 2, 100.0f}})
+    {
+        Npc.Stub->StatsLevelOverride = Case.StatsOverride;
+        Npc.Stub->RefreshedLevel = Case.AgentLevel;
+        Npc.Combat->RefreshLevel();
+        EXPECT_EQ(ProfileHealth(Npc), Case.Health) << "stats override " << int(Case.StatsOverride) << ", agent level " << int(Case.AgentLevel)
+                                                   << ": one effect, at the stats override, else at the agent's refreshed level";
+    }
+}
+
 TEST_F(NPCCombatStubSetUpTest, TheGuardAreaReachesTheBoardOfAReadyAgentAndOnlyATrueFlagDoes)
 {
     auto* Area = NewObject<UObject>(World());

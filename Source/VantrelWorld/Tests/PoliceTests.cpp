@@ -10,6 +10,7 @@
 #include "Police/PoliceSquadCommunityEntryProvider.h"
 #include "PopulationDoubles.h"
 #include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
 #include "DoorTestTypes.h"
 #include "FactsDB.h"
 #include "FastTravelSystem.h"
@@ -269,4 +270,56 @@ TEST_F(PoliceTest, AReleasedPlayerPlaysTheRegionsImprisonedDialogueThenTheReleas
     Step(1.0f / 60.0f, 3);
     EXPECT_TRUE(Anim->Montage_IsPlaying(Montage));
     Running->StopDialogue(true);
+}
+
+TEST_F(PoliceTest, ACatchWhileTheCinematicsPlayADialogueIsIgnored)
+{
+    auto* Asset = NewObject<UCinematicDialogue>(GetTransientPackage(), UCinematicDialogue::StaticClass(), FName("PoliceCaughtDialogue"));
+    ChangeDefaults<UPoliceSettings>()->AfterChaseDialogueAsset = TSoftObjectPtr<UCinematicDialogue>(Asset);
+    auto* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    auto* Playing = NewObject<UCinematicDialogue>(World());
+    Cinematics->ActiveDialogue = Playing;
+    Police()->TriggerCaughtDialogue(Player);
+    Step(1.0f / 60.0f, 2);
+    EXPECT_FALSE(Police()->IsCaughtDialogueLoadingOrActive()) << "nothing loads or starts while a cinematic dialogue plays";
+
+    Cinematics->ActiveDialogue.Reset();
+    Police()->TriggerCaughtDialogue(Player);
+    Step(1.0f / 60.0f, 2);
+    UCinematicDialogue* Running = Police()->GetActiveChaseDialogueInstance();
+    ASSERT_NE(Running, nullptr) << "once it has ended, a catch starts the caught dialogue";
+    EXPECT_EQ(Running->TemplateAsset, Asset);
+    Running->StopDialogue(true);
+    Step(1.0f / 60.0f, 2);
+}
+
+TEST_F(PoliceTest, OnTheStealingTestMapAPlayerOutsideEveryRegionIsReleasedAsInTheCity)
+{
+    auto* Field = NewObject<UCinematicDialogue>(GetTransientPackage(), UCinematicDialogue::StaticClass(), FName("PoliceFieldDialogue"));
+    auto* City = NewObject<UCinematicDialogue>(GetTransientPackage(), UCinematicDialogue::StaticClass(), FName("PoliceCityDialogue"));
+    ChangeDefaults<UPoliceSettings>()->Regions = {{TAG_Region_AldermoorCastle, FRegionPoliceSettings{{}, TSoftObjectPtr<UCinematicDialogue>(Field)}},
+                                                  {TAG_Region_DravikCity, FRegionPoliceSettings{{}, TSoftObjectPtr<UCinematicDialogue>(City)}}};
+    ASSERT_NE(UPoliceSettings::Get()->Regions.begin()->first, TAG_Region_DravikCity) << "the first entry must be another region's";
+    const UCinematicDialogue* First = Cast<UCinematicDialogue>(UPoliceSettings::Get()->Regions.begin()->second.ImprisonedDialogue.Get());
+    AddPin(1, EMappinType::Pillory, FVector(0, 1000, 0));
+    // No regions service answers, so the player is in Region.None everywhere.
+    const struct
+    {
+        const char* Map;
+        const UCinematicDialogue* Dialogue;
+    } Cases[] = {{"L_Elsewhere", First}, {"L_OstraAI_Reactions_Stealing", City}, {"/Game/Maps/l_ostraai_reactions_stealing", City}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Map);
+        World()->MapName = Case.Map;
+        ASSERT_EQ(Police()->TryTeleportToNearestPillory(), EPilloryTeleportResult::Teleported);
+        Step(1.0f / 60.0f, 3);
+        UCinematicDialogue* Running = Police()->GetImprisonedDialogueInstance();
+        ASSERT_NE(Running, nullptr);
+        EXPECT_EQ(Running->TemplateAsset, Case.Dialogue);
+        Running->OnDialogueRunFinished.Broadcast();
+        Running->StopDialogue(true);
+        Step(1.0f / 60.0f, 2);
+    }
 }

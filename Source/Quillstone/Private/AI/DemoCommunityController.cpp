@@ -1,8 +1,10 @@
 #include "AI/DemoCommunityController.h"
+#include "AI/Behavior/Event_MoveWithCallbackEnded.h"
 #include "AI/BehaviorTree.h"
 #include "AI/BlackboardComponent.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/SkeletalMeshComponent.h"
+#include "EventBus/EventBusComponent.h"
 #include "Framework/Character.h"
 #include "Object/ClassRegistration.h"
 
@@ -42,4 +44,39 @@ void ADemoCommunityController::OnUnPossess()
     }
     ReachedObserver.Reset();
     AQuillstoneAIControllerBase::OnUnPossess();
+}
+
+FPathFollowingRequestResult ADemoCommunityController::MoveTo(const FAIMoveRequest& MoveRequest, std::shared_ptr<FNavigationPath>* OutPath)
+{
+    const FPathFollowingRequestResult Result = AQuillstoneAIControllerBase::MoveTo(MoveRequest, OutPath);
+    const UBlackboardComponent* Board = GetBlackboardComponent();
+    const AActor* Goal = MoveRequest.GetGoalActor();
+    if (Goal && Board && Result.MoveId.IsValid() && Goal == Board->GetValueAsObject(MovementTargetActorBBKey))
+    {
+        ScriptedMoveId = Result.MoveId;
+    }
+    return Result;
+}
+
+void ADemoCommunityController::OnMoveCompleted(FAIRequestID RequestID, const FPathFollowingResult& Result)
+{
+    AQuillstoneAIControllerBase::OnMoveCompleted(RequestID, Result);
+    if (ScriptedMoveId.IsValid() && RequestID == ScriptedMoveId)
+    {
+        ScriptedMoveId = FAIRequestID();
+        MoveWithCallbackEnded(Result.Code);
+    }
+}
+
+void ADemoCommunityController::MoveWithCallbackEnded(EPathFollowingResult Result)
+{
+    AQuillstoneAIControllerBase::MoveWithCallbackEnded(Result);
+    if (UEventBusComponent* Bus = GetEventBus())
+    {
+        auto* Event = NewObject<UEvent_MoveWithCallbackEnded>(this);
+        Event->MoveResult = Result;
+        Bus->SendEvent(Event);
+        // The bus keeps no event: this one goes at the end of the frame.
+        Event->MarkAsGarbage();
+    }
 }

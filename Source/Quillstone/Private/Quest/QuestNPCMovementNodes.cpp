@@ -1,3 +1,4 @@
+#include "AI/Behavior/Event_MoveWithCallbackEnded.h"
 #include "AI/QuillstoneAIControllerBase.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Characters/HumanoidNPCBase.h"
@@ -5,6 +6,7 @@
 #include "Camera/OstraCameraComponent.h"
 #include "Characters/QuillstonePlayerCharacter.h"
 #include "Core/Log.h"
+#include "EventBus/EventBusComponent.h"
 #include "Framework/NavigationSystem.h"
 #include "Framework/PlayerController.h"
 #include "Framework/SplineComponent.h"
@@ -684,14 +686,12 @@ void UQuestNodeNPCMoveToActor::ApplyToNPC(int32 StubId, UOstraAIStub* Stub)
         return;
     }
     Unsubscribe(StubId);
-    TWeakObjectPtr<UQuestNodeNPCMoveToActor> Self(this);
-    const FDelegateHandle Handle = Controller->OnMoveWithCallbackEnded.AddLambda([Self](EPathFollowingResult) {
-        if (UQuestNodeNPCMoveToActor* Node = Self.Get())
-        {
-            Wake(*Node, WakeMoveFinished);
-        }
-    });
-    MoveEndedHandles[StubId] = {Controller, Handle};
+    if (UEventBusComponent* Bus = Controller->GetEventBus())
+    {
+        const FDelegateHandle Handle = Bus->RegisterListener<UEvent_MoveWithCallbackEnded>(
+            FEventBusListener::CreateWeakLambda(this, [this](UBaseEvent*) { Wake(*this, WakeMoveFinished); }));
+        MoveEndedHandles[StubId] = {Bus, Handle};
+    }
     if (MovementProfile)
     {
         Character->PushMovementProfile(MovementProfile);
@@ -751,9 +751,9 @@ void UQuestNodeNPCMoveToActor::Unsubscribe(int32 StubId)
     {
         return;
     }
-    if (auto* Controller = Cast<AQuillstoneAIControllerBase>(Found->second.first.Get()))
+    if (auto* Bus = Cast<UEventBusComponent>(Found->second.first.Get()))
     {
-        Controller->OnMoveWithCallbackEnded.Remove(Found->second.second);
+        Bus->UnregisterListener<UEvent_MoveWithCallbackEnded>(Found->second.second);
     }
     MoveEndedHandles.erase(Found);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The NPCs of NPCReference walk to the actor of TargetRef: "Out" at once, "Finished" when one's move ends.
+// The NPCs of NPCReference walk to the actor of TargetRef: "Out" at once, "Finished" when one's move ends (the
+// event UEvent_MoveWithCallbackEnded on the event bus of its AI controller).
 #include "Actors/ActorReference.h"
 #include "Core/Delegate.h"
 #include "Framework/TimerManager.h"
@@ -54,6 +55,6 @@ public:
 private:
     void StopTracking();
     void Unsubscribe(int32 StubId);
-    // The move-finished subscription on each NPC's controller.
+    // The move-finished listener on the event bus of each NPC's controller.
     std::map<int32, std::pair<TWeakObjectPtr<UObject>, FDelegateHandle>> MoveEndedHandles;
 };

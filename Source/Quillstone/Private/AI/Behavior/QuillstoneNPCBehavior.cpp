@@ -1,4 +1,5 @@
 #include "AI/AIController.h"
+#include "AI/Behavior/Event_MoveWithCallbackEnded.h"
 #include "AI/Behavior/Event_NPCBehavior.h"
 #include "AI/Behavior/QuillstoneNPCBehaviorComponent.h"
 #include "AI/Behavior/QuillstoneNPCBehavior_RandomWalkingOnRoads.h"
@@ -15,6 +16,7 @@ QS_IMPLEMENT_CLASS(UQuillstoneNPCBehavior_RandomWalkingOnRoads, "Quillstone", []
 })
 QS_IMPLEMENT_CLASS(UQuillstoneNPCBehaviorComponent, "Quillstone")
 QS_IMPLEMENT_CLASS(UEvent_NPCBehavior, "Quillstone", [](auto& C) { QS_PROPERTY(C, EventTag); })
+QS_IMPLEMENT_CLASS(UEvent_MoveWithCallbackEnded, "Quillstone", [](auto& C) { QS_PROPERTY(C, MoveResult); })
 
 namespace
 {
