@@ -490,13 +490,15 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
         {
             return;
         }
-        const FFramePtr Top = Frames.Last();
-        switch (Top->Status)
+        // Held only where a node's tick may take it off the stack; a pop holds its own frame.
+        const FOstraAILogicTree_ExecutionFrame& TopFrame = *Frames.Last();
+        switch (TopFrame.Status)
         {
         case EStatus::Running:
         case EStatus::Suspended:
         case EStatus::Sleep:
         {
+            const FFramePtr Top = Frames.Last();
             const size_t Index = Frames.Num() - 1;
             const EStatus Result = TickFrame(*Top, Index, DeltaSeconds);
             if (IsFrameAt(Top.get(), Index))
@@ -522,9 +524,9 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
         case EStatus::Stopped:
         case EStatus::Skipped:
             // A frame that says it is gone or was never made: the tick that meets it first ends, the next one pops it.
-            if (StaleTopFrame.lock() != Top)
+            if (StaleTopFrame.lock().get() != &TopFrame)
             {
-                StaleTopFrame = Top;
+                StaleTopFrame = Frames.Last();
                 return;
             }
             StaleTopFrame.reset();

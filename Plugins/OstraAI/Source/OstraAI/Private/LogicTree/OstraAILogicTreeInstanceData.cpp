@@ -234,6 +234,23 @@ std::pair<bool, FOstraAILogicTree_InstanceDataEntry*> FOstraAILogicTree_Executio
     return {true, &Storage->DecoratorInstanceData.Add(&Decorator)};
 }
 
+void FOstraAILogicTree_ExecutionContext::BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry)
+{
+    // The coroutine of this name in the processing instance, without a count of its own on the way.
+    if (!ProcessingInstance)
+    {
+        Entry.OwnerContext = weak_from_this();
+    }
+    else if (const auto* Owner = ProcessingInstance->FindCoroutineEntry(Name))
+    {
+        Entry.OwnerContext = *Owner;
+    }
+    else
+    {
+        Entry.OwnerContext.reset();
+    }
+}
+
 void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame)
 {
     if (!Node.HasInstanceData())
@@ -247,7 +264,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
         return;
     }
     FOstraAILogicTree_InstanceDataEntry& Entry = Storage->InstanceData.Add(&Node);
-    Entry.OwnerContext = ProcessingInstance ? ProcessingInstance->FindCoroutine(Name) : weak_from_this().lock();
+    BindOwnerContext(Entry);
     Entry.Node = &Node;
     const UScriptStruct* Type = Node.GetInstanceDataType();
     for (size_t I = 0; I < SpareNodeData.Num(); ++I)
@@ -299,7 +316,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeDecoratorEntries(const FOstra
         {
             continue;
         }
-        Entry->OwnerContext = ProcessingInstance ? ProcessingInstance->FindCoroutine(Name) : weak_from_this().lock();
+        BindOwnerContext(*Entry);
         Entry->Node = &Node;
         if (!Entry->Data.IsValid())
         {

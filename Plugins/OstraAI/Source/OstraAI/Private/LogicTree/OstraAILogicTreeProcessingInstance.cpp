@@ -101,11 +101,17 @@ FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingIn
 
 FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingInstance::FindCoroutine(FName CoroutineName) const
 {
+    const FContextPtr* Entry = FindCoroutineEntry(CoroutineName);
+    return Entry ? *Entry : nullptr;
+}
+
+const FOstraAILogicTree_ProcessingInstance::FContextPtr* FOstraAILogicTree_ProcessingInstance::FindCoroutineEntry(FName CoroutineName) const
+{
     for (const FContextPtr& Context : Coroutines)
     {
         if (Context && Context->Name == CoroutineName)
         {
-            return Context;
+            return &Context;
         }
     }
     return nullptr;

@@ -10,6 +10,8 @@
 #include "Object/Class.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -21,51 +23,95 @@ bool IsOfType(const FOstraAILogicNode& Node, const std::vector<const UScriptStru
     return std::any_of(Types.begin(), Types.end(), [&](const UScriptStruct* Type) { return bDerived ? Node.IsA(Type) : Struct == Type; });
 }
 
-bool ModeMatches(EMode Mode, const FOstraAILogicNode& Node, const FOstraAITreeQueryCriteria& Criteria, bool bChainModes)
+// What the walk asks of the node it has taken, each answer worked out at most once: a node's tag and types are read
+// by the stop rule, the accept rule, the pruning and the chain answer in turn.
+class FNodeFacts
+{
+public:
+    FNodeFacts(const FOstraAILogicNode& InNode, const FOstraAITreeQueryCriteria& Criteria) : Node(InNode), Types(Criteria.NodeTypes ? &*Criteria.NodeTypes : nullptr) {}
+
+    const FOstraAILogicNode& Node;
+    const FGameplayTag& TypeTag()
+    {
+        if (!Tag)
+        {
+            Tag = Node.GetTypeTag();
+        }
+        return *Tag;
+    }
+    // Of the criteria's types (false without them).
+    bool IsOfTypes(bool bDerived)
+    {
+        std::optional<bool>& Known = bOfTypes[bDerived ? 1 : 0];
+        if (!Known)
+        {
+            Known = Types && IsOfType(Node, *Types, bDerived);
+        }
+        return *Known;
+    }
+
+private:
+    const std::vector<const UScriptStruct*>* Types = nullptr;
+    std::optional<FGameplayTag> Tag;
+    std::optional<bool> bOfTypes[2];
+};
+
+bool ModeMatches(EMode Mode, FNodeFacts& Facts, const FOstraAITreeQueryCriteria& Criteria, bool bChainModes)
 {
     switch (Mode)
     {
     case EMode::TypeExact:
     case EMode::TypeDerived:
-        return Criteria.NodeTypes && IsOfType(Node, *Criteria.NodeTypes, Mode == EMode::TypeDerived);
+        return Criteria.NodeTypes && Facts.IsOfTypes(Mode == EMode::TypeDerived);
     case EMode::TypeExactInChain:
     case EMode::TypeDerivedInChain:
+    {
         if (!bChainModes || !Criteria.NodeTypes)
         {
             return false;
         }
-        for (const FOstraAILogicNode* Walk = &Node; Walk; Walk = Walk->Parent)
+        const bool bDerived = Mode == EMode::TypeDerivedInChain;
+        if (Facts.IsOfTypes(bDerived))
         {
-            if (IsOfType(*Walk, *Criteria.NodeTypes, Mode == EMode::TypeDerivedInChain))
+            return true;
+        }
+        for (const FOstraAILogicNode* Walk = Facts.Node.Parent; Walk; Walk = Walk->Parent)
+        {
+            if (IsOfType(*Walk, *Criteria.NodeTypes, bDerived))
             {
                 return true;
             }
         }
         return false;
+    }
     case EMode::HasTag:
     case EMode::HasTagExact:
     {
-        const FGameplayTag Tag = Node.GetTypeTag();
-        return Criteria.MatchTags && Tag.IsValid() && (Mode == EMode::HasTag ? Criteria.MatchTags->HasTag(Tag) : Criteria.MatchTags->HasTagExact(Tag));
+        if (!Criteria.MatchTags)
+        {
+            return false;
+        }
+        const FGameplayTag& Tag = Facts.TypeTag();
+        return Tag.IsValid() && (Mode == EMode::HasTag ? Criteria.MatchTags->HasTag(Tag) : Criteria.MatchTags->HasTagExact(Tag));
     }
     case EMode::NotTypeDerived:
-        return Criteria.NodeTypes && !IsOfType(Node, *Criteria.NodeTypes, true);
+        return Criteria.NodeTypes && !Facts.IsOfTypes(true);
     }
     return false;
 }
 
-bool RuleMatches(const std::optional<FOstraAITreeQueryRule>& Rule, bool bAbsentAnswer, const FOstraAILogicNode& Node, const FOstraAILogicNode* Start,
+bool RuleMatches(const std::optional<FOstraAITreeQueryRule>& Rule, bool bAbsentAnswer, FNodeFacts& Facts, const FOstraAILogicNode* Start,
                  const FOstraAITreeQueryCriteria& Criteria, bool bChainModes)
 {
     if (!Rule)
     {
         return bAbsentAnswer;
     }
-    if (Rule->bNotAtStart && &Node == Start)
+    if (Rule->bNotAtStart && &Facts.Node == Start)
     {
         return false;
     }
-    return ModeMatches(Rule->Mode, Node, Criteria, bChainModes);
+    return ModeMatches(Rule->Mode, Facts, Criteria, bChainModes);
 }
 
 void Record(const FOstraAILogicNode& Node, const FOstraAITreeQueryCriteria& Criteria, std::vector<FOstraAITreeQueryResult>& OutResults)
@@ -126,9 +172,10 @@ struct FPusherChain
 };
 
 // The chain modes' answer (Node or an ancestor is of the types), from what the pusher knows when it is the parent.
-bool IsInChain(const FOstraAILogicNode& Node, const FPusherChain& Known, const std::vector<const UScriptStruct*>& Types, bool bDerived)
+bool IsInChain(FNodeFacts& Facts, const FPusherChain& Known, const std::vector<const UScriptStruct*>& Types, bool bDerived)
 {
-    if (IsOfType(Node, Types, bDerived))
+    const FOstraAILogicNode& Node = Facts.Node;
+    if (Facts.IsOfTypes(bDerived))
     {
         return true;
     }
@@ -146,161 +193,36 @@ bool IsInChain(const FOstraAILogicNode& Node, const FPusherChain& Known, const s
     return false;
 }
 
-// The pending nodes of a walk, with the alias chain and the pusher's chain answer of each; the last is taken next.
-struct FPending
+// A pending node of a walk, with the alias chain it was reached through and its pusher's chain answer.
+struct FPendingEntry
 {
-    std::vector<const FOstraAILogicNode*> Nodes;
-    std::vector<int32> Chains;
-    std::vector<FPusherChain> Pushers;
+    const FOstraAILogicNode* Node = nullptr;
+    int32 Chain = -1;
+    FPusherChain Pusher;
+};
+
+// What a walk keeps while it runs: the pending nodes, the last taken next, and the aliases entered.
+struct FWalkStorage
+{
+    std::vector<FPendingEntry> Pending;
+    std::vector<FAliasChain> Chains;
 
     // Pushes the entries from the last to the first, so the first is taken next.
     void PushChildren(const std::vector<FInstancedStruct>& Children, int32 Chain, const FPusherChain& Pusher)
     {
         for (size_t I = Children.size(); I-- > 0;)
         {
-            Nodes.push_back(Children[I].GetPtr<FOstraAILogicNode>());
-            Chains.push_back(Chain);
-            Pushers.push_back(Pusher);
+            Pending.push_back({Children[I].GetPtr<FOstraAILogicNode>(), Chain, Pusher});
         }
-    }
-    void Pop()
-    {
-        Nodes.pop_back();
-        Chains.pop_back();
-        Pushers.pop_back();
-    }
-    // After a chain of filters took entries from Nodes.
-    void Trim()
-    {
-        Chains.resize(Nodes.size());
-        Pushers.resize(Nodes.size());
     }
 };
-} // namespace
 
-namespace OstraAILogicTreeQuery
-{
-void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContext& Context, const FOstraAITreeQueryCriteria& Criteria,
-               std::vector<FOstraAITreeQueryResult>& OutResults)
-{
-    if (!Start)
-    {
-        return;
-    }
-    Context.QueryCriteriaStack.Add(Criteria);
-    const bool bIgnoreFilters = Criteria.bIgnoreFilters.value_or(false);
-    const bool bFollowLinks = Criteria.bFollowAliasLinks.value_or(false);
-    // An accept rule that looks up the parent chain learns each parent's answer once, as the walk goes down.
-    const bool bChainAccept = Criteria.AcceptRule && IsChainMode(Criteria.AcceptRule->Mode) && Criteria.NodeTypes;
-    const bool bChainDerived = bChainAccept && Criteria.AcceptRule->Mode == EMode::TypeDerivedInChain;
-    const FOstraAIService_LogicTree* Service = Context.GetService();
-    FPending Pending;
-    Pending.Nodes.push_back(Start);
-    Pending.Chains.push_back(-1);
-    Pending.Pushers.emplace_back();
-    std::vector<FAliasChain> Chains;
-    while (!Pending.Nodes.empty())
-    {
-        const FOstraAILogicNode* Node = Pending.Nodes.back();
-        const int32 Chain = Pending.Chains.back();
-        const FPusherChain Pusher = Pending.Pushers.back();
-        Pending.Pop();
-        if (!Node)
-        {
-            continue;
-        }
-        if (Node->HasInstanceData())
-        {
-            Context.EnsureNodeInstanceData(*Node);
-        }
-        if (!Node->bEnabled)
-        {
-            continue;
-        }
-        const size_t PendingBefore = Pending.Nodes.size();
-        const bool bPasses = CanProcessNode(Node, Pending.Nodes, Context);
-        // The chain members taken share the head's alias chain and parent.
-        if (Pending.Nodes.size() != PendingBefore)
-        {
-            Pending.Trim();
-        }
-        if (!bPasses && !bIgnoreFilters)
-        {
-            continue;
-        }
-        const std::vector<FInstancedStruct>& Children = Node->GetChildrenArray();
-        const bool bLinked = bFollowLinks && Node->CanEnterAliasedBranch(&Context) && !Node->GetAliasName().IsNone();
-        const bool bInclude = Node->IsInclude();
-        const bool bCandidate = (!bLinked && Children.empty() && !bInclude) || RuleMatches(Criteria.StopRule, false, *Node, Start, Criteria, false) ||
-                                (Criteria.StopPredicate && Criteria.StopPredicate(*Node));
-        if (bCandidate)
-        {
-            const bool bAccepted = bChainAccept ? !(Criteria.AcceptRule->bNotAtStart && Node == Start) &&
-                                                      IsInChain(*Node, Pusher, *Criteria.NodeTypes, bChainDerived)
-                                                : RuleMatches(Criteria.AcceptRule, true, *Node, Start, Criteria, true);
-            if (bAccepted && (!Criteria.AcceptPredicate || Criteria.AcceptPredicate(*Node)))
-            {
-                Record(*Node, Criteria, OutResults);
-            }
-            continue;
-        }
-        if (Criteria.PruneTags)
-        {
-            const FGameplayTag Tag = Node->GetTypeTag();
-            if (Tag.IsValid() && Criteria.PruneTags->HasTagExact(Tag))
-            {
-                continue;
-            }
-        }
-        const FPusherChain Below =
-            bChainAccept && !bLinked ? FPusherChain{Node, IsInChain(*Node, Pusher, *Criteria.NodeTypes, bChainDerived)} : FPusherChain{};
-        if (bLinked)
-        {
-            const FOstraAILogicNode* Alias = Service ? Service->FindAlias(Node->GetAliasName()) : nullptr;
-            if (!Alias)
-            {
-                continue;
-            }
-            if (ChainHolds(Chains, Chain, Alias))
-            {
-                OstraAILogicTree::ReportMessagef("[%s] %s Alias %s leads back into itself through %s; its branch is entered once.",
-                                                 "UOstraAILogicTreeSchema::QueryTree", Context.DescribeForMessages().c_str(),
-                                                 Node->GetAliasName().ToString().c_str(), Node->GetLabel().c_str());
-                continue;
-            }
-            Chains.push_back({Alias, Chain});
-            // The alias's children have the alias as their parent.
-            const FPusherChain AliasChain = bChainAccept ? FPusherChain{Alias, IsInChain(*Alias, {}, *Criteria.NodeTypes, bChainDerived)} : FPusherChain{};
-            Pending.PushChildren(Alias->GetChildrenArray(), int32(Chains.size()) - 1, AliasChain);
-        }
-        else if (bInclude)
-        {
-            if (std::vector<FInstancedStruct>* Roots = const_cast<FOstraAILogicNode*>(Node)->GetIncludedRootNodes())
-            {
-                Pending.PushChildren(*Roots, Chain, Below);
-            }
-        }
-        else
-        {
-            Pending.PushChildren(Children, Chain, Below);
-        }
-    }
-    if (!Context.QueryCriteriaStack.IsEmpty())
-    {
-        Context.QueryCriteriaStack.Pop();
-    }
-}
+const FOstraAILogicNode* PendingNode(const FOstraAILogicNode* Node) { return Node; }
+const FOstraAILogicNode* PendingNode(const FPendingEntry& Entry) { return Entry.Node; }
 
-void QueryTrees(const std::vector<FInstancedStruct>& Roots, FOstraAILogicTree_ExecutionContext& Context, const FOstraAITreeQueryCriteria& Criteria,
-                std::vector<FOstraAITreeQueryResult>& OutResults)
-{
-    for (const FInstancedStruct& Root : Roots)
-    {
-        QueryTree(Root.GetPtr<FOstraAILogicNode>(), Context, Criteria, OutResults);
-    }
-}
-
-bool CanProcessNode(const FOstraAILogicNode*& InOutNode, std::vector<const FOstraAILogicNode*>& Pending, FOstraAILogicTree_ExecutionContext& Context)
+// CanProcessNode over either form of the pending list.
+template <typename TEntry>
+bool CanProcessNodeIn(const FOstraAILogicNode*& InOutNode, std::vector<TEntry>& Pending, FOstraAILogicTree_ExecutionContext& Context)
 {
     static constexpr const char* Function = "UOstraAILogicTreeSchema::CanProcessNode";
     const FOstraAILogicNode* Current = InOutNode;
@@ -314,9 +236,13 @@ bool CanProcessNode(const FOstraAILogicNode*& InOutNode, std::vector<const FOstr
         return false;
     }
     bool bResult = Current->PassesFilter(Context);
-    while (!Pending.empty() && Pending.back() && Pending.back()->IsA<FOstraAILogicNode_FilterBase>())
+    while (!Pending.empty())
     {
-        const FOstraAILogicNode* Next = Pending.back();
+        const FOstraAILogicNode* Next = PendingNode(Pending.back());
+        if (!Next || !Next->IsA<FOstraAILogicNode_FilterBase>())
+        {
+            break;
+        }
         const FOstraAILogicNodeDecorator_LogicalOperator* Operator = FirstOperator(*Next);
         const bool bAnd = Operator && Operator->GetScriptStruct()->IsChildOf(FOstraAILogicNodeDecorator_And::StaticStruct());
         const bool bOr = Operator && Operator->GetScriptStruct()->IsChildOf(FOstraAILogicNodeDecorator_Or::StaticStruct());
@@ -343,6 +269,131 @@ bool CanProcessNode(const FOstraAILogicNode*& InOutNode, std::vector<const FOstr
         }
     }
     return bResult;
+}
+} // namespace
+
+namespace OstraAILogicTreeQuery
+{
+void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContext& Context, const FOstraAITreeQueryCriteria& Criteria,
+               std::vector<FOstraAITreeQueryResult>& OutResults)
+{
+    if (!Start)
+    {
+        return;
+    }
+    Context.QueryCriteriaStack.Add(Criteria);
+    const bool bIgnoreFilters = Criteria.bIgnoreFilters.value_or(false);
+    const bool bFollowLinks = Criteria.bFollowAliasLinks.value_or(false);
+    // An accept rule that looks up the parent chain learns each parent's answer once, as the walk goes down.
+    const bool bChainAccept = Criteria.AcceptRule && IsChainMode(Criteria.AcceptRule->Mode) && Criteria.NodeTypes;
+    const bool bChainDerived = bChainAccept && Criteria.AcceptRule->Mode == EMode::TypeDerivedInChain;
+    const FOstraAIService_LogicTree* Service = Context.GetService();
+    FWalkStorage Walk;
+    std::vector<FPendingEntry>& Pending = Walk.Pending;
+    std::vector<FAliasChain>& Chains = Walk.Chains;
+    Pending.push_back({Start, -1, {}});
+    while (!Pending.empty())
+    {
+        const FPendingEntry Taken = Pending.back();
+        Pending.pop_back();
+        const FOstraAILogicNode* Node = Taken.Node;
+        const int32 Chain = Taken.Chain;
+        const FPusherChain& Pusher = Taken.Pusher;
+        if (!Node)
+        {
+            continue;
+        }
+        if (Node->HasInstanceData())
+        {
+            Context.EnsureNodeInstanceData(*Node);
+        }
+        if (!Node->bEnabled)
+        {
+            continue;
+        }
+        // The chain members taken share the head's alias chain and parent.
+        const bool bPasses = CanProcessNodeIn(Node, Pending, Context);
+        if (!bPasses && !bIgnoreFilters)
+        {
+            continue;
+        }
+        const std::vector<FInstancedStruct>& Children = Node->GetChildrenArray();
+        const bool bLinked = bFollowLinks && Node->CanEnterAliasedBranch(&Context) && !Node->GetAliasName().IsNone();
+        const bool bInclude = Node->IsInclude();
+        FNodeFacts Facts(*Node, Criteria);
+        const bool bCandidate = (!bLinked && Children.empty() && !bInclude) || RuleMatches(Criteria.StopRule, false, Facts, Start, Criteria, false) ||
+                                (Criteria.StopPredicate && Criteria.StopPredicate(*Node));
+        if (bCandidate)
+        {
+            const bool bAccepted = bChainAccept ? !(Criteria.AcceptRule->bNotAtStart && Node == Start) &&
+                                                      IsInChain(Facts, Pusher, *Criteria.NodeTypes, bChainDerived)
+                                                : RuleMatches(Criteria.AcceptRule, true, Facts, Start, Criteria, true);
+            if (bAccepted && (!Criteria.AcceptPredicate || Criteria.AcceptPredicate(*Node)))
+            {
+                Record(*Node, Criteria, OutResults);
+            }
+            continue;
+        }
+        if (Criteria.PruneTags)
+        {
+            const FGameplayTag& Tag = Facts.TypeTag();
+            if (Tag.IsValid() && Criteria.PruneTags->HasTagExact(Tag))
+            {
+                continue;
+            }
+        }
+        const FPusherChain Below =
+            bChainAccept && !bLinked ? FPusherChain{Node, IsInChain(Facts, Pusher, *Criteria.NodeTypes, bChainDerived)} : FPusherChain{};
+        if (bLinked)
+        {
+            const FOstraAILogicNode* Alias = Service ? Service->FindAlias(Node->GetAliasName()) : nullptr;
+            if (!Alias)
+            {
+                continue;
+            }
+            if (ChainHolds(Chains, Chain, Alias))
+            {
+                OstraAILogicTree::ReportMessagef("[%s] %s Alias %s leads back into itself through %s; its branch is entered once.",
+                                                 "UOstraAILogicTreeSchema::QueryTree", Context.DescribeForMessages().c_str(),
+                                                 Node->GetAliasName().ToString().c_str(), Node->GetLabel().c_str());
+                continue;
+            }
+            Chains.push_back({Alias, Chain});
+            // The alias's children have the alias as their parent.
+            FNodeFacts AliasFacts(*Alias, Criteria);
+            const FPusherChain AliasChain = bChainAccept ? FPusherChain{Alias, IsInChain(AliasFacts, {}, *Criteria.NodeTypes, bChainDerived)} : FPusherChain{};
+            Walk.PushChildren(Alias->GetChildrenArray(), int32(Chains.size()) - 1, AliasChain);
+        }
+        else if (bInclude)
+        {
+            if (std::vector<FInstancedStruct>* Roots = const_cast<FOstraAILogicNode*>(Node)->GetIncludedRootNodes())
+            {
+                Walk.PushChildren(*Roots, Chain, Below);
+            }
+        }
+        else
+        {
+            Walk.PushChildren(Children, Chain, Below);
+        }
+    }
+    if (!Context.QueryCriteriaStack.IsEmpty())
+    {
+        Context.QueryCriteriaStack.Pop();
+    }
+}
+
+void QueryTrees(const std::vector<FInstancedStruct>& Roots, FOstraAILogicTree_ExecutionContext& Context, const FOstraAITreeQueryCriteria& Criteria,
+                std::vector<FOstraAITreeQueryResult>& OutResults)
+{
+    for (const FInstancedStruct& Root : Roots)
+    {
+        QueryTree(Root.GetPtr<FOstraAILogicNode>(), Context, Criteria, OutResults);
+    }
+}
+
+bool CanProcessNode(const FOstraAILogicNode*& InOutNode, std::vector<const FOstraAILogicNode*>& Pending, FOstraAILogicTree_ExecutionContext& Context)
+{
+    return CanProcessNodeIn(InOutNode, Pending, Context);
 }
 
 void ForEachNode(const FOstraAILogicNode* Start, const std::function<void(const FOstraAILogicNode&)>& Visit)

@@ -42,24 +42,26 @@ struct FOstraAILogicTree_ExecutionFrame
     static constexpr size_t InlineNodeEntries = 4;
     static constexpr size_t InlineDecoratorEntries = 8;
 
-    // Instance data of the nodes and decorators whose storage frame this is.
-    TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
-    TOstraAIInlineMap<const FOstraAILogicNodeDecorator*, FOstraAILogicTree_InstanceDataEntry, InlineDecoratorEntries> DecoratorInstanceData;
-    // For the root frame of a coroutine started from MAIN: MAIN's frame of the virtual service node.
-    std::weak_ptr<FOstraAILogicTree_ExecutionFrame> ParentFrame;
+    // What every tick reads comes first, beside the shared count the pool puts in front of the frame; the instance
+    // data maps, large for their inline room, come last.
     // Set by the push and never changed, so whoever holds the frame may use its step.
     std::shared_ptr<FOstraAILogicComplexNode> ComplexNode;
-    std::shared_ptr<FInstancedStruct> ScopeData;
     EOstraAILogicTree_TaskRunStatus Status = EOstraAILogicTree_TaskRunStatus::Unset;
     // Final status of the last child frame popped from above this one.
     EOstraAILogicTree_TaskRunStatus LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-    FName InjectName;
     bool bHasInjectName = false;
     // The injected node carries a behaviour-inject decorator.
     bool bInjectedWithDecorator = false;
     // A decorator moved the node to another coroutine during pre-processing; it is not begun here.
     bool bHandedOff = false;
     bool bIgnoreSuspension = false;
+    FName InjectName;
+    std::shared_ptr<FInstancedStruct> ScopeData;
+    // For the root frame of a coroutine started from MAIN: MAIN's frame of the virtual service node.
+    std::weak_ptr<FOstraAILogicTree_ExecutionFrame> ParentFrame;
+    // Instance data of the nodes and decorators whose storage frame this is.
+    TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
+    TOstraAIInlineMap<const FOstraAILogicNodeDecorator*, FOstraAILogicTree_InstanceDataEntry, InlineDecoratorEntries> DecoratorInstanceData;
 
     const FOstraAILogicNode* GetNode() const { return ComplexNode ? ComplexNode->Node : nullptr; }
     // The frame's node or one of its sub-nodes is Node.
@@ -124,6 +126,29 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
 {
     static constexpr uint8 MaxBeginDepth = 50;
     using FFramePtr = std::shared_ptr<FOstraAILogicTree_ExecutionFrame>;
+
+    // What every tick reads comes first, beside the shared count in front of the context.
+    FOstraAILogicTree_ProcessingInstance* ProcessingInstance = nullptr;
+    const FOstraAILogicNode* OwnerNode = nullptr;
+    // The context's own virtual root, kept in OwnedNodes; anchor of the ExecutionContext instance-data scope.
+    const FOstraAILogicNode* RootNode = nullptr;
+    EOstraAILogicTree_CoroutineScope Scope = EOstraAILogicTree_CoroutineScope::Unset;
+    int32 Id = -1;
+    FName Name;
+    uint8 BeginDepth = 0;
+    bool bChangingBehavior = false;
+    bool bStopping = false;
+    bool bSettlingAfterChange = false;
+    EOstraAILogicTree_ExecutionContextRunStatus RunStatus = EOstraAILogicTree_ExecutionContextRunStatus::Unset;
+    EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
+
+private:
+    TOstraAIInlineArray<FFramePtr, 2> Frames;
+    // A top frame whose status is Stopped or Skipped, met by one tick and popped by the next.
+    std::weak_ptr<FOstraAILogicTree_ExecutionFrame> StaleTopFrame;
+
+public:
+    std::shared_ptr<FInstancedStruct> ScopeData;
 
     // The context makes its own virtual root node.
     explicit FOstraAILogicTree_ExecutionContext(FOstraAILogicTree_ProcessingInstance* InProcessingInstance = nullptr);
@@ -226,20 +251,6 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     // "[Id = %d, Name = %s]" of the messages about this coroutine.
     FString DescribeForMessages() const;
 
-    FOstraAILogicTree_ProcessingInstance* ProcessingInstance = nullptr;
-    const FOstraAILogicNode* OwnerNode = nullptr;
-    // The context's own virtual root, kept in OwnedNodes; anchor of the ExecutionContext instance-data scope.
-    const FOstraAILogicNode* RootNode = nullptr;
-    EOstraAILogicTree_CoroutineScope Scope = EOstraAILogicTree_CoroutineScope::Unset;
-    int32 Id = -1;
-    FName Name;
-    uint8 BeginDepth = 0;
-    std::shared_ptr<FInstancedStruct> ScopeData;
-    bool bChangingBehavior = false;
-    bool bStopping = false;
-    bool bSettlingAfterChange = false;
-    EOstraAILogicTree_ExecutionContextRunStatus RunStatus = EOstraAILogicTree_ExecutionContextRunStatus::Unset;
-    EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
     std::shared_ptr<FOstraAILogicComplexNode> StartNode;
     std::vector<std::shared_ptr<FOstraAILogicNode>> OwnedNodes;
     // The criteria of the queries running on this context, innermost last; two fit without allocating.
@@ -272,6 +283,8 @@ private:
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
     void ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame);
     void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
+    // The entry's owner: the processing instance's coroutine of this context's name, else this context.
+    void BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry);
     // Empties a released entry's node data; its storage is kept for the next push of a node of its type.
     void RecycleNodeData(FOstraAILogicTree_InstanceDataEntry& Entry);
     void InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
@@ -281,8 +294,4 @@ private:
                                                              const FOstraAILogicNode* Wanted, const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport);
     // Ticks the frame at Index (the top), which the caller holds; Stopped when the tick took it off the stack.
     EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds);
-
-    TOstraAIInlineArray<FFramePtr, 2> Frames;
-    // A top frame whose status is Stopped or Skipped, met by one tick and popped by the next.
-    std::weak_ptr<FOstraAILogicTree_ExecutionFrame> StaleTopFrame;
 };

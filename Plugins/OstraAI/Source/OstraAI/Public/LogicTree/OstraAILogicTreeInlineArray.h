@@ -152,9 +152,10 @@ private:
     T& InlineAt(size_t Index) { return *std::launder(reinterpret_cast<T*>(Inline + Index * sizeof(T))); }
     const T& InlineAt(size_t Index) const { return *std::launder(reinterpret_cast<const T*>(Inline + Index * sizeof(T))); }
 
-    alignas(T) std::byte Inline[N * sizeof(T)];
-    std::vector<T> Overflow;
+    // The count before the room, so that a look at the count and the first elements reads one cache line.
     size_t Count = 0;
+    std::vector<T> Overflow;
+    alignas(T) std::byte Inline[N * sizeof(T)];
 };
 
 template <typename K, typename V, size_t N>

@@ -41,6 +41,8 @@ struct FOstraAILogicTree_ProcessingInstance
     // A new coroutine of that name (none: numbered), replacing an entry of the same name; not started.
     FContextPtr CreateCoroutine(FName CoroutineName, EOstraAILogicTree_CoroutineScope CoroutineScope, const FOstraAILogicNode* Owner);
     FContextPtr FindCoroutine(FName CoroutineName) const;
+    // The storage entry of that name, or null; for a look that needs no hold of its own.
+    const FContextPtr* FindCoroutineEntry(FName CoroutineName) const;
     FOstraAILogicTree_ExecutionContext* GetMainContext() const;
     // Null (reported) without an owner, or for MAIN with an owner other than the service's root.
     FContextPtr StartCoroutine(std::shared_ptr<FOstraAILogicComplexNode> StartNode, FName CoroutineName, EOstraAILogicTree_CoroutineScope CoroutineScope,
