@@ -100,8 +100,7 @@ public:
         Slot.Word.store((uint64(Reservation.Generation) << 32) | 1, std::memory_order_release);
         const int32 Chunks = (Num + Chunk - 1) / Chunk;
         const int32 Hands = std::min(Chunks, NumThreads());
-        int32 ToWake = 0;
-        bool bWakeAll = false;
+        bool bWake = false;
         {
             std::lock_guard Lock(QueueMutex);
             if (QueueCount == Queue.size())
@@ -109,16 +108,13 @@ public:
             Queue[(QueueHead + QueueCount) % Queue.size()] = {Reservation.Slot, Reservation.Generation, Hands};
             ++QueueCount;
             Queued.store(QueueCount, std::memory_order_relaxed);
-            // A worker still looking for work takes it without a wake-up; a sleeper more than the task has hands for
-            // would wake only to sleep again, at the launching thread's cost.
-            ToWake = std::min(Hands, Sleepers);
-            bWakeAll = ToWake == Sleepers;
+            // A worker still looking for work takes it without a wake-up. The launching thread (often the game
+            // thread) wakes one sleeper at most: each woken worker wakes the next while hands are left (RunWorker),
+            // so the wake-ups' system calls fall on the workers.
+            bWake = Sleepers > 0;
         }
-        if (bWakeAll && ToWake > 1)
-            Wake.notify_all();
-        else
-            for (int32 I = 0; I < ToWake; ++I)
-                Wake.notify_one();
+        if (bWake)
+            Wake.notify_one();
         return Handle;
     }
 
@@ -256,6 +252,7 @@ private:
             for (int32 Spin = 0; Spin < WorkerSpins && Queued.load(std::memory_order_relaxed) == 0; ++Spin)
                 std::this_thread::yield();
             FQueuedTask Taken;
+            bool bWakeNext = false;
             {
                 std::unique_lock Lock(QueueMutex);
                 if (QueueCount == 0 && !bStopping)
@@ -267,7 +264,10 @@ private:
                 if (QueueCount == 0)
                     return;
                 Taken = PopQueued();
+                bWakeNext = QueueCount > 0 && Sleepers > 0;
             }
+            if (bWakeNext)
+                Wake.notify_one();
             Help(Taken.Slot, Taken.Generation);
         }
     }

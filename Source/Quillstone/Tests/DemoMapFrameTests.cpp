@@ -1,9 +1,11 @@
 // Frames of the bundled demo map, booted as the game boots it (the project's own configuration and content).
+#include "AI/QuillstoneAIControllerBase.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Paths.h"
 #include "Framework/Engine.h"
 #include "Framework/EngineLoop.h"
+#include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/Class.h"
 #include "Tags/GameplayTagsManager.h"
@@ -72,5 +74,21 @@ TEST_F(DemoMapFrameTest, FramesLookUpNoConsoleVariableByName)
         const uint64 Before = FConsoleManager::Get().GetNumLookupsByName();
         Loop.Tick();
         ASSERT_EQ(FConsoleManager::Get().GetNumLookupsByName(), Before) << "frame " << Frame + 1 << " of the demo map looked a console variable up by name";
+    }
+}
+
+TEST_F(DemoMapFrameTest, ThePlacedNPCsArePossessedByTheGameAIController)
+{
+    Loop.Tick();
+    const UWorld* World = Loop.GetEngine()->GetGameWorld();
+    for (const char* Name : {"DemoHumanoidNPC", "DemoNecrospeakNPC", "DemoHare", "DemoHound"})
+    {
+        const APawn* Npc = nullptr;
+        for (AActor* Actor : World->GetActors())
+        {
+            Npc = Actor && Actor->GetName() == Name ? Cast<APawn>(Actor) : Npc;
+        }
+        ASSERT_NE(Npc, nullptr) << Name;
+        EXPECT_NE(Cast<AQuillstoneAIControllerBase>(Npc->GetController()), nullptr) << Name << " is not driven by the game AI controller";
     }
 }

@@ -33,6 +33,7 @@
 #include "PopulationVisibilityInterface.h"
 #include "PopulationSettings.h"
 #include "Actors/PopulationArea.h"
+#include "Actors/PopulationSimpleSpawner.h"
 #include "PopulationAreaManagerInterface.h"
 
 #include <algorithm>
@@ -206,6 +207,8 @@ void UPopulationSystemImpl::Deinitialize()
     SpawnedThisFrame.clear();
     DespawnedThisFrame.clear();
     StubNotifiedThisFrame.clear();
+    SimpleSpawnerStubs.clear();
+    SimpleSpawnFailedThisFrame.clear();
     SpawnQueue.clear();
     SpawnedIds.clear();
     PendingStubCallbacks.Empty();
@@ -343,6 +346,7 @@ void UPopulationSystemImpl::UnregisterStub(UActorStub* Stub)
     }
     OnStubUnregistered.Broadcast(Stub);
     const uint32 Id = Stub->GetStubId();
+    SimpleSpawnerStubs.erase(Id);
     Stub->ClearSpawnedPawn();
     if (auto Found = Registry.find(Id); Found != Registry.end())
     {
@@ -1570,6 +1574,10 @@ bool UPopulationSystemImpl::SpawnPawn(uint32 StubId, FRegEntry& Record)
     if (!Pawn)
     {
         StubNotifiedThisFrame.push_back(StubId);
+        if (SimpleSpawnerStubs.count(StubId) != 0)
+        {
+            SimpleSpawnFailedThisFrame.push_back(StubId);
+        }
         ++Cold.FailedSpawns;
         Cold.LastFailureTime = GetWorldSeconds();
         return false;
@@ -1864,11 +1872,78 @@ void UPopulationSystemImpl::FlushEvents()
     {
         OnStubsUnregistered.Broadcast(UnregisteredThisFrame);
     }
+    // A spawner's answer may start or stop spawns, which fill the lists again: they are taken first.
+    std::vector<uint32> Spawned;
+    std::vector<uint32> Failed;
+    if (!SimpleSpawnerStubs.empty())
+    {
+        Spawned = SpawnedThisFrame;
+        Failed = std::move(SimpleSpawnFailedThisFrame);
+    }
     PrerequisitesLoaded.clear();
     SpawnedThisFrame.clear();
     DespawnedThisFrame.clear();
     StubNotifiedThisFrame.clear();
     UnregisteredThisFrame.clear();
+    SimpleSpawnFailedThisFrame.clear();
+    NotifySimpleSpawners(Spawned, Failed);
+}
+
+void UPopulationSystemImpl::NotifySimpleSpawners(const std::vector<uint32>& Spawned, const std::vector<uint32>& Failed)
+{
+    // Each answer looks its binding up again: an earlier answer may have stopped a spawner.
+    const auto BoundSpawner = [this](uint32 Id) -> APopulationSimpleSpawner* {
+        const auto Found = SimpleSpawnerStubs.find(Id);
+        return Found != SimpleSpawnerStubs.end() ? Found->second.Get() : nullptr;
+    };
+    for (const uint32 Id : Spawned)
+    {
+        const FRegEntry* Record = FindRecord(Id);
+        UActorStub* Stub = Record ? Registry.ColdOf(*Record).Stub : nullptr;
+        if (APopulationSimpleSpawner* Spawner = BoundSpawner(Id); Spawner && Stub && Record->Pawn)
+        {
+            Spawner->OnStubPawnSpawned(*Stub, *Record->Pawn);
+        }
+    }
+    for (const uint32 Id : Failed)
+    {
+        const FRegEntry* Record = FindRecord(Id);
+        UActorStub* Stub = Record ? Registry.ColdOf(*Record).Stub : nullptr;
+        if (APopulationSimpleSpawner* Spawner = BoundSpawner(Id); Spawner && Stub)
+        {
+            Spawner->OnStubSpawnFailed(*Stub);
+        }
+    }
+}
+
+uint32 UPopulationSystemImpl::RequestSimpleSpawn(APopulationSimpleSpawner& Spawner, const FTransform& Transform, std::vector<UActorStub*>& OutStubs)
+{
+    if (!Spawner.StartEntry(Transform, OutStubs) || OutStubs.empty())
+    {
+        return 0;
+    }
+    LastSimpleSpawnRequest = LastSimpleSpawnRequest == std::numeric_limits<uint32>::max() ? 1 : LastSimpleSpawnRequest + 1;
+    return LastSimpleSpawnRequest;
+}
+
+void UPopulationSystemImpl::BindStubToSpawner(UActorStub& Stub, APopulationSimpleSpawner& Spawner)
+{
+    SimpleSpawnerStubs[Stub.GetStubId()] = &Spawner;
+}
+
+void UPopulationSystemImpl::DespawnSimpleSpawnerStub(uint32 StubId)
+{
+    const auto Found = SimpleSpawnerStubs.find(StubId);
+    if (Found == SimpleSpawnerStubs.end())
+    {
+        return;
+    }
+    APopulationSimpleSpawner* Spawner = Found->second.Get();
+    SimpleSpawnerStubs.erase(Found);
+    if (Spawner)
+    {
+        Spawner->Stop();
+    }
 }
 
 // --- the remaining service operations ----------------------------------------------------------------------------

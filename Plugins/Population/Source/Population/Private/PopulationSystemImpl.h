@@ -28,6 +28,7 @@
 #include <vector>
 
 class AActor;
+class APopulationSimpleSpawner;
 class APawn;
 class FStreamableHandle;
 class UPopulationExtension;
@@ -258,6 +259,12 @@ public:
     void AddActorStubDebugDrawRequester(FName Requester, const FActorStubDebugDrawOptions& Options) override { DebugDrawRequesters.insert(Requester); }
     void RemoveActorStubDebugDrawRequester(FName Requester) override { DebugDrawRequesters.erase(Requester); }
     bool SetStubStateFlag(uint32 StubId, uint8 Flag) override;
+    // The spawner starts on its entry (its own community, point and stub); the request ids count from 1.
+    uint32 RequestSimpleSpawn(APopulationSimpleSpawner& Spawner, const FTransform& Transform, std::vector<UActorStub*>& OutStubs) override;
+    // The bound stub's spawn and failed spawns reach the spawner at the end of the tick, after the listeners.
+    void BindStubToSpawner(UActorStub& Stub, APopulationSimpleSpawner& Spawner) override;
+    // Stops the stub's spawner, which takes its community, stub and pawn away; nothing for an unbound id.
+    void DespawnSimpleSpawnerStub(uint32 StubId) override;
 
     // --- the registry ---
     const FRegEntry* FindRecord(uint32 StubId) const;
@@ -465,6 +472,10 @@ public:
     std::vector<uint32> DespawnedThisFrame;
     std::vector<uint32> StubNotifiedThisFrame;
     std::vector<uint32> UnregisteredThisFrame;
+    // The simple spawners' bound stubs, and the bound stubs whose pawn failed to spawn this frame.
+    std::unordered_map<uint32, TWeakObjectPtr<APopulationSimpleSpawner>> SimpleSpawnerStubs;
+    std::vector<uint32> SimpleSpawnFailedThisFrame;
+    uint32 LastSimpleSpawnRequest = 0;
     // Stubs that have a pawn, in spawn order.
     std::vector<uint32> SpawnedIds;
     // The ids waiting for a pawn, most important first.
@@ -535,6 +546,8 @@ private:
     // Gives the pawn the guard area when the pawn takes one and the area is one; false otherwise.
     static bool HandGuardArea(APawn* Pawn, UObject* Area);
     void FlushEvents();
+    // Tells the bound spawners of the frame's spawned and failed stubs (ids taken from the frame's lists).
+    void NotifySimpleSpawners(const std::vector<uint32>& Spawned, const std::vector<uint32>& Failed);
     // Counts the unhide rows down; a row already at 0 shows the pawn again.
     void ServePawnUnhides();
     void ServePendingStubCallbacks();

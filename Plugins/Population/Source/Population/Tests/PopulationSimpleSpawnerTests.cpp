@@ -5,12 +5,30 @@
 #include "Actors/SpawnPoint.h"
 #include "CommunityTestFixture.h"
 #include "Content/DataTable.h"
+#include "Framework/Pawn.h"
+#include "Object/ClassRegistration.h"
+#include "PopulationSystemImpl.h"
 #include "PopulationTags.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// Notes what the population tells the spawner of its bound stubs.
+class AHeardSimpleSpawner : public APopulationSimpleSpawner
+{
+    QS_CLASS(AHeardSimpleSpawner, APopulationSimpleSpawner)
+public:
+    void OnStubPawnSpawned(UActorStub& Stub, APawn& Pawn) override { Heard.push_back({&Stub, &Pawn}); }
+    void OnStubSpawnFailed(UActorStub& Stub) override { Heard.push_back({&Stub, nullptr}); }
+    std::vector<std::pair<UActorStub*, APawn*>> Heard;
+};
+
+class USimpleSpawnerTestReactions : public UObject
+{
+    QS_CLASS(USimpleSpawnerTestReactions, UObject)
+};
+
 class FSimpleSpawnerTest : public FCommunityWorldTest
 {
 protected:
@@ -96,4 +114,59 @@ TEST_F(FSimpleSpawnerTest, StopTakesEverythingAwayAndASecondStartBuildsANewTable
     EXPECT_NE(Spawner->GeneratedDataTable, First);
     EXPECT_EQ(Spawner->DynamicSpawnPoints.size(), 1u);
 }
+
+// The formations' way: the population starts the spawner on its configured entry, then tells the spawner of its
+// bound stub's pawn and failed spawns at the end of the tick, until the stub's despawn stops the spawner.
+TEST_F(FSimpleSpawnerTest, ARequestStartsTheEntryAndTheBoundStubsSpawnsReachTheSpawnerUntilItsDespawn)
+{
+    auto* Population = Cast<UPopulationSystemImpl>(World()->GetSubsystem<UPopulationSystemInterface>());
+    ASSERT_NE(Population, nullptr);
+    auto* Bound = World()->SpawnActor<AHeardSimpleSpawner>();
+    Bound->Entry.NPCDefinitionClass = TSoftClassPtr<UCommunityNPCDefinitionBase>(Definition.ToSoftObjectPath());
+    Bound->Entry.AIFaction = TAG_Internal_DynamicActionPoint;
+    Bound->Entry.SpawnLevelSettings.MinLevel = 4.0f;
+    Bound->Entry.ReactionConfig = USimpleSpawnerTestReactions::StaticClass();
+    std::vector<UActorStub*> Stubs;
+    const uint32 Request = Bound->RequestSpawn(FTransform(FRotator(0.0, 90.0, 0.0), FVector(100, 200, 0)), Stubs);
+    EXPECT_NE(Request, 0u);
+    ASSERT_EQ(Stubs.size(), 1u);
+    UActorStub* Stub = Stubs[0];
+    ASSERT_TRUE(Bound->bStarted);
+    const FCommunityRow* Row = Bound->GeneratedDataTable->FindRow<FCommunityRow>(FName("0_/Game/NPC/Def_Guard.Def_Guard_C"), "test");
+    ASSERT_NE(Row, nullptr);
+    EXPECT_EQ(Row->AIFaction, TAG_Internal_DynamicActionPoint);
+    EXPECT_EQ(Row->SpawnLevelSettings.MinLevel, std::optional<float>(4.0f));
+    EXPECT_EQ(Row->AIReactions.Get(), USimpleSpawnerTestReactions::StaticClass());
+    ASSERT_EQ(Bound->DynamicSpawnPoints.size(), 1u);
+    EXPECT_EQ(Bound->DynamicSpawnPoints[0]->GetActorLocation(), FVector(100, 200, 0));
+    EXPECT_NEAR(Bound->DynamicSpawnPoints[0]->GetActorRotation().Yaw, 90.0, 1e-3);
+    EXPECT_TRUE(Stub->Flags & EActorStubFlags::HighImportance);
+
+    // The spawn pass's answers, as it leaves them in the frame's lists.
+    FRegEntry* Record = Population->FindRecord(Stub->GetStubId());
+    ASSERT_NE(Record, nullptr) << "the stub registered with the population";
+    auto* Pawn = World()->SpawnActor<APawn>();
+    const auto Answer = [&](bool bSpawned) {
+        Record->Pawn = bSpawned ? Pawn : nullptr;
+        (bSpawned ? Population->SpawnedThisFrame : Population->SimpleSpawnFailedThisFrame).push_back(Stub->GetStubId());
+        Population->Tick(1.0f / 60.0f);
+    };
+    Answer(true);
+    EXPECT_TRUE(Bound->Heard.empty()) << "an unbound stub's spawn reaches no spawner";
+    Bound->BindStub(*Stub);
+    Answer(false);
+    Answer(true);
+    const std::vector<std::pair<UActorStub*, APawn*>> Expected{{Stub, nullptr}, {Stub, Pawn}};
+    EXPECT_EQ(Bound->Heard, Expected);
+    Record->Pawn = nullptr;
+
+    Bound->DespawnStubs();
+    EXPECT_FALSE(Bound->bStarted);
+    EXPECT_EQ(Population->FindRecord(Stub->GetStubId()), nullptr) << "the stub went with the spawner's community";
+    EXPECT_TRUE(Population->SimpleSpawnerStubs.empty());
+    Population->DespawnSimpleSpawnerStub(Stub->GetStubId());
+}
 } // namespace
+
+QS_IMPLEMENT_CLASS(AHeardSimpleSpawner, "PopulationTests")
+QS_IMPLEMENT_CLASS(USimpleSpawnerTestReactions, "PopulationTests")

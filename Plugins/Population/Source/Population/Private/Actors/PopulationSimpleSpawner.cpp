@@ -72,6 +72,36 @@ FCommunityRow MakeSpawnerRow(const TSoftClassPtr<UObject>& PawnDefinition, const
 bool APopulationSimpleSpawner::Start(const TSoftClassPtr<UObject>& PawnDefinitionClass, const TSoftClassPtr<UObject>& AIDefinitionClass, const FVector& Location,
                                      float Yaw, FOnStubSpawned InOnSpawned, FOnStubNotified InOnNotified)
 {
+    std::vector<uint32> Created;
+    return StartRow(MakeSpawnerRow(PawnDefinitionClass, AIDefinitionClass), Location, Yaw, std::move(InOnSpawned), std::move(InOnNotified), Created);
+}
+
+bool APopulationSimpleSpawner::StartEntry(const FTransform& Transform, std::vector<UActorStub*>& OutStubs)
+{
+    OutStubs.clear();
+    FCommunityRow Row = MakeSpawnerRow(TSoftClassPtr<UObject>(Entry.NPCDefinitionClass.ToSoftObjectPath()), Entry.AIDefinitionClass);
+    Row.AIFaction = Entry.AIFaction;
+    Row.SpawnLevelSettings = Entry.SpawnLevelSettings;
+    Row.AIReactions = Entry.ReactionConfig;
+    std::vector<uint32> Created;
+    if (!StartRow(std::move(Row), Transform.GetLocation(), float(Transform.Rotator().Yaw), nullptr, nullptr, Created))
+    {
+        return false;
+    }
+    UPopulationSystemInterface* Population = SpawnerPopulation(*this);
+    for (const uint32 StubId : Created)
+    {
+        if (UActorStub* Stub = Population ? Population->FindStub(StubId) : nullptr)
+        {
+            OutStubs.push_back(Stub);
+        }
+    }
+    return true;
+}
+
+bool APopulationSimpleSpawner::StartRow(FCommunityRow Row, const FVector& Location, float Yaw, FOnStubSpawned InOnSpawned, FOnStubNotified InOnNotified,
+                                        std::vector<uint32>& OutCreated)
+{
     Stop();
     UCommunitySystemInterface* Communities = FindCommunities(*this);
     UWorld* World = GetWorld();
@@ -86,12 +116,13 @@ bool APopulationSimpleSpawner::Start(const TSoftClassPtr<UObject>& PawnDefinitio
     OnNotified = std::move(InOnNotified);
     GeneratedDataTable = NewObject<UDataTable>(this);
     GeneratedDataTable->SetRowStruct(FCommunityRow::StaticStruct());
-    GeneratedDataTable->AddRow(FName(QS::Printf("%d_%s", 0, PawnDefinitionClass.ToString().c_str())), MakeSpawnerRow(PawnDefinitionClass, AIDefinitionClass));
+    const FName RowName(QS::Printf("%d_%s", 0, Row.PawnDefinition.ToString().c_str()));
+    GeneratedDataTable->AddRow(RowName, std::move(Row));
     RowNames.clear();
     std::vector<const FCommunityRow*> Rows;
-    GeneratedDataTable->ForeachRow<FCommunityRow>("CommunityRow", [&](FName Name, const FCommunityRow& Row) {
+    GeneratedDataTable->ForeachRow<FCommunityRow>("CommunityRow", [&](FName Name, const FCommunityRow& Generated) {
         RowNames.push_back(Name);
-        Rows.push_back(&Row);
+        Rows.push_back(&Generated);
     });
     CommunityHandle = Rows.empty() ? 0 : Communities->RegisterDataSource(*this);
     if (CommunityHandle == 0)
@@ -131,6 +162,7 @@ bool APopulationSimpleSpawner::Start(const TSoftClassPtr<UObject>& PawnDefinitio
             Stub->MarkHighImportance();
         }
     }
+    OutCreated = Report.Created;
     if (Population)
     {
         SpawnEventHandle = Population->AddSpawnEventHandler(

@@ -21,6 +21,7 @@
 #include <vector>
 
 class ADynamicSpawnPoint;
+struct FCommunityRow;
 class APawn;
 class UActorStub;
 class UCommunityNPCDefinitionBase;
@@ -85,6 +86,10 @@ public:
     // Stub ids bound to this spawner, in the order bound.
     std::vector<uint32> SpawnedStubIds;
 
+    // Starts the spawner on its configured entry at the transform (the entry's faction, level settings and reactions
+    // on the row; no callbacks: the population reports the bound stubs): false as Start; the stubs it made.
+    bool StartEntry(const FTransform& Transform, std::vector<UActorStub*>& OutStubs);
+
     // Asks the world's population to spawn the entry at the transform: the request's id (0: nothing was requested)
     // and the stubs it produced.
     uint32 RequestSpawn(const FTransform& Transform, std::vector<UActorStub*>& OutStubs);
@@ -100,6 +105,9 @@ public:
     virtual void OnStubSpawnFailed(UActorStub& Stub) {}
 
 private:
+    // Start's steps on a made row; the ids of the stubs the activation created.
+    bool StartRow(FCommunityRow Row, const FVector& Location, float Yaw, FOnStubSpawned InOnSpawned, FOnStubNotified InOnNotified,
+                  std::vector<uint32>& OutCreated);
     // The member of the spawner's entries with the id; null for none.
     UActorStub* FindMember(uint32 StubId) const;
 
