@@ -38,6 +38,22 @@ public:
     TThreadRecycledList(const TThreadRecycledList&) = delete;
     TThreadRecycledList& operator=(const TThreadRecycledList&) = delete;
 
+    // Gives the calling thread at least Count spares of at least Room each, for lists that are first made late in a
+    // game (a character that starts walking long after the map loaded).
+    static void ReserveSpares(size_t Count, size_t Room)
+    {
+        std::vector<std::vector<T>>& Spares = SparesOfThread();
+        Spares.reserve(Count);
+        for (std::vector<T>& Spare : Spares)
+        {
+            Spare.reserve(Room);
+        }
+        while (Spares.size() < Count)
+        {
+            Spares.emplace_back().reserve(Room);
+        }
+    }
+
 private:
     static std::vector<std::vector<T>>& SparesOfThread()
     {

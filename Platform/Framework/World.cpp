@@ -39,7 +39,13 @@ TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnWorldInitializedActors()
     return *Delegate;
 }
 
-UWorld::UWorld() : LineBatcher(std::make_unique<FWorldLineBatcher>()) {}
+UWorld::UWorld() : LineBatcher(std::make_unique<FWorldLineBatcher>())
+{
+    // Periodic searches may ask for their first overlap late in a game: the lists have their room from the start.
+    PendingOverlaps.reserve(8);
+    DueOverlaps.reserve(8);
+    OverlapResults.reserve(64);
+}
 UWorld::~UWorld() = default;
 
 void UWorld::InitWorld(UGameInstance* InGameInstance, UClass* WorldSettingsClass, const std::function<void(AWorldSettings&)>& ConfigureSettings)

@@ -502,7 +502,7 @@ void FBulletBackend::FindCandidates(const FVector& Start, const FVector& End, co
         return;
     }
     // This thread's own walk stack: no query shares the tree's scratch state.
-    thread_local std::vector<const btDbvtNode*> Stack;
+    thread_local std::vector<const btDbvtNode*> Stack = WithQueryRoom<const btDbvtNode*>();
     Stack.clear();
     Stack.push_back(Impl->Tree.m_root);
     const FVector Delta = End - Start;

@@ -11,6 +11,16 @@
 #include <memory>
 #include <vector>
 
+// A query's scratch list for a thread, made with room for a crowded query: a query a thread makes for the first time
+// late in a game (a periodic search) allocates nothing unless its answer outgrows that room.
+template <typename T>
+std::vector<T> WithQueryRoom()
+{
+    std::vector<T> List;
+    List.reserve(64);
+    return List;
+}
+
 // A narrow-phase hit in world space.
 struct FRawHit
 {

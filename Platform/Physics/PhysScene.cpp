@@ -409,8 +409,8 @@ bool FPhysScene::SweepQuery(std::vector<FHitResult>& OutHits, const FVector& Sta
     }
     const bool bWantTouches = Mode == ECollisionQueryMode::Multi && !Params.bIgnoreTouches;
     const FBulletQueryShape QueryShape(Shape);
-    thread_local std::vector<FBulletBackend::FCandidate> Candidates;
-    thread_local std::vector<FRankedHit> Ranked;
+    thread_local std::vector<FBulletBackend::FCandidate> Candidates = WithQueryRoom<FBulletBackend::FCandidate>();
+    thread_local std::vector<FRankedHit> Ranked = WithQueryRoom<FRankedHit>();
     Ranked.clear();
     // Single and AnyTest keep only the best block so far: two hits on the stack, the best and the one being made.
     FHitResult Made[2];
@@ -510,8 +510,8 @@ bool FPhysScene::OverlapLocked(std::vector<FOverlapResult>& OutOverlaps, const F
     {
         return false;
     }
-    thread_local std::vector<FBulletBackend::FCandidate> Candidates;
-    thread_local std::vector<std::pair<uint32, FOverlapResult>> Found;
+    thread_local std::vector<FBulletBackend::FCandidate> Candidates = WithQueryRoom<FBulletBackend::FCandidate>();
+    thread_local std::vector<std::pair<uint32, FOverlapResult>> Found = WithQueryRoom<std::pair<uint32, FOverlapResult>>();
     Found.clear();
     Backend.FindCandidates(Position, Position, QueryExtent(Shape.GetShape(), Rotation), Candidates);
     bool bBlocking = false;
@@ -576,7 +576,7 @@ bool FPhysScene::FindTeleportSpot(const AActor* TestActor, FVector& InOutLocatio
     }
     // This thread's own, kept between calls, so that a search allocates nothing once they have grown.
     thread_local FCollisionQueryParams Params;
-    thread_local std::vector<FOverlapResult> Overlaps;
+    thread_local std::vector<FOverlapResult> Overlaps = WithQueryRoom<FOverlapResult>();
     Params.IgnoredActors.Reset();
     Params.AddIgnoredActor(TestActor);
     const FCollisionFilter ByChannel = FCollisionFilter::ByChannel(Self->Settings.ObjectType, FCollisionResponseParams(Self->Settings.Responses));

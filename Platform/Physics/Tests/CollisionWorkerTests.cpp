@@ -156,3 +156,60 @@ TEST_F(FPhysicsSceneTest, TracesSweepsAndOverlapsAllocateNothingOnceTheirBuffers
     Run();
     EXPECT_EQ(Allocations.ThisThread(), 0u);
 }
+
+TEST_F(FPhysicsSceneTest, AnAnswerThatFirstGrowsLateAndAWorldsFirstAsynchronousOverlapAllocateNothing)
+{
+    // A crowd of boxes far from the rest, which a thread's earlier queries never met; each is touched, so a sweep
+    // reports them all.
+    constexpr int32 CrowdSize = 24;
+    for (int32 Index = 0; Index < CrowdSize; ++Index)
+    {
+        const FString Name = "Crowd" + std::to_string(Index);
+        AddThing(Name.c_str(), {Box(FVector(10, 10, 10))}, FVector(5000 + 40 * (Index % 6), 5000 + 40 * (Index / 6), 10),
+                 Settings(ECollisionChannel::ECC_WorldDynamic, ECollisionResponse::ECR_Overlap));
+    }
+    const FVector Centre(5100, 5060, 10);
+    const FCollisionFilter Visibility = FCollisionFilter::ByChannel(ECollisionChannel::ECC_Visibility);
+    const FCollisionQueryParams Params;
+    const auto SmallThenCrowded = [&](size_t& OutFound, size_t& OutHits, uint64_t& OutAllocations) {
+        std::vector<FOverlapResult> Overlaps;
+        std::vector<FHitResult> Hits;
+        Overlaps.reserve(64);
+        Hits.reserve(64);
+        Scene().OverlapQuery(Overlaps, FVector(5000, 5000, 10), FQuat(), FCollisionShape::MakeSphere(5), Visibility, Params, ECollisionQueryMode::Multi);
+        Scene().SweepQuery(Hits, FVector(4900, 5000, 10), FVector(4995, 5000, 10), FQuat(), FCollisionShape(), Visibility, Params, ECollisionQueryMode::Multi);
+        const QSAllocationCounter::FScope Allocations;
+        Scene().OverlapQuery(Overlaps, Centre, FQuat(), FCollisionShape::MakeSphere(400), Visibility, Params, ECollisionQueryMode::Multi);
+        Scene().SweepQuery(Hits, FVector(4900, 5000, 10), FVector(5300, 5000, 10), FQuat(), FCollisionShape::MakeSphere(200), Visibility, Params,
+                           ECollisionQueryMode::Multi);
+        OutAllocations = Allocations.ThisThread();
+        OutFound = Overlaps.size();
+        OutHits = Hits.size();
+    };
+    // A worker's first queries make its lists; a crowded answer later fits them.
+    size_t Found = 0, Hits = 0;
+    uint64_t Allocations = ~0ull;
+    std::thread([&] { SmallThenCrowded(Found, Hits, Allocations); }).join();
+    EXPECT_GE(Found, size_t(CrowdSize));
+    EXPECT_GE(Hits, size_t(8)) << "a crowded sweep";
+    EXPECT_EQ(Allocations, 0u);
+
+    // The game thread's first asynchronous overlap, asked late (a periodic search's first round).
+    SmallThenCrowded(Found, Hits, Allocations);
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    struct FDelivery
+    {
+        int32 Count = 0;
+        size_t Found = 0;
+    } Delivery;
+    const QSAllocationCounter::FScope FirstOverlap;
+    World()->AsyncOverlapByChannel(Centre, FQuat::Identity(), ECollisionChannel::ECC_Visibility, FCollisionShape::MakeSphere(400), FCollisionQueryParams(),
+                                   [Into = &Delivery](const FTraceHandle&, const std::vector<FOverlapResult>& Overlaps) {
+                                       ++Into->Count;
+                                       Into->Found = Overlaps.size();
+                                   });
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f / 60.0f);
+    EXPECT_EQ(FirstOverlap.ThisThread(), 0u);
+    EXPECT_EQ(Delivery.Count, 1);
+    EXPECT_GE(Delivery.Found, size_t(CrowdSize));
+}

@@ -122,6 +122,9 @@ void UChatSubsystem::OnWorldBeginPlay(UWorld& InWorld)
     PlayerPawn = Controller ? Controller->GetPawn() : nullptr;
     if (PlayerPawn.IsValid())
     {
+        // The search repeats all game long, first after the tick rate: its lists have their room before it starts.
+        OverlappedActors.reserve(64);
+        Candidates.reserve(64);
         InWorld.GetTimerManager().SetTimer(SearchTimer, this, &UChatSubsystem::SearchForChats, Settings->VoiceSetChatTickRate, true);
     }
 }
@@ -207,8 +210,7 @@ void UChatSubsystem::SearchForChats()
                                                 [Weak](const FTraceHandle&, const std::vector<FOverlapResult>& Overlaps) {
                                                     if (UChatSubsystem* Self = Weak.Get())
                                                     {
-                                                        // The search repeats all game long: its list keeps its storage.
-                                                        static std::vector<AActor*> Actors;
+                                                        std::vector<AActor*>& Actors = Self->OverlappedActors;
                                                         Actors.clear();
                                                         for (const FOverlapResult& Overlap : Overlaps)
                                                         {
@@ -222,7 +224,6 @@ void UChatSubsystem::SearchForChats()
 void UChatSubsystem::OnOverlapDone(const std::vector<AActor*>& Overlapped)
 {
     Candidates.clear();
-    Candidates.reserve(64);
     for (AActor* Actor : Overlapped)
     {
         auto* Character = Cast<ACinematicCharacter>(Actor);

@@ -71,6 +71,8 @@ public:
     // Starts a chat of the pair (the first asks); one whose question cannot start is dropped at once.
     void AddChat(ACinematicCharacter* Asker, ACinematicCharacter* Responder);
     std::vector<TWeakObjectPtr<ACinematicCharacter>> Candidates;
+    // The last search's actors, kept for the next search.
+    std::vector<AActor*> OverlappedActors;
     int32 GridExtent = 0;
     TWeakObjectPtr<APawn> PlayerPawn;
     FTraceHandle PendingQuery;

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 // Opens the component's state and steps to the test.
 class UUnifiedFollowingProbe : public UOstraRoadsUnifiedPathFollowingComponent
@@ -408,5 +410,35 @@ TEST_F(UnifiedFollowingWalk, AnAnalysisRebuiltOverEarlierFramesEqualsAFreshOne)
     EXPECT_EQ(Following->GetAnalysis().StageFlags, 0);
     EXPECT_TRUE(Following->GetAnalysis().Sections.Sections.empty());
     EXPECT_TRUE(Following->GetAnalysis().Region.Edges.empty());
+}
+
+TEST_F(UnifiedFollowingWalk, AWalkStartedLateFitsTheRoomItsWalkerHadFromTheStartOfPlay)
+{
+    SpawnWalker(FVector(-700, 0, 0));
+    SpawnAgent(FVector(-450, 20, 0));
+    // Where every array's storage is before the first walk: an analysis that fits it allocates nothing.
+    const FOstraUnifiedPathAnalysis& Analysis = Following->GetAnalysis();
+    const auto Storage = [&Analysis] {
+        return std::vector<const void*>{Analysis.Location.WindowSegments.data(), Analysis.Region.Polygons.data(), Analysis.Region.PolygonCenters.data(),
+                                        Analysis.Region.Edges.data(),           Analysis.Walls.Walls.data(),     Analysis.Walls.Markers.data(),
+                                        Analysis.Sections.Sections.data(),      Analysis.Geometry.Points.data(), Analysis.Geometry.Segments.data()};
+    };
+    const std::vector<const void*> Before = Storage();
+    std::set<const void*> SpareHits;
+    for (const FOstraUnifiedPathSection& Section : Analysis.Sections.Spare)
+        SpareHits.insert(Section.Hits.data());
+    EXPECT_EQ(std::ranges::count(Before, nullptr), 0) << "room from the start of play";
+
+    ASSERT_EQ(Controller->MoveToLocation(FVector(700, 0, 0), 20.0f).Code, EPathFollowingRequestResult::RequestSuccessful);
+    const std::shared_ptr<FNavigationPath> Path = Following->GetPath();
+    ASSERT_TRUE(Path);
+    Walker->SetActorLocation(FVector(-300, 0, 90.2));
+    ASSERT_TRUE(Following->AnalysePath(Walker, Path.get()));
+    Following->AnalyseWithNearbyAgents(Walker);
+    ASSERT_FALSE(Analysis.Sections.Sections.empty());
+    EXPECT_FALSE(Analysis.Region.Edges.empty());
+    EXPECT_EQ(Storage(), Before);
+    for (const FOstraUnifiedPathSection& Section : Analysis.Sections.Sections)
+        EXPECT_TRUE(SpareHits.contains(Section.Hits.data())) << "section at " << Section.Distance << " made afresh";
 }
 } // namespace

@@ -74,6 +74,26 @@ void UOstraRoadsUnifiedPathFollowingComponentImpl::BeginPlay()
     UPathFollowingComponent::BeginPlay();
     ResetAnalysis();
     ResetFollowPlan();
+    ReserveRoom();
+}
+
+void UOstraRoadsUnifiedPathFollowingComponentImpl::ReserveRoom()
+{
+    // The analysis runs every frame of a walk, which may start long after the map loaded: its records and the game
+    // thread's spare lists that it borrows have their room from the start.
+    Analysis.ReserveRoom();
+    constexpr size_t PathRoom = 32;
+    FOstraUnifiedPathData& Data = AnalysisInput.PathData;
+    Data.Points.reserve(PathRoom);
+    Data.RoadPointInfos.reserve(PathRoom);
+    Data.Corridor.reserve(PathRoom);
+    Data.CorridorEdges.reserve(PathRoom);
+    FollowPlan.Points.reserve(PathRoom);
+    NearbyAgents.Agents.reserve(16);
+    TThreadRecycledList<NavNodeRef>::ReserveSpares(1, 64);
+    TThreadRecycledList<FNavigationPortalEdge>::ReserveSpares(1, 64);
+    // The plan's selected sections and its gap chain.
+    TThreadRecycledList<int32>::ReserveSpares(2, 64);
 }
 
 void UOstraRoadsUnifiedPathFollowingComponentImpl::EndPlay(EEndPlayReason Reason)

@@ -782,3 +782,23 @@ void FOstraUnifiedPathAnalysis::Reset()
     ResetKeepingStorage(Geometry, &FOstraUnifiedPathGeometry::Points, &FOstraUnifiedPathGeometry::Segments, &FOstraUnifiedPathGeometry::Corridor,
                         &FOstraUnifiedPathGeometry::CorridorEdges);
 }
+
+void FOstraUnifiedPathAnalysis::ReserveRoom()
+{
+    Location.WindowSegments.reserve(16);
+    Region.Polygons.reserve(64);
+    Region.PolygonCenters.reserve(64);
+    Region.Edges.reserve(64);
+    Walls.Walls.reserve(64);
+    Walls.Markers.reserve(32);
+    constexpr size_t SectionRoom = 32;
+    Sections.Sections.reserve(SectionRoom);
+    Sections.FailedSamples.reserve(16);
+    Sections.Spare.reserve(Sections.Spare.size() + SectionRoom);
+    while (Sections.Spare.size() + Sections.Sections.size() < SectionRoom)
+        OstraRoadsUnified::ReserveTypicalSection(Sections.Spare.emplace_back());
+    Geometry.Points.reserve(32);
+    Geometry.Segments.reserve(32);
+    Geometry.Corridor.reserve(32);
+    Geometry.CorridorEdges.reserve(32);
+}

@@ -71,6 +71,7 @@ public:
     void BeginPlay() override;
 
     void ResetAnalysis();
+    void ReserveRoom();
     void ResetFollowPlan();
     // Runs the analysis and keeps or rebuilds the plan; true when a plan is active afterwards.
     bool UpdateUnifiedFollowing(const APawn* Pawn, const FNavigationPath* InPath, const FVector& Destination);

@@ -209,6 +209,9 @@ struct FOstraUnifiedPathAnalysis
     bool HasStage(uint8 Stage) const { return (StageFlags & Stage) == Stage; }
     // No analysis; the records keep their arrays' storage for the next frame's rebuild.
     void Reset();
+    // Room for what the analysis of a walk usually holds, so that a walk that starts late in a game (or reaches a
+    // wider stretch) seldom allocates.
+    void ReserveRoom();
 };
 
 namespace OstraRoadsUnified
