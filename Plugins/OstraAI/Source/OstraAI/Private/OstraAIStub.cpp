@@ -1574,7 +1574,7 @@ void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
         bEventActionsInUse = bNested;
     }
     OstraAIService::ForEachService(Services, [&Event](FOstraAIService& Service) {
-        if (Service.bRunning && Service.SubscribedEvents.HasTagExact(Event.EventTag))
+        if (Service.bRunning && OstraAIService::IsSubscribedTo(Service, Event.EventTag))
         {
             Service.OnEvent(Event);
         }
