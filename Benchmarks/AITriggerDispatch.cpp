@@ -3,8 +3,9 @@
 // delivery: reported into its queue and processed, each event handed to its agent, to the agent's services that
 // subscribed to the tag, and there to the service's own handling, the exact-tag trigger lists and the coroutines'
 // subscriptions. Every trigger's match reads the event and answers false, so no coroutine starts and the dispatch
-// itself is measured. The baseline is a hand-written dispatcher per agent, an std::unordered_map from tag to a vector
-// of callbacks calling the same match. The measured one counts its allocations per run once warm, which must be none.
+// itself is measured. The baseline receives the same events the way a hand-written system receives deferred ones,
+// copied into a plain vector and drained after, each handed to a hand-written dispatcher per agent (an
+// std::unordered_map from tag to a vector of callbacks calling the same match). The measured one counts its allocations per run once warm, which must be none.
 // Release build (the README's build/bench): build/bench/Benchmarks/AITriggerDispatch prints the ratio last.
 #include "AllocationCounter.h"
 #include "BenchmarkRatio.h"
@@ -151,11 +152,16 @@ void BM_HandWrittenTriggerDispatcher(benchmark::State& State)
             Dispatchers[size_t(Agent)][EventTags[size_t(TriggerTag(Agent, Trigger))]].push_back([](const FOstraAIEvent& Event) { return BenchMatch(Event, 1); });
         }
     }
+    std::vector<FOstraAIEvent> Queue;
     for (auto _ : State)
     {
+        for (const FOstraAIEvent& Event : Feed)
+        {
+            Queue.push_back(Event);
+        }
         for (int32 Index = 0; Index < Events; ++Index)
         {
-            const FOstraAIEvent& Event = Feed[size_t(Index)];
+            const FOstraAIEvent& Event = Queue[size_t(Index)];
             const auto& Dispatcher = Dispatchers[size_t(Index % Agents)];
             if (const auto Found = Dispatcher.find(Event.EventTag); Found != Dispatcher.end())
             {
@@ -165,6 +171,7 @@ void BM_HandWrittenTriggerDispatcher(benchmark::State& State)
                 }
             }
         }
+        Queue.clear();
     }
     benchmark::DoNotOptimize(Fired);
 }

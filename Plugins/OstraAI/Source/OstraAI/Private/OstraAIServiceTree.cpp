@@ -91,6 +91,17 @@ FInstancedStruct BuildAIServiceTree(const FInstancedStruct& Definition)
     return Instance;
 }
 
+void RefreshSubscriptions(FOstraAIService& Service)
+{
+    FOstraAIEventSubscriptions& Mask = Service.SubscribedEventsMask;
+    Mask.Bits = 0;
+    for (const FGameplayTag& Tag : Service.SubscribedEvents)
+    {
+        Mask.Bits |= SubscriptionBit(Tag);
+    }
+    Mask.Count = Service.SubscribedEvents.Num();
+}
+
 void SetOwner(FOstraAIService& Service, UOstraAIStub* Stub)
 {
     ForEachServiceFrom(Service, [Stub](FOstraAIService& Node) { Node.Owner = Stub; });
@@ -110,6 +121,7 @@ void Start(FOstraAIService& Service)
     if (!Service.bRunning)
     {
         Service.TickAccumulator = 1.0f;
+        RefreshSubscriptions(Service);
         Service.bRunning = true;
         if (!Service.OnStart())
         {

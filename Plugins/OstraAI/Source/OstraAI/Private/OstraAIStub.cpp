@@ -1557,10 +1557,12 @@ FOstraAIService* UOstraAIStub::GetCurrentAIService() const { return const_cast<F
 
 void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
 {
-    if (AIBoard)
+    if (AIBoard && !AIBoard->ActiveActions.empty())
     {
-        // A waiting fragment may start another action; the snapshot keeps the walk over the list safe.
-        const std::vector<UOstraAIActionExecutionContext*> Actions = AIBoard->ActiveActions;
+        std::vector<UOstraAIActionExecutionContext*> Nested;
+        const bool bNested = std::exchange(bEventActionsInUse, true);
+        std::vector<UOstraAIActionExecutionContext*>& Actions = bNested ? Nested : EventActions;
+        Actions.assign(AIBoard->ActiveActions.begin(), AIBoard->ActiveActions.end());
         for (UOstraAIActionExecutionContext* Action : Actions)
         {
             if (Action)
@@ -1568,9 +1570,11 @@ void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
                 Action->DispatchEvent(Event.EventTag);
             }
         }
+        Actions.clear();
+        bEventActionsInUse = bNested;
     }
     OstraAIService::ForEachService(Services, [&Event](FOstraAIService& Service) {
-        if (Service.bRunning && Service.SubscribedEvents.HasTagExact(Event.EventTag))
+        if (Service.bRunning && OstraAIService::IsSubscribedTo(Service, Event.EventTag))
         {
             Service.OnEvent(Event);
         }

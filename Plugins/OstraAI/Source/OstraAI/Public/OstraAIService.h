@@ -15,9 +15,9 @@
 #include "AI/StateTree/StateTreeReference.h"
 #include "Object/PropertyBag.h"
 
-#include <memory>
-
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class UOstraAIActionExecutionContext;
@@ -39,6 +39,15 @@ struct FOstraAIStateTreeRunData
 
 private:
     std::unique_ptr<FStateTreeInstanceData> Data;
+};
+
+// A node's SubscribedEvents as a mask of 64 bits over its tags' names, so that a delivery passes a node that did not
+// subscribe to the event without reading the list.
+struct FOstraAIEventSubscriptions
+{
+    uint64 Bits = 0;
+    // The list's length when the mask was made; -1 before.
+    int32 Count = -1;
 };
 
 struct FOstraAIService
@@ -64,7 +73,8 @@ struct FOstraAIService
     FGameplayTag Tag;
     // Seconds between ticks; 0 or less ticks every frame.
     float TickInterval = 0.0f;
-    // The AI events the service wants delivered.
+    // The AI events the service wants delivered. Read into SubscribedEventsMask when the node starts and whenever the
+    // list's length changes; code that replaces tags of a running node's list calls RefreshSubscriptions.
     FGameplayTagContainer SubscribedEvents;
     // Child definitions in the asset, child instances in a built tree; each holds a service kind.
     std::vector<FInstancedStruct> ChildServices;
@@ -86,6 +96,7 @@ struct FOstraAIService
     float TickAccumulator = 0.0f;
     // Run, then dropped, right after the node's next tick.
     std::vector<std::function<void()>> DeferredCalls;
+    FOstraAIEventSubscriptions SubscribedEventsMask;
 
     UOstraAIStub* GetOwner() const { return Owner.Get(); }
 };
@@ -127,6 +138,20 @@ void ForEachServiceFrom(FOstraAIService& Service, FVisit&& Visit)
             ForEachServiceFrom(*Child, Visit);
         }
     }
+}
+// The bit of SubscribedEventsMask that stands for the tag.
+inline uint64 SubscriptionBit(const FGameplayTag& Tag) { return uint64(1) << (std::hash<FGameplayTag>()(Tag) >> 58); }
+// Makes the node's mask again from its SubscribedEvents.
+void RefreshSubscriptions(FOstraAIService& Service);
+// Whether the node's SubscribedEvents holds exactly this tag (never the empty tag).
+inline bool IsSubscribedTo(FOstraAIService& Service, const FGameplayTag& Tag)
+{
+    const std::vector<FGameplayTag>& Tags = Service.SubscribedEvents.GetGameplayTagArray();
+    if (Service.SubscribedEventsMask.Count != int32(Tags.size()))
+    {
+        RefreshSubscriptions(Service);
+    }
+    return Tag.IsValid() && (Service.SubscribedEventsMask.Bits & SubscriptionBit(Tag)) && std::find(Tags.begin(), Tags.end(), Tag) != Tags.end();
 }
 // Calls Visit on every node, pre-order.
 template <typename FVisit>

@@ -412,4 +412,8 @@ private:
     FText DisplayName;
     FGameplayTag VoiceTag;
     uint8 AppearanceRow = 0;
+    // The running actions an event walks: a handler may start or end actions, so the walk goes over a copy, made in
+    // this buffer kept between events; a delivery nested in the walk copies into its own.
+    std::vector<UOstraAIActionExecutionContext*> EventActions;
+    bool bEventActionsInUse = false;
 };

@@ -15,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 // A fragment that records its starts and ends; bHold keeps it running until the test finishes it.
 struct FRecordingFragment : FOstraAIActionFragment
 {
@@ -40,6 +42,24 @@ struct FRecordingFragment : FOstraAIActionFragment
     std::vector<FString>* Log = nullptr;
 };
 QS_IMPLEMENT_STRUCT(FRecordingFragment, "OstraAITests")
+
+// A fragment that runs a test's hook when it starts, and ends at once.
+struct FHookFragment : FOstraAIActionFragment
+{
+    OSTRA_AI_FRAGMENT_KIND(FHookFragment, FOstraAIActionFragment)
+    bool Collect(UOstraAIActionExecutionContext& Context) const override
+    {
+        Context.CollectFragment(*this);
+        return true;
+    }
+    bool Start(UOstraAIActionExecutionContext& Context, FOstraAIActionFragmentInstanceData& InstanceData) const override
+    {
+        (*Hook)();
+        return false;
+    }
+    std::function<void()>* Hook = nullptr;
+};
+QS_IMPLEMENT_STRUCT(FHookFragment, "OstraAITests")
 
 // A wait of another meaning: the delay does not read it.
 struct FDerivedWaitParams : FOstraAIParams_Wait
@@ -259,6 +279,73 @@ TEST_F(AIActionTest, WaitingForAnEventRunsTheChildrenOnAnExactMatchOnceOrEveryTi
         Context->DispatchEvent(TAG_OstraAI_Event_AnimNotify_SpawnProjectile);
         Context->DispatchEvent(TAG_OstraAI_Event_AnimNotify_SpawnProjectile);
         EXPECT_EQ(Log.size(), bMultiple ? 2u : 1u);
+    }
+}
+
+// An event reaching the agent walks its running actions as they were when it arrived, whatever a handler does to the
+// list: Alarm's waiting child runs the row's hook, then Cheer's hears the event unless the hook ended it.
+TEST_F(AIActionTest, AnEventReachesTheRunningActionsAsTheyWereWhenItArrived)
+{
+    const FGameplayTag Heard = TAG_OstraAI_Event_AnimNotify_SpawnProjectile;
+    const FGameplayTag Other = TAG_OstraAI_Event_AnimNotify_SpecialHit;
+    auto WaitFor = [](const FGameplayTag& Tag, FInstancedStruct Child) {
+        FOstraAIActionFragment_WaitForEvent Wait;
+        Wait.EventTag = Tag;
+        return Node(Wait, {std::move(Child)});
+    };
+    std::function<void()> Hook;
+    FHookFragment Hooked;
+    Hooked.Hook = &Hook;
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action_Generic_Alarm, {WaitFor(Heard, Node(Hooked))}),
+                       TagFilter(TAG_OstraAI_Action_Generic_Cheer, {WaitFor(Heard, Recording("cheer"))}),
+                       TagFilter(TAG_OstraAI_Action_Generic_Fix, {WaitFor(Heard, Recording("fix"))}),
+                       TagFilter(TAG_OstraAI_Action_Generic_Give, {WaitFor(Other, Recording("give"))})};
+    UAgentTestStub* Agent = nullptr;
+    auto Perform = [&Agent](const FGameplayTag& Action, bool bParallel) {
+        FOstraAIActionDesc Desc;
+        Desc.ActionTag = Action;
+        if (bParallel)
+        {
+            Desc.Tags.AddTag(TAG_OstraAI_ExecutionMode_Parallel);
+        }
+        return Agent->BP_PerformAction(Desc);
+    };
+    auto Deliver = [&Agent](const FGameplayTag& Tag) {
+        FOstraAIEvent Event;
+        Event.EventTag = Tag;
+        Agent->ReceiveEvent(Event);
+    };
+    struct FCase
+    {
+        const char* Name;
+        std::function<void()> Hook;
+        std::vector<FString> AfterFirst;
+        std::vector<FString> AfterSecond;
+    };
+    const FCase Cases[] = {
+        {"nothing changes the list", [] {}, {"start cheer"}, {"start cheer"}},
+        // The action started during the walk hears the next event, not this one.
+        {"a handler starts a parallel action", [&] { Perform(TAG_OstraAI_Action_Generic_Fix, true); }, {"start cheer"}, {"start cheer", "start fix"}},
+        // Starting a sequential action ends the running ones: Cheer, ended, hears nothing.
+        {"a handler ends the later action", [&] { Perform(TAG_OstraAI_Action_Generic_Fix, false); }, {}, {"start fix"}},
+        // A delivery nested in the walk reaches Give; the outer walk still reaches Cheer.
+        {"a handler delivers another event to the agent", [&] { Deliver(Other); }, {"start give", "start cheer"}, {"start give", "start cheer"}},
+    };
+    uint32 Id = 20;
+    for (const FCase& Case : Cases)
+    {
+        Agent = MakeStub(Id++);
+        GivePawn(Agent);
+        AI()->RegisterStub(Agent);
+        Log.clear();
+        Hook = Case.Hook;
+        ASSERT_NE(Perform(TAG_OstraAI_Action_Generic_Alarm, true), nullptr) << Case.Name;
+        ASSERT_NE(Perform(TAG_OstraAI_Action_Generic_Cheer, true), nullptr) << Case.Name;
+        ASSERT_NE(Perform(TAG_OstraAI_Action_Generic_Give, true), nullptr) << Case.Name;
+        Deliver(Heard);
+        EXPECT_EQ(Log, Case.AfterFirst) << Case.Name;
+        Deliver(Heard);
+        EXPECT_EQ(Log, Case.AfterSecond) << Case.Name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "OstraAIService.h"
 #include "Object/ClassRegistration.h"
+#include "Tags/GameplayTagsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -192,3 +193,54 @@ TEST_F(AIServiceTreeTest, AnAddedChildJoinsInitialised)
     EXPECT_EQ(OstraAIService::AddChildService(Root, FInstancedStruct()), nullptr);
 }
 } // namespace
+
+// The delivery's test of a node's subscriptions: exact tags only, whatever bits of the mask tags share, and the list as
+// it stands after a change of its length, a refresh or a restart.
+TEST_F(AIServiceTreeTest, ANodeIsSubscribedToExactlyTheTagsOfItsList)
+{
+    auto MakeTag = [](const FString& Name) { return UGameplayTagsManager::Get().AddTag(Name, "", EGameplayTagSourceType::Native, FName("OstraAITests")); };
+    const FGameplayTag Subscribed = MakeTag("Test.AIServiceSubscriptions.Subscribed");
+    const FGameplayTag Below = MakeTag("Test.AIServiceSubscriptions.Subscribed.Below");
+    // Tags of another mask bit than Subscribed's, and one of the same bit.
+    std::vector<FGameplayTag> OtherBits;
+    FGameplayTag SameBit;
+    for (int32 Index = 0; Index < 400 && (OtherBits.size() < 2 || !SameBit.IsValid()); ++Index)
+    {
+        const FGameplayTag Tag = MakeTag(QS::Printf("Test.AIServiceSubscriptions.Tag%d", Index));
+        const uint64 Bit = OstraAIService::SubscriptionBit(Tag);
+        if (Bit == OstraAIService::SubscriptionBit(Subscribed))
+        {
+            SameBit = Tag;
+        }
+        else if (OtherBits.empty() || (OtherBits.size() == 1 && Bit != OstraAIService::SubscriptionBit(OtherBits[0])))
+        {
+            OtherBits.push_back(Tag);
+        }
+    }
+    ASSERT_EQ(OtherBits.size(), 2u);
+    ASSERT_TRUE(SameBit.IsValid());
+    const FGameplayTag Added = OtherBits[0];
+    const FGameplayTag Replacing = OtherBits[1];
+
+    FOstraAIService& Node = Build({"root"});
+    Node.SubscribedEvents.AddTag(Subscribed);
+    OstraAIService::Start(Node);
+    const std::pair<FGameplayTag, bool> Cases[] = {{Subscribed, true}, {SameBit, false}, {Below, false}, {Added, false}, {FGameplayTag(), false}};
+    for (const auto& [Tag, bExpected] : Cases)
+    {
+        EXPECT_EQ(OstraAIService::IsSubscribedTo(Node, Tag), bExpected) << Tag.ToString();
+    }
+    Node.SubscribedEvents.AddTag(Added);
+    EXPECT_TRUE(OstraAIService::IsSubscribedTo(Node, Added));
+    Node.SubscribedEvents.RemoveTag(Added);
+    Node.SubscribedEvents.AddTag(Replacing);
+    OstraAIService::RefreshSubscriptions(Node);
+    EXPECT_TRUE(OstraAIService::IsSubscribedTo(Node, Replacing));
+    EXPECT_FALSE(OstraAIService::IsSubscribedTo(Node, Added));
+    OstraAIService::Stop(Node);
+    Node.SubscribedEvents.RemoveTag(Replacing);
+    Node.SubscribedEvents.AddTag(Added);
+    OstraAIService::Start(Node);
+    EXPECT_TRUE(OstraAIService::IsSubscribedTo(Node, Added));
+    EXPECT_FALSE(OstraAIService::IsSubscribedTo(Node, Replacing));
+}

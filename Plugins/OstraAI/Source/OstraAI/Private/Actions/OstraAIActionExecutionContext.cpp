@@ -264,7 +264,16 @@ void UOstraAIActionExecutionContext::DispatchEvent(const FGameplayTag& EventTag)
         FOstraAIActionFragmentInstanceData* Data = WaitingList[Index];
         if (Data->Fragment->OnEvent(*this, *Data, EventTag))
         {
-            WaitingList.erase(WaitingList.begin() + std::ptrdiff_t(Index));
+            // The fragments the event ran may have ended this action, which empties its lists, or changed the list.
+            if (IsEnded())
+            {
+                return;
+            }
+            if (const auto Found = std::find(WaitingList.begin(), WaitingList.end(), Data); Found != WaitingList.end())
+            {
+                Index = size_t(Found - WaitingList.begin());
+                WaitingList.erase(Found);
+            }
             continue;
         }
         ++Index;
