@@ -37,6 +37,7 @@ FPathFindingResult ATestSearchNavMesh::FindPathMarked(const FNavAgentProperties&
     const bool bHeld = HoldUntilDestroyed().load() && !FGameThreadQueue::IsInGameThread();
     if (bHeld)
     {
+        ++HeldSearchesStarted();
         DestructionBegun().wait(false);
     }
     FPathFindingQuery Own = Query;

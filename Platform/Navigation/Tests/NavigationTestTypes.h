@@ -42,6 +42,11 @@ public:
         static std::atomic<bool> bBegun{false};
         return bBegun;
     }
+    static std::atomic<int32>& HeldSearchesStarted()
+    {
+        static std::atomic<int32> Started{0};
+        return Started;
+    }
     static std::atomic<int32>& HeldSearchesFinished()
     {
         static std::atomic<int32> Finished{0};
