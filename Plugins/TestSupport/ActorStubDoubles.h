@@ -39,7 +39,12 @@ public:
     void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(Flag); }
     FName GetBodyTypeName() const override { return BodyType; }
     uint8 GetLevel() const override { return Level; }
-    void SetLevel(uint8 InLevel) override { Level = InLevel; }
+    // Kept here for GetLevel and passed on, so that an agent stores it as its own.
+    void SetLevel(uint8 InLevel) override
+    {
+        Level = InLevel;
+        TStub::SetLevel(InLevel);
+    }
     // Takes RefreshedLevel when the test set one; counted.
     void RefreshLevelFromDefinition() override
     {
