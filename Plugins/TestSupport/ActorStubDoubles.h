@@ -12,6 +12,7 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     void NotifyRecordFlagChanged(uint16 Flag) override { Notified.push_back(Flag); }
     FName GetBodyTypeName() const override { return BodyType; }
     uint8 GetLevel() const override { return Level; }
+    // Kept here for GetLevel and passed on, so that an agent stores it as its own.
+    void SetLevel(uint8 InLevel) override
+    {
+        Level = InLevel;
+        TStub::SetLevel(InLevel);
+    }
     // Takes RefreshedLevel when the test set one; counted.
     void RefreshLevelFromDefinition() override
     {
@@ -64,6 +71,9 @@ public:
     bool ShouldSkipPersistedStates() const override { return bSkipPersistedStates; }
     void SetPawnClass(const TSoftClassPtr<APawn>& InPawnClass) override { PawnClass = InPawnClass; }
     void SetBodyTypeName(FName InBodyType) override { BodyType = InBodyType; }
+    // The stub's own answer unless the test set one.
+    uint8 GetCommunityAssignmentState() const override { return AssignmentState ? *AssignmentState : TStub::GetCommunityAssignmentState(); }
+    std::optional<uint8> AssignmentState;
     FText GetDisplayName() const override { return DisplayName; }
     void SetDisplayName(const FText& Name) override { DisplayName = Name; }
     FGameplayTag GetVoiceTag() const override { return VoiceTag; }

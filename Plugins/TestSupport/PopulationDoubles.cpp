@@ -105,7 +105,7 @@ UActorStub* UTestActorStubSystem::FindStubByPawn(const APawn* Pawn) const
 
 uint32 UTestCommunity::GetDataSourceId(const UObject* Source) const
 {
-    const auto It = Communities.find(Cast<UDataTable>(Source));
+    const auto It = Communities.find(Source);
     return It != Communities.end() ? It->second : 0;
 }
 
@@ -205,3 +205,41 @@ bool UTestCommunity::AssignStubToObject(UActorStub& Stub, ACommunityObject& Obje
 }
 
 void UTestCommunity::RequestAssignmentUpdate(UActorStub& Stub) { AssignmentRequests.push_back(Stub.GetStubId()); }
+
+void UTestCommunity::MarkStub(UActorStub& Stub, uint8 MarkCode) { DoubleCalls().push_back(QS::Printf("Community.Mark %u %u", Stub.GetStubId(), unsigned(MarkCode))); }
+
+void UTestCommunity::GetEntries(uint32 CommunityId, std::vector<FCommunityEntry*>& OutEntries) const
+{
+    const auto Found = Entries.find(CommunityId);
+    if (Found != Entries.end())
+    {
+        for (const FCommunityEntry& Entry : Found->second)
+        {
+            OutEntries.push_back(const_cast<FCommunityEntry*>(&Entry));
+        }
+    }
+}
+
+uint8 UTestCommunity::ForEachEntryId(uint32 CommunityId, FName EntryName, const std::function<bool(uint32)>& Callback)
+{
+    const auto Found = Entries.find(CommunityId);
+    if (Found == Entries.end())
+    {
+        return 2;
+    }
+    for (const FCommunityEntry& Entry : Found->second)
+    {
+        if (Entry.RowName == EntryName)
+        {
+            for (const uint32 Id : Entry.StubIds)
+            {
+                if (Callback(Id))
+                {
+                    break;
+                }
+            }
+            return Entry.StubIds.empty() ? 1 : 0;
+        }
+    }
+    return 2;
+}

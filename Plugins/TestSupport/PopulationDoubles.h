@@ -14,6 +14,7 @@
 #include "Framework/Pawn.h"
 #include "Object/WeakObjectPtr.h"
 
+#include <deque>
 #include <map>
 #include <set>
 #include <utility>
@@ -141,7 +142,8 @@ public:
     std::map<std::pair<uint32, FName>, FCommunityQuantityEvent> QuantityEvents;
 
     std::vector<FActivation> Activations;
-    std::map<const UDataTable*, uint32> Communities;
+    // Community ids by data source (tables, or any object a test registers as a source).
+    std::map<const UObject*, uint32> Communities;
     std::map<std::pair<const UDataTable*, FName>, FRow> Rows;
     FCurrentHoursProvider Provider;
 
@@ -153,6 +155,12 @@ public:
 
     // The stubs whose assignment failed for good.
     uint8 GetStubAssignmentState(const UActorStub& Stub) const override { return FailedAssignments.count(&Stub) ? 1 : 0; }
+    // Logged as "Community.Mark <stub id> <code>".
+    void MarkStub(UActorStub& Stub, uint8 MarkCode) override;
+    // The entries GetEntries answers and whose stub ids ForEachEntryId visits, by community id.
+    void GetEntries(uint32 CommunityId, std::vector<FCommunityEntry*>& OutEntries) const override;
+    uint8 ForEachEntryId(uint32 CommunityId, FName EntryName, const std::function<bool(uint32)>& Callback) override;
+    std::map<uint32, std::deque<FCommunityEntry>> Entries;
     std::set<const UActorStub*> FailedAssignments;
 };
 

@@ -92,6 +92,28 @@ void UTestMappins::AddCityAreaBounds(const FVector& Origin, const FVector& Exten
     DoubleCalls().push_back(QS::Printf("Mappins.CityBounds %g %g %g %g %g %g %g", Origin.X, Origin.Y, Origin.Z, Extent.X, Extent.Y, Extent.Z, Radius));
 }
 
+void UTestMappins::AddStubMappin(uint64 MappinId, uint32 StubId, const FText& DisplayName, const FVector& Location)
+{
+    StubPins[MappinId] = StubId;
+    DoubleCalls().push_back(QS::Printf("Mappins.AddStub %u %s %g %g %g", StubId, DisplayName.ToString().c_str(), Location.X, Location.Y, Location.Z));
+}
+
+void UTestMappins::MoveStubMappin(uint64 MappinId, const FVector& Location)
+{
+    const auto Found = StubPins.find(MappinId);
+    DoubleCalls().push_back(QS::Printf("Mappins.MoveStub %u %g %g %g", Found != StubPins.end() ? Found->second : 0u, Location.X, Location.Y, Location.Z));
+}
+
+void UTestMappins::RemoveStubMappin(uint64 MappinId)
+{
+    const auto Found = StubPins.find(MappinId);
+    DoubleCalls().push_back(QS::Printf("Mappins.RemoveStub %u", Found != StubPins.end() ? Found->second : 0u));
+    if (Found != StubPins.end())
+    {
+        StubPins.erase(Found);
+    }
+}
+
 void UTestMappins::RefreshQuestMappins(UQuest* Quest) { DoubleCalls().push_back("Mappins.Refresh " + (Quest ? Quest->GetName() : FString("none"))); }
 
 void UTestNotifications::PushNotificationBlocker(FName Blocker) { DoubleCalls().push_back("Notifications.Push " + Blocker.ToString()); }

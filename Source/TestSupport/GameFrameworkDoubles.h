@@ -118,6 +118,14 @@ public:
     void AddOrMoveStubMappin(uint32 Key, uint32 StubId) override;
     // Logged as "Mappins.CityBounds <x> <y> <z> <extent x> <extent y> <extent z> <radius>".
     void AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius) override;
+    // Logged as "Mappins.AddStub <stub> <name> <x> <y> <z>", "Mappins.MoveStub <stub> <x> <y> <z>" and
+    // "Mappins.RemoveStub <stub>", the stub found through the id the pin was added under (0 for an unknown id).
+    void AddStubMappin(uint64 MappinId, uint32 StubId, const FText& DisplayName, const FVector& Location) override;
+    void MoveStubMappin(uint64 MappinId, const FVector& Location) override;
+    void RemoveStubMappin(uint64 MappinId) override;
+    float GetStubMappinRevealRadius() const override { return StubMappinRevealRadius; }
+    float StubMappinRevealRadius = 0.0f;
+    std::map<uint64, uint32> StubPins;
     int32 LastHandle = 0;
 
     // Quest pins live in QuestPins by handle (made as the start-spot registry makes them; 0 while RefuseQuestPins);

@@ -142,7 +142,9 @@ TEST_F(FVantrelPopulationAreaTest, TheSpawnLevelTakesThePhasesSettingsOfTheMomen
     SetTimeOfDay(Dusk());
     const AVantrelPopulationArea::FSpawnLevelFunction ByNight = Area->MakeSpawnLevelFunction();
     EXPECT_EQ(ByDay(*Stub, *Definition), 10) << "made by day, asked at night";
+    EXPECT_EQ(Stub->Level, 10) << "the stub keeps the level it spawns with";
     EXPECT_EQ(ByNight(*Stub, *Definition), 20);
+    EXPECT_EQ(Stub->Level, 20);
 }
 
 TEST_F(FVantrelPopulationAreaTest, OnlyHostileRecordsAnEntryHostileAndTheRecordWinsOverTheEntrysFlag)

@@ -4,6 +4,7 @@
 #include "Core/Delegate.h"
 #include "Core/Guid.h"
 #include "Core/Math.h"
+#include "Core/Text.h"
 #include "Framework/Subsystems.h"
 #include "MappinTypes.h"
 
@@ -35,6 +36,16 @@ public:
     // A walled town's place on the map: the centre and half size of its volume's box and the radius of the sphere
     // around that box, in world centimetres.
     virtual void AddCityAreaBounds(const FVector& Origin, const FVector& Extent, double Radius) = 0;
+
+    // --- the pins of a community's NPCs (ResolveMappinActorReference) ---
+    // The id of the pin of a stub shown by the source of the identity: CityHash64 of the identity's 16 bytes followed
+    // by the stub id's 4 (little-endian), so a stub keeps its pin from one resolution to the next.
+    static uint64 MakeStubMappinId(const FGuid& SourceId, uint32 StubId);
+    virtual void AddStubMappin(uint64 MappinId, uint32 StubId, const FText& DisplayName, const FVector& Location) = 0;
+    virtual void MoveStubMappin(uint64 MappinId, const FVector& Location) = 0;
+    virtual void RemoveStubMappin(uint64 MappinId) = 0;
+    // Within this distance of the player, in centimetres, a pinned NPC is revealed to the community system.
+    virtual float GetStubMappinRevealRadius() const = 0;
 
     // --- what the quest start-spot registry asks of the map ---
     // Creates a quest pin: its kind, the quest, the pin's index among the quest's pins, where, the day phase (0 day,

@@ -160,9 +160,12 @@ void AVantrelPopulationArea::SetEntryAttitude(ECharacterAttitude Attitude, FName
 
 AVantrelPopulationArea::FSpawnLevelFunction AVantrelPopulationArea::MakeSpawnLevelFunction() const
 {
-    // The place's own level is the definition's to read once the level service gives one.
-    return [Settings = IsDayPhase() ? DaySpawnLevelSettings : NightSpawnLevelSettings](const UActorStub& Stub, const UCommunityNPCDefinitionBase& Definition) {
-        return Definition.ComputeNPCLevelForStub(Stub, Settings);
+    const USceneComponent* Root = GetRootComponent();
+    return [Settings = IsDayPhase() ? DaySpawnLevelSettings : NightSpawnLevelSettings,
+            Place = Root ? Root->GetComponentLocation() : FVector::ZeroVector()](UActorStub& Stub, const UCommunityNPCDefinitionBase& Definition) {
+        const uint8 Level = Definition.ComputeNPCLevelForStub(Stub, Place, Settings);
+        Stub.SetLevel(Level);
+        return Level;
     };
 }
 

@@ -60,9 +60,9 @@ public:
     // The first override of the entry's pawn definition, else the entry's own flag.
     bool IsEntryHostile(const FPopulationAreaEntry& Entry) const;
 
-    // The level of a stub spawned now (by the definition it spawns with), from the settings of the phase at the
-    // moment this is asked and the area's root location (the origin without a root).
-    using FSpawnLevelFunction = std::function<uint8(const UActorStub& Stub, const UCommunityNPCDefinitionBase& Definition)>;
+    // Gives a stub spawned now (by the definition it spawns with) its level, from the settings of the phase at the
+    // moment this is asked and the area's root location (the origin without a root), and answers it.
+    using FSpawnLevelFunction = std::function<uint8(UActorStub& Stub, const UCommunityNPCDefinitionBase& Definition)>;
     FSpawnLevelFunction MakeSpawnLevelFunction() const;
 
     // IZoneProviderInterface: the outer box for OuterBoxZoneType, the inner box otherwise.

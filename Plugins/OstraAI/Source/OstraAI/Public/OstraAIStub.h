@@ -95,7 +95,7 @@ public:
     // LevelOverride when set, else the level a quest stored (SetLevel), else the definition's.
     uint8 GetLevel() const override;
     // The stub keeps Level as its own level; 0 gives the definition's back.
-    void SetLevel(uint8 Level) { StoredLevel = Level; }
+    void SetLevel(uint8 Level) override { StoredLevel = Level; }
     void RefreshLevelFromDefinition() override {}
     // The pawn's while there is one, else the last one set.
     FVector GetStubLocation() const override;

@@ -231,6 +231,8 @@ public:
     virtual uint8 GetLevel() const = 0;
     // Recomputes the level from the level settings of the stub's definition (level 1 without a definition).
     virtual void RefreshLevelFromDefinition() = 0;
+    // Keeps the level its spawner computed; a stub without a level of its own ignores it.
+    virtual void SetLevel(uint8 Level) {}
     // Where the NPC is while unspawned (the world origin when the stub has no record) and its yaw in degrees (0
     // without a record); the move writes the record.
     virtual FVector GetStubLocation() const;
@@ -283,7 +285,7 @@ public:
     bool GetAssignedObjectLocation(FVector& OutLocation) const;
     // 0 without an object or while community updates are suspended; else 2 when the persistent record holds the
     // object's id, 1 when it does not.
-    uint8 GetCommunityAssignmentState() const;
+    virtual uint8 GetCommunityAssignmentState() const;
     bool IsAssignedActionPoint() const;
     // The pawn's controller holds an action point as its current community object in its blackboard and has reached
     // it: the NPC is using the point.

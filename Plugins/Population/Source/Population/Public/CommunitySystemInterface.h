@@ -292,6 +292,9 @@ public:
     // The state of the stub's community assignment: 0 still open, 1 failed for good (the crowd gives the stub up);
     // 0 until the community objects exist.
     virtual uint8 GetStubAssignmentState(const UActorStub& Stub) const { return 0; }
+    // Marks the stub with the code (4: a map pin revealed it near the player); what a mark does stays neutral until
+    // the world map exists.
+    virtual void MarkStub(UActorStub& Stub, uint8 MarkCode) {}
 
     // The stub of a community-stub definition row; 0 when there is no such stub.
     virtual uint32 ResolveStubDefinition(const FDataTableRowHandle& Definition) = 0;

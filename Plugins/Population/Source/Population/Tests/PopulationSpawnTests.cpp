@@ -465,7 +465,7 @@ TEST_F(FPopulationSpawnTest, TheLevelTakesTheDifficultyModifierAndTheBoundsAndIs
         Settings.LevelModifier = Case.Modifier;
         Settings.MinLevel = Case.Min;
         Settings.MaxLevel = Case.Max;
-        EXPECT_EQ(GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, Settings), Case.Level) << int32(Case.Modifier);
+        EXPECT_EQ(GetDefault<USpawnTestDefinition>()->ComputeNPCLevelForStub(*Npc, FVector(), Settings), Case.Level) << int32(Case.Modifier);
     }
 }
 

@@ -112,7 +112,7 @@ bool UCommunityNPCDefinitionBase::UpdateAnimatedSpawnDelay(float& StaggerTimer, 
     return false;
 }
 
-uint8 UCommunityNPCDefinitionBase::ComputeNPCLevelForStub(const UActorStub& Stub, const FSpawnLevelSettings& Settings) const
+uint8 UCommunityNPCDefinitionBase::ComputeNPCLevelForStub(const UActorStub& Stub, const FVector& Place, const FSpawnLevelSettings& Settings) const
 {
     // The place's level waits for the level service.
     int32 Level = 0;

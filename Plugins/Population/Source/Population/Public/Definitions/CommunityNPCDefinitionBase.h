@@ -1,6 +1,7 @@
 #pragma once
 // The base of the definitions of NPCs that live in a community. Declared with what the characters read; the rest waits
 // until the population exists.
+#include "Core/Math.h"
 #include "Definitions/PawnDefinitionBase.h"
 #include "Object/SoftObjectPtr.h"
 #include "PopulationSpawnTypes.h"
@@ -47,8 +48,8 @@ public:
     // that they do not all appear at once. Undecided, a spawn with a montage waits a random time while the timer
     // runs, or goes now and restarts it; one without a montage goes now.
     static bool UpdateAnimatedSpawnDelay(float& StaggerTimer, float& Delay, const UClass* DefinitionClass, const UActorStub* Stub, float FrameTime);
-    // The NPC's level for the stub: the place's level with the difficulty modifier, kept within the settings'
-    // bounds; at least 1. The place's level and the cap stay 0 and open until the level service reaches the
-    // population (New Game+ counts as inactive until then too).
-    uint8 ComputeNPCLevelForStub(const UActorStub& Stub, const FSpawnLevelSettings& Settings) const;
+    // The NPC's level for the stub: the level of the place (where its spawner stands) with the difficulty modifier,
+    // kept within the settings' bounds; at least 1. The place's level and the cap stay 0 and open until the level
+    // service reaches the population (New Game+ counts as inactive until then too).
+    uint8 ComputeNPCLevelForStub(const UActorStub& Stub, const FVector& Place, const FSpawnLevelSettings& Settings) const;
 };
