@@ -10,7 +10,6 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 // Asks for one search as its world begins play, while enabled.
@@ -294,8 +293,7 @@ TEST_F(NavAsyncSearchReplacedTest, NavigationDataDestroyedWhileAWorkerSearchesIt
     // Its search starts with the frame's batch and waits on a worker while the game thread goes on; a worker may
     // take the batch a moment after the frame, and a search not yet begun would only be cancelled.
     Frame();
-    for (int32 Polls = 0; ATestSearchNavMesh::HeldSearchesStarted().load() == 0 && Polls < 10000; ++Polls)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ATestSearchNavMesh::HeldSearchesStarted().wait(0);
     EXPECT_EQ(ATestSearchNavMesh::HeldSearchesStarted().load(), 1) << "a worker took the frame's search";
     const uint32 Waiting = Start(Query(FVector(-500, 300, 0), FVector(500, 300, 0)));
     NavMesh()->Destroy();

@@ -38,6 +38,7 @@ FPathFindingResult ATestSearchNavMesh::FindPathMarked(const FNavAgentProperties&
     if (bHeld)
     {
         ++HeldSearchesStarted();
+        HeldSearchesStarted().notify_all();
         DestructionBegun().wait(false);
     }
     FPathFindingQuery Own = Query;
