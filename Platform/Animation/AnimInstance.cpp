@@ -271,12 +271,13 @@ void UAnimInstance::Drain()
         return;
     }
     ++DispatchDepth;
-    while (!PendingEvents.empty())
+    while (PendingHead < PendingEvents.size())
     {
-        FEvent Event = std::move(PendingEvents.front());
-        PendingEvents.pop_front();
+        FEvent Event = std::move(PendingEvents[PendingHead++]);
         Event();
     }
+    PendingEvents.clear();
+    PendingHead = 0;
     --DispatchDepth;
     PurgeEndedInstances();
 }
@@ -336,12 +337,12 @@ bool FActiveNotifyStates::RemoveNotify(int32 NotifyIndex)
     return bWasActive;
 }
 
-std::vector<int32> FActiveNotifyStates::InBeginOrder() const
+TInlineArray<int32, 8> FActiveNotifyStates::InBeginOrder() const
 {
-    std::vector<int32> Order;
+    TInlineArray<int32, 8> Order;
     for (int32 Index = First; Index != INDEX_NONE; Index = Links[size_t(Index)].Next)
     {
-        Order.push_back(Index);
+        Order.Add(Index);
     }
     return Order;
 }
@@ -473,7 +474,7 @@ void UAnimInstance::AdvanceInstance(FAnimMontageInstance& Instance, float DeltaS
                 break;
             }
 
-            std::vector<FCrossing> Crossings;
+            TInlineArray<FCrossing, 16> Crossings;
             for (int32 Index = 0; Index < int32(Montage->Notifies.size()); ++Index)
             {
                 const FAnimNotifyEvent& Event = Montage->Notifies[Index];
@@ -481,17 +482,25 @@ void UAnimInstance::AdvanceInstance(FAnimMontageInstance& Instance, float DeltaS
                 const bool bBeginCrossed = Begin >= PieceStart && (Begin < PieceEnd || (bEndsMontage && Begin <= PieceEnd));
                 if (bBeginCrossed && (Event.Notify || Event.IsState()))
                 {
-                    Crossings.push_back({Begin, 1, Index});
+                    Crossings.Add({Begin, 1, Index});
                 }
                 const float End = Event.GetEndTriggerTime();
                 if (Event.IsState() && End > PieceStart && End <= PieceEnd)
                 {
-                    Crossings.push_back({End, 0, Index});
+                    Crossings.Add({End, 0, Index});
                 }
             }
-            std::stable_sort(Crossings.begin(), Crossings.end(), [](const FCrossing& A, const FCrossing& B) {
-                return A.Time < B.Time || (A.Time == B.Time && A.Kind < B.Kind);
-            });
+            // Few per piece: an insertion sort keeps equal crossings in notify order without a sort's buffer.
+            for (int32 Sorted = 1; Sorted < Crossings.Num(); ++Sorted)
+            {
+                const FCrossing Moving = Crossings[Sorted];
+                int32 Slot = Sorted;
+                for (; Slot > 0 && (Moving.Time < Crossings[Slot - 1].Time || (Moving.Time == Crossings[Slot - 1].Time && Moving.Kind < Crossings[Slot - 1].Kind)); --Slot)
+                {
+                    Crossings[Slot] = Crossings[Slot - 1];
+                }
+                Crossings[Slot] = Moving;
+            }
             bool bRepositioned = false;
             for (const FCrossing& Crossing : Crossings)
             {
@@ -622,17 +631,16 @@ float UAnimInstance::GetTimeToEnd(const FAnimMontageInstance& Instance) const
     float Start = 0.0f, End = 0.0f;
     SectionRange(Montage, Section, Start, End);
     float Left = End - Instance.Position;
-    std::vector<bool> Seen(size_t(FMath::Max(Montage.GetNumSections(), 1)), false);
-    while (Section != INDEX_NONE)
+    // A chain of distinct sections is at most as long as the montage has sections: one link more is a loop.
+    for (int32 Links = 0; Section != INDEX_NONE; ++Links)
     {
-        Seen[Section] = true;
         const FName Next = Section < int32(Instance.NextSections.size()) ? Instance.NextSections[Section] : NAME_None;
         Section = Montage.GetSectionIndex(Next);
         if (Section == INDEX_NONE)
         {
             break;
         }
-        if (Seen[Section])
+        if (Links >= Montage.GetNumSections())
         {
             return std::numeric_limits<float>::infinity();
         }
@@ -862,20 +870,24 @@ void UAnimInstance::Montage_Resume(const UAnimMontage* Montage)
 
 // --- montages: queries and control --------------------------------------------------------------------------------
 
-std::vector<FAnimMontageInstance*> UAnimInstance::FindInstances(const UAnimMontage* Montage) const
+TInlineArray<FAnimMontageInstance*, 4> UAnimInstance::FindInstances(const UAnimMontage* Montage) const
 {
-    std::vector<FAnimMontageInstance*> Found;
+    TInlineArray<FAnimMontageInstance*, 4> Found;
     for (const auto& Instance : MontageInstances)
     {
         if (Instance->IsActive() && (!Montage || Instance->Montage == Montage))
         {
-            Found.push_back(Instance.get());
+            Found.Add(Instance.get());
         }
     }
     return Found;
 }
 
-std::vector<FAnimMontageInstance*> UAnimInstance::GetMontageInstances() const { return FindInstances(nullptr); }
+std::vector<FAnimMontageInstance*> UAnimInstance::GetMontageInstances() const
+{
+    const TInlineArray<FAnimMontageInstance*, 4> Found = FindInstances(nullptr);
+    return std::vector<FAnimMontageInstance*>(Found.begin(), Found.end());
+}
 
 bool UAnimInstance::Montage_IsPlaying(const UAnimMontage* Montage) const
 {
@@ -883,7 +895,7 @@ bool UAnimInstance::Montage_IsPlaying(const UAnimMontage* Montage) const
     return Instance && Instance->bPlaying && !Instance->bStopping;
 }
 
-bool UAnimInstance::Montage_IsActive(const UAnimMontage* Montage) const { return !FindInstances(Montage).empty(); }
+bool UAnimInstance::Montage_IsActive(const UAnimMontage* Montage) const { return !FindInstances(Montage).IsEmpty(); }
 
 bool UAnimInstance::IsAnyMontagePlaying() const { return !MontageInstances.empty() && GetActiveMontageInstance() != nullptr; }
 
@@ -995,14 +1007,22 @@ FAnimMontageInstance* UAnimInstance::GetRootMotionMontageInstance() const
 
 FAnimMontageInstance* UAnimInstance::GetInstanceForMontage(const UAnimMontage* Montage) const
 {
-    const std::vector<FAnimMontageInstance*> Active = Montage ? FindInstances(Montage) : std::vector<FAnimMontageInstance*>();
-    return Active.empty() ? nullptr : Active.front();
+    if (!Montage)
+    {
+        return nullptr;
+    }
+    const TInlineArray<FAnimMontageInstance*, 4> Active = FindInstances(Montage);
+    return Active.IsEmpty() ? nullptr : Active[0];
 }
 
 FAnimMontageInstance* UAnimInstance::GetActiveInstanceForMontage(const UAnimMontage* Montage) const
 {
-    const std::vector<FAnimMontageInstance*> Active = Montage ? FindInstances(Montage) : std::vector<FAnimMontageInstance*>();
-    return Active.empty() ? nullptr : Active.back();
+    if (!Montage)
+    {
+        return nullptr;
+    }
+    const TInlineArray<FAnimMontageInstance*, 4> Active = FindInstances(Montage);
+    return Active.IsEmpty() ? nullptr : Active[Active.Num() - 1];
 }
 
 FAnimMontageInstance* UAnimInstance::GetMontageInstanceForID(int32 InstanceID) const

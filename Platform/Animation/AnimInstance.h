@@ -27,13 +27,14 @@
 // it first, so game-thread code never sees a half-done update.
 #include "Animation/AnimNotify.h"
 #include "Core/AlphaBlend.h"
+#include "Core/InlineArray.h"
+#include "Core/InlineFunction.h"
 #include "Core/Math.h"
 #include "Core/Tasks.h"
 #include "Framework/SceneComponent.h"
 #include "Object/Object.h"
 #include "Object/SubclassOf.h"
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,7 +67,8 @@ public:
     // The montage lost the notify at NotifyIndex: that one is no longer active (answered as Remove does) and every
     // later index moves down by one, keeping its place in the begin order.
     bool RemoveNotify(int32 NotifyIndex);
-    std::vector<int32> InBeginOrder() const;
+    // A snapshot, so the caller may end or begin states while it walks it.
+    TInlineArray<int32, 8> InBeginOrder() const;
 
 private:
     struct FLink
@@ -317,7 +319,7 @@ public:
 protected:
     // The pose and curves of the instance's own asset, beneath its montages: none here (the reference pose).
     virtual void EvaluateOwnPose(const USkeleton* Skeleton, std::vector<FTransform>& InOutLocalPose, std::map<FName, float>& InOutCurves) {}
-    using FEvent = std::function<void()>;
+    using FEvent = TInlineFunction<void()>;
     // Raised at once outside an update, otherwise with the update's other notifies.
     void QueueNotify(FEvent Event);
     bool PassesTriggerChance(const FAnimNotifyEvent& Event) const;
@@ -347,7 +349,7 @@ private:
     void BeginState(FAnimMontageInstance& Instance, int32 NotifyIndex);
     void EndState(FAnimMontageInstance& Instance, int32 NotifyIndex);
     void FireNotify(FAnimMontageInstance& Instance, int32 NotifyIndex);
-    std::vector<FAnimMontageInstance*> FindInstances(const UAnimMontage* Montage) const;
+    TInlineArray<FAnimMontageInstance*, 4> FindInstances(const UAnimMontage* Montage) const;
     FName GetSlotGroupName(FName SlotName) const;
     void RunOnLayers(const std::function<void(UAnimInstance&)>& Hook);
     // On the montage's most recent active instance (the most recent of all for no montage).
@@ -361,7 +363,9 @@ private:
     }
 
     std::vector<std::unique_ptr<FAnimMontageInstance>> MontageInstances;
-    std::deque<FEvent> PendingEvents;
+    // Drained from PendingHead on; emptied (keeping its room) once all have run.
+    std::vector<FEvent> PendingEvents;
+    size_t PendingHead = 0;
     std::vector<FEvent> UpdateMontageEvents;
     int32 DispatchDepth = 0;
     int32 CallDepth = 0;

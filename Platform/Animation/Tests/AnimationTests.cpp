@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimNotify_PlayNiagaraEffect.h"
 #include "Animation/AnimNotifyState.h"
@@ -73,8 +74,22 @@ public:
     void NotifyEnd(USkeletalMeshComponent*, UAnimSequenceBase*, const FAnimNotifyEventReference&) override { GCalls.push_back("End " + Label.ToString()); }
 };
 
+// Counts its calls and records nothing, so a steady run can be checked for allocations.
+class UTestCountingState : public UAnimNotifyState
+{
+    QS_CLASS(UTestCountingState, UAnimNotifyState)
+public:
+    int32 Begins = 0;
+    int32 Ticks = 0;
+    int32 Ends = 0;
+    void NotifyBegin(USkeletalMeshComponent*, UAnimSequenceBase*, float, const FAnimNotifyEventReference&) override { ++Begins; }
+    void NotifyTick(USkeletalMeshComponent*, UAnimSequenceBase*, float, const FAnimNotifyEventReference&) override { ++Ticks; }
+    void NotifyEnd(USkeletalMeshComponent*, UAnimSequenceBase*, const FAnimNotifyEventReference&) override { ++Ends; }
+};
+
 QS_IMPLEMENT_CLASS(UTestRecordNotify, "AnimationTests")
 QS_IMPLEMENT_CLASS(UTestRecordState, "AnimationTests")
+QS_IMPLEMENT_CLASS(UTestCountingState, "AnimationTests")
 
 // Hooks recorded with the instance that ran them.
 class UTestHookInstance : public UAnimInstance
@@ -373,6 +388,31 @@ TEST_F(AnimationTest, NotifiesCrossInTimeOrderAndEveryStateBeginGetsItsEnd)
             Anim()->StopAllMontages(0.0f);
         EXPECT_TRUE(Balanced()) << Case.Name;
     }
+}
+
+TEST_F(AnimationTest, ALoopingMontageWithNotifyStatesPlaysFrameAfterFrameWithoutAllocating)
+{
+    UAnimMontage* Montage = NotifyMontage();
+    for (int32 Index : {1, 2})
+    {
+        Montage->Notifies[Index].NotifyStateClass = NewObject<UTestCountingState>(Montage);
+    }
+    // Section A loops onto itself: its time to the end is endless, its states begin and end on every lap.
+    Montage->CompositeSections[0].NextSectionName = FName("A");
+    Montage->Notifies[0].Notify = nullptr;
+    ASSERT_GT(Anim()->Montage_Play(Montage), 0.0f);
+    Frames(35, 0.1f); // warm: the queues reach their working size; half-way through a lap
+    auto* S1 = Cast<UTestCountingState>(Montage->Notifies[1].NotifyStateClass);
+    const int32 BeginsBefore = S1->Begins;
+    const int32 EndsBefore = S1->Ends;
+    {
+        const QSAllocationCounter::FScope Scope;
+        Frames(60, 0.1f);
+        EXPECT_EQ(Scope.ThisThread(), 0u);
+    }
+    EXPECT_EQ(S1->Begins - BeginsBefore, 6) << "one begin a lap of 1 s";
+    EXPECT_EQ(S1->Ends - EndsBefore, 6);
+    EXPECT_TRUE(Anim()->Montage_IsPlaying(Montage)) << "a loop never blends out by itself";
 }
 
 TEST_F(AnimationTest, MontageEventsCarryIdsAndInterruptionsInTheirOrder)
