@@ -1,18 +1,24 @@
 #pragma once
 // TInlineFunction<R(Args...), Capacity>: an owning, move-only callable that keeps a callable of up to Capacity bytes
 // inside itself, so a queue of short closures that is drained every frame allocates nothing once it is warm. A
-// larger callable (or one that may throw when moved) lives on the heap as std::function's would.
+// larger callable (or one that may throw when moved) lives on the heap as std::function's would, and
+// FOnHeap::OnHeap() is called for it (a hook for counting such fallbacks).
 #include <cstddef>
 #include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
 
-template <typename FSignature, std::size_t Capacity = 48>
+struct FInlineFunctionNoHeapHook
+{
+    static void OnHeap() {}
+};
+
+template <typename FSignature, std::size_t Capacity = 48, typename FOnHeap = FInlineFunctionNoHeapHook>
 class TInlineFunction;
 
-template <typename R, typename... Args, std::size_t Capacity>
-class TInlineFunction<R(Args...), Capacity>
+template <typename R, typename... Args, std::size_t Capacity, typename FOnHeap>
+class TInlineFunction<R(Args...), Capacity, FOnHeap>
 {
 public:
     TInlineFunction() = default;
@@ -29,6 +35,7 @@ public:
         }
         else
         {
+            FOnHeap::OnHeap();
             *reinterpret_cast<FStored**>(Storage) = new FStored(std::forward<F>(Callable));
             Ops = &HeapOps<FStored>;
         }

@@ -12,6 +12,7 @@
 // handle answers "done" and never reaches the slot's new task. When every slot is busy, the launching thread runs
 // queued work until one is free.
 #include "Core/CoreTypes.h"
+#include "Core/InlineFunction.h"
 
 #include <algorithm>
 #include <functional>
@@ -90,83 +91,11 @@ std::pair<FRunRange, FDestroy> Store(void* Storage, T&& Callable, TCall)
 
 // A call queued for later: held in place when it fits (like a task's callable in its slot), else on the heap
 // (counted with the tasks' fallbacks). Move-only; an empty one must not be called.
-class FQueuedWork
+struct FCountHeapFallback
 {
-public:
-    FQueuedWork() = default;
-    template <typename F>
-        requires(!std::is_same_v<std::decay_t<F>, FQueuedWork>)
-    FQueuedWork(F&& Work)
-    {
-        using D = std::decay_t<F>;
-        if constexpr (FitsInSlot<D> && std::is_nothrow_move_constructible_v<D>)
-        {
-            new (Storage) D(std::forward<F>(Work));
-            Ops = &InlineOps<D>;
-        }
-        else
-        {
-            CountHeapFallback();
-            *reinterpret_cast<D**>(Storage) = new D(std::forward<F>(Work));
-            Ops = &HeapOps<D>;
-        }
-    }
-    FQueuedWork(FQueuedWork&& Other) noexcept { TakeFrom(Other); }
-    FQueuedWork& operator=(FQueuedWork&& Other) noexcept
-    {
-        if (this != &Other)
-        {
-            Reset();
-            TakeFrom(Other);
-        }
-        return *this;
-    }
-    FQueuedWork(const FQueuedWork&) = delete;
-    FQueuedWork& operator=(const FQueuedWork&) = delete;
-    ~FQueuedWork() { Reset(); }
-
-    void operator()() { Ops->Call(Storage); }
-
-private:
-    struct FOps
-    {
-        void (*Call)(void* Storage);
-        void (*Relocate)(void* From, void* To);
-        void (*Destroy)(void* Storage);
-    };
-    template <typename D>
-    static constexpr FOps InlineOps{[](void* S) { (*static_cast<D*>(S))(); },
-                                    [](void* From, void* To) {
-                                        new (To) D(std::move(*static_cast<D*>(From)));
-                                        static_cast<D*>(From)->~D();
-                                    },
-                                    [](void* S) { static_cast<D*>(S)->~D(); }};
-    template <typename D>
-    static constexpr FOps HeapOps{[](void* S) { (**static_cast<D**>(S))(); },
-                                  [](void* From, void* To) { *static_cast<D**>(To) = *static_cast<D**>(From); },
-                                  [](void* S) { delete *static_cast<D**>(S); }};
-
-    void TakeFrom(FQueuedWork& Other)
-    {
-        Ops = Other.Ops;
-        if (Ops)
-        {
-            Ops->Relocate(Other.Storage, Storage);
-            Other.Ops = nullptr;
-        }
-    }
-    void Reset()
-    {
-        if (Ops)
-        {
-            Ops->Destroy(Storage);
-            Ops = nullptr;
-        }
-    }
-
-    alignas(std::max_align_t) unsigned char Storage[SlotStorageBytes];
-    const FOps* Ops = nullptr;
+    static void OnHeap() { CountHeapFallback(); }
 };
+using FQueuedWork = TInlineFunction<void(), SlotStorageBytes, FCountHeapFallback>;
 
 struct FCallOnce
 {
