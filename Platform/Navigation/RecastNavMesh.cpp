@@ -112,7 +112,6 @@ inline dtPolyRef NearestDetourPoly(const dtNavMeshQuery& Query, const FVector& P
     return dtStatusSucceed(Query.findNearestPoly(Centre, HalfExtent, &DetourFilterOf(Filter), &Found, OutNearest, bOutOver)) ? Found : 0;
 }
 
-
 // A point's own place within a hair of another's, on every axis.
 bool IsSameNavLocation(const FVector& A, const FVector& B)
 {
@@ -225,8 +224,8 @@ struct ARecastNavMesh::FMesh
     int32 NumTiles = 0;
     ~FMesh() { dtFreeNavMesh(NavMesh); }
 
-    // This thread's query on this mesh; null when Detour cannot make one. The query set up for this mesh is the
-    // path every point query takes, so it stays small enough to inline.
+    // This thread's query on this mesh; null when Detour cannot make one. Every point query starts here, so the
+    // check for a query already set up is all that is inlined.
     const dtNavMeshQuery* Query() const
     {
         return ThreadQuery.Query && ThreadQuery.Serial == Serial ? ThreadQuery.Query : SetUpThreadQuery(*NavMesh, Serial);
