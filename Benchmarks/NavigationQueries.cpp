@@ -105,18 +105,11 @@ struct FVillage
             // Some over the floor, some in walls or above the houses, a few beyond the floor.
             Points.push_back(FVector(Coordinate(Random) * 1.03, Coordinate(Random) * 1.03, double(Index % 5) * 60.0));
         }
-        while (Polys.size() < size_t(NumPolys))
+        while (PolyPlaces.size() < size_t(NumPolys))
         {
-            FNavLocation Projected;
-            NavMesh->ProjectPoint(RandomPlace(Random), Projected, QueryExtent);
-            Polys.push_back(Projected.NodeRef);
+            PolyPlaces.push_back(RandomPlace(Random));
         }
-        for (int32 Index = 0; Index < NumPairs; ++Index)
-        {
-            FNavLocation Start;
-            NavMesh->ProjectPoint(Starts[size_t(Index)], Start, QueryExtent);
-            StartPolys.push_back(Start.NodeRef);
-        }
+        ProjectInputs();
         const FNavigationQueryFilter& Filter = *NavMesh->GetDefaultQueryFilter();
         DetourFilter.setIncludeFlags(Filter.GetIncludeFlags());
         DetourFilter.setExcludeFlags(Filter.GetExcludeFlags());
@@ -129,6 +122,25 @@ struct FVillage
             Queries.push_back(dtAllocNavMeshQuery());
         }
         ResetQueries();
+    }
+    // The polygons under the seeded places and starts. Found again after every rebuild: a rebuilt tile's old
+    // references are gone (and our queries log each one they are given), and the benchmarks run in a shuffled order.
+    void ProjectInputs()
+    {
+        Polys.clear();
+        StartPolys.clear();
+        for (const FVector& Place : PolyPlaces)
+        {
+            FNavLocation Projected;
+            NavMesh->ProjectPoint(Place, Projected, QueryExtent);
+            Polys.push_back(Projected.NodeRef);
+        }
+        for (const FVector& Start : Starts)
+        {
+            FNavLocation Projected;
+            NavMesh->ProjectPoint(Start, Projected, QueryExtent);
+            StartPolys.push_back(Projected.NodeRef);
+        }
     }
     // A build of everything makes a new Detour mesh: the raw queries follow it.
     void ResetQueries()
@@ -145,7 +157,7 @@ struct FVillage
     UNavigationSystemV1* System = nullptr;
     ARecastNavMesh* NavMesh = nullptr;
     QSBenchmark::FTempDir SavedDir{"navqueries"};
-    std::vector<FVector> Starts, Ends, Points;
+    std::vector<FVector> Starts, Ends, Points, PolyPlaces;
     std::vector<NavNodeRef> StartPolys, Polys;
     dtQueryFilter DetourFilter;
     // One per worker (the first also the game thread's); never freed, as the program ends with them.
@@ -706,6 +718,7 @@ void BuildVillage(benchmark::State& State, bool bKeep)
     State.counters["tiles built"] = double(V.NavMesh->GetLastRebuiltTiles().size());
     V.NavMesh->bKeepBuiltTiles = false;
     V.ResetQueries();
+    V.ProjectInputs();
 }
 void BM_VillageLoadBuildingTiles(benchmark::State& State) { BuildVillage(State, false); }
 void BM_VillageLoadWithKeptTiles(benchmark::State& State) { BuildVillage(State, true); }
@@ -727,6 +740,7 @@ void BM_DoorRebuild(benchmark::State& State)
     State.counters["tiles"] = double(V.NavMesh->GetLastRebuiltTiles().size());
     V.Doors[55]->SetNavigationRelevancy(true);
     V.System->Tick(0.0f);
+    V.ProjectInputs();
 }
 
 BENCHMARK(BM_FindPathSync)->Unit(benchmark::kMillisecond);

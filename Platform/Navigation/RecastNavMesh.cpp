@@ -85,6 +85,33 @@ const dtQueryFilter& DetourFilterOf(const FNavigationQueryFilter& Filter)
 // Search nodes of a thread's query object (Detour's random points use them).
 constexpr int QueryNodes = 2048;
 
+// This thread's query set up for the mesh of the serial (allocated on the thread's first query); null when Detour
+// cannot make one. Kept out of line: the queries' own path is the check before it.
+[[gnu::noinline]] const dtNavMeshQuery* SetUpThreadQuery(const dtNavMesh& NavMesh, uint64 Serial)
+{
+    if (!ThreadQuery.Query)
+    {
+        ThreadQuery.Query = dtAllocNavMeshQuery();
+    }
+    if (ThreadQuery.Query && ThreadQuery.Serial != Serial)
+    {
+        ThreadQuery.Serial = dtStatusSucceed(ThreadQuery.Query->init(&NavMesh, QueryNodes)) ? Serial : 0;
+    }
+    return ThreadQuery.Query && ThreadQuery.Serial == Serial ? ThreadQuery.Query : nullptr;
+}
+
+// Detour's nearest polygon to the point within the box of the half extent, and the nearest place on it (Detour's
+// axes); 0 when there is none. Shared by the entries that find polygons and project points, inlined in both.
+inline dtPolyRef NearestDetourPoly(const dtNavMeshQuery& Query, const FVector& Point, const FVector& Extent, const FNavigationQueryFilter& Filter,
+                                   float* OutNearest, bool* bOutOver)
+{
+    float Centre[3], HalfExtent[3];
+    ToRecast(Point, Centre);
+    ToRecast(FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z)), HalfExtent);
+    dtPolyRef Found = 0;
+    return dtStatusSucceed(Query.findNearestPoly(Centre, HalfExtent, &DetourFilterOf(Filter), &Found, OutNearest, bOutOver)) ? Found : 0;
+}
+
 // A point's own place within a hair of another's, on every axis.
 bool IsSameNavLocation(const FVector& A, const FVector& B)
 {
@@ -197,18 +224,11 @@ struct ARecastNavMesh::FMesh
     int32 NumTiles = 0;
     ~FMesh() { dtFreeNavMesh(NavMesh); }
 
-    // This thread's query on this mesh; null when Detour cannot make one.
+    // This thread's query on this mesh; null when Detour cannot make one. Every point query starts here, so the
+    // check for a query already set up is all that is inlined.
     const dtNavMeshQuery* Query() const
     {
-        if (!ThreadQuery.Query)
-        {
-            ThreadQuery.Query = dtAllocNavMeshQuery();
-        }
-        if (ThreadQuery.Query && ThreadQuery.Serial != Serial)
-        {
-            ThreadQuery.Serial = dtStatusSucceed(ThreadQuery.Query->init(NavMesh, QueryNodes)) ? Serial : 0;
-        }
-        return ThreadQuery.Query && ThreadQuery.Serial == Serial ? ThreadQuery.Query : nullptr;
+        return ThreadQuery.Query && ThreadQuery.Serial == Serial ? ThreadQuery.Query : SetUpThreadQuery(*NavMesh, Serial);
     }
     bool Find(NavNodeRef Poly, const dtMeshTile*& OutTile, const dtPoly*& OutPoly) const
     {
@@ -751,17 +771,10 @@ NavNodeRef ARecastNavMesh::FindNearestPolyLocked(const FVector& Point, const FVe
                                                  bool* bOutOverPoly) const
 {
     const dtNavMeshQuery* Query = Mesh ? Mesh->Query() : nullptr;
-    if (!Query)
-    {
-        return INVALID_NAVNODEREF;
-    }
-    float Centre[3], HalfExtent[3], Nearest[3];
-    ToRecast(Point, Centre);
-    ToRecast(FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z)), HalfExtent);
-    const dtQueryFilter& QueryFilter = DetourFilterOf(Filter);
-    dtPolyRef Found = 0;
+    float Nearest[3];
     bool bOver = false;
-    if (dtStatusFailed(Query->findNearestPoly(Centre, HalfExtent, &QueryFilter, &Found, Nearest, &bOver)) || Found == 0)
+    const dtPolyRef Found = Query ? NearestDetourPoly(*Query, Point, Extent, Filter, Nearest, &bOver) : 0;
+    if (Found == 0)
     {
         return INVALID_NAVNODEREF;
     }
@@ -1043,8 +1056,14 @@ bool ARecastNavMesh::GetPolyWallSegments(NavNodeRef Poly, const FNavigationQuery
             }
             continue;
         }
-        // The covered parts of the edge, in order along it (at most a tile border's worth).
-        std::array<std::pair<int, int>, 16> Covered;
+        // The covered parts of the edge, in order along it (at most a tile border's worth); left uninitialised, as
+        // zeroing it for every border edge cost a fifth of the query.
+        struct FCoveredPart
+        {
+            int Min;
+            int Max;
+        };
+        std::array<FCoveredPart, 16> Covered;
         int32 NumCovered = 0;
         for (unsigned int Index = Polygon->firstLink; Index != DT_NULL_LINK; Index = Tile->links[Index].next)
         {
@@ -1061,16 +1080,16 @@ bool ARecastNavMesh::GetPolyWallSegments(NavNodeRef Poly, const FNavigationQuery
                 continue;
             }
             int32 At = NumCovered++;
-            for (; At > 0 && Covered[size_t(At - 1)].first > int(Link.bmin); --At)
+            for (; At > 0 && Covered[size_t(At - 1)].Min > int(Link.bmin); --At)
             {
                 Covered[size_t(At)] = Covered[size_t(At - 1)];
             }
-            Covered[size_t(At)] = {int(Link.bmin), int(Link.bmax)};
+            Covered[size_t(At)] = FCoveredPart{int(Link.bmin), int(Link.bmax)};
         }
         int Begin = 0;
         for (int32 Part = 0; Part <= NumCovered; ++Part)
         {
-            const int End = Part < NumCovered ? Covered[size_t(Part)].first : 255;
+            const int End = Part < NumCovered ? Covered[size_t(Part)].Min : 255;
             if (Begin != End)
             {
                 float A[3], B[3];
@@ -1080,7 +1099,7 @@ bool ARecastNavMesh::GetPolyWallSegments(NavNodeRef Poly, const FNavigationQuery
             }
             if (Part < NumCovered)
             {
-                Begin = Covered[size_t(Part)].second;
+                Begin = Covered[size_t(Part)].Max;
             }
         }
     }
@@ -1131,15 +1150,20 @@ bool ARecastNavMesh::ProjectPoint(const FVector& Point, FNavLocation& OutLocatio
 
 bool ARecastNavMesh::ProjectPointLocked(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const FNavigationQueryFilter& Filter) const
 {
-    FVector Nearest;
-    const NavNodeRef Poly = IsFiniteNavLocation(Point) ? FindNearestPolyLocked(Point, Extent, Filter, &Nearest, nullptr) : INVALID_NAVNODEREF;
-    // Detour's nearest polygon may lie beyond the box, when the box meets only its bounds.
-    if (Poly == INVALID_NAVNODEREF || std::abs(Nearest.X - Point.X) > Extent.X || std::abs(Nearest.Y - Point.Y) > Extent.Y ||
-        std::abs(Nearest.Z - Point.Z) > Extent.Z)
+    const dtNavMeshQuery* Query = Mesh && IsFiniteNavLocation(Point) ? Mesh->Query() : nullptr;
+    float OnMesh[3];
+    const dtPolyRef Poly = Query ? NearestDetourPoly(*Query, Point, Extent, Filter, OnMesh, nullptr) : 0;
+    if (Poly == 0)
     {
         return false;
     }
-    OutLocation = FNavLocation(Nearest, Poly);
+    const FVector Nearest = FromRecast(OnMesh);
+    // Detour's nearest polygon may lie beyond the box, when the box meets only its bounds.
+    if (std::abs(Nearest.X - Point.X) > Extent.X || std::abs(Nearest.Y - Point.Y) > Extent.Y || std::abs(Nearest.Z - Point.Z) > Extent.Z)
+    {
+        return false;
+    }
+    OutLocation = FNavLocation(Nearest, NavNodeRef(Poly));
     return true;
 }
 

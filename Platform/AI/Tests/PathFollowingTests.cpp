@@ -216,6 +216,55 @@ TEST_F(PathFollowingTest, MovesFinishInTheOrderTheyAreAskedForAndNeverInsideTheC
     EXPECT_EQ(Following()->GetStatus(), EPathFollowingStatus::Idle);
 }
 
+TEST_F(PathFollowingTest, TheGoalIsReachedWithinTheRadiiTheMoveAsksForAndOnAPartialPathWithinWhatIsLeftOfIt)
+{
+    Build();
+    SpawnWalker(FVector(-500, 0, 0));
+    ACharacter* Target = Cast<ACharacter>(World()->SpawnActor(ACharacter::StaticClass(), FTransform(FVector(-500, 600, 90.2))));
+    const FNavAgentProperties& Agent = Walker->GetCharacterMovement()->GetNavAgentPropertiesRef();
+    const double AgentReach = Agent.AgentRadius * Following()->MinAgentRadiusPct;
+    const double HeightLimit = Agent.AgentHeight * 0.5 * Following()->MinAgentHalfHeightPct;
+    ASSERT_GT(AgentReach, 0.0);
+    const double TargetRadius = Target->GetCapsuleComponent()->GetScaledCapsuleRadius();
+    const FVector Beyond(1400, 600, 0);
+    struct FCase
+    {
+        const char* Name;
+        FAIMoveRequest Request;
+        // The horizontal reach around the goal (the path's end on a partial path).
+        double Reach;
+        bool bPartial;
+    };
+    const FCase Cases[] = {
+        {"the acceptance radius and the agent's radius", FAIMoveRequest(FVector(-500, 600, 0)).SetAcceptanceRadius(50.0f), 50.0 + AgentReach, false},
+        {"without the agent's radius", FAIMoveRequest(FVector(-500, 600, 0)).SetAcceptanceRadius(50.0f).SetReachTestIncludesAgentRadius(false), 50.0, false},
+        {"a goal actor's radius", FAIMoveRequest(Target).SetAcceptanceRadius(50.0f), 50.0 + TargetRadius + AgentReach, false},
+        {"... left out", FAIMoveRequest(Target).SetAcceptanceRadius(50.0f).SetReachTestIncludesGoalRadius(false), 50.0 + AgentReach, false},
+        // The partial path ends some 430 short of the goal beyond the floor; its reach is worked out below.
+        {"a partial path: what is left of the radius", FAIMoveRequest(Beyond).SetAcceptanceRadius(500.0f).SetAllowPartialPath(true).SetRequireNavigableEndLocation(false).SetProjectGoalLocation(false), 0.0, true},
+        {"... at least the default radius", FAIMoveRequest(Beyond).SetAcceptanceRadius(100.0f).SetAllowPartialPath(true).SetRequireNavigableEndLocation(false).SetProjectGoalLocation(false), 0.0, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        ASSERT_EQ(Controller->MoveTo(Case.Request).Code, EPathFollowingRequestResult::RequestSuccessful) << Case.Name;
+        const std::shared_ptr<FNavigationPath>& Path = Following()->GetPath();
+        ASSERT_TRUE(Path) << Case.Name;
+        ASSERT_EQ(Path->IsPartial(), Case.bPartial) << Case.Name;
+        FVector Goal = Case.bPartial ? Path->GetEndLocation() : Case.Request.GetDestination();
+        Goal.Z = Feet().Z;
+        const double Left = Following()->GetAcceptanceRadius() - FVector::Dist(Beyond, Path->GetEndLocation());
+        const double Reach = Case.bPartial ? std::max<double>(Following()->MyDefaultAcceptanceRadius, Left) + AgentReach : Case.Reach;
+        EXPECT_TRUE(Following()->HasReachedDestination(Goal + FVector(0, -(Reach - 1.0), 0))) << Case.Name;
+        EXPECT_FALSE(Following()->HasReachedDestination(Goal + FVector(0, -(Reach + 1.0), 0))) << Case.Name;
+    }
+    // Height: the agent's half height (times its fraction) above or below the goal.
+    ASSERT_EQ(Controller->MoveTo(FAIMoveRequest(FVector(-500, 600, 0)).SetAcceptanceRadius(50.0f)).Code, EPathFollowingRequestResult::RequestSuccessful);
+    const FVector Goal = Following()->GetPathDestination();
+    EXPECT_TRUE(Following()->HasReachedDestination(Goal + FVector(0, 0, HeightLimit - 1.0)));
+    EXPECT_FALSE(Following()->HasReachedDestination(Goal + FVector(0, 0, HeightLimit + 1.0)));
+    EXPECT_FALSE(Following()->HasReachedDestination(Goal - FVector(0, 0, HeightLimit + 1.0)));
+}
+
 TEST_F(PathFollowingTest, APathFollowingSwappedMidMoveEndsTheMoveAbortedAndTakesTheNextMoves)
 {
     Build();

@@ -476,6 +476,64 @@ TEST_F(NavLinkTest, ALinkBecomesAnOffMeshConnectionWithItsAreaAndIdAndItsUpdateR
     EXPECT_TRUE(Links().empty());
 }
 
+TEST_F(NavLinkTest, ALinksEndsAreLoweredByTheirProjectionHeightsTheFallDownLengthOrInTheirPlaceTheSnapHeight)
+{
+    // Both ends 100 above the floors on either side of the gap.
+    AActor* Owner = World()->SpawnActor<AActor>();
+    auto* LinkComponent = Cast<UNavLinkComponent>(Owner->AddComponentByClass(UNavLinkComponent::StaticClass()));
+    LinkComponent->SetWorldTransform(FTransform(FVector(1600, 0, 0)));
+    ASSERT_NE(Build(), nullptr);
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(FNavigationLink&)> Set;
+        double StartZ, EndZ;
+    };
+    const FCase Cases[] = {
+        {"as they stand", [](FNavigationLink&) {}, 100.0, 100.0},
+        {"each by its projection height, when it reaches",
+         [](FNavigationLink& Link) {
+             Link.LeftProjectHeight = 150.0f;
+             Link.RightProjectHeight = 50.0f;
+         },
+         0.0, 100.0},
+        {"the right end by the fall-down length", [](FNavigationLink& Link) { Link.MaxFallDownLength = 150.0f; }, 100.0, 0.0},
+        {"both by the snap height",
+         [](FNavigationLink& Link) {
+             Link.bUseSnapHeight = true;
+             Link.SnapHeight = 120.0f;
+         },
+         0.0, 0.0},
+        {"a snap height too short, in place of the projection heights",
+         [](FNavigationLink& Link) {
+             Link.bUseSnapHeight = true;
+             Link.SnapHeight = 50.0f;
+             Link.LeftProjectHeight = Link.RightProjectHeight = 150.0f;
+         },
+         100.0, 100.0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FNavigationLink Link;
+        Link.Left = FVector(-150, 0, 100);
+        Link.Right = FVector(150, 0, 100);
+        Case.Set(Link);
+        LinkComponent->Links = {Link};
+        System->UpdateComponentData(LinkComponent);
+        Frame();
+        const FNavLinkPlacement* Placed = nullptr;
+        System->GetNavOctree().ForEach([&](const FNavigationElement& Element) {
+            if (Element.Key == LinkComponent && !Element.Links.empty())
+            {
+                Placed = &Element.Links.front();
+            }
+        });
+        ASSERT_NE(Placed, nullptr) << Case.Name;
+        EXPECT_NEAR(Placed->Start.Z, Case.StartZ, 0.01) << Case.Name;
+        EXPECT_NEAR(Placed->End.Z, Case.EndZ, 0.01) << Case.Name;
+    }
+}
+
 TEST_F(NavLinkTest, ASmartLinkOfALinkProxyTakesPartWhileRelevantAndClosesWhenDisabled)
 {
     ASSERT_NE(Build(), nullptr);

@@ -219,6 +219,44 @@ TEST_F(NavRoomsTest, AnEnteringCostChangesTheRouteWhereTheTravelCostAloneWouldNo
     EXPECT_GT(Crossed.Path->GetCost(), 100000.0);
 }
 
+TEST_F(NavRoomsTest, TheNullAreaIsNeverEnteredNeitherAsGroundNorAsALink)
+{
+    // The near door's passage marked null, and a null link over the wall beside it.
+    AActor* Owner = World()->SpawnActor<AActor>();
+    UBoxComponent* Passage = AddBox(FVector(0, 0, 50), FVector(60, 100, 50), Owner);
+    Passage->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap);
+    Cast<UNavModifierComponent>(Owner->AddComponentByClass(UNavModifierComponent::StaticClass()))->SetAreaClass(UNavArea_Null::StaticClass());
+    auto* Links = Cast<UNavLinkComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UNavLinkComponent::StaticClass()));
+    FNavigationLink Link;
+    Link.Left = FVector(-100, -300, 0);
+    Link.Right = FVector(100, -300, 0);
+    Link.AreaClass = UNavArea_Null::StaticClass();
+    Links->Links = {Link};
+    ARecastNavMesh* Nav = Build();
+    ASSERT_NE(Nav, nullptr);
+    const FPathFindingResult Around = Find(Query(FVector(-500, 0, 0), FVector(500, 0, 0)));
+    ASSERT_TRUE(Around.IsSuccessful());
+    EXPECT_FALSE(Around.IsPartial());
+    EXPECT_TRUE(ThroughFarDoor(*Around.Path));
+    for (const FNavPathPoint& Point : Around.Path->PathPoints)
+    {
+        EXPECT_NE(Point.GetAreaID(), Nav->GetAreaID(UNavArea_Null::StaticClass()));
+        EXPECT_FALSE(Point.IsOffMeshLinkStart());
+    }
+    // With the far door walled up, no filter makes the null ways passable: the best is a partial path.
+    AddBox(FVector(0, 800, 100), FVector(10, 100, 100));
+    ASSERT_NE(Build(), nullptr);
+    const auto Cheap = Nav->GetDefaultQueryFilter()->GetCopy();
+    Cheap->SetAreaCost(uint8(Nav->GetAreaID(UNavArea_Null::StaticClass())), 1.0f);
+    Cheap->SetExcludedArea(uint8(Nav->GetAreaID(UNavArea_Null::StaticClass())), false);
+    FPathFindingQuery Shut = Query(FVector(-500, 0, 0), FVector(500, 0, 0));
+    Shut.QueryFilter = Cheap;
+    const FPathFindingResult Stopped = Find(Shut);
+    ASSERT_NE(Stopped.Path, nullptr);
+    EXPECT_TRUE(Stopped.IsPartial());
+    EXPECT_LT(Stopped.Path->GetEndLocation().X, 0.0);
+}
+
 TEST_F(NavRoomsTest, PointsCarryTheirAreaAndTheSameQueryGivesTheSamePath)
 {
     AActor* Owner = World()->SpawnActor<AActor>();

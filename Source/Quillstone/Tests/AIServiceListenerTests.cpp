@@ -127,5 +127,13 @@ TEST_F(AIServiceListenerTest, ASecondStunKeepsTheAssetTagsOfTheNewestStunEffect)
     EXPECT_TRUE(Stub->Board->Combat.NewestStunEffectAssetTags.HasTagExact(TAG_OstraAI_WeakSpot_Right));
     EXPECT_TRUE(Stub->Board->Combat.NewestStunEffectAssetTags.HasTagExact(TAG_OstraAI_WeakSpot_Bottom));
     EXPECT_FALSE(Stub->Board->Combat.NewestStunEffectAssetTags.HasTagExact(TAG_OstraAI_WeakSpot_Left));
+
+    // The weak-spot listener is held while the service runs and removed, under its own event kind, when it stops.
+    const FDelegateHandle WeakSpot = Combat.WeakSpotListenerHandle;
+    ASSERT_TRUE(WeakSpot.IsValid());
+    EXPECT_TRUE(Abilities->RegisterGameplayTagEvent(TAG_OstraAI_WeakSpot, EGameplayTagEventType::NewOrRemoved).IsBound());
     Combat.OnStop();
+    EXPECT_FALSE(Combat.WeakSpotListenerHandle.IsValid());
+    EXPECT_FALSE(Abilities->UnregisterGameplayTagEvent(WeakSpot, TAG_OstraAI_WeakSpot, EGameplayTagEventType::NewOrRemoved));
+    EXPECT_FALSE(Abilities->RegisterGameplayTagEvent(TAG_OstraAI_WeakSpot, EGameplayTagEventType::NewOrRemoved).IsBound());
 }

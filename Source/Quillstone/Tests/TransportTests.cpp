@@ -16,6 +16,7 @@
 #include "Cinematic/CinematicSubsystem.h"
 #include "CommunityRow.h"
 #include "Content/DataTable.h"
+#include "Definitions/CommunityNPCDefinitionBase.h"
 #include "EngineTestFixture.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
@@ -29,6 +30,7 @@
 #include "PersistencyComponent.h"
 #include "PersistencySystemInterface.h"
 #include "PersistentStateRegistry.h"
+#include "ActorStubDoubles.h"
 #include "PopulationDoubles.h"
 #include "QuestActorObserver.h"
 #include "QuestComponent.h"
@@ -699,6 +701,51 @@ TEST_F(FTransportTest, ASelectorPicksTheMembersTableAndItsRowNameWhileThereIsOne
     Selector->TransportGuid = FGuid(1, 1, 1, 1);
     EXPECT_TRUE(Selector->GetRowHandle().IsNull()) << "an unknown transport selects nothing";
     EXPECT_FALSE(Selector->IsSelectorValid());
+}
+
+namespace
+{
+// A member's NPC definition that records the stubs it is applied to.
+class UTransportMemberTestDefinition : public UCommunityNPCDefinitionBase
+{
+    QS_CLASS(UTransportMemberTestDefinition, UCommunityNPCDefinitionBase)
+public:
+    void ApplyToStub(UActorStub& Stub) const override { Applied().push_back(&Stub); }
+    static std::vector<const UActorStub*>& Applied()
+    {
+        static std::vector<const UActorStub*> Stubs;
+        return Stubs;
+    }
+};
+} // namespace
+
+QS_IMPLEMENT_CLASS(UTransportMemberTestDefinition, "QuillstoneTests")
+
+TEST_F(FTransportTest, ASelectorsClassAndTheDefinitionItAppliesAreThePickedMembersGuardsFirst)
+{
+    FTransportSetup Setup;
+    Setup.Guards = 2;
+    Setup.Crew = 1;
+    AQuillstoneTransportActor* Transport = Spawn(Setup);
+    // The crew member's definition is loaded; the guards' are not.
+    Transport->Definition->TransportDefinition->Pawns[0].NPCDefinitionClass = UTransportMemberTestDefinition::StaticClass();
+    auto* Selector = NewObject<UQuillstoneTransportActorSelector>(World());
+    Selector->TransportGuid = Transport->TransportGuid;
+    auto* Stub = NewObject<UTestActorStub>(World());
+    UTransportMemberTestDefinition::Applied().clear();
+    struct FCase
+    {
+        int32 Index;
+        bool bDefinition;
+    };
+    for (const FCase Case : {FCase{2, true}, FCase{0, false}, FCase{1, false}, FCase{3, false}, FCase{-1, false}})
+    {
+        Selector->SelectedActor.SelectedIndex = Case.Index;
+        EXPECT_EQ(Selector->GetSelectedClass(), Case.bDefinition ? UTransportMemberTestDefinition::StaticClass() : nullptr) << Case.Index;
+        Selector->ApplyNPCDefinitionToStub(*Stub);
+        EXPECT_EQ(UTransportMemberTestDefinition::Applied().size(), 1u) << "applied only for the crew member: " << Case.Index;
+    }
+    EXPECT_THAT(UTransportMemberTestDefinition::Applied(), testing::ElementsAre(Stub));
 }
 
 namespace

@@ -148,6 +148,8 @@ bool FQuillstoneAIService_Combat::OnStart()
     const TWeakObjectPtr<UOstraAIBoard> WeakBoard(Stub->GetAIBoard());
     StunListenerHandle = Abilities->RegisterGameplayTagEvent(TAG_Character_State_Stun, EGameplayTagEventType::AnyCountChange)
                              .AddLambda([WeakAbilities, WeakBoard](FGameplayTag, int32 Count) { HandleStunChanged(WeakAbilities.Get(), WeakBoard.Get(), Count); });
+    // The service's own answer to a weak spot appearing or going stays neutral until the AI's combat logic gives it.
+    WeakSpotListenerHandle = Abilities->RegisterGameplayTagEvent(TAG_OstraAI_WeakSpot, EGameplayTagEventType::NewOrRemoved).AddLambda([](FGameplayTag, int32) {});
     return true;
 }
 
@@ -156,8 +158,10 @@ void FQuillstoneAIService_Combat::OnStop()
     if (UAbilitySystemComponent* Abilities = StunAbilitySystem.Get())
     {
         Abilities->UnregisterGameplayTagEvent(StunListenerHandle, TAG_Character_State_Stun, EGameplayTagEventType::AnyCountChange);
+        Abilities->UnregisterGameplayTagEvent(WeakSpotListenerHandle, TAG_OstraAI_WeakSpot, EGameplayTagEventType::NewOrRemoved);
     }
     StunListenerHandle = FDelegateHandle();
+    WeakSpotListenerHandle = FDelegateHandle();
     StunAbilitySystem = nullptr;
     StructSuper::OnStop();
 }

@@ -60,6 +60,20 @@ UClass* UQuillstoneTransportActorSelector::GetSelectedClass() const
     {
         return Pawn->GetClass();
     }
+    return GetSelectedDefinitionClass();
+}
+
+void UQuillstoneTransportActorSelector::ApplyNPCDefinitionToStub(UActorStub& Stub) const
+{
+    const UClass* Class = GetSelectedDefinitionClass();
+    if (const auto* Definition = Class ? Cast<UPawnDefinitionBase>(Class->GetDefaultObject()) : nullptr)
+    {
+        Definition->ApplyToStub(Stub);
+    }
+}
+
+UClass* UQuillstoneTransportActorSelector::GetSelectedDefinitionClass() const
+{
     const AQuillstoneTransportActor* Found = FindTransport();
     const UQuillstoneTransportDefinition* Definition = Found ? Found->Definition : SelectedActor.TransportDefinition.Get();
     int32 Index = SelectedActor.SelectedIndex;

@@ -7,6 +7,7 @@
 
 class AQuillstoneTransportActor;
 class ACinematicCharacter;
+class UActorStub;
 
 class UQuillstoneTransportActorSelector : public UBaseActorSelector
 {
@@ -22,6 +23,9 @@ public:
     // The pawn's class while spawned, else the NPC definition class of the picked pawn definition (guards, then
     // crew, of the loaded definition); null when neither is known.
     UClass* GetSelectedClass() const;
+    // Applies the picked pawn definition's NPC definition (its class defaults) to the stub that asks; nothing while
+    // that class is not loaded or nothing is picked.
+    void ApplyNPCDefinitionToStub(UActorStub& Stub) const;
 
     // The character cast for Tag: the one found before while it lives; else, when the selector names a transport
     // and Tag is valid, the first member of the community stub that the selection's row defines that is a loaded
@@ -37,6 +41,9 @@ public:
 
 private:
     AQuillstoneTransportActor* FindTransport() const;
+    // The NPC definition class of the pawn definition at SelectedIndex among the guards, then the crew, of the
+    // transport's definition; null when it is not loaded or the index names none.
+    UClass* GetSelectedDefinitionClass() const;
     ACinematicCharacter* FindStubMember(const FGameplayTag& Tag, UWorld& InWorld) const;
     // Not saved: a selector finds its character again in every run.
     TWeakObjectPtr<ACinematicCharacter> FoundCharacter;
