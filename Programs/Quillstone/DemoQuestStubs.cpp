@@ -5,7 +5,6 @@
 #include "ActorStubPS.h"
 #include "AttributeSaveSystem.h"
 #include "CharacterBaseAttributeSet.h"
-#include "Characters/QuillstoneCharacterBase.h"
 #include "DemoMapList.h"
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
@@ -101,22 +100,9 @@ void UDemoQuestStubsSubsystem::RestoreFromSave()
         {
             continue;
         }
-        const FActorStubPS* Record = Stub->PersistentRecord;
-        if (Record && Record->HasLocation())
+        if (const FActorStubPS* Record = Stub->PersistentRecord; Record && Record->HasLocation())
         {
             Pawn->SetActorLocationAndRotation(Record->Location, FRotator(0.0, double(Record->Yaw), 0.0));
-        }
-        // The pawn stays bound to its stub through a load, so nothing applies the record's protections again: they
-        // come back here, as a pawn spawned for the loaded stub takes them.
-        if (auto* Character = Cast<AQuillstoneCharacterBase>(Pawn); Character && Record)
-        {
-            for (const uint16 Flag : {EActorStubRecordFlags::Immortal, EActorStubRecordFlags::Invulnerable})
-            {
-                if (Record->Flags & Flag)
-                {
-                    Character->ApplyPersistedStubFlag(Flag, Record->Flags);
-                }
-            }
         }
         float Health = 0.0f;
         if (UAbilitySystemComponent* Abilities = AbilitiesOf(Entry.Pawn);

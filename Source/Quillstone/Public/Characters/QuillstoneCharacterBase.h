@@ -188,9 +188,6 @@ public:
     void Destroyed() override;
     // Binds the stub and applies the states quests persisted on it.
     void OnAssignedToStub(UActorStub* Stub) override;
-    // One flag of the stub record's persisted states (see ApplyPersistedStubStates for the order). Immortality and
-    // invulnerability replace their effects, so applying them again keeps one.
-    virtual void ApplyPersistedStubFlag(uint16 Flag, uint16 AllFlags);
 
     // --- events ---
     TMulticastDelegate<void()> OnJumpedDelegate;
@@ -250,6 +247,8 @@ protected:
     virtual void HandOverAttributeSettings();
     virtual void PushDefaultMovementProfile();
     virtual void ApplyPersistedStubStates();
+    // One flag of the stub record's persisted states (see ApplyPersistedStubStates for the order).
+    virtual void ApplyPersistedStubFlag(uint16 Flag, uint16 AllFlags);
     virtual void BindFocusState();
     virtual void SubscribeToTime();
     // Plays the spawn montage of a character that appears in view for a community: hidden meanwhile, its
