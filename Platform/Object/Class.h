@@ -138,8 +138,9 @@ public:
     // A function that scripts can call by name, without arguments. Script events are the ones a designer's
     // script implements (the default does nothing or the native answer); other functions are plain calls.
     // A function that takes an object instead (of ArgumentClass or a subclass) and answers a name is called
-    // through InvokeWithObject; its Invoke is null. A function without arguments that answers a bool is called
-    // through InvokeBool; its Invoke is null too.
+    // through InvokeWithObject; its Invoke is null. One that takes such an object and answers nothing is called
+    // through RunWithObject. A function without arguments that answers a bool is called through InvokeBool, one that
+    // answers a byte (an enumeration) through InvokeByte; their Invoke is null too.
     struct FFunction
     {
         FName Name;
@@ -148,6 +149,8 @@ public:
         FName (*InvokeWithObject)(UObject* Self, UObject* Argument) = nullptr;
         const UClass* ArgumentClass = nullptr;
         bool (*InvokeBool)(UObject* Self) = nullptr;
+        void (*RunWithObject)(UObject* Self, UObject* Argument) = nullptr;
+        uint8 (*InvokeByte)(UObject* Self) = nullptr;
     };
 
     UClass(FName InName, FName InModule, UClass* InSuper, FFactory InFactory, EClassFlags InFlags);

@@ -62,8 +62,8 @@ protected:
 
 template <typename M>
 struct TObjectFunctionTraits;
-template <typename C, typename A>
-struct TObjectFunctionTraits<FName (C::*)(A*)>
+template <typename R, typename C, typename A>
+struct TObjectFunctionTraits<R (C::*)(A*)>
 {
     using FArgument = A;
 };
@@ -122,6 +122,31 @@ public:
                                 return Typed ? (static_cast<T*>(Object)->*Method)(Typed) : FName();
                             },
                             FArgument::StaticClass()});
+        return *this;
+    }
+    // A function taking one object and answering nothing: C.ObjectProcedure<&T::TriggerCaughtDialogue>(
+    // "TriggerCaughtDialogue") for void T::TriggerCaughtDialogue(AActor*). Called with an object of another class,
+    // it does not run; called with none, it runs with none.
+    template <auto Method>
+    TClassBuilder& ObjectProcedure(const char* Name)
+    {
+        using FArgument = typename TObjectFunctionTraits<decltype(Method)>::FArgument;
+        UClass::FFunction Function;
+        Function.Name = FName(Name);
+        Function.RunWithObject = [](UObject* Object, UObject* Argument) { (static_cast<T*>(Object)->*Method)(Cast<FArgument>(Argument)); };
+        Function.ArgumentClass = FArgument::StaticClass();
+        Class->AddFunction(Function);
+        return *this;
+    }
+    // A function without arguments answering an enumeration of one byte (or a byte):
+    // C.ByteFunction<&T::TryTeleport>("TryTeleport").
+    template <auto Method>
+    TClassBuilder& ByteFunction(const char* Name)
+    {
+        UClass::FFunction Function;
+        Function.Name = FName(Name);
+        Function.InvokeByte = [](UObject* Object) -> uint8 { return uint8((static_cast<T*>(Object)->*Method)()); };
+        Class->AddFunction(Function);
         return *this;
     }
     template <typename I>

@@ -805,6 +805,27 @@ std::optional<bool> UObject::CallBoolFunctionByName(FName FunctionName)
     return Function->InvokeBool(this);
 }
 
+std::optional<uint8> UObject::CallByteFunctionByName(FName FunctionName)
+{
+    const UClass::FFunction* Function = GetClass() ? GetClass()->FindFunctionByName(FunctionName) : nullptr;
+    if (!Function || !Function->InvokeByte)
+    {
+        return std::nullopt;
+    }
+    return Function->InvokeByte(this);
+}
+
+bool UObject::CallObjectProcedureByName(FName FunctionName, UObject* Argument)
+{
+    const UClass::FFunction* Function = GetClass() ? GetClass()->FindFunctionByName(FunctionName) : nullptr;
+    if (!Function || !Function->RunWithObject || (Argument && !Argument->IsA(Function->ArgumentClass)))
+    {
+        return false;
+    }
+    Function->RunWithObject(this, Argument);
+    return true;
+}
+
 FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
 {
     const FName Base(BaseName.IsNone() ? (Class ? Class->GetFName() : FName("Object")) : BaseName, 0);

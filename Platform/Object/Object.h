@@ -60,6 +60,11 @@ public:
     // Calls the class's registered function of that name that answers a bool; nothing when the class (with its
     // parents) has no such function, or the function answers something else.
     std::optional<bool> CallBoolFunctionByName(FName FunctionName);
+    // The same for a function answering a byte (an enumeration).
+    std::optional<uint8> CallByteFunctionByName(FName FunctionName);
+    // Runs the class's registered function of that name that takes one object and answers nothing; false, without
+    // running it, when there is no such function or Argument is neither none nor of the class it takes.
+    bool CallObjectProcedureByName(FName FunctionName, UObject* Argument);
     FName GetFName() const { return Name; }
     FString GetName() const { return Name.ToString(); }
     UObject* GetOuter() const { return Outer; }

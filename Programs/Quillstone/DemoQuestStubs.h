@@ -5,7 +5,8 @@
 // gives its NPCs, so that a save keeps where the pawn stands (its stub component hands every move to the record) and
 // the pawn states a quest gave its stub. A pawn with an ability system also keeps its health in the attribute save
 // service under that id, written when a save prepares. When a load ends each pawn goes back to its record's place
-// and takes its saved health.
+// and takes its saved health; the load's new world binds the stubs before its pawns begin play, so a character takes
+// the pawn states of its record then, as a spawned one does.
 #include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 #include "Object/WeakObjectPtr.h"

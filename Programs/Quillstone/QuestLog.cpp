@@ -19,6 +19,7 @@
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
+#include "VantrelEffectTags.h"
 
 QS_DECLARE_LOG_CATEGORY(LogQuillstoneQuest);
 QS_DEFINE_LOG_CATEGORY(LogQuillstoneQuest, Log);
@@ -72,7 +73,7 @@ void ReportCourt(UGameInstance* GameInstance)
                Data.LoadedEntry->GetPowerLevel(World), StateName(Data.LoadedEntry->GetCourtEntryPowerState(World)).c_str(), Encounter.c_str());
     }
 }
-// Where the demo quest put its pawn, and what it left of the guard's health.
+// Where the demo quest put its pawn, what it left of the guard's health, and whether the villager is immortal.
 void ReportMovedActors(const UWorld* World)
 {
     if (!World)
@@ -90,6 +91,10 @@ void ReportMovedActors(const UWorld* World)
         {
             QS_LOG(LogQuillstoneQuest, Display, "Quest demo: DemoGuard health %.1f of %.1f", Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetHealthAttribute()),
                    Abilities->GetNumericAttribute(UCharacterBaseAttributeSet::GetMaxHealthAttribute()));
+        }
+        else if (const UAbilitySystemComponent* Villager = Name == "DemoHumanoidNPC" ? UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor) : nullptr)
+        {
+            QS_LOG(LogQuillstoneQuest, Display, "Quest demo: DemoHumanoidNPC is %s", Villager->HasMatchingGameplayTag(TAG_Effect_Immortality) ? "immortal" : "mortal");
         }
     });
 }

@@ -482,6 +482,23 @@ class UBoolFunctionChild : public UBoolFunctionHolder
 {
     QS_CLASS(UBoolFunctionChild, UBoolFunctionHolder)
 };
+
+QS_ENUM(EFunctionTestAnswer, uint8, None = 0, Far = 3)
+
+// Takes a holder and remembers it; answers an enumeration.
+class UProcedureHolder : public UObject
+{
+    QS_CLASS(UProcedureHolder, UObject)
+public:
+    void Take(UBoolFunctionHolder* Holder)
+    {
+        Taken = Holder;
+        ++Runs;
+    }
+    EFunctionTestAnswer Distance() { return EFunctionTestAnswer::Far; }
+    UBoolFunctionHolder* Taken = nullptr;
+    int32 Runs = 0;
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UBoolFunctionHolder, "PlatformObjectTests", [](auto& C) {
@@ -489,6 +506,10 @@ QS_IMPLEMENT_CLASS(UBoolFunctionHolder, "PlatformObjectTests", [](auto& C) {
     C.template Function<&UBoolFunctionHolder::Poke>("Poke");
 })
 QS_IMPLEMENT_CLASS(UBoolFunctionChild, "PlatformObjectTests")
+QS_IMPLEMENT_CLASS(UProcedureHolder, "PlatformObjectTests", [](auto& C) {
+    C.template ObjectProcedure<&UProcedureHolder::Take>("Take");
+    C.template ByteFunction<&UProcedureHolder::Distance>("Distance");
+})
 
 TEST(ObjectFunctionTest, ABoolFunctionAnswersByNameThroughTheParentsAndNothingElseDoes)
 {
@@ -499,5 +520,24 @@ TEST(ObjectFunctionTest, ABoolFunctionAnswersByNameThroughTheParentsAndNothingEl
     EXPECT_EQ(Child->CallBoolFunctionByName(FName("Poke")), std::nullopt) << "a function that answers nothing";
     EXPECT_EQ(Child->CallBoolFunctionByName(FName("Missing")), std::nullopt);
     EXPECT_EQ(Child->CallScriptEventByName(FName("IsReady")), EScriptEventCallResult::NotAnEvent);
+    Child->MarkAsGarbage();
+}
+
+TEST(ObjectFunctionTest, AnObjectProcedureRunsWithAnObjectOfItsClassOrNoneAndAByteFunctionAnswersItsEnumeration)
+{
+    auto* Holder = NewObject<UProcedureHolder>();
+    auto* Child = NewObject<UBoolFunctionChild>();
+    EXPECT_TRUE(Holder->CallObjectProcedureByName(FName("Take"), Child)) << "a subclass of the argument's class";
+    EXPECT_EQ(Holder->Taken, Child);
+    EXPECT_FALSE(Holder->CallObjectProcedureByName(FName("Take"), Holder)) << "another class";
+    EXPECT_EQ(Holder->Runs, 1);
+    EXPECT_TRUE(Holder->CallObjectProcedureByName(FName("Take"), nullptr));
+    EXPECT_EQ(Holder->Taken, nullptr);
+    EXPECT_FALSE(Holder->CallObjectProcedureByName(FName("Distance"), Child)) << "a function that takes nothing";
+    EXPECT_FALSE(Holder->CallObjectProcedureByName(FName("Missing"), Child));
+    EXPECT_EQ(Holder->CallByteFunctionByName(FName("Distance")), std::optional<uint8>(3));
+    EXPECT_EQ(Holder->CallByteFunctionByName(FName("Take")), std::nullopt);
+    EXPECT_EQ(Holder->CallScriptEventByName(FName("Take")), EScriptEventCallResult::NotAnEvent);
+    Holder->MarkAsGarbage();
     Child->MarkAsGarbage();
 }

@@ -307,8 +307,8 @@ want_inventory+=$'\nPlayer inventory after start-up: item Sword level 1 x1\nPlay
 want_inventory+=$'\nPlayer inventory after start-up: coins 25'
 [ "$saved_inventory" = "$want_inventory" ] || fail "the inventory after start-up was '$saved_inventory': $out"
 grep -qF "Character screen: Health 200 / 200" <<<"$out" || fail "the set-up gave no health: $out"
-# One record of saved attributes: the demo guard's health, kept under its stub's id.
-for want in "Persistent effects written: 0 names, 0 records" "Saved attributes written: 1 records" \
+# Two records of saved attributes: the demo guard's and the demo humanoid's health, kept under their stubs' ids.
+for want in "Persistent effects written: 0 names, 0 records" "Saved attributes written: 2 records" \
             "Character development written: level 1, experience 50, trait points 0, 0 traits owned"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
@@ -339,7 +339,7 @@ out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=RoundTrip 2>&1) || fail "lo
 grep -qF "Barber record read: 2 hair-style names" <<<"$out" || fail "the barber section was not read: $out"
 for want in "Game LOADING..." "Game LOADED!" "Player restored at (0.0, 0.0, 108.0)" \
             "Playthrough settings loaded: lowest difficulty used Story, controls legend hidden" \
-            "Persistent effects read: 0 names, 0 records" "Saved attributes read: 1 records" \
+            "Persistent effects read: 0 names, 0 records" "Saved attributes read: 2 records" \
             "Character development read: level 1, experience 50, trait points 0, 0 traits owned"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
@@ -381,10 +381,12 @@ out=$("$GAME" -savedir="$SAVED" -loadslot=QuestErrand -input="$DEMO" -saveslot=Q
 # The load makes a new player character, so its name's number differs.
 grep -qE "Quest trigger: DemoQuestTrigger IsInsideOrEnter by QuillstonePlayerCharacter_[0-9]+, 1 callback" <<<"$out" || fail "the walk in was not dispatched: $out"
 # The walk also takes the player farther than 1500 units from DemoQuestPawn, which the distance pause waits for; past
-# the gate the quest teleports that pawn to DemoQuestSpot and takes half of DemoGuard's health.
+# the gate the quest teleports that pawn to DemoQuestSpot, takes half of DemoGuard's health and makes DemoHumanoidNPC
+# immortal.
 for want in "Journal: objective Walk through the gate Success" "Journal: quest ended Q_DemoErrand Success" "Fact Demo.Quest.GatePassed = 1" \
             "Court edict 0 enacted: Court.Demo.Edict.Curfew = 1" "Court alert level: 0 -> 2, bar 0 -> 1, stage Low" "Fact Demo.Quest.FarFromPawn = 1" \
-            "Quest demo: DemoQuestPawn at (-900, 600, 100), yaw 180" "Quest demo: DemoGuard health 100.0 of 200.0"; do
+            "Quest demo: DemoQuestPawn at (-900, 600, 100), yaw 180" "Quest demo: DemoGuard health 100.0 of 200.0" \
+            "Quest demo: DemoHumanoidNPC is immortal"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 # Past the gate the quest also sends the demo community's smith to the player; his controller's move callback ends
@@ -404,8 +406,9 @@ for want in "Encounter Encounter.Demo.Ambush started at DemoAmbushEncounter with
   grep -qF "$want" <<<"$out" || fail "missing '$want' in: $out"
 done
 out=$("$GAME" -frames=30 -savedir="$SAVED" -loadslot=QuestCourt 2>&1) || fail "court load run exited $?: $out"
-# The teleported pawn's place and the guard's health survive the save too.
-for want in "Game LOADED!" "${court[@]}" "Quest demo: DemoQuestPawn at (-900, 600, 100), yaw 180" "Quest demo: DemoGuard health 100.0 of 200.0"; do
+# The teleported pawn's place, the guard's health and the villager's immortality survive the save too.
+for want in "Game LOADED!" "${court[@]}" "Quest demo: DemoQuestPawn at (-900, 600, 100), yaw 180" "Quest demo: DemoGuard health 100.0 of 200.0" \
+            "Quest demo: DemoHumanoidNPC is immortal"; do
   grep -qF "$want" <<<"$out" || fail "missing '$want' after the load in: $out"
 done
 ! grep -qE "Encounter Encounter.Demo.Ambush (started|completed,)" <<<"$out" || fail "the loaded game ran the encounter again: $out"

@@ -263,6 +263,31 @@ TEST_F(QuestCharacterStateNodeTest, MortalityOnAStubKeepsItsThreeFlagsInItsRecor
     }
 }
 
+TEST_F(QuestCharacterStateNodeTest, MortalityOfANamedCharacterAlsoGoesIntoTheRecordOfTheStubItsPawnHolds)
+{
+    // A placed character holding its stub: its reference names the character, not the stub.
+    AQuillstoneCharacterBase* Placed = SpawnCharacter(100, 100);
+    auto* Stub = NewObject<UOstraAIStub>(World());
+    FActorStubPS Record;
+    Stub->PersistentRecord = &Record;
+    Placed->OnAssignedToStub(Stub);
+    auto* Node = NewObject<UQuestNodeSetCharacterMortality>(World());
+    Node->Reference = RefTo(Placed);
+    Node->MortalitySetting = EMortalitySetting::Immortal;
+    RunNode(*Node);
+    EXPECT_EQ(Record.Flags, EActorStubRecordFlags::Immortal);
+    EXPECT_EQ(Placed->AbilitySystemComponent->GetActiveEffectsOfClass(UImmortalTestEffect::StaticClass()).size(), 1u);
+    // The next pawn of the stub (after a load) is immortal again, and a mortal setting is not undone by it.
+    AQuillstoneCharacterBase* Next = SpawnCharacter(100, 100);
+    Next->OnAssignedToStub(Stub);
+    EXPECT_TRUE(Next->AbilitySystemComponent->HasMatchingGameplayTag(TAG_Effect_Immortality));
+    Node->Reference = RefTo(Next);
+    Node->MortalitySetting = EMortalitySetting::Mortal;
+    RunNode(*Node);
+    EXPECT_EQ(Record.Flags, 0);
+    EXPECT_FALSE(Next->AbilitySystemComponent->HasMatchingGameplayTag(TAG_Effect_Immortality));
+}
+
 TEST_F(QuestCharacterStateNodeTest, AKillWithoutAnyAnimationRagdollsTheBodyATenthOfASecondLaterUnlessItIsGone)
 {
     auto* Body = World()->SpawnActor<AQuillstoneCharacterBase>();

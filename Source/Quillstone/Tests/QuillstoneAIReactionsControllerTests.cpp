@@ -1,8 +1,10 @@
 // The game's reactions controller: its suppression, its voice-set limits and the player's crime alarms, over the AI
-// service's double with a recording cinematic service, police system and facts database.
+// service's double with a recording cinematic service, police system and facts database; and the bundled catch step
+// of a chase.
 #include "QuillstoneAIReactionsFixture.h"
 #include "ActorStubDoubles.h"
 #include "Components/PlayerCombatComponent.h"
+#include "LogicTree/Nodes/OstraAILogicNode_BlueprintBased.h"
 #include "VantrelAIStub.h"
 
 // An agent of the game's kind, on a board the test fills.
@@ -314,4 +316,23 @@ TEST_F(QuillstoneAIReactionsControllerTest, DeinitializeLetsGoOfThePlayersHits)
     EXPECT_FALSE(Combat->OnCreatureHit.IsBound());
     Combat->OnCreatureHit.Broadcast(Player, Hen);
     EXPECT_FALSE(Reactions->IsAlarmRunning());
+}
+
+TEST_F(QuillstoneAIReactionsControllerTest, TheBundledCatchStepOfAChaseHasThePoliceStartTheCaughtDialogueWithTheCatchersPawn)
+{
+    // The class the demo NPCs' logic tree names for its chase-and-catch task.
+    UClass* CatchClass = UClass::FindClass("/Script/Quillstone.DemoCatchPlayerTask");
+    ASSERT_NE(CatchClass, nullptr);
+    auto* Catch = Cast<UOstraAILogicNode_Task_BlueprintBase>(NewObject<UObject>(World(), CatchClass));
+    ASSERT_NE(Catch, nullptr);
+    UAlarmTestStub* Guard = Place(3, FVector(100, 0, 0));
+    Catch->Links.Stub = Guard;
+    Catch->OnBeginExecute();
+    auto* Police = World()->GetSubsystem<UTestPoliceSystem>();
+    EXPECT_TRUE(Police->Catchers.empty()) << "an agent without a pawn catches nobody";
+
+    auto* Pawn = World()->SpawnActor<AReactionTestCharacter>();
+    Guard->Pawn = Pawn;
+    Catch->OnBeginExecute();
+    EXPECT_EQ(Police->Catchers, std::vector<AActor*>{Pawn});
 }

@@ -4,6 +4,7 @@
 #include "Animation/AnimSequence.h"
 #include "Animation/SkeletalMeshComponent.h"
 #include "AI/EnvironmentQuery/EnvQuery.h"
+#include "AI/EnvironmentQuery/EnvQueryGenerator_PointsAroundQuerier.h"
 #include "AI/EnvironmentQuery/EnvQueryRequest.h"
 #include "ActorStubDoubles.h"
 #include "Content/DataTable.h"
@@ -239,6 +240,40 @@ TEST_F(PoliceTest, ASquadOfTheFirstRegionSpawnsAtTheOnePlaceFoundAndTheNextSpawn
     EXPECT_EQ(Community()->AppliedActivations.size(), 1u) << "a squad removed while its places are searched spawns nothing";
 }
 
+TEST_F(PoliceTest, ASquadDrawsItsPlacesWithoutRepeatingOneUntilTheLastWhichServesEveryStubLeft)
+{
+    auto* Squad = NewObject<UDataTable>(GetTransientPackage(), UDataTable::StaticClass(), FName("PoliceTestSquad"));
+    // Three places on a circle around the player, all of them answers.
+    auto* Query = NewObject<UEnvQuery>(GetTransientPackage(), UEnvQuery::StaticClass(), FName("PoliceTestSpawnPlaces"));
+    auto* Around = NewObject<UEnvQueryGenerator_PointsAroundQuerier>(Query);
+    Around->NumberOfPoints = 3;
+    Query->Generator = Around;
+    ChangeDefaults<UPoliceSettings>()->Regions = {{TAG_Region_DravikCity, FRegionPoliceSettings{TSoftObjectPtr<UDataTable>(Squad), {}}}};
+    ChangeDefaults<UPoliceSettings>()->SpawnPlaceEnvQuery = TSoftObjectPtr<UEnvQuery>(Query);
+    Community()->NextCommunityId = 7;
+    Community()->CreatedStubIds = {1001, 1002, 1003, 1004};
+    std::vector<UTestActorStub*> Members;
+    for (const uint32 Id : Community()->CreatedStubIds)
+    {
+        Members.push_back(NewObject<UTestActorStub>(World()));
+        Stubs()->Stubs[Id] = Members.back();
+    }
+    Police()->SpawnPoliceSquad();
+    Step(1.0f / 60.0f, 3);
+    ASSERT_EQ(Community()->AppliedActivations.size(), 1u);
+    const FVector Center = Player->GetActorLocation();
+    std::vector<FVector> Places;
+    for (const UTestActorStub* Member : Members)
+    {
+        Places.push_back(Member->GetStubLocation());
+        EXPECT_NEAR(FVector::Dist2D(Places.back(), Center), Around->Radius, 0.01) << "a place the query found";
+    }
+    EXPECT_NE(Places[0], Places[1]);
+    EXPECT_NE(Places[0], Places[2]);
+    EXPECT_NE(Places[1], Places[2]);
+    EXPECT_EQ(Places[3], Places[2]) << "the one place left serves the rest";
+}
+
 TEST_F(PoliceTest, AReleasedPlayerPlaysTheRegionsImprisonedDialogueThenTheReleaseMontage)
 {
     auto* Anim = NewObject<UAnimInstance>(Player->GetMesh());
@@ -292,6 +327,25 @@ TEST_F(PoliceTest, ACatchWhileTheCinematicsPlayADialogueIsIgnored)
     EXPECT_EQ(Running->TemplateAsset, Asset);
     Running->StopDialogue(true);
     Step(1.0f / 60.0f, 2);
+}
+
+TEST_F(PoliceTest, ScriptsReachTheFourReflectedFunctionsByName)
+{
+    auto* Asset = NewObject<UCinematicDialogue>(GetTransientPackage(), UCinematicDialogue::StaticClass(), FName("PoliceCaughtDialogue"));
+    ChangeDefaults<UPoliceSettings>()->AfterChaseDialogueAsset = TSoftObjectPtr<UCinematicDialogue>(Asset);
+    auto* Catcher = World()->SpawnActor<AActor>();
+    EXPECT_EQ(Police()->CallBoolFunctionByName(FName("IsJailEnabled")), std::optional(true));
+    EXPECT_FALSE(Police()->CallObjectProcedureByName(FName("TriggerCaughtDialogue"), Asset)) << "a catcher that is no actor";
+    EXPECT_EQ(Police()->CallBoolFunctionByName(FName("IsCaughtDialogueLoadingOrActive")), std::optional(false));
+    EXPECT_TRUE(Police()->CallObjectProcedureByName(FName("TriggerCaughtDialogue"), Catcher));
+    EXPECT_EQ(Police()->CallBoolFunctionByName(FName("IsCaughtDialogueLoadingOrActive")), std::optional(true));
+    Step(1.0f / 60.0f, 2);
+    UCinematicDialogue* Running = Police()->GetActiveChaseDialogueInstance();
+    ASSERT_NE(Running, nullptr);
+    EXPECT_EQ(Running->TemplateAsset, Asset);
+    Running->StopDialogue(true);
+    Step(1.0f / 60.0f, 2);
+    EXPECT_EQ(Police()->CallByteFunctionByName(FName("TryTeleportToNearestPillory")), std::optional(uint8(EPilloryTeleportResult::NoPilloryInRange)));
 }
 
 TEST_F(PoliceTest, OnTheStealingTestMapAPlayerOutsideEveryRegionIsReleasedAsInTheCity)

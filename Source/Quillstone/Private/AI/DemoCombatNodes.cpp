@@ -8,7 +8,11 @@
 //    plays its death;
 //  - the branch of the hit-me trigger: performs an additive damaged reaction whose related event is the agent's most
 //    recent hit, so that the asset tree's damage effect takes that hit's damage, and ends at once, successful when
-//    the reaction started.
+//    the reaction started;
+//  - the catch step of the "Reaction_ChaseAndCatch" task (its "Params" a chase-and-catch record): the agent's pawn
+//    has caught the player, so it calls the police system's reflected "TriggerCaughtDialogue" with itself as the
+//    catcher, as the designer's blueprint does, and ends at once, successful when the call ran (the chase before it
+//    is the designer's to author).
 #include "CharacterBaseAttributeSet.h"
 #include "LogicTree/Nodes/OstraAILogicNode_BlueprintBased.h"
 #include "OstraAIBoard.h"
@@ -16,6 +20,9 @@
 #include "OstraAIStub.h"
 #include "OstraAITags.h"
 #include "Abilities/AbilitySystemComponent.h"
+#include "Framework/Pawn.h"
+#include "Framework/World.h"
+#include "Police/PoliceSystem.h"
 #include "Object/ClassRegistration.h"
 
 class UDemoEngageInCombatTask : public UOstraAILogicNode_Task_BlueprintBase
@@ -74,7 +81,23 @@ public:
     FString GetLabel() const override { return "Damaged Reaction"; }
 };
 
+class UDemoCatchPlayerTask : public UOstraAILogicNode_Task_BlueprintBase
+{
+    QS_CLASS(UDemoCatchPlayerTask, UOstraAILogicNode_Task_BlueprintBase)
+public:
+    void OnBeginExecute() override
+    {
+        APawn* Catcher = Links.Stub ? Links.Stub->GetPawn() : nullptr;
+        UWorld* World = Catcher ? Catcher->GetWorld() : nullptr;
+        UPoliceSystem* Police = World ? World->GetSubsystem<UPoliceSystem>() : nullptr;
+        const bool bCaught = Police && Police->CallObjectProcedureByName(FName("TriggerCaughtDialogue"), Catcher);
+        FinishExecute(bCaught ? EOstraAILogicTree_TaskRunStatus::Succeeded : EOstraAILogicTree_TaskRunStatus::Failed);
+    }
+    FString GetLabel() const override { return "Catch Player"; }
+};
+
 QS_IMPLEMENT_CLASS(UDemoEngageInCombatTask, "Quillstone")
+QS_IMPLEMENT_CLASS(UDemoCatchPlayerTask, "Quillstone")
 QS_IMPLEMENT_CLASS(UDemoDamagedReactionTask, "Quillstone")
 QS_IMPLEMENT_CLASS(UDemoDrawWeaponTask, "Quillstone")
 QS_IMPLEMENT_CLASS(UDemoHealthRanOutFilter, "Quillstone")

@@ -23,6 +23,7 @@
 #include "NPCCombatComponent.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIManager.h"
+#include "ActorStubComponent.h"
 #include "ActorStubPS.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
@@ -286,6 +287,32 @@ void UQuestNodeFatigueCharacter::Activate(FQuestRunContext& Context, FGraphInsta
 
 // --- mortality ---
 
+namespace
+{
+// The three flags of a stub's record that the mortality settings switch.
+void SetStubMortality(UOstraAIStub& Agent, EMortalitySetting Setting)
+{
+    using namespace EActorStubRecordFlags;
+    switch (Setting)
+    {
+    case EMortalitySetting::Mortal:
+        Agent.SetPawnState(Immortal, false);
+        Agent.SetPawnState(Invulnerable, false);
+        Agent.SetPawnState(WantUnconscious, false);
+        break;
+    case EMortalitySetting::Immortal:
+        Agent.SetPawnState(Immortal, true);
+        Agent.SetPawnState(Invulnerable, false);
+        break;
+    case EMortalitySetting::Invulnerable:
+        Agent.SetPawnState(Invulnerable, true);
+        Agent.SetPawnState(Immortal, false);
+        break;
+    case EMortalitySetting::WillBeUnconscious: Agent.SetPawnState(WantUnconscious, true); break;
+    }
+}
+} // namespace
+
 void UQuestNodeSetCharacterMortality::Activate(FQuestRunContext& Context, FGraphInstance*, FQuestNodeActivation& Activation)
 {
     Activation.TriggerOutputByName(CharacterStateOutPin);
@@ -293,35 +320,24 @@ void UQuestNodeSetCharacterMortality::Activate(FQuestRunContext& Context, FGraph
     const EMortalitySetting Setting = MortalitySetting;
     bool bFound = false;
     Resolve.ResolveStubs([Setting, &bFound](UActorStub* Stub) -> uint8 {
-        auto* Agent = Cast<UOstraAIStub>(Stub);
-        if (!Agent)
+        if (auto* Agent = Cast<UOstraAIStub>(Stub))
         {
-            return 0;
-        }
-        bFound = true;
-        using namespace EActorStubRecordFlags;
-        switch (Setting)
-        {
-        case EMortalitySetting::Mortal:
-            Agent->SetPawnState(Immortal, false);
-            Agent->SetPawnState(Invulnerable, false);
-            Agent->SetPawnState(WantUnconscious, false);
-            break;
-        case EMortalitySetting::Immortal:
-            Agent->SetPawnState(Immortal, true);
-            Agent->SetPawnState(Invulnerable, false);
-            break;
-        case EMortalitySetting::Invulnerable:
-            Agent->SetPawnState(Invulnerable, true);
-            Agent->SetPawnState(Immortal, false);
-            break;
-        case EMortalitySetting::WillBeUnconscious: Agent->SetPawnState(WantUnconscious, true); break;
+            bFound = true;
+            SetStubMortality(*Agent, Setting);
         }
         return 0;
     });
     const UVantrelQuestSettings* Settings = GetDefault<UVantrelQuestSettings>();
     Resolve.ResolveActors([Setting, Settings, &bFound](AActor* Actor) -> uint8 {
         bFound = bFound || Actor;
+        // A character's stub is what its next pawn and a load read its states from: a reference that names the
+        // character (and so no stub) sets the stub too, or the state would be lost or come back. Setting a stub
+        // twice changes nothing.
+        const auto* StubComponent = Actor ? Actor->FindComponentByClass<UActorStubComponent>() : nullptr;
+        if (auto* Agent = StubComponent ? Cast<UOstraAIStub>(StubComponent->GetStub()) : nullptr)
+        {
+            SetStubMortality(*Agent, Setting);
+        }
         UAbilitySystemComponent* Abilities = UAbilitySystemGlobals::GetAbilitySystemComponentFromActor(Actor);
         if (!Abilities)
         {

@@ -1,7 +1,8 @@
 #pragma once
 // Makes the NPCs of a reference mortal, immortal (they cannot drop below 1 health), invulnerable (they take no damage)
-// or due to go down unconscious instead of dying: their AI stubs keep the setting for pawns to come, and spawned
-// characters get it through their ability system at once. Leaves through "Out" first.
+// or due to go down unconscious instead of dying: their AI stubs keep the setting for pawns to come (also the stub a
+// named character holds), and spawned characters get it through their ability system at once. Leaves through "Out"
+// first.
 #include "Actors/ActorReference.h"
 #include "QuestNode.h"
 

@@ -40,7 +40,12 @@
 
 #include <limits>
 
-QS_IMPLEMENT_CLASS(UPoliceSystem, "VantrelWorld")
+QS_IMPLEMENT_CLASS(UPoliceSystem, "VantrelWorld", [](auto& C) {
+    C.template ObjectProcedure<&UPoliceSystem::TriggerCaughtDialogue>("TriggerCaughtDialogue");
+    C.template ByteFunction<&UPoliceSystem::TryTeleportToNearestPillory>("TryTeleportToNearestPillory");
+    C.template BoolFunction<&UPoliceSystem::IsJailEnabled>("IsJailEnabled");
+    C.template BoolFunction<&UPoliceSystem::IsCaughtDialogueLoadingOrActive>("IsCaughtDialogueLoadingOrActive");
+})
 
 TWeakObjectPtr<UPoliceSystem> UPoliceSystem::Instance;
 

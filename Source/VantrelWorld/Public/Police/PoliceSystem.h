@@ -69,7 +69,7 @@ public:
     // caught dialogue loads and starts with the catcher. Its exit decides: "Punishment" the pillory, "Combat" the NPCs
     // near the player turn on it, "Peaceful" the police go; any end, with or without an exit, lets the police catch
     // the player again.
-    void TriggerCaughtDialogue(AActor* Catcher);
+    virtual void TriggerCaughtDialogue(AActor* Catcher);
     bool IsCaughtDialogueLoadingOrActive() const { return CaughtDialogueLoad != nullptr || ActiveChaseDialogueInstance.IsValid(); }
     UCinematicDialogue* GetActiveChaseDialogueInstance() const { return ActiveChaseDialogueInstance.Get(); }
     // The dialogue a player released from the pillory plays before the release montage; none when it has ended.
