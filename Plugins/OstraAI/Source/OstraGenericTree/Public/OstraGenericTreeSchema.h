@@ -111,7 +111,8 @@ inline bool MatchesNode(const FOstraGenericTreeNodeLinks& Node, int32 Id, const 
 }
 
 // The node search over Nodes with a reader answering a node's links: siblings from the last to the first, each one's
-// content (an include's copy of the included roots, else its children) before the sibling before it.
+// content (an include's copy of the included roots, else its children) before the sibling before it. Pass the reader
+// as a lambda: through a function pointer it is not inlined, and the search pays a call per node again.
 template <typename FReadLinks>
 FInstancedStruct* FindNodeWith(std::vector<FInstancedStruct>& Nodes, int32 Id, const FGuid& Guid, const FReadLinks& ReadLinks)
 {
