@@ -1,9 +1,10 @@
-// Finding a node of a prepared generic tree and registering its nodes, through the schema's virtual node queries
-// and the recursive walks across includes, against a plain iterative depth-first walk over the same arrays doing the
-// same GUID and identifier tests and the same parent and owner writes. The tree: 10,000 nodes in all, up to eight
-// levels deep counting the includes, with includes two levels deep (the outer tree includes five copies of a middle
-// tree, which includes an inner one). Release build (the README's build/bench):
-// build/bench/Benchmarks/GenericTreeFind prints the ratios last.
+// Finding a node of a prepared generic tree and registering its nodes through the schema (its search answered with a
+// reader of its own node types, as a concrete schema answers it; registration by its per-node step) and the recursive
+// walks across includes, against a plain iterative depth-first walk over the same arrays doing the same GUID and
+// identifier tests and the same parent and owner writes. The tree: 10,000 nodes in all, up to eight levels deep
+// counting the includes, with includes two levels deep (the outer tree includes five copies of a middle tree, which
+// includes an inner one). Release build (the README's build/bench): build/bench/Benchmarks/GenericTreeFind prints the
+// ratios last.
 #include "BenchmarkRatio.h"
 #include "Object/ClassRegistration.h"
 #include "OstraGenericTreePreparation.h"
@@ -39,7 +40,6 @@ public:
     std::vector<FOstraAI_HookData>* GetMutableIncludedHookData(FInstancedStruct&) const override { return nullptr; }
     const std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData(const FInstancedStruct&) const override { return nullptr; }
     std::vector<FOstraAI_Include_Override>* GetMutableIncludedOverrideData(FInstancedStruct&) const override { return nullptr; }
-    std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct&) const override { return nullptr; }
     bool IsNodeIncluded(const FInstancedStruct&) const override { return false; }
     bool IsNodeOverriden(const FInstancedStruct&) const override { return false; }
     bool IsNodeHooked(const FInstancedStruct&) const override { return false; }
@@ -82,7 +82,7 @@ public:
             Typed->Owner = &Tree;
     }
     // One look at the node, as a concrete schema answers the walks.
-    FOstraGenericTreeNodeLinks GetNodeLinks(FInstancedStruct& Node) const override
+    static FOstraGenericTreeNodeLinks ReadLinks(FInstancedStruct& Node)
     {
         FOstraGenericTreeNodeLinks Links;
         FBenchTreeNode* Typed = Node.GetMutablePtr<FBenchTreeNode>();
@@ -95,6 +95,11 @@ public:
         Links.IncludedTree = Include ? Include->Tree : nullptr;
         Links.Content = Include ? &Include->IncludedRootNodes : &Typed->Children;
         return Links;
+    }
+    FOstraGenericTreeNodeLinks GetNodeLinks(FInstancedStruct& Node) const override { return ReadLinks(Node); }
+    FInstancedStruct* FindNodeIn(std::vector<FInstancedStruct>& Nodes, int32 Id, const FGuid& Guid) const override
+    {
+        return OstraGenericTree::FindNodeWith(Nodes, Id, Guid, [](FInstancedStruct& Node) { return ReadLinks(Node); });
     }
     FOstraGenericTreeNodeLinks RegisterNodeWithParent(FInstancedStruct& Node, const FInstancedStruct* Parent, UOstraGenericTree& Tree) const override
     {

@@ -52,7 +52,15 @@ uint32 UAkComponent::PostAkEvent(const UAkAudioEvent* Event)
         FGameThreadQueue::Enqueue([Self = TWeakObjectPtr<UAkComponent>(this)] {
             if (UAkComponent* Component = Self.Get())
             {
-                Component->DestroyComponent();
+                AActor* Owner = Component->bAutoDestroyOwner ? Component->GetOwner() : nullptr;
+                if (Owner)
+                {
+                    Owner->Destroy();
+                }
+                else
+                {
+                    Component->DestroyComponent();
+                }
             }
         });
     }

@@ -33,6 +33,8 @@ public:
     static UAkComponent* GetAttachedAkComponent(USceneComponent& AttachTo, bool& bOutCreated);
     // Destroys itself once its posted events are done: nothing plays here, so once the frame of a post has passed.
     bool bAutoDestroy = false;
+    // With bAutoDestroy, its owner goes with it (an emitter actor spawned only to carry it).
+    bool bAutoDestroyOwner = false;
     const std::vector<const UAkAudioEvent*>& GetPostedEvents() const { return PostedEvents; }
 
     // Seconds between two occlusion checks; 0 checks every frame. Negative values are refused and the setting kept.

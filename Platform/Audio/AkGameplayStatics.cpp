@@ -2,6 +2,7 @@
 #include "Audio/AkComponent.h"
 #include "Audio/MovieSceneAkTrack.h"
 #include "Framework/Actor.h"
+#include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
 QS_IMPLEMENT_CLASS(UAkGameplayStatics, "AkAudio")
@@ -63,4 +64,22 @@ UAkComponent* UAkGameplayStatics::GetAkComponent(USceneComponent* AttachToCompon
 {
     bOutCreated = false;
     return AttachToComponent ? UAkComponent::GetAttachedAkComponent(*AttachToComponent, bOutCreated) : nullptr;
+}
+
+UAkComponent* UAkGameplayStatics::SpawnAkComponentAtLocation(UObject* WorldContextObject, const FVector& Location, const FRotator& Orientation)
+{
+    UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+    AActor* Holder = World ? World->SpawnActor<AActor>(AActor::StaticClass(), FTransform(Orientation, Location)) : nullptr;
+    if (!Holder)
+    {
+        return nullptr;
+    }
+    auto* Emitter = NewObject<UAkComponent>(Holder);
+    Holder->AddOwnedComponent(Emitter);
+    Holder->SetRootComponent(Emitter);
+    Emitter->SetWorldLocationAndRotation(Location, Orientation);
+    Emitter->bAutoDestroy = true;
+    Emitter->bAutoDestroyOwner = true;
+    Emitter->RegisterComponent();
+    return Emitter;
 }

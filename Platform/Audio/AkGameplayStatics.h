@@ -5,6 +5,8 @@
 
 class AActor;
 class USceneComponent;
+struct FRotator;
+struct FVector;
 
 class UAkGameplayStatics : public UBlueprintFunctionLibrary
 {
@@ -21,4 +23,7 @@ public:
     // The emitter attached to the component, or a new one attached there (bOutCreated set) that destroys itself once
     // what it posts is done.
     static UAkComponent* GetAkComponent(USceneComponent* AttachToComponent, bool& bOutCreated);
+    // An emitter of its own at the place, ready to post events: the root of an actor spawned there for it, which goes
+    // with its actor once what it posts is done. None without a world.
+    static UAkComponent* SpawnAkComponentAtLocation(UObject* WorldContextObject, const FVector& Location, const FRotator& Orientation);
 };

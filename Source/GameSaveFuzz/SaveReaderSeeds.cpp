@@ -19,6 +19,7 @@
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "Tags/GameplayTagsManager.h"
 #include "OstraFoliageChunk.h"
 #include "JournalSaveRecord.h"
 #include "UISystem/Glossary/GlossarySaveRecord.h"
@@ -154,6 +155,16 @@ std::vector<uint8> WriteSeed(FName Format, ESaveVersion Version, int32 Savables)
         }
         {
             SaveSection AI(Writer, UOstraAISubsystem::StaticClass()->GetFName());
+            // The reactions' situation filters come first, as the AI service writes them.
+            UGameplayTagsManager& TagsManager = UGameplayTagsManager::Get();
+            FGameplayTagContainer Situations;
+            Situations.AddTag(TagsManager.AddTag("OstraAI.Situation.HostileDetected", "", EGameplayTagSourceType::Native, FName("SaveReaderSeeds")));
+            Situations.AddTag(TagsManager.AddTag("OstraAI.Situation.StubIsNear", "", EGameplayTagSourceType::Native, FName("SaveReaderSeeds")));
+            UOstraAIReactionsController* Reactions = NewObject<UOstraAIReactionsController>();
+            Reactions->SetStubSituationFilter(3, EOstraAISituationsFilterMode::Block, Situations);
+            Reactions->SetStubSituationFilter(5, EOstraAISituationsFilterMode::BlockAll, FGameplayTagContainer());
+            Reactions->WritePersistentState(Writer);
+            Reactions->MarkAsGarbage();
             UOstraAIFactionsController* Factions = NewObject<UOstraAIFactionsController>();
             Factions->FactionPairAttitudes[FFactionPair{TAG_OstraAI_Faction, TAG_OstraAI_Faction_Player}] = EOstraAIAttitude::Hostile;
             Factions->StubFactions[3] = TAG_OstraAI_Faction_Player;

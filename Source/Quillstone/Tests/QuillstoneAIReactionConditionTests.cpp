@@ -1,6 +1,7 @@
 // The game's reaction conditions at the edges of their rules and with the services they read missing.
 #include "AI/Reactions/QuillstoneAIReactionConditions.h"
 #include "AI/Reactions/QuillstoneAIReactionsController.h"
+#include "CommunityRow.h"
 #include "ActorStubDoubles.h"
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
@@ -10,9 +11,11 @@
 #include "OstraFormationGroup.h"
 #include "Params/OstraAIParams_Reaction.h"
 #include "Reactions/OstraAIHandledSituations.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
 #include "Core/ConsoleManager.h"
 #include "EngineTestFixture.h"
 #include "FactsDB.h"
+#include "GuardAreaDoubles.h"
 #include "GameSystem/WorldStateSystemInterface.h"
 #include "SkyCreatorWeatherPreset.h"
 #include "OstraAISubsystem.h"
@@ -121,6 +124,17 @@ TEST_F(QuillstoneAIFactConditionTest, TheValueStandsOnTheLeftOfTheFact)
         Facts->FactSetInt(TAG_OstraAI_Event_Pain, Case.Fact);
         Check.CheckType = Case.CheckType;
         EXPECT_EQ(Check.Check(nullptr, nullptr, nullptr, nullptr, FGameplayTag()), Case.bPasses) << int32(Case.CheckType) << " against " << Case.Fact;
+    }
+
+    // The older kind puts the fact on the left.
+    FQuillstoneAIReactionCondition_IsIntFactGreaterThan Greater_;
+    Greater_.Value = 3;
+    EXPECT_FALSE(Greater_.Check(nullptr, nullptr, nullptr, nullptr, FGameplayTag())) << "no fact named";
+    Greater_.FactTag = TAG_OstraAI_Event_Pain;
+    for (const auto& [Fact, bPasses] : {std::pair{5, true}, std::pair{3, false}, std::pair{2, false}})
+    {
+        Facts->FactSetInt(TAG_OstraAI_Event_Pain, Fact);
+        EXPECT_EQ(Greater_.Check(nullptr, nullptr, nullptr, nullptr, FGameplayTag()), bPasses) << Fact;
     }
 }
 
@@ -259,4 +273,104 @@ TEST_F(QuillstoneAIReactionKindTest, ItRainsWhileTheCurrentWeatherPresetHasSomeR
         EXPECT_EQ(Passes(Raining), Rain > 0.0f) << Rain;
         EXPECT_EQ(Passes(Dry), Rain <= 0.0f) << Rain;
     }
+}
+
+TEST_F(QuillstoneAIReactionKindTest, ACrowdNPCsRowHasOneCrowdPhase)
+{
+    FQuillstoneAIReactionCondition_IsCrowd Crowd;
+    FQuillstoneAIReactionCondition_IsCrowd NotCrowd;
+    NotCrowd.bInvert = true;
+    EXPECT_FALSE(Passes(Crowd)) << "no row";
+    EXPECT_TRUE(Passes(NotCrowd));
+    EXPECT_FALSE(NotCrowd.Check(nullptr, nullptr, nullptr, nullptr, FGameplayTag())) << "no owner: false, even inverted";
+
+    Npc->bHasCommunityRow = true;
+    auto Phase = [](ECommunityBehavior Behavior) {
+        FCommunityPhase Made;
+        Made.CommunityBehavior = Behavior;
+        return Made;
+    };
+    struct FCase
+    {
+        const char* What;
+        std::vector<FCommunityPhase> Phases;
+        bool bCrowd;
+    };
+    for (const FCase& Case : {FCase{"no phase", {}, false}, FCase{"one crowd phase", {Phase(ECommunityBehavior::Crowd)}, true},
+                              FCase{"one default phase", {Phase(ECommunityBehavior::Default)}, false},
+                              FCase{"two phases", {Phase(ECommunityBehavior::Crowd), Phase(ECommunityBehavior::Crowd)}, false}})
+    {
+        Npc->CommunityRow.Phases = Case.Phases;
+        EXPECT_EQ(Passes(Crowd), Case.bCrowd) << Case.What;
+        EXPECT_EQ(Passes(NotCrowd), !Case.bCrowd) << Case.What;
+    }
+}
+
+TEST_F(QuillstoneAIReactionKindTest, TheGuardAreaKindsReadTheOwnersAreaAndItsOtherMembers)
+{
+    using FNotPlayed = FQuillstoneAIReactionCondition_GuardArea_ReactionNotPlayedByOtherGuard;
+    using FClosest = FQuillstoneAIReactionCondition_GuardArea_IsTheClosestGuard;
+    using FInside = FQuillstoneAIReactionCondition_GuardArea_InvestigatorInsideArea;
+    using FRestricted = FQuillstoneAIReactionCondition_GuardArea_IsRestricted;
+    auto Inverted = [](auto Kind) {
+        Kind.bInvert = true;
+        return Kind;
+    };
+    EXPECT_TRUE(Passes(FNotPlayed()));
+    EXPECT_TRUE(Passes(Inverted(FNotPlayed()))) << "no area: true, even inverted";
+    EXPECT_TRUE(Passes(FClosest()));
+    EXPECT_TRUE(Passes(Inverted(FClosest()))) << "no area: true, even inverted";
+    EXPECT_FALSE(Passes(FInside()));
+    EXPECT_TRUE(Passes(Inverted(FInside()))) << "no area gives the inversion";
+    EXPECT_FALSE(Passes(FRestricted()));
+    EXPECT_TRUE(Passes(Inverted(FRestricted())));
+
+    auto* Area = NewObject<UQuillstoneTestGuardArea>(World());
+    UTestAIStub* Guard = MakeStub(7);
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    for (UTestAIStub* Member : {Npc, Guard})
+    {
+        Member->Board->Combat.GuardArea = Area;
+        AI->AddGuardAreaMember(Area, Member);
+    }
+    EXPECT_TRUE(Passes(FRestricted()));
+    Area->bRestricted = false;
+    EXPECT_FALSE(Passes(FRestricted()));
+    EXPECT_FALSE(Passes(FInside()));
+    Area->bInside = true;
+    EXPECT_TRUE(Passes(FInside()));
+    EXPECT_FALSE(Passes(Inverted(FInside())));
+
+    EXPECT_TRUE(Passes(FNotPlayed())) << "the other guard runs no reaction";
+    FOstraAIRunningReactionContext Running;
+    Running.Instigator = Foe;
+    Guard->Board->CurrentReaction = FInstancedStruct::Make(Running);
+    EXPECT_FALSE(Passes(FNotPlayed())) << "the other guard reacts to this instigator";
+    EXPECT_TRUE(Passes(Inverted(FNotPlayed())));
+    Running.Instigator = Player;
+    Guard->Board->CurrentReaction = FInstancedStruct::Make(Running);
+    EXPECT_TRUE(Passes(FNotPlayed())) << "to another instigator";
+    Guard->Board->CurrentReaction = FInstancedStruct();
+
+    // The owner 300 from the instigator, the other guard 100: nearer only once the instigator's board lists it as
+    // an observer, or when that is not asked.
+    Foe->SetStubLocationAndYaw(FVector(0, 0, 0), 0.0f);
+    Npc->SetStubLocationAndYaw(FVector(300, 0, 0), 0.0f);
+    Guard->SetStubLocationAndYaw(FVector(100, 0, 0), 0.0f);
+    EXPECT_TRUE(Passes(FClosest())) << "the nearer guard does not see the instigator";
+    FClosest Unseen;
+    Unseen.bCheckOnlyIfGuardSeesInstigator = false;
+    EXPECT_FALSE(Passes(Unseen));
+    Foe->Board->Observers.push_back(Guard);
+    EXPECT_FALSE(Passes(FClosest()));
+    EXPECT_TRUE(Passes(Inverted(FClosest())));
+    Guard->SetStubLocationAndYaw(FVector(300, 0, 0), 0.0f);
+    EXPECT_TRUE(Passes(FClosest())) << "as near is not nearer";
+    Guard->SetStubLocationAndYaw(FVector(100, 0, 0), 0.0f);
+    Npc->Board->CurrentReaction = FInstancedStruct::Make(Running);
+    EXPECT_TRUE(Passes(FClosest())) << "the owner already reacts";
+    FClosest Always;
+    Always.bIgnoreIfAlreadyExecuted = false;
+    EXPECT_FALSE(Passes(Always));
+    Npc->Board->CurrentReaction = FInstancedStruct();
 }

@@ -9,7 +9,6 @@
 #include "OstraAIStubEquipmentProxy.h"
 #include "OstraGenericTree.h"
 
-QS_IMPLEMENT_CLASS(UAIDefinition, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIPerceptionProfile, "OstraAI", [](auto& C) { QS_PROPERTY(C, SensesConfig); })
 QS_IMPLEMENT_CLASS(UOstraAIServiceTree, "OstraAI", [](auto& C) { QS_PROPERTY(C, Services); })
 QS_IMPLEMENT_STRUCT(FOstraAICharacterState, "OstraAI", [](auto& S) {

@@ -3,6 +3,8 @@
 
 #include "Audio/AkAudioType.h"
 #include "Audio/AkComponent.h"
+#include "Audio/AkGameplayStatics.h"
+#include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
@@ -82,6 +84,33 @@ const FOstraAINPCSoundEventsArray* UOstraAINPCSoundConfig::FindEvents(const FGam
     return It != Default->Events.end() ? &It->second : nullptr;
 }
 
+namespace
+{
+void PostWithSwitches(const FOstraAINPCSoundEvent& Event, const UAkAudioEvent* Loaded, UAkComponent& AudioComponent)
+{
+    for (const FSwitchParams& Switch : Event.SoundSwitches)
+    {
+        if (Switch.SwitchValue)
+        {
+            AudioComponent.SetSwitch(Switch.SwitchValue->GroupName, Switch.SwitchValue->ValueName);
+        }
+        else
+        {
+            AudioComponent.SetSwitch(FName(Switch.Group), FName(Switch.Value));
+        }
+    }
+    if (Loaded)
+    {
+        AudioComponent.PostAkEvent(Loaded);
+    }
+}
+
+const UAkAudioEvent* LoadEvent(const FOstraAINPCSoundEvent& Event)
+{
+    return Event.SoundEvent.IsNull() ? nullptr : Event.SoundEvent.LoadSynchronous();
+}
+} // namespace
+
 void UOstraAINPCSoundConfig::Play(const FGameplayTag& Tag, UAkComponent* AudioComponent) const
 {
     const FOstraAINPCSoundEventsArray* Found = AudioComponent ? FindEvents(Tag) : nullptr;
@@ -91,20 +120,32 @@ void UOstraAINPCSoundConfig::Play(const FGameplayTag& Tag, UAkComponent* AudioCo
     }
     for (const FOstraAINPCSoundEvent& Event : Found->Events)
     {
-        for (const FSwitchParams& Switch : Event.SoundSwitches)
+        PostWithSwitches(Event, LoadEvent(Event), *AudioComponent);
+    }
+}
+
+std::vector<UAkComponent*> UOstraAINPCSoundConfig::PlayAtLocation(const FGameplayTag& Tag, AActor* Actor) const
+{
+    std::vector<UAkComponent*> Spawned;
+    const FOstraAINPCSoundEventsArray* Found = Actor ? FindEvents(Tag) : nullptr;
+    if (!Found)
+    {
+        return Spawned;
+    }
+    const bool bPlaced = Actor->GetRootComponent() != nullptr;
+    for (const FOstraAINPCSoundEvent& Event : Found->Events)
+    {
+        if (Event.SoundEvent.IsNull())
         {
-            if (Switch.SwitchValue)
-            {
-                AudioComponent->SetSwitch(Switch.SwitchValue->GroupName, Switch.SwitchValue->ValueName);
-            }
-            else
-            {
-                AudioComponent->SetSwitch(FName(Switch.Group), FName(Switch.Value));
-            }
+            continue;
         }
-        if (const UAkAudioEvent* Loaded = Event.SoundEvent.IsNull() ? nullptr : Event.SoundEvent.LoadSynchronous())
+        UAkComponent* Emitter = UAkGameplayStatics::SpawnAkComponentAtLocation(Actor, bPlaced ? Actor->GetActorLocation() : FVector(),
+                                                                             bPlaced ? Actor->GetActorRotation() : FRotator());
+        if (Emitter)
         {
-            AudioComponent->PostAkEvent(Loaded);
+            PostWithSwitches(Event, LoadEvent(Event), *Emitter);
+            Spawned.push_back(Emitter);
         }
     }
+    return Spawned;
 }

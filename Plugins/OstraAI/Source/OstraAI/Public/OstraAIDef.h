@@ -1,7 +1,7 @@
 #pragma once
 // The AI definition of a kind of NPC: its board, equipment proxy, perception, faction, service tree, logic and asset
 // trees, character states, configuration and traits. The AI stub reads it when it initialises.
-#include "AIDefinition.h"
+#include "AI/AIDefinition.h"
 #include "Core/Name.h"
 #include "Object/InstancedStruct.h"
 #include "Object/SoftObjectPtr.h"

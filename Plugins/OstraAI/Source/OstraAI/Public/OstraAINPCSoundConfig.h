@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+class AActor;
 class UAkAudioEvent;
 class UAkComponent;
 class UAkSwitchValue;
@@ -44,6 +45,10 @@ public:
     // Each event of the tag's entry on the component: its switches first, then the event, loaded now. Nothing for a
     // null component.
     void Play(const FGameplayTag& Tag, UAkComponent* AudioComponent) const;
+    // Each event of the tag's entry (one that names an event) on an emitter of its own spawned at the actor's place
+    // (the world origin for an actor without a root component), switches first; the emitters spawned, none without
+    // an actor in a world.
+    std::vector<UAkComponent*> PlayAtLocation(const FGameplayTag& Tag, AActor* Actor) const;
 
     // The configuration of the definition's AI configuration, else the settings' default (loaded on demand); null
     // when neither names one.

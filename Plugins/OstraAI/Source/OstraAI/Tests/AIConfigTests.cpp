@@ -7,6 +7,7 @@
 #include "OstraAIDef.h"
 #include "OstraAINPCSoundConfig.h"
 #include "OstraAISettings.h"
+#include "OstraAIStub.h"
 #include "OstraAITags.h"
 
 #include "Audio/AkAudioType.h"
@@ -19,8 +20,9 @@
 #include "Framework/SplineComponent.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
+#include "Tags/GameplayTagsManager.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 class UOtherTestAIConfig : public UOstraAIConfig
 {
@@ -174,6 +176,52 @@ TEST_F(NPCSoundConfigTest, ATagTheConfigurationLacksPlaysFromTheDefaultAndAnUnkn
     EXPECT_EQ(Component->GetPostedEvents().size(), 2u);
 }
 
+class NPCSoundAtLocationTest : public FEngineTest
+{
+};
+
+TEST_F(NPCSoundAtLocationTest, EachNamedEventPlaysOnAnEmitterOfItsOwnAtTheActorsPlaceThatGoesWithIt)
+{
+    auto* Bark = NewObject<UAkAudioEvent>(World());
+    auto* Config = NewObject<UOstraAINPCSoundConfig>(World());
+    FOstraAINPCSoundEvent Named;
+    Named.SoundEvent = Bark;
+    Named.SoundSwitches = {{nullptr, "Mood", "Angry"}};
+    FOstraAINPCSoundEvent Unnamed;
+    Unnamed.SoundSwitches = {{nullptr, "Pace", "Slow"}};
+    Config->Events[TAG_OstraAI_Action_Move].Events = {Named, Unnamed, Named};
+
+    AActor* Npc = World()->SpawnActor<AActor>();
+    Npc->SetRootComponent(Cast<USceneComponent>(Npc->AddComponentByClass(USceneComponent::StaticClass())));
+    Npc->SetActorLocation(FVector(100, 200, 0));
+    const std::vector<UAkComponent*> Spawned = Config->PlayAtLocation(TAG_OstraAI_Action_Move, Npc);
+    ASSERT_EQ(Spawned.size(), 2u) << "one emitter per event that names one";
+    std::vector<TWeakObjectPtr<AActor>> Holders;
+    for (UAkComponent* Emitter : Spawned)
+    {
+        EXPECT_THAT(Emitter->GetPostedEvents(), testing::ElementsAre(Bark));
+        EXPECT_EQ(Emitter->GetSwitchCalls(), (std::vector<std::pair<FName, FName>>{{FName("Mood"), FName("Angry")}}));
+        EXPECT_EQ(Emitter->GetComponentLocation(), FVector(100, 200, 0));
+        EXPECT_NE(Emitter->GetOwner(), Npc);
+        Holders.push_back(Emitter->GetOwner());
+    }
+    EXPECT_NE(Spawned[0], Spawned[1]);
+
+    AActor* Unplaced = World()->SpawnActor<AActor>();
+    const std::vector<UAkComponent*> AtOrigin = Config->PlayAtLocation(TAG_OstraAI_Action_Move, Unplaced);
+    ASSERT_EQ(AtOrigin.size(), 2u);
+    EXPECT_EQ(AtOrigin[0]->GetComponentLocation(), FVector());
+    EXPECT_TRUE(Config->PlayAtLocation(TAG_OstraAI_Action_Attack, Npc).empty());
+    EXPECT_TRUE(Config->PlayAtLocation(TAG_OstraAI_Action_Move, nullptr).empty());
+
+    Loop.TickFrames(2);
+    for (const TWeakObjectPtr<AActor>& Holder : Holders)
+    {
+        EXPECT_FALSE(Holder.IsValid()) << "the emitter's actor goes once its event is posted";
+    }
+    EXPECT_TRUE(IsValid(Npc));
+}
+
 TEST(AIAreaTest, TheEvenOddRuleAndRandomPointsInsideTheBounds)
 {
     UOstraAIArea* Area = NewObject<UOstraAIArea>();
@@ -241,5 +289,29 @@ TEST_F(AIAreaWorldTest, AnAreaIsMadeOnceFromTheNamedSplineActorOffsetByItsLocati
     EXPECT_EQ(AI->RegisteredAreas.size(), 1u);
     EXPECT_EQ(AI->GetArea(FName("NoSpline")), nullptr);
     EXPECT_EQ(AI->GetArea(FName("Nowhere")), nullptr);
+}
+TEST(AIReactionsConfigTest, AReactionTypesEntriesAreItsFirstCustomListElseTheCommunitysOwnElseNone)
+{
+    UGameplayTagsManager& Tags = UGameplayTagsManager::Get();
+    const FGameplayTag Guard = Tags.AddTag("OstraAI.ReactionType.GuardTest", "", EGameplayTagSourceType::Native, FName("OstraAITests"));
+    const FGameplayTag Unlisted = Tags.AddTag("OstraAI.ReactionType.UnlistedTest", "", EGameplayTagSourceType::Native, FName("OstraAITests"));
+    auto Entries = [](int32 Priority) {
+        FOstraAIHandledSituations Entry;
+        Entry.Priority = Priority;
+        return std::vector<FOstraAIHandledSituations>{Entry};
+    };
+    auto PriorityOf = [](const std::vector<FOstraAIHandledSituations>* Found) { return Found ? Found->front().Priority : -1; };
+
+    UOstraAIStubReactionsConfig* Config = NewObject<UOstraAIStubReactionsConfig>();
+    Config->Reactions = Entries(1);
+    Config->CustomReactions = {{Guard, Entries(2)}, {Guard, Entries(3)}};
+    EXPECT_EQ(PriorityOf(Config->FindReactions(Guard)), 2) << "the first custom list of the type";
+    EXPECT_EQ(PriorityOf(Config->FindReactions(TAG_OstraAI_ReactionType_Community)), 1) << "the community's own list";
+    EXPECT_EQ(Config->FindReactions(Unlisted), nullptr);
+    EXPECT_EQ(Config->FindReactions(FGameplayTag()), nullptr);
+    // A custom list of the community type stands before the configuration's own.
+    Config->CustomReactions.push_back({TAG_OstraAI_ReactionType_Community, Entries(4)});
+    EXPECT_EQ(PriorityOf(Config->FindReactions(TAG_OstraAI_ReactionType_Community)), 4);
+    Config->MarkAsGarbage();
 }
 } // namespace

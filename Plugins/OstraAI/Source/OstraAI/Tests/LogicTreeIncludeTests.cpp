@@ -1,3 +1,5 @@
+#include "Actions/OstraAIAssetTreeSchema.h"
+#include "Core/Log.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Include.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
 #include "LogicTree/OstraAILogicTreeSchema.h"
@@ -224,6 +226,59 @@ TEST_F(LogicTreeIncludeTest, AVersionTwoMainCoroutineBecomesADefaultBehaviourInj
     Old->RootNodes[0].GetMutable<FOstraAILogicNode>().Decorators[0] = FInstancedStruct::Make(Main);
     OstraGenericTree::UpgradeOldAsset(*Old);
     EXPECT_EQ(Old->RootNodes[0].Get<FOstraAILogicNode>().Decorators[0].GetScriptStruct(), FOstraAILogicNodeDecorator_Coroutine::StaticStruct());
+}
+
+TEST_F(LogicTreeIncludeTest, AnOldIncludeFixesUpItsHookedNodesAndTheIncludedTreesOwnIncludes)
+{
+    auto WithMain = [](FInstancedStruct Entry) {
+        FOstraAILogicNodeDecorator_Coroutine Main;
+        Main.bMain = true;
+        Entry.GetMutable<FOstraAILogicNode>().Decorators = {FInstancedStruct::Make(Main)};
+        return Entry;
+    };
+    auto Hook = [&](const char* Label, uint32 Id) {
+        FOstraAI_HookData Made;
+        Made.Data = WithMain(Node(Label, Id));
+        return Made;
+    };
+    auto Upgraded = [](const FInstancedStruct& Entry) {
+        return Entry.Get<FOstraAILogicNode>().Decorators[0].GetPtr<FOstraAILogicNodeDecorator_BehaviorInject>() != nullptr;
+    };
+    UOstraGenericTree* Deep = Tree("LT_FixDeep", {WithMain(Node("D", 0))}, 2);
+    UOstraGenericTree* Inner = Tree("LT_FixInner", {Node("A", 0, {Include(1, Deep, {Hook("DH", 5)})})}, 2);
+    UOstraGenericTree* Outer = Tree("LT_FixOuter", {Node("R", 0, {Include(1, Inner, {Hook("H", 7)}), Include(2, nullptr, {Hook("N", 8)})})}, 2);
+    OstraGenericTree::UpgradeOldAsset(*Outer);
+
+    std::vector<FInstancedStruct>& OuterIncludes = Outer->RootNodes[0].GetMutable<FOstraAILogicNode>().Children;
+    EXPECT_TRUE(Upgraded(AsInclude(OuterIncludes[0]).IncludeTree.HookedNodes[0].Data)) << "the include's own hook";
+    EXPECT_FALSE(Upgraded(AsInclude(OuterIncludes[1]).IncludeTree.HookedNodes[0].Data)) << "an include without a tree does nothing";
+    EXPECT_EQ(Inner->AssetVersion, 3);
+    FOstraAILogicNode_Include& Nested = AsInclude(Inner->RootNodes[0].GetMutable<FOstraAILogicNode>().Children[0]);
+    EXPECT_TRUE(Upgraded(Nested.IncludeTree.HookedNodes[0].Data)) << "the included tree's own include, in turn";
+    EXPECT_EQ(Deep->AssetVersion, 3);
+    EXPECT_TRUE(Upgraded(Deep->RootNodes[0]));
+
+    // Two old trees that include each other are each upgraded once, and the walk ends.
+    UOstraGenericTree* Left = Tree("LT_FixLeft", {Node("L", 0)}, 2);
+    UOstraGenericTree* Right = Tree("LT_FixRight", {Include(0, Left)}, 2);
+    Left->RootNodes[0].GetMutable<FOstraAILogicNode>().Children.push_back(Include(1, Right));
+    OstraGenericTree::UpgradeOldAsset(*Left);
+    EXPECT_EQ(Left->AssetVersion, 3);
+    EXPECT_EQ(Right->AssetVersion, 3);
+}
+
+TEST_F(LogicTreeIncludeTest, IncludedBindingsAreTheIncludesOwnAndTheAssetTreeSchemaReportsThatItHasNone)
+{
+    FInstancedStruct Entry = Include(1, nullptr);
+    FLogCapture Log;
+    const auto* Logic = Cast<UOstraAILogicTreeSchema>(UOstraAILogicTreeSchema::StaticClass()->GetDefaultObject());
+    EXPECT_EQ(Logic->GetMutableIncludedBindingData(Entry), &AsInclude(Entry).IncludeTree.IncludeTreeBindingData);
+    FInstancedStruct Plain = Node("P", 2);
+    EXPECT_EQ(Logic->GetMutableIncludedBindingData(Plain), nullptr);
+    EXPECT_FALSE(Log.Contains("Pure virtual not implemented")) << "the logic-tree schema answers it";
+    const auto* Assets = Cast<UOstraAIAssetTreeSchema>(UOstraAIAssetTreeSchema::StaticClass()->GetDefaultObject());
+    EXPECT_EQ(Assets->GetMutableIncludedBindingData(Entry), nullptr);
+    EXPECT_TRUE(Log.Contains("Pure virtual not implemented (UOstraGenericTreeSchema::GetMutableIncludedBindingData)"));
 }
 
 TEST_F(LogicTreeIncludeTest, TheSchemaAnswersNeutrallyForEntriesThatHoldNoLogicNode)

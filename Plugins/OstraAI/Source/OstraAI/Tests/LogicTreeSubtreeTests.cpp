@@ -14,7 +14,7 @@ TEST(LogicTreeSubtree, AnOldSubtreeMovesItsAliasIntoTheReferenceUnlessTheReferen
 {
     FOstraAILogicNode_Subtree Old;
     Old.Alias = "Patrol";
-    Old.UpgradeNodeData(0);
+    Old.FixUpForVersion(0);
     EXPECT_EQ(Old.NodeReference.LinkedAlias, FName("Patrol"));
     EXPECT_TRUE(Old.Alias.IsNone());
     EXPECT_EQ(Old.GetLabel(), "Subtree: Patrol");
@@ -22,13 +22,13 @@ TEST(LogicTreeSubtree, AnOldSubtreeMovesItsAliasIntoTheReferenceUnlessTheReferen
     FOstraAILogicNode_Subtree Linked;
     Linked.Alias = "Old";
     Linked.NodeReference.LinkedAlias = "New";
-    Linked.UpgradeNodeData(0);
+    Linked.FixUpForVersion(0);
     EXPECT_EQ(Linked.NodeReference.LinkedAlias, FName("New"));
     EXPECT_EQ(Linked.Alias, FName("Old"));
 
     FOstraAILogicNode_Subtree Newer;
     Newer.Alias = "Kept";
-    Newer.UpgradeNodeData(1);
+    Newer.FixUpForVersion(1);
     EXPECT_TRUE(Newer.NodeReference.LinkedAlias.IsNone());
     EXPECT_EQ(Newer.GetLabel(), "Subtree");
 }

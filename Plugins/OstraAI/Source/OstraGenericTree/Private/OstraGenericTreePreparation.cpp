@@ -39,36 +39,6 @@ void WalkBreadthFirst(const UOstraGenericTreeSchema& Schema, UOstraGenericTree& 
     }
 }
 
-bool MatchesNode(const FOstraGenericTreeNodeLinks& Node, int32 Id, const FGuid& Guid)
-{
-    // A zero GUID names no node: only the identifier finds a node that has none.
-    if (Node.Guid.IsValid())
-    {
-        return Guid.IsValid() && Node.Guid == Guid;
-    }
-    return Node.Id == Id;
-}
-
-FInstancedStruct* FindIn(const UOstraGenericTreeSchema& Schema, std::vector<FInstancedStruct>& Nodes, int32 Id, const FGuid& Guid)
-{
-    for (auto It = Nodes.rbegin(); It != Nodes.rend(); ++It)
-    {
-        FInstancedStruct& Node = *It;
-        const FOstraGenericTreeNodeLinks Links = Schema.GetNodeLinks(Node);
-        if (MatchesNode(Links, Id, Guid))
-        {
-            return &Node;
-        }
-        if (Links.Content)
-        {
-            if (FInstancedStruct* Found = FindIn(Schema, *Links.Content, Id, Guid))
-            {
-                return Found;
-            }
-        }
-    }
-    return nullptr;
-}
 } // namespace
 
 void PrepareTree(UOstraGenericTree& Tree)
@@ -175,7 +145,7 @@ FInstancedStruct* FindNode(UOstraGenericTree& Tree, int32 Id, const FGuid& Guid,
     {
         return nullptr;
     }
-    return FindIn(*Schema, Nodes ? *Nodes : Tree.RootNodes, Id, Guid);
+    return Schema->FindNodeIn(Nodes ? *Nodes : Tree.RootNodes, Id, Guid);
 }
 
 bool IsDataPath(std::string_view PathText)

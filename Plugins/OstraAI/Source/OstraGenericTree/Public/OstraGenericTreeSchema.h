@@ -36,8 +36,10 @@ public:
     virtual std::vector<FOstraAI_HookData>* GetMutableIncludedHookData(FInstancedStruct& Node) const = 0;
     virtual const std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData(const FInstancedStruct& Node) const = 0;
     virtual std::vector<FOstraAI_Include_Override>* GetMutableIncludedOverrideData(FInstancedStruct& Node) const = 0;
-    // The binding records an include node carries for the included tree; a schema whose trees keep none answers none.
-    virtual std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const = 0;
+    // The binding records an include node carries for the included tree. Authored data can ask a schema whose
+    // includes carry none (the asset trees'): the base answers none and reports the missing answer (an error of
+    // LogOstraGenericTree naming the operation) instead of ending the game.
+    virtual std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const;
     // Read from the include type kept in the node: anything but NotIncluded; Overridden; Hooked.
     virtual bool IsNodeIncluded(const FInstancedStruct& Node) const = 0;
     virtual bool IsNodeOverriden(const FInstancedStruct& Node) const = 0;
@@ -86,11 +88,53 @@ public:
     // SetParent, then RegisterNode, then the node's links: registration's step for one node, which a schema may
     // answer with one look at the node.
     virtual FOstraGenericTreeNodeLinks RegisterNodeWithParent(FInstancedStruct& Node, const FInstancedStruct* Parent, UOstraGenericTree& Tree) const;
+    // FindNode's search of Nodes and what they hold (OstraGenericTree::FindNodeWith over GetNodeLinks). A schema
+    // answers it with FindNodeWith and a reader of its own node types, so that a search makes no call per node.
+    virtual FInstancedStruct* FindNodeIn(std::vector<FInstancedStruct>& Nodes, int32 Id, const FGuid& Guid) const;
 
 protected:
     // Open for the concrete schemas; -1 until one gives it a meaning.
     int32 SchemaValue = -1;
 };
+
+namespace OstraGenericTree
+{
+// Whether a node of these links is the one asked for: by its GUID when it has one (a zero GUID in the search matches
+// no node by GUID), else by its identifier.
+inline bool MatchesNode(const FOstraGenericTreeNodeLinks& Node, int32 Id, const FGuid& Guid)
+{
+    if (Node.Guid.IsValid())
+    {
+        return Guid.IsValid() && Node.Guid == Guid;
+    }
+    return Node.Id == Id;
+}
+
+// The node search over Nodes with a reader answering a node's links: siblings from the last to the first, each one's
+// content (an include's copy of the included roots, else its children) before the sibling before it. Pass the reader
+// as a lambda: through a function pointer it is not inlined, and the search pays a call per node again.
+template <typename FReadLinks>
+FInstancedStruct* FindNodeWith(std::vector<FInstancedStruct>& Nodes, int32 Id, const FGuid& Guid, const FReadLinks& ReadLinks)
+{
+    for (size_t Index = Nodes.size(); Index-- > 0;)
+    {
+        FInstancedStruct& Node = Nodes[Index];
+        const FOstraGenericTreeNodeLinks Links = ReadLinks(Node);
+        if (MatchesNode(Links, Id, Guid))
+        {
+            return &Node;
+        }
+        if (Links.Content)
+        {
+            if (FInstancedStruct* Found = FindNodeWith(*Links.Content, Id, Guid, ReadLinks))
+            {
+                return Found;
+            }
+        }
+    }
+    return nullptr;
+}
+} // namespace OstraGenericTree
 
 // Whether the decorator's text should be black (on a light colour) rather than white.
 FColor OstraGenericTreeTextColorFor(const FColor& Background);

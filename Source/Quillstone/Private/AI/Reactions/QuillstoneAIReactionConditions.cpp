@@ -2,6 +2,7 @@
 
 #include "AI/Reactions/QuillstoneAIReactionsController.h"
 #include "AI/Transport/QuillstoneTransportActor.h"
+#include "CommunityRow.h"
 #include "GuardAreaInterface.h"
 #include "OstraAITags.h"
 #include "OstraFormationGroup.h"
@@ -47,6 +48,7 @@ QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_BodyType, "Quillstone", [](au
     QS_PROPERTY(S, bInvert);
     QS_PROPERTY(S, BodyType);
 })
+QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_IsCrowd, "Quillstone", [](auto& S) { QS_PROPERTY(S, bInvert); })
 QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_Limited, "Quillstone", [](auto& S) { QS_PROPERTY(S, Limit); })
 QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_CorvantAlertIsHigh, "Quillstone")
 QS_IMPLEMENT_STRUCT(FQuillstoneAIReactionCondition_IsCombatModeActive, "Quillstone")
@@ -217,6 +219,13 @@ QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_TimeIsBetween)
 QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_BodyType)
 {
     return Owner && (Owner->GetBodyTypeName() == BodyType) != bInvert;
+}
+
+QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsCrowd)
+{
+    const FCommunityRow* Row = Owner ? Owner->GetCommunityRow() : nullptr;
+    const bool bCrowd = Row && Row->Phases.size() == 1 && Row->Phases[0].CommunityBehavior == ECommunityBehavior::Crowd;
+    return Owner && bCrowd != bInvert;
 }
 
 QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_Limited)

@@ -78,6 +78,14 @@ struct FQuillstoneAIReactionCondition_BodyType : FOstraAIReactionCondition
     FName BodyType = FName("Man");
 };
 
+// The owner is a crowd NPC: its community row holds exactly one phase, and that phase's behaviour is the crowd's. An
+// owner without a row is none; false without the owner (not inverted).
+struct FQuillstoneAIReactionCondition_IsCrowd : FOstraAIReactionCondition
+{
+    OSTRA_AI_REACTION_CONDITION(FQuillstoneAIReactionCondition_IsCrowd)
+    bool bInvert = false;
+};
+
 // Fewer than Limit agents run a reaction of the entry's reaction kind; true without the AI or its reactions.
 struct FQuillstoneAIReactionCondition_Limited : FOstraAIReactionCondition
 {

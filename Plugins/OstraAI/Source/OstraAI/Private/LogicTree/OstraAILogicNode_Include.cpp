@@ -6,6 +6,7 @@
 #include "Object/ClassRegistration.h"
 #include "Object/PropertyPath.h"
 #include "OstraGenericTree.h"
+#include "OstraGenericTreePreparation.h"
 
 #include <algorithm>
 #include <deque>
@@ -612,6 +613,70 @@ void FOstraAILogicNode_Include::ApplyNodeOverrides(const std::vector<FGuid>& Pat
         Binding.TargetIndex = Node.Id.Id;
         IncludeTree.BindingData.push_back(std::move(Binding));
     }
+}
+
+void FOstraAILogicNode_Include::FixUpForVersion(int32 AssetVersion)
+{
+    UOstraGenericTree* Included = IncludeTree.Tree;
+    const UOstraGenericTreeSchema* Schema = Included ? Included->GetSchema() : nullptr;
+    if (!Schema)
+    {
+        return;
+    }
+    // Trees whose includes are being fixed up, outermost first: an include that leads back to one is a cycle.
+    static std::vector<const UOstraGenericTree*> OnTheWayDown;
+    if (std::find(OnTheWayDown.begin(), OnTheWayDown.end(), Included) != OnTheWayDown.end())
+    {
+        return;
+    }
+    OnTheWayDown.push_back(Included);
+    if (AssetVersion < 3)
+    {
+        for (FOstraAI_HookData& Hook : IncludeTree.HookedNodes)
+        {
+            Schema->FixUpOldAsset(Hook.Data, *Included);
+        }
+    }
+    // The included tree's nodes, then the roots of the trees its includes name (foreign: those trees fix up their
+    // own), each tree entered once; only the included tree's own include nodes are fixed up here.
+    std::vector<std::pair<FInstancedStruct*, bool>> Nodes;
+    std::vector<const UOstraGenericTree*> Entered{Included};
+    for (FInstancedStruct& Root : Included->RootNodes)
+    {
+        Nodes.emplace_back(&Root, true);
+    }
+    for (size_t Index = 0; Index < Nodes.size(); ++Index)
+    {
+        auto [Node, bOwn] = Nodes[Index];
+        if (Schema->IsIncludeNode(*Node))
+        {
+            if (bOwn)
+            {
+                Schema->FixUpOldAsset(*Node, *Included);
+            }
+            UOstraGenericTree* Named = Schema->GetIncludedTree(*Node);
+            if (Named && std::find(Entered.begin(), Entered.end(), Named) == Entered.end())
+            {
+                Entered.push_back(Named);
+                for (FInstancedStruct& Root : Named->RootNodes)
+                {
+                    Nodes.emplace_back(&Root, false);
+                }
+            }
+        }
+        else if (std::vector<FInstancedStruct>* Children = Schema->GetNodeChildren(*Node))
+        {
+            for (FInstancedStruct& Child : *Children)
+            {
+                Nodes.emplace_back(&Child, bOwn);
+            }
+        }
+    }
+    if (Included->AssetVersion < 3)
+    {
+        OstraGenericTree::UpgradeOldAsset(*Included);
+    }
+    OnTheWayDown.pop_back();
 }
 
 FString FOstraAILogicNode_Include::ValidateNode(const UOstraGenericTree* Tree, bool bLog, FString Errors) const

@@ -69,7 +69,7 @@ QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Registrable, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_Trigger, "OstraAI")
 QS_IMPLEMENT_STRUCT(FOstraAILogicNodeDecorator_Scope, "OstraAI", [](auto& S) { QS_PROPERTY(S, Name); })
 
-void FOstraAILogicNode_Subtree::UpgradeNodeData(int32 AssetVersion)
+void FOstraAILogicNode_Subtree::FixUpForVersion(int32 AssetVersion)
 {
     if (AssetVersion <= 0 && NodeReference.LinkedAlias.IsNone() && !Alias.IsNone())
     {

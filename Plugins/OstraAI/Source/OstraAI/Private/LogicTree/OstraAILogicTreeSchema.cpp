@@ -40,6 +40,12 @@ std::vector<FOstraAI_Include_Override>* UOstraAILogicTreeSchema::GetMutableInclu
     return Logic ? Logic->GetIncludedOverrideData() : nullptr;
 }
 
+std::vector<FOstraGenericTreeBindingData>* UOstraAILogicTreeSchema::GetMutableIncludedBindingData(FInstancedStruct& Node) const
+{
+    FOstraAILogicNode* Logic = AsNode(Node);
+    return Logic ? Logic->GetIncludedBindingData() : nullptr;
+}
+
 bool UOstraAILogicTreeSchema::IsNodeIncluded(const FInstancedStruct& Node) const
 {
     const FOstraAILogicNode* Logic = AsNode(Node);
@@ -101,7 +107,7 @@ bool UOstraAILogicTreeSchema::FixUpOldAsset(FInstancedStruct& Node, UOstraGeneri
             Decorator->UpgradeData(Version);
         }
     }
-    Logic->UpgradeNodeData(Version);
+    Logic->FixUpForVersion(Version);
     return bReplaced;
 }
 

@@ -51,7 +51,7 @@ struct FOstraAILogicNode
     // The node's problems as one text (empty when valid, and always while validation is off); reported when bLog.
     virtual FString ValidateNode(const UOstraGenericTree* Tree, bool bLog, FString Errors) const;
     // Upgrades data authored before the asset version given.
-    virtual void UpgradeNodeData(int32 AssetVersion) {}
+    virtual void FixUpForVersion(int32 AssetVersion) {}
     virtual FName GetNodeName() const { return NAME_None; }
     // Cyan by default.
     virtual FColor GetBackgroundColor() const { return FColor{0, 255, 255, 255}; }
@@ -122,6 +122,8 @@ struct FOstraAILogicNode
     virtual std::vector<FInstancedStruct>* GetIncludedRootNodes() { return nullptr; }
     virtual std::vector<FOstraAI_HookData>* GetIncludedHookData() { return nullptr; }
     virtual std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData() { return nullptr; }
+    // The binding records an include carries for the tree it includes; none for other nodes.
+    virtual std::vector<FOstraGenericTreeBindingData>* GetIncludedBindingData() { return nullptr; }
     // Writes the override's value into the property at the path inside the target (the node itself, or an
     // instance-data template of it); a path that does not resolve writes nothing. A write that is not silent marks
     // the node Overridden. True when a value was written.

@@ -19,8 +19,7 @@ public:
     std::vector<FOstraAI_HookData>* GetMutableIncludedHookData(FInstancedStruct& Node) const override;
     const std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData(const FInstancedStruct& Node) const override;
     std::vector<FOstraAI_Include_Override>* GetMutableIncludedOverrideData(FInstancedStruct& Node) const override;
-    // No logic node keeps included binding data.
-    std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const override { return nullptr; }
+    std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const override;
     bool IsNodeIncluded(const FInstancedStruct& Node) const override;
     bool IsNodeOverriden(const FInstancedStruct& Node) const override;
     bool IsNodeHooked(const FInstancedStruct& Node) const override;

@@ -123,7 +123,7 @@ struct FOstraAILogicNode_Filter_BlueprintBased : FOstraAILogicNode_Filter
     void OnDeinitializeInstanceData(FOstraAILogicTree_ExecutionContext& Context, FInstancedStruct& InstanceData) const override;
     // bNot without an object.
     bool MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const override;
-    void UpgradeNodeData(int32 AssetVersion) override { RenameParameters(); }
+    void FixUpForVersion(int32 AssetVersion) override { RenameParameters(); }
     // Moves stored parameters to their current names ("Chance " is now "Chance") when the class has a property of
     // the new name; true when one was moved.
     bool RenameParameters();

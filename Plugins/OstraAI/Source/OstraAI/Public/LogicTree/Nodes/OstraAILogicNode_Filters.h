@@ -67,7 +67,7 @@ struct FOstraAILogicNode_Filter_SmartRandom : FOstraAILogicNode_FilterBase
     FString GetDebugLabel(const FOstraAILogicTree_ExecutionContext* Context, bool bColorMarkup = false, bool bRunTimeDetail = false) const override;
     const UScriptStruct* GetInstanceDataType() const override { return FOstraAILogicNode_Filter_SmartRandom_InstanceData::StaticStruct(); }
     void OnInitializeInstanceData(FInstancedStruct& InstanceData, FOstraAILogicTree_ExecutionContext& Context) const override;
-    void UpgradeNodeData(int32 AssetVersion) override { InstanceDataScope = EOstraAILogicTree_InstanceDataScope::Service; }
+    void FixUpForVersion(int32 AssetVersion) override { InstanceDataScope = EOstraAILogicTree_InstanceDataScope::Service; }
     EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override;
     bool MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const override;
     virtual float GetFailureMultiplier(FOstraAILogicTree_ExecutionContext& Context) const { return 1.0f; }

@@ -86,7 +86,13 @@ struct FOstraAILogicNode_Include : FOstraAILogicNode
     std::vector<FInstancedStruct>* GetIncludedRootNodes() override { return &IncludeTree.RootNodes; }
     std::vector<FOstraAI_HookData>* GetIncludedHookData() override { return &IncludeTree.HookedNodes; }
     std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData() override { return &IncludeTree.OveriddenParams; }
+    std::vector<FOstraGenericTreeBindingData>* GetIncludedBindingData() override { return &IncludeTree.IncludeTreeBindingData; }
     void FinalizeInclude(uint32& InOutCounter, const UOstraGenericTree* OwningTree, bool bSilent) override;
+    // While the including asset is upgraded from AssetVersion: below 3 the hooked nodes are fixed up as nodes of the
+    // included tree; the included tree's own include nodes are fixed up in turn (an include on the way down is not
+    // entered again); an included tree below 3 is upgraded. Nothing for an include without a tree or schema. The
+    // override records keep their paths as text, resolved when they are applied, so none is rebound here.
+    void FixUpForVersion(int32 AssetVersion) override;
     // With bSearchSource: among the included asset's roots and the hooks' nodes, else among the finalised roots; the
     // include itself unless bSkipSelf. A zero GUID finds nothing.
     const FOstraAILogicNode* FindNodeByGuid(const FGuid& Guid) const override { return FindIncludedNode(Guid, false, false); }

@@ -32,7 +32,7 @@ struct FOstraAILogicNode_Subtree : FOstraAILogicNode
 
     const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
     // Data of version 0 or older named the alias in Alias; it moves into the reference when that names none.
-    void UpgradeNodeData(int32 AssetVersion) override;
+    void FixUpForVersion(int32 AssetVersion) override;
     FColor GetBackgroundColor() const override { return FColor{255, 0, 0, 255}; }
     FName GetIconName() const override { return FName("OstraGenericTree.Icon.AI"); }
     FString GetLabel() const override { return NodeReference.LinkedAlias.IsNone() ? FString("Subtree") : "Subtree: " + NodeReference.LinkedAlias.ToString(); }

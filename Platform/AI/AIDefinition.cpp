@@ -1,0 +1,5 @@
+#include "AI/AIDefinition.h"
+
+#include "Object/ClassRegistration.h"
+
+QS_IMPLEMENT_CLASS(UAIDefinition, "AIModule")
