@@ -4,12 +4,14 @@
 #include "Animation/CombatAnimMetaData.h"
 #include "EngineTestFixture.h"
 #include "FocusAbilitiesSubsystem.h"
+#include "OstraAISettings.h"
 #include "OstraAITags.h"
 #include "Settings/CombatConfig.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "VantrelAICombatTypes.h"
 #include "VantrelAICoreTags.h"
 #include "Content/DataTable.h"
+#include "Core/ConsoleManager.h"
 #include "Core/Random.h"
 #include "Framework/World.h"
 
@@ -26,6 +28,9 @@ protected:
     void SetUp() override
     {
         FServiceDoubles::Install({UTestAISubsystem::StaticClass()}, {UOstraAISubsystem::StaticClass()});
+        ChangeDefaults<UOstraAISettings>()->GameEventProcessorClass = UTestGameEventProcessor::StaticClass();
+        UTestGameEventProcessor::Events().clear();
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 1");
         FEngineTest::SetUp();
         Stub = NewObject<UTestAIStub>(World());
         Stub->Board = NewObject<UTestAIBoard>(World());
@@ -36,6 +41,21 @@ protected:
     {
         FEngineTest::TearDown();
         FServiceDoubles::Uninstall();
+        FConsoleManager::Get().ProcessLine("ov.ai.Subsystem 0");
+    }
+    // The guards the game events announced, in order.
+    static std::vector<FGameplayTag> Announced()
+    {
+        std::vector<FGameplayTag> Guards;
+        for (const FOstraAIEvent& Event : UTestGameEventProcessor::Events())
+        {
+            const auto* Payload = Event.Payload.GetPtr<FOstraAI_Action_Payload>();
+            if (Event.EventTag == TAG_OstraAI_Event_NPCBlockDirectionChanged && Payload)
+            {
+                Guards.push_back(Payload->ActionTag);
+            }
+        }
+        return Guards;
     }
     UDataTable* Table(const UScriptStruct* RowStruct, FName Row, float AttackColumn)
     {
@@ -93,6 +113,16 @@ TEST_F(VantrelAICombatLibraryTest, TheGuardChangesThroughItsServiceAndPredictsFr
     EXPECT_EQ(Direction(), TAG_OstraAI_Direction_Bottom.GetTag()) << "a given direction wins";
     EXPECT_GE(Guard.Countdown, 2.5f);
     EXPECT_LE(Guard.Countdown, 3.5f);
+    EXPECT_EQ(Announced(), std::vector<FGameplayTag>{TAG_OstraAI_Direction_Bottom}) << "each change is a game event";
+
+    // An attack older than the prediction time predicts nothing: the guard is drawn by quarters.
+    Attacks(Attacker, {{TAG_OstraAI_Direction_Left, Now - 6.0}});
+    FMath::SRand(5);
+    const FGameplayTag Drawn = ULibrary::GetRandomAttackDirection();
+    FMath::SRand(5);
+    ULibrary::ChangeGuardDirection(Stub, FGameplayTag());
+    EXPECT_EQ(Direction(), Drawn);
+    Attacker->Board->Combat.RecentAttacks.clear();
 
     // Newest first: last time a Left came, a Top followed, so Top is guarded next.
     Attacks(Attacker, {{TAG_OstraAI_Direction_Left, Now - 1.0}, {TAG_OstraAI_Direction_Top, Now - 2.0}, {TAG_OstraAI_Direction_Left, Now - 3.0}});

@@ -1077,8 +1077,17 @@ void UOstraAIStub::StopAllActions()
 void UOstraAIStub::OnActionStarted(UOstraAIActionExecutionContext& Action)
 {
     OstraAIService::NotifyActionStarted(Services, &Action);
+    if (AIBoard && Action.MatchesActionTag(TAG_OstraAI_Action_Defense))
+    {
+        AIBoard->LastDefenseAction = FInstancedStruct::Make(Action.ActionDesc);
+    }
+    if (Action.MatchesActionTag(TAG_OstraAI_Action_Generic_Taunt))
+    {
+        SendEvent(TAG_OstraAI_Event_Combat_MyTaunt);
+    }
     if (Action.MatchesActionTag(TAG_OstraAI_Action_Reaction_Died) || Action.MatchesActionTag(TAG_OstraAI_Action_Reaction_DiedWithoutMontage))
     {
+        TellAlliesOfDeath();
         // The death reaction is the agent's death; played again on a dead agent it only tells of the death again.
         if (AIBoard && !AIBoard->bIsDead)
         {
@@ -1087,6 +1096,29 @@ void UOstraAIStub::OnActionStarted(UOstraAIActionExecutionContext& Action)
         else
         {
             BroadcastDied();
+        }
+    }
+}
+
+void UOstraAIStub::TellAlliesOfDeath()
+{
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (!AI)
+    {
+        return;
+    }
+    FOstraAIEvent Event;
+    Event.EventTag = HasTag(TAG_OstraAI_Flag_KilledBrutally) ? TAG_OstraAI_Event_Combat_AllyKilled_Brutally : TAG_OstraAI_Event_Combat_AllyKilled;
+    FOstraAI_WithStub_Payload Payload;
+    Payload.Stub = this;
+    Event.Payload = FInstancedStruct::Make(Payload);
+    std::vector<UOstraAIStub*> Near;
+    AI->GetStubsInRange(GetStubLocation(), AllyDeathRadius, Near);
+    for (UOstraAIStub* Other : Near)
+    {
+        if (Other != this && Other->IsFriendlyTowards(this))
+        {
+            AI->ReportEventToStub(Other, Event);
         }
     }
 }

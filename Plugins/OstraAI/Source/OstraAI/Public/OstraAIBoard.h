@@ -325,6 +325,8 @@ public:
     std::vector<UOstraAIActionExecutionContext*> ActiveActions;
     // Numbers the agent's action requests, from 0.
     int32 NextActionId = 0;
+    // The description (FOstraAIActionDesc) of the defence action started last; empty before the first.
+    FInstancedStruct LastDefenseAction;
     // The hit stop: the scale its timeline gives the montages of the action that started it (1 without one).
     float CurrentHitStopPlayRate = 1.0f;
     FGameplayTag CurrentHitStopActionTag;

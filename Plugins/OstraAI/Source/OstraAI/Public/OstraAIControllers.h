@@ -187,8 +187,8 @@ public:
     // Once per controller: with the project setting's configuration enabled, each enabled defined situation's
     // processor is copied under this controller, given its situation and controller, initialised and entered.
     void LoadReactionsConfig();
-    // The controller holds an active entry for the agent and situation; none are held until reactions exist.
-    virtual bool HasReactionForSituation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const { return false; }
+    // The processor of exactly that situation holds an entry the agent registered.
+    virtual bool HasReactionForSituation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const;
     // The controller's block of the AI's save section: the persistent agents' situation filters as a name table and
     // 16-byte records (id, mode, three reserved bytes, a mask of table indices). The writer keeps the first 64 tags
     // and 65535 records and warns of what it drops. The reader (from the save version of the reaction filters)
@@ -402,8 +402,6 @@ public:
     // (victim, killer; the killer may be none) before a character of the stub-based AI dies, and after.
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnCharacterPreDeathDelegate;
     TMulticastDelegate<void(UOstraAIStub*, UOstraAIStub*)> OnCharacterDiedDelegate;
-    // Ends what the agent's fight runs; nothing until the game AI's combat exists.
-    virtual void StopCombatBehaviors(UOstraAIStub* Stub) {}
     // The agent left combat; nothing until the game AI's combat exists.
     virtual void OnStubLeftCombat(UOstraAIStub* Stub) {}
     // Keeps the AI service's aggression controller.

@@ -219,6 +219,10 @@ public:
     UAnimMontage* GetFirstMontageFromAssetTreeWithTags(const FGameplayTagContainer& Tags);
     // Called by an action as it starts and ends.
     void OnActionStarted(UOstraAIActionExecutionContext& Action);
+    // The agents within AllyDeathRadius that are friendly towards this one hear of its death ("brutal" with the
+    // killed-brutally flag).
+    void TellAlliesOfDeath();
+    static constexpr float AllyDeathRadius = 2000.0f;
     void OnActionEnded(UOstraAIActionExecutionContext& Action);
 
     // --- weapons ---

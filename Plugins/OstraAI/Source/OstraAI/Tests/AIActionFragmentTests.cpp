@@ -26,6 +26,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Subtree.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIActionAbility.h"
+#include "OstraAIConfig.h"
 #include "OstraAIPayloads.h"
 #include "OstraAITags.h"
 #include "OstraGenericTree.h"
@@ -63,6 +64,18 @@ public:
 QS_IMPLEMENT_CLASS(AActionTestController, "OstraAITests")
 
 QS_IMPLEMENT_CLASS(UActionTestReachAbility, "OstraAITests", [](auto& C) { QS_PROPERTY(C, Reach); })
+
+// Plays the agent's waits at twice their rate.
+class UActionTestDoubleRateConfig : public UOstraAIConfig
+{
+    QS_CLASS(UActionTestDoubleRateConfig, UOstraAIConfig)
+public:
+    UActionTestDoubleRateConfig()
+    {
+        RandomPlayrateModifiersPerActionType[TAG_OstraAI_Action_Generic_Wait] = {FFloatRangeBound::Inclusive(2.0f), FFloatRangeBound::Inclusive(2.0f)};
+    }
+};
+QS_IMPLEMENT_CLASS(UActionTestDoubleRateConfig, "OstraAITests")
 
 class UActionTestHeldAbility : public UOstraAIActionAbility
 {
@@ -154,6 +167,25 @@ TEST_F(AIActionFragmentTest, AMontageStartsAtARandomSectionWithoutRepetitionAndI
     EXPECT_EQ(Instance->GetPosition(), 0.0f) << "a montage of one section starts at 0";
     Anim->Montage_Stop(0.0f, Instance->GetMontage());
     EXPECT_TRUE(Plain->IsFinished()) << "the followed instance's end finishes the fragment";
+}
+
+TEST_F(AIActionFragmentTest, AHelperTicketHolderPlaysWithoutTheRandomRateOfItsActionType)
+{
+    Definition->Config = UActionTestDoubleRateConfig::StaticClass();
+    for (const bool bHelper : {false, true})
+    {
+        Stub->GetAIBoard()->HeldTickets.clear();
+        if (bHelper)
+        {
+            Stub->GetAIBoard()->HeldTickets.push_back({nullptr, TAG_OstraAI_Ticket_Helper, 0.0});
+        }
+        UOstraAIActionExecutionContext* Context = Run(MontageOf("AM_Plain"));
+        const FAnimMontageInstance* Instance = Anim->GetActiveMontageInstance();
+        ASSERT_NE(Instance, nullptr);
+        EXPECT_FLOAT_EQ(Instance->GetPlayRate(), bHelper ? 1.0f : 2.0f) << (bHelper ? "a helper" : "no ticket");
+        Context->Stop(true);
+        Context->EndAction();
+    }
 }
 
 TEST_F(AIActionFragmentTest, AMontageThatCannotLoadPlaysNothingAndSaysSo)

@@ -5,6 +5,7 @@
 #include "Actions/Fragments/OstraAIActionFragment_Montage.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "AIAgentFixture.h"
+#include "AIStubsInRangeFixture.h"
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIControllers.h"
@@ -467,4 +468,49 @@ TEST_F(AIActionTest, ADeathReactionIsTheAgentsDeathOnceAndLeavesItsFight)
     ASSERT_NE(Stub->BP_PerformAction(Died), nullptr);
     EXPECT_EQ(std::count(Sent.begin(), Sent.end(), "OstraAI.Event.Death"), 1) << "one death per board";
     EXPECT_EQ(Broadcasts, 2) << "a death reaction tells of the death each time";
+}
+
+// The agent stands at the origin among agents that the AI finds by range.
+using AIActionRangeTest = TStubsInRangeTest<AIActionTest>;
+
+TEST_F(AIActionRangeTest, AStartTellsOfATauntKeepsTheDefenceAndSendsADeathToTheFriendsNearby)
+{
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action_Generic_Taunt, {Recording("taunt")}), TagFilter(TAG_OstraAI_Action_Defense, {Recording("guard", true)}),
+                       TagFilter(TAG_OstraAI_Action_Reaction_Died, {Recording("fall", true)})};
+    std::vector<std::pair<FString, const UOstraAIStub*>> Heard;
+    AI()->OnEventReported.AddLambda([&Heard](const FOstraAIEvent& Event) { Heard.emplace_back(Event.EventTag.ToString(), Event.Recipient.Get()); });
+    const auto HeardBy = [&Heard](const char* Tag) {
+        std::vector<const UOstraAIStub*> Who;
+        for (const auto& [Heard, Recipient] : Heard)
+            if (Heard == Tag)
+                Who.push_back(Recipient);
+        return Who;
+    };
+    UOstraAIFactionsController* Factions = AI()->GetFactionsController();
+    UAgentTestStub* Friend = Place(6, FVector(1500.0, 0.0, 0.0));
+    UAgentTestStub* Stranger = Place(7, FVector(500.0, 0.0, 0.0));
+    UAgentTestStub* FarFriend = Place(8, FVector(2500.0, 0.0, 0.0));
+    for (UAgentTestStub* Other : {Friend, FarFriend})
+    {
+        Factions->BP_SetAttitude(Other, Stub, EOstraAIAttitude::Friendly, true);
+    }
+
+    FOstraAIActionDesc Taunt;
+    Taunt.ActionTag = TAG_OstraAI_Action_Generic_Taunt;
+    ASSERT_NE(Stub->BP_PerformAction(Taunt), nullptr);
+    EXPECT_THAT(HeardBy("OstraAI.Event.Combat.MyTaunt"), testing::ElementsAre(Stub));
+    FOstraAIActionDesc Guard;
+    Guard.ActionTag = TAG_OstraAI_Action_Defense;
+    Guard.Tags.AddTag(TAG_OstraAI_Direction_Left);
+    ASSERT_NE(Stub->BP_PerformAction(Guard), nullptr);
+    const auto* Kept = Stub->GetAIBoard()->LastDefenseAction.GetPtr<FOstraAIActionDesc>();
+    ASSERT_NE(Kept, nullptr);
+    EXPECT_TRUE(Kept->Tags.HasTagExact(TAG_OstraAI_Direction_Left)) << "the whole description is kept";
+
+    Stub->GetAIBoard()->AddTag(TAG_OstraAI_Flag_KilledBrutally);
+    FOstraAIActionDesc Died;
+    Died.ActionTag = TAG_OstraAI_Action_Reaction_Died;
+    ASSERT_NE(Stub->BP_PerformAction(Died), nullptr);
+    EXPECT_THAT(HeardBy("OstraAI.Event.Combat.AllyKilled.Brutally"), testing::ElementsAre(Friend)) << "friends within 2000 only";
+    EXPECT_TRUE(HeardBy("OstraAI.Event.Combat.AllyKilled").empty());
 }

@@ -1,5 +1,6 @@
 // Who fights whom: hits and sides, the attacker lists, the board's choice of target and its path cache, the player
 // fallback, and the tickets the attackers take under the controllers' timers.
+#include "AIStubsInRangeFixture.h"
 #include "LogicTreeDecoratorFixture.h"
 #include "OstraAIBoardBlueprintFunctionLibrary.h"
 #include "OstraAICombatBlueprintFunctionLibrary.h"
@@ -147,6 +148,23 @@ public:
         for (UOstraAIStub* Hostile : Stubs)
             Board()->Hostiles.emplace_back(Hostile);
     }
+    // The agent registers an entry with the reactions controller's processor of "OstraAI.Situation.HostileDetected".
+    void ReactToHostiles(UOstraAIStub* Who)
+    {
+        UOstraAIReactionsController* Reactions = AI()->GetReactionsController();
+        const FGameplayTag Situation = FGameplayTag::RequestGameplayTag(FName("OstraAI.Situation.HostileDetected"), false);
+        UOstraAISituationProcessor* Processor = Reactions->FindProcessor(Situation);
+        if (!Processor)
+        {
+            Processor = NewObject<URecordingTestProcessor>(World());
+            Processor->Situation = Situation;
+            Reactions->AddProcessor(Processor);
+        }
+        Processor->RegisteredReactions[Who] = {Who, nullptr, {&ReactionEntry}};
+    }
+    // Who watches the agent: an observer of its board.
+    static void Watch(UOstraAIStub* Observer, UOstraAIStub* Watched) { Observer->GetAIBoard()->AddSensedObject(Watched); }
+    FOstraAIHandledSituations ReactionEntry;
     int32 NumMade = 0;
 
     UOstraAIAggressionController* Aggression = nullptr;
@@ -164,6 +182,7 @@ TEST_F(AIAggressionTest, AHitTurnsTheVictimAndItsFriendsOnTheAttackerOnlyWhereTh
         bool bCivilianVictim;
         bool bVictimTurns;
         bool bFriendJoins;
+        bool bFriendReacts = false;
     };
     const FCase Cases[] = {
         {"a friendly victim of the player stays friendly", EOstraAIAttitude::Friendly, true, false, false, false},
@@ -171,6 +190,7 @@ TEST_F(AIAggressionTest, AHitTurnsTheVictimAndItsFriendsOnTheAttackerOnlyWhereTh
         {"a neutral victim of an NPC stays neutral", EOstraAIAttitude::Neutral, false, false, false, false},
         {"a hostile victim of an NPC keeps fighting", EOstraAIAttitude::Hostile, false, false, true, true},
         {"a civilian never turns by hits", EOstraAIAttitude::Neutral, true, true, false, false},
+        {"a friend with its own reaction to hostiles is left to it", EOstraAIAttitude::Neutral, true, false, true, false, true},
     };
     uint32 NextId = 100;
     for (const FCase& Case : Cases)
@@ -178,6 +198,10 @@ TEST_F(AIAggressionTest, AHitTurnsTheVictimAndItsFriendsOnTheAttackerOnlyWhereTh
         UAggressionTestStub* Attacker = Case.bPlayerHits ? MakePlayer(false) : Agent(NextId++);
         UAggressionTestStub* Victim = Agent(NextId++);
         UAggressionTestStub* Friend = Agent(NextId++);
+        if (Case.bFriendReacts)
+        {
+            ReactToHostiles(Friend);
+        }
         UAggressionTestStub* CivilianFriend = Agent(NextId++);
         CivilianFriend->GetAIBoard()->AddTag(TAG_OstraAI_Def_IsCivilian);
         if (Case.bCivilianVictim)
@@ -534,6 +558,111 @@ TEST_F(AIAggressionTest, TargetabilityFollowsItsRules)
     }
 }
 
+TEST_F(AIAggressionTest, AnEvaluationTurnsTheFriendsOfTheProvokedAgentAndOfEachSideOfAFight)
+{
+    UAggressionTestStub* Player = MakePlayer();
+    UAggressionTestStub* Provoked = Agent(20);
+    UAggressionTestStub* Fighter = Agent(30);
+    GivePawn(Fighter);
+    UAggressionTestStub* Opponent = Agent(31);
+    struct FOnlooker
+    {
+        const char* Name;
+        UAggressionTestStub* Watched;
+        UAggressionTestStub* FriendOf;
+        bool bCivilian;
+        bool bReacts;
+        UAggressionTestStub* TurnsOn;
+    };
+    const FOnlooker Onlookers[] = {
+        {"the provoked agent's friend turns on the player", Provoked, Provoked, false, false, Player},
+        {"a civilian friend of the provoked agent stays", Provoked, Provoked, true, false, nullptr},
+        {"the opponent's friend turns on the fighter", Fighter, Opponent, false, false, Fighter},
+        {"the fighter's friend turns on its opponent", Fighter, Fighter, false, false, Opponent},
+        {"a friend with its own reaction to hostiles is left to it", Fighter, Opponent, false, true, nullptr},
+        {"a civilian takes no side", Fighter, Fighter, true, false, nullptr},
+    };
+    std::vector<UAggressionTestStub*> Made;
+    uint32 NextId = 40;
+    for (const FOnlooker& Onlooker : Onlookers)
+    {
+        UAggressionTestStub* Who = Made.emplace_back(Agent(NextId++));
+        Watch(Who, Onlooker.Watched);
+        Attitude(Onlooker.FriendOf, Who, EOstraAIAttitude::Friendly);
+        if (Onlooker.bCivilian)
+        {
+            Who->GetAIBoard()->AddTag(TAG_OstraAI_Def_IsCivilian);
+        }
+        if (Onlooker.bReacts)
+        {
+            ReactToHostiles(Who);
+        }
+    }
+    AI()->SetProvokedStub(Player, Provoked, true);
+    Attitude(Fighter, Opponent, EOstraAIAttitude::Hostile);
+    AI()->SetStubIsCombatant(Fighter, true);
+    Fighter->GetAIBoard()->SetCombatTarget(Opponent);
+
+    Aggression->EvaluateTargets();
+    for (size_t Index = 0; Index < Made.size(); ++Index)
+    {
+        const FOnlooker& Onlooker = Onlookers[Index];
+        for (UAggressionTestStub* Enemy : {Player, Fighter, Opponent})
+        {
+            const bool bTurns = Enemy == Onlooker.TurnsOn;
+            EXPECT_EQ(Made[Index]->IsHostileTowards(Enemy), bTurns) << Onlooker.Name << " / " << Enemy->GetName();
+            EXPECT_EQ(Made[Index]->GetAIBoard()->HasHostile(Enemy), bTurns) << Onlooker.Name << " / " << Enemy->GetName();
+        }
+    }
+    EXPECT_NE(Factions->FindAggressionReset(Made[0]->GetStubId()), nullptr) << "turning on the player can be forgotten";
+    EXPECT_EQ(Fighter->GetAIBoard()->GetTarget(), Opponent) << "the fighter keeps its best target";
+}
+
+// The agents of the AI's range queries, in the aggression controller's small worlds.
+using AIAggressionRangeTest = TStubsInRangeTest<AIAggressionTest>;
+
+TEST_F(AIAggressionRangeTest, AFighterWithoutTargetTakesAReachableEnemyOfItsAreaOrEndsItsFight)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bEnemyInArea;
+        bool bEnemyReaches;
+        bool bFights;
+    };
+    const FCase Cases[] = {
+        {"an enemy of its area that reaches it becomes its target", true, true, true},
+        {"an enemy outside its area ends the fight", false, true, false},
+        {"an enemy without a path ends the fight", true, false, false},
+    };
+    uint32 NextId = 20;
+    for (const FCase& Case : Cases)
+    {
+        // The fighter's pawn stands at the origin; its enemy is near it, and its guard area around the fighter or far.
+        UAggressionTestStub* Fighter = Place(Agent(NextId++), FVector());
+        UAggressionTestStub* Enemy = Place(Agent(NextId++), FVector(500.0, 0.0, 0.0));
+        UOstraAIBoard* FighterBoard = Fighter->GetAIBoard();
+        FighterBoard->Combat.Origin = Case.bEnemyInArea ? FVector() : FVector(0.0, 9000.0, 0.0);
+        FighterBoard->bCanFight = true;
+        FighterBoard->SetInCombat(true);
+        AI()->SetStubIsCombatant(Fighter, true);
+        Attitude(Enemy, Fighter, EOstraAIAttitude::Hostile);
+        if (!Case.bEnemyReaches)
+        {
+            Paths()->Unreachable.insert(Enemy);
+        }
+
+        Aggression->EvaluateTargets();
+        EXPECT_EQ(FighterBoard->HasHostile(Enemy), Case.bFights) << Case.Name;
+        EXPECT_EQ(FighterBoard->GetTarget(), Case.bFights ? Enemy : nullptr) << Case.Name;
+        EXPECT_EQ(FighterBoard->Combat.bInCombat, Case.bFights) << Case.Name;
+        EXPECT_EQ(AI()->IsStubCombatant(Fighter), Case.bFights) << Case.Name;
+        AI()->SetStubIsCombatant(Fighter, false);
+        AI()->SetStubIsCombatant(Enemy, false);
+        FighterBoard->SetCombatTarget(nullptr);
+    }
+}
+
 TEST_F(AIAggressionTest, WhenNoAttackerReachesThePlayerExactlyOneCandidateIsForcedOntoHim)
 {
     struct FCase
@@ -541,12 +670,20 @@ TEST_F(AIAggressionTest, WhenNoAttackerReachesThePlayerExactlyOneCandidateIsForc
         const char* Name;
         bool bBossReaches;
         uint32 Engaged;
+        bool bBossMesmerized = false;
     };
-    for (const FCase& Case : {FCase{"a boss before a nearer agent", true, 21}, FCase{"the nearest that reaches him", false, 22}})
+    for (const FCase& Case : {FCase{"a boss before a nearer agent", true, 21}, FCase{"the nearest that reaches him", false, 22},
+                              FCase{"a mesmerised boss after the others", true, 22, true}})
     {
         UAggressionTestStub* Player = MakePlayer();
         UAggressionTestStub* Boss = Agent(21, 2000.0);
         Boss->GetAIBoard()->AddTag(TAG_OstraAI_Def_IsBoss);
+        if (Case.bBossMesmerized)
+        {
+            auto* BossAbilities = NewObject<UAbilitySystemComponent>(NewObject<AActor>());
+            BossAbilities->AddLooseGameplayTag(TAG_TestEffectMesmerized);
+            Boss->Equip(Boss->GetAIBoard(), BossAbilities, nullptr);
+        }
         UAggressionTestStub* Nearer = Agent(22, 300.0);
         UAggressionTestStub* Nearest = Agent(23, 200.0);
         Paths()->Unreachable.clear();

@@ -1,6 +1,7 @@
 // The aggression controller: hits turned into hostility, sides taken, targets chosen, the player engaged when nobody
 // reaches him, and every agent's list of attackers.
 #include "OstraAIBoard.h"
+#include "OstraAICombatBlueprintFunctionLibrary.h"
 #include "OstraAIControllers.h"
 #include "OstraAIInsertionSort.h"
 #include "OstraAIPayloads.h"
@@ -265,10 +266,7 @@ void UOstraAIAggressionController::EvaluateTargets()
                 continue;
             }
         }
-        if (UOstraAICombatController* Combat = AI->GetCombatController())
-        {
-            Combat->StopCombatBehaviors(Combatant);
-        }
+        UOstraAICombatBlueprintFunctionLibrary::StopCombatBehaviors(Combatant, true, false, false);
     }
 }
 

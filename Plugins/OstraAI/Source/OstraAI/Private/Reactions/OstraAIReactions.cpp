@@ -585,6 +585,12 @@ UOstraAISituationProcessor* UOstraAIReactionsController::FindProcessor(const FGa
     return Found == ProcessorsBySituation.end() ? nullptr : Found->second;
 }
 
+bool UOstraAIReactionsController::HasReactionForSituation(const UOstraAIStub* Stub, const FGameplayTag& Situation) const
+{
+    const UOstraAISituationProcessor* Processor = Stub ? FindProcessor(Situation) : nullptr;
+    return Processor && Processor->RegisteredReactions.contains(Stub);
+}
+
 void UOstraAIReactionsController::AddProcessor(UOstraAISituationProcessor* Processor)
 {
     if (!Processor)
