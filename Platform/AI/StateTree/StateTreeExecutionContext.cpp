@@ -156,6 +156,11 @@ void* FStateTreeExecutionContext::FindInstanceDataPtr(const FStateTreeNodeBase& 
     return InstanceData.Block.get() + Nodes[Index].Offset;
 }
 
+void FStateTreeExecutionContext::NoInstanceData(const FStateTreeNodeBase& Node)
+{
+    QSFatalError(QS::Printf("state tree node %s has no instance data now", Node.Name.ToString().c_str()));
+}
+
 void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
 {
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];

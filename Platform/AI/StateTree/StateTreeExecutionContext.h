@@ -106,9 +106,14 @@ public:
     typename TNode::FInstanceDataType& GetInstanceData(const TNode& Node) const
     {
         void* Data = GetInstanceDataPtr(Node);
-        QS_CHECKF(Data, "state tree node %s has no instance data now", Node.Name.ToString().c_str());
+        if (!Data) [[unlikely]]
+        {
+            NoInstanceData(Node);
+        }
         return *static_cast<typename TNode::FInstanceDataType*>(Data);
     }
+    // The fatal error of GetInstanceData, out of line so that a task's tick keeps a small frame.
+    [[noreturn]] static void NoInstanceData(const FStateTreeNodeBase& Node);
 
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
     QSPrivate::FStateTreeResolvedReference ResolvePropertyRef(int32 RefIndex) const
