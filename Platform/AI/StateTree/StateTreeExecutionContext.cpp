@@ -88,14 +88,6 @@ bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstanced
     return true;
 }
 
-void FStateTreeInstanceData::AdvanceEventDelays(float DeltaTime)
-{
-    for (FStateTreeEvent& Event : EventQueue)
-    {
-        Event.Delay -= DeltaTime;
-    }
-}
-
 // --- context ----------------------------------------------------------------------------------------------------
 
 FStateTreeExecutionContext::FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData)
@@ -116,7 +108,7 @@ bool FStateTreeExecutionContext::RefuseContextDatum(FName Name) const
     return false;
 }
 
-bool FStateTreeExecutionContext::AreContextDataViewsValid() const
+bool FStateTreeExecutionContext::CheckContextData() const
 {
     const std::vector<FStateTreeExternalDataDesc>& Descs = StateTree.GetContextDataDescs();
     ContextDataCheck = 0;
@@ -162,6 +154,11 @@ void* FStateTreeExecutionContext::FindInstanceDataPtr(const FStateTreeNodeBase& 
         return nullptr;
     }
     return InstanceData.Block.get() + Nodes[Index].Offset;
+}
+
+void FStateTreeExecutionContext::NoInstanceData(const FStateTreeNodeBase& Node)
+{
+    QSFatalError(QS::Printf("state tree node %s has no instance data now", Node.Name.ToString().c_str()));
 }
 
 void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
@@ -545,7 +542,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
         return AbandonRun("Tick", EStateTreeRunStatus::Failed);
     }
     // Laid out by the tree's current link, which therefore linked: only the context data are left to check.
-    if (!HasValidContextData())
+    if (!AreContextDataViewsValid())
     {
         RefuseRun("Tick");
         return Data.RunStatus;

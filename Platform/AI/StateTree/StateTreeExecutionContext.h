@@ -41,15 +41,27 @@ public:
         {
             if (Descs[I].Name == Name)
             {
-                ContextData[I] = Object;
-                ContextDataCheck = -1;
+                SetContextDatum(I, Object);
                 return true;
             }
         }
         return RefuseContextDatum(Name);
     }
-    // Every described datum set with an object of its class (the answer is kept until a datum is set again).
-    bool AreContextDataViewsValid() const;
+    // The same for a holder that knows where its schema describes the datum: Index is tried first, the name
+    // searched when the tree's descriptions hold another datum there.
+    bool SetContextDataAt(size_t Index, FName Name, UObject* Object)
+    {
+        const std::vector<FStateTreeExternalDataDesc>& Descs = StateTree.GetContextDataDescs();
+        if (Index < Descs.size() && Descs[Index].Name == Name)
+        {
+            SetContextDatum(Index, Object);
+            return true;
+        }
+        return SetContextDataByName(Name, Object);
+    }
+    // Every described datum set with an object of its class (the answer is kept until a datum is set to another
+    // object).
+    bool AreContextDataViewsValid() const { return ContextDataCheck < 0 ? CheckContextData() : ContextDataCheck != 0; }
 
     EStateTreeRunStatus Start(const FInstancedPropertyBag* InitialParameters = nullptr);
     EStateTreeRunStatus Tick(float DeltaTime)
@@ -94,9 +106,14 @@ public:
     typename TNode::FInstanceDataType& GetInstanceData(const TNode& Node) const
     {
         void* Data = GetInstanceDataPtr(Node);
-        QS_CHECKF(Data, "state tree node %s has no instance data now", Node.Name.ToString().c_str());
+        if (!Data) [[unlikely]]
+        {
+            NoInstanceData(Node);
+        }
         return *static_cast<typename TNode::FInstanceDataType*>(Data);
     }
+    // The fatal error of GetInstanceData, out of line so that a task's tick keeps a small frame.
+    [[noreturn]] static void NoInstanceData(const FStateTreeNodeBase& Node);
 
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
     QSPrivate::FStateTreeResolvedReference ResolvePropertyRef(int32 RefIndex) const
@@ -172,17 +189,22 @@ private:
     EStateTreeRunStatus AbandonRun(const char* Function, EStateTreeRunStatus Status);
     bool CanRun(const char* Function) const
     {
-        return (StateTree.IsReadyToRun() && HasValidContextData()) || RefuseRun(Function);
+        return (StateTree.IsReadyToRun() && AreContextDataViewsValid()) || RefuseRun(Function);
     }
     // Logs why the tree does not run; false.
     bool RefuseRun(const char* Function) const;
     // Logs a context datum the schema does not describe; false.
     bool RefuseContextDatum(FName Name) const;
-    // The check of AreContextDataViewsValid, made again only after a datum is set.
-    bool HasValidContextData() const
+    // A context kept across ticks sets the same objects again: the kept check stands for them.
+    void SetContextDatum(size_t Index, UObject* Object)
     {
-        return ContextDataCheck < 0 ? AreContextDataViewsValid() : ContextDataCheck != 0;
+        if (ContextData[Index] != Object)
+        {
+            ContextData[Index] = Object;
+            ContextDataCheck = -1;
+        }
     }
+    bool CheckContextData() const;
     // Moves the queued events that are due into this tick's.
     void TakeDueEvents();
     // The first transition of the active state that fires and whose conditions pass; none, for a completed state,

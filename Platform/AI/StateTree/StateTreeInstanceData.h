@@ -51,7 +51,13 @@ public:
     // (a start empties the queue). False (logged) for an invalid tag.
     bool SendEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload = FInstancedStruct(), FName Origin = FName());
     // Moves every queued event's delay on; an event is delivered on the first tick after its delay is spent.
-    void AdvanceEventDelays(float DeltaTime);
+    void AdvanceEventDelays(float DeltaTime)
+    {
+        for (FStateTreeEvent& Event : EventQueue)
+        {
+            Event.Delay -= DeltaTime;
+        }
+    }
 
 private:
     friend class FStateTreeExecutionContext;

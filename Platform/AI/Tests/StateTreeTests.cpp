@@ -613,6 +613,24 @@ TEST_F(StateTreeTest, ContextDataMustAllBeSetWithObjectsOfTheirClasses)
     Context.Tick(0.1f);
     EXPECT_THAT(TakeLog(), ElementsAre("Watcher.Enter with stub", "Watcher.Tick:1:12:0", "Watcher.Tick:2:13:0"));
     Context.Stop();
+
+    // A holder that knows its schema's order sets by index, found by name where the tree holds another datum there. A
+    // datum set again to the object it holds keeps the check; another object is checked again.
+    FStateTreeInstanceData KeptData;
+    FStateTreeExecutionContext Kept(*Owner, *Tree, KeptData);
+    EXPECT_TRUE(Kept.SetContextDataAt(1, FName("AIStub"), Owner)) << "the board is at 1";
+    EXPECT_TRUE(Kept.SetContextDataAt(1, FName("AIBoard"), Board));
+    EXPECT_TRUE(Kept.AreContextDataViewsValid());
+    EXPECT_FALSE(Kept.SetContextDataAt(0, FName("AIDriver"), Owner));
+    EXPECT_TRUE(Kept.SetContextDataAt(0, FName("AIStub"), Owner));
+    EXPECT_TRUE(Kept.AreContextDataViewsValid());
+    EXPECT_TRUE(Kept.SetContextDataAt(7, FName("AIBoard"), OtherStub));
+    EXPECT_FALSE(Kept.AreContextDataViewsValid()) << "a stub as the board";
+    EXPECT_EQ(Kept.Start(), EStateTreeRunStatus::Failed);
+    Kept.SetContextDataAt(1, FName("AIBoard"), Board);
+    EXPECT_EQ(Kept.Start(), EStateTreeRunStatus::Running);
+    Kept.Stop();
+    TakeLog();
     OtherStub->MarkAsGarbage();
 }
 

@@ -167,6 +167,10 @@ void Tick(FOstraAIService& Service, float DeltaSeconds)
     {
         Service.OnTick(DeltaSeconds);
     }
+    if (Service.DeferredCalls.empty())
+    {
+        return;
+    }
     // Taken first: a deferred call may defer another, which waits for the next tick.
     std::vector<std::function<void()>> Calls = std::move(Service.DeferredCalls);
     Service.DeferredCalls.clear();

@@ -28,17 +28,41 @@ struct FOstraAIBoardFragment_Combat;
 struct FOstraAICombatState;
 class FStateTreeExecutionContext;
 class UClass;
+class UStateTree;
+class UStateTreeSchema;
 
-// A state-tree run's instance data, held so that the service stays copyable: a copy starts without a run.
+// A state-tree run's instance data and the execution context the service keeps over it, held so that the service
+// stays copyable: a copy starts without a run.
 struct FOstraAIStateTreeRunData
 {
-    FOstraAIStateTreeRunData() : Data(std::make_unique<FStateTreeInstanceData>()) {}
-    FOstraAIStateTreeRunData(const FOstraAIStateTreeRunData&) : FOstraAIStateTreeRunData() {}
-    FOstraAIStateTreeRunData& operator=(const FOstraAIStateTreeRunData&) { Data = std::make_unique<FStateTreeInstanceData>(); return *this; }
+    FOstraAIStateTreeRunData();
+    FOstraAIStateTreeRunData(const FOstraAIStateTreeRunData&);
+    FOstraAIStateTreeRunData& operator=(const FOstraAIStateTreeRunData&);
+    ~FOstraAIStateTreeRunData();
     FStateTreeInstanceData& Get() const { return *Data; }
+    // The kept context when it was made for this agent, tree and link and filled with data that hold while the
+    // agent's services live (see MarkFilled); null otherwise.
+    FStateTreeExecutionContext* FilledContext(const UOstraAIStub& Stub, const UStateTree& Tree) const
+    {
+        return bFilled && IsFor(Stub, Tree) ? Context.get() : nullptr;
+    }
+    // The kept context for the agent's run of Tree over this data, made again (unfilled) for another agent, tree,
+    // schema or link of the tree. Call it only with an agent found alive in the same call.
+    FStateTreeExecutionContext& KeptContext(UOstraAIStub& Stub, const UStateTree& Tree);
+    // After filling the kept context: bHolds tells whether what it was filled with holds until the agent's services go.
+    void MarkFilled(bool bHolds) { bFilled = bHolds; }
 
 private:
+    bool IsFor(const UOstraAIStub& Stub, const UStateTree& Tree) const;
+
     std::unique_ptr<FStateTreeInstanceData> Data;
+    // After Data, which it refers to.
+    std::unique_ptr<FStateTreeExecutionContext> Context;
+    // What the kept context was made for: the tree's context-data descriptions, which size it, are fixed by the
+    // tree's link and schema.
+    const UStateTreeSchema* Schema = nullptr;
+    uint32 LinkGeneration = 0;
+    bool bFilled = false;
 };
 
 // A node's SubscribedEvents as a mask of 64 bits over its tags' names, so that a delivery passes a node that did not
@@ -236,6 +260,12 @@ struct FOstraAIService_StateTree : public FOstraAIService
     // The tree's own run flag (the service tree's start mark is FOstraAIService::bRunning).
     bool bRunning = false;
     EStateTreeRunStatus LastRunStatus = EStateTreeRunStatus::Unset;
+
+protected:
+    // The kept context over the run's data, filled through SetContextRequirements (under the plain agent schema once
+    // for the kept context, whose agent and board stay); null without an agent or a tree ready to run, or when the
+    // context cannot be filled.
+    FStateTreeExecutionContext* FillContext();
 };
 
 // The state-tree service that a logic-tree task drives: the task starts, ticks and stops its tree itself.

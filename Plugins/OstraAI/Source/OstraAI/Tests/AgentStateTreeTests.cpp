@@ -275,6 +275,45 @@ TEST_F(AgentStateTreeTest, TheLogicTreeSchemaHandsTheTreeTheProxyOfTheAgentsLogi
     EXPECT_TRUE(Service.bRunning);
 }
 
+TEST_F(AgentStateTreeTest, TheServiceFillsItsContextForTheTreeItRunsAndTheLogicTreeProxyEachTick)
+{
+    auto DelayTree = [](UClass* Schema, const char* StateName) {
+        FTreeBuilder Builder(Schema);
+        FOstraAIStateTreeTask_Delay_InstanceData Delay;
+        Delay.Duration = 0.25f;
+        Builder.State(StateName).Tasks.push_back(EditorNode(FOstraAIStateTreeTask_Delay(), "Delay", FInstancedStruct::Make(Delay)));
+        return Builder.Link();
+    };
+    UStateTree* LogicTree = DelayTree(UOstraAIStateTreeSchema_LogicTree::StaticClass(), "Logic");
+    FOstraAIService_StateTree& Service = StartAgent(LogicTree, false);
+    auto* Added = static_cast<FOstraAIService_LogicTree*>(OstraAIService::AddChildService(Service, FInstancedStruct::Make(FOstraAIService_LogicTree())));
+    ASSERT_NE(Added, nullptr);
+    UOstraAILogicTree_ServiceProxy* Proxy = NewObject<UOstraAILogicTree_ServiceProxy>(Stub);
+    Added->Proxy = Proxy;
+    ASSERT_TRUE(Service.OnStart());
+    ASSERT_TRUE(Service.bRunning);
+    // The proxy is looked up at every tick: while it is gone the tree does not tick.
+    Added->Proxy = nullptr;
+    Service.OnTick(0.3f);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Running);
+    EXPECT_EQ(Service.StateTreeInstanceData.Get().GetRunStatus(), EStateTreeRunStatus::Running);
+    Added->Proxy = Proxy;
+    Service.OnTick(0.3f);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded);
+
+    // Another tree on the same service runs with its own context, and so does fresh run data.
+    Service.StateTreeRef.SetStateTree(DelayTree(UOstraAIStateTreeSchema_AIStub::StaticClass(), "Agent"));
+    ASSERT_TRUE(Service.OnStart());
+    EXPECT_EQ(Service.GetActiveStateName(), FName("Agent"));
+    Service.OnStop();
+    EXPECT_FALSE(Service.bRunning);
+    Service.StateTreeInstanceData = FOstraAIStateTreeRunData();
+    ASSERT_TRUE(Service.OnStart());
+    EXPECT_EQ(Service.GetActiveStateName(), FName("Agent"));
+    Service.OnTick(0.3f);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded);
+}
+
 TEST_F(AgentStateTreeTest, EventsReachTheRunningTreeAndAnInstantExecutorTakesNone)
 {
     FTreeBuilder Builder;

@@ -73,20 +73,31 @@ bool UOstraAIStateTreeSchema_AIStub::IsExternalItemAllowed(const UStruct* Struct
     return Struct && Struct->IsChildOf(UOstraAIStub::StaticClass());
 }
 
+namespace
+{
+// The agent schemas' context data, where their descriptions put them. Made once: the logic-tree schema fills its
+// context on every tick.
+enum EAgentContextDatum : size_t
+{
+    AIStubDatum,
+    AIBoardDatum,
+    LTServiceDatum,
+};
+const FName AIStubName("AIStub");
+const FName AIBoardName("AIBoard");
+const FName LTServiceName("LTService");
+} // namespace
+
 const std::vector<FStateTreeExternalDataDesc>& UOstraAIStateTreeSchema_AIStub::GetContextDataDescs() const
 {
-    static const std::vector<FStateTreeExternalDataDesc> Descs{{FName("AIStub"), UOstraAIStub::StaticClass()},
-                                                               {FName("AIBoard"), UOstraAIBoard::StaticClass()}};
+    static const std::vector<FStateTreeExternalDataDesc> Descs{{AIStubName, UOstraAIStub::StaticClass()}, {AIBoardName, UOstraAIBoard::StaticClass()}};
     return Descs;
 }
 
 bool UOstraAIStateTreeSchema_AIStub::SetContextRequirements(UOstraAIStub& Stub, FStateTreeExecutionContext& Context, bool bLogErrors) const
 {
-    // Made once: the services fill a context on every tick.
-    static const FName AIStubName("AIStub");
-    static const FName AIBoardName("AIBoard");
-    Context.SetContextDataByName(AIStubName, &Stub);
-    Context.SetContextDataByName(AIBoardName, Stub.GetAIBoard());
+    Context.SetContextDataAt(AIStubDatum, AIStubName, &Stub);
+    Context.SetContextDataAt(AIBoardDatum, AIBoardName, Stub.GetAIBoard());
     const bool bValid = Context.AreContextDataViewsValid();
     if (!bValid && bLogErrors)
     {
@@ -103,9 +114,9 @@ bool UOstraAIStateTreeSchema_LogicTree::IsExternalItemAllowed(const UStruct* Str
 
 const std::vector<FStateTreeExternalDataDesc>& UOstraAIStateTreeSchema_LogicTree::GetContextDataDescs() const
 {
-    static const std::vector<FStateTreeExternalDataDesc> Descs{{FName("AIStub"), UOstraAIStub::StaticClass()},
-                                                               {FName("AIBoard"), UOstraAIBoard::StaticClass()},
-                                                               {FName("LTService"), UOstraAILogicTree_ServiceProxy::StaticClass()}};
+    static const std::vector<FStateTreeExternalDataDesc> Descs{{AIStubName, UOstraAIStub::StaticClass()},
+                                                               {AIBoardName, UOstraAIBoard::StaticClass()},
+                                                               {LTServiceName, UOstraAILogicTree_ServiceProxy::StaticClass()}};
     return Descs;
 }
 
@@ -113,8 +124,7 @@ bool UOstraAIStateTreeSchema_LogicTree::SetContextRequirements(UOstraAIStub& Stu
 {
     const FOstraAIService_LogicTree* LogicTree = OstraAIStateTree::FindLogicTreeService(Stub.GetCurrentAIService());
     UOstraAILogicTree_ServiceProxy* Proxy = LogicTree ? LogicTree->Proxy : nullptr;
-    static const FName LTServiceName("LTService");
-    Context.SetContextDataByName(LTServiceName, Proxy);
+    Context.SetContextDataAt(LTServiceDatum, LTServiceName, Proxy);
     return UOstraAIStateTreeSchema_AIStub::SetContextRequirements(Stub, Context, bLogErrors);
 }
 
@@ -128,6 +138,36 @@ const UStateTree* RunnableTree(const FStateTreeReference& Reference)
     return Tree && Tree->IsReadyToRun() ? Tree : nullptr;
 }
 } // namespace
+
+FOstraAIStateTreeRunData::FOstraAIStateTreeRunData() : Data(std::make_unique<FStateTreeInstanceData>()) {}
+FOstraAIStateTreeRunData::FOstraAIStateTreeRunData(const FOstraAIStateTreeRunData&) : FOstraAIStateTreeRunData() {}
+FOstraAIStateTreeRunData::~FOstraAIStateTreeRunData() = default;
+
+FOstraAIStateTreeRunData& FOstraAIStateTreeRunData::operator=(const FOstraAIStateTreeRunData&)
+{
+    Context.reset();
+    Data = std::make_unique<FStateTreeInstanceData>();
+    return *this;
+}
+
+bool FOstraAIStateTreeRunData::IsFor(const UOstraAIStub& Stub, const UStateTree& Tree) const
+{
+    return Context && Context->GetOwner() == &Stub && &Context->GetStateTree() == &Tree && Schema == Tree.Schema &&
+           LinkGeneration == Tree.GetLinkGeneration();
+}
+
+FStateTreeExecutionContext& FOstraAIStateTreeRunData::KeptContext(UOstraAIStub& Stub, const UStateTree& Tree)
+{
+    if (!IsFor(Stub, Tree))
+    {
+        Context.reset();
+        Context = std::make_unique<FStateTreeExecutionContext>(Stub, Tree, *Data);
+        Schema = Tree.Schema;
+        LinkGeneration = Tree.GetLinkGeneration();
+        bFilled = false;
+    }
+    return *Context;
+}
 
 const UClass* FOstraAIService_StateTree::GetSchema() const
 {
@@ -143,24 +183,42 @@ bool FOstraAIService_StateTree::SetContextRequirements(FStateTreeExecutionContex
     return Stub && Schema && Schema->SetContextRequirements(*Stub, Context, bLogErrors);
 }
 
-bool FOstraAIService_StateTree::OnStart()
+FStateTreeExecutionContext* FOstraAIService_StateTree::FillContext()
 {
     const UStateTree* Tree = RunnableTree(StateTreeRef);
-    UOstraAIStub* Stub = GetOwner();
+    UOstraAIStub* Stub = Tree ? GetOwner() : nullptr;
+    if (!Stub)
+    {
+        return nullptr;
+    }
+    if (FStateTreeExecutionContext* Filled = StateTreeInstanceData.FilledContext(*Stub, *Tree))
+    {
+        return Filled;
+    }
+    FStateTreeExecutionContext& Context = StateTreeInstanceData.KeptContext(*Stub, *Tree);
+    if (!SetContextRequirements(Context, false))
+    {
+        return nullptr;
+    }
+    // The plain agent schema hands the tree the agent and its board, which live as long as the agent's services: its
+    // fill holds for every later call. A derived schema finds its data anew each time (the logic-tree service's
+    // proxy is looked up in the service tree).
+    StateTreeInstanceData.MarkFilled(Tree->Schema->GetClass() == UOstraAIStateTreeSchema_AIStub::StaticClass());
+    return &Context;
+}
+
+bool FOstraAIService_StateTree::OnStart()
+{
     if (bRunning || !StateTreeRef.GetStateTree())
     {
         return false;
     }
-    if (!Tree || !Stub)
+    FStateTreeExecutionContext* Context = FillContext();
+    if (!Context)
     {
         return true;
     }
-    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
-    if (!SetContextRequirements(Context, false))
-    {
-        return true;
-    }
-    LastRunStatus = Context.Start(&StateTreeRef.GetParameters());
+    LastRunStatus = Context->Start(&StateTreeRef.GetParameters());
     if (LastRunStatus != EStateTreeRunStatus::Running)
     {
         return false;
@@ -171,16 +229,13 @@ bool FOstraAIService_StateTree::OnStart()
 
 void FOstraAIService_StateTree::OnStop()
 {
-    const UStateTree* Tree = RunnableTree(StateTreeRef);
-    UOstraAIStub* Stub = GetOwner();
-    if (!bRunning || !Tree || !Stub)
+    if (!bRunning)
     {
         return;
     }
-    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
-    if (SetContextRequirements(Context, false))
+    if (FStateTreeExecutionContext* Context = FillContext())
     {
-        LastRunStatus = Context.Stop(EStateTreeRunStatus::Stopped);
+        LastRunStatus = Context->Stop(EStateTreeRunStatus::Stopped);
         bRunning = false;
     }
 }
@@ -195,19 +250,17 @@ void FOstraAIService_StateTree::OnEvent(const FOstraAIEvent& Event)
 
 void FOstraAIService_StateTree::OnTick(float DeltaSeconds)
 {
-    const UStateTree* Tree = RunnableTree(StateTreeRef);
-    UOstraAIStub* Stub = GetOwner();
-    if (!bRunning || !Tree || !Stub)
+    if (!bRunning)
     {
         return;
     }
-    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
-    if (!SetContextRequirements(Context, false))
+    FStateTreeExecutionContext* Context = FillContext();
+    if (!Context)
     {
         return;
     }
     StateTreeInstanceData.Get().AdvanceEventDelays(DeltaSeconds);
-    LastRunStatus = Context.Tick(DeltaSeconds);
+    LastRunStatus = Context->Tick(DeltaSeconds);
     if (LastRunStatus != EStateTreeRunStatus::Running)
     {
         bRunning = false;
@@ -244,19 +297,13 @@ EStateTreeRunStatus FOstraAIService_StateTreeTaskExecutor::StartTree(bool bInsta
 {
     bInstantTreeExecution = bInstant;
     bRunning = false;
-    const UStateTree* Tree = RunnableTree(StateTreeRef);
-    UOstraAIStub* Stub = GetOwner();
     LastRunStatus = EStateTreeRunStatus::Failed;
-    if (!Tree || !Stub)
+    FStateTreeExecutionContext* Context = FillContext();
+    if (!Context)
     {
         return LastRunStatus;
     }
-    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
-    if (!SetContextRequirements(Context, false))
-    {
-        return LastRunStatus;
-    }
-    LastRunStatus = Context.Start(&RunParameters);
+    LastRunStatus = Context->Start(&RunParameters);
     if (!bInstant)
     {
         bRunning = LastRunStatus == EStateTreeRunStatus::Running;
@@ -264,30 +311,24 @@ EStateTreeRunStatus FOstraAIService_StateTreeTaskExecutor::StartTree(bool bInsta
     }
     for (int32 Update = 0; Update < MaxInstantUpdates && LastRunStatus == EStateTreeRunStatus::Running; ++Update)
     {
-        LastRunStatus = Context.Tick(0.0f);
+        LastRunStatus = Context->Tick(0.0f);
     }
     if (LastRunStatus == EStateTreeRunStatus::Running)
     {
-        LastRunStatus = Context.Stop(EStateTreeRunStatus::Stopped);
+        LastRunStatus = Context->Stop(EStateTreeRunStatus::Stopped);
     }
     return LastRunStatus;
 }
 
 EStateTreeRunStatus FOstraAIService_StateTreeTaskExecutor::TickTree(float DeltaSeconds)
 {
-    const UStateTree* Tree = RunnableTree(StateTreeRef);
-    UOstraAIStub* Stub = GetOwner();
-    if (!bRunning || !Tree || !Stub)
-    {
-        return LastRunStatus;
-    }
-    FStateTreeExecutionContext Context(*Stub, *Tree, StateTreeInstanceData.Get());
-    if (!SetContextRequirements(Context, false))
+    FStateTreeExecutionContext* Context = bRunning ? FillContext() : nullptr;
+    if (!Context)
     {
         return LastRunStatus;
     }
     StateTreeInstanceData.Get().AdvanceEventDelays(DeltaSeconds);
-    LastRunStatus = Context.Tick(DeltaSeconds);
+    LastRunStatus = Context->Tick(DeltaSeconds);
     bRunning = LastRunStatus == EStateTreeRunStatus::Running;
     return LastRunStatus;
 }
