@@ -1,8 +1,14 @@
 // The whole game's frame on the demo map with 0, 10, 100 and 1,000 extra NPCs: copies of the demo map's own
 // characters (the guard, the villager, the humanoid and the speaking-with-the-dead NPC, the hare and the hound, each
 // with its animation, movement and combat components as the map gives them), placed on a floor of their own beside
-// the demo's, every other one walking to and fro. 600 frames after 60 of warm-up a repetition; the time per
+// the demo's, every other one walking to and fro. 600 frames after the warm-up a repetition; the time per
 // character, and the heap allocations per frame in the steady state (every thread, counted by the test allocator).
+//
+// The warm-up (600 frames, 10 s of game time at the fixed 60 frames a second) lets each periodic piece of the world's
+// work run once, so that lists reaching their working size grow before the count starts: the chat search (every 3 s,
+// answered a frame later; its first round takes in the whole crowd), the walkers' first way back (2 s each way, every
+// cell of their course visited), the player black box (every 5 s) and the demo road walkers' first arrivals and
+// replans. Every frame after it counts, each later chat round and replan among them.
 //
 // --frames=N and --warmup=N shorten a run; --idle keeps every copy standing (the idle NPC's cost). Under callgrind (valgrind --tool=callgrind --collect-atstart=no
 // --separate-threads=yes) the collection is on for the measured frames alone, dumped once per size, so that the game
@@ -39,7 +45,7 @@ namespace
 namespace fs = std::filesystem;
 
 int32 GFrames = 600;
-int32 GWarmUp = 60;
+int32 GWarmUp = 600;
 bool GIdle = false;
 constexpr int32 Sizes[] = {0, 10, 100, 1000};
 // The demo's characters that the crowd copies (the light pawns of quests and scenes stay single).
@@ -234,7 +240,8 @@ int main(int Argc, char** Argv)
     Frame->Iterations(GFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
     const auto NameOf = [](int32 Size) { return "BM_Frame/" + std::to_string(Size) + "/iterations:" + std::to_string(GFrames) + "/real_time"; };
     const std::string Thousand = NameOf(1000), Hundred = NameOf(100);
-    std::printf("workers: %d, hardware threads: %u\n", int(FTasks::NumWorkers()), std::thread::hardware_concurrency());
+    std::printf("workers: %d, hardware threads: %u; warm-up %d frames (%.1f s of game time), then %d frames measured\n", int(FTasks::NumWorkers()),
+                std::thread::hardware_concurrency(), GWarmUp, double(GWarmUp) / 60.0, GFrames);
     const int Result =
         QSBenchmark::RunWithRatios(Argc, Argv, {{"time per character, 1,000 vs 100 extra NPCs", Thousand.c_str(), Hundred.c_str(), 1.1, 1000.0, 100.0}}, 3);
     if (GGame && GGame->bStarted)

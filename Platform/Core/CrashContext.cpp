@@ -34,7 +34,8 @@ void FGenericCrashContext::SetGameData(std::string_view Key, std::string_view Va
     }
     else if (It != D.Entries.end())
     {
-        It->second = FString(Value);
+        // In place: a value set again and again (where the player stands) reuses the entry's storage.
+        It->second.assign(Value);
     }
     else
     {

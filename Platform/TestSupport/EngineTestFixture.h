@@ -10,12 +10,13 @@
 
 #include <map>
 
-// An "Engine" configuration whose "PawnTrigger" profile overlaps pawns and ignores world statics: the triggers of the
-// population and the roads.
+// An "Engine" configuration whose "PawnTrigger" profile overlaps pawns and the player's capsule (channel 18, as the
+// bundled settings name it) and ignores world statics: the triggers of the population and the roads.
 inline constexpr const char* PawnTriggerProfileConfig =
     "[/Script/Engine.CollisionProfile]\n"
+    "+DefaultChannelResponses=(Channel=ECC_GameTraceChannel5,DefaultResponse=ECR_Block,bTraceType=False,Name=\"Traversal\")\n"
     "+Profiles=(Name=\"PawnTrigger\",CollisionEnabled=QueryOnly,ObjectTypeName=\"WorldDynamic\",CustomResponses=("
-    "(Channel=\"WorldStatic\",Response=ECR_Ignore),(Channel=\"Pawn\",Response=ECR_Overlap)))\n";
+    "(Channel=\"WorldStatic\",Response=ECR_Ignore),(Channel=\"Pawn\",Response=ECR_Overlap),(Channel=\"Traversal\",Response=ECR_Overlap)))\n";
 
 class FEngineTest : public testing::Test
 {

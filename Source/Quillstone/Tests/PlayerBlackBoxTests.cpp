@@ -47,6 +47,11 @@ TEST_F(PlayerBlackBoxTest, WritesWhereThePlayerStandsEveryFiveSecondsAndTheTrack
     EXPECT_EQ(FGenericCrashContext::GetGameData("playerlocation"), "10,20,30;0,-45,0");
     EXPECT_EQ(FGenericCrashContext::GetGameData("TrackedQuest"), "Q_FindTheCourt");
 
+    // A name with an instance number is written as it prints.
+    Quests()->TrackedQuest = NewObject<UQuest>(Quests(), UQuest::StaticClass(), FName("Q_Court_3"));
+    Player->BlackBox->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
+    EXPECT_EQ(FGenericCrashContext::GetGameData("TrackedQuest"), "Q_Court_3");
+
     Quests()->TrackedQuest = nullptr;
     Player->BlackBox->TickComponent(0.0f, ELevelTick::LEVELTICK_All);
     const auto Entries = FGenericCrashContext::GetAllGameData();

@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <set>
 
 QS_IMPLEMENT_CLASS(UChatSubsystem, "VantrelDialogue", [](auto& C) { QS_PROPERTY(C, ActiveVoiceSetChats); })
 
@@ -51,18 +49,23 @@ std::pair<int64, int64> CellOf(const FVector& Location, float CellSize)
 }
 
 std::optional<std::pair<int32, int32>> FindBestPair(const std::vector<FVector>& Candidates, const FVector& Player, const std::vector<FVector>& RunningMidpoints,
-                                                    const UVoiceSetChatSettings& Settings)
+                                                    const UVoiceSetChatSettings& Settings, std::vector<FGridEntry>& Grid)
 {
     const float Cell = Settings.MaxNPCChatDistance;
     if (Cell <= 0.0f)
     {
         return std::nullopt;
     }
-    std::map<std::pair<int64, int64>, std::vector<int32>> Grid;
+    Grid.clear();
     for (int32 Index = 0; Index < int32(Candidates.size()); ++Index)
     {
-        Grid[CellOf(Candidates[size_t(Index)], Cell)].push_back(Index);
+        Grid.push_back({CellOf(Candidates[size_t(Index)], Cell), Index});
     }
+    const auto Before = [](const FGridEntry& A, const FGridEntry& B) { return A.Cell != B.Cell ? A.Cell < B.Cell : A.Index < B.Index; };
+    std::sort(Grid.begin(), Grid.end(), Before);
+    const auto CellRange = [&Grid](const std::pair<int64, int64>& Key) {
+        return std::equal_range(Grid.begin(), Grid.end(), FGridEntry{Key, 0}, [](const FGridEntry& A, const FGridEntry& B) { return A.Cell < B.Cell; });
+    };
     const auto IsValid = [&](int32 A, int32 B) {
         const FVector& PA = Candidates[size_t(A)];
         const FVector& PB = Candidates[size_t(B)];
@@ -75,40 +78,39 @@ std::optional<std::pair<int32, int32>> FindBestPair(const std::vector<FVector>& 
     };
     std::optional<std::pair<int32, int32>> Best;
     double BestScore = -std::numeric_limits<double>::max();
-    std::set<std::pair<int32, int32>> Considered;
-    for (const auto& [Key, Members] : Grid)
+    const auto Consider = [&](int32 A, int32 B) {
+        if (!IsValid(A, B))
+        {
+            return;
+        }
+        const FVector& PA = Candidates[size_t(A)];
+        const FVector& PB = Candidates[size_t(B)];
+        const double Score = (1.0 - FVector::Dist(PA, PB) / Settings.MaxNPCChatDistance) +
+                             (1.0 - FVector::Dist(Player, (PA + PB) / 2.0) / Settings.MaxChatTriggerRadius);
+        if (Score > BestScore)
+        {
+            BestScore = Score;
+            Best = std::pair{A, B};
+        }
+    };
+    for (auto First = Grid.begin(); First != Grid.end();)
     {
+        const std::pair<int64, int64> Key = First->Cell;
+        const auto Last = std::find_if(First, Grid.end(), [&Key](const FGridEntry& Entry) { return Entry.Cell != Key; });
         for (const std::pair<int64, int64>& Offset : {std::pair<int64, int64>{0, 0}, {1, 0}, {0, 1}, {1, 1}})
         {
-            const auto Neighbour = Grid.find({Key.first + Offset.first, Key.second + Offset.second});
-            if (Neighbour == Grid.end())
+            const bool bSameCell = Offset.first == 0 && Offset.second == 0;
+            const auto [From, To] = bSameCell ? std::pair{First, Last} : CellRange({Key.first + Offset.first, Key.second + Offset.second});
+            for (auto A = First; A != Last; ++A)
             {
-                continue;
-            }
-            for (int32 A : Members)
-            {
-                for (int32 B : Neighbour->second)
+                // Within a cell each pair once, in index order; across cells every pair.
+                for (auto B = bSameCell ? A + 1 : From; B != To; ++B)
                 {
-                    if (A == B || Considered.contains({B, A}))
-                    {
-                        continue;
-                    }
-                    if (IsValid(A, B))
-                    {
-                        const FVector& PA = Candidates[size_t(A)];
-                        const FVector& PB = Candidates[size_t(B)];
-                        const double Score = (1.0 - FVector::Dist(PA, PB) / Settings.MaxNPCChatDistance) +
-                                             (1.0 - FVector::Dist(Player, (PA + PB) / 2.0) / Settings.MaxChatTriggerRadius);
-                        if (Score > BestScore)
-                        {
-                            BestScore = Score;
-                            Best = std::pair{A, B};
-                        }
-                    }
-                    Considered.insert({A, B});
+                    Consider(A->Index, B->Index);
                 }
             }
         }
+        First = Last;
     }
     return Best;
 }
@@ -245,7 +247,8 @@ void UChatSubsystem::OnOverlapDone(const std::vector<AActor*>& Overlapped)
     }
     const APawn* Pawn = PlayerPawn.Get();
     const FVector PlayerLocation = Pawn ? Pawn->GetActorLocation() : FVector();
-    std::vector<FVector> Midpoints;
+    std::vector<FVector>& Midpoints = RunningMidpoints;
+    Midpoints.clear();
     for (const UVoiceSetChat* Chat : ActiveVoiceSetChats)
     {
         if (Chat && Chat->Asker.IsValid() && Chat->Responder.IsValid())
@@ -258,12 +261,13 @@ void UChatSubsystem::OnOverlapDone(const std::vector<AActor*>& Overlapped)
             Midpoints.push_back(Mid);
         }
     }
-    std::vector<FVector> Places;
+    std::vector<FVector>& Places = CandidatePlaces;
+    Places.clear();
     for (const TWeakObjectPtr<ACinematicCharacter>& Candidate : Candidates)
     {
         Places.push_back(Candidate->GetActorLocation());
     }
-    const std::optional<std::pair<int32, int32>> Pair = VoiceSetChatRules::FindBestPair(Places, PlayerLocation, Midpoints, *Settings);
+    const std::optional<std::pair<int32, int32>> Pair = VoiceSetChatRules::FindBestPair(Places, PlayerLocation, Midpoints, *Settings, PairingGrid);
     if (!Pair)
     {
         return;

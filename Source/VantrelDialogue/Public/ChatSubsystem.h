@@ -37,11 +37,19 @@ bool IsWithinChattingShare(int32 Candidates, int32 RunningChats, float MaxShare)
 int32 GridExtent(float TriggerRadius, float CellSize);
 // The grid cell of a place.
 std::pair<int64, int64> CellOf(const FVector& Location, float CellSize);
+// A candidate's place in the pairing grid: its cell and its index.
+struct FGridEntry
+{
+    std::pair<int64, int64> Cell;
+    int32 Index = 0;
+};
 // The best pair of candidates (indices, asker first), by closeness to each other and to the player: pairs within
 // the chat distance, from a cell and itself or its (1, 0), (0, 1) and (1, 1) neighbours, whose midpoint keeps the
-// chat proximity from every running chat's midpoint. Ties keep the first pair found.
+// chat proximity from every running chat's midpoint. Cells are visited in order of their coordinates, candidates of a
+// cell in index order; ties keep the first pair found. Grid is the caller's room for the cells (its contents are
+// replaced), so that a search repeated all game long allocates nothing once it has grown.
 std::optional<std::pair<int32, int32>> FindBestPair(const std::vector<FVector>& Candidates, const FVector& Player, const std::vector<FVector>& RunningMidpoints,
-                                                    const UVoiceSetChatSettings& Settings);
+                                                    const UVoiceSetChatSettings& Settings, std::vector<FGridEntry>& Grid);
 } // namespace VoiceSetChatRules
 
 class UChatSubsystem : public UWorldSubsystem
@@ -71,6 +79,11 @@ public:
     // Starts a chat of the pair (the first asks); one whose question cannot start is dropped at once.
     void AddChat(ACinematicCharacter* Asker, ACinematicCharacter* Responder);
     std::vector<TWeakObjectPtr<ACinematicCharacter>> Candidates;
+    // A search's places of the candidates and midpoints of the running chats, and its pairing grid, kept between
+    // searches.
+    std::vector<FVector> CandidatePlaces;
+    std::vector<FVector> RunningMidpoints;
+    std::vector<VoiceSetChatRules::FGridEntry> PairingGrid;
     // The last search's actors, kept for the next search.
     std::vector<AActor*> OverlappedActors;
     int32 GridExtent = 0;

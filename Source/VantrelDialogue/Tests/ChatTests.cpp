@@ -125,6 +125,8 @@ TEST(VoiceSetChatRules, PairsAreFoundInNeighbouringCellsWithinTheChatDistanceClo
         std::vector<FVector> Running;
         std::optional<std::pair<int32, int32>> Expected;
     };
+    // One grid for every case: what an earlier search left in it changes no answer.
+    std::vector<VoiceSetChatRules::FGridEntry> Grid;
     for (const FCase& Case : std::vector<FCase>{
              {"500 cm apart qualify", {FVector(100, 100, 0), FVector(600, 100, 0)}, {}, std::pair{0, 1}},
              {"501 cm apart never", {FVector(100, 100, 0), FVector(601, 100, 0)}, {}, std::nullopt},
@@ -132,9 +134,12 @@ TEST(VoiceSetChatRules, PairsAreFoundInNeighbouringCellsWithinTheChatDistanceClo
              {"cells (1, 0) and (0, 1) are not", {FVector(501, 499, 0), FVector(499, 501, 0)}, {}, std::nullopt},
              {"the closer pair nearer the player wins", {FVector(3000, 0, 0), FVector(3100, 0, 0), FVector(100, 100, 0), FVector(150, 100, 0)}, {}, std::pair{2, 3}},
              {"too close to a running chat", {FVector(100, 100, 0), FVector(200, 100, 0)}, {FVector(150, 300, 0)}, std::nullopt},
+             {"of two equal pairs the one of the lower cell, whatever their indices",
+              {FVector(200, 100, 0), FVector(300, 100, 0), FVector(-300, 100, 0), FVector(-200, 100, 0)}, {}, std::pair{2, 3}},
+             {"within a cell the lower index asks", {FVector(300, 100, 0), FVector(100, 100, 0)}, {}, std::pair{0, 1}},
          })
     {
-        EXPECT_EQ(VoiceSetChatRules::FindBestPair(Case.Candidates, Player, Case.Running, Settings), Case.Expected) << Case.Name;
+        EXPECT_EQ(VoiceSetChatRules::FindBestPair(Case.Candidates, Player, Case.Running, Settings, Grid), Case.Expected) << Case.Name;
     }
 }
 

@@ -146,6 +146,9 @@ AQuillstonePlayerCharacter::AQuillstonePlayerCharacter()
     FocusDischargeTag = TAG_Player_Focus_Discharge;
 
     USceneComponent* Root = GetRootComponent();
+    // The player's own object type (NPCs stay pawns): the triggers that watch for the player overlap it, the NPCs'
+    // overlap counts and the combat and focus searches tell the player's capsule by it.
+    GetCapsuleComponent()->SetCollisionObjectType(PlayerCapsuleObjectType);
     USkeletalMeshComponent* CharacterMesh = GetMesh();
     CharacterMesh->SetAnimInstanceClass(UVantrelAnimInstance::StaticClass());
     MovementAttributeSet = CreateDefaultSubobject<UPlayerMovementAttributeSet>("MovementAttributeSet");

@@ -16,7 +16,7 @@ QS_IMPLEMENT_CLASS(AQuillstonePopulationAreaTrigger_Curfew, "Quillstone")
 
 namespace
 {
-// The project's traversal channel: the player's capsule answers it, the trigger overlaps only it.
+// The player's capsule's object type, which the traversal traces also use: the trigger overlaps only it.
 constexpr ECollisionChannel PopulationTriggerChannel = ECollisionChannel::ECC_GameTraceChannel5;
 
 UOstraAIStub* FindPlayerStubOf(const UWorld* World)

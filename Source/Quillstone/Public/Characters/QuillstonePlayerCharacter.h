@@ -94,6 +94,8 @@ class AQuillstonePlayerCharacter : public AHumanoidCharacter,
     QS_CLASS(AQuillstonePlayerCharacter, AHumanoidCharacter)
 public:
     AQuillstonePlayerCharacter();
+    // The object type of the player's capsule: collision channel 18.
+    static constexpr ECollisionChannel PlayerCapsuleObjectType = ECollisionChannel::ECC_GameTraceChannel5;
 
     // --- sheathed weapon holder: showing and hiding waits while the fast-travel body replaces the mesh ---
     void SetSheathedWeapon(UStaticMesh* Mesh, const FVector& Scale) override;

@@ -1,7 +1,7 @@
 #pragma once
 // A placed volume that keeps the player's list of the population triggers it stands in (its AI board's
-// OverlappedPopulationTriggers), which the AI's reaction conditions read; it starts or stops nothing. Only objects
-// that answer the traversal channel (18) overlap it. Entering twice (the begin-play test and an overlap event)
+// OverlappedPopulationTriggers), which the AI's reaction conditions read; it starts or stops nothing. It overlaps
+// channel 18 alone, the player's capsule's object type. Entering twice (the begin-play test and an overlap event)
 // lists it twice; leaving, and its own end of play, take every listing away. Game thread only.
 #include "Framework/TriggerVolume.h"
 #include "Core/Delegate.h"
@@ -18,7 +18,7 @@ public:
 
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
-    // The other actor is not examined: the collision set-up lets only the traversal channel's objects in.
+    // The other actor is not examined: the collision set-up lets only the player's capsule in.
     void OnOverlapBegin(AActor* OverlappedActor, AActor* OtherActor);
     void OnOverlapEnd(AActor* OverlappedActor, AActor* OtherActor);
 
@@ -27,7 +27,7 @@ private:
     UOstraAIBoard* FindPlayerBoard() const;
     void AddToBoard(UOstraAIBoard* Board);
     void RemoveFromPlayerBoard();
-    // Whether the brush overlaps something that blocks the traversal channel where it stands.
+    // Whether the brush overlaps something that blocks channel 18 where it stands (the player's capsule does).
     bool TestInitialOverlap() const;
     void OnPlayerStubInitialized(UOstraAIStub* Stub);
     void StopWaitingForPlayerStub();

@@ -49,6 +49,8 @@ AWeaponBase::AWeaponBase()
     // swing sweeps still stop at a raised guard).
     HitCollider->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Overlap);
     BlockDetectionCollider->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Ignore);
+    // Channel 18: the player's capsule is of that object type, not a pawn.
+    BlockDetectionCollider->SetCollisionResponseToChannel(ECollisionChannel::ECC_GameTraceChannel5, ECollisionResponse::ECR_Ignore);
     WeaponSoundSlot = CreateDefaultSubobject<USceneComponent>("WeaponSoundSlot");
     WeaponSoundSlot->SetupAttachment(BaseMesh);
 }
