@@ -4,10 +4,11 @@
 
 namespace QSBenchmark
 {
-// Gives every node its dense id (pre-order) and its parent link.
+// Gives every node its dense id (pre-order), its parent link and its recorded walk facts.
 inline void LinkLogicNodes(FOstraAILogicNode& Node, uint32& NextId)
 {
     Node.Id.Id = NextId++;
+    Node.RecordWalkFacts();
     for (FInstancedStruct& Child : Node.Children)
     {
         FOstraAILogicNode& ChildNode = Child.GetMutable<FOstraAILogicNode>();

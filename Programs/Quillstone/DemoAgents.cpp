@@ -436,7 +436,7 @@ void QuillstoneDemoAgents::PrintDebugInfo(UWorld* World)
     }
     // A traced run compares the logic trees' recorded steps with the bundled expected trace.
     FString Expected;
-    if (CVarOstraAILTSetTestMode.GetValueOnGameThread() == 1 && AI->GetTestController() &&
+    if (GOstraAILTSetTestMode == 1 && AI->GetTestController() &&
         FFileHelper::LoadFileToString(Expected, FPaths::ProjectContentDir() + "/AI/LT_DemoNPC.expected.trace"))
     {
         std::vector<FString> Errors;

@@ -20,9 +20,11 @@ TAutoConsoleVariable<int32> CVarOstraAIDebugServices("ov.ai.Services", 0, "Show 
 TAutoConsoleVariable<int32> CVarOstraAIDebugLT("ov.ai.LT", 0, "Show LT Service Debug.\n<=0: off\n  1: on", Cheat);
 TAutoConsoleVariable<int32> CVarOstraAIDebugInfo("ov.ai.DebugInfo", 0, "Show AI Debug Info.\n<=0: off\n  1: on", Cheat);
 TAutoConsoleVariable<int32> CVarOstraAIDebugST("ov.ai.ST.Debug", 0, "Show debug for AI StateTree.\n<=0: off\n  1: on", Cheat);
-TAutoConsoleVariable<int32> CVarOstraAILTSetSuspension("ov.ai.LT.SetSuspension", 0,
-                                                        "Sets Ostra AI Logic Tree in suspension mode.\n<=0: off (running)\n  1: on (suspended)");
-TAutoConsoleVariable<int32> CVarOstraAILTSetTestMode("ov.ai.LT.SetTestMode", 0, "Sets Ostra AI Logic Tree in test mode.\n<=0: off\n  1: on");
+int32 GOstraAILTSetSuspension = 0;
+FAutoConsoleVariableRef CVarOstraAILTSetSuspension("ov.ai.LT.SetSuspension", GOstraAILTSetSuspension,
+                                                   "Sets Ostra AI Logic Tree in suspension mode.\n<=0: off (running)\n  1: on (suspended)");
+int32 GOstraAILTSetTestMode = 0;
+FAutoConsoleVariableRef CVarOstraAILTSetTestMode("ov.ai.LT.SetTestMode", GOstraAILTSetTestMode, "Sets Ostra AI Logic Tree in test mode.\n<=0: off\n  1: on");
 TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled(
     "ov.ai.eqs.AsyncPathfinding.Enabled", 1,
     "Enables UOstraAIEnvQueryTest_AsyncPathfinding. PathCost/PathLength use async; PathExist always uses the engine test. Zero disables async.");

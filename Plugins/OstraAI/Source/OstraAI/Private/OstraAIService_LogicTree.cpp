@@ -724,7 +724,7 @@ void FOstraAIService_LogicTree::RemoveEventTrigger(const FGameplayTag& EventTag,
 
 bool FOstraAIService_LogicTree::IsServiceSuspended() const
 {
-    return CVarOstraAILTSetSuspension.GetValueOnGameThread() > 0 || bOldBehaviorActive || bTargetingModeActive;
+    return GOstraAILTSetSuspension > 0 || bOldBehaviorActive || bTargetingModeActive;
 }
 
 // --- reaction tasks -------------------------------------------------------------------------------------------------

@@ -21,10 +21,13 @@ extern TAutoConsoleVariable<int32> CVarOstraAIDebugServices;
 extern TAutoConsoleVariable<int32> CVarOstraAIDebugLT;
 extern TAutoConsoleVariable<int32> CVarOstraAIDebugInfo;
 extern TAutoConsoleVariable<int32> CVarOstraAIDebugST;
-// Above 0 every logic tree counts as suspended; 1 (exactly) makes the logic-tree services trace their steps.
-extern TAutoConsoleVariable<int32> CVarOstraAILTSetSuspension;
+// Above 0 every logic tree counts as suspended; 1 (exactly) makes the logic-tree services trace their steps. Their
+// values live in the integers beside them, which the console writes into: every logic-tree step reads them.
+extern int32 GOstraAILTSetSuspension;
+extern FAutoConsoleVariableRef CVarOstraAILTSetSuspension;
 extern TAutoConsoleVariable<int32> CVarOstraAIReactions;
-extern TAutoConsoleVariable<int32> CVarOstraAILTSetTestMode;
+extern int32 GOstraAILTSetTestMode;
+extern FAutoConsoleVariableRef CVarOstraAILTSetTestMode;
 // 0 makes the path-cost and path-length query tests fall back to the engine's synchronous test.
 extern TAutoConsoleVariable<int32> CVarAsyncPathfindingEnabled;
 // The most asynchronous query path requests in flight or reserved per world (at least 1).

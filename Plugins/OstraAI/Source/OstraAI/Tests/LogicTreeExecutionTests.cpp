@@ -5,8 +5,25 @@
 #include "LogicTreeTestNodes.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
 #include "OstraAIConsoleVariables.h"
+#include "Object/ClassRegistration.h"
 
 #include <gmock/gmock.h>
+
+// A leaf whose tick takes its own frame off the stack and pushes Next in its place before it answers.
+struct FLTReplacingNode : FLTTestNode
+{
+    QS_DERIVED_STRUCT(FLTReplacingNode, FLTTestNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        Context.PopExecutionStackFrame();
+        Context.PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Next));
+        return EOstraAILogicTree_TaskRunStatus::Succeeded;
+    }
+    const FOstraAILogicNode* Next = nullptr;
+};
+
+QS_IMPLEMENT_STRUCT(FLTReplacingNode, "OstraAITests")
 
 namespace
 {
@@ -81,6 +98,25 @@ TEST_F(LogicTreeTest, ARunningChildEndsThePassAndTheNextTickTicksItThenGoesOn)
     Main->Tick(0.1f);
     EXPECT_THAT(LTLog(), ElementsAre("tick A", "end A", "tick Root", "begin B", "end B", "end Root"));
     EXPECT_EQ(Main->RunStatus, ERunStatus::Completed);
+}
+
+TEST_F(LogicTreeTest, ATickThatReplacesItsOwnFrameLeavesTheNewFramesStatusAlone)
+{
+    // The new frame takes the old one's place, and from the pool most likely its address.
+    FInstancedStruct& Next = Keep(LTNode("Next", EStatus::Running));
+    Next.GetMutable<FLTTestNode>().RunningTicks = 5;
+    FLTReplacingNode Replacing;
+    Replacing.Label = "Replacing";
+    Replacing.BeginAnswer = EStatus::Running;
+    Replacing.Next = Next.GetPtr<FOstraAILogicNode>();
+    FInstancedStruct& Root = Keep(FInstancedStruct::Make(Replacing));
+    StartMain(Root);
+    Main->Tick(0.1f);
+    ASSERT_EQ(Main->GetNumFrames(), 1u);
+    EXPECT_EQ(Main->GetTopFrame()->GetNode(), Next.GetPtr<FOstraAILogicNode>());
+    EXPECT_EQ(Main->GetTopFrame()->Status, EStatus::Running);
+    EXPECT_EQ(Main->RunStatus, ERunStatus::Running);
+    EXPECT_THAT(LTLog(), ElementsAre("begin Replacing", "end Replacing", "begin Next", "tick Next"));
 }
 
 TEST_F(LogicTreeTest, StopPopsEveryFrameWithStoppedAndLeavesTheContextStopped)

@@ -97,13 +97,51 @@ protected:
         Query.Teardown();
         LogicTreeTest::TearDown();
     }
+    // Walks twice: with the nodes answering for themselves, then with the facts a prepared tree records, which must
+    // find, evaluate and report the same.
     std::vector<std::string> Run(FInstancedStruct& Root, const FOstraAITreeQueryCriteria& Criteria)
     {
-        LTLinkParents(Root.GetMutable<FOstraAILogicNode>());
+        FOstraAILogicNode& RootNode = Root.GetMutable<FOstraAILogicNode>();
+        LTLinkParents(RootNode);
+        SetWalkFacts(RootNode, false);
+        const std::vector<std::string> Before = LTLog();
+        const std::vector<std::string> Found = Walk(RootNode, Criteria);
+        const std::vector<std::string> Log = LTLog();
+        const std::vector<FString> Reported = Reports();
+        LTLog() = Before;
+        Module()->ClearReports();
+        SetWalkFacts(RootNode, true);
+        EXPECT_EQ(Walk(RootNode, Criteria), Found);
+        EXPECT_EQ(LTLog(), Log);
+        EXPECT_EQ(Reports(), Reported);
+        SetWalkFacts(RootNode, false);
+        return Found;
+    }
+    std::vector<std::string> Walk(const FOstraAILogicNode& Root, const FOstraAITreeQueryCriteria& Criteria)
+    {
         std::vector<FOstraAITreeQueryResult> Results;
-        QueryTree(Root.GetPtr<FOstraAILogicNode>(), *QueryMain, Criteria, Results);
+        QueryTree(&Root, *QueryMain, Criteria, Results);
         EXPECT_TRUE(QueryMain->QueryCriteriaStack.IsEmpty());
         return Labels(Results);
+    }
+    // The tree and the service's aliases.
+    void SetWalkFacts(FOstraAILogicNode& Root, bool bRecorded)
+    {
+        std::vector<FOstraAILogicNode*> Pending{&Root};
+        for (const FOstraAILogicNode* Alias : Service.Aliases)
+            Pending.push_back(const_cast<FOstraAILogicNode*>(Alias));
+        while (!Pending.empty())
+        {
+            FOstraAILogicNode* Node = Pending.back();
+            Pending.pop_back();
+            if (bRecorded)
+                Node->RecordWalkFacts();
+            else
+                Node->WalkFacts = 0;
+            for (FInstancedStruct& Child : Node->Children)
+                if (FOstraAILogicNode* ChildNode = Child.GetMutablePtr<FOstraAILogicNode>())
+                    Pending.push_back(ChildNode);
+        }
     }
     FOstraAILogicTree_ProcessingInstance Query;
     std::shared_ptr<FOstraAILogicTree_ExecutionContext> QueryMain;

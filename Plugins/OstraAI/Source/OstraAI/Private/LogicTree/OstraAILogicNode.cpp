@@ -1,5 +1,6 @@
 #include "LogicTree/OstraAILogicNode.h"
 
+#include "LogicTree/Nodes/OstraAILogicNode_FilterBase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Include.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
@@ -443,6 +444,27 @@ bool FOstraAILogicNode::HasDecoratorOfType(const UScriptStruct* DecoratorStruct)
 bool FOstraAILogicNode::HasLogicalOperator() const { return HasDecoratorOfType(FOstraAILogicNodeDecorator_LogicalOperator::StaticStruct()); }
 
 bool FOstraAILogicNode::IsA(const UScriptStruct* Struct) const { return GetScriptStruct()->IsChildOf(Struct); }
+
+uint8 FOstraAILogicNode::WorkOutWalkFacts() const
+{
+    uint8 Facts = WalkFactsKnown;
+    Facts |= HasInstanceData() ? WalkHasData : 0;
+    Facts |= IsA<FOstraAILogicNode_FilterBase>() ? WalkFilter : 0;
+    Facts |= IsInclude() ? WalkInclude : 0;
+    Facts |= GetAliasName().IsNone() ? 0 : WalkAliasLink;
+    for (const FInstancedStruct& Entry : Decorators)
+    {
+        const UScriptStruct* Struct = Entry.GetScriptStruct();
+        if (Struct && Struct->IsChildOf(FOstraAILogicNodeDecorator_LogicalOperator::StaticStruct()))
+        {
+            Facts |= WalkOperator;
+            Facts |= Struct->IsChildOf(FOstraAILogicNodeDecorator_And::StaticStruct()) ? WalkOperatorAnd : 0;
+            Facts |= Struct->IsChildOf(FOstraAILogicNodeDecorator_Or::StaticStruct()) ? WalkOperatorOr : 0;
+            break;
+        }
+    }
+    return Facts;
+}
 
 bool FOstraAILogicNode::AssignPropertyOverride(const FOstraAI_Include_OverriddenData& Override, std::string_view PropertyPath, uint32 Flags,
                                                const UScriptStruct* TargetStruct, void* Target, bool bSilent)

@@ -67,13 +67,9 @@ FString FOstraAILogicTree_ExecutionContext::DescribeForMessages() const
     return QS::Printf("[Id = %d, Name = %s]", Id, Name.ToString().c_str());
 }
 
-void FOstraAILogicTree_ExecutionContext::Trace(const char* EventTag, const FOstraAILogicNode* Node) const
+void FOstraAILogicTree_ExecutionContext::RecordTrace(const char* EventTag, const FOstraAILogicNode* Node) const
 {
     const FOstraAIService_LogicTree* Service = GetService();
-    if (!OstraAILogicTree::IsTracing(Service))
-    {
-        return;
-    }
     // Frame steps and context starts carry "-"; the others name no event.
     const std::string_view Tag(EventTag);
     const bool bNamed = Tag == "ExecutionContext.Start" || (Tag != "ExecutionContext.Stop" && Tag != "ExecutionContext.Restart");
@@ -200,6 +196,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     auto Frame = OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>();
     // The local hold keeps the frame, and with it the step, whatever the hooks below do to the stack.
     Frame->ComplexNode = std::move(ComplexNode);
+    Frame->Serial = ++PushCount;
     const FOstraAILogicComplexNode& Step = *Frame->ComplexNode;
     if (InParentFrame)
     {
@@ -490,20 +487,22 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
         {
             return;
         }
-        // Held only where a node's tick may take it off the stack; a pop holds its own frame.
-        const FOstraAILogicTree_ExecutionFrame& TopFrame = *Frames.Last();
+        FOstraAILogicTree_ExecutionFrame& TopFrame = *Frames.Last();
         switch (TopFrame.Status)
         {
         case EStatus::Running:
         case EStatus::Suspended:
         case EStatus::Sleep:
         {
-            const FFramePtr Top = Frames.Last();
+            // A node's tick may take its frame off the stack. The frame is held only while sub-nodes tick after the
+            // node (they read its step); otherwise its serial tells it from a frame pushed later at its address.
+            const FFramePtr Hold = TopFrame.ComplexNode && !TopFrame.ComplexNode->SubNodes.empty() ? Frames.Last() : nullptr;
             const size_t Index = Frames.Num() - 1;
-            const EStatus Result = TickFrame(*Top, Index, DeltaSeconds);
-            if (IsFrameAt(Top.get(), Index))
+            const uint32 Serial = TopFrame.Serial;
+            const EStatus Result = TickFrame(TopFrame, Index, DeltaSeconds);
+            if (IsSameFrameAt(&TopFrame, Serial, Index))
             {
-                Top->Status = Result;
+                TopFrame.Status = Result;
             }
             if (Result == EStatus::Running || Result == EStatus::Suspended || Result == EStatus::Sleep || Result == EStatus::Unset)
             {
@@ -558,12 +557,18 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FO
     {
         return EStatus::Stopped;
     }
+    // The caller holds a frame that has sub-nodes; without them the frame may be gone after the node's tick.
+    const bool bHasSubNodes = !Step->SubNodes.empty();
+    const uint32 Serial = Top.Serial;
     EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
-    for (const FOstraAILogicNode* SubNode : Step->SubNodes)
+    if (bHasSubNodes)
     {
-        Result = SubNode->OnTick(DeltaSeconds, *this);
+        for (const FOstraAILogicNode* SubNode : Step->SubNodes)
+        {
+            Result = SubNode->OnTick(DeltaSeconds, *this);
+        }
     }
-    return IsFrameAt(&Top, Index) ? Result : EStatus::Stopped;
+    return IsSameFrameAt(&Top, Serial, Index) ? Result : EStatus::Stopped;
 }
 
 void FOstraAILogicTree_ExecutionContext::Stop()
@@ -592,7 +597,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::Restart()
 bool FOstraAILogicTree_ExecutionContext::IsSuspended()
 {
     const FOstraAIService_LogicTree* Service = GetService();
-    if (Service ? Service->IsServiceSuspended() : CVarOstraAILTSetSuspension.GetValueOnGameThread() > 0)
+    if (Service ? Service->IsServiceSuspended() : GOstraAILTSetSuspension > 0)
     {
         return true;
     }

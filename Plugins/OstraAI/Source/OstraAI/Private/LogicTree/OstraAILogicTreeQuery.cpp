@@ -1,6 +1,5 @@
 #include "LogicTree/OstraAILogicTreeQuery.h"
 
-#include "LogicTree/Nodes/OstraAILogicNode_FilterBase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Registrable.h"
 #include "LogicTree/OstraAILogicNode.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
@@ -130,18 +129,6 @@ void Record(const FOstraAILogicNode& Node, const FOstraAITreeQueryCriteria& Crit
     std::reverse(Result.Path.begin(), Result.Path.end());
 }
 
-const FOstraAILogicNodeDecorator_LogicalOperator* FirstOperator(const FOstraAILogicNode& Node)
-{
-    for (const FInstancedStruct& Entry : Node.Decorators)
-    {
-        if (const auto* Operator = Entry.GetPtr<FOstraAILogicNodeDecorator_LogicalOperator>())
-        {
-            return Operator;
-        }
-    }
-    return nullptr;
-}
-
 // The aliases entered on the way to a pending node: an entry names its alias and the entry it was entered from.
 struct FAliasChain
 {
@@ -225,12 +212,13 @@ template <typename TEntry>
 bool CanProcessNodeIn(const FOstraAILogicNode*& InOutNode, std::vector<TEntry>& Pending, FOstraAILogicTree_ExecutionContext& Context)
 {
     static constexpr const char* Function = "UOstraAILogicTreeSchema::CanProcessNode";
+    using ENode = FOstraAILogicNode;
     const FOstraAILogicNode* Current = InOutNode;
-    if (!Current->IsA<FOstraAILogicNode_FilterBase>() || !Current->GetChildrenArray().empty())
+    if (!Current->HasWalkFact(ENode::WalkFilter) || !Current->GetChildrenArray().empty())
     {
         return Current->PassesFilter(Context);
     }
-    if (Current->HasLogicalOperator())
+    if (Current->HasWalkFact(ENode::WalkOperator))
     {
         OstraAILogicTree::ReportMessagef("%s: First compound condition node shouldn't have logical operators", Function);
         return false;
@@ -239,20 +227,19 @@ bool CanProcessNodeIn(const FOstraAILogicNode*& InOutNode, std::vector<TEntry>& 
     while (!Pending.empty())
     {
         const FOstraAILogicNode* Next = PendingNode(Pending.back());
-        if (!Next || !Next->IsA<FOstraAILogicNode_FilterBase>())
+        if (!Next || !Next->HasWalkFact(ENode::WalkFilter))
         {
             break;
         }
-        const FOstraAILogicNodeDecorator_LogicalOperator* Operator = FirstOperator(*Next);
-        const bool bAnd = Operator && Operator->GetScriptStruct()->IsChildOf(FOstraAILogicNodeDecorator_And::StaticStruct());
-        const bool bOr = Operator && Operator->GetScriptStruct()->IsChildOf(FOstraAILogicNodeDecorator_Or::StaticStruct());
+        const bool bAnd = Next->HasWalkFact(ENode::WalkOperatorAnd);
+        const bool bOr = Next->HasWalkFact(ENode::WalkOperatorOr);
         if (!bAnd && !bOr)
         {
             OstraAILogicTree::ReportMessagef("[%s] %s Non compound filter without children [%d | %s]", Function, Context.DescribeForMessages().c_str(),
                                              int32(Current->Id.Id), Current->GetDebugLabel(&Context).c_str());
             return false;
         }
-        if (Next->HasInstanceData())
+        if (Next->HasWalkFact(ENode::WalkHasData))
         {
             Context.EnsureNodeInstanceData(*Next);
         }
@@ -303,7 +290,7 @@ void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContex
         {
             continue;
         }
-        if (Node->HasInstanceData())
+        if (Node->HasWalkFact(FOstraAILogicNode::WalkHasData))
         {
             Context.EnsureNodeInstanceData(*Node);
         }
@@ -318,8 +305,9 @@ void QueryTree(const FOstraAILogicNode* Start, FOstraAILogicTree_ExecutionContex
             continue;
         }
         const std::vector<FInstancedStruct>& Children = Node->GetChildrenArray();
-        const bool bLinked = bFollowLinks && Node->CanEnterAliasedBranch(&Context) && !Node->GetAliasName().IsNone();
-        const bool bInclude = Node->IsInclude();
+        const bool bLinked = bFollowLinks && Node->HasWalkFact(FOstraAILogicNode::WalkAliasLink) && Node->CanEnterAliasedBranch(&Context) &&
+                             !Node->GetAliasName().IsNone();
+        const bool bInclude = Node->HasWalkFact(FOstraAILogicNode::WalkInclude);
         FNodeFacts Facts(*Node, Criteria);
         const bool bCandidate = (!bLinked && Children.empty() && !bInclude) || RuleMatches(Criteria.StopRule, false, Facts, Start, Criteria, false) ||
                                 (Criteria.StopPredicate && Criteria.StopPredicate(*Node));
@@ -409,7 +397,7 @@ void ForEachNode(const FOstraAILogicNode* Start, const std::function<void(const 
         }
         Visit(*Node);
         const std::vector<FInstancedStruct>* Children = &Node->GetChildrenArray();
-        if (Node->IsInclude())
+        if (Node->HasWalkFact(FOstraAILogicNode::WalkInclude))
         {
             Children = const_cast<FOstraAILogicNode*>(Node)->GetIncludedRootNodes();
         }

@@ -82,6 +82,12 @@ void UOstraAILogicTreeSchema::SetParent(FInstancedStruct& Node, const FInstanced
         Logic->Parent = Parent ? AsNode(*Parent) : nullptr;
 }
 
+void UOstraAILogicTreeSchema::RegisterNode(FInstancedStruct& Node, UOstraGenericTree& Tree) const
+{
+    if (FOstraAILogicNode* Logic = AsNode(Node))
+        Logic->RecordWalkFacts();
+}
+
 bool UOstraAILogicTreeSchema::FixUpOldAsset(FInstancedStruct& Node, UOstraGenericTree& Tree) const
 {
     FOstraAILogicNode* Logic = AsNode(Node);

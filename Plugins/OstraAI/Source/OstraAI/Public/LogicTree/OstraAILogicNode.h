@@ -152,6 +152,26 @@ struct FOstraAILogicNode
     bool HasDecoratorOfType(const UScriptStruct* DecoratorStruct) const;
     bool HasLogicalOperator() const;
     bool IsA(const UScriptStruct* Struct) const;
+
+    // What tree walks ask of every node they visit, read from the facts the tree's preparation recorded; a node
+    // that was never prepared answers them itself. CanEnterAliasedBranch is asked only of a node that may link.
+    enum EWalkFact : uint8
+    {
+        WalkFactsKnown = 1 << 0,
+        WalkHasData = 1 << 1,
+        WalkFilter = 1 << 2,
+        WalkInclude = 1 << 3,
+        // The alias name is set.
+        WalkAliasLink = 1 << 4,
+        // The first logical operator among the decorators, and whether it is an And or an Or.
+        WalkOperator = 1 << 5,
+        WalkOperatorAnd = 1 << 6,
+        WalkOperatorOr = 1 << 7,
+    };
+    // Records the facts; the preparation calls it for every node, after anything that changes the node's data.
+    void RecordWalkFacts() { WalkFacts = WorkOutWalkFacts(); }
+    bool HasWalkFact(EWalkFact Fact) const { return ((WalkFacts & WalkFactsKnown) ? WalkFacts : WorkOutWalkFacts()) & Fact; }
+    uint8 WorkOutWalkFacts() const;
     template <typename T>
     bool IsA() const
     {
@@ -175,6 +195,8 @@ struct FOstraAILogicNode
     EOstraGenericTreeIncludedNodeType IncludedNodeType = EOstraGenericTreeIncludedNodeType::NotIncluded;
     // Not reflected; node families that need another scope override GetInstanceDataScope.
     EOstraAILogicTree_InstanceDataScope InstanceDataScope = EOstraAILogicTree_InstanceDataScope::StackFrame;
+    // EWalkFact bits; zero until the tree is prepared. Not reflected.
+    uint8 WalkFacts = 0;
     // The node's parent in the finalised tree (not reflected); anchor of the ParentScope instance data.
     const FOstraAILogicNode* Parent = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "LogicTree/OstraAILogicNode.h"
 #include "LogicTree/OstraAILogicTreeInlineArray.h"
 #include "LogicTree/OstraAILogicTreeQuery.h"
+#include "LogicTree/OstraAILogicTreeReporting.h"
 
 #include <functional>
 #include <map>
@@ -55,6 +56,8 @@ struct FOstraAILogicTree_ExecutionFrame
     // A decorator moved the node to another coroutine during pre-processing; it is not begun here.
     bool bHandedOff = false;
     bool bIgnoreSuspension = false;
+    // The context's push count when this frame was pushed: tells it from a later frame made at its address.
+    uint32 Serial = 0;
     FName InjectName;
     std::shared_ptr<FInstancedStruct> ScopeData;
     // For the root frame of a coroutine started from MAIN: MAIN's frame of the virtual service node.
@@ -144,8 +147,10 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
 
 private:
     TOstraAIInlineArray<FFramePtr, 2> Frames;
+    uint32 PushCount = 0;
     // A top frame whose status is Stopped or Skipped, met by one tick and popped by the next.
     std::weak_ptr<FOstraAILogicTree_ExecutionFrame> StaleTopFrame;
+    static inline const FFramePtr NoFrame{};
 
 public:
     std::shared_ptr<FInstancedStruct> ScopeData;
@@ -177,11 +182,7 @@ public:
 
     // --- frames ---
     // The top frame, or a null pointer; copy it to hold the frame across calls that may pop it.
-    const FFramePtr& GetTopFrame() const
-    {
-        static const FFramePtr NoFrame;
-        return Frames.IsEmpty() ? NoFrame : Frames.Last();
-    }
+    const FFramePtr& GetTopFrame() const { return Frames.IsEmpty() ? NoFrame : Frames.Last(); }
     size_t GetNumFrames() const { return Frames.Num(); }
     const FFramePtr& GetFrame(size_t Index) const { return Frames[Index]; }
     // Whether Frame is still at Index on the stack.
@@ -277,7 +278,17 @@ public:
     TOstraAIInlineArray<FInstancedStruct, MaxSpareNodeData> SpareNodeData;
 
 private:
-    void Trace(const char* EventTag, const FOstraAILogicNode* Node) const;
+    // Records the step when tracing is on; the test is all a step pays otherwise.
+    void Trace(const char* EventTag, const FOstraAILogicNode* Node) const
+    {
+        if (OstraAILogicTree::IsTracing(GetService()))
+        {
+            RecordTrace(EventTag, Node);
+        }
+    }
+    void RecordTrace(const char* EventTag, const FOstraAILogicNode* Node) const;
+    // Frame is the frame pushed with Serial, still at Index.
+    bool IsSameFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, uint32 Serial, size_t Index) const { return IsFrameAt(Frame, Index) && Frame->Serial == Serial; }
     // "[frame] [Function] [Id = %d, Name = %s] This should never happen!"
     void ReportNeverHappens(const char* Function) const;
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
@@ -292,6 +303,7 @@ private:
     // The frame search behind GetDataStorageExecutionFramePtr when the hint does not run the wanted node.
     FOstraAILogicTree_ExecutionFrame* SearchDataStorageFrame(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,
                                                              const FOstraAILogicNode* Wanted, const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport);
-    // Ticks the frame at Index (the top), which the caller holds; Stopped when the tick took it off the stack.
+    // Ticks the frame at Index (the top), which the caller holds when it has sub-nodes; Stopped when the tick took it
+    // off the stack.
     EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds);
 };

@@ -26,6 +26,8 @@ public:
     void SetIncludedNodeType(FInstancedStruct& Node, EOstraGenericTreeIncludeType Type) const override;
     void SetNodeEnabled(FInstancedStruct& Node, bool bEnabled) const override;
     void SetParent(FInstancedStruct& Node, const FInstancedStruct* Parent) const override;
+    // Records what the tree walks ask of the node, now that its data is final.
+    void RegisterNode(FInstancedStruct& Node, UOstraGenericTree& Tree) const override;
 
     // A version-2 (or older) asset's main coroutine decorators become behaviour injects named "Default"; true when
     // one was replaced.
