@@ -15,7 +15,8 @@ class FBlockList
 {
 public:
     explicit FBlockList(std::size_t InSize) : Size(InSize) { Free.reserve(MaxFree); }
-    void* Take()
+    // Blocks of the list's own size, whatever the caller asks.
+    void* Take(std::size_t = 0)
     {
         std::lock_guard Lock(Mutex);
         if (Free.empty())
@@ -51,36 +52,54 @@ private:
 };
 } // namespace QSFreeListDetail
 
-template <typename T>
-struct TFreeListAllocator
+// An allocator whose single objects' storage comes from TBlocks<T>::Blocks() (Take(Size), Give(Block)) and whose arrays
+// come from the standard allocator: the shape of every kept-storage allocator, whatever list keeps the blocks.
+template <typename T, template <typename> class TBlocks>
+struct TSingleBlockAllocator
 {
     using value_type = T;
-    TFreeListAllocator() = default;
     template <typename U>
-    TFreeListAllocator(const TFreeListAllocator<U>&) noexcept
+    struct rebind
     {
-    }
-    static QSFreeListDetail::FBlockList& Blocks()
+        using other = TSingleBlockAllocator<U, TBlocks>;
+    };
+    TSingleBlockAllocator() = default;
+    template <typename U>
+    TSingleBlockAllocator(const TSingleBlockAllocator<U, TBlocks>&) noexcept
     {
-        // Never destroyed: an object may be released while the program's statics go.
-        static QSFreeListDetail::FBlockList* List = new QSFreeListDetail::FBlockList(sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T));
-        return *List;
     }
     T* allocate(std::size_t Count)
     {
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-        return Count == 1 ? static_cast<T*>(Blocks().Take()) : std::allocator<T>().allocate(Count);
+        return Count == 1 ? static_cast<T*>(TBlocks<T>::Blocks().Take(sizeof(T))) : std::allocator<T>().allocate(Count);
     }
-    void deallocate(T* Block, std::size_t Count)
+    void deallocate(T* Block, std::size_t Count) noexcept
     {
         if (Count == 1)
-            Blocks().Give(Block);
+            TBlocks<T>::Blocks().Give(Block);
         else
             std::allocator<T>().deallocate(Block, Count);
     }
     template <typename U>
-    bool operator==(const TFreeListAllocator<U>&) const noexcept
+    bool operator==(const TSingleBlockAllocator<U, TBlocks>&) const noexcept
     {
         return true;
     }
 };
+
+namespace QSFreeListDetail
+{
+template <typename T>
+struct TSharedBlocks
+{
+    static FBlockList& Blocks()
+    {
+        // Never destroyed: an object may be released while the program's statics go.
+        static FBlockList* List = new FBlockList(sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T));
+        return *List;
+    }
+};
+} // namespace QSFreeListDetail
+
+template <typename T>
+using TFreeListAllocator = TSingleBlockAllocator<T, QSFreeListDetail::TSharedBlocks>;
