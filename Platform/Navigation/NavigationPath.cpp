@@ -121,6 +121,8 @@ const std::vector<FNavigationPortalEdge>& FNavMeshPath::GetPathCorridorEdges() c
     if (!bCorridorEdgesMade)
     {
         CorridorEdges.clear();
+        // As much room as the corridor has, so that a later, longer corridor of this pooled path fits too.
+        CorridorEdges.reserve(PathCorridor.capacity());
         if (const auto* NavMesh = Cast<ARecastNavMesh>(GetNavigationDataUsed()))
         {
             NavMesh->GetCorridorPortalEdges(PathCorridor, CorridorEdges);
@@ -129,42 +131,5 @@ const std::vector<FNavigationPortalEdge>& FNavMeshPath::GetPathCorridorEdges() c
     }
     return CorridorEdges;
 }
-
-namespace QSNavPathDetail
-{
-namespace
-{
-constexpr std::size_t MaxFreeBlocks = 256;
-}
-
-void* FBlockList::Take(std::size_t Size)
-{
-    {
-        std::lock_guard Lock(Mutex);
-        if (!Free.empty())
-        {
-            void* Block = Free.back();
-            Free.pop_back();
-            return Block;
-        }
-    }
-    return ::operator new(Size);
-}
-
-void FBlockList::Give(void* Block)
-{
-    {
-        std::lock_guard Lock(Mutex);
-        if (Free.capacity() == 0)
-            Free.reserve(MaxFreeBlocks);
-        if (Free.size() < MaxFreeBlocks)
-        {
-            Free.push_back(Block);
-            return;
-        }
-    }
-    ::operator delete(Block);
-}
-} // namespace QSNavPathDetail
 
 bool FPathFindingResult::IsPartial() const { return Path && Path->IsPartial(); }

@@ -10,6 +10,7 @@
 // class's own type and the types of the classes it derives from, so a game's path derived from FNavMeshPath passes
 // FNavMeshPath's test and a plain FNavMeshPath does not pass the game's.
 #include "Core/Delegate.h"
+#include "Core/FreeListAllocator.h"
 #include "Core/Math.h"
 #include "Navigation/NavigationTypes.h"
 #include "Object/WeakObjectPtr.h"
@@ -176,49 +177,6 @@ private:
 
 namespace QSNavPathDetail
 {
-// Free blocks of one size, kept for the program's life: the control blocks of recycled paths.
-class FBlockList
-{
-public:
-    void* Take(std::size_t Size);
-    void Give(void* Block);
-
-private:
-    std::mutex Mutex;
-    std::vector<void*> Free;
-};
-
-// The control block's storage of a recycled path, one list per block type.
-template <typename T>
-struct TBlockAllocator
-{
-    using value_type = T;
-    TBlockAllocator() = default;
-    template <typename U>
-    TBlockAllocator(const TBlockAllocator<U>&) noexcept
-    {
-    }
-    static FBlockList& Blocks()
-    {
-        // Never destroyed: a path may be released while the program's statics go.
-        static FBlockList* List = new FBlockList();
-        return *List;
-    }
-    T* allocate(std::size_t Count) { return Count == 1 ? static_cast<T*>(Blocks().Take(sizeof(T))) : std::allocator<T>().allocate(Count); }
-    void deallocate(T* Block, std::size_t Count)
-    {
-        if (Count == 1)
-            Blocks().Give(Block);
-        else
-            std::allocator<T>().deallocate(Block, Count);
-    }
-    template <typename U>
-    bool operator==(const TBlockAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-};
-
 // Released paths of one class, kept with their arrays' room.
 template <typename TPath>
 class TPathStore
@@ -273,5 +231,5 @@ std::shared_ptr<TPath> MakeNavPath()
     static_assert(std::is_base_of_v<FNavigationPath, TPath>);
     return std::shared_ptr<TPath>(QSNavPathDetail::TPathStore<TPath>::Get().Take(),
                                   [](TPath* Path) { QSNavPathDetail::TPathStore<TPath>::Get().Give(Path); },
-                                  QSNavPathDetail::TBlockAllocator<TPath>());
+                                  TFreeListAllocator<TPath>());
 }

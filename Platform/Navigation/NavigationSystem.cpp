@@ -1,4 +1,5 @@
 #include "Navigation/NavigationSystem.h"
+#include "Core/FreeListAllocator.h"
 #include "Core/Log.h"
 #include "Framework/Actor.h"
 #include "Framework/Controller.h"
@@ -129,6 +130,9 @@ struct UNavigationSystemV1::FAsyncRequest
 struct UNavigationSystemV1::FAsyncBatch
 {
     std::vector<std::shared_ptr<FAsyncRequest>> Requests;
+    // Delivered requests that only this list still holds (with their paths): freed by the batch's first search, on
+    // a worker, instead of on the game thread.
+    std::vector<std::shared_ptr<FAsyncRequest>> Retired;
     std::atomic<size_t> Remaining{0};
     // Under the queue's mutex.
     bool bSearched = false;
@@ -136,9 +140,17 @@ struct UNavigationSystemV1::FAsyncBatch
 
 struct UNavigationSystemV1::FAsyncSearchQueue
 {
+    static constexpr size_t MaxSpareLists = 4;
+
     std::mutex Mutex;
     // In the order submitted, until delivered: a batch done before an earlier one waits for it.
-    std::deque<std::shared_ptr<FAsyncBatch>> Submitted;
+    std::vector<std::shared_ptr<FAsyncBatch>> Submitted;
+    // Delivered batches' lists, for the next batches' requests.
+    std::vector<std::vector<std::shared_ptr<FAsyncRequest>>> SpareLists;
+    // The delivery's list (game thread).
+    std::vector<std::shared_ptr<FAsyncRequest>> DeliveryList;
+    // Delivered requests held by nobody else, for the next batch to free (game thread).
+    std::vector<std::shared_ptr<FAsyncRequest>> Retired;
     // A game-thread delivery is queued and takes whatever is searched by the time it runs.
     bool bDeliveryQueued = false;
     TWeakObjectPtr<UNavigationSystemV1> System;
@@ -186,14 +198,21 @@ uint32 UNavigationSystemV1::FindPathAsync(const FNavAgentProperties& AgentProper
         QS_LOG(LogNavigation, Warning, "%s: %s: no navigation data", __func__, GetPathName().c_str());
         return 0;
     }
-    auto Request = std::make_shared<FAsyncRequest>();
+    // Requests come and go by the hundred a frame: their storage is kept.
+    auto Request = std::allocate_shared<FAsyncRequest>(TFreeListAllocator<FAsyncRequest>());
     Request->Info.QueryID = NextAsyncQueryID++;
     if (NextAsyncQueryID == 0)
     {
         NextAsyncQueryID = 1;
     }
-    // Its own filter: the caller may change its own at once.
-    Query.QueryFilter = std::make_shared<FNavigationQueryFilter>(Query.QueryFilter ? *Query.QueryFilter : *NavData->GetDefaultQueryFilter());
+    // Its own filter, so that the caller may change its own at once; a run of requests with one filter (a query's
+    // items) shares one copy, which nobody changes: equal revisions mean equal contents.
+    const FNavigationQueryFilter& Filter = Query.QueryFilter ? *Query.QueryFilter : *NavData->GetDefaultQueryFilter();
+    if (!AsyncFilterCopy || AsyncFilterCopy->GetRevision() != Filter.GetRevision())
+    {
+        AsyncFilterCopy = Filter.GetCopy();
+    }
+    Query.QueryFilter = AsyncFilterCopy;
     Query.AsyncQueryId = Request->Info.QueryID;
     Request->Info.Query = std::move(Query);
     Request->Info.AgentProperties = AgentProperties;
@@ -213,8 +232,18 @@ void UNavigationSystemV1::OnFrameBoundary()
     {
         return;
     }
-    auto Batch = std::make_shared<FAsyncBatch>();
+    auto Batch = std::allocate_shared<FAsyncBatch>(TFreeListAllocator<FAsyncBatch>());
     Batch->Requests.swap(AskedAsync);
+    Batch->Retired.swap(AsyncQueue->Retired);
+    {
+        // The next frame's list: one a delivered batch left, with its room.
+        std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
+        if (!AsyncQueue->SpareLists.empty())
+        {
+            AskedAsync = std::move(AsyncQueue->SpareLists.back());
+            AsyncQueue->SpareLists.pop_back();
+        }
+    }
     Batch->Remaining = Batch->Requests.size();
     {
         std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
@@ -225,6 +254,10 @@ void UNavigationSystemV1::OnFrameBoundary()
     // worker) cost the game thread more than a short search does.
     constexpr int32 SearchesPerChunk = 8;
     AsyncBatchTasks.push_back(FTasks::LaunchParallelFor(int32(Batch->Requests.size()), [Queue = AsyncQueue, Batch](int32 Index) {
+        if (Index == 0)
+        {
+            Batch->Retired.clear();
+        }
         FAsyncRequest& Request = *Batch->Requests[size_t(Index)];
         if (!Request.bAborted.load() && !Request.bNavDataGone.load())
         {
@@ -234,6 +267,11 @@ void UNavigationSystemV1::OnFrameBoundary()
                 Scope.emplace(*Recast);
             }
             Request.Result = Request.NavData->FindPath(Request.Info.AgentProperties, Request.Info.Query);
+            if (Request.bAborted.load())
+            {
+                // Aborted while it searched: nobody gets the path, which goes back here rather than on the game thread.
+                Request.Result = FPathFindingResult();
+            }
         }
         if (Batch->Remaining.fetch_sub(1) == 1)
         {
@@ -277,21 +315,47 @@ void UNavigationSystemV1::OnAsyncBatchSearched(const std::shared_ptr<FAsyncSearc
         }
     }
     FGameThreadQueue::Enqueue([Queue] {
-        std::vector<std::shared_ptr<FAsyncRequest>> Searched;
+        // The deliveries' list keeps its room from one to the next (taken out while its delegates run).
+        std::vector<std::shared_ptr<FAsyncRequest>> Searched = std::move(Queue->DeliveryList);
+        Searched.clear();
         {
             std::lock_guard<std::mutex> Lock(Queue->Mutex);
             Queue->bDeliveryQueued = false;
-            while (!Queue->Submitted.empty() && Queue->Submitted.front()->bSearched)
+            size_t Done = 0;
+            for (; Done < Queue->Submitted.size() && Queue->Submitted[Done]->bSearched; ++Done)
             {
-                std::vector<std::shared_ptr<FAsyncRequest>>& Requests = Queue->Submitted.front()->Requests;
+                // The batch's workers are done with its list: it goes back, emptied, for a later frame's requests.
+                std::vector<std::shared_ptr<FAsyncRequest>>& Requests = Queue->Submitted[Done]->Requests;
                 Searched.insert(Searched.end(), std::make_move_iterator(Requests.begin()), std::make_move_iterator(Requests.end()));
-                Queue->Submitted.pop_front();
+                Requests.clear();
+                if (Queue->SpareLists.size() < FAsyncSearchQueue::MaxSpareLists)
+                {
+                    Queue->SpareLists.push_back(std::move(Requests));
+                }
+                // Its first search emptied the retired list: its room serves the next.
+                if (Queue->Retired.empty())
+                {
+                    Queue->Retired.swap(Queue->Submitted[Done]->Retired);
+                }
             }
+            Queue->Submitted.erase(Queue->Submitted.begin(), Queue->Submitted.begin() + std::ptrdiff_t(Done));
         }
         if (UNavigationSystemV1* System = Queue->System.Get(); System && !Searched.empty())
         {
             System->DeliverAsync(Searched);
+            // A request that nobody else holds, with a path nobody holds or watches, is freed by the next batch on
+            // a worker: freeing it here would cost the game thread as much again as delivering it.
+            for (std::shared_ptr<FAsyncRequest>& Request : Searched)
+            {
+                const std::shared_ptr<FNavigationPath>& Path = Request->Result.Path;
+                if (Request.use_count() == 1 && (!Path || (Path.use_count() == 1 && !Path->OnPathEvent.IsBound())))
+                {
+                    Queue->Retired.push_back(std::move(Request));
+                }
+            }
         }
+        Searched.clear();
+        Queue->DeliveryList = std::move(Searched);
     });
 }
 
@@ -379,6 +443,7 @@ void UNavigationSystemV1::DropAsyncRequests()
         std::lock_guard<std::mutex> Lock(AsyncQueue->Mutex);
         AsyncQueue->Submitted.clear();
     }
+    AsyncQueue->Retired.clear();
     // Their searches read the navigation data, which goes with the world.
     for (const FTaskHandle& Task : AsyncBatchTasks)
     {

@@ -15,6 +15,7 @@
 //
 // Game thread, apart from the queries of the navigation data itself (RecastNavMesh.h).
 #include "Core/Delegate.h"
+#include "Core/FreeListAllocator.h"
 #include "Core/Tasks.h"
 #include "Framework/NavigationSystem.h"
 #include "Framework/Tickable.h"
@@ -186,8 +187,10 @@ private:
     std::vector<FNavigationDirtyArea> DirtyAreas;
     // Changes before the first build are taken by it.
     bool bBuilt = false;
-    // The requests not delivered yet, by id.
-    std::unordered_map<uint32, std::shared_ptr<FAsyncRequest>> PendingAsync;
+    // The requests not delivered yet, by id (their entries' storage kept).
+    std::unordered_map<uint32, std::shared_ptr<FAsyncRequest>, std::hash<uint32>, std::equal_to<uint32>,
+                       TFreeListAllocator<std::pair<const uint32, std::shared_ptr<FAsyncRequest>>>>
+        PendingAsync;
     // The requests asked for since the last frame end, in the order asked.
     std::vector<std::shared_ptr<FAsyncRequest>> AskedAsync;
     // Shared with the workers and the deliveries they queue, which may outlive the system.
@@ -195,6 +198,8 @@ private:
     // The batches' tasks, waited for when the world tears down.
     std::vector<FTaskHandle> AsyncBatchTasks;
     uint32 NextAsyncQueryID = 1;
+    // The copy of the filter the last request asked with, shared by the requests after it with the same filter.
+    std::shared_ptr<const FNavigationQueryFilter> AsyncFilterCopy;
     std::unordered_map<uint32, TWeakObjectPtr<UNavLinkCustomComponent>> CustomLinks;
     FDelegateHandle TearDownHandle;
 };

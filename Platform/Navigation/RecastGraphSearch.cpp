@@ -35,7 +35,8 @@ struct FOpenAfter
     bool operator()(const FOpenEntry& A, const FOpenEntry& B) const { return A.Total > B.Total || (A.Total == B.Total && A.Ref > B.Ref); }
 };
 
-// A thread's buffers: they grow to the largest search made and are reused, never freed between searches.
+// A thread's buffers: they take room for the node limit at the first search and are reused, never freed between
+// searches, so a longer search than any before does not grow them.
 struct FSearchScratch
 {
     std::vector<FSearchNode> Nodes;
@@ -70,6 +71,8 @@ struct FSearchScratch
             Stamp = 1;
         }
         Nodes.reserve(size_t(MaxNodes));
+        // An improved node goes in again, so the open list may outgrow the limit; that rare growth is kept.
+        Open.reserve(size_t(MaxNodes));
     }
     // The node of the key, or ~0u; a free slot for it in OutSlot.
     uint32 Find(uint64 Key, size_t& OutSlot) const

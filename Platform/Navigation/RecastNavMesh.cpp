@@ -122,7 +122,8 @@ bool IsFiniteNavLocation(const FVector& V) { return std::isfinite(V.X) && std::i
 // The shared 15-bit generator as Detour's fraction in [0, 1).
 float RandomNavFraction() { return float(FMath::Rand()) / float(FMath::RandMax + 1); }
 
-// A thread's buffers for straightening corridors, grown to the largest one.
+// A thread's buffers for a search's corridor and its straightening. They take room for the longest corridor the node
+// limit allows at the thread's first search, so a later, longer route does not grow them.
 struct FStraightScratch
 {
     std::vector<float> Points;
@@ -130,7 +131,27 @@ struct FStraightScratch
     std::vector<dtPolyRef> Refs;
     std::vector<dtPolyRef> Corridor;
     FRecastSearchResult Found;
+
+    void Reserve(size_t MaxNodes)
+    {
+        if (Corridor.capacity() >= MaxNodes)
+        {
+            return;
+        }
+        Found.Corridor.reserve(MaxNodes);
+        Corridor.reserve(MaxNodes);
+        const size_t StraightPoints = StraightCapacity(MaxNodes);
+        Points.reserve(StraightPoints * 3);
+        Flags.reserve(StraightPoints);
+        Refs.reserve(StraightPoints);
+    }
+    // The straight path's first try for a corridor (doubled while Detour finds it too small).
+    static size_t StraightCapacity(size_t CorridorSize) { return CorridorSize * 2 + 8; }
 };
+// A path's room at its first search, for the usual route: a pooled path then serves a longer route than its last one
+// without growing.
+constexpr size_t PathPointsRoom = 32;
+constexpr size_t PathCorridorRoom = 128;
 thread_local FStraightScratch StraightScratch;
 
 // The polygon's edge into a linked one, as Detour's portal points give it: tile-border links cover only their part
@@ -1273,6 +1294,7 @@ ENavigationQueryResult ARecastNavMesh::FindPathLocked(const FPathFindingQuery& Q
     Request.CostLimit = Query.CostLimit;
     Request.MaxNodes = std::clamp(MaxSearchNodes, 1, 65535);
     FStraightScratch& Scratch = StraightScratch;
+    Scratch.Reserve(size_t(Request.MaxNodes));
     FRecastSearchResult& Found = Scratch.Found;
     if (!SearchRecastGraph(Request, Found) || Found.Corridor.empty())
     {
@@ -1296,7 +1318,7 @@ ENavigationQueryResult ARecastNavMesh::FindPathLocked(const FPathFindingQuery& Q
         ToRecast(End.Location, EndPos);
     }
     int Count = 0;
-    for (size_t Capacity = Scratch.Corridor.size() * 2 + 8;; Capacity *= 2)
+    for (size_t Capacity = FStraightScratch::StraightCapacity(Scratch.Corridor.size());; Capacity *= 2)
     {
         Scratch.Points.resize(Capacity * 3);
         Scratch.Flags.resize(Capacity);
@@ -1313,7 +1335,8 @@ ENavigationQueryResult ARecastNavMesh::FindPathLocked(const FPathFindingQuery& Q
             break;
         }
     }
-    Path.PathPoints.reserve(size_t(Count));
+    Path.PathPoints.reserve(std::max(size_t(Count), PathPointsRoom));
+    Path.PathCorridor.reserve(std::max(Found.Corridor.size(), PathCorridorRoom));
     for (int Index = 0; Index < Count; ++Index)
     {
         // The end has no polygon of its own in Detour's answer: it is on the corridor's last.

@@ -181,8 +181,14 @@ TEST_F(NavAsyncTest, ManyRequestsInFlightWithTheirFiltersChangedAfterTheCallGive
     {
         Ids.push_back(Start(Made));
     }
-    // The caller's filter changes under the requests: theirs are their own.
+    // The caller's filter changes under the requests: theirs are their own, and a request asked with it now
+    // searches with the change.
     Filter->SetExcludedArea(uint8(AreaID<UNavArea_Obstacle>()));
+    Queries.push_back(Queries[0]);
+    Expected.push_back(System->FindPathSync(FNavAgentProperties(), Queries.back()));
+    ASSERT_TRUE(Expected[0].IsSuccessful() && !Expected[0].IsPartial());
+    ASSERT_TRUE(!Expected.back().IsSuccessful() || Expected.back().IsPartial()) << "the door is closed to it";
+    Ids.push_back(Start(Queries.back()));
     Frame();
     FTasks::WaitUntilIdle();
     EXPECT_EQ(FGameThreadQueue::NumPending(), 1) << "the frame's searches come back in one delivery";
@@ -192,7 +198,7 @@ TEST_F(NavAsyncTest, ManyRequestsInFlightWithTheirFiltersChangedAfterTheCallGive
     for (size_t Index = 0; Index < Delivered.size(); ++Index)
     {
         ASSERT_EQ(Delivered[Index].Id, Ids[Index]) << Index;
-        ExpectSamePath(Expected[Index], Delivered[Index], "one of many");
+        ExpectSamePath(Expected[Index], Delivered[Index], Index + 1 < Delivered.size() ? "one of many" : "asked after the change");
     }
 }
 

@@ -455,6 +455,24 @@ TEST_F(NavRoomsTest, AReleasedPathComesBackEmptiedForTheNextSearchAndASteadySear
     EXPECT_EQ(Scope.ThisThread(), 0u);
 }
 
+// A thread's first search takes room for the searches to come: a longer route later grows none of its lists, and the
+// pooled path it gets has room for it.
+TEST_F(NavRoomsTest, ALongSearchAfterAThreadsFirstShortOneAllocatesNothing)
+{
+    ASSERT_NE(Build(), nullptr);
+    size_t ShortPoints = 0;
+    size_t LongPoints = 0;
+    uint64_t Allocations = ~uint64_t(0);
+    std::thread([&] {
+        ShortPoints = Find(Query(FVector(-500, 300, 0), FVector(-400, 300, 0))).Path->PathPoints.size();
+        const QSAllocationCounter::FScope Scope;
+        LongPoints = Find(Query(FVector(-500, 300, 0), FVector(500, 300, 0))).Path->PathPoints.size();
+        Allocations = Scope.ThisThread();
+    }).join();
+    EXPECT_LT(ShortPoints, LongPoints);
+    EXPECT_EQ(Allocations, 0u);
+}
+
 TEST(NavPathTypesTest, APathTypeDerivedFromAnotherPassesItsTestAndNotTheOtherWayRound)
 {
     FNavMeshPath Mesh;

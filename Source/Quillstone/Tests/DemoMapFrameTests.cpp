@@ -1,5 +1,8 @@
 // Frames of the bundled demo map, booted as the game boots it (the project's own configuration and content).
 #include "AI/QuillstoneAIControllerBase.h"
+#include "AI/Transport/QuillstoneFormationGroup.h"
+#include "AI/Transport/QuillstoneTransportActor.h"
+#include "ActorStub.h"
 #include "Core/ConfigCache.h"
 #include "Core/ConsoleManager.h"
 #include "Core/Paths.h"
@@ -8,6 +11,8 @@
 #include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/Class.h"
+#include "OstraFormationGroup_PawnData.h"
+#include "OstraFormationPopulationSimpleSpawner.h"
 #include "Tags/GameplayTagsManager.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +32,18 @@ protected:
         SavedSavedDir = FPaths::ProjectSavedDir();
         SavedDir = (std::filesystem::temp_directory_path() / ("QuillstoneDemoFrame-" + std::to_string(getpid()))).string();
         std::filesystem::remove_all(SavedDir);
+        if (const char* Run = DemoRunConfig())
+        {
+            // A demo run's own user configuration, where the program's runs keep it.
+            std::filesystem::create_directories(std::filesystem::path(SavedDir) / "Config");
+            std::filesystem::copy_file(std::filesystem::path(FPaths::SourceRoot()) / "Programs/Quillstone" / (std::string(Run) + ".Game.ini"),
+                                       std::filesystem::path(SavedDir) / "Config/Game.ini");
+        }
         FPaths::SetProjectDir(FPaths::SourceRoot());
         FPaths::SetProjectSavedDir(SavedDir);
         FConfigCache::Get().Reset();
+        // Defaults an earlier boot of this process made read the game's files again, with this run's own.
+        ReloadConfiguredDefaults();
         UGameplayTagsManager::Get().AddTagsFromConfig();
         FString Error;
         ASSERT_TRUE(Loop.Init(FString(), Error)) << Error;
@@ -43,6 +57,15 @@ protected:
         // read the test project's (which names none) before the later tests of this process.
         FPaths::SetProjectDir(FPaths::Combine(FPaths::SourceRoot(), "Platform/TestSupport/Project"));
         FConfigCache::Get().Reset();
+        ReloadConfiguredDefaults();
+        FPaths::SetProjectDir(SavedProjectDir);
+        FPaths::SetProjectSavedDir(SavedSavedDir);
+        FConfigCache::Get().Reset();
+        std::filesystem::remove_all(SavedDir);
+    }
+
+    static void ReloadConfiguredDefaults()
+    {
         for (UClass* Class : UClass::GetAllClasses())
         {
             if (Class->HasAnyClassFlags(EClassFlags::Config) && Class->HasDefaultObject())
@@ -50,11 +73,9 @@ protected:
                 Class->GetDefaultObject()->ReloadConfig();
             }
         }
-        FPaths::SetProjectDir(SavedProjectDir);
-        FPaths::SetProjectSavedDir(SavedSavedDir);
-        FConfigCache::Get().Reset();
-        std::filesystem::remove_all(SavedDir);
     }
+    // The demo run whose Game.ini the user configuration takes (none: the project's alone).
+    virtual const char* DemoRunConfig() const { return nullptr; }
 
     FEngineLoop Loop;
 
@@ -90,5 +111,48 @@ TEST_F(DemoMapFrameTest, ThePlacedNPCsArePossessedByTheGameAIController)
         }
         ASSERT_NE(Npc, nullptr) << Name;
         EXPECT_NE(Cast<AQuillstoneAIControllerBase>(Npc->GetController()), nullptr) << Name << " is not driven by the game AI controller";
+    }
+}
+
+namespace
+{
+// With the transport run's roads, on which the demo transport travels.
+class DemoTransportFrameTest : public DemoMapFrameTest
+{
+protected:
+    const char* DemoRunConfig() const override { return "DemoTransport"; }
+};
+} // namespace
+
+// The transport's members get their pawns the whole way: the group asks its spawners, the population spawns their
+// stubs in its own pass, and each pawn comes back to the group's spawned step.
+TEST_F(DemoTransportFrameTest, TheTransportsMembersGetThePopulationsPawnsThroughTheGroupsSpawnedStep)
+{
+    UWorld* World = Loop.GetEngine()->GetGameWorld();
+    AQuillstoneTransportActor* Transport = nullptr;
+    World->ForEachActor<AQuillstoneTransportActor>([&](AQuillstoneTransportActor* Each) { Transport = Each->GetName() == "DemoTransport" ? Each : Transport; });
+    ASSERT_NE(Transport, nullptr);
+    UQuillstoneFormationGroup* Group = Transport->GetFormationGroup();
+    ASSERT_EQ(Group->FormationPawnsData.size(), 3u);
+    // What the demo's trigger does when the player first steps in.
+    Transport->SetEnabled(true);
+    Transport->SetActive(true);
+    for (int32 Frame = 0; Frame < 600 && !Group->IsFormationSpawned(); ++Frame)
+    {
+        Loop.Tick();
+    }
+    ASSERT_TRUE(Group->IsFormationSpawned());
+    for (const UOstraFormationGroup_PawnData* Data : Group->FormationPawnsData)
+    {
+        ASSERT_NE(Data->Spawner, nullptr);
+        ASSERT_EQ(Data->Spawner->SpawnedStubs.size(), 1u);
+        const UActorStub* Stub = Data->Spawner->SpawnedStubs[0];
+        ASSERT_NE(Stub, nullptr);
+        ASSERT_NE(Stub->GetPawn(), nullptr) << Data->RowName.ToString();
+        EXPECT_EQ(Data->PawnPtr, Stub->GetPawn()) << Data->RowName.ToString();
+        EXPECT_EQ(Group->FindPawnData(Stub->GetPawn()), Data);
+        EXPECT_TRUE(Data->bWantsPawn);
+        EXPECT_FALSE(Data->bSpawnRequested);
+        EXPECT_EQ(Data->PawnState, EOstraFormationPawnState::Active);
     }
 }

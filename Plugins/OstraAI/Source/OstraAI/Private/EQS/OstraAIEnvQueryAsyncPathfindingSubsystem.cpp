@@ -49,12 +49,12 @@ bool UOstraAIEnvQueryAsyncPathfindingSubsystem::TryReserveRequestSlot()
 
 void UOstraAIEnvQueryAsyncPathfindingSubsystem::ReleaseReservedSlot() { ReservedSlots = std::max(ReservedSlots - 1, 0); }
 
-void UOstraAIEnvQueryAsyncPathfindingSubsystem::RegisterActiveRequest(uint32 RequestId)
+void UOstraAIEnvQueryAsyncPathfindingSubsystem::RegisterActiveRequest(uint32 RequestId, const FOstraAIAsyncPathRequestPayload& Payload)
 {
     if (ReservedSlots > 0 && RequestId != 0)
     {
         --ReservedSlots;
-        ActiveRequests.insert(RequestId);
+        ActiveRequests.insert_or_assign(RequestId, Payload);
     }
 }
 
@@ -147,14 +147,16 @@ void UOstraAIEnvQueryAsyncPathfindingSubsystem::CheckOrphanedQueries()
     StopOrphanTimerIfIdle();
 }
 
-void UOstraAIEnvQueryAsyncPathfindingSubsystem::OnQueryPathFound(uint32 RequestId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path,
-                                                                 FOstraAIAsyncPathRequestPayload Payload)
+void UOstraAIEnvQueryAsyncPathfindingSubsystem::OnQueryPathFound(uint32 RequestId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path)
 {
     // A cancelled request's late answer (or one from before a teardown) belongs to nobody.
-    if (ActiveRequests.erase(RequestId) == 0)
+    const auto Found = ActiveRequests.find(RequestId);
+    if (Found == ActiveRequests.end())
     {
         return;
     }
+    const FOstraAIAsyncPathRequestPayload Payload = Found->second;
+    ActiveRequests.erase(Found);
     if (const UOstraAIEnvQueryTest_AsyncPathfinding* Test = Payload.Test.Get())
     {
         Test->OnPathResult(RequestId, Result, Path, GetWorld(), Payload.QueryId, Payload.WorkIndex);

@@ -164,7 +164,7 @@ bool UOstraAIEnvQueryTest_AsyncPathfinding::CreateQueryState(FEnvQueryInstance& 
     State.TestMode = TestMode;
     State.bSkipUnreachable = SkipUnreachable.GetValue();
     State.NavFilter = UNavigationQueryFilter::GetQueryFilter(*NavData, Owner, FilterClass);
-    State.ItemWorkIndex.reserve(size_t(NumValid));
+    State.ItemWorkIndex.Reset(size_t(NumValid));
     State.WorkItems.reserve(size_t(TotalWork));
     const bool bFromContext = PathFromContext.GetValue();
     for (int32 Index = 0; Index < int32(QueryInstance.Items.size()); ++Index)
@@ -174,7 +174,7 @@ bool UOstraAIEnvQueryTest_AsyncPathfinding::CreateQueryState(FEnvQueryInstance& 
         {
             continue;
         }
-        State.ItemWorkIndex[Item.DataOffset] = int32(State.WorkItems.size());
+        State.ItemWorkIndex.Add(Item.DataOffset, int32(State.WorkItems.size()));
         const FVector Location = QueryInstance.GetItemAsLocation(Index);
         for (const FVector& ContextLocation : ContextLocations)
         {
@@ -222,6 +222,8 @@ void UOstraAIEnvQueryTest_AsyncPathfinding::SubmitRequests(FOstraAIAsyncPathQuer
     const size_t MaxConcurrent = size_t(std::max(MaxConcurrentRequestsPerQuery, 1));
     const int32 MaxRun = std::max(MaxRequestsSubmittedPerRun, 1);
     const FNavAgentProperties Agent = UNavigationSystemV1::GetAgentPropertiesOf(Querier);
+    // Bound weakly to the subsystem, which knows each request's test, query and work item by its id.
+    const FNavPathQueryDelegate OnFound = FNavPathQueryDelegate::CreateUObject(Subsystem, &UOstraAIEnvQueryAsyncPathfindingSubsystem::OnQueryPathFound);
     int32 Attempts = 0;
     while (State.InFlight.size() < MaxConcurrent && State.NextToSubmit < int32(State.WorkItems.size()) && Attempts < MaxRun)
     {
@@ -239,8 +241,6 @@ void UOstraAIEnvQueryTest_AsyncPathfinding::SubmitRequests(FOstraAIAsyncPathQuer
         ++State.NextToSubmit;
         FPathFindingQuery Query = OstraAIEnvQueryPathSearch::MakeQuery(*Querier, *NavData, State.NavFilter, Work.Start, Work.End,
                                                                         OstraAIEnvQueryPathSearch::AsyncNavDataFlags);
-        const FNavPathQueryDelegate OnFound = FNavPathQueryDelegate::CreateUObject(
-            Subsystem, &UOstraAIEnvQueryAsyncPathfindingSubsystem::OnQueryPathFound, FOstraAIAsyncPathRequestPayload{this, Key.QueryId, WorkIndex});
         const uint32 RequestId = UOstraPathfindingProvider::FindPathWithProvider(NavSys, Agent, Query, OnFound);
         ++Attempts;
         const double Now = WorldTime(World);
@@ -252,7 +252,7 @@ void UOstraAIEnvQueryTest_AsyncPathfinding::SubmitRequests(FOstraAIAsyncPathQuer
             State.LastProgressTime = Now;
             continue;
         }
-        Subsystem->RegisterActiveRequest(RequestId);
+        Subsystem->RegisterActiveRequest(RequestId, {this, Key.QueryId, WorkIndex});
         Work.RequestId = RequestId;
         Work.SubmitTime = float(Now);
         Work.State = EOstraAIAsyncPathWorkState::InFlight;
@@ -375,15 +375,15 @@ void UOstraAIEnvQueryTest_AsyncPathfinding::ApplyResults(FEnvQueryInstance& Quer
 {
     for (FEnvQueryItemIterator It(this, QueryInstance); It; ++It)
     {
-        const auto Found = State.ItemWorkIndex.find(QueryInstance.Items[size_t(It.GetIndex())].DataOffset);
-        if (State.bOverBudget || Found == State.ItemWorkIndex.end())
+        const int32 FirstWork = State.ItemWorkIndex.Find(QueryInstance.Items[size_t(It.GetIndex())].DataOffset);
+        if (State.bOverBudget || FirstWork < 0)
         {
             It.ForceItemState(EEnvItemStatus::Failed);
             continue;
         }
         for (int32 Context = 0; Context < State.ContextCount; ++Context)
         {
-            const FOstraAIAsyncPathWorkItem& Work = State.WorkItems[size_t(Found->second + Context)];
+            const FOstraAIAsyncPathWorkItem& Work = State.WorkItems[size_t(FirstWork + Context)];
             if (IsUnfinished(Work.State) || Work.State == EOstraAIAsyncPathWorkState::Failed)
             {
                 It.ForceItemState(EEnvItemStatus::Failed);

@@ -3,12 +3,13 @@
 // "ov.ai.eqs.AsyncPathfinding.MaxGlobalRequests", receives their results for the tests that sent them, and drops the
 // state of queries that stopped running (no run for "ov.ai.eqs.AsyncPathfinding.OrphanTimeout" seconds of world
 // time, at least 1, and 30 frames), checked every 0.5 s while it tracks any. Game thread only.
+#include "Core/FreeListAllocator.h"
 #include "Framework/Subsystems.h"
 #include "Framework/TimerManager.h"
 #include "Object/WeakObjectPtr.h"
 
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class ANavigationData;
@@ -45,8 +46,9 @@ public:
     bool TryReserveRequestSlot();
     // Gives a reserved slot back (a request that was refused).
     void ReleaseReservedSlot();
-    // Turns a reserved slot into the request's (id 0 or no reserved slot changes nothing).
-    void RegisterActiveRequest(uint32 RequestId);
+    // Turns a reserved slot into the request's, whose result goes back to the payload's test (id 0 or no reserved
+    // slot changes nothing). The payload is kept here rather than in the result's binding, which it would outgrow.
+    void RegisterActiveRequest(uint32 RequestId, const FOstraAIAsyncPathRequestPayload& Payload);
     // Cancels the request at the path-finding provider of the data it went to and gives its slot back at once; its
     // late result is ignored.
     void CancelActiveRequest(UNavigationSystemV1* NavSys, ANavigationData* NavData, uint32 RequestId);
@@ -55,13 +57,17 @@ public:
     // The number of entries removed.
     int32 UntrackQuery(const UOstraAIEnvQueryTest_AsyncPathfinding* Test, int32 QueryId);
     void StopOrphanTimerIfIdle();
-    // The provider's answer: frees the slot and passes the result to the test that asked, if it still exists.
-    void OnQueryPathFound(uint32 RequestId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path, FOstraAIAsyncPathRequestPayload Payload);
+    // The provider's answer: frees the slot and passes the result to the test that asked, if it still exists; an id
+    // not in flight (cancelled, or from before a teardown) is ignored.
+    void OnQueryPathFound(uint32 RequestId, ENavigationQueryResult Result, std::shared_ptr<FNavigationPath> Path);
     // The orphan check's step.
     void CheckOrphanedQueries();
 
     const std::vector<FOstraAIAsyncPathTrackedQuery>& GetTrackedQueries() const { return TrackedQueries; }
-    const std::unordered_set<uint32>& GetActiveRequests() const { return ActiveRequests; }
+    // The requests in flight by id, with where each result goes (their entries' storage kept).
+    using FRequestMap = std::unordered_map<uint32, FOstraAIAsyncPathRequestPayload, std::hash<uint32>, std::equal_to<uint32>,
+                                           TFreeListAllocator<std::pair<const uint32, FOstraAIAsyncPathRequestPayload>>>;
+    const FRequestMap& GetActiveRequests() const { return ActiveRequests; }
     int32 GetReservedSlots() const { return ReservedSlots; }
     bool IsOrphanTimerSet() const { return OrphanTimer.IsValid(); }
 
@@ -69,7 +75,7 @@ private:
     void StartOrphanTimer();
 
     std::vector<FOstraAIAsyncPathTrackedQuery> TrackedQueries;
-    std::unordered_set<uint32> ActiveRequests;
+    FRequestMap ActiveRequests;
     int32 ReservedSlots = 0;
     FTimerHandle OrphanTimer;
 };

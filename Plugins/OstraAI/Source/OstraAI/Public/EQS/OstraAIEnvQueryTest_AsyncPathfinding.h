@@ -17,6 +17,7 @@
 //   Pending --submit--> InFlight --result--> Succeeded | NoPath | Failed
 //   Pending --refused / abort--> Failed          InFlight --time-out / abort--> Failed
 #include "AI/EnvironmentQuery/EnvQueryTest_Pathfinding.h"
+#include "Core/FreeListAllocator.h"
 #include "Core/Hash.h"
 #include "Core/Math.h"
 #include "Object/WeakObjectPtr.h"
@@ -73,6 +74,47 @@ struct std::hash<FOstraAIAsyncPathQueryKey>
     }
 };
 
+// Request id to work-item index; the entries' storage is kept, as requests come and go by the hundred.
+using FOstraAIAsyncPathInFlight = std::unordered_map<uint32, int32, std::hash<uint32>, std::equal_to<uint32>, TFreeListAllocator<std::pair<const uint32, int32>>>;
+
+// An item's identity (its data offset, never negative) to its first work item, in one array made once per query.
+class FOstraAIAsyncPathItemIndex
+{
+public:
+    // Empties it, with room for Count items.
+    void Reset(size_t Count)
+    {
+        size_t Size = 16;
+        while (Size < Count * 2)
+            Size *= 2;
+        Slots.assign(Size, {-1, 0});
+    }
+    void Add(int32 Identity, int32 WorkIndex)
+    {
+        size_t Slot = SlotOf(Identity);
+        while (Slots[Slot].first >= 0 && Slots[Slot].first != Identity)
+            Slot = (Slot + 1) & (Slots.size() - 1);
+        Slots[Slot] = {Identity, WorkIndex};
+    }
+    // The item's first work index; -1 when it has none.
+    int32 Find(int32 Identity) const
+    {
+        if (Slots.empty() || Identity < 0)
+            return -1;
+        for (size_t Slot = SlotOf(Identity); Slots[Slot].first >= 0; Slot = (Slot + 1) & (Slots.size() - 1))
+        {
+            if (Slots[Slot].first == Identity)
+                return Slots[Slot].second;
+        }
+        return -1;
+    }
+
+private:
+    size_t SlotOf(int32 Identity) const { return size_t(uint32(Identity) * 0x9E3779B1u) & (Slots.size() - 1); }
+    // (identity, work index); identity -1 marks a free slot.
+    std::vector<std::pair<int32, int32>> Slots;
+};
+
 // What one query instance waits for.
 struct FOstraAIAsyncPathQueryState
 {
@@ -84,9 +126,9 @@ struct FOstraAIAsyncPathQueryState
     std::vector<FOstraAIAsyncPathWorkItem> WorkItems;
     // An item's identity (its data offset in the query's raw item data) to its first work item; its ContextCount
     // work items follow in context order.
-    std::unordered_map<int32, int32> ItemWorkIndex;
+    FOstraAIAsyncPathItemIndex ItemWorkIndex;
     // Request id to work-item index.
-    std::unordered_map<uint32, int32> InFlight;
+    FOstraAIAsyncPathInFlight InFlight;
     int32 ContextCount = 0;
     int32 TotalWork = 0;
     int32 NumCompleted = 0;

@@ -4,6 +4,8 @@
 // that type, so a steady tree pushes and pops without going to the heap. The object itself is destroyed and made anew
 // as usual: only the memory is kept. Each thread keeps its own lists, at most MaxKept blocks of a type, freed when
 // the thread ends; a block released after that (by a static destroyed at exit) goes straight back to the heap.
+#include "Core/FreeListAllocator.h"
+
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -48,51 +50,30 @@ struct FDrain
 };
 } // namespace Detail
 
-// An allocator for std::allocate_shared whose single blocks come from the calling thread's free list of the block's
-// type; arrays go to the heap.
-template <typename T>
-struct TAllocator
+namespace Detail
 {
-    using value_type = T;
-    TAllocator() = default;
-    template <typename U>
-    TAllocator(const TAllocator<U>&) noexcept
+template <typename T>
+struct TThreadBlocks
+{
+    static FBlockList& Blocks()
     {
-    }
-
-    static Detail::FBlockList& Blocks()
-    {
-        static thread_local constinit Detail::FBlockList List;
+        static_assert(sizeof(T) >= sizeof(FBlockList::FFreeBlock));
+        static thread_local constinit FBlockList List;
         if (!List.bDrainRegistered)
         {
             List.bDrainRegistered = true;
-            static thread_local Detail::FDrain Drain;
+            static thread_local FDrain Drain;
             Drain.List = &List;
         }
         return List;
     }
-    T* allocate(std::size_t Count)
-    {
-        static_assert(sizeof(T) >= sizeof(Detail::FBlockList::FFreeBlock) && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-        return Count == 1 ? static_cast<T*>(Blocks().Take(sizeof(T))) : std::allocator<T>().allocate(Count);
-    }
-    void deallocate(T* Block, std::size_t Count) noexcept
-    {
-        if (Count == 1)
-        {
-            Blocks().Give(Block);
-        }
-        else
-        {
-            std::allocator<T>().deallocate(Block, Count);
-        }
-    }
-    template <typename U>
-    bool operator==(const TAllocator<U>&) const noexcept
-    {
-        return true;
-    }
 };
+} // namespace Detail
+
+// An allocator for std::allocate_shared whose single blocks come from the calling thread's free list of the block's
+// type; arrays go to the heap.
+template <typename T>
+using TAllocator = TSingleBlockAllocator<T, Detail::TThreadBlocks>;
 
 // std::make_shared with the pooled storage.
 template <typename T, typename... TArgs>
