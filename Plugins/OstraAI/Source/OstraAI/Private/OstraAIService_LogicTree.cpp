@@ -871,7 +871,7 @@ FOstraAIService_StateTreeTaskExecutor* FOstraAIService_LogicTree::AcquireTaskExe
 {
     for (FOstraAIService_StateTreeTaskExecutor* Pooled : TaskExecutors)
     {
-        if (!Pooled->bRunning)
+        if (!Pooled->IsBusy())
         {
             return Pooled;
         }

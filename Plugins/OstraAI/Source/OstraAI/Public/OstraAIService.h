@@ -290,6 +290,10 @@ struct FOstraAIService_StateTreeTaskExecutor : public FOstraAIService_StateTree
     // Stops a running tree with Stopped; the executor is free afterwards in any case.
     void StopTree();
 
+    // Running, or inside StartTree (an instant run leaves bRunning false while its tree updates): not to be lent.
+    bool IsBusy() const { return bRunning || bStarting; }
+
     FInstancedPropertyBag RunParameters;
     bool bInstantTreeExecution = false;
+    bool bStarting = false;
 };

@@ -31,6 +31,10 @@ struct FLTSTProbeTask : FOstraAIStateTreeTask
     EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const override
     {
         ++Counts().Enters;
+        if (Counts().OnEnter)
+        {
+            Counts().OnEnter();
+        }
         Counts().SeenTag = Context.GetInstanceData(*this).TaskTag;
         return EnterAnswer;
     }
@@ -46,6 +50,7 @@ struct FLTSTProbeTask : FOstraAIStateTreeTask
         int32 Ticks = 0;
         int32 Exits = 0;
         FGameplayTag SeenTag;
+        std::function<void()> OnEnter;
     };
     static FCounts& Counts()
     {
@@ -207,6 +212,23 @@ TEST_F(LogicTreeStateTreeTaskTest, ATreeRunsWithItsTaskAndItsExecutorIsLentAgain
     EXPECT_EQ(FLTSTProbeTask::Counts().Exits, 1);
     EXPECT_FALSE(First->bRunning);
     EXPECT_EQ(Service.AcquireTaskExecutor(), First);
+}
+
+// A state-tree task nested in an instant run borrows while the run's own executor, not running, updates its tree: it
+// must get another, or its start would reset the run under the outer task.
+TEST_F(LogicTreeStateTreeTaskTest, AnInstantRunsExecutorIsNotLentToABorrowerInsideTheRun)
+{
+    UseTree(EStateTreeRunStatus::Succeeded);
+    FOstraAIService_StateTreeTaskExecutor* Lent = nullptr;
+    FLTSTProbeTask::Counts().OnEnter = [this, &Lent] { Lent = Stub->ServiceTree().GetMutablePtr<FOstraAIService_LogicTree>()->AcquireTaskExecutor(); };
+    FOstraAILogicNode_Task_StateTree Task;
+    Task.bInstantTreeExecution = true;
+    FOstraAIService_LogicTree& Service = StartTask(Task);
+    FLTSTProbeTask::Counts().OnEnter = nullptr;
+    ASSERT_EQ(Service.TaskExecutors.size(), 2u);
+    EXPECT_EQ(Lent, Service.TaskExecutors[1]);
+    EXPECT_FALSE(Service.TaskExecutors[0]->IsBusy()) << "free again once its run ended";
+    EXPECT_EQ(Service.AcquireTaskExecutor(), Service.TaskExecutors[0]);
 }
 
 TEST_F(LogicTreeStateTreeTaskTest, ATaskFailsWhenTheServiceHasNoExecutorToLend)

@@ -295,6 +295,13 @@ void FOstraAIService_StateTreeTaskExecutor::OnEvent(const FOstraAIEvent& Event)
 
 EStateTreeRunStatus FOstraAIService_StateTreeTaskExecutor::StartTree(bool bInstant)
 {
+    // A state-tree task inside this run borrows an executor of its own.
+    bStarting = true;
+    struct FEndStart
+    {
+        bool& bStarting;
+        ~FEndStart() { bStarting = false; }
+    } EndStart{bStarting};
     bInstantTreeExecution = bInstant;
     bRunning = false;
     LastRunStatus = EStateTreeRunStatus::Failed;
