@@ -40,6 +40,7 @@ public:
     std::vector<FOstraAI_HookData>* GetMutableIncludedHookData(FInstancedStruct&) const override { return nullptr; }
     const std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData(const FInstancedStruct&) const override { return nullptr; }
     std::vector<FOstraAI_Include_Override>* GetMutableIncludedOverrideData(FInstancedStruct&) const override { return nullptr; }
+    std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct&) const override { return nullptr; }
     bool IsNodeIncluded(const FInstancedStruct&) const override { return false; }
     bool IsNodeOverriden(const FInstancedStruct&) const override { return false; }
     bool IsNodeHooked(const FInstancedStruct&) const override { return false; }

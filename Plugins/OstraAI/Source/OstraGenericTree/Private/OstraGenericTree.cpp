@@ -33,12 +33,6 @@ UOstraGenericTreeSchema* UOstraGenericTree::GetSchema() const
 
 std::vector<FName> UOstraGenericTreeSchema::GetChildrenPropertyNames() const { return {FName("Children")}; }
 
-std::vector<FOstraGenericTreeBindingData>* UOstraGenericTreeSchema::GetMutableIncludedBindingData(FInstancedStruct&) const
-{
-    QS_LOG(LogOstraGenericTree, Error, "Pure virtual not implemented (UOstraGenericTreeSchema::GetMutableIncludedBindingData)");
-    return nullptr;
-}
-
 FInstancedStruct* UOstraGenericTreeSchema::FindNodeIn(std::vector<FInstancedStruct>& Nodes, int32 Id, const FGuid& Guid) const
 {
     return OstraGenericTree::FindNodeWith(Nodes, Id, Guid, [this](FInstancedStruct& Node) { return GetNodeLinks(Node); });

@@ -36,10 +36,8 @@ public:
     virtual std::vector<FOstraAI_HookData>* GetMutableIncludedHookData(FInstancedStruct& Node) const = 0;
     virtual const std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData(const FInstancedStruct& Node) const = 0;
     virtual std::vector<FOstraAI_Include_Override>* GetMutableIncludedOverrideData(FInstancedStruct& Node) const = 0;
-    // The binding records an include node carries for the included tree. Authored data can ask a schema whose
-    // includes carry none (the asset trees'): the base answers none and reports the missing answer (an error of
-    // LogOstraGenericTree naming the operation) instead of ending the game.
-    virtual std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const;
+    // The binding records an include node carries for the included tree; none for other nodes.
+    virtual std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const = 0;
     // Read from the include type kept in the node: anything but NotIncluded; Overridden; Hooked.
     virtual bool IsNodeIncluded(const FInstancedStruct& Node) const = 0;
     virtual bool IsNodeOverriden(const FInstancedStruct& Node) const = 0;
