@@ -23,6 +23,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "Params/OstraAIParams_Reaction.h"
+#include "Params/OstraAIParams.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Task.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "OstraGenericTree.h"
@@ -960,6 +961,32 @@ FOstraAINodeHandle UOstraAILogicTree_ServiceProxy::BP_GetDefinitionNode(FName Al
 {
     const FOstraAILogicNode* Alias = Service ? Service->FindAlias(AliasName) : nullptr;
     return Alias ? Alias->Id : FOstraAINodeHandle();
+}
+
+namespace
+{
+FInstancedStruct NodeParams(const FOstraAIService_LogicTree* Service, const FOstraAINodeHandle& Node, const FOstraAILogicTree_ExecutionContextHandle& Context)
+{
+    const FOstraAILogicNode* Found = Service ? Service->FindNodeByHandle(Node) : nullptr;
+    return Found ? Found->GetParams(Context.IsValid() ? Service->FindExecutionContext(Context) : nullptr) : FInstancedStruct();
+}
+} // namespace
+
+void UOstraAILogicTree_ServiceProxy::BP_GetNodeParams(const FOstraAINodeHandle& Node, const FOstraAILogicTree_ExecutionContextHandle& Context,
+                                                      FInstancedStruct& OutParams) const
+{
+    if (FInstancedStruct Params = NodeParams(Service, Node, Context); Params.IsValid())
+    {
+        OutParams = std::move(Params);
+    }
+}
+
+FGameplayTagContainer UOstraAILogicTree_ServiceProxy::BP_GetActionTagsFromNodeParams(const FOstraAINodeHandle& Node,
+                                                                                     const FOstraAILogicTree_ExecutionContextHandle& Context) const
+{
+    const FInstancedStruct Params = NodeParams(Service, Node, Context);
+    const FOstraAIParams* AIParams = Params.GetPtr<FOstraAIParams>();
+    return AIParams ? AIParams->GetTags() : FGameplayTagContainer();
 }
 
 bool UOstraAILogicTree_ServiceProxy::BP_ConditionalFindNodesWithTypeTag(const FOstraAINodeHandle& Node, const FGameplayTagContainer& TypeTags,

@@ -67,6 +67,10 @@ public:
     EOstraAILogicTree_CoroutineScope BP_GetCoroutineScope(const FOstraAILogicTree_ExecutionContextHandle& Context) const;
     // The handle of the alias registered under the name, or the default handle.
     FOstraAINodeHandle BP_GetDefinitionNode(FName AliasName) const;
+    // The node's params for the handle's coroutine; OutParams is left as it was when the node has none.
+    void BP_GetNodeParams(const FOstraAINodeHandle& Node, const FOstraAILogicTree_ExecutionContextHandle& Context, FInstancedStruct& OutParams) const;
+    // The tags of the node's params when they are AI params, else none.
+    FGameplayTagContainer BP_GetActionTagsFromNodeParams(const FOstraAINodeHandle& Node, const FOstraAILogicTree_ExecutionContextHandle& Context) const;
     // The handles of the nodes QueryNodes finds below the handle's node, in the found order; false when none.
     bool BP_ConditionalFindNodesWithTypeTag(const FOstraAINodeHandle& Node, const FGameplayTagContainer& TypeTags, std::vector<FOstraAINodeHandle>& OutNodes) const;
 

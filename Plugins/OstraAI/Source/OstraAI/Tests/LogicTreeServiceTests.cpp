@@ -13,6 +13,7 @@
 #include "OstraAIConfig.h"
 #include "OstraAIControllers.h"
 #include "OstraAIPayloads.h"
+#include "Params/OstraAIParams.h"
 #include "OstraAIDef.h"
 #include "OstraAIService_LogicTree.h"
 #include "OstraAITags.h"
@@ -40,6 +41,16 @@ struct FLTCountedTrigger : FOstraAILogicNode_Trigger
 QS_IMPLEMENT_STRUCT(FLTCountedTrigger, "OstraAITests")
 
 QS_IMPLEMENT_STRUCT(FLTActionStep, "OstraAITests")
+
+// A step whose params are its own, given only to a caller that names a coroutine.
+struct FLTParamsStep : FLTActionStep
+{
+    QS_DERIVED_STRUCT(FLTParamsStep, FLTActionStep)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    FInstancedStruct GetParams(const FOstraAILogicTree_ExecutionContext* Context) const override { return Context ? Params : FInstancedStruct(); }
+    FInstancedStruct Params;
+};
+QS_IMPLEMENT_STRUCT(FLTParamsStep, "OstraAITests")
 
 namespace
 {
@@ -447,6 +458,52 @@ TEST_F(LogicTreeServiceTest, QueryNodesFindsTaggedStepsWithTheirChanceWeightsAnd
     EXPECT_FALSE(Service.Proxy->BP_IsCoroutineFinished(Main, FOstraAILogicTree_ProcessingInstance::MainCoroutineName()));
     EXPECT_TRUE(Service.Proxy->BP_IsCoroutineFinished(Main, "Nobody"));
     EXPECT_FALSE(Service.Proxy->BP_GetDefinitionNode("Nobody").RefersToNode());
+}
+
+TEST_F(LogicTreeServiceTest, TheProxyGivesANodesParamsForACoroutineAndTheTagsOfAIParamsOnly)
+{
+    FOstraAIParams_AdditionalTags Tagged;
+    Tagged.Tags.AddTag(TAG_OstraAI_Action_Attack);
+    FLTParamsStep Step;
+    Step.Label = "Tagged";
+    Step.RunningTicks = 1000;
+    Step.Params = FInstancedStruct::Make(Tagged);
+    FLTParamsStep Plain = Step;
+    Plain.Label = "Plain";
+    Plain.Params = FInstancedStruct::Make(FOstraAILogicTree_ExecutionContextHandle{7, "Other"});
+    FLTParamsStep None = Step;
+    None.Label = "None";
+    None.Params = FInstancedStruct();
+    FOstraAIService_LogicTree& Service = Start({LTNode("Root", std::nullopt,
+                                                       {LTPhase("Idle", true,
+                                                                {LTBehavior("Walk", true,
+                                                                            {FInstancedStruct::Make(Step), FInstancedStruct::Make(Plain),
+                                                                             FInstancedStruct::Make(None)})})})});
+    auto Handle = [&](const char* Label) {
+        const FOstraAILogicNode* Node = Service.FindFirstNodeOfType(FLTParamsStep::StaticStruct(), [&](const FOstraAILogicNode& N) { return N.GetLabel() == Label; });
+        return Node ? Node->Id : FOstraAINodeHandle();
+    };
+    const FOstraAILogicTree_ExecutionContextHandle Main{1, FOstraAILogicTree_ProcessingInstance::MainCoroutineName()};
+    const FInstancedStruct Kept = FInstancedStruct::Make(FOstraAIParams_Wait());
+    struct FCase
+    {
+        const char* Node;
+        FOstraAILogicTree_ExecutionContextHandle Context;
+        const UScriptStruct* Params; // what the output holds afterwards
+        bool bTagged;
+    };
+    for (const FCase& Case : {FCase{"Tagged", Main, FOstraAIParams_AdditionalTags::StaticStruct(), true},
+                              FCase{"Tagged", {}, FOstraAIParams_Wait::StaticStruct(), false}, // no coroutine: the node gives none
+                              FCase{"Plain", Main, FOstraAILogicTree_ExecutionContextHandle::StaticStruct(), false}, // not AI params
+                              FCase{"None", Main, FOstraAIParams_Wait::StaticStruct(), false},
+                              FCase{"Nobody", Main, FOstraAIParams_Wait::StaticStruct(), false}})
+    {
+        SCOPED_TRACE(Case.Node);
+        FInstancedStruct Out = Kept;
+        Service.Proxy->BP_GetNodeParams(Handle(Case.Node), Case.Context, Out);
+        EXPECT_EQ(Out.GetScriptStruct(), Case.Params);
+        EXPECT_EQ(Service.Proxy->BP_GetActionTagsFromNodeParams(Handle(Case.Node), Case.Context).HasTagExact(TAG_OstraAI_Action_Attack), Case.bTagged);
+    }
 }
 
 TEST_F(LogicTreeServiceTest, StartingATracedTreeRecordsItsSteps)
