@@ -153,7 +153,8 @@ void FOstraAIService_LogicTree::OnInitialize()
     RootComplexNode = FOstraAILogicComplexNode::MakeStarted(Root.get());
     OwnedNodes.push_back(std::move(Root));
 
-    if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(Stub ? Stub->GetWorld() : nullptr))
+    UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(Stub ? Stub->GetWorld() : nullptr);
+    if (Debug)
     {
         // The service lives inside its agent's service tree until Teardown removes both handlers.
         DebugHandle = Debug->AddDrawCallback(DebugCategory, FOstraDebugServiceDrawHandler::CreateLambda(
@@ -164,8 +165,8 @@ void FOstraAIService_LogicTree::OnInitialize()
         DebugTestHandle = Debug->AddDrawCallback(DebugTestCategory, FOstraDebugServiceDrawHandler::CreateLambda(
                                                                         [](FOstraDebugCanvas&, const FOstraDebugServiceCategory&) {}));
     }
-    // The debug service keeps no categories, so "ai.LT.Test" is never on: tracing follows the test's override tree.
-    bTracing = Stub && Stub->Test_LogicTree == LogicTree;
+    // The "ai.LT.Test" switch (never on while the debug service keeps no categories) or the test's override tree.
+    bTracing = (Debug && Debug->FindCategory(DebugTestCategory).bEnabled) || (Stub && Stub->Test_LogicTree == LogicTree);
     if (bTracing)
     {
         if (UOstraAITestController* Test = TestControllerFor(Stub))

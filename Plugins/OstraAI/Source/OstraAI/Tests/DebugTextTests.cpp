@@ -105,6 +105,10 @@ TEST_F(DebugServiceTest, CategoriesNeverExistSoCategoryAddsAnswerEmptyHandles)
     EXPECT_FALSE(Service()->AddDrawCallback("ai.ST", Handler(Calls)).IsValid());
     EXPECT_FALSE(Service()->AddToCategory("ai.LT", Callback(Calls)).IsValid());
     Service()->RemoveFromCategory("ai.ST", FDelegateHandle());
+    const FOstraDebugServiceCategory& Test = Service()->FindCategory("ai.LT.Test");
+    EXPECT_FALSE(Test.bEnabled);
+    EXPECT_TRUE(Test.Words.empty());
+    EXPECT_EQ(&Service()->FindCategory("ai.ST"), &Test) << "one shared empty record";
 
     const FDelegateHandle Always = Service()->AddAlwaysDrawn(Handler(Calls));
     EXPECT_TRUE(Always.IsValid());

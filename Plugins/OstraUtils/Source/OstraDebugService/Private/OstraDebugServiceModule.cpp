@@ -31,7 +31,15 @@ void UOstraDebugServiceSubsystem::RemoveFromCategory(FName Category, FDelegateHa
     if (auto It = Categories.find(Category); It != Categories.end())
     {
         It->second.DrawCallbacks.Remove(Handle);
+        It->second.ObjectRegistrations.Remove(Handle);
     }
+}
+
+const FOstraDebugServiceCategory& UOstraDebugServiceSubsystem::FindCategory(FName Category) const
+{
+    static const FOstraDebugServiceCategory None;
+    auto It = Categories.find(Category);
+    return It != Categories.end() ? It->second : None;
 }
 
 FDelegateHandle UOstraDebugServiceSubsystem::AddAlwaysDrawn(FOstraDebugServiceDrawHandler Callback) { return AlwaysDrawn.Add(std::move(Callback)); }

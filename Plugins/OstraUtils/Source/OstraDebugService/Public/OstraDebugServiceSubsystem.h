@@ -35,8 +35,10 @@ public:
     FDelegateHandle AddDrawCallback(FName Category, FOstraDebugServiceDrawHandler Callback);
     // Onto the category's object registrations; an empty handle when there is no such category.
     FDelegateHandle AddToCategory(FName Category, FOstraDebugServiceDrawDelegate Callback);
-    // From the category's draw callbacks; nothing when the category or the handle is missing.
+    // From the category's draw callbacks or object registrations; nothing when the category or the handle is missing.
     void RemoveFromCategory(FName Category, FDelegateHandle Handle);
+    // The category's record; a shared empty one (off, no words) when there is no such category.
+    const FOstraDebugServiceCategory& FindCategory(FName Category) const;
     FDelegateHandle AddAlwaysDrawn(FOstraDebugServiceDrawHandler Callback);
     void RemoveAlwaysDrawn(FDelegateHandle Handle);
 
