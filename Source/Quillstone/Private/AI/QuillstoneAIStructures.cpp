@@ -199,8 +199,7 @@ FString FQuillstoneAILogicNode_Filter_MyRegionIs::GetLabel() const { return "My 
 bool FQuillstoneAILogicNode_Filter_MyRegionIs::MeetsCriteria(FOstraAILogicTree_ExecutionContext& Context) const
 {
     const UOstraAIStub* Stub = Context.GetAIStub();
-    const UWorld* World = Stub ? Stub->GetWorld() : nullptr;
-    const URegionsSubsystem* Regions = World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
+    const URegionsSubsystem* Regions = URegionsSubsystem::GetFromWorldContext(Stub);
     if (!Regions)
     {
         return false;

@@ -8,6 +8,7 @@
 #include "SaveArchiveBase.h"
 #include "SaveSystemInterface.h"
 #include "Content/AssetRegistry.h"
+#include "Framework/Engine.h"
 #include "Core/Log.h"
 #include "Core/StringUtils.h"
 #include "Core/Paths.h"
@@ -93,6 +94,12 @@ bool FRegionsSaveRecord::Read(SaveArchiveBase& Archive)
         }
     }
     return !Archive.IsError();
+}
+
+URegionsSubsystem* URegionsSubsystem::GetFromWorldContext(const UObject* WorldContextObject)
+{
+    const UWorld* World = UEngine::GetWorldFromContextObject(WorldContextObject, EGetWorldErrorMode::ReturnNull);
+    return World ? World->GetSubsystem<URegionsSubsystem>() : nullptr;
 }
 
 void URegionsSubsystem::Initialize(FSubsystemCollectionBase& Collection)

@@ -56,6 +56,9 @@ public:
     void OnWorldBeginPlay(UWorld& InWorld) override;
     void Tick(float DeltaTime) override;
 
+    // The context object's world's regions service; null without a world or one without the service.
+    static URegionsSubsystem* GetFromWorldContext(const UObject* WorldContextObject);
+
     // --- lookups ---
     // Rows of the region configuration (0 without one, and until the first lookup read the table).
     int32 GetRegionCount() const;
