@@ -88,7 +88,8 @@ public:
             QS_LOG(LogQuillstonePolice, Display, "Caught: the caught dialogue %s starts", Caught->GetName().c_str());
             Caught->OnVoicePlaybackStarted.AddWeakLambda(this, [](UCinematicDialogue* Running, const FCinematicLine& Line, const FText& Text) {
                 const AActor* Speaker = Running ? Running->FindBoundCharacter(Line.SpeakerTag) : nullptr;
-                QS_LOG(LogQuillstonePolice, Display, "Caught dialogue line: \"%s\" by %s", Text.ToString().c_str(), Speaker ? Speaker->GetName().c_str() : "nobody");
+                QS_LOG(LogQuillstonePolice, Display, "Caught dialogue line: \"%s\" by %s", Text.ToString().c_str(),
+                       Speaker ? Speaker->GetName().c_str() : "nobody");
             });
         }
     }
