@@ -69,6 +69,7 @@
 #include "PerceptionLog.h"
 #include "FoliageLog.h"
 #include "PickupLog.h"
+#include "PoliceLog.h"
 #include "CommunityLog.h"
 #include "PopulationAreaLog.h"
 #include "CrowdLog.h"
@@ -433,6 +434,8 @@ int main(int Argc, char** Argv)
     Engine->OnPostLoadMap.AddLambda(&QuillstoneTransportLog::Watch);
     QuillstonePickupLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstonePickupLog::Watch);
+    QuillstonePoliceLog::Watch(World);
+    Engine->OnPostLoadMap.AddLambda(&QuillstonePoliceLog::Watch);
     QuillstoneCommunityLog::Watch(World);
     Engine->OnPostLoadMap.AddLambda(&QuillstoneCommunityLog::Watch);
     QuillstonePopulationAreaLog::Watch(World);

@@ -536,6 +536,19 @@ passage=$(grep -oE "AI passage: .*" <<<"$out" | tr '\n' ';')
   fail "the passage demo's lines were '$passage': $out"
 ! grep -qE "Error:" <<<"$out" || fail "the passage demo reported an error: $out"
 
+# A theft in the watchman's sight on the steal demo map: the chase's catch starts the caught dialogue once, and its
+# "Peaceful" exit ends every chase and lets the police catch again. Without active volumes the same take is no theft.
+STEAL="$(dirname "$0")/../../../Content/Input/StealDemo.txt"
+out=$("$GAME" /Game/Maps/StealDemo -frames=600 -savedir="$SAVED" -input="$STEAL" -ExecCmds="stealable.VolumesActive 1" 2>&1) ||
+  fail "steal demo run exited $?: $out"
+police=$(grep -oE "(Theft|Chase|Caught): .*|Caught dialogue [A-Za-z_0-9]+ ended: .*" <<<"$out" | tr '\n' ';')
+[ "$police" = "Theft: the player stole (at risk of punishment yes, extra police no);Chase: DemoWatchman chases the player;Caught: the caught dialogue DLG_DemoCaught_0 starts;Caught dialogue DLG_DemoCaught_0 ended: outcome Peaceful, 0 chases left, the police can catch again: yes;" ] ||
+  fail "the steal demo's police lines were '$police': $out"
+! grep -qE "Error:" <<<"$out" || fail "the steal demo reported an error: $out"
+out=$("$GAME" /Game/Maps/StealDemo -frames=600 -savedir="$SAVED" -input="$STEAL" 2>&1) || fail "inactive steal demo run exited $?: $out"
+grep -qF "Lootable taken: DemoStallPouch" <<<"$out" || fail "the pouch was not taken without active volumes: $out"
+! grep -qE "Theft: |Caught: " <<<"$out" || fail "a take outside active volumes was a theft: $out"
+
 out=$("$GAME" /Game/Maps/DoesNotExist -frames=1 -savedir="$SAVED" 2>&1); status=$?
 [ "$status" -eq 1 ] || fail "missing map exited $status"
 grep -qF "map not found: /Game/Maps/DoesNotExist" <<<"$out" || fail "missing map error: $out"

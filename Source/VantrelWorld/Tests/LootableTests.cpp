@@ -410,6 +410,39 @@ TEST_F(LootableTest, AStealableVolumeHoldsOnlyPointsStrictlyInsideItsBox)
     EXPECT_FALSE(Volume->IsActive());
 }
 
+// A world's clock starts at 0 (again after every load): a lootable never asked before counts its volumes at once.
+TEST_F(LootableTest, ALootableAskedInItsWorldsFirstSecondAlreadyCountsItsVolumes)
+{
+    VolumesActive(true);
+    SpawnVolume(EStealableVolumeType::SetStealable, false);
+    ASSERT_LT(World()->GetTimeSeconds(), 1.0);
+    ULootableComponent* Herb = SpawnLootable("Herb", {}, 6)->LootableComponent;
+    EXPECT_TRUE(Herb->IsStealable());
+    EXPECT_EQ(Herb->GetPrompt().ToString(), "Steal Herb");
+    EXPECT_EQ(Herb->StealableVolumeAffection.StealableVolumeCount, 1);
+    VolumesActive(false);
+    EXPECT_TRUE(Herb->IsStealable()) << "then at most once a second: the count stands until a second has passed";
+}
+
+// As a map places it: the volume's own brush is its shape, asked by point and sending no overlaps.
+TEST_F(LootableTest, APlacedStealableVolumeIsShapedByItsOwnBrush)
+{
+    VolumesActive(true);
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    auto* Volume = Cast<AStealableVolume>(World()->SpawnActor(AStealableVolume::StaticClass(), FTransform(FVector(1000, 0, 0)), Params));
+    ASSERT_NE(Volume, nullptr);
+    ASSERT_NE(Volume->BrushComponent, nullptr);
+    EXPECT_EQ(Volume->GetRootComponent(), Volume->BrushComponent);
+    Volume->BrushComponent->SetBoxExtent(FVector(100, 100, 100));
+    Volume->FinishSpawning(FTransform(FVector(1000, 0, 0)));
+    EXPECT_FALSE(Volume->BrushComponent->bGenerateOverlapEvents);
+    EXPECT_TRUE(Volume->ContainsPoint(FVector(1099, 0, 0)));
+    EXPECT_FALSE(Volume->ContainsPoint(FVector(1100, 0, 0)));
+    EXPECT_DOUBLE_EQ(Volume->GetHorizontalArea(), 200.0 * 200.0);
+    VolumesActive(false);
+}
+
 TEST_F(LootableTest, RiskChangesRefreshATargetedStealableLootableUntilItIsUntargeted)
 {
     ULootableComponent* Herb = SpawnLootable("Herb", [](ULootableComponent& L) { L.bIsStealable = true; }, 9)->LootableComponent;

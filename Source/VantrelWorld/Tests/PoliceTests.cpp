@@ -12,6 +12,7 @@
 #include "PopulationDoubles.h"
 #include "Cinematic/CinematicDialogue.h"
 #include "Cinematic/CinematicSubsystem.h"
+#include "FlowSubsystem.h"
 #include "DoorTestTypes.h"
 #include "FactsDB.h"
 #include "FastTravelSystem.h"
@@ -197,6 +198,46 @@ TEST_F(PoliceTest, TheCaughtDialoguesExitDecidesAndEveryEndLetsThePoliceCatchAga
     ASSERT_EQ(AI()->HostilityRequests.size(), 1u);
     EXPECT_EQ(AI()->HostilityRequests[0].first, PlayerStub);
     EXPECT_EQ(AI()->HostilityRequests[0].second, UPoliceSettings::Get()->AfterChaseCombatAggroRange);
+}
+
+// A cinematic dialogue with post-dialogue actions tells its end after its end fade, when the instance has gone with
+// the frame the cinematics finished it in: the exit still decides, and nothing reaches into the gone instance.
+TEST_F(PoliceTest, ACaughtDialogueWhoseEndIsToldAfterItWentStillActsOnItsExit)
+{
+    ASSERT_NE(Reactions(), nullptr);
+    auto* Asset = NewObject<UCinematicDialogue>(GetTransientPackage(), UCinematicDialogue::StaticClass(), FName("PoliceCaughtDialogue"));
+    ChangeDefaults<UPoliceSettings>()->AfterChaseDialogueAsset = TSoftObjectPtr<UCinematicDialogue>(Asset);
+    auto* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    Police()->TriggerCaughtDialogue(Player);
+    Step(1.0f / 60.0f, 2);
+    UCinematicDialogue* Running = Police()->GetActiveChaseDialogueInstance();
+    ASSERT_NE(Running, nullptr);
+    Running->bHasFinishInputName = true;
+    Running->FinishInputName = FName("Peaceful");
+
+    // What the cinematics do at such an end: the run's listeners wait out the fade, the instance is released.
+    Cinematics->WaitForEndFadeIn(Running, 0.5f, 0.5f);
+    UFlowSubsystem* Flows = Cinematics->GetFlowSubsystem();
+    ASSERT_NE(Flows, nullptr);
+    Flows->FinishRootFlow(Running->GetOwner() ? Running->GetOwner() : Cinematics, Running->TemplateAsset, EFlowFinishPolicy::Abort);
+    Cinematics->OnDialogueFinished.Broadcast(Running, false);
+    CollectGarbage();
+    EXPECT_EQ(Reactions()->SentAway, 0) << "not before the end is told";
+    Step(1.0f / 60.0f, 40);
+    EXPECT_EQ(Reactions()->SentAway, 1) << "the kept exit sends the police away";
+    EXPECT_FALSE(Police()->IsCaughtDialogueLoadingOrActive());
+
+    // The next catch starts afresh: its own end without an exit does nothing.
+    Police()->TriggerCaughtDialogue(Player);
+    Step(1.0f / 60.0f, 2);
+    UCinematicDialogue* Next = Police()->GetActiveChaseDialogueInstance();
+    ASSERT_NE(Next, nullptr);
+    Next->OnDialogueRunFinished.Broadcast();
+    EXPECT_EQ(Reactions()->SentAway, 1) << "no exit, no outcome";
+    EXPECT_FALSE(Police()->IsCaughtDialogueLoadingOrActive());
+    Next->StopDialogue(true);
+    Step(1.0f / 60.0f, 2);
 }
 
 TEST_F(PoliceTest, ASquadOfTheFirstRegionSpawnsAtTheOnePlaceFoundAndTheNextSpawnRemovesItFirst)

@@ -423,22 +423,47 @@ void UPoliceSystem::StartCaughtDialogue(const TSoftObjectPtr<UCinematicDialogue>
         return;
     }
     ActiveChaseDialogueInstance = Instance;
-    // Bound before the start: a dialogue may end within it.
-    ChaseDialogueEndHandle = Instance->OnDialogueRunFinished.AddWeakLambda(this, [this, Instance] { OnCaughtDialogueEnded(*Instance); });
+    bCaughtDialogueHasExit = false;
+    CaughtDialogueExit = FName();
+    if (auto* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr)
+    {
+        Cinematics->OnDialogueFinished.Remove(CaughtDialogueFinishedHandle);
+        CaughtDialogueFinishedHandle = Cinematics->OnDialogueFinished.AddWeakLambda(this, [this](UCinematicDialogue* Finished, bool) {
+            // Released already (garbage until the frame ends), so compared as it is.
+            if (Finished && ActiveChaseDialogueInstance.Get(true) == Finished)
+            {
+                bCaughtDialogueHasExit = Finished->bHasFinishInputName;
+                CaughtDialogueExit = Finished->FinishInputName;
+            }
+        });
+    }
+    // Bound before the start: a dialogue may end within it. Held weakly: the end can come after the instance went.
+    const TWeakObjectPtr<UCinematicDialogue> Weak(Instance);
+    ChaseDialogueEndHandle = Instance->OnDialogueRunFinished.AddWeakLambda(this, [this, Weak] { OnCaughtDialogueEnded(Weak.Get()); });
     Instance->StartDialogue(Params);
 }
 
-void UPoliceSystem::OnCaughtDialogueEnded(UCinematicDialogue& Dialogue)
+void UPoliceSystem::OnCaughtDialogueEnded(UCinematicDialogue* Dialogue)
 {
-    Dialogue.OnDialogueRunFinished.Remove(ChaseDialogueEndHandle);
+    if (Dialogue)
+    {
+        Dialogue->OnDialogueRunFinished.Remove(ChaseDialogueEndHandle);
+        bCaughtDialogueHasExit = Dialogue->bHasFinishInputName;
+        CaughtDialogueExit = Dialogue->FinishInputName;
+    }
     ChaseDialogueEndHandle.Reset();
+    if (auto* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr)
+    {
+        Cinematics->OnDialogueFinished.Remove(CaughtDialogueFinishedHandle);
+    }
+    CaughtDialogueFinishedHandle.Reset();
     // Cleared before the outcome acts, and for an end without one too: a kept instance would ignore every later catch.
     ActiveChaseDialogueInstance.Reset();
-    if (!Dialogue.bHasFinishInputName)
+    if (!bCaughtDialogueHasExit)
     {
         return;
     }
-    const FName Outcome = Dialogue.FinishInputName;
+    const FName Outcome = CaughtDialogueExit;
     if (Outcome == FName("Punishment"))
     {
         TryTeleportToNearestPillory();
@@ -493,8 +518,13 @@ void UPoliceSystem::ReleaseFromPillory()
             return;
         }
         Police->ImprisonedDialogueInstance = Instance;
-        Police->ImprisonedDialogueEndHandle = Instance->OnDialogueRunFinished.AddWeakLambda(Police, [Police, Instance] {
-            Instance->OnDialogueRunFinished.Remove(Police->ImprisonedDialogueEndHandle);
+        // Held weakly: the end can come after the instance went.
+        const TWeakObjectPtr<UCinematicDialogue> Weak(Instance);
+        Police->ImprisonedDialogueEndHandle = Instance->OnDialogueRunFinished.AddWeakLambda(Police, [Police, Weak] {
+            if (UCinematicDialogue* Ended = Weak.Get())
+            {
+                Ended->OnDialogueRunFinished.Remove(Police->ImprisonedDialogueEndHandle);
+            }
             Police->ImprisonedDialogueInstance.Reset();
             Police->PlayReleaseMontage();
         });

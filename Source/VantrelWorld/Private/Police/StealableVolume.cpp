@@ -3,6 +3,7 @@
 #include "FactsDB.h"
 #include "QuestSystemInterface.h"
 #include "Core/ConsoleManager.h"
+#include "Framework/BoxComponent.h"
 #include "Framework/GameInstance.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
@@ -18,6 +19,7 @@ QS_IMPLEMENT_CLASS(AStealableVolume, "VantrelWorld", [](auto& C) {
     QS_PROPERTY(C, Type);
     QS_PROPERTY(C, bAllowExtraPoliceSpawning);
     QS_PROPERTY(C, RequiredFacts);
+    QS_PROPERTY(C, BrushComponent);
 })
 
 namespace
@@ -66,6 +68,14 @@ bool AllowsExtraPoliceSpawning(bool bAllowExtraPoliceSpawning, const FStealableV
         return Affection.bAllowExtraPoliceSpawning;
     }
     return bAllowExtraPoliceSpawning;
+}
+
+AStealableVolume::AStealableVolume() : BrushComponent(CreateDefaultSubobject<UBoxComponent>(FName("BrushComponent")))
+{
+    BrushComponent->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    BrushComponent->SetCollisionResponseToAllChannels(ECollisionResponse::ECR_Ignore);
+    BrushComponent->SetGenerateOverlapEvents(false);
+    SetRootComponent(BrushComponent);
 }
 
 void AStealableVolume::BeginPlay()

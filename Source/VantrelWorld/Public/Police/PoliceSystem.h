@@ -83,7 +83,8 @@ private:
     void OnQuestInteractionStarted();
     void SpawnSquadAt(UPoliceSquadCommunityEntryProvider& Provider, const FEnvQueryResult& Places);
     void StartCaughtDialogue(const TSoftObjectPtr<UCinematicDialogue>& Dialogue);
-    void OnCaughtDialogueEnded(UCinematicDialogue& Dialogue);
+    // Ended: the instance, or null when it went before its end was told (a late end, after the cinematics' end fade).
+    void OnCaughtDialogueEnded(UCinematicDialogue* Dialogue);
     void StopChase();
     void ReleaseFromPillory();
     void PlayReleaseMontage();
@@ -96,6 +97,11 @@ private:
     std::shared_ptr<FStreamableHandle> CaughtDialogueLoad;
     TWeakObjectPtr<UCinematicDialogue> ActiveChaseDialogueInstance;
     FDelegateHandle ChaseDialogueEndHandle;
+    // The caught dialogue's exit, kept as the cinematics finish it: the instance goes with that frame, and its end
+    // can be told later.
+    bool bCaughtDialogueHasExit = false;
+    FName CaughtDialogueExit;
+    FDelegateHandle CaughtDialogueFinishedHandle;
     TWeakObjectPtr<AActor> Catcher;
     std::shared_ptr<FStreamableHandle> ImprisonedDialogueLoad;
     std::shared_ptr<FStreamableHandle> ReleaseMontageLoad;

@@ -8,6 +8,7 @@
 #include "Core/Math.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <limits>
 #include <map>
 
 QS_ENUM(EStealableVolumeType, uint8, SetStealable = 0, IgnoreStealable = 1)
@@ -23,8 +24,8 @@ struct FStealableVolumeAffection
     int32 IgnoreStealableVolumeCount = 0;
     // Taken from the last holding volume of the setting kind.
     bool bAllowExtraPoliceSpawning = false;
-    // World seconds of the last refresh.
-    double LastUpdateTime = 0.0;
+    // World seconds of the last refresh; never refreshed, the first ask refreshes (also in a world's first second).
+    double LastUpdateTime = -std::numeric_limits<double>::infinity();
 };
 
 // Whether taking an object at the location is a theft: its volumes are refreshed (at most once a second) and, unless
@@ -51,6 +52,10 @@ class AStealableVolume : public AVolume
 {
     QS_CLASS(AStealableVolume, AVolume)
 public:
+    AStealableVolume();
+
+    // The shape: a box that collides with nothing and sends no overlaps, only asked by point.
+    class UBoxComponent* BrushComponent = nullptr;
     EStealableVolumeType Type = EStealableVolumeType::SetStealable;
     // Carried in the theft event of what is taken inside.
     bool bAllowExtraPoliceSpawning = false;
