@@ -65,6 +65,7 @@ public:
         Tree.LinkedReferences.clear();
         Tree.TickTasks.clear();
         Tree.TickStates.clear();
+        Tree.CopySteps.clear();
         Tree.ContextDataDescs.clear();
         Tree.LinkErrors.clear();
         if (!Tree.Schema)
@@ -87,7 +88,12 @@ public:
             LinkBinding(Tree.Bindings[I], FunctionOfBinding[I]);
         }
         CheckFunctionCycles();
+        if (!Tree.LinkErrors.empty())
+        {
+            return Finish(); // a cycle of property functions would never flatten
+        }
         PrepareFunctionRuns();
+        FlattenSteps();
         FlattenTicks();
         return Finish();
     }
@@ -122,6 +128,7 @@ private:
             Tree.LinkedReferences.clear();
             Tree.TickTasks.clear();
             Tree.TickStates.clear();
+            Tree.CopySteps.clear();
         }
         return Tree.bReadyToRun;
     }
@@ -145,23 +152,71 @@ private:
         }
     }
 
-    // What a tick of each state reads, at hand: the tasks that tick, and whether a transition can fire while the
-    // state runs.
+    // Each node's bindings as one run of steps: a property function's own steps and its run come before the copy
+    // that reads it.
+    void FlattenSteps()
+    {
+        for (size_t I = 0; I < Tree.LinkedNodes.size(); ++I)
+        {
+            const size_t First = Tree.CopySteps.size();
+            AppendSteps(int32(I));
+            Tree.LinkedNodes[I].FirstStep = uint32(First);
+            Tree.LinkedNodes[I].NumSteps = uint32(Tree.CopySteps.size() - First);
+        }
+    }
+
+    void AppendSteps(int32 NodeIndex)
+    {
+        const FStateTreeLinkedNode& Node = Tree.LinkedNodes[size_t(NodeIndex)];
+        for (const FStateTreeLinkedBinding& Binding : Node.Bindings)
+        {
+            if (Binding.bFunction)
+            {
+                AppendSteps(Binding.SourceIndex);
+                FStateTreeCopyStep& Run = Tree.CopySteps.emplace_back();
+                Run.Op = EStateTreeCopyOp::Function;
+                Run.bHasData = Binding.bFunctionHasData;
+                Run.Source = Binding.FunctionOffset;
+                Run.Item = Binding.Function;
+            }
+            FStateTreeCopyStep& Step = Tree.CopySteps.emplace_back();
+            if (Binding.bBlockCopy)
+            {
+                const bool bFromTask = Tree.LinkedNodes[size_t(Binding.SourceIndex)].Role == EStateTreeNodeRole::Task;
+                Step.Op = bFromTask ? EStateTreeCopyOp::CopyFromTask : EStateTreeCopyOp::Copy;
+                Step.Size = uint32(Binding.PlainSize);
+                Step.Source = Binding.SourceBlockOffset;
+                Step.Target = Binding.TargetBlockOffset;
+                Step.Node = Binding.SourceIndex;
+            }
+            else
+            {
+                Step.Op = EStateTreeCopyOp::Binding;
+                Step.Node = NodeIndex;
+                Step.Item = &Binding;
+            }
+        }
+    }
+
+    // What entering, ticking and leaving each state read, at hand: its tasks, those that tick, and whether a
+    // transition can fire while the state runs.
     void FlattenTicks()
     {
+        const FStateTreeCopyStep* Steps = Tree.CopySteps.data();
         for (FStateTreeLinkedState& State : Tree.LinkedStates)
         {
             for (const int32 Index : State.Tasks)
             {
-                if (Index == INDEX_NONE)
-                    continue;
                 const FStateTreeLinkedNode& Node = Tree.LinkedNodes[size_t(Index)];
                 const FStateTreeTaskBase* Task = static_cast<const FStateTreeTaskBase*>(Node.Node);
+                const size_t Size = Node.InstanceDataType ? Node.InstanceDataType->GetStructureSize() : 0;
+                State.TaskCalls.push_back(
+                    {Task, Node.Defaults, Node.InstanceDataType, Node.Offset, Size, Node.bPlainData, Index, Steps + Node.FirstStep, Node.NumSteps});
                 if (Task->bShouldCallTick)
                 {
                     const EStateTreeTickCall Call =
                         Node.NodeStruct == FStateTreeDelayTask::StaticStruct() ? EStateTreeTickCall::Delay : EStateTreeTickCall::Virtual;
-                    State.TickTasks.push_back({Task, Node.Offset, Index, Node.InstanceDataType != nullptr, !Node.Bindings.empty(), Call});
+                    State.TickTasks.push_back({Task, Node.Offset, Steps + Node.FirstStep, Node.NumSteps, Node.InstanceDataType != nullptr, Call});
                 }
             }
             for (const FStateTreeLinkedTransition& Transition : State.Transitions)
@@ -174,7 +229,13 @@ private:
         size_t First = 0;
         for (const FStateTreeLinkedState& State : Tree.LinkedStates)
         {
-            Tree.TickStates.push_back({Tree.TickTasks.data() + First, uint32(State.TickTasks.size()), State.bHasTickTransition});
+            const FStateTreeTickTask* Tasks = Tree.TickTasks.data() + First;
+            EStateTreeTickShape Shape = EStateTreeTickShape::Tasks;
+            if (State.TickTasks.size() == 1)
+            {
+                Shape = Tasks->Call == EStateTreeTickCall::Delay && !Tasks->NumSteps ? EStateTreeTickShape::OneDelay : EStateTreeTickShape::OneTask;
+            }
+            Tree.TickStates.push_back({Tasks, uint32(State.TickTasks.size()), Shape, State.bHasTickTransition});
             First += State.TickTasks.size();
         }
     }

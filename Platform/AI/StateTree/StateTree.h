@@ -141,6 +141,34 @@ struct FStateTreeLinkedBinding
     size_t TargetBlockOffset = 0;
 };
 
+// One step of copying a node's bindings, flattened at link: the property functions a binding reads run before it.
+enum class EStateTreeCopyOp : uint8
+{
+    // Plain bytes between fixed places of the instance block.
+    Copy,
+    // The same from a task's data, which lives only while its state is active.
+    CopyFromTask,
+    // A property function run on its data.
+    Function,
+    // Any other binding, copied through its linked form.
+    Binding,
+};
+
+struct FStateTreeCopyStep
+{
+    EStateTreeCopyOp Op = EStateTreeCopyOp::Copy;
+    // Function: it has instance data.
+    bool bHasData = false;
+    uint32 Size = 0;
+    // Copy: the places in the block; Function: its data's place.
+    size_t Source = 0;
+    size_t Target = 0;
+    // CopyFromTask: the source task; Binding: the target node.
+    int32 Node = INDEX_NONE;
+    // Function: the function node; Binding: the linked binding.
+    const void* Item = nullptr;
+};
+
 struct FStateTreeLinkedNode
 {
     const FStateTreeNodeBase* Node = nullptr;
@@ -155,6 +183,9 @@ struct FStateTreeLinkedNode
     // A task's place in its state.
     int32 Order = 0;
     std::vector<FStateTreeLinkedBinding> Bindings;
+    // The bindings as steps, in the tree's list of them.
+    uint32 FirstStep = 0;
+    uint32 NumSteps = 0;
 };
 
 struct FStateTreeLinkedTransition
@@ -179,10 +210,35 @@ struct FStateTreeTickTask
     const FStateTreeTaskBase* Task = nullptr;
     // The task's instance data in the instance block.
     size_t Offset = 0;
-    int32 NodeIndex = INDEX_NONE;
+    // Its bindings, copied before each tick.
+    const FStateTreeCopyStep* Steps = nullptr;
+    uint32 NumSteps = 0;
     bool bHasData = false;
-    bool bHasBindings = false;
     EStateTreeTickCall Call = EStateTreeTickCall::Virtual;
+};
+
+// A task as entering and leaving its state reach it, the state's tasks side by side in order.
+struct FStateTreeStateTask
+{
+    const FStateTreeTaskBase* Task = nullptr;
+    // Its instance data: the defaults, the type (null: none) and the place; plain data is copied as its bytes.
+    const void* Defaults = nullptr;
+    const UScriptStruct* DataType = nullptr;
+    size_t Offset = 0;
+    size_t Size = 0;
+    bool bPlainData = false;
+    int32 NodeIndex = INDEX_NONE;
+    const FStateTreeCopyStep* Steps = nullptr;
+    uint32 NumSteps = 0;
+};
+
+// How a state's tick goes: its one ticking task is the built-in delay with no bindings, it has one ticking task,
+// or any other number.
+enum class EStateTreeTickShape : uint8
+{
+    OneDelay,
+    OneTask,
+    Tasks,
 };
 
 // What the short path of a tick reads of a state, the states side by side.
@@ -191,6 +247,7 @@ struct FStateTreeTickState
     // The tasks whose bShouldCallTick is set, in order.
     const FStateTreeTickTask* Tasks = nullptr;
     uint32 NumTasks = 0;
+    EStateTreeTickShape Shape = EStateTreeTickShape::Tasks;
     bool bHasTickTransition = false;
 };
 
@@ -202,6 +259,8 @@ struct FStateTreeLinkedState
     std::vector<FStateTreeLinkedTransition> Transitions;
     // The tasks whose bShouldCallTick is set, in order.
     std::vector<FStateTreeTickTask> TickTasks;
+    // Every task, in order.
+    std::vector<FStateTreeStateTask> TaskCalls;
     bool bHasTickTransition = false;
     bool bHasEventTransition = false;
 };
@@ -240,6 +299,7 @@ public:
     const std::vector<QSPrivate::FStateTreeLinkedState>& GetLinkedStates() const { return LinkedStates; }
     const std::vector<QSPrivate::FStateTreeLinkedReference>& GetLinkedReferences() const { return LinkedReferences; }
     const QSPrivate::FStateTreeTickState* GetTickStates() const { return TickStates.data(); }
+    const QSPrivate::FStateTreeCopyStep* GetCopySteps() const { return CopySteps.data(); }
     size_t GetInstanceDataSize() const { return InstanceDataSize; }
     size_t GetInstanceDataAlignment() const { return InstanceDataAlignment; }
     const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const { return ContextDataDescs; }
@@ -255,6 +315,8 @@ private:
     // Every state's ticking tasks in one list, and each state's part of it.
     std::vector<QSPrivate::FStateTreeTickTask> TickTasks;
     std::vector<QSPrivate::FStateTreeTickState> TickStates;
+    // Every node's bindings as steps, each node's side by side.
+    std::vector<QSPrivate::FStateTreeCopyStep> CopySteps;
     std::vector<FStateTreeExternalDataDesc> ContextDataDescs;
     size_t InstanceDataSize = 0;
     size_t InstanceDataAlignment = 1;

@@ -26,6 +26,34 @@ void CopyStateTreePlainValue(void* Target, const void* Source, size_t Size)
     default: std::memcpy(Target, Source, Size); break;
     }
 }
+
+// A node's plain instance data of a few words copies without a call.
+void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
+{
+    uint8* const To = static_cast<uint8*>(Target);
+    const uint8* const From = static_cast<const uint8*>(Source);
+    if (Size >= 8 && Size <= 16)
+    {
+        // Two words that overlap for sizes under 16.
+        uint64 Head, Tail;
+        std::memcpy(&Head, From, 8);
+        std::memcpy(&Tail, From + Size - 8, 8);
+        std::memcpy(To, &Head, 8);
+        std::memcpy(To + Size - 8, &Tail, 8);
+    }
+    else if (Size > 16 && Size <= 32)
+    {
+        uint64 Words[4];
+        std::memcpy(Words, From, 16);
+        std::memcpy(Words + 2, From + Size - 16, 16);
+        std::memcpy(To, Words, 16);
+        std::memcpy(To + Size - 16, Words + 2, 16);
+    }
+    else
+    {
+        std::memcpy(To, From, Size);
+    }
+}
 } // namespace
 
 // --- instance data ----------------------------------------------------------------------------------------------
@@ -91,7 +119,7 @@ bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstanced
 // --- context ----------------------------------------------------------------------------------------------------
 
 FStateTreeExecutionContext::FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData)
-    : Owner(InOwner), StateTree(InStateTree), InstanceData(InInstanceData)
+    : StateTree(InStateTree), InstanceData(InInstanceData), Owner(InOwner)
 {
     const size_t Count = InStateTree.GetContextDataDescs().size();
     if (Count > std::size(InlineContextData))
@@ -171,7 +199,7 @@ void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
     void* Memory = InstanceData.Block.get() + Node.Offset;
     if (Node.bPlainData)
     {
-        std::memcpy(Memory, Node.Defaults, Node.InstanceDataType->GetStructureSize());
+        CopyStateTreeBytes(Memory, Node.Defaults, Node.InstanceDataType->GetStructureSize());
     }
     else
     {
@@ -182,23 +210,6 @@ void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
     if (CurrentNode == Node.Node)
     {
         CurrentData = Memory;
-    }
-}
-
-void FStateTreeExecutionContext::ReleaseNode(int32 NodeIndex)
-{
-    const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
-    if (InstanceData.Alive[size_t(NodeIndex)])
-    {
-        if (!Node.bPlainData)
-        {
-            Node.InstanceDataType->DestroyStruct(InstanceData.Block.get() + Node.Offset);
-        }
-        InstanceData.Alive[size_t(NodeIndex)] = 0;
-        if (CurrentNode == Node.Node)
-        {
-            CurrentNode = nullptr;
-        }
     }
 }
 
@@ -274,55 +285,60 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
     return nullptr;
 }
 
-void FStateTreeExecutionContext::CopyBindings(int32 NodeIndex)
+void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32 NumSteps)
 {
-    const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
-    for (const FStateTreeLinkedBinding& Binding : Node.Bindings)
+    for (const FStateTreeCopyStep* const End = Step + NumSteps; Step != End; ++Step)
     {
-        if (Binding.bFunction)
+        uint8* const Block = InstanceData.Block.get();
+        switch (Step->Op)
+        {
+        case EStateTreeCopyOp::CopyFromTask:
+            if (!InstanceData.Alive[size_t(Step->Node)])
+            {
+                break;
+            }
+            [[fallthrough]];
+        case EStateTreeCopyOp::Copy: CopyStateTreePlainValue(Block + Step->Target, Block + Step->Source, Step->Size); break;
+        case EStateTreeCopyOp::Function:
         {
             // A property function's data lives through the run.
-            if (Binding.bFunctionHasBindings)
-            {
-                CopyBindings(Binding.SourceIndex);
-            }
-            CurrentNode = Binding.Function;
-            CurrentData = Binding.bFunctionHasData ? InstanceData.Block.get() + Binding.FunctionOffset : nullptr;
-            Binding.Function->Execute(*this);
+            const auto* Function = static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item);
+            CurrentNode = Function;
+            CurrentData = Step->bHasData ? Block + Step->Source : nullptr;
+            Function->Execute(*this);
             CurrentNode = nullptr;
+            break;
         }
-        if (Binding.bBlockCopy)
-        {
-            if (InstanceData.Alive[size_t(Binding.SourceIndex)])
-            {
-                uint8* const Block = InstanceData.Block.get();
-                CopyStateTreePlainValue(Block + Binding.TargetBlockOffset, Block + Binding.SourceBlockOffset, Binding.PlainSize);
-            }
-            continue;
+        case EStateTreeCopyOp::Binding: CopyBinding(*static_cast<const FStateTreeLinkedBinding*>(Step->Item), Step->Node); break;
         }
-        void* Source = SourceValue(Binding);
-        void* Target = AccessValue(Binding.Target, Node.InstanceDataType, InstanceData.Block.get() + Node.Offset);
-        if (!Target)
-        {
-            continue;
-        }
-        if (Binding.Kind == EStateTreeBindingSourceKind::Context)
-        {
-            UObject* Object = static_cast<UObject*>(Source);
-            if (Binding.Target.Type->GetKind() == EPropertyKind::WeakObject)
-                // Every weak pointer is the same handle whatever its class.
-                *static_cast<TWeakObjectPtr<UObject>*>(Target) = Object;
-            else
-                *static_cast<UObject**>(Target) = Object;
-        }
-        else if (Source && Binding.PlainSize)
-        {
-            CopyStateTreePlainValue(Target, Source, Binding.PlainSize);
-        }
-        else if (Source)
-        {
-            Binding.Target.Type->Copy(Target, Source);
-        }
+    }
+}
+
+void FStateTreeExecutionContext::CopyBinding(const FStateTreeLinkedBinding& Binding, int32 NodeIndex)
+{
+    const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
+    void* Source = SourceValue(Binding);
+    void* Target = AccessValue(Binding.Target, Node.InstanceDataType, InstanceData.Block.get() + Node.Offset);
+    if (!Target)
+    {
+        return;
+    }
+    if (Binding.Kind == EStateTreeBindingSourceKind::Context)
+    {
+        UObject* Object = static_cast<UObject*>(Source);
+        if (Binding.Target.Type->GetKind() == EPropertyKind::WeakObject)
+            // Every weak pointer is the same handle whatever its class.
+            *static_cast<TWeakObjectPtr<UObject>*>(Target) = Object;
+        else
+            *static_cast<UObject**>(Target) = Object;
+    }
+    else if (Source && Binding.PlainSize)
+    {
+        CopyStateTreePlainValue(Target, Source, Binding.PlainSize);
+    }
+    else if (Source)
+    {
+        Binding.Target.Type->Copy(Target, Source);
     }
 }
 
@@ -330,9 +346,10 @@ bool FStateTreeExecutionContext::TestEachCondition(const std::vector<int32>& Con
 {
     for (const int32 Index : Conditions)
     {
-        if (!StateTree.GetLinkedNodes()[size_t(Index)].Bindings.empty())
+        const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(Index)];
+        if (Node.NumSteps)
         {
-            CopyBindings(Index);
+            RunSteps(StateTree.GetCopySteps() + Node.FirstStep, Node.NumSteps);
         }
         if (!CallNode<FStateTreeConditionCommonBase>(Index, [this](const FStateTreeConditionCommonBase& Node) { return Node.TestCondition(*this); }))
         {
@@ -374,24 +391,48 @@ void OverlayStateTreeParameters(FInstancedPropertyBag& Parameters, const FInstan
 }
 } // namespace
 
+void FStateTreeExecutionContext::MakeTask(const FStateTreeStateTask& Task)
+{
+    if (!Task.DataType || InstanceData.Alive[size_t(Task.NodeIndex)])
+    {
+        return;
+    }
+    void* Memory = InstanceData.Block.get() + Task.Offset;
+    if (Task.bPlainData)
+    {
+        CopyStateTreeBytes(Memory, Task.Defaults, Task.Size);
+    }
+    else
+    {
+        Task.DataType->InitializeStruct(Memory);
+        Task.DataType->CopyScriptStruct(Memory, Task.Defaults);
+    }
+    InstanceData.Alive[size_t(Task.NodeIndex)] = 1;
+    if (CurrentNode == Task.Task)
+    {
+        CurrentData = Memory;
+    }
+}
+
 bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)
 {
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(StateIndex)];
     InstanceData.ActiveState = StateIndex;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
-    for (const int32 Task : State.Tasks)
+    const FStateTreeStateTask* const Begin = State.TaskCalls.data();
+    const FStateTreeStateTask* const End = Begin + State.TaskCalls.size();
+    for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
     {
-        MakeNode(Task);
+        MakeTask(*Task);
     }
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
-    for (const int32 Task : State.Tasks)
+    for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
     {
-        if (!StateTree.GetLinkedNodes()[size_t(Task)].Bindings.empty())
+        if (Task->NumSteps)
         {
-            CopyBindings(Task);
+            RunSteps(Task->Steps, Task->NumSteps);
         }
-        Status = CombineTaskStatus(
-            Status, CallNode<FStateTreeTaskBase>(Task, [&](const FStateTreeTaskBase& Node) { return Node.EnterState(*this, Transition); }));
+        Status = CombineTaskStatus(Status, CallTask(*Task, [&](const FStateTreeTaskBase& Node) { return Node.EnterState(*this, Transition); }));
         if (InstanceData.ActiveState != StateIndex)
         {
             return false; // a task stopped the run
@@ -407,10 +448,10 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
 void FStateTreeExecutionContext::CompleteState(EStateTreeRunStatus Status)
 {
     InstanceData.StateStatus = Status;
-    const std::vector<int32>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].Tasks;
+    const std::vector<FStateTreeStateTask>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].TaskCalls;
     for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
     {
-        CallNode<FStateTreeTaskBase>(*It, [&](const FStateTreeTaskBase& Node) { Node.StateCompleted(*this, Status); });
+        CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.StateCompleted(*this, Status); });
     }
 }
 
@@ -420,15 +461,24 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
     {
         return;
     }
-    const std::vector<int32>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].Tasks;
+    const std::vector<FStateTreeStateTask>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].TaskCalls;
     for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
     {
-        CallNode<FStateTreeTaskBase>(*It, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
+        CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
     }
-    for (const int32 Task : Tasks)
+    for (const FStateTreeStateTask& Task : Tasks)
     {
-        ReleaseNode(Task);
+        if (InstanceData.Alive[size_t(Task.NodeIndex)])
+        {
+            if (!Task.bPlainData)
+            {
+                Task.DataType->DestroyStruct(InstanceData.Block.get() + Task.Offset);
+            }
+            InstanceData.Alive[size_t(Task.NodeIndex)] = 0;
+        }
     }
+    // The node at hand may have been one of them (the look-up finds any other).
+    CurrentNode = nullptr;
     InstanceData.ActiveState = INDEX_NONE;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
 }

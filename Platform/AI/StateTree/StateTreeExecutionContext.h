@@ -18,7 +18,8 @@
 // Leaving a state (a transition, the end of the tree, Stop) calls ExitState on its tasks in reverse order and then
 // releases their instance data; the end of the run releases the rest.
 // A tick of a run whose state goes on and has no event queued takes a short inline path over the tree's list of
-// ticking tasks; the built-in delay is ticked by the context itself. While the context calls a node, that node's
+// ticking tasks; the built-in delay is ticked by the context itself. Bindings are copied by the steps the tree made of
+// them when it linked, and entering and leaving a state walk the tree's list of its tasks. While the context calls a node, that node's
 // instance data is at hand for GetInstanceData; property references resolve through what the run laid out for them.
 #include "AI/StateTree/StateTree.h"
 #include "AI/StateTree/StateTreeDelayTask.h"
@@ -68,8 +69,9 @@ public:
     {
         // The short path: a run of this link with its context set, its state running and no event queued.
         FStateTreeInstanceData& Data = InstanceData;
+        static_assert(uint8(EStateTreeRunStatus::Running) == 0);
         if (Data.Tree != &StateTree || Data.LinkGeneration != StateTree.GetLinkGeneration() || ContextDataCheck != 1 ||
-            Data.RunStatus != EStateTreeRunStatus::Running || Data.StateStatus != EStateTreeRunStatus::Running || !Data.EventQueue.empty())
+            (uint8(Data.RunStatus) | uint8(Data.StateStatus)) != 0 || !Data.EventQueue.empty())
         {
             return TickWithChecks(DeltaTime);
         }
@@ -142,7 +144,12 @@ private:
     EStateTreeRunStatus TickTasks(const QSPrivate::FStateTreeTickState& State, float DeltaTime)
     {
         uint8* const Block = InstanceData.Block.get();
-        if (State.NumTasks == 1) // most states tick one task
+        // Most states tick one task.
+        if (State.Shape == QSPrivate::EStateTreeTickShape::OneDelay)
+        {
+            return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + State.Tasks->Offset), DeltaTime);
+        }
+        if (State.Shape == QSPrivate::EStateTreeTickShape::OneTask)
         {
             const EStateTreeRunStatus Answer = TickTask(*State.Tasks, Block, DeltaTime);
             return Answer == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Succeeded ? Answer : EStateTreeRunStatus::Running;
@@ -166,9 +173,9 @@ private:
     // One task's tick, after its bindings are copied.
     EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeTickTask& Ticking, uint8* Block, float DeltaTime)
     {
-        if (Ticking.bHasBindings)
+        if (Ticking.NumSteps)
         {
-            CopyBindings(Ticking.NodeIndex);
+            RunSteps(Ticking.Steps, Ticking.NumSteps);
         }
         if (Ticking.Call == QSPrivate::EStateTreeTickCall::Delay)
         {
@@ -213,9 +220,13 @@ private:
     bool TestConditions(const std::vector<int32>& Conditions) { return Conditions.empty() || TestEachCondition(Conditions); }
     bool TestEachCondition(const std::vector<int32>& Conditions);
     void MakeNode(int32 NodeIndex);
-    void ReleaseNode(int32 NodeIndex);
+    // A task's data from its defaults, unless it lives.
+    void MakeTask(const QSPrivate::FStateTreeStateTask& Task);
     void ReleaseAllNodes();
-    void CopyBindings(int32 NodeIndex);
+    // Copies bindings as their steps say.
+    void RunSteps(const QSPrivate::FStateTreeCopyStep* Steps, uint32 NumSteps);
+    // A binding that is not a plain copy between fixed places, into the node's data.
+    void CopyBinding(const QSPrivate::FStateTreeLinkedBinding& Binding, int32 NodeIndex);
     void* SourceValue(const QSPrivate::FStateTreeLinkedBinding& Binding);
     void* AccessValue(const QSPrivate::FStateTreeValueAccess& Access, const UStruct* Struct, void* Container) const
     {
@@ -235,14 +246,25 @@ private:
     decltype(auto) CallNode(int32 NodeIndex, TCall&& Call)
     {
         const QSPrivate::FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
-        CurrentNode = Node.Node;
-        CurrentData = InstanceData.Alive[size_t(NodeIndex)] ? InstanceData.Block.get() + Node.Offset : nullptr;
+        return CallWithData(*static_cast<const TNode*>(Node.Node), NodeIndex, Node.Offset, Call);
+    }
+    // The same for a task of a state.
+    template <typename TCall>
+    decltype(auto) CallTask(const QSPrivate::FStateTreeStateTask& Task, TCall&& Call)
+    {
+        return CallWithData(*Task.Task, Task.NodeIndex, Task.Offset, Call);
+    }
+    template <typename TNode, typename TCall>
+    decltype(auto) CallWithData(const TNode& Node, int32 NodeIndex, size_t Offset, TCall& Call)
+    {
+        CurrentNode = &Node;
+        CurrentData = InstanceData.Alive[size_t(NodeIndex)] ? InstanceData.Block.get() + Offset : nullptr;
         struct FEndCall
         {
             const FStateTreeNodeBase*& Current;
             ~FEndCall() { Current = nullptr; }
         } EndCall{CurrentNode};
-        return Call(*static_cast<const TNode*>(Node.Node));
+        return Call(Node);
     }
     void* ParameterValue(int32 Index) const
     {
@@ -254,18 +276,19 @@ private:
     void CompleteState(EStateTreeRunStatus Status);
     void EndRun(EStateTreeRunStatus Status);
 
-    UObject& Owner;
+    // What every tick reads comes first, to share a cache line.
     const UStateTree& StateTree;
     FStateTreeInstanceData& InstanceData;
-    // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
-    UObject* InlineContextData[4] = {};
-    std::vector<UObject*> MoreContextData;
-    UObject** ContextData = InlineContextData;
     // While the context calls a node: the node and its instance data, which lives until the node is released.
     const FStateTreeNodeBase* CurrentNode = nullptr;
     void* CurrentData = nullptr;
     // -1 until checked.
     mutable int8 ContextDataCheck = -1;
+    UObject& Owner;
+    // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
+    UObject* InlineContextData[4] = {};
+    std::vector<UObject*> MoreContextData;
+    UObject** ContextData = InlineContextData;
 };
 
 inline void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const

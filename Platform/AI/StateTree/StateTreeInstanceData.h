@@ -78,13 +78,13 @@ private:
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
     // The active state's result once one of its tasks completed it (Running until then).
     EStateTreeRunStatus StateStatus = EStateTreeRunStatus::Running;
+    std::vector<FStateTreeEvent> EventQueue;
     // The nodes' instance data, then a byte per node that is 1 while the node's data lives, then the tree's
     // property references as this run resolved them.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
     uint8* Alive = nullptr;
     QSPrivate::FStateTreeReferenceSlot* References = nullptr;
     uint32 NumReferences = 0;
-    std::vector<FStateTreeEvent> EventQueue;
     // Each node's instance-data type and place in the block, as laid out.
     std::vector<FNodeSlot> Slots;
     // This tick's events, dropped at its end.

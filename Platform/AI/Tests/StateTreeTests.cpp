@@ -959,6 +959,60 @@ TEST_F(StateTreeTest, TheSteadyTickFollowsEveryTransitionAndEachRunsParameters)
     Tree->MarkAsGarbage();
 }
 
+// A task's bindings copy in their order each time: a property function reading another runs after it, and a value
+// read from an earlier task of the state is the one that task left this tick.
+TEST_F(StateTreeTest, BindingsRunChainedFunctionsInnerFirstAndReadEarlierTasksAsTheyAre)
+{
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    Tree->Parameters.AddProperty(FName("Base"), EPropertyBagPropertyType::Int32);
+    Tree->Parameters.SetValueInt32(FName("Base"), 10);
+    FStateTreeState& Chain = Tree->States.emplace_back();
+    Chain.Name = FName("Chain");
+    for (const char* Name : {"First", "Second"})
+    {
+        FStateTreeTestTask Task;
+        Task.Name = FName(Name);
+        Chain.Tasks.emplace_back().Node = FInstancedStruct::Make(Task);
+    }
+    auto Bind = [&](const char* Node, const char* Path) -> FStateTreePropertyBinding& {
+        FStateTreePropertyBinding& Binding = Tree->Bindings.emplace_back();
+        Binding.TargetNode = FName(Node);
+        Binding.TargetPath = Path;
+        return Binding;
+    };
+    auto Function = [](const char* Name) {
+        FStateTreeTestCountFunction Function;
+        Function.Name = FName(Name);
+        return FInstancedStruct::Make(Function);
+    };
+    FStateTreePropertyBinding& FromOuter = Bind("Second", "Input");
+    FromOuter.Source.Function.Node = Function("Outer");
+    FromOuter.Source.Path = "Result";
+    FStateTreePropertyBinding& FromInner = Bind("Outer", "Input");
+    FromInner.Source.Function.Node = Function("Inner");
+    FromInner.Source.Path = "Result";
+    Bind("Inner", "Input").Source.Parameter = "Base";
+    Bind("First", "Output").Source.Parameter = "Base";
+    FStateTreePropertyBinding& FromFirst = Bind("Second", "Output");
+    FromFirst.Source.Node = FName("First");
+    FromFirst.Source.Path = "Ticks";
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    TakeLog();
+    // Each copy runs Inner (Base + its runs), then Outer (Inner's result + its runs): 11 and 12 at the enter, then
+    // 12 and 14, 13 and 16.
+    Context.Tick(0.1f);
+    EXPECT_THAT(TakeLog(), ElementsAre("First.Tick:1:0:10", "Second.Tick:1:14:1"));
+    Context.Tick(0.1f);
+    EXPECT_THAT(TakeLog(), ElementsAre("First.Tick:2:0:10", "Second.Tick:2:16:2"));
+    Context.Stop();
+    Tree->MarkAsGarbage();
+}
+
 // A task that stops and starts the run from its tick: the old state's later tasks tick on, now on the new run's data.
 TEST_F(StateTreeTest, ARunRestartedFromATasksTickTicksTheStatesLaterTasksOnTheNewRunsData)
 {
