@@ -9,6 +9,7 @@
 #include "Components/CombatComponentBase.h"
 #include "Dialogue/StartupTasks/PlayReturnVoiceLineStartupTask.h"
 #include "EngineTestFixture.h"
+#include "FlowSubsystem.h"
 #include "FlowTestGraphs.h"
 #include "Framework/Character.h"
 #include "Framework/CharacterMovementComponent.h"
@@ -218,6 +219,48 @@ QS_IMPLEMENT_CLASS(UDialogueTestSelector, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UDialogueTestCombat, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ADialogueTestSpeaker, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(ADialogueTestPlayer, "QuillstoneTests", [](auto& C) { C.template Interface<ICharacterReactionDialoguePlayer>(); })
+
+// A dialogue with post-dialogue actions tells its end after its end fade, when the instance has gone with the frame
+// the cinematics finished it in: the node still takes the exit, and a reset during the wait lets the late end go.
+TEST_F(QuestNodeCinematicDialogueTest, AnEndToldAfterTheInstanceWentStillFiresItsExitUnlessTheNodeWasReset)
+{
+    auto* Cinematics = World()->GetSubsystem<UCinematicSubsystem>();
+    ASSERT_NE(Cinematics, nullptr);
+    for (const bool bResetDuringTheWait : {false, true})
+    {
+        SCOPED_TRACE(bResetDuringTheWait ? "reset during the wait" : "left waiting");
+        UQuestNodeCinematicDialogue* Node = MakeNode(MakeAsset(EDialoguePlaybackMode::Gameplay));
+        Activate(Node, "In");
+        UCinematicDialogue* Running = Node->DialogueInstance.Get();
+        ASSERT_NE(Running, nullptr);
+        Speak(Running, NpcLine);
+        ASSERT_TRUE(Helper()->GetCinematicDialogueNodeSaveData(Node->GetNodeKey()).has_value());
+        Quests()->WakeUps.clear();
+        Running->bHasFinishInputName = true;
+        Running->FinishInputName = FName("Agreed");
+
+        // What the cinematics do at such an end: the run's listeners wait out the fade, the instance is released.
+        Cinematics->WaitForEndFadeIn(Running, 0.5f, 0.5f);
+        Cinematics->GetFlowSubsystem()->FinishRootFlow(Running->GetOwner() ? Running->GetOwner() : Cinematics, Running->TemplateAsset, EFlowFinishPolicy::Abort);
+        Cinematics->OnDialogueFinished.Broadcast(Running, false);
+        CollectGarbage();
+        EXPECT_EQ(Node->DialogueInstance.Get(), nullptr);
+        EXPECT_TRUE(Quests()->WakeUps.empty()) << "not before the end is told";
+        if (bResetDuringTheWait)
+        {
+            Reset(Node);
+        }
+        Seconds(1.0);
+        if (bResetDuringTheWait)
+        {
+            EXPECT_TRUE(Quests()->WakeUps.empty()) << "the node let the run go";
+            continue;
+        }
+        EXPECT_THAT(Wake(Node), ElementsAre(Node->FindOutputIndex(FName("Agreed"))));
+        EXPECT_FALSE(Helper()->GetCinematicDialogueNodeSaveData(Node->GetNodeKey()).has_value()) << "a gameplay dialogue's record goes";
+        Reset(Node);
+    }
+}
 
 TEST_F(QuestNodeCinematicDialogueTest, CancelFiresCancelledAndFinishesAndAResetStopsARunningDialogue)
 {

@@ -1,6 +1,7 @@
 #include "Quest/QuestNodeCinematicDialogue.h"
 #include "Cinematic/BaseActorSelector.h"
 #include "Cinematic/CinematicDialogue.h"
+#include "Cinematic/CinematicSubsystem.h"
 #include "Cinematic/Nodes/CinematicNode_Response.h"
 #include "Cinematic/VoiceSet.h"
 #include "Components/CombatComponentBase.h"
@@ -338,8 +339,24 @@ void UQuestNodeCinematicDialogue::TryStart()
     }
     DialogueInstance = Instance;
     EndedExitName.reset();
-    // Raised by the run itself, which is alive while it tells.
-    FinishedHandle = Instance->OnDialogueRunFinished.AddWeakLambda(this, [this, Instance] { OnDialogueFinished(*Instance); });
+    FinishedExitName.reset();
+    bFinishedInGameplayMode = false;
+    // Raised by the run itself as it is released (so asked for even as garbage), or by the cinematics after its end
+    // fade, when the instance may have gone already.
+    const TWeakObjectPtr<UCinematicDialogue> Weak(Instance);
+    FinishedHandle = Instance->OnDialogueRunFinished.AddWeakLambda(this, [this, Weak] { OnDialogueFinished(Weak.Get(true)); });
+    if (UCinematicSubsystem* Cinematics = World->GetSubsystem<UCinematicSubsystem>())
+    {
+        UnbindCinematicsWatch();
+        CinematicsFinishedHandle = Cinematics->OnDialogueFinished.AddWeakLambda(this, [this](UCinematicDialogue* Finished, bool) {
+            // Released already (garbage until the frame ends), so compared as it is.
+            if (Finished && DialogueInstance.Get(true) == Finished)
+            {
+                FinishedExitName = Finished->FinishInputName;
+                bFinishedInGameplayMode = IsGameplayDialogueMode(Finished->PlaybackMode);
+            }
+        });
+    }
     if (bGameplay)
     {
         LineStartedHandle = Instance->OnLineStarted.AddUObject(this, &UQuestNodeCinematicDialogue::OnLineStarted);
@@ -588,12 +605,28 @@ void UQuestNodeCinematicDialogue::MeetCombat(UCinematicDialogue& Running, const 
 
 // --- step 7: the end and the wake-up ---
 
-void UQuestNodeCinematicDialogue::OnDialogueFinished(UCinematicDialogue& Ended)
+void UQuestNodeCinematicDialogue::OnDialogueFinished(UCinematicDialogue* Ended)
 {
     // The run is released as it ends (weak references to it are already cleared): its exit is kept here.
-    EndedExitName = Ended.FinishInputName;
-    UnbindDialogue(Ended);
-    if (IsGameplayDialogueMode(Ended.PlaybackMode))
+    bool bGameplayMode = bFinishedInGameplayMode;
+    if (Ended)
+    {
+        EndedExitName = Ended->FinishInputName;
+        bGameplayMode = IsGameplayDialogueMode(Ended->PlaybackMode);
+        UnbindDialogue(*Ended);
+    }
+    else
+    {
+        FinishedHandle = FDelegateHandle();
+        LineStartedHandle = FDelegateHandle();
+        UnbindCinematicsWatch();
+        if (!FinishedExitName)
+        {
+            return; // a late end of a run this node let go of (reset, or paused)
+        }
+        EndedExitName = FinishedExitName;
+    }
+    if (bGameplayMode)
     {
         if (UQuestHelperInterface* Helper = GetQuestHelper(this))
         {
@@ -685,6 +718,8 @@ void UQuestNodeCinematicDialogue::Deactivate(FQuestRunContext& Context, int32 Re
     DialogueInstance.Reset();
     ResumePoint.reset();
     EndedExitName.reset();
+    UnbindCinematicsWatch();
+    FinishedExitName.reset();
     bHasPendingOutput = false;
     bFinishOnPendingOutput = true;
 }
@@ -697,6 +732,23 @@ void UQuestNodeCinematicDialogue::UnbindDialogue(UCinematicDialogue& Dialogue)
     Dialogue.OnLineStarted.Remove(LineStartedHandle);
     FinishedHandle = FDelegateHandle();
     LineStartedHandle = FDelegateHandle();
+    UnbindCinematicsWatch();
+}
+
+void UQuestNodeCinematicDialogue::UnbindCinematicsWatch()
+{
+    if (!CinematicsFinishedHandle.IsValid())
+    {
+        return;
+    }
+    if (UWorld* World = NodeWorld())
+    {
+        if (UCinematicSubsystem* Cinematics = World->GetSubsystem<UCinematicSubsystem>())
+        {
+            Cinematics->OnDialogueFinished.Remove(CinematicsFinishedHandle);
+        }
+    }
+    CinematicsFinishedHandle = FDelegateHandle();
 }
 
 void UQuestNodeCinematicDialogue::StopTimers()

@@ -118,7 +118,8 @@ private:
     void ChooseFailureOutput();
     // The actor of a participant the entry binds; null when it cannot be found.
     AActor* FindParticipantActor(const UCinematicDialogue& Dialogue, const FGameplayTag& Tag) const;
-    void OnDialogueFinished(UCinematicDialogue& Ended);
+    // Ended: the instance, or null when it went before its end was told (an end told after the end fade).
+    void OnDialogueFinished(UCinematicDialogue* Ended);
     void OnLineStarted(const FGuid& LineGuid);
     void CheckRange();
     void OnAICombatStarted(const FOstraAIEvent& Event);
@@ -129,6 +130,7 @@ private:
     void BindCombatWatch();
     void UnbindCombatWatch();
     void UnbindDialogue(UCinematicDialogue& Dialogue);
+    void UnbindCinematicsWatch();
     void StopTimers();
     void RemoveStreamingSource();
     void UnbindPhaseTransition();
@@ -136,6 +138,10 @@ private:
     TWeakObjectPtr<UWorld> RunWorld;
     // The exit the last run ended at, once it ended.
     std::optional<FName> EndedExitName;
+    // The run's exit and mode as the cinematics finished it: its end can be told after the instance went.
+    std::optional<FName> FinishedExitName;
+    bool bFinishedInGameplayMode = false;
+    FDelegateHandle CinematicsFinishedHandle;
     FGuid StreamingSource;
     std::shared_ptr<FStreamableHandle> LoadHandle;
     FDelegateHandle FinishedHandle;
