@@ -822,6 +822,7 @@ void UAnimInstance::TerminateInstance(FAnimMontageInstance& Instance)
     UAnimMontage* Montage = Instance.Montage;
     const bool bInterrupted = Instance.bInterrupted;
     QueueMontageEvent([this, Montage, bInterrupted, Id = Instance.InstanceID]() {
+        OnMontageInstanceEnded.Broadcast(Montage, Id, bInterrupted);
         if (FAnimMontageInstance* Found = GetMontageInstanceForID(Id))
         {
             Found->OnMontageEnded.ExecuteIfBound(Montage, bInterrupted);

@@ -289,6 +289,10 @@ public:
     TMulticastDelegate<void(UAnimMontage*, bool)> OnMontageBlendingOut;
     TMulticastDelegate<void(UAnimMontage*, bool)> OnMontageEnded;
     TMulticastDelegate<void(UAnimMontage*)> OnMontageBlendedIn;
+    // (montage, instance id, bInterrupted): once for every instance that ends, however it ends (blended out, stopped,
+    // interrupted by another, the anim instance going), with the montage events; raised before the instance's own
+    // end delegate, so a listener still finds the records that delegate's owner keeps of the instance.
+    TMulticastDelegate<void(UAnimMontage*, int32, bool)> OnMontageInstanceEnded;
     // Raised by UAnimNotify_PlayMontageNotify and UAnimNotify_PlayMontageNotifyWindow with the firing instance's id.
     TMulticastDelegate<void(FName, const FBranchingPointNotifyPayload&)> OnPlayMontageNotifyBegin;
     TMulticastDelegate<void(FName, const FBranchingPointNotifyPayload&)> OnPlayMontageNotifyEnd;

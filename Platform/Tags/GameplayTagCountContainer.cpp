@@ -26,19 +26,23 @@ bool FGameplayTagCountContainer::UpdateTagCount(const FGameplayTag& InTag, int32
     // The parents move by what the tag really moved, so a removal larger than the tag's own count takes
     // nothing away from the sister tags that share those parents.
     const int32 Applied = NewExplicit - OldExplicit;
+    // Counts that fall to 0 keep their entries, so a tag that comes and goes (a loose tag of each use) takes no
+    // room again each time.
+    if (Explicit != ExplicitCounts.end())
+    {
+        Explicit->second = NewExplicit;
+    }
+    else
+    {
+        ExplicitCounts.emplace(Tag, NewExplicit);
+    }
     if (NewExplicit == 0)
     {
-        ExplicitCounts.erase(Explicit);
         ExplicitTags.RemoveTag(Tag);
     }
     else if (OldExplicit == 0)
     {
-        ExplicitCounts.emplace(Tag, NewExplicit);
         ExplicitTags.AddTagFast(Tag);
-    }
-    else
-    {
-        Explicit->second = NewExplicit;
     }
 
     struct FChange
@@ -60,10 +64,6 @@ bool FGameplayTagCountContainer::UpdateTagCount(const FGameplayTag& InTag, int32
         const int32 Old = Count;
         Count = std::max(Old + Applied, 0);
         Changes[Index] = {Affected, Count, Old == 0 || Count == 0};
-        if (Count == 0)
-        {
-            TagCounts.erase(Affected);
-        }
     }
 
     // Listeners run once every count is settled, the tag first and then its parents nearest up: on each, the

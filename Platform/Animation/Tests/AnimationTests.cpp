@@ -486,6 +486,71 @@ TEST_F(AnimationTest, MontageEventsCarryIdsAndInterruptionsInTheirOrder)
     EXPECT_THAT(Ids, ElementsAre(Anim()->GetInstanceForMontage(Window)->GetInstanceID()));
 }
 
+TEST_F(AnimationTest, EveryInstanceThatEndsIsReportedOnceWithItsIdBeforeItsOwnEndDelegate)
+{
+    UAnimMontage* First = NotifyMontage();
+    First->Rename("First");
+    First->Notifies.clear();
+    UAnimMontage* Second = NotifyMontage();
+    Second->Rename("Second");
+    Second->Notifies.clear();
+
+    // The report costs nothing once the queues have their room.
+    int32 Reports = 0;
+    const FDelegateHandle Counting = Anim()->OnMontageInstanceEnded.AddLambda([&Reports](UAnimMontage*, int32, bool) { ++Reports; });
+    for (int32 Round = 0; Round < 2; ++Round)
+    {
+        Anim()->Montage_Play(First);
+        FAnimMontageInstance* Instance = Anim()->GetActiveMontageInstance();
+        const QSAllocationCounter::FScope Scope;
+        Anim()->Montage_StopInstance(*Instance, 0.0f);
+        if (Round == 1)
+        {
+            EXPECT_EQ(Scope.ThisThread(), 0u);
+        }
+    }
+    EXPECT_EQ(Reports, 2);
+    Anim()->OnMontageInstanceEnded.Remove(Counting);
+
+    std::vector<FString> Heard;
+    Anim()->OnMontageInstanceEnded.AddLambda([&](UAnimMontage* M, int32 Id, bool bI) {
+        Heard.push_back(QS::Printf("%s #%d%s", M->GetName().c_str(), Id, bI ? " interrupted" : ""));
+    });
+    struct FCase
+    {
+        const char* What;
+        std::function<void(AnimationTest&)> End;
+        bool bInterrupted;
+    } const Cases[] = {
+        {"played to its end", [](AnimationTest& T) { T.Frames(25, 0.1f); }, false},
+        {"stopped at once", [&](AnimationTest& T) { T.Anim()->Montage_Stop(0.0f, First); }, false},
+        {"blended out, stopped again meanwhile",
+         [&](AnimationTest& T) {
+             T.Anim()->Montage_Stop(0.5f, First);
+             T.Frames(2, 0.1f);
+             T.Anim()->Montage_Stop(0.2f, First);
+             T.Frames(10, 0.1f);
+         },
+         false},
+        {"its instance stopped", [](AnimationTest& T) { T.Anim()->Montage_StopInstance(*T.Anim()->GetActiveMontageInstance(), 0.0f); }, true},
+        {"another of its slot played", [&](AnimationTest& T) { T.Anim()->Montage_Play(Second); }, true},
+        {"the anim instance going (last)", [](AnimationTest& T) { T.Anim()->UninitializeAnimation(); }, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Heard.clear();
+        Anim()->Montage_Play(First);
+        const int32 Id = Anim()->GetActiveMontageInstance()->GetInstanceID();
+        FOnMontageEnded Own;
+        Own.BindLambda([&Heard](UAnimMontage*, bool) { Heard.push_back("own"); });
+        Anim()->Montage_SetEndDelegate(Own, First);
+        Case.End(*this);
+        EXPECT_THAT(Heard, ElementsAre(QS::Printf("First #%d%s", Id, Case.bInterrupted ? " interrupted" : ""), "own")) << Case.What;
+        Anim()->StopAllMontages(0.0f);
+        Frames(1, 0.1f);
+    }
+}
+
 TEST_F(AnimationTest, LinkedLayersReplacePerGroupAndRunRightAfterTheMainInstance)
 {
     Mesh->SetAnimInstanceClass(UTestHookInstance::StaticClass());

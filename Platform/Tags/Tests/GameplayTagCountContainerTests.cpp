@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "TagTestTags.h"
 #include "Tags/GameplayTagCountContainer.h"
 
@@ -55,6 +56,35 @@ TEST(GameplayTagCountContainer, RemovingMoreThanATagHasLeavesItsSistersCountsAlo
     EXPECT_FALSE(Counts.UpdateTagCount(TAG_Character_State_Stun, -1));
     EXPECT_FALSE(Counts.UpdateTagCount(TAG_Character_State_Stun, 0));
     EXPECT_FALSE(Counts.UpdateTagCount(FGameplayTag(), 1));
+}
+
+TEST(GameplayTagCountContainer, ATagThatComesAndGoesTakesNoRoomAgain)
+{
+    FGameplayTagCountContainer Counts;
+    Counts.UpdateTagCount(TAG_Character_State_Dead, 1);
+    const FGameplayTag State = Tag("Character.State");
+    std::vector<FEvent> Heard;
+    Heard.reserve(16);
+    Counts.RegisterGameplayTagEvent(TAG_Character_State_Stun_MothBrood).AddLambda([&Heard](const FGameplayTag, int32 Count) { Heard.push_back({"", Count}); });
+    for (int32 Round = 0; Round < 3; ++Round)
+    {
+        Heard.clear();
+        const QSAllocationCounter::FScope Scope;
+        EXPECT_TRUE(Counts.UpdateTagCount(TAG_Character_State_Stun_MothBrood, 1));
+        EXPECT_EQ(Counts.GetTagCount(State), 2);
+        EXPECT_TRUE(Counts.UpdateTagCount(TAG_Character_State_Stun_MothBrood, -1));
+        if (Round > 0)
+        {
+            EXPECT_EQ(Scope.ThisThread(), 0u) << "round " << Round;
+        }
+        // Gone as before: no count, not among the explicit tags, heard coming and going.
+        EXPECT_EQ(Counts.GetTagCount(TAG_Character_State_Stun), 0);
+        EXPECT_EQ(Counts.GetExplicitTagCount(TAG_Character_State_Stun_MothBrood), 0);
+        EXPECT_FALSE(Counts.HasMatchingGameplayTag(TAG_Character_State_Stun));
+        EXPECT_FALSE(Counts.GetExplicitGameplayTags().HasTag(TAG_Character_State_Stun));
+        EXPECT_EQ(Heard, (std::vector<FEvent>{{"", 1}, {"", 0}}));
+    }
+    EXPECT_EQ(Counts.GetTagCount(State), 1);
 }
 
 TEST(GameplayTagCountContainer, SetTagCountMovesTheExplicitCount)

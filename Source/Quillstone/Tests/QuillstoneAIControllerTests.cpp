@@ -1,13 +1,24 @@
 // The game AI controller with test pawns: which follower moves the pawn and who hears its move requests, the proxy
 // component's possession events, the scripted moves' blackboard writes, the moves held back at a passage, and the
-// road-agent answers.
+// road-agent answers, and the pawn's montage ends reaching its agent's actions.
 #include "AI/Behavior/Event_MoveWithCallbackEnded.h"
+#include "AIDoubles.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
 #include "AI/DemoCommunityController.h"
 #include "AI/PathFollowingComponent.h"
 #include "AI/QuillstoneAIControllerBase.h"
+#include "Actions/Fragments/OstraAIActionFragment_Control.h"
+#include "Actions/Fragments/OstraAIActionFragment_Filter.h"
+#include "Actions/Fragments/OstraAIActionFragment_Montage.h"
+#include "Actions/OstraAIActionExecutionContext.h"
 #include "ActorStubComponent.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/SkeletalMeshComponent.h"
+#include "Content/AssetRegistry.h"
+#include "Content/ContentLoader.h"
+#include "Core/Paths.h"
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Characters/SimpleCharacter.h"
 #include "CommunityController.h"
@@ -21,7 +32,11 @@
 #include "Navigation/NavigationPath.h"
 #include "Navigation/NavigationSystem.h"
 #include "Object/ClassRegistration.h"
+#include "OstraAIBoard.h"
+#include "OstraAIDef.h"
 #include "OstraAIStub.h"
+#include "OstraAITags.h"
+#include "OstraGenericTree.h"
 #include "OstraCharacterMovement.h"
 #include "Passage/VantrelPassage.h"
 #include "Quest/QuestSplinePath.h"
@@ -402,4 +417,84 @@ TEST_F(QuillstoneAIControllerTest, ThePawnFacesItsFocusAndTheRoadAnswersComeFrom
     EXPECT_EQ(Controller->GetRoadsMovementProfileHandle(), -1);
     EXPECT_FALSE(Movement->PopMovementProfile(Handle)) << "popped by its handle already";
 }
+// The agent's action plays a montage and waits a long delay beside it, so only a stop ends it before the delay does.
+TEST_F(QuillstoneAIControllerTest, AnActionWhoseMontageIsInterruptedStopsThroughThePawnsMontageEndsWhilePossessed)
+{
+    // The bundled demo montages.
+    struct FBundledContent
+    {
+        FBundledContent() { FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content"); }
+        ~FBundledContent() { FAssetRegistry::Get().ClearContentRoot(); }
+    } const Content;
+    auto* Pawn = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(0, 0, 92)));
+    auto* StubComponent = Cast<UActorStubComponent>(Pawn->AddComponentByClass(UActorStubComponent::StaticClass()));
+    auto* Agent = NewObject<UTestAIStub>(World());
+    StubComponent->SetStub(Agent);
+    Agent->Pawn = Pawn;
+    Agent->Board = NewObject<UOstraAIBoard>(Agent);
+    Agent->Board->AIStub = Agent;
+    auto* Definition = NewObject<UOstraAIDef>(Agent);
+    Definition->AssetTreeGeneric = NewObject<UOstraGenericTree>(Agent);
+    FOstraAIActionFragment_Delay Wait;
+    Wait.Delay = 100.0f;
+    FOstraAIActionFragment_Montage Cheer;
+    Cheer.Montages.emplace_back(FSoftObjectPath("/Game/Animation/AM_DemoIdleCheer"));
+    FOstraAIActionFragment_Filter_Tag Filter;
+    Filter.Tag = TAG_OstraAI_Action_Generic_Wait;
+    Filter.Children = {FInstancedStruct::Make(Wait), FInstancedStruct::Make(Cheer)};
+    Definition->AssetTreeGeneric->RootNodes = {FInstancedStruct::Make(Filter)};
+    Agent->UseDefinition(Definition);
+    auto* Talk = FContentLoader::LoadObject<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_DemoIdleTalk"));
+    ASSERT_NE(Talk, nullptr);
+
+    USkeletalMeshComponent* Mesh = Pawn->GetMesh();
+    const auto Frames = [Mesh](int32 Count) {
+        for (int32 Frame = 0; Frame < Count; ++Frame)
+        {
+            Mesh->TickPoseForMovement(0.1f);
+        }
+    };
+    const auto StartAction = [Agent]() {
+        auto* Action = NewObject<UOstraAIActionExecutionContext>(Agent);
+        Action->AIStub = Agent;
+        Action->ActionDesc.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+        Action->ActionDesc.Tags.AddTag(TAG_OstraAI_Action_Generic_Wait);
+        EXPECT_TRUE(Action->BeginAction());
+        Action->RunFragments();
+        Agent->Board->ActiveActions.push_back(Action);
+        return Action;
+    };
+    const auto EndAction = [Agent](UOstraAIActionExecutionContext* Action) {
+        std::erase(Agent->Board->ActiveActions, Action);
+        Action->EndAction();
+    };
+
+    Controller->Possess(Pawn);
+    // As the community controller does after the possession: the mesh makes its animation instance anew.
+    Mesh->SetAnimInstanceClass(UAnimInstance::StaticClass());
+    UAnimInstance* Anim = Mesh->GetAnimInstance();
+    ASSERT_NE(Anim, nullptr);
+
+    Anim->Montage_Play(Talk);
+    UOstraAIActionExecutionContext* Action = StartAction();
+    ASSERT_NE(Anim->GetActiveMontageInstance(), nullptr);
+    EXPECT_EQ(Anim->GetActiveMontageInstance()->GetMontage()->GetName(), "AM_DemoIdleCheer");
+    Frames(3);
+    EXPECT_FALSE(Anim->Montage_IsActive(Talk)) << "the montage of no action ended under the action's";
+    EXPECT_FALSE(Action->IsFinished()) << "a montage of no action changes nothing";
+
+    Anim->Montage_Play(Talk);
+    Frames(3);
+    EXPECT_TRUE(Action->IsFinished()) << "its montage interrupted, the action stops, its delay with it";
+    EndAction(Action);
+    Anim->StopAllMontages(0.0f);
+
+    Controller->UnPossess();
+    Action = StartAction();
+    Anim->Montage_Play(Talk);
+    Frames(3);
+    EXPECT_FALSE(Action->IsFinished()) << "let go, the pawn's montage ends reach no action: the delay holds it";
+    EndAction(Action);
+}
+
 } // namespace

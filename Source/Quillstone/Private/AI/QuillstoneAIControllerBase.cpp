@@ -1,5 +1,8 @@
 #include "AI/QuillstoneAIControllerBase.h"
 
+#include "Actions/OstraAIActionExecutionContext.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/SkeletalMeshComponent.h"
 #include "AI/Behavior/QuillstoneNPCBehaviorComponent.h"
 #include "AI/BehaviorTreeComponent.h"
 #include "AI/BlackboardComponent.h"
@@ -169,13 +172,82 @@ void AQuillstoneAIControllerBase::OnPossess(APawn* InPawn)
 {
     AVantrelAIController::OnPossess(InPawn);
     LastPossessedPawn = InPawn;
+    BindMontageEnds(InPawn);
 }
 
 void AQuillstoneAIControllerBase::OnUnPossess()
 {
+    UnbindMontageEnds();
     LastPossessedPawn = GetPawn();
     ReleaseAllPassages(GetPawn());
     AVantrelAIController::OnUnPossess();
+}
+
+// --- montage ends --------------------------------------------------------------------------------------------------
+
+void AQuillstoneAIControllerBase::BindMontageEnds(APawn* InPawn)
+{
+    UnbindMontageEnds();
+    const auto* Character = Cast<ACharacter>(InPawn);
+    USkeletalMeshComponent* Mesh = Character ? Character->GetMesh() : nullptr;
+    if (!Mesh)
+    {
+        return;
+    }
+    MontageEndsMesh = Mesh;
+    // A mesh that makes its animation instance anew (a new animation class) drops the old one with its bindings.
+    AnimInitializedHandle = Mesh->OnAnimInitialized.AddUObject(this, &ThisClass::BindMontageEndsOfAnimInstance);
+    BindMontageEndsOfAnimInstance();
+}
+
+void AQuillstoneAIControllerBase::BindMontageEndsOfAnimInstance()
+{
+    if (UAnimInstance* Old = MontageEndsAnim.Get())
+    {
+        Old->OnMontageInstanceEnded.Remove(MontageEndsHandle);
+    }
+    MontageEndsHandle.Reset();
+    const USkeletalMeshComponent* Mesh = MontageEndsMesh.Get();
+    UAnimInstance* Anim = Mesh ? Mesh->GetAnimInstance() : nullptr;
+    MontageEndsAnim = Anim;
+    if (Anim)
+    {
+        MontageEndsHandle = Anim->OnMontageInstanceEnded.AddUObject(this, &ThisClass::OnNpcMontageEnded);
+    }
+}
+
+void AQuillstoneAIControllerBase::UnbindMontageEnds()
+{
+    if (UAnimInstance* Anim = MontageEndsAnim.Get())
+    {
+        Anim->OnMontageInstanceEnded.Remove(MontageEndsHandle);
+    }
+    if (USkeletalMeshComponent* Mesh = MontageEndsMesh.Get())
+    {
+        Mesh->OnAnimInitialized.Remove(AnimInitializedHandle);
+    }
+    MontageEndsAnim.Reset();
+    MontageEndsMesh.Reset();
+    MontageEndsHandle.Reset();
+    AnimInitializedHandle.Reset();
+}
+
+void AQuillstoneAIControllerBase::OnNpcMontageEnded(UAnimMontage*, int32 MontageInstanceId, bool)
+{
+    const UOstraAIStub* Stub = UOstraAISubsystem::GetAIStubFromActor(GetPawn());
+    const UOstraAIBoard* Board = Stub ? Stub->GetAIBoard() : nullptr;
+    if (!Board)
+    {
+        return;
+    }
+    // A stop only marks the action's fragments finished: the list stays as it is until the agent's next update.
+    for (UOstraAIActionExecutionContext* Action : Board->ActiveActions)
+    {
+        if (Action)
+        {
+            Action->OnMontageInstanceEnded(MontageInstanceId);
+        }
+    }
 }
 
 // --- scripted moves ------------------------------------------------------------------------------------------------

@@ -22,6 +22,9 @@
 
 class ADoor;
 class AQuestSplinePath;
+class UAnimInstance;
+class UAnimMontage;
+class USkeletalMeshComponent;
 class UEventBusComponent;
 class UOstraCharacterMovementProfile;
 class UOstraRoadsFollowingComponent;
@@ -179,9 +182,12 @@ public:
     // The pawn's road agent's kept flag; false without one.
     virtual bool QueryOwnPawn() const { return GetRoadsKeptFlag(); }
 
-    // Remembers the pawn; unpossessing releases every passage for it first.
+    // Remembers the pawn and hears its montage ends; unpossessing stops hearing them and releases every passage for it
+    // first.
     void OnPossess(APawn* InPawn) override;
     void OnUnPossess() override;
+    // A montage instance of the pawn's mesh ended: every active action of the pawn's agent that runs it stops.
+    void OnNpcMontageEnded(UAnimMontage* Montage, int32 MontageInstanceId, bool bInterrupted);
 
 protected:
     virtual void MoveWithCallbackEnded(EPathFollowingResult Result);
@@ -205,6 +211,10 @@ private:
     void ReleaseAllPassages(APawn* Pawn);
     // Re-issues the request through MoveTo; true when the engine accepted it.
     bool ReissueMove(const FAIMoveRequest& Request);
+    // Hears the montage ends of the pawn's mesh's animation instance, and of each one the mesh makes later.
+    void BindMontageEnds(APawn* InPawn);
+    void BindMontageEndsOfAnimInstance();
+    void UnbindMontageEnds();
 
     FDelegateHandle MoveRequestedHandle;
     // The follower whose move-request event MoveRequestedHandle is bound to.
@@ -220,4 +230,8 @@ private:
     FAIRequestID ResumedMoveId;
     bool bLeavingDoorArea = false;
     FAIRequestID DoorEscapeMove;
+    TWeakObjectPtr<USkeletalMeshComponent> MontageEndsMesh;
+    FDelegateHandle AnimInitializedHandle;
+    TWeakObjectPtr<UAnimInstance> MontageEndsAnim;
+    FDelegateHandle MontageEndsHandle;
 };

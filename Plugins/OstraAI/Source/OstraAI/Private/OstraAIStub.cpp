@@ -1141,11 +1141,17 @@ void UOstraAIStub::OnActionEnded(UOstraAIActionExecutionContext& Action)
     {
         Abilities->RemoveLooseGameplayTags(Action.ActionDesc.ASCLooseTags);
     }
-    FOstraAI_Action_Payload Payload;
-    Payload.Stub = this;
-    Payload.ActionTag = Action.ActionDesc.ActionTag;
-    Payload.Tags = Action.ActionDesc.Tags;
-    SendEvent(TAG_OstraAI_Event_ActionFinished, FInstancedStruct::Make(Payload));
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    {
+        // Made in place inside the event: a copy of the tags fewer than a payload made first and then put in an event.
+        FOstraAIEvent Finished;
+        Finished.EventTag = TAG_OstraAI_Event_ActionFinished;
+        auto& Payload = Finished.Payload.InitializeAs<FOstraAI_Action_Payload>();
+        Payload.Stub = this;
+        Payload.ActionTag = Action.ActionDesc.ActionTag;
+        Payload.Tags = Action.ActionDesc.Tags;
+        AI->ReportEventToStub(this, Finished);
+    }
     OstraAIService::NotifyActionFinished(Services, &Action);
 }
 

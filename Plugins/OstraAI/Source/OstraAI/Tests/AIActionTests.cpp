@@ -9,6 +9,7 @@
 #include "Core/Random.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIControllers.h"
+#include "OstraAIPayloads.h"
 #include "OstraAISettings.h"
 #include "OstraAITags.h"
 #include "OstraGenericTree.h"
@@ -445,6 +446,34 @@ TEST_F(AIActionTest, AnExclusiveActionInterruptsTheRunningOneAndAParallelOneLeav
     Stub->Tick(0.1f);
     EXPECT_THAT(Stub->GetAIBoard()->ActiveActions, testing::ElementsAre(Exclusive));
     EXPECT_EQ(std::count(Log.begin(), Log.end(), "end held"), 2);
+}
+
+TEST_F(AIActionTest, AnActionThatEndsTellsTheAgentWhichActionFinishedWithTheRequestsTags)
+{
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action, {Recording("held", true)})};
+    std::vector<FOstraAI_Action_Payload> Finished;
+    const FDelegateHandle Heard = AI()->OnEventReported.AddLambda([&Finished](const FOstraAIEvent& Event) {
+        if (Event.EventTag == TAG_OstraAI_Event_ActionFinished && Event.Payload.GetPtr<FOstraAI_Action_Payload>())
+        {
+            Finished.push_back(Event.Payload.Get<FOstraAI_Action_Payload>());
+        }
+    });
+    FOstraAIActionDesc Request;
+    Request.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    Request.Tags.AddTag(TAG_OstraAI_Direction_Left);
+    UOstraAIActionExecutionContext* Action = Stub->BP_PerformAction(Request);
+    ASSERT_NE(Action, nullptr);
+    Stub->Tick(0.1f);
+    EXPECT_TRUE(Finished.empty()) << "still running";
+    Action->Stop(false);
+    Stub->Tick(0.1f);
+    AI()->OnEventReported.Remove(Heard);
+    ASSERT_EQ(Finished.size(), 1u);
+    EXPECT_EQ(Finished[0].Stub.Get(), Stub);
+    EXPECT_EQ(Finished[0].ActionTag, TAG_OstraAI_Action_Generic_Wait);
+    EXPECT_TRUE(Finished[0].Tags.HasTagExact(TAG_OstraAI_Direction_Left));
+    EXPECT_TRUE(Finished[0].Tags.HasTagExact(TAG_OstraAI_Action_Generic_Wait));
+    EXPECT_TRUE(Finished[0].Tags.HasTag(TAG_OstraAI_Action)) << "with the tags' parents";
 }
 
 TEST_F(AIActionTest, ADeathReactionIsTheAgentsDeathOnceAndLeavesItsFight)

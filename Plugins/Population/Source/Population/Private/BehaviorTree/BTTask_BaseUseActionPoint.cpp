@@ -91,6 +91,21 @@ double SecondsSince(const UWorld* World, int64 Ticks) { return double(NowTicks(W
 
 FBTUseActionPointMemory& MemoryOf(uint8* NodeMemory) { return *reinterpret_cast<FBTUseActionPointMemory*>(NodeMemory); }
 
+// A new execution's state, the lists emptied with their room kept: every use of the point fills them again.
+void StartFreshUse(FBTUseActionPointMemory& Memory)
+{
+    std::vector<uint8> Loops = std::move(Memory.LoopSections);
+    std::vector<uint8> Remaining = std::move(Memory.RemainingLoopSections);
+    std::vector<TWeakObjectPtr<UPropAnimNotify>> Props = std::move(Memory.SpawnedProps);
+    Memory = FBTUseActionPointMemory();
+    Loops.clear();
+    Remaining.clear();
+    Props.clear();
+    Memory.LoopSections = std::move(Loops);
+    Memory.RemainingLoopSections = std::move(Remaining);
+    Memory.SpawnedProps = std::move(Props);
+}
+
 // A tree runs the task's branch, or the task is driven alone: either way it goes on unless paused.
 bool IsLogicRunning(const UBehaviorTreeComponent& OwnerComp) { return !OwnerComp.IsPaused(); }
 
@@ -177,7 +192,7 @@ EBTNodeResult UBTTask_BaseUseActionPoint::ExecuteTask(UBehaviorTreeComponent& Ow
     {
         FinishUsingActionPoint(Memory);
     }
-    Memory = FBTUseActionPointMemory();
+    StartFreshUse(Memory);
     Memory.UseId = NextUseId++;
     Memory.OwnerComp = &OwnerComp;
     UBlackboardComponent* Board = OwnerComp.GetBlackboardComponent();
@@ -433,12 +448,11 @@ bool UBTTask_BaseUseActionPoint::StartUsingActionPoint(ACharacter& Character, FB
     }
 
     // The props wait hidden in the hands; the montage's notify states show them.
-    std::vector<const FAnimNotifyEvent*> Notifies;
-    Montage->GetAnimNotifiesInRange(0.0f, Montage->GetPlayLength(), Notifies);
     UPropSubsystem* Props = Character.GetWorld() ? Character.GetWorld()->GetSubsystem<UPropSubsystem>() : nullptr;
-    for (const FAnimNotifyEvent* Event : Notifies)
+    // Every notify the montage carries (its whole length), read in place.
+    for (const FAnimNotifyEvent& Event : Montage->Notifies)
     {
-        auto* Prop = Cast<UPropAnimNotify>(Event->NotifyStateClass);
+        auto* Prop = Cast<UPropAnimNotify>(Event.NotifyStateClass);
         const bool bSpawned = std::find(Memory.SpawnedProps.begin(), Memory.SpawnedProps.end(), TWeakObjectPtr<UPropAnimNotify>(Prop)) != Memory.SpawnedProps.end();
         if (Props && Prop && Prop->IsValidProp() && !bSpawned)
         {
