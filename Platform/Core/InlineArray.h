@@ -69,6 +69,8 @@ public:
         std::memmove(static_cast<void*>(GetData()), GetData() + Num, sizeof(T) * size_t(Count - Num));
         Count -= Num;
     }
+    // Removes the last Num elements (at most all).
+    void RemoveLast(int32 Num) { Count -= std::min(Num, Count); }
     // Removes the elements and gives back any allocation.
     void Empty()
     {

@@ -96,7 +96,7 @@ void Report(const FGameplayTag& Tag, const FInstancedStruct& Payload)
         FOstraAIEvent Event;
         Event.EventTag = Tag;
         Event.Payload = Payload;
-        AI->ReportEvent(Event);
+        AI->ReportEvent(std::move(Event));
     }
 }
 

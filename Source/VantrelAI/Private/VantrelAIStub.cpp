@@ -337,6 +337,6 @@ void UVantrelAIStub::NotifyBumped()
         FOstraAIEvent Event;
         Event.EventTag = TAG_OstraAI_Event_Bypassing_Bumped;
         Event.Payload = FInstancedStruct::Make(Payload);
-        AI->ReportEvent(Event);
+        AI->ReportEvent(std::move(Event));
     }
 }

@@ -361,7 +361,7 @@ void UVantrelAIStubEquipmentProxy::EquipClassInSlot(const FGameplayTag& Slot, UC
             FOstraAIEvent Event;
             Event.EventTag = TAG_OstraAI_Event_WeaponEquipped;
             Event.Payload = FInstancedStruct::Make(Payload);
-            AI->ReportEvent(Event);
+            AI->ReportEvent(std::move(Event));
         }
         RefreshSheathedWeapons(false);
     }

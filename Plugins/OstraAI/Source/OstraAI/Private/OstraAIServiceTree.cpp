@@ -22,8 +22,6 @@ namespace OstraAIService
 {
 namespace
 {
-FOstraAIService* AsService(FInstancedStruct& Entry) { return Entry.GetMutablePtr<FOstraAIService>(); }
-
 template <typename FVisit>
 void ForEachChild(FOstraAIService& Service, FVisit&& Visit)
 {

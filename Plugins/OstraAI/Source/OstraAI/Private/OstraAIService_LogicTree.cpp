@@ -608,6 +608,30 @@ void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
         return;
     }
     // The service's own handling first: a phase request it makes holds back the triggers below until the change.
+    // Most events are none of its tags: one bit of the tag's hash tells them apart before the comparisons.
+    static const uint64 OwnTagBits = [] {
+        uint64 Bits = 0;
+        for (const FGameplayTag Own : {FGameplayTag(TAG_OstraAI_Event_Combat_Started), FGameplayTag(TAG_OstraAI_Event_Combat_Stopped),
+                                       FGameplayTag(TAG_OstraAI_Event_OldBehaviorStarted), FGameplayTag(TAG_OstraAI_Event_OldBehaviorFinished),
+                                       FGameplayTag(TAG_OstraAI_Event_ExitedVats), FGameplayTag(TAG_OstraAI_Event_StartedVats)})
+        {
+            Bits |= OstraAIService::SubscriptionBit(Own);
+        }
+        return Bits;
+    }();
+    if (OwnTagBits & OstraAIService::SubscriptionBit(Event.EventTag))
+    {
+        HandleOwnEvent(Event);
+    }
+    DispatchEventToTriggers(Event);
+    if (Executor)
+    {
+        Executor->DispatchEventToCoroutines(Event);
+    }
+}
+
+void FOstraAIService_LogicTree::HandleOwnEvent(const FOstraAIEvent& Event)
+{
     const FGameplayTag& Tag = Event.EventTag;
     if (Tag == TAG_OstraAI_Event_Combat_Started)
     {
@@ -644,28 +668,35 @@ void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
     {
         SetTargetingModeSuspension(true);
     }
-    DispatchEventToTriggers(Event);
-    if (Executor)
-    {
-        Executor->DispatchEventToCoroutines(Event);
-    }
 }
 
 void FOstraAIService_LogicTree::DispatchEventToTriggers(const FOstraAIEvent& Event)
 {
-    // Over a copy: a fired branch may register or unregister triggers of the same tag, which concerns the next event.
-    FOstraAITriggersByEvent::FSnapshot Triggers;
-    TriggersByEvent.Find(Event.EventTag, Triggers);
-    if (Triggers.IsEmpty() || !Executor)
+    const FOstraAITriggersByEvent::FRun Run = TriggersByEvent.FindRun(Event.EventTag);
+    if (Run.Num == 0 || !Executor)
     {
         return;
     }
+    if (Run.Num == 1)
+    {
+        // Nothing of the list is read after the one trigger: no copy.
+        AskTrigger(Run.Triggers[0], Event);
+        return;
+    }
+    // Over a copy: a fired branch may register or unregister triggers of the same tag, which concerns the next event.
+    FOstraAITriggersByEvent::FSnapshot Triggers;
+    TriggersByEvent.Find(Event.EventTag, Triggers);
     for (const FOstraAILogicNode_Trigger_EventBased* Trigger : Triggers)
     {
-        if (Trigger && Trigger->Matches(*Executor, Event) && Trigger->CanTrigger(*this))
-        {
-            FireOrQueueTrigger(*Trigger, Event);
-        }
+        AskTrigger(Trigger, Event);
+    }
+}
+
+void FOstraAIService_LogicTree::AskTrigger(const FOstraAILogicNode_Trigger_EventBased* Trigger, const FOstraAIEvent& Event)
+{
+    if (Trigger && Executor && Trigger->Matches(*Executor, Event) && Trigger->CanTrigger(*this))
+    {
+        FireOrQueueTrigger(*Trigger, Event);
     }
 }
 

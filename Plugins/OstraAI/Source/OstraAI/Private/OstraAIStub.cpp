@@ -1597,19 +1597,7 @@ void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
 {
     if (AIBoard && !AIBoard->ActiveActions.empty())
     {
-        std::vector<UOstraAIActionExecutionContext*> Nested;
-        const bool bNested = std::exchange(bEventActionsInUse, true);
-        std::vector<UOstraAIActionExecutionContext*>& Actions = bNested ? Nested : EventActions;
-        Actions.assign(AIBoard->ActiveActions.begin(), AIBoard->ActiveActions.end());
-        for (UOstraAIActionExecutionContext* Action : Actions)
-        {
-            if (Action)
-            {
-                Action->DispatchEvent(Event.EventTag);
-            }
-        }
-        Actions.clear();
-        bEventActionsInUse = bNested;
+        DispatchEventToActions(Event);
     }
     OstraAIService::ForEachService(Services, [&Event](FOstraAIService& Service) {
         if (Service.bRunning && OstraAIService::IsSubscribedTo(Service, Event.EventTag))
@@ -1617,6 +1605,23 @@ void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
             Service.OnEvent(Event);
         }
     });
+}
+
+void UOstraAIStub::DispatchEventToActions(const FOstraAIEvent& Event)
+{
+    std::vector<UOstraAIActionExecutionContext*> Nested;
+    const bool bNested = std::exchange(bEventActionsInUse, true);
+    std::vector<UOstraAIActionExecutionContext*>& Actions = bNested ? Nested : EventActions;
+    Actions.assign(AIBoard->ActiveActions.begin(), AIBoard->ActiveActions.end());
+    for (UOstraAIActionExecutionContext* Action : Actions)
+    {
+        if (Action)
+        {
+            Action->DispatchEvent(Event.EventTag);
+        }
+    }
+    Actions.clear();
+    bEventActionsInUse = bNested;
 }
 
 const UCommunityNPCDefinitionBase* UOstraAIStub::GetNPCDefinition() const { return GetNPCDefinitionFromActor<UCommunityNPCDefinitionBase>(GetPawn()); }

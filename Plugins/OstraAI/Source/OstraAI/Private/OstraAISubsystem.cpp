@@ -1084,12 +1084,14 @@ UOstraAIStub* UOstraAISubsystem::GetSimulatedViolenceWithPlayer(const UOstraAISt
 
 void UOstraAISubsystem::ReportEvent(const FOstraAIEvent& Event) { QueueEventCopy(Event); }
 
+void UOstraAISubsystem::ReportEvent(FOstraAIEvent&& Event) { QueueEventCopy(std::move(Event)); }
+
 void UOstraAISubsystem::ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event)
 {
     FOstraAIEvent Addressed = Event;
     Addressed.Recipient = Stub;
     Addressed.TimeStamp = 0.0f;
-    QueueEventCopy(Addressed);
+    QueueEventCopy(std::move(Addressed));
 }
 
 namespace
@@ -1191,26 +1193,40 @@ namespace
 // so that queueing an event asks the variable nothing. Any thread may set the variable.
 constinit std::atomic<bool> bReportsOn{false};
 
-bool AreReportsOn()
+bool BindReportsSwitch()
 {
-    static const bool bBound = [] {
-        CVarOstraAISubsystem->OnChanged().AddLambda([](IConsoleVariable* Variable) { bReportsOn.store(Variable->GetInt() >= 1, std::memory_order_relaxed); });
-        bReportsOn.store(CVarOstraAISubsystem.GetValueOnGameThread() >= 1, std::memory_order_relaxed);
-        return true;
-    }();
+    CVarOstraAISubsystem->OnChanged().AddLambda([](IConsoleVariable* Variable) { bReportsOn.store(Variable->GetInt() >= 1, std::memory_order_relaxed); });
+    bReportsOn.store(CVarOstraAISubsystem.GetValueOnGameThread() >= 1, std::memory_order_relaxed);
+    return true;
+}
+
+// Inline in every report: the binding is out of line, so that a warm report reads a guard and the flag.
+inline bool AreReportsOn()
+{
+    static const bool bBound = BindReportsSwitch();
     return bBound && bReportsOn.load(std::memory_order_relaxed);
 }
 } // namespace
 
-void UOstraAISubsystem::QueueEventCopy(const FOstraAIEvent& Event)
+template <typename TEvent>
+void UOstraAISubsystem::QueueEventCopy(TEvent&& Event)
 {
     if (!AreReportsOn())
     {
         return;
     }
-    EventBuffers[CurrentEventBuffer].push_back(Event);
-    // The caller's event, not the queued one: an observer that reports again may move the queue.
-    OnEventReported.Broadcast(Event);
+    std::vector<FOstraAIEvent>& Queue = EventBuffers[CurrentEventBuffer];
+    Queue.push_back(std::forward<TEvent>(Event));
+    // Not the queued event itself: an observer that reports again may move the queue.
+    if constexpr (std::is_lvalue_reference_v<TEvent>)
+    {
+        OnEventReported.Broadcast(Event);
+    }
+    else if (OnEventReported.IsBound())
+    {
+        const FOstraAIEvent Reported = Queue.back();
+        OnEventReported.Broadcast(Reported);
+    }
 }
 
 int32 UOstraAISubsystem::SubscribeToStubEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, FOstraAIEventDelegate Delegate)
@@ -1415,45 +1431,53 @@ void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
     }
     if (FEventTagEntry* Entry = FindEventTagEntry(Event.EventTag))
     {
-        // By index: a record that a handler adds joins after that call and is called in turn (only here, in the
-        // outermost dispatch: a nested one runs inside a handler whose record must not move); removal waits for a
-        // safe point.
-        ++EventDispatchDepth;
-        const bool bOutermost = EventDispatchDepth == 1;
-        size_t Count = Entry->Records.size();
-        for (size_t Index = 0; Index < Count; ++Index)
-        {
-            const FEventDispatchRecord& Record = Entry->Records[Index];
-            if (Record.bRemoved || (!Record.Subscriber.IsExplicitlyNull() && !Event.Recipient.IsExplicitlyNull() && Record.Subscriber != Event.Recipient))
-            {
-                continue;
-            }
-            if (Record.Handler.IsValid())
-            {
-                Record.Handler.HandleEvent(Event);
-            }
-            if (Record.bHasDelegate && !Record.bRemoved && Record.Subscription->Delegate.IsBound())
-            {
-                Record.Subscription->Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
-            }
-            if (!PendingDispatchRecords.empty() && bOutermost)
-            {
-                AddPendingDispatchRecords();
-                Count = Entry->Records.size();
-            }
-        }
-        if (--EventDispatchDepth == 0 && !PendingDispatchRecords.empty())
-        {
-            AddPendingDispatchRecords();
-        }
-        if (Entry->bKeepsCombatRecord)
-        {
-            KeepCombatRecords(Event);
-        }
+        DispatchEventToRecords(*Entry, Event);
     }
     if (UOstraAIStub* Recipient = Event.Recipient.Get())
     {
         Recipient->ReceiveEvent(Event);
+    }
+}
+
+void UOstraAISubsystem::DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEvent& Event)
+{
+    // By index: a record that a handler adds joins after that call and is called in turn (only here, in the
+    // outermost dispatch: a nested one runs inside a handler whose record must not move); removal waits for a
+    // safe point.
+    ++EventDispatchDepth;
+    const bool bOutermost = EventDispatchDepth == 1;
+    // Handlers hear the event as const: its recipient is read once.
+    const TWeakObjectPtr<UOstraAIStub> Recipient = Event.Recipient;
+    const bool bAddressed = !Recipient.IsExplicitlyNull();
+    size_t Count = Entry.Records.size();
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        const FEventDispatchRecord& Record = Entry.Records[Index];
+        if (Record.bRemoved || (bAddressed && !Record.Subscriber.IsExplicitlyNull() && Record.Subscriber != Recipient))
+        {
+            continue;
+        }
+        if (Record.Handler.IsValid())
+        {
+            Record.Handler.HandleEvent(Event);
+        }
+        if (Record.bHasDelegate && !Record.bRemoved && Record.Subscription->Delegate.IsBound())
+        {
+            Record.Subscription->Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
+        }
+        if (!PendingDispatchRecords.empty() && bOutermost)
+        {
+            AddPendingDispatchRecords();
+            Count = Entry.Records.size();
+        }
+    }
+    if (--EventDispatchDepth == 0 && !PendingDispatchRecords.empty())
+    {
+        AddPendingDispatchRecords();
+    }
+    if (Entry.bKeepsCombatRecord)
+    {
+        KeepCombatRecords(Event);
     }
 }
 

@@ -151,13 +151,20 @@ FOstraAIService* FindService(FInstancedStruct& Root, const FGameplayTag& Tag);
 std::vector<FOstraAIService*> FindServicesOfType(FInstancedStruct& Root, const UScriptStruct* Type);
 // Calls Visit on the node and on every node below it, pre-order; a call may add children, which are visited too.
 // A template, not a function object: every event an agent receives walks its tree this way.
+// The entry's service, if it holds one; the service type is read once, not asked of the registry per node.
+inline FOstraAIService* AsService(FInstancedStruct& Entry)
+{
+    static const UScriptStruct* const ServiceType = FOstraAIService::StaticStruct();
+    const UScriptStruct* Type = Entry.GetScriptStruct();
+    return Type && Type->IsChildOf(ServiceType) ? static_cast<FOstraAIService*>(Entry.GetMutableMemory()) : nullptr;
+}
 template <typename FVisit>
 void ForEachServiceFrom(FOstraAIService& Service, FVisit&& Visit)
 {
     Visit(Service);
     for (size_t Index = 0; Index < Service.ChildServices.size(); ++Index)
     {
-        if (FOstraAIService* Child = Service.ChildServices[Index].GetMutablePtr<FOstraAIService>())
+        if (FOstraAIService* Child = AsService(Service.ChildServices[Index]))
         {
             ForEachServiceFrom(*Child, Visit);
         }
@@ -181,7 +188,7 @@ inline bool IsSubscribedTo(FOstraAIService& Service, const FGameplayTag& Tag)
 template <typename FVisit>
 void ForEachService(FInstancedStruct& Root, FVisit&& Visit)
 {
-    if (FOstraAIService* Service = Root.GetMutablePtr<FOstraAIService>())
+    if (FOstraAIService* Service = AsService(Root))
     {
         ForEachServiceFrom(*Service, Visit);
     }

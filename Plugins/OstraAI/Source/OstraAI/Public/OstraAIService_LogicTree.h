@@ -242,6 +242,10 @@ private:
     void IndexReactionTask(const FOstraAILogicNode& Node);
     FOstraAILogicTree_ExecutionContext* GetQueryContext() const;
     class UOstraAIBoard* GetBoard() const;
+    // The phase requests and suspension changes that the service's own event tags ask for.
+    void HandleOwnEvent(const FOstraAIEvent& Event);
+    // Fires or queues the trigger when it matches the event and may trigger.
+    void AskTrigger(const FOstraAILogicNode_Trigger_EventBased* Trigger, const FOstraAIEvent& Event);
     // Fires the trigger for the event, or queues the pair while a change is pending.
     void FireOrQueueTrigger(const FOstraAILogicNode_Trigger_EventBased& Trigger, const FOstraAIEvent& Event);
 };

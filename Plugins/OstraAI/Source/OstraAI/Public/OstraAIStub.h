@@ -420,4 +420,5 @@ private:
     // this buffer kept between events; a delivery nested in the walk copies into its own.
     std::vector<UOstraAIActionExecutionContext*> EventActions;
     bool bEventActionsInUse = false;
+    void DispatchEventToActions(const FOstraAIEvent& Event);
 };

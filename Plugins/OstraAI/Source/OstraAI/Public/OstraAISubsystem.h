@@ -185,8 +185,9 @@ public:
     // --- events ---
     // Events are never handled where they are reported: a report queues a copy (dropped while the AI switch is off),
     // hands it to the event-reported observers at once, and the service's update processes the queue.
-    // The copy as it is: its Recipient decides who receives it.
+    // The copy as it is: its Recipient decides who receives it. A moved event is queued itself, payload and all.
     void ReportEvent(const FOstraAIEvent& Event);
+    void ReportEvent(FOstraAIEvent&& Event);
     // A copy addressed to the stub, with time stamp 0.
     virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event);
     // Addressed to the stub at once while it is ready with its board; otherwise held back and addressed at the first
@@ -294,11 +295,16 @@ private:
     void ForEachStubInRange(const FVector& Location, float Radius, FVisit&& Visit) const;
     bool IsLive(const UOstraAIStub* Stub) const;
 
-    void QueueEventCopy(const FOstraAIEvent& Event);
+    // Queues the event (copied or moved) unless the AI switch is off, and shows it to the event-reported observers.
+    template <typename TEvent>
+    void QueueEventCopy(TEvent&& Event);
     // The held-back events whose stubs are ready now, addressed in the order they were held.
     void ReportHeldBackEvents();
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, FOstraAIEvent>> HeldBackEvents;
     void ProcessEvent(FOstraAIEvent& Event, float WorldTime);
+    struct FEventTagEntry;
+    // Hands the event to the tag's subscriptions, then to the boards' records when the tag has them.
+    void DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEvent& Event);
     void DropRemovedSubscriptions();
     // The boards' records of the fight: recent attacks and events, and the sub-events an outcome reports.
     void KeepCombatRecords(FOstraAIEvent& Event);

@@ -234,6 +234,39 @@ TEST_F(AIEventTest, QueuedEventsAreObservedAtOnceStampedWhenProcessedAndDelivere
     EXPECT_EQ(Stub->ReceivedEvents[0].EventTag, TAG_OstraAI_Event_Death.GetTag());
 }
 
+TEST_F(AIEventTest, AMovedEventIsQueuedWithItsPayloadAndAnObserverThatReportsAgainSeesItWhole)
+{
+    // Each observed event reports another until the queue has grown past several reallocations.
+    std::vector<bool> ObservedValues;
+    AI->OnEventReported.AddLambda([&](const FOstraAIEvent& Reported) {
+        const FOstraAI_Bool_Payload* Payload = Reported.Payload.GetPtr<FOstraAI_Bool_Payload>();
+        ObservedValues.push_back(Payload && Payload->Value);
+        if (ObservedValues.size() < 40)
+        {
+            FOstraAIEvent Again = Event(TAG_OstraAI_Event_Pain, Stub);
+            FOstraAI_Bool_Payload Value;
+            Value.Value = ObservedValues.size() % 2 == 0;
+            Again.Payload = FInstancedStruct::Make(Value);
+            AI->ReportEvent(std::move(Again));
+        }
+    });
+    FOstraAIEvent First = Event(TAG_OstraAI_Event_Pain, Stub);
+    FOstraAI_Bool_Payload Value;
+    Value.Value = true;
+    First.Payload = FInstancedStruct::Make(Value);
+    AI->ReportEvent(std::move(First));
+    ASSERT_EQ(ObservedValues.size(), 40u);
+    AI->ProcessEvents(1.0f);
+    ASSERT_EQ(Stub->ReceivedEvents.size(), 40u);
+    for (size_t Index = 0; Index < 40; ++Index)
+    {
+        const FOstraAI_Bool_Payload* Received = Stub->ReceivedEvents[Index].Payload.GetPtr<FOstraAI_Bool_Payload>();
+        ASSERT_TRUE(Received) << Index;
+        EXPECT_EQ(Received->Value, ObservedValues[Index]) << "queued in the order observed, payload intact: " << Index;
+    }
+    EXPECT_TRUE(ObservedValues[0]);
+}
+
 TEST_F(AIEventTest, WithTheSwitchOffNothingIsQueued)
 {
     FConsoleManager::Get().FindVariable("ov.ai.Subsystem")->Set("0", EConsoleSetBy::Console);

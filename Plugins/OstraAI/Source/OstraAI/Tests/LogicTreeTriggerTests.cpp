@@ -18,6 +18,7 @@
 #include "OstraGenericTree.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Object/ClassRegistration.h"
+#include "Tags/GameplayTagsManager.h"
 #include "TestSupport/AllocationCounter.h"
 
 #include <gmock/gmock.h>
@@ -521,6 +522,63 @@ TEST(LogicTreeTriggersByEvent, EachTagKeepsItsTriggersOnceInSubscriptionOrder)
     EXPECT_FALSE(Table.Contains(Health)) << "the tag leaves with its last trigger";
     EXPECT_TRUE(Copy.IsListed(Health, &Nodes[0]));
     EXPECT_EQ(Table.Num(), 19);
+}
+
+TEST(LogicTreeTriggersByEvent, EveryTagFindsExactlyItsOwnTriggersAmongTagsThatShareAHashBit)
+{
+    // More tags than the lookup's 64 hash bits and more entries than its byte-wide start index: each tag's run must
+    // still start and end right after adds and removals interleaved over all of them.
+    constexpr int32 NumTags = 80;
+    std::vector<FGameplayTag> Tags;
+    for (int32 Index = 0; Index < NumTags; ++Index)
+    {
+        Tags.push_back(UGameplayTagsManager::Get().AddTag(QS::Printf("Tests.TriggersByEvent.Tag%d", Index), "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests")));
+    }
+    std::vector<FOstraAILogicNode_Trigger_Event> Nodes(7);
+    FOstraAITriggersByEvent Table;
+    std::vector<std::pair<FGameplayTag, FOstraAITriggersByEvent::FTrigger>> Model;
+    auto Expected = [&Model](const FGameplayTag& Tag) {
+        std::vector<FOstraAITriggersByEvent::FTrigger> Out;
+        for (const auto& [Listed, Trigger] : Model)
+        {
+            if (Listed == Tag)
+            {
+                Out.push_back(Trigger);
+            }
+        }
+        return Out;
+    };
+    auto CheckAll = [&](const char* Step) {
+        for (const FGameplayTag& Tag : Tags)
+        {
+            ASSERT_THAT(Table.GetTriggers(Tag), ElementsAreArray(Expected(Tag))) << Step << " " << Tag.ToString();
+        }
+        ASSERT_EQ(Table.Num(), int32(Model.size())) << Step;
+    };
+    for (int32 Round = 0; Round < 4; ++Round)
+    {
+        for (int32 Index = 0; Index < NumTags; ++Index)
+        {
+            const FGameplayTag& Tag = Tags[size_t((Index * 37 + Round * 11) % NumTags)];
+            FOstraAITriggersByEvent::FTrigger Trigger = &Nodes[size_t((Index + Round) % Nodes.size())];
+            Table.Add(Tag, Trigger);
+            if (std::find(Model.begin(), Model.end(), std::make_pair(Tag, Trigger)) == Model.end())
+            {
+                Model.emplace_back(Tag, Trigger);
+            }
+        }
+        CheckAll("after adds");
+    }
+    ASSERT_GT(Table.Num(), 256);
+    for (int32 Index = 0; Index < NumTags; Index += 3)
+    {
+        const FGameplayTag& Tag = Tags[size_t(Index)];
+        FOstraAITriggersByEvent::FTrigger Trigger = &Nodes[size_t(Index % Nodes.size())];
+        Table.Remove(Tag, Trigger);
+        std::erase(Model, std::make_pair(Tag, Trigger));
+    }
+    CheckAll("after removals");
+    EXPECT_FALSE(Table.Contains(UGameplayTagsManager::Get().AddTag("Tests.TriggersByEvent.Unlisted", "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests"))));
 }
 
 TEST(LogicTreeTriggerLabels, EveryKindNamesItselfAsTheRunningTreeShowsIt)

@@ -138,10 +138,14 @@ std::vector<FOstraAILogicTree_ProcessingInstance::FContextPtr> FOstraAILogicTree
 void FOstraAILogicTree_ProcessingInstance::DispatchEventToCoroutines(const FOstraAIEvent& Event)
 {
     // Most events reach no subscribed step: only one that does pays for the snapshot of the coroutines.
-    if (std::none_of(Coroutines.begin(), Coroutines.end(), [](const FContextPtr& Context) { return Context && !Context->EventSubscriptions.empty(); }))
+    if (std::any_of(Coroutines.begin(), Coroutines.end(), [](const FContextPtr& Context) { return Context && !Context->EventSubscriptions.empty(); }))
     {
-        return;
+        DispatchEventToSubscribedCoroutines(Event);
     }
+}
+
+void FOstraAILogicTree_ProcessingInstance::DispatchEventToSubscribedCoroutines(const FOstraAIEvent& Event)
+{
     // The snapshot's storage is kept for the next event; a dispatch from inside a subscriber takes one of its own.
     std::vector<FContextPtr> Nested;
     const bool bOutermost = !bDispatchingEvent;

@@ -340,7 +340,7 @@ EStateTreeRunStatus FOstraAIStateTreeTask_ReportEvent::EnterState(FStateTreeExec
         Event.EventTag = Data.EventTag;
         Event.Payload = Data.Payload.MakeInstance();
         Event.Recipient = Data.Recipient;
-        AI->ReportEvent(Event);
+        AI->ReportEvent(std::move(Event));
     }
     return EStateTreeRunStatus::Running;
 }

@@ -93,6 +93,8 @@ struct FOstraAILogicTree_ProcessingInstance
     std::multimap<const FOstraAILogicNode*, std::weak_ptr<FOstraAILogicTree_ExecutionContext>> OwnerBindings;
 
 private:
+    // DispatchEventToCoroutines once a coroutine has subscriptions.
+    void DispatchEventToSubscribedCoroutines(const FOstraAIEvent& Event);
     // The coroutine an inject names; null (reported) when it is missing or the inject name is empty.
     FContextPtr FindInjectTarget(const char* Function, const char* MissingFormat, FName InjectName, FName CoroutineName) const;
 };
