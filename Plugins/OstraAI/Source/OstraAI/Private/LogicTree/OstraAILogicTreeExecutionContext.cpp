@@ -257,6 +257,10 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
 bool FOstraAILogicTree_ExecutionContext::PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode)
 {
     const FOstraAILogicNode& Node = *ComplexNode.Node;
+    if (!Node.HasWalkFact(FOstraAILogicNode::WalkDecorated))
+    {
+        return true;
+    }
     if (Node.HasDecoratorOfType(FOstraAILogicNodeDecorator_Coroutine::StaticStruct()) &&
         Node.HasDecoratorOfType(FOstraAILogicNodeDecorator_BehaviorInject::StaticStruct()))
     {
@@ -338,7 +342,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     const FOstraAILogicComplexNode* Step = Frame->ComplexNode.get();
     const FOstraAILogicNode* Node = Frame->GetNode();
     Trace("ExecutionContext.PopExecutionStackFrame", Node);
-    if (!bChangingBehavior && !bStopping && Node && (Node->IsA<FOstraAILogicNode_Behavior>() || Node->IsA<FOstraAILogicNode_Phase>()))
+    if (!bChangingBehavior && !bStopping && Node && (Node->HasWalkFact(FOstraAILogicNode::WalkBehavior) || Node->HasWalkFact(FOstraAILogicNode::WalkPhase)))
     {
         ReportNeverHappens("FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame");
     }
@@ -351,14 +355,14 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     if (Node)
     {
         Result = Node->OnEndExecute(*this);
-        if (Node->IsA<FOstraAILogicNode_Task>())
+        if (Node->HasWalkFact(FOstraAILogicNode::WalkTask))
         {
             LastTaskStatus = Result;
         }
         for (const FOstraAILogicNode* SubNode : Step->SubNodes)
         {
             Result = SubNode->OnEndExecute(*this);
-            if (SubNode->IsA<FOstraAILogicNode_Task>())
+            if (SubNode->HasWalkFact(FOstraAILogicNode::WalkTask))
             {
                 LastTaskStatus = Result;
             }
@@ -377,7 +381,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     }
     ReleaseFrameInstanceData(*Frame);
     // Coroutines bound to the node live no longer than its frame.
-    if (ProcessingInstance && Node)
+    if (ProcessingInstance && Node && !ProcessingInstance->OwnerBindings.empty())
     {
         ProcessingInstance->StopCoroutinesOwnedBy(Node, this);
     }
@@ -597,13 +601,15 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::Restart()
 bool FOstraAILogicTree_ExecutionContext::IsSuspended()
 {
     const FOstraAIService_LogicTree* Service = GetService();
-    if (Service ? Service->IsServiceSuspended() : GOstraAILTSetSuspension > 0)
+    return Service ? IsSuspendedUnder(*Service) : GOstraAILTSetSuspension > 0;
+}
+
+bool FOstraAILogicTree_ExecutionContext::IsSuspendedUnder(const FOstraAIService_LogicTree& InService)
+{
+    const FOstraAIService_LogicTree* Service = &InService;
+    if (Service->IsServiceSuspended())
     {
         return true;
-    }
-    if (!Service)
-    {
-        return false;
     }
     const bool bPhasePending = !Service->PendingPhase.IsNone();
     const bool bBehaviorPending = !Service->PendingBehavior.IsNone();
