@@ -479,6 +479,28 @@ bool FOstraAILogicTree_ExecutionContext::IsTopFrameAllowedWhileSuspended() const
     return Override ? *Override : Top->bIgnoreSuspension;
 }
 
+// Inline in the tick loop, the one place that runs it every frame: used in this file only.
+inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds)
+{
+    const FOstraAILogicComplexNode* Step = Top.ComplexNode.get();
+    if (!Step || !Step->Node)
+    {
+        return EStatus::Stopped;
+    }
+    // The caller holds a frame that has sub-nodes; without them the frame may be gone after the node's tick.
+    const bool bHasSubNodes = !Step->SubNodes.empty();
+    const uint32 Serial = Top.Serial;
+    EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
+    if (bHasSubNodes)
+    {
+        for (const FOstraAILogicNode* SubNode : Step->SubNodes)
+        {
+            Result = SubNode->OnTick(DeltaSeconds, *this);
+        }
+    }
+    return IsSameFrameAt(&Top, Serial, Index) ? Result : EStatus::Stopped;
+}
+
 void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
 {
     for (;;)
@@ -552,27 +574,6 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickTopFrame
     // Held: the node's tick may pop its own frame.
     const FFramePtr Top = Frames.Last();
     return TickFrame(*Top, Frames.Num() - 1, DeltaSeconds);
-}
-
-EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds)
-{
-    const FOstraAILogicComplexNode* Step = Top.ComplexNode.get();
-    if (!Step || !Step->Node)
-    {
-        return EStatus::Stopped;
-    }
-    // The caller holds a frame that has sub-nodes; without them the frame may be gone after the node's tick.
-    const bool bHasSubNodes = !Step->SubNodes.empty();
-    const uint32 Serial = Top.Serial;
-    EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
-    if (bHasSubNodes)
-    {
-        for (const FOstraAILogicNode* SubNode : Step->SubNodes)
-        {
-            Result = SubNode->OnTick(DeltaSeconds, *this);
-        }
-    }
-    return IsSameFrameAt(&Top, Serial, Index) ? Result : EStatus::Stopped;
 }
 
 void FOstraAILogicTree_ExecutionContext::Stop()
