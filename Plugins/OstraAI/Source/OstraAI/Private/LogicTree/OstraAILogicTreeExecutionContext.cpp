@@ -30,6 +30,8 @@ FOstraAILogicTree_ExecutionContext::FOstraAILogicTree_ExecutionContext(FOstraAIL
     : ProcessingInstance(InProcessingInstance)
 {
     auto Root = std::make_shared<FOstraAILogicNode_Virtual_ExecutionContext>();
+    // Made here, never loaded: its facts are recorded as preparation records a loaded node's.
+    Root->RecordWalkFacts();
     RootNode = Root.get();
     OwnedNodes.push_back(std::move(Root));
 }
