@@ -3,6 +3,7 @@
 // with a switch and an explicit stack of child indices per agent, in the same binary. Allocations are counted over
 // the frames: frames and steps come from the runtime's pool once warm, the instance data of each push is allocated.
 #include "AllocationCounter.h"
+#include "BenchLogicTree.h"
 #include "BenchmarkRatio.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
@@ -65,7 +66,11 @@ FInstancedStruct MakeBenchTree()
         Root.Children.push_back(FInstancedStruct::Make(FBenchInstantNode{}));
     }
     Root.Children.push_back(FInstancedStruct::Make(FBenchRunningNode{}));
-    return FInstancedStruct::Make(Root);
+    FInstancedStruct Tree = FInstancedStruct::Make(Root);
+    // Ids, parents and the recorded facts, as loading gives them.
+    uint32 NextId = 0;
+    QSBenchmark::LinkLogicNodes(Tree.GetMutable<FOstraAILogicNode>(), NextId);
+    return Tree;
 }
 
 void BM_LogicTreeContext(benchmark::State& State)

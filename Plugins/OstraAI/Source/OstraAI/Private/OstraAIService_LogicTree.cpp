@@ -150,6 +150,8 @@ void FOstraAIService_LogicTree::OnInitialize()
     }
 
     auto Root = std::make_shared<FOstraAILogicNode_Virtual_LTService>();
+    // Made here, never loaded: its facts are recorded as preparation records a loaded node's.
+    Root->RecordWalkFacts();
     RootComplexNode = FOstraAILogicComplexNode::MakeStarted(Root.get());
     OwnedNodes.push_back(std::move(Root));
 

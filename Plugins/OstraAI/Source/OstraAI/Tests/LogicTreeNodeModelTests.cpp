@@ -229,6 +229,57 @@ TEST_F(LogicTreeTest, AQueryInstanceKeepsEveryNodesDataInItsQueryStorage)
     Query.Teardown();
 }
 
+// The running node's data is read straight from its frame; every other case, and every change that moves or removes
+// that entry, must still get the answer of the search.
+TEST_F(LogicTreeTest, TheRunningNodesDataIsTheEntryTheSearchWouldFind)
+{
+    FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {LTNode("Kid", EStatus::Running)}));
+    LTChild(Root, 0).Scope = EScope::ParentScope;
+    StartMain(Root);
+    const FOstraAILogicNode& RootNode = Root.Get<FOstraAILogicNode>();
+    const FOstraAILogicNode* Kid = RootNode.GetChild(0, Main.get());
+    ASSERT_EQ(Main->GetNumFrames(), 2u);
+    const auto RootFrame = Main->GetFrame(0);
+    // The child keeps its data on the root's frame: not the top frame's own, so searched for.
+    EXPECT_EQ(Main->GetNodeInstanceData(*Kid), &RootFrame->InstanceData.Find(Kid)->Data);
+    Main->PopExecutionStackFrame();
+    ASSERT_EQ(Main->GetTopFrame(), RootFrame);
+    EXPECT_EQ(Main->GetNodeInstanceData(RootNode), &RootFrame->InstanceData.Find(&RootNode)->Data);
+
+    // One node on two frames answers from the top one, then from the lower one once that is back on top.
+    const FOstraAILogicNode& Leaf = Keep(LTNode("Leaf", EStatus::Running)).Get<FOstraAILogicNode>();
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(&Leaf));
+    const auto Lower = Main->GetTopFrame();
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(&Leaf));
+    const auto Upper = Main->GetTopFrame();
+    ASSERT_EQ(Main->GetNumFrames(), 3u);
+    ASSERT_NE(Upper->InstanceData.Find(&Leaf), nullptr);
+    EXPECT_EQ(Main->GetNodeInstanceData(Leaf), &Upper->InstanceData.Find(&Leaf)->Data);
+    Main->PopExecutionStackFrame();
+    EXPECT_EQ(Main->GetNodeInstanceData(Leaf), &Lower->InstanceData.Find(&Leaf)->Data);
+    Main->PopExecutionStackFrame();
+
+    // Its entry removed, the node has no data, though another node's entry is now first on the frame; made again,
+    // it is found where it was added.
+    Main->DeinitializeNodeInstanceData(RootNode, RootFrame->InstanceData.Find(&RootNode), true);
+    ASSERT_EQ(RootFrame->InstanceData.Find(&RootNode), nullptr);
+    ASSERT_NE(RootFrame->InstanceData.Find(Kid), nullptr);
+    EXPECT_EQ(Main->GetNodeInstanceData(RootNode), nullptr);
+    Main->EnsureNodeInstanceData(RootNode);
+    ASSERT_NE(RootFrame->InstanceData.Find(&RootNode), nullptr);
+    EXPECT_EQ(Main->GetNodeInstanceData(RootNode), &RootFrame->InstanceData.Find(&RootNode)->Data);
+
+    // An instance that turns to queries keeps every node's data in its query storage from then on.
+    Instance.Mode = EOstraAILogicTree_Processing_Mode::Query;
+    EXPECT_EQ(Main->GetNodeInstanceData(RootNode), nullptr);
+    Main->EnsureNodeInstanceData(RootNode);
+    ASSERT_NE(Main->QueryStorage, nullptr);
+    EXPECT_EQ(Main->GetNodeInstanceData(RootNode), &Main->QueryStorage->InstanceData.Find(&RootNode)->Data);
+    Instance.Mode = EOstraAILogicTree_Processing_Mode::Executor;
+    EXPECT_EQ(Main->GetNodeInstanceData(RootNode), &RootFrame->InstanceData.Find(&RootNode)->Data);
+    EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(LogicTreeTest, FrameSearchFindsTheImmediateParentAndLooksAtTheHintFirst)
 {
     FInstancedStruct& Bottom = Keep(LTNode("Bottom", EStatus::Running));

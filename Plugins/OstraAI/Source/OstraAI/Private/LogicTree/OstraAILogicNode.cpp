@@ -1,7 +1,10 @@
 #include "LogicTree/OstraAILogicNode.h"
 
+#include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_FilterBase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Include.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Task.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
@@ -237,7 +240,7 @@ std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode::GetNextChild(FOstra
             break;
         }
         const FOstraAILogicNode* Sibling = GetChild(Next, &Context);
-        if (!Sibling || !Sibling->HasLogicalOperator())
+        if (!Sibling || !Sibling->HasWalkFact(WalkOperator))
         {
             break;
         }
@@ -445,13 +448,17 @@ bool FOstraAILogicNode::HasLogicalOperator() const { return HasDecoratorOfType(F
 
 bool FOstraAILogicNode::IsA(const UScriptStruct* Struct) const { return GetScriptStruct()->IsChildOf(Struct); }
 
-uint8 FOstraAILogicNode::WorkOutWalkFacts() const
+uint16 FOstraAILogicNode::WorkOutWalkFacts() const
 {
-    uint8 Facts = WalkFactsKnown;
+    uint16 Facts = WalkFactsKnown;
     Facts |= HasInstanceData() ? WalkHasData : 0;
     Facts |= IsA<FOstraAILogicNode_FilterBase>() ? WalkFilter : 0;
     Facts |= IsInclude() ? WalkInclude : 0;
     Facts |= GetAliasName().IsNone() ? 0 : WalkAliasLink;
+    Facts |= Decorators.empty() ? 0 : WalkDecorated;
+    Facts |= IsA<FOstraAILogicNode_Behavior>() ? WalkBehavior : 0;
+    Facts |= IsA<FOstraAILogicNode_Phase>() ? WalkPhase : 0;
+    Facts |= IsA<FOstraAILogicNode_Task>() ? WalkTask : 0;
     for (const FInstancedStruct& Entry : Decorators)
     {
         const UScriptStruct* Struct = Entry.GetScriptStruct();

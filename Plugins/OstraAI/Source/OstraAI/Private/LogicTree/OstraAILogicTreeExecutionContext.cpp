@@ -30,6 +30,8 @@ FOstraAILogicTree_ExecutionContext::FOstraAILogicTree_ExecutionContext(FOstraAIL
     : ProcessingInstance(InProcessingInstance)
 {
     auto Root = std::make_shared<FOstraAILogicNode_Virtual_ExecutionContext>();
+    // Made here, never loaded: its facts are recorded as preparation records a loaded node's.
+    Root->RecordWalkFacts();
     RootNode = Root.get();
     OwnedNodes.push_back(std::move(Root));
 }
@@ -257,6 +259,10 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
 bool FOstraAILogicTree_ExecutionContext::PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode)
 {
     const FOstraAILogicNode& Node = *ComplexNode.Node;
+    if (!Node.HasWalkFact(FOstraAILogicNode::WalkDecorated))
+    {
+        return true;
+    }
     if (Node.HasDecoratorOfType(FOstraAILogicNodeDecorator_Coroutine::StaticStruct()) &&
         Node.HasDecoratorOfType(FOstraAILogicNodeDecorator_BehaviorInject::StaticStruct()))
     {
@@ -338,7 +344,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     const FOstraAILogicComplexNode* Step = Frame->ComplexNode.get();
     const FOstraAILogicNode* Node = Frame->GetNode();
     Trace("ExecutionContext.PopExecutionStackFrame", Node);
-    if (!bChangingBehavior && !bStopping && Node && (Node->IsA<FOstraAILogicNode_Behavior>() || Node->IsA<FOstraAILogicNode_Phase>()))
+    if (!bChangingBehavior && !bStopping && Node && (Node->HasWalkFact(FOstraAILogicNode::WalkBehavior) || Node->HasWalkFact(FOstraAILogicNode::WalkPhase)))
     {
         ReportNeverHappens("FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame");
     }
@@ -351,14 +357,14 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     if (Node)
     {
         Result = Node->OnEndExecute(*this);
-        if (Node->IsA<FOstraAILogicNode_Task>())
+        if (Node->HasWalkFact(FOstraAILogicNode::WalkTask))
         {
             LastTaskStatus = Result;
         }
         for (const FOstraAILogicNode* SubNode : Step->SubNodes)
         {
             Result = SubNode->OnEndExecute(*this);
-            if (SubNode->IsA<FOstraAILogicNode_Task>())
+            if (SubNode->HasWalkFact(FOstraAILogicNode::WalkTask))
             {
                 LastTaskStatus = Result;
             }
@@ -377,7 +383,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     }
     ReleaseFrameInstanceData(*Frame);
     // Coroutines bound to the node live no longer than its frame.
-    if (ProcessingInstance && Node)
+    if (ProcessingInstance && Node && !ProcessingInstance->OwnerBindings.empty())
     {
         ProcessingInstance->StopCoroutinesOwnedBy(Node, this);
     }
@@ -475,6 +481,28 @@ bool FOstraAILogicTree_ExecutionContext::IsTopFrameAllowedWhileSuspended() const
     return Override ? *Override : Top->bIgnoreSuspension;
 }
 
+// Inline in the tick loop, the one place that runs it every frame: used in this file only.
+inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds)
+{
+    const FOstraAILogicComplexNode* Step = Top.ComplexNode.get();
+    if (!Step || !Step->Node)
+    {
+        return EStatus::Stopped;
+    }
+    // The caller holds a frame that has sub-nodes; without them the frame may be gone after the node's tick.
+    const bool bHasSubNodes = !Step->SubNodes.empty();
+    const uint32 Serial = Top.Serial;
+    EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
+    if (bHasSubNodes)
+    {
+        for (const FOstraAILogicNode* SubNode : Step->SubNodes)
+        {
+            Result = SubNode->OnTick(DeltaSeconds, *this);
+        }
+    }
+    return IsSameFrameAt(&Top, Serial, Index) ? Result : EStatus::Stopped;
+}
+
 void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
 {
     for (;;)
@@ -550,27 +578,6 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickTopFrame
     return TickFrame(*Top, Frames.Num() - 1, DeltaSeconds);
 }
 
-EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds)
-{
-    const FOstraAILogicComplexNode* Step = Top.ComplexNode.get();
-    if (!Step || !Step->Node)
-    {
-        return EStatus::Stopped;
-    }
-    // The caller holds a frame that has sub-nodes; without them the frame may be gone after the node's tick.
-    const bool bHasSubNodes = !Step->SubNodes.empty();
-    const uint32 Serial = Top.Serial;
-    EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
-    if (bHasSubNodes)
-    {
-        for (const FOstraAILogicNode* SubNode : Step->SubNodes)
-        {
-            Result = SubNode->OnTick(DeltaSeconds, *this);
-        }
-    }
-    return IsSameFrameAt(&Top, Serial, Index) ? Result : EStatus::Stopped;
-}
-
 void FOstraAILogicTree_ExecutionContext::Stop()
 {
     Trace("ExecutionContext.Stop", nullptr);
@@ -597,13 +604,15 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::Restart()
 bool FOstraAILogicTree_ExecutionContext::IsSuspended()
 {
     const FOstraAIService_LogicTree* Service = GetService();
-    if (Service ? Service->IsServiceSuspended() : GOstraAILTSetSuspension > 0)
+    return Service ? IsSuspendedUnder(*Service) : GOstraAILTSetSuspension > 0;
+}
+
+bool FOstraAILogicTree_ExecutionContext::IsSuspendedUnder(const FOstraAIService_LogicTree& InService)
+{
+    const FOstraAIService_LogicTree* Service = &InService;
+    if (Service->IsServiceSuspended())
     {
         return true;
-    }
-    if (!Service)
-    {
-        return false;
     }
     const bool bPhasePending = !Service->PendingPhase.IsNone();
     const bool bBehaviorPending = !Service->PendingBehavior.IsNone();

@@ -204,6 +204,21 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
 
 FInstancedStruct* FOstraAILogicTree_ExecutionContext::GetNodeInstanceData(const FOstraAILogicNode& Node)
 {
+    // The top frame's own node, as the search below would find it: the hint runs the node, so the storage is the top.
+    if (!Frames.IsEmpty())
+    {
+        FOstraAILogicTree_ExecutionFrame& Top = *Frames.Last();
+        if (Top.bOwnDataFirst && !Top.InstanceData.IsEmpty() && Top.InstanceData.At(0).first == &Node && Top.GetNode() == &Node &&
+            !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+        {
+            return &Top.InstanceData.At(0).second.Data;
+        }
+    }
+    return SearchNodeInstanceData(Node);
+}
+
+FInstancedStruct* FOstraAILogicTree_ExecutionContext::SearchNodeInstanceData(const FOstraAILogicNode& Node)
+{
     FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame().get());
     FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->InstanceData.Find(&Node) : nullptr;
     return Entry ? &Entry->Data : nullptr;
@@ -253,7 +268,7 @@ void FOstraAILogicTree_ExecutionContext::BindOwnerContext(FOstraAILogicTree_Inst
 
 void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame)
 {
-    if (!Node.HasInstanceData())
+    if (!Node.HasWalkFact(FOstraAILogicNode::WalkHasData))
     {
         return;
     }
@@ -334,8 +349,13 @@ void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicT
     }
     // The push holds the frame, and a frame keeps its step.
     const FOstraAILogicComplexNode* Step = Frame.ComplexNode.get();
-    InitializeNodeEntry(*Step->Node, Frame);
-    InitializeDecoratorEntries(*Step->Node, Frame);
+    const FOstraAILogicNode& Node = *Step->Node;
+    InitializeNodeEntry(Node, Frame);
+    Frame.bOwnDataFirst = !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Node.GetInstanceDataScope() == EScope::StackFrame;
+    if (Node.HasWalkFact(FOstraAILogicNode::WalkDecorated))
+    {
+        InitializeDecoratorEntries(Node, Frame);
+    }
     for (const FOstraAILogicNode* SubNode : Step->SubNodes)
     {
         InitializeNodeEntry(*SubNode, Frame);
@@ -381,7 +401,7 @@ void FOstraAILogicTree_ExecutionContext::DeinitializeDecoratorInstanceData(const
 void FOstraAILogicTree_ExecutionContext::ReleaseScopedInstanceData(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,
                                                                    const FOstraAILogicTree_ExecutionFrame* Hint)
 {
-    if (Node.HasInstanceData() && Node.GetInstanceDataScope() == Scope)
+    if (Node.HasWalkFact(FOstraAILogicNode::WalkHasData) && Node.GetInstanceDataScope() == Scope)
     {
         FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, Hint);
         if (FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->InstanceData.Find(&Node) : nullptr)

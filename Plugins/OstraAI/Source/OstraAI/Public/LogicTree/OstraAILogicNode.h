@@ -153,9 +153,10 @@ struct FOstraAILogicNode
     bool HasLogicalOperator() const;
     bool IsA(const UScriptStruct* Struct) const;
 
-    // What tree walks ask of every node they visit, read from the facts the tree's preparation recorded; a node
-    // that was never prepared answers them itself. CanEnterAliasedBranch is asked only of a node that may link.
-    enum EWalkFact : uint8
+    // What tree walks and the execution context ask of every node they visit or push, read from the facts the
+    // tree's preparation recorded; a node that was never prepared answers them itself. CanEnterAliasedBranch is asked
+    // only of a node that may link.
+    enum EWalkFact : uint16
     {
         WalkFactsKnown = 1 << 0,
         WalkHasData = 1 << 1,
@@ -167,11 +168,17 @@ struct FOstraAILogicNode
         WalkOperator = 1 << 5,
         WalkOperatorAnd = 1 << 6,
         WalkOperatorOr = 1 << 7,
+        // The node carries decorators: a push or pop of a node without runs none of their hooks.
+        WalkDecorated = 1 << 8,
+        // The node's family, as the push and pop test it.
+        WalkBehavior = 1 << 9,
+        WalkPhase = 1 << 10,
+        WalkTask = 1 << 11,
     };
     // Records the facts; the preparation calls it for every node, after anything that changes the node's data.
     void RecordWalkFacts() { WalkFacts = WorkOutWalkFacts(); }
     bool HasWalkFact(EWalkFact Fact) const { return ((WalkFacts & WalkFactsKnown) ? WalkFacts : WorkOutWalkFacts()) & Fact; }
-    uint8 WorkOutWalkFacts() const;
+    uint16 WorkOutWalkFacts() const;
     template <typename T>
     bool IsA() const
     {
@@ -196,7 +203,7 @@ struct FOstraAILogicNode
     // Not reflected; node families that need another scope override GetInstanceDataScope.
     EOstraAILogicTree_InstanceDataScope InstanceDataScope = EOstraAILogicTree_InstanceDataScope::StackFrame;
     // EWalkFact bits; zero until the tree is prepared. Not reflected.
-    uint8 WalkFacts = 0;
+    uint16 WalkFacts = 0;
     // The node's parent in the finalised tree (not reflected); anchor of the ParentScope instance data.
     const FOstraAILogicNode* Parent = nullptr;
 };

@@ -56,6 +56,9 @@ struct FOstraAILogicTree_ExecutionFrame
     // A decorator moved the node to another coroutine during pre-processing; it is not begun here.
     bool bHandedOff = false;
     bool bIgnoreSuspension = false;
+    // The first entry of InstanceData was made for the frame's node, whose data lives on its own frame: while that
+    // entry stays first, the running node's data is read there instead of being searched for.
+    bool bOwnDataFirst = false;
     // The context's push count when this frame was pushed: tells it from a later frame made at its address.
     uint32 Serial = 0;
     FName InjectName;
@@ -300,6 +303,11 @@ private:
     void RecycleNodeData(FOstraAILogicTree_InstanceDataEntry& Entry);
     void InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
     bool IsTopFrameAllowedWhileSuspended() const;
+    // GetNodeInstanceData for any node but the top frame's own: the storage frame searched for, then its entry. Kept
+    // out of line so that the read of the running node's data stays a short call.
+    [[gnu::noinline]] FInstancedStruct* SearchNodeInstanceData(const FOstraAILogicNode& Node);
+    // IsSuspended with the service: pending changes and the settling after them.
+    [[gnu::noinline]] bool IsSuspendedUnder(const FOstraAIService_LogicTree& Service);
     // The frame search behind GetDataStorageExecutionFramePtr when the hint does not run the wanted node.
     FOstraAILogicTree_ExecutionFrame* SearchDataStorageFrame(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,
                                                              const FOstraAILogicNode* Wanted, const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport);
