@@ -129,29 +129,45 @@ FPathFindingResult ANavigationData::FindPath(const FNavAgentProperties& AgentPro
     return FindPathImplementation(AgentProperties, Query);
 }
 
-void ANavigationData::RegisterActivePath(const std::shared_ptr<FNavigationPath>& Path) const
+void ANavigationData::RegisterActivePath(const std::shared_ptr<FNavigationPath>& Path, bool bJustMade) const
 {
     if (!Path)
     {
         return;
     }
     std::lock_guard Lock(ActivePathsMutex);
-    // By owner, not by locking each: no reference count is touched.
     std::weak_ptr<FNavigationPath>* Expired = nullptr;
-    for (std::weak_ptr<FNavigationPath>& Active : ActivePaths)
+    if (bJustMade)
     {
-        if (!Active.owner_before(Path) && !Path.owner_before(Active))
+        // Taking a released path's place also lets its bookkeeping go back for the next path made.
+        constexpr size_t Looks = 4;
+        for (size_t Look = 0; Look < Looks && Look < ActivePaths.size(); ++Look)
         {
-            return;
+            ActivePathsCursor = ActivePathsCursor + 1 < ActivePaths.size() ? ActivePathsCursor + 1 : 0;
+            if (ActivePaths[ActivePathsCursor].expired())
+            {
+                Expired = &ActivePaths[ActivePathsCursor];
+                break;
+            }
         }
-        if (!Expired && Active.expired())
+    }
+    else
+    {
+        // By owner, not by locking each: no reference count is touched.
+        for (std::weak_ptr<FNavigationPath>& Active : ActivePaths)
         {
-            Expired = &Active;
+            if (!Active.owner_before(Path) && !Path.owner_before(Active))
+            {
+                return;
+            }
+            if (!Expired && Active.expired())
+            {
+                Expired = &Active;
+            }
         }
     }
     if (Expired)
     {
-        // Taking a released path's place also lets its bookkeeping go back for the next path made.
         *Expired = Path;
         return;
     }

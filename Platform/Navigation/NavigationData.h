@@ -99,8 +99,9 @@ public:
     bool IsInBatchQuery() const { return BatchQueryDepth > 0; }
 
     // --- the paths the data found (any thread registers; the game thread invalidates) ---
-    // Kept weakly: a path lives as long as its users hold it.
-    void RegisterActivePath(const std::shared_ptr<FNavigationPath>& Path) const;
+    // Kept weakly: a path lives as long as its users hold it. A path just made cannot be listed yet (bJustMade): it
+    // skips the look for itself, which a busy list would make the longest part of a search.
+    void RegisterActivePath(const std::shared_ptr<FNavigationPath>& Path, bool bJustMade = false) const;
     void GetActivePaths(std::vector<std::shared_ptr<FNavigationPath>>& OutPaths) const;
 
 protected:
@@ -123,6 +124,8 @@ private:
     mutable std::vector<std::weak_ptr<FNavigationPath>> ActivePaths;
     // ActivePaths is swept of gone paths when it reaches this size.
     mutable size_t ActivePathsSweepAt = 64;
+    // Where a new path looks first for a gone one's place: paths mostly go in the order they came.
+    mutable size_t ActivePathsCursor = 0;
 };
 
 // Begins a batch of searches on the data and finishes it when it leaves scope.

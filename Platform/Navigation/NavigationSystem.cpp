@@ -156,6 +156,93 @@ struct UNavigationSystemV1::FAsyncSearchQueue
     TWeakObjectPtr<UNavigationSystemV1> System;
 };
 
+UNavigationSystemV1::FAsyncRequest* UNavigationSystemV1::FPendingTable::Find(uint32 QueryID) const
+{
+    if (QueryID == 0)
+    {
+        return nullptr;
+    }
+    if (!Slots.empty() && SlotOf(QueryID).QueryID == QueryID)
+    {
+        return SlotOf(QueryID).Request;
+    }
+    for (const FSlot& Slot : Overflow)
+    {
+        if (Slot.QueryID == QueryID)
+        {
+            return Slot.Request;
+        }
+    }
+    return nullptr;
+}
+
+void UNavigationSystemV1::FPendingTable::Grow()
+{
+    std::vector<FSlot> Old(Slots.size() * 2);
+    Old.swap(Slots);
+    // Ids apart in their low bits stay apart with one bit more.
+    for (const FSlot& Each : Old)
+    {
+        if (Each.QueryID != 0)
+        {
+            SlotOf(Each.QueryID) = Each;
+        }
+    }
+    std::erase_if(Overflow, [this](const FSlot& Each) {
+        FSlot& Slot = SlotOf(Each.QueryID);
+        if (Slot.QueryID != 0)
+        {
+            return false;
+        }
+        Slot = Each;
+        return true;
+    });
+}
+
+void UNavigationSystemV1::FPendingTable::Add(uint32 QueryID, FAsyncRequest& Request)
+{
+    if (Slots.empty())
+    {
+        Slots.resize(64);
+    }
+    while (SlotOf(QueryID).QueryID != 0)
+    {
+        if (Slots.size() >= MaxSlots)
+        {
+            Overflow.push_back({QueryID, &Request});
+            return;
+        }
+        Grow();
+    }
+    SlotOf(QueryID) = {QueryID, &Request};
+}
+
+bool UNavigationSystemV1::FPendingTable::Remove(uint32 QueryID)
+{
+    if (QueryID == 0)
+    {
+        return false;
+    }
+    if (!Slots.empty() && SlotOf(QueryID).QueryID == QueryID)
+    {
+        SlotOf(QueryID) = FSlot();
+        return true;
+    }
+    const auto Found = std::find_if(Overflow.begin(), Overflow.end(), [QueryID](const FSlot& Each) { return Each.QueryID == QueryID; });
+    if (Found == Overflow.end())
+    {
+        return false;
+    }
+    Overflow.erase(Found);
+    return true;
+}
+
+void UNavigationSystemV1::FPendingTable::Clear()
+{
+    std::fill(Slots.begin(), Slots.end(), FSlot());
+    Overflow.clear();
+}
+
 UNavigationSystemV1::UNavigationSystemV1()
 {
     NavigationDataClass = ARecastNavMesh::StaticClass();
@@ -220,7 +307,7 @@ uint32 UNavigationSystemV1::FindPathAsync(const FNavAgentProperties& AgentProper
     Request->Info.OnDoneDelegate = ResultDelegate;
     Request->NavData = NavData;
     const uint32 QueryID = Request->Info.QueryID;
-    PendingAsync.emplace(QueryID, Request);
+    PendingAsync.Add(QueryID, *Request);
     AskedAsync.push_back(std::move(Request));
     return QueryID;
 }
@@ -287,14 +374,13 @@ void UNavigationSystemV1::OnFrameBoundary()
 void UNavigationSystemV1::OnNavDataDestroyed(const ANavigationData& NavData)
 {
     bool bAny = false;
-    for (const auto& [QueryID, Request] : PendingAsync)
-    {
-        if (Request->NavData == &NavData)
+    PendingAsync.ForEach([&](FAsyncRequest& Request) {
+        if (Request.NavData == &NavData)
         {
-            Request->bNavDataGone = true;
+            Request.bNavDataGone = true;
             bAny = true;
         }
-    }
+    });
     if (!bAny)
     {
         return;
@@ -366,12 +452,11 @@ void UNavigationSystemV1::DeliverAsync(std::vector<std::shared_ptr<FAsyncRequest
     for (std::shared_ptr<FAsyncRequest>& Request : Searched)
     {
         // A delegate may abort a request of the same batch, or the world may tear down under it.
-        const auto Found = PendingAsync.find(Request->Info.QueryID);
-        if (Found == PendingAsync.end() || Found->second != Request || Request->bAborted.load())
+        if (PendingAsync.Find(Request->Info.QueryID) != Request.get() || Request->bAborted.load())
         {
             continue;
         }
-        PendingAsync.erase(Found);
+        PendingAsync.Remove(Request->Info.QueryID);
         if (Request->bNavDataGone.load())
         {
             Request->Result = FPathFindingResult(ENavigationQueryResult::Error);
@@ -406,34 +491,28 @@ UNavLinkCustomComponent* UNavigationSystemV1::GetCustomLink(uint32 LinkId) const
 
 bool UNavigationSystemV1::RemovePendingAsyncQuery(uint32 AsyncPathQueryID)
 {
-    const auto Found = PendingAsync.find(AsyncPathQueryID);
-    if (Found == PendingAsync.end())
+    FAsyncRequest* Request = AsyncPathQueryID != 0 ? PendingAsync.Find(AsyncPathQueryID) : nullptr;
+    if (!Request)
     {
         return false;
     }
-    Found->second->bAborted = true;
-    PendingAsync.erase(Found);
+    Request->bAborted = true;
+    PendingAsync.Remove(AsyncPathQueryID);
     return true;
 }
 
 void UNavigationSystemV1::GetPendingAsyncQueries(std::vector<FAsyncPathFindingQuery>& OutQueries) const
 {
     const size_t First = OutQueries.size();
-    for (const auto& [QueryID, Request] : PendingAsync)
-    {
-        OutQueries.push_back(Request->Info);
-    }
+    PendingAsync.ForEach([&OutQueries](const FAsyncRequest& Request) { OutQueries.push_back(Request.Info); });
     std::sort(OutQueries.begin() + std::ptrdiff_t(First), OutQueries.end(),
               [](const FAsyncPathFindingQuery& A, const FAsyncPathFindingQuery& B) { return A.QueryID < B.QueryID; });
 }
 
 void UNavigationSystemV1::DropAsyncRequests()
 {
-    for (const auto& [QueryID, Request] : PendingAsync)
-    {
-        Request->bAborted = true;
-    }
-    PendingAsync.clear();
+    PendingAsync.ForEach([](FAsyncRequest& Request) { Request.bAborted = true; });
+    PendingAsync.Clear();
     AskedAsync.clear();
     if (!AsyncQueue)
     {

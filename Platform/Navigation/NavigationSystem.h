@@ -15,7 +15,6 @@
 //
 // Game thread, apart from the queries of the navigation data itself (RecastNavMesh.h).
 #include "Core/Delegate.h"
-#include "Core/FreeListAllocator.h"
 #include "Core/Tasks.h"
 #include "Framework/NavigationSystem.h"
 #include "Framework/Tickable.h"
@@ -187,10 +186,50 @@ private:
     std::vector<FNavigationDirtyArea> DirtyAreas;
     // Changes before the first build are taken by it.
     bool bBuilt = false;
-    // The requests not delivered yet, by id (their entries' storage kept).
-    std::unordered_map<uint32, std::shared_ptr<FAsyncRequest>, std::hash<uint32>, std::equal_to<uint32>,
-                       TFreeListAllocator<std::pair<const uint32, std::shared_ptr<FAsyncRequest>>>>
-        PendingAsync;
+    // The requests not delivered yet, by id. Ids rise by one a request and are never 0, and the ids pending together
+    // lie close: each has the slot of its low bits to itself, the table doubling when two meet, up to a bound past
+    // which the rare id that meets another waits in a short list. Each request here is held by the asked list or by
+    // a submitted batch.
+    class FPendingTable
+    {
+    public:
+        FAsyncRequest* Find(uint32 QueryID) const;
+        void Add(uint32 QueryID, FAsyncRequest& Request);
+        // False when the id is not there.
+        bool Remove(uint32 QueryID);
+        template <typename F>
+        void ForEach(F&& Visit) const
+        {
+            for (const FSlot& Slot : Slots)
+            {
+                if (Slot.QueryID != 0)
+                {
+                    Visit(*Slot.Request);
+                }
+            }
+            for (const FSlot& Slot : Overflow)
+            {
+                Visit(*Slot.Request);
+            }
+        }
+        // Keeps the room.
+        void Clear();
+
+    private:
+        struct FSlot
+        {
+            uint32 QueryID = 0;
+            FAsyncRequest* Request = nullptr;
+        };
+        static constexpr size_t MaxSlots = size_t(1) << 16;
+        FSlot& SlotOf(uint32 QueryID) { return Slots[size_t(QueryID) & (Slots.size() - 1)]; }
+        const FSlot& SlotOf(uint32 QueryID) const { return Slots[size_t(QueryID) & (Slots.size() - 1)]; }
+        // Twice the slots; the ids of the overflow that now have a slot free take it.
+        void Grow();
+        std::vector<FSlot> Slots;
+        std::vector<FSlot> Overflow;
+    };
+    FPendingTable PendingAsync;
     // The requests asked for since the last frame end, in the order asked.
     std::vector<std::shared_ptr<FAsyncRequest>> AskedAsync;
     // Shared with the workers and the deliveries they queue, which may outlive the system.

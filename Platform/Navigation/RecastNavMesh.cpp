@@ -1242,7 +1242,7 @@ FPathFindingResult ARecastNavMesh::FindPath(const FNavAgentProperties& AgentProp
     if (MeshPath.IsReady())
     {
         Result.Path = Path;
-        Self->RegisterActivePath(Path);
+        Self->RegisterActivePath(Path, Path != Query.PathInstanceToFill);
     }
     return Result;
 }

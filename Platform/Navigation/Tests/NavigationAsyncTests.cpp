@@ -202,6 +202,63 @@ TEST_F(NavAsyncTest, ManyRequestsInFlightWithTheirFiltersChangedAfterTheCallGive
     }
 }
 
+TEST_F(NavAsyncTest, RequestsPendingWhileTensOfThousandsOfLaterOnesComeAndGoAreStillFoundAbortedOrDeliveredById)
+{
+    const FPathFindingQuery Made = Query(FVector(-500, 300, 0), FVector(500, -300, 0));
+    // Few pending at once but ids far apart: later ids meet earlier ones' places in the id table again and again,
+    // the last few past the table's largest size.
+    constexpr int32 Count = 65536 + 300;
+    std::vector<uint32> Kept = {Start(Made)};
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const uint32 Id = Start(Made);
+        if ((Index < 300 && Index % 5 == 0) || (Index >= Count - 300 && Index % 5 == 1))
+        {
+            Kept.push_back(Id);
+            continue;
+        }
+        EXPECT_TRUE(System->RemovePendingAsyncQuery(Id)) << Id;
+        EXPECT_FALSE(System->RemovePendingAsyncQuery(Id)) << Id << ": not pending any more";
+    }
+    // Aborted in an order unlike the one they came in, the first among them.
+    for (size_t Index = Kept.size(); Index-- > 0;)
+    {
+        if (Index % 3 == 0)
+        {
+            EXPECT_TRUE(System->RemovePendingAsyncQuery(Kept[Index])) << Kept[Index];
+        }
+    }
+    std::vector<uint32> Expected;
+    for (size_t Index = 0; Index < Kept.size(); ++Index)
+    {
+        if (Index % 3 != 0)
+        {
+            Expected.push_back(Kept[Index]);
+        }
+    }
+    EXPECT_FALSE(System->RemovePendingAsyncQuery(0));
+    EXPECT_FALSE(System->RemovePendingAsyncQuery(Kept.back() + 1));
+    std::vector<FAsyncPathFindingQuery> Pending;
+    System->GetPendingAsyncQueries(Pending);
+    std::vector<uint32> PendingIds;
+    for (const FAsyncPathFindingQuery& Each : Pending)
+    {
+        PendingIds.push_back(Each.QueryID);
+    }
+    EXPECT_EQ(PendingIds, Expected);
+    Settle();
+    std::vector<uint32> DeliveredIds;
+    for (const FDelivery& Got : Delivered)
+    {
+        DeliveredIds.push_back(Got.Id);
+        EXPECT_EQ(Got.Result, ENavigationQueryResult::Success) << Got.Id;
+    }
+    EXPECT_EQ(DeliveredIds, Expected);
+    Pending.clear();
+    System->GetPendingAsyncQueries(Pending);
+    EXPECT_TRUE(Pending.empty());
+}
+
 TEST_F(NavAsyncTest, RequestsOfAWorldThatTearsDownAreDroppedWithTheirContexts)
 {
     auto Context = std::make_shared<int>(7);

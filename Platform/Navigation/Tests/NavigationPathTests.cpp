@@ -17,6 +17,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <thread>
 
 const FNavPathType FTestRoadPath::Type(&FNavMeshPath::Type);
@@ -533,6 +534,52 @@ TEST_F(NavPathChangeTest, ARebuiltTileInvalidatesThePathsAcrossItAndTellsTheirOb
     std::vector<std::shared_ptr<FNavigationPath>> Active;
     NavMesh()->GetActivePaths(Active);
     EXPECT_EQ(Active.size(), 2u);
+}
+
+TEST_F(NavPathChangeTest, EveryPathStillHeldIsListedOnceWhateverWasReleasedAroundItAndAPathRefilledInPlaceIsNotListedTwice)
+{
+    std::vector<std::shared_ptr<FNavigationPath>> Held;
+    for (int32 Round = 0; Round < 6; ++Round)
+    {
+        // Hundreds found, most let go at once, some kept, some let go a round later: released places come and go
+        // around the held ones.
+        std::vector<std::shared_ptr<FNavigationPath>> InTurn;
+        for (int32 Index = 0; Index < 90; ++Index)
+        {
+            std::shared_ptr<FNavigationPath> Path = Find(FVector(-1800, 0, 0), FVector(-1200 + Index, 100, 0));
+            ASSERT_TRUE(Path);
+            if (Index % 9 == 0)
+            {
+                Held.push_back(Path);
+            }
+            else if (Index % 4 == 0)
+            {
+                InTurn.push_back(Path);
+            }
+        }
+        if (Round % 2 == 1)
+        {
+            InTurn.clear();
+        }
+        Held.insert(Held.end(), InTurn.begin(), InTurn.end());
+    }
+    FPathFindingQuery Refill;
+    Refill.StartLocation = FVector(-1500, 0, 0);
+    Refill.EndLocation = FVector(1900, 0, 0);
+    Refill.PathInstanceToFill = Held.front();
+    ASSERT_EQ(System->FindPathSync(FNavAgentProperties(), Refill).Path, Held.front());
+
+    std::vector<std::shared_ptr<FNavigationPath>> Active;
+    NavMesh()->GetActivePaths(Active);
+    auto Sorted = [](std::vector<std::shared_ptr<FNavigationPath>> Paths) {
+        std::sort(Paths.begin(), Paths.end());
+        return Paths;
+    };
+    EXPECT_EQ(Sorted(Active), Sorted(Held));
+    Active.clear();
+    Modifier->SetNavigationRelevancy(false);
+    Frame();
+    EXPECT_FALSE(Held.front()->IsUpToDate()) << "refilled across the changed tile";
 }
 
 TEST_F(NavPathChangeTest, ABuildOfEverythingInvalidatesEveryPathFoundOnTheMeshItReplaces)

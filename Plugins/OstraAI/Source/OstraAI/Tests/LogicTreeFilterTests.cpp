@@ -180,6 +180,7 @@ TEST(LogicTreeFilterTexts, LabelsBadgesColoursAndIconsOfTheFilterKinds)
 #include "LogicTree/Nodes/OstraAILogicNode_Include.h"
 #include "LogicTree/Nodes/OstraAILogicNode_UseTriggers.h"
 #include "LogicTreeServiceFixture.h"
+#include "Object/ClassRegistration.h"
 
 namespace
 {

@@ -18,6 +18,7 @@
 #include "OstraFormationPopulationSimpleSpawner.h"
 #include "PopulationDoubles.h"
 #include "ServiceDoubles.h"
+#include "Tags/NativeGameplayTags.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@
 
 namespace
 {
+QS_DEFINE_NATIVE_TAG(TAG_TestFormationMemberQuest, "Quest.Formation.Member", "");
+QS_DEFINE_NATIVE_TAG(TAG_TestFormationFaction, "Faction.Formation", "");
+
 // A group that reports the alert level the test sets (−1: none).
 class UAlertTestFormationGroup : public UOstraFormationGroup
 {
@@ -253,13 +257,27 @@ TEST_F(FormationGroupTest, SpawningGoesThroughOneSpawnerPerPawnDataAndPlacesTheP
     Group->SetMoveLocation(FVector(290, 0, 0), FVector(1, 0, 0), 0.1f, 0.0f, 0.0f);
     Group->SetMoveLocation(FVector(300, 0, 0), FVector(1, 0, 0), 0.1f, 0.0f, 0.0f);
     auto* PawnData = AddPawnData();
-    PawnData->PawnSpawnData.QuestTag = FGameplayTag();
+    // What the member's definition asks of its NPC goes to its spawner's entry as it stands.
+    FOstraFormationPawnDefinition& Definition = PawnData->PawnSpawnData;
+    Definition.QuestTag = TAG_TestFormationMemberQuest;
+    Definition.OverrideIsEnemy = EHostileOverride::Neutral;
+    Definition.AIFaction = TAG_TestFormationFaction;
+    Definition.SpawnLevelSettings.LevelModifier = ESpawnLevelModifier::Hard;
+    Definition.SpawnLevelSettings.MaxLevel = 12.0f;
+    Definition.ReactionConfig = UObject::StaticClass();
     auto* Stub = NewObject<UTestActorStub>(World());
     Stub->Id = 7;
     Population->SimpleSpawnStubs = {Stub};
 
     Group->SpawnPawns();
     ASSERT_NE(PawnData->Spawner, nullptr);
+    const FPopulationSimpleSpawnerEntry& Entry = PawnData->Spawner->Entry;
+    EXPECT_EQ(Entry.QuestTag, Definition.QuestTag);
+    EXPECT_EQ(Entry.OverrideIsEnemy, EHostileOverride::Neutral);
+    EXPECT_EQ(Entry.AIFaction, Definition.AIFaction);
+    EXPECT_EQ(Entry.SpawnLevelSettings.LevelModifier, ESpawnLevelModifier::Hard);
+    EXPECT_EQ(Entry.SpawnLevelSettings.MaxLevel, std::optional<float>(12.0f));
+    EXPECT_EQ(Entry.ReactionConfig.Get(), UObject::StaticClass());
     EXPECT_TRUE(Group->bSpawned);
     EXPECT_EQ(PawnData->PawnState, EOstraFormationPawnState::Spawning);
     ASSERT_EQ(Population->SimpleSpawnBinds.size(), 1u);

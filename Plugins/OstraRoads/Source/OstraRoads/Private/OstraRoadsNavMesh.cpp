@@ -122,7 +122,7 @@ struct FRoadSearch
             else
             {
                 Path = MakeNavPath<FNavMeshPath>();
-                Mesh.RegisterActivePath(Path);
+                Mesh.RegisterActivePath(Path, true);
             }
             Path->SetQueryData(&Mesh, Query.Querier.Get(), Query.NavDataFlags);
             Path->PathPoints.emplace_back(Location);

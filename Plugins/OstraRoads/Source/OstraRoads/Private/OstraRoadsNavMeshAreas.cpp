@@ -129,7 +129,7 @@ std::shared_ptr<FOstraRoadsNavigationPath> CreateOrReuseRoadPath(const ANavigati
     }
     auto Path = MakeNavPath<FOstraRoadsNavigationPath>();
     Path->SetQueryData(&NavData, Query.Querier.Get(), Query.NavDataFlags);
-    NavData.RegisterActivePath(Path);
+    NavData.RegisterActivePath(Path, true);
     return Path;
 }
 
