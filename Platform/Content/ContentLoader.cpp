@@ -342,6 +342,10 @@ UPackage* FContentLoader::LoadPackage(std::string_view PackageNameText)
     bool bImported = false;
     if (Asset)
     {
+        // A value that brings itself up to date as it is read sees the document's versions.
+        const auto Recorded = PendingVersions().find(Package);
+        const FCustomVersionContainer DocumentVersions = Recorded != PendingVersions().end() ? Recorded->second : FCustomVersionContainer();
+        const FScopedLoadCustomVersions ImportVersions(DocumentVersions);
         // A member may name an object the document makes later (a node naming a later node).
         FDeferredObjectReferenceScope LaterObjects(CanonicalText);
         const FDocumentImporter Importer = FindImporter(Class);

@@ -1,7 +1,8 @@
 #pragma once
 // Custom versions: a data layout's key, version number and friendly name, registered at start-up by the module
 // that owns the layout. A saved document records the versions its objects declared; an object loaded from it asks,
-// in PostLoad, which number the document recorded (none when the document predates the key).
+// in PostLoad (a structure, in its step after import), which number the document recorded (none when the document
+// predates the key).
 //
 //   One .cpp:  static const FCustomVersionRegistration GRegisterMyVersion(MyGuid, 0, "MyLayout");
 //

@@ -397,6 +397,18 @@ UEnum* QSPrivate::MakeEnum(const char* Name, const char* EntriesText, const int6
     return Enum;
 }
 
+void UScriptStruct::AfterImport(void* Memory) const
+{
+    for (const UScriptStruct* Struct = this; Struct; Struct = static_cast<const UScriptStruct*>(Struct->GetSuperStruct()))
+    {
+        if (Struct->AfterImportStep)
+        {
+            Struct->AfterImportStep(Memory);
+            return;
+        }
+    }
+}
+
 UEnum* UEnum::FindEnum(std::string_view Name)
 {
     const std::lock_guard Guard(EnumRegistryLock());

@@ -93,8 +93,15 @@ public:
     static UScriptStruct* FindStruct(std::string_view NameOrPath);
     static std::vector<UScriptStruct*> GetAllStructs();
 
+    // A step run on each value just read from content, while the document's custom versions are in effect (a value
+    // stored by an older layout brings itself up to date). A structure without its own runs its nearest base's.
+    using FAfterImport = void (*)(void* Memory);
+    void SetAfterImport(FAfterImport Step) { AfterImportStep = Step; }
+    void AfterImport(void* Memory) const;
+
 private:
     FOps Ops;
+    FAfterImport AfterImportStep = nullptr;
 };
 
 // A reflected enumeration: names and values in declaration order.

@@ -13,6 +13,8 @@
 
 #include <bit>
 #include <cstddef>
+#include <tuple>
+#include <type_traits>
 
 #ifndef __GXX_ABI_VERSION
 #error "MemberOffset reads data member pointers as the Itanium C++ ABI lays them out"
@@ -55,10 +57,40 @@ public:
     {
         return Property(Name, Member, EPropertyFlags::Config);
     }
+    // A structure's step after each of its values is read from content: S.template AfterImport<&T::Step>().
+    template <void (T::*Step)()>
+    TPropertyBuilder& AfterImport()
+    {
+        auto* Struct = dynamic_cast<UScriptStruct*>(Target);
+        QS_CHECKF(Struct, "only a structure has a step after import");
+        Struct->SetAfterImport([](void* Memory) { (static_cast<T*>(Memory)->*Step)(); });
+        return *this;
+    }
 
 protected:
     UStruct* Target;
 };
+
+// The values a method's arguments are given when it is called without them: one of each argument's type.
+template <typename M>
+struct TDefaultArguments;
+template <typename R, typename C, typename... A>
+struct TDefaultArguments<R (C::*)(A...)>
+{
+    using FValues = std::tuple<std::remove_cvref_t<A>...>;
+};
+template <typename R, typename C, typename... A>
+struct TDefaultArguments<R (C::*)(A...) const> : TDefaultArguments<R (C::*)(A...)>
+{
+};
+
+// Calls the method with a default value of each argument's type (a reference gets a local default value).
+template <typename TObject, typename M>
+void InvokeWithDefaults(TObject* Object, M Method)
+{
+    typename TDefaultArguments<M>::FValues Arguments;
+    std::apply([&](auto&... Values) { (Object->*Method)(Values...); }, Arguments);
+}
 
 template <typename M>
 struct TObjectFunctionTraits;
@@ -87,11 +119,13 @@ public:
         Class->AddClassFlags(EClassFlags::TestDouble);
         return *this;
     }
-    // A function without arguments that scripts call by name: C.ScriptEvent<&T::Quest_LoadPosition>("Quest_LoadPosition").
+    // A designer's event: C.ScriptEvent<&T::Quest_LoadPosition>("Quest_LoadPosition"). The class implements it (its
+    // own version runs where native code calls the virtual); a call by name gives each argument its type's default
+    // value and drops the answer.
     template <auto Method>
     TClassBuilder& ScriptEvent(const char* Name)
     {
-        Class->AddFunction({FName(Name), [](UObject* Object) { (static_cast<T*>(Object)->*Method)(); }, true});
+        Class->AddFunction({FName(Name), [](UObject* Object) { QSPrivate::InvokeWithDefaults(static_cast<T*>(Object), Method); }, true});
         return *this;
     }
     template <auto Method>

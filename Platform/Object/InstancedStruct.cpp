@@ -139,6 +139,7 @@ bool TPropertyTypeTraits<FInstancedStruct>::ImportJson(const FJson& Json, FInsta
     {
         return false;
     }
+    Struct->AfterImport(Imported.GetMutableMemory());
     Value = std::move(Imported);
     return true;
 }

@@ -526,7 +526,10 @@ public:
     }
     bool ImportJson(const FJson& Json, void* Value, FPropertyImportContext& Context) const override
     {
-        return ImportStructFromJson(Struct, Json, Value, Context);
+        if (!ImportStructFromJson(Struct, Json, Value, Context))
+            return false;
+        Struct->AfterImport(Value);
+        return true;
     }
     void ExportJson(FJson& Out, const void* Value) const override
     {

@@ -1,6 +1,7 @@
 #include "AIDoubles.h"
 #include "Object/ClassRegistration.h"
 
+QS_IMPLEMENT_CLASS(UTestReactionsConfig, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestAIBoard, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestEquipmentProxy, "QSTestDoubles")
 QS_IMPLEMENT_CLASS(UTestAIFactionsController, "QSTestDoubles")

@@ -6,12 +6,19 @@
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
 #include "OstraAIStubEquipmentProxy.h"
+#include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
 #include "ServiceDoubles.h"
 
 #include <algorithm>
 #include <map>
 #include <vector>
+
+// A reactions configuration of the AI plug-in's kind that tests fill by hand (the kind itself is never made).
+class UTestReactionsConfig : public UOstraAIStubReactionsConfig
+{
+    QS_CLASS(UTestReactionsConfig, UOstraAIStubReactionsConfig)
+};
 
 class UTestAIBoard : public UOstraAIBoard
 {

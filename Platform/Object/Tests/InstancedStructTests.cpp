@@ -1,6 +1,7 @@
 #include "ObjectTestTypes.h"
 #include "Object/ClassRegistration.h"
 #include "Object/InstancedStruct.h"
+#include "Object/PropertyBag.h"
 #include "Object/StructTypeProperty.h"
 
 #include <gmock/gmock.h>
@@ -47,6 +48,31 @@ struct FTestCountedShape : FTestShape
     static inline int32 Destroyed = 0;
 };
 
+// Brings itself up to date after each read from content: the count shows how often the step ran.
+struct FTestStampedShape : FTestShape
+{
+    QS_DERIVED_STRUCT(FTestStampedShape, FTestShape)
+    void CountImport() { ++Imports; }
+    int32 Imports = 0;
+};
+// Has no step of its own: its base's runs.
+struct FTestStampedSquare : FTestStampedShape
+{
+    QS_DERIVED_STRUCT(FTestStampedSquare, FTestStampedShape)
+    float Side = 1.0f;
+};
+
+class UTestStampHolder : public UObject
+{
+    QS_CLASS(UTestStampHolder, UObject)
+public:
+    FTestStampedShape Plain;
+    FInstancedStruct Any;
+    std::vector<FTestStampedShape> Many;
+    // An enumeration type, not a value.
+    const UEnum* Kind = nullptr;
+};
+
 class UTestShapeHolder : public UObject
 {
     QS_CLASS(UTestShapeHolder, UObject)
@@ -64,6 +90,14 @@ QS_IMPLEMENT_STRUCT(FTestSquare, "ObjectTests", [](auto& S) {
     QS_PROPERTY(S, Marks);
 })
 QS_IMPLEMENT_STRUCT(FTestCountedShape, "ObjectTests")
+QS_IMPLEMENT_STRUCT(FTestStampedShape, "ObjectTests", [](auto& S) { S.template AfterImport<&FTestStampedShape::CountImport>(); })
+QS_IMPLEMENT_STRUCT(FTestStampedSquare, "ObjectTests", [](auto& S) { QS_PROPERTY(S, Side); })
+QS_IMPLEMENT_CLASS(UTestStampHolder, "ObjectTests", [](auto& C) {
+    QS_PROPERTY(C, Plain);
+    QS_PROPERTY(C, Any);
+    QS_PROPERTY(C, Many);
+    QS_PROPERTY(C, Kind);
+})
 QS_IMPLEMENT_CLASS(UTestShapeHolder, "ObjectTests", [](auto& C) {
     QS_PROPERTY(C, Shape);
     QS_PROPERTY(C, Shapes);
@@ -238,4 +272,50 @@ TEST(InstancedStruct, AStructureTypePropertyNamesItsTypeByPathOrNameAndRefusesAn
     }
     EXPECT_EQ(Type->ExportText(Holder), "None");
     DestroyAllObjects();
+}
+
+TEST(InstancedStruct, AStructuresStepAfterImportRunsOnceOnEachValueReadAsAMemberAnElementOrAnInstance)
+{
+    UTestStampHolder* Holder = NewObject<UTestStampHolder>();
+    FPropertyImportContext Context;
+    ASSERT_TRUE(ImportPropertiesFromJsonText(UTestStampHolder::StaticClass(), Holder,
+                                             R"({"Plain": {"Name": "A"}, "Any": {"Struct": "FTestStampedSquare", "Side": 2}, "Many": [{}, {"Name": "C"}]})",
+                                             Context))
+        << Context.Error;
+    EXPECT_EQ(Holder->Plain.Imports, 1);
+    ASSERT_NE(Holder->Any.GetPtr<FTestStampedSquare>(), nullptr);
+    EXPECT_EQ(Holder->Any.Get<FTestStampedSquare>().Imports, 1) << "the base's step for a structure without its own";
+    ASSERT_EQ(Holder->Many.size(), 2u);
+    EXPECT_EQ(Holder->Many[0].Imports, 1);
+    EXPECT_EQ(Holder->Many[1].Imports, 1);
+    FTestStampedShape Made;
+    EXPECT_EQ(Made.Imports, 0) << "a value made in code is not imported";
+    Holder->MarkAsGarbage();
+}
+
+TEST(InstancedStruct, AnEnumerationTypePropertyNamesItsTypeAndRefusesAnUnknownOne)
+{
+    const UEnum* Types = StaticEnum<EPropertyBagResult>();
+    UTestStampHolder* Holder = NewObject<UTestStampHolder>();
+    const FProperty* Kind = UTestStampHolder::StaticClass()->FindPropertyByName("Kind");
+    ASSERT_NE(Kind, nullptr);
+    FPropertyImportContext Context;
+    for (const char* Text : {"EPropertyBagResult", "\"epropertybagresult\""})
+    {
+        Holder->Kind = nullptr;
+        ASSERT_TRUE(Kind->ImportText(Text, Holder, Context)) << Text << ": " << Context.Error;
+        EXPECT_EQ(Holder->Kind, Types) << Text;
+    }
+    EXPECT_EQ(Kind->ExportText(Holder), "EPropertyBagResult");
+    FPropertyImportContext Bad;
+    EXPECT_FALSE(Kind->ImportText("ENoSuchEnumeration", Holder, Bad));
+    EXPECT_THAT(Bad.Error, testing::HasSubstr("ENoSuchEnumeration"));
+    EXPECT_EQ(Holder->Kind, Types) << "a refused name leaves the type";
+    for (const char* None : {"None", ""})
+    {
+        ASSERT_TRUE(Kind->ImportText(None, Holder, Context)) << None;
+        EXPECT_EQ(Holder->Kind, nullptr);
+    }
+    EXPECT_EQ(Kind->ExportText(Holder), "None");
+    Holder->MarkAsGarbage();
 }

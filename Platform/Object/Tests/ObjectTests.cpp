@@ -499,6 +499,24 @@ public:
     UBoolFunctionHolder* Taken = nullptr;
     int32 Runs = 0;
 };
+// A designer's events with arguments, one answering a value.
+class UEventWithArgumentsHolder : public UObject
+{
+    QS_CLASS(UEventWithArgumentsHolder, UObject)
+public:
+    void Hear(const FString& Who, int32& Times, float Loudness)
+    {
+        Heard.push_back(Who + "/" + std::to_string(Times) + "/" + std::to_string(int32(Loudness)));
+        ++Times;
+    }
+    bool Judge(UObject* Other) const
+    {
+        ++Judged;
+        return Other != nullptr;
+    }
+    std::vector<FString> Heard;
+    mutable int32 Judged = 0;
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UBoolFunctionHolder, "PlatformObjectTests", [](auto& C) {
@@ -506,6 +524,10 @@ QS_IMPLEMENT_CLASS(UBoolFunctionHolder, "PlatformObjectTests", [](auto& C) {
     C.template Function<&UBoolFunctionHolder::Poke>("Poke");
 })
 QS_IMPLEMENT_CLASS(UBoolFunctionChild, "PlatformObjectTests")
+QS_IMPLEMENT_CLASS(UEventWithArgumentsHolder, "PlatformObjectTests", [](auto& C) {
+    C.template ScriptEvent<&UEventWithArgumentsHolder::Hear>("Hear");
+    C.template ScriptEvent<&UEventWithArgumentsHolder::Judge>("Judge");
+})
 QS_IMPLEMENT_CLASS(UProcedureHolder, "PlatformObjectTests", [](auto& C) {
     C.template ObjectProcedure<&UProcedureHolder::Take>("Take");
     C.template ByteFunction<&UProcedureHolder::Distance>("Distance");
@@ -521,6 +543,20 @@ TEST(ObjectFunctionTest, ABoolFunctionAnswersByNameThroughTheParentsAndNothingEl
     EXPECT_EQ(Child->CallBoolFunctionByName(FName("Missing")), std::nullopt);
     EXPECT_EQ(Child->CallScriptEventByName(FName("IsReady")), EScriptEventCallResult::NotAnEvent);
     Child->MarkAsGarbage();
+}
+
+TEST(ObjectFunctionTest, AnEventWithArgumentsIsAScriptEventAndRunsByNameWithDefaultArguments)
+{
+    auto* Holder = NewObject<UEventWithArgumentsHolder>();
+    const UClass::FFunction* Hear = Holder->GetClass()->FindFunctionByName(FName("Hear"));
+    ASSERT_NE(Hear, nullptr);
+    EXPECT_TRUE(Hear->bScriptEvent);
+    EXPECT_EQ(Holder->CallScriptEventByName(FName("Hear")), EScriptEventCallResult::Ran);
+    EXPECT_EQ(Holder->CallScriptEventByName(FName("Hear")), EScriptEventCallResult::Ran);
+    EXPECT_EQ(Holder->Heard, (std::vector<FString>{"/0/0", "/0/0"})) << "each call starts from fresh defaults";
+    EXPECT_EQ(Holder->CallScriptEventByName(FName("Judge")), EScriptEventCallResult::Ran);
+    EXPECT_EQ(Holder->Judged, 1);
+    Holder->MarkAsGarbage();
 }
 
 TEST(ObjectFunctionTest, AnObjectProcedureRunsWithAnObjectOfItsClassOrNoneAndAByteFunctionAnswersItsEnumeration)

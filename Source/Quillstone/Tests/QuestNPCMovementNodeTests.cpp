@@ -127,11 +127,6 @@ public:
     std::vector<FString> Applied;
 };
 
-class UQuestTestReactions : public UOstraAIStubReactionsConfig
-{
-    QS_CLASS(UQuestTestReactions, UOstraAIStubReactionsConfig)
-};
-
 // A humanoid whose teleports succeed only at or above FreeAboveZ; it records every teleport and shadowstep asked.
 class AQuestTeleportTestNPC : public AHumanoidNPCBase
 {
@@ -325,7 +320,6 @@ protected:
 
 QS_IMPLEMENT_CLASS(UQuestNPCTestStub, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AFollowAreaTestActor, "QuillstoneTests")
-QS_IMPLEMENT_CLASS(UQuestTestReactions, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UQuestTestPawnState, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(AQuestTeleportTestNPC, "QuillstoneTests")
 QS_IMPLEMENT_CLASS(UQuestTestSituationProcessor, "QuillstoneTests")
@@ -600,10 +594,10 @@ TEST_F(QuestNPCMovementNodeTest, AReactionProfileNodeCountsOneNPCPerReferenceAnd
         Smiths->CommunityStubDefinition.RowName = FName(Row);
         return Smiths;
     };
-    const UObject* Profile = UQuestTestReactions::StaticClass()->GetDefaultObject();
+    const UObject* Profile = UTestReactionsConfig::StaticClass()->GetDefaultObject();
 
     auto* AtOnce = NewObject<UQuestNodeSetReactionProfileForNPCs>(World());
-    AtOnce->ReactionProfile = UQuestTestReactions::StaticClass();
+    AtOnce->ReactionProfile = UTestReactionsConfig::StaticClass();
     AtOnce->NPCReferences = {Reference(), nullptr};
     EXPECT_THAT(RunNode(*AtOnce), ElementsAre(0, 2)) << "one valid reference, one NPC reached: \"Out\" and \"Completed\"";
     EXPECT_EQ(Present->OverridenCachedAIReactions, Profile);

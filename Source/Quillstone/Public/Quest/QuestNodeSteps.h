@@ -2,6 +2,7 @@
 // Quest nodes that act on the pawns and NPCs of actor references, with the steps the game's framework keeps:
 // teleporting every pawn and unspawned NPC of a reference, restoring a spline-driven actor after a load, and
 // counting the NPCs a reaction-profile node has processed.
+#include "AIReactionsConfig.h"
 #include "Actors/ActorReference.h"
 #include "Core/Delegate.h"
 #include "Core/Guid.h"
@@ -217,7 +218,7 @@ class UQuestNodeSetReactionProfileForNPCs : public UQuestNodeReactionProfileForN
     QS_CLASS(UQuestNodeSetReactionProfileForNPCs, UQuestNodeReactionProfileForNPCsBase)
 public:
     // The reactions configuration class to set: its class default object becomes the agent's configuration.
-    TSubclassOf<UOstraAIStubReactionsConfig> ReactionProfile;
+    TSubclassOf<UAIReactionsConfig> ReactionProfile;
 
 protected:
     void ApplySetting(UOstraAIStub& Stub) override;

@@ -49,7 +49,7 @@ QS_IMPLEMENT_STRUCT(FCustomReactions, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Type);
     QS_PROPERTY(S, Reactions);
 })
-QS_IMPLEMENT_CLASS(UOstraAIStubReactionsConfig, "OstraAI", [](auto& C) {
+QS_IMPLEMENT_ABSTRACT_CLASS(UOstraAIStubReactionsConfig, "OstraAI", [](auto& C) {
     QS_PROPERTY(C, ReactionTypes);
     QS_PROPERTY(C, Reactions);
     QS_PROPERTY(C, CustomReactions);
@@ -206,33 +206,35 @@ const UOstraAIDef* UOstraAIStub::GetAIDefinition() const
 
 bool UOstraAIStub::HasAIDefinition() const { return UOstraAISubsystem::IsEnabled() && GetAIDefinition() != nullptr; }
 
-UOstraAIStubReactionsConfig* UOstraAIStub::GetReactionsConfig() const
+UAIReactionsConfig* UOstraAIStub::GetReactionsConfig() const
 {
     if (OverridenCachedAIReactions)
     {
         return OverridenCachedAIReactions;
     }
-    if (!CachedAIReactions && GetCommunityRow() && GetCommunityRow()->AIReactions.Get() && GetCommunityRow()->AIReactions.Get()->IsChildOf(UOstraAIStubReactionsConfig::StaticClass()))
+    if (!CachedAIReactions && GetCommunityRow() && GetCommunityRow()->AIReactions)
     {
-        CachedAIReactions = Cast<UOstraAIStubReactionsConfig>(GetCommunityRow()->AIReactions.Get()->GetDefaultObject());
+        CachedAIReactions = Cast<UAIReactionsConfig>(GetCommunityRow()->AIReactions.Get()->GetDefaultObject());
     }
     return CachedAIReactions;
 }
 
 FGameplayTag UOstraAIStub::ResolveReactionType(const FGameplayTag& RequestedType, const FGameplayTag& Default) const
 {
-    const UOstraAIStubReactionsConfig* Config = GetReactionsConfig();
-    if (!Config)
+    // Only this plug-in's kind lists reaction types: any other kind keeps only the community type.
+    const UAIReactionsConfig* Any = GetReactionsConfig();
+    if (!Any)
     {
         return Default;
     }
-    return RequestedType == TAG_OstraAI_ReactionType_Community || Config->ReactionTypes.HasTagExact(RequestedType) ? RequestedType : Default;
+    const auto* Config = Cast<UOstraAIStubReactionsConfig>(Any);
+    return RequestedType == TAG_OstraAI_ReactionType_Community || (Config && Config->ReactionTypes.HasTagExact(RequestedType)) ? RequestedType : Default;
 }
 
 int32 UOstraAIStub::ForEachReactionOfType(const FGameplayTag& ReactionsType,
                                           const std::function<void(UOstraAISituationProcessor&, const FOstraAIHandledSituations&)>& Visit) const
 {
-    const UOstraAIStubReactionsConfig* Config = GetReactionsConfig();
+    const auto* Config = Cast<UOstraAIStubReactionsConfig>(GetReactionsConfig());
     const std::vector<FOstraAIHandledSituations>* Entries = Config ? Config->FindReactions(ReactionsType) : nullptr;
     const UWorld* World = Entries ? GetWorld() : nullptr;
     const UOstraAISubsystem* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr;
@@ -300,7 +302,7 @@ void UOstraAIStub::ApplyReactionsConfig(UObject* Config)
     {
         UnregisterReactions(Type, nullptr);
     }
-    OverridenCachedAIReactions = Cast<UOstraAIStubReactionsConfig>(Config);
+    OverridenCachedAIReactions = Cast<UAIReactionsConfig>(Config);
 }
 
 void UOstraAIStub::SwitchReactionsConfig(UOstraAIStub& Stub, UObject* Config)

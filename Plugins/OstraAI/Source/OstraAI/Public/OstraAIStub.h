@@ -10,6 +10,7 @@
 //
 // Between two initialisations the agent keeps only its stub data, its cached definition and reactions
 // configuration. Game thread only.
+#include "AIReactionsConfig.h"
 #include "ActorStub.h"
 #include "ActorStubPS.h"
 #include "Reactions/OstraAIHandledSituations.h"
@@ -54,10 +55,11 @@ struct FCustomReactions
     std::vector<FOstraAIHandledSituations> Reactions;
 };
 
-// The reactions an NPC kind has, per reaction type; the row names its class.
-class UOstraAIStubReactionsConfig : public UObject
+// The reactions an NPC kind has, per reaction type; the row names a class deriving it, used through its default
+// object (never made itself).
+class UOstraAIStubReactionsConfig : public UAIReactionsConfig
 {
-    QS_CLASS(UOstraAIStubReactionsConfig, UObject)
+    QS_CLASS(UOstraAIStubReactionsConfig, UAIReactionsConfig)
 public:
     // The reaction types the configuration lists.
     FGameplayTagContainer ReactionTypes;
@@ -159,8 +161,8 @@ public:
     const UOstraAIDef* GetAIDefinition() const;
     // The AI switch is on and the agent has its AI definition.
     virtual bool HasAIDefinition() const;
-    // The override when set, else the row's configuration.
-    UOstraAIStubReactionsConfig* GetReactionsConfig() const;
+    // The override when set, else the default object of the row's reactions class; none without either.
+    UAIReactionsConfig* GetReactionsConfig() const;
     // Keeps RequestedType when it is "OstraAI.ReactionType.Community" or listed in the configuration, else Default.
     FGameplayTag ResolveReactionType(const FGameplayTag& RequestedType, const FGameplayTag& Default) const;
     // The agent's reactions of the type register (and unregister) on behalf of a logic-tree coroutine: each enabled
@@ -350,7 +352,7 @@ public:
     // Raised when the board's hostile set changed.
     TMulticastDelegate<void()> OnHostileListUpdated;
     // Wins over the row's reactions configuration.
-    UOstraAIStubReactionsConfig* OverridenCachedAIReactions = nullptr;
+    UAIReactionsConfig* OverridenCachedAIReactions = nullptr;
     UOstraGenericTree* Test_LogicTree = nullptr;
     // The pawn states a quest gave the NPC and its pawns to come (EActorStubRecordFlags: hostile to the player,
     // immortal, invulnerable, unconscious instead of dead), kept in the stub's record so that a save keeps them; a
@@ -396,7 +398,7 @@ protected:
     FDelegateHandle StowMontageEndedHandle;
     UOstraAIStubEquipmentProxy* EquipmentProxy = nullptr;
     mutable const UOstraAIDef* CachedAIDefinition = nullptr;
-    mutable UOstraAIStubReactionsConfig* CachedAIReactions = nullptr;
+    mutable UAIReactionsConfig* CachedAIReactions = nullptr;
     UOstraAIActionExecutionContext* AssetTreeQueryContext = nullptr;
     FDelegateHandle DebugNamesHandle;
     FDelegateHandle DebugAnimationsHandle;

@@ -302,7 +302,7 @@ TEST(AIReactionsConfigTest, AReactionTypesEntriesAreItsFirstCustomListElseTheCom
     };
     auto PriorityOf = [](const std::vector<FOstraAIHandledSituations>* Found) { return Found ? Found->front().Priority : -1; };
 
-    UOstraAIStubReactionsConfig* Config = NewObject<UOstraAIStubReactionsConfig>();
+    auto* Config = NewObject<UTestReactionsConfig>();
     Config->Reactions = Entries(1);
     Config->CustomReactions = {{Guard, Entries(2)}, {Guard, Entries(3)}};
     EXPECT_EQ(PriorityOf(Config->FindReactions(Guard)), 2) << "the first custom list of the type";

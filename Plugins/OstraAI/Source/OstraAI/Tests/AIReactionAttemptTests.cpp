@@ -1,3 +1,4 @@
+#include "AIDoubles.h"
 // The reaction attempt of a situation processor against a real logic-tree service: its gates, the priority rule,
 // refreshes, the choice of the reaction, the start as a task of the runner and the end of the reaction.
 #include "LogicTreeServiceFixture.h"
@@ -361,7 +362,7 @@ TEST_F(AIReactionAttemptTest, AnAgentRegistersTheEnabledEntriesOfItsReactionType
     auto* Watching = NewObject<UInterruptTestProcessor>(WorldReactions);
     Watching->Situation = Situation;
     WorldReactions->AddProcessor(Watching);
-    auto* Config = NewObject<UOstraAIStubReactionsConfig>(World());
+    auto* Config = NewObject<UTestReactionsConfig>(World());
     Config->Reactions = {Entry(1, AlertGuard()), Entry(2, Alerted()), Entry(3, Alerted())};
     Config->Reactions[0].Situations.AddTag(Situation);
     Config->Reactions[1].Situations.AddTag(SituationTwo);

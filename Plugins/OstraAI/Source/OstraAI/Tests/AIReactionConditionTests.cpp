@@ -6,6 +6,7 @@
 #include "Params/OstraAIParams_Reaction.h"
 #include "Reactions/OstraAIReactionConditions.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
+#include "Core/Box.h"
 #include "Framework/BlockingVolume.h"
 #include "Framework/BoxComponent.h"
 #include "Framework/MovementComponent.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -298,6 +300,53 @@ TEST_F(AIReactionConditionTest, AnOwnerIsUnderARoofOnlyWhenAllFiveLinesUpwardsHi
     EXPECT_TRUE(Covered());
     EXPECT_FALSE(Inverted.Check(Owner, nullptr, nullptr, nullptr, FGameplayTag()));
     EXPECT_FALSE(Inverted.Check(nullptr, nullptr, nullptr, nullptr, FGameplayTag())) << "no owner: false, even inverted";
+}
+
+// The owner at the origin (eyes 64 above it), the other agent 500 ahead; each case puts one box between them or
+// none. The instigator's sweep starts at the owner's eyes, the ability target's at its location; both sweep a 5 cm
+// sphere and ignore the two pawns.
+TEST_F(AIReactionConditionTest, AVisibilitySweepPassesOnlyWhenNothingButThePawnsLiesWithinFiveOfItsLine)
+{
+    UAgentTestStub* Owner = Agent(3, FVector(0.0, 0.0, 0.0));
+    UAgentTestStub* Other = Agent(5, FVector(500.0, 0.0, 0.0));
+    ASSERT_EQ(Owner->GetPawn()->GetPawnViewLocation(), FVector(0.0, 0.0, 64.0));
+    struct FCase
+    {
+        const char* What;
+        std::optional<FBox> Wall;
+        bool bInstigatorSeen;
+        bool bTargetSeen;
+    };
+    const FCase Cases[] = {
+        {"nothing between them", std::nullopt, true, true},
+        {"a wall across both lines", FBox(FVector(240.0, -200.0, -200.0), FVector(260.0, 200.0, 200.0)), false, false},
+        {"a low wall under the eye line", FBox(FVector(55.0, -200.0, -20.0), FVector(65.0, 200.0, 20.0)), true, false},
+        {"a post 3 beside the lines", FBox(FVector(240.0, 3.0, -200.0), FVector(260.0, 23.0, 200.0)), false, false},
+        {"a post 7 beside the lines", FBox(FVector(240.0, 7.0, -200.0), FVector(260.0, 27.0, 200.0)), true, true},
+    };
+    const FOstraAIReactionCondition_InstigatorInVisibilityLineTrace Instigator;
+    const FOstraAIReactionCondition_AbilityTargetInVisibilityLineTrace Target;
+    for (const FCase& Case : Cases)
+    {
+        AActor* Wall = nullptr;
+        if (Case.Wall)
+        {
+            const FTransform At(Case.Wall->GetCenter());
+            auto* Volume = World()->SpawnActorDeferred<ABlockingVolume>(nullptr, At);
+            Volume->BrushComponent->SetBoxExtent(Case.Wall->GetExtent());
+            Volume->FinishSpawning(At);
+            Wall = Volume;
+        }
+        EXPECT_EQ(Instigator.Check(Owner, nullptr, Other, nullptr, FGameplayTag()), Case.bInstigatorSeen) << Case.What;
+        EXPECT_EQ(Target.Check(Owner, nullptr, nullptr, Other, FGameplayTag()), Case.bTargetSeen) << Case.What;
+        // Without the agent a kind looks at, it sees nothing.
+        EXPECT_FALSE(Instigator.Check(Owner, nullptr, nullptr, Other, FGameplayTag())) << Case.What;
+        EXPECT_FALSE(Target.Check(Owner, nullptr, Other, nullptr, FGameplayTag())) << Case.What;
+        if (Wall)
+        {
+            Wall->Destroy();
+        }
+    }
 }
 
 TEST_F(AIReactionConditionTest, AnInstigatorMovesIntoTheOwnersDirectionWithinTheAngleAndAboveTheSpeed)

@@ -1,3 +1,4 @@
+#include "AIDoubles.h"
 #include "LogicTreeAgentTrees.h"
 #include "LogicTreeServiceFixture.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
@@ -51,6 +52,13 @@ struct FLTParamsStep : FLTActionStep
     FInstancedStruct Params;
 };
 QS_IMPLEMENT_STRUCT(FLTParamsStep, "OstraAITests")
+
+// A reactions configuration of another plug-in's kind: it lists no reaction types of this plug-in.
+class UOtherKindReactionsConfig : public UAIReactionsConfig
+{
+    QS_CLASS(UOtherKindReactionsConfig, UAIReactionsConfig)
+};
+QS_IMPLEMENT_CLASS(UOtherKindReactionsConfig, "OstraAITests")
 
 namespace
 {
@@ -294,7 +302,7 @@ TEST_F(LogicTreeServiceTest, UseExternalTriggersRegisterTheOfferedTypeOrTheFallb
                                                                        LTBehavior("Other", false, {Task("Hold2", EStatus::Running)})})})});
         if (Case.bConfig)
         {
-            auto* Config = NewObject<UOstraAIStubReactionsConfig>(Stub);
+            auto* Config = NewObject<UTestReactionsConfig>(Stub);
             for (const FGameplayTag& Tag : Case.Offered)
                 Config->ReactionTypes.AddTag(Tag);
             Stub->OverridenCachedAIReactions = Config;
@@ -320,7 +328,7 @@ TEST_F(LogicTreeServiceTest, QuestLogicSwitchesReactionsAndRefreshesOnlyASingleL
     FOstraAIService_LogicTree& Service =
         Start({LTNode("Root", std::nullopt, {Phase("Idle", true, {Behavior("Watch", true, {FInstancedStruct::Make(External), Task("Hold", EStatus::Running)})})})});
     EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback));
-    auto* Config = NewObject<UOstraAIStubReactionsConfig>(Stub);
+    auto* Config = NewObject<UTestReactionsConfig>(Stub);
     Config->ReactionTypes.AddTag(Wanted);
     UOstraAIStub::SwitchReactionsConfig(*Stub, Config);
     EXPECT_EQ(Stub->GetReactionsConfig(), Config);
@@ -330,6 +338,15 @@ TEST_F(LogicTreeServiceTest, QuestLogicSwitchesReactionsAndRefreshesOnlyASingleL
     UOstraAIStub::SwitchReactionsConfig(*Stub, NewObject<UOstraAIBoard>(Stub));
     EXPECT_EQ(Stub->OverridenCachedAIReactions, nullptr);
     EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback));
+
+    // A configuration of another kind is kept, but offers only the community type.
+    UOstraAIStub::SwitchReactionsConfig(*Stub, Config);
+    ASSERT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Wanted));
+    auto* Other = NewObject<UOtherKindReactionsConfig>(Stub);
+    UOstraAIStub::SwitchReactionsConfig(*Stub, Other);
+    EXPECT_EQ(Stub->GetReactionsConfig(), Other);
+    EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback));
+    EXPECT_EQ(Stub->ResolveReactionType(TAG_OstraAI_ReactionType_Community, Fallback), TAG_OstraAI_ReactionType_Community);
 
     // With a second logic tree nobody refreshes: the agent ends with nothing registered.
     FOstraAIService_LogicTree Second;

@@ -1,4 +1,5 @@
 #include "OstraFormationPopulationSimpleSpawner.h"
+#include "AIReactionsConfig.h"
 #include "ActorStub.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Framework/Pawn.h"
@@ -87,7 +88,8 @@ void UOstraFormationGroup::SpawnPawnData(UOstraFormationGroup_PawnData* PawnData
     EntryData.OverrideIsEnemy = Definition.OverrideIsEnemy;
     EntryData.SpawnLevelSettings = Definition.SpawnLevelSettings;
     EntryData.AIFaction = Definition.AIFaction;
-    EntryData.ReactionConfig = PawnData->OverridenReactionProfile ? PawnData->OverridenReactionProfile : Definition.ReactionConfig;
+    const TSubclassOf<UAIReactionsConfig> Override(PawnData->OverridenReactionProfile.Get());
+    EntryData.ReactionConfig = Override ? TSubclassOf<UObject>(Override) : Definition.ReactionConfig;
 
     const TWeakObjectPtr<UOstraFormationGroup> WeakGroup(this);
     const TWeakObjectPtr<UOstraFormationGroup_PawnData> WeakData(PawnData);

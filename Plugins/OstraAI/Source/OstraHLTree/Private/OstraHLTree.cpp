@@ -11,6 +11,7 @@ QS_IMPLEMENT_STRUCT(FOstraHLTreeRandomTimeDuration, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, Duration);
     QS_PROPERTY(S, RandomVariance);
 })
+QS_IMPLEMENT_STRUCT(FCompactOstraHLTreeParameters, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, Parameters); })
 QS_IMPLEMENT_STRUCT(FCompactOstraHLTreeState, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, LinkedState);
@@ -48,6 +49,7 @@ QS_IMPLEMENT_STRUCT(FOstraHLTreeReference, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, OstraHLTree);
     QS_PROPERTY(S, Parameters);
     QS_PROPERTY(S, PropertyOverrides);
+    S.template AfterImport<&FOstraHLTreeReference::PostLoadOfDocument>();
 })
 QS_IMPLEMENT_STRUCT(FOstraHLTreeStateIdToHandle, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, Id);
@@ -211,7 +213,7 @@ bool UOstraHLTree::Link(std::vector<FString>* OutErrors)
     {
         return false;
     }
-    if (!LinkDataHandles(OutErrors) || !PropertyBindings.ResolvePaths(OutErrors))
+    if (!LinkDataHandles(OutErrors) || !PropertyBindings.ResolvePaths(OutErrors, [this](const FOstraHLTreeDataHandle& Handle) { return FindParameters(Handle); }))
     {
         return false;
     }
@@ -221,13 +223,15 @@ bool UOstraHLTree::Link(std::vector<FString>* OutErrors)
 
 namespace
 {
-// The data a handle leads to. A parameter bag has no structure of its own to walk: its paths are checked against the
-// bindings' description of it (no value at hand), and left to the bindings' resolution without one.
+// The data a handle leads to: a structure or an object and its value, or a parameter bag, whose paths are walked
+// through the bag's own properties. A state without a parameter block of its own is checked against the bindings'
+// description of its parameters (no value at hand), and left to the bindings' resolution without one.
 struct FDataView
 {
     const UStruct* Struct = nullptr;
     void* Memory = nullptr;
     bool bParameterBag = false;
+    const FInstancedPropertyBag* Bag = nullptr;
 };
 
 bool IsObjectSource(EOstraHLTreeDataSourceType Source)
@@ -264,6 +268,30 @@ std::optional<FOstraHLTreeDataView> UOstraHLTree::FindInstanceData(const FInstan
     return FOstraHLTreeDataView{Instance.GetScriptStruct(), Instance.GetMutableMemory()};
 }
 
+const FInstancedPropertyBag* UOstraHLTree::FindStateParameters(const FCompactOstraHLTreeState& State) const
+{
+    const std::vector<FInstancedStruct>& Templates = DefaultInstanceData.Storage.InstanceStructs;
+    const uint16 Template = State.ParameterTemplateIndex.Value;
+    const auto* Block = Template < Templates.size() ? Templates[Template].GetPtr<FCompactOstraHLTreeParameters>() : nullptr;
+    return Block ? &Block->Parameters : nullptr;
+}
+
+const FInstancedPropertyBag* UOstraHLTree::FindParameters(const FOstraHLTreeDataHandle& Handle) const
+{
+    if (Handle.Source == EOstraHLTreeDataSourceType::GlobalParameterData)
+    {
+        return &Parameters;
+    }
+    for (const FCompactOstraHLTreeState& State : States)
+    {
+        if (Handle.IsValid() && State.ParameterDataHandle == Handle)
+        {
+            return FindStateParameters(State);
+        }
+    }
+    return nullptr;
+}
+
 bool UOstraHLTree::LinkDataHandles(std::vector<FString>* OutErrors)
 {
     std::vector<std::pair<FOstraHLTreeDataHandle, FDataView>> Views;
@@ -276,7 +304,7 @@ bool UOstraHLTree::LinkDataHandles(std::vector<FString>* OutErrors)
     }
     for (const FCompactOstraHLTreeState& State : States)
     {
-        Views.emplace_back(State.ParameterDataHandle, FDataView{nullptr, nullptr, true});
+        Views.emplace_back(State.ParameterDataHandle, FDataView{nullptr, nullptr, true, FindStateParameters(State)});
     }
     for (const FInstancedStruct& Node : Nodes)
     {
@@ -289,8 +317,8 @@ bool UOstraHLTree::LinkDataHandles(std::vector<FString>* OutErrors)
             }
         }
     }
+    const FDataView GlobalParameters{nullptr, nullptr, true, &Parameters};
     auto Find = [&](const FOstraHLTreeDataHandle& Handle) -> const FDataView* {
-        static const FDataView GlobalParameters{nullptr, nullptr, true};
         if (Handle.Source == EOstraHLTreeDataSourceType::GlobalParameterData)
         {
             return &GlobalParameters;
@@ -311,7 +339,7 @@ bool UOstraHLTree::LinkDataHandles(std::vector<FString>* OutErrors)
             return true;
         }
         const UStruct* Struct = View.Struct;
-        if (View.bParameterBag)
+        if (View.bParameterBag && !View.Bag)
         {
             const FOstraHLTreeBindableStructDesc* Desc = PropertyBindings.FindSourceStruct(Handle);
             if (!Desc || !Desc->Struct)
@@ -322,7 +350,8 @@ bool UOstraHLTree::LinkDataHandles(std::vector<FString>* OutErrors)
         }
         Steps.clear();
         FString Error;
-        const std::optional<FOstraHLTreeResolvedPath> Resolved = ResolveIndirections(Path, Struct, View.Memory, Steps, Error);
+        const std::optional<FOstraHLTreeResolvedPath> Resolved =
+            View.Bag ? ResolveIndirections(Path, *View.Bag, Steps, Error) : ResolveIndirections(Path, Struct, View.Memory, Steps, Error);
         if (!Resolved)
         {
             if (OutErrors)
@@ -422,6 +451,8 @@ void FOstraHLTreeReference::PostLoad(int32 StoredVersion)
         }
     }
 }
+
+void FOstraHLTreeReference::PostLoadOfDocument() { PostLoad(GetCustomVersion(OstraHLTreeAssetVersionGuid)); }
 
 bool FOstraHLTreeReference::IsPropertyOverridden(const FGuid& ID) const
 {

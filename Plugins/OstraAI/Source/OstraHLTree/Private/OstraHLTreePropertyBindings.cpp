@@ -3,8 +3,10 @@
 #include "Core/StringUtils.h"
 #include "Object/Class.h"
 #include "Object/ClassRegistration.h"
+#include "Object/StructTypeProperty.h"
 #include "Object/InstancedStruct.h"
 #include "Object/Object.h"
+#include "Object/PropertyBag.h"
 
 #include <array>
 
@@ -17,7 +19,10 @@ QS_IMPLEMENT_STRUCT(FOstraHLTreeDataHandle, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, StateHandle);
 })
 QS_IMPLEMENT_STRUCT(FOstraHLTreeStructRef, "OstraHLTree")
-QS_IMPLEMENT_STRUCT(FOstraHLTreeAnyEnum, "OstraHLTree", [](auto& S) { QS_PROPERTY(S, Value); })
+QS_IMPLEMENT_STRUCT(FOstraHLTreeAnyEnum, "OstraHLTree", [](auto& S) {
+    QS_PROPERTY(S, Value);
+    QS_PROPERTY(S, Enum);
+})
 QS_IMPLEMENT_STRUCT(FOstraHLTreePropertyPathSegment, "OstraHLTree", [](auto& S) {
     QS_PROPERTY(S, Name);
     QS_PROPERTY(S, ArrayIndex);
@@ -95,10 +100,23 @@ uint16 AppendStep(std::vector<FOstraHLTreePropertyIndirection>& Indirections, co
 }
 } // namespace
 
-std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePropertyPath& Path, const UStruct* Struct, void* Value,
-                                                            std::vector<FOstraHLTreePropertyIndirection>& Indirections, FString& OutError)
+namespace
 {
-    if (!Struct || Path.Segments.empty())
+// The property a segment names at its level: a registered property of the current structure, or at the top of a
+// parameter bag one of the bag's own properties (which has no registered property, only its type and place).
+struct FSegmentProperty
+{
+    const FProperty* Property = nullptr;
+    const FPropertyType* Type = nullptr;
+    size_t Offset = 0;
+    void* At = nullptr;
+};
+
+// Walks the path from the structure, or from the bag when one is given (Struct and Value then start the second level).
+std::optional<FOstraHLTreeResolvedPath> ResolveFrom(const FOstraHLTreePropertyPath& Path, const UStruct* Struct, void* Value, const FInstancedPropertyBag* Bag,
+                                                    std::vector<FOstraHLTreePropertyIndirection>& Indirections, FString& OutError)
+{
+    if ((!Struct && !Bag) || Path.Segments.empty())
     {
         OutError = QS::Printf("Malformed path '%s'.", Path.ToString().c_str());
         return std::nullopt;
@@ -118,15 +136,28 @@ std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePr
     {
         const FOstraHLTreePropertyPathSegment& Segment = Path.Segments[SegmentIndex];
         const FString Shown = Path.ToString(SegmentIndex);
-        const FProperty* Property = Current ? Current->FindPropertyByName(Segment.Name) : nullptr;
-        if (!Property)
+        FSegmentProperty Named;
+        if (Bag && SegmentIndex == 0)
         {
-            OutError = QS::Printf("Malformed path '%s', could not find property '%s%s::%s'.", Shown.c_str(), Current ? StructPrefix(Current) : "",
-                                  Current ? Current->GetName().c_str() : "", Segment.Name.ToString().c_str());
+            if (const FPropertyBagPropertyDesc* Desc = Bag->FindPropertyDescByName(Segment.Name); Desc && Desc->Type)
+            {
+                Named = {nullptr, Desc->Type, Desc->Offset, const_cast<void*>(Bag->GetValueAddress(*Desc))};
+            }
+        }
+        else if (const FProperty* Found = Current ? Current->FindPropertyByName(Segment.Name) : nullptr)
+        {
+            Named = {Found, &Found->GetType(), Found->GetOffset(), Value ? Found->ContainerPtrToValuePtr(Value) : nullptr};
+        }
+        if (!Named.Type)
+        {
+            const bool bInBag = Bag && SegmentIndex == 0;
+            OutError = QS::Printf("Malformed path '%s', could not find property '%s%s::%s'.", Shown.c_str(), bInBag ? "F" : Current ? StructPrefix(Current) : "",
+                                  bInBag ? "InstancedPropertyBag" : Current ? Current->GetName().c_str() : "", Segment.Name.ToString().c_str());
             return std::nullopt;
         }
-        const FPropertyType* Type = &Property->GetType();
-        void* At = Value ? Property->ContainerPtrToValuePtr(Value) : nullptr;
+        const FProperty* Property = Named.Property;
+        const FPropertyType* Type = Named.Type;
+        void* At = Named.At;
         FOstraHLTreePropertyIndirection Step;
         if (Segment.ArrayIndex >= 0 && Type->GetKind() == EPropertyKind::DynamicArray)
         {
@@ -144,7 +175,7 @@ std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePr
             }
             Step.Type = EOstraHLTreePropertyAccessType::IndexArray;
             Step.ArrayIndex.Value = uint16(Segment.ArrayIndex);
-            Step.Offset = uint16(Property->GetOffset());
+            Step.Offset = uint16(Named.Offset);
             Type = Type->GetInner();
         }
         else if (Segment.ArrayIndex >= 0 && Type->GetKind() == EPropertyKind::FixedArray)
@@ -156,13 +187,13 @@ std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePr
                 return std::nullopt;
             }
             const size_t ElementSize = Type->GetInner()->GetValueSize();
-            Step.Offset = uint16(Property->GetOffset() + ElementSize * size_t(Segment.ArrayIndex));
-            At = At ? static_cast<uint8*>(At) - Property->GetOffset() + Step.Offset : nullptr;
+            Step.Offset = uint16(Named.Offset + ElementSize * size_t(Segment.ArrayIndex));
+            At = At ? static_cast<uint8*>(At) - Named.Offset + Step.Offset : nullptr;
             Type = Type->GetInner();
         }
         else
         {
-            Step.Offset = uint16(Property->GetOffset() + Property->GetElementSize() * size_t(std::max(Segment.ArrayIndex, 0)));
+            Step.Offset = uint16(Named.Offset + Type->GetValueSize() * size_t(std::max(Segment.ArrayIndex, 0)));
         }
         Link(Step);
 
@@ -204,7 +235,7 @@ std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePr
             Into.Type = Type->GetKind() == EPropertyKind::WeakObject ? EOstraHLTreePropertyAccessType::WeakObject
                         : Type->GetKind() == EPropertyKind::SoftObject
                             ? EOstraHLTreePropertyAccessType::SoftObject
-                            : (Property->GetKind() == EPropertyKind::InstancedObject ? EOstraHLTreePropertyAccessType::ObjectInstance
+                            : (Property && Property->GetKind() == EPropertyKind::InstancedObject ? EOstraHLTreePropertyAccessType::ObjectInstance
                                                                                      : EOstraHLTreePropertyAccessType::Object);
             break;
         }
@@ -222,6 +253,19 @@ std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePr
     }
     OutError = QS::Printf("Malformed path '%s'.", Path.ToString().c_str());
     return std::nullopt;
+}
+} // namespace
+
+std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePropertyPath& Path, const UStruct* Struct, void* Value,
+                                                            std::vector<FOstraHLTreePropertyIndirection>& Indirections, FString& OutError)
+{
+    return ResolveFrom(Path, Struct, Value, nullptr, Indirections, OutError);
+}
+
+std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePropertyPath& Path, const FInstancedPropertyBag& Bag,
+                                                            std::vector<FOstraHLTreePropertyIndirection>& Indirections, FString& OutError)
+{
+    return ResolveFrom(Path, nullptr, nullptr, &Bag, Indirections, OutError);
 }
 
 namespace
@@ -360,8 +404,13 @@ const FOstraHLTreeBindableStructDesc* FOstraHLTreePropertyBindings::FindSourceSt
     return nullptr;
 }
 
-bool FOstraHLTreePropertyBindings::ResolvePaths(std::vector<FString>* OutErrors)
+bool FOstraHLTreePropertyBindings::ResolvePaths(std::vector<FString>* OutErrors, const FFindBag& FindBag)
 {
+    auto BagOf = [&](const FOstraHLTreeDataHandle& Handle) { return FindBag && Handle.IsValid() ? FindBag(Handle) : nullptr; };
+    // Against the bag the handle leads to, else against the structure.
+    auto Resolve = [&](const FOstraHLTreePropertyPath& Path, const FInstancedPropertyBag* Bag, const UStruct* Struct, FString& Error) {
+        return Bag ? ResolveIndirections(Path, *Bag, PropertyIndirections, Error) : ResolveIndirections(Path, Struct, nullptr, PropertyIndirections, Error);
+    };
     PropertyIndirections.clear();
     PropertyCopies.assign(PropertyPathBindings.size(), FOstraHLTreePropertyCopy());
     bBindingsResolved = true;
@@ -378,7 +427,9 @@ bool FOstraHLTreePropertyBindings::ResolvePaths(std::vector<FString>* OutErrors)
             FOstraHLTreePropertyCopy& Copy = PropertyCopies[Index];
             Copy.SourceDataHandle = Binding.SourceDataHandle;
             const FOstraHLTreeBindableStructDesc* Source = Binding.SourceDataHandle.IsValid() ? FindSourceStruct(Binding.SourceDataHandle) : nullptr;
-            if (!Source || !Source->Struct || !Batch.TargetStruct.Struct)
+            const FInstancedPropertyBag* SourceBag = BagOf(Binding.SourceDataHandle);
+            const FInstancedPropertyBag* TargetBag = BagOf(Batch.TargetStruct.DataHandle);
+            if (!Source || (!Source->Struct && !SourceBag) || (!Batch.TargetStruct.Struct && !TargetBag))
             {
                 Copy.Type = EOstraHLTreePropertyCopyType::None;
                 bBindingsResolved = false;
@@ -391,14 +442,15 @@ bool FOstraHLTreePropertyBindings::ResolvePaths(std::vector<FString>* OutErrors)
             std::optional<FOstraHLTreeResolvedPath> SourcePath;
             if (!bWholeSource)
             {
-                SourcePath = ResolveIndirections(Binding.SourcePropertyPath, Source->Struct, nullptr, PropertyIndirections, Error);
+                SourcePath = Resolve(Binding.SourcePropertyPath, SourceBag, Source->Struct, Error);
             }
             std::optional<FOstraHLTreeResolvedPath> TargetPath;
             if (bWholeSource || SourcePath)
             {
-                TargetPath = ResolveIndirections(Binding.TargetPropertyPath, Batch.TargetStruct.Struct, nullptr, PropertyIndirections, Error);
+                TargetPath = Resolve(Binding.TargetPropertyPath, TargetBag, Batch.TargetStruct.Struct, Error);
             }
-            if ((!bWholeSource && !SourcePath) || !TargetPath)
+            // A whole bag has no structure type to copy.
+            if ((!bWholeSource && !SourcePath) || !TargetPath || (bWholeSource && !Source->Struct))
             {
                 Report(std::move(Error));
                 Copy.Type = EOstraHLTreePropertyCopyType::None;
@@ -424,14 +476,15 @@ bool FOstraHLTreePropertyBindings::ResolvePaths(std::vector<FString>* OutErrors)
         FOstraHLTreePropertyAccess& Access = PropertyAccesses.emplace_back();
         Access.SourceDataHandle = RefPath.SourceDataHandle;
         const FOstraHLTreeBindableStructDesc* Source = FindSourceStruct(RefPath.SourceDataHandle);
-        if (!Source || !Source->Struct)
+        const FInstancedPropertyBag* SourceBag = BagOf(RefPath.SourceDataHandle);
+        if (!Source || (!Source->Struct && !SourceBag))
         {
             bResult = false;
             continue;
         }
         Access.SourceStructType = Source->Struct;
         FString Error;
-        std::optional<FOstraHLTreeResolvedPath> Path = ResolveIndirections(RefPath.SourcePropertyPath, Source->Struct, nullptr, PropertyIndirections, Error);
+        std::optional<FOstraHLTreeResolvedPath> Path = Resolve(RefPath.SourcePropertyPath, SourceBag, Source->Struct, Error);
         if (!Path)
         {
             Report(std::move(Error));

@@ -39,6 +39,13 @@ struct FOstraHLTreeRandomTimeDuration
 
 class UOstraHLTree;
 
+// A state's parameter block: the template its ParameterTemplateIndex names among the tree's default instance data.
+struct FCompactOstraHLTreeParameters
+{
+    QS_STRUCT(FCompactOstraHLTreeParameters)
+    FInstancedPropertyBag Parameters;
+};
+
 struct FCompactOstraHLTreeState
 {
     QS_STRUCT(FCompactOstraHLTreeState)
@@ -148,6 +155,9 @@ private:
     // Every copy batch's target and every binding's paths are found through their data handles in the data this
     // tree holds; each path's instanced-structure types are refreshed from what was met.
     bool LinkDataHandles(std::vector<FString>* OutErrors);
+    // The tree's parameters for the global handle, a state's own parameter block for its handle; else none.
+    const FInstancedPropertyBag* FindParameters(const FOstraHLTreeDataHandle& Handle) const;
+    const FInstancedPropertyBag* FindStateParameters(const FCompactOstraHLTreeState& State) const;
     // The node's instance-data template (shared for conditions), or the object its wrapper holds.
     std::optional<FOstraHLTreeDataView> FindInstanceData(const FInstancedStruct& Node);
 
@@ -170,5 +180,8 @@ struct FOstraHLTreeReference
 
     // After loading data of the stored asset version: below 14, every own parameter is marked overridden.
     void PostLoad(int32 StoredVersion);
+    // The same with the version of the content document being read: every reference read from content, whatever
+    // holds it, runs it as it is read.
+    void PostLoadOfDocument();
     bool IsPropertyOverridden(const FGuid& ID) const;
 };

@@ -5,8 +5,10 @@
 // thread that loads the asset.
 #include "OstraHLTreeTypes.h"
 
+#include <functional>
 #include <optional>
 
+class FInstancedPropertyBag;
 class FPropertyType;
 
 struct FOstraHLTreePropertyBindings
@@ -22,8 +24,11 @@ struct FOstraHLTreePropertyBindings
     std::vector<FOstraHLTreePropertyAccess> PropertyAccesses;
     std::vector<FOstraHLTreePropertyIndirection> PropertyIndirections;
 
+    // The parameter bag a data handle leads to, or null: a bag has no registered structure, so its paths are walked
+    // through its own properties, and a description or target of it needs no structure type.
+    using FFindBag = std::function<const FInstancedPropertyBag*(const FOstraHLTreeDataHandle&)>;
     // True only when every binding and reference path resolved. Messages of failed paths go to OutErrors when given.
-    bool ResolvePaths(std::vector<FString>* OutErrors = nullptr);
+    bool ResolvePaths(std::vector<FString>* OutErrors = nullptr, const FFindBag& FindBag = {});
     // Set by ResolvePaths unless a binding's source could not be found at all.
     bool AreBindingsResolved() const { return bBindingsResolved; }
 
@@ -46,6 +51,10 @@ struct FOstraHLTreeResolvedPath
 // Walks the path from the structure (and its value, when at hand, which also checks array indices and instanced
 // values), appending its steps to Indirections. None, with the reason in OutError, when it does not resolve.
 std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePropertyPath& Path, const UStruct* Struct, void* Value,
+                                                            std::vector<FOstraHLTreePropertyIndirection>& Indirections, FString& OutError);
+// The same from a parameter bag: the first segment names one of the bag's own properties, with the bag's value at
+// hand (the bag has no registered structure; the leaf then has a type but no registered property).
+std::optional<FOstraHLTreeResolvedPath> ResolveIndirections(const FOstraHLTreePropertyPath& Path, const FInstancedPropertyBag& Bag,
                                                             std::vector<FOstraHLTreePropertyIndirection>& Indirections, FString& OutError);
 // How a value of the source type may reach a target of the other type.
 EOstraHLTreePropertyCompatibility GetPropertyCompatibility(const FPropertyType& Source, const FPropertyType& Target);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 struct FHLTestCondition : FOstraHLTreeConditionCommonBase
@@ -55,6 +56,19 @@ struct FHLPostLoadTask : FOstraHLTreeTaskCommonBase
 };
 QS_IMPLEMENT_STRUCT(FHLPostLoadTask, "OstraHLTreeTests")
 
+// Content that holds tree references, directly and as an instanced structure.
+class UHLTestReferenceHolder : public UDataAsset
+{
+    QS_CLASS(UHLTestReferenceHolder, UDataAsset)
+public:
+    FOstraHLTreeReference Reference;
+    FInstancedStruct Instanced;
+};
+QS_IMPLEMENT_CLASS(UHLTestReferenceHolder, "OstraHLTreeTests", [](auto& C) {
+    QS_PROPERTY(C, Reference);
+    QS_PROPERTY(C, Instanced);
+})
+
 namespace
 {
 class HLTreeAssetTest : public testing::Test
@@ -85,6 +99,29 @@ TEST_F(HLTreeAssetTest, AnAssetStoredBeforeVersionSixteenStaysUnlinked)
     FLogCapture Log;
     EXPECT_EQ(Load("HLT_BadVersions"), nullptr);
     EXPECT_TRUE(Log.Contains("CustomVersions maps version keys (GUIDs) to whole numbers"));
+}
+
+// Each document's reference holds two parameters of which one is overridden.
+TEST_F(HLTreeAssetTest, AReferenceReadFromContentStoredBeforeOverridesExistedOverridesEveryOwnParameter)
+{
+    struct FCase
+    {
+        const char* Name;
+        size_t Overrides;
+        bool bInstanced;
+    };
+    for (const FCase& Case : {FCase{"HLT_Reference_V13", 2u, true}, FCase{"HLT_Reference_V14", 1u, true}, FCase{"HLT_Reference_Current", 1u, false}})
+    {
+        const auto* Holder = FContentLoader::LoadObject<UHLTestReferenceHolder>(FSoftObjectPath(FString("/Game/") + Case.Name + "." + Case.Name));
+        ASSERT_NE(Holder, nullptr) << Case.Name;
+        EXPECT_EQ(Holder->Reference.PropertyOverrides.size(), Case.Overrides) << Case.Name;
+        if (Case.bInstanced)
+        {
+            const auto* Instanced = Holder->Instanced.GetPtr<FOstraHLTreeReference>();
+            ASSERT_NE(Instanced, nullptr) << Case.Name;
+            EXPECT_EQ(Instanced->PropertyOverrides.size(), Case.Overrides) << Case.Name;
+        }
+    }
 }
 
 TEST_F(HLTreeAssetTest, InstanceDataStoredBeforeItsFirstVersionStartsFresh)
@@ -185,14 +222,84 @@ TEST_F(HLTreeLinkDataTest, PathsResolveAgainstTheHeldDataAndLearnTheInstancedTyp
     EXPECT_EQ(Binding().SourcePropertyPath.Segments[1].InstanceStruct, nullptr) << "a stale type is cleared";
     EXPECT_EQ(Tree->PropertyBindings.PropertyCopies[0].Type, EOstraHLTreePropertyCopyType::CopyPlain);
 
-    // Parameters are walked by the bindings' description of them.
+    // The tree's parameters are walked through the tree's own bag.
     const FOstraHLTreeDataHandle Parameters{EOstraHLTreeDataSourceType::GlobalParameterData, 0, {}};
+    Tree->Parameters.AddProperty(FName("Value"), EPropertyBagPropertyType::Float);
     Tree->PropertyBindings.SourceStructs.push_back({FHLLinkInner::StaticStruct(), FName("Parameters"), Parameters});
     Binding().SourceDataHandle = Parameters;
     Binding().SourcePropertyPath = PathOf({"Value"});
     EXPECT_TRUE(Tree->Link());
     Binding().SourcePropertyPath = PathOf({"Speed"});
     EXPECT_FALSE(Tree->Link());
+}
+
+// Parameters live in bags, which have no registered structure: their paths are walked through the bag's own
+// properties and on into the structures those hold, whatever structure the bindings' description names. The tree's
+// bag answers the global handle; a state's parameter block (its template among the default instance data) answers
+// the state's handle; a state without one is still walked by the description.
+TEST_F(HLTreeLinkDataTest, ParameterPathsWalkTheirBagsOwnPropertiesAndTheStructuresTheyHold)
+{
+    FPropertyBagPropertyDesc Inner;
+    Inner.Name = FName("Inner");
+    Inner.ValueType = EPropertyBagPropertyType::Struct;
+    Inner.ValueStruct = FHLLinkInner::StaticStruct();
+    ASSERT_TRUE(Tree->Parameters.AddProperty(Inner));
+    ASSERT_TRUE(Tree->Parameters.AddProperty(FName("Value"), EPropertyBagPropertyType::Float));
+    FCompactOstraHLTreeParameters Block;
+    ASSERT_TRUE(Block.Parameters.AddProperty(FName("Count"), EPropertyBagPropertyType::Int32));
+    Tree->DefaultInstanceData.Storage.InstanceStructs.push_back(FInstancedStruct::Make(Block));
+    const FOstraHLTreeDataHandle Global{EOstraHLTreeDataSourceType::GlobalParameterData, 0, {}};
+    const FOstraHLTreeDataHandle WithBlock{EOstraHLTreeDataSourceType::StateParameterData, 0, {}};
+    const FOstraHLTreeDataHandle WithoutBlock{EOstraHLTreeDataSourceType::StateParameterData, 1, {}};
+    FCompactOstraHLTreeState& Blocked = Tree->States.emplace_back();
+    Blocked.ParameterTemplateIndex.Value = 0;
+    Blocked.ParameterDataHandle = WithBlock;
+    Tree->States.emplace_back().ParameterDataHandle = WithoutBlock;
+    // Each description names a structure unlike its bag, which must not matter.
+    for (const FOstraHLTreeDataHandle& Handle : {Global, WithBlock, WithoutBlock})
+        Tree->PropertyBindings.SourceStructs.push_back({FHLLinkInner::StaticStruct(), FName("Parameters"), Handle});
+
+    using E = EOstraHLTreePropertyCopyType;
+    struct FCase
+    {
+        FOstraHLTreeDataHandle Source;
+        FOstraHLTreePropertyPath Path;
+        E Copy;
+        const char* Error;
+    };
+    const FCase Cases[] = {
+        {Global, PathOf({"Value"}), E::CopyPlain, nullptr},
+        {Global, PathOf({"Inner", "Value"}), E::CopyPlain, nullptr},
+        {Global, PathOf({"Speed"}), E::None, "Malformed path '<Speed>', could not find property 'FInstancedPropertyBag::Speed'."},
+        {Global, PathOf({"Inner", "Speed"}), E::None, "Malformed path 'Inner.<Speed>', could not find property 'FHLLinkInner::Speed'."},
+        {WithBlock, PathOf({"Count"}), E::PromoteInt32ToFloat, nullptr},
+        {WithBlock, PathOf({"Value"}), E::None, "Malformed path '<Value>', could not find property 'FInstancedPropertyBag::Value'."},
+        {WithoutBlock, PathOf({"Value"}), E::CopyPlain, nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Binding().SourceDataHandle = Case.Source;
+        Binding().SourcePropertyPath = Case.Path;
+        std::vector<FString> Errors;
+        const bool bLinked = Tree->Link(&Errors);
+        EXPECT_EQ(bLinked, Case.Error == nullptr) << Case.Path.ToString();
+        if (Case.Error)
+        {
+            EXPECT_THAT(Errors, testing::ElementsAre(Case.Error));
+        }
+        else
+        {
+            EXPECT_EQ(Tree->PropertyBindings.PropertyCopies[0].Type, Case.Copy) << Case.Path.ToString();
+        }
+    }
+
+    // A state's block as the target of a batch: the bag needs no structure type either.
+    Binding().SourceDataHandle = Shared;
+    Binding().SourcePropertyPath = PathOf({"Speed"});
+    Binding().TargetPropertyPath = PathOf({"Count"});
+    Tree->PropertyBindings.CopyBatches[0].TargetStruct = {nullptr, FName("State"), WithBlock};
+    ASSERT_TRUE(Tree->Link());
+    EXPECT_EQ(Tree->PropertyBindings.PropertyCopies[0].Type, E::PromoteFloatToInt32);
 }
 
 TEST_F(HLTreeLinkDataTest, AMissingTargetOrSourceOrAnUnresolvedPathFailsLinking)

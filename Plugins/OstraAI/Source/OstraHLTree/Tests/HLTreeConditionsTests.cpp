@@ -1,7 +1,9 @@
 #include "OstraHLTreeConditions.h"
 
 #include "Core/Random.h"
+#include "Object/Property.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -105,3 +107,27 @@ TEST(HLTreeConditionsTest, DistanceTagAndObjectConditions)
     EXPECT_FALSE(Check(Valid, FOstraHLTreeObjectIsValidConditionInstanceData{Object}));
 }
 } // namespace
+
+// Content names an enumeration value's type beside the value, so a loaded comparison still tells the types apart.
+TEST(HLTreeConditionsTest, AnEnumValueKeepsItsEnumerationThroughContentAndARefusedNameIsAnError)
+{
+    const FPropertyType& Type = PropertyTypeOf<FOstraHLTreeCompareEnumConditionInstanceData>();
+    FOstraHLTreeCompareEnumConditionInstanceData Data;
+    FPropertyImportContext Context;
+    ASSERT_TRUE(ImportJsonText(Type, R"({"Left": {"Value": 1, "Enum": "EGenericAICheck"}, "Right": {"Value": 1, "Enum": "EGameplayContainerMatchType"}})", &Data,
+                               Context))
+        << Context.Error;
+    EXPECT_EQ(Data.Left.Enum, StaticEnum<EGenericAICheck>());
+    EXPECT_EQ(Data.Right.Enum, StaticEnum<EGameplayContainerMatchType>());
+    EXPECT_FALSE(Check(FOstraHLTreeCompareEnumCondition(), Data)) << "equal values of two enumerations";
+
+    FOstraHLTreeCompareEnumConditionInstanceData Copy;
+    ASSERT_TRUE(ImportJsonText(Type, ExportJsonText(Type, &Data), &Copy, Context)) << Context.Error;
+    EXPECT_EQ(Copy.Left.Enum, Data.Left.Enum);
+    EXPECT_EQ(Copy.Right.Enum, Data.Right.Enum);
+    EXPECT_EQ(Copy.Right.Value, 1u);
+
+    FPropertyImportContext Bad;
+    EXPECT_FALSE(ImportJsonText(Type, R"({"Left": {"Value": 1, "Enum": "ENoSuchEnumeration"}})", &Copy, Bad));
+    EXPECT_THAT(Bad.Error, testing::HasSubstr("ENoSuchEnumeration"));
+}

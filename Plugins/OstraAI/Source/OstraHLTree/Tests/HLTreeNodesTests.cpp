@@ -27,7 +27,6 @@ public:
         return EOstraHLTreeRunStatus::Failed;
     }
     void ReceiveExitState(const FOstraHLTreeTransitionResult&) override { ++ExitCalls; }
-    void Implemented() {}
     uint16 LatentTarget = 0;
     void OnTimer() {}
     int32 LatentCalls = 0;
@@ -39,7 +38,6 @@ class UHLPlainEnterTask : public UOstraHLTreeTaskBlueprintBase
     QS_CLASS(UHLPlainEnterTask, UOstraHLTreeTaskBlueprintBase)
 public:
     EOstraHLTreeRunStatus ReceiveEnterState(const FOstraHLTreeTransitionResult&) override { return EOstraHLTreeRunStatus::Failed; }
-    void Implemented() {}
 };
 class UHLNoEventsTask : public UOstraHLTreeTaskBlueprintBase
 {
@@ -49,12 +47,12 @@ public:
     EOstraHLTreeRunStatus ReceiveEnterState(const FOstraHLTreeTransitionResult&) override { return EOstraHLTreeRunStatus::Failed; }
 };
 QS_IMPLEMENT_CLASS(UHLBothEntersTask, "OstraHLTreeTests", [](auto& C) {
-    C.template ScriptEvent<&UHLBothEntersTask::Implemented>("ReceiveLatentEnterState");
-    C.template ScriptEvent<&UHLBothEntersTask::Implemented>("ReceiveEnterState");
-    C.template ScriptEvent<&UHLBothEntersTask::Implemented>("ReceiveExitState");
+    C.template ScriptEvent<&UHLBothEntersTask::ReceiveLatentEnterState>("ReceiveLatentEnterState");
+    C.template ScriptEvent<&UHLBothEntersTask::ReceiveEnterState>("ReceiveEnterState");
+    C.template ScriptEvent<&UHLBothEntersTask::ReceiveExitState>("ReceiveExitState");
 })
 QS_IMPLEMENT_CLASS(UHLPlainEnterTask, "OstraHLTreeTests",
-                   [](auto& C) { C.template ScriptEvent<&UHLPlainEnterTask::Implemented>("ReceiveEnterState"); })
+                   [](auto& C) { C.template ScriptEvent<&UHLPlainEnterTask::ReceiveEnterState>("ReceiveEnterState"); })
 QS_IMPLEMENT_CLASS(UHLNoEventsTask, "OstraHLTreeTests")
 
 // A task that asks to tick only on events and copies nothing on tick, and reports its completions.
@@ -73,13 +71,11 @@ public:
         Completed = Status;
         CompletedStates = States.NumStates;
     }
-    // Script events with arguments register under their name; the argument-less stand-in only marks them present.
-    void Implemented() {}
     EOstraHLTreeRunStatus Completed = EOstraHLTreeRunStatus::Unset;
     int32 CompletedStates = -1;
 };
 QS_IMPLEMENT_CLASS(UHLEventTickTask, "OstraHLTreeTests",
-                   [](auto& C) { C.template ScriptEvent<&UHLEventTickTask::Implemented>("ReceiveStateCompleted"); })
+                   [](auto& C) { C.template ScriptEvent<&UHLEventTickTask::ReceiveStateCompleted>("ReceiveStateCompleted"); })
 
 // A condition that answers whether it saw an owner; one that implements no test.
 class UHLOwnerCondition : public UOstraHLTreeConditionBlueprintBase
@@ -107,12 +103,11 @@ public:
     void ReceiveTreeStop() override { bOwnerAtStop = CachedOwner != nullptr; }
     bool bOwnerAtStart = false;
     bool bOwnerAtStop = false;
-    void Implemented() {}
     float Ticked = 0.0f;
 };
 QS_IMPLEMENT_CLASS(UHLCountingEvaluator, "OstraHLTreeTests", [](auto& C) {
     C.template ScriptEvent<&UHLCountingEvaluator::ReceiveTreeStart>("ReceiveTreeStart");
-    C.template ScriptEvent<&UHLCountingEvaluator::Implemented>("ReceiveTick");
+    C.template ScriptEvent<&UHLCountingEvaluator::ReceiveTick>("ReceiveTick");
     C.template ScriptEvent<&UHLCountingEvaluator::ReceiveTreeStop>("ReceiveTreeStop");
 })
 

@@ -1,3 +1,4 @@
+#include "AIReactionsConfig.h"
 #include "ActorStub.h"
 #include "ActorStubComponent.h"
 #include "ActorStubSystemInterface.h"
@@ -11,6 +12,7 @@
 
 QS_IMPLEMENT_CLASS(UActorStubComponent, "Population")
 QS_IMPLEMENT_ABSTRACT_CLASS(UCommunitySystemInterface, "Population")
+QS_IMPLEMENT_ABSTRACT_CLASS(UAIReactionsConfig, "Population")
 
 QS_IMPLEMENT_CLASS(UPopulationAreaEntryProcessor, "Population")
 QS_IMPLEMENT_STRUCT(FNpcLevelScalingDelayValues, "Population", [](auto& S) {

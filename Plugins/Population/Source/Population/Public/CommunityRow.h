@@ -1,6 +1,7 @@
 #pragma once
 // The community row: one group of characters of a community table (row structure "CommunityRow"), what they are,
 // where they spawn, how they come back and what each phase of the day asks of them.
+#include "AIReactionsConfig.h"
 #include "CommunityTypes.h"
 #include "Content/DataTable.h"
 #include "Object/InstancedStruct.h"
@@ -28,7 +29,7 @@ struct FCommunityRow : FTableRowBase
     TSoftClassPtr<UObject> PawnDefinition;
     // The NPC's AI definition and AI reactions classes; none when unset.
     TSoftClassPtr<UObject> AIDefinition;
-    TSubclassOf<UObject> AIReactions;
+    TSubclassOf<UAIReactionsConfig> AIReactions;
     FGameplayTag AIFaction;
     FGameplayTagContainer AITags;
     ENPCRole NPCRole = ENPCRole::Crowd_NoSave;

@@ -24,9 +24,9 @@ public:
     std::vector<std::pair<UActorStub*, APawn*>> Heard;
 };
 
-class USimpleSpawnerTestReactions : public UObject
+class USimpleSpawnerTestReactions : public UAIReactionsConfig
 {
-    QS_CLASS(USimpleSpawnerTestReactions, UObject)
+    QS_CLASS(USimpleSpawnerTestReactions, UAIReactionsConfig)
 };
 
 class FSimpleSpawnerTest : public FCommunityWorldTest

@@ -434,7 +434,12 @@ void AQuillstoneTransportActor::GenerateCommunityDataTable()
             Row.PawnDefinition = TSoftClassPtr<UObject>(Pawn.NPCDefinitionClass.ToSoftObjectPath());
             Row.AIDefinition = Pawn.AIDefinitionClass;
             Row.AIFaction = Pawn.AIFaction.IsValid() ? Pawn.AIFaction : Definition->TransportAIFaction;
-            Row.AIReactions = Pawn.ReactionConfig ? Pawn.ReactionConfig : Definition->ReactionConfig;
+            // The member's own class only when it is a reactions configuration, else the transport's.
+            Row.AIReactions = Pawn.ReactionConfig.Get();
+            if (!Row.AIReactions)
+            {
+                Row.AIReactions = Definition->ReactionConfig.Get();
+            }
             Row.NPCRole = ENPCRole::Follower_FullSave;
             Row.SpawnPriority = ESpawnPriority::AlwaysSpawned;
             Row.SpawnPlace = ECommunityObjectType::SpawnPoint;

@@ -764,7 +764,7 @@ void APopulationArea::GenerateCommunityTable()
         FCommunityRow Row;
         Row.PawnDefinition = TSoftClassPtr<UObject>(Entry.PawnDefinition.ToSoftObjectPath());
         Row.AIDefinition = TSoftClassPtr<UObject>(Entry.AIDefinition.Get());
-        Row.AIReactions = Entry.AIReactions;
+        Row.AIReactions = Entry.AIReactions.Get();
         Row.AIFaction = Entry.AIFaction;
         Row.AITags = Entry.AITags;
         Row.NPCRole = Entry.NPCRole;

@@ -82,7 +82,7 @@ bool APopulationSimpleSpawner::StartEntry(const FTransform& Transform, std::vect
     FCommunityRow Row = MakeSpawnerRow(TSoftClassPtr<UObject>(Entry.NPCDefinitionClass.ToSoftObjectPath()), Entry.AIDefinitionClass);
     Row.AIFaction = Entry.AIFaction;
     Row.SpawnLevelSettings = Entry.SpawnLevelSettings;
-    Row.AIReactions = Entry.ReactionConfig;
+    Row.AIReactions = Entry.ReactionConfig.Get();
     std::vector<uint32> Created;
     if (!StartRow(std::move(Row), Transform.GetLocation(), float(Transform.Rotator().Yaw), nullptr, nullptr, Created))
     {
