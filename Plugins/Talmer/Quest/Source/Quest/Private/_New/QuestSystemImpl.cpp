@@ -293,6 +293,45 @@ void UQuestSystemImpl::QueueTask(UQuestTaskBase* Task)
 
 bool UQuestSystemImpl::AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex)
 {
+    if (!ListWaitingKey(Key, InputIndex))
+    {
+        return false;
+    }
+    if (UQuestSketch::FIndexedNode* Node = FindIndexedNode(Key))
+    {
+        Node->bListedAsWaiting = true;
+    }
+    return true;
+}
+
+void UQuestSystemImpl::RemoveWaitingNode(const FQuestNodeKey& Key)
+{
+    if (FindWaitingSlot(Key) < 0)
+    {
+        return;
+    }
+    UnlistWaitingKey(Key);
+    if (UQuestSketch::FIndexedNode* Node = FindIndexedNode(Key))
+    {
+        Node->bListedAsWaiting = false;
+    }
+}
+
+UQuestSketch::FIndexedNode* UQuestSystemImpl::FindIndexedNode(const FQuestNodeKey& Key) const
+{
+    const FQuestFullPath* Path = RootGraphInstance && Key.PathHash != 0 ? GetFullPath(Key.PathHash) : nullptr;
+    const UQuestGraphInstance* Instance = Path ? RootGraphInstance : nullptr;
+    for (int32 Depth = 0; Instance && Depth < Path->Count; ++Depth)
+    {
+        Instance = Instance->FindChild(Path->Elements[Depth]);
+    }
+    UQuestSketch* Sketch = Instance ? Instance->Test_QuestSketch : nullptr;
+    const int32 Index = Sketch ? Sketch->FindNodeIndex(Key.NodeId) : -1;
+    return Index >= 0 ? &Sketch->GetIndexedNode(Index) : nullptr;
+}
+
+bool UQuestSystemImpl::ListWaitingKey(const FQuestNodeKey& Key, int32 InputIndex)
+{
     if (FindWaitingSlot(Key) >= 0)
     {
         return false;
@@ -315,7 +354,7 @@ bool UQuestSystemImpl::AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex
     return true;
 }
 
-void UQuestSystemImpl::RemoveWaitingNode(const FQuestNodeKey& Key)
+void UQuestSystemImpl::UnlistWaitingKey(const FQuestNodeKey& Key)
 {
     const int32 Slot = FindWaitingSlot(Key);
     if (Slot < 0)
