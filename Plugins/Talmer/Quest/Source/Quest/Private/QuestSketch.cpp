@@ -85,17 +85,17 @@ void UQuestSketch::IndexRuntimeGraph()
     if (!IndexedNodes.empty())
     {
         const size_t Capacity = std::bit_ceil(IndexedNodes.size() * 2);
-        NodeIndexById.assign(Capacity, -1);
+        NodeIndexById.assign(Capacity, FIdEntry{});
         NodeIndexMask = Capacity - 1;
         NodeIndexShift = 64 - std::countr_zero(Capacity);
         for (size_t Index = 0; Index < IndexedNodes.size(); ++Index)
         {
             size_t Entry = NodeIdHome(IndexedNodeIds[Index]);
-            while (NodeIndexById[Entry] >= 0)
+            while (NodeIndexById[Entry].Index >= 0)
             {
                 Entry = (Entry + 1) & NodeIndexMask;
             }
-            NodeIndexById[Entry] = int32(Index);
+            NodeIndexById[Entry] = {IndexedNodeIds[Index], int32(Index)};
         }
     }
     for (size_t Index = 0; Index < IndexedNodes.size(); ++Index)

@@ -82,10 +82,10 @@ public:
         }
         for (size_t Entry = NodeIdHome(NodeId);; Entry = (Entry + 1) & NodeIndexMask)
         {
-            const int32 Index = NodeIndexById[Entry];
-            if (Index < 0 || IndexedNodeIds[size_t(Index)] == NodeId)
+            const FIdEntry& Found = NodeIndexById[Entry];
+            if (Found.Index < 0 || Found.Id == NodeId)
             {
-                return Index;
+                return Found.Index;
             }
         }
     }
@@ -95,6 +95,8 @@ public:
     // The id the node has in the graph.
     int64 GetIndexedNodeId(int32 Index) const { return IndexedNodeIds[size_t(Index)]; }
     int32 NumIndexedNodes() const { return int32(IndexedNodes.size()); }
+    // Where the connected outputs of the node of that index are listed, for fetching ahead.
+    const void* GetOutputRangeAddress(int32 Index) const { return &OutputRanges[size_t(Index)]; }
     // The connected outputs of the node of that index.
     std::span<const FIndexedOutput> GetIndexedOutputs(int32 Index) const
     {
@@ -118,9 +120,14 @@ private:
     std::vector<FIndexedNode> IndexedNodes;
     std::vector<int64> IndexedNodeIds;
     std::vector<FOutputRange> OutputRanges;
-    // The index of each node by id: open addressing with linear probing, at most half full, -1 for an empty entry;
-    // a wake-up finds its node with one or two neighbouring reads.
-    std::vector<int32> NodeIndexById;
+    // The index of each node by id: open addressing with linear probing, at most half full, index -1 for an empty
+    // entry; a wake-up finds its node with one or two neighbouring reads, the id beside the index.
+    struct FIdEntry
+    {
+        int64 Id = 0;
+        int32 Index = -1;
+    };
+    std::vector<FIdEntry> NodeIndexById;
     size_t NodeIndexMask = 0;
     int NodeIndexShift = 64;
     std::vector<FIndexedOutput> IndexedOutputs;

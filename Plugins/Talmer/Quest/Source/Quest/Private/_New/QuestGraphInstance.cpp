@@ -575,44 +575,55 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
             Queue.RemoveFirst(Head);
             Head = 0;
         }
-        const FPendingQuestActivation Pending = Queue[Head++];
+        // Field by field, as the entry was stored: a wider read would wait for those stores to reach the cache.
+        const FPendingQuestActivation& Front = Queue[Head++];
+        const int32 NodeIndex = Front.Node;
+        const bool bPendingAtOutput = Front.bAtOutput;
+        const int32 Pin = Front.PinIndex;
+        const uint8 PendingFlag = Front.Flag;
         if (++Processed > Limit) [[unlikely]]
         {
-            ReportRunaway(Pending.Node);
+            ReportRunaway(NodeIndex);
             return;
         }
-        const UQuestSketch::FIndexedNode& Indexed = Test_QuestSketch->GetIndexedNode(Pending.Node);
+        const UQuestSketch::FIndexedNode& Indexed = Test_QuestSketch->GetIndexedNode(NodeIndex);
         UQuestNode* QuestNode = Indexed.Node;
         if (Indexed.SoleTarget.Object) [[likely]]
         {
             FetchAhead(*Test_QuestSketch, Indexed.SoleTarget);
         }
-        FQuestNodeActivation Activation(QuestNode, Pending.bAtOutput ? -1 : Pending.PinIndex);
-        RunQuestNode(Context, this, System, PathHash, QuestNode, Pending.Node, Activation, Pending.bAtOutput, Pending.PinIndex, Pending.Flag);
+        else if (Indexed.bHasOutputs)
+        {
+            // A fan: its output list is read once it has run.
+            __builtin_prefetch(Test_QuestSketch->GetOutputRangeAddress(NodeIndex));
+        }
+        FQuestNodeActivation Activation(QuestNode, bPendingAtOutput ? -1 : Pin);
+        RunQuestNode(Context, this, System, PathHash, QuestNode, NodeIndex, Activation, bPendingAtOutput, Pin, PendingFlag);
         const UQuestSketch* Sketch = Test_QuestSketch;
         if (!Sketch) [[unlikely]]
         {
             // The node's activation tore this instance down.
             return;
         }
-        const UQuestSketch::FIndexedNode& Node = Sketch->GetIndexedNode(Pending.Node);
+        const UQuestSketch::FIndexedNode& Node = Sketch->GetIndexedNode(NodeIndex);
         if (Context.Mode == EQuestActivationMode::Normal) [[likely]]
         {
-            if (Node.SolePin >= 0 && Activation.Result.Num() == 1) [[likely]]
+            if (Node.SolePin >= 0) [[likely]]
             {
-                if (Activation.Result[0] == Node.SolePin)
+                // Its one connected output passes on once, whatever else the result holds (-1 to stay waiting).
+                if (std::find(Activation.Result.begin(), Activation.Result.end(), Node.SolePin) != Activation.Result.end())
                 {
                     Queue.Add({Node.SoleTarget.Node, false, Node.SoleTarget.InputPinIdx, 0});
                 }
             }
             else if (Node.bHasOutputs)
             {
-                QueueFiredTargets(*Sketch, Pending.Node, Activation, Queue);
+                QueueFiredTargets(*Sketch, NodeIndex, Activation, Queue);
             }
         }
         else if (System && Node.bHasOutputs)
         {
-            ResumeConnectedOutputs(System, *Sketch, Pending.Node, PathHash, Activation);
+            ResumeConnectedOutputs(System, *Sketch, NodeIndex, PathHash, Activation);
         }
         if (Node.bIsExit) [[unlikely]]
         {
