@@ -709,8 +709,18 @@ void UQuestSystemImpl::Tick(float DeltaTime)
             CountPendingWakeUpsAtInput();
         }
     }
-    for (const auto& [Slot, Input] : WakeUpsAtInput)
+    for (size_t Index = 0; Index < WakeUpsAtInput.size(); ++Index)
     {
+        // The next wake-ups' slots and path entries arrive while this one runs.
+        if (Index + 2 < WakeUpsAtInput.size() && size_t(WakeUpsAtInput[Index + 2].first) < WaitingNodes.size())
+        {
+            __builtin_prefetch(&WaitingNodes[size_t(WakeUpsAtInput[Index + 2].first)]);
+        }
+        if (Index + 1 < WakeUpsAtInput.size() && size_t(WakeUpsAtInput[Index + 1].first) < WaitingNodes.size())
+        {
+            FullPathsByHash.Prefetch({WaitingNodes[size_t(WakeUpsAtInput[Index + 1].first)].Key.PathHash, -1});
+        }
+        const auto [Slot, Input] = WakeUpsAtInput[Index];
         // A slot freed meanwhile holds path hash 0 and does nothing.
         if (Slot < int32(WaitingNodes.size()))
         {
