@@ -62,6 +62,8 @@ void UQuestSketch::IndexRuntimeGraph()
 {
     // The maps iterate in id order, so the lists come out sorted.
     IndexedNodes.clear();
+    IndexedNodeIds.clear();
+    OutputRanges.clear();
     NodeIndexById.clear();
     IndexedOutputs.clear();
     IndexedTargets.clear();
@@ -75,7 +77,7 @@ void UQuestSketch::IndexRuntimeGraph()
         if (auto* QuestNode = Cast<UQuestNode>(Node))
         {
             FIndexedNode& Indexed = IndexedNodes.emplace_back();
-            Indexed.Id = Id;
+            IndexedNodeIds.push_back(Id);
             Indexed.Node = QuestNode;
             Indexed.bIsExit = QuestNode->IsA<UQuestNodeEnd>() || QuestNode->IsA<UQuestNodeSubSketchOutput>();
         }
@@ -83,24 +85,25 @@ void UQuestSketch::IndexRuntimeGraph()
     if (!IndexedNodes.empty())
     {
         const size_t Capacity = std::bit_ceil(IndexedNodes.size() * 2);
-        NodeIndexById.assign(Capacity, -1);
+        NodeIndexById.assign(Capacity, FIdEntry{});
         NodeIndexMask = Capacity - 1;
         NodeIndexShift = 64 - std::countr_zero(Capacity);
         for (size_t Index = 0; Index < IndexedNodes.size(); ++Index)
         {
-            size_t Entry = NodeIdHome(IndexedNodes[Index].Id);
-            while (NodeIndexById[Entry] >= 0)
+            size_t Entry = NodeIdHome(IndexedNodeIds[Index]);
+            while (NodeIndexById[Entry].Index >= 0)
             {
                 Entry = (Entry + 1) & NodeIndexMask;
             }
-            NodeIndexById[Entry] = int32(Index);
+            NodeIndexById[Entry] = {IndexedNodeIds[Index], int32(Index)};
         }
     }
-    for (FIndexedNode& Indexed : IndexedNodes)
+    for (size_t Index = 0; Index < IndexedNodes.size(); ++Index)
     {
-        const FNodeOutLinks* Links = FindOutLinks(Indexed.Id);
-        Indexed.FirstOutput = int32(IndexedOutputs.size());
-        Indexed.NumOutputs = Links ? int32(Links->OutLinks.size()) : 0;
+        FIndexedNode& Indexed = IndexedNodes[Index];
+        const FNodeOutLinks* Links = FindOutLinks(IndexedNodeIds[Index]);
+        const FOutputRange& Range = OutputRanges.emplace_back(FOutputRange{int32(IndexedOutputs.size()), Links ? int32(Links->OutLinks.size()) : 0});
+        Indexed.bHasOutputs = Range.Num > 0;
         if (!Links)
         {
             continue;
@@ -114,18 +117,20 @@ void UQuestSketch::IndexRuntimeGraph()
                 const int32 TargetIndex = FindNodeIndex(Target.NodeGUID);
                 if (TargetIndex >= 0)
                 {
-                    IndexedTargets.push_back({TargetIndex, Target.InputPinIdx});
+                    IndexedTargets.push_back({IndexedNodes[size_t(TargetIndex)].Node, TargetIndex, Target.InputPinIdx});
                     ++Output.NumTargets;
                 }
             }
         }
-        if (Indexed.NumOutputs == 1 && IndexedOutputs.back().NumTargets == 1)
+        if (Range.Num == 1 && IndexedOutputs.back().NumTargets == 1)
         {
             Indexed.SolePin = IndexedOutputs.back().OutputPinIdx;
             Indexed.SoleTarget = IndexedTargets.back();
         }
     }
 }
+
+static_assert(sizeof(UQuestSketch::FIndexedNode) == 32, "two indexed nodes to a cache line");
 
 UQuestNode* UQuestSketch::FindQuestNode(int64 NodeId) const
 {

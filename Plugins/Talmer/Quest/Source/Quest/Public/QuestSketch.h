@@ -44,6 +44,8 @@ public:
     // the instance is made and torn down: each of those calls IndexRuntimeGraph.
     struct FIndexedTarget
     {
+        // The target's node: its index, and the object, which the loop fetches ahead.
+        UQuestNode* Object = nullptr;
         int32 Node = -1;
         int32 InputPinIdx = 0;
     };
@@ -53,18 +55,21 @@ public:
         int32 FirstTarget = 0;
         int32 NumTargets = 0;
     };
-    struct FIndexedNode
+    // What an activation reads of its node, two to a cache line (its id and output lists are kept apart).
+    struct alignas(32) FIndexedNode
     {
-        int64 Id = 0;
         UQuestNode* Node = nullptr;
-        int32 FirstOutput = 0;
-        int32 NumOutputs = 0;
         // The node's connected output when it is its only one and has one target (-1 otherwise), with that target:
         // the usual link, which the loop follows without reading the lists.
-        int32 SolePin = -1;
         FIndexedTarget SoleTarget;
+        int32 SolePin = -1;
+        bool bHasOutputs = false;
         // An end or sub-sketch output node, whose run reaches an exit of the sketch.
         bool bIsExit = false;
+        // The node's key is in the quest system's waiting list: a node that finishes unlisted, or goes on waiting
+        // listed, leaves the list alone. Read from the list when the instance is made (after a load too) and kept
+        // by every change of the list that names the node.
+        bool bListedAsWaiting = false;
     };
     void IndexRuntimeGraph();
     // Null or -1 for an id the graph lacks.
@@ -77,18 +82,26 @@ public:
         }
         for (size_t Entry = NodeIdHome(NodeId);; Entry = (Entry + 1) & NodeIndexMask)
         {
-            const int32 Index = NodeIndexById[Entry];
-            if (Index < 0 || IndexedNodes[size_t(Index)].Id == NodeId)
+            const FIdEntry& Found = NodeIndexById[Entry];
+            if (Found.Index < 0 || Found.Id == NodeId)
             {
-                return Index;
+                return Found.Index;
             }
         }
     }
     const FNodeOutLinks* FindOutLinks(int64 NodeId) const;
     const FIndexedNode& GetIndexedNode(int32 Index) const { return IndexedNodes[size_t(Index)]; }
-    std::span<const FIndexedOutput> GetIndexedOutputs(const FIndexedNode& Node) const
+    FIndexedNode& GetIndexedNode(int32 Index) { return IndexedNodes[size_t(Index)]; }
+    // The id the node has in the graph.
+    int64 GetIndexedNodeId(int32 Index) const { return IndexedNodeIds[size_t(Index)]; }
+    int32 NumIndexedNodes() const { return int32(IndexedNodes.size()); }
+    // Where the connected outputs of the node of that index are listed, for fetching ahead.
+    const void* GetOutputRangeAddress(int32 Index) const { return &OutputRanges[size_t(Index)]; }
+    // The connected outputs of the node of that index.
+    std::span<const FIndexedOutput> GetIndexedOutputs(int32 Index) const
     {
-        return {IndexedOutputs.data() + Node.FirstOutput, size_t(Node.NumOutputs)};
+        const FOutputRange& Range = OutputRanges[size_t(Index)];
+        return {IndexedOutputs.data() + Range.First, size_t(Range.Num)};
     }
     std::span<const FIndexedTarget> GetIndexedTargets(const FIndexedOutput& Output) const
     {
@@ -98,11 +111,23 @@ public:
 private:
     size_t NodeIdHome(int64 NodeId) const { return size_t((uint64(NodeId) * 0x9E3779B97F4A7C15ull) >> NodeIndexShift); }
 
-    // Sorted by id.
+    struct FOutputRange
+    {
+        int32 First = 0;
+        int32 Num = 0;
+    };
+    // Sorted by id; the same place in IndexedNodeIds and OutputRanges holds the node's id and its outputs.
     std::vector<FIndexedNode> IndexedNodes;
-    // The index of each node by id: open addressing with linear probing, at most half full, -1 for an empty entry;
-    // a wake-up finds its node with one or two neighbouring reads.
-    std::vector<int32> NodeIndexById;
+    std::vector<int64> IndexedNodeIds;
+    std::vector<FOutputRange> OutputRanges;
+    // The index of each node by id: open addressing with linear probing, at most half full, index -1 for an empty
+    // entry; a wake-up finds its node with one or two neighbouring reads, the id beside the index.
+    struct FIdEntry
+    {
+        int64 Id = 0;
+        int32 Index = -1;
+    };
+    std::vector<FIdEntry> NodeIndexById;
     size_t NodeIndexMask = 0;
     int NodeIndexShift = 64;
     std::vector<FIndexedOutput> IndexedOutputs;

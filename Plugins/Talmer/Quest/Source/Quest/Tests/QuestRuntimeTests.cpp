@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 
 QS_DEFINE_NATIVE_TAG(TAG_TestQuest_Started, "Test.Quest.Started");
@@ -360,6 +361,59 @@ TEST_F(QuestSystemTest, ASlotFreedInATickIsReusedOnlyAfterIt)
     EXPECT_EQ(System->GetWaitingNodes()[First].Key, D) << "after the tick the first free slot is taken";
     EXPECT_TRUE(System->HasWaitingNode(C) && System->HasWaitingNode(D));
     EXPECT_FALSE(System->HasWaitingNode(A) || System->HasWaitingNode(B));
+}
+
+TEST_F(QuestSystemTest, AListedNodeLeavesTheListWhenItFinishesHoweverItWasListed)
+{
+    // Node 2 waits after the start and leaves when woken; node 3 is reached by no link and passes on at once.
+    FSketchBuilder Builder;
+    Builder.Add<UQuestNodeStart>(1);
+    Builder.Step(2, "w", {})->WakeLeaves = {0};
+    Builder.Step(3, "p");
+    Builder.Step(4, "after");
+    Builder.Link(1, 0, 2).Link(2, 0, 4).Link(3, 0, 4);
+    UClass* Sketch = Builder.Build();
+    struct FCase
+    {
+        const char* Name;
+        int64 Instance;
+        int64 Node;
+        int32 WakeInput;
+        // Lists the key its own way before the wake-up.
+        std::function<void()> List;
+    };
+    const FCase Cases[] = {
+        {"by its own wait", 0, 2, -1, [] {}},
+        {"from outside while its instance runs", 0, 3, 0, [this] { EXPECT_TRUE(System->AddWaitingNode(KeyOf(0, 3), 0)); }},
+        {"before its instance was made", 1, 3, 0,
+         [this, Sketch] {
+             EXPECT_TRUE(System->AddWaitingNode(KeyOf(1, 3), 0));
+             System->StartSketch(Sketch, nullptr);
+             for (int32 I = 0; I < 4 && !TopLevel(1); ++I)
+             {
+                 System->Tick(0.2f);
+             }
+             EXPECT_NE(TopLevel(1), nullptr);
+         }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        BeginAndStart(Sketch);
+        Case.List();
+        const FQuestNodeKey Key = KeyOf(Case.Instance, Case.Node);
+        ASSERT_TRUE(System->HasWaitingNode(Key));
+        RunLog().clear();
+        System->WakeUpNodeAtInput(Key, Case.WakeInput);
+        System->Tick(0.1f);
+        EXPECT_THAT(RunLog(), testing::Contains("after@0")) << "the node left";
+        EXPECT_FALSE(System->HasWaitingNode(Key));
+        RunLog().clear();
+        System->WakeUpNodeAtInput(Key, Case.WakeInput);
+        System->Tick(0.1f);
+        EXPECT_THAT(RunLog(), testing::IsEmpty()) << "a finished node is not woken again";
+        System->OnEndPlay();
+    }
 }
 
 TEST_F(QuestSystemTest, AOneTickControllerWakesItsNodeUnlessStoppedFirst)

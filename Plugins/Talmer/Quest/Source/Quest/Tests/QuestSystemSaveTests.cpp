@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using namespace QuestTest;
@@ -289,6 +291,57 @@ TEST_F(QuestSystemSaveTest, ALoadRemakesTheSketchesAndResumesTheirWaitingNodes)
     EXPECT_FALSE(SaveTestUtil::ReadRecord(*System, Damaged));
     EXPECT_TRUE(Log.Contains("the quest system stays as it was"));
     EXPECT_TRUE(TopLevel(2) && System->HasWaitingNode(KeyOf(2, 2)));
+}
+
+TEST_F(QuestSystemSaveTest, ANodeWaitingInALoadedSaveLeavesTheListWhenItFinishes)
+{
+    struct FCase
+    {
+        const char* Name;
+        // The content changed between the save and the load: the node leaves in its restore run.
+        bool bLeavesOnRestore;
+        std::vector<FString> Expected;
+    };
+    const FCase Cases[] = {
+        {"woken after the restore", false, {"w@0r", "w!", "w~1", "after@0", "after~1"}},
+        // Its output resumes on the next tick, finishing it again at that output.
+        {"in its restore run", true, {"w@0r", "w~1", "w~1", "after@0", "after~1"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // Node 2 waits; woken, it leaves to node 3, which passes on.
+        FSketchBuilder Builder;
+        Builder.Add<UQuestNodeStart>(1);
+        UTestQuestStep* Waiter = Builder.Step(2, "w", {});
+        Waiter->WakeLeaves = {0};
+        Builder.Step(3, "after");
+        Builder.Link(1, 0, 2).Link(2, 0, 3);
+        UClass* Sketch = Builder.Build();
+        Saves->bLoadingGame = false;
+        BeginAndStart(Sketch);
+        ASSERT_TRUE(System->HasWaitingNode(KeyOf(0, 2)));
+        const std::vector<uint8> Bytes = SaveTestUtil::WriteRecord(*System);
+        if (Case.bLeavesOnRestore)
+        {
+            Waiter->Leaves = {0};
+        }
+        ASSERT_TRUE(Reload(Sketch, Bytes));
+        RunLog().clear();
+        for (int32 I = 0; I < 4; ++I)
+            System->Tick(0.2f);
+        ASSERT_TRUE(System->IsRunning());
+        const auto Listed = [&](const std::vector<FQuestWaitingNode>& Nodes) {
+            return std::count_if(Nodes.begin(), Nodes.end(), [&](const FQuestWaitingNode& W) { return W.Key == KeyOf(0, 2); });
+        };
+        EXPECT_EQ(Listed(System->GetWaitingNodes()), Case.bLeavesOnRestore ? 0 : 1) << "a node that goes on waiting is listed once";
+        System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+        System->Tick(0.1f);
+        EXPECT_THAT(RunLog(), testing::ElementsAreArray(Case.Expected));
+        EXPECT_FALSE(System->HasWaitingNode(KeyOf(0, 2)));
+        EXPECT_EQ(Listed(System->MakeSaveRecord().WaitingNodes), 0) << "the next save does not wait there";
+        System->OnEndPlay();
+    }
 }
 
 TEST_F(QuestSystemSaveTest, ANestedPathThatNoLongerResolvesIsListedOnceAndLockingNodesAreExplained)

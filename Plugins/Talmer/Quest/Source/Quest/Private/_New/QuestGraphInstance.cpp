@@ -140,6 +140,15 @@ UQuestGraphInstance* UQuestGraphInstance::CreateChildInstance(int64 Id, const FS
         {
             System->GetProfiler()->OnLoadedAsset(Class);
         }
+        // A load lists its waiting nodes before their instances exist again: each node's mark comes from the list.
+        if (UQuestSketch* Sketch = Child->Test_QuestSketch)
+        {
+            const uint64 PathHash = Child->GetKey().PathHash;
+            for (int32 Index = 0; Index < Sketch->NumIndexedNodes(); ++Index)
+            {
+                Sketch->GetIndexedNode(Index).bListedAsWaiting = System->HasWaitingNode({PathHash, Sketch->GetIndexedNodeId(Index)});
+            }
+        }
     }
     ChildInstances.push_back(Child);
     return Child;
@@ -359,12 +368,18 @@ namespace
     }
 }
 
-[[gnu::noinline]] void ListWaitingNode(FQuestRunContext& Context, UQuestSystemImpl* System, UQuestNode* Node, const FQuestNodeKey& Key, int32 InputIndex)
+[[gnu::noinline]] void ListWaitingNode(FQuestRunContext& Context, UQuestSystemImpl* System, UQuestNode* Node, UQuestSketch::FIndexedNode* Indexed,
+                                       uint64 PathHash, int32 InputIndex)
 {
-    // A node that goes on waiting is listed already, and adding it again would change nothing.
-    if (!System->HasWaitingNode(Key))
+    const FQuestNodeKey Key{PathHash, Node->GUID};
+    if (!Indexed)
     {
         System->AddWaitingNode(Key, InputIndex);
+    }
+    else if (!Indexed->bListedAsWaiting)
+    {
+        System->ListWaitingKey(Key, InputIndex);
+        Indexed->bListedAsWaiting = true;
     }
     if (Context.Mode == EQuestActivationMode::Normal && Node->RecordsInputs() && InputIndex >= 0)
     {
@@ -372,10 +387,26 @@ namespace
     }
 }
 
-// One activation of a node (System and PathHash are the instance's): runs it, then applies what the activation
-// left: the active flag, the save-locking set, the waiting list, and the finish of a node that left.
+[[gnu::noinline]] void UnlistWaitingNode(UQuestSystemImpl* System, UQuestNode* Node, UQuestSketch::FIndexedNode* Indexed, uint64 PathHash)
+{
+    const FQuestNodeKey Key{PathHash, Node->GUID};
+    if (Indexed)
+    {
+        System->UnlistWaitingKey(Key);
+        Indexed->bListedAsWaiting = false;
+    }
+    else if (System->HasWaitingNode(Key))
+    {
+        System->RemoveWaitingNode(Key);
+    }
+}
+
+// One activation of a node (System and PathHash are the instance's, NodeIndex the node's place in its graph index
+// or -1): runs it, then applies what the activation left: the active flag, the save-locking set, the waiting list,
+// and the finish of a node that left.
 [[gnu::always_inline]] inline void RunQuestNode(FQuestRunContext& Context, UQuestGraphInstance* Instance, UQuestSystemImpl* System, uint64 PathHash,
-                                                UQuestNode* Node, FQuestNodeActivation& Activation, bool bAtOutput, int32 PinIndex, uint8 Flag)
+                                                UQuestNode* Node, int32 NodeIndex, FQuestNodeActivation& Activation, bool bAtOutput, int32 PinIndex,
+                                                uint8 Flag)
 {
     if (!bAtOutput && Activation.InputIndex >= 0) [[likely]]
     {
@@ -387,30 +418,42 @@ namespace
     }
     const bool bActive = Activation.StaysActive();
     Node->bIsActive = bActive;
-    const FQuestNodeKey Key{PathHash, Node->GUID};
     if (System && Node->LocksSaving()) [[unlikely]]
     {
-        UpdateSaveLockingNode(System, Key, bActive);
+        UpdateSaveLockingNode(System, {PathHash, Node->GUID}, bActive);
     }
+    // The activation may have torn the instance down, index and all: then the list is asked.
+    UQuestSketch* Sketch = Instance->Test_QuestSketch;
+    UQuestSketch::FIndexedNode* Indexed = Sketch && NodeIndex >= 0 ? &Sketch->GetIndexedNode(NodeIndex) : nullptr;
     if (bActive)
     {
         if (System)
         {
-            ListWaitingNode(Context, System, Node, Key, Activation.InputIndex);
+            ListWaitingNode(Context, System, Node, Indexed, PathHash, Activation.InputIndex);
         }
         return;
     }
-    // Most nodes pass on at once and were never listed: asking the index first saves the call.
-    if (System && System->HasWaitingNode(Key))
+    if (System && (!Indexed || Indexed->bListedAsWaiting))
     {
-        System->RemoveWaitingNode(Key);
+        UnlistWaitingNode(System, Node, Indexed, PathHash);
     }
     Node->OnFinished(Context, Instance);
     Node->Deactivate(Context, 1);
 }
 
+// The node a step is likely to run next, its index entry and the lines of its object that an activation reads
+// (class, id and active flag, pin lists): they arrive while the current node runs instead of after it.
+[[gnu::always_inline]] inline void FetchAhead(const UQuestSketch& Sketch, const UQuestSketch::FIndexedTarget& Target)
+{
+    const char* Object = reinterpret_cast<const char*>(Target.Object);
+    __builtin_prefetch(&Sketch.GetIndexedNode(Target.Node));
+    __builtin_prefetch(Object);
+    __builtin_prefetch(Object + 64);
+    __builtin_prefetch(Object + sizeof(UNodeBase) - 1);
+}
+
 // Every connected output the result names, in the stored order, passes on to its targets.
-[[gnu::noinline]] void QueueFiredTargets(const UQuestSketch& Sketch, const UQuestSketch::FIndexedNode& Node, const FQuestNodeActivation& Activation,
+[[gnu::noinline]] void QueueFiredTargets(const UQuestSketch& Sketch, int32 NodeIndex, const FQuestNodeActivation& Activation,
                                          TInlineArray<FPendingQuestActivation, 32>& Queue)
 {
     // The outputs fired, as bits for the pins that fit (every node's, in practice).
@@ -431,7 +474,7 @@ namespace
     {
         return;
     }
-    for (const UQuestSketch::FIndexedOutput& Out : Sketch.GetIndexedOutputs(Node))
+    for (const UQuestSketch::FIndexedOutput& Out : Sketch.GetIndexedOutputs(NodeIndex))
     {
         const int32 Pin = Out.OutputPinIdx;
         const bool bFired = uint32(Pin) < 64 ? (Fired >> Pin & 1) != 0
@@ -442,6 +485,7 @@ namespace
         }
         for (const UQuestSketch::FIndexedTarget& Target : Sketch.GetIndexedTargets(Out))
         {
+            FetchAhead(Sketch, Target);
             Queue.Add({Target.Node, false, Target.InputPinIdx, 0});
         }
     }
@@ -453,15 +497,15 @@ bool IsConnectedOutput(std::span<const UQuestSketch::FIndexedOutput> Connected, 
 }
 
 // While restoring: the connected outputs of the result, in result order, resume on the next tick.
-[[gnu::noinline]] void ResumeConnectedOutputs(UQuestSystemImpl* System, const UQuestSketch& Sketch, const UQuestSketch::FIndexedNode& Node, uint64 PathHash,
+[[gnu::noinline]] void ResumeConnectedOutputs(UQuestSystemImpl* System, const UQuestSketch& Sketch, int32 NodeIndex, uint64 PathHash,
                                               const FQuestNodeActivation& Activation)
 {
-    const auto Connected = Sketch.GetIndexedOutputs(Node);
+    const auto Connected = Sketch.GetIndexedOutputs(NodeIndex);
     for (int32 Output : Activation.Result)
     {
         if (IsConnectedOutput(Connected, Output))
         {
-            System->ResumeNodeAtOutput({PathHash, Node.Id}, Output);
+            System->ResumeNodeAtOutput({PathHash, Sketch.GetIndexedNodeId(NodeIndex)}, Output);
         }
     }
 }
@@ -485,15 +529,17 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQu
                                                                               uint8 Flag)
 {
     FQuestNodeActivation Activation(Node, bAtOutput ? -1 : PinIndex);
-    RunQuestNode(Context, this, GetQuestSystem(), GetKey().PathHash, Node, Activation, bAtOutput, PinIndex, Flag);
+    // Only a node of this instance's graph index has links and a listing mark.
+    int32 Index = Test_QuestSketch ? Test_QuestSketch->FindNodeIndex(Node->GUID) : -1;
+    Index = Index >= 0 && Test_QuestSketch->GetIndexedNode(Index).Node == Node ? Index : -1;
+    RunQuestNode(Context, this, GetQuestSystem(), GetKey().PathHash, Node, Index, Activation, bAtOutput, PinIndex, Flag);
     FQuestNodeActivation::FResultList Outputs;
-    // Only a node of this instance's graph index has links (the activation may also have torn the instance down).
-    const int32 Index = Test_QuestSketch ? Test_QuestSketch->FindNodeIndex(Node->GUID) : -1;
-    if (Index < 0 || Test_QuestSketch->GetIndexedNode(Index).Node != Node)
+    // The activation may also have torn the instance down.
+    if (Index < 0 || !Test_QuestSketch)
     {
         return Outputs;
     }
-    const auto Connected = Test_QuestSketch->GetIndexedOutputs(Test_QuestSketch->GetIndexedNode(Index));
+    const auto Connected = Test_QuestSketch->GetIndexedOutputs(Index);
     for (int32 Entry : Activation.Result)
     {
         if (IsConnectedOutput(Connected, Entry))
@@ -508,7 +554,7 @@ void UQuestGraphInstance::ReportRunaway(int32 NodeIndex) const
 {
     const UQuestSystemImpl* System = GetQuestSystem();
     QS_LOG(LogQuestGraph, Error, "Quest sketch %s: %d activations in one call, stopped at %s (a cycle of nodes that pass on at once?)", InstanceName.c_str(),
-           UQuestSystemImpl::MaxActivationsPerCall, System->GetHumanFriendlyPath({GetKey().PathHash, Test_QuestSketch->GetIndexedNode(NodeIndex).Id}).c_str());
+           UQuestSystemImpl::MaxActivationsPerCall, System->GetHumanFriendlyPath({GetKey().PathHash, Test_QuestSketch->GetIndexedNodeId(NodeIndex)}).c_str());
 }
 
 void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First, bool bAtOutput, int32 PinIndex, uint8 Flag,
@@ -529,39 +575,55 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
             Queue.RemoveFirst(Head);
             Head = 0;
         }
-        const FPendingQuestActivation Pending = Queue[Head++];
+        // Field by field, as the entry was stored: a wider read would wait for those stores to reach the cache.
+        const FPendingQuestActivation& Front = Queue[Head++];
+        const int32 NodeIndex = Front.Node;
+        const bool bPendingAtOutput = Front.bAtOutput;
+        const int32 Pin = Front.PinIndex;
+        const uint8 PendingFlag = Front.Flag;
         if (++Processed > Limit) [[unlikely]]
         {
-            ReportRunaway(Pending.Node);
+            ReportRunaway(NodeIndex);
             return;
         }
-        UQuestNode* QuestNode = Test_QuestSketch->GetIndexedNode(Pending.Node).Node;
-        FQuestNodeActivation Activation(QuestNode, Pending.bAtOutput ? -1 : Pending.PinIndex);
-        RunQuestNode(Context, this, System, PathHash, QuestNode, Activation, Pending.bAtOutput, Pending.PinIndex, Pending.Flag);
+        const UQuestSketch::FIndexedNode& Indexed = Test_QuestSketch->GetIndexedNode(NodeIndex);
+        UQuestNode* QuestNode = Indexed.Node;
+        if (Indexed.SoleTarget.Object) [[likely]]
+        {
+            FetchAhead(*Test_QuestSketch, Indexed.SoleTarget);
+        }
+        else if (Indexed.bHasOutputs)
+        {
+            // A fan: its output list is read once it has run.
+            __builtin_prefetch(Test_QuestSketch->GetOutputRangeAddress(NodeIndex));
+        }
+        FQuestNodeActivation Activation(QuestNode, bPendingAtOutput ? -1 : Pin);
+        RunQuestNode(Context, this, System, PathHash, QuestNode, NodeIndex, Activation, bPendingAtOutput, Pin, PendingFlag);
         const UQuestSketch* Sketch = Test_QuestSketch;
         if (!Sketch) [[unlikely]]
         {
             // The node's activation tore this instance down.
             return;
         }
-        const UQuestSketch::FIndexedNode& Node = Sketch->GetIndexedNode(Pending.Node);
+        const UQuestSketch::FIndexedNode& Node = Sketch->GetIndexedNode(NodeIndex);
         if (Context.Mode == EQuestActivationMode::Normal) [[likely]]
         {
-            if (Node.SolePin >= 0 && Activation.Result.Num() == 1) [[likely]]
+            if (Node.SolePin >= 0) [[likely]]
             {
-                if (Activation.Result[0] == Node.SolePin)
+                // Its one connected output passes on once, whatever else the result holds (-1 to stay waiting).
+                if (std::find(Activation.Result.begin(), Activation.Result.end(), Node.SolePin) != Activation.Result.end())
                 {
                     Queue.Add({Node.SoleTarget.Node, false, Node.SoleTarget.InputPinIdx, 0});
                 }
             }
-            else if (Node.NumOutputs > 0)
+            else if (Node.bHasOutputs)
             {
-                QueueFiredTargets(*Sketch, Node, Activation, Queue);
+                QueueFiredTargets(*Sketch, NodeIndex, Activation, Queue);
             }
         }
-        else if (System && Node.NumOutputs > 0)
+        else if (System && Node.bHasOutputs)
         {
-            ResumeConnectedOutputs(System, *Sketch, Node, PathHash, Activation);
+            ResumeConnectedOutputs(System, *Sketch, NodeIndex, PathHash, Activation);
         }
         if (Node.bIsExit) [[unlikely]]
         {

@@ -293,6 +293,45 @@ void UQuestSystemImpl::QueueTask(UQuestTaskBase* Task)
 
 bool UQuestSystemImpl::AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex)
 {
+    if (!ListWaitingKey(Key, InputIndex))
+    {
+        return false;
+    }
+    if (UQuestSketch::FIndexedNode* Node = FindIndexedNode(Key))
+    {
+        Node->bListedAsWaiting = true;
+    }
+    return true;
+}
+
+void UQuestSystemImpl::RemoveWaitingNode(const FQuestNodeKey& Key)
+{
+    if (FindWaitingSlot(Key) < 0)
+    {
+        return;
+    }
+    UnlistWaitingKey(Key);
+    if (UQuestSketch::FIndexedNode* Node = FindIndexedNode(Key))
+    {
+        Node->bListedAsWaiting = false;
+    }
+}
+
+UQuestSketch::FIndexedNode* UQuestSystemImpl::FindIndexedNode(const FQuestNodeKey& Key) const
+{
+    const FQuestFullPath* Path = RootGraphInstance && Key.PathHash != 0 ? GetFullPath(Key.PathHash) : nullptr;
+    const UQuestGraphInstance* Instance = Path ? RootGraphInstance : nullptr;
+    for (int32 Depth = 0; Instance && Depth < Path->Count; ++Depth)
+    {
+        Instance = Instance->FindChild(Path->Elements[Depth]);
+    }
+    UQuestSketch* Sketch = Instance ? Instance->Test_QuestSketch : nullptr;
+    const int32 Index = Sketch ? Sketch->FindNodeIndex(Key.NodeId) : -1;
+    return Index >= 0 ? &Sketch->GetIndexedNode(Index) : nullptr;
+}
+
+bool UQuestSystemImpl::ListWaitingKey(const FQuestNodeKey& Key, int32 InputIndex)
+{
     if (FindWaitingSlot(Key) >= 0)
     {
         return false;
@@ -315,7 +354,7 @@ bool UQuestSystemImpl::AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex
     return true;
 }
 
-void UQuestSystemImpl::RemoveWaitingNode(const FQuestNodeKey& Key)
+void UQuestSystemImpl::UnlistWaitingKey(const FQuestNodeKey& Key)
 {
     const int32 Slot = FindWaitingSlot(Key);
     if (Slot < 0)
@@ -670,8 +709,18 @@ void UQuestSystemImpl::Tick(float DeltaTime)
             CountPendingWakeUpsAtInput();
         }
     }
-    for (const auto& [Slot, Input] : WakeUpsAtInput)
+    for (size_t Index = 0; Index < WakeUpsAtInput.size(); ++Index)
     {
+        // The next wake-ups' slots and path entries arrive while this one runs.
+        if (Index + 2 < WakeUpsAtInput.size() && size_t(WakeUpsAtInput[Index + 2].first) < WaitingNodes.size())
+        {
+            __builtin_prefetch(&WaitingNodes[size_t(WakeUpsAtInput[Index + 2].first)]);
+        }
+        if (Index + 1 < WakeUpsAtInput.size() && size_t(WakeUpsAtInput[Index + 1].first) < WaitingNodes.size())
+        {
+            FullPathsByHash.Prefetch({WaitingNodes[size_t(WakeUpsAtInput[Index + 1].first)].Key.PathHash, -1});
+        }
+        const auto [Slot, Input] = WakeUpsAtInput[Index];
         // A slot freed meanwhile holds path hash 0 and does nothing.
         if (Slot < int32(WaitingNodes.size()))
         {

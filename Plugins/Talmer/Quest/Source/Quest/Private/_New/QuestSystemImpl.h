@@ -2,6 +2,7 @@
 // The quest runtime's one implementation of UQuestSystemInterface: the root graph instance, the path registry,
 // the waiting nodes with their wake-ups and resumes, the wait controllers, the task queue, the save-locking nodes
 // and the quest logic's autosave request. Ticks every frame, also while the game is paused.
+#include "QuestSketch.h"
 #include "QuestSystemInterface.h"
 #include "_New/QuestWaitingSlotIndex.h"
 #include "SaveGameInterface.h"
@@ -32,8 +33,12 @@ public:
     bool IsRunning() const override { return bRunning; }
     void QueueTask(UQuestTaskBase* Task) override;
 
+    // Both keep the listing mark of the key's node, when its instance exists.
     bool AddWaitingNode(const FQuestNodeKey& Key, int32 InputIndex) override;
     void RemoveWaitingNode(const FQuestNodeKey& Key) override;
+    // The same for a caller that keeps the node's listing mark itself (the activation loop).
+    bool ListWaitingKey(const FQuestNodeKey& Key, int32 InputIndex);
+    void UnlistWaitingKey(const FQuestNodeKey& Key);
     bool HasWaitingNode(const FQuestNodeKey& Key) const override { return FindWaitingSlot(Key) >= 0; }
     void WakeUpNodeAtInput(const FQuestNodeKey& Key, int32 InputIndex) override;
     void WakeUpNodeAtOutput(const FQuestNodeKey& Key, int32 OutputIndex, uint8 Flag) override;
@@ -114,6 +119,8 @@ public:
 
 private:
     int32 FindWaitingSlot(const FQuestNodeKey& Key) const { return WaitingSlotByKey.Find(Key); }
+    // The running instance's node of a key, through the path registry; null when there is none.
+    UQuestSketch::FIndexedNode* FindIndexedNode(const FQuestNodeKey& Key) const;
     // With WakeUpLock held: the pending wake-ups at input changed (the per-slot counts follow them).
     void CountPendingWakeUpsAtInput();
     void StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass, UObject* OwnerInfo = nullptr);
