@@ -338,6 +338,8 @@ TEST_F(LogicTreeServiceTest, QuestLogicSwitchesReactionsAndRefreshesOnlyASingleL
     UOstraAIStub::SwitchReactionsConfig(*Stub, NewObject<UOstraAIBoard>(Stub));
     EXPECT_EQ(Stub->OverridenCachedAIReactions, nullptr);
     EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback));
+    UOstraAIStub::SwitchReactionsConfig(*Stub, NewObject<UOtherKindReactionsConfig>(Stub));
+    EXPECT_THAT(Stub->RegisteredReactionTypes, ElementsAre(Fallback)) << "the same type chosen again is registered again";
 
     // A configuration of another kind is kept, but offers only the community type.
     UOstraAIStub::SwitchReactionsConfig(*Stub, Config);

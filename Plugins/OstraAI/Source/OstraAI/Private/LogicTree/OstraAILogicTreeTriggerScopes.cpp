@@ -7,6 +7,8 @@
 #include "OstraAITags.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
+
 QS_IMPLEMENT_STRUCT(FOstraAILogicNode_UseTriggers, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Triggers);
     QS_PROPERTY(S, RegistrationMode);
@@ -189,11 +191,17 @@ bool FOstraAILogicNode_UseExternalTriggers::Refresh(FOstraAILogicTree_ExecutionC
         return true;
     }
     const FGameplayTag Type = ChooseType(Context);
-    if (Type != Data->RegisteredType)
+    UOstraAIStub* Stub = AgentOf(Context);
+    // A new configuration lets every type go first: the type chosen again is registered again even when unchanged.
+    const bool bStillRegistered = Stub && std::ranges::find(Stub->RegisteredReactionTypes, Data->RegisteredType) != Stub->RegisteredReactionTypes.end();
+    if (Type != Data->RegisteredType || !bStillRegistered)
     {
-        if (UOstraAIStub* Stub = AgentOf(Context))
+        if (Stub)
         {
-            Stub->UnregisterReactions(Data->RegisteredType, &Context);
+            if (bStillRegistered)
+            {
+                Stub->UnregisterReactions(Data->RegisteredType, &Context);
+            }
             Stub->RegisterReactions(Type, &Context);
         }
         Data->RegisteredType = Type;
