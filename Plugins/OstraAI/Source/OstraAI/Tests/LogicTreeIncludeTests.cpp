@@ -267,7 +267,7 @@ TEST_F(LogicTreeIncludeTest, AnOldIncludeFixesUpItsHookedNodesAndTheIncludedTree
     EXPECT_EQ(Right->AssetVersion, 3);
 }
 
-TEST_F(LogicTreeIncludeTest, IncludedBindingsAreTheIncludesOwnAndTheAssetTreeSchemaReportsThatItHasNone)
+TEST_F(LogicTreeIncludeTest, IncludedBindingsAreTheIncludesOwnAndAnAssetTreesIncludesHaveNone)
 {
     FInstancedStruct Entry = Include(1, nullptr);
     FLogCapture Log;
@@ -278,7 +278,7 @@ TEST_F(LogicTreeIncludeTest, IncludedBindingsAreTheIncludesOwnAndTheAssetTreeSch
     EXPECT_FALSE(Log.Contains("Pure virtual not implemented")) << "the logic-tree schema answers it";
     const auto* Assets = Cast<UOstraAIAssetTreeSchema>(UOstraAIAssetTreeSchema::StaticClass()->GetDefaultObject());
     EXPECT_EQ(Assets->GetMutableIncludedBindingData(Entry), nullptr);
-    EXPECT_TRUE(Log.Contains("Pure virtual not implemented (UOstraGenericTreeSchema::GetMutableIncludedBindingData)"));
+    EXPECT_FALSE(Log.Contains("Pure virtual not implemented")) << "a real answer, not a missing operation";
 }
 
 TEST_F(LogicTreeIncludeTest, TheSchemaAnswersNeutrallyForEntriesThatHoldNoLogicNode)

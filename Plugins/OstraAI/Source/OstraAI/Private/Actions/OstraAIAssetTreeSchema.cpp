@@ -29,12 +29,6 @@ std::vector<FOstraAI_HookData>* UOstraAIAssetTreeSchema::GetMutableIncludedHookD
     return Include ? &Include->IncludeTree.HookedNodes : nullptr;
 }
 
-std::vector<FOstraGenericTreeBindingData>* UOstraAIAssetTreeSchema::GetMutableIncludedBindingData(FInstancedStruct&) const
-{
-    QS_LOG(LogOstraGenericTree, Error, "Pure virtual not implemented (UOstraGenericTreeSchema::GetMutableIncludedBindingData)");
-    return nullptr;
-}
-
 bool UOstraAIAssetTreeSchema::IsNodeIncluded(const FInstancedStruct& Node) const
 {
     const FOstraAIActionFragment* Fragment = FragmentOf(Node);

@@ -13,9 +13,8 @@ public:
     // Fragment includes carry no parameter overrides.
     const std::vector<FOstraAI_Include_Override>* GetIncludedOverrideData(const FInstancedStruct& Node) const override { return nullptr; }
     std::vector<FOstraAI_Include_Override>* GetMutableIncludedOverrideData(FInstancedStruct& Node) const override { return nullptr; }
-    // Fragment includes carry no binding records either. Authored data can still ask: the answer is none, reported
-    // (an error of LogOstraGenericTree naming the operation) rather than ending the game.
-    std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const override;
+    // Fragment includes carry no binding records either.
+    std::vector<FOstraGenericTreeBindingData>* GetMutableIncludedBindingData(FInstancedStruct& Node) const override { return nullptr; }
     bool IsNodeIncluded(const FInstancedStruct& Node) const override;
     bool IsNodeOverriden(const FInstancedStruct& Node) const override;
     bool IsNodeHooked(const FInstancedStruct& Node) const override;
