@@ -15,24 +15,20 @@ using namespace QSPrivate;
 
 namespace
 {
-// The sizes numbers come in copy without a call.
-void CopyStateTreePlainValue(void* Target, const void* Source, size_t Size)
-{
-    switch (Size)
-    {
-    case 1: std::memcpy(Target, Source, 1); break;
-    case 4: std::memcpy(Target, Source, 4); break;
-    case 8: std::memcpy(Target, Source, 8); break;
-    default: std::memcpy(Target, Source, Size); break;
-    }
-}
-
-// A node's plain instance data of a few words copies without a call.
+// Plain values and small instance data copy without a call: the sizes numbers come in, and up to four words.
 void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
 {
     uint8* const To = static_cast<uint8*>(Target);
     const uint8* const From = static_cast<const uint8*>(Source);
-    if (Size >= 8 && Size <= 16)
+    if (Size == 1)
+    {
+        std::memcpy(To, From, 1);
+    }
+    else if (Size == 4)
+    {
+        std::memcpy(To, From, 4);
+    }
+    else if (Size >= 8 && Size <= 16)
     {
         // Two words that overlap for sizes under 16.
         uint64 Head, Tail;
@@ -192,22 +188,29 @@ void FStateTreeExecutionContext::NoInstanceData(const FStateTreeNodeBase& Node)
 void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
 {
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
-    if (!Node.InstanceDataType || InstanceData.Alive[size_t(NodeIndex)])
+    MakeData(NodeIndex, Node.Node, Node.InstanceDataType, Node.Defaults, Node.Offset, Node.InstanceDataType ? Node.InstanceDataType->GetStructureSize() : 0,
+             Node.bPlainData);
+}
+
+void FStateTreeExecutionContext::MakeData(int32 NodeIndex, const FStateTreeNodeBase* Node, const UScriptStruct* Type, const void* Defaults, size_t Offset,
+                                          size_t Size, bool bPlainData)
+{
+    if (!Type || InstanceData.Alive[size_t(NodeIndex)])
     {
         return;
     }
-    void* Memory = InstanceData.Block.get() + Node.Offset;
-    if (Node.bPlainData)
+    void* Memory = InstanceData.Block.get() + Offset;
+    if (bPlainData)
     {
-        CopyStateTreeBytes(Memory, Node.Defaults, Node.InstanceDataType->GetStructureSize());
+        CopyStateTreeBytes(Memory, Defaults, Size);
     }
     else
     {
-        Node.InstanceDataType->InitializeStruct(Memory);
-        Node.InstanceDataType->CopyScriptStruct(Memory, Node.Defaults);
+        Type->InitializeStruct(Memory);
+        Type->CopyScriptStruct(Memory, Defaults);
     }
     InstanceData.Alive[size_t(NodeIndex)] = 1;
-    if (CurrentNode == Node.Node)
+    if (CurrentNode == Node)
     {
         CurrentData = Memory;
     }
@@ -298,7 +301,7 @@ void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32
                 break;
             }
             [[fallthrough]];
-        case EStateTreeCopyOp::Copy: CopyStateTreePlainValue(Block + Step->Target, Block + Step->Source, Step->Size); break;
+        case EStateTreeCopyOp::Copy: CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size); break;
         case EStateTreeCopyOp::Function:
         {
             // A property function's data lives through the run.
@@ -334,7 +337,7 @@ void FStateTreeExecutionContext::CopyBinding(const FStateTreeLinkedBinding& Bind
     }
     else if (Source && Binding.PlainSize)
     {
-        CopyStateTreePlainValue(Target, Source, Binding.PlainSize);
+        CopyStateTreeBytes(Target, Source, Binding.PlainSize);
     }
     else if (Source)
     {
@@ -393,25 +396,7 @@ void OverlayStateTreeParameters(FInstancedPropertyBag& Parameters, const FInstan
 
 void FStateTreeExecutionContext::MakeTask(const FStateTreeStateTask& Task)
 {
-    if (!Task.DataType || InstanceData.Alive[size_t(Task.NodeIndex)])
-    {
-        return;
-    }
-    void* Memory = InstanceData.Block.get() + Task.Offset;
-    if (Task.bPlainData)
-    {
-        CopyStateTreeBytes(Memory, Task.Defaults, Task.Size);
-    }
-    else
-    {
-        Task.DataType->InitializeStruct(Memory);
-        Task.DataType->CopyScriptStruct(Memory, Task.Defaults);
-    }
-    InstanceData.Alive[size_t(Task.NodeIndex)] = 1;
-    if (CurrentNode == Task.Task)
-    {
-        CurrentData = Memory;
-    }
+    MakeData(Task.NodeIndex, Task.Task, Task.DataType, Task.Defaults, Task.Offset, Task.Size, Task.bPlainData);
 }
 
 bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)

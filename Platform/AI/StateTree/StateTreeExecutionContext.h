@@ -222,6 +222,10 @@ private:
     void MakeNode(int32 NodeIndex);
     // A task's data from its defaults, unless it lives.
     void MakeTask(const QSPrivate::FStateTreeStateTask& Task);
+    // A node's data of the type (none: nothing) from its defaults at its place, unless it lives; plain data copies as
+    // its bytes. The node at hand gets it at once.
+    void MakeData(int32 NodeIndex, const FStateTreeNodeBase* Node, const UScriptStruct* Type, const void* Defaults, size_t Offset, size_t Size,
+                  bool bPlainData);
     void ReleaseAllNodes();
     // Copies bindings as their steps say.
     void RunSteps(const QSPrivate::FStateTreeCopyStep* Steps, uint32 NumSteps);
