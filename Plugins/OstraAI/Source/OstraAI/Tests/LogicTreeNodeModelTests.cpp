@@ -280,6 +280,38 @@ TEST_F(LogicTreeTest, TheRunningNodesDataIsTheEntryTheSearchWouldFind)
     EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(LogicTreeTest, APopReleasesTheFramesOwnDataOnceThenWhatOthersLeftOnIt)
+{
+    FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {LTNode("Kid", EStatus::Running)}));
+    Root.GetMutable<FLTTestNode>().bLogRelease = true;
+    LTChild(Root, 0).Scope = EScope::ParentScope;
+    LTChild(Root, 0).bLogRelease = true;
+    const FOstraAILogicNode& RootNode = Root.Get<FOstraAILogicNode>();
+    const FOstraAILogicNode* Kid = &LTChild(Root, 0);
+
+    for (const bool bOwnEntryMadeAgain : {false, true})
+    {
+        SCOPED_TRACE(bOwnEntryMadeAgain ? "the root's entry made again behind the child's" : "the root's entry first");
+        StartMain(Root);
+        ASSERT_EQ(Main->GetNumFrames(), 2u);
+        const auto RootFrame = Main->GetFrame(0);
+        Main->PopExecutionStackFrame();
+        if (bOwnEntryMadeAgain)
+        {
+            Main->DeinitializeNodeInstanceData(RootNode, RootFrame->InstanceData.Find(&RootNode), true);
+            Main->EnsureNodeInstanceData(RootNode);
+            ASSERT_EQ(RootFrame->InstanceData.At(0).first, Kid);
+        }
+        LTLog().clear();
+        Main->PopExecutionStackFrame();
+        EXPECT_EQ(LTLog(), (std::vector<std::string>{"end Root", "release Root", "release Kid"}));
+        EXPECT_EQ(RootFrame->InstanceData.Find(&RootNode), nullptr);
+        ASSERT_NE(RootFrame->InstanceData.Find(Kid), nullptr);
+        EXPECT_FALSE(RootFrame->InstanceData.Find(Kid)->Data.IsValid());
+    }
+    EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(LogicTreeTest, FrameSearchFindsTheImmediateParentAndLooksAtTheHintFirst)
 {
     FInstancedStruct& Bottom = Keep(LTNode("Bottom", EStatus::Running));

@@ -67,6 +67,11 @@ struct FLTTestNode : FOstraAILogicNode
         const_cast<FLTTestNode*>(this)->SeenChildStatuses.push_back(LastChildStatus);
         return FOstraAILogicNode::OnPreExecuteChild(OutStatus, LastChildStatus, Context, bInLoop);
     }
+    void OnDeinitializeInstanceData(FOstraAILogicTree_ExecutionContext& Context, FInstancedStruct& InstanceData) const override
+    {
+        if (bLogRelease)
+            LTLog().push_back("release " + Label);
+    }
     bool PassesFilter(FOstraAILogicTree_ExecutionContext& Context) const override { return bPasses; }
     EOstraAILogicTree_InstanceDataScope GetInstanceDataScope() const override { return Scope; }
     const UScriptStruct* GetInstanceDataType() const override
@@ -83,6 +88,8 @@ struct FLTTestNode : FOstraAILogicNode
     bool bPasses = true;
     // Keeps FLTTestData.
     bool bTypedData = false;
+    // Logs "release <label>" when its instance data is released.
+    bool bLogRelease = false;
     // Run-time records of the test (authored nodes stay unchanged in the product).
     int32 TicksSeen = 0;
     std::vector<EOstraAILogicTree_TaskRunStatus> SeenChildStatuses;

@@ -188,7 +188,7 @@ const FOstraAILogicNode* FOstraAILogicNode::GetChild(int32 Index, const FOstraAI
 
 uint16 FOstraAILogicNode::GetNextSiblingIndex(uint16 Current, uint16 Last, const FOstraAILogicTree_ExecutionContext* Context) const
 {
-    const int32 Count = GetNumChildren(Context);
+    const int32 Count = CountChildren(Context);
     if (Count == 0 || Last == FOstraAILogicComplexNode::None || int32(Last) + 1 == Count)
     {
         return FOstraAILogicComplexNode::None;
@@ -212,24 +212,23 @@ uint16 FOstraAILogicNode::GetNextChildIndex(FOstraAILogicTree_ExecutionContext& 
 
 std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
 {
-    const UScriptStruct* DataType = GetInstanceDataType();
-    if (!DataType || !DataType->IsChildOf(FOstraAILogicNode_InstanceData::StaticStruct()))
+    if (!HasWalkFact(WalkChildLoopData))
     {
         OstraAILogicTree::ReportMessagef("%s Node with children must have instance data deriving from base instance data.", GetLabel().c_str());
         return FOstraAILogicComplexNode::MakeEnd();
     }
     const uint16 First = GetNextChildIndex(Context);
-    const int32 Count = GetNumChildren(&Context);
+    const int32 Count = CountChildren(&Context);
     if (First == FOstraAILogicComplexNode::None || int32(First) >= Count)
     {
         return FOstraAILogicComplexNode::MakeEnd();
     }
-    const FOstraAILogicNode* Head = GetChild(First, &Context);
+    const FOstraAILogicNode* Head = ChildAt(First, &Context);
     if (!Head)
     {
         return FOstraAILogicComplexNode::MakeEnd();
     }
-    int32 WithChildren = Head->GetNumChildren(&Context) > 0 ? 1 : 0;
+    int32 WithChildren = Head->CountChildren(&Context) > 0 ? 1 : 0;
     std::vector<const FOstraAILogicNode*> SubNodes;
     uint16 Last = First;
     for (;;)
@@ -239,13 +238,13 @@ std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode::GetNextChild(FOstra
         {
             break;
         }
-        const FOstraAILogicNode* Sibling = GetChild(Next, &Context);
+        const FOstraAILogicNode* Sibling = ChildAt(Next, &Context);
         if (!Sibling || !Sibling->HasWalkFact(WalkOperator))
         {
             break;
         }
         SubNodes.push_back(Sibling);
-        WithChildren += Sibling->GetNumChildren(&Context) > 0 ? 1 : 0;
+        WithChildren += Sibling->CountChildren(&Context) > 0 ? 1 : 0;
         Last = Next;
     }
     if (!SubNodes.empty() && WithChildren == 0)
@@ -350,7 +349,9 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
 {
     using EStatus = EOstraAILogicTree_TaskRunStatus;
     using EAction = EOstraAILogicTree_ChildAction;
-    const auto OwnFrame = Context.GetTopFrame();
+    // The frame stays valid through the child pushes and pops below, even when one of them takes it off the stack.
+    const FOstraAILogicTree_ExecutionContext::FFrameHold Hold(Context);
+    const FOstraAILogicTree_ExecutionFrame* OwnFrame = Context.GetTopFrame().get();
     if (!OwnFrame)
     {
         return EStatus::Stopped;
@@ -377,7 +378,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Sleep;
         }
-        if (GetNumChildren(&Context) == 0)
+        if (CountChildren(&Context) == 0)
         {
             return EStatus::Succeeded;
         }
@@ -406,7 +407,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
             return EStatus::Succeeded;
         }
         const EStatus ChildStatus = Context.PushExecutionStackFrame(std::move(Child));
-        if (!Context.IsFrameAt(OwnFrame.get(), OwnIndex))
+        if (!Context.IsFrameAt(OwnFrame, OwnIndex))
         {
             return EStatus::Stopped;
         }
@@ -459,6 +460,9 @@ uint16 FOstraAILogicNode::WorkOutWalkFacts() const
     Facts |= IsA<FOstraAILogicNode_Behavior>() ? WalkBehavior : 0;
     Facts |= IsA<FOstraAILogicNode_Phase>() ? WalkPhase : 0;
     Facts |= IsA<FOstraAILogicNode_Task>() ? WalkTask : 0;
+    Facts |= ListsOwnChildren() && GetAliasName().IsNone() ? WalkOwnChildren : 0;
+    const UScriptStruct* DataType = GetInstanceDataType();
+    Facts |= DataType && DataType->IsChildOf(FOstraAILogicNode_InstanceData::StaticStruct()) ? WalkChildLoopData : 0;
     for (const FInstancedStruct& Entry : Decorators)
     {
         const UScriptStruct* Struct = Entry.GetScriptStruct();

@@ -40,6 +40,8 @@ FOstraAILogicTree_ExecutionContext::~FOstraAILogicTree_ExecutionContext()
 {
     // The frames' instance data may point at nodes this context owns; let it go first.
     Frames.Empty();
+    PoppedFrames.Empty();
+    SpareFrames.Empty();
     QueryStorage.reset();
 }
 
@@ -195,18 +197,30 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     {
         return EStatus::Skipped;
     }
-    auto Frame = OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>();
-    // The local hold keeps the frame, and with it the step, whatever the hooks below do to the stack.
+    // The frame, and with it the step, outlives whatever the hooks below do to the stack.
+    const FFrameHold Hold(*this);
+    FOstraAILogicTree_ExecutionFrame* Frame = nullptr;
+    if (SpareFrames.IsEmpty())
+    {
+        Frame = Frames.Add(OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>()).get();
+    }
+    else
+    {
+        Frame = Frames.Add(std::move(SpareFrames.Last())).get();
+        SpareFrames.Pop();
+    }
     Frame->ComplexNode = std::move(ComplexNode);
     Frame->Serial = ++PushCount;
     const FOstraAILogicComplexNode& Step = *Frame->ComplexNode;
     if (InParentFrame)
     {
+        InParentFrame->bNamedAsParent = true;
         Frame->ParentFrame = InParentFrame;
     }
-    if (!Frames.IsEmpty())
+    const size_t Index = Frames.Num() - 1;
+    if (Index > 0)
     {
-        const FOstraAILogicTree_ExecutionFrame& Below = *Frames.Last();
+        const FOstraAILogicTree_ExecutionFrame& Below = *Frames[Index - 1];
         Frame->ScopeData = Below.ScopeData;
         Frame->bIgnoreSuspension = Below.bIgnoreSuspension;
     }
@@ -220,15 +234,13 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
         Frame->bHasInjectName = true;
         Frame->bInjectedWithDecorator = Inject->bInjectedWithDecorator;
     }
-    Frames.Add(Frame);
-    const size_t Index = Frames.Num() - 1;
     InitializeStackFrameData(*Frame);
 
     if (!PreProcessDecorators(Step))
     {
         return EStatus::Failed;
     }
-    if (!IsFrameAt(Frame.get(), Index))
+    if (!IsFrameAt(Frame, Index))
     {
         return EStatus::Stopped;
     }
@@ -248,7 +260,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
             Result = BeginExecute(Step);
         }
     }
-    if (!IsFrameAt(Frame.get(), Index))
+    if (!IsFrameAt(Frame, Index))
     {
         return EStatus::Stopped;
     }
@@ -339,8 +351,9 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
         OstraAILogicTree::ReportMessagef("[%s] Couldn't pop stack frame from empty callstack!", "FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame");
         return;
     }
-    // Held until the pop is done, whatever the hooks below do to the stack; the frame holds its step.
-    const FFramePtr Frame = Frames.Last();
+    // Valid until the pop is done, whatever the hooks below do to the stack; the frame holds its step.
+    const FFrameHold Hold(*this);
+    FOstraAILogicTree_ExecutionFrame* Frame = Frames.Last().get();
     const FOstraAILogicComplexNode* Step = Frame->ComplexNode.get();
     const FOstraAILogicNode* Node = Frame->GetNode();
     Trace("ExecutionContext.PopExecutionStackFrame", Node);
@@ -389,8 +402,9 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     }
     for (size_t I = Frames.Num(); I-- > 0;)
     {
-        if (Frames[I] == Frame)
+        if (Frames[I].get() == Frame)
         {
+            PoppedFrames.Add(std::move(Frames[I]));
             Frames.RemoveAt(I);
             break;
         }
@@ -399,6 +413,22 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     {
         Frames.Last()->LastChildStatus = Result;
     }
+}
+
+void FOstraAILogicTree_ExecutionContext::ReleasePoppedFrames()
+{
+    // Neither emptying nor destroying a frame runs hooks, so nothing pushes or pops while the list is worked
+    // through. A frame held elsewhere, or named by a weak link, is left to its holders.
+    for (size_t I = 0; I < PoppedFrames.Num(); ++I)
+    {
+        FFramePtr& Frame = PoppedFrames[I];
+        if (Frame.use_count() == 1 && !Frame->bNamedAsParent && SpareFrames.Num() < MaxSpareFrames)
+        {
+            Frame->Reset();
+            SpareFrames.Add(std::move(Frame));
+        }
+    }
+    PoppedFrames.Empty();
 }
 
 void FOstraAILogicTree_ExecutionContext::ReportNeverHappens(const char* Function) const
@@ -430,12 +460,8 @@ void FOstraAILogicTree_ExecutionContext::ChangeBehavior(const FOstraAILogicNode*
         Start(FOstraAILogicComplexNode::MakeStarted(Node));
         return;
     }
-    // The frames stay alive while they are popped below.
-    std::vector<FFramePtr> Kept;
-    for (const FFramePtr& Frame : Frames)
-    {
-        Kept.push_back(Frame);
-    }
+    // The frames stay valid while they are popped below.
+    const FFrameHold Hold(*this);
     const FOstraAILogicNode_Phase* CurrentPhase = Service ? Service->CurrentPhaseNode : nullptr;
     const FOstraAILogicNode_Behavior* CurrentBehavior = Service ? Service->CurrentBehaviorNode : nullptr;
     while (!Frames.IsEmpty())
@@ -489,22 +515,19 @@ inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickF
     {
         return EStatus::Stopped;
     }
-    // The caller holds a frame that has sub-nodes; without them the frame may be gone after the node's tick.
-    const bool bHasSubNodes = !Step->SubNodes.empty();
+    // The caller's hold keeps the frame and its step valid through the ticks, even when they pop it.
     const uint32 Serial = Top.Serial;
     EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
-    if (bHasSubNodes)
+    for (const FOstraAILogicNode* SubNode : Step->SubNodes)
     {
-        for (const FOstraAILogicNode* SubNode : Step->SubNodes)
-        {
-            Result = SubNode->OnTick(DeltaSeconds, *this);
-        }
+        Result = SubNode->OnTick(DeltaSeconds, *this);
     }
     return IsSameFrameAt(&Top, Serial, Index) ? Result : EStatus::Stopped;
 }
 
 void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
 {
+    const FFrameHold Hold(*this);
     for (;;)
     {
         if (IsSuspended() && !IsTopFrameAllowedWhileSuspended())
@@ -522,9 +545,8 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
         case EStatus::Suspended:
         case EStatus::Sleep:
         {
-            // A node's tick may take its frame off the stack. The frame is held only while sub-nodes tick after the
-            // node (they read its step); otherwise its serial tells it from a frame pushed later at its address.
-            const FFramePtr Hold = TopFrame.ComplexNode && !TopFrame.ComplexNode->SubNodes.empty() ? Frames.Last() : nullptr;
+            // A node's tick may take its frame off the stack: the hold keeps it valid, its serial tells it from a
+            // frame pushed later at its place.
             const size_t Index = Frames.Num() - 1;
             const uint32 Serial = TopFrame.Serial;
             const EStatus Result = TickFrame(TopFrame, Index, DeltaSeconds);
@@ -551,12 +573,12 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
         case EStatus::Stopped:
         case EStatus::Skipped:
             // A frame that says it is gone or was never made: the tick that meets it first ends, the next one pops it.
-            if (StaleTopFrame.lock().get() != &TopFrame)
+            if (StaleTopSerial != TopFrame.Serial)
             {
-                StaleTopFrame = Frames.Last();
+                StaleTopSerial = TopFrame.Serial;
                 return;
             }
-            StaleTopFrame.reset();
+            StaleTopSerial = 0;
             PopExecutionStackFrame();
             if (Frames.IsEmpty())
             {
@@ -573,9 +595,9 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickTopFrame
     {
         return EStatus::Stopped;
     }
-    // Held: the node's tick may pop its own frame.
-    const FFramePtr Top = Frames.Last();
-    return TickFrame(*Top, Frames.Num() - 1, DeltaSeconds);
+    // The node's tick may pop its own frame.
+    const FFrameHold Hold(*this);
+    return TickFrame(*Frames.Last(), Frames.Num() - 1, DeltaSeconds);
 }
 
 void FOstraAILogicTree_ExecutionContext::Stop()

@@ -202,16 +202,24 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
     return Found.get();
 }
 
+FOstraAILogicTree_InstanceDataEntry* FOstraAILogicTree_ExecutionContext::FindOwnFirstEntry(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node) const
+{
+    // The frame's own node, as the search would find it: the hint runs the node, so the storage is the frame.
+    if (Frame.bOwnDataFirst && !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Frame.GetNode() == &Node &&
+        !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+    {
+        return &Frame.InstanceData.At(0).second;
+    }
+    return nullptr;
+}
+
 FInstancedStruct* FOstraAILogicTree_ExecutionContext::GetNodeInstanceData(const FOstraAILogicNode& Node)
 {
-    // The top frame's own node, as the search below would find it: the hint runs the node, so the storage is the top.
     if (!Frames.IsEmpty())
     {
-        FOstraAILogicTree_ExecutionFrame& Top = *Frames.Last();
-        if (Top.bOwnDataFirst && !Top.InstanceData.IsEmpty() && Top.InstanceData.At(0).first == &Node && Top.GetNode() == &Node &&
-            !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+        if (FOstraAILogicTree_InstanceDataEntry* Entry = FindOwnFirstEntry(*Frames.Last(), Node))
         {
-            return &Top.InstanceData.At(0).second.Data;
+            return &Entry->Data;
         }
     }
     return SearchNodeInstanceData(Node);
@@ -246,7 +254,7 @@ std::pair<bool, FOstraAILogicTree_InstanceDataEntry*> FOstraAILogicTree_Executio
     {
         return {false, nullptr};
     }
-    return {true, &Storage->DecoratorInstanceData.Add(&Decorator)};
+    return {true, &Storage->DecoratorInstanceData.AddAbsent(&Decorator)};
 }
 
 void FOstraAILogicTree_ExecutionContext::BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry)
@@ -278,7 +286,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
         // Data kept below survives repeated pushes of the same node.
         return;
     }
-    FOstraAILogicTree_InstanceDataEntry& Entry = Storage->InstanceData.Add(&Node);
+    FOstraAILogicTree_InstanceDataEntry& Entry = Storage->InstanceData.AddAbsent(&Node);
     BindOwnerContext(Entry);
     Entry.Node = &Node;
     const UScriptStruct* Type = Node.GetInstanceDataType();
@@ -406,13 +414,28 @@ void FOstraAILogicTree_ExecutionContext::ReleaseScopedInstanceData(const FOstraA
         FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, Hint);
         if (FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->InstanceData.Find(&Node) : nullptr)
         {
-            Node.OnDeinitializeInstanceData(*this, Entry->Data);
-            RecycleNodeData(*Entry);
-            // Removed from the frame that held it: the hint's search, which the top frame's search also finds
-            // while the frame being popped is still on the stack.
-            Storage->InstanceData.Remove(&Node);
+            ReleaseNodeEntry(Node, *Storage, *Entry);
         }
     }
+    if (Node.HasWalkFact(FOstraAILogicNode::WalkDecorated))
+    {
+        ReleaseScopedDecoratorInstanceData(Node, Scope, Hint);
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::ReleaseNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage,
+                                                          FOstraAILogicTree_InstanceDataEntry& Entry)
+{
+    Node.OnDeinitializeInstanceData(*this, Entry.Data);
+    RecycleNodeData(Entry);
+    // Removed from the frame that held it: the hint's search, which the top frame's search also finds while the
+    // frame being popped is still on the stack.
+    Storage.InstanceData.Remove(&Node);
+}
+
+void FOstraAILogicTree_ExecutionContext::ReleaseScopedDecoratorInstanceData(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,
+                                                                            const FOstraAILogicTree_ExecutionFrame* Hint)
+{
     for (const FInstancedStruct& Item : Node.Decorators)
     {
         const FOstraAILogicNodeDecorator* Decorator = Item.GetPtr<FOstraAILogicNodeDecorator>();
@@ -435,7 +458,19 @@ void FOstraAILogicTree_ExecutionContext::ReleaseFrameInstanceData(FOstraAILogicT
     const FOstraAILogicComplexNode* Step = Frame.ComplexNode.get();
     if (Step && Step->Node)
     {
-        ReleaseScopedInstanceData(*Step->Node, EScope::StackFrame, &Frame);
+        // The node's own data where its read finds it, else where the search does.
+        if (FOstraAILogicTree_InstanceDataEntry* Own = FindOwnFirstEntry(Frame, *Step->Node))
+        {
+            ReleaseNodeEntry(*Step->Node, Frame, *Own);
+            if (Step->Node->HasWalkFact(FOstraAILogicNode::WalkDecorated))
+            {
+                ReleaseScopedDecoratorInstanceData(*Step->Node, EScope::StackFrame, &Frame);
+            }
+        }
+        else
+        {
+            ReleaseScopedInstanceData(*Step->Node, EScope::StackFrame, &Frame);
+        }
         for (const FOstraAILogicNode* SubNode : Step->SubNodes)
         {
             ReleaseScopedInstanceData(*SubNode, EScope::StackFrame, &Frame);

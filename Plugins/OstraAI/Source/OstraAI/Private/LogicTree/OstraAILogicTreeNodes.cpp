@@ -140,7 +140,7 @@ std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode_Virtual_ExecutionCon
     const FOstraAILogicNode* Parent = Phase ? Phase->Parent : nullptr;
     if (Parent)
     {
-        const int32 Count = Parent->GetNumChildren(&Context);
+        const int32 Count = Parent->CountChildren(&Context);
         for (int32 I = 0; I < Count; ++I)
         {
             if (Parent->GetChild(I, &Context) == Phase)

@@ -90,6 +90,10 @@ struct FOstraAILogicNode
     virtual void OnRegistrarPopped(FOstraAILogicTree_ExecutionContext& Context) const {}
 
     // --- children and the next step ---
+    // True: the child queries below answer from Children itself. A family that overrides GetNumChildren,
+    // GetChildren, GetChild, GetChildrenArray or CanEnterAliasedBranch answers false, for the walks read Children
+    // directly when the recorded fact says so.
+    virtual bool ListsOwnChildren() const { return true; }
     virtual int32 GetNumChildren(const FOstraAILogicTree_ExecutionContext* Context) const;
     virtual const std::vector<FInstancedStruct>* GetChildren(const FOstraAILogicTree_ExecutionContext* Context) const;
     // Null when the index is out of range or the entry holds no node.
@@ -174,11 +178,28 @@ struct FOstraAILogicNode
         WalkBehavior = 1 << 9,
         WalkPhase = 1 << 10,
         WalkTask = 1 << 11,
+        // ListsOwnChildren, without an alias link.
+        WalkOwnChildren = 1 << 12,
+        // The instance data derives from FOstraAILogicNode_InstanceData, where the child loop keeps its place.
+        WalkChildLoopData = 1 << 13,
     };
     // Records the facts; the preparation calls it for every node, after anything that changes the node's data.
     void RecordWalkFacts() { WalkFacts = WorkOutWalkFacts(); }
     bool HasWalkFact(EWalkFact Fact) const { return ((WalkFacts & WalkFactsKnown) ? WalkFacts : WorkOutWalkFacts()) & Fact; }
     uint16 WorkOutWalkFacts() const;
+    // GetNumChildren and GetChild, read from Children when the node lists its own.
+    int32 CountChildren(const FOstraAILogicTree_ExecutionContext* Context) const
+    {
+        return HasWalkFact(WalkOwnChildren) ? int32(Children.size()) : GetNumChildren(Context);
+    }
+    const FOstraAILogicNode* ChildAt(int32 Index, const FOstraAILogicTree_ExecutionContext* Context) const
+    {
+        if (!HasWalkFact(WalkOwnChildren))
+        {
+            return GetChild(Index, Context);
+        }
+        return Index >= 0 && size_t(Index) < Children.size() ? Children[size_t(Index)].GetPtr<FOstraAILogicNode>() : nullptr;
+    }
     template <typename T>
     bool IsA() const
     {

@@ -8,9 +8,10 @@
 //                       |  ^--Restart-- (any)
 //                       +--Stop--> Stopped
 //
-// Re-entrancy: decorators and nodes may push and pop frames while a push or a pop runs. Frames are shared objects, so
-// a frame popped while code still holds it stays valid until that code returns; code that may have been interrupted
-// checks its frame is still at its index before it writes through it. Game thread only; nothing is locked.
+// Re-entrancy: decorators and nodes may push and pop frames while a push or a pop runs. A popped frame is kept on the
+// context's list of popped frames until the outermost push, pop or tick of the context returns, so the calls below it
+// hold frames by plain pointers; code that may have been interrupted checks its frame is still at its index before it
+// writes through it. Game thread only; nothing is locked.
 #include "LogicTree/OstraAILogicNode.h"
 #include "LogicTree/OstraAILogicTreeInlineArray.h"
 #include "LogicTree/OstraAILogicTreeQuery.h"
@@ -59,6 +60,8 @@ struct FOstraAILogicTree_ExecutionFrame
     // The first entry of InstanceData was made for the frame's node, whose data lives on its own frame: while that
     // entry stays first, the running node's data is read there instead of being searched for.
     bool bOwnDataFirst = false;
+    // Another coroutine's root frame names this one its ParentFrame: the frame is never reused by a later push.
+    bool bNamedAsParent = false;
     // The context's push count when this frame was pushed: tells it from a later frame made at its address.
     uint32 Serial = 0;
     FName InjectName;
@@ -70,6 +73,19 @@ struct FOstraAILogicTree_ExecutionFrame
     TOstraAIInlineMap<const FOstraAILogicNodeDecorator*, FOstraAILogicTree_InstanceDataEntry, InlineDecoratorEntries> DecoratorInstanceData;
 
     const FOstraAILogicNode* GetNode() const { return ComplexNode ? ComplexNode->Node : nullptr; }
+    // Back to a new frame's state (every field above), for reuse by the context that popped it.
+    void Reset()
+    {
+        ComplexNode.reset();
+        Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
+        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOwnDataFirst = bNamedAsParent = false;
+        Serial = 0;
+        InjectName = FName();
+        ScopeData.reset();
+        ParentFrame.reset();
+        InstanceData.Empty();
+        DecoratorInstanceData.Empty();
+    }
     // The frame's node or one of its sub-nodes is Node.
     bool Executes(const FOstraAILogicNode* Node) const
     {
@@ -150,12 +166,39 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
 
 private:
     TOstraAIInlineArray<FFramePtr, 2> Frames;
+    // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
+    // children finish at once pops one frame per child before its own push returns.
+    TOstraAIInlineArray<FFramePtr, 8> PoppedFrames;
+    // Released frames that nothing else held, emptied: the next pushes take them instead of making frames.
+    static constexpr size_t MaxSpareFrames = 4;
+    TOstraAIInlineArray<FFramePtr, MaxSpareFrames> SpareFrames;
+    uint32 CallDepth = 0;
     uint32 PushCount = 0;
-    // A top frame whose status is Stopped or Skipped, met by one tick and popped by the next.
-    std::weak_ptr<FOstraAILogicTree_ExecutionFrame> StaleTopFrame;
+    // The serial of a top frame whose status is Stopped or Skipped, met by one tick and popped by the next; 0 for none.
+    uint32 StaleTopSerial = 0;
     static inline const FFramePtr NoFrame{};
 
 public:
+    // Keeps every frame popped while it lives valid until the outermost hold of the context ends. Push, pop and tick
+    // take one; so does code that holds a frame by a plain pointer across calls that may pop it.
+    class FFrameHold
+    {
+    public:
+        explicit FFrameHold(FOstraAILogicTree_ExecutionContext& InContext) : Context(InContext) { ++Context.CallDepth; }
+        FFrameHold(const FFrameHold&) = delete;
+        FFrameHold& operator=(const FFrameHold&) = delete;
+        ~FFrameHold()
+        {
+            if (--Context.CallDepth == 0 && !Context.PoppedFrames.IsEmpty())
+            {
+                Context.ReleasePoppedFrames();
+            }
+        }
+
+    private:
+        FOstraAILogicTree_ExecutionContext& Context;
+    };
+
     std::shared_ptr<FInstancedStruct> ScopeData;
 
     // The context makes its own virtual root node.
@@ -292,11 +335,18 @@ private:
     void RecordTrace(const char* EventTag, const FOstraAILogicNode* Node) const;
     // Frame is the frame pushed with Serial, still at Index.
     bool IsSameFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, uint32 Serial, size_t Index) const { return IsFrameAt(Frame, Index) && Frame->Serial == Serial; }
+    [[gnu::noinline]] void ReleasePoppedFrames();
     // "[frame] [Function] [Id = %d, Name = %s] This should never happen!"
     void ReportNeverHappens(const char* Function) const;
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
     void ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame);
     void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
+    // The frame's node's own entry when it is the frame's first (bOwnDataFirst and its key), outside Query mode: where
+    // the search from that frame would find it. Null otherwise.
+    FOstraAILogicTree_InstanceDataEntry* FindOwnFirstEntry(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node) const;
+    // The node's deinitialisation hook on the entry, which is then recycled and removed from Storage.
+    void ReleaseNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, FOstraAILogicTree_InstanceDataEntry& Entry);
+    void ReleaseScopedDecoratorInstanceData(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope, const FOstraAILogicTree_ExecutionFrame* Hint);
     // The entry's owner: the processing instance's coroutine of this context's name, else this context.
     void BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry);
     // Empties a released entry's node data; its storage is kept for the next push of a node of its type.
@@ -311,7 +361,6 @@ private:
     // The frame search behind GetDataStorageExecutionFramePtr when the hint does not run the wanted node.
     FOstraAILogicTree_ExecutionFrame* SearchDataStorageFrame(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,
                                                              const FOstraAILogicNode* Wanted, const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport);
-    // Ticks the frame at Index (the top), which the caller holds when it has sub-nodes; Stopped when the tick took it
-    // off the stack.
+    // Ticks the frame at Index (the top) under the caller's hold; Stopped when the tick took it off the stack.
     EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds);
 };

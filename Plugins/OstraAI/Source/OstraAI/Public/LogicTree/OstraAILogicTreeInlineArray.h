@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -71,6 +72,19 @@ public:
     T& Last() { return (*this)[Count - 1]; }
     const T& Last() const { return (*this)[Count - 1]; }
 
+    template <typename... TArgs>
+    T& Emplace(TArgs&&... Args)
+    {
+        if (Count < N)
+        {
+            T* Slot = ::new (static_cast<void*>(&InlineAt(Count))) T(std::forward<TArgs>(Args)...);
+            ++Count;
+            return *Slot;
+        }
+        Overflow.emplace_back(std::forward<TArgs>(Args)...);
+        ++Count;
+        return Overflow.back();
+    }
     T& Add(T Value)
     {
         if (Count < N)
@@ -215,6 +229,16 @@ public:
             return *Existing;
         }
         V& Added = Pairs.Add(FPair(Key, std::move(Value))).second;
+        if (KeyIndex)
+        {
+            KeyIndex->emplace(Key, Pairs.Num() - 1);
+        }
+        return Added;
+    }
+    // Add for a key that is not in the map: the value is made in place.
+    V& AddAbsent(const K& Key)
+    {
+        V& Added = Pairs.Emplace(std::piecewise_construct, std::forward_as_tuple(Key), std::forward_as_tuple()).second;
         if (KeyIndex)
         {
             KeyIndex->emplace(Key, Pairs.Num() - 1);

@@ -223,7 +223,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Await::OnTick(float DeltaSecon
             bWaiting = IsRunningOrUnset(It->second.lock().get());
         }
     }
-    const EStatus Children = GetNumChildren(&Context) > 0 ? Execute(Context) : EStatus::Unset;
+    const EStatus Children = CountChildren(&Context) > 0 ? Execute(Context) : EStatus::Unset;
     return !bWaiting && Children != EStatus::Running ? EStatus::Succeeded : EStatus::Running;
 }
 

@@ -301,7 +301,7 @@ uint16 FOstraAILogicNode_Loop::GetNextChildIndex(FOstraAILogicTree_ExecutionCont
         return FOstraAILogicComplexNode::None;
     }
     const uint16 Next = GetNextSiblingIndex(Data->CurrentChildIndex, Data->LastSubNodeIndex, &Context);
-    if (Next != FOstraAILogicComplexNode::None || GetNumChildren(&Context) == 0)
+    if (Next != FOstraAILogicComplexNode::None || CountChildren(&Context) == 0)
     {
         return Next;
     }
@@ -317,5 +317,5 @@ uint16 FOstraAILogicNode_Loop::GetNextChildIndex(FOstraAILogicTree_ExecutionCont
 bool FOstraAILogicNode_Loop::CanContinue(FOstraAILogicTree_ExecutionContext& Context) const
 {
     auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_Loop_InstanceData>(*this);
-    return !Data || OstraAILogicTree::AllowWrapThisFrame(Data->LastWrapFrame, Data->LastSubNodeIndex, GetNumChildren(&Context), Context.GetEngineFrameNumber());
+    return !Data || OstraAILogicTree::AllowWrapThisFrame(Data->LastWrapFrame, Data->LastSubNodeIndex, CountChildren(&Context), Context.GetEngineFrameNumber());
 }

@@ -103,17 +103,17 @@ std::vector<std::pair<FString, FColor>> FOstraAILogicNode_Filter::GetBadges() co
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_FilterBase::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
 {
-    return GetNumChildren(&Context) > 0 ? Execute(Context) : EStatus::Succeeded;
+    return CountChildren(&Context) > 0 ? Execute(Context) : EStatus::Succeeded;
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_FilterBase::OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const
 {
-    return GetNumChildren(&Context) > 0 ? Execute(Context) : EStatus::Succeeded;
+    return CountChildren(&Context) > 0 ? Execute(Context) : EStatus::Succeeded;
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_FilterBase::OnEndExecute(FOstraAILogicTree_ExecutionContext& Context) const
 {
-    return GetNumChildren(&Context) > 0 ? FOstraAILogicNode::OnEndExecute(Context) : EStatus::Succeeded;
+    return CountChildren(&Context) > 0 ? FOstraAILogicNode::OnEndExecute(Context) : EStatus::Succeeded;
 }
 
 FName OstraAILogicTree::GetIconNameForTag(const FGameplayTag& Tag)

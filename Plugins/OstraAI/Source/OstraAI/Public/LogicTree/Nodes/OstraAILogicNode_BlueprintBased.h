@@ -73,6 +73,7 @@ struct FOstraAILogicNode_Task_BlueprintBased : FOstraAILogicNode_Task
     FString GetDebugLabel(const FOstraAILogicTree_ExecutionContext* Context, bool bColorMarkup = false, bool bRunTimeDetail = false) const override;
     FGameplayTag GetTypeTag() const override;
     FName GetAliasName() const override;
+    bool ListsOwnChildren() const override { return false; }
     bool CanEnterAliasedBranch(const FOstraAILogicTree_ExecutionContext* Context) const override;
     const UScriptStruct* GetInstanceDataType() const override { return FOstraAILogicNode_Task_BlueprintBased_InstanceData::StaticStruct(); }
     // Without the class the frame has no object: begin, tick and end answer the stored status.

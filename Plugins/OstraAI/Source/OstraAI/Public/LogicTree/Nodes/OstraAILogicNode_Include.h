@@ -75,6 +75,7 @@ struct FOstraAILogicNode_Include : FOstraAILogicNode
     // "Include Tree: NAME" (or "None"), then " [DO NOT FINALIZE]" when set.
     FString GetLabel() const override;
     // The finalised roots; an include without them reports it and has none.
+    bool ListsOwnChildren() const override { return false; }
     int32 GetNumChildren(const FOstraAILogicTree_ExecutionContext* Context) const override;
     const std::vector<FInstancedStruct>* GetChildren(const FOstraAILogicTree_ExecutionContext* Context) const override { return &IncludeTree.RootNodes; }
     // The base checks, then on a finalised scratch copy: hooks that repeat a GUID, carry no node or find no anchor,

@@ -37,6 +37,7 @@ struct FOstraAILogicNode_Subtree : FOstraAILogicNode
     FName GetIconName() const override { return FName("OstraGenericTree.Icon.AI"); }
     FString GetLabel() const override { return NodeReference.LinkedAlias.IsNone() ? FString("Subtree") : "Subtree: " + NodeReference.LinkedAlias.ToString(); }
     FName GetAliasName() const override { return NodeReference.LinkedAlias; }
+    bool ListsOwnChildren() const override { return false; }
     bool CanEnterAliasedBranch(const FOstraAILogicTree_ExecutionContext* Context) const override { return true; }
 
     FOstraAINodeReference NodeReference;
