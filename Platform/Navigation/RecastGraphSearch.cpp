@@ -6,19 +6,27 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
 constexpr double SearchHeuristicScale = 0.999;
+constexpr uint32 NoNode = ~0u;
 
 struct FSearchNode
 {
-    double Cost = 0.0;
-    double Total = 0.0;
-    float Pos[3] = {};
-    dtPolyRef Ref = 0;
-    uint32 Parent = ~0u;
-    uint8 State = 0;
+    double Cost;
+    double Total;
+    float Pos[3];
+    uint32 Parent;
+    dtPolyRef Ref;
+    // The next node of the same bucket, or NoNode.
+    uint32 Next;
+    // Which side of a tile the node was reached from (a polygon on a tile border may have one node per side).
+    uint8 Side;
+    uint8 State;
 };
 constexpr uint8 NodeOpen = 1;
 constexpr uint8 NodeClosed = 2;
@@ -36,68 +44,39 @@ struct FOpenAfter
 };
 
 // A thread's buffers: they take room for the node limit at the first search and are reused, never freed between
-// searches, so a longer search than any before does not grow them.
+// searches, so a longer search than any before does not grow them. The nodes are found through buckets of a quarter
+// as many heads, each chained through its nodes: a lookup touches one small head array and the nodes themselves.
 struct FSearchScratch
 {
     std::vector<FSearchNode> Nodes;
+    std::vector<uint32> Buckets;
     std::vector<FOpenEntry> Open;
-    // Node of each (polygon, side) key by open addressing; a slot counts while its stamp is the search's.
-    std::vector<uint64> Keys;
-    std::vector<uint32> Values;
-    std::vector<uint32> Stamps;
-    uint32 Stamp = 0;
-    size_t Mask = 0;
+    int32 BucketShift = 64;
 
-    void Reset(int32 MaxNodes)
+    void Prepare(int32 MaxNodes)
     {
-        Nodes.clear();
-        Open.clear();
-        size_t Size = 16;
-        while (Size < size_t(MaxNodes) * 2)
+        if (Nodes.size() < size_t(MaxNodes))
         {
-            Size *= 2;
+            Nodes.resize(size_t(MaxNodes));
+            // An improved node goes in again, so the open list may outgrow the limit; that rare growth is kept.
+            Open.resize(std::max(Open.size(), size_t(MaxNodes)));
         }
-        if (Keys.size() < Size)
+        int32 Bits = 4;
+        while ((size_t(1) << Bits) < size_t(MaxNodes) / 4)
         {
-            Keys.assign(Size, 0);
-            Values.assign(Size, 0);
-            Stamps.assign(Size, 0);
-            Stamp = 0;
+            ++Bits;
         }
-        Mask = Keys.size() - 1;
-        if (++Stamp == 0)
-        {
-            std::fill(Stamps.begin(), Stamps.end(), 0);
-            Stamp = 1;
-        }
-        Nodes.reserve(size_t(MaxNodes));
-        // An improved node goes in again, so the open list may outgrow the limit; that rare growth is kept.
-        Open.reserve(size_t(MaxNodes));
-    }
-    // The node of the key, or ~0u; a free slot for it in OutSlot.
-    uint32 Find(uint64 Key, size_t& OutSlot) const
-    {
-        size_t Slot = size_t(Key * 0x9E3779B97F4A7C15ull) & Mask;
-        while (Stamps[Slot] == Stamp)
-        {
-            if (Keys[Slot] == Key)
-            {
-                OutSlot = Slot;
-                return Values[Slot];
-            }
-            Slot = (Slot + 1) & Mask;
-        }
-        OutSlot = Slot;
-        return ~0u;
-    }
-    void Insert(size_t Slot, uint64 Key, uint32 Node)
-    {
-        Keys[Slot] = Key;
-        Values[Slot] = Node;
-        Stamps[Slot] = Stamp;
+        Buckets.assign(size_t(1) << Bits, NoNode);
+        BucketShift = 64 - Bits;
     }
 };
 thread_local FSearchScratch SearchScratch;
+
+[[gnu::noinline]] FOpenEntry* GrowOpenList(FSearchScratch& Scratch)
+{
+    Scratch.Open.resize(Scratch.Open.size() * 2);
+    return Scratch.Open.data();
+}
 
 // The midpoint of the portal from one polygon to its neighbour through the link, as Detour places its nodes: a tile
 // border's portal is the part of the edge the neighbour shares, and a link's end is its vertex.
@@ -138,7 +117,18 @@ void PortalMidpoint(const dtMeshTile& FromTile, const dtPoly& FromPoly, const dt
     OutMid[2] = (Left[2] + Right[2]) * 0.5f;
 }
 
-double Distance(const float* A, const float* B) { return std::sqrt(double(dtVdistSqr(A, B))); }
+// The square root of a squared distance: never negative, so it needs none of the library's error path (a compare
+// and a call kept in the search loop for a negative argument that cannot come).
+inline double SqrtOfSquare(double Square)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(Square)));
+#else
+    return std::sqrt(Square);
+#endif
+}
+
+double Distance(const float* A, const float* B) { return SqrtOfSquare(double(dtVdistSqr(A, B))); }
 } // namespace
 
 bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult& Out)
@@ -157,35 +147,56 @@ bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult&
     // Detour's own heuristic, the distance left scaled by 0.999: on areas cheaper than 1 it may overestimate, and the
     // path is then Detour's rather than the cheapest; kept so that for travel costs alone both find the same route.
     const double Heuristic = SearchHeuristicScale;
+    const uint32 MaxNodes = uint32(std::max(Request.MaxNodes, 1));
     FSearchScratch& Scratch = SearchScratch;
-    const int32 MaxNodes = std::max(Request.MaxNodes, 1);
-    Scratch.Reset(MaxNodes);
+    Scratch.Prepare(int32(MaxNodes));
+    // Read once: the loop's byte-sized stores could otherwise alias the buffers' own fields and reload them.
+    FSearchNode* const Nodes = Scratch.Nodes.data();
+    uint32* const Buckets = Scratch.Buckets.data();
+    const int32 BucketShift = Scratch.BucketShift;
+    FOpenEntry* Open = Scratch.Open.data();
+    size_t OpenCount = 0;
+    uint32 NodeCount = 0;
     const dtPolyRef EndRef = dtPolyRef(Request.EndRef);
+    const auto BucketOf = [BucketShift](dtPolyRef Ref, uint8 Side) {
+        return size_t(((uint64(Ref) << 2 | Side) * 0x9E3779B97F4A7C15ull) >> BucketShift);
+    };
+    const auto Push = [&](double Total, dtPolyRef Ref, uint32 Node) {
+        if (OpenCount == Scratch.Open.size())
+        {
+            Open = GrowOpenList(Scratch);
+        }
+        Open[OpenCount++] = {Total, Ref, Node};
+        std::push_heap(Open, Open + OpenCount, FOpenAfter());
+    };
 
-    FSearchNode& Start = Scratch.Nodes.emplace_back();
+    FSearchNode& Start = Nodes[NodeCount++];
     dtVcopy(Start.Pos, Request.StartPos);
     Start.Ref = dtPolyRef(Request.StartRef);
+    Start.Side = 0;
+    Start.Cost = 0.0;
     Start.Total = Distance(Request.StartPos, Request.EndPos) * Heuristic;
+    Start.Parent = NoNode;
     Start.State = NodeOpen;
-    size_t Slot = 0;
-    Scratch.Find(uint64(Start.Ref) << 2, Slot);
-    Scratch.Insert(Slot, uint64(Start.Ref) << 2, 0);
-    Scratch.Open.push_back({Start.Total, Start.Ref, 0});
+    const size_t StartBucket = BucketOf(Start.Ref, 0);
+    Start.Next = Buckets[StartBucket];
+    Buckets[StartBucket] = 0;
+    Push(Start.Total, Start.Ref, 0);
     uint32 Best = 0;
     double BestHeuristic = Start.Total;
 
-    while (!Scratch.Open.empty())
+    while (OpenCount > 0)
     {
-        std::pop_heap(Scratch.Open.begin(), Scratch.Open.end(), FOpenAfter());
-        const FOpenEntry Top = Scratch.Open.back();
-        Scratch.Open.pop_back();
-        if (Scratch.Nodes[Top.Node].State != NodeOpen || Scratch.Nodes[Top.Node].Total != Top.Total)
+        std::pop_heap(Open, Open + OpenCount, FOpenAfter());
+        const FOpenEntry Top = Open[--OpenCount];
+        const uint32 Current = Top.Node;
+        FSearchNode& From = Nodes[Current];
+        if (From.State != NodeOpen || From.Total != Top.Total)
         {
             continue;
         }
-        const uint32 Current = Top.Node;
-        Scratch.Nodes[Current].State = NodeClosed;
-        const dtPolyRef CurrentRef = Scratch.Nodes[Current].Ref;
+        From.State = NodeClosed;
+        const dtPolyRef CurrentRef = From.Ref;
         if (CurrentRef == EndRef)
         {
             Best = Current;
@@ -194,10 +205,11 @@ bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult&
         const dtMeshTile* Tile = nullptr;
         const dtPoly* Poly = nullptr;
         NavMesh->getTileAndPolyByRefUnsafe(CurrentRef, &Tile, &Poly);
-        const uint32 Parent = Scratch.Nodes[Current].Parent;
-        const dtPolyRef ParentRef = Parent != ~0u ? Scratch.Nodes[Parent].Ref : 0;
+        const dtPolyRef ParentRef = From.Parent != NoNode ? Nodes[From.Parent].Ref : 0;
         const uint8 Area = Poly->getArea();
         const double TravelCost = Filter->GetAreaCost(Area);
+        const double FromCost = From.Cost;
+        const float FromPos[3] = {From.Pos[0], From.Pos[1], From.Pos[2]};
         for (unsigned int LinkIndex = Poly->firstLink; LinkIndex != DT_NULL_LINK; LinkIndex = Tile->links[LinkIndex].next)
         {
             const dtLink& Link = Tile->links[LinkIndex];
@@ -214,25 +226,35 @@ bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult&
             {
                 continue;
             }
-            const uint64 Key = (uint64(NeighbourRef) << 2) | (Link.side != 0xff ? uint64(Link.side >> 1) : 0);
-            uint32 Neighbour = Scratch.Find(Key, Slot);
-            if (Neighbour == ~0u)
+            const uint8 Side = Link.side != 0xff ? uint8(Link.side >> 1) : 0;
+            const size_t Bucket = BucketOf(NeighbourRef, Side);
+            uint32 Neighbour = Buckets[Bucket];
+            while (Neighbour != NoNode && (Nodes[Neighbour].Ref != NeighbourRef || Nodes[Neighbour].Side != Side))
             {
-                if (int32(Scratch.Nodes.size()) >= MaxNodes)
+                Neighbour = Nodes[Neighbour].Next;
+            }
+            if (Neighbour == NoNode)
+            {
+                if (NodeCount >= MaxNodes)
                 {
                     Out.bSearchLimitReached = true;
                     continue;
                 }
-                Neighbour = uint32(Scratch.Nodes.size());
-                FSearchNode& Made = Scratch.Nodes.emplace_back();
+                Neighbour = NodeCount++;
+                FSearchNode& Made = Nodes[Neighbour];
                 Made.Ref = NeighbourRef;
+                Made.Side = Side;
+                Made.State = 0;
+                Made.Cost = 0.0;
+                Made.Total = 0.0;
+                Made.Parent = NoNode;
                 PortalMidpoint(*Tile, *Poly, Link, CurrentRef, *NeighbourTile, *NeighbourPoly, Made.Pos);
-                Scratch.Insert(Slot, Key, Neighbour);
+                Made.Next = Buckets[Bucket];
+                Buckets[Bucket] = Neighbour;
             }
-            const FSearchNode& From = Scratch.Nodes[Current];
-            FSearchNode& To = Scratch.Nodes[Neighbour];
+            FSearchNode& To = Nodes[Neighbour];
             const double Entering = NeighbourArea != Area ? double(Filter->GetFixedAreaEnteringCost(NeighbourArea)) : 0.0;
-            double Cost = From.Cost + Distance(From.Pos, To.Pos) * TravelCost + Entering;
+            double Cost = FromCost + Distance(FromPos, To.Pos) * TravelCost + Entering;
             double ToGoal = 0.0;
             if (NeighbourRef == EndRef)
             {
@@ -256,8 +278,7 @@ bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult&
             To.Cost = Cost;
             To.Total = Total;
             To.State = NodeOpen;
-            Scratch.Open.push_back({Total, NeighbourRef, Neighbour});
-            std::push_heap(Scratch.Open.begin(), Scratch.Open.end(), FOpenAfter());
+            Push(Total, NeighbourRef, Neighbour);
             if (ToGoal < BestHeuristic)
             {
                 BestHeuristic = ToGoal;
@@ -266,11 +287,11 @@ bool SearchRecastGraph(const FRecastSearchRequest& Request, FRecastSearchResult&
         }
     }
 
-    Out.bPartial = Scratch.Nodes[Best].Ref != EndRef || EndRef == 0;
-    Out.Cost = Scratch.Nodes[Best].Cost;
-    for (uint32 Node = Best; Node != ~0u; Node = Scratch.Nodes[Node].Parent)
+    Out.bPartial = Nodes[Best].Ref != EndRef || EndRef == 0;
+    Out.Cost = Nodes[Best].Cost;
+    for (uint32 Node = Best; Node != NoNode; Node = Nodes[Node].Parent)
     {
-        Out.Corridor.push_back(uint64(Scratch.Nodes[Node].Ref));
+        Out.Corridor.push_back(uint64(Nodes[Node].Ref));
     }
     std::reverse(Out.Corridor.begin(), Out.Corridor.end());
     return true;

@@ -53,33 +53,51 @@ using QS::ToRecast;
 // Each mesh gets a number of its own, so that a thread's query object knows when its mesh is not the one asked.
 std::atomic<uint64> NextMeshSerial{1};
 
-// This thread's query object and the mesh it was set up for, beside Detour's filter of the filter last asked on this
-// thread (rebuilt only when another revision is asked: a query pays one comparison, not 64 costs). One thread-local,
-// so that a query resolves it once.
+// This thread's query object and Detour's filter of the filter last asked on this thread (rebuilt only when another
+// revision is asked: a query pays one comparison, not 64 costs).
 struct FThreadQuery
 {
-    uint64 Serial = 0;
     dtNavMeshQuery* Query = nullptr;
-    uint64 FilterRevision = ~uint64(0);
     dtQueryFilter Filter;
-    ~FThreadQuery() { dtFreeNavMeshQuery(Query); }
+    ~FThreadQuery();
 };
 thread_local FThreadQuery ThreadQuery;
 
-const dtQueryFilter& DetourFilterOf(const FNavigationQueryFilter& Filter)
+// What the queries' own path reads of the above: plain values, constant-initialized, so that reading them costs no
+// check that the owner is made (it has a destructor, which guards each of its uses). Query is set up for the mesh of
+// Serial (0: none yet), Filter is Detour's filter of FilterRevision.
+struct FThreadQueryReady
 {
-    FThreadQuery& Cache = ThreadQuery;
-    if (Cache.FilterRevision != Filter.GetRevision())
+    uint64 Serial = 0;
+    const dtNavMeshQuery* Query = nullptr;
+    uint64 FilterRevision = ~uint64(0);
+    const dtQueryFilter* Filter = nullptr;
+};
+constinit thread_local FThreadQueryReady ThreadReady;
+
+FThreadQuery::~FThreadQuery()
+{
+    ThreadReady = FThreadQueryReady();
+    dtFreeNavMeshQuery(Query);
+}
+
+[[gnu::noinline]] const dtQueryFilter& SetUpThreadFilter(const FNavigationQueryFilter& Filter)
+{
+    dtQueryFilter& Detour = ThreadQuery.Filter;
+    Detour.setIncludeFlags(Filter.GetIncludeFlags());
+    Detour.setExcludeFlags(Filter.GetExcludeFlags());
+    for (int32 Area = 0; Area < FNavigationQueryFilter::MaxAreas; ++Area)
     {
-        Cache.Filter.setIncludeFlags(Filter.GetIncludeFlags());
-        Cache.Filter.setExcludeFlags(Filter.GetExcludeFlags());
-        for (int32 Area = 0; Area < FNavigationQueryFilter::MaxAreas; ++Area)
-        {
-            Cache.Filter.setAreaCost(Area, Filter.GetAreaCost(uint8(Area)));
-        }
-        Cache.FilterRevision = Filter.GetRevision();
+        Detour.setAreaCost(Area, Filter.GetAreaCost(uint8(Area)));
     }
-    return Cache.Filter;
+    ThreadReady.Filter = &Detour;
+    ThreadReady.FilterRevision = Filter.GetRevision();
+    return Detour;
+}
+
+inline const dtQueryFilter& DetourFilterOf(const FNavigationQueryFilter& Filter)
+{
+    return ThreadReady.FilterRevision == Filter.GetRevision() ? *ThreadReady.Filter : SetUpThreadFilter(Filter);
 }
 
 // Search nodes of a thread's query object (Detour's random points use them).
@@ -89,15 +107,19 @@ constexpr int QueryNodes = 2048;
 // cannot make one. Kept out of line: the queries' own path is the check before it.
 [[gnu::noinline]] const dtNavMeshQuery* SetUpThreadQuery(const dtNavMesh& NavMesh, uint64 Serial)
 {
-    if (!ThreadQuery.Query)
+    FThreadQuery& Owner = ThreadQuery;
+    if (!Owner.Query)
     {
-        ThreadQuery.Query = dtAllocNavMeshQuery();
+        Owner.Query = dtAllocNavMeshQuery();
     }
-    if (ThreadQuery.Query && ThreadQuery.Serial != Serial)
+    ThreadReady.Serial = 0;
+    ThreadReady.Query = Owner.Query;
+    if (Owner.Query && dtStatusSucceed(Owner.Query->init(&NavMesh, QueryNodes)))
     {
-        ThreadQuery.Serial = dtStatusSucceed(ThreadQuery.Query->init(&NavMesh, QueryNodes)) ? Serial : 0;
+        ThreadReady.Serial = Serial;
+        return Owner.Query;
     }
-    return ThreadQuery.Query && ThreadQuery.Serial == Serial ? ThreadQuery.Query : nullptr;
+    return nullptr;
 }
 
 // Detour's nearest polygon to the point within the box of the half extent, and the nearest place on it (Detour's
@@ -204,17 +226,25 @@ bool PortalOfNavLink(const dtNavMesh& NavMesh, const dtMeshTile& Tile, const dtP
 thread_local const ARecastNavMesh* HeldNavMesh = nullptr;
 } // namespace
 
+namespace
+{
+// A swap waiting for the lock goes first: the shared lock alone would let a steady stream of queries on workers keep
+// it out for good. Out of line: a scope on a mesh the thread already holds is the check before it.
+[[gnu::noinline]] void LockSharedAfterSwaps(std::shared_lock<std::shared_mutex>& Lock, const std::atomic<int32>& SwapsWaiting)
+{
+    while (SwapsWaiting.load(std::memory_order_acquire) > 0)
+    {
+        std::this_thread::yield();
+    }
+    Lock.lock();
+}
+} // namespace
+
 ARecastNavMesh::FReadScope::FReadScope(const ARecastNavMesh& NavMesh) : Lock(NavMesh.Mutex, std::defer_lock)
 {
     if (HeldNavMesh != &NavMesh)
     {
-        // A swap waiting for the lock goes first: the shared lock alone would let a steady stream of queries on
-        // workers keep it out for good.
-        while (NavMesh.SwapsWaiting.load(std::memory_order_acquire) > 0)
-        {
-            std::this_thread::yield();
-        }
-        Lock.lock();
+        LockSharedAfterSwaps(Lock, NavMesh.SwapsWaiting);
         Previous = HeldNavMesh;
         HeldNavMesh = &NavMesh;
         bHolds = true;
@@ -249,7 +279,7 @@ struct ARecastNavMesh::FMesh
     // check for a query already set up is all that is inlined.
     const dtNavMeshQuery* Query() const
     {
-        return ThreadQuery.Query && ThreadQuery.Serial == Serial ? ThreadQuery.Query : SetUpThreadQuery(*NavMesh, Serial);
+        return ThreadReady.Serial == Serial ? ThreadReady.Query : SetUpThreadQuery(*NavMesh, Serial);
     }
     bool Find(NavNodeRef Poly, const dtMeshTile*& OutTile, const dtPoly*& OutPoly) const
     {

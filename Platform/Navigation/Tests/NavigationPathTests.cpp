@@ -336,6 +336,44 @@ TEST_F(NavRoomsTest, ForTravelCostsAloneTheSearchFindsDetoursCorridor)
     dtFreeNavMeshQuery(Detour);
 }
 
+// On a thread whose first search had a tiny node limit: that search ends short, at the explored polygon nearest the
+// end, and a larger limit afterwards takes the room it needs and finds the whole route (the same as another thread's).
+TEST_F(NavRoomsTest, ANodeLimitEndsTheSearchShortAndALargerOneLaterOnTheSameThreadFindsTheWholeRoute)
+{
+    ARecastNavMesh* Nav = Build();
+    ASSERT_NE(Nav, nullptr);
+    const FPathFindingQuery Across = Query(FVector(-900, -900, 0), FVector(900, 950, 0));
+    const FPathFindingResult Reference = Find(Across);
+    ASSERT_TRUE(Reference.IsSuccessful());
+    const std::vector<NavNodeRef> Route = Reference.Path->CastPath<FNavMeshPath>()->PathCorridor;
+    ASSERT_GT(Route.size(), 3u);
+    std::vector<NavNodeRef> Short, Whole;
+    bool bShortPartial = false, bShortLimited = false, bWholePartial = true, bWholeLimited = true;
+    std::thread([&] {
+        Nav->MaxSearchNodes = 3;
+        const FPathFindingResult Limited = Find(Across);
+        Nav->MaxSearchNodes = 2048;
+        const FPathFindingResult Unlimited = Find(Across);
+        if (Limited.Path && Unlimited.Path)
+        {
+            Short = Limited.Path->CastPath<FNavMeshPath>()->PathCorridor;
+            bShortPartial = Limited.Path->IsPartial();
+            bShortLimited = Limited.Path->DidSearchReachedLimit();
+            Whole = Unlimited.Path->CastPath<FNavMeshPath>()->PathCorridor;
+            bWholePartial = Unlimited.Path->IsPartial();
+            bWholeLimited = Unlimited.Path->DidSearchReachedLimit();
+        }
+    }).join();
+    EXPECT_TRUE(bShortPartial);
+    EXPECT_TRUE(bShortLimited);
+    ASSERT_FALSE(Short.empty());
+    EXPECT_LE(Short.size(), 3u);
+    EXPECT_EQ(Short.front(), Route.front());
+    EXPECT_FALSE(bWholePartial);
+    EXPECT_FALSE(bWholeLimited);
+    EXPECT_EQ(Whole, Route);
+}
+
 TEST_F(NavRoomsTest, ProjectionFindsTheAreaUnderThePointWithinItsExtent)
 {
     UBoxComponent* Obstacle = AddBox(FVector(-500, 0, 50), FVector(60, 60, 50));
