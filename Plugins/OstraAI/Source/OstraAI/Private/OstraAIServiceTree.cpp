@@ -20,6 +20,8 @@ QS_IMPLEMENT_CLASS(UOstraAIServiceBlueprintBase, "OstraAI")
 
 namespace OstraAIService
 {
+// 1 before any change, so that an agent's index, 0 before its first event, is made then.
+uint32 TreeGeneration = 1;
 namespace
 {
 template <typename FVisit>
@@ -68,6 +70,7 @@ void NotifyRunning(FOstraAIService& Service, FNotify&& Notify)
 
 FInstancedStruct BuildAIServiceTree(const FInstancedStruct& Definition)
 {
+    NoteTreeChanged();
     const FOstraAIService* Source = Definition.GetPtr<FOstraAIService>();
     if (!Source || !Source->bIsEnabled)
     {
@@ -91,6 +94,7 @@ FInstancedStruct BuildAIServiceTree(const FInstancedStruct& Definition)
 
 void RefreshSubscriptions(FOstraAIService& Service)
 {
+    NoteTreeChanged();
     FOstraAIEventSubscriptions& Mask = Service.SubscribedEventsMask;
     Mask.Bits = 0;
     for (const FGameplayTag& Tag : Service.SubscribedEvents)
@@ -180,6 +184,7 @@ void Tick(FOstraAIService& Service, float DeltaSeconds)
 
 void DeinitializeService(FOstraAIService& Service)
 {
+    NoteTreeChanged();
     for (FInstancedStruct& Entry : Service.ChildServices)
     {
         if (FOstraAIService* Child = AsService(Entry))
@@ -221,6 +226,7 @@ FOstraAIService* AddChildService(FOstraAIService& Parent, FInstancedStruct Child
     {
         Added->ServiceType = Child.GetScriptStruct();
     }
+    NoteTreeChanged();
     Parent.ChildServices.push_back(std::move(Child));
     SetOwner(*Added, Parent.GetOwner());
     InitializeServices(*Added);

@@ -682,9 +682,14 @@ void FOstraAIService_LogicTree::DispatchEventToTriggers(const FOstraAIEvent& Eve
     if (Run.Num == 1)
     {
         // Nothing of the list is read after the one trigger: no copy.
-        AskTrigger(Run.Triggers[0], Event);
+        AskTrigger(Run.Values[0], Event);
         return;
     }
+    AskTriggersOfSeveral(Event);
+}
+
+void FOstraAIService_LogicTree::AskTriggersOfSeveral(const FOstraAIEvent& Event)
+{
     // Over a copy: a fired branch may register or unregister triggers of the same tag, which concerns the next event.
     FOstraAITriggersByEvent::FSnapshot Triggers;
     TriggersByEvent.Find(Event.EventTag, Triggers);

@@ -1601,12 +1601,7 @@ void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
     {
         DispatchEventToActions(Event);
     }
-    OstraAIService::ForEachService(Services, [&Event](FOstraAIService& Service) {
-        if (Service.bRunning && OstraAIService::IsSubscribedTo(Service, Event.EventTag))
-        {
-            Service.OnEvent(Event);
-        }
-    });
+    EventRoutes.Dispatch(Services, Event);
 }
 
 void UOstraAIStub::DispatchEventToActions(const FOstraAIEvent& Event)

@@ -1216,7 +1216,29 @@ void UOstraAISubsystem::QueueEventCopy(TEvent&& Event)
         return;
     }
     std::vector<FOstraAIEvent>& Queue = EventBuffers[CurrentEventBuffer];
+    // The common report, no payload into a warm queue, calls nothing on its way but the observers' broadcast, so it
+    // saves no registers: a payload's copy and the queue's growth are out of line.
+    if (Queue.size() == Queue.capacity() || Event.Payload.GetScriptStruct()) [[unlikely]]
+    {
+        QueueEventWithCalls(std::forward<TEvent>(Event));
+        return;
+    }
     Queue.push_back(std::forward<TEvent>(Event));
+    BroadcastReported(std::forward<TEvent>(Event));
+}
+
+template <typename TEvent>
+void UOstraAISubsystem::QueueEventWithCalls(TEvent&& Event)
+{
+    std::vector<FOstraAIEvent>& Queue = EventBuffers[CurrentEventBuffer];
+    Queue.push_back(std::forward<TEvent>(Event));
+    BroadcastReported(std::forward<TEvent>(Event));
+}
+
+template <typename TEvent>
+void UOstraAISubsystem::BroadcastReported(TEvent&& Event)
+{
+    const std::vector<FOstraAIEvent>& Queue = EventBuffers[CurrentEventBuffer];
     // Not the queued event itself: an observer that reports again may move the queue.
     if constexpr (std::is_lvalue_reference_v<TEvent>)
     {
@@ -1263,12 +1285,14 @@ std::shared_ptr<FOstraAIEventsSubscription> UOstraAISubsystem::AddSubscription(U
     Record.Subscriber = Subscriber;
     Record.Handler = std::move(Handler);
     Record.Subscription = Subscription.get();
+    Record.bPlain = !Record.bHasDelegate && !Record.Handler.bHasOwner && Record.Handler.Function;
     for (const FGameplayTag& Tag : Tags)
     {
         FEventTagEntry& Entry = FindOrAddEventTagEntry(Tag);
         if (EventDispatchDepth > 0)
         {
             PendingDispatchRecords.emplace_back(&Entry, Record);
+            bDispatchRecordsPending = true;
         }
         else
         {
@@ -1276,6 +1300,15 @@ std::shared_ptr<FOstraAIEventsSubscription> UOstraAISubsystem::AddSubscription(U
         }
     }
     return Subscription;
+}
+
+void UOstraAISubsystem::MarkRemoved(FEventDispatchRecord& Record, const FOstraAIEventsSubscription* Subscription)
+{
+    if (Record.Subscription == Subscription)
+    {
+        Record.bRemoved = true;
+        Record.bPlain = false;
+    }
 }
 
 void UOstraAISubsystem::RemoveSubscription(const std::shared_ptr<FOstraAIEventsSubscription>& Subscription)
@@ -1291,13 +1324,13 @@ void UOstraAISubsystem::RemoveSubscription(const std::shared_ptr<FOstraAIEventsS
         {
             for (FEventDispatchRecord& Record : Entry->Records)
             {
-                Record.bRemoved = Record.bRemoved || Record.Subscription == Subscription.get();
+                MarkRemoved(Record, Subscription.get());
             }
         }
     }
     for (auto& [Entry, Record] : PendingDispatchRecords)
     {
-        Record.bRemoved = Record.bRemoved || Record.Subscription == Subscription.get();
+        MarkRemoved(Record, Subscription.get());
     }
     SubscriptionsToRemove.push_back(Subscription);
 }
@@ -1309,6 +1342,7 @@ void UOstraAISubsystem::AddPendingDispatchRecords()
         Entry->Records.push_back(std::move(Record));
     }
     PendingDispatchRecords.clear();
+    bDispatchRecordsPending = false;
 }
 
 void UOstraAISubsystem::DropRemovedSubscriptions()
@@ -1341,12 +1375,13 @@ void UOstraAISubsystem::DropRemovedSubscriptions()
 
 UOstraAISubsystem::FEventTagEntry* UOstraAISubsystem::FindEventTagEntry(const FGameplayTag& Tag) const
 {
-    if (EventTagSlots.empty())
+    const size_t Hash = std::hash<FGameplayTag>()(Tag);
+    if (!(EventTagBits & (uint64(1) << (Hash >> 58))))
     {
         return nullptr;
     }
     const size_t Mask = EventTagSlots.size() - 1;
-    for (size_t Slot = std::hash<FGameplayTag>()(Tag) >> EventTagSlotShift;; Slot = (Slot + 1) & Mask)
+    for (size_t Slot = Hash >> EventTagSlotShift;; Slot = (Slot + 1) & Mask)
     {
         const FEventTagSlot& Found = EventTagSlots[Slot];
         if (!Found.Entry || Found.Tag == Tag)
@@ -1378,10 +1413,13 @@ void UOstraAISubsystem::LayOutEventTagSlots(size_t NumSlots)
     // The top bits of the tag's hash pick the slot: the name's index is multiplied by a large odd number there.
     EventTagSlotShift = 64 - std::countr_zero(NumSlots);
     EventTagSlots.assign(NumSlots, FEventTagSlot());
+    EventTagBits = 0;
     const size_t Mask = NumSlots - 1;
     for (const std::unique_ptr<FEventTagEntry>& Entry : EventTagEntries)
     {
-        size_t Slot = std::hash<FGameplayTag>()(Entry->Tag) >> EventTagSlotShift;
+        const size_t Hash = std::hash<FGameplayTag>()(Entry->Tag);
+        EventTagBits |= uint64(1) << (Hash >> 58);
+        size_t Slot = Hash >> EventTagSlotShift;
         while (EventTagSlots[Slot].Entry)
         {
             Slot = (Slot + 1) & Mask;
@@ -1453,25 +1491,32 @@ void UOstraAISubsystem::DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEv
     for (size_t Index = 0; Index < Count; ++Index)
     {
         const FEventDispatchRecord& Record = Entry.Records[Index];
-        if (Record.bRemoved || (bAddressed && !Record.Subscriber.IsExplicitlyNull() && Record.Subscriber != Recipient))
+        if (bAddressed && !Record.Subscriber.IsExplicitlyNull() && Record.Subscriber != Recipient)
         {
             continue;
         }
-        if (Record.Handler.IsValid())
+        if (Record.bPlain)
         {
             Record.Handler.HandleEvent(Event);
         }
-        if (Record.bHasDelegate && !Record.bRemoved && Record.Subscription->Delegate.IsBound())
+        else if (!Record.bRemoved)
         {
-            Record.Subscription->Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
+            if (Record.Handler.IsValid())
+            {
+                Record.Handler.HandleEvent(Event);
+            }
+            if (Record.bHasDelegate && !Record.bRemoved && Record.Subscription->Delegate.IsBound())
+            {
+                Record.Subscription->Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
+            }
         }
-        if (!PendingDispatchRecords.empty() && bOutermost)
+        if (bDispatchRecordsPending && bOutermost)
         {
             AddPendingDispatchRecords();
             Count = Entry.Records.size();
         }
     }
-    if (--EventDispatchDepth == 0 && !PendingDispatchRecords.empty())
+    if (--EventDispatchDepth == 0 && bDispatchRecordsPending)
     {
         AddPendingDispatchRecords();
     }

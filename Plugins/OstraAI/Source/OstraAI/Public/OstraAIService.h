@@ -6,6 +6,7 @@
 //
 // A node starts only while its parent runs; its auto-start children start with it. Children tick before their
 // parent. Game thread only.
+#include "OstraAIEventRoutes.h"
 #include "Core/CoreTypes.h"
 #include "Object/InstancedStruct.h"
 #include "Object/ObjectMacros.h"
@@ -97,8 +98,8 @@ struct FOstraAIService
     FGameplayTag Tag;
     // Seconds between ticks; 0 or less ticks every frame.
     float TickInterval = 0.0f;
-    // The AI events the service wants delivered. Read into SubscribedEventsMask when the node starts and whenever the
-    // list's length changes; code that replaces tags of a running node's list calls RefreshSubscriptions.
+    // The AI events the service wants delivered. Read when the node starts; code that edits a started node's list
+    // calls RefreshSubscriptions, which its agent's delivery follows (IsSubscribedTo alone also sees a new length).
     FGameplayTagContainer SubscribedEvents;
     // Child definitions in the asset, child instances in a built tree; each holds a service kind.
     std::vector<FInstancedStruct> ChildServices;

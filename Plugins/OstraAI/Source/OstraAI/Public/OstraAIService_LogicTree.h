@@ -145,6 +145,8 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // behaviour change is pending the (trigger, event) pair is queued instead and replayed after the change, last
     // queued first.
     void DispatchEventToTriggers(const FOstraAIEvent& Event);
+    // Out of line, so that the common tag of one trigger calls it without saving registers for the copy's walk.
+    [[gnu::noinline]] void AskTriggersOfSeveral(const FOstraAIEvent& Event);
     // Starts an unnamed coroutine (scope Behavior, owned by the current behaviour) on the trigger's branch, the event
     // record as its scope data when there is one. Without a current behaviour the start is refused and reported.
     void StartTriggerCoroutine(const FOstraAILogicNode_Trigger& Trigger, const FOstraAIEvent* Event);

@@ -11,6 +11,7 @@
 // Between two initialisations the agent keeps only its stub data, its cached definition and reactions
 // configuration. Game thread only.
 #include "AIReactionsConfig.h"
+#include "OstraAIEventRoutes.h"
 #include "ActorStub.h"
 #include "ActorStubPS.h"
 #include "Reactions/OstraAIHandledSituations.h"
@@ -422,5 +423,7 @@ private:
     // this buffer kept between events; a delivery nested in the walk copies into its own.
     std::vector<UOstraAIActionExecutionContext*> EventActions;
     bool bEventActionsInUse = false;
+    // The services of Services by the event tags they subscribe to.
+    FOstraAIEventRoutes EventRoutes;
     void DispatchEventToActions(const FOstraAIEvent& Event);
 };

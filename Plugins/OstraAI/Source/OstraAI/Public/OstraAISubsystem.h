@@ -298,6 +298,11 @@ private:
     // Queues the event (copied or moved) unless the AI switch is off, and shows it to the event-reported observers.
     template <typename TEvent>
     void QueueEventCopy(TEvent&& Event);
+    template <typename TEvent>
+    [[gnu::noinline]] void QueueEventWithCalls(TEvent&& Event);
+    // Shows the event just queued to the event-reported observers (Event may have been moved into the queue).
+    template <typename TEvent>
+    void BroadcastReported(TEvent&& Event);
     // The held-back events whose stubs are ready now, addressed in the order they were held.
     void ReportHeldBackEvents();
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, FOstraAIEvent>> HeldBackEvents;
@@ -321,6 +326,8 @@ private:
         bool bRemoved = false;
         // The subscription was made with a bound delegate (none can be bound later).
         bool bHasDelegate = false;
+        // Not removed, no delegate and a handler with a function and no owner: calling it is the whole dispatch.
+        bool bPlain = false;
         TWeakObjectPtr<UOstraAIStub> Subscriber;
         FOstraAIEventHandler Handler;
         // Kept alive by Subscriptions: both leave together at a safe point.
@@ -344,6 +351,8 @@ private:
     std::vector<std::unique_ptr<FEventTagEntry>> EventTagEntries;
     std::vector<FEventTagSlot> EventTagSlots;
     int32 EventTagSlotShift = 64;
+    // The top six bits of every entry's tag hash, one bit each: most events of a tag without an entry stop here.
+    uint64 EventTagBits = 0;
     FEventTagEntry* FindEventTagEntry(const FGameplayTag& Tag) const;
     FEventTagEntry& FindOrAddEventTagEntry(const FGameplayTag& Tag);
     void LayOutEventTagSlots(size_t NumSlots);
@@ -352,7 +361,11 @@ private:
     // their entries between two calls of the outermost dispatch.
     int32 EventDispatchDepth = 0;
     std::vector<std::pair<FEventTagEntry*, FEventDispatchRecord>> PendingDispatchRecords;
+    // PendingDispatchRecords is not empty: one flag read after each handler.
+    bool bDispatchRecordsPending = false;
     void AddPendingDispatchRecords();
+    // Marks a record of the subscription removed.
+    static void MarkRemoved(FEventDispatchRecord& Record, const FOstraAIEventsSubscription* Subscription);
     bool bCombatRecordTagsEntered = false;
     std::vector<std::shared_ptr<FOstraAIEventsSubscription>> SubscriptionsToRemove;
     int32 LastSubscriptionId = 0;

@@ -1,3 +1,4 @@
+#include "OstraAIEventRoutes.h"
 #include "OstraAIService.h"
 #include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
@@ -29,6 +30,16 @@ struct FLoggingTestService : FOstraAIService
     void OnStop() override { Write("stop"); }
     void OnTick(float DeltaSeconds) override { Write(QS::Printf("tick %.2f", DeltaSeconds)); }
     void OnActionStarted(UOstraAIActionExecutionContext*) override { Write("action"); }
+    void OnEvent(const FOstraAIEvent& Event) override
+    {
+        Write("hears " + Event.EventTag.ToString());
+        if (DuringEvent)
+        {
+            DuringEvent();
+        }
+    }
+    // Run inside the node's event call, after its log line.
+    std::function<void()> DuringEvent;
 };
 QS_IMPLEMENT_STRUCT(FLoggingTestService, "OstraAITests")
 
@@ -42,6 +53,7 @@ struct FNodeSpec
     bool bEnabled = true;
     float Interval = 0.0f;
     FGameplayTag Tag;
+    std::vector<FGameplayTag> Subscribed;
 };
 
 class AIServiceTreeTest : public ::testing::Test
@@ -57,6 +69,10 @@ protected:
         Service.bIsEnabled = Spec.bEnabled;
         Service.TickInterval = Spec.Interval;
         Service.Tag = Spec.Tag;
+        for (const FGameplayTag& Subscribed : Spec.Subscribed)
+        {
+            Service.SubscribedEvents.AddTag(Subscribed);
+        }
         for (const FNodeSpec& Child : Spec.Children)
         {
             Service.ChildServices.push_back(Define(Child));
@@ -244,3 +260,95 @@ TEST_F(AIServiceTreeTest, ANodeIsSubscribedToExactlyTheTagsOfItsList)
     EXPECT_TRUE(OstraAIService::IsSubscribedTo(Node, Added));
     EXPECT_FALSE(OstraAIService::IsSubscribedTo(Node, Replacing));
 }
+
+// An agent's index of its services by event tag: deliveries in pre-order to the running subscribers of the exact tag,
+// through starts and stops, added and removed nodes, refreshed lists, a rebuilt tree, and changes made by a node while
+// it hears the event (the rest of that delivery goes to the tree as it stands, never to a node that is gone).
+namespace
+{
+class AIEventRoutesTest : public AIServiceTreeTest
+{
+protected:
+    static FGameplayTag MakeTag(const char* Name)
+    {
+        return UGameplayTagsManager::Get().AddTag(QS::Printf("Test.AIEventRoutes.%s", Name), "", EGameplayTagSourceType::Native, FName("OstraAITests"));
+    }
+    // The nodes that heard an event of the tag, in order.
+    Calls Deliver(const FGameplayTag& Tag)
+    {
+        FOstraAIEvent Event;
+        Event.EventTag = Tag;
+        TakeLog();
+        Routes.Dispatch(Tree, Event);
+        Calls Heard;
+        for (const FString& Line : TakeLog())
+        {
+            if (Line.find(" hears ") != FString::npos)
+            {
+                Heard.push_back(Line.substr(0, Line.find(' ')));
+            }
+        }
+        return Heard;
+    }
+    FLoggingTestService& Node(FOstraAIService& Service) { return static_cast<FLoggingTestService&>(Service); }
+
+    const FGameplayTag X = MakeTag("X");
+    const FGameplayTag Y = MakeTag("Y");
+    const FGameplayTag XChild = MakeTag("X.Child");
+    FOstraAIEventRoutes Routes;
+};
+
+TEST_F(AIEventRoutesTest, DeliveriesFollowStartsStopsAddedAndRemovedNodesRefreshedListsAndARebuiltTree)
+{
+    FOstraAIService& Root = Build({"root", {{"a", {{"a1", {}, true, true, 0.0f, {}, {X}}}}, {"b", {}, true, true, 0.0f, {}, {Y}}}, true, true, 0.0f, {}, {X}});
+    OstraAIService::Start(Root);
+    EXPECT_EQ(Deliver(X), (Calls{"root", "a1"}));
+    EXPECT_EQ(Deliver(Y), (Calls{"b"}));
+    EXPECT_EQ(Deliver(XChild), Calls{}) << "exact tags only";
+    EXPECT_EQ(Deliver(FGameplayTag()), Calls{});
+
+    OstraAIService::Stop(Child(1));
+    EXPECT_EQ(Deliver(Y), Calls{});
+    OstraAIService::Start(Child(1));
+    EXPECT_EQ(Deliver(Y), (Calls{"b"}));
+
+    FOstraAIService* Late = OstraAIService::AddChildService(Root, Define({"late", {}, true, true, 0.0f, {}, {X, Y}}));
+    ASSERT_NE(Late, nullptr);
+    EXPECT_EQ(Deliver(X), (Calls{"root", "a1"})) << "an added node hears nothing before its start";
+    OstraAIService::Start(*Late);
+    EXPECT_EQ(Deliver(X), (Calls{"root", "a1", "late"}));
+
+    OstraAIService::DeinitializeService(Child(0));
+    EXPECT_EQ(Deliver(X), (Calls{"root", "late"}));
+
+    Root.SubscribedEvents.RemoveTag(X);
+    Root.SubscribedEvents.AddTag(Y);
+    OstraAIService::RefreshSubscriptions(Root);
+    EXPECT_EQ(Deliver(X), (Calls{"late"}));
+    EXPECT_EQ(Deliver(Y), (Calls{"root", "b", "late"}));
+
+    OstraAIService::Start(Build({"again", {}, true, true, 0.0f, {}, {XChild}}));
+    EXPECT_EQ(Deliver(Y), Calls{});
+    EXPECT_EQ(Deliver(XChild), (Calls{"again"}));
+}
+
+TEST_F(AIEventRoutesTest, ANodeThatChangesTheTreeWhileItHearsLeavesTheRestOfTheDeliveryToTheTreeAsItStands)
+{
+    FOstraAIService& Root = Build({"root", {{"a", {}, true, true, 0.0f, {}, {X}}, {"b", {}, true, true, 0.0f, {}, {X}}}, true, true, 0.0f, {}, {X}});
+    OstraAIService::Start(Root);
+    Node(Child(0)).DuringEvent = [this, &Root] {
+        // Removes its later sibling and adds a listener of the tag at the end.
+        Node(Child(0)).DuringEvent = nullptr;
+        OstraAIService::DeinitializeService(Child(1));
+        OstraAIService::Start(*OstraAIService::AddChildService(Root, Define({"late", {}, true, true, 0.0f, {}, {X}})));
+    };
+    EXPECT_EQ(Deliver(X), (Calls{"root", "a", "late"}));
+    EXPECT_EQ(Deliver(X), (Calls{"root", "a", "late"}));
+
+    Node(Child(0)).DuringEvent = [this] { OstraAIService::Stop(Child(1)); };
+    EXPECT_EQ(Deliver(X), (Calls{"root", "a"})) << "a node stopped by an earlier one does not hear";
+    Node(Child(0)).DuringEvent = nullptr;
+    OstraAIService::Start(Child(1));
+    EXPECT_EQ(Deliver(X), (Calls{"root", "a", "late"}));
+}
+} // namespace

@@ -379,7 +379,7 @@ TEST_F(LogicTreeTriggerTest, SubscriptionsAreCountedAndChangesMadeWhileFiringCon
     FOstraAILogicNode_Trigger_Event First = EventTrigger(TAG_OstraAI_Event_NoRoomToDodge);
     First.Children = {FInstancedStruct::Make(Subscribe)};
     FOstraAIService_LogicTree& Service = Start({FInstancedStruct::Make(First)});
-    auto Listed = [&Service] { return Service.TriggersByEvent.GetTriggers(TAG_OstraAI_Event_NoRoomToDodge); };
+    auto Listed = [&Service] { return Service.TriggersByEvent.GetValues(TAG_OstraAI_Event_NoRoomToDodge); };
     ASSERT_EQ(Listed().size(), 1u);
 
     // The first event runs the subscribing branch only; the second hears the trigger it added (and adds it again).
@@ -499,7 +499,7 @@ TEST(LogicTreeTriggersByEvent, EachTagKeepsItsTriggersOnceInSubscriptionOrder)
     const FGameplayTag Dodge = TAG_OstraAI_Event_NoRoomToDodge;
     const FGameplayTag Health = TAG_OstraAI_Event_HealthChanged;
     FOstraAITriggersByEvent Table;
-    std::vector<FOstraAITriggersByEvent::FTrigger> Expected;
+    std::vector<FOstraAITriggersByEvent::FValue> Expected;
     for (FOstraAILogicNode_Trigger_Event& Node : Nodes)
     {
         Table.Add(Health, &Nodes[0]);
@@ -507,17 +507,17 @@ TEST(LogicTreeTriggersByEvent, EachTagKeepsItsTriggersOnceInSubscriptionOrder)
         Table.Add(Dodge, &Node);
         Expected.push_back(&Node);
     }
-    EXPECT_THAT(Table.GetTriggers(Dodge), ElementsAreArray(Expected)) << "once each, in order";
+    EXPECT_THAT(Table.GetValues(Dodge), ElementsAreArray(Expected)) << "once each, in order";
     FOstraAITriggersByEvent::FSnapshot Walked;
     Table.Find(Dodge, Walked);
-    EXPECT_THAT(std::vector<FOstraAITriggersByEvent::FTrigger>(Walked.begin(), Walked.end()), ElementsAreArray(Expected));
+    EXPECT_THAT(std::vector<FOstraAITriggersByEvent::FValue>(Walked.begin(), Walked.end()), ElementsAreArray(Expected));
 
     FOstraAITriggersByEvent Copy = Table;
     Table.Remove(Dodge, &Nodes[3]);
     Table.Remove(Dodge, &Nodes[3]);
     Expected.erase(Expected.begin() + 3);
-    EXPECT_THAT(Table.GetTriggers(Dodge), ElementsAreArray(Expected)) << "the others keep their order";
-    EXPECT_EQ(Copy.GetTriggers(Dodge).size(), 20u) << "a copy has its own lists";
+    EXPECT_THAT(Table.GetValues(Dodge), ElementsAreArray(Expected)) << "the others keep their order";
+    EXPECT_EQ(Copy.GetValues(Dodge).size(), 20u) << "a copy has its own lists";
     Table.Remove(Health, &Nodes[0]);
     EXPECT_FALSE(Table.Contains(Health)) << "the tag leaves with its last trigger";
     EXPECT_TRUE(Copy.IsListed(Health, &Nodes[0]));
@@ -536,9 +536,9 @@ TEST(LogicTreeTriggersByEvent, EveryTagFindsExactlyItsOwnTriggersAmongTagsThatSh
     }
     std::vector<FOstraAILogicNode_Trigger_Event> Nodes(7);
     FOstraAITriggersByEvent Table;
-    std::vector<std::pair<FGameplayTag, FOstraAITriggersByEvent::FTrigger>> Model;
+    std::vector<std::pair<FGameplayTag, FOstraAITriggersByEvent::FValue>> Model;
     auto Expected = [&Model](const FGameplayTag& Tag) {
-        std::vector<FOstraAITriggersByEvent::FTrigger> Out;
+        std::vector<FOstraAITriggersByEvent::FValue> Out;
         for (const auto& [Listed, Trigger] : Model)
         {
             if (Listed == Tag)
@@ -551,7 +551,7 @@ TEST(LogicTreeTriggersByEvent, EveryTagFindsExactlyItsOwnTriggersAmongTagsThatSh
     auto CheckAll = [&](const char* Step) {
         for (const FGameplayTag& Tag : Tags)
         {
-            ASSERT_THAT(Table.GetTriggers(Tag), ElementsAreArray(Expected(Tag))) << Step << " " << Tag.ToString();
+            ASSERT_THAT(Table.GetValues(Tag), ElementsAreArray(Expected(Tag))) << Step << " " << Tag.ToString();
         }
         ASSERT_EQ(Table.Num(), int32(Model.size())) << Step;
     };
@@ -560,7 +560,7 @@ TEST(LogicTreeTriggersByEvent, EveryTagFindsExactlyItsOwnTriggersAmongTagsThatSh
         for (int32 Index = 0; Index < NumTags; ++Index)
         {
             const FGameplayTag& Tag = Tags[size_t((Index * 37 + Round * 11) % NumTags)];
-            FOstraAITriggersByEvent::FTrigger Trigger = &Nodes[size_t((Index + Round) % Nodes.size())];
+            FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t((Index + Round) % Nodes.size())];
             Table.Add(Tag, Trigger);
             if (std::find(Model.begin(), Model.end(), std::make_pair(Tag, Trigger)) == Model.end())
             {
@@ -573,7 +573,7 @@ TEST(LogicTreeTriggersByEvent, EveryTagFindsExactlyItsOwnTriggersAmongTagsThatSh
     for (int32 Index = 0; Index < NumTags; Index += 3)
     {
         const FGameplayTag& Tag = Tags[size_t(Index)];
-        FOstraAITriggersByEvent::FTrigger Trigger = &Nodes[size_t(Index % Nodes.size())];
+        FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t(Index % Nodes.size())];
         Table.Remove(Tag, Trigger);
         std::erase(Model, std::make_pair(Tag, Trigger));
     }
