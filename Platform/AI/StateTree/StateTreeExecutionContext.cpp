@@ -60,7 +60,7 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
     {
         ReleaseNodes();
         Tree = std::exchange(Other.Tree, nullptr);
-        LinkGeneration = std::exchange(Other.LinkGeneration, 0);
+        LinkStamp = std::exchange(Other.LinkStamp, 0);
         Block = std::move(Other.Block);
         Alive = std::exchange(Other.Alive, nullptr);
         References = std::exchange(Other.References, nullptr);
@@ -290,9 +290,10 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
 
 void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32 NumSteps)
 {
+    // The block stays in place while the run lasts (a restart from a node keeps the layout).
+    uint8* const Block = InstanceData.Block.get();
     for (const FStateTreeCopyStep* const End = Step + NumSteps; Step != End; ++Step)
     {
-        uint8* const Block = InstanceData.Block.get();
         switch (Step->Op)
         {
         case EStateTreeCopyOp::CopyFromTask:
@@ -303,18 +304,24 @@ void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32
             [[fallthrough]];
         case EStateTreeCopyOp::Copy: CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size); break;
         case EStateTreeCopyOp::Function:
-        {
             // A property function's data lives through the run.
-            const auto* Function = static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item);
-            CurrentNode = Function;
-            CurrentData = Step->bHasData ? Block + Step->Source : nullptr;
-            Function->Execute(*this);
-            CurrentNode = nullptr;
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData ? Block + Step->Source : nullptr);
             break;
-        }
+        case EStateTreeCopyOp::FunctionThenCopy:
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData ? Block + Step->FunctionData : nullptr);
+            CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size);
+            break;
         case EStateTreeCopyOp::Binding: CopyBinding(*static_cast<const FStateTreeLinkedBinding*>(Step->Item), Step->Node); break;
         }
     }
+}
+
+void FStateTreeExecutionContext::RunFunction(const FStateTreePropertyFunctionCommonBase& Function, void* Data)
+{
+    CurrentNode = &Function;
+    CurrentData = Data;
+    Function.Execute(*this);
+    CurrentNode = nullptr;
 }
 
 void FStateTreeExecutionContext::CopyBinding(const FStateTreeLinkedBinding& Binding, int32 NodeIndex)
@@ -399,11 +406,59 @@ void FStateTreeExecutionContext::MakeTask(const FStateTreeStateTask& Task)
     MakeData(Task.NodeIndex, Task.Task, Task.DataType, Task.Defaults, Task.Offset, Task.Size, Task.bPlainData);
 }
 
+void FStateTreeExecutionContext::SetOutActiveList(const FStateTreeTickState& State)
+{
+    FStateTreeActiveList& Active = ActiveList();
+    Active.NumTasks = State.NumTasks;
+    Active.Shape = State.Shape;
+    Active.bHasTickTransition = State.bHasTickTransition;
+    ++Active.Entries;
+    uint8* const Block = InstanceData.Block.get();
+    FStateTreeActiveTask* Out = Active.Tasks();
+    for (const FStateTreeTickTask *Task = State.Tasks, *End = State.Tasks + State.NumTasks; Task != End; ++Task, ++Out)
+    {
+        *Out = {Task->Task, Task->bHasData ? Block + Task->Offset : nullptr, Task->Steps, Task->NumSteps, Task->Call};
+    }
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(FStateTreeActiveList& Active, float DeltaTime)
+{
+    const int32 StateIndex = InstanceData.ActiveState;
+    const uint16 Entries = Active.Entries;
+    const uint32 NumTasks = Active.NumTasks;
+    EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
+    for (uint32 I = 0; I < NumTasks; ++I)
+    {
+        EStateTreeRunStatus Answer = EStateTreeRunStatus::Running;
+        if (Active.Entries == Entries)
+        {
+            Answer = TickTask(Active.Tasks()[I], DeltaTime);
+        }
+        else
+        {
+            // A task stopped and started the run again: the old state's later tasks tick on, on the new run's data.
+            const FStateTreeTickTask& Old = StateTree.GetTickStates()[StateIndex].Tasks[I];
+            Answer = TickTask({Old.Task, Old.bHasData ? InstanceData.Block.get() + Old.Offset : nullptr, Old.Steps, Old.NumSteps, Old.Call}, DeltaTime);
+        }
+        if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
+        {
+            return EStateTreeRunStatus::Running; // a task stopped the run
+        }
+        // Failure wins over success.
+        if (Answer == EStateTreeRunStatus::Failed || (Answer == EStateTreeRunStatus::Succeeded && Status == EStateTreeRunStatus::Running))
+        {
+            Status = Answer;
+        }
+    }
+    return Status;
+}
+
 bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)
 {
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(StateIndex)];
     InstanceData.ActiveState = StateIndex;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
+    SetOutActiveList(StateTree.GetTickStates()[StateIndex]);
     const FStateTreeStateTask* const Begin = State.TaskCalls.data();
     const FStateTreeStateTask* const End = Begin + State.TaskCalls.size();
     for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
@@ -416,6 +471,10 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
         if (Task->NumSteps)
         {
             RunSteps(Task->Steps, Task->NumSteps);
+        }
+        if (!(Task->Hooks & FStateTreeTaskBase::OverridesEnter))
+        {
+            continue;
         }
         Status = CombineTaskStatus(Status, CallTask(*Task, [&](const FStateTreeTaskBase& Node) { return Node.EnterState(*this, Transition); }));
         if (InstanceData.ActiveState != StateIndex)
@@ -433,10 +492,17 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
 void FStateTreeExecutionContext::CompleteState(EStateTreeRunStatus Status)
 {
     InstanceData.StateStatus = Status;
-    const std::vector<FStateTreeStateTask>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].TaskCalls;
-    for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
+    if (!(State.TaskHooks & FStateTreeTaskBase::OverridesCompleted))
     {
-        CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.StateCompleted(*this, Status); });
+        return;
+    }
+    for (auto It = State.TaskCalls.rbegin(); It != State.TaskCalls.rend(); ++It)
+    {
+        if (It->Hooks & FStateTreeTaskBase::OverridesCompleted)
+        {
+            CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.StateCompleted(*this, Status); });
+        }
     }
 }
 
@@ -446,10 +512,17 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
     {
         return;
     }
-    const std::vector<FStateTreeStateTask>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].TaskCalls;
-    for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
+    const std::vector<FStateTreeStateTask>& Tasks = State.TaskCalls;
+    if (State.TaskHooks & FStateTreeTaskBase::OverridesExit)
     {
-        CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
+        for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
+        {
+            if (It->Hooks & FStateTreeTaskBase::OverridesExit)
+            {
+                CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
+            }
+        }
     }
     for (const FStateTreeStateTask& Task : Tasks)
     {
@@ -511,7 +584,8 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
     if (!IsLaidOutForTree())
     {
         ReleaseAllNodes();
-        const size_t Alignment = std::max(StateTree.GetInstanceDataAlignment(), alignof(FStateTreeReferenceSlot));
+        // The active list and the first tasks' data share the first cache line.
+        const size_t Alignment = std::max({StateTree.GetInstanceDataAlignment(), alignof(FStateTreeReferenceSlot), size_t(64)});
         const size_t DataSize = StateTree.GetInstanceDataSize();
         const size_t NumReferences = StateTree.GetLinkedReferences().size();
         const size_t ReferencesOffset = (DataSize + Nodes.size() + alignof(FStateTreeReferenceSlot) - 1) / alignof(FStateTreeReferenceSlot) *
@@ -520,6 +594,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
             static_cast<uint8*>(::operator new[](std::max<size_t>(BlockSize, 1), std::align_val_t(Alignment))),
             FStateTreeInstanceData::FBlockDeleter{Alignment});
+        new (InstanceData.Block.get()) FStateTreeActiveList();
         InstanceData.Alive = InstanceData.Block.get() + DataSize;
         std::memset(InstanceData.Alive, 0, Nodes.size());
         InstanceData.References = new (InstanceData.Block.get() + ReferencesOffset) FStateTreeReferenceSlot[NumReferences];
@@ -530,7 +605,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
             InstanceData.Slots[I] = {Nodes[I].InstanceDataType, Nodes[I].Offset};
         }
         InstanceData.Tree = &StateTree;
-        InstanceData.LinkGeneration = StateTree.GetLinkGeneration();
+        InstanceData.LinkStamp = StateTree.GetLinkStamp();
         // Room for a few events, made once, so that ticks that send and deliver them allocate nothing.
         InstanceData.EventQueue.reserve(4);
         InstanceData.TickEvents.reserve(4);
@@ -572,7 +647,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     {
         return Data.RunStatus;
     }
-    if (Data.LinkGeneration != StateTree.GetLinkGeneration())
+    if (!IsLaidOutForTree())
     {
         return AbandonRun("Tick", EStateTreeRunStatus::Failed);
     }
@@ -589,7 +664,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(Data.ActiveState)];
     if (Data.StateStatus == EStateTreeRunStatus::Running)
     {
-        const EStateTreeRunStatus Status = TickTasks(StateTree.GetTickStates()[Data.ActiveState], DeltaTime);
+        const EStateTreeRunStatus Status = TickTasks(ActiveList(), DeltaTime);
         if (Data.RunStatus != EStateTreeRunStatus::Running)
         {
             Data.TickEvents.clear();
@@ -627,6 +702,20 @@ void FStateTreeExecutionContext::TakeTransition(const FStateTreeLinkedState& Sta
     const std::vector<FStateTreeLinkedState>& States = StateTree.GetLinkedStates();
     const std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
     const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
+    if (StateStatus != EStateTreeRunStatus::Running && Events.empty())
+    {
+        const int32 Known = State.CompletedTransition[StateStatus == EStateTreeRunStatus::Succeeded];
+        if (Known == INDEX_NONE)
+        {
+            EndRun(StateStatus);
+            return;
+        }
+        if (Known != StateTreeDecideAtRun)
+        {
+            TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus);
+            return;
+        }
+    }
     for (const FStateTreeLinkedTransition& Transition : State.Transitions)
     {
         bool bFired = false;
@@ -644,24 +733,31 @@ void FStateTreeExecutionContext::TakeTransition(const FStateTreeLinkedState& Sta
         {
             continue;
         }
-        if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
-        {
-            EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
-            return;
-        }
-        if (!TestConditions(States[size_t(Transition.TargetState)].EnterConditions))
+        const bool bEndsTree = Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed;
+        if (!bEndsTree && !TestConditions(States[size_t(Transition.TargetState)].EnterConditions))
         {
             continue;
         }
-        const FStateTreeTransitionResult Result{State.Name, States[size_t(Transition.TargetState)].Name, StateStatus};
-        ExitState(Result);
-        EnterState(Transition.TargetState, Result);
+        TakeKnownTransition(State, Transition, StateStatus);
         return;
     }
     if (StateStatus != EStateTreeRunStatus::Running)
     {
         EndRun(StateStatus);
     }
+}
+
+void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
+                                                     EStateTreeRunStatus StateStatus)
+{
+    if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
+    {
+        EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
+        return;
+    }
+    const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
+    ExitState(Result);
+    EnterState(Transition.TargetState, Result);
 }
 
 void FStateTreeExecutionContext::TakeDueEvents()
@@ -698,7 +794,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Stop(EStateTreeRunStatus Complet
     }
     if (InstanceData.Tree == &StateTree && InstanceData.RunStatus == EStateTreeRunStatus::Running)
     {
-        if (InstanceData.LinkGeneration != StateTree.GetLinkGeneration())
+        if (!IsLaidOutForTree())
         {
             return AbandonRun("Stop", CompletionStatus);
         }
