@@ -13,44 +13,6 @@
 
 using namespace QSPrivate;
 
-namespace
-{
-// Plain values and small instance data copy without a call: the sizes numbers come in, and up to four words.
-void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
-{
-    uint8* const To = static_cast<uint8*>(Target);
-    const uint8* const From = static_cast<const uint8*>(Source);
-    if (Size == 1)
-    {
-        std::memcpy(To, From, 1);
-    }
-    else if (Size == 4)
-    {
-        std::memcpy(To, From, 4);
-    }
-    else if (Size >= 8 && Size <= 16)
-    {
-        // Two words that overlap for sizes under 16.
-        uint64 Head, Tail;
-        std::memcpy(&Head, From, 8);
-        std::memcpy(&Tail, From + Size - 8, 8);
-        std::memcpy(To, &Head, 8);
-        std::memcpy(To + Size - 8, &Tail, 8);
-    }
-    else if (Size > 16 && Size <= 32)
-    {
-        uint64 Words[4];
-        std::memcpy(Words, From, 16);
-        std::memcpy(Words + 2, From + Size - 16, 16);
-        std::memcpy(To, Words, 16);
-        std::memcpy(To + Size - 16, Words + 2, 16);
-    }
-    else
-    {
-        std::memcpy(To, From, Size);
-    }
-}
-} // namespace
 
 // --- instance data ----------------------------------------------------------------------------------------------
 
@@ -316,14 +278,6 @@ void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32
     }
 }
 
-void FStateTreeExecutionContext::RunFunction(const FStateTreePropertyFunctionCommonBase& Function, void* Data)
-{
-    CurrentNode = &Function;
-    CurrentData = Data;
-    Function.Execute(*this);
-    CurrentNode = nullptr;
-}
-
 void FStateTreeExecutionContext::CopyBinding(const FStateTreeLinkedBinding& Binding, int32 NodeIndex)
 {
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
@@ -584,8 +538,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
     if (!IsLaidOutForTree())
     {
         ReleaseAllNodes();
-        // The active list and the first tasks' data share the first cache line.
-        const size_t Alignment = std::max({StateTree.GetInstanceDataAlignment(), alignof(FStateTreeReferenceSlot), size_t(64)});
+        const size_t Alignment = std::max(StateTree.GetInstanceDataAlignment(), alignof(FStateTreeReferenceSlot));
         const size_t DataSize = StateTree.GetInstanceDataSize();
         const size_t NumReferences = StateTree.GetLinkedReferences().size();
         const size_t ReferencesOffset = (DataSize + Nodes.size() + alignof(FStateTreeReferenceSlot) - 1) / alignof(FStateTreeReferenceSlot) *
@@ -606,6 +559,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
         }
         InstanceData.Tree = &StateTree;
         InstanceData.LinkStamp = StateTree.GetLinkStamp();
+        KnownBlock = InstanceData.Block.get();
         // Room for a few events, made once, so that ticks that send and deliver them allocate nothing.
         InstanceData.EventQueue.reserve(4);
         InstanceData.TickEvents.reserve(4);
@@ -643,6 +597,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
 EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 {
     FStateTreeInstanceData& Data = InstanceData;
+    KnownBlock = Data.Block.get();
     if (Data.Tree != &StateTree || Data.RunStatus != EStateTreeRunStatus::Running)
     {
         return Data.RunStatus;

@@ -25,10 +25,51 @@
 #include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreeInstanceData.h"
 #include "AI/StateTree/StateTreeNodeBase.h"
+#include "AI/StateTree/StateTreePropertyFunctionBase.h"
 #include "AI/StateTree/StateTreePropertyRef.h"
 
-// Aligned to a cache line, which the fields a tick reads share.
-class alignas(64) FStateTreeExecutionContext
+#include <cstring>
+
+namespace QSPrivate
+{
+// Plain values and small instance data copy without a call: the sizes numbers come in, and up to four words.
+inline void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
+{
+    uint8* const To = static_cast<uint8*>(Target);
+    const uint8* const From = static_cast<const uint8*>(Source);
+    if (Size == 1)
+    {
+        std::memcpy(To, From, 1);
+    }
+    else if (Size == 4)
+    {
+        std::memcpy(To, From, 4);
+    }
+    else if (Size >= 8 && Size <= 16)
+    {
+        // Two words that overlap for sizes under 16.
+        uint64 Head, Tail;
+        std::memcpy(&Head, From, 8);
+        std::memcpy(&Tail, From + Size - 8, 8);
+        std::memcpy(To, &Head, 8);
+        std::memcpy(To + Size - 8, &Tail, 8);
+    }
+    else if (Size > 16 && Size <= 32)
+    {
+        uint64 Words[4];
+        std::memcpy(Words, From, 16);
+        std::memcpy(Words + 2, From + Size - 16, 16);
+        std::memcpy(To, Words, 16);
+        std::memcpy(To + Size - 16, Words + 2, 16);
+    }
+    else
+    {
+        std::memcpy(To, From, Size);
+    }
+}
+} // namespace QSPrivate
+
+class FStateTreeExecutionContext
 {
 public:
     FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData);
@@ -70,13 +111,15 @@ public:
     {
         // The short path: a run of this link with its context set, its state running and no event queued.
         FStateTreeInstanceData& Data = InstanceData;
+        // The block as last seen, so that reading it need not wait for the instance data.
+        uint8* const Block = KnownBlock;
         static_assert(uint8(EStateTreeRunStatus::Running) == 0);
         if (Data.LinkStamp != StateTree.GetLinkStamp() || ContextDataCheck != 1 || (uint8(Data.RunStatus) | uint8(Data.StateStatus)) != 0 ||
-            !Data.EventQueue.empty())
+            !Data.EventQueue.empty() || Block != Data.Block.get())
         {
             return TickWithChecks(DeltaTime);
         }
-        QSPrivate::FStateTreeActiveList& Active = ActiveList();
+        QSPrivate::FStateTreeActiveList& Active = *reinterpret_cast<QSPrivate::FStateTreeActiveList*>(Block);
         // Read first: a task that restarts the run sets the list out again.
         const bool bHasTickTransition = Active.bHasTickTransition;
         const EStateTreeRunStatus Status = TickTasks(Active, DeltaTime);
@@ -165,7 +208,15 @@ private:
     // One task's tick, after its bindings are copied.
     EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime)
     {
-        if (Ticking.NumSteps)
+        if (Ticking.NumSteps == 1 && Ticking.Steps->Op == QSPrivate::EStateTreeCopyOp::FunctionThenCopy)
+        {
+            // The usual binding of a property function, without a call to the general loop.
+            const QSPrivate::FStateTreeCopyStep& Step = *Ticking.Steps;
+            uint8* const Block = InstanceData.Block.get();
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.bHasData ? Block + Step.FunctionData : nullptr);
+            QSPrivate::CopyStateTreeBytes(Block + Step.Target, Block + Step.Source, Step.Size);
+        }
+        else if (Ticking.NumSteps)
         {
             RunSteps(Ticking.Steps, Ticking.NumSteps);
         }
@@ -224,7 +275,13 @@ private:
     void ReleaseAllNodes();
     // Copies bindings as their steps say.
     void RunSteps(const QSPrivate::FStateTreeCopyStep* Steps, uint32 NumSteps);
-    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, void* Data);
+    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, void* Data)
+    {
+        CurrentNode = &Function;
+        CurrentData = Data;
+        Function.Execute(*this);
+        CurrentNode = nullptr;
+    }
     // A binding that is not a plain copy between fixed places, into the node's data.
     void CopyBinding(const QSPrivate::FStateTreeLinkedBinding& Binding, int32 NodeIndex);
     void* SourceValue(const QSPrivate::FStateTreeLinkedBinding& Binding);
@@ -286,6 +343,8 @@ private:
     void* CurrentData = nullptr;
     // -1 until checked.
     mutable int8 ContextDataCheck = -1;
+    // The instance block the last full tick saw.
+    uint8* KnownBlock = nullptr;
     UObject& Owner;
     // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
     UObject* InlineContextData[4] = {};

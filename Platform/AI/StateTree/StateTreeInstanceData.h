@@ -32,8 +32,7 @@ struct FStateTreeResolvedReference
 };
 } // namespace QSPrivate
 
-// Aligned to a cache line, which the fields a tick reads share.
-class alignas(64) FStateTreeInstanceData
+class FStateTreeInstanceData
 {
 public:
     FStateTreeInstanceData() = default;
@@ -71,7 +70,7 @@ private:
     // Ends every node's instance data that lives.
     void ReleaseNodes();
 
-    // What every tick reads comes first, in the first cache line.
+    // What every tick reads comes first, to share a cache line.
     // The stamp of the tree's link the block is laid out for (0: none).
     uint64 LinkStamp = 0;
     int32 ActiveState = INDEX_NONE;
