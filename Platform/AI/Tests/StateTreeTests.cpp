@@ -316,6 +316,23 @@ protected:
     {
         return FContentLoader::LoadObject<UStateTree>(FSoftObjectPath(FString("/Game/StateTree/") + Name));
     }
+    // A tree of one state, "Only", running the tasks in order.
+    template <typename... TTasks>
+    static UStateTree* OneStateTree(const TTasks&... Tasks)
+    {
+        UStateTree* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName("Only");
+        ((State.Tasks.emplace_back().Node = FInstancedStruct::Make(Tasks)), ...);
+        return Tree;
+    }
+    template <typename TNode>
+    static TNode Named(const char* Name, TNode Node = TNode())
+    {
+        Node.Name = FName(Name);
+        return Node;
+    }
     // The log since the last call.
     static std::vector<FString> TakeLog() { return std::exchange(StateTreeTestLog(), {}); }
     template <typename TData>
@@ -1024,16 +1041,7 @@ TEST_F(StateTreeTest, BindingsRunChainedFunctionsInnerFirstAndReadEarlierTasksAs
 // A task that stops and starts the run from its tick: the old state's later tasks tick on, now on the new run's data.
 TEST_F(StateTreeTest, ARunRestartedFromATasksTickTicksTheStatesLaterTasksOnTheNewRunsData)
 {
-    UStateTree* Tree = NewObject<UStateTree>();
-    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
-    FStateTreeState& State = Tree->States.emplace_back();
-    State.Name = FName("Only");
-    FStateTreeTestRestartTask Restarter;
-    Restarter.Name = FName("Restarter");
-    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Restarter);
-    FStateTreeTestTask After;
-    After.Name = FName("After");
-    State.Tasks.emplace_back().Node = FInstancedStruct::Make(After);
+    UStateTree* Tree = OneStateTree(Named<FStateTreeTestRestartTask>("Restarter"), Named<FStateTreeTestTask>("After"));
     ASSERT_TRUE(Tree->Link());
     FStateTreeInstanceData Data;
     FStateTreeExecutionContext Context(*Owner, *Tree, Data);
@@ -1148,20 +1156,9 @@ TEST_F(StateTreeTest, OnlyTheHooksATaskTypeOverridesAreCalled)
         EXPECT_EQ(FBase::GetOverriddenHooks(Case.Type), Case.Hooks) << Case.Type->GetName();
     }
 
-    UStateTree* Tree = NewObject<UStateTree>();
-    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
-    FStateTreeState& State = Tree->States.emplace_back();
-    State.Name = FName("Only");
-    FStateTreeTaskBase Plain;
-    Plain.Name = FName("Plain");
-    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Plain);
-    FStateTreeTestQuietTask Quiet;
-    Quiet.Name = FName("Quiet");
-    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Quiet);
     FStateTreeTestTask Worker;
-    Worker.Name = FName("Worker");
     Worker.SucceedOnTick = 1;
-    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Worker);
+    UStateTree* Tree = OneStateTree(Named<FStateTreeTaskBase>("Plain"), Named<FStateTreeTestQuietTask>("Quiet"), Named("Worker", Worker));
     ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
     FStateTreeInstanceData Data;
     FStateTreeExecutionContext Context(*Owner, *Tree, Data);
