@@ -255,6 +255,12 @@ UScriptStruct* RegisterStructType(const char* TypeName, const char* Module, FBui
     UScriptStruct* Struct = new UScriptStruct(StripTypePrefix(TypeName), FName(Module), Parent, Ops);
     TPropertyBuilder<T> Builder(Struct);
     (Build(Builder), ...);
+    // A base may note what it needs to know of each structure derived from it that only the type can tell (which of
+    // its virtual hooks the type keeps as the base's).
+    if constexpr (requires { T::template RecordDerivedStruct<T>(Struct); })
+    {
+        T::template RecordDerivedStruct<T>(Struct);
+    }
     RegisterStructDescriptor(Struct);
     return Struct;
 }

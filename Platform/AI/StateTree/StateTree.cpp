@@ -9,6 +9,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 QS_DEFINE_LOG_CATEGORY(LogStateTree, Log);
@@ -170,6 +171,19 @@ private:
         const FStateTreeLinkedNode& Node = Tree.LinkedNodes[size_t(NodeIndex)];
         for (const FStateTreeLinkedBinding& Binding : Node.Bindings)
         {
+            if (Binding.bFunction && Binding.bBlockCopy)
+            {
+                AppendSteps(Binding.SourceIndex);
+                FStateTreeCopyStep& Step = Tree.CopySteps.emplace_back();
+                Step.Op = EStateTreeCopyOp::FunctionThenCopy;
+                Step.bHasData = Binding.bFunctionHasData;
+                Step.FunctionData = uint32(Binding.FunctionOffset);
+                Step.Item = Binding.Function;
+                Step.Size = uint32(Binding.PlainSize);
+                Step.Source = Binding.SourceBlockOffset;
+                Step.Target = Binding.TargetBlockOffset;
+                continue;
+            }
             if (Binding.bFunction)
             {
                 AppendSteps(Binding.SourceIndex);
@@ -210,8 +224,10 @@ private:
                 const FStateTreeLinkedNode& Node = Tree.LinkedNodes[size_t(Index)];
                 const FStateTreeTaskBase* Task = static_cast<const FStateTreeTaskBase*>(Node.Node);
                 const size_t Size = Node.InstanceDataType ? Node.InstanceDataType->GetStructureSize() : 0;
+                const uint8 Hooks = FStateTreeTaskBase::GetOverriddenHooks(Node.NodeStruct);
                 State.TaskCalls.push_back(
-                    {Task, Node.Defaults, Node.InstanceDataType, Node.Offset, Size, Node.bPlainData, Index, Steps + Node.FirstStep, Node.NumSteps});
+                    {Task, Node.Defaults, Node.InstanceDataType, Node.Offset, Size, Node.bPlainData, Index, Steps + Node.FirstStep, Node.NumSteps, Hooks});
+                State.TaskHooks |= Hooks;
                 if (Task->bShouldCallTick)
                 {
                     const EStateTreeTickCall Call =
@@ -224,6 +240,8 @@ private:
                 State.bHasTickTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnTick;
                 State.bHasEventTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnEvent;
             }
+            State.CompletedTransition[0] = FindCompletedTransition(State, EStateTreeRunStatus::Failed);
+            State.CompletedTransition[1] = FindCompletedTransition(State, EStateTreeRunStatus::Succeeded);
             Tree.TickTasks.insert(Tree.TickTasks.end(), State.TickTasks.begin(), State.TickTasks.end());
         }
         size_t First = 0;
@@ -238,6 +256,28 @@ private:
             Tree.TickStates.push_back({Tasks, uint32(State.TickTasks.size()), Shape, State.bHasTickTransition});
             First += State.TickTasks.size();
         }
+    }
+
+    // The transition a state completed with Status takes on a tick without events, when no condition decides it.
+    int32 FindCompletedTransition(const FStateTreeLinkedState& State, EStateTreeRunStatus Status) const
+    {
+        for (size_t I = 0; I < State.Transitions.size(); ++I)
+        {
+            const FStateTreeLinkedTransition& Transition = State.Transitions[I];
+            const bool bFires = Transition.Trigger == EStateTreeTransitionTrigger::OnStateCompleted ||
+                                Transition.Trigger == EStateTreeTransitionTrigger::OnTick ||
+                                (Transition.Trigger == EStateTreeTransitionTrigger::OnStateSucceeded && Status == EStateTreeRunStatus::Succeeded) ||
+                                (Transition.Trigger == EStateTreeTransitionTrigger::OnStateFailed && Status == EStateTreeRunStatus::Failed);
+            if (!bFires)
+            {
+                continue;
+            }
+            const bool bEndsTree = Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed;
+            const bool bDecided =
+                Transition.Conditions.empty() && (bEndsTree || Tree.LinkedStates[size_t(Transition.TargetState)].EnterConditions.empty());
+            return bDecided ? int32(I) : StateTreeDecideAtRun;
+        }
+        return INDEX_NONE;
     }
 
     int32 FindState(FName Name) const
@@ -370,10 +410,19 @@ private:
         return Node->NodeIndex;
     }
 
+    // The active list first, then each node's instance data.
     void LayOut()
     {
-        size_t Size = 0;
-        size_t Alignment = 1;
+        size_t MostTicking = 0;
+        for (const FStateTreeLinkedState& State : Tree.LinkedStates)
+        {
+            const size_t Ticking = size_t(std::count_if(State.Tasks.begin(), State.Tasks.end(), [&](int32 Index) {
+                return Index != INDEX_NONE && static_cast<const FStateTreeTaskBase*>(Tree.LinkedNodes[size_t(Index)].Node)->bShouldCallTick;
+            }));
+            MostTicking = std::max(MostTicking, Ticking);
+        }
+        size_t Size = FStateTreeActiveList::SizeFor(MostTicking);
+        size_t Alignment = alignof(FStateTreeActiveList);
         for (FStateTreeLinkedNode& Node : Tree.LinkedNodes)
         {
             if (!Node.InstanceDataType)
@@ -610,6 +659,9 @@ void UStateTree::PostLoad()
 
 bool UStateTree::Link()
 {
+    // Trees may link on a loading thread.
+    static std::atomic<uint64> LastStamp{0};
     ++LinkGeneration;
+    LinkStamp = ++LastStamp;
     return FStateTreeLinker(*this).Link();
 }

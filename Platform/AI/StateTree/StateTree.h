@@ -150,6 +150,8 @@ enum class EStateTreeCopyOp : uint8
     CopyFromTask,
     // A property function run on its data.
     Function,
+    // A property function run on its data, then plain bytes of its result copied (the usual binding of one).
+    FunctionThenCopy,
     // Any other binding, copied through its linked form.
     Binding,
 };
@@ -165,6 +167,8 @@ struct FStateTreeCopyStep
     size_t Target = 0;
     // CopyFromTask: the source task; Binding: the target node.
     int32 Node = INDEX_NONE;
+    // FunctionThenCopy: the function's data's place.
+    uint32 FunctionData = 0;
     // Function: the function node; Binding: the linked binding.
     const void* Item = nullptr;
 };
@@ -230,6 +234,8 @@ struct FStateTreeStateTask
     int32 NodeIndex = INDEX_NONE;
     const FStateTreeCopyStep* Steps = nullptr;
     uint32 NumSteps = 0;
+    // The hooks its type overrides (FStateTreeTaskBase::EHooks): the others are not called.
+    uint8 Hooks = 0;
 };
 
 // How a state's tick goes: its one ticking task is the built-in delay with no bindings, it has one ticking task,
@@ -251,6 +257,35 @@ struct FStateTreeTickState
     bool bHasTickTransition = false;
 };
 
+// The active state's ticking tasks as one run set them out when it entered the state, at the start of the run's
+// instance block beside the tasks' data: what a steady tick reads.
+struct FStateTreeActiveTask
+{
+    const FStateTreeTaskBase* Task = nullptr;
+    // The task's instance data in this run's block; null when it has none.
+    uint8* Data = nullptr;
+    // Its bindings, copied before each tick.
+    const FStateTreeCopyStep* Steps = nullptr;
+    uint32 NumSteps = 0;
+    EStateTreeTickCall Call = EStateTreeTickCall::Virtual;
+};
+
+struct FStateTreeActiveList
+{
+    uint32 NumTasks = 0;
+    EStateTreeTickShape Shape = EStateTreeTickShape::Tasks;
+    bool bHasTickTransition = false;
+    // Counts the states entered, so that a loop over the list sees a task restart the run under it.
+    uint16 Entries = 0;
+
+    FStateTreeActiveTask* Tasks() { return reinterpret_cast<FStateTreeActiveTask*>(this + 1); }
+    // The room the list takes for states of up to NumTasks ticking tasks.
+    static constexpr size_t SizeFor(size_t NumTasks) { return sizeof(FStateTreeActiveList) + NumTasks * sizeof(FStateTreeActiveTask); }
+};
+static_assert(sizeof(FStateTreeActiveList) % alignof(FStateTreeActiveTask) == 0);
+
+inline constexpr int32 StateTreeDecideAtRun = -2;
+
 struct FStateTreeLinkedState
 {
     FName Name;
@@ -261,8 +296,14 @@ struct FStateTreeLinkedState
     std::vector<FStateTreeTickTask> TickTasks;
     // Every task, in order.
     std::vector<FStateTreeStateTask> TaskCalls;
+    // The hooks any of its tasks overrides.
+    uint8 TaskHooks = 0;
     bool bHasTickTransition = false;
     bool bHasEventTransition = false;
+    // For the state completed Failed ([0]) or Succeeded ([1]) on a tick without events, found at link: the transition
+    // taken, INDEX_NONE when none fires (the run ends with the state's result), or StateTreeDecideAtRun when
+    // conditions decide.
+    int32 CompletedTransition[2] = {StateTreeDecideAtRun, StateTreeDecideAtRun};
 };
 
 // A property reference's target: a parameter (SourceIndex into the run's bag) or a node's property.
@@ -291,6 +332,9 @@ public:
     bool IsReadyToRun() const { return bReadyToRun; }
     // Counts the links: instance data laid out by an earlier link is not run against this one.
     uint32 GetLinkGeneration() const { return LinkGeneration; }
+    // Different for every link of every tree in the process (never 0): instance data holding the stamp of a tree's
+    // current link were laid out by that link.
+    uint64 GetLinkStamp() const { return LinkStamp; }
     // The problems of the last link, in the order found.
     const std::vector<FString>& GetLinkErrors() const { return LinkErrors; }
 
@@ -308,6 +352,7 @@ private:
     friend class FStateTreeLinker;
     bool bReadyToRun = false;
     uint32 LinkGeneration = 0;
+    uint64 LinkStamp = ~uint64(0);
     std::vector<FString> LinkErrors;
     std::vector<QSPrivate::FStateTreeLinkedNode> LinkedNodes;
     std::vector<QSPrivate::FStateTreeLinkedState> LinkedStates;

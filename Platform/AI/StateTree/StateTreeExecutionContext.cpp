@@ -13,44 +13,6 @@
 
 using namespace QSPrivate;
 
-namespace
-{
-// Plain values and small instance data copy without a call: the sizes numbers come in, and up to four words.
-void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
-{
-    uint8* const To = static_cast<uint8*>(Target);
-    const uint8* const From = static_cast<const uint8*>(Source);
-    if (Size == 1)
-    {
-        std::memcpy(To, From, 1);
-    }
-    else if (Size == 4)
-    {
-        std::memcpy(To, From, 4);
-    }
-    else if (Size >= 8 && Size <= 16)
-    {
-        // Two words that overlap for sizes under 16.
-        uint64 Head, Tail;
-        std::memcpy(&Head, From, 8);
-        std::memcpy(&Tail, From + Size - 8, 8);
-        std::memcpy(To, &Head, 8);
-        std::memcpy(To + Size - 8, &Tail, 8);
-    }
-    else if (Size > 16 && Size <= 32)
-    {
-        uint64 Words[4];
-        std::memcpy(Words, From, 16);
-        std::memcpy(Words + 2, From + Size - 16, 16);
-        std::memcpy(To, Words, 16);
-        std::memcpy(To + Size - 16, Words + 2, 16);
-    }
-    else
-    {
-        std::memcpy(To, From, Size);
-    }
-}
-} // namespace
 
 // --- instance data ----------------------------------------------------------------------------------------------
 
@@ -60,7 +22,7 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
     {
         ReleaseNodes();
         Tree = std::exchange(Other.Tree, nullptr);
-        LinkGeneration = std::exchange(Other.LinkGeneration, 0);
+        LinkStamp = std::exchange(Other.LinkStamp, 0);
         Block = std::move(Other.Block);
         Alive = std::exchange(Other.Alive, nullptr);
         References = std::exchange(Other.References, nullptr);
@@ -290,9 +252,10 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
 
 void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32 NumSteps)
 {
+    // The block stays in place while the run lasts (a restart from a node keeps the layout).
+    uint8* const Block = InstanceData.Block.get();
     for (const FStateTreeCopyStep* const End = Step + NumSteps; Step != End; ++Step)
     {
-        uint8* const Block = InstanceData.Block.get();
         switch (Step->Op)
         {
         case EStateTreeCopyOp::CopyFromTask:
@@ -303,15 +266,13 @@ void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32
             [[fallthrough]];
         case EStateTreeCopyOp::Copy: CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size); break;
         case EStateTreeCopyOp::Function:
-        {
             // A property function's data lives through the run.
-            const auto* Function = static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item);
-            CurrentNode = Function;
-            CurrentData = Step->bHasData ? Block + Step->Source : nullptr;
-            Function->Execute(*this);
-            CurrentNode = nullptr;
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData ? Block + Step->Source : nullptr);
             break;
-        }
+        case EStateTreeCopyOp::FunctionThenCopy:
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData ? Block + Step->FunctionData : nullptr);
+            CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size);
+            break;
         case EStateTreeCopyOp::Binding: CopyBinding(*static_cast<const FStateTreeLinkedBinding*>(Step->Item), Step->Node); break;
         }
     }
@@ -399,11 +360,59 @@ void FStateTreeExecutionContext::MakeTask(const FStateTreeStateTask& Task)
     MakeData(Task.NodeIndex, Task.Task, Task.DataType, Task.Defaults, Task.Offset, Task.Size, Task.bPlainData);
 }
 
+void FStateTreeExecutionContext::SetOutActiveList(const FStateTreeTickState& State)
+{
+    FStateTreeActiveList& Active = ActiveList();
+    Active.NumTasks = State.NumTasks;
+    Active.Shape = State.Shape;
+    Active.bHasTickTransition = State.bHasTickTransition;
+    ++Active.Entries;
+    uint8* const Block = InstanceData.Block.get();
+    FStateTreeActiveTask* Out = Active.Tasks();
+    for (const FStateTreeTickTask *Task = State.Tasks, *End = State.Tasks + State.NumTasks; Task != End; ++Task, ++Out)
+    {
+        *Out = {Task->Task, Task->bHasData ? Block + Task->Offset : nullptr, Task->Steps, Task->NumSteps, Task->Call};
+    }
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(FStateTreeActiveList& Active, float DeltaTime)
+{
+    const int32 StateIndex = InstanceData.ActiveState;
+    const uint16 Entries = Active.Entries;
+    const uint32 NumTasks = Active.NumTasks;
+    EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
+    for (uint32 I = 0; I < NumTasks; ++I)
+    {
+        EStateTreeRunStatus Answer = EStateTreeRunStatus::Running;
+        if (Active.Entries == Entries)
+        {
+            Answer = TickTask(Active.Tasks()[I], DeltaTime);
+        }
+        else
+        {
+            // A task stopped and started the run again: the old state's later tasks tick on, on the new run's data.
+            const FStateTreeTickTask& Old = StateTree.GetTickStates()[StateIndex].Tasks[I];
+            Answer = TickTask({Old.Task, Old.bHasData ? InstanceData.Block.get() + Old.Offset : nullptr, Old.Steps, Old.NumSteps, Old.Call}, DeltaTime);
+        }
+        if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
+        {
+            return EStateTreeRunStatus::Running; // a task stopped the run
+        }
+        // Failure wins over success.
+        if (Answer == EStateTreeRunStatus::Failed || (Answer == EStateTreeRunStatus::Succeeded && Status == EStateTreeRunStatus::Running))
+        {
+            Status = Answer;
+        }
+    }
+    return Status;
+}
+
 bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)
 {
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(StateIndex)];
     InstanceData.ActiveState = StateIndex;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
+    SetOutActiveList(StateTree.GetTickStates()[StateIndex]);
     const FStateTreeStateTask* const Begin = State.TaskCalls.data();
     const FStateTreeStateTask* const End = Begin + State.TaskCalls.size();
     for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
@@ -416,6 +425,10 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
         if (Task->NumSteps)
         {
             RunSteps(Task->Steps, Task->NumSteps);
+        }
+        if (!(Task->Hooks & FStateTreeTaskBase::OverridesEnter))
+        {
+            continue;
         }
         Status = CombineTaskStatus(Status, CallTask(*Task, [&](const FStateTreeTaskBase& Node) { return Node.EnterState(*this, Transition); }));
         if (InstanceData.ActiveState != StateIndex)
@@ -433,10 +446,17 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
 void FStateTreeExecutionContext::CompleteState(EStateTreeRunStatus Status)
 {
     InstanceData.StateStatus = Status;
-    const std::vector<FStateTreeStateTask>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].TaskCalls;
-    for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
+    if (!(State.TaskHooks & FStateTreeTaskBase::OverridesCompleted))
     {
-        CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.StateCompleted(*this, Status); });
+        return;
+    }
+    for (auto It = State.TaskCalls.rbegin(); It != State.TaskCalls.rend(); ++It)
+    {
+        if (It->Hooks & FStateTreeTaskBase::OverridesCompleted)
+        {
+            CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.StateCompleted(*this, Status); });
+        }
     }
 }
 
@@ -446,10 +466,17 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
     {
         return;
     }
-    const std::vector<FStateTreeStateTask>& Tasks = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)].TaskCalls;
-    for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
+    const std::vector<FStateTreeStateTask>& Tasks = State.TaskCalls;
+    if (State.TaskHooks & FStateTreeTaskBase::OverridesExit)
     {
-        CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
+        for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
+        {
+            if (It->Hooks & FStateTreeTaskBase::OverridesExit)
+            {
+                CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
+            }
+        }
     }
     for (const FStateTreeStateTask& Task : Tasks)
     {
@@ -520,6 +547,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
             static_cast<uint8*>(::operator new[](std::max<size_t>(BlockSize, 1), std::align_val_t(Alignment))),
             FStateTreeInstanceData::FBlockDeleter{Alignment});
+        new (InstanceData.Block.get()) FStateTreeActiveList();
         InstanceData.Alive = InstanceData.Block.get() + DataSize;
         std::memset(InstanceData.Alive, 0, Nodes.size());
         InstanceData.References = new (InstanceData.Block.get() + ReferencesOffset) FStateTreeReferenceSlot[NumReferences];
@@ -530,7 +558,8 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
             InstanceData.Slots[I] = {Nodes[I].InstanceDataType, Nodes[I].Offset};
         }
         InstanceData.Tree = &StateTree;
-        InstanceData.LinkGeneration = StateTree.GetLinkGeneration();
+        InstanceData.LinkStamp = StateTree.GetLinkStamp();
+        KnownBlock = InstanceData.Block.get();
         // Room for a few events, made once, so that ticks that send and deliver them allocate nothing.
         InstanceData.EventQueue.reserve(4);
         InstanceData.TickEvents.reserve(4);
@@ -568,11 +597,12 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
 EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 {
     FStateTreeInstanceData& Data = InstanceData;
+    KnownBlock = Data.Block.get();
     if (Data.Tree != &StateTree || Data.RunStatus != EStateTreeRunStatus::Running)
     {
         return Data.RunStatus;
     }
-    if (Data.LinkGeneration != StateTree.GetLinkGeneration())
+    if (!IsLaidOutForTree())
     {
         return AbandonRun("Tick", EStateTreeRunStatus::Failed);
     }
@@ -589,7 +619,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(Data.ActiveState)];
     if (Data.StateStatus == EStateTreeRunStatus::Running)
     {
-        const EStateTreeRunStatus Status = TickTasks(StateTree.GetTickStates()[Data.ActiveState], DeltaTime);
+        const EStateTreeRunStatus Status = TickTasks(ActiveList(), DeltaTime);
         if (Data.RunStatus != EStateTreeRunStatus::Running)
         {
             Data.TickEvents.clear();
@@ -627,6 +657,20 @@ void FStateTreeExecutionContext::TakeTransition(const FStateTreeLinkedState& Sta
     const std::vector<FStateTreeLinkedState>& States = StateTree.GetLinkedStates();
     const std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
     const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
+    if (StateStatus != EStateTreeRunStatus::Running && Events.empty())
+    {
+        const int32 Known = State.CompletedTransition[StateStatus == EStateTreeRunStatus::Succeeded];
+        if (Known == INDEX_NONE)
+        {
+            EndRun(StateStatus);
+            return;
+        }
+        if (Known != StateTreeDecideAtRun)
+        {
+            TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus);
+            return;
+        }
+    }
     for (const FStateTreeLinkedTransition& Transition : State.Transitions)
     {
         bool bFired = false;
@@ -644,24 +688,31 @@ void FStateTreeExecutionContext::TakeTransition(const FStateTreeLinkedState& Sta
         {
             continue;
         }
-        if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
-        {
-            EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
-            return;
-        }
-        if (!TestConditions(States[size_t(Transition.TargetState)].EnterConditions))
+        const bool bEndsTree = Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed;
+        if (!bEndsTree && !TestConditions(States[size_t(Transition.TargetState)].EnterConditions))
         {
             continue;
         }
-        const FStateTreeTransitionResult Result{State.Name, States[size_t(Transition.TargetState)].Name, StateStatus};
-        ExitState(Result);
-        EnterState(Transition.TargetState, Result);
+        TakeKnownTransition(State, Transition, StateStatus);
         return;
     }
     if (StateStatus != EStateTreeRunStatus::Running)
     {
         EndRun(StateStatus);
     }
+}
+
+void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
+                                                     EStateTreeRunStatus StateStatus)
+{
+    if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
+    {
+        EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
+        return;
+    }
+    const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
+    ExitState(Result);
+    EnterState(Transition.TargetState, Result);
 }
 
 void FStateTreeExecutionContext::TakeDueEvents()
@@ -698,7 +749,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Stop(EStateTreeRunStatus Complet
     }
     if (InstanceData.Tree == &StateTree && InstanceData.RunStatus == EStateTreeRunStatus::Running)
     {
-        if (InstanceData.LinkGeneration != StateTree.GetLinkGeneration())
+        if (!IsLaidOutForTree())
         {
             return AbandonRun("Stop", CompletionStatus);
         }

@@ -25,7 +25,49 @@
 #include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreeInstanceData.h"
 #include "AI/StateTree/StateTreeNodeBase.h"
+#include "AI/StateTree/StateTreePropertyFunctionBase.h"
 #include "AI/StateTree/StateTreePropertyRef.h"
+
+#include <cstring>
+
+namespace QSPrivate
+{
+// Plain values and small instance data copy without a call: the sizes numbers come in, and up to four words.
+inline void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
+{
+    uint8* const To = static_cast<uint8*>(Target);
+    const uint8* const From = static_cast<const uint8*>(Source);
+    if (Size == 1)
+    {
+        std::memcpy(To, From, 1);
+    }
+    else if (Size == 4)
+    {
+        std::memcpy(To, From, 4);
+    }
+    else if (Size >= 8 && Size <= 16)
+    {
+        // Two words that overlap for sizes under 16.
+        uint64 Head, Tail;
+        std::memcpy(&Head, From, 8);
+        std::memcpy(&Tail, From + Size - 8, 8);
+        std::memcpy(To, &Head, 8);
+        std::memcpy(To + Size - 8, &Tail, 8);
+    }
+    else if (Size > 16 && Size <= 32)
+    {
+        uint64 Words[4];
+        std::memcpy(Words, From, 16);
+        std::memcpy(Words + 2, From + Size - 16, 16);
+        std::memcpy(To, Words, 16);
+        std::memcpy(To + Size - 16, Words + 2, 16);
+    }
+    else
+    {
+        std::memcpy(To, From, Size);
+    }
+}
+} // namespace QSPrivate
 
 class FStateTreeExecutionContext
 {
@@ -69,15 +111,19 @@ public:
     {
         // The short path: a run of this link with its context set, its state running and no event queued.
         FStateTreeInstanceData& Data = InstanceData;
+        // The block as last seen, so that reading it need not wait for the instance data.
+        uint8* const Block = KnownBlock;
         static_assert(uint8(EStateTreeRunStatus::Running) == 0);
-        if (Data.Tree != &StateTree || Data.LinkGeneration != StateTree.GetLinkGeneration() || ContextDataCheck != 1 ||
-            (uint8(Data.RunStatus) | uint8(Data.StateStatus)) != 0 || !Data.EventQueue.empty())
+        if (Data.LinkStamp != StateTree.GetLinkStamp() || ContextDataCheck != 1 || (uint8(Data.RunStatus) | uint8(Data.StateStatus)) != 0 ||
+            !Data.EventQueue.empty() || Block != Data.Block.get())
         {
             return TickWithChecks(DeltaTime);
         }
-        const QSPrivate::FStateTreeTickState& State = StateTree.GetTickStates()[Data.ActiveState];
-        const EStateTreeRunStatus Status = TickTasks(State, DeltaTime);
-        if (Status != EStateTreeRunStatus::Running || State.bHasTickTransition)
+        QSPrivate::FStateTreeActiveList& Active = *reinterpret_cast<QSPrivate::FStateTreeActiveList*>(Block);
+        // Read first: a task that restarts the run sets the list out again.
+        const bool bHasTickTransition = Active.bHasTickTransition;
+        const EStateTreeRunStatus Status = TickTasks(Active, DeltaTime);
+        if (Status != EStateTreeRunStatus::Running || bHasTickTransition)
         {
             FinishTick(Status);
         }
@@ -120,7 +166,7 @@ public:
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
     QSPrivate::FStateTreeResolvedReference ResolvePropertyRef(int32 RefIndex) const
     {
-        if (size_t(RefIndex) >= InstanceData.NumReferences || !IsLaidOutForTree())
+        if (!IsLaidOutForTree() || size_t(RefIndex) >= InstanceData.NumReferences)
         {
             return {};
         }
@@ -139,51 +185,48 @@ public:
 private:
     // The whole tick, for every case the short path leaves.
     EStateTreeRunStatus TickWithChecks(float DeltaTime);
+    // The active state's ticking tasks, set out when it was entered, at the start of the instance block.
+    QSPrivate::FStateTreeActiveList& ActiveList() const { return *reinterpret_cast<QSPrivate::FStateTreeActiveList*>(InstanceData.Block.get()); }
     // Ticks the active state's tasks that tick, in order; answers the state's result, or Running (also when a task
     // stopped the run, which the caller reads from the run status).
-    EStateTreeRunStatus TickTasks(const QSPrivate::FStateTreeTickState& State, float DeltaTime)
+    EStateTreeRunStatus TickTasks(QSPrivate::FStateTreeActiveList& Active, float DeltaTime)
     {
-        uint8* const Block = InstanceData.Block.get();
+        QSPrivate::FStateTreeActiveTask* const Tasks = Active.Tasks();
         // Most states tick one task.
-        if (State.Shape == QSPrivate::EStateTreeTickShape::OneDelay)
+        if (Active.Shape == QSPrivate::EStateTreeTickShape::OneDelay)
         {
-            return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + State.Tasks->Offset), DeltaTime);
+            return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Tasks->Data), DeltaTime);
         }
-        if (State.Shape == QSPrivate::EStateTreeTickShape::OneTask)
+        if (Active.Shape == QSPrivate::EStateTreeTickShape::OneTask)
         {
-            const EStateTreeRunStatus Answer = TickTask(*State.Tasks, Block, DeltaTime);
+            const EStateTreeRunStatus Answer = TickTask(*Tasks, DeltaTime);
             return Answer == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Succeeded ? Answer : EStateTreeRunStatus::Running;
         }
-        EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
-        for (const QSPrivate::FStateTreeTickTask* Ticking = State.Tasks, *End = State.Tasks + State.NumTasks; Ticking != End; ++Ticking)
-        {
-            const EStateTreeRunStatus Answer = TickTask(*Ticking, Block, DeltaTime);
-            if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
-            {
-                return EStateTreeRunStatus::Running; // a task stopped the run
-            }
-            // Failure wins over success.
-            if (Answer == EStateTreeRunStatus::Failed || (Answer == EStateTreeRunStatus::Succeeded && Status == EStateTreeRunStatus::Running))
-            {
-                Status = Answer;
-            }
-        }
-        return Status;
+        return TickEachTask(Active, DeltaTime);
     }
+    EStateTreeRunStatus TickEachTask(QSPrivate::FStateTreeActiveList& Active, float DeltaTime);
     // One task's tick, after its bindings are copied.
-    EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeTickTask& Ticking, uint8* Block, float DeltaTime)
+    EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime)
     {
-        if (Ticking.NumSteps)
+        if (Ticking.NumSteps == 1 && Ticking.Steps->Op == QSPrivate::EStateTreeCopyOp::FunctionThenCopy)
+        {
+            // The usual binding of a property function, without a call to the general loop.
+            const QSPrivate::FStateTreeCopyStep& Step = *Ticking.Steps;
+            uint8* const Block = InstanceData.Block.get();
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.bHasData ? Block + Step.FunctionData : nullptr);
+            QSPrivate::CopyStateTreeBytes(Block + Step.Target, Block + Step.Source, Step.Size);
+        }
+        else if (Ticking.NumSteps)
         {
             RunSteps(Ticking.Steps, Ticking.NumSteps);
         }
         if (Ticking.Call == QSPrivate::EStateTreeTickCall::Delay)
         {
-            return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Ticking.Offset), DeltaTime);
+            return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Ticking.Data), DeltaTime);
         }
         // A task's data lives while its state is active.
         CurrentNode = Ticking.Task;
-        CurrentData = Ticking.bHasData ? Block + Ticking.Offset : nullptr;
+        CurrentData = Ticking.Data;
         const EStateTreeRunStatus Answer = Ticking.Task->Tick(*this, DeltaTime);
         CurrentNode = nullptr;
         return Answer;
@@ -191,7 +234,7 @@ private:
     // After the tasks of a run that goes on: completes the state with Status (unless Running) and takes a transition.
     void FinishTick(EStateTreeRunStatus Status);
     // The instance data was laid out by this tree's current link.
-    bool IsLaidOutForTree() const { return InstanceData.Tree == &StateTree && InstanceData.LinkGeneration == StateTree.GetLinkGeneration(); }
+    bool IsLaidOutForTree() const { return InstanceData.LinkStamp == StateTree.GetLinkStamp(); }
     // Ends a run whose instance data an earlier link laid out; answers Status.
     EStateTreeRunStatus AbandonRun(const char* Function, EStateTreeRunStatus Status);
     bool CanRun(const char* Function) const
@@ -217,6 +260,9 @@ private:
     // The first transition of the active state that fires and whose conditions pass; none, for a completed state,
     // ends the run with its result.
     void TakeTransition(const QSPrivate::FStateTreeLinkedState& State);
+    // Takes a transition that fired and may be taken: ends the run, or leaves the state for the target.
+    void TakeKnownTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition,
+                             EStateTreeRunStatus StateStatus);
     bool TestConditions(const std::vector<int32>& Conditions) { return Conditions.empty() || TestEachCondition(Conditions); }
     bool TestEachCondition(const std::vector<int32>& Conditions);
     void MakeNode(int32 NodeIndex);
@@ -229,6 +275,13 @@ private:
     void ReleaseAllNodes();
     // Copies bindings as their steps say.
     void RunSteps(const QSPrivate::FStateTreeCopyStep* Steps, uint32 NumSteps);
+    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, void* Data)
+    {
+        CurrentNode = &Function;
+        CurrentData = Data;
+        Function.Execute(*this);
+        CurrentNode = nullptr;
+    }
     // A binding that is not a plain copy between fixed places, into the node's data.
     void CopyBinding(const QSPrivate::FStateTreeLinkedBinding& Binding, int32 NodeIndex);
     void* SourceValue(const QSPrivate::FStateTreeLinkedBinding& Binding);
@@ -275,6 +328,8 @@ private:
         const std::vector<FPropertyBagPropertyDesc>& Descs = InstanceData.Parameters.GetPropertyDescs();
         return size_t(Index) < Descs.size() ? InstanceData.Parameters.GetMutableValueAddress(Descs[size_t(Index)]) : nullptr;
     }
+    // Sets out the state's ticking tasks for the steady tick.
+    void SetOutActiveList(const QSPrivate::FStateTreeTickState& State);
     bool EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition);
     void ExitState(const FStateTreeTransitionResult& Transition);
     void CompleteState(EStateTreeRunStatus Status);
@@ -288,6 +343,8 @@ private:
     void* CurrentData = nullptr;
     // -1 until checked.
     mutable int8 ContextDataCheck = -1;
+    // The instance block the last full tick saw.
+    uint8* KnownBlock = nullptr;
     UObject& Owner;
     // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
     UObject* InlineContextData[4] = {};

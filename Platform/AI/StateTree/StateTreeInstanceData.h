@@ -71,17 +71,17 @@ private:
     void ReleaseNodes();
 
     // What every tick reads comes first, to share a cache line.
-    const UStateTree* Tree = nullptr;
-    // The tree's link the block is laid out for.
-    uint32 LinkGeneration = 0;
+    // The stamp of the tree's link the block is laid out for (0: none).
+    uint64 LinkStamp = 0;
     int32 ActiveState = INDEX_NONE;
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
     // The active state's result once one of its tasks completed it (Running until then).
     EStateTreeRunStatus StateStatus = EStateTreeRunStatus::Running;
     std::vector<FStateTreeEvent> EventQueue;
-    // The nodes' instance data, then a byte per node that is 1 while the node's data lives, then the tree's
-    // property references as this run resolved them.
+    // The active state's list of ticking tasks, the nodes' instance data, then a byte per node that is 1 while the
+    // node's data lives, then the tree's property references as this run resolved them.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
+    const UStateTree* Tree = nullptr;
     uint8* Alive = nullptr;
     QSPrivate::FStateTreeReferenceSlot* References = nullptr;
     uint32 NumReferences = 0;

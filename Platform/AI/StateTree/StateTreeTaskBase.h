@@ -3,6 +3,8 @@
 // order when it is left. The base is instantiable: it runs until something else ends its state.
 #include "AI/StateTree/StateTreeNodeBase.h"
 
+#include <type_traits>
+
 struct FStateTreeTaskBase : FStateTreeNodeBase
 {
     QS_DERIVED_STRUCT(FStateTreeTaskBase, FStateTreeNodeBase)
@@ -18,4 +20,29 @@ struct FStateTreeTaskBase : FStateTreeNodeBase
     virtual void StateCompleted(FStateTreeExecutionContext& Context, EStateTreeRunStatus CompletionStatus) const {}
 
     bool bShouldCallTick = true;
+
+    // The hooks a task type overrides (the base's do nothing): entering, leaving and completing a state call only
+    // those. Recorded for each registered task type; a type not recorded counts as overriding all.
+    enum EHooks : uint8
+    {
+        OverridesEnter = 1,
+        OverridesExit = 2,
+        OverridesCompleted = 4,
+        OverridesAll = 7,
+    };
+    static uint8 GetOverriddenHooks(const UScriptStruct* Struct);
+    template <typename T>
+    static void RecordDerivedStruct(const UScriptStruct* Struct)
+    {
+        using FBase = FStateTreeTaskBase;
+        // Not naming the base's member (or not reachable from here) counts as an override.
+        constexpr bool bKeepsEnter = requires { requires std::is_same_v<decltype(&T::EnterState), decltype(&FBase::EnterState)>; };
+        constexpr bool bKeepsExit = requires { requires std::is_same_v<decltype(&T::ExitState), decltype(&FBase::ExitState)>; };
+        constexpr bool bKeepsCompleted = requires { requires std::is_same_v<decltype(&T::StateCompleted), decltype(&FBase::StateCompleted)>; };
+        RecordOverriddenHooks(Struct, uint8((bKeepsEnter ? 0 : OverridesEnter) | (bKeepsExit ? 0 : OverridesExit) |
+                                            (bKeepsCompleted ? 0 : OverridesCompleted)));
+    }
+
+private:
+    static void RecordOverriddenHooks(const UScriptStruct* Struct, uint8 Hooks);
 };

@@ -182,6 +182,13 @@ struct FStateTreeTestLoggedDelayTask : FStateTreeDelayTask
 };
 
 // Stops and starts the run from its second tick.
+// Keeps the hooks of the test task it extends, overriding only the tick.
+struct FStateTreeTestQuietTask : FStateTreeTestTask
+{
+    QS_DERIVED_STRUCT(FStateTreeTestQuietTask, FStateTreeTestTask)
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override { return EStateTreeRunStatus::Running; }
+};
+
 struct FStateTreeTestRestartTask : FStateTreeTaskBase
 {
     QS_DERIVED_STRUCT(FStateTreeTestRestartTask, FStateTreeTaskBase)
@@ -272,6 +279,7 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunctionInstanceData, "PlatformAITests", 
 QS_IMPLEMENT_STRUCT(FStateTreeTestCountFunction, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestLoggedDelayTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestRestartTask, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestQuietTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestBaseStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, A); })
 QS_IMPLEMENT_STRUCT(FStateTreeTestMiddleStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, B); })
 QS_IMPLEMENT_STRUCT(FStateTreeTestLeafStruct, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, C); })
@@ -307,6 +315,23 @@ protected:
     static UStateTree* Load(const char* Name)
     {
         return FContentLoader::LoadObject<UStateTree>(FSoftObjectPath(FString("/Game/StateTree/") + Name));
+    }
+    // A tree of one state, "Only", running the tasks in order.
+    template <typename... TTasks>
+    static UStateTree* OneStateTree(const TTasks&... Tasks)
+    {
+        UStateTree* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName("Only");
+        ((State.Tasks.emplace_back().Node = FInstancedStruct::Make(Tasks)), ...);
+        return Tree;
+    }
+    template <typename TNode>
+    static TNode Named(const char* Name, TNode Node = TNode())
+    {
+        Node.Name = FName(Name);
+        return Node;
     }
     // The log since the last call.
     static std::vector<FString> TakeLog() { return std::exchange(StateTreeTestLog(), {}); }
@@ -1016,16 +1041,7 @@ TEST_F(StateTreeTest, BindingsRunChainedFunctionsInnerFirstAndReadEarlierTasksAs
 // A task that stops and starts the run from its tick: the old state's later tasks tick on, now on the new run's data.
 TEST_F(StateTreeTest, ARunRestartedFromATasksTickTicksTheStatesLaterTasksOnTheNewRunsData)
 {
-    UStateTree* Tree = NewObject<UStateTree>();
-    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
-    FStateTreeState& State = Tree->States.emplace_back();
-    State.Name = FName("Only");
-    FStateTreeTestRestartTask Restarter;
-    Restarter.Name = FName("Restarter");
-    State.Tasks.emplace_back().Node = FInstancedStruct::Make(Restarter);
-    FStateTreeTestTask After;
-    After.Name = FName("After");
-    State.Tasks.emplace_back().Node = FInstancedStruct::Make(After);
+    UStateTree* Tree = OneStateTree(Named<FStateTreeTestRestartTask>("Restarter"), Named<FStateTreeTestTask>("After"));
     ASSERT_TRUE(Tree->Link());
     FStateTreeInstanceData Data;
     FStateTreeExecutionContext Context(*Owner, *Tree, Data);
@@ -1038,5 +1054,117 @@ TEST_F(StateTreeTest, ARunRestartedFromATasksTickTicksTheStatesLaterTasksOnTheNe
     EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
     EXPECT_THAT(TakeLog(), ElementsAre("After.Tick:2:0:0"));
     Context.Stop();
+    Tree->MarkAsGarbage();
+}
+
+// A completed state takes its first transition that fires, whose conditions pass and whose target can be entered;
+// the same whether conditions decide it at the tick or nothing can (the tree knows the answer when it links).
+TEST_F(StateTreeTest, ACompletedStateTakesTheFirstTransitionThatFiresAndCanBeTaken)
+{
+    struct FCase
+    {
+        const char* Name;
+        EStateTreeRunStatus Answer;
+        int32 Guard;
+        int32 Lock; // -1: no enter condition
+        bool bGuarded; // the first completion transition has a condition
+        const char* Reached;
+    };
+    const FCase Cases[] = {
+        {"failed: only the failure transition fires", EStateTreeRunStatus::Failed, 1, 1, true, "OnFailure"},
+        {"succeeded: the guarded transition passes", EStateTreeRunStatus::Succeeded, 1, 1, true, "Guarded"},
+        {"succeeded: the guard fails, the locked state opens", EStateTreeRunStatus::Succeeded, 0, 1, true, "Locked"},
+        {"succeeded: the guard fails, the locked state stays shut", EStateTreeRunStatus::Succeeded, 0, 0, true, "Fallback"},
+        {"succeeded: no guard, the locked state opens", EStateTreeRunStatus::Succeeded, 1, 1, false, "Locked"},
+        {"succeeded: no guard, the locked state stays shut", EStateTreeRunStatus::Succeeded, 1, 0, false, "Fallback"},
+        {"succeeded: no guard and no lock", EStateTreeRunStatus::Succeeded, 1, -1, false, "Locked"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        UStateTree* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+        auto AddState = [&](const char* Name) -> FStateTreeState& {
+            FStateTreeState& State = Tree->States.emplace_back();
+            State.Name = FName(Name);
+            FStateTreeTestTask Task;
+            Task.Name = FName(FString(Name) + "Task");
+            State.Tasks.emplace_back().Node = FInstancedStruct::Make(Task);
+            return State;
+        };
+        auto Condition = [](const char* Name, int32 Value) {
+            FStateTreeTestCondition Test;
+            Test.Name = FName(Name);
+            FStateTreeEditorNode Node;
+            Node.Node = FInstancedStruct::Make(Test);
+            Node.InstanceData.InitializeAs<FStateTreeTestConditionInstanceData>().Value = Value;
+            return Node;
+        };
+        FStateTreeState& Work = AddState("Work");
+        FStateTreeTestTask& Worker = Work.Tasks[0].Node.GetMutable<FStateTreeTestTask>();
+        Worker.SucceedOnTick = 1;
+        Work.Tasks[0].InstanceData.InitializeAs<FStateTreeTestTaskInstanceData>().Answer = Case.Answer;
+        auto AddTransition = [&](EStateTreeTransitionTrigger Trigger, const char* Target) -> FStateTreeTransition& {
+            FStateTreeTransition& Transition = Work.Transitions.emplace_back();
+            Transition.Trigger = Trigger;
+            Transition.State = FName(Target);
+            return Transition;
+        };
+        AddTransition(EStateTreeTransitionTrigger::OnStateFailed, "OnFailure");
+        if (Case.bGuarded)
+            AddTransition(EStateTreeTransitionTrigger::OnStateCompleted, "Guarded").Conditions.push_back(Condition("Guard", Case.Guard));
+        AddTransition(EStateTreeTransitionTrigger::OnStateSucceeded, "Locked");
+        AddTransition(EStateTreeTransitionTrigger::OnStateCompleted, "Fallback");
+        for (const char* Name : {"OnFailure", "Guarded", "Locked", "Fallback"})
+            AddState(Name);
+        if (Case.Lock >= 0)
+            Tree->States[3].EnterConditions.push_back(Condition("Lock", Case.Lock));
+        ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+        ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.GetActiveStateName(), FName(Case.Reached));
+        // The state reached ticks its own task on its fresh data.
+        TakeLog();
+        Context.Tick(0.1f);
+        EXPECT_THAT(TakeLog(), ElementsAre(FString(Case.Reached) + "Task.Tick:1:0:0"));
+        Context.Stop();
+        Tree->MarkAsGarbage();
+    }
+}
+
+// Entering, leaving and completing call only the hooks a task type overrides, itself or through a base of its own.
+TEST_F(StateTreeTest, OnlyTheHooksATaskTypeOverridesAreCalled)
+{
+    using FBase = FStateTreeTaskBase;
+    const struct
+    {
+        const UScriptStruct* Type;
+        uint8 Hooks;
+    } Cases[] = {
+        {FStateTreeTaskBase::StaticStruct(), 0},
+        {FStateTreeTestRestartTask::StaticStruct(), 0},
+        {FStateTreeDelayTask::StaticStruct(), FBase::OverridesEnter},
+        {FStateTreeTestTask::StaticStruct(), FBase::OverridesAll},
+        {FStateTreeTestQuietTask::StaticStruct(), FBase::OverridesAll},
+        {FStateTreeTestConditionInstanceData::StaticStruct(), FBase::OverridesAll}, // not a task: nothing recorded
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(FBase::GetOverriddenHooks(Case.Type), Case.Hooks) << Case.Type->GetName();
+    }
+
+    FStateTreeTestTask Worker;
+    Worker.SucceedOnTick = 1;
+    UStateTree* Tree = OneStateTree(Named<FStateTreeTaskBase>("Plain"), Named<FStateTreeTestQuietTask>("Quiet"), Named("Worker", Worker));
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Succeeded);
+    EXPECT_THAT(TakeLog(), ElementsAre("Quiet.Enter", "Worker.Enter", "Worker.Tick:1:0:0", "Worker.Completed", "Quiet.Completed", "Worker.Exit",
+                                       "Quiet.Exit"));
     Tree->MarkAsGarbage();
 }
