@@ -102,7 +102,7 @@ void UQuestSketch::IndexRuntimeGraph()
     {
         FIndexedNode& Indexed = IndexedNodes[Index];
         const FNodeOutLinks* Links = FindOutLinks(IndexedNodeIds[Index]);
-        const FOutputRange& Range = OutputRanges.emplace_back(FOutputRange{int32(IndexedOutputs.size()), Links ? int32(Links->OutLinks.size()) : 0});
+        FOutputRange& Range = OutputRanges.emplace_back(FOutputRange{int32(IndexedOutputs.size()), Links ? int32(Links->OutLinks.size()) : 0, int32(IndexedTargets.size())});
         Indexed.bHasOutputs = Range.Num > 0;
         if (!Links)
         {
@@ -122,6 +122,7 @@ void UQuestSketch::IndexRuntimeGraph()
                 }
             }
         }
+        Range.NumTargets = int32(IndexedTargets.size()) - Range.FirstTarget;
         if (Range.Num == 1 && IndexedOutputs.back().NumTargets == 1)
         {
             Indexed.SolePin = IndexedOutputs.back().OutputPinIdx;

@@ -95,8 +95,28 @@ public:
     // The id the node has in the graph.
     int64 GetIndexedNodeId(int32 Index) const { return IndexedNodeIds[size_t(Index)]; }
     int32 NumIndexedNodes() const { return int32(IndexedNodes.size()); }
-    // Where the connected outputs of the node of that index are listed, for fetching ahead.
-    const void* GetOutputRangeAddress(int32 Index) const { return &OutputRanges[size_t(Index)]; }
+    // Starts reading where the index's lists are found, for a run about to start in this graph.
+    void FetchIndexAhead() const
+    {
+        __builtin_prefetch(&IndexedNodes);
+        __builtin_prefetch(&IndexedTargets);
+    }
+    // Starts reading where the connected outputs of the node of that index are listed.
+    void FetchOutputRangeAhead(int32 Index) const { __builtin_prefetch(&OutputRanges[size_t(Index)]); }
+    // Starts reading the node's connected outputs and their targets (its range read already, or soon).
+    void FetchOutputsAhead(int32 Index) const
+    {
+        const FOutputRange& Range = OutputRanges[size_t(Index)];
+        const auto Fetch = [](const auto* First, int32 Num) {
+            __builtin_prefetch(First);
+            __builtin_prefetch(First + (Num - 1));
+        };
+        Fetch(IndexedOutputs.data() + Range.First, Range.Num);
+        if (Range.NumTargets > 0)
+        {
+            Fetch(IndexedTargets.data() + Range.FirstTarget, Range.NumTargets);
+        }
+    }
     // The connected outputs of the node of that index.
     std::span<const FIndexedOutput> GetIndexedOutputs(int32 Index) const
     {
@@ -115,6 +135,9 @@ private:
     {
         int32 First = 0;
         int32 Num = 0;
+        // The targets of those outputs, which follow each other in the same order.
+        int32 FirstTarget = 0;
+        int32 NumTargets = 0;
     };
     // Sorted by id; the same place in IndexedNodeIds and OutputRanges holds the node's id and its outputs.
     std::vector<FIndexedNode> IndexedNodes;

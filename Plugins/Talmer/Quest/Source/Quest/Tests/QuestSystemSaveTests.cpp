@@ -344,6 +344,56 @@ TEST_F(QuestSystemSaveTest, ANodeWaitingInALoadedSaveLeavesTheListWhenItFinishes
     }
 }
 
+TEST_F(QuestSystemSaveTest, AWakeUpAfterALoadReachesTheInstancesTheLoadMade)
+{
+    struct FCase
+    {
+        const char* Name;
+        // Ending play first, as a load from the menu does; otherwise the section replaces what runs.
+        bool bEndsPlay;
+        std::vector<FString> Expected;
+    };
+    const FCase Cases[] = {
+        {"after ending play", true, {"w!", "w~1", "after@0", "after~1"}},
+        {"into the running game", false, {"w!", "w~1", "after@0", "after~1"}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // Node 2 waits, and a wake-up keeps it waiting until the load; afterwards a wake-up leaves to node 3.
+        FSketchBuilder Builder;
+        Builder.Add<UQuestNodeStart>(1);
+        UTestQuestStep* Waiter = Builder.Step(2, "w", {});
+        Builder.Step(3, "after");
+        Builder.Link(1, 0, 2).Link(2, 0, 3);
+        UClass* Sketch = Builder.Build();
+        Saves->bLoadingGame = false;
+        BeginAndStart(Sketch);
+        System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+        System->Tick(0.1f);
+        ASSERT_TRUE(System->HasWaitingNode(KeyOf(0, 2)));
+        const std::vector<uint8> Bytes = SaveTestUtil::WriteRecord(*System);
+        Waiter->WakeLeaves = {0};
+        if (Case.bEndsPlay)
+        {
+            ASSERT_TRUE(Reload(Sketch, Bytes));
+            for (int32 I = 0; I < 4; ++I)
+                System->Tick(0.2f);
+        }
+        else
+        {
+            ASSERT_TRUE(SaveTestUtil::ReadRecord(*System, Bytes));
+        }
+        ASSERT_TRUE(TopLevel(0));
+        RunLog().clear();
+        System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+        System->Tick(0.1f);
+        EXPECT_THAT(RunLog(), testing::ElementsAreArray(Case.Expected)) << "the wake-up runs the node of the instance made by the load";
+        EXPECT_FALSE(System->HasWaitingNode(KeyOf(0, 2)));
+        System->OnEndPlay();
+    }
+}
+
 TEST_F(QuestSystemSaveTest, ANestedPathThatNoLongerResolvesIsListedOnceAndLockingNodesAreExplained)
 {
     BeginAndStart(WaitingSketch());

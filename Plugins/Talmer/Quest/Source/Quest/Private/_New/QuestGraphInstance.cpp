@@ -38,17 +38,13 @@ struct FPendingQuestActivation
 FString QuestIdText(int64 Id) { return QS::Printf("[%" PRId64 "]", Id); }
 } // namespace
 
-UQuestSystemImpl* UQuestGraphInstance::GetQuestSystem() const
+UQuestSystemImpl* UQuestGraphInstance::FindQuestSystem() const
 {
-    // The outers never change and the system owns every instance: found once.
-    if (!bSystemCached)
+    for (UObject* Outer = GetOuter(); Outer && !CachedSystem; Outer = Outer->GetOuter())
     {
-        for (UObject* Outer = GetOuter(); Outer && !CachedSystem; Outer = Outer->GetOuter())
-        {
-            CachedSystem = Cast<UQuestSystemImpl>(Outer);
-        }
-        bSystemCached = true;
+        CachedSystem = Cast<UQuestSystemImpl>(Outer);
     }
+    bSystemCached = true;
     return CachedSystem;
 }
 
@@ -131,6 +127,7 @@ UQuestGraphInstance* UQuestGraphInstance::CreateChildInstance(int64 Id, const FS
     }
     if (UQuestSystemImpl* System = GetQuestSystem())
     {
+        System->OnInstancesChanged();
         const FQuestFullPath Path = Child->CollectQuestNodePath();
         if (System->CollectPathHashAndFullPath(Path) && !bRestoring)
         {
@@ -210,7 +207,6 @@ bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, const FQ
 bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, std::span<const int64> InstancePath, int64 NodeId, bool bAtOutput, int32 PinIndex,
                                              uint8 Flag)
 {
-    UQuestSystemImpl* System = GetQuestSystem();
     if (!InstancePath.empty())
     {
         UQuestGraphInstance* Child = FindChild(InstancePath.front());
@@ -226,13 +222,7 @@ bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, std::spa
         }
         if (Child->ActivateNodeAtPath(Context, InstancePath.subspan(1), NodeId, bAtOutput, PinIndex, Flag))
         {
-            const bool bTopLevel = IsRoot();
-            const int64 ChildId = Child->InstanceId;
-            RemoveChildInstance(ChildId);
-            if (bTopLevel && System)
-            {
-                System->OnTopLevelInstanceRemoved(ChildId);
-            }
+            RemoveTerminatedChild(Child->InstanceId);
         }
         return false;
     }
@@ -242,6 +232,23 @@ bool UQuestGraphInstance::ActivateNodeAtPath(FQuestRunContext& Context, std::spa
         ReportUnresolved(QuestIdText(NodeId), false);
         return false;
     }
+    return ActivateIndexedNode(Context, NodeIndex, bAtOutput, PinIndex, Flag);
+}
+
+void UQuestGraphInstance::RemoveTerminatedChild(int64 Id)
+{
+    const bool bTopLevel = IsRoot();
+    RemoveChildInstance(Id);
+    UQuestSystemImpl* System = GetQuestSystem();
+    if (bTopLevel && System)
+    {
+        System->OnTopLevelInstanceRemoved(Id);
+    }
+}
+
+bool UQuestGraphInstance::ActivateIndexedNode(FQuestRunContext& Context, int32 NodeIndex, bool bAtOutput, int32 PinIndex, uint8 Flag)
+{
+    UQuestSystemImpl* System = GetQuestSystem();
     std::vector<FQuestSketchResult> Results;
     RunActivations(Context, NodeIndex, bAtOutput, PinIndex, Flag, Results);
     if (Results.empty())
@@ -381,7 +388,7 @@ namespace
         System->ListWaitingKey(Key, InputIndex);
         Indexed->bListedAsWaiting = true;
     }
-    if (Context.Mode == EQuestActivationMode::Normal && Node->RecordsInputs() && InputIndex >= 0)
+    if (InputIndex >= 0 && Context.Mode == EQuestActivationMode::Normal && Node->RecordsInputs())
     {
         System->AddInputForWaitingNode(Key, InputIndex);
     }
@@ -450,6 +457,23 @@ namespace
     __builtin_prefetch(Object);
     __builtin_prefetch(Object + 64);
     __builtin_prefetch(Object + sizeof(UNodeBase) - 1);
+    // Should it be a fan, its output list is read a step before it runs.
+    Sketch.FetchOutputRangeAhead(Target.Node);
+}
+
+// What runs after the node of that index (fetched a step ago): its sole target, or a fan's outputs and targets,
+// which are read once it has run.
+[[gnu::always_inline]] inline void FetchAheadOfNext(const UQuestSketch& Sketch, int32 NodeIndex)
+{
+    const UQuestSketch::FIndexedNode& Indexed = Sketch.GetIndexedNode(NodeIndex);
+    if (Indexed.SoleTarget.Object)
+    {
+        FetchAhead(Sketch, Indexed.SoleTarget);
+    }
+    else if (Indexed.bHasOutputs)
+    {
+        Sketch.FetchOutputsAhead(NodeIndex);
+    }
 }
 
 // Every connected output the result names, in the stored order, passes on to its targets.
@@ -566,6 +590,10 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
     // First in, first out, read from Head; a wake-up's run usually fits inside, and the front is dropped now and then.
     TInlineArray<FPendingQuestActivation, 32> Queue;
     Queue.Add({First, bAtOutput, PinIndex, Flag});
+    if (Test_QuestSketch)
+    {
+        FetchAheadOfNext(*Test_QuestSketch, First);
+    }
     int32 Head = 0;
     int64 Processed = 0;
     while (Head < Queue.Num() && Test_QuestSketch)
@@ -590,12 +618,13 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
         UQuestNode* QuestNode = Indexed.Node;
         if (Indexed.SoleTarget.Object) [[likely]]
         {
-            FetchAhead(*Test_QuestSketch, Indexed.SoleTarget);
+            // Two steps ahead: the next node's entry and object were fetched a step ago.
+            FetchAheadOfNext(*Test_QuestSketch, Indexed.SoleTarget.Node);
         }
         else if (Indexed.bHasOutputs)
         {
-            // A fan: its output list is read once it has run.
-            __builtin_prefetch(Test_QuestSketch->GetOutputRangeAddress(NodeIndex));
+            // A fan: its lists are read once it has run.
+            Test_QuestSketch->FetchOutputsAhead(NodeIndex);
         }
         FQuestNodeActivation Activation(QuestNode, bPendingAtOutput ? -1 : Pin);
         RunQuestNode(Context, this, System, PathHash, QuestNode, NodeIndex, Activation, bPendingAtOutput, Pin, PendingFlag);
@@ -658,6 +687,10 @@ void UQuestGraphInstance::Teardown()
         RemoveChildInstance(ChildInstances.front()->InstanceId);
     }
     UQuestSystemImpl* System = GetQuestSystem();
+    if (System)
+    {
+        System->OnInstancesChanged();
+    }
     FQuestRunContext Context = System ? System->MakeRunContext(EQuestActivationMode::Normal) : FQuestRunContext{};
     if (System && !IsRoot())
     {

@@ -317,14 +317,20 @@ void UQuestSystemImpl::RemoveWaitingNode(const FQuestNodeKey& Key)
     }
 }
 
-UQuestSketch::FIndexedNode* UQuestSystemImpl::FindIndexedNode(const FQuestNodeKey& Key) const
+UQuestGraphInstance* UQuestSystemImpl::FindInstance(uint64 PathHash) const
 {
-    const FQuestFullPath* Path = RootGraphInstance && Key.PathHash != 0 ? GetFullPath(Key.PathHash) : nullptr;
-    const UQuestGraphInstance* Instance = Path ? RootGraphInstance : nullptr;
+    const FQuestFullPath* Path = RootGraphInstance && PathHash != 0 ? GetFullPath(PathHash) : nullptr;
+    UQuestGraphInstance* Instance = Path ? RootGraphInstance : nullptr;
     for (int32 Depth = 0; Instance && Depth < Path->Count; ++Depth)
     {
         Instance = Instance->FindChild(Path->Elements[Depth]);
     }
+    return Instance;
+}
+
+UQuestSketch::FIndexedNode* UQuestSystemImpl::FindIndexedNode(const FQuestNodeKey& Key) const
+{
+    const UQuestGraphInstance* Instance = FindInstance(Key.PathHash);
     UQuestSketch* Sketch = Instance ? Instance->Test_QuestSketch : nullptr;
     const int32 Index = Sketch ? Sketch->FindNodeIndex(Key.NodeId) : -1;
     return Index >= 0 ? &Sketch->GetIndexedNode(Index) : nullptr;
@@ -345,6 +351,7 @@ bool UQuestSystemImpl::ListWaitingKey(const FQuestNodeKey& Key, int32 InputIndex
         {
             Waiting = {Key, InputIndex};
             WaitingSlotByKey.Set(Key, int32(Slot));
+            ForgetResolvedSlot(int32(Slot));
             return true;
         }
     }
@@ -365,6 +372,7 @@ void UQuestSystemImpl::UnlistWaitingKey(const FQuestNodeKey& Key)
         std::lock_guard Lock(WakeUpLock);
         WaitingNodes[size_t(Slot)] = FQuestWaitingNode{};
         WaitingSlotByKey.Erase(Key);
+        ForgetResolvedSlot(Slot);
         if (size_t(Slot) >= PendingWakeUpsAtInputOfSlot.size() || PendingWakeUpsAtInputOfSlot[size_t(Slot)] > 0)
         {
             std::erase_if(PendingWakeUpsAtInput, [Slot](const auto& Pending) { return Pending.first == Slot; });
@@ -636,6 +644,73 @@ void UQuestSystemImpl::ActivateNodeByKey(const FQuestRunContext& TickContext, co
     RootGraphInstance->ActivateNodeAtPath(Context, std::span<const int64>(Registered->Elements, size_t(Registered->Count)), Key.NodeId, bAtOutput, PinIndex, Flag);
 }
 
+void UQuestSystemImpl::ActivateNodeOfSlot(const FQuestRunContext& TickContext, int32 Slot, bool bAtOutput, int32 PinIndex, uint8 Flag)
+{
+    if (size_t(Slot) >= ResolvedSlots.size())
+    {
+        ResolvedSlots.resize(WaitingNodes.size());
+    }
+    FResolvedSlot Resolved = ResolvedSlots[size_t(Slot)];
+    if (Resolved.Version != InstancesVersion)
+    {
+        const FQuestNodeKey& Key = WaitingNodes[size_t(Slot)].Key;
+        const FQuestFullPath* Registered = Key.PathHash != 0 ? GetFullPath(Key.PathHash) : nullptr;
+        UQuestGraphInstance* Instance = Registered && Registered->Count < FQuestFullPath::MaxElements ? FindInstance(Key.PathHash) : nullptr;
+        UQuestSketch* Sketch = Instance ? Instance->Test_QuestSketch : nullptr;
+        const int32 NodeIndex = Sketch ? Sketch->FindNodeIndex(Key.NodeId) : -1;
+        if (NodeIndex < 0)
+        {
+            // What does not resolve takes the long way, which reports it.
+            ActivateNodeByKey(TickContext, Key, bAtOutput, PinIndex, Flag);
+            return;
+        }
+        const UQuestSketch::FIndexedNode& Entry = Sketch->GetIndexedNode(NodeIndex);
+        Resolved = {Instance, &Entry, Entry.Node, NodeIndex, InstancesVersion};
+        ResolvedSlots[size_t(Slot)] = Resolved;
+    }
+    FQuestRunContext Context = TickContext;
+    if (Resolved.Instance->ActivateIndexedNode(Context, Resolved.NodeIndex, bAtOutput, PinIndex, Flag))
+    {
+        if (UQuestGraphInstance* Parent = Resolved.Instance->GetParentInstance())
+        {
+            Parent->RemoveTerminatedChild(Resolved.Instance->InstanceId);
+        }
+    }
+}
+
+void UQuestSystemImpl::FetchWakeUpsAhead(const std::vector<std::pair<int32, int32>>& WakeUps, size_t Index) const
+{
+    // One wake-up apart, each level reading what the one before fetched: the slot's entry; what it names (the
+    // instance's sketch, the node's index entry and object); the sketch's lists and the node the woken one leads to.
+    const auto Ahead = [&](size_t Distance) -> const FResolvedSlot* {
+        const size_t At = Index + Distance;
+        return At < WakeUps.size() && size_t(WakeUps[At].first) < ResolvedSlots.size() ? &ResolvedSlots[size_t(WakeUps[At].first)] : nullptr;
+    };
+    if (const FResolvedSlot* Far = Ahead(3))
+    {
+        __builtin_prefetch(Far);
+    }
+    if (const FResolvedSlot* Near = Ahead(2); Near && Near->Version == InstancesVersion)
+    {
+        __builtin_prefetch(Near->Entry);
+        Near->Instance->FetchAhead();
+        __builtin_prefetch(Near->Object);
+        __builtin_prefetch(static_cast<const char*>(Near->Object) + 64);
+    }
+    if (const FResolvedSlot* Next = Ahead(1); Next && Next->Version == InstancesVersion)
+    {
+        if (const UQuestSketch* Sketch = Next->Instance->Test_QuestSketch)
+        {
+            Sketch->FetchIndexAhead();
+        }
+        if (const UQuestNode* Following = Next->Entry->SoleTarget.Object)
+        {
+            __builtin_prefetch(Following);
+            __builtin_prefetch(reinterpret_cast<const char*>(Following) + 64);
+        }
+    }
+}
+
 bool UQuestSystemImpl::IsPausable(uint64 PathHash) const
 {
     const FQuestFullPath* Path = GetFullPath(PathHash);
@@ -711,20 +786,12 @@ void UQuestSystemImpl::Tick(float DeltaTime)
     }
     for (size_t Index = 0; Index < WakeUpsAtInput.size(); ++Index)
     {
-        // The next wake-ups' slots and path entries arrive while this one runs.
-        if (Index + 2 < WakeUpsAtInput.size() && size_t(WakeUpsAtInput[Index + 2].first) < WaitingNodes.size())
-        {
-            __builtin_prefetch(&WaitingNodes[size_t(WakeUpsAtInput[Index + 2].first)]);
-        }
-        if (Index + 1 < WakeUpsAtInput.size() && size_t(WakeUpsAtInput[Index + 1].first) < WaitingNodes.size())
-        {
-            FullPathsByHash.Prefetch({WaitingNodes[size_t(WakeUpsAtInput[Index + 1].first)].Key.PathHash, -1});
-        }
+        FetchWakeUpsAhead(WakeUpsAtInput, Index);
         const auto [Slot, Input] = WakeUpsAtInput[Index];
         // A slot freed meanwhile holds path hash 0 and does nothing.
         if (Slot < int32(WaitingNodes.size()))
         {
-            ActivateNodeByKey(TickContext, WaitingNodes[size_t(Slot)].Key, false, Input, 0);
+            ActivateNodeOfSlot(TickContext, Slot, false, Input, 0);
         }
     }
     WakeUpsAtInput.clear();
@@ -751,7 +818,7 @@ void UQuestSystemImpl::Tick(float DeltaTime)
     {
         if (WakeUp.Slot < int32(WaitingNodes.size()))
         {
-            ActivateNodeByKey(TickContext, WaitingNodes[size_t(WakeUp.Slot)].Key, true, WakeUp.OutputIndex, WakeUp.Flag);
+            ActivateNodeOfSlot(TickContext, WakeUp.Slot, true, WakeUp.OutputIndex, WakeUp.Flag);
         }
     }
     WakeUpsAtOutput.clear();
@@ -959,6 +1026,7 @@ void UQuestSystemImpl::ApplySaveRecord(const FQuestSystemSaveRecord& Record)
         PendingWakeUpsAtOutput.push_back({WakeUp.Slot, WakeUp.OutputIndex, WakeUp.Flag});
     }
     FreedWaitingSlots.clear();
+    OnInstancesChanged();
     bLastSaveIgnoredLock = Record.bLastSaveIgnoredLock;
     bLastSaveWasDebug = Record.bLastSaveWasDebug;
     if (!RootGraphInstance)

@@ -6,6 +6,7 @@
 #include "QuestSystemInterface.h"
 #include "_New/QuestWaitingSlotIndex.h"
 #include "SaveGameInterface.h"
+#include "Core/SpinLock.h"
 #include "Framework/Tickable.h"
 
 #include <deque>
@@ -102,6 +103,15 @@ public:
     // Activates the node of a key at an input (or output) with a copy of the tick's run context (mode 0); nothing
     // for path hash 0 or an unregistered path.
     void ActivateNodeByKey(const FQuestRunContext& TickContext, const FQuestNodeKey& Key, bool bAtOutput, int32 PinIndex, uint8 Flag);
+    // An instance was made or torn down: what the waiting slots' keys resolve to is looked up again.
+    void OnInstancesChanged()
+    {
+        if (++InstancesVersion == 0)
+        {
+            ResolvedSlots.assign(ResolvedSlots.size(), FResolvedSlot{});
+            InstancesVersion = 1;
+        }
+    }
     // Whether the sketch of the path's top-level instance pauses with the game (unknown ones do).
     bool IsPausable(uint64 PathHash) const;
     FQuestRunContext MakeRunContext(EQuestActivationMode Mode) const;
@@ -119,8 +129,21 @@ public:
 
 private:
     int32 FindWaitingSlot(const FQuestNodeKey& Key) const { return WaitingSlotByKey.Find(Key); }
-    // The running instance's node of a key, through the path registry; null when there is none.
+    // The running instance of a path, through the path registry; null when there is none.
+    UQuestGraphInstance* FindInstance(uint64 PathHash) const;
+    // The running instance's node of a key; null when there is none.
     UQuestSketch::FIndexedNode* FindIndexedNode(const FQuestNodeKey& Key) const;
+    // Activates the node of a waiting slot as ActivateNodeByKey does, through what its key resolved to.
+    void ActivateNodeOfSlot(const FQuestRunContext& TickContext, int32 Slot, bool bAtOutput, int32 PinIndex, uint8 Flag);
+    // The next wake-ups' resolved instances and nodes arrive while the current one runs.
+    void FetchWakeUpsAhead(const std::vector<std::pair<int32, int32>>& WakeUps, size_t Index) const;
+    void ForgetResolvedSlot(int32 Slot)
+    {
+        if (size_t(Slot) < ResolvedSlots.size())
+        {
+            ResolvedSlots[size_t(Slot)] = FResolvedSlot{};
+        }
+    }
     // With WakeUpLock held: the pending wake-ups at input changed (the per-slot counts follow them).
     void CountPendingWakeUpsAtInput();
     void StartTopLevelSketch(const TSoftClassPtr<UQuestSketch>& SoftClass, UObject* OwnerInfo = nullptr);
@@ -141,8 +164,9 @@ private:
     FQuestWaitingSlotIndex WaitingSlotByKey;
     std::vector<std::pair<FQuestNodeKey, int32>> WaitingNodeInputs;
     // Guards the pending wake-ups at input, and every change of the waiting slots (an off-thread wake-up looks its
-    // slot up under it).
-    mutable std::mutex WakeUpLock;
+    // slot up under it). Held for a few instructions, by the game thread at every wake-up: a spin lock, whose
+    // waiter yields after a while.
+    mutable FSpinLock WakeUpLock{64};
     std::vector<std::pair<int32, int32>> PendingWakeUpsAtInput;
     // Per waiting slot, how many of PendingWakeUpsAtInput name it: a wake-up of a slot with none pending needs no
     // search for its duplicate. Changed with the list, under the same lock.
@@ -158,6 +182,19 @@ private:
     std::vector<FWakeUpAtOutput> PendingWakeUpsAtOutput;
     std::vector<FWakeUpAtOutput> TakenWakeUpsAtOutput;
     std::vector<int32> FreedWaitingSlots;
+    // Per waiting slot, what its key resolved to at the instances' Version: the instance and the node's place in its
+    // graph index (and the addresses of that entry and the node object, only to fetch them ahead). Game thread only.
+    struct FResolvedSlot
+    {
+        UQuestGraphInstance* Instance = nullptr;
+        const UQuestSketch::FIndexedNode* Entry = nullptr;
+        const void* Object = nullptr;
+        int32 NodeIndex = -1;
+        uint32 Version = 0;
+    };
+    std::vector<FResolvedSlot> ResolvedSlots;
+    // Changes whenever an instance is made or torn down, and after a load; never 0.
+    uint32 InstancesVersion = 1;
     std::unordered_map<FQuestNodeRuntimeId, UQuestNodeController*> WaitControllers;
     std::vector<std::pair<FQuestNodeKey, int32>> PendingResumesAtInput;
     std::vector<std::pair<FQuestNodeKey, int32>> PendingResumesAtOutput;

@@ -31,14 +31,6 @@ public:
             }
         }
     }
-    // Starts reading the entry a look-up of the key begins at.
-    void Prefetch(const FQuestNodeKey& Key) const
-    {
-        if (!Entries.empty())
-        {
-            __builtin_prefetch(&Entries[Home(Key)]);
-        }
-    }
     // Adds the key, or moves it to the slot.
     void Set(const FQuestNodeKey& Key, int32 Slot) { Insert(Key, Slot, true); }
     // Adds the key; a key already held keeps its slot.

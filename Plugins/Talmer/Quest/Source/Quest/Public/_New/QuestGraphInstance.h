@@ -33,6 +33,10 @@ public:
     bool ActivateNodeAtPath(FQuestRunContext& Context, const FQuestFullPath& Path, int32 Depth, bool bAtOutput, int32 PinIndex, uint8 Flag);
     // The same for a node path given as the path of its instance below this one and the node's id.
     bool ActivateNodeAtPath(FQuestRunContext& Context, std::span<const int64> InstancePath, int64 NodeId, bool bAtOutput, int32 PinIndex, uint8 Flag);
+    // The path's last step, for a caller that resolved the node to its place in this instance's graph index.
+    bool ActivateIndexedNode(FQuestRunContext& Context, int32 NodeIndex, bool bAtOutput, int32 PinIndex, uint8 Flag);
+    // A child whose sketch terminated leaves: torn down and removed, and a top-level one's sketch name with it.
+    void RemoveTerminatedChild(int64 Id);
     // After a load: makes the sub-sketch children along a node's full path again from the sub-sketch nodes that own
     // them, from Depth on (the last element is the node itself). A level whose node is gone is listed once with
     // the save manager.
@@ -48,6 +52,13 @@ public:
     // waiting list, finishes it when it left, and answers the outputs it leaves through that have connections.
     FQuestNodeActivation::FResultList ProcessNodeActivation(FQuestRunContext& Context, UQuestNode* Node, bool bAtOutput, int32 PinIndex, uint8 Flag);
 
+    // Starts reading what a run in this instance reads of it first.
+    void FetchAhead() const
+    {
+        __builtin_prefetch(&Test_QuestSketch);
+        __builtin_prefetch(&CachedKey);
+        __builtin_prefetch(&bSystemCached);
+    }
     // The ids from the root's top-level child down to this instance (empty for the root).
     FQuestFullPath CollectQuestNodePath() const;
     // The key of the instance itself (node id -1); computed once, the path never changes.
@@ -56,7 +67,7 @@ public:
     // This instance's parent is the root.
     bool IsTopLevel() const;
     UQuestGraphInstance* GetParentInstance() const;
-    UQuestSystemImpl* GetQuestSystem() const;
+    UQuestSystemImpl* GetQuestSystem() const { return bSystemCached ? CachedSystem : FindQuestSystem(); }
     // "[ROOT] [Name][Id] ...", the instances from the root down, for failure entries.
     FString GetDescription() const;
 
@@ -72,6 +83,8 @@ public:
     TWeakObjectPtr<UObject> OwnerInfo;
 
 private:
+    // The outers never change and the system owns every instance: found once.
+    UQuestSystemImpl* FindQuestSystem() const;
     // Hands a path that did not resolve to the quest system's save manager (once, or every time).
     void ReportUnresolved(const FString& Rest, bool bOnce) const;
     // Logs that one activation call ran into its limit at the node of that index.
