@@ -298,9 +298,12 @@ inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
             TickAuxiliary(Instance, DeltaSeconds);
         }
     }
-    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick && ActiveTaskInstance->bRunning)
+    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick)
     {
-        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskInstance->Memory, DeltaSeconds);
+#ifndef NDEBUG
+        QS_CHECK(ActiveTaskInstance->bRunning);
+#endif
+        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskMemory, DeltaSeconds);
     }
     if (bExecutionPending)
     {
@@ -518,6 +521,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         auto* Task = const_cast<UBTTaskNode*>(TaskInstance->Task);
         ActiveTask = Task;
         ActiveTaskInstance = TaskInstance;
+        ActiveTaskMemory = TaskInstance->Memory;
         FinishedDuringExecute.reset();
         EnteringSubtree = nullptr;
         const EBTNodeResult Result = ExecuteTask(*Task, *TaskInstance);
