@@ -301,7 +301,7 @@ inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
     if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick)
     {
 #ifndef NDEBUG
-        QS_CHECK(ActiveTaskInstance->bRunning);
+        QS_CHECK(IsTaskRunning(*Task));
 #endif
         const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskMemory, DeltaSeconds);
     }
@@ -520,7 +520,6 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         auto* Task = const_cast<UBTTaskNode*>(TaskInstance->Task);
         ActiveTask = Task;
-        ActiveTaskInstance = TaskInstance;
         ActiveTaskMemory = TaskInstance->Memory;
         FinishedDuringExecute.reset();
         EnteringSubtree = nullptr;

@@ -228,11 +228,9 @@ private:
     bool bAbortPending = false;
     const UBTTaskNode* ActiveTask = nullptr;
     // The active task's memory, set with it, so that the update ticks the task without reading its instance: while
-    // ActiveTask is set between searches it runs (every finish of it clears ActiveTask).
+    // ActiveTask is set between searches it runs (every finish of it clears ActiveTask). Read only while ActiveTask
+    // is set (stopping clears ActiveTask before the memory goes).
     uint8* ActiveTaskMemory = nullptr;
-    // The active task's instance, set with it; read only while ActiveTask is set (stopping clears ActiveTask
-    // before the instances go).
-    FNodeInstance* ActiveTaskInstance = nullptr;
     std::vector<FActiveAuxiliary> ActiveAuxiliary;
     std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
 
