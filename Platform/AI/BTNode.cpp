@@ -48,6 +48,10 @@ void UBTTask_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { BlackboardKey
 void UBTDecorator_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { BlackboardKey.ResolveSelectedKey(GetBlackboardAsset()); }
 void UBTService_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { BlackboardKey.ResolveSelectedKey(GetBlackboardAsset()); }
 
+void UBTTaskNode::TickTask(UBehaviorTreeComponent&, uint8*, float) {}
+
+void UBTAuxiliaryNode::TickNode(UBehaviorTreeComponent&, uint8*, float) {}
+
 void UBTTaskNode::FinishLatentTask(UBehaviorTreeComponent& OwnerComp, EBTNodeResult TaskResult) const { OwnerComp.OnTaskFinished(*this, TaskResult); }
 
 void UBTTaskNode::FinishLatentAbort(UBehaviorTreeComponent& OwnerComp) const { OwnerComp.OnTaskFinished(*this, EBTNodeResult::Aborted); }
@@ -85,11 +89,7 @@ void UBTCompositeNode::SetChildOverride(UBehaviorTreeComponent& OwnerComp, int8 
 
 int8 UBTCompositeNode::GetChildOverride(UBehaviorTreeComponent& OwnerComp) const { return *reinterpret_cast<int8*>(OwnerComp.GetNodeMemory(*this)); }
 
-int8 UBTCompositeNode::TakeChildOverride(UBehaviorTreeComponent& OwnerComp) const
-{
-    int8& Override = *reinterpret_cast<int8*>(OwnerComp.GetNodeMemory(*this));
-    return std::exchange(Override, static_cast<int8>(INDEX_NONE));
-}
+int8 UBTCompositeNode::TakeChildOverride(UBehaviorTreeComponent& OwnerComp) const { return TakeChildOverride(OwnerComp.GetNodeMemory(*this)); }
 
 int32 UBTCompositeNode::GetNextChild(int32 LastChild, EBTNodeResult LastResult) const
 {

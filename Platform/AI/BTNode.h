@@ -8,6 +8,7 @@
 #include "AI/BlackboardData.h"
 #include "Object/Object.h"
 
+#include <utility>
 #include <vector>
 
 class UBehaviorTree;
@@ -104,6 +105,8 @@ public:
     // The override set in OwnerComp's tree (INDEX_NONE without one); taking it clears it, as the search does.
     int8 GetChildOverride(UBehaviorTreeComponent& OwnerComp) const;
     int8 TakeChildOverride(UBehaviorTreeComponent& OwnerComp) const;
+    // The same on the composite's memory in a tree.
+    static int8 TakeChildOverride(uint8* NodeMemory) { return std::exchange(*reinterpret_cast<int8*>(NodeMemory), static_cast<int8>(INDEX_NONE)); }
 
     std::vector<UBTNode*> Children;
 };
@@ -130,8 +133,9 @@ public:
     virtual EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) { return EBTNodeResult::Succeeded; }
     // Stops a running task; InProgress means that the abort finishes later, through FinishLatentAbort.
     virtual EBTNodeResult AbortTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) { return EBTNodeResult::Aborted; }
-    // Every frame while the task runs (bNotifyTick).
-    virtual void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) {}
+    // Every frame while the task runs (bNotifyTick). The empty base is out of line, so that the tree's update calls
+    // the task's tick without first testing for it.
+    virtual void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds);
     // Once the task has finished, with its result (bNotifyTaskFinished).
     virtual void OnTaskFinished(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, EBTNodeResult TaskResult) {}
 
@@ -162,7 +166,8 @@ class UBTAuxiliaryNode : public UBTNode
 public:
     virtual void OnBecomeRelevant(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) {}
     virtual void OnCeaseRelevant(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) {}
-    virtual void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) {}
+    // Out of line, as the task's tick.
+    virtual void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds);
     // With bTickIntervals: the next tick comes once Seconds have passed (0: the next frame).
     void SetNextTickTime(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float Seconds) const;
 

@@ -41,6 +41,17 @@ inline UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::FindOrAdd(
     return Existing ? *Existing : AddInstance(Node);
 }
 
+// Most branches have no decorators.
+inline bool UBehaviorTreeComponent::PassesDecorators(const UBTNode& Node) { return Node.Decorators.empty() || PassesEveryDecorator(Node); }
+
+inline void UBehaviorTreeComponent::NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
+{
+    if (ChildIndex >= 0 && ChildIndex < int32(Parent.Children.size()) && !Parent.Children[size_t(ChildIndex)]->Decorators.empty())
+    {
+        NotifyChildDecorators(Parent, ChildIndex, Result);
+    }
+}
+
 inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
 {
     while (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
@@ -278,18 +289,21 @@ inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
         ProcessPendingExecution();
     }
     // Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop
-    // the tree): the count is read again after each.
-    for (size_t Index = 0, Count = ActiveAuxiliary.size(); Index < Count; ++Index)
+    // the tree): the count is read at every step.
+    static_assert(sizeof(FActiveAuxiliary) == 32);
+    for (size_t Index = 0; Index < ActiveAuxiliary.size(); ++Index)
     {
-        // The node is the asset's, shared and warm; its instance is read only when it ticks.
-        if (const FActiveAuxiliary& Active = ActiveAuxiliary[Index]; Active.Node->bNotifyTick && TickAuxiliary(*Active.Instance, DeltaSeconds))
+        if (FNodeInstance& Instance = *ActiveAuxiliary[Index].Instance; Instance.Auxiliary->bNotifyTick)
         {
-            Count = ActiveAuxiliary.size();
+            TickAuxiliary(Instance, DeltaSeconds);
         }
     }
-    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick && ActiveTaskInstance->bRunning)
+    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick)
     {
-        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskInstance->Memory, DeltaSeconds);
+#ifndef NDEBUG
+        QS_CHECK(IsTaskRunning(*Task));
+#endif
+        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskMemory, DeltaSeconds);
     }
     if (bExecutionPending)
     {
@@ -421,7 +435,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         Forced = INDEX_NONE;
         if (Next == INDEX_NONE)
         {
-            const int8 Override = Composite.TakeChildOverride(*this);
+            const int8 Override = UBTCompositeNode::TakeChildOverride(FindOrAdd(Composite).Memory);
             Next = Override != INDEX_NONE ? Override : Composite.GetNextChild(LastChild, LastResult);
         }
         DeactivateFrom(Depth);
@@ -484,26 +498,32 @@ void UBehaviorTreeComponent::Search(FContinuation From)
                 Decorator->OnNodeActivation(SearchData);
             }
         }
-        if (auto* ChildComposite = Cast<UBTCompositeNode>(&Child))
+        if (Child.IsComposite())
         {
-            Frames.push_back({ChildComposite, INDEX_NONE});
+            Frames.push_back({static_cast<const UBTCompositeNode*>(&Child), INDEX_NONE});
             ++Depth;
             LastChild = INDEX_NONE;
             LastResult = EBTNodeResult::Failed;
             continue;
         }
-        auto* Task = Cast<UBTTaskNode>(&Child);
-        if (!Task)
+        // Every node of a tree in the run has its instance, which knows whether it is a task.
+        FNodeInstance* TaskInstance = Find(Child);
+        if (!TaskInstance && Cast<UBTTaskNode>(&Child))
+        {
+            TaskInstance = &AddInstance(Child);
+        }
+        if (!TaskInstance || !TaskInstance->Task)
         {
             LastChild = Next;
             LastResult = EBTNodeResult::Failed;
             continue;
         }
+        auto* Task = const_cast<UBTTaskNode*>(TaskInstance->Task);
         ActiveTask = Task;
-        ActiveTaskInstance = &FindOrAdd(*Task);
+        ActiveTaskMemory = TaskInstance->Memory;
         FinishedDuringExecute.reset();
         EnteringSubtree = nullptr;
-        const EBTNodeResult Result = ExecuteTask(*Task);
+        const EBTNodeResult Result = ExecuteTask(*Task, *TaskInstance);
         if (!bTreeActive || Generation != RunGeneration)
         {
             // The task stopped the tree (or started another run): this search is over.
@@ -541,12 +561,8 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     bSearching = false;
 }
 
-void UBehaviorTreeComponent::NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
+void UBehaviorTreeComponent::NotifyChildDecorators(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
 {
-    if (ChildIndex < 0 || ChildIndex >= int32(Parent.Children.size()) || Parent.Children[size_t(ChildIndex)]->Decorators.empty())
-    {
-        return;
-    }
     FBehaviorTreeSearchData SearchData(*this);
     for (UBTDecorator* Decorator : Parent.Children[size_t(ChildIndex)]->Decorators)
     {
@@ -564,7 +580,7 @@ void UBehaviorTreeComponent::NotifyChildDone(const UBTCompositeNode& Parent, int
     }
 }
 
-bool UBehaviorTreeComponent::PassesDecorators(const UBTNode& Node)
+bool UBehaviorTreeComponent::PassesEveryDecorator(const UBTNode& Node)
 {
     for (UBTDecorator* Decorator : Node.Decorators)
     {
@@ -578,14 +594,15 @@ bool UBehaviorTreeComponent::PassesDecorators(const UBTNode& Node)
 
 void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Depth)
 {
+    FNodeInstance& Instance = FindOrAdd(Node);
     for (const FActiveAuxiliary& Active : ActiveAuxiliary)
     {
-        if (Active.Node == &Node)
+        if (Active.Instance == &Instance)
         {
             return;
         }
     }
-    FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Node, &FindOrAdd(Node), Depth, {}, {}});
+    FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Instance, Depth, {}, {}});
     auto* Decorator = Cast<UBTDecorator_BlackboardBase>(&Node);
     UBlackboardComponent* Board = Decorator && Decorator->FlowAbortMode != EBTFlowAbortMode::None ? GetBlackboardComponent() : nullptr;
     if (Board && !Decorator->GetSelectedBlackboardKey().IsNone())
@@ -611,7 +628,7 @@ void UBehaviorTreeComponent::DeactivateLast()
             Board->UnregisterObserver(Leaving.ObservedKey, Leaving.Observer);
         }
     }
-    CeaseRelevant(*Leaving.Node);
+    CeaseRelevant(Leaving.Node());
 }
 
 void UBehaviorTreeComponent::HandleAbortRequest(const UBTDecorator& Decorator)
@@ -881,20 +898,23 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
     }
 }
 
-EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task)
+EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task) { return ExecuteTask(Task, FindOrAdd(Task)); }
+
+EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task, FNodeInstance& Instance)
 {
-    FNodeInstance& Instance = FindOrAdd(Task);
     if (Instance.bRunning)
     {
         return EBTNodeResult::InProgress;
     }
     Instance.bRunning = true;
     Instance.bHasResult = false;
+    const uint32 Generation = RunGeneration;
     const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory);
-    // A task may have finished latently inside its own execute, or stopped the tree that ran it.
+    // A task may have finished latently inside its own execute, or stopped the tree that ran it: instances go only
+    // with a run, so within the same run the instance is still the task's.
     if (Result != EBTNodeResult::InProgress)
     {
-        if (const FNodeInstance* After = Find(Task); After && After->bRunning)
+        if (const FNodeInstance* After = Generation == RunGeneration ? &Instance : Find(Task); After && After->bRunning)
         {
             OnTaskFinished(Task, Result);
         }

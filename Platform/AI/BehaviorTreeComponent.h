@@ -146,6 +146,8 @@ private:
         float AccumulatedDelta = 0.0f;
     };
     FNodeInstance& FindOrAdd(const UBTNode& Node);
+    // ExecuteTask with the task's instance at hand.
+    EBTNodeResult ExecuteTask(UBTTaskNode& Task, FNodeInstance& Instance);
     FNodeInstance& AddInstance(const UBTNode& Node);
     // Every running task, or (bKeepTreeTasks) those the tree does not run.
     void AbortRunningTasks(bool bKeepTreeTasks);
@@ -166,12 +168,13 @@ private:
     // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's).
     struct FActiveAuxiliary
     {
-        UBTAuxiliaryNode* Node = nullptr;
-        // Its instance: instances go only when the tree stops, after every node has ceased.
+        // The node is its instance's (instances go only when the tree stops, after every node has ceased): 32
+        // bytes, so that the update's walk over them counts them without a division.
         FNodeInstance* Instance = nullptr;
         int32 Depth = 0;
         FDelegateHandle Observer;
         FName ObservedKey;
+        UBTAuxiliaryNode& Node() const { return const_cast<UBTAuxiliaryNode&>(*Instance->Auxiliary); }
     };
     // Where a search goes on: in the frame at Depth, after LastChild finished with LastResult, or entering
     // ForcedChild first.
@@ -192,9 +195,11 @@ private:
     void ProcessPendingRounds();
     void Search(FContinuation From);
     bool PassesDecorators(const UBTNode& Node);
+    bool PassesEveryDecorator(const UBTNode& Node);
     // The child branch ended: its decorators may change the result (bNotifyProcessed), then hear of it
     // (bNotifyDeactivation).
     void NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result);
+    void NotifyChildDecorators(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result);
     void ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Depth);
     // Makes the nodes of depth Depth and deeper cease, the last made relevant first.
     void DeactivateFrom(int32 Depth);
@@ -222,9 +227,10 @@ private:
     bool bRestartPending = false;
     bool bAbortPending = false;
     const UBTTaskNode* ActiveTask = nullptr;
-    // The active task's instance, set with it; read only while ActiveTask is set (stopping clears ActiveTask
-    // before the instances go).
-    FNodeInstance* ActiveTaskInstance = nullptr;
+    // The active task's memory, set with it, so that the update ticks the task without reading its instance: while
+    // ActiveTask is set between searches it runs (every finish of it clears ActiveTask). Read only while ActiveTask
+    // is set (stopping clears ActiveTask before the memory goes).
+    uint8* ActiveTaskMemory = nullptr;
     std::vector<FActiveAuxiliary> ActiveAuxiliary;
     std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
 
