@@ -191,6 +191,7 @@ bool UOstraAIActionExecutionContext::RunFragments(const FOstraAIActionFragment* 
             return false;
         }
         Flags |= StartedFlag;
+        InstanceData.reserve(Collected.size());
         for (const auto& [Fragment, FragmentParent] : Collected)
         {
             FInstancedStruct Data;
@@ -200,17 +201,27 @@ bool UOstraAIActionExecutionContext::RunFragments(const FOstraAIActionFragment* 
                 Data.InitializeAs<FOstraAIActionFragmentInstanceData>();
             }
             Data.GetMutable<FOstraAIActionFragmentInstanceData>().Fragment = Fragment;
-            InstanceData.insert_or_assign(Fragment, std::move(Data));
+            // A fragment reached twice (through includes) has one record, the last made.
+            const auto Same = std::find_if(InstanceData.begin(), InstanceData.end(), [Fragment](const auto& Entry) { return Entry.first == Fragment; });
+            if (Same != InstanceData.end())
+            {
+                Same->second = std::move(Data);
+            }
+            else
+            {
+                InstanceData.emplace_back(Fragment, std::move(Data));
+            }
         }
         UOstraAIStub* Stub = AIStub.Get();
         const UWorld* World = Stub ? Stub->GetWorld() : nullptr;
         TimeStamp = World ? World->GetTimeSeconds() : 0.0;
     }
     bool bResult = false;
-    // The list may not change while the fragments start; a copy of the entries keeps the order safe.
-    const FCollected Entries = Collected;
-    for (const auto& [Fragment, FragmentParent] : Entries)
+    // By index: a start may end the action, which empties the list (nothing else changes it while the fragments
+    // start; the fragments after that would have found no record to start with).
+    for (size_t Index = 0; Index < Collected.size(); ++Index)
     {
+        const auto [Fragment, FragmentParent] = Collected[Index];
         if (FragmentParent == Parent)
         {
             FOstraAIActionFragmentInstanceData* Data = FindInstanceData(*Fragment);
@@ -230,8 +241,14 @@ bool UOstraAIActionExecutionContext::RunFragments(const FOstraAIActionFragment* 
 
 FOstraAIActionFragmentInstanceData* UOstraAIActionExecutionContext::FindInstanceData(const FOstraAIActionFragment& Fragment)
 {
-    const auto Found = InstanceData.find(&Fragment);
-    return Found != InstanceData.end() ? Found->second.GetMutablePtr<FOstraAIActionFragmentInstanceData>() : nullptr;
+    for (auto& [Each, Data] : InstanceData)
+    {
+        if (Each == &Fragment)
+        {
+            return Data.GetMutablePtr<FOstraAIActionFragmentInstanceData>();
+        }
+    }
+    return nullptr;
 }
 
 void UOstraAIActionExecutionContext::TickAction(float DeltaSeconds)

@@ -130,7 +130,8 @@ private:
     void StartFragment(const FOstraAIActionFragment& Fragment);
 
     uint8 Flags = 0;
-    std::unordered_map<const FOstraAIActionFragment*, FInstancedStruct> InstanceData;
+    // An action has a few fragments: a list searched in order takes one allocation where a map takes one a fragment.
+    std::vector<std::pair<const FOstraAIActionFragment*, FInstancedStruct>> InstanceData;
     std::vector<FOstraAIActionFragmentInstanceData*> Running;
     std::vector<FOstraAIActionFragmentInstanceData*> TickList;
     std::vector<FOstraAIActionFragmentInstanceData*> WaitingList;
