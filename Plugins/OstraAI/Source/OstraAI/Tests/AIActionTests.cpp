@@ -510,6 +510,30 @@ TEST_F(AIActionTest, ARequestMadeForTheCallIsMovedIntoItsActionAndAKeptOneIsCopi
     EXPECT_EQ(Copied->GetActionTag(), TAG_OstraAI_Action_Generic_Wait);
 }
 
+TEST_F(AIActionTest, AnEndedActionHandsItsListsRoomToTheNextActionToBegin)
+{
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action, {Recording("held", true)})};
+    FOstraAIActionDesc Request;
+    Request.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    UOstraAIActionExecutionContext* First = Stub->BP_PerformAction(Request);
+    ASSERT_NE(First, nullptr);
+    ASSERT_EQ(First->GetRunning().size(), 1u);
+    const void* FirstRoom = First->GetRunning().data();
+    First->Stop(false);
+    Stub->Tick(0.1f);
+    EXPECT_TRUE(First->IsEnded());
+    EXPECT_TRUE(First->GetRunning().empty());
+    EXPECT_TRUE(First->IsFinished());
+
+    UOstraAIActionExecutionContext* Second = Stub->BP_PerformAction(Request);
+    ASSERT_NE(Second, nullptr);
+    EXPECT_NE(Second, First);
+    ASSERT_EQ(Second->GetRunning().size(), 1u);
+    EXPECT_EQ(Second->GetRunning().data(), FirstRoom);
+    EXPECT_EQ(Second->FindInstanceData(*Second->GetRunning()[0]->Fragment), Second->GetRunning()[0]) << "its own records in the room";
+    EXPECT_FALSE(Second->IsFinished());
+}
+
 TEST_F(AIActionTest, ADeathReactionIsTheAgentsDeathOnceAndLeavesItsFight)
 {
     Tree->RootNodes = {TagFilter(TAG_OstraAI_Action_Reaction_Died, {Recording("fall", true)})};

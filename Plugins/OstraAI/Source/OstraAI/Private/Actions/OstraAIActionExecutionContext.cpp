@@ -28,6 +28,51 @@ QS_IMPLEMENT_CLASS(UOstraAIActionExecutionContext, "OstraAI", [](auto& C) {
     QS_PROPERTY(C, TimeStamp);
 })
 
+namespace
+{
+// The working lists of the last action to end, emptied with their room: the next action to begin takes them, so a
+// steady stream of actions stops allocating them. Game thread only, as the actions are.
+struct FSpareLists
+{
+    std::vector<std::pair<const FOstraAIActionFragment*, const FOstraAIActionFragment*>> Collected;
+    std::vector<std::pair<const FOstraAIActionFragment*, const FOstraAIActionFragment*>> BestCollected;
+    std::vector<const FOstraAIActionFragment*> ParentStack;
+    std::vector<const FOstraAIActionFragment*> MatchedFilters;
+    std::vector<FOstraAIActionFragmentInstanceData*> Running;
+    std::vector<FOstraAIActionFragmentInstanceData*> TickList;
+    std::vector<FOstraAIActionFragmentInstanceData*> WaitingList;
+    std::vector<std::pair<const FOstraAIActionFragment*, FInstancedStruct>> InstanceData;
+};
+
+FSpareLists& SpareLists()
+{
+    static FSpareLists Lists;
+    return Lists;
+}
+
+// Mine, emptied, keeps the larger room of the two; the spare list the other.
+template <typename T>
+void GiveRoom(std::vector<T>& Mine, std::vector<T>& Spare)
+{
+    Mine.clear();
+    if (Mine.capacity() > Spare.capacity())
+    {
+        Mine.swap(Spare);
+    }
+}
+
+// An empty list of mine takes the spare list's room when it is larger.
+template <typename T>
+void TakeRoom(std::vector<T>& Mine, std::vector<T>& Spare)
+{
+    if (Mine.empty() && Spare.capacity() > Mine.capacity())
+    {
+        Spare.clear();
+        Mine.swap(Spare);
+    }
+}
+} // namespace
+
 // --- the walk ---
 
 bool UOstraAIActionExecutionContext::BeginAction()
@@ -40,6 +85,15 @@ bool UOstraAIActionExecutionContext::BeginAction()
     bHasCandidate = false;
     Best.Collected.clear();
     Best.Weight = -1.0f;
+    FSpareLists& Spare = SpareLists();
+    TakeRoom(Collected, Spare.Collected);
+    TakeRoom(Best.Collected, Spare.BestCollected);
+    TakeRoom(ParentStack, Spare.ParentStack);
+    TakeRoom(MatchedFilters, Spare.MatchedFilters);
+    TakeRoom(Running, Spare.Running);
+    TakeRoom(TickList, Spare.TickList);
+    TakeRoom(WaitingList, Spare.WaitingList);
+    TakeRoom(InstanceData, Spare.InstanceData);
     const UOstraAIStub* Stub = AIStub.Get();
     const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
     const UOstraGenericTree* Tree = Definition ? Definition->AssetTreeGeneric : nullptr;
@@ -362,13 +416,16 @@ void UOstraAIActionExecutionContext::EndAction()
             Data->Fragment->End(*this, *Data);
         }
     }
-    InstanceData.clear();
-    Running.clear();
-    TickList.clear();
-    WaitingList.clear();
-    ParentStack.clear();
-    Collected.clear();
-    MatchedFilters.clear();
+    // Emptied, their room handed on to the next action.
+    FSpareLists& Spare = SpareLists();
+    GiveRoom(InstanceData, Spare.InstanceData);
+    GiveRoom(Running, Spare.Running);
+    GiveRoom(TickList, Spare.TickList);
+    GiveRoom(WaitingList, Spare.WaitingList);
+    GiveRoom(ParentStack, Spare.ParentStack);
+    GiveRoom(Collected, Spare.Collected);
+    GiveRoom(Best.Collected, Spare.BestCollected);
+    GiveRoom(MatchedFilters, Spare.MatchedFilters);
     Candidates.clear();
 }
 
