@@ -85,15 +85,7 @@ bool UOstraAIActionExecutionContext::BeginAction()
     bHasCandidate = false;
     Best.Collected.clear();
     Best.Weight = -1.0f;
-    FSpareLists& Spare = SpareLists();
-    TakeRoom(Collected, Spare.Collected);
-    TakeRoom(Best.Collected, Spare.BestCollected);
-    TakeRoom(ParentStack, Spare.ParentStack);
-    TakeRoom(MatchedFilters, Spare.MatchedFilters);
-    TakeRoom(Running, Spare.Running);
-    TakeRoom(TickList, Spare.TickList);
-    TakeRoom(WaitingList, Spare.WaitingList);
-    TakeRoom(InstanceData, Spare.InstanceData);
+    ExchangeListRoom(false);
     const UOstraAIStub* Stub = AIStub.Get();
     const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
     const UOstraGenericTree* Tree = Definition ? Definition->AssetTreeGeneric : nullptr;
@@ -417,16 +409,23 @@ void UOstraAIActionExecutionContext::EndAction()
         }
     }
     // Emptied, their room handed on to the next action.
-    FSpareLists& Spare = SpareLists();
-    GiveRoom(InstanceData, Spare.InstanceData);
-    GiveRoom(Running, Spare.Running);
-    GiveRoom(TickList, Spare.TickList);
-    GiveRoom(WaitingList, Spare.WaitingList);
-    GiveRoom(ParentStack, Spare.ParentStack);
-    GiveRoom(Collected, Spare.Collected);
-    GiveRoom(Best.Collected, Spare.BestCollected);
-    GiveRoom(MatchedFilters, Spare.MatchedFilters);
+    ExchangeListRoom(true);
     Candidates.clear();
+}
+
+void UOstraAIActionExecutionContext::ExchangeListRoom(bool bGive)
+{
+    FSpareLists& Spare = SpareLists();
+    const auto Exchange = [bGive](auto& Mine, auto& Kept) { bGive ? GiveRoom(Mine, Kept) : TakeRoom(Mine, Kept); };
+    // The records go first: the lists of pointers into them are emptied after.
+    Exchange(InstanceData, Spare.InstanceData);
+    Exchange(Running, Spare.Running);
+    Exchange(TickList, Spare.TickList);
+    Exchange(WaitingList, Spare.WaitingList);
+    Exchange(ParentStack, Spare.ParentStack);
+    Exchange(Collected, Spare.Collected);
+    Exchange(Best.Collected, Spare.BestCollected);
+    Exchange(MatchedFilters, Spare.MatchedFilters);
 }
 
 std::vector<const FOstraAIActionFragment*> UOstraAIActionExecutionContext::GetQueryResults(const UScriptStruct* Kind) const
