@@ -54,6 +54,17 @@ struct FObjectArray
     std::recursive_mutex Mutex;
     int32 NumLive = 0;
 
+    // Kept across collections so that a steady stream of short-lived objects (an AI action each, say) costs the
+    // lookup and the collector no allocation once they have reached their working size.
+    using FNameNode = decltype(ByOuterAndName)::node_type;
+    static constexpr size_t MaxSpareNameNodes = 256;
+    std::vector<FNameNode> SpareNameNodes;
+    std::vector<UObject*> CollectBatch;
+    std::vector<UObject*> CollectMore;
+    std::vector<std::pair<int32, int32>> CollectOrder;
+    std::vector<UObject*> UnlinkOuters;
+    bool bCollecting = false;
+
     static FObjectSlot* Slot(int32 Index) { return QSPrivate::FindObjectSlot(Index); }
 
     int32 Allocate(UObject* Object)
@@ -80,6 +91,43 @@ struct FObjectArray
         Slot(Index)->Object.store(Object, std::memory_order_release);
         ++NumLive;
         return Index;
+    }
+
+    void LinkName(UObject* Outer, FName Name, UObject* Object)
+    {
+        if (SpareNameNodes.empty())
+        {
+            ByOuterAndName.emplace(FOuterAndName{Outer, Name}, Object);
+            return;
+        }
+        FNameNode Node = std::move(SpareNameNodes.back());
+        SpareNameNodes.pop_back();
+        Node.key() = FOuterAndName{Outer, Name};
+        Node.mapped() = Object;
+        ByOuterAndName.insert(std::move(Node));
+    }
+
+    void UnlinkName(UObject* Outer, FName Name, const UObject* Object)
+    {
+        for (auto [It, End] = ByOuterAndName.equal_range({Outer, Name}); It != End; ++It)
+        {
+            if (It->second == Object)
+            {
+                if (SpareNameNodes.size() < MaxSpareNameNodes)
+                {
+                    if (SpareNameNodes.capacity() == 0)
+                    {
+                        SpareNameNodes.reserve(MaxSpareNameNodes);
+                    }
+                    SpareNameNodes.push_back(ByOuterAndName.extract(It));
+                }
+                else
+                {
+                    ByOuterAndName.erase(It);
+                }
+                return;
+            }
+        }
     }
 
     void Free(int32 Index)
@@ -131,25 +179,17 @@ struct QSObjectInternals
 
     // Takes a collection's objects (each flagged BeginDestroyed) out of their outers' lists and the lookup:
     // one pass over each list they were in, however many of its objects go.
-    static void UnlinkAll(const std::vector<UObject*>& Batch)
+    static void UnlinkAll(const std::vector<UObject*>& Batch, std::vector<UObject*>& Outers)
     {
         FObjectArray& A = Objects();
-        std::unordered_set<UObject*> Outers;
+        Outers.clear();
         bool bRoots = false;
         for (UObject* Object : Batch)
         {
-            auto [It, End] = A.ByOuterAndName.equal_range({Object->Outer, Object->Name});
-            for (; It != End; ++It)
-            {
-                if (It->second == Object)
-                {
-                    A.ByOuterAndName.erase(It);
-                    break;
-                }
-            }
+            A.UnlinkName(Object->Outer, Object->Name, Object);
             if (Object->Outer)
             {
-                Outers.insert(Object->Outer);
+                Outers.push_back(Object->Outer);
             }
             else
             {
@@ -157,6 +197,8 @@ struct QSObjectInternals
             }
             A.Free(Object->Index);
         }
+        std::sort(Outers.begin(), Outers.end());
+        Outers.erase(std::unique(Outers.begin(), Outers.end()), Outers.end());
         const auto IsGoing = [](const UObject* Object) { return Object->HasAnyFlags(EObjectFlags::BeginDestroyed); };
         for (UObject* Outer : Outers)
         {
@@ -183,7 +225,7 @@ struct QSObjectInternals
         }
         Object->Index = A.Allocate(Object);
         Object->Serial = A.Slot(Object->Index)->Serial.load();
-        A.ByOuterAndName.emplace(FOuterAndName{Object->Outer, Object->Name}, Object);
+        A.LinkName(Object->Outer, Object->Name, Object);
         if (Params.Outer)
         {
             Params.Outer->Inners.push_back(Object);
@@ -248,15 +290,8 @@ bool UObject::Rename(const char* NewName, UObject* NewOuter)
     std::unique_lock Lock(A.Mutex);
     const bool bNewOuter = TargetOuter != Outer;
     // The lookup is keyed by outer and name: left at the old key, the entry would outlive this object.
-    for (auto [It, End] = A.ByOuterAndName.equal_range({Outer, Name}); It != End; ++It)
-    {
-        if (It->second == this)
-        {
-            A.ByOuterAndName.erase(It);
-            break;
-        }
-    }
-    A.ByOuterAndName.emplace(FOuterAndName{TargetOuter, TargetName}, this);
+    A.UnlinkName(Outer, Name, this);
+    A.LinkName(TargetOuter, TargetName, this);
     if (bNewOuter)
     {
         std::erase(Outer ? Outer->Inners : A.Roots, this);
@@ -524,9 +559,19 @@ void CollectGarbage()
     {
         FObjectArray& A = Objects();
         std::lock_guard Lock(A.Mutex);
+        // A collection started from inside another (a destructor collecting) works in lists of its own.
+        const bool bOuterCollection = !A.bCollecting;
+        std::vector<UObject*> NestedBatch, NestedMore, NestedOuters;
+        std::vector<std::pair<int32, int32>> NestedOrder;
+        std::vector<UObject*>& Batch = bOuterCollection ? A.CollectBatch : NestedBatch;
+        std::vector<UObject*>& More = bOuterCollection ? A.CollectMore : NestedMore;
+        std::vector<UObject*>& Outers = bOuterCollection ? A.UnlinkOuters : NestedOuters;
+        std::vector<std::pair<int32, int32>>& Order = bOuterCollection ? A.CollectOrder : NestedOrder;
+        A.bCollecting = true;
         while (!A.PendingKill.empty())
         {
-            std::vector<UObject*> Batch;
+            // Swapped, not moved: the pending list gets this list's room back for the next marks.
+            Batch.clear();
             Batch.swap(A.PendingKill);
             for (UObject* Object : Batch)
             {
@@ -539,7 +584,7 @@ void CollectGarbage()
             // BeginDestroy may have marked more objects: they join this collection before anything is freed.
             while (!A.PendingKill.empty())
             {
-                std::vector<UObject*> More;
+                More.clear();
                 More.swap(A.PendingKill);
                 for (UObject* Object : More)
                 {
@@ -548,12 +593,32 @@ void CollectGarbage()
                     Batch.push_back(Object);
                 }
             }
-            std::stable_sort(Batch.begin(), Batch.end(), [](UObject* L, UObject* R) { return Depth(L) > Depth(R); });
-            QSObjectInternals::UnlinkAll(Batch);
+            if (Batch.size() > 1)
+            {
+                // Deepest first, marking order among equals (a stable sort without its buffer).
+                Order.clear();
+                for (size_t Index = 0; Index < Batch.size(); ++Index)
+                {
+                    Order.emplace_back(-Depth(Batch[Index]), int32(Index));
+                }
+                std::sort(Order.begin(), Order.end());
+                More.clear();
+                More.swap(Batch);
+                for (const auto& [NegativeDepth, Index] : Order)
+                {
+                    Batch.push_back(More[size_t(Index)]);
+                }
+            }
+            QSObjectInternals::UnlinkAll(Batch, Outers);
             for (UObject* Object : Batch)
             {
                 delete Object;
             }
+            Batch.clear();
+        }
+        if (bOuterCollection)
+        {
+            A.bCollecting = false;
         }
     }
     // Outside the lock: a listener may touch objects.

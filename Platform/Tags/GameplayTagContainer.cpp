@@ -177,6 +177,11 @@ void FGameplayTagContainer::AddTagFast(const FGameplayTag& Tag)
     {
         return;
     }
+    // Room for a few at the first: a request's tags usually gain some (a pose, a weapon) after the first.
+    if (GameplayTags.size() == GameplayTags.capacity())
+    {
+        GameplayTags.reserve(std::max<size_t>(4, GameplayTags.size() * 2));
+    }
     GameplayTags.push_back(Tag);
     AddParentsOf(Tag);
 }
@@ -252,7 +257,13 @@ void FGameplayTagContainer::FillParentTags()
 
 void FGameplayTagContainer::AddParentsOf(const FGameplayTag& Tag)
 {
-    for (const FGameplayTag& Parent : Tag.GetSingleTagContainer().GetParentTags())
+    const std::vector<FGameplayTag>& Parents = Tag.GetSingleTagContainer().GetParentTags();
+    // Grown once for all of them, not once per parent as a deep tag's chain arrives.
+    if (ParentTags.size() + Parents.size() > ParentTags.capacity())
+    {
+        ParentTags.reserve(std::max<size_t>({8, ParentTags.size() + Parents.size(), ParentTags.size() * 2}));
+    }
+    for (const FGameplayTag& Parent : Parents)
     {
         if (!Contains(ParentTags, Parent))
         {

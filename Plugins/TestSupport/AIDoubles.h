@@ -163,7 +163,7 @@ public:
         Super::Initialize(Collection);
     }
     UTestAIFactionsController* Factions() const { return Cast<UTestAIFactionsController>(FactionsController); }
-    void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override { Reported.push_back({Stub, Event}); }
+    void ReportEventToStub(UOstraAIStub* Stub, FOstraAIEvent Event) override { Reported.push_back({Stub, std::move(Event)}); }
     UOstraAIStub* FindPlayerStub() const override { return PlayerStub.Get(); }
     // The answer set for the target (To), false without one; every query is recorded.
     bool TestCombatPathBetweenActors(UOstraAIStub* From, UOstraAIStub* To, float MaxLength, bool bAllowNavLinks, FName DebugContext) override

@@ -4,6 +4,7 @@
 #include "Object/Property.h"
 #include "Object/WeakObjectPtr.h"
 #include "Core/ConfigCache.h"
+#include "AllocationCounter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -89,6 +90,39 @@ TEST_F(ObjectTest, DestroyingAnOuterInvalidatesWeakPointersToEverythingItOwnsAtO
     UTestThing* Fresh = NewObject<UTestThing>();
     EXPECT_FALSE(WeakInnerInner.IsValid());
     EXPECT_TRUE(TWeakObjectPtr<UTestThing>(Fresh).IsValid());
+}
+
+TEST_F(ObjectTest, ShortLivedObjectsCostOnlyTheirOwnMemoryOnceTheLookupAndTheCollectorAreWarm)
+{
+    UObject* Owner = NewObject<UObject>();
+    const auto Cycle = [Owner](int32 Round) {
+        // Named and unnamed, each with an inner: the lookup's entries, the outers' lists and the depth order all work.
+        UObject* Named = NewObject<UObject>(Owner, UObject::StaticClass(), FName("Brief"));
+        UObject* Inner = NewObject<UObject>(Named);
+        UObject* Unnamed = NewObject<UObject>(Owner);
+        NewObject<UObject>(Unnamed);
+        EXPECT_EQ(FindObject<UObject>(Owner, FName("Brief")), Named) << Round;
+        EXPECT_EQ(FindObject<UObject>(Named, Inner->GetFName()), Inner) << Round;
+        Unnamed->MarkAsGarbage();
+        Named->MarkAsGarbage();
+        CollectGarbage();
+        EXPECT_EQ(FindObject<UObject>(Owner, FName("Brief")), nullptr) << Round;
+        EXPECT_TRUE(Owner->GetInnerObjects().empty()) << Round;
+    };
+    for (int32 Round = 0; Round < 3; ++Round)
+    {
+        Cycle(Round);
+    }
+    const int32 Live = GetNumLiveObjects();
+    const QSAllocationCounter::FScope Scope;
+    for (int32 Round = 3; Round < 8; ++Round)
+    {
+        Cycle(Round);
+    }
+    // Each round only the objects' own memory (four objects, and the list of inners of the two that have one):
+    // nothing for their names, their marking or their collection.
+    EXPECT_EQ(Scope.ThisThread(), 5u * (4u + 2u));
+    EXPECT_EQ(GetNumLiveObjects(), Live);
 }
 
 TEST_F(ObjectTest, DestroyingEverythingClearsWhatDefaultObjectsReferToAndKeepsTheirReferencesToDefaults)

@@ -4,6 +4,7 @@
 
 #include "Core/ConfigCache.h"
 #include "Core/Log.h"
+#include "AllocationCounter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -374,6 +375,22 @@ TEST(GameplayTagContainer, RemovingATagKeepsTheParentsItSharesWithOthers)
     Container.RemoveTags(Tags({"Character.State.Dead"}));
     EXPECT_FALSE(Container.HasTag(Tag("Character")));
     EXPECT_TRUE(Container.IsEmpty());
+}
+
+TEST(GameplayTagContainer, AContainerBuiltTagByTagGrowsEachListOnceForAFewTags)
+{
+    // A deep tag first (three parents), then two more: the shape of an action request gaining a pose and a weapon.
+    const FGameplayTag Added[] = {TAG_Character_State_Stun_MothBrood, TAG_Combat_Mode_Sword, TAG_Character_State_Dead};
+    const QSAllocationCounter::FScope Scope;
+    FGameplayTagContainer Container;
+    for (const FGameplayTag& Tag : Added)
+    {
+        Container.AddTag(Tag);
+    }
+    EXPECT_EQ(Scope.ThisThread(), 2u) << "one for the tags, one for their parents";
+    EXPECT_EQ(Container.GetGameplayTagArray(), (std::vector<FGameplayTag>(std::begin(Added), std::end(Added))));
+    EXPECT_THAT(Container.GetParentTags(), testing::UnorderedElementsAre(Tag("Character"), Tag("Character.State"), Tag("Character.State.Stun"),
+                                                                        Tag("Combat"), Tag("Combat.Mode")));
 }
 
 TEST(GameplayTagContainer, AddsEachTagOnceAndLeafTagsReplaceTheirParents)

@@ -33,7 +33,7 @@ class UKillTestAI : public UTestAISubsystem
     QS_CLASS(UKillTestAI, UTestAISubsystem)
     QS_SERVICE_DOUBLE()
 public:
-    void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override
+    void ReportEventToStub(UOstraAIStub* Stub, FOstraAIEvent Event) override
     {
         const APawn* Pawn = Stub ? Stub->GetPawn() : nullptr;
         DoubleCalls().push_back((Pawn ? Pawn->GetName() : FString("none")) + " Event " + Event.EventTag.ToString());

@@ -72,7 +72,7 @@ class UTestNPCAI : public UOstraAISubsystem
     QS_CLASS(UTestNPCAI, UOstraAISubsystem)
     QS_SERVICE_DOUBLE()
 public:
-    void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event) override { Events.push_back(Event.EventTag.ToString()); }
+    void ReportEventToStub(UOstraAIStub* Stub, FOstraAIEvent Event) override { Events.push_back(Event.EventTag.ToString()); }
     // Keeps the NPCs' listeners (the game dialogue service's combat-start listener is not counted).
     FOstraAITagListenerHandle RegisterTagListener(UObject* Owner, const FGameplayTagContainer&, std::function<void(const FOstraAIEvent&)> Callback) override
     {

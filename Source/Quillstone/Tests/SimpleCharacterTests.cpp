@@ -49,7 +49,7 @@ class UFleeTestAI : public UOstraAISubsystem
     QS_CLASS(UFleeTestAI, UOstraAISubsystem)
     QS_SERVICE_DOUBLE()
 public:
-    void ReportEventToStub(UOstraAIStub*, const FOstraAIEvent&) override {}
+    void ReportEventToStub(UOstraAIStub*, FOstraAIEvent) override {}
     FOstraAITagListenerHandle RegisterTagListener(UObject*, const FGameplayTagContainer&, std::function<void(const FOstraAIEvent&)>) override { return {}; }
     void UnregisterTagListener(const FOstraAITagListenerHandle&) override {}
     UOstraAIStub* FindPlayerStub() const override { return PlayerStub; }

@@ -55,14 +55,14 @@ bool IsActiveInstance(const FAnimMontageInstance& Instance)
 // The instance's active instance of Montage, or (no montage named) its first active one; null without.
 const FAnimMontageInstance* FindActive(const UAnimInstance& AnimInstance, const UAnimMontage* Montage)
 {
-    for (const FAnimMontageInstance* Instance : AnimInstance.GetMontageInstances())
-    {
-        if (Instance && IsActiveInstance(*Instance) && (!Montage || Instance->GetMontage() == Montage))
+    const FAnimMontageInstance* Found = nullptr;
+    AnimInstance.ForEachMontageInstance([&Found, Montage](const FAnimMontageInstance& Instance) {
+        if (!Found && IsActiveInstance(Instance) && (!Montage || Instance.GetMontage() == Montage))
         {
-            return Instance;
+            Found = &Instance;
         }
-    }
-    return nullptr;
+    });
+    return Found;
 }
 
 bool IsOfClass(const AActor* Actor, const UClass* Class) { return Actor && Class && Actor->IsA(Class); }

@@ -349,11 +349,11 @@ double UOstraAIStub::WorldTime() const
     return World ? World->GetTimeSeconds() : 0.0;
 }
 
-void UOstraAIStub::SendEvent(const FGameplayTag& EventTag, const FInstancedStruct& Payload)
+void UOstraAIStub::SendEvent(const FGameplayTag& EventTag, FInstancedStruct Payload)
 {
     if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
     {
-        AI->SendEvent(this, EventTag, Payload);
+        AI->SendEvent(this, EventTag, std::move(Payload));
     }
 }
 
@@ -934,13 +934,12 @@ void UOstraAIStub::BP_SetCharacterState(const FGameplayTag& State)
 
 // --- actions ---
 
-UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIActionDesc& InDesc)
+UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(FOstraAIActionDesc Desc)
 {
     if (!IsInitializedAndHasPawn() || !AIBoard)
     {
         return nullptr;
     }
-    FOstraAIActionDesc Desc = InDesc;
     Desc.Id = AIBoard->NextActionId++;
     if (Desc.ActionTag.IsValid())
     {
@@ -975,19 +974,21 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
         Desc.Tags.AddTag(TAG_OstraAI_ExecutionMode_Parallel);
     }
     auto* Context = NewObject<UOstraAIActionExecutionContext>(this);
-    Context->ActionDesc = Desc;
+    // Moved, not copied: the completed request is the action's own from here on.
+    Context->ActionDesc = std::move(Desc);
     Context->AIStub = this;
+    const FOstraAIActionDesc& Action = Context->ActionDesc;
     if (!Context->BeginAction())
     {
-        if (!Desc.bOptional)
+        if (!Action.bOptional)
         {
-            QS_LOG(LogOstraAI, Warning, "ERROR - No Assets for Action: %s", Desc.ActionTag.ToString().c_str());
+            QS_LOG(LogOstraAI, Warning, "ERROR - No Assets for Action: %s", Action.ActionTag.ToString().c_str());
         }
         Context->EndAction();
         Context->MarkAsGarbage();
         return nullptr;
     }
-    if (!Desc.Tags.HasTagExact(TAG_OstraAI_ExecutionMode_Parallel))
+    if (!Action.Tags.HasTagExact(TAG_OstraAI_ExecutionMode_Parallel))
     {
         if (!AIBoard->ActiveActions.empty() && AIBoard->ActiveActions.back())
         {
@@ -1004,9 +1005,9 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
     }
     if (UAbilitySystemComponent* Abilities = GetAbilitySystemComponent())
     {
-        Abilities->AddLooseGameplayTags(Desc.ASCLooseTags);
+        Abilities->AddLooseGameplayTags(Action.ASCLooseTags);
     }
-    AIBoard->ActionTimestamps[Desc.ActionTag] = WorldTime();
+    AIBoard->ActionTimestamps[Action.ActionTag] = WorldTime();
     Context->RunFragments();
     AIBoard->ActiveActions.push_back(Context);
     UOstraAISubsystem* AI = UOstraAISubsystem::Get();
@@ -1014,11 +1015,11 @@ UOstraAIActionExecutionContext* UOstraAIStub::BP_PerformAction(const FOstraAIAct
     {
         FOstraAI_Attack_Payload Attack;
         Attack.Attacker = this;
-        Attack.AttackType = FirstTagUnder(Desc.Tags, TAG_OstraAI_AttackHitPayload_AttackType);
-        Attack.AttackDirection = FirstTagUnder(Desc.Tags, TAG_OstraAI_Direction);
-        Attack.AttackStrength = FirstTagUnder(Desc.Tags, TAG_OstraAI_Strength);
-        Attack.Weapon = FirstTagUnder(Desc.Tags, TAG_OstraAI_Weapon);
-        Attack.ActionTags = Desc.Tags;
+        Attack.AttackType = FirstTagUnder(Action.Tags, TAG_OstraAI_AttackHitPayload_AttackType);
+        Attack.AttackDirection = FirstTagUnder(Action.Tags, TAG_OstraAI_Direction);
+        Attack.AttackStrength = FirstTagUnder(Action.Tags, TAG_OstraAI_Strength);
+        Attack.Weapon = FirstTagUnder(Action.Tags, TAG_OstraAI_Weapon);
+        Attack.ActionTags = Action.Tags;
         Attack.bIsUnblockable = AIBoard->Combat.bIsDuringUnblockableAttack;
         Attack.CustomParryWindowMultiplierPerAttack = 1.0f;
         AI->SendEvent(this, TAG_OstraAI_Event_AttackStarted, FInstancedStruct::Make(Attack));
@@ -1055,17 +1056,17 @@ void UOstraAIStub::PerformDynamicAction(const FGameplayTagContainer& ActionTags)
 {
     FOstraAIActionDesc Desc;
     Desc.Tags = ActionTags;
-    BP_PerformAction(Desc);
+    BP_PerformAction(std::move(Desc));
 }
 
-UOstraAIActionExecutionContext* UOstraAIStub::PerformDynamicActionWithEvent(const FGameplayTagContainer& ActionTags, const FOstraAIEvent& RelatedEvent,
+UOstraAIActionExecutionContext* UOstraAIStub::PerformDynamicActionWithEvent(FGameplayTagContainer ActionTags, const FOstraAIEvent& RelatedEvent,
                                                                             bool bOptional)
 {
     FOstraAIActionDesc Desc;
-    Desc.Tags = ActionTags;
+    Desc.Tags = std::move(ActionTags);
     Desc.RelatedEvent = RelatedEvent;
     Desc.bOptional = bOptional;
-    return BP_PerformAction(Desc);
+    return BP_PerformAction(std::move(Desc));
 }
 
 void UOstraAIStub::StopAllActions()
@@ -1152,7 +1153,7 @@ void UOstraAIStub::OnActionEnded(UOstraAIActionExecutionContext& Action)
         Payload.Stub = this;
         Payload.ActionTag = Action.ActionDesc.ActionTag;
         Payload.Tags = Action.ActionDesc.Tags;
-        AI->ReportEventToStub(this, Finished);
+        AI->ReportEventToStub(this, std::move(Finished));
     }
     OstraAIService::NotifyActionFinished(Services, &Action);
 }

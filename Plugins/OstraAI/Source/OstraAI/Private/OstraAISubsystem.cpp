@@ -1086,12 +1086,11 @@ void UOstraAISubsystem::ReportEvent(const FOstraAIEvent& Event) { QueueEventCopy
 
 void UOstraAISubsystem::ReportEvent(FOstraAIEvent&& Event) { QueueEventCopy(std::move(Event)); }
 
-void UOstraAISubsystem::ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event)
+void UOstraAISubsystem::ReportEventToStub(UOstraAIStub* Stub, FOstraAIEvent Event)
 {
-    FOstraAIEvent Addressed = Event;
-    Addressed.Recipient = Stub;
-    Addressed.TimeStamp = 0.0f;
-    QueueEventCopy(std::move(Addressed));
+    Event.Recipient = Stub;
+    Event.TimeStamp = 0.0f;
+    QueueEventCopy(std::move(Event));
 }
 
 namespace
@@ -1140,12 +1139,12 @@ void UOstraAISubsystem::ReportHeldBackEvents()
     }
 }
 
-void UOstraAISubsystem::SendEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, const FInstancedStruct& Payload)
+void UOstraAISubsystem::SendEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, FInstancedStruct Payload)
 {
     FOstraAIEvent Event;
     Event.EventTag = EventTag;
-    Event.Payload = Payload;
-    ReportEventToStub(Stub, Event);
+    Event.Payload = std::move(Payload);
+    ReportEventToStub(Stub, std::move(Event));
 }
 
 void UOstraAISubsystem::ReportEventToAllStubsInRange(const FVector& Location, float Radius, const FOstraAIEvent& Event)

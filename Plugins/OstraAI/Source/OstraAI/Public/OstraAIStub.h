@@ -212,9 +212,10 @@ public:
     // --- actions ---
     // Starts the action the request names; none when the agent is not initialised with its pawn, the request has no
     // action tag or no fragment fits.
-    UOstraAIActionExecutionContext* BP_PerformAction(const FOstraAIActionDesc& Desc);
+    // Taken by value: a request made for the call is moved into the action instead of copied.
+    UOstraAIActionExecutionContext* BP_PerformAction(FOstraAIActionDesc Desc);
     virtual void PerformDynamicAction(const FGameplayTagContainer& ActionTags);
-    UOstraAIActionExecutionContext* PerformDynamicActionWithEvent(const FGameplayTagContainer& ActionTags, const FOstraAIEvent& RelatedEvent, bool bOptional);
+    UOstraAIActionExecutionContext* PerformDynamicActionWithEvent(FGameplayTagContainer ActionTags, const FOstraAIEvent& RelatedEvent, bool bOptional);
     // Stops every active action of the board.
     virtual void StopAllActions();
     // The first montage of the first montage fragment the asset tree gives for these tags (every branch the tags
@@ -384,7 +385,7 @@ protected:
     void CreateBoard(const UOstraAIDef& Definition);
     void CreatePerception(const UOstraAIDef& Definition);
     void LeaveCombat();
-    void SendEvent(const FGameplayTag& EventTag, const FInstancedStruct& Payload = FInstancedStruct());
+    void SendEvent(const FGameplayTag& EventTag, FInstancedStruct Payload = FInstancedStruct());
     void BroadcastDied();
     double WorldTime() const;
 

@@ -188,13 +188,14 @@ public:
     // The copy as it is: its Recipient decides who receives it. A moved event is queued itself, payload and all.
     void ReportEvent(const FOstraAIEvent& Event);
     void ReportEvent(FOstraAIEvent&& Event);
-    // A copy addressed to the stub, with time stamp 0.
-    virtual void ReportEventToStub(UOstraAIStub* Stub, const FOstraAIEvent& Event);
+    // The event addressed to the stub, with time stamp 0. Taken by value: an event made to be sent is moved in,
+    // payload and all, instead of copied.
+    virtual void ReportEventToStub(UOstraAIStub* Stub, FOstraAIEvent Event);
     // Addressed to the stub at once while it is ready with its board; otherwise held back and addressed at the first
     // update that finds it ready (dropped with the stub, and while the AI switch is off).
     void ReportEventToStubDeferred(UOstraAIStub* Stub, const FOstraAIEvent& Event);
     // An event of that tag and payload addressed to the stub.
-    void SendEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, const FInstancedStruct& Payload);
+    void SendEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, FInstancedStruct Payload);
     // Called with every queued event as it is queued.
     TMulticastDelegate<void(const FOstraAIEvent&)> OnEventReported;
     // Every reaction start: the processor's situation and the reacting agent.

@@ -476,6 +476,64 @@ TEST_F(AIActionTest, AnActionThatEndsTellsTheAgentWhichActionFinishedWithTheRequ
     EXPECT_TRUE(Finished[0].Tags.HasTag(TAG_OstraAI_Action)) << "with the tags' parents";
 }
 
+TEST_F(AIActionTest, ARequestMadeForTheCallIsMovedIntoItsActionAndAKeptOneIsCopied)
+{
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action, {Recording("held", true)})};
+    // No pose or weapon to add: the request's own list of tags can become the action's unchanged.
+    Stub->GetAIBoard()->CharacterPose = FGameplayTag();
+    Stub->GetAIBoard()->Weapon = FGameplayTag();
+    FOstraAIActionDesc Made;
+    Made.Tags.AddTag(TAG_OstraAI_Action_Generic_Wait);
+    Made.Params = FInstancedStruct::Make(FOstraAI_Bool_Payload());
+    const FGameplayTag* MadeTags = Made.Tags.GetGameplayTagArray().data();
+    const void* MadeParams = Made.Params.GetMemory();
+    UOstraAIActionExecutionContext* Moved = Stub->BP_PerformAction(std::move(Made));
+    ASSERT_NE(Moved, nullptr);
+    EXPECT_EQ(Moved->GetActionTag(), TAG_OstraAI_Action_Generic_Wait);
+    EXPECT_EQ(Moved->GetTags().GetGameplayTagArray().data(), MadeTags);
+    EXPECT_EQ(Moved->GetActionDesc().Params.GetMemory(), MadeParams);
+
+    FGameplayTagContainer DynamicTags(TAG_OstraAI_Action_Generic_Wait);
+    const FGameplayTag* DynamicMemory = DynamicTags.GetGameplayTagArray().data();
+    UOstraAIActionExecutionContext* Dynamic = Stub->PerformDynamicActionWithEvent(std::move(DynamicTags), FOstraAIEvent(), false);
+    ASSERT_NE(Dynamic, nullptr);
+    EXPECT_EQ(Dynamic->GetTags().GetGameplayTagArray().data(), DynamicMemory);
+
+    // The caller's own request stays whole and the action has its own.
+    FOstraAIActionDesc Kept;
+    Kept.Tags.AddTag(TAG_OstraAI_Action_Generic_Wait);
+    UOstraAIActionExecutionContext* Copied = Stub->BP_PerformAction(Kept);
+    ASSERT_NE(Copied, nullptr);
+    EXPECT_TRUE(Kept.Tags.HasTagExact(TAG_OstraAI_Action_Generic_Wait));
+    EXPECT_FALSE(Kept.ActionTag.IsValid()) << "completed in the action's copy";
+    EXPECT_NE(Copied->GetTags().GetGameplayTagArray().data(), Kept.Tags.GetGameplayTagArray().data());
+    EXPECT_EQ(Copied->GetActionTag(), TAG_OstraAI_Action_Generic_Wait);
+}
+
+TEST_F(AIActionTest, AnEndedActionHandsItsListsRoomToTheNextActionToBegin)
+{
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action, {Recording("held", true)})};
+    FOstraAIActionDesc Request;
+    Request.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    UOstraAIActionExecutionContext* First = Stub->BP_PerformAction(Request);
+    ASSERT_NE(First, nullptr);
+    ASSERT_EQ(First->GetRunning().size(), 1u);
+    const void* FirstRoom = First->GetRunning().data();
+    First->Stop(false);
+    Stub->Tick(0.1f);
+    EXPECT_TRUE(First->IsEnded());
+    EXPECT_TRUE(First->GetRunning().empty());
+    EXPECT_TRUE(First->IsFinished());
+
+    UOstraAIActionExecutionContext* Second = Stub->BP_PerformAction(Request);
+    ASSERT_NE(Second, nullptr);
+    EXPECT_NE(Second, First);
+    ASSERT_EQ(Second->GetRunning().size(), 1u);
+    EXPECT_EQ(Second->GetRunning().data(), FirstRoom);
+    EXPECT_EQ(Second->FindInstanceData(*Second->GetRunning()[0]->Fragment), Second->GetRunning()[0]) << "its own records in the room";
+    EXPECT_FALSE(Second->IsFinished());
+}
+
 TEST_F(AIActionTest, ADeathReactionIsTheAgentsDeathOnceAndLeavesItsFight)
 {
     Tree->RootNodes = {TagFilter(TAG_OstraAI_Action_Reaction_Died, {Recording("fall", true)})};

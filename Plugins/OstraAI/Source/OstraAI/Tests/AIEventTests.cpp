@@ -3,6 +3,7 @@
 #include "OstraAIPayloads.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include "Core/ConsoleManager.h"
 #include "Object/ClassRegistration.h"
@@ -232,6 +233,53 @@ TEST_F(AIEventTest, QueuedEventsAreObservedAtOnceStampedWhenProcessedAndDelivere
     EXPECT_EQ(Other->ReceivedEvents[0].TimeStamp, 4.5f);
     ASSERT_EQ(Stub->ReceivedEvents.size(), 1u);
     EXPECT_EQ(Stub->ReceivedEvents[0].EventTag, TAG_OstraAI_Event_Death.GetTag());
+}
+
+TEST_F(AIEventTest, AnEventMovedToAStubIsQueuedWithTheSendersPayloadAndAKeptOneIsCopied)
+{
+    const auto Made = [this](const FGameplayTag& Tag) {
+        FOstraAIEvent Result = Event(Tag, Other);
+        Result.TimeStamp = 3.0f;
+        Result.Payload = FInstancedStruct::Make(FOstraAI_Bool_Payload());
+        return Result;
+    };
+    // Both queues grown first: what is left to count is the event's own copy.
+    for (int32 Pass = 0; Pass < 2; ++Pass)
+    {
+        for (int32 Index = 0; Index < 4; ++Index)
+        {
+            AI->UOstraAISubsystem::ReportEventToStub(Stub, Made(TAG_OstraAI_Event_Pain));
+        }
+        AI->ProcessEvents(1.0f);
+    }
+    Stub->ReceivedEvents.clear();
+    FOstraAIEvent Moved = Made(TAG_OstraAI_Event_Death);
+    FOstraAIEvent Kept = Made(TAG_OstraAI_Event_Death);
+    uint64 MovedCost = 0;
+    uint64 KeptCost = 0;
+    {
+        const QSAllocationCounter::FScope Scope;
+        AI->UOstraAISubsystem::ReportEventToStub(Stub, std::move(Moved));
+        MovedCost = Scope.ThisThread();
+    }
+    {
+        const QSAllocationCounter::FScope Scope;
+        AI->UOstraAISubsystem::ReportEventToStub(Stub, Kept);
+        KeptCost = Scope.ThisThread();
+    }
+    EXPECT_EQ(MovedCost, 0u);
+    EXPECT_GE(KeptCost, 1u) << "the payload copied";
+    EXPECT_TRUE(Kept.Payload.IsValid());
+    EXPECT_EQ(Kept.Recipient.Get(), Other) << "the sender's event is left as it was";
+
+    AI->ProcessEvents(2.0f);
+    ASSERT_EQ(Stub->ReceivedEvents.size(), 2u) << "both addressed to the stub";
+    for (const FOstraAIEvent& Received : Stub->ReceivedEvents)
+    {
+        EXPECT_TRUE(Received.Payload.GetPtr<FOstraAI_Bool_Payload>());
+        EXPECT_EQ(Received.TimeStamp, 2.0f);
+    }
+    EXPECT_TRUE(Other->ReceivedEvents.empty());
 }
 
 TEST_F(AIEventTest, AMovedEventIsQueuedWithItsPayloadAndAnObserverThatReportsAgainSeesItWhole)

@@ -45,14 +45,21 @@ TEST(ActionPointUseRules, LoopSectionsAreThoseNamedLoopInAnyCaseBeforeTheFirstEx
         {"an exit before the loops", MakeMontage({{"FastOut", 0}, {"LOOPING", 1}, {"Lo", 2}, {"Out", 3}}, 4), {1}, 3, 0, true},
         {"no Out", MakeMontage({{"Loop_A", 0}, {"FastOut", 1}}, 2), {0}, ActionPointUse::NoSection, 1, false},
         {"no loop", MakeMontage({{"Start", 0}, {"Out", 1}}, 2), {}, 1, ActionPointUse::NoSection, false},
+        {"numbered names", MakeMontage({{"Loop_2", 0}, {"LOOP_10", 1}, {"Loo_3", 2}, {"Out", 3}}, 4), {0, 1}, 3, ActionPointUse::NoSection, true},
     };
+    // Scanned afresh, and again into the sections the previous case left (only the list's room is kept).
+    ActionPointUse::FMontageSections Reused;
     for (const FCase& Case : Cases)
     {
-        const ActionPointUse::FMontageSections Sections = ActionPointUse::ScanSections(*Case.Montage);
-        EXPECT_EQ(Sections.LoopSections, Case.Loops) << Case.Name;
-        EXPECT_EQ(Sections.OutSection, Case.Out) << Case.Name;
-        EXPECT_EQ(Sections.FastOutSection, Case.FastOut) << Case.Name;
-        EXPECT_EQ(Sections.IsUsable(), Case.bUsable) << Case.Name;
+        ActionPointUse::ScanSections(*Case.Montage, Reused);
+        for (const ActionPointUse::FMontageSections& Sections : {ActionPointUse::ScanSections(*Case.Montage), Reused})
+        {
+            EXPECT_EQ(Sections.LoopSections, Case.Loops) << Case.Name;
+            EXPECT_EQ(Sections.OutSection, Case.Out) << Case.Name;
+            EXPECT_EQ(Sections.FastOutSection, Case.FastOut) << Case.Name;
+            EXPECT_EQ(Sections.IsUsable(), Case.bUsable) << Case.Name;
+            EXPECT_EQ(Sections.FirstLoopStart, Case.Loops.empty() ? 0.0f : float(Case.Loops[0])) << Case.Name;
+        }
     }
     const auto Sections = ActionPointUse::ScanSections(*MakeMontage({{"Enter", 0}, {"Loop_A", 0.5f}, {"Loop_B", 1.5f}, {"Out", 2}}, 3));
     EXPECT_EQ(Sections.FirstLoopStart, 0.5f);

@@ -28,6 +28,51 @@ QS_IMPLEMENT_CLASS(UOstraAIActionExecutionContext, "OstraAI", [](auto& C) {
     QS_PROPERTY(C, TimeStamp);
 })
 
+namespace
+{
+// The working lists of the last action to end, emptied with their room: the next action to begin takes them, so a
+// steady stream of actions stops allocating them. Game thread only, as the actions are.
+struct FSpareLists
+{
+    std::vector<std::pair<const FOstraAIActionFragment*, const FOstraAIActionFragment*>> Collected;
+    std::vector<std::pair<const FOstraAIActionFragment*, const FOstraAIActionFragment*>> BestCollected;
+    std::vector<const FOstraAIActionFragment*> ParentStack;
+    std::vector<const FOstraAIActionFragment*> MatchedFilters;
+    std::vector<FOstraAIActionFragmentInstanceData*> Running;
+    std::vector<FOstraAIActionFragmentInstanceData*> TickList;
+    std::vector<FOstraAIActionFragmentInstanceData*> WaitingList;
+    std::vector<std::pair<const FOstraAIActionFragment*, FInstancedStruct>> InstanceData;
+};
+
+FSpareLists& SpareLists()
+{
+    static FSpareLists Lists;
+    return Lists;
+}
+
+// Mine, emptied, keeps the larger room of the two; the spare list the other.
+template <typename T>
+void GiveRoom(std::vector<T>& Mine, std::vector<T>& Spare)
+{
+    Mine.clear();
+    if (Mine.capacity() > Spare.capacity())
+    {
+        Mine.swap(Spare);
+    }
+}
+
+// An empty list of mine takes the spare list's room when it is larger.
+template <typename T>
+void TakeRoom(std::vector<T>& Mine, std::vector<T>& Spare)
+{
+    if (Mine.empty() && Spare.capacity() > Mine.capacity())
+    {
+        Spare.clear();
+        Mine.swap(Spare);
+    }
+}
+} // namespace
+
 // --- the walk ---
 
 bool UOstraAIActionExecutionContext::BeginAction()
@@ -40,6 +85,7 @@ bool UOstraAIActionExecutionContext::BeginAction()
     bHasCandidate = false;
     Best.Collected.clear();
     Best.Weight = -1.0f;
+    ExchangeListRoom(false);
     const UOstraAIStub* Stub = AIStub.Get();
     const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
     const UOstraGenericTree* Tree = Definition ? Definition->AssetTreeGeneric : nullptr;
@@ -191,6 +237,7 @@ bool UOstraAIActionExecutionContext::RunFragments(const FOstraAIActionFragment* 
             return false;
         }
         Flags |= StartedFlag;
+        InstanceData.reserve(Collected.size());
         for (const auto& [Fragment, FragmentParent] : Collected)
         {
             FInstancedStruct Data;
@@ -200,17 +247,27 @@ bool UOstraAIActionExecutionContext::RunFragments(const FOstraAIActionFragment* 
                 Data.InitializeAs<FOstraAIActionFragmentInstanceData>();
             }
             Data.GetMutable<FOstraAIActionFragmentInstanceData>().Fragment = Fragment;
-            InstanceData.insert_or_assign(Fragment, std::move(Data));
+            // A fragment reached twice (through includes) has one record, the last made.
+            const auto Same = std::find_if(InstanceData.begin(), InstanceData.end(), [Fragment](const auto& Entry) { return Entry.first == Fragment; });
+            if (Same != InstanceData.end())
+            {
+                Same->second = std::move(Data);
+            }
+            else
+            {
+                InstanceData.emplace_back(Fragment, std::move(Data));
+            }
         }
         UOstraAIStub* Stub = AIStub.Get();
         const UWorld* World = Stub ? Stub->GetWorld() : nullptr;
         TimeStamp = World ? World->GetTimeSeconds() : 0.0;
     }
     bool bResult = false;
-    // The list may not change while the fragments start; a copy of the entries keeps the order safe.
-    const FCollected Entries = Collected;
-    for (const auto& [Fragment, FragmentParent] : Entries)
+    // By index: a start may end the action, which empties the list (nothing else changes it while the fragments
+    // start; the fragments after that would have found no record to start with).
+    for (size_t Index = 0; Index < Collected.size(); ++Index)
     {
+        const auto [Fragment, FragmentParent] = Collected[Index];
         if (FragmentParent == Parent)
         {
             FOstraAIActionFragmentInstanceData* Data = FindInstanceData(*Fragment);
@@ -230,8 +287,14 @@ bool UOstraAIActionExecutionContext::RunFragments(const FOstraAIActionFragment* 
 
 FOstraAIActionFragmentInstanceData* UOstraAIActionExecutionContext::FindInstanceData(const FOstraAIActionFragment& Fragment)
 {
-    const auto Found = InstanceData.find(&Fragment);
-    return Found != InstanceData.end() ? Found->second.GetMutablePtr<FOstraAIActionFragmentInstanceData>() : nullptr;
+    for (auto& [Each, Data] : InstanceData)
+    {
+        if (Each == &Fragment)
+        {
+            return Data.GetMutablePtr<FOstraAIActionFragmentInstanceData>();
+        }
+    }
+    return nullptr;
 }
 
 void UOstraAIActionExecutionContext::TickAction(float DeltaSeconds)
@@ -345,14 +408,24 @@ void UOstraAIActionExecutionContext::EndAction()
             Data->Fragment->End(*this, *Data);
         }
     }
-    InstanceData.clear();
-    Running.clear();
-    TickList.clear();
-    WaitingList.clear();
-    ParentStack.clear();
-    Collected.clear();
-    MatchedFilters.clear();
+    // Emptied, their room handed on to the next action.
+    ExchangeListRoom(true);
     Candidates.clear();
+}
+
+void UOstraAIActionExecutionContext::ExchangeListRoom(bool bGive)
+{
+    FSpareLists& Spare = SpareLists();
+    const auto Exchange = [bGive](auto& Mine, auto& Kept) { bGive ? GiveRoom(Mine, Kept) : TakeRoom(Mine, Kept); };
+    // The records go first: the lists of pointers into them are emptied after.
+    Exchange(InstanceData, Spare.InstanceData);
+    Exchange(Running, Spare.Running);
+    Exchange(TickList, Spare.TickList);
+    Exchange(WaitingList, Spare.WaitingList);
+    Exchange(ParentStack, Spare.ParentStack);
+    Exchange(Collected, Spare.Collected);
+    Exchange(Best.Collected, Spare.BestCollected);
+    Exchange(MatchedFilters, Spare.MatchedFilters);
 }
 
 std::vector<const FOstraAIActionFragment*> UOstraAIActionExecutionContext::GetQueryResults(const UScriptStruct* Kind) const

@@ -233,15 +233,15 @@ float RandomSectionStart(const UAnimMontage& Montage, UOstraAIBoard* Board)
 // The playing instance of the montage: blend target not zero, smallest position.
 FAnimMontageInstance* FindStartedInstance(UAnimInstance& Anim, const UAnimMontage* Montage)
 {
-    FAnimMontageInstance* Best = nullptr;
-    for (FAnimMontageInstance* Instance : Anim.GetMontageInstances())
-    {
-        if (Instance && Instance->GetMontage() == Montage && Instance->GetDesiredWeight() != 0.0f && (!Best || Instance->GetPosition() < Best->GetPosition()))
+    const FAnimMontageInstance* Best = nullptr;
+    Anim.ForEachMontageInstance([&Best, Montage](const FAnimMontageInstance& Instance) {
+        if (Instance.GetMontage() == Montage && Instance.GetDesiredWeight() != 0.0f && (!Best || Instance.GetPosition() < Best->GetPosition()))
         {
-            Best = Instance;
+            Best = &Instance;
         }
-    }
-    return Best;
+    });
+    // Visited without a list; the caller changes the instance, found again by its id.
+    return Best ? Anim.GetMontageInstanceForID(Best->GetInstanceID()) : nullptr;
 }
 } // namespace
 

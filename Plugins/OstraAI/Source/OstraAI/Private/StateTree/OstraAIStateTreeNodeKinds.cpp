@@ -379,7 +379,7 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformDynamicAction::EnterStat
     {
         Tags.AddTag(Tag);
     }
-    UOstraAIActionExecutionContext* Action = Data.AIStub->PerformDynamicActionWithEvent(Tags, Data.RelatedEvent, Data.bOptional);
+    UOstraAIActionExecutionContext* Action = Data.AIStub->PerformDynamicActionWithEvent(std::move(Tags), Data.RelatedEvent, Data.bOptional);
     if (!Action)
     {
         return EStateTreeRunStatus::Stopped;

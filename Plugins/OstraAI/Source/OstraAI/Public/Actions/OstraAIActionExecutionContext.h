@@ -128,9 +128,12 @@ private:
     void Visit(const FInstancedStruct& Entry, const FOstraAIActionFragment* ParentNode);
     bool IsBranchForAction() const;
     void StartFragment(const FOstraAIActionFragment& Fragment);
+    // An ended action hands its emptied working lists' room to the next to begin, which takes it (bGive false).
+    void ExchangeListRoom(bool bGive);
 
     uint8 Flags = 0;
-    std::unordered_map<const FOstraAIActionFragment*, FInstancedStruct> InstanceData;
+    // An action has a few fragments: a list searched in order takes one allocation where a map takes one a fragment.
+    std::vector<std::pair<const FOstraAIActionFragment*, FInstancedStruct>> InstanceData;
     std::vector<FOstraAIActionFragmentInstanceData*> Running;
     std::vector<FOstraAIActionFragmentInstanceData*> TickList;
     std::vector<FOstraAIActionFragmentInstanceData*> WaitingList;

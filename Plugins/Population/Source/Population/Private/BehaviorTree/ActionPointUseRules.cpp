@@ -17,15 +17,26 @@ float Fraction() { return float(FMath::Rand()) / float(FMath::RandMax); }
 
 FMontageSections ScanSections(const UAnimMontage& Montage)
 {
+    FMontageSections Sections;
+    ScanSections(Montage, Sections);
+    return Sections;
+}
+
+void ScanSections(const UAnimMontage& Montage, FMontageSections& Sections)
+{
     static const FName Out("Out");
     static const FName FastOut("FastOut");
-    FMontageSections Sections;
+    std::vector<uint8> LoopRoom = std::move(Sections.LoopSections);
+    LoopRoom.clear();
+    Sections = FMontageSections();
+    Sections.LoopSections = std::move(LoopRoom);
     bool bCheckLoops = true;
     const int32 Count = std::min(Montage.GetNumSections(), 255);
     for (int32 Index = 0; Index < Count; ++Index)
     {
         const FName Name = Montage.GetSectionName(Index);
-        if (bCheckLoops && QS::StartsWith(Name.ToString(), "Loop", true))
+        // The plain name begins as the whole name does ("Loop_2" is "Loop" numbered), without making its text.
+        if (bCheckLoops && QS::StartsWith(Name.GetPlainName(), "Loop", true))
         {
             if (Sections.LoopSections.empty())
             {
@@ -40,7 +51,6 @@ FMontageSections ScanSections(const UAnimMontage& Montage)
             bCheckLoops = bCheckLoops && Sections.LoopSections.empty();
         }
     }
-    return Sections;
 }
 
 float PickStartPosition(const FMontageSections& Sections, bool& bInOutStartAtRandomTime)

@@ -461,16 +461,21 @@ bool UBTTask_BaseUseActionPoint::StartUsingActionPoint(ACharacter& Character, FB
         }
     }
 
-    const ActionPointUse::FMontageSections Sections = ActionPointUse::ScanSections(*Montage);
-    Memory.LoopSections = Sections.LoopSections;
+    // Scanned into the loop list of the last use, which keeps its room.
+    ActionPointUse::FMontageSections Sections;
+    Sections.LoopSections.swap(Memory.LoopSections);
+    ActionPointUse::ScanSections(*Montage, Sections);
     Memory.RemainingLoopSections = Sections.LoopSections;
+    const bool bUsable = Sections.IsUsable();
+    const bool bLoops = !Sections.LoopSections.empty();
+    Memory.LoopSections.swap(Sections.LoopSections);
     Memory.OutSection = Sections.OutSection;
     Memory.FastOutSection = Sections.FastOutSection;
-    if (!Sections.LoopSections.empty() && !Memory.bStartAtRandomTime)
+    if (bLoops && !Memory.bStartAtRandomTime)
     {
         Memory.Alignment.Duration = std::min(double(Sections.FirstLoopStart), 0.25);
     }
-    if (!Sections.IsUsable())
+    if (!bUsable)
     {
         RemoveProps(&Character, Memory);
         FinishLatentTask(*OwnerComp, EBTNodeResult::Failed);

@@ -31,6 +31,8 @@ struct FMontageSections
 
 // The montage's sections, the first 255 at most.
 FMontageSections ScanSections(const UAnimMontage& Montage);
+// The same into Sections, keeping its loop list's room.
+void ScanSections(const UAnimMontage& Montage, FMontageSections& Sections);
 
 // Where a use starts: 0, or with bInOutStartAtRandomTime a random time inside the first loop section (a
 // millisecond after its start to a centisecond before its end). A first loop shorter than 0.012 s gives 0 and
