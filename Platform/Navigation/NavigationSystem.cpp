@@ -843,8 +843,10 @@ FNavAgentProperties UNavigationSystemV1::GetAgentPropertiesOf(const UObject* Que
     return Movement ? Movement->NavAgentProps : FNavAgentProperties();
 }
 
-bool UNavigationSystemV1::ProjectPointToNavigation(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const ANavigationData* NavData,
-                                                   std::shared_ptr<const FNavigationQueryFilter> QueryFilter) const
+// Flattened: the main data's weak handle is resolved inline rather than through a call (a hot per-query path).
+[[gnu::flatten]] bool UNavigationSystemV1::ProjectPointToNavigation(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent,
+                                                                    const ANavigationData* NavData,
+                                                                    std::shared_ptr<const FNavigationQueryFilter> QueryFilter) const
 {
     const ANavigationData* Data = NavData ? NavData : MainNavData.Get();
     return Data && Data->ProjectPoint(Point, OutLocation, Extent, QueryFilter.get());

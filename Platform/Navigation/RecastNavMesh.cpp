@@ -221,42 +221,20 @@ bool PortalOfNavLink(const dtNavMesh& NavMesh, const dtMeshTile& Tile, const dtP
     return true;
 }
 
-
-// The mesh this thread holds shared, if any.
-thread_local const ARecastNavMesh* HeldNavMesh = nullptr;
 } // namespace
 
-namespace
-{
 // A swap waiting for the lock goes first: the shared lock alone would let a steady stream of queries on workers keep
-// it out for good. Out of line: a scope on a mesh the thread already holds is the check before it.
-[[gnu::noinline]] void LockSharedAfterSwaps(std::shared_lock<std::shared_mutex>& Lock, const std::atomic<int32>& SwapsWaiting)
+// it out for good.
+void ARecastNavMesh::FReadScope::Hold(const ARecastNavMesh& NavMesh)
 {
-    while (SwapsWaiting.load(std::memory_order_acquire) > 0)
+    while (NavMesh.SwapsWaiting.load(std::memory_order_acquire) > 0)
     {
         std::this_thread::yield();
     }
     Lock.lock();
-}
-} // namespace
-
-ARecastNavMesh::FReadScope::FReadScope(const ARecastNavMesh& NavMesh) : Lock(NavMesh.Mutex, std::defer_lock)
-{
-    if (HeldNavMesh != &NavMesh)
-    {
-        LockSharedAfterSwaps(Lock, NavMesh.SwapsWaiting);
-        Previous = HeldNavMesh;
-        HeldNavMesh = &NavMesh;
-        bHolds = true;
-    }
-}
-
-ARecastNavMesh::FReadScope::~FReadScope()
-{
-    if (bHolds)
-    {
-        HeldNavMesh = Previous;
-    }
+    Previous = Held;
+    Held = &NavMesh;
+    bHolds = true;
 }
 
 std::unique_lock<std::shared_mutex> ARecastNavMesh::LockForSwap() const
@@ -993,9 +971,10 @@ bool ARecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
     float From[3], To[3];
     ToRecast(Start, From);
     ToRecast(End, To);
-    dtPolyRef Corridor[FNavMeshRaycastResult::MaxCorridorPolys];
+    static_assert(sizeof(dtPolyRef) <= sizeof(uint64) && alignof(dtPolyRef) <= alignof(uint64));
     dtRaycastHit Hit{};
-    Hit.path = Corridor;
+    // The byte array provides the references' storage: Detour writes them straight into the result.
+    Hit.path = reinterpret_cast<dtPolyRef*>(Out.CorridorData);
     Hit.maxPath = FNavMeshRaycastResult::MaxCorridorPolys;
     const dtStatus Status = Query->raycast(dtPolyRef(StartPoly), From, To, &DetourFilterOf(UsedFilter), 0, &Hit);
     if (dtStatusFailed(Status))
@@ -1005,10 +984,7 @@ bool ARecastNavMesh::NavMeshRaycast(const FVector& Start, const FVector& End, FN
     // Field by field: the corridor's entries past its count are left as they were rather than cleared each ray.
     Out.CorridorPolysCount = Hit.pathCount;
     Out.bCorridorTruncated = dtStatusDetail(Status, DT_BUFFER_TOO_SMALL);
-    for (int32 Index = 0; Index < Hit.pathCount; ++Index)
-    {
-        Out.CorridorPolys[size_t(Index)] = NavNodeRef(Corridor[Index]);
-    }
+    Out.CorridorRefBytes = uint8(sizeof(dtPolyRef));
     Out.bHit = Hit.t != FLT_MAX;
     Out.HitTime = Out.bHit ? Hit.t : 1.0f;
     Out.EdgeHitLocation = Out.bHit ? Start + (End - Start) * double(Hit.t) : End;

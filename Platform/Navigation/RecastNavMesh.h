@@ -28,6 +28,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <shared_mutex>
 #include <vector>
@@ -56,11 +58,31 @@ struct FNavMeshRaycastResult
     FVector EdgeHitLocation;
     // The edge's horizontal unit normal, pointing back into the polygon the ray left; zero without an edge.
     FVector EdgeNormal;
-    // The polygons the ray crossed from the start one, in order; when more than fit, the first ones and
-    // bCorridorTruncated. Entries past the count are not cleared.
-    std::array<NavNodeRef, MaxCorridorPolys> CorridorPolys{};
+    // The polygons the ray crossed from the start one, in order (GetCorridorPoly); when more than fit, the first ones
+    // and bCorridorTruncated.
     int32 CorridorPolysCount = 0;
     bool bCorridorTruncated = false;
+
+    // The corridor's polygon at Index (below CorridorPolysCount).
+    NavNodeRef GetCorridorPoly(int32 Index) const
+    {
+        if (CorridorRefBytes == sizeof(uint32))
+        {
+            uint32 Ref;
+            std::memcpy(&Ref, CorridorData + size_t(Index) * sizeof(Ref), sizeof(Ref));
+            return Ref;
+        }
+        uint64 Ref;
+        std::memcpy(&Ref, CorridorData + size_t(Index) * sizeof(Ref), sizeof(Ref));
+        return Ref;
+    }
+
+private:
+    friend class ARecastNavMesh;
+    // Kept at the mesh library's own reference width (32 or 64 bits), written by it in place: most callers never
+    // read the corridor, so no ray pays for widening it. Bytes past the count are not cleared.
+    alignas(uint64) std::byte CorridorData[MaxCorridorPolys * sizeof(uint64)];
+    uint8 CorridorRefBytes = sizeof(uint64);
 };
 
 // A built tile, for tests and the debug view.
@@ -101,12 +123,29 @@ public:
     class FReadScope
     {
     public:
-        explicit FReadScope(const ARecastNavMesh& NavMesh);
-        ~FReadScope();
+        // Inline: a scope on the mesh this thread already holds is a comparison, with no call.
+        explicit FReadScope(const ARecastNavMesh& NavMesh) : Lock(NavMesh.Mutex, std::defer_lock)
+        {
+            if (Held != &NavMesh)
+            {
+                Hold(NavMesh);
+            }
+        }
+        ~FReadScope()
+        {
+            if (bHolds)
+            {
+                Held = Previous;
+            }
+        }
         FReadScope(const FReadScope&) = delete;
         FReadScope& operator=(const FReadScope&) = delete;
 
     private:
+        void Hold(const ARecastNavMesh& NavMesh);
+
+        // The mesh this thread holds shared, if any (constant-initialised: read without a wrapper call).
+        static constinit inline thread_local const ARecastNavMesh* Held = nullptr;
         std::shared_lock<std::shared_mutex> Lock;
         const ARecastNavMesh* Previous = nullptr;
         bool bHolds = false;

@@ -13,6 +13,7 @@
 #include "NavigationTestScene.h"
 #include "Object/ClassRegistration.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -210,7 +211,16 @@ TEST_F(NavTilesTest, TheMeshIsCutIntoTilesAndCoversABoxOnlyWhereTilesAreBuilt)
     FNavMeshRaycastResult Ray;
     ASSERT_TRUE(Nav->NavMeshRaycast(FVector(-1800, 0, 90), FVector(1800, 0, 90), Ray));
     EXPECT_FALSE(Ray.bHit);
-    EXPECT_GE(Ray.CorridorPolysCount, 3);
+    ASSERT_GE(Ray.CorridorPolysCount, 3);
+    // In order: from the start's polygon to the end's, each polygon a neighbour of the one before.
+    EXPECT_EQ(Ray.GetCorridorPoly(0), Nav->FindNearestPoly(FVector(-1800, 0, 90), Nav->GetDefaultQueryExtent()));
+    EXPECT_EQ(Ray.GetCorridorPoly(Ray.CorridorPolysCount - 1), Nav->FindNearestPoly(FVector(1800, 0, 90), Nav->GetDefaultQueryExtent()));
+    for (int32 Index = 1; Index < Ray.CorridorPolysCount; ++Index)
+    {
+        std::vector<NavNodeRef> Neighbors;
+        ASSERT_TRUE(Nav->GetPolyNeighbors(Ray.GetCorridorPoly(Index - 1), Neighbors));
+        EXPECT_NE(std::find(Neighbors.begin(), Neighbors.end(), Ray.GetCorridorPoly(Index)), Neighbors.end()) << Index;
+    }
 
     struct FCase
     {
