@@ -1,6 +1,7 @@
 #include "Core/Tasks.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -87,7 +88,7 @@ public:
     }
 
     FTaskHandle Publish(const TasksDetail::FReservation& Reservation, TasksDetail::FRunRange Run, TasksDetail::FDestroy Destroy, int32 Num,
-                        int32 Chunk, FTaskHandle Handle)
+                        int32 Chunk, ETaskStart Start, FTaskHandle Handle)
     {
         FTaskSlot& Slot = Slots[Reservation.Slot];
         Slot.Run = Run;
@@ -110,8 +111,16 @@ public:
             Queued.store(QueueCount, std::memory_order_relaxed);
             // A worker still looking for work takes it without a wake-up. The launching thread (often the game
             // thread) wakes one sleeper at most: each woken worker wakes the next while hands are left (RunWorker),
-            // so the wake-ups' system calls fall on the workers.
-            bWake = Sleepers > 0;
+            // so the wake-ups' system calls fall on the workers. Work that may start late leaves it to the watch.
+            if (Start == ETaskStart::MayBeLate)
+            {
+                WatchLooksLeft = WatchLooks;
+                bWake = Sleepers > 0 && !bWatching;
+            }
+            else
+            {
+                bWake = Sleepers > 0;
+            }
         }
         if (bWake)
             Wake.notify_one();
@@ -258,6 +267,8 @@ private:
                 if (QueueCount == 0 && !bStopping)
                 {
                     ++Sleepers;
+                    if (!bWatching && WatchLooksLeft > 0)
+                        Watch(Lock);
                     Wake.wait(Lock, [this] { return bStopping || QueueCount > 0; });
                     --Sleepers;
                 }
@@ -270,6 +281,20 @@ private:
                 Wake.notify_one();
             Help(Taken.Slot, Taken.Generation);
         }
+    }
+
+    // The watch: while work that may start late keeps coming, one sleeping worker looks at the queue every
+    // WatchPeriod, so that such work needs no wake-up; WatchLooks looks in a row that find nothing end it.
+    void Watch(std::unique_lock<std::mutex>& Lock)
+    {
+        bWatching = true;
+        while (!bStopping && QueueCount == 0 && WatchLooksLeft > 0)
+        {
+            Wake.wait_for(Lock, WatchPeriod);
+            if (QueueCount == 0)
+                --WatchLooksLeft;
+        }
+        bWatching = false;
     }
 
     // The free slots: a stack whose head carries a count, so that a slot popped and pushed back between another
@@ -309,6 +334,14 @@ private:
     int32 Sleepers = 0;
     bool bStopping = false;
     static constexpr int32 WorkerSpins = 64;
+    // A worker is on watch (asleep with a time-out, among the Sleepers).
+    bool bWatching = false;
+    // Looks the watch has left: reset by each launch that may start late.
+    int32 WatchLooksLeft = 0;
+    // A tenth of a millisecond between looks, for about 50 ms after the last such launch (three frames at 60 a
+    // second): a frame's late work starts within the look's period, and an idle game stops the watch soon.
+    static constexpr std::chrono::microseconds WatchPeriod{100};
+    static constexpr int32 WatchLooks = 500;
 
     std::mutex IdleMutex;
     std::condition_variable Idle;
@@ -352,9 +385,9 @@ struct TasksDetail::FHandleAccess
 
 TasksDetail::FReservation TasksDetail::Reserve() { return Pool().Reserve(); }
 
-FTaskHandle TasksDetail::Publish(const FReservation& Reservation, FRunRange Run, FDestroy Destroy, int32 Num, int32 Chunk)
+FTaskHandle TasksDetail::Publish(const FReservation& Reservation, FRunRange Run, FDestroy Destroy, int32 Num, int32 Chunk, ETaskStart Start)
 {
-    return Pool().Publish(Reservation, Run, Destroy, Num, Chunk, FHandleAccess::Make(Reservation.Slot, Reservation.Generation));
+    return Pool().Publish(Reservation, Run, Destroy, Num, Chunk, Start, FHandleAccess::Make(Reservation.Slot, Reservation.Generation));
 }
 
 void TasksDetail::CountHeapFallback() { Pool().HeapFallbacks.fetch_add(1, std::memory_order_relaxed); }

@@ -11,6 +11,11 @@
 // and the generation it was launched under; a finished task's slot is reused under the next generation, so an old
 // handle answers "done" and never reaches the slot's new task. When every slot is busy, the launching thread runs
 // queued work until one is free.
+//
+// Waking a sleeping worker is a system call on the launching thread (on a virtual machine, several microseconds). Work
+// that may start a little late (ETaskStart::MayBeLate) skips it whenever a worker is on watch: after such work, one
+// idle worker looks at the queue every fraction of a millisecond for a while, so the launch costs the launcher no
+// wake-up and the work starts within that fraction.
 #include "Core/CoreTypes.h"
 #include "Core/InlineFunction.h"
 
@@ -25,6 +30,14 @@ namespace TasksDetail
 {
 struct FHandleAccess;
 }
+
+enum class ETaskStart : uint8
+{
+    // A sleeping worker is woken at once.
+    Now,
+    // A worker on watch takes it within a fraction of a millisecond; only when none is on watch is one woken.
+    MayBeLate,
+};
 
 class FTaskHandle
 {
@@ -62,7 +75,7 @@ struct FReservation
 // A free slot for a task of Num items (blocks, running queued work, while none is free).
 FReservation Reserve();
 // Hands the reserved slot to the workers: Run takes its items in chunks of Chunk.
-FTaskHandle Publish(const FReservation& Reservation, FRunRange Run, FDestroy Destroy, int32 Num, int32 Chunk);
+FTaskHandle Publish(const FReservation& Reservation, FRunRange Run, FDestroy Destroy, int32 Num, int32 Chunk, ETaskStart Start);
 void CountHeapFallback();
 
 template <typename T>
@@ -123,7 +136,7 @@ struct FTasks
     {
         const TasksDetail::FReservation Slot = TasksDetail::Reserve();
         const auto [Run, Destroy] = TasksDetail::Store(Slot.Storage, std::forward<F>(Work), TasksDetail::FCallOnce{});
-        return TasksDetail::Publish(Slot, Run, Destroy, 1, 1);
+        return TasksDetail::Publish(Slot, Run, Destroy, 1, 1, ETaskStart::Now);
     }
     // Launches several at once (one handle each, in order, appended to OutHandles), and empties Works.
     static void LaunchAll(std::vector<std::function<void()>>& Works, std::vector<FTaskHandle>& OutHandles);
@@ -132,7 +145,7 @@ struct FTasks
     // of ItemsPerChunk items (0: a few chunks per thread) from the front until none is left. The body is kept (by
     // value) until every item has run.
     template <typename F>
-    static FTaskHandle LaunchParallelFor(int32 Num, F&& Body, int32 ItemsPerChunk = 0)
+    static FTaskHandle LaunchParallelFor(int32 Num, F&& Body, int32 ItemsPerChunk = 0, ETaskStart Start = ETaskStart::Now)
     {
         if (Num <= 0)
         {
@@ -140,7 +153,7 @@ struct FTasks
         }
         const TasksDetail::FReservation Slot = TasksDetail::Reserve();
         const auto [Run, Destroy] = TasksDetail::Store(Slot.Storage, std::forward<F>(Body), TasksDetail::FCallEach{});
-        return TasksDetail::Publish(Slot, Run, Destroy, Num, ItemsPerChunk > 0 ? ItemsPerChunk : ChunkFor(Num));
+        return TasksDetail::Publish(Slot, Run, Destroy, Num, ItemsPerChunk > 0 ? ItemsPerChunk : ChunkFor(Num), Start);
     }
     // The same, and this thread takes part until every item has run. Safe from inside a task.
     template <typename F>

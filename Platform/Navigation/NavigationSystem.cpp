@@ -368,7 +368,7 @@ void UNavigationSystemV1::OnFrameBoundary()
             }
             OnAsyncBatchSearched(Queue);
         }
-    }, SearchesPerChunk));
+    }, SearchesPerChunk, ETaskStart::MayBeLate));
 }
 
 void UNavigationSystemV1::OnNavDataDestroyed(const ANavigationData& NavData)

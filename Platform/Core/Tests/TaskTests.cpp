@@ -4,10 +4,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 TEST(Tasks, RunOnWorkersAndCanBeWaitedOn)
 {
@@ -167,6 +169,61 @@ TEST(Tasks, ParallelForRunsEveryItemOnceWhateverTheChunk)
     FTasks::ParallelFor(0, [&Untouched](int32) { ++Untouched; });
     EXPECT_EQ(Untouched, 0);
     EXPECT_FALSE(FTasks::LaunchParallelFor(0, [](int32) {}).IsValid());
+}
+
+TEST(Tasks, WorkThatMayStartLateRunsOnWorkersWhetherOrNotOneIsOnWatch)
+{
+    // Nobody helps: the launcher only looks, so each launch must reach a worker by itself. The 10 s bound only keeps
+    // a lost launch from hanging the run.
+    const std::thread::id Here = std::this_thread::get_id();
+    const auto RunLate = [Here](int32 Num, int32 Chunk) {
+        std::vector<std::atomic<int32>> Counts(static_cast<size_t>(Num));
+        std::atomic<int32> RanHere{0};
+        const FTaskHandle Handle = FTasks::LaunchParallelFor(
+            Num,
+            [&](int32 Index) {
+                ++Counts[size_t(Index)];
+                RanHere += std::this_thread::get_id() == Here;
+            },
+            Chunk, ETaskStart::MayBeLate);
+        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!Handle.IsCompleted() && std::chrono::steady_clock::now() < GiveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        const bool bRan = Handle.IsCompleted();
+        Handle.WaitRunningIfNotStarted();
+        int32 Wrong = 0;
+        for (const std::atomic<int32>& Count : Counts)
+            Wrong += Count.load() != 1;
+        return std::tuple{bRan, Wrong, RanHere.load()};
+    };
+    struct FCase
+    {
+        const char* Name;
+        // The pause before the launch: long enough for the watch to end, or a frame's.
+        std::chrono::milliseconds Before;
+        int32 Num;
+        int32 Chunk;
+    };
+    const FCase Cases[] = {
+        {"every worker asleep with no watch", std::chrono::milliseconds(400), 1, 1},
+        {"a frame after the last", std::chrono::milliseconds(1), 1, 1},
+        {"right after the last, in chunks for every worker", std::chrono::milliseconds(0), 64, 1},
+        {"a frame after the last, in chunks", std::chrono::milliseconds(2), 100, 8},
+        {"after the watch has ended, in chunks", std::chrono::milliseconds(400), 64, 2},
+    };
+    // The workers started, so that the first case finds them asleep.
+    FTasks::Launch([] {}).Wait();
+    for (const FCase& Case : Cases)
+    {
+        for (int32 Round = 0; Round < 20; ++Round)
+        {
+            std::this_thread::sleep_for(Round == 0 ? Case.Before : std::chrono::milliseconds(1));
+            const auto [bRan, Wrong, RanHere] = RunLate(Case.Num, Case.Chunk);
+            ASSERT_TRUE(bRan) << Case.Name << ", round " << Round;
+            EXPECT_EQ(Wrong, 0) << Case.Name;
+            EXPECT_EQ(RanHere, 0) << Case.Name;
+        }
+    }
 }
 
 TEST(Tasks, ABatchWaitedOnFromInsideEveryWorkersTaskFinishes)
