@@ -248,7 +248,7 @@ bool UOstraAIActionExecutionContext::RunFragments(const FOstraAIActionFragment* 
             }
             Data.GetMutable<FOstraAIActionFragmentInstanceData>().Fragment = Fragment;
             // A fragment reached twice (through includes) has one record, the last made.
-            const auto Same = std::find_if(InstanceData.begin(), InstanceData.end(), [Fragment](const auto& Entry) { return Entry.first == Fragment; });
+            const auto Same = std::find_if(InstanceData.begin(), InstanceData.end(), [Key = Fragment](const auto& Entry) { return Entry.first == Key; });
             if (Same != InstanceData.end())
             {
                 Same->second = std::move(Data);
