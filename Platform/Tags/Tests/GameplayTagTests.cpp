@@ -381,6 +381,14 @@ TEST(GameplayTagContainer, AContainerBuiltTagByTagGrowsEachListOnceForAFewTags)
 {
     // A deep tag first (three parents), then two more: the shape of an action request gaining a pose and a weapon.
     const FGameplayTag Added[] = {TAG_Character_State_Stun_MothBrood, TAG_Combat_Mode_Sword, TAG_Character_State_Dead};
+    {
+        // The manager builds its tables at the first use of a tag in the process: not the container's cost.
+        FGameplayTagContainer Warm;
+        for (const FGameplayTag& Tag : Added)
+        {
+            Warm.AddTag(Tag);
+        }
+    }
     const QSAllocationCounter::FScope Scope;
     FGameplayTagContainer Container;
     for (const FGameplayTag& Tag : Added)
