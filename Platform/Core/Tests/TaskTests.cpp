@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <tuple>
+#include <utility>
 
 TEST(Tasks, RunOnWorkersAndCanBeWaitedOn)
 {
@@ -173,8 +173,8 @@ TEST(Tasks, ParallelForRunsEveryItemOnceWhateverTheChunk)
 
 TEST(Tasks, WorkThatMayStartLateRunsOnWorkersWhetherOrNotOneIsOnWatch)
 {
-    // Nobody helps: the launcher only looks, so each launch must reach a worker by itself. The 10 s bound only keeps
-    // a lost launch from hanging the run.
+    // Nobody helps: the launcher waits on the handle without running anything, so each launch must reach a worker by
+    // itself (a lost launch ends in the test's time-out).
     const std::thread::id Here = std::this_thread::get_id();
     const auto RunLate = [Here](int32 Num, int32 Chunk) {
         std::vector<std::atomic<int32>> Counts(static_cast<size_t>(Num));
@@ -186,20 +186,17 @@ TEST(Tasks, WorkThatMayStartLateRunsOnWorkersWhetherOrNotOneIsOnWatch)
                 RanHere += std::this_thread::get_id() == Here;
             },
             Chunk, ETaskStart::MayBeLate);
-        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!Handle.IsCompleted() && std::chrono::steady_clock::now() < GiveUp)
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        const bool bRan = Handle.IsCompleted();
-        Handle.WaitRunningIfNotStarted();
+        Handle.Wait();
         int32 Wrong = 0;
         for (const std::atomic<int32>& Count : Counts)
             Wrong += Count.load() != 1;
-        return std::tuple{bRan, Wrong, RanHere.load()};
+        return std::pair{Wrong, RanHere.load()};
     };
     struct FCase
     {
         const char* Name;
-        // The pause before the launch: long enough for the watch to end, or a frame's.
+        // The pause before the launch, which only picks the pool's state the launch meets (the watch ended, or a
+        // frame after the last launch): every state must give the same answers, so a late or early pause cannot fail.
         std::chrono::milliseconds Before;
         int32 Num;
         int32 Chunk;
@@ -218,9 +215,8 @@ TEST(Tasks, WorkThatMayStartLateRunsOnWorkersWhetherOrNotOneIsOnWatch)
         for (int32 Round = 0; Round < 20; ++Round)
         {
             std::this_thread::sleep_for(Round == 0 ? Case.Before : std::chrono::milliseconds(1));
-            const auto [bRan, Wrong, RanHere] = RunLate(Case.Num, Case.Chunk);
-            ASSERT_TRUE(bRan) << Case.Name << ", round " << Round;
-            EXPECT_EQ(Wrong, 0) << Case.Name;
+            const auto [Wrong, RanHere] = RunLate(Case.Num, Case.Chunk);
+            EXPECT_EQ(Wrong, 0) << Case.Name << ", round " << Round;
             EXPECT_EQ(RanHere, 0) << Case.Name;
         }
     }
