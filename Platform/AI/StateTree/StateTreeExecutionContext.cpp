@@ -23,6 +23,7 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         ReleaseNodes();
         Tree = std::exchange(Other.Tree, nullptr);
         LinkStamp = std::exchange(Other.LinkStamp, 0);
+        SteadyBlock = std::exchange(Other.SteadyBlock, nullptr);
         Block = std::move(Other.Block);
         Alive = std::exchange(Other.Alive, nullptr);
         References = std::exchange(Other.References, nullptr);
@@ -64,6 +65,7 @@ bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstanced
         QS_LOG(LogStateTree, Warning, "FStateTreeInstanceData::SendEvent: %s: an event needs a tag", Tree ? Tree->GetPathName().c_str() : "no tree");
         return false;
     }
+    SteadyBlock = nullptr;
     FStateTreeEvent& Event = EventQueue.emplace_back();
     Event.Tag = Tag;
     if (Payload.IsValid())
@@ -150,29 +152,24 @@ void FStateTreeExecutionContext::NoInstanceData(const FStateTreeNodeBase& Node)
 void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
 {
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
-    MakeData(NodeIndex, Node.Node, Node.InstanceDataType, Node.Defaults, Node.Offset, Node.InstanceDataType ? Node.InstanceDataType->GetStructureSize() : 0,
-             Node.bPlainData);
-}
-
-void FStateTreeExecutionContext::MakeData(int32 NodeIndex, const FStateTreeNodeBase* Node, const UScriptStruct* Type, const void* Defaults, size_t Offset,
-                                          size_t Size, bool bPlainData)
-{
-    if (!Type || InstanceData.Alive[size_t(NodeIndex)])
+    uint8& Alive = InstanceData.Alive[size_t(NodeIndex)];
+    if (!Node.InstanceDataType || Alive)
     {
         return;
     }
-    void* Memory = InstanceData.Block.get() + Offset;
-    if (bPlainData)
+    void* Memory = InstanceData.Block.get() + Node.Offset;
+    if (Node.bPlainData)
     {
-        CopyStateTreeBytes(Memory, Defaults, Size);
+        CopyStateTreeBytes(Memory, Node.Defaults, Node.InstanceDataType->GetStructureSize());
     }
     else
     {
-        Type->InitializeStruct(Memory);
-        Type->CopyScriptStruct(Memory, Defaults);
+        Node.InstanceDataType->InitializeStruct(Memory);
+        Node.InstanceDataType->CopyScriptStruct(Memory, Node.Defaults);
     }
-    InstanceData.Alive[size_t(NodeIndex)] = 1;
-    if (CurrentNode == Node)
+    Alive = 1;
+    ResolveHeldReferences(Node.HeldReferences.data(), uint32(Node.HeldReferences.size()));
+    if (CurrentNode == Node.Node)
     {
         CurrentData = Memory;
     }
@@ -355,11 +352,6 @@ void OverlayStateTreeParameters(FInstancedPropertyBag& Parameters, const FInstan
 }
 } // namespace
 
-void FStateTreeExecutionContext::MakeTask(const FStateTreeStateTask& Task)
-{
-    MakeData(Task.NodeIndex, Task.Task, Task.DataType, Task.Defaults, Task.Offset, Task.Size, Task.bPlainData);
-}
-
 void FStateTreeExecutionContext::SetOutActiveList(const FStateTreeTickState& State)
 {
     FStateTreeActiveList& Active = ActiveList();
@@ -410,47 +402,69 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(FStateTreeActiveLis
 bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)
 {
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(StateIndex)];
-    InstanceData.ActiveState = StateIndex;
-    InstanceData.StateStatus = EStateTreeRunStatus::Running;
+    FStateTreeInstanceData& Data = InstanceData;
+    Data.ActiveState = StateIndex;
+    Data.StateStatus = EStateTreeRunStatus::Running;
     SetOutActiveList(StateTree.GetTickStates()[StateIndex]);
     const FStateTreeStateTask* const Begin = State.TaskCalls.data();
     const FStateTreeStateTask* const End = Begin + State.TaskCalls.size();
+    // The block stays in place while the run lasts (a restart from a task keeps the layout).
+    uint8* const Block = Data.Block.get();
     for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
     {
-        MakeTask(*Task);
+        uint8& Alive = Data.Alive[size_t(Task->NodeIndex)];
+        if (!Task->DataType || Alive)
+        {
+            continue;
+        }
+        uint8* const Memory = Block + Task->Offset;
+        if (Task->bPlainData)
+        {
+            CopyStateTreeBytes(Memory, Task->Defaults, Task->Size);
+        }
+        else
+        {
+            Task->DataType->InitializeStruct(Memory);
+            Task->DataType->CopyScriptStruct(Memory, Task->Defaults);
+        }
+        Alive = 1;
+        if (Task->NumHeldReferences)
+        {
+            ResolveHeldReferences(Task->HeldReferences, Task->NumHeldReferences);
+        }
+        if (CurrentNode == Task->Task)
+        {
+            CurrentData = Memory;
+        }
     }
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
     for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
     {
-        if (Task->NumSteps)
+        CopyTaskBindings(Task->Steps, Task->NumSteps);
+        if (Task->Call == EStateTreeTickCall::Delay)
         {
-            RunSteps(Task->Steps, Task->NumSteps);
+            FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task->Offset));
+            continue;
         }
         if (!(Task->Hooks & FStateTreeTaskBase::OverridesEnter))
         {
             continue;
         }
         Status = CombineTaskStatus(Status, CallTask(*Task, [&](const FStateTreeTaskBase& Node) { return Node.EnterState(*this, Transition); }));
-        if (InstanceData.ActiveState != StateIndex)
+        if (Data.ActiveState != StateIndex)
         {
             return false; // a task stopped the run
         }
     }
     if (Status != EStateTreeRunStatus::Running)
     {
-        CompleteState(Status);
+        CompleteState(State, Status);
     }
     return true;
 }
 
-void FStateTreeExecutionContext::CompleteState(EStateTreeRunStatus Status)
+void FStateTreeExecutionContext::TellStateCompleted(const FStateTreeLinkedState& State, EStateTreeRunStatus Status)
 {
-    InstanceData.StateStatus = Status;
-    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
-    if (!(State.TaskHooks & FStateTreeTaskBase::OverridesCompleted))
-    {
-        return;
-    }
     for (auto It = State.TaskCalls.rbegin(); It != State.TaskCalls.rend(); ++It)
     {
         if (It->Hooks & FStateTreeTaskBase::OverridesCompleted)
@@ -462,11 +476,14 @@ void FStateTreeExecutionContext::CompleteState(EStateTreeRunStatus Status)
 
 void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Transition)
 {
-    if (InstanceData.ActiveState == INDEX_NONE)
+    if (InstanceData.ActiveState != INDEX_NONE)
     {
-        return;
+        LeaveState(StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)], Transition);
     }
-    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
+}
+
+void FStateTreeExecutionContext::LeaveState(const FStateTreeLinkedState& State, const FStateTreeTransitionResult& Transition)
+{
     const std::vector<FStateTreeStateTask>& Tasks = State.TaskCalls;
     if (State.TaskHooks & FStateTreeTaskBase::OverridesExit)
     {
@@ -478,21 +495,24 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
             }
         }
     }
+    FStateTreeInstanceData& Data = InstanceData;
     for (const FStateTreeStateTask& Task : Tasks)
     {
-        if (InstanceData.Alive[size_t(Task.NodeIndex)])
+        uint8& Alive = Data.Alive[size_t(Task.NodeIndex)];
+        if (Alive && Task.NumHeldReferences)
         {
-            if (!Task.bPlainData)
-            {
-                Task.DataType->DestroyStruct(InstanceData.Block.get() + Task.Offset);
-            }
-            InstanceData.Alive[size_t(Task.NodeIndex)] = 0;
+            ForgetHeldReferences(Task.HeldReferences, Task.NumHeldReferences);
         }
+        if (Alive && !Task.bPlainData)
+        {
+            Task.DataType->DestroyStruct(Data.Block.get() + Task.Offset);
+        }
+        Alive = 0;
     }
     // The node at hand may have been one of them (the look-up finds any other).
     CurrentNode = nullptr;
-    InstanceData.ActiveState = INDEX_NONE;
-    InstanceData.StateStatus = EStateTreeRunStatus::Running;
+    Data.ActiveState = INDEX_NONE;
+    Data.StateStatus = EStateTreeRunStatus::Running;
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function, EStateTreeRunStatus Status)
@@ -504,6 +524,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function,
     InstanceData.ActiveState = INDEX_NONE;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
     InstanceData.RunStatus = Status;
+    InstanceData.SteadyBlock = nullptr;
     InstanceData.EventQueue.clear();
     InstanceData.TickEvents.clear();
     return Status;
@@ -514,10 +535,18 @@ void FStateTreeExecutionContext::EndRun(EStateTreeRunStatus Status)
     ExitState({GetActiveStateName(), FName(), Status});
     ReleaseAllNodes();
     InstanceData.RunStatus = Status;
+    InstanceData.SteadyBlock = nullptr;
     InstanceData.EventQueue.clear();
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBag* InitialParameters)
+{
+    const EStateTreeRunStatus Status = StartRun(InitialParameters);
+    InstanceData.UpdateSteadyBlock();
+    return Status;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropertyBag* InitialParameters)
 {
     if (!CanRun("Start"))
     {
@@ -596,8 +625,18 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
 
 EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 {
+    const EStateTreeRunStatus Status = TickAllChecked(DeltaTime);
+    InstanceData.UpdateSteadyBlock();
+    return Status;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
+{
     FStateTreeInstanceData& Data = InstanceData;
-    KnownBlock = Data.Block.get();
+    if (Data.Block)
+    {
+        KnownBlock = Data.Block.get();
+    }
     if (Data.Tree != &StateTree || Data.RunStatus != EStateTreeRunStatus::Running)
     {
         return Data.RunStatus;
@@ -627,7 +666,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
         }
         if (Status != EStateTreeRunStatus::Running)
         {
-            CompleteState(Status);
+            CompleteState(State, Status);
         }
     }
     // While the state runs only tick and event transitions can fire.
@@ -645,11 +684,13 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
     {
         return;
     }
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
     if (Status != EStateTreeRunStatus::Running)
     {
-        CompleteState(Status);
+        CompleteState(State, Status);
     }
-    TakeTransition(StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)]);
+    TakeTransition(State);
+    InstanceData.UpdateSteadyBlock();
 }
 
 void FStateTreeExecutionContext::TakeTransition(const FStateTreeLinkedState& State)
@@ -711,7 +752,10 @@ void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState
         return;
     }
     const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
-    ExitState(Result);
+    if (InstanceData.ActiveState != INDEX_NONE) // a condition may have ended the run
+    {
+        LeaveState(State, Result);
+    }
     EnterState(Transition.TargetState, Result);
 }
 

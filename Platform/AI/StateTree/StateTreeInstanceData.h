@@ -69,10 +69,19 @@ private:
     };
     // Ends every node's instance data that lives.
     void ReleaseNodes();
+    void UpdateSteadyBlock()
+    {
+        const bool bSteady = RunStatus == EStateTreeRunStatus::Running && StateStatus == EStateTreeRunStatus::Running && ActiveState != INDEX_NONE &&
+                             EventQueue.empty();
+        SteadyBlock = bSteady ? Block.get() : nullptr;
+    }
 
     // What every tick reads comes first, to share a cache line.
     // The stamp of the tree's link the block is laid out for (0: none).
     uint64 LinkStamp = 0;
+    // The block while the run may tick on the short path (it runs, its state runs and no event is queued), else
+    // null: set again whenever a context call returns and cleared by a queued event.
+    uint8* SteadyBlock = nullptr;
     int32 ActiveState = INDEX_NONE;
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
     // The active state's result once one of its tasks completed it (Running until then).

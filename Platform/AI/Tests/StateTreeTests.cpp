@@ -852,6 +852,36 @@ TEST_F(StateTreeTest, MovedInstanceDataKeepsItsRunAndItsReferences)
     Context.Stop();
 }
 
+TEST_F(StateTreeTest, AReferenceInInstanceDataResolvesInTheRunOfTheContextAskedAndInEachNewRun)
+{
+    UStateTree* Tree = Load("ST_Refs");
+    ASSERT_NE(Tree, nullptr);
+    FStateTreeInstanceData First;
+    FStateTreeInstanceData Second;
+    FStateTreeExecutionContext A(*Owner, *Tree, First);
+    FStateTreeExecutionContext B(*Owner, *Tree, Second);
+    ASSERT_EQ(A.Start(), EStateTreeRunStatus::Running);
+    ASSERT_EQ(B.Start(), EStateTreeRunStatus::Running);
+    const auto& Refs = TaskData<FStateTreeTestRefTaskInstanceData>(A, *Tree, 1);
+    ASSERT_NE(Refs.IntRef.GetMutablePtr(B), nullptr);
+    *Refs.IntRef.GetMutablePtr(B) = 20;
+    EXPECT_EQ(Second.GetParameters().GetValueInt32(FName("Count")).GetValue(), 20) << "asked through another run's context";
+    EXPECT_EQ(First.GetParameters().GetValueInt32(FName("Count")).GetValue(), 3);
+
+    A.Stop();
+    FInstancedPropertyBag Given = Tree->Parameters;
+    Given.SetValueInt32(FName("Count"), 7);
+    ASSERT_EQ(A.Start(&Given), EStateTreeRunStatus::Running);
+    const auto& Again = TaskData<FStateTreeTestRefTaskInstanceData>(A, *Tree, 1);
+    ASSERT_NE(Again.IntRef.GetMutablePtr(A), nullptr);
+    EXPECT_EQ(*Again.IntRef.GetMutablePtr(A), 7) << "the new run's parameters";
+    ASSERT_NE(Again.OwnerRef.GetMutablePtr(A), nullptr);
+    *Again.OwnerRef.GetMutablePtr(A) = 5;
+    EXPECT_EQ(TaskData<FStateTreeTestTaskInstanceData>(A, *Tree, 0).Output, 5) << "the earlier task's data of the new run";
+    A.Stop();
+    B.Stop();
+}
+
 TEST_F(StateTreeTest, ATickTransitionFiresOverAnUntickedTaskAndTheContextIsCheckedAgainAfterItChanges)
 {
     UStateTree* Tree = NewObject<UStateTree>();
