@@ -26,6 +26,7 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         SteadyBlock = std::exchange(Other.SteadyBlock, nullptr);
         Block = std::move(Other.Block);
         Alive = std::exchange(Other.Alive, nullptr);
+        Kept = std::exchange(Other.Kept, nullptr);
         References = std::exchange(Other.References, nullptr);
         NumReferences = std::exchange(Other.NumReferences, 0);
         Slots = std::move(Other.Slots);
@@ -50,10 +51,11 @@ void FStateTreeInstanceData::ReleaseNodes()
     }
     for (size_t I = 0; I < Slots.size(); ++I)
     {
-        if (Alive[I])
+        if (Alive[I] || Kept[I])
         {
             Slots[I].Type->DestroyStruct(Block.get() + Slots[I].Offset);
             Alive[I] = 0;
+            Kept[I] = 0;
         }
     }
 }
@@ -422,6 +424,12 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
         {
             CopyStateTreeBytes(Memory, Task->Defaults, Task->Size);
         }
+        else if (uint8& Kept = Data.Kept[size_t(Task->NodeIndex)])
+        {
+            // Its lists keep their room.
+            Task->DataType->CopyScriptStruct(Memory, Task->Defaults);
+            Kept = 0;
+        }
         else
         {
             Task->DataType->InitializeStruct(Memory);
@@ -505,7 +513,7 @@ void FStateTreeExecutionContext::LeaveState(const FStateTreeLinkedState& State, 
         }
         if (Alive && !Task.bPlainData)
         {
-            Task.DataType->DestroyStruct(Data.Block.get() + Task.Offset);
+            Data.Kept[size_t(Task.NodeIndex)] = 1;
         }
         Alive = 0;
     }
@@ -570,7 +578,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         const size_t Alignment = std::max(StateTree.GetInstanceDataAlignment(), alignof(FStateTreeReferenceSlot));
         const size_t DataSize = StateTree.GetInstanceDataSize();
         const size_t NumReferences = StateTree.GetLinkedReferences().size();
-        const size_t ReferencesOffset = (DataSize + Nodes.size() + alignof(FStateTreeReferenceSlot) - 1) / alignof(FStateTreeReferenceSlot) *
+        const size_t ReferencesOffset = (DataSize + 2 * Nodes.size() + alignof(FStateTreeReferenceSlot) - 1) / alignof(FStateTreeReferenceSlot) *
                                         alignof(FStateTreeReferenceSlot);
         const size_t BlockSize = ReferencesOffset + NumReferences * sizeof(FStateTreeReferenceSlot);
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
@@ -578,7 +586,8 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
             FStateTreeInstanceData::FBlockDeleter{Alignment});
         new (InstanceData.Block.get()) FStateTreeActiveList();
         InstanceData.Alive = InstanceData.Block.get() + DataSize;
-        std::memset(InstanceData.Alive, 0, Nodes.size());
+        InstanceData.Kept = InstanceData.Alive + Nodes.size();
+        std::memset(InstanceData.Alive, 0, 2 * Nodes.size());
         InstanceData.References = new (InstanceData.Block.get() + ReferencesOffset) FStateTreeReferenceSlot[NumReferences];
         InstanceData.NumReferences = uint32(NumReferences);
         InstanceData.Slots.resize(Nodes.size());
@@ -693,25 +702,11 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
     InstanceData.UpdateSteadyBlock();
 }
 
-void FStateTreeExecutionContext::TakeTransition(const FStateTreeLinkedState& State)
+void FStateTreeExecutionContext::ChooseTransition(const FStateTreeLinkedState& State)
 {
     const std::vector<FStateTreeLinkedState>& States = StateTree.GetLinkedStates();
     const std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
     const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
-    if (StateStatus != EStateTreeRunStatus::Running && Events.empty())
-    {
-        const int32 Known = State.CompletedTransition[StateStatus == EStateTreeRunStatus::Succeeded];
-        if (Known == INDEX_NONE)
-        {
-            EndRun(StateStatus);
-            return;
-        }
-        if (Known != StateTreeDecideAtRun)
-        {
-            TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus);
-            return;
-        }
-    }
     for (const FStateTreeLinkedTransition& Transition : State.Transitions)
     {
         bool bFired = false;

@@ -257,7 +257,26 @@ private:
     void TakeDueEvents();
     // The first transition of the active state that fires and whose conditions pass; none, for a completed state,
     // ends the run with its result.
-    void TakeTransition(const QSPrivate::FStateTreeLinkedState& State);
+    void TakeTransition(const QSPrivate::FStateTreeLinkedState& State)
+    {
+        const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
+        if (StateStatus != EStateTreeRunStatus::Running && InstanceData.TickEvents.empty())
+        {
+            // Found at link unless conditions decide.
+            const int32 Known = State.CompletedTransition[StateStatus == EStateTreeRunStatus::Succeeded];
+            if (Known == INDEX_NONE)
+            {
+                return EndRun(StateStatus);
+            }
+            if (Known != QSPrivate::StateTreeDecideAtRun)
+            {
+                return TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus);
+            }
+        }
+        ChooseTransition(State);
+    }
+    // The same by trying each transition in order.
+    void ChooseTransition(const QSPrivate::FStateTreeLinkedState& State);
     // Takes a transition that fired and may be taken: ends the run, or leaves the state for the target.
     void TakeKnownTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition,
                              EStateTreeRunStatus StateStatus);
