@@ -16,9 +16,10 @@
 // whose enter conditions fail is passed over for the next transition); this tick's events are then dropped. A
 // completed state that takes no transition ends the tree with its result; a Succeeded or Failed target ends it so.
 // Leaving a state (a transition, the end of the tree, Stop) calls ExitState on its tasks in reverse order and then
-// releases their instance data; the end of the run releases the rest.
+// releases their instance data (data that is not plain stays made, unreachable, so that the next entry assigns the
+// defaults into the room it holds); the end of the run releases the rest.
 // A tick of a run whose state goes on and has no event queued takes a short inline path over the tree's list of
-// ticking tasks; the built-in delay is ticked by the context itself. Bindings are copied by the steps the tree made of
+// ticking tasks; the built-in delay is entered and ticked by the context itself. Bindings are copied by the steps the tree made of
 // them when it linked, and entering and leaving a state walk the tree's list of its tasks. While the context calls a node, that node's
 // instance data is at hand for GetInstanceData; property references resolve through what the run laid out for them.
 #include "AI/StateTree/StateTree.h"
