@@ -426,8 +426,7 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
         }
         else if (uint8& Kept = Data.Kept[size_t(Task->NodeIndex)])
         {
-            // Its lists keep their room.
-            Task->DataType->CopyScriptStruct(Memory, Task->Defaults);
+            // Already the defaults, set when its state was left; its lists kept their room.
             Kept = 0;
         }
         else
@@ -513,6 +512,8 @@ void FStateTreeExecutionContext::LeaveState(const FStateTreeLinkedState& State, 
         }
         if (Alive && !Task.bPlainData)
         {
+            // The defaults now, so that what it held goes when its state does, while its lists keep their room.
+            Task.DataType->CopyScriptStruct(Data.Block.get() + Task.Offset, Task.Defaults);
             Data.Kept[size_t(Task.NodeIndex)] = 1;
         }
         Alive = 0;
