@@ -225,13 +225,13 @@ private:
                 const FStateTreeTaskBase* Task = static_cast<const FStateTreeTaskBase*>(Node.Node);
                 const size_t Size = Node.InstanceDataType ? Node.InstanceDataType->GetStructureSize() : 0;
                 const uint8 Hooks = FStateTreeTaskBase::GetOverriddenHooks(Node.NodeStruct);
-                State.TaskCalls.push_back(
-                    {Task, Node.Defaults, Node.InstanceDataType, Node.Offset, Size, Node.bPlainData, Index, Steps + Node.FirstStep, Node.NumSteps, Hooks});
+                const EStateTreeTickCall Call =
+                    Node.NodeStruct == FStateTreeDelayTask::StaticStruct() ? EStateTreeTickCall::Delay : EStateTreeTickCall::Virtual;
+                State.TaskCalls.push_back({Task, Node.Defaults, Node.InstanceDataType, Node.Offset, Size, Node.bPlainData, Index, Steps + Node.FirstStep,
+                                           Node.NumSteps, Hooks, Call, Node.HeldReferences.data(), uint32(Node.HeldReferences.size())});
                 State.TaskHooks |= Hooks;
                 if (Task->bShouldCallTick)
                 {
-                    const EStateTreeTickCall Call =
-                        Node.NodeStruct == FStateTreeDelayTask::StaticStruct() ? EStateTreeTickCall::Delay : EStateTreeTickCall::Virtual;
                     State.TickTasks.push_back({Task, Node.Offset, Steps + Node.FirstStep, Node.NumSteps, Node.InstanceDataType != nullptr, Call});
                 }
             }
@@ -599,6 +599,14 @@ private:
             if (Linked.bFunction)
             {
                 return Fail("a property reference refers to a parameter or a node's property, not to a property function");
+            }
+            const bool bStaysInPlace = Linked.Kind == EStateTreeBindingSourceKind::Parameter ||
+                                       Tree.LinkedNodes[size_t(Linked.SourceIndex)].Role != EStateTreeNodeRole::Task ||
+                                       Target.Role == EStateTreeNodeRole::Task;
+            if (bStaysInPlace && !Linked.Source.bDynamic)
+            {
+                const size_t Offset = size_t(static_cast<uint8*>(TargetLeaf.Value) - static_cast<const uint8*>(Target.Defaults));
+                Target.HeldReferences.push_back({uint32(Target.Offset + Offset), uint32(Tree.LinkedReferences.size())});
             }
             FStateTreeLinkedReference Reference{Linked.Kind, Linked.SourceIndex, Linked.SourceStruct, Linked.Source};
             static_cast<FStateTreePropertyRef*>(TargetLeaf.Value)->RefIndex = int32(Tree.LinkedReferences.size());

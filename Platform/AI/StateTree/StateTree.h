@@ -173,6 +173,16 @@ struct FStateTreeCopyStep
     const void* Item = nullptr;
 };
 
+// A property reference in a node's instance data whose bound value stays in place while that data lives (a
+// parameter, a condition's or property function's property, or an earlier task's of the same state), resolved
+// into the reference when the data is made.
+struct FStateTreeHeldReference
+{
+    // The reference's place in the instance block.
+    uint32 BlockOffset = 0;
+    uint32 RefIndex = 0;
+};
+
 struct FStateTreeLinkedNode
 {
     const FStateTreeNodeBase* Node = nullptr;
@@ -190,6 +200,7 @@ struct FStateTreeLinkedNode
     // The bindings as steps, in the tree's list of them.
     uint32 FirstStep = 0;
     uint32 NumSteps = 0;
+    std::vector<FStateTreeHeldReference> HeldReferences;
 };
 
 struct FStateTreeLinkedTransition
@@ -236,6 +247,10 @@ struct FStateTreeStateTask
     uint32 NumSteps = 0;
     // The hooks its type overrides (FStateTreeTaskBase::EHooks): the others are not called.
     uint8 Hooks = 0;
+    // Delay: the built-in delay, entered by the context itself.
+    EStateTreeTickCall Call = EStateTreeTickCall::Virtual;
+    const FStateTreeHeldReference* HeldReferences = nullptr;
+    uint32 NumHeldReferences = 0;
 };
 
 // How a state's tick goes: its one ticking task is the built-in delay with no bindings, it has one ticking task,

@@ -15,12 +15,16 @@ QS_IMPLEMENT_STRUCT(FStateTreeDelayTask, "StateTreeModule")
 
 EStateTreeRunStatus FStateTreeDelayTask::EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult&) const
 {
-    FInstanceDataType& Data = Context.GetInstanceData(*this);
+    EnterInstance(Context.GetInstanceData(*this));
+    return EStateTreeRunStatus::Running;
+}
+
+void FStateTreeDelayTask::EnterInstance(FInstanceDataType& Data)
+{
     if (!Data.bRunForever)
     {
         Data.RemainingTime = FMath::FRandRange(std::max(Data.Duration - Data.RandomDeviation, 0.0f), Data.Duration + Data.RandomDeviation);
     }
-    return EStateTreeRunStatus::Running;
 }
 
 EStateTreeRunStatus FStateTreeDelayTask::Tick(FStateTreeExecutionContext& Context, float DeltaTime) const

@@ -20,7 +20,8 @@ struct FStateTreeDelayTask : FStateTreeTaskBase
     const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
     EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
     EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
-    // The tick on the task's data, which the execution context calls without a virtual call.
+    // Entering and ticking on the task's data, which the execution context calls without a virtual call.
+    static void EnterInstance(FInstanceDataType& Data);
     static EStateTreeRunStatus TickInstance(FInstanceDataType& Data, float DeltaTime)
     {
         if (Data.bRunForever)

@@ -23,8 +23,10 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         ReleaseNodes();
         Tree = std::exchange(Other.Tree, nullptr);
         LinkStamp = std::exchange(Other.LinkStamp, 0);
+        SteadyBlock = std::exchange(Other.SteadyBlock, nullptr);
         Block = std::move(Other.Block);
         Alive = std::exchange(Other.Alive, nullptr);
+        Kept = std::exchange(Other.Kept, nullptr);
         References = std::exchange(Other.References, nullptr);
         NumReferences = std::exchange(Other.NumReferences, 0);
         Slots = std::move(Other.Slots);
@@ -49,10 +51,11 @@ void FStateTreeInstanceData::ReleaseNodes()
     }
     for (size_t I = 0; I < Slots.size(); ++I)
     {
-        if (Alive[I])
+        if (Alive[I] || Kept[I])
         {
             Slots[I].Type->DestroyStruct(Block.get() + Slots[I].Offset);
             Alive[I] = 0;
+            Kept[I] = 0;
         }
     }
 }
@@ -64,6 +67,7 @@ bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstanced
         QS_LOG(LogStateTree, Warning, "FStateTreeInstanceData::SendEvent: %s: an event needs a tag", Tree ? Tree->GetPathName().c_str() : "no tree");
         return false;
     }
+    SteadyBlock = nullptr;
     FStateTreeEvent& Event = EventQueue.emplace_back();
     Event.Tag = Tag;
     if (Payload.IsValid())
@@ -150,29 +154,24 @@ void FStateTreeExecutionContext::NoInstanceData(const FStateTreeNodeBase& Node)
 void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
 {
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
-    MakeData(NodeIndex, Node.Node, Node.InstanceDataType, Node.Defaults, Node.Offset, Node.InstanceDataType ? Node.InstanceDataType->GetStructureSize() : 0,
-             Node.bPlainData);
-}
-
-void FStateTreeExecutionContext::MakeData(int32 NodeIndex, const FStateTreeNodeBase* Node, const UScriptStruct* Type, const void* Defaults, size_t Offset,
-                                          size_t Size, bool bPlainData)
-{
-    if (!Type || InstanceData.Alive[size_t(NodeIndex)])
+    uint8& Alive = InstanceData.Alive[size_t(NodeIndex)];
+    if (!Node.InstanceDataType || Alive)
     {
         return;
     }
-    void* Memory = InstanceData.Block.get() + Offset;
-    if (bPlainData)
+    void* Memory = InstanceData.Block.get() + Node.Offset;
+    if (Node.bPlainData)
     {
-        CopyStateTreeBytes(Memory, Defaults, Size);
+        CopyStateTreeBytes(Memory, Node.Defaults, Node.InstanceDataType->GetStructureSize());
     }
     else
     {
-        Type->InitializeStruct(Memory);
-        Type->CopyScriptStruct(Memory, Defaults);
+        Node.InstanceDataType->InitializeStruct(Memory);
+        Node.InstanceDataType->CopyScriptStruct(Memory, Node.Defaults);
     }
-    InstanceData.Alive[size_t(NodeIndex)] = 1;
-    if (CurrentNode == Node)
+    Alive = 1;
+    ResolveHeldReferences(Node.HeldReferences.data(), uint32(Node.HeldReferences.size()));
+    if (CurrentNode == Node.Node)
     {
         CurrentData = Memory;
     }
@@ -355,11 +354,6 @@ void OverlayStateTreeParameters(FInstancedPropertyBag& Parameters, const FInstan
 }
 } // namespace
 
-void FStateTreeExecutionContext::MakeTask(const FStateTreeStateTask& Task)
-{
-    MakeData(Task.NodeIndex, Task.Task, Task.DataType, Task.Defaults, Task.Offset, Task.Size, Task.bPlainData);
-}
-
 void FStateTreeExecutionContext::SetOutActiveList(const FStateTreeTickState& State)
 {
     FStateTreeActiveList& Active = ActiveList();
@@ -410,47 +404,74 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(FStateTreeActiveLis
 bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)
 {
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(StateIndex)];
-    InstanceData.ActiveState = StateIndex;
-    InstanceData.StateStatus = EStateTreeRunStatus::Running;
+    FStateTreeInstanceData& Data = InstanceData;
+    Data.ActiveState = StateIndex;
+    Data.StateStatus = EStateTreeRunStatus::Running;
     SetOutActiveList(StateTree.GetTickStates()[StateIndex]);
     const FStateTreeStateTask* const Begin = State.TaskCalls.data();
     const FStateTreeStateTask* const End = Begin + State.TaskCalls.size();
+    // The block stays in place while the run lasts (a restart from a task keeps the layout).
+    uint8* const Block = Data.Block.get();
     for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
     {
-        MakeTask(*Task);
+        uint8& Alive = Data.Alive[size_t(Task->NodeIndex)];
+        if (!Task->DataType || Alive)
+        {
+            continue;
+        }
+        uint8* const Memory = Block + Task->Offset;
+        if (Task->bPlainData)
+        {
+            CopyStateTreeBytes(Memory, Task->Defaults, Task->Size);
+        }
+        else if (uint8& Kept = Data.Kept[size_t(Task->NodeIndex)])
+        {
+            // Already the defaults, set when its state was left; its lists kept their room.
+            Kept = 0;
+        }
+        else
+        {
+            Task->DataType->InitializeStruct(Memory);
+            Task->DataType->CopyScriptStruct(Memory, Task->Defaults);
+        }
+        Alive = 1;
+        if (Task->NumHeldReferences)
+        {
+            ResolveHeldReferences(Task->HeldReferences, Task->NumHeldReferences);
+        }
+        if (CurrentNode == Task->Task)
+        {
+            CurrentData = Memory;
+        }
     }
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
     for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
     {
-        if (Task->NumSteps)
+        CopyTaskBindings(Task->Steps, Task->NumSteps);
+        if (Task->Call == EStateTreeTickCall::Delay)
         {
-            RunSteps(Task->Steps, Task->NumSteps);
+            FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task->Offset));
+            continue;
         }
         if (!(Task->Hooks & FStateTreeTaskBase::OverridesEnter))
         {
             continue;
         }
         Status = CombineTaskStatus(Status, CallTask(*Task, [&](const FStateTreeTaskBase& Node) { return Node.EnterState(*this, Transition); }));
-        if (InstanceData.ActiveState != StateIndex)
+        if (Data.ActiveState != StateIndex)
         {
             return false; // a task stopped the run
         }
     }
     if (Status != EStateTreeRunStatus::Running)
     {
-        CompleteState(Status);
+        CompleteState(State, Status);
     }
     return true;
 }
 
-void FStateTreeExecutionContext::CompleteState(EStateTreeRunStatus Status)
+void FStateTreeExecutionContext::TellStateCompleted(const FStateTreeLinkedState& State, EStateTreeRunStatus Status)
 {
-    InstanceData.StateStatus = Status;
-    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
-    if (!(State.TaskHooks & FStateTreeTaskBase::OverridesCompleted))
-    {
-        return;
-    }
     for (auto It = State.TaskCalls.rbegin(); It != State.TaskCalls.rend(); ++It)
     {
         if (It->Hooks & FStateTreeTaskBase::OverridesCompleted)
@@ -462,11 +483,14 @@ void FStateTreeExecutionContext::CompleteState(EStateTreeRunStatus Status)
 
 void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Transition)
 {
-    if (InstanceData.ActiveState == INDEX_NONE)
+    if (InstanceData.ActiveState != INDEX_NONE)
     {
-        return;
+        LeaveState(StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)], Transition);
     }
-    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
+}
+
+void FStateTreeExecutionContext::LeaveState(const FStateTreeLinkedState& State, const FStateTreeTransitionResult& Transition)
+{
     const std::vector<FStateTreeStateTask>& Tasks = State.TaskCalls;
     if (State.TaskHooks & FStateTreeTaskBase::OverridesExit)
     {
@@ -478,21 +502,26 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
             }
         }
     }
+    FStateTreeInstanceData& Data = InstanceData;
     for (const FStateTreeStateTask& Task : Tasks)
     {
-        if (InstanceData.Alive[size_t(Task.NodeIndex)])
+        uint8& Alive = Data.Alive[size_t(Task.NodeIndex)];
+        if (Alive && Task.NumHeldReferences)
         {
-            if (!Task.bPlainData)
-            {
-                Task.DataType->DestroyStruct(InstanceData.Block.get() + Task.Offset);
-            }
-            InstanceData.Alive[size_t(Task.NodeIndex)] = 0;
+            ForgetHeldReferences(Task.HeldReferences, Task.NumHeldReferences);
         }
+        if (Alive && !Task.bPlainData)
+        {
+            // The defaults now, so that what it held goes when its state does, while its lists keep their room.
+            Task.DataType->CopyScriptStruct(Data.Block.get() + Task.Offset, Task.Defaults);
+            Data.Kept[size_t(Task.NodeIndex)] = 1;
+        }
+        Alive = 0;
     }
     // The node at hand may have been one of them (the look-up finds any other).
     CurrentNode = nullptr;
-    InstanceData.ActiveState = INDEX_NONE;
-    InstanceData.StateStatus = EStateTreeRunStatus::Running;
+    Data.ActiveState = INDEX_NONE;
+    Data.StateStatus = EStateTreeRunStatus::Running;
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function, EStateTreeRunStatus Status)
@@ -504,6 +533,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function,
     InstanceData.ActiveState = INDEX_NONE;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
     InstanceData.RunStatus = Status;
+    InstanceData.SteadyBlock = nullptr;
     InstanceData.EventQueue.clear();
     InstanceData.TickEvents.clear();
     return Status;
@@ -514,10 +544,18 @@ void FStateTreeExecutionContext::EndRun(EStateTreeRunStatus Status)
     ExitState({GetActiveStateName(), FName(), Status});
     ReleaseAllNodes();
     InstanceData.RunStatus = Status;
+    InstanceData.SteadyBlock = nullptr;
     InstanceData.EventQueue.clear();
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBag* InitialParameters)
+{
+    const EStateTreeRunStatus Status = StartRun(InitialParameters);
+    InstanceData.UpdateSteadyBlock();
+    return Status;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropertyBag* InitialParameters)
 {
     if (!CanRun("Start"))
     {
@@ -541,7 +579,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
         const size_t Alignment = std::max(StateTree.GetInstanceDataAlignment(), alignof(FStateTreeReferenceSlot));
         const size_t DataSize = StateTree.GetInstanceDataSize();
         const size_t NumReferences = StateTree.GetLinkedReferences().size();
-        const size_t ReferencesOffset = (DataSize + Nodes.size() + alignof(FStateTreeReferenceSlot) - 1) / alignof(FStateTreeReferenceSlot) *
+        const size_t ReferencesOffset = (DataSize + 2 * Nodes.size() + alignof(FStateTreeReferenceSlot) - 1) / alignof(FStateTreeReferenceSlot) *
                                         alignof(FStateTreeReferenceSlot);
         const size_t BlockSize = ReferencesOffset + NumReferences * sizeof(FStateTreeReferenceSlot);
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
@@ -549,7 +587,8 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
             FStateTreeInstanceData::FBlockDeleter{Alignment});
         new (InstanceData.Block.get()) FStateTreeActiveList();
         InstanceData.Alive = InstanceData.Block.get() + DataSize;
-        std::memset(InstanceData.Alive, 0, Nodes.size());
+        InstanceData.Kept = InstanceData.Alive + Nodes.size();
+        std::memset(InstanceData.Alive, 0, 2 * Nodes.size());
         InstanceData.References = new (InstanceData.Block.get() + ReferencesOffset) FStateTreeReferenceSlot[NumReferences];
         InstanceData.NumReferences = uint32(NumReferences);
         InstanceData.Slots.resize(Nodes.size());
@@ -596,8 +635,18 @@ EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBa
 
 EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 {
+    const EStateTreeRunStatus Status = TickAllChecked(DeltaTime);
+    InstanceData.UpdateSteadyBlock();
+    return Status;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
+{
     FStateTreeInstanceData& Data = InstanceData;
-    KnownBlock = Data.Block.get();
+    if (Data.Block)
+    {
+        KnownBlock = Data.Block.get();
+    }
     if (Data.Tree != &StateTree || Data.RunStatus != EStateTreeRunStatus::Running)
     {
         return Data.RunStatus;
@@ -627,7 +676,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
         }
         if (Status != EStateTreeRunStatus::Running)
         {
-            CompleteState(Status);
+            CompleteState(State, Status);
         }
     }
     // While the state runs only tick and event transitions can fire.
@@ -645,32 +694,20 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
     {
         return;
     }
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
     if (Status != EStateTreeRunStatus::Running)
     {
-        CompleteState(Status);
+        CompleteState(State, Status);
     }
-    TakeTransition(StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)]);
+    TakeTransition(State);
+    InstanceData.UpdateSteadyBlock();
 }
 
-void FStateTreeExecutionContext::TakeTransition(const FStateTreeLinkedState& State)
+void FStateTreeExecutionContext::ChooseTransition(const FStateTreeLinkedState& State)
 {
     const std::vector<FStateTreeLinkedState>& States = StateTree.GetLinkedStates();
     const std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
     const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
-    if (StateStatus != EStateTreeRunStatus::Running && Events.empty())
-    {
-        const int32 Known = State.CompletedTransition[StateStatus == EStateTreeRunStatus::Succeeded];
-        if (Known == INDEX_NONE)
-        {
-            EndRun(StateStatus);
-            return;
-        }
-        if (Known != StateTreeDecideAtRun)
-        {
-            TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus);
-            return;
-        }
-    }
     for (const FStateTreeLinkedTransition& Transition : State.Transitions)
     {
         bool bFired = false;
@@ -711,7 +748,10 @@ void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState
         return;
     }
     const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
-    ExitState(Result);
+    if (InstanceData.ActiveState != INDEX_NONE) // a condition may have ended the run
+    {
+        LeaveState(State, Result);
+    }
     EnterState(Transition.TargetState, Result);
 }
 

@@ -16,9 +16,10 @@
 // whose enter conditions fail is passed over for the next transition); this tick's events are then dropped. A
 // completed state that takes no transition ends the tree with its result; a Succeeded or Failed target ends it so.
 // Leaving a state (a transition, the end of the tree, Stop) calls ExitState on its tasks in reverse order and then
-// releases their instance data; the end of the run releases the rest.
+// releases their instance data (data that is not plain stays made, unreachable, so that the next entry assigns the
+// defaults into the room it holds); the end of the run releases the rest.
 // A tick of a run whose state goes on and has no event queued takes a short inline path over the tree's list of
-// ticking tasks; the built-in delay is ticked by the context itself. Bindings are copied by the steps the tree made of
+// ticking tasks; the built-in delay is entered and ticked by the context itself. Bindings are copied by the steps the tree made of
 // them when it linked, and entering and leaving a state walk the tree's list of its tasks. While the context calls a node, that node's
 // instance data is at hand for GetInstanceData; property references resolve through what the run laid out for them.
 #include "AI/StateTree/StateTree.h"
@@ -109,13 +110,12 @@ public:
     EStateTreeRunStatus Start(const FInstancedPropertyBag* InitialParameters = nullptr);
     EStateTreeRunStatus Tick(float DeltaTime)
     {
-        // The short path: a run of this link with its context set, its state running and no event queued.
+        // The short path: a run of this link with its context set, its state running and no event queued, on the
+        // block this context last saw.
         FStateTreeInstanceData& Data = InstanceData;
         // The block as last seen, so that reading it need not wait for the instance data.
         uint8* const Block = KnownBlock;
-        static_assert(uint8(EStateTreeRunStatus::Running) == 0);
-        if (Data.LinkStamp != StateTree.GetLinkStamp() || ContextDataCheck != 1 || (uint8(Data.RunStatus) | uint8(Data.StateStatus)) != 0 ||
-            !Data.EventQueue.empty() || Block != Data.Block.get())
+        if (Data.LinkStamp != StateTree.GetLinkStamp() || ContextDataCheck != 1 || Data.SteadyBlock != Block)
         {
             return TickWithChecks(DeltaTime);
         }
@@ -164,6 +164,14 @@ public:
     [[noreturn]] static void NoInstanceData(const FStateTreeNodeBase& Node);
 
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
+    QSPrivate::FStateTreeResolvedReference ResolveHeldReference(const FStateTreePropertyRef& Ref) const
+    {
+        if (Ref.ResolvedFor == &Ref && Ref.ResolvedBlock == InstanceData.Block.get())
+        {
+            return {Ref.ResolvedValue, Ref.ResolvedType};
+        }
+        return ResolvePropertyRef(Ref.RefIndex);
+    }
     QSPrivate::FStateTreeResolvedReference ResolvePropertyRef(int32 RefIndex) const
     {
         if (!IsLaidOutForTree() || size_t(RefIndex) >= InstanceData.NumReferences)
@@ -183,8 +191,10 @@ public:
     }
 
 private:
-    // The whole tick, for every case the short path leaves.
+    // The whole tick, for every case the short path leaves; then whether the next may take the short path.
     EStateTreeRunStatus TickWithChecks(float DeltaTime);
+    EStateTreeRunStatus TickAllChecked(float DeltaTime);
+    EStateTreeRunStatus StartRun(const FInstancedPropertyBag* InitialParameters);
     // The active state's ticking tasks, set out when it was entered, at the start of the instance block.
     QSPrivate::FStateTreeActiveList& ActiveList() const { return *reinterpret_cast<QSPrivate::FStateTreeActiveList*>(InstanceData.Block.get()); }
     // Ticks the active state's tasks that tick, in order; answers the state's result, or Running (also when a task
@@ -208,18 +218,7 @@ private:
     // One task's tick, after its bindings are copied.
     EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime)
     {
-        if (Ticking.NumSteps == 1 && Ticking.Steps->Op == QSPrivate::EStateTreeCopyOp::FunctionThenCopy)
-        {
-            // The usual binding of a property function, without a call to the general loop.
-            const QSPrivate::FStateTreeCopyStep& Step = *Ticking.Steps;
-            uint8* const Block = InstanceData.Block.get();
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.bHasData ? Block + Step.FunctionData : nullptr);
-            QSPrivate::CopyStateTreeBytes(Block + Step.Target, Block + Step.Source, Step.Size);
-        }
-        else if (Ticking.NumSteps)
-        {
-            RunSteps(Ticking.Steps, Ticking.NumSteps);
-        }
+        CopyTaskBindings(Ticking.Steps, Ticking.NumSteps);
         if (Ticking.Call == QSPrivate::EStateTreeTickCall::Delay)
         {
             return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Ticking.Data), DeltaTime);
@@ -259,22 +258,71 @@ private:
     void TakeDueEvents();
     // The first transition of the active state that fires and whose conditions pass; none, for a completed state,
     // ends the run with its result.
-    void TakeTransition(const QSPrivate::FStateTreeLinkedState& State);
+    void TakeTransition(const QSPrivate::FStateTreeLinkedState& State)
+    {
+        const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
+        if (StateStatus != EStateTreeRunStatus::Running && InstanceData.TickEvents.empty())
+        {
+            // Found at link unless conditions decide.
+            const int32 Known = State.CompletedTransition[StateStatus == EStateTreeRunStatus::Succeeded];
+            if (Known == INDEX_NONE)
+            {
+                return EndRun(StateStatus);
+            }
+            if (Known != QSPrivate::StateTreeDecideAtRun)
+            {
+                return TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus);
+            }
+        }
+        ChooseTransition(State);
+    }
+    // The same by trying each transition in order.
+    void ChooseTransition(const QSPrivate::FStateTreeLinkedState& State);
     // Takes a transition that fired and may be taken: ends the run, or leaves the state for the target.
     void TakeKnownTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition,
                              EStateTreeRunStatus StateStatus);
     bool TestConditions(const std::vector<int32>& Conditions) { return Conditions.empty() || TestEachCondition(Conditions); }
     bool TestEachCondition(const std::vector<int32>& Conditions);
     void MakeNode(int32 NodeIndex);
-    // A task's data from its defaults, unless it lives.
-    void MakeTask(const QSPrivate::FStateTreeStateTask& Task);
-    // A node's data of the type (none: nothing) from its defaults at its place, unless it lives; plain data copies as
-    // its bytes. The node at hand gets it at once.
-    void MakeData(int32 NodeIndex, const FStateTreeNodeBase* Node, const UScriptStruct* Type, const void* Defaults, size_t Offset, size_t Size,
-                  bool bPlainData);
+    // Writes what this run resolved into the references a node's new instance data holds.
+    void ResolveHeldReferences(const QSPrivate::FStateTreeHeldReference* Refs, uint32 NumRefs)
+    {
+        uint8* const Block = InstanceData.Block.get();
+        for (const QSPrivate::FStateTreeHeldReference *Ref = Refs, *End = Refs + NumRefs; Ref != End; ++Ref)
+        {
+            const QSPrivate::FStateTreeReferenceSlot& Slot = InstanceData.References[Ref->RefIndex];
+            FStateTreePropertyRef& Held = *reinterpret_cast<FStateTreePropertyRef*>(Block + Ref->BlockOffset);
+            Held.ResolvedFor = Slot.Address ? &Held : nullptr;
+            Held.ResolvedBlock = Block;
+            Held.ResolvedValue = Slot.Address;
+            Held.ResolvedType = Slot.Type;
+        }
+    }
+    // The same references as their data is released, so that a reference kept to it resolves nothing.
+    void ForgetHeldReferences(const QSPrivate::FStateTreeHeldReference* Refs, uint32 NumRefs)
+    {
+        for (const QSPrivate::FStateTreeHeldReference *Ref = Refs, *End = Refs + NumRefs; Ref != End; ++Ref)
+        {
+            reinterpret_cast<FStateTreePropertyRef*>(InstanceData.Block.get() + Ref->BlockOffset)->ResolvedFor = nullptr;
+        }
+    }
     void ReleaseAllNodes();
     // Copies bindings as their steps say.
     void RunSteps(const QSPrivate::FStateTreeCopyStep* Steps, uint32 NumSteps);
+    // A task's bindings: the usual one of a property function without a call to the general loop.
+    void CopyTaskBindings(const QSPrivate::FStateTreeCopyStep* Steps, uint32 NumSteps)
+    {
+        if (NumSteps == 1 && Steps->Op == QSPrivate::EStateTreeCopyOp::FunctionThenCopy)
+        {
+            uint8* const Block = InstanceData.Block.get();
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Steps->Item), Steps->bHasData ? Block + Steps->FunctionData : nullptr);
+            QSPrivate::CopyStateTreeBytes(Block + Steps->Target, Block + Steps->Source, Steps->Size);
+        }
+        else if (NumSteps)
+        {
+            RunSteps(Steps, NumSteps);
+        }
+    }
     void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, void* Data)
     {
         CurrentNode = &Function;
@@ -331,8 +379,20 @@ private:
     // Sets out the state's ticking tasks for the steady tick.
     void SetOutActiveList(const QSPrivate::FStateTreeTickState& State);
     bool EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition);
+    // Leaves the active state, if any.
     void ExitState(const FStateTreeTransitionResult& Transition);
-    void CompleteState(EStateTreeRunStatus Status);
+    // Leaves the active state, State.
+    void LeaveState(const QSPrivate::FStateTreeLinkedState& State, const FStateTreeTransitionResult& Transition);
+    // Completes the active state, State, with Status.
+    void CompleteState(const QSPrivate::FStateTreeLinkedState& State, EStateTreeRunStatus Status)
+    {
+        InstanceData.StateStatus = Status;
+        if (State.TaskHooks & FStateTreeTaskBase::OverridesCompleted)
+        {
+            TellStateCompleted(State, Status);
+        }
+    }
+    void TellStateCompleted(const QSPrivate::FStateTreeLinkedState& State, EStateTreeRunStatus Status);
     void EndRun(EStateTreeRunStatus Status);
 
     // What every tick reads comes first, to share a cache line.
@@ -343,8 +403,9 @@ private:
     void* CurrentData = nullptr;
     // -1 until checked.
     mutable int8 ContextDataCheck = -1;
-    // The instance block the last full tick saw.
-    uint8* KnownBlock = nullptr;
+    // The instance block the last full tick saw; until then one that no instance data is steady on.
+    uint8* KnownBlock = &NoBlock;
+    static inline uint8 NoBlock = 0;
     UObject& Owner;
     // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
     UObject* InlineContextData[4] = {};
@@ -354,7 +415,7 @@ private:
 
 inline void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const
 {
-    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolvePropertyRef(RefIndex);
+    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolveHeldReference(*this);
     OutType = Resolved.Type;
     return Resolved.Value;
 }
@@ -369,7 +430,7 @@ inline const FPropertyType* const StateTreeExpectedType = &PropertyTypeOf<T>();
 template <typename T>
 T* FStateTreePropertyRef::GetMutablePtr(const FStateTreeExecutionContext& Context) const
 {
-    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolvePropertyRef(RefIndex);
+    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolveHeldReference(*this);
     if (!Resolved.Value)
         return nullptr;
     if constexpr (QSPrivate::HasStaticStruct<T>)

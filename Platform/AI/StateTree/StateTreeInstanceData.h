@@ -69,20 +69,32 @@ private:
     };
     // Ends every node's instance data that lives.
     void ReleaseNodes();
+    void UpdateSteadyBlock()
+    {
+        const bool bSteady = RunStatus == EStateTreeRunStatus::Running && StateStatus == EStateTreeRunStatus::Running && ActiveState != INDEX_NONE &&
+                             EventQueue.empty();
+        SteadyBlock = bSteady ? Block.get() : nullptr;
+    }
 
     // What every tick reads comes first, to share a cache line.
     // The stamp of the tree's link the block is laid out for (0: none).
     uint64 LinkStamp = 0;
+    // The block while the run may tick on the short path (it runs, its state runs and no event is queued), else
+    // null: set again whenever a context call returns and cleared by a queued event.
+    uint8* SteadyBlock = nullptr;
     int32 ActiveState = INDEX_NONE;
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
     // The active state's result once one of its tasks completed it (Running until then).
     EStateTreeRunStatus StateStatus = EStateTreeRunStatus::Running;
     std::vector<FStateTreeEvent> EventQueue;
     // The active state's list of ticking tasks, the nodes' instance data, then a byte per node that is 1 while the
-    // node's data lives, then the tree's property references as this run resolved them.
+    // node's data lives, a byte per node that is 1 while a task's data that is not plain is kept made after its state
+    // was left (so that entering the state again assigns its defaults into the room it holds, and the run's end
+    // destroys it), then the tree's property references as this run resolved them.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
     const UStateTree* Tree = nullptr;
     uint8* Alive = nullptr;
+    uint8* Kept = nullptr;
     QSPrivate::FStateTreeReferenceSlot* References = nullptr;
     uint32 NumReferences = 0;
     // Each node's instance-data type and place in the block, as laid out.

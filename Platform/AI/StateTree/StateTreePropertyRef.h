@@ -24,6 +24,16 @@ struct FStateTreePropertyRef
 
     // The tree's reference entry, written by its link into the node's default instance data.
     int32 RefIndex = INDEX_NONE;
+
+private:
+    friend class FStateTreeExecutionContext;
+    // What the run resolved when it made the instance data holding the reference, for a value that stays in place
+    // while that data lives. Kept for the reference's own address and the run's instance block: a copy (or its bytes
+    // copied elsewhere), or a context over other instance data, resolves through the context again.
+    mutable const FStateTreePropertyRef* ResolvedFor = nullptr;
+    mutable const uint8* ResolvedBlock = nullptr;
+    mutable void* ResolvedValue = nullptr;
+    mutable const FPropertyType* ResolvedType = nullptr;
 };
 
 // The same with the expected type named once.

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "AI/StateTree/StateTree.h"
 #include "AI/StateTree/StateTreeConditionBase.h"
 #include "AI/StateTree/StateTreeDelayTask.h"
@@ -244,6 +245,26 @@ struct FStateTreeTestRefTask : FStateTreeTaskBase
         return EStateTreeRunStatus::Running;
     }
 };
+
+struct FStateTreeTestListTaskInstanceData
+{
+    QS_STRUCT(FStateTreeTestListTaskInstanceData)
+    std::vector<int32> Values;
+};
+// Adds 10 to its list's first value on its tick, which completes its state; the value it saw is kept.
+struct FStateTreeTestListTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestListTask, FStateTreeTaskBase)
+    using FInstanceDataType = FStateTreeTestListTaskInstanceData;
+    static inline int32 LastSeen = 0;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override
+    {
+        std::vector<int32>& Values = Context.GetInstanceData(*this).Values;
+        LastSeen = Values.empty() ? -1 : (Values[0] += 10);
+        return EStateTreeRunStatus::Succeeded;
+    }
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UStateTreeTestStub, "PlatformAITests")
@@ -290,6 +311,8 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestRefTaskInstanceData, "PlatformAITests", [](aut
     QS_PROPERTY(S, Unbound);
 })
 QS_IMPLEMENT_STRUCT(FStateTreeTestRefTask, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestListTaskInstanceData, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, Values); })
+QS_IMPLEMENT_STRUCT(FStateTreeTestListTask, "PlatformAITests")
 
 namespace
 {
@@ -850,6 +873,61 @@ TEST_F(StateTreeTest, MovedInstanceDataKeepsItsRunAndItsReferences)
     EXPECT_EQ(Refs.IntRef.GetMutablePtr(Left), nullptr) << "the data moved away resolves nothing";
     EXPECT_EQ(Left.Tick(0.1f), EStateTreeRunStatus::Unset);
     Context.Stop();
+}
+
+TEST_F(StateTreeTest, AReferenceInInstanceDataResolvesInTheRunOfTheContextAskedAndInEachNewRun)
+{
+    UStateTree* Tree = Load("ST_Refs");
+    ASSERT_NE(Tree, nullptr);
+    FStateTreeInstanceData First;
+    FStateTreeInstanceData Second;
+    FStateTreeExecutionContext A(*Owner, *Tree, First);
+    FStateTreeExecutionContext B(*Owner, *Tree, Second);
+    ASSERT_EQ(A.Start(), EStateTreeRunStatus::Running);
+    ASSERT_EQ(B.Start(), EStateTreeRunStatus::Running);
+    const auto& Refs = TaskData<FStateTreeTestRefTaskInstanceData>(A, *Tree, 1);
+    ASSERT_NE(Refs.IntRef.GetMutablePtr(B), nullptr);
+    *Refs.IntRef.GetMutablePtr(B) = 20;
+    EXPECT_EQ(Second.GetParameters().GetValueInt32(FName("Count")).GetValue(), 20) << "asked through another run's context";
+    EXPECT_EQ(First.GetParameters().GetValueInt32(FName("Count")).GetValue(), 3);
+
+    A.Stop();
+    FInstancedPropertyBag Given = Tree->Parameters;
+    Given.SetValueInt32(FName("Count"), 7);
+    ASSERT_EQ(A.Start(&Given), EStateTreeRunStatus::Running);
+    const auto& Again = TaskData<FStateTreeTestRefTaskInstanceData>(A, *Tree, 1);
+    ASSERT_NE(Again.IntRef.GetMutablePtr(A), nullptr);
+    EXPECT_EQ(*Again.IntRef.GetMutablePtr(A), 7) << "the new run's parameters";
+    ASSERT_NE(Again.OwnerRef.GetMutablePtr(A), nullptr);
+    *Again.OwnerRef.GetMutablePtr(A) = 5;
+    EXPECT_EQ(TaskData<FStateTreeTestTaskInstanceData>(A, *Tree, 0).Output, 5) << "the earlier task's data of the new run";
+    A.Stop();
+    B.Stop();
+}
+
+TEST_F(StateTreeTest, AStateEnteredAgainMakesItsTasksDataFromTheDefaultsInTheRoomItHeld)
+{
+    UStateTree* Tree = OneStateTree(Named<FStateTreeTestListTask>("List"));
+    Tree->States[0].Tasks[0].InstanceData.InitializeAs<FStateTreeTestListTaskInstanceData>().Values = {1, 2, 3, 4, 5, 6, 7, 8};
+    Tree->States[0].Transitions.emplace_back().State = FName("Only");
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    ASSERT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running); // the first time the state is entered again
+    EXPECT_EQ(FStateTreeTestListTask::LastSeen, 11);
+    {
+        const QSAllocationCounter::FScope Scope;
+        for (int32 Entry = 0; Entry < 4; ++Entry)
+        {
+            Context.Tick(0.1f);
+        }
+        EXPECT_EQ(Scope.ThisThread(), 0u) << "the list's room is kept between its state's entries";
+    }
+    EXPECT_EQ(FStateTreeTestListTask::LastSeen, 11) << "each entry starts from the defaults";
+    EXPECT_EQ(Context.Stop(), EStateTreeRunStatus::Stopped);
+    EXPECT_EQ(Context.GetInstanceDataPtr(Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>()), nullptr);
+    Tree->MarkAsGarbage();
 }
 
 TEST_F(StateTreeTest, ATickTransitionFiresOverAnUntickedTaskAndTheContextIsCheckedAgainAfterItChanges)
