@@ -209,9 +209,9 @@ FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
 {
     if (SpareFrames.IsEmpty())
     {
-        return *Frames.Add(OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>());
+        return *Frames.Emplace(OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>());
     }
-    FOstraAILogicTree_ExecutionFrame& Frame = *Frames.Add(std::move(SpareFrames.Last()));
+    FOstraAILogicTree_ExecutionFrame& Frame = *Frames.Emplace(std::move(SpareFrames.Last()));
     SpareFrames.Pop();
     return Frame;
 }
@@ -447,7 +447,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     {
         if (Frames[I].get() == Frame)
         {
-            PoppedFrames.Add(std::move(Frames[I]));
+            PoppedFrames.Emplace(std::move(Frames[I]));
             Frames.RemoveAt(I);
             break;
         }
@@ -468,7 +468,7 @@ void FOstraAILogicTree_ExecutionContext::ReleasePoppedFrames()
         if (Frame.use_count() == 1 && !Frame->bNamedAsParent && SpareFrames.Num() < MaxSpareFrames)
         {
             Frame->Reset();
-            SpareFrames.Add(std::move(Frame));
+            SpareFrames.Emplace(std::move(Frame));
         }
     }
     PoppedFrames.Empty();
