@@ -7,6 +7,7 @@
 //   initialised --OnStart--> started (ticks: pending change, coroutines, MAIN restart, queued triggers) --OnStop--> stopped
 //
 // Game thread only.
+#include "OstraAIConsoleVariables.h"
 #include "OstraAIEvent.h"
 #include "OstraAIService.h"
 #include "Core/Delegate.h"
@@ -251,3 +252,10 @@ private:
     // Fires the trigger for the event, or queues the pair while a change is pending.
     void FireOrQueueTrigger(const FOstraAILogicNode_Trigger_EventBased& Trigger, const FOstraAIEvent& Event);
 };
+
+namespace OstraAILogicTree
+{
+// Whether the service's steps are recorded: it traces, or "ov.ai.LT.SetTestMode" is exactly 1. Inline: every push,
+// begin and pop asks.
+inline bool IsTracing(const FOstraAIService_LogicTree* Service) { return (Service && Service->bTracing) || GOstraAILTSetTestMode == 1; }
+} // namespace OstraAILogicTree

@@ -212,6 +212,9 @@ TEST_F(LogicTreeDecoratorTest, ACoroutineDecoratedNodeRunsOnceInItsOwnCoroutine)
     ASSERT_TRUE(Side);
     EXPECT_EQ(Side->GetTopFrame()->GetNode()->GetLabel(), "Side");
     EXPECT_TRUE(Instance.CoroutinesByStartNode.empty());
+    // The pop of its owner's frame stops it, beside MAIN's own binding.
+    Main->Stop();
+    EXPECT_EQ(Side->RunStatus, EOstraAILogicTree_ExecutionContextRunStatus::Stopped);
 }
 
 TEST_F(LogicTreeDecoratorTest, ACoroutineNamedLikeMainIsRefusedAndTheNodeRunsInPlace)

@@ -42,24 +42,24 @@ TEST_F(LogicTreeTest, AChainOfLogicalOperatorsIsOneStepWhoseLastMemberHoldsTheCh
     const FLTTestNode& P = Parent.Get<FLTTestNode>();
 
     const auto First = P.GetNextChild(*Main);
-    EXPECT_EQ(First->Index, 0);
-    EXPECT_EQ(First->LastSubNodeIndex, 2);
-    EXPECT_EQ(First->Node, P.GetChild(0, Main.get()));
-    EXPECT_THAT(First->SubNodes, ElementsAre(P.GetChild(1, Main.get()), P.GetChild(2, Main.get())));
-    EXPECT_TRUE(First->IsUsable());
+    EXPECT_EQ(First.Index, 0);
+    EXPECT_EQ(First.LastSubNodeIndex, 2);
+    EXPECT_EQ(First.Node, P.GetChild(0, Main.get()));
+    EXPECT_THAT(First.SubNodes, ElementsAre(P.GetChild(1, Main.get()), P.GetChild(2, Main.get())));
+    EXPECT_TRUE(First.IsUsable());
 
     auto* Data = Main->GetNodeInstanceData<FOstraAILogicNode_InstanceData>(P);
     ASSERT_NE(Data, nullptr);
-    Data->CurrentChildIndex = First->Index;
-    Data->LastSubNodeIndex = First->LastSubNodeIndex;
+    Data->CurrentChildIndex = First.Index;
+    Data->LastSubNodeIndex = First.LastSubNodeIndex;
     const auto Second = P.GetNextChild(*Main);
-    EXPECT_EQ(Second->Index, 3);
-    EXPECT_TRUE(Second->SubNodes.empty());
+    EXPECT_EQ(Second.Index, 3);
+    EXPECT_TRUE(Second.SubNodes.empty());
     Data->CurrentChildIndex = Data->LastSubNodeIndex = 3;
-    EXPECT_TRUE(P.GetNextChild(*Main)->IsEnd());
+    EXPECT_TRUE(P.GetNextChild(*Main).IsEnd());
     // Reset to before the first: child 0 again.
     Data->CurrentChildIndex = Data->LastSubNodeIndex = FOstraAILogicNode_InstanceData::BeforeFirst;
-    EXPECT_EQ(P.GetNextChild(*Main)->Index, 0);
+    EXPECT_EQ(P.GetNextChild(*Main).Index, 0);
 }
 
 TEST_F(LogicTreeTest, MalformedStepsAreReportedAndEndTheParent)
@@ -89,7 +89,7 @@ TEST_F(LogicTreeTest, MalformedStepsAreReportedAndEndTheParent)
         Parent.GetMutable<FLTTestNode>().Id.Guid = ParentGuid;
         Parent.GetMutable<FLTTestNode>().bNoData = Case.bNoData;
         Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Parent.GetPtr<FOstraAILogicNode>()));
-        EXPECT_TRUE(Parent.Get<FLTTestNode>().GetNextChild(*Main)->IsEnd()) << Case.Name;
+        EXPECT_TRUE(Parent.Get<FLTTestNode>().GetNextChild(*Main).IsEnd()) << Case.Name;
         EXPECT_THAT(Reports(), ElementsAre(Case.Report)) << Case.Name;
     }
 }

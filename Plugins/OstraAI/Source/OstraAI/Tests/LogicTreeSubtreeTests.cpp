@@ -63,13 +63,13 @@ TEST_F(LogicTreeTest, MainsVirtualRootStartsTheCurrentPhaseAtItsOwnIndex)
 
     Service.CurrentPhaseNode = static_cast<const FOstraAILogicNode_Phase*>(Second);
     const auto Step = Root.GetNextChild(*Main);
-    EXPECT_EQ(Step->Index, 1);
-    EXPECT_EQ(Step->LastSubNodeIndex, 1);
-    EXPECT_EQ(Step->Node, Second);
+    EXPECT_EQ(Step.Index, 1);
+    EXPECT_EQ(Step.LastSubNodeIndex, 1);
+    EXPECT_EQ(Step.Node, Second);
 
     // No phase: the empty step, and nothing is pushed.
     Service.CurrentPhaseNode = nullptr;
-    EXPECT_EQ(Root.GetNextChild(*Main)->Node, nullptr);
+    EXPECT_EQ(Root.GetNextChild(*Main).Node, nullptr);
     Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStep(0, Main->RootNode));
     EXPECT_EQ(Main->GetNumFrames(), 1u);
     EXPECT_EQ(Main->GetTopFrame()->Status, EOstraAILogicTree_TaskRunStatus::Running);

@@ -210,23 +210,23 @@ uint16 FOstraAILogicNode::GetNextChildIndex(FOstraAILogicTree_ExecutionContext& 
     return GetNextSiblingIndex(Data->CurrentChildIndex, Data->LastSubNodeIndex, &Context);
 }
 
-std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
+FOstraAILogicComplexNode FOstraAILogicNode::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
 {
     if (!HasWalkFact(WalkChildLoopData))
     {
         OstraAILogicTree::ReportMessagef("%s Node with children must have instance data deriving from base instance data.", GetLabel().c_str());
-        return FOstraAILogicComplexNode::MakeEnd();
+        return FOstraAILogicComplexNode::End();
     }
     const uint16 First = GetNextChildIndex(Context);
     const int32 Count = CountChildren(&Context);
     if (First == FOstraAILogicComplexNode::None || int32(First) >= Count)
     {
-        return FOstraAILogicComplexNode::MakeEnd();
+        return FOstraAILogicComplexNode::End();
     }
     const FOstraAILogicNode* Head = ChildAt(First, &Context);
     if (!Head)
     {
-        return FOstraAILogicComplexNode::MakeEnd();
+        return FOstraAILogicComplexNode::End();
     }
     int32 WithChildren = Head->CountChildren(&Context) > 0 ? 1 : 0;
     std::vector<const FOstraAILogicNode*> SubNodes;
@@ -251,21 +251,16 @@ std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode::GetNextChild(FOstra
     {
         OstraAILogicTree::ReportMessagef("%s {%s} Complex node should have at least one child node.", Head->GetDisplayText().c_str(),
                                          Id.Guid.ToString().c_str());
-        return FOstraAILogicComplexNode::MakeEnd();
+        return FOstraAILogicComplexNode::End();
     }
     if (WithChildren > 1)
     {
         OstraAILogicTree::ReportMessagef("%s {%s} Invalid complex node structure. Children should be only in last sub-node.",
                                          Head->GetDisplayText().c_str(), Id.Guid.ToString().c_str());
-        return FOstraAILogicComplexNode::MakeEnd();
+        return FOstraAILogicComplexNode::End();
     }
-    auto Step = OstraAILogicTreePool::MakeShared<FOstraAILogicComplexNode>();
-    Step->Index = First;
-    Step->LastSubNodeIndex = Last;
-    Step->Node = Head;
-    Step->SubNodes = std::move(SubNodes);
-    Step->bValid = WithChildren == 1 || Step->SubNodes.empty();
-    return Step;
+    const bool bValid = WithChildren == 1 || SubNodes.empty();
+    return {First, Last, Head, std::move(SubNodes), bValid};
 }
 
 EOstraAILogicTree_ChildAction FOstraAILogicNode::OnPreExecuteChild(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus LastChildStatus,
@@ -361,12 +356,12 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
     {
         if (Context.IsSuspended())
         {
-            const auto Next = GetNextChild(Context);
-            if (!Next->IsUsable())
+            const FOstraAILogicComplexNode Next = GetNextChild(Context);
+            if (!Next.IsUsable())
             {
                 return EStatus::Suspended;
             }
-            const std::optional<bool> Override = Next->Node->GetSuspensionOverride();
+            const std::optional<bool> Override = Next.Node->GetSuspensionOverride();
             const auto& Top = Context.GetTopFrame();
             const bool bMayRun = Override ? *Override : (Top && Top->bIgnoreSuspension);
             if (!bMayRun)
@@ -396,13 +391,13 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Running;
         }
-        auto Child = GetNextChild(Context);
+        FOstraAILogicComplexNode Child = GetNextChild(Context);
         if (auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this))
         {
-            Data->CurrentChildIndex = Child->Index;
-            Data->LastSubNodeIndex = Child->LastSubNodeIndex;
+            Data->CurrentChildIndex = Child.Index;
+            Data->LastSubNodeIndex = Child.LastSubNodeIndex;
         }
-        if (Child->LastSubNodeIndex == FOstraAILogicComplexNode::None)
+        if (Child.LastSubNodeIndex == FOstraAILogicComplexNode::None)
         {
             return EStatus::Succeeded;
         }

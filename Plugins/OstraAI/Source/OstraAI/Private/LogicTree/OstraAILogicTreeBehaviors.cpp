@@ -43,7 +43,7 @@ bool FOstraAILogicNode_Behavior::CanContinue(FOstraAILogicTree_ExecutionContext&
 
 FColor FOstraAILogicNode_Phase::GetBackgroundColor() const { return OstraAILogicTree::GetDebugColorForTag(TAG_OstraAI_Phase); }
 
-std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode_Phase::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
+FOstraAILogicComplexNode FOstraAILogicNode_Phase::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
 {
     const FOstraAIService_LogicTree* Service = Context.GetService();
     const FOstraAILogicNode* Current = Service ? Service->CurrentBehaviorNode : nullptr;
@@ -72,9 +72,9 @@ std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode_Phase::GetNextChild(
         {
             break;
         }
-        return FOstraAILogicComplexNode::MakeStep(uint16(I), Node);
+        return FOstraAILogicComplexNode::Step(uint16(I), Node);
     }
-    return FOstraAILogicComplexNode::MakeEnd();
+    return FOstraAILogicComplexNode::End();
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Phase::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
@@ -88,10 +88,9 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Phase::OnBeginExecute(FOstraAI
             return Given;
         }
     }
-    const auto Step = GetNextChild(Context);
-    if (Step->IsUsable())
+    if (FOstraAILogicComplexNode Step = GetNextChild(Context); Step.IsUsable())
     {
-        const EOstraAILogicTree_TaskRunStatus Pushed = Context.PushExecutionStackFrame(Step);
+        const EOstraAILogicTree_TaskRunStatus Pushed = Context.PushExecutionStackFrame(std::move(Step));
         EOstraAILogicTree_TaskRunStatus Given = EOstraAILogicTree_TaskRunStatus::Running;
         if (OnChildExecuted(Given, Pushed, Context, false) == EAction::Return)
         {

@@ -71,6 +71,14 @@ FString FOstraAILogicTree_ExecutionContext::DescribeForMessages() const
     return QS::Printf("[Id = %d, Name = %s]", Id, Name.ToString().c_str());
 }
 
+inline void FOstraAILogicTree_ExecutionContext::Trace(const char* EventTag, const FOstraAILogicNode* Node) const
+{
+    if (OstraAILogicTree::IsTracing(GetService()))
+    {
+        RecordTrace(EventTag, Node);
+    }
+}
+
 void FOstraAILogicTree_ExecutionContext::RecordTrace(const char* EventTag, const FOstraAILogicNode* Node) const
 {
     const FOstraAIService_LogicTree* Service = GetService();
@@ -187,6 +195,27 @@ void FOstraAILogicTree_ExecutionContext::Start(std::shared_ptr<FOstraAILogicComp
     PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStep(0, RootNode), ServiceFrame);
 }
 
+const std::shared_ptr<FOstraAILogicComplexNode>& FOstraAILogicTree_ExecutionFrame::ShareStep()
+{
+    if (!SharedStep && ComplexNode)
+    {
+        SharedStep = OstraAILogicTreePool::MakeShared<FOstraAILogicComplexNode>(*ComplexNode);
+        ComplexNode = SharedStep.get();
+    }
+    return SharedStep;
+}
+
+FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
+{
+    if (SpareFrames.IsEmpty())
+    {
+        return *Frames.Emplace(OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>());
+    }
+    FOstraAILogicTree_ExecutionFrame& Frame = *Frames.Emplace(std::move(SpareFrames.Last()));
+    SpareFrames.Pop();
+    return Frame;
+}
+
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode,
                                                                                             FFramePtr InParentFrame,
                                                                                             std::optional<FOstraAILogicTree_InjectInfo> Inject)
@@ -199,19 +228,33 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     }
     // The frame, and with it the step, outlives whatever the hooks below do to the stack.
     const FFrameHold Hold(*this);
-    FOstraAILogicTree_ExecutionFrame* Frame = nullptr;
-    if (SpareFrames.IsEmpty())
+    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
+    Frame.SharedStep = std::move(ComplexNode);
+    Frame.ComplexNode = Frame.SharedStep.get();
+    return BeginPushedFrame(Frame, InParentFrame, Inject);
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(FOstraAILogicComplexNode&& Step)
+{
+    Trace("ExecutionContext.PushExecutionStackFrame", Step.Node);
+    if (!Step.Node || !Step.Node->bEnabled)
     {
-        Frame = Frames.Add(OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>()).get();
+        return EStatus::Skipped;
     }
-    else
-    {
-        Frame = Frames.Add(std::move(SpareFrames.Last())).get();
-        SpareFrames.Pop();
-    }
-    Frame->ComplexNode = std::move(ComplexNode);
-    Frame->Serial = ++PushCount;
+    const FFrameHold Hold(*this);
+    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
+    Frame.OwnStep = std::move(Step);
+    Frame.ComplexNode = &Frame.OwnStep;
+    return BeginPushedFrame(Frame, NoFrame, std::nullopt);
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& FrameRef, const FFramePtr& InParentFrame,
+                                                                                     const std::optional<FOstraAILogicTree_InjectInfo>& Inject)
+{
+    FOstraAILogicTree_ExecutionFrame* Frame = &FrameRef;
     const FOstraAILogicComplexNode& Step = *Frame->ComplexNode;
+    const FOstraAILogicNode* Node = Step.Node;
+    Frame->Serial = ++PushCount;
     if (InParentFrame)
     {
         InParentFrame->bNamedAsParent = true;
@@ -354,7 +397,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     // Valid until the pop is done, whatever the hooks below do to the stack; the frame holds its step.
     const FFrameHold Hold(*this);
     FOstraAILogicTree_ExecutionFrame* Frame = Frames.Last().get();
-    const FOstraAILogicComplexNode* Step = Frame->ComplexNode.get();
+    const FOstraAILogicComplexNode* Step = Frame->ComplexNode;
     const FOstraAILogicNode* Node = Frame->GetNode();
     Trace("ExecutionContext.PopExecutionStackFrame", Node);
     if (!bChangingBehavior && !bStopping && Node && (Node->HasWalkFact(FOstraAILogicNode::WalkBehavior) || Node->HasWalkFact(FOstraAILogicNode::WalkPhase)))
@@ -395,8 +438,8 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
         }
     }
     ReleaseFrameInstanceData(*Frame);
-    // Coroutines bound to the node live no longer than its frame.
-    if (ProcessingInstance && Node && !ProcessingInstance->OwnerBindings.empty())
+    // Coroutines bound to the node live no longer than its frame; bindings of this context alone stop nothing here.
+    if (ProcessingInstance && Node && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings)
     {
         ProcessingInstance->StopCoroutinesOwnedBy(Node, this);
     }
@@ -404,7 +447,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     {
         if (Frames[I].get() == Frame)
         {
-            PoppedFrames.Add(std::move(Frames[I]));
+            PoppedFrames.Emplace(std::move(Frames[I]));
             Frames.RemoveAt(I);
             break;
         }
@@ -425,7 +468,7 @@ void FOstraAILogicTree_ExecutionContext::ReleasePoppedFrames()
         if (Frame.use_count() == 1 && !Frame->bNamedAsParent && SpareFrames.Num() < MaxSpareFrames)
         {
             Frame->Reset();
-            SpareFrames.Add(std::move(Frame));
+            SpareFrames.Emplace(std::move(Frame));
         }
     }
     PoppedFrames.Empty();
@@ -508,21 +551,26 @@ bool FOstraAILogicTree_ExecutionContext::IsTopFrameAllowedWhileSuspended() const
 }
 
 // Inline in the tick loop, the one place that runs it every frame: used in this file only.
-inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds)
+inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds,
+                                                                                    bool& bStillAt)
 {
-    const FOstraAILogicComplexNode* Step = Top.ComplexNode.get();
+    const FOstraAILogicComplexNode* Step = Top.ComplexNode;
     if (!Step || !Step->Node)
     {
+        // Nothing to tick: the frame stays and says so.
+        bStillAt = true;
         return EStatus::Stopped;
     }
-    // The caller's hold keeps the frame and its step valid through the ticks, even when they pop it.
+    // The caller's hold keeps the frame and its step valid through the ticks, even when they pop it; the serial tells
+    // it from a frame pushed later at its place.
     const uint32 Serial = Top.Serial;
     EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
     for (const FOstraAILogicNode* SubNode : Step->SubNodes)
     {
         Result = SubNode->OnTick(DeltaSeconds, *this);
     }
-    return IsSameFrameAt(&Top, Serial, Index) ? Result : EStatus::Stopped;
+    bStillAt = IsSameFrameAt(&Top, Serial, Index);
+    return bStillAt ? Result : EStatus::Stopped;
 }
 
 void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
@@ -538,19 +586,17 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
         {
             return;
         }
-        FOstraAILogicTree_ExecutionFrame& TopFrame = *Frames.Last();
+        const size_t Index = Frames.Num() - 1;
+        FOstraAILogicTree_ExecutionFrame& TopFrame = *Frames[Index];
         switch (TopFrame.Status)
         {
         case EStatus::Running:
         case EStatus::Suspended:
         case EStatus::Sleep:
         {
-            // A node's tick may take its frame off the stack: the hold keeps it valid, its serial tells it from a
-            // frame pushed later at its place.
-            const size_t Index = Frames.Num() - 1;
-            const uint32 Serial = TopFrame.Serial;
-            const EStatus Result = TickFrame(TopFrame, Index, DeltaSeconds);
-            if (IsSameFrameAt(&TopFrame, Serial, Index))
+            bool bStillAt = false;
+            const EStatus Result = TickFrame(TopFrame, Index, DeltaSeconds, bStillAt);
+            if (bStillAt)
             {
                 TopFrame.Status = Result;
             }
@@ -597,7 +643,8 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickTopFrame
     }
     // The node's tick may pop its own frame.
     const FFrameHold Hold(*this);
-    return TickFrame(*Frames.Last(), Frames.Num() - 1, DeltaSeconds);
+    bool bStillAt = false;
+    return TickFrame(*Frames.Last(), Frames.Num() - 1, DeltaSeconds, bStillAt);
 }
 
 void FOstraAILogicTree_ExecutionContext::Stop()

@@ -290,16 +290,17 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
     BindOwnerContext(Entry);
     Entry.Node = &Node;
     const UScriptStruct* Type = Node.GetInstanceDataType();
-    for (size_t I = 0; I < SpareNodeData.Num(); ++I)
+    bool bRecycled = false;
+    for (size_t I = 0; I < SpareNodeData.Num() && !bRecycled; ++I)
     {
         if (SpareNodeData[I].GetScriptStruct() == Type)
         {
             Entry.Data = std::move(SpareNodeData[I]);
             SpareNodeData.RemoveAt(I);
-            break;
+            bRecycled = true;
         }
     }
-    OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data);
+    OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data, bRecycled);
 }
 
 void FOstraAILogicTree_ExecutionContext::RecycleNodeData(FOstraAILogicTree_InstanceDataEntry& Entry)
@@ -356,7 +357,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicT
         return;
     }
     // The push holds the frame, and a frame keeps its step.
-    const FOstraAILogicComplexNode* Step = Frame.ComplexNode.get();
+    const FOstraAILogicComplexNode* Step = Frame.ComplexNode;
     const FOstraAILogicNode& Node = *Step->Node;
     InitializeNodeEntry(Node, Frame);
     Frame.bOwnDataFirst = !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Node.GetInstanceDataScope() == EScope::StackFrame;
@@ -455,7 +456,7 @@ void FOstraAILogicTree_ExecutionContext::ReleaseScopedDecoratorInstanceData(cons
 
 void FOstraAILogicTree_ExecutionContext::ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame)
 {
-    const FOstraAILogicComplexNode* Step = Frame.ComplexNode.get();
+    const FOstraAILogicComplexNode* Step = Frame.ComplexNode;
     if (Step && Step->Node)
     {
         // The node's own data where its read finds it, else where the search does.

@@ -176,7 +176,7 @@ bool ApplyBindingValue(FInstancedStruct& Data, std::string_view Path, std::strin
     return Resolved.Type->ImportText(*Text, Resolved.Value, Import);
 }
 
-void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, FInstancedStruct& Slot)
+void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, FInstancedStruct& Slot, bool bSlotHoldsDefault)
 {
     const UScriptStruct* Type = Node.GetInstanceDataType();
     const FOstraAIService_LogicTree* Service = Context.GetService();
@@ -187,7 +187,11 @@ void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, con
         Template = FindIncludedInstanceDataTemplate(Node);
     }
     // A template of another struct is ignored: the node reads its data as its own type.
-    Slot.InitializeAs(Type, Template && Template->GetScriptStruct() == Type ? Template->GetMemory() : nullptr);
+    const void* Source = Template && Template->GetScriptStruct() == Type ? Template->GetMemory() : nullptr;
+    if (Source || !bSlotHoldsDefault || Slot.GetScriptStruct() != Type)
+    {
+        Slot.InitializeAs(Type, Source);
+    }
 
     if (const FOstraGenericTreeBindingData* Binding = Service ? FindBinding(Asset, Node) : nullptr)
     {

@@ -89,9 +89,9 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Experimental_IgnoreSuspension:
 
 namespace
 {
-bool IsRunnableStep(const std::shared_ptr<FOstraAILogicComplexNode>& Step)
+bool IsRunnableStep(const FOstraAILogicComplexNode& Step)
 {
-    return Step && Step->bValid && Step->Node && (Step->LastSubNodeIndex != Step->Index || Step->SubNodes.empty());
+    return Step.bValid && Step.Node && (Step.LastSubNodeIndex != Step.Index || Step.SubNodes.empty());
 }
 
 } // namespace
@@ -107,14 +107,18 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Virtual::OnBeginExecute(FOstra
             return Given;
         }
     }
-    const auto Step = GetNextChild(Context);
-    if (IsRunnableStep(Step))
+    std::optional<EOstraAILogicTree_TaskRunStatus> Pushed;
+    if (std::shared_ptr<FOstraAILogicComplexNode> Shared = GetSharedNextChild(Context))
     {
-        const EOstraAILogicTree_TaskRunStatus Pushed = Context.PushExecutionStackFrame(Step);
-        if (OnChildExecuted(Given, Pushed, Context, false) == EAction::Return)
-        {
-            return Given;
-        }
+        Pushed = Context.PushExecutionStackFrame(std::move(Shared));
+    }
+    else if (FOstraAILogicComplexNode Step = GetNextChild(Context); IsRunnableStep(Step))
+    {
+        Pushed = Context.PushExecutionStackFrame(std::move(Step));
+    }
+    if (Pushed && OnChildExecuted(Given, *Pushed, Context, false) == EAction::Return)
+    {
+        return Given;
     }
     return EOstraAILogicTree_TaskRunStatus::Running;
 }
@@ -129,11 +133,16 @@ FString FOstraAILogicNode_Virtual_ExecutionContext::GetDebugLabel(const FOstraAI
     return QS::Printf("\u2600 (V)Coroutine: %s (%s)", Context->Name.ToString().c_str(), Status.c_str());
 }
 
-std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode_Virtual_ExecutionContext::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
+std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode_Virtual_ExecutionContext::GetSharedNextChild(FOstraAILogicTree_ExecutionContext& Context) const
+{
+    return !Context.IsMainContext() && Context.StartNode && IsRunnableStep(*Context.StartNode) ? Context.StartNode : nullptr;
+}
+
+FOstraAILogicComplexNode FOstraAILogicNode_Virtual_ExecutionContext::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
 {
     if (!Context.IsMainContext())
     {
-        return IsRunnableStep(Context.StartNode) ? Context.StartNode : FOstraAILogicNode::GetNextChild(Context);
+        return Context.StartNode && IsRunnableStep(*Context.StartNode) ? *Context.StartNode : FOstraAILogicNode::GetNextChild(Context);
     }
     const FOstraAIService_LogicTree* Service = Context.GetService();
     const FOstraAILogicNode* Phase = Service ? Service->CurrentPhaseNode : nullptr;
@@ -145,16 +154,16 @@ std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode_Virtual_ExecutionCon
         {
             if (Parent->GetChild(I, &Context) == Phase)
             {
-                return FOstraAILogicComplexNode::MakeStep(uint16(I), Phase);
+                return FOstraAILogicComplexNode::Step(uint16(I), Phase);
             }
         }
     }
-    return FOstraAILogicComplexNode::MakeEnd();
+    return FOstraAILogicComplexNode::End();
 }
 
-std::shared_ptr<FOstraAILogicComplexNode> FOstraAILogicNode_Virtual_LTService::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
+FOstraAILogicComplexNode FOstraAILogicNode_Virtual_LTService::GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const
 {
-    return Context.RootNode ? FOstraAILogicComplexNode::MakeStep(0, Context.RootNode) : FOstraAILogicComplexNode::MakeEnd();
+    return Context.RootNode ? FOstraAILogicComplexNode::Step(0, Context.RootNode) : FOstraAILogicComplexNode::End();
 }
 
 FString FOstraAILogicNodeDecorator_RandomChance::GetDescription() const { return QS::Printf("Chance: %d", Chance); }

@@ -290,7 +290,10 @@ void FOstraAILogicTree_ProcessingInstance::StopCoroutinesOwnedBy(const FOstraAIL
 void FOstraAILogicTree_ProcessingInstance::BindOwner(const FOstraAILogicNode* Owner, EOstraAILogicTree_CoroutineScope CoroutineScope,
                                                      FOstraAILogicTree_ExecutionContext& Context)
 {
-    OwnerBindings.emplace(Owner, Context.weak_from_this());
+    std::weak_ptr<FOstraAILogicTree_ExecutionContext> Bound = Context.weak_from_this();
+    // Counted only when the entry can be told for the context's own by its lock, as UnbindOwner tells it.
+    Context.OwnOwnerBindings += Bound.expired() ? 0 : 1;
+    OwnerBindings.emplace(Owner, std::move(Bound));
     Context.OwnerNode = Owner;
     Context.Scope = CoroutineScope;
 }
@@ -304,6 +307,7 @@ void FOstraAILogicTree_ProcessingInstance::UnbindOwner(const FOstraAILogicNode* 
         const FContextPtr Bound = It->second.lock();
         if (!Bound || Bound.get() == &Context)
         {
+            Context.OwnOwnerBindings -= Bound ? 1 : 0;
             OwnerBindings.erase(It);
             return;
         }

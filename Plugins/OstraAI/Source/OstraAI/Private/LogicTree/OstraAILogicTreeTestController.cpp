@@ -158,8 +158,6 @@ bool UOstraAITestController::CompareTestResults(const FString& ExpectedResult, c
 
 namespace OstraAILogicTree
 {
-bool IsTracing(const FOstraAIService_LogicTree* Service) { return (Service && Service->bTracing) || GOstraAILTSetTestMode == 1; }
-
 void TraceStep(const FOstraAIService_LogicTree* Service, const char* EventTag, const char* EventName, int32 ContextId, int32 NodeId, const FString& NodeDesc)
 {
     if (!IsTracing(Service))

@@ -104,8 +104,8 @@ struct FOstraAILogicNode
     // False: Execute answers Sleep.
     virtual bool CanContinue(FOstraAILogicTree_ExecutionContext& Context) const { return true; }
     // The next step: a child with the siblings chained to it by logical operators; the end marker when there is none
-    // or the chain is malformed (reported).
-    virtual std::shared_ptr<FOstraAILogicComplexNode> GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const;
+    // or the chain is malformed (reported). A value: the frame that runs it keeps its own copy.
+    virtual FOstraAILogicComplexNode GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const;
     virtual EOstraAILogicTree_ChildAction OnPreExecuteChild(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus LastChildStatus,
                                                             FOstraAILogicTree_ExecutionContext& Context, bool bInLoop) const;
     virtual EOstraAILogicTree_ChildAction OnChildExecuted(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus ChildStatus,
@@ -248,10 +248,12 @@ struct FOstraAILogicComplexNode
     bool IsEnd() const { return LastSubNodeIndex == None; }
 
     // A valid step of one node at Index (Index and LastSubNodeIndex alike), without sub-nodes.
-    static std::shared_ptr<FOstraAILogicComplexNode> MakeStep(uint16 Index, const FOstraAILogicNode* Node);
+    static FOstraAILogicComplexNode Step(uint16 Index, const FOstraAILogicNode* Node) { return {Index, Index, Node, {}, true}; }
     // The marker of "no further step".
-    static std::shared_ptr<FOstraAILogicComplexNode> MakeEnd() { return MakeStep(None, nullptr); }
-    // A node started directly (a coroutine start, a behaviour or phase change).
+    static FOstraAILogicComplexNode End() { return Step(None, nullptr); }
+    // Shared steps, for what is started from them (a coroutine, a behaviour or phase change) and is told by the step
+    // it was started with.
+    static std::shared_ptr<FOstraAILogicComplexNode> MakeStep(uint16 Index, const FOstraAILogicNode* Node);
     static std::shared_ptr<FOstraAILogicComplexNode> MakeStarted(const FOstraAILogicNode* Node) { return MakeStep(Started, Node); }
 
     // The step as the call-stack overlay shows it: the main node's badges and decorators, its label (the run-time

@@ -44,10 +44,16 @@ struct FOstraAILogicTree_ExecutionFrame
     static constexpr size_t InlineNodeEntries = 4;
     static constexpr size_t InlineDecoratorEntries = 8;
 
+    FOstraAILogicTree_ExecutionFrame() = default;
+    // ComplexNode may point into the frame itself.
+    FOstraAILogicTree_ExecutionFrame(const FOstraAILogicTree_ExecutionFrame&) = delete;
+    FOstraAILogicTree_ExecutionFrame& operator=(const FOstraAILogicTree_ExecutionFrame&) = delete;
+
     // What every tick reads comes first, beside the shared count the pool puts in front of the frame; the instance
     // data maps, large for their inline room, come last.
-    // Set by the push and never changed, so whoever holds the frame may use its step.
-    std::shared_ptr<FOstraAILogicComplexNode> ComplexNode;
+    // The step the frame runs: OwnStep, or SharedStep when the frame was pushed with a shared step. Set by the push
+    // and never changed in content, so whoever holds the frame may use its step.
+    const FOstraAILogicComplexNode* ComplexNode = nullptr;
     EOstraAILogicTree_TaskRunStatus Status = EOstraAILogicTree_TaskRunStatus::Unset;
     // Final status of the last child frame popped from above this one.
     EOstraAILogicTree_TaskRunStatus LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
@@ -68,15 +74,24 @@ struct FOstraAILogicTree_ExecutionFrame
     std::shared_ptr<FInstancedStruct> ScopeData;
     // For the root frame of a coroutine started from MAIN: MAIN's frame of the virtual service node.
     std::weak_ptr<FOstraAILogicTree_ExecutionFrame> ParentFrame;
+    // The shared step the frame was pushed with (a coroutine's start, an inject, a behaviour change), or the one
+    // ShareStep made: a coroutine started from it knows the frame by it. Null for the child loop's steps.
+    std::shared_ptr<FOstraAILogicComplexNode> SharedStep;
+    // The step of a push by value (the child loop's), which the frame owns.
+    FOstraAILogicComplexNode OwnStep;
     // Instance data of the nodes and decorators whose storage frame this is.
     TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
     TOstraAIInlineMap<const FOstraAILogicNodeDecorator*, FOstraAILogicTree_InstanceDataEntry, InlineDecoratorEntries> DecoratorInstanceData;
 
     const FOstraAILogicNode* GetNode() const { return ComplexNode ? ComplexNode->Node : nullptr; }
+    // The frame's step as a shared step, made from its own on the first call; null for a frame without a step.
+    const std::shared_ptr<FOstraAILogicComplexNode>& ShareStep();
     // Back to a new frame's state (every field above), for reuse by the context that popped it.
     void Reset()
     {
-        ComplexNode.reset();
+        ComplexNode = nullptr;
+        SharedStep.reset();
+        OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
         bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOwnDataFirst = bNamedAsParent = false;
         Serial = 0;
@@ -169,11 +184,16 @@ private:
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
     // children finish at once pops one frame per child before its own push returns.
     TOstraAIInlineArray<FFramePtr, 8> PoppedFrames;
-    // Released frames that nothing else held, emptied: the next pushes take them instead of making frames.
-    static constexpr size_t MaxSpareFrames = 4;
+    // Released frames that nothing else held, emptied: the next pushes take them instead of making frames. As many
+    // as PoppedFrames holds inline, for a parent's children that finish at once stay popped until its push returns
+    // and each takes a spare frame of its own.
+    static constexpr size_t MaxSpareFrames = 8;
     TOstraAIInlineArray<FFramePtr, MaxSpareFrames> SpareFrames;
     uint32 CallDepth = 0;
     uint32 PushCount = 0;
+    // The entries of the processing instance's OwnerBindings that name this context (told by their lock).
+    size_t OwnOwnerBindings = 0;
+    friend struct FOstraAILogicTree_ProcessingInstance;
     // The serial of a top frame whose status is Stopped or Skipped, met by one tick and popped by the next; 0 for none.
     uint32 StaleTopSerial = 0;
     static inline const FFramePtr NoFrame{};
@@ -211,6 +231,8 @@ public:
     void Start(std::shared_ptr<FOstraAILogicComplexNode> InStartNode);
     EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode, FFramePtr InParentFrame = nullptr,
                                                             std::optional<FOstraAILogicTree_InjectInfo> Inject = std::nullopt);
+    // The child loop's push: the frame keeps the step as its own.
+    EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(FOstraAILogicComplexNode&& Step);
     bool PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode);
     bool CheckFilters(const FOstraAILogicComplexNode& ComplexNode);
     EOstraAILogicTree_TaskRunStatus BeginExecute(const FOstraAILogicComplexNode& ComplexNode);
@@ -325,17 +347,16 @@ public:
 
 private:
     // Records the step when tracing is on; the test is all a step pays otherwise.
-    void Trace(const char* EventTag, const FOstraAILogicNode* Node) const
-    {
-        if (OstraAILogicTree::IsTracing(GetService()))
-        {
-            RecordTrace(EventTag, Node);
-        }
-    }
+    void Trace(const char* EventTag, const FOstraAILogicNode* Node) const;
     void RecordTrace(const char* EventTag, const FOstraAILogicNode* Node) const;
     // Frame is the frame pushed with Serial, still at Index.
     bool IsSameFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, uint32 Serial, size_t Index) const { return IsFrameAt(Frame, Index) && Frame->Serial == Serial; }
     [[gnu::noinline]] void ReleasePoppedFrames();
+    // A spare frame, else a new one, on top of the stack.
+    FOstraAILogicTree_ExecutionFrame& AddFrame();
+    // The push after the frame got its step: links, data, decorators, filters and the begin.
+    EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFramePtr& InParentFrame,
+                                                     const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
     // "[frame] [Function] [Id = %d, Name = %s] This should never happen!"
     void ReportNeverHappens(const char* Function) const;
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
@@ -361,6 +382,7 @@ private:
     // The frame search behind GetDataStorageExecutionFramePtr when the hint does not run the wanted node.
     FOstraAILogicTree_ExecutionFrame* SearchDataStorageFrame(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,
                                                              const FOstraAILogicNode* Wanted, const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport);
-    // Ticks the frame at Index (the top) under the caller's hold; Stopped when the tick took it off the stack.
-    EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds);
+    // Ticks the frame at Index (the top) under the caller's hold; Stopped, with bStillAt cleared, when the tick took
+    // it off the stack.
+    EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds, bool& bStillAt);
 };

@@ -14,8 +14,10 @@ struct FOstraAILogicTree_ExecutionContext;
 namespace OstraAILogicTree
 {
 // Gives the slot the node's first value (a slot that holds a value of the node's type keeps its storage), then calls
-// the node's OnInitializeInstanceData.
-void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, FInstancedStruct& Slot);
+// the node's OnInitializeInstanceData. bSlotHoldsDefault: the slot holds a default value of the node's type already
+// (a recycled one), which only a template replaces.
+void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, FInstancedStruct& Slot,
+                                bool bSlotHoldsDefault = false);
 // The template the enclosing includes keep for the node id, outermost first; null when none has one.
 const FInstancedStruct* FindIncludedInstanceDataTemplate(const FOstraAILogicNode& Node);
 // Feeds SourceText into the property at Path of Data: Replace imports it; Add and Multiply combine it with the

@@ -14,8 +14,7 @@ void ReportMessage(const FString& Message, bool bReport);
 void ReportMessage(const FString& Message);
 // printf-style form of the second.
 void ReportMessagef(const char* Format, ...) __attribute__((format(printf, 1, 2)));
-// Whether the service's steps are recorded: it traces, or "ov.ai.LT.SetTestMode" is exactly 1.
-bool IsTracing(const FOstraAIService_LogicTree* Service);
+// IsTracing, inline beside the service (OstraAIService_LogicTree.h), tells whether steps are recorded.
 // Records one step with the AI's test controller while tracing.
 void TraceStep(const FOstraAIService_LogicTree* Service, const char* EventTag, const char* EventName, int32 ContextId, int32 NodeId, const FString& NodeDesc);
 } // namespace OstraAILogicTree

@@ -82,7 +82,7 @@ void FOstraAILogicNodeDecorator_Coroutine::OnPreProcessNode(const FOstraAILogicN
         return;
     }
     // Entered by the coroutine started for it: the node runs here.
-    const auto Started = Instance->CoroutinesByStartNode.find(Frame->ComplexNode.get());
+    const auto Started = Instance->CoroutinesByStartNode.find(Frame->ComplexNode);
     if (Started != Instance->CoroutinesByStartNode.end())
     {
         auto& List = Started->second;
@@ -98,7 +98,7 @@ void FOstraAILogicNodeDecorator_Coroutine::OnPreProcessNode(const FOstraAILogicN
         }
     }
     const FOstraAILogicNode* Owner = CoroutineOwner(*this, Context);
-    Instance->StartCoroutine(Frame->ComplexNode, Name, CoroutineScope, Owner, Context.GetScopeData());
+    Instance->StartCoroutine(Frame->ShareStep(), Name, CoroutineScope, Owner, Context.GetScopeData());
     if (Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Running && Context.GetTopFrame() == Frame)
     {
         Frame->bHandedOff = true;

@@ -10,7 +10,7 @@ struct FOstraAILogicNode_Phase : FOstraAILogicNode
     FColor GetBackgroundColor() const override;
     FString GetLabel() const override { return Name.ToString() + (bDefault ? " [Default]" : ""); }
     const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
-    std::shared_ptr<FOstraAILogicComplexNode> GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const override;
+    FOstraAILogicComplexNode GetNextChild(FOstraAILogicTree_ExecutionContext& Context) const override;
     EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override;
     EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override
     {
