@@ -72,13 +72,15 @@ UBehaviorTreeComponent::UBehaviorTreeComponent() { PrimaryComponentTick.bCanEver
 
 UBehaviorTreeComponent::~UBehaviorTreeComponent()
 {
-    for (const auto& Instance : Instances)
+    for (FNodeInstance* Instance : Instances)
     {
         if (Instance->Memory && Instance->Alive.IsValid())
         {
             Instance->Node->CleanupMemory(*this, Instance->Memory);
         }
     }
+    // Before the blocks, which go with the members.
+    std::for_each(Instances.begin(), Instances.end(), &DestroyInstance);
 }
 
 void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
@@ -90,6 +92,7 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
     RootTree = &Asset;
     ++RunGeneration;
     UBrainComponent::StartLogic();
+    bLogicPaused = false;
     if (!Asset.IsInitialized())
     {
         Asset.InitializeTree();
@@ -123,6 +126,7 @@ void UBehaviorTreeComponent::RestartLogic()
     if (!bTreeActive)
     {
         UBrainComponent::RestartLogic();
+        bLogicPaused = IsPaused();
         return;
     }
     // At the next update: the active task is aborted and the search starts from the root, the memory kept.
@@ -140,6 +144,19 @@ void UBehaviorTreeComponent::StartLogic()
         return;
     }
     UBrainComponent::StartLogic();
+    bLogicPaused = false;
+}
+
+void UBehaviorTreeComponent::PauseLogic(const std::string& Reason)
+{
+    UBrainComponent::PauseLogic(Reason);
+    bLogicPaused = IsPaused();
+}
+
+void UBehaviorTreeComponent::ResumeLogic(const std::string& Reason)
+{
+    UBrainComponent::ResumeLogic(Reason);
+    bLogicPaused = IsPaused();
 }
 
 void UBehaviorTreeComponent::StopTree()
@@ -174,23 +191,25 @@ void UBehaviorTreeComponent::StopTree()
 
 std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances)
 {
-    // One block for the whole tree, each node's part aligned for any of its members.
+    // One block for the whole tree: each node's instance followed by its memory, so that a search reads both from
+    // the same lines, each part aligned for any of its members (new[] of bytes is aligned for any fundamental type).
     constexpr size_t Alignment = alignof(std::max_align_t);
-    std::vector<size_t> Offsets;
-    size_t Total = 0;
-    for (const UBTNode* Node : Asset.GetAllNodes())
-    {
-        Offsets.push_back(Total);
-        Total += (size_t(Node->GetInstanceMemorySize()) + Alignment - 1) / Alignment * Alignment;
-    }
-    // new[] of bytes is aligned for any fundamental type.
-    std::unique_ptr<uint8[]> Block(Total ? new uint8[Total]() : nullptr);
+    constexpr auto Rounded = [](size_t Size) { return (Size + Alignment - 1) / Alignment * Alignment; };
+    static_assert(alignof(FNodeInstance) <= Alignment);
     const auto& Nodes = Asset.GetAllNodes();
     std::vector<FNodeInstance*> Placed(Nodes.size());
+    size_t Total = 0;
+    for (size_t Index = 0; Index < Nodes.size(); ++Index)
+    {
+        Placed[Index] = Find(*Nodes[Index]);
+        Total += (Placed[Index] ? 0 : Rounded(sizeof(FNodeInstance))) + Rounded(Nodes[Index]->GetInstanceMemorySize());
+    }
+    std::unique_ptr<uint8[]> Block(Total ? new uint8[Total]() : nullptr);
+    uint8* Free = Block.get();
     for (size_t Index = 0; Index < Nodes.size(); ++Index)
     {
         const UBTNode& Node = *Nodes[Index];
-        FNodeInstance* Instance = Find(Node);
+        FNodeInstance*& Instance = Placed[Index];
         if (Instance && Instance->Memory)
         {
             // Driven one by one before: its own memory ends here.
@@ -198,23 +217,25 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
         }
         if (!Instance)
         {
-            auto Added = std::make_unique<FNodeInstance>();
-            Added->Node = &Node;
-            Added->Auxiliary = Cast<UBTAuxiliaryNode>(&Node);
-            Added->Task = Cast<UBTTaskNode>(&Node);
-            Added->Alive = const_cast<UBTNode*>(&Node);
-            Instance = Added.get();
-            InstanceByNode[&Node] = Instance;
-            Instances.push_back(std::move(Added));
+            Instance = new (Free) FNodeInstance();
+            Free += Rounded(sizeof(FNodeInstance));
+            Instance->bPlaced = true;
+            InitializeInstance(*Instance, Node);
         }
-        Placed[Index] = Instance;
         Instance->OwnedMemory.reset();
         Instance->bInTree = true;
-        Instance->Memory = Node.GetInstanceMemorySize() ? Block.get() + Offsets[Index] : nullptr;
+        const size_t Size = Node.GetInstanceMemorySize();
+        Instance->Memory = Size ? Free : nullptr;
+        Free += Rounded(Size);
         if (Instance->Memory)
         {
             Node.InitializeMemory(*this, Instance->Memory);
         }
+    }
+    // A listed node placed again (in a subtree too) ticks with its new memory.
+    for (uint32 Index = 0; Index < RelevantCount; ++Index)
+    {
+        RelevantNodes()[Index].Memory = ActiveAuxiliary[Index].Instance->Memory;
     }
     OutInstances = std::move(Placed);
     return Block;
@@ -229,7 +250,7 @@ void UBehaviorTreeComponent::ReleaseTreeMemory()
     {
         Subtree.Instances.clear();
     }
-    std::erase_if(Instances, [this](const std::unique_ptr<FNodeInstance>& Instance) {
+    std::erase_if(Instances, [this](FNodeInstance* Instance) {
         if (!Instance->bInTree)
         {
             return false;
@@ -239,6 +260,7 @@ void UBehaviorTreeComponent::ReleaseTreeMemory()
             Instance->Node->CleanupMemory(*this, Instance->Memory);
         }
         InstanceByNode.erase(Instance->Node);
+        DestroyInstance(Instance);
         return true;
     });
     RetireTreeMemory();
@@ -255,6 +277,7 @@ void UBehaviorTreeComponent::RetireTreeMemory()
         {
             RetiredTreeMemory.push_back(std::move(Subtree.Block));
         }
+        bMemoryRetired = true;
     }
     TreeMemory.reset();
     SubtreeMemory.clear();
@@ -289,13 +312,13 @@ inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
         ProcessPendingExecution();
     }
     // Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop
-    // the tree): the count is read at every step.
-    static_assert(sizeof(FActiveAuxiliary) == 32);
-    for (size_t Index = 0; Index < ActiveAuxiliary.size(); ++Index)
+    // the tree): the count is read at every step, the list again after each tick.
+    FRelevantNode* Entries = RelevantNodes();
+    for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        if (FNodeInstance& Instance = *ActiveAuxiliary[Index].Instance; Instance.Auxiliary->bNotifyTick)
+        if (FRelevantNode& Entry = Entries[Index]; Entry.Node->bNotifyTick && TickAuxiliary(*Entry.Node, Entry.Memory, Entry.TickState, DeltaSeconds))
         {
-            TickAuxiliary(Instance, DeltaSeconds);
+            Entries = RelevantNodes();
         }
     }
     if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick)
@@ -310,8 +333,9 @@ inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
         ProcessPendingExecution();
     }
     bUpdating = false;
-    if (!RetiredTreeMemory.empty())
+    if (bMemoryRetired)
     {
+        bMemoryRetired = false;
         RetiredTreeMemory.clear();
     }
 }
@@ -332,7 +356,10 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
             bExecutionPending = true;
         }
     }
-    if (bTreeActive && !IsPaused())
+#ifndef NDEBUG
+    QS_CHECK(bLogicPaused == IsPaused());
+#endif
+    if (bTreeActive && !bLogicPaused)
     {
         UpdateTree(DeltaTime);
     }
@@ -595,13 +622,12 @@ bool UBehaviorTreeComponent::PassesEveryDecorator(const UBTNode& Node)
 void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Depth)
 {
     FNodeInstance& Instance = FindOrAdd(Node);
-    for (const FActiveAuxiliary& Active : ActiveAuxiliary)
+    if (Instance.bListed)
     {
-        if (Active.Instance == &Instance)
-        {
-            return;
-        }
+        return;
     }
+    Instance.bListed = true;
+    AddRelevant({&Node, Instance.Memory, Instance.TickState});
     FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Instance, Depth, {}, {}});
     auto* Decorator = Cast<UBTDecorator_BlackboardBase>(&Node);
     UBlackboardComponent* Board = Decorator && Decorator->FlowAbortMode != EBTFlowAbortMode::None ? GetBlackboardComponent() : nullptr;
@@ -621,6 +647,9 @@ void UBehaviorTreeComponent::DeactivateLast()
 {
     const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
     ActiveAuxiliary.pop_back();
+    // The tick state goes back to the instance, as the node may stay relevant without the run.
+    Leaving.Instance->TickState = RelevantNodes()[--RelevantCount].TickState;
+    Leaving.Instance->bListed = false;
     if (Leaving.Observer.IsValid())
     {
         if (UBlackboardComponent* Board = GetBlackboardComponent())
@@ -628,7 +657,39 @@ void UBehaviorTreeComponent::DeactivateLast()
             Board->UnregisterObserver(Leaving.ObservedKey, Leaving.Observer);
         }
     }
-    CeaseRelevant(Leaving.Node());
+    CeaseRelevant(const_cast<UBTAuxiliaryNode&>(*Leaving.Instance->Auxiliary));
+}
+
+UBehaviorTreeComponent::FRelevantNode* UBehaviorTreeComponent::FindRelevant(const UBTAuxiliaryNode& Node)
+{
+    FRelevantNode* const Entries = RelevantNodes();
+    FRelevantNode* const Found = std::find_if(Entries, Entries + RelevantCount, [&Node](const FRelevantNode& Entry) { return Entry.Node == &Node; });
+    return Found != Entries + RelevantCount ? Found : nullptr;
+}
+
+void UBehaviorTreeComponent::AddRelevant(const FRelevantNode& Entry)
+{
+    if (RelevantCount == RelevantCapacity)
+    {
+        // Kept once grown (the list reaches its working size in the first runs).
+        auto Bigger = std::make_unique<FRelevantNode[]>(size_t(RelevantCapacity) * 2);
+        std::copy(RelevantNodes(), RelevantNodes() + RelevantCount, Bigger.get());
+        RelevantOverflow = std::move(Bigger);
+        RelevantCapacity *= 2;
+    }
+    RelevantNodes()[RelevantCount++] = Entry;
+}
+
+UBehaviorTreeComponent::FTickState& UBehaviorTreeComponent::TickStateOf(FNodeInstance& Instance)
+{
+    if (Instance.bListed)
+    {
+        if (FRelevantNode* Entry = FindRelevant(*Instance.Auxiliary))
+        {
+            return Entry->TickState;
+        }
+    }
+    return Instance.TickState;
 }
 
 void UBehaviorTreeComponent::HandleAbortRequest(const UBTDecorator& Decorator)
@@ -753,12 +814,13 @@ void UBehaviorTreeComponent::StopLogic(const std::string& Reason)
     StopTree();
     AbortRunningTasks(false);
     UBrainComponent::StopLogic(Reason);
+    bLogicPaused = false;
 }
 
 void UBehaviorTreeComponent::AbortRunningTasks(bool bKeepTreeTasks)
 {
     std::vector<UBTTaskNode*> Running;
-    for (const auto& Instance : Instances)
+    for (const FNodeInstance* Instance : Instances)
     {
         if (Instance->Task && Instance->bRunning && Instance->Alive.IsValid() && !(bKeepTreeTasks && Instance->bInTree))
         {
@@ -789,20 +851,38 @@ const UBehaviorTreeComponent::FNodeInstance* UBehaviorTreeComponent::FindOutside
 
 UBehaviorTreeComponent::FNodeInstance& UBehaviorTreeComponent::AddInstance(const UBTNode& Node)
 {
-    auto Instance = std::make_unique<FNodeInstance>();
-    Instance->Node = &Node;
-    Instance->Auxiliary = Cast<UBTAuxiliaryNode>(&Node);
-    Instance->Task = Cast<UBTTaskNode>(&Node);
-    Instance->Alive = const_cast<UBTNode*>(&Node);
+    auto* Instance = new FNodeInstance();
+    InitializeInstance(*Instance, Node);
     if (const uint16 Size = Node.GetInstanceMemorySize())
     {
         Instance->OwnedMemory.reset(new uint8[Size]());
         Instance->Memory = Instance->OwnedMemory.get();
         Node.InitializeMemory(*this, Instance->Memory);
     }
-    InstanceByNode[&Node] = Instance.get();
-    Instances.push_back(std::move(Instance));
-    return *Instances.back();
+    return *Instance;
+}
+
+void UBehaviorTreeComponent::InitializeInstance(FNodeInstance& Instance, const UBTNode& Node)
+{
+    Instance.Node = &Node;
+    Instance.Auxiliary = Cast<UBTAuxiliaryNode>(&Node);
+    Instance.Task = Cast<UBTTaskNode>(&Node);
+    Instance.Alive = const_cast<UBTNode*>(&Node);
+    InstanceByNode[&Node] = &Instance;
+    Instances.push_back(&Instance);
+}
+
+void UBehaviorTreeComponent::DestroyInstance(FNodeInstance* Instance)
+{
+    if (Instance->bPlaced)
+    {
+        // Its block goes with the run.
+        Instance->~FNodeInstance();
+    }
+    else
+    {
+        delete Instance;
+    }
 }
 
 uint8* UBehaviorTreeComponent::GetNodeMemory(const UBTNode& Node) { return FindOrAdd(Node).Memory; }
@@ -815,8 +895,7 @@ void UBehaviorTreeComponent::BecomeRelevant(UBTAuxiliaryNode& Node)
         return;
     }
     Instance.bRelevant = true;
-    Instance.NextTickRemaining = 0.0f;
-    Instance.AccumulatedDelta = 0.0f;
+    TickStateOf(Instance) = FTickState();
     if (Node.bNotifyBecomeRelevant)
     {
         Node.OnBecomeRelevant(*this, Instance.Memory);
@@ -853,37 +932,40 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
         {
             continue;
         }
-        TickAuxiliary(Instance, DeltaSeconds);
+        TickAuxiliary(const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary), Instance.Memory, TickStateOf(Instance), DeltaSeconds);
     }
 }
 
-bool UBehaviorTreeComponent::TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds)
+bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds)
 {
-    auto& Node = const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary);
     if (!Node.bTickIntervals)
     {
-        Node.TickNode(*this, Instance.Memory, DeltaSeconds);
+        Node.TickNode(*this, NodeMemory, DeltaSeconds);
         return true;
     }
-    // A node with intervals gets the whole time since its last tick.
-    Instance.AccumulatedDelta += DeltaSeconds;
-    Instance.NextTickRemaining -= DeltaSeconds;
-    if (Instance.NextTickRemaining > 0.0f)
+    // A node with intervals gets the whole time since its last tick. The state is left before the tick, which may
+    // change the list that holds it.
+    State.AccumulatedDelta += DeltaSeconds;
+    State.NextTickRemaining -= DeltaSeconds;
+    if (State.NextTickRemaining > 0.0f)
     {
         return false;
     }
-    const float Delta = Instance.AccumulatedDelta;
-    Instance.AccumulatedDelta = 0.0f;
-    Instance.NextTickRemaining = 0.0f;
-    Node.TickNode(*this, Instance.Memory, Delta);
+    const float Delta = State.AccumulatedDelta;
+    State = FTickState();
+    Node.TickNode(*this, NodeMemory, Delta);
     return true;
 }
 
 void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8*, float Seconds)
 {
-    if (FNodeInstance* Instance = Find(Node))
+    if (FRelevantNode* Entry = FindRelevant(Node))
     {
-        Instance->NextTickRemaining = Seconds;
+        Entry->TickState.NextTickRemaining = Seconds;
+    }
+    else if (FNodeInstance* Instance = Find(Node))
+    {
+        Instance->TickState.NextTickRemaining = Seconds;
     }
 }
 

@@ -87,6 +87,8 @@ public:
     // A running tree aborts its active task and searches from the root at its next update, its memory kept;
     // otherwise the brain's stop and start.
     void RestartLogic() override;
+    void PauseLogic(const std::string& Reason) override;
+    void ResumeLogic(const std::string& Reason) override;
 
     // The node's memory in this tree, made and initialised on first use (null for a node without memory). It
     // stays valid until the component goes.
@@ -126,6 +128,12 @@ public:
     const std::vector<const UBTDecorator*>& GetExecutionRequests() const { return ExecutionRequests; }
 
 private:
+    // The time a node with intervals waits for, and the time gathered since its last tick.
+    struct FTickState
+    {
+        float NextTickRemaining = 0.0f;
+        float AccumulatedDelta = 0.0f;
+    };
     struct FNodeInstance
     {
         const UBTNode* Node = nullptr;
@@ -141,22 +149,29 @@ private:
         bool bRelevant = false;
         bool bRunning = false;
         bool bHasResult = false;
+        // In the run's relevant list, which then holds the node's tick state.
+        bool bListed = false;
+        // Made in a tree's block, with the node's memory after it; otherwise owned by the component.
+        bool bPlaced = false;
         EBTNodeResult LastResult{};
-        float NextTickRemaining = 0.0f;
-        float AccumulatedDelta = 0.0f;
+        FTickState TickState;
     };
     FNodeInstance& FindOrAdd(const UBTNode& Node);
     // ExecuteTask with the task's instance at hand.
     EBTNodeResult ExecuteTask(UBTTaskNode& Task, FNodeInstance& Instance);
     FNodeInstance& AddInstance(const UBTNode& Node);
+    void InitializeInstance(FNodeInstance& Instance, const UBTNode& Node);
+    static void DestroyInstance(FNodeInstance* Instance);
     // Every running task, or (bKeepTreeTasks) those the tree does not run.
     void AbortRunningTasks(bool bKeepTreeTasks);
     FNodeInstance* Find(const UBTNode& Node);
     const FNodeInstance* Find(const UBTNode& Node) const;
     // A node that is not at its index in the root tree's instances: in a subtree's, or driven one by one.
     const FNodeInstance* FindOutsideRootTree(const UBTNode& Node) const;
-    // Whether the node was ticked (a node with intervals waits for its time).
-    bool TickAuxiliary(FNodeInstance& Instance, float DeltaSeconds);
+    // The node's tick state: its entry's while the run lists it, else its instance's.
+    FTickState& TickStateOf(FNodeInstance& Instance);
+    // Ticks the node unless it waits for the time it asked for: whether it ticked.
+    bool TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds);
 
     // --- the run ---
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
@@ -165,17 +180,26 @@ private:
         const UBTCompositeNode* Composite = nullptr;
         int32 ChildIndex = INDEX_NONE;
     };
-    // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's).
+    // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's):
+    // what the update reads of it (FRelevantNode, inside the component) and the rest (FActiveAuxiliary), side by
+    // side in two lists of one order. The node is its instance's (instances go only when the tree stops, after
+    // every node has ceased).
+    struct FRelevantNode
+    {
+        UBTAuxiliaryNode* Node = nullptr;
+        uint8* Memory = nullptr;
+        FTickState TickState;
+    };
     struct FActiveAuxiliary
     {
-        // The node is its instance's (instances go only when the tree stops, after every node has ceased): 32
-        // bytes, so that the update's walk over them counts them without a division.
         FNodeInstance* Instance = nullptr;
         int32 Depth = 0;
         FDelegateHandle Observer;
         FName ObservedKey;
-        UBTAuxiliaryNode& Node() const { return const_cast<UBTAuxiliaryNode&>(*Instance->Auxiliary); }
     };
+    FRelevantNode* RelevantNodes() { return RelevantCapacity > InlineRelevant ? RelevantOverflow.get() : RelevantInline; }
+    FRelevantNode* FindRelevant(const UBTAuxiliaryNode& Node);
+    void AddRelevant(const FRelevantNode& Entry);
     // Where a search goes on: in the frame at Depth, after LastChild finished with LastResult, or entering
     // ForcedChild first.
     struct FContinuation
@@ -185,8 +209,8 @@ private:
         EBTNodeResult LastResult{};
         int32 ForcedChild = INDEX_NONE;
     };
-    // A fresh block for the asset's nodes, each node's part initialised; OutInstances gets their instances by
-    // execution index.
+    // A fresh block for the asset's nodes, each node's part initialised after the instance made for it (a node with
+    // an instance already keeps it); OutInstances gets their instances by execution index.
     std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances);
     void ReleaseTreeMemory();
     void RetireTreeMemory();
@@ -215,14 +239,19 @@ private:
     // The root tree or a subtree the run has entered.
     bool IsTreeInRun(const UBehaviorTree* Tree) const;
 
-    // What every update reads comes first, side by side.
-    bool bTreeActive = false;
+    // What an update between searches reads, in one line of its own: the flags, the active task and the first
+    // relevant node (the others follow).
+    alignas(64) bool bTreeActive = false;
+    // The brain is paused: kept with the flags, so that the update reads no line of the bases.
+    bool bLogicPaused = false;
     bool bSearchFromRootPending = false;
     // A continuation, an abort request or a restart may wait: set with each, worked out again after processing.
     bool bExecutionPending = false;
     bool bUpdating = false;
     // The root's branch finished in this update: the next search from the root waits for the next update.
     bool bRootFinishedThisUpdate = false;
+    // RetiredTreeMemory holds blocks to let go of at the end of the update.
+    bool bMemoryRetired = false;
     bool bSearching = false;
     bool bRestartPending = false;
     bool bAbortPending = false;
@@ -231,10 +260,18 @@ private:
     // ActiveTask is set between searches it runs (every finish of it clears ActiveTask). Read only while ActiveTask
     // is set (stopping clears ActiveTask before the memory goes).
     uint8* ActiveTaskMemory = nullptr;
+    // The relevant nodes, the count first; the first InlineRelevant inside the component, all of them in
+    // RelevantOverflow once more were relevant at once.
+    static constexpr uint32 InlineRelevant = 4;
+    uint32 RelevantCount = 0;
+    uint32 RelevantCapacity = InlineRelevant;
+    FRelevantNode RelevantInline[InlineRelevant];
+    std::unique_ptr<FRelevantNode[]> RelevantOverflow;
     std::vector<FActiveAuxiliary> ActiveAuxiliary;
     std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
 
-    std::vector<std::unique_ptr<FNodeInstance>> Instances;
+    // Every instance, in the order made.
+    std::vector<FNodeInstance*> Instances;
     std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
     // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
     std::vector<FNodeInstance*> TreeInstances;

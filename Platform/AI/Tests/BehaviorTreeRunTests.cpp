@@ -697,6 +697,53 @@ TEST_F(BehaviorTreeSteadyStateTest, TheWaitCountsItsTimeDownWhileAClassDerivedFr
     }
 }
 
+TEST_F(BehaviorTreeSteadyStateTest, ManyRelevantNodesKeepTheirOrderAndIntervalsAsTheirListGrowsAndShrinks)
+{
+    // Six services at once, more than the component keeps inside itself; updates of 0.25 s, so intervals of 0.5 and
+    // 0.75 s come every second and third update.
+    const auto Services = [this](const char* Prefix) {
+        std::vector<UBTService*> Made;
+        for (const float Interval : {0.5f, 0.0f, 0.75f})
+        {
+            auto* Service = EveryUpdate((Prefix + std::to_string(Made.size() + 1)).c_str());
+            Service->Interval = Interval;
+            Made.push_back(Service);
+        }
+        return Made;
+    };
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    Root->Services = Services("R");
+    auto* Inner = Node<UBTComposite_Sequence>("Inner");
+    Inner->Services = Services("I");
+    auto* Work = Node<UBTRunTask>("Work");
+    Inner->Children = {Work};
+    auto* Second = Node<UBTRunTask>("Second");
+    Root->Children = {Inner, Second};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+
+    const auto UpdateQuarter = [this, Tree] {
+        GCalls.clear();
+        TickTree(*Tree, 0.25f);
+        return GCalls;
+    };
+    EXPECT_THAT(UpdateQuarter(), ElementsAre("I1.become", "I2.become", "I3.become", "Work.execute", "R1.tick", "R2.tick", "R3.tick", "I1.tick", "I2.tick", "I3.tick"));
+    EXPECT_THAT(UpdateQuarter(), ElementsAre("R2.tick", "I2.tick"));
+    EXPECT_THAT(UpdateQuarter(), ElementsAre("R1.tick", "R2.tick", "I1.tick", "I2.tick"));
+    EXPECT_THAT(UpdateQuarter(), ElementsAre("R2.tick", "R3.tick", "I2.tick", "I3.tick"));
+    EXPECT_THAT(UpdateQuarter(), ElementsAre("R1.tick", "R2.tick", "I1.tick", "I2.tick"));
+
+    // The inner branch ends: its services cease, the last first, and the root's keep their time.
+    Work->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    EXPECT_THAT(UpdateQuarter(), ElementsAre("I3.cease", "I2.cease", "I1.cease", "Second.execute", "R2.tick"));
+    EXPECT_THAT(UpdateQuarter(), ElementsAre("R1.tick", "R2.tick", "R3.tick"));
+
+    // Entered again, the inner services start afresh while the list grows past the component once more.
+    Second->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    EXPECT_THAT(UpdateQuarter(), ElementsAre("R2.tick")) << "the root's branch is done";
+    EXPECT_THAT(UpdateQuarter(), ElementsAre("I1.become", "I2.become", "I3.become", "Work.execute", "R1.tick", "R2.tick", "I1.tick", "I2.tick", "I3.tick"));
+}
+
 TEST_F(BehaviorTreeRunTest, ObserversHearOfChangesInOrderAndOfChangesMadeWhileTellingAfterwards)
 {
     UBlackboardComponent* BoardComponent = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
