@@ -542,10 +542,9 @@ void UBTTask_BaseUseActionPoint::BindMontageEnd(FBTUseActionPointMemory& Memory)
     TWeakObjectPtr<UBehaviorTreeComponent> WeakOwner = Memory.OwnerComp;
     const int64 UseId = Memory.UseId;
     const int32 InstanceId = Memory.MontageInstanceId;
-    Memory.MontageEndedDelegate = TDelegate<void(UAnimMontage*, bool)>::CreateWeakLambda(this, [this, WeakOwner, UseId, InstanceId](UAnimMontage*, bool bInterrupted) {
+    Instance->OnMontageEnded = TDelegate<void(UAnimMontage*, bool)>::CreateWeakLambda(this, [this, WeakOwner, UseId, InstanceId](UAnimMontage*, bool bInterrupted) {
         OnUseMontageEnded(WeakOwner.Get(), UseId, InstanceId, bInterrupted);
     });
-    Instance->OnMontageEnded = Memory.MontageEndedDelegate;
 }
 
 void UBTTask_BaseUseActionPoint::OnUseMontageEnded(UBehaviorTreeComponent* OwnerComp, int64 UseId, int32 InstanceId, bool bInterrupted)
@@ -976,6 +975,5 @@ void UBTTask_BaseUseActionPoint::FinishUsingActionPoint(FBTUseActionPointMemory&
             Slot->LoadedMontage = nullptr;
         }
     }
-    Memory.MontageEndedDelegate.Unbind();
     RemovePendingAbort(UseId);
 }
