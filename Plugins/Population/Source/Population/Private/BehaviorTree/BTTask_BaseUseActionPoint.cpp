@@ -966,13 +966,15 @@ void UBTTask_BaseUseActionPoint::FinishUsingActionPoint(FBTUseActionPointMemory&
     if (UActionSlotComponent* Slot = Memory.Slot.Get())
     {
         // The montage stays in memory while the slot is held.
-        const auto* Point = Cast<AActionPoint>(Slot->GetOwner());
-        const auto& Slots = Point ? Point->GetSlots() : std::vector<UActionSlotComponent*>();
-        const auto It = std::find(Slots.begin(), Slots.end(), Slot);
-        if (Point && It != Slots.end() && Point->GetSlotOccupant(int32(It - Slots.begin())) == 0)
+        if (const auto* Point = Cast<AActionPoint>(Slot->GetOwner()))
         {
-            Slot->CancelMontageLoad();
-            Slot->LoadedMontage = nullptr;
+            const std::vector<UActionSlotComponent*>& Slots = Point->GetSlots();
+            const auto It = std::find(Slots.begin(), Slots.end(), Slot);
+            if (It != Slots.end() && Point->GetSlotOccupant(int32(It - Slots.begin())) == 0)
+            {
+                Slot->CancelMontageLoad();
+                Slot->LoadedMontage = nullptr;
+            }
         }
     }
     RemovePendingAbort(UseId);
