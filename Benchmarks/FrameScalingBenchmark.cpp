@@ -87,10 +87,13 @@ struct FCrowdProject
             for (const char* Name : CrowdSources)
                 if (Actor.value("Name", "") == Name)
                     Sources.push_back(Actor);
+        // A 100-unit block scaled to reach 3,000 beyond the crowd's last row (6,200 at 1,000 NPCs): the walkers set
+        // out that way, and on a shorter floor the last row's fell off and drifted for ever into new cells of the
+        // world's grids, which the frames then paid for.
         nlohmann::json Floor = {{"Class", "StaticMeshActor"},
                                 {"Name", "CrowdFloor"},
-                                {"Location", {CrowdOriginX + 3200.0, 3200.0, -40.15}},
-                                {"Scale", {80.0, 80.0, 1.0}},
+                                {"Location", {CrowdOriginX + 3200.0, 4200.0, -40.15}},
+                                {"Scale", {80.0, 100.0, 1.0}},
                                 {"Components", {{"StaticMeshComponent", {{"StaticMesh", "/Game/Geo/SM_DemoBlock"}}}}}};
         Map["Actors"].push_back(Floor);
         for (int32 Index = 0; Index < Size; ++Index)

@@ -12,6 +12,7 @@
 #include "Framework/Actor.h"
 #include "Framework/Pawn.h"
 #include "Framework/PlayerController.h"
+#include "Core/InlineArray.h"
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
@@ -1087,12 +1088,13 @@ bool UAbilitySystemComponent::TryActivateAbilityByClass(TSubclassOf<UGameplayAbi
 
 bool UAbilitySystemComponent::TryActivateAbilitiesByTag(const FGameplayTagContainer& Tags, bool)
 {
-    std::vector<FGameplayAbilitySpecHandle> Matching;
+    // Handles, not specs: an activation may grant or clear abilities.
+    TInlineArray<FGameplayAbilitySpecHandle, 16> Matching;
     for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
     {
         if (!Tags.IsEmpty() && Spec.Ability->AbilityTags.HasAll(Tags))
         {
-            Matching.push_back(Spec.Handle);
+            Matching.Add(Spec.Handle);
         }
     }
     bool bAny = false;
@@ -1157,13 +1159,17 @@ void UAbilitySystemComponent::NotifyAbilityEnded(FGameplayAbilitySpecHandle Hand
 void UAbilitySystemComponent::CancelAbilities(const FGameplayTagContainer* WithTags, const FGameplayTagContainer* WithoutTags, UGameplayAbility* Ignore)
 {
     FScopedAbilityListLock Lock(*this);
-    for (const FGameplayAbilitySpec& Spec : std::vector<FGameplayAbilitySpec>(ActivatableAbilities))
+    // The abilities active when the call began: one cancelled may end or start another on the way.
+    TInlineArray<UGameplayAbility*, 16> Active;
+    for (const FGameplayAbilitySpec& Spec : ActivatableAbilities)
     {
-        UGameplayAbility* Instance = Spec.GetPrimaryInstance();
-        if (!Spec.IsActive() || Instance == Ignore)
+        if (Spec.IsActive() && Spec.GetPrimaryInstance() != Ignore)
         {
-            continue;
+            Active.Add(Spec.GetPrimaryInstance());
         }
+    }
+    for (UGameplayAbility* Instance : Active)
+    {
         const bool bWith = !WithTags || Instance->AbilityTags.HasAny(*WithTags);
         const bool bWithout = !WithoutTags || !Instance->AbilityTags.HasAny(*WithoutTags);
         if (bWith && bWithout)

@@ -284,7 +284,31 @@ void UAnimInstance::Drain()
 
 void UAnimInstance::PurgeEndedInstances()
 {
-    std::erase_if(MontageInstances, [](const auto& Instance) { return Instance->bTerminated; });
+    constexpr size_t MaxSpares = 4;
+    for (std::unique_ptr<FAnimMontageInstance>& Instance : MontageInstances)
+    {
+        if (Instance->bTerminated && SpareMontageInstances.size() < MaxSpares)
+        {
+            // Emptied now, so that nothing the ended play bound (its end delegates) outlives it.
+            std::vector<FName> Sections = std::move(Instance->NextSections);
+            Sections.clear();
+            *Instance = FAnimMontageInstance();
+            Instance->NextSections = std::move(Sections);
+            SpareMontageInstances.push_back(std::move(Instance));
+        }
+    }
+    std::erase_if(MontageInstances, [](const auto& Instance) { return !Instance || Instance->bTerminated; });
+}
+
+std::unique_ptr<FAnimMontageInstance> UAnimInstance::MakeMontageInstance()
+{
+    if (SpareMontageInstances.empty())
+    {
+        return std::make_unique<FAnimMontageInstance>();
+    }
+    std::unique_ptr<FAnimMontageInstance> Spare = std::move(SpareMontageInstances.back());
+    SpareMontageInstances.pop_back();
+    return Spare;
 }
 
 // --- active notify states -----------------------------------------------------------------------------------------
@@ -709,7 +733,7 @@ float UAnimInstance::PlayInternal(UAnimMontage* Montage, const FAlphaBlend& Blen
     const FName Group = GetSlotGroupName(Montage->GetGroupSlotName());
     if (bStopAllMontages)
     {
-        for (const auto& Other : std::vector<FAnimMontageInstance*>(GetMontageInstances()))
+        for (FAnimMontageInstance* Other : FindInstances(nullptr))
         {
             if (Other->IsActive() && !Other->bStopping && Other->SlotGroupName == Group)
             {
@@ -717,7 +741,7 @@ float UAnimInstance::PlayInternal(UAnimMontage* Montage, const FAlphaBlend& Blen
             }
         }
     }
-    auto Made = std::make_unique<FAnimMontageInstance>();
+    std::unique_ptr<FAnimMontageInstance> Made = MakeMontageInstance();
     FAnimMontageInstance& Instance = *Made;
     Instance.Montage = Montage;
     Instance.InstanceID = GNextMontageInstanceID++;
@@ -727,6 +751,7 @@ float UAnimInstance::PlayInternal(UAnimMontage* Montage, const FAlphaBlend& Blen
     Instance.Blend = BlendIn;
     Instance.Blend.SetValueRange(0.0f, 1.0f);
     Instance.Blend.Reset();
+    Instance.NextSections.reserve(Montage->CompositeSections.size());
     for (const FCompositeSection& Section : Montage->CompositeSections)
     {
         Instance.NextSections.push_back(Section.NextSectionName);

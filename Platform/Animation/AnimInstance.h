@@ -350,6 +350,7 @@ private:
     void QueueMontageEvent(FEvent Event);
     void Drain();
     void PurgeEndedInstances();
+    std::unique_ptr<FAnimMontageInstance> MakeMontageInstance();
     void BeginState(FAnimMontageInstance& Instance, int32 NotifyIndex);
     void EndState(FAnimMontageInstance& Instance, int32 NotifyIndex);
     void FireNotify(FAnimMontageInstance& Instance, int32 NotifyIndex);
@@ -367,6 +368,8 @@ private:
     }
 
     std::vector<std::unique_ptr<FAnimMontageInstance>> MontageInstances;
+    // Ended instances emptied for the next plays, with their section lists' room: an NPC plays montage after montage.
+    std::vector<std::unique_ptr<FAnimMontageInstance>> SpareMontageInstances;
     // Drained from PendingHead on; emptied (keeping its room) once all have run.
     std::vector<FEvent> PendingEvents;
     size_t PendingHead = 0;

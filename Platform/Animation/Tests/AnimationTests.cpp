@@ -415,6 +415,45 @@ TEST_F(AnimationTest, ALoopingMontageWithNotifyStatesPlaysFrameAfterFrameWithout
     EXPECT_TRUE(Anim()->Montage_IsPlaying(Montage)) << "a loop never blends out by itself";
 }
 
+TEST_F(AnimationTest, AMontagePlayedAgainAfterItsEndAllocatesNothingAndStartsAfresh)
+{
+    UAnimMontage* Montage = NotifyMontage();
+    Montage->Notifies.clear();
+    int32 FirstPlayEnds = 0;
+    const auto Round = [this, Montage](int32 Frame) {
+        EXPECT_GT(Anim()->Montage_Play(Montage), 0.0f);
+        Frames(Frame, 0.1f);
+        Anim()->Montage_Stop(0.0f, Montage);
+        Frames(1, 0.1f);
+    };
+    ASSERT_GT(Anim()->Montage_Play(Montage), 0.0f);
+    Anim()->Montage_SetNextSection(FName("A"), FName("A"), Montage);
+    Anim()->GetActiveMontageInstance()->OnMontageEnded.BindLambda([&FirstPlayEnds](UAnimMontage*, bool) { ++FirstPlayEnds; });
+    Frames(2, 0.1f);
+    Anim()->Montage_Stop(0.0f, Montage);
+    Frames(1, 0.1f);
+    Round(2); // warm: the instance list and the event queue reach their size
+
+    {
+        const QSAllocationCounter::FScope Scope;
+        for (int32 Repeat = 0; Repeat < 3; ++Repeat)
+        {
+            Round(2);
+        }
+        EXPECT_EQ(Scope.ThisThread(), 0u);
+    }
+    // A later play keeps neither the first play's end delegate nor its changed section links.
+    ASSERT_GT(Anim()->Montage_Play(Montage), 0.0f);
+    const FAnimMontageInstance* Replay = Anim()->GetActiveMontageInstance();
+    ASSERT_NE(Replay, nullptr);
+    EXPECT_EQ(Replay->GetNextSection(FName("A")), FName("B"));
+    EXPECT_FALSE(Replay->OnMontageEnded.IsBound());
+    EXPECT_FLOAT_EQ(Replay->GetPosition(), 0.0f);
+    Anim()->Montage_Stop(0.0f, Montage);
+    Frames(1, 0.1f);
+    EXPECT_EQ(FirstPlayEnds, 1);
+}
+
 TEST_F(AnimationTest, MontageEventsCarryIdsAndInterruptionsInTheirOrder)
 {
     std::vector<FString>& Events = GCalls;

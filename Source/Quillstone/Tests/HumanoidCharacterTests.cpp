@@ -1,5 +1,6 @@
 // The humanoid: its meshes as built, its tick requests, its body-type tag, overlays, loading and the save system.
 #include "Abilities/AbilitySystemComponent.h"
+#include "AllocationCounter.h"
 #include "Animation/SkeletalMesh.h"
 #include "Animation/SkeletalMeshComponentBudgeted.h"
 #include "Appearance/AppearanceBase.h"
@@ -261,6 +262,34 @@ TEST_F(HumanoidTest, TheMostTickingRequestWinsAndGarmentsTickMontagesWithoutRequ
         }
         EXPECT_EQ(Garment->VisibilityBasedAnimTickOption, Step.ExpectedGarment) << Step.What;
     }
+}
+
+TEST_F(HumanoidTest, RequestsThatComeAndGoReuseTheirEntriesForOtherCategoriesAndAllocateNothing)
+{
+    AHumanoidCharacter* Humanoid = Spawn();
+    using E = EVisibilityBasedAnimTickOption;
+    const auto Round = [Humanoid](FName First, FName Second) {
+        Humanoid->RequestVisAnimTick(First, E::AlwaysTickPose);
+        Humanoid->RequestVisAnimTick(Second, E::OnlyTickMontagesWhenNotRendered);
+        Humanoid->ResetVisAnimTick(First);
+        Humanoid->ResetVisAnimTick(Second);
+        Humanoid->ResetVisAnimTick(First); // not there: changes nothing
+    };
+    const FName ActionPoint("ActionPoint"), Crowd("Crowd"), Combat("Combat"), Spline("Spline");
+    Round(ActionPoint, Crowd);
+
+    const QSAllocationCounter::FScope Scope;
+    for (int32 Repeat = 0; Repeat < 3; ++Repeat)
+    {
+        Round(ActionPoint, Crowd);
+        Round(Combat, Spline);
+    }
+    EXPECT_EQ(Scope.ThisThread(), 0u);
+
+    // A kept entry takes the new category and option.
+    Humanoid->RequestVisAnimTick(FName("Quest"), E::OnlyTickMontagesAndRefreshBonesWhenPlayingMontages);
+    EXPECT_EQ(Humanoid->GetVisAnimTickRequests(), (std::map<FName, E>{{FName("Quest"), E::OnlyTickMontagesAndRefreshBonesWhenPlayingMontages}}));
+    EXPECT_EQ(Humanoid->LeaderMesh->VisibilityBasedAnimTickOption, E::OnlyTickMontagesAndRefreshBonesWhenPlayingMontages);
 }
 
 TEST_F(HumanoidTest, TheSkeletonNameGivesTheBodyTypeTag)

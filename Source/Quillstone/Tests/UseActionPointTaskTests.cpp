@@ -1,6 +1,7 @@
 // The game's hooks of the action-point use: readiness, the entry montage and its warp, the turn, the tags and
 // rotation requests while the point is used, the move onto the slot, the torch and the combat exit.
 #include "AI/Legacy/Tasks/BTTask_UseActionPoint.h"
+#include "AllocationCounter.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
 #include "EngineTestFixture.h"
@@ -346,6 +347,29 @@ TEST_F(UseActionPointHumanoidTest, TheTorchFollowsThePointAndComesBackAsTheStubH
     EXPECT_TRUE(TorchActive());
     Task->RestoreTorch(*Npc);
     EXPECT_FALSE(TorchActive());
+}
+
+TEST_F(UseActionPointHumanoidTest, PuttingTheTorchAwayForAPointAndTakingItBackAllocatesNothingAfterTheFirstRound)
+{
+    Abilities()->GiveAbility(FGameplayAbilitySpec(UUseTaskTorchAbility::StaticClass()));
+    auto* Stub = NewObject<UTestAIStub>(Npc);
+    UTestStubComponent::AddTo(*Npc, Stub);
+    Stub->SetPersistentRecordFlag(EActorStubRecordFlags::TorchLit, true);
+    const auto Round = [this] {
+        Task->SetUseTorch(*Npc, false);
+        Task->RestoreTorch(*Npc);
+        Task->RestoreTorch(*Npc); // already carried
+    };
+    Round();
+
+    const QSAllocationCounter::FScope Scope;
+    for (int32 Repeat = 0; Repeat < 3; ++Repeat)
+    {
+        Round();
+    }
+    EXPECT_EQ(Scope.ThisThread(), 0u);
+    const FGameplayAbilitySpec* Spec = Abilities()->FindAbilitySpecFromClass(UUseTaskTorchAbility::StaticClass());
+    EXPECT_TRUE(Spec && Spec->IsActive()) << "carried after each round";
 }
 
 TEST_F(UseActionPointHumanoidTest, CombatOnTheAIBoardSendsTheNPCOutAtOnce)

@@ -67,7 +67,8 @@ void SetTorchAbilities(ACharacter& Character, bool bActive)
     {
         return;
     }
-    const FGameplayTagContainer Torch(TAG_Traversal_Torch);
+    // The manager's lasting container of the tag: a use starts and ends the torch every round.
+    const FGameplayTagContainer& Torch = FGameplayTag(TAG_Traversal_Torch).GetSingleTagContainer();
     if (bActive)
     {
         Abilities->TryActivateAbilitiesByTag(Torch, true);

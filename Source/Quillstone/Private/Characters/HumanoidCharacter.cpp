@@ -145,28 +145,48 @@ bool AHumanoidCharacter::HasOverrideLOD(int32& OutLOD) const
     return true;
 }
 
-std::vector<USkeletalMeshComponent*> AHumanoidCharacter::GetBodyMeshes() const
+template <typename FVisit>
+void AHumanoidCharacter::ForEachBodyMesh(FVisit&& Visit) const
 {
-    std::vector<USkeletalMeshComponent*> Meshes;
     for (USkeletalMeshComponent* Mesh : {LeaderMesh, HairMesh, BeardMeshComponent, EyebrowMeshComponent, HeadMesh, TorsoMesh, HandMesh, LegMesh, FeetMesh})
     {
         if (Mesh)
         {
-            Meshes.push_back(Mesh);
+            Visit(*Mesh);
         }
     }
-    return Meshes;
 }
 
 void AHumanoidCharacter::RequestVisAnimTick(FName Category, EVisibilityBasedAnimTickOption Option)
 {
-    VisAnimTickRequests[Category] = Option;
+    if (const auto Found = VisAnimTickRequests.find(Category); Found != VisAnimTickRequests.end())
+    {
+        Found->second = Option;
+    }
+    else if (const auto Spare = std::find_if(SpareVisAnimTickRequests.begin(), SpareVisAnimTickRequests.end(), [](const auto& Node) { return !Node.empty(); });
+             Spare != SpareVisAnimTickRequests.end())
+    {
+        Spare->key() = Category;
+        Spare->mapped() = Option;
+        VisAnimTickRequests.insert(std::move(*Spare));
+    }
+    else
+    {
+        VisAnimTickRequests.emplace(Category, Option);
+    }
     UpdateVisAnimTick();
 }
 
 void AHumanoidCharacter::ResetVisAnimTick(FName Category)
 {
-    VisAnimTickRequests.erase(Category);
+    if (auto Node = VisAnimTickRequests.extract(Category); !Node.empty())
+    {
+        const auto Free = std::find_if(SpareVisAnimTickRequests.begin(), SpareVisAnimTickRequests.end(), [](const auto& Spare) { return Spare.empty(); });
+        if (Free != SpareVisAnimTickRequests.end())
+        {
+            *Free = std::move(Node);
+        }
+    }
     UpdateVisAnimTick();
 }
 
@@ -179,10 +199,7 @@ void AHumanoidCharacter::UpdateVisAnimTick()
         Option = std::min(Option, Requested);
     }
     CurrentVisAnimTickOption = Option;
-    for (USkeletalMeshComponent* Mesh : GetBodyMeshes())
-    {
-        Mesh->VisibilityBasedAnimTickOption = Option;
-    }
+    ForEachBodyMesh([Option](USkeletalMeshComponent& Mesh) { Mesh.VisibilityBasedAnimTickOption = Option; });
     // Garments tick their montages even when the body would not.
     const EVisibilityBasedAnimTickOption GarmentOption =
         Option == EVisibilityBasedAnimTickOption::OnlyTickPoseWhenRendered ? EVisibilityBasedAnimTickOption::OnlyTickMontagesWhenNotRendered : Option;

@@ -12,6 +12,7 @@
 #include "Object/SubclassOf.h"
 #include "OstraHorseRiderInterface.h"
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -138,13 +139,18 @@ protected:
     void UpdateVisAnimTick();
 
 private:
-    std::vector<USkeletalMeshComponent*> GetBodyMeshes() const;
+    // The body's meshes that exist, leader first: visited in place, since every animation-tick request walks them.
+    template <typename FVisit>
+    void ForEachBodyMesh(FVisit&& Visit) const;
     void OnAppearanceMeshesApplied(UAppearanceComponent* Component);
     void AddBodyTypeTag();
     void SwapFaceLayers(TSubclassOf<UAnimInstance> Unlink, TSubclassOf<UAnimInstance> Link) const;
     void HandleResponse(UCinematicDialogue* Dialogue, bool bIsSpeaker, bool bStarted);
 
     std::map<FName, EVisibilityBasedAnimTickOption> VisAnimTickRequests;
+    // Entries of requests reset, kept for the next requests: the same few categories come and go with every use of
+    // an action point or crowd tag.
+    std::array<std::map<FName, EVisibilityBasedAnimTickOption>::node_type, 4> SpareVisAnimTickRequests;
     FDelegateHandle SaveSystemReadyHandle;
     std::vector<FDelegateHandle> AppearanceHandles;
 };

@@ -1,4 +1,5 @@
 // The four stacks' order and handle rules, the profile's inner entries, and what the top profile sets.
+#include "AllocationCounter.h"
 #include "Core/ConsoleManager.h"
 #include "OstraMovementTestScene.h"
 
@@ -86,6 +87,29 @@ TEST_F(MovementStackTest, EveryStackOrdersByPriorityNewestFirstAndReusesHandlesB
         EXPECT_TRUE(Stack.Pop(M, 2));
         EXPECT_EQ(Stack.Push(M, this, 0), 1);
         EXPECT_FALSE(Stack.Pop(M, 2));
+    }
+}
+
+TEST_F(MovementStackTest, RequestsPushedAndPoppedAgainAllocateNothingOnceTheStackHasHeldThem)
+{
+    // The profiles' stack is left out: each push there takes a profile object of the test's own.
+    std::vector<FStackAccess> All = Stacks();
+    All.erase(All.begin());
+    for (const FStackAccess& Stack : All)
+    {
+        SCOPED_TRACE(Stack.Name);
+        UOstraCharacterMovement& M = *Movement;
+        const auto Round = [&] {
+            const int32 First = Stack.Push(M, this, 5);
+            const int32 Second = Stack.Push(M, this, 7);
+            EXPECT_TRUE(Stack.Pop(M, First));
+            EXPECT_TRUE(Stack.Pop(M, Second));
+        };
+        Round();
+        const QSAllocationCounter::FScope Scope;
+        Round();
+        Round();
+        EXPECT_EQ(Scope.ThisThread(), 0u);
     }
 }
 

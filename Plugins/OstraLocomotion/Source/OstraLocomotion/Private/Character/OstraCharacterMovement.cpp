@@ -82,8 +82,8 @@ bool PopByHandle(std::vector<TEntry>& Stack, int32& LastHandle, int32 Handle, TH
     {
         OnPop(*It);
     }
+    // The stack keeps its room: the same few requests are pushed and popped with every use of a point or ability.
     Stack.erase(It);
-    Stack.shrink_to_fit();
     if (Stack.size() == 1)
     {
         LastHandle = HandleOf(Stack.front());

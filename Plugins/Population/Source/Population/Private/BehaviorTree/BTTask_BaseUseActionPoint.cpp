@@ -542,10 +542,9 @@ void UBTTask_BaseUseActionPoint::BindMontageEnd(FBTUseActionPointMemory& Memory)
     TWeakObjectPtr<UBehaviorTreeComponent> WeakOwner = Memory.OwnerComp;
     const int64 UseId = Memory.UseId;
     const int32 InstanceId = Memory.MontageInstanceId;
-    Memory.MontageEndedDelegate = TDelegate<void(UAnimMontage*, bool)>::CreateWeakLambda(this, [this, WeakOwner, UseId, InstanceId](UAnimMontage*, bool bInterrupted) {
+    Instance->OnMontageEnded = TDelegate<void(UAnimMontage*, bool)>::CreateWeakLambda(this, [this, WeakOwner, UseId, InstanceId](UAnimMontage*, bool bInterrupted) {
         OnUseMontageEnded(WeakOwner.Get(), UseId, InstanceId, bInterrupted);
     });
-    Instance->OnMontageEnded = Memory.MontageEndedDelegate;
 }
 
 void UBTTask_BaseUseActionPoint::OnUseMontageEnded(UBehaviorTreeComponent* OwnerComp, int64 UseId, int32 InstanceId, bool bInterrupted)
@@ -967,15 +966,16 @@ void UBTTask_BaseUseActionPoint::FinishUsingActionPoint(FBTUseActionPointMemory&
     if (UActionSlotComponent* Slot = Memory.Slot.Get())
     {
         // The montage stays in memory while the slot is held.
-        const auto* Point = Cast<AActionPoint>(Slot->GetOwner());
-        const auto& Slots = Point ? Point->GetSlots() : std::vector<UActionSlotComponent*>();
-        const auto It = std::find(Slots.begin(), Slots.end(), Slot);
-        if (Point && It != Slots.end() && Point->GetSlotOccupant(int32(It - Slots.begin())) == 0)
+        if (const auto* Point = Cast<AActionPoint>(Slot->GetOwner()))
         {
-            Slot->CancelMontageLoad();
-            Slot->LoadedMontage = nullptr;
+            const std::vector<UActionSlotComponent*>& Slots = Point->GetSlots();
+            const auto It = std::find(Slots.begin(), Slots.end(), Slot);
+            if (It != Slots.end() && Point->GetSlotOccupant(int32(It - Slots.begin())) == 0)
+            {
+                Slot->CancelMontageLoad();
+                Slot->LoadedMontage = nullptr;
+            }
         }
     }
-    Memory.MontageEndedDelegate.Unbind();
     RemovePendingAbort(UseId);
 }

@@ -75,8 +75,7 @@ struct FBTUseActionPointMemory
     TWeakObjectPtr<UAnimMontage> Montage;
     // The game task's entering montage, while one plays.
     TWeakObjectPtr<UAnimMontage> EnterMontage;
-    // The end delegate handed to the montage, and the instance it was handed to (INDEX_NONE before the play).
-    TDelegate<void(UAnimMontage*, bool)> MontageEndedDelegate;
+    // The montage instance the use plays (INDEX_NONE before the play); its end delegate is bound on the instance.
     int32 MontageInstanceId = INDEX_NONE;
     // The blackboard observer of the use without a slot, and the binding to the anim instance's notifies.
     FDelegateHandle KeyObserverHandle;
