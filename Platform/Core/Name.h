@@ -5,6 +5,7 @@
 // spelling seen for a base is the one every later lookup shows. Comparison is by index, so it is cheap.
 #include "Core/CoreTypes.h"
 
+#include <bit>
 #include <functional>
 #include <iosfwd>
 
@@ -19,7 +20,7 @@ public:
     FName(std::string_view PlainBase, int32 InNumber);
     FName(FName Base, int32 InNumber) : Index(Base.Index), Number(InNumber) {}
 
-    bool IsNone() const { return Index == 0 && Number == 0; }
+    bool IsNone() const { return Packed() == 0; }
     bool IsValid() const { return true; }
 
     // The name as text, with its instance number ("Name_12").
@@ -31,7 +32,8 @@ public:
     void SetNumber(int32 InNumber) { Number = InNumber; }
     uint32 GetComparisonIndex() const { return Index; }
 
-    bool operator==(const FName& Other) const { return Index == Other.Index && Number == Other.Number; }
+    // One 64-bit comparison: the index and the number sit side by side.
+    bool operator==(const FName& Other) const { return Packed() == Other.Packed(); }
     bool operator!=(const FName& Other) const { return !(*this == Other); }
     // Case-insensitive comparison with text without interning it.
     bool IsEqual(std::string_view Text) const;
@@ -57,9 +59,12 @@ public:
     static FString NameToDisplayString(std::string_view DisplayName, bool bIsBool);
 
 private:
+    uint64 Packed() const { return std::bit_cast<uint64>(*this); }
+
     uint32 Index = 0;
     int32 Number = 0;
 };
+static_assert(sizeof(FName) == sizeof(uint64), "FName compares as one 64-bit word");
 
 inline const FName NAME_None;
 

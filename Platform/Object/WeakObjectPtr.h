@@ -40,7 +40,8 @@ inline FObjectSlot* FindObjectSlot(int32 Index)
 
 FWeakObjectHandle MakeWeakHandle(const UObject* Object);
 
-inline UObject* ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEvenIfGarbage)
+// Inline at every use: a call costs as much as the resolution itself.
+[[gnu::always_inline]] inline UObject* ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEvenIfGarbage)
 {
     const FObjectSlot* S = FindObjectSlot(Handle.Index);
     if (!S || S->Serial.load(std::memory_order_acquire) != Handle.Serial)
@@ -71,7 +72,7 @@ public:
     {
     }
 
-    T* Get(bool bEvenIfGarbage = false) const
+    [[gnu::always_inline]] T* Get(bool bEvenIfGarbage = false) const
     {
         // A pointer never set costs no call: many are held null.
         return Handle.Index < 0 ? nullptr : static_cast<T*>(static_cast<void*>(QSPrivate::ResolveWeakHandle(Handle, bEvenIfGarbage)));

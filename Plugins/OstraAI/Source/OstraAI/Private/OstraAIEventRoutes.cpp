@@ -17,14 +17,20 @@ void FOstraAIEventRoutes::Rebuild(FInstancedStruct& Root)
     MadeFrom = Root.GetMemory();
 }
 
+void FOstraAIEventRoutes::RebuildAndDispatch(FInstancedStruct& Root, const FOstraAIEvent& Event)
+{
+    Rebuild(Root);
+    Dispatch(Root, Event);
+}
+
 void FOstraAIEventRoutes::DispatchRun(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event)
 {
     if (Run.Num == 1)
     {
         // Nothing of the table is read after the one call.
-        if (Run.Values[0]->bRunning)
+        if (Run[0]->bRunning)
         {
-            Run.Values[0]->OnEvent(Event);
+            Run[0]->OnEvent(Event);
         }
         return;
     }
@@ -36,7 +42,7 @@ void FOstraAIEventRoutes::DispatchRunOfSeveral(FInstancedStruct& Root, FServices
     const uint32 Made = Generation;
     for (int32 Index = 0; Index < Run.Num; ++Index)
     {
-        FOstraAIService& Service = *Run.Values[Index];
+        FOstraAIService& Service = *Run[Index];
         if (Service.bRunning)
         {
             Service.OnEvent(Event);

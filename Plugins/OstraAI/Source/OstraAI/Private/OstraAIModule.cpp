@@ -11,6 +11,16 @@ constexpr uint32 Cheat = static_cast<uint32>(EConsoleVariableFlags::Cheat);
 }
 
 TAutoConsoleVariable<int32> CVarOstraAISubsystem("ov.ai.Subsystem", 0, "Enable Ostra AI Subsystem.\n<=0: off\n  1: on");
+constinit std::atomic<bool> GOstraAIReportsOn{false};
+namespace
+{
+// After the variable: one translation unit initialises in order of definition.
+[[maybe_unused]] const bool bReportsSwitchBound = [] {
+    CVarOstraAISubsystem->OnChanged().AddLambda([](IConsoleVariable* Variable) { GOstraAIReportsOn.store(Variable->GetInt() >= 1, std::memory_order_relaxed); });
+    GOstraAIReportsOn.store(CVarOstraAISubsystem.GetValueOnGameThread() >= 1, std::memory_order_relaxed);
+    return true;
+}();
+} // namespace
 TAutoConsoleVariable<int32> CVarOstraAIRegistration("ov.ai.Registration", 0, "Show AI Stubs Registration Info.\n<=0: off\n  1: on",
                                                     Cheat);
 TAutoConsoleVariable<int32> CVarOstraAIDebugNames("ov.ai.Names", 0, "Show AI names.\n<=0: off\n  1: on", Cheat);

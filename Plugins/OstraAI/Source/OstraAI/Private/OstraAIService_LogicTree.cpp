@@ -32,6 +32,7 @@
 #include "Object/ClassRegistration.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -603,6 +604,67 @@ void FOstraAIService_LogicTree::RefreshReactions()
 
 // --- events ---------------------------------------------------------------------------------------------------------
 
+namespace
+{
+// The tags the service handles itself and their hash bits, one bit each, made at the first event (the native tags
+// exist by then); no bits before. Out of line, so that an event saves no registers for the making.
+constexpr int32 NumOwnTags = 6;
+FGameplayTag GOwnTags[NumOwnTags];
+std::atomic<uint64> GOwnTagBits{0};
+
+[[gnu::noinline]] uint64 MakeOwnTagBits()
+{
+    const FGameplayTag Own[NumOwnTags] = {FGameplayTag(TAG_OstraAI_Event_Combat_Started),      FGameplayTag(TAG_OstraAI_Event_Combat_Stopped),
+                                          FGameplayTag(TAG_OstraAI_Event_OldBehaviorStarted),  FGameplayTag(TAG_OstraAI_Event_OldBehaviorFinished),
+                                          FGameplayTag(TAG_OstraAI_Event_ExitedVats),          FGameplayTag(TAG_OstraAI_Event_StartedVats)};
+    uint64 Bits = 0;
+    for (int32 Index = 0; Index < NumOwnTags; ++Index)
+    {
+        GOwnTags[Index] = Own[Index];
+        Bits |= OstraAIService::SubscriptionBit(Own[Index]);
+    }
+    GOwnTagBits.store(Bits, std::memory_order_release);
+    return Bits;
+}
+
+// Most events are none of the service's own tags: one bit of the tag's hash tells most apart, six comparisons the rest.
+bool IsOwnTag(const FGameplayTag& Tag)
+{
+    uint64 Bits = GOwnTagBits.load(std::memory_order_acquire);
+    if (!Bits) [[unlikely]]
+    {
+        Bits = MakeOwnTagBits();
+    }
+    return (Bits & OstraAIService::SubscriptionBit(Tag)) && std::find(std::begin(GOwnTags), std::end(GOwnTags), Tag) != std::end(GOwnTags);
+}
+} // namespace
+
+// Inline in the trigger dispatch: one trigger per tag is the common case.
+[[gnu::always_inline]] inline void FOstraAIService_LogicTree::AskTrigger(const FOstraAILogicNode_Trigger_EventBased* Trigger, const FOstraAIEvent& Event)
+{
+    if (Trigger && Executor && Trigger->Matches(*Executor, Event) && Trigger->CanTrigger(*this))
+    {
+        FireOrQueueTrigger(*Trigger, Event);
+    }
+}
+
+// Inline in OnEvent, its one caller.
+[[gnu::always_inline]] inline void FOstraAIService_LogicTree::DispatchEventToTriggers(const FOstraAIEvent& Event)
+{
+    const FOstraAITriggersByEvent::FRun Run = TriggersByEvent.FindRun(Event.EventTag);
+    if (Run.Num == 0 || !Executor)
+    {
+        return;
+    }
+    if (Run.Num == 1)
+    {
+        // Nothing of the list is read after the one trigger: no copy.
+        AskTrigger(Run[0], Event);
+        return;
+    }
+    AskTriggersOfSeveral(Event);
+}
+
 void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
 {
     if (!LogicTree)
@@ -610,18 +672,7 @@ void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
         return;
     }
     // The service's own handling first: a phase request it makes holds back the triggers below until the change.
-    // Most events are none of its tags: one bit of the tag's hash tells them apart before the comparisons.
-    static const uint64 OwnTagBits = [] {
-        uint64 Bits = 0;
-        for (const FGameplayTag Own : {FGameplayTag(TAG_OstraAI_Event_Combat_Started), FGameplayTag(TAG_OstraAI_Event_Combat_Stopped),
-                                       FGameplayTag(TAG_OstraAI_Event_OldBehaviorStarted), FGameplayTag(TAG_OstraAI_Event_OldBehaviorFinished),
-                                       FGameplayTag(TAG_OstraAI_Event_ExitedVats), FGameplayTag(TAG_OstraAI_Event_StartedVats)})
-        {
-            Bits |= OstraAIService::SubscriptionBit(Own);
-        }
-        return Bits;
-    }();
-    if (OwnTagBits & OstraAIService::SubscriptionBit(Event.EventTag))
+    if (IsOwnTag(Event.EventTag))
     {
         HandleOwnEvent(Event);
     }
@@ -672,22 +723,6 @@ void FOstraAIService_LogicTree::HandleOwnEvent(const FOstraAIEvent& Event)
     }
 }
 
-void FOstraAIService_LogicTree::DispatchEventToTriggers(const FOstraAIEvent& Event)
-{
-    const FOstraAITriggersByEvent::FRun Run = TriggersByEvent.FindRun(Event.EventTag);
-    if (Run.Num == 0 || !Executor)
-    {
-        return;
-    }
-    if (Run.Num == 1)
-    {
-        // Nothing of the list is read after the one trigger: no copy.
-        AskTrigger(Run.Values[0], Event);
-        return;
-    }
-    AskTriggersOfSeveral(Event);
-}
-
 void FOstraAIService_LogicTree::AskTriggersOfSeveral(const FOstraAIEvent& Event)
 {
     // Over a copy: a fired branch may register or unregister triggers of the same tag, which concerns the next event.
@@ -696,14 +731,6 @@ void FOstraAIService_LogicTree::AskTriggersOfSeveral(const FOstraAIEvent& Event)
     for (const FOstraAILogicNode_Trigger_EventBased* Trigger : Triggers)
     {
         AskTrigger(Trigger, Event);
-    }
-}
-
-void FOstraAIService_LogicTree::AskTrigger(const FOstraAILogicNode_Trigger_EventBased* Trigger, const FOstraAIEvent& Event)
-{
-    if (Trigger && Executor && Trigger->Matches(*Executor, Event) && Trigger->CanTrigger(*this))
-    {
-        FireOrQueueTrigger(*Trigger, Event);
     }
 }
 

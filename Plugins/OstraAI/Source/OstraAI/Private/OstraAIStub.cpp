@@ -1598,10 +1598,18 @@ FOstraAIService* UOstraAIStub::GetCurrentAIService() const { return const_cast<F
 
 void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
 {
-    if (AIBoard && !AIBoard->ActiveActions.empty())
+    // The common event, with no action running, calls nothing before the services': no registers to save.
+    if (AIBoard && !AIBoard->ActiveActions.empty()) [[unlikely]]
     {
-        DispatchEventToActions(Event);
+        ReceiveEventWithActions(Event);
+        return;
     }
+    EventRoutes.Dispatch(Services, Event);
+}
+
+void UOstraAIStub::ReceiveEventWithActions(const FOstraAIEvent& Event)
+{
+    DispatchEventToActions(Event);
     EventRoutes.Dispatch(Services, Event);
 }
 

@@ -1186,58 +1186,48 @@ FOstraAITagListenerHandle UOstraAISubsystem::RegisterTagListener(UObject* Owner,
 
 void UOstraAISubsystem::UnregisterTagListener(const FOstraAITagListenerHandle& Handle) { RemoveSubscription(Handle.Subscription); }
 
-namespace
-{
-// The AI switch as the reports read it: a flag that the variable's change callback keeps, bound at the first report,
-// so that queueing an event asks the variable nothing. Any thread may set the variable.
-constinit std::atomic<bool> bReportsOn{false};
-
-bool BindReportsSwitch()
-{
-    CVarOstraAISubsystem->OnChanged().AddLambda([](IConsoleVariable* Variable) { bReportsOn.store(Variable->GetInt() >= 1, std::memory_order_relaxed); });
-    bReportsOn.store(CVarOstraAISubsystem.GetValueOnGameThread() >= 1, std::memory_order_relaxed);
-    return true;
-}
-
-// Inline in every report: the binding is out of line, so that a warm report reads a guard and the flag.
-inline bool AreReportsOn()
-{
-    static const bool bBound = BindReportsSwitch();
-    return bBound && bReportsOn.load(std::memory_order_relaxed);
-}
-} // namespace
-
 template <typename TEvent>
 void UOstraAISubsystem::QueueEventCopy(TEvent&& Event)
 {
-    if (!AreReportsOn())
+    if (!GOstraAIReportsOn.load(std::memory_order_relaxed))
     {
         return;
     }
-    std::vector<FOstraAIEvent>& Queue = EventBuffers[CurrentEventBuffer];
-    // The common report, no payload into a warm queue, calls nothing on its way but the observers' broadcast, so it
+    FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
+    FOstraAIEvent* const Slot = Queue.Slots.data() + Queue.Num;
+    // The common report, no payload into a kept slot, calls nothing on its way but the observers' broadcast, so it
     // saves no registers: a payload's copy and the queue's growth are out of line.
-    if (Queue.size() == Queue.capacity() || Event.Payload.GetScriptStruct()) [[unlikely]]
+    if (Slot == std::to_address(Queue.Slots.end()) || Event.Payload.GetScriptStruct() || Slot->Payload.GetScriptStruct()) [[unlikely]]
     {
         QueueEventWithCalls(std::forward<TEvent>(Event));
         return;
     }
-    Queue.push_back(std::forward<TEvent>(Event));
+    ++Queue.Num;
+    // The slot's old event holds nothing to let go (no payload), so the new one is made in its place.
+    std::construct_at(Slot, std::forward<TEvent>(Event));
     BroadcastReported(std::forward<TEvent>(Event));
 }
 
 template <typename TEvent>
 void UOstraAISubsystem::QueueEventWithCalls(TEvent&& Event)
 {
-    std::vector<FOstraAIEvent>& Queue = EventBuffers[CurrentEventBuffer];
-    Queue.push_back(std::forward<TEvent>(Event));
+    FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
+    if (Queue.Num < Queue.Slots.size())
+    {
+        Queue.Slots[Queue.Num] = std::forward<TEvent>(Event);
+    }
+    else
+    {
+        Queue.Slots.push_back(std::forward<TEvent>(Event));
+    }
+    ++Queue.Num;
     BroadcastReported(std::forward<TEvent>(Event));
 }
 
 template <typename TEvent>
 void UOstraAISubsystem::BroadcastReported(TEvent&& Event)
 {
-    const std::vector<FOstraAIEvent>& Queue = EventBuffers[CurrentEventBuffer];
+    const FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
     // Not the queued event itself: an observer that reports again may move the queue.
     if constexpr (std::is_lvalue_reference_v<TEvent>)
     {
@@ -1245,7 +1235,7 @@ void UOstraAISubsystem::BroadcastReported(TEvent&& Event)
     }
     else if (OnEventReported.IsBound())
     {
-        const FOstraAIEvent Reported = Queue.back();
+        const FOstraAIEvent Reported = Queue.Slots[Queue.Num - 1];
         OnEventReported.Broadcast(Reported);
     }
 }
@@ -1427,35 +1417,8 @@ void UOstraAISubsystem::LayOutEventTagSlots(size_t NumSlots)
     }
 }
 
-void UOstraAISubsystem::ProcessEvents(float WorldTime)
-{
-    if (!bCombatRecordTagsEntered)
-    {
-        bCombatRecordTagsEntered = true;
-        for (const FGameplayTag Tag : {FGameplayTag(TAG_OstraAI_Event_AttackStarted), FGameplayTag(TAG_OstraAI_Event_AttackHit),
-                                       FGameplayTag(TAG_OstraAI_Event_AttackDefended), FGameplayTag(TAG_OstraAI_Event_AttackSucceeded),
-                                       FGameplayTag(TAG_OstraAI_Event_ExitedVats), FGameplayTag(TAG_OstraAI_Event_HitFromWorldDirection),
-                                       FGameplayTag(TAG_OstraAI_Event_Death)})
-        {
-            FindOrAddEventTagEntry(Tag).bKeepsCombatRecord = true;
-        }
-    }
-    DropRemovedSubscriptions();
-    for (int32 Pass = 0; Pass < MaxEventPasses && !EventBuffers[CurrentEventBuffer].empty(); ++Pass)
-    {
-        std::vector<FOstraAIEvent>& Closed = EventBuffers[CurrentEventBuffer];
-        CurrentEventBuffer = 1 - CurrentEventBuffer;
-        for (FOstraAIEvent& Event : Closed)
-        {
-            ProcessEvent(Event, WorldTime);
-        }
-        // Cleared, not freed: a warm queue allocates nothing per event.
-        Closed.clear();
-    }
-    DropRemovedSubscriptions();
-}
-
-void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
+// Inline in the loop of ProcessEvents, which saves its registers once for every event of a pass.
+[[gnu::always_inline]] inline void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
 {
     Event.TimeStamp = WorldTime;
     if (const FOstraAI_Payload* Payload = Event.Payload.GetPtr<FOstraAI_Payload>(); Payload && !Payload->IsValid())
@@ -1476,6 +1439,40 @@ void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
     }
 }
 
+void UOstraAISubsystem::ProcessEvents(float WorldTime)
+{
+    if (!bCombatRecordTagsEntered)
+    {
+        bCombatRecordTagsEntered = true;
+        for (const FGameplayTag Tag : {FGameplayTag(TAG_OstraAI_Event_AttackStarted), FGameplayTag(TAG_OstraAI_Event_AttackHit),
+                                       FGameplayTag(TAG_OstraAI_Event_AttackDefended), FGameplayTag(TAG_OstraAI_Event_AttackSucceeded),
+                                       FGameplayTag(TAG_OstraAI_Event_ExitedVats), FGameplayTag(TAG_OstraAI_Event_HitFromWorldDirection),
+                                       FGameplayTag(TAG_OstraAI_Event_Death)})
+        {
+            FindOrAddEventTagEntry(Tag).bKeepsCombatRecord = true;
+        }
+    }
+    DropRemovedSubscriptions();
+    for (int32 Pass = 0; Pass < MaxEventPasses && EventBuffers[CurrentEventBuffer].Num > 0; ++Pass)
+    {
+        FEventBuffer& Closed = EventBuffers[CurrentEventBuffer];
+        CurrentEventBuffer = 1 - CurrentEventBuffer;
+        for (size_t Index = 0; Index < Closed.Num; ++Index)
+        {
+            FOstraAIEvent& Event = Closed.Slots[Index];
+            ProcessEvent(Event, WorldTime);
+            // The slot is kept for a later report, its payload let go now, while the event is at hand: emptying the
+            // buffer then walks nothing.
+            if (Event.Payload.GetScriptStruct())
+            {
+                Event.Payload.Reset();
+            }
+        }
+        Closed.Num = 0;
+    }
+    DropRemovedSubscriptions();
+}
+
 void UOstraAISubsystem::DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEvent& Event)
 {
     // By index: a record that a handler adds joins after that call and is called in turn (only here, in the
@@ -1494,20 +1491,16 @@ void UOstraAISubsystem::DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEv
         {
             continue;
         }
-        if (Record.bPlain)
+        if (Record.bPlain || (!Record.bRemoved && !Record.bHasDelegate))
         {
-            Record.Handler.HandleEvent(Event);
-        }
-        else if (!Record.bRemoved)
-        {
-            if (Record.Handler.IsValid())
+            if (Record.bPlain || Record.Handler.IsValid())
             {
                 Record.Handler.HandleEvent(Event);
             }
-            if (Record.bHasDelegate && !Record.bRemoved && Record.Subscription->Delegate.IsBound())
-            {
-                Record.Subscription->Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
-            }
+        }
+        else if (!Record.bRemoved)
+        {
+            DispatchEventToDelegateRecord(Record, Event);
         }
         if (bDispatchRecordsPending && bOutermost)
         {
@@ -1522,6 +1515,18 @@ void UOstraAISubsystem::DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEv
     if (Entry.bKeepsCombatRecord)
     {
         KeepCombatRecords(Event);
+    }
+}
+
+void UOstraAISubsystem::DispatchEventToDelegateRecord(const FEventDispatchRecord& Record, const FOstraAIEvent& Event)
+{
+    if (Record.Handler.IsValid())
+    {
+        Record.Handler.HandleEvent(Event);
+    }
+    if (!Record.bRemoved && Record.Subscription->Delegate.IsBound())
+    {
+        Record.Subscription->Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
     }
 }
 

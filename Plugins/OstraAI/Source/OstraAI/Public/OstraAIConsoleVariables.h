@@ -3,12 +3,17 @@
 #include "Core/ConsoleManager.h"
 #include "Core/Log.h"
 
+#include <atomic>
+
 // The AI plug-in's log: registration lines, refused action requests.
 QS_DECLARE_LOG_CATEGORY(LogOstraAI);
 
 // Switches the stub-based AI: above 0 the AI service registers, initialises and ticks the agents and carries their
 // events; 0 or below every AI path is skipped.
 extern TAutoConsoleVariable<int32> CVarOstraAISubsystem;
+// That switch as event reports read it: kept by the variable's change callback from static initialisation on, so a
+// report asks the variable nothing. Any thread may set the variable.
+extern std::atomic<bool> GOstraAIReportsOn;
 // 1 or more logs each agent's registration, initialisation, deinitialisation and unregistration, and the reactions
 // it registers.
 extern TAutoConsoleVariable<int32> CVarOstraAIRegistration;

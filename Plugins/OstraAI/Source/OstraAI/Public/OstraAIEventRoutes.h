@@ -23,9 +23,11 @@ public:
     // Hands the event to every running service under Root whose SubscribedEvents holds its exact tag, in pre-order.
     void Dispatch(FInstancedStruct& Root, const FOstraAIEvent& Event)
     {
-        if (Generation != OstraAIService::TreeGeneration || MadeFrom != Root.GetMemory())
+        // The only call is the last step, so the common delivery saves no registers.
+        if (Generation != OstraAIService::TreeGeneration || MadeFrom != Root.GetMemory()) [[unlikely]]
         {
-            Rebuild(Root);
+            RebuildAndDispatch(Root, Event);
+            return;
         }
         const FServicesByTag::FRun Run = ServicesByTag.FindRun(Event.EventTag);
         if (Run.Num > 0)
@@ -37,12 +39,14 @@ public:
 private:
     using FServicesByTag = TOstraAITagRuns<FOstraAIService*>;
     void Rebuild(FInstancedStruct& Root);
+    [[gnu::noinline]] void RebuildAndDispatch(FInstancedStruct& Root, const FOstraAIEvent& Event);
     void DispatchRun(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event);
     // Out of line, so that the common tag of one service calls it without saving registers for the walk.
     [[gnu::noinline]] void DispatchRunOfSeveral(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event);
 
-    FServicesByTag ServicesByTag;
-    // The generation and the root value the table was made from; 0 before the first event.
+    // The generation and the root value the table was made from; 0 before the first event. Read with the table's
+    // mask, just after them.
     uint32 Generation = 0;
     const void* MadeFrom = nullptr;
+    FServicesByTag ServicesByTag;
 };

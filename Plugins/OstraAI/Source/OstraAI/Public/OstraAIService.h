@@ -98,6 +98,9 @@ struct FOstraAIService
     FGameplayTag Tag;
     // Seconds between ticks; 0 or less ticks every frame.
     float TickInterval = 0.0f;
+    // Set between a successful start and the stop. In the node's first cache line, beside its type's table, which an
+    // event's delivery reads with it.
+    bool bRunning = false;
     // The AI events the service wants delivered. Read when the node starts; code that edits a started node's list
     // calls RefreshSubscriptions, which its agent's delivery follows (IsSubscribedTo alone also sees a new length).
     FGameplayTagContainer SubscribedEvents;
@@ -108,8 +111,6 @@ struct FOstraAIService
     // Started together with its parent.
     bool bAutoStart = false;
 
-    // Set between a successful start and the stop.
-    bool bRunning = false;
     // Set on every node of a built tree.
     TWeakObjectPtr<UOstraAIStub> Owner;
     // None for the root.

@@ -141,11 +141,6 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // TaskExecutorServiceDef (started while this service is); null when the definition is not an executor.
     FOstraAIService_StateTreeTaskExecutor* AcquireTaskExecutor();
 
-    // Route of an event into the triggers: every trigger subscribed under the event's exact tag that Matches and
-    // CanTrigger fires, in subscription order over the list as it stood when the dispatch began; while a phase or
-    // behaviour change is pending the (trigger, event) pair is queued instead and replayed after the change, last
-    // queued first.
-    void DispatchEventToTriggers(const FOstraAIEvent& Event);
     // Out of line, so that the common tag of one trigger calls it without saving registers for the copy's walk.
     [[gnu::noinline]] void AskTriggersOfSeveral(const FOstraAIEvent& Event);
     // Starts an unnamed coroutine (scope Behavior, owned by the current behaviour) on the trigger's branch, the event
@@ -185,6 +180,9 @@ struct FOstraAIService_LogicTree : public FOstraAIService
 
     // --- run-time state ---
     std::shared_ptr<FOstraAILogicTree_ProcessingInstance> Executor;
+    // Per event tag, the triggers to ask; a dispatch walks its list as it was when the dispatch began. Near LogicTree
+    // and Executor, which every event reads with it.
+    FOstraAITriggersByEvent TriggersByEvent;
     std::shared_ptr<FOstraAILogicTree_ProcessingInstance> QueryInstance;
     std::map<uint32, FOstraAILogicTree_ProcessingInstance*> ProcessingInstances;
     std::vector<std::shared_ptr<FOstraAILogicNode>> OwnedNodes;
@@ -216,8 +214,6 @@ struct FOstraAIService_LogicTree : public FOstraAIService
         FOstraAIEvent Event;
     };
     std::vector<FQueuedTriggerEvent> QueuedEvents;
-    // Per event tag, the triggers to ask; a dispatch walks its list as it was when the dispatch began.
-    FOstraAITriggersByEvent TriggersByEvent;
     std::map<FGameplayTag, std::map<const FOstraAILogicNode_Trigger_EventBased*, int32>> EventTriggerCounts;
     // Filled when the tree is indexed: each task node whose parameters are a reaction kind, under that kind's
     // reaction name; a second node under one name is ignored with a warning naming both.
@@ -239,6 +235,11 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::shared_ptr<FOstraLogicTreeExecution> TestExecution;
 
 private:
+    // Route of an event into the triggers (OnEvent's second step): every trigger subscribed under the event's exact
+    // tag that Matches and CanTrigger fires, in subscription order over the list as it stood when the dispatch began;
+    // while a phase or behaviour change is pending the (trigger, event) pair is queued instead and replayed after the
+    // change, last queued first.
+    void DispatchEventToTriggers(const FOstraAIEvent& Event);
     // Rebuilds the behaviours of the current phase.
     void CollectBehaviors();
     // Enters the node in ReactionTasks when it is a task whose parameters are a reaction kind.

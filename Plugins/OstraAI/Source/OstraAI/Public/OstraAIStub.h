@@ -391,6 +391,13 @@ protected:
 
     UOstraAIBoard* AIBoard = nullptr;
     FInstancedStruct Services;
+
+private:
+    // The services of Services by the event tags they subscribe to; right after the two, which every event reads
+    // with it.
+    FOstraAIEventRoutes EventRoutes;
+
+protected:
     TWeakObjectPtr<UAIPerceptionComponent> PerceptionRef;
     TWeakObjectPtr<UAbilitySystemComponent> AbilitySystemRef;
     TWeakObjectPtr<UOstraCharacterMovement> MovementRef;
@@ -424,7 +431,7 @@ private:
     // this buffer kept between events; a delivery nested in the walk copies into its own.
     std::vector<UOstraAIActionExecutionContext*> EventActions;
     bool bEventActionsInUse = false;
-    // The services of Services by the event tags they subscribe to.
-    FOstraAIEventRoutes EventRoutes;
     void DispatchEventToActions(const FOstraAIEvent& Event);
+    // The running actions, then the services.
+    [[gnu::noinline]] void ReceiveEventWithActions(const FOstraAIEvent& Event);
 };

@@ -311,12 +311,23 @@ private:
     struct FEventTagEntry;
     // Hands the event to the tag's subscriptions, then to the boards' records when the tag has them.
     void DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEvent& Event);
+    struct FEventDispatchRecord;
+    // A record made with a delegate: its handler, then the delegate with its own copy of the event. Out of line, so
+    // that the dispatch of the other records keeps no room for that copy.
+    [[gnu::noinline]] void DispatchEventToDelegateRecord(const FEventDispatchRecord& Record, const FOstraAIEvent& Event);
     void DropRemovedSubscriptions();
     // The boards' records of the fight: recent attacks and events, and the sub-events an outcome reports.
     void KeepCombatRecords(FOstraAIEvent& Event);
 
+    // One of the two report buffers: its first Num slots are queued events; the slots after them, payloads let go,
+    // are kept for later reports (a warm queue allocates nothing per event, and a pass ends without a walk).
+    struct FEventBuffer
+    {
+        std::vector<FOstraAIEvent> Slots;
+        size_t Num = 0;
+    };
     // Reports go to the buffer CurrentEventBuffer names; a pass swaps the two.
-    std::array<std::vector<FOstraAIEvent>, 2> EventBuffers;
+    std::array<FEventBuffer, 2> EventBuffers;
     int32 CurrentEventBuffer = 0;
     std::vector<std::shared_ptr<FOstraAIEventsSubscription>> Subscriptions;
     // One subscription's dispatch under one of its tags: what the dispatch reads, so that the records of a tag are

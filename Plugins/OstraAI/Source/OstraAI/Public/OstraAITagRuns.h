@@ -1,9 +1,10 @@
 #pragma once
 // Values by gameplay tag, each tag's values in the order they were added, each at most once per tag: a logic-tree
 // service's values by event tag, an agent's services by the event tags they subscribe to. Such a table holds a few
-// tags with a value or two each, so the (tag, value) pairs sit in two parallel arrays inside the owner, each tag's
-// values side by side in order: a lookup starts at the first entry of the tag's hash bit and reads the tag's run in
-// place. A mask of the listed tags' hash bits answers most lookups of an unlisted tag at once.
+// tags with a value or two each, so the (tag, value) pairs sit inside the owner, each tag's pairs side by side in
+// order: a lookup starts at the first entry of the tag's hash bit and reads the tag's run in place. A mask of the
+// listed tags' hash bits answers most lookups of an unlisted tag at once. What a lookup reads comes first (the mask,
+// where the pairs are, the start index per bit, then the pairs), so that it touches few cache lines.
 //
 // A caller whose walk may change the table copies the run first (FSnapshot, inline up to eight, so no allocation).
 // Game thread only.
@@ -11,21 +12,44 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 template <typename TValue>
 class TOstraAITagRuns
 {
+    static_assert(std::is_trivially_copyable_v<TValue>, "pairs are moved as bytes");
+
 public:
     using FValue = TValue;
     // A tag's values as a walk that may change the table reads them.
     using FSnapshot = TInlineArray<FValue, 8>;
+    struct FEntry
+    {
+        // The tag's name in one word: the lookup compares one value per entry.
+        uint64 Key = 0;
+        FValue Value{};
+    };
     // A tag's values where they are listed: valid until the next Add, Remove or Reset.
     struct FRun
     {
-        const FValue* Values = nullptr;
+        const FEntry* Entries = nullptr;
         int32 Num = 0;
+        const FValue& operator[](int32 Index) const { return Entries[Index].Value; }
     };
+
+    TOstraAITagRuns() = default;
+    TOstraAITagRuns(const TOstraAITagRuns& Other) { CopyFrom(Other); }
+    TOstraAITagRuns& operator=(const TOstraAITagRuns& Other)
+    {
+        if (this != &Other)
+        {
+            CopyFrom(Other);
+        }
+        return *this;
+    }
 
     // The tag's values, in the order added.
     FRun FindRun(const FGameplayTag& Tag) const
@@ -36,20 +60,19 @@ public:
         {
             return {};
         }
-        const uint64* Keys = this->Keys.GetData();
-        const int32 Count = this->Keys.Num();
+        const FEntry* Data = GetData();
         // No entry of the tag comes before the first entry of its bit.
         int32 First = FirstOfBit[Bit];
-        while (First < Count && Keys[First] != Key)
+        while (First < Count && Data[First].Key != Key)
         {
             ++First;
         }
         int32 Last = First;
-        while (Last < Count && Keys[Last] == Key)
+        while (Last < Count && Data[Last].Key == Key)
         {
             ++Last;
         }
-        return {Values.GetData() + First, Last - First};
+        return {Data + First, Last - First};
     }
     // Appends the tag's values to Out, in the order added.
     void Find(const FGameplayTag& Tag, FSnapshot& Out) const
@@ -57,23 +80,29 @@ public:
         const FRun Run = FindRun(Tag);
         for (int32 Index = 0; Index < Run.Num; ++Index)
         {
-            Out.Add(Run.Values[Index]);
+            Out.Add(Run[Index]);
         }
     }
     // The tag's values, in the order added.
     std::vector<FValue> GetValues(const FGameplayTag& Tag) const
     {
         const FRun Run = FindRun(Tag);
-        return std::vector<FValue>(Run.Values, Run.Values + Run.Num);
+        std::vector<FValue> Result;
+        Result.reserve(size_t(Run.Num));
+        for (int32 Index = 0; Index < Run.Num; ++Index)
+        {
+            Result.push_back(Run[Index]);
+        }
+        return Result;
     }
     bool Contains(const FGameplayTag& Tag) const { return FindRun(Tag).Num > 0; }
     bool IsListed(const FGameplayTag& Tag, FValue Value) const
     {
         const FRun Run = FindRun(Tag);
-        return std::find(Run.Values, Run.Values + Run.Num, Value) != Run.Values + Run.Num;
+        return std::any_of(Run.Entries, Run.Entries + Run.Num, [&Value](const FEntry& Entry) { return Entry.Value == Value; });
     }
     // The listed (tag, value) pairs.
-    int32 Num() const { return Keys.Num(); }
+    int32 Num() const { return Count; }
 
     // Lists the value under the tag, last of the tag's run, unless it is listed there already.
     void Add(const FGameplayTag& Tag, FValue Value)
@@ -83,79 +112,97 @@ public:
             return;
         }
         const uint64 Key = KeyOf(Tag);
-        const int32 Count = Keys.Num();
         int32 End = Count;
         for (int32 Index = Count; Index > 0; --Index)
         {
-            if (Keys[Index - 1] == Key)
+            if (GetData()[Index - 1].Key == Key)
             {
                 End = Index;
                 break;
             }
         }
-        Keys.Add(Key);
-        Values.Add(Value);
-        for (int32 Index = Count; Index > End; --Index)
+        if (Count == Capacity)
         {
-            Keys[Index] = Keys[Index - 1];
-            Values[Index] = Values[Index - 1];
+            Grow(Capacity * 2);
         }
-        Keys[End] = Key;
-        Values[End] = Value;
+        FEntry* Data = GetData();
+        std::memmove(static_cast<void*>(Data + End + 1), Data + End, sizeof(FEntry) * size_t(Count - End));
+        Data[End] = {Key, Value};
+        ++Count;
         Reindex();
     }
     // Takes the value from the tag's list, the others keeping their order; the tag leaves with its last value.
     void Remove(const FGameplayTag& Tag, FValue Value)
     {
         const uint64 Key = KeyOf(Tag);
+        FEntry* Data = GetData();
         int32 Kept = 0;
-        for (int32 Index = 0; Index < Keys.Num(); ++Index)
+        for (int32 Index = 0; Index < Count; ++Index)
         {
-            if (Keys[Index] != Key || Values[Index] != Value)
+            if (Data[Index].Key != Key || Data[Index].Value != Value)
             {
-                Keys[Kept] = Keys[Index];
-                Values[Kept] = Values[Index];
-                ++Kept;
+                Data[Kept++] = Data[Index];
             }
         }
-        Keys.RemoveLast(Keys.Num() - Kept);
-        Values.RemoveLast(Values.Num() - Kept);
+        Count = Kept;
         Reindex();
     }
     void Reset()
     {
-        Keys.RemoveLast(Keys.Num());
-        Values.RemoveLast(Values.Num());
+        Count = 0;
         Reindex();
     }
 
 private:
-    // The tag's name in one word: the lookup compares one value per entry.
     static uint64 KeyOf(const FGameplayTag& Tag)
     {
         const FName Name = Tag.GetTagName();
         return uint64(Name.GetComparisonIndex()) | uint64(uint32(Name.GetNumber())) << 32;
     }
     static uint32 BitIndexOf(uint64 Key) { return uint32((Key * 0x9E3779B97F4A7C15ull) >> 58); }
+    FEntry* GetData() { return Heap ? Heap.get() : Inline; }
+    const FEntry* GetData() const { return Heap ? Heap.get() : Inline; }
+    void Grow(int32 NewCapacity)
+    {
+        std::unique_ptr<FEntry[]> Bigger(new FEntry[size_t(NewCapacity)]);
+        std::memcpy(static_cast<void*>(Bigger.get()), GetData(), sizeof(FEntry) * size_t(Count));
+        Heap = std::move(Bigger);
+        Capacity = NewCapacity;
+    }
+    void CopyFrom(const TOstraAITagRuns& Other)
+    {
+        Count = 0;
+        if (Other.Count > Capacity)
+        {
+            Grow(Other.Count);
+        }
+        std::memcpy(static_cast<void*>(GetData()), Other.GetData(), sizeof(FEntry) * size_t(Other.Count));
+        Count = Other.Count;
+        Reindex();
+    }
     void Reindex()
     {
+        const FEntry* Data = GetData();
         Bits = 0;
         std::fill(std::begin(FirstOfBit), std::end(FirstOfBit), uint8(0));
         // Past the last index a byte holds, lookups start at an earlier entry: still right, only longer.
-        for (int32 Index = std::min(Keys.Num(), 256); Index-- > 0;)
+        for (int32 Index = std::min(Count, 256); Index-- > 0;)
         {
-            FirstOfBit[BitIndexOf(Keys[Index])] = uint8(Index);
+            FirstOfBit[BitIndexOf(Data[Index].Key)] = uint8(Index);
         }
-        for (int32 Index = 0; Index < Keys.Num(); ++Index)
+        for (int32 Index = 0; Index < Count; ++Index)
         {
-            Bits |= uint64(1) << BitIndexOf(Keys[Index]);
+            Bits |= uint64(1) << BitIndexOf(Data[Index].Key);
         }
     }
 
     static constexpr int32 InlineEntries = 16;
-    TInlineArray<uint64, InlineEntries> Keys;
-    TInlineArray<FValue, InlineEntries> Values;
     uint64 Bits = 0;
+    // The pairs live in Inline until they outgrow it.
+    std::unique_ptr<FEntry[]> Heap;
+    int32 Count = 0;
+    int32 Capacity = InlineEntries;
     // Per hash bit, the index of its first entry (0 for a bit of no entry below 256).
     uint8 FirstOfBit[64] = {};
+    FEntry Inline[InlineEntries];
 };
