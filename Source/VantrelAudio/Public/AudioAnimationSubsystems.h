@@ -89,6 +89,8 @@ private:
     TWeakObjectPtr<AActor> ReferenceCharacter;
     // In the order they were taken in (map order of the intake).
     std::vector<std::pair<TWeakObjectPtr<USkeletalMeshComponent>, float>> Candidates;
+    // A pair leaves its list when its montage ends, which the audio's own notify processing hears: until the audio
+    // exists, pairs stay until their component goes, so a busy component's list stops at the limit.
     std::vector<std::pair<TWeakObjectPtr<USkeletalMeshComponent>, FPending>> PendingMontages;
     std::vector<FSelected> Selection;
     // The next selection is built here and swapped in, so that both keep their capacity.
