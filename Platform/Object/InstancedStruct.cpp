@@ -1,20 +1,68 @@
 #include "Object/InstancedStruct.h"
 #include "Core/StringUtils.h"
+#include "Object/RecycledObjectMemory.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
+
+namespace
+{
+// Small values of plain alignment (an event's payload, an action fragment's data: made and freed over and over) keep
+// their memory, by size in steps of 16 bytes, up to a bound per size.
+constexpr size_t RecycledStep = 16;
+constexpr size_t MaxRecycledSize = 256;
+constexpr size_t MaxKeptPerSize = 64;
+
+struct FSmallValueBlocks
+{
+    std::vector<std::unique_ptr<FRecycledBlocks>> BySize;
+    FSmallValueBlocks()
+    {
+        for (size_t Size = RecycledStep; Size <= MaxRecycledSize; Size += RecycledStep)
+        {
+            BySize.push_back(std::make_unique<FRecycledBlocks>(Size, MaxKeptPerSize));
+        }
+    }
+};
+
+FRecycledBlocks* BlocksFor(const UScriptStruct::FOps& Ops)
+{
+    if (Ops.Size == 0 || Ops.Size > MaxRecycledSize || Ops.Alignment > RecycledStep)
+    {
+        return nullptr;
+    }
+    // Never destroyed: a value may go while the program's statics do.
+    static FSmallValueBlocks& Blocks = *new FSmallValueBlocks;
+    return Blocks.BySize[(Ops.Size - 1) / RecycledStep].get();
+}
+} // namespace
 
 void* FInstancedStruct::Allocate(const UScriptStruct* InStruct)
 {
     const UScriptStruct::FOps& Ops = InStruct->GetOps();
+    if (FRecycledBlocks* Blocks = BlocksFor(Ops))
+    {
+        void* Kept = Blocks->Take();
+        return Kept ? Kept : ::operator new(Blocks->GetBlockSize(), std::align_val_t(RecycledStep));
+    }
     return ::operator new(Ops.Size, std::align_val_t(Ops.Alignment));
 }
 
 void FInstancedStruct::Free(const UScriptStruct* InStruct, void* InMemory)
 {
     InStruct->DestroyStruct(InMemory);
-    ::operator delete(InMemory, std::align_val_t(InStruct->GetOps().Alignment));
+    const UScriptStruct::FOps& Ops = InStruct->GetOps();
+    if (FRecycledBlocks* Blocks = BlocksFor(Ops))
+    {
+        if (!Blocks->Keep(InMemory))
+        {
+            ::operator delete(InMemory, std::align_val_t(RecycledStep));
+        }
+        return;
+    }
+    ::operator delete(InMemory, std::align_val_t(Ops.Alignment));
 }
 
 FInstancedStruct& FInstancedStruct::operator=(const FInstancedStruct& Other)

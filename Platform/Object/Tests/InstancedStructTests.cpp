@@ -3,6 +3,7 @@
 #include "Object/InstancedStruct.h"
 #include "Object/PropertyBag.h"
 #include "Object/StructTypeProperty.h"
+#include "AllocationCounter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,6 +63,13 @@ struct FTestStampedSquare : FTestStampedShape
     float Side = 1.0f;
 };
 
+// Larger than the values whose memory is kept for the next one.
+struct FTestLargeValue
+{
+    QS_STRUCT(FTestLargeValue)
+    double Values[64] = {};
+};
+
 class UTestStampHolder : public UObject
 {
     QS_CLASS(UTestStampHolder, UObject)
@@ -90,6 +98,7 @@ QS_IMPLEMENT_STRUCT(FTestSquare, "ObjectTests", [](auto& S) {
     QS_PROPERTY(S, Marks);
 })
 QS_IMPLEMENT_STRUCT(FTestCountedShape, "ObjectTests")
+QS_IMPLEMENT_STRUCT(FTestLargeValue, "ObjectTests")
 QS_IMPLEMENT_STRUCT(FTestStampedShape, "ObjectTests", [](auto& S) { S.template AfterImport<&FTestStampedShape::CountImport>(); })
 QS_IMPLEMENT_STRUCT(FTestStampedSquare, "ObjectTests", [](auto& S) { QS_PROPERTY(S, Side); })
 QS_IMPLEMENT_CLASS(UTestStampHolder, "ObjectTests", [](auto& C) {
@@ -194,6 +203,28 @@ TEST(InstancedStruct, InitialisingAsTheHeldStructureReplacesTheValueInItsOwnStor
         EXPECT_EQ(Value.GetScriptStruct(), FTestSquare::StaticStruct());
     }
     EXPECT_EQ(FTestCountedShape::Destroyed, FTestCountedShape::Constructed);
+}
+
+TEST(InstancedStruct, ASmallValuesMemoryServesTheNextValueOfItsSizeAndALargeOneComesFromTheHeap)
+{
+    FInstancedStruct Value = FInstancedStruct::Make(FTestSquare(2.0f));
+    const void* Memory = Value.GetMemory();
+    Value.Reset();
+    Value = FInstancedStruct::Make(FTestSquare(3.0f));
+    EXPECT_EQ(Value.GetMemory(), Memory);
+    EXPECT_FLOAT_EQ(Value.Get<FTestSquare>().Area(), 9.0f) << "made afresh in it";
+    Value.Reset();
+
+    const auto Made = [](const auto& Source) {
+        const QSAllocationCounter::FScope Scope;
+        for (int32 Round = 0; Round < 3; ++Round)
+        {
+            const FInstancedStruct Made = FInstancedStruct::Make(Source);
+        }
+        return Scope.ThisThread();
+    };
+    EXPECT_EQ(Made(FTestSquare(2.0f)), 0u);
+    EXPECT_EQ(Made(FTestLargeValue()), 3u);
 }
 
 TEST(InstancedStructDeathTest, GetOfAnotherStructureIsAFault)

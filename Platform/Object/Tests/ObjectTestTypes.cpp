@@ -27,6 +27,8 @@ QS_IMPLEMENT_CLASS(UTestThing, "ObjectTests", [](auto& C) {
 
 QS_IMPLEMENT_CLASS(UTestDerivedThing, "ObjectTests", [](auto& C) { QS_PROPERTY(C, Extra); })
 QS_IMPLEMENT_CLASS(UTestChildMakingThing, "ObjectTests")
+QS_IMPLEMENT_CLASS(UTestRecycledThing, "ObjectTests", [](auto& C) { QS_PROPERTY(C, Value); })
+QS_IMPLEMENT_CLASS(UTestLargerRecycledThing, "ObjectTests")
 
 QS_IMPLEMENT_CLASS(UTestMixedThing, "ObjectTests", [](auto& C) {
     QS_PROPERTY(C, Weight);

@@ -1,6 +1,7 @@
 #pragma once
 // Small reflected types that the object tests build on.
 #include "Object/Object.h"
+#include "Object/RecycledObjectMemory.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/SubclassOf.h"
 #include "Core/Math.h"
@@ -65,6 +66,23 @@ class UTestChildMakingThing : public UTestThing
     QS_CLASS(UTestChildMakingThing, UTestThing)
 public:
     UTestChildMakingThing() { Child = NewObject<UTestDerivedThing>(this, UTestDerivedThing::StaticClass(), FName("Child")); }
+};
+
+// Made and destroyed often: its memory is kept for the next one (at most two blocks).
+class UTestRecycledThing : public UObject
+{
+    QS_CLASS(UTestRecycledThing, UObject)
+    QS_RECYCLED_OBJECT_MEMORY(2)
+public:
+    int32 Value = 1;
+};
+
+// Larger than the class whose memory store it inherits.
+class UTestLargerRecycledThing : public UTestRecycledThing
+{
+    QS_CLASS(UTestLargerRecycledThing, UTestRecycledThing)
+public:
+    double More[4] = {};
 };
 
 // A second base with data of its own: its members sit past the first base inside the class that mixes it in.

@@ -125,6 +125,61 @@ TEST_F(ObjectTest, ShortLivedObjectsCostOnlyTheirOwnMemoryOnceTheLookupAndTheCol
     EXPECT_EQ(GetNumLiveObjects(), Live);
 }
 
+TEST_F(ObjectTest, ARecycledClassReusesOnlyTheMemoryOfDestroyedObjectsAndNeverTheirIdentity)
+{
+    const auto Destroy = [](UObject* Object) {
+        Object->MarkAsGarbage();
+        CollectGarbage();
+    };
+    // Warm: the class's default object, its store's list, the collector's lists.
+    Destroy(NewObject<UTestRecycledThing>());
+
+    UTestRecycledThing* First = NewObject<UTestRecycledThing>();
+    First->Value = 7;
+    const TWeakObjectPtr<UTestRecycledThing> WeakFirst(First);
+    const uint32 FirstId = First->GetUniqueID();
+    const int32 FirstSerial = First->GetSerialNumber();
+    Destroy(First);
+    UTestRecycledThing* Second = NewObject<UTestRecycledThing>();
+    EXPECT_EQ(static_cast<void*>(Second), static_cast<void*>(First)) << "the kept block";
+    EXPECT_EQ(Second->Value, 1) << "built afresh";
+    EXPECT_FALSE(WeakFirst.IsValid()) << "the old object's weak pointer stays null";
+    EXPECT_TRUE(WeakFirst.IsStale());
+    EXPECT_EQ(TWeakObjectPtr<UTestRecycledThing>(Second).Get(), Second);
+    EXPECT_FALSE(Second->GetUniqueID() == FirstId && Second->GetSerialNumber() == FirstSerial) << "an identity of its own";
+
+    // Live objects never share a block; a subclass of another size keeps to the heap.
+    UTestRecycledThing* Third = NewObject<UTestRecycledThing>();
+    EXPECT_NE(Third, Second);
+    auto* Larger = NewObject<UTestLargerRecycledThing>();
+    Destroy(Larger);
+    EXPECT_NE(static_cast<void*>(NewObject<UTestRecycledThing>()), static_cast<void*>(Larger));
+
+    // A steady stream of them allocates nothing, up to the store's bound; past it the blocks go back to the heap.
+    const auto Round = [&Destroy](int32 Count) {
+        std::vector<UTestRecycledThing*> Made;
+        Made.reserve(8);
+        const QSAllocationCounter::FScope Scope;
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            Made.push_back(NewObject<UTestRecycledThing>());
+        }
+        for (UTestRecycledThing* Thing : Made)
+        {
+            Thing->MarkAsGarbage();
+        }
+        CollectGarbage();
+        return Scope.ThisThread();
+    };
+    // Twice: the collector's two marking lists trade their room.
+    Round(5);
+    Round(5);
+    EXPECT_EQ(Round(2), 0u);
+    EXPECT_EQ(Round(2), 0u);
+    EXPECT_EQ(Round(5), 3u) << "three blocks past the two kept";
+    EXPECT_EQ(Round(2), 0u);
+}
+
 TEST_F(ObjectTest, DestroyingEverythingClearsWhatDefaultObjectsReferToAndKeepsTheirReferencesToDefaults)
 {
     UTestReferencingThing* Defaults = GetMutableDefault<UTestReferencingThing>();

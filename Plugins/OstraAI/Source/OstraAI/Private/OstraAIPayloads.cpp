@@ -5,6 +5,9 @@
 #include "Animation/AnimMontage.h"
 #include "Framework/Actor.h"
 #include "Object/ClassRegistration.h"
+#include "Core/SpinLock.h"
+
+#include <mutex>
 
 QS_IMPLEMENT_STRUCT(FOstraAIEvent, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, EventTag);
@@ -22,6 +25,56 @@ QS_IMPLEMENT_STRUCT(FOstraAI_Action_Payload, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, ActionTag);
     QS_PROPERTY(S, Tags);
 })
+
+FOstraAI_Action_Payload::~FOstraAI_Action_Payload() { OstraAIActionTagRoom::Give(Tags); }
+
+namespace
+{
+struct FTagRoomStore
+{
+    FSpinLock Guard{4000};
+    std::vector<FGameplayTagContainer> Kept;
+};
+// Enough for the actions of every agent that end between two event dispatches in a busy frame.
+constexpr size_t MaxKeptTagRooms = 64;
+
+// Never destroyed: a payload may go while the program's statics do.
+FTagRoomStore& TagRoomStore()
+{
+    static FTagRoomStore& Store = *new FTagRoomStore;
+    return Store;
+}
+} // namespace
+
+FGameplayTagContainer OstraAIActionTagRoom::Take()
+{
+    FTagRoomStore& Store = TagRoomStore();
+    std::scoped_lock Lock(Store.Guard);
+    if (Store.Kept.empty())
+    {
+        return {};
+    }
+    FGameplayTagContainer Tags = std::move(Store.Kept.back());
+    Store.Kept.pop_back();
+    return Tags;
+}
+
+void OstraAIActionTagRoom::Give(FGameplayTagContainer& Tags)
+{
+    if (Tags.GetGameplayTagArray().capacity() == 0 && Tags.GetParentTags().capacity() == 0)
+    {
+        return;
+    }
+    Tags.Reset();
+    FTagRoomStore& Store = TagRoomStore();
+    std::scoped_lock Lock(Store.Guard);
+    if (Store.Kept.size() < MaxKeptTagRooms)
+    {
+        Store.Kept.reserve(MaxKeptTagRooms);
+        Store.Kept.push_back(std::move(Tags));
+    }
+}
+
 QS_IMPLEMENT_STRUCT(FOstraAI_Attack_Payload, "OstraAI", [](auto& S) {
     QS_PROPERTY(S, Damage);
     QS_PROPERTY(S, Attacker);

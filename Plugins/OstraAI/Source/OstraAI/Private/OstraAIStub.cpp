@@ -1144,18 +1144,21 @@ void UOstraAIStub::OnActionEnded(UOstraAIActionExecutionContext& Action)
     {
         Abilities->RemoveLooseGameplayTags(Action.ActionDesc.ASCLooseTags);
     }
+    // The services hear of the end before the event is queued, so that the event can take the action's tags (the
+    // combat service reads them): the queue is dispatched only after both either way, and no service's hook reports
+    // an event that could go ahead of this one.
+    OstraAIService::NotifyActionFinished(Services, &Action);
     if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
     {
-        // Made in place inside the event: a copy of the tags fewer than a payload made first and then put in an event.
         FOstraAIEvent Finished;
         Finished.EventTag = TAG_OstraAI_Event_ActionFinished;
         auto& Payload = Finished.Payload.InitializeAs<FOstraAI_Action_Payload>();
         Payload.Stub = this;
         Payload.ActionTag = Action.ActionDesc.ActionTag;
-        Payload.Tags = Action.ActionDesc.Tags;
+        // The action is garbage from here on: nothing reads its tags again.
+        Payload.Tags = std::move(Action.ActionDesc.Tags);
         AI->ReportEventToStub(this, std::move(Finished));
     }
-    OstraAIService::NotifyActionFinished(Services, &Action);
 }
 
 // --- weapons ---

@@ -48,13 +48,31 @@ struct FOstraAI_Name_Array_Payload : FOstraAI_Payload
     std::vector<FName> Value;
 };
 
+// When one goes, its tags' room is kept for a later action request (OstraAIActionTagRoom).
 struct FOstraAI_Action_Payload : FOstraAI_Payload
 {
     QS_DERIVED_STRUCT(FOstraAI_Action_Payload, FOstraAI_Payload)
+    FOstraAI_Action_Payload() = default;
+    FOstraAI_Action_Payload(const FOstraAI_Action_Payload&) = default;
+    FOstraAI_Action_Payload(FOstraAI_Action_Payload&&) = default;
+    FOstraAI_Action_Payload& operator=(const FOstraAI_Action_Payload&) = default;
+    FOstraAI_Action_Payload& operator=(FOstraAI_Action_Payload&&) = default;
+    ~FOstraAI_Action_Payload() override;
     TWeakObjectPtr<UOstraAIStub> Stub;
     FGameplayTag ActionTag;
     FGameplayTagContainer Tags;
 };
+
+// The room of emptied tag containers, kept between actions: a finished action's tags travel in its event, and when
+// the event goes their room serves the next request's tags, so that a steady round of actions allocates no tag
+// lists. Any thread; a bounded store.
+namespace OstraAIActionTagRoom
+{
+// An empty container, with the room of one given back when there is one.
+FGameplayTagContainer Take();
+// Empties Tags and keeps their room (left with them when the store is full).
+void Give(FGameplayTagContainer& Tags);
+} // namespace OstraAIActionTagRoom
 
 // "OstraAI.Event.AttackStarted"; StartTime is the event's time, set when it is processed.
 struct FOstraAI_Attack_Payload : FOstraAI_Payload

@@ -14,6 +14,7 @@
 #include "OstraAITags.h"
 #include "OstraGenericTree.h"
 #include "Params/OstraAIParams.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <gmock/gmock.h>
 
@@ -62,6 +63,18 @@ struct FHookFragment : FOstraAIActionFragment
     std::function<void()>* Hook = nullptr;
 };
 QS_IMPLEMENT_STRUCT(FHookFragment, "OstraAITests")
+
+// Notes the tags of the last action it hears has finished: where they are, and whether the test's tag is there.
+struct FFinishedTagsService : FOstraAIService
+{
+    QS_DERIVED_STRUCT(FFinishedTagsService, FOstraAIService)
+    void OnActionFinished(UOstraAIActionExecutionContext* Action) override
+    {
+        *Seen = Action->GetTags().HasTagExact(TAG_OstraAI_Direction_Left) ? Action->GetTags().GetGameplayTagArray().data() : nullptr;
+    }
+    const FGameplayTag** Seen = nullptr;
+};
+QS_IMPLEMENT_STRUCT(FFinishedTagsService, "OstraAITests")
 
 // A wait of another meaning: the delay does not read it.
 struct FDerivedWaitParams : FOstraAIParams_Wait
@@ -474,6 +487,72 @@ TEST_F(AIActionTest, AnActionThatEndsTellsTheAgentWhichActionFinishedWithTheRequ
     EXPECT_TRUE(Finished[0].Tags.HasTagExact(TAG_OstraAI_Direction_Left));
     EXPECT_TRUE(Finished[0].Tags.HasTagExact(TAG_OstraAI_Action_Generic_Wait));
     EXPECT_TRUE(Finished[0].Tags.HasTag(TAG_OstraAI_Action)) << "with the tags' parents";
+}
+
+TEST_F(AIActionTest, AFinishedActionsTagsReachTheServicesThenMoveIntoItsEventWhoseEndKeepsTheirRoom)
+{
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action, {Recording("held", true)})};
+    const FGameplayTag* Seen = nullptr;
+    auto& Service = Stub->ServiceTree().InitializeAs<FFinishedTagsService>();
+    Service.bRunning = true;
+    Service.Seen = &Seen;
+    // A listener hears the queued event itself (an observer of reports hears a copy).
+    const FGameplayTag* Dispatched = nullptr;
+    const FOstraAITagListenerHandle Listener =
+        AI()->RegisterTagListener(Stub, FGameplayTagContainer(TAG_OstraAI_Event_ActionFinished), [&Dispatched](const FOstraAIEvent& Event) {
+            Dispatched = Event.Payload.Get<FOstraAI_Action_Payload>().Tags.GetGameplayTagArray().data();
+        });
+    FOstraAIActionDesc Request;
+    Request.ActionTag = TAG_OstraAI_Action_Generic_Wait;
+    Request.Tags.AddTag(TAG_OstraAI_Direction_Left);
+    UOstraAIActionExecutionContext* Action = Stub->BP_PerformAction(std::move(Request));
+    ASSERT_NE(Action, nullptr);
+    Action->Stop(false);
+    Stub->Tick(0.1f);
+    ASSERT_NE(Seen, nullptr) << "the services read the action's tags";
+    Frame();
+    AI()->UnregisterTagListener(Listener);
+    EXPECT_EQ(Dispatched, Seen) << "moved into the event, not copied";
+
+    // Dispatched, the event has gone, and its tags' room serves the next request.
+    const FGameplayTagContainer Next = OstraAIActionTagRoom::Take();
+    EXPECT_TRUE(Next.IsEmpty());
+    EXPECT_EQ(Next.GetGameplayTagArray().data(), Seen);
+}
+
+TEST_F(AIActionTest, ARoundOfDynamicActionsAllocatesNothingOnceWarm)
+{
+    std::function<void()> Nothing = [] {};
+    FHookFragment EndsAtOnce;
+    EndsAtOnce.Hook = &Nothing;
+    Tree->RootNodes = {TagFilter(TAG_OstraAI_Action, {Node(EndsAtOnce)})};
+    // The fixture's record of event names is the test's, not the agent's.
+    AI()->OnEventReported.Remove(EventSubscription);
+    const void* LastAction = nullptr;
+    const auto Round = [this, &LastAction] {
+        const QSAllocationCounter::FScope Scope;
+        // As the state tree's task makes its request: in kept room.
+        FGameplayTagContainer Tags = OstraAIActionTagRoom::Take();
+        Tags.AddTag(TAG_OstraAI_Action_Generic_Wait);
+        Tags.AddTag(TAG_OstraAI_Direction_Left);
+        LastAction = Stub->PerformDynamicActionWithEvent(std::move(Tags), FOstraAIEvent(), false);
+        // Ended (an agent without services is updated by hand), its finished event dispatched, then collected.
+        Stub->Tick(0.1f);
+        Frame();
+        CollectGarbage();
+        return Scope.ThisThread();
+    };
+    for (int32 Warm = 0; Warm < 3; ++Warm)
+    {
+        Round();
+    }
+    const void* WarmAction = LastAction;
+    for (int32 Steady = 0; Steady < 3; ++Steady)
+    {
+        EXPECT_EQ(Round(), 0u) << Steady;
+    }
+    EXPECT_NE(LastAction, nullptr);
+    EXPECT_EQ(LastAction, WarmAction) << "each action in the memory of the one before";
 }
 
 TEST_F(AIActionTest, ARequestMadeForTheCallIsMovedIntoItsActionAndAKeptOneIsCopied)

@@ -255,24 +255,28 @@ TEST_F(AIEventTest, AnEventMovedToAStubIsQueuedWithTheSendersPayloadAndAKeptOneI
     Stub->ReceivedEvents.clear();
     FOstraAIEvent Moved = Made(TAG_OstraAI_Event_Death);
     FOstraAIEvent Kept = Made(TAG_OstraAI_Event_Death);
+    const void* MovedPayload = Moved.Payload.GetMemory();
+    const void* KeptPayload = Kept.Payload.GetMemory();
     uint64 MovedCost = 0;
-    uint64 KeptCost = 0;
     {
         const QSAllocationCounter::FScope Scope;
         AI->UOstraAISubsystem::ReportEventToStub(Stub, std::move(Moved));
         MovedCost = Scope.ThisThread();
     }
-    {
-        const QSAllocationCounter::FScope Scope;
-        AI->UOstraAISubsystem::ReportEventToStub(Stub, Kept);
-        KeptCost = Scope.ThisThread();
-    }
+    AI->UOstraAISubsystem::ReportEventToStub(Stub, Kept);
     EXPECT_EQ(MovedCost, 0u);
-    EXPECT_GE(KeptCost, 1u) << "the payload copied";
-    EXPECT_TRUE(Kept.Payload.IsValid());
+    EXPECT_EQ(Kept.Payload.GetMemory(), KeptPayload);
     EXPECT_EQ(Kept.Recipient.Get(), Other) << "the sender's event is left as it was";
 
+    // A listener hears the queued events themselves (the service's own listeners, not the double's).
+    std::vector<const void*> Queued;
+    const FOstraAITagListenerHandle Listener = AI->UOstraAISubsystem::RegisterTagListener(
+        nullptr, FGameplayTagContainer(TAG_OstraAI_Event_Death), [&Queued](const FOstraAIEvent& Event) { Queued.push_back(Event.Payload.GetMemory()); });
     AI->ProcessEvents(2.0f);
+    AI->UOstraAISubsystem::UnregisterTagListener(Listener);
+    ASSERT_EQ(Queued.size(), 2u);
+    EXPECT_EQ(Queued[0], MovedPayload) << "the sender's payload itself";
+    EXPECT_NE(Queued[1], KeptPayload) << "a copy";
     ASSERT_EQ(Stub->ReceivedEvents.size(), 2u) << "both addressed to the stub";
     for (const FOstraAIEvent& Received : Stub->ReceivedEvents)
     {

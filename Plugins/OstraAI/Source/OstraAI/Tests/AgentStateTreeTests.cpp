@@ -361,6 +361,15 @@ TEST_F(AgentStateTreeTest, ADynamicActionRunsUntilItsFragmentsFinishOrSucceedsAt
         UStateTree* Tree = Builder.Link();
         // Started once the agent is ready: an agent still initialising performs no action.
         FOstraAIService_StateTree& Service = StartAgent(Tree, false);
+        // The request's tags are built in the room an earlier action's tags gave back.
+        FGameplayTagContainer Room;
+        for (const FGameplayTag Tag : std::initializer_list<FGameplayTag>{TAG_OstraAI_Direction_Left, TAG_OstraAI_Direction_Right, TAG_OstraAI_Direction_Forward, TAG_OstraAI_Direction_Backward,
+                                        TAG_OstraAI_Strength_Light})
+        {
+            Room.AddTag(Tag);
+        }
+        const FGameplayTag* Kept = Room.GetGameplayTagArray().data();
+        OstraAIActionTagRoom::Give(Room);
         OstraAIService::Start(Service);
         ASSERT_TRUE(Service.bRunning) << bAsync;
         FStateTreeExecutionContext Context(*Stub, *Tree, Service.StateTreeInstanceData.Get());
@@ -369,6 +378,7 @@ TEST_F(AgentStateTreeTest, ADynamicActionRunsUntilItsFragmentsFinishOrSucceedsAt
         ASSERT_NE(Instance, nullptr);
         ASSERT_TRUE(Instance->RunningAction.IsValid());
         EXPECT_EQ(Instance->RunningAction->GetActionTag(), TAG_OstraAI_Action_Generic_Wait.GetTag());
+        EXPECT_EQ(Instance->RunningAction->GetTags().GetGameplayTagArray().data(), Kept) << bAsync;
         const bool bFinishedAtOnce = Instance->RunningAction->IsFinished();
         Frame();
         if (bAsync || bFinishedAtOnce)

@@ -14,6 +14,7 @@
 #include "OstraAIControllers.h"
 #include "OstraAIConfig.h"
 #include "OstraAIDef.h"
+#include "OstraAIPayloads.h"
 #include "Abilities/AbilitySystemComponent.h"
 #include "OstraAIStub.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
@@ -374,7 +375,8 @@ EStateTreeRunStatus FOstraAIStateTreeTask_AIStub_PerformDynamicAction::EnterStat
     {
         return EStateTreeRunStatus::Stopped;
     }
-    FGameplayTagContainer Tags;
+    // In the room of an earlier action's tags: they come back when its finished event goes.
+    FGameplayTagContainer Tags = OstraAIActionTagRoom::Take();
     for (const FGameplayTag& Tag : Data.ActionTags)
     {
         Tags.AddTag(Tag);

@@ -13,6 +13,7 @@
 #include "OstraAIEvent.h"
 #include "Object/InstancedStruct.h"
 #include "Object/Object.h"
+#include "Object/RecycledObjectMemory.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <unordered_map>
@@ -46,6 +47,8 @@ struct FOstraAIActionDesc
 class UOstraAIActionExecutionContext : public UObject
 {
     QS_CLASS(UOstraAIActionExecutionContext, UObject)
+    // One is made for every action an agent performs.
+    QS_RECYCLED_OBJECT_MEMORY(128)
 public:
     // --- the stub's side ---
     // Walks the owner's asset tree and fills the collected list; true when something was collected (at once after
