@@ -703,7 +703,7 @@ void UQuestSystemImpl::FetchWakeUpsAhead(const std::vector<std::pair<int32, int3
         {
             Sketch->FetchIndexAhead();
         }
-        if (const UQuestNode* Following = Next->Entry->SoleTarget.Object)
+        if (const UQuestNode* Following = Next->Entry->HasSoleTarget() ? Next->Entry->SoleTarget.Object : nullptr)
         {
             __builtin_prefetch(Following);
             __builtin_prefetch(reinterpret_cast<const char*>(Following) + 64);
