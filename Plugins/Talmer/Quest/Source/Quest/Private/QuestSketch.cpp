@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, Quest)
 QS_IMPLEMENT_STRUCT(FQuestSketchOptions, "Quest", [](auto& S) { QS_PROPERTY(S, bPausable); })
@@ -125,14 +126,29 @@ void UQuestSketch::IndexRuntimeGraph()
             }
         }
         Range.Num = int32(IndexedLinks.size()) - Range.First;
-        if (Links->OutLinks.size() == 1 && Range.Num == 2)
+        const int32 SolePin = IndexedLinks[size_t(Range.First)].Output.OutputPinIdx;
+        if (Links->OutLinks.size() == 1 && Range.Num == 2 && SolePin <= std::numeric_limits<int16>::max())
         {
-            Indexed.SolePin = IndexedLinks[size_t(Range.First)].Output.OutputPinIdx;
+            Indexed.SolePin = int16(SolePin);
             Indexed.SoleTarget = IndexedLinks[size_t(Range.First) + 1].Target;
         }
         else
         {
             Indexed.Links = Range;
+        }
+    }
+    // Three sole links on from each node, where every link on the way is sole.
+    if (IndexedNodes.size() <= size_t(std::numeric_limits<int16>::max()))
+    {
+        for (FIndexedNode& Indexed : IndexedNodes)
+        {
+            int32 Steps = 0;
+            int32 At = -1;
+            for (const FIndexedNode* Node = &Indexed; Steps < 3 && Node->HasSoleTarget(); Node = &IndexedNodes[size_t(At)], ++Steps)
+            {
+                At = Node->SoleTarget.Node;
+            }
+            Indexed.AheadNode = Steps == 3 ? int16(At) : int16(-1);
         }
     }
 }

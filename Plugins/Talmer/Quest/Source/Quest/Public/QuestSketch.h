@@ -81,7 +81,10 @@ public:
             FIndexedTarget SoleTarget{};
             FLinkRange Links;
         };
-        int32 SolePin = -1;
+        // A pin beyond int16 takes the links.
+        int16 SolePin = -1;
+        // The node three sole links on, or -1: its entry is fetched two steps before the loop reads it.
+        int16 AheadNode = -1;
         bool bHasOutputs = false;
         // An end or sub-sketch output node, whose run reaches an exit of the sketch.
         bool bIsExit = false;

@@ -171,6 +171,24 @@ TEST_F(QuestSystemTest, ActivationsSpreadInStoredLinkOrderAndSkipMissingTargets)
     EXPECT_EQ(System->GetHumanFriendlyPath(KeyOf(0, 3)).substr(System->GetHumanFriendlyPath(KeyOf(0, 3)).find('\n')), "\n-3\n[TestQuestStep: id = 3] ");
 }
 
+TEST_F(QuestSystemTest, ANodesOneConnectedOutputPassesOnWhateverItsPinNumber)
+{
+    // Pins past a bit set's width and past a short's pass on like the first.
+    for (const int32 Pin : {0, 70, 40000})
+    {
+        SCOPED_TRACE(Pin);
+        FSketchBuilder Sketch;
+        Sketch.Add<UQuestNodeStart>(1);
+        Sketch.Step(2, "p", {Pin});
+        Sketch.Step(3, "after", {});
+        Sketch.Link(1, 0, 2).Link(2, Pin, 3);
+        RunLog().clear();
+        BeginAndStart(Sketch.Build());
+        EXPECT_THAT(RunLog(), testing::ElementsAre("p@0", "p~1", "after@0"));
+        System->OnEndPlay();
+    }
+}
+
 TEST_F(QuestSystemTest, ATerminatingEndDropsTheQueueAndFreesItsIdForNoOne)
 {
     FSketchBuilder Ending;

@@ -619,7 +619,12 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
         UQuestNode* QuestNode = Indexed.Node;
         if (Indexed.HasSoleTarget()) [[likely]]
         {
-            // Two steps ahead: the next node's entry and object were fetched a step ago.
+            // Two steps ahead: the next node's entry and object were fetched a step ago. The entry read two steps on
+            // is started now, so that a chain's entries arrive before they are read.
+            if (Indexed.AheadNode >= 0)
+            {
+                __builtin_prefetch(&Test_QuestSketch->GetIndexedNode(Indexed.AheadNode));
+            }
             FetchAheadOfNext(*Test_QuestSketch, Indexed.SoleTarget.Node);
         }
         else if (Indexed.bHasOutputs)
