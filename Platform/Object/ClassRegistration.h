@@ -222,6 +222,12 @@ UClass* RegisterClassType(const char* TypeName, const char* Module, FBuild&&... 
     UClass* Class = new UClass(StripTypePrefix(TypeName), FName(Module), T::Super::StaticClass(), Factory, Flags);
     TClassBuilder<T> Builder(Class);
     (Build(Builder), ...);
+    // A base may note what it needs to know of each class derived from it that only the type can tell (which of its
+    // virtual hooks the type keeps as the base's).
+    if constexpr (requires { T::template RecordDerivedClass<T>(Class); })
+    {
+        T::template RecordDerivedClass<T>(Class);
+    }
     RegisterClassDescriptor(Class);
     return Class;
 }

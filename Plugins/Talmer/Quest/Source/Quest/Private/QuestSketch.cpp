@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 QS_IMPLEMENT_MODULE(FDefaultModuleImpl, Quest)
 QS_IMPLEMENT_STRUCT(FQuestSketchOptions, "Quest", [](auto& S) { QS_PROPERTY(S, bPausable); })
@@ -63,10 +64,9 @@ void UQuestSketch::IndexRuntimeGraph()
     // The maps iterate in id order, so the lists come out sorted.
     IndexedNodes.clear();
     IndexedNodeIds.clear();
-    OutputRanges.clear();
+    LinkRanges.clear();
     NodeIndexById.clear();
-    IndexedOutputs.clear();
-    IndexedTargets.clear();
+    IndexedLinks.clear();
     OutLinksById.clear();
     for (const auto& [Id, Links] : RuntimeConnections)
     {
@@ -80,6 +80,7 @@ void UQuestSketch::IndexRuntimeGraph()
             IndexedNodeIds.push_back(Id);
             Indexed.Node = QuestNode;
             Indexed.bIsExit = QuestNode->IsA<UQuestNodeEnd>() || QuestNode->IsA<UQuestNodeSubSketchOutput>();
+            Indexed.Hooks = UNodeBase::GetOverriddenHooks(QuestNode->GetClass());
         }
     }
     if (!IndexedNodes.empty())
@@ -101,34 +102,68 @@ void UQuestSketch::IndexRuntimeGraph()
     for (size_t Index = 0; Index < IndexedNodes.size(); ++Index)
     {
         FIndexedNode& Indexed = IndexedNodes[Index];
+        FLinkRange& Range = LinkRanges.emplace_back(FLinkRange{int32(IndexedLinks.size()), 0});
         const FNodeOutLinks* Links = FindOutLinks(IndexedNodeIds[Index]);
-        FOutputRange& Range = OutputRanges.emplace_back(FOutputRange{int32(IndexedOutputs.size()), Links ? int32(Links->OutLinks.size()) : 0, int32(IndexedTargets.size())});
-        Indexed.bHasOutputs = Range.Num > 0;
+        Indexed.bHasOutputs = Links && !Links->OutLinks.empty();
         if (!Links)
         {
+            Indexed.Links = Range;
             continue;
         }
         for (const FNodePinOut& Out : Links->OutLinks)
         {
-            FIndexedOutput& Output = IndexedOutputs.emplace_back(FIndexedOutput{Out.OutputPinIdx, int32(IndexedTargets.size()), 0});
+            const size_t OutputEntry = IndexedLinks.size();
+            IndexedLinks.emplace_back().Output = {Out.OutputPinIdx, 0};
             for (const FNodePinIn& Target : Out.Inputs)
             {
                 // A target that is not a quest node of this graph is passed over.
                 const int32 TargetIndex = FindNodeIndex(Target.NodeGUID);
                 if (TargetIndex >= 0)
                 {
-                    IndexedTargets.push_back({IndexedNodes[size_t(TargetIndex)].Node, TargetIndex, Target.InputPinIdx});
-                    ++Output.NumTargets;
+                    IndexedLinks.emplace_back().Target = {IndexedNodes[size_t(TargetIndex)].Node, TargetIndex, Target.InputPinIdx};
+                    ++IndexedLinks[OutputEntry].Output.NumTargets;
                 }
             }
         }
-        Range.NumTargets = int32(IndexedTargets.size()) - Range.FirstTarget;
-        if (Range.Num == 1 && IndexedOutputs.back().NumTargets == 1)
+        Range.Num = int32(IndexedLinks.size()) - Range.First;
+        const int32 SolePin = IndexedLinks[size_t(Range.First)].Output.OutputPinIdx;
+        if (Links->OutLinks.size() == 1 && Range.Num == 2 && SolePin <= std::numeric_limits<int16>::max())
         {
-            Indexed.SolePin = IndexedOutputs.back().OutputPinIdx;
-            Indexed.SoleTarget = IndexedTargets.back();
+            Indexed.SolePin = int16(SolePin);
+            Indexed.SoleTarget = IndexedLinks[size_t(Range.First) + 1].Target;
+        }
+        else
+        {
+            Indexed.Links = Range;
         }
     }
+    // Three sole links on from each node, where every link on the way is sole.
+    if (IndexedNodes.size() <= size_t(std::numeric_limits<int16>::max()))
+    {
+        for (FIndexedNode& Indexed : IndexedNodes)
+        {
+            int32 Steps = 0;
+            int32 At = -1;
+            for (const FIndexedNode* Node = &Indexed; Steps < 3 && Node->HasSoleTarget(); Node = &IndexedNodes[size_t(At)], ++Steps)
+            {
+                At = Node->SoleTarget.Node;
+            }
+            Indexed.AheadNode = Steps == 3 ? int16(At) : int16(-1);
+        }
+    }
+}
+
+bool UQuestSketch::IsConnectedOutput(int32 Index, int32 Output) const
+{
+    const FLinkRange& Range = LinkRanges[size_t(Index)];
+    for (int32 Link = Range.First; Link < Range.First + Range.Num; Link += 1 + IndexedLinks[size_t(Link)].Output.NumTargets)
+    {
+        if (IndexedLinks[size_t(Link)].Output.OutputPinIdx == Output)
+        {
+            return Output >= 0;
+        }
+    }
+    return false;
 }
 
 static_assert(sizeof(UQuestSketch::FIndexedNode) == 32, "two indexed nodes to a cache line");

@@ -51,18 +51,40 @@ public:
     };
     struct FIndexedOutput
     {
-        int32 OutputPinIdx = 0;
-        int32 FirstTarget = 0;
-        int32 NumTargets = 0;
+        int32 OutputPinIdx;
+        int32 NumTargets;
+    };
+    // A node's links follow each other in one list, so that one line holds what a fan reads: each connected
+    // output's entry, then an entry for each of its targets.
+    union FIndexedLink
+    {
+        FIndexedLink() : Output{} {}
+        FIndexedOutput Output;
+        FIndexedTarget Target;
+    };
+    struct FLinkRange
+    {
+        int32 First;
+        int32 Num;
     };
     // What an activation reads of its node, two to a cache line (its id and output lists are kept apart).
     struct alignas(32) FIndexedNode
     {
+        // The node's one connected output when it has one target, or -1.
+        bool HasSoleTarget() const { return SolePin >= 0; }
+
         UQuestNode* Node = nullptr;
-        // The node's connected output when it is its only one and has one target (-1 otherwise), with that target:
-        // the usual link, which the loop follows without reading the lists.
-        FIndexedTarget SoleTarget;
-        int32 SolePin = -1;
+        union
+        {
+            // With a sole pin, that output's target: the usual link, which the loop follows without reading the
+            // links. Otherwise where the node's links are (none without outputs).
+            FIndexedTarget SoleTarget{};
+            FLinkRange Links;
+        };
+        // A pin beyond int16 takes the links.
+        int16 SolePin = -1;
+        // The node three sole links on, or -1: its entry is fetched two steps before the loop reads it.
+        int16 AheadNode = -1;
         bool bHasOutputs = false;
         // An end or sub-sketch output node, whose run reaches an exit of the sketch.
         bool bIsExit = false;
@@ -70,6 +92,8 @@ public:
         // listed, leaves the list alone. Read from the list when the instance is made (after a load too) and kept
         // by every change of the list that names the node.
         bool bListedAsWaiting = false;
+        // The hooks its class overrides (UNodeBase::EHooks): the others are not called.
+        uint8 Hooks = 0;
     };
     void IndexRuntimeGraph();
     // Null or -1 for an id the graph lacks.
@@ -99,50 +123,30 @@ public:
     void FetchIndexAhead() const
     {
         __builtin_prefetch(&IndexedNodes);
-        __builtin_prefetch(&IndexedTargets);
+        __builtin_prefetch(&IndexedLinks);
     }
-    // Starts reading where the connected outputs of the node of that index are listed.
-    void FetchOutputRangeAhead(int32 Index) const { __builtin_prefetch(&OutputRanges[size_t(Index)]); }
-    // Starts reading the node's connected outputs and their targets (its range read already, or soon).
-    void FetchOutputsAhead(int32 Index) const
+    // Starts reading the links of a node without a sole target (its entry read already).
+    void FetchLinksAhead(const FIndexedNode& Indexed) const
     {
-        const FOutputRange& Range = OutputRanges[size_t(Index)];
-        const auto Fetch = [](const auto* First, int32 Num) {
-            __builtin_prefetch(First);
-            __builtin_prefetch(First + (Num - 1));
-        };
-        Fetch(IndexedOutputs.data() + Range.First, Range.Num);
-        if (Range.NumTargets > 0)
-        {
-            Fetch(IndexedTargets.data() + Range.FirstTarget, Range.NumTargets);
-        }
+        const FIndexedLink* First = IndexedLinks.data() + Indexed.Links.First;
+        __builtin_prefetch(First);
+        __builtin_prefetch(First + (Indexed.Links.Num - 1));
     }
-    // The connected outputs of the node of that index.
-    std::span<const FIndexedOutput> GetIndexedOutputs(int32 Index) const
+    // The links of a node without a sole target.
+    std::span<const FIndexedLink> GetLinks(const FIndexedNode& Indexed) const
     {
-        const FOutputRange& Range = OutputRanges[size_t(Index)];
-        return {IndexedOutputs.data() + Range.First, size_t(Range.Num)};
+        return {IndexedLinks.data() + Indexed.Links.First, size_t(Indexed.Links.Num)};
     }
-    std::span<const FIndexedTarget> GetIndexedTargets(const FIndexedOutput& Output) const
-    {
-        return {IndexedTargets.data() + Output.FirstTarget, size_t(Output.NumTargets)};
-    }
+    // Whether the node of that index has that output connected.
+    bool IsConnectedOutput(int32 Index, int32 Output) const;
 
 private:
     size_t NodeIdHome(int64 NodeId) const { return size_t((uint64(NodeId) * 0x9E3779B97F4A7C15ull) >> NodeIndexShift); }
 
-    struct FOutputRange
-    {
-        int32 First = 0;
-        int32 Num = 0;
-        // The targets of those outputs, which follow each other in the same order.
-        int32 FirstTarget = 0;
-        int32 NumTargets = 0;
-    };
-    // Sorted by id; the same place in IndexedNodeIds and OutputRanges holds the node's id and its outputs.
+    // Sorted by id; the same place in IndexedNodeIds and LinkRanges holds the node's id and where its links are.
     std::vector<FIndexedNode> IndexedNodes;
     std::vector<int64> IndexedNodeIds;
-    std::vector<FOutputRange> OutputRanges;
+    std::vector<FLinkRange> LinkRanges;
     // The index of each node by id: open addressing with linear probing, at most half full, index -1 for an empty
     // entry; a wake-up finds its node with one or two neighbouring reads, the id beside the index.
     struct FIdEntry
@@ -153,7 +157,6 @@ private:
     std::vector<FIdEntry> NodeIndexById;
     size_t NodeIndexMask = 0;
     int NodeIndexShift = 64;
-    std::vector<FIndexedOutput> IndexedOutputs;
-    std::vector<FIndexedTarget> IndexedTargets;
+    std::vector<FIndexedLink> IndexedLinks;
     std::vector<std::pair<int64, const FNodeOutLinks*>> OutLinksById;
 };

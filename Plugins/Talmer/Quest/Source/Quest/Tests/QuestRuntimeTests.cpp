@@ -50,6 +50,20 @@ QS_IMPLEMENT_CLASS(UTestQuestStep, "QuestTests", [](auto& C) {
     QS_PROPERTY(C, WakeLeaves);
 })
 
+// Holds saving while active and logs its finish ("Label$"): hooks a run calls only on a class that overrides them.
+class UTestSaveLockingStep : public UTestQuestStep
+{
+    QS_CLASS(UTestSaveLockingStep, UTestQuestStep)
+public:
+    bool LocksSaving() const override { return true; }
+    void OnFinished(FQuestRunContext& Context, FGraphInstance* GraphInstance) override
+    {
+        RunLog().push_back(Label + "$");
+        Super::OnFinished(Context, GraphInstance);
+    }
+};
+QS_IMPLEMENT_CLASS(UTestSaveLockingStep, "QuestTests")
+
 class UTestOneTickController : public UQuestNodeController_WaitForATick
 {
     QS_CLASS(UTestOneTickController, UQuestNodeController_WaitForATick)
@@ -155,6 +169,24 @@ TEST_F(QuestSystemTest, ActivationsSpreadInStoredLinkOrderAndSkipMissingTargets)
     EXPECT_TRUE(System->HasWaitingNode(KeyOf(0, 4)));
     EXPECT_FALSE(System->HasWaitingNode(KeyOf(0, 2)));
     EXPECT_EQ(System->GetHumanFriendlyPath(KeyOf(0, 3)).substr(System->GetHumanFriendlyPath(KeyOf(0, 3)).find('\n')), "\n-3\n[TestQuestStep: id = 3] ");
+}
+
+TEST_F(QuestSystemTest, ANodesOneConnectedOutputPassesOnWhateverItsPinNumber)
+{
+    // Pins past a bit set's width and past a short's pass on like the first.
+    for (const int32 Pin : {0, 70, 40000})
+    {
+        SCOPED_TRACE(Pin);
+        FSketchBuilder Sketch;
+        Sketch.Add<UQuestNodeStart>(1);
+        Sketch.Step(2, "p", {Pin});
+        Sketch.Step(3, "after", {});
+        Sketch.Link(1, 0, 2).Link(2, Pin, 3);
+        RunLog().clear();
+        BeginAndStart(Sketch.Build());
+        EXPECT_THAT(RunLog(), testing::ElementsAre("p@0", "p~1", "after@0"));
+        System->OnEndPlay();
+    }
 }
 
 TEST_F(QuestSystemTest, ATerminatingEndDropsTheQueueAndFreesItsIdForNoOne)
@@ -414,6 +446,24 @@ TEST_F(QuestSystemTest, AListedNodeLeavesTheListWhenItFinishesHoweverItWasListed
         EXPECT_THAT(RunLog(), testing::IsEmpty()) << "a finished node is not woken again";
         System->OnEndPlay();
     }
+}
+
+TEST_F(QuestSystemTest, ANodeClassThatLocksSavingHoldsItWhileActiveAndFinishesThroughItsOwnHooks)
+{
+    FSketchBuilder Builder;
+    Builder.Add<UQuestNodeStart>(1);
+    auto* Lock = Builder.Add<UTestSaveLockingStep>(2);
+    Lock->Label = "lock";
+    Lock->WakeLeaves = {0};
+    Builder.Step(3, "after");
+    Builder.Link(1, 0, 2).Link(2, 0, 3);
+    BeginAndStart(Builder.Build());
+    EXPECT_TRUE(System->IsSaveLocked()) << "held while it waits";
+    RunLog().clear();
+    System->WakeUpNodeAtInput(KeyOf(0, 2), -1);
+    System->Tick(0.1f);
+    EXPECT_THAT(RunLog(), testing::ElementsAre("lock!", "lock$", "lock~1", "after@0", "after~1"));
+    EXPECT_FALSE(System->IsSaveLocked()) << "let go when it finished";
 }
 
 TEST_F(QuestSystemTest, AOneTickControllerWakesItsNodeUnlessStoppedFirst)

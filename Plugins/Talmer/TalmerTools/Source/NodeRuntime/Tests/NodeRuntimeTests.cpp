@@ -29,6 +29,32 @@ public:
 };
 QS_IMPLEMENT_CLASS(UTestInstancedNode, "NodeRuntimeTests", [](auto& C) { QS_PROPERTY(C, Weight); })
 
+// Node classes for the record of overridden hooks: one overriding two, its child overriding none itself, and one
+// overriding two privately.
+class UTestFinishingNode : public UNodeBase
+{
+    QS_CLASS(UTestFinishingNode, UNodeBase)
+public:
+    void OnFinished(FQuestRunContext&, FGraphInstance*) override {}
+    bool LocksSaving() const override { return true; }
+};
+QS_IMPLEMENT_CLASS(UTestFinishingNode, "NodeRuntimeTests")
+
+class UTestFinishingChildNode : public UTestFinishingNode
+{
+    QS_CLASS(UTestFinishingChildNode, UTestFinishingNode)
+};
+QS_IMPLEMENT_CLASS(UTestFinishingChildNode, "NodeRuntimeTests")
+
+class UTestPrivateHooksNode : public UNodeBase
+{
+    QS_CLASS(UTestPrivateHooksNode, UNodeBase)
+private:
+    void Deactivate(FQuestRunContext&, int32) override {}
+    bool RecordsInputs() const override { return true; }
+};
+QS_IMPLEMENT_CLASS(UTestPrivateHooksNode, "NodeRuntimeTests")
+
 namespace
 {
 std::vector<int32> ResultOf(const FQuestNodeActivation& Activation) { return {Activation.Result.begin(), Activation.Result.end()}; }
@@ -110,6 +136,31 @@ TEST(NodeActivationTest, CoreNodesLeaveThroughTheirOutputAndFinish)
     const UCoreNode_PrintString* Print = GetDefault<UCoreNode_PrintString>();
     EXPECT_EQ(Print->Duration, 15.0f);
     EXPECT_EQ(Print->Color, (FColor{255, 255, 0, 255}));
+}
+
+TEST(NodeHooksTest, AClassCountsTheHooksItOrABaseOverridesAndAContentClassHasItsNativeBasesOnes)
+{
+    const UClass Content{FName("QS_ContentNode_C"), FName("NodeRuntimeTests"), UTestFinishingNode::StaticClass(), nullptr, EClassFlags::None};
+    const UClass Unrelated{FName("QS_ContentObject_C"), FName("NodeRuntimeTests"), UObject::StaticClass(), nullptr, EClassFlags::None};
+    const struct
+    {
+        const UClass* Class;
+        uint8 Hooks;
+    } Cases[] = {
+        {UNodeBase::StaticClass(), 0},
+        {UCoreNode_Reroute::StaticClass(), 0},
+        {UTestInstancedNode::StaticClass(), 0},
+        {UTestFinishingNode::StaticClass(), UNodeBase::OverridesOnFinished | UNodeBase::OverridesLocksSaving},
+        {UTestFinishingChildNode::StaticClass(), UNodeBase::OverridesOnFinished | UNodeBase::OverridesLocksSaving},
+        {UTestPrivateHooksNode::StaticClass(), UNodeBase::OverridesDeactivate | UNodeBase::OverridesRecordsInputs},
+        {&Content, UNodeBase::OverridesOnFinished | UNodeBase::OverridesLocksSaving},
+        {&Unrelated, UNodeBase::OverridesAll},
+        {nullptr, UNodeBase::OverridesAll},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(UNodeBase::GetOverriddenHooks(Case.Class), Case.Hooks) << (Case.Class ? Case.Class->GetName() : FString("null"));
+    }
 }
 
 class GraphInstancingTest : public testing::Test

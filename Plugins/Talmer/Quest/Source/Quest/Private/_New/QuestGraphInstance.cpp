@@ -376,7 +376,7 @@ namespace
 }
 
 [[gnu::noinline]] void ListWaitingNode(FQuestRunContext& Context, UQuestSystemImpl* System, UQuestNode* Node, UQuestSketch::FIndexedNode* Indexed,
-                                       uint64 PathHash, int32 InputIndex)
+                                       uint64 PathHash, int32 InputIndex, uint8 Hooks)
 {
     const FQuestNodeKey Key{PathHash, Node->GUID};
     if (!Indexed)
@@ -388,7 +388,7 @@ namespace
         System->ListWaitingKey(Key, InputIndex);
         Indexed->bListedAsWaiting = true;
     }
-    if (InputIndex >= 0 && Context.Mode == EQuestActivationMode::Normal && Node->RecordsInputs())
+    if (InputIndex >= 0 && Context.Mode == EQuestActivationMode::Normal && (Hooks & UNodeBase::OverridesRecordsInputs) && Node->RecordsInputs())
     {
         System->AddInputForWaitingNode(Key, InputIndex);
     }
@@ -409,11 +409,11 @@ namespace
 }
 
 // One activation of a node (System and PathHash are the instance's, NodeIndex the node's place in its graph index
-// or -1): runs it, then applies what the activation left: the active flag, the save-locking set, the waiting list,
+// or -1, Hooks those its class overrides): runs it, then applies what the activation left: the active flag, the save-locking set, the waiting list,
 // and the finish of a node that left.
 [[gnu::always_inline]] inline void RunQuestNode(FQuestRunContext& Context, UQuestGraphInstance* Instance, UQuestSystemImpl* System, uint64 PathHash,
-                                                UQuestNode* Node, int32 NodeIndex, FQuestNodeActivation& Activation, bool bAtOutput, int32 PinIndex,
-                                                uint8 Flag)
+                                                UQuestNode* Node, int32 NodeIndex, uint8 Hooks, FQuestNodeActivation& Activation, bool bAtOutput,
+                                                int32 PinIndex, uint8 Flag)
 {
     if (!bAtOutput && Activation.InputIndex >= 0) [[likely]]
     {
@@ -425,7 +425,7 @@ namespace
     }
     const bool bActive = Activation.StaysActive();
     Node->bIsActive = bActive;
-    if (System && Node->LocksSaving()) [[unlikely]]
+    if (System && (Hooks & UNodeBase::OverridesLocksSaving) && Node->LocksSaving()) [[unlikely]]
     {
         UpdateSaveLockingNode(System, {PathHash, Node->GUID}, bActive);
     }
@@ -436,7 +436,7 @@ namespace
     {
         if (System)
         {
-            ListWaitingNode(Context, System, Node, Indexed, PathHash, Activation.InputIndex);
+            ListWaitingNode(Context, System, Node, Indexed, PathHash, Activation.InputIndex, Hooks);
         }
         return;
     }
@@ -444,12 +444,20 @@ namespace
     {
         UnlistWaitingNode(System, Node, Indexed, PathHash);
     }
-    Node->OnFinished(Context, Instance);
-    Node->Deactivate(Context, 1);
+    // The base's finish does nothing, and its deactivation clears the flag cleared above.
+    if (Hooks & UNodeBase::OverridesOnFinished)
+    {
+        Node->OnFinished(Context, Instance);
+    }
+    if (Hooks & UNodeBase::OverridesDeactivate)
+    {
+        Node->Deactivate(Context, 1);
+    }
 }
 
 // The node a step is likely to run next, its index entry and the lines of its object that an activation reads
-// (class, id and active flag, pin lists): they arrive while the current node runs instead of after it.
+// (class, id and active flag, pin lists): they arrive while the current node runs instead of after it. Should it be
+// a fan, its links are fetched a step before it runs, from its entry.
 [[gnu::always_inline]] inline void FetchAhead(const UQuestSketch& Sketch, const UQuestSketch::FIndexedTarget& Target)
 {
     const char* Object = reinterpret_cast<const char*>(Target.Object);
@@ -457,27 +465,25 @@ namespace
     __builtin_prefetch(Object);
     __builtin_prefetch(Object + 64);
     __builtin_prefetch(Object + sizeof(UNodeBase) - 1);
-    // Should it be a fan, its output list is read a step before it runs.
-    Sketch.FetchOutputRangeAhead(Target.Node);
 }
 
-// What runs after the node of that index (fetched a step ago): its sole target, or a fan's outputs and targets,
-// which are read once it has run.
+// What runs after the node of that index (fetched a step ago): its sole target, or a fan's links, which are read
+// once it has run.
 [[gnu::always_inline]] inline void FetchAheadOfNext(const UQuestSketch& Sketch, int32 NodeIndex)
 {
     const UQuestSketch::FIndexedNode& Indexed = Sketch.GetIndexedNode(NodeIndex);
-    if (Indexed.SoleTarget.Object)
+    if (Indexed.HasSoleTarget())
     {
         FetchAhead(Sketch, Indexed.SoleTarget);
     }
     else if (Indexed.bHasOutputs)
     {
-        Sketch.FetchOutputsAhead(NodeIndex);
+        Sketch.FetchLinksAhead(Indexed);
     }
 }
 
 // Every connected output the result names, in the stored order, passes on to its targets.
-[[gnu::noinline]] void QueueFiredTargets(const UQuestSketch& Sketch, int32 NodeIndex, const FQuestNodeActivation& Activation,
+[[gnu::noinline]] void QueueFiredTargets(const UQuestSketch& Sketch, const UQuestSketch::FIndexedNode& Node, const FQuestNodeActivation& Activation,
                                          TInlineArray<FPendingQuestActivation, 32>& Queue)
 {
     // The outputs fired, as bits for the pins that fit (every node's, in practice).
@@ -498,36 +504,31 @@ namespace
     {
         return;
     }
-    for (const UQuestSketch::FIndexedOutput& Out : Sketch.GetIndexedOutputs(NodeIndex))
+    const std::span<const UQuestSketch::FIndexedLink> Links = Sketch.GetLinks(Node);
+    for (size_t Link = 0; Link < Links.size(); Link += 1 + size_t(Links[Link].Output.NumTargets))
     {
-        const int32 Pin = Out.OutputPinIdx;
+        const int32 Pin = Links[Link].Output.OutputPinIdx;
         const bool bFired = uint32(Pin) < 64 ? (Fired >> Pin & 1) != 0
                                              : Pin >= 0 && std::find(Activation.Result.begin(), Activation.Result.end(), Pin) != Activation.Result.end();
         if (!bFired)
         {
             continue;
         }
-        for (const UQuestSketch::FIndexedTarget& Target : Sketch.GetIndexedTargets(Out))
+        for (const UQuestSketch::FIndexedLink& Each : Links.subspan(Link + 1, size_t(Links[Link].Output.NumTargets)))
         {
-            FetchAhead(Sketch, Target);
-            Queue.Add({Target.Node, false, Target.InputPinIdx, 0});
+            FetchAhead(Sketch, Each.Target);
+            Queue.Add({Each.Target.Node, false, Each.Target.InputPinIdx, 0});
         }
     }
-}
-
-bool IsConnectedOutput(std::span<const UQuestSketch::FIndexedOutput> Connected, int32 Output)
-{
-    return Output >= 0 && std::any_of(Connected.begin(), Connected.end(), [Output](const auto& Out) { return Out.OutputPinIdx == Output; });
 }
 
 // While restoring: the connected outputs of the result, in result order, resume on the next tick.
 [[gnu::noinline]] void ResumeConnectedOutputs(UQuestSystemImpl* System, const UQuestSketch& Sketch, int32 NodeIndex, uint64 PathHash,
                                               const FQuestNodeActivation& Activation)
 {
-    const auto Connected = Sketch.GetIndexedOutputs(NodeIndex);
     for (int32 Output : Activation.Result)
     {
-        if (IsConnectedOutput(Connected, Output))
+        if (Sketch.IsConnectedOutput(NodeIndex, Output))
         {
             System->ResumeNodeAtOutput({PathHash, Sketch.GetIndexedNodeId(NodeIndex)}, Output);
         }
@@ -556,17 +557,17 @@ FQuestNodeActivation::FResultList UQuestGraphInstance::ProcessNodeActivation(FQu
     // Only a node of this instance's graph index has links and a listing mark.
     int32 Index = Test_QuestSketch ? Test_QuestSketch->FindNodeIndex(Node->GUID) : -1;
     Index = Index >= 0 && Test_QuestSketch->GetIndexedNode(Index).Node == Node ? Index : -1;
-    RunQuestNode(Context, this, GetQuestSystem(), GetKey().PathHash, Node, Index, Activation, bAtOutput, PinIndex, Flag);
+    const uint8 Hooks = Index >= 0 ? Test_QuestSketch->GetIndexedNode(Index).Hooks : uint8(UNodeBase::OverridesAll);
+    RunQuestNode(Context, this, GetQuestSystem(), GetKey().PathHash, Node, Index, Hooks, Activation, bAtOutput, PinIndex, Flag);
     FQuestNodeActivation::FResultList Outputs;
     // The activation may also have torn the instance down.
     if (Index < 0 || !Test_QuestSketch)
     {
         return Outputs;
     }
-    const auto Connected = Test_QuestSketch->GetIndexedOutputs(Index);
     for (int32 Entry : Activation.Result)
     {
-        if (IsConnectedOutput(Connected, Entry))
+        if (Test_QuestSketch->IsConnectedOutput(Index, Entry))
         {
             Outputs.Add(Entry);
         }
@@ -616,18 +617,23 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
         }
         const UQuestSketch::FIndexedNode& Indexed = Test_QuestSketch->GetIndexedNode(NodeIndex);
         UQuestNode* QuestNode = Indexed.Node;
-        if (Indexed.SoleTarget.Object) [[likely]]
+        if (Indexed.HasSoleTarget()) [[likely]]
         {
-            // Two steps ahead: the next node's entry and object were fetched a step ago.
+            // Two steps ahead: the next node's entry and object were fetched a step ago. The entry read two steps on
+            // is started now, so that a chain's entries arrive before they are read.
+            if (Indexed.AheadNode >= 0)
+            {
+                __builtin_prefetch(&Test_QuestSketch->GetIndexedNode(Indexed.AheadNode));
+            }
             FetchAheadOfNext(*Test_QuestSketch, Indexed.SoleTarget.Node);
         }
         else if (Indexed.bHasOutputs)
         {
-            // A fan: its lists are read once it has run.
-            Test_QuestSketch->FetchOutputsAhead(NodeIndex);
+            // A fan: its links are read once it has run.
+            Test_QuestSketch->FetchLinksAhead(Indexed);
         }
         FQuestNodeActivation Activation(QuestNode, bPendingAtOutput ? -1 : Pin);
-        RunQuestNode(Context, this, System, PathHash, QuestNode, NodeIndex, Activation, bPendingAtOutput, Pin, PendingFlag);
+        RunQuestNode(Context, this, System, PathHash, QuestNode, NodeIndex, Indexed.Hooks, Activation, bPendingAtOutput, Pin, PendingFlag);
         const UQuestSketch* Sketch = Test_QuestSketch;
         if (!Sketch) [[unlikely]]
         {
@@ -647,7 +653,7 @@ void UQuestGraphInstance::RunActivations(FQuestRunContext& Context, int32 First,
             }
             else if (Node.bHasOutputs)
             {
-                QueueFiredTargets(*Sketch, NodeIndex, Activation, Queue);
+                QueueFiredTargets(*Sketch, Node, Activation, Queue);
             }
         }
         else if (System && Node.bHasOutputs)

@@ -665,7 +665,7 @@ void UQuestSystemImpl::ActivateNodeOfSlot(const FQuestRunContext& TickContext, i
             return;
         }
         const UQuestSketch::FIndexedNode& Entry = Sketch->GetIndexedNode(NodeIndex);
-        Resolved = {Instance, &Entry, Entry.Node, NodeIndex, InstancesVersion};
+        Resolved = {Instance, Sketch, &Entry, Entry.Node, NodeIndex, InstancesVersion};
         ResolvedSlots[size_t(Slot)] = Resolved;
     }
     FQuestRunContext Context = TickContext;
@@ -681,7 +681,8 @@ void UQuestSystemImpl::ActivateNodeOfSlot(const FQuestRunContext& TickContext, i
 void UQuestSystemImpl::FetchWakeUpsAhead(const std::vector<std::pair<int32, int32>>& WakeUps, size_t Index) const
 {
     // One wake-up apart, each level reading what the one before fetched: the slot's entry; what it names (the
-    // instance's sketch, the node's index entry and object); the sketch's lists and the node the woken one leads to.
+    // instance, its sketch's lists, the node's index entry and object); the entry and object of the node the woken
+    // one leads to.
     const auto Ahead = [&](size_t Distance) -> const FResolvedSlot* {
         const size_t At = Index + Distance;
         return At < WakeUps.size() && size_t(WakeUps[At].first) < ResolvedSlots.size() ? &ResolvedSlots[size_t(WakeUps[At].first)] : nullptr;
@@ -694,20 +695,17 @@ void UQuestSystemImpl::FetchWakeUpsAhead(const std::vector<std::pair<int32, int3
     {
         __builtin_prefetch(Near->Entry);
         Near->Instance->FetchAhead();
+        Near->Sketch->FetchIndexAhead();
         __builtin_prefetch(Near->Object);
         __builtin_prefetch(static_cast<const char*>(Near->Object) + 64);
     }
-    if (const FResolvedSlot* Next = Ahead(1); Next && Next->Version == InstancesVersion)
+    if (const FResolvedSlot* Next = Ahead(1); Next && Next->Version == InstancesVersion && Next->Entry->HasSoleTarget())
     {
-        if (const UQuestSketch* Sketch = Next->Instance->Test_QuestSketch)
-        {
-            Sketch->FetchIndexAhead();
-        }
-        if (const UQuestNode* Following = Next->Entry->SoleTarget.Object)
-        {
-            __builtin_prefetch(Following);
-            __builtin_prefetch(reinterpret_cast<const char*>(Following) + 64);
-        }
+        // The entry of the node the woken one leads to lies at its distance in the same index.
+        const UQuestSketch::FIndexedNode* Entry = Next->Entry;
+        __builtin_prefetch(Entry + (Entry->SoleTarget.Node - Next->NodeIndex));
+        __builtin_prefetch(Entry->SoleTarget.Object);
+        __builtin_prefetch(reinterpret_cast<const char*>(Entry->SoleTarget.Object) + 64);
     }
 }
 

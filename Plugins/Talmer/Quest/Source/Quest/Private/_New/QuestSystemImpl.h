@@ -183,10 +183,12 @@ private:
     std::vector<FWakeUpAtOutput> TakenWakeUpsAtOutput;
     std::vector<int32> FreedWaitingSlots;
     // Per waiting slot, what its key resolved to at the instances' Version: the instance and the node's place in its
-    // graph index (and the addresses of that entry and the node object, only to fetch them ahead). Game thread only.
+    // graph index (and the addresses of the sketch, that entry and the node object, only to fetch them ahead). Game
+    // thread only.
     struct FResolvedSlot
     {
         UQuestGraphInstance* Instance = nullptr;
+        const UQuestSketch* Sketch = nullptr;
         const UQuestSketch::FIndexedNode* Entry = nullptr;
         const void* Object = nullptr;
         int32 NodeIndex = -1;

@@ -4,8 +4,22 @@
 #include "Nodes/CoreNode_Reroute.h"
 #include "Object/ClassRegistration.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace
 {
+struct FNodeHookRecord
+{
+    std::mutex Mutex;
+    std::unordered_map<const UClass*, uint8> Hooks;
+};
+FNodeHookRecord& NodeHookRecord()
+{
+    static FNodeHookRecord Record;
+    return Record;
+}
+
 int32 FindNodePin(const std::vector<FNodePin>& Pins, FName Name)
 {
     for (size_t I = 0; I < Pins.size(); ++I)
@@ -18,6 +32,27 @@ int32 FindNodePin(const std::vector<FNodePin>& Pins, FName Name)
     return -1;
 }
 } // namespace
+
+void UNodeBase::RecordOverriddenHooks(const UClass* Class, uint8 Hooks)
+{
+    FNodeHookRecord& Record = NodeHookRecord();
+    const std::lock_guard Lock(Record.Mutex);
+    Record.Hooks[Class] = Hooks;
+}
+
+uint8 UNodeBase::GetOverriddenHooks(const UClass* Class)
+{
+    FNodeHookRecord& Record = NodeHookRecord();
+    const std::lock_guard Lock(Record.Mutex);
+    for (; Class; Class = Class->GetSuperClass())
+    {
+        if (const auto Found = Record.Hooks.find(Class); Found != Record.Hooks.end())
+        {
+            return Found->second;
+        }
+    }
+    return OverridesAll;
+}
 
 int32 UNodeBase::FindInputIndex(FName Name) const { return FindNodePin(Inputs, Name); }
 int32 UNodeBase::FindOutputIndex(FName Name) const { return FindNodePin(Outputs, Name); }

@@ -4,6 +4,8 @@
 #include "NodeRuntimeTypes.h"
 #include "Object/Object.h"
 
+#include <type_traits>
+
 class UObject;
 
 class UNodeBase : public UObject
@@ -37,6 +39,31 @@ public:
     virtual void ResumeAtInput(FName InputName) {}
     virtual void ResumeAtOutput(FName OutputName) {}
 
+    // The hooks a node class overrides (the base's do nothing but clear the active flag): a run calls only those.
+    // Recorded for each registered class; a class without a record has its nearest registered base's (a content
+    // class runs the code of the native class it derives from), and one with none counts as overriding all.
+    enum EHooks : uint8
+    {
+        OverridesOnFinished = 1,
+        OverridesDeactivate = 2,
+        OverridesRecordsInputs = 4,
+        OverridesLocksSaving = 8,
+        OverridesAll = 15,
+    };
+    static uint8 GetOverriddenHooks(const UClass* Class);
+    template <typename T>
+    static void RecordDerivedClass(const UClass* Class)
+    {
+        using FBase = UNodeBase;
+        // Not naming the base's member (or not reachable from here) counts as an override.
+        constexpr bool bKeepsOnFinished = requires { requires std::is_same_v<decltype(&T::OnFinished), decltype(&FBase::OnFinished)>; };
+        constexpr bool bKeepsDeactivate = requires { requires std::is_same_v<decltype(&T::Deactivate), decltype(&FBase::Deactivate)>; };
+        constexpr bool bKeepsRecordsInputs = requires { requires std::is_same_v<decltype(&T::RecordsInputs), decltype(&FBase::RecordsInputs)>; };
+        constexpr bool bKeepsLocksSaving = requires { requires std::is_same_v<decltype(&T::LocksSaving), decltype(&FBase::LocksSaving)>; };
+        RecordOverriddenHooks(Class, uint8((bKeepsOnFinished ? 0 : OverridesOnFinished) | (bKeepsDeactivate ? 0 : OverridesDeactivate) |
+                                           (bKeepsRecordsInputs ? 0 : OverridesRecordsInputs) | (bKeepsLocksSaving ? 0 : OverridesLocksSaving)));
+    }
+
     // The pin's index, or -1.
     int32 FindInputIndex(FName Name) const;
     int32 FindOutputIndex(FName Name) const;
@@ -47,4 +74,7 @@ public:
     bool bIsActive = false;
     std::vector<FNodePin> Inputs;
     std::vector<FNodePin> Outputs;
+
+private:
+    static void RecordOverriddenHooks(const UClass* Class, uint8 Hooks);
 };
