@@ -122,30 +122,16 @@ constexpr int QueryNodes = 2048;
     return nullptr;
 }
 
-// A query's box in Detour's axes: its centre and half extent.
-struct FDetourBox
+// Detour's nearest polygon to the point within the box of the half extent, and the nearest place on it (Detour's
+// axes); 0 when there is none. Shared by the entries that find polygons and project points, inlined in both.
+inline dtPolyRef NearestDetourPoly(const dtNavMeshQuery& Query, const FVector& Point, const FVector& Extent, const FNavigationQueryFilter& Filter,
+                                   float* OutNearest, bool* bOutOver)
 {
-    FDetourBox(const FVector& Point, const FVector& Extent)
-    {
-        ToRecast(Point, Centre);
-        ToRecast(FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z)), HalfExtent);
-    }
-    bool Contains(const float* Place) const
-    {
-        return std::abs(Place[0] - Centre[0]) <= HalfExtent[0] && std::abs(Place[1] - Centre[1]) <= HalfExtent[1] &&
-               std::abs(Place[2] - Centre[2]) <= HalfExtent[2];
-    }
-    float Centre[3];
-    float HalfExtent[3];
-};
-
-// Detour's nearest polygon to the box's centre within the box, and the nearest place on it (Detour's axes); 0 when
-// there is none. Shared by the entries that find polygons and project points, inlined in both.
-inline dtPolyRef NearestDetourPoly(const dtNavMeshQuery& Query, const FDetourBox& Box, const FNavigationQueryFilter& Filter, float* OutNearest,
-                                   bool* bOutOver)
-{
+    float Centre[3], HalfExtent[3];
+    ToRecast(Point, Centre);
+    ToRecast(FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z)), HalfExtent);
     dtPolyRef Found = 0;
-    return dtStatusSucceed(Query.findNearestPoly(Box.Centre, Box.HalfExtent, &DetourFilterOf(Filter), &Found, OutNearest, bOutOver)) ? Found : 0;
+    return dtStatusSucceed(Query.findNearestPoly(Centre, HalfExtent, &DetourFilterOf(Filter), &Found, OutNearest, bOutOver)) ? Found : 0;
 }
 
 // A point's own place within a hair of another's, on every axis.
@@ -816,7 +802,7 @@ NavNodeRef ARecastNavMesh::FindNearestPolyLocked(const FVector& Point, const FVe
     const dtNavMeshQuery* Query = Mesh ? Mesh->Query() : nullptr;
     float Nearest[3];
     bool bOver = false;
-    const dtPolyRef Found = Query ? NearestDetourPoly(*Query, FDetourBox(Point, Extent), Filter, Nearest, &bOver) : 0;
+    const dtPolyRef Found = Query ? NearestDetourPoly(*Query, Point, Extent, Filter, Nearest, &bOver) : 0;
     if (Found == 0)
     {
         return INVALID_NAVNODEREF;
@@ -1192,16 +1178,18 @@ bool ARecastNavMesh::ProjectPoint(const FVector& Point, FNavLocation& OutLocatio
 bool ARecastNavMesh::ProjectPointLocked(const FVector& Point, FNavLocation& OutLocation, const FVector& Extent, const FNavigationQueryFilter& Filter) const
 {
     const dtNavMeshQuery* Query = Mesh && IsFiniteNavLocation(Point) ? Mesh->Query() : nullptr;
-    if (!Query)
+    float OnMesh[3];
+    const dtPolyRef Poly = Query ? NearestDetourPoly(*Query, Point, Extent, Filter, OnMesh, nullptr) : 0;
+    if (Poly == 0)
     {
         return false;
     }
-    const FDetourBox Box(Point, Extent);
-    float OnMesh[3];
-    const dtPolyRef Poly = NearestDetourPoly(*Query, Box, Filter, OnMesh, nullptr);
-    // Detour's nearest polygon may lie beyond the box, when the box meets only its bounds: checked in Detour's own
-    // floats, before the place is converted back.
-    if (Poly == 0 || !Box.Contains(OnMesh))
+    // Detour's nearest polygon may lie beyond the box, when the box meets only its bounds: checked in Detour's floats,
+    // before the place is converted back (a box struct shared with the search measured slower).
+    float Centre[3], HalfExtent[3];
+    ToRecast(Point, Centre);
+    ToRecast(Extent, HalfExtent);
+    if (std::abs(OnMesh[0] - Centre[0]) > HalfExtent[0] || std::abs(OnMesh[1] - Centre[1]) > HalfExtent[1] || std::abs(OnMesh[2] - Centre[2]) > HalfExtent[2])
     {
         return false;
     }
