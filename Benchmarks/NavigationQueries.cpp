@@ -117,10 +117,7 @@ struct FVillage
         {
             DetourFilter.setAreaCost(Area, Filter.GetAreaCost(uint8(Area)));
         }
-        for (int32 Worker = 0; Worker < std::max(1, FTasks::NumWorkers()); ++Worker)
-        {
-            Queries.push_back(dtAllocNavMeshQuery());
-        }
+        Query = dtAllocNavMeshQuery();
         ResetQueries();
     }
     // The polygons under the seeded places and starts. Found again after every rebuild: a rebuilt tile's old
@@ -142,14 +139,8 @@ struct FVillage
             StartPolys.push_back(Projected.NodeRef);
         }
     }
-    // A build of everything makes a new Detour mesh: the raw queries follow it.
-    void ResetQueries()
-    {
-        for (dtNavMeshQuery* Query : Queries)
-        {
-            Query->init(NavMesh->GetRecastMesh(), NavMesh->MaxSearchNodes);
-        }
-    }
+    // A build of everything makes a new Detour mesh: the raw queries follow it (the workers' at their next search).
+    void ResetQueries() { Query->init(NavMesh->GetRecastMesh(), NavMesh->MaxSearchNodes); }
 
     std::optional<QSBenchmark::FNavVillageScene> Scene;
     std::vector<UNavModifierComponent*> Doors;
@@ -160,8 +151,8 @@ struct FVillage
     std::vector<FVector> Starts, Ends, Points, PolyPlaces;
     std::vector<NavNodeRef> StartPolys, Polys;
     dtQueryFilter DetourFilter;
-    // One per worker (the first also the game thread's); never freed, as the program ends with them.
-    std::vector<dtNavMeshQuery*> Queries;
+    // The game thread's; never freed, as the program ends with it.
+    dtNavMeshQuery* Query = nullptr;
     bool bReady = false;
 };
 
@@ -169,6 +160,31 @@ FVillage& Village()
 {
     static FVillage Instance;
     return Instance;
+}
+
+// The calling worker's own Detour query, made on the worker at its first search and set up again for each new mesh,
+// as the wrapper keeps one per thread. Queries made one after another on the game thread leave what every search
+// writes (the node pool's and open list's counts) on cache lines that other workers read: the baseline then took a
+// third longer until a rebuild of the village happened to move the mesh away, so a whole run measured it fast and a
+// run of the path benchmarks alone slow.
+dtNavMeshQuery& WorkerQuery(const FVillage& V)
+{
+    struct FOwn
+    {
+        dtNavMeshQuery* Query = nullptr;
+        uint64 Serial = 0;
+    };
+    static thread_local FOwn Own;
+    if (!Own.Query)
+    {
+        Own.Query = dtAllocNavMeshQuery();
+    }
+    if (Own.Serial != V.NavMesh->GetRecastMeshSerial())
+    {
+        Own.Query->init(V.NavMesh->GetRecastMesh(), V.NavMesh->MaxSearchNodes);
+        Own.Serial = V.NavMesh->GetRecastMeshSerial();
+    }
+    return *Own.Query;
 }
 
 // --- raw Detour, as a user of the library would call it ---
@@ -271,7 +287,7 @@ bool CheckSameAnswers()
         Query.StartLocation = V.Starts[size_t(Index)];
         Query.EndLocation = V.Ends[size_t(Index)];
         const FPathFindingResult Found = V.System->FindPathSync(FNavAgentProperties(), Query);
-        RawFindPath(*V.Queries[0], V.DetourFilter, Query.StartLocation, Query.EndLocation, Raw);
+        RawFindPath(*V.Query, V.DetourFilter, Query.StartLocation, Query.EndLocation, Raw);
         // Our search keeps Detour's heuristic and node placement, so the straightened path is Detour's point for point.
         bool bSame = (Found.Path != nullptr) == Raw.bFound && (!Found.Path || Found.Path->PathPoints.size() == Raw.Points.size());
         for (size_t Point = 0; bSame && Found.Path && Point < Raw.Points.size(); ++Point)
@@ -293,7 +309,7 @@ bool CheckSameAnswers()
         float Centre[3], Nearest[3];
         ToRecast(V.Points[size_t(Index)], Centre);
         dtPolyRef Ref = 0;
-        V.Queries[0]->findNearestPoly(Centre, Extent, &V.DetourFilter, &Ref, Nearest);
+        V.Query->findNearestPoly(Centre, Extent, &V.DetourFilter, &Ref, Nearest);
         // Detour's nearest may lie beyond the box when the box meets only the polygon's bounds: not a projection.
         const FVector RawNearest = FromRecast(Nearest);
         const FVector Delta = RawNearest - V.Points[size_t(Index)];
@@ -311,8 +327,8 @@ bool CheckSameAnswers()
         ToRecast(V.Starts[size_t(Index)], Start);
         ToRecast(V.NavMesh->GetDefaultQueryExtent(), DefaultExtent);
         dtPolyRef OriginRef = 0, RandomRef = 0;
-        V.Queries[0]->findNearestPoly(Start, DefaultExtent, &V.DetourFilter, &OriginRef, Origin);
-        V.Queries[0]->findRandomPointAroundCircle(OriginRef, Origin, RandomRadius, &V.DetourFilter,
+        V.Query->findNearestPoly(Start, DefaultExtent, &V.DetourFilter, &OriginRef, Origin);
+        V.Query->findRandomPointAroundCircle(OriginRef, Origin, RandomRadius, &V.DetourFilter,
                                                   [] { return float(FMath::Rand()) / float(FMath::RandMax + 1); }, &RandomRef, Point);
         if (!bRandom || Random.NodeRef != RandomRef || !Near(Random.Location, FromRecast(Point), 0.01))
         {
@@ -324,7 +340,7 @@ bool CheckSameAnswers()
         float End[3];
         ToRecast(V.Ends[size_t(Index)], End);
         dtRaycastHit RawHit{};
-        V.Queries[0]->raycast(dtPolyRef(V.StartPolys[size_t(Index)]), Start, End, &V.DetourFilter, 0, &RawHit);
+        V.Query->raycast(dtPolyRef(V.StartPolys[size_t(Index)]), Start, End, &V.DetourFilter, 0, &RawHit);
         if (Hit.bHit != (RawHit.t != FLT_MAX) || (Hit.bHit && std::abs(Hit.HitTime - RawHit.t) > 1e-6f))
         {
             Report("raycast", Index);
@@ -340,7 +356,7 @@ bool CheckSameAnswers()
         dtPolyRef Refs[64], SegmentRefs[64];
         const int32 NumPortals = RawPortals(*V.NavMesh->GetRecastMesh(), dtPolyRef(Poly), Lefts, Rights, Refs);
         int SegmentCount = 0;
-        V.Queries[0]->getPolyWallSegments(dtPolyRef(Poly), &V.DetourFilter, Segments, SegmentRefs, &SegmentCount, 64);
+        V.Query->getPolyWallSegments(dtPolyRef(Poly), &V.DetourFilter, Segments, SegmentRefs, &SegmentCount, 64);
         bool bSame = int32(Edges.size()) == NumPortals;
         for (int32 Portal = 0; bSame && Portal < NumPortals; ++Portal)
         {
@@ -422,7 +438,7 @@ void BM_DetourFindPath(benchmark::State& State)
         ARecastNavMesh::FReadScope Scope(*V.NavMesh);
         for (int32 Index = 0; Index < NumPairs; ++Index)
         {
-            RawFindPath(*V.Queries[0], V.DetourFilter, V.Starts[size_t(Index)], V.Ends[size_t(Index)], Raw);
+            RawFindPath(*V.Query, V.DetourFilter, V.Starts[size_t(Index)], V.Ends[size_t(Index)], Raw);
             Points += Raw.Points.size();
         }
     }
@@ -469,7 +485,7 @@ void BM_DetourFindPathOnWorkers(benchmark::State& State)
         return;
     }
     FVillage& V = Village();
-    const int32 Workers = int32(V.Queries.size());
+    const int32 Workers = std::max(1, FTasks::NumWorkers());
     std::vector<FRawPath> Raw{size_t(Workers)};
     for (auto _ : State)
     {
@@ -478,9 +494,10 @@ void BM_DetourFindPathOnWorkers(benchmark::State& State)
         {
             Handles.push_back(FTasks::Launch([&V, &Raw, Worker, Workers] {
                 ARecastNavMesh::FReadScope Scope(*V.NavMesh);
+                dtNavMeshQuery& Query = WorkerQuery(V);
                 for (int32 Index = Worker; Index < NumPairs; Index += Workers)
                 {
-                    RawFindPath(*V.Queries[size_t(Worker)], V.DetourFilter, V.Starts[size_t(Index)], V.Ends[size_t(Index)], Raw[size_t(Worker)]);
+                    RawFindPath(Query, V.DetourFilter, V.Starts[size_t(Index)], V.Ends[size_t(Index)], Raw[size_t(Worker)]);
                 }
             }));
         }
@@ -532,7 +549,7 @@ void BM_DetourFindNearestPoly(benchmark::State& State)
             float Centre[3], Nearest[3];
             ToRecast(Point, Centre);
             dtPolyRef Ref = 0;
-            V.Queries[0]->findNearestPoly(Centre, Extent, &V.DetourFilter, &Ref, Nearest);
+            V.Query->findNearestPoly(Centre, Extent, &V.DetourFilter, &Ref, Nearest);
             Found += Ref != 0;
         }
     }
@@ -583,8 +600,8 @@ void BM_DetourFindRandomPointAroundCircle(benchmark::State& State)
             float Centre[3], Nearest[3], Point[3];
             ToRecast(V.Starts[size_t(Index)], Centre);
             dtPolyRef Origin = 0, Ref = 0;
-            V.Queries[0]->findNearestPoly(Centre, Extent, &V.DetourFilter, &Origin, Nearest);
-            V.Queries[0]->findRandomPointAroundCircle(Origin, Nearest, RandomRadius, &V.DetourFilter,
+            V.Query->findNearestPoly(Centre, Extent, &V.DetourFilter, &Origin, Nearest);
+            V.Query->findRandomPointAroundCircle(Origin, Nearest, RandomRadius, &V.DetourFilter,
                                                       [] { return float(FMath::Rand()) / float(FMath::RandMax + 1); }, &Ref, Point);
             Sum += Point[0];
         }
@@ -636,7 +653,7 @@ void BM_DetourRaycast(benchmark::State& State)
             dtRaycastHit Hit{};
             Hit.path = Corridor;
             Hit.maxPath = FNavMeshRaycastResult::MaxCorridorPolys;
-            V.Queries[0]->raycast(dtPolyRef(V.StartPolys[size_t(Index)]), Start, End, &V.DetourFilter, 0, &Hit);
+            V.Query->raycast(dtPolyRef(V.StartPolys[size_t(Index)]), Start, End, &V.DetourFilter, 0, &Hit);
             Hits += Hit.t != FLT_MAX;
         }
     }
@@ -686,7 +703,7 @@ void BM_DetourPolygonPortalsAndWalls(benchmark::State& State)
             dtPolyRef Refs[64], SegmentRefs[64];
             int SegmentCount = 0;
             Count += size_t(RawPortals(Mesh, dtPolyRef(Poly), Lefts, Rights, Refs));
-            V.Queries[0]->getPolyWallSegments(dtPolyRef(Poly), &V.DetourFilter, Segments, SegmentRefs, &SegmentCount, 64);
+            V.Query->getPolyWallSegments(dtPolyRef(Poly), &V.DetourFilter, Segments, SegmentRefs, &SegmentCount, 64);
             Count += size_t(SegmentCount);
             benchmark::DoNotOptimize(Lefts);
             benchmark::DoNotOptimize(Segments);

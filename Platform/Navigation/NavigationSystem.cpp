@@ -337,9 +337,10 @@ void UNavigationSystemV1::OnFrameBoundary()
         AsyncQueue->Submitted.push_back(Batch);
     }
     std::erase_if(AsyncBatchTasks, [](const FTaskHandle& Task) { return Task.IsCompleted(); });
-    // One task for the whole batch, in chunks of a few searches: a wake-up and a hand-over for each search (or each
-    // worker) cost the game thread more than a short search does.
-    constexpr int32 SearchesPerChunk = 8;
+    // One task for the whole batch: a wake-up and a hand-over for each search (or each worker) cost the game thread
+    // more than a short search does. Its chunks are small so that the workers finish together: with eight searches a
+    // chunk, the last long ones held the batch's end back by a tenth of its time.
+    constexpr int32 SearchesPerChunk = 2;
     AsyncBatchTasks.push_back(FTasks::LaunchParallelFor(int32(Batch->Requests.size()), [Queue = AsyncQueue, Batch](int32 Index) {
         if (Index == 0)
         {

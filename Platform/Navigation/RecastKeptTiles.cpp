@@ -186,8 +186,9 @@ uint64 HashRecastKeptBytes(const uint8* Data, size_t Size)
 
 void WriteRecastKeptTiles(const FRecastKeptTiles& Tiles, std::vector<uint8>& Out)
 {
-    Out.clear();
-    Out.insert(Out.end(), std::begin(KeptTilesMagic), std::end(KeptTilesMagic));
+    // Assigned rather than cleared and inserted into: GCC 12 cannot see that an emptied vector has nothing to move
+    // behind an insertion and warns of a write out of bounds.
+    Out.assign(std::begin(KeptTilesMagic), std::end(KeptTilesMagic));
     Out.push_back(KeptTilesFormat);
     AppendKept(Out, Tiles.SettingsKey);
     AppendKept(Out, uint32(Tiles.Tiles.size()));

@@ -1184,13 +1184,16 @@ bool ARecastNavMesh::ProjectPointLocked(const FVector& Point, FNavLocation& OutL
     {
         return false;
     }
-    const FVector Nearest = FromRecast(OnMesh);
-    // Detour's nearest polygon may lie beyond the box, when the box meets only its bounds.
-    if (std::abs(Nearest.X - Point.X) > Extent.X || std::abs(Nearest.Y - Point.Y) > Extent.Y || std::abs(Nearest.Z - Point.Z) > Extent.Z)
+    // Detour's nearest polygon may lie beyond the box, when the box meets only its bounds: checked in Detour's floats,
+    // before the place is converted back (a box struct shared with the search measured slower).
+    float Centre[3], HalfExtent[3];
+    ToRecast(Point, Centre);
+    ToRecast(Extent, HalfExtent);
+    if (std::abs(OnMesh[0] - Centre[0]) > HalfExtent[0] || std::abs(OnMesh[1] - Centre[1]) > HalfExtent[1] || std::abs(OnMesh[2] - Centre[2]) > HalfExtent[2])
     {
         return false;
     }
-    OutLocation = FNavLocation(Nearest, NavNodeRef(Poly));
+    OutLocation = FNavLocation(FromRecast(OnMesh), NavNodeRef(Poly));
     return true;
 }
 
