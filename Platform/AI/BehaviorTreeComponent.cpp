@@ -301,7 +301,7 @@ UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
     return RootTree.Get();
 }
 
-inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, FRelevantNode* Entry)
+inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, uint32 Entry)
 {
     if (!Node.bTickIntervals)
     {
@@ -318,8 +318,7 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
     }
     const float Delta = State.AccumulatedDelta;
     State = FTickState();
-    TickingNode = Entry ? &Node : nullptr;
-    TickingEntry = Entry;
+    TickingEntry = uint16(std::min<uint32>(Entry, NoEntry));
     Node.TickNode(*this, NodeMemory, Delta);
     return true;
 }
@@ -331,7 +330,7 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
     FRelevantNode* Entries = RelevantData;
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        if (FRelevantNode& Entry = Entries[Index]; Entry.Node->bNotifyTick && TickAuxiliary(*Entry.Node, Entry.Memory, Entry.TickState, DeltaSeconds, &Entry))
+        if (FRelevantNode& Entry = Entries[Index]; Entry.Node->bNotifyTick && TickAuxiliary(*Entry.Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index))
         {
             Entries = RelevantData;
         }
@@ -399,7 +398,11 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
     // Most updates run a tree with nothing pending: only the ticks, the flags tested once before and once after.
     if (FlagWord() != RunningWord(false)) [[unlikely]]
     {
-        UpdateWithPendingWork(DeltaTime);
+        // A component without a tree (or with one stopped) only checks for a slot's search.
+        if (Flags.bTreeActive || Flags.bSearchFromRootPending)
+        {
+            UpdateWithPendingWork(DeltaTime);
+        }
         return;
     }
     Flags.bUpdating = true;
@@ -696,7 +699,6 @@ void UBehaviorTreeComponent::DeactivateLast()
     ActiveAuxiliary.pop_back();
     // The tick state goes back to the instance, as the node may stay relevant without the run.
     Leaving.Instance->TickState = RelevantNodes()[--RelevantCount].TickState;
-    TickingNode = nullptr;
     Leaving.Instance->bListed = false;
     if (Leaving.Observer.IsValid())
     {
@@ -717,7 +719,6 @@ UBehaviorTreeComponent::FRelevantNode* UBehaviorTreeComponent::FindRelevant(cons
 
 void UBehaviorTreeComponent::AddRelevant(const FRelevantNode& Entry)
 {
-    TickingNode = nullptr;
     if (RelevantCount == RelevantCapacity)
     {
         // Kept once grown (the list reaches its working size in the first runs).
@@ -982,16 +983,16 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
         {
             continue;
         }
-        TickAuxiliary(const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary), Instance.Memory, TickStateOf(Instance), DeltaSeconds, nullptr);
+        TickAuxiliary(const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary), Instance.Memory, TickStateOf(Instance), DeltaSeconds, NoEntry);
     }
 }
 
 void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8*, float Seconds)
 {
     // Most often asked by the node the update ticks.
-    if (&Node == TickingNode)
+    if (TickingEntry < RelevantCount && RelevantData[TickingEntry].Node == &Node)
     {
-        TickingEntry->TickState.NextTickRemaining = Seconds;
+        RelevantData[TickingEntry].TickState.NextTickRemaining = Seconds;
     }
     else if (FRelevantNode* Entry = FindRelevant(Node))
     {

@@ -171,10 +171,9 @@ private:
     const FNodeInstance* FindOutsideRootTree(const UBTNode& Node) const;
     // The node's tick state: its entry's while the run lists it, else its instance's.
     FTickState& TickStateOf(FNodeInstance& Instance);
-    struct FRelevantNode;
-    // Ticks the node unless it waits for the time it asked for: whether it ticked. Entry: the node's entry in the
-    // relevant list, if it has one.
-    bool TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, FRelevantNode* Entry);
+    // Ticks the node unless it waits for the time it asked for: whether it ticked. Entry: the node's index in the
+    // relevant list, or NoEntry.
+    bool TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, uint32 Entry);
 
     // --- the run ---
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
@@ -277,6 +276,10 @@ private:
     alignas(64) FUpdateFlags Flags;
     bool bRestartPending = false;
     bool bAbortPending = false;
+    // The entry of the node whose interval tick ran last, which then asks for its next time (NoEntry: none): in
+    // the line, as the tick writes it; checked against the node, as the tick may change the list.
+    static constexpr uint16 NoEntry = 0xFFFF;
+    uint16 TickingEntry = NoEntry;
     // The relevant nodes, the count first (beside the flags, so that the first entry ends the line); the first
     // InlineRelevant inside the component, all of them in RelevantOverflow once more were relevant at once.
     static constexpr uint32 InlineRelevant = 4;
@@ -290,10 +293,6 @@ private:
     FRelevantNode* RelevantData = RelevantInline;
     FRelevantNode RelevantInline[InlineRelevant];
     uint32 RelevantCapacity = InlineRelevant;
-    // The node whose interval tick runs, which then asks for its next time, and its entry; forgotten whenever the
-    // list changes.
-    const UBTAuxiliaryNode* TickingNode = nullptr;
-    FRelevantNode* TickingEntry = nullptr;
     std::unique_ptr<FRelevantNode[]> RelevantOverflow;
     std::vector<FActiveAuxiliary> ActiveAuxiliary;
     std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
