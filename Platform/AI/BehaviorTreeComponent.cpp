@@ -85,14 +85,14 @@ UBehaviorTreeComponent::~UBehaviorTreeComponent()
 
 void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
 {
-    if (bTreeActive)
+    if (Flags.bTreeActive)
     {
         StopTree();
     }
     RootTree = &Asset;
     ++RunGeneration;
     UBrainComponent::StartLogic();
-    bLogicPaused = false;
+    Flags.bLogicPaused = false;
     if (!Asset.IsInitialized())
     {
         Asset.InitializeTree();
@@ -108,7 +108,7 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
     RetireTreeMemory();
     TreeMemory = LayOutTreeMemory(Asset, TreeInstances);
     RunningTree = &Asset;
-    bTreeActive = true;
+    Flags.bTreeActive = true;
     Frames.push_back({Asset.RootNode, INDEX_NONE});
     for (UBTService* Service : Asset.RootNode->Services)
     {
@@ -118,54 +118,54 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
         }
     }
     bRestartPending = true;
-    bExecutionPending = true;
+    Flags.bExecutionPending = true;
 }
 
 void UBehaviorTreeComponent::RestartLogic()
 {
-    if (!bTreeActive)
+    if (!Flags.bTreeActive)
     {
         UBrainComponent::RestartLogic();
-        bLogicPaused = IsPaused();
+        Flags.bLogicPaused = IsPaused();
         return;
     }
     // At the next update: the active task is aborted and the search starts from the root, the memory kept.
     bRestartPending = true;
-    bExecutionPending = true;
-    bRootFinishedThisUpdate = false;
+    Flags.bExecutionPending = true;
+    Flags.bRootFinishedThisUpdate = false;
 }
 
 void UBehaviorTreeComponent::StartLogic()
 {
     UBehaviorTree* Asset = RootTree.Get();
-    if (Asset && !bTreeActive)
+    if (Asset && !Flags.bTreeActive)
     {
         StartTree(*Asset);
         return;
     }
     UBrainComponent::StartLogic();
-    bLogicPaused = false;
+    Flags.bLogicPaused = false;
 }
 
 void UBehaviorTreeComponent::PauseLogic(const std::string& Reason)
 {
     UBrainComponent::PauseLogic(Reason);
-    bLogicPaused = IsPaused();
+    Flags.bLogicPaused = IsPaused();
 }
 
 void UBehaviorTreeComponent::ResumeLogic(const std::string& Reason)
 {
     UBrainComponent::ResumeLogic(Reason);
-    bLogicPaused = IsPaused();
+    Flags.bLogicPaused = IsPaused();
 }
 
 void UBehaviorTreeComponent::StopTree()
 {
-    if (!bTreeActive)
+    if (!Flags.bTreeActive)
     {
         return;
     }
-    bTreeActive = false;
+    Flags.bTreeActive = false;
     ++RunGeneration;
     if (const UBTTaskNode* Task = ActiveTask)
     {
@@ -182,7 +182,7 @@ void UBehaviorTreeComponent::StopTree()
     PendingAbortRequests.clear();
     PendingContinuation.reset();
     bRestartPending = false;
-    bExecutionPending = false;
+    Flags.bExecutionPending = false;
     bAbortPending = false;
     FinishedDuringExecute.reset();
     ReleaseTreeMemory();
@@ -270,14 +270,14 @@ void UBehaviorTreeComponent::RetireTreeMemory()
 {
     // A node of the stopped tree may still be inside its own call (a task that stopped the tree): its block goes at
     // the end of the update.
-    if (bSearching || bUpdating)
+    if (Flags.bSearching || Flags.bUpdating)
     {
         RetiredTreeMemory.push_back(std::move(TreeMemory));
         for (FSubtreeMemory& Subtree : SubtreeMemory)
         {
             RetiredTreeMemory.push_back(std::move(Subtree.Block));
         }
-        bMemoryRetired = true;
+        Flags.bMemoryRetired = true;
     }
     TreeMemory.reset();
     SubtreeMemory.clear();
@@ -301,24 +301,38 @@ UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
     return RootTree.Get();
 }
 
-// Every frame: kept inline in the component's tick.
-inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
+inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, uint32 Entry)
 {
-    bRootFinishedThisUpdate = false;
-    bUpdating = true;
-    // Most updates have nothing to search: only the ticks below.
-    if (bExecutionPending)
+    if (!Node.bTickIntervals)
     {
-        ProcessPendingExecution();
+        Node.TickNode(*this, NodeMemory, DeltaSeconds);
+        return true;
     }
-    // Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop
-    // the tree): the count is read at every step, the list again after each tick.
-    FRelevantNode* Entries = RelevantNodes();
+    // A node with intervals gets the whole time since its last tick. The state is left before the tick, which may
+    // change the list that holds it.
+    State.AccumulatedDelta += DeltaSeconds;
+    State.NextTickRemaining -= DeltaSeconds;
+    if (State.NextTickRemaining > 0.0f)
+    {
+        return false;
+    }
+    const float Delta = State.AccumulatedDelta;
+    State = FTickState();
+    TickingEntry = uint16(std::min<uint32>(Entry, NoEntry));
+    Node.TickNode(*this, NodeMemory, Delta);
+    return true;
+}
+
+// Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop the
+// tree): the count is read at every step, the list again after each tick.
+inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
+{
+    FRelevantNode* Entries = RelevantData;
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        if (FRelevantNode& Entry = Entries[Index]; Entry.Node->bNotifyTick && TickAuxiliary(*Entry.Node, Entry.Memory, Entry.TickState, DeltaSeconds))
+        if (FRelevantNode& Entry = Entries[Index]; Entry.Node->bNotifyTick && TickAuxiliary(*Entry.Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index))
         {
-            Entries = RelevantNodes();
+            Entries = RelevantData;
         }
     }
     if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick)
@@ -328,14 +342,49 @@ inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
 #endif
         const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskMemory, DeltaSeconds);
     }
-    if (bExecutionPending)
+}
+
+// An update that found work waiting, a pending search from the root, a pause or no tree.
+void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
+{
+    if (Flags.bSearchFromRootPending)
+    {
+        Flags.bSearchFromRootPending = false;
+        // Searching from the root leaves the running branch: its tasks are aborted (the tree's own by the restart),
+        // so the node of the changed slot starts again with the new subtree when the search reaches it.
+        AbortRunningTasks(Flags.bTreeActive);
+        ++RootSearchCount;
+        if (Flags.bTreeActive)
+        {
+            bRestartPending = true;
+            Flags.bExecutionPending = true;
+        }
+    }
+    if (!Flags.bTreeActive || Flags.bLogicPaused)
+    {
+        return;
+    }
+    Flags.bUpdating = true;
+    if (Flags.bExecutionPending)
     {
         ProcessPendingExecution();
     }
-    bUpdating = false;
-    if (bMemoryRetired)
+    TickRelevantAndActive(DeltaSeconds);
+    FinishUpdate();
+}
+
+// What the ticks asked for, and the end of the update.
+void UBehaviorTreeComponent::FinishUpdate()
+{
+    if (Flags.bExecutionPending)
     {
-        bMemoryRetired = false;
+        ProcessPendingExecution();
+    }
+    Flags.bUpdating = false;
+    Flags.bRootFinishedThisUpdate = false;
+    if (Flags.bMemoryRetired)
+    {
+        Flags.bMemoryRetired = false;
         RetiredTreeMemory.clear();
     }
 }
@@ -343,36 +392,37 @@ inline void UBehaviorTreeComponent::UpdateTree(float DeltaSeconds)
 void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
 {
     UBrainComponent::TickComponent(DeltaTime, TickType);
-    if (bSearchFromRootPending)
-    {
-        bSearchFromRootPending = false;
-        // Searching from the root leaves the running branch: its tasks are aborted (the tree's own by the restart),
-        // so the node of the changed slot starts again with the new subtree when the search reaches it.
-        AbortRunningTasks(bTreeActive);
-        ++RootSearchCount;
-        if (bTreeActive)
-        {
-            bRestartPending = true;
-            bExecutionPending = true;
-        }
-    }
 #ifndef NDEBUG
-    QS_CHECK(bLogicPaused == IsPaused());
+    QS_CHECK(Flags.bLogicPaused == IsPaused());
 #endif
-    if (bTreeActive && !bLogicPaused)
+    // Most updates run a tree with nothing pending: only the ticks, the flags tested once before and once after.
+    if (FlagWord() != RunningWord(false)) [[unlikely]]
     {
-        UpdateTree(DeltaTime);
+        // A component without a tree (or with one stopped) only checks for a slot's search.
+        if (Flags.bTreeActive || Flags.bSearchFromRootPending)
+        {
+            UpdateWithPendingWork(DeltaTime);
+        }
+        return;
     }
+    Flags.bUpdating = true;
+    TickRelevantAndActive(DeltaTime);
+    if (FlagWord() != RunningWord(true)) [[unlikely]]
+    {
+        FinishUpdate();
+        return;
+    }
+    Flags.bUpdating = false;
 }
 
 void UBehaviorTreeComponent::ProcessPendingExecution()
 {
-    if (bSearching || !bTreeActive)
+    if (Flags.bSearching || !Flags.bTreeActive)
     {
         return;
     }
     ProcessPendingRounds();
-    bExecutionPending = PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
+    Flags.bExecutionPending = PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
 }
 
 void UBehaviorTreeComponent::ProcessPendingRounds()
@@ -398,7 +448,7 @@ void UBehaviorTreeComponent::ProcessPendingRounds()
             HandleAbortRequest(*Decorator);
             continue;
         }
-        if (bRestartPending && !bRootFinishedThisUpdate)
+        if (bRestartPending && !Flags.bRootFinishedThisUpdate)
         {
             bRestartPending = false;
             AbortBranchAndContinue({0, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE});
@@ -422,7 +472,7 @@ void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
 void UBehaviorTreeComponent::Search(FContinuation From)
 {
     ActiveTask = nullptr;
-    bSearching = true;
+    Flags.bSearching = true;
     const uint32 Generation = RunGeneration;
     int32 Depth = From.Depth;
     int32 LastChild = From.LastChild;
@@ -473,7 +523,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
             if (Depth == 0)
             {
                 bRestartPending = true;
-                bRootFinishedThisUpdate = true;
+                Flags.bRootFinishedThisUpdate = true;
                 break;
             }
             Frames.pop_back();
@@ -551,10 +601,10 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         FinishedDuringExecute.reset();
         EnteringSubtree = nullptr;
         const EBTNodeResult Result = ExecuteTask(*Task, *TaskInstance);
-        if (!bTreeActive || Generation != RunGeneration)
+        if (!Flags.bTreeActive || Generation != RunGeneration)
         {
             // The task stopped the tree (or started another run): this search is over.
-            bSearching = false;
+            Flags.bSearching = false;
             return;
         }
         const bool bEntersSubtree = EnteringSubtree == Task && Result == EBTNodeResult::InProgress && !FinishedDuringExecute;
@@ -574,7 +624,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         if (Result == EBTNodeResult::InProgress && !FinishedDuringExecute)
         {
-            bSearching = false;
+            Flags.bSearching = false;
             // Requests made during the execution wait for the next update.
             return;
         }
@@ -585,7 +635,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         NotifyChildDone(Composite, Next, LastResult);
     }
     ActiveTask = nullptr;
-    bSearching = false;
+    Flags.bSearching = false;
 }
 
 void UBehaviorTreeComponent::NotifyChildDecorators(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
@@ -675,6 +725,7 @@ void UBehaviorTreeComponent::AddRelevant(const FRelevantNode& Entry)
         auto Bigger = std::make_unique<FRelevantNode[]>(size_t(RelevantCapacity) * 2);
         std::copy(RelevantNodes(), RelevantNodes() + RelevantCount, Bigger.get());
         RelevantOverflow = std::move(Bigger);
+        RelevantData = RelevantOverflow.get();
         RelevantCapacity *= 2;
     }
     RelevantNodes()[RelevantCount++] = Entry;
@@ -740,7 +791,7 @@ void UBehaviorTreeComponent::ScheduleNextTick(float Seconds)
 void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree)
 {
     ActiveSubtrees.push_back({&Task, &Subtree});
-    if (bSearching && &Task == ActiveTask)
+    if (Flags.bSearching && &Task == ActiveTask)
     {
         EnteringSubtree = &Task;
     }
@@ -801,7 +852,7 @@ void UBehaviorTreeComponent::FinishEnteredSubtreesBelow(int32 Depth, EBTNodeResu
 
 bool UBehaviorTreeComponent::IsTreeInRun(const UBehaviorTree* Tree) const
 {
-    if (!Tree || !bTreeActive)
+    if (!Tree || !Flags.bTreeActive)
     {
         return false;
     }
@@ -814,7 +865,7 @@ void UBehaviorTreeComponent::StopLogic(const std::string& Reason)
     StopTree();
     AbortRunningTasks(false);
     UBrainComponent::StopLogic(Reason);
-    bLogicPaused = false;
+    Flags.bLogicPaused = false;
 }
 
 void UBehaviorTreeComponent::AbortRunningTasks(bool bKeepTreeTasks)
@@ -932,34 +983,18 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
         {
             continue;
         }
-        TickAuxiliary(const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary), Instance.Memory, TickStateOf(Instance), DeltaSeconds);
+        TickAuxiliary(const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary), Instance.Memory, TickStateOf(Instance), DeltaSeconds, NoEntry);
     }
-}
-
-bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds)
-{
-    if (!Node.bTickIntervals)
-    {
-        Node.TickNode(*this, NodeMemory, DeltaSeconds);
-        return true;
-    }
-    // A node with intervals gets the whole time since its last tick. The state is left before the tick, which may
-    // change the list that holds it.
-    State.AccumulatedDelta += DeltaSeconds;
-    State.NextTickRemaining -= DeltaSeconds;
-    if (State.NextTickRemaining > 0.0f)
-    {
-        return false;
-    }
-    const float Delta = State.AccumulatedDelta;
-    State = FTickState();
-    Node.TickNode(*this, NodeMemory, Delta);
-    return true;
 }
 
 void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8*, float Seconds)
 {
-    if (FRelevantNode* Entry = FindRelevant(Node))
+    // Most often asked by the node the update ticks.
+    if (TickingEntry < RelevantCount && RelevantData[TickingEntry].Node == &Node)
+    {
+        RelevantData[TickingEntry].TickState.NextTickRemaining = Seconds;
+    }
+    else if (FRelevantNode* Entry = FindRelevant(Node))
     {
         Entry->TickState.NextTickRemaining = Seconds;
     }
@@ -976,7 +1011,7 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
         && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
     {
         PendingAbortRequests.push_back(&RequestedBy);
-        bExecutionPending = true;
+        Flags.bExecutionPending = true;
     }
 }
 
@@ -1066,7 +1101,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     {
         const_cast<UBTTaskNode&>(Task).OnTaskFinished(*this, Instance->Memory, Result);
     }
-    if (!bTreeActive || &Task != ActiveTask)
+    if (!Flags.bTreeActive || &Task != ActiveTask)
     {
         return;
     }
@@ -1077,7 +1112,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
         ActiveTask = nullptr;
         return;
     }
-    if (bSearching)
+    if (Flags.bSearching)
     {
         // Inside its own execution: the search takes the result when the execution returns.
         FinishedDuringExecute = Result;
@@ -1087,7 +1122,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     if (!PendingContinuation)
     {
         PendingContinuation = FContinuation{int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE};
-        bExecutionPending = true;
+        Flags.bExecutionPending = true;
     }
 }
 
@@ -1106,7 +1141,7 @@ void UBehaviorTreeComponent::SetDynamicSubtree(FGameplayTag Tag, UBehaviorTree* 
         const auto* Dynamic = Cast<UBTTask_RunBehaviorDynamic>(Active.Task);
         if (Dynamic && Dynamic->InjectionTag == Tag)
         {
-            bSearchFromRootPending = true;
+            Flags.bSearchFromRootPending = true;
         }
     }
 }

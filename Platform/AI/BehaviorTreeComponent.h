@@ -31,6 +31,7 @@
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <bit>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,7 +62,7 @@ public:
     // cease, the last first, and cleans up and lets go of the tree's memory. The asset stays for StartLogic.
     void StopTree();
     // Whether a tree asset with a root node runs (paused or not).
-    bool IsTreeRunning() const { return bTreeActive; }
+    bool IsTreeRunning() const { return Flags.bTreeActive; }
     // The task the tree runs (also while its abort is pending); null between tasks or without a run.
     const UBTTaskNode* GetActiveTask() const { return ActiveTask; }
     // The active task was asked to abort and has not finished yet: the tree is switching away from it.
@@ -170,8 +171,9 @@ private:
     const FNodeInstance* FindOutsideRootTree(const UBTNode& Node) const;
     // The node's tick state: its entry's while the run lists it, else its instance's.
     FTickState& TickStateOf(FNodeInstance& Instance);
-    // Ticks the node unless it waits for the time it asked for: whether it ticked.
-    bool TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds);
+    // Ticks the node unless it waits for the time it asked for: whether it ticked. Entry: the node's index in the
+    // relevant list, or NoEntry.
+    bool TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, uint32 Entry);
 
     // --- the run ---
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
@@ -197,7 +199,7 @@ private:
         FDelegateHandle Observer;
         FName ObservedKey;
     };
-    FRelevantNode* RelevantNodes() { return RelevantCapacity > InlineRelevant ? RelevantOverflow.get() : RelevantInline; }
+    FRelevantNode* RelevantNodes() { return RelevantData; }
     FRelevantNode* FindRelevant(const UBTAuxiliaryNode& Node);
     void AddRelevant(const FRelevantNode& Entry);
     // Where a search goes on: in the frame at Depth, after LastChild finished with LastResult, or entering
@@ -241,31 +243,56 @@ private:
 
     // What an update between searches reads, in one line of its own: the flags, the active task and the first
     // relevant node (the others follow).
-    alignas(64) bool bTreeActive = false;
-    // The brain is paused: kept with the flags, so that the update reads no line of the bases.
-    bool bLogicPaused = false;
-    bool bSearchFromRootPending = false;
-    // A continuation, an abort request or a restart may wait: set with each, worked out again after processing.
-    bool bExecutionPending = false;
-    bool bUpdating = false;
-    // The root's branch finished in this update: the next search from the root waits for the next update.
-    bool bRootFinishedThisUpdate = false;
-    // RetiredTreeMemory holds blocks to let go of at the end of the update.
-    bool bMemoryRetired = false;
-    bool bSearching = false;
+    struct FUpdateFlags
+    {
+        bool bTreeActive = false;
+        // The brain is paused: kept with the flags, so that the update reads no line of the bases.
+        bool bLogicPaused = false;
+        bool bSearchFromRootPending = false;
+        // A continuation, an abort request or a restart may wait: set with each, worked out again after processing.
+        bool bExecutionPending = false;
+        // The root's branch finished in this update: the next search from the root waits for the next update.
+        // Cleared as the update ends (only an update reads it).
+        bool bRootFinishedThisUpdate = false;
+        // RetiredTreeMemory holds blocks to let go of at the end of the update.
+        bool bMemoryRetired = false;
+        bool bUpdating = false;
+        bool bSearching = false;
+    };
+    // The flags as one word, so that an update with nothing pending tests them once before its ticks and once after.
+    uint64 FlagWord() const { return std::bit_cast<uint64>(Flags); }
+    static constexpr uint64 RunningWord(bool bUpdating)
+    {
+        FUpdateFlags Running;
+        Running.bTreeActive = true;
+        Running.bUpdating = bUpdating;
+        return std::bit_cast<uint64>(Running);
+    }
+    // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.
+    void UpdateWithPendingWork(float DeltaSeconds);
+    void FinishUpdate();
+    void TickRelevantAndActive(float DeltaSeconds);
+
+    alignas(64) FUpdateFlags Flags;
     bool bRestartPending = false;
     bool bAbortPending = false;
+    // The entry of the node whose interval tick ran last, which then asks for its next time (NoEntry: none): in
+    // the line, as the tick writes it; checked against the node, as the tick may change the list.
+    static constexpr uint16 NoEntry = 0xFFFF;
+    uint16 TickingEntry = NoEntry;
+    // The relevant nodes, the count first (beside the flags, so that the first entry ends the line); the first
+    // InlineRelevant inside the component, all of them in RelevantOverflow once more were relevant at once.
+    static constexpr uint32 InlineRelevant = 4;
+    uint32 RelevantCount = 0;
     const UBTTaskNode* ActiveTask = nullptr;
     // The active task's memory, set with it, so that the update ticks the task without reading its instance: while
     // ActiveTask is set between searches it runs (every finish of it clears ActiveTask). Read only while ActiveTask
     // is set (stopping clears ActiveTask before the memory goes).
     uint8* ActiveTaskMemory = nullptr;
-    // The relevant nodes, the count first; the first InlineRelevant inside the component, all of them in
-    // RelevantOverflow once more were relevant at once.
-    static constexpr uint32 InlineRelevant = 4;
-    uint32 RelevantCount = 0;
-    uint32 RelevantCapacity = InlineRelevant;
+    // RelevantInline or RelevantOverflow's entries, whichever holds them (a component is never moved).
+    FRelevantNode* RelevantData = RelevantInline;
     FRelevantNode RelevantInline[InlineRelevant];
+    uint32 RelevantCapacity = InlineRelevant;
     std::unique_ptr<FRelevantNode[]> RelevantOverflow;
     std::vector<FActiveAuxiliary> ActiveAuxiliary;
     std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;

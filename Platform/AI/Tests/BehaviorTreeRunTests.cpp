@@ -744,6 +744,36 @@ TEST_F(BehaviorTreeSteadyStateTest, ManyRelevantNodesKeepTheirOrderAndIntervalsA
     EXPECT_THAT(UpdateQuarter(), ElementsAre("I1.become", "I2.become", "I3.become", "Work.execute", "R1.tick", "R2.tick", "I1.tick", "I2.tick", "I3.tick"));
 }
 
+TEST_F(BehaviorTreeSteadyStateTest, AServiceTickMaySetTheNextTickOfAnotherRelevantNode)
+{
+    // Updates of 0.25 s: Late would tick every second update, until Early's second tick puts it 1 s away.
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Early = EveryUpdate("Early");
+    auto* Late = EveryUpdate("Late");
+    Late->Interval = 0.5f;
+    Root->Services = {Early, Late};
+    Root->Children = {Node<UBTRunTask>("Work")};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    int32 EarlyTicks = 0;
+    Early->OnTick = [Late, &EarlyTicks](UBehaviorTreeComponent& Owner) {
+        if (++EarlyTicks == 2)
+        {
+            Late->SetNextTickTime(Owner, nullptr, 1.0f);
+        }
+    };
+    std::vector<std::vector<std::string>> Updates;
+    for (int32 Index = 0; Index < 6; ++Index)
+    {
+        GCalls.clear();
+        TickTree(*Tree, 0.25f);
+        Updates.push_back(GCalls);
+    }
+    using Calls = std::vector<std::string>;
+    EXPECT_THAT(Updates, ElementsAre(Calls{"Work.execute", "Early.tick", "Late.tick"}, Calls{"Early.tick"}, Calls{"Early.tick"},
+                             Calls{"Early.tick"}, Calls{"Early.tick", "Late.tick"}, Calls{"Early.tick"}));
+}
+
 TEST_F(BehaviorTreeRunTest, ObserversHearOfChangesInOrderAndOfChangesMadeWhileTellingAfterwards)
 {
     UBlackboardComponent* BoardComponent = Cast<UBlackboardComponent>(Controller->AddComponentByClass(UBlackboardComponent::StaticClass()));
