@@ -696,6 +696,23 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
     return Data.RunStatus;
 }
 
+// Inlined into both callers: a completed state and an event take it once per transition.
+[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
+                                                     EStateTreeRunStatus StateStatus)
+{
+    if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
+    {
+        EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
+        return;
+    }
+    const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
+    if (InstanceData.ActiveState != INDEX_NONE) // a condition may have ended the run
+    {
+        LeaveState(State, Result);
+    }
+    EnterState(Transition.TargetState, Result);
+}
+
 void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
 {
     if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
@@ -726,7 +743,11 @@ void FStateTreeExecutionContext::ChooseTransition(const FStateTreeLinkedState& S
         case EStateTreeTransitionTrigger::OnStateFailed: bFired = StateStatus == EStateTreeRunStatus::Failed; break;
         case EStateTreeTransitionTrigger::OnTick: bFired = true; break;
         case EStateTreeTransitionTrigger::OnEvent:
-            bFired = std::any_of(Events.begin(), Events.end(), [&](const FStateTreeEvent& Event) { return Event.Tag.MatchesTagExact(Transition.EventTag); });
+            // A tick holds an event or two: a plain loop, without the set-up of an unrolled search.
+            for (const FStateTreeEvent *Event = Events.data(), *End = Event + Events.size(); Event != End && !bFired; ++Event)
+            {
+                bFired = Event->Tag.MatchesTagExact(Transition.EventTag);
+            }
             break;
         }
         if (!bFired || !TestConditions(Transition.Conditions))
@@ -745,22 +766,6 @@ void FStateTreeExecutionContext::ChooseTransition(const FStateTreeLinkedState& S
     {
         EndRun(StateStatus);
     }
-}
-
-void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
-                                                     EStateTreeRunStatus StateStatus)
-{
-    if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
-    {
-        EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
-        return;
-    }
-    const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
-    if (InstanceData.ActiveState != INDEX_NONE) // a condition may have ended the run
-    {
-        LeaveState(State, Result);
-    }
-    EnterState(Transition.TargetState, Result);
 }
 
 void FStateTreeExecutionContext::TakeDueEvents()

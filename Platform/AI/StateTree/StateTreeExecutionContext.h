@@ -33,6 +33,18 @@
 
 namespace QSPrivate
 {
+// Size bytes, Half <= Size <= 2 * Half, as a head and a tail of Half bytes that overlap below 2 * Half: both are read
+// before either is written.
+template <size_t Half>
+inline void CopyStateTreeHeadAndTail(uint8* To, const uint8* From, size_t Size)
+{
+    uint8 Head[Half], Tail[Half];
+    std::memcpy(Head, From, Half);
+    std::memcpy(Tail, From + Size - Half, Half);
+    std::memcpy(To, Head, Half);
+    std::memcpy(To + Size - Half, Tail, Half);
+}
+
 // Plain values and small instance data copy without a call: the sizes numbers come in, and up to eight words.
 inline void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
 {
@@ -48,28 +60,15 @@ inline void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
     }
     else if (Size >= 8 && Size <= 16)
     {
-        // Two words that overlap for sizes under 16.
-        uint64 Head, Tail;
-        std::memcpy(&Head, From, 8);
-        std::memcpy(&Tail, From + Size - 8, 8);
-        std::memcpy(To, &Head, 8);
-        std::memcpy(To + Size - 8, &Tail, 8);
+        CopyStateTreeHeadAndTail<8>(To, From, Size);
     }
     else if (Size > 16 && Size <= 32)
     {
-        uint64 Words[4];
-        std::memcpy(Words, From, 16);
-        std::memcpy(Words + 2, From + Size - 16, 16);
-        std::memcpy(To, Words, 16);
-        std::memcpy(To + Size - 16, Words + 2, 16);
+        CopyStateTreeHeadAndTail<16>(To, From, Size);
     }
     else if (Size > 32 && Size <= 64)
     {
-        uint64 Words[8];
-        std::memcpy(Words, From, 32);
-        std::memcpy(Words + 4, From + Size - 32, 32);
-        std::memcpy(To, Words, 32);
-        std::memcpy(To + Size - 32, Words + 4, 32);
+        CopyStateTreeHeadAndTail<32>(To, From, Size);
     }
     else
     {
