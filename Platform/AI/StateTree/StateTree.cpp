@@ -232,7 +232,8 @@ private:
                 State.TaskHooks |= Hooks;
                 if (Task->bShouldCallTick)
                 {
-                    State.TickTasks.push_back({Task, Node.Offset, Steps + Node.FirstStep, Node.NumSteps, Node.InstanceDataType != nullptr, Call});
+                    const EStateTreeTickCall TickCall = Call == EStateTreeTickCall::Virtual && !Node.InstanceDataType ? EStateTreeTickCall::VirtualWithoutData : Call;
+                    State.TickTasks.push_back({Task, Node.Offset, Steps + Node.FirstStep, Node.NumSteps, Node.InstanceDataType != nullptr, TickCall});
                 }
             }
             for (const FStateTreeLinkedTransition& Transition : State.Transitions)

@@ -212,11 +212,12 @@ struct FStateTreeLinkedTransition
     std::vector<int32> Conditions;
 };
 
-// How a tick reaches a task: through its virtual Tick, or, for the built-in delay task (exactly that structure),
-// by the context itself.
+// How a tick reaches a task: through its virtual Tick (with its data at hand, or for a task without data), or, for
+// the built-in delay task (exactly that structure), by the context itself.
 enum class EStateTreeTickCall : uint8
 {
     Virtual,
+    VirtualWithoutData,
     Delay,
 };
 
@@ -277,7 +278,7 @@ struct FStateTreeTickState
 struct FStateTreeActiveTask
 {
     const FStateTreeTaskBase* Task = nullptr;
-    // The task's instance data in this run's block; null when it has none.
+    // The task's instance data in this run's block (read only for a task that has some).
     uint8* Data = nullptr;
     // Its bindings, copied before each tick.
     const FStateTreeCopyStep* Steps = nullptr;

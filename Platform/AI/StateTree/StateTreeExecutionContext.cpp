@@ -146,9 +146,14 @@ void* FStateTreeExecutionContext::FindInstanceDataPtr(const FStateTreeNodeBase& 
     return InstanceData.Block.get() + Nodes[Index].Offset;
 }
 
-void FStateTreeExecutionContext::NoInstanceData(const FStateTreeNodeBase& Node)
+void* FStateTreeExecutionContext::FindInstanceDataOrFail(const FStateTreeNodeBase& Node) const
 {
-    QSFatalError(QS::Printf("state tree node %s has no instance data now", Node.Name.ToString().c_str()));
+    void* Data = FindInstanceDataPtr(Node);
+    if (!Data)
+    {
+        QSFatalError(QS::Printf("state tree node %s has no instance data now", Node.Name.ToString().c_str()));
+    }
+    return Data;
 }
 
 void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
@@ -171,10 +176,6 @@ void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
     }
     Alive = 1;
     ResolveHeldReferences(Node.HeldReferences.data(), uint32(Node.HeldReferences.size()));
-    if (CurrentNode == Node.Node)
-    {
-        CurrentData = Memory;
-    }
 }
 
 void FStateTreeExecutionContext::ReleaseAllNodes()
@@ -266,10 +267,10 @@ void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32
         case EStateTreeCopyOp::Copy: CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size); break;
         case EStateTreeCopyOp::Function:
             // A property function's data lives through the run.
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData ? Block + Step->Source : nullptr);
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData, Block + Step->Source);
             break;
         case EStateTreeCopyOp::FunctionThenCopy:
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData ? Block + Step->FunctionData : nullptr);
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData, Block + Step->FunctionData);
             CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size);
             break;
         case EStateTreeCopyOp::Binding: CopyBinding(*static_cast<const FStateTreeLinkedBinding*>(Step->Item), Step->Node); break;
@@ -365,8 +366,22 @@ void FStateTreeExecutionContext::SetOutActiveList(const FStateTreeTickState& Sta
     FStateTreeActiveTask* Out = Active.Tasks();
     for (const FStateTreeTickTask *Task = State.Tasks, *End = State.Tasks + State.NumTasks; Task != End; ++Task, ++Out)
     {
-        *Out = {Task->Task, Task->bHasData ? Block + Task->Offset : nullptr, Task->Steps, Task->NumSteps, Task->Call};
+        // A task without data is ticked as one (its place is not read).
+        *Out = {Task->Task, Block + Task->Offset, Task->Steps, Task->NumSteps, Task->Call};
     }
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickOtherTask(const FStateTreeActiveTask& Ticking, float DeltaTime)
+{
+    if (Ticking.Call == EStateTreeTickCall::Delay)
+    {
+        return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Ticking.Data), DeltaTime);
+    }
+    // No data: its look-ups find none.
+    CurrentNode = nullptr;
+    const EStateTreeRunStatus Answer = Ticking.Task->Tick(*this, DeltaTime);
+    CurrentNode = nullptr;
+    return Answer;
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(FStateTreeActiveList& Active, float DeltaTime)
@@ -438,10 +453,6 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
         if (Task->NumHeldReferences)
         {
             ResolveHeldReferences(Task->HeldReferences, Task->NumHeldReferences);
-        }
-        if (CurrentNode == Task->Task)
-        {
-            CurrentData = Memory;
         }
     }
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
@@ -643,10 +654,6 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
 {
     FStateTreeInstanceData& Data = InstanceData;
-    if (Data.Block)
-    {
-        KnownBlock = Data.Block.get();
-    }
     if (Data.Tree != &StateTree || Data.RunStatus != EStateTreeRunStatus::Running)
     {
         return Data.RunStatus;
@@ -661,6 +668,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
         RefuseRun("Tick");
         return Data.RunStatus;
     }
+    KnownBlock = Data.Block.get();
     if (!Data.EventQueue.empty())
     {
         TakeDueEvents();
@@ -686,6 +694,23 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
     }
     Data.TickEvents.clear();
     return Data.RunStatus;
+}
+
+// Inlined into both callers: a completed state and an event take it once per transition.
+[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
+                                                     EStateTreeRunStatus StateStatus)
+{
+    if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
+    {
+        EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
+        return;
+    }
+    const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
+    if (InstanceData.ActiveState != INDEX_NONE) // a condition may have ended the run
+    {
+        LeaveState(State, Result);
+    }
+    EnterState(Transition.TargetState, Result);
 }
 
 void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
@@ -718,7 +743,11 @@ void FStateTreeExecutionContext::ChooseTransition(const FStateTreeLinkedState& S
         case EStateTreeTransitionTrigger::OnStateFailed: bFired = StateStatus == EStateTreeRunStatus::Failed; break;
         case EStateTreeTransitionTrigger::OnTick: bFired = true; break;
         case EStateTreeTransitionTrigger::OnEvent:
-            bFired = std::any_of(Events.begin(), Events.end(), [&](const FStateTreeEvent& Event) { return Event.Tag.MatchesTagExact(Transition.EventTag); });
+            // A tick holds an event or two: a plain loop, without the set-up of an unrolled search.
+            for (const FStateTreeEvent *Event = Events.data(), *End = Event + Events.size(); Event != End && !bFired; ++Event)
+            {
+                bFired = Event->Tag.MatchesTagExact(Transition.EventTag);
+            }
             break;
         }
         if (!bFired || !TestConditions(Transition.Conditions))
@@ -737,22 +766,6 @@ void FStateTreeExecutionContext::ChooseTransition(const FStateTreeLinkedState& S
     {
         EndRun(StateStatus);
     }
-}
-
-void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
-                                                     EStateTreeRunStatus StateStatus)
-{
-    if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
-    {
-        EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
-        return;
-    }
-    const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
-    if (InstanceData.ActiveState != INDEX_NONE) // a condition may have ended the run
-    {
-        LeaveState(State, Result);
-    }
-    EnterState(Transition.TargetState, Result);
 }
 
 void FStateTreeExecutionContext::TakeDueEvents()

@@ -33,7 +33,19 @@
 
 namespace QSPrivate
 {
-// Plain values and small instance data copy without a call: the sizes numbers come in, and up to four words.
+// Size bytes, Half <= Size <= 2 * Half, as a head and a tail of Half bytes that overlap below 2 * Half: both are read
+// before either is written.
+template <size_t Half>
+inline void CopyStateTreeHeadAndTail(uint8* To, const uint8* From, size_t Size)
+{
+    uint8 Head[Half], Tail[Half];
+    std::memcpy(Head, From, Half);
+    std::memcpy(Tail, From + Size - Half, Half);
+    std::memcpy(To, Head, Half);
+    std::memcpy(To + Size - Half, Tail, Half);
+}
+
+// Plain values and small instance data copy without a call: the sizes numbers come in, and up to eight words.
 inline void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
 {
     uint8* const To = static_cast<uint8*>(Target);
@@ -48,20 +60,15 @@ inline void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
     }
     else if (Size >= 8 && Size <= 16)
     {
-        // Two words that overlap for sizes under 16.
-        uint64 Head, Tail;
-        std::memcpy(&Head, From, 8);
-        std::memcpy(&Tail, From + Size - 8, 8);
-        std::memcpy(To, &Head, 8);
-        std::memcpy(To + Size - 8, &Tail, 8);
+        CopyStateTreeHeadAndTail<8>(To, From, Size);
     }
     else if (Size > 16 && Size <= 32)
     {
-        uint64 Words[4];
-        std::memcpy(Words, From, 16);
-        std::memcpy(Words + 2, From + Size - 16, 16);
-        std::memcpy(To, Words, 16);
-        std::memcpy(To + Size - 16, Words + 2, 16);
+        CopyStateTreeHeadAndTail<16>(To, From, Size);
+    }
+    else if (Size > 32 && Size <= 64)
+    {
+        CopyStateTreeHeadAndTail<32>(To, From, Size);
     }
     else
     {
@@ -110,19 +117,30 @@ public:
     EStateTreeRunStatus Start(const FInstancedPropertyBag* InitialParameters = nullptr);
     EStateTreeRunStatus Tick(float DeltaTime)
     {
-        // The short path: a run of this link with its context set, its state running and no event queued, on the
-        // block this context last saw.
+        // The short path: a run of this link, its state running and no event queued, on the block this context
+        // last saw with its context data valid.
         FStateTreeInstanceData& Data = InstanceData;
         // The block as last seen, so that reading it need not wait for the instance data.
         uint8* const Block = KnownBlock;
-        if (Data.LinkStamp != StateTree.GetLinkStamp() || ContextDataCheck != 1 || Data.SteadyBlock != Block)
+        if (Data.LinkStamp != StateTree.GetLinkStamp() || Data.SteadyBlock != Block)
         {
             return TickWithChecks(DeltaTime);
         }
         QSPrivate::FStateTreeActiveList& Active = *reinterpret_cast<QSPrivate::FStateTreeActiveList*>(Block);
-        // Read first: a task that restarts the run sets the list out again.
-        const bool bHasTickTransition = Active.bHasTickTransition;
-        const EStateTreeRunStatus Status = TickTasks(Active, DeltaTime);
+        EStateTreeRunStatus Status;
+        bool bHasTickTransition;
+        if (Active.Shape == QSPrivate::EStateTreeTickShape::OneDelay)
+        {
+            // Calls nothing, so the list stays as it is.
+            Status = FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Active.Tasks()->Data), DeltaTime);
+            bHasTickTransition = Active.bHasTickTransition;
+        }
+        else
+        {
+            // Read first: a task that restarts the run sets the list out again.
+            bHasTickTransition = Active.bHasTickTransition;
+            Status = TickCalledTasks(Active, DeltaTime);
+        }
         if (Status != EStateTreeRunStatus::Running || bHasTickTransition)
         {
             FinishTick(Status);
@@ -153,15 +171,13 @@ public:
     template <typename TNode>
     typename TNode::FInstanceDataType& GetInstanceData(const TNode& Node) const
     {
-        void* Data = GetInstanceDataPtr(Node);
-        if (!Data) [[unlikely]]
-        {
-            NoInstanceData(Node);
-        }
+        // The node at hand has data: one test.
+        void* Data = &Node == CurrentNode ? CurrentData : FindInstanceDataOrFail(Node);
         return *static_cast<typename TNode::FInstanceDataType*>(Data);
     }
-    // The fatal error of GetInstanceData, out of line so that a task's tick keeps a small frame.
-    [[noreturn]] static void NoInstanceData(const FStateTreeNodeBase& Node);
+    // The data of a node other than the one at hand, or the fatal error of GetInstanceData; out of line so that a
+    // task's tick keeps a small frame.
+    void* FindInstanceDataOrFail(const FStateTreeNodeBase& Node) const;
 
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
     QSPrivate::FStateTreeResolvedReference ResolveHeldReference(const FStateTreePropertyRef& Ref) const
@@ -207,6 +223,12 @@ private:
         {
             return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Tasks->Data), DeltaTime);
         }
+        return TickCalledTasks(Active, DeltaTime);
+    }
+    // The same for a state whose ticking tasks are not one delay.
+    EStateTreeRunStatus TickCalledTasks(QSPrivate::FStateTreeActiveList& Active, float DeltaTime)
+    {
+        QSPrivate::FStateTreeActiveTask* const Tasks = Active.Tasks();
         if (Active.Shape == QSPrivate::EStateTreeTickShape::OneTask)
         {
             const EStateTreeRunStatus Answer = TickTask(*Tasks, DeltaTime);
@@ -219,9 +241,9 @@ private:
     EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime)
     {
         CopyTaskBindings(Ticking.Steps, Ticking.NumSteps);
-        if (Ticking.Call == QSPrivate::EStateTreeTickCall::Delay)
+        if (Ticking.Call != QSPrivate::EStateTreeTickCall::Virtual) [[unlikely]]
         {
-            return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Ticking.Data), DeltaTime);
+            return TickOtherTask(Ticking, DeltaTime);
         }
         // A task's data lives while its state is active.
         CurrentNode = Ticking.Task;
@@ -230,6 +252,8 @@ private:
         CurrentNode = nullptr;
         return Answer;
     }
+    // The built-in delay, or a task without data, after its bindings are copied.
+    EStateTreeRunStatus TickOtherTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime);
     // After the tasks of a run that goes on: completes the state with Status (unless Running) and takes a transition.
     void FinishTick(EStateTreeRunStatus Status);
     // The instance data was laid out by this tree's current link.
@@ -244,13 +268,15 @@ private:
     bool RefuseRun(const char* Function) const;
     // Logs a context datum the schema does not describe; false.
     bool RefuseContextDatum(FName Name) const;
-    // A context kept across ticks sets the same objects again: the kept check stands for them.
+    // A context kept across ticks sets the same objects again: the kept check stands for them. Another object
+    // sends the next tick through the checks.
     void SetContextDatum(size_t Index, UObject* Object)
     {
         if (ContextData[Index] != Object)
         {
             ContextData[Index] = Object;
             ContextDataCheck = -1;
+            KnownBlock = &NoBlock;
         }
     }
     bool CheckContextData() const;
@@ -315,7 +341,7 @@ private:
         if (NumSteps == 1 && Steps->Op == QSPrivate::EStateTreeCopyOp::FunctionThenCopy)
         {
             uint8* const Block = InstanceData.Block.get();
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Steps->Item), Steps->bHasData ? Block + Steps->FunctionData : nullptr);
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Steps->Item), Steps->bHasData, Block + Steps->FunctionData);
             QSPrivate::CopyStateTreeBytes(Block + Steps->Target, Block + Steps->Source, Steps->Size);
         }
         else if (NumSteps)
@@ -323,9 +349,10 @@ private:
             RunSteps(Steps, NumSteps);
         }
     }
-    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, void* Data)
+    // Data is read only when the function has some.
+    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, bool bHasData, void* Data)
     {
-        CurrentNode = &Function;
+        CurrentNode = bHasData ? &Function : nullptr;
         CurrentData = Data;
         Function.Execute(*this);
         CurrentNode = nullptr;
@@ -362,8 +389,9 @@ private:
     template <typename TNode, typename TCall>
     decltype(auto) CallWithData(const TNode& Node, int32 NodeIndex, size_t Offset, TCall& Call)
     {
-        CurrentNode = &Node;
-        CurrentData = InstanceData.Alive[size_t(NodeIndex)] ? InstanceData.Block.get() + Offset : nullptr;
+        const bool bAlive = InstanceData.Alive[size_t(NodeIndex)];
+        CurrentNode = bAlive ? &Node : nullptr;
+        CurrentData = InstanceData.Block.get() + Offset;
         struct FEndCall
         {
             const FStateTreeNodeBase*& Current;
@@ -398,12 +426,14 @@ private:
     // What every tick reads comes first, to share a cache line.
     const UStateTree& StateTree;
     FStateTreeInstanceData& InstanceData;
-    // While the context calls a node: the node and its instance data, which lives until the node is released.
+    // While the context calls a node whose instance data lives: the node and its data (null for a node without
+    // data, whose look-ups find none), until the node is released.
     const FStateTreeNodeBase* CurrentNode = nullptr;
     void* CurrentData = nullptr;
     // -1 until checked.
     mutable int8 ContextDataCheck = -1;
-    // The instance block the last full tick saw; until then one that no instance data is steady on.
+    // The instance block the last full tick saw with the context data valid; otherwise one that no instance data
+    // is steady on (so that the short path need not test the context data).
     uint8* KnownBlock = &NoBlock;
     static inline uint8 NoBlock = 0;
     UObject& Owner;

@@ -265,6 +265,19 @@ struct FStateTreeTestListTask : FStateTreeTaskBase
         return EStateTreeRunStatus::Succeeded;
     }
 };
+// Has no instance data: logs whether its tick finds data for itself, and what it finds of its state's first task.
+struct FStateTreeTestDatalessTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestDatalessTask, FStateTreeTaskBase)
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override
+    {
+        const FStateTreeNodeBase& First = Context.GetStateTree().States[0].Tasks[0].Node.Get<FStateTreeNodeBase>();
+        const void* FirstData = &First == this ? nullptr : Context.GetInstanceDataPtr(First);
+        StateTreeTestLog().push_back(QS::Printf("%s.Tick:%s:%d", Name.ToString().c_str(), Context.GetInstanceDataPtr(*this) ? "data" : "none",
+                                                FirstData ? static_cast<const FStateTreeTestTaskInstanceData*>(FirstData)->Ticks : -1));
+        return EStateTreeRunStatus::Running;
+    }
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UStateTreeTestStub, "PlatformAITests")
@@ -313,6 +326,7 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestRefTaskInstanceData, "PlatformAITests", [](aut
 QS_IMPLEMENT_STRUCT(FStateTreeTestRefTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestListTaskInstanceData, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, Values); })
 QS_IMPLEMENT_STRUCT(FStateTreeTestListTask, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestDatalessTask, "PlatformAITests")
 
 namespace
 {
@@ -1245,4 +1259,32 @@ TEST_F(StateTreeTest, OnlyTheHooksATaskTypeOverridesAreCalled)
     EXPECT_THAT(TakeLog(), ElementsAre("Quiet.Enter", "Worker.Enter", "Worker.Tick:1:0:0", "Worker.Completed", "Quiet.Completed", "Worker.Exit",
                                        "Quiet.Exit"));
     Tree->MarkAsGarbage();
+}
+
+// A task without data finds none for itself, alone in its state or between tasks that have some (whose data it
+// still finds), on the checked tick and the steady one alike.
+TEST_F(StateTreeTest, ATaskWithoutDataFindsNoneForItselfAndItsNeighboursData)
+{
+    UStateTree* Alone = OneStateTree(Named<FStateTreeTestDatalessTask>("Bare"));
+    UStateTree* Between = OneStateTree(Named<FStateTreeTestTask>("A"), Named<FStateTreeTestDatalessTask>("Bare"), Named<FStateTreeTestTask>("B"));
+    const struct
+    {
+        UStateTree* Tree;
+        std::vector<FString> Log;
+    } Cases[] = {
+        {Alone, {"Bare.Tick:none:-1", "Bare.Tick:none:-1"}},
+        {Between, {"A.Tick:1:0:0", "Bare.Tick:none:1", "B.Tick:1:0:0", "A.Tick:2:0:0", "Bare.Tick:none:2", "B.Tick:2:0:0"}},
+    };
+    for (const auto& Case : Cases)
+    {
+        ASSERT_TRUE(Case.Tree->Link());
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Owner, *Case.Tree, Data);
+        ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        TakeLog();
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_EQ(TakeLog(), Case.Log);
+        Context.Stop();
+    }
 }
