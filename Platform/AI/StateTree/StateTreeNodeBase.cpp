@@ -4,8 +4,6 @@
 #include "AI/StateTree/StateTreeTaskBase.h"
 #include "Object/ClassRegistration.h"
 
-#include <mutex>
-#include <unordered_map>
 
 // The node bases, registered together: content names them and schemas test against them.
 QS_IMPLEMENT_STRUCT(FStateTreeNodeBase, "StateTreeModule", [](auto& S) { QS_PROPERTY(S, Name); })
@@ -22,29 +20,13 @@ QS_IMPLEMENT_STRUCT(FStateTreeEvent, "StateTreeModule", [](auto& S) {
 
 namespace
 {
-struct FTaskHookRecord
+TTypeHookRecord<UScriptStruct>& TaskHookRecord()
 {
-    std::mutex Mutex;
-    std::unordered_map<const UScriptStruct*, uint8> Hooks;
-};
-FTaskHookRecord& TaskHookRecord()
-{
-    static FTaskHookRecord Record;
+    static TTypeHookRecord<UScriptStruct> Record;
     return Record;
 }
 } // namespace
 
-void FStateTreeTaskBase::RecordOverriddenHooks(const UScriptStruct* Struct, uint8 Hooks)
-{
-    FTaskHookRecord& Record = TaskHookRecord();
-    const std::lock_guard Lock(Record.Mutex);
-    Record.Hooks[Struct] = Hooks;
-}
+void FStateTreeTaskBase::RecordOverriddenHooks(const UScriptStruct* Struct, uint8 Hooks) { TaskHookRecord().Record(Struct, Hooks); }
 
-uint8 FStateTreeTaskBase::GetOverriddenHooks(const UScriptStruct* Struct)
-{
-    FTaskHookRecord& Record = TaskHookRecord();
-    const std::lock_guard Lock(Record.Mutex);
-    const auto Found = Record.Hooks.find(Struct);
-    return Found != Record.Hooks.end() ? Found->second : uint8(OverridesAll);
-}
+uint8 FStateTreeTaskBase::GetOverriddenHooks(const UScriptStruct* Struct) { return TaskHookRecord().Find(Struct, OverridesAll); }

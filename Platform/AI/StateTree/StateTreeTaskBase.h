@@ -3,7 +3,7 @@
 // order when it is left. The base is instantiable: it runs until something else ends its state.
 #include "AI/StateTree/StateTreeNodeBase.h"
 
-#include <type_traits>
+#include "Object/TypeHooks.h"
 
 struct FStateTreeTaskBase : FStateTreeNodeBase
 {
@@ -34,11 +34,9 @@ struct FStateTreeTaskBase : FStateTreeNodeBase
     template <typename T>
     static void RecordDerivedStruct(const UScriptStruct* Struct)
     {
-        using FBase = FStateTreeTaskBase;
-        // Not naming the base's member (or not reachable from here) counts as an override.
-        constexpr bool bKeepsEnter = requires { requires std::is_same_v<decltype(&T::EnterState), decltype(&FBase::EnterState)>; };
-        constexpr bool bKeepsExit = requires { requires std::is_same_v<decltype(&T::ExitState), decltype(&FBase::ExitState)>; };
-        constexpr bool bKeepsCompleted = requires { requires std::is_same_v<decltype(&T::StateCompleted), decltype(&FBase::StateCompleted)>; };
+        constexpr bool bKeepsEnter = QS_KEEPS_BASE_HOOK(T, FStateTreeTaskBase, EnterState);
+        constexpr bool bKeepsExit = QS_KEEPS_BASE_HOOK(T, FStateTreeTaskBase, ExitState);
+        constexpr bool bKeepsCompleted = QS_KEEPS_BASE_HOOK(T, FStateTreeTaskBase, StateCompleted);
         RecordOverriddenHooks(Struct, uint8((bKeepsEnter ? 0 : OverridesEnter) | (bKeepsExit ? 0 : OverridesExit) |
                                             (bKeepsCompleted ? 0 : OverridesCompleted)));
     }

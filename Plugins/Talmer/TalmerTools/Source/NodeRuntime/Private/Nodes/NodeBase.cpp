@@ -4,19 +4,12 @@
 #include "Nodes/CoreNode_Reroute.h"
 #include "Object/ClassRegistration.h"
 
-#include <mutex>
-#include <unordered_map>
 
 namespace
 {
-struct FNodeHookRecord
+TTypeHookRecord<UClass>& NodeHookRecord()
 {
-    std::mutex Mutex;
-    std::unordered_map<const UClass*, uint8> Hooks;
-};
-FNodeHookRecord& NodeHookRecord()
-{
-    static FNodeHookRecord Record;
+    static TTypeHookRecord<UClass> Record;
     return Record;
 }
 
@@ -33,25 +26,12 @@ int32 FindNodePin(const std::vector<FNodePin>& Pins, FName Name)
 }
 } // namespace
 
-void UNodeBase::RecordOverriddenHooks(const UClass* Class, uint8 Hooks)
-{
-    FNodeHookRecord& Record = NodeHookRecord();
-    const std::lock_guard Lock(Record.Mutex);
-    Record.Hooks[Class] = Hooks;
-}
+void UNodeBase::RecordOverriddenHooks(const UClass* Class, uint8 Hooks) { NodeHookRecord().Record(Class, Hooks); }
 
 uint8 UNodeBase::GetOverriddenHooks(const UClass* Class)
 {
-    FNodeHookRecord& Record = NodeHookRecord();
-    const std::lock_guard Lock(Record.Mutex);
-    for (; Class; Class = Class->GetSuperClass())
-    {
-        if (const auto Found = Record.Hooks.find(Class); Found != Record.Hooks.end())
-        {
-            return Found->second;
-        }
-    }
-    return OverridesAll;
+    // A content class runs the code of the native class it derives from.
+    return NodeHookRecord().FindNearest(Class, OverridesAll, [](const UClass* C) { return C->GetSuperClass(); });
 }
 
 int32 UNodeBase::FindInputIndex(FName Name) const { return FindNodePin(Inputs, Name); }

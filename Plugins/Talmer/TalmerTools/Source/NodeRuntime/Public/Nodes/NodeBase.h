@@ -4,7 +4,7 @@
 #include "NodeRuntimeTypes.h"
 #include "Object/Object.h"
 
-#include <type_traits>
+#include "Object/TypeHooks.h"
 
 class UObject;
 
@@ -54,12 +54,10 @@ public:
     template <typename T>
     static void RecordDerivedClass(const UClass* Class)
     {
-        using FBase = UNodeBase;
-        // Not naming the base's member (or not reachable from here) counts as an override.
-        constexpr bool bKeepsOnFinished = requires { requires std::is_same_v<decltype(&T::OnFinished), decltype(&FBase::OnFinished)>; };
-        constexpr bool bKeepsDeactivate = requires { requires std::is_same_v<decltype(&T::Deactivate), decltype(&FBase::Deactivate)>; };
-        constexpr bool bKeepsRecordsInputs = requires { requires std::is_same_v<decltype(&T::RecordsInputs), decltype(&FBase::RecordsInputs)>; };
-        constexpr bool bKeepsLocksSaving = requires { requires std::is_same_v<decltype(&T::LocksSaving), decltype(&FBase::LocksSaving)>; };
+        constexpr bool bKeepsOnFinished = QS_KEEPS_BASE_HOOK(T, UNodeBase, OnFinished);
+        constexpr bool bKeepsDeactivate = QS_KEEPS_BASE_HOOK(T, UNodeBase, Deactivate);
+        constexpr bool bKeepsRecordsInputs = QS_KEEPS_BASE_HOOK(T, UNodeBase, RecordsInputs);
+        constexpr bool bKeepsLocksSaving = QS_KEEPS_BASE_HOOK(T, UNodeBase, LocksSaving);
         RecordOverriddenHooks(Class, uint8((bKeepsOnFinished ? 0 : OverridesOnFinished) | (bKeepsDeactivate ? 0 : OverridesDeactivate) |
                                            (bKeepsRecordsInputs ? 0 : OverridesRecordsInputs) | (bKeepsLocksSaving ? 0 : OverridesLocksSaving)));
     }
