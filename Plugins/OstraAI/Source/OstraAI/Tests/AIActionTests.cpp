@@ -654,7 +654,7 @@ TEST_F(AIActionRangeTest, AStartTellsOfATauntKeepsTheDefenceAndSendsADeathToTheF
     };
     UOstraAIFactionsController* Factions = AI()->GetFactionsController();
     UAgentTestStub* Friend = Place(6, FVector(1500.0, 0.0, 0.0));
-    UAgentTestStub* Stranger = Place(7, FVector(500.0, 0.0, 0.0));
+    Place(7, FVector(500.0, 0.0, 0.0)); // a stranger, nearer than the friend: not told of the death
     UAgentTestStub* FarFriend = Place(8, FVector(2500.0, 0.0, 0.0));
     for (UAgentTestStub* Other : {Friend, FarFriend})
     {
