@@ -68,7 +68,13 @@ inline void UBehaviorTreeComponent::FinishSubtreesBelow(int32 Depth, EBTNodeResu
     }
 }
 
-UBehaviorTreeComponent::UBehaviorTreeComponent() { PrimaryComponentTick.bCanEverTick = true; }
+UBehaviorTreeComponent::UBehaviorTreeComponent()
+{
+    PrimaryComponentTick.bCanEverTick = true;
+    // The update's line: the flags, the tick entry and count, the task room, the active task and its memory, and
+    // the first relevant entry.
+    static_assert(sizeof(FUpdateFlags) + 2 * sizeof(uint16) + sizeof(TaskRoom) + 2 * sizeof(void*) + sizeof(FRelevantNode) == 64);
+}
 
 UBehaviorTreeComponent::~UBehaviorTreeComponent()
 {
@@ -105,8 +111,10 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
     {
         Board->InitializeBlackboard(*Asset.BlackboardAsset);
     }
+    // A node of a tree stopped during this update may still use the room (as its retired block).
+    const bool bTaskRoomFree = !Flags.bSearching && !Flags.bUpdating;
     RetireTreeMemory();
-    TreeMemory = LayOutTreeMemory(Asset, TreeInstances);
+    TreeMemory = LayOutTreeMemory(Asset, TreeInstances, bTaskRoomFree);
     RunningTree = &Asset;
     Flags.bTreeActive = true;
     Frames.push_back({Asset.RootNode, INDEX_NONE});
@@ -189,7 +197,7 @@ void UBehaviorTreeComponent::StopTree()
     RunningTree.Reset();
 }
 
-std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances)
+std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseTaskRoom)
 {
     // One block for the whole tree: each node's instance followed by its memory, so that a search reads both from
     // the same lines, each part aligned for any of its members (new[] of bytes is aligned for any fundamental type).
@@ -198,11 +206,29 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
     static_assert(alignof(FNodeInstance) <= Alignment);
     const auto& Nodes = Asset.GetAllNodes();
     std::vector<FNodeInstance*> Placed(Nodes.size());
+    std::vector<uint8*> InRoom(Nodes.size());
+    uint8* RoomFree = TaskRoom;
+    if (bUseTaskRoom)
+    {
+        std::fill(std::begin(TaskRoom), std::end(TaskRoom), uint8(0));
+    }
     size_t Total = 0;
     for (size_t Index = 0; Index < Nodes.size(); ++Index)
     {
         Placed[Index] = Find(*Nodes[Index]);
-        Total += (Placed[Index] ? 0 : Rounded(sizeof(FNodeInstance))) + Rounded(Nodes[Index]->GetInstanceMemorySize());
+        const size_t Size = Nodes[Index]->GetInstanceMemorySize();
+        if (bUseTaskRoom && Size && Cast<UBTTaskNode>(Nodes[Index]))
+        {
+            // A type's size is a multiple of its alignment, so the size's lowest set bit aligns it well enough.
+            const uintptr_t Align = std::min<uintptr_t>(Alignment, Size & (~Size + 1));
+            auto* At = reinterpret_cast<uint8*>((reinterpret_cast<uintptr_t>(RoomFree) + Align - 1) & ~(Align - 1));
+            if (At + Size <= std::end(TaskRoom))
+            {
+                InRoom[Index] = At;
+                RoomFree = At + Size;
+            }
+        }
+        Total += (Placed[Index] ? 0 : Rounded(sizeof(FNodeInstance))) + (InRoom[Index] ? 0 : Rounded(Size));
     }
     std::unique_ptr<uint8[]> Block(Total ? new uint8[Total]() : nullptr);
     uint8* Free = Block.get();
@@ -224,9 +250,16 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
         }
         Instance->OwnedMemory.reset();
         Instance->bInTree = true;
-        const size_t Size = Node.GetInstanceMemorySize();
-        Instance->Memory = Size ? Free : nullptr;
-        Free += Rounded(Size);
+        if (InRoom[Index])
+        {
+            Instance->Memory = InRoom[Index];
+        }
+        else
+        {
+            const size_t Size = Node.GetInstanceMemorySize();
+            Instance->Memory = Size ? Free : nullptr;
+            Free += Rounded(Size);
+        }
         if (Instance->Memory)
         {
             Node.InitializeMemory(*this, Instance->Memory);
@@ -235,7 +268,7 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
     // A listed node placed again (in a subtree too) ticks with its new memory.
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        RelevantNodes()[Index].Memory = ActiveAuxiliary[Index].Instance->Memory;
+        RelevantAt(Index).Memory = ActiveAuxiliary[Index].Instance->Memory;
     }
     OutInstances = std::move(Placed);
     return Block;
@@ -324,15 +357,14 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
 }
 
 // Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop the
-// tree): the count is read at every step, the list again after each tick.
+// tree): the count and the entry are read at every step.
 inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
 {
-    FRelevantNode* Entries = RelevantData;
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        if (FRelevantNode& Entry = Entries[Index]; Entry.Node->bNotifyTick && TickAuxiliary(*Entry.Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index))
+        if (FRelevantNode& Entry = RelevantAt(Index); Entry.Node->bNotifyTick)
         {
-            Entries = RelevantData;
+            TickAuxiliary(*Entry.Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index);
         }
     }
     if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick)
@@ -698,7 +730,7 @@ void UBehaviorTreeComponent::DeactivateLast()
     const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
     ActiveAuxiliary.pop_back();
     // The tick state goes back to the instance, as the node may stay relevant without the run.
-    Leaving.Instance->TickState = RelevantNodes()[--RelevantCount].TickState;
+    Leaving.Instance->TickState = RelevantAt(--RelevantCount).TickState;
     Leaving.Instance->bListed = false;
     if (Leaving.Observer.IsValid())
     {
@@ -712,23 +744,29 @@ void UBehaviorTreeComponent::DeactivateLast()
 
 UBehaviorTreeComponent::FRelevantNode* UBehaviorTreeComponent::FindRelevant(const UBTAuxiliaryNode& Node)
 {
-    FRelevantNode* const Entries = RelevantNodes();
-    FRelevantNode* const Found = std::find_if(Entries, Entries + RelevantCount, [&Node](const FRelevantNode& Entry) { return Entry.Node == &Node; });
-    return Found != Entries + RelevantCount ? Found : nullptr;
+    for (uint32 Index = 0; Index < RelevantCount; ++Index)
+    {
+        if (FRelevantNode& Entry = RelevantAt(Index); Entry.Node == &Node)
+        {
+            return &Entry;
+        }
+    }
+    return nullptr;
 }
 
 void UBehaviorTreeComponent::AddRelevant(const FRelevantNode& Entry)
 {
-    if (RelevantCount == RelevantCapacity)
+    QS_CHECK(RelevantCount < NoEntry);
+    if (RelevantCount == InlineRelevant + OverflowCapacity)
     {
         // Kept once grown (the list reaches its working size in the first runs).
-        auto Bigger = std::make_unique<FRelevantNode[]>(size_t(RelevantCapacity) * 2);
-        std::copy(RelevantNodes(), RelevantNodes() + RelevantCount, Bigger.get());
+        const uint32 Capacity = std::max(InlineRelevant, OverflowCapacity * 2);
+        auto Bigger = std::make_unique<FRelevantNode[]>(Capacity);
+        std::copy(RelevantOverflow.get(), RelevantOverflow.get() + OverflowCapacity, Bigger.get());
         RelevantOverflow = std::move(Bigger);
-        RelevantData = RelevantOverflow.get();
-        RelevantCapacity *= 2;
+        OverflowCapacity = Capacity;
     }
-    RelevantNodes()[RelevantCount++] = Entry;
+    RelevantAt(RelevantCount++) = Entry;
 }
 
 UBehaviorTreeComponent::FTickState& UBehaviorTreeComponent::TickStateOf(FNodeInstance& Instance)
@@ -818,7 +856,7 @@ bool UBehaviorTreeComponent::EnterSubtreeInRun(const UBTTaskNode& Task, int32 Pa
     if (std::none_of(SubtreeMemory.begin(), SubtreeMemory.end(), [Tree](const FSubtreeMemory& Kept) { return Kept.Tree == Tree; }))
     {
         std::vector<FNodeInstance*> Placed;
-        std::unique_ptr<uint8[]> Block = LayOutTreeMemory(*Tree, Placed);
+        std::unique_ptr<uint8[]> Block = LayOutTreeMemory(*Tree, Placed, false);
         SubtreeMemory.push_back({Tree, std::move(Block), std::move(Placed)});
     }
     if (!PassesDecorators(*Tree->RootNode))
@@ -990,9 +1028,9 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
 void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8*, float Seconds)
 {
     // Most often asked by the node the update ticks.
-    if (TickingEntry < RelevantCount && RelevantData[TickingEntry].Node == &Node)
+    if (TickingEntry < RelevantCount && RelevantAt(TickingEntry).Node == &Node)
     {
-        RelevantData[TickingEntry].TickState.NextTickRemaining = Seconds;
+        RelevantAt(TickingEntry).TickState.NextTickRemaining = Seconds;
     }
     else if (FRelevantNode* Entry = FindRelevant(Node))
     {

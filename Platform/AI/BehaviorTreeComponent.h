@@ -199,7 +199,7 @@ private:
         FDelegateHandle Observer;
         FName ObservedKey;
     };
-    FRelevantNode* RelevantNodes() { return RelevantData; }
+    FRelevantNode& RelevantAt(uint32 Index) { return Index < InlineRelevant ? RelevantInline[Index] : RelevantOverflow[Index - InlineRelevant]; }
     FRelevantNode* FindRelevant(const UBTAuxiliaryNode& Node);
     void AddRelevant(const FRelevantNode& Entry);
     // Where a search goes on: in the frame at Depth, after LastChild finished with LastResult, or entering
@@ -212,8 +212,9 @@ private:
         int32 ForcedChild = INDEX_NONE;
     };
     // A fresh block for the asset's nodes, each node's part initialised after the instance made for it (a node with
-    // an instance already keeps it); OutInstances gets their instances by execution index.
-    std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances);
+    // an instance already keeps it); OutInstances gets their instances by execution index. With bUseTaskRoom the
+    // first tasks whose memory fits have it in TaskRoom instead.
+    std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseTaskRoom);
     void ReleaseTreeMemory();
     void RetireTreeMemory();
     void UpdateTree(float DeltaSeconds);
@@ -274,46 +275,38 @@ private:
     void TickRelevantAndActive(float DeltaSeconds);
 
     alignas(64) FUpdateFlags Flags;
-    bool bRestartPending = false;
-    bool bAbortPending = false;
     // The entry of the node whose interval tick ran last, which then asks for its next time (NoEntry: none): in
     // the line, as the tick writes it; checked against the node, as the tick may change the list.
     static constexpr uint16 NoEntry = 0xFFFF;
     uint16 TickingEntry = NoEntry;
-    // The relevant nodes, the count first (beside the flags, so that the first entry ends the line); the first
-    // InlineRelevant inside the component, all of them in RelevantOverflow once more were relevant at once.
+    // The relevant nodes: the first InlineRelevant inside the component (the first ending the line), the others in
+    // RelevantOverflow.
     static constexpr uint32 InlineRelevant = 4;
-    uint32 RelevantCount = 0;
+    uint16 RelevantCount = 0;
+    // The memory of the root tree's first small tasks, laid out here while it lasts, so that the update reads the
+    // running task's memory with its own line.
+    alignas(4) uint8 TaskRoom[12];
     const UBTTaskNode* ActiveTask = nullptr;
     // The active task's memory, set with it, so that the update ticks the task without reading its instance: while
     // ActiveTask is set between searches it runs (every finish of it clears ActiveTask). Read only while ActiveTask
     // is set (stopping clears ActiveTask before the memory goes).
     uint8* ActiveTaskMemory = nullptr;
-    // RelevantInline or RelevantOverflow's entries, whichever holds them (a component is never moved).
-    FRelevantNode* RelevantData = RelevantInline;
     FRelevantNode RelevantInline[InlineRelevant];
-    uint32 RelevantCapacity = InlineRelevant;
-    std::unique_ptr<FRelevantNode[]> RelevantOverflow;
-    std::vector<FActiveAuxiliary> ActiveAuxiliary;
-    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
 
-    // Every instance, in the order made.
-    std::vector<FNodeInstance*> Instances;
-    std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
-    // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
-    std::vector<FNodeInstance*> TreeInstances;
-    std::unique_ptr<uint8[]> TreeMemory;
-    // Changes with every start and stop: a search that outlived its run ends.
-    uint32 RunGeneration = 0;
-    std::vector<FFrame> Frames;
-    std::vector<const UBTDecorator*> PendingAbortRequests;
-    std::optional<FContinuation> PendingContinuation;
-    TWeakObjectPtr<UBehaviorTree> RunningTree;
+    // What a search reads besides the line above, side by side.
+    bool bRestartPending = false;
+    bool bAbortPending = false;
     // The result of the active task when it finished inside its own execution.
     std::optional<EBTNodeResult> FinishedDuringExecute;
-    std::vector<const UBTDecorator*> ExecutionRequests;
-    std::map<FGameplayTag, TWeakObjectPtr<UBehaviorTree>> DynamicSubtrees;
-    TWeakObjectPtr<UBehaviorTree> RootTree;
+    // Changes with every start and stop: a search that outlived its run ends.
+    uint32 RunGeneration = 0;
+    std::optional<FContinuation> PendingContinuation;
+    // The task whose execution in the search asked for a subtree.
+    const UBTTaskNode* EnteringSubtree = nullptr;
+    std::vector<FFrame> Frames;
+    // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
+    std::vector<FNodeInstance*> TreeInstances;
+    std::vector<FActiveAuxiliary> ActiveAuxiliary;
     struct FActiveSubtree
     {
         const UBTTaskNode* Task = nullptr;
@@ -323,8 +316,20 @@ private:
     };
     // Innermost last.
     std::vector<FActiveSubtree> ActiveSubtrees;
-    // The task whose execution in the search asked for a subtree.
-    const UBTTaskNode* EnteringSubtree = nullptr;
+    std::vector<const UBTDecorator*> PendingAbortRequests;
+
+    uint32 OverflowCapacity = 0;
+    std::unique_ptr<FRelevantNode[]> RelevantOverflow;
+    std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
+
+    // Every instance, in the order made.
+    std::vector<FNodeInstance*> Instances;
+    std::unordered_map<const UBTNode*, FNodeInstance*> InstanceByNode;
+    std::unique_ptr<uint8[]> TreeMemory;
+    TWeakObjectPtr<UBehaviorTree> RunningTree;
+    std::vector<const UBTDecorator*> ExecutionRequests;
+    std::map<FGameplayTag, TWeakObjectPtr<UBehaviorTree>> DynamicSubtrees;
+    TWeakObjectPtr<UBehaviorTree> RootTree;
     struct FSubtreeMemory
     {
         const UBehaviorTree* Tree = nullptr;

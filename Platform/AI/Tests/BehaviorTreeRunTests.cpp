@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -772,6 +773,156 @@ TEST_F(BehaviorTreeSteadyStateTest, AServiceTickMaySetTheNextTickOfAnotherReleva
     using Calls = std::vector<std::string>;
     EXPECT_THAT(Updates, ElementsAre(Calls{"Work.execute", "Early.tick", "Late.tick"}, Calls{"Early.tick"}, Calls{"Early.tick"},
                              Calls{"Early.tick"}, Calls{"Early.tick", "Late.tick"}, Calls{"Early.tick"}));
+}
+
+// A task whose memory, Count values of one of several kinds, holds a pattern of its tree and task from its execution
+// to its finish two ticks later: memories laid out over one another, shared between trees or misaligned for their
+// kind show. On its first tick it may start another tree in its component, still using its memory afterwards.
+struct alignas(16) FBTPatternPair
+{
+    uint64 Low = 0;
+    uint64 High = 0;
+    bool operator==(const FBTPatternPair&) const = default;
+};
+class UBTPatternTask : public UBTTaskNode
+{
+    QS_CLASS(UBTPatternTask, UBTTaskNode)
+public:
+    UBTPatternTask() { bNotifyTick = true; }
+    enum class EKind : uint8
+    {
+        Short,
+        Word,
+        Long,
+        Pair
+    };
+    EKind Kind = EKind::Short;
+    uint32 Count = 1;
+    UBehaviorTree* StartsOnTick = nullptr;
+    int32 Finished = 0;
+    int32 Mismatches = 0;
+
+private:
+    template <typename F>
+    auto Visit(F&& With) const
+    {
+        switch (Kind)
+        {
+        case EKind::Short: return With(static_cast<uint16*>(nullptr));
+        case EKind::Word: return With(static_cast<uint32*>(nullptr));
+        case EKind::Long: return With(static_cast<uint64*>(nullptr));
+        case EKind::Pair: break;
+        }
+        return With(static_cast<FBTPatternPair*>(nullptr));
+    }
+    template <typename T>
+    T Pattern(const UBehaviorTreeComponent& OwnerComp, uint32 Index) const
+    {
+        const uint64 Seed = uint64(reinterpret_cast<uintptr_t>(&OwnerComp) >> 4) * 31 + uint64(GetExecutionIndex()) * 7 + Index;
+        if constexpr (std::is_same_v<T, FBTPatternPair>)
+        {
+            return {Seed, ~Seed};
+        }
+        else
+        {
+            return T(Seed);
+        }
+    }
+    void Check(const UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory)
+    {
+        Visit([&]<typename T>(T*) {
+            for (uint32 Index = 0; Index < Count; ++Index)
+            {
+                Mismatches += reinterpret_cast<T*>(NodeMemory)[Index] == Pattern<T>(OwnerComp, Index) ? 0 : 1;
+            }
+        });
+    }
+
+public:
+    uint16 GetInstanceMemorySize() const override { return uint16(Visit([this]<typename T>(T*) { return sizeof(T) * Count; })); }
+    EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) override
+    {
+        Visit([&]<typename T>(T*) {
+            for (uint32 Index = 0; Index < Count; ++Index)
+            {
+                reinterpret_cast<T*>(NodeMemory)[Index] = Pattern<T>(OwnerComp, Index);
+            }
+        });
+        Ticks[&OwnerComp] = 0;
+        return EBTNodeResult::InProgress;
+    }
+    void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float) override
+    {
+        Check(OwnerComp, NodeMemory);
+        if (StartsOnTick && Ticks[&OwnerComp] == 0)
+        {
+            OwnerComp.StartTree(*StartsOnTick);
+            Check(OwnerComp, NodeMemory);
+        }
+        if (++Ticks[&OwnerComp] == 2)
+        {
+            ++Finished;
+            FinishLatentTask(OwnerComp, EBTNodeResult::Succeeded);
+        }
+    }
+
+private:
+    std::map<const UBehaviorTreeComponent*, int32> Ticks;
+};
+QS_IMPLEMENT_CLASS(UBTPatternTask, "PlatformAITests")
+
+TEST_F(BehaviorTreeSteadyStateTest, TaskMemoriesOfEverySizeAndAlignmentKeepTheirOwnBytesInEachTree)
+{
+    using EKind = UBTPatternTask::EKind;
+    const std::vector<std::pair<EKind, uint32>> Memories = {{EKind::Short, 1}, {EKind::Long, 1}, {EKind::Word, 1}, {EKind::Short, 3},
+                                                            {EKind::Pair, 1}, {EKind::Word, 2}, {EKind::Long, 3}, {EKind::Short, 1}};
+    const auto MakeTree = [&](const char* Prefix) {
+        auto* Tree = NewObject<UBehaviorTree>();
+        auto* Root = NewObject<UBTComposite_Sequence>(Tree);
+        std::vector<UBTPatternTask*> Tasks;
+        for (const auto& [Kind, Count] : Memories)
+        {
+            auto* Task = NewObject<UBTPatternTask>(Tree);
+            Task->NodeName = Prefix + std::to_string(Tasks.size());
+            Task->Kind = Kind;
+            Task->Count = Count;
+            Tasks.push_back(Task);
+            Root->Children.push_back(Task);
+        }
+        Tree->RootNode = Root;
+        return std::make_pair(Tree, Tasks);
+    };
+    const auto [First, FirstTasks] = MakeTree("First");
+    const auto [Second, SecondTasks] = MakeTree("Second");
+    // Two components in step, so that a memory shared between them shows.
+    auto* Left = NewObject<UBehaviorTreeComponent>();
+    auto* Right = NewObject<UBehaviorTreeComponent>();
+    const auto UpdateUntilTheLastFinished = [this](const std::vector<UBTPatternTask*>& Tasks, std::vector<UBehaviorTreeComponent*> Trees) {
+        const int32 Finishes = Tasks.back()->Finished + int32(Trees.size());
+        for (int32 Update = 0; Update < 100 && Tasks.back()->Finished < Finishes; ++Update)
+        {
+            for (UBehaviorTreeComponent* Tree : Trees)
+            {
+                TickTree(*Tree);
+            }
+        }
+        for (const UBTPatternTask* Task : Tasks)
+        {
+            EXPECT_EQ(Task->Finished, Finishes) << Task->NodeName;
+            EXPECT_EQ(Task->Mismatches, 0) << Task->NodeName;
+        }
+    };
+    Left->StartTree(*First);
+    Right->StartTree(*First);
+    UpdateUntilTheLastFinished(FirstTasks, {Left, Right});
+
+    // A task that starts another tree from its tick still has its memory until its tick returns.
+    FirstTasks[0]->StartsOnTick = Second;
+    Left->StartTree(*First);
+    TickTree(*Left);
+    ASSERT_EQ(Left->GetRootTree(), Second);
+    EXPECT_EQ(FirstTasks[0]->Mismatches, 0);
+    UpdateUntilTheLastFinished(SecondTasks, {Left});
 }
 
 TEST_F(BehaviorTreeRunTest, ObserversHearOfChangesInOrderAndOfChangesMadeWhileTellingAfterwards)
