@@ -393,7 +393,7 @@ private:
             }
             for (FStateTreeTransition& Transition : State.Transitions)
             {
-                FStateTreeLinkedTransition LinkedTransition{Transition.Trigger, Transition.EventTag, Transition.Type, INDEX_NONE, {}};
+                FStateTreeLinkedTransition LinkedTransition{Transition.Trigger, Transition.EventTag, Transition.Type, INDEX_NONE, FName(), {}};
                 if (Transition.Type == EStateTreeTransitionType::GotoState)
                 {
                     LinkedTransition.TargetState = FindState(Transition.State);
@@ -405,6 +405,10 @@ private:
                     LinkedTransition.TargetState = S + 1 < Tree.States.size() ? int32(S + 1) : INDEX_NONE;
                     if (LinkedTransition.TargetState == INDEX_NONE)
                         Error(State.Name, FName(), "", "a transition leads to the next state, but the state is the last");
+                }
+                if (LinkedTransition.TargetState != INDEX_NONE)
+                {
+                    LinkedTransition.TargetName = Tree.States[size_t(LinkedTransition.TargetState)].Name;
                 }
                 if (Transition.Trigger == EStateTreeTransitionTrigger::OnEvent && !Transition.EventTag.IsValid())
                 {

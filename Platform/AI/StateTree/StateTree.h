@@ -209,6 +209,8 @@ struct FStateTreeLinkedTransition
     FGameplayTag EventTag;
     EStateTreeTransitionType Type;
     int32 TargetState = INDEX_NONE;
+    // What taking the transition tells the tasks it leaves and enters.
+    FName TargetName;
     std::vector<int32> Conditions;
 };
 

@@ -423,18 +423,22 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     uint8* const Block = Data.Block.get();
     FStateTreeActiveList& Active = *reinterpret_cast<FStateTreeActiveList*>(Block);
     const uint16 Entries = Active.Entries;
-    // Most states tick one task: a copy of known size.
-    if (State.ActiveListSize == FStateTreeActiveList::SizeFor(1))
-        std::memcpy(&Active, State.ActiveList, FStateTreeActiveList::SizeFor(1));
-    else
-        std::memcpy(&Active, State.ActiveList, State.ActiveListSize);
-    Active.Entries = uint16(Entries + 1);
+    // A task without data is ticked as one (its place is not read). Most states tick one task: a copy of known size.
     FStateTreeActiveTask* const Ticking = Active.Tasks();
-    for (uint32 I = 0, Num = Active.NumTasks; I < Num; ++I)
+    if (State.ActiveListSize == FStateTreeActiveList::SizeFor(1))
     {
-        // A task without data is ticked as one (its place is not read).
-        Ticking[I].Data = Block + State.ActiveDataOffsets[I];
+        std::memcpy(&Active, State.ActiveList, FStateTreeActiveList::SizeFor(1));
+        Ticking->Data = Block + *State.ActiveDataOffsets;
     }
+    else
+    {
+        std::memcpy(&Active, State.ActiveList, State.ActiveListSize);
+        for (uint32 I = 0, Num = Active.NumTasks; I < Num; ++I)
+        {
+            Ticking[I].Data = Block + State.ActiveDataOffsets[I];
+        }
+    }
+    Active.Entries = uint16(Entries + 1);
     // Every task's data is made before the first is entered, so that each sees the earlier ones' data.
     uint8* const Alive = Data.Alive + State.FirstTaskNode;
     if (State.bPlainTaskData && !AnyStateTreeByteSet(Alive, State.NumTasks))
@@ -524,7 +528,8 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
     }
 }
 
-void FStateTreeExecutionContext::LeaveState(const FStateTreeLinkedState& State, const FStateTreeTransitionResult& Transition)
+// Inlined into taking a transition, which leaves a state each time.
+[[gnu::always_inline]] inline void FStateTreeExecutionContext::LeaveState(const FStateTreeLinkedState& State, const FStateTreeTransitionResult& Transition)
 {
     if (State.TaskHooks & FStateTreeTaskBase::OverridesExit)
     {
@@ -733,7 +738,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
         EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
         return;
     }
-    const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
+    const FStateTreeTransitionResult Result{State.Name, Transition.TargetName, StateStatus};
     if (InstanceData.ActiveState != INDEX_NONE) // a condition may have ended the run
     {
         LeaveState(State, Result);
