@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 QS_DEFINE_LOG_CATEGORY(LogStateTree, Log);
@@ -64,8 +66,8 @@ public:
         Tree.LinkedNodes.clear();
         Tree.LinkedStates.clear();
         Tree.LinkedReferences.clear();
-        Tree.TickTasks.clear();
-        Tree.TickStates.clear();
+        Tree.ActiveLists.clear();
+        Tree.ActiveDataOffsets.clear();
         Tree.CopySteps.clear();
         Tree.ContextDataDescs.clear();
         Tree.LinkErrors.clear();
@@ -127,8 +129,8 @@ private:
             Tree.LinkedNodes.clear();
             Tree.LinkedStates.clear();
             Tree.LinkedReferences.clear();
-            Tree.TickTasks.clear();
-            Tree.TickStates.clear();
+            Tree.ActiveLists.clear();
+            Tree.ActiveDataOffsets.clear();
             Tree.CopySteps.clear();
         }
         return Tree.bReadyToRun;
@@ -212,13 +214,16 @@ private:
         }
     }
 
-    // What entering, ticking and leaving each state read, at hand: its tasks, those that tick, and whether a
-    // transition can fire while the state runs.
+    // What entering, ticking and leaving each state read, at hand: its tasks, the active list it sets out, its
+    // tasks' defaults when all are plain, and whether a transition can fire while the state runs.
     void FlattenTicks()
     {
         const FStateTreeCopyStep* Steps = Tree.CopySteps.data();
+        std::vector<size_t> ListStarts, OffsetStarts;
         for (FStateTreeLinkedState& State : Tree.LinkedStates)
         {
+            std::vector<FStateTreeActiveTask> Ticking;
+            State.bPlainTaskData = !State.Tasks.empty();
             for (const int32 Index : State.Tasks)
             {
                 const FStateTreeLinkedNode& Node = Tree.LinkedNodes[size_t(Index)];
@@ -227,15 +232,36 @@ private:
                 const uint8 Hooks = FStateTreeTaskBase::GetOverriddenHooks(Node.NodeStruct);
                 const EStateTreeTickCall Call =
                     Node.NodeStruct == FStateTreeDelayTask::StaticStruct() ? EStateTreeTickCall::Delay : EStateTreeTickCall::Virtual;
-                State.TaskCalls.push_back({Task, Node.Defaults, Node.InstanceDataType, Node.Offset, Size, Node.bPlainData, Index, Steps + Node.FirstStep,
-                                           Node.NumSteps, Hooks, Call, Node.HeldReferences.data(), uint32(Node.HeldReferences.size())});
+                const FStateTreeStateTask& Calls = State.TaskCalls.emplace_back(
+                    FStateTreeStateTask{Task, Node.Defaults, Node.InstanceDataType, Node.Offset, Size, Node.bPlainData, Index, Steps + Node.FirstStep,
+                                        Node.NumSteps, Hooks, Call, Node.HeldReferences.data(), uint32(Node.HeldReferences.size())});
+                if (Node.NumSteps || Call == EStateTreeTickCall::Delay || (Hooks & FStateTreeTaskBase::OverridesEnter))
+                {
+                    State.EnterCalls.push_back(Calls);
+                }
                 State.TaskHooks |= Hooks;
+                State.bPlainTaskData &= Node.bPlainData;
+                State.HeldReferences.insert(State.HeldReferences.end(), Node.HeldReferences.begin(), Node.HeldReferences.end());
                 if (Task->bShouldCallTick)
                 {
                     const EStateTreeTickCall TickCall = Call == EStateTreeTickCall::Virtual && !Node.InstanceDataType ? EStateTreeTickCall::VirtualWithoutData : Call;
-                    State.TickTasks.push_back({Task, Node.Offset, Steps + Node.FirstStep, Node.NumSteps, Node.InstanceDataType != nullptr, TickCall});
+                    Ticking.push_back({Task, nullptr, Steps + Node.FirstStep, Node.NumSteps, TickCall});
+                    Tree.ActiveDataOffsets.push_back(uint32(Node.Offset));
                 }
             }
+            for (auto It = State.TaskCalls.rbegin(); It != State.TaskCalls.rend(); ++It)
+            {
+                if (It->Hooks & FStateTreeTaskBase::OverridesExit)
+                {
+                    State.ExitCalls.push_back(*It);
+                }
+            }
+            State.NumTasks = uint32(State.Tasks.size());
+            if (State.bPlainTaskData)
+            {
+                LayOutTaskDefaults(State);
+            }
+            State.bPlainRelease = State.bPlainTaskData && State.HeldReferences.empty();
             for (const FStateTreeLinkedTransition& Transition : State.Transitions)
             {
                 State.bHasTickTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnTick;
@@ -243,19 +269,56 @@ private:
             }
             State.CompletedTransition[0] = FindCompletedTransition(State, EStateTreeRunStatus::Failed);
             State.CompletedTransition[1] = FindCompletedTransition(State, EStateTreeRunStatus::Succeeded);
-            Tree.TickTasks.insert(Tree.TickTasks.end(), State.TickTasks.begin(), State.TickTasks.end());
-        }
-        size_t First = 0;
-        for (const FStateTreeLinkedState& State : Tree.LinkedStates)
-        {
-            const FStateTreeTickTask* Tasks = Tree.TickTasks.data() + First;
-            EStateTreeTickShape Shape = EStateTreeTickShape::Tasks;
-            if (State.TickTasks.size() == 1)
+
+            FStateTreeActiveList Header;
+            Header.NumTasks = uint32(Ticking.size());
+            if (Ticking.size() == 1)
             {
-                Shape = Tasks->Call == EStateTreeTickCall::Delay && !Tasks->NumSteps ? EStateTreeTickShape::OneDelay : EStateTreeTickShape::OneTask;
+                Header.Shape = Ticking[0].Call == EStateTreeTickCall::Delay && !Ticking[0].NumSteps ? EStateTreeTickShape::OneDelay : EStateTreeTickShape::OneTask;
             }
-            Tree.TickStates.push_back({Tasks, uint32(State.TickTasks.size()), Shape, State.bHasTickTransition});
-            First += State.TickTasks.size();
+            Header.bHasTickTransition = State.bHasTickTransition;
+            State.ActiveListSize = uint32(FStateTreeActiveList::SizeFor(Ticking.size()));
+            ListStarts.push_back(Tree.ActiveLists.size());
+            OffsetStarts.push_back(Tree.ActiveDataOffsets.size() - Ticking.size());
+            const size_t Start = Tree.ActiveLists.size();
+            Tree.ActiveLists.resize(Start + State.ActiveListSize / sizeof(uint64));
+            uint8* Out = reinterpret_cast<uint8*>(Tree.ActiveLists.data() + Start);
+            std::memcpy(Out, &Header, sizeof(Header));
+            if (!Ticking.empty())
+            {
+                std::memcpy(Out + sizeof(Header), Ticking.data(), Ticking.size() * sizeof(FStateTreeActiveTask));
+            }
+        }
+        // The list is final: point each state at its part.
+        for (size_t S = 0; S < Tree.LinkedStates.size(); ++S)
+        {
+            Tree.LinkedStates[S].ActiveList = reinterpret_cast<const FStateTreeActiveList*>(Tree.ActiveLists.data() + ListStarts[S]);
+            Tree.LinkedStates[S].ActiveDataOffsets = Tree.ActiveDataOffsets.data() + OffsetStarts[S];
+        }
+    }
+
+    // A state whose tasks' data are all plain: its tasks are consecutive nodes, so their data is one range of the
+    // block, and their defaults one image of it.
+    void LayOutTaskDefaults(FStateTreeLinkedState& State)
+    {
+        State.FirstTaskNode = uint32(State.Tasks.front());
+        size_t Begin = SIZE_MAX, End = 0;
+        for (size_t T = 0; T < State.Tasks.size(); ++T)
+        {
+            const FStateTreeStateTask& Task = State.TaskCalls[T];
+            if (Task.NodeIndex != State.Tasks.front() + int32(T))
+            {
+                State.bPlainTaskData = false;
+                return;
+            }
+            Begin = std::min(Begin, Task.Offset);
+            End = std::max(End, Task.Offset + Task.Size);
+        }
+        State.TaskDataOffset = uint32(Begin);
+        State.TaskDefaults.assign(End - Begin, 0);
+        for (const FStateTreeStateTask& Task : State.TaskCalls)
+        {
+            std::memcpy(State.TaskDefaults.data() + (Task.Offset - Begin), Task.Defaults, Task.Size);
         }
     }
 
@@ -330,7 +393,7 @@ private:
             }
             for (FStateTreeTransition& Transition : State.Transitions)
             {
-                FStateTreeLinkedTransition LinkedTransition{Transition.Trigger, Transition.EventTag, Transition.Type, INDEX_NONE, {}};
+                FStateTreeLinkedTransition LinkedTransition{Transition.Trigger, Transition.EventTag, Transition.Type, INDEX_NONE, FName(), {}};
                 if (Transition.Type == EStateTreeTransitionType::GotoState)
                 {
                     LinkedTransition.TargetState = FindState(Transition.State);
@@ -342,6 +405,10 @@ private:
                     LinkedTransition.TargetState = S + 1 < Tree.States.size() ? int32(S + 1) : INDEX_NONE;
                     if (LinkedTransition.TargetState == INDEX_NONE)
                         Error(State.Name, FName(), "", "a transition leads to the next state, but the state is the last");
+                }
+                if (LinkedTransition.TargetState != INDEX_NONE)
+                {
+                    LinkedTransition.TargetName = Tree.States[size_t(LinkedTransition.TargetState)].Name;
                 }
                 if (Transition.Trigger == EStateTreeTransitionTrigger::OnEvent && !Transition.EventTag.IsValid())
                 {

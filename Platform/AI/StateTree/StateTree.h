@@ -209,6 +209,8 @@ struct FStateTreeLinkedTransition
     FGameplayTag EventTag;
     EStateTreeTransitionType Type;
     int32 TargetState = INDEX_NONE;
+    // What taking the transition tells the tasks it leaves and enters.
+    FName TargetName;
     std::vector<int32> Conditions;
 };
 
@@ -219,18 +221,6 @@ enum class EStateTreeTickCall : uint8
     Virtual,
     VirtualWithoutData,
     Delay,
-};
-
-struct FStateTreeTickTask
-{
-    const FStateTreeTaskBase* Task = nullptr;
-    // The task's instance data in the instance block.
-    size_t Offset = 0;
-    // Its bindings, copied before each tick.
-    const FStateTreeCopyStep* Steps = nullptr;
-    uint32 NumSteps = 0;
-    bool bHasData = false;
-    EStateTreeTickCall Call = EStateTreeTickCall::Virtual;
 };
 
 // A task as entering and leaving its state reach it, the state's tasks side by side in order.
@@ -263,18 +253,9 @@ enum class EStateTreeTickShape : uint8
     Tasks,
 };
 
-// What the short path of a tick reads of a state, the states side by side.
-struct FStateTreeTickState
-{
-    // The tasks whose bShouldCallTick is set, in order.
-    const FStateTreeTickTask* Tasks = nullptr;
-    uint32 NumTasks = 0;
-    EStateTreeTickShape Shape = EStateTreeTickShape::Tasks;
-    bool bHasTickTransition = false;
-};
-
 // The active state's ticking tasks as one run set them out when it entered the state, at the start of the run's
-// instance block beside the tasks' data: what a steady tick reads.
+// instance block beside the tasks' data: what a steady tick reads. Each state's list is laid out once when the tree
+// links, without the data's places; entering the state copies it and writes them.
 struct FStateTreeActiveTask
 {
     const FStateTreeTaskBase* Task = nullptr;
@@ -295,31 +276,51 @@ struct FStateTreeActiveList
     uint16 Entries = 0;
 
     FStateTreeActiveTask* Tasks() { return reinterpret_cast<FStateTreeActiveTask*>(this + 1); }
+    const FStateTreeActiveTask* Tasks() const { return reinterpret_cast<const FStateTreeActiveTask*>(this + 1); }
     // The room the list takes for states of up to NumTasks ticking tasks.
     static constexpr size_t SizeFor(size_t NumTasks) { return sizeof(FStateTreeActiveList) + NumTasks * sizeof(FStateTreeActiveTask); }
 };
 static_assert(sizeof(FStateTreeActiveList) % alignof(FStateTreeActiveTask) == 0);
+static_assert(sizeof(FStateTreeActiveList) % sizeof(uint64) == 0 && sizeof(FStateTreeActiveTask) % sizeof(uint64) == 0);
 
 inline constexpr int32 StateTreeDecideAtRun = -2;
 
 struct FStateTreeLinkedState
 {
-    FName Name;
-    std::vector<int32> EnterConditions;
-    std::vector<int32> Tasks;
-    std::vector<FStateTreeLinkedTransition> Transitions;
-    // The tasks whose bShouldCallTick is set, in order.
-    std::vector<FStateTreeTickTask> TickTasks;
-    // Every task, in order.
-    std::vector<FStateTreeStateTask> TaskCalls;
+    // What entering and leaving read first, side by side.
+    // The active list entering copies (ActiveListSize bytes, in the tree's list of them), and the places of its tasks'
+    // data in the block.
+    const FStateTreeActiveList* ActiveList = nullptr;
+    const uint32* ActiveDataOffsets = nullptr;
+    uint32 ActiveListSize = 0;
+    // Its tasks are the nodes from FirstTaskNode on, in order.
+    uint32 FirstTaskNode = 0;
+    uint32 NumTasks = 0;
+    // Every task has plain instance data: entering makes them all at once from TaskDefaults, laid out as the block
+    // from TaskDataOffset on, and sets their alive bytes; leaving clears them (bPlainRelease: none holds a reference).
+    bool bPlainTaskData = false;
+    bool bPlainRelease = false;
     // The hooks any of its tasks overrides.
     uint8 TaskHooks = 0;
     bool bHasTickTransition = false;
     bool bHasEventTransition = false;
+    uint32 TaskDataOffset = 0;
+    std::vector<uint8> TaskDefaults;
+    // Those tasks that entering calls or copies bindings for, in order, and those that leaving calls, in reverse.
+    std::vector<FStateTreeStateTask> EnterCalls;
+    std::vector<FStateTreeStateTask> ExitCalls;
+    // Every task's held references.
+    std::vector<FStateTreeHeldReference> HeldReferences;
     // For the state completed Failed ([0]) or Succeeded ([1]) on a tick without events, found at link: the transition
     // taken, INDEX_NONE when none fires (the run ends with the state's result), or StateTreeDecideAtRun when
     // conditions decide.
     int32 CompletedTransition[2] = {StateTreeDecideAtRun, StateTreeDecideAtRun};
+    FName Name;
+    std::vector<int32> EnterConditions;
+    std::vector<int32> Tasks;
+    std::vector<FStateTreeLinkedTransition> Transitions;
+    // Every task, in order.
+    std::vector<FStateTreeStateTask> TaskCalls;
 };
 
 // A property reference's target: a parameter (SourceIndex into the run's bag) or a node's property.
@@ -358,7 +359,6 @@ public:
     const std::vector<QSPrivate::FStateTreeLinkedNode>& GetLinkedNodes() const { return LinkedNodes; }
     const std::vector<QSPrivate::FStateTreeLinkedState>& GetLinkedStates() const { return LinkedStates; }
     const std::vector<QSPrivate::FStateTreeLinkedReference>& GetLinkedReferences() const { return LinkedReferences; }
-    const QSPrivate::FStateTreeTickState* GetTickStates() const { return TickStates.data(); }
     const QSPrivate::FStateTreeCopyStep* GetCopySteps() const { return CopySteps.data(); }
     size_t GetInstanceDataSize() const { return InstanceDataSize; }
     size_t GetInstanceDataAlignment() const { return InstanceDataAlignment; }
@@ -373,9 +373,9 @@ private:
     std::vector<QSPrivate::FStateTreeLinkedNode> LinkedNodes;
     std::vector<QSPrivate::FStateTreeLinkedState> LinkedStates;
     std::vector<QSPrivate::FStateTreeLinkedReference> LinkedReferences;
-    // Every state's ticking tasks in one list, and each state's part of it.
-    std::vector<QSPrivate::FStateTreeTickTask> TickTasks;
-    std::vector<QSPrivate::FStateTreeTickState> TickStates;
+    // Every state's active list and its tasks' data places, side by side.
+    std::vector<uint64> ActiveLists;
+    std::vector<uint32> ActiveDataOffsets;
     // Every node's bindings as steps, each node's side by side.
     std::vector<QSPrivate::FStateTreeCopyStep> CopySteps;
     std::vector<FStateTreeExternalDataDesc> ContextDataDescs;

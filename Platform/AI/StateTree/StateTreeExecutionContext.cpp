@@ -335,6 +335,16 @@ EStateTreeRunStatus CombineTaskStatus(EStateTreeRunStatus Current, EStateTreeRun
                                                                                               : EStateTreeRunStatus::Running;
 }
 
+// A state's alive bytes: most states have one task.
+bool AnyStateTreeByteSet(const uint8* Bytes, uint32 Count) { return Count == 1 ? *Bytes != 0 : std::memchr(Bytes, 1, Count) != nullptr; }
+void SetStateTreeBytes(uint8* Bytes, uint8 Value, uint32 Count)
+{
+    if (Count == 1)
+        *Bytes = Value;
+    else
+        std::memset(Bytes, Value, Count);
+}
+
 // The run's parameters: the asset's defaults, then the given values by id, then by name where no id matched.
 void OverlayStateTreeParameters(FInstancedPropertyBag& Parameters, const FInstancedPropertyBag& Given)
 {
@@ -354,22 +364,6 @@ void OverlayStateTreeParameters(FInstancedPropertyBag& Parameters, const FInstan
     }
 }
 } // namespace
-
-void FStateTreeExecutionContext::SetOutActiveList(const FStateTreeTickState& State)
-{
-    FStateTreeActiveList& Active = ActiveList();
-    Active.NumTasks = State.NumTasks;
-    Active.Shape = State.Shape;
-    Active.bHasTickTransition = State.bHasTickTransition;
-    ++Active.Entries;
-    uint8* const Block = InstanceData.Block.get();
-    FStateTreeActiveTask* Out = Active.Tasks();
-    for (const FStateTreeTickTask *Task = State.Tasks, *End = State.Tasks + State.NumTasks; Task != End; ++Task, ++Out)
-    {
-        // A task without data is ticked as one (its place is not read).
-        *Out = {Task->Task, Block + Task->Offset, Task->Steps, Task->NumSteps, Task->Call};
-    }
-}
 
 EStateTreeRunStatus FStateTreeExecutionContext::TickOtherTask(const FStateTreeActiveTask& Ticking, float DeltaTime)
 {
@@ -392,6 +386,8 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(FStateTreeActiveLis
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
     for (uint32 I = 0; I < NumTasks; ++I)
     {
+        // A task that stopped and started the run again set out another list: the old state's later tasks tick on, on
+        // the new run's data.
         EStateTreeRunStatus Answer = EStateTreeRunStatus::Running;
         if (Active.Entries == Entries)
         {
@@ -399,9 +395,10 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(FStateTreeActiveLis
         }
         else
         {
-            // A task stopped and started the run again: the old state's later tasks tick on, on the new run's data.
-            const FStateTreeTickTask& Old = StateTree.GetTickStates()[StateIndex].Tasks[I];
-            Answer = TickTask({Old.Task, Old.bHasData ? InstanceData.Block.get() + Old.Offset : nullptr, Old.Steps, Old.NumSteps, Old.Call}, DeltaTime);
+            const FStateTreeLinkedState& Old = StateTree.GetLinkedStates()[size_t(StateIndex)];
+            FStateTreeActiveTask Ticking = Old.ActiveList->Tasks()[I];
+            Ticking.Data = InstanceData.Block.get() + Old.ActiveDataOffsets[I];
+            Answer = TickTask(Ticking, DeltaTime);
         }
         if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
         {
@@ -422,41 +419,72 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     FStateTreeInstanceData& Data = InstanceData;
     Data.ActiveState = StateIndex;
     Data.StateStatus = EStateTreeRunStatus::Running;
-    SetOutActiveList(StateTree.GetTickStates()[StateIndex]);
-    const FStateTreeStateTask* const Begin = State.TaskCalls.data();
-    const FStateTreeStateTask* const End = Begin + State.TaskCalls.size();
     // The block stays in place while the run lasts (a restart from a task keeps the layout).
     uint8* const Block = Data.Block.get();
-    for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
+    FStateTreeActiveList& Active = *reinterpret_cast<FStateTreeActiveList*>(Block);
+    const uint16 Entries = Active.Entries;
+    // A task without data is ticked as one (its place is not read). Most states tick one task: a copy of known size.
+    FStateTreeActiveTask* const Ticking = Active.Tasks();
+    if (State.ActiveListSize == FStateTreeActiveList::SizeFor(1))
     {
-        uint8& Alive = Data.Alive[size_t(Task->NodeIndex)];
-        if (!Task->DataType || Alive)
+        std::memcpy(&Active, State.ActiveList, FStateTreeActiveList::SizeFor(1));
+        Ticking->Data = Block + *State.ActiveDataOffsets;
+    }
+    else
+    {
+        std::memcpy(&Active, State.ActiveList, State.ActiveListSize);
+        for (uint32 I = 0, Num = Active.NumTasks; I < Num; ++I)
         {
-            continue;
+            Ticking[I].Data = Block + State.ActiveDataOffsets[I];
         }
-        uint8* const Memory = Block + Task->Offset;
-        if (Task->bPlainData)
+    }
+    Active.Entries = uint16(Entries + 1);
+    // Every task's data is made before the first is entered, so that each sees the earlier ones' data.
+    uint8* const Alive = Data.Alive + State.FirstTaskNode;
+    if (State.bPlainTaskData && !AnyStateTreeByteSet(Alive, State.NumTasks))
+    {
+        CopyStateTreeBytes(Block + State.TaskDataOffset, State.TaskDefaults.data(), State.TaskDefaults.size());
+        SetStateTreeBytes(Alive, 1, State.NumTasks);
+        if (!State.bPlainRelease)
         {
-            CopyStateTreeBytes(Memory, Task->Defaults, Task->Size);
+            ResolveHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()));
         }
-        else if (uint8& Kept = Data.Kept[size_t(Task->NodeIndex)])
+    }
+    else
+    {
+        for (const FStateTreeStateTask *It = State.TaskCalls.data(), *End = It + State.TaskCalls.size(); It != End; ++It)
         {
-            // Already the defaults, set when its state was left; its lists kept their room.
-            Kept = 0;
-        }
-        else
-        {
-            Task->DataType->InitializeStruct(Memory);
-            Task->DataType->CopyScriptStruct(Memory, Task->Defaults);
-        }
-        Alive = 1;
-        if (Task->NumHeldReferences)
-        {
-            ResolveHeldReferences(Task->HeldReferences, Task->NumHeldReferences);
+            const FStateTreeStateTask& Task = *It;
+            uint8& TaskAlive = Data.Alive[size_t(Task.NodeIndex)];
+            if (!Task.DataType || TaskAlive)
+            {
+                continue;
+            }
+            uint8* const Memory = Block + Task.Offset;
+            if (Task.bPlainData)
+            {
+                CopyStateTreeBytes(Memory, Task.Defaults, Task.Size);
+            }
+            else if (uint8& Kept = Data.Kept[size_t(Task.NodeIndex)])
+            {
+                // Already the defaults, set when its state was left; its lists kept their room.
+                Kept = 0;
+            }
+            else
+            {
+                Task.DataType->InitializeStruct(Memory);
+                Task.DataType->CopyScriptStruct(Memory, Task.Defaults);
+            }
+            TaskAlive = 1;
+            if (Task.NumHeldReferences)
+            {
+                ResolveHeldReferences(Task.HeldReferences, Task.NumHeldReferences);
+            }
         }
     }
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
-    for (const FStateTreeStateTask* Task = Begin; Task != End; ++Task)
+    // Read once: the calls cannot change the linked state.
+    for (const FStateTreeStateTask *Task = State.EnterCalls.data(), *End = Task + State.EnterCalls.size(); Task != End; ++Task)
     {
         CopyTaskBindings(Task->Steps, Task->NumSteps);
         if (Task->Call == EStateTreeTickCall::Delay)
@@ -500,34 +528,39 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
     }
 }
 
-void FStateTreeExecutionContext::LeaveState(const FStateTreeLinkedState& State, const FStateTreeTransitionResult& Transition)
+// Inlined into taking a transition, which leaves a state each time.
+[[gnu::always_inline]] inline void FStateTreeExecutionContext::LeaveState(const FStateTreeLinkedState& State, const FStateTreeTransitionResult& Transition)
 {
-    const std::vector<FStateTreeStateTask>& Tasks = State.TaskCalls;
     if (State.TaskHooks & FStateTreeTaskBase::OverridesExit)
     {
-        for (auto It = Tasks.rbegin(); It != Tasks.rend(); ++It)
+        for (const FStateTreeStateTask *Task = State.ExitCalls.data(), *End = Task + State.ExitCalls.size(); Task != End; ++Task)
         {
-            if (It->Hooks & FStateTreeTaskBase::OverridesExit)
-            {
-                CallTask(*It, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
-            }
+            CallTask(*Task, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
         }
     }
     FStateTreeInstanceData& Data = InstanceData;
-    for (const FStateTreeStateTask& Task : Tasks)
+    if (State.bPlainRelease)
     {
-        uint8& Alive = Data.Alive[size_t(Task.NodeIndex)];
-        if (Alive && Task.NumHeldReferences)
+        SetStateTreeBytes(Data.Alive + State.FirstTaskNode, 0, State.NumTasks);
+    }
+    else
+    {
+        for (const FStateTreeStateTask *It = State.TaskCalls.data(), *End = It + State.TaskCalls.size(); It != End; ++It)
         {
-            ForgetHeldReferences(Task.HeldReferences, Task.NumHeldReferences);
+            const FStateTreeStateTask& Task = *It;
+            uint8& Alive = Data.Alive[size_t(Task.NodeIndex)];
+            if (Alive && Task.NumHeldReferences)
+            {
+                ForgetHeldReferences(Task.HeldReferences, Task.NumHeldReferences);
+            }
+            if (Alive && !Task.bPlainData)
+            {
+                // The defaults now, so that what it held goes when its state does, while its lists keep their room.
+                Task.DataType->CopyScriptStruct(Data.Block.get() + Task.Offset, Task.Defaults);
+                Data.Kept[size_t(Task.NodeIndex)] = 1;
+            }
+            Alive = 0;
         }
-        if (Alive && !Task.bPlainData)
-        {
-            // The defaults now, so that what it held goes when its state does, while its lists keep their room.
-            Task.DataType->CopyScriptStruct(Data.Block.get() + Task.Offset, Task.Defaults);
-            Data.Kept[size_t(Task.NodeIndex)] = 1;
-        }
-        Alive = 0;
     }
     // The node at hand may have been one of them (the look-up finds any other).
     CurrentNode = nullptr;
@@ -705,7 +738,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
         EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
         return;
     }
-    const FStateTreeTransitionResult Result{State.Name, StateTree.GetLinkedStates()[size_t(Transition.TargetState)].Name, StateStatus};
+    const FStateTreeTransitionResult Result{State.Name, Transition.TargetName, StateStatus};
     if (InstanceData.ActiveState != INDEX_NONE) // a condition may have ended the run
     {
         LeaveState(State, Result);

@@ -20,7 +20,8 @@
 // defaults into the room it holds); the end of the run releases the rest.
 // A tick of a run whose state goes on and has no event queued takes a short inline path over the tree's list of
 // ticking tasks; the built-in delay is entered and ticked by the context itself. Bindings are copied by the steps the tree made of
-// them when it linked, and entering and leaving a state walk the tree's list of its tasks. While the context calls a node, that node's
+// them when it linked. Entering a state copies the active list the tree laid out for it and, when its tasks' data
+// are all plain, their defaults at once; entering and leaving call only the tasks that take part. While the context calls a node, that node's
 // instance data is at hand for GetInstanceData; property references resolve through what the run laid out for them.
 #include "AI/StateTree/StateTree.h"
 #include "AI/StateTree/StateTreeDelayTask.h"
@@ -36,7 +37,7 @@ namespace QSPrivate
 // Size bytes, Half <= Size <= 2 * Half, as a head and a tail of Half bytes that overlap below 2 * Half: both are read
 // before either is written.
 template <size_t Half>
-inline void CopyStateTreeHeadAndTail(uint8* To, const uint8* From, size_t Size)
+[[gnu::always_inline]] inline void CopyStateTreeHeadAndTail(uint8* To, const uint8* From, size_t Size)
 {
     uint8 Head[Half], Tail[Half];
     std::memcpy(Head, From, Half);
@@ -46,7 +47,7 @@ inline void CopyStateTreeHeadAndTail(uint8* To, const uint8* From, size_t Size)
 }
 
 // Plain values and small instance data copy without a call: the sizes numbers come in, and up to eight words.
-inline void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
+[[gnu::always_inline]] inline void CopyStateTreeBytes(void* Target, const void* Source, size_t Size)
 {
     uint8* const To = static_cast<uint8*>(Target);
     const uint8* const From = static_cast<const uint8*>(Source);
@@ -404,8 +405,6 @@ private:
         const std::vector<FPropertyBagPropertyDesc>& Descs = InstanceData.Parameters.GetPropertyDescs();
         return size_t(Index) < Descs.size() ? InstanceData.Parameters.GetMutableValueAddress(Descs[size_t(Index)]) : nullptr;
     }
-    // Sets out the state's ticking tasks for the steady tick.
-    void SetOutActiveList(const QSPrivate::FStateTreeTickState& State);
     bool EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition);
     // Leaves the active state, if any.
     void ExitState(const FStateTreeTransitionResult& Transition);

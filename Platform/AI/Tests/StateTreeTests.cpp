@@ -278,6 +278,38 @@ struct FStateTreeTestDatalessTask : FStateTreeTaskBase
         return EStateTreeRunStatus::Running;
     }
 };
+// Plain data of mixed sizes, so that a state of several of these lays them out with padding between.
+struct FStateTreeTestPlainTaskInstanceData
+{
+    QS_STRUCT(FStateTreeTestPlainTaskInstanceData)
+    uint8 Small = 0;
+    double Big = 0.0;
+    int32 Ticks = 0;
+};
+// Adds Step to its Big on entering and logs what it sees; each tick counts and logs, and completes its state on
+// tick SucceedOnTick.
+struct FStateTreeTestPlainTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestPlainTask, FStateTreeTaskBase)
+    using FInstanceDataType = FStateTreeTestPlainTaskInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override
+    {
+        FInstanceDataType& Data = Context.GetInstanceData(*this);
+        Data.Big += Step;
+        StateTreeTestLog().push_back(QS::Printf("%s.Enter:%d:%g:%d", Name.ToString().c_str(), Data.Small, Data.Big, Data.Ticks));
+        return EStateTreeRunStatus::Running;
+    }
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override
+    {
+        FInstanceDataType& Data = Context.GetInstanceData(*this);
+        ++Data.Ticks;
+        StateTreeTestLog().push_back(QS::Printf("%s.Tick:%d:%g:%d", Name.ToString().c_str(), Data.Small, Data.Big, Data.Ticks));
+        return Data.Ticks == SucceedOnTick ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
+    }
+    double Step = 0.0;
+    int32 SucceedOnTick = 0;
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UStateTreeTestStub, "PlatformAITests")
@@ -327,6 +359,15 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestRefTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestListTaskInstanceData, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, Values); })
 QS_IMPLEMENT_STRUCT(FStateTreeTestListTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestDatalessTask, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestPlainTaskInstanceData, "PlatformAITests", [](auto& S) {
+    QS_PROPERTY(S, Small);
+    QS_PROPERTY(S, Big);
+    QS_PROPERTY(S, Ticks);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeTestPlainTask, "PlatformAITests", [](auto& S) {
+    QS_PROPERTY(S, Step);
+    QS_PROPERTY(S, SucceedOnTick);
+})
 
 namespace
 {
@@ -1287,4 +1328,55 @@ TEST_F(StateTreeTest, ATaskWithoutDataFindsNoneForItselfAndItsNeighboursData)
         EXPECT_EQ(TakeLog(), Case.Log);
         Context.Stop();
     }
+}
+
+// A state whose tasks' data are all plain makes them at once from their defaults on every entry: each task's own
+// defaults in its own place, every one made before the first is entered, each entered after the bindings that read
+// an earlier task's data, and a delay among them ticked from its place.
+TEST_F(StateTreeTest, AStateOfPlainTasksEnteredAgainMakesEachFromItsOwnDefaultsAndEntersThemInOrder)
+{
+    FStateTreeTestPlainTask First = Named<FStateTreeTestPlainTask>("First");
+    First.Step = 100.0;
+    FStateTreeTestPlainTask Second = Named<FStateTreeTestPlainTask>("Second");
+    Second.Step = 1.0;
+    Second.SucceedOnTick = 2;
+    UStateTree* Tree = OneStateTree(First, Named<FStateTreeDelayTask>("Wait"), Second);
+    FStateTreeState& Only = Tree->States[0];
+    FStateTreeTestPlainTaskInstanceData& FirstDefaults = Only.Tasks[0].InstanceData.InitializeAs<FStateTreeTestPlainTaskInstanceData>();
+    FirstDefaults.Small = 7;
+    FirstDefaults.Big = 0.5;
+    FirstDefaults.Ticks = 10;
+    Only.Tasks[1].InstanceData.InitializeAs<FStateTreeDelayTaskInstanceData>().Duration = 5.0f;
+    Only.Tasks[2].InstanceData.InitializeAs<FStateTreeTestPlainTaskInstanceData>().Small = 3;
+    Only.Transitions.emplace_back().State = FName("Only");
+    FStateTreePropertyBinding& FromFirst = Tree->Bindings.emplace_back();
+    FromFirst.Source.Node = FName("First");
+    FromFirst.Source.Path = "Big";
+    FromFirst.TargetNode = FName("Second");
+    FromFirst.TargetPath = "Big";
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    // Second's Big is First's after First entered, then its own step (its tick copies First's again).
+    const std::vector<FString> Entry{"First.Enter:7:100.5:10", "Second.Enter:3:101.5:0"};
+    EXPECT_EQ(TakeLog(), Entry);
+    const FStateTreeDelayTaskInstanceData& Wait = TaskData<FStateTreeDelayTaskInstanceData>(Context, *Tree, 1);
+    EXPECT_EQ(Wait.Duration, 5.0f);
+    Context.Tick(0.5f);
+    EXPECT_FLOAT_EQ(Wait.RemainingTime, 4.5f);
+    EXPECT_THAT(TakeLog(), ElementsAre("First.Tick:7:100.5:11", "Second.Tick:3:100.5:1"));
+    Context.Tick(0.5f); // Second completes the state, which is entered again
+    std::vector<FString> Expected{"First.Tick:7:100.5:12", "Second.Tick:3:100.5:2"};
+    Expected.insert(Expected.end(), Entry.begin(), Entry.end());
+    EXPECT_EQ(TakeLog(), Expected);
+    EXPECT_FLOAT_EQ(Wait.RemainingTime, 5.0f) << "the delay's data is made again too";
+    Context.Tick(0.5f);
+    EXPECT_THAT(TakeLog(), ElementsAre("First.Tick:7:100.5:11", "Second.Tick:3:100.5:1"));
+    EXPECT_FLOAT_EQ(Wait.RemainingTime, 4.5f);
+    EXPECT_EQ(Context.Stop(), EStateTreeRunStatus::Stopped);
+    EXPECT_EQ(Context.GetInstanceDataPtr(Only.Tasks[0].Node.Get<FStateTreeNodeBase>()), nullptr);
+    EXPECT_EQ(Context.GetInstanceDataPtr(Only.Tasks[2].Node.Get<FStateTreeNodeBase>()), nullptr);
+    Tree->MarkAsGarbage();
 }
