@@ -140,6 +140,7 @@ inline FLTTestNode& LTChild(FInstancedStruct& Parent, size_t Index) { return Par
 // Sets every node's parent link, as finalisation will.
 inline void LTLinkParents(FOstraAILogicNode& Node)
 {
+    Node.RecordWalkFacts();
     for (FInstancedStruct& Child : Node.Children)
     {
         if (FOstraAILogicNode* ChildNode = Child.GetMutablePtr<FOstraAILogicNode>())
