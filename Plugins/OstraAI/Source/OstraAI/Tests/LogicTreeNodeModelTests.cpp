@@ -3,6 +3,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
 #include "LogicTreeTestNodes.h"
+#include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
 #include "Tags/NativeGameplayTags.h"
 
@@ -115,19 +116,6 @@ TEST_F(LogicTreeTest, MalformedStepsAreReportedAndEndTheParent)
 
 // --- step tables and recorded hooks ---
 
-// As the tree's preparation records every node, parents before their children.
-void Prepare(FOstraAILogicNode& Node)
-{
-    Node.RecordWalkFacts();
-    for (FInstancedStruct& Child : Node.Children)
-    {
-        if (FOstraAILogicNode* ChildNode = Child.GetMutablePtr<FOstraAILogicNode>())
-        {
-            Prepare(*ChildNode);
-        }
-    }
-}
-
 TEST(LogicTreeNodeModel, EachNodeTypeRecordsTheProtocolHooksItOverrides)
 {
     using FNode = FOstraAILogicNode;
@@ -160,7 +148,7 @@ TEST(LogicTreeNodeModel, EachNodeTypeRecordsTheProtocolHooksItOverrides)
 TEST_F(LogicTreeTest, APreparedNodeOfATypeReportingItsParentsStructureStillFilters)
 {
     FInstancedStruct& Node = Keep(FInstancedStruct::Make(FLTFailingFilterNode{}));
-    Prepare(Node.GetMutable<FOstraAILogicNode>());
+    LTLinkParents(Node.GetMutable<FOstraAILogicNode>());
     EXPECT_EQ(Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Node.GetPtr<FOstraAILogicNode>())), EStatus::Failed);
 }
 
@@ -222,12 +210,7 @@ TEST_F(LogicTreeTest, APreparedTreeRunsAsTheUnpreparedOne)
         {
             LTLog().clear();
             Module()->ClearReports();
-            FInstancedStruct& Root = Keep(Case.Make());
-            if (bPrepared)
-            {
-                Prepare(Root.GetMutable<FOstraAILogicNode>());
-            }
-            StartMain(Root);
+            StartMain(Keep(Case.Make()), bPrepared);
             for (int32 Tick = 0; Tick < 8; ++Tick)
             {
                 LTLog().push_back("--");
@@ -245,10 +228,9 @@ TEST_F(LogicTreeTest, APreparedTreeRunsAsTheUnpreparedOne)
 TEST_F(LogicTreeTest, AStepTableServesOnlyTheNodeAndChildrenItWasMadeFor)
 {
     FInstancedStruct& Original = Keep(LTNode("P", std::nullopt, {LTNode("A", EStatus::Succeeded), LTNode("B", EStatus::Running)}));
-    Prepare(Original.GetMutable<FOstraAILogicNode>());
+    StartMain(Original);
     const FOstraAILogicNode& P = Original.Get<FOstraAILogicNode>();
     ASSERT_TRUE(P.HasStepTable());
-    StartMain(Original);
     // The running child's frame runs the table's step in place.
     ASSERT_EQ(Main->GetNumFrames(), 2u);
     EXPECT_EQ(Main->GetTopFrame()->ComplexNode, &P.ChildSteps[1]);
@@ -257,17 +239,17 @@ TEST_F(LogicTreeTest, AStepTableServesOnlyTheNodeAndChildrenItWasMadeFor)
     // A copy runs its own children, not those its original's table names.
     FInstancedStruct& Copy = Keep(FInstancedStruct(Original));
     EXPECT_FALSE(Copy.Get<FOstraAILogicNode>().HasStepTable());
-    StartMain(Copy);
+    StartMain(Copy, false);
     ASSERT_EQ(Main->GetNumFrames(), 2u);
     EXPECT_EQ(Main->GetTopFrame()->GetNode(), Copy.Get<FOstraAILogicNode>().Children[1].GetPtr<FOstraAILogicNode>());
     Main->Stop();
 
     // A child added after the preparation runs too.
     FInstancedStruct& Grown = Keep(LTNode("G", std::nullopt, {LTNode("A", EStatus::Succeeded)}));
-    Prepare(Grown.GetMutable<FOstraAILogicNode>());
+    LTLinkParents(Grown.GetMutable<FOstraAILogicNode>());
     Grown.GetMutable<FOstraAILogicNode>().Children.push_back(LTNode("E", EStatus::Running));
     LTLog().clear();
-    StartMain(Grown);
+    StartMain(Grown, false);
     EXPECT_THAT(LTLog(), ElementsAre("begin G", "begin A", "end A", "begin E"));
 }
 

@@ -480,9 +480,8 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Running;
         }
-        // The table's step when the node has one, else the node's own GetNextChild (Asked).
-        // The data is read as often as the node's own GetNextChild and the write after it would read it, but once
-        // when the table answers.
+        // The table's step when the node has one, else the node's own GetNextChild (Asked). The data is read as
+        // often as GetNextChild and the write after it read it, but once when the table answers.
         FOstraAILogicComplexNode Asked;
         const FOstraAILogicComplexNode* Child = nullptr;
         FOstraAILogicNode_InstanceData* Data = nullptr;
