@@ -11,23 +11,29 @@
 #define QS_KEEPS_BASE_HOOK(T, FBase, Member) (requires { requires std::is_same_v<decltype(&T::Member), decltype(&FBase::Member)>; })
 
 // One base's record: type → the bits of the hooks it overrides. Any thread.
-template <typename TType>
+template <typename TType, typename THooks = uint8>
 class TTypeHookRecord
 {
 public:
-    void Record(const TType* Type, uint8 Hooks)
+    void Record(const TType* Type, THooks Hooks)
     {
         const std::lock_guard Lock(Mutex);
         HooksOf[Type] = Hooks;
     }
+    // Adds to the type's record: for a derived type whose objects report the type as theirs.
+    void Merge(const TType* Type, THooks Hooks)
+    {
+        const std::lock_guard Lock(Mutex);
+        HooksOf[Type] |= Hooks;
+    }
     // The type's own record, or Unknown.
-    uint8 Find(const TType* Type, uint8 Unknown) const
+    THooks Find(const TType* Type, THooks Unknown) const
     {
         return FindNearest(Type, Unknown, [](const TType*) -> const TType* { return nullptr; });
     }
     // The record of the type or of its nearest recorded parent (Parent walks up), or Unknown.
     template <typename FParent>
-    uint8 FindNearest(const TType* Type, uint8 Unknown, FParent&& Parent) const
+    THooks FindNearest(const TType* Type, THooks Unknown, FParent&& Parent) const
     {
         const std::lock_guard Lock(Mutex);
         for (; Type; Type = Parent(Type))
@@ -42,5 +48,5 @@ public:
 
 private:
     mutable std::mutex Mutex;
-    std::unordered_map<const TType*, uint8> HooksOf;
+    std::unordered_map<const TType*, THooks> HooksOf;
 };

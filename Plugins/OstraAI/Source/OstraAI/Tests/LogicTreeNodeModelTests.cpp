@@ -1,14 +1,34 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
+#include "LogicTree/Nodes/OstraAILogicNode_Loop.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Virtual.h"
 #include "LogicTreeTestNodes.h"
+#include "Object/ClassRegistration.h"
 #include "Tags/GameplayTagsManager.h"
 #include "Tags/NativeGameplayTags.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+
+// A node type with its own structure and no hooks of its own, and one derived from it that filters but reports its
+// parent's structure.
+struct FLTPlainNode : FOstraAILogicNode
+{
+    QS_DERIVED_STRUCT(FLTPlainNode, FOstraAILogicNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+};
+
+struct FLTFailingFilterNode : FLTPlainNode
+{
+    QS_DERIVED_STRUCT(FLTFailingFilterNode, FLTPlainNode)
+    bool PassesFilter(FOstraAILogicTree_ExecutionContext& Context) const override { return false; }
+};
+
+QS_IMPLEMENT_STRUCT(FLTPlainNode, "OstraAITests")
+QS_IMPLEMENT_STRUCT(FLTFailingFilterNode, "OstraAITests")
 
 namespace
 {
@@ -92,6 +112,145 @@ TEST_F(LogicTreeTest, MalformedStepsAreReportedAndEndTheParent)
         EXPECT_TRUE(Parent.Get<FLTTestNode>().GetNextChild(*Main).IsEnd()) << Case.Name;
         EXPECT_THAT(Reports(), ElementsAre(Case.Report)) << Case.Name;
     }
+}
+
+// --- step tables and recorded hooks ---
+
+TEST(LogicTreeNodeModel, EachNodeTypeRecordsTheProtocolHooksItOverrides)
+{
+    using FNode = FOstraAILogicNode;
+    struct FCase
+    {
+        const UScriptStruct* Struct;
+        uint16 Overridden;
+        uint16 Kept;
+    };
+    const FCase Cases[] = {
+        {FOstraAILogicNode_Loop::StaticStruct(), FNode::HookNextChildIndex | FNode::HookCanContinue, FNode::HookNextChild | FNode::HookEndExecute},
+        {FOstraAILogicNode_Phase::StaticStruct(), FNode::HookNextChild, FNode::HookFilter},
+        {FLTTestNode::StaticStruct(), FNode::HookEndExecute | FNode::HookPreExecuteChild | FNode::HookFilter | FNode::HookDeinitializeData,
+         FNode::HookNextChild | FNode::HookNextChildIndex | FNode::HookChildExecuted | FNode::HookTriggerRegistrar},
+        // A derived type that reports its parent's structure adds its hooks to the parent's record.
+        {FLTPlainNode::StaticStruct(), FNode::HookFilter, FNode::HookEndExecute},
+        // Never recorded: every hook is called.
+        {FLTTestData::StaticStruct(), FNode::AllHooks, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const uint16 Hooks = FNode::GetOverriddenHooks(Case.Struct);
+        EXPECT_EQ(Hooks & Case.Overridden, Case.Overridden) << Case.Struct->GetName();
+        EXPECT_EQ(Hooks & Case.Kept, 0) << Case.Struct->GetName();
+    }
+    // Unprepared, a node calls every hook.
+    EXPECT_TRUE(FLTPlainNode().OverridesHook(FNode::HookEndExecute));
+}
+
+TEST_F(LogicTreeTest, APreparedNodeOfATypeReportingItsParentsStructureStillFilters)
+{
+    FInstancedStruct& Node = Keep(FInstancedStruct::Make(FLTFailingFilterNode{}));
+    LTLinkParents(Node.GetMutable<FOstraAILogicNode>());
+    EXPECT_EQ(Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Node.GetPtr<FOstraAILogicNode>())), EStatus::Failed);
+}
+
+struct FRunRecord
+{
+    std::vector<std::string> Log;
+    std::vector<FString> Reports;
+    bool operator==(const FRunRecord&) const = default;
+};
+
+// The same trees, run unprepared (every answer asked of the node) and prepared (answered by the facts, the hooks and
+// the step tables): the runs are alike tick by tick.
+TEST_F(LogicTreeTest, APreparedTreeRunsAsTheUnpreparedOne)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<FInstancedStruct()> Make;
+    };
+    const auto Running = [](const std::string& Label, int32 Ticks) {
+        FInstancedStruct Node = LTNode(Label, EStatus::Running);
+        Node.GetMutable<FLTTestNode>().RunningTicks = Ticks;
+        return Node;
+    };
+    const FCase Cases[] = {
+        {"Chain",
+         [&] {
+             return LTNode("P", std::nullopt,
+                           {LTNode("A", EStatus::Succeeded), Chained(LTNode("B", EStatus::Succeeded), true),
+                            Chained(LTNode("C", std::nullopt, {Running("C1", 1)}), false), Running("D", 2)});
+         }},
+        {"DisabledAndNested",
+         [&] {
+             FInstancedStruct Disabled = LTNode("B", EStatus::Succeeded);
+             Disabled.GetMutable<FLTTestNode>().bEnabled = false;
+             return LTNode("P", std::nullopt,
+                           {LTNode("A", EStatus::Failed), std::move(Disabled), LTNode("Q", std::nullopt, {Running("Q1", 1), LTNode("Q2", EStatus::Succeeded)}),
+                            Running("D", 1)});
+         }},
+        {"MalformedChain",
+         [&] {
+             return LTNode("P", std::nullopt,
+                           {LTNode("A", EStatus::Succeeded), LTNode("B", std::nullopt, {LTNode("B1")}), Chained(LTNode("C"), true),
+                            Chained(LTNode("D", std::nullopt, {LTNode("D1")}), false)});
+         }},
+        {"Loop",
+         [&] {
+             FOstraAILogicNode_Loop Loop;
+             Loop.LoopMode = EOstraAILogicNode_Loop_Mode::Count;
+             Loop.LoopCount = 3;
+             Loop.Children = {LTNode("A", EStatus::Succeeded), Running("B", 1)};
+             return FInstancedStruct::Make(Loop);
+         }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FRunRecord Runs[2];
+        for (const bool bPrepared : {false, true})
+        {
+            LTLog().clear();
+            Module()->ClearReports();
+            StartMain(Keep(Case.Make()), bPrepared);
+            for (int32 Tick = 0; Tick < 8; ++Tick)
+            {
+                LTLog().push_back("--");
+                Main->Tick(0.1f);
+            }
+            Main->Stop();
+            Runs[bPrepared] = {LTLog(), Reports()};
+        }
+        EXPECT_EQ(Runs[0].Log, Runs[1].Log) << Case.Name;
+        EXPECT_EQ(Runs[0].Reports, Runs[1].Reports) << Case.Name;
+        EXPECT_GT(Runs[1].Log.size(), 8u) << Case.Name;
+    }
+}
+
+TEST_F(LogicTreeTest, AStepTableServesOnlyTheNodeAndChildrenItWasMadeFor)
+{
+    FInstancedStruct& Original = Keep(LTNode("P", std::nullopt, {LTNode("A", EStatus::Succeeded), LTNode("B", EStatus::Running)}));
+    StartMain(Original);
+    const FOstraAILogicNode& P = Original.Get<FOstraAILogicNode>();
+    ASSERT_TRUE(P.HasStepTable());
+    // The running child's frame runs the table's step in place.
+    ASSERT_EQ(Main->GetNumFrames(), 2u);
+    EXPECT_EQ(Main->GetTopFrame()->ComplexNode, &P.ChildSteps[1]);
+    Main->Stop();
+
+    // A copy runs its own children, not those its original's table names.
+    FInstancedStruct& Copy = Keep(FInstancedStruct(Original));
+    EXPECT_FALSE(Copy.Get<FOstraAILogicNode>().HasStepTable());
+    StartMain(Copy, false);
+    ASSERT_EQ(Main->GetNumFrames(), 2u);
+    EXPECT_EQ(Main->GetTopFrame()->GetNode(), Copy.Get<FOstraAILogicNode>().Children[1].GetPtr<FOstraAILogicNode>());
+    Main->Stop();
+
+    // A child added after the preparation runs too.
+    FInstancedStruct& Grown = Keep(LTNode("G", std::nullopt, {LTNode("A", EStatus::Succeeded)}));
+    LTLinkParents(Grown.GetMutable<FOstraAILogicNode>());
+    Grown.GetMutable<FOstraAILogicNode>().Children.push_back(LTNode("E", EStatus::Running));
+    LTLog().clear();
+    StartMain(Grown, false);
+    EXPECT_THAT(LTLog(), ElementsAre("begin G", "begin A", "end A", "begin E"));
 }
 
 TEST(LogicTreeNodeModel, ANodeWithoutChildrenHasNoNextSibling)

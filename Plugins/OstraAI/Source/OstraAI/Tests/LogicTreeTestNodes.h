@@ -137,15 +137,18 @@ inline FInstancedStruct LTNode(const std::string& Label, std::optional<EOstraAIL
 
 inline FLTTestNode& LTChild(FInstancedStruct& Parent, size_t Index) { return Parent.GetMutable<FLTTestNode>().Children[Index].GetMutable<FLTTestNode>(); }
 
-// Sets every node's parent link, as finalisation will.
-inline void LTLinkParents(FOstraAILogicNode& Node)
+// Sets every node's parent link and, with bPrepare, records its facts, hooks and step table, as the tree's
+// preparation does (parents first). Unprepared, every answer is asked of the node.
+inline void LTLinkParents(FOstraAILogicNode& Node, bool bPrepare = true)
 {
+    if (bPrepare)
+        Node.RecordWalkFacts();
     for (FInstancedStruct& Child : Node.Children)
     {
         if (FOstraAILogicNode* ChildNode = Child.GetMutablePtr<FOstraAILogicNode>())
         {
             ChildNode->Parent = &Node;
-            LTLinkParents(*ChildNode);
+            LTLinkParents(*ChildNode, bPrepare);
         }
     }
 }
@@ -169,9 +172,9 @@ protected:
     // Keeps a tree alive until the coroutines are torn down.
     FInstancedStruct& Keep(FInstancedStruct Tree) { return Trees.emplace_back(std::move(Tree)); }
     // Starts the tree's root in MAIN.
-    void StartMain(FInstancedStruct& Root)
+    void StartMain(FInstancedStruct& Root, bool bPrepare = true)
     {
-        LTLinkParents(Root.GetMutable<FOstraAILogicNode>());
+        LTLinkParents(Root.GetMutable<FOstraAILogicNode>(), bPrepare);
         Main->Start(FOstraAILogicComplexNode::MakeStarted(Root.GetPtr<FOstraAILogicNode>()));
     }
 

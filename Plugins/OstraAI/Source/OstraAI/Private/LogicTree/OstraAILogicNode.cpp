@@ -217,7 +217,11 @@ FOstraAILogicComplexNode FOstraAILogicNode::GetNextChild(FOstraAILogicTree_Execu
         OstraAILogicTree::ReportMessagef("%s Node with children must have instance data deriving from base instance data.", GetLabel().c_str());
         return FOstraAILogicComplexNode::End();
     }
-    const uint16 First = GetNextChildIndex(Context);
+    return MakeStepFrom(GetNextChildIndex(Context), Context);
+}
+
+FOstraAILogicComplexNode FOstraAILogicNode::MakeStepFrom(uint16 First, FOstraAILogicTree_ExecutionContext& Context) const
+{
     const int32 Count = CountChildren(&Context);
     if (First == FOstraAILogicComplexNode::None || int32(First) >= Count)
     {
@@ -261,6 +265,90 @@ FOstraAILogicComplexNode FOstraAILogicNode::GetNextChild(FOstraAILogicTree_Execu
     }
     const bool bValid = WithChildren == 1 || SubNodes.empty();
     return {First, Last, Head, std::move(SubNodes), bValid};
+}
+
+namespace
+{
+TTypeHookRecord<UScriptStruct, uint16>& NodeHookRecord()
+{
+    static TTypeHookRecord<UScriptStruct, uint16> Record;
+    return Record;
+}
+} // namespace
+
+uint16 FOstraAILogicNode::GetOverriddenHooks(const UScriptStruct* Struct) { return NodeHookRecord().Find(Struct, AllHooks); }
+
+void FOstraAILogicNode::RecordOverriddenHooks(const UScriptStruct* Struct, uint16 Hooks, bool bMerge)
+{
+    if (bMerge)
+    {
+        NodeHookRecord().Merge(Struct, Hooks);
+    }
+    else
+    {
+        NodeHookRecord().Record(Struct, Hooks);
+    }
+}
+
+void FOstraAILogicNode::RecordWalkFacts()
+{
+    WalkFacts = WorkOutWalkFacts();
+    OverriddenHooks = GetOverriddenHooks(GetScriptStruct());
+    RecordStepTable();
+}
+
+void FOstraAILogicNode::RecordStepTable()
+{
+    ChildSteps.clear();
+    ChildStepsOwner = nullptr;
+    ChildStepsOf = nullptr;
+    // Only the base's protocol over the node's own children is known before the run; the children's facts are
+    // worked out afresh, for the preparation reaches them after their parent.
+    if (Children.empty() || !(WalkFacts & WalkOwnChildren) || !(WalkFacts & WalkChildLoopData) ||
+        OverridesHook(EHook(HookNextChild | HookNextSiblingIndex)))
+    {
+        return;
+    }
+    const auto FactsOf = [](const FOstraAILogicNode* Node) { return Node ? Node->WorkOutWalkFacts() : uint16(0); };
+    const auto NodeAt = [this](size_t Index) { return Children[Index].GetPtr<FOstraAILogicNode>(); };
+    ChildSteps.resize(Children.size());
+    for (size_t First = 0; First < Children.size(); ++First)
+    {
+        const FOstraAILogicNode* Head = NodeAt(First);
+        if (!Head)
+        {
+            continue;
+        }
+        FOstraAILogicComplexNode Step = FOstraAILogicComplexNode::Step(uint16(First), Head);
+        bool bKnown = true;
+        int32 WithChildren = 0;
+        const auto CountIn = [&](const FOstraAILogicNode* Member, uint16 Facts) {
+            // A member that does not list its own children counts them in the run (an alias link).
+            bKnown = bKnown && (Facts & WalkOwnChildren);
+            WithChildren += Member->Children.empty() ? 0 : 1;
+        };
+        CountIn(Head, FactsOf(Head));
+        for (uint16 Next = NextSiblingIndex(uint16(First), Children.size()); Next != FOstraAILogicComplexNode::None;
+             Next = NextSiblingIndex(Next, Children.size()))
+        {
+            const FOstraAILogicNode* Sibling = NodeAt(Next);
+            const uint16 Facts = FactsOf(Sibling);
+            if (!(Facts & WalkOperator))
+            {
+                break;
+            }
+            Step.SubNodes.push_back(Sibling);
+            Step.LastSubNodeIndex = Next;
+            CountIn(Sibling, Facts);
+        }
+        // A chain the run must check (and report) is left to MakeStepFrom.
+        if (Step.SubNodes.empty() || (bKnown && WithChildren == 1))
+        {
+            ChildSteps[First] = std::move(Step);
+        }
+    }
+    ChildStepsOwner = this;
+    ChildStepsOf = Children.data();
 }
 
 EOstraAILogicTree_ChildAction FOstraAILogicNode::OnPreExecuteChild(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus LastChildStatus,
@@ -369,7 +457,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
                 return EStatus::Suspended;
             }
         }
-        if (!CanContinue(Context))
+        if (OverridesHook(HookCanContinue) && !CanContinue(Context))
         {
             return EStatus::Sleep;
         }
@@ -377,8 +465,9 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Succeeded;
         }
-        EStatus Given = EStatus::Unset;
-        const EAction Before = OnPreExecuteChild(Given, OwnFrame->LastChildStatus, Context, true);
+        EStatus Given = OwnFrame->LastChildStatus;
+        const EAction Before =
+            OverridesHook(HookPreExecuteChild) ? OnPreExecuteChild(Given, OwnFrame->LastChildStatus, Context, true) : EAction::Continue;
         if (Before == EAction::Return)
         {
             return Given;
@@ -391,22 +480,56 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Running;
         }
-        FOstraAILogicComplexNode Child = GetNextChild(Context);
-        if (auto* Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this))
+        // The table's step when the node has one, else the node's own GetNextChild (Asked). The data is read as
+        // often as GetNextChild and the write after it read it, but once when the table answers.
+        FOstraAILogicComplexNode Asked;
+        const FOstraAILogicComplexNode* Child = nullptr;
+        FOstraAILogicNode_InstanceData* Data = nullptr;
+        if (HasStepTable())
         {
-            Data->CurrentChildIndex = Child.Index;
-            Data->LastSubNodeIndex = Child.LastSubNodeIndex;
+            uint16 First = FOstraAILogicComplexNode::None;
+            if (OverridesHook(HookNextChildIndex))
+            {
+                First = GetNextChildIndex(Context);
+            }
+            else if ((Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this)))
+            {
+                First = NextSiblingIndex(Data->LastSubNodeIndex, Children.size());
+            }
+            Child = FindTableStep(First);
+            if (!Child)
+            {
+                Asked = MakeStepFrom(First, Context);
+            }
         }
-        if (Child.LastSubNodeIndex == FOstraAILogicComplexNode::None)
+        else
+        {
+            Asked = GetNextChild(Context);
+        }
+        if (!Child || !Data)
+        {
+            Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this);
+        }
+        if (!Child)
+        {
+            Child = &Asked;
+        }
+        if (Data)
+        {
+            Data->CurrentChildIndex = Child->Index;
+            Data->LastSubNodeIndex = Child->LastSubNodeIndex;
+        }
+        if (Child->LastSubNodeIndex == FOstraAILogicComplexNode::None)
         {
             return EStatus::Succeeded;
         }
-        const EStatus ChildStatus = Context.PushExecutionStackFrame(std::move(Child));
+        const EStatus ChildStatus = Child == &Asked ? Context.PushExecutionStackFrame(std::move(Asked)) : Context.PushTableStep(*Child);
         if (!Context.IsFrameAt(OwnFrame, OwnIndex))
         {
             return EStatus::Stopped;
         }
-        const EAction After = OnChildExecuted(Given, ChildStatus, Context, true);
+        const EAction After = OverridesHook(HookChildExecuted) ? OnChildExecuted(Given, ChildStatus, Context, true)
+                                                               : FOstraAILogicNode::OnChildExecuted(Given, ChildStatus, Context, true);
         if (After == EAction::Return)
         {
             return Given;

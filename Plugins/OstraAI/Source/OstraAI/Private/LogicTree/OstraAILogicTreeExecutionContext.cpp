@@ -248,6 +248,19 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     return BeginPushedFrame(Frame, NoFrame, std::nullopt);
 }
 
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushTableStep(const FOstraAILogicComplexNode& Step)
+{
+    Trace("ExecutionContext.PushExecutionStackFrame", Step.Node);
+    if (!Step.Node || !Step.Node->bEnabled)
+    {
+        return EStatus::Skipped;
+    }
+    const FFrameHold Hold(*this);
+    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
+    Frame.ComplexNode = &Step;
+    return BeginPushedFrame(Frame, NoFrame, std::nullopt);
+}
+
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& FrameRef, const FFramePtr& InParentFrame,
                                                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject)
 {
@@ -296,7 +309,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
         }
         else
         {
-            if (Node->IsTriggerRegistrar(*this))
+            if (IsTriggerRegistrar(*Node))
             {
                 PushRegistrar(*Frame);
             }
@@ -340,14 +353,14 @@ bool FOstraAILogicTree_ExecutionContext::PreProcessDecorators(const FOstraAILogi
 
 bool FOstraAILogicTree_ExecutionContext::CheckFilters(const FOstraAILogicComplexNode& ComplexNode)
 {
-    bool bResult = ComplexNode.Node->PassesFilter(*this);
+    bool bResult = PassesFilter(*ComplexNode.Node);
     for (const FOstraAILogicNode* SubNode : ComplexNode.SubNodes)
     {
         if (!SubNode->bEnabled)
         {
             continue;
         }
-        const bool bSubResult = SubNode->PassesFilter(*this);
+        const bool bSubResult = PassesFilter(*SubNode);
         for (const FInstancedStruct& Entry : SubNode->Decorators)
         {
             if (const auto* Operator = Entry.GetPtr<FOstraAILogicNodeDecorator_LogicalOperator>())
@@ -412,14 +425,14 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     EStatus Result = Frame->Status;
     if (Node)
     {
-        Result = Node->OnEndExecute(*this);
+        Result = EndExecute(*Node);
         if (Node->HasWalkFact(FOstraAILogicNode::WalkTask))
         {
             LastTaskStatus = Result;
         }
         for (const FOstraAILogicNode* SubNode : Step->SubNodes)
         {
-            Result = SubNode->OnEndExecute(*this);
+            Result = EndExecute(*SubNode);
             if (SubNode->HasWalkFact(FOstraAILogicNode::WalkTask))
             {
                 LastTaskStatus = Result;
@@ -432,7 +445,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
                 Decorator->OnPostEndExecuteNode(*Node, *this);
             }
         }
-        if (Node->IsTriggerRegistrar(*this))
+        if (IsTriggerRegistrar(*Node))
         {
             PopRegistrar(*Frame);
         }

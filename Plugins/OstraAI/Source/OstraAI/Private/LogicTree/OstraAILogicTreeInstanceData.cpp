@@ -427,7 +427,7 @@ void FOstraAILogicTree_ExecutionContext::ReleaseScopedInstanceData(const FOstraA
 void FOstraAILogicTree_ExecutionContext::ReleaseNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage,
                                                           FOstraAILogicTree_InstanceDataEntry& Entry)
 {
-    Node.OnDeinitializeInstanceData(*this, Entry.Data);
+    DeinitializeData(Node, Entry.Data);
     RecycleNodeData(Entry);
     // Removed from the frame that held it: the hint's search, which the top frame's search also finds while the
     // frame being popped is still on the stack.
@@ -483,7 +483,7 @@ void FOstraAILogicTree_ExecutionContext::ReleaseFrameInstanceData(FOstraAILogicT
     {
         if (Entry.Data.IsValid() && Node)
         {
-            Node->OnDeinitializeInstanceData(*this, Entry.Data);
+            DeinitializeData(*Node, Entry.Data);
         }
         RecycleNodeData(Entry);
     }

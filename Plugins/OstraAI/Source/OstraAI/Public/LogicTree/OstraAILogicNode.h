@@ -9,6 +9,7 @@
 #include "Core/Color.h"
 #include "Core/Text.h"
 #include "LogicTree/OstraAILogicTreeTypes.h"
+#include "Object/TypeHooks.h"
 #include "Tags/GameplayTagContainer.h"
 
 #include <memory>
@@ -21,8 +22,15 @@ class UOstraGenericTree;
 struct FOstraAIEvent;
 struct FOstraAI_Include_Override;
 struct FOstraAI_Include_OverriddenData;
-struct FOstraAILogicComplexNode;
+struct FOstraAILogicNode;
 struct FOstraAILogicTree_ExecutionContext;
+
+namespace OstraAILogicTree
+{
+// The class that declares a member (unevaluated: for decltype).
+template <typename C, typename R>
+C MemberClassOf(R C::*);
+} // namespace OstraAILogicTree
 
 // Where a node that iterates its children is: the Index and LastSubNodeIndex of the step it pushed last. 0xFFFE in
 // both restarts the iteration at the first child.
@@ -34,6 +42,39 @@ struct FOstraAILogicNode_InstanceData
     virtual ~FOstraAILogicNode_InstanceData() = default;
     uint16 CurrentChildIndex = BeforeFirst;
     uint16 LastSubNodeIndex = BeforeFirst;
+};
+
+// One step of a parent: a child together with the siblings chained to it by logical operators, as the runtime
+// pushes it. Index values 0xFFFF mean none and 0xFFFE before the first child.
+struct FOstraAILogicComplexNode
+{
+    static constexpr uint16 None = 0xFFFF;
+    static constexpr uint16 Started = 0xFFFE;
+
+    uint16 Index = None;
+    uint16 LastSubNodeIndex = None;
+    const FOstraAILogicNode* Node = nullptr;
+    std::vector<const FOstraAILogicNode*> SubNodes;
+    bool bValid = false;
+
+    // Valid, with a node, and not a chain whose last member is its own head.
+    bool IsUsable() const { return bValid && Node && !(LastSubNodeIndex == Index && !SubNodes.empty()); }
+    // Has nothing further to run.
+    bool IsEnd() const { return LastSubNodeIndex == None; }
+
+    // A valid step of one node at Index (Index and LastSubNodeIndex alike), without sub-nodes.
+    static FOstraAILogicComplexNode Step(uint16 Index, const FOstraAILogicNode* Node) { return {Index, Index, Node, {}, true}; }
+    // The marker of "no further step".
+    static FOstraAILogicComplexNode End() { return Step(None, nullptr); }
+    // Shared steps, for what is started from them (a coroutine, a behaviour or phase change) and is told by the step
+    // it was started with.
+    static std::shared_ptr<FOstraAILogicComplexNode> MakeStep(uint16 Index, const FOstraAILogicNode* Node);
+    static std::shared_ptr<FOstraAILogicComplexNode> MakeStarted(const FOstraAILogicNode* Node) { return MakeStep(Started, Node); }
+
+    // The step as the call-stack overlay shows it: the main node's badges and decorators, its label (the run-time
+    // label while a frame of the context runs it), then each sub-node's decorators and label. The context may be
+    // null; bColorMarkup writes badges and decorators as colour tags, else in brackets.
+    FString GetDebugDescription(const FOstraAILogicTree_ExecutionContext* Context, bool bColorMarkup, bool bRunTimeDetail) const;
 };
 
 struct FOstraAILogicNode
@@ -183,8 +224,9 @@ struct FOstraAILogicNode
         // The instance data derives from FOstraAILogicNode_InstanceData, where the child loop keeps its place.
         WalkChildLoopData = 1 << 13,
     };
-    // Records the facts; the preparation calls it for every node, after anything that changes the node's data.
-    void RecordWalkFacts() { WalkFacts = WorkOutWalkFacts(); }
+    // Records the facts, the hooks the node's type overrides and the step table; the preparation calls it for every
+    // node, after anything that changes the node's data or its children.
+    void RecordWalkFacts();
     bool HasWalkFact(EWalkFact Fact) const { return ((WalkFacts & WalkFactsKnown) ? WalkFacts : WorkOutWalkFacts()) & Fact; }
     uint16 WorkOutWalkFacts() const;
     // GetNumChildren and GetChild, read from Children when the node lists its own.
@@ -200,6 +242,78 @@ struct FOstraAILogicNode
         }
         return Index >= 0 && size_t(Index) < Children.size() ? Children[size_t(Index)].GetPtr<FOstraAILogicNode>() : nullptr;
     }
+    // The hooks of the protocol a node type overrides, recorded as the type registers: the runtime calls only those
+    // (the base's answer is known without the call). A node that was never prepared counts as overriding all.
+    enum EHook : uint16
+    {
+        HookNextChild = 1 << 0,
+        HookNextChildIndex = 1 << 1,
+        HookNextSiblingIndex = 1 << 2,
+        HookCanContinue = 1 << 3,
+        HookPreExecuteChild = 1 << 4,
+        HookChildExecuted = 1 << 5,
+        HookEndExecute = 1 << 6,
+        HookFilter = 1 << 7,
+        HookTriggerRegistrar = 1 << 8,
+        HookDeinitializeData = 1 << 9,
+        AllHooks = (1 << 10) - 1,
+    };
+    bool OverridesHook(EHook Hook) const { return OverriddenHooks & Hook; }
+    // The record of the structure (exactly); AllHooks for one never recorded.
+    static uint16 GetOverriddenHooks(const UScriptStruct* Struct);
+    template <typename T>
+    static void RecordDerivedStruct(const UScriptStruct* Struct)
+    {
+        const uint16 Hooks = uint16((QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, GetNextChild) ? 0 : HookNextChild) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, GetNextChildIndex) ? 0 : HookNextChildIndex) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, GetNextSiblingIndex) ? 0 : HookNextSiblingIndex) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, CanContinue) ? 0 : HookCanContinue) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, OnPreExecuteChild) ? 0 : HookPreExecuteChild) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, OnChildExecuted) ? 0 : HookChildExecuted) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, OnEndExecute) ? 0 : HookEndExecute) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, PassesFilter) ? 0 : HookFilter) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, IsTriggerRegistrar) ? 0 : HookTriggerRegistrar) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, OnDeinitializeInstanceData) ? 0 : HookDeinitializeData));
+        // The node's answers are looked up by the structure its GetScriptStruct reports: a type that keeps an
+        // ancestor's adds its hooks to that ancestor's record.
+        using FReported = decltype(OstraAILogicTree::MemberClassOf(&T::GetScriptStruct));
+        if constexpr (std::is_same_v<FReported, T>)
+        {
+            RecordOverriddenHooks(Struct, Hooks, false);
+        }
+        else
+        {
+            RecordOverriddenHooks(FReported::StaticStruct(), Hooks, true);
+        }
+    }
+
+    // The step table's step that begins at child First (a step whose LastSubNodeIndex is None for none or past the
+    // last child); null when the table has no answer and GetNextChild's own work must be asked (MakeStepFrom).
+    // Only for a node whose HasStepTable holds.
+    const FOstraAILogicComplexNode* FindTableStep(uint16 First) const
+    {
+        static const FOstraAILogicComplexNode EndStep = FOstraAILogicComplexNode::End();
+        if (First == FOstraAILogicComplexNode::None || size_t(First) >= ChildSteps.size())
+        {
+            return &EndStep;
+        }
+        const FOstraAILogicComplexNode& Step = ChildSteps[First];
+        return Step.Node ? &Step : nullptr;
+    }
+    // The table was made for this node and its children as they are.
+    bool HasStepTable() const { return ChildStepsOwner == this && ChildStepsOf == Children.data() && ChildSteps.size() == Children.size(); }
+    // The base GetNextChild's step from child First on; reports a malformed chain.
+    FOstraAILogicComplexNode MakeStepFrom(uint16 First, FOstraAILogicTree_ExecutionContext& Context) const;
+    // The base GetNextSiblingIndex without the call.
+    static uint16 NextSiblingIndex(uint16 Last, size_t Count)
+    {
+        if (Count == 0 || Last == FOstraAILogicComplexNode::None || size_t(Last) + 1 == Count)
+        {
+            return FOstraAILogicComplexNode::None;
+        }
+        return Last == FOstraAILogicComplexNode::Started ? 0 : uint16(Last + 1);
+    }
+
     template <typename T>
     bool IsA() const
     {
@@ -225,41 +339,21 @@ struct FOstraAILogicNode
     EOstraAILogicTree_InstanceDataScope InstanceDataScope = EOstraAILogicTree_InstanceDataScope::StackFrame;
     // EWalkFact bits; zero until the tree is prepared. Not reflected.
     uint16 WalkFacts = 0;
+    // EHook bits; every hook until the tree is prepared. Not reflected.
+    uint16 OverriddenHooks = AllHooks;
     // The node's parent in the finalised tree (not reflected); anchor of the ParentScope instance data.
     const FOstraAILogicNode* Parent = nullptr;
-};
+    // The step that begins at each child, made as the tree is prepared for a node whose type leaves the child
+    // protocol as the base's: the child loop's next step is an index and a read. An entry without a node (an empty
+    // child, a malformed chain, which reports) is worked out by MakeStepFrom. A copy of the node, or a change to its
+    // children, leaves the table unused until the node is prepared again. Not reflected.
+    std::vector<FOstraAILogicComplexNode> ChildSteps;
+    const FOstraAILogicNode* ChildStepsOwner = nullptr;
+    const FInstancedStruct* ChildStepsOf = nullptr;
 
-// One step of a parent: a child together with the siblings chained to it by logical operators, as the runtime
-// pushes it. Index values 0xFFFF mean none and 0xFFFE before the first child.
-struct FOstraAILogicComplexNode
-{
-    static constexpr uint16 None = 0xFFFF;
-    static constexpr uint16 Started = 0xFFFE;
-
-    uint16 Index = None;
-    uint16 LastSubNodeIndex = None;
-    const FOstraAILogicNode* Node = nullptr;
-    std::vector<const FOstraAILogicNode*> SubNodes;
-    bool bValid = false;
-
-    // Valid, with a node, and not a chain whose last member is its own head.
-    bool IsUsable() const { return bValid && Node && !(LastSubNodeIndex == Index && !SubNodes.empty()); }
-    // Has nothing further to run.
-    bool IsEnd() const { return LastSubNodeIndex == None; }
-
-    // A valid step of one node at Index (Index and LastSubNodeIndex alike), without sub-nodes.
-    static FOstraAILogicComplexNode Step(uint16 Index, const FOstraAILogicNode* Node) { return {Index, Index, Node, {}, true}; }
-    // The marker of "no further step".
-    static FOstraAILogicComplexNode End() { return Step(None, nullptr); }
-    // Shared steps, for what is started from them (a coroutine, a behaviour or phase change) and is told by the step
-    // it was started with.
-    static std::shared_ptr<FOstraAILogicComplexNode> MakeStep(uint16 Index, const FOstraAILogicNode* Node);
-    static std::shared_ptr<FOstraAILogicComplexNode> MakeStarted(const FOstraAILogicNode* Node) { return MakeStep(Started, Node); }
-
-    // The step as the call-stack overlay shows it: the main node's badges and decorators, its label (the run-time
-    // label while a frame of the context runs it), then each sub-node's decorators and label. The context may be
-    // null; bColorMarkup writes badges and decorators as colour tags, else in brackets.
-    FString GetDebugDescription(const FOstraAILogicTree_ExecutionContext* Context, bool bColorMarkup, bool bRunTimeDetail) const;
+private:
+    static void RecordOverriddenHooks(const UScriptStruct* Struct, uint16 Hooks, bool bMerge);
+    void RecordStepTable();
 };
 
 namespace OstraAILogicTree

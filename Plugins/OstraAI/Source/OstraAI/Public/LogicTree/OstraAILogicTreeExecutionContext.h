@@ -233,6 +233,8 @@ public:
                                                             std::optional<FOstraAILogicTree_InjectInfo> Inject = std::nullopt);
     // The child loop's push: the frame keeps the step as its own.
     EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(FOstraAILogicComplexNode&& Step);
+    // The child loop's push of a step from a node's step table, which outlives the frame: the frame runs it in place.
+    EOstraAILogicTree_TaskRunStatus PushTableStep(const FOstraAILogicComplexNode& Step);
     bool PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode);
     bool CheckFilters(const FOstraAILogicComplexNode& ComplexNode);
     EOstraAILogicTree_TaskRunStatus BeginExecute(const FOstraAILogicComplexNode& ComplexNode);
@@ -357,6 +359,27 @@ private:
     // The push after the frame got its step: links, data, decorators, filters and the begin.
     EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFramePtr& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
+    // The node's OnEndExecute, or the base's answer without the call.
+    EOstraAILogicTree_TaskRunStatus EndExecute(const FOstraAILogicNode& Node)
+    {
+        if (Node.OverridesHook(FOstraAILogicNode::HookEndExecute))
+        {
+            return Node.OnEndExecute(*this);
+        }
+        return Frames.IsEmpty() ? EOstraAILogicTree_TaskRunStatus::Unset : Frames.Last()->Status;
+    }
+    bool IsTriggerRegistrar(const FOstraAILogicNode& Node) const
+    {
+        return Node.OverridesHook(FOstraAILogicNode::HookTriggerRegistrar) && Node.IsTriggerRegistrar(*this);
+    }
+    bool PassesFilter(const FOstraAILogicNode& Node) { return !Node.OverridesHook(FOstraAILogicNode::HookFilter) || Node.PassesFilter(*this); }
+    void DeinitializeData(const FOstraAILogicNode& Node, FInstancedStruct& Data)
+    {
+        if (Node.OverridesHook(FOstraAILogicNode::HookDeinitializeData))
+        {
+            Node.OnDeinitializeInstanceData(*this, Data);
+        }
+    }
     // "[frame] [Function] [Id = %d, Name = %s] This should never happen!"
     void ReportNeverHappens(const char* Function) const;
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
