@@ -137,6 +137,35 @@ TEST_F(AIEventTest, AListenerOfTwoTagsKeepsOneHandlerAndItsOwnStateForBoth)
     EXPECT_EQ(Counts, (std::vector<int32>{1, 2, 3}));
 }
 
+TEST_F(AIEventTest, AListenerWithAnOwnerHearsEventsOnlyWhileItsOwnerLives)
+{
+    std::vector<FString> Heard;
+    const auto Listen = [&](UObject* Owner, const char* Name) {
+        AI->UOstraAISubsystem::RegisterTagListener(Owner, FGameplayTagContainer(TAG_OstraAI_Event_Alarm), [&Heard, Name](const FOstraAIEvent&) { Heard.push_back(Name); });
+    };
+    UAIEventRecorder* Marked = NewObject<UAIEventRecorder>();
+    UAIEventRecorder* Collected = NewObject<UAIEventRecorder>();
+    Listen(Recorder, "live");
+    Listen(Marked, "marked");
+    Listen(Collected, "collected");
+    Listen(Stub, "stub");
+    Listen(nullptr, "none");
+    const auto Dispatch = [&] {
+        Heard.clear();
+        AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
+        AI->ProcessEvents(0.0f);
+        return Heard;
+    };
+    EXPECT_EQ(Dispatch(), (std::vector<FString>{"live", "marked", "collected", "stub", "none"}));
+
+    // A collected owner's slot may hold a new object by now; a marked one is still there, as garbage.
+    Collected->MarkAsGarbage();
+    CollectGarbage();
+    [[maybe_unused]] const UAIEventRecorder* const InItsPlace = NewObject<UAIEventRecorder>();
+    Marked->MarkAsGarbage();
+    EXPECT_EQ(Dispatch(), (std::vector<FString>{"live", "stub", "none"}));
+}
+
 TEST_F(AIEventTest, ListenersAddedByAHandlerHearTheSameEventAfterItAndTheHandlerRunsOnUntouched)
 {
     struct FContext
