@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <functional>
 
 QS_IMPLEMENT_CLASS(UOstraAISubsystem, "OstraAI", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
@@ -1194,50 +1195,52 @@ void UOstraAISubsystem::QueueEventCopy(TEvent&& Event)
         return;
     }
     FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
-    FOstraAIEvent* const Slot = Queue.Slots.data() + Queue.Num;
+    FQueuedEvent* const Slot = Queue.Slots.data() + Queue.Num;
     // The common report, no payload into a kept slot, calls nothing on its way but the observers' broadcast, so it
     // saves no registers: a payload's copy and the queue's growth are out of line.
-    if (Slot == std::to_address(Queue.Slots.end()) || Event.Payload.GetScriptStruct() || Slot->Payload.GetScriptStruct()) [[unlikely]]
+    if (Slot == std::to_address(Queue.Slots.end()) || Event.Payload.GetScriptStruct()) [[unlikely]]
     {
         QueueEventWithCalls(std::forward<TEvent>(Event));
         return;
     }
     ++Queue.Num;
-    // The slot's old event holds nothing to let go (no payload), so the new one is made in its place.
-    std::construct_at(Slot, std::forward<TEvent>(Event));
-    BroadcastReported(std::forward<TEvent>(Event));
+    *Slot = {Event.EventTag, Event.Recipient};
+    // Nothing was taken from the event.
+    OnEventReported.Broadcast(Event);
 }
 
 template <typename TEvent>
 void UOstraAISubsystem::QueueEventWithCalls(TEvent&& Event)
 {
     FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
+    const FQueuedEvent Queued{Event.EventTag, Event.Recipient};
     if (Queue.Num < Queue.Slots.size())
     {
-        Queue.Slots[Queue.Num] = std::forward<TEvent>(Event);
+        Queue.Slots[Queue.Num] = Queued;
     }
     else
     {
-        Queue.Slots.push_back(std::forward<TEvent>(Event));
+        Queue.Slots.push_back(Queued);
+    }
+    const bool bHasPayload = Event.Payload.GetScriptStruct() != nullptr;
+    if (bHasPayload)
+    {
+        Queue.Payloads.emplace_back(Queue.Num, std::forward<TEvent>(Event).Payload);
     }
     ++Queue.Num;
-    BroadcastReported(std::forward<TEvent>(Event));
-}
-
-template <typename TEvent>
-void UOstraAISubsystem::BroadcastReported(TEvent&& Event)
-{
-    const FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
-    // Not the queued event itself: an observer that reports again may move the queue.
-    if constexpr (std::is_lvalue_reference_v<TEvent>)
+    if constexpr (!std::is_lvalue_reference_v<TEvent>)
     {
-        OnEventReported.Broadcast(Event);
+        if (bHasPayload && OnEventReported.IsBound())
+        {
+            // The payload went into the queue: the observers see the event with a copy of it (not the queued one
+            // itself: an observer that reports again may move the queue).
+            FOstraAIEvent Reported = Event;
+            Reported.Payload = Queue.Payloads.back().second;
+            OnEventReported.Broadcast(Reported);
+            return;
+        }
     }
-    else if (OnEventReported.IsBound())
-    {
-        const FOstraAIEvent Reported = Queue.Slots[Queue.Num - 1];
-        OnEventReported.Broadcast(Reported);
-    }
+    OnEventReported.Broadcast(Event);
 }
 
 int32 UOstraAISubsystem::SubscribeToStubEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, FOstraAIEventDelegate Delegate)
@@ -1567,17 +1570,29 @@ void UOstraAISubsystem::ProcessEvents(float WorldTime)
     {
         FEventBuffer& Closed = EventBuffers[CurrentEventBuffer];
         CurrentEventBuffer = 1 - CurrentEventBuffer;
+        // Each report becomes the event its handlers hear, in this one place, with its payload moved in from the
+        // buffer and let go right after it.
+        FOstraAIEvent Event;
+        // The slot of the next report with a payload; none once they are all taken.
+        size_t NextPayload = 0;
+        size_t NextPayloadSlot = Closed.Payloads.empty() ? SIZE_MAX : Closed.Payloads[0].first;
         for (size_t Index = 0; Index < Closed.Num; ++Index)
         {
-            FOstraAIEvent& Event = Closed.Slots[Index];
+            const FQueuedEvent& Queued = Closed.Slots[Index];
+            Event.EventTag = Queued.EventTag;
+            Event.Recipient = Queued.Recipient;
+            if (Index == NextPayloadSlot) [[unlikely]]
+            {
+                Event.Payload = std::move(Closed.Payloads[NextPayload].second);
+                NextPayloadSlot = ++NextPayload < Closed.Payloads.size() ? Closed.Payloads[NextPayload].first : SIZE_MAX;
+            }
             ProcessEvent(Event, WorldTime);
-            // The slot is kept for a later report, its payload let go now, while the event is at hand: emptying the
-            // buffer then walks nothing.
             if (Event.Payload.GetScriptStruct())
             {
                 Event.Payload.Reset();
             }
         }
+        Closed.Payloads.clear();
         Closed.Num = 0;
         // With nothing reported meanwhile, the next reports go to the buffer just walked, still in the cache: one
         // buffer serves a steady stream of reports rather than two in turn.

@@ -301,9 +301,6 @@ private:
     void QueueEventCopy(TEvent&& Event);
     template <typename TEvent>
     [[gnu::noinline]] void QueueEventWithCalls(TEvent&& Event);
-    // Shows the event just queued to the event-reported observers (Event may have been moved into the queue).
-    template <typename TEvent>
-    void BroadcastReported(TEvent&& Event);
     // The held-back events whose stubs are ready now, addressed in the order they were held.
     void ReportHeldBackEvents();
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, FOstraAIEvent>> HeldBackEvents;
@@ -322,12 +319,21 @@ private:
     // The boards' records of the fight: recent attacks and events, and the sub-events an outcome reports.
     void KeepCombatRecords(FOstraAIEvent& Event);
 
-    // One of the two report buffers: its first Num slots are queued events; the slots after them, payloads let go,
-    // are kept for later reports (a warm queue allocates nothing per event, and a pass ends without a walk).
+    // A queued report: what its handlers hear but the payload and the time, which processing stamps. A small slot
+    // keeps a busy frame's queue in the cache.
+    struct FQueuedEvent
+    {
+        FGameplayTag EventTag;
+        TWeakObjectPtr<UOstraAIStub> Recipient;
+    };
+    // One of the two report buffers: its first Num slots are queued reports (the slots after them are kept for later
+    // ones: a warm queue allocates nothing per event) and Payloads the payloads of those that have one, by slot, in
+    // queue order.
     struct FEventBuffer
     {
-        std::vector<FOstraAIEvent> Slots;
+        std::vector<FQueuedEvent> Slots;
         size_t Num = 0;
+        std::vector<std::pair<size_t, FInstancedStruct>> Payloads;
     };
     // Reports go to the buffer CurrentEventBuffer names; a pass swaps the two.
     std::array<FEventBuffer, 2> EventBuffers;
