@@ -61,7 +61,7 @@ void BM_AISubsystemEvents(benchmark::State& State)
             AI->ReportEvent(Event);
         }
         AI->ProcessEvents(1.0f);
-        // The queue alternates between its two buffers from one run to the next: the first two runs warm them.
+        // The first two runs warm the queue's buffers.
         if (Runs++ > 1)
         {
             Allocations += int64(Scope.ThisThread());

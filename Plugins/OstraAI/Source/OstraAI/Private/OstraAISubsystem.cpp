@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <functional>
 
 QS_IMPLEMENT_CLASS(UOstraAISubsystem, "OstraAI", [](auto& C) { C.template Interface<ISaveGameInterface>(); })
@@ -1194,50 +1195,52 @@ void UOstraAISubsystem::QueueEventCopy(TEvent&& Event)
         return;
     }
     FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
-    FOstraAIEvent* const Slot = Queue.Slots.data() + Queue.Num;
+    FQueuedEvent* const Slot = Queue.Slots.data() + Queue.Num;
     // The common report, no payload into a kept slot, calls nothing on its way but the observers' broadcast, so it
     // saves no registers: a payload's copy and the queue's growth are out of line.
-    if (Slot == std::to_address(Queue.Slots.end()) || Event.Payload.GetScriptStruct() || Slot->Payload.GetScriptStruct()) [[unlikely]]
+    if (Slot == std::to_address(Queue.Slots.end()) || Event.Payload.GetScriptStruct()) [[unlikely]]
     {
         QueueEventWithCalls(std::forward<TEvent>(Event));
         return;
     }
     ++Queue.Num;
-    // The slot's old event holds nothing to let go (no payload), so the new one is made in its place.
-    std::construct_at(Slot, std::forward<TEvent>(Event));
-    BroadcastReported(std::forward<TEvent>(Event));
+    *Slot = {Event.EventTag, Event.Recipient};
+    // Nothing was taken from the event.
+    OnEventReported.Broadcast(Event);
 }
 
 template <typename TEvent>
 void UOstraAISubsystem::QueueEventWithCalls(TEvent&& Event)
 {
     FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
+    const FQueuedEvent Queued{Event.EventTag, Event.Recipient};
     if (Queue.Num < Queue.Slots.size())
     {
-        Queue.Slots[Queue.Num] = std::forward<TEvent>(Event);
+        Queue.Slots[Queue.Num] = Queued;
     }
     else
     {
-        Queue.Slots.push_back(std::forward<TEvent>(Event));
+        Queue.Slots.push_back(Queued);
+    }
+    const bool bHasPayload = Event.Payload.GetScriptStruct() != nullptr;
+    if (bHasPayload)
+    {
+        Queue.Payloads.emplace_back(Queue.Num, std::forward<TEvent>(Event).Payload);
     }
     ++Queue.Num;
-    BroadcastReported(std::forward<TEvent>(Event));
-}
-
-template <typename TEvent>
-void UOstraAISubsystem::BroadcastReported(TEvent&& Event)
-{
-    const FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
-    // Not the queued event itself: an observer that reports again may move the queue.
-    if constexpr (std::is_lvalue_reference_v<TEvent>)
+    if constexpr (!std::is_lvalue_reference_v<TEvent>)
     {
-        OnEventReported.Broadcast(Event);
+        if (bHasPayload && OnEventReported.IsBound())
+        {
+            // The payload went into the queue: the observers see the event with a copy of it (not the queued one
+            // itself: an observer that reports again may move the queue).
+            FOstraAIEvent Reported = Event;
+            Reported.Payload = Queue.Payloads.back().second;
+            OnEventReported.Broadcast(Reported);
+            return;
+        }
     }
-    else if (OnEventReported.IsBound())
-    {
-        const FOstraAIEvent Reported = Queue.Slots[Queue.Num - 1];
-        OnEventReported.Broadcast(Reported);
-    }
+    OnEventReported.Broadcast(Event);
 }
 
 int32 UOstraAISubsystem::SubscribeToStubEvent(UOstraAIStub* Stub, const FGameplayTag& EventTag, FOstraAIEventDelegate Delegate)
@@ -1272,9 +1275,19 @@ std::shared_ptr<FOstraAIEventsSubscription> UOstraAISubsystem::AddSubscription(U
     FEventDispatchRecord Record;
     Record.bHasDelegate = Subscription->Delegate.IsBound();
     Record.Subscriber = Subscriber;
-    Record.Handler = std::move(Handler);
+    Record.Function = std::move(Handler.Function);
+    Record.bHasOwner = Handler.bHasOwner;
+    if (Handler.bHasOwner)
+    {
+        const FWeakObjectHandle& Owner = Handler.Owner.GetHandle();
+        Record.OwnerSlot = QSPrivate::FindObjectSlot(Owner.Index);
+        Record.OwnerSerial = Owner.Serial;
+    }
     Record.Subscription = Subscription.get();
-    Record.bPlain = !Record.bHasDelegate && !Record.Handler.bHasOwner && Record.Handler.Function;
+    // An owner without a slot (gone already) never lives: its record is of the kind that tests for that.
+    Record.Kind = Record.bHasDelegate || !Record.Function || (Record.bHasOwner && !Record.OwnerSlot) ? EEventDispatchKind::Other
+                  : Record.bHasOwner                                                                 ? EEventDispatchKind::CallWhileOwnerLives
+                                                                                                     : EEventDispatchKind::Call;
     for (const FGameplayTag& Tag : Tags)
     {
         FEventTagEntry& Entry = FindOrAddEventTagEntry(Tag);
@@ -1296,7 +1309,7 @@ void UOstraAISubsystem::MarkRemoved(FEventDispatchRecord& Record, const FOstraAI
     if (Record.Subscription == Subscription)
     {
         Record.bRemoved = true;
-        Record.bPlain = false;
+        Record.Kind = EEventDispatchKind::Other;
     }
 }
 
@@ -1369,10 +1382,10 @@ UOstraAISubsystem::FEventTagEntry* UOstraAISubsystem::FindEventTagEntry(const FG
     {
         return nullptr;
     }
-    const size_t Mask = EventTagSlots.size() - 1;
-    for (size_t Slot = Hash >> EventTagSlotShift;; Slot = (Slot + 1) & Mask)
+    const FEventTagSlot* const Slots = EventTagSlots.data();
+    for (size_t Slot = Hash >> EventTagSlotShift;; Slot = (Slot + 1) & EventTagSlotMask)
     {
-        const FEventTagSlot& Found = EventTagSlots[Slot];
+        const FEventTagSlot& Found = Slots[Slot];
         if (!Found.Entry || Found.Tag == Tag)
         {
             return Found.Entry;
@@ -1401,9 +1414,10 @@ void UOstraAISubsystem::LayOutEventTagSlots(size_t NumSlots)
     }
     // The top bits of the tag's hash pick the slot: the name's index is multiplied by a large odd number there.
     EventTagSlotShift = 64 - std::countr_zero(NumSlots);
+    EventTagSlotMask = NumSlots - 1;
     EventTagSlots.assign(NumSlots, FEventTagSlot());
     EventTagBits = 0;
-    const size_t Mask = NumSlots - 1;
+    const size_t Mask = EventTagSlotMask;
     for (const std::unique_ptr<FEventTagEntry>& Entry : EventTagEntries)
     {
         const size_t Hash = std::hash<FGameplayTag>()(Entry->Tag);
@@ -1414,6 +1428,105 @@ void UOstraAISubsystem::LayOutEventTagSlots(size_t NumSlots)
             Slot = (Slot + 1) & Mask;
         }
         EventTagSlots[Slot] = {Entry->Tag, Entry.get()};
+    }
+}
+
+namespace
+{
+// Whether a record's owner lives, as its weak pointer would answer, from the slot the record keeps.
+[[gnu::always_inline]] inline bool OwnerLives(const QSPrivate::FObjectSlot& Slot, int32 Serial)
+{
+    if (Slot.Serial.load(std::memory_order_acquire) != Serial)
+    {
+        return false;
+    }
+    const UObject* Object = Slot.Object.load(std::memory_order_acquire);
+    return Object && !Object->IsGarbage();
+}
+} // namespace
+
+template <bool bAddressed>
+[[gnu::always_inline]] inline void UOstraAISubsystem::DispatchEventToRecordsFor(FEventTagEntry& Entry, const FOstraAIEvent& Event,
+                                                                                const TWeakObjectPtr<UOstraAIStub>& Recipient, bool bOutermost)
+{
+    // A handler leaves the records where they are: a record that one adds joins after that call (only here, in the
+    // outermost dispatch: a nested one runs inside a handler whose record must not move) and is called in turn;
+    // removal waits for a safe point.
+    const FEventDispatchRecord* Record = Entry.Records.data();
+    const FEventDispatchRecord* End = Record + Entry.Records.size();
+    for (; Record != End; ++Record)
+    {
+        if constexpr (bAddressed)
+        {
+            if (!Record->Subscriber.IsExplicitlyNull() && Record->Subscriber != Recipient)
+            {
+                continue;
+            }
+        }
+        if (Record->Kind == EEventDispatchKind::Call)
+        {
+            Record->Function(Event);
+        }
+        else if (Record->Kind == EEventDispatchKind::CallWhileOwnerLives)
+        {
+            if (OwnerLives(*Record->OwnerSlot, Record->OwnerSerial))
+            {
+                Record->Function(Event);
+            }
+        }
+        else
+        {
+            DispatchEventToOtherRecord(*Record, Event);
+        }
+        if (bDispatchRecordsPending && bOutermost) [[unlikely]]
+        {
+            const size_t Index = size_t(Record - Entry.Records.data());
+            AddPendingDispatchRecords();
+            Record = Entry.Records.data() + Index;
+            End = Entry.Records.data() + Entry.Records.size();
+        }
+    }
+}
+
+// Inline in the loop of ProcessEvents, like ProcessEvent.
+[[gnu::always_inline]] inline void UOstraAISubsystem::DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEvent& Event)
+{
+    static_assert(sizeof(FEventDispatchRecord) == 64, "a tag's records are walked one cache line each");
+    ++EventDispatchDepth;
+    const bool bOutermost = EventDispatchDepth == 1;
+    // Handlers hear the event as const: its recipient is read once.
+    const TWeakObjectPtr<UOstraAIStub> Recipient = Event.Recipient;
+    if (Recipient.IsExplicitlyNull())
+    {
+        DispatchEventToRecordsFor<false>(Entry, Event, Recipient, bOutermost);
+    }
+    else
+    {
+        DispatchEventToRecordsFor<true>(Entry, Event, Recipient, bOutermost);
+    }
+    if (--EventDispatchDepth == 0 && bDispatchRecordsPending)
+    {
+        AddPendingDispatchRecords();
+    }
+    if (Entry.bKeepsCombatRecord)
+    {
+        KeepCombatRecords(Event);
+    }
+}
+
+void UOstraAISubsystem::DispatchEventToOtherRecord(const FEventDispatchRecord& Record, const FOstraAIEvent& Event)
+{
+    if (Record.bRemoved)
+    {
+        return;
+    }
+    if (Record.Function && (!Record.bHasOwner || (Record.OwnerSlot && OwnerLives(*Record.OwnerSlot, Record.OwnerSerial))))
+    {
+        Record.Function(Event);
+    }
+    if (Record.bHasDelegate && !Record.bRemoved && Record.Subscription->Delegate.IsBound())
+    {
+        Record.Subscription->Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
     }
 }
 
@@ -1457,77 +1570,38 @@ void UOstraAISubsystem::ProcessEvents(float WorldTime)
     {
         FEventBuffer& Closed = EventBuffers[CurrentEventBuffer];
         CurrentEventBuffer = 1 - CurrentEventBuffer;
+        // Each report becomes the event its handlers hear, in this one place, with its payload moved in from the
+        // buffer and let go right after it.
+        FOstraAIEvent Event;
+        // The slot of the next report with a payload; none once they are all taken.
+        size_t NextPayload = 0;
+        size_t NextPayloadSlot = Closed.Payloads.empty() ? SIZE_MAX : Closed.Payloads[0].first;
         for (size_t Index = 0; Index < Closed.Num; ++Index)
         {
-            FOstraAIEvent& Event = Closed.Slots[Index];
+            const FQueuedEvent& Queued = Closed.Slots[Index];
+            Event.EventTag = Queued.EventTag;
+            Event.Recipient = Queued.Recipient;
+            if (Index == NextPayloadSlot) [[unlikely]]
+            {
+                Event.Payload = std::move(Closed.Payloads[NextPayload].second);
+                NextPayloadSlot = ++NextPayload < Closed.Payloads.size() ? Closed.Payloads[NextPayload].first : SIZE_MAX;
+            }
             ProcessEvent(Event, WorldTime);
-            // The slot is kept for a later report, its payload let go now, while the event is at hand: emptying the
-            // buffer then walks nothing.
             if (Event.Payload.GetScriptStruct())
             {
                 Event.Payload.Reset();
             }
         }
+        Closed.Payloads.clear();
         Closed.Num = 0;
+        // With nothing reported meanwhile, the next reports go to the buffer just walked, still in the cache: one
+        // buffer serves a steady stream of reports rather than two in turn.
+        if (EventBuffers[CurrentEventBuffer].Num == 0)
+        {
+            CurrentEventBuffer = 1 - CurrentEventBuffer;
+        }
     }
     DropRemovedSubscriptions();
-}
-
-void UOstraAISubsystem::DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEvent& Event)
-{
-    // By index: a record that a handler adds joins after that call and is called in turn (only here, in the
-    // outermost dispatch: a nested one runs inside a handler whose record must not move); removal waits for a
-    // safe point.
-    ++EventDispatchDepth;
-    const bool bOutermost = EventDispatchDepth == 1;
-    // Handlers hear the event as const: its recipient is read once.
-    const TWeakObjectPtr<UOstraAIStub> Recipient = Event.Recipient;
-    const bool bAddressed = !Recipient.IsExplicitlyNull();
-    size_t Count = Entry.Records.size();
-    for (size_t Index = 0; Index < Count; ++Index)
-    {
-        const FEventDispatchRecord& Record = Entry.Records[Index];
-        if (bAddressed && !Record.Subscriber.IsExplicitlyNull() && Record.Subscriber != Recipient)
-        {
-            continue;
-        }
-        if (Record.bPlain || (!Record.bRemoved && !Record.bHasDelegate))
-        {
-            if (Record.bPlain || Record.Handler.IsValid())
-            {
-                Record.Handler.HandleEvent(Event);
-            }
-        }
-        else if (!Record.bRemoved)
-        {
-            DispatchEventToDelegateRecord(Record, Event);
-        }
-        if (bDispatchRecordsPending && bOutermost)
-        {
-            AddPendingDispatchRecords();
-            Count = Entry.Records.size();
-        }
-    }
-    if (--EventDispatchDepth == 0 && bDispatchRecordsPending)
-    {
-        AddPendingDispatchRecords();
-    }
-    if (Entry.bKeepsCombatRecord)
-    {
-        KeepCombatRecords(Event);
-    }
-}
-
-void UOstraAISubsystem::DispatchEventToDelegateRecord(const FEventDispatchRecord& Record, const FOstraAIEvent& Event)
-{
-    if (Record.Handler.IsValid())
-    {
-        Record.Handler.HandleEvent(Event);
-    }
-    if (!Record.bRemoved && Record.Subscription->Delegate.IsBound())
-    {
-        Record.Subscription->Delegate.ExecuteIfBound(Event.Recipient.Get(), Event);
-    }
 }
 
 namespace

@@ -301,9 +301,6 @@ private:
     void QueueEventCopy(TEvent&& Event);
     template <typename TEvent>
     [[gnu::noinline]] void QueueEventWithCalls(TEvent&& Event);
-    // Shows the event just queued to the event-reported observers (Event may have been moved into the queue).
-    template <typename TEvent>
-    void BroadcastReported(TEvent&& Event);
     // The held-back events whose stubs are ready now, addressed in the order they were held.
     void ReportHeldBackEvents();
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, FOstraAIEvent>> HeldBackEvents;
@@ -312,36 +309,64 @@ private:
     // Hands the event to the tag's subscriptions, then to the boards' records when the tag has them.
     void DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEvent& Event);
     struct FEventDispatchRecord;
-    // A record made with a delegate: its handler, then the delegate with its own copy of the event. Out of line, so
-    // that the dispatch of the other records keeps no room for that copy.
-    [[gnu::noinline]] void DispatchEventToDelegateRecord(const FEventDispatchRecord& Record, const FOstraAIEvent& Event);
+    // The walk over the records, for an event with (bAddressed) or without a recipient.
+    template <bool bAddressed>
+    void DispatchEventToRecordsFor(FEventTagEntry& Entry, const FOstraAIEvent& Event, const TWeakObjectPtr<UOstraAIStub>& Recipient, bool bOutermost);
+    // A record of the kind Other: its handler while valid, then its delegate with its own copy of the event. Out of
+    // line, so that the dispatch of the other records keeps no room for that copy.
+    [[gnu::noinline]] void DispatchEventToOtherRecord(const FEventDispatchRecord& Record, const FOstraAIEvent& Event);
     void DropRemovedSubscriptions();
     // The boards' records of the fight: recent attacks and events, and the sub-events an outcome reports.
     void KeepCombatRecords(FOstraAIEvent& Event);
 
-    // One of the two report buffers: its first Num slots are queued events; the slots after them, payloads let go,
-    // are kept for later reports (a warm queue allocates nothing per event, and a pass ends without a walk).
+    // A queued report: what its handlers hear but the payload and the time, which processing stamps. A small slot
+    // keeps a busy frame's queue in the cache.
+    struct FQueuedEvent
+    {
+        FGameplayTag EventTag;
+        TWeakObjectPtr<UOstraAIStub> Recipient;
+    };
+    // One of the two report buffers: its first Num slots are queued reports (the slots after them are kept for later
+    // ones: a warm queue allocates nothing per event) and Payloads the payloads of those that have one, by slot, in
+    // queue order.
     struct FEventBuffer
     {
-        std::vector<FOstraAIEvent> Slots;
+        std::vector<FQueuedEvent> Slots;
         size_t Num = 0;
+        std::vector<std::pair<size_t, FInstancedStruct>> Payloads;
     };
     // Reports go to the buffer CurrentEventBuffer names; a pass swaps the two.
     std::array<FEventBuffer, 2> EventBuffers;
     int32 CurrentEventBuffer = 0;
     std::vector<std::shared_ptr<FOstraAIEventsSubscription>> Subscriptions;
-    // One subscription's dispatch under one of its tags: what the dispatch reads, so that the records of a tag are
-    // read one after the other rather than each from its own subscription.
-    struct FEventDispatchRecord
+    // How a record's dispatch goes: the two kinds nearly every record is are decided by this one byte.
+    enum class EEventDispatchKind : uint8
     {
+        // A handler without owner: calling it is the whole dispatch.
+        Call,
+        // A handler whose owner must still live.
+        CallWhileOwnerLives,
+        // Removed, made with a delegate, or without a function: out of line.
+        Other,
+    };
+    // One subscription's dispatch under one of its tags: what the dispatch reads, so that the records of a tag are
+    // read one after the other rather than each from its own subscription. One cache line each.
+    struct alignas(64) FEventDispatchRecord
+    {
+        // The handler's function (its owner below).
+        std::function<void(const FOstraAIEvent&)> Function;
+        TWeakObjectPtr<UOstraAIStub> Subscriber;
+        // The owner's object slot, which never moves, and the serial the owner had there: the owner lives while
+        // they still match and it is not garbage. Testing it skips the look-up of the slot a weak pointer makes.
+        const QSPrivate::FObjectSlot* OwnerSlot = nullptr;
+        int32 OwnerSerial = 0;
+        EEventDispatchKind Kind = EEventDispatchKind::Other;
         // Set together with the subscription's own flag.
         bool bRemoved = false;
         // The subscription was made with a bound delegate (none can be bound later).
         bool bHasDelegate = false;
-        // Not removed, no delegate and a handler with a function and no owner: calling it is the whole dispatch.
-        bool bPlain = false;
-        TWeakObjectPtr<UOstraAIStub> Subscriber;
-        FOstraAIEventHandler Handler;
+        // The handler is valid only while its owner lives.
+        bool bHasOwner = false;
         // Kept alive by Subscriptions: both leave together at a safe point.
         FOstraAIEventsSubscription* Subscription = nullptr;
     };
@@ -363,6 +388,7 @@ private:
     std::vector<std::unique_ptr<FEventTagEntry>> EventTagEntries;
     std::vector<FEventTagSlot> EventTagSlots;
     int32 EventTagSlotShift = 64;
+    size_t EventTagSlotMask = 0;
     // The top six bits of every entry's tag hash, one bit each: most events of a tag without an entry stop here.
     uint64 EventTagBits = 0;
     FEventTagEntry* FindEventTagEntry(const FGameplayTag& Tag) const;

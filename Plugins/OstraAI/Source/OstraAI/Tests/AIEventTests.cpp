@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 
 // A payload that says it is broken.
 struct FBrokenTestPayload : FOstraAI_Payload
@@ -137,6 +138,35 @@ TEST_F(AIEventTest, AListenerOfTwoTagsKeepsOneHandlerAndItsOwnStateForBoth)
     EXPECT_EQ(Counts, (std::vector<int32>{1, 2, 3}));
 }
 
+TEST_F(AIEventTest, AListenerWithAnOwnerHearsEventsOnlyWhileItsOwnerLives)
+{
+    std::vector<FString> Heard;
+    const auto Listen = [&](UObject* Owner, const char* Name) {
+        AI->UOstraAISubsystem::RegisterTagListener(Owner, FGameplayTagContainer(TAG_OstraAI_Event_Alarm), [&Heard, Name](const FOstraAIEvent&) { Heard.push_back(Name); });
+    };
+    UAIEventRecorder* Marked = NewObject<UAIEventRecorder>();
+    UAIEventRecorder* Collected = NewObject<UAIEventRecorder>();
+    Listen(Recorder, "live");
+    Listen(Marked, "marked");
+    Listen(Collected, "collected");
+    Listen(Stub, "stub");
+    Listen(nullptr, "none");
+    const auto Dispatch = [&] {
+        Heard.clear();
+        AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
+        AI->ProcessEvents(0.0f);
+        return Heard;
+    };
+    EXPECT_EQ(Dispatch(), (std::vector<FString>{"live", "marked", "collected", "stub", "none"}));
+
+    // A collected owner's slot may hold a new object by now; a marked one is still there, as garbage.
+    Collected->MarkAsGarbage();
+    CollectGarbage();
+    [[maybe_unused]] const UAIEventRecorder* const InItsPlace = NewObject<UAIEventRecorder>();
+    Marked->MarkAsGarbage();
+    EXPECT_EQ(Dispatch(), (std::vector<FString>{"live", "stub", "none"}));
+}
+
 TEST_F(AIEventTest, ListenersAddedByAHandlerHearTheSameEventAfterItAndTheHandlerRunsOnUntouched)
 {
     struct FContext
@@ -233,6 +263,35 @@ TEST_F(AIEventTest, QueuedEventsAreObservedAtOnceStampedWhenProcessedAndDelivere
     EXPECT_EQ(Other->ReceivedEvents[0].TimeStamp, 4.5f);
     ASSERT_EQ(Stub->ReceivedEvents.size(), 1u);
     EXPECT_EQ(Stub->ReceivedEvents[0].EventTag, TAG_OstraAI_Event_Death.GetTag());
+}
+
+TEST_F(AIEventTest, EachQueuedEventKeepsItsOwnPayloadAmongEventsWithoutOne)
+{
+    const auto WithPayload = [this](bool bValue) {
+        FOstraAIEvent Result = Event(TAG_OstraAI_Event_Pain);
+        FOstraAI_Bool_Payload Payload;
+        Payload.Value = bValue;
+        Result.Payload = FInstancedStruct::Make(Payload);
+        return Result;
+    };
+    // What each event carried: nothing, or its payload's value.
+    std::vector<std::optional<bool>> Heard;
+    AI->UOstraAISubsystem::RegisterTagListener(nullptr, FGameplayTagContainer(TAG_OstraAI_Event_Pain), [&](const FOstraAIEvent& Received) {
+        const FOstraAI_Bool_Payload* Payload = Received.Payload.GetPtr<FOstraAI_Bool_Payload>();
+        Heard.push_back(Payload ? std::optional<bool>(Payload->Value) : std::nullopt);
+        if (Heard.size() == 2)
+        {
+            AI->ReportEvent(Event(TAG_OstraAI_Event_Pain));
+            AI->ReportEvent(WithPayload(false));
+        }
+    });
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Pain));
+    AI->ReportEvent(WithPayload(true));
+    AI->ReportEvent(WithPayload(false));
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Pain));
+    AI->ReportEvent(WithPayload(true));
+    AI->ProcessEvents(0.0f);
+    EXPECT_EQ(Heard, (std::vector<std::optional<bool>>{std::nullopt, true, false, std::nullopt, true, std::nullopt, false}));
 }
 
 TEST_F(AIEventTest, AnEventMovedToAStubIsQueuedWithTheSendersPayloadAndAKeptOneIsCopied)
