@@ -23,20 +23,6 @@ void FOstraAIEventRoutes::RebuildAndDispatch(FInstancedStruct& Root, const FOstr
     Dispatch(Root, Event);
 }
 
-void FOstraAIEventRoutes::DispatchRun(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event)
-{
-    if (Run.Num == 1)
-    {
-        // Nothing of the table is read after the one call.
-        if (Run[0]->bRunning)
-        {
-            Run[0]->OnEvent(Event);
-        }
-        return;
-    }
-    DispatchRunOfSeveral(Root, Run, Event);
-}
-
 void FOstraAIEventRoutes::DispatchRunOfSeveral(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event)
 {
     const uint32 Made = Generation;

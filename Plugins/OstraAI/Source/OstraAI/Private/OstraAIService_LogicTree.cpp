@@ -606,10 +606,11 @@ void FOstraAIService_LogicTree::RefreshReactions()
 
 namespace
 {
-// The tags the service handles itself and their hash bits, one bit each, made at the first event (the native tags
-// exist by then); no bits before. Out of line, so that an event saves no registers for the making.
+// The tags the service handles itself and their hash bits, made at the first event (the native tags exist by then);
+// no bits before. Out of line, so that an event saves no registers for the making. Keys and bits are the trigger
+// table's, so that an event's test and its trigger look-up compute them once.
 constexpr int32 NumOwnTags = 6;
-FGameplayTag GOwnTags[NumOwnTags];
+uint64 GOwnTagKeys[NumOwnTags];
 std::atomic<uint64> GOwnTagBits{0};
 
 [[gnu::noinline]] uint64 MakeOwnTagBits()
@@ -620,8 +621,8 @@ std::atomic<uint64> GOwnTagBits{0};
     uint64 Bits = 0;
     for (int32 Index = 0; Index < NumOwnTags; ++Index)
     {
-        GOwnTags[Index] = Own[Index];
-        Bits |= OstraAIService::SubscriptionBit(Own[Index]);
+        GOwnTagKeys[Index] = FOstraAITriggersByEvent::KeyOf(Own[Index]);
+        Bits |= uint64(1) << FOstraAITriggersByEvent::BitIndexOf(GOwnTagKeys[Index]);
     }
     GOwnTagBits.store(Bits, std::memory_order_release);
     return Bits;
@@ -635,7 +636,9 @@ bool IsOwnTag(const FGameplayTag& Tag)
     {
         Bits = MakeOwnTagBits();
     }
-    return (Bits & OstraAIService::SubscriptionBit(Tag)) && std::find(std::begin(GOwnTags), std::end(GOwnTags), Tag) != std::end(GOwnTags);
+    const uint64 Key = FOstraAITriggersByEvent::KeyOf(Tag);
+    return (Bits & (uint64(1) << FOstraAITriggersByEvent::BitIndexOf(Key))) &&
+           std::find(std::begin(GOwnTagKeys), std::end(GOwnTagKeys), Key) != std::end(GOwnTagKeys);
 }
 } // namespace
 
@@ -670,6 +673,11 @@ void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
     if (!LogicTree)
     {
         return;
+    }
+    if (Executor)
+    {
+        // Read last, after the triggers: its load goes out beside theirs.
+        __builtin_prefetch(&Executor->Coroutines);
     }
     // The service's own handling first: a phase request it makes holds back the triggers below until the change.
     if (IsOwnTag(Event.EventTag))

@@ -40,7 +40,9 @@ private:
     using FServicesByTag = TOstraAITagRuns<FOstraAIService*>;
     void Rebuild(FInstancedStruct& Root);
     [[gnu::noinline]] void RebuildAndDispatch(FInstancedStruct& Root, const FOstraAIEvent& Event);
-    void DispatchRun(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event);
+    // Inline, defined in OstraAIService.h where the service is complete: the common run of one service calls its
+    // OnEvent as the delivery's last step.
+    inline void DispatchRun(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event);
     // Out of line, so that the common tag of one service calls it without saving registers for the walk.
     [[gnu::noinline]] void DispatchRunOfSeveral(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event);
 

@@ -127,6 +127,20 @@ struct FOstraAIService
     UOstraAIStub* GetOwner() const { return Owner.Get(); }
 };
 
+inline void FOstraAIEventRoutes::DispatchRun(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event)
+{
+    if (Run.Num == 1)
+    {
+        // Nothing of the table is read after the one call.
+        if (Run[0]->bRunning)
+        {
+            Run[0]->OnEvent(Event);
+        }
+        return;
+    }
+    DispatchRunOfSeveral(Root, Run, Event);
+}
+
 // Building, running and tearing down a tree of services; every operation takes the node it works on.
 namespace OstraAIService
 {

@@ -171,18 +171,20 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::map<UObject*, int32> TempTrackedObjects;
     // The tree is the agent's AI definition's logic tree rather than LogicTree.
     bool bTreeFromAIStubDefinition = false;
-    UOstraGenericTree* LogicTree = nullptr;
     // The definition of the state-tree service that runs the tree's tasks.
     FInstancedStruct TaskExecutorServiceDef;
     // The executors made from it, children of this service, in the order they were made.
     std::vector<FOstraAIService_StateTreeTaskExecutor*> TaskExecutors;
     UOstraAILogicTree_ServiceProxy* Proxy = nullptr;
 
-    // --- run-time state ---
+    // What an event reads of the service, from the start of a cache line: the tree, the executor and the look-up
+    // fields of the triggers by event tag, then their entries. After the fields above, which outlive the executor.
+    alignas(64) UOstraGenericTree* LogicTree = nullptr;
     std::shared_ptr<FOstraAILogicTree_ProcessingInstance> Executor;
-    // Per event tag, the triggers to ask; a dispatch walks its list as it was when the dispatch began. Near LogicTree
-    // and Executor, which every event reads with it.
+    // Per event tag, the triggers to ask; a dispatch walks its list as it was when the dispatch began.
     FOstraAITriggersByEvent TriggersByEvent;
+
+    // --- run-time state (Executor and TriggersByEvent above) ---
     std::shared_ptr<FOstraAILogicTree_ProcessingInstance> QueryInstance;
     std::map<uint32, FOstraAILogicTree_ProcessingInstance*> ProcessingInstances;
     std::vector<std::shared_ptr<FOstraAILogicNode>> OwnedNodes;

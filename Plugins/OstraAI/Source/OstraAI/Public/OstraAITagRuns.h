@@ -42,6 +42,7 @@ public:
 
     TOstraAITagRuns() = default;
     TOstraAITagRuns(const TOstraAITagRuns& Other) { CopyFrom(Other); }
+    ~TOstraAITagRuns() { FreeHeap(); }
     TOstraAITagRuns& operator=(const TOstraAITagRuns& Other)
     {
         if (this != &Other)
@@ -60,19 +61,19 @@ public:
         {
             return {};
         }
-        const FEntry* Data = GetData();
+        const FEntry* const End = Data + Count;
         // No entry of the tag comes before the first entry of its bit.
-        int32 First = FirstOfBit[Bit];
-        while (First < Count && Data[First].Key != Key)
+        const FEntry* First = Data + FirstOfBit[Bit];
+        while (First < End && First->Key != Key)
         {
             ++First;
         }
-        int32 Last = First;
-        while (Last < Count && Data[Last].Key == Key)
+        const FEntry* Last = First;
+        while (Last < End && Last->Key == Key)
         {
             ++Last;
         }
-        return {Data + First, Last - First};
+        return {First, int32(Last - First)};
     }
     // Appends the tag's values to Out, in the order added.
     void Find(const FGameplayTag& Tag, FSnapshot& Out) const
@@ -115,7 +116,7 @@ public:
         int32 End = Count;
         for (int32 Index = Count; Index > 0; --Index)
         {
-            if (GetData()[Index - 1].Key == Key)
+            if (Data[Index - 1].Key == Key)
             {
                 End = Index;
                 break;
@@ -125,7 +126,6 @@ public:
         {
             Grow(Capacity * 2);
         }
-        FEntry* Data = GetData();
         std::memmove(static_cast<void*>(Data + End + 1), Data + End, sizeof(FEntry) * size_t(Count - End));
         Data[End] = {Key, Value};
         ++Count;
@@ -135,7 +135,6 @@ public:
     void Remove(const FGameplayTag& Tag, FValue Value)
     {
         const uint64 Key = KeyOf(Tag);
-        FEntry* Data = GetData();
         int32 Kept = 0;
         for (int32 Index = 0; Index < Count; ++Index)
         {
@@ -153,21 +152,30 @@ public:
         Reindex();
     }
 
-private:
+    // The tag's name in one word, and the hash bit of such a word: a caller that tests the tag against a set of its
+    // own this way shares the look-up's arithmetic.
     static uint64 KeyOf(const FGameplayTag& Tag)
     {
         const FName Name = Tag.GetTagName();
         return uint64(Name.GetComparisonIndex()) | uint64(uint32(Name.GetNumber())) << 32;
     }
     static uint32 BitIndexOf(uint64 Key) { return uint32((Key * 0x9E3779B97F4A7C15ull) >> 58); }
-    FEntry* GetData() { return Heap ? Heap.get() : Inline; }
-    const FEntry* GetData() const { return Heap ? Heap.get() : Inline; }
+
+private:
     void Grow(int32 NewCapacity)
     {
-        std::unique_ptr<FEntry[]> Bigger(new FEntry[size_t(NewCapacity)]);
-        std::memcpy(static_cast<void*>(Bigger.get()), GetData(), sizeof(FEntry) * size_t(Count));
-        Heap = std::move(Bigger);
+        FEntry* Bigger = new FEntry[size_t(NewCapacity)];
+        std::memcpy(static_cast<void*>(Bigger), Data, sizeof(FEntry) * size_t(Count));
+        FreeHeap();
+        Data = Bigger;
         Capacity = NewCapacity;
+    }
+    void FreeHeap()
+    {
+        if (Data != Inline)
+        {
+            delete[] Data;
+        }
     }
     void CopyFrom(const TOstraAITagRuns& Other)
     {
@@ -176,13 +184,12 @@ private:
         {
             Grow(Other.Count);
         }
-        std::memcpy(static_cast<void*>(GetData()), Other.GetData(), sizeof(FEntry) * size_t(Other.Count));
+        std::memcpy(static_cast<void*>(Data), Other.Data, sizeof(FEntry) * size_t(Other.Count));
         Count = Other.Count;
         Reindex();
     }
     void Reindex()
     {
-        const FEntry* Data = GetData();
         Bits = 0;
         std::fill(std::begin(FirstOfBit), std::end(FirstOfBit), uint8(0));
         // Past the last index a byte holds, lookups start at an earlier entry: still right, only longer.
@@ -198,8 +205,8 @@ private:
 
     static constexpr int32 InlineEntries = 16;
     uint64 Bits = 0;
-    // The pairs live in Inline until they outgrow it.
-    std::unique_ptr<FEntry[]> Heap;
+    // The pairs: Inline until they outgrow it, then a block of Capacity entries owned here.
+    FEntry* Data = Inline;
     int32 Count = 0;
     int32 Capacity = InlineEntries;
     // Per hash bit, the index of its first entry (0 for a bit of no entry below 256).

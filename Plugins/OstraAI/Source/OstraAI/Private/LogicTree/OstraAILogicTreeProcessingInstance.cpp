@@ -137,10 +137,15 @@ std::vector<FOstraAILogicTree_ProcessingInstance::FContextPtr> FOstraAILogicTree
 
 void FOstraAILogicTree_ProcessingInstance::DispatchEventToCoroutines(const FOstraAIEvent& Event)
 {
-    // Most events reach no subscribed step: only one that does pays for the snapshot of the coroutines.
-    if (std::any_of(Coroutines.begin(), Coroutines.end(), [](const FContextPtr& Context) { return Context && !Context->EventSubscriptions.empty(); }))
+    // Most events reach no subscribed step: only one that does pays for the snapshot of the coroutines. A plain loop:
+    // an agent runs a few coroutines, fewer than an unrolled search's step.
+    for (const FContextPtr& Context : Coroutines)
     {
-        DispatchEventToSubscribedCoroutines(Event);
+        if (Context && !Context->EventSubscriptions.empty())
+        {
+            DispatchEventToSubscribedCoroutines(Event);
+            return;
+        }
     }
 }
 
