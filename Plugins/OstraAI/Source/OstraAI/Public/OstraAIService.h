@@ -242,7 +242,7 @@ protected:
 // Runs a state tree for the agent while started. The tree's schema must be an agent schema, which hands it the
 // agent, its board and (logic-tree schema) the logic-tree service's proxy; otherwise the service neither starts,
 // stops nor ticks a tree. The tree's end stops the service and its children in the service tree.
-struct alignas(64) FOstraAIService_StateTree : public FOstraAIService
+struct FOstraAIService_StateTree : public FOstraAIService
 {
     QS_DERIVED_STRUCT(FOstraAIService_StateTree, FOstraAIService)
     // False while the tree runs, without a tree, or when the start's first status is not Running; true otherwise
@@ -261,9 +261,10 @@ struct alignas(64) FOstraAIService_StateTree : public FOstraAIService
     // The state of the running tree by name (none while it does not run).
     FName GetActiveStateName() const;
 
-    // What a tick reads beside the base's first line, in a cache line of its own (the type is aligned for it).
+    // What a tick reads beside the base's first line, side by side (aligning the type so that they share one cache
+    // line measured slower).
     // The tree's own run flag (the service tree's start mark is FOstraAIService::bRunning).
-    alignas(64) bool bRunning = false;
+    bool bRunning = false;
     EStateTreeRunStatus LastRunStatus = EStateTreeRunStatus::Unset;
     // The run's instance data; a copied definition starts with fresh data.
     FOstraAIStateTreeRunData StateTreeInstanceData;
