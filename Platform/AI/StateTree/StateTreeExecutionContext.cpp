@@ -67,14 +67,7 @@ bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstanced
         QS_LOG(LogStateTree, Warning, "FStateTreeInstanceData::SendEvent: %s: an event needs a tag", Tree ? Tree->GetPathName().c_str() : "no tree");
         return false;
     }
-    SteadyBlock = nullptr;
-    FStateTreeEvent& Event = EventQueue.emplace_back();
-    Event.Tag = Tag;
-    if (Payload.IsValid())
-    {
-        Event.Payload = Payload;
-    }
-    Event.Origin = Origin;
+    QueueEvent(Tag, Payload, Origin);
     return true;
 }
 
@@ -801,7 +794,7 @@ void FStateTreeExecutionContext::ChooseTransition(const FStateTreeLinkedState& S
     }
 }
 
-void FStateTreeExecutionContext::TakeDueEvents()
+void FStateTreeExecutionContext::TakeSomeDueEvents()
 {
     // Events due now become this tick's; the rest, and those sent while it runs, wait in the queue.
     std::vector<FStateTreeEvent>& Queue = InstanceData.EventQueue;
@@ -845,14 +838,9 @@ EStateTreeRunStatus FStateTreeExecutionContext::Stop(EStateTreeRunStatus Complet
     return CompletionStatus;
 }
 
-void FStateTreeExecutionContext::SendEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload, FName Origin)
+void FStateTreeExecutionContext::RefuseEvent() const
 {
-    if (!Tag.IsValid())
-    {
-        QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::SendEvent: %s: an event needs a tag", StateTree.GetPathName().c_str());
-        return;
-    }
-    InstanceData.SendEvent(Tag, Payload, Origin);
+    QS_LOG(LogStateTree, Warning, "FStateTreeExecutionContext::SendEvent: %s: an event needs a tag", StateTree.GetPathName().c_str());
 }
 
 // --- property references ----------------------------------------------------------------------------------------

@@ -151,7 +151,14 @@ public:
     // Leaves the active state and ends the run with the given status, which it answers.
     EStateTreeRunStatus Stop(EStateTreeRunStatus CompletionStatus = EStateTreeRunStatus::Stopped);
     // Queued with no delay; delivered on the next tick.
-    void SendEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload = FInstancedStruct(), FName Origin = FName());
+    void SendEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload = FInstancedStruct(), FName Origin = FName())
+    {
+        if (!Tag.IsValid()) [[unlikely]]
+        {
+            return RefuseEvent();
+        }
+        InstanceData.QueueEvent(Tag, Payload, Origin);
+    }
 
     EStateTreeRunStatus GetStateTreeRunStatus() const { return InstanceData.RunStatus; }
     // None while no state is active.
@@ -281,8 +288,26 @@ private:
         }
     }
     bool CheckContextData() const;
-    // Moves the queued events that are due into this tick's.
-    void TakeDueEvents();
+    // Logs an event without a tag, which is not queued.
+    void RefuseEvent() const;
+    // Moves the queued events that are due into this tick's list, which is empty between ticks.
+    void TakeDueEvents()
+    {
+        std::vector<FStateTreeEvent>& Queue = InstanceData.EventQueue;
+        bool bAllDue = true;
+        for (const FStateTreeEvent& Event : Queue)
+        {
+            bAllDue &= Event.Delay <= 0.0f;
+        }
+        if (bAllDue && InstanceData.TickEvents.empty())
+        {
+            Queue.swap(InstanceData.TickEvents); // both keep their room
+            return;
+        }
+        TakeSomeDueEvents();
+    }
+    // The same when some wait, or this tick's list holds events.
+    void TakeSomeDueEvents();
     // The first transition of the active state that fires and whose conditions pass; none, for a completed state,
     // ends the run with its result.
     void TakeTransition(const QSPrivate::FStateTreeLinkedState& State)

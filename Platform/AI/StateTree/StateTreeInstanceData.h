@@ -69,6 +69,18 @@ private:
     };
     // Ends every node's instance data that lives.
     void ReleaseNodes();
+    // Queues an event whose tag was checked; the next tick takes the checked path, which delivers it.
+    void QueueEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload, FName Origin)
+    {
+        SteadyBlock = nullptr;
+        FStateTreeEvent& Event = EventQueue.emplace_back();
+        Event.Tag = Tag;
+        if (Payload.IsValid())
+        {
+            Event.Payload = Payload;
+        }
+        Event.Origin = Origin;
+    }
     void UpdateSteadyBlock()
     {
         const bool bSteady = RunStatus == EStateTreeRunStatus::Running && StateStatus == EStateTreeRunStatus::Running && ActiveState != INDEX_NONE &&

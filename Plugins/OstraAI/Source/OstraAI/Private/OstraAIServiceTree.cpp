@@ -149,36 +149,57 @@ void Stop(FOstraAIService& Service)
     ForEachChild(Service, [](FOstraAIService& Child) { Stop(Child); });
 }
 
-void Tick(FOstraAIService& Service, float DeltaSeconds)
+namespace
 {
-    if (!Service.bRunning)
-    {
-        return;
-    }
+// Out of the tick's line, which a leaf ticking every frame passes with three tests.
+[[gnu::noinline]] void TickChildren(FOstraAIService& Service, float DeltaSeconds)
+{
     ForEachChild(Service, [DeltaSeconds](FOstraAIService& Child) { Tick(Child, DeltaSeconds); });
-    if (Service.TickInterval > 0.0f)
+}
+
+[[gnu::noinline]] void TickOnInterval(FOstraAIService& Service, float DeltaSeconds)
+{
+    Service.TickAccumulator += DeltaSeconds;
+    if (Service.TickAccumulator >= Service.TickInterval)
     {
-        Service.TickAccumulator += DeltaSeconds;
-        if (Service.TickAccumulator >= Service.TickInterval)
-        {
-            Service.TickAccumulator = std::fmod(Service.TickAccumulator, Service.TickInterval);
-            Service.OnTick(Service.TickInterval);
-        }
+        Service.TickAccumulator = std::fmod(Service.TickAccumulator, Service.TickInterval);
+        Service.OnTick(Service.TickInterval);
     }
-    else
-    {
-        Service.OnTick(DeltaSeconds);
-    }
-    if (Service.DeferredCalls.empty())
-    {
-        return;
-    }
+}
+
+[[gnu::noinline]] void RunDeferredCalls(FOstraAIService& Service)
+{
     // Taken first: a deferred call may defer another, which waits for the next tick.
     std::vector<std::function<void()>> Calls = std::move(Service.DeferredCalls);
     Service.DeferredCalls.clear();
     for (const std::function<void()>& Call : Calls)
     {
         Call();
+    }
+}
+} // namespace
+
+void Tick(FOstraAIService& Service, float DeltaSeconds)
+{
+    if (!Service.bRunning)
+    {
+        return;
+    }
+    if (!Service.ChildServices.empty())
+    {
+        TickChildren(Service, DeltaSeconds);
+    }
+    if (Service.TickInterval > 0.0f)
+    {
+        TickOnInterval(Service, DeltaSeconds);
+    }
+    else
+    {
+        Service.OnTick(DeltaSeconds);
+    }
+    if (!Service.DeferredCalls.empty())
+    {
+        RunDeferredCalls(Service);
     }
 }
 

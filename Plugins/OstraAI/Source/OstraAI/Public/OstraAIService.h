@@ -41,14 +41,12 @@ struct FOstraAIStateTreeRunData
     FOstraAIStateTreeRunData& operator=(const FOstraAIStateTreeRunData&);
     ~FOstraAIStateTreeRunData();
     FStateTreeInstanceData& Get() const { return *Data; }
-    // The kept context when it was made for this agent, tree and link and filled with data that hold while the
-    // agent's services live (see MarkFilled); null otherwise.
-    FStateTreeExecutionContext* FilledContext(const UOstraAIStub& Stub, const UStateTree& Tree) const
-    {
-        return bFilled && IsFor(Stub, Tree) ? Context.get() : nullptr;
-    }
+    // The kept context when it was made for this agent and this link of the tree and filled with data that hold
+    // while the agent's services live (see MarkFilled); null otherwise. The tree was ready to run when the context
+    // was filled, and the link's stamp says it still is.
+    FStateTreeExecutionContext* FilledContext(const UOstraAIStub& Stub, const UStateTree& Tree) const;
     // The kept context for the agent's run of Tree over this data, made again (unfilled) for another agent, tree,
-    // schema or link of the tree. Call it only with an agent found alive in the same call.
+    // schema or link of the tree. Call it only with an agent found alive in the same call and a tree ready to run.
     FStateTreeExecutionContext& KeptContext(UOstraAIStub& Stub, const UStateTree& Tree);
     // After filling the kept context: bHolds tells whether what it was filled with holds until the agent's services go.
     void MarkFilled(bool bHolds) { bFilled = bHolds; }
@@ -60,9 +58,10 @@ private:
     // After Data, which it refers to.
     std::unique_ptr<FStateTreeExecutionContext> Context;
     // What the kept context was made for: the tree's context-data descriptions, which size it, are fixed by the
-    // tree's link and schema.
+    // tree's link (whose stamp no other link of any tree shares) and schema.
+    const UOstraAIStub* Owner = nullptr;
     const UStateTreeSchema* Schema = nullptr;
-    uint32 LinkGeneration = 0;
+    uint64 Stamp = 0;
     bool bFilled = false;
 };
 
@@ -94,25 +93,27 @@ struct FOstraAIService
     // Appends the node's lines of the "ai.Services" debug text.
     virtual void DescribeDebug(FString& Out) const {}
 
-    // Names the service for lookups ("OstraAI.Service.Combat").
-    FGameplayTag Tag;
+    // What a tick of a leaf reads comes first, in the node's first cache line with its type's table.
     // Seconds between ticks; 0 or less ticks every frame.
     float TickInterval = 0.0f;
-    // Set between a successful start and the stop. In the node's first cache line, beside its type's table, which an
-    // event's delivery reads with it.
+    // Set between a successful start and the stop. An event's delivery reads it with the type's table.
     bool bRunning = false;
-    // The AI events the service wants delivered. Read when the node starts; code that edits a started node's list
-    // calls RefreshSubscriptions, which its agent's delivery follows (IsSubscribedTo alone also sees a new length).
-    FGameplayTagContainer SubscribedEvents;
-    // Child definitions in the asset, child instances in a built tree; each holds a service kind.
-    std::vector<FInstancedStruct> ChildServices;
     // A disabled definition is not built, nor is anything below it.
     bool bIsEnabled = true;
     // Started together with its parent.
     bool bAutoStart = false;
-
     // Set on every node of a built tree.
     TWeakObjectPtr<UOstraAIStub> Owner;
+    // Child definitions in the asset, child instances in a built tree; each holds a service kind.
+    std::vector<FInstancedStruct> ChildServices;
+    // Run, then dropped, right after the node's next tick.
+    std::vector<std::function<void()>> DeferredCalls;
+    FOstraAIEventSubscriptions SubscribedEventsMask;
+    // Names the service for lookups ("OstraAI.Service.Combat").
+    FGameplayTag Tag;
+    // The AI events the service wants delivered. Read when the node starts; code that edits a started node's list
+    // calls RefreshSubscriptions, which its agent's delivery follows (IsSubscribedTo alone also sees a new length).
+    FGameplayTagContainer SubscribedEvents;
     // None for the root.
     FOstraAIService* Parent = nullptr;
     // The node's own kind, for typed lookups.
@@ -120,9 +121,6 @@ struct FOstraAIService
     // Seconds gathered towards the next interval tick; a start sets it to 1, so a service of an interval up to 1 s
     // ticks on its first frame.
     float TickAccumulator = 0.0f;
-    // Run, then dropped, right after the node's next tick.
-    std::vector<std::function<void()>> DeferredCalls;
-    FOstraAIEventSubscriptions SubscribedEventsMask;
 
     UOstraAIStub* GetOwner() const { return Owner.Get(); }
 };
@@ -277,18 +275,27 @@ struct FOstraAIService_StateTree : public FOstraAIService
     // The state of the running tree by name (none while it does not run).
     FName GetActiveStateName() const;
 
-    FStateTreeReference StateTreeRef;
-    // The run's instance data; a copied definition starts with fresh data.
-    FOstraAIStateTreeRunData StateTreeInstanceData;
+    // What a tick reads beside the base's first line, side by side (aligning the type so that they share one cache
+    // line measured slower).
     // The tree's own run flag (the service tree's start mark is FOstraAIService::bRunning).
     bool bRunning = false;
     EStateTreeRunStatus LastRunStatus = EStateTreeRunStatus::Unset;
+    // The run's instance data; a copied definition starts with fresh data.
+    FOstraAIStateTreeRunData StateTreeInstanceData;
+    // Its tree, which a tick reads, is its first member.
+    FStateTreeReference StateTreeRef;
 
 protected:
     // The kept context over the run's data, filled through SetContextRequirements (under the plain agent schema once
     // for the kept context, whose agent and board stay); null without an agent or a tree ready to run, or when the
     // context cannot be filled.
     FStateTreeExecutionContext* FillContext();
+
+private:
+    // The kept context while its fill holds, else null: FillContext's first test, inline in the tick.
+    FStateTreeExecutionContext* SteadyContext() const;
+    // Stops the service after its tree ended in a tick.
+    void EndTickedRun();
 };
 
 // The state-tree service that a logic-tree task drives: the task starts, ticks and stops its tree itself.

@@ -314,6 +314,35 @@ TEST_F(AgentStateTreeTest, TheServiceFillsItsContextForTheTreeItRunsAndTheLogicT
     EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Succeeded);
 }
 
+TEST_F(AgentStateTreeTest, TheKeptContextIsGivenUpWhenItsTreeLinksAgain)
+{
+    FTreeBuilder Builder(UOstraAIStateTreeSchema_AIStub::StaticClass());
+    FOstraAIStateTreeTask_Delay_InstanceData Delay;
+    Delay.Duration = 0.25f;
+    Builder.State("Wait").Tasks.push_back(EditorNode(FOstraAIStateTreeTask_Delay(), "Delay", FInstancedStruct::Make(Delay)));
+    UStateTree* Tree = Builder.Link();
+    FOstraAIService_StateTree& Service = StartAgent(Tree, false);
+    ASSERT_TRUE(Service.OnStart());
+    Service.OnTick(0.1f);
+    ASSERT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Running);
+
+    // A link that fails leaves the tree unable to run: the service ticks nothing, and its run stays as it was.
+    FStateTreePropertyBinding& Broken = Tree->Bindings.emplace_back();
+    Broken.Source.Parameter = "Nothing";
+    Broken.TargetNode = FName("Nobody");
+    ASSERT_FALSE(Tree->Link());
+    Service.OnTick(0.3f);
+    EXPECT_TRUE(Service.bRunning);
+    EXPECT_EQ(Service.StateTreeInstanceData.Get().GetRunStatus(), EStateTreeRunStatus::Running);
+
+    // Linked again, the tree does not run the data its first link laid out: the run fails and the service stops.
+    Tree->Bindings.pop_back();
+    ASSERT_TRUE(Tree->Link());
+    Service.OnTick(0.1f);
+    EXPECT_EQ(Service.LastRunStatus, EStateTreeRunStatus::Failed);
+    EXPECT_FALSE(Service.bRunning);
+}
+
 TEST_F(AgentStateTreeTest, EventsReachTheRunningTreeAndAnInstantExecutorTakesNone)
 {
     FTreeBuilder Builder;

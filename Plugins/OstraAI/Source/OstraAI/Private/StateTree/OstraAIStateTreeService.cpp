@@ -146,14 +146,20 @@ FOstraAIStateTreeRunData::~FOstraAIStateTreeRunData() = default;
 FOstraAIStateTreeRunData& FOstraAIStateTreeRunData::operator=(const FOstraAIStateTreeRunData&)
 {
     Context.reset();
+    bFilled = false;
     Data = std::make_unique<FStateTreeInstanceData>();
     return *this;
 }
 
 bool FOstraAIStateTreeRunData::IsFor(const UOstraAIStub& Stub, const UStateTree& Tree) const
 {
-    return Context && Context->GetOwner() == &Stub && &Context->GetStateTree() == &Tree && Schema == Tree.Schema &&
-           LinkGeneration == Tree.GetLinkGeneration();
+    return Context && Owner == &Stub && &Context->GetStateTree() == &Tree && Schema == Tree.Schema && Stamp == Tree.GetLinkStamp();
+}
+
+// Inline in the tick's call.
+inline FStateTreeExecutionContext* FOstraAIStateTreeRunData::FilledContext(const UOstraAIStub& Stub, const UStateTree& Tree) const
+{
+    return bFilled && Stamp == Tree.GetLinkStamp() && Owner == &Stub && Schema == Tree.Schema ? Context.get() : nullptr;
 }
 
 FStateTreeExecutionContext& FOstraAIStateTreeRunData::KeptContext(UOstraAIStub& Stub, const UStateTree& Tree)
@@ -162,8 +168,9 @@ FStateTreeExecutionContext& FOstraAIStateTreeRunData::KeptContext(UOstraAIStub& 
     {
         Context.reset();
         Context = std::make_unique<FStateTreeExecutionContext>(Stub, Tree, *Data);
+        Owner = &Stub;
         Schema = Tree.Schema;
-        LinkGeneration = Tree.GetLinkGeneration();
+        Stamp = Tree.GetLinkStamp();
         bFilled = false;
     }
     return *Context;
@@ -183,17 +190,24 @@ bool FOstraAIService_StateTree::SetContextRequirements(FStateTreeExecutionContex
     return Stub && Schema && Schema->SetContextRequirements(*Stub, Context, bLogErrors);
 }
 
+inline FStateTreeExecutionContext* FOstraAIService_StateTree::SteadyContext() const
+{
+    const UStateTree* Tree = StateTreeRef.GetStateTree();
+    const UOstraAIStub* Stub = Tree ? GetOwner() : nullptr;
+    return Stub ? StateTreeInstanceData.FilledContext(*Stub, *Tree) : nullptr;
+}
+
 FStateTreeExecutionContext* FOstraAIService_StateTree::FillContext()
 {
-    const UStateTree* Tree = RunnableTree(StateTreeRef);
-    UOstraAIStub* Stub = Tree ? GetOwner() : nullptr;
-    if (!Stub)
-    {
-        return nullptr;
-    }
-    if (FStateTreeExecutionContext* Filled = StateTreeInstanceData.FilledContext(*Stub, *Tree))
+    if (FStateTreeExecutionContext* Filled = SteadyContext())
     {
         return Filled;
+    }
+    const UStateTree* Tree = StateTreeRef.GetStateTree();
+    UOstraAIStub* Stub = Tree ? GetOwner() : nullptr;
+    if (!Stub || !Tree->IsReadyToRun())
+    {
+        return nullptr;
     }
     FStateTreeExecutionContext& Context = StateTreeInstanceData.KeptContext(*Stub, *Tree);
     if (!SetContextRequirements(Context, false))
@@ -254,8 +268,8 @@ void FOstraAIService_StateTree::OnTick(float DeltaSeconds)
     {
         return;
     }
-    FStateTreeExecutionContext* Context = FillContext();
-    if (!Context)
+    FStateTreeExecutionContext* Context = SteadyContext();
+    if (!Context && !(Context = FillContext()))
     {
         return;
     }
@@ -263,9 +277,14 @@ void FOstraAIService_StateTree::OnTick(float DeltaSeconds)
     LastRunStatus = Context->Tick(DeltaSeconds);
     if (LastRunStatus != EStateTreeRunStatus::Running)
     {
-        bRunning = false;
-        OstraAIService::Stop(*this);
+        EndTickedRun();
     }
+}
+
+[[gnu::noinline]] void FOstraAIService_StateTree::EndTickedRun()
+{
+    bRunning = false;
+    OstraAIService::Stop(*this);
 }
 
 FName FOstraAIService_StateTree::GetActiveStateName() const
