@@ -21,27 +21,14 @@ class FOstraAIEventRoutes
 {
 public:
     // Hands the event to every running service under Root whose SubscribedEvents holds its exact tag, in pre-order.
-    void Dispatch(FInstancedStruct& Root, const FOstraAIEvent& Event)
-    {
-        // The only call is the last step, so the common delivery saves no registers.
-        if (Generation != OstraAIService::TreeGeneration || MadeFrom != Root.GetMemory()) [[unlikely]]
-        {
-            RebuildAndDispatch(Root, Event);
-            return;
-        }
-        const FServicesByTag::FRun Run = ServicesByTag.FindRun(Event.EventTag);
-        if (Run.Num > 0)
-        {
-            DispatchRun(Root, Run, Event);
-        }
-    }
+    // Inline, defined in OstraAIService.h where the service is complete (include it to dispatch).
+    inline void Dispatch(FInstancedStruct& Root, const FOstraAIEvent& Event);
 
 private:
     using FServicesByTag = TOstraAITagRuns<FOstraAIService*>;
     void Rebuild(FInstancedStruct& Root);
     [[gnu::noinline]] void RebuildAndDispatch(FInstancedStruct& Root, const FOstraAIEvent& Event);
-    // Inline, defined in OstraAIService.h where the service is complete: the common run of one service calls its
-    // OnEvent as the delivery's last step.
+    // The common run of one service calls its OnEvent as the delivery's last step.
     inline void DispatchRun(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event);
     // Out of line, so that the common tag of one service calls it without saving registers for the walk.
     [[gnu::noinline]] void DispatchRunOfSeveral(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event);

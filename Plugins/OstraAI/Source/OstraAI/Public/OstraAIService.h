@@ -125,6 +125,21 @@ struct FOstraAIService
     UOstraAIStub* GetOwner() const { return Owner.Get(); }
 };
 
+inline void FOstraAIEventRoutes::Dispatch(FInstancedStruct& Root, const FOstraAIEvent& Event)
+{
+    // The only call is the last step, so the common delivery saves no registers.
+    if (Generation != OstraAIService::TreeGeneration || MadeFrom != Root.GetMemory()) [[unlikely]]
+    {
+        RebuildAndDispatch(Root, Event);
+        return;
+    }
+    const FServicesByTag::FRun Run = ServicesByTag.FindRun(Event.EventTag);
+    if (Run.Num > 0)
+    {
+        DispatchRun(Root, Run, Event);
+    }
+}
+
 inline void FOstraAIEventRoutes::DispatchRun(FInstancedStruct& Root, FServicesByTag::FRun Run, const FOstraAIEvent& Event)
 {
     if (Run.Num == 1)
