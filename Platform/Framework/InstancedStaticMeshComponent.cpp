@@ -8,7 +8,7 @@ QS_IMPLEMENT_CLASS(UHierarchicalInstancedStaticMeshComponent, "Engine")
 
 namespace
 {
-bool IsMirrored(const FVector& Scale) { return (Scale.X < 0.0) != (Scale.Y < 0.0) != (Scale.Z < 0.0); }
+bool IsMirrored(const FVector& Scale) { return ((Scale.X < 0.0) != (Scale.Y < 0.0)) != (Scale.Z < 0.0); }
 
 // Local then Parent through the axes the two carry an instance's X, Y and Z onto: the signed scales multiply, and
 // the rotation is the one left after those are divided out (inverted when that is no rotation at all).

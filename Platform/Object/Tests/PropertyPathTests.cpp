@@ -192,7 +192,8 @@ TEST(PropertyRegistryTest, AnswersKindsOffsetsAndSizesForWalkers)
         EXPECT_EQ(Property->GetElementSize(), Case.ElementSize);
         EXPECT_EQ(Property->GetArrayDim(), Case.Dim);
     }
-    EXPECT_EQ(Data->FindPropertyByName(FName("Fixed"))->GetOffset(), offsetof(FPathData, Fixed));
+    const FPathData Sample;
+    EXPECT_EQ(Data->FindPropertyByName(FName("Fixed"))->GetOffset(), size_t(reinterpret_cast<const uint8*>(&Sample.Fixed) - reinterpret_cast<const uint8*>(&Sample)));
     EXPECT_EQ(UPathOwner::StaticClass()->FindPropertyByName(FName("Sub"))->GetKind(), EPropertyKind::InstancedObject);
     EXPECT_EQ(FPathLeaf::StaticStruct()->FindPropertyByName(FName("Value"))->GetKind(), EPropertyKind::PlainData);
     EXPECT_TRUE(FPathLeaf::StaticStruct()->IsPlainOldData());

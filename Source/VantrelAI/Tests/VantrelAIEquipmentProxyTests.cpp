@@ -202,7 +202,8 @@ TEST_F(VantrelAIEquipmentProxyTest, ADeathDropsEachWeaponWithALookOnceAsTheComba
                               FCase{"the subsystem's class", AProxyTestDropped::StaticClass(), AProxyTestDropped::StaticClass()}})
     {
         Combat->LoadedDroppedWeaponClass = Case.SubsystemClass;
-        UProxyTestStub* Dying = Agent(FVector(0, 200.0 * Id, 0), Id++);
+        const uint32 DyingId = Id++;
+        UProxyTestStub* Dying = Agent(FVector(0, 200.0 * DyingId, 0), DyingId);
         Dying->CombatSubsystem = Combat;
         UProxyTestProxy* Proxy = ProxyOf(Dying);
         Proxy->BP_EquipWeaponClass(TAG_OstraAI_CharacterSlotAlias_Primary, AProxyTestSword::StaticClass());

@@ -565,7 +565,9 @@ TEST(LogicTreeFrame, ALargeInstanceDataMapFindsEveryEntryThroughRemovalsAndAddit
             const FOstraAILogicTree_InstanceDataEntry* Entry = Frame.InstanceData.Find(&Node);
             ASSERT_EQ(Entry != nullptr, bHeld) << Step << " node " << (&Node - Nodes);
             if (Entry)
+            {
                 EXPECT_EQ(Entry->Node, &Node) << Step;
+            }
         }
         ASSERT_EQ(Frame.InstanceData.Num(), Held.size()) << Step;
         for (size_t I = 0; I < Held.size(); ++I)

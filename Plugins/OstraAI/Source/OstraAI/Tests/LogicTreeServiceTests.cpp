@@ -623,7 +623,9 @@ TEST(LogicTreeTraceCompare, ComparisonFiltersStopsAtTheEndAndReportsTheFirstDiff
         ASSERT_EQ(Errors.size(), Case.bResult ? 1u : 2u) << Case.Expected;
         EXPECT_EQ(Errors[0], "kept");
         if (!Case.bResult)
+        {
             EXPECT_EQ(Errors[1], Case.Error);
+        }
     }
 }
 } // namespace

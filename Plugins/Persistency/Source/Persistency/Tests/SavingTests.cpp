@@ -268,9 +268,13 @@ TEST_F(FSavingOnDiskTest, EverySaveSaysWhetherItWasMadeWhenAFileStepOfItsSlotFai
         EXPECT_EQ(Capture.Contains(Warning), *Case.Pending != 0) << Case.What;
         EXPECT_EQ(OnDisk("Slot.journal"), *Case.Pending != 0 || Case.bEmptiedJournal) << Case.What << ": the journal waits for the slot's next use";
         if (Case.bEmptiedJournal)
+        {
             EXPECT_EQ(std::filesystem::file_size(FPaths::Combine(FPaths::SaveGameDir(), FString("Slot.journal"))), 0u) << Case.What;
+        }
         if (!Case.bSaved)
+        {
             EXPECT_EQ(SlotFiles(), FilesBefore) << Case.What << ": the slot's files are as they were";
+        }
         // The slot's next use finds it wholly the new save or wholly the old one, as the message said.
         if (!Case.bSaved)
             Value = Before;
