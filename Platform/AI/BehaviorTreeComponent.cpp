@@ -356,18 +356,34 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
     return true;
 }
 
+inline bool UBehaviorTreeComponent::TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index)
+{
+    UBTAuxiliaryNode& Node = *Entry.Node;
+    return Node.bNotifyTick && TickAuxiliary(Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index);
+}
+
 // Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop the
-// tree): the count and the entry are read at every step.
+// tree): the count is read again after every tick, the entry at every step. The inline entries first, so that
+// their loop has no test of where an entry lives.
 inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
 {
-    for (uint32 Index = 0; Index < RelevantCount; ++Index)
+    uint32 Count = RelevantCount;
+    uint32 Index = 0;
+    for (; Index < Count && Index < InlineRelevant; ++Index)
     {
-        if (FRelevantNode& Entry = RelevantAt(Index); Entry.Node->bNotifyTick)
+        if (TickRelevant(RelevantInline[Index], DeltaSeconds, Index)) [[unlikely]]
         {
-            TickAuxiliary(*Entry.Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index);
+            Count = RelevantCount;
         }
     }
-    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick)
+    for (; Index < Count; ++Index)
+    {
+        if (TickRelevant(RelevantOverflow[Index - InlineRelevant], DeltaSeconds, Index))
+        {
+            Count = RelevantCount;
+        }
+    }
+    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick) [[likely]]
     {
 #ifndef NDEBUG
         QS_CHECK(IsTaskRunning(*Task));

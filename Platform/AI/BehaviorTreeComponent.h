@@ -201,6 +201,8 @@ private:
     };
     FRelevantNode& RelevantAt(uint32 Index) { return Index < InlineRelevant ? RelevantInline[Index] : RelevantOverflow[Index - InlineRelevant]; }
     FRelevantNode* FindRelevant(const UBTAuxiliaryNode& Node);
+    // TickAuxiliary for a listed node that asked for ticks: whether it ticked.
+    bool TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index);
     void AddRelevant(const FRelevantNode& Entry);
     // Where a search goes on: in the frame at Depth, after LastChild finished with LastResult, or entering
     // ForcedChild first.

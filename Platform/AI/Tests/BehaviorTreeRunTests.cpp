@@ -775,6 +775,42 @@ TEST_F(BehaviorTreeSteadyStateTest, AServiceTickMaySetTheNextTickOfAnotherReleva
                              Calls{"Early.tick"}, Calls{"Early.tick", "Late.tick"}, Calls{"Early.tick"}));
 }
 
+TEST_F(BehaviorTreeSteadyStateTest, ATickThatStopsTheTreeEndsTheTicksWhereverItsNodeIsListed)
+{
+    // Six services, more than the component keeps inside itself: the stopping one among the first or the later.
+    for (const int32 Stopping : {1, 4})
+    {
+        SCOPED_TRACE(Stopping);
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        std::vector<UBTRunService*> Services;
+        for (int32 Index = 0; Index < 6; ++Index)
+        {
+            Services.push_back(EveryUpdate(("S" + std::to_string(Index)).c_str()));
+        }
+        Root->Services.assign(Services.begin(), Services.end());
+        Root->Children = {Node<UBTRunTask>("Work")};
+        Asset->RootNode = Root;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree);
+        Services[Stopping]->OnTick = [](UBehaviorTreeComponent& OwnerComp) { OwnerComp.StopTree(); };
+        std::vector<std::string> Expected;
+        for (int32 Index = 0; Index <= Stopping; ++Index)
+        {
+            Expected.push_back("S" + std::to_string(Index) + ".tick");
+        }
+        Expected.insert(Expected.end(), {"Work.abort", "Work.finished.aborted"});
+        for (int32 Index = 5; Index >= 0; --Index)
+        {
+            Expected.push_back("S" + std::to_string(Index) + ".cease");
+        }
+        Expected.push_back("Work.cleanup");
+        EXPECT_EQ(Update(*Tree), Expected);
+        EXPECT_THAT(Update(*Tree), ElementsAre());
+    }
+}
+
 // A task whose memory, Count values of one of several kinds, holds a pattern of its tree and task from its execution
 // to its finish two ticks later: memories laid out over one another, shared between trees or misaligned for their
 // kind show. On its first tick it may start another tree in its component, still using its memory afterwards.
