@@ -151,8 +151,8 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     void AddEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger);
     void RemoveEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger);
     // The service as a whole is suspended: the suspension variable is above 0, or an outside behaviour or the
-    // targeting mode holds it. Pending changes do not count.
-    bool IsServiceSuspended() const;
+    // targeting mode holds it. Pending changes do not count. Inline: every coroutine's tick asks it.
+    bool IsServiceSuspended() const { return GOstraAILTSetSuspension > 0 || bOldBehaviorActive || bTargetingModeActive; }
 
     // --- reaction tasks ---
     // The tree's task node that runs the reaction of that name (a reaction kind's GetReactionName), or null.
@@ -171,7 +171,6 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::map<UObject*, int32> TempTrackedObjects;
     // The tree is the agent's AI definition's logic tree rather than LogicTree.
     bool bTreeFromAIStubDefinition = false;
-    UOstraGenericTree* LogicTree = nullptr;
     // The definition of the state-tree service that runs the tree's tasks.
     FInstancedStruct TaskExecutorServiceDef;
     // The executors made from it, children of this service, in the order they were made.
@@ -179,7 +178,21 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     UOstraAILogicTree_ServiceProxy* Proxy = nullptr;
 
     // --- run-time state ---
+    // What every tick and every coroutine's suspension test read comes together, with LogicTree and Executor, which
+    // every event reads too.
+    UOstraGenericTree* LogicTree = nullptr;
     std::shared_ptr<FOstraAILogicTree_ProcessingInstance> Executor;
+    const FOstraAILogicNode_Behavior* CurrentBehaviorNode = nullptr;
+    // Requested changes (none when nothing is requested); they suspend the coroutines they end.
+    FName PendingPhase;
+    FName PendingBehavior;
+    bool bStarted = false;
+    bool bStopping = false;
+    // Suspension causes: an old-style behaviour runs, the targeting mode is on.
+    bool bOldBehaviorActive = false;
+    bool bTargetingModeActive = false;
+    // Fired without an event at the end of the next tick (when CanTrigger holds), then emptied.
+    std::vector<const FOstraAILogicNode_Trigger*> QueuedTriggers;
     // Per event tag, the triggers to ask; a dispatch walks its list as it was when the dispatch began. Near LogicTree
     // and Executor, which every event reads with it.
     FOstraAITriggersByEvent TriggersByEvent;
@@ -201,12 +214,6 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::map<FName, uint16> BehaviorIndex;
     uint16 DefaultBehavior = NoIndex;
     uint16 CurrentBehavior = NoIndex;
-    const FOstraAILogicNode_Behavior* CurrentBehaviorNode = nullptr;
-    // Requested changes (none when nothing is requested); they suspend the coroutines they end.
-    FName PendingPhase;
-    FName PendingBehavior;
-    // Fired without an event at the end of the next tick (when CanTrigger holds), then emptied.
-    std::vector<const FOstraAILogicNode_Trigger*> QueuedTriggers;
     // Accepted while a change was pending: a whole copy of the event with the trigger that accepted it.
     struct FQueuedTriggerEvent
     {
@@ -220,11 +227,6 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::map<FName, const FOstraAILogicNode*> ReactionTasks;
     // The triggers registered on behalf of each user node.
     std::map<const FOstraAILogicNode*, std::vector<const FOstraAILogicNode*>> RegisteredTriggers;
-    bool bStarted = false;
-    bool bStopping = false;
-    // Suspension causes: an old-style behaviour runs, the targeting mode is on.
-    bool bOldBehaviorActive = false;
-    bool bTargetingModeActive = false;
     bool bSuspendedCached = false;
     // Trace the steps of this service's coroutines.
     bool bTracing = false;
@@ -235,6 +237,10 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::shared_ptr<FOstraLogicTreeExecution> TestExecution;
 
 private:
+    // The tick's first step when a phase or behaviour change is pending: the phase first, then the behaviour.
+    void ApplyPendingChanges();
+    // The tick's last step when triggers are queued: each that still CanTrigger starts its coroutine.
+    void FireQueuedTriggers();
     // Route of an event into the triggers (OnEvent's second step): every trigger subscribed under the event's exact
     // tag that Matches and CanTrigger fires, in subscription order over the list as it stood when the dispatch began;
     // while a phase or behaviour change is pending the (trigger, event) pair is queued instead and replayed after the
