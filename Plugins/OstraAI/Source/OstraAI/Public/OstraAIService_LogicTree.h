@@ -167,19 +167,8 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // executions go; an execution that nothing else holds is destroyed.
     void Teardown(UWorld* World);
 
-    // Objects the tree's tasks keep alive, with their use counts.
-    std::map<UObject*, int32> TempTrackedObjects;
-    // The tree is the agent's AI definition's logic tree rather than LogicTree.
-    bool bTreeFromAIStubDefinition = false;
-    // The definition of the state-tree service that runs the tree's tasks.
-    FInstancedStruct TaskExecutorServiceDef;
-    // The executors made from it, children of this service, in the order they were made.
-    std::vector<FOstraAIService_StateTreeTaskExecutor*> TaskExecutors;
-    UOstraAILogicTree_ServiceProxy* Proxy = nullptr;
-
-    // --- run-time state ---
-    // What every tick and every coroutine's suspension test read comes together, with LogicTree and Executor, which
-    // every event reads too.
+    // What every tick and every coroutine's suspension test read comes first, beside the base service's tick fields,
+    // with LogicTree and Executor, which every event reads too.
     UOstraGenericTree* LogicTree = nullptr;
     std::shared_ptr<FOstraAILogicTree_ProcessingInstance> Executor;
     const FOstraAILogicNode_Behavior* CurrentBehaviorNode = nullptr;
@@ -196,6 +185,18 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // Per event tag, the triggers to ask; a dispatch walks its list as it was when the dispatch began. Near LogicTree
     // and Executor, which every event reads with it.
     FOstraAITriggersByEvent TriggersByEvent;
+
+    // Objects the tree's tasks keep alive, with their use counts.
+    std::map<UObject*, int32> TempTrackedObjects;
+    // The tree is the agent's AI definition's logic tree rather than LogicTree.
+    bool bTreeFromAIStubDefinition = false;
+    // The definition of the state-tree service that runs the tree's tasks.
+    FInstancedStruct TaskExecutorServiceDef;
+    // The executors made from it, children of this service, in the order they were made.
+    std::vector<FOstraAIService_StateTreeTaskExecutor*> TaskExecutors;
+    UOstraAILogicTree_ServiceProxy* Proxy = nullptr;
+
+    // --- run-time state ---
     std::shared_ptr<FOstraAILogicTree_ProcessingInstance> QueryInstance;
     std::map<uint32, FOstraAILogicTree_ProcessingInstance*> ProcessingInstances;
     std::vector<std::shared_ptr<FOstraAILogicNode>> OwnedNodes;

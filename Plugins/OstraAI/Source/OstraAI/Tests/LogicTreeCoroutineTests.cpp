@@ -164,16 +164,23 @@ TEST_F(LogicTreeTest, ATickVisitsTheCoroutinesItBeganWithAndKeepsMainWholeWhenIt
     Looping.Label = "Main";
     Looping.BeginAnswer = EOstraAILogicTree_TaskRunStatus::Running;
     int32 Ticks = 0;
+    std::weak_ptr<FOstraAILogicTree_ExecutionContext> First;
+    bool bKeptWhileTicking = false;
     Looping.Hook = [&](FOstraAILogicTree_ExecutionContext&) {
         if (++Ticks == 1)
+        {
             Instance.StartCoroutineFromNode(Side.GetPtr<FOstraAILogicNode>(), "Side", ECoScope::Scope, &Owner);
+        }
         else if (Ticks == 4)
+        {
             Instance.CreateCoroutine(FOstraAILogicTree_ProcessingInstance::MainCoroutineName(), ECoScope::Service, &Owner);
+            bKeptWhileTicking = !First.expired();
+        }
     };
     FInstancedStruct& Root = Keep(FInstancedStruct::Make(Looping));
     StartMain(Root);
     // Only the instance holds MAIN now: its replacement below must not end it while it ticks.
-    const std::weak_ptr<FOstraAILogicTree_ExecutionContext> First = Main;
+    First = Main;
     Main.reset();
     LTLog().clear();
 
@@ -191,6 +198,7 @@ TEST_F(LogicTreeTest, ATickVisitsTheCoroutinesItBeganWithAndKeepsMainWholeWhenIt
     LTLog().clear();
     Instance.Tick(0.1f);
     EXPECT_THAT(LTLog(), ElementsAre("tick Main", "end Main"));
+    EXPECT_TRUE(bKeptWhileTicking);
     EXPECT_TRUE(First.expired());
     ASSERT_NE(Instance.GetMainContext(), nullptr);
     EXPECT_EQ(Instance.GetMainContext()->RunStatus, EOstraAILogicTree_ExecutionContextRunStatus::Unset);

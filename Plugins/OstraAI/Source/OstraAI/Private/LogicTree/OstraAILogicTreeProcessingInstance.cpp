@@ -346,6 +346,11 @@ void FOstraAILogicTree_ProcessingInstance::Tick(float DeltaSeconds)
         }
         return;
     }
+    TickEach(DeltaSeconds);
+}
+
+void FOstraAILogicTree_ProcessingInstance::TickEach(float DeltaSeconds)
+{
     ++TickDepth;
     // Taken out while it is walked, so that a tick started from inside this one fills storage of its own. Plain
     // pointers: the depth keeps every coroutine displaced meanwhile alive.

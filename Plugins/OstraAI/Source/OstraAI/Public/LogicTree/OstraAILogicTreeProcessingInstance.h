@@ -102,6 +102,8 @@ struct FOstraAILogicTree_ProcessingInstance
 private:
     // GetMainContext once MainContext is unset: the entry named "MAIN", if any.
     FOstraAILogicTree_ExecutionContext* FindMainContext() const;
+    // Tick over a snapshot of the coroutines stored now; out of line, so that MAIN ticked alone pays for none of it.
+    [[gnu::noinline]] void TickEach(float DeltaSeconds);
     // Tick's step for one coroutine of its snapshot: ticks a running one; for a finished one but MAIN, runs and drops
     // the work it waits for and answers true (the caller removes it once every coroutine is visited).
     bool TickCoroutine(FOstraAILogicTree_ExecutionContext& Context, float DeltaSeconds);
