@@ -156,6 +156,7 @@ TEST_F(LogicTreeTest, InjectsReplaceEarlierInjectsAndNeverABehavior)
     EXPECT_THAT(Texts[2], HasSubstr("[FOstraAILogicTree_ProcessingInstance::StopInject] [Name = Nobody] Trying stop inject Alert on non existing coroutine: Nobody."));
     EXPECT_THAT(Texts[3], HasSubstr("[FOstraAILogicTree_ProcessingInstance::StopInject] [Name = "));
 }
+
 TEST_F(LogicTreeTest, ATickVisitsTheCoroutinesItBeganWithAndKeepsMainWholeWhenItsEntryIsReplaced)
 {
     FInstancedStruct& Side = Keep(LTNode("Side", EOstraAILogicTree_TaskRunStatus::Running));
