@@ -259,6 +259,32 @@ void FOstraAIService_LogicTree::OnTick(float DeltaSeconds)
     {
         return;
     }
+    if (!PendingPhase.IsNone() || !PendingBehavior.IsNone())
+    {
+        ApplyPendingChanges();
+    }
+    Executor->Tick(DeltaSeconds);
+    FOstraAILogicTree_ExecutionContext* Main = Executor->GetMainContext();
+    if (Main && (Main->RunStatus == ERunStatus::Completed || Main->RunStatus == ERunStatus::Stopped) && CurrentBehaviorNode)
+    {
+        if (Main->StartNode && Main->StartNode->Node == CurrentBehaviorNode)
+        {
+            Main->Restart();
+        }
+        else
+        {
+            Executor->StartCoroutineFromNode(CurrentBehaviorNode, FOstraAILogicTree_ProcessingInstance::MainCoroutineName(),
+                                             EOstraAILogicTree_CoroutineScope::Behavior, RootComplexNode->Node);
+        }
+    }
+    if (!QueuedTriggers.empty())
+    {
+        FireQueuedTriggers();
+    }
+}
+
+void FOstraAIService_LogicTree::ApplyPendingChanges()
+{
     FOstraAILogicTree_ExecutionContext* Main = Executor->GetMainContext();
     if (!PendingPhase.IsNone())
     {
@@ -296,20 +322,10 @@ void FOstraAIService_LogicTree::OnTick(float DeltaSeconds)
             OstraAILogicTree::ReportMessagef("[%s] Behavior doesn't exist : %s", "FOstraAIService_LogicTree::OnTick", Requested.ToString().c_str());
         }
     }
-    Executor->Tick(DeltaSeconds);
-    Main = Executor->GetMainContext();
-    if (Main && (Main->RunStatus == ERunStatus::Completed || Main->RunStatus == ERunStatus::Stopped) && CurrentBehaviorNode)
-    {
-        if (Main->StartNode && Main->StartNode->Node == CurrentBehaviorNode)
-        {
-            Main->Restart();
-        }
-        else
-        {
-            Executor->StartCoroutineFromNode(CurrentBehaviorNode, FOstraAILogicTree_ProcessingInstance::MainCoroutineName(),
-                                             EOstraAILogicTree_CoroutineScope::Behavior, RootComplexNode->Node);
-        }
-    }
+}
+
+void FOstraAIService_LogicTree::FireQueuedTriggers()
+{
     // Over a copy: a fired branch may register triggers that queue themselves for the next tick.
     std::vector<const FOstraAILogicNode_Trigger*> Queued;
     Queued.swap(QueuedTriggers);
@@ -795,11 +811,6 @@ void FOstraAIService_LogicTree::RemoveEventTrigger(const FGameplayTag& EventTag,
     {
         EventTriggerCounts.erase(Counts);
     }
-}
-
-bool FOstraAIService_LogicTree::IsServiceSuspended() const
-{
-    return GOstraAILTSetSuspension > 0 || bOldBehaviorActive || bTargetingModeActive;
 }
 
 // --- reaction tasks -------------------------------------------------------------------------------------------------

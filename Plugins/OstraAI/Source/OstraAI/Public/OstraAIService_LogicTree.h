@@ -151,8 +151,8 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     void AddEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger);
     void RemoveEventTrigger(const FGameplayTag& EventTag, const FOstraAILogicNode_Trigger_EventBased* Trigger);
     // The service as a whole is suspended: the suspension variable is above 0, or an outside behaviour or the
-    // targeting mode holds it. Pending changes do not count.
-    bool IsServiceSuspended() const;
+    // targeting mode holds it. Pending changes do not count. Inline: every coroutine's tick asks it.
+    bool IsServiceSuspended() const { return GOstraAILTSetSuspension > 0 || bOldBehaviorActive || bTargetingModeActive; }
 
     // --- reaction tasks ---
     // The tree's task node that runs the reaction of that name (a reaction kind's GetReactionName), or null.
@@ -166,6 +166,20 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     // Removes the two debug registrations from the world's debug service (when it has one) and lets the two
     // executions go; an execution that nothing else holds is destroyed.
     void Teardown(UWorld* World);
+
+    // What every tick and every coroutine's suspension test read comes first, beside the base service's tick fields
+    // (the tree and the executor are in the event line below).
+    const FOstraAILogicNode_Behavior* CurrentBehaviorNode = nullptr;
+    // Requested changes (none when nothing is requested); they suspend the coroutines they end.
+    FName PendingPhase;
+    FName PendingBehavior;
+    bool bStarted = false;
+    bool bStopping = false;
+    // Suspension causes: an old-style behaviour runs, the targeting mode is on.
+    bool bOldBehaviorActive = false;
+    bool bTargetingModeActive = false;
+    // Fired without an event at the end of the next tick (when CanTrigger holds), then emptied.
+    std::vector<const FOstraAILogicNode_Trigger*> QueuedTriggers;
 
     // Objects the tree's tasks keep alive, with their use counts.
     std::map<UObject*, int32> TempTrackedObjects;
@@ -203,12 +217,6 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::map<FName, uint16> BehaviorIndex;
     uint16 DefaultBehavior = NoIndex;
     uint16 CurrentBehavior = NoIndex;
-    const FOstraAILogicNode_Behavior* CurrentBehaviorNode = nullptr;
-    // Requested changes (none when nothing is requested); they suspend the coroutines they end.
-    FName PendingPhase;
-    FName PendingBehavior;
-    // Fired without an event at the end of the next tick (when CanTrigger holds), then emptied.
-    std::vector<const FOstraAILogicNode_Trigger*> QueuedTriggers;
     // Accepted while a change was pending: a whole copy of the event with the trigger that accepted it.
     struct FQueuedTriggerEvent
     {
@@ -222,11 +230,6 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::map<FName, const FOstraAILogicNode*> ReactionTasks;
     // The triggers registered on behalf of each user node.
     std::map<const FOstraAILogicNode*, std::vector<const FOstraAILogicNode*>> RegisteredTriggers;
-    bool bStarted = false;
-    bool bStopping = false;
-    // Suspension causes: an old-style behaviour runs, the targeting mode is on.
-    bool bOldBehaviorActive = false;
-    bool bTargetingModeActive = false;
     bool bSuspendedCached = false;
     // Trace the steps of this service's coroutines.
     bool bTracing = false;
@@ -237,6 +240,10 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::shared_ptr<FOstraLogicTreeExecution> TestExecution;
 
 private:
+    // The tick's first step when a phase or behaviour change is pending: the phase first, then the behaviour.
+    void ApplyPendingChanges();
+    // The tick's last step when triggers are queued: each that still CanTrigger starts its coroutine.
+    void FireQueuedTriggers();
     // Route of an event into the triggers (OnEvent's second step): every trigger subscribed under the event's exact
     // tag that Matches and CanTrigger fires, in subscription order over the list as it stood when the dispatch began;
     // while a phase or behaviour change is pending the (trigger, event) pair is queued instead and replayed after the

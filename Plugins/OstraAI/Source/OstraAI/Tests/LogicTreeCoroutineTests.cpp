@@ -4,6 +4,25 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
+// Runs the test's hook on each tick and keeps running.
+struct FLTTickHookNode : FLTTestNode
+{
+    QS_DERIVED_STRUCT(FLTTickHookNode, FLTTestNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        LTLog().push_back("tick " + Label);
+        if (Hook)
+            Hook(Context);
+        return EOstraAILogicTree_TaskRunStatus::Running;
+    }
+    std::function<void(FOstraAILogicTree_ExecutionContext&)> Hook;
+};
+
+QS_IMPLEMENT_STRUCT(FLTTickHookNode, "OstraAITests")
+
 namespace
 {
 using testing::ElementsAre;
@@ -136,5 +155,53 @@ TEST_F(LogicTreeTest, InjectsReplaceEarlierInjectsAndNeverABehavior)
     EXPECT_THAT(Texts[1], HasSubstr("] Inject name must be not empty."));
     EXPECT_THAT(Texts[2], HasSubstr("[FOstraAILogicTree_ProcessingInstance::StopInject] [Name = Nobody] Trying stop inject Alert on non existing coroutine: Nobody."));
     EXPECT_THAT(Texts[3], HasSubstr("[FOstraAILogicTree_ProcessingInstance::StopInject] [Name = "));
+}
+
+TEST_F(LogicTreeTest, ATickVisitsTheCoroutinesItBeganWithAndKeepsMainWholeWhenItsEntryIsReplaced)
+{
+    FInstancedStruct& Side = Keep(LTNode("Side", EOstraAILogicTree_TaskRunStatus::Running));
+    Side.GetMutable<FLTTestNode>().RunningTicks = 100;
+    FLTTickHookNode Looping;
+    Looping.Label = "Main";
+    Looping.BeginAnswer = EOstraAILogicTree_TaskRunStatus::Running;
+    int32 Ticks = 0;
+    std::weak_ptr<FOstraAILogicTree_ExecutionContext> First;
+    bool bKeptWhileTicking = false;
+    Looping.Hook = [&](FOstraAILogicTree_ExecutionContext&) {
+        if (++Ticks == 1)
+        {
+            Instance.StartCoroutineFromNode(Side.GetPtr<FOstraAILogicNode>(), "Side", ECoScope::Scope, &Owner);
+        }
+        else if (Ticks == 4)
+        {
+            Instance.CreateCoroutine(FOstraAILogicTree_ProcessingInstance::MainCoroutineName(), ECoScope::Service, &Owner);
+            bKeptWhileTicking = !First.expired();
+        }
+    };
+    FInstancedStruct& Root = Keep(FInstancedStruct::Make(Looping));
+    StartMain(Root);
+    // Only the instance holds MAIN now: its replacement below must not end it while it ticks.
+    First = Main;
+    Main.reset();
+    LTLog().clear();
+
+    // MAIN alone starts Side, which begins at once and is first ticked by the next tick.
+    Instance.Tick(0.1f);
+    EXPECT_THAT(LTLog(), ElementsAre("tick Main", "begin Side"));
+    LTLog().clear();
+    Instance.Tick(0.1f);
+    EXPECT_THAT(LTLog(), ElementsAre("tick Main", "tick Side"));
+
+    // Alone again, MAIN replaces its own entry while it ticks: the old one is stopped, and the tick ends on it.
+    Instance.StopCoroutine("Side");
+    Instance.Tick(0.1f);
+    ASSERT_EQ(Instance.GetCoroutines().size(), 1u);
+    LTLog().clear();
+    Instance.Tick(0.1f);
+    EXPECT_THAT(LTLog(), ElementsAre("tick Main", "end Main"));
+    EXPECT_TRUE(bKeptWhileTicking);
+    EXPECT_TRUE(First.expired());
+    ASSERT_NE(Instance.GetMainContext(), nullptr);
+    EXPECT_EQ(Instance.GetMainContext()->RunStatus, EOstraAILogicTree_ExecutionContextRunStatus::Unset);
 }
 } // namespace

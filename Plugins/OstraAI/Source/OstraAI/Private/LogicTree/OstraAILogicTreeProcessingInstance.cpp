@@ -78,7 +78,7 @@ FOstraAILogicTree_ProcessingInstance::FContextPtr FOstraAILogicTree_ProcessingIn
         {
             UnbindOwner(OldOwner, *Replaced);
         }
-        *Slot = Context;
+        Displace(*Slot, Context);
     }
     else if (auto Free = std::find(Coroutines.begin(), Coroutines.end(), nullptr); Free != Coroutines.end())
     {
@@ -117,9 +117,10 @@ const FOstraAILogicTree_ProcessingInstance::FContextPtr* FOstraAILogicTree_Proce
     return nullptr;
 }
 
-FOstraAILogicTree_ExecutionContext* FOstraAILogicTree_ProcessingInstance::GetMainContext() const
+FOstraAILogicTree_ExecutionContext* FOstraAILogicTree_ProcessingInstance::FindMainContext() const
 {
-    return MainContext ? MainContext : FindCoroutine(MainCoroutineName()).get();
+    const FContextPtr* Entry = FindCoroutineEntry(MainCoroutineName());
+    return Entry ? Entry->get() : nullptr;
 }
 
 std::vector<FOstraAILogicTree_ProcessingInstance::FContextPtr> FOstraAILogicTree_ProcessingInstance::GetCoroutines() const
@@ -337,29 +338,41 @@ void FOstraAILogicTree_ProcessingInstance::Tick(float DeltaSeconds)
     {
         return;
     }
-    // Taken out while it is walked, so that a tick started from inside this one fills storage of its own.
-    std::vector<FContextPtr> Present = std::move(TickedCoroutines);
-    Present.clear();
-    std::copy_if(Coroutines.begin(), Coroutines.end(), std::back_inserter(Present), [](const FContextPtr& Context) { return Context != nullptr; });
-    std::vector<FName> Finished;
-    for (const FContextPtr& Context : Present)
+    if (Coroutines.size() == 1 && MainContext)
     {
-        const ERunStatus Status = Context->RunStatus;
-        if (Status == ERunStatus::Running)
+        // MAIN alone, the usual case: the one entry is MainContext (set only to a stored coroutine, cleared as it
+        // goes), and a finished MAIN stays. No snapshot to take: the depth keeps MAIN alive through a replacement of
+        // its entry during its own tick.
+        if (MainContext->RunStatus == ERunStatus::Running)
         {
-            Context->Tick(DeltaSeconds);
+            ++TickDepth;
+            MainContext->Tick(DeltaSeconds);
+            EndTick();
         }
-        else if ((Status == ERunStatus::Completed || Status == ERunStatus::Stopped) && Context->Name != MainCoroutineName())
+        return;
+    }
+    TickEach(DeltaSeconds);
+}
+
+void FOstraAILogicTree_ProcessingInstance::TickEach(float DeltaSeconds)
+{
+    ++TickDepth;
+    // Taken out while it is walked, so that a tick started from inside this one fills storage of its own. Plain
+    // pointers: the depth keeps every coroutine displaced meanwhile alive.
+    std::vector<FOstraAILogicTree_ExecutionContext*> Present = std::move(TickedCoroutines);
+    Present.clear();
+    for (const FContextPtr& Context : Coroutines)
+    {
+        if (Context)
         {
-            auto [First, Last] = PendingWork.equal_range(Context->Name);
-            for (auto It = First; It != Last; ++It)
-            {
-                if (It->second)
-                {
-                    It->second();
-                }
-            }
-            PendingWork.erase(Context->Name);
+            Present.push_back(Context.get());
+        }
+    }
+    std::vector<FName> Finished;
+    for (FOstraAILogicTree_ExecutionContext* Context : Present)
+    {
+        if (TickCoroutine(*Context, DeltaSeconds))
+        {
             Finished.push_back(Context->Name);
         }
     }
@@ -369,6 +382,48 @@ void FOstraAILogicTree_ProcessingInstance::Tick(float DeltaSeconds)
     }
     Present.clear();
     TickedCoroutines = std::move(Present);
+    EndTick();
+}
+
+void FOstraAILogicTree_ProcessingInstance::EndTick()
+{
+    if (--TickDepth == 0)
+    {
+        DisplacedDuringTick.clear();
+    }
+}
+
+void FOstraAILogicTree_ProcessingInstance::Displace(FContextPtr& Slot, FContextPtr With)
+{
+    if (TickDepth > 0 && Slot)
+    {
+        DisplacedDuringTick.push_back(std::move(Slot));
+    }
+    Slot = std::move(With);
+}
+
+bool FOstraAILogicTree_ProcessingInstance::TickCoroutine(FOstraAILogicTree_ExecutionContext& Context, float DeltaSeconds)
+{
+    const ERunStatus Status = Context.RunStatus;
+    if (Status == ERunStatus::Running)
+    {
+        Context.Tick(DeltaSeconds);
+        return false;
+    }
+    if ((Status != ERunStatus::Completed && Status != ERunStatus::Stopped) || Context.Name == MainCoroutineName())
+    {
+        return false;
+    }
+    auto [First, Last] = PendingWork.equal_range(Context.Name);
+    for (auto It = First; It != Last; ++It)
+    {
+        if (It->second)
+        {
+            It->second();
+        }
+    }
+    PendingWork.erase(Context.Name);
+    return true;
 }
 
 void FOstraAILogicTree_ProcessingInstance::RemoveCoroutine(FName CoroutineName)
@@ -383,7 +438,7 @@ void FOstraAILogicTree_ProcessingInstance::RemoveCoroutine(FName CoroutineName)
     {
         UnbindOwner(Bound, *Context);
     }
-    *Slot = nullptr;
+    Displace(*Slot, nullptr);
     // Trailing free slots are dropped, so the storage never grows past the most coroutines held at once.
     while (!Coroutines.empty() && !Coroutines.back())
     {

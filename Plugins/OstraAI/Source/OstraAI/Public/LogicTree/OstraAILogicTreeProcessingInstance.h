@@ -43,7 +43,8 @@ struct FOstraAILogicTree_ProcessingInstance
     FContextPtr FindCoroutine(FName CoroutineName) const;
     // The storage entry of that name, or null; for a look that needs no hold of its own.
     const FContextPtr* FindCoroutineEntry(FName CoroutineName) const;
-    FOstraAILogicTree_ExecutionContext* GetMainContext() const;
+    // Inline: every suspension test of every tick asks it.
+    FOstraAILogicTree_ExecutionContext* GetMainContext() const { return MainContext ? MainContext : FindMainContext(); }
     // Null (reported) without an owner, or for MAIN with an owner other than the service's root.
     FContextPtr StartCoroutine(std::shared_ptr<FOstraAILogicComplexNode> StartNode, FName CoroutineName, EOstraAILogicTree_CoroutineScope CoroutineScope,
                                const FOstraAILogicNode* Owner, std::shared_ptr<FInstancedStruct> ScopeData = nullptr);
@@ -70,29 +71,46 @@ struct FOstraAILogicTree_ProcessingInstance
     // The coroutines in storage order, without the freed slots.
     std::vector<FContextPtr> GetCoroutines() const;
 
+    // What every tick reads comes first, beside the shared count in front of the instance.
     EOstraAILogicTree_Processing_Mode Mode = EOstraAILogicTree_Processing_Mode::None;
-    TWeakObjectPtr<UOstraAIStub> Stub;
+    // Ticks of this instance running now, nested ones included.
+    uint32 TickDepth = 0;
+    FOstraAILogicTree_ExecutionContext* MainContext = nullptr;
     // The service that owns the instance; null for a host that runs contexts without one.
     FOstraAIService_LogicTree* Service = nullptr;
-    UOstraGenericTree* Tree = nullptr;
-    std::shared_ptr<FOstraAITreeQueryCriteria> DefaultCriteria;
     // Storage order; a removed coroutine leaves a null slot that the next one created takes.
     std::vector<FContextPtr> Coroutines;
+    TWeakObjectPtr<UOstraAIStub> Stub;
+    UOstraGenericTree* Tree = nullptr;
+    std::shared_ptr<FOstraAITreeQueryCriteria> DefaultCriteria;
     // The coroutines a tick walks, as they stood when it began; kept between ticks for its storage.
-    std::vector<FContextPtr> TickedCoroutines;
+    std::vector<FOstraAILogicTree_ExecutionContext*> TickedCoroutines;
+    // Coroutines replaced or removed while a tick runs: kept until the outermost tick ends, as its snapshot would
+    // keep them, for the tick may be inside one of them.
+    std::vector<FContextPtr> DisplacedDuringTick;
     // The same for the outermost event dispatch; emptied after each, so that it keeps no coroutine alive.
     std::vector<FContextPtr> DispatchedCoroutines;
     bool bDispatchingEvent = false;
     std::map<const FOstraAILogicComplexNode*, std::vector<std::weak_ptr<FOstraAILogicTree_ExecutionContext>>> CoroutinesByStartNode;
     // Work a coroutine waits for, awaited and dropped when it is removed.
     std::multimap<FName, std::function<void()>> PendingWork;
-    FOstraAILogicTree_ExecutionContext* MainContext = nullptr;
     int32 Id = -1;
     int32 NextCoroutineNumber = 0;
     std::vector<int32> FreeCoroutineNumbers;
     std::multimap<const FOstraAILogicNode*, std::weak_ptr<FOstraAILogicTree_ExecutionContext>> OwnerBindings;
 
 private:
+    // GetMainContext once MainContext is unset: the entry named "MAIN", if any.
+    FOstraAILogicTree_ExecutionContext* FindMainContext() const;
+    // Tick over a snapshot of the coroutines stored now; out of line, so that MAIN ticked alone pays for none of it.
+    [[gnu::noinline]] void TickEach(float DeltaSeconds);
+    // Tick's step for one coroutine of its snapshot: ticks a running one; for a finished one but MAIN, runs and drops
+    // the work it waits for and answers true (the caller removes it once every coroutine is visited).
+    bool TickCoroutine(FOstraAILogicTree_ExecutionContext& Context, float DeltaSeconds);
+    // A tick ends: the outermost lets the displaced coroutines go.
+    void EndTick();
+    // Puts With in the storage slot; while a tick runs, the coroutine it held is kept in DisplacedDuringTick.
+    void Displace(FContextPtr& Slot, FContextPtr With);
     // DispatchEventToCoroutines once a coroutine has subscriptions.
     void DispatchEventToSubscribedCoroutines(const FOstraAIEvent& Event);
     // The coroutine an inject names; null (reported) when it is missing or the inject name is empty.
