@@ -292,8 +292,11 @@ void UAnimInstance::PurgeEndedInstances()
             // Emptied now, so that nothing the ended play bound (its end delegates) outlives it.
             std::vector<FName> Sections = std::move(Instance->NextSections);
             Sections.clear();
+            FActiveNotifyStates States = std::move(Instance->ActiveStates);
+            States.Clear();
             *Instance = FAnimMontageInstance();
             Instance->NextSections = std::move(Sections);
+            Instance->ActiveStates = std::move(States);
             SpareMontageInstances.push_back(std::move(Instance));
         }
     }

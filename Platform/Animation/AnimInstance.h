@@ -69,6 +69,12 @@ public:
     bool RemoveNotify(int32 NotifyIndex);
     // A snapshot, so the caller may end or begin states while it walks it.
     TInlineArray<int32, 8> InBeginOrder() const;
+    // None active, the room kept for the next play.
+    void Clear()
+    {
+        Links.clear();
+        First = Last = INDEX_NONE;
+    }
 
 private:
     struct FLink

@@ -6,6 +6,7 @@
 // A multicast broadcast visits the bindings that existed when it started, the most recently added first;
 // bindings removed during the broadcast are not called, bindings added during it wait for the next one.
 #include "Core/CoreTypes.h"
+#include "Core/InlineFunction.h"
 
 #include <deque>
 #include <functional>
@@ -38,6 +39,11 @@ const M* InternMethod(M Method)
     }
     return &Kept->emplace_back(Method);
 }
+
+// Room inside a binding for a closure of four words (an object, a weak handle and two ids, as a montage-end binding
+// holds): std::function keeps only two words inline, so such a binding, made for every use of an action, allocated
+// each time.
+inline constexpr std::size_t BindingInlineRoom = 32;
 
 // The call of Method on Object, held in as little room as the method allows.
 template <typename R, typename... Args>
@@ -104,7 +110,7 @@ template <typename R, typename... Args>
 class TDelegate<R(Args...)>
 {
 public:
-    using FFunction = std::function<R(Args...)>;
+    using FFunction = TInlineFunction<R(Args...), QSDelegateDetail::BindingInlineRoom, FInlineFunctionNoHeapHook, true>;
 
     TDelegate() = default;
 
@@ -244,7 +250,17 @@ public:
         {
             return FDelegateHandle();
         }
-        auto Entry = std::make_unique<FEntry>();
+        std::unique_ptr<FEntry> Entry;
+        if (Spare.empty())
+        {
+            Entry = std::make_unique<FEntry>();
+        }
+        else
+        {
+            Entry = std::move(Spare.back());
+            Spare.pop_back();
+            Entry->bRemoved = false;
+        }
         Entry->Handle = FDelegateHandle::Generate();
         Entry->Delegate = std::move(Delegate);
         const FDelegateHandle Handle = Entry->Handle;
@@ -390,14 +406,28 @@ private:
         }
     }
 
-    // Entries are only erased outside a broadcast, so the one running keeps valid entries.
+    // Entries are only erased outside a broadcast, so the one running keeps valid entries. A few removed ones are
+    // kept for the next Add: a binding made and removed again on every use of something allocates nothing once warm.
     void Compact()
     {
         if (BroadcastDepth > 0)
         {
             return;
         }
-        std::erase_if(Entries, [](const std::unique_ptr<FEntry>& Entry) { return !Entry || Entry->bRemoved; });
+        size_t Kept = 0;
+        for (std::unique_ptr<FEntry>& Entry : Entries)
+        {
+            if (Entry && !Entry->bRemoved)
+            {
+                Entries[Kept++].swap(Entry);
+            }
+            else if (Entry && Spare.size() < MaxSpareEntries)
+            {
+                Entry->Delegate.Unbind();
+                Spare.push_back(std::move(Entry));
+            }
+        }
+        Entries.resize(Kept);
     }
 
     void CopyFrom(const TMulticastDelegate& Other)
@@ -411,6 +441,9 @@ private:
         }
     }
 
+    static constexpr size_t MaxSpareEntries = 4;
+
     std::vector<std::unique_ptr<FEntry>> Entries;
+    std::vector<std::unique_ptr<FEntry>> Spare;
     int32 BroadcastDepth = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
-// TInlineFunction<R(Args...), Capacity>: an owning, move-only callable that keeps a callable of up to Capacity bytes
-// inside itself, so a queue of short closures that is drained every frame allocates nothing once it is warm. A
-// larger callable (or one that may throw when moved) lives on the heap as std::function's would, and
-// FOnHeap::OnHeap() is called for it (a hook for counting such fallbacks).
+// TInlineFunction<R(Args...), Capacity>: an owning callable that keeps a callable of up to Capacity bytes inside
+// itself, so a queue of short closures that is drained every frame allocates nothing once it is warm. A larger
+// callable (or one that may throw when moved) lives on the heap as std::function's would, and FOnHeap::OnHeap() is
+// called for it (a hook for counting such fallbacks). Move-only, unless bCopyable (then it holds only copyable
+// callables and copies them as std::function does). Calling an empty one throws std::bad_function_call.
 #include <cstddef>
 #include <functional>
 #include <new>
@@ -14,20 +15,38 @@ struct FInlineFunctionNoHeapHook
     static void OnHeap() {}
 };
 
-template <typename FSignature, std::size_t Capacity = 48, typename FOnHeap = FInlineFunctionNoHeapHook>
+namespace QSInlineFunctionDetail
+{
+template <typename T>
+inline constexpr bool IsStdFunction = false;
+template <typename S>
+inline constexpr bool IsStdFunction<std::function<S>> = true;
+} // namespace QSInlineFunctionDetail
+
+template <typename FSignature, std::size_t Capacity = 48, typename FOnHeap = FInlineFunctionNoHeapHook, bool bCopyable = false>
 class TInlineFunction;
 
-template <typename R, typename... Args, std::size_t Capacity, typename FOnHeap>
-class TInlineFunction<R(Args...), Capacity, FOnHeap>
+template <typename R, typename... Args, std::size_t Capacity, typename FOnHeap, bool bCopyable>
+class TInlineFunction<R(Args...), Capacity, FOnHeap, bCopyable>
 {
 public:
     TInlineFunction() = default;
+    TInlineFunction(std::nullptr_t) {}
 
     template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, TInlineFunction> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
+        requires(!std::is_same_v<std::remove_cvref_t<F>, TInlineFunction> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...> &&
+                 (!bCopyable || std::is_copy_constructible_v<std::decay_t<F>>))
     TInlineFunction(F&& Callable)
     {
         using FStored = std::decay_t<F>;
+        // A null pointer or an empty std::function makes an empty one, as std::function does.
+        if constexpr (std::is_pointer_v<FStored> || std::is_member_pointer_v<FStored> || QSInlineFunctionDetail::IsStdFunction<FStored>)
+        {
+            if (!Callable)
+            {
+                return;
+            }
+        }
         if constexpr (FitsInside<FStored>())
         {
             ::new (static_cast<void*>(Storage)) FStored(std::forward<F>(Callable));
@@ -41,6 +60,26 @@ public:
         }
     }
 
+    TInlineFunction(const TInlineFunction& Other)
+        requires bCopyable
+    {
+        if (Other.Ops)
+        {
+            Other.Ops->Copy(Other.Storage, Storage);
+            Ops = Other.Ops;
+        }
+    }
+    TInlineFunction& operator=(const TInlineFunction& Other)
+        requires bCopyable
+    {
+        if (this != &Other)
+        {
+            TInlineFunction Copy(Other);
+            Reset();
+            TakeFrom(Copy);
+        }
+        return *this;
+    }
     TInlineFunction(TInlineFunction&& Other) noexcept { TakeFrom(Other); }
     TInlineFunction& operator=(TInlineFunction&& Other) noexcept
     {
@@ -51,12 +90,19 @@ public:
         }
         return *this;
     }
-    TInlineFunction(const TInlineFunction&) = delete;
-    TInlineFunction& operator=(const TInlineFunction&) = delete;
     ~TInlineFunction() { Reset(); }
 
     explicit operator bool() const { return Ops != nullptr; }
-    R operator()(Args... Arguments) { return Ops->Invoke(Storage, std::forward<Args>(Arguments)...); }
+    friend bool operator==(const TInlineFunction& Function, std::nullptr_t) { return Function.Ops == nullptr; }
+
+    R operator()(Args... Arguments) const
+    {
+        if (!Ops)
+        {
+            throw std::bad_function_call();
+        }
+        return Ops->Invoke(const_cast<unsigned char*>(Storage), std::forward<Args>(Arguments)...);
+    }
 
     void Reset()
     {
@@ -68,18 +114,48 @@ public:
     }
 
 private:
+    using FCopy = void (*)(const void*, void*);
     struct FOps
     {
         R (*Invoke)(void*, Args&&...);
         // Moves the callable from the first storage into the second and leaves the first empty of it.
         void (*Relocate)(void*, void*);
         void (*Destroy)(void*);
+        // Copies the callable from the first storage into the second (copyable ones only).
+        FCopy Copy;
     };
 
     template <typename F>
     static constexpr bool FitsInside()
     {
         return sizeof(F) <= Capacity && alignof(F) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<F>;
+    }
+
+    template <typename F>
+    static void CopyInline(const void* From, void* To)
+    {
+        ::new (To) F(*static_cast<const F*>(From));
+    }
+    template <typename F>
+    static void CopyHeap(const void* From, void* To)
+    {
+        *static_cast<F**>(To) = new F(**static_cast<F* const*>(From));
+    }
+    template <typename F, bool bInline>
+    static constexpr FCopy CopyOf()
+    {
+        if constexpr (!bCopyable)
+        {
+            return nullptr;
+        }
+        else if constexpr (bInline)
+        {
+            return &CopyInline<F>;
+        }
+        else
+        {
+            return &CopyHeap<F>;
+        }
     }
 
     template <typename F>
@@ -90,6 +166,7 @@ private:
             static_cast<F*>(From)->~F();
         },
         [](void* Self) { static_cast<F*>(Self)->~F(); },
+        CopyOf<F, true>(),
     };
 
     template <typename F>
@@ -97,6 +174,7 @@ private:
         [](void* Self, Args&&... Arguments) -> R { return std::invoke(**static_cast<F**>(Self), std::forward<Args>(Arguments)...); },
         [](void* From, void* To) { *static_cast<F**>(To) = *static_cast<F**>(From); },
         [](void* Self) { delete *static_cast<F**>(Self); },
+        CopyOf<F, false>(),
     };
 
     void TakeFrom(TInlineFunction& Other)

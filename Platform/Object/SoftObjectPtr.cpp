@@ -40,24 +40,25 @@ FSoftObjectPath::FSoftObjectPath(const UObject* Object)
     }
 }
 
-FString FSoftObjectPath::GetLongPackageName() const
+std::string_view FSoftObjectPath::GetLongPackageNameView() const
 {
-    const size_t Slash = Path.rfind('/');
-    const size_t Dot = Path.find('.', Slash == FString::npos ? 0 : Slash);
-    return Dot == FString::npos ? Path : Path.substr(0, Dot);
+    const std::string_view Whole(Path);
+    const size_t Slash = Whole.rfind('/');
+    const size_t Dot = Whole.find('.', Slash == std::string_view::npos ? 0 : Slash);
+    return Dot == std::string_view::npos ? Whole : Whole.substr(0, Dot);
 }
 
-FString FSoftObjectPath::GetAssetName() const
+std::string_view FSoftObjectPath::GetAssetNameView() const
 {
-    const size_t Slash = Path.rfind('/');
-    const size_t Dot = Path.find('.', Slash == FString::npos ? 0 : Slash);
-    if (Dot == FString::npos)
+    const std::string_view Whole(Path);
+    const size_t Slash = Whole.rfind('/');
+    const size_t Dot = Whole.find('.', Slash == std::string_view::npos ? 0 : Slash);
+    if (Dot == std::string_view::npos)
     {
-        return Slash == FString::npos ? Path : Path.substr(Slash + 1);
+        return Slash == std::string_view::npos ? Whole : Whole.substr(Slash + 1);
     }
-    const FString Rest = Path.substr(Dot + 1);
-    const size_t Next = Rest.find('.');
-    return Next == FString::npos ? Rest : Rest.substr(0, Next);
+    const std::string_view Rest = Whole.substr(Dot + 1);
+    return Rest.substr(0, Rest.find('.'));
 }
 
 UObject* FSoftObjectPath::ResolveObject() const { return Path.empty() ? nullptr : FindObjectByPath(Path); }

@@ -20,9 +20,12 @@ public:
     // "/Game/Data/DA_Regions.DA_Regions"
     const FString& ToString() const { return Path; }
     // "/Game/Data/DA_Regions"
-    FString GetLongPackageName() const;
+    FString GetLongPackageName() const { return FString(GetLongPackageNameView()); }
     // "DA_Regions"
-    FString GetAssetName() const;
+    FString GetAssetName() const { return FString(GetAssetNameView()); }
+    // The same within the path, for lookups that copy nothing.
+    std::string_view GetLongPackageNameView() const;
+    std::string_view GetAssetNameView() const;
 
     // The object if it is loaded, else null.
     UObject* ResolveObject() const;

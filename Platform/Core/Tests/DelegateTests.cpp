@@ -57,6 +57,7 @@ TEST(MulticastDelegate, RemovesByHandleAndByObject)
 {
     TMulticastDelegate<void(int)> Event;
     std::vector<int> Calls;
+    Calls.reserve(16);
     FLivingThing Thing{true, &Calls};
     const FDelegateHandle Handle = Event.AddLambda([&](int V) { Calls.push_back(-V); });
     Event.AddUObject(&Thing, &FLivingThing::Handle);
@@ -73,6 +74,7 @@ TEST(MulticastDelegate, SkipsAndDropsBindingsWhoseObjectIsGone)
 {
     TMulticastDelegate<void(int)> Event;
     std::vector<int> Calls;
+    Calls.reserve(16);
     FLivingThing Thing{true, &Calls};
     Event.AddUObject(&Thing, &FLivingThing::Handle);
     Event.Broadcast(7);
@@ -143,4 +145,98 @@ TEST(Delegate, MethodBindingsCallTheirOwnMethodAndAllocateNothingOnceTheMethodIs
     }
     EXPECT_EQ(Scope.ThisThread(), 0u);
     EXPECT_EQ(Base.Total, 13 + 4 * 1 + 4 * 2);
+}
+
+// Copies, moves and ends of inline and heap closures: each capture lives exactly as long as its bindings.
+TEST(Delegate, AClosureOfFourWordsStaysInsideAndEveryClosureLivesAsLongAsItsCopies)
+{
+    using FCall = TDelegate<int64(int)>;
+    auto Life = std::make_shared<int>(0);
+    struct FFourWords
+    {
+        void* Object;
+        int64 Handle;
+        int64 UseId;
+        int32 InstanceId;
+    };
+    const FFourWords Ids{Life.get(), 2, 30, 400};
+    const auto Small = [Ids](int Value) { return int64(Value) + Ids.Handle + Ids.UseId + Ids.InstanceId; };
+    static_assert(sizeof(Small) == 32);
+    FCall Warm = FCall::CreateLambda(Small);
+    {
+        const QSAllocationCounter::FScope Scope;
+        for (int Index = 0; Index < 4; ++Index)
+        {
+            FCall Made = FCall::CreateLambda(Small);
+            FCall Copy = Made;
+            FCall Moved = std::move(Made);
+            EXPECT_FALSE(Made.IsBound());
+            Copy = Moved;
+            EXPECT_EQ(Copy.Execute(Index), Index + 432);
+        }
+        EXPECT_EQ(Scope.ThisThread(), 0u);
+    }
+
+    std::array<int64, 8> Large{};
+    Large[7] = 5;
+    {
+        FCall Heap = FCall::CreateLambda([Life, Large](int Value) { return Value + Large[7]; });
+        FCall Copy = Heap;
+        EXPECT_EQ(Life.use_count(), 3);
+        Heap.Unbind();
+        EXPECT_EQ(Life.use_count(), 2);
+        FCall Moved = std::move(Copy);
+        EXPECT_EQ(Life.use_count(), 2);
+        EXPECT_EQ(Moved.Execute(1), 6);
+        FCall Inline = FCall::CreateLambda([Life](int Value) { return int64(Value); });
+        Moved = Inline;
+        EXPECT_EQ(Life.use_count(), 3) << "the heap closure went with its last binding";
+    }
+    EXPECT_EQ(Life.use_count(), 1);
+
+    EXPECT_FALSE(FCall::CreateStatic(nullptr).IsBound());
+    EXPECT_FALSE(FCall::CreateLambda(std::function<int64(int)>()).IsBound());
+    EXPECT_EQ(Warm.Execute(0), 432);
+}
+
+TEST(MulticastDelegate, BindingsAddedAndRemovedAgainReuseTheirEntriesAndReleaseTheirCaptures)
+{
+    TMulticastDelegate<void(int)> Event;
+    std::vector<int> Calls;
+    Calls.reserve(16);
+    auto Life = std::make_shared<int>(0);
+    const FDelegateHandle Lasting = Event.AddLambda([&Calls](int Value) { Calls.push_back(Value); });
+    const auto Round = [&](int Value) {
+        const FDelegateHandle Handle = Event.AddLambda([&Calls, Life](int V) { Calls.push_back(-V); });
+        Event.Broadcast(Value);
+        EXPECT_TRUE(Event.Remove(Handle));
+        EXPECT_FALSE(Event.Remove(Handle)) << "removed once";
+        return Handle;
+    };
+    const FDelegateHandle First = Round(1);
+    EXPECT_EQ(Life.use_count(), 1) << "a removed binding's capture goes with it";
+    {
+        const QSAllocationCounter::FScope Scope;
+        for (int Value = 2; Value < 5; ++Value)
+        {
+            EXPECT_NE(Round(Value), First) << "a reused entry takes a new handle";
+        }
+        EXPECT_EQ(Scope.ThisThread(), 0u);
+    }
+    EXPECT_THAT(Calls, testing::ElementsAre(-1, 1, -2, 2, -3, 3, -4, 4));
+
+    // Removed while a broadcast runs: not called, released once the broadcast ends.
+    Calls.clear();
+    FDelegateHandle Later;
+    const FDelegateHandle Remover = Event.AddLambda([&](int) { Event.Remove(Later); });
+    Later = Event.AddLambda([&Calls, Life](int V) { Calls.push_back(100 + V); });
+    Event.Remove(Remover);
+    const FDelegateHandle Again = Event.AddLambda([&](int) { Event.Remove(Later); });
+    Event.Broadcast(7);
+    EXPECT_THAT(Calls, testing::ElementsAre(7));
+    EXPECT_EQ(Life.use_count(), 1);
+    EXPECT_EQ(Event.Num(), 2);
+    EXPECT_TRUE(Event.Remove(Again));
+    EXPECT_TRUE(Event.Remove(Lasting));
+    EXPECT_FALSE(Event.IsBound());
 }

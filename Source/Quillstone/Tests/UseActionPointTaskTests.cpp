@@ -34,6 +34,9 @@
 #include "Actors/ActionSlotComponent.h"
 #include "Animation/AnimMontage.h"
 #include "PopulationNames.h"
+#include "PropSubsystem.h"
+#include "Framework/StaticMeshComponent.h"
+#include "Characters/CharacterViewTarget.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCombatTags.h"
@@ -495,14 +498,19 @@ public:
     }
     // The point's one slot is where the NPC stands, facing a quarter turn to its left; the NPC asks to put its
     // torch away there.
-    EBTNodeResult Start(UAnimMontage* Montage)
+    EBTNodeResult Start(UAnimMontage* Montage) { return Start(*MakePoint(Montage)); }
+    AActionPoint* MakePoint(UAnimMontage* Montage)
     {
         auto* Point = World()->SpawnActorDeferred<AActionPoint>(AActionPoint::StaticClass(), FTransform());
         auto* Slot = Cast<UActionSlotComponent>(Point->AddComponentByClass(UActionSlotComponent::StaticClass(), false, FTransform()));
         Slot->AnimMontage = TSoftObjectPtr<UAnimMontage>(Montage);
         Point->FinishSpawning(FTransform());
-        Blackboard->SetValueAsObject(PopulationNames::TargetCommunityObject, Point);
-        Blackboard->SetValueAsObject(PopulationNames::CurrentCommunityObject, Point);
+        return Point;
+    }
+    EBTNodeResult Start(AActionPoint& Point)
+    {
+        Blackboard->SetValueAsObject(PopulationNames::TargetCommunityObject, &Point);
+        Blackboard->SetValueAsObject(PopulationNames::CurrentCommunityObject, &Point);
         Blackboard->SetValueAsInt(PopulationNames::APSlotIndex, 0);
         Blackboard->SetValueAsVector(PopulationNames::ResolvedMoveToLocation, Npc->GetActorLocation());
         Blackboard->SetValueAsVector(PopulationNames::ExactMoveToLocation, Npc->GetActorLocation());
@@ -641,4 +649,59 @@ TEST_F(UseActionPointRunTest, EveryWayOutUndoesTheUseAndCombatNeverRestartsAnExi
         ExpectLeft();
         EXPECT_NE(Movement->MovementMode, EMovementMode::MOVE_Custom);
     }
+}
+
+// The demo's smithing montage, with its hammer prop and its loop-end notifies: a use begun, its loop ended by an
+// abort and its exit played, again and again, allocates nothing once the first rounds have warmed what it uses.
+TEST_F(UseActionPointRunTest, UsingAPointAgainAndAgainAllocatesNothingFromTheThirdRound)
+{
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Content");
+    auto* Montage = TSoftObjectPtr<UAnimMontage>(FSoftObjectPath("/Game/Animation/AM_DemoSmithing.AM_DemoSmithing")).LoadSynchronous();
+    ASSERT_NE(Montage, nullptr);
+    AActionPoint* Point = MakePoint(Montage);
+    UPropSubsystem* Props = World()->GetSubsystem<UPropSubsystem>();
+    ASSERT_NE(Props, nullptr);
+    // A world that a run of earlier tests left with a player: a standing NPC near it borrows a pooled obstacle
+    // (logged), which is no part of the use.
+    if (APawn* Player = CharacterViewTarget::FindPlayerPawn(World()))
+    {
+        Player->SetActorLocation(FVector(1.0e6, 0.0, 100.0));
+    }
+    const size_t OwnMeshes = Npc->GetComponents<UStaticMeshComponent>().size();
+    constexpr int32 Rounds = 6;
+    EBTNodeResult Results[Rounds] = {};
+    bool bPropShown[Rounds] = {};
+    uint64 Allocations[Rounds] = {};
+    for (int32 Round = 0; Round < Rounds; ++Round)
+    {
+        const QSAllocationCounter::FScope Scope;
+        Sections.clear();
+        Npc->SetActorLocationAndRotation(FVector(0, 0, 100), FRotator());
+        Movement->SetMovementMode(EMovementMode::MOVE_None);
+        Community->SetDesiredAbortMode(ECommunityActionAbortMode::WaitForLoopEnd);
+        Start(*Point);
+        Run(2.4f);
+        const std::vector<UPropSubsystem::FPropEntry>* Shown = Props->FindProps(Npc->GetMesh());
+        bPropShown[Round] = Shown && Shown->size() == 1 && Shown->front().Component.IsValid() && Shown->front().Component->IsVisible();
+        Community->SetDesiredAbortMode(ECommunityActionAbortMode::WaitForLoopEnd);
+        Tree->AbortTask(*Task);
+        LoopEnd();
+        Run(2.5f);
+        Results[Round] = Tree->GetTaskResult(*Task).value_or(EBTNodeResult::InProgress);
+        Allocations[Round] = Scope.ThisThread();
+    }
+    for (int32 Round = 0; Round < Rounds; ++Round)
+    {
+        SCOPED_TRACE(Round);
+        EXPECT_EQ(Results[Round], EBTNodeResult::Aborted);
+        EXPECT_TRUE(bPropShown[Round]) << "the hammer in the hand while the loop plays";
+        if (Round >= 2)
+        {
+            EXPECT_EQ(Allocations[Round], 0u);
+        }
+    }
+    EXPECT_EQ(Props->FindProps(Npc->GetMesh()), nullptr) << "the hammer goes with each use";
+    EXPECT_EQ(Npc->GetComponents<UStaticMeshComponent>().size(), OwnMeshes);
+    ExpectLeft();
+    FAssetRegistry::Get().ClearContentRoot();
 }

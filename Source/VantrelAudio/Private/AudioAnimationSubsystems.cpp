@@ -176,7 +176,12 @@ void UAudioAnimationNotifyProcessingSubsystem::OnMontageInstanceStarted(UAnimIns
     }
     else if (Count < size_t(MaxCandidates))
     {
-        PendingMontages.emplace_back(Component, FPending{{AnimInstance, MontageInstance->GetInstanceID()}});
+        // Its whole room at once: until the audio's own notify processing exists nothing takes pairs out, so the
+        // list would otherwise grow by steps with the character's plays until it fills.
+        FPending Pending;
+        Pending.reserve(size_t(MaxPendingMontagesPerComponent));
+        Pending.emplace_back(AnimInstance, MontageInstance->GetInstanceID());
+        PendingMontages.emplace_back(Component, std::move(Pending));
     }
     UpdateSelection();
 }
@@ -197,10 +202,10 @@ void UAudioAnimationNotifyProcessingSubsystem::UpdateSelection()
     for (const FSelected& Held : Selection)
     {
         const USkeletalMeshComponent* Component = Held.Component.Get();
-        for (const auto& [Instance, ID] : Component && !Holds(Next, Component) ? PendingOf(Component) : NoPending)
+        for (const auto& Pending : Component && !Holds(Next, Component) ? PendingOf(Component) : NoPending)
         {
-            const auto Record = std::find_if(ActiveRecords.begin(), ActiveRecords.end(), [&Instance, ID](const FAudioAnimationMontageRecord& Entry) {
-                return Entry.AnimInstance == Instance && Entry.MontageInstanceID == ID;
+            const auto Record = std::find_if(ActiveRecords.begin(), ActiveRecords.end(), [&Pending](const FAudioAnimationMontageRecord& Entry) {
+                return Entry.AnimInstance == Pending.first && Entry.MontageInstanceID == Pending.second;
             });
             if (Record != ActiveRecords.end())
             {

@@ -26,7 +26,7 @@ uint32 NameHash(const FName& Name) { return HashCombineFast(Name.GetComparisonIn
 
 uint64 UPropSubsystem::MakeMeshKey(const FSoftObjectPath& MeshPath)
 {
-    return (uint64(NameHash(FName(MeshPath.GetLongPackageName()))) << 32) | uint64(NameHash(FName(MeshPath.GetAssetName())));
+    return (uint64(NameHash(FName(MeshPath.GetLongPackageNameView()))) << 32) | uint64(NameHash(FName(MeshPath.GetAssetNameView())));
 }
 
 void UPropSubsystem::Deinitialize()
@@ -39,6 +39,7 @@ void UPropSubsystem::Deinitialize()
         }
     }
     MeshLoads.clear();
+    UnusedLoadedMeshes.clear();
     PropsByMesh.clear();
     Super::Deinitialize();
 }
@@ -52,21 +53,31 @@ void UPropSubsystem::SpawnProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify
                Notify ? (Notify->IsValidProp() ? "valid notify" : "invalid notify") : "no notify");
         return;
     }
-    const FSoftObjectPath MeshPath = Notify->Mesh.ToSoftObjectPath();
+    const FSoftObjectPath& MeshPath = Notify->Mesh.ToSoftObjectPath();
     const uint64 Key = MakeMeshKey(MeshPath);
 
-    auto* Component = NewObject<UStaticMeshComponent>(Owner, UStaticMeshComponent::StaticClass(), FName(Notify->Socket, GPropComponentCounter++));
+    FMeshProps& Props = PropsOf(MeshComp);
+    UStaticMeshComponent* Component = TakeSpareComponent(Props, *Owner, Notify->Socket);
+    if (!Component)
+    {
+        Component = NewObject<UStaticMeshComponent>(Owner, UStaticMeshComponent::StaticClass(), FName(Notify->Socket, GPropComponentCounter++));
+        Component->SetVisibility(false);
+    }
     Owner->AddOwnedComponent(Component);
-    Component->SetVisibility(false);
     Component->RegisterComponent();
     Component->SetRelativeTransform(Notify->AdditionalTransform);
     Component->AttachToComponent(MeshComp, false, Notify->Socket);
 
-    PropsByMesh[MeshComp].push_back(FPropEntry{Notify, Component, Key, false});
+    Props.Entries.push_back(FPropEntry{Notify, Component, Key, false});
 
     FMeshLoad& Load = MeshLoads[Key];
     if (Load.ReferenceCount++ > 0)
     {
+        return;
+    }
+    if (Load.Handle)
+    {
+        std::erase(UnusedLoadedMeshes, Key);
         return;
     }
     Load.MeshPath = MeshPath;
@@ -80,6 +91,81 @@ void UPropSubsystem::SpawnProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify
             }
         }),
         FStreamableManager::DefaultAsyncLoadPriority, false, "UPropSubsystem");
+}
+
+UPropSubsystem::FMeshProps& UPropSubsystem::PropsOf(USkeletalMeshComponent* MeshComp)
+{
+    const auto Found = PropsByMesh.find(MeshComp);
+    if (Found != PropsByMesh.end())
+    {
+        return Found->second;
+    }
+    // A mesh seen for the first time: the records of meshes gone with nothing left on them go first.
+    std::erase_if(PropsByMesh, [](const auto& Pair) { return !Pair.first.IsValid() && Pair.second.Entries.empty(); });
+    return PropsByMesh[MeshComp];
+}
+
+UStaticMeshComponent* UPropSubsystem::TakeSpareComponent(FMeshProps& Props, AActor& Owner, FName Socket)
+{
+    for (auto Spare = Props.Spare.begin(); Spare != Props.Spare.end(); ++Spare)
+    {
+        UStaticMeshComponent* Component = Spare->Get();
+        // Named after its first socket, so that a component's name keeps telling where its prop goes.
+        if (Component && Component->GetOuter() == &Owner && Component->GetFName().GetComparisonIndex() == Socket.GetComparisonIndex())
+        {
+            Props.Spare.erase(Spare);
+            return Component;
+        }
+    }
+    return nullptr;
+}
+
+void UPropSubsystem::ReleaseComponent(FMeshProps& Props, UStaticMeshComponent& Component)
+{
+    std::erase_if(Props.Spare, [](const TWeakObjectPtr<UStaticMeshComponent>& Spare) { return !Spare.IsValid(); });
+    if (Props.Spare.size() >= MaxSpareComponentsPerMesh)
+    {
+        Component.UnregisterComponent();
+        Component.DestroyComponent();
+        return;
+    }
+    // Gone from the character as a destroyed one would be; only the object is kept.
+    Component.DetachFromComponent(false);
+    Component.UnregisterComponent();
+    Component.SetVisibility(false);
+    Component.SetStaticMesh(nullptr);
+    if (AActor* Owner = Component.GetOwner())
+    {
+        Owner->RemoveOwnedComponent(&Component);
+    }
+    Props.Spare.push_back(&Component);
+}
+
+void UPropSubsystem::ReleaseMeshLoad(uint64 MeshKey)
+{
+    const auto Found = MeshLoads.find(MeshKey);
+    if (Found == MeshLoads.end() || --Found->second.ReferenceCount > 0)
+    {
+        return;
+    }
+    FMeshLoad& Load = Found->second;
+    if (!Load.Handle || Load.Handle->IsLoadingInProgress() || !Load.LoadedMesh.IsValid())
+    {
+        if (Load.Handle && Load.Handle->IsLoadingInProgress())
+        {
+            Load.Handle->CancelHandle();
+        }
+        MeshLoads.erase(Found);
+        return;
+    }
+    Load.ReferenceCount = 0;
+    Load.bVisiblePending = false;
+    UnusedLoadedMeshes.push_back(MeshKey);
+    if (UnusedLoadedMeshes.size() > size_t(MaxUnusedLoadedMeshes))
+    {
+        MeshLoads.erase(UnusedLoadedMeshes.front());
+        UnusedLoadedMeshes.erase(UnusedLoadedMeshes.begin());
+    }
 }
 
 void UPropSubsystem::OnPropMeshLoaded(uint64 MeshKey)
@@ -98,9 +184,9 @@ void UPropSubsystem::OnPropMeshLoaded(uint64 MeshKey)
     Load.bVisiblePending = false;
     // A snapshot: the override meshes are the subclasses' code.
     std::vector<std::pair<USkeletalMeshComponent*, UPropAnimNotify*>> Shown;
-    for (const auto& [Mesh, Entries] : PropsByMesh)
+    for (const auto& [Mesh, Props] : PropsByMesh)
     {
-        for (const FPropEntry& Entry : Entries)
+        for (const FPropEntry& Entry : Props.Entries)
         {
             if (Entry.bVisible && Mesh.IsValid() && Entry.Notify.IsValid())
             {
@@ -121,8 +207,9 @@ UPropSubsystem::FPropEntry* UPropSubsystem::FindEntry(const USkeletalMeshCompone
     {
         return nullptr;
     }
-    const auto Entry = std::ranges::find_if(Found->second, [Notify](const FPropEntry& E) { return E.Notify == Notify; });
-    return Entry != Found->second.end() ? &*Entry : nullptr;
+    std::vector<FPropEntry>& Entries = Found->second.Entries;
+    const auto Entry = std::ranges::find_if(Entries, [Notify](const FPropEntry& E) { return E.Notify == Notify; });
+    return Entry != Entries.end() ? &*Entry : nullptr;
 }
 
 void UPropSubsystem::ShowProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify* Notify)
@@ -183,42 +270,31 @@ void UPropSubsystem::RemoveProp(USkeletalMeshComponent* MeshComp, UPropAnimNotif
     {
         return;
     }
-    std::vector<FPropEntry>& Entries = Found->second;
+    std::vector<FPropEntry>& Entries = Found->second.Entries;
     const auto Entry = std::ranges::find_if(Entries, [Notify](const FPropEntry& E) { return E.Notify == Notify; });
     if (Entry == Entries.end())
     {
         return;
     }
-    if (UStaticMeshComponent* Component = Entry->Component.Get())
-    {
-        Component->UnregisterComponent();
-        Component->DestroyComponent();
-    }
+    UStaticMeshComponent* Component = Entry->Component.Get();
     const uint64 Key = Entry->MeshKey;
     *Entry = Entries.back();
     Entries.pop_back();
-    if (Entries.empty())
+    if (Component)
     {
-        PropsByMesh.erase(Found);
+        ReleaseComponent(Found->second, *Component);
     }
-    if (const auto Load = MeshLoads.find(Key); Load != MeshLoads.end() && --Load->second.ReferenceCount <= 0)
-    {
-        if (Load->second.Handle && Load->second.Handle->IsLoadingInProgress())
-        {
-            Load->second.Handle->CancelHandle();
-        }
-        MeshLoads.erase(Load);
-    }
+    ReleaseMeshLoad(Key);
 }
 
 const std::vector<UPropSubsystem::FPropEntry>* UPropSubsystem::FindProps(const USkeletalMeshComponent* MeshComp) const
 {
     const auto Found = MeshComp ? PropsByMesh.find(MeshComp) : PropsByMesh.end();
-    return Found != PropsByMesh.end() ? &Found->second : nullptr;
+    return Found != PropsByMesh.end() && !Found->second.Entries.empty() ? &Found->second.Entries : nullptr;
 }
 
 const UPropSubsystem::FMeshLoad* UPropSubsystem::FindMeshLoad(uint64 MeshKey) const
 {
     const auto Found = MeshLoads.find(MeshKey);
-    return Found != MeshLoads.end() ? &Found->second : nullptr;
+    return Found != MeshLoads.end() && Found->second.ReferenceCount > 0 ? &Found->second : nullptr;
 }

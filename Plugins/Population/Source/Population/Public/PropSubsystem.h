@@ -4,6 +4,10 @@
 // (reference-counted); a show before the load completes is remembered and carried out when it does, a hide before
 // then cancels it.
 //
+// Props come and go with every use of an action point, so what they cost is kept for the next use: a removed prop's
+// component leaves its character (detached, unregistered, no longer among its components) but is kept, a few per
+// character, for the next prop at the same socket; a mesh whose last prop goes stays loaded (the last few such).
+//
 //   SpawnProp ──> entry (hidden) ──ShowProp/HideProp (any number of times)──> RemoveProp
 //
 // Every operation takes the character's skeletal mesh component and the prop notify; a pair without an entry is
@@ -18,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+class AActor;
 class FStreamableHandle;
 class UPropAnimNotify;
 class USkeletalMeshComponent;
@@ -60,16 +65,32 @@ public:
     // Destroys the prop's component and releases its mesh (a load still running is cancelled with the last prop).
     void RemoveProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify* Notify);
 
-    // Inspection: the props of a mesh (null when it has none), a mesh's load record (null when no prop uses it).
+    // Inspection: the props of a mesh (null when it has none), a mesh's load record (null when no prop uses it, even
+    // while the mesh is kept loaded).
     const std::vector<FPropEntry>* FindProps(const USkeletalMeshComponent* MeshComp) const;
     const FMeshLoad* FindMeshLoad(uint64 MeshKey) const;
     // The key of a mesh path: the hashes of its package and asset names.
     static uint64 MakeMeshKey(const FSoftObjectPath& MeshPath);
 
 private:
+    struct FMeshProps
+    {
+        std::vector<FPropEntry> Entries;
+        // Components of removed props, owned by the mesh's owner, waiting for the next prop.
+        std::vector<TWeakObjectPtr<UStaticMeshComponent>> Spare;
+    };
+    static constexpr size_t MaxSpareComponentsPerMesh = 4;
+    static constexpr int32 MaxUnusedLoadedMeshes = 8;
+
     FPropEntry* FindEntry(const USkeletalMeshComponent* MeshComp, const UPropAnimNotify* Notify);
     void OnPropMeshLoaded(uint64 MeshKey);
+    FMeshProps& PropsOf(USkeletalMeshComponent* MeshComp);
+    UStaticMeshComponent* TakeSpareComponent(FMeshProps& Props, AActor& Owner, FName Socket);
+    void ReleaseComponent(FMeshProps& Props, UStaticMeshComponent& Component);
+    void ReleaseMeshLoad(uint64 MeshKey);
 
-    std::unordered_map<TWeakObjectPtr<USkeletalMeshComponent>, std::vector<FPropEntry>> PropsByMesh;
+    std::unordered_map<TWeakObjectPtr<USkeletalMeshComponent>, FMeshProps> PropsByMesh;
     std::map<uint64, FMeshLoad> MeshLoads;
+    // Loaded meshes no prop uses, kept with their records in MeshLoads; oldest released first.
+    std::vector<uint64> UnusedLoadedMeshes;
 };

@@ -153,7 +153,9 @@ TEST_F(PropTest, PropsOfOneMeshShareOneLoadAndRemovingOneKeepsTheOtherShown)
     EXPECT_EQ(Load->Handle.get(), Handle) << "one load for both";
     EXPECT_TRUE(Load->LoadedMesh.IsValid());
     EXPECT_TRUE(ComponentOf(Right)->IsVisible());
-    EXPECT_FALSE(IsValid(LeftComponent));
+    EXPECT_FALSE(LeftComponent->IsRegistered());
+    EXPECT_FALSE(LeftComponent->IsVisible());
+    EXPECT_EQ(LeftComponent->GetAttachParent(), nullptr);
     EXPECT_THAT(Npc->GetComponents<UStaticMeshComponent>(), testing::ElementsAre(ComponentOf(Right)));
 
     // Calls without an entry change nothing.
@@ -167,6 +169,51 @@ TEST_F(PropTest, PropsOfOneMeshShareOneLoadAndRemovingOneKeepsTheOtherShown)
     EXPECT_EQ(LoadOf("/Game/Props/SM_Mug"), nullptr);
     EXPECT_EQ(Props()->FindProps(Mesh), nullptr);
     EXPECT_TRUE(Npc->GetComponents<UStaticMeshComponent>().empty());
+}
+
+// A use of an action point spawns and removes its props every time: the next spawn at the same socket takes the
+// removed component back, and a mesh whose last prop went is still loaded for it.
+TEST_F(PropTest, APropSpawnedAgainTakesBackItsComponentAtItsSocketAndItsStillLoadedMesh)
+{
+    UPropAnimNotify* Mug = Prop("/Game/Props/SM_Mug", "hand_r");
+    Mug->AdditionalTransform = FTransform(FVector(5, 0, 2));
+    Props()->SpawnProp(Mesh, Mug);
+    UStaticMeshComponent* Component = ComponentOf(Mug);
+    const std::shared_ptr<FStreamableHandle> Handle = LoadOf("/Game/Props/SM_Mug")->Handle;
+    Loop.Tick();
+    Props()->ShowProp(Mesh, Mug);
+    Props()->RemoveProp(Mesh, Mug);
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug"), nullptr) << "no prop uses it";
+    EXPECT_EQ(Component->GetStaticMesh(), nullptr);
+
+    UPropAnimNotify* Again = Prop("/Game/Props/SM_Mug", "hand_r");
+    Props()->SpawnProp(Mesh, Again);
+    ASSERT_EQ(ComponentOf(Again), Component);
+    EXPECT_TRUE(Component->IsRegistered());
+    EXPECT_FALSE(Component->IsVisible());
+    EXPECT_EQ(Component->GetAttachParent(), Mesh);
+    EXPECT_TRUE(Component->GetRelativeTransform().Equals(FTransform())) << "the new notify's offset";
+    EXPECT_THAT(Npc->GetComponents<UStaticMeshComponent>(), testing::ElementsAre(Component));
+    ASSERT_NE(LoadOf("/Game/Props/SM_Mug"), nullptr);
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug")->Handle, Handle) << "not loaded again";
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug")->ReferenceCount, 1);
+    Props()->ShowProp(Mesh, Again);
+    EXPECT_TRUE(Component->IsVisible()) << "shown at once";
+    EXPECT_EQ(Component->GetStaticMesh(), Loaded("/Game/Props/SM_Mug"));
+
+    // Another socket, or another character, gets a component of its own.
+    UPropAnimNotify* Left = Prop("/Game/Props/SM_Mug", "hand_l");
+    Props()->RemoveProp(Mesh, Again);
+    Props()->SpawnProp(Mesh, Left);
+    EXPECT_NE(ComponentOf(Left), Component);
+    EXPECT_EQ(ComponentOf(Left)->GetName().rfind("hand_l_", 0), 0u);
+    ACharacter* Other = World()->SpawnActor<ACharacter>();
+    Props()->SpawnProp(Other->GetMesh(), Again);
+    EXPECT_NE(Props()->FindProps(Other->GetMesh())->front().Component.Get(), Component);
+
+    // A kept component dies with its character.
+    Npc->Destroy();
+    EXPECT_FALSE(IsValid(Component));
 }
 
 TEST_F(PropTest, RemovingTheLastPropWhileItsMeshLoadsCancelsTheLoadAndANewSpawnLoadsAfresh)

@@ -61,6 +61,9 @@ std::vector<FSectionJumpEntry>& SectionJumpObservers()
     static std::vector<FSectionJumpEntry> Observers;
     return Observers;
 }
+// The observers as a jump found them, kept from one jump to the next; a jump made by an observer copies its own.
+std::vector<FSectionJumpEntry> KeptJumpSnapshot;
+int32 JumpSnapshotDepth = 0;
 
 bool IsPendingAbort(int64 UseId) { return std::find(PendingAbortUseIds.begin(), PendingAbortUseIds.end(), UseId) != PendingAbortUseIds.end(); }
 
@@ -834,7 +837,9 @@ void UBTTask_BaseUseActionPoint::JumpToSection(FBTUseActionPointMemory& Memory, 
     }
     // Last added first; the refusing and the orphaned go afterwards.
     std::vector<FDelegateHandle> Dropped;
-    const std::vector<FSectionJumpEntry> Snapshot = SectionJumpObservers();
+    std::vector<FSectionJumpEntry> NestedSnapshot;
+    std::vector<FSectionJumpEntry>& Snapshot = JumpSnapshotDepth++ == 0 ? KeptJumpSnapshot : NestedSnapshot;
+    Snapshot = SectionJumpObservers();
     for (auto It = Snapshot.rbegin(); It != Snapshot.rend(); ++It)
     {
         if (!It->Observer.IsBound() || !It->Observer.Execute(Memory, *Instance, Section, Position, bRestart))
@@ -842,6 +847,8 @@ void UBTTask_BaseUseActionPoint::JumpToSection(FBTUseActionPointMemory& Memory, 
             Dropped.push_back(It->Handle);
         }
     }
+    Snapshot.clear();
+    --JumpSnapshotDepth;
     for (const FDelegateHandle Handle : Dropped)
     {
         RemoveSectionJumpObserver(Handle);
