@@ -667,6 +667,15 @@ TEST_F(UseActionPointRunTest, UsingAPointAgainAndAgainAllocatesNothingFromTheThi
     {
         Player->SetActorLocation(FVector(1.0e6, 0.0, 100.0));
     }
+    // The movement's steps run on workers; on a loaded machine the game thread takes one itself, and a thread's first
+    // collision queries make its query room. Made here for this thread, so that the rounds count only the use.
+    {
+        const FCollisionShape Capsule = FCollisionShape::MakeCapsule(30.0f, 90.0f);
+        FHitResult Hit;
+        World()->SweepSingleByChannel(Hit, FVector(0, 0, 100), FVector(0, 0, -100), FQuat::Identity(), ECollisionChannel::ECC_Pawn, Capsule);
+        std::vector<FOverlapResult> Overlaps;
+        World()->OverlapMultiByChannel(Overlaps, FVector(0, 0, 100), FQuat::Identity(), ECollisionChannel::ECC_Pawn, Capsule);
+    }
     const size_t OwnMeshes = Npc->GetComponents<UStaticMeshComponent>().size();
     constexpr int32 Rounds = 6;
     EBTNodeResult Results[Rounds] = {};
