@@ -112,7 +112,7 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
         Board->InitializeBlackboard(*Asset.BlackboardAsset);
     }
     // A node of a tree stopped during this update may still use the room (as its retired block).
-    const bool bTaskRoomFree = !Flags.bSearching && !Flags.bUpdating;
+    const bool bTaskRoomFree = !MemoryMayBeInUse();
     RetireTreeMemory();
     TreeMemory = LayOutTreeMemory(Asset, TreeInstances, bTaskRoomFree);
     RunningTree = &Asset;
@@ -303,7 +303,7 @@ void UBehaviorTreeComponent::RetireTreeMemory()
 {
     // A node of the stopped tree may still be inside its own call (a task that stopped the tree): its block goes at
     // the end of the update.
-    if (Flags.bSearching || Flags.bUpdating)
+    if (MemoryMayBeInUse())
     {
         RetiredTreeMemory.push_back(std::move(TreeMemory));
         for (FSubtreeMemory& Subtree : SubtreeMemory)

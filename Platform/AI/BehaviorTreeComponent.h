@@ -219,6 +219,8 @@ private:
     std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseTaskRoom);
     void ReleaseTreeMemory();
     void RetireTreeMemory();
+    // A node of the running tree may be inside its own call: memory it holds (its block, the task room) must stay.
+    bool MemoryMayBeInUse() const { return Flags.bSearching || Flags.bUpdating; }
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
     void ProcessPendingRounds();

@@ -800,11 +800,6 @@ void FStateTreeExecutionContext::TakeSomeDueEvents()
     std::vector<FStateTreeEvent>& Queue = InstanceData.EventQueue;
     std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
     Events.clear();
-    if (std::all_of(Queue.begin(), Queue.end(), [](const FStateTreeEvent& Event) { return Event.Delay <= 0.0f; }))
-    {
-        Queue.swap(Events); // both keep their room
-        return;
-    }
     size_t Kept = 0;
     for (size_t I = 0; I < Queue.size(); ++I)
     {

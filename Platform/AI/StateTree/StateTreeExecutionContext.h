@@ -306,7 +306,7 @@ private:
         }
         TakeSomeDueEvents();
     }
-    // The same when some wait, or this tick's list holds events.
+    // The same when some wait, or this tick's list holds events: due ones move one by one.
     void TakeSomeDueEvents();
     // The first transition of the active state that fires and whose conditions pass; none, for a completed state,
     // ends the run with its result.

@@ -465,7 +465,8 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Succeeded;
         }
-        EStatus Given = OwnFrame->LastChildStatus;
+        // The base hook hands on the last child's status; an override starts from Unset.
+        EStatus Given = OverridesHook(HookPreExecuteChild) ? EStatus::Unset : OwnFrame->LastChildStatus;
         const EAction Before =
             OverridesHook(HookPreExecuteChild) ? OnPreExecuteChild(Given, OwnFrame->LastChildStatus, Context, true) : EAction::Continue;
         if (Before == EAction::Return)

@@ -298,7 +298,8 @@ struct FOstraAILogicNode
             return &EndStep;
         }
         const FOstraAILogicComplexNode& Step = ChildSteps[First];
-        return Step.Node ? &Step : nullptr;
+        // A child replaced in place since the table was made is asked again.
+        return Step.Node && Step.Node == Children[First].GetPtr<FOstraAILogicNode>() ? &Step : nullptr;
     }
     // The table was made for this node and its children as they are.
     bool HasStepTable() const { return ChildStepsOwner == this && ChildStepsOf == Children.data() && ChildSteps.size() == Children.size(); }
