@@ -9,7 +9,7 @@
 
 class UOstraSpatialLayer;
 class UOstraSpatialSystemConfig;
-struct FGameplayTag;
+class FGameplayTag;
 
 class FSpatialTestLayers
 {

@@ -12,8 +12,8 @@ class AQuillstoneAIControllerBase;
 class AQuillstoneCharacterBase;
 class UOstraAIStub;
 class UWorld;
-struct FGameplayTag;
-struct FGameplayTagContainer;
+class FGameplayTag;
+class FGameplayTagContainer;
 struct FActorReference;
 struct FOstraAIEvent;
 

@@ -20,7 +20,7 @@
 class AActor;
 class APawn;
 class AOstraFormationMoveLocation;
-struct FGameplayTag;
+class FGameplayTag;
 class UDataTable;
 class UOstraFormationDataDefinition;
 class UOstraFormationDefinition;

@@ -14,7 +14,7 @@ class AActor;
 class IOstraSpatialElementProxyInterface;
 class UObject;
 class UOstraSpatialElementDefinition;
-struct FGameplayTagContainer;
+class FGameplayTagContainer;
 
 // What ties an element to one layer: the layer's position in the subsystem's layer list. Layers that place their
 // elements keep more (a derived record); the element owns its records.

@@ -7,7 +7,7 @@
 
 class AActor;
 class UOstraSpatialElementDefinition;
-struct FGameplayTagContainer;
+class FGameplayTagContainer;
 
 class UOstraSpatialElementProxyInterface : public UInterface
 {

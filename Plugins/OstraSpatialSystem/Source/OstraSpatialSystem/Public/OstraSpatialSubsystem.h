@@ -31,8 +31,8 @@ class APlayerController;
 class UCanvas;
 class UOstraSpatialElementDefinition;
 class UOstraSpatialSystemConfig;
-struct FGameplayTag;
-struct FGameplayTagContainer;
+class FGameplayTag;
+class FGameplayTagContainer;
 
 class UOstraSpatialSubsystem : public UTickableWorldSubsystem
 {

@@ -12,7 +12,7 @@ class FStreamableHandle;
 class UCommonActivatableWidget;
 class UDialogDescriptor;
 class UFadeOverlay;
-struct FGameplayTag;
+class FGameplayTag;
 
 // The stage a layer push reports: Aborted (no widget), Created (the widget exists, before its layer activates it),
 // Pushed (the push is over; the widget, or null when the layer or the class was missing).

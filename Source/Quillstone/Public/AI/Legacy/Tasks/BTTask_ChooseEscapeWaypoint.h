@@ -10,7 +10,7 @@
 
 class UQuestActorObserver;
 class UQuestComponent;
-struct FGameplayTag;
+class FGameplayTag;
 
 class UBTTask_ChooseEscapeWaypoint : public UBTTaskNode
 {
