@@ -7,6 +7,7 @@
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "Framework/Actor.h"
+#include "Framework/Pawn.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 

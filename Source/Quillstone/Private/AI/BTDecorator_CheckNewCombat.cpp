@@ -2,6 +2,7 @@
 
 #include "Abilities/AbilitySystemComponent.h"
 #include "Abilities/AbilitySystemInterface.h"
+#include "Framework/Pawn.h"
 #include "Object/ClassRegistration.h"
 #include "OstraAIStub.h"
 

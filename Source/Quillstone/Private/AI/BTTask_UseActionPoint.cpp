@@ -14,6 +14,7 @@
 #include "Characters/HumanoidNPCBase.h"
 #include "Characters/QuillstoneCharacterBase.h"
 #include "Characters/QuillstoneCharacterMovement.h"
+#include "CommunityController.h"
 #include "Definitions/VantrelNPCDefinition.h"
 #include "Framework/Character.h"
 #include "Framework/World.h"

@@ -1,4 +1,5 @@
 #include "Population/VantrelPopulationArea.h"
+#include "ActorStub.h"
 #include "CommunityRow.h"
 #include "CommunitySystemInterface.h"
 #include "Content/DataTable.h"

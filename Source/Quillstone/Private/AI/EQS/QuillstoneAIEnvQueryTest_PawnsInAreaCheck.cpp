@@ -6,6 +6,7 @@
 #include "OstraAISubsystem.h"
 
 #include "AI/EnvironmentQuery/EnvQueryInstance.h"
+#include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 

@@ -1,6 +1,7 @@
 #include "AI/EQS/QuillstoneAIUEnvQueryTest_IsUnderRoof.h"
 
 #include "AI/EnvironmentQuery/EnvQueryInstance.h"
+#include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 
