@@ -98,7 +98,10 @@ void UDemoAgentsSubsystem::AssignAgents(UWorld& World)
         {
             PlayerStubComponent->SetStub(Player);
         }
+        // The population may have registered the stub before its pawn came (a loaded game's world does): the pawn
+        // being ready initialises it then.
         Player->OnRegistered({});
+        Player->OnPawnReady();
     }
     const FString Definition = FConfigCache::Get().GetString(Section, "AIDefinition", "Game").value_or(FString());
     uint32 NextId = FirstDemoAgentId;

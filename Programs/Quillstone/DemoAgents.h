@@ -2,10 +2,11 @@
 // Demo content of the executable until the population places the demo's NPCs: on the maps that the game configuration
 // names ("+Maps=" under [/Script/QuillstoneGame.DemoAgentsSubsystem]) every placed NPC with a combat component gets an
 // AI agent of the demo AI definition with its definition's reactions, as the population gives its spawned NPCs. The
-// agent's own AI does the rest (its reactions start its fight, its tree draws its weapon and plays its death). Every
-// change of an agent's sensed and hostile sets is printed ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"), and
-// every action's start and end ("AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started", "... finished").
-// The player's stub takes the player's pawn there.
+// agent's own AI does the rest (its reactions start its fight, its tree draws its weapon and plays its death). The
+// members of a community are the population's own agents and are left to it. Every change of an agent's sensed and
+// hostile sets is printed ("AI: DemoEnemy senses QuillstonePlayerCharacter_0"), and every action's start and end
+// ("AI action: DemoEnemy OstraAI.Action.Generic.DrawWeapon started", "... finished"). The player's stub takes the
+// player's pawn there, until the game binds them itself.
 #include "CommunityRow.h"
 #include "Framework/Subsystems.h"
 #include "VantrelAIStubEquipmentProxy.h"

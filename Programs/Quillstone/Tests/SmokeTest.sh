@@ -521,10 +521,19 @@ grep -qF "Crowd controller QuillstoneCrowdController started by ActorStubSystemI
 grep -qF "Ran 120 frames" <<<"$out" || fail "the crowd run did not end: $out"
 ! grep -qE "Error:|\[ConsoleVariables\]" <<<"$out" || fail "the crowd run reported an error or a skipped variable: $out"
 
-# The community demo's smith is an AI agent with a board: its use of an action point keeps its state there, printed
-# at each change. It steps in to the forge with the bundled entry montage (entering), works there, is called away to
-# bed at night (aborted), steps in to its bed the same way and sleeps.
-out=$("$GAME" /Game/Maps/CommunityDemo -frames=900 -skiptime=12 -skipat=8 -savedir="$SAVED" 2>&1) || fail "community run exited $?: $out"
+# The community demo's members are AI agents: each registers when the population reports its stub, initialises once
+# its pawn is spawned, senses the others, and is let go at the end of the run. The smith's use of an action point
+# keeps its state on its board, printed at each change. It steps in to the forge with the bundled entry montage
+# (entering), works there, is called away to bed at night (aborted), steps in to its bed the same way and sleeps.
+out=$("$GAME" /Game/Maps/CommunityDemo -frames=900 -skiptime=12 -skipat=8 -savedir="$AGENTS_SAVED" 2>&1) || fail "community run exited $?: $out"
+for member in Smith_3 Guard_5; do
+  lines=$(grep -oE "AIStub [A-Za-z]+: ${member}\$|Population spawn: stub [0-9]+ \(${member}\)" <<<"$out" | tr '\n' ';')
+  want="AIStub Registered: $member;Population spawn: stub ${member#*_} ($member);AIStub Initialized: $member;"
+  want+="AIStub Deinitialized: $member;AIStub Unregistered: $member;"
+  [ "$lines" = "$want" ] || fail "the community member $member's agent went '$lines': $out"
+done
+grep -qF "AI: Smith_3 senses Guard_5" <<<"$out" || fail "the smith's agent sensed nothing: $out"
+grep -qF "AIStubs: R:0 S:3 / 3" <<<"$out" || fail "the community's agents and the player's were not all initialised: $out"
 points=$(grep -oE "AI action point: Smith_[0-9]+ .*" <<<"$out" | sed -E 's/Smith_[0-9]+/Smith/' | tr '\n' ';')
 [ "$points" = "AI action point: Smith entering, montage AM_DemoStepToAnvil;AI action point: Smith using, montage AM_DemoSmithing;AI action point: Smith aborted;AI action point: Smith entering, montage AM_DemoStepToAnvil;AI action point: Smith using, montage AM_DemoSleeping;" ] \
   || fail "the smith's action-point record went '$points': $out"
