@@ -46,10 +46,44 @@ inline bool UBehaviorTreeComponent::PassesDecorators(const UBTNode& Node) { retu
 
 inline void UBehaviorTreeComponent::NotifyChildDone(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
 {
-    if (ChildIndex >= 0 && ChildIndex < int32(Parent.Children.size()) && !Parent.Children[size_t(ChildIndex)]->Decorators.empty())
+    if (IsGuarded(Parent, ChildIndex))
     {
         NotifyChildDecorators(Parent, ChildIndex, Result);
     }
+}
+
+inline bool UBehaviorTreeComponent::IsGuarded(const UBTCompositeNode& Parent, int32 ChildIndex)
+{
+    return ChildIndex >= 0 && ChildIndex < int32(Parent.Children.size()) && !Parent.Children[size_t(ChildIndex)]->Decorators.empty();
+}
+
+inline bool UBehaviorTreeComponent::LeavesQuietly(const FContinuation& From) const
+{
+    if (int32(Frames.size()) != From.Depth + 1 || !ActiveSubtrees.empty() || (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= From.Depth))
+    {
+        return false;
+    }
+    const FFrame& Frame = Frames.back();
+    return Frame.ChildIndex == INDEX_NONE || !IsGuarded(*Frame.Composite, Frame.ChildIndex);
+}
+
+// Most children have no services and no guards, nor guarded children before them: entering one makes nothing
+// relevant and tells nobody.
+inline bool UBehaviorTreeComponent::EntersFreely(const UBTCompositeNode& Composite, int32 Next)
+{
+    const UBTNode& Child = *Composite.Children[size_t(Next)];
+    if (!Child.Decorators.empty() || !Child.Services.empty())
+    {
+        return false;
+    }
+    for (int32 Earlier = 0; Earlier < Next; ++Earlier)
+    {
+        if (!Composite.Children[size_t(Earlier)]->Decorators.empty())
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
@@ -71,9 +105,6 @@ inline void UBehaviorTreeComponent::FinishSubtreesBelow(int32 Depth, EBTNodeResu
 UBehaviorTreeComponent::UBehaviorTreeComponent()
 {
     PrimaryComponentTick.bCanEverTick = true;
-    // The update's line: the flags, the tick entry and count, the task room, the active task and its memory, and
-    // the first relevant entry.
-    static_assert(sizeof(FUpdateFlags) + 2 * sizeof(uint16) + sizeof(TaskRoom) + 2 * sizeof(void*) + sizeof(FRelevantNode) == 64);
 }
 
 UBehaviorTreeComponent::~UBehaviorTreeComponent()
@@ -117,7 +148,7 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
     TreeMemory = LayOutTreeMemory(Asset, TreeInstances, bTaskRoomFree);
     RunningTree = &Asset;
     Flags.bTreeActive = true;
-    Frames.push_back({Asset.RootNode, INDEX_NONE});
+    Frames.push_back({Asset.RootNode, &FindOrAdd(*Asset.RootNode), INDEX_NONE});
     for (UBTService* Service : Asset.RootNode->Services)
     {
         if (Service)
@@ -183,7 +214,7 @@ void UBehaviorTreeComponent::StopTree()
             OnTaskFinished(Running, EBTNodeResult::Aborted);
         }
     }
-    ActiveTask = nullptr;
+    ClearActiveTask();
     FinishSubtreesBelow(0, EBTNodeResult::Aborted);
     DeactivateFrom(-1);
     Frames.clear();
@@ -206,7 +237,8 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
     static_assert(alignof(FNodeInstance) <= Alignment);
     const auto& Nodes = Asset.GetAllNodes();
     std::vector<FNodeInstance*> Placed(Nodes.size());
-    std::vector<uint8*> InRoom(Nodes.size());
+    // Where each task in the room has its memory (null: in the block); a subtree's layout keeps the room unused.
+    std::vector<uint8*> InRoom(bUseTaskRoom ? Nodes.size() : 0);
     uint8* RoomFree = TaskRoom;
     if (bUseTaskRoom)
     {
@@ -228,7 +260,7 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
                 RoomFree = At + Size;
             }
         }
-        Total += (Placed[Index] ? 0 : Rounded(sizeof(FNodeInstance))) + (InRoom[Index] ? 0 : Rounded(Size));
+        Total += (Placed[Index] ? 0 : Rounded(sizeof(FNodeInstance))) + (bUseTaskRoom && InRoom[Index] ? 0 : Rounded(Size));
     }
     std::unique_ptr<uint8[]> Block(Total ? new uint8[Total]() : nullptr);
     uint8* Free = Block.get();
@@ -250,7 +282,7 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
         }
         Instance->OwnedMemory.reset();
         Instance->bInTree = true;
-        if (InRoom[Index])
+        if (bUseTaskRoom && InRoom[Index])
         {
             Instance->Memory = InRoom[Index];
         }
@@ -383,12 +415,12 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
             Count = RelevantCount;
         }
     }
-    if (const UBTTaskNode* Task = ActiveTask; Task && Task->bNotifyTick) [[likely]]
+    if (UBTTaskNode* Task = TickingTask) [[likely]]
     {
 #ifndef NDEBUG
-        QS_CHECK(IsTaskRunning(*Task));
+        QS_CHECK(Task == ActiveTask && IsTaskRunning(*Task));
 #endif
-        const_cast<UBTTaskNode&>(*Task).TickTask(*this, ActiveTaskMemory, DeltaSeconds);
+        Task->TickTask(*this, ActiveTaskMemory, DeltaSeconds);
     }
 }
 
@@ -469,11 +501,10 @@ void UBehaviorTreeComponent::ProcessPendingExecution()
     {
         return;
     }
-    ProcessPendingRounds();
-    Flags.bExecutionPending = PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
+    Flags.bExecutionPending = ProcessPendingRounds();
 }
 
-void UBehaviorTreeComponent::ProcessPendingRounds()
+bool UBehaviorTreeComponent::ProcessPendingRounds()
 {
     // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
     for (int32 Round = 0; Round < 16; ++Round)
@@ -487,7 +518,7 @@ void UBehaviorTreeComponent::ProcessPendingRounds()
         }
         if (bAbortPending)
         {
-            return;
+            break;
         }
         if (!PendingAbortRequests.empty())
         {
@@ -502,8 +533,10 @@ void UBehaviorTreeComponent::ProcessPendingRounds()
             AbortBranchAndContinue({0, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE});
             continue;
         }
-        return;
+        // No continuation and no request waits.
+        return bRestartPending;
     }
+    return PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
 }
 
 void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
@@ -517,16 +550,34 @@ void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
     }
 }
 
-void UBehaviorTreeComponent::Search(FContinuation From)
+inline EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task, FNodeInstance& Instance)
 {
-    ActiveTask = nullptr;
-    Flags.bSearching = true;
+    if (Instance.bRunning)
+    {
+        return EBTNodeResult::InProgress;
+    }
+    Instance.bRunning = true;
+    Instance.bHasResult = false;
     const uint32 Generation = RunGeneration;
-    int32 Depth = From.Depth;
-    int32 LastChild = From.LastChild;
-    EBTNodeResult LastResult = From.LastResult;
-    // The branch left: the running children of the deeper frames end Aborted, innermost first; the frame's own
-    // running child ends with the continuation's result when it is the one that finished, else Aborted.
+    const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory);
+    // A task may have finished latently inside its own execute, or stopped the tree that ran it: instances go only
+    // with a run, so within the same run the instance is still the task's.
+    if (Result != EBTNodeResult::InProgress)
+    {
+        if (const FNodeInstance* After = Generation == RunGeneration ? &Instance : Find(Task); After && After->bRunning)
+        {
+            OnTaskFinished(Task, Result);
+        }
+    }
+    return Result;
+}
+
+// What leaving the branch below From's frame tells: the running children of the deeper frames end Aborted,
+// innermost first; the frame's own running child ends with the continuation's result when it is the one that
+// finished (whose guards may change LastResult), else Aborted; then the deeper frames, their subtrees and the nodes
+// they made relevant go.
+void UBehaviorTreeComponent::LeaveBranch(const FContinuation& From, EBTNodeResult& LastResult)
+{
     for (int32 Level = int32(Frames.size()) - 1; Level >= From.Depth; --Level)
     {
         const FFrame& Left = Frames[size_t(Level)];
@@ -550,6 +601,66 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     }
     FinishSubtreesBelow(From.Depth, EBTNodeResult::Aborted);
     DeactivateFrom(From.Depth);
+}
+
+// The guards of the child at Next and of the children before it, and its services: whether it may be entered.
+bool UBehaviorTreeComponent::EnterGuardedChild(const UBTCompositeNode& Composite, int32 Next, int32 Depth, int32 LastChild)
+{
+    UBTNode& Child = *Composite.Children[size_t(Next)];
+    // The guards of the children before this one that may abort it watch while it runs.
+    for (int32 Earlier = 0; Earlier < Next; ++Earlier)
+    {
+        for (UBTDecorator* Decorator : Composite.Children[size_t(Earlier)]->Decorators)
+        {
+            if (Decorator && (Decorator->FlowAbortMode == EBTFlowAbortMode::LowerPriority || Decorator->FlowAbortMode == EBTFlowAbortMode::Both))
+            {
+                ActivateAuxiliary(*Decorator, Depth);
+            }
+        }
+    }
+    if (!PassesDecorators(Child))
+    {
+        return false;
+    }
+    for (UBTDecorator* Decorator : Child.Decorators)
+    {
+        if (Decorator)
+        {
+            ActivateAuxiliary(*Decorator, Depth);
+        }
+    }
+    for (UBTService* Service : Child.Services)
+    {
+        if (Service)
+        {
+            ActivateAuxiliary(*Service, Depth);
+        }
+    }
+    FBehaviorTreeSearchData SearchData(*this, LastChild);
+    for (UBTDecorator* Decorator : Child.Decorators)
+    {
+        if (Decorator && Decorator->bNotifyActivation)
+        {
+            Decorator->OnNodeActivation(SearchData);
+        }
+    }
+    return true;
+}
+
+void UBehaviorTreeComponent::Search(FContinuation From)
+{
+    ClearActiveTask();
+    Flags.bSearching = true;
+    const uint32 Generation = RunGeneration;
+    int32 Depth = From.Depth;
+    int32 LastChild = From.LastChild;
+    EBTNodeResult LastResult = From.LastResult;
+    // Most changes of the run leave only the frame's own running child, unguarded, with nothing relevant at its
+    // depth: nobody to tell.
+    if (!LeavesQuietly(From)) [[unlikely]]
+    {
+        LeaveBranch(From, LastResult);
+    }
     int32 Forced = From.ForcedChild;
     // Bounded: a tree whose every branch finishes at once comes back to its root, and goes on at the next update.
     for (int32 Step = 0; Step < 4096; ++Step)
@@ -560,7 +671,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         Forced = INDEX_NONE;
         if (Next == INDEX_NONE)
         {
-            const int8 Override = UBTCompositeNode::TakeChildOverride(FindOrAdd(Composite).Memory);
+            const int8 Override = UBTCompositeNode::TakeChildOverride(Frame.Instance->Memory);
             Next = Override != INDEX_NONE ? Override : Composite.GetNextChild(LastChild, LastResult);
         }
         DeactivateFrom(Depth);
@@ -584,48 +695,15 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         Frame.ChildIndex = Next;
         UBTNode& Child = *Composite.Children[size_t(Next)];
-        // The guards of the children before this one that may abort it watch while it runs.
-        for (int32 Earlier = 0; Earlier < Next; ++Earlier)
-        {
-            for (UBTDecorator* Decorator : Composite.Children[size_t(Earlier)]->Decorators)
-            {
-                if (Decorator && (Decorator->FlowAbortMode == EBTFlowAbortMode::LowerPriority || Decorator->FlowAbortMode == EBTFlowAbortMode::Both))
-                {
-                    ActivateAuxiliary(*Decorator, Depth);
-                }
-            }
-        }
-        if (!PassesDecorators(Child))
+        if (!EntersFreely(Composite, Next) && !EnterGuardedChild(Composite, Next, Depth, LastChild)) [[unlikely]]
         {
             LastChild = Next;
             LastResult = EBTNodeResult::Failed;
             continue;
         }
-        for (UBTDecorator* Decorator : Child.Decorators)
-        {
-            if (Decorator)
-            {
-                ActivateAuxiliary(*Decorator, Depth);
-            }
-        }
-        for (UBTService* Service : Child.Services)
-        {
-            if (Service)
-            {
-                ActivateAuxiliary(*Service, Depth);
-            }
-        }
-        FBehaviorTreeSearchData SearchData(*this, LastChild);
-        for (UBTDecorator* Decorator : Child.Decorators)
-        {
-            if (Decorator && Decorator->bNotifyActivation)
-            {
-                Decorator->OnNodeActivation(SearchData);
-            }
-        }
         if (Child.IsComposite())
         {
-            Frames.push_back({static_cast<const UBTCompositeNode*>(&Child), INDEX_NONE});
+            Frames.push_back({static_cast<const UBTCompositeNode*>(&Child), &FindOrAdd(Child), INDEX_NONE});
             ++Depth;
             LastChild = INDEX_NONE;
             LastResult = EBTNodeResult::Failed;
@@ -645,7 +723,9 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         auto* Task = const_cast<UBTTaskNode*>(TaskInstance->Task);
         ActiveTask = Task;
+        TickingTask = Task->bNotifyTick ? Task : nullptr;
         ActiveTaskMemory = TaskInstance->Memory;
+        ActiveInstance = TaskInstance;
         FinishedDuringExecute.reset();
         EnteringSubtree = nullptr;
         const EBTNodeResult Result = ExecuteTask(*Task, *TaskInstance);
@@ -661,7 +741,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         {
             if (EnterSubtreeInRun(*Task, Depth))
             {
-                ActiveTask = nullptr;
+                ClearActiveTask();
                 ++Depth;
                 LastChild = INDEX_NONE;
                 LastResult = EBTNodeResult::Failed;
@@ -679,10 +759,10 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         LastChild = Next;
         LastResult = FinishedDuringExecute ? *FinishedDuringExecute : Result;
         FinishedDuringExecute.reset();
-        ActiveTask = nullptr;
+        ClearActiveTask();
         NotifyChildDone(Composite, Next, LastResult);
     }
-    ActiveTask = nullptr;
+    ClearActiveTask();
     Flags.bSearching = false;
 }
 
@@ -880,7 +960,7 @@ bool UBehaviorTreeComponent::EnterSubtreeInRun(const UBTTaskNode& Task, int32 Pa
         return false;
     }
     Entered->RootDepth = int32(Frames.size());
-    Frames.push_back({Tree->RootNode, INDEX_NONE});
+    Frames.push_back({Tree->RootNode, &FindOrAdd(*Tree->RootNode), INDEX_NONE});
     for (UBTService* Service : Tree->RootNode->Services)
     {
         if (Service)
@@ -1041,14 +1121,9 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
     }
 }
 
-void UBehaviorTreeComponent::SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8*, float Seconds)
+void UBehaviorTreeComponent::SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node, float Seconds)
 {
-    // Most often asked by the node the update ticks.
-    if (TickingEntry < RelevantCount && RelevantAt(TickingEntry).Node == &Node)
-    {
-        RelevantAt(TickingEntry).TickState.NextTickRemaining = Seconds;
-    }
-    else if (FRelevantNode* Entry = FindRelevant(Node))
+    if (FRelevantNode* Entry = FindRelevant(Node))
     {
         Entry->TickState.NextTickRemaining = Seconds;
     }
@@ -1070,28 +1145,6 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
 }
 
 EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task) { return ExecuteTask(Task, FindOrAdd(Task)); }
-
-EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task, FNodeInstance& Instance)
-{
-    if (Instance.bRunning)
-    {
-        return EBTNodeResult::InProgress;
-    }
-    Instance.bRunning = true;
-    Instance.bHasResult = false;
-    const uint32 Generation = RunGeneration;
-    const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory);
-    // A task may have finished latently inside its own execute, or stopped the tree that ran it: instances go only
-    // with a run, so within the same run the instance is still the task's.
-    if (Result != EBTNodeResult::InProgress)
-    {
-        if (const FNodeInstance* After = Generation == RunGeneration ? &Instance : Find(Task); After && After->bRunning)
-        {
-            OnTaskFinished(Task, Result);
-        }
-    }
-    return Result;
-}
 
 EBTNodeResult UBehaviorTreeComponent::AbortTask(UBTTaskNode& Task)
 {
@@ -1138,7 +1191,8 @@ std::optional<EBTNodeResult> UBehaviorTreeComponent::GetTaskResult(const UBTTask
 
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
 {
-    FNodeInstance* Instance = Find(Task);
+    // Most often the tree's active task, whose instance is at hand.
+    FNodeInstance* Instance = &Task == ActiveTask ? ActiveInstance : Find(Task);
     // Only a running task finishes, once.
     if (!Instance || !Instance->bRunning)
     {
@@ -1163,7 +1217,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     {
         // The switch away from it goes on at the next update.
         bAbortPending = false;
-        ActiveTask = nullptr;
+        ClearActiveTask();
         return;
     }
     if (Flags.bSearching)
@@ -1172,7 +1226,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
         FinishedDuringExecute = Result;
         return;
     }
-    ActiveTask = nullptr;
+    ClearActiveTask();
     if (!PendingContinuation)
     {
         PendingContinuation = FContinuation{int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE};

@@ -32,9 +32,11 @@
 #include "Tags/GameplayTagContainer.h"
 
 #include <bit>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +50,65 @@ class UBTNode;
 class UBTTaskNode;
 enum class EBTNodeResult : uint8;
 
-class UBehaviorTreeComponent : public UBrainComponent
+// What the behaviour-tree component's update between searches reads, in one line of its own: the flags, the ticking
+// task and its memory, and the first relevant node (the others follow). A part of the component, apart so that its
+// layout can be checked.
+struct alignas(64) FBehaviorTreeUpdateLine
+{
+    // The time a node with intervals waits for, and the time gathered since its last tick.
+    struct FTickState
+    {
+        float NextTickRemaining = 0.0f;
+        float AccumulatedDelta = 0.0f;
+    };
+    // A node made relevant by the run: what the update reads of it.
+    struct FRelevantNode
+    {
+        UBTAuxiliaryNode* Node = nullptr;
+        uint8* Memory = nullptr;
+        FTickState TickState;
+    };
+    struct FUpdateFlags
+    {
+        bool bTreeActive = false;
+        // The brain is paused: kept with the flags, so that the update reads no line of the bases.
+        bool bLogicPaused = false;
+        bool bSearchFromRootPending = false;
+        // A continuation, an abort request or a restart may wait: set with each, worked out again after processing.
+        bool bExecutionPending = false;
+        // The root's branch finished in this update: the next search from the root waits for the next update.
+        // Cleared as the update ends (only an update reads it).
+        bool bRootFinishedThisUpdate = false;
+        // RetiredTreeMemory holds blocks to let go of at the end of the update.
+        bool bMemoryRetired = false;
+        bool bUpdating = false;
+        bool bSearching = false;
+    };
+
+    FUpdateFlags Flags;
+    // The entry of the node whose interval tick ran last, which then asks for its next time (NoEntry: none): in
+    // the line, as the tick writes it; checked against the node, as the tick may change the list.
+    static constexpr uint16 NoEntry = 0xFFFF;
+    uint16 TickingEntry = NoEntry;
+    // The relevant nodes: the first InlineRelevant inside the component (the first ending the line), the others in
+    // RelevantOverflow.
+    static constexpr uint32 InlineRelevant = 4;
+    uint16 RelevantCount = 0;
+    // The memory of the root tree's first small tasks, laid out here while it lasts, so that the update reads the
+    // running task's memory with its own line.
+    alignas(4) uint8 TaskRoom[12];
+    // The active task when it ticks (its bNotifyTick as it starts), else null: set and cleared with the active task
+    // (every finish of it clears both), so that the update reads neither the task's flags nor its instance.
+    UBTTaskNode* TickingTask = nullptr;
+    // The active task's memory, set with it: read only while the task ticks (stopping clears the task before the
+    // memory goes).
+    uint8* ActiveTaskMemory = nullptr;
+    FRelevantNode RelevantInline[InlineRelevant];
+};
+static_assert(std::is_standard_layout_v<FBehaviorTreeUpdateLine>);
+static_assert(offsetof(FBehaviorTreeUpdateLine, RelevantInline) + sizeof(FBehaviorTreeUpdateLine::FRelevantNode) == 64, "the first relevant entry ends the line");
+
+class UBehaviorTreeComponent : public UBrainComponent, private FBehaviorTreeUpdateLine
 {
     QS_CLASS(UBehaviorTreeComponent, UBrainComponent)
 public:
@@ -122,19 +182,25 @@ public:
     void EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree);
 
     // Called through the nodes.
-    void SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8* NodeMemory, float Seconds);
+    void SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8* NodeMemory, float Seconds)
+    {
+        // Most often asked by the node the update ticks.
+        if (TickingEntry < RelevantCount && RelevantAt(TickingEntry).Node == &Node)
+        {
+            RelevantAt(TickingEntry).TickState.NextTickRemaining = Seconds;
+            return;
+        }
+        SetNextTickTimeOfOther(Node, Seconds);
+    }
     void RequestExecution(const UBTDecorator& RequestedBy);
     void OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result);
     // Every re-search asked for since creation, oldest first.
     const std::vector<const UBTDecorator*>& GetExecutionRequests() const { return ExecutionRequests; }
 
 private:
-    // The time a node with intervals waits for, and the time gathered since its last tick.
-    struct FTickState
-    {
-        float NextTickRemaining = 0.0f;
-        float AccumulatedDelta = 0.0f;
-    };
+    // The run's flags, not the object's.
+    using FBehaviorTreeUpdateLine::Flags;
+
     struct FNodeInstance
     {
         const UBTNode* Node = nullptr;
@@ -180,18 +246,14 @@ private:
     struct FFrame
     {
         const UBTCompositeNode* Composite = nullptr;
+        // The composite's instance (which lives as long as the run).
+        FNodeInstance* Instance = nullptr;
         int32 ChildIndex = INDEX_NONE;
     };
     // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's):
     // what the update reads of it (FRelevantNode, inside the component) and the rest (FActiveAuxiliary), side by
     // side in two lists of one order. The node is its instance's (instances go only when the tree stops, after
     // every node has ceased).
-    struct FRelevantNode
-    {
-        UBTAuxiliaryNode* Node = nullptr;
-        uint8* Memory = nullptr;
-        FTickState TickState;
-    };
     struct FActiveAuxiliary
     {
         FNodeInstance* Instance = nullptr;
@@ -201,6 +263,8 @@ private:
     };
     FRelevantNode& RelevantAt(uint32 Index) { return Index < InlineRelevant ? RelevantInline[Index] : RelevantOverflow[Index - InlineRelevant]; }
     FRelevantNode* FindRelevant(const UBTAuxiliaryNode& Node);
+    // SetNextTickTime for a node that is not ticking now.
+    void SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node, float Seconds);
     // TickAuxiliary for a listed node that asked for ticks: whether it ticked.
     bool TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index);
     void AddRelevant(const FRelevantNode& Entry);
@@ -223,8 +287,18 @@ private:
     bool MemoryMayBeInUse() const { return Flags.bSearching || Flags.bUpdating; }
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
-    void ProcessPendingRounds();
+    // Whether work still waits afterwards.
+    bool ProcessPendingRounds();
     void Search(FContinuation From);
+    // Whether leaving the branch below From's frame tells nobody anything, and the leaving itself.
+    bool LeavesQuietly(const FContinuation& From) const;
+    void LeaveBranch(const FContinuation& From, EBTNodeResult& LastResult);
+    // Whether entering the child at Next makes nothing relevant and asks no guard, and the entering otherwise:
+    // whether its guards let it in.
+    static bool EntersFreely(const UBTCompositeNode& Composite, int32 Next);
+    bool EnterGuardedChild(const UBTCompositeNode& Composite, int32 Next, int32 Depth, int32 LastChild);
+    // The child at ChildIndex has decorators.
+    static bool IsGuarded(const UBTCompositeNode& Parent, int32 ChildIndex);
     bool PassesDecorators(const UBTNode& Node);
     bool PassesEveryDecorator(const UBTNode& Node);
     // The child branch ended: its decorators may change the result (bNotifyProcessed), then hear of it
@@ -246,24 +320,6 @@ private:
     // The root tree or a subtree the run has entered.
     bool IsTreeInRun(const UBehaviorTree* Tree) const;
 
-    // What an update between searches reads, in one line of its own: the flags, the active task and the first
-    // relevant node (the others follow).
-    struct FUpdateFlags
-    {
-        bool bTreeActive = false;
-        // The brain is paused: kept with the flags, so that the update reads no line of the bases.
-        bool bLogicPaused = false;
-        bool bSearchFromRootPending = false;
-        // A continuation, an abort request or a restart may wait: set with each, worked out again after processing.
-        bool bExecutionPending = false;
-        // The root's branch finished in this update: the next search from the root waits for the next update.
-        // Cleared as the update ends (only an update reads it).
-        bool bRootFinishedThisUpdate = false;
-        // RetiredTreeMemory holds blocks to let go of at the end of the update.
-        bool bMemoryRetired = false;
-        bool bUpdating = false;
-        bool bSearching = false;
-    };
     // The flags as one word, so that an update with nothing pending tests them once before its ticks and once after.
     uint64 FlagWord() const { return std::bit_cast<uint64>(Flags); }
     static constexpr uint64 RunningWord(bool bUpdating)
@@ -274,30 +330,20 @@ private:
         return std::bit_cast<uint64>(Running);
     }
     // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.
-    void UpdateWithPendingWork(float DeltaSeconds);
-    void FinishUpdate();
+    // Out of line, so that the steady update keeps its short frame.
+    [[gnu::noinline]] void UpdateWithPendingWork(float DeltaSeconds);
+    [[gnu::noinline]] void FinishUpdate();
     void TickRelevantAndActive(float DeltaSeconds);
+    void ClearActiveTask()
+    {
+        ActiveTask = nullptr;
+        TickingTask = nullptr;
+    }
 
-    alignas(64) FUpdateFlags Flags;
-    // The entry of the node whose interval tick ran last, which then asks for its next time (NoEntry: none): in
-    // the line, as the tick writes it; checked against the node, as the tick may change the list.
-    static constexpr uint16 NoEntry = 0xFFFF;
-    uint16 TickingEntry = NoEntry;
-    // The relevant nodes: the first InlineRelevant inside the component (the first ending the line), the others in
-    // RelevantOverflow.
-    static constexpr uint32 InlineRelevant = 4;
-    uint16 RelevantCount = 0;
-    // The memory of the root tree's first small tasks, laid out here while it lasts, so that the update reads the
-    // running task's memory with its own line.
-    alignas(4) uint8 TaskRoom[12];
+    // What a search reads besides the update's line, side by side.
+    // The task the tree runs, and its instance, set with it.
     const UBTTaskNode* ActiveTask = nullptr;
-    // The active task's memory, set with it, so that the update ticks the task without reading its instance: while
-    // ActiveTask is set between searches it runs (every finish of it clears ActiveTask). Read only while ActiveTask
-    // is set (stopping clears ActiveTask before the memory goes).
-    uint8* ActiveTaskMemory = nullptr;
-    FRelevantNode RelevantInline[InlineRelevant];
-
-    // What a search reads besides the line above, side by side.
+    FNodeInstance* ActiveInstance = nullptr;
     bool bRestartPending = false;
     bool bAbortPending = false;
     // The result of the active task when it finished inside its own execution.

@@ -247,6 +247,45 @@ TEST_F(BehaviorTreeRunTest, DecoratorsHearTheirBranchEnterAndEndAndMayTurnItsRes
     EXPECT_THAT(GCalls, ElementsAre("Work.abort", "Work.finished.aborted", "Watch.deactivated.aborted", "Watch.activated", "Work.execute"));
 }
 
+TEST_F(BehaviorTreeRunTest, AGuardOfAnEarlierChildWatchesEveryLaterChildAndAGuardedTaskHearsOfItsLatentEnd)
+{
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* First = Node<UBTRunTask>("First");
+    First->ExecuteResult = EBTNodeResult::Succeeded;
+    auto* Watch = Node<UBTRunCondition>("Watch");
+    Watch->FlowAbortMode = EBTFlowAbortMode::LowerPriority;
+    Watch->bNotifyDeactivation = true;
+    First->Decorators = {Watch};
+    auto* Middle = Node<UBTRunTask>("Middle");
+    auto* Inner = Node<UBTRunCondition>("Inner");
+    Inner->bNotifyDeactivation = true;
+    Middle->Decorators = {Inner};
+    auto* Last = Node<UBTRunTask>("Last");
+    auto* AfterLast = Node<UBTRunTask>("AfterLast");
+    Root->Children = {First, Middle, Last, AfterLast};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    GCalls.clear();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("First.execute", "First.finished.ok", "Watch.deactivated.ok", "Middle.execute"));
+    EXPECT_TRUE(Tree->IsRelevant(*Watch));
+    EXPECT_TRUE(Tree->IsRelevant(*Inner));
+
+    // Each latent finish moves on to the next child: the earlier child's guard keeps watching, the finished
+    // child's guard hears of its end and ceases.
+    GCalls.clear();
+    Middle->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Middle.finished.ok", "Inner.deactivated.ok", "Last.execute"));
+    EXPECT_TRUE(Tree->IsRelevant(*Watch));
+    EXPECT_FALSE(Tree->IsRelevant(*Inner));
+    GCalls.clear();
+    Last->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Last.finished.ok", "AfterLast.execute"));
+    EXPECT_TRUE(Tree->IsRelevant(*Watch));
+}
+
 TEST_F(BehaviorTreeRunTest, ATaskFinishingInsideItsOwnExecutionRunsOnceAndTheSearchGoesOn)
 {
     auto* Root = Node<UBTComposite_Sequence>("Root");
