@@ -250,21 +250,8 @@ public:
         {
             return FDelegateHandle();
         }
-        std::unique_ptr<FEntry> Entry;
-        if (Spare.empty())
-        {
-            Entry = std::make_unique<FEntry>();
-        }
-        else
-        {
-            Entry = std::move(Spare.back());
-            Spare.pop_back();
-            Entry->bRemoved = false;
-        }
-        Entry->Handle = FDelegateHandle::Generate();
-        Entry->Delegate = std::move(Delegate);
-        const FDelegateHandle Handle = Entry->Handle;
-        Entries.push_back(std::move(Entry));
+        const FDelegateHandle Handle = FDelegateHandle::Generate();
+        AddEntry(Handle, std::move(Delegate));
         return Handle;
     }
     template <typename F>
@@ -430,13 +417,33 @@ private:
         Entries.resize(Kept);
     }
 
+    // Takes a spare entry when there is one, so that adding and copying allocate nothing once warm.
+    template <typename D>
+    void AddEntry(FDelegateHandle Handle, D&& Delegate)
+    {
+        std::unique_ptr<FEntry> Entry;
+        if (Spare.empty())
+        {
+            Entry = std::make_unique<FEntry>();
+        }
+        else
+        {
+            Entry = std::move(Spare.back());
+            Spare.pop_back();
+            Entry->bRemoved = false;
+        }
+        Entry->Handle = Handle;
+        Entry->Delegate = std::forward<D>(Delegate);
+        Entries.push_back(std::move(Entry));
+    }
+
     void CopyFrom(const TMulticastDelegate& Other)
     {
         for (const auto& Entry : Other.Entries)
         {
             if (Entry && !Entry->bRemoved)
             {
-                Entries.push_back(std::make_unique<FEntry>(*Entry));
+                AddEntry(Entry->Handle, Entry->Delegate);
             }
         }
     }

@@ -240,3 +240,29 @@ TEST(MulticastDelegate, BindingsAddedAndRemovedAgainReuseTheirEntriesAndReleaseT
     EXPECT_TRUE(Event.Remove(Lasting));
     EXPECT_FALSE(Event.IsBound());
 }
+
+TEST(MulticastDelegate, ACopyAssignedAgainAndAgainKeepsTheHandlesAndReusesItsEntries)
+{
+    TMulticastDelegate<void(int)> Source;
+    std::vector<int> Calls;
+    Calls.reserve(16);
+    const FDelegateHandle First = Source.AddLambda([&Calls](int Value) { Calls.push_back(Value); });
+    Source.AddLambda([&Calls](int Value) { Calls.push_back(-Value); });
+    TMulticastDelegate<void(int)> Copy;
+    // The first copy makes the entries, the second keeps them as spares for the next.
+    Copy = Source;
+    Copy = Source;
+    {
+        const QSAllocationCounter::FScope Scope;
+        for (int Round = 0; Round < 3; ++Round)
+        {
+            Copy = Source;
+        }
+        EXPECT_EQ(Scope.ThisThread(), 0u);
+    }
+    EXPECT_EQ(Copy.Num(), 2);
+    Copy.Broadcast(3);
+    EXPECT_THAT(Calls, testing::ElementsAre(-3, 3));
+    EXPECT_TRUE(Copy.Remove(First)) << "the copy's binding has its source's handle";
+    EXPECT_EQ(Source.Num(), 2);
+}

@@ -42,6 +42,8 @@
 #include "OstraPooledNavModifierObstacleSubsystem.h"
 #include "OstraRoadsAgentInterface.h"
 #include "ServiceDoubles.h"
+#include "AllocationCounter.h"
+#include "OstraRoadsModule.h"
 
 #include <gmock/gmock.h>
 
@@ -101,7 +103,13 @@ public:
     {
         Variable->Set(std::to_string(Value));
     }
-    ~FScopedIntVariable() { Variable->Set(std::to_string(Previous)); }
+    // A console line outranks code: set back from the default, or a switch thrown from the console stays on for
+    // every later test.
+    ~FScopedIntVariable()
+    {
+        Variable->ResetToDefault();
+        Variable->Set(std::to_string(Previous));
+    }
     QS_NONCOPYABLE(FScopedIntVariable)
 
 private:
@@ -169,8 +177,14 @@ class HumanoidNPC : public FEngineTest
 protected:
     void SetUp() override
     {
-        FServiceDoubles::Install({UTestObstaclePool::StaticClass(), UTestNPCAI::StaticClass(), UDialogueTestCinematics::StaticClass()},
-                                 {UOstraPooledNavModifierObstacleSubsystem::StaticClass(), UOstraAISubsystem::StaticClass(), UCinematicSubsystem::StaticClass()});
+        std::vector<const UClass*> Doubles{UTestNPCAI::StaticClass(), UDialogueTestCinematics::StaticClass()};
+        std::vector<const UClass*> Replaced{UOstraAISubsystem::StaticClass(), UCinematicSubsystem::StaticClass()};
+        if (bRecordingPool)
+        {
+            Doubles.push_back(UTestObstaclePool::StaticClass());
+            Replaced.push_back(UOstraPooledNavModifierObstacleSubsystem::StaticClass());
+        }
+        FServiceDoubles::Install(std::move(Doubles), std::move(Replaced));
         FEngineTest::SetUp();
         Player = World()->SpawnActor<ACharacter>(nullptr, FTransform(FVector(0, 0, 5000)));
         World()->GetFirstPlayerController()->Possess(Player);
@@ -213,6 +227,8 @@ protected:
 
     ACharacter* Player = nullptr;
     AAIController* Controller = nullptr;
+    // The pool is the recording double, else the roads' own.
+    bool bRecordingPool = true;
 };
 
 TEST_F(HumanoidNPC, IsBuiltAsAQuestInteractableThatTurnsWithItsControllerAndHasTheBeltSlots)
@@ -360,6 +376,68 @@ TEST_F(HumanoidNPC, BorrowsAnObstacleWhileStandingNearThePlayerAndGivesItBackOnD
     EXPECT_EQ(NPC->GetPooledObstacle(), nullptr);
     EXPECT_EQ(NPC->GetStationaryTime(), 0.0f);
     EXPECT_EQ(NPC->GetObstacleCheckLocation(), FVector(0, 51, 0));
+}
+
+// The roads' own pool, switched on before the world begins play.
+class HumanoidNPCWithThePool : public HumanoidNPC
+{
+protected:
+    HumanoidNPCWithThePool() { bRecordingPool = false; }
+    UOstraPooledNavModifierObstacleSubsystem* RoadsPool() const { return World()->GetSubsystem<UOstraPooledNavModifierObstacleSubsystem>(); }
+
+    FScopedIntVariable Enabled{"ov.NavMesh.EnablePooledObstacles", 1};
+};
+
+// NPCs that stand near the player, each time it comes back, borrow the pool's obstacles and give them back as it
+// leaves; once the first rounds have grown what the pool keeps, a round allocates nothing. The lent lines are quieted
+// (a line that is logged is built), and the world has no navigation system: rebuilding the mesh's tiles under the
+// obstacles is the navigation's own work.
+TEST_F(HumanoidNPCWithThePool, StandingNearThePlayerAgainAndAgainAllocatesNothingFromTheThirdRound)
+{
+    UNavigationSystemBase* Navigation = World()->GetNavigationSystem();
+    World()->SetNavigationSystem(nullptr);
+    std::vector<AHumanoidNPCBase*> NPCs;
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        NPCs.push_back(SpawnNPC(FVector(150.0 * Index, 300, 0)));
+    }
+    const auto Seconds = [&](float Time) {
+        for (float Elapsed = 0.0f; Elapsed < Time; Elapsed += 0.1f)
+        {
+            Tick(0.1f);
+        }
+    };
+    const auto Lent = [&] { return std::count_if(NPCs.begin(), NPCs.end(), [](const AHumanoidNPCBase* NPC) { return NPC->GetPooledObstacle() != nullptr; }); };
+    const ELogVerbosity Verbosity = LogOstraRoads.Verbosity;
+    LogOstraRoads.Verbosity = ELogVerbosity::Warning;
+    constexpr int32 Rounds = 6;
+    int64 LentNear[Rounds] = {};
+    int32 InUseAway[Rounds] = {};
+    uint64 Allocations[Rounds] = {};
+    for (int32 Round = 0; Round < Rounds; ++Round)
+    {
+        const QSAllocationCounter::FScope Scope;
+        Player->SetActorLocation(FVector(0, 0, 0));
+        Seconds(3.5f);
+        LentNear[Round] = Lent();
+        Player->SetActorLocation(FVector(5000, 0, 0));
+        // Past the next batch, which takes the obstacles back.
+        Seconds(3.5f);
+        InUseAway[Round] = RoadsPool()->GetNumInUse() + int32(Lent());
+        Allocations[Round] = Scope.ThisThread();
+    }
+    LogOstraRoads.Verbosity = Verbosity;
+    World()->SetNavigationSystem(Navigation);
+    for (int32 Round = 0; Round < Rounds; ++Round)
+    {
+        SCOPED_TRACE(Round);
+        EXPECT_EQ(LentNear[Round], 4);
+        EXPECT_EQ(InUseAway[Round], 0);
+        if (Round >= 2)
+        {
+            EXPECT_EQ(Allocations[Round], 0u);
+        }
+    }
 }
 
 TEST_F(HumanoidNPC, NeverBorrowsAnObstacleInCombatOrWhileTheSwitchIsOffOrMissing)

@@ -36,7 +36,6 @@
 #include "PopulationNames.h"
 #include "PropSubsystem.h"
 #include "Framework/StaticMeshComponent.h"
-#include "Characters/CharacterViewTarget.h"
 #include "Traversal/QuillstoneTraversalMontageSet.h"
 #include "VantrelAbilityTags.h"
 #include "VantrelCombatTags.h"
@@ -661,12 +660,6 @@ TEST_F(UseActionPointRunTest, UsingAPointAgainAndAgainAllocatesNothingFromTheThi
     AActionPoint* Point = MakePoint(Montage);
     UPropSubsystem* Props = World()->GetSubsystem<UPropSubsystem>();
     ASSERT_NE(Props, nullptr);
-    // A world that a run of earlier tests left with a player: a standing NPC near it borrows a pooled obstacle
-    // (logged), which is no part of the use.
-    if (APawn* Player = CharacterViewTarget::FindPlayerPawn(World()))
-    {
-        Player->SetActorLocation(FVector(1.0e6, 0.0, 100.0));
-    }
     // The movement's steps run on workers; on a loaded machine the game thread takes one itself, and a thread's first
     // collision queries make its query room. Made here for this thread, so that the rounds count only the use.
     {

@@ -40,6 +40,7 @@ void UOstraPooledNavModifierObstacleSubsystem::Deinitialize()
     PendingEnable.clear();
     PendingRelease.clear();
     ObstacleByCharacter.clear();
+    SpareLends.clear();
     UTickableWorldSubsystem::Deinitialize();
 }
 
@@ -147,8 +148,7 @@ AActor* UOstraPooledNavModifierObstacleSubsystem::AcquireObstacle(AActor* Reques
         if (Found != ObstacleByCharacter.end())
         {
             // An entry of a character gone before this one took its address.
-            PendingRelease.push_back(Found->second.Obstacle);
-            ObstacleByCharacter.erase(Found);
+            EndLend(Found);
         }
         Obstacle = TakeFromPool();
     }
@@ -169,7 +169,7 @@ AActor* UOstraPooledNavModifierObstacleSubsystem::AcquireObstacle(AActor* Reques
     if (!bHeld)
     {
         PendingEnable.emplace_back(Obstacle);
-        ObstacleByCharacter[Requester] = FLent{Requester, Obstacle};
+        RecordLend(*Requester, *Obstacle);
         QS_LOG(LogOstraRoads, Display, "Pooled obstacle %s lent to %s", Obstacle->GetName().c_str(), Requester->GetName().c_str());
     }
     return Obstacle;
@@ -186,8 +186,29 @@ void UOstraPooledNavModifierObstacleSubsystem::ReleaseObstacle(AActor* Requester
     {
         return;
     }
-    PendingRelease.push_back(Found->second.Obstacle);
-    ObstacleByCharacter.erase(Found);
+    EndLend(Found);
+}
+
+void UOstraPooledNavModifierObstacleSubsystem::RecordLend(AActor& Character, AOstraPooledNavModifierObstacle& Obstacle)
+{
+    if (SpareLends.empty())
+    {
+        ObstacleByCharacter.emplace(&Character, FLent{&Character, &Obstacle});
+        return;
+    }
+    FLentMap::node_type Node = std::move(SpareLends.back());
+    SpareLends.pop_back();
+    Node.key() = &Character;
+    Node.mapped() = FLent{&Character, &Obstacle};
+    ObstacleByCharacter.insert(std::move(Node));
+}
+
+UOstraPooledNavModifierObstacleSubsystem::FLentMap::iterator UOstraPooledNavModifierObstacleSubsystem::EndLend(FLentMap::iterator Lend)
+{
+    const FLentMap::iterator Next = std::next(Lend);
+    PendingRelease.push_back(Lend->second.Obstacle);
+    SpareLends.push_back(ObstacleByCharacter.extract(Lend));
+    return Next;
 }
 
 AOstraPooledNavModifierObstacle* UOstraPooledNavModifierObstacleSubsystem::GetObstacleOf(const AActor* Character) const
@@ -200,15 +221,7 @@ void UOstraPooledNavModifierObstacleSubsystem::ReleaseObstaclesOfGoneCharacters(
 {
     for (auto It = ObstacleByCharacter.begin(); It != ObstacleByCharacter.end();)
     {
-        if (!It->second.Character.IsValid())
-        {
-            PendingRelease.push_back(It->second.Obstacle);
-            It = ObstacleByCharacter.erase(It);
-        }
-        else
-        {
-            ++It;
-        }
+        It = It->second.Character.IsValid() ? std::next(It) : EndLend(It);
     }
 }
 

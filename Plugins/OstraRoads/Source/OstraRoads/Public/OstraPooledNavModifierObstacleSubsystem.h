@@ -59,7 +59,12 @@ private:
         TWeakObjectPtr<AOstraPooledNavModifierObstacle> Obstacle;
     };
 
+    using FLentMap = std::unordered_map<const AActor*, FLent>;
+
     void FillPool();
+    void RecordLend(AActor& Character, AOstraPooledNavModifierObstacle& Obstacle);
+    // Queues the lend's obstacle for release and forgets the lend; answers the next entry.
+    FLentMap::iterator EndLend(FLentMap::iterator Lend);
     AOstraPooledNavModifierObstacle* TakeFromPool();
     void ProcessBatch();
     // Queues the obstacles of characters that are gone for release.
@@ -69,7 +74,10 @@ private:
     std::vector<TWeakObjectPtr<AOstraPooledNavModifierObstacle>> FreeObstacles;
     std::vector<TWeakObjectPtr<AOstraPooledNavModifierObstacle>> InUseObstacles;
     // By the character's address; the weak reference tells whether it is still that character.
-    std::unordered_map<const AActor*, FLent> ObstacleByCharacter;
+    FLentMap ObstacleByCharacter;
+    // The map nodes of ended lends, taken by the next ones: NPCs standing near the player again and again allocate
+    // nothing once the pool has lent as many at once as it will.
+    std::vector<FLentMap::node_type> SpareLends;
     std::vector<TWeakObjectPtr<AOstraPooledNavModifierObstacle>> PendingEnable;
     std::vector<TWeakObjectPtr<AOstraPooledNavModifierObstacle>> PendingRelease;
     int32 DesiredPoolSize = 0;

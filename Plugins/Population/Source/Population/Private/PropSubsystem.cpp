@@ -31,16 +31,20 @@ uint64 UPropSubsystem::MakeMeshKey(const FSoftObjectPath& MeshPath)
 
 void UPropSubsystem::Deinitialize()
 {
-    for (auto& [Key, Load] : MeshLoads)
+    while (!MeshLoads.empty())
     {
-        if (Load.Handle)
+        EraseMeshLoad(MeshLoads.begin());
+    }
+    UnusedLoadedMeshes.clear();
+    for (auto& [Mesh, Props] : PropsByMesh)
+    {
+        if (AActor* Owner = Props.Owner.Get())
         {
-            Load.Handle->CancelHandle();
+            Owner->OnDestroyed.Remove(Props.OwnerDestroyed);
         }
     }
-    MeshLoads.clear();
-    UnusedLoadedMeshes.clear();
     PropsByMesh.clear();
+    IdleMeshes.clear();
     Super::Deinitialize();
 }
 
@@ -56,7 +60,7 @@ void UPropSubsystem::SpawnProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify
     const FSoftObjectPath& MeshPath = Notify->Mesh.ToSoftObjectPath();
     const uint64 Key = MakeMeshKey(MeshPath);
 
-    FMeshProps& Props = PropsOf(MeshComp);
+    FMeshProps& Props = PropsOf(*MeshComp, *Owner);
     UStaticMeshComponent* Component = TakeSpareComponent(Props, *Owner, Notify->Socket);
     if (!Component)
     {
@@ -93,16 +97,57 @@ void UPropSubsystem::SpawnProp(USkeletalMeshComponent* MeshComp, UPropAnimNotify
         FStreamableManager::DefaultAsyncLoadPriority, false, "UPropSubsystem");
 }
 
-UPropSubsystem::FMeshProps& UPropSubsystem::PropsOf(USkeletalMeshComponent* MeshComp)
+UPropSubsystem::FMeshProps& UPropSubsystem::PropsOf(USkeletalMeshComponent& MeshComp, AActor& Owner)
 {
-    const auto Found = PropsByMesh.find(MeshComp);
+    const auto Found = PropsByMesh.find(&MeshComp);
     if (Found != PropsByMesh.end())
     {
+        if (Found->second.Entries.empty())
+        {
+            std::erase(IdleMeshes, Found->first);
+        }
         return Found->second;
     }
-    // A mesh seen for the first time: the records of meshes gone with nothing left on them go first.
-    std::erase_if(PropsByMesh, [](const auto& Pair) { return !Pair.first.IsValid() && Pair.second.Entries.empty(); });
-    return PropsByMesh[MeshComp];
+    FMeshProps& Props = PropsByMesh[&MeshComp];
+    Props.Owner = &Owner;
+    Props.OwnerDestroyed = Owner.OnDestroyed.AddUObject(this, &UPropSubsystem::OnPropOwnerDestroyed, TWeakObjectPtr<USkeletalMeshComponent>(&MeshComp));
+    return Props;
+}
+
+void UPropSubsystem::OnPropOwnerDestroyed(AActor* Owner, TWeakObjectPtr<USkeletalMeshComponent> MeshComp)
+{
+    const auto Found = PropsByMesh.find(MeshComp);
+    if (Found == PropsByMesh.end())
+    {
+        return;
+    }
+    // Destroyed in the middle of a use, with no RemoveProp to come; the components go with their owner.
+    for (const FPropEntry& Entry : Found->second.Entries)
+    {
+        ReleaseMeshLoad(Entry.MeshKey);
+    }
+    DropMeshProps(Found);
+}
+
+void UPropSubsystem::DropMeshProps(FPropsByMesh::iterator Found)
+{
+    FMeshProps& Props = Found->second;
+    if (Props.Entries.empty())
+    {
+        std::erase(IdleMeshes, Found->first);
+    }
+    for (const TWeakObjectPtr<UStaticMeshComponent>& Spare : Props.Spare)
+    {
+        if (UStaticMeshComponent* Component = Spare.Get())
+        {
+            Component->DestroyComponent();
+        }
+    }
+    if (AActor* Owner = Props.Owner.Get())
+    {
+        Owner->OnDestroyed.Remove(Props.OwnerDestroyed);
+    }
+    PropsByMesh.erase(Found);
 }
 
 UStaticMeshComponent* UPropSubsystem::TakeSpareComponent(FMeshProps& Props, AActor& Owner, FName Socket)
@@ -151,11 +196,7 @@ void UPropSubsystem::ReleaseMeshLoad(uint64 MeshKey)
     FMeshLoad& Load = Found->second;
     if (!Load.Handle || Load.Handle->IsLoadingInProgress() || !Load.LoadedMesh.IsValid())
     {
-        if (Load.Handle && Load.Handle->IsLoadingInProgress())
-        {
-            Load.Handle->CancelHandle();
-        }
-        MeshLoads.erase(Found);
+        EraseMeshLoad(Found);
         return;
     }
     Load.ReferenceCount = 0;
@@ -163,9 +204,26 @@ void UPropSubsystem::ReleaseMeshLoad(uint64 MeshKey)
     UnusedLoadedMeshes.push_back(MeshKey);
     if (UnusedLoadedMeshes.size() > size_t(MaxUnusedLoadedMeshes))
     {
-        MeshLoads.erase(UnusedLoadedMeshes.front());
+        EraseMeshLoad(MeshLoads.find(UnusedLoadedMeshes.front()));
         UnusedLoadedMeshes.erase(UnusedLoadedMeshes.begin());
     }
+}
+
+void UPropSubsystem::EraseMeshLoad(std::map<uint64, FMeshLoad>::iterator Found)
+{
+    if (const std::shared_ptr<FStreamableHandle>& Handle = Found->second.Handle)
+    {
+        if (Handle->IsLoadingInProgress())
+        {
+            Handle->CancelHandle();
+        }
+        else
+        {
+            // Whoever else shares the handle, the props no longer hold the mesh.
+            Handle->ReleaseHandle();
+        }
+    }
+    MeshLoads.erase(Found);
 }
 
 void UPropSubsystem::OnPropMeshLoaded(uint64 MeshKey)
@@ -283,6 +341,14 @@ void UPropSubsystem::RemoveProp(USkeletalMeshComponent* MeshComp, UPropAnimNotif
     if (Component)
     {
         ReleaseComponent(Found->second, *Component);
+    }
+    if (Entries.empty())
+    {
+        IdleMeshes.push_back(Found->first);
+        if (IdleMeshes.size() > MaxIdleMeshes)
+        {
+            DropMeshProps(PropsByMesh.find(IdleMeshes.front()));
+        }
     }
     ReleaseMeshLoad(Key);
 }

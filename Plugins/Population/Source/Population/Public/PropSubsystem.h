@@ -6,13 +6,16 @@
 //
 // Props come and go with every use of an action point, so what they cost is kept for the next use: a removed prop's
 // component leaves its character (detached, unregistered, no longer among its components) but is kept, a few per
-// character, for the next prop at the same socket; a mesh whose last prop goes stays loaded (the last few such).
+// character, for the next prop at the same socket, while the character has used a prop lately (the last few such
+// characters); a mesh whose last prop goes stays loaded (the last few such). A character destroyed while it shows
+// props lets go of their meshes as it goes.
 //
 //   SpawnProp ──> entry (hidden) ──ShowProp/HideProp (any number of times)──> RemoveProp
 //
 // Every operation takes the character's skeletal mesh component and the prop notify; a pair without an entry is
 // ignored. Game thread only; the loads complete on the game thread on a later frame.
 #include "Core/CoreTypes.h"
+#include "Core/Delegate.h"
 #include "Framework/Subsystems.h"
 #include "Object/SoftObjectPtr.h"
 #include "Object/WeakObjectPtr.h"
@@ -78,18 +81,31 @@ private:
         std::vector<FPropEntry> Entries;
         // Components of removed props, owned by the mesh's owner, waiting for the next prop.
         std::vector<TWeakObjectPtr<UStaticMeshComponent>> Spare;
+        // The owner's destruction drops the record and releases its props' meshes.
+        TWeakObjectPtr<AActor> Owner;
+        FDelegateHandle OwnerDestroyed;
     };
+    using FPropsByMesh = std::unordered_map<TWeakObjectPtr<USkeletalMeshComponent>, FMeshProps>;
     static constexpr size_t MaxSpareComponentsPerMesh = 4;
     static constexpr int32 MaxUnusedLoadedMeshes = 8;
+    // Meshes with no prop left whose spare components are kept; beyond this the longest idle one lets them go.
+    static constexpr size_t MaxIdleMeshes = 32;
 
     FPropEntry* FindEntry(const USkeletalMeshComponent* MeshComp, const UPropAnimNotify* Notify);
     void OnPropMeshLoaded(uint64 MeshKey);
-    FMeshProps& PropsOf(USkeletalMeshComponent* MeshComp);
+    FMeshProps& PropsOf(USkeletalMeshComponent& MeshComp, AActor& Owner);
+    void OnPropOwnerDestroyed(AActor* Owner, TWeakObjectPtr<USkeletalMeshComponent> MeshComp);
+    // Forgets the mesh's record: its spare components are destroyed, its owner no longer watched.
+    void DropMeshProps(FPropsByMesh::iterator Found);
     UStaticMeshComponent* TakeSpareComponent(FMeshProps& Props, AActor& Owner, FName Socket);
     void ReleaseComponent(FMeshProps& Props, UStaticMeshComponent& Component);
     void ReleaseMeshLoad(uint64 MeshKey);
+    // Cancels the record's load or lets go of its loaded mesh, and erases the record.
+    void EraseMeshLoad(std::map<uint64, FMeshLoad>::iterator Found);
 
-    std::unordered_map<TWeakObjectPtr<USkeletalMeshComponent>, FMeshProps> PropsByMesh;
+    FPropsByMesh PropsByMesh;
+    // Meshes of PropsByMesh with no prop left, longest idle first.
+    std::vector<TWeakObjectPtr<USkeletalMeshComponent>> IdleMeshes;
     std::map<uint64, FMeshLoad> MeshLoads;
     // Loaded meshes no prop uses, kept with their records in MeshLoads; oldest released first.
     std::vector<uint64> UnusedLoadedMeshes;

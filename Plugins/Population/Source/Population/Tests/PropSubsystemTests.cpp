@@ -18,6 +18,11 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 // A prop that shows the character's own mesh where it has one.
 class UOverridePropNotify : public UPropAnimNotify
 {
@@ -231,6 +236,91 @@ TEST_F(PropTest, RemovingTheLastPropWhileItsMeshLoadsCancelsTheLoadAndANewSpawnL
     Loop.Tick();
     EXPECT_TRUE(ComponentOf(Mug)->IsVisible());
     EXPECT_EQ(LoadOf("/Game/Props/SM_Mug")->ReferenceCount, 1);
+}
+
+// A character destroyed in the middle of a use never removes its props: their meshes are let go as it goes.
+TEST_F(PropTest, ACharacterDestroyedWhileItHoldsPropsLetsGoOfTheirMeshes)
+{
+    ACharacter* Other = World()->SpawnActor<ACharacter>();
+    UPropAnimNotify* Mug = Prop("/Game/Props/SM_Mug");
+    UPropAnimNotify* Broom = Prop("/Game/Props/SM_Broom", "hand_l");
+    Props()->SpawnProp(Mesh, Mug);
+    Props()->SpawnProp(Mesh, Broom);
+    Props()->SpawnProp(Other->GetMesh(), Mug);
+    Loop.Tick();
+    Props()->ShowProp(Mesh, Mug);
+    const std::shared_ptr<FStreamableHandle> MugLoad = LoadOf("/Game/Props/SM_Mug")->Handle;
+    const USkeletalMeshComponent* Gone = Mesh;
+    UStaticMeshComponent* Shown = ComponentOf(Mug);
+
+    Npc->Destroy();
+    EXPECT_FALSE(IsValid(Shown));
+    EXPECT_EQ(Props()->FindProps(Gone), nullptr);
+    ASSERT_NE(LoadOf("/Game/Props/SM_Mug"), nullptr);
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug")->ReferenceCount, 1) << "the other character's";
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Broom"), nullptr);
+
+    Props()->RemoveProp(Other->GetMesh(), Mug);
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug"), nullptr);
+    Props()->SpawnProp(Other->GetMesh(), Mug);
+    EXPECT_EQ(LoadOf("/Game/Props/SM_Mug")->Handle, MugLoad) << "kept loaded like any other mesh no prop uses";
+}
+
+// Spare components are kept for the characters that used props last; the longest idle ones let theirs go.
+TEST_F(PropTest, OnlyTheLastCharactersToHoldAPropKeepTheirSpareComponents)
+{
+    UPropAnimNotify* Mug = Prop("/Game/Props/SM_Mug");
+    std::vector<ACharacter*> Characters;
+    std::vector<UStaticMeshComponent*> Spares;
+    for (int32 Index = 0; Index < 40; ++Index)
+    {
+        ACharacter* Character = Index == 0 ? Npc : World()->SpawnActor<ACharacter>();
+        Props()->SpawnProp(Character->GetMesh(), Mug);
+        Spares.push_back(Props()->FindProps(Character->GetMesh())->front().Component.Get());
+        Props()->RemoveProp(Character->GetMesh(), Mug);
+        Characters.push_back(Character);
+    }
+    for (int32 Index = 0; Index < 40; ++Index)
+    {
+        EXPECT_EQ(IsValid(Spares[size_t(Index)]), Index >= 8) << Index;
+    }
+    // The first character's next prop makes a new component; the last one's takes its spare back.
+    Props()->SpawnProp(Npc->GetMesh(), Mug);
+    EXPECT_TRUE(IsValid(ComponentOf(Mug)));
+    ACharacter* Last = Characters.back();
+    Props()->SpawnProp(Last->GetMesh(), Mug);
+    EXPECT_EQ(Props()->FindProps(Last->GetMesh())->front().Component.Get(), Spares.back());
+}
+
+// Meshes no prop uses stay loaded, the last few of them; the oldest beyond those is let go.
+TEST_F(PropTest, AMeshLetGoBeyondTheKeptFewReleasesItsLoad)
+{
+    const std::filesystem::path Root = std::filesystem::temp_directory_path() / ("qs-props-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Root / "Props");
+    constexpr int32 Meshes = 9;
+    for (int32 Index = 0; Index < Meshes; ++Index)
+    {
+        std::ofstream(Root / "Props" / ("SM_Kept" + std::to_string(Index) + ".json")) << R"({"Class": "StaticMesh"})";
+    }
+    FAssetRegistry::Get().SetContentRoot(Root.string());
+    std::vector<std::shared_ptr<FStreamableHandle>> Handles;
+    for (int32 Index = 0; Index < Meshes; ++Index)
+    {
+        const FString Path = "/Game/Props/SM_Kept" + std::to_string(Index);
+        UPropAnimNotify* Notify = Prop(Path.c_str());
+        Props()->SpawnProp(Mesh, Notify);
+        Handles.push_back(LoadOf(Path.c_str())->Handle);
+        Loop.Tick();
+        ASSERT_NE(Loaded(Path.c_str()), nullptr) << Path;
+        Props()->RemoveProp(Mesh, Notify);
+    }
+    EXPECT_FALSE(Handles.front()->IsActive()) << "the oldest let go";
+    for (size_t Index = 1; Index < Handles.size(); ++Index)
+    {
+        EXPECT_TRUE(Handles[Index]->IsActive()) << Index;
+    }
+    FAssetRegistry::Get().SetContentRoot(FPaths::SourceRoot() + "/Plugins/Population/Source/Population/Tests/Content");
+    std::filesystem::remove_all(Root);
 }
 
 TEST_F(PropTest, AnOverrideMeshReplacesThePropOnItsCharacterOnly)

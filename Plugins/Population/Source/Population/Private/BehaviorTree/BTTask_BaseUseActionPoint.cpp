@@ -61,9 +61,38 @@ std::vector<FSectionJumpEntry>& SectionJumpObservers()
     static std::vector<FSectionJumpEntry> Observers;
     return Observers;
 }
-// The observers as a jump found them, kept from one jump to the next; a jump made by an observer copies its own.
-std::vector<FSectionJumpEntry> KeptJumpSnapshot;
-int32 JumpSnapshotDepth = 0;
+
+// The observers as a jump found them: the outermost jump's copy is kept from one jump to the next, so that it
+// allocates nothing once warm; a jump made by an observer copies its own. Undone however the jump ends.
+class FSectionJumpSnapshot
+{
+public:
+    FSectionJumpSnapshot() : Depth(NestingDepth()), Entries(Depth++ == 0 ? KeptEntries() : Nested) { Entries = SectionJumpObservers(); }
+    ~FSectionJumpSnapshot()
+    {
+        Entries.clear();
+        --Depth;
+    }
+    QS_NONCOPYABLE(FSectionJumpSnapshot)
+
+    std::vector<FSectionJumpEntry>& Get() { return Entries; }
+
+private:
+    static int32& NestingDepth()
+    {
+        static int32 Value = 0;
+        return Value;
+    }
+    static std::vector<FSectionJumpEntry>& KeptEntries()
+    {
+        static std::vector<FSectionJumpEntry> Kept;
+        return Kept;
+    }
+
+    int32& Depth;
+    std::vector<FSectionJumpEntry> Nested;
+    std::vector<FSectionJumpEntry>& Entries;
+};
 
 bool IsPendingAbort(int64 UseId) { return std::find(PendingAbortUseIds.begin(), PendingAbortUseIds.end(), UseId) != PendingAbortUseIds.end(); }
 
@@ -837,18 +866,16 @@ void UBTTask_BaseUseActionPoint::JumpToSection(FBTUseActionPointMemory& Memory, 
     }
     // Last added first; the refusing and the orphaned go afterwards.
     std::vector<FDelegateHandle> Dropped;
-    std::vector<FSectionJumpEntry> NestedSnapshot;
-    std::vector<FSectionJumpEntry>& Snapshot = JumpSnapshotDepth++ == 0 ? KeptJumpSnapshot : NestedSnapshot;
-    Snapshot = SectionJumpObservers();
-    for (auto It = Snapshot.rbegin(); It != Snapshot.rend(); ++It)
     {
-        if (!It->Observer.IsBound() || !It->Observer.Execute(Memory, *Instance, Section, Position, bRestart))
+        FSectionJumpSnapshot Snapshot;
+        for (auto It = Snapshot.Get().rbegin(); It != Snapshot.Get().rend(); ++It)
         {
-            Dropped.push_back(It->Handle);
+            if (!It->Observer.IsBound() || !It->Observer.Execute(Memory, *Instance, Section, Position, bRestart))
+            {
+                Dropped.push_back(It->Handle);
+            }
         }
     }
-    Snapshot.clear();
-    --JumpSnapshotDepth;
     for (const FDelegateHandle Handle : Dropped)
     {
         RemoveSectionJumpObserver(Handle);
