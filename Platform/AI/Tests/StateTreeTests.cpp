@@ -1030,6 +1030,44 @@ TEST_F(StateTreeTest, ATickTransitionFiresOverAnUntickedTaskAndTheContextIsCheck
     CheckedContext.Stop();
     Tree->MarkAsGarbage();
 }
+
+// A steady run with an event queued ticks without the full checks only while nothing else changed: a context datum
+// set after or before the event, or a link of the tree, still sends the tick through them.
+TEST_F(StateTreeTest, AnEventQueuedOnASteadyRunArrivesOnlyWhileTheContextAndTheLinkStillHold)
+{
+    UStateTree* Tree = Load("ST_Context");
+    ASSERT_NE(Tree, nullptr);
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    Context.SetContextDataByName(FName("AIStub"), Owner);
+    Context.SetContextDataByName(FName("AIBoard"), Board);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    Context.Tick(0.1f);
+    for (const bool bEventFirst : {true, false})
+    {
+        TakeLog();
+        if (bEventFirst)
+            Context.SendEvent(TAG_StateTreeTest_Alert);
+        Context.SetContextDataByName(FName("AIBoard"), nullptr);
+        if (!bEventFirst)
+            Context.SendEvent(TAG_StateTreeTest_Alert);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_TRUE(TakeLog().empty()) << "event first: " << bEventFirst;
+        EXPECT_EQ(Data.GetEventQueue().size(), 1u) << "event first: " << bEventFirst;
+        Context.SetContextDataByName(FName("AIBoard"), Board);
+        Context.Tick(0.1f);
+        EXPECT_EQ(TakeLog().size(), 1u) << "event first: " << bEventFirst;
+        EXPECT_TRUE(Data.GetEventQueue().empty()) << "event first: " << bEventFirst;
+    }
+    // Delivered as the steady tick's events: the next steady tick has none.
+    Context.SendEvent(TAG_StateTreeTest_Alert);
+    Context.Tick(0.1f);
+    EXPECT_TRUE(Data.GetEventQueue().empty());
+    EXPECT_TRUE(Context.GetEventsToProcess().empty());
+    Context.SendEvent(TAG_StateTreeTest_Alert);
+    ASSERT_TRUE(Tree->Link());
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Failed) << "a run of an earlier link is abandoned, events or not";
+}
 } // namespace
 
 // The steady tick is compiled when a state is entered: each case checks that what ticks after a change is the new
