@@ -394,6 +394,13 @@ protected:
     {
         return FContentLoader::LoadObject<UStateTree>(FSoftObjectPath(FString("/Game/StateTree/") + Name));
     }
+    // Starts a run of a tree of the test schema with its two context data set.
+    EStateTreeRunStatus StartWithContextData(FStateTreeExecutionContext& Context) const
+    {
+        Context.SetContextDataByName(FName("AIStub"), Owner);
+        Context.SetContextDataByName(FName("AIBoard"), Board);
+        return Context.Start();
+    }
     // A tree of one state, "Only", running the tasks in order.
     template <typename... TTasks>
     static UStateTree* OneStateTree(const TTasks&... Tasks)
@@ -705,9 +712,7 @@ TEST_F(StateTreeTest, ContextDataMustAllBeSetWithObjectsOfTheirClasses)
     FStateTreeInstanceData Data;
     FStateTreeExecutionContext Context(*Owner, *Tree, Data);
     EXPECT_FALSE(Context.SetContextDataByName(FName("AIDriver"), Owner));
-    Context.SetContextDataByName(FName("AIStub"), Owner);
-    Context.SetContextDataByName(FName("AIBoard"), Board);
-    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    ASSERT_EQ(StartWithContextData(Context), EStateTreeRunStatus::Running);
     const auto& Watcher = TaskData<FStateTreeTestTaskInstanceData>(Context, *Tree, 0);
     EXPECT_EQ(Watcher.Stub, Owner);
     EXPECT_EQ(Watcher.Board.Get(), Board);
@@ -774,9 +779,7 @@ TEST_F(StateTreeTest, LinkRefusesWhatCannotRunAndNamesStateNodeAndPath)
     EXPECT_THAT(Forbidden->GetLinkErrors(), ElementsAre(HasSubstr("state Guarded, node Smuggled: StateTreeTestForbiddenTask is not allowed")));
     FStateTreeInstanceData Data;
     FStateTreeExecutionContext Context(*Owner, *Forbidden, Data);
-    Context.SetContextDataByName(FName("AIStub"), Owner);
-    Context.SetContextDataByName(FName("AIBoard"), Board);
-    EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Failed);
+    EXPECT_EQ(StartWithContextData(Context), EStateTreeRunStatus::Failed);
     EXPECT_TRUE(TakeLog().empty());
 
     UStateTree* Broken = Load("ST_BrokenLinks");
@@ -1017,9 +1020,7 @@ TEST_F(StateTreeTest, ATickTransitionFiresOverAnUntickedTaskAndTheContextIsCheck
     ASSERT_NE(Checked, nullptr);
     FStateTreeInstanceData CheckedData;
     FStateTreeExecutionContext CheckedContext(*Owner, *Checked, CheckedData);
-    CheckedContext.SetContextDataByName(FName("AIStub"), Owner);
-    CheckedContext.SetContextDataByName(FName("AIBoard"), Board);
-    ASSERT_EQ(CheckedContext.Start(), EStateTreeRunStatus::Running);
+    ASSERT_EQ(StartWithContextData(CheckedContext), EStateTreeRunStatus::Running);
     TakeLog();
     CheckedContext.SetContextDataByName(FName("AIBoard"), nullptr);
     CheckedContext.Tick(0.1f);
@@ -1039,9 +1040,7 @@ TEST_F(StateTreeTest, AnEventQueuedOnASteadyRunArrivesOnlyWhileTheContextAndTheL
     ASSERT_NE(Tree, nullptr);
     FStateTreeInstanceData Data;
     FStateTreeExecutionContext Context(*Owner, *Tree, Data);
-    Context.SetContextDataByName(FName("AIStub"), Owner);
-    Context.SetContextDataByName(FName("AIBoard"), Board);
-    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    ASSERT_EQ(StartWithContextData(Context), EStateTreeRunStatus::Running);
     Context.Tick(0.1f);
     for (const bool bEventFirst : {true, false})
     {
