@@ -223,8 +223,8 @@ private:
         for (FStateTreeLinkedState& State : Tree.LinkedStates)
         {
             std::vector<FStateTreeActiveTask> Ticking;
-            State.bPlainTaskData = !State.Tasks.empty();
-            for (const int32 Index : State.Tasks)
+            State.bPlainTaskData = State.NumTasks != 0;
+            for (int32 Index = int32(State.FirstTaskNode), End = Index + int32(State.NumTasks); Index != End; ++Index)
             {
                 const FStateTreeLinkedNode& Node = Tree.LinkedNodes[size_t(Index)];
                 const FStateTreeTaskBase* Task = static_cast<const FStateTreeTaskBase*>(Node.Node);
@@ -241,7 +241,6 @@ private:
                 }
                 State.TaskHooks |= Hooks;
                 State.bPlainTaskData &= Node.bPlainData;
-                State.HeldReferences.insert(State.HeldReferences.end(), Node.HeldReferences.begin(), Node.HeldReferences.end());
                 if (Task->bShouldCallTick)
                 {
                     const EStateTreeTickCall TickCall = Call == EStateTreeTickCall::Virtual && !Node.InstanceDataType ? EStateTreeTickCall::VirtualWithoutData : Call;
@@ -256,16 +255,19 @@ private:
                     State.ExitCalls.push_back(*It);
                 }
             }
-            State.NumTasks = uint32(State.Tasks.size());
             if (State.bPlainTaskData)
             {
                 LayOutTaskDefaults(State);
             }
-            State.bPlainRelease = State.bPlainTaskData && State.HeldReferences.empty();
-            for (const FStateTreeLinkedTransition& Transition : State.Transitions)
+            for (size_t I = 0; I < State.Transitions.size(); ++I)
             {
-                State.bHasTickTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnTick;
-                State.bHasEventTransition |= Transition.Trigger == EStateTreeTransitionTrigger::OnEvent;
+                const EStateTreeTransitionTrigger Trigger = State.Transitions[I].Trigger;
+                State.bHasTickTransition |= Trigger == EStateTreeTransitionTrigger::OnTick;
+                State.bHasEventTransition |= Trigger == EStateTreeTransitionTrigger::OnEvent;
+                if (Trigger == EStateTreeTransitionTrigger::OnTick || Trigger == EStateTreeTransitionTrigger::OnEvent)
+                {
+                    State.RunningTransitions.push_back(int32(I));
+                }
             }
             State.CompletedTransition[0] = FindCompletedTransition(State, EStateTreeRunStatus::Failed);
             State.CompletedTransition[1] = FindCompletedTransition(State, EStateTreeRunStatus::Succeeded);
@@ -298,22 +300,17 @@ private:
     }
 
     // A state whose tasks' data are all plain: its tasks are consecutive nodes, so their data is one range of the
-    // block, and their defaults one image of it.
+    // block, and their defaults one image of it; their held references are the state's.
     void LayOutTaskDefaults(FStateTreeLinkedState& State)
     {
-        State.FirstTaskNode = uint32(State.Tasks.front());
         size_t Begin = SIZE_MAX, End = 0;
-        for (size_t T = 0; T < State.Tasks.size(); ++T)
+        for (const FStateTreeStateTask& Task : State.TaskCalls)
         {
-            const FStateTreeStateTask& Task = State.TaskCalls[T];
-            if (Task.NodeIndex != State.Tasks.front() + int32(T))
-            {
-                State.bPlainTaskData = false;
-                return;
-            }
             Begin = std::min(Begin, Task.Offset);
             End = std::max(End, Task.Offset + Task.Size);
+            State.HeldReferences.insert(State.HeldReferences.end(), Task.HeldReferences, Task.HeldReferences + Task.NumHeldReferences);
         }
+        State.bHoldsReferences = !State.HeldReferences.empty();
         State.TaskDataOffset = uint32(Begin);
         State.TaskDefaults.assign(End - Begin, 0);
         for (const FStateTreeStateTask& Task : State.TaskCalls)
@@ -387,10 +384,13 @@ private:
             {
                 Linked.EnterConditions.push_back(AddNode(Condition, EStateTreeNodeRole::EnterCondition, int32(S), 0));
             }
+            // Nothing else is added among a state's tasks, so they are consecutive nodes.
+            Linked.FirstTaskNode = uint32(Tree.LinkedNodes.size());
             for (size_t T = 0; T < State.Tasks.size(); ++T)
             {
-                Linked.Tasks.push_back(AddNode(State.Tasks[T], EStateTreeNodeRole::Task, int32(S), int32(T)));
+                AddNode(State.Tasks[T], EStateTreeNodeRole::Task, int32(S), int32(T));
             }
+            Linked.NumTasks = uint32(Tree.LinkedNodes.size()) - Linked.FirstTaskNode;
             for (FStateTreeTransition& Transition : State.Transitions)
             {
                 FStateTreeLinkedTransition LinkedTransition{Transition.Trigger, Transition.EventTag, Transition.Type, INDEX_NONE, FName(), {}};
@@ -484,8 +484,9 @@ private:
         size_t MostTicking = 0;
         for (const FStateTreeLinkedState& State : Tree.LinkedStates)
         {
-            const size_t Ticking = size_t(std::count_if(State.Tasks.begin(), State.Tasks.end(), [&](int32 Index) {
-                return Index != INDEX_NONE && static_cast<const FStateTreeTaskBase*>(Tree.LinkedNodes[size_t(Index)].Node)->bShouldCallTick;
+            const auto First = Tree.LinkedNodes.begin() + State.FirstTaskNode;
+            const size_t Ticking = size_t(std::count_if(First, First + State.NumTasks, [](const FStateTreeLinkedNode& Node) {
+                return static_cast<const FStateTreeTaskBase*>(Node.Node)->bShouldCallTick;
             }));
             MostTicking = std::max(MostTicking, Ticking);
         }

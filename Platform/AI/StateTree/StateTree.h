@@ -297,9 +297,10 @@ struct FStateTreeLinkedState
     uint32 FirstTaskNode = 0;
     uint32 NumTasks = 0;
     // Every task has plain instance data: entering makes them all at once from TaskDefaults, laid out as the block
-    // from TaskDataOffset on, and sets their alive bytes; leaving clears them (bPlainRelease: none holds a reference).
+    // from TaskDataOffset on, sets their alive bytes and resolves their HeldReferences (bHoldsReferences: there are
+    // some); leaving forgets those and clears the bytes.
     bool bPlainTaskData = false;
-    bool bPlainRelease = false;
+    bool bHoldsReferences = false;
     // The hooks any of its tasks overrides.
     uint8 TaskHooks = 0;
     bool bHasTickTransition = false;
@@ -309,15 +310,16 @@ struct FStateTreeLinkedState
     // Those tasks that entering calls or copies bindings for, in order, and those that leaving calls, in reverse.
     std::vector<FStateTreeStateTask> EnterCalls;
     std::vector<FStateTreeStateTask> ExitCalls;
-    // Every task's held references.
+    // Every task's held references, for a state of plain task data.
     std::vector<FStateTreeHeldReference> HeldReferences;
+    // The transitions that can fire while the state runs (on an event or each tick), in order.
+    std::vector<int32> RunningTransitions;
     // For the state completed Failed ([0]) or Succeeded ([1]) on a tick without events, found at link: the transition
     // taken, INDEX_NONE when none fires (the run ends with the state's result), or StateTreeDecideAtRun when
     // conditions decide.
     int32 CompletedTransition[2] = {StateTreeDecideAtRun, StateTreeDecideAtRun};
     FName Name;
     std::vector<int32> EnterConditions;
-    std::vector<int32> Tasks;
     std::vector<FStateTreeLinkedTransition> Transitions;
     // Every task, in order.
     std::vector<FStateTreeStateTask> TaskCalls;

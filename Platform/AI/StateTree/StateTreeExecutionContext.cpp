@@ -438,16 +438,15 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     {
         CopyStateTreeBytes(Block + State.TaskDataOffset, State.TaskDefaults.data(), State.TaskDefaults.size());
         SetStateTreeBytes(Alive, 1, State.NumTasks);
-        if (!State.bPlainRelease)
+        if (State.bHoldsReferences)
         {
             ResolveHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()));
         }
     }
     else
     {
-        for (const FStateTreeStateTask *It = State.TaskCalls.data(), *End = It + State.TaskCalls.size(); It != End; ++It)
+        for (const FStateTreeStateTask& Task : State.TaskCalls)
         {
-            const FStateTreeStateTask& Task = *It;
             uint8& TaskAlive = Data.Alive[size_t(Task.NodeIndex)];
             if (!Task.DataType || TaskAlive)
             {
@@ -477,19 +476,19 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     }
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
     // Read once: the calls cannot change the linked state.
-    for (const FStateTreeStateTask *Task = State.EnterCalls.data(), *End = Task + State.EnterCalls.size(); Task != End; ++Task)
+    for (const FStateTreeStateTask& Task : State.EnterCalls)
     {
-        CopyTaskBindings(Task->Steps, Task->NumSteps);
-        if (Task->Call == EStateTreeTickCall::Delay)
+        CopyTaskBindings(Task.Steps, Task.NumSteps);
+        if (Task.Call == EStateTreeTickCall::Delay)
         {
-            FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task->Offset));
+            FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task.Offset));
             continue;
         }
-        if (!(Task->Hooks & FStateTreeTaskBase::OverridesEnter))
+        if (!(Task.Hooks & FStateTreeTaskBase::OverridesEnter))
         {
             continue;
         }
-        Status = CombineTaskStatus(Status, CallTask(*Task, [&](const FStateTreeTaskBase& Node) { return Node.EnterState(*this, Transition); }));
+        Status = CombineTaskStatus(Status, CallTask(Task, [&](const FStateTreeTaskBase& Node) { return Node.EnterState(*this, Transition); }));
         if (Data.ActiveState != StateIndex)
         {
             return false; // a task stopped the run
@@ -524,23 +523,24 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
 // Inlined into taking a transition, which leaves a state each time.
 [[gnu::always_inline]] inline void FStateTreeExecutionContext::LeaveState(const FStateTreeLinkedState& State, const FStateTreeTransitionResult& Transition)
 {
-    if (State.TaskHooks & FStateTreeTaskBase::OverridesExit)
+    for (const FStateTreeStateTask& Task : State.ExitCalls)
     {
-        for (const FStateTreeStateTask *Task = State.ExitCalls.data(), *End = Task + State.ExitCalls.size(); Task != End; ++Task)
-        {
-            CallTask(*Task, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
-        }
+        CallTask(Task, [&](const FStateTreeTaskBase& Node) { Node.ExitState(*this, Transition); });
     }
     FStateTreeInstanceData& Data = InstanceData;
-    if (State.bPlainRelease)
+    if (State.bPlainTaskData)
     {
+        // Plain data stays in place: forgetting a reference in data that is not made, or clearing its byte, does no harm.
+        if (State.bHoldsReferences)
+        {
+            ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()));
+        }
         SetStateTreeBytes(Data.Alive + State.FirstTaskNode, 0, State.NumTasks);
     }
     else
     {
-        for (const FStateTreeStateTask *It = State.TaskCalls.data(), *End = It + State.TaskCalls.size(); It != End; ++It)
+        for (const FStateTreeStateTask& Task : State.TaskCalls)
         {
-            const FStateTreeStateTask& Task = *It;
             uint8& Alive = Data.Alive[size_t(Task.NodeIndex)];
             if (Alive && Task.NumHeldReferences)
             {
@@ -670,31 +670,10 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
     return InstanceData.RunStatus;
 }
 
-EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
-{
-    const EStateTreeRunStatus Status = TickAllChecked(DeltaTime);
-    InstanceData.UpdateSteadyBlock();
-    return Status;
-}
-
-EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
+// Inlined into both kinds of checked tick.
+[[gnu::always_inline]] inline EStateTreeRunStatus FStateTreeExecutionContext::TickRun(float DeltaTime)
 {
     FStateTreeInstanceData& Data = InstanceData;
-    if (Data.Tree != &StateTree || Data.RunStatus != EStateTreeRunStatus::Running)
-    {
-        return Data.RunStatus;
-    }
-    if (!IsLaidOutForTree())
-    {
-        return AbandonRun("Tick", EStateTreeRunStatus::Failed);
-    }
-    // Laid out by the tree's current link, which therefore linked: only the context data are left to check.
-    if (!AreContextDataViewsValid())
-    {
-        RefuseRun("Tick");
-        return Data.RunStatus;
-    }
-    KnownBlock = Data.Block.get();
     if (!Data.EventQueue.empty())
     {
         TakeDueEvents();
@@ -720,6 +699,37 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
     }
     Data.TickEvents.clear();
     return Data.RunStatus;
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
+{
+    FStateTreeInstanceData& Data = InstanceData;
+    if (Data.Tree != &StateTree || Data.RunStatus != EStateTreeRunStatus::Running)
+    {
+        return Data.RunStatus;
+    }
+    if (!IsLaidOutForTree())
+    {
+        return AbandonRun("Tick", EStateTreeRunStatus::Failed);
+    }
+    // Laid out by the tree's current link, which therefore linked: only the context data are left to check.
+    if (!AreContextDataViewsValid())
+    {
+        RefuseRun("Tick");
+        return Data.RunStatus;
+    }
+    KnownBlock = Data.Block.get();
+    return TickRun(DeltaTime);
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
+{
+    // A steady run but for its queued events needs no check the short path does not make.
+    FStateTreeInstanceData& Data = InstanceData;
+    const bool bEventsOnly = Data.SteadyBlock == KnownBlock + FStateTreeInstanceData::EventsQueuedMark && IsLaidOutForTree();
+    const EStateTreeRunStatus Status = bEventsOnly ? TickRun(DeltaTime) : TickAllChecked(DeltaTime);
+    Data.UpdateSteadyBlock();
+    return Status;
 }
 
 // Inlined into both callers: a completed state and an event take it once per transition.
@@ -754,44 +764,64 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
     InstanceData.UpdateSteadyBlock();
 }
 
+// Takes the transition when its trigger fired and its conditions and its target's enter conditions pass.
+[[gnu::always_inline]] inline bool FStateTreeExecutionContext::TryTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
+                                                                             EStateTreeRunStatus StateStatus)
+{
+    bool bFired = false;
+    switch (Transition.Trigger)
+    {
+    case EStateTreeTransitionTrigger::OnStateCompleted: bFired = StateStatus != EStateTreeRunStatus::Running; break;
+    case EStateTreeTransitionTrigger::OnStateSucceeded: bFired = StateStatus == EStateTreeRunStatus::Succeeded; break;
+    case EStateTreeTransitionTrigger::OnStateFailed: bFired = StateStatus == EStateTreeRunStatus::Failed; break;
+    case EStateTreeTransitionTrigger::OnTick: bFired = true; break;
+    case EStateTreeTransitionTrigger::OnEvent:
+    {
+        // A tick holds an event or two: a plain loop, without the set-up of an unrolled search.
+        const std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
+        for (const FStateTreeEvent *Event = Events.data(), *End = Event + Events.size(); Event != End && !bFired; ++Event)
+        {
+            bFired = Event->Tag.MatchesTagExact(Transition.EventTag);
+        }
+        break;
+    }
+    }
+    if (!bFired || !TestConditions(Transition.Conditions))
+    {
+        return false;
+    }
+    const bool bEndsTree = Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed;
+    if (!bEndsTree && !TestConditions(StateTree.GetLinkedStates()[size_t(Transition.TargetState)].EnterConditions))
+    {
+        return false;
+    }
+    TakeKnownTransition(State, Transition, StateStatus);
+    return true;
+}
+
 void FStateTreeExecutionContext::ChooseTransition(const FStateTreeLinkedState& State)
 {
-    const std::vector<FStateTreeLinkedState>& States = StateTree.GetLinkedStates();
-    const std::vector<FStateTreeEvent>& Events = InstanceData.TickEvents;
     const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
-    for (const FStateTreeLinkedTransition& Transition : State.Transitions)
+    if (StateStatus == EStateTreeRunStatus::Running)
     {
-        bool bFired = false;
-        switch (Transition.Trigger)
+        // Only its event and tick transitions can fire.
+        for (const int32 Index : State.RunningTransitions)
         {
-        case EStateTreeTransitionTrigger::OnStateCompleted: bFired = StateStatus != EStateTreeRunStatus::Running; break;
-        case EStateTreeTransitionTrigger::OnStateSucceeded: bFired = StateStatus == EStateTreeRunStatus::Succeeded; break;
-        case EStateTreeTransitionTrigger::OnStateFailed: bFired = StateStatus == EStateTreeRunStatus::Failed; break;
-        case EStateTreeTransitionTrigger::OnTick: bFired = true; break;
-        case EStateTreeTransitionTrigger::OnEvent:
-            // A tick holds an event or two: a plain loop, without the set-up of an unrolled search.
-            for (const FStateTreeEvent *Event = Events.data(), *End = Event + Events.size(); Event != End && !bFired; ++Event)
+            if (TryTransition(State, State.Transitions[size_t(Index)], StateStatus))
             {
-                bFired = Event->Tag.MatchesTagExact(Transition.EventTag);
+                return;
             }
-            break;
         }
-        if (!bFired || !TestConditions(Transition.Conditions))
-        {
-            continue;
-        }
-        const bool bEndsTree = Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed;
-        if (!bEndsTree && !TestConditions(States[size_t(Transition.TargetState)].EnterConditions))
-        {
-            continue;
-        }
-        TakeKnownTransition(State, Transition, StateStatus);
         return;
     }
-    if (StateStatus != EStateTreeRunStatus::Running)
+    for (const FStateTreeLinkedTransition& Transition : State.Transitions)
     {
-        EndRun(StateStatus);
+        if (TryTransition(State, Transition, StateStatus))
+        {
+            return;
+        }
     }
+    EndRun(StateStatus);
 }
 
 void FStateTreeExecutionContext::TakeSomeDueEvents()

@@ -19,7 +19,8 @@
 // releases their instance data (data that is not plain stays made, unreachable, so that the next entry assigns the
 // defaults into the room it holds); the end of the run releases the rest.
 // A tick of a run whose state goes on and has no event queued takes a short inline path over the tree's list of
-// ticking tasks; the built-in delay is entered and ticked by the context itself. Bindings are copied by the steps the tree made of
+// ticking tasks, and one that only has events queued since needs no other check; the built-in delay is entered and
+// ticked by the context itself. Bindings are copied by the steps the tree made of
 // them when it linked. Entering a state copies the active list the tree laid out for it and, when its tasks' data
 // are all plain, their defaults at once; entering and leaving call only the tasks that take part. While the context calls a node, that node's
 // instance data is at hand for GetInstanceData; property references resolve through what the run laid out for them.
@@ -190,7 +191,9 @@ public:
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
     QSPrivate::FStateTreeResolvedReference ResolveHeldReference(const FStateTreePropertyRef& Ref) const
     {
-        if (Ref.ResolvedFor == &Ref && Ref.ResolvedBlock == InstanceData.Block.get())
+        // The block this context last saw valid (else none, and the reference resolves in full): a reference still
+        // at the place its data was made in that block.
+        if (Ref.ResolvedFor == &Ref && Ref.ResolvedBlock == KnownBlock)
         {
             return {Ref.ResolvedValue, Ref.ResolvedType};
         }
@@ -218,6 +221,8 @@ private:
     // The whole tick, for every case the short path leaves; then whether the next may take the short path.
     EStateTreeRunStatus TickWithChecks(float DeltaTime);
     EStateTreeRunStatus TickAllChecked(float DeltaTime);
+    // The tick of a run that may go on: events, tasks, transitions.
+    EStateTreeRunStatus TickRun(float DeltaTime);
     EStateTreeRunStatus StartRun(const FInstancedPropertyBag* InitialParameters);
     // The active state's ticking tasks, set out when it was entered, at the start of the instance block.
     QSPrivate::FStateTreeActiveList& ActiveList() const { return *reinterpret_cast<QSPrivate::FStateTreeActiveList*>(InstanceData.Block.get()); }
@@ -330,6 +335,7 @@ private:
     }
     // The same by trying each transition in order.
     void ChooseTransition(const QSPrivate::FStateTreeLinkedState& State);
+    bool TryTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition, EStateTreeRunStatus StateStatus);
     // Takes a transition that fired and may be taken: ends the run, or leaves the state for the target.
     void TakeKnownTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition,
                              EStateTreeRunStatus StateStatus);

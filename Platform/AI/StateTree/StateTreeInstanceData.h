@@ -69,10 +69,14 @@ private:
     };
     // Ends every node's instance data that lives.
     void ReleaseNodes();
-    // Queues an event whose tag was checked; the next tick takes the checked path, which delivers it.
+    // Queues an event whose tag was checked. A steady run stays steady but for its events: the next tick delivers
+    // them without the other checks.
     void QueueEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload, FName Origin)
     {
-        SteadyBlock = nullptr;
+        if (SteadyBlock)
+        {
+            SteadyBlock = Block.get() + EventsQueuedMark;
+        }
         FStateTreeEvent& Event = EventQueue.emplace_back();
         Event.Tag = Tag;
         if (Payload.IsValid())
@@ -87,12 +91,15 @@ private:
                              EventQueue.empty();
         SteadyBlock = bSteady ? Block.get() : nullptr;
     }
+    // Added to the steady block's address by a queued event (blocks are aligned wider).
+    static constexpr size_t EventsQueuedMark = 1;
 
     // What every tick reads comes first, to share a cache line.
     // The stamp of the tree's link the block is laid out for (0: none).
     uint64 LinkStamp = 0;
-    // The block while the run may tick on the short path (it runs, its state runs and no event is queued), else
-    // null: set again whenever a context call returns and cleared by a queued event.
+    // The block while the run may tick on the short path (it runs, its state runs and no event is queued), marked
+    // when an event is queued after (the next tick then only delivers the events beside it), else null: set again
+    // whenever a context call returns.
     uint8* SteadyBlock = nullptr;
     int32 ActiveState = INDEX_NONE;
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;

@@ -394,6 +394,13 @@ protected:
     {
         return FContentLoader::LoadObject<UStateTree>(FSoftObjectPath(FString("/Game/StateTree/") + Name));
     }
+    // Starts a run of a tree of the test schema with its two context data set.
+    EStateTreeRunStatus StartWithContextData(FStateTreeExecutionContext& Context) const
+    {
+        Context.SetContextDataByName(FName("AIStub"), Owner);
+        Context.SetContextDataByName(FName("AIBoard"), Board);
+        return Context.Start();
+    }
     // A tree of one state, "Only", running the tasks in order.
     template <typename... TTasks>
     static UStateTree* OneStateTree(const TTasks&... Tasks)
@@ -705,9 +712,7 @@ TEST_F(StateTreeTest, ContextDataMustAllBeSetWithObjectsOfTheirClasses)
     FStateTreeInstanceData Data;
     FStateTreeExecutionContext Context(*Owner, *Tree, Data);
     EXPECT_FALSE(Context.SetContextDataByName(FName("AIDriver"), Owner));
-    Context.SetContextDataByName(FName("AIStub"), Owner);
-    Context.SetContextDataByName(FName("AIBoard"), Board);
-    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    ASSERT_EQ(StartWithContextData(Context), EStateTreeRunStatus::Running);
     const auto& Watcher = TaskData<FStateTreeTestTaskInstanceData>(Context, *Tree, 0);
     EXPECT_EQ(Watcher.Stub, Owner);
     EXPECT_EQ(Watcher.Board.Get(), Board);
@@ -774,9 +779,7 @@ TEST_F(StateTreeTest, LinkRefusesWhatCannotRunAndNamesStateNodeAndPath)
     EXPECT_THAT(Forbidden->GetLinkErrors(), ElementsAre(HasSubstr("state Guarded, node Smuggled: StateTreeTestForbiddenTask is not allowed")));
     FStateTreeInstanceData Data;
     FStateTreeExecutionContext Context(*Owner, *Forbidden, Data);
-    Context.SetContextDataByName(FName("AIStub"), Owner);
-    Context.SetContextDataByName(FName("AIBoard"), Board);
-    EXPECT_EQ(Context.Start(), EStateTreeRunStatus::Failed);
+    EXPECT_EQ(StartWithContextData(Context), EStateTreeRunStatus::Failed);
     EXPECT_TRUE(TakeLog().empty());
 
     UStateTree* Broken = Load("ST_BrokenLinks");
@@ -1017,9 +1020,7 @@ TEST_F(StateTreeTest, ATickTransitionFiresOverAnUntickedTaskAndTheContextIsCheck
     ASSERT_NE(Checked, nullptr);
     FStateTreeInstanceData CheckedData;
     FStateTreeExecutionContext CheckedContext(*Owner, *Checked, CheckedData);
-    CheckedContext.SetContextDataByName(FName("AIStub"), Owner);
-    CheckedContext.SetContextDataByName(FName("AIBoard"), Board);
-    ASSERT_EQ(CheckedContext.Start(), EStateTreeRunStatus::Running);
+    ASSERT_EQ(StartWithContextData(CheckedContext), EStateTreeRunStatus::Running);
     TakeLog();
     CheckedContext.SetContextDataByName(FName("AIBoard"), nullptr);
     CheckedContext.Tick(0.1f);
@@ -1029,6 +1030,42 @@ TEST_F(StateTreeTest, ATickTransitionFiresOverAnUntickedTaskAndTheContextIsCheck
     EXPECT_THAT(TakeLog(), ElementsAre("Watcher.Tick:1:12:0"));
     CheckedContext.Stop();
     Tree->MarkAsGarbage();
+}
+
+// A steady run with an event queued ticks without the full checks only while nothing else changed: a context datum
+// set after or before the event, or a link of the tree, still sends the tick through them.
+TEST_F(StateTreeTest, AnEventQueuedOnASteadyRunArrivesOnlyWhileTheContextAndTheLinkStillHold)
+{
+    UStateTree* Tree = Load("ST_Context");
+    ASSERT_NE(Tree, nullptr);
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(StartWithContextData(Context), EStateTreeRunStatus::Running);
+    Context.Tick(0.1f);
+    for (const bool bEventFirst : {true, false})
+    {
+        TakeLog();
+        if (bEventFirst)
+            Context.SendEvent(TAG_StateTreeTest_Alert);
+        Context.SetContextDataByName(FName("AIBoard"), nullptr);
+        if (!bEventFirst)
+            Context.SendEvent(TAG_StateTreeTest_Alert);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_TRUE(TakeLog().empty()) << "event first: " << bEventFirst;
+        EXPECT_EQ(Data.GetEventQueue().size(), 1u) << "event first: " << bEventFirst;
+        Context.SetContextDataByName(FName("AIBoard"), Board);
+        Context.Tick(0.1f);
+        EXPECT_EQ(TakeLog().size(), 1u) << "event first: " << bEventFirst;
+        EXPECT_TRUE(Data.GetEventQueue().empty()) << "event first: " << bEventFirst;
+    }
+    // Delivered as the steady tick's events: the next steady tick has none.
+    Context.SendEvent(TAG_StateTreeTest_Alert);
+    Context.Tick(0.1f);
+    EXPECT_TRUE(Data.GetEventQueue().empty());
+    EXPECT_TRUE(Context.GetEventsToProcess().empty());
+    Context.SendEvent(TAG_StateTreeTest_Alert);
+    ASSERT_TRUE(Tree->Link());
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Failed) << "a run of an earlier link is abandoned, events or not";
 }
 } // namespace
 

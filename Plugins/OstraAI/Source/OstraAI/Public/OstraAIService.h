@@ -309,6 +309,8 @@ protected:
 private:
     // The kept context while its fill holds, else null: FillContext's first test, inline in the tick.
     FStateTreeExecutionContext* SteadyContext() const;
+    // FillContext after SteadyContext found none.
+    FStateTreeExecutionContext* FillContextAnew();
     // Stops the service after its tree ended in a tick.
     void EndTickedRun();
 };

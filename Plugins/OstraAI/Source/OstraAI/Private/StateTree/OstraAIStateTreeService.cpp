@@ -199,10 +199,12 @@ inline FStateTreeExecutionContext* FOstraAIService_StateTree::SteadyContext() co
 
 FStateTreeExecutionContext* FOstraAIService_StateTree::FillContext()
 {
-    if (FStateTreeExecutionContext* Filled = SteadyContext())
-    {
-        return Filled;
-    }
+    FStateTreeExecutionContext* Filled = SteadyContext();
+    return Filled ? Filled : FillContextAnew();
+}
+
+FStateTreeExecutionContext* FOstraAIService_StateTree::FillContextAnew()
+{
     const UStateTree* Tree = StateTreeRef.GetStateTree();
     UOstraAIStub* Stub = Tree ? GetOwner() : nullptr;
     if (!Stub || !Tree->IsReadyToRun())
@@ -269,7 +271,7 @@ void FOstraAIService_StateTree::OnTick(float DeltaSeconds)
         return;
     }
     FStateTreeExecutionContext* Context = SteadyContext();
-    if (!Context && !(Context = FillContext()))
+    if (!Context && !(Context = FillContextAnew()))
     {
         return;
     }
