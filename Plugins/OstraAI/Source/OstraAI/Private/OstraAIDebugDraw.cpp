@@ -1,5 +1,5 @@
-// The AI's debug overlays: the subsystem's summary and, above each NPC, its agent's name, montages, actions and
-// logic-tree call stack.
+// The AI's debug overlays: the subsystem's summary and, above each NPC, its agent's name, montages, actions, services
+// and logic-tree call stack.
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
@@ -9,6 +9,7 @@
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "OstraAIBoard.h"
 #include "OstraAIControllers.h"
+#include "OstraAIService.h"
 #include "OstraAIService_LogicTree.h"
 #include "OstraAIStub.h"
 #include "OstraAISubsystem.h"
@@ -29,6 +30,7 @@ namespace
 constexpr FColor SummaryColor{0, 255, 255, 255};
 constexpr FColor AnimationsColor{255, 255, 0, 255};
 constexpr FColor ActionsColor{0, 255, 0, 255};
+constexpr FColor ServicesColor{255, 165, 0, 255};
 
 FOstraDebugServiceTextStyle ScaledStyle(float Scale)
 {
@@ -70,8 +72,8 @@ bool OverlayAnchor(const UOstraAIStub& Stub, const FOstraDebugCanvas& Canvas, fl
     return true;
 }
 
-// The action's tag without any "OstraAI." (in any case).
-FString ShortActionName(const FString& Tag)
+// The tag without any "OstraAI." (in any case).
+FString ShortTagName(const FString& Tag)
 {
     static constexpr std::string_view Prefix = "OstraAI.";
     FString Result;
@@ -200,11 +202,35 @@ void UOstraAIStub::DrawDebugActions(FOstraDebugCanvas& Canvas) const
         {
             if (Action)
             {
-                Text += ShortActionName(Action->GetActionTag().ToString()) + "\n";
+                Text += ShortTagName(Action->GetActionTag().ToString()) + "\n";
             }
         }
     }
     PrintLines(Canvas, std::move(Text), ActionsColor);
+    Canvas.PopStyle();
+}
+
+void UOstraAIStub::DrawDebugServices(FOstraDebugCanvas& Canvas) const
+{
+    const FOstraAIService* Root = GetCurrentAIService();
+    FVector2D Point;
+    if (!Root || !Root->bRunning || !OverlayAnchor(*this, Canvas, 65.0f, Point))
+    {
+        return;
+    }
+    Canvas.PushStyle(ScaledStyle(1.1f));
+    Canvas.SetCursor(Point);
+    FString Text;
+    OstraAIService::ForEachService(const_cast<FInstancedStruct&>(Services), [&Text](FOstraAIService& Node) {
+        for (const FOstraAIService* Up = Node.Parent; Up; Up = Up->Parent)
+        {
+            Text += "  ";
+        }
+        const FString Name = Node.Tag.IsValid() ? ShortTagName(Node.Tag.ToString()) : Node.ServiceType ? Node.ServiceType->GetName() : FString("Service");
+        Text += Name + (Node.bRunning ? "" : " (stopped)") + "\n";
+        Node.DescribeDebug(Text);
+    });
+    PrintLines(Canvas, std::move(Text), ServicesColor);
     Canvas.PopStyle();
 }
 

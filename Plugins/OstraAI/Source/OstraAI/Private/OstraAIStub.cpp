@@ -3,6 +3,9 @@
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
 #include "OstraDebugServiceSubsystem.h"
+#include "Cinematic/CinematicSubsystem.h"
+#include "Params/OstraAIParams_Reaction.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
 #include "CommunityRow.h"
 #include "Definitions/CommunityNPCDefinitionBase.h"
 #include "Definitions/DefinedNPCInterface.h"
@@ -451,7 +454,11 @@ void UOstraAIStub::Initialize()
         LogicTreeReference = FSoftObjectPath(Definition->LogicTreeGeneric);
         KeptLogicTree = Definition->LogicTreeGeneric;
     }
-    // 2. The world's cutscene start reaches InterruptReaction once cinematics announce one.
+    // 2.
+    if (UCinematicSubsystem* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr; Cinematics && !CutsceneStartHandle.IsValid())
+    {
+        CutsceneStartHandle = Cinematics->OnDialogueStarted.AddUObject(this, &UOstraAIStub::OnCutsceneStart);
+    }
     // 3.
     if (UOstraAISubsystem::IsEnabled())
     {
@@ -505,7 +512,7 @@ void UOstraAIStub::Initialize()
             OstraAIService::InitializeServices(*Root);
         }
     }
-    // 11. The overlays' draw handlers (the debug service keeps them and never draws).
+    // 11. The overlays' draw handlers (kept only where a category exists: the game's debug service has none).
     if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(GetWorld()))
     {
         const auto Handler = [this](void (UOstraAIStub::*Draw)(FOstraDebugCanvas&) const) {
@@ -514,6 +521,7 @@ void UOstraAIStub::Initialize()
         DebugNamesHandle = Debug->AddDrawCallback("ai.Names", Handler(&UOstraAIStub::DrawDebugName));
         DebugAnimationsHandle = Debug->AddDrawCallback("ai.Animations", Handler(&UOstraAIStub::DrawDebugAnimations));
         DebugActionsHandle = Debug->AddDrawCallback("ai.Actions", Handler(&UOstraAIStub::DrawDebugActions));
+        DebugServicesHandle = Debug->AddDrawCallback("ai.Services", Handler(&UOstraAIStub::DrawDebugServices));
     }
     // 12.
     StubState = uint8((StubState | StubStateInitialized) & ~StubStateDeinitialized);
@@ -702,6 +710,11 @@ void UOstraAIStub::LeaveCombat()
 void UOstraAIStub::Deinitialize()
 {
     // 1.
+    if (UCinematicSubsystem* Cinematics = GetWorld() ? GetWorld()->GetSubsystem<UCinematicSubsystem>() : nullptr)
+    {
+        Cinematics->OnDialogueStarted.Remove(CutsceneStartHandle);
+    }
+    CutsceneStartHandle.Reset();
     if (UAnimInstance* Anim = AnimInstanceOf(GetPawn()); Anim && StowMontageEndedHandle.IsValid())
     {
         Anim->OnMontageEnded.Remove(StowMontageEndedHandle);
@@ -714,7 +727,18 @@ void UOstraAIStub::Deinitialize()
     {
         LeaveCombat();
     }
-    // 4. No debug categories were registered (the debug service never draws).
+    // 4.
+    if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(GetWorld()))
+    {
+        Debug->RemoveFromCategory("ai.Names", DebugNamesHandle);
+        Debug->RemoveFromCategory("ai.Animations", DebugAnimationsHandle);
+        Debug->RemoveFromCategory("ai.Actions", DebugActionsHandle);
+        Debug->RemoveFromCategory("ai.Services", DebugServicesHandle);
+    }
+    for (FDelegateHandle* Handle : {&DebugNamesHandle, &DebugAnimationsHandle, &DebugActionsHandle, &DebugServicesHandle})
+    {
+        Handle->Reset();
+    }
     // 5.
     if (AIBoard)
     {
@@ -787,16 +811,6 @@ void UOstraAIStub::Deinitialize()
     PerceptionRef.Reset();
     AbilitySystemRef.Reset();
     MovementRef.Reset();
-    // The draw handlers of the initialisation's step 11.
-    if (UOstraDebugServiceSubsystem* Debug = UOstraDebugServiceSubsystem::GetDebugServiceSubsystem(GetWorld()))
-    {
-        Debug->RemoveFromCategory("ai.Names", DebugNamesHandle);
-        Debug->RemoveFromCategory("ai.Animations", DebugAnimationsHandle);
-        Debug->RemoveFromCategory("ai.Actions", DebugActionsHandle);
-    }
-    DebugNamesHandle.Reset();
-    DebugAnimationsHandle.Reset();
-    DebugActionsHandle.Reset();
     ReleaseLogicTreeAsset();
     StubState = uint8((StubState & ~StubStateInitialized) | StubStateDeinitialized);
 }
@@ -1566,7 +1580,9 @@ void UOstraAIStub::PlayVoiceSetWithCallback(const FGameplayTag& VoiceSetTag, TDe
 
 void UOstraAIStub::InterruptReaction()
 {
-    if (IsReady() && AIBoard && AIBoard->HasActiveReaction())
+    const auto* Running = IsReady() && AIBoard ? AIBoard->CurrentReaction.GetPtr<FOstraAIRunningReactionContext>() : nullptr;
+    const auto* Params = Running ? Running->Params.GetPtr<FOstraAIParams_Reaction>() : nullptr;
+    if (Params && Params->IsInteruptableByCutscene())
     {
         AIBoard->StopReaction();
     }

@@ -47,7 +47,6 @@ QS_IMPLEMENT_CLASS(UOstraAICooldownController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAICounterController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAITestController, "OstraAI")
 QS_IMPLEMENT_CLASS(UOstraAIDebugController, "OstraAI")
-QS_IMPLEMENT_CLASS(UOstraAIDebugServiceExtension, "OstraAI")
 
 namespace
 {

@@ -490,12 +490,6 @@ class UOstraAIDebugController : public UOstraAIControllerBase
     QS_CLASS(UOstraAIDebugController, UOstraAIControllerBase)
 };
 
-// The AI's extension of the debug service; it adds no operations.
-class UOstraAIDebugServiceExtension : public UOstraDebugServiceExtension
-{
-    QS_CLASS(UOstraAIDebugServiceExtension, UOstraDebugServiceExtension)
-};
-
 // Turns game events into AI events; the settings name its class. Its behaviour comes with the game AI.
 class UOstraAIGameEventProcessor : public UObject
 {

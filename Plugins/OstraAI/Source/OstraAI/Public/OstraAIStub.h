@@ -146,11 +146,14 @@ public:
     bool HasPawn() const { return Pawn.IsValid(); }
     // The pawn is there and not being destroyed, and the agent is initialised.
     bool IsInitializedAndHasPawn() const;
-    // The debug overlays above the NPC ("ai.Names", "ai.Animations", "ai.Actions"), each drawn only while the agent is
-    // initialised with its pawn and its anchor (the pawn's half-height above the agent, less 5, 50 and 35) is visible.
+    // The debug overlays above the NPC ("ai.Names", "ai.Animations", "ai.Actions", "ai.Services"), each drawn only
+    // while the agent is initialised with its pawn and its anchor (the pawn's half-height above the agent, less 5, 50,
+    // 35 and 65) is visible. The services' overlay shows nothing unless the root service runs; then a line per node,
+    // pre-order: its tag, whether it runs, and what it describes of itself.
     void DrawDebugName(FOstraDebugCanvas& Canvas) const;
     void DrawDebugAnimations(FOstraDebugCanvas& Canvas) const;
     void DrawDebugActions(FOstraDebugCanvas& Canvas) const;
+    void DrawDebugServices(FOstraDebugCanvas& Canvas) const;
     // The name of the animation whose segment lies under the montage's position; empty when none does.
     static FString GetMontageSegmentName(const FAnimMontageInstance& Instance);
     bool IsPlayer() const { return GetStubId() == 1; }
@@ -316,7 +319,10 @@ public:
     // configuration when LimitByConfig); nothing without one. OnFinished may run at once when nothing plays.
     void PlayVoiceSet(const FGameplayTag& VoiceSetTag, bool bLimitByConfig);
     void PlayVoiceSetWithCallback(const FGameplayTag& VoiceSetTag, TDelegate<void()> OnFinished, bool bLimitByConfig);
+    // A running reaction that a cutscene may interrupt is stopped; nothing while not initialised.
     void InterruptReaction();
+    // A cutscene started in the agent's world (its cinematic service's dialogue start, bound while initialised).
+    void OnCutsceneStart() { InterruptReaction(); }
     void OnAbilityCommited(UGameplayAbility* Ability);
 
     // --- what the game's framework and combat ask, answered neutrally until the game AI sets them ---
@@ -405,6 +411,8 @@ protected:
     FDelegateHandle PerceptionUpdatedHandle;
     FDelegateHandle PerceptionForgottenHandle;
     FDelegateHandle StowMontageEndedHandle;
+    // OnCutsceneStart on the cinematic service's dialogue start.
+    FDelegateHandle CutsceneStartHandle;
     UOstraAIStubEquipmentProxy* EquipmentProxy = nullptr;
     mutable const UOstraAIDef* CachedAIDefinition = nullptr;
     mutable UAIReactionsConfig* CachedAIReactions = nullptr;

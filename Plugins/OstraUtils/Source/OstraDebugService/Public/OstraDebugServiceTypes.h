@@ -14,6 +14,7 @@ QS_ENUM(EOstraHorizontalTextAlign, uint8, Left = 0, Center = 1, Right = 2)
 QS_ENUM(EOstraVerticalTextAlign, uint8, Top = 0, Center = 1, Bottom = 2)
 
 class FOstraDebugCanvas;
+class IConsoleVariable;
 struct FOstraDebugServiceCategory;
 
 // A category's state callback (told of the world whose category was switched).
@@ -23,6 +24,8 @@ using FOstraDebugServiceDrawDelegate = FOstraDebugServiceDraw::FDelegate;
 // gets the shared empty category).
 using FOstraDebugServiceDrawHandlers = TMulticastDelegate<void(FOstraDebugCanvas&, const FOstraDebugServiceCategory&)>;
 using FOstraDebugServiceDrawHandler = FOstraDebugServiceDrawHandlers::FDelegate;
+// What a category that registered itself runs when it is switched on or off, before its state callbacks.
+using FOstraDebugServiceToggle = TDelegate<void(bool bEnabled)>;
 
 // Every member unset means the service's default.
 struct FOstraDebugServiceTextStyle
@@ -46,5 +49,11 @@ struct FOstraDebugServiceCategory
     std::vector<FString> Words;
     bool bEnabled = false;
     FOstraDebugServiceDrawHandlers DrawCallbacks;
+    // The state callbacks: told whenever the category is switched.
     FOstraDebugServiceDraw ObjectRegistrations;
+    // Set by the category's registration: the console variable whose value (above 0: on) switches it, if any, with
+    // the binding on its changes, and the category's own toggle.
+    IConsoleVariable* Switch = nullptr;
+    FDelegateHandle SwitchChangedHandle;
+    FOstraDebugServiceToggle OnToggled;
 };
