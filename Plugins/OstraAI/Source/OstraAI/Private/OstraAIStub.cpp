@@ -1,4 +1,5 @@
 #include "OstraAIStub.h"
+#include "OstraAIStubEventDelivery.h"
 #include "OstraAICombatBlueprintFunctionLibrary.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
@@ -1615,15 +1616,22 @@ FOstraAIService* UOstraAIStub::FindService(const FGameplayTag& Tag) const
 
 FOstraAIService* UOstraAIStub::GetCurrentAIService() const { return const_cast<FInstancedStruct&>(Services).GetMutablePtr<FOstraAIService>(); }
 
-void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event)
+void UOstraAIStub::ReceiveEvent(const FOstraAIEvent& Event) { ReceiveEventAsAgent(Event); }
+
+namespace
 {
-    // The common event, with no action running, calls nothing before the services': no registers to save.
-    if (AIBoard && !AIBoard->ActiveActions.empty()) [[unlikely]]
-    {
-        ReceiveEventWithActions(Event);
-        return;
-    }
-    EventRoutes.Dispatch(Services, Event);
+TTypeHookRecord<UClass, bool>& ReceiveEventRecord()
+{
+    static TTypeHookRecord<UClass, bool> Record;
+    return Record;
+}
+} // namespace
+
+void UOstraAIStub::RecordReceiveEvent(const UClass* Class, bool bKeepsOwn) { ReceiveEventRecord().Record(Class, bKeepsOwn); }
+
+bool UOstraAIStub::KeepsOwnReceiveEvent(const UClass* Class)
+{
+    return ReceiveEventRecord().FindNearest(Class, false, [](const UClass* C) { return C->GetSuperClass(); });
 }
 
 void UOstraAIStub::ReceiveEventWithActions(const FOstraAIEvent& Event)

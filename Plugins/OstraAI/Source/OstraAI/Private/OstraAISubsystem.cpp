@@ -12,6 +12,7 @@
 #include "OstraAIPayloads.h"
 #include "OstraAISettings.h"
 #include "OstraAIStub.h"
+#include "OstraAIStubEventDelivery.h"
 #include "OstraAITags.h"
 #include "OstraDebugServiceSubsystem.h"
 #include "OstraSpatialLayer.h"
@@ -1193,7 +1194,7 @@ void UOstraAISubsystem::QueueEventCopy(TEvent&& Event)
     {
         return;
     }
-    FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
+    FEventBuffer& Queue = *ReportBuffer;
     FQueuedEvent* const Slot = Queue.Slots.data() + Queue.Num;
     // The common report, no payload into a kept slot, calls nothing on its way but the observers' broadcast, so it
     // saves no registers: a payload's copy and the queue's growth are out of line.
@@ -1211,7 +1212,7 @@ void UOstraAISubsystem::QueueEventCopy(TEvent&& Event)
 template <typename TEvent>
 void UOstraAISubsystem::QueueEventWithCalls(TEvent&& Event)
 {
-    FEventBuffer& Queue = EventBuffers[CurrentEventBuffer];
+    FEventBuffer& Queue = *ReportBuffer;
     const FQueuedEvent Queued{Event.EventTag, Event.Recipient};
     if (Queue.Num < Queue.Slots.size())
     {
@@ -1529,14 +1530,18 @@ void UOstraAISubsystem::DispatchEventToOtherRecord(const FEventDispatchRecord& R
     }
 }
 
-// Inline in the loop of ProcessEvents, which saves its registers once for every event of a pass.
-[[gnu::always_inline]] inline void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event, float WorldTime)
+void UOstraAISubsystem::DeliverToAgentOfOtherClass(UOstraAIStub& Recipient, const FOstraAIEvent& Event)
 {
-    Event.TimeStamp = WorldTime;
-    if (const FOstraAI_Payload* Payload = Event.Payload.GetPtr<FOstraAI_Payload>(); Payload && !Payload->IsValid())
+    if (UOstraAIStub::KeepsOwnReceiveEvent(Recipient.GetClass()))
     {
-        return;
+        AgentClassKeepingReceiveEvent = Recipient.GetClass();
     }
+    Recipient.ReceiveEvent(Event);
+}
+
+// Inline in the loop of ProcessEvents, which saves its registers once for every event of a pass.
+[[gnu::always_inline]] inline void UOstraAISubsystem::ProcessEvent(FOstraAIEvent& Event)
+{
     for (UOstraAIControllerBase* Controller : Controllers)
     {
         Controller->OnEvent(Event);
@@ -1547,7 +1552,14 @@ void UOstraAISubsystem::DispatchEventToOtherRecord(const FEventDispatchRecord& R
     }
     if (UOstraAIStub* Recipient = Event.Recipient.Get())
     {
-        Recipient->ReceiveEvent(Event);
+        if (Recipient->GetClass() == AgentClassKeepingReceiveEvent) [[likely]]
+        {
+            Recipient->ReceiveEventAsAgent(Event);
+        }
+        else
+        {
+            DeliverToAgentOfOtherClass(*Recipient, Event);
+        }
     }
 }
 
@@ -1565,13 +1577,15 @@ void UOstraAISubsystem::ProcessEvents(float WorldTime)
         }
     }
     DropRemovedSubscriptions();
-    for (int32 Pass = 0; Pass < MaxEventPasses && EventBuffers[CurrentEventBuffer].Num > 0; ++Pass)
+    for (int32 Pass = 0; Pass < MaxEventPasses && ReportBuffer->Num > 0; ++Pass)
     {
-        FEventBuffer& Closed = EventBuffers[CurrentEventBuffer];
-        CurrentEventBuffer = 1 - CurrentEventBuffer;
+        FEventBuffer& Closed = *ReportBuffer;
+        ReportBuffer = OtherEventBuffer(ReportBuffer);
         // Each report becomes the event its handlers hear, in this one place, with its payload moved in from the
         // buffer and let go right after it.
         FOstraAIEvent Event;
+        // Handlers hear the event as const: one time stamp serves the pass.
+        Event.TimeStamp = WorldTime;
         // The slot of the next report with a payload; none once they are all taken.
         size_t NextPayload = 0;
         size_t NextPayloadSlot = Closed.Payloads.empty() ? SIZE_MAX : Closed.Payloads[0].first;
@@ -1584,20 +1598,24 @@ void UOstraAISubsystem::ProcessEvents(float WorldTime)
             {
                 Event.Payload = std::move(Closed.Payloads[NextPayload].second);
                 NextPayloadSlot = ++NextPayload < Closed.Payloads.size() ? Closed.Payloads[NextPayload].first : SIZE_MAX;
-            }
-            ProcessEvent(Event, WorldTime);
-            if (Event.Payload.GetScriptStruct())
-            {
+                // A payload whose validity test fails is dropped with its event.
+                if (const FOstraAI_Payload* Payload = Event.Payload.GetPtr<FOstraAI_Payload>(); !Payload || Payload->IsValid())
+                {
+                    ProcessEvent(Event);
+                }
                 Event.Payload.Reset();
+                continue;
             }
+            // Handlers hear the event as const, so an event without a payload keeps none.
+            ProcessEvent(Event);
         }
         Closed.Payloads.clear();
         Closed.Num = 0;
         // With nothing reported meanwhile, the next reports go to the buffer just walked, still in the cache: one
         // buffer serves a steady stream of reports rather than two in turn.
-        if (EventBuffers[CurrentEventBuffer].Num == 0)
+        if (ReportBuffer->Num == 0)
         {
-            CurrentEventBuffer = 1 - CurrentEventBuffer;
+            ReportBuffer = &Closed;
         }
     }
     DropRemovedSubscriptions();

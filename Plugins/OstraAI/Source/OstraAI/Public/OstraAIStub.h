@@ -18,6 +18,7 @@
 #include "Core/Delegate.h"
 #include "Object/InstancedStruct.h"
 #include "Object/SoftObjectPtr.h"
+#include "Object/TypeHooks.h"
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
@@ -348,8 +349,19 @@ public:
     virtual std::vector<TWeakObjectPtr<UOstraAIStub>> GetAttackers() const { return {}; }
     virtual bool HasPendingWeaponStowOrDrawMontage() const { return false; }
     virtual void CancelPendingWeaponStowOrDrawMontage() {}
-    // An AI event addressed to the agent: its running services hear it.
+    // An AI event addressed to the agent: its running services hear it. The subsystem's delivery runs the agent's
+    // own body (ReceiveEventAsAgent) without the virtual call for an agent whose class keeps it.
     virtual void ReceiveEvent(const FOstraAIEvent& Event);
+    // ReceiveEvent's own body; inline in OstraAIStubEventDelivery.h (include it to call).
+    inline void ReceiveEventAsAgent(const FOstraAIEvent& Event);
+    // Whether agents of the class run ReceiveEvent's own body: recorded as each class registers (a content class
+    // has its nearest native parent's answer); false for a class never recorded.
+    static bool KeepsOwnReceiveEvent(const UClass* Class);
+    template <typename T>
+    static void RecordDerivedClass(const UClass* Class)
+    {
+        RecordReceiveEvent(Class, QS_KEEPS_BASE_HOOK(T, UOstraAIStub, ReceiveEvent));
+    }
 
     // StubStateInitialized and StubStateDeinitialized.
     uint8 StubState = 0;
@@ -442,4 +454,5 @@ private:
     void DispatchEventToActions(const FOstraAIEvent& Event);
     // The running actions, then the services.
     [[gnu::noinline]] void ReceiveEventWithActions(const FOstraAIEvent& Event);
+    static void RecordReceiveEvent(const UClass* Class, bool bKeepsOwn);
 };

@@ -304,7 +304,11 @@ private:
     // The held-back events whose stubs are ready now, addressed in the order they were held.
     void ReportHeldBackEvents();
     std::vector<std::pair<TWeakObjectPtr<UOstraAIStub>, FOstraAIEvent>> HeldBackEvents;
-    void ProcessEvent(FOstraAIEvent& Event, float WorldTime);
+    void ProcessEvent(FOstraAIEvent& Event);
+    // The last agent class found to keep the agent's own ReceiveEvent: its agents hear events without the virtual
+    // call. An agent of another class goes through DeliverToAgentOfOtherClass, which looks its class up.
+    const UClass* AgentClassKeepingReceiveEvent = nullptr;
+    [[gnu::noinline]] void DeliverToAgentOfOtherClass(UOstraAIStub& Recipient, const FOstraAIEvent& Event);
     struct FEventTagEntry;
     // Hands the event to the tag's subscriptions, then to the boards' records when the tag has them.
     void DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEvent& Event);
@@ -335,9 +339,10 @@ private:
         size_t Num = 0;
         std::vector<std::pair<size_t, FInstancedStruct>> Payloads;
     };
-    // Reports go to the buffer CurrentEventBuffer names; a pass swaps the two.
+    // Reports go to the buffer ReportBuffer points at (no index arithmetic per report); a pass swaps the two.
     std::array<FEventBuffer, 2> EventBuffers;
-    int32 CurrentEventBuffer = 0;
+    FEventBuffer* ReportBuffer = &EventBuffers[0];
+    FEventBuffer* OtherEventBuffer(const FEventBuffer* Buffer) { return Buffer == &EventBuffers[0] ? &EventBuffers[1] : &EventBuffers[0]; }
     std::vector<std::shared_ptr<FOstraAIEventsSubscription>> Subscriptions;
     // How a record's dispatch goes: the two kinds nearly every record is are decided by this one byte.
     enum class EEventDispatchKind : uint8

@@ -1,6 +1,7 @@
 #include "AIDoubles.h"
 #include "ActorStubDoubles.h"
 #include "OstraAIPayloads.h"
+#include "OstraAIService.h"
 #include "OstraAISubsystem.h"
 #include "OstraAITags.h"
 #include "TestSupport/AllocationCounter.h"
@@ -41,6 +42,24 @@ public:
     std::function<void(const FOstraAIEvent&)> React;
 };
 QS_IMPLEMENT_CLASS(UAIEventRecorder, "OstraAITests")
+
+// An agent that keeps the agent's own delivery, with a service tree the test builds.
+class UServiceTreeTestStub : public UOstraAIStub
+{
+    QS_CLASS(UServiceTreeTestStub, UOstraAIStub)
+public:
+    FInstancedStruct& ServiceTree() { return Services; }
+};
+QS_IMPLEMENT_CLASS(UServiceTreeTestStub, "OstraAITests")
+
+// A service that keeps the tags of the events it hears.
+struct FHearingTestService : FOstraAIService
+{
+    QS_DERIVED_STRUCT(FHearingTestService, FOstraAIService)
+    void OnEvent(const FOstraAIEvent& Event) override { Heard.push_back(Event.EventTag); }
+    std::vector<FGameplayTag> Heard;
+};
+QS_IMPLEMENT_STRUCT(FHearingTestService, "OstraAITests")
 
 namespace
 {
@@ -263,6 +282,49 @@ TEST_F(AIEventTest, QueuedEventsAreObservedAtOnceStampedWhenProcessedAndDelivere
     EXPECT_EQ(Other->ReceivedEvents[0].TimeStamp, 4.5f);
     ASSERT_EQ(Stub->ReceivedEvents.size(), 1u);
     EXPECT_EQ(Stub->ReceivedEvents[0].EventTag, TAG_OstraAI_Event_Death.GetTag());
+}
+
+TEST_F(AIEventTest, EachAgentHearsItsEventsThroughItsOwnClassesDeliveryWhicheverAgentHeardTheOneBefore)
+{
+    auto* Plain = NewObject<UServiceTreeTestStub>();
+    FHearingTestService& Service = Plain->ServiceTree().InitializeAs<FHearingTestService>();
+    Service.bRunning = true;
+    Service.SubscribedEvents.AddTag(TAG_OstraAI_Event_Pain);
+    Service.SubscribedEvents.AddTag(TAG_OstraAI_Event_Alarm);
+    EXPECT_TRUE(UOstraAIStub::KeepsOwnReceiveEvent(UServiceTreeTestStub::StaticClass()));
+    EXPECT_TRUE(UOstraAIStub::KeepsOwnReceiveEvent(UOstraAIStub::StaticClass()));
+    EXPECT_FALSE(UOstraAIStub::KeepsOwnReceiveEvent(UTestAIStub::StaticClass())) << "the double overrides it";
+
+    // The double, which overrides the delivery, in turns with an agent that keeps it: after each other and twice
+    // running, in one pass and in the next.
+    const std::vector<std::pair<UOstraAIStub*, FGameplayTag>> Reports = {
+        {Plain, TAG_OstraAI_Event_Pain}, {Stub, TAG_OstraAI_Event_Alarm},  {Plain, TAG_OstraAI_Event_Alarm}, {Plain, TAG_OstraAI_Event_Pain},
+        {Stub, TAG_OstraAI_Event_Pain},  {Stub, TAG_OstraAI_Event_Death},  {Plain, TAG_OstraAI_Event_Death}, {Plain, TAG_OstraAI_Event_Alarm}};
+    std::vector<FGameplayTag> ToPlain;
+    std::vector<FGameplayTag> ToDouble;
+    for (size_t Pass = 0; Pass < 2; ++Pass)
+    {
+        for (const auto& [Recipient, Tag] : Reports)
+        {
+            AI->ReportEvent(Event(Tag, Recipient));
+            if (Recipient == Stub)
+            {
+                ToDouble.push_back(Tag);
+            }
+            else if (Tag != TAG_OstraAI_Event_Death)
+            {
+                ToPlain.push_back(Tag);
+            }
+        }
+        AI->ProcessEvents(1.0f);
+    }
+    EXPECT_EQ(Service.Heard, ToPlain) << "its service hears the tags it subscribed to";
+    std::vector<FGameplayTag> DoubleHeard;
+    for (const FOstraAIEvent& Received : Stub->ReceivedEvents)
+    {
+        DoubleHeard.push_back(Received.EventTag);
+    }
+    EXPECT_EQ(DoubleHeard, ToDouble);
 }
 
 TEST_F(AIEventTest, EachQueuedEventKeepsItsOwnPayloadAmongEventsWithoutOne)
