@@ -526,16 +526,45 @@ void UOstraAIBoard::UpdateCombatOrigin()
 
 FVector UOstraAIBoard::GetClosestEdgePointOnCombatGuardArea(const FVector& Location) const
 {
+    if (const IGuardAreaInterface* Area = Cast<IGuardAreaInterface>(Combat.GuardArea.Get()))
+    {
+        return Area->GetClosestCombatBufferEdgePoint(Location);
+    }
+    return GetClosestPointOnCombatCircle(Location);
+}
+
+FVector UOstraAIBoard::GetClosestPointOnCombatCircle(const FVector& Location) const
+{
     const UOstraAIStub* Stub = GetAIStub();
-    const FVector Centre = Combat.Origin;
-    return PointOnCircleTowards(Centre, FallbackGuardRadius(Stub), Location, Stub ? Stub->GetStubLocation().Z : Centre.Z);
+    FVector Centre = Combat.Origin;
+    double Radius = FallbackGuardRadius(Stub);
+    if (GetFormationCombatArea(Centre, Radius))
+    {
+        // A kind of group that sets no combat area has its edge at its centre.
+        Radius = std::max(Radius, 0.0);
+    }
+    return PointOnCircleTowards(Centre, Radius, Location, Stub ? Stub->GetStubLocation().Z : Centre.Z);
 }
 
 bool UOstraAIBoard::IsInsideCombatGuardArea() const
 {
     const UOstraAIStub* Stub = GetAIStub();
+    if (!Stub)
+    {
+        return false;
+    }
+    FVector Centre;
+    double FormationRadius = 0.0;
+    if (GetFormationCombatArea(Centre, FormationRadius))
+    {
+        return FormationRadius > 0.0 && FVector::DistSquared(Stub->GetStubLocation(), Centre) <= FormationRadius * FormationRadius;
+    }
     const double Radius = FallbackGuardRadius(Stub);
-    return Stub && HorizontalDistSquared(Stub->GetStubLocation(), Combat.Origin) <= Radius * Radius;
+    if (const IGuardAreaInterface* Area = Cast<IGuardAreaInterface>(Combat.GuardArea.Get()))
+    {
+        return Area->IsWithinRadiusOfArea(Stub->GetStubLocation(), float(Radius));
+    }
+    return HorizontalDistSquared(Stub->GetStubLocation(), Combat.Origin) <= Radius * Radius;
 }
 
 bool UOstraAIBoard::IsStubInsideMyCombatGuardArea(const UOstraAIStub* OtherStub) const
@@ -907,12 +936,9 @@ bool UOstraAIBoard::IsInsideGuardArea(const FVector& Location) const
 
 FVector UOstraAIBoard::GetClosestEdgePointOnGuardArea(const FVector& Location) const
 {
-    FVector Centre;
-    double Radius = 0.0;
-    if (GetFormationCombatArea(Centre, Radius))
+    if (Formation.IsValid())
     {
-        const UOstraAIStub* Own = GetAIStub();
-        return PointOnCircleTowards(Centre, std::max(Radius, 0.0), Location, Own ? Own->GetStubLocation().Z : Centre.Z);
+        return GetClosestPointOnCombatCircle(Location);
     }
     if (const IGuardAreaInterface* Area = Cast<IGuardAreaInterface>(Combat.GuardArea.Get()))
     {

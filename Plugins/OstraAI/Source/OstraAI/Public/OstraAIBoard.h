@@ -456,11 +456,13 @@ public:
     // --- combat geometry (world units, the agent's own location by default) ---
     // Origin of the combat fragment becomes the agent's location unless the agent left combat within the last 30 s.
     virtual void UpdateCombatOrigin();
-    // The point on the combat guard area's edge towards Location, at the agent's height: on the circle of the
-    // configuration's fallback radius (4000 without one) around the combat origin; +X from the centre when Location is
-    // within 0.01 of it horizontally.
+    // The point on the combat guard area's edge towards Location: the guard area's combat-buffer edge; without an
+    // area, at the agent's height on the circle of the formation's combat area, else of the configuration's fallback
+    // radius (4000 without one) around the combat origin; +X from the centre when Location is within 0.01 of it
+    // horizontally.
     FVector GetClosestEdgePointOnCombatGuardArea(const FVector& Location) const;
-    // The agent stands within the fallback radius of the combat origin, horizontally.
+    // In a formation, within its combat area (none for an area of no size); else within the fallback radius of the
+    // guard area, else horizontally of the combat origin.
     bool IsInsideCombatGuardArea() const;
     // The other agent is inside this agent's combat guard area: an invalid one, and any while the agent ignores guard
     // areas or is bound to a formation it does not have, counts as inside. With a formation only the agent's own
@@ -700,6 +702,9 @@ public:
     bool IsInsidePopulationTriggerOfClass(const UClass* TriggerClass);
 
 private:
+    // The point at the agent's height on the circle of the formation's combat area, else of the fallback radius
+    // around the combat origin, towards Location.
+    FVector GetClosestPointOnCombatCircle(const FVector& Location) const;
     void BroadcastIndicatorChange(EOstraIndicatorIconType Before);
     double Now() const;
 };

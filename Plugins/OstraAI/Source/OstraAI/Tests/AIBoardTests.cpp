@@ -1,10 +1,9 @@
 #include "AIDoubles.h"
 #include "ActorStubDoubles.h"
 #include "EngineTestFixture.h"
-#include "GuardAreaInterface.h"
+#include "AIGuardAreaDoubles.h"
 #include "OstraAIBoard.h"
 #include "OstraAITags.h"
-#include "OstraFormationGroup.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
@@ -23,34 +22,6 @@ public:
     bool IsInteruptableByCutscene() const override { return true; }
 };
 QS_IMPLEMENT_CLASS(UCutsceneInterruptibleTestProcessor, "OstraAITests")
-
-// A guard area of everything with X below 100, whose actor the test may give.
-class UBoardTestGuardArea : public UObject, public IGuardAreaInterface
-{
-    QS_CLASS(UBoardTestGuardArea, UObject)
-public:
-    AActor* GetGuardAreaActor() override { return Actor; }
-    bool IsInside(const FVector& Location) const override { return Location.X < 100.0; }
-    bool IsInsideCombatBuffer(const FVector& Location) const override { return IsInside(Location); }
-    FVector GetClosestEdgePoint(const FVector& Location) const override { return FVector(100.0, Location.Y, Location.Z); }
-    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return GetClosestEdgePoint(Location); }
-    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
-    bool IsRestricted() const override { return false; }
-    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
-    float GetReactionTimeOverride() const override { return -1.0f; }
-    AActor* Actor = nullptr;
-};
-QS_IMPLEMENT_CLASS(UBoardTestGuardArea, "OstraAITests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
-
-// A formation group whose combat area the test sets.
-class UBoardTestFormationGroup : public UOstraFormationGroup
-{
-    QS_CLASS(UBoardTestFormationGroup, UOstraFormationGroup)
-public:
-    float GetActiveCombatAreaSize() const override { return AreaSize; }
-    float AreaSize = -1.0f;
-};
-QS_IMPLEMENT_CLASS(UBoardTestFormationGroup, "OstraAITests")
 
 namespace
 {
@@ -296,7 +267,7 @@ TEST_F(AIBoardTest, TheGuardAreaAnswersThroughItsInterfaceOrFormation)
     EXPECT_FALSE(Board->IsInsideGuardArea());
     EXPECT_EQ(Board->GetClosestEdgePointOnGuardArea(Far), Board->Combat.Origin);
 
-    auto* Area = NewObject<UBoardTestGuardArea>(World());
+    auto* Area = NewObject<UTestGuardArea>(World());
     Board->SetGuardArea(Area);
     EXPECT_EQ(Board->GetGuardAreaLocation(), Own->Location) << "an area without its actor";
     Area->Actor = World()->SpawnActor<ACharacter>();
@@ -305,14 +276,24 @@ TEST_F(AIBoardTest, TheGuardAreaAnswersThroughItsInterfaceOrFormation)
     EXPECT_TRUE(Board->IsInsideGuardArea());
     EXPECT_FALSE(Board->IsInsideGuardArea(Far));
     EXPECT_EQ(Board->GetClosestEdgePointOnGuardArea(Far), FVector(100.0, 0.0, 0.0));
+    EXPECT_TRUE(Board->IsInsideCombatGuardArea());
+    EXPECT_EQ(Board->GetClosestEdgePointOnCombatGuardArea(Far), FVector(100.0, 0.0, 0.0)) << "the area's combat buffer";
 
     // A formation's combat area rules, at the agent's height; +X from a centre the location stands on.
-    auto* Formation = NewObject<UBoardTestFormationGroup>(World());
+    auto* Formation = NewObject<UTestFormationGroup>(World());
     Formation->Position = FVector(1000.0, 0.0, 0.0);
     Formation->AreaSize = 200.0f;
     Board->Formation = Formation;
     EXPECT_EQ(Board->GetClosestEdgePointOnGuardArea(FVector(1000.0, 500.0, 0.0)), FVector(1000.0, 200.0, 7.0));
     EXPECT_EQ(Board->GetClosestEdgePointOnGuardArea(FVector(1000.0, 0.005, 0.0)), FVector(1200.0, 0.0, 7.0));
+    EXPECT_FALSE(Board->IsInsideCombatGuardArea()) << "the agent stands outside the formation's area";
+    Formation->AreaSize = 2000.0f;
+    EXPECT_TRUE(Board->IsInsideCombatGuardArea());
+    Formation->AreaSize = 0.0f;
+    EXPECT_FALSE(Board->IsInsideCombatGuardArea()) << "an area of no size holds nobody";
+    Formation->AreaSize = 200.0f;
+    Board->SetGuardArea(nullptr);
+    EXPECT_EQ(Board->GetClosestEdgePointOnCombatGuardArea(FVector(1000.0, -500.0, 0.0)), FVector(1000.0, -200.0, 7.0));
 }
 
 TEST_F(AIBoardTest, ThePopulationTriggerQueryMatchesSubclassesAndDropsGoneTriggers)
