@@ -276,13 +276,8 @@ TEST_F(AIAgentTest, TheDebugLinesCountTheAgents)
 }
 TEST_F(AIAgentTest, ForcingAggressionTurnsTheAgentHostileForAWhileAndForcesItsTarget)
 {
-    UAgentTestStub* Player = MakeStub(1);
-    UAgentTestStub* Npc = MakeStub(7);
-    for (UAgentTestStub* Stub : {Player, Npc})
-    {
-        GivePawn(Stub);
-        AI()->RegisterStub(Stub);
-    }
+    UAgentTestStub* Player = MakeAgent(1);
+    UAgentTestStub* Npc = MakeAgent(7);
     UOstraAIBoard* Board = Npc->GetAIBoard();
     AI()->ForceAggressionTowardsTarget(Npc, nullptr, 4.0f);
     AI()->ForceAggressionTowardsTarget(nullptr, Player, 4.0f);
@@ -349,9 +344,7 @@ TEST_F(AIAgentTest, PlayerInvulnerabilityGoesToThePlayersAgent)
 
 TEST_F(AIAgentTest, ACombatModeChangeGoesToTheAgentAndAGuardMappingChangeToEveryone)
 {
-    UAgentTestStub* Stub = MakeStub(7);
-    GivePawn(Stub);
-    AI()->RegisterStub(Stub);
+    UAgentTestStub* Stub = MakeAgent(7);
     UOstraAIBoard* Board = Stub->GetAIBoard();
     std::vector<FOstraAIEvent> Reported;
     AI()->OnEventReported.AddLambda([&Reported](const FOstraAIEvent& Event) { Reported.push_back(Event); });
@@ -381,14 +374,9 @@ TEST_F(AIAgentTest, ACombatModeChangeGoesToTheAgentAndAGuardMappingChangeToEvery
 
 TEST_F(AIAgentTest, AnAgentMovesBetweenGuardAreaMembersAsItsAreaChanges)
 {
-    UAgentTestStub* Guard = MakeStub(7);
-    UAgentTestStub* Copier = MakeStub(9);
-    UAgentTestStub* Loner = MakeStub(11);
-    for (UAgentTestStub* Stub : {Guard, Copier, Loner})
-    {
-        GivePawn(Stub);
-        AI()->RegisterStub(Stub);
-    }
+    UAgentTestStub* Guard = MakeAgent(7);
+    UAgentTestStub* Copier = MakeAgent(9);
+    UAgentTestStub* Loner = MakeAgent(11);
     UObject* Gate = NewObject<UOstraAIBoard>(World());
     UObject* Tower = NewObject<UOstraAIBoard>(World());
     Copier->GetAIBoard()->SetGuardArea(Gate);
