@@ -174,10 +174,10 @@ public:
     }
     void RequestPlayerAggressionUpdate() override { ++AggressionUpdates; }
     // Recorded, and then done as the service does.
-    void MakeNearbyStubsHostile(UOstraAIStub* Player, float Range) override
+    void ForceAggressionTowardsTargetForAllCombatantsInRange(UOstraAIStub* Target, float Range) override
     {
-        HostilityRequests.emplace_back(Player, Range);
-        UOstraAISubsystem::MakeNearbyStubsHostile(Player, Range);
+        HostilityRequests.emplace_back(Target, Range);
+        UOstraAISubsystem::ForceAggressionTowardsTargetForAllCombatantsInRange(Target, Range);
     }
     std::vector<std::pair<UOstraAIStub*, float>> HostilityRequests;
     // The stub ids asked for, in order; the callbacks then wait as the service's do.

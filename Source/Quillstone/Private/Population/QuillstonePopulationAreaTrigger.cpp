@@ -94,7 +94,7 @@ void AQuillstonePopulationAreaTrigger::AddToBoard(UOstraAIBoard* Board)
 {
     if (Board)
     {
-        Board->OverlappedPopulationTriggers.emplace_back(this);
+        Board->AddOverlappedPopulationTrigger(this);
     }
 }
 

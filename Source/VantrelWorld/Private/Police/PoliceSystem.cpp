@@ -473,7 +473,7 @@ void UPoliceSystem::OnCaughtDialogueEnded(UCinematicDialogue* Dialogue)
         UWorld* World = GetWorld();
         if (auto* AI = World ? World->GetSubsystem<UOstraAISubsystem>() : nullptr)
         {
-            AI->MakeNearbyStubsHostile(AI->FindPlayerStub(), UPoliceSettings::Get()->AfterChaseCombatAggroRange);
+            AI->ForceAggressionTowardsTargetForAllCombatantsInRange(AI->FindPlayerStub(), UPoliceSettings::Get()->AfterChaseCombatAggroRange);
         }
     }
     else if (Outcome == FName("Peaceful"))

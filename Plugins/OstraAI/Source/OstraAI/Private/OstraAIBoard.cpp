@@ -16,6 +16,7 @@
 #include "OstraAIConsoleVariables.h"
 #include "GuardAreaInterface.h"
 #include "Core/Log.h"
+#include "Framework/Actor.h"
 #include "Framework/World.h"
 #include "Object/ClassRegistration.h"
 #include "Object/Property.h"
@@ -207,21 +208,66 @@ void UOstraAIBoard::SetForcedTarget(UOstraAIStub* Stub, float Duration)
     {
         ForcedTarget.Reset();
     }
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    {
+        AI->MarkAggressionDirty();
+    }
 }
 
 bool UOstraAIBoard::RemoveTag(const FGameplayTag& Tag) { return Tags.RemoveTag(Tag); }
 
 void UOstraAIBoard::RemoveTags(const FGameplayTagContainer& InTags) { Tags.RemoveTags(InTags); }
 
+namespace
+{
+// The board class's property of that name when Accepts its type; else null, with a warning naming the property.
+template <typename FAccepts>
+const FProperty* FindSettableProperty(const UOstraAIBoard& Board, FName PropertyName, const char* Function, const char* Kind, FAccepts&& Accepts)
+{
+    const FProperty* Property = Board.GetClass()->FindPropertyByName(PropertyName);
+    if (!Property || !Accepts(Property->GetType()))
+    {
+        QS_LOG(LogOstraAI, Warning, "%s: %s has no %s property %s", Function, Board.GetClass()->GetName().c_str(), Kind, PropertyName.ToString().c_str());
+        return nullptr;
+    }
+    return Property;
+}
+
+template <typename T>
+void SetPropertyByName(UOstraAIBoard& Board, FName PropertyName, const T& Value, const char* Function, const char* Kind)
+{
+    const auto IsT = [](const FPropertyType& Type) { return &Type == &PropertyTypeOf<T>(); };
+    if (const FProperty* Property = FindSettableProperty(Board, PropertyName, Function, Kind, IsT))
+    {
+        *static_cast<T*>(Property->ContainerPtrToValuePtr(static_cast<void*>(&Board))) = Value;
+    }
+}
+} // namespace
+
 void UOstraAIBoard::SetFloatPropertyByName(FName PropertyName, float Value)
 {
-    const FProperty* Property = GetClass()->FindPropertyByName(PropertyName);
-    if (!Property || &Property->GetType() != &PropertyTypeOf<float>())
+    SetPropertyByName(*this, PropertyName, Value, "SetFloatPropertyByName", "float");
+}
+
+void UOstraAIBoard::SetIntPropertyByName(FName PropertyName, int32 Value)
+{
+    SetPropertyByName(*this, PropertyName, Value, "SetIntPropertyByName", "int");
+}
+
+void UOstraAIBoard::SetVectorPropertyByName(FName PropertyName, const FVector& Value)
+{
+    SetPropertyByName(*this, PropertyName, Value, "SetVectorPropertyByName", "vector");
+}
+
+void UOstraAIBoard::SetObjectPropertyByName(FName PropertyName, UObject* Value)
+{
+    const auto Holds = [Value](const FPropertyType& Type) {
+        return Type.IsObjectReference() && (!Value || !Type.GetPropertyClass() || Value->IsA(Type.GetPropertyClass()));
+    };
+    if (const FProperty* Property = FindSettableProperty(*this, PropertyName, "SetObjectPropertyByName", "matching object", Holds))
     {
-        QS_LOG(LogOstraAI, Warning, "SetFloatPropertyByName: %s has no float property %s", GetClass()->GetName().c_str(), PropertyName.ToString().c_str());
-        return;
+        *static_cast<UObject**>(Property->ContainerPtrToValuePtr(static_cast<void*>(this))) = Value;
     }
-    *static_cast<float*>(Property->ContainerPtrToValuePtr(static_cast<void*>(this))) = Value;
 }
 
 void UOstraAIBoard::BP_AddHostile(UOstraAIStub* Stub)
@@ -431,6 +477,19 @@ float FallbackGuardRadius(const UOstraAIStub* Stub)
 }
 
 double HorizontalDistSquared(const FVector& A, const FVector& B) { return (A.X - B.X) * (A.X - B.X) + (A.Y - B.Y) * (A.Y - B.Y); }
+
+// The point of the horizontal circle around Centre towards Location, at Height; +X from the centre when Location is
+// within 0.01 of it.
+FVector PointOnCircleTowards(const FVector& Centre, double Radius, const FVector& Location, double Height)
+{
+    const double DistSquared = HorizontalDistSquared(Location, Centre);
+    if (DistSquared < 1e-4)
+    {
+        return FVector(Centre.X + Radius, Centre.Y, Height);
+    }
+    const double Scale = Radius / std::sqrt(DistSquared);
+    return FVector(Centre.X + (Location.X - Centre.X) * Scale, Centre.Y + (Location.Y - Centre.Y) * Scale, Height);
+}
 } // namespace
 
 void UOstraAIBoard::SetInGuardArea(UObject* GuardArea, bool bInside)
@@ -467,24 +526,45 @@ void UOstraAIBoard::UpdateCombatOrigin()
 
 FVector UOstraAIBoard::GetClosestEdgePointOnCombatGuardArea(const FVector& Location) const
 {
-    const UOstraAIStub* Stub = GetAIStub();
-    const FVector Centre = Combat.Origin;
-    const double Radius = FallbackGuardRadius(Stub);
-    const double Height = Stub ? Stub->GetStubLocation().Z : Centre.Z;
-    const double DistSquared = HorizontalDistSquared(Location, Centre);
-    if (DistSquared < 1e-4)
+    if (const IGuardAreaInterface* Area = Cast<IGuardAreaInterface>(Combat.GuardArea.Get()))
     {
-        return FVector(Centre.X + Radius, Centre.Y, Height);
+        return Area->GetClosestCombatBufferEdgePoint(Location);
     }
-    const double Scale = Radius / std::sqrt(DistSquared);
-    return FVector(Centre.X + (Location.X - Centre.X) * Scale, Centre.Y + (Location.Y - Centre.Y) * Scale, Height);
+    return GetClosestPointOnCombatCircle(Location);
+}
+
+FVector UOstraAIBoard::GetClosestPointOnCombatCircle(const FVector& Location) const
+{
+    const UOstraAIStub* Stub = GetAIStub();
+    FVector Centre = Combat.Origin;
+    double Radius = FallbackGuardRadius(Stub);
+    if (GetFormationCombatArea(Centre, Radius))
+    {
+        // A kind of group that sets no combat area has its edge at its centre.
+        Radius = std::max(Radius, 0.0);
+    }
+    return PointOnCircleTowards(Centre, Radius, Location, Stub ? Stub->GetStubLocation().Z : Centre.Z);
 }
 
 bool UOstraAIBoard::IsInsideCombatGuardArea() const
 {
     const UOstraAIStub* Stub = GetAIStub();
+    if (!Stub)
+    {
+        return false;
+    }
+    FVector Centre;
+    double FormationRadius = 0.0;
+    if (GetFormationCombatArea(Centre, FormationRadius))
+    {
+        return FormationRadius > 0.0 && FVector::DistSquared(Stub->GetStubLocation(), Centre) <= FormationRadius * FormationRadius;
+    }
     const double Radius = FallbackGuardRadius(Stub);
-    return Stub && HorizontalDistSquared(Stub->GetStubLocation(), Combat.Origin) <= Radius * Radius;
+    if (const IGuardAreaInterface* Area = Cast<IGuardAreaInterface>(Combat.GuardArea.Get()))
+    {
+        return Area->IsWithinRadiusOfArea(Stub->GetStubLocation(), float(Radius));
+    }
+    return HorizontalDistSquared(Stub->GetStubLocation(), Combat.Origin) <= Radius * Radius;
 }
 
 bool UOstraAIBoard::IsStubInsideMyCombatGuardArea(const UOstraAIStub* OtherStub) const
@@ -660,4 +740,218 @@ void FOstraAIBoardFragment_Aggression::SetAttackers(const std::vector<UOstraAISt
     {
         AddAttacker(Attacker);
     }
+}
+
+// --- running actions ---
+
+namespace
+{
+bool IsRunning(const UOstraAIActionExecutionContext* Action) { return Action && !Action->IsEnded(); }
+} // namespace
+
+UOstraAIActionExecutionContext* UOstraAIBoard::GetActiveAction(const FGameplayTag& Tag) const
+{
+    if (!Tag.IsValid())
+    {
+        const auto Last = std::find_if(ActiveActions.rbegin(), ActiveActions.rend(), IsRunning);
+        return Last != ActiveActions.rend() ? *Last : nullptr;
+    }
+    const auto Found = std::find_if(ActiveActions.begin(), ActiveActions.end(),
+                                    [&Tag](const UOstraAIActionExecutionContext* Action) { return IsRunning(Action) && Action->MatchesActionTag(Tag); });
+    return Found != ActiveActions.end() ? *Found : nullptr;
+}
+
+bool UOstraAIBoard::HasAnyActiveActionWithTags(const FGameplayTagContainer& InTags) const
+{
+    return std::any_of(ActiveActions.begin(), ActiveActions.end(),
+                       [&InTags](const UOstraAIActionExecutionContext* Action) { return IsRunning(Action) && Action->GetTags().HasAny(InTags); });
+}
+
+bool UOstraAIBoard::HasAnyUnbreakableActiveAction() const
+{
+    return std::any_of(ActiveActions.begin(), ActiveActions.end(), [](const UOstraAIActionExecutionContext* Action) {
+        return IsRunning(Action) && Action->GetActionDesc().bUnbreakableDuringCinematics;
+    });
+}
+
+// --- the running reaction ---
+
+UOstraAIStub* UOstraAIBoard::GetReactionInstigator() const
+{
+    const FOstraAIRunningReactionContext* Running = GetRunningReaction();
+    return Running ? Running->Instigator.Get() : nullptr;
+}
+
+bool UOstraAIBoard::GetReactionIsResumed() const
+{
+    const FOstraAIRunningReactionContext* Running = GetRunningReaction();
+    return Running && Running->bResumed;
+}
+
+FGameplayTag UOstraAIBoard::GetReactionSituationTag() const
+{
+    const FOstraAIRunningReactionContext* Running = GetRunningReaction();
+    return Running ? Running->Situation : FGameplayTag();
+}
+
+FVector UOstraAIBoard::GetReactionSituationOrigin() const
+{
+    const FOstraAIRunningReactionContext* Running = GetRunningReaction();
+    return Running ? Running->Origin : FVector();
+}
+
+bool UOstraAIBoard::IsReactionInteruptableByCutscene() const
+{
+    const FOstraAIRunningReactionContext* Running = GetRunningReaction();
+    return Running && Running->Processor && Running->Processor->IsInteruptableByCutscene();
+}
+
+double UOstraAIBoard::GetReactionLastSignalTime() const
+{
+    const FOstraAIRunningReactionContext* Running = GetRunningReaction();
+    return Running ? Running->LastSignalTime : 0.0;
+}
+
+void UOstraAIBoard::UpdateReactionLastSignalTime()
+{
+    if (FOstraAIRunningReactionContext* Running = GetRunningReaction())
+    {
+        Running->LastSignalTime = Now();
+    }
+}
+
+void UOstraAIBoard::OverrideReactionParams(const FGameplayTag& SituationTag, const FInstancedStruct& Params, UOstraAIStub* Instigator, bool bIgnoreConditions)
+{
+    const UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (UOstraAIReactionsController* Reactions = AI ? AI->GetReactionsController() : nullptr)
+    {
+        Reactions->SignalSituationToStub(GetAIStub(), SituationTag, Instigator, false, false, SituationTag, Params, bIgnoreConditions);
+    }
+}
+
+// --- combat ---
+
+bool UOstraAIBoard::IsBeingAttackedBy(const UOstraAIStub* Attacker) const
+{
+    const UOstraAIBoard* Board = Attacker && IsValid(Attacker) ? Attacker->GetAIBoard() : nullptr;
+    return Board && Board->GetActiveAction(TAG_OstraAI_Action_Attack) != nullptr;
+}
+
+bool UOstraAIBoard::IsBeingAttacked() const
+{
+    bool bAttacked = false;
+    ForEachLiveAttacker(Aggression, [this, &bAttacked](const UOstraAIStub* Attacker) { bAttacked = bAttacked || IsBeingAttackedBy(Attacker); });
+    return bAttacked;
+}
+
+bool UOstraAIBoard::HasAttacker(const UOstraAIStub* Stub) const
+{
+    const FOstraAIAggressionAttacker* Found = Stub ? Aggression.Attackers.Find(Stub->GetStubId()) : nullptr;
+    return Found && Found->Attacker.Get() == Stub;
+}
+
+void UOstraAIBoard::SetCustomGuardDirectionMappings(const std::unordered_map<FGameplayTag, FGameplayTagContainer>& Map)
+{
+    Combat.CustomGuardDirectionMappings = Map;
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get())
+    {
+        FOstraAI_Action_Payload Payload;
+        Payload.Stub = GetAIStub();
+        Payload.ActionTag = Combat.BlockingDirection;
+        FOstraAIEvent Event;
+        Event.EventTag = TAG_OstraAI_Event_NPCBlockDirectionChanged;
+        Event.Payload = FInstancedStruct::Make(std::move(Payload));
+        AI->ReportEvent(std::move(Event));
+    }
+}
+
+void UOstraAIBoard::Temp_BP_SetCombatMode(const FGameplayTag& Tag)
+{
+    if (CombatMode == Tag)
+    {
+        return;
+    }
+    CombatMode = Tag;
+    UOstraAIStub* Own = GetAIStub();
+    if (UOstraAISubsystem* AI = UOstraAISubsystem::Get(); AI && Own)
+    {
+        FOstraAI_CombatMode_Payload Payload;
+        Payload.Stub = Own;
+        Payload.CombatModeTag = Tag;
+        AI->SendEvent(Own, TAG_OstraAI_Event_CombatModeChanged, FInstancedStruct::Make(std::move(Payload)));
+    }
+}
+
+AActor* UOstraAIBoard::GetCombatArena() const { return Cast<AActor>(Combat.CombatArena.Get()); }
+
+UOstraFormationGroup* UOstraAIBoard::GetFormation() const { return Formation.Get(); }
+
+// --- guard area ---
+
+void UOstraAIBoard::SetGuardArea(UObject* Area)
+{
+    UObject* Old = Combat.GuardArea.Get();
+    Combat.GuardArea = Area;
+    UOstraAIStub* Own = GetAIStub();
+    UOstraAISubsystem* AI = UOstraAISubsystem::Get();
+    if (AI && Own && Old != Area)
+    {
+        AI->MoveGuardAreaMember(Own, Old, Area);
+    }
+}
+
+void UOstraAIBoard::CopyGuardAreaFromStub(const UOstraAIStub* Stub)
+{
+    const UOstraAIBoard* Other = Stub && IsValid(Stub) ? Stub->GetAIBoard() : nullptr;
+    if (UObject* Area = Other ? Other->Combat.GuardArea.Get() : nullptr)
+    {
+        SetGuardArea(Area);
+    }
+}
+
+FVector UOstraAIBoard::GetGuardAreaLocation() const
+{
+    if (IGuardAreaInterface* Area = Cast<IGuardAreaInterface>(Combat.GuardArea.Get()))
+    {
+        if (const AActor* Actor = Area->GetGuardAreaActor())
+        {
+            return Actor->GetActorLocation();
+        }
+    }
+    const UOstraAIStub* Own = GetAIStub();
+    return Own ? Own->GetStubLocation() : FVector();
+}
+
+bool UOstraAIBoard::IsInsideGuardArea() const
+{
+    const UOstraAIStub* Own = GetAIStub();
+    return Own && IsInsideGuardArea(Own->GetStubLocation());
+}
+
+bool UOstraAIBoard::IsInsideGuardArea(const FVector& Location) const
+{
+    const IGuardAreaInterface* Area = Cast<IGuardAreaInterface>(Combat.GuardArea.Get());
+    return Area && Area->IsInside(Location);
+}
+
+FVector UOstraAIBoard::GetClosestEdgePointOnGuardArea(const FVector& Location) const
+{
+    if (Formation.IsValid())
+    {
+        return GetClosestPointOnCombatCircle(Location);
+    }
+    if (const IGuardAreaInterface* Area = Cast<IGuardAreaInterface>(Combat.GuardArea.Get()))
+    {
+        return Area->GetClosestEdgePoint(Location);
+    }
+    return Combat.Origin;
+}
+
+// --- population triggers ---
+
+bool UOstraAIBoard::IsInsidePopulationTriggerOfClass(const UClass* TriggerClass)
+{
+    std::erase_if(OverlappedPopulationTriggers, [](const TWeakObjectPtr<AActor>& Trigger) { return !Trigger.IsValid(); });
+    return TriggerClass && std::any_of(OverlappedPopulationTriggers.begin(), OverlappedPopulationTriggers.end(),
+                                       [TriggerClass](const TWeakObjectPtr<AActor>& Trigger) { return Trigger->IsA(TriggerClass); });
 }

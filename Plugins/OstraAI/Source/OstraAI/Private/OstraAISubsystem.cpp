@@ -51,7 +51,7 @@ QS_IMPLEMENT_CLASS(UOstraAIDebugController, "OstraAI")
 
 namespace
 {
-// How long an agent turned hostile by MakeNearbyStubsHostile keeps the player as its forced target.
+// How long an agent that the forcing of combatants in range turned hostile keeps the target forced.
 constexpr float ForcedHostilityTargetSeconds = 5.0f;
 
 TWeakObjectPtr<UOstraAISubsystem>& RunningSubsystem()
@@ -696,16 +696,32 @@ void UOstraAISubsystem::RunStubCallbacks()
     }
 }
 
-void UOstraAISubsystem::MakeNearbyStubsHostile(UOstraAIStub* PlayerStub, float Range)
+void UOstraAISubsystem::ForceAggressionTowardsTarget(UOstraAIStub* AIStub, UOstraAIStub* Target, float ForceTargetDuration)
 {
-    if (!PlayerStub)
+    if (!IsLive(AIStub) || !IsLive(Target))
+    {
+        return;
+    }
+    if (FactionsController)
+    {
+        FactionsController->BP_SetAttitude(AIStub, Target, EOstraAIAttitude::Hostile, false);
+    }
+    if (UOstraAIBoard* Board = AIStub->GetAIBoard())
+    {
+        Board->SetForcedTarget(Target, ForceTargetDuration);
+    }
+}
+
+void UOstraAISubsystem::ForceAggressionTowardsTargetForAllCombatantsInRange(UOstraAIStub* Target, float Range)
+{
+    if (!IsLive(Target))
     {
         return;
     }
     // Collected first: turning hostile may move agents in the layer being walked.
     std::vector<UOstraAIStub*> Nearby;
-    ForEachStubInRange(PlayerStub->GetStubLocation(), Range, [&](UOstraAIStub* Stub) {
-        if (Stub != PlayerStub && !Stub->HasTag(TAG_OstraAI_Def_IsCivilian))
+    ForEachStubInRange(Target->GetStubLocation(), Range, [&](UOstraAIStub* Stub) {
+        if (Stub != Target && !Stub->HasTag(TAG_OstraAI_Def_IsCivilian) && GetAttitude(Stub, Target) != EOstraAIAttitude::Friendly)
         {
             Nearby.push_back(Stub);
         }
@@ -714,12 +730,41 @@ void UOstraAISubsystem::MakeNearbyStubsHostile(UOstraAIStub* PlayerStub, float R
     {
         if (FactionsController)
         {
-            FactionsController->BP_SetAttitude(Stub, PlayerStub, EOstraAIAttitude::Hostile, false);
+            FactionsController->SetAttitudeCore(Target->GetStubId(), Stub->GetStubId(), EOstraAIAttitude::Hostile, Target, Stub, true);
         }
         if (UOstraAIBoard* Board = Stub->GetAIBoard())
         {
-            Board->SetForcedTarget(PlayerStub, ForcedHostilityTargetSeconds);
+            Board->SetForcedTarget(Target, ForcedHostilityTargetSeconds);
         }
+    }
+}
+
+void UOstraAISubsystem::ResetAggressionBetweenStubs(UOstraAIStub* AIStubA, UOstraAIStub* AIStubB)
+{
+    if (AIStubA && AIStubB && FactionsController)
+    {
+        FactionsController->ResetAttitude(AIStubA->GetStubId(), AIStubB->GetStubId(), AIStubA, AIStubB);
+    }
+}
+
+bool UOstraAISubsystem::DoesPathBetweenStubsExist(UOstraAIStub* AIStubA, UOstraAIStub* AIStubB, float MaxPathLength, bool bAllowNavLinks, FName DebugContext)
+{
+    return IsLive(AIStubA) && IsLive(AIStubB) && TestCombatPathBetweenActors(AIStubA, AIStubB, MaxPathLength, bAllowNavLinks, DebugContext);
+}
+
+void UOstraAISubsystem::AddPlayerInvulnerability(UObject* Source)
+{
+    if (UOstraAIStub* Player = FindPlayerStub())
+    {
+        Player->AddInvulnerability(Source);
+    }
+}
+
+void UOstraAISubsystem::RemovePlayerInvulnerability(UObject* Source)
+{
+    if (UOstraAIStub* Player = FindPlayerStub())
+    {
+        Player->RemoveInvulnerability(Source);
     }
 }
 
@@ -933,6 +978,12 @@ void UOstraAISubsystem::RemoveGuardAreaMember(const UObject* GuardArea, const UO
     {
         GuardAreaMembers.erase(Found);
     }
+}
+
+void UOstraAISubsystem::MoveGuardAreaMember(UOstraAIStub* Stub, const UObject* OldArea, UObject* NewArea)
+{
+    RemoveGuardAreaMember(OldArea, Stub);
+    AddGuardAreaMember(NewArea, Stub);
 }
 
 bool UOstraAISubsystem::IsStubQueuedForCombat(const UOstraAIStub* Stub) const

@@ -112,6 +112,9 @@ struct FOstraAIBoardFragment_Combat
     // AI lets a finisher end the agent's fight now.
     FOstraAIAttackSelection SelectedAttack;
     bool bIsReadyForFinisher = false;
+    // The phase of a fight told in phases (a boss's), from 1, and how many it has.
+    int32 TotalPhases = 1;
+    int32 CurrentPhase = 1;
 };
 
 QS_ENUM(EOstraAIFollowerSpeed, uint8, Walk = 0, Run = 1, Sprint = 2)
@@ -356,7 +359,8 @@ public:
     TWeakObjectPtr<UOstraAIStub> ForcedTarget;
     double ForcedTargetEndTime = 0.0;
     // Forces the stub (not the own one) as target for Duration seconds: it becomes hostile and the agent carries
-    // "OstraAI.Flag.ForceCombat"; none takes the flag away, a stub that is gone clears the force.
+    // "OstraAI.Flag.ForceCombat"; none takes the flag away, a stub that is gone clears the force. Either way the
+    // aggression chooses targets again.
     void SetForcedTarget(UOstraAIStub* Stub, float Duration);
     UOstraAIStub* GetForcedTarget() const { return ForcedTarget.Get(); }
     FOstraAIBoardFragment_Combat Combat;
@@ -452,11 +456,13 @@ public:
     // --- combat geometry (world units, the agent's own location by default) ---
     // Origin of the combat fragment becomes the agent's location unless the agent left combat within the last 30 s.
     virtual void UpdateCombatOrigin();
-    // The point on the combat guard area's edge towards Location, at the agent's height: on the circle of the
-    // configuration's fallback radius (4000 without one) around the combat origin; +X from the centre when Location is
-    // within 0.01 of it horizontally.
+    // The point on the combat guard area's edge towards Location: the guard area's combat-buffer edge; without an
+    // area, at the agent's height on the circle of the formation's combat area, else of the configuration's fallback
+    // radius (4000 without one) around the combat origin; +X from the centre when Location is within 0.01 of it
+    // horizontally.
     FVector GetClosestEdgePointOnCombatGuardArea(const FVector& Location) const;
-    // The agent stands within the fallback radius of the combat origin, horizontally.
+    // In a formation, within its combat area (none for an area of no size); else within the fallback radius of the
+    // guard area, else horizontally of the combat origin.
     bool IsInsideCombatGuardArea() const;
     // The other agent is inside this agent's combat guard area: an invalid one, and any while the agent ignores guard
     // areas or is bound to a formation it does not have, counts as inside. With a formation only the agent's own
@@ -517,7 +523,7 @@ public:
     // while none runs.
     virtual double GetActiveActionStartTime(const FGameplayTag& Tag) const { return -1.0; }
     // Takes the guard area the agent defends from now on; the AI moves the agent between the areas' member sets.
-    virtual void SetGuardArea(UObject* Area) { Combat.GuardArea = Area; }
+    virtual void SetGuardArea(UObject* Area);
     // The agent's guard area is in force (set by its community; never cleared through here).
     bool bGuardAreaActive = false;
     // The guard areas the agent stands in, as the guard-area processor finds them; not saved.
@@ -623,13 +629,82 @@ public:
     // Stores the value into the board class's float property of that name (a content writer's tuning); nothing, and a
     // warning naming the property, for an unknown name or a property of another type.
     void SetFloatPropertyByName(FName PropertyName, float Value);
+    void SetIntPropertyByName(FName PropertyName, int32 Value);
+    // An object property takes the object when it is of the property's class (or none).
+    void SetObjectPropertyByName(FName PropertyName, UObject* Value);
+    void SetVectorPropertyByName(FName PropertyName, const FVector& Value);
     bool HasTag(const FGameplayTag& Tag, bool bExact = false) const { return bExact ? Tags.HasTagExact(Tag) : Tags.HasTag(Tag); }
     // True for an empty container.
     bool HasAllTags(const FGameplayTagContainer& InTags, bool bExact = false) const { return bExact ? Tags.HasAllExact(InTags) : Tags.HasAll(InTags); }
     // False for an empty container.
     bool HasAnyTags(const FGameplayTagContainer& InTags, bool bExact = false) const { return bExact ? Tags.HasAnyExact(InTags) : Tags.HasAny(InTags); }
 
+    // --- running actions (those of ActiveActions not ended) ---
+    // With the none tag the one started last; else the first whose action tag is Tag or below it; null when none.
+    UOstraAIActionExecutionContext* GetActiveAction(const FGameplayTag& Tag) const;
+    bool BP_HasActiveAction(const FGameplayTag& Tag) const { return GetActiveAction(Tag) != nullptr; }
+    // One's own tags (or their parents) hold one of the tags.
+    bool HasAnyActiveActionWithTags(const FGameplayTagContainer& InTags) const;
+    // One survives the suspension of the agent's logic by a cinematic.
+    bool HasAnyUnbreakableActiveAction() const;
+
+    // --- the running reaction: null, false, the none tag, the zero vector and 0 without one ---
+    bool HasReaction() const { return GetRunningReaction() != nullptr; }
+    UOstraAIStub* GetReactionInstigator() const;
+    bool GetReactionIsResumed() const;
+    FGameplayTag GetReactionSituationTag() const;
+    FVector GetReactionSituationOrigin() const;
+    // Its processor lets a cutscene interrupt it.
+    bool IsReactionInteruptableByCutscene() const;
+    // World seconds.
+    double GetReactionLastSignalTime() const;
+    void UpdateReactionLastSignalTime();
+    // Signals the situation to the agent again with Params in place of the configured reaction; nothing without the
+    // AI or its reactions controller.
+    void OverrideReactionParams(const FGameplayTag& SituationTag, const FInstancedStruct& Params, UOstraAIStub* Instigator = nullptr,
+                                bool bIgnoreConditions = false);
+
+    // --- combat ---
+    // One of the agent's live attackers runs an attack ("OstraAI.Action.Attack" or below).
+    virtual bool IsBeingAttacked() const;
+    // That agent runs an attack.
+    bool IsBeingAttackedBy(const UOstraAIStub* Attacker) const;
+    bool HasAttacker(const UOstraAIStub* Stub) const;
+    // Where each guard direction turns the agent's guard; the change is reported as
+    // "OstraAI.Event.NPCBlockDirectionChanged" (the agent and its blocking direction).
+    void SetCustomGuardDirectionMappings(const std::unordered_map<FGameplayTag, FGameplayTagContainer>& Map);
+    void SetCurrentCombatPhase(int32 Phase) { Combat.CurrentPhase = Phase; }
+    void SetTotalCombatPhases(int32 Phases) { Combat.TotalPhases = Phases; }
+    // The combat mode; a change is reported to the agent as "OstraAI.Event.CombatModeChanged".
+    const FGameplayTag& Temp_BP_GetCombatMode() const { return CombatMode; }
+    void Temp_BP_SetCombatMode(const FGameplayTag& Tag);
+    const FGameplayTag& Temp_BP_GetWeapon() const { return Weapon; }
+    void Temp_BP_SetWeapon(const FGameplayTag& Tag) { Weapon = Tag; }
+    const FGameplayTag& GetCharacterPose() const { return CharacterPose; }
+    AActor* GetCombatArena() const;
+    UOstraFormationGroup* GetFormation() const;
+    void SetCustomIdleBehaviorLogicTask(const FGameplayTag& Tag) { CustomIdleBehaviorLogicTask = Tag; }
+
+    // --- guard area (world units; the agent's own location by default) ---
+    // Takes the other agent's guard area when it has one.
+    void CopyGuardAreaFromStub(const UOstraAIStub* Stub);
+    // The guard-area actor's location, else the agent's.
+    FVector GetGuardAreaLocation() const;
+    // False without a guard area.
+    bool IsInsideGuardArea() const;
+    bool IsInsideGuardArea(const FVector& Location) const;
+    // In a formation, the edge of its combat area towards Location; else the guard area's edge; else the combat origin.
+    FVector GetClosestEdgePointOnGuardArea(const FVector& Location) const;
+
+    // --- population triggers ---
+    void AddOverlappedPopulationTrigger(AActor* Trigger) { OverlappedPopulationTriggers.emplace_back(Trigger); }
+    // One of the listed triggers is of the class or below it; drops the triggers that are gone.
+    bool IsInsidePopulationTriggerOfClass(const UClass* TriggerClass);
+
 private:
+    // The point at the agent's height on the circle of the formation's combat area, else of the fallback radius
+    // around the combat origin, towards Location.
+    FVector GetClosestPointOnCombatCircle(const FVector& Location) const;
     void BroadcastIndicatorChange(EOstraIndicatorIconType Before);
     double Now() const;
 };

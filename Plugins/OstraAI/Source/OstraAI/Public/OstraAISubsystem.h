@@ -121,9 +121,6 @@ public:
     // Calls the callback with the agent of the stub id at the first update at which that agent is registered (a
     // freshly made stub's agent comes later); the waiting callbacks are dropped at Deinitialize.
     virtual void RunForStub(uint32 StubId, std::function<void(UOstraAIStub&)> Callback);
-    // Every live agent within Range of the player's agent but the player and the civilians turns hostile to the
-    // player and takes it as forced target for 5 seconds. Nothing without the player's agent or the layer.
-    virtual void MakeNearbyStubsHostile(UOstraAIStub* PlayerStub, float Range);
     // Without the civilians.
     void GetCombatantsInRange(const FVector& Location, float Radius, std::vector<UOstraAIStub*>& OutStubs) const;
     // Whose faction is one of Factions; the layer's order with and without bSort.
@@ -164,6 +161,8 @@ public:
     const std::vector<TWeakObjectPtr<UOstraAIStub>>* GetGuardAreaMembers(const UObject* GuardArea) const;
     void AddGuardAreaMember(UObject* GuardArea, UOstraAIStub* Stub);
     void RemoveGuardAreaMember(const UObject* GuardArea, const UOstraAIStub* Stub);
+    // The agent leaves the old area's members and joins the new one's (either may be none).
+    void MoveGuardAreaMember(UOstraAIStub* Stub, const UObject* OldArea, UObject* NewArea);
     // The guard area whose overlap volume the component is; none for a null component, one not entered, or an area
     // that is gone. Entering a component replaces the area it had.
     UObject* FindGuardAreaOfComponent(const UPrimitiveComponent* Component) const;
@@ -232,6 +231,22 @@ public:
     UOstraAICombatController* GetCombatController() const { return CombatController; }
     UOstraAIAggressionController* GetAggressionController() const { return AggressionController; }
     UOstraAIFactionsController* GetFactionsController() const { return FactionsController; }
+
+    // --- combat operations ---
+    // AIStub turns hostile towards Target (announced; a temporary attitude against the player) and takes it as forced
+    // target for ForceTargetDuration seconds. Nothing unless both agents are valid.
+    virtual void ForceAggressionTowardsTarget(UOstraAIStub* AIStub, UOstraAIStub* Target, float ForceTargetDuration);
+    // Every live agent within Range of Target but Target, the civilians and those friendly towards it: Target turns
+    // hostile towards it for good, and it takes Target as forced target for 5 seconds. Nothing for a missing or
+    // invalid Target, or without the layer.
+    virtual void ForceAggressionTowardsTargetForAllCombatantsInRange(UOstraAIStub* Target, float Range);
+    // Removes the attitude overrides between the two; nothing with one missing.
+    void ResetAggressionBetweenStubs(UOstraAIStub* AIStubA, UOstraAIStub* AIStubB);
+    // The combat-path test between the two agents' actors; false with one missing.
+    bool DoesPathBetweenStubsExist(UOstraAIStub* AIStubA, UOstraAIStub* AIStubB, float MaxPathLength, bool bAllowNavLinks, FName DebugContext);
+    // One invulnerability source more (less) on the player's agent; nothing without it.
+    void AddPlayerInvulnerability(UObject* Source);
+    void RemovePlayerInvulnerability(UObject* Source);
 
     // While a blocker is registered the AI starts no combat against the player. Kept weakly; adding one twice
     // keeps one entry.

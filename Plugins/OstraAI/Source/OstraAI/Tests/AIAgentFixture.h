@@ -108,6 +108,14 @@ protected:
         Stub->Pawn = Pawn;
         return Pawn;
     }
+    // A stub with its pawn, registered (and so initialised).
+    UAgentTestStub* MakeAgent(uint32 Id)
+    {
+        UAgentTestStub* Stub = MakeStub(Id);
+        GivePawn(Stub);
+        AI()->RegisterStub(Stub);
+        return Stub;
+    }
     void Frame(float DeltaSeconds = 0.1f) { AI()->Tick(DeltaSeconds); }
 
     // A fixture adds its own service doubles, and the services they replace, before SetUp.

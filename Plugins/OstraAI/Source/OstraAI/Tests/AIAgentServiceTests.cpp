@@ -1,4 +1,4 @@
-// The board's tuning of a float property by name, the stub's tag removal before it is initialised, and the release of
+// The board's tuning of its properties by name, the stub's tag removal before it is initialised, and the release of
 // its logic tree at its teardown.
 #include "AIAgentFixture.h"
 #include "Content/AssetManager.h"
@@ -8,29 +8,50 @@
 
 #include <gmock/gmock.h>
 
-// A board class with tuning values of two types.
+// A board class with tuning values of four types.
 class UTunedTestBoard : public UOstraAIBoard
 {
     QS_CLASS(UTunedTestBoard, UOstraAIBoard)
 public:
     float Courage = 1.0f;
     int32 Patience = 2;
+    FVector Spot;
+    UOstraAIStub* Favourite = nullptr;
 };
 QS_IMPLEMENT_CLASS(UTunedTestBoard, "OstraAITests", [](auto& C) {
     QS_PROPERTY(C, Courage);
     QS_PROPERTY(C, Patience);
+    QS_PROPERTY(C, Spot);
+    QS_PROPERTY(C, Favourite);
 })
 
-TEST_F(AIAgentTest, OnlyAFloatPropertyOfTheBoardIsWrittenByName)
+TEST_F(AIAgentTest, OnlyAPropertyOfTheMatchingTypeIsWrittenByName)
 {
     auto* Board = NewObject<UTunedTestBoard>(World());
+    UAgentTestStub* Stub = MakeStub(7);
     Board->SetFloatPropertyByName(FName("Courage"), 3.5f);
+    Board->SetIntPropertyByName(FName("Patience"), 9);
+    Board->SetVectorPropertyByName(FName("Spot"), FVector(1.0, 2.0, 3.0));
+    Board->SetObjectPropertyByName(FName("Favourite"), Stub);
     EXPECT_EQ(Board->Courage, 3.5f);
+    EXPECT_EQ(Board->Patience, 9);
+    EXPECT_EQ(Board->Spot, FVector(1.0, 2.0, 3.0));
+    EXPECT_EQ(Board->Favourite, Stub);
+
     Lines.clear();
     Board->SetFloatPropertyByName(FName("Patience"), 7.0f);
-    EXPECT_EQ(Board->Patience, 2) << "an integer is not written as a float";
-    Board->SetFloatPropertyByName(FName("Missing"), 7.0f);
-    EXPECT_THAT(Lines, testing::ElementsAre(testing::HasSubstr("Patience"), testing::HasSubstr("Missing")));
+    Board->SetIntPropertyByName(FName("Courage"), 7);
+    Board->SetVectorPropertyByName(FName("Missing"), FVector());
+    Board->SetObjectPropertyByName(FName("Favourite"), Board);
+    Board->SetObjectPropertyByName(FName("Spot"), Stub);
+    EXPECT_EQ(Board->Courage, 3.5f);
+    EXPECT_EQ(Board->Patience, 9) << "an integer is not written as a float";
+    EXPECT_EQ(Board->Spot, FVector(1.0, 2.0, 3.0));
+    EXPECT_EQ(Board->Favourite, Stub) << "a board is no agent";
+    EXPECT_THAT(Lines, testing::ElementsAre(testing::HasSubstr("Patience"), testing::HasSubstr("Courage"), testing::HasSubstr("Missing"),
+                                            testing::HasSubstr("Favourite"), testing::HasSubstr("Spot")));
+    Board->SetObjectPropertyByName(FName("Favourite"), nullptr);
+    EXPECT_EQ(Board->Favourite, nullptr);
 }
 
 // An agent given a board before it is initialised, as its own initialisation does while it runs.

@@ -1,5 +1,6 @@
 // Who fights whom: hits and sides, the attacker lists, the board's choice of target and its path cache, the player
 // fallback, and the tickets the attackers take under the controllers' timers.
+#include "AIGuardAreaDoubles.h"
 #include "AIStubsInRangeFixture.h"
 #include "LogicTreeDecoratorFixture.h"
 #include "OstraAIBoardBlueprintFunctionLibrary.h"
@@ -14,6 +15,7 @@
 #include "Reactions/OstraAIHandledSituations.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
+#include "Core/Random.h"
 #include "Object/ClassRegistration.h"
 #include "TestSupport/AllocationCounter.h"
 #include "TestSupport/ServiceDoubles.h"
@@ -53,16 +55,6 @@ public:
     int32 QuickExits = 0;
 };
 QS_IMPLEMENT_CLASS(UAggressionTestStub, "OstraAITests")
-
-// A formation group whose combat area the test sets.
-class UAreaTestFormationGroup : public UOstraFormationGroup
-{
-    QS_CLASS(UAreaTestFormationGroup, UOstraFormationGroup)
-public:
-    float GetActiveCombatAreaSize() const override { return AreaSize; }
-    float AreaSize = -1.0f;
-};
-QS_IMPLEMENT_CLASS(UAreaTestFormationGroup, "OstraAITests")
 
 // Records every reaction attempt it is asked for.
 class URecordingTestProcessor : public UOstraAISituationProcessor
@@ -900,7 +892,7 @@ TEST_F(AIAggressionTest, TheBoardLibraryReadsTheModesAndMarksTheRunningReaction)
 
 TEST_F(AIAggressionTest, InAFormationOnlyTheAgentsOwnDistanceFromTheGroupDecidesTheCombatArea)
 {
-    auto* Group = NewObject<UAreaTestFormationGroup>(World());
+    auto* Group = NewObject<UTestFormationGroup>(World());
     Group->Position = FVector(1000.0, 0.0, 0.0);
     Board()->Formation = Group;
     UAggressionTestStub* FarAway = Agent(20, 1.0e6);

@@ -1,12 +1,27 @@
 #include "AIDoubles.h"
 #include "ActorStubDoubles.h"
 #include "EngineTestFixture.h"
+#include "AIGuardAreaDoubles.h"
 #include "OstraAIBoard.h"
 #include "OstraAITags.h"
+#include "Actions/OstraAIActionExecutionContext.h"
+#include "Reactions/OstraAIRunningReactionContext.h"
+#include "Reactions/OstraAISituationProcessor.h"
 
+#include "Framework/Character.h"
 #include "Framework/World.h"
+#include "Object/ClassRegistration.h"
 
 #include <gtest/gtest.h>
+
+// A processor whose reactions a cutscene may interrupt.
+class UCutsceneInterruptibleTestProcessor : public UOstraAISituationProcessor
+{
+    QS_CLASS(UCutsceneInterruptibleTestProcessor, UOstraAISituationProcessor)
+public:
+    bool IsInteruptableByCutscene() const override { return true; }
+};
+QS_IMPLEMENT_CLASS(UCutsceneInterruptibleTestProcessor, "OstraAITests")
 
 namespace
 {
@@ -25,6 +40,15 @@ protected:
         Board = Own->Board;
     }
     void ClearFlags(UOstraAIBoard* Of) { Of->bSensedChanged = Of->bHostilesChanged = Of->bObserversChanged = false; }
+    // A running action of the stub's board with that action tag and own tags.
+    UOstraAIActionExecutionContext* Run(UTestAIStub* Of, const FGameplayTag& ActionTag, const FGameplayTagContainer& Tags = {})
+    {
+        auto* Action = NewObject<UOstraAIActionExecutionContext>(Of->Board);
+        Action->ActionDesc.ActionTag = ActionTag;
+        Action->ActionDesc.Tags = Tags;
+        Of->Board->ActiveActions.push_back(Action);
+        return Action;
+    }
 
     UTestAIStub* Own = nullptr;
     UTestAIStub* A = nullptr;
@@ -155,5 +179,136 @@ TEST_F(AIBoardTest, TheIndicatorShowsTheTopEntryOfTheHighestRow)
     EXPECT_TRUE(Board->RemoveIndicatorState(Left));
     EXPECT_EQ(Board->GetCurrentIndicatorIconType(), WeakSpotOnTheLeft);
     EXPECT_EQ(Broadcasts, (std::vector<EOstraIndicatorIconType>{AttackingFromTheTop_ParryWindow, AttackingFromTheLeft, WeakSpotOnTheLeft}));
+}
+
+TEST_F(AIBoardTest, RunningActionsAreFoundByActionTagOwnTagsAndUnbreakability)
+{
+    EXPECT_EQ(Board->GetActiveAction(FGameplayTag()), nullptr);
+    UOstraAIActionExecutionContext* Swing = Run(Own, TAG_OstraAI_Action_Attack_Melee_Swing, FGameplayTagContainer(TAG_OstraAI_Action_Attack_Melee_Thrust.GetTag()));
+    UOstraAIActionExecutionContext* Move = Run(Own, TAG_OstraAI_Action_Move);
+    UOstraAIActionExecutionContext* Ended = Run(Own, TAG_OstraAI_Action_Attack_Melee);
+    Ended->ActionDesc.bUnbreakableDuringCinematics = true;
+    Ended->EndAction();
+
+    const struct
+    {
+        FGameplayTag Asked;
+        UOstraAIActionExecutionContext* Found;
+    } Cases[] = {{FGameplayTag(), Move}, {TAG_OstraAI_Action_Attack, Swing}, {TAG_OstraAI_Action_Attack_Melee_Swing, Swing},
+                 {TAG_OstraAI_Action_Attack_Melee_Thrust, nullptr}, {TAG_OstraAI_Action_Move, Move}};
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(Board->GetActiveAction(Case.Asked), Case.Found) << Case.Asked.ToString();
+        EXPECT_EQ(Board->BP_HasActiveAction(Case.Asked), Case.Found != nullptr) << Case.Asked.ToString();
+    }
+    EXPECT_TRUE(Board->HasAnyActiveActionWithTags(FGameplayTagContainer(TAG_OstraAI_Action_Attack_Melee.GetTag()))) << "through the parents of its own tags";
+    EXPECT_FALSE(Board->HasAnyActiveActionWithTags(FGameplayTagContainer(TAG_OstraAI_Action_Move.GetTag()))) << "the action tag is not an own tag";
+    EXPECT_FALSE(Board->HasAnyUnbreakableActiveAction()) << "the unbreakable one has ended";
+    Move->ActionDesc.bUnbreakableDuringCinematics = true;
+    EXPECT_TRUE(Board->HasAnyUnbreakableActiveAction());
+}
+
+TEST_F(AIBoardTest, TheReactionGettersAnswerTheRunningReactionOrNothing)
+{
+    World()->Tick(ELevelTick::LEVELTICK_All, 3.0f);
+    EXPECT_FALSE(Board->HasReaction());
+    EXPECT_EQ(Board->GetReactionInstigator(), nullptr);
+    EXPECT_FALSE(Board->GetReactionIsResumed());
+    EXPECT_FALSE(Board->GetReactionSituationTag().IsValid());
+    EXPECT_EQ(Board->GetReactionSituationOrigin(), FVector());
+    EXPECT_FALSE(Board->IsReactionInteruptableByCutscene());
+    EXPECT_EQ(Board->GetReactionLastSignalTime(), 0.0);
+    Board->UpdateReactionLastSignalTime();
+    EXPECT_FALSE(Board->HasReaction());
+
+    FOstraAIRunningReactionContext& Running = Board->CurrentReaction.InitializeAs<FOstraAIRunningReactionContext>();
+    Running.Instigator = A;
+    Running.bResumed = true;
+    Running.Situation = TAG_OstraAI_Event_Death;
+    Running.Origin = FVector(1.0, 2.0, 3.0);
+    EXPECT_TRUE(Board->HasReaction());
+    EXPECT_EQ(Board->GetReactionInstigator(), A);
+    EXPECT_TRUE(Board->GetReactionIsResumed());
+    EXPECT_EQ(Board->GetReactionSituationTag(), TAG_OstraAI_Event_Death.GetTag());
+    EXPECT_EQ(Board->GetReactionSituationOrigin(), FVector(1.0, 2.0, 3.0));
+    EXPECT_FALSE(Board->IsReactionInteruptableByCutscene()) << "without a processor";
+    Running.Processor = NewObject<UCutsceneInterruptibleTestProcessor>(World());
+    EXPECT_TRUE(Board->IsReactionInteruptableByCutscene());
+    Board->UpdateReactionLastSignalTime();
+    EXPECT_DOUBLE_EQ(Board->GetReactionLastSignalTime(), World()->GetTimeSeconds());
+}
+
+TEST_F(AIBoardTest, TheAgentIsAttackedWhileOneOfItsAttackersRunsAnAttack)
+{
+    Board->Aggression.AddAttacker(A);
+    EXPECT_TRUE(Board->HasAttacker(A));
+    EXPECT_FALSE(Board->HasAttacker(B));
+    EXPECT_FALSE(Board->HasAttacker(nullptr));
+    EXPECT_FALSE(Board->IsBeingAttacked()) << "an attacker that does not attack";
+
+    Run(B, TAG_OstraAI_Action_Attack_Melee);
+    EXPECT_TRUE(Board->IsBeingAttackedBy(B));
+    EXPECT_FALSE(Board->IsBeingAttacked()) << "an attack by one who is no attacker";
+    Run(A, TAG_OstraAI_Action_Move);
+    EXPECT_FALSE(Board->IsBeingAttackedBy(A));
+    Run(A, TAG_OstraAI_Action_Attack_Melee_Swing);
+    EXPECT_TRUE(Board->IsBeingAttacked());
+    A->MarkAsGarbage();
+    EXPECT_FALSE(Board->IsBeingAttacked()) << "the attacker is gone";
+    EXPECT_FALSE(Board->IsBeingAttackedBy(nullptr));
+}
+
+TEST_F(AIBoardTest, TheGuardAreaAnswersThroughItsInterfaceOrFormation)
+{
+    Own->Location = FVector(50.0, 0.0, 7.0);
+    Board->Combat.Origin = FVector(-5.0, 0.0, 0.0);
+    const FVector Far(400.0, 0.0, 0.0);
+    EXPECT_EQ(Board->GetGuardAreaLocation(), Own->Location) << "without an area, the agent's own location";
+    EXPECT_FALSE(Board->IsInsideGuardArea());
+    EXPECT_EQ(Board->GetClosestEdgePointOnGuardArea(Far), Board->Combat.Origin);
+
+    auto* Area = NewObject<UTestGuardArea>(World());
+    Board->SetGuardArea(Area);
+    EXPECT_EQ(Board->GetGuardAreaLocation(), Own->Location) << "an area without its actor";
+    Area->Actor = World()->SpawnActor<ACharacter>();
+    Area->Actor->SetActorLocation(FVector(0.0, 30.0, 0.0));
+    EXPECT_EQ(Board->GetGuardAreaLocation(), FVector(0.0, 30.0, 0.0));
+    EXPECT_TRUE(Board->IsInsideGuardArea());
+    EXPECT_FALSE(Board->IsInsideGuardArea(Far));
+    EXPECT_EQ(Board->GetClosestEdgePointOnGuardArea(Far), FVector(100.0, 0.0, 0.0));
+    EXPECT_TRUE(Board->IsInsideCombatGuardArea());
+    EXPECT_EQ(Board->GetClosestEdgePointOnCombatGuardArea(Far), FVector(100.0, 0.0, 0.0)) << "the area's combat buffer";
+
+    // A formation's combat area rules, at the agent's height; +X from a centre the location stands on.
+    auto* Formation = NewObject<UTestFormationGroup>(World());
+    Formation->Position = FVector(1000.0, 0.0, 0.0);
+    Formation->AreaSize = 200.0f;
+    Board->Formation = Formation;
+    EXPECT_EQ(Board->GetClosestEdgePointOnGuardArea(FVector(1000.0, 500.0, 0.0)), FVector(1000.0, 200.0, 7.0));
+    EXPECT_EQ(Board->GetClosestEdgePointOnGuardArea(FVector(1000.0, 0.005, 0.0)), FVector(1200.0, 0.0, 7.0));
+    EXPECT_FALSE(Board->IsInsideCombatGuardArea()) << "the agent stands outside the formation's area";
+    Formation->AreaSize = 2000.0f;
+    EXPECT_TRUE(Board->IsInsideCombatGuardArea());
+    Formation->AreaSize = 0.0f;
+    EXPECT_FALSE(Board->IsInsideCombatGuardArea()) << "an area of no size holds nobody";
+    Formation->AreaSize = 200.0f;
+    Board->SetGuardArea(nullptr);
+    EXPECT_EQ(Board->GetClosestEdgePointOnCombatGuardArea(FVector(1000.0, -500.0, 0.0)), FVector(1000.0, -200.0, 7.0));
+}
+
+TEST_F(AIBoardTest, ThePopulationTriggerQueryMatchesSubclassesAndDropsGoneTriggers)
+{
+    AActor* Plain = World()->SpawnActor<AActor>();
+    AActor* Character = World()->SpawnActor<ACharacter>();
+    Board->AddOverlappedPopulationTrigger(Plain);
+    Board->AddOverlappedPopulationTrigger(Character);
+    Board->AddOverlappedPopulationTrigger(Character);
+    EXPECT_EQ(Board->OverlappedPopulationTriggers.size(), 3u) << "no test for duplicates";
+    EXPECT_TRUE(Board->IsInsidePopulationTriggerOfClass(AActor::StaticClass()));
+    EXPECT_TRUE(Board->IsInsidePopulationTriggerOfClass(ACharacter::StaticClass()));
+    EXPECT_FALSE(Board->IsInsidePopulationTriggerOfClass(nullptr));
+    Character->Destroy();
+    EXPECT_FALSE(Board->IsInsidePopulationTriggerOfClass(ACharacter::StaticClass()));
+    EXPECT_EQ(Board->OverlappedPopulationTriggers.size(), 1u);
 }
 } // namespace

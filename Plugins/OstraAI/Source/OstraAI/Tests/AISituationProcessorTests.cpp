@@ -1,4 +1,5 @@
 // The processor kinds that look periodically at positions and perception: their timers and whom they signal.
+#include "AIGuardAreaDoubles.h"
 #include "AIAgentFixture.h"
 #include "OstraAIControllers.h"
 #include "OstraAIService_LogicTree.h"
@@ -64,25 +65,6 @@ public:
     std::vector<FString> Tried;
 };
 QS_IMPLEMENT_CLASS(URecordingStubBumpedMe, "OstraAITests")
-
-// A guard area of everything with X below 100, enabled unless the test switches it off.
-class UProcessorTestGuardArea : public UObject, public IGuardAreaInterface
-{
-    QS_CLASS(UProcessorTestGuardArea, UObject)
-public:
-    AActor* GetGuardAreaActor() override { return nullptr; }
-    bool IsEnabled() const override { return bEnabled; }
-    bool IsInside(const FVector& Location) const override { return Location.X < 100.0; }
-    bool IsInsideCombatBuffer(const FVector& Location) const override { return IsInside(Location); }
-    FVector GetClosestEdgePoint(const FVector& Location) const override { return FVector(100.0, Location.Y, Location.Z); }
-    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return GetClosestEdgePoint(Location); }
-    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
-    bool IsRestricted() const override { return false; }
-    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
-    float GetReactionTimeOverride() const override { return -1.0f; }
-    bool bEnabled = true;
-};
-QS_IMPLEMENT_CLASS(UProcessorTestGuardArea, "OstraAITests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
 
 // The proximity kind over the agents the test places, in place of the spatial layer.
 class URecordingStubIsNear : public UOstraAISituationProcessor_StubIsNear
@@ -423,7 +405,7 @@ protected:
     {
         AISituationProcessorTest::SetUp();
         Agents[9]->GetAIBoard()->AddTag(TAG_OstraAI_Def_IsPolice);
-        Area = NewObject<UProcessorTestGuardArea>(World());
+        Area = NewObject<UTestGuardArea>(World());
         Volume = NewObject<UBoxComponent>(World());
         AI()->EnterGuardAreaComponent(Volume, Area);
         AI()->AddGuardAreaMember(Area, Agents[3]);
@@ -445,7 +427,7 @@ protected:
     void Enter() { Processor->OnOverlapBegin(Processor->InstigatorCapsule.Get(), nullptr, Volume, 0, false, FHitResult()); }
     size_t EnteredAreas() const { return Agents.at(9)->GetAIBoard()->EnteredGuardAreas.size(); }
 
-    UProcessorTestGuardArea* Area = nullptr;
+    UTestGuardArea* Area = nullptr;
     UBoxComponent* Volume = nullptr;
     URecordingStubIsInsideGuardArea* Processor = nullptr;
     int32 NumChanged = 0;

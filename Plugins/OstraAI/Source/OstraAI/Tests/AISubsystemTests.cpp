@@ -1,10 +1,24 @@
 #include "AIAgentFixture.h"
+#include "AIStubsInRangeFixture.h"
 #include "OstraAIControllers.h"
 #include "OstraAISettings.h"
 #include "OstraAITags.h"
 #include "Object/GarbageCollection.h"
 #include "SaveArchiveBase.h"
 #include "Object/ClassRegistration.h"
+
+#include <gmock/gmock.h>
+
+// An agent that keeps the invulnerability sources it is given.
+class UInvulnerableTestStub : public UAgentTestStub
+{
+    QS_CLASS(UInvulnerableTestStub, UAgentTestStub)
+public:
+    void AddInvulnerability(UObject* Source) override { Sources.push_back(Source); }
+    void RemoveInvulnerability(UObject* Source) override { std::erase(Sources, Source); }
+    std::vector<UObject*> Sources;
+};
+QS_IMPLEMENT_CLASS(UInvulnerableTestStub, "OstraAITests")
 
 namespace
 {
@@ -259,6 +273,125 @@ TEST_F(AIAgentTest, TheDebugLinesCountTheAgents)
     AI()->RegisterStub(Stub);
     AI()->RegisterStub(MakeStub(9));
     EXPECT_EQ(AI()->GetDebugInfoLines(), (Strings{"OstraAI: Enabled", "Combat Mode: Inactive", "AIStubs: R:0 S:1 / 2"}));
+}
+TEST_F(AIAgentTest, ForcingAggressionTurnsTheAgentHostileForAWhileAndForcesItsTarget)
+{
+    UAgentTestStub* Player = MakeAgent(1);
+    UAgentTestStub* Npc = MakeAgent(7);
+    UOstraAIBoard* Board = Npc->GetAIBoard();
+    AI()->ForceAggressionTowardsTarget(Npc, nullptr, 4.0f);
+    AI()->ForceAggressionTowardsTarget(nullptr, Player, 4.0f);
+    EXPECT_FALSE(Board->HasTag(TAG_OstraAI_Flag_ForceCombat)) << "nothing with an agent missing";
+
+    Sent.clear();
+    World()->Tick(ELevelTick::LEVELTICK_All, 2.0f);
+    AI()->ForceAggressionTowardsTarget(Npc, Player, 4.0f);
+    EXPECT_EQ(AI()->GetAttitude(Npc, Player), EOstraAIAttitude::Hostile);
+    EXPECT_NE(AI()->GetFactionsController()->FindAggressionReset(Npc->GetStubId()), nullptr) << "a hostility against the player that can be forgotten";
+    EXPECT_THAT(Sent, testing::Contains("OstraAI.Event.AttitudeChanged")) << "announced";
+    EXPECT_EQ(Board->GetForcedTarget(), Player);
+    EXPECT_DOUBLE_EQ(Board->ForcedTargetEndTime, World()->GetTimeSeconds() + 4.0);
+
+    AI()->ResetAggressionBetweenStubs(Player, Npc);
+    EXPECT_EQ(AI()->GetAttitude(Npc, Player), EOstraAIAttitude::Neutral) << "the faction rule again";
+    AI()->GetAggressionController()->bEvaluationRequested = false;
+    Board->SetForcedTarget(nullptr, 1.0f);
+    EXPECT_TRUE(AI()->GetAggressionController()->bEvaluationRequested) << "a forced target, even none, has targets chosen again";
+}
+
+using AIForcedCombatRangeTest = TStubsInRangeTest<AIAgentTest>;
+
+TEST_F(AIForcedCombatRangeTest, ForcingCombatantsInRangeSparesTheTargetCiviliansFriendsAndTheFar)
+{
+    UAgentTestStub* Target = Place(3u, FVector());
+    UAgentTestStub* Near = Place(5u, FVector(100.0, 0.0, 0.0));
+    UAgentTestStub* Civilian = Place(7u, FVector(200.0, 0.0, 0.0));
+    Civilian->AddTag(TAG_OstraAI_Def_IsCivilian);
+    UAgentTestStub* Friend = Place(9u, FVector(300.0, 0.0, 0.0));
+    AI()->GetFactionsController()->BP_SetAttitude(Friend, Target, EOstraAIAttitude::Friendly, true);
+    UAgentTestStub* Far = Place(11u, FVector(5000.0, 0.0, 0.0));
+
+    AI()->ForceAggressionTowardsTargetForAllCombatantsInRange(nullptr, 1000.0f);
+    EXPECT_EQ(Near->GetAIBoard()->GetForcedTarget(), nullptr);
+    World()->Tick(ELevelTick::LEVELTICK_All, 1.0f);
+    AI()->ForceAggressionTowardsTargetForAllCombatantsInRange(Target, 1000.0f);
+    EXPECT_EQ(AI()->GetAttitude(Target, Near), EOstraAIAttitude::Hostile);
+    EXPECT_EQ(AI()->GetFactionsController()->FindAggressionReset(Target->GetStubId()), nullptr) << "for good";
+    EXPECT_EQ(Near->GetAIBoard()->GetForcedTarget(), Target);
+    EXPECT_DOUBLE_EQ(Near->GetAIBoard()->ForcedTargetEndTime, World()->GetTimeSeconds() + 5.0);
+    for (UAgentTestStub* Spared : {Target, Civilian, Friend, Far})
+    {
+        EXPECT_EQ(Spared->GetAIBoard()->GetForcedTarget(), nullptr) << Spared->GetName();
+    }
+    EXPECT_EQ(AI()->GetAttitude(Target, Friend), EOstraAIAttitude::Friendly);
+    EXPECT_EQ(AI()->GetAttitude(Target, Far), EOstraAIAttitude::Neutral);
+}
+
+TEST_F(AIAgentTest, PlayerInvulnerabilityGoesToThePlayersAgent)
+{
+    UObject* Source = NewObject<UOstraAIBoard>(World());
+    AI()->AddPlayerInvulnerability(Source);
+    auto* Player = NewObject<UInvulnerableTestStub>(World(), UInvulnerableTestStub::StaticClass(), FName("Player"));
+    Player->Id = 1;
+    Player->UseDefinition(Definition);
+    GivePawn(Player);
+    AI()->RegisterStub(Player);
+    AI()->AddPlayerInvulnerability(Source);
+    EXPECT_EQ(Player->Sources, std::vector<UObject*>{Source}) << "the call made before the player's agent was there is gone";
+    AI()->RemovePlayerInvulnerability(Source);
+    EXPECT_TRUE(Player->Sources.empty());
+}
+
+TEST_F(AIAgentTest, ACombatModeChangeGoesToTheAgentAndAGuardMappingChangeToEveryone)
+{
+    UAgentTestStub* Stub = MakeAgent(7);
+    UOstraAIBoard* Board = Stub->GetAIBoard();
+    std::vector<FOstraAIEvent> Reported;
+    AI()->OnEventReported.AddLambda([&Reported](const FOstraAIEvent& Event) { Reported.push_back(Event); });
+
+    Board->Temp_BP_SetCombatMode(TAG_OstraAI_CombatMode);
+    Board->Temp_BP_SetCombatMode(TAG_OstraAI_CombatMode);
+    EXPECT_EQ(Board->Temp_BP_GetCombatMode(), TAG_OstraAI_CombatMode.GetTag());
+    Board->Combat.BlockingDirection = TAG_OstraAI_Direction_Left;
+    FGameplayTagContainer Turned(TAG_OstraAI_Direction_Top.GetTag());
+    Board->SetCustomGuardDirectionMappings({{TAG_OstraAI_Direction_Left.GetTag(), Turned}});
+    EXPECT_EQ(Board->GetBlockingDirections(), Turned);
+
+    ASSERT_EQ(Reported.size(), 2u) << "the same mode again is no change";
+    EXPECT_EQ(Reported[0].EventTag, TAG_OstraAI_Event_CombatModeChanged.GetTag());
+    EXPECT_EQ(Reported[0].Recipient.Get(), Stub);
+    const auto* Mode = Reported[0].Payload.GetPtr<FOstraAI_CombatMode_Payload>();
+    ASSERT_NE(Mode, nullptr);
+    EXPECT_EQ(Mode->Stub.Get(), Stub);
+    EXPECT_EQ(Mode->CombatModeTag, TAG_OstraAI_CombatMode.GetTag());
+    EXPECT_EQ(Reported[1].EventTag, TAG_OstraAI_Event_NPCBlockDirectionChanged.GetTag());
+    EXPECT_EQ(Reported[1].Recipient.Get(), nullptr);
+    const auto* Guard = Reported[1].Payload.GetPtr<FOstraAI_Action_Payload>();
+    ASSERT_NE(Guard, nullptr);
+    EXPECT_EQ(Guard->Stub.Get(), Stub);
+    EXPECT_EQ(Guard->ActionTag, TAG_OstraAI_Direction_Left.GetTag());
+}
+
+TEST_F(AIAgentTest, AnAgentMovesBetweenGuardAreaMembersAsItsAreaChanges)
+{
+    UAgentTestStub* Guard = MakeAgent(7);
+    UAgentTestStub* Copier = MakeAgent(9);
+    UAgentTestStub* Loner = MakeAgent(11);
+    UObject* Gate = NewObject<UOstraAIBoard>(World());
+    UObject* Tower = NewObject<UOstraAIBoard>(World());
+    Copier->GetAIBoard()->SetGuardArea(Gate);
+    Guard->GetAIBoard()->SetGuardArea(Tower);
+    Copier->GetAIBoard()->CopyGuardAreaFromStub(Loner);
+    EXPECT_EQ(Copier->GetAIBoard()->Combat.GuardArea.Get(), Gate) << "the other agent has no area to copy";
+
+    using Members = std::vector<TWeakObjectPtr<UOstraAIStub>>;
+    Copier->GetAIBoard()->CopyGuardAreaFromStub(Guard);
+    EXPECT_EQ(Copier->GetAIBoard()->Combat.GuardArea.Get(), Tower);
+    EXPECT_EQ(AI()->GetGuardAreaMembers(Gate), nullptr) << "emptied, the area's entry goes";
+    ASSERT_NE(AI()->GetGuardAreaMembers(Tower), nullptr);
+    EXPECT_EQ(*AI()->GetGuardAreaMembers(Tower), (Members{Guard, Copier}));
+    AI()->UnregisterStub(Copier, false);
+    EXPECT_EQ(*AI()->GetGuardAreaMembers(Tower), (Members{Guard}));
 }
 } // namespace
 QS_IMPLEMENT_CLASS(UAgentTestStub, "OstraAITests")

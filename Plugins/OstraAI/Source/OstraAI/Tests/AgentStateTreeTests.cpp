@@ -1,3 +1,4 @@
+#include "AIGuardAreaDoubles.h"
 #include "AIAgentFixture.h"
 #include "AIStubsInRangeFixture.h"
 #include "AIAbilityDoubles.h"
@@ -81,22 +82,6 @@ QS_IMPLEMENT_STRUCT(FSTProbeData, "OstraAITests", [](auto& S) {
     QS_PROPERTY(S, Object);
 })
 QS_IMPLEMENT_STRUCT(FSTProbeTask, "OstraAITests")
-// A guard area of everything with X below 100, whose edge is at X 100.
-class UTestGuardArea : public UObject, public IGuardAreaInterface
-{
-    QS_CLASS(UTestGuardArea, UObject)
-public:
-    AActor* GetGuardAreaActor() override { return nullptr; }
-    bool IsInside(const FVector& Location) const override { return Location.X < 100.0; }
-    bool IsInsideCombatBuffer(const FVector& Location) const override { return IsInside(Location); }
-    FVector GetClosestEdgePoint(const FVector& Location) const override { return FVector(100.0, Location.Y, Location.Z); }
-    FVector GetClosestCombatBufferEdgePoint(const FVector& Location) const override { return GetClosestEdgePoint(Location); }
-    UBoxComponent* GetSoftGuardAreaCollisionComponent() const override { return nullptr; }
-    bool IsRestricted() const override { return true; }
-    bool ShouldAggroMembersWhenStealingIsNoticed() const override { return false; }
-    float GetReactionTimeOverride() const override { return -1.0f; }
-};
-QS_IMPLEMENT_CLASS(UTestGuardArea, "OstraAITests", [](auto& C) { C.template Interface<IGuardAreaInterface>(); })
 QS_DEFINE_NATIVE_TAG(TAG_TestCombatDefense, "OstraAI.CharacterState.Combat.Defense", "");
 QS_DEFINE_NATIVE_TAG(TAG_TestCombatClose, "OstraAI.CharacterState.Combat.Close", "");
 
@@ -974,7 +959,9 @@ TEST_F(AgentStateTreeTest, GuardAreaNodesAskTheAreaTheBoardNames)
     // Without a guard area: false, true inverted, and the edge point stays.
     EXPECT_EQ(Run(nullptr, false), (std::pair{false, FVector()}));
     EXPECT_EQ(Run(nullptr, true), (std::pair{true, FVector(-5, -5, -5)}));
-    Stub->GetAIBoard()->SetGuardArea(NewObject<UTestGuardArea>(World()));
+    auto* Area = NewObject<UTestGuardArea>(World());
+    Area->bRestricted = true;
+    Stub->GetAIBoard()->SetGuardArea(Area);
     const FVector Own = Stub->GetStubLocation();
     ASSERT_LT(Own.X, 100.0);
     EXPECT_EQ(Run(nullptr, false), (std::pair{true, FVector(100, Own.Y, Own.Z)})) << "the agent itself, inside";

@@ -148,15 +148,13 @@ bool QuillstoneIsTimeBetween(const FDayTime& From, const FDayTime& To, const FDa
 
 QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsInstigatorInsideArea)
 {
-    const UOstraAIBoard* Board = Instigator ? Instigator->GetAIBoard() : nullptr;
+    UOstraAIBoard* Board = Instigator ? Instigator->GetAIBoard() : nullptr;
     const UClass* Area = AreaType.Get();
     if (!Board || !Area || !Area->IsChildOf(AQuillstonePopulationAreaTrigger::StaticClass()))
     {
         return false;
     }
-    const bool bInside = std::any_of(Board->OverlappedPopulationTriggers.begin(), Board->OverlappedPopulationTriggers.end(),
-                                     [Area](const TWeakObjectPtr<AActor>& Trigger) { return Trigger.IsValid() && Trigger->IsA(Area); });
-    return bInside != bInvert;
+    return Board->IsInsidePopulationTriggerOfClass(Area) != bInvert;
 }
 
 QUILLSTONE_AI_CONDITION_CHECK(FQuillstoneAIReactionCondition_IsIntFactCheck)
