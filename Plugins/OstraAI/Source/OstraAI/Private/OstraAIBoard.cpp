@@ -1,6 +1,7 @@
 #include "OstraAIBoard.h"
 #include "OstraFormationGroup.h"
 
+#include "Params/OstraAIParams_Reaction.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
 #include "Reactions/OstraAISituationProcessor.h"
 #include "OstraAIActionFragments.h"
@@ -803,7 +804,8 @@ FVector UOstraAIBoard::GetReactionSituationOrigin() const
 bool UOstraAIBoard::IsReactionInteruptableByCutscene() const
 {
     const FOstraAIRunningReactionContext* Running = GetRunningReaction();
-    return Running && Running->Processor && Running->Processor->IsInteruptableByCutscene();
+    const auto* Params = Running ? Running->Params.GetPtr<FOstraAIParams_Reaction>() : nullptr;
+    return Params && Params->IsInteruptableByCutscene();
 }
 
 double UOstraAIBoard::GetReactionLastSignalTime() const

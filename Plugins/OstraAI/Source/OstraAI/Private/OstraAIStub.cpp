@@ -1581,9 +1581,7 @@ void UOstraAIStub::PlayVoiceSetWithCallback(const FGameplayTag& VoiceSetTag, TDe
 
 void UOstraAIStub::InterruptReaction()
 {
-    const auto* Running = IsReady() && AIBoard ? AIBoard->CurrentReaction.GetPtr<FOstraAIRunningReactionContext>() : nullptr;
-    const auto* Params = Running ? Running->Params.GetPtr<FOstraAIParams_Reaction>() : nullptr;
-    if (Params && Params->IsInteruptableByCutscene())
+    if (IsReady() && AIBoard && AIBoard->IsReactionInteruptableByCutscene())
     {
         AIBoard->StopReaction();
     }

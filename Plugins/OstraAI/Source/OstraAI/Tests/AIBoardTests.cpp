@@ -6,6 +6,7 @@
 #include "OstraAITags.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
+#include "Params/OstraAIParams_Reaction.h"
 #include "Reactions/OstraAISituationProcessor.h"
 
 #include "Framework/Character.h"
@@ -13,15 +14,6 @@
 #include "Object/ClassRegistration.h"
 
 #include <gtest/gtest.h>
-
-// A processor whose reactions a cutscene may interrupt.
-class UCutsceneInterruptibleTestProcessor : public UOstraAISituationProcessor
-{
-    QS_CLASS(UCutsceneInterruptibleTestProcessor, UOstraAISituationProcessor)
-public:
-    bool IsInteruptableByCutscene() const override { return true; }
-};
-QS_IMPLEMENT_CLASS(UCutsceneInterruptibleTestProcessor, "OstraAITests")
 
 namespace
 {
@@ -231,8 +223,10 @@ TEST_F(AIBoardTest, TheReactionGettersAnswerTheRunningReactionOrNothing)
     EXPECT_TRUE(Board->GetReactionIsResumed());
     EXPECT_EQ(Board->GetReactionSituationTag(), TAG_OstraAI_Event_Death.GetTag());
     EXPECT_EQ(Board->GetReactionSituationOrigin(), FVector(1.0, 2.0, 3.0));
-    EXPECT_FALSE(Board->IsReactionInteruptableByCutscene()) << "without a processor";
-    Running.Processor = NewObject<UCutsceneInterruptibleTestProcessor>(World());
+    EXPECT_FALSE(Board->IsReactionInteruptableByCutscene()) << "without parameters";
+    Running.Params.InitializeAs<FOstraAIParams_Reaction_VoiceOver>();
+    EXPECT_FALSE(Board->IsReactionInteruptableByCutscene()) << "a kind a cutscene does not interrupt";
+    Running.Params.InitializeAs<FOstraAIParams_Reaction_InvestigateSuspiciousIntruder>();
     EXPECT_TRUE(Board->IsReactionInteruptableByCutscene());
     Board->UpdateReactionLastSignalTime();
     EXPECT_DOUBLE_EQ(Board->GetReactionLastSignalTime(), World()->GetTimeSeconds());

@@ -77,8 +77,6 @@ public:
                           const FExecuteReactionParams& Params);
     // The running reaction this processor started is being replaced by another's; nothing here.
     virtual void OnReactionInterrupted(const FOstraAIRunningReactionContext& Running) {}
-    // A cutscene may interrupt the reactions this processor starts; none may here.
-    virtual bool IsInteruptableByCutscene() const { return false; }
     virtual void OnPlayerStubInitialized(UOstraAIStub* Stub) {}
     // The designer's events after Initialize and after each OnEvent; empty here.
     virtual void BP_OnInitialize() {}
