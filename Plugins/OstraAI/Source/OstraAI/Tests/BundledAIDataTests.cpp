@@ -1,3 +1,4 @@
+#include "OstraAIDef.h"
 #include "OstraAIService.h"
 #include "StateTree/OstraAIStateTreeSchema.h"
 #include "AI/StateTree/StateTree.h"
