@@ -277,14 +277,7 @@ struct FOstraAILogicNode
         // The node's answers are looked up by the structure its GetScriptStruct reports: a type that keeps an
         // ancestor's adds its hooks to that ancestor's record.
         using FReported = decltype(OstraAILogicTree::MemberClassOf(&T::GetScriptStruct));
-        if constexpr (std::is_same_v<FReported, T>)
-        {
-            RecordOverriddenHooks(Struct, Hooks, false);
-        }
-        else
-        {
-            RecordOverriddenHooks(FReported::StaticStruct(), Hooks, true);
-        }
+        RecordOverriddenHooks(std::is_same_v<FReported, T> ? Struct : FReported::StaticStruct(), Hooks);
     }
 
     // The step table's step that begins at child First (a step whose LastSubNodeIndex is None for none or past the
@@ -353,7 +346,7 @@ struct FOstraAILogicNode
     const FInstancedStruct* ChildStepsOf = nullptr;
 
 private:
-    static void RecordOverriddenHooks(const UScriptStruct* Struct, uint16 Hooks, bool bMerge);
+    static void RecordOverriddenHooks(const UScriptStruct* Struct, uint16 Hooks);
     void RecordStepTable();
 };
 
