@@ -255,8 +255,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     }
     const FFrameHold Hold(*this);
     FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
-    // Into the reused frame's own room: a step with sub-nodes allocates only the first time.
-    Frame.OwnStep = Step;
+    Frame.OwnStep.AssignFrom(Step);
     Frame.ComplexNode = &Frame.OwnStep;
     return BeginPushedFrame(Frame, {}, std::nullopt);
 }

@@ -61,6 +61,23 @@ struct FOstraAILogicComplexNode
     bool IsUsable() const { return bValid && Node && !(LastSubNodeIndex == Index && !SubNodes.empty()); }
     // Has nothing further to run.
     bool IsEnd() const { return LastSubNodeIndex == None; }
+    // Becomes a copy of Other in its own sub-node room: a reused frame's step allocates only for its first chain, and
+    // a step without sub-nodes copies four fields.
+    void AssignFrom(const FOstraAILogicComplexNode& Other)
+    {
+        Index = Other.Index;
+        LastSubNodeIndex = Other.LastSubNodeIndex;
+        Node = Other.Node;
+        bValid = Other.bValid;
+        if (Other.SubNodes.empty())
+        {
+            SubNodes.clear();
+        }
+        else
+        {
+            SubNodes.assign(Other.SubNodes.begin(), Other.SubNodes.end());
+        }
+    }
 
     // A valid step of one node at Index (Index and LastSubNodeIndex alike), without sub-nodes.
     static FOstraAILogicComplexNode Step(uint16 Index, const FOstraAILogicNode* Node) { return {Index, Index, Node, {}, true}; }

@@ -66,10 +66,10 @@ struct FOstraAILogicTree_ExecutionFrame
     FOstraAILogicTree_ExecutionFrame(const FOstraAILogicTree_ExecutionFrame&) = delete;
     FOstraAILogicTree_ExecutionFrame& operator=(const FOstraAILogicTree_ExecutionFrame&) = delete;
 
-    // What every tick reads comes first, beside the shared count the pool puts in front of the frame; the instance
-    // data maps, large for their inline room, come last.
+    // What every tick reads comes first; the instance data maps, large for their inline room, come last.
     // The step the frame runs: OwnStep, or SharedStep when the frame was pushed with a shared step. Set by the push
-    // and never changed in content, so whoever holds the frame may use its step.
+    // and never changed in content until the frame is released, so whoever reads the frame under the context's hold
+    // may use its step.
     const FOstraAILogicComplexNode* ComplexNode = nullptr;
     EOstraAILogicTree_TaskRunStatus Status = EOstraAILogicTree_TaskRunStatus::Unset;
     // Final status of the last child frame popped from above this one.
