@@ -1,7 +1,8 @@
 // 500 logic-tree coroutines, each running a root whose three children succeed at once and whose fourth answers
 // Running for 20 ticks, restarted when it completes, ticked for 600 frames. The baseline walks the same node arrays
 // with a switch and an explicit stack of child indices per agent, in the same binary. Allocations are counted over
-// the frames: frames and steps come from the runtime's pool once warm, the instance data of each push is allocated.
+// the frames: each context reuses its own frames and the shared steps come from the runtime's pool once warm; the
+// instance data of each push is allocated.
 #include "AllocationCounter.h"
 #include "BenchLogicTree.h"
 #include "BenchmarkRatio.h"

@@ -15,13 +15,9 @@ template <typename TType, typename THooks = uint8>
 class TTypeHookRecord
 {
 public:
+    // Adds to the type's record, so that a derived type whose objects report the type as theirs keeps its bits
+    // whichever of the two registers first.
     void Record(const TType* Type, THooks Hooks)
-    {
-        const std::lock_guard Lock(Mutex);
-        HooksOf[Type] = Hooks;
-    }
-    // Adds to the type's record: for a derived type whose objects report the type as theirs.
-    void Merge(const TType* Type, THooks Hooks)
     {
         const std::lock_guard Lock(Mutex);
         HooksOf[Type] |= Hooks;

@@ -1,6 +1,7 @@
 #include "ObjectTestTypes.h"
 #include "Object/ClassRegistration.h"
 #include "Object/ObjectPathLess.h"
+#include "Object/TypeHooks.h"
 #include "Object/Property.h"
 #include "Object/WeakObjectPtr.h"
 #include "Core/ConfigCache.h"
@@ -665,4 +666,28 @@ TEST(ObjectFunctionTest, AnObjectProcedureRunsWithAnObjectOfItsClassOrNoneAndABy
     EXPECT_EQ(Holder->CallScriptEventByName(FName("Take")), EScriptEventCallResult::NotAnEvent);
     Holder->MarkAsGarbage();
     Child->MarkAsGarbage();
+}
+
+TEST(TypeHookRecordTest, RecordingATypeAgainAddsToItsBitsWhicheverRegistersFirst)
+{
+    // A derived type whose objects report their parent's type records its hooks under the parent: the parent's own
+    // registration, before or after, keeps them.
+    const int Parent = 0;
+    const int Other = 0;
+    for (const bool bDerivedFirst : {false, true})
+    {
+        TTypeHookRecord<int, uint8> Record;
+        if (bDerivedFirst)
+        {
+            Record.Record(&Parent, 0b100);
+            Record.Record(&Parent, 0b001);
+        }
+        else
+        {
+            Record.Record(&Parent, 0b001);
+            Record.Record(&Parent, 0b100);
+        }
+        EXPECT_EQ(Record.Find(&Parent, 0xFF), 0b101) << bDerivedFirst;
+        EXPECT_EQ(Record.Find(&Other, 0xFF), 0xFF);
+    }
 }

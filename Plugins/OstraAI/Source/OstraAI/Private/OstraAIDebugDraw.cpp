@@ -272,7 +272,7 @@ FString FOstraAILogicComplexNode::GetDebugDescription(const FOstraAILogicTree_Ex
     {
         FOstraAILogicTree_FrameQuery Query;
         Query.Node = Node;
-        const auto Frame = Context->FindExecutionFrame(Query);
+        const FOstraAILogicTree_ExecutionFrame* Frame = Context->ResolveFrame(Context->FindExecutionFrame(Query));
         bActive = Frame && Frame->GetNode() == Node;
     }
     const auto Label = [&](const FOstraAILogicNode& Of) { return bActive ? Of.GetDebugLabel(Context, bColorMarkup, bRunTimeDetail) : Of.GetLabel(); };
@@ -405,7 +405,8 @@ void DrawCoroutineColumns(FOstraDebugCanvas& Canvas, const FOstraAILogicTree_Pro
             const FOstraAILogicTree_ExecutionFrame& Frame = *Context.GetFrame(F);
             const FOstraAILogicNode* Node = Frame.GetNode();
             const FColor LineColor = Node ? Node->GetBackgroundColor() : FOstraAILogicNode().GetBackgroundColor();
-            const auto Parent = Frame.ParentFrame.lock();
+            const FOstraAILogicTree_ExecutionContext* Main = Context.GetMainContext();
+            const FOstraAILogicTree_ExecutionFrame* Parent = Main ? Main->ResolveFrame(Frame.ParentFrame) : nullptr;
             if (K == 0 && Parent)
             {
                 const FOstraAILogicNode* ParentNode = Parent->GetNode();

@@ -167,6 +167,8 @@ TEST_F(LogicTreeTest, APreparedTreeRunsAsTheUnpreparedOne)
     {
         const char* Name;
         std::function<FInstancedStruct()> Make;
+        // The run reports (alike in both) and may end at once.
+        bool bReports = false;
     };
     const auto Running = [](const std::string& Label, int32 Ticks) {
         FInstancedStruct Node = LTNode(Label, EStatus::Running);
@@ -202,6 +204,14 @@ TEST_F(LogicTreeTest, APreparedTreeRunsAsTheUnpreparedOne)
              Loop.Children = {LTNode("A", EStatus::Succeeded), Running("B", 1)};
              return FInstancedStruct::Make(Loop);
          }},
+        // The parent's child-loop data lives on a behaviour frame that is not there: no child runs, and it says so.
+        {"MissingLoopData",
+         [&] {
+             FInstancedStruct Parent = LTNode("P", std::nullopt, {LTNode("A", EStatus::Succeeded), Running("B", 1)});
+             Parent.GetMutable<FLTTestNode>().Scope = EScope::Behavior;
+             return Parent;
+         },
+         true},
     };
     for (const FCase& Case : Cases)
     {
@@ -221,19 +231,36 @@ TEST_F(LogicTreeTest, APreparedTreeRunsAsTheUnpreparedOne)
         }
         EXPECT_EQ(Runs[0].Log, Runs[1].Log) << Case.Name;
         EXPECT_EQ(Runs[0].Reports, Runs[1].Reports) << Case.Name;
-        EXPECT_GT(Runs[1].Log.size(), 8u) << Case.Name;
+        if (Case.bReports)
+        {
+            EXPECT_FALSE(Runs[1].Reports.empty()) << Case.Name;
+        }
+        else
+        {
+            EXPECT_GT(Runs[1].Log.size(), 8u) << Case.Name;
+        }
     }
 }
 
 TEST_F(LogicTreeTest, AStepTableServesOnlyTheNodeAndChildrenItWasMadeFor)
 {
     FInstancedStruct& Original = Keep(LTNode("P", std::nullopt, {LTNode("A", EStatus::Succeeded), LTNode("B", EStatus::Running)}));
+    LTChild(Original, 1).RunningTicks = 2;
     StartMain(Original);
     const FOstraAILogicNode& P = Original.Get<FOstraAILogicNode>();
     ASSERT_TRUE(P.HasStepTable());
-    // The running child's frame runs the table's step in place.
+    // The running child's frame runs its own copy of the table's step, which preparing the tree again leaves whole.
     ASSERT_EQ(Main->GetNumFrames(), 2u);
-    EXPECT_EQ(Main->GetTopFrame()->ComplexNode, &P.ChildSteps[1]);
+    const FOstraAILogicComplexNode* Running = Main->GetTopFrame()->ComplexNode;
+    EXPECT_NE(Running, &P.ChildSteps[1]);
+    EXPECT_EQ(Running->Node, P.ChildSteps[1].Node);
+    EXPECT_EQ(Running->Index, 1);
+    Original.GetMutable<FOstraAILogicNode>().RecordWalkFacts();
+    ASSERT_TRUE(P.HasStepTable());
+    EXPECT_EQ(Running->Node, Original.Get<FOstraAILogicNode>().Children[1].GetPtr<FOstraAILogicNode>());
+    Main->Tick(0.1f);
+    ASSERT_EQ(Main->GetNumFrames(), 2u);
+    EXPECT_EQ(Main->GetTopFrame()->GetNode(), P.ChildSteps[1].Node);
     Main->Stop();
 
     // A copy runs its own children, not those its original's table names.
@@ -486,18 +513,55 @@ TEST_F(LogicTreeTest, FrameSearchFindsTheImmediateParentAndLooksAtTheHintFirst)
     EXPECT_TRUE(Main->UsesHeapForFrames());
 
     FOstraAILogicTree_FrameQuery Parent;
-    Parent.StartAfter = Main->GetTopFrame();
+    Parent.StartAfter = Main->GetTopFrameHandle();
     Parent.bImmediateParent = true;
-    EXPECT_EQ(Main->FindExecutionFrame(Parent), Main->GetFrame(1));
+    EXPECT_EQ(Main->FindExecutionFrame(Parent), Main->GetFrame(1)->GetHandle());
     FOstraAILogicTree_FrameQuery ByScope;
     ByScope.ScopeName = FName("Fight");
-    EXPECT_EQ(Main->FindExecutionFrame(ByScope), Main->GetFrame(0));
+    EXPECT_EQ(Main->FindExecutionFrame(ByScope), Main->GetFrame(0)->GetHandle());
     FOstraAILogicTree_FrameQuery Nothing;
-    EXPECT_EQ(Main->FindExecutionFrame(Nothing), nullptr);
+    EXPECT_FALSE(Main->FindExecutionFrame(Nothing));
 
     // The same node on two frames: the hint's own frame is the one answered; without a hint the top-most.
-    EXPECT_EQ(Main->GetDataStorageExecutionFramePtr(*AgainNode, Main->GetFrame(1).get()), Main->GetFrame(1).get());
-    EXPECT_EQ(Main->GetDataStorageExecutionFramePtr(*AgainNode, nullptr), Main->GetFrame(2).get());
+    EXPECT_EQ(Main->GetDataStorageExecutionFramePtr(*AgainNode, Main->GetFrame(1)), Main->GetFrame(1));
+    EXPECT_EQ(Main->GetDataStorageExecutionFramePtr(*AgainNode, nullptr), Main->GetFrame(2));
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(LogicTreeTest, AHandleOfAPoppedFrameNamesNoFrameEvenOnceItsSlotIsPushedAgain)
+{
+    FInstancedStruct& Bottom = Keep(LTNode("Bottom", EStatus::Running));
+    const FOstraAILogicNode& Leaf = Keep(LTNode("Leaf", EStatus::Running)).Get<FOstraAILogicNode>();
+    StartMain(Bottom);
+    const FOstraAILogicTree_FrameHandle BottomHandle = Main->GetTopFrameHandle();
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(&Leaf));
+    const FOstraAILogicTree_ExecutionFrame* First = Main->GetTopFrame();
+    const FOstraAILogicTree_FrameHandle Stale = Main->GetTopFrameHandle();
+    ASSERT_EQ(Main->ResolveFrame(Stale), First);
+    Main->PopExecutionStackFrame();
+    EXPECT_EQ(Main->ResolveFrame(Stale), nullptr);
+
+    // The next push takes the popped frame's slot: the old handle still names nothing, the new one the new frame.
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(&Leaf));
+    ASSERT_EQ(Main->GetTopFrame(), First);
+    EXPECT_NE(Main->GetTopFrameHandle(), Stale);
+    EXPECT_EQ(Main->ResolveFrame(Stale), nullptr);
+    EXPECT_EQ(Main->ResolveFrame(Main->GetTopFrameHandle()), First);
+    FOstraAILogicTree_FrameQuery Below;
+    Below.StartAfter = Stale;
+    Below.bImmediateParent = true;
+    EXPECT_FALSE(Main->FindExecutionFrame(Below));
+    Below.StartAfter = Main->GetTopFrameHandle();
+    EXPECT_EQ(Main->FindExecutionFrame(Below), BottomHandle);
+
+    // Another context's frame in the same slot is not this one's, nor is no handle at all.
+    auto Side = Instance.CreateCoroutine("Side", EOstraAILogicTree_CoroutineScope::Service, &Owner);
+    Side->Start(FOstraAILogicComplexNode::MakeStarted(&Leaf));
+    ASSERT_GT(Side->GetNumFrames(), 0u);
+    EXPECT_EQ(Main->ResolveFrame(Side->GetFrame(0)->GetHandle()), nullptr);
+    EXPECT_EQ(Main->ResolveFrame({}), nullptr);
+    Main->Stop();
+    EXPECT_EQ(Main->ResolveFrame(BottomHandle), nullptr);
     EXPECT_TRUE(Reports().empty());
 }
 

@@ -188,16 +188,7 @@ const FOstraAILogicNode* FOstraAILogicNode::GetChild(int32 Index, const FOstraAI
 
 uint16 FOstraAILogicNode::GetNextSiblingIndex(uint16 Current, uint16 Last, const FOstraAILogicTree_ExecutionContext* Context) const
 {
-    const int32 Count = CountChildren(Context);
-    if (Count == 0 || Last == FOstraAILogicComplexNode::None || int32(Last) + 1 == Count)
-    {
-        return FOstraAILogicComplexNode::None;
-    }
-    if (Last == FOstraAILogicComplexNode::Started)
-    {
-        return 0;
-    }
-    return uint16(Last + 1);
+    return NextSiblingIndex(Last, size_t(std::max(CountChildren(Context), 0)));
 }
 
 uint16 FOstraAILogicNode::GetNextChildIndex(FOstraAILogicTree_ExecutionContext& Context) const
@@ -278,17 +269,7 @@ TTypeHookRecord<UScriptStruct, uint16>& NodeHookRecord()
 
 uint16 FOstraAILogicNode::GetOverriddenHooks(const UScriptStruct* Struct) { return NodeHookRecord().Find(Struct, AllHooks); }
 
-void FOstraAILogicNode::RecordOverriddenHooks(const UScriptStruct* Struct, uint16 Hooks, bool bMerge)
-{
-    if (bMerge)
-    {
-        NodeHookRecord().Merge(Struct, Hooks);
-    }
-    else
-    {
-        NodeHookRecord().Record(Struct, Hooks);
-    }
-}
+void FOstraAILogicNode::RecordOverriddenHooks(const UScriptStruct* Struct, uint16 Hooks) { NodeHookRecord().Record(Struct, Hooks); }
 
 void FOstraAILogicNode::RecordWalkFacts()
 {
@@ -395,7 +376,7 @@ EOstraAILogicTree_ChildAction FOstraAILogicNode::OnChildExecuted(EOstraAILogicTr
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::OnEndExecute(FOstraAILogicTree_ExecutionContext& Context) const
 {
-    const auto& Top = Context.GetTopFrame();
+    const FOstraAILogicTree_ExecutionFrame* Top = Context.GetTopFrame();
     return Top ? Top->Status : EOstraAILogicTree_TaskRunStatus::Unset;
 }
 
@@ -434,7 +415,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
     using EAction = EOstraAILogicTree_ChildAction;
     // The frame stays valid through the child pushes and pops below, even when one of them takes it off the stack.
     const FOstraAILogicTree_ExecutionContext::FFrameHold Hold(Context);
-    const FOstraAILogicTree_ExecutionFrame* OwnFrame = Context.GetTopFrame().get();
+    const FOstraAILogicTree_ExecutionFrame* OwnFrame = Context.GetTopFrame();
     if (!OwnFrame)
     {
         return EStatus::Stopped;
@@ -524,7 +505,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Succeeded;
         }
-        const EStatus ChildStatus = Child == &Asked ? Context.PushExecutionStackFrame(std::move(Asked)) : Context.PushTableStep(*Child);
+        const EStatus ChildStatus = Context.PushExecutionStackFrame(*Child);
         if (!Context.IsFrameAt(OwnFrame, OwnIndex))
         {
             return EStatus::Stopped;

@@ -24,10 +24,12 @@ namespace
 using EStatus = EOstraAILogicTree_TaskRunStatus;
 using ERunStatus = EOstraAILogicTree_ExecutionContextRunStatus;
 
+// Each context's frame serials start at a number of its own, so a handle never names a frame of another context.
+std::atomic<uint64> GNextContextSerial{1};
 } // namespace
 
 FOstraAILogicTree_ExecutionContext::FOstraAILogicTree_ExecutionContext(FOstraAILogicTree_ProcessingInstance* InProcessingInstance)
-    : ProcessingInstance(InProcessingInstance)
+    : ProcessingInstance(InProcessingInstance), PushSerial(GNextContextSerial.fetch_add(1, std::memory_order_relaxed) << 32)
 {
     auto Root = std::make_shared<FOstraAILogicNode_Virtual_ExecutionContext>();
     // Made here, never loaded: its facts are recorded as preparation records a loaded node's.
@@ -42,6 +44,7 @@ FOstraAILogicTree_ExecutionContext::~FOstraAILogicTree_ExecutionContext()
     Frames.Empty();
     PoppedFrames.Empty();
     SpareFrames.Empty();
+    FrameSlots.clear();
     QueryStorage.reset();
 }
 
@@ -185,7 +188,7 @@ void FOstraAILogicTree_ExecutionContext::Start(std::shared_ptr<FOstraAILogicComp
         PushExecutionStackFrame(StartNode);
         return;
     }
-    FFramePtr ServiceFrame;
+    FFrameHandle ServiceFrame;
     if (FOstraAILogicTree_ExecutionContext* Main = GetMainContext())
     {
         FOstraAILogicTree_FrameQuery Query;
@@ -207,17 +210,26 @@ const std::shared_ptr<FOstraAILogicComplexNode>& FOstraAILogicTree_ExecutionFram
 
 FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
 {
+    FFrame* Frame;
     if (SpareFrames.IsEmpty())
     {
-        return *Frames.Emplace(OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>());
+        Frame = FrameSlots.emplace_back(std::make_unique<FFrame>()).get();
+        Frame->Slot = uint32(FrameSlots.size() - 1);
     }
-    FOstraAILogicTree_ExecutionFrame& Frame = *Frames.Emplace(std::move(SpareFrames.Last()));
-    SpareFrames.Pop();
-    return Frame;
+    else
+    {
+        Frame = SpareFrames.Last();
+        SpareFrames.Pop();
+        Frame->Reset();
+    }
+    Frame->bOnStack = true;
+    Frame->Serial = ++PushSerial;
+    Frames.Add(Frame);
+    return *Frame;
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode,
-                                                                                            FFramePtr InParentFrame,
+                                                                                            FFrameHandle InParentFrame,
                                                                                             std::optional<FOstraAILogicTree_InjectInfo> Inject)
 {
     const FOstraAILogicNode* Node = ComplexNode ? ComplexNode->Node : nullptr;
@@ -234,7 +246,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     return BeginPushedFrame(Frame, InParentFrame, Inject);
 }
 
-EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(FOstraAILogicComplexNode&& Step)
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(const FOstraAILogicComplexNode& Step)
 {
     Trace("ExecutionContext.PushExecutionStackFrame", Step.Node);
     if (!Step.Node || !Step.Node->bEnabled)
@@ -243,36 +255,18 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     }
     const FFrameHold Hold(*this);
     FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
-    Frame.OwnStep = std::move(Step);
+    Frame.OwnStep.AssignFrom(Step);
     Frame.ComplexNode = &Frame.OwnStep;
-    return BeginPushedFrame(Frame, NoFrame, std::nullopt);
+    return BeginPushedFrame(Frame, {}, std::nullopt);
 }
 
-EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushTableStep(const FOstraAILogicComplexNode& Step)
-{
-    Trace("ExecutionContext.PushExecutionStackFrame", Step.Node);
-    if (!Step.Node || !Step.Node->bEnabled)
-    {
-        return EStatus::Skipped;
-    }
-    const FFrameHold Hold(*this);
-    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
-    Frame.ComplexNode = &Step;
-    return BeginPushedFrame(Frame, NoFrame, std::nullopt);
-}
-
-EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& FrameRef, const FFramePtr& InParentFrame,
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& FrameRef, const FFrameHandle& InParentFrame,
                                                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject)
 {
     FOstraAILogicTree_ExecutionFrame* Frame = &FrameRef;
     const FOstraAILogicComplexNode& Step = *Frame->ComplexNode;
     const FOstraAILogicNode* Node = Step.Node;
-    Frame->Serial = ++PushCount;
-    if (InParentFrame)
-    {
-        InParentFrame->bNamedAsParent = true;
-        Frame->ParentFrame = InParentFrame;
-    }
+    Frame->ParentFrame = InParentFrame;
     const size_t Index = Frames.Num() - 1;
     if (Index > 0)
     {
@@ -409,7 +403,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     }
     // Valid until the pop is done, whatever the hooks below do to the stack; the frame holds its step.
     const FFrameHold Hold(*this);
-    FOstraAILogicTree_ExecutionFrame* Frame = Frames.Last().get();
+    FOstraAILogicTree_ExecutionFrame* Frame = Frames.Last();
     const FOstraAILogicComplexNode* Step = Frame->ComplexNode;
     const FOstraAILogicNode* Node = Frame->GetNode();
     Trace("ExecutionContext.PopExecutionStackFrame", Node);
@@ -458,9 +452,10 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     }
     for (size_t I = Frames.Num(); I-- > 0;)
     {
-        if (Frames[I].get() == Frame)
+        if (Frames[I] == Frame)
         {
-            PoppedFrames.Emplace(std::move(Frames[I]));
+            Frame->bOnStack = false;
+            PoppedFrames.Add(Frame);
             Frames.RemoveAt(I);
             break;
         }
@@ -473,16 +468,13 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
 
 void FOstraAILogicTree_ExecutionContext::ReleasePoppedFrames()
 {
-    // Neither emptying nor destroying a frame runs hooks, so nothing pushes or pops while the list is worked
-    // through. A frame held elsewhere, or named by a weak link, is left to its holders.
+    // Letting a frame's references go runs no hooks, so nothing pushes or pops while the list is worked through. The
+    // frame popped last is pushed first again.
     for (size_t I = 0; I < PoppedFrames.Num(); ++I)
     {
-        FFramePtr& Frame = PoppedFrames[I];
-        if (Frame.use_count() == 1 && !Frame->bNamedAsParent && SpareFrames.Num() < MaxSpareFrames)
-        {
-            Frame->Reset();
-            SpareFrames.Emplace(std::move(Frame));
-        }
+        FFrame* Frame = PoppedFrames[I];
+        Frame->ReleaseReferences();
+        SpareFrames.Add(Frame);
     }
     PoppedFrames.Empty();
 }
@@ -557,7 +549,7 @@ bool FOstraAILogicTree_ExecutionContext::IsTopFrameAllowedWhileSuspended() const
     {
         return false;
     }
-    const FFramePtr& Top = Frames.Last();
+    const FFrame* Top = Frames.Last();
     const FOstraAILogicNode* Node = Top->GetNode();
     const std::optional<bool> Override = Node ? Node->GetSuspensionOverride() : std::nullopt;
     return Override ? *Override : Top->bIgnoreSuspension;
@@ -576,7 +568,7 @@ inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickF
     }
     // The caller's hold keeps the frame and its step valid through the ticks, even when they pop it; the serial tells
     // it from a frame pushed later at its place.
-    const uint32 Serial = Top.Serial;
+    const uint64 Serial = Top.Serial;
     EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
     for (const FOstraAILogicNode* SubNode : Step->SubNodes)
     {
@@ -774,7 +766,7 @@ bool FOstraAILogicTree_ExecutionContext::RegisterTrigger(const FOstraAILogicNode
     }
     if (Before == 0)
     {
-        if (const FFramePtr Top = GetTopFrame())
+        if (FFrame* Top = GetTopFrame())
         {
             InitializeNodeEntry(*Trigger, *Top);
         }
@@ -822,7 +814,7 @@ void FOstraAILogicTree_ExecutionContext::UnregisterTriggers(const FOstraAILogicN
         {
             static_cast<const FOstraAILogicNode_Registrable*>(Trigger)->Unregister(*this);
         }
-        ReleaseScopedInstanceData(*Trigger, Trigger->GetInstanceDataScope(), GetTopFrame().get());
+        ReleaseScopedInstanceData(*Trigger, Trigger->GetInstanceDataScope(), GetTopFrame());
     }
 }
 
@@ -849,11 +841,12 @@ void FOstraAILogicTree_ExecutionContext::DispatchEventToSubscribers(const FOstra
     {
         return;
     }
-    // Copies: a node's handler may subscribe further nodes or pop the frame.
+    // Copies: a node's handler may subscribe further nodes or pop the frame, which the hold keeps readable.
     const std::vector<const FOstraAILogicNode*> Nodes = Found->second;
+    const FFrameHold Hold(*this);
     for (const FOstraAILogicNode* Node : Nodes)
     {
-        const FFramePtr Top = GetTopFrame();
+        const FFrame* Top = GetTopFrame();
         if (!Top || !Top->ComplexNode)
         {
             continue;

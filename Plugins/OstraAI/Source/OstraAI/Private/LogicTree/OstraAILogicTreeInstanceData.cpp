@@ -110,30 +110,36 @@ bool FrameMatches(const FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAIL
 void DestroyEntryData(FOstraAILogicTree_InstanceDataEntry& Entry) { Entry.Data.Reset(); }
 } // namespace
 
-FOstraAILogicTree_ExecutionContext::FFramePtr FOstraAILogicTree_ExecutionContext::FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const
+FOstraAILogicTree_ExecutionContext::FFrameHandle FOstraAILogicTree_ExecutionContext::FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const
 {
-    bool bStarted = !Query.StartAfter;
-    bool bNextIsDirectlyBelow = false;
-    for (size_t I = Frames.Num(); I-- > 0;)
+    const size_t Index = FindFrameIndex(Query);
+    return Index < Frames.Num() ? Frames[Index]->GetHandle() : FFrameHandle{};
+}
+
+size_t FOstraAILogicTree_ExecutionContext::FindFrameIndex(const FOstraAILogicTree_FrameQuery& Query) const
+{
+    size_t Below = Frames.Num();
+    if (Query.StartAfter)
     {
-        const FFramePtr& Frame = Frames[I];
-        if (!bStarted)
+        const FFrame* Start = ResolveFrame(Query.StartAfter);
+        Below = 0;
+        for (size_t I = Frames.Num(); Start && I-- > 0;)
         {
-            if (Frame == Query.StartAfter)
+            if (Frames[I] == Start)
             {
-                bStarted = true;
-                bNextIsDirectlyBelow = true;
+                Below = I;
+                break;
             }
-            continue;
-        }
-        const bool bDirectlyBelow = bNextIsDirectlyBelow;
-        bNextIsDirectlyBelow = false;
-        if (FrameMatches(*Frame, Query, bDirectlyBelow))
-        {
-            return Frame;
         }
     }
-    return nullptr;
+    for (size_t I = Below; I-- > 0;)
+    {
+        if (FrameMatches(*Frames[I], Query, Query.StartAfter && I + 1 == Below))
+        {
+            return I;
+        }
+    }
+    return Frames.Num();
 }
 
 FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node,
@@ -143,7 +149,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataSto
     {
         if (!QueryStorage)
         {
-            QueryStorage = OstraAILogicTreePool::MakeShared<FOstraAILogicTree_ExecutionFrame>();
+            QueryStorage = std::make_unique<FFrame>();
         }
         return QueryStorage.get();
     }
@@ -164,19 +170,18 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
                                                                                             const FOstraAILogicNode* Wanted,
                                                                                             const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport)
 {
-    FFramePtr Found;
+    FFrame* Found = nullptr;
     if (Wanted)
     {
         FOstraAILogicTree_FrameQuery Query;
-        for (size_t I = 0; I < Frames.Num(); ++I)
+        // A hint that is not on this context's stack leaves the whole stack to search.
+        if (Hint && ResolveFrame(Hint->GetHandle()) == Hint)
         {
-            if (Frames[I].get() == Hint)
-            {
-                Query.StartAfter = Frames[I];
-            }
+            Query.StartAfter = Hint->GetHandle();
         }
         Query.Node = Wanted;
-        Found = FindExecutionFrame(Query);
+        const size_t Index = FindFrameIndex(Query);
+        Found = Index < Frames.Num() ? Frames[Index] : nullptr;
     }
     else if (Scope == EScope::Behavior || Scope == EScope::Phase || Scope == EScope::Service)
     {
@@ -185,8 +190,10 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
                                                               : FOstraAILogicNode_Virtual_LTService::StaticStruct();
         FOstraAILogicTree_FrameQuery Query;
         Query.NodeTypes = std::vector<const UScriptStruct*>{Type};
-        const FOstraAILogicTree_ExecutionContext* Main = GetMainContext();
-        Found = (Main ? Main : this)->FindExecutionFrame(Query);
+        const FOstraAILogicTree_ExecutionContext* In = GetMainContext();
+        In = In ? In : this;
+        const size_t Index = In->FindFrameIndex(Query);
+        Found = Index < In->Frames.Num() ? In->Frames[Index] : nullptr;
     }
     if (!Found)
     {
@@ -199,7 +206,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
                                          StaticEnum<EScope>()->GetNameStringByValue(int64(Scope)).c_str(), Node.GetLabel().c_str());
         return nullptr;
     }
-    return Found.get();
+    return Found;
 }
 
 FOstraAILogicTree_InstanceDataEntry* FOstraAILogicTree_ExecutionContext::FindOwnFirstEntry(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node) const
@@ -227,14 +234,14 @@ FInstancedStruct* FOstraAILogicTree_ExecutionContext::GetNodeInstanceData(const 
 
 FInstancedStruct* FOstraAILogicTree_ExecutionContext::SearchNodeInstanceData(const FOstraAILogicNode& Node)
 {
-    FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame().get());
+    FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame());
     FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->InstanceData.Find(&Node) : nullptr;
     return Entry ? &Entry->Data : nullptr;
 }
 
 FInstancedStruct* FOstraAILogicTree_ExecutionContext::GetDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node)
 {
-    FOstraAILogicTree_InstanceDataEntry* Entry = FindOrAddDecoratorInstanceData(Decorator, Node, GetTopFrame().get(), false).second;
+    FOstraAILogicTree_InstanceDataEntry* Entry = FindOrAddDecoratorInstanceData(Decorator, Node, GetTopFrame(), false).second;
     return Entry ? &Entry->Data : nullptr;
 }
 
@@ -320,7 +327,7 @@ void FOstraAILogicTree_ExecutionContext::RecycleNodeData(FOstraAILogicTree_Insta
 void FOstraAILogicTree_ExecutionContext::EnsureNodeInstanceData(const FOstraAILogicNode& Node)
 {
     // A search walks nodes that are not running: without their storage frame there is nothing to make.
-    if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame().get(), false))
+    if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame(), false))
     {
         InitializeNodeEntry(Node, *Storage);
     }
@@ -382,7 +389,7 @@ void FOstraAILogicTree_ExecutionContext::DeinitializeNodeInstanceData(const FOst
     DestroyEntryData(*Entry);
     if (bRemove)
     {
-        if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame().get()))
+        if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame()))
         {
             Storage->InstanceData.Remove(&Node);
         }
@@ -400,7 +407,7 @@ void FOstraAILogicTree_ExecutionContext::DeinitializeDecoratorInstanceData(const
     DestroyEntryData(*Entry);
     if (bRemove)
     {
-        if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame().get()))
+        if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame()))
         {
             Storage->DecoratorInstanceData.Remove(&Decorator);
         }

@@ -19,9 +19,9 @@ using EStatus = EOstraAILogicTree_TaskRunStatus;
 bool IsBehaviorOrPhase(const FOstraAILogicNode* Node) { return Node && (Node->IsA<FOstraAILogicNode_Behavior>() || Node->IsA<FOstraAILogicNode_Phase>()); }
 
 // Pops every frame above Frame, which stays on the stack.
-void PopFramesAbove(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicTree_ExecutionFrame* Frame)
+void PopFramesAbove(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicTree_FrameHandle& Frame)
 {
-    while (Context.GetNumFrames() > 0 && Context.GetTopFrame().get() != Frame)
+    while (Context.GetNumFrames() > 0 && Context.GetTopFrameHandle() != Frame)
     {
         Context.PopExecutionStackFrame(EStatus::Stopped);
     }
@@ -486,7 +486,7 @@ bool FOstraAILogicTree_ProcessingInstance::StartInject(std::shared_ptr<FOstraAIL
     const auto Earlier = Context->FindExecutionFrame(Query);
     if (Earlier)
     {
-        PopFramesAbove(*Context, Earlier.get());
+        PopFramesAbove(*Context, Earlier);
     }
     if (Context->GetNumFrames() > 0 && (Earlier || InjectMode == EOstraAILogicTree_InjectMode::ReplaceStackFrame) &&
         !IsBehaviorOrPhase(Context->GetTopFrame()->GetNode()))
@@ -497,7 +497,7 @@ bool FOstraAILogicTree_ProcessingInstance::StartInject(std::shared_ptr<FOstraAIL
     Context->bSettlingAfterChange = false;
     const FOstraAILogicNode* Node = ComplexNode ? ComplexNode->Node : nullptr;
     const bool bWithDecorator = Node && Node->HasDecoratorOfType(FOstraAILogicNodeDecorator_BehaviorInject::StaticStruct());
-    Context->PushExecutionStackFrame(std::move(ComplexNode), nullptr, FOstraAILogicTree_InjectInfo{InjectName, bWithDecorator});
+    Context->PushExecutionStackFrame(std::move(ComplexNode), {}, FOstraAILogicTree_InjectInfo{InjectName, bWithDecorator});
     return true;
 }
 
@@ -511,13 +511,13 @@ bool FOstraAILogicTree_ProcessingInstance::StopInject(FName InjectName, FName Co
     }
     FOstraAILogicTree_FrameQuery Query;
     Query.InjectName = InjectName;
-    const auto Frame = Context->FindExecutionFrame(Query);
+    const FOstraAILogicTree_FrameHandle Frame = Context->FindExecutionFrame(Query);
     if (!Frame)
     {
         return false;
     }
-    PopFramesAbove(*Context, Frame.get());
-    if (Context->GetTopFrame() == Frame && !IsBehaviorOrPhase(Frame->GetNode()))
+    PopFramesAbove(*Context, Frame);
+    if (Context->GetTopFrameHandle() == Frame && !IsBehaviorOrPhase(Context->GetTopFrame()->GetNode()))
     {
         Context->PopExecutionStackFrame(EStatus::Stopped);
         return true;

@@ -61,6 +61,23 @@ struct FOstraAILogicComplexNode
     bool IsUsable() const { return bValid && Node && !(LastSubNodeIndex == Index && !SubNodes.empty()); }
     // Has nothing further to run.
     bool IsEnd() const { return LastSubNodeIndex == None; }
+    // Becomes a copy of Other in its own sub-node room: a reused frame's step allocates only for its first chain, and
+    // a step without sub-nodes copies four fields.
+    void AssignFrom(const FOstraAILogicComplexNode& Other)
+    {
+        Index = Other.Index;
+        LastSubNodeIndex = Other.LastSubNodeIndex;
+        Node = Other.Node;
+        bValid = Other.bValid;
+        if (Other.SubNodes.empty())
+        {
+            SubNodes.clear();
+        }
+        else
+        {
+            SubNodes.assign(Other.SubNodes.begin(), Other.SubNodes.end());
+        }
+    }
 
     // A valid step of one node at Index (Index and LastSubNodeIndex alike), without sub-nodes.
     static FOstraAILogicComplexNode Step(uint16 Index, const FOstraAILogicNode* Node) { return {Index, Index, Node, {}, true}; }
@@ -277,14 +294,7 @@ struct FOstraAILogicNode
         // The node's answers are looked up by the structure its GetScriptStruct reports: a type that keeps an
         // ancestor's adds its hooks to that ancestor's record.
         using FReported = decltype(OstraAILogicTree::MemberClassOf(&T::GetScriptStruct));
-        if constexpr (std::is_same_v<FReported, T>)
-        {
-            RecordOverriddenHooks(Struct, Hooks, false);
-        }
-        else
-        {
-            RecordOverriddenHooks(FReported::StaticStruct(), Hooks, true);
-        }
+        RecordOverriddenHooks(std::is_same_v<FReported, T> ? Struct : FReported::StaticStruct(), Hooks);
     }
 
     // The step table's step that begins at child First (a step whose LastSubNodeIndex is None for none or past the
@@ -353,7 +363,7 @@ struct FOstraAILogicNode
     const FInstancedStruct* ChildStepsOf = nullptr;
 
 private:
-    static void RecordOverriddenHooks(const UScriptStruct* Struct, uint16 Hooks, bool bMerge);
+    static void RecordOverriddenHooks(const UScriptStruct* Struct, uint16 Hooks);
     void RecordStepTable();
 };
 

@@ -8,6 +8,10 @@
 //                       |  ^--Restart-- (any)
 //                       +--Stop--> Stopped
 //
+// Frames live in the context's own array of slots, each made once and reused: a plain pointer reads a frame now, and
+// a handle (slot and push serial) names it beyond the call; a handle of a popped frame, or of a slot pushed again,
+// names no frame.
+//
 // Re-entrancy: decorators and nodes may push and pop frames while a push or a pop runs. A popped frame is kept on the
 // context's list of popped frames until the outermost push, pop or tick of the context returns, so the calls below it
 // hold frames by plain pointers; code that may have been interrupted checks its frame is still at its index before it
@@ -39,6 +43,19 @@ struct FOstraAILogicTree_InstanceDataEntry
     const FOstraAILogicNode* Node = nullptr;
 };
 
+// Names a frame of one context beyond the call that found it: the frame's slot in the context's frame array and the
+// serial of the push that put it there (unique to the push, across contexts). Unset names no frame.
+struct FOstraAILogicTree_FrameHandle
+{
+    static constexpr uint32 NoSlot = 0xFFFFFFFFu;
+    uint32 Slot = NoSlot;
+    uint64 Serial = 0;
+
+    bool IsSet() const { return Slot != NoSlot; }
+    explicit operator bool() const { return IsSet(); }
+    bool operator==(const FOstraAILogicTree_FrameHandle&) const = default;
+};
+
 struct FOstraAILogicTree_ExecutionFrame
 {
     static constexpr size_t InlineNodeEntries = 4;
@@ -49,10 +66,10 @@ struct FOstraAILogicTree_ExecutionFrame
     FOstraAILogicTree_ExecutionFrame(const FOstraAILogicTree_ExecutionFrame&) = delete;
     FOstraAILogicTree_ExecutionFrame& operator=(const FOstraAILogicTree_ExecutionFrame&) = delete;
 
-    // What every tick reads comes first, beside the shared count the pool puts in front of the frame; the instance
-    // data maps, large for their inline room, come last.
+    // What every tick reads comes first; the instance data maps, large for their inline room, come last.
     // The step the frame runs: OwnStep, or SharedStep when the frame was pushed with a shared step. Set by the push
-    // and never changed in content, so whoever holds the frame may use its step.
+    // and never changed in content until the frame is released, so whoever reads the frame under the context's hold
+    // may use its step.
     const FOstraAILogicComplexNode* ComplexNode = nullptr;
     EOstraAILogicTree_TaskRunStatus Status = EOstraAILogicTree_TaskRunStatus::Unset;
     // Final status of the last child frame popped from above this one.
@@ -66,38 +83,49 @@ struct FOstraAILogicTree_ExecutionFrame
     // The first entry of InstanceData was made for the frame's node, whose data lives on its own frame: while that
     // entry stays first, the running node's data is read there instead of being searched for.
     bool bOwnDataFirst = false;
-    // Another coroutine's root frame names this one its ParentFrame: the frame is never reused by a later push.
-    bool bNamedAsParent = false;
-    // The context's push count when this frame was pushed: tells it from a later frame made at its address.
-    uint32 Serial = 0;
+    // On its context's stack: from its push to its pop.
+    bool bOnStack = false;
+    // Index of the frame in its context's frame array; fixed for the frame's life.
+    uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
+    // The push that put the frame on the stack: tells it from a later push into its slot.
+    uint64 Serial = 0;
     FName InjectName;
     std::shared_ptr<FInstancedStruct> ScopeData;
-    // For the root frame of a coroutine started from MAIN: MAIN's frame of the virtual service node.
-    std::weak_ptr<FOstraAILogicTree_ExecutionFrame> ParentFrame;
+    // For the root frame of a coroutine started from MAIN: MAIN's frame of the virtual service node (a handle in the
+    // MAIN context).
+    FOstraAILogicTree_FrameHandle ParentFrame;
     // The shared step the frame was pushed with (a coroutine's start, an inject, a behaviour change), or the one
     // ShareStep made: a coroutine started from it knows the frame by it. Null for the child loop's steps.
     std::shared_ptr<FOstraAILogicComplexNode> SharedStep;
-    // The step of a push by value (the child loop's), which the frame owns.
+    // The step of a push by value (the child loop's, copied from a step table or made for the push), which the frame
+    // owns: preparing the tree again while the frame runs leaves it whole.
     FOstraAILogicComplexNode OwnStep;
     // Instance data of the nodes and decorators whose storage frame this is.
     TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
     TOstraAIInlineMap<const FOstraAILogicNodeDecorator*, FOstraAILogicTree_InstanceDataEntry, InlineDecoratorEntries> DecoratorInstanceData;
 
     const FOstraAILogicNode* GetNode() const { return ComplexNode ? ComplexNode->Node : nullptr; }
+    FOstraAILogicTree_FrameHandle GetHandle() const { return {Slot, Serial}; }
     // The frame's step as a shared step, made from its own on the first call; null for a frame without a step.
     const std::shared_ptr<FOstraAILogicComplexNode>& ShareStep();
-    // Back to a new frame's state (every field above), for reuse by the context that popped it.
-    void Reset()
+    // What a released frame holds of others (its step and scope data) goes; its emptied instance-data entries stay
+    // until the slot is pushed again.
+    void ReleaseReferences()
     {
         ComplexNode = nullptr;
         SharedStep.reset();
+        ScopeData.reset();
+    }
+    // Back to a new frame's state (every field above but the slot), for the next push into the slot.
+    void Reset()
+    {
+        ReleaseReferences();
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOwnDataFirst = bNamedAsParent = false;
+        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOwnDataFirst = bOnStack = false;
         Serial = 0;
         InjectName = FName();
-        ScopeData.reset();
-        ParentFrame.reset();
+        ParentFrame = {};
         InstanceData.Empty();
         DecoratorInstanceData.Empty();
     }
@@ -127,8 +155,8 @@ struct FOstraAILogicTree_ExecutionFrame
 // after StartAfter. With none set nothing matches.
 struct FOstraAILogicTree_FrameQuery
 {
-    // Only frames below this one are tested.
-    std::shared_ptr<FOstraAILogicTree_ExecutionFrame> StartAfter;
+    // Only frames below this one are tested; a handle that names no frame of the context leaves nothing to test.
+    FOstraAILogicTree_FrameHandle StartAfter;
     std::optional<FName> ScopeName;
     std::optional<FName> InjectName;
     // Exact structs: a derived struct does not match.
@@ -162,7 +190,8 @@ struct FOstraAILogicTree_Registrar
 struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraAILogicTree_ExecutionContext>
 {
     static constexpr uint8 MaxBeginDepth = 50;
-    using FFramePtr = std::shared_ptr<FOstraAILogicTree_ExecutionFrame>;
+    using FFrame = FOstraAILogicTree_ExecutionFrame;
+    using FFrameHandle = FOstraAILogicTree_FrameHandle;
 
     // What every tick reads comes first, beside the shared count in front of the context.
     FOstraAILogicTree_ProcessingInstance* ProcessingInstance = nullptr;
@@ -180,23 +209,23 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
 
 private:
-    TOstraAIInlineArray<FFramePtr, 2> Frames;
+    // The stack, bottom first; every entry is a frame of FrameSlots.
+    TOstraAIInlineArray<FFrame*, 2> Frames;
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
     // children finish at once pops one frame per child before its own push returns.
-    TOstraAIInlineArray<FFramePtr, 8> PoppedFrames;
-    // Released frames that nothing else held, emptied: the next pushes take them instead of making frames. As many
-    // as PoppedFrames holds inline, for a parent's children that finish at once stay popped until its push returns
-    // and each takes a spare frame of its own.
-    static constexpr size_t MaxSpareFrames = 8;
-    TOstraAIInlineArray<FFramePtr, MaxSpareFrames> SpareFrames;
+    TOstraAIInlineArray<FFrame*, 8> PoppedFrames;
+    // Released frames: the next pushes take them, the last released first, instead of making frames.
+    TOstraAIInlineArray<FFrame*, 8> SpareFrames;
+    // Every frame the context made, at a fixed address for the context's life; a frame's Slot indexes it.
+    std::vector<std::unique_ptr<FFrame>> FrameSlots;
+    // The serial of the last push: the context's own number in the high word, its count of pushes in the low one.
+    uint64 PushSerial = 0;
     uint32 CallDepth = 0;
-    uint32 PushCount = 0;
     // The entries of the processing instance's OwnerBindings that name this context (told by their lock).
     size_t OwnOwnerBindings = 0;
     friend struct FOstraAILogicTree_ProcessingInstance;
     // The serial of a top frame whose status is Stopped or Skipped, met by one tick and popped by the next; 0 for none.
-    uint32 StaleTopSerial = 0;
-    static inline const FFramePtr NoFrame{};
+    uint64 StaleTopSerial = 0;
 
 public:
     // Keeps every frame popped while it lives valid until the outermost hold of the context ends. Push, pop and tick
@@ -229,12 +258,11 @@ public:
 
     // --- running ---
     void Start(std::shared_ptr<FOstraAILogicComplexNode> InStartNode);
-    EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode, FFramePtr InParentFrame = nullptr,
+    // InParentFrame, when set, is a frame of the MAIN context (a coroutine's root names MAIN's service frame).
+    EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode, FFrameHandle InParentFrame = {},
                                                             std::optional<FOstraAILogicTree_InjectInfo> Inject = std::nullopt);
-    // The child loop's push: the frame keeps the step as its own.
-    EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(FOstraAILogicComplexNode&& Step);
-    // The child loop's push of a step from a node's step table, which outlives the frame: the frame runs it in place.
-    EOstraAILogicTree_TaskRunStatus PushTableStep(const FOstraAILogicComplexNode& Step);
+    // The child loop's push: the frame keeps a copy of the step (a step table's, or one made for the push) as its own.
+    EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(const FOstraAILogicComplexNode& Step);
     bool PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode);
     bool CheckFilters(const FOstraAILogicComplexNode& ComplexNode);
     EOstraAILogicTree_TaskRunStatus BeginExecute(const FOstraAILogicComplexNode& ComplexNode);
@@ -251,12 +279,26 @@ public:
     bool IsSuspended();
 
     // --- frames ---
-    // The top frame, or a null pointer; copy it to hold the frame across calls that may pop it.
-    const FFramePtr& GetTopFrame() const { return Frames.IsEmpty() ? NoFrame : Frames.Last(); }
+    // The top frame, or null. The pointer stays valid until the frame is popped and the outermost push, pop, tick or
+    // FFrameHold of the context ends; name the frame by its handle beyond that.
+    FFrame* GetTopFrame() const { return Frames.IsEmpty() ? nullptr : Frames.Last(); }
+    FFrameHandle GetTopFrameHandle() const { return Frames.IsEmpty() ? FFrameHandle{} : Frames.Last()->GetHandle(); }
     size_t GetNumFrames() const { return Frames.Num(); }
-    const FFramePtr& GetFrame(size_t Index) const { return Frames[Index]; }
+    // Index from the bottom, below GetNumFrames.
+    FFrame* GetFrame(size_t Index) const { return Frames[Index]; }
+    // The frame the handle names while it is on this context's stack; null for a popped frame, a slot pushed again, a
+    // handle of another context or none.
+    FFrame* ResolveFrame(const FFrameHandle& Handle) const
+    {
+        if (Handle.Slot >= FrameSlots.size())
+        {
+            return nullptr;
+        }
+        FFrame* Frame = FrameSlots[Handle.Slot].get();
+        return Frame->bOnStack && Frame->Serial == Handle.Serial ? Frame : nullptr;
+    }
     // Whether Frame is still at Index on the stack.
-    bool IsFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, size_t Index) const { return Index < Frames.Num() && Frames[Index].get() == Frame; }
+    bool IsFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, size_t Index) const { return Index < Frames.Num() && Frames[Index] == Frame; }
     bool UsesHeapForFrames() const { return Frames.UsesHeap(); }
     std::shared_ptr<FInstancedStruct> GetScopeData() const;
     void SetScopeData(std::shared_ptr<FInstancedStruct> Data);
@@ -265,7 +307,8 @@ public:
     // Null (reported unless bReport is clear) when the frame the node's scope names is not on the stack.
     FOstraAILogicTree_ExecutionFrame* GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node, const FOstraAILogicTree_ExecutionFrame* Hint,
                                                                       bool bReport = true);
-    FFramePtr FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const;
+    // The top-most frame the query matches, or none.
+    FFrameHandle FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const;
     FInstancedStruct* GetNodeInstanceData(const FOstraAILogicNode& Node);
     template <typename T>
     T* GetNodeInstanceData(const FOstraAILogicNode& Node)
@@ -340,8 +383,8 @@ public:
     std::vector<FRefreshCallback> RefreshCallbacks;
     int32 NextRefreshHandle = 1;
     int32 RefreshCallbackDepth = 0;
-    // In a processing instance of mode Query, the one frame that stores every node's data.
-    FFramePtr QueryStorage;
+    // In a processing instance of mode Query, the one frame that stores every node's data; never on the stack.
+    std::unique_ptr<FFrame> QueryStorage;
     // Node data of popped frames, each reset to its structure's default value, at most MaxSpareNodeData: a behaviour
     // that starts over pushes its nodes without allocating their data again.
     static constexpr size_t MaxSpareNodeData = 4;
@@ -352,21 +395,19 @@ private:
     void Trace(const char* EventTag, const FOstraAILogicNode* Node) const;
     void RecordTrace(const char* EventTag, const FOstraAILogicNode* Node) const;
     // Frame is the frame pushed with Serial, still at Index.
-    bool IsSameFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, uint32 Serial, size_t Index) const { return IsFrameAt(Frame, Index) && Frame->Serial == Serial; }
+    bool IsSameFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, uint64 Serial, size_t Index) const { return IsFrameAt(Frame, Index) && Frame->Serial == Serial; }
+    // Index from the bottom of the top-most frame the query matches, or Frames.Num().
+    size_t FindFrameIndex(const FOstraAILogicTree_FrameQuery& Query) const;
     [[gnu::noinline]] void ReleasePoppedFrames();
     // A spare frame, else a new one, on top of the stack.
     FOstraAILogicTree_ExecutionFrame& AddFrame();
     // The push after the frame got its step: links, data, decorators, filters and the begin.
-    EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFramePtr& InParentFrame,
+    EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFrameHandle& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
-    // The node's OnEndExecute, or the base's answer without the call.
+    // The node's OnEndExecute, or the base's body without the virtual call.
     EOstraAILogicTree_TaskRunStatus EndExecute(const FOstraAILogicNode& Node)
     {
-        if (Node.OverridesHook(FOstraAILogicNode::HookEndExecute))
-        {
-            return Node.OnEndExecute(*this);
-        }
-        return Frames.IsEmpty() ? EOstraAILogicTree_TaskRunStatus::Unset : Frames.Last()->Status;
+        return Node.OverridesHook(FOstraAILogicNode::HookEndExecute) ? Node.OnEndExecute(*this) : Node.FOstraAILogicNode::OnEndExecute(*this);
     }
     bool IsTriggerRegistrar(const FOstraAILogicNode& Node) const
     {

@@ -29,7 +29,7 @@ const FOstraAILogicNode* CoroutineOwner(const FOstraAILogicNodeDecorator_Corouti
     case EOstraAILogicTree_CoroutineScope::Scope:
     {
         FOstraAILogicTree_FrameQuery Query;
-        Query.StartAfter = Context.GetTopFrame();
+        Query.StartAfter = Context.GetTopFrameHandle();
         if (Decorator.ScopeName.IsNone())
         {
             Query.bImmediateParent = true;
@@ -38,7 +38,7 @@ const FOstraAILogicNode* CoroutineOwner(const FOstraAILogicNodeDecorator_Corouti
         {
             Query.ScopeName = Decorator.ScopeName;
         }
-        const auto Frame = Context.FindExecutionFrame(Query);
+        const FOstraAILogicTree_ExecutionFrame* Frame = Context.ResolveFrame(Context.FindExecutionFrame(Query));
         return Frame ? Frame->GetNode() : nullptr;
     }
     case EOstraAILogicTree_CoroutineScope::Unset:
@@ -69,7 +69,9 @@ FString FOstraAILogicNodeDecorator_Coroutine::GetDescription() const
 
 void FOstraAILogicNodeDecorator_Coroutine::OnPreProcessNode(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionContext& Context) const
 {
-    const std::shared_ptr<FOstraAILogicTree_ExecutionFrame> Frame = Context.GetTopFrame();
+    // Held by handle: starting the coroutine may push and pop frames here.
+    const FOstraAILogicTree_FrameHandle Handle = Context.GetTopFrameHandle();
+    FOstraAILogicTree_ExecutionFrame* Frame = Context.GetTopFrame();
     FOstraAILogicTree_ProcessingInstance* Instance = Context.ProcessingInstance;
     if (!Frame || Frame->bHandedOff || !Instance)
     {
@@ -99,7 +101,7 @@ void FOstraAILogicNodeDecorator_Coroutine::OnPreProcessNode(const FOstraAILogicN
     }
     const FOstraAILogicNode* Owner = CoroutineOwner(*this, Context);
     Instance->StartCoroutine(Frame->ShareStep(), Name, CoroutineScope, Owner, Context.GetScopeData());
-    if (Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Running && Context.GetTopFrame() == Frame)
+    if (Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Running && Context.GetTopFrameHandle() == Handle)
     {
         Frame->bHandedOff = true;
         Context.PopExecutionStackFrame(EStatus::Stopped);
@@ -108,7 +110,9 @@ void FOstraAILogicNodeDecorator_Coroutine::OnPreProcessNode(const FOstraAILogicN
 
 void FOstraAILogicNodeDecorator_BehaviorInject::OnPreProcessNode(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionContext& Context) const
 {
-    const std::shared_ptr<FOstraAILogicTree_ExecutionFrame> Frame = Context.GetTopFrame();
+    // Held by handle: starting the coroutine may push and pop frames here.
+    const FOstraAILogicTree_FrameHandle Handle = Context.GetTopFrameHandle();
+    FOstraAILogicTree_ExecutionFrame* Frame = Context.GetTopFrame();
     FOstraAILogicTree_ProcessingInstance* Instance = Context.ProcessingInstance;
     if (!Frame || !Instance || Context.IsMainContext() || Frame->bHandedOff || InjectMode != EOstraAILogicNodeDecorator_BehaviorInject_Mode::BreakCurrentTask)
     {
@@ -121,7 +125,7 @@ void FOstraAILogicNodeDecorator_BehaviorInject::OnPreProcessNode(const FOstraAIL
     Step->bValid = true;
     Instance->StartInject(Step, Name, FOstraAILogicTree_ProcessingInstance::MainCoroutineName(), EOstraAILogicTree_InjectMode::ReplaceStackFrame,
                           Context.GetScopeData());
-    if (Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Running && Context.GetTopFrame() == Frame)
+    if (Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Running && Context.GetTopFrameHandle() == Handle)
     {
         Frame->bHandedOff = true;
         Context.PopExecutionStackFrame(EStatus::Stopped);

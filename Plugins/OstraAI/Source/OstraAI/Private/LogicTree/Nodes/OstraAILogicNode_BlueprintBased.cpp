@@ -132,7 +132,7 @@ bool FOstraAILogicNode_Task_BlueprintBased::CanEnterAliasedBranch(const FOstraAI
 {
     // Tree walks ask tasks that have not started yet, whose frame is not on the stack: the class answers for them.
     auto* Mutable = const_cast<FOstraAILogicTree_ExecutionContext*>(Context);
-    FOstraAILogicTree_ExecutionFrame* Storage = Mutable ? Mutable->GetDataStorageExecutionFramePtr(*this, Mutable->GetTopFrame().get(), false) : nullptr;
+    FOstraAILogicTree_ExecutionFrame* Storage = Mutable ? Mutable->GetDataStorageExecutionFramePtr(*this, Mutable->GetTopFrame(), false) : nullptr;
     FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->InstanceData.Find(this) : nullptr;
     const auto* Data = Entry ? Entry->Data.GetPtr<FOstraAILogicNode_Task_BlueprintBased_InstanceData>() : nullptr;
     const UOstraAILogicNode_Task_BlueprintBase* Answering = Data && Data->BlueprintInstance ? Data->BlueprintInstance : TaskDefaults(BlueprintReference);

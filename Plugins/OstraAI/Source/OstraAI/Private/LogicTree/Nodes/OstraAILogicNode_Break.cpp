@@ -23,12 +23,12 @@ namespace
 {
 using EStatus = EOstraAILogicTree_TaskRunStatus;
 using ERunStatus = EOstraAILogicTree_ExecutionContextRunStatus;
-using FFramePtr = FOstraAILogicTree_ExecutionContext::FFramePtr;
+using FFrameHandle = FOstraAILogicTree_FrameHandle;
 
 // Pops frames down to Target and Target itself; false when the stack ran out first.
-bool PopThrough(FOstraAILogicTree_ExecutionContext& Context, const FFramePtr& Target)
+bool PopThrough(FOstraAILogicTree_ExecutionContext& Context, const FFrameHandle& Target)
 {
-    while (Context.GetNumFrames() > 0 && Context.GetTopFrame() != Target)
+    while (Context.GetNumFrames() > 0 && Context.GetTopFrameHandle() != Target)
     {
         Context.PopExecutionStackFrame(EStatus::Stopped);
     }
@@ -66,7 +66,7 @@ FString FOstraAILogicNode_Break::GetLabel() const
 
 bool FOstraAILogicNode_Break::VerifyTopFrame(FOstraAILogicTree_ExecutionContext& Context) const
 {
-    const auto& Top = Context.GetTopFrame();
+    const FOstraAILogicTree_ExecutionFrame* Top = Context.GetTopFrame();
     const FOstraAILogicNode* Node = Top ? Top->GetNode() : nullptr;
     if (Node && (Node->IsExactly<FOstraAILogicNode_Behavior>() || Node->IsExactly<FOstraAILogicNode_Phase>()))
     {
@@ -80,14 +80,14 @@ bool FOstraAILogicNode_Break::VerifyTopFrame(FOstraAILogicTree_ExecutionContext&
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Break::OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const
 {
     FOstraAILogicTree_FrameQuery Query;
-    Query.StartAfter = Context.GetTopFrame();
+    Query.StartAfter = Context.GetTopFrameHandle();
     switch (Scope)
     {
     case EOstraAILogicNode_Break_Scope::Default:
     {
         Query.NodeTypes =
             std::vector<const UScriptStruct*>{FOstraAILogicNode_Loop::StaticStruct(), FOstraAILogicNode_Sequence::StaticStruct(), FOstraAILogicNode_Await::StaticStruct()};
-        const FFramePtr Target = Context.FindExecutionFrame(Query);
+        const FFrameHandle Target = Context.FindExecutionFrame(Query);
         if (!Target)
         {
             return EStatus::Failed;
@@ -97,11 +97,11 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Break::OnBeginExecute(FOstraAI
     }
     case EOstraAILogicNode_Break_Scope::Scope:
     {
-        FFramePtr Target;
+        FFrameHandle Target;
         if (Name.IsNone())
         {
             const size_t Count = Context.GetNumFrames();
-            Target = Count >= 2 ? Context.GetFrame(Count - 2) : nullptr;
+            Target = Count >= 2 ? Context.GetFrame(Count - 2)->GetHandle() : FFrameHandle{};
         }
         else
         {
@@ -112,7 +112,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Break::OnBeginExecute(FOstraAI
         {
             return EStatus::Failed;
         }
-        while (Context.GetNumFrames() > 0 && Context.GetTopFrame() != Target)
+        while (Context.GetNumFrames() > 0 && Context.GetTopFrameHandle() != Target)
         {
             if (!VerifyTopFrame(Context))
             {
@@ -137,7 +137,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Break::OnBeginExecute(FOstraAI
             return EStatus::Failed;
         }
         Query.NodeTypes = std::vector<const UScriptStruct*>{FOstraAILogicNode_Behavior::StaticStruct()};
-        const FFramePtr Target = Context.FindExecutionFrame(Query);
+        const FFrameHandle Target = Context.FindExecutionFrame(Query);
         if (!Target)
         {
             return EStatus::Failed;
@@ -155,7 +155,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Break::OnBeginExecute(FOstraAI
     }
     case EOstraAILogicNode_Break_Scope::Coroutine:
     {
-        if (const auto& Top = Context.GetTopFrame())
+        if (FOstraAILogicTree_ExecutionFrame* Top = Context.GetTopFrame())
         {
             Top->Status = EStatus::Stopped;
         }
@@ -202,7 +202,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Await::OnTick(float DeltaSecon
 {
     if (Context.IsSuspended())
     {
-        const auto& Top = Context.GetTopFrame();
+        const FOstraAILogicTree_ExecutionFrame* Top = Context.GetTopFrame();
         const FOstraAILogicNode* Node = Top ? Top->GetNode() : nullptr;
         const std::optional<bool> Override = Node ? Node->GetSuspensionOverride() : std::nullopt;
         if (!(Override ? *Override : (Top && Top->bIgnoreSuspension)))
