@@ -193,6 +193,16 @@ protected:
         FNavigationTest::SetUp();
         AddFloor(FVector(), 2000, 300);
     }
+    // A trigger (no wall) of 200 x 200 about the point, with a modifier component of the area.
+    UNavModifierComponent* AddModifiedTrigger(const FVector& Centre, TSubclassOf<UNavArea> Area)
+    {
+        AActor* Owner = World()->SpawnActor<AActor>();
+        UBoxComponent* Trigger = AddBox(Centre + FVector(0, 0, 50), FVector(100, 100, 50), Owner);
+        Trigger->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap);
+        auto* Modifier = Cast<UNavModifierComponent>(Owner->AddComponentByClass(UNavModifierComponent::StaticClass()));
+        Modifier->SetAreaClass(Area);
+        return Modifier;
+    }
 };
 
 TEST_F(NavTilesTest, TheMeshIsCutIntoTilesAndCoversABoxOnlyWhereTilesAreBuilt)
@@ -275,11 +285,7 @@ TEST_F(NavTilesTest, ADynamicObstacleMarksItsAreaFromTheNextTickAndLosesItOnceIt
 // and its rebuild allocate nothing on the game thread, and each still marks the ground.
 TEST_F(NavTilesTest, SwitchingAModifierAgainAndAgainAllocatesNothingOnTheGameThreadFromTheThirdTime)
 {
-    AActor* Owner = World()->SpawnActor<AActor>();
-    UBoxComponent* Trigger = AddBox(FVector(800, 0, 50), FVector(100, 100, 50), Owner);
-    Trigger->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap);
-    auto* Modifier = Cast<UNavModifierComponent>(Owner->AddComponentByClass(UNavModifierComponent::StaticClass()));
-    Modifier->SetAreaClass(UTestRoadArea::StaticClass());
+    UNavModifierComponent* Modifier = AddModifiedTrigger(FVector(800, 0, 0), UTestRoadArea::StaticClass());
     ARecastNavMesh* Nav = Build();
     ASSERT_NE(Nav, nullptr);
     FPathFindingQuery Query;
@@ -432,12 +438,8 @@ TEST_F(NavModifierTest, GeometryThatFillsUnderneathLeavesNoGroundBelowIt)
 
 TEST_F(NavTilesTest, SwitchingAModifierComponentsRelevanceRebuildsOnlyTheTilesUnderIt)
 {
-    // A trigger (no wall) with a modifier component, in the middle of the tile at +X.
-    AActor* Owner = World()->SpawnActor<AActor>();
-    UBoxComponent* Trigger = AddBox(FVector(1600, 0, 50), FVector(100, 100, 50), Owner);
-    Trigger->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap);
-    auto* Modifier = Cast<UNavModifierComponent>(Owner->AddComponentByClass(UNavModifierComponent::StaticClass()));
-    Modifier->SetAreaClass(UTestRoadArea::StaticClass());
+    // In the middle of the tile at +X.
+    UNavModifierComponent* Modifier = AddModifiedTrigger(FVector(1600, 0, 0), UTestRoadArea::StaticClass());
     ARecastNavMesh* Nav = Build();
     ASSERT_NE(Nav, nullptr);
     EXPECT_EQ(AreaAt(FVector(1600, 0, 0)), AreaID<UTestRoadArea>());
