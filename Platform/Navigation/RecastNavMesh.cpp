@@ -519,6 +519,13 @@ int32 ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree,
     {
         LastRebuiltTiles.push_back(Tiles[Index]);
     }
+    // The inputs point into the octree's elements: none is kept past the build.
+    for (size_t Index = 0; Index < NumTiles; ++Index)
+    {
+        Inputs[Index].Geometry.clear();
+        Inputs[Index].Modifiers.clear();
+    }
+    Scratch.Elements.clear();
     if (Lock.owns_lock())
     {
         Lock.unlock();
