@@ -81,7 +81,13 @@ struct FCompositeNavModifier
     void Add(const FSimpleLinkNavModifier& Links) { SimpleLinks.push_back(Links); }
     void Add(const FCompositeNavModifier& Other);
     bool IsEmpty() const { return Areas.empty() && SimpleLinks.empty(); }
-    void Reset() { *this = FCompositeNavModifier(); }
+    // Keeps the room, for an owner that gathers again.
+    void Reset()
+    {
+        Areas.clear();
+        SimpleLinks.clear();
+        bIsPerInstanceModifier = false;
+    }
     // Of every area and every link end; invalid when empty.
     FBox GetBounds() const;
 };

@@ -53,7 +53,11 @@ void UNavModifierComponent::GetNavigationData(FNavigationRelevantData& Data) con
 
 FBox UNavModifierComponent::GetNavigationBounds() const
 {
-    FCompositeNavModifier Modifiers;
+    // Asked at every gathering: the thread's list keeps its room.
+    thread_local FCompositeNavModifier Modifiers;
+    Modifiers.Reset();
     GatherModifiers(Modifiers);
-    return Modifiers.GetBounds();
+    const FBox Bounds = Modifiers.GetBounds();
+    Modifiers.Reset();
+    return Bounds;
 }

@@ -193,7 +193,12 @@ void ANavigationData::GetActivePaths(std::vector<std::shared_ptr<FNavigationPath
 
 void ANavigationData::InvalidateActivePaths(const std::function<bool(const FNavigationPath&)>& Affected) const
 {
-    std::vector<std::shared_ptr<FNavigationPath>> Paths;
+    // The kept list serves the outermost call; a call from an observer's reaction lists into its own.
+    std::vector<std::shared_ptr<FNavigationPath>> Nested;
+    const bool bOutermost = !bInvalidatingPaths;
+    std::vector<std::shared_ptr<FNavigationPath>>& Paths = bOutermost ? InvalidatingPaths : Nested;
+    bInvalidatingPaths = true;
+    Paths.clear();
     GetActivePaths(Paths);
     // Observers run outside the lock: they may search again and register new paths.
     for (const std::shared_ptr<FNavigationPath>& Path : Paths)
@@ -202,5 +207,11 @@ void ANavigationData::InvalidateActivePaths(const std::function<bool(const FNavi
         {
             Path->Invalidate();
         }
+    }
+    if (bOutermost)
+    {
+        // The room stays; the paths are not held.
+        Paths.clear();
+        bInvalidatingPaths = false;
     }
 }

@@ -126,6 +126,9 @@ private:
     mutable size_t ActivePathsSweepAt = 64;
     // Where a new path looks first for a gone one's place: paths mostly go in the order they came.
     mutable size_t ActivePathsCursor = 0;
+    // InvalidateActivePaths's list, kept with its room (game thread).
+    mutable std::vector<std::shared_ptr<FNavigationPath>> InvalidatingPaths;
+    mutable bool bInvalidatingPaths = false;
 };
 
 // Begins a batch of searches on the data and finishes it when it leaves scope.

@@ -226,7 +226,9 @@ void ExportComponentGeometry(const UPrimitiveComponent& Component, FNavMeshTrian
 
 void ExportComponentObstacles(const UPrimitiveComponent& Component, const UClass* AreaClass, std::vector<FAreaNavModifier>& Out)
 {
-    std::vector<FPhysShape> Shapes;
+    // Obstacles are gathered again each time they switch: the thread's list keeps its room.
+    thread_local std::vector<FPhysShape> Shapes;
+    Shapes.clear();
     Component.GetBodyShapes(Shapes);
     const FTransform Body = Component.GetComponentTransform();
     for (const FPhysShape& Shape : Shapes)
@@ -262,6 +264,8 @@ void ExportComponentObstacles(const UPrimitiveComponent& Component, const UClass
         Box.SetIncludeAgentHeight(true);
         Out.push_back(std::move(Box));
     }
+    // A mesh's points are not held past the call.
+    Shapes.clear();
 }
 
 void FNavElementGeometryExport::ExportCustomMesh(const FVector* Vertices, int32 NumVertices, const int32* Indices, int32 NumIndices,

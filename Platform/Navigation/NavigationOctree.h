@@ -23,6 +23,12 @@ struct FNavMeshTriangles
     std::vector<int32> Indices;
 
     bool IsEmpty() const { return Indices.size() < 3; }
+    // Keeps the room.
+    void Reset()
+    {
+        Vertices.clear();
+        Indices.clear();
+    }
     void Append(const FVector* InVertices, int32 NumVertices, const int32* InIndices, int32 NumIndices, const FTransform& LocalToWorld);
     FBox GetBounds() const;
 };

@@ -702,7 +702,7 @@ void UNavigationSystemV1::AddDirtyArea(const FBox& Bounds, uint8 Flags)
 
 void UNavigationSystemV1::Gather(FNavigationElement& Element)
 {
-    Element.Geometry = FNavMeshTriangles();
+    Element.Geometry.Reset();
     Element.bFillCollisionUnderneath = false;
     Element.Obstacles.clear();
     Element.Modifiers.Reset();
@@ -730,7 +730,7 @@ void UNavigationSystemV1::Gather(FNavigationElement& Element)
             if (Extension)
             {
                 FNavElementGeometryExport Exporter(Element);
-                FNavigationRelevantData Data;
+                FNavigationRelevantData& Data = ResetRelevantScratch();
                 FNavGenerationExportContext Context;
                 Context.GeomExport = &Exporter;
                 Context.Data = &Data;
@@ -742,7 +742,7 @@ void UNavigationSystemV1::Gather(FNavigationElement& Element)
     }
     if (const INavRelevantInterface* Relevant = NavRelevantOf(Object); Relevant && Relevant->IsNavigationRelevant())
     {
-        FNavigationRelevantData Data;
+        FNavigationRelevantData& Data = ResetRelevantScratch();
         Relevant->GetNavigationData(Data);
         Element.Modifiers.Add(Data.Modifiers);
         Element.bFillCollisionUnderneath |= Data.bFillCollisionUnderneathForNavmesh;
@@ -782,10 +782,19 @@ void UNavigationSystemV1::PlaceLinks(FNavigationElement& Element)
     Element.Modifiers.SimpleLinks.clear();
 }
 
+FNavigationRelevantData& UNavigationSystemV1::ResetRelevantScratch()
+{
+    RelevantScratch.Modifiers.Reset();
+    RelevantScratch.bFillCollisionUnderneathForNavmesh = false;
+    return RelevantScratch;
+}
+
 void UNavigationSystemV1::GatherPending()
 {
-    std::vector<const UObject*> Gone;
-    std::vector<FNavigationElement*> Gathered;
+    std::vector<const UObject*>& Gone = GoneScratch;
+    std::vector<FNavigationElement*>& Gathered = GatheredScratch;
+    Gone.clear();
+    Gathered.clear();
     Octree.ForEach([&](FNavigationElement& Element) {
         if (!Element.bPendingUpdate)
         {
@@ -811,6 +820,8 @@ void UNavigationSystemV1::GatherPending()
     {
         Octree.Remove(Key);
     }
+    Gone.clear();
+    Gathered.clear();
 }
 
 void UNavigationSystemV1::Tick(float DeltaTime)
@@ -825,9 +836,10 @@ void UNavigationSystemV1::Tick(float DeltaTime)
     {
         return;
     }
-    std::vector<FNavigationDirtyArea> Areas;
-    Areas.swap(DirtyAreas);
-    MainNavData->RebuildDirtyAreas(Areas, Octree);
+    // Areas marked while the tiles rebuild wait for the next tick; both lists keep their room.
+    RebuildingAreas.swap(DirtyAreas);
+    MainNavData->RebuildDirtyAreas(RebuildingAreas, Octree);
+    RebuildingAreas.clear();
     OnNavigationGenerationFinishedDelegate.Broadcast(MainNavData.Get());
 }
 

@@ -19,6 +19,7 @@
 #include "Framework/NavigationSystem.h"
 #include "Framework/Tickable.h"
 #include "Navigation/NavigationOctree.h"
+#include "Navigation/NavRelevantInterface.h"
 #include "Navigation/NavigationTypes.h"
 #include "Navigation/RecastNavMesh.h"
 #include "Object/SubclassOf.h"
@@ -181,9 +182,17 @@ private:
     void GatherPending();
     void SpawnNavData();
 
+    // What an object gives, gathered here before its element takes it (emptied, its room kept).
+    FNavigationRelevantData& ResetRelevantScratch();
+
     TWeakObjectPtr<ANavigationData> MainNavData;
     FNavigationOctree Octree;
     std::vector<FNavigationDirtyArea> DirtyAreas;
+    // The tick's own lists, kept with their room so that a rebuild allocates nothing once warm.
+    std::vector<FNavigationDirtyArea> RebuildingAreas;
+    std::vector<const UObject*> GoneScratch;
+    std::vector<FNavigationElement*> GatheredScratch;
+    FNavigationRelevantData RelevantScratch;
     // Changes before the first build are taken by it.
     bool bBuilt = false;
     // The requests not delivered yet, by id. Ids rise by one a request and are never 0, and the ids pending together

@@ -365,9 +365,13 @@ void ARecastNavMesh::GetTilesInBox(const FBox& Box, std::vector<FIntPoint>& OutT
     }
 }
 
-void ARecastNavMesh::GatherTileInputs(const FNavigationOctree& Octree, const FRecastTileSettings& Settings, int32 X, int32 Y, FRecastTileInputs& Out) const
+void ARecastNavMesh::GatherTileInputs(const FNavigationOctree& Octree, const FRecastTileSettings& Settings, int32 X, int32 Y, FRecastTileInputs& Out)
 {
-    std::vector<const FNavigationElement*> Elements;
+    Out.Geometry.clear();
+    Out.Modifiers.clear();
+    Out.Links.clear();
+    std::vector<const FNavigationElement*>& Elements = Scratch.Elements;
+    Elements.clear();
     Octree.FindElementsInBox(GetRecastTileBounds(Settings, X, Y, true), Elements);
     const auto AddModifier = [&](const FAreaNavModifier& Modifier) {
         const int32 AreaID = GetAreaID(Modifier.GetAreaClass().Get());
@@ -407,16 +411,25 @@ void ARecastNavMesh::GatherTileInputs(const FNavigationOctree& Octree, const FRe
 
 int32 ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree, const std::vector<FIntPoint>& Tiles, bool bLive, FRecastKeptTiles* Kept)
 {
-    std::vector<FRecastTileInputs> Inputs(Tiles.size());
-    for (size_t Index = 0; Index < Tiles.size(); ++Index)
+    const size_t NumTiles = Tiles.size();
+    std::vector<FRecastTileInputs>& Inputs = Scratch.Inputs;
+    std::vector<FRecastTileResult>& Results = Scratch.Results;
+    if (Inputs.size() < NumTiles)
+    {
+        Inputs.resize(NumTiles);
+        Results.resize(NumTiles);
+    }
+    for (size_t Index = 0; Index < NumTiles; ++Index)
     {
         GatherTileInputs(Octree, Target.Settings, Tiles[Index].X, Tiles[Index].Y, Inputs[Index]);
+        Results[Index] = FRecastTileResult();
     }
-    std::vector<FRecastTileResult> Results(Tiles.size());
     // Tiles whose kept data was built from the same inputs are taken as they are.
-    std::vector<uint64> Keys(Kept ? Tiles.size() : 0);
-    std::vector<size_t> ToBuild;
-    for (size_t Index = 0; Index < Tiles.size(); ++Index)
+    std::vector<uint64>& Keys = Scratch.Keys;
+    Keys.assign(Kept ? NumTiles : 0, 0);
+    std::vector<size_t>& ToBuild = Scratch.ToBuild;
+    ToBuild.clear();
+    for (size_t Index = 0; Index < NumTiles; ++Index)
     {
         const FRecastKeptTile* Found = nullptr;
         if (Kept)
@@ -446,17 +459,8 @@ int32 ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree,
     }
     else if (!ToBuild.empty())
     {
-        std::vector<std::function<void()>> Works;
-        for (const size_t Index : ToBuild)
-        {
-            Works.push_back([&BuildOne, Index] { BuildOne(Index); });
-        }
-        std::vector<FTaskHandle> Handles;
-        FTasks::LaunchAll(Works, Handles);
-        for (const FTaskHandle& Handle : Handles)
-        {
-            Handle.WaitRunningIfNotStarted();
-        }
+        // A tile to a chunk: tiles are heavy and uneven. This thread builds some too.
+        FTasks::ParallelFor(int32(ToBuild.size()), [&](int32 Item) { BuildOne(ToBuild[size_t(Item)]); }, 1);
     }
     std::unique_lock<std::shared_mutex> Lock;
     if (bLive)
@@ -467,7 +471,7 @@ int32 ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree,
     {
         // What is kept from now on: the tiles as this build made or took them.
         std::vector<FRecastKeptTile> Made;
-        for (size_t Index = 0; Index < Tiles.size(); ++Index)
+        for (size_t Index = 0; Index < NumTiles; ++Index)
         {
             if (Results[Index].Data && Results[Index].Error.empty())
             {
@@ -478,16 +482,18 @@ int32 ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree,
         Kept->Tiles = std::move(Made);
     }
     // The tile slots whose polygons go: paths across them are out of date.
-    std::set<uint32> Replaced;
-    for (FRecastTileResult& Result : Results)
+    std::vector<uint32>& Replaced = Scratch.Replaced;
+    Replaced.clear();
+    for (size_t Index = 0; Index < NumTiles; ++Index)
     {
+        FRecastTileResult& Result = Results[Index];
         if (!Result.Error.empty())
         {
             QS_LOG(LogRecastNavMesh, Warning, "%s: %s: tile (%d, %d) left out: %s", __func__, GetName().c_str(), Result.X, Result.Y, Result.Error.c_str());
         }
         if (const dtTileRef Old = Target.NavMesh->getTileRefAt(Result.X, Result.Y, 0))
         {
-            Replaced.insert(Target.NavMesh->decodePolyIdTile(dtPolyRef(Old)));
+            Replaced.push_back(Target.NavMesh->decodePolyIdTile(dtPolyRef(Old)));
             Target.NavMesh->removeTile(Old, nullptr, nullptr);
             --Target.NumTiles;
         }
@@ -506,24 +512,35 @@ int32 ARecastNavMesh::BuildTiles(FMesh& Target, const FNavigationOctree& Octree,
             }
         }
     }
+    std::sort(Replaced.begin(), Replaced.end());
+    Replaced.erase(std::unique(Replaced.begin(), Replaced.end()), Replaced.end());
     LastRebuiltTiles.clear();
     for (const size_t Index : ToBuild)
     {
         LastRebuiltTiles.push_back(Tiles[Index]);
     }
+    // The inputs point into the octree's elements: none is kept past the build.
+    for (size_t Index = 0; Index < NumTiles; ++Index)
+    {
+        Inputs[Index].Geometry.clear();
+        Inputs[Index].Modifiers.clear();
+    }
+    Scratch.Elements.clear();
     if (Lock.owns_lock())
     {
         Lock.unlock();
     }
     if (bLive && !Replaced.empty())
     {
+        // Two pointers, small enough for the function's own room.
         const dtNavMesh* NavMesh = Target.NavMesh;
-        std::vector<NavNodeRef> Polys;
-        InvalidateActivePaths([&](const FNavigationPath& Path) {
+        InvalidateActivePaths([this, NavMesh](const FNavigationPath& Path) {
+            std::vector<NavNodeRef>& Polys = Scratch.Polys;
             Polys.clear();
             Path.GetPolys(Polys);
-            return std::any_of(Polys.begin(), Polys.end(),
-                               [&](NavNodeRef Poly) { return Replaced.contains(NavMesh->decodePolyIdTile(dtPolyRef(Poly))); });
+            return std::any_of(Polys.begin(), Polys.end(), [&](NavNodeRef Poly) {
+                return std::binary_search(Scratch.Replaced.begin(), Scratch.Replaced.end(), NavMesh->decodePolyIdTile(dtPolyRef(Poly)));
+            });
         });
     }
     return int32(ToBuild.size());
@@ -627,27 +644,23 @@ void ARecastNavMesh::RebuildDirtyAreas(const std::vector<FNavigationDirtyArea>& 
         // Nothing was built: the first build takes everything.
         return;
     }
-    std::set<std::pair<int32, int32>> Unique;
-    std::vector<FIntPoint> Touched;
+    std::vector<FIntPoint>& Tiles = Scratch.Tiles;
+    Tiles.clear();
     for (const FNavigationDirtyArea& Area : DirtyAreas)
     {
-        Touched.clear();
-        GetTilesInBox(Area.Bounds, Touched);
-        if (Touched.size() > (size_t(1) << TileBits))
+        const size_t Before = Tiles.size();
+        GetTilesInBox(Area.Bounds, Tiles);
+        if (Tiles.size() - Before > (size_t(1) << TileBits))
         {
             QS_LOG(LogRecastNavMesh, Warning, "%s: %s: a dirty area spans more tiles than a mesh holds; left as it is", __func__, GetName().c_str());
-            continue;
-        }
-        for (const FIntPoint& Tile : Touched)
-        {
-            Unique.insert({Tile.Y, Tile.X});
+            Tiles.resize(Before);
+            // Not kept: the room of a mesh's every tile.
+            Tiles.shrink_to_fit();
         }
     }
-    std::vector<FIntPoint> Tiles;
-    for (const auto& [Y, X] : Unique)
-    {
-        Tiles.push_back(FIntPoint{X, Y});
-    }
+    // Row by row, each tile once.
+    std::sort(Tiles.begin(), Tiles.end(), [](const FIntPoint& A, const FIntPoint& B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); });
+    Tiles.erase(std::unique(Tiles.begin(), Tiles.end(), [](const FIntPoint& A, const FIntPoint& B) { return A.X == B.X && A.Y == B.Y; }), Tiles.end());
     BuildTiles(*Mesh, Octree, Tiles, true, nullptr);
 }
 

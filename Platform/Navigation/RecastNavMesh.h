@@ -269,7 +269,7 @@ private:
     struct FMesh;
     FRecastTileSettings MakeSettings() const;
     // The tile's inputs from the octree, into Out (its modifiers point into the octree's elements).
-    void GatherTileInputs(const FNavigationOctree& Octree, const FRecastTileSettings& Settings, int32 X, int32 Y, FRecastTileInputs& Out) const;
+    void GatherTileInputs(const FNavigationOctree& Octree, const FRecastTileSettings& Settings, int32 X, int32 Y, FRecastTileInputs& Out);
     // Builds the tiles (on task-system workers) and swaps them into Target under the exclusive lock (Target is the
     // live mesh) or into a mesh that is not live yet. With Kept, a tile whose kept key matches its inputs is taken
     // from it, and Kept is left holding the tiles as built or taken. Answers how many were built.
@@ -294,4 +294,18 @@ private:
     std::unique_ptr<FMesh> Mesh;
     std::vector<FIntPoint> LastRebuiltTiles;
     int32 LastKeptTilesTaken = 0;
+    // The game thread's lists for building tiles, kept with their room so that a rebuild allocates nothing once warm
+    // (the workers that build tiles keep their own). Only the first entries of Inputs and Results are a build's.
+    struct FBuildScratch
+    {
+        std::vector<FIntPoint> Tiles;
+        std::vector<const FNavigationElement*> Elements;
+        std::vector<FRecastTileInputs> Inputs;
+        std::vector<FRecastTileResult> Results;
+        std::vector<uint64> Keys;
+        std::vector<size_t> ToBuild;
+        std::vector<uint32> Replaced;
+        std::vector<NavNodeRef> Polys;
+    };
+    FBuildScratch Scratch;
 };

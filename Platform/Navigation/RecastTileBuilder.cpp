@@ -38,6 +38,16 @@ struct FTileTriangles
     bool bAny = false;
     bool bAnyWalkable = false;
 
+    // Keeps the room.
+    void Reset()
+    {
+        Vertices.clear();
+        Indices.clear();
+        Areas.clear();
+        MinZ = MaxZ = 0.0;
+        bAny = bAnyWalkable = false;
+    }
+
     void Gather(const FNavMeshTriangles& Triangles, const FBox& Box, double MinUp)
     {
         for (size_t Tri = 0; Tri + 2 < Triangles.Indices.size(); Tri += 3)
@@ -70,6 +80,21 @@ struct FTileTriangles
         }
     }
 };
+
+// A thread's lists for building tiles, kept with their room: a thread builds one tile at a time, and once its lists
+// have grown a build allocates nothing of ours (Recast's and Detour's own buffers come from their allocators).
+struct FTileScratch
+{
+    FTileTriangles Solid;
+    FTileTriangles Fill;
+    std::vector<float> LinkVertices;
+    std::vector<float> LinkRadii;
+    std::vector<unsigned short> LinkFlags;
+    std::vector<unsigned char> LinkAreas;
+    std::vector<unsigned char> LinkDirections;
+    std::vector<unsigned int> LinkIds;
+};
+thread_local FTileScratch TileScratch;
 
 // Our marking pass: Recast's own helpers overwrite every area, where a modifier may replace only one and reach
 // the agent's height below its shape.
@@ -179,7 +204,9 @@ bool BuildRecastTile(const FRecastTileSettings& Settings, int32 TileX, int32 Til
     }
     const FBox Around = GetRecastTileBounds(Settings, TileX, TileY, true);
     const double MinUp = std::cos(FMath::DegreesToRadians(double(Settings.AgentMaxSlope)));
-    FTileTriangles Solid;
+    FTileScratch& Scratch = TileScratch;
+    FTileTriangles& Solid = Scratch.Solid;
+    Solid.Reset();
     for (const FRecastTileInputs::FGeometry& Geometry : Inputs.Geometry)
     {
         Solid.Gather(*Geometry.Triangles, Around, MinUp);
@@ -240,7 +267,8 @@ bool BuildRecastTile(const FRecastTileSettings& Settings, int32 TileX, int32 Til
         {
             continue;
         }
-        FTileTriangles Fill;
+        FTileTriangles& Fill = Scratch.Fill;
+        Fill.Reset();
         Fill.Gather(*Geometry.Triangles, Around, MinUp);
         if (!Fill.bAny)
         {
@@ -303,12 +331,18 @@ bool BuildRecastTile(const FRecastTileSettings& Settings, int32 TileX, int32 Til
 
     // The links that start in this tile (Detour keeps a connection in its start's tile and lands its end in any).
     const FBox Own = GetRecastTileBounds(Settings, TileX, TileY, false);
-    std::vector<float> LinkVertices;
-    std::vector<float> LinkRadii;
-    std::vector<unsigned short> LinkFlags;
-    std::vector<unsigned char> LinkAreas;
-    std::vector<unsigned char> LinkDirections;
-    std::vector<unsigned int> LinkIds;
+    std::vector<float>& LinkVertices = Scratch.LinkVertices;
+    std::vector<float>& LinkRadii = Scratch.LinkRadii;
+    std::vector<unsigned short>& LinkFlags = Scratch.LinkFlags;
+    std::vector<unsigned char>& LinkAreas = Scratch.LinkAreas;
+    std::vector<unsigned char>& LinkDirections = Scratch.LinkDirections;
+    std::vector<unsigned int>& LinkIds = Scratch.LinkIds;
+    LinkVertices.clear();
+    LinkRadii.clear();
+    LinkFlags.clear();
+    LinkAreas.clear();
+    LinkDirections.clear();
+    LinkIds.clear();
     for (const FRecastLinkInput& Link : Inputs.Links)
     {
         if (Link.Start.X < Own.Min.X || Link.Start.X >= Own.Max.X || Link.Start.Y < Own.Min.Y || Link.Start.Y >= Own.Max.Y)

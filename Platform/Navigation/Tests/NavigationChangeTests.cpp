@@ -2,6 +2,7 @@
 // navigation data, tiles and what they cover, dynamic obstacles, area modifiers (box, convex and cylinder, "replace
 // only", the agent height, the null area), modifier components and their relevance switch, links and smart links,
 // the fill-collision flag and generation extensions, each change rebuilding only the tiles under it.
+#include "AllocationCounter.h"
 #include "Core/Tasks.h"
 #include "Framework/AssetUserData.h"
 #include "Framework/StaticMesh.h"
@@ -192,6 +193,16 @@ protected:
         FNavigationTest::SetUp();
         AddFloor(FVector(), 2000, 300);
     }
+    // A trigger (no wall) of 200 x 200 about the point, with a modifier component of the area.
+    UNavModifierComponent* AddModifiedTrigger(const FVector& Centre, TSubclassOf<UNavArea> Area)
+    {
+        AActor* Owner = World()->SpawnActor<AActor>();
+        UBoxComponent* Trigger = AddBox(Centre + FVector(0, 0, 50), FVector(100, 100, 50), Owner);
+        Trigger->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap);
+        auto* Modifier = Cast<UNavModifierComponent>(Owner->AddComponentByClass(UNavModifierComponent::StaticClass()));
+        Modifier->SetAreaClass(Area);
+        return Modifier;
+    }
 };
 
 TEST_F(NavTilesTest, TheMeshIsCutIntoTilesAndCoversABoxOnlyWhereTilesAreBuilt)
@@ -267,6 +278,45 @@ TEST_F(NavTilesTest, ADynamicObstacleMarksItsAreaFromTheNextTickAndLosesItOnceIt
     Obstacle->SetCanEverAffectNavigation(true);
     Frame();
     EXPECT_EQ(AreaAt(FVector(1600, 0, 0)), AreaID<UTestRoadArea>());
+}
+
+// A modifier over the border of two tiles (built beside each other, the waiting thread taking part) switched off and on
+// again and again, with a path across them: once the first switches have grown what the navigation keeps, a switch
+// and its rebuild allocate nothing on the game thread, and each still marks the ground.
+TEST_F(NavTilesTest, SwitchingAModifierAgainAndAgainAllocatesNothingOnTheGameThreadFromTheThirdTime)
+{
+    UNavModifierComponent* Modifier = AddModifiedTrigger(FVector(800, 0, 0), UTestRoadArea::StaticClass());
+    ARecastNavMesh* Nav = Build();
+    ASSERT_NE(Nav, nullptr);
+    FPathFindingQuery Query;
+    Query.NavData = Nav;
+    Query.StartLocation = FVector(-1500, 0, 0);
+    Query.EndLocation = FVector(1900, 0, 0);
+    const std::shared_ptr<FNavigationPath> Across = System->FindPathSync(FNavAgentProperties(), Query).Path;
+    ASSERT_TRUE(Across && Across->IsUpToDate());
+    constexpr int32 Switches = 6;
+    uint64 Allocations[Switches] = {};
+    for (int32 Switch = 0; Switch < Switches; ++Switch)
+    {
+        SCOPED_TRACE(Switch);
+        const bool bOn = Switch % 2 == 1;
+        uint64 Counted = 0;
+        {
+            const QSAllocationCounter::FScope Scope;
+            Modifier->SetNavigationRelevancy(bOn);
+            System->Tick(0.1f);
+            Counted = Scope.ThisThread();
+        }
+        Allocations[Switch] = Counted;
+        EXPECT_THAT(Nav->GetLastRebuiltTiles(), testing::ElementsAre(FIntPoint{0, 0}, FIntPoint{1, 0}));
+        EXPECT_EQ(AreaAt(FVector(750, 0, 0)), bOn ? AreaID<UTestRoadArea>() : AreaID<UNavArea_Default>());
+        EXPECT_EQ(AreaAt(FVector(850, 0, 0)), bOn ? AreaID<UTestRoadArea>() : AreaID<UNavArea_Default>());
+    }
+    EXPECT_FALSE(Across->IsUpToDate());
+    for (int32 Switch = 2; Switch < Switches; ++Switch)
+    {
+        EXPECT_EQ(Allocations[Switch], 0u) << "switch " << Switch;
+    }
 }
 
 TEST_F(NavTilesTest, AnObstacleShapeMarksItsAreaWhateverItsCollision)
@@ -388,12 +438,8 @@ TEST_F(NavModifierTest, GeometryThatFillsUnderneathLeavesNoGroundBelowIt)
 
 TEST_F(NavTilesTest, SwitchingAModifierComponentsRelevanceRebuildsOnlyTheTilesUnderIt)
 {
-    // A trigger (no wall) with a modifier component, in the middle of the tile at +X.
-    AActor* Owner = World()->SpawnActor<AActor>();
-    UBoxComponent* Trigger = AddBox(FVector(1600, 0, 50), FVector(100, 100, 50), Owner);
-    Trigger->SetCollisionResponseToChannel(ECollisionChannel::ECC_Pawn, ECollisionResponse::ECR_Overlap);
-    auto* Modifier = Cast<UNavModifierComponent>(Owner->AddComponentByClass(UNavModifierComponent::StaticClass()));
-    Modifier->SetAreaClass(UTestRoadArea::StaticClass());
+    // In the middle of the tile at +X.
+    UNavModifierComponent* Modifier = AddModifiedTrigger(FVector(1600, 0, 0), UTestRoadArea::StaticClass());
     ARecastNavMesh* Nav = Build();
     ASSERT_NE(Nav, nullptr);
     EXPECT_EQ(AreaAt(FVector(1600, 0, 0)), AreaID<UTestRoadArea>());

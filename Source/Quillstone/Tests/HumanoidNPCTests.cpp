@@ -389,13 +389,21 @@ protected:
 };
 
 // NPCs that stand near the player, each time it comes back, borrow the pool's obstacles and give them back as it
-// leaves; once the first rounds have grown what the pool keeps, a round allocates nothing. The lent lines are quieted
-// (a line that is logged is built), and the world has no navigation system: rebuilding the mesh's tiles under the
-// obstacles is the navigation's own work.
+// leaves; once the first rounds have grown what the pool and the navigation keep (the mesh's tiles rebuilt under
+// each obstacle that comes and goes), a round allocates nothing. The lent lines are quieted (a line that is logged is
+// built).
 TEST_F(HumanoidNPCWithThePool, StandingNearThePlayerAgainAndAgainAllocatesNothingFromTheThirdRound)
 {
-    UNavigationSystemBase* Navigation = World()->GetNavigationSystem();
-    World()->SetNavigationSystem(nullptr);
+    auto* Floor = Cast<UBoxComponent>(World()->SpawnActor<AActor>()->AddComponentByClass(UBoxComponent::StaticClass()));
+    Floor->SetBoxExtent(FVector(2000, 2000, 50));
+    Floor->SetWorldTransform(FTransform(FQuat(), FVector(0, 0, -50)));
+    UNavigationSystemV1* Navigation = UNavigationSystemV1::GetCurrent(World());
+    Navigation->Build();
+    const auto* NavMesh = Cast<ARecastNavMesh>(Navigation->GetDefaultNavDataInstance());
+    ASSERT_TRUE(NavMesh && NavMesh->IsReady());
+    size_t RebuiltTiles = 0;
+    const FDelegateHandle Counting =
+        Navigation->OnNavigationGenerationFinishedDelegate.AddLambda([&](UObject*) { RebuiltTiles += NavMesh->GetLastRebuiltTiles().size(); });
     std::vector<AHumanoidNPCBase*> NPCs;
     for (int32 Index = 0; Index < 4; ++Index)
     {
@@ -414,8 +422,10 @@ TEST_F(HumanoidNPCWithThePool, StandingNearThePlayerAgainAndAgainAllocatesNothin
     int64 LentNear[Rounds] = {};
     int32 InUseAway[Rounds] = {};
     uint64 Allocations[Rounds] = {};
+    size_t Rebuilt[Rounds] = {};
     for (int32 Round = 0; Round < Rounds; ++Round)
     {
+        RebuiltTiles = 0;
         const QSAllocationCounter::FScope Scope;
         Player->SetActorLocation(FVector(0, 0, 0));
         Seconds(3.5f);
@@ -425,14 +435,16 @@ TEST_F(HumanoidNPCWithThePool, StandingNearThePlayerAgainAndAgainAllocatesNothin
         Seconds(3.5f);
         InUseAway[Round] = RoadsPool()->GetNumInUse() + int32(Lent());
         Allocations[Round] = Scope.ThisThread();
+        Rebuilt[Round] = RebuiltTiles;
     }
     LogOstraRoads.Verbosity = Verbosity;
-    World()->SetNavigationSystem(Navigation);
+    Navigation->OnNavigationGenerationFinishedDelegate.Remove(Counting);
     for (int32 Round = 0; Round < Rounds; ++Round)
     {
         SCOPED_TRACE(Round);
         EXPECT_EQ(LentNear[Round], 4);
         EXPECT_EQ(InUseAway[Round], 0);
+        EXPECT_GE(Rebuilt[Round], 2u) << "the tiles under the obstacles, as they come and as they go";
         if (Round >= 2)
         {
             EXPECT_EQ(Allocations[Round], 0u);
