@@ -19,7 +19,7 @@ public:
     // The template's name; "Play Niagara Effect" without one.
     FString GetNotifyName() const override;
     // Before the asset is saved.
-    virtual void PreSave() {}
+    void PreSave() override {}
     // The component the notify's spawn gave (null when it spawned nothing).
     UNiagaraComponent* SpawnEffect(USkeletalMeshComponent* MeshComp) const;
 
@@ -44,7 +44,7 @@ public:
     // The live effect this state spawned on the mesh, or null.
     UNiagaraComponent* FindSpawnedEffect(const USkeletalMeshComponent* MeshComp) const;
     // Before the asset is saved.
-    virtual void PreSave() {}
+    void PreSave() override {}
 
     UNiagaraSystem* Template = nullptr;
     FName SocketName;

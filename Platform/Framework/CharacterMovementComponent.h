@@ -91,8 +91,9 @@ protected:
     template <typename TKind>
     static void CopyKindTo(const TKind& Source, std::shared_ptr<FRootMotionSource>& Slot)
     {
-        if (Slot && typeid(*Slot) == typeid(TKind))
-            static_cast<TKind&>(*Slot) = Source;
+        FRootMotionSource* const Held = Slot.get();
+        if (Held && typeid(*Held) == typeid(TKind))
+            static_cast<TKind&>(*Held) = Source;
         else
             Slot = std::make_shared<TKind>(Source);
     }

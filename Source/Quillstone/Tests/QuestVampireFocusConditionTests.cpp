@@ -100,7 +100,7 @@ TEST_F(QuestVampireFocusConditionTest, AVampireAbilityLatchesOnItsTagsAndTheWall
 TEST_F(QuestVampireFocusConditionTest, AntiGravityWalkingLatchesOnlyTheChoicesThatWaitForIt)
 {
     AQuillstonePlayerCharacter* Player = PossessPlayer();
-    for (const auto [Choice, bLatches] : {std::pair{EVampireAbilityToCheck::AntiGrav, true}, std::pair{EVampireAbilityToCheck::AnyVampireAbility, true},
+    for (const auto& [Choice, bLatches] : {std::pair{EVampireAbilityToCheck::AntiGrav, true}, std::pair{EVampireAbilityToCheck::AnyVampireAbility, true},
                                           std::pair{EVampireAbilityToCheck::Shadowstep, false}})
     {
         Wakes().clear();

@@ -220,8 +220,8 @@ TEST_F(WorldVolumeTest, OfTwoWorldBordersTheFirstGivesTheDefinitionWhichLeavingT
     Player->OnOutOfWorldBounds.AddLambda([&](bool bOut, const FWorldBorderDef& Definition) { Reports.emplace_back(bOut, Definition.Name); });
     auto* North = SpawnBox<AWorldBorderVolume>(FVector::ZeroVector(), FVector(500.0, 500.0, 500.0),
                                                [](AWorldBorderVolume& Volume) { Volume.WorldBorderDefName = FName("North"); });
-    auto* Sea = SpawnBox<AWorldBorderVolume>(FVector(900.0, 0.0, 0.0), FVector(500.0, 500.0, 500.0),
-                                             [](AWorldBorderVolume& Volume) { Volume.WorldBorderDefName = FName("Sea"); });
+    SpawnBox<AWorldBorderVolume>(FVector(900.0, 0.0, 0.0), FVector(500.0, 500.0, 500.0),
+                                 [](AWorldBorderVolume& Volume) { Volume.WorldBorderDefName = FName("Sea"); });
     EXPECT_EQ(GetDefault<AWorldBorderVolume>()->WorldBorderDefName, FName("Generic"));
     // Neither the player's mesh nor an NPC counts.
     North->BrushComponent->OnComponentBeginOverlap.Broadcast(North->BrushComponent, Player, Player->GetMesh(), 0, false, FHitResult());

@@ -181,7 +181,7 @@ float UVantrelBlueprintFunctionLibrary::K2_GetDistanceToNavMeshTileEdge(const FV
 {
     // The navigation tiles form a square grid of this size with a corner at the origin.
     constexpr double TileSize = 2584.0;
-    auto ToEdge = [TileSize](double Coordinate) {
+    auto ToEdge = [](double Coordinate) {
         float Remainder = float(std::abs(std::fmod(Coordinate, TileSize)));
         if (Remainder > float(TileSize * 0.5))
         {

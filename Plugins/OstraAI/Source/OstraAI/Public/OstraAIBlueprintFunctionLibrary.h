@@ -13,7 +13,7 @@ class UOVAudioComponent;
 class UOstraAIStub;
 class USplineComponent;
 struct FGameplayAttribute;
-struct FGameplayTagQuery;
+class FGameplayTagQuery;
 struct FOstraAIEvent;
 struct FOstraAINodeReference;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 class UOstraAIStub;
-struct FInstancedStruct;
+class FInstancedStruct;
 struct FOstraAIHandledSituations;
 
 struct FOstraAIReactionCondition

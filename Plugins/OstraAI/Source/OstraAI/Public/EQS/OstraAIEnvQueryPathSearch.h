@@ -10,7 +10,7 @@
 
 class ANavigationData;
 class FEnvQueryInstance;
-class FNavigationQueryFilter;
+struct FNavigationQueryFilter;
 class UNavigationSystemV1;
 struct FNavigationPath;
 
