@@ -1342,7 +1342,7 @@ std::shared_ptr<FOstraAIEventsSubscription> UOstraAISubsystem::AddSubscription(U
     for (const FGameplayTag& Tag : Tags)
     {
         FEventTagEntry& Entry = FindOrAddEventTagEntry(Tag);
-        if (EventDispatchDepth > 0)
+        if (bProcessingEvents)
         {
             PendingDispatchRecords.emplace_back(&Entry, Record);
             bDispatchRecordsPending = true;
@@ -1400,8 +1400,8 @@ void UOstraAISubsystem::AddPendingDispatchRecords()
 
 void UOstraAISubsystem::DropRemovedSubscriptions()
 {
-    // A dispatch running further up the stack still reads its tag's records.
-    if (EventDispatchDepth > 0 || SubscriptionsToRemove.empty())
+    // A walk over a tag's records may be running further up the stack.
+    if (bProcessingEvents || SubscriptionsToRemove.empty())
     {
         return;
     }
@@ -1422,26 +1422,28 @@ void UOstraAISubsystem::DropRemovedSubscriptions()
     if (bEntriesEmptied)
     {
         std::erase_if(EventTagEntries, [](const std::unique_ptr<FEventTagEntry>& Entry) { return Entry->Records.empty() && !Entry->bKeepsCombatRecord; });
-        LayOutEventTagSlots(EventTagSlots.size());
+        EventTagEntriesByName.assign(EventTagEntriesByName.size(), nullptr);
+        for (const std::unique_ptr<FEventTagEntry>& Entry : EventTagEntries)
+        {
+            Entry->NextOfName = nullptr;
+            IndexEventTagEntry(*Entry);
+        }
     }
 }
 
 UOstraAISubsystem::FEventTagEntry* UOstraAISubsystem::FindEventTagEntry(const FGameplayTag& Tag) const
 {
-    const size_t Hash = std::hash<FGameplayTag>()(Tag);
-    if (!(EventTagBits & (uint64(1) << (Hash >> 58))))
+    const size_t NameIndex = Tag.GetTagName().GetComparisonIndex();
+    if (NameIndex >= EventTagEntriesByName.size())
     {
         return nullptr;
     }
-    const FEventTagSlot* const Slots = EventTagSlots.data();
-    for (size_t Slot = Hash >> EventTagSlotShift;; Slot = (Slot + 1) & EventTagSlotMask)
+    FEventTagEntry* Entry = EventTagEntriesByName[NameIndex];
+    while (Entry && Entry->Tag != Tag) [[unlikely]]
     {
-        const FEventTagSlot& Found = Slots[Slot];
-        if (!Found.Entry || Found.Tag == Tag)
-        {
-            return Found.Entry;
-        }
+        Entry = Entry->NextOfName;
     }
+    return Entry;
 }
 
 UOstraAISubsystem::FEventTagEntry& UOstraAISubsystem::FindOrAddEventTagEntry(const FGameplayTag& Tag)
@@ -1453,33 +1455,19 @@ UOstraAISubsystem::FEventTagEntry& UOstraAISubsystem::FindOrAddEventTagEntry(con
     EventTagEntries.push_back(std::make_unique<FEventTagEntry>());
     FEventTagEntry& Added = *EventTagEntries.back();
     Added.Tag = Tag;
-    LayOutEventTagSlots(std::max<size_t>(EventTagSlots.size(), 16));
+    IndexEventTagEntry(Added);
     return Added;
 }
 
-void UOstraAISubsystem::LayOutEventTagSlots(size_t NumSlots)
+void UOstraAISubsystem::IndexEventTagEntry(FEventTagEntry& Entry)
 {
-    while (NumSlots < 2 * EventTagEntries.size())
+    const size_t NameIndex = Entry.Tag.GetTagName().GetComparisonIndex();
+    if (NameIndex >= EventTagEntriesByName.size())
     {
-        NumSlots *= 2;
+        EventTagEntriesByName.resize(std::max(NameIndex + 1, 2 * EventTagEntriesByName.size()), nullptr);
     }
-    // The top bits of the tag's hash pick the slot: the name's index is multiplied by a large odd number there.
-    EventTagSlotShift = 64 - std::countr_zero(NumSlots);
-    EventTagSlotMask = NumSlots - 1;
-    EventTagSlots.assign(NumSlots, FEventTagSlot());
-    EventTagBits = 0;
-    const size_t Mask = EventTagSlotMask;
-    for (const std::unique_ptr<FEventTagEntry>& Entry : EventTagEntries)
-    {
-        const size_t Hash = std::hash<FGameplayTag>()(Entry->Tag);
-        EventTagBits |= uint64(1) << (Hash >> 58);
-        size_t Slot = Hash >> EventTagSlotShift;
-        while (EventTagSlots[Slot].Entry)
-        {
-            Slot = (Slot + 1) & Mask;
-        }
-        EventTagSlots[Slot] = {Entry->Tag, Entry.get()};
-    }
+    Entry.NextOfName = EventTagEntriesByName[NameIndex];
+    EventTagEntriesByName[NameIndex] = &Entry;
 }
 
 namespace
@@ -1498,11 +1486,10 @@ namespace
 
 template <bool bAddressed>
 [[gnu::always_inline]] inline void UOstraAISubsystem::DispatchEventToRecordsFor(FEventTagEntry& Entry, const FOstraAIEvent& Event,
-                                                                                const TWeakObjectPtr<UOstraAIStub>& Recipient, bool bOutermost)
+                                                                                const TWeakObjectPtr<UOstraAIStub>& Recipient)
 {
-    // A handler leaves the records where they are: a record that one adds joins after that call (only here, in the
-    // outermost dispatch: a nested one runs inside a handler whose record must not move) and is called in turn;
-    // removal waits for a safe point.
+    // A handler leaves the records where they are: a record that one adds joins after that call and is called in
+    // turn; removal waits for a safe point.
     const FEventDispatchRecord* Record = Entry.Records.data();
     const FEventDispatchRecord* End = Record + Entry.Records.size();
     for (; Record != End; ++Record)
@@ -1529,7 +1516,7 @@ template <bool bAddressed>
         {
             DispatchEventToOtherRecord(*Record, Event);
         }
-        if (bDispatchRecordsPending && bOutermost) [[unlikely]]
+        if (bDispatchRecordsPending) [[unlikely]]
         {
             const size_t Index = size_t(Record - Entry.Records.data());
             AddPendingDispatchRecords();
@@ -1543,21 +1530,20 @@ template <bool bAddressed>
 [[gnu::always_inline]] inline void UOstraAISubsystem::DispatchEventToRecords(FEventTagEntry& Entry, FOstraAIEvent& Event)
 {
     static_assert(sizeof(FEventDispatchRecord) == 64, "a tag's records are walked one cache line each");
-    ++EventDispatchDepth;
-    const bool bOutermost = EventDispatchDepth == 1;
-    // Handlers hear the event as const: its recipient is read once.
-    const TWeakObjectPtr<UOstraAIStub> Recipient = Event.Recipient;
-    if (Recipient.IsExplicitlyNull())
+    // Records added since the last walk, by a controller's or an agent's hook or by a handler of another tag.
+    if (bDispatchRecordsPending) [[unlikely]]
     {
-        DispatchEventToRecordsFor<false>(Entry, Event, Recipient, bOutermost);
+        AddPendingDispatchRecords();
+    }
+    if (Event.Recipient.IsExplicitlyNull())
+    {
+        DispatchEventToRecordsFor<false>(Entry, Event, Event.Recipient);
     }
     else
     {
-        DispatchEventToRecordsFor<true>(Entry, Event, Recipient, bOutermost);
-    }
-    if (--EventDispatchDepth == 0 && bDispatchRecordsPending)
-    {
-        AddPendingDispatchRecords();
+        // Handlers hear the event as const: its recipient is read once.
+        const TWeakObjectPtr<UOstraAIStub> Recipient = Event.Recipient;
+        DispatchEventToRecordsFor<true>(Entry, Event, Recipient);
     }
     if (Entry.bKeepsCombatRecord)
     {
@@ -1616,6 +1602,12 @@ void UOstraAISubsystem::DeliverToAgentOfOtherClass(UOstraAIStub& Recipient, cons
 
 void UOstraAISubsystem::ProcessEvents(float WorldTime)
 {
+    // Called from a handler, it processes nothing: what was reported meanwhile is the running processing's next pass,
+    // and the buffer that processing walks is its own.
+    if (bProcessingEvents)
+    {
+        return;
+    }
     if (!bCombatRecordTagsEntered)
     {
         bCombatRecordTagsEntered = true;
@@ -1628,6 +1620,7 @@ void UOstraAISubsystem::ProcessEvents(float WorldTime)
         }
     }
     DropRemovedSubscriptions();
+    bProcessingEvents = true;
     for (int32 Pass = 0; Pass < MaxEventPasses && ReportBuffer->Num > 0; ++Pass)
     {
         FEventBuffer& Closed = *ReportBuffer;
@@ -1668,6 +1661,11 @@ void UOstraAISubsystem::ProcessEvents(float WorldTime)
         {
             ReportBuffer = &Closed;
         }
+    }
+    bProcessingEvents = false;
+    if (bDispatchRecordsPending)
+    {
+        AddPendingDispatchRecords();
     }
     DropRemovedSubscriptions();
 }

@@ -214,6 +214,7 @@ public:
     void ReportGameEvent(const FOstraAIEvent& Event, int32 ExtraArgument = 0);
     // Processes the queued events: up to ten passes, each closing the events queued so far (reports made while a pass
     // runs wait for the next one), stamping them with WorldTime; what is left after the tenth waits for the next call.
+    // Does nothing when called from a handler of the processing running.
     void ProcessEvents(float WorldTime);
     static constexpr int32 MaxEventPasses = 10;
     // World seconds of the last processed death of a civilian whose last hit came from the player; the lowest
@@ -330,7 +331,7 @@ private:
     struct FEventDispatchRecord;
     // The walk over the records, for an event with (bAddressed) or without a recipient.
     template <bool bAddressed>
-    void DispatchEventToRecordsFor(FEventTagEntry& Entry, const FOstraAIEvent& Event, const TWeakObjectPtr<UOstraAIStub>& Recipient, bool bOutermost);
+    void DispatchEventToRecordsFor(FEventTagEntry& Entry, const FOstraAIEvent& Event, const TWeakObjectPtr<UOstraAIStub>& Recipient);
     // A record of the kind Other: its handler while valid, then its delegate with its own copy of the event. Out of
     // line, so that the dispatch of the other records keeps no room for that copy.
     [[gnu::noinline]] void DispatchEventToOtherRecord(const FEventDispatchRecord& Record, const FOstraAIEvent& Event);
@@ -394,30 +395,22 @@ private:
     struct FEventTagEntry
     {
         FGameplayTag Tag;
+        // The next entry whose tag's name has the same index (names that differ only in their number).
+        FEventTagEntry* NextOfName = nullptr;
         bool bKeepsCombatRecord = false;
         std::vector<FEventDispatchRecord> Records;
     };
-    // A tag's entry by open addressing: a power of two of slots, at most half of them used, an unused one without an
-    // entry. An event's lookup is a multiplication and mostly one comparison, with no division and no chain of
-    // nodes. The entries themselves stay where they are when the slots are laid out again.
-    struct FEventTagSlot
-    {
-        FGameplayTag Tag;
-        FEventTagEntry* Entry = nullptr;
-    };
     std::vector<std::unique_ptr<FEventTagEntry>> EventTagEntries;
-    std::vector<FEventTagSlot> EventTagSlots;
-    int32 EventTagSlotShift = 64;
-    size_t EventTagSlotMask = 0;
-    // The top six bits of every entry's tag hash, one bit each: most events of a tag without an entry stop here.
-    uint64 EventTagBits = 0;
+    // The entries by the index of their tag's name, a direct table (names are numbered densely from 0): an event's
+    // lookup is a bounds test, one load and mostly one comparison. The entries stay where they are when it changes.
+    std::vector<FEventTagEntry*> EventTagEntriesByName;
     FEventTagEntry* FindEventTagEntry(const FGameplayTag& Tag) const;
     FEventTagEntry& FindOrAddEventTagEntry(const FGameplayTag& Tag);
-    void LayOutEventTagSlots(size_t NumSlots);
-    // Dispatches running over a tag's records: removed records leave only while none runs, and records added meanwhile
-    // wait in PendingDispatchRecords until no handler runs (a handler's own record must not move under it), joining
-    // their entries between two calls of the outermost dispatch.
-    int32 EventDispatchDepth = 0;
+    void IndexEventTagEntry(FEventTagEntry& Entry);
+    // Events are being processed (one processing at a time): removed records leave only after it, and records added
+    // meanwhile wait in PendingDispatchRecords while no handler runs (a handler's own record must not move under
+    // it), joining their entries before a walk over a tag's records, between two of its calls and at the end.
+    bool bProcessingEvents = false;
     std::vector<std::pair<FEventTagEntry*, FEventDispatchRecord>> PendingDispatchRecords;
     // PendingDispatchRecords is not empty: one flag read after each handler.
     bool bDispatchRecordsPending = false;

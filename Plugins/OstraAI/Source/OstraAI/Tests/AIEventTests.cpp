@@ -52,6 +52,22 @@ public:
 };
 QS_IMPLEMENT_CLASS(UServiceTreeTestStub, "OstraAITests")
 
+// An agent that runs the test's reaction to each event delivered to it.
+class UReactingTestStub : public UTestAIStub
+{
+    QS_CLASS(UReactingTestStub, UTestAIStub)
+public:
+    void ReceiveEvent(const FOstraAIEvent& Event) override
+    {
+        if (React)
+        {
+            React(Event);
+        }
+    }
+    std::function<void(const FOstraAIEvent&)> React;
+};
+QS_IMPLEMENT_CLASS(UReactingTestStub, "OstraAITests")
+
 // A service that keeps the tags of the events it hears.
 struct FHearingTestService : FOstraAIService
 {
@@ -217,6 +233,45 @@ TEST_F(AIEventTest, ListenersAddedByAHandlerHearTheSameEventAfterItAndTheHandler
     AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
     AI->ProcessEvents(0.0f);
     EXPECT_EQ(Context.Heard.size(), 12u) << "the first, then the eleven that stayed";
+}
+
+TEST_F(AIEventTest, ListenersAddedInAPassOutsideTheWalkOfTheirTagHearItsLaterEventsInThatPass)
+{
+    UReactingTestStub* Agent = NewObject<UReactingTestStub>();
+    std::vector<FString> Heard;
+    const auto ListenToPain = [&](const char* Name) {
+        AI->UOstraAISubsystem::RegisterTagListener(nullptr, FGameplayTagContainer(TAG_OstraAI_Event_Pain), [&Heard, Name](const FOstraAIEvent&) { Heard.push_back(Name); });
+    };
+    AI->UOstraAISubsystem::RegisterTagListener(nullptr, FGameplayTagContainer(TAG_OstraAI_Event_Alarm), [&](const FOstraAIEvent&) { ListenToPain("by a handler"); });
+    Agent->React = [&](const FOstraAIEvent& Received) {
+        if (Received.EventTag == TAG_OstraAI_Event_Alarm)
+        {
+            ListenToPain("by the agent");
+        }
+    };
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm, Agent));
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Pain));
+    AI->ProcessEvents(0.0f);
+    EXPECT_EQ(Heard, (std::vector<FString>{"by a handler", "by the agent"}));
+}
+
+TEST_F(AIEventTest, AHandlerThatProcessesEventsItselfProcessesNoneAndItsReportWaitsForTheNextPass)
+{
+    std::vector<FString> Heard;
+    AI->UOstraAISubsystem::RegisterTagListener(nullptr, FGameplayTagContainer(TAG_OstraAI_Event_Alarm), [&](const FOstraAIEvent&) {
+        Heard.push_back("alarm");
+        if (Heard.size() == 1)
+        {
+            AI->ReportEvent(Event(TAG_OstraAI_Event_Pain));
+            AI->ProcessEvents(0.0f);
+            Heard.push_back("processed within");
+        }
+    });
+    AI->UOstraAISubsystem::RegisterTagListener(nullptr, FGameplayTagContainer(TAG_OstraAI_Event_Pain), [&](const FOstraAIEvent&) { Heard.push_back("pain"); });
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
+    AI->ReportEvent(Event(TAG_OstraAI_Event_Alarm));
+    AI->ProcessEvents(0.0f);
+    EXPECT_EQ(Heard, (std::vector<FString>{"alarm", "processed within", "alarm", "pain"}));
 }
 
 TEST_F(AIEventTest, EventsOfManyTagsReachTheirOwnListenersAlsoAfterOthersLeave)
