@@ -423,6 +423,14 @@ private:
         return Node.OverridesHook(FOstraAILogicNode::HookTriggerRegistrar) && Node.IsTriggerRegistrar(*this);
     }
     bool PassesFilter(const FOstraAILogicNode& Node) { return !Node.OverridesHook(FOstraAILogicNode::HookFilter) || Node.PassesFilter(*this); }
+    // A step of one node without instance data, decorators, a filter of its own or a registrar (an instant task): its
+    // push makes no data and asks no decorator, filter or registrar, and its pop releases nothing.
+    static bool IsPlainStep(const FOstraAILogicComplexNode& Step)
+    {
+        const FOstraAILogicNode& Node = *Step.Node;
+        return Step.SubNodes.empty() && !Node.HasWalkFact(FOstraAILogicNode::WalkHasData) && !Node.HasWalkFact(FOstraAILogicNode::WalkDecorated) &&
+               !Node.OverridesHook(FOstraAILogicNode::EHook(FOstraAILogicNode::HookFilter | FOstraAILogicNode::HookTriggerRegistrar));
+    }
     void DeinitializeData(const FOstraAILogicNode& Node, FInstancedStruct& Data)
     {
         if (Node.OverridesHook(FOstraAILogicNode::HookDeinitializeData))
