@@ -284,6 +284,17 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
         Frame->bHasInjectName = true;
         Frame->bInjectedWithDecorator = Inject->bInjectedWithDecorator;
     }
+    if (IsPlainStep(Step))
+    {
+        // No data to make, no decorator to ask, no filter to pass, no registrar: the begin is all there is.
+        const EStatus Result = BeginExecute(Step);
+        if (!IsFrameAt(Frame, Index))
+        {
+            return EStatus::Stopped;
+        }
+        Frame->Status = Result;
+        return Result;
+    }
     InitializeStackFrameData(*Frame);
 
     if (!PreProcessDecorators(Step))
@@ -406,7 +417,12 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     FOstraAILogicTree_ExecutionFrame* Frame = Frames.Last();
     const FOstraAILogicComplexNode* Step = Frame->ComplexNode;
     const FOstraAILogicNode* Node = Frame->GetNode();
-    Trace("ExecutionContext.PopExecutionStackFrame", Node);
+    // One test for the two steps traced together: nothing between them can change it.
+    const bool bTracing = OstraAILogicTree::IsTracing(GetService());
+    if (bTracing)
+    {
+        RecordTrace("ExecutionContext.PopExecutionStackFrame", Node);
+    }
     if (!bChangingBehavior && !bStopping && Node && (Node->HasWalkFact(FOstraAILogicNode::WalkBehavior) || Node->HasWalkFact(FOstraAILogicNode::WalkPhase)))
     {
         ReportNeverHappens("FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame");
@@ -415,7 +431,10 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     {
         Frame->Status = *FinalStatus;
     }
-    Trace("ExecutionContext.EndExecute", Node);
+    if (bTracing)
+    {
+        RecordTrace("ExecutionContext.EndExecute", Node);
+    }
     EStatus Result = Frame->Status;
     if (Node)
     {

@@ -464,6 +464,11 @@ void FOstraAILogicTree_ExecutionContext::ReleaseScopedDecoratorInstanceData(cons
 void FOstraAILogicTree_ExecutionContext::ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame)
 {
     const FOstraAILogicComplexNode* Step = Frame.ComplexNode;
+    if (Frame.InstanceData.IsEmpty() && Frame.DecoratorInstanceData.IsEmpty() && (!Step || !Step->Node || IsPlainStep(*Step)))
+    {
+        // Nothing is stored here, and the step's nodes keep nothing anywhere.
+        return;
+    }
     if (Step && Step->Node)
     {
         // The node's own data where its read finds it, else where the search does.

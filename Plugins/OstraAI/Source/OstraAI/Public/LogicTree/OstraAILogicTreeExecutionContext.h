@@ -56,7 +56,10 @@ struct FOstraAILogicTree_FrameHandle
     bool operator==(const FOstraAILogicTree_FrameHandle&) const = default;
 };
 
-struct FOstraAILogicTree_ExecutionFrame
+// Laid out by what touches it: line 0 holds the step a tick runs, line 1 the status, the flags and the node's own
+// data entry, so that a tick of a running frame reads two lines; what a push writes and the rest of a tick never reads
+// has a line of its own, and the rooms of the maps beyond their first entry come last.
+struct alignas(64) FOstraAILogicTree_ExecutionFrame
 {
     static constexpr size_t InlineNodeEntries = 4;
     static constexpr size_t InlineDecoratorEntries = 8;
@@ -66,11 +69,18 @@ struct FOstraAILogicTree_ExecutionFrame
     FOstraAILogicTree_ExecutionFrame(const FOstraAILogicTree_ExecutionFrame&) = delete;
     FOstraAILogicTree_ExecutionFrame& operator=(const FOstraAILogicTree_ExecutionFrame&) = delete;
 
-    // What every tick reads comes first; the instance data maps, large for their inline room, come last.
+    // --- line 0 ---
     // The step the frame runs: OwnStep, or SharedStep when the frame was pushed with a shared step. Set by the push
     // and never changed in content until the frame is released, so whoever reads the frame under the context's hold
     // may use its step.
     const FOstraAILogicComplexNode* ComplexNode = nullptr;
+    // The step of a push by value (the child loop's, copied from a step table or made for the push), which the frame
+    // owns: preparing the tree again while the frame runs leaves it whole.
+    FOstraAILogicComplexNode OwnStep;
+    // The push that put the frame on the stack: tells it from a later push into its slot.
+    uint64 Serial = 0;
+
+    // --- line 1 ---
     EOstraAILogicTree_TaskRunStatus Status = EOstraAILogicTree_TaskRunStatus::Unset;
     // Final status of the last child frame popped from above this one.
     EOstraAILogicTree_TaskRunStatus LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
@@ -85,23 +95,21 @@ struct FOstraAILogicTree_ExecutionFrame
     bool bOwnDataFirst = false;
     // On its context's stack: from its push to its pop.
     bool bOnStack = false;
+    FName InjectName;
     // Index of the frame in its context's frame array; fixed for the frame's life.
     uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
-    // The push that put the frame on the stack: tells it from a later push into its slot.
-    uint64 Serial = 0;
-    FName InjectName;
+    // Instance data of the nodes whose storage frame this is; its count and first entry end line 1.
+    TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
+
+    // --- the push's own line ---
+    // The shared step the frame was pushed with (a coroutine's start, an inject, a behaviour change), or the one
+    // ShareStep made: a coroutine started from it knows the frame by it. Null for the child loop's steps.
+    alignas(64) std::shared_ptr<FOstraAILogicComplexNode> SharedStep;
     std::shared_ptr<FInstancedStruct> ScopeData;
     // For the root frame of a coroutine started from MAIN: MAIN's frame of the virtual service node (a handle in the
     // MAIN context).
     FOstraAILogicTree_FrameHandle ParentFrame;
-    // The shared step the frame was pushed with (a coroutine's start, an inject, a behaviour change), or the one
-    // ShareStep made: a coroutine started from it knows the frame by it. Null for the child loop's steps.
-    std::shared_ptr<FOstraAILogicComplexNode> SharedStep;
-    // The step of a push by value (the child loop's, copied from a step table or made for the push), which the frame
-    // owns: preparing the tree again while the frame runs leaves it whole.
-    FOstraAILogicComplexNode OwnStep;
-    // Instance data of the nodes and decorators whose storage frame this is.
-    TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
+    // Instance data of the decorators whose storage frame this is; its count ends the push's line.
     TOstraAIInlineMap<const FOstraAILogicNodeDecorator*, FOstraAILogicTree_InstanceDataEntry, InlineDecoratorEntries> DecoratorInstanceData;
 
     const FOstraAILogicNode* GetNode() const { return ComplexNode ? ComplexNode->Node : nullptr; }
@@ -116,10 +124,10 @@ struct FOstraAILogicTree_ExecutionFrame
         SharedStep.reset();
         ScopeData.reset();
     }
-    // Back to a new frame's state (every field above but the slot), for the next push into the slot.
+    // Back to a new frame's state (every field but the slot) for the next push into the slot, once ReleaseReferences
+    // let go of the step and scope data.
     void Reset()
     {
-        ReleaseReferences();
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
         bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOwnDataFirst = bOnStack = false;
@@ -209,6 +217,8 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
     EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
 
 private:
+    // Depth of the context's holds (FFrameHold), which every push, pop and tick takes: beside the stack it reads.
+    uint32 CallDepth = 0;
     // The stack, bottom first; every entry is a frame of FrameSlots.
     TOstraAIInlineArray<FFrame*, 2> Frames;
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
@@ -220,7 +230,6 @@ private:
     std::vector<std::unique_ptr<FFrame>> FrameSlots;
     // The serial of the last push: the context's own number in the high word, its count of pushes in the low one.
     uint64 PushSerial = 0;
-    uint32 CallDepth = 0;
     // The entries of the processing instance's OwnerBindings that name this context (told by their lock).
     size_t OwnOwnerBindings = 0;
     friend struct FOstraAILogicTree_ProcessingInstance;
@@ -414,6 +423,14 @@ private:
         return Node.OverridesHook(FOstraAILogicNode::HookTriggerRegistrar) && Node.IsTriggerRegistrar(*this);
     }
     bool PassesFilter(const FOstraAILogicNode& Node) { return !Node.OverridesHook(FOstraAILogicNode::HookFilter) || Node.PassesFilter(*this); }
+    // A step of one node without instance data, decorators, a filter of its own or a registrar (an instant task): its
+    // push makes no data and asks no decorator, filter or registrar, and its pop releases nothing.
+    static bool IsPlainStep(const FOstraAILogicComplexNode& Step)
+    {
+        const FOstraAILogicNode& Node = *Step.Node;
+        return Step.SubNodes.empty() && !Node.HasWalkFact(FOstraAILogicNode::WalkHasData) && !Node.HasWalkFact(FOstraAILogicNode::WalkDecorated) &&
+               !Node.OverridesHook(FOstraAILogicNode::EHook(FOstraAILogicNode::HookFilter | FOstraAILogicNode::HookTriggerRegistrar));
+    }
     void DeinitializeData(const FOstraAILogicNode& Node, FInstancedStruct& Data)
     {
         if (Node.OverridesHook(FOstraAILogicNode::HookDeinitializeData))

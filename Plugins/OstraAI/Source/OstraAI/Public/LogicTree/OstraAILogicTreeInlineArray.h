@@ -166,10 +166,11 @@ private:
     T& InlineAt(size_t Index) { return *std::launder(reinterpret_cast<T*>(Inline + Index * sizeof(T))); }
     const T& InlineAt(size_t Index) const { return *std::launder(reinterpret_cast<const T*>(Inline + Index * sizeof(T))); }
 
-    // The count before the room, so that a look at the count and the first elements reads one cache line.
+    // The count right before the room, so that a look at the count and the first elements reads one cache line; the
+    // overflow, read only past the room, comes last.
     size_t Count = 0;
-    std::vector<T> Overflow;
     alignas(T) std::byte Inline[N * sizeof(T)];
+    std::vector<T> Overflow;
 };
 
 template <typename K, typename V, size_t N>
@@ -285,7 +286,8 @@ private:
         return *KeyIndex;
     }
 
-    TOstraAIInlineArray<FPair, N> Pairs;
-    // Position of each key, made once the map is large; null while it is small or after a removal.
+    // Position of each key, made once the map is large; null while it is small or after a removal. In front, beside
+    // the count, so that emptying a small map reads one line.
     std::unique_ptr<std::unordered_map<K, size_t>> KeyIndex;
+    TOstraAIInlineArray<FPair, N> Pairs;
 };
