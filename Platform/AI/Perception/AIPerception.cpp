@@ -525,10 +525,10 @@ void UAIPerceptionSystem::GetSources(std::vector<APawn*>& Out) const
     Out.clear();
     if (const UWorld* World = GetWorld())
     {
-        World->ForEachActor(APawn::StaticClass(), [&Out](AActor* Actor) {
-            if (Actor->HasActorBegunPlay())
+        World->ForEachActor<APawn>([&Out](APawn* Pawn) {
+            if (Pawn->HasActorBegunPlay())
             {
-                Out.push_back(static_cast<APawn*>(Actor));
+                Out.push_back(Pawn);
             }
         });
     }
@@ -635,18 +635,13 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
     const int32 Budget = System.MaxSightTracesPerFrame;
     NextPair %= Pairs;
     SourceParts.clear();
-    SourcePartsBegin.clear();
-    for (const APawn* Source : Sources)
-    {
-        SourcePartsBegin.push_back(SourceParts.size());
-        AppendAttachedActors(*Source, SourceParts);
-    }
-    SourcePartsBegin.push_back(SourceParts.size());
+    SourcePartsOf.assign(Sources.size(), FPartsRange{});
     // What depends on the listener alone is read once per run of its pairs: the update changes none of it.
     UAIPerceptionComponent* CachedListener = nullptr;
     const UAISenseConfig_Sight* Config = nullptr;
     APawn* ListenerPawn = nullptr;
     bool bListens = false;
+    bool bListenerPartsRead = false;
     FVector Eyes;
     FVector Facing;
     FVector From;
@@ -666,8 +661,7 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
             {
                 Facing = Facing.GetSafeNormal();
                 From = ListenerPawn->GetActorLocation();
-                ListenerParts.clear();
-                AppendAttachedActors(*ListenerPawn, ListenerParts);
+                bListenerPartsRead = false;
                 CosHalfAngle = std::cos(double(Config->PeripheralVisionAngleDegrees) * 3.14159265358979323846 / 180.0);
             }
         }
@@ -695,12 +689,24 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
             Params.AddIgnoredActor(ListenerPawn);
             Params.AddIgnoredActor(Source);
             // A pawn's own weapons, raised before its eyes or carried by the target, hide nothing.
+            if (!bListenerPartsRead)
+            {
+                bListenerPartsRead = true;
+                ListenerParts.clear();
+                AppendAttachedActors(*ListenerPawn, ListenerParts);
+            }
             for (const AActor* Part : ListenerParts)
             {
                 Params.AddIgnoredActor(Part);
             }
-            const size_t SourceIndex = Pair % Sources.size();
-            for (size_t Part = SourcePartsBegin[SourceIndex]; Part < SourcePartsBegin[SourceIndex + 1]; ++Part)
+            FPartsRange& SourcePartsRange = SourcePartsOf[Pair % Sources.size()];
+            if (SourcePartsRange.Begin == FPartsRange::Unread)
+            {
+                SourcePartsRange.Begin = SourceParts.size();
+                AppendAttachedActors(*Source, SourceParts);
+                SourcePartsRange.End = SourceParts.size();
+            }
+            for (size_t Part = SourcePartsRange.Begin; Part < SourcePartsRange.End; ++Part)
             {
                 Params.AddIgnoredActor(SourceParts[Part]);
             }

@@ -28,8 +28,15 @@ private:
     // Reused by every update, so that a frame allocates nothing.
     std::vector<UAIPerceptionComponent*> Listeners;
     std::vector<APawn*> Sources;
+    // The actors attached to the listener and to each source, gathered only for pairs that come to a trace: most
+    // pairs end on radius or angle, and walking every source's components each frame cost more than the rest.
     std::vector<AActor*> ListenerParts;
-    // The actors attached to each source, SourcePartsBegin[i] to SourcePartsBegin[i + 1] for source i.
+    struct FPartsRange
+    {
+        static constexpr size_t Unread = ~size_t(0);
+        size_t Begin = Unread;
+        size_t End = 0;
+    };
     std::vector<AActor*> SourceParts;
-    std::vector<size_t> SourcePartsBegin;
+    std::vector<FPartsRange> SourcePartsOf;
 };

@@ -347,7 +347,10 @@ void UPropSubsystem::RemoveProp(USkeletalMeshComponent* MeshComp, UPropAnimNotif
         IdleMeshes.push_back(Found->first);
         if (IdleMeshes.size() > MaxIdleMeshes)
         {
-            DropMeshProps(PropsByMesh.find(IdleMeshes.front()));
+            // Every idle mesh has its record: the two lists change together.
+            const auto Oldest = PropsByMesh.find(IdleMeshes.front());
+            QS_CHECK(Oldest != PropsByMesh.end());
+            DropMeshProps(Oldest);
         }
     }
     ReleaseMeshLoad(Key);

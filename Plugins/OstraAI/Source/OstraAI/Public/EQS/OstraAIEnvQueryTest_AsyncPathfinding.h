@@ -27,7 +27,7 @@
 #include <vector>
 
 class ANavigationData;
-class FNavigationQueryFilter;
+struct FNavigationQueryFilter;
 class UNavigationSystemV1;
 class UWorld;
 struct FNavigationPath;
