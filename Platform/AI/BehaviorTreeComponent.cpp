@@ -368,16 +368,16 @@ UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
 
 inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, uint32 Entry)
 {
-    if (!Node.bTickIntervals)
+    if (!Node.bTickIntervals) [[unlikely]]
     {
         Node.TickNode(*this, NodeMemory, DeltaSeconds);
         return true;
     }
     // A node with intervals gets the whole time since its last tick. The state is left before the tick, which may
-    // change the list that holds it.
+    // change the list that holds it. Most updates find it waiting: that path runs straight through.
     State.AccumulatedDelta += DeltaSeconds;
     State.NextTickRemaining -= DeltaSeconds;
-    if (State.NextTickRemaining > 0.0f)
+    if (State.NextTickRemaining > 0.0f) [[likely]]
     {
         return false;
     }
@@ -391,7 +391,11 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
 inline bool UBehaviorTreeComponent::TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index)
 {
     UBTAuxiliaryNode& Node = *Entry.Node;
-    return Node.bNotifyTick && TickAuxiliary(Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index);
+    if (!Node.bNotifyTick) [[unlikely]]
+    {
+        return false;
+    }
+    return TickAuxiliary(Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index);
 }
 
 // Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop the
@@ -485,14 +489,16 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         }
         return;
     }
-    Flags.bUpdating = true;
+    // Written and read again as one word: the test after the ticks then reads the store it follows whole, where a
+    // store of one flag would hold the word's load back until the store had left.
+    SetFlagWord(RunningWord(true));
     TickRelevantAndActive(DeltaTime);
     if (FlagWord() != RunningWord(true)) [[unlikely]]
     {
         FinishUpdate();
         return;
     }
-    Flags.bUpdating = false;
+    SetFlagWord(RunningWord(false));
 }
 
 void UBehaviorTreeComponent::ProcessPendingExecution()

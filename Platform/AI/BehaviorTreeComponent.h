@@ -33,6 +33,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -322,6 +323,7 @@ private:
 
     // The flags as one word, so that an update with nothing pending tests them once before its ticks and once after.
     uint64 FlagWord() const { return std::bit_cast<uint64>(Flags); }
+    void SetFlagWord(uint64 Word) { std::memcpy(static_cast<void*>(&Flags), &Word, sizeof(Flags)); }
     static constexpr uint64 RunningWord(bool bUpdating)
     {
         FUpdateFlags Running;
