@@ -492,7 +492,10 @@ private:
         }
         // A list of one task or none is kept in the instance data; a longer one at the block's start.
         size_t Size = MostTicking > 1 ? FStateTreeActiveList::SizeFor(MostTicking) : 0;
-        size_t Alignment = alignof(FStateTreeActiveList);
+        // The block starts a cache line, and a node's data that fits in a line does not straddle two: a tick reads
+        // one line of each task it ticks.
+        constexpr size_t CacheLine = 64;
+        size_t Alignment = std::max(alignof(FStateTreeActiveList), CacheLine);
         for (FStateTreeLinkedNode& Node : Tree.LinkedNodes)
         {
             if (!Node.InstanceDataType)
@@ -500,9 +503,14 @@ private:
                 continue;
             }
             const size_t Align = Node.InstanceDataType->GetOps().Alignment;
+            const size_t NodeSize = Node.InstanceDataType->GetStructureSize();
             Alignment = std::max(Alignment, Align);
             Node.Offset = (Size + Align - 1) / Align * Align;
-            Size = Node.Offset + Node.InstanceDataType->GetStructureSize();
+            if (NodeSize <= CacheLine && Node.Offset / CacheLine != (Node.Offset + NodeSize - 1) / CacheLine)
+            {
+                Node.Offset = (Node.Offset + CacheLine - 1) / CacheLine * CacheLine;
+            }
+            Size = Node.Offset + NodeSize;
         }
         Tree.InstanceDataSize = Size;
         Tree.InstanceDataAlignment = Alignment;

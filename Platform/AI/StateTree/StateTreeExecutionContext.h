@@ -108,7 +108,8 @@ template <size_t Half>
 }
 } // namespace QSPrivate
 
-class FStateTreeExecutionContext
+// Aligned to a cache line, so that what a tick reads of it is one line.
+class alignas(64) FStateTreeExecutionContext
 {
 public:
     FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData);
@@ -484,19 +485,19 @@ private:
     void TellStateCompleted(const QSPrivate::FStateTreeLinkedState& State, EStateTreeRunStatus Status);
     void EndRun(EStateTreeRunStatus Status);
 
-    // What every tick reads comes first, to share a cache line.
+    // What every tick reads comes first, in the context's first cache line.
     const UStateTree& StateTree;
     FStateTreeInstanceData& InstanceData;
+    // The instance block the last full tick saw with the context data valid; otherwise one that no instance data
+    // is steady on (so that the short path need not test the context data).
+    uint8* KnownBlock = &NoBlock;
+    static inline uint8 NoBlock = 0;
     // While the context calls a node whose instance data lives: the node and its data (null for a node without
     // data, whose look-ups find none), until the node is released.
     const FStateTreeNodeBase* CurrentNode = nullptr;
     void* CurrentData = nullptr;
     // -1 until checked.
     mutable int8 ContextDataCheck = -1;
-    // The instance block the last full tick saw with the context data valid; otherwise one that no instance data
-    // is steady on (so that the short path need not test the context data).
-    uint8* KnownBlock = &NoBlock;
-    static inline uint8 NoBlock = 0;
     UObject& Owner;
     // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
     UObject* InlineContextData[4] = {};

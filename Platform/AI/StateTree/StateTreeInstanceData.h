@@ -93,7 +93,8 @@ struct FStateTreeResolvedReference
 };
 } // namespace QSPrivate
 
-class FStateTreeInstanceData
+// Aligned to a cache line, so that what a steady tick reads of it (its first members) is one line.
+class alignas(64) FStateTreeInstanceData
 {
 public:
     FStateTreeInstanceData() = default;
@@ -155,7 +156,7 @@ private:
     // Added to the steady block's address by a queued event (blocks are aligned wider).
     static constexpr size_t EventsQueuedMark = 1;
 
-    // What every tick reads comes first, to share a cache line.
+    // What every tick reads comes first, in one cache line.
     // The stamp of the tree's link the block is laid out for (0: none).
     uint64 LinkStamp = 0;
     // The block while the run may tick on the short path (it runs, its state runs and no event is queued), marked
