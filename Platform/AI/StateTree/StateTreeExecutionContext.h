@@ -346,7 +346,7 @@ private:
     void TakeSomeDueEvents();
     // The first transition of the active state that fires and whose conditions pass; none, for a completed state,
     // ends the run with its result.
-    void TakeTransition(const QSPrivate::FStateTreeLinkedState& State)
+    [[gnu::always_inline]] void TakeTransition(const QSPrivate::FStateTreeLinkedState& State)
     {
         const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
         if (StateStatus != EStateTreeRunStatus::Running && InstanceData.TickEvents.empty())
