@@ -492,10 +492,7 @@ private:
         }
         // A list of one task or none is kept in the instance data; a longer one at the block's start.
         size_t Size = MostTicking > 1 ? FStateTreeActiveList::SizeFor(MostTicking) : 0;
-        // The block starts a cache line, and a node's data that fits in a line does not straddle two: a tick reads
-        // one line of each task it ticks.
-        constexpr size_t CacheLine = 64;
-        size_t Alignment = std::max(alignof(FStateTreeActiveList), CacheLine);
+        size_t Alignment = alignof(FStateTreeActiveList);
         for (FStateTreeLinkedNode& Node : Tree.LinkedNodes)
         {
             if (!Node.InstanceDataType)
@@ -503,14 +500,9 @@ private:
                 continue;
             }
             const size_t Align = Node.InstanceDataType->GetOps().Alignment;
-            const size_t NodeSize = Node.InstanceDataType->GetStructureSize();
             Alignment = std::max(Alignment, Align);
             Node.Offset = (Size + Align - 1) / Align * Align;
-            if (NodeSize <= CacheLine && Node.Offset / CacheLine != (Node.Offset + NodeSize - 1) / CacheLine)
-            {
-                Node.Offset = (Node.Offset + CacheLine - 1) / CacheLine * CacheLine;
-            }
-            Size = Node.Offset + NodeSize;
+            Size = Node.Offset + Node.InstanceDataType->GetStructureSize();
         }
         Tree.InstanceDataSize = Size;
         Tree.InstanceDataAlignment = Alignment;
