@@ -170,10 +170,10 @@ private:
     // The active state's result once one of its tasks completed it (Running until then).
     EStateTreeRunStatus StateStatus = EStateTreeRunStatus::Running;
     std::vector<FStateTreeEvent> EventQueue;
-    // The active state's list of ticking tasks, the nodes' instance data, then a byte per node that is 1 while the
-    // node's data lives, a byte per node that is 1 while a task's data that is not plain is kept made after its state
-    // was left (so that entering the state again assigns its defaults into the room it holds, and the run's end
-    // destroys it), then the tree's property references as this run resolved them.
+    // The active state's list of ticking tasks when it has more than one, the nodes' instance data, then a byte per
+    // node that is 1 while the node's data lives, a byte per node that is 1 while a task's data that is not plain is
+    // kept made after its state was left (so that entering the state again assigns its defaults into the room it
+    // holds, and the run's end destroys it), then the tree's property references as this run resolved them.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
     const UStateTree* Tree = nullptr;
     uint8* Alive = nullptr;
