@@ -490,7 +490,8 @@ private:
             }));
             MostTicking = std::max(MostTicking, Ticking);
         }
-        size_t Size = FStateTreeActiveList::SizeFor(MostTicking);
+        // A list of one task or none is kept in the instance data; a longer one at the block's start.
+        size_t Size = MostTicking > 1 ? FStateTreeActiveList::SizeFor(MostTicking) : 0;
         size_t Alignment = alignof(FStateTreeActiveList);
         for (FStateTreeLinkedNode& Node : Tree.LinkedNodes)
         {

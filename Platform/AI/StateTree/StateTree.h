@@ -31,6 +31,7 @@
 // binding whose source or target does not resolve or whose types differ, a state name that is unknown or taken, and
 // a node name that is taken are each refused with an error naming the state, the node and the path, and the asset
 // does not run. Hierarchical child states, linked trees, utility selection and global tasks are not part of it.
+#include "AI/StateTree/StateTreeInstanceData.h"
 #include "AI/StateTree/StateTreeTypes.h"
 #include "Object/PropertyBag.h"
 #include "Object/PropertyPath.h"
@@ -214,15 +215,6 @@ struct FStateTreeLinkedTransition
     std::vector<int32> Conditions;
 };
 
-// How a tick reaches a task: through its virtual Tick (with its data at hand, or for a task without data), or, for
-// the built-in delay task (exactly that structure), by the context itself.
-enum class EStateTreeTickCall : uint8
-{
-    Virtual,
-    VirtualWithoutData,
-    Delay,
-};
-
 // A task as entering and leaving its state reach it, the state's tasks side by side in order.
 struct FStateTreeStateTask
 {
@@ -243,45 +235,6 @@ struct FStateTreeStateTask
     const FStateTreeHeldReference* HeldReferences = nullptr;
     uint32 NumHeldReferences = 0;
 };
-
-// How a state's tick goes: its one ticking task is the built-in delay with no bindings, it has one ticking task,
-// or any other number.
-enum class EStateTreeTickShape : uint8
-{
-    OneDelay,
-    OneTask,
-    Tasks,
-};
-
-// The active state's ticking tasks as one run set them out when it entered the state, at the start of the run's
-// instance block beside the tasks' data: what a steady tick reads. Each state's list is laid out once when the tree
-// links, without the data's places; entering the state copies it and writes them.
-struct FStateTreeActiveTask
-{
-    const FStateTreeTaskBase* Task = nullptr;
-    // The task's instance data in this run's block (read only for a task that has some).
-    uint8* Data = nullptr;
-    // Its bindings, copied before each tick.
-    const FStateTreeCopyStep* Steps = nullptr;
-    uint32 NumSteps = 0;
-    EStateTreeTickCall Call = EStateTreeTickCall::Virtual;
-};
-
-struct FStateTreeActiveList
-{
-    uint32 NumTasks = 0;
-    EStateTreeTickShape Shape = EStateTreeTickShape::Tasks;
-    bool bHasTickTransition = false;
-    // Counts the states entered, so that a loop over the list sees a task restart the run under it.
-    uint16 Entries = 0;
-
-    FStateTreeActiveTask* Tasks() { return reinterpret_cast<FStateTreeActiveTask*>(this + 1); }
-    const FStateTreeActiveTask* Tasks() const { return reinterpret_cast<const FStateTreeActiveTask*>(this + 1); }
-    // The room the list takes for states of up to NumTasks ticking tasks.
-    static constexpr size_t SizeFor(size_t NumTasks) { return sizeof(FStateTreeActiveList) + NumTasks * sizeof(FStateTreeActiveTask); }
-};
-static_assert(sizeof(FStateTreeActiveList) % alignof(FStateTreeActiveTask) == 0);
-static_assert(sizeof(FStateTreeActiveList) % sizeof(uint64) == 0 && sizeof(FStateTreeActiveTask) % sizeof(uint64) == 0);
 
 inline constexpr int32 StateTreeDecideAtRun = -2;
 

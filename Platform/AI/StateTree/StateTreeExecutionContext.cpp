@@ -35,6 +35,7 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         ActiveState = std::exchange(Other.ActiveState, INDEX_NONE);
         RunStatus = std::exchange(Other.RunStatus, EStateTreeRunStatus::Unset);
         StateStatus = Other.StateStatus;
+        Active = Other.Active;
         EventQueue = std::move(Other.EventQueue);
         TickEvents = std::move(Other.TickEvents);
     }
@@ -371,20 +372,21 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickOtherTask(const FStateTreeAc
     return Answer;
 }
 
-EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(FStateTreeActiveList& Active, float DeltaTime)
+EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(const FStateTreeActiveList& Head, float DeltaTime)
 {
     const int32 StateIndex = InstanceData.ActiveState;
-    const uint16 Entries = Active.Entries;
-    const uint32 NumTasks = Active.NumTasks;
+    const uint16 Entries = Head.Entries;
+    const uint32 NumTasks = Head.NumTasks;
+    const FStateTreeActiveTask* const Tasks = reinterpret_cast<const FStateTreeActiveList*>(InstanceData.Block.get())->Tasks();
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
     for (uint32 I = 0; I < NumTasks; ++I)
     {
         // A task that stopped and started the run again set out another list: the old state's later tasks tick on, on
         // the new run's data.
         EStateTreeRunStatus Answer = EStateTreeRunStatus::Running;
-        if (Active.Entries == Entries)
+        if (Head.Entries == Entries)
         {
-            Answer = TickTask(Active.Tasks()[I], DeltaTime);
+            Answer = TickTask(Tasks[I], DeltaTime);
         }
         else
         {
@@ -408,30 +410,42 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(FStateTreeActiveLis
 
 bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition)
 {
+    return EnterStateInline(StateIndex, Transition);
+}
+
+// Inlined where a transition takes it, which enters a state each time.
+[[gnu::always_inline]] inline bool FStateTreeExecutionContext::EnterStateInline(int32 StateIndex, const FStateTreeTransitionResult& Transition)
+{
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(StateIndex)];
     FStateTreeInstanceData& Data = InstanceData;
     Data.ActiveState = StateIndex;
     Data.StateStatus = EStateTreeRunStatus::Running;
     // The block stays in place while the run lasts (a restart from a task keeps the layout).
     uint8* const Block = Data.Block.get();
-    FStateTreeActiveList& Active = *reinterpret_cast<FStateTreeActiveList*>(Block);
-    const uint16 Entries = Active.Entries;
+    FStateTreeActiveList& Head = Data.Active.Head;
+    const uint16 Entries = Head.Entries;
     // A task without data is ticked as one (its place is not read). Most states tick one task: a copy of known size.
-    FStateTreeActiveTask* const Ticking = Active.Tasks();
     if (State.ActiveListSize == FStateTreeActiveList::SizeFor(1))
     {
-        std::memcpy(&Active, State.ActiveList, FStateTreeActiveList::SizeFor(1));
-        Ticking->Data = Block + *State.ActiveDataOffsets;
+        std::memcpy(static_cast<void*>(&Data.Active), State.ActiveList, FStateTreeActiveList::SizeFor(1));
+        Data.Active.Task.Data = Block + *State.ActiveDataOffsets;
+    }
+    else if (State.ActiveListSize == FStateTreeActiveList::SizeFor(0))
+    {
+        Head = *State.ActiveList;
     }
     else
     {
-        std::memcpy(&Active, State.ActiveList, State.ActiveListSize);
-        for (uint32 I = 0, Num = Active.NumTasks; I < Num; ++I)
+        FStateTreeActiveList& Listed = *reinterpret_cast<FStateTreeActiveList*>(Block);
+        std::memcpy(&Listed, State.ActiveList, State.ActiveListSize);
+        FStateTreeActiveTask* const Ticking = Listed.Tasks();
+        for (uint32 I = 0, Num = Listed.NumTasks; I < Num; ++I)
         {
             Ticking[I].Data = Block + State.ActiveDataOffsets[I];
         }
+        Head = Listed;
     }
-    Active.Entries = uint16(Entries + 1);
+    Head.Entries = uint16(Entries + 1);
     // Every task's data is made before the first is entered, so that each sees the earlier ones' data.
     uint8* const Alive = Data.Alive + State.FirstTaskNode;
     if (State.bPlainTaskData && !AnyStateTreeByteSet(Alive, State.NumTasks))
@@ -622,7 +636,6 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
             static_cast<uint8*>(::operator new[](std::max<size_t>(BlockSize, 1), std::align_val_t(Alignment))),
             FStateTreeInstanceData::FBlockDeleter{Alignment});
-        new (InstanceData.Block.get()) FStateTreeActiveList();
         InstanceData.Alive = InstanceData.Block.get() + DataSize;
         InstanceData.Kept = InstanceData.Alive + Nodes.size();
         std::memset(InstanceData.Alive, 0, 2 * Nodes.size());
@@ -746,7 +759,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     {
         LeaveState(State, Result);
     }
-    EnterState(Transition.TargetState, Result);
+    EnterStateInline(Transition.TargetState, Result);
 }
 
 void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)

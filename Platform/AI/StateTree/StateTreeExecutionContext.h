@@ -35,16 +35,45 @@
 
 namespace QSPrivate
 {
+// Sixteen bytes as one register, read and written without alignment.
+using FStateTreeChunk [[gnu::vector_size(16), gnu::aligned(1)]] = uint8;
+[[gnu::always_inline]] inline FStateTreeChunk LoadStateTreeChunk(const uint8* From)
+{
+    FStateTreeChunk Chunk;
+    std::memcpy(&Chunk, From, sizeof(Chunk));
+    return Chunk;
+}
+[[gnu::always_inline]] inline void StoreStateTreeChunk(uint8* To, FStateTreeChunk Chunk) { std::memcpy(To, &Chunk, sizeof(Chunk)); }
+
 // Size bytes, Half <= Size <= 2 * Half, as a head and a tail of Half bytes that overlap below 2 * Half: both are read
-// before either is written.
+// (into registers) before either is written.
 template <size_t Half>
 [[gnu::always_inline]] inline void CopyStateTreeHeadAndTail(uint8* To, const uint8* From, size_t Size)
 {
-    uint8 Head[Half], Tail[Half];
-    std::memcpy(Head, From, Half);
-    std::memcpy(Tail, From + Size - Half, Half);
-    std::memcpy(To, Head, Half);
-    std::memcpy(To + Size - Half, Tail, Half);
+    if constexpr (Half == 8)
+    {
+        uint64 Head, Tail;
+        std::memcpy(&Head, From, 8);
+        std::memcpy(&Tail, From + Size - 8, 8);
+        std::memcpy(To, &Head, 8);
+        std::memcpy(To + Size - 8, &Tail, 8);
+    }
+    else
+    {
+        static_assert(Half == 16 || Half == 32);
+        constexpr size_t Chunks = Half / sizeof(FStateTreeChunk);
+        FStateTreeChunk Head[Chunks], Tail[Chunks];
+        for (size_t I = 0; I < Chunks; ++I)
+        {
+            Head[I] = LoadStateTreeChunk(From + I * sizeof(FStateTreeChunk));
+            Tail[I] = LoadStateTreeChunk(From + Size - Half + I * sizeof(FStateTreeChunk));
+        }
+        for (size_t I = 0; I < Chunks; ++I)
+        {
+            StoreStateTreeChunk(To + I * sizeof(FStateTreeChunk), Head[I]);
+            StoreStateTreeChunk(To + Size - Half + I * sizeof(FStateTreeChunk), Tail[I]);
+        }
+    }
 }
 
 // Plain values and small instance data copy without a call: the sizes numbers come in, and up to eight words.
@@ -79,7 +108,8 @@ template <size_t Half>
 }
 } // namespace QSPrivate
 
-class FStateTreeExecutionContext
+// Aligned to a cache line, so that what a tick reads of it is one line.
+class alignas(64) FStateTreeExecutionContext
 {
 public:
     FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData);
@@ -128,7 +158,7 @@ public:
         {
             return TickWithChecks(DeltaTime);
         }
-        QSPrivate::FStateTreeActiveList& Active = *reinterpret_cast<QSPrivate::FStateTreeActiveList*>(Block);
+        QSPrivate::FStateTreeActiveList& Active = Data.Active.Head;
         EStateTreeRunStatus Status;
         bool bHasTickTransition;
         if (Active.Shape == QSPrivate::EStateTreeTickShape::OneDelay)
@@ -224,8 +254,8 @@ private:
     // The tick of a run that may go on: events, tasks, transitions.
     EStateTreeRunStatus TickRun(float DeltaTime);
     EStateTreeRunStatus StartRun(const FInstancedPropertyBag* InitialParameters);
-    // The active state's ticking tasks, set out when it was entered, at the start of the instance block.
-    QSPrivate::FStateTreeActiveList& ActiveList() const { return *reinterpret_cast<QSPrivate::FStateTreeActiveList*>(InstanceData.Block.get()); }
+    // The active state's ticking tasks, set out when it was entered (a longer list's header).
+    QSPrivate::FStateTreeActiveList& ActiveList() const { return InstanceData.Active.Head; }
     // Ticks the active state's tasks that tick, in order; answers the state's result, or Running (also when a task
     // stopped the run, which the caller reads from the run status).
     EStateTreeRunStatus TickTasks(QSPrivate::FStateTreeActiveList& Active, float DeltaTime)
@@ -249,7 +279,8 @@ private:
         }
         return TickEachTask(Active, DeltaTime);
     }
-    EStateTreeRunStatus TickEachTask(QSPrivate::FStateTreeActiveList& Active, float DeltaTime);
+    // Head is the instance data's; the tasks are the list in the block.
+    EStateTreeRunStatus TickEachTask(const QSPrivate::FStateTreeActiveList& Head, float DeltaTime);
     // One task's tick, after its bindings are copied.
     EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime)
     {
@@ -315,7 +346,7 @@ private:
     void TakeSomeDueEvents();
     // The first transition of the active state that fires and whose conditions pass; none, for a completed state,
     // ends the run with its result.
-    void TakeTransition(const QSPrivate::FStateTreeLinkedState& State)
+    [[gnu::always_inline]] void TakeTransition(const QSPrivate::FStateTreeLinkedState& State)
     {
         const EStateTreeRunStatus StateStatus = InstanceData.StateStatus;
         if (StateStatus != EStateTreeRunStatus::Running && InstanceData.TickEvents.empty())
@@ -437,6 +468,7 @@ private:
         return size_t(Index) < Descs.size() ? InstanceData.Parameters.GetMutableValueAddress(Descs[size_t(Index)]) : nullptr;
     }
     bool EnterState(int32 StateIndex, const FStateTreeTransitionResult& Transition);
+    bool EnterStateInline(int32 StateIndex, const FStateTreeTransitionResult& Transition);
     // Leaves the active state, if any.
     void ExitState(const FStateTreeTransitionResult& Transition);
     // Leaves the active state, State.
@@ -453,19 +485,19 @@ private:
     void TellStateCompleted(const QSPrivate::FStateTreeLinkedState& State, EStateTreeRunStatus Status);
     void EndRun(EStateTreeRunStatus Status);
 
-    // What every tick reads comes first, to share a cache line.
+    // What every tick reads comes first, in the context's first cache line.
     const UStateTree& StateTree;
     FStateTreeInstanceData& InstanceData;
+    // The instance block the last full tick saw with the context data valid; otherwise one that no instance data
+    // is steady on (so that the short path need not test the context data).
+    uint8* KnownBlock = &NoBlock;
+    static inline uint8 NoBlock = 0;
     // While the context calls a node whose instance data lives: the node and its data (null for a node without
     // data, whose look-ups find none), until the node is released.
     const FStateTreeNodeBase* CurrentNode = nullptr;
     void* CurrentData = nullptr;
     // -1 until checked.
     mutable int8 ContextDataCheck = -1;
-    // The instance block the last full tick saw with the context data valid; otherwise one that no instance data
-    // is steady on (so that the short path need not test the context data).
-    uint8* KnownBlock = &NoBlock;
-    static inline uint8 NoBlock = 0;
     UObject& Owner;
     // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
     UObject* InlineContextData[4] = {};

@@ -7,13 +7,17 @@
 #include "AI/StateTree/StateTreeTypes.h"
 #include "Object/PropertyBag.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 class UStateTree;
+struct FStateTreeTaskBase;
 
 namespace QSPrivate
 {
+struct FStateTreeCopyStep;
+
 // A property reference as one run resolved it when its instance data was laid out (a node's property) or its
 // parameters were made (a parameter), kept in the instance block: what a resolution reads, without the tree.
 struct FStateTreeReferenceSlot
@@ -25,6 +29,63 @@ struct FStateTreeReferenceSlot
     const uint8* Alive = nullptr;
 };
 
+// How a tick reaches a task: through its virtual Tick (with its data at hand, or for a task without data), or, for
+// the built-in delay task (exactly that structure), by the context itself.
+enum class EStateTreeTickCall : uint8
+{
+    Virtual,
+    VirtualWithoutData,
+    Delay,
+};
+
+// How a state's tick goes: its one ticking task is the built-in delay with no bindings, it has one ticking task,
+// or any other number.
+enum class EStateTreeTickShape : uint8
+{
+    OneDelay,
+    OneTask,
+    Tasks,
+};
+
+// The active state's ticking tasks as one run set them out when it entered the state: what a steady tick reads. Each
+// state's list is laid out once when the tree links, without the data's places; entering the state copies it and
+// writes them. A list of one task (or none) is kept in the instance data itself, beside what the tick checks first;
+// a longer one at the start of the instance block, its header also in the instance data.
+struct FStateTreeActiveTask
+{
+    const FStateTreeTaskBase* Task = nullptr;
+    // The task's instance data in this run's block (read only for a task that has some).
+    uint8* Data = nullptr;
+    // Its bindings, copied before each tick.
+    const FStateTreeCopyStep* Steps = nullptr;
+    uint32 NumSteps = 0;
+    EStateTreeTickCall Call = EStateTreeTickCall::Virtual;
+};
+
+struct FStateTreeActiveList
+{
+    uint32 NumTasks = 0;
+    EStateTreeTickShape Shape = EStateTreeTickShape::Tasks;
+    bool bHasTickTransition = false;
+    // Counts the states entered, so that a loop over the list sees a task restart the run under it.
+    uint16 Entries = 0;
+
+    FStateTreeActiveTask* Tasks() { return reinterpret_cast<FStateTreeActiveTask*>(this + 1); }
+    const FStateTreeActiveTask* Tasks() const { return reinterpret_cast<const FStateTreeActiveTask*>(this + 1); }
+    // The room the list takes for states of up to NumTasks ticking tasks.
+    static constexpr size_t SizeFor(size_t NumTasks) { return sizeof(FStateTreeActiveList) + NumTasks * sizeof(FStateTreeActiveTask); }
+};
+static_assert(sizeof(FStateTreeActiveList) % alignof(FStateTreeActiveTask) == 0);
+static_assert(sizeof(FStateTreeActiveList) % sizeof(uint64) == 0 && sizeof(FStateTreeActiveTask) % sizeof(uint64) == 0);
+
+// A list of up to one task, kept whole.
+struct FStateTreeShortList
+{
+    FStateTreeActiveList Head;
+    FStateTreeActiveTask Task;
+};
+static_assert(offsetof(FStateTreeShortList, Task) == sizeof(FStateTreeActiveList));
+
 struct FStateTreeResolvedReference
 {
     void* Value = nullptr;
@@ -32,7 +93,8 @@ struct FStateTreeResolvedReference
 };
 } // namespace QSPrivate
 
-class FStateTreeInstanceData
+// Aligned to a cache line, so that what a steady tick reads of it (its first members) is one line.
+class alignas(64) FStateTreeInstanceData
 {
 public:
     FStateTreeInstanceData() = default;
@@ -94,22 +156,24 @@ private:
     // Added to the steady block's address by a queued event (blocks are aligned wider).
     static constexpr size_t EventsQueuedMark = 1;
 
-    // What every tick reads comes first, to share a cache line.
+    // What every tick reads comes first, in one cache line.
     // The stamp of the tree's link the block is laid out for (0: none).
     uint64 LinkStamp = 0;
     // The block while the run may tick on the short path (it runs, its state runs and no event is queued), marked
     // when an event is queued after (the next tick then only delivers the events beside it), else null: set again
     // whenever a context call returns.
     uint8* SteadyBlock = nullptr;
+    // The active state's list of ticking tasks when it has one or none; else its header, the list in the block.
+    QSPrivate::FStateTreeShortList Active;
     int32 ActiveState = INDEX_NONE;
     EStateTreeRunStatus RunStatus = EStateTreeRunStatus::Unset;
     // The active state's result once one of its tasks completed it (Running until then).
     EStateTreeRunStatus StateStatus = EStateTreeRunStatus::Running;
     std::vector<FStateTreeEvent> EventQueue;
-    // The active state's list of ticking tasks, the nodes' instance data, then a byte per node that is 1 while the
-    // node's data lives, a byte per node that is 1 while a task's data that is not plain is kept made after its state
-    // was left (so that entering the state again assigns its defaults into the room it holds, and the run's end
-    // destroys it), then the tree's property references as this run resolved them.
+    // The active state's list of ticking tasks when it has more than one, the nodes' instance data, then a byte per
+    // node that is 1 while the node's data lives, a byte per node that is 1 while a task's data that is not plain is
+    // kept made after its state was left (so that entering the state again assigns its defaults into the room it
+    // holds, and the run's end destroys it), then the tree's property references as this run resolved them.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
     const UStateTree* Tree = nullptr;
     uint8* Alive = nullptr;
