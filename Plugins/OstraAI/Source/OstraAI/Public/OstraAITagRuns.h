@@ -68,7 +68,11 @@ public:
         {
             ++First;
         }
-        const FEntry* Last = First;
+        if (First == End)
+        {
+            return {};
+        }
+        const FEntry* Last = First + 1;
         while (Last < End && Last->Key == Key)
         {
             ++Last;
@@ -104,6 +108,21 @@ public:
     }
     // The listed (tag, value) pairs.
     int32 Num() const { return Count; }
+    // Calls Visit (key, run) for each listed tag, in the table's order.
+    template <typename FVisit>
+    void ForEachRun(FVisit&& Visit) const
+    {
+        for (int32 First = 0; First < Count;)
+        {
+            int32 Last = First + 1;
+            while (Last < Count && Data[Last].Key == Data[First].Key)
+            {
+                ++Last;
+            }
+            Visit(Data[First].Key, FRun{Data + First, Last - First});
+            First = Last;
+        }
+    }
 
     // Lists the value under the tag, last of the tag's run, unless it is listed there already.
     void Add(const FGameplayTag& Tag, FValue Value)

@@ -526,59 +526,70 @@ TEST(LogicTreeTriggersByEvent, EachTagKeepsItsTriggersOnceInSubscriptionOrder)
 
 TEST(LogicTreeTriggersByEvent, EveryTagFindsExactlyItsOwnTriggersAmongTagsThatShareAHashBit)
 {
-    // More tags than the lookup's 64 hash bits and more entries than its byte-wide start index: each tag's run must
-    // still start and end right after adds and removals interleaved over all of them.
-    constexpr int32 NumTags = 80;
-    std::vector<FGameplayTag> Tags;
-    for (int32 Index = 0; Index < NumTags; ++Index)
+    // Each tag's list must start and end right after adds and removals interleaved over all tags: a dozen tags, most
+    // of one trigger (the front's lines), then of two (the runs), then some back to one; and more tags than the
+    // runs' 64 hash bits and more entries than their byte-wide start index, which overflow every front line.
+    struct FCase
     {
-        Tags.push_back(UGameplayTagsManager::Get().AddTag(QS::Printf("Tests.TriggersByEvent.Tag%d", Index), "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests")));
-    }
-    std::vector<FOstraAILogicNode_Trigger_Event> Nodes(7);
-    FOstraAITriggersByEvent Table;
-    std::vector<std::pair<FGameplayTag, FOstraAITriggersByEvent::FValue>> Model;
-    auto Expected = [&Model](const FGameplayTag& Tag) {
-        std::vector<FOstraAITriggersByEvent::FValue> Out;
-        for (const auto& [Listed, Trigger] : Model)
-        {
-            if (Listed == Tag)
-            {
-                Out.push_back(Trigger);
-            }
-        }
-        return Out;
+        int32 NumTags;
+        int32 Rounds;
+        // Reached after the adds.
+        int32 MinEntries;
     };
-    auto CheckAll = [&](const char* Step) {
-        for (const FGameplayTag& Tag : Tags)
-        {
-            ASSERT_THAT(Table.GetValues(Tag), ElementsAreArray(Expected(Tag))) << Step << " " << Tag.ToString();
-        }
-        ASSERT_EQ(Table.Num(), int32(Model.size())) << Step;
-    };
-    for (int32 Round = 0; Round < 4; ++Round)
+    for (const FCase Case : {FCase{12, 2, 24}, FCase{80, 4, 257}})
     {
-        for (int32 Index = 0; Index < NumTags; ++Index)
+        SCOPED_TRACE(Case.NumTags);
+        std::vector<FGameplayTag> Tags;
+        for (int32 Index = 0; Index < Case.NumTags; ++Index)
         {
-            const FGameplayTag& Tag = Tags[size_t((Index * 37 + Round * 11) % NumTags)];
-            FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t((Index + Round) % Nodes.size())];
-            Table.Add(Tag, Trigger);
-            if (std::find(Model.begin(), Model.end(), std::make_pair(Tag, Trigger)) == Model.end())
+            Tags.push_back(UGameplayTagsManager::Get().AddTag(QS::Printf("Tests.TriggersByEvent.Tag%d", Index), "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests")));
+        }
+        std::vector<FOstraAILogicNode_Trigger_Event> Nodes(7);
+        FOstraAITriggersByEvent Table;
+        std::vector<std::pair<FGameplayTag, FOstraAITriggersByEvent::FValue>> Model;
+        auto Expected = [&Model](const FGameplayTag& Tag) {
+            std::vector<FOstraAITriggersByEvent::FValue> Out;
+            for (const auto& [Listed, Trigger] : Model)
             {
-                Model.emplace_back(Tag, Trigger);
+                if (Listed == Tag)
+                {
+                    Out.push_back(Trigger);
+                }
             }
+            return Out;
+        };
+        auto CheckAll = [&](const char* Step) {
+            for (const FGameplayTag& Tag : Tags)
+            {
+                ASSERT_THAT(Table.GetValues(Tag), ElementsAreArray(Expected(Tag))) << Step << " " << Tag.ToString();
+            }
+            ASSERT_EQ(Table.Num(), int32(Model.size())) << Step;
+        };
+        for (int32 Round = 0; Round < Case.Rounds; ++Round)
+        {
+            for (int32 Index = 0; Index < Case.NumTags; ++Index)
+            {
+                const FGameplayTag& Tag = Tags[size_t((Index * 37 + Round * 11) % Case.NumTags)];
+                FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t((Index + Round) % Nodes.size())];
+                Table.Add(Tag, Trigger);
+                if (std::find(Model.begin(), Model.end(), std::make_pair(Tag, Trigger)) == Model.end())
+                {
+                    Model.emplace_back(Tag, Trigger);
+                }
+            }
+            CheckAll("after adds");
         }
-        CheckAll("after adds");
+        ASSERT_GE(Table.Num(), Case.MinEntries);
+        for (int32 Index = 0; Index < Case.NumTags; Index += 3)
+        {
+            const FGameplayTag& Tag = Tags[size_t(Index)];
+            FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t(Index % Nodes.size())];
+            Table.Remove(Tag, Trigger);
+            std::erase(Model, std::make_pair(Tag, Trigger));
+        }
+        CheckAll("after removals");
+        EXPECT_FALSE(Table.Contains(UGameplayTagsManager::Get().AddTag("Tests.TriggersByEvent.Unlisted", "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests"))));
     }
-    ASSERT_GT(Table.Num(), 256);
-    for (int32 Index = 0; Index < NumTags; Index += 3)
-    {
-        const FGameplayTag& Tag = Tags[size_t(Index)];
-        FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t(Index % Nodes.size())];
-        Table.Remove(Tag, Trigger);
-        std::erase(Model, std::make_pair(Tag, Trigger));
-    }
-    CheckAll("after removals");
-    EXPECT_FALSE(Table.Contains(UGameplayTagsManager::Get().AddTag("Tests.TriggersByEvent.Unlisted", "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests"))));
 }
 
 TEST(LogicTreeTriggerLabels, EveryKindNamesItselfAsTheRunningTreeShowsIt)
