@@ -492,6 +492,37 @@ TEST_F(LogicTreeTest, ASubscribedStepHearsItsEventsOnlyWhileItsFrameIsOnTop)
     }
 }
 
+TEST_F(LogicTreeTest, TheServiceAsksItsCoroutinesFromTheFirstSubscriptionUntilAnEventFindsNone)
+{
+    UOstraGenericTree* Tree = NewObject<UOstraGenericTree>();
+    Service.LogicTree = Tree;
+    // The fixture's instance, held by nothing else.
+    Service.Executor = std::shared_ptr<FOstraAILogicTree_ProcessingInstance>(std::shared_ptr<void>(), &Instance);
+    FOstraAIEvent Dodge;
+    Dodge.EventTag = TAG_OstraAI_Event_NoRoomToDodge;
+    EXPECT_FALSE(Service.bCoroutinesMaySubscribe);
+    for (int32 Round = 0; Round < 2; ++Round)
+    {
+        SCOPED_TRACE(Round);
+        LTLog().clear();
+        FLTListeningStep Listener;
+        Listener.Tag = Dodge.EventTag;
+        StartMain(Keep(FInstancedStruct::Make(Listener)));
+        EXPECT_TRUE(Service.bCoroutinesMaySubscribe) << "a subscription, the first or a later one";
+        Service.OnEvent(Dodge);
+        EXPECT_THAT(LTLog(), ElementsAre("heard OstraAI.Event.NoRoomToDodge"));
+        // The subscriptions go, as a removed coroutine's do: the next event finds none and stops asking.
+        Main->Stop();
+        Main->EventSubscriptions.clear();
+        Service.OnEvent(Dodge);
+        EXPECT_FALSE(Service.bCoroutinesMaySubscribe);
+        EXPECT_THAT(LTLog(), ElementsAre("heard OstraAI.Event.NoRoomToDodge"));
+    }
+    Service.Executor.reset();
+    Service.LogicTree = nullptr;
+    Tree->MarkAsGarbage();
+}
+
 TEST(LogicTreeTriggersByEvent, EachTagKeepsItsTriggersOnceInSubscriptionOrder)
 {
     // More triggers than the table keeps inline: the spilled ones behave alike.

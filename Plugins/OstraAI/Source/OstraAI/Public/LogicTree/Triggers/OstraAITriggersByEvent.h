@@ -35,37 +35,10 @@ public:
         return Line.bMoreInRuns ? Runs.FindRun(Tag) : FRun{};
     }
     // Appends the tag's triggers to Out, in subscription order.
-    void Find(const FGameplayTag& Tag, FSnapshot& Out) const
-    {
-        const FRun Run = FindRun(Tag);
-        for (int32 Index = 0; Index < Run.Num; ++Index)
-        {
-            Out.Add(Run[Index]);
-        }
-    }
-    std::vector<FValue> GetValues(const FGameplayTag& Tag) const
-    {
-        const FRun Run = FindRun(Tag);
-        std::vector<FValue> Result;
-        for (int32 Index = 0; Index < Run.Num; ++Index)
-        {
-            Result.push_back(Run[Index]);
-        }
-        return Result;
-    }
+    void Find(const FGameplayTag& Tag, FSnapshot& Out) const { FindRun(Tag).AppendTo(Out); }
+    std::vector<FValue> GetValues(const FGameplayTag& Tag) const { return FindRun(Tag).ToVector(); }
     bool Contains(const FGameplayTag& Tag) const { return FindRun(Tag).Num > 0; }
-    bool IsListed(const FGameplayTag& Tag, FValue Value) const
-    {
-        const FRun Run = FindRun(Tag);
-        for (int32 Index = 0; Index < Run.Num; ++Index)
-        {
-            if (Run[Index] == Value)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool IsListed(const FGameplayTag& Tag, FValue Value) const { return FindRun(Tag).Holds(Value); }
     // The listed (tag, trigger) pairs.
     int32 Num() const { return Runs.Num(); }
 
