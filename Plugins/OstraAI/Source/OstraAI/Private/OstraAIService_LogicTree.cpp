@@ -658,10 +658,11 @@ bool IsOwnTag(const FGameplayTag& Tag)
 }
 } // namespace
 
-// Inline in the trigger dispatch: one trigger per tag is the common case.
+// Inline in the trigger dispatch: one trigger per tag is the common case. The caller has an executor.
 [[gnu::always_inline]] inline void FOstraAIService_LogicTree::AskTrigger(const FOstraAILogicNode_Trigger_EventBased* Trigger, const FOstraAIEvent& Event)
 {
-    if (Trigger && Executor && Trigger->Matches(*Executor, Event) && Trigger->CanTrigger(*this))
+    // Listed triggers are never null (AddEventTrigger refuses null).
+    if (Trigger->Matches(*Executor, Event) && Trigger->CanTrigger(*this))
     {
         FireOrQueueTrigger(*Trigger, Event);
     }
@@ -690,20 +691,15 @@ void FOstraAIService_LogicTree::OnEvent(const FOstraAIEvent& Event)
     {
         return;
     }
-    if (Executor)
-    {
-        // Read last, after the triggers: its load goes out beside theirs.
-        __builtin_prefetch(&Executor->Coroutines);
-    }
     // The service's own handling first: a phase request it makes holds back the triggers below until the change.
     if (IsOwnTag(Event.EventTag))
     {
         HandleOwnEvent(Event);
     }
     DispatchEventToTriggers(Event);
-    if (Executor)
+    if (bCoroutinesMaySubscribe && Executor)
     {
-        Executor->DispatchEventToCoroutines(Event);
+        bCoroutinesMaySubscribe = Executor->DispatchEventToCoroutines(Event);
     }
 }
 
@@ -754,6 +750,11 @@ void FOstraAIService_LogicTree::AskTriggersOfSeveral(const FOstraAIEvent& Event)
     TriggersByEvent.Find(Event.EventTag, Triggers);
     for (const FOstraAILogicNode_Trigger_EventBased* Trigger : Triggers)
     {
+        // A fired branch may have stopped the tree.
+        if (!Executor)
+        {
+            return;
+        }
         AskTrigger(Trigger, Event);
     }
 }

@@ -191,10 +191,13 @@ struct FOstraAIService_LogicTree : public FOstraAIService
     std::vector<FOstraAIService_StateTreeTaskExecutor*> TaskExecutors;
     UOstraAILogicTree_ServiceProxy* Proxy = nullptr;
 
-    // What an event reads of the service, from the start of a cache line: the tree, the executor and the look-up
-    // fields of the triggers by event tag, then their entries. After the fields above, which outlive the executor.
+    // What an event reads of the service, in one cache line: the tree, the executor and whether its coroutines are
+    // asked; the triggers' front lines follow. After the fields above, which outlive the executor.
     alignas(64) UOstraGenericTree* LogicTree = nullptr;
     std::shared_ptr<FOstraAILogicTree_ProcessingInstance> Executor;
+    // Set when a coroutine of the service subscribes to events; cleared by an event that finds no coroutine with
+    // subscriptions. While it is clear, events pass the executor's coroutines by.
+    bool bCoroutinesMaySubscribe = false;
     // Per event tag, the triggers to ask; a dispatch walks its list as it was when the dispatch began.
     FOstraAITriggersByEvent TriggersByEvent;
 

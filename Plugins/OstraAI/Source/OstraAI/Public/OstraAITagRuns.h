@@ -38,6 +38,27 @@ public:
         const FEntry* Entries = nullptr;
         int32 Num = 0;
         const FValue& operator[](int32 Index) const { return Entries[Index].Value; }
+        void AppendTo(FSnapshot& Out) const
+        {
+            for (int32 Index = 0; Index < Num; ++Index)
+            {
+                Out.Add(Entries[Index].Value);
+            }
+        }
+        std::vector<FValue> ToVector() const
+        {
+            std::vector<FValue> Result;
+            Result.reserve(size_t(Num));
+            for (int32 Index = 0; Index < Num; ++Index)
+            {
+                Result.push_back(Entries[Index].Value);
+            }
+            return Result;
+        }
+        bool Holds(FValue Value) const
+        {
+            return std::any_of(Entries, Entries + Num, [&Value](const FEntry& Entry) { return Entry.Value == Value; });
+        }
     };
 
     TOstraAITagRuns() = default;
@@ -68,7 +89,11 @@ public:
         {
             ++First;
         }
-        const FEntry* Last = First;
+        if (First == End)
+        {
+            return {};
+        }
+        const FEntry* Last = First + 1;
         while (Last < End && Last->Key == Key)
         {
             ++Last;
@@ -76,34 +101,28 @@ public:
         return {First, int32(Last - First)};
     }
     // Appends the tag's values to Out, in the order added.
-    void Find(const FGameplayTag& Tag, FSnapshot& Out) const
-    {
-        const FRun Run = FindRun(Tag);
-        for (int32 Index = 0; Index < Run.Num; ++Index)
-        {
-            Out.Add(Run[Index]);
-        }
-    }
+    void Find(const FGameplayTag& Tag, FSnapshot& Out) const { FindRun(Tag).AppendTo(Out); }
     // The tag's values, in the order added.
-    std::vector<FValue> GetValues(const FGameplayTag& Tag) const
-    {
-        const FRun Run = FindRun(Tag);
-        std::vector<FValue> Result;
-        Result.reserve(size_t(Run.Num));
-        for (int32 Index = 0; Index < Run.Num; ++Index)
-        {
-            Result.push_back(Run[Index]);
-        }
-        return Result;
-    }
+    std::vector<FValue> GetValues(const FGameplayTag& Tag) const { return FindRun(Tag).ToVector(); }
     bool Contains(const FGameplayTag& Tag) const { return FindRun(Tag).Num > 0; }
-    bool IsListed(const FGameplayTag& Tag, FValue Value) const
-    {
-        const FRun Run = FindRun(Tag);
-        return std::any_of(Run.Entries, Run.Entries + Run.Num, [&Value](const FEntry& Entry) { return Entry.Value == Value; });
-    }
+    bool IsListed(const FGameplayTag& Tag, FValue Value) const { return FindRun(Tag).Holds(Value); }
     // The listed (tag, value) pairs.
     int32 Num() const { return Count; }
+    // Calls Visit (key, run) for each listed tag, in the table's order.
+    template <typename FVisit>
+    void ForEachRun(FVisit&& Visit) const
+    {
+        for (int32 First = 0; First < Count;)
+        {
+            int32 Last = First + 1;
+            while (Last < Count && Data[Last].Key == Data[First].Key)
+            {
+                ++Last;
+            }
+            Visit(Data[First].Key, FRun{Data + First, Last - First});
+            First = Last;
+        }
+    }
 
     // Lists the value under the tag, last of the tag's run, unless it is listed there already.
     void Add(const FGameplayTag& Tag, FValue Value)

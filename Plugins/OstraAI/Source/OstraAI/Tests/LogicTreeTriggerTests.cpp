@@ -492,6 +492,37 @@ TEST_F(LogicTreeTest, ASubscribedStepHearsItsEventsOnlyWhileItsFrameIsOnTop)
     }
 }
 
+TEST_F(LogicTreeTest, TheServiceAsksItsCoroutinesFromTheFirstSubscriptionUntilAnEventFindsNone)
+{
+    UOstraGenericTree* Tree = NewObject<UOstraGenericTree>();
+    Service.LogicTree = Tree;
+    // The fixture's instance, held by nothing else.
+    Service.Executor = std::shared_ptr<FOstraAILogicTree_ProcessingInstance>(std::shared_ptr<void>(), &Instance);
+    FOstraAIEvent Dodge;
+    Dodge.EventTag = TAG_OstraAI_Event_NoRoomToDodge;
+    EXPECT_FALSE(Service.bCoroutinesMaySubscribe);
+    for (int32 Round = 0; Round < 2; ++Round)
+    {
+        SCOPED_TRACE(Round);
+        LTLog().clear();
+        FLTListeningStep Listener;
+        Listener.Tag = Dodge.EventTag;
+        StartMain(Keep(FInstancedStruct::Make(Listener)));
+        EXPECT_TRUE(Service.bCoroutinesMaySubscribe) << "a subscription, the first or a later one";
+        Service.OnEvent(Dodge);
+        EXPECT_THAT(LTLog(), ElementsAre("heard OstraAI.Event.NoRoomToDodge"));
+        // The subscriptions go, as a removed coroutine's do: the next event finds none and stops asking.
+        Main->Stop();
+        Main->EventSubscriptions.clear();
+        Service.OnEvent(Dodge);
+        EXPECT_FALSE(Service.bCoroutinesMaySubscribe);
+        EXPECT_THAT(LTLog(), ElementsAre("heard OstraAI.Event.NoRoomToDodge"));
+    }
+    Service.Executor.reset();
+    Service.LogicTree = nullptr;
+    Tree->MarkAsGarbage();
+}
+
 TEST(LogicTreeTriggersByEvent, EachTagKeepsItsTriggersOnceInSubscriptionOrder)
 {
     // More triggers than the table keeps inline: the spilled ones behave alike.
@@ -526,59 +557,70 @@ TEST(LogicTreeTriggersByEvent, EachTagKeepsItsTriggersOnceInSubscriptionOrder)
 
 TEST(LogicTreeTriggersByEvent, EveryTagFindsExactlyItsOwnTriggersAmongTagsThatShareAHashBit)
 {
-    // More tags than the lookup's 64 hash bits and more entries than its byte-wide start index: each tag's run must
-    // still start and end right after adds and removals interleaved over all of them.
-    constexpr int32 NumTags = 80;
-    std::vector<FGameplayTag> Tags;
-    for (int32 Index = 0; Index < NumTags; ++Index)
+    // Each tag's list must start and end right after adds and removals interleaved over all tags: a dozen tags, most
+    // of one trigger (the front's lines), then of two (the runs), then some back to one; and more tags than the
+    // runs' 64 hash bits and more entries than their byte-wide start index, which overflow every front line.
+    struct FCase
     {
-        Tags.push_back(UGameplayTagsManager::Get().AddTag(QS::Printf("Tests.TriggersByEvent.Tag%d", Index), "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests")));
-    }
-    std::vector<FOstraAILogicNode_Trigger_Event> Nodes(7);
-    FOstraAITriggersByEvent Table;
-    std::vector<std::pair<FGameplayTag, FOstraAITriggersByEvent::FValue>> Model;
-    auto Expected = [&Model](const FGameplayTag& Tag) {
-        std::vector<FOstraAITriggersByEvent::FValue> Out;
-        for (const auto& [Listed, Trigger] : Model)
-        {
-            if (Listed == Tag)
-            {
-                Out.push_back(Trigger);
-            }
-        }
-        return Out;
+        int32 NumTags;
+        int32 Rounds;
+        // Reached after the adds.
+        int32 MinEntries;
     };
-    auto CheckAll = [&](const char* Step) {
-        for (const FGameplayTag& Tag : Tags)
-        {
-            ASSERT_THAT(Table.GetValues(Tag), ElementsAreArray(Expected(Tag))) << Step << " " << Tag.ToString();
-        }
-        ASSERT_EQ(Table.Num(), int32(Model.size())) << Step;
-    };
-    for (int32 Round = 0; Round < 4; ++Round)
+    for (const FCase Case : {FCase{12, 2, 24}, FCase{80, 4, 257}})
     {
-        for (int32 Index = 0; Index < NumTags; ++Index)
+        SCOPED_TRACE(Case.NumTags);
+        std::vector<FGameplayTag> Tags;
+        for (int32 Index = 0; Index < Case.NumTags; ++Index)
         {
-            const FGameplayTag& Tag = Tags[size_t((Index * 37 + Round * 11) % NumTags)];
-            FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t((Index + Round) % Nodes.size())];
-            Table.Add(Tag, Trigger);
-            if (std::find(Model.begin(), Model.end(), std::make_pair(Tag, Trigger)) == Model.end())
+            Tags.push_back(UGameplayTagsManager::Get().AddTag(QS::Printf("Tests.TriggersByEvent.Tag%d", Index), "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests")));
+        }
+        std::vector<FOstraAILogicNode_Trigger_Event> Nodes(7);
+        FOstraAITriggersByEvent Table;
+        std::vector<std::pair<FGameplayTag, FOstraAITriggersByEvent::FValue>> Model;
+        auto Expected = [&Model](const FGameplayTag& Tag) {
+            std::vector<FOstraAITriggersByEvent::FValue> Out;
+            for (const auto& [Listed, Trigger] : Model)
             {
-                Model.emplace_back(Tag, Trigger);
+                if (Listed == Tag)
+                {
+                    Out.push_back(Trigger);
+                }
             }
+            return Out;
+        };
+        auto CheckAll = [&](const char* Step) {
+            for (const FGameplayTag& Tag : Tags)
+            {
+                ASSERT_THAT(Table.GetValues(Tag), ElementsAreArray(Expected(Tag))) << Step << " " << Tag.ToString();
+            }
+            ASSERT_EQ(Table.Num(), int32(Model.size())) << Step;
+        };
+        for (int32 Round = 0; Round < Case.Rounds; ++Round)
+        {
+            for (int32 Index = 0; Index < Case.NumTags; ++Index)
+            {
+                const FGameplayTag& Tag = Tags[size_t((Index * 37 + Round * 11) % Case.NumTags)];
+                FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t((Index + Round) % Nodes.size())];
+                Table.Add(Tag, Trigger);
+                if (std::find(Model.begin(), Model.end(), std::make_pair(Tag, Trigger)) == Model.end())
+                {
+                    Model.emplace_back(Tag, Trigger);
+                }
+            }
+            CheckAll("after adds");
         }
-        CheckAll("after adds");
+        ASSERT_GE(Table.Num(), Case.MinEntries);
+        for (int32 Index = 0; Index < Case.NumTags; Index += 3)
+        {
+            const FGameplayTag& Tag = Tags[size_t(Index)];
+            FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t(Index % Nodes.size())];
+            Table.Remove(Tag, Trigger);
+            std::erase(Model, std::make_pair(Tag, Trigger));
+        }
+        CheckAll("after removals");
+        EXPECT_FALSE(Table.Contains(UGameplayTagsManager::Get().AddTag("Tests.TriggersByEvent.Unlisted", "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests"))));
     }
-    ASSERT_GT(Table.Num(), 256);
-    for (int32 Index = 0; Index < NumTags; Index += 3)
-    {
-        const FGameplayTag& Tag = Tags[size_t(Index)];
-        FOstraAITriggersByEvent::FValue Trigger = &Nodes[size_t(Index % Nodes.size())];
-        Table.Remove(Tag, Trigger);
-        std::erase(Model, std::make_pair(Tag, Trigger));
-    }
-    CheckAll("after removals");
-    EXPECT_FALSE(Table.Contains(UGameplayTagsManager::Get().AddTag("Tests.TriggersByEvent.Unlisted", "", EGameplayTagSourceType::Native, FName("LogicTreeTriggerTests"))));
 }
 
 TEST(LogicTreeTriggerLabels, EveryKindNamesItselfAsTheRunningTreeShowsIt)

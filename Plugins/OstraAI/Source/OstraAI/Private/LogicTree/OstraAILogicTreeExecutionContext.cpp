@@ -843,6 +843,10 @@ void FOstraAILogicTree_ExecutionContext::SubscribeToEvents(const FOstraAILogicNo
     {
         return;
     }
+    if (FOstraAIService_LogicTree* Service = GetService(); Service && !EventTags.empty())
+    {
+        Service->bCoroutinesMaySubscribe = true;
+    }
     for (const FGameplayTag& Tag : EventTags)
     {
         std::vector<const FOstraAILogicNode*>& Nodes = EventSubscriptions[Tag];

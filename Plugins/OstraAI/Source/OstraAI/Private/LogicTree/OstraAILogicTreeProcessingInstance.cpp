@@ -136,7 +136,7 @@ std::vector<FOstraAILogicTree_ProcessingInstance::FContextPtr> FOstraAILogicTree
     return Out;
 }
 
-void FOstraAILogicTree_ProcessingInstance::DispatchEventToCoroutines(const FOstraAIEvent& Event)
+bool FOstraAILogicTree_ProcessingInstance::DispatchEventToCoroutines(const FOstraAIEvent& Event)
 {
     // Most events reach no subscribed step: only one that does pays for the snapshot of the coroutines. A plain loop:
     // an agent runs a few coroutines, fewer than an unrolled search's step.
@@ -145,9 +145,10 @@ void FOstraAILogicTree_ProcessingInstance::DispatchEventToCoroutines(const FOstr
         if (Context && !Context->EventSubscriptions.empty())
         {
             DispatchEventToSubscribedCoroutines(Event);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void FOstraAILogicTree_ProcessingInstance::DispatchEventToSubscribedCoroutines(const FOstraAIEvent& Event)

@@ -67,7 +67,8 @@ struct FOstraAILogicTree_ProcessingInstance
     // Removes every coroutine (running ones are stopped first) and the default criteria.
     void Teardown();
     // Every coroutine with subscriptions, in storage order over a snapshot, hands the event to its subscribers.
-    void DispatchEventToCoroutines(const FOstraAIEvent& Event);
+    // False when no coroutine has subscriptions.
+    bool DispatchEventToCoroutines(const FOstraAIEvent& Event);
     // The coroutines in storage order, without the freed slots.
     std::vector<FContextPtr> GetCoroutines() const;
 

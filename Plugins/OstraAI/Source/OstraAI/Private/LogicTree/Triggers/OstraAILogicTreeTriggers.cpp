@@ -133,6 +133,26 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode_Trigger::OnBeginExecute(FOstra
 
 bool FOstraAILogicNode_Trigger::CanTrigger(const FOstraAIService_LogicTree& Service) const { return !Service.IsServiceSuspended(); }
 
+void FOstraAITriggersByEvent::RebuildFront()
+{
+    for (FLine& Line : Front)
+    {
+        Line = FLine();
+    }
+    Runs.ForEachRun([this](uint64 Key, FRun Run) {
+        FLine& Line = Front[LineOf(Key)];
+        FEntry* Free = std::find_if(std::begin(Line.Entries), std::end(Line.Entries), [](const FEntry& Entry) { return Entry.Key == NoKey; });
+        if (Run.Num == 1 && Free != std::end(Line.Entries))
+        {
+            *Free = Run.Entries[0];
+        }
+        else
+        {
+            Line.bMoreInRuns = true;
+        }
+    });
+}
+
 void FOstraAILogicNode_Trigger_EventBased::Register(FOstraAILogicTree_ExecutionContext& Context) const
 {
     const FGameplayTag Tag = GetEventTag();
