@@ -365,8 +365,14 @@ TEST_F(LogicTreeTest, BehaviourScopedDataLivesOnMainsBehaviourFrameAndItsDecorat
     auto Side = Instance.CreateCoroutine("Side", EOstraAILogicTree_CoroutineScope::Behavior, BehaviorEntry.GetPtr<FOstraAILogicNode>());
     Side->Start(FOstraAILogicComplexNode::MakeStarted(&Node));
     ASSERT_EQ(Side->GetNumFrames(), 2u);
-    EXPECT_NE(BehaviorFrame->InstanceData.Find(&Node), nullptr);
+    ASSERT_NE(BehaviorFrame->InstanceData.Find(&Node), nullptr);
     EXPECT_NE(BehaviorFrame->DecoratorInstanceData.Find(Decorator), nullptr);
+    // Each entry names the coroutine it was made for: MAIN's own on MAIN's frame, the side coroutine's there too.
+    const FOstraAILogicTree_InstanceDataEntry* MainOwn = BehaviorFrame->InstanceData.Find(BehaviorEntry.GetPtr<FOstraAILogicNode>());
+    ASSERT_NE(MainOwn, nullptr);
+    EXPECT_EQ(MainOwn->GetOwnerContext(*Main), Main.get());
+    EXPECT_EQ(BehaviorFrame->InstanceData.Find(&Node)->GetOwnerContext(*Main), Side.get());
+    EXPECT_EQ(BehaviorFrame->DecoratorInstanceData.Find(Decorator)->GetOwnerContext(*Main), Side.get());
 
     Side->PopExecutionStackFrame();
     const FOstraAILogicTree_InstanceDataEntry* Kept = BehaviorFrame->InstanceData.Find(&Node);

@@ -284,7 +284,8 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
         Frame->bHasInjectName = true;
         Frame->bInjectedWithDecorator = Inject->bInjectedWithDecorator;
     }
-    if (IsPlainStep(Step))
+    Frame->bPlainStep = IsPlainStep(Step);
+    if (Frame->bPlainStep)
     {
         // No data to make, no decorator to ask, no filter to pass, no registrar: the begin is all there is.
         const EStatus Result = BeginExecute(Step);
@@ -423,7 +424,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     {
         RecordTrace("ExecutionContext.PopExecutionStackFrame", Node);
     }
-    if (!bChangingBehavior && !bStopping && Node && (Node->HasWalkFact(FOstraAILogicNode::WalkBehavior) || Node->HasWalkFact(FOstraAILogicNode::WalkPhase)))
+    if (!bChangingBehavior && !bStopping && Node && Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase)))
     {
         ReportNeverHappens("FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame");
     }
@@ -443,6 +444,9 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
         {
             LastTaskStatus = Result;
         }
+    }
+    if (Node && !Frame->bPlainStep)
+    {
         for (const FOstraAILogicNode* SubNode : Step->SubNodes)
         {
             Result = EndExecute(*SubNode);
@@ -463,7 +467,10 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
             PopRegistrar(*Frame);
         }
     }
-    ReleaseFrameInstanceData(*Frame);
+    if (!Frame->bPlainStep || !Frame->InstanceData.IsEmpty() || !Frame->DecoratorInstanceData.IsEmpty())
+    {
+        ReleaseFrameInstanceData(*Frame);
+    }
     // Coroutines bound to the node live no longer than its frame; bindings of this context alone stop nothing here.
     if (ProcessingInstance && Node && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings)
     {
@@ -598,6 +605,36 @@ inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickF
 }
 
 void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
+{
+    // The steady case first: one running node of one step ticked on top that keeps running. Anything else, or a tick
+    // that changes the stack, goes on through the loop below, which looks at the stack afresh.
+    if (RunStatus == ERunStatus::Running && !Frames.IsEmpty() && !IsSuspended())
+    {
+        const size_t Index = Frames.Num() - 1;
+        FOstraAILogicTree_ExecutionFrame& Top = *Frames[Index];
+        const FOstraAILogicComplexNode* Step = Top.ComplexNode;
+        if (Top.Status == EStatus::Running && Step && Step->Node && Step->SubNodes.empty())
+        {
+            const FFrameHold Hold(*this);
+            const uint64 Serial = Top.Serial;
+            const EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
+            if (!IsSameFrameAt(&Top, Serial, Index))
+            {
+                TickLoop(DeltaSeconds);
+                return;
+            }
+            Top.Status = Result;
+            if (Result == EStatus::Succeeded || Result == EStatus::Failed || Result == EStatus::Stopped || Result == EStatus::Skipped)
+            {
+                TickLoop(DeltaSeconds);
+            }
+            return;
+        }
+    }
+    TickLoop(DeltaSeconds);
+}
+
+void FOstraAILogicTree_ExecutionContext::TickLoop(float DeltaSeconds)
 {
     const FFrameHold Hold(*this);
     for (;;)

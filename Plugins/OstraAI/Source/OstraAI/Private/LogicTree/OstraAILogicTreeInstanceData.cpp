@@ -209,28 +209,6 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
     return Found;
 }
 
-FOstraAILogicTree_InstanceDataEntry* FOstraAILogicTree_ExecutionContext::FindOwnFirstEntry(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node) const
-{
-    // The frame's own node, as the search would find it: the hint runs the node, so the storage is the frame.
-    if (Frame.bOwnDataFirst && !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Frame.GetNode() == &Node &&
-        !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
-    {
-        return &Frame.InstanceData.At(0).second;
-    }
-    return nullptr;
-}
-
-FInstancedStruct* FOstraAILogicTree_ExecutionContext::GetNodeInstanceData(const FOstraAILogicNode& Node)
-{
-    if (!Frames.IsEmpty())
-    {
-        if (FOstraAILogicTree_InstanceDataEntry* Entry = FindOwnFirstEntry(*Frames.Last(), Node))
-        {
-            return &Entry->Data;
-        }
-    }
-    return SearchNodeInstanceData(Node);
-}
 
 FInstancedStruct* FOstraAILogicTree_ExecutionContext::SearchNodeInstanceData(const FOstraAILogicNode& Node)
 {
@@ -264,20 +242,29 @@ std::pair<bool, FOstraAILogicTree_InstanceDataEntry*> FOstraAILogicTree_Executio
     return {true, &Storage->DecoratorInstanceData.AddAbsent(&Decorator)};
 }
 
-void FOstraAILogicTree_ExecutionContext::BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry)
+void FOstraAILogicTree_ExecutionContext::BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry, const FOstraAILogicTree_ExecutionFrame& Storage)
 {
     // The coroutine of this name in the processing instance, without a count of its own on the way.
-    if (!ProcessingInstance)
+    const FOstraAILogicTree_ExecutionContext* Owner = this;
+    const std::shared_ptr<FOstraAILogicTree_ExecutionContext>* Entered = nullptr;
+    if (ProcessingInstance)
     {
-        Entry.OwnerContext = weak_from_this();
+        Entered = ProcessingInstance->FindCoroutineEntry(Name);
+        Owner = Entered ? Entered->get() : nullptr;
     }
-    else if (const auto* Owner = ProcessingInstance->FindCoroutineEntry(Name))
+    // Data kept by the owner's own frames lives no longer than the owner: no weak count to keep.
+    Entry.bOwnedByStorageContext = Owner == this && OwnsFrame(Storage);
+    if (Entry.bOwnedByStorageContext || !Owner)
     {
-        Entry.OwnerContext = *Owner;
+        Entry.OwnerContext.reset();
+    }
+    else if (Entered)
+    {
+        Entry.OwnerContext = *Entered;
     }
     else
     {
-        Entry.OwnerContext.reset();
+        Entry.OwnerContext = weak_from_this();
     }
 }
 
@@ -294,7 +281,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
         return;
     }
     FOstraAILogicTree_InstanceDataEntry& Entry = Storage->InstanceData.AddAbsent(&Node);
-    BindOwnerContext(Entry);
+    BindOwnerContext(Entry, *Storage);
     Entry.Node = &Node;
     const UScriptStruct* Type = Node.GetInstanceDataType();
     bool bRecycled = false;
@@ -347,7 +334,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeDecoratorEntries(const FOstra
         {
             continue;
         }
-        BindOwnerContext(*Entry);
+        BindOwnerContext(*Entry, *GetDataStorageExecutionFramePtr(Node, &Frame));
         Entry->Node = &Node;
         if (!Entry->Data.IsValid())
         {
@@ -464,7 +451,7 @@ void FOstraAILogicTree_ExecutionContext::ReleaseScopedDecoratorInstanceData(cons
 void FOstraAILogicTree_ExecutionContext::ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame)
 {
     const FOstraAILogicComplexNode* Step = Frame.ComplexNode;
-    if (Frame.InstanceData.IsEmpty() && Frame.DecoratorInstanceData.IsEmpty() && (!Step || !Step->Node || IsPlainStep(*Step)))
+    if (Frame.InstanceData.IsEmpty() && Frame.DecoratorInstanceData.IsEmpty() && (Frame.bPlainStep || !Step || !Step->Node))
     {
         // Nothing is stored here, and the step's nodes keep nothing anywhere.
         return;

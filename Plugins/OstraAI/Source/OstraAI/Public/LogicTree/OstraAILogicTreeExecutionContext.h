@@ -18,6 +18,7 @@
 // writes through it. Game thread only; nothing is locked.
 #include "LogicTree/OstraAILogicNode.h"
 #include "LogicTree/OstraAILogicTreeInlineArray.h"
+#include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTree/OstraAILogicTreeQuery.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
 
@@ -38,9 +39,18 @@ struct FOstraAILogicTree_InstanceDataEntry
 {
     // Empty until initialised.
     FInstancedStruct Data;
+    // The coroutine the data was made for, when it is not the context whose frame keeps the entry (that one outlives
+    // its frames, so the entry names it by bOwnedByStorageContext alone, without a count of its own); else empty.
     std::weak_ptr<FOstraAILogicTree_ExecutionContext> OwnerContext;
     // The node the data belongs to; for a decorator entry, the decorated node.
     const FOstraAILogicNode* Node = nullptr;
+    bool bOwnedByStorageContext = false;
+
+    // The owning coroutine, or null; StorageContext is the context whose frame (or query storage) keeps the entry.
+    FOstraAILogicTree_ExecutionContext* GetOwnerContext(FOstraAILogicTree_ExecutionContext& StorageContext) const
+    {
+        return bOwnedByStorageContext ? &StorageContext : OwnerContext.lock().get();
+    }
 };
 
 // Names a frame of one context beyond the call that found it: the frame's slot in the context's frame array and the
@@ -95,6 +105,8 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     bool bOwnDataFirst = false;
     // On its context's stack: from its push to its pop.
     bool bOnStack = false;
+    // The step is plain (IsPlainStep): its pop ends one node and asks no decorator or registrar.
+    bool bPlainStep = false;
     FName InjectName;
     // Index of the frame in its context's frame array; fixed for the frame's life.
     uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
@@ -130,7 +142,7 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     {
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOwnDataFirst = bOnStack = false;
+        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOwnDataFirst = bOnStack = bPlainStep = false;
         Serial = 0;
         InjectName = FName();
         ParentFrame = {};
@@ -318,7 +330,12 @@ public:
                                                                       bool bReport = true);
     // The top-most frame the query matches, or none.
     FFrameHandle FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const;
-    FInstancedStruct* GetNodeInstanceData(const FOstraAILogicNode& Node);
+    // Inline for the read a running node makes every tick, its own data on the top frame; others are searched for.
+    FInstancedStruct* GetNodeInstanceData(const FOstraAILogicNode& Node)
+    {
+        FOstraAILogicTree_InstanceDataEntry* Own = Frames.IsEmpty() ? nullptr : FindOwnFirstEntry(*Frames.Last(), Node);
+        return Own ? &Own->Data : SearchNodeInstanceData(Node);
+    }
     template <typename T>
     T* GetNodeInstanceData(const FOstraAILogicNode& Node)
     {
@@ -413,10 +430,14 @@ private:
     // The push after the frame got its step: links, data, decorators, filters and the begin.
     EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFrameHandle& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
-    // The node's OnEndExecute, or the base's body without the virtual call.
+    // The node's OnEndExecute, or what the base's answers (the top frame's status) without a call.
     EOstraAILogicTree_TaskRunStatus EndExecute(const FOstraAILogicNode& Node)
     {
-        return Node.OverridesHook(FOstraAILogicNode::HookEndExecute) ? Node.OnEndExecute(*this) : Node.FOstraAILogicNode::OnEndExecute(*this);
+        if (Node.OverridesHook(FOstraAILogicNode::HookEndExecute))
+        {
+            return Node.OnEndExecute(*this);
+        }
+        return Frames.IsEmpty() ? EOstraAILogicTree_TaskRunStatus::Unset : Frames.Last()->Status;
     }
     bool IsTriggerRegistrar(const FOstraAILogicNode& Node) const
     {
@@ -445,18 +466,33 @@ private:
     void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
     // The frame's node's own entry when it is the frame's first (bOwnDataFirst and its key), outside Query mode: where
     // the search from that frame would find it. Null otherwise.
-    FOstraAILogicTree_InstanceDataEntry* FindOwnFirstEntry(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node) const;
+    FOstraAILogicTree_InstanceDataEntry* FindOwnFirstEntry(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node) const
+    {
+        // The frame's own node, as the search would find it: the hint runs the node, so the storage is the frame.
+        if (Frame.bOwnDataFirst && !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Frame.GetNode() == &Node &&
+            !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+        {
+            return &Frame.InstanceData.At(0).second;
+        }
+        return nullptr;
+    }
     // The node's deinitialisation hook on the entry, which is then recycled and removed from Storage.
     void ReleaseNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, FOstraAILogicTree_InstanceDataEntry& Entry);
     void ReleaseScopedDecoratorInstanceData(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope, const FOstraAILogicTree_ExecutionFrame* Hint);
-    // The entry's owner: the processing instance's coroutine of this context's name, else this context.
-    void BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry);
+    // The entry's owner: the processing instance's coroutine of this context's name, else this context. Storage is
+    // the frame that keeps the entry.
+    void BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry, const FOstraAILogicTree_ExecutionFrame& Storage);
+    // Storage is one of this context's frames or its query storage.
+    bool OwnsFrame(const FOstraAILogicTree_ExecutionFrame& Storage) const
+    {
+        return (Storage.Slot < FrameSlots.size() && FrameSlots[Storage.Slot].get() == &Storage) || &Storage == QueryStorage.get();
+    }
     // Empties a released entry's node data; its storage is kept for the next push of a node of its type.
     void RecycleNodeData(FOstraAILogicTree_InstanceDataEntry& Entry);
     void InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
     bool IsTopFrameAllowedWhileSuspended() const;
     // GetNodeInstanceData for any node but the top frame's own: the storage frame searched for, then its entry. Kept
-    // out of line so that the read of the running node's data stays a short call.
+    // out of line so that the inline read of the running node's data stays short.
     [[gnu::noinline]] FInstancedStruct* SearchNodeInstanceData(const FOstraAILogicNode& Node);
     // IsSuspended with the service: pending changes and the settling after them.
     [[gnu::noinline]] bool IsSuspendedUnder(const FOstraAIService_LogicTree& Service);
@@ -466,4 +502,6 @@ private:
     // Ticks the frame at Index (the top) under the caller's hold; Stopped, with bStillAt cleared, when the tick took
     // it off the stack.
     EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds, bool& bStillAt);
+    // Tick's loop: ticks the top frame and pops finished ones until something waits.
+    [[gnu::noinline]] void TickLoop(float DeltaSeconds);
 };
