@@ -636,6 +636,18 @@ void UAISense_Sight::Update(UAIPerceptionSystem& System)
     NextPair %= Pairs;
     SourceParts.clear();
     SourcePartsOf.assign(Sources.size(), FPartsRange{});
+    // The parts are gathered only for the pairs that come to a trace, which may first happen long after the crowd is
+    // seen: room for a few a pawn is made with the lists of pawns, so that a later first trace allocates nothing.
+    constexpr size_t PartsRoomPerPawn = 2;
+    constexpr size_t ListenerPartsRoom = 8;
+    if (SourceParts.capacity() < PartsRoomPerPawn * Sources.size())
+    {
+        SourceParts.reserve(PartsRoomPerPawn * Sources.size());
+    }
+    if (ListenerParts.capacity() < ListenerPartsRoom)
+    {
+        ListenerParts.reserve(ListenerPartsRoom);
+    }
     // What depends on the listener alone is read once per run of its pairs: the update changes none of it.
     UAIPerceptionComponent* CachedListener = nullptr;
     const UAISenseConfig_Sight* Config = nullptr;
