@@ -134,8 +134,12 @@ void FAnimationBudgetAllocator::Update()
         }
     }
     std::erase_if(Ranking, [](FRanked& Ranked) {
-        Ranked.Significance = IsValid(Ranked.Component) ? Ranked.Component->Significance : 0.0f;
-        return !IsValid(Ranked.Component);
+        if (Ranked.Component->IsGarbage())
+        {
+            return true;
+        }
+        Ranked.Significance = Ranked.Component->Significance;
+        return false;
     });
     // The entries are in last frame's ranking, which changes little from frame to frame: an insertion sort moves
     // only what changed places. The order is total (ties by registration), so any sort gives this ranking.

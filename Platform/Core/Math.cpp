@@ -280,6 +280,14 @@ FRotator FQuat::Rotator() const
         R.Yaw = FMath::RadiansToDegrees(std::atan2(YawY, YawX));
         R.Roll = FRotator::NormalizeAxis(R.Yaw - 2.0 * FMath::RadiansToDegrees(std::atan2(X, W)));
     }
+    else if (X == 0.0 && Y == 0.0)
+    {
+        // A turn about the vertical alone (every upright character, many times a frame): asin and atan2 of a
+        // signed zero over 1 are that zero, so pitch and roll come out bit for bit as below without either call.
+        R.Pitch = FMath::RadiansToDegrees(2.0 * SingularityTest);
+        R.Yaw = FMath::RadiansToDegrees(std::atan2(YawY, YawX));
+        R.Roll = FMath::RadiansToDegrees(-2.0 * (W * X + Y * Z));
+    }
     else
     {
         R.Pitch = FMath::RadiansToDegrees(std::asin(2.0 * SingularityTest));

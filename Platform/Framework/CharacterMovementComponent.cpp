@@ -185,7 +185,15 @@ void UCharacterMovementComponent::SetWalkableFloorAngle(float InAngle)
 void UCharacterMovementComponent::SetWalkableFloorZ(float InZ)
 {
     WalkableFloorZ = std::clamp(InZ, 0.0f, 1.0f);
-    WalkableFloorAngle = float(FMath::RadiansToDegrees(std::acos(WalkableFloorZ)));
+    // The movement records take the same value every frame: each thread keeps the angle of the last value it set.
+    thread_local float LastZ = -1.0f;
+    thread_local float LastAngle = 0.0f;
+    if (WalkableFloorZ != LastZ)
+    {
+        LastZ = WalkableFloorZ;
+        LastAngle = float(FMath::RadiansToDegrees(std::acos(WalkableFloorZ)));
+    }
+    WalkableFloorAngle = LastAngle;
 }
 
 void UCharacterMovementComponent::GetCapsuleSize(float& OutRadius, float& OutHalfHeight) const

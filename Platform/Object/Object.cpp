@@ -742,8 +742,6 @@ int32 GetNumLiveObjects()
     return A.NumLive;
 }
 
-bool IsValid(const UObject* Object) { return Object && !Object->IsGarbage(); }
-
 uint64 GetObjectInvalidationCount() { return GObjectInvalidations.load(std::memory_order_acquire); }
 
 UPackage* GetTransientPackage()

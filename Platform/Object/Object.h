@@ -332,7 +332,7 @@ T* UObject::GetTypedOuter() const
     return nullptr;
 }
 
-// Whether a pointer refers to a live object that is not marked for destruction.
-bool IsValid(const UObject* Object);
+// Whether a pointer refers to a live object that is not marked for destruction. Inline: asked many times a frame.
+inline bool IsValid(const UObject* Object) { return Object && !Object->IsGarbage(); }
 // Rises whenever an object is marked for destruction or freed: while it stands still, no weak pointer has gone stale.
 uint64 GetObjectInvalidationCount();

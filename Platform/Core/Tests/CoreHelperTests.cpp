@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 TEST(NameToDisplayString, SpacesWordsAndDropsTheBoolPrefix)
@@ -79,6 +82,32 @@ TEST(QuatSlerp, TurnsTheShortWayAndNormalises)
     EXPECT_TRUE(FQuat::Slerp(From, To, 1.0).Equals(To));
     const FQuat Mid = FQuat::Slerp(FQuat::Identity(), FRotator(0, 90, 0).Quaternion(), 0.5);
     EXPECT_NEAR(Mid.X * Mid.X + Mid.Y * Mid.Y + Mid.Z * Mid.Z + Mid.W * Mid.W, 1.0, 1e-12);
+}
+
+// A turn about the vertical alone takes a shorter way to its rotator: the same bits as the general formula, signs of
+// zero included.
+TEST(QuatRotator, AYawOnlyQuaternionGivesTheGeneralFormulasBits)
+{
+    const auto General = [](const FQuat& Q) {
+        const double S = Q.Z * Q.X - Q.W * Q.Y;
+        return FRotator(FMath::RadiansToDegrees(std::asin(2.0 * S)), FMath::RadiansToDegrees(std::atan2(2.0 * (Q.W * Q.Z + Q.X * Q.Y), 1.0 - 2.0 * (Q.Y * Q.Y + Q.Z * Q.Z))),
+            FMath::RadiansToDegrees(std::atan2(-2.0 * (Q.W * Q.X + Q.Y * Q.Z), 1.0 - 2.0 * (Q.X * Q.X + Q.Y * Q.Y))));
+    };
+    const auto Bits = [](double V) { return std::bit_cast<uint64_t>(V); };
+    std::vector<FQuat> Quats = {FQuat(0.0, 0.0, 0.0, 1.0), FQuat(-0.0, -0.0, 0.0, 1.0), FQuat(0.0, -0.0, -1.0, 0.0), FQuat(-0.0, 0.0, 0.0, -1.0)};
+    for (const double Yaw : {0.0, 37.5, -90.0, 179.9, 180.0, -135.25})
+    {
+        Quats.push_back(FRotator(0.0, Yaw, 0.0).Quaternion());
+    }
+    for (const FQuat& Q : Quats)
+    {
+        ASSERT_TRUE(Q.X == 0.0 && Q.Y == 0.0);
+        const FRotator Expected = General(Q);
+        const FRotator R = Q.Rotator();
+        EXPECT_EQ(Bits(R.Pitch), Bits(Expected.Pitch)) << Q.Z << " " << Q.W;
+        EXPECT_EQ(Bits(R.Yaw), Bits(Expected.Yaw)) << Q.Z << " " << Q.W;
+        EXPECT_EQ(Bits(R.Roll), Bits(Expected.Roll)) << Q.Z << " " << Q.W;
+    }
 }
 
 // The rotations give each branch of the conversion: a positive trace, then X, Y and Z as the largest diagonal entry.

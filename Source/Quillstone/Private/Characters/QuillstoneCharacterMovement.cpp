@@ -17,14 +17,15 @@ void UQuillstoneCharacterMovement::SetMovementBudget(float Budget, float MaxTick
     SetComponentTickInterval(BudgetedTickInterval);
 }
 
-bool UQuillstoneCharacterMovement::IsAsyncMovementEnabled() const { return UOstraCharacterMovement::IsAsyncMovementEnabled() && IsMotionWarpingIdle(); }
+// The inline warping check first, so that the schedule's own answer ends it without a frame of its own.
+bool UQuillstoneCharacterMovement::IsAsyncMovementEnabled() const { return IsMotionWarpingIdle() && UOstraCharacterMovement::IsAsyncMovementEnabled(); }
 
-bool UQuillstoneCharacterMovement::IsMotionWarpingIdle() const
+[[gnu::noinline]] bool UQuillstoneCharacterMovement::IsMotionWarpingIdleWithoutStored() const
 {
-    const UMotionWarpingComponent* Warping = MotionWarpingComponent.Get();
     // One added after begin play is looked up, once per change of the owner's components: the movement asks
     // several times a frame. Only the game thread keeps what it found.
-    const AActor* Owner = Warping ? nullptr : GetOwner();
+    const UMotionWarpingComponent* Warping = nullptr;
+    const AActor* Owner = GetOwner();
     if (Owner && Owner->GetComponentsRevision() != MotionWarpingLookupRevision)
     {
         UMotionWarpingComponent* Found = Owner->FindComponentByClass<UMotionWarpingComponent>();

@@ -1,6 +1,7 @@
 #pragma once
 // The game's character movement: the locomotion movement with the budgeted tick and the axis values of movement
 // input, the traversal's stop animations and movement blockers, and the owner's motion warping.
+#include "Animation/MotionWarpingComponent.h"
 #include "Character/OstraCharacterMovementProfile.h"
 #include "Object/WeakObjectPtr.h"
 #include "OstraCharacterMovement.h"
@@ -8,7 +9,6 @@
 #include <array>
 #include <vector>
 
-class UMotionWarpingComponent;
 class UQuillstoneTraversalMontageSet;
 
 class UQuillstoneCharacterMovement : public UOstraCharacterMovement
@@ -56,11 +56,17 @@ public:
 protected:
     void OnRegister() override;
     void BeginPlay() override;
-    // No motion-warping component on the character, or it is not warping.
-    bool IsMotionWarpingIdle() const;
+    // No motion-warping component on the character, or it is not warping. The record step asks several times a
+    // frame: a stored component answers inline.
+    bool IsMotionWarpingIdle() const
+    {
+        const UMotionWarpingComponent* Warping = MotionWarpingComponent.Get();
+        return Warping ? !Warping->bWarpingActive : IsMotionWarpingIdleWithoutStored();
+    }
 
 private:
     void StoreMotionWarpingComponent();
+    bool IsMotionWarpingIdleWithoutStored() const;
     mutable TWeakObjectPtr<UMotionWarpingComponent> MotionWarpingComponent;
     // The owner's components revision at the last lookup of a missing motion-warping component.
     mutable uint32 MotionWarpingLookupRevision = ~0u;

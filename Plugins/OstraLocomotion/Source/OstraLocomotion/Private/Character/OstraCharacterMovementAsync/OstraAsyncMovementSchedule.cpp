@@ -223,7 +223,14 @@ void UOstraCharacterMovement::EndPlay(EEndPlayReason Reason)
     UCharacterMovementComponent::EndPlay(Reason);
 }
 
-void UOstraCharacterMovement::WaitForAsyncMovement() { FinishAsyncMovement(false); }
+void UOstraCharacterMovement::WaitForAsyncMovement()
+{
+    // Most frames leave nothing to wait for or finish here: the schedule is not asked then.
+    if (HasAsyncTask() || bPhysicsRotationDeferred)
+    {
+        FinishAsyncMovement(false);
+    }
+}
 
 void UOstraCharacterMovement::BeginAsyncFrame()
 {
