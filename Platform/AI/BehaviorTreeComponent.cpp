@@ -219,7 +219,7 @@ void UBehaviorTreeComponent::StopTree()
     DeactivateFrom(-1);
     Frames.clear();
     PendingAbortRequests.clear();
-    PendingContinuation.reset();
+    PendingContinuation = 0;
     bRestartPending = false;
     Flags.bExecutionPending = false;
     bAbortPending = false;
@@ -517,8 +517,7 @@ bool UBehaviorTreeComponent::ProcessPendingRounds()
     {
         if (PendingContinuation && !bAbortPending)
         {
-            const FContinuation From = *PendingContinuation;
-            PendingContinuation.reset();
+            const FContinuation From = UnpackContinuation(std::exchange(PendingContinuation, 0));
             Search(From);
             continue;
         }
@@ -547,7 +546,7 @@ bool UBehaviorTreeComponent::ProcessPendingRounds()
 
 void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
 {
-    PendingContinuation = From;
+    PendingContinuation = PackContinuation(From);
     if (const UBTTaskNode* Task = ActiveTask; Task && IsTaskRunning(*Task))
     {
         bAbortPending = true;
@@ -1146,7 +1145,7 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
         && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
     {
         PendingAbortRequests.push_back(&RequestedBy);
-        Flags.bExecutionPending = true;
+        MarkExecutionPending();
     }
 }
 
@@ -1235,8 +1234,8 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     ClearActiveTask();
     if (!PendingContinuation)
     {
-        PendingContinuation = FContinuation{int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE};
-        Flags.bExecutionPending = true;
+        PendingContinuation = PackContinuation({int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE});
+        MarkExecutionPending();
     }
 }
 

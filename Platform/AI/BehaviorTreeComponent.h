@@ -278,6 +278,17 @@ private:
         EBTNodeResult LastResult{};
         int32 ForcedChild = INDEX_NONE;
     };
+    // The continuation that waits, packed in one word (0: none), so that a task's finish writes it with one store
+    // and the next round reads that store back whole. Depths and child indices stay far below 32768.
+    static constexpr uint64 PackContinuation(const FContinuation& From)
+    {
+        return uint64(uint16(From.Depth)) | uint64(uint16(From.LastChild)) << 16 | uint64(uint16(From.ForcedChild)) << 32
+               | uint64(From.LastResult) << 48 | uint64(1) << 56;
+    }
+    static constexpr FContinuation UnpackContinuation(uint64 Word)
+    {
+        return {int16(uint16(Word)), int16(uint16(Word >> 16)), EBTNodeResult(uint8(Word >> 48)), int16(uint16(Word >> 32))};
+    }
     // A fresh block for the asset's nodes, each node's part initialised after the instance made for it (a node with
     // an instance already keeps it); OutInstances gets their instances by execution index. With bUseTaskRoom the
     // first tasks whose memory fits have it in TaskRoom instead.
@@ -324,6 +335,13 @@ private:
     // The flags as one word, so that an update with nothing pending tests them once before its ticks and once after.
     uint64 FlagWord() const { return std::bit_cast<uint64>(Flags); }
     void SetFlagWord(uint64 Word) { std::memcpy(static_cast<void*>(&Flags), &Word, sizeof(Flags)); }
+    // Raises bExecutionPending with a store of the whole word, which the word test after the ticks then reads whole.
+    void MarkExecutionPending()
+    {
+        FUpdateFlags Pending;
+        Pending.bExecutionPending = true;
+        SetFlagWord(FlagWord() | std::bit_cast<uint64>(Pending));
+    }
     static constexpr uint64 RunningWord(bool bUpdating)
     {
         FUpdateFlags Running;
@@ -352,7 +370,7 @@ private:
     std::optional<EBTNodeResult> FinishedDuringExecute;
     // Changes with every start and stop: a search that outlived its run ends.
     uint32 RunGeneration = 0;
-    std::optional<FContinuation> PendingContinuation;
+    uint64 PendingContinuation = 0;
     // The task whose execution in the search asked for a subtree.
     const UBTTaskNode* EnteringSubtree = nullptr;
     std::vector<FFrame> Frames;
