@@ -366,15 +366,14 @@ UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
     return RootTree.Get();
 }
 
-inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, uint32 Entry)
+inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds)
 {
-    if (!Node.bTickIntervals) [[unlikely]]
+    if (!Node.bTickIntervals)
     {
         Node.TickNode(*this, NodeMemory, DeltaSeconds);
         return true;
     }
-    // A node with intervals gets the whole time since its last tick. The state is left before the tick, which may
-    // change the list that holds it. Most updates find it waiting: that path runs straight through.
+    // A node with intervals gets the whole time since its last tick.
     State.AccumulatedDelta += DeltaSeconds;
     State.NextTickRemaining -= DeltaSeconds;
     if (State.NextTickRemaining > 0.0f) [[likely]]
@@ -383,7 +382,7 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
     }
     const float Delta = State.AccumulatedDelta;
     State = FTickState();
-    TickingEntry = uint16(std::min<uint32>(Entry, NoEntry));
+    TickingEntry = NoEntry;
     Node.TickNode(*this, NodeMemory, Delta);
     return true;
 }
@@ -391,33 +390,75 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
 inline bool UBehaviorTreeComponent::TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index)
 {
     UBTAuxiliaryNode& Node = *Entry.Node;
-    if (!Node.bNotifyTick) [[unlikely]]
+    if (!Node.bNotifyTick)
     {
         return false;
     }
-    return TickAuxiliary(Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index);
+    if (!Node.bTickIntervals)
+    {
+        Node.TickNode(*this, Entry.Memory, DeltaSeconds);
+        return true;
+    }
+    if (TickClock < Entry.NextTickTime)
+    {
+        return false;
+    }
+    // The whole time since its last tick; the entry is left before the tick, which may change the list.
+    const float Delta = float(TickClock - Entry.LastTickTime);
+    RestartRelevantClock(Entry);
+    TickingEntry = uint16(std::min<uint32>(Index, NoEntry));
+    Node.TickNode(*this, Entry.Memory, Delta);
+    return true;
 }
 
-// Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop the
-// tree): the count is read again after every tick, the entry at every step. The inline entries first, so that
-// their loop has no test of where an entry lives.
-inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
+double UBehaviorTreeComponent::NextTickBound(const FRelevantNode& Entry)
+{
+    const UBTAuxiliaryNode& Node = *Entry.Node;
+    if (!Node.bNotifyTick)
+    {
+        return std::numeric_limits<double>::infinity();
+    }
+    return Node.bTickIntervals ? Entry.NextTickTime : -std::numeric_limits<double>::infinity();
+}
+
+inline void UBehaviorTreeComponent::RestartRelevantClock(FRelevantNode& Entry)
+{
+    Entry.LastTickTime = TickClock;
+    Entry.NextTickTime = TickClock;
+    NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
+}
+
+// A node's tick may change what is relevant (or stop the tree): the count is read again after every tick, the
+// entry at every step.
+void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
 {
     uint32 Count = RelevantCount;
-    uint32 Index = 0;
-    for (; Index < Count && Index < InlineRelevant; ++Index)
+    VisitDelta = DeltaSeconds;
+    for (uint32 Index = 0; Index < Count; ++Index)
     {
-        if (TickRelevant(RelevantInline[Index], DeltaSeconds, Index)) [[unlikely]]
+        VisitedRelevant = Index + 1;
+        if (TickRelevant(RelevantAt(Index), DeltaSeconds, Index))
         {
             Count = RelevantCount;
         }
     }
-    for (; Index < Count; ++Index)
+    VisitedRelevant = NoEntry;
+    double Next = std::numeric_limits<double>::infinity();
+    for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        if (TickRelevant(RelevantOverflow[Index - InlineRelevant], DeltaSeconds, Index))
-        {
-            Count = RelevantCount;
-        }
+        Next = std::min(Next, NextTickBound(RelevantAt(Index)));
+    }
+    NextRelevantTick = Next;
+}
+
+// Services and decorators first, then the task they serve. Most updates find every relevant node waiting: one
+// compare with the first time one waits for.
+inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
+{
+    TickClock += DeltaSeconds;
+    if (TickClock >= NextRelevantTick) [[unlikely]]
+    {
+        TickRelevantNodes(DeltaSeconds);
     }
     if (UBTTaskNode* Task = TickingTask) [[likely]]
     {
@@ -810,7 +851,7 @@ void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Dep
         return;
     }
     Instance.bListed = true;
-    AddRelevant({&Node, Instance.Memory, Instance.TickState});
+    AddRelevant({&Node, Instance.Memory}, Instance.TickState);
     FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Instance, Depth, {}, {}});
     auto* Decorator = Cast<UBTDecorator_BlackboardBase>(&Node);
     UBlackboardComponent* Board = Decorator && Decorator->FlowAbortMode != EBTFlowAbortMode::None ? GetBlackboardComponent() : nullptr;
@@ -831,7 +872,8 @@ void UBehaviorTreeComponent::DeactivateLast()
     const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
     ActiveAuxiliary.pop_back();
     // The tick state goes back to the instance, as the node may stay relevant without the run.
-    Leaving.Instance->TickState = RelevantAt(--RelevantCount).TickState;
+    const FRelevantNode& Entry = RelevantAt(--RelevantCount);
+    Leaving.Instance->TickState = {float(Entry.NextTickTime - TickClock), float(TickClock - Entry.LastTickTime)};
     Leaving.Instance->bListed = false;
     if (Leaving.Observer.IsValid())
     {
@@ -843,20 +885,29 @@ void UBehaviorTreeComponent::DeactivateLast()
     CeaseRelevant(const_cast<UBTAuxiliaryNode&>(*Leaving.Instance->Auxiliary));
 }
 
-UBehaviorTreeComponent::FRelevantNode* UBehaviorTreeComponent::FindRelevant(const UBTAuxiliaryNode& Node)
+uint32 UBehaviorTreeComponent::FindRelevantIndex(const UBTAuxiliaryNode& Node)
 {
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        if (FRelevantNode& Entry = RelevantAt(Index); Entry.Node == &Node)
+        if (RelevantAt(Index).Node == &Node)
         {
-            return &Entry;
+            return Index;
         }
     }
-    return nullptr;
+    return NoEntry;
 }
 
-void UBehaviorTreeComponent::AddRelevant(const FRelevantNode& Entry)
+UBehaviorTreeComponent::FRelevantNode* UBehaviorTreeComponent::FindRelevant(const UBTAuxiliaryNode& Node)
 {
+    const uint32 Index = FindRelevantIndex(Node);
+    return Index == NoEntry ? nullptr : &RelevantAt(Index);
+}
+
+void UBehaviorTreeComponent::AddRelevant(FRelevantNode Entry, const FTickState& State)
+{
+    Entry.NextTickTime = TickClock + State.NextTickRemaining;
+    Entry.LastTickTime = TickClock - State.AccumulatedDelta;
+    NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
     QS_CHECK(RelevantCount < NoEntry);
     if (RelevantCount == InlineRelevant + OverflowCapacity)
     {
@@ -868,18 +919,6 @@ void UBehaviorTreeComponent::AddRelevant(const FRelevantNode& Entry)
         OverflowCapacity = Capacity;
     }
     RelevantAt(RelevantCount++) = Entry;
-}
-
-UBehaviorTreeComponent::FTickState& UBehaviorTreeComponent::TickStateOf(FNodeInstance& Instance)
-{
-    if (Instance.bListed)
-    {
-        if (FRelevantNode* Entry = FindRelevant(*Instance.Auxiliary))
-        {
-            return Entry->TickState;
-        }
-    }
-    return Instance.TickState;
 }
 
 void UBehaviorTreeComponent::HandleAbortRequest(const UBTDecorator& Decorator)
@@ -1085,7 +1124,14 @@ void UBehaviorTreeComponent::BecomeRelevant(UBTAuxiliaryNode& Node)
         return;
     }
     Instance.bRelevant = true;
-    TickStateOf(Instance) = FTickState();
+    if (FRelevantNode* Entry = Instance.bListed ? FindRelevant(Node) : nullptr)
+    {
+        RestartRelevantClock(*Entry);
+    }
+    else
+    {
+        Instance.TickState = FTickState();
+    }
     if (Node.bNotifyBecomeRelevant)
     {
         Node.OnBecomeRelevant(*this, Instance.Memory);
@@ -1122,15 +1168,29 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
         {
             continue;
         }
-        TickAuxiliary(const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary), Instance.Memory, TickStateOf(Instance), DeltaSeconds, NoEntry);
+        auto& Node = const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary);
+        if (FRelevantNode* Entry = Instance.bListed ? FindRelevant(Node) : nullptr)
+        {
+            // Listed by the run: DeltaSeconds pass for this node alone, on the run's clock.
+            Entry->NextTickTime -= DeltaSeconds;
+            Entry->LastTickTime -= DeltaSeconds;
+            NextRelevantTick = std::min(NextRelevantTick, NextTickBound(*Entry));
+            TickRelevant(*Entry, DeltaSeconds, NoEntry);
+            continue;
+        }
+        TickAuxiliary(Node, Instance.Memory, Instance.TickState, DeltaSeconds);
     }
 }
 
 void UBehaviorTreeComponent::SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node, float Seconds)
 {
-    if (FRelevantNode* Entry = FindRelevant(Node))
+    if (const uint32 Index = FindRelevantIndex(Node); Index != NoEntry)
     {
-        Entry->TickState.NextTickRemaining = Seconds;
+        // A node that the update's visit has still to reach spends this update's time of its wait too, as the
+        // nodes before it do by the next update.
+        FRelevantNode& Entry = RelevantAt(Index);
+        Entry.NextTickTime = TickClock + Seconds - (Index >= VisitedRelevant ? VisitDelta : 0.0f);
+        NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
     }
     else if (FNodeInstance* Instance = Find(Node))
     {
