@@ -86,6 +86,12 @@ inline bool UBehaviorTreeComponent::EntersFreely(const UBTCompositeNode& Composi
     return true;
 }
 
+inline void UBehaviorTreeComponent::PushFrame(const UBTCompositeNode& Composite)
+{
+    FNodeInstance& Instance = FindOrAdd(Composite);
+    Frames.push_back({&Composite, &Instance, Instance.Memory, INDEX_NONE});
+}
+
 inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
 {
     while (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
@@ -143,12 +149,12 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
         Board->InitializeBlackboard(*Asset.BlackboardAsset);
     }
     // A node of a tree stopped during this update may still use the room (as its retired block).
-    const bool bTaskRoomFree = !MemoryMayBeInUse();
+    const bool bNodeRoomFree = !MemoryMayBeInUse();
     RetireTreeMemory();
-    TreeMemory = LayOutTreeMemory(Asset, TreeInstances, bTaskRoomFree);
+    TreeMemory = LayOutTreeMemory(Asset, TreeInstances, bNodeRoomFree);
     RunningTree = &Asset;
     Flags.bTreeActive = true;
-    Frames.push_back({Asset.RootNode, &FindOrAdd(*Asset.RootNode), INDEX_NONE});
+    PushFrame(*Asset.RootNode);
     for (UBTService* Service : Asset.RootNode->Services)
     {
         if (Service)
@@ -228,7 +234,7 @@ void UBehaviorTreeComponent::StopTree()
     RunningTree.Reset();
 }
 
-std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseTaskRoom)
+std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseNodeRoom)
 {
     // One block for the whole tree: each node's instance followed by its memory, so that a search reads both from
     // the same lines, each part aligned for any of its members (new[] of bytes is aligned for any fundamental type).
@@ -238,29 +244,29 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
     const auto& Nodes = Asset.GetAllNodes();
     std::vector<FNodeInstance*> Placed(Nodes.size());
     // Where each task in the room has its memory (null: in the block); a subtree's layout keeps the room unused.
-    std::vector<uint8*> InRoom(bUseTaskRoom ? Nodes.size() : 0);
-    uint8* RoomFree = TaskRoom;
-    if (bUseTaskRoom)
+    std::vector<uint8*> InRoom(bUseNodeRoom ? Nodes.size() : 0);
+    uint8* RoomFree = NodeRoom;
+    if (bUseNodeRoom)
     {
-        std::fill(std::begin(TaskRoom), std::end(TaskRoom), uint8(0));
+        std::fill(std::begin(NodeRoom), std::end(NodeRoom), uint8(0));
     }
     size_t Total = 0;
     for (size_t Index = 0; Index < Nodes.size(); ++Index)
     {
         Placed[Index] = Find(*Nodes[Index]);
         const size_t Size = Nodes[Index]->GetInstanceMemorySize();
-        if (bUseTaskRoom && Size && Cast<UBTTaskNode>(Nodes[Index]))
+        if (bUseNodeRoom && Size && (Nodes[Index]->IsComposite() || Cast<UBTTaskNode>(Nodes[Index])))
         {
             // A type's size is a multiple of its alignment, so the size's lowest set bit aligns it well enough.
             const uintptr_t Align = std::min<uintptr_t>(Alignment, Size & (~Size + 1));
             auto* At = reinterpret_cast<uint8*>((reinterpret_cast<uintptr_t>(RoomFree) + Align - 1) & ~(Align - 1));
-            if (At + Size <= std::end(TaskRoom))
+            if (At + Size <= std::end(NodeRoom))
             {
                 InRoom[Index] = At;
                 RoomFree = At + Size;
             }
         }
-        Total += (Placed[Index] ? 0 : Rounded(sizeof(FNodeInstance))) + (bUseTaskRoom && InRoom[Index] ? 0 : Rounded(Size));
+        Total += (Placed[Index] ? 0 : Rounded(sizeof(FNodeInstance))) + (bUseNodeRoom && InRoom[Index] ? 0 : Rounded(Size));
     }
     std::unique_ptr<uint8[]> Block(Total ? new uint8[Total]() : nullptr);
     uint8* Free = Block.get();
@@ -282,7 +288,7 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
         }
         Instance->OwnedMemory.reset();
         Instance->bInTree = true;
-        if (bUseTaskRoom && InRoom[Index])
+        if (bUseNodeRoom && InRoom[Index])
         {
             Instance->Memory = InRoom[Index];
         }
@@ -297,10 +303,14 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
             Node.InitializeMemory(*this, Instance->Memory);
         }
     }
-    // A listed node placed again (in a subtree too) ticks with its new memory.
+    // A listed node or a running composite placed again (in a subtree too) goes on with its new memory.
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
         RelevantAt(Index).Memory = ActiveAuxiliary[Index].Instance->Memory;
+    }
+    for (FFrame& Frame : Frames)
+    {
+        Frame.Memory = Frame.Instance->Memory;
     }
     OutInstances = std::move(Placed);
     return Block;
@@ -717,7 +727,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         Forced = INDEX_NONE;
         if (Next == INDEX_NONE)
         {
-            const int8 Override = UBTCompositeNode::TakeChildOverride(Frame.Instance->Memory);
+            const int8 Override = UBTCompositeNode::TakeChildOverride(Frame.Memory);
             Next = Override != INDEX_NONE ? Override : Composite.GetNextChild(LastChild, LastResult);
         }
         DeactivateFrom(Depth);
@@ -749,7 +759,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         if (Child.IsComposite())
         {
-            Frames.push_back({static_cast<const UBTCompositeNode*>(&Child), &FindOrAdd(Child), INDEX_NONE});
+            PushFrame(static_cast<const UBTCompositeNode&>(Child));
             ++Depth;
             LastChild = INDEX_NONE;
             LastResult = EBTNodeResult::Failed;
@@ -1004,7 +1014,7 @@ bool UBehaviorTreeComponent::EnterSubtreeInRun(const UBTTaskNode& Task, int32 Pa
         return false;
     }
     Entered->RootDepth = int32(Frames.size());
-    Frames.push_back({Tree->RootNode, &FindOrAdd(*Tree->RootNode), INDEX_NONE});
+    PushFrame(*Tree->RootNode);
     for (UBTService* Service : Tree->RootNode->Services)
     {
         if (Service)

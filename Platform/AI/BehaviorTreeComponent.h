@@ -100,9 +100,9 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // RelevantOverflow.
     static constexpr uint32 InlineRelevant = 4;
     uint16 RelevantCount = 0;
-    // The memory of the root tree's first small tasks, laid out here while it lasts, so that the update reads the
-    // running task's memory with its own line.
-    alignas(4) uint8 TaskRoom[20];
+    // The memory of the root tree's first small tasks and composites, laid out here while it lasts, so that the
+    // update reads the running task's memory, and a change of task its composite's, with this line.
+    alignas(4) uint8 NodeRoom[20];
     // The active task when it ticks (its bNotifyTick as it starts), else null: set and cleared with the active task
     // (every finish of it clears both), so that the update reads neither the task's flags nor its instance.
     UBTTaskNode* TickingTask = nullptr;
@@ -256,10 +256,13 @@ private:
     struct FFrame
     {
         const UBTCompositeNode* Composite = nullptr;
-        // The composite's instance (which lives as long as the run).
+        // The composite's instance (which lives as long as the run), and its memory, read by every step from the
+        // frame's own line.
         FNodeInstance* Instance = nullptr;
+        uint8* Memory = nullptr;
         int32 ChildIndex = INDEX_NONE;
     };
+    void PushFrame(const UBTCompositeNode& Composite);
     // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's):
     // what the update reads of it (FRelevantNode, inside the component) and the rest (FActiveAuxiliary), side by
     // side in two lists of one order. The node is its instance's (instances go only when the tree stops, after
@@ -307,9 +310,9 @@ private:
         return {int16(uint16(Word)), int16(uint16(Word >> 16)), EBTNodeResult(uint8(Word >> 48)), int16(uint16(Word >> 32))};
     }
     // A fresh block for the asset's nodes, each node's part initialised after the instance made for it (a node with
-    // an instance already keeps it); OutInstances gets their instances by execution index. With bUseTaskRoom the
-    // first tasks whose memory fits have it in TaskRoom instead.
-    std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseTaskRoom);
+    // an instance already keeps it); OutInstances gets their instances by execution index. With bUseNodeRoom the
+    // first tasks and composites whose memory fits have it in NodeRoom instead.
+    std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseNodeRoom);
     void ReleaseTreeMemory();
     void RetireTreeMemory();
     // A node of the running tree may be inside its own call: memory it holds (its block, the task room) must stay.
