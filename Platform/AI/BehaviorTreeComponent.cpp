@@ -86,6 +86,12 @@ inline bool UBehaviorTreeComponent::EntersFreely(const UBTCompositeNode& Composi
     return true;
 }
 
+inline void UBehaviorTreeComponent::PushFrame(const UBTCompositeNode& Composite)
+{
+    FNodeInstance& Instance = FindOrAdd(Composite);
+    Frames.push_back({&Composite, &Instance, Instance.Memory, INDEX_NONE});
+}
+
 inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
 {
     while (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
@@ -143,12 +149,12 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
         Board->InitializeBlackboard(*Asset.BlackboardAsset);
     }
     // A node of a tree stopped during this update may still use the room (as its retired block).
-    const bool bTaskRoomFree = !MemoryMayBeInUse();
+    const bool bNodeRoomFree = !MemoryMayBeInUse();
     RetireTreeMemory();
-    TreeMemory = LayOutTreeMemory(Asset, TreeInstances, bTaskRoomFree);
+    TreeMemory = LayOutTreeMemory(Asset, TreeInstances, bNodeRoomFree);
     RunningTree = &Asset;
     Flags.bTreeActive = true;
-    Frames.push_back({Asset.RootNode, &FindOrAdd(*Asset.RootNode), INDEX_NONE});
+    PushFrame(*Asset.RootNode);
     for (UBTService* Service : Asset.RootNode->Services)
     {
         if (Service)
@@ -219,7 +225,7 @@ void UBehaviorTreeComponent::StopTree()
     DeactivateFrom(-1);
     Frames.clear();
     PendingAbortRequests.clear();
-    PendingContinuation.reset();
+    PendingContinuation = 0;
     bRestartPending = false;
     Flags.bExecutionPending = false;
     bAbortPending = false;
@@ -228,7 +234,7 @@ void UBehaviorTreeComponent::StopTree()
     RunningTree.Reset();
 }
 
-std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseTaskRoom)
+std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseNodeRoom)
 {
     // One block for the whole tree: each node's instance followed by its memory, so that a search reads both from
     // the same lines, each part aligned for any of its members (new[] of bytes is aligned for any fundamental type).
@@ -238,29 +244,29 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
     const auto& Nodes = Asset.GetAllNodes();
     std::vector<FNodeInstance*> Placed(Nodes.size());
     // Where each task in the room has its memory (null: in the block); a subtree's layout keeps the room unused.
-    std::vector<uint8*> InRoom(bUseTaskRoom ? Nodes.size() : 0);
-    uint8* RoomFree = TaskRoom;
-    if (bUseTaskRoom)
+    std::vector<uint8*> InRoom(bUseNodeRoom ? Nodes.size() : 0);
+    uint8* RoomFree = NodeRoom;
+    if (bUseNodeRoom)
     {
-        std::fill(std::begin(TaskRoom), std::end(TaskRoom), uint8(0));
+        std::fill(std::begin(NodeRoom), std::end(NodeRoom), uint8(0));
     }
     size_t Total = 0;
     for (size_t Index = 0; Index < Nodes.size(); ++Index)
     {
         Placed[Index] = Find(*Nodes[Index]);
         const size_t Size = Nodes[Index]->GetInstanceMemorySize();
-        if (bUseTaskRoom && Size && Cast<UBTTaskNode>(Nodes[Index]))
+        if (bUseNodeRoom && Size && (Nodes[Index]->IsComposite() || Cast<UBTTaskNode>(Nodes[Index])))
         {
             // A type's size is a multiple of its alignment, so the size's lowest set bit aligns it well enough.
             const uintptr_t Align = std::min<uintptr_t>(Alignment, Size & (~Size + 1));
             auto* At = reinterpret_cast<uint8*>((reinterpret_cast<uintptr_t>(RoomFree) + Align - 1) & ~(Align - 1));
-            if (At + Size <= std::end(TaskRoom))
+            if (At + Size <= std::end(NodeRoom))
             {
                 InRoom[Index] = At;
                 RoomFree = At + Size;
             }
         }
-        Total += (Placed[Index] ? 0 : Rounded(sizeof(FNodeInstance))) + (bUseTaskRoom && InRoom[Index] ? 0 : Rounded(Size));
+        Total += (Placed[Index] ? 0 : Rounded(sizeof(FNodeInstance))) + (bUseNodeRoom && InRoom[Index] ? 0 : Rounded(Size));
     }
     std::unique_ptr<uint8[]> Block(Total ? new uint8[Total]() : nullptr);
     uint8* Free = Block.get();
@@ -282,7 +288,7 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
         }
         Instance->OwnedMemory.reset();
         Instance->bInTree = true;
-        if (bUseTaskRoom && InRoom[Index])
+        if (bUseNodeRoom && InRoom[Index])
         {
             Instance->Memory = InRoom[Index];
         }
@@ -297,10 +303,14 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
             Node.InitializeMemory(*this, Instance->Memory);
         }
     }
-    // A listed node placed again (in a subtree too) ticks with its new memory.
+    // A listed node or a running composite placed again (in a subtree too) goes on with its new memory.
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
         RelevantAt(Index).Memory = ActiveAuxiliary[Index].Instance->Memory;
+    }
+    for (FFrame& Frame : Frames)
+    {
+        Frame.Memory = Frame.Instance->Memory;
     }
     OutInstances = std::move(Placed);
     return Block;
@@ -366,15 +376,14 @@ UBehaviorTree* UBehaviorTreeComponent::GetCurrentTree() const
     return RootTree.Get();
 }
 
-inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, uint32 Entry)
+inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds)
 {
-    if (!Node.bTickIntervals) [[unlikely]]
+    if (!Node.bTickIntervals)
     {
         Node.TickNode(*this, NodeMemory, DeltaSeconds);
         return true;
     }
-    // A node with intervals gets the whole time since its last tick. The state is left before the tick, which may
-    // change the list that holds it. Most updates find it waiting: that path runs straight through.
+    // A node with intervals gets the whole time since its last tick.
     State.AccumulatedDelta += DeltaSeconds;
     State.NextTickRemaining -= DeltaSeconds;
     if (State.NextTickRemaining > 0.0f) [[likely]]
@@ -383,7 +392,7 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
     }
     const float Delta = State.AccumulatedDelta;
     State = FTickState();
-    TickingEntry = uint16(std::min<uint32>(Entry, NoEntry));
+    TickingEntry = NoEntry;
     Node.TickNode(*this, NodeMemory, Delta);
     return true;
 }
@@ -391,33 +400,75 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
 inline bool UBehaviorTreeComponent::TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index)
 {
     UBTAuxiliaryNode& Node = *Entry.Node;
-    if (!Node.bNotifyTick) [[unlikely]]
+    if (!Node.bNotifyTick)
     {
         return false;
     }
-    return TickAuxiliary(Node, Entry.Memory, Entry.TickState, DeltaSeconds, Index);
+    if (!Node.bTickIntervals)
+    {
+        Node.TickNode(*this, Entry.Memory, DeltaSeconds);
+        return true;
+    }
+    if (TickClock < Entry.NextTickTime)
+    {
+        return false;
+    }
+    // The whole time since its last tick; the entry is left before the tick, which may change the list.
+    const float Delta = float(TickClock - Entry.LastTickTime);
+    RestartRelevantClock(Entry);
+    TickingEntry = uint16(std::min<uint32>(Index, NoEntry));
+    Node.TickNode(*this, Entry.Memory, Delta);
+    return true;
 }
 
-// Services and decorators first, then the task they serve. A node's tick may change what is relevant (or stop the
-// tree): the count is read again after every tick, the entry at every step. The inline entries first, so that
-// their loop has no test of where an entry lives.
-inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
+double UBehaviorTreeComponent::NextTickBound(const FRelevantNode& Entry)
+{
+    const UBTAuxiliaryNode& Node = *Entry.Node;
+    if (!Node.bNotifyTick)
+    {
+        return std::numeric_limits<double>::infinity();
+    }
+    return Node.bTickIntervals ? Entry.NextTickTime : -std::numeric_limits<double>::infinity();
+}
+
+inline void UBehaviorTreeComponent::RestartRelevantClock(FRelevantNode& Entry)
+{
+    Entry.LastTickTime = TickClock;
+    Entry.NextTickTime = TickClock;
+    NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
+}
+
+// A node's tick may change what is relevant (or stop the tree): the count is read again after every tick, the
+// entry at every step.
+void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
 {
     uint32 Count = RelevantCount;
-    uint32 Index = 0;
-    for (; Index < Count && Index < InlineRelevant; ++Index)
+    VisitDelta = DeltaSeconds;
+    for (uint32 Index = 0; Index < Count; ++Index)
     {
-        if (TickRelevant(RelevantInline[Index], DeltaSeconds, Index)) [[unlikely]]
+        VisitedRelevant = Index + 1;
+        if (TickRelevant(RelevantAt(Index), DeltaSeconds, Index))
         {
             Count = RelevantCount;
         }
     }
-    for (; Index < Count; ++Index)
+    VisitedRelevant = NoEntry;
+    double Next = std::numeric_limits<double>::infinity();
+    for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        if (TickRelevant(RelevantOverflow[Index - InlineRelevant], DeltaSeconds, Index))
-        {
-            Count = RelevantCount;
-        }
+        Next = std::min(Next, NextTickBound(RelevantAt(Index)));
+    }
+    NextRelevantTick = Next;
+}
+
+// Services and decorators first, then the task they serve. Most updates find every relevant node waiting: one
+// compare with the first time one waits for.
+inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
+{
+    TickClock += DeltaSeconds;
+    if (TickClock >= NextRelevantTick) [[unlikely]]
+    {
+        TickRelevantNodes(DeltaSeconds);
     }
     if (UBTTaskNode* Task = TickingTask) [[likely]]
     {
@@ -517,8 +568,7 @@ bool UBehaviorTreeComponent::ProcessPendingRounds()
     {
         if (PendingContinuation && !bAbortPending)
         {
-            const FContinuation From = *PendingContinuation;
-            PendingContinuation.reset();
+            const FContinuation From = UnpackContinuation(std::exchange(PendingContinuation, 0));
             Search(From);
             continue;
         }
@@ -547,7 +597,7 @@ bool UBehaviorTreeComponent::ProcessPendingRounds()
 
 void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
 {
-    PendingContinuation = From;
+    PendingContinuation = PackContinuation(From);
     if (const UBTTaskNode* Task = ActiveTask; Task && IsTaskRunning(*Task))
     {
         bAbortPending = true;
@@ -677,7 +727,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         Forced = INDEX_NONE;
         if (Next == INDEX_NONE)
         {
-            const int8 Override = UBTCompositeNode::TakeChildOverride(Frame.Instance->Memory);
+            const int8 Override = UBTCompositeNode::TakeChildOverride(Frame.Memory);
             Next = Override != INDEX_NONE ? Override : Composite.GetNextChild(LastChild, LastResult);
         }
         DeactivateFrom(Depth);
@@ -709,7 +759,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         if (Child.IsComposite())
         {
-            Frames.push_back({static_cast<const UBTCompositeNode*>(&Child), &FindOrAdd(Child), INDEX_NONE});
+            PushFrame(static_cast<const UBTCompositeNode&>(Child));
             ++Depth;
             LastChild = INDEX_NONE;
             LastResult = EBTNodeResult::Failed;
@@ -811,7 +861,7 @@ void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Dep
         return;
     }
     Instance.bListed = true;
-    AddRelevant({&Node, Instance.Memory, Instance.TickState});
+    AddRelevant({&Node, Instance.Memory}, Instance.TickState);
     FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Instance, Depth, {}, {}});
     auto* Decorator = Cast<UBTDecorator_BlackboardBase>(&Node);
     UBlackboardComponent* Board = Decorator && Decorator->FlowAbortMode != EBTFlowAbortMode::None ? GetBlackboardComponent() : nullptr;
@@ -832,7 +882,8 @@ void UBehaviorTreeComponent::DeactivateLast()
     const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
     ActiveAuxiliary.pop_back();
     // The tick state goes back to the instance, as the node may stay relevant without the run.
-    Leaving.Instance->TickState = RelevantAt(--RelevantCount).TickState;
+    const FRelevantNode& Entry = RelevantAt(--RelevantCount);
+    Leaving.Instance->TickState = {float(Entry.NextTickTime - TickClock), float(TickClock - Entry.LastTickTime)};
     Leaving.Instance->bListed = false;
     if (Leaving.Observer.IsValid())
     {
@@ -844,20 +895,29 @@ void UBehaviorTreeComponent::DeactivateLast()
     CeaseRelevant(const_cast<UBTAuxiliaryNode&>(*Leaving.Instance->Auxiliary));
 }
 
-UBehaviorTreeComponent::FRelevantNode* UBehaviorTreeComponent::FindRelevant(const UBTAuxiliaryNode& Node)
+uint32 UBehaviorTreeComponent::FindRelevantIndex(const UBTAuxiliaryNode& Node)
 {
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        if (FRelevantNode& Entry = RelevantAt(Index); Entry.Node == &Node)
+        if (RelevantAt(Index).Node == &Node)
         {
-            return &Entry;
+            return Index;
         }
     }
-    return nullptr;
+    return NoEntry;
 }
 
-void UBehaviorTreeComponent::AddRelevant(const FRelevantNode& Entry)
+UBehaviorTreeComponent::FRelevantNode* UBehaviorTreeComponent::FindRelevant(const UBTAuxiliaryNode& Node)
 {
+    const uint32 Index = FindRelevantIndex(Node);
+    return Index == NoEntry ? nullptr : &RelevantAt(Index);
+}
+
+void UBehaviorTreeComponent::AddRelevant(FRelevantNode Entry, const FTickState& State)
+{
+    Entry.NextTickTime = TickClock + State.NextTickRemaining;
+    Entry.LastTickTime = TickClock - State.AccumulatedDelta;
+    NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
     QS_CHECK(RelevantCount < NoEntry);
     if (RelevantCount == InlineRelevant + OverflowCapacity)
     {
@@ -869,18 +929,6 @@ void UBehaviorTreeComponent::AddRelevant(const FRelevantNode& Entry)
         OverflowCapacity = Capacity;
     }
     RelevantAt(RelevantCount++) = Entry;
-}
-
-UBehaviorTreeComponent::FTickState& UBehaviorTreeComponent::TickStateOf(FNodeInstance& Instance)
-{
-    if (Instance.bListed)
-    {
-        if (FRelevantNode* Entry = FindRelevant(*Instance.Auxiliary))
-        {
-            return Entry->TickState;
-        }
-    }
-    return Instance.TickState;
 }
 
 void UBehaviorTreeComponent::HandleAbortRequest(const UBTDecorator& Decorator)
@@ -966,7 +1014,7 @@ bool UBehaviorTreeComponent::EnterSubtreeInRun(const UBTTaskNode& Task, int32 Pa
         return false;
     }
     Entered->RootDepth = int32(Frames.size());
-    Frames.push_back({Tree->RootNode, &FindOrAdd(*Tree->RootNode), INDEX_NONE});
+    PushFrame(*Tree->RootNode);
     for (UBTService* Service : Tree->RootNode->Services)
     {
         if (Service)
@@ -1086,7 +1134,14 @@ void UBehaviorTreeComponent::BecomeRelevant(UBTAuxiliaryNode& Node)
         return;
     }
     Instance.bRelevant = true;
-    TickStateOf(Instance) = FTickState();
+    if (FRelevantNode* Entry = Instance.bListed ? FindRelevant(Node) : nullptr)
+    {
+        RestartRelevantClock(*Entry);
+    }
+    else
+    {
+        Instance.TickState = FTickState();
+    }
     if (Node.bNotifyBecomeRelevant)
     {
         Node.OnBecomeRelevant(*this, Instance.Memory);
@@ -1123,15 +1178,29 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
         {
             continue;
         }
-        TickAuxiliary(const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary), Instance.Memory, TickStateOf(Instance), DeltaSeconds, NoEntry);
+        auto& Node = const_cast<UBTAuxiliaryNode&>(*Instance.Auxiliary);
+        if (FRelevantNode* Entry = Instance.bListed ? FindRelevant(Node) : nullptr)
+        {
+            // Listed by the run: DeltaSeconds pass for this node alone, on the run's clock.
+            Entry->NextTickTime -= DeltaSeconds;
+            Entry->LastTickTime -= DeltaSeconds;
+            NextRelevantTick = std::min(NextRelevantTick, NextTickBound(*Entry));
+            TickRelevant(*Entry, DeltaSeconds, NoEntry);
+            continue;
+        }
+        TickAuxiliary(Node, Instance.Memory, Instance.TickState, DeltaSeconds);
     }
 }
 
 void UBehaviorTreeComponent::SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node, float Seconds)
 {
-    if (FRelevantNode* Entry = FindRelevant(Node))
+    if (const uint32 Index = FindRelevantIndex(Node); Index != NoEntry)
     {
-        Entry->TickState.NextTickRemaining = Seconds;
+        // A node that the update's visit has still to reach spends this update's time of its wait too, as the
+        // nodes before it do by the next update.
+        FRelevantNode& Entry = RelevantAt(Index);
+        Entry.NextTickTime = TickClock + Seconds - (Index >= VisitedRelevant ? VisitDelta : 0.0f);
+        NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
     }
     else if (FNodeInstance* Instance = Find(Node))
     {
@@ -1146,7 +1215,7 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
         && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
     {
         PendingAbortRequests.push_back(&RequestedBy);
-        Flags.bExecutionPending = true;
+        MarkExecutionPending();
     }
 }
 
@@ -1235,8 +1304,8 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     ClearActiveTask();
     if (!PendingContinuation)
     {
-        PendingContinuation = FContinuation{int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE};
-        Flags.bExecutionPending = true;
+        PendingContinuation = PackContinuation({int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE});
+        MarkExecutionPending();
     }
 }
 

@@ -31,9 +31,11 @@
 #include "Object/WeakObjectPtr.h"
 #include "Tags/GameplayTagContainer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,22 +54,25 @@ class UBTTaskNode;
 enum class EBTNodeResult : uint8;
 
 // What the behaviour-tree component's update between searches reads, in one line of its own: the flags, the ticking
-// task and its memory, and the first relevant node (the others follow). A part of the component, apart so that its
-// layout can be checked.
+// task and its memory, and the clock of the relevant nodes with the first time one of them waits for (the nodes
+// are read only once that time has come). A part of the component, apart so that its layout can be checked; what a
+// change of task reads follows it.
 struct alignas(64) FBehaviorTreeUpdateLine
 {
-    // The time a node with intervals waits for, and the time gathered since its last tick.
+    // The time a node with intervals waits for, and the time gathered since its last tick (a node driven one by
+    // one; the run keeps its nodes' times on its clock).
     struct FTickState
     {
         float NextTickRemaining = 0.0f;
         float AccumulatedDelta = 0.0f;
     };
-    // A node made relevant by the run: what the update reads of it.
+    // A node made relevant by the run: what the update reads of it, its times on TickClock.
     struct FRelevantNode
     {
         UBTAuxiliaryNode* Node = nullptr;
         uint8* Memory = nullptr;
-        FTickState TickState;
+        double NextTickTime = 0.0;
+        double LastTickTime = 0.0;
     };
     struct FUpdateFlags
     {
@@ -91,23 +96,28 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // the line, as the tick writes it; checked against the node, as the tick may change the list.
     static constexpr uint16 NoEntry = 0xFFFF;
     uint16 TickingEntry = NoEntry;
-    // The relevant nodes: the first InlineRelevant inside the component (the first ending the line), the others in
+    // The relevant nodes: the first InlineRelevant inside the component (RelevantInline), the others in
     // RelevantOverflow.
     static constexpr uint32 InlineRelevant = 4;
     uint16 RelevantCount = 0;
-    // The memory of the root tree's first small tasks, laid out here while it lasts, so that the update reads the
-    // running task's memory with its own line.
-    alignas(4) uint8 TaskRoom[12];
+    // The memory of the root tree's first small tasks and composites, laid out here while it lasts, so that the
+    // update reads the running task's memory, and a change of task its composite's, with this line.
+    alignas(4) uint8 NodeRoom[20];
     // The active task when it ticks (its bNotifyTick as it starts), else null: set and cleared with the active task
     // (every finish of it clears both), so that the update reads neither the task's flags nor its instance.
     UBTTaskNode* TickingTask = nullptr;
     // The active task's memory, set with it: read only while the task ticks (stopping clears the task before the
     // memory goes).
     uint8* ActiveTaskMemory = nullptr;
-    FRelevantNode RelevantInline[InlineRelevant];
+    // Seconds of the updates that ticked the relevant nodes (a paused update gives none), since the component was
+    // made: the clock of the nodes' times, in double so that it keeps a frame's precision over any session.
+    double TickClock = 0.0;
+    // No relevant node ticks before this time on TickClock (minus infinity while one ticks at every update): a
+    // bound kept low as nodes are listed and ask for times, and set exactly by the update that visits them.
+    double NextRelevantTick = std::numeric_limits<double>::infinity();
 };
 static_assert(std::is_standard_layout_v<FBehaviorTreeUpdateLine>);
-static_assert(offsetof(FBehaviorTreeUpdateLine, RelevantInline) + sizeof(FBehaviorTreeUpdateLine::FRelevantNode) == 64, "the first relevant entry ends the line");
+static_assert(sizeof(FBehaviorTreeUpdateLine) == 64, "the update's steady reads fill one line");
 
 class UBehaviorTreeComponent : public UBrainComponent, private FBehaviorTreeUpdateLine
 {
@@ -188,7 +198,9 @@ public:
         // Most often asked by the node the update ticks.
         if (TickingEntry < RelevantCount && RelevantAt(TickingEntry).Node == &Node)
         {
-            RelevantAt(TickingEntry).TickState.NextTickRemaining = Seconds;
+            FRelevantNode& Entry = RelevantAt(TickingEntry);
+            Entry.NextTickTime = TickClock + Seconds;
+            NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
             return;
         }
         SetNextTickTimeOfOther(Node, Seconds);
@@ -236,21 +248,21 @@ private:
     const FNodeInstance* Find(const UBTNode& Node) const;
     // A node that is not at its index in the root tree's instances: in a subtree's, or driven one by one.
     const FNodeInstance* FindOutsideRootTree(const UBTNode& Node) const;
-    // The node's tick state: its entry's while the run lists it, else its instance's.
-    FTickState& TickStateOf(FNodeInstance& Instance);
-    // Ticks the node unless it waits for the time it asked for: whether it ticked. Entry: the node's index in the
-    // relevant list, or NoEntry.
-    bool TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds, uint32 Entry);
+    // Ticks a node driven one by one unless it waits for the time it asked for: whether it ticked.
+    bool TickAuxiliary(UBTAuxiliaryNode& Node, uint8* NodeMemory, FTickState& State, float DeltaSeconds);
 
     // --- the run ---
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
     struct FFrame
     {
         const UBTCompositeNode* Composite = nullptr;
-        // The composite's instance (which lives as long as the run).
+        // The composite's instance (which lives as long as the run), and its memory, read by every step from the
+        // frame's own line.
         FNodeInstance* Instance = nullptr;
+        uint8* Memory = nullptr;
         int32 ChildIndex = INDEX_NONE;
     };
+    void PushFrame(const UBTCompositeNode& Composite);
     // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's):
     // what the update reads of it (FRelevantNode, inside the component) and the rest (FActiveAuxiliary), side by
     // side in two lists of one order. The node is its instance's (instances go only when the tree stops, after
@@ -264,11 +276,19 @@ private:
     };
     FRelevantNode& RelevantAt(uint32 Index) { return Index < InlineRelevant ? RelevantInline[Index] : RelevantOverflow[Index - InlineRelevant]; }
     FRelevantNode* FindRelevant(const UBTAuxiliaryNode& Node);
+    // The node's index in the relevant list; NoEntry when not listed.
+    uint32 FindRelevantIndex(const UBTAuxiliaryNode& Node);
     // SetNextTickTime for a node that is not ticking now.
     void SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node, float Seconds);
-    // TickAuxiliary for a listed node that asked for ticks: whether it ticked.
+    // Ticks the listed node at Index unless it waits for a later time on TickClock: whether it ticked.
     bool TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index);
-    void AddRelevant(const FRelevantNode& Entry);
+    // Ticks the listed nodes whose time has come, then sets NextRelevantTick from them all.
+    [[gnu::noinline]] void TickRelevantNodes(float DeltaSeconds);
+    // The earliest time on TickClock at which Entry's node ticks (infinity: it never does).
+    static double NextTickBound(const FRelevantNode& Entry);
+    void AddRelevant(FRelevantNode Entry, const FTickState& State);
+    // Entry's node ticks at the next update, with the time from this one.
+    void RestartRelevantClock(FRelevantNode& Entry);
     // Where a search goes on: in the frame at Depth, after LastChild finished with LastResult, or entering
     // ForcedChild first.
     struct FContinuation
@@ -278,10 +298,21 @@ private:
         EBTNodeResult LastResult{};
         int32 ForcedChild = INDEX_NONE;
     };
+    // The continuation that waits, packed in one word (0: none), so that a task's finish writes it with one store
+    // and the next round reads that store back whole. Depths and child indices stay far below 32768.
+    static constexpr uint64 PackContinuation(const FContinuation& From)
+    {
+        return uint64(uint16(From.Depth)) | uint64(uint16(From.LastChild)) << 16 | uint64(uint16(From.ForcedChild)) << 32
+               | uint64(From.LastResult) << 48 | uint64(1) << 56;
+    }
+    static constexpr FContinuation UnpackContinuation(uint64 Word)
+    {
+        return {int16(uint16(Word)), int16(uint16(Word >> 16)), EBTNodeResult(uint8(Word >> 48)), int16(uint16(Word >> 32))};
+    }
     // A fresh block for the asset's nodes, each node's part initialised after the instance made for it (a node with
-    // an instance already keeps it); OutInstances gets their instances by execution index. With bUseTaskRoom the
-    // first tasks whose memory fits have it in TaskRoom instead.
-    std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseTaskRoom);
+    // an instance already keeps it); OutInstances gets their instances by execution index. With bUseNodeRoom the
+    // first tasks and composites whose memory fits have it in NodeRoom instead.
+    std::unique_ptr<uint8[]> LayOutTreeMemory(UBehaviorTree& Asset, std::vector<FNodeInstance*>& OutInstances, bool bUseNodeRoom);
     void ReleaseTreeMemory();
     void RetireTreeMemory();
     // A node of the running tree may be inside its own call: memory it holds (its block, the task room) must stay.
@@ -324,6 +355,13 @@ private:
     // The flags as one word, so that an update with nothing pending tests them once before its ticks and once after.
     uint64 FlagWord() const { return std::bit_cast<uint64>(Flags); }
     void SetFlagWord(uint64 Word) { std::memcpy(static_cast<void*>(&Flags), &Word, sizeof(Flags)); }
+    // Raises bExecutionPending with a store of the whole word, which the word test after the ticks then reads whole.
+    void MarkExecutionPending()
+    {
+        FUpdateFlags Pending;
+        Pending.bExecutionPending = true;
+        SetFlagWord(FlagWord() | std::bit_cast<uint64>(Pending));
+    }
     static constexpr uint64 RunningWord(bool bUpdating)
     {
         FUpdateFlags Running;
@@ -342,7 +380,7 @@ private:
         TickingTask = nullptr;
     }
 
-    // What a search reads besides the update's line, side by side.
+    // What a change of task reads besides the update's line, side by side in the lines after it.
     // The task the tree runs, and its instance, set with it.
     const UBTTaskNode* ActiveTask = nullptr;
     FNodeInstance* ActiveInstance = nullptr;
@@ -352,7 +390,7 @@ private:
     std::optional<EBTNodeResult> FinishedDuringExecute;
     // Changes with every start and stop: a search that outlived its run ends.
     uint32 RunGeneration = 0;
-    std::optional<FContinuation> PendingContinuation;
+    uint64 PendingContinuation = 0;
     // The task whose execution in the search asked for a subtree.
     const UBTTaskNode* EnteringSubtree = nullptr;
     std::vector<FFrame> Frames;
@@ -369,7 +407,12 @@ private:
     // Innermost last.
     std::vector<FActiveSubtree> ActiveSubtrees;
     std::vector<const UBTDecorator*> PendingAbortRequests;
+    FRelevantNode RelevantInline[InlineRelevant];
 
+    // While the update visits the relevant nodes: how many it has reached, and the update's time (NoEntry: not
+    // visiting).
+    uint32 VisitedRelevant = NoEntry;
+    float VisitDelta = 0.0f;
     uint32 OverflowCapacity = 0;
     std::unique_ptr<FRelevantNode[]> RelevantOverflow;
     std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;

@@ -814,6 +814,37 @@ TEST_F(BehaviorTreeSteadyStateTest, AServiceTickMaySetTheNextTickOfAnotherReleva
                              Calls{"Early.tick"}, Calls{"Early.tick", "Late.tick"}, Calls{"Early.tick"}));
 }
 
+TEST_F(BehaviorTreeSteadyStateTest, AListedServiceTickedByHandBetweenUpdatesKeepsOneTime)
+{
+    // A service every 0.5 s in a running tree, given time both by the tree's updates of 0.25 s and by hand.
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    auto* Service = EveryUpdate("S");
+    Service->Interval = 0.5f;
+    Root->Services = {Service};
+    Root->Children = {Node<UBTRunTask>("Work")};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    const auto Step = [&](bool bByHand, float Seconds) {
+        GCalls.clear();
+        if (bByHand)
+        {
+            Tree->TickAuxiliaryNodes(Seconds);
+        }
+        else
+        {
+            TickTree(*Tree, Seconds);
+        }
+        return GCalls;
+    };
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(Step(false, 0.25f), (Calls{"Work.execute", "S.tick"}));
+    EXPECT_EQ(Step(true, 0.25f), Calls{});
+    EXPECT_EQ(Step(false, 0.25f), Calls{"S.tick"});
+    EXPECT_EQ(Step(true, 0.5f), Calls{"S.tick"});
+    EXPECT_EQ(Step(false, 0.25f), Calls{});
+    EXPECT_EQ(Step(false, 0.25f), Calls{"S.tick"});
+}
+
 TEST_F(BehaviorTreeSteadyStateTest, ATickThatStopsTheTreeEndsTheTicksWhereverItsNodeIsListed)
 {
     // Six services, more than the component keeps inside itself: the stopping one among the first or the later.
