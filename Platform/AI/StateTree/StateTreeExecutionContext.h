@@ -362,8 +362,16 @@ private:
                 return TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus);
             }
         }
+        else if (StateStatus == EStateTreeRunStatus::Running && State.bEventsDecide)
+        {
+            return TakeEventTransition(State);
+        }
         ChooseTransition(State);
     }
+    // The first of the running state's event transitions whose tag one of this tick's events carries.
+    void TakeEventTransition(const QSPrivate::FStateTreeLinkedState& State);
+    // Leaves a plain state for a plain state as the tree fused the transition.
+    void TakeFusedTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition);
     // The same by trying each transition in order.
     void ChooseTransition(const QSPrivate::FStateTreeLinkedState& State);
     bool TryTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition, EStateTreeRunStatus StateStatus);
