@@ -282,7 +282,7 @@ private:
             Header.NumTasks = uint32(Ticking.size());
             if (Ticking.size() == 1)
             {
-                Header.Shape = Ticking[0].Call == EStateTreeTickCall::Delay && !Ticking[0].NumSteps ? EStateTreeTickShape::OneDelay : EStateTreeTickShape::OneTask;
+                Header.Shape = ShapeOf(Ticking[0]);
             }
             Header.bHasTickTransition = State.bHasTickTransition;
             State.ActiveListSize = uint32(FStateTreeActiveList::SizeFor(Ticking.size()));
@@ -339,6 +339,20 @@ private:
                 }
             }
         }
+    }
+
+    static EStateTreeTickShape ShapeOf(const FStateTreeActiveTask& Task)
+    {
+        if (Task.Call == EStateTreeTickCall::Delay)
+        {
+            return Task.NumSteps ? EStateTreeTickShape::OneTask : EStateTreeTickShape::OneDelay;
+        }
+        if (Task.Call == EStateTreeTickCall::Virtual && !Task.NumSteps)
+        {
+            return EStateTreeTickShape::OneCall;
+        }
+        const bool bOneFunction = Task.NumSteps == 1 && Task.Steps->Op == EStateTreeCopyOp::FunctionThenCopy;
+        return Task.Call == EStateTreeTickCall::Virtual && bOneFunction ? EStateTreeTickShape::OneFunctionCall : EStateTreeTickShape::OneTask;
     }
 
     // A state whose tasks' data are all plain: its tasks are consecutive nodes, so their data is one range of the

@@ -271,13 +271,28 @@ private:
     // The same for a state whose ticking tasks are not one delay.
     EStateTreeRunStatus TickCalledTasks(QSPrivate::FStateTreeActiveList& Active, float DeltaTime)
     {
+        using QSPrivate::EStateTreeTickShape;
         QSPrivate::FStateTreeActiveTask* const Tasks = Active.Tasks();
-        if (Active.Shape == QSPrivate::EStateTreeTickShape::OneTask)
+        const EStateTreeTickShape Shape = Active.Shape;
+        if (Shape == EStateTreeTickShape::OneCall)
         {
-            const EStateTreeRunStatus Answer = TickTask(*Tasks, DeltaTime);
-            return Answer == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Succeeded ? Answer : EStateTreeRunStatus::Running;
+            return CompletingStatus(CallTick(*Tasks, DeltaTime));
+        }
+        if (Shape == EStateTreeTickShape::OneFunctionCall)
+        {
+            CopyFunctionResult(*Tasks->Steps);
+            return CompletingStatus(CallTick(*Tasks, DeltaTime));
+        }
+        if (Shape == EStateTreeTickShape::OneTask)
+        {
+            return CompletingStatus(TickTask(*Tasks, DeltaTime));
         }
         return TickEachTask(Active, DeltaTime);
+    }
+    // What a task's answer makes of its state: only Failed and Succeeded complete it.
+    static EStateTreeRunStatus CompletingStatus(EStateTreeRunStatus Answer)
+    {
+        return Answer == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Succeeded ? Answer : EStateTreeRunStatus::Running;
     }
     // Head is the instance data's; the tasks are the list in the block.
     EStateTreeRunStatus TickEachTask(const QSPrivate::FStateTreeActiveList& Head, float DeltaTime);
@@ -289,7 +304,11 @@ private:
         {
             return TickOtherTask(Ticking, DeltaTime);
         }
-        // A task's data lives while its state is active.
+        return CallTick(Ticking, DeltaTime);
+    }
+    // The Tick of a task that has data, which lives while its state is active.
+    EStateTreeRunStatus CallTick(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime)
+    {
         CurrentNode = Ticking.Task;
         CurrentData = Ticking.Data;
         const EStateTreeRunStatus Answer = Ticking.Task->Tick(*this, DeltaTime);
@@ -411,14 +430,19 @@ private:
     {
         if (NumSteps == 1 && Steps->Op == QSPrivate::EStateTreeCopyOp::FunctionThenCopy)
         {
-            uint8* const Block = InstanceData.Block.get();
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Steps->Item), Steps->bHasData, Block + Steps->FunctionData);
-            QSPrivate::CopyStateTreeBytes(Block + Steps->Target, Block + Steps->Source, Steps->Size);
+            CopyFunctionResult(*Steps);
         }
         else if (NumSteps)
         {
             RunSteps(Steps, NumSteps);
         }
+    }
+    // The usual binding of a property function: it runs, then its result's bytes are copied.
+    void CopyFunctionResult(const QSPrivate::FStateTreeCopyStep& Step)
+    {
+        uint8* const Block = InstanceData.Block.get();
+        RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.bHasData, Block + Step.FunctionData);
+        QSPrivate::CopyStateTreeBytes(Block + Step.Target, Block + Step.Source, Step.Size);
     }
     // Data is read only when the function has some.
     void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, bool bHasData, void* Data)

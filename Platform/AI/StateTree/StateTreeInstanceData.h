@@ -38,11 +38,14 @@ enum class EStateTreeTickCall : uint8
     Delay,
 };
 
-// How a state's tick goes: its one ticking task is the built-in delay with no bindings, it has one ticking task,
-// or any other number.
+// How a state's tick goes: its one ticking task is the built-in delay with no bindings; it is one task called
+// through its Tick with data and no bindings, or with one binding read from a property function; it is one task of
+// another kind; or any other number.
 enum class EStateTreeTickShape : uint8
 {
     OneDelay,
+    OneCall,
+    OneFunctionCall,
     OneTask,
     Tasks,
 };
