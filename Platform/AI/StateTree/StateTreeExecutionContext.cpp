@@ -812,20 +812,28 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 
 void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
 {
-    if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
+    FStateTreeInstanceData& Data = InstanceData;
+    if (Data.RunStatus != EStateTreeRunStatus::Running)
     {
         return;
     }
-    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(Data.ActiveState)];
+    // No task is told the state completed, and the next state runs: its result is not kept.
+    const FStateTreeLinkedTransition* const Fused =
+        Status == EStateTreeRunStatus::Running ? nullptr : State.FusedCompletion[Status == EStateTreeRunStatus::Succeeded];
+    if (!Fused)
+    {
+        return FinishTickInFull(State, Status);
+    }
+    TakeFusedTransition(State, *Fused);
+    // The run and its new state run.
+    Data.SteadyBlock = Data.EventQueue.empty() ? Data.Block.get() : nullptr;
+}
+
+void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& State, EStateTreeRunStatus Status)
+{
     if (Status != EStateTreeRunStatus::Running)
     {
-        // No task is told the state completed, and the next state runs: its result is not kept.
-        if (const FStateTreeLinkedTransition* Fused = State.FusedCompletion[Status == EStateTreeRunStatus::Succeeded])
-        {
-            TakeFusedTransition(State, *Fused);
-            InstanceData.UpdateSteadyBlock();
-            return;
-        }
         CompleteState(State, Status);
     }
     TakeTransition(State);

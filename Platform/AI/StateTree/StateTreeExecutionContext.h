@@ -319,6 +319,8 @@ private:
     EStateTreeRunStatus TickOtherTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime);
     // After the tasks of a run that goes on: completes the state with Status (unless Running) and takes a transition.
     void FinishTick(EStateTreeRunStatus Status);
+    // The same for a state that takes no fused transition on completing, or a tick transition.
+    [[gnu::noinline]] void FinishTickInFull(const QSPrivate::FStateTreeLinkedState& State, EStateTreeRunStatus Status);
     // The instance data was laid out by this tree's current link.
     bool IsLaidOutForTree() const { return InstanceData.LinkStamp == StateTree.GetLinkStamp(); }
     // Ends a run whose instance data an earlier link laid out; answers Status.
