@@ -282,7 +282,7 @@ private:
             Header.NumTasks = uint32(Ticking.size());
             if (Ticking.size() == 1)
             {
-                Header.Shape = ShapeOf(Ticking[0]);
+                Header.Shape = ShapeOf(Ticking[0], State.bHasTickTransition);
             }
             Header.bHasTickTransition = State.bHasTickTransition;
             State.ActiveListSize = uint32(FStateTreeActiveList::SizeFor(Ticking.size()));
@@ -341,18 +341,23 @@ private:
         }
     }
 
-    static EStateTreeTickShape ShapeOf(const FStateTreeActiveTask& Task)
+    // The shape of a state's tick with this one ticking task.
+    static EStateTreeTickShape ShapeOf(const FStateTreeActiveTask& Task, bool bHasTickTransition)
     {
         if (Task.Call == EStateTreeTickCall::Delay)
         {
-            return Task.NumSteps ? EStateTreeTickShape::OneTask : EStateTreeTickShape::OneDelay;
+            return Task.NumSteps || bHasTickTransition ? EStateTreeTickShape::OneTask : EStateTreeTickShape::OneDelay;
         }
-        if (Task.Call == EStateTreeTickCall::Virtual && !Task.NumSteps)
+        if (Task.Call != EStateTreeTickCall::Virtual || bHasTickTransition)
+        {
+            return EStateTreeTickShape::OneTask;
+        }
+        if (!Task.NumSteps)
         {
             return EStateTreeTickShape::OneCall;
         }
         const bool bOneFunction = Task.NumSteps == 1 && Task.Steps->Op == EStateTreeCopyOp::FunctionThenCopy;
-        return Task.Call == EStateTreeTickCall::Virtual && bOneFunction ? EStateTreeTickShape::OneFunctionCall : EStateTreeTickShape::OneTask;
+        return bOneFunction ? EStateTreeTickShape::OneFunctionCall : EStateTreeTickShape::OneTask;
     }
 
     // A state whose tasks' data are all plain: its tasks are consecutive nodes, so their data is one range of the

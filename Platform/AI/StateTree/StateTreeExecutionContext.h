@@ -159,21 +159,30 @@ public:
             return TickWithChecks(DeltaTime);
         }
         QSPrivate::FStateTreeActiveList& Active = Data.Active.Head;
+        using QSPrivate::EStateTreeTickShape;
+        const EStateTreeTickShape Shape = Active.Shape;
         EStateTreeRunStatus Status;
-        bool bHasTickTransition;
-        if (Active.Shape == QSPrivate::EStateTreeTickShape::OneDelay)
+        // The shapes of one delay or one call are those of states without a tick transition.
+        if (Shape == EStateTreeTickShape::OneDelay)
         {
-            // Calls nothing, so the list stays as it is.
             Status = FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Active.Tasks()->Data), DeltaTime);
-            bHasTickTransition = Active.bHasTickTransition;
+        }
+        else if (Shape == EStateTreeTickShape::OneCall || Shape == EStateTreeTickShape::OneFunctionCall)
+        {
+            Status = TickCalledTasks(Active, DeltaTime);
         }
         else
         {
             // Read first: a task that restarts the run sets the list out again.
-            bHasTickTransition = Active.bHasTickTransition;
+            const bool bHasTickTransition = Active.bHasTickTransition;
             Status = TickCalledTasks(Active, DeltaTime);
+            if (bHasTickTransition)
+            {
+                FinishTick(Status);
+                return Data.RunStatus;
+            }
         }
-        if (Status != EStateTreeRunStatus::Running || bHasTickTransition)
+        if (Status != EStateTreeRunStatus::Running)
         {
             FinishTick(Status);
         }

@@ -1566,3 +1566,34 @@ TEST_F(StateTreeTest, PlainStatesTakeTheirTransitionsAsTheGeneralWalkDoes)
     Fused->MarkAsGarbage();
     General->MarkAsGarbage();
 }
+
+// The short tick of a state of one ticking task still takes the state's tick transition, whatever that task is.
+TEST_F(StateTreeTest, ATickTransitionFiresOverAStateOfOneTickingTask)
+{
+    FStateTreeTaskBase Idle = Named<FStateTreeTaskBase>("Idle");
+    Idle.bShouldCallTick = false;
+    const FInstancedStruct Ticking[] = {FInstancedStruct::Make(Named<FStateTreeDelayTask>("Task")), FInstancedStruct::Make(Named<FStateTreeTestStepTask>("Task"))};
+    for (const FInstancedStruct& Task : Ticking)
+    {
+        UStateTree* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+        FStateTreeState& First = Tree->States.emplace_back();
+        First.Name = FName("First");
+        First.Tasks.emplace_back().Node = Task;
+        FStateTreeTransition& OnTick = First.Transitions.emplace_back();
+        OnTick.Trigger = EStateTreeTransitionTrigger::OnTick;
+        OnTick.State = FName("Second");
+        FStateTreeState& Second = Tree->States.emplace_back();
+        Second.Name = FName("Second");
+        Second.Tasks.emplace_back().Node = FInstancedStruct::Make(Idle);
+        ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+        ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.GetActiveStateName(), FName("Second")) << Task.GetScriptStruct()->GetName();
+        Context.Stop();
+        Tree->MarkAsGarbage();
+    }
+}
