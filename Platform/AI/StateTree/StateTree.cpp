@@ -271,12 +271,18 @@ private:
             }
             State.CompletedTransition[0] = FindCompletedTransition(State, EStateTreeRunStatus::Failed);
             State.CompletedTransition[1] = FindCompletedTransition(State, EStateTreeRunStatus::Succeeded);
+            const uint8 LeaveHooks = FStateTreeTaskBase::OverridesExit | FStateTreeTaskBase::OverridesCompleted;
+            State.bPlainLeave = State.bPlainTaskData && !(State.TaskHooks & LeaveHooks);
+            State.bPlainEnter = State.bPlainTaskData && Ticking.size() <= 1 &&
+                                std::all_of(State.EnterCalls.begin(), State.EnterCalls.end(), [](const FStateTreeStateTask& Task) {
+                                    return Task.Call == EStateTreeTickCall::Delay || !(Task.Hooks & FStateTreeTaskBase::OverridesEnter);
+                                });
 
             FStateTreeActiveList Header;
             Header.NumTasks = uint32(Ticking.size());
             if (Ticking.size() == 1)
             {
-                Header.Shape = Ticking[0].Call == EStateTreeTickCall::Delay && !Ticking[0].NumSteps ? EStateTreeTickShape::OneDelay : EStateTreeTickShape::OneTask;
+                Header.Shape = ShapeOf(Ticking[0], State.bHasTickTransition);
             }
             Header.bHasTickTransition = State.bHasTickTransition;
             State.ActiveListSize = uint32(FStateTreeActiveList::SizeFor(Ticking.size()));
@@ -297,6 +303,61 @@ private:
             Tree.LinkedStates[S].ActiveList = reinterpret_cast<const FStateTreeActiveList*>(Tree.ActiveLists.data() + ListStarts[S]);
             Tree.LinkedStates[S].ActiveDataOffsets = Tree.ActiveDataOffsets.data() + OffsetStarts[S];
         }
+        FuseTransitions();
+    }
+
+    // Which transitions are taken as one walk, and the states whose event table decides their running transitions.
+    void FuseTransitions()
+    {
+        std::vector<FStateTreeLinkedState>& States = Tree.LinkedStates;
+        for (FStateTreeLinkedState& State : States)
+        {
+            for (FStateTreeLinkedTransition& Transition : State.Transitions)
+            {
+                const bool bToState = Transition.Type == EStateTreeTransitionType::GotoState || Transition.Type == EStateTreeTransitionType::NextState;
+                Transition.bFused = bToState && Transition.Conditions.empty() && State.bPlainLeave && States[size_t(Transition.TargetState)].bPlainEnter &&
+                                    States[size_t(Transition.TargetState)].EnterConditions.empty();
+            }
+            for (size_t Result = 0; Result < 2; ++Result)
+            {
+                const int32 Known = State.CompletedTransition[Result];
+                State.FusedCompletion[Result] = Known >= 0 && State.Transitions[size_t(Known)].bFused ? &State.Transitions[size_t(Known)] : nullptr;
+            }
+            State.bEventsDecide = !State.RunningTransitions.empty();
+            for (const int32 Index : State.RunningTransitions)
+            {
+                const FStateTreeLinkedTransition& Transition = State.Transitions[size_t(Index)];
+                const bool bEndsTree = Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed;
+                State.bEventsDecide &= Transition.Trigger == EStateTreeTransitionTrigger::OnEvent && Transition.Conditions.empty() &&
+                                       (bEndsTree || States[size_t(Transition.TargetState)].EnterConditions.empty());
+            }
+            if (State.bEventsDecide)
+            {
+                for (const int32 Index : State.RunningTransitions)
+                {
+                    State.EventTable.push_back({State.Transitions[size_t(Index)].EventTag, &State.Transitions[size_t(Index)]});
+                }
+            }
+        }
+    }
+
+    // The shape of a state's tick with this one ticking task.
+    static EStateTreeTickShape ShapeOf(const FStateTreeActiveTask& Task, bool bHasTickTransition)
+    {
+        if (Task.Call == EStateTreeTickCall::Delay)
+        {
+            return Task.NumSteps || bHasTickTransition ? EStateTreeTickShape::OneTask : EStateTreeTickShape::OneDelay;
+        }
+        if (Task.Call != EStateTreeTickCall::Virtual || bHasTickTransition)
+        {
+            return EStateTreeTickShape::OneTask;
+        }
+        if (!Task.NumSteps)
+        {
+            return EStateTreeTickShape::OneCall;
+        }
+        const bool bOneFunction = Task.NumSteps == 1 && Task.Steps->Op == EStateTreeCopyOp::FunctionThenCopy;
+        return bOneFunction ? EStateTreeTickShape::OneFunctionCall : EStateTreeTickShape::OneTask;
     }
 
     // A state whose tasks' data are all plain: its tasks are consecutive nodes, so their data is one range of the

@@ -213,6 +213,8 @@ struct FStateTreeLinkedTransition
     // What taking the transition tells the tasks it leaves and enters.
     FName TargetName;
     std::vector<int32> Conditions;
+    // Taken as one walk: a state to a state with nothing to test, both plain to leave and enter (below).
+    bool bFused = false;
 };
 
 // A task as entering and leaving its state reach it, the state's tasks side by side in order.
@@ -238,6 +240,12 @@ struct FStateTreeStateTask
 
 inline constexpr int32 StateTreeDecideAtRun = -2;
 
+struct FStateTreeEventTransition
+{
+    FGameplayTag Tag;
+    const FStateTreeLinkedTransition* Transition = nullptr;
+};
+
 struct FStateTreeLinkedState
 {
     // What entering and leaving read first, side by side.
@@ -258,6 +266,13 @@ struct FStateTreeLinkedState
     uint8 TaskHooks = 0;
     bool bHasTickTransition = false;
     bool bHasEventTransition = false;
+    // Plain to leave: its tasks' data are plain and none is told it is left or completed. Plain to enter: its tasks'
+    // data are plain, it ticks one task or none, and entering it calls no task's EnterState (a delay is entered by the
+    // context). A transition between two such states, with no condition to test, only clears and sets bytes.
+    bool bPlainLeave = false;
+    bool bPlainEnter = false;
+    // Its transitions can only fire on events, each on its tag alone, with nothing to test (the event table decides).
+    bool bEventsDecide = false;
     uint32 TaskDataOffset = 0;
     std::vector<uint8> TaskDefaults;
     // Those tasks that entering calls or copies bindings for, in order, and those that leaving calls, in reverse.
@@ -271,6 +286,10 @@ struct FStateTreeLinkedState
     // taken, INDEX_NONE when none fires (the run ends with the state's result), or StateTreeDecideAtRun when
     // conditions decide.
     int32 CompletedTransition[2] = {StateTreeDecideAtRun, StateTreeDecideAtRun};
+    // The same transition when it is fused, else null.
+    const FStateTreeLinkedTransition* FusedCompletion[2] = {nullptr, nullptr};
+    // With bEventsDecide: its event transitions in order, each with its tag.
+    std::vector<FStateTreeEventTransition> EventTable;
     FName Name;
     std::vector<int32> EnterConditions;
     std::vector<FStateTreeLinkedTransition> Transitions;

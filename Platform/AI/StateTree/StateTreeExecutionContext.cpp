@@ -745,10 +745,58 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     return Status;
 }
 
+// Inlined into its callers, the ticks that complete a state or deliver an event.
+[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeFusedTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition)
+{
+    FStateTreeInstanceData& Data = InstanceData;
+    uint8* const Block = Data.Block.get();
+    // Leaving: no task is told, its data stays in place.
+    if (State.bHoldsReferences)
+    {
+        ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()));
+    }
+    SetStateTreeBytes(Data.Alive + State.FirstTaskNode, 0, State.NumTasks);
+    CurrentNode = nullptr;
+    // Entering: the target's tasks are not alive, since the state left was the only one.
+    const int32 TargetIndex = Transition.TargetState;
+    const FStateTreeLinkedState& Target = StateTree.GetLinkedStates()[size_t(TargetIndex)];
+    Data.ActiveState = TargetIndex;
+    Data.StateStatus = EStateTreeRunStatus::Running;
+    const uint16 Entries = Data.Active.Head.Entries;
+    if (Target.ActiveListSize == FStateTreeActiveList::SizeFor(1))
+    {
+        std::memcpy(static_cast<void*>(&Data.Active), Target.ActiveList, FStateTreeActiveList::SizeFor(1));
+        Data.Active.Task.Data = Block + *Target.ActiveDataOffsets;
+    }
+    else
+    {
+        Data.Active.Head = *Target.ActiveList;
+    }
+    Data.Active.Head.Entries = uint16(Entries + 1);
+    CopyStateTreeBytes(Block + Target.TaskDataOffset, Target.TaskDefaults.data(), Target.TaskDefaults.size());
+    SetStateTreeBytes(Data.Alive + Target.FirstTaskNode, 1, Target.NumTasks);
+    if (Target.bHoldsReferences)
+    {
+        ResolveHeldReferences(Target.HeldReferences.data(), uint32(Target.HeldReferences.size()));
+    }
+    for (const FStateTreeStateTask& Task : Target.EnterCalls)
+    {
+        CopyTaskBindings(Task.Steps, Task.NumSteps);
+        if (Task.Call == EStateTreeTickCall::Delay)
+        {
+            FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task.Offset));
+        }
+    }
+}
+
 // Inlined into both callers: a completed state and an event take it once per transition.
 [[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
                                                      EStateTreeRunStatus StateStatus)
 {
+    if (Transition.bFused)
+    {
+        return TakeFusedTransition(State, Transition);
+    }
     if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
     {
         EndRun(Transition.Type == EStateTreeTransitionType::Succeeded ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Failed);
@@ -764,17 +812,50 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 
 void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
 {
-    if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
+    FStateTreeInstanceData& Data = InstanceData;
+    if (Data.RunStatus != EStateTreeRunStatus::Running)
     {
         return;
     }
-    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(InstanceData.ActiveState)];
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(Data.ActiveState)];
+    // No task is told the state completed, and the next state runs: its result is not kept.
+    const FStateTreeLinkedTransition* const Fused =
+        Status == EStateTreeRunStatus::Running ? nullptr : State.FusedCompletion[Status == EStateTreeRunStatus::Succeeded];
+    if (!Fused)
+    {
+        return FinishTickInFull(State, Status);
+    }
+    TakeFusedTransition(State, *Fused);
+    // The run and its new state run.
+    Data.SteadyBlock = Data.EventQueue.empty() ? Data.Block.get() : nullptr;
+}
+
+void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& State, EStateTreeRunStatus Status)
+{
     if (Status != EStateTreeRunStatus::Running)
     {
         CompleteState(State, Status);
     }
     TakeTransition(State);
     InstanceData.UpdateSteadyBlock();
+}
+
+void FStateTreeExecutionContext::TakeEventTransition(const FStateTreeLinkedState& State)
+{
+    const FStateTreeEvent* const Events = InstanceData.TickEvents.data();
+    const FStateTreeEvent* const End = Events + InstanceData.TickEvents.size();
+    for (const FStateTreeEventTransition& Entry : State.EventTable)
+    {
+        // Valid: the link refused an event transition without a tag.
+        const FName Tag = Entry.Tag.GetTagName();
+        for (const FStateTreeEvent* Event = Events; Event != End; ++Event)
+        {
+            if (Event->Tag.GetTagName() == Tag)
+            {
+                return TakeKnownTransition(State, *Entry.Transition, EStateTreeRunStatus::Running);
+            }
+        }
+    }
 }
 
 // Takes the transition when its trigger fired and its conditions and its target's enter conditions pass.

@@ -159,21 +159,30 @@ public:
             return TickWithChecks(DeltaTime);
         }
         QSPrivate::FStateTreeActiveList& Active = Data.Active.Head;
+        using QSPrivate::EStateTreeTickShape;
+        const EStateTreeTickShape Shape = Active.Shape;
         EStateTreeRunStatus Status;
-        bool bHasTickTransition;
-        if (Active.Shape == QSPrivate::EStateTreeTickShape::OneDelay)
+        // The shapes of one delay or one call are those of states without a tick transition.
+        if (Shape == EStateTreeTickShape::OneDelay)
         {
-            // Calls nothing, so the list stays as it is.
             Status = FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Active.Tasks()->Data), DeltaTime);
-            bHasTickTransition = Active.bHasTickTransition;
+        }
+        else if (Shape == EStateTreeTickShape::OneCall || Shape == EStateTreeTickShape::OneFunctionCall)
+        {
+            Status = TickCalledTasks(Active, DeltaTime);
         }
         else
         {
             // Read first: a task that restarts the run sets the list out again.
-            bHasTickTransition = Active.bHasTickTransition;
+            const bool bHasTickTransition = Active.bHasTickTransition;
             Status = TickCalledTasks(Active, DeltaTime);
+            if (bHasTickTransition)
+            {
+                FinishTick(Status);
+                return Data.RunStatus;
+            }
         }
-        if (Status != EStateTreeRunStatus::Running || bHasTickTransition)
+        if (Status != EStateTreeRunStatus::Running)
         {
             FinishTick(Status);
         }
@@ -271,13 +280,28 @@ private:
     // The same for a state whose ticking tasks are not one delay.
     EStateTreeRunStatus TickCalledTasks(QSPrivate::FStateTreeActiveList& Active, float DeltaTime)
     {
+        using QSPrivate::EStateTreeTickShape;
         QSPrivate::FStateTreeActiveTask* const Tasks = Active.Tasks();
-        if (Active.Shape == QSPrivate::EStateTreeTickShape::OneTask)
+        const EStateTreeTickShape Shape = Active.Shape;
+        if (Shape == EStateTreeTickShape::OneCall)
         {
-            const EStateTreeRunStatus Answer = TickTask(*Tasks, DeltaTime);
-            return Answer == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Succeeded ? Answer : EStateTreeRunStatus::Running;
+            return CompletingStatus(CallTick(*Tasks, DeltaTime));
+        }
+        if (Shape == EStateTreeTickShape::OneFunctionCall)
+        {
+            CopyFunctionResult(*Tasks->Steps);
+            return CompletingStatus(CallTick(*Tasks, DeltaTime));
+        }
+        if (Shape == EStateTreeTickShape::OneTask)
+        {
+            return CompletingStatus(TickTask(*Tasks, DeltaTime));
         }
         return TickEachTask(Active, DeltaTime);
+    }
+    // What a task's answer makes of its state: only Failed and Succeeded complete it.
+    static EStateTreeRunStatus CompletingStatus(EStateTreeRunStatus Answer)
+    {
+        return Answer == EStateTreeRunStatus::Failed || Answer == EStateTreeRunStatus::Succeeded ? Answer : EStateTreeRunStatus::Running;
     }
     // Head is the instance data's; the tasks are the list in the block.
     EStateTreeRunStatus TickEachTask(const QSPrivate::FStateTreeActiveList& Head, float DeltaTime);
@@ -289,7 +313,11 @@ private:
         {
             return TickOtherTask(Ticking, DeltaTime);
         }
-        // A task's data lives while its state is active.
+        return CallTick(Ticking, DeltaTime);
+    }
+    // The Tick of a task that has data, which lives while its state is active.
+    EStateTreeRunStatus CallTick(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime)
+    {
         CurrentNode = Ticking.Task;
         CurrentData = Ticking.Data;
         const EStateTreeRunStatus Answer = Ticking.Task->Tick(*this, DeltaTime);
@@ -300,6 +328,8 @@ private:
     EStateTreeRunStatus TickOtherTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime);
     // After the tasks of a run that goes on: completes the state with Status (unless Running) and takes a transition.
     void FinishTick(EStateTreeRunStatus Status);
+    // The same for a state that takes no fused transition on completing, or a tick transition.
+    [[gnu::noinline]] void FinishTickInFull(const QSPrivate::FStateTreeLinkedState& State, EStateTreeRunStatus Status);
     // The instance data was laid out by this tree's current link.
     bool IsLaidOutForTree() const { return InstanceData.LinkStamp == StateTree.GetLinkStamp(); }
     // Ends a run whose instance data an earlier link laid out; answers Status.
@@ -362,8 +392,16 @@ private:
                 return TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus);
             }
         }
+        else if (StateStatus == EStateTreeRunStatus::Running && State.bEventsDecide)
+        {
+            return TakeEventTransition(State);
+        }
         ChooseTransition(State);
     }
+    // The first of the running state's event transitions whose tag one of this tick's events carries.
+    void TakeEventTransition(const QSPrivate::FStateTreeLinkedState& State);
+    // Leaves a plain state for a plain state as the tree fused the transition.
+    void TakeFusedTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition);
     // The same by trying each transition in order.
     void ChooseTransition(const QSPrivate::FStateTreeLinkedState& State);
     bool TryTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition, EStateTreeRunStatus StateStatus);
@@ -403,14 +441,19 @@ private:
     {
         if (NumSteps == 1 && Steps->Op == QSPrivate::EStateTreeCopyOp::FunctionThenCopy)
         {
-            uint8* const Block = InstanceData.Block.get();
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Steps->Item), Steps->bHasData, Block + Steps->FunctionData);
-            QSPrivate::CopyStateTreeBytes(Block + Steps->Target, Block + Steps->Source, Steps->Size);
+            CopyFunctionResult(*Steps);
         }
         else if (NumSteps)
         {
             RunSteps(Steps, NumSteps);
         }
+    }
+    // The usual binding of a property function: it runs, then its result's bytes are copied.
+    void CopyFunctionResult(const QSPrivate::FStateTreeCopyStep& Step)
+    {
+        uint8* const Block = InstanceData.Block.get();
+        RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.bHasData, Block + Step.FunctionData);
+        QSPrivate::CopyStateTreeBytes(Block + Step.Target, Block + Step.Source, Step.Size);
     }
     // Data is read only when the function has some.
     void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, bool bHasData, void* Data)

@@ -38,11 +38,14 @@ enum class EStateTreeTickCall : uint8
     Delay,
 };
 
-// How a state's tick goes: its one ticking task is the built-in delay with no bindings, it has one ticking task,
-// or any other number.
+// How a state's tick goes. In a state without a tick transition: its one ticking task is the built-in delay with no
+// bindings, or one task called through its Tick with data and no bindings, or with one binding read from a property
+// function. Otherwise one task, or any other number.
 enum class EStateTreeTickShape : uint8
 {
     OneDelay,
+    OneCall,
+    OneFunctionCall,
     OneTask,
     Tasks,
 };

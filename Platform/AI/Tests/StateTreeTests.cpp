@@ -19,6 +19,7 @@
 
 QS_DEFINE_NATIVE_TAG(TAG_StateTreeTest_Alert, "StateTreeTest.Alert");
 QS_DEFINE_NATIVE_TAG(TAG_StateTreeTest_Alert_Loud, "StateTreeTest.Alert.Loud");
+QS_DEFINE_NATIVE_TAG(TAG_StateTreeTest_Calm, "StateTreeTest.Calm");
 
 namespace
 {
@@ -310,6 +311,34 @@ struct FStateTreeTestPlainTask : FStateTreeTaskBase
     double Step = 0.0;
     int32 SucceedOnTick = 0;
 };
+struct FStateTreeTestStepTaskInstanceData
+{
+    QS_STRUCT(FStateTreeTestStepTaskInstanceData)
+    int32 Step = 0;
+    int32 Count = 0;
+    int32 Ticks = 0;
+};
+// Adds Step to Count on each tick and completes its state on tick SucceedOnTick; has no other hook.
+struct FStateTreeTestStepTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestStepTask, FStateTreeTaskBase)
+    using FInstanceDataType = FStateTreeTestStepTaskInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override
+    {
+        FInstanceDataType& Data = Context.GetInstanceData(*this);
+        Data.Count += Data.Step;
+        return ++Data.Ticks == SucceedOnTick ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
+    }
+    int32 SucceedOnTick = 0;
+};
+// Without data or tick, told when its state is left: a state holding one takes every transition the general way.
+struct FStateTreeTestToldTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestToldTask, FStateTreeTaskBase)
+    FStateTreeTestToldTask() { bShouldCallTick = false; }
+    void ExitState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override {}
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UStateTreeTestStub, "PlatformAITests")
@@ -368,6 +397,13 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestPlainTask, "PlatformAITests", [](auto& S) {
     QS_PROPERTY(S, Step);
     QS_PROPERTY(S, SucceedOnTick);
 })
+QS_IMPLEMENT_STRUCT(FStateTreeTestStepTaskInstanceData, "PlatformAITests", [](auto& S) {
+    QS_PROPERTY(S, Step);
+    QS_PROPERTY(S, Count);
+    QS_PROPERTY(S, Ticks);
+})
+QS_IMPLEMENT_STRUCT(FStateTreeTestStepTask, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, SucceedOnTick); })
+QS_IMPLEMENT_STRUCT(FStateTreeTestToldTask, "PlatformAITests")
 
 namespace
 {
@@ -1416,4 +1452,148 @@ TEST_F(StateTreeTest, AStateOfPlainTasksEnteredAgainMakesEachFromItsOwnDefaultsA
     EXPECT_EQ(Context.GetInstanceDataPtr(Only.Tasks[0].Node.Get<FStateTreeNodeBase>()), nullptr);
     EXPECT_EQ(Context.GetInstanceDataPtr(Only.Tasks[2].Node.Get<FStateTreeNodeBase>()), nullptr);
     Tree->MarkAsGarbage();
+}
+
+// Plain states of untold tasks take their transitions as one walk; the same tree with a told task in each state takes
+// them the general way. Both must run alike, tick by tick: entering makes fresh data and runs the binding's property
+// function, leaving forgets the reference, and the first event transition in order whose tag came (exactly) is taken.
+TEST_F(StateTreeTest, PlainStatesTakeTheirTransitionsAsTheGeneralWalkDoes)
+{
+    auto MakeTree = [](bool bTold) {
+        UStateTree* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+        Tree->Parameters.AddProperty(FName("Total"), EPropertyBagPropertyType::Int32);
+        auto AddState = [&](const char* Name, FInstancedStruct Task, std::initializer_list<std::pair<FGameplayTag, const char*>> Transitions) {
+            FStateTreeState& State = Tree->States.emplace_back();
+            State.Name = FName(Name);
+            State.Tasks.emplace_back().Node = std::move(Task);
+            if (bTold)
+                State.Tasks.emplace_back().Node = FInstancedStruct::Make(FStateTreeTestToldTask());
+            for (const auto& [Tag, Target] : Transitions)
+            {
+                FStateTreeTransition& Transition = State.Transitions.emplace_back();
+                Transition.Trigger = Tag.IsValid() ? EStateTreeTransitionTrigger::OnEvent : EStateTreeTransitionTrigger::OnStateCompleted;
+                Transition.EventTag = Tag;
+                Transition.State = FName(Target);
+            }
+        };
+        FStateTreeTestStepTask Counter = Named<FStateTreeTestStepTask>("Counter");
+        Counter.SucceedOnTick = 3;
+        AddState("Wait", FInstancedStruct::Make(Named<FStateTreeDelayTask>("Delay")), {{FGameplayTag(), "Count"}, {TAG_StateTreeTest_Alert, "Write"}});
+        AddState("Count", FInstancedStruct::Make(Counter), {{FGameplayTag(), "Write"}, {TAG_StateTreeTest_Alert, "Wait"}});
+        AddState("Write", FInstancedStruct::Make(Named<FStateTreeTestRefTask>("Writer")), {{TAG_StateTreeTest_Alert, "Wait"}, {TAG_StateTreeTest_Calm, "Count"}});
+        Tree->States[0].Tasks[0].InstanceData.InitializeAs<FStateTreeDelayTaskInstanceData>().Duration = 0.25f;
+        Tree->States[1].Tasks[0].InstanceData.InitializeAs<FStateTreeTestStepTaskInstanceData>().Count = 1000;
+        FStateTreePropertyBinding& Step = Tree->Bindings.emplace_back();
+        Step.Source.Function.Node = FInstancedStruct::Make(Named<FStateTreeTestCountFunction>("Calls"));
+        Step.Source.Path = "Result";
+        Step.TargetNode = FName("Counter");
+        Step.TargetPath = "Step";
+        FStateTreePropertyBinding& Total = Tree->Bindings.emplace_back();
+        Total.Source.Parameter = "Total";
+        Total.TargetNode = FName("Writer");
+        Total.TargetPath = "OwnerRef";
+        return Tree;
+    };
+    UStateTree* Fused = MakeTree(false);
+    UStateTree* General = MakeTree(true);
+    ASSERT_TRUE(Fused->Link()) << ::testing::PrintToString(Fused->GetLinkErrors());
+    ASSERT_TRUE(General->Link()) << ::testing::PrintToString(General->GetLinkErrors());
+    for (const UStateTree* Tree : {Fused, General})
+        for (const QSPrivate::FStateTreeLinkedState& State : Tree->GetLinkedStates())
+            for (const QSPrivate::FStateTreeLinkedTransition& Transition : State.Transitions)
+                ASSERT_EQ(Transition.bFused, Tree == Fused) << State.Name.ToString();
+
+    struct FRun
+    {
+        const UStateTree* Tree;
+        FStateTreeInstanceData Data;
+        std::unique_ptr<FStateTreeExecutionContext> Context;
+        FString Snapshot() const
+        {
+            auto DataOf = [&](int32 State) { return Context->GetInstanceDataPtr(Tree->States[size_t(State)].Tasks[0].Node.Get<FStateTreeNodeBase>()); };
+            FString Out = Context->GetActiveStateName().ToString() + QS::Printf(" total %d", Data.GetParameters().GetValueInt32(FName("Total")).GetValue());
+            if (const auto* Delay = static_cast<const FStateTreeDelayTaskInstanceData*>(DataOf(0)))
+                Out += QS::Printf(" delay %.2f", Delay->RemainingTime);
+            if (const auto* Counter = static_cast<const FStateTreeTestStepTaskInstanceData*>(DataOf(1)))
+                Out += QS::Printf(" counter %d/%d/%d", Counter->Step, Counter->Count, Counter->Ticks);
+            if (DataOf(2))
+                Out += " writer";
+            return Out;
+        }
+    };
+    FRun Runs[] = {{Fused, {}, nullptr}, {General, {}, nullptr}};
+    for (FRun& Run : Runs)
+    {
+        Run.Context = std::make_unique<FStateTreeExecutionContext>(*Owner, *Run.Tree, Run.Data);
+        ASSERT_EQ(Run.Context->Start(), EStateTreeRunStatus::Running);
+    }
+    struct FStep
+    {
+        std::vector<FGameplayTag> Events;
+        const char* Expected;
+    };
+    // The counter's step is the function's count of runs: once on entering, then before each tick.
+    const FStep Steps[] = {
+        {{}, "Wait total 0 delay 0.15"},
+        {{}, "Wait total 0 delay 0.05"},
+        {{}, "Count total 0 counter 1/1000/0"},
+        {{}, "Count total 0 counter 2/1002/1"},
+        {{}, "Count total 0 counter 3/1005/2"},
+        {{}, "Write total 0 writer"},
+        {{}, "Write total 100 writer"},
+        {{TAG_StateTreeTest_Calm, TAG_StateTreeTest_Alert}, "Wait total 200 delay 0.25"},
+        {{TAG_StateTreeTest_Alert_Loud}, "Wait total 200 delay 0.15"},
+        {{TAG_StateTreeTest_Calm}, "Wait total 200 delay 0.05"},
+        {{}, "Count total 200 counter 5/1000/0"},
+        {{TAG_StateTreeTest_Alert}, "Wait total 200 delay 0.25"},
+        {{TAG_StateTreeTest_Alert}, "Write total 200 writer"},
+        {{TAG_StateTreeTest_Calm}, "Count total 300 counter 7/1000/0"},
+    };
+    for (size_t I = 0; I < std::size(Steps); ++I)
+    {
+        for (FRun& Run : Runs)
+        {
+            for (const FGameplayTag& Tag : Steps[I].Events)
+                Run.Context->SendEvent(Tag);
+            EXPECT_EQ(Run.Context->Tick(0.1f), EStateTreeRunStatus::Running) << "tick " << I + 1;
+        }
+        EXPECT_EQ(Runs[0].Snapshot(), Steps[I].Expected) << "tick " << I + 1;
+        EXPECT_EQ(Runs[1].Snapshot(), Runs[0].Snapshot()) << "tick " << I + 1;
+    }
+    for (FRun& Run : Runs)
+        EXPECT_EQ(Run.Context->Stop(), EStateTreeRunStatus::Stopped);
+    Fused->MarkAsGarbage();
+    General->MarkAsGarbage();
+}
+
+// The short tick of a state of one ticking task still takes the state's tick transition, whatever that task is.
+TEST_F(StateTreeTest, ATickTransitionFiresOverAStateOfOneTickingTask)
+{
+    FStateTreeTaskBase Idle = Named<FStateTreeTaskBase>("Idle");
+    Idle.bShouldCallTick = false;
+    const FInstancedStruct Ticking[] = {FInstancedStruct::Make(Named<FStateTreeDelayTask>("Task")), FInstancedStruct::Make(Named<FStateTreeTestStepTask>("Task"))};
+    for (const FInstancedStruct& Task : Ticking)
+    {
+        UStateTree* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+        FStateTreeState& First = Tree->States.emplace_back();
+        First.Name = FName("First");
+        First.Tasks.emplace_back().Node = Task;
+        FStateTreeTransition& OnTick = First.Transitions.emplace_back();
+        OnTick.Trigger = EStateTreeTransitionTrigger::OnTick;
+        OnTick.State = FName("Second");
+        FStateTreeState& Second = Tree->States.emplace_back();
+        Second.Name = FName("Second");
+        Second.Tasks.emplace_back().Node = FInstancedStruct::Make(Idle);
+        ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+
+        FStateTreeInstanceData Data;
+        FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+        ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+        EXPECT_EQ(Context.GetActiveStateName(), FName("Second")) << Task.GetScriptStruct()->GetName();
+        Context.Stop();
+        Tree->MarkAsGarbage();
+    }
 }
