@@ -208,13 +208,19 @@ const std::shared_ptr<FOstraAILogicComplexNode>& FOstraAILogicTree_ExecutionFram
     return SharedStep;
 }
 
-FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
+FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::MakeFrame()
+{
+    FFrame* Frame = FrameSlots.emplace_back(std::make_unique<FFrame>()).get();
+    Frame->Slot = uint32(FrameSlots.size() - 1);
+    return Frame;
+}
+
+inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
 {
     FFrame* Frame;
     if (SpareFrames.IsEmpty())
     {
-        Frame = FrameSlots.emplace_back(std::make_unique<FFrame>()).get();
-        Frame->Slot = uint32(FrameSlots.size() - 1);
+        Frame = MakeFrame();
     }
     else
     {
@@ -257,7 +263,44 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
     Frame.OwnStep.AssignFrom(Step);
     Frame.ComplexNode = &Frame.OwnStep;
-    return BeginPushedFrame(Frame, {}, std::nullopt);
+    if (!IsPlainStep(Step) || !Step.Node->Decorators.empty())
+    {
+        return BeginPushedFrame(Frame, {}, std::nullopt);
+    }
+    // The plain step's whole push (BeginPushedFrame and BeginExecute without decorators, sub-nodes or data).
+    const size_t Index = Frames.Num() - 1;
+    if (Index > 0)
+    {
+        const FOstraAILogicTree_ExecutionFrame& Below = *Frames[Index - 1];
+        Frame.ScopeData = Below.ScopeData;
+        Frame.bIgnoreSuspension = Below.bIgnoreSuspension;
+    }
+    else
+    {
+        Frame.ScopeData = ScopeData;
+    }
+    Frame.bPlainStep = true;
+    Trace("ExecutionContext.BeginExecute", Step.Node);
+    if (++BeginDepth > MaxBeginDepth)
+    {
+        ReportFreeze(*Step.Node);
+        --BeginDepth;
+        return EStatus::Sleep;
+    }
+    const EStatus Result = Step.Node->OnBeginExecute(*this);
+    --BeginDepth;
+    if (!IsFrameAt(&Frame, Index))
+    {
+        return EStatus::Stopped;
+    }
+    Frame.Status = Result;
+    return Result;
+}
+
+void FOstraAILogicTree_ExecutionContext::ReportFreeze(const FOstraAILogicNode& Node) const
+{
+    OstraAILogicTree::ReportMessagef("[%s] Potential freeze detected. Check logic around: %s", "FOstraAILogicTree_ExecutionContext::BeginExecute",
+                                     Node.GetDebugLabel(this).c_str());
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& FrameRef, const FFrameHandle& InParentFrame,
@@ -382,11 +425,9 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginExecute
 {
     const FOstraAILogicNode& Node = *ComplexNode.Node;
     Trace("ExecutionContext.BeginExecute", &Node);
-    ++BeginDepth;
-    if (BeginDepth > MaxBeginDepth)
+    if (++BeginDepth > MaxBeginDepth)
     {
-        OstraAILogicTree::ReportMessagef("[%s] Potential freeze detected. Check logic around: %s", "FOstraAILogicTree_ExecutionContext::BeginExecute",
-                                         Node.GetDebugLabel(this).c_str());
+        ReportFreeze(Node);
         --BeginDepth;
         return EStatus::Sleep;
     }
@@ -486,6 +527,44 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
             break;
         }
     }
+    if (!Frames.IsEmpty())
+    {
+        Frames.Last()->LastChildStatus = Result;
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::PopFinishedChild(const FOstraAILogicNode& Parent)
+{
+    // The child's frame is on top; never pop the parent's own frame in its place.
+    if (Frames.IsEmpty())
+    {
+        return;
+    }
+    FFrame* Frame = Frames.Last();
+    const FOstraAILogicNode* Node = Frame->GetNode();
+    if (Node == &Parent)
+    {
+        return;
+    }
+    // A plain step ran its begin alone and holds nothing: its end is its status, its pop calls nobody, and the code
+    // that pushed it has returned, so nothing holds the frame and the loop's next push takes it at once.
+    if (!Frame->bPlainStep || !Node || !Frame->InstanceData.IsEmpty() || !Frame->DecoratorInstanceData.IsEmpty() ||
+        Node->OverridesHook(FOstraAILogicNode::HookEndExecute) ||
+        Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase)) ||
+        OstraAILogicTree::IsTracing(GetService()) || (ProcessingInstance && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings))
+    {
+        PopExecutionStackFrame();
+        return;
+    }
+    const EStatus Result = Frame->Status;
+    if (Node->HasWalkFact(FOstraAILogicNode::WalkTask))
+    {
+        LastTaskStatus = Result;
+    }
+    Frame->bOnStack = false;
+    Frames.Pop();
+    Frame->ReleaseReferences();
+    SpareFrames.Add(Frame);
     if (!Frames.IsEmpty())
     {
         Frames.Last()->LastChildStatus = Result;

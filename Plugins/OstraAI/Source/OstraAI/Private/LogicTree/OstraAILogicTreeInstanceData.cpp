@@ -244,12 +244,26 @@ std::pair<bool, FOstraAILogicTree_InstanceDataEntry*> FOstraAILogicTree_Executio
 
 void FOstraAILogicTree_ExecutionContext::BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry, const FOstraAILogicTree_ExecutionFrame& Storage)
 {
-    // The coroutine of this name in the processing instance, without a count of its own on the way.
+    // The coroutine of this name in the processing instance, without a count of its own on the way. Names are unique
+    // there, so while the entry found last still holds this context under the same name, the search would find it.
     const FOstraAILogicTree_ExecutionContext* Owner = this;
     const std::shared_ptr<FOstraAILogicTree_ExecutionContext>* Entered = nullptr;
     if (ProcessingInstance)
     {
-        Entered = ProcessingInstance->FindCoroutineEntry(Name);
+        const auto& Coroutines = ProcessingInstance->Coroutines;
+        if (OwnCoroutineSlot < Coroutines.size() && Coroutines[OwnCoroutineSlot].get() == this && OwnCoroutineName == Name)
+        {
+            Entered = &Coroutines[OwnCoroutineSlot];
+        }
+        else
+        {
+            Entered = ProcessingInstance->FindCoroutineEntry(Name);
+            if (Entered && Entered->get() == this)
+            {
+                OwnCoroutineSlot = uint32(Entered - Coroutines.data());
+                OwnCoroutineName = Name;
+            }
+        }
         Owner = Entered ? Entered->get() : nullptr;
     }
     // Data kept by the owner's own frames lives no longer than the owner: no weak count to keep.
@@ -280,10 +294,15 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
         // Data kept below survives repeated pushes of the same node.
         return;
     }
-    FOstraAILogicTree_InstanceDataEntry& Entry = Storage->InstanceData.AddAbsent(&Node);
-    BindOwnerContext(Entry, *Storage);
+    MakeNodeEntry(Node, *Storage);
+}
+
+void FOstraAILogicTree_ExecutionContext::MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage)
+{
+    FOstraAILogicTree_InstanceDataEntry& Entry = Storage.InstanceData.AddAbsent(&Node);
+    BindOwnerContext(Entry, Storage);
     Entry.Node = &Node;
-    const UScriptStruct* Type = Node.GetInstanceDataType();
+    const UScriptStruct* Type = Node.GetRecordedInstanceDataType();
     bool bRecycled = false;
     for (size_t I = 0; I < SpareNodeData.Num() && !bRecycled; ++I)
     {
@@ -353,8 +372,18 @@ void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicT
     // The push holds the frame, and a frame keeps its step.
     const FOstraAILogicComplexNode* Step = Frame.ComplexNode;
     const FOstraAILogicNode& Node = *Step->Node;
-    InitializeNodeEntry(Node, Frame);
-    Frame.bOwnDataFirst = !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Node.GetInstanceDataScope() == EScope::StackFrame;
+    if (Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData) && Frame.InstanceData.IsEmpty() &&
+        !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+    {
+        // Kept on the new frame, which holds nothing yet: the search and the look-up would find that.
+        MakeNodeEntry(Node, Frame);
+    }
+    else
+    {
+        InitializeNodeEntry(Node, Frame);
+    }
+    const bool bOwnFirst = !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData);
+    Frame.OwnDataNode = bOwnFirst ? &Node : nullptr;
     if (Node.HasWalkFact(FOstraAILogicNode::WalkDecorated))
     {
         InitializeDecoratorEntries(Node, Frame);
@@ -378,7 +407,7 @@ void FOstraAILogicTree_ExecutionContext::DeinitializeNodeInstanceData(const FOst
     {
         if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame()))
         {
-            Storage->InstanceData.Remove(&Node);
+            RemoveNodeEntry(Node, *Storage);
         }
     }
 }
@@ -425,6 +454,21 @@ void FOstraAILogicTree_ExecutionContext::ReleaseNodeEntry(const FOstraAILogicNod
     RecycleNodeData(Entry);
     // Removed from the frame that held it: the hint's search, which the top frame's search also finds while the
     // frame being popped is still on the stack.
+    RemoveNodeEntry(Node, Storage);
+}
+
+void FOstraAILogicTree_ExecutionContext::RemoveNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage)
+{
+    if (Storage.OwnDataNode == &Node)
+    {
+        Storage.OwnDataNode = nullptr;
+        if (Storage.InstanceData.Num() == 1)
+        {
+            // The own entry is first: alone, it is the last one too.
+            Storage.InstanceData.PopLast();
+            return;
+        }
+    }
     Storage.InstanceData.Remove(&Node);
 }
 

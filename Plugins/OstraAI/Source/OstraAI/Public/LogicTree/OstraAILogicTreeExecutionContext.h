@@ -15,7 +15,8 @@
 // Re-entrancy: decorators and nodes may push and pop frames while a push or a pop runs. A popped frame is kept on the
 // context's list of popped frames until the outermost push, pop or tick of the context returns, so the calls below it
 // hold frames by plain pointers; code that may have been interrupted checks its frame is still at its index before it
-// writes through it. Game thread only; nothing is locked.
+// writes through it. The one exception is the child loop's own pop of a plain step (PopFinishedChild): its push has
+// returned and its pop calls nobody, so its frame goes back to the spares at once. Game thread only; nothing is locked.
 #include "LogicTree/OstraAILogicNode.h"
 #include "LogicTree/OstraAILogicTreeInlineArray.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
@@ -100,9 +101,6 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     // A decorator moved the node to another coroutine during pre-processing; it is not begun here.
     bool bHandedOff = false;
     bool bIgnoreSuspension = false;
-    // The first entry of InstanceData was made for the frame's node, whose data lives on its own frame: while that
-    // entry stays first, the running node's data is read there instead of being searched for.
-    bool bOwnDataFirst = false;
     // On its context's stack: from its push to its pop.
     bool bOnStack = false;
     // The step is plain (IsPlainStep): its pop ends one node and asks no decorator or registrar.
@@ -110,6 +108,10 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     FName InjectName;
     // Index of the frame in its context's frame array; fixed for the frame's life.
     uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
+    // The frame's node, when the first entry of InstanceData was made for it on this, its own frame: the running
+    // node's data is read there instead of being searched for. Null otherwise, and again once that entry leaves the
+    // map (RemoveNodeEntry, Reset), so the first entry is the node's while it is set.
+    const FOstraAILogicNode* OwnDataNode = nullptr;
     // Instance data of the nodes whose storage frame this is; its count and first entry end line 1.
     TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
 
@@ -142,12 +144,19 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     {
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOwnDataFirst = bOnStack = bPlainStep = false;
+        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = false;
+        OwnDataNode = nullptr;
         Serial = 0;
         InjectName = FName();
         ParentFrame = {};
-        InstanceData.Empty();
-        DecoratorInstanceData.Empty();
+        if (!InstanceData.IsEmpty())
+        {
+            InstanceData.Empty();
+        }
+        if (!DecoratorInstanceData.IsEmpty())
+        {
+            DecoratorInstanceData.Empty();
+        }
     }
     // The frame's node or one of its sub-nodes is Node.
     bool Executes(const FOstraAILogicNode* Node) const
@@ -232,12 +241,12 @@ private:
     // Depth of the context's holds (FFrameHold), which every push, pop and tick takes: beside the stack it reads.
     uint32 CallDepth = 0;
     // The stack, bottom first; every entry is a frame of FrameSlots.
-    TOstraAIInlineArray<FFrame*, 2> Frames;
+    TOstraAIInlineStack<FFrame*, 2> Frames;
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
     // children finish at once pops one frame per child before its own push returns.
-    TOstraAIInlineArray<FFrame*, 8> PoppedFrames;
+    TOstraAIInlineStack<FFrame*, 8> PoppedFrames;
     // Released frames: the next pushes take them, the last released first, instead of making frames.
-    TOstraAIInlineArray<FFrame*, 8> SpareFrames;
+    TOstraAIInlineStack<FFrame*, 8> SpareFrames;
     // Every frame the context made, at a fixed address for the context's life; a frame's Slot indexes it.
     std::vector<std::unique_ptr<FFrame>> FrameSlots;
     // The serial of the last push: the context's own number in the high word, its count of pushes in the low one.
@@ -247,6 +256,9 @@ private:
     friend struct FOstraAILogicTree_ProcessingInstance;
     // The serial of a top frame whose status is Stopped or Skipped, met by one tick and popped by the next; 0 for none.
     uint64 StaleTopSerial = 0;
+    // Where the processing instance's Coroutines held this context under OwnCoroutineName when last looked up.
+    uint32 OwnCoroutineSlot = FOstraAILogicTree_FrameHandle::NoSlot;
+    FName OwnCoroutineName;
 
 public:
     // Keeps every frame popped while it lives valid until the outermost hold of the context ends. Push, pop and tick
@@ -289,6 +301,8 @@ public:
     EOstraAILogicTree_TaskRunStatus BeginExecute(const FOstraAILogicComplexNode& ComplexNode);
     // Pops the top frame; the final status, when given, replaces its status before its node ends.
     void PopExecutionStackFrame(std::optional<EOstraAILogicTree_TaskRunStatus> FinalStatus = std::nullopt);
+    // The base child loop's pop of a child that finished during its push: the top frame, unless it is Parent's own.
+    void PopFinishedChild(const FOstraAILogicNode& Parent);
     // Called for a Running context: ticks the top frame, popping finished frames, until something waits.
     void Tick(float DeltaSeconds);
     EOstraAILogicTree_TaskRunStatus TickTopFrame(float DeltaSeconds);
@@ -427,6 +441,9 @@ private:
     [[gnu::noinline]] void ReleasePoppedFrames();
     // A spare frame, else a new one, on top of the stack.
     FOstraAILogicTree_ExecutionFrame& AddFrame();
+    [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* MakeFrame();
+    // Reports the freeze a too deep begin stops.
+    [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
     // The push after the frame got its step: links, data, decorators, filters and the begin.
     EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFrameHandle& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
@@ -464,13 +481,16 @@ private:
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
     void ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame);
     void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
-    // The frame's node's own entry when it is the frame's first (bOwnDataFirst and its key), outside Query mode: where
+    // A new entry for the node on Storage, which has none for it, with its first value.
+    void MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage);
+    // The node's entry leaves Storage's map (and the frame's own-data record when it was that).
+    void RemoveNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage);
+    // The frame's node's own entry when it is the frame's first (OwnDataNode and its key), outside Query mode: where
     // the search from that frame would find it. Null otherwise.
     FOstraAILogicTree_InstanceDataEntry* FindOwnFirstEntry(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node) const
     {
         // The frame's own node, as the search would find it: the hint runs the node, so the storage is the frame.
-        if (Frame.bOwnDataFirst && !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Frame.GetNode() == &Node &&
-            !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+        if (Frame.OwnDataNode == &Node && !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
         {
             return &Frame.InstanceData.At(0).second;
         }
