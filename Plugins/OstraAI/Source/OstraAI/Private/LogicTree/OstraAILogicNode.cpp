@@ -425,6 +425,10 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
     const bool bPreExecuteHook = OverridesHook(HookPreExecuteChild);
     const bool bChildExecutedHook = OverridesHook(HookChildExecuted);
     const bool bCanContinueHook = OverridesHook(HookCanContinue);
+    // The table has a step for each child.
+    const size_t NumTableSteps = bTable ? ChildSteps.size() : 0;
+    // The node's own GetNextChild's step, when the table does not answer.
+    FOstraAILogicComplexNode Asked;
     for (;;)
     {
         if (Context.IsSuspended())
@@ -446,8 +450,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Sleep;
         }
-        // The table has a step for each child.
-        const size_t NumChildren = bTable ? ChildSteps.size() : size_t(std::max(CountChildren(&Context), 0));
+        const size_t NumChildren = bTable ? NumTableSteps : size_t(std::max(CountChildren(&Context), 0));
         if (NumChildren == 0)
         {
             return EStatus::Succeeded;
@@ -472,7 +475,6 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         }
         // The table's step when it has one, else the node's own GetNextChild (Asked). The data is read as often as
         // GetNextChild and the write after it read it, but once when the table answers.
-        FOstraAILogicComplexNode Asked;
         const FOstraAILogicComplexNode* Child = nullptr;
         FOstraAILogicNode_InstanceData* Data = nullptr;
         if (bTable)
@@ -483,7 +485,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
                 First = GetNextChildIndex(Context);
                 Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this);
             }
-            else if ((Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this)))
+            else if ((Data = Context.GetChildLoopData(*this)))
             {
                 First = NextSiblingIndex(Data->LastSubNodeIndex, NumChildren);
             }

@@ -810,12 +810,6 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::Restart()
     return StartNode ? PushExecutionStackFrame(StartNode) : EStatus::Skipped;
 }
 
-bool FOstraAILogicTree_ExecutionContext::IsSuspended()
-{
-    const FOstraAIService_LogicTree* Service = GetService();
-    return Service ? IsSuspendedUnder(*Service) : GOstraAILTSetSuspension > 0;
-}
-
 bool FOstraAILogicTree_ExecutionContext::IsSuspendedUnder(const FOstraAIService_LogicTree& InService)
 {
     const FOstraAIService_LogicTree* Service = &InService;

@@ -251,7 +251,7 @@ void FOstraAILogicTree_ExecutionContext::BindOwnerContext(FOstraAILogicTree_Inst
     if (ProcessingInstance)
     {
         const auto& Coroutines = ProcessingInstance->Coroutines;
-        if (OwnCoroutineSlot < Coroutines.size() && Coroutines[OwnCoroutineSlot].get() == this && OwnCoroutineName == Name)
+        if (IsOwnNamedCoroutine())
         {
             Entered = &Coroutines[OwnCoroutineSlot];
         }
@@ -297,22 +297,36 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
     MakeNodeEntry(Node, *Storage);
 }
 
-void FOstraAILogicTree_ExecutionContext::MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage)
+void FOstraAILogicTree_ExecutionContext::MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, bool bOwnFrame)
 {
-    FOstraAILogicTree_InstanceDataEntry& Entry = Storage.InstanceData.AddAbsent(&Node);
-    BindOwnerContext(Entry, Storage);
-    Entry.Node = &Node;
     const UScriptStruct* Type = Node.GetRecordedInstanceDataType();
-    bool bRecycled = false;
-    for (size_t I = 0; I < SpareNodeData.Num() && !bRecycled; ++I)
+    // The data released last of the type first: a node pushed again takes back what it let go.
+    size_t Spare = SpareNodeData.Num();
+    for (size_t I = SpareNodeData.Num(); I-- > 0;)
     {
         if (SpareNodeData[I].GetScriptStruct() == Type)
         {
-            Entry.Data = std::move(SpareNodeData[I]);
-            SpareNodeData.RemoveAt(I);
-            bRecycled = true;
+            Spare = I;
+            break;
         }
     }
+    const bool bRecycled = Spare < SpareNodeData.Num();
+    FOstraAILogicTree_InstanceDataEntry& Entry =
+        bRecycled ? Storage.InstanceData.AddAbsent(&Node, std::move(SpareNodeData[Spare])) : Storage.InstanceData.AddAbsent(&Node);
+    if (bRecycled)
+    {
+        SpareNodeData.RemoveAt(Spare);
+    }
+    if (bOwnFrame && IsOwnNamedCoroutine())
+    {
+        // What BindOwnerContext finds for an entry on the owner's own frame; a new entry holds no weak reference.
+        Entry.bOwnedByStorageContext = true;
+    }
+    else
+    {
+        BindOwnerContext(Entry, Storage);
+    }
+    Entry.Node = &Node;
     OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data, bRecycled);
 }
 
@@ -324,10 +338,9 @@ void FOstraAILogicTree_ExecutionContext::RecycleNodeData(FOstraAILogicTree_Insta
         DestroyEntryData(Entry);
         return;
     }
-    // What the value holds goes now, as it would with the value.
+    // What the value holds goes now, as it would with the value; the entry is left empty.
     Entry.Data.InitializeAs(Type);
-    SpareNodeData.Add(std::move(Entry.Data));
-    Entry.Data.Reset();
+    SpareNodeData.Emplace(std::move(Entry.Data));
 }
 
 void FOstraAILogicTree_ExecutionContext::EnsureNodeInstanceData(const FOstraAILogicNode& Node)
@@ -376,7 +389,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicT
         !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
     {
         // Kept on the new frame, which holds nothing yet: the search and the look-up would find that.
-        MakeNodeEntry(Node, Frame);
+        MakeNodeEntry(Node, Frame, true);
     }
     else
     {
@@ -462,10 +475,10 @@ void FOstraAILogicTree_ExecutionContext::RemoveNodeEntry(const FOstraAILogicNode
     if (Storage.OwnDataNode == &Node)
     {
         Storage.OwnDataNode = nullptr;
-        if (Storage.InstanceData.Num() == 1)
+        if (Storage.InstanceData.Num() == 1 && !Storage.InstanceData.At(0).second.Data.IsValid())
         {
-            // The own entry is first: alone, it is the last one too.
-            Storage.InstanceData.PopLast();
+            // The own entry is first: alone, it is the last one too, and released it holds nothing that runs code.
+            Storage.InstanceData.DropLast();
             return;
         }
     }

@@ -22,6 +22,7 @@
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTree/OstraAILogicTreeQuery.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
+#include "OstraAIConsoleVariables.h"
 
 #include <functional>
 #include <map>
@@ -38,6 +39,10 @@ class UOstraAIStub;
 // The instance data of one node (or one decorator, keyed by the decorator, of the decorated node) on its storage frame.
 struct FOstraAILogicTree_InstanceDataEntry
 {
+    FOstraAILogicTree_InstanceDataEntry() = default;
+    // With data to give its first value to (a recycled value of the node's type).
+    explicit FOstraAILogicTree_InstanceDataEntry(FInstancedStruct&& InData) : Data(std::move(InData)) {}
+
     // Empty until initialised.
     FInstancedStruct Data;
     // The coroutine the data was made for, when it is not the context whose frame keeps the entry (that one outlives
@@ -311,7 +316,12 @@ public:
     // Pops frames down to the phase and pushes the service's current behaviour on it (or the current phase in place
     // of another); Node is started only when the stack is empty.
     void ChangeBehavior(const FOstraAILogicNode* Node);
-    bool IsSuspended();
+    // Inline: every tick and every step of the child loop asks it.
+    bool IsSuspended()
+    {
+        const FOstraAIService_LogicTree* Service = ProcessingInstance ? ProcessingInstance->Service : nullptr;
+        return Service ? IsSuspendedUnder(*Service) : GOstraAILTSetSuspension > 0;
+    }
 
     // --- frames ---
     // The top frame, or null. The pointer stays valid until the frame is popped and the outermost push, pop, tick or
@@ -354,7 +364,28 @@ public:
     T* GetNodeInstanceData(const FOstraAILogicNode& Node)
     {
         FInstancedStruct* Data = GetNodeInstanceData(Node);
-        return Data ? Data->GetMutablePtr<T>() : nullptr;
+        if (!Data)
+        {
+            return nullptr;
+        }
+        // Data of exactly T is T without the walk up the ancestry of its type.
+        static const UScriptStruct* const Exact = T::StaticStruct();
+        return Data->GetScriptStruct() == Exact ? static_cast<T*>(Data->GetMutableMemory()) : Data->GetMutablePtr<T>();
+    }
+    // The node's data where the child loop keeps its place: of the type the preparation recorded, which derives from
+    // the base instance data, it is that without a look at the type's ancestry.
+    FOstraAILogicNode_InstanceData* GetChildLoopData(const FOstraAILogicNode& Node)
+    {
+        FInstancedStruct* Data = GetNodeInstanceData(Node);
+        if (!Data)
+        {
+            return nullptr;
+        }
+        if (Data->GetScriptStruct() == Node.RecordedDataType && Data->GetScriptStruct() && (Node.WalkFacts & FOstraAILogicNode::WalkChildLoopData))
+        {
+            return static_cast<FOstraAILogicNode_InstanceData*>(Data->GetMutableMemory());
+        }
+        return Data->GetMutablePtr<FOstraAILogicNode_InstanceData>();
     }
     FInstancedStruct* GetDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node);
     void InitializeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame);
@@ -481,8 +512,20 @@ private:
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
     void ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame);
     void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
-    // A new entry for the node on Storage, which has none for it, with its first value.
-    void MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage);
+    // A new entry for the node on Storage, which has none for it, with its first value. bOwnFrame: Storage is the
+    // frame just pushed, one of this context's.
+    void MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, bool bOwnFrame = false);
+    // The processing instance's coroutine of this context's name is this context (or there is no processing
+    // instance): what BindOwnerContext finds first.
+    bool IsOwnNamedCoroutine() const
+    {
+        if (!ProcessingInstance)
+        {
+            return true;
+        }
+        const auto& Coroutines = ProcessingInstance->Coroutines;
+        return OwnCoroutineSlot < Coroutines.size() && Coroutines[OwnCoroutineSlot].get() == this && OwnCoroutineName == Name;
+    }
     // The node's entry leaves Storage's map (and the frame's own-data record when it was that).
     void RemoveNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage);
     // The frame's node's own entry when it is the frame's first (OwnDataNode and its key), outside Query mode: where

@@ -128,6 +128,19 @@ public:
             Pop();
         }
     }
+    // Destroys the last element where it is: for an element whose destruction looks at nothing else.
+    void DropLast()
+    {
+        if (Count > N)
+        {
+            Overflow.pop_back();
+        }
+        else
+        {
+            InlineAt(Count - 1).~T();
+        }
+        --Count;
+    }
 
     template <typename TArray, typename TValue>
     struct TIterator
@@ -237,10 +250,11 @@ public:
         }
         return Added;
     }
-    // Add for a key that is not in the map: the value is made in place.
-    V& AddAbsent(const K& Key)
+    // Add for a key that is not in the map: the value is made in place, from Args.
+    template <typename... TArgs>
+    V& AddAbsent(const K& Key, TArgs&&... Args)
     {
-        V& Added = Pairs.Emplace(std::piecewise_construct, std::forward_as_tuple(Key), std::forward_as_tuple()).second;
+        V& Added = Pairs.Emplace(std::piecewise_construct, std::forward_as_tuple(Key), std::forward_as_tuple(std::forward<TArgs>(Args)...)).second;
         if (KeyIndex)
         {
             KeyIndex->emplace(Key, Pairs.Num() - 1);
@@ -266,14 +280,14 @@ public:
         KeyIndex.reset();
         Pairs.Empty();
     }
-    // Removes the entry added last; the index, when there is one, forgets it.
-    void PopLast()
+    // Removes the entry added last, destroyed where it is (DropLast); the index, when there is one, forgets it.
+    void DropLast()
     {
         if (KeyIndex)
         {
             KeyIndex->erase(Pairs.Last().first);
         }
-        Pairs.Pop();
+        Pairs.DropLast();
     }
     FPair& At(size_t Index) { return Pairs[Index]; }
 
