@@ -215,7 +215,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::MakeFrame(
     return Frame;
 }
 
-inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
+FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
 {
     FFrame* Frame;
     if (SpareFrames.IsEmpty())
@@ -280,6 +280,8 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
         Frame.ScopeData = ScopeData;
     }
     Frame.bPlainStep = true;
+    Frame.bQuietPop = !Step.Node->OverridesHook(FOstraAILogicNode::HookEndExecute) &&
+                      !Step.Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase));
     Trace("ExecutionContext.BeginExecute", Step.Node);
     if (++BeginDepth > MaxBeginDepth)
     {
@@ -548,10 +550,8 @@ void FOstraAILogicTree_ExecutionContext::PopFinishedChild(const FOstraAILogicNod
     }
     // A plain step ran its begin alone and holds nothing: its end is its status, its pop calls nobody, and the code
     // that pushed it has returned, so nothing holds the frame and the loop's next push takes it at once.
-    if (!Frame->bPlainStep || !Node || !Frame->InstanceData.IsEmpty() || !Frame->DecoratorInstanceData.IsEmpty() ||
-        Node->OverridesHook(FOstraAILogicNode::HookEndExecute) ||
-        Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase)) ||
-        OstraAILogicTree::IsTracing(GetService()) || (ProcessingInstance && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings))
+    if (!Frame->bQuietPop || !Frame->InstanceData.IsEmpty() || !Frame->DecoratorInstanceData.IsEmpty() || OstraAILogicTree::IsTracing(GetService()) ||
+        (ProcessingInstance && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings))
     {
         PopExecutionStackFrame();
         return;

@@ -110,6 +110,9 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     bool bOnStack = false;
     // The step is plain (IsPlainStep): its pop ends one node and asks no decorator or registrar.
     bool bPlainStep = false;
+    // Plain, pushed by the child loop, of a node whose end is its status and that is no behaviour or phase: the
+    // loop's pop of it calls nobody (PopFinishedChild).
+    bool bQuietPop = false;
     FName InjectName;
     // Index of the frame in its context's frame array; fixed for the frame's life.
     uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
@@ -149,7 +152,7 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     {
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = false;
+        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = bQuietPop = false;
         OwnDataNode = nullptr;
         Serial = 0;
         InjectName = FName();
@@ -471,7 +474,7 @@ private:
     size_t FindFrameIndex(const FOstraAILogicTree_FrameQuery& Query) const;
     [[gnu::noinline]] void ReleasePoppedFrames();
     // A spare frame, else a new one, on top of the stack.
-    FOstraAILogicTree_ExecutionFrame& AddFrame();
+    [[gnu::always_inline]] FOstraAILogicTree_ExecutionFrame& AddFrame();
     [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* MakeFrame();
     // Reports the freeze a too deep begin stops.
     [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
