@@ -279,7 +279,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     {
         Frame.ScopeData = ScopeData;
     }
-    Frame.bPlainStep = true;
+    Frame.bPlainStep = Frame.bOneNodeStep = true;
     Frame.bQuietPop = !Step.Node->OverridesHook(FOstraAILogicNode::HookEndExecute) &&
                       !Step.Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase));
     Trace("ExecutionContext.BeginExecute", Step.Node);
@@ -330,6 +330,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
         Frame->bInjectedWithDecorator = Inject->bInjectedWithDecorator;
     }
     Frame->bPlainStep = IsPlainStep(Step);
+    Frame->bOneNodeStep = Step.SubNodes.empty();
     if (Frame->bPlainStep)
     {
         // No data to make, no decorator to ask, no filter to pass, no registrar: the begin is all there is.
@@ -343,7 +344,9 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
     }
     InitializeStackFrameData(*Frame);
 
-    if (!PreProcessDecorators(Step))
+    // A node without decorators passes their pre-processing, and one step of a node that keeps the base's filter
+    // passes the filters: neither is asked then.
+    if (Node->HasWalkFact(FOstraAILogicNode::WalkDecorated) && !PreProcessDecorators(Step))
     {
         return EStatus::Failed;
     }
@@ -354,7 +357,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
     EStatus Result = EStatus::Unset;
     if (!Frame->bHandedOff)
     {
-        if (!CheckFilters(Step))
+        if ((!Step.SubNodes.empty() || Node->OverridesHook(FOstraAILogicNode::HookFilter)) && !CheckFilters(Step))
         {
             Result = EStatus::Failed;
         }
@@ -691,12 +694,12 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
     {
         const size_t Index = Frames.Num() - 1;
         FOstraAILogicTree_ExecutionFrame& Top = *Frames[Index];
-        const FOstraAILogicComplexNode* Step = Top.ComplexNode;
-        if (Top.Status == EStatus::Running && Step && Step->Node && Step->SubNodes.empty())
+        // A frame on the stack has a step with a node.
+        if (Top.Status == EStatus::Running && Top.bOneNodeStep)
         {
             const FFrameHold Hold(*this);
             const uint64 Serial = Top.Serial;
-            const EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
+            const EStatus Result = Top.ComplexNode->Node->OnTick(DeltaSeconds, *this);
             if (!IsSameFrameAt(&Top, Serial, Index))
             {
                 TickLoop(DeltaSeconds);

@@ -113,6 +113,8 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     // Plain, pushed by the child loop, of a node whose end is its status and that is no behaviour or phase: the
     // loop's pop of it calls nobody (PopFinishedChild).
     bool bQuietPop = false;
+    // The step is one node without sub-nodes: a tick asks that node alone.
+    bool bOneNodeStep = false;
     FName InjectName;
     // Index of the frame in its context's frame array; fixed for the frame's life.
     uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
@@ -152,7 +154,7 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     {
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = bQuietPop = false;
+        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = bQuietPop = bOneNodeStep = false;
         OwnDataNode = nullptr;
         Serial = 0;
         InjectName = FName();
