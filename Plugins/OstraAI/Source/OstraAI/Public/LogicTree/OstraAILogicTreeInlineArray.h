@@ -1,8 +1,8 @@
 #pragma once
 // An array that keeps its first N elements inside itself and only goes to the heap beyond them, and a map from
 // pointers built on it (insertion order; a linear search while it holds a handful of entries, as a frame's maps do,
-// an index once it grows). The frame stack and the frames' instance-data maps use them so that the common push needs
-// no allocation of its own.
+// an index once it grows), and a stack of pointers in one run of memory. The frames' instance-data maps and the
+// context's stacks of frames use them so that the common push needs no allocation of its own.
 #include "Core/CoreTypes.h"
 
 #include <algorithm>
