@@ -27,8 +27,34 @@ struct FLTFailingFilterNode : FLTPlainNode
     bool PassesFilter(FOstraAILogicTree_ExecutionContext& Context) const override { return false; }
 };
 
+// An instant task without data: it notes the frame it begins on and whether the frame noted before it still resolves.
+struct FLTInstantNode : FOstraAILogicNode
+{
+    QS_DERIVED_STRUCT(FLTInstantNode, FOstraAILogicNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    const UScriptStruct* GetInstanceDataType() const override { return nullptr; }
+    EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        auto& Seen = SeenFrames();
+        PreviousResolved().push_back(!Seen.empty() && Context.ResolveFrame(Seen.back()) != nullptr);
+        Seen.push_back(Context.GetTopFrameHandle());
+        return EOstraAILogicTree_TaskRunStatus::Succeeded;
+    }
+    static std::vector<FOstraAILogicTree_FrameHandle>& SeenFrames()
+    {
+        static std::vector<FOstraAILogicTree_FrameHandle> Frames;
+        return Frames;
+    }
+    static std::vector<bool>& PreviousResolved()
+    {
+        static std::vector<bool> Resolved;
+        return Resolved;
+    }
+};
+
 QS_IMPLEMENT_STRUCT(FLTPlainNode, "OstraAITests")
 QS_IMPLEMENT_STRUCT(FLTFailingFilterNode, "OstraAITests")
+QS_IMPLEMENT_STRUCT(FLTInstantNode, "OstraAITests")
 
 namespace
 {
@@ -423,6 +449,55 @@ TEST_F(LogicTreeTest, AQueryInstanceKeepsEveryNodesDataInItsQueryStorage)
 
 // The running node's data is read straight from its frame; every other case, and every change that moves or removes
 // that entry, must still get the answer of the search.
+// The child loop gives a finished plain child's frame back at once: the next sibling begins in the same slot, and the
+// handle of the earlier child names no frame there.
+TEST_F(LogicTreeTest, APlainChildsFrameServesItsNextSiblingAndItsHandleNamesNoFrameThen)
+{
+    FLTInstantNode::SeenFrames().clear();
+    FLTInstantNode::PreviousResolved().clear();
+    StartMain(Keep(LTNode("P", std::nullopt,
+                          {FInstancedStruct::Make(FLTInstantNode{}), FInstancedStruct::Make(FLTInstantNode{}), FInstancedStruct::Make(FLTInstantNode{}),
+                           LTNode("R", EStatus::Running)})));
+    const auto& Seen = FLTInstantNode::SeenFrames();
+    ASSERT_EQ(Seen.size(), 3u);
+    EXPECT_EQ(Seen[1].Slot, Seen[0].Slot);
+    EXPECT_EQ(Seen[2].Slot, Seen[0].Slot);
+    EXPECT_NE(Seen[1].Serial, Seen[0].Serial);
+    EXPECT_THAT(FLTInstantNode::PreviousResolved(), ElementsAre(false, false, false));
+    // The running child took the slot after them; the parent's frame below is untouched.
+    ASSERT_EQ(Main->GetNumFrames(), 2u);
+    EXPECT_EQ(Main->GetTopFrame()->Slot, Seen[0].Slot);
+    EXPECT_EQ(Main->GetFrame(0)->LastChildStatus, EStatus::Succeeded);
+    EXPECT_EQ(Main->ResolveFrame(Seen[2]), nullptr);
+    EXPECT_EQ(LTLog(), (std::vector<std::string>{"begin P", "begin R"}));
+    EXPECT_TRUE(Reports().empty());
+}
+
+// An entry names the coroutine of its context's name: once another coroutine took the name, a context still running
+// makes entries for that one, whatever it found for itself before.
+TEST_F(LogicTreeTest, ANewEntryNamesTheCoroutineNowHoldingItsContextsName)
+{
+    FInstancedStruct& Leaf = Keep(LTNode("Leaf", EStatus::Running));
+    LTLinkParents(Leaf.GetMutable<FOstraAILogicNode>(), true);
+    const FOstraAILogicNode* Node = Leaf.GetPtr<FOstraAILogicNode>();
+    auto Side = Instance.CreateCoroutine("Side", EOstraAILogicTree_CoroutineScope::Service, &Owner);
+    Side->Start(FOstraAILogicComplexNode::MakeStarted(Node));
+    ASSERT_GT(Side->GetNumFrames(), 0u);
+    const FOstraAILogicTree_InstanceDataEntry* First = Side->GetTopFrame()->InstanceData.Find(Node);
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(First->GetOwnerContext(*Side), Side.get());
+
+    // The name goes to a new coroutine in the same storage slot.
+    auto Successor = Instance.CreateCoroutine("Side", EOstraAILogicTree_CoroutineScope::Service, &Owner);
+    ASSERT_NE(Successor, Side);
+    Side->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Node));
+    const FOstraAILogicTree_InstanceDataEntry* Later = Side->GetTopFrame()->InstanceData.Find(Node);
+    ASSERT_NE(Later, nullptr);
+    EXPECT_FALSE(Later->bOwnedByStorageContext);
+    EXPECT_EQ(Later->GetOwnerContext(*Side), Successor.get());
+    Side->Stop();
+}
+
 TEST_F(LogicTreeTest, TheRunningNodesDataIsTheEntryTheSearchWouldFind)
 {
     FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {LTNode("Kid", EStatus::Running)}));

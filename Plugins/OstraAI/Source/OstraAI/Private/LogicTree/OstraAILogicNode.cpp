@@ -275,6 +275,7 @@ void FOstraAILogicNode::RecordWalkFacts()
 {
     WalkFacts = WorkOutWalkFacts();
     OverriddenHooks = GetOverriddenHooks(GetScriptStruct());
+    RecordedDataType = GetInstanceDataType();
     RecordStepTable();
 }
 
@@ -351,11 +352,7 @@ EOstraAILogicTree_ChildAction FOstraAILogicNode::OnChildExecuted(EOstraAILogicTr
         return EAction::Return;
     case EStatus::Failed:
     case EStatus::Succeeded:
-        // The child's frame is on top; never pop this node's own frame in its place.
-        if (Context.GetTopFrame() && Context.GetTopFrame()->GetNode() != this)
-        {
-            Context.PopExecutionStackFrame();
-        }
+        Context.PopFinishedChild(*this);
         return EAction::Continue;
     case EStatus::Stopped:
         if (!bInLoop || Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Stopped)
@@ -421,6 +418,17 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         return EStatus::Stopped;
     }
     const size_t OwnIndex = Context.GetNumFrames() - 1;
+    // What the node's type and its prepared children answer is asked once: a child's push may push and pop frames,
+    // change the suspension and the node's data, never the authored node.
+    const bool bTable = HasStepTable();
+    const bool bNextChildIndexHook = OverridesHook(HookNextChildIndex);
+    const bool bPreExecuteHook = OverridesHook(HookPreExecuteChild);
+    const bool bChildExecutedHook = OverridesHook(HookChildExecuted);
+    const bool bCanContinueHook = OverridesHook(HookCanContinue);
+    // The table has a step for each child.
+    const size_t NumTableSteps = bTable ? ChildSteps.size() : 0;
+    // The node's own GetNextChild's step, when the table does not answer.
+    FOstraAILogicComplexNode Asked;
     for (;;)
     {
         if (Context.IsSuspended())
@@ -438,58 +446,74 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
                 return EStatus::Suspended;
             }
         }
-        if (OverridesHook(HookCanContinue) && !CanContinue(Context))
+        if (bCanContinueHook && !CanContinue(Context))
         {
             return EStatus::Sleep;
         }
-        if (CountChildren(&Context) == 0)
+        const size_t NumChildren = bTable ? NumTableSteps : size_t(std::max(CountChildren(&Context), 0));
+        if (NumChildren == 0)
         {
             return EStatus::Succeeded;
         }
         // The base hook hands on the last child's status; an override starts from Unset.
-        EStatus Given = OverridesHook(HookPreExecuteChild) ? EStatus::Unset : OwnFrame->LastChildStatus;
-        const EAction Before =
-            OverridesHook(HookPreExecuteChild) ? OnPreExecuteChild(Given, OwnFrame->LastChildStatus, Context, true) : EAction::Continue;
-        if (Before == EAction::Return)
+        EStatus Given = bPreExecuteHook ? EStatus::Unset : OwnFrame->LastChildStatus;
+        if (bPreExecuteHook)
         {
-            return Given;
+            const EAction Before = OnPreExecuteChild(Given, OwnFrame->LastChildStatus, Context, true);
+            if (Before == EAction::Return)
+            {
+                return Given;
+            }
+            if (Before == EAction::Retry)
+            {
+                continue;
+            }
+            if (Before == EAction::Wait)
+            {
+                return EStatus::Running;
+            }
         }
-        if (Before == EAction::Retry)
-        {
-            continue;
-        }
-        if (Before == EAction::Wait)
-        {
-            return EStatus::Running;
-        }
-        // The table's step when the node has one, else the node's own GetNextChild (Asked). The data is read as
-        // often as GetNextChild and the write after it read it, but once when the table answers.
-        FOstraAILogicComplexNode Asked;
+        // The table's step when it has one, else the node's own GetNextChild (Asked). The data is read as often as
+        // GetNextChild and the write after it read it, but once when the table answers.
         const FOstraAILogicComplexNode* Child = nullptr;
         FOstraAILogicNode_InstanceData* Data = nullptr;
-        if (HasStepTable())
+        if (bTable)
         {
             uint16 First = FOstraAILogicComplexNode::None;
-            if (OverridesHook(HookNextChildIndex))
+            if (bNextChildIndexHook)
             {
                 First = GetNextChildIndex(Context);
+                Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this);
             }
-            else if ((Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this)))
+            else if ((Data = Context.GetChildLoopData(*this)))
             {
-                First = NextSiblingIndex(Data->LastSubNodeIndex, Children.size());
+                First = NextSiblingIndex(Data->LastSubNodeIndex, NumChildren);
             }
-            Child = FindTableStep(First);
-            if (!Child)
+            if (First == FOstraAILogicComplexNode::None || size_t(First) >= NumChildren)
+            {
+                // The end: no further step. Data that is not there is looked for again, as the write after
+                // GetNextChild does (and reports it again).
+                if (Data || (Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this)))
+                {
+                    Data->CurrentChildIndex = Data->LastSubNodeIndex = FOstraAILogicComplexNode::None;
+                }
+                return EStatus::Succeeded;
+            }
+            const FOstraAILogicComplexNode& TableStep = ChildSteps[First];
+            // A child replaced in place since the table was made is asked again.
+            if (TableStep.Node && TableStep.Node == Children[First].GetMemory())
+            {
+                Child = &TableStep;
+            }
+            else
             {
                 Asked = MakeStepFrom(First, Context);
+                Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this);
             }
         }
         else
         {
             Asked = GetNextChild(Context);
-        }
-        if (!Child || !Data)
-        {
             Data = Context.GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*this);
         }
         if (!Child)
@@ -510,15 +534,39 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Stopped;
         }
-        const EAction After = OverridesHook(HookChildExecuted) ? OnChildExecuted(Given, ChildStatus, Context, true)
-                                                               : FOstraAILogicNode::OnChildExecuted(Given, ChildStatus, Context, true);
-        if (After == EAction::Return)
+        if (bChildExecutedHook)
         {
-            return Given;
+            const EAction After = OnChildExecuted(Given, ChildStatus, Context, true);
+            if (After == EAction::Return)
+            {
+                return Given;
+            }
+            if (After == EAction::Wait)
+            {
+                return EStatus::Running;
+            }
+            continue;
         }
-        if (After == EAction::Wait)
+        // The base's answers (OnChildExecuted in the loop), without the call.
+        switch (ChildStatus)
         {
-            return EStatus::Running;
+        case EStatus::Failed:
+        case EStatus::Succeeded:
+            Context.PopFinishedChild(*this);
+            break;
+        case EStatus::Stopped:
+            if (Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Stopped)
+            {
+                return EStatus::Stopped;
+            }
+            break;
+        case EStatus::Running:
+        case EStatus::Suspended:
+        case EStatus::Sleep:
+            return ChildStatus;
+        case EStatus::Skipped:
+        case EStatus::Unset:
+            break;
         }
     }
 }
@@ -553,6 +601,7 @@ uint16 FOstraAILogicNode::WorkOutWalkFacts() const
 {
     uint16 Facts = WalkFactsKnown;
     Facts |= HasInstanceData() ? WalkHasData : 0;
+    Facts |= HasInstanceData() && GetInstanceDataScope() == EOstraAILogicTree_InstanceDataScope::StackFrame ? WalkOwnFrameData : 0;
     Facts |= IsA<FOstraAILogicNode_FilterBase>() ? WalkFilter : 0;
     Facts |= IsInclude() ? WalkInclude : 0;
     Facts |= GetAliasName().IsNone() ? 0 : WalkAliasLink;

@@ -208,13 +208,19 @@ const std::shared_ptr<FOstraAILogicComplexNode>& FOstraAILogicTree_ExecutionFram
     return SharedStep;
 }
 
+FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::MakeFrame()
+{
+    FFrame* Frame = FrameSlots.emplace_back(std::make_unique<FFrame>()).get();
+    Frame->Slot = uint32(FrameSlots.size() - 1);
+    return Frame;
+}
+
 FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
 {
     FFrame* Frame;
     if (SpareFrames.IsEmpty())
     {
-        Frame = FrameSlots.emplace_back(std::make_unique<FFrame>()).get();
-        Frame->Slot = uint32(FrameSlots.size() - 1);
+        Frame = MakeFrame();
     }
     else
     {
@@ -257,7 +263,46 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
     Frame.OwnStep.AssignFrom(Step);
     Frame.ComplexNode = &Frame.OwnStep;
-    return BeginPushedFrame(Frame, {}, std::nullopt);
+    if (!IsPlainStep(Step) || !Step.Node->Decorators.empty())
+    {
+        return BeginPushedFrame(Frame, {}, std::nullopt);
+    }
+    // The plain step's whole push (BeginPushedFrame and BeginExecute without decorators, sub-nodes or data).
+    const size_t Index = Frames.Num() - 1;
+    if (Index > 0)
+    {
+        const FOstraAILogicTree_ExecutionFrame& Below = *Frames[Index - 1];
+        Frame.ScopeData = Below.ScopeData;
+        Frame.bIgnoreSuspension = Below.bIgnoreSuspension;
+    }
+    else
+    {
+        Frame.ScopeData = ScopeData;
+    }
+    Frame.bPlainStep = Frame.bOneNodeStep = true;
+    Frame.bQuietPop = !Step.Node->OverridesHook(FOstraAILogicNode::HookEndExecute) &&
+                      !Step.Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase));
+    Trace("ExecutionContext.BeginExecute", Step.Node);
+    if (++BeginDepth > MaxBeginDepth)
+    {
+        ReportFreeze(*Step.Node);
+        --BeginDepth;
+        return EStatus::Sleep;
+    }
+    const EStatus Result = Step.Node->OnBeginExecute(*this);
+    --BeginDepth;
+    if (!IsFrameAt(&Frame, Index))
+    {
+        return EStatus::Stopped;
+    }
+    Frame.Status = Result;
+    return Result;
+}
+
+void FOstraAILogicTree_ExecutionContext::ReportFreeze(const FOstraAILogicNode& Node) const
+{
+    OstraAILogicTree::ReportMessagef("[%s] Potential freeze detected. Check logic around: %s", "FOstraAILogicTree_ExecutionContext::BeginExecute",
+                                     Node.GetDebugLabel(this).c_str());
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& FrameRef, const FFrameHandle& InParentFrame,
@@ -285,6 +330,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
         Frame->bInjectedWithDecorator = Inject->bInjectedWithDecorator;
     }
     Frame->bPlainStep = IsPlainStep(Step);
+    Frame->bOneNodeStep = Step.SubNodes.empty();
     if (Frame->bPlainStep)
     {
         // No data to make, no decorator to ask, no filter to pass, no registrar: the begin is all there is.
@@ -298,7 +344,9 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
     }
     InitializeStackFrameData(*Frame);
 
-    if (!PreProcessDecorators(Step))
+    // A node without decorators passes their pre-processing, and one step of a node that keeps the base's filter
+    // passes the filters: neither is asked then.
+    if (Node->HasWalkFact(FOstraAILogicNode::WalkDecorated) && !PreProcessDecorators(Step))
     {
         return EStatus::Failed;
     }
@@ -309,7 +357,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
     EStatus Result = EStatus::Unset;
     if (!Frame->bHandedOff)
     {
-        if (!CheckFilters(Step))
+        if ((!Step.SubNodes.empty() || Node->OverridesHook(FOstraAILogicNode::HookFilter)) && !CheckFilters(Step))
         {
             Result = EStatus::Failed;
         }
@@ -382,11 +430,9 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginExecute
 {
     const FOstraAILogicNode& Node = *ComplexNode.Node;
     Trace("ExecutionContext.BeginExecute", &Node);
-    ++BeginDepth;
-    if (BeginDepth > MaxBeginDepth)
+    if (++BeginDepth > MaxBeginDepth)
     {
-        OstraAILogicTree::ReportMessagef("[%s] Potential freeze detected. Check logic around: %s", "FOstraAILogicTree_ExecutionContext::BeginExecute",
-                                         Node.GetDebugLabel(this).c_str());
+        ReportFreeze(Node);
         --BeginDepth;
         return EStatus::Sleep;
     }
@@ -486,6 +532,42 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
             break;
         }
     }
+    if (!Frames.IsEmpty())
+    {
+        Frames.Last()->LastChildStatus = Result;
+    }
+}
+
+void FOstraAILogicTree_ExecutionContext::PopFinishedChild(const FOstraAILogicNode& Parent)
+{
+    // The child's frame is on top; never pop the parent's own frame in its place.
+    if (Frames.IsEmpty())
+    {
+        return;
+    }
+    FFrame* Frame = Frames.Last();
+    const FOstraAILogicNode* Node = Frame->GetNode();
+    if (Node == &Parent)
+    {
+        return;
+    }
+    // A plain step ran its begin alone and holds nothing: its end is its status, its pop calls nobody, and the code
+    // that pushed it has returned, so nothing holds the frame and the loop's next push takes it at once.
+    if (!Frame->bQuietPop || !Frame->InstanceData.IsEmpty() || !Frame->DecoratorInstanceData.IsEmpty() || OstraAILogicTree::IsTracing(GetService()) ||
+        (ProcessingInstance && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings))
+    {
+        PopExecutionStackFrame();
+        return;
+    }
+    const EStatus Result = Frame->Status;
+    if (Node->HasWalkFact(FOstraAILogicNode::WalkTask))
+    {
+        LastTaskStatus = Result;
+    }
+    Frame->bOnStack = false;
+    Frames.Pop();
+    Frame->ReleaseReferences();
+    SpareFrames.Add(Frame);
     if (!Frames.IsEmpty())
     {
         Frames.Last()->LastChildStatus = Result;
@@ -612,12 +694,12 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
     {
         const size_t Index = Frames.Num() - 1;
         FOstraAILogicTree_ExecutionFrame& Top = *Frames[Index];
-        const FOstraAILogicComplexNode* Step = Top.ComplexNode;
-        if (Top.Status == EStatus::Running && Step && Step->Node && Step->SubNodes.empty())
+        // A frame on the stack has a step with a node.
+        if (Top.Status == EStatus::Running && Top.bOneNodeStep)
         {
             const FFrameHold Hold(*this);
             const uint64 Serial = Top.Serial;
-            const EStatus Result = Step->Node->OnTick(DeltaSeconds, *this);
+            const EStatus Result = Top.ComplexNode->Node->OnTick(DeltaSeconds, *this);
             if (!IsSameFrameAt(&Top, Serial, Index))
             {
                 TickLoop(DeltaSeconds);
@@ -729,12 +811,6 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::Restart()
     }
     RunStatus = ERunStatus::Running;
     return StartNode ? PushExecutionStackFrame(StartNode) : EStatus::Skipped;
-}
-
-bool FOstraAILogicTree_ExecutionContext::IsSuspended()
-{
-    const FOstraAIService_LogicTree* Service = GetService();
-    return Service ? IsSuspendedUnder(*Service) : GOstraAILTSetSuspension > 0;
 }
 
 bool FOstraAILogicTree_ExecutionContext::IsSuspendedUnder(const FOstraAIService_LogicTree& InService)

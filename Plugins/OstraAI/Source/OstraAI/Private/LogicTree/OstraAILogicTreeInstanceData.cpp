@@ -244,12 +244,26 @@ std::pair<bool, FOstraAILogicTree_InstanceDataEntry*> FOstraAILogicTree_Executio
 
 void FOstraAILogicTree_ExecutionContext::BindOwnerContext(FOstraAILogicTree_InstanceDataEntry& Entry, const FOstraAILogicTree_ExecutionFrame& Storage)
 {
-    // The coroutine of this name in the processing instance, without a count of its own on the way.
+    // The coroutine of this name in the processing instance, without a count of its own on the way. Names are unique
+    // there, so while the entry found last still holds this context under the same name, the search would find it.
     const FOstraAILogicTree_ExecutionContext* Owner = this;
     const std::shared_ptr<FOstraAILogicTree_ExecutionContext>* Entered = nullptr;
     if (ProcessingInstance)
     {
-        Entered = ProcessingInstance->FindCoroutineEntry(Name);
+        const auto& Coroutines = ProcessingInstance->Coroutines;
+        if (IsOwnNamedCoroutine())
+        {
+            Entered = &Coroutines[OwnCoroutineSlot];
+        }
+        else
+        {
+            Entered = ProcessingInstance->FindCoroutineEntry(Name);
+            if (Entered && Entered->get() == this)
+            {
+                OwnCoroutineSlot = uint32(Entered - Coroutines.data());
+                OwnCoroutineName = Name;
+            }
+        }
         Owner = Entered ? Entered->get() : nullptr;
     }
     // Data kept by the owner's own frames lives no longer than the owner: no weak count to keep.
@@ -280,20 +294,39 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
         // Data kept below survives repeated pushes of the same node.
         return;
     }
-    FOstraAILogicTree_InstanceDataEntry& Entry = Storage->InstanceData.AddAbsent(&Node);
-    BindOwnerContext(Entry, *Storage);
-    Entry.Node = &Node;
-    const UScriptStruct* Type = Node.GetInstanceDataType();
-    bool bRecycled = false;
-    for (size_t I = 0; I < SpareNodeData.Num() && !bRecycled; ++I)
+    MakeNodeEntry(Node, *Storage);
+}
+
+void FOstraAILogicTree_ExecutionContext::MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, bool bOwnFrame)
+{
+    const UScriptStruct* Type = Node.GetRecordedInstanceDataType();
+    // The data released last of the type first: a node pushed again takes back what it let go.
+    size_t Spare = SpareNodeData.Num();
+    for (size_t I = SpareNodeData.Num(); I-- > 0;)
     {
         if (SpareNodeData[I].GetScriptStruct() == Type)
         {
-            Entry.Data = std::move(SpareNodeData[I]);
-            SpareNodeData.RemoveAt(I);
-            bRecycled = true;
+            Spare = I;
+            break;
         }
     }
+    const bool bRecycled = Spare < SpareNodeData.Num();
+    FOstraAILogicTree_InstanceDataEntry& Entry =
+        bRecycled ? Storage.InstanceData.AddAbsent(&Node, std::move(SpareNodeData[Spare])) : Storage.InstanceData.AddAbsent(&Node);
+    if (bRecycled)
+    {
+        SpareNodeData.RemoveAt(Spare);
+    }
+    if (bOwnFrame && IsOwnNamedCoroutine())
+    {
+        // What BindOwnerContext finds for an entry on the owner's own frame; a new entry holds no weak reference.
+        Entry.bOwnedByStorageContext = true;
+    }
+    else
+    {
+        BindOwnerContext(Entry, Storage);
+    }
+    Entry.Node = &Node;
     OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data, bRecycled);
 }
 
@@ -305,10 +338,9 @@ void FOstraAILogicTree_ExecutionContext::RecycleNodeData(FOstraAILogicTree_Insta
         DestroyEntryData(Entry);
         return;
     }
-    // What the value holds goes now, as it would with the value.
+    // What the value holds goes now, as it would with the value; the entry is left empty.
     Entry.Data.InitializeAs(Type);
-    SpareNodeData.Add(std::move(Entry.Data));
-    Entry.Data.Reset();
+    SpareNodeData.Emplace(std::move(Entry.Data));
 }
 
 void FOstraAILogicTree_ExecutionContext::EnsureNodeInstanceData(const FOstraAILogicNode& Node)
@@ -353,8 +385,18 @@ void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicT
     // The push holds the frame, and a frame keeps its step.
     const FOstraAILogicComplexNode* Step = Frame.ComplexNode;
     const FOstraAILogicNode& Node = *Step->Node;
-    InitializeNodeEntry(Node, Frame);
-    Frame.bOwnDataFirst = !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Node.GetInstanceDataScope() == EScope::StackFrame;
+    if (Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData) && Frame.InstanceData.IsEmpty() &&
+        !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+    {
+        // Kept on the new frame, which holds nothing yet: the search and the look-up would find that.
+        MakeNodeEntry(Node, Frame, true);
+    }
+    else
+    {
+        InitializeNodeEntry(Node, Frame);
+    }
+    const bool bOwnFirst = !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData);
+    Frame.OwnDataNode = bOwnFirst ? &Node : nullptr;
     if (Node.HasWalkFact(FOstraAILogicNode::WalkDecorated))
     {
         InitializeDecoratorEntries(Node, Frame);
@@ -378,7 +420,7 @@ void FOstraAILogicTree_ExecutionContext::DeinitializeNodeInstanceData(const FOst
     {
         if (FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame()))
         {
-            Storage->InstanceData.Remove(&Node);
+            RemoveNodeEntry(Node, *Storage);
         }
     }
 }
@@ -425,6 +467,21 @@ void FOstraAILogicTree_ExecutionContext::ReleaseNodeEntry(const FOstraAILogicNod
     RecycleNodeData(Entry);
     // Removed from the frame that held it: the hint's search, which the top frame's search also finds while the
     // frame being popped is still on the stack.
+    RemoveNodeEntry(Node, Storage);
+}
+
+void FOstraAILogicTree_ExecutionContext::RemoveNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage)
+{
+    if (Storage.OwnDataNode == &Node)
+    {
+        Storage.OwnDataNode = nullptr;
+        if (Storage.InstanceData.Num() == 1 && !Storage.InstanceData.At(0).second.Data.IsValid())
+        {
+            // The own entry is first: alone, it is the last one too, and released it holds nothing that runs code.
+            Storage.InstanceData.DropLast();
+            return;
+        }
+    }
     Storage.InstanceData.Remove(&Node);
 }
 

@@ -178,10 +178,16 @@ bool ApplyBindingValue(FInstancedStruct& Data, std::string_view Path, std::strin
 
 void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, FInstancedStruct& Slot, bool bSlotHoldsDefault)
 {
-    const UScriptStruct* Type = Node.GetInstanceDataType();
+    const UScriptStruct* Type = Node.GetRecordedInstanceDataType();
     const FOstraAIService_LogicTree* Service = Context.GetService();
     const UOstraGenericTree* Asset = Service ? Service->LogicTree : nullptr;
-    const FInstancedStruct* Template = AssetTemplate(Asset, Node.Id.Id);
+    if (bSlotHoldsDefault && Slot.GetScriptStruct() == Type && (!Asset || (Asset->InstanceDataIndices.empty() && Asset->BindingData.empty())) &&
+        Node.IncludedNodeType == EOstraGenericTreeIncludedNodeType::NotIncluded && !Node.OverridesHook(FOstraAILogicNode::HookInitializeData))
+    {
+        // A default value already, with no template, binding or hook to change it.
+        return;
+    }
+    const FInstancedStruct* Template = Asset && !Asset->InstanceDataIndices.empty() ? AssetTemplate(Asset, Node.Id.Id) : nullptr;
     if (!Template && Node.IncludedNodeType != EOstraGenericTreeIncludedNodeType::NotIncluded)
     {
         Template = FindIncludedInstanceDataTemplate(Node);
@@ -193,7 +199,7 @@ void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, con
         Slot.InitializeAs(Type, Source);
     }
 
-    if (const FOstraGenericTreeBindingData* Binding = Service ? FindBinding(Asset, Node) : nullptr)
+    if (const FOstraGenericTreeBindingData* Binding = Service && Asset && !Asset->BindingData.empty() ? FindBinding(Asset, Node) : nullptr)
     {
         for (const FOstraGenericTreeBindingInfo& Info : Binding->Properties)
         {
@@ -208,6 +214,9 @@ void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, con
             }
         }
     }
-    Node.OnInitializeInstanceData(Slot, Context);
+    if (Node.OverridesHook(FOstraAILogicNode::HookInitializeData))
+    {
+        Node.OnInitializeInstanceData(Slot, Context);
+    }
 }
 } // namespace OstraAILogicTree

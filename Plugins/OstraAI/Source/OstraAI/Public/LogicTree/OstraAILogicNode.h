@@ -240,6 +240,8 @@ struct FOstraAILogicNode
         WalkOwnChildren = 1 << 12,
         // The instance data derives from FOstraAILogicNode_InstanceData, where the child loop keeps its place.
         WalkChildLoopData = 1 << 13,
+        // The node has instance data and keeps it on its own frame (scope StackFrame).
+        WalkOwnFrameData = 1 << 14,
     };
     // Records the facts, the hooks the node's type overrides and the step table; the preparation calls it for every
     // node, after anything that changes the node's data or its children.
@@ -273,9 +275,12 @@ struct FOstraAILogicNode
         HookFilter = 1 << 7,
         HookTriggerRegistrar = 1 << 8,
         HookDeinitializeData = 1 << 9,
-        AllHooks = (1 << 10) - 1,
+        HookInitializeData = 1 << 10,
+        AllHooks = (1 << 11) - 1,
     };
     bool OverridesHook(EHook Hook) const { return OverriddenHooks & Hook; }
+    // GetInstanceDataType, as the preparation recorded it.
+    const UScriptStruct* GetRecordedInstanceDataType() const { return (WalkFacts & WalkFactsKnown) ? RecordedDataType : GetInstanceDataType(); }
     // The record of the structure (exactly); AllHooks for one never recorded.
     static uint16 GetOverriddenHooks(const UScriptStruct* Struct);
     template <typename T>
@@ -290,7 +295,8 @@ struct FOstraAILogicNode
                                     (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, OnEndExecute) ? 0 : HookEndExecute) |
                                     (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, PassesFilter) ? 0 : HookFilter) |
                                     (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, IsTriggerRegistrar) ? 0 : HookTriggerRegistrar) |
-                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, OnDeinitializeInstanceData) ? 0 : HookDeinitializeData));
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, OnDeinitializeInstanceData) ? 0 : HookDeinitializeData) |
+                                    (QS_KEEPS_BASE_HOOK(T, FOstraAILogicNode, OnInitializeInstanceData) ? 0 : HookInitializeData));
         // The node's answers are looked up by the structure its GetScriptStruct reports: a type that keeps an
         // ancestor's adds its hooks to that ancestor's record.
         using FReported = decltype(OstraAILogicTree::MemberClassOf(&T::GetScriptStruct));
@@ -352,6 +358,8 @@ struct FOstraAILogicNode
     uint16 WalkFacts = 0;
     // EHook bits; every hook until the tree is prepared. Not reflected.
     uint16 OverriddenHooks = AllHooks;
+    // GetInstanceDataType when the facts were recorded. Not reflected.
+    const UScriptStruct* RecordedDataType = nullptr;
     // The node's parent in the finalised tree (not reflected); anchor of the ParentScope instance data.
     const FOstraAILogicNode* Parent = nullptr;
     // The step that begins at each child, made as the tree is prepared for a node whose type leaves the child

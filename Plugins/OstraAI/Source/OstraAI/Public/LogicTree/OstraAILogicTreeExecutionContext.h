@@ -15,12 +15,14 @@
 // Re-entrancy: decorators and nodes may push and pop frames while a push or a pop runs. A popped frame is kept on the
 // context's list of popped frames until the outermost push, pop or tick of the context returns, so the calls below it
 // hold frames by plain pointers; code that may have been interrupted checks its frame is still at its index before it
-// writes through it. Game thread only; nothing is locked.
+// writes through it. The one exception is the child loop's own pop of a plain step (PopFinishedChild): its push has
+// returned and its pop calls nobody, so its frame goes back to the spares at once. Game thread only; nothing is locked.
 #include "LogicTree/OstraAILogicNode.h"
 #include "LogicTree/OstraAILogicTreeInlineArray.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
 #include "LogicTree/OstraAILogicTreeQuery.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
+#include "OstraAIConsoleVariables.h"
 
 #include <functional>
 #include <map>
@@ -37,6 +39,10 @@ class UOstraAIStub;
 // The instance data of one node (or one decorator, keyed by the decorator, of the decorated node) on its storage frame.
 struct FOstraAILogicTree_InstanceDataEntry
 {
+    FOstraAILogicTree_InstanceDataEntry() = default;
+    // With data to give its first value to (a recycled value of the node's type).
+    explicit FOstraAILogicTree_InstanceDataEntry(FInstancedStruct&& InData) : Data(std::move(InData)) {}
+
     // Empty until initialised.
     FInstancedStruct Data;
     // The coroutine the data was made for, when it is not the context whose frame keeps the entry (that one outlives
@@ -100,16 +106,22 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     // A decorator moved the node to another coroutine during pre-processing; it is not begun here.
     bool bHandedOff = false;
     bool bIgnoreSuspension = false;
-    // The first entry of InstanceData was made for the frame's node, whose data lives on its own frame: while that
-    // entry stays first, the running node's data is read there instead of being searched for.
-    bool bOwnDataFirst = false;
     // On its context's stack: from its push to its pop.
     bool bOnStack = false;
     // The step is plain (IsPlainStep): its pop ends one node and asks no decorator or registrar.
     bool bPlainStep = false;
+    // Plain, pushed by the child loop, of a node whose end is its status and that is no behaviour or phase: the
+    // loop's pop of it calls nobody (PopFinishedChild).
+    bool bQuietPop = false;
+    // The step is one node without sub-nodes: a tick asks that node alone.
+    bool bOneNodeStep = false;
     FName InjectName;
     // Index of the frame in its context's frame array; fixed for the frame's life.
     uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
+    // The frame's node, when the first entry of InstanceData was made for it on this, its own frame: the running
+    // node's data is read there instead of being searched for. Null otherwise, and again once that entry leaves the
+    // map (RemoveNodeEntry, Reset), so the first entry is the node's while it is set.
+    const FOstraAILogicNode* OwnDataNode = nullptr;
     // Instance data of the nodes whose storage frame this is; its count and first entry end line 1.
     TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
 
@@ -142,12 +154,19 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     {
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOwnDataFirst = bOnStack = bPlainStep = false;
+        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = bQuietPop = bOneNodeStep = false;
+        OwnDataNode = nullptr;
         Serial = 0;
         InjectName = FName();
         ParentFrame = {};
-        InstanceData.Empty();
-        DecoratorInstanceData.Empty();
+        if (!InstanceData.IsEmpty())
+        {
+            InstanceData.Empty();
+        }
+        if (!DecoratorInstanceData.IsEmpty())
+        {
+            DecoratorInstanceData.Empty();
+        }
     }
     // The frame's node or one of its sub-nodes is Node.
     bool Executes(const FOstraAILogicNode* Node) const
@@ -232,12 +251,12 @@ private:
     // Depth of the context's holds (FFrameHold), which every push, pop and tick takes: beside the stack it reads.
     uint32 CallDepth = 0;
     // The stack, bottom first; every entry is a frame of FrameSlots.
-    TOstraAIInlineArray<FFrame*, 2> Frames;
+    TOstraAIInlineStack<FFrame*, 2> Frames;
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
     // children finish at once pops one frame per child before its own push returns.
-    TOstraAIInlineArray<FFrame*, 8> PoppedFrames;
+    TOstraAIInlineStack<FFrame*, 8> PoppedFrames;
     // Released frames: the next pushes take them, the last released first, instead of making frames.
-    TOstraAIInlineArray<FFrame*, 8> SpareFrames;
+    TOstraAIInlineStack<FFrame*, 8> SpareFrames;
     // Every frame the context made, at a fixed address for the context's life; a frame's Slot indexes it.
     std::vector<std::unique_ptr<FFrame>> FrameSlots;
     // The serial of the last push: the context's own number in the high word, its count of pushes in the low one.
@@ -247,6 +266,9 @@ private:
     friend struct FOstraAILogicTree_ProcessingInstance;
     // The serial of a top frame whose status is Stopped or Skipped, met by one tick and popped by the next; 0 for none.
     uint64 StaleTopSerial = 0;
+    // Where the processing instance's Coroutines held this context under OwnCoroutineName when last looked up.
+    uint32 OwnCoroutineSlot = FOstraAILogicTree_FrameHandle::NoSlot;
+    FName OwnCoroutineName;
 
 public:
     // Keeps every frame popped while it lives valid until the outermost hold of the context ends. Push, pop and tick
@@ -289,6 +311,8 @@ public:
     EOstraAILogicTree_TaskRunStatus BeginExecute(const FOstraAILogicComplexNode& ComplexNode);
     // Pops the top frame; the final status, when given, replaces its status before its node ends.
     void PopExecutionStackFrame(std::optional<EOstraAILogicTree_TaskRunStatus> FinalStatus = std::nullopt);
+    // The base child loop's pop of a child that finished during its push: the top frame, unless it is Parent's own.
+    void PopFinishedChild(const FOstraAILogicNode& Parent);
     // Called for a Running context: ticks the top frame, popping finished frames, until something waits.
     void Tick(float DeltaSeconds);
     EOstraAILogicTree_TaskRunStatus TickTopFrame(float DeltaSeconds);
@@ -297,7 +321,12 @@ public:
     // Pops frames down to the phase and pushes the service's current behaviour on it (or the current phase in place
     // of another); Node is started only when the stack is empty.
     void ChangeBehavior(const FOstraAILogicNode* Node);
-    bool IsSuspended();
+    // Inline: every tick and every step of the child loop asks it.
+    bool IsSuspended()
+    {
+        const FOstraAIService_LogicTree* Service = ProcessingInstance ? ProcessingInstance->Service : nullptr;
+        return Service ? IsSuspendedUnder(*Service) : GOstraAILTSetSuspension > 0;
+    }
 
     // --- frames ---
     // The top frame, or null. The pointer stays valid until the frame is popped and the outermost push, pop, tick or
@@ -340,7 +369,28 @@ public:
     T* GetNodeInstanceData(const FOstraAILogicNode& Node)
     {
         FInstancedStruct* Data = GetNodeInstanceData(Node);
-        return Data ? Data->GetMutablePtr<T>() : nullptr;
+        if (!Data)
+        {
+            return nullptr;
+        }
+        // Data of exactly T is T without the walk up the ancestry of its type.
+        static const UScriptStruct* const Exact = T::StaticStruct();
+        return Data->GetScriptStruct() == Exact ? static_cast<T*>(Data->GetMutableMemory()) : Data->GetMutablePtr<T>();
+    }
+    // The node's data where the child loop keeps its place: of the type the preparation recorded, which derives from
+    // the base instance data, it is that without a look at the type's ancestry.
+    FOstraAILogicNode_InstanceData* GetChildLoopData(const FOstraAILogicNode& Node)
+    {
+        FInstancedStruct* Data = GetNodeInstanceData(Node);
+        if (!Data)
+        {
+            return nullptr;
+        }
+        if (Data->GetScriptStruct() == Node.RecordedDataType && Data->GetScriptStruct() && (Node.WalkFacts & FOstraAILogicNode::WalkChildLoopData))
+        {
+            return static_cast<FOstraAILogicNode_InstanceData*>(Data->GetMutableMemory());
+        }
+        return Data->GetMutablePtr<FOstraAILogicNode_InstanceData>();
     }
     FInstancedStruct* GetDecoratorInstanceData(const FOstraAILogicNodeDecorator& Decorator, const FOstraAILogicNode& Node);
     void InitializeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame);
@@ -426,7 +476,10 @@ private:
     size_t FindFrameIndex(const FOstraAILogicTree_FrameQuery& Query) const;
     [[gnu::noinline]] void ReleasePoppedFrames();
     // A spare frame, else a new one, on top of the stack.
-    FOstraAILogicTree_ExecutionFrame& AddFrame();
+    [[gnu::always_inline]] FOstraAILogicTree_ExecutionFrame& AddFrame();
+    [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* MakeFrame();
+    // Reports the freeze a too deep begin stops.
+    [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
     // The push after the frame got its step: links, data, decorators, filters and the begin.
     EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFrameHandle& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
@@ -464,13 +517,28 @@ private:
     // Releases what a popped frame is responsible for (its own nodes' data, then what others left on it).
     void ReleaseFrameInstanceData(FOstraAILogicTree_ExecutionFrame& Frame);
     void InitializeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
-    // The frame's node's own entry when it is the frame's first (bOwnDataFirst and its key), outside Query mode: where
+    // A new entry for the node on Storage, which has none for it, with its first value. bOwnFrame: Storage is the
+    // frame just pushed, one of this context's.
+    void MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, bool bOwnFrame = false);
+    // The processing instance's coroutine of this context's name is this context (or there is no processing
+    // instance): what BindOwnerContext finds first.
+    bool IsOwnNamedCoroutine() const
+    {
+        if (!ProcessingInstance)
+        {
+            return true;
+        }
+        const auto& Coroutines = ProcessingInstance->Coroutines;
+        return OwnCoroutineSlot < Coroutines.size() && Coroutines[OwnCoroutineSlot].get() == this && OwnCoroutineName == Name;
+    }
+    // The node's entry leaves Storage's map (and the frame's own-data record when it was that).
+    void RemoveNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage);
+    // The frame's node's own entry when it is the frame's first (OwnDataNode and its key), outside Query mode: where
     // the search from that frame would find it. Null otherwise.
     FOstraAILogicTree_InstanceDataEntry* FindOwnFirstEntry(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node) const
     {
         // The frame's own node, as the search would find it: the hint runs the node, so the storage is the frame.
-        if (Frame.bOwnDataFirst && !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Frame.GetNode() == &Node &&
-            !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+        if (Frame.OwnDataNode == &Node && !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
         {
             return &Frame.InstanceData.At(0).second;
         }

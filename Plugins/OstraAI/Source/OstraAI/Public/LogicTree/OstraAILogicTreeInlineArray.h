@@ -1,10 +1,11 @@
 #pragma once
 // An array that keeps its first N elements inside itself and only goes to the heap beyond them, and a map from
 // pointers built on it (insertion order; a linear search while it holds a handful of entries, as a frame's maps do,
-// an index once it grows). The frame stack and the frames' instance-data maps use them so that the common push needs
-// no allocation of its own.
+// an index once it grows), and a stack of pointers in one run of memory. The frames' instance-data maps and the
+// context's stacks of frames use them so that the common push needs no allocation of its own.
 #include "Core/CoreTypes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -127,6 +128,19 @@ public:
             Pop();
         }
     }
+    // Destroys the last element where it is: for an element whose destruction looks at nothing else.
+    void DropLast()
+    {
+        if (Count > N)
+        {
+            Overflow.pop_back();
+        }
+        else
+        {
+            InlineAt(Count - 1).~T();
+        }
+        --Count;
+    }
 
     template <typename TArray, typename TValue>
     struct TIterator
@@ -236,10 +250,11 @@ public:
         }
         return Added;
     }
-    // Add for a key that is not in the map: the value is made in place.
-    V& AddAbsent(const K& Key)
+    // Add for a key that is not in the map: the value is made in place, from Args.
+    template <typename... TArgs>
+    V& AddAbsent(const K& Key, TArgs&&... Args)
     {
-        V& Added = Pairs.Emplace(std::piecewise_construct, std::forward_as_tuple(Key), std::forward_as_tuple()).second;
+        V& Added = Pairs.Emplace(std::piecewise_construct, std::forward_as_tuple(Key), std::forward_as_tuple(std::forward<TArgs>(Args)...)).second;
         if (KeyIndex)
         {
             KeyIndex->emplace(Key, Pairs.Num() - 1);
@@ -264,6 +279,15 @@ public:
     {
         KeyIndex.reset();
         Pairs.Empty();
+    }
+    // Removes the entry added last, destroyed where it is (DropLast); the index, when there is one, forgets it.
+    void DropLast()
+    {
+        if (KeyIndex)
+        {
+            KeyIndex->erase(Pairs.Last().first);
+        }
+        Pairs.DropLast();
     }
     FPair& At(size_t Index) { return Pairs[Index]; }
 
@@ -290,4 +314,69 @@ private:
     // the count, so that emptying a small map reads one line.
     std::unique_ptr<std::unordered_map<K, size_t>> KeyIndex;
     TOstraAIInlineArray<FPair, N> Pairs;
+};
+
+// A stack of trivially copyable values (pointers) in one run of memory: the first N inside itself, then a heap block
+// that takes them all. Every access is one load; nothing may keep the address of an element across an Add.
+template <typename T, size_t N>
+class TOstraAIInlineStack
+{
+    static_assert(std::is_trivially_copyable_v<T>, "the stack moves its elements as bytes");
+
+public:
+    TOstraAIInlineStack() = default;
+    TOstraAIInlineStack(const TOstraAIInlineStack&) = delete;
+    TOstraAIInlineStack& operator=(const TOstraAIInlineStack&) = delete;
+
+    size_t Num() const { return Count; }
+    bool IsEmpty() const { return Count == 0; }
+    // Whether the elements live on the heap (more than N were held at once).
+    bool UsesHeap() const { return Data != Inline; }
+
+    T& operator[](size_t Index) { return Data[Index]; }
+    const T& operator[](size_t Index) const { return Data[Index]; }
+    T& Last() { return Data[Count - 1]; }
+    const T& Last() const { return Data[Count - 1]; }
+
+    void Add(T Value)
+    {
+        if (Count == Capacity)
+        {
+            Grow();
+        }
+        Data[Count++] = Value;
+    }
+    void Pop() { --Count; }
+    // Keeps the order of the others.
+    void RemoveAt(size_t Index)
+    {
+        for (size_t I = Index; I + 1 < Count; ++I)
+        {
+            Data[I] = Data[I + 1];
+        }
+        --Count;
+    }
+    void Empty() { Count = 0; }
+
+    T* begin() { return Data; }
+    T* end() { return Data + Count; }
+    const T* begin() const { return Data; }
+    const T* end() const { return Data + Count; }
+
+private:
+    void Grow()
+    {
+        auto Bigger = std::make_unique<T[]>(Capacity * 2);
+        std::copy(Data, Data + Count, Bigger.get());
+        Heap = std::move(Bigger);
+        Data = Heap.get();
+        Capacity *= 2;
+    }
+
+    // The count and the data pointer first, so that a look at the top reads one line.
+    size_t Count = 0;
+    T* Data = Inline;
+    size_t Capacity = N;
+    T Inline[N];
+    std::unique_ptr<T[]> Heap;
 };
