@@ -59,10 +59,11 @@ public:
     // A component hanging from a live socket of its parent (a bone, an arm's end), or below one, follows it
     // from the socket at each read instead.
     FTransform GetComponentTransform() const { return bWorldFollowsLiveSocket ? ComputeWorldTransform() : ComponentToWorld; }
-    FVector GetComponentLocation() const { return GetComponentTransform().GetLocation(); }
-    FRotator GetComponentRotation() const { return GetComponentTransform().Rotator(); }
-    FQuat GetComponentQuat() const { return GetComponentTransform().GetRotation(); }
-    FVector GetComponentScale() const { return GetComponentTransform().GetScale3D(); }
+    // Each part read alone: the whole transform is copied only for a component that follows a live socket.
+    FVector GetComponentLocation() const { return bWorldFollowsLiveSocket ? ComputeWorldTransform().GetLocation() : ComponentToWorld.GetLocation(); }
+    FRotator GetComponentRotation() const { return GetComponentQuat().Rotator(); }
+    FQuat GetComponentQuat() const { return bWorldFollowsLiveSocket ? ComputeWorldTransform().GetRotation() : ComponentToWorld.GetRotation(); }
+    FVector GetComponentScale() const { return bWorldFollowsLiveSocket ? ComputeWorldTransform().GetScale3D() : ComponentToWorld.GetScale3D(); }
     FVector GetForwardVector() const { return GetComponentQuat().RotateVector(FVector::ForwardVector()); }
     FVector GetRightVector() const { return GetComponentQuat().RotateVector(FVector::RightVector()); }
     FVector GetUpVector() const { return GetComponentQuat().RotateVector(FVector::UpVector()); }
