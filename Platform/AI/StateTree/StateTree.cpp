@@ -554,16 +554,47 @@ private:
         // A list of one task or none is kept in the instance data; a longer one at the block's start.
         size_t Size = MostTicking > 1 ? FStateTreeActiveList::SizeFor(MostTicking) : 0;
         size_t Alignment = alignof(FStateTreeActiveList);
-        for (FStateTreeLinkedNode& Node : Tree.LinkedNodes)
-        {
-            if (!Node.InstanceDataType)
-            {
-                continue;
-            }
+        auto Place = [&](FStateTreeLinkedNode& Node) {
             const size_t Align = Node.InstanceDataType->GetOps().Alignment;
             Alignment = std::max(Alignment, Align);
             Node.Offset = (Size + Align - 1) / Align * Align;
             Size = Node.Offset + Node.InstanceDataType->GetStructureSize();
+        };
+        // A property function's data goes just before that of the first node a binding reads it into (for a task,
+        // before its state's tasks, whose data stays one range), so that a tick that runs it and reads its result
+        // touches one stretch of the block; the sizes stay as packed.
+        std::vector<std::vector<int32>> FunctionsOf(Tree.LinkedNodes.size());
+        std::vector<bool> bPlaced(Tree.LinkedNodes.size(), false);
+        for (size_t I = 0; I < Tree.Bindings.size(); ++I)
+        {
+            int32 Target = FindNode(Tree.Bindings[I].TargetNode);
+            if (FunctionOfBinding[I] == INDEX_NONE || Target == INDEX_NONE)
+            {
+                continue;
+            }
+            const FStateTreeLinkedNode& TargetNode = Tree.LinkedNodes[size_t(Target)];
+            if (TargetNode.Role == EStateTreeNodeRole::Task)
+            {
+                Target = int32(Tree.LinkedStates[size_t(TargetNode.StateIndex)].FirstTaskNode);
+            }
+            FunctionsOf[size_t(Target)].push_back(FunctionOfBinding[I]);
+        }
+        for (size_t I = 0; I < Tree.LinkedNodes.size(); ++I)
+        {
+            for (const int32 Function : FunctionsOf[I])
+            {
+                FStateTreeLinkedNode& Node = Tree.LinkedNodes[size_t(Function)];
+                if (!bPlaced[size_t(Function)] && Node.InstanceDataType)
+                {
+                    bPlaced[size_t(Function)] = true;
+                    Place(Node);
+                }
+            }
+            if (!bPlaced[I] && Tree.LinkedNodes[I].InstanceDataType)
+            {
+                bPlaced[I] = true;
+                Place(Tree.LinkedNodes[I]);
+            }
         }
         Tree.InstanceDataSize = Size;
         Tree.InstanceDataAlignment = Alignment;

@@ -1454,6 +1454,36 @@ TEST_F(StateTreeTest, AStateOfPlainTasksEnteredAgainMakesEachFromItsOwnDefaultsA
     Tree->MarkAsGarbage();
 }
 
+// A property function read by a state's second task lives for the whole run: entering the state again makes its
+// tasks' data anew and leaves the function's count alone.
+TEST_F(StateTreeTest, APropertyFunctionReadByALaterTaskKeepsItsDataWhenTheStateIsEnteredAgain)
+{
+    FStateTreeTestStepTask First = Named<FStateTreeTestStepTask>("First");
+    First.SucceedOnTick = 2;
+    UStateTree* Tree = OneStateTree(First, Named<FStateTreeTestStepTask>("Second"));
+    Tree->States[0].Transitions.emplace_back().State = FName("Only");
+    FStateTreePropertyBinding& Step = Tree->Bindings.emplace_back();
+    Step.Source.Function.Node = FInstancedStruct::Make(Named<FStateTreeTestCountFunction>("Calls"));
+    Step.Source.Path = "Result";
+    Step.TargetNode = FName("Second");
+    Step.TargetPath = "Step";
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running); // the function's first call
+    const auto& Second = TaskData<FStateTreeTestStepTaskInstanceData>(Context, *Tree, 1);
+    const std::vector<std::pair<int32, int32>> StepAndCount{{2, 2}, {4, 0}, {5, 5}, {7, 0}};
+    for (size_t Tick = 0; Tick < StepAndCount.size(); ++Tick)
+    {
+        // Every second tick completes the state, which is entered again: fresh task data, and a call at entry.
+        Context.Tick(0.1f);
+        EXPECT_EQ(std::make_pair(Second.Step, Second.Count), StepAndCount[Tick]) << "tick " << Tick + 1;
+    }
+    Context.Stop();
+    Tree->MarkAsGarbage();
+}
+
 // Plain states of untold tasks take their transitions as one walk; the same tree with a told task in each state takes
 // them the general way. Both must run alike, tick by tick: entering makes fresh data and runs the binding's property
 // function, leaving forgets the reference, and the first event transition in order whose tag came (exactly) is taken.
