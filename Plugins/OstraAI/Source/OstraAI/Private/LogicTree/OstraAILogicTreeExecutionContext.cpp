@@ -260,7 +260,12 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(const FOstraAILogicComplexNode& Step)
 {
-    Trace("ExecutionContext.PushExecutionStackFrame", Step.Node);
+    // One test for the push and the plain step's begin traced after it: nothing between them can change it.
+    const bool bTracing = OstraAILogicTree::IsTracing(GetService());
+    if (bTracing)
+    {
+        RecordTrace("ExecutionContext.PushExecutionStackFrame", Step.Node);
+    }
     if (!Step.Node || !Step.Node->bEnabled)
     {
         return EStatus::Skipped;
@@ -288,7 +293,10 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     Frame.bPlainStep = Frame.bOneNodeStep = true;
     Frame.bQuietPop = !Step.Node->OverridesHook(FOstraAILogicNode::HookEndExecute) &&
                       !Step.Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase));
-    Trace("ExecutionContext.BeginExecute", Step.Node);
+    if (bTracing)
+    {
+        RecordTrace("ExecutionContext.BeginExecute", Step.Node);
+    }
     if (++BeginDepth > MaxBeginDepth)
     {
         ReportFreeze(*Step.Node);
