@@ -579,6 +579,48 @@ TEST_F(LogicTreeTest, APopReleasesTheFramesOwnDataOnceThenWhatOthersLeftOnIt)
     EXPECT_TRUE(Reports().empty());
 }
 
+// A node without hooks or decorators whose frame holds only its own data: its pop recycles that data as a default
+// value, hands its (final) status to the frame below, and still stops a coroutine bound to the node.
+TEST_F(LogicTreeTest, AHooklessNodesPopRecyclesItsOwnDataAndStillStopsItsBoundCoroutines)
+{
+    StartMain(Keep(LTNode("Bottom", EStatus::Running)));
+    FInstancedStruct& Plain = Keep(FInstancedStruct::Make(FLTPlainNode{}));
+    LTLinkParents(Plain.GetMutable<FOstraAILogicNode>(), true);
+    const FOstraAILogicNode* Node = Plain.GetPtr<FOstraAILogicNode>();
+    const UScriptStruct* DataType = Node->GetRecordedInstanceDataType();
+    ASSERT_NE(DataType, nullptr);
+
+    for (const bool bBound : {false, true})
+    {
+        SCOPED_TRACE(bBound ? "a coroutine bound to the node" : "nothing bound");
+        ASSERT_EQ(Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Node)), EStatus::Succeeded);
+        FOstraAILogicTree_ExecutionFrame* Frame = Main->GetTopFrame();
+        ASSERT_NE(Frame->InstanceData.Find(Node), nullptr);
+        Main->GetNodeInstanceData<FOstraAILogicNode_InstanceData>(*Node)->CurrentChildIndex = 5;
+        std::shared_ptr<FOstraAILogicTree_ExecutionContext> Side;
+        if (bBound)
+        {
+            Side = Instance.CreateCoroutine("Side", EOstraAILogicTree_CoroutineScope::Scope, Node);
+            Side->Start(FOstraAILogicComplexNode::MakeStarted(&Keep(LTNode("SideLeaf", EStatus::Running)).Get<FOstraAILogicNode>()));
+            ASSERT_EQ(Side->RunStatus, EOstraAILogicTree_ExecutionContextRunStatus::Running);
+        }
+        const size_t Spares = Main->SpareNodeData.Num();
+        Main->PopExecutionStackFrame(EStatus::Failed);
+        ASSERT_EQ(Main->GetNumFrames(), 1u);
+        EXPECT_EQ(Main->GetTopFrame()->LastChildStatus, EStatus::Failed);
+        EXPECT_TRUE(Frame->InstanceData.IsEmpty());
+        ASSERT_EQ(Main->SpareNodeData.Num(), std::min(Spares + 1, FOstraAILogicTree_ExecutionContext::MaxSpareNodeData));
+        ASSERT_EQ(Main->SpareNodeData.Last().GetScriptStruct(), DataType);
+        EXPECT_EQ(static_cast<const FOstraAILogicNode_InstanceData*>(Main->SpareNodeData.Last().GetMemory())->CurrentChildIndex,
+                  FOstraAILogicNode_InstanceData{}.CurrentChildIndex);
+        if (Side)
+        {
+            EXPECT_EQ(Side->RunStatus, EOstraAILogicTree_ExecutionContextRunStatus::Stopped);
+        }
+    }
+    EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(LogicTreeTest, FrameSearchFindsTheImmediateParentAndLooksAtTheHintFirst)
 {
     FInstancedStruct& Bottom = Keep(LTNode("Bottom", EStatus::Running));

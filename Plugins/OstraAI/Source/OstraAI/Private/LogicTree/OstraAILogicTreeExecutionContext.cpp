@@ -208,6 +208,12 @@ const std::shared_ptr<FOstraAILogicComplexNode>& FOstraAILogicTree_ExecutionFram
     return SharedStep;
 }
 
+void FOstraAILogicTree_ExecutionFrame::EmptyDataMaps()
+{
+    InstanceData.Empty();
+    DecoratorInstanceData.Empty();
+}
+
 FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::MakeFrame()
 {
     FFrame* Frame = FrameSlots.emplace_back(std::make_unique<FFrame>()).get();
@@ -254,7 +260,12 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(const FOstraAILogicComplexNode& Step)
 {
-    Trace("ExecutionContext.PushExecutionStackFrame", Step.Node);
+    // One test for the push and the plain step's begin traced after it: nothing between them can change it.
+    const bool bTracing = OstraAILogicTree::IsTracing(GetService());
+    if (bTracing)
+    {
+        RecordTrace("ExecutionContext.PushExecutionStackFrame", Step.Node);
+    }
     if (!Step.Node || !Step.Node->bEnabled)
     {
         return EStatus::Skipped;
@@ -282,7 +293,10 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     Frame.bPlainStep = Frame.bOneNodeStep = true;
     Frame.bQuietPop = !Step.Node->OverridesHook(FOstraAILogicNode::HookEndExecute) &&
                       !Step.Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase));
-    Trace("ExecutionContext.BeginExecute", Step.Node);
+    if (bTracing)
+    {
+        RecordTrace("ExecutionContext.BeginExecute", Step.Node);
+    }
     if (++BeginDepth > MaxBeginDepth)
     {
         ReportFreeze(*Step.Node);
@@ -342,7 +356,17 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
         Frame->Status = Result;
         return Result;
     }
-    InitializeStackFrameData(*Frame);
+    if (Frame->bOneNodeStep && Node->HasWalkFact(FOstraAILogicNode::WalkOwnFrameData) && !Node->HasWalkFact(FOstraAILogicNode::WalkDecorated) &&
+        !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+    {
+        // The node's own data is all the frame keeps: its first entry, made without a search.
+        MakeNodeEntry(*Node, *Frame, true);
+        Frame->OwnDataNode = Node;
+    }
+    else
+    {
+        InitializeStackFrameData(*Frame);
+    }
 
     // A node without decorators passes their pre-processing, and one step of a node that keeps the base's filter
     // passes the filters: neither is asked then.
@@ -469,6 +493,32 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     if (bTracing)
     {
         RecordTrace("ExecutionContext.PopExecutionStackFrame", Node);
+    }
+    if (!bTracing && Node && IsLeanEnd(*Frame))
+    {
+        // One node whose end is its status, holding at most its own data: nothing to ask and nothing runs code, so the
+        // frame is still on top when its data has gone.
+        if (FinalStatus)
+        {
+            Frame->Status = *FinalStatus;
+        }
+        const EStatus Result = Frame->Status;
+        if (Node->HasWalkFact(FOstraAILogicNode::WalkTask))
+        {
+            LastTaskStatus = Result;
+        }
+        if (!Frame->InstanceData.IsEmpty())
+        {
+            ReleaseOwnEntry(*Frame);
+        }
+        Frame->bOnStack = false;
+        Frames.Pop();
+        PoppedFrames.Add(Frame);
+        if (!Frames.IsEmpty())
+        {
+            Frames.Last()->LastChildStatus = Result;
+        }
+        return;
     }
     if (!bChangingBehavior && !bStopping && Node && Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase)))
     {

@@ -327,7 +327,10 @@ void FOstraAILogicTree_ExecutionContext::MakeNodeEntry(const FOstraAILogicNode& 
         BindOwnerContext(Entry, Storage);
     }
     Entry.Node = &Node;
-    OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data, bRecycled);
+    if (!bRecycled || !OstraAILogicTree::KeepsDefaultValue(*this, Node, Entry.Data))
+    {
+        OstraAILogicTree::InitializeNodeInstanceData(*this, Node, Entry.Data, bRecycled);
+    }
 }
 
 void FOstraAILogicTree_ExecutionContext::RecycleNodeData(FOstraAILogicTree_InstanceDataEntry& Entry)
@@ -483,6 +486,13 @@ void FOstraAILogicTree_ExecutionContext::RemoveNodeEntry(const FOstraAILogicNode
         }
     }
     Storage.InstanceData.Remove(&Node);
+}
+
+void FOstraAILogicTree_ExecutionContext::ReleaseOwnEntry(FOstraAILogicTree_ExecutionFrame& Frame)
+{
+    RecycleNodeData(Frame.InstanceData.At(0).second);
+    Frame.OwnDataNode = nullptr;
+    Frame.InstanceData.DropLast();
 }
 
 void FOstraAILogicTree_ExecutionContext::ReleaseScopedDecoratorInstanceData(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope,

@@ -181,8 +181,7 @@ void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, con
     const UScriptStruct* Type = Node.GetRecordedInstanceDataType();
     const FOstraAIService_LogicTree* Service = Context.GetService();
     const UOstraGenericTree* Asset = Service ? Service->LogicTree : nullptr;
-    if (bSlotHoldsDefault && Slot.GetScriptStruct() == Type && (!Asset || (Asset->InstanceDataIndices.empty() && Asset->BindingData.empty())) &&
-        Node.IncludedNodeType == EOstraGenericTreeIncludedNodeType::NotIncluded && !Node.OverridesHook(FOstraAILogicNode::HookInitializeData))
+    if (bSlotHoldsDefault && KeepsDefaultValue(Context, Node, Slot))
     {
         // A default value already, with no template, binding or hook to change it.
         return;

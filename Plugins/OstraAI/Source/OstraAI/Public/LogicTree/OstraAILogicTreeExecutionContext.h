@@ -150,7 +150,7 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     }
     // Back to a new frame's state (every field but the slot) for the next push into the slot, once ReleaseReferences
     // let go of the step and scope data.
-    void Reset()
+    [[gnu::always_inline]] void Reset()
     {
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
@@ -159,15 +159,13 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
         Serial = 0;
         InjectName = FName();
         ParentFrame = {};
-        if (!InstanceData.IsEmpty())
+        if (!InstanceData.IsEmpty() || !DecoratorInstanceData.IsEmpty())
         {
-            InstanceData.Empty();
-        }
-        if (!DecoratorInstanceData.IsEmpty())
-        {
-            DecoratorInstanceData.Empty();
+            EmptyDataMaps();
         }
     }
+    // What entries a released frame kept go (out of line: a pushed frame seldom keeps any).
+    [[gnu::noinline]] void EmptyDataMaps();
     // The frame's node or one of its sub-nodes is Node.
     bool Executes(const FOstraAILogicNode* Node) const
     {
@@ -505,6 +503,20 @@ private:
         return Step.SubNodes.empty() && !Node.HasWalkFact(FOstraAILogicNode::WalkHasData) && !Node.HasWalkFact(FOstraAILogicNode::WalkDecorated) &&
                !Node.OverridesHook(FOstraAILogicNode::EHook(FOstraAILogicNode::HookFilter | FOstraAILogicNode::HookTriggerRegistrar));
     }
+    // The top frame runs one node without decorators whose end is its status (no end, registrar or data-release hook,
+    // no behaviour or phase), and holds nothing but, at most, that node's own data; no coroutine of the processing
+    // instance is bound to another context's node. Its pop asks nobody.
+    bool IsLeanEnd(const FOstraAILogicTree_ExecutionFrame& Frame) const
+    {
+        const FOstraAILogicNode& Node = *Frame.ComplexNode->Node;
+        constexpr auto Hooks = FOstraAILogicNode::EHook(FOstraAILogicNode::HookEndExecute | FOstraAILogicNode::HookTriggerRegistrar | FOstraAILogicNode::HookDeinitializeData);
+        return Frame.bOneNodeStep && Node.Decorators.empty() && !Node.OverridesHook(Hooks) &&
+               !Node.HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase)) &&
+               Frame.DecoratorInstanceData.IsEmpty() && (Frame.InstanceData.IsEmpty() || (Frame.InstanceData.Num() == 1 && Frame.OwnDataNode == &Node)) &&
+               !(ProcessingInstance && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings);
+    }
+    // The frame's one entry, its own node's (IsLeanEnd), recycled and dropped.
+    void ReleaseOwnEntry(FOstraAILogicTree_ExecutionFrame& Frame);
     void DeinitializeData(const FOstraAILogicNode& Node, FInstancedStruct& Data)
     {
         if (Node.OverridesHook(FOstraAILogicNode::HookDeinitializeData))

@@ -2,7 +2,10 @@
 // How a node's instance data gets its first value: a copy of the tree's template for the node (the running asset's,
 // else the nearest include's), else a default value, then the node's bindings fed from the alias parameters and the
 // agent's AI configuration. Game thread only.
+#include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "LogicTree/OstraAILogicTreeTypes.h"
+#include "OstraAIService_LogicTree.h"
+#include "OstraGenericTree.h"
 
 #include <optional>
 #include <string_view>
@@ -18,6 +21,15 @@ namespace OstraAILogicTree
 // (a recycled one), which only a template replaces.
 void InitializeNodeInstanceData(FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, FInstancedStruct& Slot,
                                 bool bSlotHoldsDefault = false);
+// A slot holding a default value of the node's type keeps it: no template, binding or hook would change it. Inline,
+// for the push that takes back recycled data.
+inline bool KeepsDefaultValue(const FOstraAILogicTree_ExecutionContext& Context, const FOstraAILogicNode& Node, const FInstancedStruct& Slot)
+{
+    const FOstraAIService_LogicTree* Service = Context.ProcessingInstance ? Context.ProcessingInstance->Service : nullptr;
+    const UOstraGenericTree* Asset = Service ? Service->LogicTree : nullptr;
+    return Slot.GetScriptStruct() == Node.GetRecordedInstanceDataType() && (!Asset || (Asset->InstanceDataIndices.empty() && Asset->BindingData.empty())) &&
+           Node.IncludedNodeType == EOstraGenericTreeIncludedNodeType::NotIncluded && !Node.OverridesHook(FOstraAILogicNode::HookInitializeData);
+}
 // The template the enclosing includes keep for the node id, outermost first; null when none has one.
 const FInstancedStruct* FindIncludedInstanceDataTemplate(const FOstraAILogicNode& Node);
 // Feeds SourceText into the property at Path of Data: Replace imports it; Add and Multiply combine it with the
