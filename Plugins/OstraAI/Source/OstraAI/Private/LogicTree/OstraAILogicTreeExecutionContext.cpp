@@ -221,7 +221,8 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::MakeFrame(
     return Frame;
 }
 
-FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
+// Inlined into both pushes.
+[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
 {
     FFrame* Frame;
     if (SpareFrames.IsEmpty())

@@ -474,7 +474,7 @@ private:
     size_t FindFrameIndex(const FOstraAILogicTree_FrameQuery& Query) const;
     [[gnu::noinline]] void ReleasePoppedFrames();
     // A spare frame, else a new one, on top of the stack.
-    [[gnu::always_inline]] FOstraAILogicTree_ExecutionFrame& AddFrame();
+    FOstraAILogicTree_ExecutionFrame& AddFrame();
     [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* MakeFrame();
     // Reports the freeze a too deep begin stops.
     [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
