@@ -166,34 +166,22 @@ public:
     template <typename T, typename F>
     void ForEachActor(F&& Visit) const
     {
-        if constexpr (std::is_base_of_v<AActor, T>)
+        // The class is asked for once, not once per actor of the world.
+        const UClass* Class = T::StaticClass();
+        for (AActor* Actor : GetActors())
         {
-            // The class is asked for once, not once per actor of the world.
-            const UClass* Class = T::StaticClass();
-            for (AActor* Actor : GetActors())
+            if (T* Typed = LiveActorOfClass<T>(Actor, Class))
             {
-                if (T* Typed = LiveActorOfClass<T>(Actor, Class))
-                {
-                    Visit(Typed);
-                }
-            }
-        }
-        else
-        {
-            for (AActor* Actor : GetActors())
-            {
-                if (T* Typed = Cast<T>(Actor); IsValid(Typed) && !Typed->IsActorBeingDestroyed())
-                {
-                    Visit(Typed);
-                }
+                Visit(Typed);
             }
         }
     }
-    // An actor of the class (known to be T's), alive and not being destroyed; the actor's type is a parameter, so
-    // that it is complete where the walk is used.
+    // An actor of the class (T's), alive and not being destroyed; the actor's type is a parameter, so that it is
+    // complete where the walk is used.
     template <typename T, typename FActor>
     static T* LiveActorOfClass(FActor* Actor, const UClass* Class)
     {
+        static_assert(std::is_base_of_v<FActor, T>, "the walk visits actors of an actor class");
         return Actor && Actor->IsA(Class) && !Actor->IsGarbage() && !Actor->IsActorBeingDestroyed() ? static_cast<T*>(Actor) : nullptr;
     }
     // The persistent level's actors, walked in place: for (AActor* Actor : World->GetActors()).

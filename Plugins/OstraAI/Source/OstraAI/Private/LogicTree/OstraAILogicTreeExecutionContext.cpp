@@ -259,6 +259,21 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     return BeginPushedFrame(Frame, InParentFrame, Inject);
 }
 
+// A pushed frame at Index takes the scope and the suspension rule of the frame below it, or the context's scope.
+inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTree_ExecutionFrame& Frame, size_t Index) const
+{
+    if (Index > 0)
+    {
+        const FOstraAILogicTree_ExecutionFrame& Below = *Frames[Index - 1];
+        Frame.ScopeData = Below.ScopeData;
+        Frame.bIgnoreSuspension = Below.bIgnoreSuspension;
+    }
+    else
+    {
+        Frame.ScopeData = ScopeData;
+    }
+}
+
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(const FOstraAILogicComplexNode& Step)
 {
     // One test for the push and the plain step's begin traced after it: nothing between them can change it.
@@ -281,16 +296,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     }
     // The plain step's whole push (BeginPushedFrame and BeginExecute without decorators, sub-nodes or data).
     const size_t Index = Frames.Num() - 1;
-    if (Index > 0)
-    {
-        const FOstraAILogicTree_ExecutionFrame& Below = *Frames[Index - 1];
-        Frame.ScopeData = Below.ScopeData;
-        Frame.bIgnoreSuspension = Below.bIgnoreSuspension;
-    }
-    else
-    {
-        Frame.ScopeData = ScopeData;
-    }
+    InheritFromBelow(Frame, Index);
     Frame.bPlainStep = Frame.bOneNodeStep = true;
     Frame.bQuietPop = !Step.Node->OverridesHook(FOstraAILogicNode::HookEndExecute) &&
                       !Step.Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase));
@@ -328,16 +334,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
     const FOstraAILogicNode* Node = Step.Node;
     Frame->ParentFrame = InParentFrame;
     const size_t Index = Frames.Num() - 1;
-    if (Index > 0)
-    {
-        const FOstraAILogicTree_ExecutionFrame& Below = *Frames[Index - 1];
-        Frame->ScopeData = Below.ScopeData;
-        Frame->bIgnoreSuspension = Below.bIgnoreSuspension;
-    }
-    else
-    {
-        Frame->ScopeData = ScopeData;
-    }
+    InheritFromBelow(*Frame, Index);
     if (Inject && !Inject->Name.IsNone())
     {
         Frame->InjectName = Inject->Name;

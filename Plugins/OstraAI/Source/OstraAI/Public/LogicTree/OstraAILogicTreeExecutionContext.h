@@ -475,6 +475,7 @@ private:
     [[gnu::noinline]] void ReleasePoppedFrames();
     // A spare frame, else a new one, on top of the stack.
     FOstraAILogicTree_ExecutionFrame& AddFrame();
+    void InheritFromBelow(FOstraAILogicTree_ExecutionFrame& Frame, size_t Index) const;
     [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* MakeFrame();
     // Reports the freeze a too deep begin stops.
     [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
