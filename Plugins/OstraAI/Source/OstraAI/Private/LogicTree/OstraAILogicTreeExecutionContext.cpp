@@ -354,17 +354,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
         Frame->Status = Result;
         return Result;
     }
-    if (Frame->bOneNodeStep && Node->HasWalkFact(FOstraAILogicNode::WalkOwnFrameData) && !Node->HasWalkFact(FOstraAILogicNode::WalkDecorated) &&
-        !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
-    {
-        // The node's own data is all the frame keeps: its first entry, made without a search.
-        MakeNodeEntry(*Node, *Frame, true);
-        Frame->OwnDataNode = Node;
-    }
-    else
-    {
-        InitializeStackFrameData(*Frame);
-    }
+    InitializeStackFrameData(*Frame);
 
     // A node without decorators passes their pre-processing, and one step of a node that keeps the base's filter
     // passes the filters: neither is asked then.

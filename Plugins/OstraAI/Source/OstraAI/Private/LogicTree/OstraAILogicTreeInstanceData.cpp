@@ -145,7 +145,7 @@ size_t FOstraAILogicTree_ExecutionContext::FindFrameIndex(const FOstraAILogicTre
 FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node,
                                                                                                      const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport)
 {
-    if (ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query)
+    if (IsQueryProcessing())
     {
         if (!QueryStorage)
         {
@@ -388,8 +388,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicT
     // The push holds the frame, and a frame keeps its step.
     const FOstraAILogicComplexNode* Step = Frame.ComplexNode;
     const FOstraAILogicNode& Node = *Step->Node;
-    if (Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData) && Frame.InstanceData.IsEmpty() &&
-        !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+    if (Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData) && Frame.InstanceData.IsEmpty() && !IsQueryProcessing())
     {
         // Kept on the new frame, which holds nothing yet: the search and the look-up would find that.
         MakeNodeEntry(Node, Frame, true);

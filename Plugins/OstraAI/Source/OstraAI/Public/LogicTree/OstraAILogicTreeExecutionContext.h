@@ -546,12 +546,14 @@ private:
     }
     // The node's entry leaves Storage's map (and the frame's own-data record when it was that).
     void RemoveNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage);
+    // A query's processing keeps every node's data in the query storage.
+    bool IsQueryProcessing() const { return ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query; }
     // The frame's node's own entry when it is the frame's first (OwnDataNode and its key), outside Query mode: where
     // the search from that frame would find it. Null otherwise.
     FOstraAILogicTree_InstanceDataEntry* FindOwnFirstEntry(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node) const
     {
         // The frame's own node, as the search would find it: the hint runs the node, so the storage is the frame.
-        if (Frame.OwnDataNode == &Node && !(ProcessingInstance && ProcessingInstance->Mode == EOstraAILogicTree_Processing_Mode::Query))
+        if (Frame.OwnDataNode == &Node && !IsQueryProcessing())
         {
             return &Frame.InstanceData.At(0).second;
         }
