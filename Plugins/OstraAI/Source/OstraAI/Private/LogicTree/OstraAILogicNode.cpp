@@ -340,8 +340,13 @@ EOstraAILogicTree_ChildAction FOstraAILogicNode::OnPreExecuteChild(EOstraAILogic
     return EOstraAILogicTree_ChildAction::Continue;
 }
 
-EOstraAILogicTree_ChildAction FOstraAILogicNode::OnChildExecuted(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus ChildStatus,
-                                                                 FOstraAILogicTree_ExecutionContext& Context, bool bInLoop) const
+namespace
+{
+// The base's answer to a child's status: OnChildExecuted's, and the child loop's own for a node that keeps it
+// (inline there, without the call).
+[[gnu::always_inline]] inline EOstraAILogicTree_ChildAction BaseChildAction(const FOstraAILogicNode& Node, EOstraAILogicTree_TaskRunStatus& OutStatus,
+                                                                            EOstraAILogicTree_TaskRunStatus ChildStatus,
+                                                                            FOstraAILogicTree_ExecutionContext& Context, bool bInLoop)
 {
     using EStatus = EOstraAILogicTree_TaskRunStatus;
     using EAction = EOstraAILogicTree_ChildAction;
@@ -352,7 +357,7 @@ EOstraAILogicTree_ChildAction FOstraAILogicNode::OnChildExecuted(EOstraAILogicTr
         return EAction::Return;
     case EStatus::Failed:
     case EStatus::Succeeded:
-        Context.PopFinishedChild(*this);
+        Context.PopFinishedChild(Node);
         return EAction::Continue;
     case EStatus::Stopped:
         if (!bInLoop || Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Stopped)
@@ -369,6 +374,13 @@ EOstraAILogicTree_ChildAction FOstraAILogicNode::OnChildExecuted(EOstraAILogicTr
         return EAction::Continue;
     }
     return EAction::Continue;
+}
+} // namespace
+
+EOstraAILogicTree_ChildAction FOstraAILogicNode::OnChildExecuted(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus ChildStatus,
+                                                                 FOstraAILogicTree_ExecutionContext& Context, bool bInLoop) const
+{
+    return BaseChildAction(*this, OutStatus, ChildStatus, Context, bInLoop);
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::OnEndExecute(FOstraAILogicTree_ExecutionContext& Context) const
@@ -534,39 +546,15 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Stopped;
         }
-        if (bChildExecutedHook)
+        const EAction After =
+            bChildExecutedHook ? OnChildExecuted(Given, ChildStatus, Context, true) : BaseChildAction(*this, Given, ChildStatus, Context, true);
+        if (After == EAction::Return)
         {
-            const EAction After = OnChildExecuted(Given, ChildStatus, Context, true);
-            if (After == EAction::Return)
-            {
-                return Given;
-            }
-            if (After == EAction::Wait)
-            {
-                return EStatus::Running;
-            }
-            continue;
+            return Given;
         }
-        // The base's answers (OnChildExecuted in the loop), without the call.
-        switch (ChildStatus)
+        if (After == EAction::Wait)
         {
-        case EStatus::Failed:
-        case EStatus::Succeeded:
-            Context.PopFinishedChild(*this);
-            break;
-        case EStatus::Stopped:
-            if (Context.RunStatus == EOstraAILogicTree_ExecutionContextRunStatus::Stopped)
-            {
-                return EStatus::Stopped;
-            }
-            break;
-        case EStatus::Running:
-        case EStatus::Suspended:
-        case EStatus::Sleep:
-            return ChildStatus;
-        case EStatus::Skipped:
-        case EStatus::Unset:
-            break;
+            return EStatus::Running;
         }
     }
 }
