@@ -110,8 +110,9 @@ public:
             ++QueueCount;
             Queued.store(QueueCount, std::memory_order_relaxed);
             // A worker still looking for work takes it without a wake-up. The launching thread (often the game
-            // thread) wakes one sleeper at most: each woken worker wakes the next while hands are left (RunWorker),
-            // so the wake-ups' system calls fall on the workers. Work that may start late leaves it to the watch.
+            // thread) wakes one sleeper at most: each woken worker wakes up to two more while hands are left
+            // (RunWorker), so the wake-ups' system calls fall on the workers. Work that may start late leaves it to
+            // the watch.
             if (Start == ETaskStart::MayBeLate)
             {
                 WatchLooksLeft = WatchLooks;
@@ -261,7 +262,7 @@ private:
             for (int32 Spin = 0; Spin < WorkerSpins && Queued.load(std::memory_order_relaxed) == 0; ++Spin)
                 std::this_thread::yield();
             FQueuedTask Taken;
-            bool bWakeNext = false;
+            int32 WakeNext = 0;
             {
                 std::unique_lock Lock(QueueMutex);
                 if (QueueCount == 0 && !bStopping)
@@ -275,9 +276,12 @@ private:
                 if (QueueCount == 0)
                     return;
                 Taken = PopQueued();
-                bWakeNext = QueueCount > 0 && Sleepers > 0;
+                // Two: the wake-ups fan out, so a range's last hand starts a few wake-ups after the launch rather
+                // than one wake-up per worker after it.
+                if (QueueCount > 0)
+                    WakeNext = std::min({Sleepers, 2, QueueCount > 1 ? 2 : Queue[QueueHead].HandsLeft});
             }
-            if (bWakeNext)
+            for (; WakeNext > 0; --WakeNext)
                 Wake.notify_one();
             Help(Taken.Slot, Taken.Generation);
         }

@@ -222,6 +222,32 @@ TEST(Tasks, WorkThatMayStartLateRunsOnWorkersWhetherOrNotOneIsOnWatch)
     }
 }
 
+TEST(Tasks, ARangeLaunchedWhileEveryWorkerSleepsReachesEveryWorkerAtOnce)
+{
+    // Each item holds its worker until every worker holds one: a range whose wake-ups stop short of a worker ends
+    // with items that never met the others. The launcher only waits, so the workers must wake each other.
+    const int32 Workers = FTasks::NumWorkers();
+    FTasks::Launch([] {}).Wait();
+    for (const int32 PauseMs : {400, 1, 0})
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(PauseMs));
+        std::atomic<int32> Entered{0};
+        std::atomic<int32> Met{0};
+        FTasks::LaunchParallelFor(
+            Workers,
+            [&](int32) {
+                ++Entered;
+                const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (Entered.load() < Workers && std::chrono::steady_clock::now() < Deadline)
+                    std::this_thread::yield();
+                Met += Entered.load() == Workers;
+            },
+            1)
+            .Wait();
+        EXPECT_EQ(Met.load(), Workers) << "after a pause of " << PauseMs << " ms";
+    }
+}
+
 TEST(Tasks, ABatchWaitedOnFromInsideEveryWorkersTaskFinishes)
 {
     // More tasks than workers, each waiting on a batch of its own: only the waiters' help can finish them all.
