@@ -45,6 +45,8 @@ struct FQueuedTask
     uint32 Slot = 0;
     uint32 Generation = 0;
     int32 HandsLeft = 1;
+    // Launched as work that may start late: its workers wake one another one at a time.
+    bool bUnhurried = false;
 };
 
 class FTaskPool
@@ -106,7 +108,7 @@ public:
             std::lock_guard Lock(QueueMutex);
             if (QueueCount == Queue.size())
                 DropFinishedQueued();
-            Queue[(QueueHead + QueueCount) % Queue.size()] = {Reservation.Slot, Reservation.Generation, Hands};
+            Queue[(QueueHead + QueueCount) % Queue.size()] = {Reservation.Slot, Reservation.Generation, Hands, Start == ETaskStart::MayBeLate};
             ++QueueCount;
             Queued.store(QueueCount, std::memory_order_relaxed);
             // A worker still looking for work takes it without a wake-up. The launching thread (often the game
@@ -277,9 +279,13 @@ private:
                     return;
                 Taken = PopQueued();
                 // Two: the wake-ups fan out, so a range's last hand starts a few wake-ups after the launch rather
-                // than one wake-up per worker after it.
+                // than one wake-up per worker after it. Work that may start late is not hurried.
                 if (QueueCount > 0)
-                    WakeNext = std::min({Sleepers, 2, QueueCount > 1 ? 2 : Queue[QueueHead].HandsLeft});
+                {
+                    const FQueuedTask& Front = Queue[QueueHead];
+                    const int32 Wanted = QueueCount > 1 ? 2 : Front.bUnhurried ? 1 : std::min(2, Front.HandsLeft);
+                    WakeNext = std::min(Sleepers, Wanted);
+                }
             }
             for (; WakeNext > 0; --WakeNext)
                 Wake.notify_one();

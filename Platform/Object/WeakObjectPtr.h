@@ -40,20 +40,26 @@ inline FObjectSlot* FindObjectSlot(int32 Index)
 
 FWeakObjectHandle MakeWeakHandle(const UObject* Object);
 
-// Inline at every use: a call costs as much as the resolution itself.
-[[gnu::always_inline]] inline UObject* ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEvenIfGarbage)
+// Inline at every use: a call costs as much as the resolution itself. A holder that keeps the slot itself (rather
+// than the index) resolves from it.
+[[gnu::always_inline]] inline UObject* ResolveWeakSlot(const FObjectSlot& Slot, int32 Serial, bool bEvenIfGarbage)
 {
-    const FObjectSlot* S = FindObjectSlot(Handle.Index);
-    if (!S || S->Serial.load(std::memory_order_acquire) != Handle.Serial)
+    if (Slot.Serial.load(std::memory_order_acquire) != Serial)
     {
         return nullptr;
     }
-    UObject* Object = S->Object.load(std::memory_order_acquire);
+    UObject* Object = Slot.Object.load(std::memory_order_acquire);
     if (!Object || (!bEvenIfGarbage && Object->IsGarbage()))
     {
         return nullptr;
     }
     return Object;
+}
+
+[[gnu::always_inline]] inline UObject* ResolveWeakHandle(const FWeakObjectHandle& Handle, bool bEvenIfGarbage)
+{
+    const FObjectSlot* S = FindObjectSlot(Handle.Index);
+    return S ? ResolveWeakSlot(*S, Handle.Serial, bEvenIfGarbage) : nullptr;
 }
 } // namespace QSPrivate
 

@@ -1470,20 +1470,6 @@ void UOstraAISubsystem::IndexEventTagEntry(FEventTagEntry& Entry)
     EventTagEntriesByName[NameIndex] = &Entry;
 }
 
-namespace
-{
-// Whether a record's owner lives, as its weak pointer would answer, from the slot the record keeps.
-[[gnu::always_inline]] inline bool OwnerLives(const QSPrivate::FObjectSlot& Slot, int32 Serial)
-{
-    if (Slot.Serial.load(std::memory_order_acquire) != Serial)
-    {
-        return false;
-    }
-    const UObject* Object = Slot.Object.load(std::memory_order_acquire);
-    return Object && !Object->IsGarbage();
-}
-} // namespace
-
 template <bool bAddressed>
 [[gnu::always_inline]] inline void UOstraAISubsystem::DispatchEventToRecordsFor(FEventTagEntry& Entry, const FOstraAIEvent& Event,
                                                                                 const TWeakObjectPtr<UOstraAIStub>& Recipient)
@@ -1507,7 +1493,7 @@ template <bool bAddressed>
         }
         else if (Record->Kind == EEventDispatchKind::CallWhileOwnerLives)
         {
-            if (OwnerLives(*Record->OwnerSlot, Record->OwnerSerial))
+            if (QSPrivate::ResolveWeakSlot(*Record->OwnerSlot, Record->OwnerSerial, false))
             {
                 Record->Function(Event);
             }
@@ -1557,7 +1543,7 @@ void UOstraAISubsystem::DispatchEventToOtherRecord(const FEventDispatchRecord& R
     {
         return;
     }
-    if (Record.Function && (!Record.bHasOwner || (Record.OwnerSlot && OwnerLives(*Record.OwnerSlot, Record.OwnerSerial))))
+    if (Record.Function && (!Record.bHasOwner || (Record.OwnerSlot && QSPrivate::ResolveWeakSlot(*Record.OwnerSlot, Record.OwnerSerial, false))))
     {
         Record.Function(Event);
     }
