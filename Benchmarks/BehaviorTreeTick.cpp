@@ -3,7 +3,9 @@
 // baseline is the same behaviour as a plain per-NPC switch calling the same service and task bodies, in the same
 // binary, each NPC's switch in its own component ticked as the game ticks one; the switches alone in one array are
 // printed too. Allocations are counted over the ticks once every tree has started. The components ticked without
-// a tree show what the virtual tick alone costs.
+// a tree show what the virtual tick alone costs. Every component here is ticked as the world ticks one, through a
+// call whose target is known only at run time: this file sees the switch component's class whole, and the compiler
+// would otherwise turn its tick into the inlined switch that no component in the game gets.
 #include "AllocationCounter.h"
 #include "BenchmarkRatio.h"
 #include "AI/BTNode.h"
@@ -145,6 +147,13 @@ QS_IMPLEMENT_CLASS(UBenchSwitchComponent, "BehaviorTreeTick")
 
 namespace
 {
+// The world's call: the component's class unknown where the call is made.
+[[gnu::always_inline]] inline void TickAsTheWorldDoes(UActorComponent* Component)
+{
+    asm volatile("" : "+r"(Component));
+    Component->TickComponent(FrameTime, ELevelTick::LEVELTICK_All);
+}
+
 UBehaviorTree* MakeBenchTree()
 {
     auto* Tree = NewObject<UBehaviorTree>();
@@ -186,7 +195,7 @@ void BM_BehaviorTreeTick(benchmark::State& State)
         {
             for (UBehaviorTreeComponent* Component : Components)
             {
-                Component->TickComponent(FrameTime, ELevelTick::LEVELTICK_All);
+                TickAsTheWorldDoes(Component);
             }
         }
         Allocations += Scope.ThisThread();
@@ -216,7 +225,7 @@ void BM_ComponentTickWithoutTree(benchmark::State& State)
         {
             for (UBehaviorTreeComponent* Component : Components)
             {
-                Component->TickComponent(FrameTime, ELevelTick::LEVELTICK_All);
+                TickAsTheWorldDoes(Component);
             }
         }
     }
@@ -240,9 +249,9 @@ void BM_SwitchComponentBaseline(benchmark::State& State)
         State.ResumeTiming();
         for (int32 Frame = 0; Frame < Frames; ++Frame)
         {
-            for (UActorComponent* Component : Components)
+            for (UBenchSwitchComponent* Component : Components)
             {
-                Component->TickComponent(FrameTime, ELevelTick::LEVELTICK_All);
+                TickAsTheWorldDoes(Component);
             }
         }
     }
