@@ -113,17 +113,17 @@ void DestroyEntryData(FOstraAILogicTree_InstanceDataEntry& Entry) { Entry.Data.R
 FOstraAILogicTree_ExecutionContext::FFrameHandle FOstraAILogicTree_ExecutionContext::FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const
 {
     const size_t Index = FindFrameIndex(Query);
-    return Index < Frames.Num() ? Frames[Index]->GetHandle() : FFrameHandle{};
+    return Index < GetNumFrames() ? Frames[Index]->GetHandle() : FFrameHandle{};
 }
 
 size_t FOstraAILogicTree_ExecutionContext::FindFrameIndex(const FOstraAILogicTree_FrameQuery& Query) const
 {
-    size_t Below = Frames.Num();
+    size_t Below = GetNumFrames();
     if (Query.StartAfter)
     {
         const FFrame* Start = ResolveFrame(Query.StartAfter);
         Below = 0;
-        for (size_t I = Frames.Num(); Start && I-- > 0;)
+        for (size_t I = GetNumFrames(); Start && I-- > 0;)
         {
             if (Frames[I] == Start)
             {
@@ -139,7 +139,7 @@ size_t FOstraAILogicTree_ExecutionContext::FindFrameIndex(const FOstraAILogicTre
             return I;
         }
     }
-    return Frames.Num();
+    return GetNumFrames();
 }
 
 FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node,
@@ -181,7 +181,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
         }
         Query.Node = Wanted;
         const size_t Index = FindFrameIndex(Query);
-        Found = Index < Frames.Num() ? Frames[Index] : nullptr;
+        Found = Index < GetNumFrames() ? Frames[Index] : nullptr;
     }
     else if (Scope == EScope::Behavior || Scope == EScope::Phase || Scope == EScope::Service)
     {
@@ -193,7 +193,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
         const FOstraAILogicTree_ExecutionContext* In = GetMainContext();
         In = In ? In : this;
         const size_t Index = In->FindFrameIndex(Query);
-        Found = Index < In->Frames.Num() ? In->Frames[Index] : nullptr;
+        Found = Index < In->GetNumFrames() ? In->Frames[Index] : nullptr;
     }
     if (!Found)
     {
