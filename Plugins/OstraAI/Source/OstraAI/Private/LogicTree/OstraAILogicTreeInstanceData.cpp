@@ -300,23 +300,34 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
 void FOstraAILogicTree_ExecutionContext::MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, bool bOwnFrame)
 {
     const UScriptStruct* Type = Node.GetRecordedInstanceDataType();
-    // The data released last of the type first: a node pushed again takes back what it let go.
-    size_t Spare = SpareNodeData.Num();
-    for (size_t I = SpareNodeData.Num(); I-- > 0;)
+    FOstraAILogicTree_InstanceDataEntry* Made = nullptr;
+    bool bRecycled = true;
+    if (!SpareNodeData.IsEmpty() && SpareNodeData.Last().GetScriptStruct() == Type)
     {
-        if (SpareNodeData[I].GetScriptStruct() == Type)
+        // The spare released last, as the search below finds first: taken from the end, nothing moves.
+        Made = &Storage.InstanceData.AddAbsent(&Node, std::move(SpareNodeData.Last()));
+        SpareNodeData.DropLast();
+    }
+    else
+    {
+        // The data released last of the type first: a node pushed again takes back what it let go.
+        size_t Spare = SpareNodeData.Num();
+        for (size_t I = SpareNodeData.Num(); I-- > 0;)
         {
-            Spare = I;
-            break;
+            if (SpareNodeData[I].GetScriptStruct() == Type)
+            {
+                Spare = I;
+                break;
+            }
+        }
+        bRecycled = Spare < SpareNodeData.Num();
+        Made = bRecycled ? &Storage.InstanceData.AddAbsent(&Node, std::move(SpareNodeData[Spare])) : &Storage.InstanceData.AddAbsent(&Node);
+        if (bRecycled)
+        {
+            SpareNodeData.RemoveAt(Spare);
         }
     }
-    const bool bRecycled = Spare < SpareNodeData.Num();
-    FOstraAILogicTree_InstanceDataEntry& Entry =
-        bRecycled ? Storage.InstanceData.AddAbsent(&Node, std::move(SpareNodeData[Spare])) : Storage.InstanceData.AddAbsent(&Node);
-    if (bRecycled)
-    {
-        SpareNodeData.RemoveAt(Spare);
-    }
+    FOstraAILogicTree_InstanceDataEntry& Entry = *Made;
     if (bOwnFrame && IsOwnNamedCoroutine())
     {
         // What BindOwnerContext finds for an entry on the owner's own frame; a new entry holds no weak reference.
