@@ -1,11 +1,12 @@
 #pragma once
-// An array that keeps its first N elements inside itself and allocates only beyond them. For small lists of
-// plain values (handles, pointers, weak references) that are usually short.
+// An array that keeps its first N elements inside itself and allocates only beyond them, then holds them all in one
+// block. For small lists and stacks of plain values (handles, pointers, weak references) that are usually short. The
+// data pointer is kept, so an element is one load away; nothing may keep an element's address across an Add.
 #include "Core/CoreTypes.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 
 template <typename T, int32 N>
@@ -36,21 +37,34 @@ public:
         }
         return *this;
     }
+    ~TInlineArray() { FreeBlock(); }
 
-    int32 Num() const { return Count; }
+    int32 Num() const { return int32(Count); }
     bool IsEmpty() const { return Count == 0; }
-    int32 Max() const { return Capacity; }
+    int32 Max() const { return int32(Capacity); }
     // Whether the elements live outside the array (more were added than fit inside).
-    bool HasAllocation() const { return Heap != nullptr; }
+    bool HasAllocation() const { return Data != InlineData(); }
 
-    T* GetData() { return Heap ? Heap.get() : reinterpret_cast<T*>(Inline); }
-    const T* GetData() const { return Heap ? Heap.get() : reinterpret_cast<const T*>(Inline); }
-    T* begin() { return GetData(); }
-    T* end() { return GetData() + Count; }
-    const T* begin() const { return GetData(); }
-    const T* end() const { return GetData() + Count; }
-    T& operator[](int32 Index) { return GetData()[Index]; }
-    const T& operator[](int32 Index) const { return GetData()[Index]; }
+    T* GetData() { return Data; }
+    const T* GetData() const { return Data; }
+    T* begin() { return Data; }
+    T* end() { return Data + Count; }
+    const T* begin() const { return Data; }
+    const T* end() const { return Data + Count; }
+    // Any integer index, used as it is: a caller counting in size_t pays no conversion.
+    template <std::integral TIndex>
+    T& operator[](TIndex Index)
+    {
+        return Data[Index];
+    }
+    template <std::integral TIndex>
+    const T& operator[](TIndex Index) const
+    {
+        return Data[Index];
+    }
+    // The element added last; the array holds one.
+    T& Last() { return Data[size_t(Count) - 1]; }
+    const T& Last() const { return Data[size_t(Count) - 1]; }
 
     void Add(const T& Item)
     {
@@ -58,33 +72,52 @@ public:
         {
             Grow(Capacity * 2);
         }
-        GetData()[Count++] = Item;
+        Data[Count++] = Item;
+    }
+    // Removes the last element and answers it; the array holds one.
+    T Pop() { return Data[--Count]; }
+    // Removes the element at Index, keeping the others' order.
+    void RemoveAt(int32 Index)
+    {
+        std::memmove(static_cast<void*>(Data + Index), Data + Index + 1, sizeof(T) * size_t(Num() - Index - 1));
+        --Count;
     }
     // Removes the elements and keeps the room.
     void Reset() { Count = 0; }
     // Removes the first Num elements (at most all), keeping the others' order.
-    void RemoveFirst(int32 Num)
+    void RemoveFirst(int32 Removed)
     {
-        Num = std::min(Num, Count);
-        std::memmove(static_cast<void*>(GetData()), GetData() + Num, sizeof(T) * size_t(Count - Num));
-        Count -= Num;
+        Removed = std::clamp(Removed, 0, Num());
+        std::memmove(static_cast<void*>(Data), Data + Removed, sizeof(T) * size_t(Num() - Removed));
+        Count -= uint32(Removed);
     }
     // Removes the last Num elements (at most all).
-    void RemoveLast(int32 Num) { Count -= std::min(Num, Count); }
+    void RemoveLast(int32 Removed) { Count -= uint32(std::clamp(Removed, 0, Num())); }
     // Removes the elements and gives back any allocation.
     void Empty()
     {
-        Heap.reset();
+        FreeBlock();
+        Data = InlineData();
         Capacity = N;
         Count = 0;
     }
 
 private:
-    void Grow(int32 NewCapacity)
+    T* InlineData() { return reinterpret_cast<T*>(Inline); }
+    const T* InlineData() const { return reinterpret_cast<const T*>(Inline); }
+    void FreeBlock()
     {
-        std::unique_ptr<T[]> Bigger(new T[size_t(NewCapacity)]);
-        std::memcpy(static_cast<void*>(Bigger.get()), GetData(), sizeof(T) * size_t(Count));
-        Heap = std::move(Bigger);
+        if (HasAllocation())
+        {
+            delete[] Data;
+        }
+    }
+    void Grow(uint32 NewCapacity)
+    {
+        T* Bigger = new T[NewCapacity];
+        std::memcpy(static_cast<void*>(Bigger), Data, sizeof(T) * size_t(Count));
+        FreeBlock();
+        Data = Bigger;
         Capacity = NewCapacity;
     }
     void CopyFrom(const TInlineArray& Other)
@@ -93,15 +126,16 @@ private:
         {
             Grow(Other.Count);
         }
-        std::memcpy(static_cast<void*>(GetData()), Other.GetData(), sizeof(T) * size_t(Other.Count));
+        std::memcpy(static_cast<void*>(Data), Other.Data, sizeof(T) * size_t(Other.Count));
         Count = Other.Count;
     }
     void MoveFrom(TInlineArray& Other)
     {
-        if (Other.Heap)
+        if (Other.HasAllocation())
         {
-            Heap = std::move(Other.Heap);
+            Data = Other.Data;
             Capacity = Other.Capacity;
+            Other.Data = Other.InlineData();
         }
         else
         {
@@ -111,8 +145,10 @@ private:
         Other.Empty();
     }
 
+    // The count and the data pointer first, so that a look at the last element reads one line with them. Unsigned,
+    // so that an index made from the count needs no widening.
+    uint32 Count = 0;
+    uint32 Capacity = N;
+    T* Data = InlineData();
     alignas(T) unsigned char Inline[sizeof(T) * size_t(N)];
-    std::unique_ptr<T[]> Heap;
-    int32 Count = 0;
-    int32 Capacity = N;
 };

@@ -189,6 +189,36 @@ TEST(InlineArray, KeepsItsFirstElementsInsideAndAllocatesBeyondThem)
     EXPECT_TRUE(Moved.IsEmpty());
 }
 
+TEST(InlineArray, ServesAsAStackInsideAndOutsideAndACopyOrMoveOfInlineElementsReadsItsOwn)
+{
+    TInlineArray<int32, 2> Stack;
+    for (int32 Value = 1; Value <= 4; ++Value)
+    {
+        Stack.Add(Value);
+    }
+    EXPECT_EQ(Stack.Last(), 4);
+    EXPECT_EQ(Stack.Pop(), 4);
+    Stack.RemoveAt(0);
+    ASSERT_EQ(Stack.Num(), 2);
+    EXPECT_EQ(Stack[0], 2);
+    EXPECT_EQ(Stack.Last(), 3);
+    // Resetting keeps the block for the next pushes.
+    Stack.Reset();
+    EXPECT_TRUE(Stack.HasAllocation());
+
+    TInlineArray<int32, 2> Inline;
+    Inline.Add(7);
+    TInlineArray<int32, 2> Copy = Inline;
+    TInlineArray<int32, 2> Moved = std::move(Inline);
+    Inline.Add(8);
+    Copy[0] = 9;
+    EXPECT_EQ(Moved.Last(), 7);
+    EXPECT_EQ(Inline.Last(), 8);
+    EXPECT_FALSE(Moved.HasAllocation());
+    Moved.RemoveAt(0);
+    EXPECT_TRUE(Moved.IsEmpty());
+}
+
 TEST(Guid, IsUniqueAndReadsBackFromItsText)
 {
     const FGuid A = FGuid::NewGuid();

@@ -429,7 +429,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
     {
         return EStatus::Stopped;
     }
-    const size_t OwnIndex = Context.GetNumFrames() - 1;
+    const uint32 OwnIndex = uint32(Context.GetNumFrames()) - 1;
     // What the node's type and its prepared children answer is asked once: a child's push may push and pop frames,
     // change the suspension and the node's data, never the authored node.
     const bool bTable = HasStepTable();

@@ -92,7 +92,7 @@ void FOstraAILogicTree_ExecutionContext::RecordTrace(const char* EventTag, const
     if (Node)
     {
         bool bHasFrame = false;
-        for (size_t I = 0; I < Frames.Num() && !bHasFrame; ++I)
+        for (int32 I = 0; I < Frames.Num() && !bHasFrame; ++I)
         {
             bHasFrame = Frames[I]->Executes(Node);
         }
@@ -163,7 +163,7 @@ void FOstraAILogicTree_ExecutionContext::Start(std::shared_ptr<FOstraAILogicComp
         auto IsService = [](const FOstraAILogicNode* N) { return N && N->IsA<FOstraAILogicNode_Virtual_LTService>(); };
         auto IsContext = [](const FOstraAILogicNode* N) { return N && N->IsA<FOstraAILogicNode_Virtual_ExecutionContext>(); };
         auto IsPhase = [](const FOstraAILogicNode* N) { return N && N->IsA<FOstraAILogicNode_Phase>(); };
-        const size_t Count = Frames.Num();
+        const size_t Count = size_t(Frames.Num());
         const bool bChainBelow = Count == 0 || (Count == 3 && IsAt(0, IsService) && IsAt(1, IsContext) && IsAt(2, IsPhase)) ||
                                  (Count == 2 && IsAt(0, IsService) && IsAt(1, IsPhase)) || (Count == 1 && IsAt(0, IsPhase));
         if (!bChainBelow)
@@ -231,8 +231,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::MakeFrame(
     }
     else
     {
-        Frame = SpareFrames.Last();
-        SpareFrames.Pop();
+        Frame = SpareFrames.Pop();
         Frame->Reset();
     }
     Frame->bOnStack = true;
@@ -260,7 +259,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
 }
 
 // A pushed frame at Index takes the scope and the suspension rule of the frame below it, or the context's scope.
-inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTree_ExecutionFrame& Frame, size_t Index) const
+inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index) const
 {
     if (Index > 0)
     {
@@ -295,7 +294,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
         return BeginPushedFrame(Frame, {}, std::nullopt);
     }
     // The plain step's whole push (BeginPushedFrame and BeginExecute without decorators, sub-nodes or data).
-    const size_t Index = Frames.Num() - 1;
+    const uint32 Index = uint32(Frames.Num()) - 1;
     InheritFromBelow(Frame, Index);
     Frame.bPlainStep = Frame.bOneNodeStep = true;
     Frame.bQuietPop = !Step.Node->OverridesHook(FOstraAILogicNode::HookEndExecute) &&
@@ -333,7 +332,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
     const FOstraAILogicComplexNode& Step = *Frame->ComplexNode;
     const FOstraAILogicNode* Node = Step.Node;
     Frame->ParentFrame = InParentFrame;
-    const size_t Index = Frames.Num() - 1;
+    const uint32 Index = uint32(Frames.Num()) - 1;
     InheritFromBelow(*Frame, Index);
     if (Inject && !Inject->Name.IsNone())
     {
@@ -560,7 +559,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     {
         ProcessingInstance->StopCoroutinesOwnedBy(Node, this);
     }
-    for (size_t I = Frames.Num(); I-- > 0;)
+    for (int32 I = Frames.Num(); I-- > 0;)
     {
         if (Frames[I] == Frame)
         {
@@ -616,13 +615,13 @@ void FOstraAILogicTree_ExecutionContext::ReleasePoppedFrames()
 {
     // Letting a frame's references go runs no hooks, so nothing pushes or pops while the list is worked through. The
     // frame popped last is pushed first again.
-    for (size_t I = 0; I < PoppedFrames.Num(); ++I)
+    for (int32 I = 0; I < PoppedFrames.Num(); ++I)
     {
         FFrame* Frame = PoppedFrames[I];
         Frame->ReleaseReferences();
         SpareFrames.Add(Frame);
     }
-    PoppedFrames.Empty();
+    PoppedFrames.Reset();
 }
 
 void FOstraAILogicTree_ExecutionContext::ReportNeverHappens(const char* Function) const
@@ -702,7 +701,7 @@ bool FOstraAILogicTree_ExecutionContext::IsTopFrameAllowedWhileSuspended() const
 }
 
 // Inline in the tick loop, the one place that runs it every frame: used in this file only.
-inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds,
+inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickFrame(FOstraAILogicTree_ExecutionFrame& Top, uint32 Index, float DeltaSeconds,
                                                                                     bool& bStillAt)
 {
     const FOstraAILogicComplexNode* Step = Top.ComplexNode;
@@ -730,7 +729,7 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
     // that changes the stack, goes on through the loop below, which looks at the stack afresh.
     if (RunStatus == ERunStatus::Running && !Frames.IsEmpty() && !IsSuspended())
     {
-        const size_t Index = Frames.Num() - 1;
+        const uint32 Index = uint32(Frames.Num()) - 1;
         FOstraAILogicTree_ExecutionFrame& Top = *Frames[Index];
         // A frame on the stack has a step with a node.
         if (Top.Status == EStatus::Running && Top.bOneNodeStep)
@@ -767,7 +766,7 @@ void FOstraAILogicTree_ExecutionContext::TickLoop(float DeltaSeconds)
         {
             return;
         }
-        const size_t Index = Frames.Num() - 1;
+        const uint32 Index = uint32(Frames.Num()) - 1;
         FOstraAILogicTree_ExecutionFrame& TopFrame = *Frames[Index];
         switch (TopFrame.Status)
         {
@@ -825,7 +824,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickTopFrame
     // The node's tick may pop its own frame.
     const FFrameHold Hold(*this);
     bool bStillAt = false;
-    return TickFrame(*Frames.Last(), Frames.Num() - 1, DeltaSeconds, bStillAt);
+    return TickFrame(*Frames.Last(), uint32(Frames.Num()) - 1, DeltaSeconds, bStillAt);
 }
 
 void FOstraAILogicTree_ExecutionContext::Stop()

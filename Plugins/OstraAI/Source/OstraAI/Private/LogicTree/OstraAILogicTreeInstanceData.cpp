@@ -113,17 +113,17 @@ void DestroyEntryData(FOstraAILogicTree_InstanceDataEntry& Entry) { Entry.Data.R
 FOstraAILogicTree_ExecutionContext::FFrameHandle FOstraAILogicTree_ExecutionContext::FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const
 {
     const size_t Index = FindFrameIndex(Query);
-    return Index < Frames.Num() ? Frames[Index]->GetHandle() : FFrameHandle{};
+    return Index < GetNumFrames() ? Frames[Index]->GetHandle() : FFrameHandle{};
 }
 
 size_t FOstraAILogicTree_ExecutionContext::FindFrameIndex(const FOstraAILogicTree_FrameQuery& Query) const
 {
-    size_t Below = Frames.Num();
+    size_t Below = GetNumFrames();
     if (Query.StartAfter)
     {
         const FFrame* Start = ResolveFrame(Query.StartAfter);
         Below = 0;
-        for (size_t I = Frames.Num(); Start && I-- > 0;)
+        for (size_t I = GetNumFrames(); Start && I-- > 0;)
         {
             if (Frames[I] == Start)
             {
@@ -139,7 +139,7 @@ size_t FOstraAILogicTree_ExecutionContext::FindFrameIndex(const FOstraAILogicTre
             return I;
         }
     }
-    return Frames.Num();
+    return GetNumFrames();
 }
 
 FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::GetDataStorageExecutionFramePtr(const FOstraAILogicNode& Node,
@@ -181,7 +181,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
         }
         Query.Node = Wanted;
         const size_t Index = FindFrameIndex(Query);
-        Found = Index < Frames.Num() ? Frames[Index] : nullptr;
+        Found = Index < GetNumFrames() ? Frames[Index] : nullptr;
     }
     else if (Scope == EScope::Behavior || Scope == EScope::Phase || Scope == EScope::Service)
     {
@@ -193,7 +193,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
         const FOstraAILogicTree_ExecutionContext* In = GetMainContext();
         In = In ? In : this;
         const size_t Index = In->FindFrameIndex(Query);
-        Found = Index < In->Frames.Num() ? In->Frames[Index] : nullptr;
+        Found = Index < In->GetNumFrames() ? In->Frames[Index] : nullptr;
     }
     if (!Found)
     {
@@ -300,23 +300,34 @@ void FOstraAILogicTree_ExecutionContext::InitializeNodeEntry(const FOstraAILogic
 void FOstraAILogicTree_ExecutionContext::MakeNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, bool bOwnFrame)
 {
     const UScriptStruct* Type = Node.GetRecordedInstanceDataType();
-    // The data released last of the type first: a node pushed again takes back what it let go.
-    size_t Spare = SpareNodeData.Num();
-    for (size_t I = SpareNodeData.Num(); I-- > 0;)
+    FOstraAILogicTree_InstanceDataEntry* Made = nullptr;
+    bool bRecycled = true;
+    if (!SpareNodeData.IsEmpty() && SpareNodeData.Last().GetScriptStruct() == Type)
     {
-        if (SpareNodeData[I].GetScriptStruct() == Type)
+        // The spare released last, as the search below finds first: taken from the end, nothing moves.
+        Made = &Storage.InstanceData.AddAbsent(&Node, std::move(SpareNodeData.Last()));
+        SpareNodeData.DropLast();
+    }
+    else
+    {
+        // The data released last of the type first: a node pushed again takes back what it let go.
+        size_t Spare = SpareNodeData.Num();
+        for (size_t I = SpareNodeData.Num(); I-- > 0;)
         {
-            Spare = I;
-            break;
+            if (SpareNodeData[I].GetScriptStruct() == Type)
+            {
+                Spare = I;
+                break;
+            }
+        }
+        bRecycled = Spare < SpareNodeData.Num();
+        Made = bRecycled ? &Storage.InstanceData.AddAbsent(&Node, std::move(SpareNodeData[Spare])) : &Storage.InstanceData.AddAbsent(&Node);
+        if (bRecycled)
+        {
+            SpareNodeData.RemoveAt(Spare);
         }
     }
-    const bool bRecycled = Spare < SpareNodeData.Num();
-    FOstraAILogicTree_InstanceDataEntry& Entry =
-        bRecycled ? Storage.InstanceData.AddAbsent(&Node, std::move(SpareNodeData[Spare])) : Storage.InstanceData.AddAbsent(&Node);
-    if (bRecycled)
-    {
-        SpareNodeData.RemoveAt(Spare);
-    }
+    FOstraAILogicTree_InstanceDataEntry& Entry = *Made;
     if (bOwnFrame && IsOwnNamedCoroutine())
     {
         // What BindOwnerContext finds for an entry on the owner's own frame; a new entry holds no weak reference.

@@ -17,6 +17,7 @@
 // hold frames by plain pointers; code that may have been interrupted checks its frame is still at its index before it
 // writes through it. The one exception is the child loop's own pop of a plain step (PopFinishedChild): its push has
 // returned and its pop calls nobody, so its frame goes back to the spares at once. Game thread only; nothing is locked.
+#include "Core/InlineArray.h"
 #include "LogicTree/OstraAILogicNode.h"
 #include "LogicTree/OstraAILogicTreeInlineArray.h"
 #include "LogicTree/OstraAILogicTreeProcessingInstance.h"
@@ -249,12 +250,12 @@ private:
     // Depth of the context's holds (FFrameHold), which every push, pop and tick takes: beside the stack it reads.
     uint32 CallDepth = 0;
     // The stack, bottom first; every entry is a frame of FrameSlots.
-    TOstraAIInlineStack<FFrame*, 2> Frames;
+    TInlineArray<FFrame*, 2> Frames;
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
     // children finish at once pops one frame per child before its own push returns.
-    TOstraAIInlineStack<FFrame*, 8> PoppedFrames;
+    TInlineArray<FFrame*, 8> PoppedFrames;
     // Released frames: the next pushes take them, the last released first, instead of making frames.
-    TOstraAIInlineStack<FFrame*, 8> SpareFrames;
+    TInlineArray<FFrame*, 8> SpareFrames;
     // Every frame the context made, at a fixed address for the context's life; a frame's Slot indexes it.
     std::vector<std::unique_ptr<FFrame>> FrameSlots;
     // The serial of the last push: the context's own number in the high word, its count of pushes in the low one.
@@ -331,7 +332,7 @@ public:
     // FFrameHold of the context ends; name the frame by its handle beyond that.
     FFrame* GetTopFrame() const { return Frames.IsEmpty() ? nullptr : Frames.Last(); }
     FFrameHandle GetTopFrameHandle() const { return Frames.IsEmpty() ? FFrameHandle{} : Frames.Last()->GetHandle(); }
-    size_t GetNumFrames() const { return Frames.Num(); }
+    size_t GetNumFrames() const { return size_t(Frames.Num()); }
     // Index from the bottom, below GetNumFrames.
     FFrame* GetFrame(size_t Index) const { return Frames[Index]; }
     // The frame the handle names while it is on this context's stack; null for a popped frame, a slot pushed again, a
@@ -345,9 +346,10 @@ public:
         FFrame* Frame = FrameSlots[Handle.Slot].get();
         return Frame->bOnStack && Frame->Serial == Handle.Serial ? Frame : nullptr;
     }
-    // Whether Frame is still at Index on the stack.
-    bool IsFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, size_t Index) const { return Index < Frames.Num() && Frames[Index] == Frame; }
-    bool UsesHeapForFrames() const { return Frames.UsesHeap(); }
+    // Whether Frame is still at Index on the stack. Indices are unsigned 32-bit, as the stack counts, so that the test
+    // is one compare and an index needs no widening.
+    bool IsFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, uint32 Index) const { return Index < uint32(Frames.Num()) && Frames[Index] == Frame; }
+    bool UsesHeapForFrames() const { return Frames.HasAllocation(); }
     std::shared_ptr<FInstancedStruct> GetScopeData() const;
     void SetScopeData(std::shared_ptr<FInstancedStruct> Data);
 
@@ -469,13 +471,13 @@ private:
     void Trace(const char* EventTag, const FOstraAILogicNode* Node) const;
     void RecordTrace(const char* EventTag, const FOstraAILogicNode* Node) const;
     // Frame is the frame pushed with Serial, still at Index.
-    bool IsSameFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, uint64 Serial, size_t Index) const { return IsFrameAt(Frame, Index) && Frame->Serial == Serial; }
+    bool IsSameFrameAt(const FOstraAILogicTree_ExecutionFrame* Frame, uint64 Serial, uint32 Index) const { return IsFrameAt(Frame, Index) && Frame->Serial == Serial; }
     // Index from the bottom of the top-most frame the query matches, or Frames.Num().
     size_t FindFrameIndex(const FOstraAILogicTree_FrameQuery& Query) const;
     [[gnu::noinline]] void ReleasePoppedFrames();
     // A spare frame, else a new one, on top of the stack.
     FOstraAILogicTree_ExecutionFrame& AddFrame();
-    void InheritFromBelow(FOstraAILogicTree_ExecutionFrame& Frame, size_t Index) const;
+    void InheritFromBelow(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index) const;
     [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* MakeFrame();
     // Reports the freeze a too deep begin stops.
     [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
@@ -584,7 +586,7 @@ private:
                                                              const FOstraAILogicNode* Wanted, const FOstraAILogicTree_ExecutionFrame* Hint, bool bReport);
     // Ticks the frame at Index (the top) under the caller's hold; Stopped, with bStillAt cleared, when the tick took
     // it off the stack.
-    EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, size_t Index, float DeltaSeconds, bool& bStillAt);
+    EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, uint32 Index, float DeltaSeconds, bool& bStillAt);
     // Tick's loop: ticks the top frame and pops finished ones until something waits.
     [[gnu::noinline]] void TickLoop(float DeltaSeconds);
 };

@@ -1,8 +1,8 @@
 #pragma once
-// An array that keeps its first N elements inside itself and only goes to the heap beyond them, and a map from
-// pointers built on it (insertion order; a linear search while it holds a handful of entries, as a frame's maps do,
-// an index once it grows), and a stack of pointers in one run of memory. The frames' instance-data maps and the
-// context's stacks of frames use them so that the common push needs no allocation of its own.
+// An array that keeps its first N elements inside itself and only goes to the heap beyond them, for elements that are
+// not plain bytes, and a map from pointers built on it (insertion order; a linear search while it holds a handful of
+// entries, as a frame's maps do, an index once it grows). The frames' instance-data maps use them so that the common
+// push needs no allocation of its own.
 #include "Core/CoreTypes.h"
 
 #include <algorithm>
@@ -314,69 +314,4 @@ private:
     // the count, so that emptying a small map reads one line.
     std::unique_ptr<std::unordered_map<K, size_t>> KeyIndex;
     TOstraAIInlineArray<FPair, N> Pairs;
-};
-
-// A stack of trivially copyable values (pointers) in one run of memory: the first N inside itself, then a heap block
-// that takes them all. Every access is one load; nothing may keep the address of an element across an Add.
-template <typename T, size_t N>
-class TOstraAIInlineStack
-{
-    static_assert(std::is_trivially_copyable_v<T>, "the stack moves its elements as bytes");
-
-public:
-    TOstraAIInlineStack() = default;
-    TOstraAIInlineStack(const TOstraAIInlineStack&) = delete;
-    TOstraAIInlineStack& operator=(const TOstraAIInlineStack&) = delete;
-
-    size_t Num() const { return Count; }
-    bool IsEmpty() const { return Count == 0; }
-    // Whether the elements live on the heap (more than N were held at once).
-    bool UsesHeap() const { return Data != Inline; }
-
-    T& operator[](size_t Index) { return Data[Index]; }
-    const T& operator[](size_t Index) const { return Data[Index]; }
-    T& Last() { return Data[Count - 1]; }
-    const T& Last() const { return Data[Count - 1]; }
-
-    void Add(T Value)
-    {
-        if (Count == Capacity)
-        {
-            Grow();
-        }
-        Data[Count++] = Value;
-    }
-    void Pop() { --Count; }
-    // Keeps the order of the others.
-    void RemoveAt(size_t Index)
-    {
-        for (size_t I = Index; I + 1 < Count; ++I)
-        {
-            Data[I] = Data[I + 1];
-        }
-        --Count;
-    }
-    void Empty() { Count = 0; }
-
-    T* begin() { return Data; }
-    T* end() { return Data + Count; }
-    const T* begin() const { return Data; }
-    const T* end() const { return Data + Count; }
-
-private:
-    void Grow()
-    {
-        auto Bigger = std::make_unique<T[]>(Capacity * 2);
-        std::copy(Data, Data + Count, Bigger.get());
-        Heap = std::move(Bigger);
-        Data = Heap.get();
-        Capacity *= 2;
-    }
-
-    // The count and the data pointer first, so that a look at the top reads one line.
-    size_t Count = 0;
-    T* Data = Inline;
-    size_t Capacity = N;
-    T Inline[N];
-    std::unique_ptr<T[]> Heap;
 };
