@@ -840,7 +840,8 @@ void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& S
     InstanceData.UpdateSteadyBlock();
 }
 
-void FStateTreeExecutionContext::TakeEventTransition(const FStateTreeLinkedState& State)
+// Inlined into the checked ticks, which deliver the events.
+[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeEventTransition(const FStateTreeLinkedState& State)
 {
     const FStateTreeEvent* const Events = InstanceData.TickEvents.data();
     const FStateTreeEvent* const End = Events + InstanceData.TickEvents.size();

@@ -230,14 +230,15 @@ public:
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
     QSPrivate::FStateTreeResolvedReference ResolveHeldReference(const FStateTreePropertyRef& Ref) const
     {
-        // The block this context last saw valid (else none, and the reference resolves in full): a reference still
-        // at the place its data was made in that block.
-        if (Ref.ResolvedFor == &Ref && Ref.ResolvedBlock == KnownBlock)
+        if (HoldsResolution(Ref))
         {
             return {Ref.ResolvedValue, Ref.ResolvedType};
         }
         return ResolvePropertyRef(Ref.RefIndex);
     }
+    // The block this context last saw valid (else none, and the reference resolves in full): a reference still at
+    // the place its data was made in that block holds what the run resolved, which is a value.
+    bool HoldsResolution(const FStateTreePropertyRef& Ref) const { return Ref.ResolvedFor == &Ref && Ref.ResolvedBlock == KnownBlock; }
     QSPrivate::FStateTreeResolvedReference ResolvePropertyRef(int32 RefIndex) const
     {
         if (!IsLaidOutForTree() || size_t(RefIndex) >= InstanceData.NumReferences)
@@ -567,22 +568,31 @@ namespace QSPrivate
 // Made at start-up, so that a resolution compares without a guard.
 template <typename T>
 inline const FPropertyType* const StateTreeExpectedType = &PropertyTypeOf<T>();
+
+// A resolved value as a T, when its type is T's (for a structure, T's or one derived from it).
+template <typename T>
+T* StateTreeTypedValue(void* Value, const FPropertyType* Type)
+{
+    if constexpr (HasStaticStruct<T>)
+    {
+        const UScriptStruct* Struct = Type->GetStruct();
+        return Struct && Struct->IsChildOf(T::StaticStruct()) ? static_cast<T*>(Value) : nullptr;
+    }
+    else
+    {
+        const FPropertyType* Expected = StateTreeExpectedType<T>;
+        return Type == Expected || IsSamePropertyType(*Type, *Expected) ? static_cast<T*>(Value) : nullptr;
+    }
+}
 } // namespace QSPrivate
 
 template <typename T>
 T* FStateTreePropertyRef::GetMutablePtr(const FStateTreeExecutionContext& Context) const
 {
-    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolveHeldReference(*this);
-    if (!Resolved.Value)
-        return nullptr;
-    if constexpr (QSPrivate::HasStaticStruct<T>)
+    if (Context.HoldsResolution(*this)) [[likely]]
     {
-        const UScriptStruct* Struct = Resolved.Type->GetStruct();
-        return Struct && Struct->IsChildOf(T::StaticStruct()) ? static_cast<T*>(Resolved.Value) : nullptr;
+        return QSPrivate::StateTreeTypedValue<T>(ResolvedValue, ResolvedType);
     }
-    else
-    {
-        const FPropertyType* Expected = QSPrivate::StateTreeExpectedType<T>;
-        return Resolved.Type == Expected || IsSamePropertyType(*Resolved.Type, *Expected) ? static_cast<T*>(Resolved.Value) : nullptr;
-    }
+    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolvePropertyRef(RefIndex);
+    return Resolved.Value ? QSPrivate::StateTreeTypedValue<T>(Resolved.Value, Resolved.Type) : nullptr;
 }
