@@ -329,6 +329,22 @@ EStateTreeRunStatus CombineTaskStatus(EStateTreeRunStatus Current, EStateTreeRun
                                                                                               : EStateTreeRunStatus::Running;
 }
 
+// The list of a state that ticks one task, on that task's data in Block: copied through registers, since a string
+// move costs more than the copy where the compiler picks one.
+[[gnu::always_inline]] inline void SetOneTaskList(FStateTreeShortList& Active, const FStateTreeLinkedState& State, uint8* Block)
+{
+    static_assert(FStateTreeActiveList::SizeFor(1) == 2 * sizeof(FStateTreeChunk) + sizeof(uint64));
+    const uint8* const From = reinterpret_cast<const uint8*>(State.ActiveList);
+    uint8* const To = reinterpret_cast<uint8*>(&Active);
+    const FStateTreeChunk First = LoadStateTreeChunk(From), Second = LoadStateTreeChunk(From + sizeof(FStateTreeChunk));
+    uint64 Last;
+    std::memcpy(&Last, From + 2 * sizeof(FStateTreeChunk), sizeof(Last));
+    StoreStateTreeChunk(To, First);
+    StoreStateTreeChunk(To + sizeof(FStateTreeChunk), Second);
+    std::memcpy(To + 2 * sizeof(FStateTreeChunk), &Last, sizeof(Last));
+    Active.Task.Data = Block + *State.ActiveDataOffsets;
+}
+
 // A state's alive bytes: most states have one task.
 bool AnyStateTreeByteSet(const uint8* Bytes, uint32 Count) { return Count == 1 ? *Bytes != 0 : std::memchr(Bytes, 1, Count) != nullptr; }
 void SetStateTreeBytes(uint8* Bytes, uint8 Value, uint32 Count)
@@ -427,8 +443,7 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     // A task without data is ticked as one (its place is not read). Most states tick one task: a copy of known size.
     if (State.ActiveListSize == FStateTreeActiveList::SizeFor(1))
     {
-        std::memcpy(static_cast<void*>(&Data.Active), State.ActiveList, FStateTreeActiveList::SizeFor(1));
-        Data.Active.Task.Data = Block + *State.ActiveDataOffsets;
+        SetOneTaskList(Data.Active, State, Block);
     }
     else if (State.ActiveListSize == FStateTreeActiveList::SizeFor(0))
     {
@@ -765,8 +780,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     const uint16 Entries = Data.Active.Head.Entries;
     if (Target.ActiveListSize == FStateTreeActiveList::SizeFor(1))
     {
-        std::memcpy(static_cast<void*>(&Data.Active), Target.ActiveList, FStateTreeActiveList::SizeFor(1));
-        Data.Active.Task.Data = Block + *Target.ActiveDataOffsets;
+        SetOneTaskList(Data.Active, Target, Block);
     }
     else
     {
