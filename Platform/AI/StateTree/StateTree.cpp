@@ -598,6 +598,8 @@ private:
         }
         Tree.InstanceDataSize = Size;
         Tree.InstanceDataAlignment = Alignment;
+        constexpr size_t SlotAlign = alignof(FStateTreeReferenceSlot);
+        Tree.ReferencesOffset = (Size + 2 * Tree.LinkedNodes.size() + SlotAlign - 1) / SlotAlign * SlotAlign;
     }
 
     // A path resolved in the defaults; kept as an offset when it crosses only nested structures.

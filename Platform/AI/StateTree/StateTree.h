@@ -336,6 +336,9 @@ public:
     const QSPrivate::FStateTreeCopyStep* GetCopySteps() const { return CopySteps.data(); }
     size_t GetInstanceDataSize() const { return InstanceDataSize; }
     size_t GetInstanceDataAlignment() const { return InstanceDataAlignment; }
+    // In a run's block: the nodes' data (GetInstanceDataSize bytes), a liveness and a kept byte per node, then the
+    // resolved references from this offset.
+    size_t GetReferencesOffset() const { return ReferencesOffset; }
     const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const { return ContextDataDescs; }
 
 private:
@@ -355,4 +358,5 @@ private:
     std::vector<FStateTreeExternalDataDesc> ContextDataDescs;
     size_t InstanceDataSize = 0;
     size_t InstanceDataAlignment = 1;
+    size_t ReferencesOffset = 0;
 };

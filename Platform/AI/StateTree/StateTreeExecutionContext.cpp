@@ -169,7 +169,7 @@ void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
         Node.InstanceDataType->CopyScriptStruct(Memory, Node.Defaults);
     }
     Alive = 1;
-    ResolveHeldReferences(Node.HeldReferences.data(), uint32(Node.HeldReferences.size()));
+    ResolveHeldReferences(Node.HeldReferences.data(), uint32(Node.HeldReferences.size()), InstanceData.Block.get());
 }
 
 void FStateTreeExecutionContext::ReleaseAllNodes()
@@ -329,6 +329,22 @@ EStateTreeRunStatus CombineTaskStatus(EStateTreeRunStatus Current, EStateTreeRun
                                                                                               : EStateTreeRunStatus::Running;
 }
 
+// The list of a state that ticks one task, on that task's data in Block: copied through registers, since a string
+// move costs more than the copy where the compiler picks one.
+[[gnu::always_inline]] inline void SetOneTaskList(FStateTreeShortList& Active, const FStateTreeLinkedState& State, uint8* Block)
+{
+    static_assert(FStateTreeActiveList::SizeFor(1) == 2 * sizeof(FStateTreeChunk) + sizeof(uint64));
+    const uint8* const From = reinterpret_cast<const uint8*>(State.ActiveList);
+    uint8* const To = reinterpret_cast<uint8*>(&Active);
+    const FStateTreeChunk First = LoadStateTreeChunk(From), Second = LoadStateTreeChunk(From + sizeof(FStateTreeChunk));
+    uint64 Last;
+    std::memcpy(&Last, From + 2 * sizeof(FStateTreeChunk), sizeof(Last));
+    StoreStateTreeChunk(To, First);
+    StoreStateTreeChunk(To + sizeof(FStateTreeChunk), Second);
+    std::memcpy(To + 2 * sizeof(FStateTreeChunk), &Last, sizeof(Last));
+    Active.Task.Data = Block + *State.ActiveDataOffsets;
+}
+
 // A state's alive bytes: most states have one task.
 bool AnyStateTreeByteSet(const uint8* Bytes, uint32 Count) { return Count == 1 ? *Bytes != 0 : std::memchr(Bytes, 1, Count) != nullptr; }
 void SetStateTreeBytes(uint8* Bytes, uint8 Value, uint32 Count)
@@ -386,14 +402,14 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(const FStateTreeAct
         EStateTreeRunStatus Answer = EStateTreeRunStatus::Running;
         if (Head.Entries == Entries)
         {
-            Answer = TickTask(Tasks[I], DeltaTime);
+            Answer = TickTask(Tasks[I], InstanceData.Block.get(), DeltaTime);
         }
         else
         {
             const FStateTreeLinkedState& Old = StateTree.GetLinkedStates()[size_t(StateIndex)];
             FStateTreeActiveTask Ticking = Old.ActiveList->Tasks()[I];
             Ticking.Data = InstanceData.Block.get() + Old.ActiveDataOffsets[I];
-            Answer = TickTask(Ticking, DeltaTime);
+            Answer = TickTask(Ticking, InstanceData.Block.get(), DeltaTime);
         }
         if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
         {
@@ -427,8 +443,7 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     // A task without data is ticked as one (its place is not read). Most states tick one task: a copy of known size.
     if (State.ActiveListSize == FStateTreeActiveList::SizeFor(1))
     {
-        std::memcpy(static_cast<void*>(&Data.Active), State.ActiveList, FStateTreeActiveList::SizeFor(1));
-        Data.Active.Task.Data = Block + *State.ActiveDataOffsets;
+        SetOneTaskList(Data.Active, State, Block);
     }
     else if (State.ActiveListSize == FStateTreeActiveList::SizeFor(0))
     {
@@ -454,7 +469,7 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
         SetStateTreeBytes(Alive, 1, State.NumTasks);
         if (State.bHoldsReferences)
         {
-            ResolveHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()));
+            ResolveHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Block);
         }
     }
     else
@@ -484,7 +499,7 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
             TaskAlive = 1;
             if (Task.NumHeldReferences)
             {
-                ResolveHeldReferences(Task.HeldReferences, Task.NumHeldReferences);
+                ResolveHeldReferences(Task.HeldReferences, Task.NumHeldReferences, Block);
             }
         }
     }
@@ -492,7 +507,7 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     // Read once: the calls cannot change the linked state.
     for (const FStateTreeStateTask& Task : State.EnterCalls)
     {
-        CopyTaskBindings(Task.Steps, Task.NumSteps);
+        CopyTaskBindings(Task.Steps, Task.NumSteps, Block);
         if (Task.Call == EStateTreeTickCall::Delay)
         {
             FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task.Offset));
@@ -547,7 +562,7 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
         // Plain data stays in place: forgetting a reference in data that is not made, or clearing its byte, does no harm.
         if (State.bHoldsReferences)
         {
-            ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()));
+            ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Data.Block.get());
         }
         SetStateTreeBytes(Data.Alive + State.FirstTaskNode, 0, State.NumTasks);
     }
@@ -558,7 +573,7 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
             uint8& Alive = Data.Alive[size_t(Task.NodeIndex)];
             if (Alive && Task.NumHeldReferences)
             {
-                ForgetHeldReferences(Task.HeldReferences, Task.NumHeldReferences);
+                ForgetHeldReferences(Task.HeldReferences, Task.NumHeldReferences, Data.Block.get());
             }
             if (Alive && !Task.bPlainData)
             {
@@ -630,8 +645,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         const size_t Alignment = std::max(StateTree.GetInstanceDataAlignment(), alignof(FStateTreeReferenceSlot));
         const size_t DataSize = StateTree.GetInstanceDataSize();
         const size_t NumReferences = StateTree.GetLinkedReferences().size();
-        const size_t ReferencesOffset = (DataSize + 2 * Nodes.size() + alignof(FStateTreeReferenceSlot) - 1) / alignof(FStateTreeReferenceSlot) *
-                                        alignof(FStateTreeReferenceSlot);
+        const size_t ReferencesOffset = StateTree.GetReferencesOffset();
         const size_t BlockSize = ReferencesOffset + NumReferences * sizeof(FStateTreeReferenceSlot);
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
             static_cast<uint8*>(::operator new[](std::max<size_t>(BlockSize, 1), std::align_val_t(Alignment))),
@@ -694,7 +708,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(Data.ActiveState)];
     if (Data.StateStatus == EStateTreeRunStatus::Running)
     {
-        const EStateTreeRunStatus Status = TickTasks(ActiveList(), DeltaTime);
+        const EStateTreeRunStatus Status = TickTasks(ActiveList(), Data.Block.get(), DeltaTime);
         if (Data.RunStatus != EStateTreeRunStatus::Running)
         {
             Data.TickEvents.clear();
@@ -746,16 +760,17 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 }
 
 // Inlined into its callers, the ticks that complete a state or deliver an event.
-[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeFusedTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition)
+[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeFusedTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
+                                                                                  uint8* Block)
 {
     FStateTreeInstanceData& Data = InstanceData;
-    uint8* const Block = Data.Block.get();
+    uint8* const Alive = AliveBytes(Block);
     // Leaving: no task is told, its data stays in place.
     if (State.bHoldsReferences)
     {
-        ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()));
+        ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Block);
     }
-    SetStateTreeBytes(Data.Alive + State.FirstTaskNode, 0, State.NumTasks);
+    SetStateTreeBytes(Alive + State.FirstTaskNode, 0, State.NumTasks);
     CurrentNode = nullptr;
     // Entering: the target's tasks are not alive, since the state left was the only one.
     const int32 TargetIndex = Transition.TargetState;
@@ -765,8 +780,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     const uint16 Entries = Data.Active.Head.Entries;
     if (Target.ActiveListSize == FStateTreeActiveList::SizeFor(1))
     {
-        std::memcpy(static_cast<void*>(&Data.Active), Target.ActiveList, FStateTreeActiveList::SizeFor(1));
-        Data.Active.Task.Data = Block + *Target.ActiveDataOffsets;
+        SetOneTaskList(Data.Active, Target, Block);
     }
     else
     {
@@ -774,14 +788,14 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     }
     Data.Active.Head.Entries = uint16(Entries + 1);
     CopyStateTreeBytes(Block + Target.TaskDataOffset, Target.TaskDefaults.data(), Target.TaskDefaults.size());
-    SetStateTreeBytes(Data.Alive + Target.FirstTaskNode, 1, Target.NumTasks);
+    SetStateTreeBytes(Alive + Target.FirstTaskNode, 1, Target.NumTasks);
     if (Target.bHoldsReferences)
     {
-        ResolveHeldReferences(Target.HeldReferences.data(), uint32(Target.HeldReferences.size()));
+        ResolveHeldReferences(Target.HeldReferences.data(), uint32(Target.HeldReferences.size()), Block);
     }
     for (const FStateTreeStateTask& Task : Target.EnterCalls)
     {
-        CopyTaskBindings(Task.Steps, Task.NumSteps);
+        CopyTaskBindings(Task.Steps, Task.NumSteps, Block);
         if (Task.Call == EStateTreeTickCall::Delay)
         {
             FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task.Offset));
@@ -791,11 +805,11 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 
 // Inlined into both callers: a completed state and an event take it once per transition.
 [[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeKnownTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
-                                                     EStateTreeRunStatus StateStatus)
+                                                                                  EStateTreeRunStatus StateStatus, uint8* Block)
 {
     if (Transition.bFused)
     {
-        return TakeFusedTransition(State, Transition);
+        return TakeFusedTransition(State, Transition, Block);
     }
     if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
     {
@@ -810,7 +824,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     EnterStateInline(Transition.TargetState, Result);
 }
 
-void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
+void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status, uint8* Block)
 {
     FStateTreeInstanceData& Data = InstanceData;
     if (Data.RunStatus != EStateTreeRunStatus::Running)
@@ -825,9 +839,9 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status)
     {
         return FinishTickInFull(State, Status);
     }
-    TakeFusedTransition(State, *Fused);
-    // The run and its new state run.
-    Data.SteadyBlock = Data.EventQueue.empty() ? Data.Block.get() : nullptr;
+    // The run and its new state run: the steady block stays as it is (an event queued during the tick marked it;
+    // the checked ticks set it again after).
+    TakeFusedTransition(State, *Fused, Block);
 }
 
 void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& State, EStateTreeRunStatus Status)
@@ -840,7 +854,8 @@ void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& S
     InstanceData.UpdateSteadyBlock();
 }
 
-void FStateTreeExecutionContext::TakeEventTransition(const FStateTreeLinkedState& State)
+// Inlined into the checked ticks, which deliver the events.
+[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeEventTransition(const FStateTreeLinkedState& State)
 {
     const FStateTreeEvent* const Events = InstanceData.TickEvents.data();
     const FStateTreeEvent* const End = Events + InstanceData.TickEvents.size();
@@ -852,7 +867,7 @@ void FStateTreeExecutionContext::TakeEventTransition(const FStateTreeLinkedState
         {
             if (Event->Tag.GetTagName() == Tag)
             {
-                return TakeKnownTransition(State, *Entry.Transition, EStateTreeRunStatus::Running);
+                return TakeKnownTransition(State, *Entry.Transition, EStateTreeRunStatus::Running, InstanceData.Block.get());
             }
         }
     }
@@ -889,7 +904,7 @@ void FStateTreeExecutionContext::TakeEventTransition(const FStateTreeLinkedState
     {
         return false;
     }
-    TakeKnownTransition(State, Transition, StateStatus);
+    TakeKnownTransition(State, Transition, StateStatus, InstanceData.Block.get());
     return true;
 }
 

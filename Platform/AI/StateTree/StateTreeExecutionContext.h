@@ -169,22 +169,22 @@ public:
         }
         else if (Shape == EStateTreeTickShape::OneCall || Shape == EStateTreeTickShape::OneFunctionCall)
         {
-            Status = TickCalledTasks(Active, DeltaTime);
+            Status = TickCalledTasks(Active, Block, DeltaTime);
         }
         else
         {
             // Read first: a task that restarts the run sets the list out again.
             const bool bHasTickTransition = Active.bHasTickTransition;
-            Status = TickCalledTasks(Active, DeltaTime);
+            Status = TickCalledTasks(Active, Block, DeltaTime);
             if (bHasTickTransition)
             {
-                FinishTick(Status);
+                FinishTick(Status, Block);
                 return Data.RunStatus;
             }
         }
         if (Status != EStateTreeRunStatus::Running)
         {
-            FinishTick(Status);
+            FinishTick(Status, Block);
         }
         return Data.RunStatus;
     }
@@ -230,14 +230,15 @@ public:
     // For FStateTreePropertyRef: the bound value and its type, or nulls.
     QSPrivate::FStateTreeResolvedReference ResolveHeldReference(const FStateTreePropertyRef& Ref) const
     {
-        // The block this context last saw valid (else none, and the reference resolves in full): a reference still
-        // at the place its data was made in that block.
-        if (Ref.ResolvedFor == &Ref && Ref.ResolvedBlock == KnownBlock)
+        if (HoldsResolution(Ref))
         {
             return {Ref.ResolvedValue, Ref.ResolvedType};
         }
         return ResolvePropertyRef(Ref.RefIndex);
     }
+    // The block this context last saw valid (else none, and the reference resolves in full): a reference still at
+    // the place its data was made in that block holds what the run resolved, which is a value.
+    bool HoldsResolution(const FStateTreePropertyRef& Ref) const { return Ref.ResolvedFor == &Ref && Ref.ResolvedBlock == KnownBlock; }
     QSPrivate::FStateTreeResolvedReference ResolvePropertyRef(int32 RefIndex) const
     {
         if (!IsLaidOutForTree() || size_t(RefIndex) >= InstanceData.NumReferences)
@@ -267,7 +268,7 @@ private:
     QSPrivate::FStateTreeActiveList& ActiveList() const { return InstanceData.Active.Head; }
     // Ticks the active state's tasks that tick, in order; answers the state's result, or Running (also when a task
     // stopped the run, which the caller reads from the run status).
-    EStateTreeRunStatus TickTasks(QSPrivate::FStateTreeActiveList& Active, float DeltaTime)
+    EStateTreeRunStatus TickTasks(QSPrivate::FStateTreeActiveList& Active, uint8* Block, float DeltaTime)
     {
         QSPrivate::FStateTreeActiveTask* const Tasks = Active.Tasks();
         // Most states tick one task.
@@ -275,10 +276,11 @@ private:
         {
             return FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Tasks->Data), DeltaTime);
         }
-        return TickCalledTasks(Active, DeltaTime);
+        return TickCalledTasks(Active, Block, DeltaTime);
     }
-    // The same for a state whose ticking tasks are not one delay.
-    EStateTreeRunStatus TickCalledTasks(QSPrivate::FStateTreeActiveList& Active, float DeltaTime)
+    // The same for a state whose ticking tasks are not one delay. Block is the instance block, as the tick read it
+    // first (so that the tick need not read the instance data's block again).
+    EStateTreeRunStatus TickCalledTasks(QSPrivate::FStateTreeActiveList& Active, uint8* Block, float DeltaTime)
     {
         using QSPrivate::EStateTreeTickShape;
         QSPrivate::FStateTreeActiveTask* const Tasks = Active.Tasks();
@@ -289,12 +291,12 @@ private:
         }
         if (Shape == EStateTreeTickShape::OneFunctionCall)
         {
-            CopyFunctionResult(*Tasks->Steps);
+            CopyFunctionResult(*Tasks->Steps, Block);
             return CompletingStatus(CallTick(*Tasks, DeltaTime));
         }
         if (Shape == EStateTreeTickShape::OneTask)
         {
-            return CompletingStatus(TickTask(*Tasks, DeltaTime));
+            return CompletingStatus(TickTask(*Tasks, Block, DeltaTime));
         }
         return TickEachTask(Active, DeltaTime);
     }
@@ -306,9 +308,9 @@ private:
     // Head is the instance data's; the tasks are the list in the block.
     EStateTreeRunStatus TickEachTask(const QSPrivate::FStateTreeActiveList& Head, float DeltaTime);
     // One task's tick, after its bindings are copied.
-    EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime)
+    EStateTreeRunStatus TickTask(const QSPrivate::FStateTreeActiveTask& Ticking, uint8* Block, float DeltaTime)
     {
-        CopyTaskBindings(Ticking.Steps, Ticking.NumSteps);
+        CopyTaskBindings(Ticking.Steps, Ticking.NumSteps, Block);
         if (Ticking.Call != QSPrivate::EStateTreeTickCall::Virtual) [[unlikely]]
         {
             return TickOtherTask(Ticking, DeltaTime);
@@ -327,7 +329,7 @@ private:
     // The built-in delay, or a task without data, after its bindings are copied.
     EStateTreeRunStatus TickOtherTask(const QSPrivate::FStateTreeActiveTask& Ticking, float DeltaTime);
     // After the tasks of a run that goes on: completes the state with Status (unless Running) and takes a transition.
-    void FinishTick(EStateTreeRunStatus Status);
+    void FinishTick(EStateTreeRunStatus Status, uint8* Block);
     // The same for a state that takes no fused transition on completing, or a tick transition.
     [[gnu::noinline]] void FinishTickInFull(const QSPrivate::FStateTreeLinkedState& State, EStateTreeRunStatus Status);
     // The instance data was laid out by this tree's current link.
@@ -389,7 +391,7 @@ private:
             }
             if (Known != QSPrivate::StateTreeDecideAtRun)
             {
-                return TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus);
+                return TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus, InstanceData.Block.get());
             }
         }
         else if (StateStatus == EStateTreeRunStatus::Running && State.bEventsDecide)
@@ -401,23 +403,23 @@ private:
     // The first of the running state's event transitions whose tag one of this tick's events carries.
     void TakeEventTransition(const QSPrivate::FStateTreeLinkedState& State);
     // Leaves a plain state for a plain state as the tree fused the transition.
-    void TakeFusedTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition);
+    void TakeFusedTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition, uint8* Block);
     // The same by trying each transition in order.
     void ChooseTransition(const QSPrivate::FStateTreeLinkedState& State);
     bool TryTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition, EStateTreeRunStatus StateStatus);
     // Takes a transition that fired and may be taken: ends the run, or leaves the state for the target.
     void TakeKnownTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition,
-                             EStateTreeRunStatus StateStatus);
+                             EStateTreeRunStatus StateStatus, uint8* Block);
     bool TestConditions(const std::vector<int32>& Conditions) { return Conditions.empty() || TestEachCondition(Conditions); }
     bool TestEachCondition(const std::vector<int32>& Conditions);
     void MakeNode(int32 NodeIndex);
     // Writes what this run resolved into the references a node's new instance data holds.
-    void ResolveHeldReferences(const QSPrivate::FStateTreeHeldReference* Refs, uint32 NumRefs)
+    void ResolveHeldReferences(const QSPrivate::FStateTreeHeldReference* Refs, uint32 NumRefs, uint8* Block)
     {
-        uint8* const Block = InstanceData.Block.get();
+        const QSPrivate::FStateTreeReferenceSlot* const Slots = ReferenceSlots(Block);
         for (const QSPrivate::FStateTreeHeldReference *Ref = Refs, *End = Refs + NumRefs; Ref != End; ++Ref)
         {
-            const QSPrivate::FStateTreeReferenceSlot& Slot = InstanceData.References[Ref->RefIndex];
+            const QSPrivate::FStateTreeReferenceSlot& Slot = Slots[Ref->RefIndex];
             FStateTreePropertyRef& Held = *reinterpret_cast<FStateTreePropertyRef*>(Block + Ref->BlockOffset);
             Held.ResolvedFor = Slot.Address ? &Held : nullptr;
             Held.ResolvedBlock = Block;
@@ -426,22 +428,29 @@ private:
         }
     }
     // The same references as their data is released, so that a reference kept to it resolves nothing.
-    void ForgetHeldReferences(const QSPrivate::FStateTreeHeldReference* Refs, uint32 NumRefs)
+    void ForgetHeldReferences(const QSPrivate::FStateTreeHeldReference* Refs, uint32 NumRefs, uint8* Block)
     {
         for (const QSPrivate::FStateTreeHeldReference *Ref = Refs, *End = Refs + NumRefs; Ref != End; ++Ref)
         {
-            reinterpret_cast<FStateTreePropertyRef*>(InstanceData.Block.get() + Ref->BlockOffset)->ResolvedFor = nullptr;
+            reinterpret_cast<FStateTreePropertyRef*>(Block + Ref->BlockOffset)->ResolvedFor = nullptr;
         }
+    }
+    // Where the tree's layout puts the liveness bytes and the resolved references in a block it laid out, found
+    // from the block alone (the instance data's own pointers lie outside the line a steady tick reads).
+    uint8* AliveBytes(uint8* Block) const { return Block + StateTree.GetInstanceDataSize(); }
+    const QSPrivate::FStateTreeReferenceSlot* ReferenceSlots(uint8* Block) const
+    {
+        return reinterpret_cast<const QSPrivate::FStateTreeReferenceSlot*>(Block + StateTree.GetReferencesOffset());
     }
     void ReleaseAllNodes();
     // Copies bindings as their steps say.
     void RunSteps(const QSPrivate::FStateTreeCopyStep* Steps, uint32 NumSteps);
     // A task's bindings: the usual one of a property function without a call to the general loop.
-    void CopyTaskBindings(const QSPrivate::FStateTreeCopyStep* Steps, uint32 NumSteps)
+    void CopyTaskBindings(const QSPrivate::FStateTreeCopyStep* Steps, uint32 NumSteps, uint8* Block)
     {
         if (NumSteps == 1 && Steps->Op == QSPrivate::EStateTreeCopyOp::FunctionThenCopy)
         {
-            CopyFunctionResult(*Steps);
+            CopyFunctionResult(*Steps, Block);
         }
         else if (NumSteps)
         {
@@ -449,9 +458,8 @@ private:
         }
     }
     // The usual binding of a property function: it runs, then its result's bytes are copied.
-    void CopyFunctionResult(const QSPrivate::FStateTreeCopyStep& Step)
+    void CopyFunctionResult(const QSPrivate::FStateTreeCopyStep& Step, uint8* Block)
     {
-        uint8* const Block = InstanceData.Block.get();
         RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.bHasData, Block + Step.FunctionData);
         QSPrivate::CopyStateTreeBytes(Block + Step.Target, Block + Step.Source, Step.Size);
     }
@@ -560,22 +568,31 @@ namespace QSPrivate
 // Made at start-up, so that a resolution compares without a guard.
 template <typename T>
 inline const FPropertyType* const StateTreeExpectedType = &PropertyTypeOf<T>();
+
+// A resolved value as a T, when its type is T's (for a structure, T's or one derived from it).
+template <typename T>
+T* StateTreeTypedValue(void* Value, const FPropertyType* Type)
+{
+    if constexpr (HasStaticStruct<T>)
+    {
+        const UScriptStruct* Struct = Type->GetStruct();
+        return Struct && Struct->IsChildOf(T::StaticStruct()) ? static_cast<T*>(Value) : nullptr;
+    }
+    else
+    {
+        const FPropertyType* Expected = StateTreeExpectedType<T>;
+        return Type == Expected || IsSamePropertyType(*Type, *Expected) ? static_cast<T*>(Value) : nullptr;
+    }
+}
 } // namespace QSPrivate
 
 template <typename T>
 T* FStateTreePropertyRef::GetMutablePtr(const FStateTreeExecutionContext& Context) const
 {
-    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolveHeldReference(*this);
-    if (!Resolved.Value)
-        return nullptr;
-    if constexpr (QSPrivate::HasStaticStruct<T>)
+    if (Context.HoldsResolution(*this)) [[likely]]
     {
-        const UScriptStruct* Struct = Resolved.Type->GetStruct();
-        return Struct && Struct->IsChildOf(T::StaticStruct()) ? static_cast<T*>(Resolved.Value) : nullptr;
+        return QSPrivate::StateTreeTypedValue<T>(ResolvedValue, ResolvedType);
     }
-    else
-    {
-        const FPropertyType* Expected = QSPrivate::StateTreeExpectedType<T>;
-        return Resolved.Type == Expected || IsSamePropertyType(*Resolved.Type, *Expected) ? static_cast<T*>(Resolved.Value) : nullptr;
-    }
+    const QSPrivate::FStateTreeResolvedReference Resolved = Context.ResolvePropertyRef(RefIndex);
+    return Resolved.Value ? QSPrivate::StateTreeTypedValue<T>(Resolved.Value, Resolved.Type) : nullptr;
 }

@@ -318,7 +318,8 @@ struct FStateTreeTestStepTaskInstanceData
     int32 Count = 0;
     int32 Ticks = 0;
 };
-// Adds Step to Count on each tick and completes its state on tick SucceedOnTick; has no other hook.
+// Adds Step to Count on each tick and completes its state on tick SucceedOnTick, sending SignalTag (when set) as it
+// does; has no other hook.
 struct FStateTreeTestStepTask : FStateTreeTaskBase
 {
     QS_DERIVED_STRUCT(FStateTreeTestStepTask, FStateTreeTaskBase)
@@ -328,9 +329,14 @@ struct FStateTreeTestStepTask : FStateTreeTaskBase
     {
         FInstanceDataType& Data = Context.GetInstanceData(*this);
         Data.Count += Data.Step;
-        return ++Data.Ticks == SucceedOnTick ? EStateTreeRunStatus::Succeeded : EStateTreeRunStatus::Running;
+        if (++Data.Ticks != SucceedOnTick)
+            return EStateTreeRunStatus::Running;
+        if (SignalTag.IsValid())
+            Context.SendEvent(SignalTag);
+        return EStateTreeRunStatus::Succeeded;
     }
     int32 SucceedOnTick = 0;
+    FGameplayTag SignalTag;
 };
 // Without data or tick, told when its state is left: a state holding one takes every transition the general way.
 struct FStateTreeTestToldTask : FStateTreeTaskBase
@@ -402,7 +408,10 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestStepTaskInstanceData, "PlatformAITests", [](au
     QS_PROPERTY(S, Count);
     QS_PROPERTY(S, Ticks);
 })
-QS_IMPLEMENT_STRUCT(FStateTreeTestStepTask, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, SucceedOnTick); })
+QS_IMPLEMENT_STRUCT(FStateTreeTestStepTask, "PlatformAITests", [](auto& S) {
+    QS_PROPERTY(S, SucceedOnTick);
+    QS_PROPERTY(S, SignalTag);
+})
 QS_IMPLEMENT_STRUCT(FStateTreeTestToldTask, "PlatformAITests")
 
 namespace
@@ -1626,4 +1635,43 @@ TEST_F(StateTreeTest, ATickTransitionFiresOverAStateOfOneTickingTask)
         Context.Stop();
         Tree->MarkAsGarbage();
     }
+}
+
+// An event a task sends on the tick its state completes through a fused transition waits in the queue, and the next
+// tick delivers it to the state entered.
+TEST_F(StateTreeTest, AnEventSentAsAStateCompletesIsDeliveredToTheStateItsFusedTransitionEnters)
+{
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    auto AddState = [&](const char* Name, int32 SucceedOnTick, FGameplayTag Signal, EStateTreeTransitionTrigger Trigger, const char* Target) {
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName(Name);
+        FStateTreeTestStepTask Task = Named<FStateTreeTestStepTask>(Name);
+        Task.SucceedOnTick = SucceedOnTick;
+        Task.SignalTag = Signal;
+        State.Tasks.emplace_back().Node = FInstancedStruct::Make(Task);
+        FStateTreeTransition& Transition = State.Transitions.emplace_back();
+        Transition.Trigger = Trigger;
+        Transition.EventTag = Trigger == EStateTreeTransitionTrigger::OnEvent ? TAG_StateTreeTest_Alert : FGameplayTag();
+        Transition.State = FName(Target);
+    };
+    AddState("Signal", 1, TAG_StateTreeTest_Alert, EStateTreeTransitionTrigger::OnStateCompleted, "Listen");
+    AddState("Listen", 0, FGameplayTag(), EStateTreeTransitionTrigger::OnEvent, "Done");
+    AddState("Done", 0, FGameplayTag(), EStateTreeTransitionTrigger::OnEvent, "Signal");
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    ASSERT_TRUE(Tree->GetLinkedStates()[0].Transitions[0].bFused);
+
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("Listen"));
+    EXPECT_EQ(Data.GetEventQueue().size(), 1u);
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("Done"));
+    EXPECT_TRUE(Data.GetEventQueue().empty());
+    EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("Done"));
+    Context.Stop();
+    Tree->MarkAsGarbage();
 }
