@@ -479,6 +479,60 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
     }
 }
 
+// Inside the update's two slow paths, the only callers: a finish's search then follows the tick with one call.
+[[gnu::always_inline]] inline bool UBehaviorTreeComponent::ProcessPendingRounds()
+{
+    // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
+    constexpr int32 Rounds = 16;
+    for (int32 Round = 0; Round < Rounds; ++Round)
+    {
+        if (PendingContinuation && !bAbortPending)
+        {
+            const FContinuation From = UnpackContinuation(std::exchange(PendingContinuation, 0));
+            Search(From);
+            continue;
+        }
+        if (bAbortPending)
+        {
+            break;
+        }
+        if (!PendingAbortRequests.empty())
+        {
+            const UBTDecorator* Decorator = PendingAbortRequests.front();
+            PendingAbortRequests.erase(PendingAbortRequests.begin());
+            HandleAbortRequest(*Decorator);
+            continue;
+        }
+        if (bRestartPending && !Flags.bRootFinishedThisUpdate)
+        {
+            bRestartPending = false;
+            constexpr FContinuation FromRoot{0, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE};
+            if (!ActiveTask && Round + 1 < Rounds)
+            {
+                // Nothing to abort (the root's branch finished): the search the abort would queue, in the round
+                // it would take.
+                ++Round;
+                Search(FromRoot);
+                continue;
+            }
+            AbortBranchAndContinue(FromRoot);
+            continue;
+        }
+        // No continuation and no request waits.
+        return bRestartPending;
+    }
+    return PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
+}
+
+inline void UBehaviorTreeComponent::ProcessPendingExecution()
+{
+    if (Flags.bSearching || !Flags.bTreeActive)
+    {
+        return;
+    }
+    Flags.bExecutionPending = ProcessPendingRounds();
+}
+
 // An update that found work waiting, a pending search from the root, a pause or no tree.
 void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
 {
@@ -550,49 +604,6 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         return;
     }
     SetFlagWord(RunningWord(false));
-}
-
-void UBehaviorTreeComponent::ProcessPendingExecution()
-{
-    if (Flags.bSearching || !Flags.bTreeActive)
-    {
-        return;
-    }
-    Flags.bExecutionPending = ProcessPendingRounds();
-}
-
-bool UBehaviorTreeComponent::ProcessPendingRounds()
-{
-    // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
-    for (int32 Round = 0; Round < 16; ++Round)
-    {
-        if (PendingContinuation && !bAbortPending)
-        {
-            const FContinuation From = UnpackContinuation(std::exchange(PendingContinuation, 0));
-            Search(From);
-            continue;
-        }
-        if (bAbortPending)
-        {
-            break;
-        }
-        if (!PendingAbortRequests.empty())
-        {
-            const UBTDecorator* Decorator = PendingAbortRequests.front();
-            PendingAbortRequests.erase(PendingAbortRequests.begin());
-            HandleAbortRequest(*Decorator);
-            continue;
-        }
-        if (bRestartPending && !Flags.bRootFinishedThisUpdate)
-        {
-            bRestartPending = false;
-            AbortBranchAndContinue({0, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE});
-            continue;
-        }
-        // No continuation and no request waits.
-        return bRestartPending;
-    }
-    return PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
 }
 
 void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
