@@ -64,7 +64,7 @@ inline bool UBehaviorTreeComponent::LeavesQuietly(const FContinuation& From) con
         return false;
     }
     const FFrame& Frame = Frames.back();
-    return Frame.ChildIndex == INDEX_NONE || !IsGuarded(*Frame.Composite, Frame.ChildIndex);
+    return Frame.ChildIndex == INDEX_NONE || Frame.bPlainChildren || !IsGuarded(*Frame.Composite, Frame.ChildIndex);
 }
 
 // Most children have no services and no guards, nor guarded children before them: entering one makes nothing
@@ -89,7 +89,9 @@ inline bool UBehaviorTreeComponent::EntersFreely(const UBTCompositeNode& Composi
 inline void UBehaviorTreeComponent::PushFrame(const UBTCompositeNode& Composite)
 {
     FNodeInstance& Instance = FindOrAdd(Composite);
-    Frames.push_back({&Composite, &Instance, Instance.Memory, INDEX_NONE});
+    const bool bPlain = std::all_of(Composite.Children.begin(), Composite.Children.end(),
+                                    [](const UBTNode* Child) { return Child && Child->Decorators.empty() && Child->Services.empty(); });
+    Frames.push_back({&Composite, &Instance, Instance.Memory, INDEX_NONE, bPlain});
 }
 
 inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
@@ -479,6 +481,60 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
     }
 }
 
+// Inside the update's two slow paths, the only callers: a finish's search then follows the tick with one call.
+[[gnu::always_inline]] inline bool UBehaviorTreeComponent::ProcessPendingRounds()
+{
+    // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
+    constexpr int32 Rounds = 16;
+    for (int32 Round = 0; Round < Rounds; ++Round)
+    {
+        if (PendingContinuation && !bAbortPending)
+        {
+            const FContinuation From = UnpackContinuation(std::exchange(PendingContinuation, 0));
+            Search(From);
+            continue;
+        }
+        if (bAbortPending)
+        {
+            break;
+        }
+        if (!PendingAbortRequests.empty())
+        {
+            const UBTDecorator* Decorator = PendingAbortRequests.front();
+            PendingAbortRequests.erase(PendingAbortRequests.begin());
+            HandleAbortRequest(*Decorator);
+            continue;
+        }
+        if (bRestartPending && !Flags.bRootFinishedThisUpdate)
+        {
+            bRestartPending = false;
+            constexpr FContinuation FromRoot{0, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE};
+            if (!ActiveTask && Round + 1 < Rounds)
+            {
+                // Nothing to abort (the root's branch finished): the search the abort would queue, in the round
+                // it would take.
+                ++Round;
+                Search(FromRoot);
+                continue;
+            }
+            AbortBranchAndContinue(FromRoot);
+            continue;
+        }
+        // No continuation and no request waits.
+        return bRestartPending;
+    }
+    return PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
+}
+
+inline void UBehaviorTreeComponent::ProcessPendingExecution()
+{
+    if (Flags.bSearching || !Flags.bTreeActive)
+    {
+        return;
+    }
+    Flags.bExecutionPending = ProcessPendingRounds();
+}
+
 // An update that found work waiting, a pending search from the root, a pause or no tree.
 void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
 {
@@ -550,49 +606,6 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         return;
     }
     SetFlagWord(RunningWord(false));
-}
-
-void UBehaviorTreeComponent::ProcessPendingExecution()
-{
-    if (Flags.bSearching || !Flags.bTreeActive)
-    {
-        return;
-    }
-    Flags.bExecutionPending = ProcessPendingRounds();
-}
-
-bool UBehaviorTreeComponent::ProcessPendingRounds()
-{
-    // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
-    for (int32 Round = 0; Round < 16; ++Round)
-    {
-        if (PendingContinuation && !bAbortPending)
-        {
-            const FContinuation From = UnpackContinuation(std::exchange(PendingContinuation, 0));
-            Search(From);
-            continue;
-        }
-        if (bAbortPending)
-        {
-            break;
-        }
-        if (!PendingAbortRequests.empty())
-        {
-            const UBTDecorator* Decorator = PendingAbortRequests.front();
-            PendingAbortRequests.erase(PendingAbortRequests.begin());
-            HandleAbortRequest(*Decorator);
-            continue;
-        }
-        if (bRestartPending && !Flags.bRootFinishedThisUpdate)
-        {
-            bRestartPending = false;
-            AbortBranchAndContinue({0, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE});
-            continue;
-        }
-        // No continuation and no request waits.
-        return bRestartPending;
-    }
-    return PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
 }
 
 void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
@@ -751,7 +764,7 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         Frame.ChildIndex = Next;
         UBTNode& Child = *Composite.Children[size_t(Next)];
-        if (!EntersFreely(Composite, Next) && !EnterGuardedChild(Composite, Next, Depth, LastChild)) [[unlikely]]
+        if (!Frame.bPlainChildren && !EntersFreely(Composite, Next) && !EnterGuardedChild(Composite, Next, Depth, LastChild)) [[unlikely]]
         {
             LastChild = Next;
             LastResult = EBTNodeResult::Failed;
@@ -1264,9 +1277,38 @@ std::optional<EBTNodeResult> UBehaviorTreeComponent::GetTaskResult(const UBTTask
     return Instance->LastResult;
 }
 
+// The active task is done outside a search: the composite goes on after it at the next round of processing.
+inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result)
+{
+    ClearActiveTask();
+    if (!PendingContinuation)
+    {
+        PendingContinuation = PackContinuation({int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE});
+        MarkExecutionPending();
+    }
+}
+
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
 {
-    // Most often the tree's active task, whose instance is at hand.
+    // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell.
+    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && ActiveSubtrees.empty() && !bAbortPending && Flags.bTreeActive && !Flags.bSearching) [[likely]]
+    {
+        // Only a running task finishes, once.
+        if (ActiveInstance->bRunning)
+        {
+            ActiveInstance->bRunning = false;
+            ActiveInstance->bHasResult = true;
+            ActiveInstance->LastResult = Result;
+            ContinueAfterActiveTask(Result);
+        }
+        return;
+    }
+    FinishTaskWithNotifications(Task, Result);
+}
+
+void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result)
+{
+    // Often the tree's active task, whose instance is at hand.
     FNodeInstance* Instance = &Task == ActiveTask ? ActiveInstance : Find(Task);
     // Only a running task finishes, once.
     if (!Instance || !Instance->bRunning)
@@ -1301,12 +1343,7 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
         FinishedDuringExecute = Result;
         return;
     }
-    ClearActiveTask();
-    if (!PendingContinuation)
-    {
-        PendingContinuation = PackContinuation({int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE});
-        MarkExecutionPending();
-    }
+    ContinueAfterActiveTask(Result);
 }
 
 void UBehaviorTreeComponent::SetDynamicSubtree(FGameplayTag Tag, UBehaviorTree* Tree)

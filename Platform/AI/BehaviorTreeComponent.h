@@ -261,6 +261,8 @@ private:
         FNodeInstance* Instance = nullptr;
         uint8* Memory = nullptr;
         int32 ChildIndex = INDEX_NONE;
+        // No child has guards or services: entering or leaving one tells nobody (assets do not change in a run).
+        bool bPlainChildren = false;
     };
     void PushFrame(const UBTCompositeNode& Composite);
     // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's):
@@ -374,6 +376,9 @@ private:
     [[gnu::noinline]] void UpdateWithPendingWork(float DeltaSeconds);
     [[gnu::noinline]] void FinishUpdate();
     void TickRelevantAndActive(float DeltaSeconds);
+    // OnTaskFinished for a task other than the active one, or one whose finish someone hears of.
+    [[gnu::noinline]] void FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result);
+    void ContinueAfterActiveTask(EBTNodeResult Result);
     void ClearActiveTask()
     {
         ActiveTask = nullptr;
