@@ -156,6 +156,11 @@ public:
     }
 
     int32 NumThreads() const { return int32(Threads.size()); }
+    int32 NumSleepers()
+    {
+        std::lock_guard Lock(QueueMutex);
+        return Sleepers;
+    }
     int32 NumInUse() const { return InUse.load(); }
     std::atomic<int64> HeapFallbacks{0};
 
@@ -420,6 +425,8 @@ int64 FTasks::NumHeapFallbacks() { return Pool().HeapFallbacks.load(); }
 int32 FTasks::NumSlots() { return int32(FTaskPool::SlotCount); }
 
 int32 FTasks::NumSlotsInUse() { return Pool().NumInUse(); }
+
+int32 FTasks::NumSleepingWorkers() { return Pool().NumSleepers(); }
 
 namespace
 {

@@ -174,6 +174,8 @@ struct FTasks
     // Slots in the pool, and how many hold a task that has not finished.
     static int32 NumSlots();
     static int32 NumSlotsInUse();
+    // Workers asleep until work comes (the one on watch among them): all of them once the pool is at rest.
+    static int32 NumSleepingWorkers();
 
 private:
     // A few chunks per thread even out items of unequal cost.

@@ -228,23 +228,26 @@ TEST(Tasks, ARangeLaunchedWhileEveryWorkerSleepsReachesEveryWorkerAtOnce)
     // with items that never met the others. The launcher only waits, so the workers must wake each other.
     const int32 Workers = FTasks::NumWorkers();
     FTasks::Launch([] {}).Wait();
-    for (const int32 PauseMs : {400, 1, 0})
+    // At rest, every hand needs a wake-up; right after the last range, the workers may still be looking for work.
+    for (const bool bAtRest : {true, false})
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(PauseMs));
+        while (bAtRest && FTasks::NumSleepingWorkers() < Workers)
+            std::this_thread::yield();
         std::atomic<int32> Entered{0};
         std::atomic<int32> Met{0};
+        // One limit for the whole range, so that a failing range ends once, not once per item.
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         FTasks::LaunchParallelFor(
             Workers,
             [&](int32) {
                 ++Entered;
-                const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
                 while (Entered.load() < Workers && std::chrono::steady_clock::now() < Deadline)
                     std::this_thread::yield();
                 Met += Entered.load() == Workers;
             },
             1)
             .Wait();
-        EXPECT_EQ(Met.load(), Workers) << "after a pause of " << PauseMs << " ms";
+        EXPECT_EQ(Met.load(), Workers) << (bAtRest ? "launched at rest" : "launched right after the last");
     }
 }
 
