@@ -839,9 +839,13 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status, uint8* B
     {
         return FinishTickInFull(State, Status);
     }
-    // The run and its new state run: the steady block stays as it is (an event queued during the tick marked it;
-    // the checked ticks set it again after).
     TakeFusedTransition(State, *Fused, Block);
+    // The run and its new state run: a block steady with the old state's shape takes the new one's (an event queued
+    // during the tick marked it otherwise, and the checked ticks set it again after).
+    if (uintptr_t(Data.SteadyBlock) - uintptr_t(Block) - 1 < FStateTreeInstanceData::EventsQueuedMark - 1)
+    {
+        Data.SteadyBlock = Block + size_t(Data.Active.Head.Shape);
+    }
 }
 
 void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& State, EStateTreeRunStatus Status)

@@ -150,28 +150,34 @@ public:
     EStateTreeRunStatus Tick(float DeltaTime)
     {
         // The short path: a run of this link, its state running and no event queued, on the block this context
-        // last saw with its context data valid.
+        // last saw with its context data valid, which the run marks with its state's tick shape: one difference
+        // tells both.
         FStateTreeInstanceData& Data = InstanceData;
         // The block as last seen, so that reading it need not wait for the instance data.
         uint8* const Block = KnownBlock;
-        if (Data.LinkStamp != StateTree.GetLinkStamp() || Data.SteadyBlock != Block)
+        const uintptr_t Mark = uintptr_t(Data.SteadyBlock) - uintptr_t(Block);
+        if (Data.LinkStamp != StateTree.GetLinkStamp()) [[unlikely]]
         {
             return TickWithChecks(DeltaTime);
         }
         QSPrivate::FStateTreeActiveList& Active = Data.Active.Head;
         using QSPrivate::EStateTreeTickShape;
-        const EStateTreeTickShape Shape = Active.Shape;
         EStateTreeRunStatus Status;
         // The shapes of one delay or one call are those of states without a tick transition.
-        if (Shape == EStateTreeTickShape::OneDelay)
+        if (Mark == uintptr_t(EStateTreeTickShape::OneDelay))
         {
             Status = FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Active.Tasks()->Data), DeltaTime);
         }
-        else if (Shape == EStateTreeTickShape::OneCall || Shape == EStateTreeTickShape::OneFunctionCall)
+        else if (Mark == uintptr_t(EStateTreeTickShape::OneCall))
         {
-            Status = TickCalledTasks(Active, Block, DeltaTime);
+            Status = CompletingStatus(CallTick(*Active.Tasks(), DeltaTime));
         }
-        else
+        else if (Mark == uintptr_t(EStateTreeTickShape::OneFunctionCall))
+        {
+            CopyFunctionResult(*Active.Tasks()->Steps, Block);
+            Status = CompletingStatus(CallTick(*Active.Tasks(), DeltaTime));
+        }
+        else if (Mark - uintptr_t(EStateTreeTickShape::OneTask) <= uintptr_t(EStateTreeTickShape::Tasks) - uintptr_t(EStateTreeTickShape::OneTask))
         {
             // Read first: a task that restarts the run sets the list out again.
             const bool bHasTickTransition = Active.bHasTickTransition;
@@ -181,6 +187,10 @@ public:
                 FinishTick(Status, Block);
                 return Data.RunStatus;
             }
+        }
+        else
+        {
+            return TickWithChecks(DeltaTime);
         }
         if (Status != EStateTreeRunStatus::Running)
         {
@@ -352,7 +362,7 @@ private:
         {
             ContextData[Index] = Object;
             ContextDataCheck = -1;
-            KnownBlock = &NoBlock;
+            KnownBlock = NoBlock;
         }
     }
     bool CheckContextData() const;
@@ -541,8 +551,9 @@ private:
     FStateTreeInstanceData& InstanceData;
     // The instance block the last full tick saw with the context data valid; otherwise one that no instance data
     // is steady on (so that the short path need not test the context data).
-    uint8* KnownBlock = &NoBlock;
-    static inline uint8 NoBlock = 0;
+    uint8* KnownBlock = NoBlock;
+    // Wider than every mark, so that no block's marked address is near it.
+    alignas(8) static inline uint8 NoBlock[8] = {};
     // While the context calls a node whose instance data lives: the node and its data (null for a node without
     // data, whose look-ups find none), until the node is released.
     const FStateTreeNodeBase* CurrentNode = nullptr;
@@ -589,7 +600,25 @@ T* StateTreeTypedValue(void* Value, const FPropertyType* Type)
 template <typename T>
 T* FStateTreePropertyRef::GetMutablePtr(const FStateTreeExecutionContext& Context) const
 {
-    if (Context.HoldsResolution(*this)) [[likely]]
+    if constexpr (!QSPrivate::HasStaticStruct<T>)
+    {
+        // The usual answer: held, of T's own type, and so a value.
+        if (Context.HoldsResolution(*this) && ResolvedType == QSPrivate::StateTreeExpectedType<T>) [[likely]]
+        {
+            if (!ResolvedValue)
+            {
+                __builtin_unreachable();
+            }
+            return static_cast<T*>(ResolvedValue);
+        }
+    }
+    return ResolveMutablePtr<T>(Context);
+}
+
+template <typename T>
+T* FStateTreePropertyRef::ResolveMutablePtr(const FStateTreeExecutionContext& Context) const
+{
+    if (Context.HoldsResolution(*this))
     {
         return QSPrivate::StateTreeTypedValue<T>(ResolvedValue, ResolvedType);
     }

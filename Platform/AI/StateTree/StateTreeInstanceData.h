@@ -40,10 +40,10 @@ enum class EStateTreeTickCall : uint8
 
 // How a state's tick goes. In a state without a tick transition: its one ticking task is the built-in delay with no
 // bindings, or one task called through its Tick with data and no bindings, or with one binding read from a property
-// function. Otherwise one task, or any other number.
+// function. Otherwise one task, or any other number. Never 0: a steady run's block is marked with its state's shape.
 enum class EStateTreeTickShape : uint8
 {
-    OneDelay,
+    OneDelay = 1,
     OneCall,
     OneFunctionCall,
     OneTask,
@@ -154,17 +154,19 @@ private:
     {
         const bool bSteady = RunStatus == EStateTreeRunStatus::Running && StateStatus == EStateTreeRunStatus::Running && ActiveState != INDEX_NONE &&
                              EventQueue.empty();
-        SteadyBlock = bSteady ? Block.get() : nullptr;
+        SteadyBlock = bSteady ? Block.get() + size_t(Active.Head.Shape) : nullptr;
     }
-    // Added to the steady block's address by a queued event (blocks are aligned wider).
-    static constexpr size_t EventsQueuedMark = 1;
+    // The block's mark once an event is queued, in place of the shape (blocks are aligned wider than every mark).
+    static constexpr size_t EventsQueuedMark = 7;
+    static_assert(size_t(QSPrivate::EStateTreeTickShape::Tasks) < EventsQueuedMark && EventsQueuedMark < alignof(QSPrivate::FStateTreeReferenceSlot));
 
     // What every tick reads comes first, in one cache line.
     // The stamp of the tree's link the block is laid out for (0: none).
     uint64 LinkStamp = 0;
-    // The block while the run may tick on the short path (it runs, its state runs and no event is queued), marked
-    // when an event is queued after (the next tick then only delivers the events beside it), else null: set again
-    // whenever a context call returns.
+    // The block marked with the active state's tick shape while the run may tick on the short path (it runs, its
+    // state runs and no event is queued), marked instead when an event is queued after (the next tick then only
+    // delivers the events beside it), else null: set again whenever a context call returns, and by a transition the
+    // short path takes.
     uint8* SteadyBlock = nullptr;
     // The active state's list of ticking tasks when it has one or none; else its header, the list in the block.
     QSPrivate::FStateTreeShortList Active;
