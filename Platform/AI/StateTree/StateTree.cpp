@@ -1,4 +1,5 @@
 #include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
 #include "AI/StateTree/StateTreeConditionBase.h"
 #include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreeLog.h"
@@ -835,5 +836,48 @@ bool UStateTree::Link()
     static std::atomic<uint64> LastStamp{0};
     ++LinkGeneration;
     LinkStamp = ++LastStamp;
+    for (FStateTreeExecutionContext* Context = FirstContext; Context; Context = Context->NextOfTree)
+    {
+        Context->ForgetKnownLayout();
+    }
     return FStateTreeLinker(*this).Link();
+}
+
+UStateTree::~UStateTree()
+{
+    // A context left over this tree is not run again: it only leaves the list.
+    for (FStateTreeExecutionContext* Context = FirstContext; Context;)
+    {
+        FStateTreeExecutionContext* const Next = Context->NextOfTree;
+        Context->ForgetKnownLayout();
+        Context->NextOfTree = nullptr;
+        Context->PrevOfTree = nullptr;
+        Context = Next;
+    }
+}
+
+void UStateTree::AddContext(FStateTreeExecutionContext& Context) const
+{
+    Context.NextOfTree = FirstContext;
+    Context.PrevOfTree = &FirstContext;
+    if (FirstContext)
+    {
+        FirstContext->PrevOfTree = &Context.NextOfTree;
+    }
+    FirstContext = &Context;
+}
+
+void UStateTree::RemoveContext(FStateTreeExecutionContext& Context)
+{
+    if (!Context.PrevOfTree)
+    {
+        return;
+    }
+    *Context.PrevOfTree = Context.NextOfTree;
+    if (Context.NextOfTree)
+    {
+        Context.NextOfTree->PrevOfTree = Context.PrevOfTree;
+    }
+    Context.NextOfTree = nullptr;
+    Context.PrevOfTree = nullptr;
 }

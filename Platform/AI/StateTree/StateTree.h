@@ -38,6 +38,7 @@
 
 #include <vector>
 
+class FStateTreeExecutionContext;
 class UStateTreeSchema;
 struct FStateTreeNodeBase;
 struct FStateTreeTaskBase;
@@ -311,6 +312,7 @@ class UStateTree : public UObject
 {
     QS_CLASS(UStateTree, UObject)
 public:
+    ~UStateTree() override;
     UStateTreeSchema* Schema = nullptr;
     FInstancedPropertyBag Parameters;
     std::vector<FStateTreeState> States;
@@ -340,9 +342,14 @@ public:
     // resolved references from this offset.
     size_t GetReferencesOffset() const { return ReferencesOffset; }
     const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const { return ContextDataDescs; }
+    // The execution contexts over this tree, which forget the layout they last saw when it links again (their short
+    // tick then takes the checks). Game thread only: a tree links on a loading thread before any context exists.
+    void AddContext(FStateTreeExecutionContext& Context) const;
+    static void RemoveContext(FStateTreeExecutionContext& Context);
 
 private:
     friend class FStateTreeLinker;
+    mutable FStateTreeExecutionContext* FirstContext = nullptr;
     bool bReadyToRun = false;
     uint32 LinkGeneration = 0;
     uint64 LinkStamp = ~uint64(0);

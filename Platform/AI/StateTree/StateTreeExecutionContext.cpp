@@ -23,8 +23,9 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         ReleaseNodes();
         Tree = std::exchange(Other.Tree, nullptr);
         LinkStamp = std::exchange(Other.LinkStamp, 0);
-        SteadyBlock = std::exchange(Other.SteadyBlock, nullptr);
+        SteadyKey = std::exchange(Other.SteadyKey, 0);
         Block = std::move(Other.Block);
+        LayoutToken = std::exchange(Other.LayoutToken, 0);
         Alive = std::exchange(Other.Alive, nullptr);
         Kept = std::exchange(Other.Kept, nullptr);
         References = std::exchange(Other.References, nullptr);
@@ -43,6 +44,13 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
 }
 
 FStateTreeInstanceData::~FStateTreeInstanceData() { ReleaseNodes(); }
+
+uint64 FStateTreeInstanceData::MakeLayoutToken()
+{
+    // Game thread only, as the runs are.
+    static uint64 Last = 0;
+    return Last += LayoutTokenStep;
+}
 
 void FStateTreeInstanceData::ReleaseNodes()
 {
@@ -77,6 +85,7 @@ bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstanced
 FStateTreeExecutionContext::FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData)
     : StateTree(InStateTree), InstanceData(InInstanceData), Owner(InOwner)
 {
+    StateTree.AddContext(*this);
     const size_t Count = InStateTree.GetContextDataDescs().size();
     if (Count > std::size(InlineContextData))
     {
@@ -84,6 +93,8 @@ FStateTreeExecutionContext::FStateTreeExecutionContext(UObject& InOwner, const U
         ContextData = MoreContextData.data();
     }
 }
+
+FStateTreeExecutionContext::~FStateTreeExecutionContext() { UStateTree::RemoveContext(*this); }
 
 bool FStateTreeExecutionContext::RefuseContextDatum(FName Name) const
 {
@@ -599,7 +610,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function,
     InstanceData.ActiveState = INDEX_NONE;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
     InstanceData.RunStatus = Status;
-    InstanceData.SteadyBlock = nullptr;
+    InstanceData.SteadyKey = 0;
     InstanceData.EventQueue.clear();
     InstanceData.TickEvents.clear();
     return Status;
@@ -610,14 +621,14 @@ void FStateTreeExecutionContext::EndRun(EStateTreeRunStatus Status)
     ExitState({GetActiveStateName(), FName(), Status});
     ReleaseAllNodes();
     InstanceData.RunStatus = Status;
-    InstanceData.SteadyBlock = nullptr;
+    InstanceData.SteadyKey = 0;
     InstanceData.EventQueue.clear();
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBag* InitialParameters)
 {
     const EStateTreeRunStatus Status = StartRun(InitialParameters);
-    InstanceData.UpdateSteadyBlock();
+    InstanceData.UpdateSteadyKey();
     return Status;
 }
 
@@ -662,7 +673,8 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         }
         InstanceData.Tree = &StateTree;
         InstanceData.LinkStamp = StateTree.GetLinkStamp();
-        KnownBlock = InstanceData.Block.get();
+        InstanceData.LayoutToken = FStateTreeInstanceData::MakeLayoutToken();
+        KnowLayout();
         // Room for a few events, made once, so that ticks that send and deliver them allocate nothing.
         InstanceData.EventQueue.reserve(4);
         InstanceData.TickEvents.reserve(4);
@@ -745,7 +757,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
         RefuseRun("Tick");
         return Data.RunStatus;
     }
-    KnownBlock = Data.Block.get();
+    KnowLayout();
     return TickRun(DeltaTime);
 }
 
@@ -753,9 +765,9 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 {
     // A steady run but for its queued events needs no check the short path does not make.
     FStateTreeInstanceData& Data = InstanceData;
-    const bool bEventsOnly = Data.SteadyBlock == KnownBlock + FStateTreeInstanceData::EventsQueuedMark && IsLaidOutForTree();
+    const bool bEventsOnly = Data.SteadyKey == KnownToken + FStateTreeInstanceData::EventsQueuedMark && IsLaidOutForTree();
     const EStateTreeRunStatus Status = bEventsOnly ? TickRun(DeltaTime) : TickAllChecked(DeltaTime);
-    Data.UpdateSteadyBlock();
+    Data.UpdateSteadyKey();
     return Status;
 }
 
@@ -840,11 +852,11 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status, uint8* B
         return FinishTickInFull(State, Status);
     }
     TakeFusedTransition(State, *Fused, Block);
-    // The run and its new state run: a block steady with the old state's shape takes the new one's (an event queued
+    // The run and its new state run: a key steady with the old state's shape takes the new one's (an event queued
     // during the tick marked it otherwise, and the checked ticks set it again after).
-    if (uintptr_t(Data.SteadyBlock) - uintptr_t(Block) - 1 < FStateTreeInstanceData::EventsQueuedMark - 1)
+    if (Data.SteadyKey - Data.LayoutToken - 1 < FStateTreeInstanceData::EventsQueuedMark - 1)
     {
-        Data.SteadyBlock = Block + size_t(Data.Active.Head.Shape);
+        Data.SteadyKey = Data.LayoutToken + uint64(Data.Active.Head.Shape);
     }
 }
 
@@ -855,7 +867,7 @@ void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& S
         CompleteState(State, Status);
     }
     TakeTransition(State);
-    InstanceData.UpdateSteadyBlock();
+    InstanceData.UpdateSteadyKey();
 }
 
 // Inlined into the checked ticks, which deliver the events.

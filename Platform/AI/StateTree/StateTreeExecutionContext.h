@@ -113,6 +113,7 @@ class alignas(64) FStateTreeExecutionContext
 {
 public:
     FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData);
+    ~FStateTreeExecutionContext();
     QS_NONCOPYABLE(FStateTreeExecutionContext)
 
     // False (logged) for a name the schema does not describe. A null object, or one of another class, is kept and
@@ -149,35 +150,31 @@ public:
     EStateTreeRunStatus Start(const FInstancedPropertyBag* InitialParameters = nullptr);
     EStateTreeRunStatus Tick(float DeltaTime)
     {
-        // The short path: a run of this link, its state running and no event queued, on the block this context
-        // last saw with its context data valid, which the run marks with its state's tick shape: one difference
-        // tells both.
+        // The short path: a run of the layout this context last saw with its context data valid (since which the
+        // tree has not linked again: it forgets what its contexts saw), its state running and no event queued, which
+        // the run marks with its state's tick shape: one difference tells all.
         FStateTreeInstanceData& Data = InstanceData;
+        const uint64 Mark = Data.SteadyKey - KnownToken;
         // The block as last seen, so that reading it need not wait for the instance data.
         uint8* const Block = KnownBlock;
-        const uintptr_t Mark = uintptr_t(Data.SteadyBlock) - uintptr_t(Block);
-        if (Data.LinkStamp != StateTree.GetLinkStamp()) [[unlikely]]
-        {
-            return TickWithChecks(DeltaTime);
-        }
         QSPrivate::FStateTreeActiveList& Active = Data.Active.Head;
         using QSPrivate::EStateTreeTickShape;
         EStateTreeRunStatus Status;
         // The shapes of one delay or one call are those of states without a tick transition.
-        if (Mark == uintptr_t(EStateTreeTickShape::OneDelay))
+        if (Mark == uint64(EStateTreeTickShape::OneDelay))
         {
             Status = FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Active.Tasks()->Data), DeltaTime);
         }
-        else if (Mark == uintptr_t(EStateTreeTickShape::OneCall))
+        else if (Mark == uint64(EStateTreeTickShape::OneCall))
         {
             Status = CompletingStatus(CallTick(*Active.Tasks(), DeltaTime));
         }
-        else if (Mark == uintptr_t(EStateTreeTickShape::OneFunctionCall))
+        else if (Mark == uint64(EStateTreeTickShape::OneFunctionCall))
         {
             CopyFunctionResult(*Active.Tasks()->Steps, Block);
             Status = CompletingStatus(CallTick(*Active.Tasks(), DeltaTime));
         }
-        else if (Mark - uintptr_t(EStateTreeTickShape::OneTask) <= uintptr_t(EStateTreeTickShape::Tasks) - uintptr_t(EStateTreeTickShape::OneTask))
+        else if (Mark - uint64(EStateTreeTickShape::OneTask) <= uint64(EStateTreeTickShape::Tasks) - uint64(EStateTreeTickShape::OneTask))
         {
             // Read first: a task that restarts the run sets the list out again.
             const bool bHasTickTransition = Active.bHasTickTransition;
@@ -356,13 +353,24 @@ private:
     bool RefuseContextDatum(FName Name) const;
     // A context kept across ticks sets the same objects again: the kept check stands for them. Another object
     // sends the next tick through the checks.
+    void KnowLayout()
+    {
+        KnownBlock = InstanceData.Block.get();
+        KnownToken = InstanceData.LayoutToken;
+    }
+    // The next tick takes the checks.
+    void ForgetKnownLayout()
+    {
+        KnownBlock = &NoBlock;
+        KnownToken = 0;
+    }
     void SetContextDatum(size_t Index, UObject* Object)
     {
         if (ContextData[Index] != Object)
         {
             ContextData[Index] = Object;
             ContextDataCheck = -1;
-            KnownBlock = NoBlock;
+            ForgetKnownLayout();
         }
     }
     bool CheckContextData() const;
@@ -551,9 +559,10 @@ private:
     FStateTreeInstanceData& InstanceData;
     // The instance block the last full tick saw with the context data valid; otherwise one that no instance data
     // is steady on (so that the short path need not test the context data).
-    uint8* KnownBlock = NoBlock;
-    // Wider than every mark, so that no block's marked address is near it.
-    alignas(8) static inline uint8 NoBlock[8] = {};
+    uint8* KnownBlock = &NoBlock;
+    static inline uint8 NoBlock = 0;
+    // The token of that block's layout (0: none).
+    uint64 KnownToken = 0;
     // While the context calls a node whose instance data lives: the node and its data (null for a node without
     // data, whose look-ups find none), until the node is released.
     const FStateTreeNodeBase* CurrentNode = nullptr;
@@ -565,6 +574,10 @@ private:
     UObject* InlineContextData[4] = {};
     std::vector<UObject*> MoreContextData;
     UObject** ContextData = InlineContextData;
+    // The tree's list of its contexts, which a link walks.
+    friend class UStateTree;
+    FStateTreeExecutionContext* NextOfTree = nullptr;
+    FStateTreeExecutionContext** PrevOfTree = nullptr;
 };
 
 inline void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const

@@ -40,7 +40,7 @@ enum class EStateTreeTickCall : uint8
 
 // How a state's tick goes. In a state without a tick transition: its one ticking task is the built-in delay with no
 // bindings, or one task called through its Tick with data and no bindings, or with one binding read from a property
-// function. Otherwise one task, or any other number. Never 0: a steady run's block is marked with its state's shape.
+// function. Otherwise one task, or any other number. Never 0: a steady run's key is marked with its state's shape.
 enum class EStateTreeTickShape : uint8
 {
     OneDelay = 1,
@@ -138,9 +138,9 @@ private:
     // them without the other checks.
     void QueueEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload, FName Origin)
     {
-        if (SteadyBlock)
+        if (SteadyKey)
         {
-            SteadyBlock = Block.get() + EventsQueuedMark;
+            SteadyKey = LayoutToken + EventsQueuedMark;
         }
         FStateTreeEvent& Event = EventQueue.emplace_back();
         Event.Tag = Tag;
@@ -150,24 +150,28 @@ private:
         }
         Event.Origin = Origin;
     }
-    void UpdateSteadyBlock()
+    void UpdateSteadyKey()
     {
         const bool bSteady = RunStatus == EStateTreeRunStatus::Running && StateStatus == EStateTreeRunStatus::Running && ActiveState != INDEX_NONE &&
                              EventQueue.empty();
-        SteadyBlock = bSteady ? Block.get() + size_t(Active.Head.Shape) : nullptr;
+        SteadyKey = bSteady ? LayoutToken + uint64(Active.Head.Shape) : 0;
     }
-    // The block's mark once an event is queued, in place of the shape (blocks are aligned wider than every mark).
-    static constexpr size_t EventsQueuedMark = 7;
-    static_assert(size_t(QSPrivate::EStateTreeTickShape::Tasks) < EventsQueuedMark && EventsQueuedMark < alignof(QSPrivate::FStateTreeReferenceSlot));
+    // The key's mark once an event is queued, in place of the shape (layout tokens step wider than every mark).
+    static constexpr uint64 EventsQueuedMark = 7;
+    static constexpr uint64 LayoutTokenStep = 8;
+    static_assert(uint64(QSPrivate::EStateTreeTickShape::Tasks) < EventsQueuedMark && EventsQueuedMark < LayoutTokenStep);
+    // A token no earlier layout in the process had (never 0).
+    static uint64 MakeLayoutToken();
 
     // What every tick reads comes first, in one cache line.
     // The stamp of the tree's link the block is laid out for (0: none).
     uint64 LinkStamp = 0;
-    // The block marked with the active state's tick shape while the run may tick on the short path (it runs, its
-    // state runs and no event is queued), marked instead when an event is queued after (the next tick then only
-    // delivers the events beside it), else null: set again whenever a context call returns, and by a transition the
-    // short path takes.
-    uint8* SteadyBlock = nullptr;
+    // The layout's token marked with the active state's tick shape while the run may tick on the short path (it
+    // runs, its state runs and no event is queued), marked instead when an event is queued after (the next tick then
+    // only delivers the events beside it), else 0: set again whenever a context call returns, and by a transition
+    // the short path takes. A token, not the block's address: a block laid out for another tree may take the place
+    // of one freed.
+    uint64 SteadyKey = 0;
     // The active state's list of ticking tasks when it has one or none; else its header, the list in the block.
     QSPrivate::FStateTreeShortList Active;
     int32 ActiveState = INDEX_NONE;
@@ -180,6 +184,8 @@ private:
     // kept made after its state was left (so that entering the state again assigns its defaults into the room it
     // holds, and the run's end destroys it), then the tree's property references as this run resolved them.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
+    // Names the block's layout (0: none).
+    uint64 LayoutToken = 0;
     const UStateTree* Tree = nullptr;
     uint8* Alive = nullptr;
     uint8* Kept = nullptr;
