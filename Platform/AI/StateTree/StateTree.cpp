@@ -313,11 +313,31 @@ private:
         std::vector<FStateTreeLinkedState>& States = Tree.LinkedStates;
         for (FStateTreeLinkedState& State : States)
         {
+            State.AliveOffset = uint32(Tree.InstanceDataSize + State.FirstTaskNode);
+            const FStateTreeStateTask* const Enter = State.EnterCalls.size() == 1 ? &State.EnterCalls[0] : nullptr;
+            if (State.EnterCalls.empty())
+            {
+                State.PlainEntry = EStateTreePlainEntry::None;
+            }
+            else if (Enter && Enter->Call == EStateTreeTickCall::Delay && !Enter->NumSteps)
+            {
+                State.PlainEntry = EStateTreePlainEntry::OneDelay;
+                State.EnterDataOffset = uint32(Enter->Offset);
+            }
+            else if (Enter && Enter->Call != EStateTreeTickCall::Delay && Enter->NumSteps == 1 && Enter->Steps->Op == EStateTreeCopyOp::FunctionThenCopy)
+            {
+                State.PlainEntry = EStateTreePlainEntry::OneFunction;
+                State.EnterStep = Enter->Steps;
+            }
+        }
+        for (FStateTreeLinkedState& State : States)
+        {
             for (FStateTreeLinkedTransition& Transition : State.Transitions)
             {
                 const bool bToState = Transition.Type == EStateTreeTransitionType::GotoState || Transition.Type == EStateTreeTransitionType::NextState;
                 Transition.bFused = bToState && Transition.Conditions.empty() && State.bPlainLeave && States[size_t(Transition.TargetState)].bPlainEnter &&
                                     States[size_t(Transition.TargetState)].EnterConditions.empty();
+                Transition.Target = Transition.bFused ? &States[size_t(Transition.TargetState)] : nullptr;
             }
             for (size_t Result = 0; Result < 2; ++Result)
             {

@@ -205,6 +205,8 @@ struct FStateTreeLinkedNode
     std::vector<FStateTreeHeldReference> HeldReferences;
 };
 
+struct FStateTreeLinkedState;
+
 struct FStateTreeLinkedTransition
 {
     EStateTreeTransitionTrigger Trigger;
@@ -214,8 +216,20 @@ struct FStateTreeLinkedTransition
     // What taking the transition tells the tasks it leaves and enters.
     FName TargetName;
     std::vector<int32> Conditions;
-    // Taken as one walk: a state to a state with nothing to test, both plain to leave and enter (below).
+    // Taken as one walk: a state to a state with nothing to test, both plain to leave and enter (below); then the
+    // target.
     bool bFused = false;
+    const FStateTreeLinkedState* Target = nullptr;
+};
+
+// What entering a state plain to enter calls: nothing, its one delay, its one task's one property-function binding,
+// or each of its entering calls.
+enum class EStateTreePlainEntry : uint8
+{
+    None,
+    OneDelay,
+    OneFunction,
+    Each,
 };
 
 // A task as entering and leaving its state reach it, the state's tasks side by side in order.
@@ -265,6 +279,12 @@ struct FStateTreeLinkedState
     bool bHoldsReferences = false;
     // The hooks any of its tasks overrides.
     uint8 TaskHooks = 0;
+    // Plain to enter (below): what entering calls, and the delay's data or the binding.
+    EStateTreePlainEntry PlainEntry = EStateTreePlainEntry::Each;
+    uint32 EnterDataOffset = 0;
+    const FStateTreeCopyStep* EnterStep = nullptr;
+    // Its first task's liveness byte in a run's block.
+    uint32 AliveOffset = 0;
     bool bHasTickTransition = false;
     bool bHasEventTransition = false;
     // Plain to leave: its tasks' data are plain and none is told it is left or completed. Plain to enter: its tasks'

@@ -776,18 +776,16 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
                                                                                   uint8* Block)
 {
     FStateTreeInstanceData& Data = InstanceData;
-    uint8* const Alive = AliveBytes(Block);
     // Leaving: no task is told, its data stays in place.
     if (State.bHoldsReferences)
     {
         ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Block);
     }
-    SetStateTreeBytes(Alive + State.FirstTaskNode, 0, State.NumTasks);
+    SetStateTreeBytes(Block + State.AliveOffset, 0, State.NumTasks);
     CurrentNode = nullptr;
     // Entering: the target's tasks are not alive, since the state left was the only one.
-    const int32 TargetIndex = Transition.TargetState;
-    const FStateTreeLinkedState& Target = StateTree.GetLinkedStates()[size_t(TargetIndex)];
-    Data.ActiveState = TargetIndex;
+    const FStateTreeLinkedState& Target = *Transition.Target;
+    Data.ActiveState = Transition.TargetState;
     Data.StateStatus = EStateTreeRunStatus::Running;
     const uint16 Entries = Data.Active.Head.Entries;
     if (Target.ActiveListSize == FStateTreeActiveList::SizeFor(1))
@@ -800,18 +798,28 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     }
     Data.Active.Head.Entries = uint16(Entries + 1);
     CopyStateTreeBytes(Block + Target.TaskDataOffset, Target.TaskDefaults.data(), Target.TaskDefaults.size());
-    SetStateTreeBytes(Alive + Target.FirstTaskNode, 1, Target.NumTasks);
+    SetStateTreeBytes(Block + Target.AliveOffset, 1, Target.NumTasks);
     if (Target.bHoldsReferences)
     {
         ResolveHeldReferences(Target.HeldReferences.data(), uint32(Target.HeldReferences.size()), Block);
     }
-    for (const FStateTreeStateTask& Task : Target.EnterCalls)
+    switch (Target.PlainEntry)
     {
-        CopyTaskBindings(Task.Steps, Task.NumSteps, Block);
-        if (Task.Call == EStateTreeTickCall::Delay)
+    case EStateTreePlainEntry::None: break;
+    case EStateTreePlainEntry::OneDelay:
+        FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Target.EnterDataOffset));
+        break;
+    case EStateTreePlainEntry::OneFunction: CopyFunctionResult(*Target.EnterStep, Block); break;
+    case EStateTreePlainEntry::Each:
+        for (const FStateTreeStateTask& Task : Target.EnterCalls)
         {
-            FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task.Offset));
+            CopyTaskBindings(Task.Steps, Task.NumSteps, Block);
+            if (Task.Call == EStateTreeTickCall::Delay)
+            {
+                FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task.Offset));
+            }
         }
+        break;
     }
 }
 
