@@ -179,7 +179,7 @@ private:
                 AppendSteps(Binding.SourceIndex);
                 FStateTreeCopyStep& Step = Tree.CopySteps.emplace_back();
                 Step.Op = EStateTreeCopyOp::FunctionThenCopy;
-                Step.bHasData = Binding.bFunctionHasData;
+                Step.DataNode = Binding.bFunctionHasData ? Binding.Function : nullptr;
                 Step.FunctionData = uint32(Binding.FunctionOffset);
                 Step.Item = Binding.Function;
                 Step.Size = uint32(Binding.PlainSize);
@@ -192,7 +192,7 @@ private:
                 AppendSteps(Binding.SourceIndex);
                 FStateTreeCopyStep& Run = Tree.CopySteps.emplace_back();
                 Run.Op = EStateTreeCopyOp::Function;
-                Run.bHasData = Binding.bFunctionHasData;
+                Run.DataNode = Binding.bFunctionHasData ? Binding.Function : nullptr;
                 Run.Source = Binding.FunctionOffset;
                 Run.Item = Binding.Function;
             }

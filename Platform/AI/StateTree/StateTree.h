@@ -161,8 +161,6 @@ enum class EStateTreeCopyOp : uint8
 struct FStateTreeCopyStep
 {
     EStateTreeCopyOp Op = EStateTreeCopyOp::Copy;
-    // Function: it has instance data.
-    bool bHasData = false;
     uint32 Size = 0;
     // Copy: the places in the block; Function: its data's place.
     size_t Source = 0;
@@ -173,6 +171,8 @@ struct FStateTreeCopyStep
     uint32 FunctionData = 0;
     // Function: the function node; Binding: the linked binding.
     const void* Item = nullptr;
+    // Function: the function node when it has instance data, else null (the node at hand while it runs).
+    const FStateTreeNodeBase* DataNode = nullptr;
 };
 
 // A property reference in a node's instance data whose bound value stays in place while that data lives (a

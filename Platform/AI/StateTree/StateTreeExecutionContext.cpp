@@ -272,10 +272,10 @@ void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32
         case EStateTreeCopyOp::Copy: CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size); break;
         case EStateTreeCopyOp::Function:
             // A property function's data lives through the run.
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData, Block + Step->Source);
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->DataNode, Block + Step->Source);
             break;
         case EStateTreeCopyOp::FunctionThenCopy:
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData, Block + Step->FunctionData);
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->DataNode, Block + Step->FunctionData);
             CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size);
             break;
         case EStateTreeCopyOp::Binding: CopyBinding(*static_cast<const FStateTreeLinkedBinding*>(Step->Item), Step->Node); break;
@@ -759,6 +759,13 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
     }
     KnowLayout();
     return TickRun(DeltaTime);
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickWithEvents(float DeltaTime)
+{
+    const EStateTreeRunStatus Status = TickRun(DeltaTime);
+    InstanceData.UpdateSteadyKey();
+    return Status;
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)

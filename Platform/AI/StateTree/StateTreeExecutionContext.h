@@ -185,6 +185,11 @@ public:
                 return Data.RunStatus;
             }
         }
+        else if (Mark == FStateTreeInstanceData::EventsQueuedMark)
+        {
+            // Steady but for the events queued since: the same layout, context data and link.
+            return TickWithEvents(DeltaTime);
+        }
         else
         {
             return TickWithChecks(DeltaTime);
@@ -267,6 +272,7 @@ public:
 private:
     // The whole tick, for every case the short path leaves; then whether the next may take the short path.
     EStateTreeRunStatus TickWithChecks(float DeltaTime);
+    EStateTreeRunStatus TickWithEvents(float DeltaTime);
     EStateTreeRunStatus TickAllChecked(float DeltaTime);
     // The tick of a run that may go on: events, tasks, transitions.
     EStateTreeRunStatus TickRun(float DeltaTime);
@@ -478,13 +484,13 @@ private:
     // The usual binding of a property function: it runs, then its result's bytes are copied.
     void CopyFunctionResult(const QSPrivate::FStateTreeCopyStep& Step, uint8* Block)
     {
-        RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.bHasData, Block + Step.FunctionData);
+        RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.DataNode, Block + Step.FunctionData);
         QSPrivate::CopyStateTreeBytes(Block + Step.Target, Block + Step.Source, Step.Size);
     }
-    // Data is read only when the function has some.
-    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, bool bHasData, void* Data)
+    // Data is read only when the function has some (DataNode is the function then, else null).
+    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, const FStateTreeNodeBase* DataNode, void* Data)
     {
-        CurrentNode = bHasData ? &Function : nullptr;
+        CurrentNode = DataNode;
         CurrentData = Data;
         Function.Execute(*this);
         CurrentNode = nullptr;
