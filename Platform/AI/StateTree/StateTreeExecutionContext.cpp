@@ -89,8 +89,7 @@ FStateTreeExecutionContext::FStateTreeExecutionContext(UObject& InOwner, const U
     const size_t Count = InStateTree.GetContextDataDescs().size();
     if (Count > std::size(InlineContextData))
     {
-        MoreContextData.assign(Count, nullptr);
-        ContextData = MoreContextData.data();
+        MoreContextData = std::make_unique<UObject*[]>(Count);
     }
 }
 
@@ -109,7 +108,7 @@ bool FStateTreeExecutionContext::CheckContextData() const
     ContextDataCheck = 0;
     for (size_t I = 0; I < Descs.size(); ++I)
     {
-        const UObject* Datum = ContextData[I];
+        const UObject* Datum = ContextData()[I];
         if (!Datum || !Descs[I].Class || !Datum->IsA(Descs[I].Class))
         {
             return false;
@@ -240,7 +239,7 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
 {
     switch (Binding.Kind)
     {
-    case EStateTreeBindingSourceKind::Context: return ContextData[Binding.SourceIndex];
+    case EStateTreeBindingSourceKind::Context: return ContextData()[Binding.SourceIndex];
     case EStateTreeBindingSourceKind::Parameter: return AccessValue(Binding.Source, Binding.SourceStruct, ParameterValue(Binding.SourceIndex));
     case EStateTreeBindingSourceKind::Node:
     {

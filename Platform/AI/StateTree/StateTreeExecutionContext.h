@@ -32,6 +32,7 @@
 #include "AI/StateTree/StateTreePropertyRef.h"
 
 #include <cstring>
+#include <memory>
 
 namespace QSPrivate
 {
@@ -372,9 +373,10 @@ private:
     }
     void SetContextDatum(size_t Index, UObject* Object)
     {
-        if (ContextData[Index] != Object)
+        UObject*& Datum = ContextData()[Index];
+        if (Datum != Object)
         {
-            ContextData[Index] = Object;
+            Datum = Object;
             ContextDataCheck = -1;
             ForgetKnownLayout();
         }
@@ -578,13 +580,16 @@ private:
     UObject& Owner;
     // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
     UObject* InlineContextData[4] = {};
-    std::vector<UObject*> MoreContextData;
-    UObject** ContextData = InlineContextData;
-    // The tree's list of its contexts, which a link walks.
+    std::unique_ptr<UObject*[]> MoreContextData;
+    UObject* const* ContextData() const { return MoreContextData ? MoreContextData.get() : InlineContextData; }
+    UObject** ContextData() { return MoreContextData ? MoreContextData.get() : InlineContextData; }
+    // The tree's list of its contexts, which a link walks. The context stays two cache lines.
     friend class UStateTree;
     FStateTreeExecutionContext* NextOfTree = nullptr;
     FStateTreeExecutionContext** PrevOfTree = nullptr;
 };
+
+static_assert(sizeof(FStateTreeExecutionContext) == 128);
 
 inline void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const
 {
