@@ -360,6 +360,20 @@ private:
                 }
             }
         }
+        // Each run's images of the defaults of the plain states that hold references, with those resolved.
+        const size_t Align = Tree.InstanceDataAlignment;
+        size_t Size = Tree.ReferencesOffset + Tree.LinkedReferences.size() * sizeof(FStateTreeReferenceSlot);
+        for (FStateTreeLinkedState& State : States)
+        {
+            if (State.bPlainTaskData && State.bHoldsReferences)
+            {
+                // At the data's own alignment, so that its references are placed as in the data.
+                Size = State.TaskDataOffset + (Size - State.TaskDataOffset + Align - 1) / Align * Align;
+                State.EntryImageOffset = uint32(Size);
+                Size += State.TaskDefaults.size();
+            }
+        }
+        Tree.BlockSize = Size;
     }
 
     // The shape of a state's tick with this one ticking task.

@@ -274,7 +274,8 @@ struct FStateTreeLinkedState
     uint32 NumTasks = 0;
     // Every task has plain instance data: entering makes them all at once from TaskDefaults, laid out as the block
     // from TaskDataOffset on, sets their alive bytes and resolves their HeldReferences (bHoldsReferences: there are
-    // some); leaving forgets those and clears the bytes.
+    // some: from the run's image of the defaults with them resolved, at EntryImageOffset in the block); leaving
+    // forgets those and clears the bytes.
     bool bPlainTaskData = false;
     bool bHoldsReferences = false;
     // The hooks any of its tasks overrides.
@@ -295,6 +296,7 @@ struct FStateTreeLinkedState
     // Its transitions can only fire on events, each on its tag alone, with nothing to test (the event table decides).
     bool bEventsDecide = false;
     uint32 TaskDataOffset = 0;
+    uint32 EntryImageOffset = 0;
     std::vector<uint8> TaskDefaults;
     // Those tasks that entering calls or copies bindings for, in order, and those that leaving calls, in reverse.
     std::vector<FStateTreeStateTask> EnterCalls;
@@ -359,8 +361,10 @@ public:
     size_t GetInstanceDataSize() const { return InstanceDataSize; }
     size_t GetInstanceDataAlignment() const { return InstanceDataAlignment; }
     // In a run's block: the nodes' data (GetInstanceDataSize bytes), a liveness and a kept byte per node, then the
-    // resolved references from this offset.
+    // resolved references from this offset, then the entry images of the plain states that hold references, up to
+    // the block's size.
     size_t GetReferencesOffset() const { return ReferencesOffset; }
+    size_t GetBlockSize() const { return BlockSize; }
     const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const { return ContextDataDescs; }
     // The execution contexts over this tree, which forget the layout they last saw when it links again (their short
     // tick then takes the checks). Game thread only: a tree links on a loading thread before any context exists.
@@ -386,4 +390,5 @@ private:
     size_t InstanceDataSize = 0;
     size_t InstanceDataAlignment = 1;
     size_t ReferencesOffset = 0;
+    size_t BlockSize = 0;
 };

@@ -218,6 +218,31 @@ void FStateTreeExecutionContext::ResolveReferences()
     }
 }
 
+void FStateTreeExecutionContext::MakeEntryImages()
+{
+    uint8* const Block = InstanceData.Block.get();
+    const FStateTreeReferenceSlot* const Slots = ReferenceSlots(Block);
+    for (const FStateTreeLinkedState& State : StateTree.GetLinkedStates())
+    {
+        if (!State.bPlainTaskData || !State.bHoldsReferences)
+        {
+            continue;
+        }
+        uint8* const Image = Block + State.EntryImageOffset;
+        std::memcpy(Image, State.TaskDefaults.data(), State.TaskDefaults.size());
+        for (const FStateTreeHeldReference& Ref : State.HeldReferences)
+        {
+            // Resolved for the place the data is made at, not the image's.
+            const FStateTreeReferenceSlot& Slot = Slots[Ref.RefIndex];
+            FStateTreePropertyRef& Held = *reinterpret_cast<FStateTreePropertyRef*>(Image + (Ref.BlockOffset - State.TaskDataOffset));
+            Held.ResolvedFor = Slot.Address ? reinterpret_cast<const FStateTreePropertyRef*>(Block + Ref.BlockOffset) : nullptr;
+            Held.ResolvedBlock = Block;
+            Held.ResolvedValue = Slot.Address;
+            Held.ResolvedType = Slot.Type;
+        }
+    }
+}
+
 FStateTreeResolvedReference FStateTreeExecutionContext::ResolveDynamicReference(int32 RefIndex) const
 {
     const FStateTreeLinkedReference& Reference = StateTree.GetLinkedReferences()[size_t(RefIndex)];
@@ -475,12 +500,10 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     uint8* const Alive = Data.Alive + State.FirstTaskNode;
     if (State.bPlainTaskData && !AnyStateTreeByteSet(Alive, State.NumTasks))
     {
-        CopyStateTreeBytes(Block + State.TaskDataOffset, State.TaskDefaults.data(), State.TaskDefaults.size());
+        // Held references come resolved in the run's image.
+        const uint8* const Defaults = State.bHoldsReferences ? Block + State.EntryImageOffset : State.TaskDefaults.data();
+        CopyStateTreeBytes(Block + State.TaskDataOffset, Defaults, State.TaskDefaults.size());
         SetStateTreeBytes(Alive, 1, State.NumTasks);
-        if (State.bHoldsReferences)
-        {
-            ResolveHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Block);
-        }
     }
     else
     {
@@ -656,7 +679,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         const size_t DataSize = StateTree.GetInstanceDataSize();
         const size_t NumReferences = StateTree.GetLinkedReferences().size();
         const size_t ReferencesOffset = StateTree.GetReferencesOffset();
-        const size_t BlockSize = ReferencesOffset + NumReferences * sizeof(FStateTreeReferenceSlot);
+        const size_t BlockSize = StateTree.GetBlockSize();
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
             static_cast<uint8*>(::operator new[](std::max<size_t>(BlockSize, 1), std::align_val_t(Alignment))),
             FStateTreeInstanceData::FBlockDeleter{Alignment});
@@ -684,6 +707,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         OverlayStateTreeParameters(InstanceData.Parameters, *InitialParameters);
     }
     ResolveReferences();
+    MakeEntryImages();
     InstanceData.EventQueue.clear();
     InstanceData.TickEvents.clear();
     InstanceData.RunStatus = EStateTreeRunStatus::Running;
@@ -803,12 +827,10 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
         Data.Active.Head = *Target.ActiveList;
     }
     Data.Active.Head.Entries = uint16(Entries + 1);
-    CopyStateTreeBytes(Block + Target.TaskDataOffset, Target.TaskDefaults.data(), Target.TaskDefaults.size());
+    // Held references come resolved in the run's image.
+    const uint8* const Defaults = Target.bHoldsReferences ? Block + Target.EntryImageOffset : Target.TaskDefaults.data();
+    CopyStateTreeBytes(Block + Target.TaskDataOffset, Defaults, Target.TaskDefaults.size());
     SetStateTreeBytes(Block + Target.AliveOffset, 1, Target.NumTasks);
-    if (Target.bHoldsReferences)
-    {
-        ResolveHeldReferences(Target.HeldReferences.data(), uint32(Target.HeldReferences.size()), Block);
-    }
     switch (Target.PlainEntry)
     {
     case EStateTreePlainEntry::None: break;

@@ -513,6 +513,8 @@ private:
     QSPrivate::FStateTreeResolvedReference ResolveDynamicReference(int32 RefIndex) const;
     // Resolves the tree's references for this run into the instance block.
     void ResolveReferences();
+    // Then the entry images of the plain states that hold references.
+    void MakeEntryImages();
     // Calls a node of the kind TNode with its data at hand for GetInstanceDataPtr until the call returns.
     template <typename TNode, typename TCall>
     decltype(auto) CallNode(int32 NodeIndex, TCall&& Call)
