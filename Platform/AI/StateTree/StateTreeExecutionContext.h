@@ -358,8 +358,7 @@ private:
     bool RefuseRun(const char* Function) const;
     // Logs a context datum the schema does not describe; false.
     bool RefuseContextDatum(FName Name) const;
-    // A context kept across ticks sets the same objects again: the kept check stands for them. Another object
-    // sends the next tick through the checks.
+    // The instance data's layout, seen with the context data valid.
     void KnowLayout()
     {
         KnownBlock = InstanceData.Block.get();
@@ -371,6 +370,8 @@ private:
         KnownBlock = &NoBlock;
         KnownToken = 0;
     }
+    // A context kept across ticks sets the same objects again: the kept check stands for them. Another object
+    // sends the next tick through the checks.
     void SetContextDatum(size_t Index, UObject* Object)
     {
         UObject*& Datum = ContextData()[Index];
@@ -567,11 +568,11 @@ private:
     // What every tick reads comes first, in the context's first cache line.
     const UStateTree& StateTree;
     FStateTreeInstanceData& InstanceData;
-    // The instance block the last full tick saw with the context data valid; otherwise one that no instance data
-    // is steady on (so that the short path need not test the context data).
+    // The instance block the last full tick saw with the context data valid, and the token of its layout; otherwise
+    // one that no reference is resolved in, and 0, which no steady run's key is near (so that the short path need
+    // not test the context data or the link).
     uint8* KnownBlock = &NoBlock;
     static inline uint8 NoBlock = 0;
-    // The token of that block's layout (0: none).
     uint64 KnownToken = 0;
     // While the context calls a node whose instance data lives: the node and its data (null for a node without
     // data, whose look-ups find none), until the node is released.
@@ -591,7 +592,7 @@ private:
     FStateTreeExecutionContext** PrevOfTree = nullptr;
 };
 
-static_assert(sizeof(FStateTreeExecutionContext) == 128);
+static_assert(sizeof(FStateTreeExecutionContext) == 2 * 64, "a context of three cache lines slowed the agents' service tick by half");
 
 inline void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const
 {

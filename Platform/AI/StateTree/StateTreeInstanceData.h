@@ -182,7 +182,8 @@ private:
     // The active state's list of ticking tasks when it has more than one, the nodes' instance data, then a byte per
     // node that is 1 while the node's data lives, a byte per node that is 1 while a task's data that is not plain is
     // kept made after its state was left (so that entering the state again assigns its defaults into the room it
-    // holds, and the run's end destroys it), then the tree's property references as this run resolved them.
+    // holds, and the run's end destroys it), then the tree's property references as this run resolved them, then
+    // this run's images of the defaults of the plain states whose tasks hold references, those resolved.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
     // Names the block's layout (0: none).
     uint64 LayoutToken = 0;
