@@ -1,4 +1,5 @@
 #include "AI/StateTree/StateTree.h"
+#include "AI/StateTree/StateTreeExecutionContext.h"
 #include "AI/StateTree/StateTreeConditionBase.h"
 #include "AI/StateTree/StateTreeDelayTask.h"
 #include "AI/StateTree/StateTreeLog.h"
@@ -178,7 +179,7 @@ private:
                 AppendSteps(Binding.SourceIndex);
                 FStateTreeCopyStep& Step = Tree.CopySteps.emplace_back();
                 Step.Op = EStateTreeCopyOp::FunctionThenCopy;
-                Step.bHasData = Binding.bFunctionHasData;
+                Step.DataNode = Binding.bFunctionHasData ? Binding.Function : nullptr;
                 Step.FunctionData = uint32(Binding.FunctionOffset);
                 Step.Item = Binding.Function;
                 Step.Size = uint32(Binding.PlainSize);
@@ -191,7 +192,7 @@ private:
                 AppendSteps(Binding.SourceIndex);
                 FStateTreeCopyStep& Run = Tree.CopySteps.emplace_back();
                 Run.Op = EStateTreeCopyOp::Function;
-                Run.bHasData = Binding.bFunctionHasData;
+                Run.DataNode = Binding.bFunctionHasData ? Binding.Function : nullptr;
                 Run.Source = Binding.FunctionOffset;
                 Run.Item = Binding.Function;
             }
@@ -312,11 +313,31 @@ private:
         std::vector<FStateTreeLinkedState>& States = Tree.LinkedStates;
         for (FStateTreeLinkedState& State : States)
         {
+            State.AliveOffset = uint32(Tree.InstanceDataSize + State.FirstTaskNode);
+            const FStateTreeStateTask* const Enter = State.EnterCalls.size() == 1 ? &State.EnterCalls[0] : nullptr;
+            if (State.EnterCalls.empty())
+            {
+                State.PlainEntry = EStateTreePlainEntry::None;
+            }
+            else if (Enter && Enter->Call == EStateTreeTickCall::Delay && !Enter->NumSteps)
+            {
+                State.PlainEntry = EStateTreePlainEntry::OneDelay;
+                State.EnterDataOffset = uint32(Enter->Offset);
+            }
+            else if (Enter && Enter->Call != EStateTreeTickCall::Delay && Enter->NumSteps == 1 && Enter->Steps->Op == EStateTreeCopyOp::FunctionThenCopy)
+            {
+                State.PlainEntry = EStateTreePlainEntry::OneFunction;
+                State.EnterStep = Enter->Steps;
+            }
+        }
+        for (FStateTreeLinkedState& State : States)
+        {
             for (FStateTreeLinkedTransition& Transition : State.Transitions)
             {
                 const bool bToState = Transition.Type == EStateTreeTransitionType::GotoState || Transition.Type == EStateTreeTransitionType::NextState;
                 Transition.bFused = bToState && Transition.Conditions.empty() && State.bPlainLeave && States[size_t(Transition.TargetState)].bPlainEnter &&
                                     States[size_t(Transition.TargetState)].EnterConditions.empty();
+                Transition.Target = Transition.bFused ? &States[size_t(Transition.TargetState)] : nullptr;
             }
             for (size_t Result = 0; Result < 2; ++Result)
             {
@@ -339,6 +360,20 @@ private:
                 }
             }
         }
+        // Each run's images of the defaults of the plain states that hold references, with those resolved.
+        const size_t Align = Tree.InstanceDataAlignment;
+        size_t Size = Tree.ReferencesOffset + Tree.LinkedReferences.size() * sizeof(FStateTreeReferenceSlot);
+        for (FStateTreeLinkedState& State : States)
+        {
+            if (State.bPlainTaskData && State.bHoldsReferences)
+            {
+                // At the data's own alignment, so that its references are placed as in the data.
+                Size = State.TaskDataOffset + (Size - State.TaskDataOffset + Align - 1) / Align * Align;
+                State.EntryImageOffset = uint32(Size);
+                Size += State.TaskDefaults.size();
+            }
+        }
+        Tree.BlockSize = Size;
     }
 
     // The shape of a state's tick with this one ticking task.
@@ -835,5 +870,48 @@ bool UStateTree::Link()
     static std::atomic<uint64> LastStamp{0};
     ++LinkGeneration;
     LinkStamp = ++LastStamp;
+    for (FStateTreeExecutionContext* Context = FirstContext; Context; Context = Context->NextOfTree)
+    {
+        Context->ForgetKnownLayout();
+    }
     return FStateTreeLinker(*this).Link();
+}
+
+UStateTree::~UStateTree()
+{
+    // A context left over this tree is not run again: it only leaves the list.
+    for (FStateTreeExecutionContext* Context = FirstContext; Context;)
+    {
+        FStateTreeExecutionContext* const Next = Context->NextOfTree;
+        Context->ForgetKnownLayout();
+        Context->NextOfTree = nullptr;
+        Context->PrevOfTree = nullptr;
+        Context = Next;
+    }
+}
+
+void UStateTree::AddContext(FStateTreeExecutionContext& Context) const
+{
+    Context.NextOfTree = FirstContext;
+    Context.PrevOfTree = &FirstContext;
+    if (FirstContext)
+    {
+        FirstContext->PrevOfTree = &Context.NextOfTree;
+    }
+    FirstContext = &Context;
+}
+
+void UStateTree::RemoveContext(FStateTreeExecutionContext& Context)
+{
+    if (!Context.PrevOfTree)
+    {
+        return;
+    }
+    *Context.PrevOfTree = Context.NextOfTree;
+    if (Context.NextOfTree)
+    {
+        Context.NextOfTree->PrevOfTree = Context.PrevOfTree;
+    }
+    Context.NextOfTree = nullptr;
+    Context.PrevOfTree = nullptr;
 }

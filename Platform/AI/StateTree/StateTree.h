@@ -38,6 +38,7 @@
 
 #include <vector>
 
+class FStateTreeExecutionContext;
 class UStateTreeSchema;
 struct FStateTreeNodeBase;
 struct FStateTreeTaskBase;
@@ -160,8 +161,6 @@ enum class EStateTreeCopyOp : uint8
 struct FStateTreeCopyStep
 {
     EStateTreeCopyOp Op = EStateTreeCopyOp::Copy;
-    // Function: it has instance data.
-    bool bHasData = false;
     uint32 Size = 0;
     // Copy: the places in the block; Function: its data's place.
     size_t Source = 0;
@@ -172,6 +171,8 @@ struct FStateTreeCopyStep
     uint32 FunctionData = 0;
     // Function: the function node; Binding: the linked binding.
     const void* Item = nullptr;
+    // Function: the function node when it has instance data, else null (the node at hand while it runs).
+    const FStateTreeNodeBase* DataNode = nullptr;
 };
 
 // A property reference in a node's instance data whose bound value stays in place while that data lives (a
@@ -204,6 +205,8 @@ struct FStateTreeLinkedNode
     std::vector<FStateTreeHeldReference> HeldReferences;
 };
 
+struct FStateTreeLinkedState;
+
 struct FStateTreeLinkedTransition
 {
     EStateTreeTransitionTrigger Trigger;
@@ -213,8 +216,20 @@ struct FStateTreeLinkedTransition
     // What taking the transition tells the tasks it leaves and enters.
     FName TargetName;
     std::vector<int32> Conditions;
-    // Taken as one walk: a state to a state with nothing to test, both plain to leave and enter (below).
+    // Taken as one walk: a state to a state with nothing to test, both plain to leave and enter (below); then the
+    // target.
     bool bFused = false;
+    const FStateTreeLinkedState* Target = nullptr;
+};
+
+// What entering a state plain to enter calls: nothing, its one delay, its one task's one property-function binding,
+// or each of its entering calls.
+enum class EStateTreePlainEntry : uint8
+{
+    None,
+    OneDelay,
+    OneFunction,
+    Each,
 };
 
 // A task as entering and leaving its state reach it, the state's tasks side by side in order.
@@ -259,11 +274,18 @@ struct FStateTreeLinkedState
     uint32 NumTasks = 0;
     // Every task has plain instance data: entering makes them all at once from TaskDefaults, laid out as the block
     // from TaskDataOffset on, sets their alive bytes and resolves their HeldReferences (bHoldsReferences: there are
-    // some); leaving forgets those and clears the bytes.
+    // some: from the run's image of the defaults with them resolved, at EntryImageOffset in the block); leaving
+    // forgets those and clears the bytes.
     bool bPlainTaskData = false;
     bool bHoldsReferences = false;
     // The hooks any of its tasks overrides.
     uint8 TaskHooks = 0;
+    // Plain to enter (below): what entering calls, and the delay's data or the binding.
+    EStateTreePlainEntry PlainEntry = EStateTreePlainEntry::Each;
+    uint32 EnterDataOffset = 0;
+    const FStateTreeCopyStep* EnterStep = nullptr;
+    // Its first task's liveness byte in a run's block.
+    uint32 AliveOffset = 0;
     bool bHasTickTransition = false;
     bool bHasEventTransition = false;
     // Plain to leave: its tasks' data are plain and none is told it is left or completed. Plain to enter: its tasks'
@@ -274,6 +296,7 @@ struct FStateTreeLinkedState
     // Its transitions can only fire on events, each on its tag alone, with nothing to test (the event table decides).
     bool bEventsDecide = false;
     uint32 TaskDataOffset = 0;
+    uint32 EntryImageOffset = 0;
     std::vector<uint8> TaskDefaults;
     // Those tasks that entering calls or copies bindings for, in order, and those that leaving calls, in reverse.
     std::vector<FStateTreeStateTask> EnterCalls;
@@ -311,6 +334,7 @@ class UStateTree : public UObject
 {
     QS_CLASS(UStateTree, UObject)
 public:
+    ~UStateTree() override;
     UStateTreeSchema* Schema = nullptr;
     FInstancedPropertyBag Parameters;
     std::vector<FStateTreeState> States;
@@ -337,12 +361,19 @@ public:
     size_t GetInstanceDataSize() const { return InstanceDataSize; }
     size_t GetInstanceDataAlignment() const { return InstanceDataAlignment; }
     // In a run's block: the nodes' data (GetInstanceDataSize bytes), a liveness and a kept byte per node, then the
-    // resolved references from this offset.
+    // resolved references from this offset, then the entry images of the plain states that hold references, up to
+    // the block's size.
     size_t GetReferencesOffset() const { return ReferencesOffset; }
+    size_t GetBlockSize() const { return BlockSize; }
     const std::vector<FStateTreeExternalDataDesc>& GetContextDataDescs() const { return ContextDataDescs; }
+    // The execution contexts over this tree, which forget the layout they last saw when it links again (their short
+    // tick then takes the checks). Game thread only: a tree links on a loading thread before any context exists.
+    void AddContext(FStateTreeExecutionContext& Context) const;
+    static void RemoveContext(FStateTreeExecutionContext& Context);
 
 private:
     friend class FStateTreeLinker;
+    mutable FStateTreeExecutionContext* FirstContext = nullptr;
     bool bReadyToRun = false;
     uint32 LinkGeneration = 0;
     uint64 LinkStamp = ~uint64(0);
@@ -359,4 +390,5 @@ private:
     size_t InstanceDataSize = 0;
     size_t InstanceDataAlignment = 1;
     size_t ReferencesOffset = 0;
+    size_t BlockSize = 0;
 };

@@ -3,6 +3,9 @@
 // Duration + RandomDeviation] with the process's shared generator, and succeeds on the tick that spends it; with
 // bRunForever it never ends its state.
 #include "AI/StateTree/StateTreeTaskBase.h"
+#include "Core/Random.h"
+
+#include <algorithm>
 
 struct FStateTreeDelayTaskInstanceData
 {
@@ -21,7 +24,13 @@ struct FStateTreeDelayTask : FStateTreeTaskBase
     EStateTreeRunStatus EnterState(FStateTreeExecutionContext& Context, const FStateTreeTransitionResult& Transition) const override;
     EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override;
     // Entering and ticking on the task's data, which the execution context calls without a virtual call.
-    static void EnterInstance(FInstanceDataType& Data);
+    static void EnterInstance(FInstanceDataType& Data)
+    {
+        if (!Data.bRunForever)
+        {
+            Data.RemainingTime = FMath::FRandRange(std::max(Data.Duration - Data.RandomDeviation, 0.0f), Data.Duration + Data.RandomDeviation);
+        }
+    }
     static EStateTreeRunStatus TickInstance(FInstanceDataType& Data, float DeltaTime)
     {
         if (Data.bRunForever)

@@ -23,8 +23,9 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         ReleaseNodes();
         Tree = std::exchange(Other.Tree, nullptr);
         LinkStamp = std::exchange(Other.LinkStamp, 0);
-        SteadyBlock = std::exchange(Other.SteadyBlock, nullptr);
+        SteadyKey = std::exchange(Other.SteadyKey, 0);
         Block = std::move(Other.Block);
+        LayoutToken = std::exchange(Other.LayoutToken, 0);
         Alive = std::exchange(Other.Alive, nullptr);
         Kept = std::exchange(Other.Kept, nullptr);
         References = std::exchange(Other.References, nullptr);
@@ -43,6 +44,13 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
 }
 
 FStateTreeInstanceData::~FStateTreeInstanceData() { ReleaseNodes(); }
+
+uint64 FStateTreeInstanceData::MakeLayoutToken()
+{
+    // Game thread only, as the runs are.
+    static uint64 Last = 0;
+    return Last += LayoutTokenStep;
+}
 
 void FStateTreeInstanceData::ReleaseNodes()
 {
@@ -77,13 +85,15 @@ bool FStateTreeInstanceData::SendEvent(const FGameplayTag& Tag, const FInstanced
 FStateTreeExecutionContext::FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData)
     : StateTree(InStateTree), InstanceData(InInstanceData), Owner(InOwner)
 {
+    StateTree.AddContext(*this);
     const size_t Count = InStateTree.GetContextDataDescs().size();
     if (Count > std::size(InlineContextData))
     {
-        MoreContextData.assign(Count, nullptr);
-        ContextData = MoreContextData.data();
+        MoreContextData = std::make_unique<UObject*[]>(Count);
     }
 }
+
+FStateTreeExecutionContext::~FStateTreeExecutionContext() { UStateTree::RemoveContext(*this); }
 
 bool FStateTreeExecutionContext::RefuseContextDatum(FName Name) const
 {
@@ -98,7 +108,7 @@ bool FStateTreeExecutionContext::CheckContextData() const
     ContextDataCheck = 0;
     for (size_t I = 0; I < Descs.size(); ++I)
     {
-        const UObject* Datum = ContextData[I];
+        const UObject* Datum = ContextData()[I];
         if (!Datum || !Descs[I].Class || !Datum->IsA(Descs[I].Class))
         {
             return false;
@@ -208,6 +218,31 @@ void FStateTreeExecutionContext::ResolveReferences()
     }
 }
 
+void FStateTreeExecutionContext::MakeEntryImages()
+{
+    uint8* const Block = InstanceData.Block.get();
+    const FStateTreeReferenceSlot* const Slots = ReferenceSlots(Block);
+    for (const FStateTreeLinkedState& State : StateTree.GetLinkedStates())
+    {
+        if (!State.bPlainTaskData || !State.bHoldsReferences)
+        {
+            continue;
+        }
+        uint8* const Image = Block + State.EntryImageOffset;
+        std::memcpy(Image, State.TaskDefaults.data(), State.TaskDefaults.size());
+        for (const FStateTreeHeldReference& Ref : State.HeldReferences)
+        {
+            // Resolved for the place the data is made at, not the image's.
+            const FStateTreeReferenceSlot& Slot = Slots[Ref.RefIndex];
+            FStateTreePropertyRef& Held = *reinterpret_cast<FStateTreePropertyRef*>(Image + (Ref.BlockOffset - State.TaskDataOffset));
+            Held.ResolvedFor = Slot.Address ? reinterpret_cast<const FStateTreePropertyRef*>(Block + Ref.BlockOffset) : nullptr;
+            Held.ResolvedBlock = Block;
+            Held.ResolvedValue = Slot.Address;
+            Held.ResolvedType = Slot.Type;
+        }
+    }
+}
+
 FStateTreeResolvedReference FStateTreeExecutionContext::ResolveDynamicReference(int32 RefIndex) const
 {
     const FStateTreeLinkedReference& Reference = StateTree.GetLinkedReferences()[size_t(RefIndex)];
@@ -229,7 +264,7 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
 {
     switch (Binding.Kind)
     {
-    case EStateTreeBindingSourceKind::Context: return ContextData[Binding.SourceIndex];
+    case EStateTreeBindingSourceKind::Context: return ContextData()[Binding.SourceIndex];
     case EStateTreeBindingSourceKind::Parameter: return AccessValue(Binding.Source, Binding.SourceStruct, ParameterValue(Binding.SourceIndex));
     case EStateTreeBindingSourceKind::Node:
     {
@@ -261,10 +296,10 @@ void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32
         case EStateTreeCopyOp::Copy: CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size); break;
         case EStateTreeCopyOp::Function:
             // A property function's data lives through the run.
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData, Block + Step->Source);
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->DataNode, Block + Step->Source);
             break;
         case EStateTreeCopyOp::FunctionThenCopy:
-            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->bHasData, Block + Step->FunctionData);
+            RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step->Item), Step->DataNode, Block + Step->FunctionData);
             CopyStateTreeBytes(Block + Step->Target, Block + Step->Source, Step->Size);
             break;
         case EStateTreeCopyOp::Binding: CopyBinding(*static_cast<const FStateTreeLinkedBinding*>(Step->Item), Step->Node); break;
@@ -465,12 +500,10 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     uint8* const Alive = Data.Alive + State.FirstTaskNode;
     if (State.bPlainTaskData && !AnyStateTreeByteSet(Alive, State.NumTasks))
     {
-        CopyStateTreeBytes(Block + State.TaskDataOffset, State.TaskDefaults.data(), State.TaskDefaults.size());
+        // Held references come resolved in the run's image.
+        const uint8* const Defaults = State.bHoldsReferences ? Block + State.EntryImageOffset : State.TaskDefaults.data();
+        CopyStateTreeBytes(Block + State.TaskDataOffset, Defaults, State.TaskDefaults.size());
         SetStateTreeBytes(Alive, 1, State.NumTasks);
-        if (State.bHoldsReferences)
-        {
-            ResolveHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Block);
-        }
     }
     else
     {
@@ -599,7 +632,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::AbandonRun(const char* Function,
     InstanceData.ActiveState = INDEX_NONE;
     InstanceData.StateStatus = EStateTreeRunStatus::Running;
     InstanceData.RunStatus = Status;
-    InstanceData.SteadyBlock = nullptr;
+    InstanceData.SteadyKey = 0;
     InstanceData.EventQueue.clear();
     InstanceData.TickEvents.clear();
     return Status;
@@ -610,14 +643,14 @@ void FStateTreeExecutionContext::EndRun(EStateTreeRunStatus Status)
     ExitState({GetActiveStateName(), FName(), Status});
     ReleaseAllNodes();
     InstanceData.RunStatus = Status;
-    InstanceData.SteadyBlock = nullptr;
+    InstanceData.SteadyKey = 0;
     InstanceData.EventQueue.clear();
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::Start(const FInstancedPropertyBag* InitialParameters)
 {
     const EStateTreeRunStatus Status = StartRun(InitialParameters);
-    InstanceData.UpdateSteadyBlock();
+    InstanceData.UpdateSteadyKey();
     return Status;
 }
 
@@ -646,7 +679,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         const size_t DataSize = StateTree.GetInstanceDataSize();
         const size_t NumReferences = StateTree.GetLinkedReferences().size();
         const size_t ReferencesOffset = StateTree.GetReferencesOffset();
-        const size_t BlockSize = ReferencesOffset + NumReferences * sizeof(FStateTreeReferenceSlot);
+        const size_t BlockSize = StateTree.GetBlockSize();
         InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
             static_cast<uint8*>(::operator new[](std::max<size_t>(BlockSize, 1), std::align_val_t(Alignment))),
             FStateTreeInstanceData::FBlockDeleter{Alignment});
@@ -662,7 +695,8 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         }
         InstanceData.Tree = &StateTree;
         InstanceData.LinkStamp = StateTree.GetLinkStamp();
-        KnownBlock = InstanceData.Block.get();
+        InstanceData.LayoutToken = FStateTreeInstanceData::MakeLayoutToken();
+        KnowLayout();
         // Room for a few events, made once, so that ticks that send and deliver them allocate nothing.
         InstanceData.EventQueue.reserve(4);
         InstanceData.TickEvents.reserve(4);
@@ -673,6 +707,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         OverlayStateTreeParameters(InstanceData.Parameters, *InitialParameters);
     }
     ResolveReferences();
+    MakeEntryImages();
     InstanceData.EventQueue.clear();
     InstanceData.TickEvents.clear();
     InstanceData.RunStatus = EStateTreeRunStatus::Running;
@@ -745,17 +780,24 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
         RefuseRun("Tick");
         return Data.RunStatus;
     }
-    KnownBlock = Data.Block.get();
+    KnowLayout();
     return TickRun(DeltaTime);
+}
+
+EStateTreeRunStatus FStateTreeExecutionContext::TickWithEvents(float DeltaTime)
+{
+    const EStateTreeRunStatus Status = TickRun(DeltaTime);
+    InstanceData.UpdateSteadyKey();
+    return Status;
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 {
     // A steady run but for its queued events needs no check the short path does not make.
     FStateTreeInstanceData& Data = InstanceData;
-    const bool bEventsOnly = Data.SteadyBlock == KnownBlock + FStateTreeInstanceData::EventsQueuedMark && IsLaidOutForTree();
+    const bool bEventsOnly = Data.SteadyKey == KnownToken + FStateTreeInstanceData::EventsQueuedMark && IsLaidOutForTree();
     const EStateTreeRunStatus Status = bEventsOnly ? TickRun(DeltaTime) : TickAllChecked(DeltaTime);
-    Data.UpdateSteadyBlock();
+    Data.UpdateSteadyKey();
     return Status;
 }
 
@@ -764,18 +806,16 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
                                                                                   uint8* Block)
 {
     FStateTreeInstanceData& Data = InstanceData;
-    uint8* const Alive = AliveBytes(Block);
     // Leaving: no task is told, its data stays in place.
     if (State.bHoldsReferences)
     {
         ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Block);
     }
-    SetStateTreeBytes(Alive + State.FirstTaskNode, 0, State.NumTasks);
+    SetStateTreeBytes(Block + State.AliveOffset, 0, State.NumTasks);
     CurrentNode = nullptr;
     // Entering: the target's tasks are not alive, since the state left was the only one.
-    const int32 TargetIndex = Transition.TargetState;
-    const FStateTreeLinkedState& Target = StateTree.GetLinkedStates()[size_t(TargetIndex)];
-    Data.ActiveState = TargetIndex;
+    const FStateTreeLinkedState& Target = *Transition.Target;
+    Data.ActiveState = Transition.TargetState;
     Data.StateStatus = EStateTreeRunStatus::Running;
     const uint16 Entries = Data.Active.Head.Entries;
     if (Target.ActiveListSize == FStateTreeActiveList::SizeFor(1))
@@ -787,19 +827,27 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
         Data.Active.Head = *Target.ActiveList;
     }
     Data.Active.Head.Entries = uint16(Entries + 1);
-    CopyStateTreeBytes(Block + Target.TaskDataOffset, Target.TaskDefaults.data(), Target.TaskDefaults.size());
-    SetStateTreeBytes(Alive + Target.FirstTaskNode, 1, Target.NumTasks);
-    if (Target.bHoldsReferences)
+    // Held references come resolved in the run's image.
+    const uint8* const Defaults = Target.bHoldsReferences ? Block + Target.EntryImageOffset : Target.TaskDefaults.data();
+    CopyStateTreeBytes(Block + Target.TaskDataOffset, Defaults, Target.TaskDefaults.size());
+    SetStateTreeBytes(Block + Target.AliveOffset, 1, Target.NumTasks);
+    switch (Target.PlainEntry)
     {
-        ResolveHeldReferences(Target.HeldReferences.data(), uint32(Target.HeldReferences.size()), Block);
-    }
-    for (const FStateTreeStateTask& Task : Target.EnterCalls)
-    {
-        CopyTaskBindings(Task.Steps, Task.NumSteps, Block);
-        if (Task.Call == EStateTreeTickCall::Delay)
+    case EStateTreePlainEntry::None: break;
+    case EStateTreePlainEntry::OneDelay:
+        FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Target.EnterDataOffset));
+        break;
+    case EStateTreePlainEntry::OneFunction: CopyFunctionResult(*Target.EnterStep, Block); break;
+    case EStateTreePlainEntry::Each:
+        for (const FStateTreeStateTask& Task : Target.EnterCalls)
         {
-            FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task.Offset));
+            CopyTaskBindings(Task.Steps, Task.NumSteps, Block);
+            if (Task.Call == EStateTreeTickCall::Delay)
+            {
+                FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task.Offset));
+            }
         }
+        break;
     }
 }
 
@@ -839,9 +887,13 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status, uint8* B
     {
         return FinishTickInFull(State, Status);
     }
-    // The run and its new state run: the steady block stays as it is (an event queued during the tick marked it;
-    // the checked ticks set it again after).
     TakeFusedTransition(State, *Fused, Block);
+    // The run and its new state run: a key steady with the old state's shape takes the new one's (an event queued
+    // during the tick marked it otherwise, and the checked ticks set it again after).
+    if (Data.SteadyKey - Data.LayoutToken - 1 < FStateTreeInstanceData::EventsQueuedMark - 1)
+    {
+        Data.SteadyKey = Data.LayoutToken + uint64(Data.Active.Head.Shape);
+    }
 }
 
 void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& State, EStateTreeRunStatus Status)
@@ -851,7 +903,7 @@ void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& S
         CompleteState(State, Status);
     }
     TakeTransition(State);
-    InstanceData.UpdateSteadyBlock();
+    InstanceData.UpdateSteadyKey();
 }
 
 // Inlined into the checked ticks, which deliver the events.

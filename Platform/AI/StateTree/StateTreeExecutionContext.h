@@ -32,6 +32,7 @@
 #include "AI/StateTree/StateTreePropertyRef.h"
 
 #include <cstring>
+#include <memory>
 
 namespace QSPrivate
 {
@@ -113,6 +114,7 @@ class alignas(64) FStateTreeExecutionContext
 {
 public:
     FStateTreeExecutionContext(UObject& InOwner, const UStateTree& InStateTree, FStateTreeInstanceData& InInstanceData);
+    ~FStateTreeExecutionContext();
     QS_NONCOPYABLE(FStateTreeExecutionContext)
 
     // False (logged) for a name the schema does not describe. A null object, or one of another class, is kept and
@@ -149,29 +151,31 @@ public:
     EStateTreeRunStatus Start(const FInstancedPropertyBag* InitialParameters = nullptr);
     EStateTreeRunStatus Tick(float DeltaTime)
     {
-        // The short path: a run of this link, its state running and no event queued, on the block this context
-        // last saw with its context data valid.
+        // The short path: a run of the layout this context last saw with its context data valid (since which the
+        // tree has not linked again: it forgets what its contexts saw), its state running and no event queued, which
+        // the run marks with its state's tick shape: one difference tells all.
         FStateTreeInstanceData& Data = InstanceData;
+        const uint64 Mark = Data.SteadyKey - KnownToken;
         // The block as last seen, so that reading it need not wait for the instance data.
         uint8* const Block = KnownBlock;
-        if (Data.LinkStamp != StateTree.GetLinkStamp() || Data.SteadyBlock != Block)
-        {
-            return TickWithChecks(DeltaTime);
-        }
         QSPrivate::FStateTreeActiveList& Active = Data.Active.Head;
         using QSPrivate::EStateTreeTickShape;
-        const EStateTreeTickShape Shape = Active.Shape;
         EStateTreeRunStatus Status;
         // The shapes of one delay or one call are those of states without a tick transition.
-        if (Shape == EStateTreeTickShape::OneDelay)
+        if (Mark == uint64(EStateTreeTickShape::OneDelay))
         {
             Status = FStateTreeDelayTask::TickInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Active.Tasks()->Data), DeltaTime);
         }
-        else if (Shape == EStateTreeTickShape::OneCall || Shape == EStateTreeTickShape::OneFunctionCall)
+        else if (Mark == uint64(EStateTreeTickShape::OneCall))
         {
-            Status = TickCalledTasks(Active, Block, DeltaTime);
+            Status = CompletingStatus(CallTick(*Active.Tasks(), DeltaTime));
         }
-        else
+        else if (Mark == uint64(EStateTreeTickShape::OneFunctionCall))
+        {
+            CopyFunctionResult(*Active.Tasks()->Steps, Block);
+            Status = CompletingStatus(CallTick(*Active.Tasks(), DeltaTime));
+        }
+        else if (Mark - uint64(EStateTreeTickShape::OneTask) <= uint64(EStateTreeTickShape::Tasks) - uint64(EStateTreeTickShape::OneTask))
         {
             // Read first: a task that restarts the run sets the list out again.
             const bool bHasTickTransition = Active.bHasTickTransition;
@@ -181,6 +185,15 @@ public:
                 FinishTick(Status, Block);
                 return Data.RunStatus;
             }
+        }
+        else if (Mark == FStateTreeInstanceData::EventsQueuedMark)
+        {
+            // Steady but for the events queued since: the same layout, context data and link.
+            return TickWithEvents(DeltaTime);
+        }
+        else
+        {
+            return TickWithChecks(DeltaTime);
         }
         if (Status != EStateTreeRunStatus::Running)
         {
@@ -260,6 +273,7 @@ public:
 private:
     // The whole tick, for every case the short path leaves; then whether the next may take the short path.
     EStateTreeRunStatus TickWithChecks(float DeltaTime);
+    EStateTreeRunStatus TickWithEvents(float DeltaTime);
     EStateTreeRunStatus TickAllChecked(float DeltaTime);
     // The tick of a run that may go on: events, tasks, transitions.
     EStateTreeRunStatus TickRun(float DeltaTime);
@@ -344,15 +358,28 @@ private:
     bool RefuseRun(const char* Function) const;
     // Logs a context datum the schema does not describe; false.
     bool RefuseContextDatum(FName Name) const;
+    // The instance data's layout, seen with the context data valid.
+    void KnowLayout()
+    {
+        KnownBlock = InstanceData.Block.get();
+        KnownToken = InstanceData.LayoutToken;
+    }
+    // The next tick takes the checks.
+    void ForgetKnownLayout()
+    {
+        KnownBlock = &NoBlock;
+        KnownToken = 0;
+    }
     // A context kept across ticks sets the same objects again: the kept check stands for them. Another object
     // sends the next tick through the checks.
     void SetContextDatum(size_t Index, UObject* Object)
     {
-        if (ContextData[Index] != Object)
+        UObject*& Datum = ContextData()[Index];
+        if (Datum != Object)
         {
-            ContextData[Index] = Object;
+            Datum = Object;
             ContextDataCheck = -1;
-            KnownBlock = &NoBlock;
+            ForgetKnownLayout();
         }
     }
     bool CheckContextData() const;
@@ -460,13 +487,13 @@ private:
     // The usual binding of a property function: it runs, then its result's bytes are copied.
     void CopyFunctionResult(const QSPrivate::FStateTreeCopyStep& Step, uint8* Block)
     {
-        RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.bHasData, Block + Step.FunctionData);
+        RunFunction(*static_cast<const FStateTreePropertyFunctionCommonBase*>(Step.Item), Step.DataNode, Block + Step.FunctionData);
         QSPrivate::CopyStateTreeBytes(Block + Step.Target, Block + Step.Source, Step.Size);
     }
-    // Data is read only when the function has some.
-    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, bool bHasData, void* Data)
+    // Data is read only when the function has some (DataNode is the function then, else null).
+    void RunFunction(const FStateTreePropertyFunctionCommonBase& Function, const FStateTreeNodeBase* DataNode, void* Data)
     {
-        CurrentNode = bHasData ? &Function : nullptr;
+        CurrentNode = DataNode;
         CurrentData = Data;
         Function.Execute(*this);
         CurrentNode = nullptr;
@@ -487,6 +514,8 @@ private:
     QSPrivate::FStateTreeResolvedReference ResolveDynamicReference(int32 RefIndex) const;
     // Resolves the tree's references for this run into the instance block.
     void ResolveReferences();
+    // Then the entry images of the plain states that hold references.
+    void MakeEntryImages();
     // Calls a node of the kind TNode with its data at hand for GetInstanceDataPtr until the call returns.
     template <typename TNode, typename TCall>
     decltype(auto) CallNode(int32 NodeIndex, TCall&& Call)
@@ -539,10 +568,12 @@ private:
     // What every tick reads comes first, in the context's first cache line.
     const UStateTree& StateTree;
     FStateTreeInstanceData& InstanceData;
-    // The instance block the last full tick saw with the context data valid; otherwise one that no instance data
-    // is steady on (so that the short path need not test the context data).
+    // The instance block the last full tick saw with the context data valid, and the token of its layout; otherwise
+    // one that no reference is resolved in, and 0, which no steady run's key is near (so that the short path need
+    // not test the context data or the link).
     uint8* KnownBlock = &NoBlock;
     static inline uint8 NoBlock = 0;
+    uint64 KnownToken = 0;
     // While the context calls a node whose instance data lives: the node and its data (null for a node without
     // data, whose look-ups find none), until the node is released.
     const FStateTreeNodeBase* CurrentNode = nullptr;
@@ -552,9 +583,16 @@ private:
     UObject& Owner;
     // Schemas describe a few data: a context made for each call keeps up to four without an allocation.
     UObject* InlineContextData[4] = {};
-    std::vector<UObject*> MoreContextData;
-    UObject** ContextData = InlineContextData;
+    std::unique_ptr<UObject*[]> MoreContextData;
+    UObject* const* ContextData() const { return MoreContextData ? MoreContextData.get() : InlineContextData; }
+    UObject** ContextData() { return MoreContextData ? MoreContextData.get() : InlineContextData; }
+    // The tree's list of its contexts, which a link walks. The context stays two cache lines.
+    friend class UStateTree;
+    FStateTreeExecutionContext* NextOfTree = nullptr;
+    FStateTreeExecutionContext** PrevOfTree = nullptr;
 };
+
+static_assert(sizeof(FStateTreeExecutionContext) == 2 * 64, "a context of three cache lines slowed the agents' service tick by half");
 
 inline void* FStateTreePropertyRef::GetMutableValue(const FStateTreeExecutionContext& Context, const FPropertyType*& OutType) const
 {
@@ -589,7 +627,25 @@ T* StateTreeTypedValue(void* Value, const FPropertyType* Type)
 template <typename T>
 T* FStateTreePropertyRef::GetMutablePtr(const FStateTreeExecutionContext& Context) const
 {
-    if (Context.HoldsResolution(*this)) [[likely]]
+    if constexpr (!QSPrivate::HasStaticStruct<T>)
+    {
+        // The usual answer: held, of T's own type, and so a value.
+        if (Context.HoldsResolution(*this) && ResolvedType == QSPrivate::StateTreeExpectedType<T>) [[likely]]
+        {
+            if (!ResolvedValue)
+            {
+                __builtin_unreachable();
+            }
+            return static_cast<T*>(ResolvedValue);
+        }
+    }
+    return ResolveMutablePtr<T>(Context);
+}
+
+template <typename T>
+T* FStateTreePropertyRef::ResolveMutablePtr(const FStateTreeExecutionContext& Context) const
+{
+    if (Context.HoldsResolution(*this))
     {
         return QSPrivate::StateTreeTypedValue<T>(ResolvedValue, ResolvedType);
     }

@@ -40,10 +40,10 @@ enum class EStateTreeTickCall : uint8
 
 // How a state's tick goes. In a state without a tick transition: its one ticking task is the built-in delay with no
 // bindings, or one task called through its Tick with data and no bindings, or with one binding read from a property
-// function. Otherwise one task, or any other number.
+// function. Otherwise one task, or any other number. Never 0: a steady run's key is marked with its state's shape.
 enum class EStateTreeTickShape : uint8
 {
-    OneDelay,
+    OneDelay = 1,
     OneCall,
     OneFunctionCall,
     OneTask,
@@ -138,9 +138,9 @@ private:
     // them without the other checks.
     void QueueEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload, FName Origin)
     {
-        if (SteadyBlock)
+        if (SteadyKey)
         {
-            SteadyBlock = Block.get() + EventsQueuedMark;
+            SteadyKey = LayoutToken + EventsQueuedMark;
         }
         FStateTreeEvent& Event = EventQueue.emplace_back();
         Event.Tag = Tag;
@@ -150,22 +150,28 @@ private:
         }
         Event.Origin = Origin;
     }
-    void UpdateSteadyBlock()
+    void UpdateSteadyKey()
     {
         const bool bSteady = RunStatus == EStateTreeRunStatus::Running && StateStatus == EStateTreeRunStatus::Running && ActiveState != INDEX_NONE &&
                              EventQueue.empty();
-        SteadyBlock = bSteady ? Block.get() : nullptr;
+        SteadyKey = bSteady ? LayoutToken + uint64(Active.Head.Shape) : 0;
     }
-    // Added to the steady block's address by a queued event (blocks are aligned wider).
-    static constexpr size_t EventsQueuedMark = 1;
+    // The key's mark once an event is queued, in place of the shape (layout tokens step wider than every mark).
+    static constexpr uint64 EventsQueuedMark = 7;
+    static constexpr uint64 LayoutTokenStep = 8;
+    static_assert(uint64(QSPrivate::EStateTreeTickShape::Tasks) < EventsQueuedMark && EventsQueuedMark < LayoutTokenStep);
+    // A token no earlier layout in the process had (never 0).
+    static uint64 MakeLayoutToken();
 
     // What every tick reads comes first, in one cache line.
     // The stamp of the tree's link the block is laid out for (0: none).
     uint64 LinkStamp = 0;
-    // The block while the run may tick on the short path (it runs, its state runs and no event is queued), marked
-    // when an event is queued after (the next tick then only delivers the events beside it), else null: set again
-    // whenever a context call returns.
-    uint8* SteadyBlock = nullptr;
+    // The layout's token marked with the active state's tick shape while the run may tick on the short path (it
+    // runs, its state runs and no event is queued), marked instead when an event is queued after (the next tick then
+    // only delivers the events beside it), else 0: set again whenever a context call returns, and by a transition
+    // the short path takes. A token, not the block's address: a block laid out for another tree may take the place
+    // of one freed.
+    uint64 SteadyKey = 0;
     // The active state's list of ticking tasks when it has one or none; else its header, the list in the block.
     QSPrivate::FStateTreeShortList Active;
     int32 ActiveState = INDEX_NONE;
@@ -176,8 +182,11 @@ private:
     // The active state's list of ticking tasks when it has more than one, the nodes' instance data, then a byte per
     // node that is 1 while the node's data lives, a byte per node that is 1 while a task's data that is not plain is
     // kept made after its state was left (so that entering the state again assigns its defaults into the room it
-    // holds, and the run's end destroys it), then the tree's property references as this run resolved them.
+    // holds, and the run's end destroys it), then the tree's property references as this run resolved them, then
+    // this run's images of the defaults of the plain states whose tasks hold references, those resolved.
     std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
+    // Names the block's layout (0: none).
+    uint64 LayoutToken = 0;
     const UStateTree* Tree = nullptr;
     uint8* Alive = nullptr;
     uint8* Kept = nullptr;

@@ -27,6 +27,9 @@ struct FStateTreePropertyRef
 
 private:
     friend class FStateTreeExecutionContext;
+    // The rest of GetMutablePtr, out of the caller's way.
+    template <typename T>
+    [[gnu::noinline]] T* ResolveMutablePtr(const FStateTreeExecutionContext& Context) const;
     // What the run resolved when it made the instance data holding the reference, for a value that stays in place
     // while that data lives. Kept for the reference's own address and the run's instance block: a copy (or its bytes
     // copied elsewhere), or a context over other instance data, resolves through the context again.

@@ -581,6 +581,48 @@ TEST_F(StateTreeTest, InstanceDataOutlivesALinkAgainAndItsTree)
     Data.reset();
 }
 
+// A context kept over instance data that another tree's context lays out again (its block freed, a new one made,
+// perhaps at the same address) reaches nothing of the new run on its steady tick, nor after its own tree links again.
+TEST_F(StateTreeTest, AKeptContextTicksOnlyTheLayoutItSawAndItsTreesLink)
+{
+    auto MakeTree = [](const char* TaskName) {
+        auto* Tree = NewObject<UStateTree>();
+        Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName("Work");
+        FStateTreeEditorNode& Task = State.Tasks.emplace_back();
+        Task.Node.InitializeAs<FStateTreeTestTask>().Name = FName(TaskName);
+        Task.InstanceData.InitializeAs<FStateTreeTestTaskInstanceData>();
+        return Tree;
+    };
+    UStateTree* First = MakeTree("First");
+    UStateTree* Second = MakeTree("Second");
+    ASSERT_TRUE(First->Link());
+    ASSERT_TRUE(Second->Link());
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Kept(*Owner, *First, Data);
+    ASSERT_EQ(Kept.Start(), EStateTreeRunStatus::Running);
+    Kept.Tick(0.1f);
+    {
+        FStateTreeExecutionContext Other(*Owner, *Second, Data);
+        ASSERT_EQ(Other.Start(), EStateTreeRunStatus::Running);
+        Other.Tick(0.1f);
+    }
+    TakeLog();
+    EXPECT_EQ(Kept.Tick(0.1f), EStateTreeRunStatus::Running);
+    EXPECT_TRUE(TakeLog().empty()) << "the other tree's run is not ticked through the kept context";
+
+    FStateTreeInstanceData Own;
+    FStateTreeExecutionContext Again(*Owner, *First, Own);
+    ASSERT_EQ(Again.Start(), EStateTreeRunStatus::Running);
+    Again.Tick(0.1f);
+    ASSERT_TRUE(First->Link());
+    TakeLog();
+    EXPECT_EQ(Again.Tick(0.1f), EStateTreeRunStatus::Failed) << "a steady run of the earlier link is abandoned";
+    EXPECT_TRUE(TakeLog().empty());
+    FStateTreeExecutionContext(*Owner, *Second, Data).Stop();
+}
+
 TEST_F(StateTreeTest, ACompletedStateWithoutTransitionEndsTheTreeWithItsResult)
 {
     UStateTree* Tree = Load("ST_Result");
