@@ -319,6 +319,61 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     return Result;
 }
 
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::RunQuietChild(const FOstraAILogicComplexNode& Step, const FOstraAILogicTree_ExecutionFrame& Parent, bool& bPopped)
+{
+    const FOstraAILogicNode* Node = Step.Node;
+    if (!Step.bQuiet || !Node || !Node->Decorators.empty() || OstraAILogicTree::IsTracing(GetService()))
+    {
+        return PushExecutionStackFrame(Step);
+    }
+    if (!Node->bEnabled)
+    {
+        return EStatus::Skipped;
+    }
+    // The loop's hold keeps whatever the begin pops.
+    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
+    Frame.OwnStep.AssignFrom(Step);
+    Frame.ComplexNode = &Frame.OwnStep;
+    const uint32 Index = uint32(Frames.Num()) - 1;
+    InheritFromBelow(Frame, Index);
+    Frame.bPlainStep = Frame.bOneNodeStep = Frame.bQuietPop = true;
+    if (++BeginDepth > MaxBeginDepth)
+    {
+        ReportFreeze(*Node);
+        --BeginDepth;
+        return EStatus::Sleep;
+    }
+    const EStatus Result = Node->OnBeginExecute(*this);
+    --BeginDepth;
+    if (!IsFrameAt(&Frame, Index))
+    {
+        return EStatus::Stopped;
+    }
+    Frame.Status = Result;
+    if ((Result != EStatus::Succeeded && Result != EStatus::Failed) || Index + 1 != uint32(Frames.Num()) || Index == 0 || Frames[Index - 1] != &Parent ||
+        !Frame.InstanceData.IsEmpty() ||
+        !Frame.DecoratorInstanceData.IsEmpty() || OstraAILogicTree::IsTracing(GetService()) ||
+        (ProcessingInstance && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings))
+    {
+        return Result;
+    }
+    // PopFinishedChild's pop: the begin has returned and nothing holds the frame, so the next push takes it at once.
+    if (Node->HasWalkFact(FOstraAILogicNode::WalkTask))
+    {
+        LastTaskStatus = Result;
+    }
+    Frame.bOnStack = false;
+    Frames.Pop();
+    Frame.ReleaseReferences();
+    SpareFrames.Add(&Frame);
+    if (!Frames.IsEmpty())
+    {
+        Frames.Last()->LastChildStatus = Result;
+    }
+    bPopped = true;
+    return Result;
+}
+
 void FOstraAILogicTree_ExecutionContext::ReportFreeze(const FOstraAILogicNode& Node) const
 {
     OstraAILogicTree::ReportMessagef("[%s] Potential freeze detected. Check logic around: %s", "FOstraAILogicTree_ExecutionContext::BeginExecute",

@@ -74,7 +74,7 @@ struct FOstraAILogicTree_FrameHandle
 };
 
 // Laid out by what touches it: line 0 holds the step a tick runs, line 1 the status, the flags and the node's own
-// data entry, so that a tick of a running frame reads two lines; what a push writes and the rest of a tick never reads
+// data entry (its first entry's data whole), so that a tick of a running frame reads two lines; what a push writes and the rest of a tick never reads
 // has a line of its own, and the rooms of the maps beyond their first entry come last.
 struct alignas(64) FOstraAILogicTree_ExecutionFrame
 {
@@ -116,15 +116,16 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     bool bQuietPop = false;
     // The step is one node without sub-nodes: a tick asks that node alone.
     bool bOneNodeStep = false;
-    FName InjectName;
-    // Index of the frame in its context's frame array; fixed for the frame's life.
-    uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
     // The frame's node, when the first entry of InstanceData was made for it on this, its own frame: the running
     // node's data is read there instead of being searched for. Null otherwise, and again once that entry leaves the
     // map (RemoveNodeEntry, Reset), so the first entry is the node's while it is set.
     const FOstraAILogicNode* OwnDataNode = nullptr;
     // Instance data of the nodes whose storage frame this is; its count and first entry end line 1.
     TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
+    // In the room left after the map's inline entries, which a tick never reads. Meant only while bHasInjectName.
+    FName InjectName;
+    // Index of the frame in its context's frame array; fixed for the frame's life.
+    uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
 
     // --- the push's own line ---
     // The shared step the frame was pushed with (a coroutine's start, an inject, a behaviour change), or the one
@@ -143,7 +144,7 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     const std::shared_ptr<FOstraAILogicComplexNode>& ShareStep();
     // What a released frame holds of others (its step and scope data) goes; its emptied instance-data entries stay
     // until the slot is pushed again.
-    void ReleaseReferences()
+    [[gnu::always_inline]] void ReleaseReferences()
     {
         ComplexNode = nullptr;
         SharedStep.reset();
@@ -155,10 +156,13 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     {
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
+        if (bHasInjectName)
+        {
+            InjectName = FName();
+        }
         bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = bQuietPop = bOneNodeStep = false;
         OwnDataNode = nullptr;
         Serial = 0;
-        InjectName = FName();
         ParentFrame = {};
         if (!InstanceData.IsEmpty() || !DecoratorInstanceData.IsEmpty())
         {
@@ -225,26 +229,19 @@ struct FOstraAILogicTree_Registrar
     std::vector<FOstraAILogicTree_RegistrarEntry> Entries;
 };
 
-struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraAILogicTree_ExecutionContext>
+// Aligned to a line: what a steady tick reads (the processing instance, the run status, the hold's depth and the stack
+// with its inline room) fills the first, after the weak reference to itself; the popped frames' count begins the next.
+struct alignas(64) FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraAILogicTree_ExecutionContext>
 {
     static constexpr uint8 MaxBeginDepth = 50;
     using FFrame = FOstraAILogicTree_ExecutionFrame;
     using FFrameHandle = FOstraAILogicTree_FrameHandle;
 
-    // What every tick reads comes first, beside the shared count in front of the context.
     FOstraAILogicTree_ProcessingInstance* ProcessingInstance = nullptr;
-    const FOstraAILogicNode* OwnerNode = nullptr;
-    // The context's own virtual root, kept in OwnedNodes; anchor of the ExecutionContext instance-data scope.
-    const FOstraAILogicNode* RootNode = nullptr;
-    EOstraAILogicTree_CoroutineScope Scope = EOstraAILogicTree_CoroutineScope::Unset;
-    int32 Id = -1;
-    FName Name;
+    EOstraAILogicTree_ExecutionContextRunStatus RunStatus = EOstraAILogicTree_ExecutionContextRunStatus::Unset;
     uint8 BeginDepth = 0;
     bool bChangingBehavior = false;
     bool bStopping = false;
-    bool bSettlingAfterChange = false;
-    EOstraAILogicTree_ExecutionContextRunStatus RunStatus = EOstraAILogicTree_ExecutionContextRunStatus::Unset;
-    EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
 
 private:
     // Depth of the context's holds (FFrameHold), which every push, pop and tick takes: beside the stack it reads.
@@ -254,6 +251,18 @@ private:
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
     // children finish at once pops one frame per child before its own push returns.
     TInlineArray<FFrame*, 8> PoppedFrames;
+
+public:
+    const FOstraAILogicNode* OwnerNode = nullptr;
+    // The context's own virtual root, kept in OwnedNodes; anchor of the ExecutionContext instance-data scope.
+    const FOstraAILogicNode* RootNode = nullptr;
+    EOstraAILogicTree_CoroutineScope Scope = EOstraAILogicTree_CoroutineScope::Unset;
+    int32 Id = -1;
+    FName Name;
+    bool bSettlingAfterChange = false;
+    EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
+
+private:
     // Released frames: the next pushes take them, the last released first, instead of making frames.
     TInlineArray<FFrame*, 8> SpareFrames;
     // Every frame the context made, at a fixed address for the context's life; a frame's Slot indexes it.
@@ -305,6 +314,11 @@ public:
                                                             std::optional<FOstraAILogicTree_InjectInfo> Inject = std::nullopt);
     // The child loop's push: the frame keeps a copy of the step (a step table's, or one made for the push) as its own.
     EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(const FOstraAILogicComplexNode& Step);
+    // The child loop's push of a step its table recorded quiet (bQuiet), under the loop's hold, Parent's frame on top:
+    // the push and the begin, then, when the node finished at once, its frame is on top holding nothing and Parent's
+    // is still below it, the pop PopFinishedChild would make, with bPopped set. Any other step, or a traced one, takes
+    // the push above and leaves its pop to the loop.
+    EOstraAILogicTree_TaskRunStatus RunQuietChild(const FOstraAILogicComplexNode& Step, const FOstraAILogicTree_ExecutionFrame& Parent, bool& bPopped);
     bool PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode);
     bool CheckFilters(const FOstraAILogicComplexNode& ComplexNode);
     EOstraAILogicTree_TaskRunStatus BeginExecute(const FOstraAILogicComplexNode& ComplexNode);
