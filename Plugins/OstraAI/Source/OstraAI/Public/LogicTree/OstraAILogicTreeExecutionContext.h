@@ -229,9 +229,10 @@ struct FOstraAILogicTree_Registrar
     std::vector<FOstraAILogicTree_RegistrarEntry> Entries;
 };
 
-// Aligned to a line: what a steady tick reads (the processing instance, the run status, the hold's depth and the stack
-// with its inline room) fills the first, after the weak reference to itself; the popped frames' count begins the next.
-struct alignas(64) FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraAILogicTree_ExecutionContext>
+// What a steady tick reads comes first, beside the shared count in front of the context: the processing instance, the
+// run status, the hold's depth and the stack with its inline room fill 64 bytes after the weak reference to itself,
+// and the popped frames' count follows. (Aligning the context to a line measured slower.)
+struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraAILogicTree_ExecutionContext>
 {
     static constexpr uint8 MaxBeginDepth = 50;
     using FFrame = FOstraAILogicTree_ExecutionFrame;
@@ -495,6 +496,14 @@ private:
     [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* MakeFrame();
     // Reports the freeze a too deep begin stops.
     [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
+    // A frame on top with its own copy of Step (a child loop's step).
+    FOstraAILogicTree_ExecutionFrame& AddStepFrame(const FOstraAILogicComplexNode& Step);
+    // The whole push of a plain step's frame just added at Index after the step: what it inherits, its flags and its
+    // node's begin (Sleep past the begin depth's limit, Stopped when the begin took the frame from its place).
+    EOstraAILogicTree_TaskRunStatus BeginPlainFrame(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index, bool bQuietPop, bool bTracing);
+    // The quiet pop of the top frame, Node's, which finished: it asks nobody and goes back to the spares at once; its
+    // status reaches the frame below.
+    void GiveBackQuietFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node);
     // The push after the frame got its step: links, data, decorators, filters and the begin.
     EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFrameHandle& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
