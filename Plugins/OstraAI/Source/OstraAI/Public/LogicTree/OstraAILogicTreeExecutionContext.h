@@ -229,20 +229,26 @@ struct FOstraAILogicTree_Registrar
     std::vector<FOstraAILogicTree_RegistrarEntry> Entries;
 };
 
-// What a steady tick reads comes first, beside the shared count in front of the context: the processing instance, the
-// run status, the hold's depth and the stack with its inline room fill 64 bytes after the weak reference to itself,
-// and the popped frames' count follows. (Aligning the context to a line measured slower.)
 struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraAILogicTree_ExecutionContext>
 {
     static constexpr uint8 MaxBeginDepth = 50;
     using FFrame = FOstraAILogicTree_ExecutionFrame;
     using FFrameHandle = FOstraAILogicTree_FrameHandle;
 
+    // What every tick reads comes first, beside the shared count in front of the context.
     FOstraAILogicTree_ProcessingInstance* ProcessingInstance = nullptr;
-    EOstraAILogicTree_ExecutionContextRunStatus RunStatus = EOstraAILogicTree_ExecutionContextRunStatus::Unset;
+    const FOstraAILogicNode* OwnerNode = nullptr;
+    // The context's own virtual root, kept in OwnedNodes; anchor of the ExecutionContext instance-data scope.
+    const FOstraAILogicNode* RootNode = nullptr;
+    EOstraAILogicTree_CoroutineScope Scope = EOstraAILogicTree_CoroutineScope::Unset;
+    int32 Id = -1;
+    FName Name;
     uint8 BeginDepth = 0;
     bool bChangingBehavior = false;
     bool bStopping = false;
+    bool bSettlingAfterChange = false;
+    EOstraAILogicTree_ExecutionContextRunStatus RunStatus = EOstraAILogicTree_ExecutionContextRunStatus::Unset;
+    EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
 
 private:
     // Depth of the context's holds (FFrameHold), which every push, pop and tick takes: beside the stack it reads.
@@ -252,18 +258,6 @@ private:
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
     // children finish at once pops one frame per child before its own push returns.
     TInlineArray<FFrame*, 8> PoppedFrames;
-
-public:
-    const FOstraAILogicNode* OwnerNode = nullptr;
-    // The context's own virtual root, kept in OwnedNodes; anchor of the ExecutionContext instance-data scope.
-    const FOstraAILogicNode* RootNode = nullptr;
-    EOstraAILogicTree_CoroutineScope Scope = EOstraAILogicTree_CoroutineScope::Unset;
-    int32 Id = -1;
-    FName Name;
-    bool bSettlingAfterChange = false;
-    EOstraAILogicTree_TaskRunStatus LastTaskStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-
-private:
     // Released frames: the next pushes take them, the last released first, instead of making frames.
     TInlineArray<FFrame*, 8> SpareFrames;
     // Every frame the context made, at a fixed address for the context's life; a frame's Slot indexes it.
