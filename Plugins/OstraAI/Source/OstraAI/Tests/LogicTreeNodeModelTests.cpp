@@ -52,9 +52,38 @@ struct FLTInstantNode : FOstraAILogicNode
     }
 };
 
+// Instant tasks without data, logging their begin and, for the end-hook kind, their end.
+struct FLTLoggedInstantNode : FOstraAILogicNode
+{
+    QS_DERIVED_STRUCT(FLTLoggedInstantNode, FOstraAILogicNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    const UScriptStruct* GetInstanceDataType() const override { return nullptr; }
+    FString GetLabel() const override { return Label; }
+    EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        LTLog().push_back("begin " + Label);
+        return Answer;
+    }
+    FString Label;
+    EOstraAILogicTree_TaskRunStatus Answer = EOstraAILogicTree_TaskRunStatus::Succeeded;
+};
+
+struct FLTLoggedEndNode : FLTLoggedInstantNode
+{
+    QS_DERIVED_STRUCT(FLTLoggedEndNode, FLTLoggedInstantNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    EOstraAILogicTree_TaskRunStatus OnEndExecute(FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        LTLog().push_back("end " + Label);
+        return FLTLoggedInstantNode::OnEndExecute(Context);
+    }
+};
+
 QS_IMPLEMENT_STRUCT(FLTPlainNode, "OstraAITests")
 QS_IMPLEMENT_STRUCT(FLTFailingFilterNode, "OstraAITests")
 QS_IMPLEMENT_STRUCT(FLTInstantNode, "OstraAITests")
+QS_IMPLEMENT_STRUCT(FLTLoggedInstantNode, "OstraAITests")
+QS_IMPLEMENT_STRUCT(FLTLoggedEndNode, "OstraAITests")
 
 namespace
 {
@@ -470,6 +499,32 @@ TEST_F(LogicTreeTest, APlainChildsFrameServesItsNextSiblingAndItsHandleNamesNoFr
     EXPECT_EQ(Main->GetFrame(0)->LastChildStatus, EStatus::Succeeded);
     EXPECT_EQ(Main->ResolveFrame(Seen[2]), nullptr);
     EXPECT_EQ(LTLog(), (std::vector<std::string>{"begin P", "begin R"}));
+    EXPECT_TRUE(Reports().empty());
+}
+
+// The child loop pops a finished child without asking it only when its step table found nothing to ask: a child with
+// an end of its own, or with decorators, is still asked at its pop, in the order of the general pop, and each child's
+// status reaches the parent.
+TEST_F(LogicTreeTest, AFinishedChildIsPoppedWithoutAskingOnlyWhenNothingAsksToBeTold)
+{
+    const auto Instant = [](const char* Label, EStatus Answer = EStatus::Succeeded) {
+        FLTLoggedInstantNode Node;
+        Node.Label = Label;
+        Node.Answer = Answer;
+        return FInstancedStruct::Make(Node);
+    };
+    FLTLoggedEndNode WithEnd;
+    WithEnd.Label = "E";
+    FInstancedStruct Decorated = Instant("D");
+    Decorated.GetMutable<FOstraAILogicNode>().Decorators = {FInstancedStruct::Make(FLTHookDecorator{})};
+    FInstancedStruct& Root = Keep(LTNode("P", std::nullopt, {Instant("A"), FInstancedStruct::Make(WithEnd), Decorated, Instant("F", EStatus::Failed), LTNode("R", EStatus::Running)}));
+    Root.GetMutable<FLTTestNode>().bNoData = false;
+    StartMain(Root);
+    EXPECT_EQ(LTLog(), (std::vector<std::string>{"begin P", "begin A", "begin E", "end E", "pre-process D", "pre-begin D", "begin D", "post-end D", "begin F",
+                                                "begin R"}));
+    EXPECT_THAT(Root.Get<FLTTestNode>().SeenChildStatuses, ElementsAre(EStatus::Unset, EStatus::Succeeded, EStatus::Succeeded, EStatus::Succeeded, EStatus::Failed));
+    ASSERT_EQ(Main->GetNumFrames(), 2u);
+    EXPECT_EQ(Main->GetTopFrame()->GetNode()->GetLabel(), "R");
     EXPECT_TRUE(Reports().empty());
 }
 

@@ -323,6 +323,14 @@ void FOstraAILogicNode::RecordStepTable()
             Step.LastSubNodeIndex = Next;
             CountIn(Sibling, Facts);
         }
+        if (Step.SubNodes.empty())
+        {
+            // What the context's push and pop would ask of the one node, asked once here.
+            const uint16 Facts = FactsOf(Head);
+            const uint16 Hooks = GetOverriddenHooks(Head->GetScriptStruct());
+            Step.bPlain = !(Facts & (WalkHasData | WalkDecorated)) && !(Hooks & (HookFilter | HookTriggerRegistrar));
+            Step.bQuiet = Step.bPlain && !(Hooks & HookEndExecute) && !(Facts & (WalkBehavior | WalkPhase));
+        }
         // A chain the run must check (and report) is left to MakeStepFrom.
         if (Step.SubNodes.empty() || (bKnown && WithChildren == 1))
         {
@@ -541,10 +549,16 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Succeeded;
         }
-        const EStatus ChildStatus = Context.PushExecutionStackFrame(*Child);
+        // A quiet child that finished at once is popped by its push, as the base's answer to its status would.
+        bool bPopped = false;
+        const EStatus ChildStatus = Child->bQuiet && !bChildExecutedHook ? Context.RunQuietChild(*Child, *OwnFrame, bPopped) : Context.PushExecutionStackFrame(*Child);
         if (!Context.IsFrameAt(OwnFrame, OwnIndex))
         {
             return EStatus::Stopped;
+        }
+        if (bPopped)
+        {
+            continue;
         }
         const EAction After =
             bChildExecutedHook ? OnChildExecuted(Given, ChildStatus, Context, true) : BaseChildAction(*this, Given, ChildStatus, Context, true);

@@ -273,6 +273,59 @@ inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTr
     }
 }
 
+// The frame of a child-loop step on top, with its own copy of the step.
+[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddStepFrame(const FOstraAILogicComplexNode& Step)
+{
+    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
+    Frame.OwnStep.AssignFrom(Step);
+    Frame.ComplexNode = &Frame.OwnStep;
+    return Frame;
+}
+
+[[gnu::always_inline]] inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPlainFrame(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index,
+                                                                                                                  bool bQuietPop, bool bTracing)
+{
+    const FOstraAILogicNode& Node = *Frame.OwnStep.Node;
+    InheritFromBelow(Frame, Index);
+    Frame.bPlainStep = Frame.bOneNodeStep = true;
+    Frame.bQuietPop = bQuietPop;
+    if (bTracing)
+    {
+        RecordTrace("ExecutionContext.BeginExecute", &Node);
+    }
+    if (++BeginDepth > MaxBeginDepth)
+    {
+        ReportFreeze(Node);
+        --BeginDepth;
+        return EStatus::Sleep;
+    }
+    const EStatus Result = Node.OnBeginExecute(*this);
+    --BeginDepth;
+    if (!IsFrameAt(&Frame, Index))
+    {
+        return EStatus::Stopped;
+    }
+    Frame.Status = Result;
+    return Result;
+}
+
+[[gnu::always_inline]] inline void FOstraAILogicTree_ExecutionContext::GiveBackQuietFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node)
+{
+    const EStatus Result = Frame.Status;
+    if (Node.HasWalkFact(FOstraAILogicNode::WalkTask))
+    {
+        LastTaskStatus = Result;
+    }
+    Frame.bOnStack = false;
+    Frames.Pop();
+    Frame.ReleaseReferences();
+    SpareFrames.Add(&Frame);
+    if (!Frames.IsEmpty())
+    {
+        Frames.Last()->LastChildStatus = Result;
+    }
+}
+
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(const FOstraAILogicComplexNode& Step)
 {
     // One test for the push and the plain step's begin traced after it: nothing between them can change it.
@@ -286,36 +339,41 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
         return EStatus::Skipped;
     }
     const FFrameHold Hold(*this);
-    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
-    Frame.OwnStep.AssignFrom(Step);
-    Frame.ComplexNode = &Frame.OwnStep;
+    FOstraAILogicTree_ExecutionFrame& Frame = AddStepFrame(Step);
     if (!IsPlainStep(Step) || !Step.Node->Decorators.empty())
     {
         return BeginPushedFrame(Frame, {}, std::nullopt);
     }
     // The plain step's whole push (BeginPushedFrame and BeginExecute without decorators, sub-nodes or data).
+    const bool bQuietPop = !Step.Node->OverridesHook(FOstraAILogicNode::HookEndExecute) &&
+                           !Step.Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase));
+    return BeginPlainFrame(Frame, uint32(Frames.Num()) - 1, bQuietPop, bTracing);
+}
+
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::RunQuietChild(const FOstraAILogicComplexNode& Step, const FOstraAILogicTree_ExecutionFrame& Parent, bool& bPopped)
+{
+    const FOstraAILogicNode* Node = Step.Node;
+    if (!Step.bQuiet || !Node || !Node->Decorators.empty() || OstraAILogicTree::IsTracing(GetService()))
+    {
+        return PushExecutionStackFrame(Step);
+    }
+    if (!Node->bEnabled)
+    {
+        return EStatus::Skipped;
+    }
+    // The loop's hold keeps whatever the begin pops.
+    FOstraAILogicTree_ExecutionFrame& Frame = AddStepFrame(Step);
     const uint32 Index = uint32(Frames.Num()) - 1;
-    InheritFromBelow(Frame, Index);
-    Frame.bPlainStep = Frame.bOneNodeStep = true;
-    Frame.bQuietPop = !Step.Node->OverridesHook(FOstraAILogicNode::HookEndExecute) &&
-                      !Step.Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase));
-    if (bTracing)
+    const EStatus Result = BeginPlainFrame(Frame, Index, true, false);
+    if ((Result != EStatus::Succeeded && Result != EStatus::Failed) || Index + 1 != uint32(Frames.Num()) || Index == 0 ||
+        Frames[Index - 1] != &Parent || !Frame.InstanceData.IsEmpty() || !Frame.DecoratorInstanceData.IsEmpty() || OstraAILogicTree::IsTracing(GetService()) ||
+        (ProcessingInstance && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings))
     {
-        RecordTrace("ExecutionContext.BeginExecute", Step.Node);
+        return Result;
     }
-    if (++BeginDepth > MaxBeginDepth)
-    {
-        ReportFreeze(*Step.Node);
-        --BeginDepth;
-        return EStatus::Sleep;
-    }
-    const EStatus Result = Step.Node->OnBeginExecute(*this);
-    --BeginDepth;
-    if (!IsFrameAt(&Frame, Index))
-    {
-        return EStatus::Stopped;
-    }
-    Frame.Status = Result;
+    // PopFinishedChild's pop: the begin has returned and nothing holds the frame, so the next push takes it at once.
+    GiveBackQuietFrame(Frame, *Node);
+    bPopped = true;
     return Result;
 }
 
@@ -596,19 +654,7 @@ void FOstraAILogicTree_ExecutionContext::PopFinishedChild(const FOstraAILogicNod
         PopExecutionStackFrame();
         return;
     }
-    const EStatus Result = Frame->Status;
-    if (Node->HasWalkFact(FOstraAILogicNode::WalkTask))
-    {
-        LastTaskStatus = Result;
-    }
-    Frame->bOnStack = false;
-    Frames.Pop();
-    Frame->ReleaseReferences();
-    SpareFrames.Add(Frame);
-    if (!Frames.IsEmpty())
-    {
-        Frames.Last()->LastChildStatus = Result;
-    }
+    GiveBackQuietFrame(*Frame, *Node);
 }
 
 void FOstraAILogicTree_ExecutionContext::ReleasePoppedFrames()

@@ -56,6 +56,10 @@ struct FOstraAILogicComplexNode
     const FOstraAILogicNode* Node = nullptr;
     std::vector<const FOstraAILogicNode*> SubNodes;
     bool bValid = false;
+    // Recorded by a step table for a step of one node: no data, decorators, filter or registrar (the context's plain
+    // step), and, when bQuiet, an end that is its status and no behaviour or phase, so that its pop asks nobody.
+    bool bPlain = false;
+    bool bQuiet = false;
 
     // Valid, with a node, and not a chain whose last member is its own head.
     bool IsUsable() const { return bValid && Node && !(LastSubNodeIndex == Index && !SubNodes.empty()); }
@@ -69,6 +73,8 @@ struct FOstraAILogicComplexNode
         LastSubNodeIndex = Other.LastSubNodeIndex;
         Node = Other.Node;
         bValid = Other.bValid;
+        bPlain = Other.bPlain;
+        bQuiet = Other.bQuiet;
         if (Other.SubNodes.empty())
         {
             SubNodes.clear();

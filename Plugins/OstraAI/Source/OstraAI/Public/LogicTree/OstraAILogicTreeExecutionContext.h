@@ -74,7 +74,7 @@ struct FOstraAILogicTree_FrameHandle
 };
 
 // Laid out by what touches it: line 0 holds the step a tick runs, line 1 the status, the flags and the node's own
-// data entry, so that a tick of a running frame reads two lines; what a push writes and the rest of a tick never reads
+// data entry (its first entry's data whole), so that a tick of a running frame reads two lines; what a push writes and the rest of a tick never reads
 // has a line of its own, and the rooms of the maps beyond their first entry come last.
 struct alignas(64) FOstraAILogicTree_ExecutionFrame
 {
@@ -116,15 +116,16 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     bool bQuietPop = false;
     // The step is one node without sub-nodes: a tick asks that node alone.
     bool bOneNodeStep = false;
-    FName InjectName;
-    // Index of the frame in its context's frame array; fixed for the frame's life.
-    uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
     // The frame's node, when the first entry of InstanceData was made for it on this, its own frame: the running
     // node's data is read there instead of being searched for. Null otherwise, and again once that entry leaves the
     // map (RemoveNodeEntry, Reset), so the first entry is the node's while it is set.
     const FOstraAILogicNode* OwnDataNode = nullptr;
     // Instance data of the nodes whose storage frame this is; its count and first entry end line 1.
     TOstraAIInlineMap<const FOstraAILogicNode*, FOstraAILogicTree_InstanceDataEntry, InlineNodeEntries> InstanceData;
+    // In the room left after the map's inline entries, which a tick never reads. Meant only while bHasInjectName.
+    FName InjectName;
+    // Index of the frame in its context's frame array; fixed for the frame's life.
+    uint32 Slot = FOstraAILogicTree_FrameHandle::NoSlot;
 
     // --- the push's own line ---
     // The shared step the frame was pushed with (a coroutine's start, an inject, a behaviour change), or the one
@@ -143,7 +144,7 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     const std::shared_ptr<FOstraAILogicComplexNode>& ShareStep();
     // What a released frame holds of others (its step and scope data) goes; its emptied instance-data entries stay
     // until the slot is pushed again.
-    void ReleaseReferences()
+    [[gnu::always_inline]] void ReleaseReferences()
     {
         ComplexNode = nullptr;
         SharedStep.reset();
@@ -155,10 +156,13 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     {
         OwnStep.SubNodes.clear();
         Status = LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
+        if (bHasInjectName)
+        {
+            InjectName = FName();
+        }
         bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = bQuietPop = bOneNodeStep = false;
         OwnDataNode = nullptr;
         Serial = 0;
-        InjectName = FName();
         ParentFrame = {};
         if (!InstanceData.IsEmpty() || !DecoratorInstanceData.IsEmpty())
         {
@@ -305,6 +309,11 @@ public:
                                                             std::optional<FOstraAILogicTree_InjectInfo> Inject = std::nullopt);
     // The child loop's push: the frame keeps a copy of the step (a step table's, or one made for the push) as its own.
     EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(const FOstraAILogicComplexNode& Step);
+    // The child loop's push of a step its table recorded quiet (bQuiet), under the loop's hold, Parent's frame on top:
+    // the push and the begin, then, when the node finished at once, its frame is on top holding nothing and Parent's
+    // is still below it, the pop PopFinishedChild would make, with bPopped set. Any other step, or a traced one, takes
+    // the push above and leaves its pop to the loop.
+    EOstraAILogicTree_TaskRunStatus RunQuietChild(const FOstraAILogicComplexNode& Step, const FOstraAILogicTree_ExecutionFrame& Parent, bool& bPopped);
     bool PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode);
     bool CheckFilters(const FOstraAILogicComplexNode& ComplexNode);
     EOstraAILogicTree_TaskRunStatus BeginExecute(const FOstraAILogicComplexNode& ComplexNode);
@@ -481,6 +490,14 @@ private:
     [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* MakeFrame();
     // Reports the freeze a too deep begin stops.
     [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
+    // A frame on top with its own copy of Step (a child loop's step).
+    FOstraAILogicTree_ExecutionFrame& AddStepFrame(const FOstraAILogicComplexNode& Step);
+    // The whole push of a plain step's frame just added at Index after the step: what it inherits, its flags and its
+    // node's begin (Sleep past the begin depth's limit, Stopped when the begin took the frame from its place).
+    EOstraAILogicTree_TaskRunStatus BeginPlainFrame(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index, bool bQuietPop, bool bTracing);
+    // The quiet pop of the top frame, Node's, which finished: it asks nobody and goes back to the spares at once; its
+    // status reaches the frame below.
+    void GiveBackQuietFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node);
     // The push after the frame got its step: links, data, decorators, filters and the begin.
     EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFrameHandle& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
