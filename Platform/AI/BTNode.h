@@ -146,6 +146,10 @@ public:
 
     bool bNotifyTick = false;
     bool bNotifyTaskFinished = false;
+    // Set by a task whose whole tick counts the float at the start of its memory down by the update's time and
+    // finishes the task Succeeded once it is at or below zero: a running tree counts it down itself, without calling
+    // TickTask (driven one by one, the task ticks as any other).
+    bool bTickCountsDown = false;
 };
 
 // A task that reads or writes one blackboard key.

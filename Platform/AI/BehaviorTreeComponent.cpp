@@ -399,68 +399,67 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
     return true;
 }
 
-inline bool UBehaviorTreeComponent::TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index)
+inline double UBehaviorTreeComponent::ListedTickTime(const UBTAuxiliaryNode& Node, double Time)
 {
-    UBTAuxiliaryNode& Node = *Entry.Node;
-    if (!Node.bNotifyTick)
-    {
-        return false;
-    }
-    if (!Node.bTickIntervals)
-    {
-        Node.TickNode(*this, Entry.Memory, DeltaSeconds);
-        return true;
-    }
-    if (TickClock < Entry.NextTickTime)
-    {
-        return false;
-    }
-    // The whole time since its last tick; the entry is left before the tick, which may change the list.
-    const float Delta = float(TickClock - Entry.LastTickTime);
-    RestartRelevantClock(Entry);
-    TickingEntry = uint16(std::min<uint32>(Index, NoEntry));
-    Node.TickNode(*this, Entry.Memory, Delta);
-    return true;
-}
-
-double UBehaviorTreeComponent::NextTickBound(const FRelevantNode& Entry)
-{
-    const UBTAuxiliaryNode& Node = *Entry.Node;
     if (!Node.bNotifyTick)
     {
         return std::numeric_limits<double>::infinity();
     }
-    return Node.bTickIntervals ? Entry.NextTickTime : -std::numeric_limits<double>::infinity();
+    return Node.bTickIntervals ? Time : -std::numeric_limits<double>::infinity();
+}
+
+// The tick of a listed node whose time has come; the entry is left before the tick, which may change the list.
+inline void UBehaviorTreeComponent::TickDueRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index)
+{
+    UBTAuxiliaryNode& Node = *Entry.Node;
+    if (!Node.bTickIntervals)
+    {
+        Node.TickNode(*this, Entry.Memory, DeltaSeconds);
+        return;
+    }
+    // The whole time since its last tick.
+    const float Delta = float(TickClock - Entry.LastTickTime);
+    Entry.LastTickTime = TickClock;
+    Entry.NextTickTime = TickClock;
+    TickingEntry = uint16(std::min<uint32>(Index, NoEntry));
+    Node.TickNode(*this, Entry.Memory, Delta);
 }
 
 inline void UBehaviorTreeComponent::RestartRelevantClock(FRelevantNode& Entry)
 {
     Entry.LastTickTime = TickClock;
-    Entry.NextTickTime = TickClock;
-    NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
+    Entry.NextTickTime = ListedTickTime(*Entry.Node, TickClock);
+    NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
 }
 
 // A node's tick may change what is relevant (or stop the tree): the count is read again after every tick, the
-// entry at every step.
+// entry at every step. The first time one waits for is gathered on the way: the times of the entries passed, each
+// ticked entry's time after its tick, and whatever the ticks set or listed (SetNextTickTime and AddRelevant keep
+// NextRelevantTick low).
 void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
 {
     uint32 Count = RelevantCount;
     VisitDelta = DeltaSeconds;
+    NextRelevantTick = std::numeric_limits<double>::infinity();
+    double Next = std::numeric_limits<double>::infinity();
     for (uint32 Index = 0; Index < Count; ++Index)
     {
-        VisitedRelevant = Index + 1;
-        if (TickRelevant(RelevantAt(Index), DeltaSeconds, Index))
+        FRelevantNode& Entry = RelevantAt(Index);
+        if (TickClock < Entry.NextTickTime)
         {
-            Count = RelevantCount;
+            Next = std::min(Next, Entry.NextTickTime);
+            continue;
+        }
+        VisitedRelevant = Index + 1;
+        TickDueRelevant(Entry, DeltaSeconds, Index);
+        Count = RelevantCount;
+        if (Index < Count)
+        {
+            Next = std::min(Next, RelevantAt(Index).NextTickTime);
         }
     }
     VisitedRelevant = NoEntry;
-    double Next = std::numeric_limits<double>::infinity();
-    for (uint32 Index = 0; Index < RelevantCount; ++Index)
-    {
-        Next = std::min(Next, NextTickBound(RelevantAt(Index)));
-    }
-    NextRelevantTick = Next;
+    NextRelevantTick = std::min(NextRelevantTick, Next);
 }
 
 // Services and decorators first, then the task they serve. Most updates find every relevant node waiting: one
@@ -478,6 +477,16 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
         QS_CHECK(Task == ActiveTask && IsTaskRunning(*Task));
 #endif
         Task->TickTask(*this, ActiveTaskMemory, DeltaSeconds);
+    }
+    else if (ActiveTaskMemory)
+    {
+        // The task's own tick, without the call.
+        float& Remaining = *reinterpret_cast<float*>(ActiveTaskMemory);
+        Remaining -= DeltaSeconds;
+        if (Remaining <= 0.0f) [[unlikely]]
+        {
+            OnTaskFinished(*ActiveTask, EBTNodeResult::Succeeded);
+        }
     }
 }
 
@@ -792,8 +801,8 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         auto* Task = const_cast<UBTTaskNode*>(TaskInstance->Task);
         ActiveTask = Task;
-        TickingTask = Task->bNotifyTick ? Task : nullptr;
-        ActiveTaskMemory = TaskInstance->Memory;
+        TickingTask = Task->bNotifyTick && !Task->bTickCountsDown ? Task : nullptr;
+        ActiveTaskMemory = Task->bNotifyTick ? TaskInstance->Memory : nullptr;
         ActiveInstance = TaskInstance;
         FinishedDuringExecute.reset();
         EnteringSubtree = nullptr;
@@ -896,7 +905,9 @@ void UBehaviorTreeComponent::DeactivateLast()
     ActiveAuxiliary.pop_back();
     // The tick state goes back to the instance, as the node may stay relevant without the run.
     const FRelevantNode& Entry = RelevantAt(--RelevantCount);
-    Leaving.Instance->TickState = {float(Entry.NextTickTime - TickClock), float(TickClock - Entry.LastTickTime)};
+    Leaving.Instance->TickState = Leaving.Instance->Auxiliary->bTickIntervals
+                                      ? FTickState{float(Entry.NextTickTime - TickClock), float(TickClock - Entry.LastTickTime)}
+                                      : FTickState();
     Leaving.Instance->bListed = false;
     if (Leaving.Observer.IsValid())
     {
@@ -928,9 +939,9 @@ UBehaviorTreeComponent::FRelevantNode* UBehaviorTreeComponent::FindRelevant(cons
 
 void UBehaviorTreeComponent::AddRelevant(FRelevantNode Entry, const FTickState& State)
 {
-    Entry.NextTickTime = TickClock + State.NextTickRemaining;
+    Entry.NextTickTime = ListedTickTime(*Entry.Node, TickClock + State.NextTickRemaining);
     Entry.LastTickTime = TickClock - State.AccumulatedDelta;
-    NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
+    NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
     QS_CHECK(RelevantCount < NoEntry);
     if (RelevantCount == InlineRelevant + OverflowCapacity)
     {
@@ -1197,8 +1208,13 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
             // Listed by the run: DeltaSeconds pass for this node alone, on the run's clock.
             Entry->NextTickTime -= DeltaSeconds;
             Entry->LastTickTime -= DeltaSeconds;
-            NextRelevantTick = std::min(NextRelevantTick, NextTickBound(*Entry));
-            TickRelevant(*Entry, DeltaSeconds, NoEntry);
+            NextRelevantTick = std::min(NextRelevantTick, Entry->NextTickTime);
+            if (TickClock >= Entry->NextTickTime)
+            {
+                // Its clock restarts now: a node that asks for no time ticks again at the next update.
+                NextRelevantTick = std::min(NextRelevantTick, TickClock);
+                TickDueRelevant(*Entry, DeltaSeconds, NoEntry);
+            }
             continue;
         }
         TickAuxiliary(Node, Instance.Memory, Instance.TickState, DeltaSeconds);
@@ -1212,8 +1228,8 @@ void UBehaviorTreeComponent::SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node
         // A node that the update's visit has still to reach spends this update's time of its wait too, as the
         // nodes before it do by the next update.
         FRelevantNode& Entry = RelevantAt(Index);
-        Entry.NextTickTime = TickClock + Seconds - (Index >= VisitedRelevant ? VisitDelta : 0.0f);
-        NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
+        Entry.NextTickTime = ListedTickTime(Node, TickClock + Seconds - (Index >= VisitedRelevant ? VisitDelta : 0.0f));
+        NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
     }
     else if (FNodeInstance* Instance = Find(Node))
     {

@@ -66,7 +66,8 @@ struct alignas(64) FBehaviorTreeUpdateLine
         float NextTickRemaining = 0.0f;
         float AccumulatedDelta = 0.0f;
     };
-    // A node made relevant by the run: what the update reads of it, its times on TickClock.
+    // A node made relevant by the run: what the update reads of it, its times on TickClock (the next one as
+    // ListedTickTime keeps it).
     struct FRelevantNode
     {
         UBTAuxiliaryNode* Node = nullptr;
@@ -106,8 +107,9 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // The active task when it ticks (its bNotifyTick as it starts), else null: set and cleared with the active task
     // (every finish of it clears both), so that the update reads neither the task's flags nor its instance.
     UBTTaskNode* TickingTask = nullptr;
-    // The active task's memory, set with it: read only while the task ticks (stopping clears the task before the
-    // memory goes).
+    // The active task's memory when it ticks, set and cleared with it; with TickingTask null, the task's tick is
+    // the countdown of the float at its start (bTickCountsDown), which the update runs itself. Read only while the
+    // task ticks (stopping clears the task before the memory goes).
     uint8* ActiveTaskMemory = nullptr;
     // Seconds of the updates that ticked the relevant nodes (a paused update gives none), since the component was
     // made: the clock of the nodes' times, in double so that it keeps a frame's precision over any session.
@@ -282,12 +284,14 @@ private:
     uint32 FindRelevantIndex(const UBTAuxiliaryNode& Node);
     // SetNextTickTime for a node that is not ticking now.
     void SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node, float Seconds);
-    // Ticks the listed node at Index unless it waits for a later time on TickClock: whether it ticked.
-    bool TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index);
-    // Ticks the listed nodes whose time has come, then sets NextRelevantTick from them all.
+    // Ticks the listed node at Index, whose time has come (Index NoEntry: not known).
+    void TickDueRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index);
+    // Ticks the listed nodes whose time has come, and sets NextRelevantTick from them all.
     [[gnu::noinline]] void TickRelevantNodes(float DeltaSeconds);
-    // The earliest time on TickClock at which Entry's node ticks (infinity: it never does).
-    static double NextTickBound(const FRelevantNode& Entry);
+    // A listed node's next tick time as its entry keeps it, so that the entry's time alone says when it ticks:
+    // Time for a node with intervals, minus infinity for one that ticks at every update, infinity for one that never
+    // ticks.
+    static double ListedTickTime(const UBTAuxiliaryNode& Node, double Time);
     void AddRelevant(FRelevantNode Entry, const FTickState& State);
     // Entry's node ticks at the next update, with the time from this one.
     void RestartRelevantClock(FRelevantNode& Entry);
@@ -383,6 +387,7 @@ private:
     {
         ActiveTask = nullptr;
         TickingTask = nullptr;
+        ActiveTaskMemory = nullptr;
     }
 
     // What a change of task reads besides the update's line, side by side in the lines after it.
