@@ -491,11 +491,11 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
 }
 
 // Inside the update's two slow paths, the only callers: a finish's search then follows the tick with one call.
-[[gnu::always_inline]] inline bool UBehaviorTreeComponent::ProcessPendingRounds()
+[[gnu::always_inline]] inline bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
 {
     // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
     constexpr int32 Rounds = 16;
-    for (int32 Round = 0; Round < Rounds; ++Round)
+    for (int32 Round = FirstRound; Round < Rounds; ++Round)
     {
         if (PendingContinuation && !bAbortPending)
         {
@@ -541,7 +541,39 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
     {
         return;
     }
-    Flags.bExecutionPending = ProcessPendingRounds();
+    // Most often only the active task's continuation waits, or the restart after the root's branch finished, and
+    // the change is a step within the last frame; the first round then needs no search.
+    int32 FirstRound = 0;
+    if (!bAbortPending && PendingAbortRequests.empty()) [[likely]]
+    {
+        if (const uint64 Waiting = PendingContinuation; Waiting && !bRestartPending)
+        {
+            const FContinuation From = UnpackContinuation(Waiting);
+            PendingContinuation = 0;
+            if (From.ForcedChild == INDEX_NONE && From.Depth + 1 == int32(Frames.size()) && StepWithinFrame(From.LastChild, From.LastResult))
+            {
+                FirstRound = 1;
+            }
+            else
+            {
+                PendingContinuation = Waiting;
+            }
+        }
+        else if (!Waiting && bRestartPending && !Flags.bRootFinishedThisUpdate && !ActiveTask && Frames.size() == 1)
+        {
+            // The search the restart queues, in the round it would take.
+            bRestartPending = false;
+            if (StepWithinFrame(INDEX_NONE, EBTNodeResult::Failed))
+            {
+                FirstRound = 2;
+            }
+            else
+            {
+                bRestartPending = true;
+            }
+        }
+    }
+    Flags.bExecutionPending = ProcessPendingRounds(FirstRound);
 }
 
 // An update that found work waiting, a pending search from the root, a pause or no tree.
@@ -729,9 +761,6 @@ void UBehaviorTreeComponent::Search(FContinuation From)
 {
     ClearActiveTask();
     Flags.bSearching = true;
-    const uint32 Generation = RunGeneration;
-    int32 Depth = From.Depth;
-    int32 LastChild = From.LastChild;
     EBTNodeResult LastResult = From.LastResult;
     // Most changes of the run leave only the frame's own running child, unguarded, with nothing relevant at its
     // depth: nobody to tell.
@@ -739,7 +768,50 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     {
         LeaveBranch(From, LastResult);
     }
-    int32 Forced = From.ForcedChild;
+    SearchOn(From.Depth, From.LastChild, LastResult, From.ForcedChild);
+}
+
+inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(FNodeInstance& Instance, int32 Depth, uint32 Generation, EBTNodeResult& OutResult)
+{
+    auto* Task = const_cast<UBTTaskNode*>(Instance.Task);
+    ActiveTask = Task;
+    TickingTask = Task->bNotifyTick && !Task->bTickCountsDown ? Task : nullptr;
+    ActiveTaskMemory = Task->bNotifyTick ? Instance.Memory : nullptr;
+    ActiveInstance = &Instance;
+    FinishedDuringExecute.reset();
+    EnteringSubtree = nullptr;
+    const EBTNodeResult Result = ExecuteTask(*Task, Instance);
+    if (!Flags.bTreeActive || Generation != RunGeneration)
+    {
+        // The task stopped the tree (or started another run): this search is over.
+        return ESearchGoesOn::No;
+    }
+    const bool bEntersSubtree = EnteringSubtree == Task && Result == EBTNodeResult::InProgress && !FinishedDuringExecute;
+    EnteringSubtree = nullptr;
+    if (bEntersSubtree)
+    {
+        if (EnterSubtreeInRun(*Task, Depth))
+        {
+            ClearActiveTask();
+            return ESearchGoesOn::IntoSubtree;
+        }
+        // Inside the search: taken as the task's result below.
+        OnTaskFinished(*Task, EBTNodeResult::Failed);
+    }
+    if (Result == EBTNodeResult::InProgress && !FinishedDuringExecute)
+    {
+        // Requests made during the execution wait for the next round.
+        return ESearchGoesOn::No;
+    }
+    OutResult = FinishedDuringExecute ? *FinishedDuringExecute : Result;
+    FinishedDuringExecute.reset();
+    ClearActiveTask();
+    return ESearchGoesOn::AfterTask;
+}
+
+void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResult LastResult, int32 Forced)
+{
+    const uint32 Generation = RunGeneration;
     // Bounded: a tree whose every branch finishes at once comes back to its root, and goes on at the next update.
     for (int32 Step = 0; Step < 4096; ++Step)
     {
@@ -747,10 +819,24 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         const UBTCompositeNode& Composite = *Frame.Composite;
         int32 Next = Forced;
         Forced = INDEX_NONE;
+        // Most often the asset knows the next child, a task entered freely.
+        bool bFreeTask = false;
         if (Next == INDEX_NONE)
         {
             const int8 Override = UBTCompositeNode::TakeChildOverride(Frame.Memory);
-            Next = Override != INDEX_NONE ? Override : Composite.GetNextChild(LastChild, LastResult);
+            if (Override != INDEX_NONE)
+            {
+                Next = Override;
+            }
+            else if (const UBTCompositeNode::FNextChild* Known = Composite.FindNextChild(LastChild, LastResult)) [[likely]]
+            {
+                Next = Known->Child;
+                bFreeTask = Known->bFreeTask;
+            }
+            else
+            {
+                Next = Composite.GetNextChild(LastChild, LastResult);
+            }
         }
         DeactivateFrom(Depth);
         if (Next < 0 || Next >= int32(Composite.Children.size()))
@@ -773,75 +859,99 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         Frame.ChildIndex = Next;
         UBTNode& Child = *Composite.Children[size_t(Next)];
-        if (!Frame.bPlainChildren && !EntersFreely(Composite, Next) && !EnterGuardedChild(Composite, Next, Depth, LastChild)) [[unlikely]]
+        if (!bFreeTask) [[unlikely]]
         {
-            LastChild = Next;
-            LastResult = EBTNodeResult::Failed;
-            continue;
-        }
-        if (Child.IsComposite())
-        {
-            PushFrame(static_cast<const UBTCompositeNode&>(Child));
-            ++Depth;
-            LastChild = INDEX_NONE;
-            LastResult = EBTNodeResult::Failed;
-            continue;
-        }
-        // Every node of a tree in the run has its instance, which knows whether it is a task.
-        FNodeInstance* TaskInstance = Find(Child);
-        if (!TaskInstance && Cast<UBTTaskNode>(&Child))
-        {
-            TaskInstance = &AddInstance(Child);
-        }
-        if (!TaskInstance || !TaskInstance->Task)
-        {
-            LastChild = Next;
-            LastResult = EBTNodeResult::Failed;
-            continue;
-        }
-        auto* Task = const_cast<UBTTaskNode*>(TaskInstance->Task);
-        ActiveTask = Task;
-        TickingTask = Task->bNotifyTick && !Task->bTickCountsDown ? Task : nullptr;
-        ActiveTaskMemory = Task->bNotifyTick ? TaskInstance->Memory : nullptr;
-        ActiveInstance = TaskInstance;
-        FinishedDuringExecute.reset();
-        EnteringSubtree = nullptr;
-        const EBTNodeResult Result = ExecuteTask(*Task, *TaskInstance);
-        if (!Flags.bTreeActive || Generation != RunGeneration)
-        {
-            // The task stopped the tree (or started another run): this search is over.
-            Flags.bSearching = false;
-            return;
-        }
-        const bool bEntersSubtree = EnteringSubtree == Task && Result == EBTNodeResult::InProgress && !FinishedDuringExecute;
-        EnteringSubtree = nullptr;
-        if (bEntersSubtree)
-        {
-            if (EnterSubtreeInRun(*Task, Depth))
+            if (!Frame.bPlainChildren && !EntersFreely(Composite, Next) && !EnterGuardedChild(Composite, Next, Depth, LastChild))
             {
-                ClearActiveTask();
+                LastChild = Next;
+                LastResult = EBTNodeResult::Failed;
+                continue;
+            }
+            if (Child.IsComposite())
+            {
+                PushFrame(static_cast<const UBTCompositeNode&>(Child));
                 ++Depth;
                 LastChild = INDEX_NONE;
                 LastResult = EBTNodeResult::Failed;
                 continue;
             }
-            // Inside the search: taken as the task's result below.
-            OnTaskFinished(*Task, EBTNodeResult::Failed);
         }
-        if (Result == EBTNodeResult::InProgress && !FinishedDuringExecute)
+        // Every node of a tree in the run has its instance, which knows whether it is a task.
+        FNodeInstance* TaskInstance = Find(Child);
+        if (!TaskInstance && Cast<UBTTaskNode>(&Child)) [[unlikely]]
         {
-            Flags.bSearching = false;
-            // Requests made during the execution wait for the next update.
-            return;
+            TaskInstance = &AddInstance(Child);
         }
-        LastChild = Next;
-        LastResult = FinishedDuringExecute ? *FinishedDuringExecute : Result;
-        FinishedDuringExecute.reset();
-        ClearActiveTask();
-        NotifyChildDone(Composite, Next, LastResult);
+        if (!TaskInstance || !TaskInstance->Task) [[unlikely]]
+        {
+            LastChild = Next;
+            LastResult = EBTNodeResult::Failed;
+            continue;
+        }
+        switch (EnterTask(*TaskInstance, Depth, Generation, LastResult))
+        {
+        case ESearchGoesOn::No: Flags.bSearching = false; return;
+        case ESearchGoesOn::IntoSubtree:
+            ++Depth;
+            LastChild = INDEX_NONE;
+            LastResult = EBTNodeResult::Failed;
+            continue;
+        case ESearchGoesOn::AfterTask:
+            LastChild = Next;
+            NotifyChildDone(Composite, Next, LastResult);
+            continue;
+        }
     }
     ClearActiveTask();
     Flags.bSearching = false;
+}
+
+bool UBehaviorTreeComponent::StepWithinFrame(int32 LastChild, EBTNodeResult LastResult)
+{
+    FFrame& Frame = Frames.back();
+    const int32 Depth = int32(Frames.size()) - 1;
+    if (Frame.ChildIndex != LastChild || !ActiveSubtrees.empty() || (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
+        || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE)
+    {
+        return false;
+    }
+    const UBTCompositeNode& Composite = *Frame.Composite;
+    const UBTCompositeNode::FNextChild* Known = Composite.FindNextChild(LastChild, LastResult);
+    if (!Known || !Known->bQuietLeave)
+    {
+        return false;
+    }
+    if (Known->Child < 0)
+    {
+        if (Depth != 0)
+        {
+            return false;
+        }
+        // The root's branch is done: the tree starts again at the next update.
+        ClearActiveTask();
+        Frame.ChildIndex = INDEX_NONE;
+        bRestartPending = true;
+        Flags.bRootFinishedThisUpdate = true;
+        return true;
+    }
+    FNodeInstance* Instance = Known->bFreeTask ? Find(*Composite.Children[size_t(Known->Child)]) : nullptr;
+    if (!Instance)
+    {
+        return false;
+    }
+    const int32 Next = Known->Child;
+    ClearActiveTask();
+    Frame.ChildIndex = Next;
+    Flags.bSearching = true;
+    EBTNodeResult Result{};
+    switch (EnterTask(*Instance, Depth, RunGeneration, Result))
+    {
+    case ESearchGoesOn::No: Flags.bSearching = false; break;
+    // The task finished at once (telling nobody, as it has no guards) or entered a subtree: the search goes on.
+    case ESearchGoesOn::IntoSubtree: SearchOn(Depth + 1, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE); break;
+    case ESearchGoesOn::AfterTask: SearchOn(Depth, Next, Result, INDEX_NONE); break;
+    }
+    return true;
 }
 
 void UBehaviorTreeComponent::NotifyChildDecorators(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)

@@ -325,9 +325,28 @@ private:
     bool MemoryMayBeInUse() const { return Flags.bSearching || Flags.bUpdating; }
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
-    // Whether work still waits afterwards.
-    bool ProcessPendingRounds();
+    // Whether work still waits afterwards; FirstRound: the rounds already taken in this processing.
+    bool ProcessPendingRounds(int32 FirstRound);
     void Search(FContinuation From);
+    // The search from the frame at Depth, after LastChild finished with LastResult or entering Forced first, once
+    // the branch below has been left.
+    void SearchOn(int32 Depth, int32 LastChild, EBTNodeResult LastResult, int32 Forced);
+    // What the search does after entering a task: nothing more (the task runs, or the run is over), go on after it
+    // with its result, or go on into the subtree it entered.
+    enum class ESearchGoesOn : uint8
+    {
+        No,
+        AfterTask,
+        IntoSubtree
+    };
+    // Makes Instance's task, a child of the frame at Depth, the active task and executes it inside the search.
+    ESearchGoesOn EnterTask(FNodeInstance& Instance, int32 Depth, uint32 Generation, EBTNodeResult& OutResult);
+    // The change of task the run makes most, outside a search with no abort waiting: in the last frame, after
+    // LastChild finished with LastResult (INDEX_NONE: from the frame's start), to the next child as the asset knows
+    // it, a task entered freely, with nothing relevant at the frame's depth and nobody to tell of the leaving; or,
+    // after the root's last child, the end of the root's branch. Whether it made the change, as the search would;
+    // nothing is done otherwise.
+    bool StepWithinFrame(int32 LastChild, EBTNodeResult LastResult);
     // Whether leaving the branch below From's frame tells nobody anything, and the leaving itself.
     bool LeavesQuietly(const FContinuation& From) const;
     void LeaveBranch(const FContinuation& From, EBTNodeResult& LastResult);
