@@ -59,7 +59,7 @@ inline bool UBehaviorTreeComponent::IsGuarded(const UBTCompositeNode& Parent, in
 
 inline bool UBehaviorTreeComponent::LeavesQuietly(const FContinuation& From) const
 {
-    if (int32(Frames.size()) != From.Depth + 1 || !ActiveSubtrees.empty() || (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= From.Depth))
+    if (int32(Frames.size()) != From.Depth + 1 || bSubtreesRun || LastAuxiliaryDepth >= From.Depth)
     {
         return false;
     }
@@ -91,12 +91,16 @@ inline void UBehaviorTreeComponent::PushFrame(const UBTCompositeNode& Composite)
     FNodeInstance& Instance = FindOrAdd(Composite);
     const bool bPlain = std::all_of(Composite.Children.begin(), Composite.Children.end(),
                                     [](const UBTNode* Child) { return Child && Child->Decorators.empty() && Child->Services.empty(); });
-    Frames.push_back({&Composite, &Instance, Instance.Memory, INDEX_NONE, bPlain});
+    FFrame& Frame = Frames.emplace_back(FFrame{&Composite, &Instance, Instance.Memory, INDEX_NONE, bPlain});
+    for (uint32 Index = 0; Index < FFrame::KnownChildren && Index < Composite.Children.size(); ++Index)
+    {
+        Frame.Children[Index] = Composite.Children[Index] ? Find(*Composite.Children[Index]) : nullptr;
+    }
 }
 
 inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
 {
-    while (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
+    while (LastAuxiliaryDepth >= Depth)
     {
         DeactivateLast();
     }
@@ -104,7 +108,7 @@ inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
 
 inline void UBehaviorTreeComponent::FinishSubtreesBelow(int32 Depth, EBTNodeResult Result)
 {
-    if (!ActiveSubtrees.empty())
+    if (bSubtreesRun)
     {
         FinishEnteredSubtreesBelow(Depth, Result);
     }
@@ -227,6 +231,7 @@ void UBehaviorTreeComponent::StopTree()
     DeactivateFrom(-1);
     Frames.clear();
     PendingAbortRequests.clear();
+    bAbortRequested = false;
     PendingContinuation = 0;
     bRestartPending = false;
     Flags.bExecutionPending = false;
@@ -490,8 +495,7 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
     }
 }
 
-// Inside the update's two slow paths, the only callers: a finish's search then follows the tick with one call.
-[[gnu::always_inline]] inline bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
+bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
 {
     // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
     constexpr int32 Rounds = 16;
@@ -507,10 +511,11 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
         {
             break;
         }
-        if (!PendingAbortRequests.empty())
+        if (bAbortRequested)
         {
             const UBTDecorator* Decorator = PendingAbortRequests.front();
             PendingAbortRequests.erase(PendingAbortRequests.begin());
+            bAbortRequested = !PendingAbortRequests.empty();
             HandleAbortRequest(*Decorator);
             continue;
         }
@@ -532,7 +537,7 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
         // No continuation and no request waits.
         return bRestartPending;
     }
-    return PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
+    return PendingContinuation || bAbortRequested || bRestartPending;
 }
 
 inline void UBehaviorTreeComponent::ProcessPendingExecution()
@@ -542,27 +547,34 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
         return;
     }
     // Most often only the active task's continuation waits, or the restart after the root's branch finished, and
-    // the change is a step within the last frame; the first round then needs no search.
+    // the change is a step within the last frame: that step, and no round after it when it queued nothing (every
+    // request raises the pending flag).
     int32 FirstRound = 0;
-    if (!bAbortPending && PendingAbortRequests.empty()) [[likely]]
+    if (!bAbortPending && !bAbortRequested) [[likely]]
     {
         if (const uint64 Waiting = PendingContinuation; Waiting && !bRestartPending)
         {
             const FContinuation From = UnpackContinuation(Waiting);
-            PendingContinuation = 0;
-            if (From.ForcedChild == INDEX_NONE && From.Depth + 1 == int32(Frames.size()) && StepWithinFrame(From.LastChild, From.LastResult))
+            if (From.ForcedChild == INDEX_NONE && From.Depth + 1 == int32(Frames.size()))
             {
-                FirstRound = 1;
-            }
-            else
-            {
-                PendingContinuation = Waiting;
+                PendingContinuation = 0;
+                Flags.bExecutionPending = false;
+                if (StepWithinFrame(From.LastChild, From.LastResult))
+                {
+                    FirstRound = 1;
+                }
+                else
+                {
+                    PendingContinuation = Waiting;
+                    Flags.bExecutionPending = true;
+                }
             }
         }
         else if (!Waiting && bRestartPending && !Flags.bRootFinishedThisUpdate && !ActiveTask && Frames.size() == 1)
         {
             // The search the restart queues, in the round it would take.
             bRestartPending = false;
+            Flags.bExecutionPending = false;
             if (StepWithinFrame(INDEX_NONE, EBTNodeResult::Failed))
             {
                 FirstRound = 2;
@@ -570,7 +582,14 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
             else
             {
                 bRestartPending = true;
+                Flags.bExecutionPending = true;
             }
+        }
+        if (FirstRound && !Flags.bExecutionPending && !PendingContinuation) [[likely]]
+        {
+            // What the next round would answer: only the restart of a root whose branch finished may wait.
+            Flags.bExecutionPending = bRestartPending;
+            return;
         }
     }
     Flags.bExecutionPending = ProcessPendingRounds(FirstRound);
@@ -779,15 +798,15 @@ inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(F
     ActiveTaskMemory = Task->bNotifyTick ? Instance.Memory : nullptr;
     ActiveInstance = &Instance;
     FinishedDuringExecute.reset();
-    EnteringSubtree = nullptr;
+    bEnteringSubtree = false;
     const EBTNodeResult Result = ExecuteTask(*Task, Instance);
     if (!Flags.bTreeActive || Generation != RunGeneration)
     {
         // The task stopped the tree (or started another run): this search is over.
         return ESearchGoesOn::No;
     }
-    const bool bEntersSubtree = EnteringSubtree == Task && Result == EBTNodeResult::InProgress && !FinishedDuringExecute;
-    EnteringSubtree = nullptr;
+    const bool bEntersSubtree = bEnteringSubtree && Result == EBTNodeResult::InProgress && !FinishedDuringExecute;
+    bEnteringSubtree = false;
     if (bEntersSubtree)
     {
         if (EnterSubtreeInRun(*Task, Depth))
@@ -910,7 +929,7 @@ bool UBehaviorTreeComponent::StepWithinFrame(int32 LastChild, EBTNodeResult Last
 {
     FFrame& Frame = Frames.back();
     const int32 Depth = int32(Frames.size()) - 1;
-    if (Frame.ChildIndex != LastChild || !ActiveSubtrees.empty() || (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
+    if (Frame.ChildIndex != LastChild || bSubtreesRun || LastAuxiliaryDepth >= Depth
         || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE)
     {
         return false;
@@ -934,8 +953,12 @@ bool UBehaviorTreeComponent::StepWithinFrame(int32 LastChild, EBTNodeResult Last
         Flags.bRootFinishedThisUpdate = true;
         return true;
     }
-    FNodeInstance* Instance = Known->bFreeTask ? Find(*Composite.Children[size_t(Known->Child)]) : nullptr;
-    if (!Instance)
+    if (!Known->bFreeTask)
+    {
+        return false;
+    }
+    FNodeInstance* Instance = uint32(Known->Child) < FFrame::KnownChildren ? Frame.Children[Known->Child] : nullptr;
+    if (!Instance && !(Instance = Find(*Composite.Children[size_t(Known->Child)])))
     {
         return false;
     }
@@ -995,6 +1018,7 @@ void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Dep
     Instance.bListed = true;
     AddRelevant({&Node, Instance.Memory}, Instance.TickState);
     FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Instance, Depth, {}, {}});
+    LastAuxiliaryDepth = Depth;
     auto* Decorator = Cast<UBTDecorator_BlackboardBase>(&Node);
     UBlackboardComponent* Board = Decorator && Decorator->FlowAbortMode != EBTFlowAbortMode::None ? GetBlackboardComponent() : nullptr;
     if (Board && !Decorator->GetSelectedBlackboardKey().IsNone())
@@ -1013,6 +1037,7 @@ void UBehaviorTreeComponent::DeactivateLast()
 {
     const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
     ActiveAuxiliary.pop_back();
+    LastAuxiliaryDepth = ActiveAuxiliary.empty() ? NoAuxiliaryDepth : ActiveAuxiliary.back().Depth;
     // The tick state goes back to the instance, as the node may stay relevant without the run.
     const FRelevantNode& Entry = RelevantAt(--RelevantCount);
     Leaving.Instance->TickState = Leaving.Instance->Auxiliary->bTickIntervals
@@ -1113,9 +1138,10 @@ void UBehaviorTreeComponent::ScheduleNextTick(float Seconds)
 void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree)
 {
     ActiveSubtrees.push_back({&Task, &Subtree});
+    bSubtreesRun = true;
     if (Flags.bSearching && &Task == ActiveTask)
     {
-        EnteringSubtree = &Task;
+        bEnteringSubtree = true;
     }
 }
 
@@ -1167,6 +1193,7 @@ void UBehaviorTreeComponent::FinishEnteredSubtreesBelow(int32 Depth, EBTNodeResu
         {
             const UBTTaskNode* Task = ActiveSubtrees[Index].Task;
             ActiveSubtrees.erase(ActiveSubtrees.begin() + std::ptrdiff_t(Index));
+            bSubtreesRun = !ActiveSubtrees.empty();
             OnTaskFinished(*Task, Result);
         }
     }
@@ -1354,6 +1381,7 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
         && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
     {
         PendingAbortRequests.push_back(&RequestedBy);
+        bAbortRequested = true;
         MarkExecutionPending();
     }
 }
@@ -1417,7 +1445,7 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
 {
     // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell.
-    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && ActiveSubtrees.empty() && !bAbortPending && Flags.bTreeActive && !Flags.bSearching) [[likely]]
+    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !bSubtreesRun && !bAbortPending && Flags.bTreeActive && !Flags.bSearching) [[likely]]
     {
         // Only a running task finishes, once.
         if (ActiveInstance->bRunning)
@@ -1442,9 +1470,10 @@ void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task
         return;
     }
     Instance->bRunning = false;
-    if (!ActiveSubtrees.empty())
+    if (bSubtreesRun)
     {
         std::erase_if(ActiveSubtrees, [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
+        bSubtreesRun = !ActiveSubtrees.empty();
     }
     Instance->bHasResult = true;
     Instance->LastResult = Result;

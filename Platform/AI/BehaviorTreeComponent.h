@@ -255,7 +255,7 @@ private:
 
     // --- the run ---
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
-    struct FFrame
+    struct alignas(64) FFrame
     {
         const UBTCompositeNode* Composite = nullptr;
         // The composite's instance (which lives as long as the run), and its memory, read by every step from the
@@ -265,7 +265,12 @@ private:
         int32 ChildIndex = INDEX_NONE;
         // No child has guards or services: entering or leaving one tells nobody (assets do not change in a run).
         bool bPlainChildren = false;
+        // The instances of the composite's first children as the frame was entered (null past them, or for a child
+        // without one then), so that a change of task finds the next one in the same line.
+        static constexpr uint32 KnownChildren = 4;
+        FNodeInstance* Children[KnownChildren] = {};
     };
+    static_assert(sizeof(FFrame) == 64, "a frame fills one line");
     void PushFrame(const UBTCompositeNode& Composite);
     // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's):
     // what the update reads of it (FRelevantNode, inside the component) and the rest (FActiveAuxiliary), side by
@@ -326,7 +331,7 @@ private:
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
     // Whether work still waits afterwards; FirstRound: the rounds already taken in this processing.
-    bool ProcessPendingRounds(int32 FirstRound);
+    [[gnu::noinline]] bool ProcessPendingRounds(int32 FirstRound);
     void Search(FContinuation From);
     // The search from the frame at Depth, after LastChild finished with LastResult or entering Forced first, once
     // the branch below has been left.
@@ -420,8 +425,15 @@ private:
     // Changes with every start and stop: a search that outlived its run ends.
     uint32 RunGeneration = 0;
     uint64 PendingContinuation = 0;
-    // The task whose execution in the search asked for a subtree.
-    const UBTTaskNode* EnteringSubtree = nullptr;
+    // The depth of the node made relevant last (ActiveAuxiliary's back; below every depth without one), and
+    // whether ActiveSubtrees and PendingAbortRequests hold any: kept with what a change of task reads, so that the
+    // change reads none of those lists.
+    static constexpr int32 NoAuxiliaryDepth = std::numeric_limits<int32>::min();
+    int32 LastAuxiliaryDepth = NoAuxiliaryDepth;
+    bool bSubtreesRun = false;
+    bool bAbortRequested = false;
+    // The active task asked for a subtree inside its execution in the search.
+    bool bEnteringSubtree = false;
     std::vector<FFrame> Frames;
     // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
     std::vector<FNodeInstance*> TreeInstances;
