@@ -89,9 +89,7 @@ inline bool UBehaviorTreeComponent::EntersFreely(const UBTCompositeNode& Composi
 inline void UBehaviorTreeComponent::PushFrame(const UBTCompositeNode& Composite)
 {
     FNodeInstance& Instance = FindOrAdd(Composite);
-    const bool bPlain = std::all_of(Composite.Children.begin(), Composite.Children.end(),
-                                    [](const UBTNode* Child) { return Child && Child->Decorators.empty() && Child->Services.empty(); });
-    FFrame& Frame = Frames.emplace_back(FFrame{&Composite, &Instance, Instance.Memory, INDEX_NONE, bPlain});
+    FFrame& Frame = Frames.emplace_back(FFrame{&Composite, &Instance, Instance.Memory, INDEX_NONE, Composite.HasPlainChildren()});
     for (uint32 Index = 0; Index < FFrame::KnownChildren && Index < Composite.Children.size(); ++Index)
     {
         Frame.Children[Index] = Composite.Children[Index] ? Find(*Composite.Children[Index]) : nullptr;
@@ -443,28 +441,23 @@ inline void UBehaviorTreeComponent::RestartRelevantClock(FRelevantNode& Entry)
 // NextRelevantTick low).
 void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
 {
-    uint32 Count = RelevantCount;
     VisitDelta = DeltaSeconds;
     NextRelevantTick = std::numeric_limits<double>::infinity();
-    double Next = std::numeric_limits<double>::infinity();
-    for (uint32 Index = 0; Index < Count; ++Index)
+    for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
         FRelevantNode& Entry = RelevantAt(Index);
-        if (TickClock < Entry.NextTickTime)
+        if (TickClock >= Entry.NextTickTime)
         {
-            Next = std::min(Next, Entry.NextTickTime);
-            continue;
+            VisitedRelevant = Index + 1;
+            TickDueRelevant(Entry, DeltaSeconds, Index);
+            if (Index >= RelevantCount)
+            {
+                break;
+            }
         }
-        VisitedRelevant = Index + 1;
-        TickDueRelevant(Entry, DeltaSeconds, Index);
-        Count = RelevantCount;
-        if (Index < Count)
-        {
-            Next = std::min(Next, RelevantAt(Index).NextTickTime);
-        }
+        NextRelevantTick = std::min(NextRelevantTick, RelevantAt(Index).NextTickTime);
     }
     VisitedRelevant = NoEntry;
-    NextRelevantTick = std::min(NextRelevantTick, Next);
 }
 
 // Services and decorators first, then the task they serve. Most updates find every relevant node waiting: one

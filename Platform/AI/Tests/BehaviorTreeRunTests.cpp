@@ -130,11 +130,27 @@ public:
     }
     bool bPass = true;
 };
+
+// A composite of the game's own: its children from the last to the first, while they succeed.
+class UBTRunBackwards : public UBTCompositeNode
+{
+    QS_CLASS(UBTRunBackwards, UBTCompositeNode)
+public:
+    int32 GetNextChild(int32 LastChild, EBTNodeResult LastResult) const override
+    {
+        if (LastChild == INDEX_NONE)
+        {
+            return Children.empty() ? BTSpecialChild::ReturnToParent : int32(Children.size()) - 1;
+        }
+        return LastResult == EBTNodeResult::Succeeded && LastChild > 0 ? LastChild - 1 : BTSpecialChild::ReturnToParent;
+    }
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UBTRunTask, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UBTRunService, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UBTRunCondition, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UBTRunBackwards, "PlatformAITests")
 
 class BehaviorTreeRunTest : public FEngineTest
 {
@@ -217,6 +233,38 @@ TEST_F(BehaviorTreeRunTest, TheSearchEntersTheFirstBranchWhoseDecoratorsPassAndG
     TickTree(*Tree);
     EXPECT_THAT(GCalls, ElementsAre("First.execute", "First.finished.ok", "Second.execute"));
     EXPECT_EQ(Executions(*Tree, *Never), 0);
+}
+
+TEST_F(BehaviorTreeRunTest, ACompositeOfItsOwnPicksItsChildrenThroughLatentFinishesAndRestarts)
+{
+    auto* Root = Node<UBTRunBackwards>("Root");
+    auto* First = Node<UBTRunTask>("First");
+    auto* Middle = Node<UBTRunTask>("Middle");
+    Middle->ExecuteResult = EBTNodeResult::Succeeded;
+    auto* Last = Node<UBTRunTask>("Last");
+    Root->Children = {First, Middle, Last};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    GCalls.clear();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Last.execute"));
+
+    GCalls.clear();
+    Last->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Last.finished.ok", "Middle.execute", "Middle.finished.ok", "First.execute"));
+    EXPECT_EQ(Tree->GetActiveTask(), First);
+
+    // The composite's branch is done: the tree starts again from the root at the next update, in its order.
+    GCalls.clear();
+    First->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("First.finished.failed"));
+    EXPECT_EQ(Tree->GetActiveTask(), nullptr);
+    GCalls.clear();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Last.execute"));
+    EXPECT_EQ(Tree->GetActiveTask(), Last);
 }
 
 TEST_F(BehaviorTreeRunTest, DecoratorsHearTheirBranchEnterAndEndAndMayTurnItsResult)
