@@ -640,7 +640,7 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
     QS_CHECK(Flags.bLogicPaused == IsPaused());
 #endif
     // Most updates run a tree with nothing pending: only the ticks, the flags tested once before and once after.
-    if (FlagWord() != RunningWord(false)) [[unlikely]]
+    if (FlagWord() != RunningWord()) [[unlikely]]
     {
         // A component without a tree (or with one stopped) only checks for a slot's search.
         if (Flags.bTreeActive || Flags.bSearchFromRootPending)
@@ -649,16 +649,15 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         }
         return;
     }
-    // Written and read again as one word: the test after the ticks then reads the store it follows whole, where a
-    // store of one flag would hold the word's load back until the store had left.
-    SetFlagWord(RunningWord(true));
+    // The flag word is only read, before the ticks and after them; what the ticks asked for is worked out inside the
+    // same mark.
+    bInSteadyTick = true;
     TickRelevantAndActive(DeltaTime);
-    if (FlagWord() != RunningWord(true)) [[unlikely]]
+    if (FlagWord() != RunningWord()) [[unlikely]]
     {
         FinishUpdate();
-        return;
     }
-    SetFlagWord(RunningWord(false));
+    bInSteadyTick = false;
 }
 
 void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)

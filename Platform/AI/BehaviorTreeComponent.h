@@ -88,6 +88,7 @@ struct alignas(64) FBehaviorTreeUpdateLine
         bool bRootFinishedThisUpdate = false;
         // RetiredTreeMemory holds blocks to let go of at the end of the update.
         bool bMemoryRetired = false;
+        // Inside an update's slow paths (the steady update marks itself with bInSteadyTick).
         bool bUpdating = false;
         bool bSearching = false;
     };
@@ -103,7 +104,10 @@ struct alignas(64) FBehaviorTreeUpdateLine
     uint16 RelevantCount = 0;
     // The memory of the root tree's first small tasks and composites, laid out here while it lasts, so that the
     // update reads the running task's memory, and a change of task its composite's, with this line.
-    alignas(4) uint8 NodeRoom[20];
+    alignas(4) uint8 NodeRoom[16];
+    // A node of the run may be inside its call from the steady update (the task's tick, a relevant node's): a byte
+    // of its own, so that the steady update writes no word of the flags it tests after the ticks.
+    bool bInSteadyTick = false;
     // The active task when it ticks (its bNotifyTick as it starts), else null: set and cleared with the active task
     // (every finish of it clears both), so that the update reads neither the task's flags nor its instance.
     UBTTaskNode* TickingTask = nullptr;
@@ -327,7 +331,7 @@ private:
     void ReleaseTreeMemory();
     void RetireTreeMemory();
     // A node of the running tree may be inside its own call: memory it holds (its block, the task room) must stay.
-    bool MemoryMayBeInUse() const { return Flags.bSearching || Flags.bUpdating; }
+    bool MemoryMayBeInUse() const { return Flags.bSearching || Flags.bUpdating || bInSteadyTick; }
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
     // Whether work still waits afterwards; FirstRound: the rounds already taken in this processing.
@@ -392,11 +396,11 @@ private:
         Pending.bExecutionPending = true;
         SetFlagWord(FlagWord() | std::bit_cast<uint64>(Pending));
     }
-    static constexpr uint64 RunningWord(bool bUpdating)
+    // A running tree with nothing pending, outside its update's slow paths.
+    static constexpr uint64 RunningWord()
     {
         FUpdateFlags Running;
         Running.bTreeActive = true;
-        Running.bUpdating = bUpdating;
         return std::bit_cast<uint64>(Running);
     }
     // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.

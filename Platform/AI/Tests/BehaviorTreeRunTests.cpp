@@ -737,6 +737,70 @@ TEST_F(BehaviorTreeSteadyStateTest, ATickThatChangesTheRunLeavesTheRestOfItsUpda
     }
 }
 
+// A task whose tick first makes the test's change of the run, then counts itself in its memory as any tick would.
+class UBTRunChangingTask : public UBTTaskNode
+{
+    QS_CLASS(UBTRunChangingTask, UBTTaskNode)
+public:
+    UBTRunChangingTask() { bNotifyTick = true; }
+    uint16 GetInstanceMemorySize() const override { return sizeof(int32); }
+    EBTNodeResult ExecuteTask(UBehaviorTreeComponent&, uint8*) override { return EBTNodeResult::InProgress; }
+    void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float) override
+    {
+        if (OnTick)
+        {
+            OnTick(OwnerComp);
+        }
+        ++*reinterpret_cast<int32*>(NodeMemory);
+    }
+    std::function<void(UBehaviorTreeComponent&)> OnTick;
+};
+QS_IMPLEMENT_CLASS(UBTRunChangingTask, "PlatformAITests")
+
+TEST_F(BehaviorTreeSteadyStateTest, ATaskTickThatStopsOrRestartsItsTreeKeepsItsMemoryApartFromTheNewRun)
+{
+    for (const bool bStop : {true, false})
+    {
+        SCOPED_TRACE(bStop ? "stops" : "starts another tree");
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* Changing = Node<UBTRunChangingTask>("Changing");
+        Root->Children = {Changing};
+        Asset->RootNode = Root;
+        UBehaviorTree* Other = NewObject<UBehaviorTree>();
+        auto* OtherRoot = NewObject<UBTComposite_Sequence>(Other);
+        auto* OtherWork = NewObject<UBTRunTask>(Other);
+        OtherWork->NodeName = "OtherWork";
+        OtherRoot->Children = {OtherWork};
+        Other->RootNode = OtherRoot;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree);
+        TickTree(*Tree);
+        // The old task still writes its memory once the change has returned: the new run's memory is elsewhere.
+        Changing->OnTick = [bStop, Other](UBehaviorTreeComponent& OwnerComp) {
+            if (bStop)
+            {
+                OwnerComp.StopTree();
+            }
+            else
+            {
+                OwnerComp.StartTree(*Other);
+            }
+        };
+        TickTree(*Tree);
+        Changing->OnTick = nullptr;
+        EXPECT_EQ(Tree->IsTreeRunning(), !bStop);
+        if (!bStop)
+        {
+            EXPECT_EQ(Tree->GetActiveTask(), OtherWork);
+            EXPECT_EQ(Executions(*Tree, *OtherWork), 1);
+            TickTree(*Tree);
+            EXPECT_EQ(reinterpret_cast<UBTRunTask::FMemory*>(Tree->GetTreeNodeMemory(*OtherWork))->Ticks, 1);
+        }
+    }
+}
+
 // A wait that logs its ticks and counts down at half the pace.
 class UBTRunSlowWait : public UBTTask_Wait
 {
