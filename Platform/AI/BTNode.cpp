@@ -104,6 +104,30 @@ int32 UBTCompositeNode::GetNextChild(int32 LastChild, EBTNodeResult LastResult) 
     return LastChild + 1;
 }
 
+void UBTCompositeNode::PrepareNextChildren()
+{
+    const auto Guarded = [this](int32 Index) { return Index >= 0 && Index < int32(Children.size()) && !Children[size_t(Index)]->Decorators.empty(); };
+    bPlainChildren = std::all_of(Children.begin(), Children.end(), [](const UBTNode* Child) { return Child->Decorators.empty() && Child->Services.empty(); });
+    NextChildren.clear();
+    for (int32 Last = INDEX_NONE; Last < int32(Children.size()); ++Last)
+    {
+        for (const EBTNodeResult Result : {EBTNodeResult::Succeeded, EBTNodeResult::Failed})
+        {
+            FNextChild& Known = NextChildren.emplace_back();
+            const int32 Next = GetNextChild(Last, Result);
+            Known.bQuietLeave = !Guarded(Last);
+            if (Next < 0 || Next >= int32(Children.size()))
+            {
+                continue;
+            }
+            Known.Child = int16(Next);
+            const UBTNode& Child = *Children[size_t(Next)];
+            Known.bFreeTask = !Child.IsComposite() && Cast<UBTTaskNode>(&Child) && Child.Services.empty()
+                              && std::none_of(Children.begin(), Children.begin() + Next + 1, [](const UBTNode* Earlier) { return !Earlier->Decorators.empty(); });
+        }
+    }
+}
+
 int32 UBTComposite_Selector::GetNextChild(int32 LastChild, EBTNodeResult LastResult) const
 {
     if (LastChild == INDEX_NONE)

@@ -94,8 +94,29 @@ class UBTCompositeNode : public UBTNode
 public:
     UBTCompositeNode() { bIsComposite = true; }
     // The child to run after LastChild finished with LastResult (INDEX_NONE: the branch was just entered), or
-    // BTSpecialChild::ReturnToParent, the branch then finishing with LastResult.
+    // BTSpecialChild::ReturnToParent, the branch then finishing with LastResult. Answered from the arguments and
+    // the children alone: the asset keeps the answers once it has placed its nodes.
     virtual int32 GetNextChild(int32 LastChild, EBTNodeResult LastResult) const;
+    // GetNextChild as the asset kept it, for a run's change of task: the child, and what entering it and leaving
+    // the last child ask for. Null for a result other than Succeeded and Failed, or before the asset placed it.
+    struct FNextChild
+    {
+        int16 Child = BTSpecialChild::ReturnToParent;
+        // The child is a task without guards or services, and no child before it has guards: entering it makes
+        // nothing relevant and asks nobody.
+        bool bFreeTask = false;
+        // LastChild has no guards (or none finished): leaving it tells nobody.
+        bool bQuietLeave = false;
+    };
+    const FNextChild* FindNextChild(int32 LastChild, EBTNodeResult LastResult) const
+    {
+        const size_t Slot = size_t(LastChild + 1) * 2 + (LastResult == EBTNodeResult::Failed ? 1 : 0);
+        return LastResult <= EBTNodeResult::Failed && Slot < NextChildren.size() ? &NextChildren[Slot] : nullptr;
+    }
+    // No child has guards or services, as the asset placed them.
+    bool HasPlainChildren() const { return bPlainChildren; }
+    // Called by the asset once it has placed its nodes: keeps GetNextChild's answers.
+    void PrepareNextChildren();
     uint16 GetInstanceMemorySize() const override { return sizeof(int8); }
     void InitializeMemory(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const override;
 
@@ -109,6 +130,11 @@ public:
     static int8 TakeChildOverride(uint8* NodeMemory) { return std::exchange(*reinterpret_cast<int8*>(NodeMemory), static_cast<int8>(INDEX_NONE)); }
 
     std::vector<UBTNode*> Children;
+
+private:
+    // By (LastChild + 1) * 2, plus one after a failure.
+    std::vector<FNextChild> NextChildren;
+    bool bPlainChildren = false;
 };
 
 // Runs its children in order until one succeeds; fails when all fail.
@@ -146,6 +172,10 @@ public:
 
     bool bNotifyTick = false;
     bool bNotifyTaskFinished = false;
+    // Set by a task whose whole tick counts the float at the start of its memory down by the update's time and
+    // finishes the task Succeeded once it is at or below zero: a running tree counts it down itself, without calling
+    // TickTask (driven one by one, the task ticks as any other).
+    bool bTickCountsDown = false;
 };
 
 // A task that reads or writes one blackboard key.

@@ -18,6 +18,12 @@ EBTNodeResult UBTTask_Wait::ExecuteTask(UBehaviorTreeComponent&, uint8* NodeMemo
     return Memory.RemainingWaitTime > 0.0f ? EBTNodeResult::InProgress : EBTNodeResult::Succeeded;
 }
 
+void UBTTask_Wait::InitializeFromAsset(UBehaviorTree& Asset)
+{
+    UBTTaskNode::InitializeFromAsset(Asset);
+    bTickCountsDown = GetClass() == StaticClass();
+}
+
 void UBTTask_Wait::TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds)
 {
     auto& Memory = *reinterpret_cast<FMemory*>(NodeMemory);

@@ -2,6 +2,8 @@
 // A task that waits WaitTime seconds, give or take a random RandomDeviation, and succeeds.
 #include "AI/BTNode.h"
 
+#include <cstddef>
+
 class UBTTask_Wait : public UBTTaskNode
 {
     QS_CLASS(UBTTask_Wait, UBTTaskNode)
@@ -10,6 +12,8 @@ public:
     EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) override;
     void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override;
     uint16 GetInstanceMemorySize() const override { return sizeof(FMemory); }
+    // The wait itself, not a class derived from it (whose tick may be its own), lets a running tree count it down.
+    void InitializeFromAsset(UBehaviorTree& Asset) override;
 
     // Seconds; a time of 0 or less succeeds at once.
     float WaitTime = 5.0f;
@@ -17,6 +21,8 @@ public:
 
     struct FMemory
     {
+        // First: the tree counts it down (bTickCountsDown).
         float RemainingWaitTime = 0.0f;
     };
 };
+static_assert(offsetof(UBTTask_Wait::FMemory, RemainingWaitTime) == 0);

@@ -74,4 +74,12 @@ void UBehaviorTree::InitializeTree()
     {
         Visit(Visit, *RootNode, nullptr, INDEX_NONE);
     }
+    // With every child list final.
+    for (UBTNode* Node : AllNodes)
+    {
+        if (auto* Composite = Cast<UBTCompositeNode>(Node))
+        {
+            Composite->PrepareNextChildren();
+        }
+    }
 }

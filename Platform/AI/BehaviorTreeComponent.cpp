@@ -59,7 +59,7 @@ inline bool UBehaviorTreeComponent::IsGuarded(const UBTCompositeNode& Parent, in
 
 inline bool UBehaviorTreeComponent::LeavesQuietly(const FContinuation& From) const
 {
-    if (int32(Frames.size()) != From.Depth + 1 || !ActiveSubtrees.empty() || (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= From.Depth))
+    if (int32(Frames.size()) != From.Depth + 1 || bSubtreesRun || LastAuxiliaryDepth >= From.Depth)
     {
         return false;
     }
@@ -89,14 +89,16 @@ inline bool UBehaviorTreeComponent::EntersFreely(const UBTCompositeNode& Composi
 inline void UBehaviorTreeComponent::PushFrame(const UBTCompositeNode& Composite)
 {
     FNodeInstance& Instance = FindOrAdd(Composite);
-    const bool bPlain = std::all_of(Composite.Children.begin(), Composite.Children.end(),
-                                    [](const UBTNode* Child) { return Child && Child->Decorators.empty() && Child->Services.empty(); });
-    Frames.push_back({&Composite, &Instance, Instance.Memory, INDEX_NONE, bPlain});
+    FFrame& Frame = Frames.emplace_back(FFrame{&Composite, &Instance, Instance.Memory, INDEX_NONE, Composite.HasPlainChildren()});
+    for (uint32 Index = 0; Index < FFrame::KnownChildren && Index < Composite.Children.size(); ++Index)
+    {
+        Frame.Children[Index] = Composite.Children[Index] ? Find(*Composite.Children[Index]) : nullptr;
+    }
 }
 
 inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
 {
-    while (!ActiveAuxiliary.empty() && ActiveAuxiliary.back().Depth >= Depth)
+    while (LastAuxiliaryDepth >= Depth)
     {
         DeactivateLast();
     }
@@ -104,7 +106,7 @@ inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
 
 inline void UBehaviorTreeComponent::FinishSubtreesBelow(int32 Depth, EBTNodeResult Result)
 {
-    if (!ActiveSubtrees.empty())
+    if (bSubtreesRun)
     {
         FinishEnteredSubtreesBelow(Depth, Result);
     }
@@ -227,6 +229,7 @@ void UBehaviorTreeComponent::StopTree()
     DeactivateFrom(-1);
     Frames.clear();
     PendingAbortRequests.clear();
+    bAbortRequested = false;
     PendingContinuation = 0;
     bRestartPending = false;
     Flags.bExecutionPending = false;
@@ -399,68 +402,62 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
     return true;
 }
 
-inline bool UBehaviorTreeComponent::TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index)
+inline double UBehaviorTreeComponent::ListedTickTime(const UBTAuxiliaryNode& Node, double Time)
 {
-    UBTAuxiliaryNode& Node = *Entry.Node;
-    if (!Node.bNotifyTick)
-    {
-        return false;
-    }
-    if (!Node.bTickIntervals)
-    {
-        Node.TickNode(*this, Entry.Memory, DeltaSeconds);
-        return true;
-    }
-    if (TickClock < Entry.NextTickTime)
-    {
-        return false;
-    }
-    // The whole time since its last tick; the entry is left before the tick, which may change the list.
-    const float Delta = float(TickClock - Entry.LastTickTime);
-    RestartRelevantClock(Entry);
-    TickingEntry = uint16(std::min<uint32>(Index, NoEntry));
-    Node.TickNode(*this, Entry.Memory, Delta);
-    return true;
-}
-
-double UBehaviorTreeComponent::NextTickBound(const FRelevantNode& Entry)
-{
-    const UBTAuxiliaryNode& Node = *Entry.Node;
     if (!Node.bNotifyTick)
     {
         return std::numeric_limits<double>::infinity();
     }
-    return Node.bTickIntervals ? Entry.NextTickTime : -std::numeric_limits<double>::infinity();
+    return Node.bTickIntervals ? Time : -std::numeric_limits<double>::infinity();
+}
+
+// The tick of a listed node whose time has come; the entry is left before the tick, which may change the list.
+inline void UBehaviorTreeComponent::TickDueRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index)
+{
+    UBTAuxiliaryNode& Node = *Entry.Node;
+    if (!Node.bTickIntervals)
+    {
+        Node.TickNode(*this, Entry.Memory, DeltaSeconds);
+        return;
+    }
+    // The whole time since its last tick.
+    const float Delta = float(TickClock - Entry.LastTickTime);
+    Entry.LastTickTime = TickClock;
+    Entry.NextTickTime = TickClock;
+    TickingEntry = uint16(std::min<uint32>(Index, NoEntry));
+    Node.TickNode(*this, Entry.Memory, Delta);
 }
 
 inline void UBehaviorTreeComponent::RestartRelevantClock(FRelevantNode& Entry)
 {
     Entry.LastTickTime = TickClock;
-    Entry.NextTickTime = TickClock;
-    NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
+    Entry.NextTickTime = ListedTickTime(*Entry.Node, TickClock);
+    NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
 }
 
 // A node's tick may change what is relevant (or stop the tree): the count is read again after every tick, the
-// entry at every step.
+// entry at every step. The first time one waits for is gathered on the way: the times of the entries passed, each
+// ticked entry's time after its tick, and whatever the ticks set or listed (SetNextTickTime and AddRelevant keep
+// NextRelevantTick low).
 void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
 {
-    uint32 Count = RelevantCount;
     VisitDelta = DeltaSeconds;
-    for (uint32 Index = 0; Index < Count; ++Index)
-    {
-        VisitedRelevant = Index + 1;
-        if (TickRelevant(RelevantAt(Index), DeltaSeconds, Index))
-        {
-            Count = RelevantCount;
-        }
-    }
-    VisitedRelevant = NoEntry;
-    double Next = std::numeric_limits<double>::infinity();
+    NextRelevantTick = std::numeric_limits<double>::infinity();
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
     {
-        Next = std::min(Next, NextTickBound(RelevantAt(Index)));
+        FRelevantNode& Entry = RelevantAt(Index);
+        if (TickClock >= Entry.NextTickTime)
+        {
+            VisitedRelevant = Index + 1;
+            TickDueRelevant(Entry, DeltaSeconds, Index);
+            if (Index >= RelevantCount)
+            {
+                break;
+            }
+        }
+        NextRelevantTick = std::min(NextRelevantTick, RelevantAt(Index).NextTickTime);
     }
-    NextRelevantTick = Next;
+    VisitedRelevant = NoEntry;
 }
 
 // Services and decorators first, then the task they serve. Most updates find every relevant node waiting: one
@@ -479,14 +476,23 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
 #endif
         Task->TickTask(*this, ActiveTaskMemory, DeltaSeconds);
     }
+    else if (ActiveTaskMemory)
+    {
+        // The task's own tick, without the call.
+        float& Remaining = *reinterpret_cast<float*>(ActiveTaskMemory);
+        Remaining -= DeltaSeconds;
+        if (Remaining <= 0.0f) [[unlikely]]
+        {
+            OnTaskFinished(*ActiveTask, EBTNodeResult::Succeeded);
+        }
+    }
 }
 
-// Inside the update's two slow paths, the only callers: a finish's search then follows the tick with one call.
-[[gnu::always_inline]] inline bool UBehaviorTreeComponent::ProcessPendingRounds()
+bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
 {
     // Each round may queue more (a task finishing at once in its new branch does not: the search goes on in it).
     constexpr int32 Rounds = 16;
-    for (int32 Round = 0; Round < Rounds; ++Round)
+    for (int32 Round = FirstRound; Round < Rounds; ++Round)
     {
         if (PendingContinuation && !bAbortPending)
         {
@@ -498,10 +504,11 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
         {
             break;
         }
-        if (!PendingAbortRequests.empty())
+        if (bAbortRequested)
         {
             const UBTDecorator* Decorator = PendingAbortRequests.front();
             PendingAbortRequests.erase(PendingAbortRequests.begin());
+            bAbortRequested = !PendingAbortRequests.empty();
             HandleAbortRequest(*Decorator);
             continue;
         }
@@ -523,7 +530,7 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
         // No continuation and no request waits.
         return bRestartPending;
     }
-    return PendingContinuation || !PendingAbortRequests.empty() || bRestartPending;
+    return PendingContinuation || bAbortRequested || bRestartPending;
 }
 
 inline void UBehaviorTreeComponent::ProcessPendingExecution()
@@ -532,7 +539,53 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
     {
         return;
     }
-    Flags.bExecutionPending = ProcessPendingRounds();
+    // Most often only the active task's continuation waits, or the restart after the root's branch finished, and
+    // the change is a step within the last frame: that step, and no round after it when it queued nothing (every
+    // request raises the pending flag).
+    int32 FirstRound = 0;
+    if (!bAbortPending && !bAbortRequested) [[likely]]
+    {
+        if (const uint64 Waiting = PendingContinuation; Waiting && !bRestartPending)
+        {
+            const FContinuation From = UnpackContinuation(Waiting);
+            if (From.ForcedChild == INDEX_NONE && From.Depth + 1 == int32(Frames.size()))
+            {
+                PendingContinuation = 0;
+                Flags.bExecutionPending = false;
+                if (StepWithinFrame(From.LastChild, From.LastResult))
+                {
+                    FirstRound = 1;
+                }
+                else
+                {
+                    PendingContinuation = Waiting;
+                    Flags.bExecutionPending = true;
+                }
+            }
+        }
+        else if (!Waiting && bRestartPending && !Flags.bRootFinishedThisUpdate && !ActiveTask && Frames.size() == 1)
+        {
+            // The search the restart queues, in the round it would take.
+            bRestartPending = false;
+            Flags.bExecutionPending = false;
+            if (StepWithinFrame(INDEX_NONE, EBTNodeResult::Failed))
+            {
+                FirstRound = 2;
+            }
+            else
+            {
+                bRestartPending = true;
+                Flags.bExecutionPending = true;
+            }
+        }
+        if (FirstRound && !Flags.bExecutionPending && !PendingContinuation) [[likely]]
+        {
+            // What the next round would answer: only the restart of a root whose branch finished may wait.
+            Flags.bExecutionPending = bRestartPending;
+            return;
+        }
+    }
+    Flags.bExecutionPending = ProcessPendingRounds(FirstRound);
 }
 
 // An update that found work waiting, a pending search from the root, a pause or no tree.
@@ -587,7 +640,7 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
     QS_CHECK(Flags.bLogicPaused == IsPaused());
 #endif
     // Most updates run a tree with nothing pending: only the ticks, the flags tested once before and once after.
-    if (FlagWord() != RunningWord(false)) [[unlikely]]
+    if (FlagWord() != RunningWord()) [[unlikely]]
     {
         // A component without a tree (or with one stopped) only checks for a slot's search.
         if (Flags.bTreeActive || Flags.bSearchFromRootPending)
@@ -596,16 +649,15 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         }
         return;
     }
-    // Written and read again as one word: the test after the ticks then reads the store it follows whole, where a
-    // store of one flag would hold the word's load back until the store had left.
-    SetFlagWord(RunningWord(true));
+    // The flag word is only read, before the ticks and after them; what the ticks asked for is worked out inside the
+    // same mark.
+    bInSteadyTick = true;
     TickRelevantAndActive(DeltaTime);
-    if (FlagWord() != RunningWord(true)) [[unlikely]]
+    if (FlagWord() != RunningWord()) [[unlikely]]
     {
         FinishUpdate();
-        return;
     }
-    SetFlagWord(RunningWord(false));
+    bInSteadyTick = false;
 }
 
 void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
@@ -720,9 +772,6 @@ void UBehaviorTreeComponent::Search(FContinuation From)
 {
     ClearActiveTask();
     Flags.bSearching = true;
-    const uint32 Generation = RunGeneration;
-    int32 Depth = From.Depth;
-    int32 LastChild = From.LastChild;
     EBTNodeResult LastResult = From.LastResult;
     // Most changes of the run leave only the frame's own running child, unguarded, with nothing relevant at its
     // depth: nobody to tell.
@@ -730,7 +779,50 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     {
         LeaveBranch(From, LastResult);
     }
-    int32 Forced = From.ForcedChild;
+    SearchOn(From.Depth, From.LastChild, LastResult, From.ForcedChild);
+}
+
+inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(FNodeInstance& Instance, int32 Depth, uint32 Generation, EBTNodeResult& OutResult)
+{
+    auto* Task = const_cast<UBTTaskNode*>(Instance.Task);
+    ActiveTask = Task;
+    TickingTask = Task->bNotifyTick && !Task->bTickCountsDown ? Task : nullptr;
+    ActiveTaskMemory = Task->bNotifyTick ? Instance.Memory : nullptr;
+    ActiveInstance = &Instance;
+    FinishedDuringExecute.reset();
+    bEnteringSubtree = false;
+    const EBTNodeResult Result = ExecuteTask(*Task, Instance);
+    if (!Flags.bTreeActive || Generation != RunGeneration)
+    {
+        // The task stopped the tree (or started another run): this search is over.
+        return ESearchGoesOn::No;
+    }
+    const bool bEntersSubtree = bEnteringSubtree && Result == EBTNodeResult::InProgress && !FinishedDuringExecute;
+    bEnteringSubtree = false;
+    if (bEntersSubtree)
+    {
+        if (EnterSubtreeInRun(*Task, Depth))
+        {
+            ClearActiveTask();
+            return ESearchGoesOn::IntoSubtree;
+        }
+        // Inside the search: taken as the task's result below.
+        OnTaskFinished(*Task, EBTNodeResult::Failed);
+    }
+    if (Result == EBTNodeResult::InProgress && !FinishedDuringExecute)
+    {
+        // Requests made during the execution wait for the next round.
+        return ESearchGoesOn::No;
+    }
+    OutResult = FinishedDuringExecute ? *FinishedDuringExecute : Result;
+    FinishedDuringExecute.reset();
+    ClearActiveTask();
+    return ESearchGoesOn::AfterTask;
+}
+
+void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResult LastResult, int32 Forced)
+{
+    const uint32 Generation = RunGeneration;
     // Bounded: a tree whose every branch finishes at once comes back to its root, and goes on at the next update.
     for (int32 Step = 0; Step < 4096; ++Step)
     {
@@ -738,10 +830,24 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         const UBTCompositeNode& Composite = *Frame.Composite;
         int32 Next = Forced;
         Forced = INDEX_NONE;
+        // Most often the asset knows the next child, a task entered freely.
+        bool bFreeTask = false;
         if (Next == INDEX_NONE)
         {
             const int8 Override = UBTCompositeNode::TakeChildOverride(Frame.Memory);
-            Next = Override != INDEX_NONE ? Override : Composite.GetNextChild(LastChild, LastResult);
+            if (Override != INDEX_NONE)
+            {
+                Next = Override;
+            }
+            else if (const UBTCompositeNode::FNextChild* Known = Composite.FindNextChild(LastChild, LastResult)) [[likely]]
+            {
+                Next = Known->Child;
+                bFreeTask = Known->bFreeTask;
+            }
+            else
+            {
+                Next = Composite.GetNextChild(LastChild, LastResult);
+            }
         }
         DeactivateFrom(Depth);
         if (Next < 0 || Next >= int32(Composite.Children.size()))
@@ -764,75 +870,103 @@ void UBehaviorTreeComponent::Search(FContinuation From)
         }
         Frame.ChildIndex = Next;
         UBTNode& Child = *Composite.Children[size_t(Next)];
-        if (!Frame.bPlainChildren && !EntersFreely(Composite, Next) && !EnterGuardedChild(Composite, Next, Depth, LastChild)) [[unlikely]]
+        if (!bFreeTask) [[unlikely]]
         {
-            LastChild = Next;
-            LastResult = EBTNodeResult::Failed;
-            continue;
-        }
-        if (Child.IsComposite())
-        {
-            PushFrame(static_cast<const UBTCompositeNode&>(Child));
-            ++Depth;
-            LastChild = INDEX_NONE;
-            LastResult = EBTNodeResult::Failed;
-            continue;
-        }
-        // Every node of a tree in the run has its instance, which knows whether it is a task.
-        FNodeInstance* TaskInstance = Find(Child);
-        if (!TaskInstance && Cast<UBTTaskNode>(&Child))
-        {
-            TaskInstance = &AddInstance(Child);
-        }
-        if (!TaskInstance || !TaskInstance->Task)
-        {
-            LastChild = Next;
-            LastResult = EBTNodeResult::Failed;
-            continue;
-        }
-        auto* Task = const_cast<UBTTaskNode*>(TaskInstance->Task);
-        ActiveTask = Task;
-        TickingTask = Task->bNotifyTick ? Task : nullptr;
-        ActiveTaskMemory = TaskInstance->Memory;
-        ActiveInstance = TaskInstance;
-        FinishedDuringExecute.reset();
-        EnteringSubtree = nullptr;
-        const EBTNodeResult Result = ExecuteTask(*Task, *TaskInstance);
-        if (!Flags.bTreeActive || Generation != RunGeneration)
-        {
-            // The task stopped the tree (or started another run): this search is over.
-            Flags.bSearching = false;
-            return;
-        }
-        const bool bEntersSubtree = EnteringSubtree == Task && Result == EBTNodeResult::InProgress && !FinishedDuringExecute;
-        EnteringSubtree = nullptr;
-        if (bEntersSubtree)
-        {
-            if (EnterSubtreeInRun(*Task, Depth))
+            if (!Frame.bPlainChildren && !EntersFreely(Composite, Next) && !EnterGuardedChild(Composite, Next, Depth, LastChild))
             {
-                ClearActiveTask();
+                LastChild = Next;
+                LastResult = EBTNodeResult::Failed;
+                continue;
+            }
+            if (Child.IsComposite())
+            {
+                PushFrame(static_cast<const UBTCompositeNode&>(Child));
                 ++Depth;
                 LastChild = INDEX_NONE;
                 LastResult = EBTNodeResult::Failed;
                 continue;
             }
-            // Inside the search: taken as the task's result below.
-            OnTaskFinished(*Task, EBTNodeResult::Failed);
         }
-        if (Result == EBTNodeResult::InProgress && !FinishedDuringExecute)
+        // Every node of a tree in the run has its instance, which knows whether it is a task.
+        FNodeInstance* TaskInstance = Find(Child);
+        if (!TaskInstance && Cast<UBTTaskNode>(&Child)) [[unlikely]]
         {
-            Flags.bSearching = false;
-            // Requests made during the execution wait for the next update.
-            return;
+            TaskInstance = &AddInstance(Child);
         }
-        LastChild = Next;
-        LastResult = FinishedDuringExecute ? *FinishedDuringExecute : Result;
-        FinishedDuringExecute.reset();
-        ClearActiveTask();
-        NotifyChildDone(Composite, Next, LastResult);
+        if (!TaskInstance || !TaskInstance->Task) [[unlikely]]
+        {
+            LastChild = Next;
+            LastResult = EBTNodeResult::Failed;
+            continue;
+        }
+        switch (EnterTask(*TaskInstance, Depth, Generation, LastResult))
+        {
+        case ESearchGoesOn::No: Flags.bSearching = false; return;
+        case ESearchGoesOn::IntoSubtree:
+            ++Depth;
+            LastChild = INDEX_NONE;
+            LastResult = EBTNodeResult::Failed;
+            continue;
+        case ESearchGoesOn::AfterTask:
+            LastChild = Next;
+            NotifyChildDone(Composite, Next, LastResult);
+            continue;
+        }
     }
     ClearActiveTask();
     Flags.bSearching = false;
+}
+
+bool UBehaviorTreeComponent::StepWithinFrame(int32 LastChild, EBTNodeResult LastResult)
+{
+    FFrame& Frame = Frames.back();
+    const int32 Depth = int32(Frames.size()) - 1;
+    if (Frame.ChildIndex != LastChild || bSubtreesRun || LastAuxiliaryDepth >= Depth
+        || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE)
+    {
+        return false;
+    }
+    const UBTCompositeNode& Composite = *Frame.Composite;
+    const UBTCompositeNode::FNextChild* Known = Composite.FindNextChild(LastChild, LastResult);
+    if (!Known || !Known->bQuietLeave)
+    {
+        return false;
+    }
+    if (Known->Child < 0)
+    {
+        if (Depth != 0)
+        {
+            return false;
+        }
+        // The root's branch is done: the tree starts again at the next update.
+        ClearActiveTask();
+        Frame.ChildIndex = INDEX_NONE;
+        bRestartPending = true;
+        Flags.bRootFinishedThisUpdate = true;
+        return true;
+    }
+    if (!Known->bFreeTask)
+    {
+        return false;
+    }
+    FNodeInstance* Instance = uint32(Known->Child) < FFrame::KnownChildren ? Frame.Children[Known->Child] : nullptr;
+    if (!Instance && !(Instance = Find(*Composite.Children[size_t(Known->Child)])))
+    {
+        return false;
+    }
+    const int32 Next = Known->Child;
+    ClearActiveTask();
+    Frame.ChildIndex = Next;
+    Flags.bSearching = true;
+    EBTNodeResult Result{};
+    switch (EnterTask(*Instance, Depth, RunGeneration, Result))
+    {
+    case ESearchGoesOn::No: Flags.bSearching = false; break;
+    // The task finished at once (telling nobody, as it has no guards) or entered a subtree: the search goes on.
+    case ESearchGoesOn::IntoSubtree: SearchOn(Depth + 1, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE); break;
+    case ESearchGoesOn::AfterTask: SearchOn(Depth, Next, Result, INDEX_NONE); break;
+    }
+    return true;
 }
 
 void UBehaviorTreeComponent::NotifyChildDecorators(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)
@@ -876,6 +1010,7 @@ void UBehaviorTreeComponent::ActivateAuxiliary(UBTAuxiliaryNode& Node, int32 Dep
     Instance.bListed = true;
     AddRelevant({&Node, Instance.Memory}, Instance.TickState);
     FActiveAuxiliary& Added = ActiveAuxiliary.emplace_back(FActiveAuxiliary{&Instance, Depth, {}, {}});
+    LastAuxiliaryDepth = Depth;
     auto* Decorator = Cast<UBTDecorator_BlackboardBase>(&Node);
     UBlackboardComponent* Board = Decorator && Decorator->FlowAbortMode != EBTFlowAbortMode::None ? GetBlackboardComponent() : nullptr;
     if (Board && !Decorator->GetSelectedBlackboardKey().IsNone())
@@ -894,9 +1029,12 @@ void UBehaviorTreeComponent::DeactivateLast()
 {
     const FActiveAuxiliary Leaving = ActiveAuxiliary.back();
     ActiveAuxiliary.pop_back();
+    LastAuxiliaryDepth = ActiveAuxiliary.empty() ? NoAuxiliaryDepth : ActiveAuxiliary.back().Depth;
     // The tick state goes back to the instance, as the node may stay relevant without the run.
     const FRelevantNode& Entry = RelevantAt(--RelevantCount);
-    Leaving.Instance->TickState = {float(Entry.NextTickTime - TickClock), float(TickClock - Entry.LastTickTime)};
+    Leaving.Instance->TickState = Leaving.Instance->Auxiliary->bTickIntervals
+                                      ? FTickState{float(Entry.NextTickTime - TickClock), float(TickClock - Entry.LastTickTime)}
+                                      : FTickState();
     Leaving.Instance->bListed = false;
     if (Leaving.Observer.IsValid())
     {
@@ -928,9 +1066,9 @@ UBehaviorTreeComponent::FRelevantNode* UBehaviorTreeComponent::FindRelevant(cons
 
 void UBehaviorTreeComponent::AddRelevant(FRelevantNode Entry, const FTickState& State)
 {
-    Entry.NextTickTime = TickClock + State.NextTickRemaining;
+    Entry.NextTickTime = ListedTickTime(*Entry.Node, TickClock + State.NextTickRemaining);
     Entry.LastTickTime = TickClock - State.AccumulatedDelta;
-    NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
+    NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
     QS_CHECK(RelevantCount < NoEntry);
     if (RelevantCount == InlineRelevant + OverflowCapacity)
     {
@@ -992,9 +1130,10 @@ void UBehaviorTreeComponent::ScheduleNextTick(float Seconds)
 void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree)
 {
     ActiveSubtrees.push_back({&Task, &Subtree});
+    bSubtreesRun = true;
     if (Flags.bSearching && &Task == ActiveTask)
     {
-        EnteringSubtree = &Task;
+        bEnteringSubtree = true;
     }
 }
 
@@ -1046,6 +1185,7 @@ void UBehaviorTreeComponent::FinishEnteredSubtreesBelow(int32 Depth, EBTNodeResu
         {
             const UBTTaskNode* Task = ActiveSubtrees[Index].Task;
             ActiveSubtrees.erase(ActiveSubtrees.begin() + std::ptrdiff_t(Index));
+            bSubtreesRun = !ActiveSubtrees.empty();
             OnTaskFinished(*Task, Result);
         }
     }
@@ -1197,8 +1337,13 @@ void UBehaviorTreeComponent::TickAuxiliaryNodes(float DeltaSeconds)
             // Listed by the run: DeltaSeconds pass for this node alone, on the run's clock.
             Entry->NextTickTime -= DeltaSeconds;
             Entry->LastTickTime -= DeltaSeconds;
-            NextRelevantTick = std::min(NextRelevantTick, NextTickBound(*Entry));
-            TickRelevant(*Entry, DeltaSeconds, NoEntry);
+            NextRelevantTick = std::min(NextRelevantTick, Entry->NextTickTime);
+            if (TickClock >= Entry->NextTickTime)
+            {
+                // Its clock restarts now: a node that asks for no time ticks again at the next update.
+                NextRelevantTick = std::min(NextRelevantTick, TickClock);
+                TickDueRelevant(*Entry, DeltaSeconds, NoEntry);
+            }
             continue;
         }
         TickAuxiliary(Node, Instance.Memory, Instance.TickState, DeltaSeconds);
@@ -1212,8 +1357,8 @@ void UBehaviorTreeComponent::SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node
         // A node that the update's visit has still to reach spends this update's time of its wait too, as the
         // nodes before it do by the next update.
         FRelevantNode& Entry = RelevantAt(Index);
-        Entry.NextTickTime = TickClock + Seconds - (Index >= VisitedRelevant ? VisitDelta : 0.0f);
-        NextRelevantTick = std::min(NextRelevantTick, NextTickBound(Entry));
+        Entry.NextTickTime = ListedTickTime(Node, TickClock + Seconds - (Index >= VisitedRelevant ? VisitDelta : 0.0f));
+        NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
     }
     else if (FNodeInstance* Instance = Find(Node))
     {
@@ -1228,6 +1373,7 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
         && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
     {
         PendingAbortRequests.push_back(&RequestedBy);
+        bAbortRequested = true;
         MarkExecutionPending();
     }
 }
@@ -1291,7 +1437,7 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
 {
     // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell.
-    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && ActiveSubtrees.empty() && !bAbortPending && Flags.bTreeActive && !Flags.bSearching) [[likely]]
+    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !bSubtreesRun && !bAbortPending && Flags.bTreeActive && !Flags.bSearching) [[likely]]
     {
         // Only a running task finishes, once.
         if (ActiveInstance->bRunning)
@@ -1316,9 +1462,10 @@ void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task
         return;
     }
     Instance->bRunning = false;
-    if (!ActiveSubtrees.empty())
+    if (bSubtreesRun)
     {
         std::erase_if(ActiveSubtrees, [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
+        bSubtreesRun = !ActiveSubtrees.empty();
     }
     Instance->bHasResult = true;
     Instance->LastResult = Result;

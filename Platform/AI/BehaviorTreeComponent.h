@@ -66,7 +66,8 @@ struct alignas(64) FBehaviorTreeUpdateLine
         float NextTickRemaining = 0.0f;
         float AccumulatedDelta = 0.0f;
     };
-    // A node made relevant by the run: what the update reads of it, its times on TickClock.
+    // A node made relevant by the run: what the update reads of it, its times on TickClock (the next one as
+    // ListedTickTime keeps it).
     struct FRelevantNode
     {
         UBTAuxiliaryNode* Node = nullptr;
@@ -87,6 +88,7 @@ struct alignas(64) FBehaviorTreeUpdateLine
         bool bRootFinishedThisUpdate = false;
         // RetiredTreeMemory holds blocks to let go of at the end of the update.
         bool bMemoryRetired = false;
+        // Inside an update's slow paths (the steady update marks itself with bInSteadyTick).
         bool bUpdating = false;
         bool bSearching = false;
     };
@@ -102,12 +104,16 @@ struct alignas(64) FBehaviorTreeUpdateLine
     uint16 RelevantCount = 0;
     // The memory of the root tree's first small tasks and composites, laid out here while it lasts, so that the
     // update reads the running task's memory, and a change of task its composite's, with this line.
-    alignas(4) uint8 NodeRoom[20];
+    alignas(4) uint8 NodeRoom[16];
+    // A node of the run may be inside its call from the steady update (the task's tick, a relevant node's): a byte
+    // of its own, so that the steady update writes no word of the flags it tests after the ticks.
+    bool bInSteadyTick = false;
     // The active task when it ticks (its bNotifyTick as it starts), else null: set and cleared with the active task
     // (every finish of it clears both), so that the update reads neither the task's flags nor its instance.
     UBTTaskNode* TickingTask = nullptr;
-    // The active task's memory, set with it: read only while the task ticks (stopping clears the task before the
-    // memory goes).
+    // The active task's memory when it ticks, set and cleared with it; with TickingTask null, the task's tick is
+    // the countdown of the float at its start (bTickCountsDown), which the update runs itself. Read only while the
+    // task ticks (stopping clears the task before the memory goes).
     uint8* ActiveTaskMemory = nullptr;
     // Seconds of the updates that ticked the relevant nodes (a paused update gives none), since the component was
     // made: the clock of the nodes' times, in double so that it keeps a frame's precision over any session.
@@ -253,7 +259,7 @@ private:
 
     // --- the run ---
     // A composite the run is inside, and the child it runs (INDEX_NONE while it picks).
-    struct FFrame
+    struct alignas(64) FFrame
     {
         const UBTCompositeNode* Composite = nullptr;
         // The composite's instance (which lives as long as the run), and its memory, read by every step from the
@@ -263,7 +269,12 @@ private:
         int32 ChildIndex = INDEX_NONE;
         // No child has guards or services: entering or leaving one tells nobody (assets do not change in a run).
         bool bPlainChildren = false;
+        // The instances of the composite's first children as the frame was entered (null past them, or for a child
+        // without one then), so that a change of task finds the next one in the same line.
+        static constexpr uint32 KnownChildren = 4;
+        FNodeInstance* Children[KnownChildren] = {};
     };
+    static_assert(sizeof(FFrame) == 64, "a frame fills one line");
     void PushFrame(const UBTCompositeNode& Composite);
     // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's):
     // what the update reads of it (FRelevantNode, inside the component) and the rest (FActiveAuxiliary), side by
@@ -282,12 +293,14 @@ private:
     uint32 FindRelevantIndex(const UBTAuxiliaryNode& Node);
     // SetNextTickTime for a node that is not ticking now.
     void SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node, float Seconds);
-    // Ticks the listed node at Index unless it waits for a later time on TickClock: whether it ticked.
-    bool TickRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index);
-    // Ticks the listed nodes whose time has come, then sets NextRelevantTick from them all.
+    // Ticks the listed node at Index, whose time has come (Index NoEntry: not known).
+    void TickDueRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index);
+    // Ticks the listed nodes whose time has come, and sets NextRelevantTick from them all.
     [[gnu::noinline]] void TickRelevantNodes(float DeltaSeconds);
-    // The earliest time on TickClock at which Entry's node ticks (infinity: it never does).
-    static double NextTickBound(const FRelevantNode& Entry);
+    // A listed node's next tick time as its entry keeps it, so that the entry's time alone says when it ticks:
+    // Time for a node with intervals, minus infinity for one that ticks at every update, infinity for one that never
+    // ticks.
+    static double ListedTickTime(const UBTAuxiliaryNode& Node, double Time);
     void AddRelevant(FRelevantNode Entry, const FTickState& State);
     // Entry's node ticks at the next update, with the time from this one.
     void RestartRelevantClock(FRelevantNode& Entry);
@@ -318,12 +331,31 @@ private:
     void ReleaseTreeMemory();
     void RetireTreeMemory();
     // A node of the running tree may be inside its own call: memory it holds (its block, the task room) must stay.
-    bool MemoryMayBeInUse() const { return Flags.bSearching || Flags.bUpdating; }
+    bool MemoryMayBeInUse() const { return Flags.bSearching || Flags.bUpdating || bInSteadyTick; }
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
-    // Whether work still waits afterwards.
-    bool ProcessPendingRounds();
+    // Whether work still waits afterwards; FirstRound: the rounds already taken in this processing.
+    [[gnu::noinline]] bool ProcessPendingRounds(int32 FirstRound);
     void Search(FContinuation From);
+    // The search from the frame at Depth, after LastChild finished with LastResult or entering Forced first, once
+    // the branch below has been left.
+    void SearchOn(int32 Depth, int32 LastChild, EBTNodeResult LastResult, int32 Forced);
+    // What the search does after entering a task: nothing more (the task runs, or the run is over), go on after it
+    // with its result, or go on into the subtree it entered.
+    enum class ESearchGoesOn : uint8
+    {
+        No,
+        AfterTask,
+        IntoSubtree
+    };
+    // Makes Instance's task, a child of the frame at Depth, the active task and executes it inside the search.
+    ESearchGoesOn EnterTask(FNodeInstance& Instance, int32 Depth, uint32 Generation, EBTNodeResult& OutResult);
+    // The change of task the run makes most, outside a search with no abort waiting: in the last frame, after
+    // LastChild finished with LastResult (INDEX_NONE: from the frame's start), to the next child as the asset knows
+    // it, a task entered freely, with nothing relevant at the frame's depth and nobody to tell of the leaving; or,
+    // after the root's last child, the end of the root's branch. Whether it made the change, as the search would;
+    // nothing is done otherwise.
+    bool StepWithinFrame(int32 LastChild, EBTNodeResult LastResult);
     // Whether leaving the branch below From's frame tells nobody anything, and the leaving itself.
     bool LeavesQuietly(const FContinuation& From) const;
     void LeaveBranch(const FContinuation& From, EBTNodeResult& LastResult);
@@ -364,11 +396,11 @@ private:
         Pending.bExecutionPending = true;
         SetFlagWord(FlagWord() | std::bit_cast<uint64>(Pending));
     }
-    static constexpr uint64 RunningWord(bool bUpdating)
+    // A running tree with nothing pending, outside its update's slow paths.
+    static constexpr uint64 RunningWord()
     {
         FUpdateFlags Running;
         Running.bTreeActive = true;
-        Running.bUpdating = bUpdating;
         return std::bit_cast<uint64>(Running);
     }
     // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.
@@ -383,6 +415,7 @@ private:
     {
         ActiveTask = nullptr;
         TickingTask = nullptr;
+        ActiveTaskMemory = nullptr;
     }
 
     // What a change of task reads besides the update's line, side by side in the lines after it.
@@ -396,8 +429,15 @@ private:
     // Changes with every start and stop: a search that outlived its run ends.
     uint32 RunGeneration = 0;
     uint64 PendingContinuation = 0;
-    // The task whose execution in the search asked for a subtree.
-    const UBTTaskNode* EnteringSubtree = nullptr;
+    // The depth of the node made relevant last (ActiveAuxiliary's back; below every depth without one), and
+    // whether ActiveSubtrees and PendingAbortRequests hold any: kept with what a change of task reads, so that the
+    // change reads none of those lists.
+    static constexpr int32 NoAuxiliaryDepth = std::numeric_limits<int32>::min();
+    int32 LastAuxiliaryDepth = NoAuxiliaryDepth;
+    bool bSubtreesRun = false;
+    bool bAbortRequested = false;
+    // The active task asked for a subtree inside its execution in the search.
+    bool bEnteringSubtree = false;
     std::vector<FFrame> Frames;
     // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
     std::vector<FNodeInstance*> TreeInstances;

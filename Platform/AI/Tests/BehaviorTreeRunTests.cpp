@@ -130,11 +130,27 @@ public:
     }
     bool bPass = true;
 };
+
+// A composite of the game's own: its children from the last to the first, while they succeed.
+class UBTRunBackwards : public UBTCompositeNode
+{
+    QS_CLASS(UBTRunBackwards, UBTCompositeNode)
+public:
+    int32 GetNextChild(int32 LastChild, EBTNodeResult LastResult) const override
+    {
+        if (LastChild == INDEX_NONE)
+        {
+            return Children.empty() ? BTSpecialChild::ReturnToParent : int32(Children.size()) - 1;
+        }
+        return LastResult == EBTNodeResult::Succeeded && LastChild > 0 ? LastChild - 1 : BTSpecialChild::ReturnToParent;
+    }
+};
 } // namespace
 
 QS_IMPLEMENT_CLASS(UBTRunTask, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UBTRunService, "PlatformAITests")
 QS_IMPLEMENT_CLASS(UBTRunCondition, "PlatformAITests")
+QS_IMPLEMENT_CLASS(UBTRunBackwards, "PlatformAITests")
 
 class BehaviorTreeRunTest : public FEngineTest
 {
@@ -217,6 +233,38 @@ TEST_F(BehaviorTreeRunTest, TheSearchEntersTheFirstBranchWhoseDecoratorsPassAndG
     TickTree(*Tree);
     EXPECT_THAT(GCalls, ElementsAre("First.execute", "First.finished.ok", "Second.execute"));
     EXPECT_EQ(Executions(*Tree, *Never), 0);
+}
+
+TEST_F(BehaviorTreeRunTest, ACompositeOfItsOwnPicksItsChildrenThroughLatentFinishesAndRestarts)
+{
+    auto* Root = Node<UBTRunBackwards>("Root");
+    auto* First = Node<UBTRunTask>("First");
+    auto* Middle = Node<UBTRunTask>("Middle");
+    Middle->ExecuteResult = EBTNodeResult::Succeeded;
+    auto* Last = Node<UBTRunTask>("Last");
+    Root->Children = {First, Middle, Last};
+    Asset->RootNode = Root;
+    UBehaviorTreeComponent* Tree = Run();
+    GCalls.clear();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Last.execute"));
+
+    GCalls.clear();
+    Last->FinishLatentTask(*Tree, EBTNodeResult::Succeeded);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Last.finished.ok", "Middle.execute", "Middle.finished.ok", "First.execute"));
+    EXPECT_EQ(Tree->GetActiveTask(), First);
+
+    // The composite's branch is done: the tree starts again from the root at the next update, in its order.
+    GCalls.clear();
+    First->FinishLatentTask(*Tree, EBTNodeResult::Failed);
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("First.finished.failed"));
+    EXPECT_EQ(Tree->GetActiveTask(), nullptr);
+    GCalls.clear();
+    TickTree(*Tree);
+    EXPECT_THAT(GCalls, ElementsAre("Last.execute"));
+    EXPECT_EQ(Tree->GetActiveTask(), Last);
 }
 
 TEST_F(BehaviorTreeRunTest, DecoratorsHearTheirBranchEnterAndEndAndMayTurnItsResult)
@@ -686,6 +734,70 @@ TEST_F(BehaviorTreeSteadyStateTest, ATickThatChangesTheRunLeavesTheRestOfItsUpda
         EXPECT_EQ(Update(*Tree), Case.Changing);
         First->OnTick = nullptr;
         EXPECT_EQ(Update(*Tree), Case.After);
+    }
+}
+
+// A task whose tick first makes the test's change of the run, then counts itself in its memory as any tick would.
+class UBTRunChangingTask : public UBTTaskNode
+{
+    QS_CLASS(UBTRunChangingTask, UBTTaskNode)
+public:
+    UBTRunChangingTask() { bNotifyTick = true; }
+    uint16 GetInstanceMemorySize() const override { return sizeof(int32); }
+    EBTNodeResult ExecuteTask(UBehaviorTreeComponent&, uint8*) override { return EBTNodeResult::InProgress; }
+    void TickTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float) override
+    {
+        if (OnTick)
+        {
+            OnTick(OwnerComp);
+        }
+        ++*reinterpret_cast<int32*>(NodeMemory);
+    }
+    std::function<void(UBehaviorTreeComponent&)> OnTick;
+};
+QS_IMPLEMENT_CLASS(UBTRunChangingTask, "PlatformAITests")
+
+TEST_F(BehaviorTreeSteadyStateTest, ATaskTickThatStopsOrRestartsItsTreeKeepsItsMemoryApartFromTheNewRun)
+{
+    for (const bool bStop : {true, false})
+    {
+        SCOPED_TRACE(bStop ? "stops" : "starts another tree");
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* Changing = Node<UBTRunChangingTask>("Changing");
+        Root->Children = {Changing};
+        Asset->RootNode = Root;
+        UBehaviorTree* Other = NewObject<UBehaviorTree>();
+        auto* OtherRoot = NewObject<UBTComposite_Sequence>(Other);
+        auto* OtherWork = NewObject<UBTRunTask>(Other);
+        OtherWork->NodeName = "OtherWork";
+        OtherRoot->Children = {OtherWork};
+        Other->RootNode = OtherRoot;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree);
+        TickTree(*Tree);
+        // The old task still writes its memory once the change has returned: the new run's memory is elsewhere.
+        Changing->OnTick = [bStop, Other](UBehaviorTreeComponent& OwnerComp) {
+            if (bStop)
+            {
+                OwnerComp.StopTree();
+            }
+            else
+            {
+                OwnerComp.StartTree(*Other);
+            }
+        };
+        TickTree(*Tree);
+        Changing->OnTick = nullptr;
+        EXPECT_EQ(Tree->IsTreeRunning(), !bStop);
+        if (!bStop)
+        {
+            EXPECT_EQ(Tree->GetActiveTask(), OtherWork);
+            EXPECT_EQ(Executions(*Tree, *OtherWork), 1);
+            TickTree(*Tree);
+            EXPECT_EQ(reinterpret_cast<UBTRunTask::FMemory*>(Tree->GetTreeNodeMemory(*OtherWork))->Ticks, 1);
+        }
     }
 }
 
