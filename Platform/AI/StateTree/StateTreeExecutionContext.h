@@ -429,8 +429,8 @@ private:
     }
     // The first of the running state's event transitions whose tag one of this tick's events carries.
     void TakeEventTransition(const QSPrivate::FStateTreeLinkedState& State);
-    // Leaves a plain state for a plain state as the tree fused the transition.
-    void TakeFusedTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition, uint8* Block);
+    // Leaves a plain state for a plain state as the tree laid out the fused transition.
+    void TakeFusedTransition(const QSPrivate::FStateTreeFusedTransition& Fused, uint8* Block);
     // The same by trying each transition in order.
     void ChooseTransition(const QSPrivate::FStateTreeLinkedState& State);
     bool TryTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition, EStateTreeRunStatus StateStatus);
