@@ -754,8 +754,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
             CompleteState(State, Status);
         }
     }
-    // While the state runs only tick and event transitions can fire.
-    if (Data.StateStatus != EStateTreeRunStatus::Running || State.bHasTickTransition || (State.bHasEventTransition && !Data.TickEvents.empty()))
+    if (MayTakeTransition(State))
     {
         TakeTransition(State);
     }
@@ -807,7 +806,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithEvents(float DeltaTime)
             {
                 CompleteState(State, Status);
             }
-            if (Status != EStateTreeRunStatus::Running || State.bHasTickTransition || (State.bHasEventTransition && !Data.TickEvents.empty()))
+            if (MayTakeTransition(State))
             {
                 TakeTransition(State);
             }

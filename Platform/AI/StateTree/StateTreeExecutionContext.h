@@ -427,6 +427,12 @@ private:
         }
         ChooseTransition(State);
     }
+    // While the state runs only tick and event transitions can fire.
+    bool MayTakeTransition(const QSPrivate::FStateTreeLinkedState& State) const
+    {
+        return InstanceData.StateStatus != EStateTreeRunStatus::Running || State.bHasTickTransition ||
+               (State.bHasEventTransition && !InstanceData.TickEvents.empty());
+    }
     // The first of the running state's event transitions whose tag one of this tick's events carries.
     void TakeEventTransition(const QSPrivate::FStateTreeLinkedState& State);
     // Leaves a plain state for a plain state as the tree laid out the fused transition.
