@@ -401,6 +401,7 @@ private:
         Fused.NumTasks = Target.NumTasks;
         Fused.TaskDataOffset = Target.TaskDataOffset;
         Fused.DefaultsSize = uint32(Target.TaskDefaults.size());
+        Fused.DefaultsCopyHalf = StateTreeCopyHalf(Target.TaskDefaults.size());
         Fused.Defaults = Target.bHoldsReferences ? nullptr : Target.TaskDefaults.data();
         Fused.ImageOffset = Target.EntryImageOffset;
         Fused.EnterDataOffset = Target.EnterDataOffset;

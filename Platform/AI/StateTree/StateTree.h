@@ -217,6 +217,13 @@ enum class EStateTreePlainEntry : uint8
 
 struct FStateTreeStateTask;
 
+// The half (8, 16 or 32 bytes) of the overlapping head and tail that copy Size bytes, or 0 for a size the general
+// copy takes: known at link, so that entering does not test the size.
+constexpr uint8 StateTreeCopyHalf(size_t Size)
+{
+    return Size >= 8 && Size <= 16 ? 8 : Size > 16 && Size <= 32 ? 16 : Size > 32 && Size <= 64 ? 32 : 0;
+}
+
 // A fused transition's walk in one record, so that taking it reads nothing of either state: the bytes leaving clears
 // and the references it forgets, then the target's list image, its tasks' defaults, the bytes entering sets and
 // what entering calls.
@@ -238,6 +245,8 @@ struct FStateTreeFusedTransition
     // holds the references resolved.
     uint32 TaskDataOffset = 0;
     uint32 DefaultsSize = 0;
+    // The half of a head-and-tail copy of DefaultsSize bytes (StateTreeCopyHalf).
+    uint8 DefaultsCopyHalf = 0;
     const uint8* Defaults = nullptr;
     uint32 ImageOffset = 0;
     // The delay's data (OneDelay), the binding (OneFunction), or the calls (Each).

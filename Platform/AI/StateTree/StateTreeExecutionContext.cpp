@@ -849,7 +849,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
     }
     Data.Active.Head.Entries = uint16(Entries + 1);
     const uint8* const Defaults = Fused.Defaults ? Fused.Defaults : Block + Fused.ImageOffset;
-    CopyStateTreeBytes(Block + Fused.TaskDataOffset, Defaults, Fused.DefaultsSize);
+    CopyStateTreeBytes(Fused.DefaultsCopyHalf, Block + Fused.TaskDataOffset, Defaults, Fused.DefaultsSize);
     SetStateTreeBytes(Block + Fused.AliveOffset, 1, Fused.NumTasks);
     switch (Fused.Entry)
     {

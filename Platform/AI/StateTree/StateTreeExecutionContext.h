@@ -107,6 +107,20 @@ template <size_t Half>
         std::memcpy(To, From, Size);
     }
 }
+
+// The same with the half the link chose for Size (StateTreeCopyHalf).
+[[gnu::always_inline]] inline void CopyStateTreeBytes(uint8 Half, void* Target, const void* Source, size_t Size)
+{
+    uint8* const To = static_cast<uint8*>(Target);
+    const uint8* const From = static_cast<const uint8*>(Source);
+    switch (Half)
+    {
+    case 8: CopyStateTreeHeadAndTail<8>(To, From, Size); break;
+    case 16: CopyStateTreeHeadAndTail<16>(To, From, Size); break;
+    case 32: CopyStateTreeHeadAndTail<32>(To, From, Size); break;
+    default: CopyStateTreeBytes(Target, Source, Size); break;
+    }
+}
 } // namespace QSPrivate
 
 // Aligned to a cache line, so that what a tick reads of it is one line.
