@@ -337,7 +337,6 @@ private:
                 const bool bToState = Transition.Type == EStateTreeTransitionType::GotoState || Transition.Type == EStateTreeTransitionType::NextState;
                 Transition.bFused = bToState && Transition.Conditions.empty() && State.bPlainLeave && States[size_t(Transition.TargetState)].bPlainEnter &&
                                     States[size_t(Transition.TargetState)].EnterConditions.empty();
-                Transition.Target = Transition.bFused ? &States[size_t(Transition.TargetState)] : nullptr;
             }
             for (size_t Result = 0; Result < 2; ++Result)
             {
@@ -374,6 +373,42 @@ private:
             }
         }
         Tree.BlockSize = Size;
+        for (FStateTreeLinkedState& State : States)
+        {
+            for (FStateTreeLinkedTransition& Transition : State.Transitions)
+            {
+                if (Transition.bFused)
+                {
+                    Transition.Fused = LayOutFusedTransition(State, States[size_t(Transition.TargetState)], Transition.TargetState);
+                }
+            }
+        }
+    }
+
+    static FStateTreeFusedTransition LayOutFusedTransition(const FStateTreeLinkedState& Left, const FStateTreeLinkedState& Target, int32 TargetState)
+    {
+        FStateTreeFusedTransition Fused;
+        Fused.LeftAliveOffset = Left.AliveOffset;
+        Fused.LeftNumTasks = Left.NumTasks;
+        Fused.LeftReferences = Left.HeldReferences.data();
+        Fused.NumLeftReferences = uint32(Left.HeldReferences.size());
+        Fused.TargetState = TargetState;
+        Fused.ListImage = Target.ActiveList;
+        Fused.bOneTaskList = Target.ActiveListSize == FStateTreeActiveList::SizeFor(1);
+        Fused.ListDataOffset = Fused.bOneTaskList ? *Target.ActiveDataOffsets : 0;
+        Fused.Entry = Target.PlainEntry;
+        Fused.AliveOffset = Target.AliveOffset;
+        Fused.NumTasks = Target.NumTasks;
+        Fused.TaskDataOffset = Target.TaskDataOffset;
+        Fused.DefaultsSize = uint32(Target.TaskDefaults.size());
+        Fused.DefaultsCopyHalf = StateTreeCopyHalf(Target.TaskDefaults.size());
+        Fused.Defaults = Target.bHoldsReferences ? nullptr : Target.TaskDefaults.data();
+        Fused.ImageOffset = Target.EntryImageOffset;
+        Fused.EnterDataOffset = Target.EnterDataOffset;
+        Fused.EnterStep = Target.EnterStep;
+        Fused.EnterCalls = Target.EnterCalls.data();
+        Fused.NumEnterCalls = uint32(Target.EnterCalls.size());
+        return Fused;
     }
 
     // The shape of a state's tick with this one ticking task.

@@ -205,6 +205,57 @@ struct FStateTreeLinkedNode
     std::vector<FStateTreeHeldReference> HeldReferences;
 };
 
+// What entering a state plain to enter calls: nothing, its one delay, its one task's one property-function binding,
+// or each of its entering calls.
+enum class EStateTreePlainEntry : uint8
+{
+    None,
+    OneDelay,
+    OneFunction,
+    Each,
+};
+
+struct FStateTreeStateTask;
+
+// The half (8, 16 or 32 bytes) of the overlapping head and tail that copy Size bytes, or 0 for a size the general
+// copy takes: known at link, so that entering does not test the size.
+constexpr uint8 StateTreeCopyHalf(size_t Size)
+{
+    return Size >= 8 && Size <= 16 ? 8 : Size > 16 && Size <= 32 ? 16 : Size > 32 && Size <= 64 ? 32 : 0;
+}
+
+// A fused transition's walk in one record, so that taking it reads nothing of either state: the bytes leaving clears
+// and the references it forgets, then the target's list image, its tasks' defaults, the bytes entering sets and
+// what entering calls.
+struct FStateTreeFusedTransition
+{
+    uint32 LeftAliveOffset = 0;
+    uint32 LeftNumTasks = 0;
+    const FStateTreeHeldReference* LeftReferences = nullptr;
+    uint32 NumLeftReferences = 0;
+    int32 TargetState = INDEX_NONE;
+    // The target's active list; a list of one task is copied whole beside its data's place.
+    const FStateTreeActiveList* ListImage = nullptr;
+    uint32 ListDataOffset = 0;
+    bool bOneTaskList = false;
+    EStateTreePlainEntry Entry = EStateTreePlainEntry::None;
+    uint32 AliveOffset = 0;
+    uint32 NumTasks = 0;
+    // The defaults copied to TaskDataOffset: the tree's, or (null) the run's image at ImageOffset in the block, which
+    // holds the references resolved.
+    uint32 TaskDataOffset = 0;
+    uint32 DefaultsSize = 0;
+    // The half of a head-and-tail copy of DefaultsSize bytes (StateTreeCopyHalf).
+    uint8 DefaultsCopyHalf = 0;
+    const uint8* Defaults = nullptr;
+    uint32 ImageOffset = 0;
+    // The delay's data (OneDelay), the binding (OneFunction), or the calls (Each).
+    uint32 EnterDataOffset = 0;
+    const FStateTreeCopyStep* EnterStep = nullptr;
+    const FStateTreeStateTask* EnterCalls = nullptr;
+    uint32 NumEnterCalls = 0;
+};
+
 struct FStateTreeLinkedState;
 
 struct FStateTreeLinkedTransition
@@ -217,20 +268,11 @@ struct FStateTreeLinkedTransition
     FName TargetName;
     std::vector<int32> Conditions;
     // Taken as one walk: a state to a state with nothing to test, both plain to leave and enter (below); then the
-    // target.
+    // walk as the link laid it out.
     bool bFused = false;
-    const FStateTreeLinkedState* Target = nullptr;
+    FStateTreeFusedTransition Fused;
 };
 
-// What entering a state plain to enter calls: nothing, its one delay, its one task's one property-function binding,
-// or each of its entering calls.
-enum class EStateTreePlainEntry : uint8
-{
-    None,
-    OneDelay,
-    OneFunction,
-    Each,
-};
 
 // A task as entering and leaving its state reach it, the state's tasks side by side in order.
 struct FStateTreeStateTask

@@ -366,10 +366,10 @@ EStateTreeRunStatus CombineTaskStatus(EStateTreeRunStatus Current, EStateTreeRun
 
 // The list of a state that ticks one task, on that task's data in Block: copied through registers, since a string
 // move costs more than the copy where the compiler picks one.
-[[gnu::always_inline]] inline void SetOneTaskList(FStateTreeShortList& Active, const FStateTreeLinkedState& State, uint8* Block)
+[[gnu::always_inline]] inline void SetOneTaskList(FStateTreeShortList& Active, const FStateTreeActiveList* Image, uint32 DataOffset, uint8* Block)
 {
     static_assert(FStateTreeActiveList::SizeFor(1) == 2 * sizeof(FStateTreeChunk) + sizeof(uint64));
-    const uint8* const From = reinterpret_cast<const uint8*>(State.ActiveList);
+    const uint8* const From = reinterpret_cast<const uint8*>(Image);
     uint8* const To = reinterpret_cast<uint8*>(&Active);
     const FStateTreeChunk First = LoadStateTreeChunk(From), Second = LoadStateTreeChunk(From + sizeof(FStateTreeChunk));
     uint64 Last;
@@ -377,7 +377,7 @@ EStateTreeRunStatus CombineTaskStatus(EStateTreeRunStatus Current, EStateTreeRun
     StoreStateTreeChunk(To, First);
     StoreStateTreeChunk(To + sizeof(FStateTreeChunk), Second);
     std::memcpy(To + 2 * sizeof(FStateTreeChunk), &Last, sizeof(Last));
-    Active.Task.Data = Block + *State.ActiveDataOffsets;
+    Active.Task.Data = Block + DataOffset;
 }
 
 // A state's alive bytes: most states have one task.
@@ -478,7 +478,7 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     // A task without data is ticked as one (its place is not read). Most states tick one task: a copy of known size.
     if (State.ActiveListSize == FStateTreeActiveList::SizeFor(1))
     {
-        SetOneTaskList(Data.Active, State, Block);
+        SetOneTaskList(Data.Active, State.ActiveList, *State.ActiveDataOffsets, Block);
     }
     else if (State.ActiveListSize == FStateTreeActiveList::SizeFor(0))
     {
@@ -754,8 +754,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
             CompleteState(State, Status);
         }
     }
-    // While the state runs only tick and event transitions can fire.
-    if (Data.StateStatus != EStateTreeRunStatus::Running || State.bHasTickTransition || (State.bHasEventTransition && !Data.TickEvents.empty()))
+    if (MayTakeTransition(State))
     {
         TakeTransition(State);
     }
@@ -786,9 +785,36 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickAllChecked(float DeltaTime)
 
 EStateTreeRunStatus FStateTreeExecutionContext::TickWithEvents(float DeltaTime)
 {
-    const EStateTreeRunStatus Status = TickRun(DeltaTime);
-    InstanceData.UpdateSteadyKey();
-    return Status;
+    // Steady but for the events queued since: the layout, context data and link the short path knows, a queue and a
+    // state that run.
+    FStateTreeInstanceData& Data = InstanceData;
+    TakeDueEvents();
+    const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(Data.ActiveState)];
+    const EStateTreeRunStatus Status = TickTasks(Data.Active.Head, KnownBlock, DeltaTime);
+    if (Data.RunStatus == EStateTreeRunStatus::Running) [[likely]]
+    {
+        if (Status == EStateTreeRunStatus::Running && State.bEventsDecide)
+        {
+            if (!Data.TickEvents.empty())
+            {
+                TakeEventTransition(State);
+            }
+        }
+        else
+        {
+            if (Status != EStateTreeRunStatus::Running)
+            {
+                CompleteState(State, Status);
+            }
+            if (MayTakeTransition(State))
+            {
+                TakeTransition(State);
+            }
+        }
+    }
+    Data.TickEvents.clear();
+    Data.UpdateSteadyKey();
+    return Data.RunStatus;
 }
 
 EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
@@ -802,49 +828,43 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 }
 
 // Inlined into its callers, the ticks that complete a state or deliver an event.
-[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeFusedTransition(const FStateTreeLinkedState& State, const FStateTreeLinkedTransition& Transition,
-                                                                                  uint8* Block)
+[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeFusedTransition(const FStateTreeFusedTransition& Fused, uint8* Block)
 {
     FStateTreeInstanceData& Data = InstanceData;
     // Leaving: no task is told, its data stays in place.
-    if (State.bHoldsReferences)
-    {
-        ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Block);
-    }
-    SetStateTreeBytes(Block + State.AliveOffset, 0, State.NumTasks);
+    ForgetHeldReferences(Fused.LeftReferences, Fused.NumLeftReferences, Block);
+    SetStateTreeBytes(Block + Fused.LeftAliveOffset, 0, Fused.LeftNumTasks);
     CurrentNode = nullptr;
     // Entering: the target's tasks are not alive, since the state left was the only one.
-    const FStateTreeLinkedState& Target = *Transition.Target;
-    Data.ActiveState = Transition.TargetState;
+    Data.ActiveState = Fused.TargetState;
     Data.StateStatus = EStateTreeRunStatus::Running;
     const uint16 Entries = Data.Active.Head.Entries;
-    if (Target.ActiveListSize == FStateTreeActiveList::SizeFor(1))
+    if (Fused.bOneTaskList)
     {
-        SetOneTaskList(Data.Active, Target, Block);
+        SetOneTaskList(Data.Active, Fused.ListImage, Fused.ListDataOffset, Block);
     }
     else
     {
-        Data.Active.Head = *Target.ActiveList;
+        Data.Active.Head = *Fused.ListImage;
     }
     Data.Active.Head.Entries = uint16(Entries + 1);
-    // Held references come resolved in the run's image.
-    const uint8* const Defaults = Target.bHoldsReferences ? Block + Target.EntryImageOffset : Target.TaskDefaults.data();
-    CopyStateTreeBytes(Block + Target.TaskDataOffset, Defaults, Target.TaskDefaults.size());
-    SetStateTreeBytes(Block + Target.AliveOffset, 1, Target.NumTasks);
-    switch (Target.PlainEntry)
+    const uint8* const Defaults = Fused.Defaults ? Fused.Defaults : Block + Fused.ImageOffset;
+    CopyStateTreeBytes(Fused.DefaultsCopyHalf, Block + Fused.TaskDataOffset, Defaults, Fused.DefaultsSize);
+    SetStateTreeBytes(Block + Fused.AliveOffset, 1, Fused.NumTasks);
+    switch (Fused.Entry)
     {
     case EStateTreePlainEntry::None: break;
     case EStateTreePlainEntry::OneDelay:
-        FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Target.EnterDataOffset));
+        FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Fused.EnterDataOffset));
         break;
-    case EStateTreePlainEntry::OneFunction: CopyFunctionResult(*Target.EnterStep, Block); break;
+    case EStateTreePlainEntry::OneFunction: CopyFunctionResult(*Fused.EnterStep, Block); break;
     case EStateTreePlainEntry::Each:
-        for (const FStateTreeStateTask& Task : Target.EnterCalls)
+        for (const FStateTreeStateTask *Task = Fused.EnterCalls, *End = Task + Fused.NumEnterCalls; Task != End; ++Task)
         {
-            CopyTaskBindings(Task.Steps, Task.NumSteps, Block);
-            if (Task.Call == EStateTreeTickCall::Delay)
+            CopyTaskBindings(Task->Steps, Task->NumSteps, Block);
+            if (Task->Call == EStateTreeTickCall::Delay)
             {
-                FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task.Offset));
+                FStateTreeDelayTask::EnterInstance(*reinterpret_cast<FStateTreeDelayTaskInstanceData*>(Block + Task->Offset));
             }
         }
         break;
@@ -857,7 +877,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithChecks(float DeltaTime)
 {
     if (Transition.bFused)
     {
-        return TakeFusedTransition(State, Transition, Block);
+        return TakeFusedTransition(Transition.Fused, Block);
     }
     if (Transition.Type == EStateTreeTransitionType::Succeeded || Transition.Type == EStateTreeTransitionType::Failed)
     {
@@ -887,7 +907,7 @@ void FStateTreeExecutionContext::FinishTick(EStateTreeRunStatus Status, uint8* B
     {
         return FinishTickInFull(State, Status);
     }
-    TakeFusedTransition(State, *Fused, Block);
+    TakeFusedTransition(Fused->Fused, Block);
     // The run and its new state run: a key steady with the old state's shape takes the new one's (an event queued
     // during the tick marked it otherwise, and the checked ticks set it again after).
     if (Data.SteadyKey - Data.LayoutToken - 1 < FStateTreeInstanceData::EventsQueuedMark - 1)

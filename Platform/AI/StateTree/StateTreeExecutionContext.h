@@ -107,6 +107,20 @@ template <size_t Half>
         std::memcpy(To, From, Size);
     }
 }
+
+// The same with the half the link chose for Size (StateTreeCopyHalf).
+[[gnu::always_inline]] inline void CopyStateTreeBytes(uint8 Half, void* Target, const void* Source, size_t Size)
+{
+    uint8* const To = static_cast<uint8*>(Target);
+    const uint8* const From = static_cast<const uint8*>(Source);
+    switch (Half)
+    {
+    case 8: CopyStateTreeHeadAndTail<8>(To, From, Size); break;
+    case 16: CopyStateTreeHeadAndTail<16>(To, From, Size); break;
+    case 32: CopyStateTreeHeadAndTail<32>(To, From, Size); break;
+    default: CopyStateTreeBytes(Target, Source, Size); break;
+    }
+}
 } // namespace QSPrivate
 
 // Aligned to a cache line, so that what a tick reads of it is one line.
@@ -427,10 +441,16 @@ private:
         }
         ChooseTransition(State);
     }
+    // While the state runs only tick and event transitions can fire.
+    bool MayTakeTransition(const QSPrivate::FStateTreeLinkedState& State) const
+    {
+        return InstanceData.StateStatus != EStateTreeRunStatus::Running || State.bHasTickTransition ||
+               (State.bHasEventTransition && !InstanceData.TickEvents.empty());
+    }
     // The first of the running state's event transitions whose tag one of this tick's events carries.
     void TakeEventTransition(const QSPrivate::FStateTreeLinkedState& State);
-    // Leaves a plain state for a plain state as the tree fused the transition.
-    void TakeFusedTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition, uint8* Block);
+    // Leaves a plain state for a plain state as the tree laid out the fused transition.
+    void TakeFusedTransition(const QSPrivate::FStateTreeFusedTransition& Fused, uint8* Block);
     // The same by trying each transition in order.
     void ChooseTransition(const QSPrivate::FStateTreeLinkedState& State);
     bool TryTransition(const QSPrivate::FStateTreeLinkedState& State, const QSPrivate::FStateTreeLinkedTransition& Transition, EStateTreeRunStatus StateStatus);
