@@ -25,6 +25,29 @@ struct FLTReplacingNode : FLTTestNode
 
 QS_IMPLEMENT_STRUCT(FLTReplacingNode, "OstraAITests")
 
+// A leaf without data or an end of its own, which the child loop pushes and pops quietly. Its begin records what its
+// frame holds, and pushes and pops Inner first when it has one.
+struct FLTQuietNode : FOstraAILogicNode
+{
+    QS_DERIVED_STRUCT(FLTQuietNode, FOstraAILogicNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    const UScriptStruct* GetInstanceDataType() const override { return nullptr; }
+    EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        const FOstraAILogicTree_ExecutionFrame* Own = Context.GetTopFrame();
+        const_cast<FLTQuietNode*>(this)->SeenAtBegin = {Own->Status, Own->LastChildStatus};
+        if (Inner && Context.PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Inner)) == EOstraAILogicTree_TaskRunStatus::Succeeded)
+        {
+            Context.PopExecutionStackFrame();
+        }
+        return EOstraAILogicTree_TaskRunStatus::Succeeded;
+    }
+    const FOstraAILogicNode* Inner = nullptr;
+    std::pair<EOstraAILogicTree_TaskRunStatus, EOstraAILogicTree_TaskRunStatus> SeenAtBegin;
+};
+
+QS_IMPLEMENT_STRUCT(FLTQuietNode, "OstraAITests")
+
 namespace
 {
 using EStatus = EOstraAILogicTree_TaskRunStatus;
@@ -98,6 +121,21 @@ TEST_F(LogicTreeTest, ARunningChildEndsThePassAndTheNextTickTicksItThenGoesOn)
     Main->Tick(0.1f);
     EXPECT_THAT(LTLog(), ElementsAre("tick A", "end A", "tick Root", "begin B", "end B", "end Root"));
     EXPECT_EQ(Main->RunStatus, ERunStatus::Completed);
+}
+
+TEST_F(LogicTreeTest, AQuietChildBeginsOnAFrameAsNewThoughItsSiblingsBeginPoppedAChildThere)
+{
+    FInstancedStruct& Inner = Keep(LTNode("Inner", EStatus::Succeeded));
+    LTLinkParents(Inner.GetMutable<FOstraAILogicNode>());
+    FLTQuietNode Quiet;
+    Quiet.Inner = Inner.GetPtr<FOstraAILogicNode>();
+    FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {FInstancedStruct::Make(Quiet), FInstancedStruct::Make(FLTQuietNode{})}));
+    StartMain(Root);
+
+    EXPECT_EQ(LTLog(), (std::vector<std::string>{"begin Root", "begin Inner", "end Inner"}));
+    const auto& Second = Root.Get<FLTTestNode>().Children[1].Get<FLTQuietNode>();
+    EXPECT_EQ(Second.SeenAtBegin, std::make_pair(EStatus::Unset, EStatus::Unset));
+    EXPECT_EQ(Root.Get<FLTTestNode>().SeenChildStatuses, (std::vector<EStatus>{EStatus::Unset, EStatus::Succeeded, EStatus::Succeeded}));
 }
 
 TEST_F(LogicTreeTest, ATickThatReplacesItsOwnFrameLeavesTheNewFramesStatusAlone)

@@ -282,6 +282,25 @@ inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTr
     return Frame;
 }
 
+[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddQuietFrame(const FOstraAILogicComplexNode& Step)
+{
+    if (SpareFrames.IsEmpty() || !SpareFrames.Last()->bHandedBackClean)
+    {
+        return AddStepFrame(Step);
+    }
+    // The last quiet child's frame: its begin may have pushed and popped a child, which set LastChildStatus; the step's
+    // flags, scope and suspension rule are the quiet begin's to set.
+    FFrame& Frame = *SpareFrames.Pop();
+    Frame.bHandedBackClean = false;
+    Frame.Status = Frame.LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
+    Frame.bOnStack = true;
+    Frame.Serial = ++PushSerial;
+    Frames.Add(&Frame);
+    Frame.OwnStep.AssignFrom(Step);
+    Frame.ComplexNode = &Frame.OwnStep;
+    return Frame;
+}
+
 [[gnu::always_inline]] inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPlainFrame(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index,
                                                                                                                   bool bQuietPop, bool bTracing)
 {
@@ -319,6 +338,7 @@ inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTr
     Frame.bOnStack = false;
     Frames.Pop();
     Frame.ReleaseReferences();
+    Frame.bHandedBackClean = true;
     SpareFrames.Add(&Frame);
     if (!Frames.IsEmpty())
     {
@@ -362,7 +382,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::RunQuietChil
         return EStatus::Skipped;
     }
     // The loop's hold keeps whatever the begin pops.
-    FOstraAILogicTree_ExecutionFrame& Frame = AddStepFrame(Step);
+    FOstraAILogicTree_ExecutionFrame& Frame = AddQuietFrame(Step);
     const uint32 Index = uint32(Frames.Num()) - 1;
     const EStatus Result = BeginPlainFrame(Frame, Index, true, false);
     if ((Result != EStatus::Succeeded && Result != EStatus::Failed) || Index + 1 != uint32(Frames.Num()) || Index == 0 ||

@@ -116,6 +116,9 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     bool bQuietPop = false;
     // The step is one node without sub-nodes: a tick asks that node alone.
     bool bOneNodeStep = false;
+    // A spare handed back by a quiet pop (GiveBackQuietFrame): it holds nothing and no field differs from a new
+    // frame's but what the next quiet push sets anyway, so that push skips Reset.
+    bool bHandedBackClean = false;
     // The frame's node, when the first entry of InstanceData was made for it on this, its own frame: the running
     // node's data is read there instead of being searched for. Null otherwise, and again once that entry leaves the
     // map (RemoveNodeEntry, Reset), so the first entry is the node's while it is set.
@@ -160,7 +163,7 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
         {
             InjectName = FName();
         }
-        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = bQuietPop = bOneNodeStep = false;
+        bHasInjectName = bInjectedWithDecorator = bHandedOff = bIgnoreSuspension = bOnStack = bPlainStep = bQuietPop = bOneNodeStep = bHandedBackClean = false;
         OwnDataNode = nullptr;
         Serial = 0;
         ParentFrame = {};
@@ -492,6 +495,8 @@ private:
     [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
     // A frame on top with its own copy of Step (a child loop's step).
     FOstraAILogicTree_ExecutionFrame& AddStepFrame(const FOstraAILogicComplexNode& Step);
+    // AddStepFrame for a quiet child: a spare a quiet pop handed back is taken without its Reset.
+    FOstraAILogicTree_ExecutionFrame& AddQuietFrame(const FOstraAILogicComplexNode& Step);
     // The whole push of a plain step's frame just added at Index after the step: what it inherits, its flags and its
     // node's begin (Sleep past the begin depth's limit, Stopped when the begin took the frame from its place).
     EOstraAILogicTree_TaskRunStatus BeginPlainFrame(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index, bool bQuietPop, bool bTracing);
