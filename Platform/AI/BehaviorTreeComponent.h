@@ -94,6 +94,10 @@ struct alignas(64) FBehaviorTreeUpdateLine
     };
 
     FUpdateFlags Flags;
+    // The memory of the root tree's first small tasks and composites, laid out here while it lasts, so that the
+    // update reads the running task's memory, and a change of task its composite's, with this line. Aligned for a
+    // task's counters and pointers, which would otherwise not fit after a composite's byte and a float.
+    alignas(8) uint8 NodeRoom[16];
     // The entry of the node whose interval tick ran last, which then asks for its next time (NoEntry: none): in
     // the line, as the tick writes it; checked against the node, as the tick may change the list.
     static constexpr uint16 NoEntry = 0xFFFF;
@@ -102,9 +106,6 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // RelevantOverflow.
     static constexpr uint32 InlineRelevant = 4;
     uint16 RelevantCount = 0;
-    // The memory of the root tree's first small tasks and composites, laid out here while it lasts, so that the
-    // update reads the running task's memory, and a change of task its composite's, with this line.
-    alignas(4) uint8 NodeRoom[16];
     // A node of the run may be inside its call from the steady update (the task's tick, a relevant node's): a byte
     // of its own, so that the steady update writes no word of the flags it tests after the ticks.
     bool bInSteadyTick = false;
@@ -451,13 +452,13 @@ private:
     };
     // Innermost last.
     std::vector<FActiveSubtree> ActiveSubtrees;
-    std::vector<const UBTDecorator*> PendingAbortRequests;
-    FRelevantNode RelevantInline[InlineRelevant];
 
     // While the update visits the relevant nodes: how many it has reached, and the update's time (NoEntry: not
-    // visiting).
+    // visiting). Just before the first relevant node, so that a visit of it reads and writes one line.
     uint32 VisitedRelevant = NoEntry;
     float VisitDelta = 0.0f;
+    FRelevantNode RelevantInline[InlineRelevant];
+    std::vector<const UBTDecorator*> PendingAbortRequests;
     uint32 OverflowCapacity = 0;
     std::unique_ptr<FRelevantNode[]> RelevantOverflow;
     std::vector<std::unique_ptr<uint8[]>> RetiredTreeMemory;
