@@ -313,25 +313,6 @@ private:
         std::vector<FStateTreeLinkedState>& States = Tree.LinkedStates;
         for (FStateTreeLinkedState& State : States)
         {
-            State.AliveOffset = uint32(Tree.InstanceDataSize + State.FirstTaskNode);
-            const FStateTreeStateTask* const Enter = State.EnterCalls.size() == 1 ? &State.EnterCalls[0] : nullptr;
-            if (State.EnterCalls.empty())
-            {
-                State.PlainEntry = EStateTreePlainEntry::None;
-            }
-            else if (Enter && Enter->Call == EStateTreeTickCall::Delay && !Enter->NumSteps)
-            {
-                State.PlainEntry = EStateTreePlainEntry::OneDelay;
-                State.EnterDataOffset = uint32(Enter->Offset);
-            }
-            else if (Enter && Enter->Call != EStateTreeTickCall::Delay && Enter->NumSteps == 1 && Enter->Steps->Op == EStateTreeCopyOp::FunctionThenCopy)
-            {
-                State.PlainEntry = EStateTreePlainEntry::OneFunction;
-                State.EnterStep = Enter->Steps;
-            }
-        }
-        for (FStateTreeLinkedState& State : States)
-        {
             for (FStateTreeLinkedTransition& Transition : State.Transitions)
             {
                 const bool bToState = Transition.Type == EStateTreeTransitionType::GotoState || Transition.Type == EStateTreeTransitionType::NextState;
@@ -379,16 +360,18 @@ private:
             {
                 if (Transition.bFused)
                 {
-                    Transition.Fused = LayOutFusedTransition(State, States[size_t(Transition.TargetState)], Transition.TargetState);
+                    Transition.Fused = LayOutFusedTransition(State, States[size_t(Transition.TargetState)], Transition.TargetState, Tree.InstanceDataSize);
                 }
             }
         }
     }
 
-    static FStateTreeFusedTransition LayOutFusedTransition(const FStateTreeLinkedState& Left, const FStateTreeLinkedState& Target, int32 TargetState)
+    static FStateTreeFusedTransition LayOutFusedTransition(const FStateTreeLinkedState& Left, const FStateTreeLinkedState& Target, int32 TargetState,
+                                                           size_t InstanceDataSize)
     {
         FStateTreeFusedTransition Fused;
-        Fused.LeftAliveOffset = Left.AliveOffset;
+        // A state's first liveness byte follows the nodes' data.
+        Fused.LeftAliveOffset = uint32(InstanceDataSize + Left.FirstTaskNode);
         Fused.LeftNumTasks = Left.NumTasks;
         Fused.LeftReferences = Left.HeldReferences.data();
         Fused.NumLeftReferences = uint32(Left.HeldReferences.size());
@@ -396,16 +379,32 @@ private:
         Fused.ListImage = Target.ActiveList;
         Fused.bOneTaskList = Target.ActiveListSize == FStateTreeActiveList::SizeFor(1);
         Fused.ListDataOffset = Fused.bOneTaskList ? *Target.ActiveDataOffsets : 0;
-        Fused.Entry = Target.PlainEntry;
-        Fused.AliveOffset = Target.AliveOffset;
+        const FStateTreeStateTask* const Enter = Target.EnterCalls.size() == 1 ? &Target.EnterCalls[0] : nullptr;
+        if (Target.EnterCalls.empty())
+        {
+            Fused.Entry = EStateTreePlainEntry::None;
+        }
+        else if (Enter && Enter->Call == EStateTreeTickCall::Delay && !Enter->NumSteps)
+        {
+            Fused.Entry = EStateTreePlainEntry::OneDelay;
+            Fused.EnterDataOffset = uint32(Enter->Offset);
+        }
+        else if (Enter && Enter->Call != EStateTreeTickCall::Delay && Enter->NumSteps == 1 && Enter->Steps->Op == EStateTreeCopyOp::FunctionThenCopy)
+        {
+            Fused.Entry = EStateTreePlainEntry::OneFunction;
+            Fused.EnterStep = Enter->Steps;
+        }
+        else
+        {
+            Fused.Entry = EStateTreePlainEntry::Each;
+        }
+        Fused.AliveOffset = uint32(InstanceDataSize + Target.FirstTaskNode);
         Fused.NumTasks = Target.NumTasks;
         Fused.TaskDataOffset = Target.TaskDataOffset;
         Fused.DefaultsSize = uint32(Target.TaskDefaults.size());
         Fused.DefaultsCopyHalf = StateTreeCopyHalf(Target.TaskDefaults.size());
         Fused.Defaults = Target.bHoldsReferences ? nullptr : Target.TaskDefaults.data();
         Fused.ImageOffset = Target.EntryImageOffset;
-        Fused.EnterDataOffset = Target.EnterDataOffset;
-        Fused.EnterStep = Target.EnterStep;
         Fused.EnterCalls = Target.EnterCalls.data();
         Fused.NumEnterCalls = uint32(Target.EnterCalls.size());
         return Fused;

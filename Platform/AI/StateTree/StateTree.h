@@ -273,7 +273,6 @@ struct FStateTreeLinkedTransition
     FStateTreeFusedTransition Fused;
 };
 
-
 // A task as entering and leaving its state reach it, the state's tasks side by side in order.
 struct FStateTreeStateTask
 {
@@ -322,12 +321,6 @@ struct FStateTreeLinkedState
     bool bHoldsReferences = false;
     // The hooks any of its tasks overrides.
     uint8 TaskHooks = 0;
-    // Plain to enter (below): what entering calls, and the delay's data or the binding.
-    EStateTreePlainEntry PlainEntry = EStateTreePlainEntry::Each;
-    uint32 EnterDataOffset = 0;
-    const FStateTreeCopyStep* EnterStep = nullptr;
-    // Its first task's liveness byte in a run's block.
-    uint32 AliveOffset = 0;
     bool bHasTickTransition = false;
     bool bHasEventTransition = false;
     // Plain to leave: its tasks' data are plain and none is told it is left or completed. Plain to enter: its tasks'

@@ -222,16 +222,22 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::MakeFrame(
 }
 
 // Inlined into both pushes.
-[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame()
+[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame(bool bQuietBegin)
 {
     FFrame* Frame;
     if (SpareFrames.IsEmpty())
     {
         Frame = MakeFrame();
     }
+    else if (Frame = SpareFrames.Pop(); bQuietBegin && Frame->bHandedBackClean)
+    {
+        // The last quiet child's frame: its begin may have pushed and popped a child, which set LastChildStatus; the
+        // step's flags, scope and suspension rule are the quiet begin's to set.
+        Frame->bHandedBackClean = false;
+        Frame->Status = Frame->LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
+    }
     else
     {
-        Frame = SpareFrames.Pop();
         Frame->Reset();
     }
     Frame->bOnStack = true;
@@ -274,28 +280,9 @@ inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTr
 }
 
 // The frame of a child-loop step on top, with its own copy of the step.
-[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddStepFrame(const FOstraAILogicComplexNode& Step)
+[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddStepFrame(const FOstraAILogicComplexNode& Step, bool bQuietBegin)
 {
-    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame();
-    Frame.OwnStep.AssignFrom(Step);
-    Frame.ComplexNode = &Frame.OwnStep;
-    return Frame;
-}
-
-[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddQuietFrame(const FOstraAILogicComplexNode& Step)
-{
-    if (SpareFrames.IsEmpty() || !SpareFrames.Last()->bHandedBackClean)
-    {
-        return AddStepFrame(Step);
-    }
-    // The last quiet child's frame: its begin may have pushed and popped a child, which set LastChildStatus; the step's
-    // flags, scope and suspension rule are the quiet begin's to set.
-    FFrame& Frame = *SpareFrames.Pop();
-    Frame.bHandedBackClean = false;
-    Frame.Status = Frame.LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-    Frame.bOnStack = true;
-    Frame.Serial = ++PushSerial;
-    Frames.Add(&Frame);
+    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame(bQuietBegin);
     Frame.OwnStep.AssignFrom(Step);
     Frame.ComplexNode = &Frame.OwnStep;
     return Frame;
@@ -382,7 +369,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::RunQuietChil
         return EStatus::Skipped;
     }
     // The loop's hold keeps whatever the begin pops.
-    FOstraAILogicTree_ExecutionFrame& Frame = AddQuietFrame(Step);
+    FOstraAILogicTree_ExecutionFrame& Frame = AddStepFrame(Step, true);
     const uint32 Index = uint32(Frames.Num()) - 1;
     const EStatus Result = BeginPlainFrame(Frame, Index, true, false);
     if ((Result != EStatus::Succeeded && Result != EStatus::Failed) || Index + 1 != uint32(Frames.Num()) || Index == 0 ||

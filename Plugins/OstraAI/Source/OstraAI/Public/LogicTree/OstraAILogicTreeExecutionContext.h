@@ -487,16 +487,15 @@ private:
     // Index from the bottom of the top-most frame the query matches, or Frames.Num().
     size_t FindFrameIndex(const FOstraAILogicTree_FrameQuery& Query) const;
     [[gnu::noinline]] void ReleasePoppedFrames();
-    // A spare frame, else a new one, on top of the stack.
-    FOstraAILogicTree_ExecutionFrame& AddFrame();
+    // A spare frame, else a new one, on top of the stack. For a quiet child's begin (bQuietBegin), a spare a quiet pop
+    // handed back is taken without its Reset.
+    FOstraAILogicTree_ExecutionFrame& AddFrame(bool bQuietBegin = false);
     void InheritFromBelow(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index) const;
     [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* MakeFrame();
     // Reports the freeze a too deep begin stops.
     [[gnu::cold]] void ReportFreeze(const FOstraAILogicNode& Node) const;
     // A frame on top with its own copy of Step (a child loop's step).
-    FOstraAILogicTree_ExecutionFrame& AddStepFrame(const FOstraAILogicComplexNode& Step);
-    // AddStepFrame for a quiet child: a spare a quiet pop handed back is taken without its Reset.
-    FOstraAILogicTree_ExecutionFrame& AddQuietFrame(const FOstraAILogicComplexNode& Step);
+    FOstraAILogicTree_ExecutionFrame& AddStepFrame(const FOstraAILogicComplexNode& Step, bool bQuietBegin = false);
     // The whole push of a plain step's frame just added at Index after the step: what it inherits, its flags and its
     // node's begin (Sleep past the begin depth's limit, Stopped when the begin took the frame from its place).
     EOstraAILogicTree_TaskRunStatus BeginPlainFrame(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index, bool bQuietPop, bool bTracing);
