@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 // A game's area: cheap to cross, dear to enter, with a flag of its own.
 class UTestRoadArea : public UNavArea
@@ -282,7 +284,8 @@ TEST_F(NavTilesTest, ADynamicObstacleMarksItsAreaFromTheNextTickAndLosesItOnceIt
 
 // A modifier over the border of two tiles (built beside each other, the waiting thread taking part) switched off and on
 // again and again, with a path across them: once the first switches have grown what the navigation keeps, a switch
-// and its rebuild allocate nothing on the game thread, and each still marks the ground.
+// and its rebuild allocate nothing on the game thread, and each still marks the ground. In the first two switches
+// the workers are held, so the game thread builds both tiles itself: whichever it takes later, its lists have grown.
 TEST_F(NavTilesTest, SwitchingAModifierAgainAndAgainAllocatesNothingOnTheGameThreadFromTheThirdTime)
 {
     UNavModifierComponent* Modifier = AddModifiedTrigger(FVector(800, 0, 0), UTestRoadArea::StaticClass());
@@ -300,12 +303,37 @@ TEST_F(NavTilesTest, SwitchingAModifierAgainAndAgainAllocatesNothingOnTheGameThr
     {
         SCOPED_TRACE(Switch);
         const bool bOn = Switch % 2 == 1;
+        std::atomic<int32> Held{0};
+        std::atomic<bool> bRelease{false};
+        std::vector<FTaskHandle> Holders;
+        if (Switch < 2)
+        {
+            for (int32 Worker = 0; Worker < FTasks::NumWorkers(); ++Worker)
+            {
+                Holders.push_back(FTasks::Launch([&] {
+                    ++Held;
+                    while (!bRelease.load())
+                    {
+                        std::this_thread::yield();
+                    }
+                }));
+            }
+            while (Held.load() < FTasks::NumWorkers())
+            {
+                std::this_thread::yield();
+            }
+        }
         uint64 Counted = 0;
         {
             const QSAllocationCounter::FScope Scope;
             Modifier->SetNavigationRelevancy(bOn);
             System->Tick(0.1f);
             Counted = Scope.ThisThread();
+        }
+        bRelease = true;
+        for (const FTaskHandle& Holder : Holders)
+        {
+            Holder.Wait();
         }
         Allocations[Switch] = Counted;
         EXPECT_THAT(Nav->GetLastRebuiltTiles(), testing::ElementsAre(FIntPoint{0, 0}, FIntPoint{1, 0}));
