@@ -24,6 +24,12 @@ btTransform ToBt(const FQuat& Q, const FVector& V) { return btTransform(ToBt(Q.G
 // Bullet's default margin rounds the corners of boxes; small boxes get a smaller one.
 constexpr double DefaultMargin = 0.04;
 
+// How many moves like the last one a moved body's tree bounds reach ahead, and at most how far (cm) on each axis.
+constexpr double MoveLookAhead = 4.0;
+constexpr double MaxReachAhead = 64.0;
+// Room on every side of a moved body's tree bounds, so that settling by a hair does not change the tree.
+constexpr double MovedBoundsSlack = 1.0;
+
 void FitBoxMargin(btBoxShape& Box, const btVector3& HalfExtent)
 {
     Box.setMargin(std::min(DefaultMargin, HalfExtent[HalfExtent.minAxis()] * 0.5));
@@ -283,6 +289,8 @@ struct FBulletBackend::FImpl
     {
         std::vector<FChild> Children;
         btDbvtNode* Leaf = nullptr;
+        // The centre of the exact bounds at the last placement: the move since then is the body's motion.
+        btVector3 PlacedCentre{0, 0, 0};
         bool bHasSimple = false;
         bool bHasComplex = false;
         bool bInUse = false;
@@ -475,7 +483,9 @@ int32 FBulletBackend::AddBody(const std::vector<FPhysShape>& Shapes, const FTran
         (Child.bComplex ? Body.bHasComplex : Body.bHasSimple) = true;
         Body.Children.push_back(std::move(Child));
     }
-    Body.Leaf = Impl->Tree.insert(FImpl::Place(Body, World), reinterpret_cast<void*>(intptr_t(Slot)));
+    const btDbvtVolume Volume = FImpl::Place(Body, World);
+    Body.PlacedCentre = Volume.Center();
+    Body.Leaf = Impl->Tree.insert(Volume, reinterpret_cast<void*>(intptr_t(Slot)));
     return Slot;
 }
 
@@ -483,7 +493,20 @@ void FBulletBackend::MoveBody(int32 Slot, const FTransform& Transform)
 {
     FImpl::FBody& Body = Impl->Bodies[size_t(Slot)];
     btDbvtVolume Volume = FImpl::Place(Body, ToBt(Transform.GetRotation(), Transform.GetLocation()));
-    Impl->Tree.update(Body.Leaf, Volume);
+    // A moving body's bounds in the tree reach a few moves ahead along its motion, so the tree changes every few
+    // moves rather than on each (each change rewrites the nodes every query walks). Queries test the exact shapes
+    // after the bounds, so only which candidates they test changes, never what they find.
+    const btVector3 Centre = Volume.Center();
+    const btVector3 Ahead = (Centre - Body.PlacedCentre) * btScalar(MoveLookAhead);
+    Body.PlacedCentre = Centre;
+    if (Ahead.absolute()[Ahead.absolute().maxAxis()] <= MaxReachAhead)
+    {
+        Impl->Tree.update(Body.Leaf, Volume, Ahead, btScalar(MovedBoundsSlack));
+    }
+    else
+    {
+        Impl->Tree.update(Body.Leaf, Volume);
+    }
 }
 
 void FBulletBackend::RemoveBody(int32 Slot)

@@ -365,6 +365,38 @@ TEST_F(FPhysicsSceneTest, TheWorldsQueriesByNameReachTheScene)
     EXPECT_EQ(Scene().FindBody(Component("Wall")), 0u);
 }
 
+TEST_F(FPhysicsSceneTest, ABodyMovedStepByStepIsMetWhereItIsAndNowhereAhead)
+{
+    // The standing capsule (radius 30 at X 200) walks +X in steps of 5, turns back by one, then jumps far.
+    const FCollisionFilter Pawn = FCollisionFilter::ByChannel(ECC::ECC_Pawn);
+    const auto MeetsAcrossAt = [&](double X) {
+        std::vector<FHitResult> Hits;
+        Scene().SweepQuery(Hits, FVector(X, -100, 90), FVector(X, 100, 90), FQuat(), FCollisionShape(), Pawn, FCollisionQueryParams(), EQueryMode::Multi);
+        return std::ranges::any_of(Hits, [this](const FHitResult& Hit) { return Hit.GetComponent() == Component("Capsule"); });
+    };
+    const uint32 Body = Scene().FindBody(Component("Capsule"));
+    struct FStep
+    {
+        double CentreX;
+        double InsideX;
+        double AheadX;
+    };
+    for (const FStep& Step : std::initializer_list<FStep>{{205, 234, 236}, {210, 239, 241}, {215, 244, 246}, {220, 249, 251}, {215, 244, 246}, {1000, 1029, 1031}})
+    {
+        SCOPED_TRACE(Step.CentreX);
+        Scene().MoveBody(Body, FTransform(FVector(Step.CentreX, 0, 90)));
+        EXPECT_TRUE(MeetsAcrossAt(Step.InsideX));
+        EXPECT_FALSE(MeetsAcrossAt(Step.AheadX));
+        EXPECT_FALSE(MeetsAcrossAt(Step.CentreX - 31));
+        std::vector<FHitResult> Hits;
+        EXPECT_TRUE(Scene().SweepQuery(Hits, FVector(Step.CentreX - 300, 0, 90), FVector(Step.CentreX + 300, 0, 90), FQuat(), FCollisionShape(), Pawn,
+                                       FCollisionQueryParams(), EQueryMode::Single));
+        ASSERT_EQ(Hits.size(), 1u);
+        EXPECT_NEAR(Hits[0].Distance, 270, Tolerance);
+    }
+    EXPECT_FALSE(MeetsAcrossAt(236));
+}
+
 TEST_F(FPhysicsSceneTest, AsynchronousTracesAreReadThroughTheFrameAfterTheirOwn)
 {
     const FTraceHandle Single = World()->AsyncLineTraceByChannel(EAsyncTraceType::Single, FVector(0, 0, 100), FVector(0, 0, -100), ECC::ECC_Visibility);
