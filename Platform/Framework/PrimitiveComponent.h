@@ -299,4 +299,16 @@ private:
     std::vector<TWeakObjectPtr<UPrimitiveComponent>> MoveIgnoreComponents;
     void NotifyCollisionChanged();
     ICollisionScene* GetScene() const;
+
+    // Kept by the collision scenes on the game thread: how many bodies the component has in all of them, and the
+    // last scene that gave it one with the body's id there, so that a move finds its body, or that it has none,
+    // without a lookup.
+    friend class FPhysScene;
+    struct FCollisionBodyKey
+    {
+        const ICollisionScene* Scene = nullptr;
+        uint32 Id = 0;
+        uint32 NumBodies = 0;
+    };
+    mutable FCollisionBodyKey CollisionBody;
 };

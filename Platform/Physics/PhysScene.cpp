@@ -185,9 +185,12 @@ uint32 FPhysScene::AddBody(const UPrimitiveComponent* Component, const AActor* O
     }
     Records[size_t(Record.Slot)] = Record;
     SlotById[Record.Id] = Record.Slot;
-    if (Component)
+    if (Component && IdByComponent.try_emplace(Record.Component, Record.Id).second)
     {
-        IdByComponent.try_emplace(Record.Component, Record.Id);
+        UPrimitiveComponent::FCollisionBodyKey& Key = Component->CollisionBody;
+        Key.Scene = this;
+        Key.Id = Record.Id;
+        ++Key.NumBodies;
     }
     return Record.Id;
 }
@@ -245,7 +248,12 @@ void FPhysScene::AddComponent(const UPrimitiveComponent* Component)
 
 void FPhysScene::UpdateComponent(const UPrimitiveComponent* Component)
 {
-    const uint32 Id = FindBody(Component);
+    if (!Component || Component->CollisionBody.NumBodies == 0)
+    {
+        return;
+    }
+    const UPrimitiveComponent::FCollisionBodyKey& Key = Component->CollisionBody;
+    const uint32 Id = Key.Scene == this ? Key.Id : FindBody(Component);
     if (Id == 0)
     {
         return;
@@ -271,6 +279,28 @@ void FPhysScene::UpdateComponent(const UPrimitiveComponent* Component)
 }
 
 void FPhysScene::RemoveComponent(const UPrimitiveComponent* Component) { RemoveBody(FindBody(Component)); }
+
+FPhysScene::~FPhysScene()
+{
+    for (const auto& [Weak, Id] : IdByComponent)
+    {
+        if (const UPrimitiveComponent* Component = Weak.Get())
+        {
+            ForgetComponentBody(*Component, Id);
+        }
+    }
+}
+
+void FPhysScene::ForgetComponentBody(const UPrimitiveComponent& Component, uint32 BodyId) const
+{
+    UPrimitiveComponent::FCollisionBodyKey& Key = Component.CollisionBody;
+    --Key.NumBodies;
+    if (Key.Scene == this && Key.Id == BodyId)
+    {
+        Key.Scene = nullptr;
+        Key.Id = 0;
+    }
+}
 
 const FPhysScene::FBodyRecord* FPhysScene::FindRecordLocked(uint32 BodyId) const
 {
@@ -318,6 +348,10 @@ void FPhysScene::RemoveBody(uint32 BodyId)
         Backend.RemoveBody(Slot);
         if (const auto Owned = IdByComponent.find(Found->Component); Owned != IdByComponent.end() && Owned->second == BodyId)
         {
+            if (const UPrimitiveComponent* Component = Found->Component.Get())
+            {
+                ForgetComponentBody(*Component, BodyId);
+            }
             IdByComponent.erase(Owned);
         }
         SlotById.erase(BodyId);

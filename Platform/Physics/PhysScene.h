@@ -48,6 +48,7 @@ public:
     static constexpr double PenetrationTolerance = 1e-3;
 
     FPhysScene() = default;
+    ~FPhysScene() override;
     FPhysScene(const FPhysScene&) = delete;
     FPhysScene& operator=(const FPhysScene&) = delete;
 
@@ -103,6 +104,8 @@ private:
     struct FResolvedFilter;
 
     const FBodyRecord* FindRecordLocked(const UPrimitiveComponent* Component) const;
+    // The component's body BodyId leaves this scene.
+    void ForgetComponentBody(const UPrimitiveComponent& Component, uint32 BodyId) const;
     static FBodyCollisionSettings SettingsOf(const UPrimitiveComponent& Component);
     static void SetQueryShape(FBodyRecord& Record, const std::vector<FPhysShape>& Shapes);
     const FBodyRecord* FindRecordLocked(uint32 BodyId) const;

@@ -1,5 +1,7 @@
 #include "PhysicsTestScene.h"
 
+#include <optional>
+
 namespace
 {
 using ECC = ECollisionChannel;
@@ -395,6 +397,41 @@ TEST_F(FPhysicsSceneTest, ABodyMovedStepByStepIsMetWhereItIsAndNowhereAhead)
         EXPECT_NEAR(Hits[0].Distance, 270, Tolerance);
     }
     EXPECT_FALSE(MeetsAcrossAt(236));
+}
+
+TEST_F(FPhysicsSceneTest, AComponentsMoveReachesItsBodyInTheSceneThatHoldsItWhateverOtherScenesDid)
+{
+    UPrimitiveComponent* Wall = Component("Wall");
+    const auto BlockAlongY = [&]() {
+        FHitResult Hit;
+        return World()->LineTraceSingleByChannel(Hit, FVector(0, 100, 50), FVector(0, 900, 50), ECC::ECC_Visibility) ? Hit.Location.Y : -1.0;
+    };
+    const auto MoveWallTo = [&](double Y, FPhysScene& In) {
+        Wall->SetWorldLocation(FVector(0, Y, 100));
+        In.UpdateComponent(Wall);
+    };
+    MoveWallTo(600, Scene());
+    EXPECT_NEAR(BlockAlongY(), 590, Tolerance);
+    // A second scene takes a body of the same component; moving it in the first still moves the first's.
+    std::optional<FPhysScene> Other;
+    Other.emplace();
+    FString Error;
+    ASSERT_NE(Other->AddBody(Wall, Wall->GetOwner(), {Box(FVector(100, 10, 100))}, FTransform(FVector(0, 600, 100)),
+                             Settings(ECC::ECC_WorldStatic, ECollisionResponse::ECR_Block), "Other", Error),
+              0u);
+    MoveWallTo(650, Scene());
+    EXPECT_NEAR(BlockAlongY(), 640, Tolerance);
+    Other.reset();
+    MoveWallTo(700, Scene());
+    EXPECT_NEAR(BlockAlongY(), 690, Tolerance);
+    // A scene made where the gone one was has no body of the component: the move changes nothing there.
+    Other.emplace();
+    MoveWallTo(720, *Other);
+    EXPECT_EQ(Other->NumBodies(), 0);
+    Scene().RemoveBody(Scene().FindBody(Wall));
+    MoveWallTo(600, Scene());
+    EXPECT_EQ(BlockAlongY(), -1.0);
+    EXPECT_EQ(Scene().FindBody(Wall), 0u);
 }
 
 TEST_F(FPhysicsSceneTest, AsynchronousTracesAreReadThroughTheFrameAfterTheirOwn)
