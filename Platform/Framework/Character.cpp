@@ -42,6 +42,8 @@ ACharacter::ACharacter() : APawn(FNoDefaultRoot{})
     CapsuleComponent->SetCapsuleSize(34.0f, 88.0f);
     CapsuleComponent->SetCollisionObjectType(ECollisionChannel::ECC_Pawn);
     CapsuleComponent->SetCollisionResponseToChannel(ECollisionChannel::ECC_Visibility, ECollisionResponse::ECR_Ignore);
+    // A character walks on the navigation mesh and is never part of it, so its moves tell navigation nothing.
+    CapsuleComponent->SetCanEverAffectNavigation(false);
     RootComponent = CapsuleComponent;
 
     UClass* MovementClass = GetDefaultSubobjectClass(CharacterMovementComponentName, UCharacterMovementComponent::StaticClass());
@@ -55,6 +57,7 @@ ACharacter::ACharacter() : APawn(FNoDefaultRoot{})
     {
         Mesh = NewObject<UMeshComponent>(this, MeshClass, MeshComponentName);
         AddOwnedComponent(Mesh);
+        Mesh->SetCanEverAffectNavigation(false);
         Mesh->SetupAttachment(CapsuleComponent);
     }
 }
