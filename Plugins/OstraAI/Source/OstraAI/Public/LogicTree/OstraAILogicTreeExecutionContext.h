@@ -272,6 +272,12 @@ private:
     friend struct FOstraAILogicTree_ProcessingInstance;
     // The serial of a top frame whose status is Stopped or Skipped, met by one tick and popped by the next; 0 for none.
     uint64 StaleTopSerial = 0;
+    // The top frame while the stack has not changed since a tick found it running one node of one step (with its
+    // serial and index then), so that the steady tick and the running node's read of its data ask nothing else of the
+    // stack; every push and pop clears it.
+    FOstraAILogicTree_ExecutionFrame* SteadyTop = nullptr;
+    uint64 SteadySerial = 0;
+    uint32 SteadyIndex = 0;
     // Where the processing instance's Coroutines held this context under OwnCoroutineName when last looked up.
     uint32 OwnCoroutineSlot = FOstraAILogicTree_FrameHandle::NoSlot;
     FName OwnCoroutineName;
@@ -374,7 +380,7 @@ public:
     // Inline for the read a running node makes every tick, its own data on the top frame; others are searched for.
     FInstancedStruct* GetNodeInstanceData(const FOstraAILogicNode& Node)
     {
-        FOstraAILogicTree_InstanceDataEntry* Own = Frames.IsEmpty() ? nullptr : FindOwnFirstEntry(*Frames.Last(), Node);
+        FOstraAILogicTree_InstanceDataEntry* Own = SteadyTop ? FindOwnFirstEntry(*SteadyTop, Node) : nullptr;
         return Own ? &Own->Data : SearchNodeInstanceData(Node);
     }
     template <typename T>
@@ -393,7 +399,9 @@ public:
     // the base instance data, it is that without a look at the type's ancestry.
     FOstraAILogicNode_InstanceData* GetChildLoopData(const FOstraAILogicNode& Node)
     {
-        FInstancedStruct* Data = GetNodeInstanceData(Node);
+        // The loop's node's frame is on top, with its data first, whenever the loop asks.
+        FOstraAILogicTree_InstanceDataEntry* Own = Frames.IsEmpty() ? nullptr : FindOwnFirstEntry(*Frames.Last(), Node);
+        FInstancedStruct* Data = Own ? &Own->Data : SearchNodeInstanceData(Node);
         if (!Data)
         {
             return nullptr;
@@ -597,8 +605,9 @@ private:
     void RecycleNodeData(FOstraAILogicTree_InstanceDataEntry& Entry);
     void InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
     bool IsTopFrameAllowedWhileSuspended() const;
-    // GetNodeInstanceData for any node but the top frame's own: the storage frame searched for, then its entry. Kept
-    // out of line so that the inline read of the running node's data stays short.
+    // GetNodeInstanceData for any node but the steady top frame's own (the top frame's own first, then the storage
+    // frame searched for, then its entry). Kept out of line so that the inline read of the running node's data stays
+    // short.
     [[gnu::noinline]] FInstancedStruct* SearchNodeInstanceData(const FOstraAILogicNode& Node);
     // IsSuspended with the service: pending changes and the settling after them.
     [[gnu::noinline]] bool IsSuspendedUnder(const FOstraAIService_LogicTree& Service);
@@ -610,4 +619,9 @@ private:
     EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, uint32 Index, float DeltaSeconds, bool& bStillAt);
     // Tick's loop: ticks the top frame and pops finished ones until something waits.
     [[gnu::noinline]] void TickLoop(float DeltaSeconds);
+    // The top frame, recorded as SteadyTop, when the context runs and the frame runs one node of one step; else null.
+    [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* FindSteadyTop();
+    // The steady tick's end when the node's tick changed the stack: the result is the frame's when it is still where
+    // it was, and the loop goes on.
+    [[gnu::noinline]] void TickAfterStackChange(FOstraAILogicTree_ExecutionFrame& Top, EOstraAILogicTree_TaskRunStatus Result, float DeltaSeconds);
 };
