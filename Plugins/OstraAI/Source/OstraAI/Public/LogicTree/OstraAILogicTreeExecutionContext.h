@@ -256,6 +256,9 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
 private:
     // Depth of the context's holds (FFrameHold), which every push, pop and tick takes: beside the stack it reads.
     uint32 CallDepth = 0;
+    // The top frame while the stack has not changed since a tick found it running one node of one step, so that the
+    // steady tick and the running node's read of its data ask nothing else of the stack; every push and pop clears it.
+    FOstraAILogicTree_ExecutionFrame* SteadyTop = nullptr;
     // The stack, bottom first; every entry is a frame of FrameSlots.
     TInlineArray<FFrame*, 2> Frames;
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
@@ -272,10 +275,7 @@ private:
     friend struct FOstraAILogicTree_ProcessingInstance;
     // The serial of a top frame whose status is Stopped or Skipped, met by one tick and popped by the next; 0 for none.
     uint64 StaleTopSerial = 0;
-    // The top frame while the stack has not changed since a tick found it running one node of one step (with its
-    // serial and index then), so that the steady tick and the running node's read of its data ask nothing else of the
-    // stack; every push and pop clears it.
-    FOstraAILogicTree_ExecutionFrame* SteadyTop = nullptr;
+    // SteadyTop's serial and index when a tick found it.
     uint64 SteadySerial = 0;
     uint32 SteadyIndex = 0;
     // Where the processing instance's Coroutines held this context under OwnCoroutineName when last looked up.
