@@ -47,6 +47,27 @@ struct FLTInnerTickNode : FLTTestNode
 
 QS_IMPLEMENT_STRUCT(FLTInnerTickNode, "OstraAITests")
 
+// A leaf whose first tick pushes and pops Inner's step and then ticks the context again, inside its own tick.
+struct FLTTickAgainNode : FLTTestNode
+{
+    QS_DERIVED_STRUCT(FLTTickAgainNode, FLTTestNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        LTLog().push_back("tick " + Label);
+        if (const_cast<FLTTickAgainNode*>(this)->TicksSeen++ == 0)
+        {
+            Context.PushExecutionStackFrame(InnerStep);
+            Context.PopExecutionStackFrame();
+            Context.Tick(DeltaSeconds);
+        }
+        return EOstraAILogicTree_TaskRunStatus::Running;
+    }
+    std::shared_ptr<FOstraAILogicComplexNode> InnerStep;
+};
+
+QS_IMPLEMENT_STRUCT(FLTTickAgainNode, "OstraAITests")
+
 // A leaf without data or an end of its own, which the child loop pushes and pops quietly. Its begin records what its
 // frame holds, and pushes and pops Inner first when it has one.
 struct FLTQuietNode : FOstraAILogicNode
@@ -216,6 +237,23 @@ TEST_F(LogicTreeTest, EachTickTicksTheFrameOnTopNowThoughTheFrameBelowRanSteadil
     EXPECT_THAT(LTLog(), ElementsAre("tick P", "begin Inner", "end Inner", "tick P", "begin Inner", "end Inner", "tick P", "begin Inner", "end Inner", "end P"));
     EXPECT_THAT(Other.Get<FLTInnerTickNode>().DataSeen, ElementsAre(Own, Own, Own));
     EXPECT_EQ(Main->RunStatus, ERunStatus::Completed);
+}
+
+TEST_F(LogicTreeTest, ATickInsideATickThatPoppedAFrameLeavesItsReleaseToTheOutermostTick)
+{
+    FInstancedStruct& Inner = Keep(LTNode("Inner", EStatus::Succeeded));
+    FLTTickAgainNode Again;
+    Again.Label = "T";
+    Again.BeginAnswer = EStatus::Running;
+    FInstancedStruct& Root = Keep(FInstancedStruct::Make(Again));
+    Root.GetMutable<FLTTickAgainNode>().InnerStep = FOstraAILogicComplexNode::MakeStarted(Inner.GetPtr<FOstraAILogicNode>());
+    StartMain(Root);
+    LTLog().clear();
+    Main->Tick(0.1f);
+    EXPECT_THAT(LTLog(), ElementsAre("tick T", "begin Inner", "end Inner", "tick T"));
+    // The popped frame let go of the step when the outer tick ended.
+    EXPECT_EQ(Root.Get<FLTTickAgainNode>().InnerStep.use_count(), 1);
+    EXPECT_EQ(Main->GetTopFrame()->Status, EStatus::Running);
 }
 
 TEST_F(LogicTreeTest, StopPopsEveryFrameWithStoppedAndLeavesTheContextStopped)

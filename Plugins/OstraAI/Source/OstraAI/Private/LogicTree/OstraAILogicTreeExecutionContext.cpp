@@ -792,13 +792,15 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
         TickLoop(DeltaSeconds);
         return;
     }
-    const FFrameHold Hold(*this);
-    const EStatus Result = Top->ComplexNode->Node->OnTick(DeltaSeconds, *this);
+    // A hold taken by hand: a tick that left the stack as it was popped nothing, so its end has nothing to release.
+    ++CallDepth;
+    const EStatus Result = SteadyNode->OnTick(DeltaSeconds, *this);
     if (SteadyTop != Top)
     {
         TickAfterStackChange(*Top, Result, DeltaSeconds);
         return;
     }
+    --CallDepth;
     Top->Status = Result;
     if (Result == EStatus::Succeeded || Result == EStatus::Failed || Result == EStatus::Stopped || Result == EStatus::Skipped)
     {
@@ -808,7 +810,9 @@ void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
 
 FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::FindSteadyTop()
 {
-    if (RunStatus != ERunStatus::Running || Frames.IsEmpty())
+    // Recorded by an outermost tick alone: one inside a node's call must not make a frame pushed in its caller's
+    // place look like the one the caller ticked.
+    if (RunStatus != ERunStatus::Running || Frames.IsEmpty() || CallDepth > 0)
     {
         return nullptr;
     }
@@ -819,6 +823,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::FindSteady
         return nullptr;
     }
     SteadyTop = Top;
+    SteadyNode = Top->ComplexNode->Node;
     SteadySerial = Top->Serial;
     SteadyIndex = uint32(Frames.Num()) - 1;
     return Top;
@@ -827,6 +832,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::FindSteady
 void FOstraAILogicTree_ExecutionContext::TickAfterStackChange(FOstraAILogicTree_ExecutionFrame& Top, EOstraAILogicTree_TaskRunStatus Result, float DeltaSeconds)
 {
     // The caller's hold keeps the frame readable even when the tick popped it.
+    const FFrameHold Hold(*this, FFrameHold::FTakeOver{});
     if (IsSameFrameAt(&Top, SteadySerial, SteadyIndex))
     {
         Top.Status = Result;

@@ -256,9 +256,11 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
 private:
     // Depth of the context's holds (FFrameHold), which every push, pop and tick takes: beside the stack it reads.
     uint32 CallDepth = 0;
-    // The top frame while the stack has not changed since a tick found it running one node of one step, so that the
-    // steady tick and the running node's read of its data ask nothing else of the stack; every push and pop clears it.
+    // The top frame while the stack has not changed since a tick found it running one node of one step, and that
+    // node, so that the steady tick and the running node's read of its data ask nothing else of the stack or of the
+    // frame's step; every push and pop clears SteadyTop.
     FOstraAILogicTree_ExecutionFrame* SteadyTop = nullptr;
+    const FOstraAILogicNode* SteadyNode = nullptr;
     // The stack, bottom first; every entry is a frame of FrameSlots.
     TInlineArray<FFrame*, 2> Frames;
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
@@ -289,6 +291,11 @@ public:
     {
     public:
         explicit FFrameHold(FOstraAILogicTree_ExecutionContext& InContext) : Context(InContext) { ++Context.CallDepth; }
+        // Takes over the hold the caller took by hand (the steady tick's), to end it.
+        struct FTakeOver
+        {
+        };
+        FFrameHold(FOstraAILogicTree_ExecutionContext& InContext, FTakeOver) : Context(InContext) {}
         FFrameHold(const FFrameHold&) = delete;
         FFrameHold& operator=(const FFrameHold&) = delete;
         ~FFrameHold()
@@ -619,9 +626,10 @@ private:
     EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, uint32 Index, float DeltaSeconds, bool& bStillAt);
     // Tick's loop: ticks the top frame and pops finished ones until something waits.
     [[gnu::noinline]] void TickLoop(float DeltaSeconds);
-    // The top frame, recorded as SteadyTop, when the context runs and the frame runs one node of one step; else null.
+    // The top frame, recorded as SteadyTop, when the context runs, the frame runs one node of one step and no push, pop
+    // or tick of the context is under way; else null.
     [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* FindSteadyTop();
-    // The steady tick's end when the node's tick changed the stack: the result is the frame's when it is still where
-    // it was, and the loop goes on.
+    // The steady tick's end when the node's tick changed the stack, under the hold the tick took (which it ends): the
+    // result is the frame's when it is still where it was, and the loop goes on.
     [[gnu::noinline]] void TickAfterStackChange(FOstraAILogicTree_ExecutionFrame& Top, EOstraAILogicTree_TaskRunStatus Result, float DeltaSeconds);
 };
