@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <utility>
+
 // A leaf whose tick takes its own frame off the stack and pushes Next in its place before it answers.
 struct FLTReplacingNode : FLTTestNode
 {
@@ -25,7 +27,8 @@ struct FLTReplacingNode : FLTTestNode
 
 QS_IMPLEMENT_STRUCT(FLTReplacingNode, "OstraAITests")
 
-// A leaf whose every tick pushes Inner and pops it again before it answers, and records the data it reads then.
+// A leaf whose tick pushes Inner's step and pops it again before it answers, and records the data it reads then. With
+// bTickAgain its first tick then ticks the context again, inside its own tick, which pushes nothing.
 struct FLTInnerTickNode : FLTTestNode
 {
     QS_DERIVED_STRUCT(FLTInnerTickNode, FLTTestNode)
@@ -33,40 +36,30 @@ struct FLTInnerTickNode : FLTTestNode
     EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override
     {
         LTLog().push_back("tick " + Label);
-        if (Context.PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Inner)) == EOstraAILogicTree_TaskRunStatus::Succeeded)
-        {
-            Context.PopExecutionStackFrame();
-        }
         auto* Self = const_cast<FLTInnerTickNode*>(this);
+        if (!Self->bInTick)
+        {
+            Self->bInTick = true;
+            if (Context.PushExecutionStackFrame(InnerStep) == EOstraAILogicTree_TaskRunStatus::Succeeded)
+            {
+                Context.PopExecutionStackFrame();
+            }
+            if (std::exchange(Self->bTickAgain, false))
+            {
+                Context.Tick(DeltaSeconds);
+            }
+            Self->bInTick = false;
+        }
         Self->DataSeen.push_back(Context.GetNodeInstanceData(*this));
         return ++Self->TicksSeen <= RunningTicks ? EOstraAILogicTree_TaskRunStatus::Running : TickAnswer;
     }
-    const FOstraAILogicNode* Inner = nullptr;
+    std::shared_ptr<FOstraAILogicComplexNode> InnerStep;
+    bool bTickAgain = false;
+    bool bInTick = false;
     std::vector<const FInstancedStruct*> DataSeen;
 };
 
 QS_IMPLEMENT_STRUCT(FLTInnerTickNode, "OstraAITests")
-
-// A leaf whose first tick pushes and pops Inner's step and then ticks the context again, inside its own tick.
-struct FLTTickAgainNode : FLTTestNode
-{
-    QS_DERIVED_STRUCT(FLTTickAgainNode, FLTTestNode)
-    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
-    EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override
-    {
-        LTLog().push_back("tick " + Label);
-        if (const_cast<FLTTickAgainNode*>(this)->TicksSeen++ == 0)
-        {
-            Context.PushExecutionStackFrame(InnerStep);
-            Context.PopExecutionStackFrame();
-            Context.Tick(DeltaSeconds);
-        }
-        return EOstraAILogicTree_TaskRunStatus::Running;
-    }
-    std::shared_ptr<FOstraAILogicComplexNode> InnerStep;
-};
-
-QS_IMPLEMENT_STRUCT(FLTTickAgainNode, "OstraAITests")
 
 // A leaf without data or an end of its own, which the child loop pushes and pops quietly. Its begin records what its
 // frame holds, and pushes and pops Inner first when it has one.
@@ -223,7 +216,7 @@ TEST_F(LogicTreeTest, EachTickTicksTheFrameOnTopNowThoughTheFrameBelowRanSteadil
     Pushing.Label = "P";
     Pushing.BeginAnswer = EStatus::Running;
     Pushing.RunningTicks = 2;
-    Pushing.Inner = Inner.GetPtr<FOstraAILogicNode>();
+    Pushing.InnerStep = FOstraAILogicComplexNode::MakeStarted(Inner.GetPtr<FOstraAILogicNode>());
     FInstancedStruct& Other = Keep(FInstancedStruct::Make(Pushing));
     StartMain(Other);
     const FOstraAILogicNode& Node = *Other.GetPtr<FOstraAILogicNode>();
@@ -242,17 +235,19 @@ TEST_F(LogicTreeTest, EachTickTicksTheFrameOnTopNowThoughTheFrameBelowRanSteadil
 TEST_F(LogicTreeTest, ATickInsideATickThatPoppedAFrameLeavesItsReleaseToTheOutermostTick)
 {
     FInstancedStruct& Inner = Keep(LTNode("Inner", EStatus::Succeeded));
-    FLTTickAgainNode Again;
+    FLTInnerTickNode Again;
     Again.Label = "T";
     Again.BeginAnswer = EStatus::Running;
+    Again.RunningTicks = 100;
+    Again.bTickAgain = true;
     FInstancedStruct& Root = Keep(FInstancedStruct::Make(Again));
-    Root.GetMutable<FLTTickAgainNode>().InnerStep = FOstraAILogicComplexNode::MakeStarted(Inner.GetPtr<FOstraAILogicNode>());
+    Root.GetMutable<FLTInnerTickNode>().InnerStep = FOstraAILogicComplexNode::MakeStarted(Inner.GetPtr<FOstraAILogicNode>());
     StartMain(Root);
     LTLog().clear();
     Main->Tick(0.1f);
     EXPECT_THAT(LTLog(), ElementsAre("tick T", "begin Inner", "end Inner", "tick T"));
     // The popped frame let go of the step when the outer tick ended.
-    EXPECT_EQ(Root.Get<FLTTickAgainNode>().InnerStep.use_count(), 1);
+    EXPECT_EQ(Root.Get<FLTInnerTickNode>().InnerStep.use_count(), 1);
     EXPECT_EQ(Main->GetTopFrame()->Status, EStatus::Running);
 }
 
