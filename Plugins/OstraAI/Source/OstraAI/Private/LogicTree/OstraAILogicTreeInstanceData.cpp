@@ -212,7 +212,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
 
 FInstancedStruct* FOstraAILogicTree_ExecutionContext::SearchNodeInstanceData(const FOstraAILogicNode& Node)
 {
-    if (FOstraAILogicTree_InstanceDataEntry* Own = Frames.IsEmpty() ? nullptr : FindOwnFirstEntry(*Frames.Last(), Node))
+    if (FOstraAILogicTree_InstanceDataEntry* Own = FindTopOwnEntry(Node))
     {
         return &Own->Data;
     }

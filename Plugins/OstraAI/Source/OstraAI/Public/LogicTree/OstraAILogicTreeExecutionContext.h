@@ -384,7 +384,8 @@ public:
                                                                       bool bReport = true);
     // The top-most frame the query matches, or none.
     FFrameHandle FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const;
-    // Inline for the read a running node makes every tick, its own data on the top frame; others are searched for.
+    // Inline for the read a running node makes every tick, its own data on the steady top frame; others are searched
+    // for.
     FInstancedStruct* GetNodeInstanceData(const FOstraAILogicNode& Node)
     {
         FOstraAILogicTree_InstanceDataEntry* Own = SteadyTop ? FindOwnFirstEntry(*SteadyTop, Node) : nullptr;
@@ -407,7 +408,7 @@ public:
     FOstraAILogicNode_InstanceData* GetChildLoopData(const FOstraAILogicNode& Node)
     {
         // The loop's node's frame is on top, with its data first, whenever the loop asks.
-        FOstraAILogicTree_InstanceDataEntry* Own = Frames.IsEmpty() ? nullptr : FindOwnFirstEntry(*Frames.Last(), Node);
+        FOstraAILogicTree_InstanceDataEntry* Own = FindTopOwnEntry(Node);
         FInstancedStruct* Data = Own ? &Own->Data : SearchNodeInstanceData(Node);
         if (!Data)
         {
@@ -596,6 +597,11 @@ private:
             return &Frame.InstanceData.At(0).second;
         }
         return nullptr;
+    }
+    // FindOwnFirstEntry on the top frame; null without frames.
+    FOstraAILogicTree_InstanceDataEntry* FindTopOwnEntry(const FOstraAILogicNode& Node) const
+    {
+        return Frames.IsEmpty() ? nullptr : FindOwnFirstEntry(*Frames.Last(), Node);
     }
     // The node's deinitialisation hook on the entry, which is then recycled and removed from Storage.
     void ReleaseNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, FOstraAILogicTree_InstanceDataEntry& Entry);
