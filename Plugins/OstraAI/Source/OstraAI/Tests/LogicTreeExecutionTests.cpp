@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <utility>
+
 // A leaf whose tick takes its own frame off the stack and pushes Next in its place before it answers.
 struct FLTReplacingNode : FLTTestNode
 {
@@ -24,6 +26,40 @@ struct FLTReplacingNode : FLTTestNode
 };
 
 QS_IMPLEMENT_STRUCT(FLTReplacingNode, "OstraAITests")
+
+// A leaf whose tick pushes Inner's step and pops it again before it answers, and records the data it reads then. With
+// bTickAgain its first tick then ticks the context again, inside its own tick, which pushes nothing.
+struct FLTInnerTickNode : FLTTestNode
+{
+    QS_DERIVED_STRUCT(FLTInnerTickNode, FLTTestNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    EOstraAILogicTree_TaskRunStatus OnTick(float DeltaSeconds, FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        LTLog().push_back("tick " + Label);
+        auto* Self = const_cast<FLTInnerTickNode*>(this);
+        if (!Self->bInTick)
+        {
+            Self->bInTick = true;
+            if (Context.PushExecutionStackFrame(InnerStep) == EOstraAILogicTree_TaskRunStatus::Succeeded)
+            {
+                Context.PopExecutionStackFrame();
+            }
+            if (std::exchange(Self->bTickAgain, false))
+            {
+                Context.Tick(DeltaSeconds);
+            }
+            Self->bInTick = false;
+        }
+        Self->DataSeen.push_back(Context.GetNodeInstanceData(*this));
+        return ++Self->TicksSeen <= RunningTicks ? EOstraAILogicTree_TaskRunStatus::Running : TickAnswer;
+    }
+    std::shared_ptr<FOstraAILogicComplexNode> InnerStep;
+    bool bTickAgain = false;
+    bool bInTick = false;
+    std::vector<const FInstancedStruct*> DataSeen;
+};
+
+QS_IMPLEMENT_STRUCT(FLTInnerTickNode, "OstraAITests")
 
 // A leaf without data or an end of its own, which the child loop pushes and pops quietly. Its begin records what its
 // frame holds, and pushes and pops Inner first when it has one.
@@ -155,6 +191,64 @@ TEST_F(LogicTreeTest, ATickThatReplacesItsOwnFrameLeavesTheNewFramesStatusAlone)
     EXPECT_EQ(Main->GetTopFrame()->Status, EStatus::Running);
     EXPECT_EQ(Main->RunStatus, ERunStatus::Running);
     EXPECT_THAT(LTLog(), ElementsAre("begin Replacing", "end Replacing", "begin Next", "tick Next"));
+}
+
+TEST_F(LogicTreeTest, EachTickTicksTheFrameOnTopNowThoughTheFrameBelowRanSteadilyBefore)
+{
+    FInstancedStruct& Root = Keep(LTNode("A", EStatus::Running));
+    Root.GetMutable<FLTTestNode>().RunningTicks = 100;
+    FInstancedStruct& Pushed = Keep(LTNode("B", EStatus::Running));
+    Pushed.GetMutable<FLTTestNode>().RunningTicks = 100;
+    StartMain(Root);
+    Main->Tick(0.1f);
+    Main->Tick(0.1f);
+    Main->PushExecutionStackFrame(FOstraAILogicComplexNode::MakeStarted(Pushed.GetPtr<FOstraAILogicNode>()));
+    LTLog().clear();
+    Main->Tick(0.1f);
+    Main->PopExecutionStackFrame();
+    Main->Tick(0.1f);
+    EXPECT_THAT(LTLog(), ElementsAre("tick B", "end B", "tick A"));
+    Main->Stop();
+
+    // A tick that pushed and popped a child keeps its answer on its frame, which reads its own data throughout.
+    FInstancedStruct& Inner = Keep(LTNode("Inner", EStatus::Succeeded));
+    FLTInnerTickNode Pushing;
+    Pushing.Label = "P";
+    Pushing.BeginAnswer = EStatus::Running;
+    Pushing.RunningTicks = 2;
+    Pushing.InnerStep = FOstraAILogicComplexNode::MakeStarted(Inner.GetPtr<FOstraAILogicNode>());
+    FInstancedStruct& Other = Keep(FInstancedStruct::Make(Pushing));
+    StartMain(Other);
+    const FOstraAILogicNode& Node = *Other.GetPtr<FOstraAILogicNode>();
+    ASSERT_NE(Main->GetTopFrame()->InstanceData.Find(&Node), nullptr);
+    const FInstancedStruct* Own = &Main->GetTopFrame()->InstanceData.Find(&Node)->Data;
+    LTLog().clear();
+    for (int32 Tick = 0; Tick < 3; ++Tick)
+    {
+        Main->Tick(0.1f);
+    }
+    EXPECT_THAT(LTLog(), ElementsAre("tick P", "begin Inner", "end Inner", "tick P", "begin Inner", "end Inner", "tick P", "begin Inner", "end Inner", "end P"));
+    EXPECT_THAT(Other.Get<FLTInnerTickNode>().DataSeen, ElementsAre(Own, Own, Own));
+    EXPECT_EQ(Main->RunStatus, ERunStatus::Completed);
+}
+
+TEST_F(LogicTreeTest, ATickInsideATickThatPoppedAFrameLeavesItsReleaseToTheOutermostTick)
+{
+    FInstancedStruct& Inner = Keep(LTNode("Inner", EStatus::Succeeded));
+    FLTInnerTickNode Again;
+    Again.Label = "T";
+    Again.BeginAnswer = EStatus::Running;
+    Again.RunningTicks = 100;
+    Again.bTickAgain = true;
+    FInstancedStruct& Root = Keep(FInstancedStruct::Make(Again));
+    Root.GetMutable<FLTInnerTickNode>().InnerStep = FOstraAILogicComplexNode::MakeStarted(Inner.GetPtr<FOstraAILogicNode>());
+    StartMain(Root);
+    LTLog().clear();
+    Main->Tick(0.1f);
+    EXPECT_THAT(LTLog(), ElementsAre("tick T", "begin Inner", "end Inner", "tick T"));
+    // The popped frame let go of the step when the outer tick ended.
+    EXPECT_EQ(Root.Get<FLTInnerTickNode>().InnerStep.use_count(), 1);
+    EXPECT_EQ(Main->GetTopFrame()->Status, EStatus::Running);
 }
 
 TEST_F(LogicTreeTest, StopPopsEveryFrameWithStoppedAndLeavesTheContextStopped)

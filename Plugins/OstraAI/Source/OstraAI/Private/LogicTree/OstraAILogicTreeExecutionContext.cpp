@@ -42,6 +42,7 @@ FOstraAILogicTree_ExecutionContext::~FOstraAILogicTree_ExecutionContext()
 {
     // The frames' instance data may point at nodes this context owns; let it go first.
     Frames.Empty();
+    SteadyTop = nullptr;
     PoppedFrames.Empty();
     SpareFrames.Empty();
     FrameSlots.clear();
@@ -243,6 +244,7 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::MakeFrame(
     Frame->bOnStack = true;
     Frame->Serial = ++PushSerial;
     Frames.Add(Frame);
+    SteadyTop = nullptr;
     return *Frame;
 }
 
@@ -324,6 +326,7 @@ inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTr
     }
     Frame.bOnStack = false;
     Frames.Pop();
+    SteadyTop = nullptr;
     Frame.ReleaseReferences();
     Frame.bHandedBackClean = true;
     SpareFrames.Add(&Frame);
@@ -565,6 +568,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
         }
         Frame->bOnStack = false;
         Frames.Pop();
+        SteadyTop = nullptr;
         PoppedFrames.Add(Frame);
         if (!Frames.IsEmpty())
         {
@@ -631,6 +635,7 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
             Frame->bOnStack = false;
             PoppedFrames.Add(Frame);
             Frames.RemoveAt(I);
+            SteadyTop = nullptr;
             break;
         }
     }
@@ -778,28 +783,61 @@ inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickF
 
 void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
 {
-    // The steady case first: one running node of one step ticked on top that keeps running. Anything else, or a tick
-    // that changes the stack, goes on through the loop below, which looks at the stack afresh.
-    if (RunStatus == ERunStatus::Running && !Frames.IsEmpty() && !IsSuspended())
+    // The steady case first: the one running node of the top frame that the last tick left, the stack untouched since,
+    // ticked and still running. Anything else, or a tick that changes the stack, goes on through the loop, which looks
+    // at the stack afresh.
+    FOstraAILogicTree_ExecutionFrame* Top = SteadyTop ? SteadyTop : FindSteadyTop();
+    if (!Top || RunStatus != ERunStatus::Running || Top->Status != EStatus::Running || IsSuspended())
     {
-        const uint32 Index = uint32(Frames.Num()) - 1;
-        FOstraAILogicTree_ExecutionFrame& Top = *Frames[Index];
-        // A frame on the stack has a step with a node.
-        if (Top.Status == EStatus::Running && Top.bOneNodeStep)
+        TickLoop(DeltaSeconds);
+        return;
+    }
+    // A hold taken by hand: a tick that left the stack as it was popped nothing, so its end has nothing to release.
+    ++CallDepth;
+    const EStatus Result = SteadyNode->OnTick(DeltaSeconds, *this);
+    if (SteadyTop != Top)
+    {
+        TickAfterStackChange(*Top, Result, DeltaSeconds);
+        return;
+    }
+    --CallDepth;
+    Top->Status = Result;
+    if (Result == EStatus::Succeeded || Result == EStatus::Failed || Result == EStatus::Stopped || Result == EStatus::Skipped)
+    {
+        TickLoop(DeltaSeconds);
+    }
+}
+
+FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::FindSteadyTop()
+{
+    // Recorded by an outermost tick alone: one inside a node's call must not make a frame pushed in its caller's
+    // place look like the one the caller ticked.
+    if (RunStatus != ERunStatus::Running || Frames.IsEmpty() || CallDepth > 0)
+    {
+        return nullptr;
+    }
+    FOstraAILogicTree_ExecutionFrame* Top = Frames.Last();
+    // A frame on the stack has a step with a node.
+    if (Top->Status != EStatus::Running || !Top->bOneNodeStep)
+    {
+        return nullptr;
+    }
+    SteadyTop = Top;
+    SteadyNode = Top->ComplexNode->Node;
+    SteadySerial = Top->Serial;
+    SteadyIndex = uint32(Frames.Num()) - 1;
+    return Top;
+}
+
+void FOstraAILogicTree_ExecutionContext::TickAfterStackChange(FOstraAILogicTree_ExecutionFrame& Top, EOstraAILogicTree_TaskRunStatus Result, float DeltaSeconds)
+{
+    // The caller's hold keeps the frame readable even when the tick popped it.
+    const FFrameHold Hold(*this, FFrameHold::FTakeOver{});
+    if (IsSameFrameAt(&Top, SteadySerial, SteadyIndex))
+    {
+        Top.Status = Result;
+        if (Result != EStatus::Succeeded && Result != EStatus::Failed && Result != EStatus::Stopped && Result != EStatus::Skipped)
         {
-            const FFrameHold Hold(*this);
-            const uint64 Serial = Top.Serial;
-            const EStatus Result = Top.ComplexNode->Node->OnTick(DeltaSeconds, *this);
-            if (!IsSameFrameAt(&Top, Serial, Index))
-            {
-                TickLoop(DeltaSeconds);
-                return;
-            }
-            Top.Status = Result;
-            if (Result == EStatus::Succeeded || Result == EStatus::Failed || Result == EStatus::Stopped || Result == EStatus::Skipped)
-            {
-                TickLoop(DeltaSeconds);
-            }
             return;
         }
     }

@@ -212,6 +212,10 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::SearchData
 
 FInstancedStruct* FOstraAILogicTree_ExecutionContext::SearchNodeInstanceData(const FOstraAILogicNode& Node)
 {
+    if (FOstraAILogicTree_InstanceDataEntry* Own = FindTopOwnEntry(Node))
+    {
+        return &Own->Data;
+    }
     FOstraAILogicTree_ExecutionFrame* Storage = GetDataStorageExecutionFramePtr(Node, GetTopFrame());
     FOstraAILogicTree_InstanceDataEntry* Entry = Storage ? Storage->InstanceData.Find(&Node) : nullptr;
     return Entry ? &Entry->Data : nullptr;

@@ -256,6 +256,11 @@ struct FOstraAILogicTree_ExecutionContext : std::enable_shared_from_this<FOstraA
 private:
     // Depth of the context's holds (FFrameHold), which every push, pop and tick takes: beside the stack it reads.
     uint32 CallDepth = 0;
+    // The top frame while the stack has not changed since a tick found it running one node of one step, and that
+    // node, so that the steady tick and the running node's read of its data ask nothing else of the stack or of the
+    // frame's step; every push and pop clears SteadyTop.
+    FOstraAILogicTree_ExecutionFrame* SteadyTop = nullptr;
+    const FOstraAILogicNode* SteadyNode = nullptr;
     // The stack, bottom first; every entry is a frame of FrameSlots.
     TInlineArray<FFrame*, 2> Frames;
     // Frames popped during the outermost push, pop or tick still running; released when it returns. A parent whose
@@ -272,6 +277,9 @@ private:
     friend struct FOstraAILogicTree_ProcessingInstance;
     // The serial of a top frame whose status is Stopped or Skipped, met by one tick and popped by the next; 0 for none.
     uint64 StaleTopSerial = 0;
+    // SteadyTop's serial and index when a tick found it.
+    uint64 SteadySerial = 0;
+    uint32 SteadyIndex = 0;
     // Where the processing instance's Coroutines held this context under OwnCoroutineName when last looked up.
     uint32 OwnCoroutineSlot = FOstraAILogicTree_FrameHandle::NoSlot;
     FName OwnCoroutineName;
@@ -283,6 +291,11 @@ public:
     {
     public:
         explicit FFrameHold(FOstraAILogicTree_ExecutionContext& InContext) : Context(InContext) { ++Context.CallDepth; }
+        // Takes over the hold the caller took by hand (the steady tick's), to end it.
+        struct FTakeOver
+        {
+        };
+        FFrameHold(FOstraAILogicTree_ExecutionContext& InContext, FTakeOver) : Context(InContext) {}
         FFrameHold(const FFrameHold&) = delete;
         FFrameHold& operator=(const FFrameHold&) = delete;
         ~FFrameHold()
@@ -371,10 +384,11 @@ public:
                                                                       bool bReport = true);
     // The top-most frame the query matches, or none.
     FFrameHandle FindExecutionFrame(const FOstraAILogicTree_FrameQuery& Query) const;
-    // Inline for the read a running node makes every tick, its own data on the top frame; others are searched for.
+    // Inline for the read a running node makes every tick, its own data on the steady top frame; others are searched
+    // for.
     FInstancedStruct* GetNodeInstanceData(const FOstraAILogicNode& Node)
     {
-        FOstraAILogicTree_InstanceDataEntry* Own = Frames.IsEmpty() ? nullptr : FindOwnFirstEntry(*Frames.Last(), Node);
+        FOstraAILogicTree_InstanceDataEntry* Own = SteadyTop ? FindOwnFirstEntry(*SteadyTop, Node) : nullptr;
         return Own ? &Own->Data : SearchNodeInstanceData(Node);
     }
     template <typename T>
@@ -393,7 +407,9 @@ public:
     // the base instance data, it is that without a look at the type's ancestry.
     FOstraAILogicNode_InstanceData* GetChildLoopData(const FOstraAILogicNode& Node)
     {
-        FInstancedStruct* Data = GetNodeInstanceData(Node);
+        // The loop's node's frame is on top, with its data first, whenever the loop asks.
+        FOstraAILogicTree_InstanceDataEntry* Own = FindTopOwnEntry(Node);
+        FInstancedStruct* Data = Own ? &Own->Data : SearchNodeInstanceData(Node);
         if (!Data)
         {
             return nullptr;
@@ -582,6 +598,11 @@ private:
         }
         return nullptr;
     }
+    // FindOwnFirstEntry on the top frame; null without frames.
+    FOstraAILogicTree_InstanceDataEntry* FindTopOwnEntry(const FOstraAILogicNode& Node) const
+    {
+        return Frames.IsEmpty() ? nullptr : FindOwnFirstEntry(*Frames.Last(), Node);
+    }
     // The node's deinitialisation hook on the entry, which is then recycled and removed from Storage.
     void ReleaseNodeEntry(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Storage, FOstraAILogicTree_InstanceDataEntry& Entry);
     void ReleaseScopedDecoratorInstanceData(const FOstraAILogicNode& Node, EOstraAILogicTree_InstanceDataScope Scope, const FOstraAILogicTree_ExecutionFrame* Hint);
@@ -597,8 +618,9 @@ private:
     void RecycleNodeData(FOstraAILogicTree_InstanceDataEntry& Entry);
     void InitializeDecoratorEntries(const FOstraAILogicNode& Node, FOstraAILogicTree_ExecutionFrame& Frame);
     bool IsTopFrameAllowedWhileSuspended() const;
-    // GetNodeInstanceData for any node but the top frame's own: the storage frame searched for, then its entry. Kept
-    // out of line so that the inline read of the running node's data stays short.
+    // GetNodeInstanceData for any node but the steady top frame's own (the top frame's own first, then the storage
+    // frame searched for, then its entry). Kept out of line so that the inline read of the running node's data stays
+    // short.
     [[gnu::noinline]] FInstancedStruct* SearchNodeInstanceData(const FOstraAILogicNode& Node);
     // IsSuspended with the service: pending changes and the settling after them.
     [[gnu::noinline]] bool IsSuspendedUnder(const FOstraAIService_LogicTree& Service);
@@ -610,4 +632,10 @@ private:
     EOstraAILogicTree_TaskRunStatus TickFrame(FOstraAILogicTree_ExecutionFrame& Top, uint32 Index, float DeltaSeconds, bool& bStillAt);
     // Tick's loop: ticks the top frame and pops finished ones until something waits.
     [[gnu::noinline]] void TickLoop(float DeltaSeconds);
+    // The top frame, recorded as SteadyTop, when the context runs, the frame runs one node of one step and no push, pop
+    // or tick of the context is under way; else null.
+    [[gnu::noinline]] FOstraAILogicTree_ExecutionFrame* FindSteadyTop();
+    // The steady tick's end when the node's tick changed the stack, under the hold the tick took (which it ends): the
+    // result is the frame's when it is still where it was, and the loop goes on.
+    [[gnu::noinline]] void TickAfterStackChange(FOstraAILogicTree_ExecutionFrame& Top, EOstraAILogicTree_TaskRunStatus Result, float DeltaSeconds);
 };
