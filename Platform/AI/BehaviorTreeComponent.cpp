@@ -464,6 +464,7 @@ inline void UBehaviorTreeComponent::RestartRelevantClock(FRelevantNode& Entry)
 // NextRelevantTick low).
 void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
 {
+    bInSteadyTick = true;
     VisitDelta = DeltaSeconds;
     NextRelevantTick = std::numeric_limits<double>::infinity();
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
@@ -481,6 +482,7 @@ void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
         NextRelevantTick = std::min(NextRelevantTick, RelevantAt(Index).NextTickTime);
     }
     VisitedRelevant = NoEntry;
+    bInSteadyTick = false;
 }
 
 // Services and decorators first, then the task they serve. Most updates find every relevant node waiting: one
@@ -497,11 +499,13 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
 #ifndef NDEBUG
         QS_CHECK(Task == ActiveTask && IsTaskRunning(*Task));
 #endif
+        bInSteadyTick = true;
         Task->TickTask(*this, ActiveTaskMemory, DeltaSeconds);
+        bInSteadyTick = false;
     }
     else if (ActiveTaskMemory)
     {
-        // The task's own tick, without the call.
+        // The task's own tick, without the call (and without the mark: no node is called).
         float& Remaining = *reinterpret_cast<float*>(ActiveTaskMemory);
         Remaining -= DeltaSeconds;
         if (Remaining <= 0.0f) [[unlikely]]
@@ -672,15 +676,15 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         }
         return;
     }
-    // The flag word is only read, before the ticks and after them; what the ticks asked for is worked out inside the
-    // same mark.
-    bInSteadyTick = true;
+    // The flag word is only read, before the ticks and after them; the ticks mark the calls they make, and what they
+    // asked for is worked out inside a mark of its own.
     TickRelevantAndActive(DeltaTime);
     if (FlagWord() != RunningWord()) [[unlikely]]
     {
+        bInSteadyTick = true;
         FinishUpdate();
+        bInSteadyTick = false;
     }
-    bInSteadyTick = false;
 }
 
 void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)

@@ -106,8 +106,9 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // RelevantOverflow.
     static constexpr uint32 InlineRelevant = 4;
     uint16 RelevantCount = 0;
-    // A node of the run may be inside its call from the steady update (the task's tick, a relevant node's): a byte
-    // of its own, so that the steady update writes no word of the flags it tests after the ticks.
+    // A node of the run may be inside its call from the steady update (the task's tick, a relevant node's, the work
+    // they asked for): a byte of its own, set only around those calls, so that the steady update writes no word of
+    // the flags it tests after the ticks, and a countdown writes nothing but its time.
     bool bInSteadyTick = false;
     // Whether a task runs, and the result it last finished with (when it has one).
     struct FTaskRunState
