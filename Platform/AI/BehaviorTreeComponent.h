@@ -55,7 +55,8 @@ enum class EBTNodeResult : uint8;
 
 // What the behaviour-tree component's update between searches reads, in one line of its own: the flags, the ticking
 // task and its memory, and the clock of the relevant nodes with the first time one of them waits for (the nodes
-// are read only once that time has come). A part of the component, apart so that its layout can be checked; what a
+// are read only once that time has come); and what a change of task writes of the first tasks, their memory and run
+// states. A part of the component, apart so that its layout can be checked; what a
 // change of task reads follows it.
 struct alignas(64) FBehaviorTreeUpdateLine
 {
