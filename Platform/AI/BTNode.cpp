@@ -58,8 +58,18 @@ void UBTTaskNode::FinishLatentAbort(UBehaviorTreeComponent& OwnerComp) const { O
 
 void UBTService::TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float)
 {
-    const float Deviation = RandomDeviation > 0.0f ? FMath::FRandRange(-RandomDeviation, RandomDeviation) : 0.0f;
-    SetNextTickTime(OwnerComp, NodeMemory, std::max(0.0f, Interval + Deviation));
+    // Without a deviation the tick calls nothing, and so keeps no registers of its caller.
+    if (RandomDeviation > 0.0f) [[unlikely]]
+    {
+        ScheduleWithDeviation(OwnerComp, NodeMemory);
+        return;
+    }
+    SetNextTickTime(OwnerComp, NodeMemory, std::max(0.0f, Interval));
+}
+
+void UBTService::ScheduleWithDeviation(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const
+{
+    SetNextTickTime(OwnerComp, NodeMemory, std::max(0.0f, Interval + FMath::FRandRange(-RandomDeviation, RandomDeviation)));
 }
 
 void UBTAuxiliaryNode::SetNextTickTime(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float Seconds) const

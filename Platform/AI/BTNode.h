@@ -273,6 +273,9 @@ public:
 
     float Interval = 0.5f;
     float RandomDeviation = 0.1f;
+
+private:
+    [[gnu::noinline]] void ScheduleWithDeviation(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const;
 };
 
 class UBTService_BlackboardBase : public UBTService

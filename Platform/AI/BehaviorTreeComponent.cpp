@@ -89,10 +89,24 @@ inline bool UBehaviorTreeComponent::EntersFreely(const UBTCompositeNode& Composi
 inline void UBehaviorTreeComponent::PushFrame(const UBTCompositeNode& Composite)
 {
     FNodeInstance& Instance = FindOrAdd(Composite);
-    FFrame& Frame = Frames.emplace_back(FFrame{&Composite, &Instance, Instance.Memory, INDEX_NONE, Composite.HasPlainChildren()});
-    for (uint32 Index = 0; Index < FFrame::KnownChildren && Index < Composite.Children.size(); ++Index)
+    KnowChildren(Frames.emplace_back(FFrame{&Composite, Instance.Memory, INDEX_NONE, Composite.HasPlainChildren()}));
+}
+
+void UBehaviorTreeComponent::KnowChildren(FFrame& Frame)
+{
+    const auto Room = reinterpret_cast<uintptr_t>(NodeRoom);
+    const auto& Children = Frame.Composite->Children;
+    for (uint32 Index = 0; Index < FFrame::KnownChildren && Index < Children.size(); ++Index)
     {
-        Frame.Children[Index] = Composite.Children[Index] ? Find(*Composite.Children[Index]) : nullptr;
+        FNodeInstance* Child = Children[Index] ? Find(*Children[Index]) : nullptr;
+        Frame.Children[Index] = Child;
+        FFrame::FRoomChild Known;
+        const uintptr_t Offset = Child ? reinterpret_cast<uintptr_t>(Child->Memory) - Room : 0;
+        if (Child && Child->Task && Child->RunSlot < RunRoomSlots && (!Child->Memory || Offset < sizeof(NodeRoom)))
+        {
+            Known = {Child->RunSlot, Child->Memory ? uint8(Offset) : FFrame::FRoomChild::NoMemory};
+        }
+        Frame.RoomChildren[Index] = Known;
     }
 }
 
@@ -251,9 +265,11 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
     // Where each task in the room has its memory (null: in the block); a subtree's layout keeps the room unused.
     std::vector<uint8*> InRoom(bUseNodeRoom ? Nodes.size() : 0);
     uint8* RoomFree = NodeRoom;
+    uint8 RunSlots = 0;
     if (bUseNodeRoom)
     {
         std::fill(std::begin(NodeRoom), std::end(NodeRoom), uint8(0));
+        std::fill(std::begin(RunRoom), std::end(RunRoom), FTaskRunState());
     }
     size_t Total = 0;
     for (size_t Index = 0; Index < Nodes.size(); ++Index)
@@ -293,6 +309,12 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
         }
         Instance->OwnedMemory.reset();
         Instance->bInTree = true;
+        if (bUseNodeRoom && Instance->Task && RunSlots < RunRoomSlots)
+        {
+            // A task driven one by one before keeps its state.
+            RunRoom[RunSlots] = Instance->OwnRun;
+            Instance->RunSlot = RunSlots++;
+        }
         if (bUseNodeRoom && InRoom[Index])
         {
             Instance->Memory = InRoom[Index];
@@ -315,7 +337,8 @@ std::unique_ptr<uint8[]> UBehaviorTreeComponent::LayOutTreeMemory(UBehaviorTree&
     }
     for (FFrame& Frame : Frames)
     {
-        Frame.Memory = Frame.Instance->Memory;
+        Frame.Memory = Find(*Frame.Composite)->Memory;
+        KnowChildren(Frame);
     }
     OutInstances = std::move(Placed);
     return Block;
@@ -441,6 +464,7 @@ inline void UBehaviorTreeComponent::RestartRelevantClock(FRelevantNode& Entry)
 // NextRelevantTick low).
 void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
 {
+    bInSteadyTick = true;
     VisitDelta = DeltaSeconds;
     NextRelevantTick = std::numeric_limits<double>::infinity();
     for (uint32 Index = 0; Index < RelevantCount; ++Index)
@@ -458,6 +482,7 @@ void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
         NextRelevantTick = std::min(NextRelevantTick, RelevantAt(Index).NextTickTime);
     }
     VisitedRelevant = NoEntry;
+    bInSteadyTick = false;
 }
 
 // Services and decorators first, then the task they serve. Most updates find every relevant node waiting: one
@@ -474,11 +499,13 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
 #ifndef NDEBUG
         QS_CHECK(Task == ActiveTask && IsTaskRunning(*Task));
 #endif
+        bInSteadyTick = true;
         Task->TickTask(*this, ActiveTaskMemory, DeltaSeconds);
+        bInSteadyTick = false;
     }
     else if (ActiveTaskMemory)
     {
-        // The task's own tick, without the call.
+        // The task's own tick, without the call (and without the mark: no node is called).
         float& Remaining = *reinterpret_cast<float*>(ActiveTaskMemory);
         Remaining -= DeltaSeconds;
         if (Remaining <= 0.0f) [[unlikely]]
@@ -649,15 +676,15 @@ void UBehaviorTreeComponent::TickComponent(float DeltaTime, ELevelTick TickType)
         }
         return;
     }
-    // The flag word is only read, before the ticks and after them; what the ticks asked for is worked out inside the
-    // same mark.
-    bInSteadyTick = true;
+    // The flag word is only read, before the ticks and after them; the ticks mark the calls they make, and what they
+    // asked for is worked out inside a mark of its own.
     TickRelevantAndActive(DeltaTime);
     if (FlagWord() != RunningWord()) [[unlikely]]
     {
+        bInSteadyTick = true;
         FinishUpdate();
+        bInSteadyTick = false;
     }
-    bInSteadyTick = false;
 }
 
 void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
@@ -671,21 +698,24 @@ void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
     }
 }
 
-inline EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task, FNodeInstance& Instance)
+inline EBTNodeResult UBehaviorTreeComponent::ExecuteTask(const FTaskEntry& Entry)
 {
-    if (Instance.bRunning)
+    FTaskRunState& Run = RunAt(Entry);
+    if (Run.bRunning)
     {
         return EBTNodeResult::InProgress;
     }
-    Instance.bRunning = true;
-    Instance.bHasResult = false;
+    Run.bRunning = true;
+    Run.bHasResult = false;
     const uint32 Generation = RunGeneration;
-    const EBTNodeResult Result = Task.ExecuteTask(*this, Instance.Memory);
-    // A task may have finished latently inside its own execute, or stopped the tree that ran it: instances go only
-    // with a run, so within the same run the instance is still the task's.
+    UBTTaskNode& Task = *Entry.Task;
+    const EBTNodeResult Result = Task.ExecuteTask(*this, Entry.Memory);
+    // A task may have finished latently inside its own execute, or stopped the tree that ran it: instances and run
+    // slots go only with a run, so within the same run the state is still the task's.
     if (Result != EBTNodeResult::InProgress)
     {
-        if (const FNodeInstance* After = Generation == RunGeneration ? &Instance : Find(Task); After && After->bRunning)
+        const FNodeInstance* After = Generation == RunGeneration ? nullptr : Find(Task);
+        if (Generation == RunGeneration ? Run.bRunning : After && RunOf(*After).bRunning)
         {
             OnTaskFinished(Task, Result);
         }
@@ -782,16 +812,16 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     SearchOn(From.Depth, From.LastChild, LastResult, From.ForcedChild);
 }
 
-inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(FNodeInstance& Instance, int32 Depth, uint32 Generation, EBTNodeResult& OutResult)
+inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult)
 {
-    auto* Task = const_cast<UBTTaskNode*>(Instance.Task);
+    UBTTaskNode* Task = Entry.Task;
     ActiveTask = Task;
     TickingTask = Task->bNotifyTick && !Task->bTickCountsDown ? Task : nullptr;
-    ActiveTaskMemory = Task->bNotifyTick ? Instance.Memory : nullptr;
-    ActiveInstance = &Instance;
+    ActiveTaskMemory = Task->bNotifyTick ? Entry.Memory : nullptr;
+    ActiveRun = &RunAt(Entry);
     FinishedDuringExecute.reset();
     bEnteringSubtree = false;
-    const EBTNodeResult Result = ExecuteTask(*Task, Instance);
+    const EBTNodeResult Result = ExecuteTask(Entry);
     if (!Flags.bTreeActive || Generation != RunGeneration)
     {
         // The task stopped the tree (or started another run): this search is over.
@@ -899,7 +929,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
             LastResult = EBTNodeResult::Failed;
             continue;
         }
-        switch (EnterTask(*TaskInstance, Depth, Generation, LastResult))
+        switch (EnterTask(EntryOf(*TaskInstance), Depth, Generation, LastResult))
         {
         case ESearchGoesOn::No: Flags.bSearching = false; return;
         case ESearchGoesOn::IntoSubtree:
@@ -949,17 +979,29 @@ bool UBehaviorTreeComponent::StepWithinFrame(int32 LastChild, EBTNodeResult Last
     {
         return false;
     }
-    FNodeInstance* Instance = uint32(Known->Child) < FFrame::KnownChildren ? Frame.Children[Known->Child] : nullptr;
-    if (!Instance && !(Instance = Find(*Composite.Children[size_t(Known->Child)])))
-    {
-        return false;
-    }
     const int32 Next = Known->Child;
+    FTaskEntry Entry;
+    if (uint32(Next) < FFrame::KnownChildren && Frame.RoomChildren[Next].RunSlot < RunRoomSlots) [[likely]]
+    {
+        // The task, its memory and its state from the asset and the component's lines.
+        const FFrame::FRoomChild Room = Frame.RoomChildren[Next];
+        Entry = {static_cast<UBTTaskNode*>(Composite.Children[size_t(Next)]),
+                 Room.MemoryOffset != FFrame::FRoomChild::NoMemory ? NodeRoom + Room.MemoryOffset : nullptr, Frame.Children[Next], Room.RunSlot};
+    }
+    else
+    {
+        FNodeInstance* Instance = uint32(Next) < FFrame::KnownChildren ? Frame.Children[Next] : nullptr;
+        if (!Instance && !(Instance = Find(*Composite.Children[size_t(Next)])))
+        {
+            return false;
+        }
+        Entry = EntryOf(*Instance);
+    }
     ClearActiveTask();
     Frame.ChildIndex = Next;
     Flags.bSearching = true;
     EBTNodeResult Result{};
-    switch (EnterTask(*Instance, Depth, RunGeneration, Result))
+    switch (EnterTask(Entry, Depth, RunGeneration, Result))
     {
     case ESearchGoesOn::No: Flags.bSearching = false; break;
     // The task finished at once (telling nobody, as it has no guards) or entered a subtree: the search goes on.
@@ -1214,7 +1256,7 @@ void UBehaviorTreeComponent::AbortRunningTasks(bool bKeepTreeTasks)
     std::vector<UBTTaskNode*> Running;
     for (const FNodeInstance* Instance : Instances)
     {
-        if (Instance->Task && Instance->bRunning && Instance->Alive.IsValid() && !(bKeepTreeTasks && Instance->bInTree))
+        if (Instance->Task && RunOf(*Instance).bRunning && Instance->Alive.IsValid() && !(bKeepTreeTasks && Instance->bInTree))
         {
             Running.push_back(const_cast<UBTTaskNode*>(Instance->Task));
         }
@@ -1378,17 +1420,17 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
     }
 }
 
-EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task) { return ExecuteTask(Task, FindOrAdd(Task)); }
+EBTNodeResult UBehaviorTreeComponent::ExecuteTask(UBTTaskNode& Task) { return ExecuteTask(EntryOf(FindOrAdd(Task))); }
 
 EBTNodeResult UBehaviorTreeComponent::AbortTask(UBTTaskNode& Task)
 {
     FNodeInstance* Instance = Find(Task);
-    if (!Instance || !Instance->bRunning)
+    if (!Instance || !RunOf(*Instance).bRunning)
     {
         return EBTNodeResult::Aborted;
     }
     const EBTNodeResult Result = Task.AbortTask(*this, Instance->Memory);
-    if (const FNodeInstance* After = Find(Task); Result != EBTNodeResult::InProgress && After && After->bRunning)
+    if (const FNodeInstance* After = Find(Task); Result != EBTNodeResult::InProgress && After && RunOf(*After).bRunning)
     {
         OnTaskFinished(Task, EBTNodeResult::Aborted);
     }
@@ -1400,7 +1442,7 @@ void UBehaviorTreeComponent::TickTasks(float DeltaSeconds)
     for (size_t Index = 0; Index < Instances.size(); ++Index)
     {
         FNodeInstance& Instance = *Instances[Index];
-        if (Instance.Task && Instance.bRunning && Instance.Task->bNotifyTick)
+        if (Instance.Task && RunOf(Instance).bRunning && Instance.Task->bNotifyTick)
         {
             const_cast<UBTTaskNode&>(*Instance.Task).TickTask(*this, Instance.Memory, DeltaSeconds);
         }
@@ -1410,17 +1452,17 @@ void UBehaviorTreeComponent::TickTasks(float DeltaSeconds)
 bool UBehaviorTreeComponent::IsTaskRunning(const UBTTaskNode& Task) const
 {
     const FNodeInstance* Instance = Find(Task);
-    return Instance && Instance->bRunning;
+    return Instance && RunOf(*Instance).bRunning;
 }
 
 std::optional<EBTNodeResult> UBehaviorTreeComponent::GetTaskResult(const UBTTaskNode& Task) const
 {
     const FNodeInstance* Instance = Find(Task);
-    if (!Instance || !Instance->bHasResult)
+    if (!Instance || !RunOf(*Instance).bHasResult)
     {
         return std::nullopt;
     }
-    return Instance->LastResult;
+    return EBTNodeResult(RunOf(*Instance).LastResult);
 }
 
 // The active task is done outside a search: the composite goes on after it at the next round of processing.
@@ -1440,11 +1482,9 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
     if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !bSubtreesRun && !bAbortPending && Flags.bTreeActive && !Flags.bSearching) [[likely]]
     {
         // Only a running task finishes, once.
-        if (ActiveInstance->bRunning)
+        if (FTaskRunState& Run = *ActiveRun; Run.bRunning)
         {
-            ActiveInstance->bRunning = false;
-            ActiveInstance->bHasResult = true;
-            ActiveInstance->LastResult = Result;
+            Run = {false, true, uint8(Result)};
             ContinueAfterActiveTask(Result);
         }
         return;
@@ -1454,21 +1494,21 @@ void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResu
 
 void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result)
 {
-    // Often the tree's active task, whose instance is at hand.
-    FNodeInstance* Instance = &Task == ActiveTask ? ActiveInstance : Find(Task);
+    FNodeInstance* Instance = Find(Task);
     // Only a running task finishes, once.
-    if (!Instance || !Instance->bRunning)
+    if (!Instance || !RunOf(*Instance).bRunning)
     {
         return;
     }
-    Instance->bRunning = false;
+    FTaskRunState& Run = RunOf(*Instance);
+    Run.bRunning = false;
     if (bSubtreesRun)
     {
         std::erase_if(ActiveSubtrees, [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
         bSubtreesRun = !ActiveSubtrees.empty();
     }
-    Instance->bHasResult = true;
-    Instance->LastResult = Result;
+    Run.bHasResult = true;
+    Run.LastResult = uint8(Result);
     if (Task.bNotifyTaskFinished)
     {
         const_cast<UBTTaskNode&>(Task).OnTaskFinished(*this, Instance->Memory, Result);

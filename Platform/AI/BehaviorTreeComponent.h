@@ -55,7 +55,8 @@ enum class EBTNodeResult : uint8;
 
 // What the behaviour-tree component's update between searches reads, in one line of its own: the flags, the ticking
 // task and its memory, and the clock of the relevant nodes with the first time one of them waits for (the nodes
-// are read only once that time has come). A part of the component, apart so that its layout can be checked; what a
+// are read only once that time has come); and what a change of task writes of the first tasks, their memory and run
+// states. A part of the component, apart so that its layout can be checked; what a
 // change of task reads follows it.
 struct alignas(64) FBehaviorTreeUpdateLine
 {
@@ -106,9 +107,22 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // RelevantOverflow.
     static constexpr uint32 InlineRelevant = 4;
     uint16 RelevantCount = 0;
-    // A node of the run may be inside its call from the steady update (the task's tick, a relevant node's): a byte
-    // of its own, so that the steady update writes no word of the flags it tests after the ticks.
+    // A node of the run may be inside its call from the steady update (the task's tick, a relevant node's, the work
+    // they asked for): a byte of its own, set only around those calls, so that the steady update writes no word of
+    // the flags it tests after the ticks, and a countdown writes nothing but its time.
     bool bInSteadyTick = false;
+    // Whether a task runs, and the result it last finished with (when it has one).
+    struct FTaskRunState
+    {
+        bool bRunning : 1 = false;
+        bool bHasResult : 1 = false;
+        // An EBTNodeResult, whose four values fit.
+        uint8 LastResult : 2 = 0;
+    };
+    // The run states of the root tree's first tasks while it lasts (an instance's RunSlot says which), so that a
+    // change of task reads and writes no line of the tasks' instances.
+    static constexpr uint8 RunRoomSlots = 3;
+    FTaskRunState RunRoom[RunRoomSlots] = {};
     // The active task when it ticks (its bNotifyTick as it starts), else null: set and cleared with the active task
     // (every finish of it clears both), so that the update reads neither the task's flags nor its instance.
     UBTTaskNode* TickingTask = nullptr;
@@ -124,6 +138,7 @@ struct alignas(64) FBehaviorTreeUpdateLine
     double NextRelevantTick = std::numeric_limits<double>::infinity();
 };
 static_assert(std::is_standard_layout_v<FBehaviorTreeUpdateLine>);
+static_assert(sizeof(FBehaviorTreeUpdateLine::FTaskRunState) == 1);
 static_assert(sizeof(FBehaviorTreeUpdateLine) == 64, "the update's steady reads fill one line");
 
 class UBehaviorTreeComponent : public UBrainComponent, private FBehaviorTreeUpdateLine
@@ -234,18 +249,32 @@ private:
         std::unique_ptr<uint8[]> OwnedMemory;
         bool bInTree = false;
         bool bRelevant = false;
-        bool bRunning = false;
-        bool bHasResult = false;
         // In the run's relevant list, which then holds the node's tick state.
         bool bListed = false;
         // Made in a tree's block, with the node's memory after it; otherwise owned by the component.
         bool bPlaced = false;
-        EBTNodeResult LastResult{};
+        // A task's run state: its own, or RunRoom[RunSlot] (NoRunSlot: its own).
+        static constexpr uint8 NoRunSlot = 0xFF;
+        uint8 RunSlot = NoRunSlot;
+        FTaskRunState OwnRun;
         FTickState TickState;
     };
+    FTaskRunState& RunOf(FNodeInstance& Instance) { return Instance.RunSlot < RunRoomSlots ? RunRoom[Instance.RunSlot] : Instance.OwnRun; }
+    const FTaskRunState& RunOf(const FNodeInstance& Instance) const { return Instance.RunSlot < RunRoomSlots ? RunRoom[Instance.RunSlot] : Instance.OwnRun; }
     FNodeInstance& FindOrAdd(const UBTNode& Node);
+    // A task about to be executed: its instance, and what executing it reads of the instance (from a frame's room
+    // child, without reading the instance).
+    struct FTaskEntry
+    {
+        UBTTaskNode* Task = nullptr;
+        uint8* Memory = nullptr;
+        FNodeInstance* Instance = nullptr;
+        uint8 RunSlot = FNodeInstance::NoRunSlot;
+    };
+    static FTaskEntry EntryOf(FNodeInstance& Instance) { return {const_cast<UBTTaskNode*>(Instance.Task), Instance.Memory, &Instance, Instance.RunSlot}; }
+    FTaskRunState& RunAt(const FTaskEntry& Entry) { return Entry.RunSlot < RunRoomSlots ? RunRoom[Entry.RunSlot] : Entry.Instance->OwnRun; }
     // ExecuteTask with the task's instance at hand.
-    EBTNodeResult ExecuteTask(UBTTaskNode& Task, FNodeInstance& Instance);
+    EBTNodeResult ExecuteTask(const FTaskEntry& Entry);
     FNodeInstance& AddInstance(const UBTNode& Node);
     void InitializeInstance(FNodeInstance& Instance, const UBTNode& Node);
     static void DestroyInstance(FNodeInstance* Instance);
@@ -263,20 +292,31 @@ private:
     struct alignas(64) FFrame
     {
         const UBTCompositeNode* Composite = nullptr;
-        // The composite's instance (which lives as long as the run), and its memory, read by every step from the
-        // frame's own line.
-        FNodeInstance* Instance = nullptr;
+        // The composite's memory, read by every step from the frame's own line.
         uint8* Memory = nullptr;
         int32 ChildIndex = INDEX_NONE;
         // No child has guards or services: entering or leaving one tells nobody (assets do not change in a run).
         bool bPlainChildren = false;
-        // The instances of the composite's first children as the frame was entered (null past them, or for a child
-        // without one then), so that a change of task finds the next one in the same line.
+        // A known child task whose memory lies in NodeRoom (or that has none) and whose run state is in RunRoom: a
+        // change of task enters it from this line and the update's, without reading its instance.
+        struct FRoomChild
+        {
+            // NoRunSlot: the child is not entered from the room.
+            uint8 RunSlot = FNodeInstance::NoRunSlot;
+            // Into NodeRoom; NoMemory for a task without memory.
+            static constexpr uint8 NoMemory = 0xFF;
+            uint8 MemoryOffset = NoMemory;
+        };
         static constexpr uint32 KnownChildren = 4;
+        FRoomChild RoomChildren[KnownChildren] = {};
+        // The instances of the composite's first children as the frame was entered or placed again (null past them,
+        // or for a child without one then), so that a change of task finds the next one in the same line.
         FNodeInstance* Children[KnownChildren] = {};
     };
     static_assert(sizeof(FFrame) == 64, "a frame fills one line");
     void PushFrame(const UBTCompositeNode& Composite);
+    // Fills the frame's known children from their instances as they are placed now.
+    void KnowChildren(FFrame& Frame);
     // A node made relevant by the run, at the depth of the frame whose child branch it belongs to (-1: the root's):
     // what the update reads of it (FRelevantNode, inside the component) and the rest (FActiveAuxiliary), side by
     // side in two lists of one order. The node is its instance's (instances go only when the tree stops, after
@@ -349,8 +389,8 @@ private:
         AfterTask,
         IntoSubtree
     };
-    // Makes Instance's task, a child of the frame at Depth, the active task and executes it inside the search.
-    ESearchGoesOn EnterTask(FNodeInstance& Instance, int32 Depth, uint32 Generation, EBTNodeResult& OutResult);
+    // Makes Entry's task, a child of the frame at Depth, the active task and executes it inside the search.
+    ESearchGoesOn EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult);
     // The change of task the run makes most, outside a search with no abort waiting: in the last frame, after
     // LastChild finished with LastResult (INDEX_NONE: from the frame's start), to the next child as the asset knows
     // it, a task entered freely, with nothing relevant at the frame's depth and nobody to tell of the leaving; or,
@@ -420,9 +460,9 @@ private:
     }
 
     // What a change of task reads besides the update's line, side by side in the lines after it.
-    // The task the tree runs, and its instance, set with it.
+    // The task the tree runs, and its run state (its instance's or in RunRoom), set with it.
     const UBTTaskNode* ActiveTask = nullptr;
-    FNodeInstance* ActiveInstance = nullptr;
+    FTaskRunState* ActiveRun = nullptr;
     bool bRestartPending = false;
     bool bAbortPending = false;
     // The result of the active task when it finished inside its own execution.

@@ -1089,6 +1089,65 @@ private:
 };
 QS_IMPLEMENT_CLASS(UBTPatternTask, "PlatformAITests")
 
+TEST_F(BehaviorTreeSteadyStateTest, EveryTaskKeepsItsOwnRunningStateAndResultInEachTreeAndFromBeforeTheRun)
+{
+    // More tasks than the tree keeps beside its update, finishing unheard of, as most tasks do.
+    auto* Root = Node<UBTComposite_Sequence>("Root");
+    std::vector<UBTRunTask*> Tasks;
+    for (const char* Name : {"T0", "T1", "T2", "T3", "T4"})
+    {
+        Tasks.push_back(Node<UBTRunTask>(Name));
+        Tasks.back()->bNotifyTaskFinished = false;
+        Root->Children.push_back(Tasks.back());
+    }
+    Asset->RootNode = Root;
+    // Each task's state: running (R), its last result (S, F, A) or none (-).
+    const auto States = [&Tasks](const UBehaviorTreeComponent& Tree) {
+        std::string Text;
+        for (const UBTRunTask* Task : Tasks)
+        {
+            const std::optional<EBTNodeResult> Result = Tree.GetTaskResult(*Task);
+            Text += Tree.IsTaskRunning(*Task) ? 'R' : !Result ? '-' : *Result == EBTNodeResult::Succeeded ? 'S' : *Result == EBTNodeResult::Failed ? 'F' : 'A';
+        }
+        return Text;
+    };
+    auto* Left = NewObject<UBehaviorTreeComponent>();
+    auto* Right = NewObject<UBehaviorTreeComponent>();
+    // Driven one by one before the run, the second task is still running when the run reaches it.
+    EXPECT_EQ(Left->ExecuteTask(*Tasks[1]), EBTNodeResult::InProgress);
+    Left->StartTree(*Asset);
+    Right->StartTree(*Asset);
+    EXPECT_EQ(States(*Left), "-R---");
+    TickTree(*Left);
+    TickTree(*Right);
+    EXPECT_EQ(States(*Left), "RR---");
+    EXPECT_EQ(States(*Right), "R----");
+
+    Tasks[0]->FinishLatentTask(*Left, EBTNodeResult::Succeeded);
+    EXPECT_EQ(States(*Left), "SR---");
+    TickTree(*Left);
+    EXPECT_EQ(Left->GetActiveTask(), Tasks[1]);
+    EXPECT_EQ(Executions(*Left, *Tasks[1]), 0) << "a running task is not started again";
+    for (const auto& [Finished, After] : std::vector<std::pair<int32, const char*>>{{1, "SSR--"}, {2, "SSSR-"}, {3, "SSSSR"}})
+    {
+        Tasks[size_t(Finished)]->FinishLatentTask(*Left, EBTNodeResult::Succeeded);
+        TickTree(*Left);
+        EXPECT_EQ(States(*Left), After);
+    }
+    Tasks[4]->FinishLatentTask(*Left, EBTNodeResult::Failed);
+    Tasks[4]->FinishLatentTask(*Left, EBTNodeResult::Succeeded);
+    EXPECT_EQ(States(*Left), "SSSSF") << "a task finishes once";
+    TickTree(*Left);
+    TickTree(*Left);
+    EXPECT_EQ(States(*Left), "RSSSF") << "the root's branch starts again";
+    EXPECT_EQ(States(*Right), "R----");
+
+    Left->StopTree();
+    EXPECT_EQ(States(*Left), "-----") << "the run's tasks are forgotten with it";
+    EXPECT_EQ(Left->ExecuteTask(*Tasks[0]), EBTNodeResult::InProgress);
+    EXPECT_EQ(States(*Left), "R----");
+}
+
 TEST_F(BehaviorTreeSteadyStateTest, TaskMemoriesOfEverySizeAndAlignmentKeepTheirOwnBytesInEachTree)
 {
     using EKind = UBTPatternTask::EKind;
