@@ -21,10 +21,10 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
     if (this != &Other)
     {
         ReleaseNodes();
-        FreeBlock();
         Tree = std::exchange(Other.Tree, nullptr);
         LinkStamp = std::exchange(Other.LinkStamp, 0);
         SteadyKey = std::exchange(Other.SteadyKey, 0);
+        Block = std::move(Other.Block);
         LayoutToken = std::exchange(Other.LayoutToken, 0);
         Alive = std::exchange(Other.Alive, nullptr);
         Kept = std::exchange(Other.Kept, nullptr);
@@ -39,88 +39,11 @@ FStateTreeInstanceData& FStateTreeInstanceData::operator=(FStateTreeInstanceData
         Active = Other.Active;
         EventQueue = std::move(Other.EventQueue);
         TickEvents = std::move(Other.TickEvents);
-        TakeBlock(Other);
     }
     return *this;
 }
 
-FStateTreeInstanceData::~FStateTreeInstanceData()
-{
-    ReleaseNodes();
-    FreeBlock();
-}
-
-void FStateTreeInstanceData::MakeBlock(size_t Size, size_t Alignment)
-{
-    FreeBlock();
-    if (Size <= InlineBlockSize && Alignment <= alignof(FStateTreeInstanceData))
-    {
-        Block = InlineBlock;
-    }
-    else
-    {
-        BlockAlignment = uint32(Alignment);
-        Block = static_cast<uint8*>(::operator new[](std::max<size_t>(Size, 1), std::align_val_t(BlockAlignment)));
-    }
-    BlockSize = uint32(Size);
-}
-
-void FStateTreeInstanceData::FreeBlock()
-{
-    if (Block && Block != InlineBlock)
-    {
-        FAlignedBlockDeleter{BlockAlignment}(Block);
-    }
-    Block = nullptr;
-    BlockSize = 0;
-}
-
-void FStateTreeInstanceData::TakeBlock(FStateTreeInstanceData& Other)
-{
-    BlockSize = std::exchange(Other.BlockSize, 0);
-    BlockAlignment = Other.BlockAlignment;
-    uint8* const From = std::exchange(Other.Block, nullptr);
-    if (From != Other.InlineBlock)
-    {
-        Block = From;
-        return;
-    }
-    Block = InlineBlock;
-    std::memcpy(Block, From, BlockSize);
-    const auto Moved = [From, this](auto* Pointer) {
-        const uint8* const Byte = reinterpret_cast<const uint8*>(Pointer);
-        return Byte >= From && Byte < From + BlockSize ? reinterpret_cast<decltype(Pointer)>(Block + (Byte - From)) : Pointer;
-    };
-    // Alive and Kept still point into Other's block, whose bytes tell which nodes live.
-    for (size_t I = 0; I < Slots.size(); ++I)
-    {
-        const UScriptStruct* const Type = Slots[I].Type;
-        if ((Alive[I] || Kept[I]) && !Type->IsPlainOldData())
-        {
-            Type->InitializeStruct(Block + Slots[I].Offset);
-            Type->CopyScriptStruct(Block + Slots[I].Offset, From + Slots[I].Offset);
-            Type->DestroyStruct(From + Slots[I].Offset);
-        }
-    }
-    Alive = Moved(Alive);
-    Kept = Moved(Kept);
-    References = Moved(References);
-    for (uint32 I = 0; I < NumReferences; ++I)
-    {
-        References[I].Address = Moved(References[I].Address);
-        References[I].Alive = Moved(References[I].Alive);
-    }
-    // A reference held in a node's data keeps its old place and block, so it resolves through the references again.
-    Active.Task.Data = Moved(Active.Task.Data);
-    if (Active.Head.NumTasks > 1)
-    {
-        QSPrivate::FStateTreeActiveTask* const Tasks = reinterpret_cast<QSPrivate::FStateTreeActiveList*>(Block)->Tasks();
-        for (uint32 I = 0; I < Active.Head.NumTasks; ++I)
-        {
-            Tasks[I].Data = Moved(Tasks[I].Data);
-        }
-    }
-}
+FStateTreeInstanceData::~FStateTreeInstanceData() { ReleaseNodes(); }
 
 uint64 FStateTreeInstanceData::MakeLayoutToken()
 {
@@ -139,7 +62,7 @@ void FStateTreeInstanceData::ReleaseNodes()
     {
         if (Alive[I] || Kept[I])
         {
-            Slots[I].Type->DestroyStruct(Block + Slots[I].Offset);
+            Slots[I].Type->DestroyStruct(Block.get() + Slots[I].Offset);
             Alive[I] = 0;
             Kept[I] = 0;
         }
@@ -224,7 +147,7 @@ void* FStateTreeExecutionContext::FindInstanceDataPtr(const FStateTreeNodeBase& 
     {
         return nullptr;
     }
-    return InstanceData.Block + Nodes[Index].Offset;
+    return InstanceData.Block.get() + Nodes[Index].Offset;
 }
 
 void* FStateTreeExecutionContext::FindInstanceDataOrFail(const FStateTreeNodeBase& Node) const
@@ -245,7 +168,7 @@ void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
     {
         return;
     }
-    void* Memory = InstanceData.Block + Node.Offset;
+    void* Memory = InstanceData.Block.get() + Node.Offset;
     if (Node.bPlainData)
     {
         CopyStateTreeBytes(Memory, Node.Defaults, Node.InstanceDataType->GetStructureSize());
@@ -256,7 +179,7 @@ void FStateTreeExecutionContext::MakeNode(int32 NodeIndex)
         Node.InstanceDataType->CopyScriptStruct(Memory, Node.Defaults);
     }
     Alive = 1;
-    ResolveHeldReferences(Node.HeldReferences.data(), uint32(Node.HeldReferences.size()), InstanceData.Block);
+    ResolveHeldReferences(Node.HeldReferences.data(), uint32(Node.HeldReferences.size()), InstanceData.Block.get());
 }
 
 void FStateTreeExecutionContext::ReleaseAllNodes()
@@ -285,7 +208,7 @@ void FStateTreeExecutionContext::ResolveReferences()
         }
         else
         {
-            Container = InstanceData.Block + Nodes[size_t(Reference.SourceIndex)].Offset;
+            Container = InstanceData.Block.get() + Nodes[size_t(Reference.SourceIndex)].Offset;
             Slot.Alive = InstanceData.Alive + Reference.SourceIndex;
         }
         if (Container && !Reference.Source.bDynamic)
@@ -297,7 +220,7 @@ void FStateTreeExecutionContext::ResolveReferences()
 
 void FStateTreeExecutionContext::MakeEntryImages()
 {
-    uint8* const Block = InstanceData.Block;
+    uint8* const Block = InstanceData.Block.get();
     const FStateTreeReferenceSlot* const Slots = ReferenceSlots(Block);
     for (const FStateTreeLinkedState& State : StateTree.GetLinkedStates())
     {
@@ -325,7 +248,7 @@ FStateTreeResolvedReference FStateTreeExecutionContext::ResolveDynamicReference(
     const FStateTreeLinkedReference& Reference = StateTree.GetLinkedReferences()[size_t(RefIndex)];
     void* Container = Reference.Kind == EStateTreeBindingSourceKind::Parameter
                           ? ParameterValue(Reference.SourceIndex)
-                          : InstanceData.Block + StateTree.GetLinkedNodes()[size_t(Reference.SourceIndex)].Offset;
+                          : InstanceData.Block.get() + StateTree.GetLinkedNodes()[size_t(Reference.SourceIndex)].Offset;
     void* Value = AccessValue(Reference.Source, Reference.SourceStruct, Container);
     return {Value, Value ? Reference.Source.Type : nullptr};
 }
@@ -350,7 +273,7 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
         {
             return nullptr;
         }
-        return AccessValue(Binding.Source, Binding.SourceStruct, InstanceData.Block + Source.Offset);
+        return AccessValue(Binding.Source, Binding.SourceStruct, InstanceData.Block.get() + Source.Offset);
     }
     }
     return nullptr;
@@ -359,7 +282,7 @@ void* FStateTreeExecutionContext::SourceValue(const FStateTreeLinkedBinding& Bin
 void FStateTreeExecutionContext::RunSteps(const FStateTreeCopyStep* Step, uint32 NumSteps)
 {
     // The block stays in place while the run lasts (a restart from a node keeps the layout).
-    uint8* const Block = InstanceData.Block;
+    uint8* const Block = InstanceData.Block.get();
     for (const FStateTreeCopyStep* const End = Step + NumSteps; Step != End; ++Step)
     {
         switch (Step->Op)
@@ -388,7 +311,7 @@ void FStateTreeExecutionContext::CopyBinding(const FStateTreeLinkedBinding& Bind
 {
     const FStateTreeLinkedNode& Node = StateTree.GetLinkedNodes()[size_t(NodeIndex)];
     void* Source = SourceValue(Binding);
-    void* Target = AccessValue(Binding.Target, Node.InstanceDataType, InstanceData.Block + Node.Offset);
+    void* Target = AccessValue(Binding.Target, Node.InstanceDataType, InstanceData.Block.get() + Node.Offset);
     if (!Target)
     {
         return;
@@ -505,7 +428,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(const FStateTreeAct
     const int32 StateIndex = InstanceData.ActiveState;
     const uint16 Entries = Head.Entries;
     const uint32 NumTasks = Head.NumTasks;
-    const FStateTreeActiveTask* const Tasks = reinterpret_cast<const FStateTreeActiveList*>(InstanceData.Block)->Tasks();
+    const FStateTreeActiveTask* const Tasks = reinterpret_cast<const FStateTreeActiveList*>(InstanceData.Block.get())->Tasks();
     EStateTreeRunStatus Status = EStateTreeRunStatus::Running;
     for (uint32 I = 0; I < NumTasks; ++I)
     {
@@ -514,14 +437,14 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickEachTask(const FStateTreeAct
         EStateTreeRunStatus Answer = EStateTreeRunStatus::Running;
         if (Head.Entries == Entries)
         {
-            Answer = TickTask(Tasks[I], InstanceData.Block, DeltaTime);
+            Answer = TickTask(Tasks[I], InstanceData.Block.get(), DeltaTime);
         }
         else
         {
             const FStateTreeLinkedState& Old = StateTree.GetLinkedStates()[size_t(StateIndex)];
             FStateTreeActiveTask Ticking = Old.ActiveList->Tasks()[I];
-            Ticking.Data = InstanceData.Block + Old.ActiveDataOffsets[I];
-            Answer = TickTask(Ticking, InstanceData.Block, DeltaTime);
+            Ticking.Data = InstanceData.Block.get() + Old.ActiveDataOffsets[I];
+            Answer = TickTask(Ticking, InstanceData.Block.get(), DeltaTime);
         }
         if (InstanceData.RunStatus != EStateTreeRunStatus::Running)
         {
@@ -549,7 +472,7 @@ bool FStateTreeExecutionContext::EnterState(int32 StateIndex, const FStateTreeTr
     Data.ActiveState = StateIndex;
     Data.StateStatus = EStateTreeRunStatus::Running;
     // The block stays in place while the run lasts (a restart from a task keeps the layout).
-    uint8* const Block = Data.Block;
+    uint8* const Block = Data.Block.get();
     FStateTreeActiveList& Head = Data.Active.Head;
     const uint16 Entries = Head.Entries;
     // A task without data is ticked as one (its place is not read). Most states tick one task: a copy of known size.
@@ -672,7 +595,7 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
         // Plain data stays in place: forgetting a reference in data that is not made, or clearing its byte, does no harm.
         if (State.bHoldsReferences)
         {
-            ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Data.Block);
+            ForgetHeldReferences(State.HeldReferences.data(), uint32(State.HeldReferences.size()), Data.Block.get());
         }
         SetStateTreeBytes(Data.Alive + State.FirstTaskNode, 0, State.NumTasks);
     }
@@ -683,12 +606,12 @@ void FStateTreeExecutionContext::ExitState(const FStateTreeTransitionResult& Tra
             uint8& Alive = Data.Alive[size_t(Task.NodeIndex)];
             if (Alive && Task.NumHeldReferences)
             {
-                ForgetHeldReferences(Task.HeldReferences, Task.NumHeldReferences, Data.Block);
+                ForgetHeldReferences(Task.HeldReferences, Task.NumHeldReferences, Data.Block.get());
             }
             if (Alive && !Task.bPlainData)
             {
                 // The defaults now, so that what it held goes when its state does, while its lists keep their room.
-                Task.DataType->CopyScriptStruct(Data.Block + Task.Offset, Task.Defaults);
+                Task.DataType->CopyScriptStruct(Data.Block.get() + Task.Offset, Task.Defaults);
                 Data.Kept[size_t(Task.NodeIndex)] = 1;
             }
             Alive = 0;
@@ -757,11 +680,13 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
         const size_t NumReferences = StateTree.GetLinkedReferences().size();
         const size_t ReferencesOffset = StateTree.GetReferencesOffset();
         const size_t BlockSize = StateTree.GetBlockSize();
-        InstanceData.MakeBlock(BlockSize, Alignment);
-        InstanceData.Alive = InstanceData.Block + DataSize;
+        InstanceData.Block = std::unique_ptr<uint8[], FStateTreeInstanceData::FBlockDeleter>(
+            static_cast<uint8*>(::operator new[](std::max<size_t>(BlockSize, 1), std::align_val_t(Alignment))),
+            FStateTreeInstanceData::FBlockDeleter{Alignment});
+        InstanceData.Alive = InstanceData.Block.get() + DataSize;
         InstanceData.Kept = InstanceData.Alive + Nodes.size();
         std::memset(InstanceData.Alive, 0, 2 * Nodes.size());
-        InstanceData.References = new (InstanceData.Block + ReferencesOffset) FStateTreeReferenceSlot[NumReferences];
+        InstanceData.References = new (InstanceData.Block.get() + ReferencesOffset) FStateTreeReferenceSlot[NumReferences];
         InstanceData.NumReferences = uint32(NumReferences);
         InstanceData.Slots.resize(Nodes.size());
         for (size_t I = 0; I < Nodes.size(); ++I)
@@ -818,7 +743,7 @@ EStateTreeRunStatus FStateTreeExecutionContext::StartRun(const FInstancedPropert
     const FStateTreeLinkedState& State = StateTree.GetLinkedStates()[size_t(Data.ActiveState)];
     if (Data.StateStatus == EStateTreeRunStatus::Running)
     {
-        const EStateTreeRunStatus Status = TickTasks(ActiveList(), Data.Block, DeltaTime);
+        const EStateTreeRunStatus Status = TickTasks(ActiveList(), Data.Block.get(), DeltaTime);
         if (Data.RunStatus != EStateTreeRunStatus::Running)
         {
             Data.TickEvents.clear();
@@ -1014,7 +939,7 @@ void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& S
         {
             if (Event->Tag.GetTagName() == Tag)
             {
-                return TakeKnownTransition(State, *Entry.Transition, EStateTreeRunStatus::Running, InstanceData.Block);
+                return TakeKnownTransition(State, *Entry.Transition, EStateTreeRunStatus::Running, InstanceData.Block.get());
             }
         }
     }
@@ -1051,7 +976,7 @@ void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& S
     {
         return false;
     }
-    TakeKnownTransition(State, Transition, StateStatus, InstanceData.Block);
+    TakeKnownTransition(State, Transition, StateStatus, InstanceData.Block.get());
     return true;
 }
 

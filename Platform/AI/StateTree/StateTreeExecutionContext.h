@@ -375,7 +375,7 @@ private:
     // The instance data's layout, seen with the context data valid.
     void KnowLayout()
     {
-        KnownBlock = InstanceData.Block;
+        KnownBlock = InstanceData.Block.get();
         KnownToken = InstanceData.LayoutToken;
     }
     // The next tick takes the checks.
@@ -432,7 +432,7 @@ private:
             }
             if (Known != QSPrivate::StateTreeDecideAtRun)
             {
-                return TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus, InstanceData.Block);
+                return TakeKnownTransition(State, State.Transitions[size_t(Known)], StateStatus, InstanceData.Block.get());
             }
         }
         else if (StateStatus == EStateTreeRunStatus::Running && State.bEventsDecide)
@@ -554,7 +554,7 @@ private:
     {
         const bool bAlive = InstanceData.Alive[size_t(NodeIndex)];
         CurrentNode = bAlive ? &Node : nullptr;
-        CurrentData = InstanceData.Block + Offset;
+        CurrentData = InstanceData.Block.get() + Offset;
         struct FEndCall
         {
             const FStateTreeNodeBase*& Current;

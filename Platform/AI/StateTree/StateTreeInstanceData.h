@@ -1,11 +1,9 @@
 #pragma once
 // What one run of a state tree keeps, owned by its holder: the nodes' instance data (a condition's and a property
 // function's from the start of the run to its end, a task's while its state is active), the run's parameters, the
-// active state, the run status and the queue of events. Moved with its holder, never copied. A small tree's block
-// is kept inside it, right after what a tick reads first, so that a tick finds its tasks' data beside that; a
-// larger one is allocated. Tasks may keep the address of their instance data while their state is active and the
-// holder does not move it (a move carries a block kept inside to the new place, an allocated one stays). It keeps
-// the layout it was made with, so that it ends its nodes' data rightly after its tree linked again or went away.
+// active state, the run status and the queue of events. Moved with its holder, never copied (tasks may keep the
+// address of their instance data while their state is active). It keeps the layout it was made with, so that it
+// ends its nodes' data rightly after its tree linked again or went away.
 #include "AI/StateTree/StateTreeTypes.h"
 #include "Object/PropertyBag.h"
 
@@ -126,11 +124,9 @@ public:
         }
     }
 
-    // The largest block kept inside the instance data.
-    static constexpr size_t InlineBlockSize = 256;
-
 private:
     friend class FStateTreeExecutionContext;
+    using FBlockDeleter = QSPrivate::FAlignedBlockDeleter;
     struct FNodeSlot
     {
         const UScriptStruct* Type = nullptr;
@@ -138,12 +134,6 @@ private:
     };
     // Ends every node's instance data that lives.
     void ReleaseNodes();
-    // A block of Size bytes at Alignment for a new layout, inside when it fits; the old one is released first.
-    void MakeBlock(size_t Size, size_t Alignment);
-    void FreeBlock();
-    // Takes Other's block: an allocated one as it is, one kept inside Other by moving its nodes' data here and
-    // pointing what pointed into it at the new place.
-    void TakeBlock(FStateTreeInstanceData& Other);
     // Queues an event whose tag was checked. A steady run stays steady but for its events: the next tick delivers
     // them without the other checks.
     void QueueEvent(const FGameplayTag& Tag, const FInstancedStruct& Payload, FName Origin)
@@ -194,10 +184,7 @@ private:
     // kept made after its state was left (so that entering the state again assigns its defaults into the room it
     // holds, and the run's end destroys it), then the tree's property references as this run resolved them, then
     // this run's images of the defaults of the plain states whose tasks hold references, those resolved.
-    uint8* Block = nullptr;
-    uint32 BlockSize = 0;
-    // Of an allocated block.
-    uint32 BlockAlignment = 0;
+    std::unique_ptr<uint8[], FBlockDeleter> Block{nullptr, FBlockDeleter{}};
     // Names the block's layout (0: none).
     uint64 LayoutToken = 0;
     const UStateTree* Tree = nullptr;
@@ -210,6 +197,4 @@ private:
     // This tick's events, dropped at its end.
     std::vector<FStateTreeEvent> TickEvents;
     FInstancedPropertyBag Parameters;
-    // The block when it fits, after the lines a checked tick reads.
-    alignas(64) uint8 InlineBlock[InlineBlockSize];
 };

@@ -416,7 +416,6 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestToldTask, "PlatformAITests")
 
 namespace
 {
-using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -1019,53 +1018,6 @@ TEST_F(StateTreeTest, MovedInstanceDataKeepsItsRunAndItsReferences)
     EXPECT_EQ(Refs.IntRef.GetMutablePtr(Left), nullptr) << "the data moved away resolves nothing";
     EXPECT_EQ(Left.Tick(0.1f), EStateTreeRunStatus::Unset);
     Context.Stop();
-}
-
-TEST_F(StateTreeTest, MovedInstanceDataCarriesItsNodesDataWhetherItsBlockIsKeptInsideOrAllocated)
-{
-    struct FCase
-    {
-        const char* Name;
-        int32 ExtraTasks;
-        bool bInside;
-    };
-    for (const FCase& Case : {FCase{"a small tree's block kept inside", 0, true}, FCase{"a large tree's block allocated", 12, false}})
-    {
-        SCOPED_TRACE(Case.Name);
-        UStateTree* Tree = OneStateTree(Named<FStateTreeTestPlainTask>("First"), Named<FStateTreeTestListTask>("List"));
-        for (int32 Extra = 0; Extra < Case.ExtraTasks; ++Extra)
-        {
-            const FString Name = QS::Printf("Extra%d", Extra);
-            Tree->States[0].Tasks.emplace_back().Node = FInstancedStruct::Make(Named<FStateTreeTestPlainTask>(Name.c_str()));
-        }
-        ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
-        const FStateTreeNodeBase& First = Tree->States[0].Tasks[0].Node.Get<FStateTreeNodeBase>();
-
-        auto Source = std::make_unique<FStateTreeInstanceData>();
-        {
-            FStateTreeExecutionContext Context(*Owner, *Tree, *Source);
-            ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
-            const uint8* const FirstData = static_cast<const uint8*>(Context.GetInstanceDataPtr(First));
-            const uint8* const Holder = reinterpret_cast<const uint8*>(Source.get());
-            EXPECT_EQ(FirstData >= Holder && FirstData < Holder + sizeof(FStateTreeInstanceData), Case.bInside);
-            TaskData<FStateTreeTestListTaskInstanceData>(Context, *Tree, 1).Values = {5, 6};
-        }
-        // Moved into instance data that runs a tree of its own, and the source freed: nothing may point into it.
-        FStateTreeInstanceData Target;
-        FStateTreeExecutionContext Other(*Owner, *Tree, Target);
-        ASSERT_EQ(Other.Start(), EStateTreeRunStatus::Running);
-        Target = std::move(*Source);
-        Source.reset();
-        TakeLog();
-
-        FStateTreeExecutionContext Context(*Owner, *Tree, Target);
-        EXPECT_THAT(TaskData<FStateTreeTestListTaskInstanceData>(Context, *Tree, 1).Values, ElementsAre(5, 6));
-        EXPECT_EQ(Context.Tick(0.1f), EStateTreeRunStatus::Succeeded) << "the list task completes the state";
-        EXPECT_EQ(FStateTreeTestListTask::LastSeen, 15);
-        EXPECT_THAT(TakeLog(), Contains("First.Tick:0:0:1")) << "the list of several tasks points at the data where it went";
-        EXPECT_EQ(Context.GetInstanceDataPtr(First), nullptr);
-        Tree->MarkAsGarbage();
-    }
 }
 
 TEST_F(StateTreeTest, AReferenceInInstanceDataResolvesInTheRunOfTheContextAskedAndInEachNewRun)
