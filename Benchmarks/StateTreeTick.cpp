@@ -172,8 +172,7 @@ UStateTree* MakeBenchTree()
 }
 
 // Each measured loop is a function of its own, out of line and aligned to a cache line, so that code the
-// tree's library or headers add or remove elsewhere does not move the loop (the baseline's time had moved ~12 %
-// between builds with where its loop landed).
+// tree's library or headers add or remove elsewhere does not move the loop, and its time with it, between builds.
 [[gnu::noinline, gnu::aligned(64)]] void TickTrees(const std::vector<std::unique_ptr<FStateTreeExecutionContext>>& Contexts)
 {
     for (int32 Frame = 1; Frame <= Frames; ++Frame)
