@@ -171,6 +171,22 @@ UStateTree* MakeBenchTree()
     return Tree;
 }
 
+// Each measured loop is a function of its own, out of line and aligned to a cache line, so that code the
+// tree's library or headers add or remove elsewhere does not move the loop, and its time with it, between builds.
+[[gnu::noinline, gnu::aligned(64)]] void TickTrees(const std::vector<std::unique_ptr<FStateTreeExecutionContext>>& Contexts)
+{
+    for (int32 Frame = 1; Frame <= Frames; ++Frame)
+    {
+        const bool bPoke = Frame % EventEvery == 0;
+        for (const std::unique_ptr<FStateTreeExecutionContext>& Context : Contexts)
+        {
+            if (bPoke)
+                Context->SendEvent(TAG_BenchStateTree_Poke);
+            Context->Tick(FrameTime);
+        }
+    }
+}
+
 void BM_StateTreeTick(benchmark::State& State)
 {
     UStateTree* Tree = MakeBenchTree();
@@ -190,16 +206,7 @@ void BM_StateTreeTick(benchmark::State& State)
         }
         State.ResumeTiming();
         const QSAllocationCounter::FScope Scope;
-        for (int32 Frame = 1; Frame <= Frames; ++Frame)
-        {
-            const bool bPoke = Frame % EventEvery == 0;
-            for (const std::unique_ptr<FStateTreeExecutionContext>& Context : Contexts)
-            {
-                if (bPoke)
-                    Context->SendEvent(TAG_BenchStateTree_Poke);
-                Context->Tick(FrameTime);
-            }
-        }
+        TickTrees(Contexts);
         Allocations += Scope.ThisThread();
         State.PauseTiming();
         for (FStateTreeInstanceData& Instance : Data)
@@ -269,6 +276,20 @@ struct FPlainMachine
     }
 };
 
+[[gnu::noinline, gnu::aligned(64)]] void TickMachines(std::vector<FPlainMachine>& Machines)
+{
+    for (int32 Frame = 1; Frame <= Frames; ++Frame)
+    {
+        const bool bPoke = Frame % EventEvery == 0;
+        for (FPlainMachine& Machine : Machines)
+        {
+            if (bPoke)
+                Machine.bEventQueued = true;
+            Machine.Tick(FrameTime);
+        }
+    }
+}
+
 void BM_PlainSwitchBaseline(benchmark::State& State)
 {
     int64_t Checksum = 0;
@@ -280,16 +301,7 @@ void BM_PlainSwitchBaseline(benchmark::State& State)
         for (FPlainMachine& Machine : Machines)
             Machine.Enter(FPlainMachine::EState::Wait);
         State.ResumeTiming();
-        for (int32 Frame = 1; Frame <= Frames; ++Frame)
-        {
-            const bool bPoke = Frame % EventEvery == 0;
-            for (FPlainMachine& Machine : Machines)
-            {
-                if (bPoke)
-                    Machine.bEventQueued = true;
-                Machine.Tick(FrameTime);
-            }
-        }
+        TickMachines(Machines);
         for (const FPlainMachine& Machine : Machines)
             Checksum += Machine.Total;
     }

@@ -795,9 +795,18 @@ EStateTreeRunStatus FStateTreeExecutionContext::TickWithEvents(float DeltaTime)
     {
         if (Status == EStateTreeRunStatus::Running && State.bEventsDecide)
         {
-            if (!Data.TickEvents.empty())
+            const FStateTreeLinkedTransition* const Transition = FindEventTransition(State);
+            if (Transition && Transition->bFused)
             {
-                TakeEventTransition(State);
+                TakeFusedTransition(Transition->Fused, KnownBlock);
+                // The run goes on in the state entered, steady but for an event a task queued during this tick.
+                Data.TickEvents.clear();
+                Data.SteadyKey = Data.LayoutToken + (Data.EventQueue.empty() ? uint64(Data.Active.Head.Shape) : FStateTreeInstanceData::EventsQueuedMark);
+                return EStateTreeRunStatus::Running;
+            }
+            if (Transition)
+            {
+                TakeKnownTransition(State, *Transition, EStateTreeRunStatus::Running, Data.Block.get());
             }
         }
         else
@@ -927,22 +936,30 @@ void FStateTreeExecutionContext::FinishTickInFull(const FStateTreeLinkedState& S
 }
 
 // Inlined into the checked ticks, which deliver the events.
-[[gnu::always_inline]] inline void FStateTreeExecutionContext::TakeEventTransition(const FStateTreeLinkedState& State)
+[[gnu::always_inline]] inline const FStateTreeLinkedTransition* FStateTreeExecutionContext::FindEventTransition(const FStateTreeLinkedState& State) const
 {
     const FStateTreeEvent* const Events = InstanceData.TickEvents.data();
     const FStateTreeEvent* const End = Events + InstanceData.TickEvents.size();
-    for (const FStateTreeEventTransition& Entry : State.EventTable)
+    const FStateTreeEventTransition* const Table = State.EventTable.data();
+    const FStateTreeEventTransition* const TableEnd = Table + State.EventTable.size();
+    // The usual tick: one event, and one event transition. Tags are valid: the link refused an event transition
+    // without one, and no event without one is queued.
+    if (End - Events == 1 && TableEnd - Table == 1)
     {
-        // Valid: the link refused an event transition without a tag.
-        const FName Tag = Entry.Tag.GetTagName();
+        return Events->Tag.GetTagName() == Table->Tag.GetTagName() ? Table->Transition : nullptr;
+    }
+    for (const FStateTreeEventTransition* Entry = Table; Entry != TableEnd; ++Entry)
+    {
+        const FName Tag = Entry->Tag.GetTagName();
         for (const FStateTreeEvent* Event = Events; Event != End; ++Event)
         {
             if (Event->Tag.GetTagName() == Tag)
             {
-                return TakeKnownTransition(State, *Entry.Transition, EStateTreeRunStatus::Running, InstanceData.Block.get());
+                return Entry->Transition;
             }
         }
     }
+    return nullptr;
 }
 
 // Takes the transition when its trigger fired and its conditions and its target's enter conditions pass.

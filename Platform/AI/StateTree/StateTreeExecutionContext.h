@@ -437,7 +437,11 @@ private:
         }
         else if (StateStatus == EStateTreeRunStatus::Running && State.bEventsDecide)
         {
-            return TakeEventTransition(State);
+            if (const QSPrivate::FStateTreeLinkedTransition* const Transition = FindEventTransition(State))
+            {
+                TakeKnownTransition(State, *Transition, EStateTreeRunStatus::Running, InstanceData.Block.get());
+            }
+            return;
         }
         ChooseTransition(State);
     }
@@ -447,8 +451,8 @@ private:
         return InstanceData.StateStatus != EStateTreeRunStatus::Running || State.bHasTickTransition ||
                (State.bHasEventTransition && !InstanceData.TickEvents.empty());
     }
-    // The first of the running state's event transitions whose tag one of this tick's events carries.
-    void TakeEventTransition(const QSPrivate::FStateTreeLinkedState& State);
+    // The first of the running state's event transitions whose tag one of this tick's events carries, or null.
+    const QSPrivate::FStateTreeLinkedTransition* FindEventTransition(const QSPrivate::FStateTreeLinkedState& State) const;
     // Leaves a plain state for a plain state as the tree laid out the fused transition.
     void TakeFusedTransition(const QSPrivate::FStateTreeFusedTransition& Fused, uint8* Block);
     // The same by trying each transition in order.

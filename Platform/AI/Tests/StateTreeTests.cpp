@@ -318,6 +318,21 @@ struct FStateTreeTestStepTaskInstanceData
     int32 Count = 0;
     int32 Ticks = 0;
 };
+// Sends Tag from each tick and counts them; no hooks and plain data, so that its states' transitions are laid out
+// fused.
+struct FStateTreeTestSenderTask : FStateTreeTaskBase
+{
+    QS_DERIVED_STRUCT(FStateTreeTestSenderTask, FStateTreeTaskBase)
+    using FInstanceDataType = FStateTreeTestStepTaskInstanceData;
+    const UScriptStruct* GetInstanceDataType() const override { return FInstanceDataType::StaticStruct(); }
+    EStateTreeRunStatus Tick(FStateTreeExecutionContext& Context, float DeltaTime) const override
+    {
+        ++Context.GetInstanceData(*this).Ticks;
+        Context.SendEvent(Tag);
+        return EStateTreeRunStatus::Running;
+    }
+    FGameplayTag Tag;
+};
 // Adds Step to Count on each tick and completes its state on tick SucceedOnTick, sending SignalTag (when set) as it
 // does; has no other hook.
 struct FStateTreeTestStepTask : FStateTreeTaskBase
@@ -394,6 +409,7 @@ QS_IMPLEMENT_STRUCT(FStateTreeTestRefTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestListTaskInstanceData, "PlatformAITests", [](auto& S) { QS_PROPERTY(S, Values); })
 QS_IMPLEMENT_STRUCT(FStateTreeTestListTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestDatalessTask, "PlatformAITests")
+QS_IMPLEMENT_STRUCT(FStateTreeTestSenderTask, "PlatformAITests")
 QS_IMPLEMENT_STRUCT(FStateTreeTestPlainTaskInstanceData, "PlatformAITests", [](auto& S) {
     QS_PROPERTY(S, Small);
     QS_PROPERTY(S, Big);
@@ -1538,6 +1554,42 @@ TEST_F(StateTreeTest, APropertyFunctionReadByALaterTaskKeepsItsDataWhenTheStateI
 // Plain states of untold tasks take their transitions as one walk; the same tree with a told task in each state takes
 // them the general way. Both must run alike, tick by tick: entering makes fresh data and runs the binding's property
 // function, leaving forgets the reference, and the first event transition in order whose tag came (exactly) is taken.
+TEST_F(StateTreeTest, AnEventATaskSendsWhileAnEventTakesAFusedTransitionIsDeliveredOnTheNextTick)
+{
+    UStateTree* Tree = NewObject<UStateTree>();
+    Tree->Schema = NewObject<UStateTreeSchema>(Tree);
+    auto AddState = [&](const char* Name, const FGameplayTag& Sends, const FGameplayTag& Leaves, const char* Target) {
+        FStateTreeState& State = Tree->States.emplace_back();
+        State.Name = FName(Name);
+        FStateTreeTestSenderTask Sender = Named<FStateTreeTestSenderTask>((FString(Name) + "Sender").c_str());
+        Sender.Tag = Sends;
+        State.Tasks.emplace_back().Node = FInstancedStruct::Make(Sender);
+        FStateTreeTransition& Transition = State.Transitions.emplace_back();
+        Transition.Trigger = EStateTreeTransitionTrigger::OnEvent;
+        Transition.EventTag = Leaves;
+        Transition.State = FName(Target);
+    };
+    AddState("A", TAG_StateTreeTest_Calm, TAG_StateTreeTest_Alert, "B");
+    AddState("B", TAG_StateTreeTest_Alert_Loud, TAG_StateTreeTest_Calm, "A");
+    ASSERT_TRUE(Tree->Link()) << ::testing::PrintToString(Tree->GetLinkErrors());
+    for (const QSPrivate::FStateTreeLinkedState& State : Tree->GetLinkedStates())
+        ASSERT_TRUE(State.Transitions[0].bFused) << State.Name.ToString();
+    FStateTreeInstanceData Data;
+    FStateTreeExecutionContext Context(*Owner, *Tree, Data);
+    ASSERT_EQ(Context.Start(), EStateTreeRunStatus::Running);
+    Context.Tick(0.1f);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("A")) << "its own Calm does not move it";
+    Context.SendEvent(TAG_StateTreeTest_Alert);
+    Context.Tick(0.1f);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("B")) << "the Calm A's task sent in this tick waits for the next";
+    Context.Tick(0.1f);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("A"));
+    Context.Tick(0.1f);
+    EXPECT_EQ(Context.GetActiveStateName(), FName("A"));
+    Context.Stop();
+    Tree->MarkAsGarbage();
+}
+
 TEST_F(StateTreeTest, PlainStatesTakeTheirTransitionsAsTheGeneralWalkDoes)
 {
     auto MakeTree = [](bool bTold) {
