@@ -84,6 +84,24 @@ struct FLTQuietNode : FOstraAILogicNode
 
 QS_IMPLEMENT_STRUCT(FLTQuietNode, "OstraAITests")
 
+// A leaf without an end of its own, whose frame the tick loop pops quietly: Running at begin, Succeeded at its Ticks-th
+// tick, counted in its data.
+struct FLTLeanRunningNode : FOstraAILogicNode
+{
+    QS_DERIVED_STRUCT(FLTLeanRunningNode, FOstraAILogicNode)
+    const UScriptStruct* GetScriptStruct() const override { return StaticStruct(); }
+    const UScriptStruct* GetInstanceDataType() const override { return FLTTestData::StaticStruct(); }
+    EOstraAILogicTree_TaskRunStatus OnBeginExecute(FOstraAILogicTree_ExecutionContext&) const override { return EOstraAILogicTree_TaskRunStatus::Running; }
+    EOstraAILogicTree_TaskRunStatus OnTick(float, FOstraAILogicTree_ExecutionContext& Context) const override
+    {
+        FLTTestData* Data = Context.GetNodeInstanceData<FLTTestData>(*this);
+        return Data && ++Data->Int >= Ticks ? EOstraAILogicTree_TaskRunStatus::Succeeded : EOstraAILogicTree_TaskRunStatus::Running;
+    }
+    int32 Ticks = 1;
+};
+
+QS_IMPLEMENT_STRUCT(FLTLeanRunningNode, "OstraAITests")
+
 namespace
 {
 using EStatus = EOstraAILogicTree_TaskRunStatus;
@@ -249,6 +267,31 @@ TEST_F(LogicTreeTest, ATickInsideATickThatPoppedAFrameLeavesItsReleaseToTheOuter
     // The popped frame let go of the step when the outer tick ended.
     EXPECT_EQ(Root.Get<FLTInnerTickNode>().InnerStep.use_count(), 1);
     EXPECT_EQ(Main->GetTopFrame()->Status, EStatus::Running);
+}
+
+TEST_F(LogicTreeTest, AFrameTheTickPopsMayTakeTheNextChildInTheSameTickUnderANewHandle)
+{
+    FLTLeanRunningNode First;
+    FLTLeanRunningNode Second;
+    Second.Ticks = 2;
+    FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {FInstancedStruct::Make(First), FInstancedStruct::Make(Second)}));
+    StartMain(Root);
+    ASSERT_EQ(Main->GetNumFrames(), 2u);
+    const FOstraAILogicTree_FrameHandle FirstHandle = Main->GetTopFrameHandle();
+
+    Main->Tick(0.1f);
+    ASSERT_EQ(Main->GetNumFrames(), 2u);
+    EXPECT_EQ(Main->GetTopFrame()->GetNode(), Root.Get<FLTTestNode>().Children[1].GetPtr<FOstraAILogicNode>());
+    // The first leaf's frame went back as it was popped, and the second leaf's push took it.
+    EXPECT_EQ(Main->GetTopFrameHandle().Slot, FirstHandle.Slot);
+    EXPECT_EQ(Main->ResolveFrame(FirstHandle), nullptr);
+    EXPECT_EQ(Main->ResolveFrame(Main->GetTopFrameHandle()), Main->GetTopFrame());
+    // The second leaf counts its ticks from a new value, not from the first one's.
+    Main->Tick(0.1f);
+    EXPECT_EQ(Main->RunStatus, ERunStatus::Running);
+    Main->Tick(0.1f);
+    EXPECT_EQ(Main->RunStatus, ERunStatus::Completed);
+    EXPECT_THAT(LTLog(), ElementsAre("begin Root", "tick Root", "tick Root", "end Root"));
 }
 
 TEST_F(LogicTreeTest, StopPopsEveryFrameWithStoppedAndLeavesTheContextStopped)

@@ -283,7 +283,7 @@ void FOstraAILogicNode::RecordStepTable()
 {
     ChildSteps.clear();
     ChildStepsOwner = nullptr;
-    ChildStepsOf = nullptr;
+    ChildStepsOf = ChildStepsOfEnd = nullptr;
     // Only the base's protocol over the node's own children is known before the run; the children's facts are
     // worked out afresh, for the preparation reaches them after their parent.
     if (Children.empty() || !(WalkFacts & WalkOwnChildren) || !(WalkFacts & WalkChildLoopData) ||
@@ -339,6 +339,7 @@ void FOstraAILogicNode::RecordStepTable()
     }
     ChildStepsOwner = this;
     ChildStepsOf = Children.data();
+    ChildStepsOfEnd = std::to_address(Children.cend());
 }
 
 EOstraAILogicTree_ChildAction FOstraAILogicNode::OnPreExecuteChild(EOstraAILogicTree_TaskRunStatus& OutStatus, EOstraAILogicTree_TaskRunStatus LastChildStatus,
@@ -446,7 +447,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
     const bool bChildExecutedHook = OverridesHook(HookChildExecuted);
     const bool bCanContinueHook = OverridesHook(HookCanContinue);
     // The table has a step for each child.
-    const size_t NumTableSteps = bTable ? ChildSteps.size() : 0;
+    const size_t TableSteps = bTable ? NumTableSteps() : 0;
     // The node's own GetNextChild's step, when the table does not answer.
     FOstraAILogicComplexNode Asked;
     for (;;)
@@ -470,7 +471,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Sleep;
         }
-        const size_t NumChildren = bTable ? NumTableSteps : size_t(std::max(CountChildren(&Context), 0));
+        const size_t NumChildren = bTable ? TableSteps : size_t(std::max(CountChildren(&Context), 0));
         if (NumChildren == 0)
         {
             return EStatus::Succeeded;

@@ -317,7 +317,8 @@ inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTr
     return Result;
 }
 
-[[gnu::always_inline]] inline void FOstraAILogicTree_ExecutionContext::GiveBackQuietFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node)
+[[gnu::always_inline]] inline void FOstraAILogicTree_ExecutionContext::TakeTopOff(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node,
+                                                                                  EPoppedFrame Popped)
 {
     const EStatus Result = Frame.Status;
     if (Node.HasWalkFact(FOstraAILogicNode::WalkTask))
@@ -327,13 +328,35 @@ inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTr
     Frame.bOnStack = false;
     Frames.Pop();
     SteadyTop = nullptr;
-    Frame.ReleaseReferences();
-    Frame.bHandedBackClean = true;
-    SpareFrames.Add(&Frame);
+    if (Popped == EPoppedFrame::Held)
+    {
+        PoppedFrames.Add(&Frame);
+    }
+    else
+    {
+        // A frame on the stack is never marked clean, so only a quiet pop sets the mark.
+        Frame.ReleaseReferences();
+        if (Popped == EPoppedFrame::SpareClean)
+        {
+            Frame.bHandedBackClean = true;
+        }
+        SpareFrames.Add(&Frame);
+    }
     if (!Frames.IsEmpty())
     {
         Frames.Last()->LastChildStatus = Result;
     }
+}
+
+[[gnu::always_inline]] inline void FOstraAILogicTree_ExecutionContext::PopLeanFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node,
+                                                                                    EPoppedFrame Popped)
+{
+    // Nothing is asked and nothing runs code, so the frame is still on top when its data has gone.
+    if (!Frame.InstanceData.IsEmpty())
+    {
+        ReleaseOwnEntry(Frame);
+    }
+    TakeTopOff(Frame, Node, Popped);
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(const FOstraAILogicComplexNode& Step)
@@ -382,7 +405,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::RunQuietChil
         return Result;
     }
     // PopFinishedChild's pop: the begin has returned and nothing holds the frame, so the next push takes it at once.
-    GiveBackQuietFrame(Frame, *Node);
+    TakeTopOff(Frame, *Node, EPoppedFrame::SpareClean);
     bPopped = true;
     return Result;
 }
@@ -551,29 +574,12 @@ void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EO
     }
     if (!bTracing && Node && IsLeanEnd(*Frame))
     {
-        // One node whose end is its status, holding at most its own data: nothing to ask and nothing runs code, so the
-        // frame is still on top when its data has gone.
+        // One node whose end is its status, holding at most its own data; the caller's code may still hold the frame.
         if (FinalStatus)
         {
             Frame->Status = *FinalStatus;
         }
-        const EStatus Result = Frame->Status;
-        if (Node->HasWalkFact(FOstraAILogicNode::WalkTask))
-        {
-            LastTaskStatus = Result;
-        }
-        if (!Frame->InstanceData.IsEmpty())
-        {
-            ReleaseOwnEntry(*Frame);
-        }
-        Frame->bOnStack = false;
-        Frames.Pop();
-        SteadyTop = nullptr;
-        PoppedFrames.Add(Frame);
-        if (!Frames.IsEmpty())
-        {
-            Frames.Last()->LastChildStatus = Result;
-        }
+        PopLeanFrame(*Frame, *Node, EPoppedFrame::Held);
         return;
     }
     if (!bChangingBehavior && !bStopping && Node && Node->HasWalkFact(FOstraAILogicNode::EWalkFact(FOstraAILogicNode::WalkBehavior | FOstraAILogicNode::WalkPhase)))
@@ -666,7 +672,7 @@ void FOstraAILogicTree_ExecutionContext::PopFinishedChild(const FOstraAILogicNod
         PopExecutionStackFrame();
         return;
     }
-    GiveBackQuietFrame(*Frame, *Node);
+    TakeTopOff(*Frame, *Node, EPoppedFrame::SpareClean);
 }
 
 void FOstraAILogicTree_ExecutionContext::ReleasePoppedFrames()
@@ -879,7 +885,16 @@ void FOstraAILogicTree_ExecutionContext::TickLoop(float DeltaSeconds)
         }
         case EStatus::Failed:
         case EStatus::Succeeded:
-            PopExecutionStackFrame();
+            // Under this loop's hold alone nobody holds the frame between its steps, and a lean pop calls nobody: the
+            // frame goes back to the spares at once.
+            if (const FOstraAILogicNode* Node = TopFrame.GetNode(); CallDepth == 1 && Node && IsLeanEnd(TopFrame) && !OstraAILogicTree::IsTracing(GetService()))
+            {
+                PopLeanFrame(TopFrame, *Node, EPoppedFrame::Spare);
+            }
+            else
+            {
+                PopExecutionStackFrame();
+            }
             if (Frames.IsEmpty())
             {
                 RunStatus = ERunStatus::Completed;

@@ -323,8 +323,14 @@ struct FOstraAILogicNode
         // A child replaced in place since the table was made is asked again.
         return Step.Node && Step.Node == Children[First].GetPtr<FOstraAILogicNode>() ? &Step : nullptr;
     }
-    // The table was made for this node and its children as they are.
-    bool HasStepTable() const { return ChildStepsOwner == this && ChildStepsOf == Children.data() && ChildSteps.size() == Children.size(); }
+    // The table was made for this node and its children as they are. Their ends tell what their counts would, without
+    // the division a count takes.
+    bool HasStepTable() const
+    {
+        return ChildStepsOwner == this && ChildStepsOf == Children.data() && ChildStepsOfEnd == std::to_address(Children.cend());
+    }
+    // The table's number of steps, one for each child; only while HasStepTable holds.
+    size_t NumTableSteps() const { return size_t(ChildStepsOfEnd - ChildStepsOf); }
     // The base GetNextChild's step from child First on; reports a malformed chain.
     FOstraAILogicComplexNode MakeStepFrom(uint16 First, FOstraAILogicTree_ExecutionContext& Context) const;
     // The base GetNextSiblingIndex without the call.
@@ -374,7 +380,9 @@ struct FOstraAILogicNode
     // children, leaves the table unused until the node is prepared again. Not reflected.
     std::vector<FOstraAILogicComplexNode> ChildSteps;
     const FOstraAILogicNode* ChildStepsOwner = nullptr;
+    // The children the table was made for: the first, and the end past the last.
     const FInstancedStruct* ChildStepsOf = nullptr;
+    const FInstancedStruct* ChildStepsOfEnd = nullptr;
 
 private:
     static void RecordOverriddenHooks(const UScriptStruct* Struct, uint16 Hooks);

@@ -15,8 +15,9 @@
 // Re-entrancy: decorators and nodes may push and pop frames while a push or a pop runs. A popped frame is kept on the
 // context's list of popped frames until the outermost push, pop or tick of the context returns, so the calls below it
 // hold frames by plain pointers; code that may have been interrupted checks its frame is still at its index before it
-// writes through it. The one exception is the child loop's own pop of a plain step (PopFinishedChild): its push has
-// returned and its pop calls nobody, so its frame goes back to the spares at once. Game thread only; nothing is locked.
+// writes through it. The exceptions are pops that call nobody where nothing holds the frame: the child loop's own pop of
+// a plain step (PopFinishedChild), whose push has returned, and the outermost tick loop's pop of a lean frame
+// (IsLeanEnd) between its steps; their frames go back to the spares at once. Game thread only; nothing is locked.
 #include "Core/InlineArray.h"
 #include "LogicTree/OstraAILogicNode.h"
 #include "LogicTree/OstraAILogicTreeInlineArray.h"
@@ -116,7 +117,7 @@ struct alignas(64) FOstraAILogicTree_ExecutionFrame
     bool bQuietPop = false;
     // The step is one node without sub-nodes: a tick asks that node alone.
     bool bOneNodeStep = false;
-    // A spare handed back by a quiet pop (GiveBackQuietFrame): it holds nothing and no field differs from a new
+    // A spare handed back by a quiet pop (TakeTopOff): it holds nothing and no field differs from a new
     // frame's but what the next quiet push sets anyway, so that push skips Reset.
     bool bHandedBackClean = false;
     // The frame's node, when the first entry of InstanceData was made for it on this, its own frame: the running
@@ -515,9 +516,18 @@ private:
     // The whole push of a plain step's frame just added at Index after the step: what it inherits, its flags and its
     // node's begin (Sleep past the begin depth's limit, Stopped when the begin took the frame from its place).
     EOstraAILogicTree_TaskRunStatus BeginPlainFrame(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index, bool bQuietPop, bool bTracing);
-    // The quiet pop of the top frame, Node's, which finished: it asks nobody and goes back to the spares at once; its
-    // status reaches the frame below.
-    void GiveBackQuietFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node);
+    // Where a popped frame goes: onto PoppedFrames while code above the pop may hold it; else back to the spares at
+    // once, marked clean (bHandedBackClean) after a quiet pop.
+    enum class EPoppedFrame : uint8
+    {
+        Held,
+        Spare,
+        SpareClean
+    };
+    // The top frame, Node's, finished and asking nobody, leaves the stack; its status reaches the frame below.
+    void TakeTopOff(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node, EPoppedFrame Popped);
+    // The pop of a top frame IsLeanEnd accepts: its own entry is recycled, then TakeTopOff.
+    void PopLeanFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node, EPoppedFrame Popped);
     // The push after the frame got its step: links, data, decorators, filters and the begin.
     EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFrameHandle& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
