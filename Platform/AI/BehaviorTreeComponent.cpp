@@ -248,7 +248,7 @@ void UBehaviorTreeComponent::StopTree()
     bRestartPending = false;
     Flags.bExecutionPending = false;
     bAbortPending = false;
-    FinishedDuringExecute.reset();
+    DuringExecute = {};
     ReleaseTreeMemory();
     RunningTree.Reset();
 }
@@ -705,8 +705,8 @@ inline EBTNodeResult UBehaviorTreeComponent::ExecuteTask(const FTaskEntry& Entry
     {
         return EBTNodeResult::InProgress;
     }
-    Run.bRunning = true;
-    Run.bHasResult = false;
+    // Its last result is not read while it runs.
+    Run = {.bRunning = true};
     const uint32 Generation = RunGeneration;
     UBTTaskNode& Task = *Entry.Task;
     const EBTNodeResult Result = Task.ExecuteTask(*this, Entry.Memory);
@@ -819,16 +819,20 @@ inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(c
     TickingTask = Task->bNotifyTick && !Task->bTickCountsDown ? Task : nullptr;
     ActiveTaskMemory = Task->bNotifyTick ? Entry.Memory : nullptr;
     ActiveRun = &RunAt(Entry);
-    FinishedDuringExecute.reset();
-    bEnteringSubtree = false;
+    DuringExecute = {};
     const EBTNodeResult Result = ExecuteTask(Entry);
     if (!Flags.bTreeActive || Generation != RunGeneration)
     {
         // The task stopped the tree (or started another run): this search is over.
         return ESearchGoesOn::No;
     }
-    const bool bEntersSubtree = bEnteringSubtree && Result == EBTNodeResult::InProgress && !FinishedDuringExecute;
-    bEnteringSubtree = false;
+    if (Result == EBTNodeResult::InProgress && NothingDuringExecute()) [[likely]]
+    {
+        return ESearchGoesOn::No;
+    }
+    const bool bFinished = DuringExecute.Finished != FDuringExecute::NoFinish;
+    const bool bEntersSubtree = DuringExecute.bEnteringSubtree && Result == EBTNodeResult::InProgress && !bFinished;
+    DuringExecute.bEnteringSubtree = false;
     if (bEntersSubtree)
     {
         if (EnterSubtreeInRun(*Task, Depth))
@@ -839,13 +843,13 @@ inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(c
         // Inside the search: taken as the task's result below.
         OnTaskFinished(*Task, EBTNodeResult::Failed);
     }
-    if (Result == EBTNodeResult::InProgress && !FinishedDuringExecute)
+    if (Result == EBTNodeResult::InProgress && DuringExecute.Finished == FDuringExecute::NoFinish)
     {
         // Requests made during the execution wait for the next round.
         return ESearchGoesOn::No;
     }
-    OutResult = FinishedDuringExecute ? *FinishedDuringExecute : Result;
-    FinishedDuringExecute.reset();
+    OutResult = DuringExecute.Finished != FDuringExecute::NoFinish ? EBTNodeResult(DuringExecute.Finished) : Result;
+    DuringExecute = {};
     ClearActiveTask();
     return ESearchGoesOn::AfterTask;
 }
@@ -947,7 +951,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
     Flags.bSearching = false;
 }
 
-bool UBehaviorTreeComponent::StepWithinFrame(int32 LastChild, EBTNodeResult LastResult)
+[[gnu::always_inline]] inline bool UBehaviorTreeComponent::StepWithinFrame(int32 LastChild, EBTNodeResult LastResult)
 {
     FFrame& Frame = Frames.back();
     const int32 Depth = int32(Frames.size()) - 1;
@@ -975,11 +979,12 @@ bool UBehaviorTreeComponent::StepWithinFrame(int32 LastChild, EBTNodeResult Last
         Flags.bRootFinishedThisUpdate = true;
         return true;
     }
-    if (!Known->bFreeTask)
-    {
-        return false;
-    }
-    const int32 Next = Known->Child;
+    return Known->bFreeTask && EnterFreeChild(Frame, Depth, Known->Child);
+}
+
+bool UBehaviorTreeComponent::EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next)
+{
+    const UBTCompositeNode& Composite = *Frame.Composite;
     FTaskEntry Entry;
     if (uint32(Next) < FFrame::KnownChildren && Frame.RoomChildren[Next].RunSlot < RunRoomSlots) [[likely]]
     {
@@ -1175,7 +1180,7 @@ void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree
     bSubtreesRun = true;
     if (Flags.bSearching && &Task == ActiveTask)
     {
-        bEnteringSubtree = true;
+        DuringExecute.bEnteringSubtree = true;
     }
 }
 
@@ -1527,7 +1532,7 @@ void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task
     if (Flags.bSearching)
     {
         // Inside its own execution: the search takes the result when the execution returns.
-        FinishedDuringExecute = Result;
+        DuringExecute.Finished = uint8(Result);
         return;
     }
     ContinueAfterActiveTask(Result);

@@ -118,6 +118,8 @@ struct alignas(64) FBehaviorTreeUpdateLine
         bool bHasResult : 1 = false;
         // An EBTNodeResult, whose four values fit.
         uint8 LastResult : 2 = 0;
+        // Named, so that a state is written as a whole byte.
+        uint8 Unused : 4 = 0;
     };
     // The run states of the root tree's first tasks while it lasts (an instance's RunSlot says which), so that a
     // change of task reads and writes no line of the tasks' instances.
@@ -397,6 +399,9 @@ private:
     // after the root's last child, the end of the root's branch. Whether it made the change, as the search would;
     // nothing is done otherwise.
     bool StepWithinFrame(int32 LastChild, EBTNodeResult LastResult);
+    // The step's entering of the last frame's child Next, at Depth: out of line, so that the checks before it and the
+    // end of the root's branch take no frame of their own.
+    [[gnu::noinline]] bool EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
     // Whether leaving the branch below From's frame tells nobody anything, and the leaving itself.
     bool LeavesQuietly(const FContinuation& From) const;
     void LeaveBranch(const FContinuation& From, EBTNodeResult& LastResult);
@@ -465,8 +470,17 @@ private:
     FTaskRunState* ActiveRun = nullptr;
     bool bRestartPending = false;
     bool bAbortPending = false;
-    // The result of the active task when it finished inside its own execution.
-    std::optional<EBTNodeResult> FinishedDuringExecute;
+    // What the active task did inside its own execution in the search: the result it finished with (NoFinish:
+    // none) and whether it asked for a subtree. One word, so that a change of task clears it with one store and
+    // finds it untouched with one load.
+    struct FDuringExecute
+    {
+        static constexpr uint8 NoFinish = 0xFF;
+        uint8 Finished = NoFinish;
+        bool bEnteringSubtree = false;
+    };
+    FDuringExecute DuringExecute;
+    bool NothingDuringExecute() const { return std::bit_cast<uint16>(DuringExecute) == std::bit_cast<uint16>(FDuringExecute()); }
     // Changes with every start and stop: a search that outlived its run ends.
     uint32 RunGeneration = 0;
     uint64 PendingContinuation = 0;
@@ -477,8 +491,6 @@ private:
     int32 LastAuxiliaryDepth = NoAuxiliaryDepth;
     bool bSubtreesRun = false;
     bool bAbortRequested = false;
-    // The active task asked for a subtree inside its execution in the search.
-    bool bEnteringSubtree = false;
     std::vector<FFrame> Frames;
     // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
     std::vector<FNodeInstance*> TreeInstances;
