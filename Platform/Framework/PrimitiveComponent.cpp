@@ -630,8 +630,9 @@ void UPrimitiveComponent::UpdateOverlaps()
             }
         }
     }
-    else if (World && IsRegistered() && bGenerateOverlapEvents && CollisionEnabledHasQuery(CollisionEnabled))
+    else if (World && IsRegistered() && bGenerateOverlapEvents && CollisionEnabledHasQuery(CollisionEnabled) && CollisionBody.NumBodies > 0)
     {
+        // (A component without a body has no shape to overlap with: the query would find nothing.)
         thread_local std::vector<FOverlapResult> Overlaps;
         thread_local FCollisionQueryParams Params(FName("UpdateOverlaps"));
         Params.IgnoredActors.Reset();
