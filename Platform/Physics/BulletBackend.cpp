@@ -499,7 +499,8 @@ void FBulletBackend::MoveBody(int32 Slot, const FTransform& Transform)
     const btVector3 Centre = Volume.Center();
     const btVector3 Ahead = (Centre - Body.PlacedCentre) * btScalar(MoveLookAhead);
     Body.PlacedCentre = Centre;
-    if (Ahead.absolute()[Ahead.absolute().maxAxis()] <= MaxReachAhead)
+    const btVector3 Reach = Ahead.absolute();
+    if (Reach[Reach.maxAxis()] <= MaxReachAhead)
     {
         Impl->Tree.update(Body.Leaf, Volume, Ahead, btScalar(MovedBoundsSlack));
     }
