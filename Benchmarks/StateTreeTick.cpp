@@ -2,7 +2,10 @@
 // input is bound to a property function's result; a task writing through a property reference into a tree
 // parameter; transitions when a state completes and on an event sent every 30 frames. The baseline is the same
 // behaviour as a plain per-instance switch calling the same task bodies on the same data, in the same binary.
-// Allocations are counted over the ticks once every tree has started.
+// Allocations are counted over the ticks once every tree has started. The least interpreter is printed beside: the
+// holders' layout of the trees (a context and an instance each, apart, the nodes' data in a block of its own) with a
+// task's virtual tick and nothing else of a tree (no bindings, references, queue or transitions), what the layout
+// alone costs against the switch.
 #include "AllocationCounter.h"
 #include "BenchmarkRatio.h"
 #include "AI/StateTree/StateTree.h"
@@ -308,11 +311,131 @@ void BM_PlainSwitchBaseline(benchmark::State& State)
     benchmark::DoNotOptimize(Checksum);
 }
 
+// The least interpreter over the trees' layout: one virtual call of the active state's task on its data a tick, the
+// next state entered on completion or on an event (a flag).
+struct FLeastContext;
+struct FLeastTask
+{
+    virtual ~FLeastTask() = default;
+    virtual void Enter(uint8* Data) const = 0;
+    virtual bool Tick(FLeastContext& Context, uint8* Data, float DeltaTime) const = 0;
+};
+struct alignas(64) FLeastInstance
+{
+    const FLeastTask* Task = nullptr;
+    uint8* Data = nullptr;
+    int32 State = 0;
+    bool bEventQueued = false;
+    std::unique_ptr<uint8[]> Block;
+    // The tree parameter's value, in a bag of its own.
+    std::unique_ptr<int32> Total;
+};
+struct alignas(64) FLeastContext
+{
+    static constexpr int32 NumStates = 3;
+    FLeastInstance& Instance;
+    const FLeastTask* const* Tasks;
+    const uint32* DataOffsets;
+
+    void EnterState(int32 Next)
+    {
+        Instance.State = Next;
+        Instance.Task = Tasks[Next];
+        Instance.Data = Instance.Block.get() + DataOffsets[Next];
+        Instance.Task->Enter(Instance.Data);
+    }
+    void Tick(float DeltaTime)
+    {
+        const bool bEvent = std::exchange(Instance.bEventQueued, false);
+        if (Instance.Task->Tick(*this, Instance.Data, DeltaTime) || bEvent)
+            EnterState((Instance.State + 1) % NumStates);
+    }
+};
+struct FLeastDelay : FLeastTask
+{
+    void Enter(uint8* Data) const override { *reinterpret_cast<float*>(Data) = BenchDelayEnter(0.25f, 0.0f); }
+    bool Tick(FLeastContext&, uint8* Data, float DeltaTime) const override { return (*reinterpret_cast<float*>(Data) -= DeltaTime) <= 0.0f; }
+};
+struct FLeastCount : FLeastTask
+{
+    struct FData
+    {
+        FBenchCountData Count;
+        FBenchFunctionData Function;
+    };
+    void Enter(uint8* Data) const override
+    {
+        FData& Own = *reinterpret_cast<FData*>(Data);
+        Own.Count = FBenchCountData();
+        BenchFunctionBody(Own.Function);
+        Own.Count.Step = Own.Function.Result;
+    }
+    bool Tick(FLeastContext&, uint8* Data, float) const override
+    {
+        FData& Own = *reinterpret_cast<FData*>(Data);
+        BenchFunctionBody(Own.Function);
+        Own.Count.Step = Own.Function.Result;
+        return BenchCountBody(Own.Count);
+    }
+};
+struct FLeastWrite : FLeastTask
+{
+    void Enter(uint8* Data) const override { *reinterpret_cast<int32*>(Data) = 0; }
+    bool Tick(FLeastContext& Context, uint8* Data, float) const override { return BenchWriteBody(*Context.Instance.Total, *reinterpret_cast<int32*>(Data)); }
+};
+
+[[gnu::noinline, gnu::aligned(64)]] void TickLeastContexts(const std::vector<std::unique_ptr<FLeastContext>>& Contexts)
+{
+    for (int32 Frame = 1; Frame <= Frames; ++Frame)
+    {
+        const bool bPoke = Frame % EventEvery == 0;
+        for (const std::unique_ptr<FLeastContext>& Context : Contexts)
+        {
+            if (bPoke)
+                Context->Instance.bEventQueued = true;
+            Context->Tick(FrameTime);
+        }
+    }
+}
+
+void BM_LeastInterpreter(benchmark::State& State)
+{
+    static const FLeastDelay Delay;
+    static const FLeastCount Count;
+    static const FLeastWrite Write;
+    static const FLeastTask* const Tasks[FLeastContext::NumStates] = {&Delay, &Count, &Write};
+    static const uint32 DataOffsets[FLeastContext::NumStates] = {0, 16, 48};
+    int64_t Checksum = 0;
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        FMath::SRand(1);
+        std::vector<FLeastInstance> Runs(Instances);
+        std::vector<std::unique_ptr<FLeastContext>> Contexts;
+        for (FLeastInstance& Instance : Runs)
+        {
+            Instance.Block.reset(new uint8[64]());
+            Instance.Total = std::make_unique<int32>(0);
+            Contexts.push_back(std::make_unique<FLeastContext>(FLeastContext{Instance, Tasks, DataOffsets}));
+            Contexts.back()->EnterState(0);
+        }
+        State.ResumeTiming();
+        TickLeastContexts(Contexts);
+        State.PauseTiming();
+        for (const FLeastInstance& Instance : Runs)
+            Checksum += *Instance.Total;
+        State.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(Checksum);
+}
+
 BENCHMARK(BM_StateTreeTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeastInterpreter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSwitchBaseline)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int Argc, char** Argv)
 {
-    return QSBenchmark::RunWithRatios(Argc, Argv, {{"state trees vs a plain switch", "BM_StateTreeTick", "BM_PlainSwitchBaseline", 2.0}});
+    return QSBenchmark::RunWithRatios(Argc, Argv, {{"state trees vs a plain switch", "BM_StateTreeTick", "BM_PlainSwitchBaseline", 2.0},
+                                              {"the least interpreter over the trees' layout vs a plain switch", "BM_LeastInterpreter", "BM_PlainSwitchBaseline"}});
 }
