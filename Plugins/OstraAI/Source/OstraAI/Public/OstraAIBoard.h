@@ -398,9 +398,10 @@ public:
     // The logic tree's phase and behaviour (none until the logic-tree runtime writes them).
     FName CurrentPhaseName;
     FName CurrentBehaviorName;
-    // How many of the active actions the current phase and behaviour do not let go on; the main coroutine waits
-    // after a change while it is above zero. Zero until the game AI exists.
-    int32 CountActionsBlockingSettling() const { return 0; }
+    // How many running actions are not interruptible under the current phase and behaviour (their action tag and
+    // own tags match none of the agent's configuration's interruptible actions; Wait and Move without one); the
+    // main coroutine waits after a change while it is above zero.
+    int32 CountActionsBlockingSettling() const;
     // The formation group the agent marches in; none outside a formation.
     TWeakObjectPtr<UOstraFormationGroup> Formation;
     // The game's combat flag of the agent, mirrored into the combat fragment.

@@ -3,6 +3,8 @@
 #include "EngineTestFixture.h"
 #include "AIGuardAreaDoubles.h"
 #include "OstraAIBoard.h"
+#include "OstraAIConfig.h"
+#include "OstraAIDef.h"
 #include "OstraAITags.h"
 #include "Actions/OstraAIActionExecutionContext.h"
 #include "Reactions/OstraAIRunningReactionContext.h"
@@ -14,6 +16,19 @@
 #include "Object/ClassRegistration.h"
 
 #include <gtest/gtest.h>
+
+// Attacks may go on through a combat phase; a flight lets only moves go on.
+class UBoardTestSettlingConfig : public UOstraAIConfig
+{
+    QS_CLASS(UBoardTestSettlingConfig, UOstraAIConfig)
+public:
+    UBoardTestSettlingConfig()
+    {
+        InterruptibleActionsPhaseOverride[FName("Combat")] = FGameplayTagContainer(TAG_OstraAI_Action_Attack.GetTag());
+        InterruptibleActionsPhaseBehaviorOverride[{FName("Combat"), FName("Flee")}] = FGameplayTagContainer(TAG_OstraAI_Action_Move.GetTag());
+    }
+};
+QS_IMPLEMENT_CLASS(UBoardTestSettlingConfig, "OstraAITests")
 
 namespace
 {
@@ -198,6 +213,41 @@ TEST_F(AIBoardTest, RunningActionsAreFoundByActionTagOwnTagsAndUnbreakability)
     EXPECT_FALSE(Board->HasAnyUnbreakableActiveAction()) << "the unbreakable one has ended";
     Move->ActionDesc.bUnbreakableDuringCinematics = true;
     EXPECT_TRUE(Board->HasAnyUnbreakableActiveAction());
+}
+
+TEST_F(AIBoardTest, TheActionsThatBlockSettlingAreTheRunningOnesThePhaseAndBehaviourDoNotLetBeInterrupted)
+{
+    EXPECT_EQ(Board->CountActionsBlockingSettling(), 0) << "no action";
+    Run(Own, TAG_OstraAI_Action_Move_Climb);
+    Run(Own, TAG_OstraAI_Action_Generic_Wait);
+    Run(Own, TAG_OstraAI_Action_Attack_Melee_Swing);
+    Run(Own, TAG_OstraAI_Action_Attack_Melee, FGameplayTagContainer(TAG_OstraAI_Action_Move.GetTag()));
+    Run(Own, TAG_OstraAI_Action_Attack)->EndAction();
+
+    UOstraAIDef* Definition = NewObject<UOstraAIDef>();
+    const struct
+    {
+        TSubclassOf<UOstraAIConfig> Config;
+        const char* Phase;
+        const char* Behavior;
+        int32 Expected;
+    } Cases[] = {
+        // Wait and Move (and what lies below them) without a configuration: the swing blocks; the other attack
+        // goes on through its own Move tag; the ended one counts for nothing.
+        {nullptr, "Combat", "Flee", 1},
+        {UBoardTestSettlingConfig::StaticClass(), "Idle", "None", 1},
+        {UBoardTestSettlingConfig::StaticClass(), "Combat", "Attack", 2},
+        {UBoardTestSettlingConfig::StaticClass(), "Combat", "Flee", 2},
+    };
+    for (const auto& Case : Cases)
+    {
+        Definition->Config = Case.Config;
+        Own->UseDefinition(Case.Config ? Definition : nullptr);
+        Board->CurrentPhaseName = FName(Case.Phase);
+        Board->CurrentBehaviorName = FName(Case.Behavior);
+        EXPECT_EQ(Board->CountActionsBlockingSettling(), Case.Expected) << (Case.Config ? "configured, " : "no configuration, ") << Case.Phase << "/" << Case.Behavior;
+    }
+    Definition->MarkAsGarbage();
 }
 
 TEST_F(AIBoardTest, TheReactionGettersAnswerTheRunningReactionOrNothing)
