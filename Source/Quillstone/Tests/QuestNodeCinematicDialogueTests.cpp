@@ -8,6 +8,7 @@
 #include "Cinematic/Nodes/CinematicNode_Response.h"
 #include "Components/CombatComponentBase.h"
 #include "Dialogue/StartupTasks/PlayReturnVoiceLineStartupTask.h"
+#include "StartupTasks/SpawnCommunityActorsStartupTask.h"
 #include "EngineTestFixture.h"
 #include "FlowSubsystem.h"
 #include "FlowTestGraphs.h"
@@ -316,6 +317,12 @@ TEST_F(QuestNodeCinematicDialogueTest, AScreenTakingDialogueWaitsForTheLivingPla
     EXPECT_EQ(Blocks->NumWaiters(), 0);
     ASSERT_NE(Node->DialogueInstance.Get(), nullptr) << "started from the stored entry";
     EXPECT_EQ(Node->DialogueInstance->StartInputName, FName("In"));
+    // A dialogue that is not gameplay holds its participants through the community, releasing them fully at its
+    // end as the node says.
+    const std::vector<UDialogueStartupTaskBase*>& Tasks = Node->DialogueInstance->StartupTasks;
+    const auto Spawning = std::ranges::find_if(Tasks, [](const UDialogueStartupTaskBase* Task) { return Task && Task->IsA<USpawnCommunityActorsStartupTask>(); });
+    ASSERT_NE(Spawning, Tasks.end());
+    EXPECT_EQ(static_cast<USpawnCommunityActorsStartupTask*>(*Spawning)->bFullRelease, Node->bDeactivateAutoActivatedCommunitiesAfterDialogue);
     Reset(Node);
     Blocks->OnEndPlay();
 }

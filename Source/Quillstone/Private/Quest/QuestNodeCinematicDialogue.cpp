@@ -25,6 +25,7 @@
 #include "QuestSystemInterface.h"
 #include "Settings/CinematicSettings.h"
 #include "Settings/QuillstoneSettings.h"
+#include "StartupTasks/SpawnCommunityActorsStartupTask.h"
 #include "Subsystems/CombatSubsystem.h"
 #include "TimeSystem/TimeSystemInterface.h"
 
@@ -318,8 +319,9 @@ void UQuestNodeCinematicDialogue::TryStart()
     }
     else
     {
-        // The community spawning of the dialogue's participants (bDeactivateAutoActivatedCommunitiesAfterDialogue)
-        // joins the start here until the community startup task exists.
+        auto* Spawning = NewObject<USpawnCommunityActorsStartupTask>(this);
+        Spawning->bFullRelease = bDeactivateAutoActivatedCommunitiesAfterDialogue;
+        Params.StartupTasks.push_back(Spawning);
         if (DialoguePlaybackRootOverride.ReferenceType)
         {
             const FActorReferenceResolveContext Root(World, DialoguePlaybackRootOverride);
