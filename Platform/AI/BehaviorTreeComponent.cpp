@@ -566,6 +566,11 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
     {
         return;
     }
+    ProcessWaitingWork();
+}
+
+inline void UBehaviorTreeComponent::ProcessWaitingWork()
+{
     // Most often only the active task's continuation waits, or the restart after the root's branch finished, and
     // the change is a step within the last frame: that step, and no round after it when it queued nothing (every
     // request raises the pending flag).
@@ -618,29 +623,44 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
 // An update that found work waiting, a pending search from the root, a pause or no tree.
 void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
 {
-    if (Flags.bSearchFromRootPending)
+    // Most often a running tree only has work waiting: the flags need no test one by one.
+    if (FlagWord() == WaitingWord()) [[likely]]
     {
-        Flags.bSearchFromRootPending = false;
-        // Searching from the root leaves the running branch: its tasks are aborted (the tree's own by the restart),
-        // so the node of the changed slot starts again with the new subtree when the search reaches it.
-        AbortRunningTasks(Flags.bTreeActive);
-        ++RootSearchCount;
-        if (Flags.bTreeActive)
+        Flags.bUpdating = true;
+        ProcessWaitingWork();
+    }
+    else
+    {
+        if (Flags.bSearchFromRootPending)
         {
-            bRestartPending = true;
-            Flags.bExecutionPending = true;
+            Flags.bSearchFromRootPending = false;
+            // Searching from the root leaves the running branch: its tasks are aborted (the tree's own by the
+            // restart), so the node of the changed slot starts again with the new subtree when the search reaches it.
+            AbortRunningTasks(Flags.bTreeActive);
+            ++RootSearchCount;
+            if (Flags.bTreeActive)
+            {
+                bRestartPending = true;
+                Flags.bExecutionPending = true;
+            }
+        }
+        if (!Flags.bTreeActive || Flags.bLogicPaused)
+        {
+            return;
+        }
+        Flags.bUpdating = true;
+        if (Flags.bExecutionPending)
+        {
+            ProcessPendingExecution();
         }
     }
-    if (!Flags.bTreeActive || Flags.bLogicPaused)
+    TickRelevantAndActive(DeltaSeconds);
+    // Most often nothing waits after the ticks either: the end of the update is the end of its mark.
+    if (FlagWord() == SettledUpdateWord()) [[likely]]
     {
+        Flags.bUpdating = false;
         return;
     }
-    Flags.bUpdating = true;
-    if (Flags.bExecutionPending)
-    {
-        ProcessPendingExecution();
-    }
-    TickRelevantAndActive(DeltaSeconds);
     FinishUpdate();
 }
 

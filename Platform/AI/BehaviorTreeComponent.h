@@ -377,6 +377,8 @@ private:
     bool MemoryMayBeInUse() const { return Flags.bSearching || Flags.bUpdating || bInSteadyTick; }
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
+    // ProcessPendingExecution in a running tree outside a search.
+    void ProcessWaitingWork();
     // Whether work still waits afterwards; FirstRound: the rounds already taken in this processing.
     [[gnu::noinline]] bool ProcessPendingRounds(int32 FirstRound);
     void Search(FContinuation From);
@@ -448,6 +450,22 @@ private:
         FUpdateFlags Running;
         Running.bTreeActive = true;
         return std::bit_cast<uint64>(Running);
+    }
+    // The same with work waiting and nothing else, as the update's slow path most often finds it (the restart after
+    // the root's branch, a continuation); and inside that update once nothing waits any more.
+    static constexpr uint64 WaitingWord()
+    {
+        FUpdateFlags Waiting;
+        Waiting.bTreeActive = true;
+        Waiting.bExecutionPending = true;
+        return std::bit_cast<uint64>(Waiting);
+    }
+    static constexpr uint64 SettledUpdateWord()
+    {
+        FUpdateFlags Settled;
+        Settled.bTreeActive = true;
+        Settled.bUpdating = true;
+        return std::bit_cast<uint64>(Settled);
     }
     // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.
     // Out of line, so that the steady update keeps its short frame.
