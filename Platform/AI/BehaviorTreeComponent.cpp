@@ -59,7 +59,7 @@ inline bool UBehaviorTreeComponent::IsGuarded(const UBTCompositeNode& Parent, in
 
 inline bool UBehaviorTreeComponent::LeavesQuietly(const FContinuation& From) const
 {
-    if (int32(Frames.size()) != From.Depth + 1 || bSubtreesRun || LastAuxiliaryDepth >= From.Depth)
+    if (int32(Frames.size()) != From.Depth + 1 || Change.bSubtreesRun || LastAuxiliaryDepth >= From.Depth)
     {
         return false;
     }
@@ -120,7 +120,7 @@ inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
 
 inline void UBehaviorTreeComponent::FinishSubtreesBelow(int32 Depth, EBTNodeResult Result)
 {
-    if (bSubtreesRun)
+    if (Change.bSubtreesRun)
     {
         FinishEnteredSubtreesBelow(Depth, Result);
     }
@@ -180,7 +180,7 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
             ActivateAuxiliary(*Service, -1);
         }
     }
-    bRestartPending = true;
+    Change.bRestartPending = true;
     Flags.bExecutionPending = true;
 }
 
@@ -193,7 +193,7 @@ void UBehaviorTreeComponent::RestartLogic()
         return;
     }
     // At the next update: the active task is aborted and the search starts from the root, the memory kept.
-    bRestartPending = true;
+    Change.bRestartPending = true;
     Flags.bExecutionPending = true;
     Flags.bRootFinishedThisUpdate = false;
 }
@@ -243,11 +243,11 @@ void UBehaviorTreeComponent::StopTree()
     DeactivateFrom(-1);
     Frames.clear();
     PendingAbortRequests.clear();
-    bAbortRequested = false;
+    Change.bAbortRequested = false;
     PendingContinuation = 0;
-    bRestartPending = false;
+    Change.bRestartPending = false;
     Flags.bExecutionPending = false;
-    bAbortPending = false;
+    Change.bAbortPending = false;
     DuringExecute = {};
     ReleaseTreeMemory();
     RunningTree.Reset();
@@ -521,27 +521,27 @@ bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
     constexpr int32 Rounds = 16;
     for (int32 Round = FirstRound; Round < Rounds; ++Round)
     {
-        if (PendingContinuation && !bAbortPending)
+        if (PendingContinuation && !Change.bAbortPending)
         {
-            const FContinuation From = UnpackContinuation(std::exchange(PendingContinuation, 0));
+            const FContinuation From = ContinuationOf(std::exchange(PendingContinuation, 0));
             Search(From);
             continue;
         }
-        if (bAbortPending)
+        if (Change.bAbortPending)
         {
             break;
         }
-        if (bAbortRequested)
+        if (Change.bAbortRequested)
         {
             const UBTDecorator* Decorator = PendingAbortRequests.front();
             PendingAbortRequests.erase(PendingAbortRequests.begin());
-            bAbortRequested = !PendingAbortRequests.empty();
+            Change.bAbortRequested = !PendingAbortRequests.empty();
             HandleAbortRequest(*Decorator);
             continue;
         }
-        if (bRestartPending && !Flags.bRootFinishedThisUpdate)
+        if (Change.bRestartPending && !Flags.bRootFinishedThisUpdate)
         {
-            bRestartPending = false;
+            Change.bRestartPending = false;
             constexpr FContinuation FromRoot{0, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE};
             if (!ActiveTask && Round + 1 < Rounds)
             {
@@ -555,9 +555,9 @@ bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
             continue;
         }
         // No continuation and no request waits.
-        return bRestartPending;
+        return Change.bRestartPending;
     }
-    return PendingContinuation || bAbortRequested || bRestartPending;
+    return PendingContinuation || Change.bAbortRequested || Change.bRestartPending;
 }
 
 inline void UBehaviorTreeComponent::ProcessPendingExecution()
@@ -575,11 +575,13 @@ inline void UBehaviorTreeComponent::ProcessWaitingWork()
     // the change is a step within the last frame: that step, and no round after it when it queued nothing (every
     // request raises the pending flag).
     int32 FirstRound = 0;
-    if (!bAbortPending && !bAbortRequested) [[likely]]
+    // A step waits only with no abort and no subtree; the restart without any of them either.
+    constexpr uint32 RestartOnly = ChangeWordOf({.bRestartPending = true});
+    if (const uint32 Waits = ChangeWord(); Waits == 0 || Waits == RestartOnly) [[likely]]
     {
-        if (const uint64 Waiting = PendingContinuation; Waiting && !bRestartPending)
+        if (const uint64 Waiting = PendingContinuation; Waiting && Waits == 0)
         {
-            const FContinuation From = UnpackContinuation(Waiting);
+            const FContinuation From = ContinuationOf(Waiting);
             if (From.ForcedChild == INDEX_NONE && From.Depth + 1 == int32(Frames.size()))
             {
                 PendingContinuation = 0;
@@ -595,10 +597,10 @@ inline void UBehaviorTreeComponent::ProcessWaitingWork()
                 }
             }
         }
-        else if (!Waiting && bRestartPending && !Flags.bRootFinishedThisUpdate && !ActiveTask && Frames.size() == 1)
+        else if (!Waiting && Waits == RestartOnly && !Flags.bRootFinishedThisUpdate && !ActiveTask && Frames.size() == 1)
         {
             // The search the restart queues, in the round it would take.
-            bRestartPending = false;
+            Change.bRestartPending = false;
             Flags.bExecutionPending = false;
             if (StepWithinFrame(INDEX_NONE, EBTNodeResult::Failed))
             {
@@ -606,14 +608,14 @@ inline void UBehaviorTreeComponent::ProcessWaitingWork()
             }
             else
             {
-                bRestartPending = true;
+                Change.bRestartPending = true;
                 Flags.bExecutionPending = true;
             }
         }
         if (FirstRound && !Flags.bExecutionPending && !PendingContinuation) [[likely]]
         {
             // What the next round would answer: only the restart of a root whose branch finished may wait.
-            Flags.bExecutionPending = bRestartPending;
+            Flags.bExecutionPending = Change.bRestartPending;
             return;
         }
     }
@@ -640,7 +642,7 @@ void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
             ++RootSearchCount;
             if (Flags.bTreeActive)
             {
-                bRestartPending = true;
+                Change.bRestartPending = true;
                 Flags.bExecutionPending = true;
             }
         }
@@ -712,7 +714,7 @@ void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
     PendingContinuation = PackContinuation(From);
     if (const UBTTaskNode* Task = ActiveTask; Task && IsTaskRunning(*Task))
     {
-        bAbortPending = true;
+        Change.bAbortPending = true;
         // A task that stops at once finishes through OnTaskFinished, which ends the pending abort.
         AbortTask(const_cast<UBTTaskNode&>(*Task));
     }
@@ -910,7 +912,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
             Frame.ChildIndex = INDEX_NONE;
             if (Depth == 0)
             {
-                bRestartPending = true;
+                Change.bRestartPending = true;
                 Flags.bRootFinishedThisUpdate = true;
                 break;
             }
@@ -975,7 +977,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 {
     FFrame& Frame = Frames.back();
     const int32 Depth = int32(Frames.size()) - 1;
-    if (Frame.ChildIndex != LastChild || bSubtreesRun || LastAuxiliaryDepth >= Depth
+    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth
         || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE)
     {
         return false;
@@ -995,7 +997,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
         // The root's branch is done: the tree starts again at the next update.
         ClearActiveTask();
         Frame.ChildIndex = INDEX_NONE;
-        bRestartPending = true;
+        Change.bRestartPending = true;
         Flags.bRootFinishedThisUpdate = true;
         return true;
     }
@@ -1197,7 +1199,7 @@ void UBehaviorTreeComponent::ScheduleNextTick(float Seconds)
 void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree)
 {
     ActiveSubtrees.push_back({&Task, &Subtree});
-    bSubtreesRun = true;
+    Change.bSubtreesRun = true;
     if (Flags.bSearching && &Task == ActiveTask)
     {
         DuringExecute.bEnteringSubtree = true;
@@ -1252,7 +1254,7 @@ void UBehaviorTreeComponent::FinishEnteredSubtreesBelow(int32 Depth, EBTNodeResu
         {
             const UBTTaskNode* Task = ActiveSubtrees[Index].Task;
             ActiveSubtrees.erase(ActiveSubtrees.begin() + std::ptrdiff_t(Index));
-            bSubtreesRun = !ActiveSubtrees.empty();
+            Change.bSubtreesRun = !ActiveSubtrees.empty();
             OnTaskFinished(*Task, Result);
         }
     }
@@ -1440,7 +1442,7 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
         && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
     {
         PendingAbortRequests.push_back(&RequestedBy);
-        bAbortRequested = true;
+        Change.bAbortRequested = true;
         MarkExecutionPending();
     }
 }
@@ -1496,7 +1498,7 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
     ClearActiveTask();
     if (!PendingContinuation)
     {
-        PendingContinuation = PackContinuation({int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE});
+        PendingContinuation = PackAfterActiveTask(Result);
         MarkExecutionPending();
     }
 }
@@ -1504,7 +1506,8 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
 {
     // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell.
-    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !bSubtreesRun && !bAbortPending && Flags.bTreeActive && !Flags.bSearching) [[likely]]
+    constexpr uint32 HeardOf = ChangeWordOf({.bAbortPending = true, .bSubtreesRun = true});
+    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !(ChangeWord() & HeardOf) && Flags.bTreeActive && !Flags.bSearching) [[likely]]
     {
         // Only a running task finishes, once.
         if (FTaskRunState& Run = *ActiveRun; Run.bRunning)
@@ -1527,10 +1530,10 @@ void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task
     }
     FTaskRunState& Run = RunOf(*Instance);
     Run.bRunning = false;
-    if (bSubtreesRun)
+    if (Change.bSubtreesRun)
     {
         std::erase_if(ActiveSubtrees, [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
-        bSubtreesRun = !ActiveSubtrees.empty();
+        Change.bSubtreesRun = !ActiveSubtrees.empty();
     }
     Run.bHasResult = true;
     Run.LastResult = uint8(Result);
@@ -1542,10 +1545,10 @@ void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task
     {
         return;
     }
-    if (bAbortPending)
+    if (Change.bAbortPending)
     {
         // The switch away from it goes on at the next update.
-        bAbortPending = false;
+        Change.bAbortPending = false;
         ClearActiveTask();
         return;
     }

@@ -161,7 +161,7 @@ public:
     // The task the tree runs (also while its abort is pending); null between tasks or without a run.
     const UBTTaskNode* GetActiveTask() const { return ActiveTask; }
     // The active task was asked to abort and has not finished yet: the tree is switching away from it.
-    bool IsAbortPending() const { return bAbortPending; }
+    bool IsAbortPending() const { return Change.bAbortPending; }
     // The memory of a node of the running tree; null for a node not in it or one without memory.
     uint8* GetTreeNodeMemory(const UBTNode& Node) const;
     UBehaviorTree* GetRootTree() const { return RootTree.Get(); }
@@ -367,6 +367,18 @@ private:
     {
         return {int16(uint16(Word)), int16(uint16(Word >> 16)), EBTNodeResult(uint8(Word >> 48)), int16(uint16(Word >> 32))};
     }
+    // The continuation after the active task in the last frame, which is where it stays until the continuation is
+    // taken (frames change only in the searches that take it first): the finish writes only the result.
+    static constexpr uint64 AfterActiveTaskBit = uint64(1) << 57;
+    static constexpr uint64 PackAfterActiveTask(EBTNodeResult Result) { return uint64(Result) << 48 | uint64(1) << 56 | AfterActiveTaskBit; }
+    FContinuation ContinuationOf(uint64 Word) const
+    {
+        if (Word & AfterActiveTaskBit)
+        {
+            return {int32(Frames.size()) - 1, Frames.back().ChildIndex, EBTNodeResult(uint8(Word >> 48)), INDEX_NONE};
+        }
+        return UnpackContinuation(Word);
+    }
     // A fresh block for the asset's nodes, each node's part initialised after the instance made for it (a node with
     // an instance already keeps it); OutInstances gets their instances by execution index. With bUseNodeRoom the
     // first tasks and composites whose memory fits have it in NodeRoom instead.
@@ -395,7 +407,7 @@ private:
     };
     // Makes Entry's task, a child of the frame at Depth, the active task and executes it inside the search.
     ESearchGoesOn EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult);
-    // The change of task the run makes most, outside a search with no abort waiting: in the last frame, after
+    // The change of task the run makes most, outside a search with no abort waiting and no subtree: in the last frame, after
     // LastChild finished with LastResult (INDEX_NONE: from the frame's start), to the next child as the asset knows
     // it, a task entered freely, with nothing relevant at the frame's depth and nobody to tell of the leaving; or,
     // after the root's last child, the end of the root's branch. Whether it made the change, as the search would;
@@ -486,8 +498,19 @@ private:
     // The task the tree runs, and its run state (its instance's or in RunRoom), set with it.
     const UBTTaskNode* ActiveTask = nullptr;
     FTaskRunState* ActiveRun = nullptr;
-    bool bRestartPending = false;
-    bool bAbortPending = false;
+    // What a change of task tests before it steps on: a restart or an abort waits, subtrees run, decorators asked
+    // for aborts (PendingAbortRequests holds them). One word, so that a change finds them all clear with one load.
+    struct FChangeFlags
+    {
+        bool bRestartPending = false;
+        bool bAbortPending = false;
+        // ActiveSubtrees holds any.
+        bool bSubtreesRun = false;
+        bool bAbortRequested = false;
+    };
+    FChangeFlags Change;
+    uint32 ChangeWord() const { return std::bit_cast<uint32>(Change); }
+    static constexpr uint32 ChangeWordOf(FChangeFlags Flags) { return std::bit_cast<uint32>(Flags); }
     // What the active task did inside its own execution in the search: the result it finished with (NoFinish:
     // none) and whether it asked for a subtree. One word, so that a change of task clears it with one store and
     // finds it untouched with one load.
@@ -501,14 +524,11 @@ private:
     bool NothingDuringExecute() const { return std::bit_cast<uint16>(DuringExecute) == std::bit_cast<uint16>(FDuringExecute()); }
     // Changes with every start and stop: a search that outlived its run ends.
     uint32 RunGeneration = 0;
-    uint64 PendingContinuation = 0;
-    // The depth of the node made relevant last (ActiveAuxiliary's back; below every depth without one), and
-    // whether ActiveSubtrees and PendingAbortRequests hold any: kept with what a change of task reads, so that the
-    // change reads none of those lists.
+    // The depth of the node made relevant last (ActiveAuxiliary's back; below every depth without one): kept with
+    // what a change of task reads, so that the change reads no list of the nodes.
     static constexpr int32 NoAuxiliaryDepth = std::numeric_limits<int32>::min();
     int32 LastAuxiliaryDepth = NoAuxiliaryDepth;
-    bool bSubtreesRun = false;
-    bool bAbortRequested = false;
+    uint64 PendingContinuation = 0;
     std::vector<FFrame> Frames;
     // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
     std::vector<FNodeInstance*> TreeInstances;
