@@ -669,7 +669,12 @@ void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
 // What the ticks asked for, and the end of the update.
 void UBehaviorTreeComponent::FinishUpdate()
 {
-    if (Flags.bExecutionPending)
+    // After the steady update's ticks most often only work waits.
+    if (FlagWord() == WaitingWord()) [[likely]]
+    {
+        ProcessWaitingWork();
+    }
+    else if (Flags.bExecutionPending)
     {
         ProcessPendingExecution();
     }
