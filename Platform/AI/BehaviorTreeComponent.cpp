@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -420,7 +421,7 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
     }
     const float Delta = State.AccumulatedDelta;
     State = FTickState();
-    TickingEntry = NoEntry;
+    TickingSlot = nullptr;
     Node.TickNode(*this, NodeMemory, Delta);
     return true;
 }
@@ -447,7 +448,7 @@ inline void UBehaviorTreeComponent::TickDueRelevant(FRelevantNode& Entry, float 
     const float Delta = float(TickClock - Entry.LastTickTime);
     Entry.LastTickTime = TickClock;
     Entry.NextTickTime = TickClock;
-    TickingEntry = uint16(std::min<uint32>(Index, NoEntry));
+    TickingSlot = Index != NoEntry ? &Entry : nullptr;
     Node.TickNode(*this, Entry.Memory, Delta);
 }
 
@@ -1106,6 +1107,10 @@ void UBehaviorTreeComponent::DeactivateLast()
     LastAuxiliaryDepth = ActiveAuxiliary.empty() ? NoAuxiliaryDepth : ActiveAuxiliary.back().Depth;
     // The tick state goes back to the instance, as the node may stay relevant without the run.
     const FRelevantNode& Entry = RelevantAt(--RelevantCount);
+    if (TickingSlot == &Entry)
+    {
+        TickingSlot = nullptr;
+    }
     Leaving.Instance->TickState = Leaving.Instance->Auxiliary->bTickIntervals
                                       ? FTickState{float(Entry.NextTickTime - TickClock), float(TickClock - Entry.LastTickTime)}
                                       : FTickState();
@@ -1150,6 +1155,12 @@ void UBehaviorTreeComponent::AddRelevant(FRelevantNode Entry, const FTickState& 
         const uint32 Capacity = std::max(InlineRelevant, OverflowCapacity * 2);
         auto Bigger = std::make_unique<FRelevantNode[]>(Capacity);
         std::copy(RelevantOverflow.get(), RelevantOverflow.get() + OverflowCapacity, Bigger.get());
+        // The ticking node's entry moves with it.
+        if (const std::less<const FRelevantNode*> Before; TickingSlot && !Before(TickingSlot, RelevantOverflow.get())
+                                                          && Before(TickingSlot, RelevantOverflow.get() + OverflowCapacity))
+        {
+            TickingSlot = Bigger.get() + (TickingSlot - RelevantOverflow.get());
+        }
         RelevantOverflow = std::move(Bigger);
         OverflowCapacity = Capacity;
     }

@@ -99,10 +99,7 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // update reads the running task's memory, and a change of task its composite's, with this line. Aligned for a
     // task's counters and pointers, which would otherwise not fit after a composite's byte and a float.
     alignas(8) uint8 NodeRoom[16];
-    // The entry of the node whose interval tick ran last, which then asks for its next time (NoEntry: none): in
-    // the line, as the tick writes it; checked against the node, as the tick may change the list.
     static constexpr uint16 NoEntry = 0xFFFF;
-    uint16 TickingEntry = NoEntry;
     // The relevant nodes: the first InlineRelevant inside the component (RelevantInline), the others in
     // RelevantOverflow.
     static constexpr uint32 InlineRelevant = 4;
@@ -220,11 +217,10 @@ public:
     void SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8* NodeMemory, float Seconds)
     {
         // Most often asked by the node the update ticks.
-        if (TickingEntry < RelevantCount && RelevantAt(TickingEntry).Node == &Node)
+        if (FRelevantNode* Entry = TickingSlot; Entry && Entry->Node == &Node)
         {
-            FRelevantNode& Entry = RelevantAt(TickingEntry);
-            Entry.NextTickTime = TickClock + Seconds;
-            NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
+            Entry->NextTickTime = TickClock + Seconds;
+            NextRelevantTick = std::min(NextRelevantTick, Entry->NextTickTime);
             return;
         }
         SetNextTickTimeOfOther(Node, Seconds);
@@ -543,8 +539,11 @@ private:
     // Innermost last.
     std::vector<FActiveSubtree> ActiveSubtrees;
 
-    // While the update visits the relevant nodes: how many it has reached, and the update's time (NoEntry: not
-    // visiting). Just before the first relevant node, so that a visit of it reads and writes one line.
+    // While the update visits the relevant nodes: the entry of the node whose interval tick ran last, which then asks
+    // for its next time (null: none; checked against the node, and cleared when the entry leaves the list or moves),
+    // how many it has reached, and the update's time (NoEntry: not visiting). Just before the first relevant node,
+    // so that a visit of it reads and writes one line.
+    FRelevantNode* TickingSlot = nullptr;
     uint32 VisitedRelevant = NoEntry;
     float VisitDelta = 0.0f;
     FRelevantNode RelevantInline[InlineRelevant];
