@@ -468,19 +468,20 @@ void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
     bInSteadyTick = true;
     VisitDelta = DeltaSeconds;
     NextRelevantTick = std::numeric_limits<double>::infinity();
-    for (uint32 Index = 0; Index < RelevantCount; ++Index)
+    // The visit counts in VisitedRelevant itself and reads the time back from VisitDelta, so that only the component
+    // is kept across the ticks.
+    for (VisitedRelevant = 1; VisitedRelevant <= RelevantCount; ++VisitedRelevant)
     {
-        FRelevantNode& Entry = RelevantAt(Index);
-        if (TickClock >= Entry.NextTickTime)
+        const uint32 Index = VisitedRelevant - 1;
+        if (FRelevantNode& Entry = RelevantAt(Index); TickClock >= Entry.NextTickTime)
         {
-            VisitedRelevant = Index + 1;
-            TickDueRelevant(Entry, DeltaSeconds, Index);
-            if (Index >= RelevantCount)
+            TickDueRelevant(Entry, VisitDelta, Index);
+            if (VisitedRelevant > RelevantCount)
             {
                 break;
             }
         }
-        NextRelevantTick = std::min(NextRelevantTick, RelevantAt(Index).NextTickTime);
+        NextRelevantTick = std::min(NextRelevantTick, RelevantAt(VisitedRelevant - 1).NextTickTime);
     }
     VisitedRelevant = NoEntry;
     bInSteadyTick = false;
