@@ -48,6 +48,8 @@ void UBTTask_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { BlackboardKey
 void UBTDecorator_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { BlackboardKey.ResolveSelectedKey(GetBlackboardAsset()); }
 void UBTService_BlackboardBase::InitializeFromAsset(UBehaviorTree&) { BlackboardKey.ResolveSelectedKey(GetBlackboardAsset()); }
 
+EBTNodeResult UBTTaskNode::ExecuteTask(UBehaviorTreeComponent&, uint8*) { return EBTNodeResult::Succeeded; }
+
 void UBTTaskNode::TickTask(UBehaviorTreeComponent&, uint8*, float) {}
 
 void UBTAuxiliaryNode::TickNode(UBehaviorTreeComponent&, uint8*, float) {}

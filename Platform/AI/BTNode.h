@@ -155,8 +155,9 @@ class UBTTaskNode : public UBTNode
 {
     QS_CLASS(UBTTaskNode, UBTNode)
 public:
-    // Starts the task; InProgress means that it finishes later, through FinishLatentTask.
-    virtual EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) { return EBTNodeResult::Succeeded; }
+    // Starts the task; InProgress means that it finishes later, through FinishLatentTask. The base, which succeeds,
+    // is out of line, as the tick is.
+    virtual EBTNodeResult ExecuteTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory);
     // Stops a running task; InProgress means that the abort finishes later, through FinishLatentAbort.
     virtual EBTNodeResult AbortTask(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) { return EBTNodeResult::Aborted; }
     // Every frame while the task runs (bNotifyTick). The empty base is out of line, so that the tree's update calls

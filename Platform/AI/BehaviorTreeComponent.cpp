@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -59,7 +60,7 @@ inline bool UBehaviorTreeComponent::IsGuarded(const UBTCompositeNode& Parent, in
 
 inline bool UBehaviorTreeComponent::LeavesQuietly(const FContinuation& From) const
 {
-    if (int32(Frames.size()) != From.Depth + 1 || bSubtreesRun || LastAuxiliaryDepth >= From.Depth)
+    if (int32(Frames.size()) != From.Depth + 1 || Change.bSubtreesRun || LastAuxiliaryDepth >= From.Depth)
     {
         return false;
     }
@@ -120,7 +121,7 @@ inline void UBehaviorTreeComponent::DeactivateFrom(int32 Depth)
 
 inline void UBehaviorTreeComponent::FinishSubtreesBelow(int32 Depth, EBTNodeResult Result)
 {
-    if (bSubtreesRun)
+    if (Change.bSubtreesRun)
     {
         FinishEnteredSubtreesBelow(Depth, Result);
     }
@@ -180,7 +181,7 @@ void UBehaviorTreeComponent::StartTree(UBehaviorTree& Asset)
             ActivateAuxiliary(*Service, -1);
         }
     }
-    bRestartPending = true;
+    Change.bRestartPending = true;
     Flags.bExecutionPending = true;
 }
 
@@ -193,7 +194,7 @@ void UBehaviorTreeComponent::RestartLogic()
         return;
     }
     // At the next update: the active task is aborted and the search starts from the root, the memory kept.
-    bRestartPending = true;
+    Change.bRestartPending = true;
     Flags.bExecutionPending = true;
     Flags.bRootFinishedThisUpdate = false;
 }
@@ -243,11 +244,11 @@ void UBehaviorTreeComponent::StopTree()
     DeactivateFrom(-1);
     Frames.clear();
     PendingAbortRequests.clear();
-    bAbortRequested = false;
+    Change.bAbortRequested = false;
     PendingContinuation = 0;
-    bRestartPending = false;
+    Change.bRestartPending = false;
     Flags.bExecutionPending = false;
-    bAbortPending = false;
+    Change.bAbortPending = false;
     DuringExecute = {};
     ReleaseTreeMemory();
     RunningTree.Reset();
@@ -420,7 +421,7 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
     }
     const float Delta = State.AccumulatedDelta;
     State = FTickState();
-    TickingEntry = NoEntry;
+    TickingSlot = nullptr;
     Node.TickNode(*this, NodeMemory, Delta);
     return true;
 }
@@ -447,7 +448,7 @@ inline void UBehaviorTreeComponent::TickDueRelevant(FRelevantNode& Entry, float 
     const float Delta = float(TickClock - Entry.LastTickTime);
     Entry.LastTickTime = TickClock;
     Entry.NextTickTime = TickClock;
-    TickingEntry = uint16(std::min<uint32>(Index, NoEntry));
+    TickingSlot = Index != NoEntry ? &Entry : nullptr;
     Node.TickNode(*this, Entry.Memory, Delta);
 }
 
@@ -467,19 +468,20 @@ void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
     bInSteadyTick = true;
     VisitDelta = DeltaSeconds;
     NextRelevantTick = std::numeric_limits<double>::infinity();
-    for (uint32 Index = 0; Index < RelevantCount; ++Index)
+    // The visit counts in VisitedRelevant itself and reads the time back from VisitDelta, so that only the component
+    // is kept across the ticks.
+    for (VisitedRelevant = 1; VisitedRelevant <= RelevantCount; ++VisitedRelevant)
     {
-        FRelevantNode& Entry = RelevantAt(Index);
-        if (TickClock >= Entry.NextTickTime)
+        const uint32 Index = VisitedRelevant - 1;
+        if (FRelevantNode& Entry = RelevantAt(Index); TickClock >= Entry.NextTickTime)
         {
-            VisitedRelevant = Index + 1;
-            TickDueRelevant(Entry, DeltaSeconds, Index);
-            if (Index >= RelevantCount)
+            TickDueRelevant(Entry, VisitDelta, Index);
+            if (VisitedRelevant > RelevantCount)
             {
                 break;
             }
         }
-        NextRelevantTick = std::min(NextRelevantTick, RelevantAt(Index).NextTickTime);
+        NextRelevantTick = std::min(NextRelevantTick, RelevantAt(VisitedRelevant - 1).NextTickTime);
     }
     VisitedRelevant = NoEntry;
     bInSteadyTick = false;
@@ -521,27 +523,27 @@ bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
     constexpr int32 Rounds = 16;
     for (int32 Round = FirstRound; Round < Rounds; ++Round)
     {
-        if (PendingContinuation && !bAbortPending)
+        if (PendingContinuation && !Change.bAbortPending)
         {
-            const FContinuation From = UnpackContinuation(std::exchange(PendingContinuation, 0));
+            const FContinuation From = ContinuationOf(std::exchange(PendingContinuation, 0));
             Search(From);
             continue;
         }
-        if (bAbortPending)
+        if (Change.bAbortPending)
         {
             break;
         }
-        if (bAbortRequested)
+        if (Change.bAbortRequested)
         {
             const UBTDecorator* Decorator = PendingAbortRequests.front();
             PendingAbortRequests.erase(PendingAbortRequests.begin());
-            bAbortRequested = !PendingAbortRequests.empty();
+            Change.bAbortRequested = !PendingAbortRequests.empty();
             HandleAbortRequest(*Decorator);
             continue;
         }
-        if (bRestartPending && !Flags.bRootFinishedThisUpdate)
+        if (Change.bRestartPending && !Flags.bRootFinishedThisUpdate)
         {
-            bRestartPending = false;
+            Change.bRestartPending = false;
             constexpr FContinuation FromRoot{0, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE};
             if (!ActiveTask && Round + 1 < Rounds)
             {
@@ -555,9 +557,9 @@ bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
             continue;
         }
         // No continuation and no request waits.
-        return bRestartPending;
+        return Change.bRestartPending;
     }
-    return PendingContinuation || bAbortRequested || bRestartPending;
+    return PendingContinuation || Change.bAbortRequested || Change.bRestartPending;
 }
 
 inline void UBehaviorTreeComponent::ProcessPendingExecution()
@@ -566,15 +568,22 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
     {
         return;
     }
+    ProcessWaitingWork();
+}
+
+inline void UBehaviorTreeComponent::ProcessWaitingWork()
+{
     // Most often only the active task's continuation waits, or the restart after the root's branch finished, and
     // the change is a step within the last frame: that step, and no round after it when it queued nothing (every
     // request raises the pending flag).
     int32 FirstRound = 0;
-    if (!bAbortPending && !bAbortRequested) [[likely]]
+    // A step waits only with no abort and no subtree; the restart without any of them either.
+    constexpr uint32 RestartOnly = ChangeWordOf({.bRestartPending = true});
+    if (const uint32 Waits = ChangeWord(); Waits == 0 || Waits == RestartOnly) [[likely]]
     {
-        if (const uint64 Waiting = PendingContinuation; Waiting && !bRestartPending)
+        if (const uint64 Waiting = PendingContinuation; Waiting && Waits == 0)
         {
-            const FContinuation From = UnpackContinuation(Waiting);
+            const FContinuation From = ContinuationOf(Waiting);
             if (From.ForcedChild == INDEX_NONE && From.Depth + 1 == int32(Frames.size()))
             {
                 PendingContinuation = 0;
@@ -590,10 +599,10 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
                 }
             }
         }
-        else if (!Waiting && bRestartPending && !Flags.bRootFinishedThisUpdate && !ActiveTask && Frames.size() == 1)
+        else if (!Waiting && Waits == RestartOnly && !Flags.bRootFinishedThisUpdate && !ActiveTask && Frames.size() == 1)
         {
             // The search the restart queues, in the round it would take.
-            bRestartPending = false;
+            Change.bRestartPending = false;
             Flags.bExecutionPending = false;
             if (StepWithinFrame(INDEX_NONE, EBTNodeResult::Failed))
             {
@@ -601,14 +610,14 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
             }
             else
             {
-                bRestartPending = true;
+                Change.bRestartPending = true;
                 Flags.bExecutionPending = true;
             }
         }
         if (FirstRound && !Flags.bExecutionPending && !PendingContinuation) [[likely]]
         {
             // What the next round would answer: only the restart of a root whose branch finished may wait.
-            Flags.bExecutionPending = bRestartPending;
+            Flags.bExecutionPending = Change.bRestartPending;
             return;
         }
     }
@@ -618,36 +627,56 @@ inline void UBehaviorTreeComponent::ProcessPendingExecution()
 // An update that found work waiting, a pending search from the root, a pause or no tree.
 void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
 {
-    if (Flags.bSearchFromRootPending)
+    // Most often a running tree only has work waiting: the flags need no test one by one.
+    if (FlagWord() == WaitingWord()) [[likely]]
     {
-        Flags.bSearchFromRootPending = false;
-        // Searching from the root leaves the running branch: its tasks are aborted (the tree's own by the restart),
-        // so the node of the changed slot starts again with the new subtree when the search reaches it.
-        AbortRunningTasks(Flags.bTreeActive);
-        ++RootSearchCount;
-        if (Flags.bTreeActive)
+        Flags.bUpdating = true;
+        ProcessWaitingWork();
+    }
+    else
+    {
+        if (Flags.bSearchFromRootPending)
         {
-            bRestartPending = true;
-            Flags.bExecutionPending = true;
+            Flags.bSearchFromRootPending = false;
+            // Searching from the root leaves the running branch: its tasks are aborted (the tree's own by the
+            // restart), so the node of the changed slot starts again with the new subtree when the search reaches it.
+            AbortRunningTasks(Flags.bTreeActive);
+            ++RootSearchCount;
+            if (Flags.bTreeActive)
+            {
+                Change.bRestartPending = true;
+                Flags.bExecutionPending = true;
+            }
+        }
+        if (!Flags.bTreeActive || Flags.bLogicPaused)
+        {
+            return;
+        }
+        Flags.bUpdating = true;
+        if (Flags.bExecutionPending)
+        {
+            ProcessPendingExecution();
         }
     }
-    if (!Flags.bTreeActive || Flags.bLogicPaused)
+    TickRelevantAndActive(DeltaSeconds);
+    // Most often nothing waits after the ticks either: the end of the update is the end of its mark.
+    if (FlagWord() == SettledUpdateWord()) [[likely]]
     {
+        Flags.bUpdating = false;
         return;
     }
-    Flags.bUpdating = true;
-    if (Flags.bExecutionPending)
-    {
-        ProcessPendingExecution();
-    }
-    TickRelevantAndActive(DeltaSeconds);
     FinishUpdate();
 }
 
 // What the ticks asked for, and the end of the update.
 void UBehaviorTreeComponent::FinishUpdate()
 {
-    if (Flags.bExecutionPending)
+    // After the steady update's ticks most often only work waits.
+    if (FlagWord() == WaitingWord()) [[likely]]
+    {
+        ProcessWaitingWork();
+    }
+    else if (Flags.bExecutionPending)
     {
         ProcessPendingExecution();
     }
@@ -692,7 +721,7 @@ void UBehaviorTreeComponent::AbortBranchAndContinue(const FContinuation& From)
     PendingContinuation = PackContinuation(From);
     if (const UBTTaskNode* Task = ActiveTask; Task && IsTaskRunning(*Task))
     {
-        bAbortPending = true;
+        Change.bAbortPending = true;
         // A task that stops at once finishes through OnTaskFinished, which ends the pending abort.
         AbortTask(const_cast<UBTTaskNode&>(*Task));
     }
@@ -890,7 +919,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
             Frame.ChildIndex = INDEX_NONE;
             if (Depth == 0)
             {
-                bRestartPending = true;
+                Change.bRestartPending = true;
                 Flags.bRootFinishedThisUpdate = true;
                 break;
             }
@@ -955,7 +984,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 {
     FFrame& Frame = Frames.back();
     const int32 Depth = int32(Frames.size()) - 1;
-    if (Frame.ChildIndex != LastChild || bSubtreesRun || LastAuxiliaryDepth >= Depth
+    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth
         || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE)
     {
         return false;
@@ -975,7 +1004,7 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
         // The root's branch is done: the tree starts again at the next update.
         ClearActiveTask();
         Frame.ChildIndex = INDEX_NONE;
-        bRestartPending = true;
+        Change.bRestartPending = true;
         Flags.bRootFinishedThisUpdate = true;
         return true;
     }
@@ -1079,6 +1108,10 @@ void UBehaviorTreeComponent::DeactivateLast()
     LastAuxiliaryDepth = ActiveAuxiliary.empty() ? NoAuxiliaryDepth : ActiveAuxiliary.back().Depth;
     // The tick state goes back to the instance, as the node may stay relevant without the run.
     const FRelevantNode& Entry = RelevantAt(--RelevantCount);
+    if (TickingSlot == &Entry)
+    {
+        TickingSlot = nullptr;
+    }
     Leaving.Instance->TickState = Leaving.Instance->Auxiliary->bTickIntervals
                                       ? FTickState{float(Entry.NextTickTime - TickClock), float(TickClock - Entry.LastTickTime)}
                                       : FTickState();
@@ -1123,6 +1156,12 @@ void UBehaviorTreeComponent::AddRelevant(FRelevantNode Entry, const FTickState& 
         const uint32 Capacity = std::max(InlineRelevant, OverflowCapacity * 2);
         auto Bigger = std::make_unique<FRelevantNode[]>(Capacity);
         std::copy(RelevantOverflow.get(), RelevantOverflow.get() + OverflowCapacity, Bigger.get());
+        // The ticking node's entry moves with it.
+        if (const std::less<const FRelevantNode*> Before; TickingSlot && !Before(TickingSlot, RelevantOverflow.get())
+                                                          && Before(TickingSlot, RelevantOverflow.get() + OverflowCapacity))
+        {
+            TickingSlot = Bigger.get() + (TickingSlot - RelevantOverflow.get());
+        }
         RelevantOverflow = std::move(Bigger);
         OverflowCapacity = Capacity;
     }
@@ -1177,7 +1216,7 @@ void UBehaviorTreeComponent::ScheduleNextTick(float Seconds)
 void UBehaviorTreeComponent::EnterSubtree(const UBTTaskNode& Task, UBehaviorTree& Subtree)
 {
     ActiveSubtrees.push_back({&Task, &Subtree});
-    bSubtreesRun = true;
+    Change.bSubtreesRun = true;
     if (Flags.bSearching && &Task == ActiveTask)
     {
         DuringExecute.bEnteringSubtree = true;
@@ -1232,7 +1271,7 @@ void UBehaviorTreeComponent::FinishEnteredSubtreesBelow(int32 Depth, EBTNodeResu
         {
             const UBTTaskNode* Task = ActiveSubtrees[Index].Task;
             ActiveSubtrees.erase(ActiveSubtrees.begin() + std::ptrdiff_t(Index));
-            bSubtreesRun = !ActiveSubtrees.empty();
+            Change.bSubtreesRun = !ActiveSubtrees.empty();
             OnTaskFinished(*Task, Result);
         }
     }
@@ -1420,7 +1459,7 @@ void UBehaviorTreeComponent::RequestExecution(const UBTDecorator& RequestedBy)
         && std::find(PendingAbortRequests.begin(), PendingAbortRequests.end(), &RequestedBy) == PendingAbortRequests.end())
     {
         PendingAbortRequests.push_back(&RequestedBy);
-        bAbortRequested = true;
+        Change.bAbortRequested = true;
         MarkExecutionPending();
     }
 }
@@ -1476,7 +1515,7 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
     ClearActiveTask();
     if (!PendingContinuation)
     {
-        PendingContinuation = PackContinuation({int32(Frames.size()) - 1, Frames.back().ChildIndex, Result, INDEX_NONE});
+        PendingContinuation = PackAfterActiveTask(Result);
         MarkExecutionPending();
     }
 }
@@ -1484,7 +1523,8 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
 {
     // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell.
-    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !bSubtreesRun && !bAbortPending && Flags.bTreeActive && !Flags.bSearching) [[likely]]
+    constexpr uint32 HeardOf = ChangeWordOf({.bAbortPending = true, .bSubtreesRun = true});
+    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !(ChangeWord() & HeardOf) && Flags.bTreeActive && !Flags.bSearching) [[likely]]
     {
         // Only a running task finishes, once.
         if (FTaskRunState& Run = *ActiveRun; Run.bRunning)
@@ -1507,10 +1547,10 @@ void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task
     }
     FTaskRunState& Run = RunOf(*Instance);
     Run.bRunning = false;
-    if (bSubtreesRun)
+    if (Change.bSubtreesRun)
     {
         std::erase_if(ActiveSubtrees, [&Task](const FActiveSubtree& Active) { return Active.Task == &Task; });
-        bSubtreesRun = !ActiveSubtrees.empty();
+        Change.bSubtreesRun = !ActiveSubtrees.empty();
     }
     Run.bHasResult = true;
     Run.LastResult = uint8(Result);
@@ -1522,10 +1562,10 @@ void UBehaviorTreeComponent::FinishTaskWithNotifications(const UBTTaskNode& Task
     {
         return;
     }
-    if (bAbortPending)
+    if (Change.bAbortPending)
     {
         // The switch away from it goes on at the next update.
-        bAbortPending = false;
+        Change.bAbortPending = false;
         ClearActiveTask();
         return;
     }

@@ -99,10 +99,7 @@ struct alignas(64) FBehaviorTreeUpdateLine
     // update reads the running task's memory, and a change of task its composite's, with this line. Aligned for a
     // task's counters and pointers, which would otherwise not fit after a composite's byte and a float.
     alignas(8) uint8 NodeRoom[16];
-    // The entry of the node whose interval tick ran last, which then asks for its next time (NoEntry: none): in
-    // the line, as the tick writes it; checked against the node, as the tick may change the list.
     static constexpr uint16 NoEntry = 0xFFFF;
-    uint16 TickingEntry = NoEntry;
     // The relevant nodes: the first InlineRelevant inside the component (RelevantInline), the others in
     // RelevantOverflow.
     static constexpr uint32 InlineRelevant = 4;
@@ -161,7 +158,7 @@ public:
     // The task the tree runs (also while its abort is pending); null between tasks or without a run.
     const UBTTaskNode* GetActiveTask() const { return ActiveTask; }
     // The active task was asked to abort and has not finished yet: the tree is switching away from it.
-    bool IsAbortPending() const { return bAbortPending; }
+    bool IsAbortPending() const { return Change.bAbortPending; }
     // The memory of a node of the running tree; null for a node not in it or one without memory.
     uint8* GetTreeNodeMemory(const UBTNode& Node) const;
     UBehaviorTree* GetRootTree() const { return RootTree.Get(); }
@@ -220,11 +217,10 @@ public:
     void SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8* NodeMemory, float Seconds)
     {
         // Most often asked by the node the update ticks.
-        if (TickingEntry < RelevantCount && RelevantAt(TickingEntry).Node == &Node)
+        if (FRelevantNode* Entry = TickingSlot; Entry && Entry->Node == &Node)
         {
-            FRelevantNode& Entry = RelevantAt(TickingEntry);
-            Entry.NextTickTime = TickClock + Seconds;
-            NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
+            Entry->NextTickTime = TickClock + Seconds;
+            NextRelevantTick = std::min(NextRelevantTick, Entry->NextTickTime);
             return;
         }
         SetNextTickTimeOfOther(Node, Seconds);
@@ -367,6 +363,18 @@ private:
     {
         return {int16(uint16(Word)), int16(uint16(Word >> 16)), EBTNodeResult(uint8(Word >> 48)), int16(uint16(Word >> 32))};
     }
+    // The continuation after the active task in the last frame, which is where it stays until the continuation is
+    // taken (frames change only in the searches that take it first): the finish writes only the result.
+    static constexpr uint64 AfterActiveTaskBit = uint64(1) << 57;
+    static constexpr uint64 PackAfterActiveTask(EBTNodeResult Result) { return uint64(Result) << 48 | uint64(1) << 56 | AfterActiveTaskBit; }
+    FContinuation ContinuationOf(uint64 Word) const
+    {
+        if (Word & AfterActiveTaskBit)
+        {
+            return {int32(Frames.size()) - 1, Frames.back().ChildIndex, EBTNodeResult(uint8(Word >> 48)), INDEX_NONE};
+        }
+        return UnpackContinuation(Word);
+    }
     // A fresh block for the asset's nodes, each node's part initialised after the instance made for it (a node with
     // an instance already keeps it); OutInstances gets their instances by execution index. With bUseNodeRoom the
     // first tasks and composites whose memory fits have it in NodeRoom instead.
@@ -377,6 +385,8 @@ private:
     bool MemoryMayBeInUse() const { return Flags.bSearching || Flags.bUpdating || bInSteadyTick; }
     void UpdateTree(float DeltaSeconds);
     void ProcessPendingExecution();
+    // ProcessPendingExecution in a running tree outside a search.
+    void ProcessWaitingWork();
     // Whether work still waits afterwards; FirstRound: the rounds already taken in this processing.
     [[gnu::noinline]] bool ProcessPendingRounds(int32 FirstRound);
     void Search(FContinuation From);
@@ -393,7 +403,7 @@ private:
     };
     // Makes Entry's task, a child of the frame at Depth, the active task and executes it inside the search.
     ESearchGoesOn EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult);
-    // The change of task the run makes most, outside a search with no abort waiting: in the last frame, after
+    // The change of task the run makes most, outside a search with no abort waiting and no subtree: in the last frame, after
     // LastChild finished with LastResult (INDEX_NONE: from the frame's start), to the next child as the asset knows
     // it, a task entered freely, with nothing relevant at the frame's depth and nobody to tell of the leaving; or,
     // after the root's last child, the end of the root's branch. Whether it made the change, as the search would;
@@ -449,6 +459,22 @@ private:
         Running.bTreeActive = true;
         return std::bit_cast<uint64>(Running);
     }
+    // The same with work waiting and nothing else, as the update's slow path most often finds it (the restart after
+    // the root's branch, a continuation); and inside that update once nothing waits any more.
+    static constexpr uint64 WaitingWord()
+    {
+        FUpdateFlags Waiting;
+        Waiting.bTreeActive = true;
+        Waiting.bExecutionPending = true;
+        return std::bit_cast<uint64>(Waiting);
+    }
+    static constexpr uint64 SettledUpdateWord()
+    {
+        FUpdateFlags Settled;
+        Settled.bTreeActive = true;
+        Settled.bUpdating = true;
+        return std::bit_cast<uint64>(Settled);
+    }
     // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.
     // Out of line, so that the steady update keeps its short frame.
     [[gnu::noinline]] void UpdateWithPendingWork(float DeltaSeconds);
@@ -468,8 +494,19 @@ private:
     // The task the tree runs, and its run state (its instance's or in RunRoom), set with it.
     const UBTTaskNode* ActiveTask = nullptr;
     FTaskRunState* ActiveRun = nullptr;
-    bool bRestartPending = false;
-    bool bAbortPending = false;
+    // What a change of task tests before it steps on: a restart or an abort waits, subtrees run, decorators asked
+    // for aborts (PendingAbortRequests holds them). One word, so that a change finds them all clear with one load.
+    struct FChangeFlags
+    {
+        bool bRestartPending = false;
+        bool bAbortPending = false;
+        // ActiveSubtrees holds any.
+        bool bSubtreesRun = false;
+        bool bAbortRequested = false;
+    };
+    FChangeFlags Change;
+    uint32 ChangeWord() const { return std::bit_cast<uint32>(Change); }
+    static constexpr uint32 ChangeWordOf(FChangeFlags Flags) { return std::bit_cast<uint32>(Flags); }
     // What the active task did inside its own execution in the search: the result it finished with (NoFinish:
     // none) and whether it asked for a subtree. One word, so that a change of task clears it with one store and
     // finds it untouched with one load.
@@ -483,14 +520,11 @@ private:
     bool NothingDuringExecute() const { return std::bit_cast<uint16>(DuringExecute) == std::bit_cast<uint16>(FDuringExecute()); }
     // Changes with every start and stop: a search that outlived its run ends.
     uint32 RunGeneration = 0;
-    uint64 PendingContinuation = 0;
-    // The depth of the node made relevant last (ActiveAuxiliary's back; below every depth without one), and
-    // whether ActiveSubtrees and PendingAbortRequests hold any: kept with what a change of task reads, so that the
-    // change reads none of those lists.
+    // The depth of the node made relevant last (ActiveAuxiliary's back; below every depth without one): kept with
+    // what a change of task reads, so that the change reads no list of the nodes.
     static constexpr int32 NoAuxiliaryDepth = std::numeric_limits<int32>::min();
     int32 LastAuxiliaryDepth = NoAuxiliaryDepth;
-    bool bSubtreesRun = false;
-    bool bAbortRequested = false;
+    uint64 PendingContinuation = 0;
     std::vector<FFrame> Frames;
     // The root tree's instances by execution index while it runs, so that the run finds its nodes without the map.
     std::vector<FNodeInstance*> TreeInstances;
@@ -505,8 +539,11 @@ private:
     // Innermost last.
     std::vector<FActiveSubtree> ActiveSubtrees;
 
-    // While the update visits the relevant nodes: how many it has reached, and the update's time (NoEntry: not
-    // visiting). Just before the first relevant node, so that a visit of it reads and writes one line.
+    // While the update visits the relevant nodes: the entry of the node whose interval tick ran last, which then asks
+    // for its next time (null: none; checked against the node, and cleared when the entry leaves the list or moves),
+    // how many it has reached, and the update's time (NoEntry: not visiting). Just before the first relevant node,
+    // so that a visit of it reads and writes one line.
+    FRelevantNode* TickingSlot = nullptr;
     uint32 VisitedRelevant = NoEntry;
     float VisitDelta = 0.0f;
     FRelevantNode RelevantInline[InlineRelevant];
