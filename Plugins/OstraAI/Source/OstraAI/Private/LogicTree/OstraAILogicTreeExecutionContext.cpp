@@ -280,6 +280,32 @@ void FOstraAILogicTree_ExecutionContext::ReportFreeze(const FOstraAILogicNode& N
                                      Node.GetDebugLabel(this).c_str());
 }
 
+[[gnu::always_inline]] inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginStepNodes(const FOstraAILogicComplexNode& ComplexNode)
+{
+    const FOstraAILogicNode& Node = *ComplexNode.Node;
+    Trace("ExecutionContext.BeginExecute", &Node);
+    if (++BeginDepth > MaxBeginDepth)
+    {
+        ReportFreeze(Node);
+        --BeginDepth;
+        return EStatus::Sleep;
+    }
+    for (const FInstancedStruct& Entry : Node.Decorators)
+    {
+        if (const FOstraAILogicNodeDecorator* Decorator = Entry.GetPtr<FOstraAILogicNodeDecorator>())
+        {
+            Decorator->OnPreBeginExecuteNode(Node, *this);
+        }
+    }
+    EStatus Result = Node.OnBeginExecute(*this);
+    for (const FOstraAILogicNode* SubNode : ComplexNode.SubNodes)
+    {
+        Result = SubNode->OnBeginExecute(*this);
+    }
+    --BeginDepth;
+    return Result;
+}
+
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& FrameRef, const FFrameHandle& InParentFrame,
                                                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject)
 {
@@ -300,7 +326,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
     if (Frame->bPlainStep)
     {
         // No data to make, no decorator to ask, no filter to pass, no registrar: the begin is all there is.
-        const EStatus Result = BeginExecute(Step);
+        const EStatus Result = BeginStepNodes(Step);
         if (!IsFrameAt(Frame, Index))
         {
             return EStatus::Stopped;
@@ -308,7 +334,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
         Frame->Status = Result;
         return Result;
     }
-    InitializeStackFrameData(*Frame);
+    MakeStackFrameData(*Frame);
 
     // A node without decorators passes their pre-processing, and one step of a node that keeps the base's filter
     // passes the filters: neither is asked then.
@@ -333,7 +359,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
             {
                 PushRegistrar(*Frame);
             }
-            Result = BeginExecute(Step);
+            Result = BeginStepNodes(Step);
         }
     }
     if (!IsFrameAt(Frame, Index))
@@ -392,31 +418,7 @@ bool FOstraAILogicTree_ExecutionContext::CheckFilters(const FOstraAILogicComplex
     return bResult;
 }
 
-EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginExecute(const FOstraAILogicComplexNode& ComplexNode)
-{
-    const FOstraAILogicNode& Node = *ComplexNode.Node;
-    Trace("ExecutionContext.BeginExecute", &Node);
-    if (++BeginDepth > MaxBeginDepth)
-    {
-        ReportFreeze(Node);
-        --BeginDepth;
-        return EStatus::Sleep;
-    }
-    for (const FInstancedStruct& Entry : Node.Decorators)
-    {
-        if (const FOstraAILogicNodeDecorator* Decorator = Entry.GetPtr<FOstraAILogicNodeDecorator>())
-        {
-            Decorator->OnPreBeginExecuteNode(Node, *this);
-        }
-    }
-    EStatus Result = Node.OnBeginExecute(*this);
-    for (const FOstraAILogicNode* SubNode : ComplexNode.SubNodes)
-    {
-        Result = SubNode->OnBeginExecute(*this);
-    }
-    --BeginDepth;
-    return Result;
-}
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginExecute(const FOstraAILogicComplexNode& ComplexNode) { return BeginStepNodes(ComplexNode); }
 
 void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EOstraAILogicTree_TaskRunStatus> FinalStatus)
 {

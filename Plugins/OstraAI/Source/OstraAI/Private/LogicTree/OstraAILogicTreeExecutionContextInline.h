@@ -143,3 +143,35 @@ inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTr
     bPopped = true;
     return Result;
 }
+
+// InitializeStackFrameData's body, inline in the push.
+[[gnu::always_inline]] inline void FOstraAILogicTree_ExecutionContext::MakeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame)
+{
+    if (!Frame.ComplexNode || !Frame.ComplexNode->Node)
+    {
+        return;
+    }
+    // The push holds the frame, and a frame keeps its step.
+    const FOstraAILogicComplexNode* Step = Frame.ComplexNode;
+    const FOstraAILogicNode& Node = *Step->Node;
+    if (Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData) && Frame.InstanceData.IsEmpty() && !IsQueryProcessing())
+    {
+        // Kept on the new frame, which holds nothing yet: the search and the look-up would find that.
+        MakeNodeEntry(Node, Frame, true);
+    }
+    else
+    {
+        InitializeNodeEntry(Node, Frame);
+    }
+    const bool bOwnFirst = !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData);
+    Frame.OwnDataNode = bOwnFirst ? &Node : nullptr;
+    if (Node.HasWalkFact(FOstraAILogicNode::WalkDecorated))
+    {
+        InitializeDecoratorEntries(Node, Frame);
+    }
+    for (const FOstraAILogicNode* SubNode : Step->SubNodes)
+    {
+        InitializeNodeEntry(*SubNode, Frame);
+        InitializeDecoratorEntries(*SubNode, Frame);
+    }
+}

@@ -563,6 +563,9 @@ private:
     void TakeTopOff(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node, EPoppedFrame Popped);
     // The pop of a top frame IsLeanEnd accepts: its own entry is recycled, then TakeTopOff.
     void PopLeanFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node, EPoppedFrame Popped);
+    // BeginExecute's and InitializeStackFrameData's bodies, inline in the push (BeginPushedFrame).
+    EOstraAILogicTree_TaskRunStatus BeginStepNodes(const FOstraAILogicComplexNode& ComplexNode);
+    void MakeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame);
     // The push after the frame got its step: links, data, decorators, filters and the begin.
     EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFrameHandle& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
