@@ -1,7 +1,7 @@
 #pragma once
-// The execution context's push, begin and pop of a child loop's plain step, inline for the two files that run them:
-// the context's own pushes and pops, and the base child loop (FOstraAILogicNode::Execute), whose instant children
-// go through RunQuietChild without a call of their own.
+// The execution context's push, begin and pop of a plain step and the making of a pushed frame's data, inline where
+// they run: the context's own pushes and pops, the base child loop (FOstraAILogicNode::Execute), whose instant
+// children go through RunQuietChild without a call of their own, and InitializeStackFrameData for the outside.
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
 #include "OstraAIService_LogicTree.h"
 

@@ -429,8 +429,8 @@ public:
         {
             return nullptr;
         }
-        // Data of exactly T is T without the walk up the ancestry of its type. T's structure is learnt on the first
-        // read of other data (an empty value answers null either way), so a read of T's own asks no guard.
+        // Data of exactly T is T without the walk up the ancestry of its type. The first read that meets another
+        // structure learns T's, so that later reads ask no guard; an empty value answers null either way.
         static constinit std::atomic<const UScriptStruct*> Exact{nullptr};
         if (Data->GetScriptStruct() == Exact.load(std::memory_order_relaxed))
         {
