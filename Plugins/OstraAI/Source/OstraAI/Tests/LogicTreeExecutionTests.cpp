@@ -62,7 +62,7 @@ struct FLTInnerTickNode : FLTTestNode
 QS_IMPLEMENT_STRUCT(FLTInnerTickNode, "OstraAITests")
 
 // A leaf without data or an end of its own, which the child loop pushes and pops quietly. Its begin records what its
-// frame holds, and pushes and pops Inner first when it has one.
+// frame holds, and pushes and pops Inner first when it has one, or stops the context when bStop.
 struct FLTQuietNode : FOstraAILogicNode
 {
     QS_DERIVED_STRUCT(FLTQuietNode, FOstraAILogicNode)
@@ -76,9 +76,14 @@ struct FLTQuietNode : FOstraAILogicNode
         {
             Context.PopExecutionStackFrame();
         }
+        if (bStop)
+        {
+            Context.Stop();
+        }
         return EOstraAILogicTree_TaskRunStatus::Succeeded;
     }
     const FOstraAILogicNode* Inner = nullptr;
+    bool bStop = false;
     std::pair<EOstraAILogicTree_TaskRunStatus, EOstraAILogicTree_TaskRunStatus> SeenAtBegin;
 };
 
@@ -190,6 +195,21 @@ TEST_F(LogicTreeTest, AQuietChildBeginsOnAFrameAsNewThoughItsSiblingsBeginPopped
     const auto& Second = Root.Get<FLTTestNode>().Children[1].Get<FLTQuietNode>();
     EXPECT_EQ(Second.SeenAtBegin, std::make_pair(EStatus::Unset, EStatus::Unset));
     EXPECT_EQ(Root.Get<FLTTestNode>().SeenChildStatuses, (std::vector<EStatus>{EStatus::Unset, EStatus::Succeeded, EStatus::Succeeded}));
+}
+
+TEST_F(LogicTreeTest, AQuietChildWhoseBeginTookItsParentsFrameAwayEndsTheParentsLoop)
+{
+    // The begin answers Succeeded from a frame that is gone: no sibling runs on the popped parent's behalf.
+    FLTQuietNode Stopping;
+    Stopping.bStop = true;
+    FInstancedStruct& Root = Keep(LTNode("Root", std::nullopt, {FInstancedStruct::Make(Stopping), LTNode("B", EStatus::Succeeded)}));
+    StartMain(Root);
+
+    EXPECT_EQ(LTLog(), (std::vector<std::string>{"begin Root", "end Root"}));
+    EXPECT_EQ(Main->RunStatus, ERunStatus::Stopped);
+    EXPECT_EQ(Main->GetNumFrames(), 0u);
+    Main->Tick(0.1f);
+    EXPECT_EQ(LTLog(), (std::vector<std::string>{"begin Root", "end Root"}));
 }
 
 TEST_F(LogicTreeTest, ATickThatReplacesItsOwnFrameLeavesTheNewFramesStatusAlone)

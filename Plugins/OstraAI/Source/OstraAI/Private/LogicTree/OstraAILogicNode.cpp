@@ -7,6 +7,7 @@
 #include "LogicTree/Nodes/OstraAILogicNode_Task.h"
 #include "LogicTree/OstraAILogicNodeDecorator.h"
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "OstraAILogicTreeExecutionContextInline.h"
 #include "LogicTree/OstraAILogicTreeReporting.h"
 #include "LogicTree/OstraAILogicTreePool.h"
 #include "OstraAIService_LogicTree.h"
@@ -550,16 +551,18 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicNode::Execute(FOstraAILogicTree_Exe
         {
             return EStatus::Succeeded;
         }
-        // A quiet child that finished at once is popped by its push, as the base's answer to its status would.
+        // A quiet child that finished at once is popped by its push, as the base's answer to its status would, and
+        // leaves the node's frame on top where it was.
         bool bPopped = false;
-        const EStatus ChildStatus = Child->bQuiet && !bChildExecutedHook ? Context.RunQuietChild(*Child, *OwnFrame, bPopped) : Context.PushExecutionStackFrame(*Child);
-        if (!Context.IsFrameAt(OwnFrame, OwnIndex))
-        {
-            return EStatus::Stopped;
-        }
+        const EStatus ChildStatus =
+            Child->bQuiet && !bChildExecutedHook ? Context.RunQuietChild(*Child, *OwnFrame, OwnIndex, bPopped) : Context.PushExecutionStackFrame(*Child);
         if (bPopped)
         {
             continue;
+        }
+        if (!Context.IsFrameAt(OwnFrame, OwnIndex))
+        {
+            return EStatus::Stopped;
         }
         const EAction After =
             bChildExecutedHook ? OnChildExecuted(Given, ChildStatus, Context, true) : BaseChildAction(*this, Given, ChildStatus, Context, true);

@@ -1,4 +1,5 @@
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "OstraAILogicTreeExecutionContextInline.h"
 
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
@@ -50,8 +51,6 @@ FOstraAILogicTree_ExecutionContext::~FOstraAILogicTree_ExecutionContext()
 }
 
 // --- what the context reaches -------------------------------------------------------------------------------------
-
-FOstraAIService_LogicTree* FOstraAILogicTree_ExecutionContext::GetService() const { return ProcessingInstance ? ProcessingInstance->Service : nullptr; }
 
 UOstraAIStub* FOstraAILogicTree_ExecutionContext::GetAIStub() const
 {
@@ -222,32 +221,6 @@ FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::MakeFrame(
     return Frame;
 }
 
-// Inlined into both pushes.
-[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddFrame(bool bQuietBegin)
-{
-    FFrame* Frame;
-    if (SpareFrames.IsEmpty())
-    {
-        Frame = MakeFrame();
-    }
-    else if (Frame = SpareFrames.Pop(); bQuietBegin && Frame->bHandedBackClean)
-    {
-        // The last quiet child's frame: its begin may have pushed and popped a child, which set LastChildStatus; the
-        // step's flags, scope and suspension rule are the quiet begin's to set.
-        Frame->bHandedBackClean = false;
-        Frame->Status = Frame->LastChildStatus = EOstraAILogicTree_TaskRunStatus::Unset;
-    }
-    else
-    {
-        Frame->Reset();
-    }
-    Frame->bOnStack = true;
-    Frame->Serial = ++PushSerial;
-    Frames.Add(Frame);
-    SteadyTop = nullptr;
-    return *Frame;
-}
-
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutionStackFrame(std::shared_ptr<FOstraAILogicComplexNode> ComplexNode,
                                                                                             FFrameHandle InParentFrame,
                                                                                             std::optional<FOstraAILogicTree_InjectInfo> Inject)
@@ -264,88 +237,6 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     Frame.SharedStep = std::move(ComplexNode);
     Frame.ComplexNode = Frame.SharedStep.get();
     return BeginPushedFrame(Frame, InParentFrame, Inject);
-}
-
-// A pushed frame at Index takes the scope and the suspension rule of the frame below it, or the context's scope.
-inline void FOstraAILogicTree_ExecutionContext::InheritFromBelow(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index) const
-{
-    if (Index > 0)
-    {
-        const FOstraAILogicTree_ExecutionFrame& Below = *Frames[Index - 1];
-        Frame.ScopeData = Below.ScopeData;
-        Frame.bIgnoreSuspension = Below.bIgnoreSuspension;
-    }
-    else
-    {
-        Frame.ScopeData = ScopeData;
-    }
-}
-
-// The frame of a child-loop step on top, with its own copy of the step.
-[[gnu::always_inline]] inline FOstraAILogicTree_ExecutionFrame& FOstraAILogicTree_ExecutionContext::AddStepFrame(const FOstraAILogicComplexNode& Step, bool bQuietBegin)
-{
-    FOstraAILogicTree_ExecutionFrame& Frame = AddFrame(bQuietBegin);
-    Frame.OwnStep.AssignFrom(Step);
-    Frame.ComplexNode = &Frame.OwnStep;
-    return Frame;
-}
-
-[[gnu::always_inline]] inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPlainFrame(FOstraAILogicTree_ExecutionFrame& Frame, uint32 Index,
-                                                                                                                  bool bQuietPop, bool bTracing)
-{
-    const FOstraAILogicNode& Node = *Frame.OwnStep.Node;
-    InheritFromBelow(Frame, Index);
-    Frame.bPlainStep = Frame.bOneNodeStep = true;
-    Frame.bQuietPop = bQuietPop;
-    if (bTracing)
-    {
-        RecordTrace("ExecutionContext.BeginExecute", &Node);
-    }
-    if (++BeginDepth > MaxBeginDepth)
-    {
-        ReportFreeze(Node);
-        --BeginDepth;
-        return EStatus::Sleep;
-    }
-    const EStatus Result = Node.OnBeginExecute(*this);
-    --BeginDepth;
-    if (!IsFrameAt(&Frame, Index))
-    {
-        return EStatus::Stopped;
-    }
-    Frame.Status = Result;
-    return Result;
-}
-
-[[gnu::always_inline]] inline void FOstraAILogicTree_ExecutionContext::TakeTopOff(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node,
-                                                                                  EPoppedFrame Popped)
-{
-    const EStatus Result = Frame.Status;
-    if (Node.HasWalkFact(FOstraAILogicNode::WalkTask))
-    {
-        LastTaskStatus = Result;
-    }
-    Frame.bOnStack = false;
-    Frames.Pop();
-    SteadyTop = nullptr;
-    if (Popped == EPoppedFrame::Held)
-    {
-        PoppedFrames.Add(&Frame);
-    }
-    else
-    {
-        // A frame on the stack is never marked clean, so only a quiet pop sets the mark.
-        Frame.ReleaseReferences();
-        if (Popped == EPoppedFrame::SpareClean)
-        {
-            Frame.bHandedBackClean = true;
-        }
-        SpareFrames.Add(&Frame);
-    }
-    if (!Frames.IsEmpty())
-    {
-        Frames.Last()->LastChildStatus = Result;
-    }
 }
 
 [[gnu::always_inline]] inline void FOstraAILogicTree_ExecutionContext::PopLeanFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node,
@@ -383,37 +274,36 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::PushExecutio
     return BeginPlainFrame(Frame, uint32(Frames.Num()) - 1, bQuietPop, bTracing);
 }
 
-EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::RunQuietChild(const FOstraAILogicComplexNode& Step, const FOstraAILogicTree_ExecutionFrame& Parent, bool& bPopped)
-{
-    const FOstraAILogicNode* Node = Step.Node;
-    if (!Step.bQuiet || !Node || !Node->Decorators.empty() || OstraAILogicTree::IsTracing(GetService()))
-    {
-        return PushExecutionStackFrame(Step);
-    }
-    if (!Node->bEnabled)
-    {
-        return EStatus::Skipped;
-    }
-    // The loop's hold keeps whatever the begin pops.
-    FOstraAILogicTree_ExecutionFrame& Frame = AddStepFrame(Step, true);
-    const uint32 Index = uint32(Frames.Num()) - 1;
-    const EStatus Result = BeginPlainFrame(Frame, Index, true, false);
-    if ((Result != EStatus::Succeeded && Result != EStatus::Failed) || Index + 1 != uint32(Frames.Num()) || Index == 0 ||
-        Frames[Index - 1] != &Parent || !Frame.InstanceData.IsEmpty() || !Frame.DecoratorInstanceData.IsEmpty() || OstraAILogicTree::IsTracing(GetService()) ||
-        (ProcessingInstance && ProcessingInstance->OwnerBindings.size() > OwnOwnerBindings))
-    {
-        return Result;
-    }
-    // PopFinishedChild's pop: the begin has returned and nothing holds the frame, so the next push takes it at once.
-    TakeTopOff(Frame, *Node, EPoppedFrame::SpareClean);
-    bPopped = true;
-    return Result;
-}
-
 void FOstraAILogicTree_ExecutionContext::ReportFreeze(const FOstraAILogicNode& Node) const
 {
     OstraAILogicTree::ReportMessagef("[%s] Potential freeze detected. Check logic around: %s", "FOstraAILogicTree_ExecutionContext::BeginExecute",
                                      Node.GetDebugLabel(this).c_str());
+}
+
+[[gnu::always_inline]] inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginStepNodes(const FOstraAILogicComplexNode& ComplexNode)
+{
+    const FOstraAILogicNode& Node = *ComplexNode.Node;
+    Trace("ExecutionContext.BeginExecute", &Node);
+    if (++BeginDepth > MaxBeginDepth)
+    {
+        ReportFreeze(Node);
+        --BeginDepth;
+        return EStatus::Sleep;
+    }
+    for (const FInstancedStruct& Entry : Node.Decorators)
+    {
+        if (const FOstraAILogicNodeDecorator* Decorator = Entry.GetPtr<FOstraAILogicNodeDecorator>())
+        {
+            Decorator->OnPreBeginExecuteNode(Node, *this);
+        }
+    }
+    EStatus Result = Node.OnBeginExecute(*this);
+    for (const FOstraAILogicNode* SubNode : ComplexNode.SubNodes)
+    {
+        Result = SubNode->OnBeginExecute(*this);
+    }
+    --BeginDepth;
+    return Result;
 }
 
 EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& FrameRef, const FFrameHandle& InParentFrame,
@@ -436,7 +326,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
     if (Frame->bPlainStep)
     {
         // No data to make, no decorator to ask, no filter to pass, no registrar: the begin is all there is.
-        const EStatus Result = BeginExecute(Step);
+        const EStatus Result = BeginStepNodes(Step);
         if (!IsFrameAt(Frame, Index))
         {
             return EStatus::Stopped;
@@ -444,7 +334,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
         Frame->Status = Result;
         return Result;
     }
-    InitializeStackFrameData(*Frame);
+    MakeStackFrameData(*Frame);
 
     // A node without decorators passes their pre-processing, and one step of a node that keeps the base's filter
     // passes the filters: neither is asked then.
@@ -469,7 +359,7 @@ EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginPushedF
             {
                 PushRegistrar(*Frame);
             }
-            Result = BeginExecute(Step);
+            Result = BeginStepNodes(Step);
         }
     }
     if (!IsFrameAt(Frame, Index))
@@ -528,31 +418,7 @@ bool FOstraAILogicTree_ExecutionContext::CheckFilters(const FOstraAILogicComplex
     return bResult;
 }
 
-EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginExecute(const FOstraAILogicComplexNode& ComplexNode)
-{
-    const FOstraAILogicNode& Node = *ComplexNode.Node;
-    Trace("ExecutionContext.BeginExecute", &Node);
-    if (++BeginDepth > MaxBeginDepth)
-    {
-        ReportFreeze(Node);
-        --BeginDepth;
-        return EStatus::Sleep;
-    }
-    for (const FInstancedStruct& Entry : Node.Decorators)
-    {
-        if (const FOstraAILogicNodeDecorator* Decorator = Entry.GetPtr<FOstraAILogicNodeDecorator>())
-        {
-            Decorator->OnPreBeginExecuteNode(Node, *this);
-        }
-    }
-    EStatus Result = Node.OnBeginExecute(*this);
-    for (const FOstraAILogicNode* SubNode : ComplexNode.SubNodes)
-    {
-        Result = SubNode->OnBeginExecute(*this);
-    }
-    --BeginDepth;
-    return Result;
-}
+EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::BeginExecute(const FOstraAILogicComplexNode& ComplexNode) { return BeginStepNodes(ComplexNode); }
 
 void FOstraAILogicTree_ExecutionContext::PopExecutionStackFrame(std::optional<EOstraAILogicTree_TaskRunStatus> FinalStatus)
 {
@@ -785,33 +651,6 @@ inline EOstraAILogicTree_TaskRunStatus FOstraAILogicTree_ExecutionContext::TickF
     }
     bStillAt = IsSameFrameAt(&Top, Serial, Index);
     return bStillAt ? Result : EStatus::Stopped;
-}
-
-void FOstraAILogicTree_ExecutionContext::Tick(float DeltaSeconds)
-{
-    // The steady case first: the one running node of the top frame that the last tick left, the stack untouched since,
-    // ticked and still running. Anything else, or a tick that changes the stack, goes on through the loop, which looks
-    // at the stack afresh.
-    FOstraAILogicTree_ExecutionFrame* Top = SteadyTop ? SteadyTop : FindSteadyTop();
-    if (!Top || RunStatus != ERunStatus::Running || Top->Status != EStatus::Running || IsSuspended())
-    {
-        TickLoop(DeltaSeconds);
-        return;
-    }
-    // A hold taken by hand: a tick that left the stack as it was popped nothing, so its end has nothing to release.
-    ++CallDepth;
-    const EStatus Result = SteadyNode->OnTick(DeltaSeconds, *this);
-    if (SteadyTop != Top)
-    {
-        TickAfterStackChange(*Top, Result, DeltaSeconds);
-        return;
-    }
-    --CallDepth;
-    Top->Status = Result;
-    if (Result == EStatus::Succeeded || Result == EStatus::Failed || Result == EStatus::Stopped || Result == EStatus::Skipped)
-    {
-        TickLoop(DeltaSeconds);
-    }
 }
 
 FOstraAILogicTree_ExecutionFrame* FOstraAILogicTree_ExecutionContext::FindSteadyTop()

@@ -1,4 +1,5 @@
 #include "LogicTree/OstraAILogicTreeExecutionContext.h"
+#include "OstraAILogicTreeExecutionContextInline.h"
 
 #include "LogicTree/Nodes/OstraAILogicNode_Behavior.h"
 #include "LogicTree/Nodes/OstraAILogicNode_Phase.h"
@@ -394,36 +395,7 @@ void FOstraAILogicTree_ExecutionContext::InitializeDecoratorEntries(const FOstra
     }
 }
 
-void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame)
-{
-    if (!Frame.ComplexNode || !Frame.ComplexNode->Node)
-    {
-        return;
-    }
-    // The push holds the frame, and a frame keeps its step.
-    const FOstraAILogicComplexNode* Step = Frame.ComplexNode;
-    const FOstraAILogicNode& Node = *Step->Node;
-    if (Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData) && Frame.InstanceData.IsEmpty() && !IsQueryProcessing())
-    {
-        // Kept on the new frame, which holds nothing yet: the search and the look-up would find that.
-        MakeNodeEntry(Node, Frame, true);
-    }
-    else
-    {
-        InitializeNodeEntry(Node, Frame);
-    }
-    const bool bOwnFirst = !Frame.InstanceData.IsEmpty() && Frame.InstanceData.At(0).first == &Node && Node.HasWalkFact(FOstraAILogicNode::WalkOwnFrameData);
-    Frame.OwnDataNode = bOwnFirst ? &Node : nullptr;
-    if (Node.HasWalkFact(FOstraAILogicNode::WalkDecorated))
-    {
-        InitializeDecoratorEntries(Node, Frame);
-    }
-    for (const FOstraAILogicNode* SubNode : Step->SubNodes)
-    {
-        InitializeNodeEntry(*SubNode, Frame);
-        InitializeDecoratorEntries(*SubNode, Frame);
-    }
-}
+void FOstraAILogicTree_ExecutionContext::InitializeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame) { MakeStackFrameData(Frame); }
 
 void FOstraAILogicTree_ExecutionContext::DeinitializeNodeInstanceData(const FOstraAILogicNode& Node, FOstraAILogicTree_InstanceDataEntry* Entry, bool bRemove)
 {

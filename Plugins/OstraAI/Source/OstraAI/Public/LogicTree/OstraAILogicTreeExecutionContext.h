@@ -26,6 +26,7 @@
 #include "LogicTree/OstraAILogicTreeReporting.h"
 #include "OstraAIConsoleVariables.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -326,11 +327,13 @@ public:
                                                             std::optional<FOstraAILogicTree_InjectInfo> Inject = std::nullopt);
     // The child loop's push: the frame keeps a copy of the step (a step table's, or one made for the push) as its own.
     EOstraAILogicTree_TaskRunStatus PushExecutionStackFrame(const FOstraAILogicComplexNode& Step);
-    // The child loop's push of a step its table recorded quiet (bQuiet), under the loop's hold, Parent's frame on top:
-    // the push and the begin, then, when the node finished at once, its frame is on top holding nothing and Parent's
-    // is still below it, the pop PopFinishedChild would make, with bPopped set. Any other step, or a traced one, takes
-    // the push above and leaves its pop to the loop.
-    EOstraAILogicTree_TaskRunStatus RunQuietChild(const FOstraAILogicComplexNode& Step, const FOstraAILogicTree_ExecutionFrame& Parent, bool& bPopped);
+    // The child loop's push of a step its table recorded quiet (bQuiet), under the loop's hold, Parent's frame on top
+    // at ParentIndex: the push and the begin, then, when the node finished at once, its frame is on top holding nothing
+    // and Parent's is still below it, the pop PopFinishedChild would make, with bPopped set: Parent's frame is then on
+    // top at ParentIndex. Any other step, or a traced one, takes the push above and leaves its pop to the loop. Inline
+    // for the child loop (OstraAILogicTreeExecutionContextInline.h).
+    EOstraAILogicTree_TaskRunStatus RunQuietChild(const FOstraAILogicComplexNode& Step, const FOstraAILogicTree_ExecutionFrame& Parent, uint32 ParentIndex,
+                                                  bool& bPopped);
     bool PreProcessDecorators(const FOstraAILogicComplexNode& ComplexNode);
     bool CheckFilters(const FOstraAILogicComplexNode& ComplexNode);
     EOstraAILogicTree_TaskRunStatus BeginExecute(const FOstraAILogicComplexNode& ComplexNode);
@@ -338,8 +341,34 @@ public:
     void PopExecutionStackFrame(std::optional<EOstraAILogicTree_TaskRunStatus> FinalStatus = std::nullopt);
     // The base child loop's pop of a child that finished during its push: the top frame, unless it is Parent's own.
     void PopFinishedChild(const FOstraAILogicNode& Parent);
-    // Called for a Running context: ticks the top frame, popping finished frames, until something waits.
-    void Tick(float DeltaSeconds);
+    // Called for a Running context: ticks the top frame, popping finished frames, until something waits. Inline for
+    // the steady case every frame of a running node takes: the one running node of the top frame that the last tick
+    // left, the stack untouched since, ticked and still running. Anything else, or a tick that changes the stack,
+    // goes on through the loop, which looks at the stack afresh.
+    void Tick(float DeltaSeconds)
+    {
+        using EStatus = EOstraAILogicTree_TaskRunStatus;
+        FOstraAILogicTree_ExecutionFrame* Top = SteadyTop ? SteadyTop : FindSteadyTop();
+        if (!Top || RunStatus != EOstraAILogicTree_ExecutionContextRunStatus::Running || Top->Status != EStatus::Running || IsSuspended())
+        {
+            TickLoop(DeltaSeconds);
+            return;
+        }
+        // A hold taken by hand: a tick that left the stack as it was popped nothing, so its end has nothing to release.
+        ++CallDepth;
+        const EStatus Result = SteadyNode->OnTick(DeltaSeconds, *this);
+        if (SteadyTop != Top)
+        {
+            TickAfterStackChange(*Top, Result, DeltaSeconds);
+            return;
+        }
+        --CallDepth;
+        Top->Status = Result;
+        if (Result == EStatus::Succeeded || Result == EStatus::Failed || Result == EStatus::Stopped || Result == EStatus::Skipped)
+        {
+            TickLoop(DeltaSeconds);
+        }
+    }
     EOstraAILogicTree_TaskRunStatus TickTopFrame(float DeltaSeconds);
     void Stop();
     EOstraAILogicTree_TaskRunStatus Restart();
@@ -400,9 +429,15 @@ public:
         {
             return nullptr;
         }
-        // Data of exactly T is T without the walk up the ancestry of its type.
-        static const UScriptStruct* const Exact = T::StaticStruct();
-        return Data->GetScriptStruct() == Exact ? static_cast<T*>(Data->GetMutableMemory()) : Data->GetMutablePtr<T>();
+        // Data of exactly T is T without the walk up the ancestry of its type. The first read that meets another
+        // structure learns T's, so that later reads ask no guard; an empty value answers null either way.
+        static constinit std::atomic<const UScriptStruct*> Exact{nullptr};
+        if (Data->GetScriptStruct() == Exact.load(std::memory_order_relaxed))
+        {
+            return static_cast<T*>(Data->GetMutableMemory());
+        }
+        Exact.store(T::StaticStruct(), std::memory_order_relaxed);
+        return Data->GetMutablePtr<T>();
     }
     // The node's data where the child loop keeps its place: of the type the preparation recorded, which derives from
     // the base instance data, it is that without a look at the type's ancestry.
@@ -461,7 +496,7 @@ public:
     // --- what the context reaches ---
     // The engine's frame number, from the agent's world; 0 without one.
     int32 GetEngineFrameNumber() const;
-    FOstraAIService_LogicTree* GetService() const;
+    FOstraAIService_LogicTree* GetService() const { return ProcessingInstance ? ProcessingInstance->Service : nullptr; }
     // The agent that runs the tree: the service's owner, else the processing instance's; null without either.
     UOstraAIStub* GetAIStub() const;
     // The MAIN context of the processing instance (this one when it is MAIN); null without a processing instance.
@@ -528,6 +563,9 @@ private:
     void TakeTopOff(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node, EPoppedFrame Popped);
     // The pop of a top frame IsLeanEnd accepts: its own entry is recycled, then TakeTopOff.
     void PopLeanFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FOstraAILogicNode& Node, EPoppedFrame Popped);
+    // BeginExecute's and InitializeStackFrameData's bodies, inline in the push (BeginPushedFrame).
+    EOstraAILogicTree_TaskRunStatus BeginStepNodes(const FOstraAILogicComplexNode& ComplexNode);
+    void MakeStackFrameData(FOstraAILogicTree_ExecutionFrame& Frame);
     // The push after the frame got its step: links, data, decorators, filters and the begin.
     EOstraAILogicTree_TaskRunStatus BeginPushedFrame(FOstraAILogicTree_ExecutionFrame& Frame, const FFrameHandle& InParentFrame,
                                                      const std::optional<FOstraAILogicTree_InjectInfo>& Inject);
