@@ -781,16 +781,11 @@ int32 UOstraAIBoard::CountActionsBlockingSettling() const
     {
         return 0;
     }
-    static const FGameplayTagContainer WithoutConfig = [] {
-        FGameplayTagContainer Tags;
-        Tags.AddTag(TAG_OstraAI_Action_Generic_Wait);
-        Tags.AddTag(TAG_OstraAI_Action_Move);
-        return Tags;
-    }();
     const UOstraAIStub* Stub = GetAIStub();
     const UOstraAIDef* Definition = Stub ? Stub->GetAIDefinition() : nullptr;
     const UOstraAIConfig* Config = Definition ? Definition->GetAIConfig() : nullptr;
-    const FGameplayTagContainer& Interruptible = Config ? Config->GetInterruptibleActions(CurrentPhaseName, CurrentBehaviorName) : WithoutConfig;
+    const FGameplayTagContainer& Interruptible =
+        Config ? Config->GetInterruptibleActions(CurrentPhaseName, CurrentBehaviorName) : UOstraAIConfig::GetDefaultInterruptibleActions();
     return int32(std::count_if(ActiveActions.begin(), ActiveActions.end(), [&Interruptible](const UOstraAIActionExecutionContext* Action) {
         return IsRunning(Action) && !Action->GetActionDesc().ActionTag.MatchesAny(Interruptible) && !Action->GetTags().HasAny(Interruptible);
     }));

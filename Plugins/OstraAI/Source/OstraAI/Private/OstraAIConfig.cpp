@@ -59,10 +59,17 @@ QS_IMPLEMENT_CLASS(UOstraAIConfig, "OstraAI", [](auto& C) {
     QS_PROPERTY(C, MaxHelperRangedAttackCooldown);
 })
 
-UOstraAIConfig::UOstraAIConfig()
+UOstraAIConfig::UOstraAIConfig() : InterruptibleActions(GetDefaultInterruptibleActions()) {}
+
+const FGameplayTagContainer& UOstraAIConfig::GetDefaultInterruptibleActions()
 {
-    InterruptibleActions.AddTag(TAG_OstraAI_Action_Generic_Wait);
-    InterruptibleActions.AddTag(TAG_OstraAI_Action_Move);
+    static const FGameplayTagContainer Defaults = [] {
+        FGameplayTagContainer Tags;
+        Tags.AddTag(TAG_OstraAI_Action_Generic_Wait);
+        Tags.AddTag(TAG_OstraAI_Action_Move);
+        return Tags;
+    }();
+    return Defaults;
 }
 
 const FGameplayTagContainer& UOstraAIConfig::GetInterruptibleActions(FName PhaseName, FName BehaviorName) const

@@ -118,6 +118,9 @@ public:
     // The interruptible actions in force for a logic-tree phase and behaviour: the pair's override, else the
     // phase's, else InterruptibleActions.
     const FGameplayTagContainer& GetInterruptibleActions(FName PhaseName, FName BehaviorName) const;
+    // A new configuration's InterruptibleActions, and what is in force for an agent without a configuration: Wait
+    // and Move.
+    static const FGameplayTagContainer& GetDefaultInterruptibleActions();
 
     // --- tuning the game's configuration overrides; the base ignores the difficulty ---
     // Blend-in time (seconds) from the montage now playing to the new one; 0 by default.
