@@ -305,5 +305,11 @@ inline void UBTService::TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeM
         ScheduleWithDeviation(OwnerComp, NodeMemory);
         return;
     }
-    SetNextTickTime(OwnerComp, NodeMemory, std::max(0.0f, Interval));
+    // Not below 0 (a NaN counts as 0); the clamp is the branch not taken.
+    float Seconds = Interval;
+    if (!(Seconds > 0.0f)) [[unlikely]]
+    {
+        Seconds = 0.0f;
+    }
+    SetNextTickTime(OwnerComp, NodeMemory, Seconds);
 }
