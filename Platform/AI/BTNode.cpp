@@ -58,25 +58,9 @@ void UBTTaskNode::FinishLatentTask(UBehaviorTreeComponent& OwnerComp, EBTNodeRes
 
 void UBTTaskNode::FinishLatentAbort(UBehaviorTreeComponent& OwnerComp) const { OwnerComp.OnTaskFinished(*this, EBTNodeResult::Aborted); }
 
-void UBTService::TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float)
-{
-    // Without a deviation the tick calls nothing, and so keeps no registers of its caller.
-    if (RandomDeviation > 0.0f) [[unlikely]]
-    {
-        ScheduleWithDeviation(OwnerComp, NodeMemory);
-        return;
-    }
-    SetNextTickTime(OwnerComp, NodeMemory, std::max(0.0f, Interval));
-}
-
 void UBTService::ScheduleWithDeviation(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory) const
 {
     SetNextTickTime(OwnerComp, NodeMemory, std::max(0.0f, Interval + FMath::FRandRange(-RandomDeviation, RandomDeviation)));
-}
-
-void UBTAuxiliaryNode::SetNextTickTime(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float Seconds) const
-{
-    OwnerComp.SetNextTickTime(*this, NodeMemory, Seconds);
 }
 
 void UBTDecorator::ConditionalFlowAbort(UBehaviorTreeComponent& OwnerComp) const

@@ -269,7 +269,8 @@ public:
         bNotifyTick = true;
         bTickIntervals = true;
     }
-    // Schedules the next tick; derived services call it first.
+    // Schedules the next tick; derived services call it first. Inline (below), so that their call of it costs no
+    // call.
     void TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float DeltaSeconds) override;
 
     float Interval = 0.5f;
@@ -287,3 +288,28 @@ public:
     FName GetSelectedBlackboardKey() const { return BlackboardKey.SelectedKeyName; }
     FBlackboardKeySelector BlackboardKey;
 };
+
+// The scheduling that every tick of a node with intervals makes is inline, and needs the component whole (its header
+// names the nodes only).
+#include "AI/BehaviorTreeComponent.h"
+
+inline void UBTAuxiliaryNode::SetNextTickTime(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float Seconds) const
+{
+    OwnerComp.SetNextTickTime(*this, NodeMemory, Seconds);
+}
+
+inline void UBTService::TickNode(UBehaviorTreeComponent& OwnerComp, uint8* NodeMemory, float)
+{
+    if (RandomDeviation > 0.0f) [[unlikely]]
+    {
+        ScheduleWithDeviation(OwnerComp, NodeMemory);
+        return;
+    }
+    // Not below 0 (a NaN counts as 0); the clamp is the branch not taken.
+    float Seconds = Interval;
+    if (!(Seconds > 0.0f)) [[unlikely]]
+    {
+        Seconds = 0.0f;
+    }
+    SetNextTickTime(OwnerComp, NodeMemory, Seconds);
+}

@@ -421,7 +421,7 @@ inline bool UBehaviorTreeComponent::TickAuxiliary(UBTAuxiliaryNode& Node, uint8*
     }
     const float Delta = State.AccumulatedDelta;
     State = FTickState();
-    TickingSlot = nullptr;
+    TickingSlot = &NoTicking;
     Node.TickNode(*this, NodeMemory, Delta);
     return true;
 }
@@ -448,7 +448,7 @@ inline void UBehaviorTreeComponent::TickDueRelevant(FRelevantNode& Entry, float 
     const float Delta = float(TickClock - Entry.LastTickTime);
     Entry.LastTickTime = TickClock;
     Entry.NextTickTime = TickClock;
-    TickingSlot = Index != NoEntry ? &Entry : nullptr;
+    TickingSlot = Index != NoEntry ? &Entry : &NoTicking;
     Node.TickNode(*this, Entry.Memory, Delta);
 }
 
@@ -459,29 +459,58 @@ inline void UBehaviorTreeComponent::RestartRelevantClock(FRelevantNode& Entry)
     NextRelevantTick = std::min(NextRelevantTick, Entry.NextTickTime);
 }
 
+// The visit of the listed node at VisitedRelevant - 1 (from the second on): its tick when its time has come, then its
+// time gathered; false when the list ended at it during the tick. The index is read from VisitedRelevant before and
+// after the tick, so that only the component is kept across the call.
+inline bool UBehaviorTreeComponent::VisitNextRelevant()
+{
+    const FRelevantNode* Entry = &RelevantAt(VisitedRelevant - 1);
+    if (TickClock >= Entry->NextTickTime)
+    {
+        TickDueRelevant(RelevantAt(VisitedRelevant - 1), VisitDelta, VisitedRelevant - 1);
+        if (VisitedRelevant > RelevantCount) [[unlikely]]
+        {
+            return false;
+        }
+        Entry = &RelevantAt(VisitedRelevant - 1);
+    }
+    NextRelevantTick = std::min(NextRelevantTick, Entry->NextTickTime);
+    return true;
+}
+
 // A node's tick may change what is relevant (or stop the tree): the count is read again after every tick, the
 // entry at every step. The first time one waits for is gathered on the way: the times of the entries passed, each
 // ticked entry's time after its tick, and whatever the ticks set or listed (SetNextTickTime and AddRelevant keep
-// NextRelevantTick low).
-void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
+// NextRelevantTick low). The first entry, whose time has most often come when a visit is made, is visited apart,
+// so that the visit of a single node runs straight through.
+inline void UBehaviorTreeComponent::TickRelevantNodes(float DeltaSeconds)
 {
     bInSteadyTick = true;
     VisitDelta = DeltaSeconds;
     NextRelevantTick = std::numeric_limits<double>::infinity();
-    // The visit counts in VisitedRelevant itself and reads the time back from VisitDelta, so that only the component
-    // is kept across the ticks.
-    for (VisitedRelevant = 1; VisitedRelevant <= RelevantCount; ++VisitedRelevant)
+    if (RelevantCount != 0) [[likely]]
     {
-        const uint32 Index = VisitedRelevant - 1;
-        if (FRelevantNode& Entry = RelevantAt(Index); TickClock >= Entry.NextTickTime)
+        FRelevantNode& First = RelevantInline[0];
+        if (TickClock >= First.NextTickTime) [[likely]]
         {
-            TickDueRelevant(Entry, VisitDelta, Index);
-            if (VisitedRelevant > RelevantCount)
+            VisitedRelevant = 1;
+            TickDueRelevant(First, DeltaSeconds, 0);
+        }
+        if (const uint32 Count = RelevantCount; Count == 1) [[likely]]
+        {
+            NextRelevantTick = std::min(NextRelevantTick, First.NextTickTime);
+        }
+        else if (Count > 1)
+        {
+            NextRelevantTick = std::min(NextRelevantTick, First.NextTickTime);
+            for (VisitedRelevant = 2; VisitedRelevant <= RelevantCount; ++VisitedRelevant)
             {
-                break;
+                if (!VisitNextRelevant())
+                {
+                    break;
+                }
             }
         }
-        NextRelevantTick = std::min(NextRelevantTick, RelevantAt(VisitedRelevant - 1).NextTickTime);
     }
     VisitedRelevant = NoEntry;
     bInSteadyTick = false;
@@ -1110,7 +1139,7 @@ void UBehaviorTreeComponent::DeactivateLast()
     const FRelevantNode& Entry = RelevantAt(--RelevantCount);
     if (TickingSlot == &Entry)
     {
-        TickingSlot = nullptr;
+        TickingSlot = &NoTicking;
     }
     Leaving.Instance->TickState = Leaving.Instance->Auxiliary->bTickIntervals
                                       ? FTickState{float(Entry.NextTickTime - TickClock), float(TickClock - Entry.LastTickTime)}
@@ -1157,7 +1186,7 @@ void UBehaviorTreeComponent::AddRelevant(FRelevantNode Entry, const FTickState& 
         auto Bigger = std::make_unique<FRelevantNode[]>(Capacity);
         std::copy(RelevantOverflow.get(), RelevantOverflow.get() + OverflowCapacity, Bigger.get());
         // The ticking node's entry moves with it.
-        if (const std::less<const FRelevantNode*> Before; TickingSlot && !Before(TickingSlot, RelevantOverflow.get())
+        if (const std::less<const FRelevantNode*> Before; !Before(TickingSlot, RelevantOverflow.get())
                                                           && Before(TickingSlot, RelevantOverflow.get() + OverflowCapacity))
         {
             TickingSlot = Bigger.get() + (TickingSlot - RelevantOverflow.get());

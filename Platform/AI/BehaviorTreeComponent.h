@@ -217,7 +217,7 @@ public:
     void SetNextTickTime(const UBTAuxiliaryNode& Node, const uint8* NodeMemory, float Seconds)
     {
         // Most often asked by the node the update ticks.
-        if (FRelevantNode* Entry = TickingSlot; Entry && Entry->Node == &Node)
+        if (FRelevantNode* Entry = TickingSlot; Entry->Node == &Node) [[likely]]
         {
             Entry->NextTickTime = TickClock + Seconds;
             NextRelevantTick = std::min(NextRelevantTick, Entry->NextTickTime);
@@ -334,8 +334,11 @@ private:
     void SetNextTickTimeOfOther(const UBTAuxiliaryNode& Node, float Seconds);
     // Ticks the listed node at Index, whose time has come (Index NoEntry: not known).
     void TickDueRelevant(FRelevantNode& Entry, float DeltaSeconds, uint32 Index);
-    // Ticks the listed nodes whose time has come, and sets NextRelevantTick from them all.
-    [[gnu::noinline]] void TickRelevantNodes(float DeltaSeconds);
+    // The visit of the listed node at VisitedRelevant - 1, from the second on.
+    bool VisitNextRelevant();
+    // Ticks the listed nodes whose time has come, and sets NextRelevantTick from them all. Inside the update, whose
+    // frame keeps the component already: the visit keeps nothing else across its calls.
+    [[gnu::always_inline]] void TickRelevantNodes(float DeltaSeconds);
     // A listed node's next tick time as its entry keeps it, so that the entry's time alone says when it ticks:
     // Time for a node with intervals, minus infinity for one that ticks at every update, infinity for one that never
     // ticks.
@@ -540,10 +543,11 @@ private:
     std::vector<FActiveSubtree> ActiveSubtrees;
 
     // While the update visits the relevant nodes: the entry of the node whose interval tick ran last, which then asks
-    // for its next time (null: none; checked against the node, and cleared when the entry leaves the list or moves),
-    // how many it has reached, and the update's time (NoEntry: not visiting). Just before the first relevant node,
-    // so that a visit of it reads and writes one line.
-    FRelevantNode* TickingSlot = nullptr;
+    // for its next time (NoTicking, whose node is null, when none; checked against the node, and let go when the
+    // entry leaves the list or moves), how many it has reached, and the update's time (NoEntry: not visiting). Just
+    // before the first relevant node, so that a visit of it reads and writes one line.
+    static inline FRelevantNode NoTicking;
+    FRelevantNode* TickingSlot = &NoTicking;
     uint32 VisitedRelevant = NoEntry;
     float VisitDelta = 0.0f;
     FRelevantNode RelevantInline[InlineRelevant];

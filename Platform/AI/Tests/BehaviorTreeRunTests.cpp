@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -924,6 +925,26 @@ TEST_F(BehaviorTreeSteadyStateTest, AServiceTickMaySetTheNextTickOfAnotherReleva
     using Calls = std::vector<std::string>;
     EXPECT_THAT(Updates, ElementsAre(Calls{"Work.execute", "Early.tick", "Late.tick"}, Calls{"Early.tick"}, Calls{"Early.tick"},
                              Calls{"Early.tick"}, Calls{"Early.tick", "Late.tick"}, Calls{"Early.tick"}));
+}
+
+TEST_F(BehaviorTreeSteadyStateTest, AServiceIntervalBelowZeroOrNotANumberTicksAtEveryUpdate)
+{
+    for (const float Interval : {-1.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(Interval);
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* Service = EveryUpdate("S");
+        Service->Interval = Interval;
+        Root->Services = {Service};
+        Root->Children = {Node<UBTRunTask>("Work")};
+        Asset->RootNode = Root;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree);
+        EXPECT_THAT(Update(*Tree), ElementsAre("S.tick"));
+        EXPECT_THAT(Update(*Tree), ElementsAre("S.tick"));
+    }
 }
 
 TEST_F(BehaviorTreeSteadyStateTest, AListedServiceTickedByHandBetweenUpdatesKeepsOneTime)
