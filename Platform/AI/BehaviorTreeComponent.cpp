@@ -68,6 +68,17 @@ inline bool UBehaviorTreeComponent::LeavesQuietly(const FContinuation& From) con
     return Frame.ChildIndex == INDEX_NONE || Frame.bPlainChildren || !IsGuarded(*Frame.Composite, Frame.ChildIndex);
 }
 
+inline auto UBehaviorTreeComponent::QuietStep(const FFrame& Frame, int32 Depth, int32 LastChild, EBTNodeResult LastResult) const
+{
+    using FNextChild = UBTCompositeNode::FNextChild;
+    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE)
+    {
+        return static_cast<const FNextChild*>(nullptr);
+    }
+    const FNextChild* Known = Frame.Composite->FindNextChild(LastChild, LastResult);
+    return Known && Known->bQuietLeave ? Known : nullptr;
+}
+
 // Most children have no services and no guards, nor guarded children before them: entering one makes nothing
 // relevant and tells nobody.
 inline bool UBehaviorTreeComponent::EntersFreely(const UBTCompositeNode& Composite, int32 Next)
@@ -512,9 +523,46 @@ inline void UBehaviorTreeComponent::TickRelevantAndActive(float DeltaSeconds)
         Remaining -= DeltaSeconds;
         if (Remaining <= 0.0f) [[unlikely]]
         {
-            OnTaskFinished(*ActiveTask, EBTNodeResult::Succeeded);
+            FinishCountdown();
         }
     }
+}
+
+void UBehaviorTreeComponent::FinishCountdown()
+{
+    const UBTTaskNode& Task = *ActiveTask;
+    FTaskRunState& Run = *ActiveRun;
+#ifndef NDEBUG
+    QS_CHECK(Run.bRunning);
+#endif
+    // Outside a search with nothing pending (in the update's slow paths too), no abort, subtree or restart waiting
+    // and nobody to tell: the step the end of the update would take at once, at once.
+    // (The task counted down only while it runs.)
+    constexpr uint64 Updating = SettledUpdateWord() & ~RunningWord();
+    if ((FlagWord() | Updating) == SettledUpdateWord() && ChangeWord() == 0 && !Task.bNotifyTaskFinished) [[likely]]
+    {
+        Run = {false, true, uint8(EBTNodeResult::Succeeded)};
+        ClearActiveTask();
+        FFrame& Frame = Frames.back();
+        const int32 Depth = int32(Frames.size()) - 1;
+        const auto* Known = QuietStep(Frame, Depth, Frame.ChildIndex, EBTNodeResult::Succeeded);
+        if (Known && Known->bFreeTask && EnterFreeChild(Frame, Depth, Known->Child)) [[likely]]
+        {
+            if (Flags.bExecutionPending || PendingContinuation) [[unlikely]]
+            {
+                // The task entered asked for more: the next rounds, as the end of the update would take them.
+                const bool bWasInSteadyTick = std::exchange(bInSteadyTick, true);
+                Flags.bExecutionPending = ProcessPendingRounds(1);
+                bInSteadyTick = bWasInSteadyTick;
+            }
+            return;
+        }
+        // Any other step (the end of the root's branch too) is the end of the update's.
+        PendingContinuation = PackAfterActiveTask(EBTNodeResult::Succeeded);
+        MarkExecutionPending();
+        return;
+    }
+    OnTaskFinished(Task, EBTNodeResult::Succeeded);
 }
 
 bool UBehaviorTreeComponent::ProcessPendingRounds(int32 FirstRound)
@@ -668,8 +716,26 @@ void UBehaviorTreeComponent::UpdateWithPendingWork(float DeltaSeconds)
     FinishUpdate();
 }
 
-// What the ticks asked for, and the end of the update.
 void UBehaviorTreeComponent::FinishUpdate()
+{
+    // The root's branch done leaves its restart waiting for the next update, and the flags as they are.
+    if (FlagWord() == WaitingWord() && ChangeWord() == 0 && (PendingContinuation & AfterActiveTaskBit) && Frames.size() == 1) [[likely]]
+    {
+        FFrame& Root = Frames.front();
+        const auto* Known = QuietStep(Root, 0, Root.ChildIndex, ContinuationOf(PendingContinuation).LastResult);
+        if (Known && Known->Child < 0)
+        {
+            PendingContinuation = 0;
+            Root.ChildIndex = INDEX_NONE;
+            Change.bRestartPending = true;
+            return;
+        }
+    }
+    FinishUpdateInFull();
+}
+
+// What the ticks asked for, and the end of the update.
+void UBehaviorTreeComponent::FinishUpdateInFull()
 {
     // After the steady update's ticks most often only work waits.
     if (FlagWord() == WaitingWord()) [[likely]]
@@ -739,17 +805,22 @@ inline EBTNodeResult UBehaviorTreeComponent::ExecuteTask(const FTaskEntry& Entry
     const uint32 Generation = RunGeneration;
     UBTTaskNode& Task = *Entry.Task;
     const EBTNodeResult Result = Task.ExecuteTask(*this, Entry.Memory);
-    // A task may have finished latently inside its own execute, or stopped the tree that ran it: instances and run
-    // slots go only with a run, so within the same run the state is still the task's.
+    AfterExecute(Task, &Run, Generation, Result);
+    return Result;
+}
+
+// A task may have finished latently inside its own execute, or stopped the tree that ran it: instances and run slots
+// go only with a run, so within the same run the state is still the task's.
+inline void UBehaviorTreeComponent::AfterExecute(const UBTTaskNode& Task, const FTaskRunState* Run, uint32 Generation, EBTNodeResult Result)
+{
     if (Result != EBTNodeResult::InProgress)
     {
         const FNodeInstance* After = Generation == RunGeneration ? nullptr : Find(Task);
-        if (Generation == RunGeneration ? Run.bRunning : After && RunOf(*After).bRunning)
+        if (Generation == RunGeneration ? Run->bRunning : After && RunOf(*After).bRunning)
         {
             OnTaskFinished(Task, Result);
         }
     }
-    return Result;
 }
 
 // What leaving the branch below From's frame tells: the running children of the deeper frames end Aborted,
@@ -841,15 +912,23 @@ void UBehaviorTreeComponent::Search(FContinuation From)
     SearchOn(From.Depth, From.LastChild, LastResult, From.ForcedChild);
 }
 
+inline void UBehaviorTreeComponent::BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run)
+{
+    ActiveTask = &Task;
+    TickingTask = Task.bNotifyTick && !Task.bTickCountsDown ? &Task : nullptr;
+    ActiveTaskMemory = Task.bNotifyTick ? Memory : nullptr;
+    ActiveRun = &Run;
+    DuringExecute = {};
+}
+
 inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult)
 {
-    UBTTaskNode* Task = Entry.Task;
-    ActiveTask = Task;
-    TickingTask = Task->bNotifyTick && !Task->bTickCountsDown ? Task : nullptr;
-    ActiveTaskMemory = Task->bNotifyTick ? Entry.Memory : nullptr;
-    ActiveRun = &RunAt(Entry);
-    DuringExecute = {};
-    const EBTNodeResult Result = ExecuteTask(Entry);
+    BecomeActive(*Entry.Task, Entry.Memory, RunAt(Entry));
+    return AfterEntered(*Entry.Task, Depth, Generation, ExecuteTask(Entry), OutResult);
+}
+
+inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::AfterEntered(UBTTaskNode& Task, int32 Depth, uint32 Generation, EBTNodeResult Result, EBTNodeResult& OutResult)
+{
     if (!Flags.bTreeActive || Generation != RunGeneration)
     {
         // The task stopped the tree (or started another run): this search is over.
@@ -864,13 +943,13 @@ inline UBehaviorTreeComponent::ESearchGoesOn UBehaviorTreeComponent::EnterTask(c
     DuringExecute.bEnteringSubtree = false;
     if (bEntersSubtree)
     {
-        if (EnterSubtreeInRun(*Task, Depth))
+        if (EnterSubtreeInRun(Task, Depth))
         {
             ClearActiveTask();
             return ESearchGoesOn::IntoSubtree;
         }
         // Inside the search: taken as the task's result below.
-        OnTaskFinished(*Task, EBTNodeResult::Failed);
+        OnTaskFinished(Task, EBTNodeResult::Failed);
     }
     if (Result == EBTNodeResult::InProgress && DuringExecute.Finished == FDuringExecute::NoFinish)
     {
@@ -984,14 +1063,8 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
 {
     FFrame& Frame = Frames.back();
     const int32 Depth = int32(Frames.size()) - 1;
-    if (Frame.ChildIndex != LastChild || LastAuxiliaryDepth >= Depth
-        || *reinterpret_cast<const int8*>(Frame.Memory) != INDEX_NONE)
-    {
-        return false;
-    }
-    const UBTCompositeNode& Composite = *Frame.Composite;
-    const UBTCompositeNode::FNextChild* Known = Composite.FindNextChild(LastChild, LastResult);
-    if (!Known || !Known->bQuietLeave)
+    const auto* Known = QuietStep(Frame, Depth, LastChild, LastResult);
+    if (!Known)
     {
         return false;
     }
@@ -1011,38 +1084,66 @@ void UBehaviorTreeComponent::SearchOn(int32 Depth, int32 LastChild, EBTNodeResul
     return Known->bFreeTask && EnterFreeChild(Frame, Depth, Known->Child);
 }
 
-bool UBehaviorTreeComponent::EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next)
+[[gnu::always_inline]] inline bool UBehaviorTreeComponent::EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next)
 {
     const UBTCompositeNode& Composite = *Frame.Composite;
-    FTaskEntry Entry;
+    auto* Task = static_cast<UBTTaskNode*>(Composite.Children[size_t(Next)]);
+    uint8* Memory;
+    FTaskRunState* RunState;
     if (uint32(Next) < FFrame::KnownChildren && Frame.RoomChildren[Next].RunSlot < RunRoomSlots) [[likely]]
     {
-        // The task, its memory and its state from the asset and the component's lines.
+        // Its memory and its state from the component's lines.
         const FFrame::FRoomChild Room = Frame.RoomChildren[Next];
-        Entry = {static_cast<UBTTaskNode*>(Composite.Children[size_t(Next)]),
-                 Room.MemoryOffset != FFrame::FRoomChild::NoMemory ? NodeRoom + Room.MemoryOffset : nullptr, Frame.Children[Next], Room.RunSlot};
+        Memory = Room.MemoryOffset != FFrame::FRoomChild::NoMemory ? NodeRoom + Room.MemoryOffset : nullptr;
+        RunState = &RunRoom[Room.RunSlot];
     }
     else
     {
         FNodeInstance* Instance = uint32(Next) < FFrame::KnownChildren ? Frame.Children[Next] : nullptr;
-        if (!Instance && !(Instance = Find(*Composite.Children[size_t(Next)])))
+        if (!Instance && !(Instance = Find(*Task)))
         {
             return false;
         }
-        Entry = EntryOf(*Instance);
+        Memory = Instance->Memory;
+        RunState = &RunOf(*Instance);
     }
-    ClearActiveTask();
+    // The task entered takes the active task's place whole.
     Frame.ChildIndex = Next;
+    FTaskRunState& Run = *RunState;
+    BecomeActive(*Task, Memory, Run);
+    if (Run.bRunning) [[unlikely]]
+    {
+        // Not started a second time: it runs on, as its execution would leave it.
+        return true;
+    }
+    Run = {.bRunning = true};
     Flags.bSearching = true;
-    EBTNodeResult Result{};
-    switch (EnterTask(Entry, Depth, RunGeneration, Result))
+    const uint32 Generation = RunGeneration;
+    const EBTNodeResult Result = Task->ExecuteTask(*this, Memory);
+    // Most often the task runs on, having asked for nothing (a run stopped inside changes the generation).
+    if (Result == EBTNodeResult::InProgress && NothingDuringExecute() && Generation == RunGeneration) [[likely]]
+    {
+        Flags.bSearching = false;
+        return true;
+    }
+    FreeChildExecuted(*Task, Generation, Result);
+    return true;
+}
+
+void UBehaviorTreeComponent::FreeChildExecuted(UBTTaskNode& Task, uint32 Generation, EBTNodeResult Result)
+{
+    // Within the same run the task is still the active one.
+    AfterExecute(Task, ActiveRun, Generation, Result);
+    // Within the same run the frames are as the step left them, the task the last one's child.
+    const int32 Depth = int32(Frames.size()) - 1;
+    EBTNodeResult LastResult{};
+    switch (AfterEntered(Task, Depth, Generation, Result, LastResult))
     {
     case ESearchGoesOn::No: Flags.bSearching = false; break;
     // The task finished at once (telling nobody, as it has no guards) or entered a subtree: the search goes on.
     case ESearchGoesOn::IntoSubtree: SearchOn(Depth + 1, INDEX_NONE, EBTNodeResult::Failed, INDEX_NONE); break;
-    case ESearchGoesOn::AfterTask: SearchOn(Depth, Next, Result, INDEX_NONE); break;
+    case ESearchGoesOn::AfterTask: SearchOn(Depth, Frames[size_t(Depth)].ChildIndex, LastResult, INDEX_NONE); break;
     }
-    return true;
 }
 
 void UBehaviorTreeComponent::NotifyChildDecorators(const UBTCompositeNode& Parent, int32 ChildIndex, EBTNodeResult& Result)

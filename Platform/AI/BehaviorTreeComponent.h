@@ -403,15 +403,27 @@ private:
     };
     // Makes Entry's task, a child of the frame at Depth, the active task and executes it inside the search.
     ESearchGoesOn EnterTask(const FTaskEntry& Entry, int32 Depth, uint32 Generation, EBTNodeResult& OutResult);
+    // Task becomes the active task, with its memory and run state.
+    void BecomeActive(UBTTaskNode& Task, uint8* Memory, FTaskRunState& Run);
+    // The end of ExecuteTask, once the task's own execution answered Result: a task that still runs finishes (Run
+    // is read only within the run the task was executed in).
+    void AfterExecute(const UBTTaskNode& Task, const FTaskRunState* Run, uint32 Generation, EBTNodeResult Result);
+    // The end of EnterTask, once Task executed with Result.
+    ESearchGoesOn AfterEntered(UBTTaskNode& Task, int32 Depth, uint32 Generation, EBTNodeResult Result, EBTNodeResult& OutResult);
     // The change of task the run makes most, outside a search with no abort waiting and no subtree: in the last frame, after
     // LastChild finished with LastResult (INDEX_NONE: from the frame's start), to the next child as the asset knows
     // it, a task entered freely, with nothing relevant at the frame's depth and nobody to tell of the leaving; or,
     // after the root's last child, the end of the root's branch. Whether it made the change, as the search would;
     // nothing is done otherwise.
     bool StepWithinFrame(int32 LastChild, EBTNodeResult LastResult);
-    // The step's entering of the last frame's child Next, at Depth: out of line, so that the checks before it and the
-    // end of the root's branch take no frame of their own.
-    [[gnu::noinline]] bool EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
+    // What the step after LastChild in the last frame, at Depth, goes to as the asset knows it, when nothing stands
+    // in its way: nothing relevant at the depth, no child override, nobody to tell of the leaving. Null otherwise.
+    // (Its asset's entry: the type is the composite's, defined where the run is.)
+    auto QuietStep(const FFrame& Frame, int32 Depth, int32 LastChild, EBTNodeResult LastResult) const;
+    // The step's entering of the last frame's child Next, at Depth, inside the frame of the change that takes it.
+    bool EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
+    // The entering's end when the task finished at once, entered a subtree, asked for work or ended the run.
+    [[gnu::noinline]] void FreeChildExecuted(UBTTaskNode& Task, uint32 Generation, EBTNodeResult Result);
     // Whether leaving the branch below From's frame tells nobody anything, and the leaving itself.
     bool LeavesQuietly(const FContinuation& From) const;
     void LeaveBranch(const FContinuation& From, EBTNodeResult& LastResult);
@@ -478,8 +490,14 @@ private:
     // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.
     // Out of line, so that the steady update keeps its short frame.
     [[gnu::noinline]] void UpdateWithPendingWork(float DeltaSeconds);
+    // Most often the ticks finished the root's last child: the end of its branch, in a frame of nobody's, else
+    // FinishUpdateInFull.
     [[gnu::noinline]] void FinishUpdate();
+    [[gnu::noinline]] void FinishUpdateInFull();
     void TickRelevantAndActive(float DeltaSeconds);
+    // The countdown of the active task is over: its finish, and most often the change of task after it, in one call
+    // (as OnTaskFinished and the end of the update would make them).
+    [[gnu::noinline]] void FinishCountdown();
     // OnTaskFinished for a task other than the active one, or one whose finish someone hears of.
     [[gnu::noinline]] void FinishTaskWithNotifications(const UBTTaskNode& Task, EBTNodeResult Result);
     void ContinueAfterActiveTask(EBTNodeResult Result);
