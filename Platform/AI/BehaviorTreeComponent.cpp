@@ -554,7 +554,10 @@ void UBehaviorTreeComponent::FinishCountdown()
                 const bool bWasInSteadyTick = std::exchange(bInSteadyTick, true);
                 Flags.bExecutionPending = ProcessPendingRounds(1);
                 bInSteadyTick = bWasInSteadyTick;
+                return;
             }
+            // Only the restart of a root whose branch the task's finish ended may wait.
+            Flags.bExecutionPending = Change.bRestartPending;
             return;
         }
         // Any other step (the end of the root's branch too) is the end of the update's.

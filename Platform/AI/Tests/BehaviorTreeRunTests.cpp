@@ -538,9 +538,10 @@ public:
         {
             OwnerComp.RestartLogic();
         }
-        return EBTNodeResult::Succeeded;
+        return Answer;
     }
     bool bStop = false;
+    EBTNodeResult Answer = EBTNodeResult::Succeeded;
 };
 QS_IMPLEMENT_CLASS(UBTRunStoppingTask, "PlatformAITests")
 
@@ -845,6 +846,75 @@ TEST_F(BehaviorTreeSteadyStateTest, TheWaitCountsItsTimeDownWhileAClassDerivedFr
         else
         {
             EXPECT_EQ(Updates, 3);
+        }
+    }
+}
+
+TEST_F(BehaviorTreeSteadyStateTest, AWaitThatEndsStepsOnInItsUpdateWhateverTheNextTaskDoesInsideItsExecution)
+{
+    enum class ENext
+    {
+        None,
+        RunsOn,
+        FinishesInside,
+        SucceedsAtOnce,
+        RestartsAndRunsOn
+    };
+    struct FCase
+    {
+        const char* Name;
+        ENext Next;
+        std::vector<std::string> EndingUpdate;
+        // The task running after that update (null: the root's branch is done), and after the next one.
+        const char* ActiveAfter;
+        const char* ActiveNext;
+    };
+    const FCase Cases[] = {
+        {"the root's only child", ENext::None, {}, nullptr, "Wait"},
+        {"a task that runs on", ENext::RunsOn, {"Next.execute"}, "Next", "Next"},
+        {"a task finishing inside", ENext::FinishesInside, {"Next.execute", "Next.finished.ok"}, nullptr, "Wait"},
+        {"a task succeeding at once", ENext::SucceedsAtOnce, {"Next.execute", "Next.finished.ok"}, nullptr, "Wait"},
+        {"a task asking for a restart", ENext::RestartsAndRunsOn, {"Next.execute", "Next.abort", "Next.finished.aborted"}, "Wait", "Wait"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Asset = NewObject<UBehaviorTree>();
+        Controller = World()->SpawnActor<AAIController>();
+        auto* Root = Node<UBTComposite_Sequence>("Root");
+        auto* Wait = Node<UBTTask_Wait>("Wait");
+        Wait->WaitTime = 0.15f;
+        Root->Children = {Wait};
+        UBTRunTask* Next = nullptr;
+        if (Case.Next == ENext::RestartsAndRunsOn)
+        {
+            auto* Restarting = Node<UBTRunStoppingTask>("Next");
+            Restarting->Answer = EBTNodeResult::InProgress;
+            Next = Restarting;
+        }
+        else if (Case.Next != ENext::None)
+        {
+            Next = Node<UBTRunTask>("Next");
+            Next->bFinishInsideExecute = Case.Next == ENext::FinishesInside;
+            Next->ExecuteResult = Case.Next == ENext::SucceedsAtOnce ? EBTNodeResult::Succeeded : EBTNodeResult::InProgress;
+        }
+        if (Next)
+        {
+            Root->Children.push_back(Next);
+        }
+        Asset->RootNode = Root;
+        UBehaviorTreeComponent* Tree = Run();
+        TickTree(*Tree, 0.0f);
+        EXPECT_THAT(Update(*Tree), testing::IsEmpty());
+        EXPECT_EQ(Tree->GetActiveTask(), Wait);
+        EXPECT_THAT(Update(*Tree), testing::ElementsAreArray(Case.EndingUpdate));
+        const auto NameOf = [](const UBTTaskNode* Task) { return Task ? Task->NodeName : FString("none"); };
+        EXPECT_EQ(NameOf(Tree->GetActiveTask()), Case.ActiveAfter ? Case.ActiveAfter : "none");
+        Update(*Tree);
+        EXPECT_EQ(NameOf(Tree->GetActiveTask()), Case.ActiveNext);
+        if (Next)
+        {
+            EXPECT_EQ(Executions(*Tree, *Next), 1) << "executed once";
         }
     }
 }
