@@ -535,11 +535,9 @@ void UBehaviorTreeComponent::FinishCountdown()
 #ifndef NDEBUG
     QS_CHECK(Run.bRunning);
 #endif
-    // Outside a search with nothing pending (in the update's slow paths too), no abort, subtree or restart waiting
-    // and nobody to tell: the step the end of the update would take at once, at once.
-    // (The task counted down only while it runs.)
-    constexpr uint64 Updating = SettledUpdateWord() & ~RunningWord();
-    if ((FlagWord() | Updating) == SettledUpdateWord() && ChangeWord() == 0 && !Task.bNotifyTaskFinished) [[likely]]
+    // Settled, with no abort, subtree or restart waiting and nobody to tell: the step the end of the update would
+    // take, at once (the countdown is the update's last work).
+    if (IsSettled() && ChangeWord() == 0 && !Task.bNotifyTaskFinished) [[likely]]
     {
         Run = {false, true, uint8(EBTNodeResult::Succeeded)};
         ClearActiveTask();
@@ -1627,14 +1625,17 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
 {
     // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell.
+    // Settled, nothing waits: the continuation is the only one.
     constexpr uint32 HeardOf = ChangeWordOf({.bAbortPending = true, .bSubtreesRun = true});
-    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !(ChangeWord() & HeardOf) && Flags.bTreeActive && !Flags.bSearching) [[likely]]
+    if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !(ChangeWord() & HeardOf) && IsSettled()) [[likely]]
     {
         // Only a running task finishes, once.
         if (FTaskRunState& Run = *ActiveRun; Run.bRunning)
         {
             Run = {false, true, uint8(Result)};
-            ContinueAfterActiveTask(Result);
+            ClearActiveTask();
+            PendingContinuation = PackAfterActiveTask(Result);
+            MarkExecutionPending();
         }
         return;
     }

@@ -487,6 +487,13 @@ private:
         Settled.bUpdating = true;
         return std::bit_cast<uint64>(Settled);
     }
+    // A running tree with nothing pending, outside a search (inside its update's slow paths or not).
+    bool IsSettled() const
+    {
+        FUpdateFlags Updating;
+        Updating.bUpdating = true;
+        return (FlagWord() | std::bit_cast<uint64>(Updating)) == SettledUpdateWord();
+    }
     // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.
     // Out of line, so that the steady update keeps its short frame.
     [[gnu::noinline]] void UpdateWithPendingWork(float DeltaSeconds);
