@@ -540,7 +540,7 @@ void UBehaviorTreeComponent::FinishCountdown()
     if (IsSettled() && ChangeWord() == 0 && !Task.bNotifyTaskFinished) [[likely]]
     {
         Run = {false, true, uint8(EBTNodeResult::Succeeded)};
-        ClearActiveTask();
+        // The task entered takes the active task's place whole; the active task is cleared otherwise.
         FFrame& Frame = Frames.back();
         const int32 Depth = int32(Frames.size()) - 1;
         const auto* Known = QuietStep(Frame, Depth, Frame.ChildIndex, EBTNodeResult::Succeeded);
@@ -559,6 +559,7 @@ void UBehaviorTreeComponent::FinishCountdown()
             return;
         }
         // Any other step (the end of the root's branch too) is the end of the update's.
+        ClearActiveTask();
         PendingContinuation = PackAfterActiveTask(EBTNodeResult::Succeeded);
         MarkExecutionPending();
         return;
