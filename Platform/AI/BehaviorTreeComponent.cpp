@@ -1625,8 +1625,8 @@ inline void UBehaviorTreeComponent::ContinueAfterActiveTask(EBTNodeResult Result
 
 void UBehaviorTreeComponent::OnTaskFinished(const UBTTaskNode& Task, EBTNodeResult Result)
 {
-    // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell.
-    // Settled, nothing waits: the continuation is the only one.
+    // Most often the tree's active task, outside a search and any subtree, with no abort pending and nobody to tell;
+    // settled, so that no other continuation waits.
     constexpr uint32 HeardOf = ChangeWordOf({.bAbortPending = true, .bSubtreesRun = true});
     if (&Task == ActiveTask && !Task.bNotifyTaskFinished && !(ChangeWord() & HeardOf) && IsSettled()) [[likely]]
     {

@@ -418,7 +418,7 @@ private:
     bool StepWithinFrame(int32 LastChild, EBTNodeResult LastResult);
     // What the step after LastChild in the last frame, at Depth, goes to as the asset knows it, when nothing stands
     // in its way: nothing relevant at the depth, no child override, nobody to tell of the leaving. Null otherwise.
-    // (Its asset's entry: the type is the composite's, defined where the run is.)
+    // (The entry's type is the composite's, which only the run's source sees.)
     auto QuietStep(const FFrame& Frame, int32 Depth, int32 LastChild, EBTNodeResult LastResult) const;
     // The step's entering of the last frame's child Next, at Depth, inside the frame of the change that takes it.
     bool EnterFreeChild(FFrame& Frame, int32 Depth, int32 Next);
@@ -497,8 +497,8 @@ private:
     // The update's slow paths: anything pending or paused before the ticks, and what the ticks left after them.
     // Out of line, so that the steady update keeps its short frame.
     [[gnu::noinline]] void UpdateWithPendingWork(float DeltaSeconds);
-    // Most often the ticks finished the root's last child: the end of its branch, in a frame of nobody's, else
-    // FinishUpdateInFull.
+    // Most often the ticks finished the root's last child: the end of its branch, taken without a frame; anything
+    // else goes to FinishUpdateInFull.
     [[gnu::noinline]] void FinishUpdate();
     [[gnu::noinline]] void FinishUpdateInFull();
     void TickRelevantAndActive(float DeltaSeconds);
